@@ -2,6 +2,7 @@
 // entities and the middle of a curve, against closed forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "teardown_check.h"
+#include "vector_checks.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_curve_length.h"
 #include "vxengine/vx_platform.h"
@@ -32,12 +34,6 @@ using fixtures::line_entity;
 constexpr double kPi = 3.141592653589793;
 
 class CurveLengthServices : public fixtures::MillimetrePart {};
-
-void ExpectPoint(const double* p, double x, double y, double z, double tol = 1e-9) {
-  EXPECT_NEAR(p[0], x, tol);
-  EXPECT_NEAR(p[1], y, tol);
-  EXPECT_NEAR(p[2], z, tol);
-}
 
 // Lines go straight on to a plane or out of a box, at either end; a plane
 // behind or along the line, or a box off its way, extends nothing.
@@ -66,8 +62,8 @@ TEST_F(CurveLengthServices, LinesExtendInClosedForm) {
     EXPECT_EQ(CRV_extend_through_box(line, c.mode, nullptr, c.region), c.extended);
     double ends[6];
     ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
-    ExpectPoint(ends, c.start[0], c.start[1], c.start[2]);
-    ExpectPoint(ends + 3, c.end[0], c.end[1], c.end[2]);
+    EXPECT_VEC_NEAR(ends, c.start, 1e-9);
+    EXPECT_VEC_NEAR(ends + 3, c.end, 1e-9);
   }
 }
 
@@ -81,7 +77,7 @@ TEST_F(CurveLengthServices, ABoxSeenAlongAVectorStopsALinePassingAboveIt) {
   EXPECT_EQ(CRV_extend_through_box(line, CRV_EXTEND_end_box, up, box), 1);
   double ends[6];
   ASSERT_EQ(ES_ask_coordinates_of_line(line, ends), 0);
-  ExpectPoint(ends + 3, 130, 0, 0);
+  EXPECT_VEC_NEAR(ends + 3, (std::array<double, 3>{130, 0, 0}), 1e-9);
 }
 
 // Arcs go round their circle to where it meets the plane, or close when it
@@ -132,14 +128,14 @@ TEST_F(CurveLengthServices, SplinesExtendThroughTheKernel) {
   const Vorn::CurveRecord c(evcrvu(spline));
   double t = 0, foot[3];
   ASSERT_EQ(EVC_ask_closest_point(c.get(), end, 1, &t, foot), 0);
-  ExpectPoint(foot, end[0], end[1], end[2], 1e-6);
+  EXPECT_VEC_NEAR(foot, end, 1e-6);
   double d[6];
   evcrve(c.get(), 1, t, d);
   const double n1 = std::sqrt(d[3] * d[3] + d[4] * d[4] + d[5] * d[5]);
   const double n0 = std::sqrt(tangent[0] * tangent[0] + tangent[1] * tangent[1] + tangent[2] * tangent[2]);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[3 + k] / n1, tangent[k] / n0, 1e-6);
   ASSERT_EQ(EVC_ask_closest_point(c.get(), mid, 1, &t, foot), 0);
-  ExpectPoint(foot, mid[0], mid[1], mid[2], 1e-6);
+  EXPECT_VEC_NEAR(foot, mid, 1e-6);
   EXPECT_GT(curve_length(spline), length + 29.0);
   // Out of a box at the start: cut where it leaves the box.
   const double box[6] = {-40, -30, -1, 5, 30, 1};
@@ -199,12 +195,12 @@ TEST_F(CurveLengthServices, MinimumDistancesBetweenCurvesAndPoints) {
   // Skew lines: 20 apart at (50, 0, 0) and (50, 0, 20).
   ASSERT_EQ(MEASUREMENT_UTIL_get_minimum_distance(a, b, &d, p, q), 0);
   EXPECT_NEAR(d, 20, 1e-7);
-  ExpectPoint(p, 50, 0, 0, 1e-6);
-  ExpectPoint(q, 50, 0, 20, 1e-6);
+  EXPECT_VEC_NEAR(p, (std::array<double, 3>{50, 0, 0}), 1e-6);
+  EXPECT_VEC_NEAR(q, (std::array<double, 3>{50, 0, 20}), 1e-6);
   // Collinear-parallel pieces: end to end.
   ASSERT_EQ(MEASUREMENT_UTIL_get_minimum_distance(a, c, &d, p, q), 0);
   EXPECT_NEAR(d, std::hypot(20, 5), 1e-7);
-  ExpectPoint(p, 100, 0, 0, 1e-6);
+  EXPECT_VEC_NEAR(p, (std::array<double, 3>{100, 0, 0}), 1e-6);
   // An arc and a point at its centre: the radius.
   const double centre[3] = {10, 10, 0};
   const tag_t arc = arc_entity(part, centre, 7, 0, kPi);
@@ -212,7 +208,7 @@ TEST_F(CurveLengthServices, MinimumDistancesBetweenCurvesAndPoints) {
   ASSERT_EQ(ES_create_point(centre, &point), 0);
   ASSERT_EQ(MEASUREMENT_UTIL_get_minimum_distance(arc, point, &d, p, q), 0);
   EXPECT_NEAR(d, 7, 1e-7);
-  ExpectPoint(q, 10, 10, 0, 1e-9);
+  EXPECT_VEC_NEAR(q, (std::array<double, 3>{10, 10, 0}), 1e-9);
   // A block's top face and a line above it.
   fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   tag_t face = 0;
@@ -220,7 +216,7 @@ TEST_F(CurveLengthServices, MinimumDistancesBetweenCurvesAndPoints) {
   const double l0[3] = {-10, 30, 55}, l1[3] = {10, 30, 50};
   ASSERT_EQ(MEASUREMENT_UTIL_get_minimum_distance(face, line_entity(part, l0, l1), &d, p, q), 0);
   EXPECT_NEAR(d, 10, 1e-6);
-  ExpectPoint(q, 10, 30, 50, 1e-6);
+  EXPECT_VEC_NEAR(q, (std::array<double, 3>{10, 30, 50}), 1e-6);
   EXPECT_EQ(MEASUREMENT_UTIL_get_minimum_distance(part, a, &d, p, q), 1);
 }
 
@@ -228,9 +224,9 @@ TEST_F(CurveLengthServices, MidpointsHalveTheArcLength) {
   const double a[3] = {0, 0, 0}, b[3] = {100, 40, 0}, centre[3] = {0, 0, 0};
   double p[3];
   ASSERT_EQ(CRV_get_midpoint_of_curve(line_entity(part, a, b), p), 0);
-  ExpectPoint(p, 50, 20, 0);
+  EXPECT_VEC_NEAR(p, (std::array<double, 3>{50, 20, 0}), 1e-9);
   ASSERT_EQ(CRV_get_midpoint_of_curve(arc_entity(part, centre, 10, 0, kPi), p), 0);
-  ExpectPoint(p, 0, 10, 0);
+  EXPECT_VEC_NEAR(p, (std::array<double, 3>{0, 10, 0}), 1e-9);
   // A spline whose parameter is not its arc length.
   const tag_t spline = bezier_entity({{0, 0, 0}, {10, 30, 0}, {20, 30, 0}, {100, 0, 0}});
   ASSERT_EQ(CRV_get_midpoint_of_curve(spline, p), 0);

@@ -4,6 +4,7 @@
 // read-back in a fresh process.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,7 @@
 #include "kernel_faults.h"
 #include "part_file_bytes.h"
 #include "reckon/curve.h"
+#include "vector_checks.h"
 #include "vorn/CURVELENGTH_parms.h"
 
 namespace {
@@ -106,12 +108,6 @@ class CurveLength : public fixtures::MillimetrePart {
   }
 };
 
-void ExpectPoint(const double* p, double x, double y, double z, double tol = 1e-6) {
-  EXPECT_NEAR(p[0], x, tol);
-  EXPECT_NEAR(p[1], y, tol);
-  EXPECT_NEAR(p[2], z, tol);
-}
-
 // The line of 100 along x, by side, method and change: the copy's ends and
 // length in closed form; the input stays.
 TEST_F(CurveLength, ALineBySideMethodAndChange) {
@@ -144,8 +140,8 @@ TEST_F(CurveLength, ALineBySideMethodAndChange) {
     ASSERT_NE(r.curves[0], line);
     double ends[6];
     ASSERT_EQ(ES_ask_coordinates_of_line(r.curves[0], ends), 0);
-    ExpectPoint(ends, c.x0, 0, 0);
-    ExpectPoint(ends + 3, c.x1, 0, 0);
+    EXPECT_VEC_NEAR(ends, (std::array<double, 3>{c.x0, 0, 0}), 1e-6);
+    EXPECT_VEC_NEAR(ends + 3, (std::array<double, 3>{c.x1, 0, 0}), 1e-6);
     EXPECT_NEAR(curve_length(line), 100, 1e-12);
   }
 }
@@ -222,7 +218,7 @@ TEST_F(CurveLength, DirectionsAtACurvedEnd) {
     EXPECT_NEAR(TRCRV_length(static_cast<int>(r.curves.size()), r.curves.data()), 10 * kPi, 1e-6);
     double p[3];
     curve_at(r.curves[0], 1.0, p);
-    ExpectPoint(p, c.end[0], c.end[1], c.end[2], 1e-5);
+    EXPECT_VEC_NEAR(p, c.end, 1e-5);
   }
 }
 
@@ -235,7 +231,7 @@ TEST_F(CurveLength, CircularExtensions) {
     ASSERT_EQ(r.code, 0);
     double p[3];
     curve_at(r.curves[0], 1.0, p);
-    ExpectPoint(p, 150, 0, 0);
+    EXPECT_VEC_NEAR(p, (std::array<double, 3>{150, 0, 0}), 1e-6);
   }
   SCOPED_TRACE("a spline end");
   const tag_t spline = bezier_entity({{0, 0, 0}, {30, 20, 0}, {60, 20, 0}, {90, 0, 0}});
@@ -333,7 +329,7 @@ TEST_F(CurveLength, FeatureCreateUpdateDelete) {
   EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
   double ends[6];
   ASSERT_EQ(ES_ask_coordinates_of_line(output, ends), 0);
-  ExpectPoint(ends + 3, 0, 150, 0);
+  EXPECT_VEC_NEAR(ends + 3, (std::array<double, 3>{0, 150, 0}), 1e-6);
   // The total edited.
   ASSERT_EQ(EXP_edit_exp(part, total, "40"), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);
