@@ -66,7 +66,7 @@ void buildCurveLength(void* library, tag_t part) {
   data.distance_tol = 0.01;
   check("the total length", EXP_create_system_exp(part, "150", &data.total_length));
   check("the curve length feature", symbol<CreateFn>(library, "CURVELENGTH_create_frec")(&data));
-  std::printf("curve length: the line %s\n  extended at its end to a total of 150 mm: %s\n", LineText(line).c_str(),
+  std::printf("curve length: the line %s extended at its end to a total of 150 mm: %s\n", LineText(line).c_str(),
               LineText(OnlyOutput(library, data.frec)).c_str());
 }
 

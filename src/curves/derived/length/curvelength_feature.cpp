@@ -53,8 +53,21 @@ EXP_expression_t* Exp(Vorn::OM::Object* object) {
              : nullptr;
 }
 
+// The outputs by input, in section order: a map held in the curve track
+// table slot of the parameters, which owns it (so it is written and read
+// with them).
 Vorn::OM_tag_map* MapOf(CURVELENGTH_parms* p) {
-  return p ? static_cast<Vorn::OM_tag_map*>(OM_ask_pointer(p, CURVELENGTH_parms::lookup_tableAttId)) : nullptr;
+  OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
+  return table && OM_is_subclass(OM_ask_object_class(table), Vorn::OM_tag_mapClassId)
+             ? static_cast<Vorn::OM_tag_map*>(table)
+             : nullptr;
+}
+
+void SetMap(CURVELENGTH_parms* p, Vorn::OM_tag_map* map) {
+  OM_object_t* previous = p->get_curve_track_label_table();
+  p->set_curve_track_label_table(nullptr);
+  if (previous) OM_delete_object(previous);
+  if (map) p->set_curve_track_label_table(map);
 }
 
 // Inputs and outputs of the map, in its order.
@@ -122,8 +135,6 @@ void Unlink(tag_t output, bool log) {
 void StoreOutputs(FEATURE_RECORD* record, CURVELENGTH_parms* p, int count, const tag_t* inputs, tag_t* outputs) {
   const Targets old(p);
   std::vector<bool> kept(old.count, false);
-  // Built apart, then owned by the parameters, so that it is written and
-  // read with them.
   Vorn::Owned<Vorn::OM_tag_map, OM_delete_object> map(OM_create_tag_map());
   for (int i = 0; i < count; ++i) {
     if (!outputs[i]) continue;
@@ -143,11 +154,7 @@ void StoreOutputs(FEATURE_RECORD* record, CURVELENGTH_parms* p, int count, const
   }
   for (int j = 0; j < old.count; ++j)
     if (!kept[j]) Unlink(old.outputs[j], true);
-  if (Vorn::OM_tag_map* previous = MapOf(p)) {
-    OM_set_pointer(p, CURVELENGTH_parms::lookup_tableAttId, nullptr);
-    OM_delete_object(previous);
-  }
-  OM_set_pointer(p, CURVELENGTH_parms::lookup_tableAttId, map.release());
+  SetMap(p, map.release());
 }
 
 // Drops the expressions the method does not read: the attribute is
@@ -463,10 +470,7 @@ int CURVELENGTH_delete_parms(logical log, FEATURE_RECORD* record) {
   if (log && p->section) UPDATE_log_entity_to_delete(p->section);
   const Targets t(p);
   for (int i = 0; i < t.count; ++i) Unlink(t.outputs[i], log);
-  if (Vorn::OM_tag_map* map = MapOf(p)) {
-    OM_set_pointer(p, CURVELENGTH_parms::lookup_tableAttId, nullptr);
-    OM_delete_object(map);
-  }
+  SetMap(p, nullptr);
   return 0;
 }
 

@@ -236,7 +236,8 @@ int curvelength_adjust_start(const CURVELENGTH_s* data, int count, tag_t* curves
     after = TRCRV_length(count, curves);
     if (Short(after, before + change)) return CURVELENGTH_ERR_extension_short;
   }
-  std::vector<int> reversed(senses, senses + count);
+  std::vector<int> reversed(count);
+  for (int i = 0; i < count; ++i) reversed[i] = senses[i];
   TRCRV_trim_pt_t point{};
   if (TRCRV_parm_at_length(count, curves, reversed.data(), after - (before + change), &point) < 0) return 0;
   TRCRV_trim_curves_to_one_parm(&point, 0, count, curves, reversed.data());
@@ -252,7 +253,8 @@ int curvelength_adjust_end(const CURVELENGTH_s* data, int count, tag_t* curves, 
     ExtendTowards(data, curves[last], false, senses[last] != 0, change);
     if (Short(TRCRV_length(count, curves), before + change)) return CURVELENGTH_ERR_extension_short;
   }
-  std::vector<int> reversed(senses, senses + count);
+  std::vector<int> reversed(count);
+  for (int i = 0; i < count; ++i) reversed[i] = senses[i];
   TRCRV_trim_pt_t point{};
   if (TRCRV_parm_at_length(count, curves, reversed.data(), before + change, &point) < 0) return 0;
   TRCRV_trim_curves_to_one_parm(&point, 1, count, curves, reversed.data());
