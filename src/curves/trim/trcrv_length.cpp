@@ -13,11 +13,13 @@
 #include "document/update.h"
 #include "foundry/errors.h"
 #include "foundry/owned.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_curve_length.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -41,7 +43,21 @@ bool LimitsOf(const OZ_CURVE_struct_s* c, Limits* l) {
   return true;
 }
 
-double LengthOf(const OZ_CURVE_struct_s* c, double a, double b) {
+// The kernel curve of a spline entity (its parameters are the record's),
+// 0 for other curves: its lengths come from the kernel.
+int KernelCurveOf(tag_t curve) {
+  if (!curve || !RM_is_entity(curve) || RM_ask_entity_type(curve) != RM_type_spline) return 0;
+  const Vorn::RM_entity* e = RM_ask_entity_of_tag(curve, 0);
+  return e ? static_cast<int>(e->kernelTag) : 0;
+}
+
+double LengthOf(const OZ_CURVE_struct_s* c, double a, double b, int kernel = 0) {
+  if (kernel) {
+    double length = 0.0;
+    const VX_INTERVAL_s piece{std::min(a, b), std::max(a, b)};
+    if (Vorn::Error::KernelCode([&] { return VX_CURVE_find_length(kernel, piece, &length); }) == 0)
+      return length * pxsfac[1];
+  }
   const double range[2] = {a, b};
   double length = 0.0;
   return ev_crv_length(c, range, &length) == 0 ? length : 0.0;
@@ -58,8 +74,15 @@ double Speed(const OZ_CURVE_struct_s* c, double t) {
 // length, kept inside the bracket that still holds the answer and halved
 // when it leaves it. Each measurement runs from the last one, so the work
 // follows the length covered, not the whole span.
-double ParmAtLength(const OZ_CURVE_struct_s* c, double from, double to, double whole, double target) {
+double ParmAtLength(const OZ_CURVE_struct_s* c, double from, double to, double whole, double target, int kernel) {
   const double sense = to >= from ? 1.0 : -1.0;
+  if (kernel) {
+    double t = from;
+    if (Vorn::Error::KernelCode([&] {
+          return VX_CURVE_find_param_at_length(kernel, from, sense * target * pxsfac[0], 1e-12, &t);
+        }) == 0)
+      return std::clamp(t, std::min(from, to), std::max(from, to));
+  }
   double lo = from, hi = to;  // along the sense: lo before the answer, hi after it
   double p = from + (whole > 0.0 ? target / whole : 0.5) * (to - from);
   double at = from, s_at = 0.0;  // the last measured place and its length
@@ -115,7 +138,7 @@ double TRCRV_length(int count, const tag_t* curves) {
     if (!curves[i]) continue;
     const Vorn::CurveRecord c(evcrvu(curves[i]));
     Limits l;
-    if (LimitsOf(c.get(), &l)) total += LengthOf(c.get(), l.low, l.high);
+    if (LimitsOf(c.get(), &l)) total += LengthOf(c.get(), l.low, l.high, KernelCurveOf(curves[i]));
   }
   return total;
 }
@@ -132,7 +155,7 @@ int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, do
     if (!curves[i]) continue;
     const Vorn::CurveRecord c(evcrvu(curves[i]));
     Limits l;
-    const double own = LimitsOf(c.get(), &l) ? LengthOf(c.get(), l.low, l.high) : 0.0;
+    const double own = LimitsOf(c.get(), &l) ? LengthOf(c.get(), l.low, l.high, KernelCurveOf(curves[i])) : 0.0;
     index = i;
     before = run;
     whole = own;
@@ -152,7 +175,7 @@ int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, do
   else if (target <= 0.0)
     point->parm = from;
   else
-    point->parm = ParmAtLength(c.get(), from, to, whole, target);
+    point->parm = ParmAtLength(c.get(), from, to, whole, target, KernelCurveOf(curves[index]));
   return index;
 }
 

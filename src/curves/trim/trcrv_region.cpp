@@ -5,11 +5,16 @@
 
 #include "curves/trim_curves.h"
 #include "docshape/curve_copy.h"
+#include "docutil/bcurve_entity.h"
+#include "docutil/curve_entity.h"
 #include "docutil/px.h"
+#include "document/part.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "foundry/owned.h"
+#include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/daxis.h"
@@ -66,7 +71,14 @@ bool CurveBox(tag_t object, double box[6]) {
 extern "C" {
 
 tag_t TRCRV_curve_copy(tag_t curve) {
-  const tag_t copy = GEN_VXTPAD_curve_copy(curve);
+  // A spline of the work part is copied with a kernel curve of its own, which
+  // measures and cuts it.
+  tag_t copy = 0;
+  if (RM_ask_entity_type(curve) == RM_type_spline && PART_ask_part_of_object(curve) == CONTEXT_ask_work_part()) {
+    const Vorn::Owned<BCURVE_DATA, ev0952> data(es0950(curve));
+    if (data) copy = k09evb(data.get());
+  }
+  if (!copy) copy = GEN_VXTPAD_curve_copy(curve);
   if (!copy) return 0;
   int color = 0, font = 0, width = 0, layer = 0;
   if (ES_ask_display_atts(curve, &color, &font, &width) == 0) ES_change_color_font_width(copy, color, font, width);
