@@ -448,9 +448,9 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 14 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
-                       "DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, DATUM_dplane_axis, DATUM_extract, DATUM, DOP, "
-                       "MODL_law); the other 35 of the 49 feature "
+           std::string("init methods: 16 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+                       "COS, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, DATUM_dplane_axis, "
+                       "DATUM_extract, DATUM, DOP, MODL_law); the other 33 of the 49 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -467,7 +467,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 77) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 79) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -507,15 +507,19 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  datum on path, the top front edge at 30%: point (30, 0, 40), plane normal (1, 0, 0), 4 "
                        "ribbon axes; edited to 70%: point (70, 0, 40), arc length 70 mm"),
            std::string("  intersection point of the front right edge with the datum plane z = 20: (100, 0, 20), 4 axes"),
-           "saved: " + file.string() + ": 109 objects and the kernel entities they name",
-           std::string("read back in a second process:\n  read: 109 objects (1 part, 10 feature records, 8 datum "
-                       "planes, 14 datum axes, 3 expression) and "),
+           std::string("curve length: the line (0, -20, 60) to (100, -20, 60), 100 mm extended at its end to a "
+                       "total of 150 mm: (0, -20, 60) to (150, -20, 60), 150 mm"),
+           "saved: " + file.string() + ": 115 objects and the kernel entities they name",
+           std::string("read back in a second process:\n  read: 115 objects (1 part, 11 feature records, 8 datum "
+                       "planes, 14 datum axes, 4 expression) and "),
            std::string("  path datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "
                        "intersection point at (100, 0, 20)"),
            std::string("  edit: p0 = 55 (was 40)"),
            std::string("  update: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
            std::string("  | Location in absolute for: DATUM_PLANE"),
            std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 95.000000)"),
+           std::string("  curve length read: (0, -20, 60) to (150, -20, 60), 150 mm; total edited to 180 mm, "
+                       "updated: (0, -20, 60) to (180, -20, 60), 180 mm"),
            std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
            std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
            std::string("  circular blend between the top front and top right edges: radius 8, contact points "

@@ -37,6 +37,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 #include "host_support.h"
+#include "demo_length.h"
 #include "demo_path_datums.h"
 
 namespace {
@@ -306,6 +307,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
   for (const Datum& d : datums) std::printf("  %s: %s\n", d.what.c_str(), placement(d).c_str());
 
   buildPathDatums(library, part, edges);
+  buildCurveLength(library, part);
 
   // 5. The offset edited, then the update.
   editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40", "");
@@ -364,6 +366,7 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   const std::vector<std::string>& lines = TBX_TEST_ask_listing();
   std::printf("  listing window, the offset datum plane:\n");
   for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
+  readCurveLength(library, objects);
 }
 
 }  // namespace

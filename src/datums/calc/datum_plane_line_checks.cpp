@@ -8,6 +8,7 @@
 #include "datums/datum_errors.h"
 #include "datums/datum_line_planes.h"
 #include "datums/common/datum_record_methods.h"
+#include "datums/common/datum_tolerances.h"
 #include "numerics/vec3.h"
 #include "datums/datum_vectors.h"
 #include "featurebase/feature_record.h"
@@ -26,6 +27,7 @@ using Vorn::Math::dot;
 using datum_edges::EdgeData;
 using datum_edges::read_edge;
 using datum_record::algo_version_of;
+using datum_tolerance::unit_tol;
 
 // A line as two points in part units.
 struct Line {

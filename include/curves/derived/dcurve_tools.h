@@ -1,0 +1,42 @@
+#pragma once
+// Developed curves: curve entities tied by a link record to the curve
+// feature that made them. Expanding a curve reference (a curve or a curve
+// feature) into its curves, finding the feature behind a curve and telling
+// curve features apart. Arrays are SM_alloc'd and the caller's.
+
+#include <stdbool.h>
+
+#include "brenfold_export.h"
+#include "foundry/types.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+}
+
+extern "C" {
+
+enum DCRV_error_e {
+  DCRV_ERR_needs_allocation = 671430,  // a reference whose curves only an allocated array can take
+};
+
+// Curves a reference stands for without allocation: a curve gives 1, a
+// feature record, face or edge reference 0.
+BRENFOLD_API void DCRV_ask_num_expanded_curves(tag_t reference, int* count);
+// Expands one reference: a feature record into the curves it made, a face
+// or edge reference into none, anything else into itself. With allocate,
+// *curves receives a new array; without, *curves is the caller's array of
+// capacity *count (in) and receives at most that many. Codes: 0;
+// DCRV_ERR_needs_allocation (nothing written, *count 0) when the curves do
+// not fit the caller's array.
+BRENFOLD_API int DCRV_expand_curve_ref(tag_t reference, logical allocate, int* count, tag_t** curves);
+// The curves a curve feature made (none for other records).
+BRENFOLD_API void DCRV_expand_dcurve_ftr_ref(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
+BRENFOLD_API void DCRV_ask_dcurves_of_feature(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
+// 1 when the record's parameters are those of a curve feature.
+BRENFOLD_API int DCRV_is_developed_curve_feature(Vorn::FEATURE_RECORD* record);
+// The feature behind a developed curve, or null.
+BRENFOLD_API void DCRV_ask_feature_of_dcurve(tag_t curve, Vorn::FEATURE_RECORD** record);
+BRENFOLD_API int DCRV_is_developed_curve(tag_t curve, Vorn::FEATURE_RECORD** record);
+BRENFOLD_API int DCRV_is_parametric_curve(tag_t curve, Vorn::FEATURE_RECORD** record);
+
+}  // extern "C"

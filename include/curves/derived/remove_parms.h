@@ -1,0 +1,28 @@
+#pragma once
+// Removing the parameters of curve features: the output curves stay as plain
+// curves and the features go.
+
+#include "brenfold_export.h"
+#include "featurebase/types.h"
+#include "foundry/types.h"
+
+extern "C" {
+
+// For each valid record in turn: its family lets go of its inputs and
+// outputs, then (with log_for_delete) the record is logged for deletion and
+// the features that use it drop their links to it and are logged for update,
+// or (without) the family's delete method runs. The first family code stops
+// the list: that record and the rest stay as they are, no update runs, and
+// the code is returned. With update, the update runs after the last record
+// and its failure is returned.
+BRENFOLD_API int ECP_remove_parms_with_flags(int count, Vorn::FEATURE_RECORD** records, logical update,
+                                             logical log_for_delete);
+// The same with both flags set: the form other subsystems call.
+BRENFOLD_API int ECP_remove_parms(int count, Vorn::FEATURE_RECORD** records);
+// The feature that made the entity loses its parameters; nothing for 0.
+BRENFOLD_API void ECP_make_dumb(tag_t entity);
+BRENFOLD_API void ecp_ftn_make_dumb(const tag_t* entity);
+// The record is a curve feature.
+BRENFOLD_API bool ECP_is_parametric_curve_feature(Vorn::FEATURE_RECORD* record);
+
+}  // extern "C"

@@ -1,0 +1,130 @@
+// Developed curves: references expanded into curves, the feature behind a
+// curve and the test for curve features.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "curves/abc_curves.h"
+#include "curves/bcurve_feature.h"
+#include "curves/derived/curve_length.h"
+#include "curves/derived/curve_on_surface.h"
+#include "curves/derived/dcurve_tools.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "instances/occ.h"
+#include "vorn/CURVELENGTH_parms.h"
+#include "vorn/FEATURE_CURVE_PARMS.h"
+
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+bool OfClass(tag_t tag, int cls) {
+  OM_object_t* object = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return object && OM_is_subclass(OM_ask_object_class(object), cls);
+}
+
+tag_t* Copy(const std::vector<tag_t>& tags) {
+  if (tags.empty()) return nullptr;
+  auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
+  std::memcpy(out, tags.data(), sizeof(tag_t) * tags.size());
+  return out;
+}
+
+// The curves of a feature of a family this library knows.
+std::vector<tag_t> CurvesOfFeature(FEATURE_RECORD* record) {
+  std::vector<tag_t> out;
+  if (BCURVE_is_bcurve_frec(record)) {
+    if (const tag_t c = BCURVE_ask_curve(record)) out.push_back(c);
+  } else if (ABC_is_abc_frec(record)) {
+    if (const tag_t c = ABC_ask_curve(record)) out.push_back(c);
+  } else if (COS_is_cos_frec(record)) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    COS_ask_feature_parms(record, &n, curves.out());
+    for (int i = 0; i < n; ++i) out.push_back(curves[i]);
+  } else if (Vorn::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+             p && OM_is_subclass(p->GetClassId(), Vorn::CURVELENGTH_parmsClassId)) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    CURVELENGTH_ask_output_curves(static_cast<Vorn::CURVELENGTH_parms*>(p), &n, curves.out());
+    for (int i = 0; i < n; ++i) out.push_back(curves[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+void DCRV_ask_num_expanded_curves(tag_t reference, int* count) {
+  *count = 0;
+  if (!reference || OfClass(reference, FEATURE_RECORD::ThisClassId) ||
+      OfClass(reference, Vorn::FACE_REFERENCEClassId) || OfClass(reference, Vorn::EDGE_REFERENCEClassId))
+    return;
+  *count = 1;
+}
+
+void DCRV_expand_dcurve_ftr_ref(FEATURE_RECORD* record, int* count, tag_t** curves) {
+  const std::vector<tag_t> found = record ? CurvesOfFeature(record) : std::vector<tag_t>();
+  *count = static_cast<int>(found.size());
+  *curves = Copy(found);
+}
+
+void DCRV_ask_dcurves_of_feature(FEATURE_RECORD* record, int* count, tag_t** curves) {
+  *count = 0;
+  *curves = nullptr;
+  if (DCRV_is_developed_curve_feature(record)) DCRV_expand_dcurve_ftr_ref(record, count, curves);
+}
+
+int DCRV_expand_curve_ref(tag_t reference, logical allocate, int* count, tag_t** curves) {
+  const int capacity = allocate ? 0 : std::max(0, *count);
+  *count = 0;
+  std::vector<tag_t> found;
+  if (OfClass(reference, FEATURE_RECORD::ThisClassId)) {
+    found = CurvesOfFeature(static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(reference)));
+  } else if (reference && !OfClass(reference, Vorn::FACE_REFERENCEClassId) &&
+             !OfClass(reference, Vorn::EDGE_REFERENCEClassId)) {
+    found.push_back(reference);
+  }
+  if (allocate) {
+    *curves = Copy(found);
+    *count = static_cast<int>(found.size());
+    return 0;
+  }
+  // The caller's array: never written past its capacity.
+  if (static_cast<int>(found.size()) > capacity || (!found.empty() && !*curves)) return DCRV_ERR_needs_allocation;
+  for (size_t i = 0; i < found.size(); ++i) (*curves)[i] = found[i];
+  *count = static_cast<int>(found.size());
+  return 0;
+}
+
+int DCRV_is_developed_curve_feature(FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms_of_frec(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), Vorn::FEATURE_CURVE_PARMS::ThisClassId) ? 1 : 0;
+}
+
+void DCRV_ask_feature_of_dcurve(tag_t curve, FEATURE_RECORD** record) {
+  *record = nullptr;
+  const tag_t prototype = curve ? OCC_ask_prototype_of_occ(curve) : 0;
+  const tag_t c = prototype ? prototype : curve;
+  if (!c || es_dcurve_ask_num_links(c) < 1) return;
+  FEATURE_RECORD* r = es_dcurve_ask_link_rec(c, 0);
+  if (r && OM_ask_object_class(r) == FEATURE_RECORD::ThisClassId) *record = r;
+}
+
+int DCRV_is_developed_curve(tag_t curve, FEATURE_RECORD** record) {
+  FEATURE_RECORD* r = nullptr;
+  DCRV_ask_feature_of_dcurve(curve, &r);
+  if (record) *record = r;
+  return r ? 1 : 0;
+}
+
+int DCRV_is_parametric_curve(tag_t curve, FEATURE_RECORD** record) { return DCRV_is_developed_curve(curve, record); }
+
+}  // extern "C"

@@ -1,0 +1,130 @@
+// Removing the parameters of curve features: each family lets go of its
+// inputs and outputs, the record goes and the features using it drop their
+// links to it.
+
+#include <vector>
+
+#include "curves/abc_curves.h"
+#include "curves/bcurve_feature.h"
+#include "curves/blend_curve.h"
+#include "curves/derived/curve_length.h"
+#include "curves/derived/curve_on_surface.h"
+#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/remove_parms.h"
+#include "document/rm.h"
+#include "document/so.h"
+#include "document/update.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/om.h"
+#include "laws/modl_law_method.h"
+#include "vorn/BCURVE_feature_parms.h"
+#include "vorn/CURVELENGTH_parms.h"
+
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+constexpr const char* kSource = "ecp_external";
+
+bool ParmsAre(FEATURE_RECORD* record, int cls) {
+  Vorn::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+  return p && cls != 0 && OM_IsSubClass(p->GetClassId(), cls);
+}
+
+// A curve kept as a plain curve: its smart-object definition goes.
+void MakePlain(tag_t curve) {
+  if (curve && SO_is_so(curve)) SO_delete_parms(curve);
+}
+
+// The family's own routine; the code of a family that answers one.
+int RemoveByFamily(FEATURE_RECORD* record, bool update) {
+  if (MODL_law_frec_is_spline_law(record)) return MODL_law_remove_parms(record);
+  if (BCURVE_is_bcurve_frec(record)) {
+    auto* p = static_cast<Vorn::BCURVE_feature_parms*>(FREC_ask_parms_of_frec(record));
+    const tag_t curve = p->bcurve;
+    OM_set_tag(p, Vorn::BCURVE_feature_parms::bcurveAttId, 0);
+    MakePlain(curve);
+    return 0;
+  }
+  if (COS_is_cos_frec(record)) return COS_remove_parms(record), 0;
+  if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
+  if (ABC_is_abc_frec(record)) {
+    MakePlain(ABC_ask_curve(record));
+    return 0;
+  }
+  if (ParmsAre(record, OM_ask_class_id_of_name("Vorn::ModlCurve::CircularBlendCurveParms")))
+    return CircularBlendCurve__remove_param(record);
+  // Any other family: it drops its links to its parents (with the update)
+  // or to itself.
+  Vorn::TagSetHolder set(OM_create_tag_set());
+  if (update)
+    FMI_invoke_ask_parents(record, 1, set.get());
+  else
+    OM_insert_into_set(set.get(), record);
+  FMI_invoke_process_delete_links(record, true, set.get());
+  return 0;
+}
+
+// The feature records that use the record drop their links to it; each is
+// logged for update.
+void ReleaseChildren(FEATURE_RECORD* record) {
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> users;
+  OM_ask_referencing_top_objects(record, FEATURE_RECORD::ThisClassId, &n, users.out());
+  Vorn::TagSetHolder gone(OM_create_tag_set());
+  OM_insert_into_set(gone.get(), record);
+  for (int i = 0; i < n; ++i) {
+    auto* child = static_cast<FEATURE_RECORD*>(users[i]);
+    if (child == record) continue;
+    FMI_invoke_process_delete_links(child, true, gone.get());
+    UPDATE_log_entity_to_update(child->GetTag());
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical update, logical log_for_delete) {
+  int code = 0;
+  for (int i = 0; i < count && records && code == 0; ++i) {
+    FEATURE_RECORD* record = records[i];
+    if (!record || !OM_valid_pointer(record) || !FREC_ask_parms_of_frec(record)) continue;
+    code = RemoveByFamily(record, update);
+    // A record whose family failed stays whole, and so do the rest.
+    if (code != 0) break;
+    if (log_for_delete) {
+      UPDATE_log_object_to_delete(record);
+      ReleaseChildren(record);
+    } else {
+      FMI_invoke_delete(record);
+    }
+  }
+  if (code != 0 || !update) return code;
+  code = Vorn::Error::firewall(kSource, __LINE__, [] { return UPDATE_do_update(); });
+  // Called from inside an update, the records go with that update.
+  return code == UPDATE_ERR_reentered ? 0 : code;
+}
+
+int ECP_remove_parms(int count, FEATURE_RECORD** records) {
+  return ECP_remove_parms_with_flags(count, records, true, true);
+}
+
+void ECP_make_dumb(tag_t entity) {
+  if (!entity) return;
+  FEATURE_RECORD* record = frec_by_eid(entity);
+  if (record) ECP_remove_parms(1, &record);
+}
+
+void ecp_ftn_make_dumb(const tag_t* entity) {
+  if (entity) ECP_make_dumb(*entity);
+}
+
+bool ECP_is_parametric_curve_feature(FEATURE_RECORD* record) { return DCRV_is_developed_curve_feature(record) == 1; }
+
+}  // extern "C"

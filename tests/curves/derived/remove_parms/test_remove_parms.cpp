@@ -1,0 +1,97 @@
+// Removing the parameters of curve features: the outputs stay as plain
+// curves, the records go, invalid entries are skipped.
+#include <gtest/gtest.h>
+
+#include "curve_entity_fixtures.h"
+#include "curves/derived/curve_length.h"
+#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/remove_parms.h"
+#include "datum_fixtures.h"
+#include "docshape/section.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "vorn/CURVELENGTH_parms.h"
+
+namespace {
+
+using fixtures::curve_length;
+using fixtures::line_entity;
+
+class RemoveParms : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    CURVELENGTH_init_method();
+  }
+
+  // A curve length feature making a line of 100 mm 130 mm long; its output.
+  Vorn::FEATURE_RECORD* Feature(tag_t* output) {
+    const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0};
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    EXPECT_EQ(SC_section_add_input(section, line_entity(part, a, b)), 0);
+    CURVELENGTH_s d{};
+    d.section = section->GetTag();
+    d.extension_method = CURVELENGTH_total;
+    d.extension_side = CURVELENGTH_side_end;
+    d.total_length = Exp("130");
+    d.distance_tol = 0.01;
+    EXPECT_EQ(CURVELENGTH_create_frec(&d), 0);
+    int n = 0;
+    Vorn::PoolArray<tag_t> outputs;
+    CURVELENGTH_ask_output_curves(static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec)), &n, outputs.out());
+    EXPECT_EQ(n, 1);
+    *output = n == 1 ? outputs[0] : 0;
+    return d.frec;
+  }
+};
+
+// Both forms: the record goes, its output stays as a plain curve of the same
+// length; a null entry is skipped.
+TEST_F(RemoveParms, OutputsStayAsPlainCurves) {
+  struct Case {
+    const char* what;
+    bool two_arguments, update, log;
+  } cases[] = {
+      {"the exported form", true, true, true},
+      {"logged for deletion, no update", false, false, true},
+      {"the family's delete method", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t output = 0;
+    Vorn::FEATURE_RECORD* record = Feature(&output);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(output, 0u);
+    const tag_t tag = record->GetTag();
+    Vorn::FEATURE_RECORD* list[2] = {nullptr, record};
+    const int code = c.two_arguments ? ECP_remove_parms(2, list) : ECP_remove_parms_with_flags(2, list, c.update, c.log);
+    ASSERT_EQ(code, 0);
+    if (!c.update) UPDATE_do_update();
+    EXPECT_EQ(TAG_ask_pointer_of_tag(tag) == nullptr, c.log);
+    ASSERT_TRUE(RM_is_entity(output));
+    EXPECT_FALSE(RM_ask_sleep_state(output));
+    EXPECT_EQ(es_dcurve_ask_num_links(output), 0);
+    EXPECT_NEAR(curve_length(output), 130, 1e-9);
+    Vorn::FEATURE_RECORD* behind = nullptr;
+    DCRV_ask_feature_of_dcurve(output, &behind);
+    EXPECT_EQ(behind, nullptr);
+    if (!c.log) {
+      EXPECT_EQ(CM_delete_frec(record), 0);
+    }
+  }
+}
+
+TEST_F(RemoveParms, NothingToRemove) {
+  ECP_make_dumb(0);
+  ecp_ftn_make_dumb(nullptr);
+  EXPECT_EQ(ECP_remove_parms(0, nullptr), 0);
+  Vorn::FEATURE_RECORD* none[1] = {nullptr};
+  EXPECT_EQ(ECP_remove_parms_with_flags(1, none, false, true), 0);
+}
+
+}  // namespace
