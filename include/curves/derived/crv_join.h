@@ -41,7 +41,8 @@ BRENFOLD_API void CRV_JOIN_free(JOIN_CURVES_HEADER* header);
 // Joins the chain into one new curve entity: on 0 *curve holds it (its
 // ownership passes to the caller; the inputs are untouched), else 0.
 // *not_smooth (may be null) is 1 when a joint is a corner or a spline input
-// has a tangent break, else 0. Returns the code.
+// has a tangent break (set once the joints are measured, whatever the join
+// routine then answers), else 0. Returns the code.
 BRENFOLD_API int CRV_JOIN_create_joined_curve(int n, const tag_t* tags, int type, const double* tolerances,
                                               tag_t* curve, int* not_smooth);
 

@@ -7,6 +7,7 @@
 #include "curves/derived/crv_join.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/sweep_curves.h"
+#include "document/update.h"
 #include "reckon/bcurve_entity.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_edge.h"
@@ -107,6 +108,19 @@ double OPTCRV__orient_curves_by_nearest_ends(bool reverse, double limit, tag_t f
   return best;
 }
 
+namespace {
+
+// The join makes a curve entity of the work part; the pair join hands back
+// free curves, as its copies are: the entity becomes one and goes.
+tag_t free_copy_of_joined(tag_t entity) {
+  const tag_t copy = GEN_VXTPAD_curve_copy_asleep(entity);
+  UPDATE_delete_objects_immediately(1, &entity);
+  if (!copy) OPTCRV_RAISE("The joined curve could not be copied.");
+  return copy;
+}
+
+}  // namespace
+
 int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t first, tag_t second, tag_t* joined) {
   *joined = 0;
   Curve ev1, ev2;
@@ -158,6 +172,7 @@ int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t fir
     } else {
       status = CRV_JOIN_create_joined_curve(2, temp.tags, 1, pair, &result, nullptr);
     }
+    if (status == 0 && !closed1 && !closed2) result = free_copy_of_joined(result);
   });
   if (code != 0 || status != 0) {
     EVM_free_wb_curve(&result);

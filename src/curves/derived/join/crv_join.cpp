@@ -248,6 +248,7 @@ int CRV_JOIN_create_joined_curve(int n, const tag_t* tags, int type, const doubl
   bool gap = false;
   const int corner = crv_join::not_smooth_of(header.get(), &gap);
   if (gap) return 5;
+  if (not_smooth) *not_smooth = corner;
   crv_join::BcurveData joined;
   int routine = -1;
   crv_join::run_join(type, header.get(), tolerances, true, joined.out(), &routine);
@@ -255,9 +256,7 @@ int CRV_JOIN_create_joined_curve(int n, const tag_t* tags, int type, const doubl
   const int code = crv_join::code_of_status(routine);
   if (code != 0 || !joined) return code;
   *curve = k0990c(joined.get());
-  if (!*curve) return 2;
-  if (not_smooth) *not_smooth = corner;
-  return 0;
+  return *curve ? 0 : 2;
 }
 
 int CRV_JOIN_cre_v17_joined_cv(int n, const tag_t* tags, int type, const double* tolerances, tag_t* curve,
