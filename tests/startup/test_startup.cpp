@@ -522,6 +522,8 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "(92, 0, 40) and (100, 8, 40); blend_radius = 12, updated: radius 12, contact points "
                        "(88, 0, 40) and (100, 12, 40)"),
            std::string("; saved and read back: 6 feature records, 1 circular blend"),
+           std::string("join: two lines (0, 0, 0) to (100, 0, 0) and on to (100, 50, 0) joined into one curve from "
+                       "(0, 0, 0) to (100, 50, 0), 150 mm long; not_smooth = 1 (the joint is a corner)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

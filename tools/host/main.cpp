@@ -26,6 +26,7 @@
 #include "demo_constr.h"
 #include "demo_curves.h"
 #include "demo_fitting.h"
+#include "demo_join.h"
 #include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
+  if (runDemoJoin(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
