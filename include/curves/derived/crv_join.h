@@ -23,6 +23,7 @@
 
 #include "brenfold_export.h"
 #include "docutil/join.h"
+#include "featurebase/profile.h"
 #include "foundry/types.h"
 #include "reckon/bcurve.h"
 
@@ -70,5 +71,76 @@ BRENFOLD_API int CRV_JOIN_cre_v17_joined_cv(int n, const tag_t* tags, int type, 
                                             tag_t* curve, int* not_smooth);
 BRENFOLD_API int CRV_JOIN_auto_v17_join_cvs(int n, const tag_t* tags, int type, const double* tolerances,
                                             int* count, tag_t** curves);
+
+// --- the join curve feature ("JOIN_CURVE") ----------------------------------
+// A string of curves replaced by one associative curve: the input string is
+// a profile of the feature, joined anew on every update into the same
+// output curve.
+//
+// Codes of the feature:
+//   1395030  string tolerance zero          1395034  string tolerance negative
+//   1395088  distance tolerance zero        1395085  distance tolerance negative
+//   1395087  angle tolerance zero           1395086  angle tolerance negative
+//   1395037  the strings make no profile
+//   1395090  the join made no curve
+//   670999   any other join failure (also a gap or a direction failure that
+//            the reordered retry could not mend)
+
+enum CRV_JOIN_error_e {
+  CRV_JOIN_ERR_string_tol_zero = 1395030,
+  CRV_JOIN_ERR_string_tol_negative = 1395034,
+  CRV_JOIN_ERR_no_profile = 1395037,
+  CRV_JOIN_ERR_distance_tol_negative = 1395085,
+  CRV_JOIN_ERR_angle_tol_negative = 1395086,
+  CRV_JOIN_ERR_angle_tol_zero = 1395087,
+  CRV_JOIN_ERR_distance_tol_zero = 1395088,
+  CRV_JOIN_ERR_nothing_made = 1395090,
+  CRV_JOIN_ERR_join_failed = 670999,
+};
+
+// Join methods: 0 cubic polynomial (join type 1), 1 general spline (2), 2
+// quintic polynomial (3), 3 general join rebuilt to the rebuild degree and
+// segments.
+typedef struct CRV_JOIN_instance_s {
+  int join_method;
+  int rebuild_degree;
+  int rebuild_segments;
+  double string_tol;    // part units
+  double distance_tol;  // part units
+  double angle_tol;     // degrees
+  CMP_profile_s cmp_profile;         // working selection
+  Vorn::CM_profile* input_curves;    // ownership passes to the feature on creation
+  CMP_op_link_status_t link_status;  // link mode of an edit
+  Vorn::FEATURE_RECORD* feature;     // null: validation accepts the record unchecked
+  int not_smooth;                    // after creation: 1 when the join had a corner
+} CRV_JOIN_instance_s;
+
+// Creates the feature under the undo mark "CRV_JOIN_create_frec": on 0
+// *feature holds it, *profile is null (the feature owns it) and *not_smooth
+// tells whether the join had a corner; on failure the part is as it was.
+BRENFOLD_API int CRV_JOIN_create_frec_new(int method, int degree, int segments, double string_tol,
+                                          double distance_tol, double angle_tol, Vorn::CM_profile** profile,
+                                          int* not_smooth, Vorn::FEATURE_RECORD** feature);
+BRENFOLD_API int CRV_JOIN_create_frec(CRV_JOIN_instance_s* instance, Vorn::FEATURE_RECORD** feature);
+// Stores the settings (tolerances as absolute values) and a new profile, and
+// queues the feature for update. Returns 0.
+BRENFOLD_API int CRV_JOIN_update_frec_new(int method, int degree, int segments, Vorn::CM_profile* profile,
+                                          double distance_tol, double angle_tol, double string_tol,
+                                          CMP_op_link_status_t link_status, Vorn::FEATURE_RECORD* feature);
+BRENFOLD_API int CRV_JOIN_update_frec(CRV_JOIN_instance_s* instance, Vorn::FEATURE_RECORD* feature);
+// Fills the record's method, rebuild options, tolerances and profile from
+// the feature and resets its working selection. Returns 0.
+BRENFOLD_API int CRV_JOIN_read_frec(Vorn::FEATURE_RECORD* feature, CRV_JOIN_instance_s* instance);
+// The tolerance checks, in this order: string (negative or not a number,
+// then zero), distance zero, angle zero, angle negative, distance negative.
+// 0 for a record without a feature.
+BRENFOLD_API int CRV_JOIN_validate_input(const CRV_JOIN_instance_s* instance);
+// A profile of the strings chained within {distance, angle, 0.02}: 0 with
+// *profile set, or 1395037.
+BRENFOLD_API int CRV_JOIN_create_profile(const CMP_string_list_s* strings, const double* tolerances,
+                                         Vorn::FEATURE_RECORD* feature, Vorn::CM_profile** profile);
+// The output curve of a join curve feature (0 for any other record).
+BRENFOLD_API tag_t CRV_JOIN_ask_joined_curve(Vorn::FEATURE_RECORD* feature);
+BRENFOLD_API void CRV_JOIN_init_method(void);
 
 }  // extern "C"
