@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
-  if (runDemoJoin(library.handle) != 0) return 1;
+  if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
