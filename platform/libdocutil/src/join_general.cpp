@@ -94,20 +94,9 @@ void join_general_bc(const JOIN_CURVES_HEADER* header, BCURVE_DATA** bcurve, int
 
 void join_polycubic_bc(const JOIN_CURVES_HEADER* header, const double* tolerances, BCURVE_DATA** bcurve,
                        int* status) {
-  *bcurve = nullptr;
-  *status = -1;
-  if (!tolerances) return;
-  const double distance = tolerances[0];
-  const BCURVE_DATA* single = docutil_join::single_bcurve(header);
-  if (single && single->polynomial && single->order == kCubicOrder) {
-    *status = 0;
-    return;
-  }
   Pieces pieces;
-  if (const int made = docutil_join::make_pieces(header, distance, &pieces)) {
-    *status = made;
-    return;
-  }
+  if (!docutil_join::begin_polynomial_join(header, tolerances, kCubicOrder, &pieces, bcurve, status)) return;
+  const double distance = tolerances[0];
   const bool exact = docutil_join::polynomial_up_to(pieces, kCubicOrder);
   if (exact && !raise_to_cubic(pieces)) return;
   Vorn::ScratchEntities scratch;

@@ -104,4 +104,21 @@ const BCURVE_DATA* single_bcurve(const JOIN_CURVES_HEADER* header) {
 
 BCURVE_DATA* answer(const BCURVE_DATA* data) { return BCEV_copy(data); }
 
+bool begin_polynomial_join(const JOIN_CURVES_HEADER* header, const double* tolerances, int order, Pieces* pieces,
+                           BCURVE_DATA** bcurve, int* status) {
+  *bcurve = nullptr;
+  *status = -1;
+  if (!tolerances) return false;
+  const BCURVE_DATA* single = single_bcurve(header);
+  if (single && single->polynomial && single->order == order) {
+    *status = 0;
+    return false;
+  }
+  if (const int made = make_pieces(header, tolerances[0], pieces)) {
+    *status = made;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace docutil_join

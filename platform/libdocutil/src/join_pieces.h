@@ -39,6 +39,12 @@ bool polynomial_up_to(const Pieces& pieces, int order);
 // B-curve record (kind 9); null otherwise.
 const BCURVE_DATA* single_bcurve(const JOIN_CURVES_HEADER* header);
 
+// The start of a polynomial join of the order: *bcurve null and *status -1;
+// status 0 for a single curve that already is a polynomial of the order;
+// the pieces otherwise. False when the status is final.
+bool begin_polynomial_join(const JOIN_CURVES_HEADER* header, const double* tolerances, int order, Pieces* pieces,
+                           BCURVE_DATA** bcurve, int* status);
+
 // Copies data into the pool: the routines' answer.
 BCURVE_DATA* answer(const BCURVE_DATA* data);
 

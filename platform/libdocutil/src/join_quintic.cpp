@@ -148,20 +148,9 @@ extern "C" {
 
 void join_poly_quintic(const JOIN_CURVES_HEADER* header, const double* tolerances, BCURVE_DATA** bcurve,
                        int* status) {
-  *bcurve = nullptr;
-  *status = -1;
-  if (!tolerances) return;
-  const double distance = tolerances[0];
-  const BCURVE_DATA* single = docutil_join::single_bcurve(header);
-  if (single && single->polynomial && single->order == kQuinticOrder) {
-    *status = 0;
-    return;
-  }
   Pieces pieces;
-  if (const int made = docutil_join::make_pieces(header, distance, &pieces)) {
-    *status = made;
-    return;
-  }
+  if (!docutil_join::begin_polynomial_join(header, tolerances, kQuinticOrder, &pieces, bcurve, status)) return;
+  const double distance = tolerances[0];
   for (size_t i = 0; i < pieces.data().size(); ++i) {
     const BCURVE_DATA* d = pieces.data()[i];
     BCURVE_DATA* quintic = nullptr;

@@ -62,18 +62,6 @@ int FitVersionOf(int v) {
   return v;
 }
 
-// The curve-fit version set for a scope (when asked) and put back at its end.
-class FitVersionScope {
- public:
-  FitVersionScope() : m_kept(BSRF_crvfit_qur_vers()) {}
-  ~FitVersionScope() { BSRF_crvfit_version(m_kept); }
-  FitVersionScope(const FitVersionScope&) = delete;
-  FitVersionScope& operator=(const FitVersionScope&) = delete;
-
- private:
-  int m_kept;
-};
-
 // The curves the profile's references stand for in the feature: a curve
 // snapshot for an edge, the curve itself otherwise. 0, or the first error.
 int ProfileCurves(FEATURE_RECORD* record, CM_profile* profile, int v, double distance_tol,
@@ -127,7 +115,8 @@ int JoinApplyBody(FEATURE_RECORD* record, int) {
   CM_profile* profile = p ? ProfileOf(p) : nullptr;
   if (!profile) return CRV_JOIN_ERR_join_failed;
   const int v = p->version_mask;
-  const FitVersionScope fit_scope;
+  // The version of the whole apply, put back at its end.
+  const crv_join::FitVersion fit_scope(0);
   if (v >= 75) BSRF_crvfit_version(v);
   std::vector<tag_t> curves;
   if (const int code = ProfileCurves(record, profile, v, p->distance_tol, &curves)) return code;
