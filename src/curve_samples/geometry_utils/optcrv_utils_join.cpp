@@ -7,7 +7,6 @@
 #include "curves/derived/crv_join.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/sweep_curves.h"
-#include "document/update.h"
 #include "reckon/bcurve_entity.h"
 #include "numerics/vec.h"
 #include "curve_samples/optcrv_edge.h"
@@ -110,13 +109,15 @@ double OPTCRV__orient_curves_by_nearest_ends(bool reverse, double limit, tag_t f
 
 namespace {
 
-// The join makes a curve entity of the work part; the pair join hands back
-// free curves, as its copies are: the entity becomes one and goes.
-tag_t free_copy_of_joined(tag_t entity) {
-  const tag_t copy = GEN_VXTPAD_curve_copy_asleep(entity);
-  UPDATE_delete_objects_immediately(1, &entity);
-  if (!copy) OPTCRV_RAISE("The joined curve could not be copied.");
-  return copy;
+// The pieces joined as free curves are: a kernel B-curve of the joined data
+// (the join's code; nothing is made on a failure).
+int join_as_free_curve(int n, const tag_t* pieces, const double* tols, tag_t* joined) {
+  int code = 0;
+  BCURVE_DATA* data = CRV_JOIN_create_joined_curve_1(n, pieces, 1, tols, nullptr, nullptr, &code);
+  if (!data) return code ? code : 2;
+  *joined = BC_generate_eid(nullptr, data, 0);
+  ev0952(data);
+  return *joined ? 0 : 2;
 }
 
 }  // namespace
@@ -168,11 +169,10 @@ int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t fir
       if (BCRVFIT_cre_bridge_curve(1, continuity, flags, &on1, &on2, &temp.tags[2]) != 0 || !temp.tags[2])
         OPTCRV_RAISE("The call to BCRVFIT_cre_bridge_curve failed.");
       const tag_t three[3] = {temp.tags[0], temp.tags[2], temp.tags[1]};
-      status = CRV_JOIN_create_joined_curve(3, three, 1, pair, &result, nullptr);
+      status = join_as_free_curve(3, three, pair, &result);
     } else {
-      status = CRV_JOIN_create_joined_curve(2, temp.tags, 1, pair, &result, nullptr);
+      status = join_as_free_curve(2, temp.tags, pair, &result);
     }
-    if (status == 0 && !closed1 && !closed2) result = free_copy_of_joined(result);
   });
   if (code != 0 || status != 0) {
     EVM_free_wb_curve(&result);
