@@ -1,10 +1,18 @@
-// Parameters of the join curve feature: its navigator folder.
+// Parameters of the join curve feature: its members, and its navigator
+// folder.
 
 #include "browsetree/partnav.h"
 #include "featurebase/profile.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
 
 namespace Vorn {
+
+int CRV_JOIN_feature_parms::GetJoinMethod() const { return join_method; }
+double CRV_JOIN_feature_parms::GetDistanceTol() const { return distance_tol; }
+double CRV_JOIN_feature_parms::GetAngleTol() const { return angle_tol; }
+double CRV_JOIN_feature_parms::GetStringTol() const { return string_tol; }
+tag_t CRV_JOIN_feature_parms::GetJoinedCurve() const { return joined_curve; }
+OM::Object* CRV_JOIN_feature_parms::GetInputCurves() const { return input_curves; }
 
 void CRV_JOIN_feature_parms::implement_get_navigator_substructure(OM::Object* node) {
   auto* profile = static_cast<CM_profile*>(input_curves);

@@ -296,10 +296,13 @@ TEST(JoinFeatureReadBack, InANewProcess) {
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
   CRV_JOIN_feature_parms* p = ParmsOf(feature);
-  EXPECT_EQ(p->join_method, 2);
-  EXPECT_DOUBLE_EQ(p->distance_tol, 0.01);
+  EXPECT_EQ(p->GetJoinMethod(), 2);
+  EXPECT_DOUBLE_EQ(p->GetDistanceTol(), 0.01);
+  EXPECT_DOUBLE_EQ(p->GetAngleTol(), 0.5);
+  EXPECT_DOUBLE_EQ(p->GetStringTol(), 0.02);
+  EXPECT_NE(p->GetInputCurves(), nullptr);
   EXPECT_EQ(p->version_mask, 90);
-  const tag_t curve = CRV_JOIN_ask_joined_curve(feature);
+  const tag_t curve = p->GetJoinedCurve();
   EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
   EXPECT_EQ(es_dcurve_ask_num_links(curve), 1);
   // Edited to the cubic join and updated: the same curve, joined again.
