@@ -26,6 +26,7 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
@@ -167,6 +168,11 @@ TEST_F(JoinFeature, CreateAndUpdateForEveryMethod) {
     EXPECT_EQ(made.not_smooth, 1);
     EXPECT_STREQ(FREC_ask_type(made.feature), "JOIN_CURVE");
     CRV_JOIN_feature_parms* p = ParmsOf(made.feature);
+    if (method == 0) {
+      Vorn::PoolArray<char> journal(p->ask_journal_class_name());
+      EXPECT_STREQ(journal.get(), "Features.JoinCurves");
+      EXPECT_STREQ(p->ask_kbe_class_name(), "wb_curve_join");
+    }
     EXPECT_EQ(p->version_mask, 90);
     EXPECT_EQ(p->join_method, method);
     const tag_t curve = CRV_JOIN_ask_joined_curve(made.feature);
