@@ -11,11 +11,13 @@
 
 #include "curves/derived/crv_join.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/update.h"
 #include "fixtures/curve_sample_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/memory.h"
+#include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -362,4 +364,37 @@ TEST_F(CrvJoin, KernelFailuresLeaveNothing) {
         });
     EXPECT_GT(failed, 0) << "of " << calls;
   }
+}
+
+// In an inch part the tolerances and the joined curve are in inches: a gap
+// of 0.005 in closes at 0.01 in, one of 0.02 in does not, for every type.
+TEST_F(CrvJoin, InchPart) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("inch join", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_units_inches), 0);
+  auto line = [&](double x0, double x1, double y1) {
+    const double ends[6] = {x0, 0, 0, x1, y1, 0};
+    tag_t t = 0;
+    EXPECT_EQ(ES_create_line_in_part(inch, ends, &t), 0);
+    return t;
+  };
+  const tag_t a = line(0, 4, 0), near = line(4.005, 4.005, 3), far = line(4.02, 4.02, 3);
+  const double tols[2] = {0.01, 0.5};
+  for (int type = 1; type <= 3; ++type) {
+    SCOPED_TRACE(type);
+    tag_t curve = 0;
+    int not_smooth = 0;
+    const tag_t joinable[2] = {a, near}, apart[2] = {a, far};
+    ASSERT_EQ(CRV_JOIN_create_joined_curve(2, joinable, type, tols, &curve, &not_smooth), 0);
+    EXPECT_EQ(not_smooth, 1);
+    const Ends e = ends_of(Keep(curve));
+    EXPECT_LT(dist(e.start, {0, 0, 0}), 1e-9);
+    EXPECT_LT(dist(e.end, {4.005, 3, 0}), 1e-9);
+    EXPECT_NEAR(e.length, 7.0025, 1e-5) << "the gap is closed at the middle of the joint";
+    EXPECT_EQ(CRV_JOIN_create_joined_curve(2, apart, type, tols, &curve, nullptr), 5);
+  }
+  UPDATE_do_delete_no_update();
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_units_millimetres), 0);
 }
