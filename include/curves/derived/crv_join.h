@@ -139,6 +139,9 @@ BRENFOLD_API int CRV_JOIN_validate_input(const CRV_JOIN_instance_s* instance);
 // *profile set, or 1395037.
 BRENFOLD_API int CRV_JOIN_create_profile(const CMP_string_list_s* strings, const double* tolerances,
                                          Vorn::FEATURE_RECORD* feature, Vorn::CM_profile** profile);
+// The class's rule-language attributes ("Profile", "Join_Method",
+// "Join_Tolerance"), appended to the caller's arrays (SM_free).
+BRENFOLD_API void CRV_JOIN_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
 // The output curve of a join curve feature (0 for any other record).
 BRENFOLD_API tag_t CRV_JOIN_ask_joined_curve(Vorn::FEATURE_RECORD* feature);
 BRENFOLD_API void CRV_JOIN_init_method(void);

@@ -28,6 +28,7 @@
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "kelp/klink.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
@@ -346,6 +347,87 @@ TEST_F(JoinFeature, SavedAndReadBackInANewProcess) {
   std::filesystem::remove(path);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the reading process failed";
+}
+
+}  // namespace
+
+namespace {
+
+// The rule-language attributes: their table, and reads and writes of each,
+// with the refusal of a join method other than the two named ones.
+TEST_F(JoinFeature, RuleLanguageAttributes) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10), c = Line(10, 10, 0, 10);
+  const Made made = Create({a, b}, 0);
+  ASSERT_EQ(made.code, 0);
+  CRV_JOIN_feature_parms* p = ParmsOf(made.feature);
+  int count = 0;
+  unsigned* tokens = nullptr;
+  int* kinds = nullptr;
+  CRV_JOIN_PARMS_ask_kbe_attributes(&count, &tokens, &kinds);
+  ASSERT_EQ(count, 3);
+  const char* names[3] = {"Profile", "Join_Method", "Join_Tolerance"};
+  const int expected_kinds[3] = {KLINK_KIND_list, KLINK_KIND_name, KLINK_KIND_number};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tokens[i], DFK_ask_token(names[i])) << names[i];
+    EXPECT_EQ(kinds[i], expected_kinds[i]) << names[i];
+  }
+  SM_free(tokens);
+  SM_free(kinds);
+  tokens = nullptr;
+  kinds = nullptr;
+  int all = 0;
+  p->ask_kbe_attributes(&all, &tokens, &kinds);
+  EXPECT_GT(all, 3) << "the base parameters' attributes follow";
+  SM_free(tokens);
+  SM_free(kinds);
+
+  const unsigned method = DFK_ask_token("Join_Method"), tolerance = DFK_ask_token("Join_Tolerance");
+  const unsigned profile = DFK_ask_token("Profile");
+  auto* name = Vorn::IM::NameInstanceValue::Create("");
+  EXPECT_EQ(p->ask_kbe_attribute_value(method, name), 0);
+  EXPECT_EQ(name->Text(), "Polynomial");
+  name->Set("Spline");
+  EXPECT_EQ(p->set_kbe_attribute_value(method, name), 0);
+  EXPECT_EQ(p->join_method, 1);
+  name->Set("Conic");
+  int raised = 0;
+  try {
+    p->set_kbe_attribute_value(method, name);
+  } catch (Vorn::Error::Exception& e) {  // the rule error the refused value raises
+    raised = e.askCode();
+    EXPECT_NE(std::string(e.what()).find("Valid Joined Curve Types are only POLYNOMIAL and SPLINE"),
+              std::string::npos);
+    e.endHandling();
+  }
+  EXPECT_EQ(raised, KLINK_ERR_rule);
+  EXPECT_EQ(p->join_method, 1);
+  OM_delete_object(name);
+
+  auto* number = Vorn::IM::NumberInstanceValue::Create(0.0);
+  EXPECT_EQ(p->ask_kbe_attribute_value(tolerance, number), 0);
+  EXPECT_DOUBLE_EQ(number->Value(), 0.02);
+  number->Set(0.05);
+  EXPECT_EQ(p->set_kbe_attribute_value(tolerance, number), 0);
+  EXPECT_DOUBLE_EQ(p->string_tol, 0.05);
+  OM_delete_object(number);
+
+  auto* read = Vorn::IM::ListInstanceValue::Create();
+  EXPECT_EQ(p->ask_kbe_attribute_value(profile, read), 0);
+  ASSERT_EQ(read->Count(), 2);
+  int n = 0;
+  Vorn::PoolArray<tag_t> first;
+  ASSERT_EQ(KLINK_ask_tags_of_rule(read->Item(0), &n, first.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(first[0], a);
+  OM_delete_object(read);
+  // Three curves for two: the update joins the new string into the same curve.
+  auto* given = Vorn::IM::ListInstanceValue::Create();
+  for (tag_t t : {a, b, c}) given->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
+  EXPECT_EQ(p->set_kbe_attribute_value(profile, given), 0);
+  OM_delete_object(given);
+  UPDATE_log_object_to_update(made.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), 30.0, 1e-9);
 }
 
 }  // namespace
