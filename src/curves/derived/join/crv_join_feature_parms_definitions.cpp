@@ -66,7 +66,7 @@ int SetProfile(void* object, InstanceValue* value) {
     int count = 0;
     Vorn::PoolArray<tag_t> tags;
     if (KLINK_ask_tags_of_rule(items[i], &count, tags.out()) != 0) return KLINK_ERR_bad_value;
-    entities.insert(entities.end(), tags.get(), tags.get() + count);
+    for (int k = 0; k < count; ++k) entities.push_back(tags[k]);
   }
   auto* profile = static_cast<Vorn::CM_profile*>(JoinKbeParmsOf(object)->input_curves);
   if (entities.empty() || !profile) return 0;
