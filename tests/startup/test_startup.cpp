@@ -448,9 +448,9 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 16 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
-                       "COS, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, DATUM_dplane_axis, "
-                       "DATUM_extract, DATUM, DOP, MODL_law); the other 33 of the 49 feature "
+           std::string("init methods: 17 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+                       "COS, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, DATUM_dplane_axis, "
+                       "DATUM_extract, DATUM, DOP, MODL_law); the other 32 of the 49 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -467,7 +467,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 79) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 81) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -526,6 +526,10 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "(92, 0, 40) and (100, 8, 40); blend_radius = 12, updated: radius 12, contact points "
                        "(88, 0, 40) and (100, 12, 40)"),
            std::string("; saved and read back: 6 feature records, 1 circular blend"),
+           std::string("join: two lines (0, 0, 0) to (100, 0, 0) and on to (100, 50, 0) joined into one curve from "
+                       "(0, 0, 0) to (100, 50, 0), 150 mm long; not_smooth = 1 (the joint is a corner)\n  the second "
+                       "line made 80 mm long, updated: the same curve from (0, 0, 0) to (100, 80, 0), 180 mm long; "
+                       "saved and read back: 1 join curve feature"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

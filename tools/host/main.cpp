@@ -28,6 +28,7 @@
 #include "demo_curves.h"
 #include "demo_fitting.h"
 #include "demo_intersection.h"
+#include "demo_join.h"
 #include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   if (runDemoIntersection(library.handle) != 0) return 1;
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
+  if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

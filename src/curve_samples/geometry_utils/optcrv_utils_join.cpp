@@ -4,7 +4,7 @@
 
 #include "foundry/holders.h"
 #include "shapes/curve_entities.h"
-#include "curves/crv_join.h"
+#include "curves/derived/crv_join.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/sweep_curves.h"
 #include "reckon/bcurve_entity.h"
@@ -107,6 +107,21 @@ double OPTCRV__orient_curves_by_nearest_ends(bool reverse, double limit, tag_t f
   return best;
 }
 
+namespace {
+
+// The pieces joined as free curves are: a kernel B-curve of the joined data
+// (the join's code; nothing is made on a failure).
+int join_as_free_curve(int n, const tag_t* pieces, const double* tols, tag_t* joined) {
+  int code = 0;
+  BCURVE_DATA* data = CRV_JOIN_create_joined_curve_1(n, pieces, 1, tols, nullptr, nullptr, &code);
+  if (!data) return code ? code : 2;
+  *joined = BC_generate_eid(nullptr, data, 0);
+  ev0952(data);
+  return *joined ? 0 : 2;
+}
+
+}  // namespace
+
 int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t first, tag_t second, tag_t* joined) {
   *joined = 0;
   Curve ev1, ev2;
@@ -141,8 +156,9 @@ int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t fir
       SWEEP_extract_end_pts(temp.tags[1], c, d);
       gap = h301(b, c);
     }
+    // Whether a joint is a corner is not asked here: the pieces meet as the
+    // bridge or the trimming made them.
     const double pair[2] = {tols[0], tols[1]};
-    int closed = 0;
     if (closed1) {
       result = GEN_VXTPAD_curve_copy_asleep(temp.tags[1]);
     } else if (closed2) {
@@ -153,9 +169,9 @@ int OPTCRV__join_pair_of_curves_by_smooth_bridging(const double* tols, tag_t fir
       if (BCRVFIT_cre_bridge_curve(1, continuity, flags, &on1, &on2, &temp.tags[2]) != 0 || !temp.tags[2])
         OPTCRV_RAISE("The call to BCRVFIT_cre_bridge_curve failed.");
       const tag_t three[3] = {temp.tags[0], temp.tags[2], temp.tags[1]};
-      status = CRV_JOIN_create_joined_curve(3, three, 1, pair, &result, &closed);
+      status = join_as_free_curve(3, three, pair, &result);
     } else {
-      status = CRV_JOIN_create_joined_curve(2, temp.tags, 1, pair, &result, &closed);
+      status = join_as_free_curve(2, temp.tags, pair, &result);
     }
   });
   if (code != 0 || status != 0) {

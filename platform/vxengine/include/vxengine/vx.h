@@ -164,6 +164,19 @@ int VX_BCURVE_ask(int bcurve, VX_BCURVE_sf_s* bcurve_sf);  // caller frees the t
 int VX_BCURVE_create_spline(int n_points, const VX_VECTOR_s* points, const double* params,
                             const VX_BCURVE_create_spline_o_s* options, int* bcurve, int* fault);
 
+// --- joining and approximating B-curves -------------------------------------
+// One B-curve of B-curves given end to start in chain order, each within the
+// options' tolerance of the one before (VX_ERROR_not_connected otherwise); the
+// pieces keep their parameter lengths, one after another, and their shape.
+// Periodic pieces are taken open at their seam. options may be null.
+int VX_BCURVE_combine(int n_bcurves, const int* bcurves, const VX_BCURVE_combine_o_s* options, int* bcurve);
+// B-curve within the options' tolerance of the curve over the interval, of at
+// most the options' degree and spans (VX_ERROR_general_failure when none is
+// found); it keeps the curve's parameters unless arc length is asked.
+// *deviation (may be null): the largest distance reached. options may be null.
+int VX_CURVE_make_approx(int curve, VX_INTERVAL_s interval, const VX_CURVE_make_approx_o_s* options, int* bcurve,
+                         double* deviation);
+
 // --- surfaces ---------------------------------------------------------------
 // results: (n_u + 1) * (n_v + 1) vectors, v-major: index iv * (n_u + 1) + iu is
 // d^(iu+iv) S / du^iu dv^iv. Triangular: only iu + iv <= max(n_u, n_v), same

@@ -532,4 +532,26 @@ typedef struct VX_TOPOL_facet_2_r_s {
   VX_TOPOL_facet_table_s* tables;
 } VX_TOPOL_facet_2_r_s;
 
+// ---------------------------------------------------------------------------
+// Joining and approximating B-curves (VX_BCURVE_combine, VX_CURVE_make_approx)
+
+typedef struct VX_BCURVE_combine_o_s {
+  int o_t_version;
+  double tolerance;  // largest gap between an end and the next start (0: the precision)
+} VX_BCURVE_combine_o_s;
+#define VX_BCURVE_combine_o_m { 1, 0.0 }
+
+enum { VX_approx_curve_c = 22120 };
+
+typedef struct VX_CURVE_make_approx_o_s {
+  int o_t_version;
+  int approx_token;   // VX_approx_curve_c (0: the same)
+  double tolerance;   // largest distance from the curve
+  int max_degree;     // 1 to 25 (0: 14)
+  int max_segments;   // spans at most (0: 1000)
+  int continuity;     // between spans: 0 C0, 1 C1, 2 C2
+  logical arc_length; // parameterise by arc length from the interval's start
+} VX_CURVE_make_approx_o_s;
+#define VX_CURVE_make_approx_o_m { 1, 22120, 1e-5, 0, 0, 2, false }
+
 }  // extern "C"

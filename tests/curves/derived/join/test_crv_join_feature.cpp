@@ -1,0 +1,433 @@
+// The join curve feature: the tolerance checks and their order, creation
+// and update of the joined curve for every method, the reordered retry, an
+// edit, failures that leave the part as it was, and the feature saved and
+// read back in a new process that updates it.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "curves/derived/crv_join.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/teardown_check.h"
+#include "foundry/file.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "kelp/klink.h"
+#include "laws/modl_refit.h"
+#include "numerics/scale.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "vorn/CRV_JOIN_feature_parms.h"
+#include "vxengine/vx.h"
+
+extern char** environ;
+
+using Vorn::CRV_JOIN_feature_parms;
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+const char* const kReadBackFile = "CRV_JOIN_READ_BACK_FILE";
+
+double LengthOf(tag_t curve) {
+  Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
+  if (!c) return -1.0;
+  double lim[2], length = -1.0;
+  if (evcrvp(c.get(), lim) != 0 || ev_crv_length(c.get(), lim, &length) != 0) return -1.0;
+  return length;
+}
+
+CRV_JOIN_feature_parms* ParmsOf(FEATURE_RECORD* record) {
+  return static_cast<CRV_JOIN_feature_parms*>(FREC_ask_parms(record));
+}
+
+// Join curve features in the work part.
+int JoinFeatureCount(tag_t part) {
+  int n = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), CRV_JOIN_feature_parms::ThisClassId)) ++n;
+  }
+  return n;
+}
+
+class JoinFeature : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    CRV_JOIN_init_method();
+  }
+  void TearDown() override {
+    for (tag_t f : m_features)
+      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  tag_t Line(double x0, double y0, double x1, double y1) {
+    const double ends[6] = {x0, y0, 0, x1, y1, 0};
+    tag_t line = 0;
+    EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+    return line;
+  }
+  // A profile of the curves as one string given in this order.
+  static Vorn::CM_profile* Profile(const std::vector<tag_t>& curves, double chain = 100.0) {
+    CMP_string_list_s list{};
+    EXPECT_EQ(CMP_create_string_list(1, static_cast<int>(curves.size()), &list), 0);
+    list.strings[0].num_curves = static_cast<int>(curves.size());
+    for (size_t i = 0; i < curves.size(); ++i) list.strings[0].curves[i] = curves[i];
+    const double tols[2] = {chain, 0.5};
+    Vorn::CM_profile* profile = nullptr;
+    EXPECT_EQ(CRV_JOIN_create_profile(&list, tols, nullptr, &profile), 0);
+    CMP_free_string_list(&list);
+    return profile;
+  }
+  struct Made {
+    int code = -1, not_smooth = -1;
+    FEATURE_RECORD* feature = nullptr;
+  };
+  Made Create(const std::vector<tag_t>& curves, int method, double distance = 0.01) {
+    Vorn::CM_profile* profile = Profile(curves);
+    Made m;
+    m.code = CRV_JOIN_create_frec_new(method, 5, 4, 0.02, distance, 0.5, &profile, &m.not_smooth, &m.feature);
+    if (m.code == 0) {
+      m_features.push_back(m.feature->GetTag());
+      EXPECT_EQ(profile, nullptr) << "the feature owns the profile";
+    } else if (profile) {
+      CMP_delete_profile(1, nullptr, profile);
+    }
+    return m;
+  }
+
+ private:
+  std::vector<tag_t> m_features;
+};
+
+// The checks in their order: each row breaks the tolerances named first
+// and, where it shows the order, one that is checked later.
+TEST_F(JoinFeature, ValidationAndItsOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double string_tol, distance_tol, angle_tol;
+    int code;
+  } cases[] = {
+      {"all good", 0.02, 0.01, 0.5, 0},
+      {"string negative", -0.01, 0.01, 0.5, 1395034},
+      {"string not a number", nan, 0.01, 0.5, 1395034},
+      {"string zero", 0.0, 0.01, 0.5, 1395030},
+      {"string within 1e-10 of zero", 5e-11, 0.01, 0.5, 1395030},
+      {"distance zero", 0.02, 0.0, 0.5, 1395088},
+      {"angle zero", 0.02, 0.01, 0.0, 1395087},
+      {"angle negative", 0.02, 0.01, -1.0, 1395086},
+      {"distance negative", 0.02, -0.01, 0.5, 1395085},
+      {"string zero before distance zero", 0.0, 0.0, 0.5, 1395030},
+      {"string negative before angle zero", -1.0, 0.01, 0.0, 1395034},
+      {"distance zero before angle zero", 0.02, 0.0, 0.0, 1395088},
+      {"angle zero before distance negative", 0.02, -0.01, 0.0, 1395087},
+      {"angle negative before distance negative", 0.02, -0.01, -1.0, 1395086},
+  };
+  const Made made = Create({Line(0, 0, 10, 0), Line(10, 0, 10, 5)}, 0);
+  ASSERT_EQ(made.code, 0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CRV_JOIN_instance_s instance{};
+    instance.string_tol = k.string_tol;
+    instance.distance_tol = k.distance_tol;
+    instance.angle_tol = k.angle_tol;
+    instance.feature = made.feature;
+    EXPECT_EQ(CRV_JOIN_validate_input(&instance), k.code);
+    instance.feature = nullptr;
+    EXPECT_EQ(CRV_JOIN_validate_input(&instance), 0) << "no feature: not checked";
+  }
+}
+
+// Every method joins a corner into one linked output curve; an update after
+// a line moved replaces the data of the same curve.
+TEST_F(JoinFeature, CreateAndUpdateForEveryMethod) {
+  for (int method = 0; method <= 3; ++method) {
+    SCOPED_TRACE(method);
+    const tag_t a = Line(0, 0, 100, 0), b = Line(100, 0, 100, 50);
+    const Made made = Create({a, b}, method);
+    ASSERT_EQ(made.code, 0);
+    EXPECT_EQ(made.not_smooth, 1);
+    EXPECT_STREQ(FREC_ask_type(made.feature), "JOIN_CURVE");
+    CRV_JOIN_feature_parms* p = ParmsOf(made.feature);
+    if (method == 0) {
+      Vorn::PoolArray<char> journal(p->ask_journal_class_name());
+      EXPECT_STREQ(journal.get(), "Features.JoinCurves");
+      EXPECT_STREQ(p->ask_kbe_class_name(), "wb_curve_join");
+    }
+    EXPECT_EQ(p->version_mask, 90);
+    EXPECT_EQ(p->join_method, method);
+    const tag_t curve = CRV_JOIN_ask_joined_curve(made.feature);
+    ASSERT_NE(curve, 0u);
+    EXPECT_NEAR(LengthOf(curve), 150.0, method == 3 ? 0.01 : 1e-6);
+    ASSERT_EQ(es_dcurve_ask_num_links(curve), 1);
+    EXPECT_EQ(es_dcurve_ask_link_rec(curve, 0), made.feature);
+    // The second line made longer: the same curve follows.
+    const double ends[6] = {100, 0, 0, 100, 80, 0};
+    ASSERT_EQ(ES_edit_line(b, ends), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(CRV_JOIN_ask_joined_curve(made.feature), curve);
+    EXPECT_NEAR(LengthOf(curve), 180.0, method == 3 ? 0.01 : 1e-6);
+    CRV_JOIN_instance_s read{};
+    EXPECT_EQ(CRV_JOIN_read_frec(made.feature, &read), 0);
+    EXPECT_EQ(read.join_method, method);
+    EXPECT_EQ(read.rebuild_degree, 5);
+    EXPECT_EQ(read.rebuild_segments, 4);
+    EXPECT_DOUBLE_EQ(read.distance_tol, 0.01);
+    EXPECT_DOUBLE_EQ(read.angle_tol, 0.5);
+    EXPECT_DOUBLE_EQ(read.string_tol, 0.02);
+    EXPECT_EQ(read.input_curves, p->input_curves);
+  }
+}
+
+// Curves given out of order: the join at the given order meets a gap, the
+// reordered retry joins them. Curves far apart fail and leave nothing.
+TEST_F(JoinFeature, ReorderedRetryAndFailure) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(20, 0, 30, 0), c = Line(10, 0, 20, 0);
+  const Made made = Create({a, b, c}, 1);
+  ASSERT_EQ(made.code, 0);
+  EXPECT_EQ(made.not_smooth, 0);
+  EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), 30.0, 1e-9);
+
+  const fixtures::Holdings before = fixtures::holdings();
+  const int features = JoinFeatureCount(part);
+  const Made apart = Create({Line(0, 10, 10, 10), Line(50, 10, 60, 10)}, 0);
+  EXPECT_EQ(apart.code, 670999);
+  EXPECT_EQ(apart.feature, nullptr);
+  EXPECT_EQ(JoinFeatureCount(part), features);
+  const fixtures::Holdings after = fixtures::holdings();
+  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+}
+
+// An edit stores the tolerances as absolute values, a new profile in place
+// of the old one, and the update joins the new string.
+TEST_F(JoinFeature, EditTakesAbsoluteTolerancesAndANewString) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  const Made made = Create({a, b}, 0);
+  ASSERT_EQ(made.code, 0);
+  const tag_t curve = CRV_JOIN_ask_joined_curve(made.feature);
+  const tag_t c = Line(10, 10, 0, 10);
+  Vorn::CM_profile* profile = Profile({a, b, c});
+  ASSERT_EQ(CRV_JOIN_update_frec_new(1, 3, 2, profile, -0.02, -1.0, -0.03, CMP_link_attach, made.feature), 0);
+  CRV_JOIN_feature_parms* p = ParmsOf(made.feature);
+  EXPECT_DOUBLE_EQ(p->distance_tol, 0.02);
+  EXPECT_DOUBLE_EQ(p->angle_tol, 1.0);
+  EXPECT_DOUBLE_EQ(p->string_tol, 0.03);
+  EXPECT_EQ(p->join_method, 1);
+  EXPECT_EQ(p->input_curves, profile);
+  bc_rebuild_option_data_s rebuild{0, 0};
+  bc_rebuild_ask_parm(&rebuild, p);
+  EXPECT_EQ(rebuild.degree, 5) << "rebuild options change with method 3 only";
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(made.feature), curve);
+  EXPECT_NEAR(LengthOf(curve), 30.0, 1e-9);
+}
+
+// Each kernel call of a creation fails in turn: the creation answers a code
+// and leaves no feature, curve, pool block or kernel entity.
+TEST_F(JoinFeature, KernelFailuresLeaveThePartAsItWas) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  const long calls = fixtures::count_kernel_calls([&] {
+    Made m = Create({a, b}, 0);
+    ASSERT_EQ(m.code, 0);
+    CM_delete_frec(m.feature);
+    UPDATE_do_delete_no_update();
+  });
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings before{};
+  int features = 0, failed = 0;
+  Made m;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure,
+      [&](long) {
+        before = fixtures::holdings();
+        features = JoinFeatureCount(part);
+      },
+      [&] { m = Create({a, b}, 0); },
+      [&](long) {
+        if (m.code == 0) {
+          CM_delete_frec(m.feature);
+          UPDATE_do_delete_no_update();
+        } else {
+          ++failed;
+          EXPECT_EQ(m.feature, nullptr);
+          EXPECT_EQ(JoinFeatureCount(part), features);
+        }
+        const fixtures::Holdings after = fixtures::holdings();
+        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+        EXPECT_EQ(after.transient_objects, before.transient_objects);
+        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+      });
+  EXPECT_GT(failed, 0);
+}
+
+// The process that reads the part back (run by the test below): the join
+// feature and its curve came with the file, and an update joins again.
+TEST(JoinFeatureReadBack, InANewProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) GTEST_SKIP() << "run by JoinFeature.SavedAndReadBackInANewProcess";
+  CRV_JOIN_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  FEATURE_RECORD* feature = nullptr;
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), CRV_JOIN_feature_parms::ThisClassId))
+      feature = static_cast<FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(part, 0u);
+  ASSERT_NE(feature, nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  CRV_JOIN_feature_parms* p = ParmsOf(feature);
+  EXPECT_EQ(p->GetJoinMethod(), 2);
+  EXPECT_DOUBLE_EQ(p->GetDistanceTol(), 0.01);
+  EXPECT_DOUBLE_EQ(p->GetAngleTol(), 0.5);
+  EXPECT_DOUBLE_EQ(p->GetStringTol(), 0.02);
+  EXPECT_NE(p->GetInputCurves(), nullptr);
+  EXPECT_EQ(p->version_mask, 90);
+  const tag_t curve = p->GetJoinedCurve();
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  EXPECT_EQ(es_dcurve_ask_num_links(curve), 1);
+  // Edited to the cubic join and updated: the same curve, joined again.
+  ASSERT_EQ(CRV_JOIN_update_frec_new(0, 0, 0, nullptr, 0.01, 0.5, 0.02, CMP_link_attach, feature), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(feature), curve);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  // The kernel geometry the file brought goes before the process ends.
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+}
+
+TEST_F(JoinFeature, SavedAndReadBackInANewProcess) {
+  const Made made = Create({Line(0, 0, 100, 0), Line(100, 0, 100, 50)}, 2);
+  ASSERT_EQ(made.code, 0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("crv_join_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=JoinFeatureReadBack.InANewProcess";
+  std::string setting = std::string(kReadBackFile) + "=" + path.string();
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  env.push_back(setting.data());
+  env.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the reading process failed";
+}
+
+}  // namespace
+
+namespace {
+
+// The rule-language attributes: their table, and reads and writes of each,
+// with the refusal of a join method other than the two named ones.
+TEST_F(JoinFeature, RuleLanguageAttributes) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10), c = Line(10, 10, 0, 10);
+  const Made made = Create({a, b}, 0);
+  ASSERT_EQ(made.code, 0);
+  CRV_JOIN_feature_parms* p = ParmsOf(made.feature);
+  int count = 0;
+  unsigned* tokens = nullptr;
+  int* kinds = nullptr;
+  CRV_JOIN_PARMS_ask_kbe_attributes(&count, &tokens, &kinds);
+  ASSERT_EQ(count, 3);
+  const char* names[3] = {"Profile", "Join_Method", "Join_Tolerance"};
+  const int expected_kinds[3] = {KLINK_KIND_list, KLINK_KIND_name, KLINK_KIND_number};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tokens[i], DFK_ask_token(names[i])) << names[i];
+    EXPECT_EQ(kinds[i], expected_kinds[i]) << names[i];
+  }
+  SM_free(tokens);
+  SM_free(kinds);
+  tokens = nullptr;
+  kinds = nullptr;
+  int all = 0;
+  p->ask_kbe_attributes(&all, &tokens, &kinds);
+  EXPECT_GT(all, 3) << "the base parameters' attributes follow";
+  SM_free(tokens);
+  SM_free(kinds);
+
+  const unsigned method = DFK_ask_token("Join_Method"), tolerance = DFK_ask_token("Join_Tolerance");
+  const unsigned profile = DFK_ask_token("Profile");
+  auto* name = Vorn::IM::NameInstanceValue::Create("");
+  EXPECT_EQ(p->ask_kbe_attribute_value(method, name), 0);
+  EXPECT_EQ(name->Text(), "Polynomial");
+  name->Set("Spline");
+  EXPECT_EQ(p->set_kbe_attribute_value(method, name), 0);
+  EXPECT_EQ(p->join_method, 1);
+  name->Set("Conic");
+  int raised = 0;
+  try {
+    p->set_kbe_attribute_value(method, name);
+  } catch (Vorn::Error::Exception& e) {  // the rule error the refused value raises
+    raised = e.askCode();
+    EXPECT_NE(std::string(e.what()).find("Valid Joined Curve Types are only POLYNOMIAL and SPLINE"),
+              std::string::npos);
+    e.endHandling();
+  }
+  EXPECT_EQ(raised, KLINK_ERR_rule);
+  EXPECT_EQ(p->join_method, 1);
+  OM_delete_object(name);
+
+  auto* number = Vorn::IM::NumberInstanceValue::Create(0.0);
+  EXPECT_EQ(p->ask_kbe_attribute_value(tolerance, number), 0);
+  EXPECT_DOUBLE_EQ(number->Value(), 0.02);
+  number->Set(0.05);
+  EXPECT_EQ(p->set_kbe_attribute_value(tolerance, number), 0);
+  EXPECT_DOUBLE_EQ(p->string_tol, 0.05);
+  OM_delete_object(number);
+
+  auto* read = Vorn::IM::ListInstanceValue::Create();
+  EXPECT_EQ(p->ask_kbe_attribute_value(profile, read), 0);
+  ASSERT_EQ(read->Count(), 2);
+  int n = 0;
+  Vorn::PoolArray<tag_t> first;
+  ASSERT_EQ(KLINK_ask_tags_of_rule(read->Item(0), &n, first.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(first[0], a);
+  OM_delete_object(read);
+  // Three curves for two: the update joins the new string into the same curve.
+  auto* given = Vorn::IM::ListInstanceValue::Create();
+  for (tag_t t : {a, b, c}) given->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
+  EXPECT_EQ(p->set_kbe_attribute_value(profile, given), 0);
+  OM_delete_object(given);
+  UPDATE_log_object_to_update(made.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), 30.0, 1e-9);
+}
+
+}  // namespace
