@@ -150,13 +150,13 @@ bool inputs_alive(const BRDGCRV_s* rec) {
 }  // namespace brdgcrv
 
 using namespace Vorn::Math;
-using brdgcrv::kSource;
+using brdgcrv::kBrdgcrvSource;
 
 extern "C" {
 
 void BRDGCRV_evaluate_surf(SURF* surface, double u, double v, int order, double* point, double* normal, double* d1,
                            double* d2, double* d3) {
-  if (!surface) ERROR_internal(kSource, __LINE__, "BRDGCRV_evaluate_surf: Input Error! NULL surface pointer.");
+  if (!surface) ERROR_internal(kBrdgcrvSource, __LINE__, "BRDGCRV_evaluate_surf: Input Error! NULL surface pointer.");
   EVM_surf_eval_data_s e{};
   const int k = order < 0 ? 0 : order;
   if (evsrfe(surface, u, v, k >= 2 ? 2 : k >= 1 ? 1 : 0, &e) != 0 && k == 0) evsrfe(surface, u, v, 1, &e);
@@ -195,14 +195,14 @@ void BRDGCRV_evaluate_surf(SURF* surface, double u, double v, int order, double*
 }
 
 int BRDGCRV_project_points_to_curve(tag_t curve, double* const point, double* const out) {
-  if (!out || !point || !curve) ERROR_internal(kSource, __LINE__, "BRDGCRV: Input data error.");
+  if (!out || !point || !curve) ERROR_internal(kBrdgcrvSource, __LINE__, "BRDGCRV: Input data error.");
   int status = 0, kind = 0;
   void* data = nullptr;
   ANIMBB_ask_geom_data(curve, &status, &kind, &data);
   const OZ_CURVE_struct_s* animated = status && data ? static_cast<const OZ_CURVE_struct_s*>(data) : nullptr;
   Vorn::CurveRecord loaded(animated ? nullptr : evcrvu(curve));
   const OZ_CURVE_struct_s* c = animated ? animated : loaded.get();
-  if (!c) ERROR_internal(kSource, __LINE__, "BRDGCRV: WB Tag Error: Invalid WB Tag. ");
+  if (!c) ERROR_internal(kBrdgcrvSource, __LINE__, "BRDGCRV: WB Tag Error: Invalid WB Tag. ");
   std::memset(out, 0, 9 * sizeof(double));
   double result[7];
   if (em015c(c, point, result) != 0) return 1;
@@ -211,7 +211,7 @@ int BRDGCRV_project_points_to_curve(tag_t curve, double* const point, double* co
 }
 
 int BRDGCRV_project_points_to_surface(tag_t face, double* const point, double* const out) {
-  if (!out || !point || !face) ERROR_internal(kSource, __LINE__, "BRDGCRV: Input data error.");
+  if (!out || !point || !face) ERROR_internal(kBrdgcrvSource, __LINE__, "BRDGCRV: Input data error.");
   int status = 0, kind = 0;
   void* data = nullptr;
   ANIMBB_ask_geom_data(face, &status, &kind, &data);
@@ -220,7 +220,7 @@ int BRDGCRV_project_points_to_surface(tag_t face, double* const point, double* c
       animated ? nullptr : brdgcrv::load_surface(face, BSRF_crvfit_qur_vers()));
   const SURF* s = animated ? animated : loaded.get();
   EM_surf_samples_s* samples = s ? em0159(s, 11, 11) : nullptr;
-  if (!samples) ERROR_internal(kSource, __LINE__, "unable to sample bdd->surf");
+  if (!samples) ERROR_internal(kBrdgcrvSource, __LINE__, "unable to sample bdd->surf");
   double uv[2] = {0, 0};
   em0154(samples, point, uv);
   int found = -1;
@@ -337,7 +337,7 @@ tag_t BRDGCRV__create_crv_from_2_pts(double* const points) {
   tag_t line = 0;
   int fail = 0;
   BCRVFIT_thru_pts(sizes, options, points, nullptr, &line, &fail);
-  if (fail || !line) ERROR_internal(kSource, __LINE__, "Error finding a line from 2 points.");
+  if (fail || !line) ERROR_internal(kBrdgcrvSource, __LINE__, "Error finding a line from 2 points.");
   return line;
 }
 

@@ -11,7 +11,7 @@ class BRIDGECRV_feature_parms;
 namespace brdgcrv {
 
 // The module named by internal errors.
-inline constexpr const char* kSource = "brdgcrv_method";
+inline constexpr const char* kBrdgcrvSource = "brdgcrv_method";
 
 // End object kinds of BRDGCRV_get_object_type.
 enum EndKind { kNone = -1, kPoint = 0, kCurve = 1, kFace = 2, kSymPlane = 3, kSymAxis = 4 };

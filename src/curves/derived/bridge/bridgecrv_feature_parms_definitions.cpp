@@ -18,9 +18,11 @@
 #include "vorn/BRIDGECRV_tang_ends_parms.h"
 #include "vorn/BRIDGECRV_tang_peak_parms.h"
 
+using Vorn::OM::AttributeId;
+
 namespace bridgecrv_parms {
 
-constexpr const char* kSource = "bridgecrv_feature_parms_definitions";
+constexpr const char* kParmsSource = "bridgecrv_feature_parms_definitions";
 
 bool is_class(const Vorn::OM::Object* object, int class_id) {
   return object && OM_is_subclass(OM_ask_object_class(const_cast<Vorn::OM::Object*>(object)), class_id);
@@ -37,7 +39,7 @@ void drop_expression(Vorn::OM::Object* object, Vorn::OM::AttributeId attribute) 
 void set_new_expression(Vorn::OM::Object* object, Vorn::OM::AttributeId attribute, const char* text) {
   EXP_expression_t* exp = nullptr;
   const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), text, &exp);
-  if (!exp) ERROR_raise(bridgecrv_parms::kSource, __LINE__, code ? code : EXP_ERR_bad_exp, "Failed to create expression");
+  if (!exp) ERROR_raise(bridgecrv_parms::kParmsSource, __LINE__, code ? code : EXP_ERR_bad_exp, "Failed to create expression");
   OM_set_pointer(object, attribute, exp);
 }
 
@@ -79,7 +81,7 @@ void BRIDGECRV_feature_parms::implement_convert_parms(FEATURE_PARMS* from, FEATU
                                                       FEATURE_RECORD* toRecord) {
   (void)fromRecord;
   if (!bridgecrv_parms::is_class(from, BRIDGECRV_feature_parmsClassId))
-    ERROR_internal(bridgecrv_parms::kSource, __LINE__, "Can't convert from type %s",
+    ERROR_internal(bridgecrv_parms::kParmsSource, __LINE__, "Can't convert from type %s",
                    OM_ask_class_name(OM_ask_object_class(from)) ? OM_ask_class_name(OM_ask_object_class(from)) : "");
   auto* old = static_cast<BRIDGECRV_feature_parms*>(from);
   if (toRecord) OM_set_pointer(toRecord, FEATURE_RECORD::parmsAttId, this);

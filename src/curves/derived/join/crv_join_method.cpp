@@ -26,7 +26,7 @@
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "reckon/bcurve_ops.h"
-#include "reckon/curve_rebuild.h"
+#include "reckon/rebuild.h"
 #include "reckon/law_fit.h"
 #include "shapes/curve_entities.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
@@ -97,9 +97,11 @@ int JoinOfMethod(const CRV_JOIN_feature_parms* p, const std::vector<tag_t>& curv
     if (joined) {
       bc_rebuild_option_data_s rebuild{3, 1};
       bc_rebuild_ask_parm(&rebuild, const_cast<CRV_JOIN_feature_parms*>(p));
-      const bc_rebuild_switches_s switches{1, 1};
+      // The rebuild reads the joined data through its evaluator record.
+      const Vorn::CurveRecord source(ev09p1(joined.release()));
+      BC_rebuild_s switches{1, 1, 0.0, 0, 0};
       crv_join::BcurveData rebuilt(
-          bc_rebuild_a_curve(joined.get(), rebuild.degree, rebuild.segments, tols[0], tols[1], &switches));
+          bc_rebuild_a_curve(source.get(), rebuild.degree, rebuild.segments, tols[0], tols[1], &switches));
       *curve = rebuilt ? k0990c(rebuilt.get()) : 0;
       code = *curve ? 0 : 2;
     }

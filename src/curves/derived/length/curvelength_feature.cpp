@@ -39,7 +39,7 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-constexpr const char* kSource = "curvelength_feature";
+constexpr const char* kCurvelengthSource = "curvelength_feature";
 
 CURVELENGTH_parms* ParmsOf(FEATURE_RECORD* record) {
   Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
@@ -376,7 +376,7 @@ int CURVELENGTH_apply_parms(FEATURE_RECORD* record, CURVELENGTH_parms* p, int mo
   if (!record || !p) return CURVELENGTH_ERR_no_curve;
   Vorn::UndoMark<UNDO_WB_visible> mark("CURVELENGTH_apply_parms");
   if (!mark.is_set()) {
-    ERROR_note(kSource, __LINE__, "Failed to set mark = code %d", mark.error());
+    ERROR_note(kCurvelengthSource, __LINE__, "Failed to set mark = code %d", mark.error());
     return mark.error();
   }
   // Scratch memory of the apply goes on every path.
@@ -387,14 +387,14 @@ int CURVELENGTH_apply_parms(FEATURE_RECORD* record, CURVELENGTH_parms* p, int mo
   CURVELENGTH_s data{};
   data.frec = record;
   if (const int code = CURVELENGTH_read_parms(p, &data))
-    ERROR_raise(kSource, __LINE__, code, "%s", "Error from CURVELENGTH_read_parms.");
+    ERROR_raise(kCurvelengthSource, __LINE__, code, "%s", "Error from CURVELENGTH_read_parms.");
   Vorn::SC_section* section = curvelength::SectionOf(data.section);
   if (UPDATE_is_in_update() && section && SC_section_evaluate(section) != 0)
-    ERROR_raise(kSource, __LINE__, DOCSHAPE_ERR_input_gone, "Error updating section of &%p", static_cast<void*>(record));
+    ERROR_raise(kCurvelengthSource, __LINE__, DOCSHAPE_ERR_input_gone, "Error updating section of &%p", static_cast<void*>(record));
   int n = 0;
   Vorn::PoolArray<tag_t> outputs;
   if (const int code = CURVELENGTH_trim_at_curve_length(&data, &n, outputs.out()))
-    ERROR_raise(kSource, __LINE__, code, "%s", "Failed to create a CurveLength feature");
+    ERROR_raise(kCurvelengthSource, __LINE__, code, "%s", "Failed to create a CurveLength feature");
   curvelength::Copies made(n);
   for (int i = 0; i < n; ++i) made[i] = outputs[i];
   DropUnusedExpressions(p, data);
@@ -413,7 +413,7 @@ int CURVELENGTH_create_frec(CURVELENGTH_s* data) {
   if (!data) return CURVELENGTH_ERR_no_curve;
   Vorn::UndoMark<UNDO_WB_visible> mark("CURVELENGTH_create_frec");
   if (!mark.is_set()) {
-    ERROR_note(kSource, __LINE__, "Failed to set mark = code %d", mark.error());
+    ERROR_note(kCurvelengthSource, __LINE__, "Failed to set mark = code %d", mark.error());
     return mark.error();
   }
   data->frec = nullptr;
@@ -439,7 +439,7 @@ int CURVELENGTH_create_frec(CURVELENGTH_s* data) {
     }
   }
   // A failure rolls the part back to the mark: no record is left.
-  if (code != 0) ERROR_raise(kSource, __LINE__, code, "%s", "Error from CURVELENGTH_create_frec.");
+  if (code != 0) ERROR_raise(kCurvelengthSource, __LINE__, code, "%s", "Error from CURVELENGTH_create_frec.");
   mark.keep();
   data->frec = record;
   return 0;

@@ -29,7 +29,7 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-constexpr const char* kSource = "ecp_external";
+constexpr const char* kEcpSource = "ecp_external";
 
 bool ParmsAre(FEATURE_RECORD* record, int cls) {
   Vorn::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
@@ -106,7 +106,7 @@ int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical upd
     }
   }
   if (code != 0 || !update) return code;
-  code = Vorn::Error::firewall(kSource, __LINE__, [] { return UPDATE_do_update(); });
+  code = Vorn::Error::firewall(kEcpSource, __LINE__, [] { return UPDATE_do_update(); });
   // Called from inside an update, the records go with that update.
   return code == UPDATE_ERR_reentered ? 0 : code;
 }
