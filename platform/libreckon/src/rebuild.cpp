@@ -1,4 +1,6 @@
-// Rebuilding a curve by least squares on a uniform B-spline basis.
+// Rebuilding a curve: the kernel's approximation of its B-curve within the
+// limits first; where that does not reach the tolerance, least squares on a
+// uniform B-spline basis.
 
 #include "reckon/rebuild.h"
 
@@ -13,7 +15,12 @@
 #include "foundry/memory.h"
 #include "numerics/bspline_basis.h"
 #include "numerics/dense.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/law_fit.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -124,6 +131,40 @@ Fit fit(const OZ_CURVE_struct_s* curve, const double lim[2], int degree, int seg
   return out;
 }
 
+// The kernel's approximation of the curve's B-curve within the limits, or
+// null when the curve has no B-curve or the tolerance (part units) is not
+// reached; *failed is set when a kernel call fails.
+BCURVE_DATA* kernel_rebuild(const OZ_CURVE_struct_s* curve, int max_degree, int max_segments, double tolerance,
+                            const BC_rebuild_s& opt, double* reached_out, bool* failed) {
+  *failed = false;
+  int error = 0;
+  BCURVE_DATA* data = em0960(curve, 1, &error);
+  if (!data) return nullptr;
+  *failed = true;
+  Vorn::ScratchEntities scratch;
+  int kernel = 0;
+  const int made = kfp_bcurve_to_kernel(data, &kernel);
+  ev0952(data);
+  if (made != 0 || kernel == 0) return nullptr;
+  scratch.add(kernel);
+  VX_INTERVAL_s interval{};
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(kernel, &interval); }) != 0) return nullptr;
+  VX_CURVE_make_approx_o_s options = VX_CURVE_make_approx_o_m;
+  options.tolerance = tolerance * pxsfac[0];
+  options.max_degree = std::min(max_degree, 25);
+  options.max_segments = max_segments;
+  options.continuity = opt.keep_tangents ? 2 : 1;
+  int rebuilt = 0;
+  double reached = 0.0;
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_make_approx(kernel, interval, &options, &rebuilt, &reached); }) != 0)
+    return nullptr;
+  *failed = false;
+  scratch.add(rebuilt);
+  if (!(reached <= options.tolerance)) return nullptr;
+  *reached_out = reached / pxsfac[0];
+  return kfp_c09_px(rebuilt);
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,6 +180,17 @@ BCURVE_DATA* bc_rebuild_a_curve(const OZ_CURVE_struct_s* curve, int max_degree, 
   g_last_status = 1;
   double lim[2];
   if (!curve || max_segments < 1 || max_degree < 1 || evcrvp(curve, lim) != 0 || !(lim[1] > lim[0])) return nullptr;
+  double reached = 0.0;
+  bool failed = false;
+  BCURVE_DATA* approx = kernel_rebuild(curve, max_degree, max_segments, tolerance, rec, &reached, &failed);
+  if (failed) return nullptr;
+  if (approx) {
+    rec.deviation = reached;
+    rec.segments = std::max(1, approx->num_poles - approx->order + 1);
+    rec.status = 0;
+    g_last_status = 0;
+    return approx;
+  }
   int degree = std::min(max_degree, 9);
   if (rec.keep_tangents && degree < 3) degree = 3;
   Fit best;
