@@ -46,7 +46,7 @@ using Chain2d =
 using Chain3d =
     Vorn::Owned<ARC_SPLINE_seg_chain_3d_s, free_record<ARC_SPLINE_seg_chain_3d_s, ARC_SPLINE_free_seg_chain_3d>>;
 using Seg = Vorn::Owned<ARC_SPLINE_1_seg_2d_s, free_record<ARC_SPLINE_1_seg_2d_s, ARC_SPLINE_free_1_seg_2d>>;
-using BCurve = Vorn::Owned<BCURVE_DATA, ev0952>;
+using BCurve = Vorn::BCurveData;
 using Decomposition =
     Vorn::Owned<ARC_SPLINE_extreme_decomposition_comps_s,
                 free_record<ARC_SPLINE_extreme_decomposition_comps_s, ARC_SPLINE_free_extreme_decomposition>>;

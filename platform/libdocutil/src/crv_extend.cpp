@@ -29,7 +29,7 @@ namespace {
 
 using Vorn::Math::add_scaled;
 using Vorn::Math::dot;
-using BCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using Vorn::BCurveData;
 
 constexpr double kTwoPi = 6.283185307179586;
 // Lengths below this (part units, relative to the curve's size) move nothing.

@@ -21,7 +21,7 @@
 
 namespace {
 
-using BCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using Vorn::BCurveData;
 
 // The kernel side of an entity: its own kernel tag (a solid face or edge, a
 // spline's curve, a free kernel curve), or a scratch copy of its geometry.

@@ -31,7 +31,7 @@ using Sample = Vorn::Owned<curvsamp_s, free_sample>;
 // A curve record freed at scope exit unless released.
 using Curve = Vorn::CurveRecord;
 // B-curve data freed (ev0952) at scope exit unless released.
-using BCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using Vorn::BCurveData;
 
 // A curve entity freed with EVM_free_wb_curve at scope exit unless released:
 // the host's entity services free it first, then the kernel (a curve class

@@ -305,7 +305,7 @@ int MODL_law_trim_type_8_law(const OZ_CURVE_struct_s* spine, double range[2], in
     *error = 1;
     return 0;
   }
-  const Vorn::Owned<BCURVE_DATA, ev0952> own(whole);
+  const Vorn::BCurveData own(whole);
   double a[12], b[12];
   BCEV_evaluate(whole, 0, 0.0, a);
   BCEV_evaluate(whole, 0, 1.0, b);

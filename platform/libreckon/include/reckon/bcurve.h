@@ -64,3 +64,12 @@ int BCEV_evaluate(const BCURVE_DATA* data, int order, double t, double* out);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include "foundry/owned.h"
+
+namespace Vorn {
+// B-curve data freed with ev0952 at scope exit unless released.
+using BCurveData = Owned<BCURVE_DATA, ev0952>;
+}  // namespace Vorn
+#endif
