@@ -99,25 +99,17 @@ int RefreshProfile(FEATURE_RECORD* record, CM_profile* profile, const CRV_JOIN_f
 // itself otherwise. 0, or the first error.
 int ProfileCurves(FEATURE_RECORD* record, CM_profile* profile, int v, double distance_tol,
                   std::vector<tag_t>* curves) {
-  CMP_RT_s rt{};
-  CMP_RT_init(&rt, 1);
-  struct Free {
-    CMP_RT_s* rt;
-    ~Free() { CMP_RT_free(rt); }
-  } free_rt{&rt};
-  if (const int code = CMP_RT_from_om(&rt, false, &profile, record)) return code;
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  CMP_RT_ask_curves(&rt, 0, 0, &n, tags.out());
+  const int n = OM_vask_array_length(profile, CM_profile::grefAttId);
   const double snapshot_tols[2] = {distance_tol * 0.5, 0.0};
   for (int i = 0; i < n; ++i) {
+    const tag_t reference = OM_ask_tag_elem(profile, CM_profile::grefAttId, i);
     int error = 0;
-    const tag_t curve = v >= 2 ? CMP_ask_updated_snapshot(tags[i], record, snapshot_tols, &error)
-                               : CMP_ask_curve_snapshot(tags[i], record, false, -1.0, &error);
+    const tag_t curve = v >= 2 ? CMP_ask_updated_snapshot(reference, record, snapshot_tols, &error)
+                               : CMP_ask_curve_snapshot(reference, record, false, -1.0, &error);
     if (!curve) return error ? error : CRV_JOIN_ERR_join_failed;
     curves->push_back(curve);
   }
-  return 0;
+  return curves->empty() ? CRV_JOIN_ERR_join_failed : 0;
 }
 
 // The join of the method: its code and the new curve entity.

@@ -23,6 +23,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
@@ -428,6 +429,47 @@ TEST_F(JoinFeature, RuleLanguageAttributes) {
   UPDATE_log_object_to_update(made.feature);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), 30.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The profile is brought up to date before each join: from version 5 its
+// section tolerance is the string tolerance, and edges given through edge
+// references are read again after their body changed.
+TEST_F(JoinFeature, UpdateReEvaluatesTheProfile) {
+  const Made made = Create({Line(0, 0, 10, 0), Line(10, 0, 10, 10)}, 0);
+  ASSERT_EQ(made.code, 0);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(made.feature)->input_curves);
+  EXPECT_DOUBLE_EQ(profile->tolerance, 0.02) << "the string tolerance, not the chaining one of the selection";
+
+  // Two edges of a block, met at its corner (10, 0, 10).
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  Vorn::EDGE_REFERENCE* front = block.edge("top front");
+  Vorn::EDGE_REFERENCE* right = block.edge("top right");
+  ASSERT_TRUE(front && right);
+  const Made edges = Create({front->GetTag(), right->GetTag()}, 1);
+  ASSERT_EQ(edges.code, 0);
+  const tag_t curve = CRV_JOIN_ask_joined_curve(edges.feature);
+  EXPECT_NEAR(LengthOf(curve), 20.0, 1e-6);
+  // The references now resolve to the edges of a block twice as long.
+  fixtures::KernelBody longer = fixtures::make_block(20, 10, 10);
+  ASSERT_NE(longer.edge("top front"), 0);
+  ASSO_set_kv_tag_of_eref(front, longer.edge("top front"));
+  ASSO_set_kv_tag_of_eref(right, longer.edge("top right"));
+  UPDATE_log_object_to_update(edges.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(edges.feature), curve);
+  EXPECT_NEAR(LengthOf(curve), 30.0, 1e-6);
+  // An edge gone: the update fails and the curve keeps its last data.
+  ASSO_set_kv_tag_of_eref(right, 0);
+  UPDATE_log_object_to_update(edges.feature);
+  EXPECT_NE(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(curve), 30.0, 1e-6);
+  ASSERT_EQ(CM_delete_frec(edges.feature), 0);
+  UPDATE_do_delete_no_update();
+  VX_ENTITY_delete(1, &longer.body);
 }
 
 }  // namespace
