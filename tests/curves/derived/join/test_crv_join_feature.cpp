@@ -473,3 +473,81 @@ TEST_F(JoinFeature, UpdateReEvaluatesTheProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+using Vorn::IM::Instance;
+
+// A rule instance naming the curves, the method and the three tolerances.
+Instance* JoinInstance(const std::vector<tag_t>& curves, const char* method) {
+  Instance* instance = Instance::Create("wb_curve_join");
+  instance->SetRuleValue("Join_Tolerance", Vorn::IM::NumberInstanceValue::Create(0.02));
+  instance->SetRuleValue("Distance_Tolerance", Vorn::IM::NumberInstanceValue::Create(0.01));
+  instance->SetRuleValue("Angular_Tolerance", Vorn::IM::NumberInstanceValue::Create(0.5));
+  if (!curves.empty()) {
+    auto* list = Vorn::IM::ListInstanceValue::Create();
+    for (tag_t t : curves) list->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
+    instance->SetRuleValue("Profile", list);
+  }
+  if (method) instance->SetRuleValue("Join_Method", Vorn::IM::NameInstanceValue::Create(method));
+  return instance;
+}
+
+// A feature made from a rule instance joins its curves with the named method
+// and its tolerances, and links to the instance; a refused instance raises
+// its rule error and leaves no feature.
+TEST_F(JoinFeature, CreatedFromARuleInstance) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  Instance* instance = JoinInstance({a, b}, "Spline");
+  Vorn::KLINK_joined_curve_feat* link = Vorn::KLINK_joined_curve_featFactory::klink_joined_curve_feat(instance, nullptr);
+  FEATURE_RECORD* feature = CRV_JOIN_PARMS_create_crv_join_feat_for_klink(link);
+  ASSERT_NE(feature, nullptr);
+  CRV_JOIN_feature_parms* p = ParmsOf(feature);
+  EXPECT_EQ(p->join_method, 1);
+  EXPECT_DOUBLE_EQ(p->string_tol, 0.02);
+  EXPECT_DOUBLE_EQ(p->distance_tol, 0.01);
+  EXPECT_DOUBLE_EQ(p->angle_tol, 0.5);
+  const tag_t joined = CRV_JOIN_ask_joined_curve(feature);
+  EXPECT_NEAR(LengthOf(joined), 20.0, 1e-6);
+  OM_delete_object(link);
+  // The feature's own link to an instance is of the joined-curve class.
+  Vorn::OM::Object* own = p->create_klink(instance);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(OM_is_subclass(OM_ask_object_class(own), Vorn::KLINK_joined_curve_feat::ThisClassId));
+  EXPECT_EQ(static_cast<Vorn::KLINK_feat*>(own)->ask_record(), feature);
+  OM_delete_object(own);
+  OM_delete_object(instance);
+
+  struct Case {
+    std::vector<tag_t> curves;
+    const char* method;
+    const char* text;
+  } cases[] = {
+      {{}, "Spline", "No Curve specified"},
+      {{a, b}, "Conic", "Valid out_curve_type are only POLYNOMIAL and SPLINE"},
+      {{a, b}, nullptr, "Valid out_curve_type are only POLYNOMIAL and SPLINE"},
+      {{joined}, "Spline", "Input is already a spline"},
+      {{a, Line(50, 50, 60, 50)}, "Polynomial", "Unable to create CURVE JOIN"},
+  };
+  const int features = JoinFeatureCount(part);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    Instance* refused = JoinInstance(k.curves, k.method);
+    auto* l = Vorn::KLINK_joined_curve_featFactory::klink_joined_curve_feat(refused, nullptr);
+    std::string message;
+    try {
+      CRV_JOIN_PARMS_create_crv_join_feat_for_klink(l);
+    } catch (Vorn::Error::Exception& e) {  // the refusal the creation raises
+      message = e.what();
+      e.endHandling();
+    }
+    EXPECT_NE(message.find(k.text), std::string::npos) << message;
+    EXPECT_EQ(JoinFeatureCount(part), features);
+    OM_delete_object(l);
+    OM_delete_object(refused);
+  }
+  ASSERT_EQ(CM_delete_frec(feature), 0);
+  UPDATE_do_delete_no_update();
+}
+
+}  // namespace
