@@ -283,7 +283,8 @@ TEST_F(JoinFeature, KernelFailuresLeaveThePartAsItWas) {
 }
 
 // The process that reads the part back (run by the test below): the join
-// feature and its curve came with the file, and an update joins again.
+// feature and its curve came with the file, an update joins again, and the
+// deleted feature takes its curve with it.
 TEST(JoinFeatureReadBack, InANewProcess) {
   const char* path = std::getenv(kReadBackFile);
   if (!path) GTEST_SKIP() << "run by JoinFeature.SavedAndReadBackInANewProcess";
@@ -318,6 +319,17 @@ TEST(JoinFeatureReadBack, InANewProcess) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(CRV_JOIN_ask_joined_curve(feature), curve);
   EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  // Deleted: the feature takes its output curve with it.
+  Vorn::RM_entity* entity = RM_ask_entity_of_tag(curve, 0);
+  int kernel = entity ? static_cast<int>(entity->kernelTag) : 0;
+  const int kernel_before = fixtures::holdings().kernel_entities;
+  ASSERT_EQ(CM_delete_frec(feature), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(curve));
+  EXPECT_EQ(JoinFeatureCount(part), 0);
+  logical alive = false;
+  EXPECT_FALSE(kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) << "kernel curve " << kernel;
+  EXPECT_EQ(fixtures::holdings().kernel_entities, kernel_before - (kernel ? 1 : 0));
   // The kernel geometry the file brought goes before the process ends.
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
