@@ -289,6 +289,17 @@ double CRV_JOIN_feature_parms::GetStringTol() const { return string_tol; }
 tag_t CRV_JOIN_feature_parms::GetJoinedCurve() const { return joined_curve; }
 OM::Object* CRV_JOIN_feature_parms::GetInputCurves() const { return input_curves; }
 
+bool CRV_JOIN_feature_parms::ask_distance_tolerance_if_exists(double* tolerance) {
+  if (!tolerance) return false;
+  *tolerance = distance_tol;
+  return true;
+}
+
+bool CRV_JOIN_feature_parms::update_distance_tolerance(double tolerance) {
+  OM_set_real(this, distance_tolAttId, tolerance);
+  return true;
+}
+
 char* CRV_JOIN_feature_parms::ask_journal_class_name() { return SM_string_copy("Features.JoinCurves"); }
 char* CRV_JOIN_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Join Curve"); }
 const char* CRV_JOIN_feature_parms::ask_kbe_class_name() { return "wb_curve_join"; }

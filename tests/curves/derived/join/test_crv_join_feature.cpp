@@ -174,6 +174,13 @@ TEST_F(JoinFeature, CreateAndUpdateForEveryMethod) {
       Vorn::PoolArray<char> journal(p->ask_journal_class_name());
       EXPECT_STREQ(journal.get(), "Features.JoinCurves");
       EXPECT_STREQ(p->ask_kbe_class_name(), "wb_curve_join");
+      double d = 0.0;
+      EXPECT_FALSE(p->ask_distance_tolerance_if_exists(nullptr));
+      EXPECT_TRUE(p->ask_distance_tolerance_if_exists(&d));
+      EXPECT_DOUBLE_EQ(d, 0.01);
+      EXPECT_TRUE(p->update_distance_tolerance(0.02));
+      EXPECT_DOUBLE_EQ(p->distance_tol, 0.02);
+      EXPECT_TRUE(p->update_distance_tolerance(0.01));
     }
     EXPECT_EQ(p->version_mask, 90);
     EXPECT_EQ(p->join_method, method);
