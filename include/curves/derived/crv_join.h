@@ -27,6 +27,10 @@
 #include "foundry/types.h"
 #include "reckon/bcurve.h"
 
+namespace Vorn {
+class KLINK_joined_curve_feat;
+}
+
 extern "C" {
 
 // Fills the zeroed header with the chain: each curve loaded, its order, its
@@ -142,6 +146,14 @@ BRENFOLD_API int CRV_JOIN_create_profile(const CMP_string_list_s* strings, const
 // The class's rule-language attributes ("Profile", "Join_Method",
 // "Join_Tolerance"), appended to the caller's arrays (SM_free).
 BRENFOLD_API void CRV_JOIN_PARMS_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+// A join curve feature from the rule instance of the link: the numbers
+// "Join_Tolerance" (string tolerance), "Distance_Tolerance" and
+// "Angular_Tolerance", the entities "Profile" joined as one string, the name
+// "Join_Method" ("Polynomial" or "Spline"). A missing or refused value raises
+// a rule error on it, a failed creation raises its code with "Unable to
+// create CURVE JOIN"; the instance's base parameter values are set on the
+// new feature's parameters.
+BRENFOLD_API Vorn::FEATURE_RECORD* CRV_JOIN_PARMS_create_crv_join_feat_for_klink(Vorn::KLINK_joined_curve_feat* link);
 // The output curve of a join curve feature (0 for any other record).
 BRENFOLD_API tag_t CRV_JOIN_ask_joined_curve(Vorn::FEATURE_RECORD* feature);
 BRENFOLD_API void CRV_JOIN_init_method(void);

@@ -1,6 +1,7 @@
 // Feature record state and the part's history order.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,8 @@
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "foundry/containers.h"
+#include "foundry/file.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "internal.h"
 
@@ -62,6 +65,20 @@ FEATURE_HISTORY* History(tag_t part, bool create) {
   if (it != map.end()) {
     OM_object_t* object = TAG_ask_pointer_of_tag(it->second);
     if (object && object->GetClassId() == FEATURE_HISTORYClassId) return static_cast<FEATURE_HISTORY*>(object);
+  }
+  // A history read from a file is not in the cache yet: found in the part's
+  // file (a search that found none is not repeated while the store is unchanged).
+  static auto* searched = new std::unordered_map<tag_t, uint64_t>();
+  const uint64_t epoch = OM_ask_change_epoch();
+  auto last = searched->find(part);
+  if (last == searched->end() || last->second != epoch) {
+    if (OM_object_t* owner = TAG_ask_pointer_of_tag(part))
+      for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(owner)))
+        if (o->GetClassId() == FEATURE_HISTORYClassId && OM_ask_tag(o, FEATURE_HISTORY::partAttId) == part) {
+          map[part] = OM_ask_object_tag(o);
+          return static_cast<FEATURE_HISTORY*>(o);
+        }
+    (*searched)[part] = epoch;
   }
   if (!create) return nullptr;
   tag_t work = CONTEXT_ask_work_part();

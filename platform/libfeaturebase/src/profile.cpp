@@ -56,9 +56,10 @@ bool is_class(tag_t tag, int classId) {
   return o && OM_is_subclass(OM_ask_object_class(o), classId);
 }
 
-// End points of a curve tag (part units); false without a curve.
+// End points of a curve tag (part units), an edge reference's through the
+// edge it resolves to; false without a curve.
 bool ends_of(tag_t curve, double s[3], double e[3]) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
+  OZ_CURVE_struct_s* c = evcrvu(CMP_ask_curve_snapshot(curve, nullptr, false, -1.0, nullptr));
   if (!c) return false;
   double lim[2], a[12], b[12];
   const bool ok = evcrvp(c, lim) == 0 && evcrve(c, 0, lim[0], a) == 0 && evcrve(c, 0, lim[1], b) == 0;

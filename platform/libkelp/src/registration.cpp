@@ -25,6 +25,7 @@ int KLINK_relative_dplane_featClassId = 0;
 int KLINK_relative_daxis_featClassId = 0;
 int KLINK_extract_dplaneClassId = 0;
 int KLINK_extract_daxisClassId = 0;
+int KLINK_joined_curve_featClassId = 0;
 
 namespace Vorn {
 
@@ -46,6 +47,7 @@ int& KLINK_relative_dplane_feat::ThisClassId = KLINK_relative_dplane_featClassId
 int& KLINK_relative_daxis_feat::ThisClassId = KLINK_relative_daxis_featClassId;
 int& KLINK_extract_dplane::ThisClassId = KLINK_extract_dplaneClassId;
 int& KLINK_extract_daxis::ThisClassId = KLINK_extract_daxisClassId;
+int& KLINK_joined_curve_feat::ThisClassId = KLINK_joined_curve_featClassId;
 
 namespace {
 
@@ -79,7 +81,7 @@ Class concrete(const char* base) {
 }
 
 struct Registration {
-  static constexpr int kCount = 18;
+  static constexpr int kCount = 19;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   Registration() {
@@ -103,6 +105,7 @@ struct Registration {
         concrete<KLINK_relative_daxis_feat>("Vorn::KLINK_feat"),
         concrete<KLINK_extract_dplane>("Vorn::KLINK_feat"),
         concrete<KLINK_extract_daxis>("Vorn::KLINK_feat"),
+        concrete<KLINK_joined_curve_feat>("Vorn::KLINK_feat"),
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = build(classes[i], static_cast<unsigned>(i));
   }

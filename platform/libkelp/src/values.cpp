@@ -231,6 +231,7 @@ KLINK_LINK_FACTORY(KLINK_relative_dplane_feat, klink_relative_dplane_feat)
 KLINK_LINK_FACTORY(KLINK_relative_daxis_feat, klink_relative_daxis_feat)
 KLINK_LINK_FACTORY(KLINK_extract_dplane, klink)
 KLINK_LINK_FACTORY(KLINK_extract_daxis, klink)
+KLINK_LINK_FACTORY(KLINK_joined_curve_feat, klink_joined_curve_feat)
 #undef KLINK_LINK_FACTORY
 
 }  // namespace Vorn

@@ -166,6 +166,7 @@ KLINK_LINK_CLASS(KLINK_relative_dplane_feat, klink_relative_dplane_feat)
 KLINK_LINK_CLASS(KLINK_relative_daxis_feat, klink_relative_daxis_feat)
 KLINK_LINK_CLASS(KLINK_extract_dplane, klink)
 KLINK_LINK_CLASS(KLINK_extract_daxis, klink)
+KLINK_LINK_CLASS(KLINK_joined_curve_feat, klink_joined_curve_feat)
 #undef KLINK_LINK_CLASS
 
 }  // namespace Vorn

@@ -15,6 +15,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/profile_update.h"
 #include "foundry/check.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -23,6 +24,7 @@
 #include "foundry/containers.h"
 #include "foundry/services.h"
 #include "laws/modl_law_fix_up_links.h"
+#include "ledger/ki.h"
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "reckon/bcurve_ops.h"
@@ -62,32 +64,57 @@ int FitVersionOf(int v) {
   return v;
 }
 
+// The profile re-evaluated for the record before its curves are read; in
+// an edit (mode 2) the references it added or dropped are fixed up. 0, or
+// the first error.
+int RefreshProfile(FEATURE_RECORD* record, CM_profile* profile, const CRV_JOIN_feature_parms* p, int mode) {
+  const int v = p->version_mask;
+  double tols[4] = {p->string_tol, 2.0 * M_PI, 10.0, p->distance_tol};
+  if (v > 4) {
+    CMP_set_section_tolerances(profile, tols);
+    tols[0] = p->distance_tol * 0.5;
+  }
+  int added = 0, removed = 0;
+  struct Lists {
+    int* a;
+    int* r;
+    ~Lists() {
+      if (*a) KI_delist(*a);
+      if (*r) KI_delist(*r);
+    }
+  } lists{&added, &removed};
+  if (const int code = KI_crlist(KI_list_int_c, &added)) return code;
+  if (const int code = KI_crlist(KI_list_int_c, &removed)) return code;
+  int error = 0;
+  CMP_update_frec_profile(true, 0, record, profile, 0, tols, 4, added, removed, &error);
+  if (mode == 2) {
+    SKIN_edit_profile_assoc(record, added, removed);
+    if (error == 0) CMP_fix_up_links(CMP_link_relink, record, profile);
+  }
+  return error;
+}
+
 // The curves the profile's references stand for in the feature: a curve
-// snapshot for an edge, the curve itself otherwise. 0, or the first error.
+// snapshot for an edge (brought up to date from version 2), the curve
+// itself otherwise. 0, or the first error.
 int ProfileCurves(FEATURE_RECORD* record, CM_profile* profile, int v, double distance_tol,
                   std::vector<tag_t>* curves) {
-  CMP_RT_s rt{};
-  CMP_RT_init(&rt, 1);
-  struct Free {
-    CMP_RT_s* rt;
-    ~Free() { CMP_RT_free(rt); }
-  } free_rt{&rt};
-  if (const int code = CMP_RT_from_om(&rt, false, &profile, record)) return code;
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  CMP_RT_ask_curves(&rt, 0, 0, &n, tags.out());
+  const int n = OM_vask_array_length(profile, CM_profile::grefAttId);
+  const double snapshot_tols[2] = {distance_tol * 0.5, 0.0};
   for (int i = 0; i < n; ++i) {
+    const tag_t reference = OM_ask_tag_elem(profile, CM_profile::grefAttId, i);
     int error = 0;
-    const tag_t curve = CMP_ask_curve_snapshot(tags[i], record, v >= 2, v >= 2 ? distance_tol * 0.5 : -1.0, &error);
+    const tag_t curve = v >= 2 ? CMP_ask_updated_snapshot(reference, record, snapshot_tols, &error)
+                               : CMP_ask_curve_snapshot(reference, record, false, -1.0, &error);
     if (!curve) return error ? error : CRV_JOIN_ERR_join_failed;
     curves->push_back(curve);
   }
-  return 0;
+  return curves->empty() ? CRV_JOIN_ERR_join_failed : 0;
 }
 
 // The join of the method: its code and the new curve entity.
-int JoinOfMethod(const CRV_JOIN_feature_parms* p, const std::vector<tag_t>& curves, const double* tols,
-                 tag_t* curve) {
+int JoinOfMethod(FEATURE_RECORD* record, const CRV_JOIN_feature_parms* p, const std::vector<tag_t>& curves,
+                 const double* tols, int mode, tag_t* curve) {
   const int n = static_cast<int>(curves.size());
   int not_smooth = 0, code = 0;
   if (p->join_method == 3) {
@@ -104,6 +131,7 @@ int JoinOfMethod(const CRV_JOIN_feature_parms* p, const std::vector<tag_t>& curv
           bc_rebuild_a_curve(source.get(), rebuild.degree, rebuild.segments, tols[0], tols[1], &switches));
       *curve = rebuilt ? k0990c(rebuilt.get()) : 0;
       code = *curve ? 0 : 2;
+      if (*curve && mode == 2) bc_rebuild_check_status(1, "Join: Edit", switches.status, record);
     }
   } else {
     code = CRV_JOIN_create_joined_curve(n, curves.data(), p->join_method + 1, tols, curve, &not_smooth);
@@ -112,7 +140,7 @@ int JoinOfMethod(const CRV_JOIN_feature_parms* p, const std::vector<tag_t>& curv
   return code;
 }
 
-int JoinApplyBody(FEATURE_RECORD* record, int) {
+int JoinApplyBody(FEATURE_RECORD* record, int mode) {
   CRV_JOIN_feature_parms* p = JoinParmsOf(record);
   CM_profile* profile = p ? ProfileOf(p) : nullptr;
   if (!profile) return CRV_JOIN_ERR_join_failed;
@@ -120,6 +148,7 @@ int JoinApplyBody(FEATURE_RECORD* record, int) {
   // The version of the whole apply, put back at its end.
   const crv_join::FitVersion fit_scope(0);
   if (v >= 75) BSRF_crvfit_version(v);
+  if (RefreshProfile(record, profile, p, mode) != 0) return CRV_JOIN_ERR_join_failed;
   std::vector<tag_t> curves;
   if (const int code = ProfileCurves(record, profile, v, p->distance_tol, &curves)) return code;
   const double tols[2] = {p->distance_tol, p->angle_tol};
@@ -127,7 +156,7 @@ int JoinApplyBody(FEATURE_RECORD* record, int) {
   int code = 0;
   {
     crv_join::FitVersion join_version(FitVersionOf(v));
-    code = JoinOfMethod(p, curves, tols, &curve);
+    code = JoinOfMethod(record, p, curves, tols, mode, &curve);
   }
   if (code == 5 || code == 3) {
     // The string given out of order: the curves reordered into one sequence.

@@ -23,6 +23,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
@@ -173,6 +174,13 @@ TEST_F(JoinFeature, CreateAndUpdateForEveryMethod) {
       Vorn::PoolArray<char> journal(p->ask_journal_class_name());
       EXPECT_STREQ(journal.get(), "Features.JoinCurves");
       EXPECT_STREQ(p->ask_kbe_class_name(), "wb_curve_join");
+      double d = 0.0;
+      EXPECT_FALSE(p->ask_distance_tolerance_if_exists(nullptr));
+      EXPECT_TRUE(p->ask_distance_tolerance_if_exists(&d));
+      EXPECT_DOUBLE_EQ(d, 0.01);
+      EXPECT_TRUE(p->update_distance_tolerance(0.02));
+      EXPECT_DOUBLE_EQ(p->distance_tol, 0.02);
+      EXPECT_TRUE(p->update_distance_tolerance(0.01));
     }
     EXPECT_EQ(p->version_mask, 90);
     EXPECT_EQ(p->join_method, method);
@@ -282,7 +290,8 @@ TEST_F(JoinFeature, KernelFailuresLeaveThePartAsItWas) {
 }
 
 // The process that reads the part back (run by the test below): the join
-// feature and its curve came with the file, and an update joins again.
+// feature and its curve came with the file, an update joins again, and the
+// deleted feature takes its curve with it.
 TEST(JoinFeatureReadBack, InANewProcess) {
   const char* path = std::getenv(kReadBackFile);
   if (!path) GTEST_SKIP() << "run by JoinFeature.SavedAndReadBackInANewProcess";
@@ -317,6 +326,17 @@ TEST(JoinFeatureReadBack, InANewProcess) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(CRV_JOIN_ask_joined_curve(feature), curve);
   EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  // Deleted: the feature takes its output curve with it.
+  Vorn::RM_entity* entity = RM_ask_entity_of_tag(curve, 0);
+  int kernel = entity ? static_cast<int>(entity->kernelTag) : 0;
+  const int kernel_before = fixtures::holdings().kernel_entities;
+  ASSERT_EQ(CM_delete_frec(feature), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(curve));
+  EXPECT_EQ(JoinFeatureCount(part), 0);
+  logical alive = false;
+  EXPECT_FALSE(kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) << "kernel curve " << kernel;
+  EXPECT_EQ(fixtures::holdings().kernel_entities, kernel_before - (kernel ? 1 : 0));
   // The kernel geometry the file brought goes before the process ends.
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
@@ -428,6 +448,125 @@ TEST_F(JoinFeature, RuleLanguageAttributes) {
   UPDATE_log_object_to_update(made.feature);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), 30.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The profile is brought up to date before each join: from version 5 its
+// section tolerance is the string tolerance, and edges given through edge
+// references are read again after their body changed.
+TEST_F(JoinFeature, UpdateReEvaluatesTheProfile) {
+  const Made made = Create({Line(0, 0, 10, 0), Line(10, 0, 10, 10)}, 0);
+  ASSERT_EQ(made.code, 0);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(made.feature)->input_curves);
+  EXPECT_DOUBLE_EQ(profile->tolerance, 0.02) << "the string tolerance, not the chaining one of the selection";
+
+  // Two edges of a block, met at its corner (10, 0, 10).
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  Vorn::EDGE_REFERENCE* front = block.edge("top front");
+  Vorn::EDGE_REFERENCE* right = block.edge("top right");
+  ASSERT_TRUE(front && right);
+  const Made edges = Create({front->GetTag(), right->GetTag()}, 1);
+  ASSERT_EQ(edges.code, 0);
+  const tag_t curve = CRV_JOIN_ask_joined_curve(edges.feature);
+  EXPECT_NEAR(LengthOf(curve), 20.0, 1e-6);
+  // The references now resolve to the edges of a block twice as long.
+  fixtures::KernelBody longer = fixtures::make_block(20, 10, 10);
+  ASSERT_NE(longer.edge("top front"), 0);
+  ASSO_set_kv_tag_of_eref(front, longer.edge("top front"));
+  ASSO_set_kv_tag_of_eref(right, longer.edge("top right"));
+  UPDATE_log_object_to_update(edges.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(edges.feature), curve);
+  EXPECT_NEAR(LengthOf(curve), 30.0, 1e-6);
+  // An edge gone: the update fails and the curve keeps its last data.
+  ASSO_set_kv_tag_of_eref(right, 0);
+  UPDATE_log_object_to_update(edges.feature);
+  EXPECT_NE(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(curve), 30.0, 1e-6);
+  ASSERT_EQ(CM_delete_frec(edges.feature), 0);
+  UPDATE_do_delete_no_update();
+  VX_ENTITY_delete(1, &longer.body);
+}
+
+}  // namespace
+
+namespace {
+
+using Vorn::IM::Instance;
+
+// A rule instance naming the curves, the method and the three tolerances.
+Instance* JoinInstance(const std::vector<tag_t>& curves, const char* method) {
+  Instance* instance = Instance::Create("wb_curve_join");
+  instance->SetRuleValue("Join_Tolerance", Vorn::IM::NumberInstanceValue::Create(0.02));
+  instance->SetRuleValue("Distance_Tolerance", Vorn::IM::NumberInstanceValue::Create(0.01));
+  instance->SetRuleValue("Angular_Tolerance", Vorn::IM::NumberInstanceValue::Create(0.5));
+  if (!curves.empty()) {
+    auto* list = Vorn::IM::ListInstanceValue::Create();
+    for (tag_t t : curves) list->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
+    instance->SetRuleValue("Profile", list);
+  }
+  if (method) instance->SetRuleValue("Join_Method", Vorn::IM::NameInstanceValue::Create(method));
+  return instance;
+}
+
+// A feature made from a rule instance joins its curves with the named method
+// and its tolerances, and links to the instance; a refused instance raises
+// its rule error and leaves no feature.
+TEST_F(JoinFeature, CreatedFromARuleInstance) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  Instance* instance = JoinInstance({a, b}, "Spline");
+  Vorn::KLINK_joined_curve_feat* link = Vorn::KLINK_joined_curve_featFactory::klink_joined_curve_feat(instance, nullptr);
+  FEATURE_RECORD* feature = CRV_JOIN_PARMS_create_crv_join_feat_for_klink(link);
+  ASSERT_NE(feature, nullptr);
+  CRV_JOIN_feature_parms* p = ParmsOf(feature);
+  EXPECT_EQ(p->join_method, 1);
+  EXPECT_DOUBLE_EQ(p->string_tol, 0.02);
+  EXPECT_DOUBLE_EQ(p->distance_tol, 0.01);
+  EXPECT_DOUBLE_EQ(p->angle_tol, 0.5);
+  const tag_t joined = CRV_JOIN_ask_joined_curve(feature);
+  EXPECT_NEAR(LengthOf(joined), 20.0, 1e-6);
+  OM_delete_object(link);
+  // The feature's own link to an instance is of the joined-curve class.
+  Vorn::OM::Object* own = p->create_klink(instance);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(OM_is_subclass(OM_ask_object_class(own), Vorn::KLINK_joined_curve_feat::ThisClassId));
+  EXPECT_EQ(static_cast<Vorn::KLINK_feat*>(own)->ask_record(), feature);
+  OM_delete_object(own);
+  OM_delete_object(instance);
+
+  struct Case {
+    std::vector<tag_t> curves;
+    const char* method;
+    const char* text;
+  } cases[] = {
+      {{}, "Spline", "No Curve specified"},
+      {{a, b}, "Conic", "Valid out_curve_type are only POLYNOMIAL and SPLINE"},
+      {{a, b}, nullptr, "Valid out_curve_type are only POLYNOMIAL and SPLINE"},
+      {{joined}, "Spline", "Input is already a spline"},
+      {{a, Line(50, 50, 60, 50)}, "Polynomial", "Unable to create CURVE JOIN"},
+  };
+  const int features = JoinFeatureCount(part);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    Instance* refused = JoinInstance(k.curves, k.method);
+    auto* l = Vorn::KLINK_joined_curve_featFactory::klink_joined_curve_feat(refused, nullptr);
+    std::string message;
+    try {
+      CRV_JOIN_PARMS_create_crv_join_feat_for_klink(l);
+    } catch (Vorn::Error::Exception& e) {  // the refusal the creation raises
+      message = e.what();
+      e.endHandling();
+    }
+    EXPECT_NE(message.find(k.text), std::string::npos) << message;
+    EXPECT_EQ(JoinFeatureCount(part), features);
+    OM_delete_object(l);
+    OM_delete_object(refused);
+  }
+  ASSERT_EQ(CM_delete_frec(feature), 0);
+  UPDATE_do_delete_no_update();
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// Profile re-evaluation before a feature evaluates its strings: section
+// tolerances, the check that each reference still gives a curve, refreshed
+// curve snapshots, and the clean-up of references dropped from a profile.
+
+#include "featurebase/profile_update.h"
+
+#include <cmath>
+#include <vector>
+
+#include "featurebase/cmp.h"
+#include "featurebase/references.h"
+#include "foundry/om.h"
+#include "internal.h"
+#include "ledger/ki.h"
+#include "reckon/entity.h"
+
+using Vorn::CM_profile;
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+Vorn::EDGE_REFERENCE* UpdEdgeReference(tag_t tag) {
+  OM_object_t* o = tag >= (1u << 30) ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  if (!o || !OM_valid_pointer(o) || !OM_is_subclass(OM_ask_object_class(o), Vorn::EDGE_REFERENCEClassId))
+    return nullptr;
+  return static_cast<Vorn::EDGE_REFERENCE*>(o);
+}
+
+bool UpdHasCurve(tag_t tag) {
+  if (!Vorn::fb::TagIsAlive(tag)) return false;
+  OZ_CURVE_struct_s* curve = evcrvu(tag);
+  const bool has = curve != nullptr;
+  evcrvf(curve);
+  return has;
+}
+
+std::vector<tag_t> UpdListTags(int list) {
+  std::vector<tag_t> out;
+  int n = 0;
+  if (list == 0 || KI_colist(list, &n) != 0 || n <= 0) return out;
+  std::vector<int> values(static_cast<size_t>(n));
+  if (KI_gtinli(list, 1, n, values.data()) != 0) return {};
+  for (int v : values) out.push_back(static_cast<tag_t>(static_cast<unsigned>(v)));
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+void CMP_set_section_tolerances(CM_profile* profile, const double* tolerances) {
+  if (!profile || !OM_valid_pointer(profile) || !tolerances) return;
+  const double t = tolerances[0];
+  if (!(t >= 0.0) || !std::isfinite(t) || profile->tolerance == t) return;
+  OM_set_real(profile, CM_profile::toleranceAttId, t);
+}
+
+int CMP_update_frec_profile(logical, int, FEATURE_RECORD*, CM_profile* profile, int, const double*, int, int, int,
+                            int* error) {
+  int code = 0;
+  const int n = profile && OM_valid_pointer(profile) ? OM_vask_array_length(profile, CM_profile::grefAttId) : 0;
+  if (n <= 0) code = CMP_ERR_no_profile;
+  for (int i = 0; i < n && code == 0; ++i) {
+    const tag_t ref = OM_ask_tag_elem(profile, CM_profile::grefAttId, i);
+    if (Vorn::EDGE_REFERENCE* eref = UpdEdgeReference(ref)) {
+      if (CMP_ask_edge_of_eref(eref) == 0) code = CMP_ERR_not_a_curve;
+    } else if (!UpdHasCurve(ref)) {
+      code = CMP_ERR_not_a_curve;
+    }
+  }
+  if (error) *error = code;
+  return code;
+}
+
+tag_t CMP_ask_updated_snapshot(tag_t reference, FEATURE_RECORD* record, const double*, int* result) {
+  if (result) *result = 0;
+  if (Vorn::EDGE_REFERENCE* eref = UpdEdgeReference(reference)) {
+    const int code = CMP_create_snapshot(eref, record, true);
+    const tag_t curve = code == 0 ? EREF_find_curve_snapshot(eref, record) : 0;
+    if (curve == 0 && result) *result = code ? code : FEATBASE_ERR_no_edge;
+    return curve;
+  }
+  if (UpdHasCurve(reference)) return reference;
+  if (result) *result = CMP_ERR_not_a_curve;
+  return 0;
+}
+
+void SKIN_edit_profile_assoc(FEATURE_RECORD* record, int, int list2) {
+  for (tag_t t : UpdListTags(list2))
+    if (Vorn::EDGE_REFERENCE* eref = UpdEdgeReference(t)) CMP_delete_snapshot(eref, record);
+}
+
+}  // extern "C"
