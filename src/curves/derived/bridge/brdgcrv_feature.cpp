@@ -18,6 +18,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/so_parents.h"
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -455,8 +456,36 @@ void replace_parms_class(FEATURE_RECORD* feature, int class_id) {
   OM_delete_object(old);
 }
 
+// The feature the symmetry object comes from: a datum plane's own feature;
+// for a direction or axis, the latest in the history of the records its
+// chain hangs on. Null when it has none.
+namespace {
+FEATURE_RECORD* symmetry_feature(tag_t object, int kind, FEATURE_RECORD* asking) {
+  FEATURE_RECORD* latest = feature_of_entity(BRDGCRV_get_rm_tag_from_om_tag(object));
+  if (kind != 1) return latest;
+  Vorn::OM::Set* set = OM_create_tag_set();
+  if (SO_ask_parent_frecs_1(object, false, asking, set) == 0) {
+    int count = 0;
+    OM_object_t** members = nullptr;
+    OM_flatten_set(set, &count, &members);
+    for (int i = 0; i < count; ++i) {
+      auto* f = static_cast<FEATURE_RECORD*>(static_cast<Vorn::OM::Object*>(members[i]));
+      if (f != asking && (!latest || FREC_sort_frecs(latest, f) == -1)) latest = f;
+    }
+    SM_free(members);
+  }
+  OM_delete_object(set);
+  return latest == asking ? nullptr : latest;
+}
+}  // namespace
+
 int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   if (rec->version < 50) return BRDGCRV_ERR_read;
+  // An edit may not make the bridge depend on a symmetry object made after
+  // it; checked before anything is changed.
+  if (mode == 2 && rec->symmetry_kind && rec->symmetry_object)
+    if (FEATURE_RECORD* later = symmetry_feature(rec->symmetry_object, rec->symmetry_kind, feature))
+      if (FREC_sort_frecs(feature, later) == -1) return BRDGCRV_ERR_order;
   if (mode == 2 && !is_class(FREC_ask_parms(feature), class_of_method_type(rec->method_type)))
     replace_parms_class(feature, class_of_method_type(rec->method_type));
   BRIDGECRV_feature_parms* p = parms_of(feature);
