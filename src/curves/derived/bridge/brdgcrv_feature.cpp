@@ -20,6 +20,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/so_parents.h"
 #include "foundry/containers.h"
+#include "laws/modl_refit.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -34,6 +35,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_fit.h"
+#include "reckon/rebuild.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
@@ -207,6 +209,8 @@ int Apply(FEATURE_RECORD* feature, int mode, int, int, Vorn::OM::Set*) {
     OM_set_tag(p, BRIDGECRV_feature_parms::bridge_curveAttId, rec->curve_entity);
     link_curve(rec->curve_entity, feature);
   }
+  // An edit of a rebuilt bridge reports how the rebuild went.
+  if (mode == 2 && rec->output_type == 2) bc_rebuild_check_status(1, "Bridge Curve: Edit", 0, feature);
   return 0;
 }
 
@@ -560,6 +564,10 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   }
   OM_set_tag(p, BRIDGECRV_feature_parms::face_collectorAttId, rec->face_collector);
   OM_set_int(p, BRIDGECRV_feature_parms::out_quintic_typeAttId, rec->output_type);
+  if (rec->output_type == 2) {
+    Vorn::FEATURE_CURVE_PARMS* base = p;
+    bc_rebuild_set_parm(bc_rebuild_option_data_s{rec->rebuild_degree, rec->rebuild_segments}, &base);
+  }
   OM_set_int(p, BRIDGECRV_feature_parms::min_rad_typeAttId, rec->min_radius_type);
   if (rec->min_radius_type) {
     if (rec->exp_min_radius)
@@ -708,6 +716,13 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
   }
   rec->face_collector = p->face_collector;
   rec->output_type = p->out_quintic_type;
+  if (rec->output_type == 2) {
+    bc_rebuild_option_data_s options{rec->rebuild_degree, rec->rebuild_segments};
+    if (bc_rebuild_ask_parm(&options, p) == 0) {
+      rec->rebuild_degree = options.degree;
+      rec->rebuild_segments = options.segments;
+    }
+  }
   return result;
 }
 
