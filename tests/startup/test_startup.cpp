@@ -467,7 +467,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 81) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 83) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -509,9 +509,12 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  intersection point of the front right edge with the datum plane z = 20: (100, 0, 20), 4 axes"),
            std::string("curve length: the line (0, -20, 60) to (100, -20, 60), 100 mm extended at its end to a "
                        "total of 150 mm: (0, -20, 60) to (150, -20, 60), 150 mm"),
-           "saved: " + file.string() + ": 115 objects and the kernel entities they name",
-           std::string("read back in a second process:\n  read: 115 objects (1 part, 11 feature records, 8 datum "
-                       "planes, 14 datum axes, 4 expression) and "),
+           std::string("bridge curve feature: from the end of the line (0, -40, 80) to (50, -40, 80) to the start "
+                       "of the line (100, 0, 80) to (100, 50, 80), tangent at both: from (50, -40, 80) to (100, 0, "
+                       "80)"),
+           "saved: " + file.string() + ": 124 objects and the kernel entities they name",
+           std::string("read back in a second process:\n  read: 124 objects (1 part, 12 feature records, 8 datum "
+                       "planes, 14 datum axes, 8 expression) and "),
            std::string("  path datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "
                        "intersection point at (100, 0, 20)"),
            std::string("  edit: p0 = 55 (was 40)"),
@@ -520,6 +523,8 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 95.000000)"),
            std::string("  curve length read: (0, -20, 60) to (150, -20, 60), 150 mm; total edited to 180 mm, "
                        "updated: (0, -20, 60) to (180, -20, 60), 180 mm"),
+           std::string("  bridge curve read: from (50, -40, 80) to (100, 0, 80); start moved to 50% of the first "
+                       "line, updated: from (25, -40, 80) to (100, 0, 80)"),
            std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
            std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
            std::string("  circular blend between the top front and top right edges: radius 8, contact points "

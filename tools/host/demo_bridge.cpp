@@ -4,19 +4,28 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "curves/derived/bridge_curve.h"
 #include "docutil/shortest_path_curves.h"
+#include "document/es.h"
+#include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/feature_record.h"
 #include "host_support.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 
 namespace {
 
 using InitFn = void (*)(BRDGCRV_s*);
 using CreateFn = int (*)(BRDGCRV_s*, int);
 using CleanFn = void (*)(BRDGCRV_s*);
+using CreateFrecFn = int (*)(BRDGCRV_s*);
 
 tag_t line(const double a[3], const double b[3]) {
   OZ_CURVE_struct_s* c = EVC_create_line(a, b);
@@ -37,7 +46,70 @@ void tangent(const OZ_CURVE_struct_s* c, double t, double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = d[3 + i] / n;
 }
 
+// "from (x0, y0, z0) to (x1, y1, z1)" of the feature's bridge curve.
+std::string bridgeEnds(Vorn::FEATURE_RECORD* record) {
+  OM_object_t* parms = FREC_ask_parms(record);
+  const tag_t curve = OM_ask_tag(parms, host::attribute(OM_ask_object_class(parms), "bridge_curve"));
+  OZ_CURVE_struct_s* c = curve ? evcrvu(curve) : nullptr;
+  if (!c) host::fail("the bridge curve of the feature", 1);
+  double lim[2], a[3], b[3];
+  evcrvp(c, lim);
+  evcrve(c, 0, lim[0], a);
+  evcrve(c, 0, lim[1], b);
+  evcrvf(c);
+  return "from " + host::vec(a) + " to " + host::vec(b);
+}
+
 }  // namespace
+
+void dropBridgeFeature(Vorn::FEATURE_RECORD* record) {
+  OM_object_t* parms = FREC_ask_parms(record);
+  const tag_t curve = OM_ask_tag(parms, host::attribute(OM_ask_object_class(parms), "bridge_curve"));
+  host::check("deleting the bridge curve feature", CM_delete_frec(record));
+  if (curve) UPDATE_log_entity_to_delete(curve);
+  host::check("the update after deleting the bridge", UPDATE_do_update());
+}
+
+Vorn::FEATURE_RECORD* buildBridgeFeature(void* library, tag_t part) {
+  const double ends[2][6] = {{0, -40, 80, 50, -40, 80}, {100, 0, 80, 100, 50, 80}};
+  tag_t lines[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) host::check("a line to bridge", ES_create_line_in_part(part, ends[i], &lines[i]));
+  BRDGCRV_s rec;
+  host::symbol<InitFn>(library, "BRDGCRV_init_brdg_data")(&rec);
+  rec.end_object[0] = lines[0];
+  rec.end_object[1] = lines[1];
+  std::strcpy(rec.match_u_text[0], "100");  // the end of the first line
+  std::strcpy(rec.match_u_text[1], "0");    // the start of the second
+  rec.method_type = BRDGCRV_TANG_ENDS;
+  rec.output_type = 0;
+  const int code = host::symbol<CreateFrecFn>(library, "BRDGCRV_create_frec")(&rec);
+  Vorn::FEATURE_RECORD* record = rec.frec;
+  host::symbol<CleanFn>(library, "BRDGCRV_clean_brdg")(&rec);
+  host::check("the bridge curve feature", code);
+  std::printf("bridge curve feature: from the end of the line (0, -40, 80) to (50, -40, 80) to the start of the "
+              "line (100, 0, 80) to (100, 50, 80), tangent at both: %s\n",
+              bridgeEnds(record).c_str());
+  return record;
+}
+
+void readBridgeFeature(const std::vector<OM_object_t*>& objects) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  for (OM_object_t* o : objects)
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId))
+      if (const char* t = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o)); t && std::string(t) == "BRIDGE_CURVE")
+        record = static_cast<Vorn::FEATURE_RECORD*>(o);
+  if (!record) host::fail("the bridge curve feature of the part read back", 1);
+  const std::string before = bridgeEnds(record);
+  OM_object_t* parms = FREC_ask_parms(record);
+  auto* start = static_cast<EXP_expression_t*>(
+      OM_ask_pointer(parms, host::attribute(OM_ask_object_class(parms), "matchparm1_exp")));
+  if (!start) host::fail("the bridge's start position read back", 1);
+  host::check("editing the bridge's start position", EXP_edit_exp(0, start, "50"));
+  host::check("the update", UPDATE_do_update());
+  std::printf("  bridge curve read: %s; start moved to 50%% of the first line, updated: %s\n", before.c_str(),
+              bridgeEnds(record).c_str());
+  dropBridgeFeature(record);
+}
 
 int runDemoBridge(void* library) {
   try {

@@ -37,6 +37,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 #include "host_support.h"
+#include "demo_bridge.h"
 #include "demo_length.h"
 #include "demo_path_datums.h"
 
@@ -308,6 +309,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
 
   buildPathDatums(library, part, edges);
   buildCurveLength(library, part);
+  FEATURE_RECORD* bridge = buildBridgeFeature(library, part);
 
   // 5. The offset edited, then the update.
   editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40", "");
@@ -319,6 +321,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
   std::printf("saved: %s: %zu objects and the kernel entities they name; %d kernel entities in this process\n",
               partFile.c_str(), Vorn::OM::FileObjects(file).size(), VXP_entity_count());
   dumpState(dumpDir, "saved.txt", file);
+  dropBridgeFeature(bridge);
 }
 
 // The first object of the class (or a subclass) that passes the test, or null.
@@ -367,6 +370,7 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   std::printf("  listing window, the offset datum plane:\n");
   for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
   readCurveLength(library, objects);
+  readBridgeFeature(objects);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/so_parents.h"
 #include "foundry/containers.h"
+#include "laws/modl_refit.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -33,6 +35,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_fit.h"
+#include "reckon/rebuild.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
@@ -206,6 +209,8 @@ int Apply(FEATURE_RECORD* feature, int mode, int, int, Vorn::OM::Set*) {
     OM_set_tag(p, BRIDGECRV_feature_parms::bridge_curveAttId, rec->curve_entity);
     link_curve(rec->curve_entity, feature);
   }
+  // An edit of a rebuilt bridge reports how the rebuild went.
+  if (mode == 2 && rec->output_type == 2) bc_rebuild_check_status(1, "Bridge Curve: Edit", 0, feature);
   return 0;
 }
 
@@ -455,8 +460,36 @@ void replace_parms_class(FEATURE_RECORD* feature, int class_id) {
   OM_delete_object(old);
 }
 
+// The feature the symmetry object comes from: a datum plane's own feature;
+// for a direction or axis, the latest in the history of the records its
+// chain hangs on. Null when it has none.
+namespace {
+FEATURE_RECORD* symmetry_feature(tag_t object, int kind, FEATURE_RECORD* asking) {
+  FEATURE_RECORD* latest = feature_of_entity(BRDGCRV_get_rm_tag_from_om_tag(object));
+  if (kind != 1) return latest;
+  Vorn::OM::Set* set = OM_create_tag_set();
+  if (SO_ask_parent_frecs_1(object, false, asking, set) == 0) {
+    int count = 0;
+    OM_object_t** members = nullptr;
+    OM_flatten_set(set, &count, &members);
+    for (int i = 0; i < count; ++i) {
+      auto* f = static_cast<FEATURE_RECORD*>(static_cast<Vorn::OM::Object*>(members[i]));
+      if (f != asking && (!latest || FREC_sort_frecs(latest, f) == -1)) latest = f;
+    }
+    SM_free(members);
+  }
+  OM_delete_object(set);
+  return latest == asking ? nullptr : latest;
+}
+}  // namespace
+
 int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   if (rec->version < 50) return BRDGCRV_ERR_read;
+  // An edit may not make the bridge depend on a symmetry object made after
+  // it; checked before anything is changed.
+  if (mode == 2 && rec->symmetry_kind && rec->symmetry_object)
+    if (FEATURE_RECORD* later = symmetry_feature(rec->symmetry_object, rec->symmetry_kind, feature))
+      if (FREC_sort_frecs(feature, later) == -1) return BRDGCRV_ERR_order;
   if (mode == 2 && !is_class(FREC_ask_parms(feature), class_of_method_type(rec->method_type)))
     replace_parms_class(feature, class_of_method_type(rec->method_type));
   BRIDGECRV_feature_parms* p = parms_of(feature);
@@ -531,6 +564,10 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   }
   OM_set_tag(p, BRIDGECRV_feature_parms::face_collectorAttId, rec->face_collector);
   OM_set_int(p, BRIDGECRV_feature_parms::out_quintic_typeAttId, rec->output_type);
+  if (rec->output_type == 2) {
+    Vorn::FEATURE_CURVE_PARMS* base = p;
+    bc_rebuild_set_parm(bc_rebuild_option_data_s{rec->rebuild_degree, rec->rebuild_segments}, &base);
+  }
   OM_set_int(p, BRIDGECRV_feature_parms::min_rad_typeAttId, rec->min_radius_type);
   if (rec->min_radius_type) {
     if (rec->exp_min_radius)
@@ -679,6 +716,13 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
   }
   rec->face_collector = p->face_collector;
   rec->output_type = p->out_quintic_type;
+  if (rec->output_type == 2) {
+    bc_rebuild_option_data_s options{rec->rebuild_degree, rec->rebuild_segments};
+    if (bc_rebuild_ask_parm(&options, p) == 0) {
+      rec->rebuild_degree = options.degree;
+      rec->rebuild_segments = options.segments;
+    }
+  }
   return result;
 }
 

@@ -31,6 +31,7 @@
 #include "featurebase/fmi.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
+#include "laws/modl_refit.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "kernel_faults.h"
@@ -42,6 +43,7 @@
 #include "vorn/BRIDGECRV_feature_parms.h"
 #include "vorn/BRIDGECRV_tang_ends_parms.h"
 #include "vorn/BRIDGECRV_tang_peak_parms.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 
 namespace {
 
@@ -289,6 +291,92 @@ TEST_F(BridgeFeature, KernelFaultsLeaveNoHalfMadeFeature) {
       },
       "bridge");
   EXPECT_GT(failed, 0);
+}
+
+// A rebuilt output keeps its degree and segment limits as the curve
+// feature's rebuild options: they are read back for the next update and an
+// edit can change them.
+TEST_F(BridgeFeature, RebuildOptionsAreStoredAndReadBack) {
+  FeatureBridge b;
+  Fill(b);
+  b->output_type = 2;
+  b->rebuild_degree = 4;
+  b->rebuild_segments = 3;
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  bc_rebuild_option_data_s options{0, 0};
+  ASSERT_EQ(bc_rebuild_ask_parm(&options, Parms(f)), 0);
+  EXPECT_EQ(options.degree, 4);
+  EXPECT_EQ(options.segments, 3);
+
+  FeatureBridge edit;
+  ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
+  EXPECT_EQ(edit->output_type, 2);
+  EXPECT_EQ(edit->rebuild_degree, 4);
+  EXPECT_EQ(edit->rebuild_segments, 3);
+  edit->frec = f;
+  edit->rebuild_degree = 5;
+  ASSERT_EQ(BRDGCRV_update_frec(edit.get()), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(bc_rebuild_ask_parm(&options, Parms(f)), 0);
+  EXPECT_EQ(options.degree, 5);
+  EXPECT_EQ(options.segments, 3);
+  double a[6], e[6];
+  CurveEnds(f, a, e);
+  const double p0[3] = {10, 0, 0}, p1[3] = {30, 10, 0};
+  EXPECT_LT(distance(a, p0), 1e-6);
+  EXPECT_LT(distance(e, p1), 1e-6);
+
+  // Without a rebuild the options are neither stored nor read.
+  FeatureBridge plain;
+  Fill(plain);
+  Vorn::FEATURE_RECORD* g = Create(plain);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(bc_rebuild_ask_parm(&options, Parms(g)), 2);
+}
+
+// A bridge to its mirror plane (it ends on the plane): its edit may name a plane made
+// before it but not one made after it (refused with nothing changed).
+TEST_F(BridgeFeature, SymmetryObjectMustComeBeforeTheBridge) {
+  const double o[3] = {20, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  Vorn::FEATURE_RECORD* before =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(before, nullptr);
+  const tag_t earlier = FREC_ask_body_eid_p(before);
+  FeatureBridge b;
+  Fill(b);
+  b->end_object[1] = 0;
+  b->symmetry_object = earlier;
+  b->symmetry_kind = 2;
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Parms(f)->reference_point2, earlier);
+  double a[6], e[6];
+  CurveEnds(f, a, e);
+  EXPECT_LT(distance(e, o), 1e-9);
+
+  const double o2[3] = {25, 0, 0};
+  Vorn::FEATURE_RECORD* after =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o2, frame);
+  ASSERT_NE(after, nullptr);
+  const tag_t later = FREC_ask_body_eid_p(after);
+  struct Case {
+    tag_t plane;
+    int code;
+  } const cases[] = {{later, BRDGCRV_ERR_order}, {earlier, 0}};
+  for (const Case& c : cases) {
+    FeatureBridge edit;
+    ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
+    EXPECT_EQ(edit->symmetry_kind, 2);
+    EXPECT_EQ(edit->symmetry_object, earlier);
+    edit->frec = f;
+    edit->symmetry_object = c.plane;
+    EXPECT_EQ(BRDGCRV_update_frec(edit.get()), c.code);
+    EXPECT_EQ(Parms(f)->reference_point2, earlier);
+  }
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  CurveEnds(f, a, e);
+  EXPECT_LT(distance(e, o), 1e-9);
 }
 
 }  // namespace
