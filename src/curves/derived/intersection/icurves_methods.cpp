@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "curves/icurves_data.h"
@@ -224,8 +223,10 @@ int IcurvesReadSet(FEATURE_RECORD* record, ICURVES_parms* p, int set, IcurvesUpd
         if (const tag_t plane = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o))) planes.push_back(plane);
     for (tag_t plane : IcurvesTagsOf(p, IcurvesSetOf(set).planes))
       if (plane) planes.push_back(plane);
-    std::sort(planes.begin(), planes.end());
-    planes.erase(std::unique(planes.begin(), planes.end()), planes.end());
+    // Ascending, each plane once (on the raw array: no iterator templates).
+    tag_t* first = planes.data();
+    std::sort(first, first + planes.size());
+    planes.resize(static_cast<size_t>(std::unique(first, first + planes.size()) - first));
   }
   const bool plane_set = type == ICURVES_datum_planes || type == ICURVES_planes;
   const int count = static_cast<int>(plane_set ? planes.size() : entities.size());
@@ -306,6 +307,12 @@ struct IcurvesComputed {
   }
 };
 
+bool IcurvesHolds(const std::vector<tag_t>& tags, tag_t t) {
+  for (tag_t held : tags)
+    if (held == t) return true;
+  return false;
+}
+
 // The computed curves as curve entities of the work part: a free kernel
 // curve is copied into one and goes. Raises when the part refuses it.
 void IcurvesMakePartCurves(IcurvesComputed* made) {
@@ -346,25 +353,32 @@ std::vector<tag_t> IcurvesMatchCurves(ICURVES_parms* p, const IcurvesComputed& m
   std::vector<bool> matched(n, false);
   std::vector<tag_t> used;
   auto is_previous = [&](tag_t t) {
-    return t && RM_is_entity(t) && std::find(previous.begin(), previous.end(), t) != previous.end() &&
-           std::find(used.begin(), used.end(), t) == used.end();
+    return t && RM_is_entity(t) && IcurvesHolds(previous, t) && !IcurvesHolds(used, t);
   };
   if (TRACK_table_exists(p)) {
-    std::map<IcurvesKey, std::vector<int>> by_key;
+    // The distinct keys in curve order, with the curves of each.
     std::vector<IcurvesKey> order;
+    std::vector<std::vector<int>> members;
     for (int i = 0; i < n; ++i) {
-      if (!by_key.count(keys[i])) order.push_back(keys[i]);
-      by_key[keys[i]].push_back(i);
+      size_t at = 0;
+      while (at < order.size() && order[at] != keys[i]) ++at;
+      if (at == order.size()) {
+        order.push_back(keys[i]);
+        members.emplace_back();
+      }
+      members[at].push_back(i);
     }
-    for (const IcurvesKey& key : order) {
+    for (size_t g = 0; g < order.size(); ++g) {
+      const IcurvesKey& key = order[g];
+      const std::vector<int>& of_key = members[g];
       const tag_t k[2] = {key.first, key.second};
       int count = 0;
       Vorn::PoolArray<tag_t> tracked;
       TRACK_ask_tracked_tags(p, 2, k, &count, tracked.out());
       size_t j = 0;
-      for (int t = 0; t < count && j < by_key[key].size(); ++t) {
+      for (int t = 0; t < count && j < of_key.size(); ++t) {
         if (!is_previous(tracked[t])) continue;
-        const int i = by_key[key][j++];
+        const int i = of_key[j++];
         result[i] = IcurvesTakeOver(tracked[t], result[i]);
         matched[i] = result[i] == tracked[t];
         if (matched[i]) used.push_back(tracked[t]);
@@ -421,7 +435,7 @@ int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   const std::vector<tag_t> result = IcurvesMatchCurves(p, made, keys, previous);
   made.handed = true;
   for (tag_t old : previous) {
-    if (std::find(result.begin(), result.end(), old) != result.end()) continue;
+    if (IcurvesHolds(result, old)) continue;
     if (mode == 999) {
       RM_set_sleep_state(old, true);
       continue;
@@ -600,7 +614,7 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     tag_t* array = nullptr;
     if (!entities.empty()) {
       array = static_cast<tag_t*>(SM_alloc(entities.size() * sizeof(tag_t)));
-      std::copy(entities.begin(), entities.end(), array);
+      for (size_t i = 0; i < entities.size(); ++i) array[i] = entities[i];
     }
     (set == 1 ? data->count_1 : data->count_2) = static_cast<int>(entities.size());
     (set == 1 ? data->entities_1 : data->entities_2) = array;
@@ -627,7 +641,7 @@ int ICURVES_ask_developed_curves(FEATURE_RECORD* record, int* count, tag_t** cur
   const std::vector<tag_t> out = IcurvesDevelopedCurves(p);
   if (out.empty()) return 0;
   *curves = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));
-  std::copy(out.begin(), out.end(), *curves);
+  for (size_t i = 0; i < out.size(); ++i) (*curves)[i] = out[i];
   *count = static_cast<int>(out.size());
   return 0;
 }
