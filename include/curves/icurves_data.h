@@ -13,6 +13,7 @@
 
 namespace Vorn {
 class CM_reference;
+class FEATURE_RECORD;
 }
 
 extern "C" {
@@ -116,5 +117,25 @@ BRENFOLD_API void ICURVES_create_icurves(ICURVES_update_data_t* data, int* count
 // The curves where two kernel bodies meet, through the body-body road; the
 // tolerance in part units. Raises as above.
 BRENFOLD_API void ICURVES_body_body_simple(int body1, int body2, double tolerance, int* count, unsigned** curves);
+
+// The intersection curves feature. Creation and edit run under an undo mark:
+// a failure leaves the part as it was and answers the first code.
+// ICURVES_create_feature makes, applies and updates a new feature;
+// ICURVES_update_feature replaces its inputs and queues it for update;
+// ICURVES_read_parms fills the record from a feature (its entity arrays are
+// the caller's, SM_free). ICURVES_ask_developed_curves: the non-null output
+// curves in order, a caller-freed array, null for none.
+BRENFOLD_API int ICURVES_create_feature(ICURVES_data_t* data, tag_t* feature);
+BRENFOLD_API int ICURVES_update_feature(ICURVES_data_t* data, tag_t feature);
+BRENFOLD_API int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data);
+BRENFOLD_API int ICURVES_ask_collectors(tag_t feature, tag_t collectors[2]);
+BRENFOLD_API int ICURVES_ask_developed_curves(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
+// 0 for a feature with curves; ICURVES_ERR_no_intersection without;
+// ICURVES_ERR_two_datum_planes, its parameters removed, between two datum
+// planes.
+BRENFOLD_API int ICURVES_validate_frec(Vorn::FEATURE_RECORD* record);
+// Unlinks and forgets the output curves; 0.
+BRENFOLD_API int ICURVES_remove_parms(Vorn::FEATURE_RECORD* record);
+BRENFOLD_API void ICURVES_init_method(void);
 
 }  // extern "C"

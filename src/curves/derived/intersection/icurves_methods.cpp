@@ -1,0 +1,703 @@
+// The intersection curves feature: its creation, edit and read record, the
+// load of its inputs, and the feature methods; its update recomputes the
+// curves and keeps the tag of every curve whose pair of inputs still meets,
+// pair by pair in the order of the tracking table.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "curves/icurves_data.h"
+#include "browsetree/partnav.h"
+#include "docutil/px.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/bref.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/ref_queries.h"
+#include "featurebase/references.h"
+#include "featurebase/track_tables.h"
+#include "foundry/containers.h"
+#include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/services.h"
+#include "ledger/undo.h"
+#include "numerics/vec3.h"
+#include "docutil/curve_entity.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/plane.h"
+#include "visual/display.h"
+#include "vxengine/vx.h"
+#include "vorn/ICURVES_parms.h"
+
+using Vorn::FEATURE_RECORD;
+using Vorn::ICURVES_parms;
+
+namespace {
+
+constexpr const char* kIcurvesMethodsSource = "icurves_methods";
+constexpr double kIcurvesMinTolerance = 1e-10;
+
+ICURVES_parms* IcurvesParmsOf(FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), ICURVES_parms::ThisClassId) ? static_cast<ICURVES_parms*>(p)
+                                                                            : nullptr;
+}
+
+// The attributes of one set.
+struct IcurvesSetAttributes {
+  Vorn::OM::AttributeId type, frefs, bref, planes, collector;
+  int newer_code;
+};
+const IcurvesSetAttributes& IcurvesSetOf(int set) {
+  static const IcurvesSetAttributes one{ICURVES_parms::ents1_typeAttId, ICURVES_parms::frefs1AttId,
+                                 ICURVES_parms::bref1AttId, ICURVES_parms::plane1AttId,
+                                 ICURVES_parms::face_collector1AttId, ICURVES_ERR_set1_newer};
+  static const IcurvesSetAttributes two{ICURVES_parms::ents2_typeAttId, ICURVES_parms::frefs2AttId,
+                                 ICURVES_parms::bref2AttId, ICURVES_parms::plane2AttId,
+                                 ICURVES_parms::face_collector2AttId, ICURVES_ERR_set2_newer};
+  return set == 1 ? one : two;
+}
+
+Vorn::OM::Object* IcurvesBrefOf(ICURVES_parms* p, int set) { return set == 1 ? p->bref1 : p->bref2; }
+tag_t IcurvesCollectorOf(ICURVES_parms* p, int set) { return set == 1 ? p->face_collector1 : p->face_collector2; }
+
+std::vector<OM_object_t*> IcurvesPointersOf(ICURVES_parms* p, Vorn::OM::AttributeId attribute) {
+  std::vector<OM_object_t*> out;
+  const int n = OM_vask_array_length(p, attribute);
+  for (int i = 0; i < n; ++i) out.push_back(OM_ask_pointer_elem(p, attribute, i));
+  return out;
+}
+
+std::vector<tag_t> IcurvesTagsOf(ICURVES_parms* p, Vorn::OM::AttributeId attribute) {
+  std::vector<tag_t> out;
+  const int n = OM_vask_array_length(p, attribute);
+  for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(p, attribute, i));
+  return out;
+}
+
+void IcurvesAppendPointer(ICURVES_parms* p, Vorn::OM::AttributeId attribute, OM_object_t* value) {
+  const int n = OM_vask_array_length(p, attribute);
+  OM_set_array_length(p, attribute, n + 1);
+  OM_set_pointer_elem(p, attribute, n, value);
+}
+
+void IcurvesAppendTag(ICURVES_parms* p, Vorn::OM::AttributeId attribute, tag_t value) {
+  const int n = OM_vask_array_length(p, attribute);
+  OM_set_array_length(p, attribute, n + 1);
+  OM_set_tag_elem(p, attribute, n, value);
+}
+
+// A later input than the feature: the creating feature of the entity comes
+// after it in the history.
+bool IcurvesIsNewer(FEATURE_RECORD* input, int stamp) {
+  return input && stamp > 0 && FREC_search_greater_time_stamp(input, stamp);
+}
+
+// Stores the set's type and its references.
+int IcurvesLoadInputSet(FEATURE_RECORD* record, int set, int type, int count, const tag_t* entities) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  const IcurvesSetAttributes& a = IcurvesSetOf(set);
+  const int stamp = FREC_ask_time_stamp(record);
+  OM_set_int(p, a.type, type);
+  if (type == ICURVES_datum_planes) {
+    if (count > 0 && entities[0]) {
+      if (IcurvesIsNewer(frec_by_eid(entities[0]), stamp)) return a.newer_code;
+      OM_set_array_length(p, a.frefs, 0);
+      if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_dplane(entities[0]))
+        IcurvesAppendPointer(p, a.frefs, fref);
+      else  // a datum plane of no datum feature is held itself
+        IcurvesAppendTag(p, a.planes, entities[0]);
+    }
+  } else if (type == ICURVES_bodies) {
+    if (count > 0 && entities[0]) {
+      OM_object_t* bref = BREF_ask_bref_of_eidbody(entities[0]);
+      if (!bref) {
+        // Without a body reference the body's faces stand for it.
+        const int body = static_cast<int>(ES_solid_ask_kernvex_tag(entities[0]));
+        int n = 0;
+        Vorn::PoolArray<int> faces;
+        if (!body || VX_BODY_ask_faces(body, &n, faces.out()) != 0 || n == 0) return ICURVES_ERR_no_usable_input;
+        OM_set_int(p, a.type, ICURVES_faces);
+        for (int i = 0; i < n; ++i)
+          if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces[i])) IcurvesAppendPointer(p, a.frefs, fref);
+        return 0;
+      }
+      if (IcurvesIsNewer(BREF_ask_root_frec_of_bref(bref), stamp)) return a.newer_code;
+      Vorn::OM::SetReferencedObject(p, a.bref, bref);
+      if (!IcurvesCollectorOf(p, set)) BREF_add_usedby_frec_to_bref(bref, record);
+    }
+  } else if (type == ICURVES_faces) {
+    for (int i = 0; i < count; ++i) {
+      Vorn::CM_reference* ref = nullptr;
+      const tag_t kernel = entities[i] ? ES_solid_ask_kernvex_tag(entities[i]) : 0;
+      if (kernel) ref = FREF_ask_fref_of_face(static_cast<int>(kernel));
+      if (!ref && entities[i]) ref = ASSO_lookup_into_eid_ref_map(entities[i]);
+      if (!ref) continue;
+      if (IcurvesIsNewer(FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(ref)), stamp)) return a.newer_code;
+      IcurvesAppendPointer(p, a.frefs, ref);
+    }
+  }
+  return 0;
+}
+
+// Empties the inputs of a set; its planes are logged for deletion.
+void IcurvesClearInputSet(FEATURE_RECORD* record, int set) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  const IcurvesSetAttributes& a = IcurvesSetOf(set);
+  OM_set_array_length(p, a.frefs, 0);
+  for (tag_t plane : IcurvesTagsOf(p, a.planes))
+    if (plane) UPDATE_log_entity_to_delete(plane);
+  OM_set_array_length(p, a.planes, 0);
+  if (OM_object_t* bref = IcurvesBrefOf(p, set)) {
+    BREF_remove_usedby_frec_of_bref(bref, record);
+    Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+  }
+}
+
+int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  const double tolerance = std::fabs(data->distance_tolerance);
+  if (!(tolerance > kIcurvesMinTolerance)) return ICURVES_ERR_bad_tolerance;
+  if (data->type_1 < 0 || data->type_1 > ICURVES_planes || data->type_2 < 0 || data->type_2 > ICURVES_planes)
+    return ICURVES_ERR_no_usable_input;
+  OM_set_real(p, ICURVES_parms::wbtolAttId, tolerance);
+  const tag_t old_collectors[2] = {p->face_collector1, p->face_collector2};
+  const tag_t collectors[2] = {data->collector_1, data->collector_2};
+  for (int set = 1; set <= 2; ++set) {
+    const int type = set == 1 ? data->type_1 : data->type_2;
+    const int count = collectors[set - 1] ? 0 : (set == 1 ? data->count_1 : data->count_2);
+    const tag_t* entities = set == 1 ? data->entities_1 : data->entities_2;
+    if (const int code = IcurvesLoadInputSet(record, set, type, count, entities)) return code;
+    if (type == ICURVES_datum_planes || type == ICURVES_planes)
+      for (int i = 0; i < count; ++i)
+        if (entities[i] && RM_is_object(entities[i]) &&
+            OM_is_subclass(OM_ask_object_class(TAG_ask_pointer_of_tag(entities[i])), Vorn::PLANEClassId))
+          IcurvesAppendTag(p, IcurvesSetOf(set).planes, entities[i]);
+  }
+  OM_set_int(p, ICURVES_parms::out_quintic_typeAttId, data->refit_method);
+  for (int set = 1; set <= 2; ++set) {
+    Vorn::OM::SetReferencedObject(p, IcurvesSetOf(set).collector, collectors[set - 1]);
+    const tag_t old = old_collectors[set - 1];
+    if (old && old != collectors[0] && old != collectors[1]) UPDATE_log_entity_to_delete(old);
+  }
+  OM__log(p);
+  p->m_angleTolerance = data->angle_tolerance;
+  p->m_useTolForImprint = data->use_tolerance_for_imprint;
+  return 0;
+}
+
+// The update record of the feature; its arrays are held by the vectors.
+struct IcurvesUpdateInput {
+  ICURVES_update_data_t data{};
+  std::vector<int> entities[2];
+  std::vector<tag_t> planes[2];
+};
+
+int IcurvesReadSet(FEATURE_RECORD* record, ICURVES_parms* p, int set, IcurvesUpdateInput* in) {
+  const int type = set == 1 ? p->ents1_type : p->ents2_type;
+  std::vector<int>& entities = in->entities[set - 1];
+  std::vector<tag_t>& planes = in->planes[set - 1];
+  if (type == ICURVES_bodies) {
+    OM_object_t* bref = IcurvesBrefOf(p, set);
+    const int body = bref ? BREF_ask_kvtag_of_bref(BREF_ask_top_bref_of_bref(bref, record)) : 0;
+    if (body) entities.push_back(body);
+  } else if (type == ICURVES_faces) {
+    for (OM_object_t* o : IcurvesPointersOf(p, IcurvesSetOf(set).frefs)) {
+      int face = 0;
+      if (o) FREF_ask_face_of_fref_1(static_cast<Vorn::FACE_REFERENCE*>(o), 0, 0, &face);
+      if (face) entities.push_back(face);
+    }
+  } else if (type == ICURVES_datum_planes || type == ICURVES_planes) {
+    for (OM_object_t* o : IcurvesPointersOf(p, IcurvesSetOf(set).frefs))
+      if (o)
+        if (const tag_t plane = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o))) planes.push_back(plane);
+    for (tag_t plane : IcurvesTagsOf(p, IcurvesSetOf(set).planes))
+      if (plane) planes.push_back(plane);
+    // Ascending, each plane once (on the raw array: no iterator templates).
+    tag_t* first = planes.data();
+    std::sort(first, first + planes.size());
+    planes.resize(static_cast<size_t>(std::unique(first, first + planes.size()) - first));
+  }
+  const bool plane_set = type == ICURVES_datum_planes || type == ICURVES_planes;
+  const int count = static_cast<int>(plane_set ? planes.size() : entities.size());
+  if (count == 0) return ICURVES_ERR_no_usable_input;
+  ICURVES_update_data_t& d = in->data;
+  (set == 1 ? d.type_1 : d.type_2) = type;
+  (set == 1 ? d.count_1 : d.count_2) = count;
+  (set == 1 ? d.entities_1 : d.entities_2) = entities.empty() ? nullptr : entities.data();
+  (set == 1 ? d.planes_1 : d.planes_2) = planes.empty() ? nullptr : planes.data();
+  return 0;
+}
+
+int IcurvesReadUpdateData(FEATURE_RECORD* record, ICURVES_parms* p, IcurvesUpdateInput* in) {
+  ICURVES_init_update_data(&in->data);
+  in->data.distance_tolerance = p->wbtol;
+  for (int set = 1; set <= 2; ++set)
+    if (const int code = IcurvesReadSet(record, p, set, in)) return code;
+  in->data.refit_method = p->out_quintic_type;
+  in->data.angle_tolerance = p->m_angleTolerance;
+  in->data.use_tolerance_for_imprint = p->m_useTolForImprint;
+  return 0;
+}
+
+// Start, end and middle of a curve (part units), and its tangent there.
+struct IcurvesCurvePoints {
+  double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, middle[2][3] = {{0, 0, 0}, {0, 0, 0}};
+};
+IcurvesCurvePoints IcurvesPointsOf(tag_t curve) {
+  IcurvesCurvePoints out;
+  Vorn::CurveRecord c(evcrvu(curve));
+  double limits[2] = {0, 0};
+  if (!c || EVC_ask_curve_limits(c.get(), limits) != 0) return out;
+  evcrve(c.get(), 0, limits[0], out.start);
+  evcrve(c.get(), 0, limits[1], out.end);
+  evcrve(c.get(), 1, 0.5 * (limits[0] + limits[1]), out.middle[0]);
+  return out;
+}
+
+// The distance of two curves: ends and middles, the second taken the way
+// its tangent runs with the first's.
+double IcurvesCurveDistance(const IcurvesCurvePoints& a, const IcurvesCurvePoints& b) {
+  using Vorn::Math::distance;
+  const double mid = distance(a.middle[0], b.middle[0]);
+  if (Vorn::Math::dot(a.middle[1], b.middle[1]) >= 0.0)
+    return distance(a.start, b.start) + distance(a.end, b.end) + mid;
+  return distance(a.start, b.end) + distance(a.end, b.start) + mid;
+}
+
+using IcurvesCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+
+using IcurvesKey = std::pair<tag_t, tag_t>;
+
+IcurvesKey IcurvesKeyOf(Vorn::CM_reference* ref1, Vorn::CM_reference* ref2) {
+  return {ref1 ? ref1->GetTag() : 0, ref2 ? ref2->GetTag() : 0};
+}
+
+// The computation's results, freed at scope exit; the curves that are not
+// handed on are logged for deletion.
+struct IcurvesComputed {
+  int count = 0;
+  Vorn::CM_reference** refs1 = nullptr;
+  Vorn::CM_reference** refs2 = nullptr;
+  unsigned* curves = nullptr;
+  bool handed = false;
+  IcurvesComputed() = default;
+  IcurvesComputed(const IcurvesComputed&) = delete;
+  IcurvesComputed& operator=(const IcurvesComputed&) = delete;
+  ~IcurvesComputed() {
+    if (!handed)
+      for (int i = 0; i < count; ++i) {
+        tag_t curve = curves[i];
+        if (curve && RM_is_entity(curve)) UPDATE_log_entity_to_delete(curve);
+        else if (curve) EVM_free_wb_curve(&curve);
+      }
+    SM_free(refs1);
+    SM_free(refs2);
+    SM_free(curves);
+  }
+};
+
+bool IcurvesHolds(const std::vector<tag_t>& tags, tag_t t) {
+  for (tag_t held : tags)
+    if (held == t) return true;
+  return false;
+}
+
+// The computed curves as curve entities of the work part: a free kernel
+// curve is copied into one and goes. Raises when the part refuses it.
+void IcurvesMakePartCurves(IcurvesComputed* made) {
+  for (int i = 0; i < made->count; ++i) {
+    tag_t curve = made->curves[i];
+    if (!curve || RM_is_entity(curve)) continue;
+    int error = 0;
+    Vorn::CurveRecord record(evcrvu(curve));
+    IcurvesCurveData data(record ? em0960(record.get(), 1, &error) : nullptr);
+    const tag_t entity = data ? k0990c(data.get()) : 0;
+    if (!entity) ERROR_raise(kIcurvesMethodsSource, __LINE__, ICURVES_ERR_fit_failed, "icurves: curve entity refused");
+    // A free curve is a kernel curve of the same tag: one that outlives its
+    // deletion fails the update, so nothing is left behind.
+    const int kernel = static_cast<int>(curve);
+    EVM_free_wb_curve(&curve);
+    logical alive = true;
+    if (VX_ENTITY_is(kernel, &alive) != 0 || alive) {
+      UPDATE_log_entity_to_delete(entity);
+      ERROR_raise(kIcurvesMethodsSource, __LINE__, ICURVES_ERR_fit_failed, "icurves: free curve not deleted");
+    }
+    made->curves[i] = entity;
+  }
+}
+
+// The old curve takes the new one's geometry and keeps its tag.
+tag_t IcurvesTakeOver(tag_t old_curve, tag_t new_curve) {
+  if (RM_replace_object_data(old_curve, new_curve) != 0) return new_curve;
+  return old_curve;
+}
+
+// The new curves matched with the previous ones: under each key, the
+// previous curves the table tracks take the new curves' geometry in order;
+// the previous curves left over take the closest new curve left over.
+std::vector<tag_t> IcurvesMatchCurves(ICURVES_parms* p, const IcurvesComputed& made, const std::vector<IcurvesKey>& keys,
+                               const std::vector<tag_t>& previous) {
+  const int n = made.count;
+  std::vector<tag_t> result(made.curves, made.curves + n);
+  std::vector<bool> matched(n, false);
+  std::vector<tag_t> used;
+  auto is_previous = [&](tag_t t) {
+    return t && RM_is_entity(t) && IcurvesHolds(previous, t) && !IcurvesHolds(used, t);
+  };
+  if (TRACK_table_exists(p)) {
+    // The distinct keys in curve order, with the curves of each.
+    std::vector<IcurvesKey> order;
+    std::vector<std::vector<int>> members;
+    for (int i = 0; i < n; ++i) {
+      size_t at = 0;
+      while (at < order.size() && order[at] != keys[i]) ++at;
+      if (at == order.size()) {
+        order.push_back(keys[i]);
+        members.emplace_back();
+      }
+      members[at].push_back(i);
+    }
+    for (size_t g = 0; g < order.size(); ++g) {
+      const IcurvesKey& key = order[g];
+      const std::vector<int>& of_key = members[g];
+      const tag_t k[2] = {key.first, key.second};
+      int count = 0;
+      Vorn::PoolArray<tag_t> tracked;
+      TRACK_ask_tracked_tags(p, 2, k, &count, tracked.out());
+      size_t j = 0;
+      for (int t = 0; t < count && j < of_key.size(); ++t) {
+        if (!is_previous(tracked[t])) continue;
+        const int i = of_key[j++];
+        result[i] = IcurvesTakeOver(tracked[t], result[i]);
+        matched[i] = result[i] == tracked[t];
+        if (matched[i]) used.push_back(tracked[t]);
+      }
+    }
+    for (tag_t old : previous) {
+      if (!is_previous(old)) continue;
+      const IcurvesCurvePoints a = IcurvesPointsOf(old);
+      int best = -1;
+      double best_distance = 0.0;
+      for (int i = 0; i < n; ++i) {
+        if (matched[i]) continue;
+        const double d = IcurvesCurveDistance(a, IcurvesPointsOf(result[i]));
+        if (best < 0 || d < best_distance) best = i, best_distance = d;
+      }
+      if (best < 0) break;
+      result[best] = IcurvesTakeOver(old, result[best]);
+      matched[best] = result[best] == old;
+      if (matched[best]) used.push_back(old);
+    }
+  }
+  TRACK_delete_table(p);
+  for (int i = 0; i < n; ++i) {
+    const tag_t k[2] = {keys[i].first, keys[i].second};
+    TRACK_add_to_table(p, 2, k, result[i]);
+  }
+  return result;
+}
+
+std::vector<tag_t> IcurvesDevelopedCurves(ICURVES_parms* p) {
+  std::vector<tag_t> out;
+  for (tag_t t : IcurvesTagsOf(p, ICURVES_parms::output_icurvesAttId))
+    if (t) out.push_back(t);
+  return out;
+}
+
+void IcurvesDropCurve(tag_t curve) {
+  if (!RM_is_entity(curve)) return;
+  if (es_dcurve_ask_num_links(curve) > 0) es_dcurve_delete_link_rec(curve);
+  UPDATE_log_entity_to_delete(curve);
+}
+
+int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return ICURVES_ERR_no_usable_input;
+  IcurvesUpdateInput in;
+  if (const int code = IcurvesReadUpdateData(record, p, &in)) return code;
+  IcurvesComputed made;
+  ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, nullptr);
+  IcurvesMakePartCurves(&made);
+  std::vector<IcurvesKey> keys;
+  for (int i = 0; i < made.count; ++i) keys.push_back(IcurvesKeyOf(made.refs1[i], made.refs2[i]));
+  const std::vector<tag_t> previous = IcurvesDevelopedCurves(p);
+  const std::vector<tag_t> result = IcurvesMatchCurves(p, made, keys, previous);
+  made.handed = true;
+  for (tag_t old : previous) {
+    if (IcurvesHolds(result, old)) continue;
+    if (mode == 999) {
+      RM_set_sleep_state(old, true);
+      continue;
+    }
+    IcurvesDropCurve(old);
+  }
+  OM_set_array_length(p, ICURVES_parms::output_icurvesAttId, 0);
+  const tag_t feature = CM_ask_eid_of_object(record);
+  for (tag_t curve : result) {
+    IcurvesAppendTag(p, ICURVES_parms::output_icurvesAttId, curve);
+    if (es_dcurve_ask_num_links(curve) == 0)
+      if (const int code = es_dcurve_create_link_rec(curve, feature)) return code;
+  }
+  return 0;
+}
+
+int IcurvesApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
+  return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&]() -> int {
+    if (SUP_ask_suppress_frec(record)) return 0;
+    if (const int code = IcurvesUpdateBody(record, mode)) return code;
+    ICURVES_parms* p = IcurvesParmsOf(record);
+    if (IcurvesDevelopedCurves(p).empty()) return ICURVES_ERR_no_intersection;
+    if (mode != 1 && mode != 999 && p->ents1_type == ICURVES_datum_planes && p->ents2_type == ICURVES_datum_planes)
+      return ICURVES_ERR_two_datum_planes;
+    return 0;
+  });
+}
+
+// The update's call: the curves computed again (creation applied already).
+int IcurvesCreateBodyOfUpdate(FEATURE_RECORD* record, int mode, int* body) {
+  if (body) *body = 0;
+  return mode == 1 ? 0 : IcurvesApply(record, 2, 0, 0, nullptr);
+}
+
+int IcurvesAskName(FEATURE_RECORD*, char** name) {
+  if (name) *name = SM_string_copy("INTERSECTION_CURVES");
+  return 0;
+}
+
+int IcurvesDelete(FEATURE_RECORD* record) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  IcurvesClearInputSet(record, 1);
+  IcurvesClearInputSet(record, 2);
+  for (tag_t curve : IcurvesDevelopedCurves(p)) IcurvesDropCurve(curve);
+  OM_set_array_length(p, ICURVES_parms::output_icurvesAttId, 0);
+  TRACK_delete_table(p);
+  return 0;
+}
+
+int IcurvesHighlight(FEATURE_RECORD* record, bool on) {
+  if (ICURVES_parms* p = IcurvesParmsOf(record))
+    for (tag_t curve : IcurvesDevelopedCurves(p)) on ? DSS_HILT_highlight_object(curve) : DSS_HILT_unhighlight_object(curve);
+  return 0;
+}
+
+int IcurvesPostLoad(FEATURE_RECORD* record, int) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  const tag_t feature = CM_ask_eid_of_object(record);
+  for (tag_t curve : IcurvesDevelopedCurves(p))
+    if (RM_is_entity(curve) && es_dcurve_ask_num_links(curve) == 0) es_dcurve_create_link_rec(curve, feature);
+  return 0;
+}
+
+int IcurvesAskChildren(FEATURE_RECORD* record, Vorn::OM::Set** children) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  if (!*children) *children = OM_create_tag_set();
+  for (tag_t curve : IcurvesDevelopedCurves(p)) OM_insert_into_tag_set(*children, curve);
+  return 0;
+}
+
+int IcurvesAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || !set) return 0;
+  for (int s = 1; s <= 2; ++s) {
+    if (OM_object_t* bref = IcurvesBrefOf(p, s)) {
+      if (FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(bref)) OM_insert_into_set(set, root);
+      continue;
+    }
+    for (OM_object_t* o : IcurvesPointersOf(p, IcurvesSetOf(s).frefs))
+      if (o)
+        if (FEATURE_RECORD* f = FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o)))
+          OM_insert_into_set(set, f);
+    for (tag_t plane : IcurvesTagsOf(p, IcurvesSetOf(s).planes))
+      if (OM_object_t* o = plane ? TAG_ask_pointer_of_tag(plane) : nullptr) OM_insert_into_set(set, o);
+  }
+  return 0;
+}
+
+int IcurvesCreateBody(ICURVES_data_t* data, FEATURE_RECORD** made) {
+  if (const int code = CM_create_frec(ICURVES_parms::ThisClassId, made)) return code;
+  FEATURE_RECORD* record = *made;
+  data->feature = 0;
+  Vorn::PoolArray<char> name;
+  IcurvesAskName(record, name.out());
+  FREC_set_type(record, name.get());
+  FREC_set_frec_version(record, 0x400);
+  if (const int code = IcurvesLoadParms(record, data))
+    ERROR_raise(kIcurvesMethodsSource, __LINE__, code, "Error code %d from load_icurves_parms", code);
+  if (const int code = CM_include_frec(record, 0))
+    ERROR_raise(kIcurvesMethodsSource, __LINE__, code, "Error code %d from CM_include_frec", code);
+  if (const int code = CM_apply_frec(record, 0))
+    ERROR_raise(kIcurvesMethodsSource, __LINE__, code, "Error code %d from CM_apply_frec", code);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int ICURVES_create_feature(ICURVES_data_t* data, tag_t* feature) {
+  if (feature) *feature = 0;
+  if (!data || !feature) return ICURVES_ERR_no_usable_input;
+  Vorn::UndoMark<UNDO_WB_invisible> mark("ICURVES_create_feature");
+  if (!mark.is_set()) return mark.error() ? mark.error() : ICURVES_ERR_no_usable_input;
+  FEATURE_RECORD* made = nullptr;
+  const int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesCreateBody(data, &made); });
+  if (code != 0) return code;
+  mark.keep();
+  *feature = made->GetTag();
+  UPDATE_do_update_no_message();
+  return 0;
+}
+
+int ICURVES_update_feature(ICURVES_data_t* data, tag_t feature) {
+  auto* record = feature ? dynamic_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)) : nullptr;
+  if (!data || !IcurvesParmsOf(record)) return ICURVES_ERR_no_usable_input;
+  Vorn::UndoMark<UNDO_WB_invisible> mark("ICURVES_update_feature");
+  if (!mark.is_set()) return mark.error() ? mark.error() : ICURVES_ERR_no_usable_input;
+  const int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] {
+    IcurvesClearInputSet(record, 1);
+    IcurvesClearInputSet(record, 2);
+    if (const int loaded = IcurvesLoadParms(record, data))
+      ERROR_raise(kIcurvesMethodsSource, __LINE__, loaded, "Error code %d from load_icurves_parms", loaded);
+    UPDATE_log_object_to_update(record);
+  });
+  if (code == 0) mark.keep();
+  return code;
+}
+
+int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
+  auto* record = feature ? dynamic_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)) : nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!data || !p) return ICURVES_ERR_no_usable_input;
+  // The entity arrays are the caller's (SM_free).
+  data->distance_tolerance = p->wbtol;
+  data->type_1 = p->ents1_type;
+  data->type_2 = p->ents2_type;
+  data->feature = feature;
+  data->collector_1 = p->face_collector1;
+  data->collector_2 = p->face_collector2;
+  for (int set = 1; set <= 2; ++set) {
+    std::vector<tag_t> entities;
+    const int type = set == 1 ? p->ents1_type : p->ents2_type;
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, IcurvesSetOf(set).frefs);
+    if (type == ICURVES_datum_planes) {
+      const std::vector<tag_t> planes = IcurvesTagsOf(p, IcurvesSetOf(set).planes);
+      if (!frefs.empty() && frefs[0]) {
+        if (const tag_t t = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0])))
+          entities.push_back(t);
+      } else if (!planes.empty() && planes[0] && !OM_is_subclass(OM_ask_object_class(TAG_ask_pointer_of_tag(planes[0])), Vorn::PLANEClassId)) {
+        entities.push_back(planes[0]);
+      }
+    } else if (type == ICURVES_bodies && IcurvesBrefOf(p, set)) {
+      if (const tag_t t = BREF_ask_wbeid_of_bref(IcurvesBrefOf(p, set))) entities.push_back(t);
+    } else if (type == ICURVES_faces) {
+      for (OM_object_t* o : frefs) {
+        int face = 0;
+        if (o) FREF_ask_face_of_fref_1(static_cast<Vorn::FACE_REFERENCE*>(o), 0, 0, &face);
+        if (face)
+          if (const tag_t t = pxlook(face)) entities.push_back(t);
+      }
+    }
+    tag_t* array = nullptr;
+    if (!entities.empty()) {
+      array = static_cast<tag_t*>(SM_alloc(entities.size() * sizeof(tag_t)));
+      for (size_t i = 0; i < entities.size(); ++i) array[i] = entities[i];
+    }
+    (set == 1 ? data->count_1 : data->count_2) = static_cast<int>(entities.size());
+    (set == 1 ? data->entities_1 : data->entities_2) = array;
+  }
+  data->refit_method = p->out_quintic_type;
+  data->angle_tolerance = p->m_angleTolerance;
+  data->use_tolerance_for_imprint = p->m_useTolForImprint;
+  return 0;
+}
+
+int ICURVES_ask_collectors(tag_t feature, tag_t collectors[2]) {
+  auto* record = feature ? dynamic_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)) : nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  collectors[0] = p ? p->face_collector1 : 0;
+  collectors[1] = p ? p->face_collector2 : 0;
+  return 0;
+}
+
+int ICURVES_ask_developed_curves(FEATURE_RECORD* record, int* count, tag_t** curves) {
+  *count = 0;
+  *curves = nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  const std::vector<tag_t> out = IcurvesDevelopedCurves(p);
+  if (out.empty()) return 0;
+  *curves = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));
+  for (size_t i = 0; i < out.size(); ++i) (*curves)[i] = out[i];
+  *count = static_cast<int>(out.size());
+  return 0;
+}
+
+int ICURVES_validate_frec(FEATURE_RECORD* record) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || IcurvesDevelopedCurves(p).empty()) return ICURVES_ERR_no_intersection;
+  if (p->ents1_type != ICURVES_datum_planes || p->ents2_type != ICURVES_datum_planes) return 0;
+  ICURVES_remove_parms(record);
+  return ICURVES_ERR_two_datum_planes;
+}
+
+int ICURVES_remove_parms(FEATURE_RECORD* record) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  for (tag_t curve : IcurvesDevelopedCurves(p))
+    if (RM_is_entity(curve) && es_dcurve_ask_num_links(curve) > 0) es_dcurve_delete_link_rec(curve);
+  OM_set_array_length(p, ICURVES_parms::output_icurvesAttId, 0);
+  return 0;
+}
+
+void ICURVES_init_method(void) {
+  const int c = ICURVES_parms::ThisClassId;
+  FMI_set_ask_parents(c, IcurvesAskParents);
+  FMI_set_delete(c, IcurvesDelete);
+  FMI_set_apply_feature(c, IcurvesApply);
+  FMI_set_create_body(c, IcurvesCreateBodyOfUpdate);
+  FMI_set_ask_name(c, IcurvesAskName);
+  FMI_set_highlight(c, IcurvesHighlight);
+  FMI_set_post_load(c, IcurvesPostLoad);
+  FMI_set_ask_rm_children(c, IcurvesAskChildren);
+  FMA_set_can_be_moved(c, false);
+  FMA_set_without_kv_tag(c, true);
+  FMA_set_use_new_recreate(c, true);
+  FMA_set_update_on_wb_delete(c, false);
+  FMA_set_can_be_suppressed(c, true);
+  FMA_set_apply_when_suppressed(c, true);
+  FMA_set_can_be_reordered(c, true);
+  FMA_set_can_be_inquired(c, true);
+  RDEBUG_register_token("ICURVES_xml_VX_FACE_imprint_faces_2");
+  RDEBUG_set_flag("ICURVES_xml_VX_FACE_imprint_faces_2", 0);
+  RDEBUG_register_token("ICURVES_xml_VX_BODY_imprint_plane");
+  RDEBUG_set_flag("ICURVES_xml_VX_BODY_imprint_plane", 0);
+}
+
+}  // extern "C"
+
+namespace Vorn {
+
+void ICURVES_parms::implement_get_navigator_substructure(OM::Object* node) {
+  const int n = OM_vask_array_length(this, output_icurvesAttId);
+  if (n == 0) return;
+  PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Intersection Curves", "insect");
+  for (int i = 0; i < n; ++i)
+    if (OM::Object* object = TAG_ask_pointer_of_tag(output_icurves->Value(i)))
+      PARTNAV_add_object_to_folder(node, folder, object);
+}
+
+}  // namespace Vorn
