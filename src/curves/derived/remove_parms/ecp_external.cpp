@@ -7,6 +7,7 @@
 #include "curves/abc_curves.h"
 #include "curves/bcurve_feature.h"
 #include "curves/blend_curve.h"
+#include "curves/derived/bridge_curve.h"
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
@@ -23,7 +24,10 @@
 #include "foundry/om.h"
 #include "laws/modl_law_method.h"
 #include "vorn/BCURVE_feature_parms.h"
+#include "vorn/BRIDGECRV_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
+#include "vorn/HELIX_feature_parms.h"
+#include "vorn/SPLINE_LAW_feature_parms.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -52,6 +56,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
     return 0;
   }
   if (COS_is_cos_frec(record)) return COS_remove_parms(record), 0;
+  if (ParmsAre(record, Vorn::BRIDGECRV_feature_parmsClassId)) return BRDGCRV_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
@@ -123,6 +128,21 @@ void ECP_make_dumb(tag_t entity) {
 
 void ecp_ftn_make_dumb(const tag_t* entity) {
   if (entity) ECP_make_dumb(*entity);
+}
+
+int ECP_ask_curve_tag(tag_t feature, tag_t* curve) {
+  OM_object_t* object = feature ? TAG_ask_pointer_of_tag(feature) : nullptr;
+  if (!object || !curve || !OM_is_subclass(OM_ask_object_class(object), FEATURE_RECORD::ThisClassId)) return 1;
+  auto* record = static_cast<FEATURE_RECORD*>(object);
+  if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) {
+    *curve = static_cast<Vorn::HELIX_feature_parms*>(FREC_ask_parms_of_frec(record))->helix_curve;
+    return 0;
+  }
+  if (ParmsAre(record, Vorn::SPLINE_LAW_feature_parmsClassId)) {
+    *curve = static_cast<Vorn::SPLINE_LAW_feature_parms*>(FREC_ask_parms_of_frec(record))->curve;
+    return 0;
+  }
+  return 1;
 }
 
 bool ECP_is_parametric_curve_feature(FEATURE_RECORD* record) { return DCRV_is_developed_curve_feature(record) == 1; }
