@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "curve_entity_fixtures.h"
 #include "curves/derived/bridge_curve.h"
+#include "curves/derived/crv_join.h"
 #include "curves/derived/curve_length.h"
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/remove_parms.h"
@@ -15,12 +17,14 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
+#include "vorn/CRV_JOIN_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/HELIX_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
@@ -36,6 +40,7 @@ class RemoveParms : public fixtures::MillimetrePart {
     ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     CURVELENGTH_init_method();
     BRDGCRV_init_method();
+    CRV_JOIN_init_method();
   }
 
   // A curve length feature making a line of 100 mm 130 mm long; its output.
@@ -164,6 +169,50 @@ TEST_F(RemoveParms, CurveTagOfHelixAndSplineLaw) {
   EXPECT_EQ(ECP_ask_curve_tag(line, &curve), 1);
   EXPECT_EQ(ECP_ask_curve_tag(0, &curve), 1);
   EXPECT_EQ(curve, 77u);
+}
+
+std::vector<tag_t> ProfileCurves(Vorn::FEATURE_RECORD* join) {
+  auto* p = static_cast<Vorn::CRV_JOIN_feature_parms*>(FREC_ask_parms(join));
+  auto* profile = static_cast<Vorn::CM_profile*>(p->input_curves);
+  std::vector<tag_t> out;
+  for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::grefAttId); ++i)
+    out.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i));
+  return out;
+}
+
+// A join over two lines takes a third one in after the second and lets it
+// go again; the joined curve follows on the update.
+TEST_F(RemoveParms, ConnectAndDisconnectCurvesOfAJoin) {
+  const double p0[3] = {0, 0, 0}, p1[3] = {10, 0, 0}, p2[3] = {20, 0, 0}, p3[3] = {35, 0, 0};
+  const tag_t a = line_entity(part, p0, p1), b = line_entity(part, p1, p2), c = line_entity(part, p2, p3);
+  CMP_string_list_s list{};
+  ASSERT_EQ(CMP_create_string_list(1, 2, &list), 0);
+  list.strings[0].num_curves = 2;
+  list.strings[0].curves[0] = a;
+  list.strings[0].curves[1] = b;
+  const double tols[2] = {100.0, 0.5};
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(CRV_JOIN_create_profile(&list, tols, nullptr, &profile), 0);
+  CMP_free_string_list(&list);
+  int not_smooth = -1;
+  Vorn::FEATURE_RECORD* join = nullptr;
+  ASSERT_EQ(CRV_JOIN_create_frec_new(0, 5, 4, 0.02, 0.01, 0.5, &profile, &not_smooth, &join), 0);
+  EXPECT_NEAR(curve_length(CRV_JOIN_ask_joined_curve(join)), 20, 1e-6);
+
+  EXPECT_EQ(ECP_connect_curves(c, 0), 0);
+  EXPECT_EQ(ECP_connect_curves(c, b), 0);
+  EXPECT_EQ(ProfileCurves(join), (std::vector<tag_t>{a, b, c}));
+  EXPECT_EQ(ECP_connect_curves(c, b), 0);  // already there
+  EXPECT_EQ(ProfileCurves(join), (std::vector<tag_t>{a, b, c}));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(curve_length(CRV_JOIN_ask_joined_curve(join)), 35, 1e-6);
+
+  EXPECT_EQ(ECP_disconnect_curves(c), 0);
+  EXPECT_EQ(ProfileCurves(join), (std::vector<tag_t>{a, b}));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(curve_length(CRV_JOIN_ask_joined_curve(join)), 20, 1e-6);
+  EXPECT_EQ(CM_delete_frec(join), 0);
+  UPDATE_do_update();
 }
 
 TEST_F(RemoveParms, NothingToRemove) {
