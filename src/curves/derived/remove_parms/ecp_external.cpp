@@ -126,7 +126,8 @@ std::vector<FEATURE_RECORD*> DependentFeatures(tag_t curve) {
   Vorn::PoolArray<OM_object_t*> users;
   OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, users.out());
   for (int i = 0; i < n; ++i) out.push_back(static_cast<FEATURE_RECORD*>(users[i]));
-  std::sort(out.begin(), out.end(), [](FEATURE_RECORD* a, FEATURE_RECORD* b) { return FREC_sort_frecs(a, b) == -1; });
+  std::sort(out.data(), out.data() + out.size(),
+            [](FEATURE_RECORD* a, FEATURE_RECORD* b) { return FREC_sort_frecs(a, b) == -1; });
   return out;
 }
 
