@@ -38,5 +38,11 @@ BRENFOLD_API int DCRV_is_developed_curve_feature(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API void DCRV_ask_feature_of_dcurve(tag_t curve, Vorn::FEATURE_RECORD** record);
 BRENFOLD_API int DCRV_is_developed_curve(tag_t curve, Vorn::FEATURE_RECORD** record);
 BRENFOLD_API int DCRV_is_parametric_curve(tag_t curve, Vorn::FEATURE_RECORD** record);
+// 1 when the record is not a curve feature, or is a helix or spline law
+// feature; else 0.
+BRENFOLD_API int DCRV_trnsform_parametric_crv(Vorn::FEATURE_RECORD* record);
+// The curves then the face references of an older projected curve feature
+// (0 and null for any other record).
+BRENFOLD_API void PROJ_ask_dcurve_refs(Vorn::FEATURE_RECORD* record, int* count, tag_t** refs);
 
 }  // extern "C"

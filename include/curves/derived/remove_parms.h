@@ -22,6 +22,15 @@ BRENFOLD_API int ECP_remove_parms(int count, Vorn::FEATURE_RECORD** records);
 // The feature that made the entity loses its parameters; nothing for 0.
 BRENFOLD_API void ECP_make_dumb(tag_t entity);
 BRENFOLD_API void ecp_ftn_make_dumb(const tag_t* entity);
+// The curve of a helix or spline law feature (the record's tag): 0 with
+// *curve set; 1, *curve untouched, for any other tag.
+BRENFOLD_API int ECP_ask_curve_tag(tag_t feature, tag_t* curve);
+// The offset curve, join curve and combined projection features that use
+// curve take new_curve into their inputs right after it (connect), or drop
+// curve from them (disconnect); each feature changed is logged for update.
+// Nothing for 0. Both return 0.
+BRENFOLD_API int ECP_connect_curves(tag_t new_curve, tag_t curve);
+BRENFOLD_API int ECP_disconnect_curves(tag_t curve);
 // The record is a curve feature.
 BRENFOLD_API bool ECP_is_parametric_curve_feature(Vorn::FEATURE_RECORD* record);
 

@@ -238,21 +238,9 @@ bool ABC_is_abc_parms(int class_id) { return OM_is_subclass(class_id, ABC_featur
 bool ABC_is_abc_frec(FEATURE_RECORD* record) { return abc_family::parms_of(record) != nullptr; }
 
 FEATURE_RECORD* ABC_ask_frec_of_eid(tag_t entity) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(entity);
-  if (!object) return nullptr;
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> tops;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
-  const tag_t part = PART_ask_part_of_object(entity);
-  FEATURE_RECORD* best = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* r = static_cast<FEATURE_RECORD*>(tops[i]);
-    if (PART_ask_part_of_object(r->GetTag()) != part || FREC_ask_time_stamp(r) == FREC_no_time_stamp ||
-        !abc_family::parms_of(r))
-      continue;
-    if (!best || FREC_sort_frecs(r, best) == -1) best = r;
-  }
-  return best;
+  return FREC_ask_first_frec_of_entity(entity, [](FEATURE_RECORD* r, tag_t) {
+    return FREC_ask_time_stamp(r) != FREC_no_time_stamp && abc_family::parms_of(r) != nullptr;
+  });
 }
 
 bool ABC_is_abc_curve(tag_t entity, FEATURE_RECORD** record) {

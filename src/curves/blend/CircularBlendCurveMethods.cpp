@@ -148,20 +148,10 @@ void CircularBlendCurve_create_frec(Vorn::ModlCurve::CircularBlendCurveServices*
 
 FEATURE_RECORD* CircularBlendCurveAskFeatureByEid(tag_t curve) {
   if (curve && OCC_is_occurrence(curve)) curve = OCC_ask_prototype_of_occ(curve);
-  OM_object_t* object = curve ? TAG_ask_pointer_of_tag(curve) : nullptr;
-  if (!object) return nullptr;
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> tops;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
-  const tag_t part = PART_ask_part_of_object(curve);
-  FEATURE_RECORD* found = nullptr;
-  for (int i = 0; i < n && !found; ++i) {
-    auto* r = static_cast<FEATURE_RECORD*>(tops[i]);
-    if (PART_ask_part_of_object(r->GetTag()) != part) continue;
+  return FREC_ask_first_frec_of_entity(curve, [](FEATURE_RECORD* r, tag_t c) {
     CircularBlendCurveParms* p = BlendParms(r);
-    if (p && p->m_outputCurve == curve) found = r;
-  }
-  return found;
+    return p && p->m_outputCurve == c;
+  });
 }
 
 bool IsCurveCircularBlendCurve(tag_t curve, FEATURE_RECORD** record) {

@@ -283,19 +283,7 @@ void BCURVE_create_frec(tag_t curve, tag_t* eid, int* error) {
 bool BCURVE_is_bcurve_frec(FEATURE_RECORD* record) { return SplineParmsOf(record) != nullptr; }
 
 FEATURE_RECORD* BCURVE_ask_frec_of_eid(tag_t curve) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(curve);
-  if (!object) return nullptr;
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> tops;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
-  const tag_t part = PART_ask_part_of_object(curve);
-  FEATURE_RECORD* kept = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* r = static_cast<FEATURE_RECORD*>(tops[i]);
-    if (PART_ask_part_of_object(r->GetTag()) != part || !SplineParmsOf(r)) continue;
-    if (!kept || FREC_sort_frecs(r, kept) == -1) kept = r;
-  }
-  return kept;
+  return FREC_ask_first_frec_of_entity(curve, [](FEATURE_RECORD* r, tag_t) { return SplineParmsOf(r) != nullptr; });
 }
 
 bool BCURVE_is_bcurve_curve(tag_t curve, FEATURE_RECORD** record) {

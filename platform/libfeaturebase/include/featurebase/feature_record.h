@@ -219,6 +219,12 @@ int FREC_search_lower_time_stamp(Vorn::FEATURE_RECORD* record, int stamp);
 // -1 when a lies before b in the history, 1 after, 0 the same record; records
 // not yet included come after all included ones, in tag order.
 int FREC_sort_frecs(Vorn::FEATURE_RECORD* a, Vorn::FEATURE_RECORD* b);
+
+// Of the feature records that reference the entity (as top objects) in the
+// entity's part and that accept takes, the one FREC_sort_frecs puts first;
+// null for 0, a dead tag or none.
+Vorn::FEATURE_RECORD* FREC_ask_first_frec_of_entity(tag_t entity,
+                                                    bool (*accept)(Vorn::FEATURE_RECORD* record, tag_t entity));
 int FREC_ask_frec_version(Vorn::FEATURE_RECORD* record);
 void FREC_set_frec_version(Vorn::FEATURE_RECORD* record, int option);
 int FREC_ask_algorithm_version(Vorn::FEATURE_RECORD* record);

@@ -176,6 +176,14 @@ int CMP_ask_section_ui_parents(const char* prefix, unsigned mode, logical flag, 
 // A curve made by a composite-curve feature: no such features exist here.
 logical CMP_is_cmp_cv_feature(tag_t curve);
 
+// Splicing a curve into a profile: new_curve goes right after each place of
+// old_curve in the curve references (nothing when old_curve is not there or
+// new_curve already is). Disconnecting takes every place of curve out.
+// *changed is set when the profile changed (left alone otherwise); every
+// write is logged for undo. Both return 0.
+int FREC_CURVES_connect_curves(Vorn::CM_profile* profile, tag_t new_curve, tag_t old_curve, bool* changed);
+int FREC_CURVES_disconnect_curves(Vorn::CM_profile* profile, tag_t curve, bool* changed);
+
 // Run-time section record: count strings, each its entities, direction and
 // section builder; a copy of the tolerances; a snapshot flag. items points at
 // storage, or at the record's own item for one string.

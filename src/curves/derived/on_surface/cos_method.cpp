@@ -241,19 +241,7 @@ void COS_create_frec(int count, const tag_t* curves, FEATURE_RECORD** record, in
 bool COS_is_cos_frec(FEATURE_RECORD* record) { return CosParmsOf(record) != nullptr; }
 
 FEATURE_RECORD* COS_ask_frec_of_eid(tag_t curve) {
-  OM_object_t* object = TAG_ask_pointer_of_tag(curve);
-  if (!object) return nullptr;
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> tops;
-  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, tops.out());
-  const tag_t part = PART_ask_part_of_object(curve);
-  FEATURE_RECORD* kept = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* r = static_cast<FEATURE_RECORD*>(tops[i]);
-    if (PART_ask_part_of_object(r->GetTag()) != part || !CosParmsOf(r)) continue;
-    if (!kept || FREC_sort_frecs(r, kept) == -1) kept = r;
-  }
-  return kept;
+  return FREC_ask_first_frec_of_entity(curve, [](FEATURE_RECORD* r, tag_t) { return CosParmsOf(r) != nullptr; });
 }
 
 bool COS_is_cos_curve(tag_t curve, FEATURE_RECORD** record) {

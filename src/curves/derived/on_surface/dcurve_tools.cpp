@@ -19,6 +19,9 @@
 #include "instances/occ.h"
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
+#include "vorn/HELIX_feature_parms.h"
+#include "vorn/PROJ_DCURVE_PARMS.h"
+#include "vorn/SPLINE_LAW_feature_parms.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -126,5 +129,26 @@ int DCRV_is_developed_curve(tag_t curve, FEATURE_RECORD** record) {
 }
 
 int DCRV_is_parametric_curve(tag_t curve, FEATURE_RECORD** record) { return DCRV_is_developed_curve(curve, record); }
+
+int DCRV_trnsform_parametric_crv(FEATURE_RECORD* record) {
+  if (!DCRV_is_developed_curve_feature(record)) return 1;
+  const int cls = FREC_ask_parms_of_frec(record)->GetClassId();
+  return OM_is_subclass(cls, Vorn::HELIX_feature_parms::ThisClassId) ||
+                 OM_is_subclass(cls, Vorn::SPLINE_LAW_feature_parms::ThisClassId)
+             ? 1
+             : 0;
+}
+
+void PROJ_ask_dcurve_refs(FEATURE_RECORD* record, int* count, tag_t** refs) {
+  *count = 0;
+  *refs = nullptr;
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms_of_frec(record) : nullptr;
+  if (!p || !OM_is_subclass(p->GetClassId(), Vorn::PROJ_DCURVE_PARMS::ThisClassId)) return;
+  std::vector<tag_t> found;
+  for (Vorn::OM::AttributeId att : {Vorn::PROJ_DCURVE_PARMS::curvesAttId, Vorn::PROJ_DCURVE_PARMS::frefsAttId})
+    for (int i = 0; i < OM_vask_array_length(p, att); ++i) found.push_back(OM_ask_tag_elem(p, att, i));
+  *count = static_cast<int>(found.size());
+  *refs = Copy(found);
+}
 
 }  // extern "C"

@@ -2,11 +2,13 @@
 // inputs and outputs, the record goes and the features using it drop their
 // links to it.
 
+#include <algorithm>
 #include <vector>
 
 #include "curves/abc_curves.h"
 #include "curves/bcurve_feature.h"
 #include "curves/blend_curve.h"
+#include "curves/derived/bridge_curve.h"
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
@@ -17,13 +19,20 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/profile.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
 #include "laws/modl_law_method.h"
 #include "vorn/BCURVE_feature_parms.h"
+#include "vorn/BRIDGECRV_feature_parms.h"
+#include "vorn/CPROJ_CMB_feature_parms.h"
+#include "vorn/CRV_JOIN_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
+#include "vorn/HELIX_feature_parms.h"
+#include "vorn/OFFCRV_feature_parms.h"
+#include "vorn/SPLINE_LAW_feature_parms.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -52,6 +61,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
     return 0;
   }
   if (COS_is_cos_frec(record)) return COS_remove_parms(record), 0;
+  if (ParmsAre(record, Vorn::BRIDGECRV_feature_parmsClassId)) return BRDGCRV_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
@@ -86,9 +96,70 @@ void ReleaseChildren(FEATURE_RECORD* record) {
   }
 }
 
+// The input profiles of a feature that curves are spliced into: the
+// offset and join curves' inputs, both inputs of a combined projection.
+std::vector<Vorn::CM_profile*> InputProfiles(FEATURE_RECORD* record) {
+  std::vector<Vorn::CM_profile*> out;
+  Vorn::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+  auto add = [&out](Vorn::OM::Object* o) {
+    if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::CM_profile::ThisClassId))
+      out.push_back(static_cast<Vorn::CM_profile*>(o));
+  };
+  if (ParmsAre(record, Vorn::OFFCRV_feature_parmsClassId)) {
+    add(static_cast<Vorn::OFFCRV_feature_parms*>(p)->input_curves);
+  } else if (ParmsAre(record, Vorn::CRV_JOIN_feature_parmsClassId)) {
+    add(static_cast<Vorn::CRV_JOIN_feature_parms*>(p)->input_curves);
+  } else if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) {
+    add(static_cast<Vorn::CPROJ_CMB_feature_parms*>(p)->first_curves);
+    add(static_cast<Vorn::CPROJ_CMB_feature_parms*>(p)->second_curves);
+  }
+  return out;
+}
+
+// The feature records of the curve's part that use the curve, in history
+// order.
+std::vector<FEATURE_RECORD*> DependentFeatures(tag_t curve) {
+  std::vector<FEATURE_RECORD*> out;
+  OM_object_t* object = TAG_ask_pointer_of_tag(curve);
+  if (!object) return out;
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> users;
+  OM_ask_referencing_top_objects(object, FEATURE_RECORD::ThisClassId, &n, users.out());
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<FEATURE_RECORD*>(users[i]));
+  std::sort(out.data(), out.data() + out.size(),
+            [](FEATURE_RECORD* a, FEATURE_RECORD* b) { return FREC_sort_frecs(a, b) == -1; });
+  return out;
+}
+
+// Each dependent feature whose inputs changed is logged for update.
+template <typename Splice>
+void SpliceDependents(tag_t curve, Splice splice) {
+  for (FEATURE_RECORD* record : DependentFeatures(curve)) {
+    bool changed = false;
+    for (Vorn::CM_profile* profile : InputProfiles(record)) splice(profile, &changed);
+    if (changed) UPDATE_log_entity_to_update(record->GetTag());
+  }
+}
+
 }  // namespace
 
 extern "C" {
+
+int ECP_connect_curves(tag_t new_curve, tag_t curve) {
+  if (!new_curve || !curve) return 0;
+  SpliceDependents(curve, [&](Vorn::CM_profile* profile, bool* changed) {
+    FREC_CURVES_connect_curves(profile, new_curve, curve, changed);
+  });
+  return 0;
+}
+
+int ECP_disconnect_curves(tag_t curve) {
+  if (!curve) return 0;
+  SpliceDependents(curve, [&](Vorn::CM_profile* profile, bool* changed) {
+    FREC_CURVES_disconnect_curves(profile, curve, changed);
+  });
+  return 0;
+}
 
 int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical update, logical log_for_delete) {
   int code = 0;
@@ -123,6 +194,21 @@ void ECP_make_dumb(tag_t entity) {
 
 void ecp_ftn_make_dumb(const tag_t* entity) {
   if (entity) ECP_make_dumb(*entity);
+}
+
+int ECP_ask_curve_tag(tag_t feature, tag_t* curve) {
+  OM_object_t* object = feature ? TAG_ask_pointer_of_tag(feature) : nullptr;
+  if (!object || !curve || !OM_is_subclass(OM_ask_object_class(object), FEATURE_RECORD::ThisClassId)) return 1;
+  auto* record = static_cast<FEATURE_RECORD*>(object);
+  if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) {
+    *curve = static_cast<Vorn::HELIX_feature_parms*>(FREC_ask_parms_of_frec(record))->helix_curve;
+    return 0;
+  }
+  if (ParmsAre(record, Vorn::SPLINE_LAW_feature_parmsClassId)) {
+    *curve = static_cast<Vorn::SPLINE_LAW_feature_parms*>(FREC_ask_parms_of_frec(record))->curve;
+    return 0;
+  }
+  return 1;
 }
 
 bool ECP_is_parametric_curve_feature(FEATURE_RECORD* record) { return DCRV_is_developed_curve_feature(record) == 1; }

@@ -20,6 +20,9 @@
 #include "foundry/om.h"
 #include "kernel_fixtures.h"
 #include "vorn/COS_feature_parms.h"
+#include "vorn/HELIX_feature_parms.h"
+#include "vorn/PROJ_DCURVE_PARMS.h"
+#include "vorn/SPLINE_LAW_feature_parms.h"
 
 namespace {
 
@@ -185,6 +188,50 @@ TEST_F(CurveOnSurface, DevelopedCurveReferences) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(outputs, nullptr);
   ASSERT_EQ(CM_delete_frec(d.frec), 0);
+}
+
+// Which records keep their curves' parameters through a transform, and the
+// references of an older projected curve feature.
+TEST_F(CurveOnSurface, TransformAnswerAndProjectedReferences) {
+  struct Case {
+    int cls;
+    int answer;
+  } cases[] = {{Vorn::HELIX_feature_parmsClassId, 1},
+               {Vorn::SPLINE_LAW_feature_parmsClassId, 1},
+               {Vorn::COS_feature_parmsClassId, 0},
+               {Vorn::PROJ_DCURVE_PARMSClassId, 0}};
+  for (const Case& c : cases) {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    ASSERT_EQ(CM_create_frec(c.cls, &record), 0);
+    EXPECT_EQ(DCRV_trnsform_parametric_crv(record), c.answer) << c.cls;
+    EXPECT_EQ(CM_delete_frec(record), 0);
+  }
+  EXPECT_EQ(DCRV_trnsform_parametric_crv(nullptr), 1);
+
+  const tag_t a = Spline(), b = Spline(), f = Spline();
+  Vorn::FEATURE_RECORD* proj = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::PROJ_DCURVE_PARMSClassId, &proj), 0);
+  OM_object_t* p = FREC_ask_parms(proj);
+  OM_set_tag_elem(p, Vorn::PROJ_DCURVE_PARMS::curvesAttId, 0, a);
+  OM_set_tag_elem(p, Vorn::PROJ_DCURVE_PARMS::curvesAttId, 1, b);
+  OM_set_tag_elem(p, Vorn::PROJ_DCURVE_PARMS::frefsAttId, 0, f);
+  int n = -1;
+  Vorn::PoolArray<tag_t> refs;
+  PROJ_ask_dcurve_refs(proj, &n, refs.out());
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(refs[0], a);
+  EXPECT_EQ(refs[1], b);
+  EXPECT_EQ(refs[2], f);
+  Vorn::FEATURE_RECORD* cos = Record({a});
+  Vorn::PoolArray<tag_t> none;
+  PROJ_ask_dcurve_refs(cos, &n, none.out());
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(none.get(), nullptr);
+  OM_set_array_length(p, Vorn::PROJ_DCURVE_PARMS::curvesAttId, 0);
+  OM_set_array_length(p, Vorn::PROJ_DCURVE_PARMS::frefsAttId, 0);
+  OM_set_array_length(FREC_ask_parms(cos), Vorn::COS_feature_parms::cos_curvesAttId, 0);
+  EXPECT_EQ(CM_delete_frec(proj), 0);
+  EXPECT_EQ(CM_delete_frec(cos), 0);
 }
 
 }  // namespace

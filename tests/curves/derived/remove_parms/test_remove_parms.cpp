@@ -2,7 +2,12 @@
 // curves, the records go, invalid entries are skipped.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "curve_entity_fixtures.h"
+#include "curves/derived/bridge_curve.h"
+#include "curves/derived/crv_join.h"
 #include "curves/derived/curve_length.h"
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/remove_parms.h"
@@ -12,10 +17,17 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "vorn/BRIDGECRV_feature_parms.h"
+#include "vorn/CRV_JOIN_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
+#include "vorn/HELIX_feature_parms.h"
+#include "vorn/SPLINE_LAW_feature_parms.h"
 
 namespace {
 
@@ -27,6 +39,8 @@ class RemoveParms : public fixtures::MillimetrePart {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
     CURVELENGTH_init_method();
+    BRDGCRV_init_method();
+    CRV_JOIN_init_method();
   }
 
   // A curve length feature making a line of 100 mm 130 mm long; its output.
@@ -84,6 +98,121 @@ TEST_F(RemoveParms, OutputsStayAsPlainCurves) {
       EXPECT_EQ(CM_delete_frec(record), 0);
     }
   }
+}
+
+// A bridge feature: its curve stays as a plain curve with the same ends
+// when the feature goes, and its input lines stay too.
+TEST_F(RemoveParms, BridgeCurveStaysPlain) {
+  const double a0[3] = {0, 0, 0}, a1[3] = {10, 0, 0}, b0[3] = {30, 10, 0}, b1[3] = {40, 10, 0};
+  const tag_t first = line_entity(part, a0, a1), second = line_entity(part, b0, b1);
+  BRDGCRV_s rec;
+  BRDGCRV_init_brdg_data(&rec);
+  rec.end_object[0] = first;
+  rec.end_object[1] = second;
+  std::strcpy(rec.match_u_text[0], "100.0");
+  std::strcpy(rec.match_u_text[1], "0.0");
+  rec.method_type = BRDGCRV_TANG_ENDS;
+  rec.output_type = 0;
+  ASSERT_EQ(BRDGCRV_create_frec(&rec), 0);
+  Vorn::FEATURE_RECORD* record = rec.frec;
+  BRDGCRV_clean_brdg(&rec);
+  ASSERT_NE(record, nullptr);
+  auto* p = static_cast<Vorn::BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(record)));
+  const tag_t curve = p->bridge_curve;
+  ASSERT_NE(curve, 0u);
+  const tag_t tag = record->GetTag();
+  ASSERT_EQ(ECP_remove_parms(1, &record), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
+  ASSERT_TRUE(RM_is_entity(curve));
+  EXPECT_EQ(es_dcurve_ask_num_links(curve), 0);
+  EXPECT_TRUE(RM_is_entity(first) && RM_is_entity(second));
+  const Vorn::CurveRecord c(evcrvu(curve));
+  ASSERT_TRUE(c);
+  double lim[2], s[3], e[3];
+  evcrvp(c.get(), lim);
+  evcrve(c.get(), 0, lim[0], s);
+  evcrve(c.get(), 0, lim[1], e);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(s[i], a1[i], 1e-9);
+    EXPECT_NEAR(e[i], b0[i], 1e-9);
+  }
+  UPDATE_log_entity_to_delete(curve);
+  UPDATE_log_entity_to_delete(first);
+  UPDATE_log_entity_to_delete(second);
+  UPDATE_do_update();
+}
+
+// The curve of a helix or spline law feature; other families and tags
+// answer 1 and leave the output alone.
+TEST_F(RemoveParms, CurveTagOfHelixAndSplineLaw) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+  const tag_t line = line_entity(part, a, b);
+  struct Case {
+    int cls;
+    Vorn::OM::AttributeId att;
+  } cases[] = {{Vorn::HELIX_feature_parmsClassId, Vorn::HELIX_feature_parms::helix_curveAttId},
+               {Vorn::SPLINE_LAW_feature_parmsClassId, Vorn::SPLINE_LAW_feature_parms::curveAttId}};
+  for (const Case& c : cases) {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    ASSERT_EQ(CM_create_frec(c.cls, &record), 0);
+    OM_set_tag(FREC_ask_parms(record), c.att, line);
+    tag_t curve = 0;
+    EXPECT_EQ(ECP_ask_curve_tag(record->GetTag(), &curve), 0);
+    EXPECT_EQ(curve, line);
+    OM_set_tag(FREC_ask_parms(record), c.att, 0);
+    EXPECT_EQ(CM_delete_frec(record), 0);
+  }
+  tag_t output = 0;
+  Vorn::FEATURE_RECORD* length = Feature(&output);
+  tag_t curve = 77;
+  EXPECT_EQ(ECP_ask_curve_tag(length->GetTag(), &curve), 1);
+  EXPECT_EQ(ECP_ask_curve_tag(line, &curve), 1);
+  EXPECT_EQ(ECP_ask_curve_tag(0, &curve), 1);
+  EXPECT_EQ(curve, 77u);
+}
+
+std::vector<tag_t> ProfileCurves(Vorn::FEATURE_RECORD* join) {
+  auto* p = static_cast<Vorn::CRV_JOIN_feature_parms*>(FREC_ask_parms(join));
+  auto* profile = static_cast<Vorn::CM_profile*>(p->input_curves);
+  std::vector<tag_t> out;
+  for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::grefAttId); ++i)
+    out.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i));
+  return out;
+}
+
+// A join over two lines takes a third one in after the second and lets it
+// go again; the joined curve follows on the update.
+TEST_F(RemoveParms, ConnectAndDisconnectCurvesOfAJoin) {
+  const double p0[3] = {0, 0, 0}, p1[3] = {10, 0, 0}, p2[3] = {20, 0, 0}, p3[3] = {35, 0, 0};
+  const tag_t a = line_entity(part, p0, p1), b = line_entity(part, p1, p2), c = line_entity(part, p2, p3);
+  CMP_string_list_s list{};
+  ASSERT_EQ(CMP_create_string_list(1, 2, &list), 0);
+  list.strings[0].num_curves = 2;
+  list.strings[0].curves[0] = a;
+  list.strings[0].curves[1] = b;
+  const double tols[2] = {100.0, 0.5};
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(CRV_JOIN_create_profile(&list, tols, nullptr, &profile), 0);
+  CMP_free_string_list(&list);
+  int not_smooth = -1;
+  Vorn::FEATURE_RECORD* join = nullptr;
+  ASSERT_EQ(CRV_JOIN_create_frec_new(0, 5, 4, 0.02, 0.01, 0.5, &profile, &not_smooth, &join), 0);
+  EXPECT_NEAR(curve_length(CRV_JOIN_ask_joined_curve(join)), 20, 1e-6);
+
+  EXPECT_EQ(ECP_connect_curves(c, 0), 0);
+  EXPECT_EQ(ECP_connect_curves(c, b), 0);
+  EXPECT_EQ(ProfileCurves(join), (std::vector<tag_t>{a, b, c}));
+  EXPECT_EQ(ECP_connect_curves(c, b), 0);  // already there
+  EXPECT_EQ(ProfileCurves(join), (std::vector<tag_t>{a, b, c}));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(curve_length(CRV_JOIN_ask_joined_curve(join)), 35, 1e-6);
+
+  EXPECT_EQ(ECP_disconnect_curves(c), 0);
+  EXPECT_EQ(ProfileCurves(join), (std::vector<tag_t>{a, b}));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(curve_length(CRV_JOIN_ask_joined_curve(join)), 20, 1e-6);
+  EXPECT_EQ(CM_delete_frec(join), 0);
+  UPDATE_do_update();
 }
 
 TEST_F(RemoveParms, NothingToRemove) {
