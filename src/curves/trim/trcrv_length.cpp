@@ -24,7 +24,7 @@
 
 namespace {
 
-using BCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using Vorn::BCurveData;
 
 // Parameters closer than this count as one place on a curve.
 constexpr double kSameParm = 1e-10;

@@ -75,7 +75,7 @@ tag_t TRCRV_curve_copy(tag_t curve) {
   // measures and cuts it.
   tag_t copy = 0;
   if (RM_ask_entity_type(curve) == RM_type_spline && PART_ask_part_of_object(curve) == CONTEXT_ask_work_part()) {
-    const Vorn::Owned<BCURVE_DATA, ev0952> data(es0950(curve));
+    const Vorn::BCurveData data(es0950(curve));
     if (data) copy = k09evb(data.get());
   }
   if (!copy) copy = GEN_VXTPAD_curve_copy(curve);

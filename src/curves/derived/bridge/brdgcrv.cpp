@@ -33,7 +33,7 @@ namespace {
 
 using namespace Vorn::Math;
 
-using BcurveHolder = Vorn::Owned<BCURVE_DATA, ev0952>;
+using BcurveHolder = Vorn::BCurveData;
 using DefiningData = Vorn::Owned<BCDF_s, BCDF_free_structure>;
 
 void set_text(char* text, const char* value) { std::snprintf(text, BRDGCRV_TEXT_SIZE, "%s", value); }

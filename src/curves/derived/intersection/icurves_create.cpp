@@ -51,7 +51,7 @@ namespace {
 constexpr int kKernelBase = 820000;
 constexpr int kFaceRoadVersion = 8000;  // from this algorithm version faces go through the face-face road
 
-using CurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using CurveData = Vorn::BCurveData;
 
 // Place of the tag among the tags, -1 when absent.
 int index_of(const std::vector<int>& tags, int tag) {

@@ -275,7 +275,7 @@ double IcurvesCurveDistance(const IcurvesCurvePoints& a, const IcurvesCurvePoint
   return distance(a.start, b.end) + distance(a.end, b.start) + mid;
 }
 
-using IcurvesCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using IcurvesCurveData = Vorn::BCurveData;
 
 using IcurvesKey = std::pair<tag_t, tag_t>;
 

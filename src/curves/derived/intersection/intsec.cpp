@@ -25,7 +25,7 @@
 namespace {
 
 // B-curve data, freed at scope exit unless handed on.
-using IntsecRecord = Vorn::Owned<BCURVE_DATA, ev0952>;
+using IntsecRecord = Vorn::BCurveData;
 using IntsecData = std::vector<IntsecRecord>;
 
 // B-curve data of a kernel curve in part units; null when it has none.

@@ -10,7 +10,7 @@
 namespace crv_join {
 
 using Header = Vorn::Owned<JOIN_CURVES_HEADER, CRV_JOIN_free>;
-using BcurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using BcurveData = Vorn::BCurveData;
 
 // 1 when a joint is a corner or a spline input has a tangent break; *gap
 // when a joint is a gap.

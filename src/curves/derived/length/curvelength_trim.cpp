@@ -36,7 +36,7 @@ namespace {
 using Vorn::Math::add_scaled;
 using Vorn::Math::cross;
 using Vorn::Math::scale;
-using BCurveData = Vorn::Owned<BCURVE_DATA, ev0952>;
+using Vorn::BCurveData;
 
 // An arc of 356.4 degrees: the circular extension is never a whole turn.
 constexpr double kCircularSweep = 6.220353454107791;
