@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "curve_samples/optcrv_edge.h"
+#include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -152,6 +153,28 @@ TEST_F(IcurvesFeature, PlaneAgainstBlockKeepsItsCurvesWhenThePlaneMoves) {
   UPDATE_log_object_to_update(RecordOf(feature));
   UPDATE_do_update();
   EXPECT_EQ(FREC_ask_error(RecordOf(feature)), ICURVES_ERR_no_intersection);
+}
+
+// Removing the parameters through the curve features' dispatch: the record
+// goes, its curves stay as plain curves where they were.
+TEST_F(IcurvesFeature, RemovedParametersLeavePlainCurves) {
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(ICURVES_create_feature(&data, &feature), 0);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  ASSERT_EQ(curves.size(), 4u);
+  FEATURE_RECORD* record = RecordOf(feature);
+  ASSERT_EQ(ECP_remove_parms(1, &record), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(feature), nullptr);
+  for (tag_t c : curves) {
+    ASSERT_TRUE(RM_is_entity(c));
+    EXPECT_EQ(es_dcurve_ask_num_links(c), 0);
+    EXPECT_NEAR(HeightOf(c), 20, 1e-9);
+  }
+  EXPECT_NEAR(TotalLength(curves), 2 * (100 + 60), 1e-6);
+  for (tag_t c : curves) UPDATE_log_entity_to_delete(c);
+  UPDATE_do_update();
 }
 
 TEST_F(IcurvesFeature, EditToAnotherPlaneAndReadBack) {
