@@ -179,7 +179,7 @@ struct FitVersionBack {
   ~FitVersionBack() { BSRF_crvfit_version(saved); }
 };
 
-int Apply(FEATURE_RECORD* feature, int mode, int, int, Vorn::OM::Set*) {
+int BrdgcrvApply(FEATURE_RECORD* feature, int mode, int, int, Vorn::OM::Set*) {
   BRIDGECRV_feature_parms* p = parms_of(feature);
   if (!p) return BRDGCRV_ERR_read;
   if (!SUP_is_feature_suppressed(feature) && (p->m_section1 || p->m_section2)) return BRDGCRV_ERR_sections;
@@ -216,12 +216,12 @@ int Apply(FEATURE_RECORD* feature, int mode, int, int, Vorn::OM::Set*) {
 
 // An update of the feature core rebuilds through create-body (mode 2): the
 // bridge has no body, its update is the apply method's.
-int CreateBody(FEATURE_RECORD* feature, int mode, int* body) {
+int BrdgcrvCreateBody(FEATURE_RECORD* feature, int mode, int* body) {
   if (body) *body = 0;
-  return mode == 2 ? Apply(feature, 2, 0, 0, nullptr) : 0;
+  return mode == 2 ? BrdgcrvApply(feature, 2, 0, 0, nullptr) : 0;
 }
 
-int AskName(FEATURE_RECORD*, char** name) {
+int BrdgcrvAskName(FEATURE_RECORD*, char** name) {
   if (name) *name = SM_string_copy("BRIDGE_CURVE");
   return 0;
 }
@@ -293,7 +293,7 @@ int AskExpsWithShape(FEATURE_RECORD* feature, Vorn::EXP_expression*** exps, char
   return 0;
 }
 
-int Delete(FEATURE_RECORD* feature) {
+int BrdgcrvDelete(FEATURE_RECORD* feature) {
   BRIDGECRV_feature_parms* p = parms_of(feature);
   if (!p) return 0;
   if (const tag_t curve = p->bridge_curve) {
@@ -336,7 +336,7 @@ void add_parent(Vorn::OM::Set* set, tag_t object) {
     OM_insert_into_tag_set(set, OM_ask_object_tag(f));
 }
 
-int AskParents(FEATURE_RECORD* feature, int mode, Vorn::OM::Set* set) {
+int BrdgcrvAskParents(FEATURE_RECORD* feature, int mode, Vorn::OM::Set* set) {
   BRIDGECRV_feature_parms* p = parms_of(feature);
   if (!p) return 0;
   // The curve base's parents first: the objects the parameters refer to,
@@ -799,19 +799,19 @@ int BRDGCRV_remove_parms(FEATURE_RECORD* feature) {
 
 int BRDGCRV_init_method(void) {
   const int base = Vorn::BRIDGECRV_feature_parmsClassId;
-  FMI_set_ask_parents(base, AskParents);
+  FMI_set_ask_parents(base, BrdgcrvAskParents);
   FMI_set_ask_exps(base, AskExps);
   FMI_set_ask_exps(Vorn::BRIDGECRV_shape_parmsClassId, AskExpsWithShape);
   FMI_set_ask_exps(Vorn::BRIDGECRV_conic_parmsClassId, AskExpsWithShape);
-  FMI_set_ask_name(base, AskName);
-  FMI_set_delete(base, Delete);
+  FMI_set_ask_name(base, BrdgcrvAskName);
+  FMI_set_delete(base, BrdgcrvDelete);
   FMI_set_process_delete_links(base, DeleteLinks);
   FMI_set_post_load(base, PostLoad);
   FMI_set_check(base, Check);
   FMI_set_ask_rm_children(base, AskChildren);
   FMI_set_replace_parents(base, ReplaceParents);
-  FMI_set_apply_feature(base, Apply);
-  FMI_set_create_body(base, CreateBody);
+  FMI_set_apply_feature(base, BrdgcrvApply);
+  FMI_set_create_body(base, BrdgcrvCreateBody);
   FMA_set_apply_when_suppressed(base, false);
   FMA_set_can_remove_unused_refs(base, false);
   FMA_set_update_on_wb_delete(base, true);

@@ -183,12 +183,12 @@ void DropUnusedExpressions(CURVELENGTH_parms* p, const CURVELENGTH_s& data) {
   }
 }
 
-int AskName(FEATURE_RECORD*, char** name) {
+int CurvelengthAskName(FEATURE_RECORD*, char** name) {
   if (name) *name = SM_string_copy("CURVE_LENGTH");
   return 0;
 }
 
-int AskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
+int CurvelengthAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   CURVELENGTH_parms* p = ParmsOf(record);
   if (!p || !set) return 0;
   if (Vorn::SC_section* section = curvelength::SectionOf(p->section)) {
@@ -200,18 +200,18 @@ int AskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   return 0;
 }
 
-int Apply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
+int CurvelengthApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   return CURVELENGTH_apply_parms(record, ParmsOf(record), mode);
 }
 
 // Update: the apply again.
-int CreateBody(FEATURE_RECORD* record, int mode, int* body) {
+int CurvelengthCreateBody(FEATURE_RECORD* record, int mode, int* body) {
   if (body) *body = 0;
   if (mode != 2) return 0;
   return CURVELENGTH_apply_parms(record, ParmsOf(record), mode);
 }
 
-int Delete(FEATURE_RECORD* record) { return CURVELENGTH_delete_parms(true, record); }
+int CurvelengthDelete(FEATURE_RECORD* record) { return CURVELENGTH_delete_parms(true, record); }
 
 int ProcessDeleteLinks(FEATURE_RECORD* record, bool, Vorn::OM::Set* set) {
   CURVELENGTH_parms* p = ParmsOf(record);
@@ -476,12 +476,12 @@ int CURVELENGTH_delete_parms(logical log, FEATURE_RECORD* record) {
 
 int CURVELENGTH_init_method(void) {
   const int c = CURVELENGTH_parms::ThisClassId;
-  FMI_set_ask_parents(c, AskParents);
-  FMI_set_ask_name(c, AskName);
-  FMI_set_delete(c, Delete);
+  FMI_set_ask_parents(c, CurvelengthAskParents);
+  FMI_set_ask_name(c, CurvelengthAskName);
+  FMI_set_delete(c, CurvelengthDelete);
   FMI_set_process_delete_links(c, ProcessDeleteLinks);
-  FMI_set_apply_feature(c, Apply);
-  FMI_set_create_body(c, CreateBody);
+  FMI_set_apply_feature(c, CurvelengthApply);
+  FMI_set_create_body(c, CurvelengthCreateBody);
   FMI_set_ask_rm_children(c, AskRemovableChildren);
   FMI_set_ask_exps(c, AskExpressions);
   FMA_set_apply_when_suppressed(c, false);
