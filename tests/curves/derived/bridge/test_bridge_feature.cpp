@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bridge_fixture.h"
+#include "fixtures/second_process.h"
 #include "curve_sample_fixtures.h"
 #include "curves/derived/bridge_curve.h"
 #include "datum_fixtures.h"
@@ -441,19 +442,12 @@ TEST_F(BridgeFeature, SavedAndReadBackInAFreshProcess) {
   ASSERT_NE(Create(b), nullptr);
   const std::string path = testing::TempDir() + "bridge_read_back_" + std::to_string(getpid()) + ".prt";
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   // The second process keeps the part it read until it exits (a read part
   // is never closed), so its kernel curves are still held then: its leak
   // check is off.
-  const std::string command = std::string("env -u GTEST_OUTPUT ASAN_OPTIONS=detect_leaks=0 ") + kReadBackFile + "='" + path + "' '" + self +
-                              "' --gtest_filter=BridgeReadBack.* > '" + path + ".log' 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream log(path + ".log");
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(status, 0) << text;
+  const int status = fixtures::run_tests_in_second_process("BridgeReadBack.*", kReadBackFile, path, false);
   std::remove(path.c_str());
-  std::remove((path + ".log").c_str());
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 // Runs only as the second process of the test above.

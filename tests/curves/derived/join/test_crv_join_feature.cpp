@@ -25,6 +25,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
@@ -352,21 +353,9 @@ TEST_F(JoinFeature, SavedAndReadBackInANewProcess) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("crv_join_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=JoinFeatureReadBack.InANewProcess";
-  std::string setting = std::string(kReadBackFile) + "=" + path.string();
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  env.push_back(setting.data());
-  env.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, env.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const int status = fixtures::run_tests_in_second_process("JoinFeatureReadBack.InANewProcess", kReadBackFile, path.string());
   std::filesystem::remove(path);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the reading process failed";
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace
