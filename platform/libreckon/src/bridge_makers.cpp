@@ -182,7 +182,7 @@ BCURVE_DATA* bc_symmetric_bridge(const double* start, const double* end, const i
 
 BCURVE_DATA* bc_min_radius_bridge(const double* start, const double* end, const int senses[2], const int options[4],
                                   const double shape[6], const OZ_CURVE_struct_s* shape_curve, int* status) {
-  (void)shape_curve;
+  (void)shape_curve;  // the radius search sets both tangent lengths: a template ratio has no say
   if (status) *status = 1;
   End a, b;
   if (!start || !end || !senses || !options || !shape || !ends_of(start, end, senses, options, &a, &b)) return nullptr;

@@ -8,6 +8,7 @@
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
@@ -64,6 +65,32 @@ void add_folder(Vorn::OM::Object* navigator, tag_t object, const char* label, co
 using namespace bridgecrv_parms;
 
 namespace Vorn {
+
+char* BRIDGECRV_feature_parms::ask_journal_class_name() { return SM_string_copy("Features.BridgeCurve"); }
+char* BRIDGECRV_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Bridge Curve"); }
+
+bool BRIDGECRV_feature_parms::ask_distance_tolerance_if_exists(double* tolerance) {
+  if (!tolerance) return false;
+  *tolerance = distance_tol;
+  return true;
+}
+
+bool BRIDGECRV_feature_parms::update_distance_tolerance(double tolerance) {
+  OM_set_real(this, distance_tolAttId, tolerance);
+  return true;
+}
+
+EXP_expression* BRIDGECRV_feature_parms::ask_matchparm1_exp() { return static_cast<EXP_expression*>(matchparm1_exp); }
+int BRIDGECRV_feature_parms::bridge_ask_vesrion() { return version_mask; }
+tag_t BRIDGECRV_feature_parms::get_bridge_curve() { return bridge_curve; }
+
+EXP_expression* BRIDGECRV_shape_parms::ask_shape_control1_exp() {
+  return static_cast<EXP_expression*>(shape_control1_exp);
+}
+EXP_expression* BRIDGECRV_shape_parms::ask_shape_control2_exp() {
+  return static_cast<EXP_expression*>(shape_control2_exp);
+}
+EXP_expression* BRIDGECRV_conic_parms::ask_conic_rho_exp() { return static_cast<EXP_expression*>(conic_rho_exp); }
 
 void BRIDGECRV_feature_parms::implement_get_navigator_substructure(OM::Object* navigator) {
   // Records below version 50 keep their inputs in profiles, which this

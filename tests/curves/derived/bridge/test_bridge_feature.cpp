@@ -31,6 +31,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
@@ -130,6 +131,23 @@ TEST_F(BridgeFeature, CreatesTheCurveAndStoresItsVersion) {
   const double p0[3] = {10, 0, 0}, p1[3] = {30, 10, 0};
   EXPECT_LT(distance(a, p0), 1e-9);
   EXPECT_LT(distance(e, p1), 1e-9);
+
+  // The class's own operations read what the record holds.
+  Vorn::PoolArray<char> journal(p->ask_journal_class_name());
+  EXPECT_STREQ(journal.get(), "Features.BridgeCurve");
+  EXPECT_STREQ(p->ask_name_prefix(), "Bridge Curve");
+  EXPECT_EQ(p->bridge_ask_vesrion(), 90);
+  EXPECT_EQ(p->get_bridge_curve(), p->bridge_curve);
+  EXPECT_EQ(static_cast<Vorn::OM::Object*>(p->ask_matchparm1_exp()), p->matchparm1_exp);
+  ASSERT_NE(p->ask_matchparm1_exp(), nullptr);
+  auto* shape = static_cast<Vorn::BRIDGECRV_shape_parms*>(static_cast<Vorn::OM::Object*>(p));
+  EXPECT_EQ(static_cast<Vorn::OM::Object*>(shape->ask_shape_control1_exp()), shape->shape_control1_exp);
+  EXPECT_EQ(static_cast<Vorn::OM::Object*>(shape->ask_shape_control2_exp()), shape->shape_control2_exp);
+  EXPECT_FALSE(p->ask_distance_tolerance_if_exists(nullptr));
+  EXPECT_TRUE(p->update_distance_tolerance(0.02));
+  double tolerance = 0;
+  EXPECT_TRUE(p->ask_distance_tolerance_if_exists(&tolerance));
+  EXPECT_EQ(tolerance, 0.02);
 }
 
 // Editing the start's match position moves the bridge's start along the
@@ -233,6 +251,8 @@ TEST_F(BridgeFeature, KindEditsChangeTheClass) {
   auto* rho = static_cast<EXP_expression_t*>(OM_ask_pointer(Parms(f), Vorn::BRIDGECRV_conic_parms::conic_rho_expAttId));
   ASSERT_NE(rho, nullptr);
   EXPECT_EQ(EXP_ask_value_of_exp(rho), 0.5);
+  auto* conic_parms = static_cast<Vorn::BRIDGECRV_conic_parms*>(static_cast<Vorn::OM::Object*>(Parms(f)));
+  EXPECT_EQ(static_cast<Vorn::OM::Object*>(conic_parms->ask_conic_rho_exp()), conic_parms->conic_rho_exp);
 }
 
 // The first input replaced by a line running the other way, picked at its
