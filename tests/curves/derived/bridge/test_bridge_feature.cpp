@@ -135,7 +135,8 @@ TEST_F(BridgeFeature, CreatesTheCurveAndStoresItsVersion) {
   // The class's own operations read what the record holds.
   Vorn::PoolArray<char> journal(p->ask_journal_class_name());
   EXPECT_STREQ(journal.get(), "Features.BridgeCurve");
-  EXPECT_STREQ(p->ask_name_prefix(), "Bridge Curve");
+  Vorn::PoolArray<char> prefix(p->ask_name_prefix());
+  EXPECT_STREQ(prefix.get(), "Bridge Curve");
   EXPECT_EQ(p->bridge_ask_vesrion(), 90);
   EXPECT_EQ(p->get_bridge_curve(), p->bridge_curve);
   EXPECT_EQ(static_cast<Vorn::OM::Object*>(p->ask_matchparm1_exp()), p->matchparm1_exp);
