@@ -46,9 +46,9 @@ tag_t ABC_project_entity_on_support_plane(tag_t entity, int type, const double p
   const double tol[2] = {tolerances ? tolerances[0] : srfc1[0], tolerances ? tolerances[1] : srfc1[1]};
   CPROJ_data_s data;
   CPROJ_init_data(&data);
-  data.projection_kind = 1;
-  data.version = 30;
-  vm::copy(plane, data.reference_point);
+  data.projection_type = CPROJ_along_face_normals;
+  data.algorithm_version = 30;
+  vm::copy(plane, data.ref_point);
   tag_t source = entity, temporary = 0;
   if (type == RM_type_solid) {
     if (!ES_solid_is_an_edge(entity) || !Vorn::CurveRecord(evcrvu(entity))) return 0;

@@ -121,15 +121,15 @@ void ProjectCurveFitterFactory::SetCPROJDataParms(CPROJ_data_s* data, tag_t curv
   m_hasProjection = data != nullptr;
   m_sourceCurve = curve;
   if (!data) return;
-  m_projectionType = data->projection_kind;
-  for (int i = 0; i < 3; ++i) m_direction[i] = data->vector[i];
+  m_projectionType = data->projection_type;
+  for (int i = 0; i < 3; ++i) m_direction[i] = data->proj_vec[i];
   m_advancedFit = data->advanced_fit != 0;
   m_alignShape = data->align_shape != 0;
-  m_refitKind = data->refit_kind;
+  m_refitKind = data->out_quintic_type;
   m_fitMethod = static_cast<Method>(data->fit_method);
   // The projection data carries its limits by fit method already.
   m_minimumDegree = data->minimum_degree;
-  m_maximumDegree = data->maximum_degree;
+  m_maximumDegree = data->degree;
   m_maximumSegments = m_fitMethod == Method::Method1 ? m_defaultMaximumSegments : data->segments;
 }
 

@@ -244,15 +244,15 @@ TEST_F(CurveFit, FactoriesChooseAndConfigureTheirFitter) {
   ASSERT_EQ(VX_EDGE_ask_geometry(block.edge("top front"), true, &line, &cls, ends, &iv, &sense), 0);
   CPROJ_data_s cproj;
   CPROJ_init_data(&cproj);
-  cproj.refit_kind = 3;
+  cproj.out_quintic_type = 3;
   cproj.fit_method = 2;
-  cproj.advanced_fit = 1;
-  cproj.minimum_degree = cproj.maximum_degree = 3;
+  cproj.advanced_fit = true;
+  cproj.minimum_degree = cproj.degree = 3;
   cproj.segments = 1;
-  cproj.projection_kind = 3;
-  cproj.vector[2] = -1;
+  cproj.projection_type = 3;
+  cproj.proj_vec[2] = -1;
   ProjectCurveFitterFactory::GetFactory()->SetCPROJDataParms(&cproj, static_cast<tag_t>(line));
-  cproj.vector[2] = 5;  // the factory keeps its own copy
+  cproj.proj_vec[2] = 5;  // the factory keeps its own copy
   lsq.reset(ProjectCurveFitterFactory::GetFactory()->BuildCurveFitter());
   fitter = dynamic_cast<LsqVxCurveFitter*>(lsq.get());
   ASSERT_NE(fitter, nullptr);

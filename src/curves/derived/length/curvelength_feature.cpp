@@ -31,6 +31,7 @@
 #include "ledger/undo.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "vorn/CURVELENGTH_parms.h"
 

@@ -29,6 +29,7 @@
 #include "numerics/vec3.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "vxengine/vx_owners.h"
 
 namespace {

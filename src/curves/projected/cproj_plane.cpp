@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kLatestVersion = 30;
-
 bool UnitNormal(const double plane[6], double n[3]) { return Vorn::Math::unit(plane + 3, 1e-12, n); }
 
 // The point moved along the unit normal onto the plane.
@@ -109,20 +107,6 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
 
 extern "C" {
 
-int CPROJ_latest_version(void) { return kLatestVersion; }
-
-void CPROJ_init_data(CPROJ_data_s* data) {
-  if (!data) return;
-  std::memset(data, 0, sizeof *data);
-  data->version = CPROJ_latest_version();
-  data->distance_tolerance = TOLER_ask_distance_tol();
-  data->angle_tolerance = TOLER_ask_angular_tol();
-  std::snprintf(data->value_text, sizeof data->value_text, "%s", EXP_format_value(0.0));
-  data->fit_method = 1;
-  data->minimum_degree = data->maximum_degree = 3;
-  data->segments = 999;
-}
-
 void CPROJ_point_vec_plane(const double point[3], const double plane[6], const double direction[3], int mode,
                            double out[3], int* status) {
   int answer = 0;
@@ -141,7 +125,7 @@ void CPROJ_point_vec_plane(const double point[3], const double plane[6], const d
   if (status) *status = s;
 }
 
-void CPROJ_create_points_plane(tag_t point, const double plane[6], const CPROJ_data_s*, Vorn::OM::Set* set,
+void CPROJ_create_points_plane(tag_t point, const double plane[6], CPROJ_data_s*, Vorn::OM::Set* set,
                                int* status) {
   if (status) *status = 0;
   double p[3];
@@ -155,8 +139,8 @@ void CPROJ_create_points_plane(tag_t point, const double plane[6], const CPROJ_d
   if (status) *status = 1;
 }
 
-void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const double tolerances[2],
-                               const CPROJ_data_s* data, Vorn::OM::Set* set, int* status) {
+void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const double* tolerance,
+                               CPROJ_data_s* data, Vorn::OM::Set* set, int* status) {
   if (status) *status = 0;
   double n[3];
   if (!curve || !UnitNormal(plane, n)) return;
@@ -177,7 +161,7 @@ void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const 
     made = ArcOf(part, c, plane, n);
   }
   if (!made && type != EVC_TYPE_POINT) {
-    double tol = tolerances && tolerances[0] > 0.0 ? tolerances[0] : (data ? data->distance_tolerance : 0.0);
+    double tol = tolerance && *tolerance > 0.0 ? *tolerance : (data ? data->distance_tolerance : 0.0);
     if (!(tol > 0.0)) tol = TOLER_ask_distance_tol();
     made = FittedOf(c, plane, n, tol);
   }

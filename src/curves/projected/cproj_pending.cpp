@@ -1,0 +1,106 @@
+// Steps of the projected curve update whose modules are not in the library
+// yet. Each answers honestly that it did nothing: the projections make no
+// output and return kCprojStepMissing; the post-processing steps leave the
+// lists as they came (the nearest selections keep every candidate) and
+// return kCprojStepMissing, which the update treats as a failed step.
+// A module that lands removes its block here.
+
+#include <set>
+#include <vector>
+
+#include "curves/projected/cproj_postprocess.h"
+#include "curves/projected/cproj_project.h"
+
+namespace {
+constexpr int kCprojStepMissing = 1;
+
+void CprojNoOutput(int* count) {
+  if (count) *count = 0;
+}
+}  // namespace
+
+// --- projection onto faces and bodies -------------------------------------
+extern "C" {
+
+int CPROJ_create_curves(int, const tag_t*, int, const tag_t*, int, const double*, const double*, int, CPROJ_data_s*,
+                        Vorn::OM::Set*) {
+  return kCprojStepMissing;
+}
+
+int CPROJ_create_curves_face(const tag_t*, const tag_t*, const double*, CPROJ_data_s*, Vorn::OM::Set*, int* count) {
+  CprojNoOutput(count);
+  return kCprojStepMissing;
+}
+
+int CPROJ_create_curves_body(const tag_t*, const tag_t*, const double*, CPROJ_data_s*, Vorn::OM::Set*, int* count) {
+  CprojNoOutput(count);
+  return kCprojStepMissing;
+}
+
+void CPROJ_create_points_face(tag_t, int, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
+
+void CPROJ_create_points_body(tag_t, tag_t, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
+
+}  // extern "C"
+
+// --- toward a point, toward a line, at an angle, by arc length -----------
+extern "C" {
+
+void CPROJ_to_point_face(tag_t, int, tag_t, double, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
+
+void CPROJ_to_line_face(tag_t, int, tag_t, double, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
+
+void CPROJ_angle_face(tag_t, int, const double*, const double*, const double*, double, Vorn::OM::Set*, int* count) {
+  CprojNoOutput(count);
+}
+
+int CPROJ_arclength(tag_t, tag_t, CPROJ_data_s*, const double*, Vorn::OM::Set*, int* count) {
+  CprojNoOutput(count);
+  return kCprojStepMissing;
+}
+
+}  // extern "C"
+
+// --- bounding-box prefilter -------------------------------------------------
+int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const double*, CPROJ_tag_set& set) {
+  set.clear();
+  return kCprojStepMissing;
+}
+
+bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
+
+// --- duplicates, wrong side, traces, gaps ----------------------------------
+int CPROJ_remove_duplicated_projected_curves(std::vector<CPROJ_project_curve_s>&, bool) { return kCprojStepMissing; }
+
+int CPROJ_remove_curves_in_wrong_side(std::vector<CPROJ_project_curve_s>&, const double*) {
+  return kCprojStepMissing;
+}
+
+int CPROJ_get_trace_curves(std::vector<CPROJ_project_curve_s>&, std::vector<tag_t>& trace) {
+  trace.clear();
+  return kCprojStepMissing;
+}
+
+int CPROJ_get_all_gaps_from_projected_curves(tag_t, CPROJ_data_s*, const std::vector<tag_t>&,
+                                             const std::vector<CPROJ_project_curve_s>&,
+                                             std::vector<CPROJ_gap_info_s>& gaps) {
+  gaps.clear();
+  return kCprojStepMissing;
+}
+
+int CPROJ_fill_gaps(std::vector<CPROJ_gap_info_s>&, double, double, std::vector<CPROJ_project_curve_s>&) {
+  return kCprojStepMissing;
+}
+
+// --- nearest curves and points ----------------------------------------------
+int CPROJ_create_nearest_curves(std::vector<CPROJ_project_curve_s>& curves, CPROJ_data_s*,
+                                std::vector<CPROJ_project_curve_s>& nearest) {
+  nearest = curves;
+  return kCprojStepMissing;
+}
+
+int CPROJ_create_nearest_points(std::vector<CPROJ_project_curve_s>& points, CPROJ_data_s*,
+                                std::vector<CPROJ_project_curve_s>& nearest) {
+  for (const CPROJ_project_curve_s& p : points) nearest.push_back(p);
+  return kCprojStepMissing;
+}
