@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "automation/feature_rules.h"
 #include "datums/common/datum_record_methods.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_features.h"
@@ -339,18 +340,8 @@ FEATURE_RECORD* kbe_create_for_link(Vorn::KLINK_feat* link, bool plane) {
   FEATURE_RECORD* record = nullptr;
   kbe_from_instance(instance, plane, nullptr, &record);
   if (record == nullptr) return nullptr;
-  auto* parms = static_cast<Vorn::FEATURE_PARMS*>(record->parms);
-  int count = 0;
-  Vorn::PoolArray<unsigned int> tokens;
-  Vorn::PoolArray<int> kinds;
-  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, tokens.out(), kinds.out());
-  for (int i = 0; i < count; ++i) {
-    InstanceValue* value = nullptr;
-    logical owned = false;
-    if (KLINK_ask_value_of_rule(instance, tokens.get()[i], &value, &owned) != 0) continue;
-    parms->Vorn::FEATURE_PARMS::set_kbe_attribute_value(tokens.get()[i], value);
-    if (owned) OM_delete_object(value);
-  }
+  // The creation keeps the feature whatever the core values it refuses.
+  FEATURE_RULES_apply_core_values(static_cast<Vorn::FEATURE_PARMS*>(record->parms), instance);
   return record;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "automation/feature_rules.h"
 #include "datums/datum_errors.h"
 #include "datums/datum_fixed.h"
 #include "datums/fixed/datum_fixed_internal.h"
@@ -338,17 +339,7 @@ FEATURE_RECORD* CreateFromInstance(Vorn::KLINK_feat* link, bool plane) {
     if (code) Refuse(code, plane);
   }
 
-  int count = 0;
-  Vorn::PoolArray<unsigned int> baseTokens;
-  Vorn::PoolArray<int> baseKinds;
-  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, baseTokens.out(), baseKinds.out());
-  for (int i = 0; i < count && code == 0; ++i) {
-    InstanceValue* value = nullptr;
-    logical owned = false;
-    if (KLINK_ask_value_of_rule(instance, baseTokens[i], &value, &owned) != 0) continue;
-    code = parms->Vorn::FEATURE_PARMS::set_kbe_attribute_value(baseTokens[i], value);
-    if (owned) OM_delete_object(value);
-  }
+  code = FEATURE_RULES_apply_core_values(parms, instance);
   if (code) Refuse(code, plane);
   return record;
 }

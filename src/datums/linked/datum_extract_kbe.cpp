@@ -1,5 +1,6 @@
 // Rule-language attributes of linked datum planes and axes.
 
+#include "automation/feature_rules.h"
 #include "datums/datum_extract_kbe.h"
 
 #include "datums/linked/datum_extract_common.h"
@@ -82,18 +83,7 @@ KLINK_class_t* TableOf(const DATUM_extract_parms* p) { return IsAxis(p) ? &g_axi
 // The feature core's rule attributes of the record's parameters, each set
 // from the instance's value of that rule when it has one.
 void ApplyCoreRules(Vorn::FEATURE_PARMS* parms, Vorn::OM::Object* instance) {
-  int count = 0;
-  Vorn::PoolArray<unsigned int> tokens;
-  Vorn::PoolArray<int> kinds;
-  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, tokens.out(), kinds.out());
-  int code = 0;
-  for (int i = 0; i < count && code == 0; ++i) {
-    InstanceValue* value = nullptr;
-    logical owned = false;
-    if (KLINK_ask_value_of_rule(instance, tokens[i], &value, &owned) != 0 || !value) continue;
-    code = parms->Vorn::FEATURE_PARMS::set_kbe_attribute_value(tokens[i], value);
-    if (owned) OM_delete_object(value);
-  }
+  const int code = FEATURE_RULES_apply_core_values(parms, instance);
   if (code != 0) ERROR_raise(__FILE__, __LINE__, code, "Rule value refused by the linked datum");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/feature_rules.h"
 #include "browsetree/partnav.h"
 #include "curves/derived/crv_join.h"
 #include "featurebase/feature_record.h"
@@ -239,22 +240,12 @@ extern "C" Vorn::FEATURE_RECORD* CRV_JOIN_PARMS_create_crv_join_feat_for_klink(V
   if (code != 0)
     ERROR_raise("crv_join_feature_parms_definitions", __LINE__, code, "%s", "Unable to create CURVE JOIN");
   Vorn::FEATURE_PARMS* parms = FREC_ask_parms(feature);
-  int count = 0;
-  Vorn::PoolArray<unsigned int> tokens;
-  Vorn::PoolArray<int> kinds;
-  parms->Vorn::FEATURE_PARMS::ask_kbe_attributes(&count, tokens.out(), kinds.out());
-  for (int i = 0; i < count; ++i) {
-    InstanceValue* value = nullptr;
-    logical owned = false;
-    if (KLINK_ask_value_of_rule(instance, tokens[i], &value, &owned) != 0) continue;
-    code = parms->Vorn::FEATURE_PARMS::set_kbe_attribute_value(tokens[i], value);
-    if (owned) OM_delete_object(value);
-    if (code != 0) {
-      // A refused base value leaves no feature behind.
-      CM_delete_frec(feature);
-      UPDATE_do_delete_no_update();
-      ERROR_raise("crv_join_feature_parms_definitions", __LINE__, code, "%s", "Unable to create CURVE JOIN");
-    }
+  code = FEATURE_RULES_apply_core_values(parms, instance);
+  if (code != 0) {
+    // A refused base value leaves no feature behind.
+    CM_delete_frec(feature);
+    UPDATE_do_delete_no_update();
+    ERROR_raise("crv_join_feature_parms_definitions", __LINE__, code, "%s", "Unable to create CURVE JOIN");
   }
   return feature;
 }
