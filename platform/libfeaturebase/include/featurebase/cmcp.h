@@ -97,6 +97,11 @@ void CMCP_copy_cmcp_parent_select(CMCP_parent_select_c* destination, const CMCP_
 void CMCP_free_cmcp_parent_select(CMCP_parent_select_c* entry);
 // Frees the entries' contents and the array block itself.
 void CMCP_free_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count);
+
+// The user-interface parents of a feature: its family's own query when it
+// registered one, else the generic one. The array is the caller's
+// (CMCP_free_cmcp_parent_select_array). Returns the query's code.
+int FREC_ask_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count);
 // Fills the entry's tag, filter triple and selection words from the object's kind.
 void CMCP_ask_triple_of_tag(tag_t tag, CMCP_parent_select_c* entry);
 

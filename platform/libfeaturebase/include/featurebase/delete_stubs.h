@@ -3,6 +3,9 @@
 // kept as a stub. This host deletes features whole and keeps no stubs, so
 // no object has stub parameters.
 
+#include <algorithm>
+#include <vector>
+
 #include "featurebase/types.h"
 #include "foundry/om.h"
 
@@ -12,8 +15,14 @@ class CM_STUB_PARMS {
  public:
   bool IsDeleted() const { return deleted; }
   bool HasDeletedParents() const { return deletedParents; }
+  // Whether the parent object is one of the parents being deleted.
+  bool IsParentDeleted(tag_t parent) const {
+    return parent != 0 && std::find(deletedParentTags.begin(), deletedParentTags.end(), parent) !=
+                              deletedParentTags.end();
+  }
   bool deleted = false;
   bool deletedParents = false;
+  std::vector<tag_t> deletedParentTags;
 };
 
 }  // namespace Vorn

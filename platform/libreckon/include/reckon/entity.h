@@ -105,6 +105,13 @@ void EVM_free_wb_curves(int n, tag_t** curves);
 // from the edge's start to its end (exact for analytic curves, else within
 // tolerances[0] part units). Returns 0, or 1 (*curve 0) on failure.
 int kfp_kv_edge(int edge, const double* tolerances, tag_t* curve);
+// Curve entity of an edge entity (a solid's edge, or a kernel edge): a
+// B-curve running with the edge, exact for analytic curves; kfp_edge_disp
+// is the form used while a part is edited in context (the same curve here).
+// tolerance: part units, for curves the kernel fits. *error 0, or 1 (curve
+// 0) when the edge gives no curve.
+tag_t kfp_edge(tag_t edge, double tolerance, int* error);
+tag_t kfp_edge_disp(tag_t edge, double tolerance, int* error);
 // Record of a kernel edge's curve (part units, the caller frees it), the
 // edge's interval on it and *sense 1 when the edge runs with the curve, else
 // 0. Returns 0, or 1 (outputs cleared) on failure.
