@@ -1,8 +1,96 @@
 #pragma once
-// Intersection curves of planes with bodies as curve entities.
+// Sectioning: cutting objects with sets of planes, and the curve services
+// of plane and face intersections.
+#include <vector>
+
 #include "brenfold_export.h"
 #include "foundry/containers.h"
 #include "foundry/types.h"
+extern "C" {
+
+// Plane kinds of a sectioning run.
+enum INTSEC_plane_type_e {
+  INTSEC_selected_planes = 0,
+  INTSEC_parallel_planes = 1,
+  INTSEC_radial_planes = 2,
+  INTSEC_curve_normal_planes = 3,
+};
+
+enum INTSEC_error_e {
+  INTSEC_ERR_base_point_on_axis = 1,  // radial planes: the base point lies on the axis
+  INTSEC_ERR_bad_step = 690000,       // a step of no size, or more planes than a run takes
+};
+
+// Planes normal to a curve: where and how they are spaced.
+typedef struct INTSEC_perpcrv_data_s {
+  tag_t curve;        // curve or edge; 0 none
+  int direction;      // 1
+  int space_meth;     // spacing method 0 to 4 (CRV_create_pts_and_tans); 0
+  int num_points;     // 2
+  double start_pct;   // 0
+  double end_pct;     // 100
+  double ratio;       // 1
+  double chord_tol;   // the modelling distance tolerance
+  double increment;   // 1
+  int perp_meth;      // 0: along the curve itself; 1 to 3 along a derived curve
+  tag_t plane;        // 0
+  double point[3];    // origin
+  double vector[3];   // (0, 0, 1)
+} INTSEC_perpcrv_data_s;
+
+}  // extern "C"
+
+// The working record of one sectioning run. Plane records are 12 reals:
+// origin, x axis, y axis, normal (a selected plane fills only the origin and
+// the normal).
+struct INTSEC_data_s {
+  int associative = 1;        // filled from a feature: results recorded per input
+  int num_objects = 0;
+  tag_t* objects = nullptr;   // input objects (the filler's block)
+  int num_planes = 0;
+  tag_t* planes = nullptr;    // selected planes (plane type 0)
+  int plane_reals = 0;        // kernel-interface real list of further planes, 12 a plane
+  int num_plane_reals = 0;
+  int num_plane_records = 0;  // planes written to "PLANES" by this run
+  int object_list = 0;        // work list "ENTTYS"
+  int plane_list = 0;         // work list "PLANES"
+  int result_list = 0;        // work list "CSDATA"
+  int plane_type = INTSEC_selected_planes;
+  tag_t base_plane = 0;       // parallel planes: plane entity or datum plane
+  double base_plane_record[12] = {};  // the base by value when base_plane is 0
+  double step_dist = 0.0, start_dist = 0.0, end_dist = 0.0;
+  tag_t base_axis = 0;        // radial planes: axis or direction object
+  tag_t base_point = 0;       // point fixing the radial reference plane
+  std::vector<tag_t> result_tags;  // filled by the face sectioning step
+  double step_angle = 0.0, start_angle = 0.0, end_angle = 0.0;  // degrees
+  INTSEC_perpcrv_data_s* perp_data = nullptr;  // not owned
+  int join_type = 0;
+  int faceted_seen = 0;
+  int out_curve_type = 0;     // 0 none, 1 simple, 2 rebuild
+  double tol = 0.0;
+  int version = 2000;
+  int rebuild_degree = 7, rebuild_segments = 1;
+  unsigned char in_occurrence = 0;
+};
+
+// Whether the plane-defining inputs of the run lie in assembly occurrences
+// (selected planes; the base plane; the base point when the axis is one; the
+// curve of the normal planes). Another plane type raises INTSEC_ERR_bad_step
+// "Invalid parms type".
+BRENFOLD_API logical INTSEC_data_in_occurrence(const INTSEC_data_s* data);
+
+// Most planes one generation writes.
+constexpr int INTSEC_max_planes = 100000;
+
+// Writes the planes of plane types 1 to 3 into the run's "PLANES" list
+// (plane type 0 writes none here); *count the planes written. *failure:
+// 0; INTSEC_ERR_base_point_on_axis; INTSEC_ERR_bad_step for a step of no
+// size (|step| <= 1e-10) or a range of more than INTSEC_max_planes planes
+// (nothing written). display: each plane is shown temporarily.
+BRENFOLD_API void INTSEC_planes(INTSEC_data_s* data, logical display, int* count, int* failure);
+// Plane type 3: the planes along the curve of perp_data.
+BRENFOLD_API void INTSEC_curve_planes(INTSEC_data_s* data, logical display, int* count);
+
 extern "C" {
 // With limits 0: each kernel curve of the tag list (n results) becomes a
 // new B-curve entity (part units) added to the set; *count their number.

@@ -57,6 +57,17 @@ void h100(const double v[3], const double m[9], double out[3]);
 // Transpose.
 void h110(const double m[9], double out[9]);
 
+// ---------------------------------------------------------------------------
+// Rotations about a direction and moves of points.
+
+// The rotation matrix about axis by angle (radians, right-handed; applied as
+// matrix times column vector). The identity for a zero axis.
+void h923(const double axis[3], double angle, double out[9]);
+// The point moved by a transform in the placement layout (row-major, the
+// translation in the fourth column; the bottom row is not read). out may be
+// point.
+void h956(const double point[3], const double transform[16], double out[3]);
+
 #ifdef __cplusplus
 }
 #endif

@@ -13,6 +13,7 @@
 #include "curves/intsec.h"
 #include "datum_fixtures.h"
 #include "docutil/crv_spacing.h"
+#include "document/es.h"
 #include "document/rm.h"
 #include "featurebase/delete_stubs.h"
 #include "featurebase/feature_record.h"
@@ -21,6 +22,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/work_lists.h"
+#include "shapes/dirr.h"
 #include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parallel_parms.h"
 #include "vorn/INTSEC_perpcrv_parms.h"
@@ -283,6 +285,141 @@ TEST(CurveSpacing, RefusedValues) {
             CRV_SPACING_ERR_no_curve);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(pts, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Plane sets of a run: parallel and radial steps, refused steps.
+class SectionPlanes : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    data.plane_list = wf103("PLANES", 0, 0);
+    ASSERT_GT(data.plane_list, 0);
+  }
+  void TearDown() override {
+    wf110("PLANES");
+    fixtures::MillimetrePart::TearDown();
+  }
+  // Origins and normals of the planes written.
+  std::vector<std::array<double, 6>> Run(int* failure) {
+    int count = -1;
+    INTSEC_planes(&data, false, &count, failure);
+    std::vector<std::array<double, 6>> planes;
+    wf243(data.plane_list);
+    for (int i = 0; i < count; ++i) {
+      double r[12];
+      EXPECT_EQ(wf213(data.plane_list, 12, r), 0);
+      planes.push_back({r[0], r[1], r[2], r[9], r[10], r[11]});
+    }
+    return planes;
+  }
+  INTSEC_data_s data;
+};
+
+TEST_F(SectionPlanes, ParallelPlanesAtWholeSteps) {
+  data.plane_type = INTSEC_parallel_planes;
+  const double base[12] = {0, 0, 5, 1, 0, 0, 0, 1, 0, 0, 0, 2};  // a normal of any length
+  for (int i = 0; i < 12; ++i) data.base_plane_record[i] = base[i];
+  struct Case {
+    double step, start, end;
+    std::vector<double> zs;
+  } cases[] = {{10, 0, 30, {5, 15, 25, 35}},   {10, 30, 0, {5, 15, 25, 35}},   {-10, 0, 30, {5, 15, 25, 35}},
+               {10, 0.005, 29.995, {5, 15, 25, 35}}, {10, 0.02, 29.98, {15, 25}}, {10, -20, -5, {-15, -5}},
+               {10, 3, 7, {}}};
+  for (const Case& c : cases) {
+    data.step_dist = c.step;
+    data.start_dist = c.start;
+    data.end_dist = c.end;
+    int failure = -1;
+    const auto planes = Run(&failure);
+    EXPECT_EQ(failure, 0);
+    ASSERT_EQ(planes.size(), c.zs.size()) << c.start << " " << c.end;
+    for (size_t i = 0; i < planes.size(); ++i) {
+      EXPECT_NEAR(planes[i][2], c.zs[i], 1e-9);
+      EXPECT_EQ(planes[i][5], 2.0);  // the base orientation, unchanged
+    }
+  }
+  // A base plane entity gives its own origin and axes.
+  const double origin[3] = {0, 0, 0}, rows[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  ASSERT_EQ(ES_create_plane(part, origin, rows, &data.base_plane), 0);
+  data.step_dist = 25;
+  data.start_dist = 0;
+  data.end_dist = 50;
+  int failure = -1;
+  const auto planes = Run(&failure);
+  ASSERT_EQ(planes.size(), 3u);
+  EXPECT_NEAR(planes[2][0], 50, 1e-9);
+  EXPECT_NEAR(planes[2][3], 1, 1e-9);
+}
+
+TEST_F(SectionPlanes, RefusedStepsWriteNothing) {
+  data.plane_type = INTSEC_parallel_planes;
+  data.base_plane_record[11] = 1;
+  for (double step : {0.0, 1e-11, -1e-12}) {
+    data.step_dist = step;
+    data.end_dist = 30;
+    int failure = 0;
+    EXPECT_TRUE(Run(&failure).empty());
+    EXPECT_EQ(failure, INTSEC_ERR_bad_step) << step;
+  }
+  data.step_dist = 1e-3;
+  data.end_dist = 1e6;
+  int failure = 0;
+  EXPECT_TRUE(Run(&failure).empty());
+  EXPECT_EQ(failure, INTSEC_ERR_bad_step);
+  data.plane_type = 7;
+  EXPECT_NE(fixtures::raised_code([&] { Run(&failure); }), 0);
+}
+
+TEST_F(SectionPlanes, RadialPlanesAboutAnAxis) {
+  data.plane_type = INTSEC_radial_planes;
+  const double p[3] = {0, 0, 0}, d[3] = {0, 0, 1}, q[3] = {10, 0, 0};
+  data.base_axis = DIRR_create_doubles(part, 0, p, d);
+  ASSERT_EQ(ES_create_point(q, &data.base_point), 0);
+  data.step_angle = 10;
+  data.start_angle = 0;
+  data.end_angle = 20;
+  int failure = -1;
+  const auto planes = Run(&failure);
+  EXPECT_EQ(failure, 0);
+  ASSERT_EQ(planes.size(), 3u);
+  for (size_t k = 0; k < planes.size(); ++k) {
+    // Each plane holds the axis; its normal turns with the base point.
+    const double a = 10.0 * static_cast<double>(k) * M_PI / 180.0;
+    EXPECT_NEAR(planes[k][5], 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(planes[k][3] * std::cos(a) + planes[k][4] * std::sin(a)), 0.0, 1e-9) << k;
+    EXPECT_NEAR(std::hypot(planes[k][3], planes[k][4]), 1.0, 1e-9);
+  }
+  // A base point on the axis builds no plane.
+  const double on[3] = {0, 0, 7};
+  ASSERT_EQ(ES_create_point(on, &data.base_point), 0);
+  EXPECT_TRUE(Run(&failure).empty());
+  EXPECT_EQ(failure, INTSEC_ERR_base_point_on_axis);
+}
+
+TEST_F(SectionPlanes, PlanesNormalToTheRunsCurve) {
+  const double a[3] = {0, 0, 0}, b[3] = {0, 40, 0};
+  INTSEC_perpcrv_data_s perp{};
+  perp.curve = fixtures::line_entity(part, a, b);
+  perp.direction = 1;
+  perp.num_points = 5;
+  perp.end_pct = 100;
+  perp.ratio = 1;
+  perp.chord_tol = 0.01;
+  perp.increment = 1;
+  data.plane_type = INTSEC_curve_normal_planes;
+  data.perp_data = &perp;
+  int failure = -1;
+  const auto planes = Run(&failure);
+  ASSERT_EQ(planes.size(), 5u);
+  EXPECT_NEAR(planes[3][1], 30, 1e-6);
+  EXPECT_NEAR(planes[3][4], 1, 1e-9);
+  // Planes along a derived curve are not made.
+  perp.perp_meth = 1;
+  EXPECT_TRUE(Run(&failure).empty());
 }
 
 }  // namespace
