@@ -119,8 +119,7 @@ void INTSEC_parms::GetUnderlyingFacesOfCurve(tag_t curve, std::vector<tag_t>& fa
 void INTSEC_parms::implement_get_navigator_substructure(OM::Object* node) {
   if (!node) return;
   std::vector<OM::Object*> objects = IntsecObjectsOf(this, bodiesAttId);
-  const std::vector<OM::Object*> entities = IntsecObjectsOf(this, entitiesAttId);
-  objects.insert(objects.end(), entities.begin(), entities.end());
+  for (OM::Object* entity : IntsecObjectsOf(this, entitiesAttId)) objects.push_back(entity);
   if (OM_vask_array_length(this, bodiesAttId) + OM_vask_array_length(this, entitiesAttId) > 0)
     if (PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Objects To Section", "section_targetbody"))
       PARTNAV_add_objects_to_folder(node, folder, static_cast<int>(objects.size()), objects.data());
