@@ -41,6 +41,11 @@ bool surface_box(const SURF* surface, double box[4]);
 // Brings u into [lo, hi] by whole periods hi - lo, then to 0..1 of the box,
 // snapping within 1e-10 of an end; 0 for a box without extent.
 double wrap_and_normalise(double u, double lo, double hi);
+// B-surface data (part units) approximating a kernel face within tolerance
+// (part units), through the face approximator; null when it fails.
+BSURF_DATA* face_approx_surface(int kernel_face, double tolerance);
+// The parameter box {u0, u1, v0, v1} of that approximation.
+bool face_approx_box(int kernel_face, double tolerance, double box[4]);
 
 bool inputs_alive(const BRDGCRV_s* rec);
 bool curves_coplanar(tag_t a, tag_t b);
