@@ -2,29 +2,38 @@
 // and stored back, creation under an undo mark, the update that rebuilds
 // the curve, and the registered feature methods.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "curves/derived/bridge/brdgcrv_internal.h"
-#include "docutil/bcurve_entity.h"
+#include "docshape/mod_ui_maps.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
+#include "docutil/bcurve_entity.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/references.h"
 #include "featurebase/so_parents.h"
 #include "foundry/containers.h"
-#include "laws/modl_refit.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
@@ -37,7 +46,6 @@
 #include "reckon/law_fit.h"
 #include "reckon/rebuild.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
-#include "vorn/FEATURE_CURVE_PARMS.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
 #include "vorn/BRIDGECRV_curv_peak_parms.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
@@ -45,6 +53,7 @@
 #include "vorn/BRIDGECRV_shape_parms.h"
 #include "vorn/BRIDGECRV_tang_ends_parms.h"
 #include "vorn/BRIDGECRV_tang_peak_parms.h"
+#include "vorn/FEATURE_CURVE_PARMS.h"
 
 using Vorn::BRIDGECRV_conic_parms;
 using Vorn::BRIDGECRV_feature_parms;
@@ -154,6 +163,34 @@ int text_exp(Vorn::OM::Object* p, AttributeId attribute, const char* text, int m
   OM_set_pointer(p, attribute, exp);
   if (old) EXP_delete_exp(old);
   return 0;
+}
+
+// The constraint faces of the record's face collector: the face entity of
+// each face reference in it that resolves on a body (0 for one that does
+// not), into face_tags. Answers the number of face references.
+int read_constraint_faces(BRDGCRV_s* rec) {
+  SM_free(std::exchange(rec->face_tags, nullptr));
+  rec->face_count = 0;
+  OM_object_t* object = TAG_ask_pointer_of_tag(rec->face_collector);
+  if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_collector::ThisClassId)) return 0;
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  if (SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(static_cast<Vorn::OM::Object*>(object)), &n,
+                              inputs.out()) != 0)
+    return 0;
+  std::vector<int> faces;
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* input = TAG_ask_pointer_of_tag(inputs[i]);
+    if (!input || !OM_is_subclass(OM_ask_object_class(input), Vorn::FACE_REFERENCEClassId)) continue;
+    int target = 0;
+    FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(static_cast<Vorn::OM::Object*>(input)), &target);
+    faces.push_back(target ? static_cast<int>(BRDGCRV_get_rm_tag_from_om_tag(inputs[i])) : 0);
+  }
+  if (faces.empty()) return 0;
+  rec->face_tags = static_cast<int*>(SM_alloc(sizeof(int) * faces.size()));
+  std::copy(faces.begin(), faces.end(), rec->face_tags);
+  rec->face_count = static_cast<int>(faces.size());
+  return rec->face_count;
 }
 
 bool is_shape_class(const Vorn::OM::Object* p) { return is_class(p, Vorn::BRIDGECRV_shape_parmsClassId); }
@@ -369,6 +406,92 @@ int DeleteLinks(FEATURE_RECORD* feature, bool deleting, Vorn::OM::Set* deleted) 
     OM_set_tag(p, BRIDGECRV_feature_parms::reference_point2AttId, 0);
   }
   OM_insert_into_set(deleted, feature);
+  return 0;
+}
+
+// The features a parent of a smart object stands on: a face's reference's
+// feature, an edge's reference's one or two.
+void parent_features(tag_t parent, std::vector<FEATURE_RECORD*>& out) {
+  OM_object_t* o = TAG_ask_pointer_of_tag(parent);
+  Vorn::FACE_REFERENCE* fref = nullptr;
+  Vorn::EDGE_REFERENCE* eref = nullptr;
+  if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId)) {
+    fref = static_cast<Vorn::FACE_REFERENCE*>(static_cast<Vorn::OM::Object*>(o));
+  } else if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::EDGE_REFERENCEClassId)) {
+    eref = static_cast<Vorn::EDGE_REFERENCE*>(static_cast<Vorn::OM::Object*>(o));
+  } else {
+    fref = MOD_UI_ask_fref_of_disp_entity(parent);
+    if (!fref) eref = MOD_UI_ask_eref_of_disp_entity(parent);
+  }
+  if (fref) out.push_back(FREF_ask_frec_of_fref(fref));
+  if (eref) {
+    FEATURE_RECORD *first = nullptr, *second = nullptr;
+    EREF_ask_frecs_of_eref(eref, &first, &second);
+    out.push_back(first);
+    out.push_back(second);
+  }
+}
+
+// A reference point built on a face or edge of a feature that comes after
+// the bridge would make the history run backwards: such a smart point
+// becomes a plain point.
+int FixCorruption(FEATURE_RECORD* feature) {
+  BRIDGECRV_feature_parms* p = parms_of(feature);
+  if (!p) return 0;
+  for (tag_t point : {p->reference_point1, p->reference_point2}) {
+    if (!point || !SO_is_so(point)) continue;
+    const Vorn::TagSetHolder parents;
+    if (SO_ask_parents(point, 20, parents.get()) != 0) continue;
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    OM_flatten_tag_set(parents.get(), &n, tags.out());
+    std::vector<FEATURE_RECORD*> features;
+    for (int i = 0; i < n; ++i) parent_features(tags[i], features);
+    bool later = false;
+    for (FEATURE_RECORD* f : features) later = later || (f && f != feature && FREC_sort_frecs(feature, f) == -1);
+    if (later) SO_delete_parms(point);
+  }
+  return 0;
+}
+
+// The parents a dialog shows: the curve base's, except that a smart
+// reference point or end slope object is shown through its own parents
+// (when it may be shown at all) under its label.
+int UiParents(FEATURE_RECORD* feature, CMCP_parent_select_c** parents, int* count) {
+  BRIDGECRV_feature_parms* p = parms_of(feature);
+  if (int code = FMI_invoke_ui_parents_as_class(feature, Vorn::FEATURE_CURVE_PARMSClassId, parents, count)) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+    return code;
+  }
+  if (!p) return 0;
+  struct Slot {
+    tag_t object;
+    const char* label;
+  } const slots[] = {{p->reference_point1, "First reference object"},
+                     {p->reference_point2, "Second reference object"},
+                     {p->point_dir_tag[0], "First end slope object"},
+                     {p->point_dir_tag[1], "Second end slope object"}};
+  // The base lists each of them as itself: those entries go.
+  std::vector<tag_t> smart;
+  for (const Slot& s : slots)
+    if (s.object && SO_is_so(s.object)) smart.push_back(s.object);
+  int kept = 0;
+  for (int i = 0; i < *count; ++i) {
+    CMCP_parent_select_c& e = (*parents)[i];
+    if (std::find(smart.begin(), smart.end(), e.tag) != smart.end()) {
+      CMCP_free_cmcp_parent_select(&e);
+      continue;
+    }
+    if (kept != i) std::memcpy(static_cast<void*>(&(*parents)[kept]), static_cast<const void*>(&e), sizeof e);
+    ++kept;
+  }
+  *count = kept;
+  for (const Slot& s : slots)
+    if (s.object && SO_is_so(s.object) && CMCP_IsValidSoToExposeInUi(s.object))
+      CMCP_ask_so_ui_parents(s.object, OM_ask_object_tag(feature), true, s.label, SO_IsSoInternal(s.object), -1, -1,
+                             parents, count);
   return 0;
 }
 
@@ -715,6 +838,10 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
     rec->exp_min_radius = exp_at(p, BRIDGECRV_feature_parms::min_radiusAttId);
   }
   rec->face_collector = p->face_collector;
+  if (rec->face_collector) {
+    const int faces = read_constraint_faces(rec);
+    if (faces == 0 && result == 0) result = BRDGCRV_ERR_no_faces;
+  }
   rec->output_type = p->out_quintic_type;
   if (rec->output_type == 2) {
     bc_rebuild_option_data_s options{rec->rebuild_degree, rec->rebuild_segments};
@@ -785,6 +912,8 @@ int BRDGCRV_update_frec(BRDGCRV_s* rec) {
   return store_parms(rec->frec, rec, 2);
 }
 
+int BRDGCRV_fix_corruption(FEATURE_RECORD* feature) { return brdgcrv::FixCorruption(feature); }
+
 int BRDGCRV_remove_parms(FEATURE_RECORD* feature) {
   BRIDGECRV_feature_parms* p = parms_of(feature);
   if (!p) return 0;
@@ -810,6 +939,8 @@ int BRDGCRV_init_method(void) {
   FMI_set_check(base, Check);
   FMI_set_ask_rm_children(base, AskChildren);
   FMI_set_replace_parents(base, ReplaceParents);
+  FMI_set_fix_corruption(base, FixCorruption);
+  FMI_set_ui_parents(base, UiParents);
   FMI_set_apply_feature(base, BrdgcrvApply);
   FMI_set_create_body(base, BrdgcrvCreateBody);
   FMA_set_apply_when_suppressed(base, false);
