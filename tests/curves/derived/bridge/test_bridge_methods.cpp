@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,8 +61,9 @@ BRIDGECRV_feature_parms* parms(Vorn::FEATURE_RECORD* f) {
   return static_cast<BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(f)));
 }
 
-// Highest and lowest z of the feature's curve over 21 samples.
-void z_range(Vorn::FEATURE_RECORD* f, double* low, double* high) {
+// Least and greatest distance from the z axis of the feature's curve over
+// 21 samples.
+void radius_range(Vorn::FEATURE_RECORD* f, double* low, double* high) {
   const Vorn::CurveRecord c(evcrvu(parms(f)->bridge_curve));
   ASSERT_TRUE(c);
   double lim[2];
@@ -71,8 +73,8 @@ void z_range(Vorn::FEATURE_RECORD* f, double* low, double* high) {
   for (int i = 0; i <= 20; ++i) {
     double p[3];
     evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / 20, p);
-    *low = std::min(*low, p[2]);
-    *high = std::max(*high, p[2]);
+    *low = std::min(*low, std::hypot(p[0], p[1]));
+    *high = std::max(*high, std::hypot(p[0], p[1]));
   }
 }
 
@@ -117,51 +119,60 @@ class BridgeMethods : public bridge_tests::BridgePart {
   std::vector<tag_t> kept;
 };
 
-// With the block's top face in its collector a bridge whose ends lie on the
-// top and whose middle rises above it is laid onto the top; the read gives the
+// With a cylinder's side in its collector a bridge between two lines along
+// the side, which cuts inside the cylinder on its own, is laid onto the side,
+// also after an edit of its start; the read gives the
 // face entity of each reference (0 for one that resolves on no body); an
 // empty collector makes the read answer 2 and the update fail.
 TEST_F(BridgeMethods, ConstraintFacesFromTheCollector) {
-  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(40, 20, 10));
-  const tag_t high = KeptLine({2, 4, 8}, {10, 4, 10}), low = KeptLine({30, 14, 10}, {38, 14, 8});
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(10, 40));
+  const tag_t high = KeptLine({10, 0, 2}, {10, 0, 10}), low = KeptLine({0, 10, 25}, {0, 10, 33});
   Record free_bridge;
   Fill(free_bridge, high, low);
   ASSERT_EQ(Create(free_bridge), 0);
   double lo = 0, hi = 0;
-  z_range(free_bridge->frec, &lo, &hi);
+  radius_range(free_bridge->frec, &lo, &hi);
   EXPECT_GT(hi - lo, 1.0);
 
-  Vorn::FACE_REFERENCE* top = block.face("top");
-  ASSERT_NE(top, nullptr);
-  Record on_top;
-  Fill(on_top, high, low);
-  on_top->face_collector = Collector({OM_ask_object_tag(top)});
-  ASSERT_EQ(Create(on_top), 0);
-  z_range(on_top->frec, &lo, &hi);
+  Vorn::FACE_REFERENCE* side = cyl.face("side");
+  ASSERT_NE(side, nullptr);
+  Record on_side;
+  Fill(on_side, high, low);
+  on_side->face_collector = Collector({OM_ask_object_tag(side)});
+  ASSERT_EQ(Create(on_side), 0);
+  radius_range(on_side->frec, &lo, &hi);
+  EXPECT_NEAR(lo, 10.0, 0.01);
+  EXPECT_NEAR(hi, 10.0, 0.01);
+  auto* match = static_cast<EXP_expression_t*>(
+      OM_ask_pointer(parms(on_side->frec), BRIDGECRV_feature_parms::matchparm1_expAttId));
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(EXP_edit_exp(part, match, "50"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  radius_range(on_side->frec, &lo, &hi);
   EXPECT_NEAR(lo, 10.0, 0.01);
   EXPECT_NEAR(hi, 10.0, 0.01);
 
   Record read;
-  ASSERT_EQ(BRDGCRV_read_parms(parms(on_top->frec), false, read.get()), 0);
+  ASSERT_EQ(BRDGCRV_read_parms(parms(on_side->frec), false, read.get()), 0);
   ASSERT_EQ(read->face_count, 1);
-  EXPECT_EQ(read->face_tags[0], static_cast<int>(MOD_UI_disp_entity_of_ref(OM_ask_object_tag(top))));
+  EXPECT_EQ(read->face_tags[0], static_cast<int>(MOD_UI_disp_entity_of_ref(OM_ask_object_tag(side))));
   EXPECT_NE(read->face_tags[0], 0);
 
   // A reference that resolves on no body counts, as 0.
   const FREF_face_label_s_t label{nullptr, 7, 0};
   Vorn::FACE_REFERENCE* loose = FREF_create_fref(&label);
   ASSERT_NE(loose, nullptr);
-  OM_set_tag(parms(on_top->frec), BRIDGECRV_feature_parms::face_collectorAttId,
-             Collector({OM_ask_object_tag(top), OM_ask_object_tag(loose)}));
+  OM_set_tag(parms(on_side->frec), BRIDGECRV_feature_parms::face_collectorAttId,
+             Collector({OM_ask_object_tag(side), OM_ask_object_tag(loose)}));
   Record two;
-  ASSERT_EQ(BRDGCRV_read_parms(parms(on_top->frec), false, two.get()), 0);
+  ASSERT_EQ(BRDGCRV_read_parms(parms(on_side->frec), false, two.get()), 0);
   ASSERT_EQ(two->face_count, 2);
   EXPECT_NE(two->face_tags[0], 0);
   EXPECT_EQ(two->face_tags[1], 0);
 
-  OM_set_tag(parms(on_top->frec), BRIDGECRV_feature_parms::face_collectorAttId, Collector({}));
+  OM_set_tag(parms(on_side->frec), BRIDGECRV_feature_parms::face_collectorAttId, Collector({}));
   Record empty;
-  EXPECT_EQ(BRDGCRV_read_parms(parms(on_top->frec), false, empty.get()), BRDGCRV_ERR_no_faces);
+  EXPECT_EQ(BRDGCRV_read_parms(parms(on_side->frec), false, empty.get()), BRDGCRV_ERR_no_faces);
   EXPECT_EQ(empty->face_count, 0);
   Record empty_new;
   Fill(empty_new, high, low);
@@ -173,9 +184,9 @@ TEST_F(BridgeMethods, ConstraintFacesFromTheCollector) {
 // Every kernel call of a creation with constraint faces failing in turn:
 // no feature, sheet or curve is left and the code comes back.
 TEST_F(BridgeMethods, ConstraintFacesUnderKernelFaults) {
-  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(40, 20, 10));
-  const tag_t high = KeptLine({2, 4, 8}, {10, 4, 10}), low = KeptLine({30, 14, 10}, {38, 14, 8});
-  const tag_t collector = Collector({OM_ask_object_tag(block.face("top"))});
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(10, 40));
+  const tag_t high = KeptLine({10, 0, 2}, {10, 0, 10}), low = KeptLine({0, 10, 25}, {0, 10, 33});
+  const tag_t collector = Collector({OM_ask_object_tag(cyl.face("side"))});
   const int failed = fixtures::fail_each_kernel_call(
       [&] {
         Record b;
@@ -318,6 +329,72 @@ TEST_F(BridgeMethods, EditReportsARebuildOutsideTolerance) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(bc_rebuild_ask_report_count(), 1);
   bc_rebuild_clear_reports();
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kFacesReadBackFile = "BRENFOLD_BRIDGE_FACES_READ_BACK";
+
+// The second process: the bridge on the cylinder's side comes back with its
+// collector, reads its one constraint face and stays on the side after an
+// edit of its start.
+void ReadBackOnSide(const char* path) {
+  KI_install_error_handler();
+  BRDGCRV_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  tag_t part = 0;
+  Vorn::FEATURE_RECORD* bridge = nullptr;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
+    const char* type = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
+    if (type && std::string(type) == "BRIDGE_CURVE") bridge = static_cast<Vorn::FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(part, 0u);
+  ASSERT_NE(bridge, nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  ASSERT_NE(parms(bridge)->face_collector, 0u);
+  {
+    Record read;
+    ASSERT_EQ(BRDGCRV_read_parms(parms(bridge), false, read.get()), 0);
+    ASSERT_EQ(read->face_count, 1);
+    EXPECT_NE(read->face_tags[0], 0);
+  }
+  auto* match = static_cast<EXP_expression_t*>(OM_ask_pointer(parms(bridge), BRIDGECRV_feature_parms::matchparm1_expAttId));
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(EXP_edit_exp(part, match, "95"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  double lo = 0, hi = 0;
+  radius_range(bridge, &lo, &hi);
+  EXPECT_NEAR(lo, 10.0, 0.01);
+  EXPECT_NEAR(hi, 10.0, 0.01);
+}
+
+TEST_F(BridgeMethods, ConstraintFacesSavedAndReadBackInAFreshProcess) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(10, 40));
+  const tag_t high = KeptLine({10, 0, 2}, {10, 0, 10}), low = KeptLine({0, 10, 25}, {0, 10, 33});
+  Record on_side;
+  Fill(on_side, high, low);
+  on_side->face_collector = Collector({OM_ask_object_tag(cyl.face("side"))});
+  ASSERT_EQ(Create(on_side), 0);
+  const std::string path = testing::TempDir() + "bridge_faces_read_back_" + std::to_string(getpid()) + ".prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  // The reading process keeps the part it read until it exits: its leak
+  // check is off.
+  const int status = fixtures::run_tests_in_second_process("BridgeFacesReadBack.*", kFacesReadBackFile, path, false);
+  std::remove(path.c_str());
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+// Runs only as the second process of the test above.
+TEST(BridgeFacesReadBack, SecondProcess) {
+  const char* path = std::getenv(kFacesReadBackFile);
+  if (!path) return;
+  ReadBackOnSide(path);
 }
 
 }  // namespace
