@@ -11,10 +11,29 @@
 #include "document/es.h"
 #include "document/update.h"
 #include "reckon/curve.h"
+#include "curves/derived/bridge_curve.h"
+#include "featurebase/feature_record.h"
+#include "vorn/BRIDGECRV_feature_parms.h"
 
 namespace bridge_tests {
 
 using sampletest::Point3;
+
+// A construction record, initialised and cleaned.
+struct Record {
+  BRDGCRV_s rec;
+  Record() { BRDGCRV_init_brdg_data(&rec); }
+  ~Record() { BRDGCRV_clean_brdg(&rec); }
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+  BRDGCRV_s* operator->() { return &rec; }
+  BRDGCRV_s* get() { return &rec; }
+};
+
+// The bridge parameters of a feature record.
+inline Vorn::BRIDGECRV_feature_parms* parms(Vorn::FEATURE_RECORD* f) {
+  return static_cast<Vorn::BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(f)));
+}
 
 class BridgePart : public fixtures::MillimetrePart {
  protected:

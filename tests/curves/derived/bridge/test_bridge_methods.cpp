@@ -49,17 +49,8 @@ namespace {
 using sampletest::Point3;
 using Vorn::BRIDGECRV_feature_parms;
 
-struct Record {
-  BRDGCRV_s rec;
-  Record() { BRDGCRV_init_brdg_data(&rec); }
-  ~Record() { BRDGCRV_clean_brdg(&rec); }
-  BRDGCRV_s* operator->() { return &rec; }
-  BRDGCRV_s* get() { return &rec; }
-};
-
-BRIDGECRV_feature_parms* parms(Vorn::FEATURE_RECORD* f) {
-  return static_cast<BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms(f)));
-}
+using bridge_tests::parms;
+using bridge_tests::Record;
 
 // Least and greatest distance from the z axis of the feature's curve over
 // 21 samples.
