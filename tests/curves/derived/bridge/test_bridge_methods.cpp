@@ -69,22 +69,8 @@ void radius_range(Vorn::FEATURE_RECORD* f, double* low, double* high) {
   }
 }
 
-class BridgeMethods : public bridge_tests::BridgePart {
+class BridgeMethods : public bridge_tests::BridgeFeaturePart {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    BRDGCRV_init_method();
-  }
-  void TearDown() override {
-    for (Vorn::FEATURE_RECORD* f : made) CM_delete_frec(f);
-    for (tag_t t : kept) UPDATE_log_entity_to_delete(t);
-    UPDATE_do_update();
-    fixtures::MillimetrePart::TearDown();
-  }
-  tag_t KeptLine(const Point3& a, const Point3& b) {
-    kept.push_back(Curve(sampletest::line_curve(a, b), true));
-    return kept.back();
-  }
   // Tangent ends from the end of the first line to the start of the second.
   void Fill(Record& b, tag_t first, tag_t second) {
     b->end_object[0] = first;
@@ -94,20 +80,12 @@ class BridgeMethods : public bridge_tests::BridgePart {
     b->method_type = BRDGCRV_TANG_ENDS;
     b->output_type = 0;
   }
-  int Create(Record& b) {
-    const int code = BRDGCRV_create_frec(b.get());
-    if (b->frec) made.push_back(b->frec);
-    return code;
-  }
   tag_t Collector(const std::vector<tag_t>& inputs) {
     Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
     EXPECT_NE(c, nullptr);
     for (tag_t t : inputs) EXPECT_EQ(SC_collector_add_input(c, t), 0);
     return OM_ask_object_tag(c);
   }
-
-  std::vector<Vorn::FEATURE_RECORD*> made;
-  std::vector<tag_t> kept;
 };
 
 // With a cylinder's side in its collector a bridge between two lines along
@@ -332,35 +310,22 @@ const char* const kFacesReadBackFile = "BRENFOLD_BRIDGE_FACES_READ_BACK";
 // collector, reads its one constraint face and stays on the side after an
 // edit of its start.
 void ReadBackOnSide(const char* path) {
-  KI_install_error_handler();
-  BRDGCRV_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  tag_t part = 0;
-  Vorn::FEATURE_RECORD* bridge = nullptr;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
-    const char* type = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
-    if (type && std::string(type) == "BRIDGE_CURVE") bridge = static_cast<Vorn::FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(bridge, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
-  ASSERT_NE(parms(bridge)->face_collector, 0u);
+  bridge_tests::BridgeReadBack saved;
+  bridge_tests::read_back_bridge_part(path, &saved);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_NE(parms(saved.bridge)->face_collector, 0u);
   {
     Record read;
-    ASSERT_EQ(BRDGCRV_read_parms(parms(bridge), false, read.get()), 0);
+    ASSERT_EQ(BRDGCRV_read_parms(parms(saved.bridge), false, read.get()), 0);
     ASSERT_EQ(read->face_count, 1);
     EXPECT_NE(read->face_tags[0], 0);
   }
-  auto* match = static_cast<EXP_expression_t*>(OM_ask_pointer(parms(bridge), BRIDGECRV_feature_parms::matchparm1_expAttId));
+  auto* match = static_cast<EXP_expression_t*>(OM_ask_pointer(parms(saved.bridge), BRIDGECRV_feature_parms::matchparm1_expAttId));
   ASSERT_NE(match, nullptr);
-  ASSERT_EQ(EXP_edit_exp(part, match, "95"), 0);
+  ASSERT_EQ(EXP_edit_exp(saved.part, match, "95"), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);
   double lo = 0, hi = 0;
-  radius_range(bridge, &lo, &hi);
+  radius_range(saved.bridge, &lo, &hi);
   EXPECT_NEAR(lo, 10.0, 0.01);
   EXPECT_NEAR(hi, 10.0, 0.01);
 }
@@ -372,13 +337,8 @@ TEST_F(BridgeMethods, ConstraintFacesSavedAndReadBackInAFreshProcess) {
   Fill(on_side, high, low);
   on_side->face_collector = Collector({OM_ask_object_tag(cyl.face("side"))});
   ASSERT_EQ(Create(on_side), 0);
-  const std::string path = testing::TempDir() + "bridge_faces_read_back_" + std::to_string(getpid()) + ".prt";
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  // The reading process keeps the part it read until it exits: its leak
-  // check is off.
-  const int status = fixtures::run_tests_in_second_process("BridgeFacesReadBack.*", kFacesReadBackFile, path, false);
-  std::remove(path.c_str());
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(bridge_tests::read_back_in_second_process(part, "bridge_faces_read_back_", "BridgeFacesReadBack.*", kFacesReadBackFile), 0)
+      << "the reading process failed";
 }
 
 // Runs only as the second process of the test above.

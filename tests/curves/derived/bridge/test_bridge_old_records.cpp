@@ -73,23 +73,12 @@ void curve_ends(Vorn::FEATURE_RECORD* f, double a[3], double b[3]) {
   evcrve(c.get(), 0, lim[1], b);
 }
 
-class OldBridge : public bridge_tests::BridgePart {
+class OldBridge : public bridge_tests::BridgeFeaturePart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    BRDGCRV_init_method();
+    ASSERT_NO_FATAL_FAILURE(BridgeFeaturePart::SetUp());
     first = KeptLine({0, 0, 0}, {10, 0, 0});
     second = KeptLine({30, 10, 0}, {40, 10, 0});
-  }
-  void TearDown() override {
-    for (Vorn::FEATURE_RECORD* f : made) CM_delete_frec(f);
-    for (tag_t t : kept) UPDATE_log_entity_to_delete(t);
-    UPDATE_do_update();
-    fixtures::MillimetrePart::TearDown();
-  }
-  tag_t KeptLine(const Point3& a, const Point3& b) {
-    kept.push_back(Curve(sampletest::line_curve(a, b), true));
-    return kept.back();
   }
   // A version-40 record: the profile strings of the two ends (and a
   // template), the start at the first line's end, the end at the second's
@@ -111,15 +100,8 @@ class OldBridge : public bridge_tests::BridgePart {
     std::strcpy(b->match_u_text[1], "0.0");
     b->output_type = 0;
   }
-  int Create(Record& b) {
-    const int code = BRDGCRV_create_frec(b.get());
-    if (b->frec) made.push_back(b->frec);
-    return code;
-  }
 
   tag_t first = 0, second = 0;
-  std::vector<Vorn::FEATURE_RECORD*> made;
-  std::vector<tag_t> kept;
 };
 
 // The record of version 40 is stored as version 2 with its ends in two
@@ -295,23 +277,10 @@ const char* const kOldReadBackFile = "BRENFOLD_OLD_BRIDGE_READ_BACK";
 // The second process: the record comes back at version 2 with its two
 // profiles, reads its ends from them and updates after an edit.
 void ReadBackOld(const char* path) {
-  KI_install_error_handler();
-  BRDGCRV_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  tag_t part = 0;
-  Vorn::FEATURE_RECORD* bridge = nullptr;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
-    const char* type = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
-    if (type && std::string(type) == "BRIDGE_CURVE") bridge = static_cast<Vorn::FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(bridge, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
-  BRIDGECRV_feature_parms* p = parms(bridge);
+  bridge_tests::BridgeReadBack saved;
+  bridge_tests::read_back_bridge_part(path, &saved);
+  if (::testing::Test::HasFatalFailure()) return;
+  BRIDGECRV_feature_parms* p = parms(saved.bridge);
   EXPECT_EQ(p->version_mask, 2);
   ASSERT_EQ(gref_of(profile(p, BRIDGECRV_feature_parms::curve1AttId)).size(), 1u);
   ASSERT_EQ(gref_of(profile(p, BRIDGECRV_feature_parms::curve2AttId)).size(), 1u);
@@ -323,10 +292,10 @@ void ReadBackOld(const char* path) {
   }
   auto* match = static_cast<EXP_expression_t*>(OM_ask_pointer(p, BRIDGECRV_feature_parms::matchparm1_expAttId));
   ASSERT_NE(match, nullptr);
-  ASSERT_EQ(EXP_edit_exp(part, match, "50"), 0);
+  ASSERT_EQ(EXP_edit_exp(saved.part, match, "50"), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);
   double a[3], e[3];
-  curve_ends(bridge, a, e);
+  curve_ends(saved.bridge, a, e);
   const double mid[3] = {5, 0, 0};
   EXPECT_LT(distance(a, mid), 1e-9);
 }
@@ -335,13 +304,8 @@ TEST_F(OldBridge, SavedAndReadBackInAFreshProcess) {
   Record b;
   Fill(b, BRDGCRV_TANG_ENDS, {{first}, {second}});
   ASSERT_EQ(Create(b), 0);
-  const std::string path = testing::TempDir() + "old_bridge_read_back_" + std::to_string(getpid()) + ".prt";
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  // The reading process keeps the part it read until it exits: its leak
-  // check is off.
-  const int status = fixtures::run_tests_in_second_process("OldBridgeReadBack.*", kOldReadBackFile, path, false);
-  std::remove(path.c_str());
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(bridge_tests::read_back_in_second_process(part, "old_bridge_read_back_", "OldBridgeReadBack.*", kOldReadBackFile), 0)
+      << "the reading process failed";
 }
 
 // Runs only as the second process of the test above.
