@@ -39,6 +39,16 @@
 
 extern char** environ;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check guesses the extent of a dynamic thread-local block (the
+// library's, loaded here with dlopen) from a header older C libraries wrote
+// before a block that starts 16 bytes into a page; today's write none, and
+// when the heap puts the block there the check scans a wild range and dies.
+// The block is an ordinary heap allocation the thread's vector points to, so
+// the check finds it without the guess.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace {
 
 struct Options {

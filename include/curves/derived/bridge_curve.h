@@ -38,6 +38,7 @@ enum { BRDGCRV_TEXT_SIZE = 1024 };
 
 // Codes of the construction and the feature.
 enum BRDGCRV_error_e {
+  BRDGCRV_ERR_no_faces = 2,            // (read) the face collector holds no faces
   BRDGCRV_ERR_no_tangent = 670078,      // conic or template build with an end without tangent
   BRDGCRV_ERR_lost_edge = 670178,       // an input edge has lost its kernel edge
   BRDGCRV_ERR_parents = 674252,         // parents cannot be replaced: an input object is missing
@@ -194,5 +195,9 @@ BRENFOLD_API int BRDGCRV_create_frec(BRDGCRV_s* rec);
 BRENFOLD_API int BRDGCRV_update_frec(BRDGCRV_s* rec);
 BRENFOLD_API int BRDGCRV_remove_parms(Vorn::FEATURE_RECORD* feature);
 BRENFOLD_API int BRDGCRV_init_method(void);
+// The corruption fix-up registered for the family: a smart reference point
+// built on a face or edge of a feature after the bridge becomes a plain
+// point. Returns 0.
+BRENFOLD_API int BRDGCRV_fix_corruption(Vorn::FEATURE_RECORD* feature);
 
 }  // extern "C"

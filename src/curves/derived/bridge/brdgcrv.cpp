@@ -336,6 +336,7 @@ void BRDGCRV_clean_brdg(BRDGCRV_s* rec) {
   }
   evcrvf(std::exchange(rec->shape_curve, nullptr));
   evcrvf(std::exchange(rec->full_shape_curve, nullptr));
+  brdgcrv::old_profiles_free(rec);
 }
 
 OZ_CURVE_struct_s* BRDGCRV_cre_end_tan_bc(double* start, double* end, int* senses, int kind, int data_mode,

@@ -2,29 +2,38 @@
 // and stored back, creation under an undo mark, the update that rebuilds
 // the curve, and the registered feature methods.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "curves/derived/bridge/brdgcrv_internal.h"
-#include "docutil/bcurve_entity.h"
+#include "docshape/mod_ui_maps.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
+#include "docutil/bcurve_entity.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/references.h"
 #include "featurebase/so_parents.h"
 #include "foundry/containers.h"
-#include "laws/modl_refit.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
@@ -37,7 +46,6 @@
 #include "reckon/law_fit.h"
 #include "reckon/rebuild.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
-#include "vorn/FEATURE_CURVE_PARMS.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
 #include "vorn/BRIDGECRV_curv_peak_parms.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
@@ -45,6 +53,7 @@
 #include "vorn/BRIDGECRV_shape_parms.h"
 #include "vorn/BRIDGECRV_tang_ends_parms.h"
 #include "vorn/BRIDGECRV_tang_peak_parms.h"
+#include "vorn/FEATURE_CURVE_PARMS.h"
 
 using Vorn::BRIDGECRV_conic_parms;
 using Vorn::BRIDGECRV_feature_parms;
@@ -154,6 +163,34 @@ int text_exp(Vorn::OM::Object* p, AttributeId attribute, const char* text, int m
   OM_set_pointer(p, attribute, exp);
   if (old) EXP_delete_exp(old);
   return 0;
+}
+
+// The constraint faces of the record's face collector: the face entity of
+// each face reference in it that resolves on a body (0 for one that does
+// not), into face_tags. Answers the number of face references.
+int read_constraint_faces(BRDGCRV_s* rec) {
+  SM_free(std::exchange(rec->face_tags, nullptr));
+  rec->face_count = 0;
+  OM_object_t* object = TAG_ask_pointer_of_tag(rec->face_collector);
+  if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_collector::ThisClassId)) return 0;
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  if (SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(static_cast<Vorn::OM::Object*>(object)), &n,
+                              inputs.out()) != 0)
+    return 0;
+  std::vector<int> faces;
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* input = TAG_ask_pointer_of_tag(inputs[i]);
+    if (!input || !OM_is_subclass(OM_ask_object_class(input), Vorn::FACE_REFERENCEClassId)) continue;
+    int target = 0;
+    FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(static_cast<Vorn::OM::Object*>(input)), &target);
+    faces.push_back(target ? static_cast<int>(BRDGCRV_get_rm_tag_from_om_tag(inputs[i])) : 0);
+  }
+  if (faces.empty()) return 0;
+  rec->face_tags = static_cast<int*>(SM_alloc(sizeof(int) * faces.size()));
+  std::copy(faces.begin(), faces.end(), rec->face_tags);
+  rec->face_count = static_cast<int>(faces.size());
+  return rec->face_count;
 }
 
 bool is_shape_class(const Vorn::OM::Object* p) { return is_class(p, Vorn::BRIDGECRV_shape_parmsClassId); }
@@ -301,11 +338,20 @@ int BrdgcrvDelete(FEATURE_RECORD* feature) {
     UPDATE_log_entity_to_delete(curve);
     OM_set_tag(p, BRIDGECRV_feature_parms::bridge_curveAttId, 0);
   }
+  if (p->version_mask < 50) {
+    remove_profile(p, BRIDGECRV_feature_parms::curve1AttId, feature);
+    remove_profile(p, BRIDGECRV_feature_parms::curve2AttId, feature);
+  }
   OM_set_pointer(p, BRIDGECRV_feature_parms::matchparm1_expAttId, nullptr);
   OM_set_pointer(p, BRIDGECRV_feature_parms::matchparm2_expAttId, nullptr);
   OM_set_tag(p, BRIDGECRV_feature_parms::reference_point1AttId, 0);
   OM_set_tag(p, BRIDGECRV_feature_parms::reference_point2AttId, 0);
-  if (is_class(p, Vorn::BRIDGECRV_inherit_parmsClassId)) OM_set_tag(p, BRIDGECRV_inherit_parms::shape_curve_tagAttId, 0);
+  if (is_class(p, Vorn::BRIDGECRV_inherit_parmsClassId)) {
+    if (p->version_mask < 50)
+      remove_profile(p, BRIDGECRV_inherit_parms::shape_curveAttId, feature);
+    else
+      OM_set_tag(p, BRIDGECRV_inherit_parms::shape_curve_tagAttId, 0);
+  }
   if (is_class(p, Vorn::BRIDGECRV_shape_parmsClassId)) {
     OM_set_pointer(p, BRIDGECRV_shape_parms::shape_control1_expAttId, nullptr);
     OM_set_pointer(p, BRIDGECRV_shape_parms::shape_control2_expAttId, nullptr);
@@ -343,6 +389,7 @@ int BrdgcrvAskParents(FEATURE_RECORD* feature, int mode, Vorn::OM::Set* set) {
   // the expressions among them.
   if (int code = FMI_invoke_ask_parents_as_class(feature, Vorn::FEATURE_CURVE_PARMSClassId, mode, set)) return code;
   for (int i = 0; i < 2; ++i) add_parent(set, p->input_obj[i]);
+  if (p->version_mask < 50) old_profile_parents(p, set);
   add_parent(set, p->reference_point1);
   add_parent(set, p->reference_point2);
   for (int i = 0; i < 2; ++i) add_parent(set, p->perp_face_tag[i]);
@@ -361,14 +408,106 @@ int DeleteLinks(FEATURE_RECORD* feature, bool deleting, Vorn::OM::Set* deleted) 
     const tag_t shape = static_cast<BRIDGECRV_inherit_parms*>(static_cast<Vorn::OM::Object*>(p))->shape_curve_tag;
     depends = depends || (shape && OM_is_member_of_set(deleted, shape));
   }
+  if (p->version_mask < 50) depends = depends || old_profiles_deleted(p, deleted);
   if (!depends) return 0;
   if (deleting) {
     unlink_curve(p->bridge_curve);
-    if (p->version_mask < 75) OM_set_tag(p, BRIDGECRV_feature_parms::bridge_curveAttId, 0);
+    // A record below version 75 lets go of its curve here; the curve goes
+    // too, so that no curve is left that nothing owns.
+    if (p->version_mask < 75 && p->bridge_curve) {
+      UPDATE_log_entity_to_delete(p->bridge_curve);
+      OM_set_tag(p, BRIDGECRV_feature_parms::bridge_curveAttId, 0);
+    }
     OM_set_tag(p, BRIDGECRV_feature_parms::reference_point1AttId, 0);
     OM_set_tag(p, BRIDGECRV_feature_parms::reference_point2AttId, 0);
   }
   OM_insert_into_set(deleted, feature);
+  return 0;
+}
+
+// The features a parent of a smart object stands on: a face's reference's
+// feature, an edge's reference's one or two.
+void parent_features(tag_t parent, std::vector<FEATURE_RECORD*>& out) {
+  OM_object_t* o = TAG_ask_pointer_of_tag(parent);
+  Vorn::FACE_REFERENCE* fref = nullptr;
+  Vorn::EDGE_REFERENCE* eref = nullptr;
+  if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId)) {
+    fref = static_cast<Vorn::FACE_REFERENCE*>(static_cast<Vorn::OM::Object*>(o));
+  } else if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::EDGE_REFERENCEClassId)) {
+    eref = static_cast<Vorn::EDGE_REFERENCE*>(static_cast<Vorn::OM::Object*>(o));
+  } else {
+    fref = MOD_UI_ask_fref_of_disp_entity(parent);
+    if (!fref) eref = MOD_UI_ask_eref_of_disp_entity(parent);
+  }
+  if (fref) out.push_back(FREF_ask_frec_of_fref(fref));
+  if (eref) {
+    FEATURE_RECORD *first = nullptr, *second = nullptr;
+    EREF_ask_frecs_of_eref(eref, &first, &second);
+    out.push_back(first);
+    out.push_back(second);
+  }
+}
+
+// A reference point built on a face or edge of a feature that comes after
+// the bridge would make the history run backwards: such a smart point
+// becomes a plain point.
+int FixCorruption(FEATURE_RECORD* feature) {
+  BRIDGECRV_feature_parms* p = parms_of(feature);
+  if (!p) return 0;
+  for (tag_t point : {p->reference_point1, p->reference_point2}) {
+    if (!point || !SO_is_so(point)) continue;
+    const Vorn::TagSetHolder parents;
+    if (SO_ask_parents(point, 20, parents.get()) != 0) continue;
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    OM_flatten_tag_set(parents.get(), &n, tags.out());
+    std::vector<FEATURE_RECORD*> features;
+    for (int i = 0; i < n; ++i) parent_features(tags[i], features);
+    bool later = false;
+    for (FEATURE_RECORD* f : features) later = later || (f && f != feature && FREC_sort_frecs(feature, f) == -1);
+    if (later) SO_delete_parms(point);
+  }
+  return 0;
+}
+
+// The parents a dialog shows: the curve base's, except that a smart
+// reference point or end slope object is shown through its own parents
+// (when it may be shown at all) under its label.
+int UiParents(FEATURE_RECORD* feature, CMCP_parent_select_c** parents, int* count) {
+  BRIDGECRV_feature_parms* p = parms_of(feature);
+  if (int code = FMI_invoke_ui_parents_as_class(feature, Vorn::FEATURE_CURVE_PARMSClassId, parents, count)) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+    return code;
+  }
+  if (!p) return 0;
+  struct Slot {
+    tag_t object;
+    const char* label;
+  } const slots[] = {{p->reference_point1, "First reference object"},
+                     {p->reference_point2, "Second reference object"},
+                     {p->point_dir_tag[0], "First end slope object"},
+                     {p->point_dir_tag[1], "Second end slope object"}};
+  // The base lists each of them as itself: those entries go.
+  std::vector<tag_t> smart;
+  for (const Slot& s : slots)
+    if (s.object && SO_is_so(s.object)) smart.push_back(s.object);
+  int kept = 0;
+  for (int i = 0; i < *count; ++i) {
+    CMCP_parent_select_c& e = (*parents)[i];
+    if (std::find(smart.begin(), smart.end(), e.tag) != smart.end()) {
+      CMCP_free_cmcp_parent_select(&e);
+      continue;
+    }
+    if (kept != i) std::memcpy(static_cast<void*>(&(*parents)[kept]), static_cast<const void*>(&e), sizeof e);
+    ++kept;
+  }
+  *count = kept;
+  for (const Slot& s : slots)
+    if (s.object && SO_is_so(s.object) && CMCP_IsValidSoToExposeInUi(s.object))
+      CMCP_ask_so_ui_parents(s.object, OM_ask_object_tag(feature), true, s.label, SO_IsSoInternal(s.object), -1, -1,
+                             parents, count);
   return 0;
 }
 
@@ -457,6 +596,14 @@ void replace_parms_class(FEATURE_RECORD* feature, int class_id) {
   auto* fresh = static_cast<Vorn::FEATURE_PARMS*>(CM_create_object(class_id));
   if (!fresh) ERROR_internal("brdgcrv_method", __LINE__, "Can't create the parameters of class %d", class_id);
   fresh->convert_parms(old, feature, feature);
+  // The old object's profiles were copied: their links go with them.
+  auto* before = static_cast<BRIDGECRV_feature_parms*>(static_cast<Vorn::OM::Object*>(old));
+  if (before->version_mask < 50) {
+    remove_profile(before, BRIDGECRV_feature_parms::curve1AttId, feature);
+    remove_profile(before, BRIDGECRV_feature_parms::curve2AttId, feature);
+    if (is_class(before, Vorn::BRIDGECRV_inherit_parmsClassId))
+      remove_profile(before, BRIDGECRV_inherit_parms::shape_curveAttId, feature);
+  }
   OM_delete_object(old);
 }
 
@@ -484,7 +631,11 @@ FEATURE_RECORD* symmetry_feature(tag_t object, int kind, FEATURE_RECORD* asking)
 }  // namespace
 
 int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
-  if (rec->version < 50) return BRDGCRV_ERR_read;
+  const bool before50 = rec->version < 50;
+  if (before50) {
+    const bool curvature = rec->method_type == BRDGCRV_CURV_ENDS || rec->method_type == BRDGCRV_CURV_PEAK;
+    rec->end_continuity[0] = rec->end_continuity[1] = curvature ? 2 : 1;
+  }
   // An edit may not make the bridge depend on a symmetry object made after
   // it; checked before anything is changed.
   if (mode == 2 && rec->symmetry_kind && rec->symmetry_object)
@@ -495,9 +646,18 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   BRIDGECRV_feature_parms* p = parms_of(feature);
   if (!p) return BRDGCRV_ERR_read;
   int kinds[2] = {BRDGCRV_get_object_type(0, rec), BRDGCRV_get_object_type(1, rec)};
-  OM_set_logical(p, BRIDGECRV_feature_parms::associativityAttId, rec->associative != 0);
+  if (before50) {
+    // Both ends are curves of the profiles.
+    for (int end = 0; end < 2; ++end)
+      if (kinds[end] != kSymPlane && kinds[end] != kSymAxis) kinds[end] = kCurve;
+    if (int code = store_old_profiles(feature, p, rec)) return code;
+  } else {
+    OM_set_logical(p, BRIDGECRV_feature_parms::associativityAttId, rec->associative != 0);
+  }
   OM_set_byte(p, BRIDGECRV_feature_parms::version_maskAttId, static_cast<unsigned char>(rec->version & 0xff));
-  for (int i = 0; i < 2; ++i) OM_set_int_elem(p, BRIDGECRV_feature_parms::end_constr_typeAttId, i, rec->end_continuity[i]);
+  if (!before50)
+    for (int i = 0; i < 2; ++i)
+      OM_set_int_elem(p, BRIDGECRV_feature_parms::end_constr_typeAttId, i, rec->end_continuity[i]);
   OM_set_real(p, BRIDGECRV_feature_parms::distance_tolAttId, rec->distance_tol);
   OM_set_real(p, BRIDGECRV_feature_parms::angle_tolAttId, rec->angle_tol);
   OM_set_real(p, BRIDGECRV_feature_parms::string_tolAttId, rec->string_tol);
@@ -517,11 +677,14 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
       replace_exp(p, v_att[end], nullptr);
       continue;
     }
-    if (rec->exp_match_u[end]) {
+    // An edit below version 50 takes the old texts; there are no v positions.
+    const char* u_text = before50 && mode == 2 ? rec->match_text_old[end] : rec->match_u_text[end];
+    if (rec->exp_match_u[end] && !before50) {
       replace_exp(p, u_att[end], rec->exp_match_u[end]);
-    } else if (int code = text_exp(p, u_att[end], rec->match_u_text[end], mode)) {
+    } else if (int code = text_exp(p, u_att[end], u_text, mode)) {
       return code;
     }
+    if (before50) continue;
     if (kinds[end] != kFace) {
       replace_exp(p, v_att[end], nullptr);
     } else if (rec->exp_match_v[end]) {
@@ -533,7 +696,8 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
 
   // Shape.
   if (is_class(p, Vorn::BRIDGECRV_inherit_parmsClassId)) {
-    OM_set_tag(p, BRIDGECRV_inherit_parms::shape_curve_tagAttId, rec->shape_curve_tag);
+    // Below version 50 the template went with the profiles.
+    if (!before50) OM_set_tag(p, BRIDGECRV_inherit_parms::shape_curve_tagAttId, rec->shape_curve_tag);
   } else if (is_class(p, Vorn::BRIDGECRV_conic_parmsClassId)) {
     if (rec->exp_rho)
       replace_exp(p, BRIDGECRV_conic_parms::conic_rho_expAttId, rec->exp_rho);
@@ -555,7 +719,10 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   }
 
   // Options and the remaining inputs.
+  if (before50 && is_class(p, Vorn::BRIDGECRV_curv_peak_parmsClassId))
+    OM_set_int(p, Vorn::BRIDGECRV_curv_peak_parms::stiffness_methodAttId, rec->stiffness_method);
   for (int i = 0; i < 2; ++i) {
+    if (before50) break;
     OM_set_tag_elem(p, BRIDGECRV_feature_parms::point_dir_tagAttId, i,
                     kinds[i] == kPoint && rec->end_continuity[i] != 0 ? rec->point_dir[i] : 0);
     OM_set_tag_elem(p, BRIDGECRV_feature_parms::input_objAttId, i, i == 1 && rec->symmetry_kind ? 0 : rec->end_object[i]);
@@ -567,6 +734,13 @@ int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
   if (rec->output_type == 2) {
     Vorn::FEATURE_CURVE_PARMS* base = p;
     bc_rebuild_set_parm(bc_rebuild_option_data_s{rec->rebuild_degree, rec->rebuild_segments}, &base);
+  }
+  if (before50) return 0;
+  // From version 50 the ends are the input objects: profiles of an older
+  // record go once the inputs are alive.
+  if (inputs_alive(rec)) {
+    remove_profile(p, BRIDGECRV_feature_parms::curve1AttId, feature);
+    remove_profile(p, BRIDGECRV_feature_parms::curve2AttId, feature);
   }
   OM_set_int(p, BRIDGECRV_feature_parms::min_rad_typeAttId, rec->min_radius_type);
   if (rec->min_radius_type) {
@@ -593,42 +767,51 @@ using namespace brdgcrv;
 extern "C" {
 
 int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
-  (void)flag;
   rec->version = p->version_mask;
-  // Records below version 50 keep their ends in run-time profile sets,
-  // which are not read here.
-  if (rec->version < 50) return BRDGCRV_ERR_read;
+  const bool before50 = rec->version < 50;
   int result = 0;
   rec->symmetry_kind = 0;
   rec->symmetry_object = 0;
   rec->reference_point[0] = rec->reference_point[1] = 0;
-  for (int i = 0; i < 2; ++i) {
-    rec->end_continuity[i] = p->end_constr_type[i];
-    rec->end_object[i] = p->input_obj[i];
+  if (before50) {
+    // The kind comes from the class alone; the ends and the template from
+    // the profiles.
+    const int plain[2] = {1, 1};
+    rec->method_type = kind_of_class(p, plain);
+    const bool curvature = rec->method_type == BRDGCRV_CURV_ENDS || rec->method_type == BRDGCRV_CURV_PEAK;
+    rec->end_continuity[0] = rec->end_continuity[1] = curvature ? 2 : 1;
+    FEATURE_RECORD* owner = static_cast<FEATURE_RECORD*>(static_cast<Vorn::OM::Object*>(OM_ask_owner(p)));
+    result = read_old_profiles(p, owner, flag, rec);
+  } else {
+    for (int i = 0; i < 2; ++i) {
+      rec->end_continuity[i] = p->end_constr_type[i];
+      rec->end_object[i] = p->input_obj[i];
+    }
+    rec->method_type = kind_of_class(p, rec->end_continuity);
   }
-  rec->method_type = kind_of_class(p, rec->end_continuity);
   if (p->reference_point1 && RM_ask_entity_type(p->reference_point1) == RM_type_point)
     rec->reference_point[0] = p->reference_point1;
-  if (!p->input_obj[1] && symmetry_kind_of(p->reference_point2)) {
+  if (!rec->end_object[1] && symmetry_kind_of(p->reference_point2)) {
     rec->symmetry_object = p->reference_point2;
     rec->symmetry_kind = symmetry_kind_of(p->reference_point2);
   } else if (p->reference_point2 && RM_ask_entity_type(p->reference_point2) == RM_type_point) {
     rec->reference_point[1] = p->reference_point2;
   }
-  if (!inputs_alive(rec)) {
+  if (!before50 && !inputs_alive(rec)) {
     reset_shape_texts(rec, rec->method_type);
     result = BRDGCRV_ERR_read;
   }
   rec->distance_tol = p->distance_tol;
   rec->angle_tol = p->angle_tol;
   rec->string_tol = p->string_tol;
-  rec->associative = p->associativity ? 1 : 0;
+  rec->associative = before50 || p->associativity ? 1 : 0;
   rec->face_count = 0;
 
   const AttributeId a_att[2] = {BRIDGECRV_feature_parms::angle1AttId, BRIDGECRV_feature_parms::angle2AttId};
   for (int end = 0; end < 2; ++end) {
     const int kind = BRDGCRV_get_object_type(end, rec);
-    rec->end_dir_option[end] = p->end_dir_option[end];
+    rec->end_dir_option[end] = before50 ? 0 : p->end_dir_option[end];
+    if (before50) continue;  // curve ends, loaded with their profiles
     if (kind == kFace) {
       rec->end_surface[end] = load_surface(prototype_entity(rec->end_object[end]), rec->version);
       if (rec->end_dir_option[end] == 0) {
@@ -659,8 +842,12 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
     rec->face_uv[end][0] = rec->face_uv[end][1] = 0.0;
     const double u = read_exp(exp_at(p, u_att[end]), rec->match_u_text[end]) / 100.0;
     const double v = read_exp(exp_at(p, v_att[end]), rec->match_v_text[end]) / 100.0;
-    rec->exp_match_u[end] = exp_at(p, u_att[end]);
-    rec->exp_match_v[end] = exp_at(p, v_att[end]);
+    if (before50) {
+      std::snprintf(rec->match_text_old[end], BRDGCRV_TEXT_SIZE, "%s", rec->match_u_text[end]);
+    } else {
+      rec->exp_match_u[end] = exp_at(p, u_att[end]);
+      rec->exp_match_v[end] = exp_at(p, v_att[end]);
+    }
     if (BRDGCRV_get_object_type(end, rec) == kCurve) {
       rec->curve_param[end] = u;
     } else {
@@ -674,15 +861,16 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
   if (type == BRDGCRV_INHERIT) {
     reset_shape_texts(rec, BRDGCRV_TANG_ENDS);
     rec->reverse[0] = rec->reverse[1] = 1;
-    rec->shape_curve_tag = static_cast<BRIDGECRV_inherit_parms*>(static_cast<Vorn::OM::Object*>(p))->shape_curve_tag;
-    if (rec->shape_curve_tag) {
+    if (!before50)
+      rec->shape_curve_tag = static_cast<BRIDGECRV_inherit_parms*>(static_cast<Vorn::OM::Object*>(p))->shape_curve_tag;
+    if (!before50 && rec->shape_curve_tag) {
       rec->shape_curve = evcrvu_p(prototype_entity(rec->shape_curve_tag));
       if (rec->version >= 64) rec->full_shape_curve = evcrvu(prototype_entity(rec->shape_curve_tag));
     }
   } else if (type == BRDGCRV_CONIC) {
     EXP_expression_t* rho = exp_at(p, BRIDGECRV_conic_parms::conic_rho_expAttId);
     rec->shape_value[0] = read_exp(rho, rec->shape_text[0]);
-    rec->exp_rho = rho;
+    if (!before50) rec->exp_rho = rho;
     std::snprintf(rec->shape_text[1], BRDGCRV_TEXT_SIZE, "1.0");
     rec->reverse[0] = rec->reverse[1] = 1;
   } else {
@@ -692,7 +880,7 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
                               exp_at(p, BRIDGECRV_shape_parms::shape_control2_expAttId)};
     for (int i = 0; i < 2; ++i) {
       rec->shape_value[i] = read_exp(e[i], rec->shape_text[i]) * scale;
-      (is_peak_kind(type) ? rec->exp_shape_peak : rec->exp_shape_ends)[i] = e[i];
+      if (!before50) (is_peak_kind(type) ? rec->exp_shape_peak : rec->exp_shape_ends)[i] = e[i];
       rec->reverse[i] = s->reverse[i] < 0 ? -1 : 1;
     }
   }
@@ -705,16 +893,23 @@ int BRDGCRV_read_parms(BRIDGECRV_feature_parms* p, bool flag, BRDGCRV_s* rec) {
   }
   apply_reference_point(rec, p, 0);
   apply_reference_point(rec, p, 1);
-  rec->stiffness_method = 0;
+  rec->stiffness_method =
+      before50 && is_class(p, Vorn::BRIDGECRV_curv_peak_parmsClassId)
+          ? static_cast<Vorn::BRIDGECRV_curv_peak_parms*>(static_cast<Vorn::OM::Object*>(p))->stiffness_method
+          : 0;
   rec->shape_method = is_peak_kind(type) ? 1 : type == BRDGCRV_CONIC ? 2 : 0;
   rec->result_curve = nullptr;
   rec->curve_entity = 0;
-  rec->min_radius_type = p->min_rad_type;
+  rec->min_radius_type = before50 ? 0 : p->min_rad_type;
   if (rec->min_radius_type) {
     rec->min_radius = read_exp(exp_at(p, BRIDGECRV_feature_parms::min_radiusAttId), rec->min_radius_text);
     rec->exp_min_radius = exp_at(p, BRIDGECRV_feature_parms::min_radiusAttId);
   }
   rec->face_collector = p->face_collector;
+  if (rec->face_collector) {
+    const int faces = read_constraint_faces(rec);
+    if (faces == 0 && result == 0) result = BRDGCRV_ERR_no_faces;
+  }
   rec->output_type = p->out_quintic_type;
   if (rec->output_type == 2) {
     bc_rebuild_option_data_s options{rec->rebuild_degree, rec->rebuild_segments};
@@ -785,6 +980,8 @@ int BRDGCRV_update_frec(BRDGCRV_s* rec) {
   return store_parms(rec->frec, rec, 2);
 }
 
+int BRDGCRV_fix_corruption(FEATURE_RECORD* feature) { return brdgcrv::FixCorruption(feature); }
+
 int BRDGCRV_remove_parms(FEATURE_RECORD* feature) {
   BRIDGECRV_feature_parms* p = parms_of(feature);
   if (!p) return 0;
@@ -810,6 +1007,8 @@ int BRDGCRV_init_method(void) {
   FMI_set_check(base, Check);
   FMI_set_ask_rm_children(base, AskChildren);
   FMI_set_replace_parents(base, ReplaceParents);
+  FMI_set_fix_corruption(base, FixCorruption);
+  FMI_set_ui_parents(base, UiParents);
   FMI_set_apply_feature(base, BrdgcrvApply);
   FMI_set_create_body(base, BrdgcrvCreateBody);
   FMA_set_apply_when_suppressed(base, false);

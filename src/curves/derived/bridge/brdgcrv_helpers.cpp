@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "curves/derived/bridge/brdgcrv_internal.h"
 #include "docshape/animbb.h"
@@ -21,7 +22,9 @@
 #include "numerics/vec3.h"
 #include "reckon/box_curve.h"
 #include "reckon/bridge_surface.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/entity.h"
+#include "reckon/face_approximator.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_fit.h"
 #include "shapes/daxis.h"
@@ -96,6 +99,29 @@ double wrap_and_normalise(double u, double lo, double hi) {
   if (std::fabs(f) < 1e-10) f = 0.0;
   if (std::fabs(f - 1.0) < 1e-10) f = 1.0;
   return f;
+}
+
+BSURF_DATA* face_approx_surface(int kernel_face, double tolerance) {
+  Vorn::ModlSurface::VXFaceApproximator approximator(kernel_face);
+  approximator.m_algorithmVersion = 90;
+  int type = 1;
+  double max_error = 0;
+  Vorn::ModlMath::BSplineSurface* surface = nullptr;
+  if (Vorn::Error::KernelCode([&] { surface = approximator.Approximate(type, 0, tolerance * pxsfac[0], max_error); }) !=
+      0)
+    return nullptr;
+  const std::unique_ptr<Vorn::ModlMath::BSplineSurface> held(surface);
+  return Vorn::ModlSurface::TQBsplineSurfaceFactory::CreateAbsBsplineSurface(held.get());
+}
+
+bool face_approx_box(int kernel_face, double tolerance, double box[4]) {
+  const Vorn::Owned<BSURF_DATA, ev4350> bs(face_approx_surface(kernel_face, tolerance));
+  if (!bs) return false;
+  box[0] = bs->knots_u[bs->order_u - 1];
+  box[1] = bs->knots_u[bs->num_poles_u];
+  box[2] = bs->knots_v[bs->order_v - 1];
+  box[3] = bs->knots_v[bs->num_poles_v];
+  return box[1] > box[0] && box[3] > box[2];
 }
 
 bool curves_coplanar(tag_t a, tag_t b) {
@@ -232,7 +258,6 @@ int BRDGCRV_project_points_to_surface(tag_t face, double* const point, double* c
 
 void BRDGCRV_VXProjectPointOnSurface(tag_t face, double* const point, double tolerance, double* const uv,
                                      double* const out_point) {
-  (void)tolerance;
   if (!face) return;
   const tag_t entity = brdgcrv::prototype_entity(face);
   const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(entity));
@@ -245,10 +270,10 @@ void BRDGCRV_VXProjectPointOnSurface(tag_t face, double* const point, double tol
           0 ||
       result != VX_range_result_found_c)
     return;
-  VX_UVBOX_s box{};
-  if (Vorn::Error::KernelCode([&] { return VX_FACE_find_uvbox(kernel, &box); }) != 0) return;
-  uv[0] = brdgcrv::wrap_and_normalise(range.end.parameters[0], box.param[0], box.param[2]);
-  uv[1] = brdgcrv::wrap_and_normalise(range.end.parameters[1], box.param[1], box.param[3]);
+  double box[4];
+  if (!brdgcrv::face_approx_box(kernel, tolerance, box)) return;
+  uv[0] = brdgcrv::wrap_and_normalise(range.end.parameters[0], box[0], box[1]);
+  uv[1] = brdgcrv::wrap_and_normalise(range.end.parameters[1], box[2], box[3]);
   if (out_point) {
     out_point[0] = range.end.vector.x * pxsfac[1];
     out_point[1] = range.end.vector.y * pxsfac[1];

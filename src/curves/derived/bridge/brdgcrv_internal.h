@@ -3,6 +3,7 @@
 // internal steps of the construction and the feature.
 
 #include "curves/derived/bridge_curve.h"
+#include "foundry/om.h"
 
 namespace Vorn {
 class BRIDGECRV_feature_parms;
@@ -41,6 +42,11 @@ bool surface_box(const SURF* surface, double box[4]);
 // Brings u into [lo, hi] by whole periods hi - lo, then to 0..1 of the box,
 // snapping within 1e-10 of an end; 0 for a box without extent.
 double wrap_and_normalise(double u, double lo, double hi);
+// B-surface data (part units) approximating a kernel face within tolerance
+// (part units), through the face approximator; null when it fails.
+BSURF_DATA* face_approx_surface(int kernel_face, double tolerance);
+// The parameter box {u0, u1, v0, v1} of that approximation.
+bool face_approx_box(int kernel_face, double tolerance, double box[4]);
 
 bool inputs_alive(const BRDGCRV_s* rec);
 bool curves_coplanar(tag_t a, tag_t b);
@@ -75,5 +81,28 @@ int class_of_method_type(BRDGCRV_type_t type);
 void reset_shape_texts(BRDGCRV_s* rec, BRDGCRV_type_t type);
 bool is_ends_kind(int type);
 bool is_peak_kind(int type);
+
+// Records below version 50: the ends and the template in profiles.
+// Room for the three strings of the record's old profile set, emptied.
+void old_profiles_prepare(BRDGCRV_s* rec);
+// Frees the strings and their room; the set is left empty.
+void old_profiles_free(BRDGCRV_s* rec);
+// Detaches the profile the owner holds under the attribute, clears the
+// attribute and deletes the profile; nothing when none.
+void remove_profile(Vorn::OM::Object* owner, Vorn::OM::AttributeId attribute, Vorn::FEATURE_RECORD* feature);
+// The profiles into the old profile set, their first entities as the end
+// objects and template (replaced by the first curve of the profile) and
+// their curves loaded. Returns 0, or 671365 when an end's profile holds no
+// curve (the second of a symmetric curvature peak may be empty); a profile
+// that cannot be read raises its code.
+int read_old_profiles(Vorn::BRIDGECRV_feature_parms* parms, Vorn::FEATURE_RECORD* feature, bool flag, BRDGCRV_s* rec);
+// The old profile set written back as the parameters' profiles (the second
+// left out for a symmetric bridge, the template only for the inherit
+// class); the old profiles go. Returns 0 or 671366 to 671369, nothing changed.
+int store_old_profiles(Vorn::FEATURE_RECORD* feature, Vorn::BRIDGECRV_feature_parms* parms, BRDGCRV_s* rec);
+// What the profiles depend on, into the set.
+void old_profile_parents(Vorn::BRIDGECRV_feature_parms* parms, Vorn::OM::Set* set);
+// A profile depends on a deleted object.
+bool old_profiles_deleted(Vorn::BRIDGECRV_feature_parms* parms, Vorn::OM::Set* deleted);
 
 }  // namespace brdgcrv

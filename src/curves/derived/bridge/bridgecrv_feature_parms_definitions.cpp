@@ -2,11 +2,14 @@
 // of the inputs and the carry-over of parameters when the shape kind
 // changes class.
 
+#include <vector>
+
 #include "browsetree/partnav.h"
 #include "curves/derived/bridge/brdgcrv_internal.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -60,6 +63,36 @@ void add_folder(Vorn::OM::Object* navigator, tag_t object, const char* label, co
     PARTNAV_add_objects_to_folder(navigator, folder, 1, &o);
 }
 
+// A folder of the input objects of a profile, when it holds any.
+void add_profile_folder(Vorn::OM::Object* navigator, Vorn::OM::Object* profile, const char* label, const char* key) {
+  const Vorn::OM::TagVla* gref = profile ? static_cast<Vorn::CM_profile*>(profile)->gref : nullptr;
+  if (!gref) return;
+  std::vector<Vorn::OM::Object*> objects;
+  for (int i = 0; i < gref->Length(); ++i)
+    if (Vorn::OM::Object* o = TAG_ask_pointer_of_tag(gref->Value(i))) objects.push_back(o);
+  if (objects.empty()) return;
+  if (const PARTNAV_folder_t folder = PARTNAV_create_folder(navigator, 0, label, key))
+    PARTNAV_add_objects_to_folder(navigator, folder, static_cast<int>(objects.size()), objects.data());
+}
+
+// A copy of a profile of the old object, linked to the record.
+Vorn::OM::Object* profile_copy(Vorn::OM::Object* profile, Vorn::FEATURE_RECORD* record) {
+  if (!profile) return nullptr;
+  Vorn::CM_profile* copy = CMP_copy_cm_profile(static_cast<Vorn::CM_profile*>(profile));
+  if (copy) CMP_fix_up_links(CMP_link_attach, record, copy);
+  return copy;
+}
+
+// The old object's template profile goes (records below version 50).
+void drop_shape_profile(Vorn::OM::Object* from, Vorn::FEATURE_RECORD* record) {
+  auto* profile = static_cast<Vorn::CM_profile*>(
+      static_cast<Vorn::OM::Object*>(OM_ask_pointer(from, Vorn::BRIDGECRV_inherit_parms::shape_curveAttId)));
+  if (!profile) return;
+  CMP_fix_up_links(CMP_link_detach, record, profile);
+  OM_set_pointer(from, Vorn::BRIDGECRV_inherit_parms::shape_curveAttId, nullptr);
+  CMP_delete_profile(0, record, profile);
+}
+
 }  // namespace bridgecrv_parms
 
 using namespace bridgecrv_parms;
@@ -93,15 +126,21 @@ EXP_expression* BRIDGECRV_shape_parms::ask_shape_control2_exp() {
 EXP_expression* BRIDGECRV_conic_parms::ask_conic_rho_exp() { return static_cast<EXP_expression*>(conic_rho_exp); }
 
 void BRIDGECRV_feature_parms::implement_get_navigator_substructure(OM::Object* navigator) {
-  // Records below version 50 keep their inputs in profiles, which this
-  // library reads no more; their folders stay empty.
-  if (version_mask < 50) return;
+  // Below version 50 the inputs are the objects of the two profiles.
+  if (version_mask < 50) {
+    add_profile_folder(navigator, curve1, "First Curve", "bridge_curve1");
+    add_profile_folder(navigator, curve2, "Second Curve", "bridge_curve2");
+    return;
+  }
   add_folder(navigator, input_obj[0], "First Curve", "bridge_curve1");
   add_folder(navigator, input_obj[1], "Second Curve", "bridge_curve2");
 }
 
 void BRIDGECRV_inherit_parms::implement_get_navigator_substructure(OM::Object* navigator) {
-  if (version_mask >= 50) add_folder(navigator, shape_curve_tag, "Shape Curve", "bridge_shapecurve");
+  if (version_mask >= 50)
+    add_folder(navigator, shape_curve_tag, "Shape Curve", "bridge_shapecurve");
+  else
+    add_profile_folder(navigator, shape_curve, "Shape Curve", "bridge_shapecurve");
 }
 
 void BRIDGECRV_feature_parms::implement_convert_parms(FEATURE_PARMS* from, FEATURE_RECORD* fromRecord,
@@ -121,6 +160,10 @@ void BRIDGECRV_feature_parms::implement_convert_parms(FEATURE_PARMS* from, FEATU
     OM_set_pointer(old, a, nullptr);
     OM_set_pointer(this, a, exp);
   }
+  if (old->version_mask < 50) {
+    OM_set_pointer(this, curve1AttId, profile_copy(old->curve1, toRecord));
+    OM_set_pointer(this, curve2AttId, profile_copy(old->curve2, toRecord));
+  }
   OM_set_tag(this, bridge_curveAttId, old->bridge_curve);
   OM_set_tag(this, reference_point1AttId, old->reference_point1);
   OM_set_tag(this, reference_point2AttId, old->reference_point2);
@@ -138,12 +181,12 @@ void BRIDGECRV_feature_parms::implement_convert_parms(FEATURE_PARMS* from, FEATU
   OM_set_int(this, out_quintic_typeAttId, old->out_quintic_type);
 }
 
-void BRIDGECRV_conic_parms::implement_convert_parms(FEATURE_PARMS* from, FEATURE_RECORD*, FEATURE_RECORD*) {
+void BRIDGECRV_conic_parms::implement_convert_parms(FEATURE_PARMS* from, FEATURE_RECORD* fromRecord, FEATURE_RECORD*) {
   if (bridgecrv_parms::is_class(from, BRIDGECRV_shape_parmsClassId)) {
     drop_expression(from, BRIDGECRV_shape_parms::shape_control1_expAttId);
     drop_expression(from, BRIDGECRV_shape_parms::shape_control2_expAttId);
   } else if (bridgecrv_parms::is_class(from, BRIDGECRV_inherit_parmsClassId)) {
-    OM_set_pointer(from, BRIDGECRV_inherit_parms::shape_curveAttId, nullptr);
+    drop_shape_profile(from, fromRecord);
   }
   set_new_expression(this, conic_rho_expAttId, "0.0");
 }
@@ -158,7 +201,7 @@ void BRIDGECRV_inherit_parms::implement_convert_parms(FEATURE_PARMS* from, FEATU
   OM_set_pointer(this, shape_curveAttId, nullptr);
 }
 
-void BRIDGECRV_shape_parms::implement_convert_parms(FEATURE_PARMS* from, FEATURE_RECORD*, FEATURE_RECORD*) {
+void BRIDGECRV_shape_parms::implement_convert_parms(FEATURE_PARMS* from, FEATURE_RECORD* fromRecord, FEATURE_RECORD*) {
   auto fresh = [&] {
     set_new_expression(this, shape_control1_expAttId, "0.0");
     set_new_expression(this, shape_control2_expAttId, "0.0");
@@ -166,7 +209,7 @@ void BRIDGECRV_shape_parms::implement_convert_parms(FEATURE_PARMS* from, FEATURE
     OM_set_int_elem(this, reverseAttId, 1, 1);
   };
   if (bridgecrv_parms::is_class(from, BRIDGECRV_inherit_parmsClassId)) {
-    OM_set_pointer(from, BRIDGECRV_inherit_parms::shape_curveAttId, nullptr);
+    if (static_cast<BRIDGECRV_feature_parms*>(from)->version_mask < 50) drop_shape_profile(from, fromRecord);
     fresh();
     return;
   }

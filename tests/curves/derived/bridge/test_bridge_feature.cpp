@@ -61,27 +61,15 @@ struct FeatureBridge {
   BRDGCRV_s* get() { return &rec; }
 };
 
-class BridgeFeature : public bridge_tests::BridgePart {
+class BridgeFeature : public bridge_tests::BridgeFeaturePart {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    BRDGCRV_init_method();
+    ASSERT_NO_FATAL_FAILURE(BridgeFeaturePart::SetUp());
     first = Line({0, 0, 0}, {10, 0, 0});
     second = Line({30, 10, 0}, {40, 10, 0});
   }
-  void TearDown() override {
-    // The lines go after the features: an update before would delete
-    // inputs still in use.
-    for (Vorn::FEATURE_RECORD* f : made) CM_delete_frec(f);
-    for (tag_t t : lines) UPDATE_log_entity_to_delete(t);
-    UPDATE_do_update();
-    fixtures::MillimetrePart::TearDown();
-  }
   // Lines that outlive the updates of the test.
-  tag_t Line(const Point3& a, const Point3& b) {
-    lines.push_back(Curve(sampletest::line_curve(a, b), true));
-    return lines.back();
-  }
+  tag_t Line(const Point3& a, const Point3& b) { return KeptLine(a, b); }
   // A tangent-ends record from the end of the first line to the start of
   // the second.
   void Fill(FeatureBridge& b, BRDGCRV_type_t type = BRDGCRV_TANG_ENDS) {
@@ -111,8 +99,6 @@ class BridgeFeature : public bridge_tests::BridgePart {
   }
 
   tag_t first = 0, second = 0;
-  std::vector<Vorn::FEATURE_RECORD*> made;
-  std::vector<tag_t> lines;
 };
 
 TEST_F(BridgeFeature, CreatesTheCurveAndStoresItsVersion) {
@@ -461,14 +447,8 @@ TEST_F(BridgeFeature, SavedAndReadBackInAFreshProcess) {
   std::strcpy(b->shape_text[0], "40");
   std::strcpy(b->shape_text[1], "50");
   ASSERT_NE(Create(b), nullptr);
-  const std::string path = testing::TempDir() + "bridge_read_back_" + std::to_string(getpid()) + ".prt";
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  // The second process keeps the part it read until it exits (a read part
-  // is never closed), so its kernel curves are still held then: its leak
-  // check is off.
-  const int status = fixtures::run_tests_in_second_process("BridgeReadBack.*", kReadBackFile, path, false);
-  std::remove(path.c_str());
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(bridge_tests::read_back_in_second_process(part, "bridge_read_back_", "BridgeReadBack.*", kReadBackFile), 0)
+      << "the reading process failed";
 }
 
 // Runs only as the second process of the test above.

@@ -22,6 +22,8 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
+#include "featurebase/references.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -437,6 +439,61 @@ TEST_F(JoinFeature, RuleLanguageAttributes) {
   UPDATE_log_object_to_update(made.feature);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), 30.0, 1e-9);
+}
+
+// The "Profile" rule takes edges as the edge references the entity-reference
+// map knows for them, and other entities as they are; the update then joins
+// the edges. An empty list changes nothing.
+TEST_F(JoinFeature, ProfileRuleTakesEdgesAsTheirReferences) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 20, 5));
+  Vorn::EDGE_REFERENCE* along_x = block.edge("top front");
+  Vorn::EDGE_REFERENCE* along_y = block.edge("top right");
+  ASSERT_NE(along_x, nullptr);
+  ASSERT_NE(along_y, nullptr);
+  const tag_t e1 = EREF_ask_wb_eid_of_eref(along_x), e2 = EREF_ask_wb_eid_of_eref(along_y);
+  ASSERT_NE(e1, 0u);
+  ASSERT_NE(e2, 0u);
+  const double edges_length = LengthOf(e1) + LengthOf(e2);
+  ASSERT_GT(edges_length, 0.0);
+
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  const Made made = Create({a, b}, 0);
+  ASSERT_EQ(made.code, 0);
+  CRV_JOIN_feature_parms* p = ParmsOf(made.feature);
+  // The class's rule attributes are registered when first asked.
+  int count = 0;
+  unsigned* tokens = nullptr;
+  int* kinds = nullptr;
+  CRV_JOIN_PARMS_ask_kbe_attributes(&count, &tokens, &kinds);
+  SM_free(tokens);
+  SM_free(kinds);
+  const unsigned profile = DFK_ask_token("Profile");
+  auto gref = [&] {
+    std::vector<tag_t> out;
+    auto* cm = static_cast<Vorn::CM_profile*>(p->input_curves);
+    for (int i = 0; i < OM_vask_array_length(cm, Vorn::CM_profile::grefAttId); ++i)
+      out.push_back(OM_ask_tag_elem(cm, Vorn::CM_profile::grefAttId, i));
+    return out;
+  };
+  auto set_profile = [&](const std::vector<tag_t>& tags) {
+    auto* given = Vorn::IM::ListInstanceValue::Create();
+    for (tag_t t : tags) given->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
+    EXPECT_EQ(p->set_kbe_attribute_value(profile, given), 0);
+    OM_delete_object(given);
+  };
+
+  // A line entity stays itself beside an edge, which becomes its reference.
+  set_profile({a, e1});
+  EXPECT_EQ(gref(), (std::vector<tag_t>{a, OM_ask_object_tag(along_x)}));
+  // Nothing in the list: the profile stays.
+  set_profile({});
+  EXPECT_EQ(gref(), (std::vector<tag_t>{a, OM_ask_object_tag(along_x)}));
+
+  set_profile({e1, e2});
+  EXPECT_EQ(gref(), (std::vector<tag_t>{OM_ask_object_tag(along_x), OM_ask_object_tag(along_y)}));
+  UPDATE_log_object_to_update(made.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(CRV_JOIN_ask_joined_curve(made.feature)), edges_length, 1e-6);
 }
 
 }  // namespace
