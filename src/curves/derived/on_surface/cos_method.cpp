@@ -9,6 +9,7 @@
 #include "browsetree/partnav.h"
 #include "curves/bcurve_feature.h"
 #include "curves/derived/curve_on_surface.h"
+#include "datums/common/datum_copy_parms.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -110,8 +111,14 @@ int CosDeleteLinks(FEATURE_RECORD* record, bool log, Vorn::OM::Set* set) {
       int n = 0;
       Vorn::PoolArray<tag_t> faces;
       COS_ask_faces_of_cos_curve(c, &n, faces.out());
-      for (int i = 0; i < n && !hit; ++i)
-        if (OM_is_member_of_set(set, faces[i])) hit = true;
+      // A face counts by its reference: one without, or with a deleted one, hits.
+      for (int i = 0; i < n && !hit; ++i) {
+        OM_object_t* o = TAG_ask_pointer_of_tag(faces[i]);
+        const bool is_reference = o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId);
+        Vorn::CM_reference* ref = is_reference ? nullptr : ASSO_lookup_into_eid_ref_map(faces[i]);
+        const tag_t named = is_reference ? faces[i] : ref ? OM_ask_object_tag(ref) : 0;
+        if (!named || OM_is_member_of_set(set, named) || OM_is_member_of_set(set, faces[i])) hit = true;
+      }
       if (hit) OM_insert_into_set(set, record);
     }
     if (hit) {
@@ -222,10 +229,8 @@ bool PointOnCopiedFace(tag_t point, tag_t face, tag_t* copy) {
 
 int CosCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   constexpr int kPasteFailed = 671254;
-  COS_feature_parms* target = CosParmsOf(copy);
-  if (!target) return kPasteFailed;
-  if (int code = CMCP_copy_subobject(target, closure)) return code;
-  const std::vector<tag_t> from = CurvesOf(CosParmsOf(source)), to = CurvesOf(target);
+  if (int code = datum_copy::copy_parms(source, closure, copy)) return code;
+  const std::vector<tag_t> from = CurvesOf(CosParmsOf(source)), to = CurvesOf(CosParmsOf(copy));
   if (to.empty() || to.size() != from.size()) {
     CMCP_register_paste_failed_feature(__LINE__, source, copy, 674444);
     return kPasteFailed;
@@ -250,7 +255,12 @@ int CosCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
     for (int k = 0; k < a->PointCount() && k < b->PointCount(); ++k) {
       tag_t moved = 0;
       if (!PointOnCopiedFace(a->Point(k), b->Face(), &moved)) continue;
-      if (SO_replace_parms(b->Point(k), moved) == 0) SO_evaluate(b->Point(k));
+      // A point the copy shares with the source is not moved: the copy
+      // takes the new point instead.
+      if (b->Point(k) == a->Point(k))
+        OM_set_tag_elem(const_cast<Vorn::BCURVE_cos_parms*>(b), Vorn::BCURVE_cos_parms::pointsAttId, k, moved);
+      else if (SO_replace_parms(b->Point(k), moved) == 0)
+        SO_evaluate(b->Point(k));
     }
     SO_evaluate(to[i]);
   }

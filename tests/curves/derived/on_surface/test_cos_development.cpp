@@ -13,6 +13,7 @@
 #include "curves/derived/curve_on_surface.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "document/es.h"
 #include "document/es_curves.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -142,6 +143,16 @@ TEST_F(CosDevelopment, FeatureOverADevelopedCurveFollowsItsSource) {
   EXPECT_NEAR(curve_length(curve), 40.0, 1e-5);
   EXPECT_TRUE(OnCircleAtHeight(curve, kHeight / 2));
   EXPECT_EQ(FMI_invoke_apply_feature(record, 2, 0, 0, nullptr), 0);
+
+  // The side's reference going takes the feature and its curve along.
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), line);
+  ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_FALSE(OM_is_member_of_set(deleted.get(), curve));
+  OM_insert_into_tag_set(deleted.get(), OM_ask_object_tag(cylinder.face("side")));
+  ASSERT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), record->GetTag()));
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), curve));
   EXPECT_EQ(CM_delete_frec(record), 0);
 }
 
@@ -235,6 +246,68 @@ TEST_F(CosDevelopment, SplineThroughPointsOnAFace) {
   CMCP_free_cmcp_parent_select_array(ui, m);
   EXPECT_EQ(COS_remove_parms(record), 0);
   EXPECT_FALSE(SO_is_so(curve));
+  EXPECT_EQ(CM_delete_frec(record), 0);
+}
+
+// A copy onto another block's top keeps its points at the same places of
+// the new face's parameter box; a copy without curves is refused.
+TEST_F(CosDevelopment, CopyMovesPointsOntoTheCopiedFace) {
+  fixtures::ReferencedBody a = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  fixtures::ReferencedBody b = fixtures::reference_body(fixtures::make_block(50, 30, 20));
+  const tag_t from = OM_ask_object_tag(a.face("top")), to = OM_ask_object_tag(b.face("top"));
+  const auto point_on = [&](tag_t face, double u, double v) {
+    const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, v, 0);
+    const tag_t point = POINT_create_on_surf(part, 1, face, su, sv);
+    made.insert(made.end(), {su, sv, point});
+    return point;
+  };
+  const tag_t points[2] = {point_on(from, 0.2, 0.3), point_on(from, 0.8, 0.6)};
+  const tag_t curve = BCURVE_create_cos(part, 1, from, 2, points);
+  ASSERT_NE(curve, 0u);
+  made.push_back(curve);
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::COS_feature_parms::ThisClassId, &record), 0);
+  FREC_set_type(record, "CURVE_ON_SURFACE");
+  OM_set_tag_elem(FREC_ask_parms(record), Vorn::COS_feature_parms::cos_curvesAttId, 0, curve);
+  ASSERT_EQ(CM_include_frec(record, true), 0);
+
+  Vorn::CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), from, to);
+  tag_t copied = 0;
+  ASSERT_EQ(CMCP_copy_object(&closure, curve, &copied), 0);
+  made.push_back(copied);
+  Vorn::FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  COS_ask_feature_parms(copy, &n, curves.out());
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(curves[0], copied);
+  Vorn::PoolArray<tag_t> faces;
+  COS_ask_faces_of_cos_curve(copied, &n, faces.out());
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(faces[0], to);
+  // The copy's ends are where points of the same (u, v) on the new top are.
+  const auto* p = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(copied));
+  ASSERT_EQ(p->PointCount(), 2);
+  const tag_t want[2] = {point_on(to, 0.2, 0.3), point_on(to, 0.8, 0.6)};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(p->Point(i), points[i]);
+    double got[3], expected[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(p->Point(i), got), 0);
+    ASSERT_EQ(ES_ask_coordinates_of_point(want[i], expected), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expected[k], 1e-9) << i << " " << k;
+    made.push_back(p->Point(i));
+  }
+  EXPECT_NEAR(curve_length(copied), 0.5 * curve_length(curve), 1e-6);
+  EXPECT_EQ(CM_delete_frec(copy), 0);
+
+  // A source without curves gives a copy without curves: refused.
+  OM_set_array_length(FREC_ask_parms(record), Vorn::COS_feature_parms::cos_curvesAttId, 0);
+  Vorn::CMCP_closure again;
+  Vorn::FEATURE_RECORD* refused = nullptr;
+  EXPECT_EQ(CMCP_copy_feature(record, &again, &refused), 671254);
   EXPECT_EQ(CM_delete_frec(record), 0);
 }
 
