@@ -25,6 +25,8 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "kelp/kbl.h"
+#include "kelp/klink.h"
 #include "laws/modl_law_method.h"
 #include "vorn/BCURVE_feature_parms.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
@@ -144,9 +146,44 @@ void SpliceDependents(tag_t curve, Splice splice) {
   }
 }
 
+// The smart objects that name the record drop it.
+void ReleaseSmartObjects(FEATURE_RECORD* record) {
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> users;
+  OM_ask_referencing_top_objects(record, Vorn::RM_displayable_entityClassId, &n, users.out());
+  for (int i = 0; i < n; ++i)
+    if (SO_is_so(OM_ask_object_tag(users[i]))) CM_remove_tag_from_object(users[i], record->GetTag());
+}
+
+// The unlink's status, and whether the instance had no rule.
+int UnlinkFromRules(FEATURE_RECORD* record, bool* no_rule) {
+  *no_rule = false;
+  Vorn::KLINK_feat* link = KLINK_ask_klink_of_object(record);
+  Vorn::OM::Object* instance = link ? link->ask_instance() : nullptr;
+  if (!instance) return 0;
+  Vorn::PoolArray<char> parent, own;
+  KBL_separate_name_chain(KBL_ask_name_chain_of_instance(instance), parent.out(), own.out());
+  Vorn::IM::InstanceManager* manager = IM_ask_instance_manager(record);
+  KBL_rule_t* rule = KBL_ask_rule_of_instance(manager, instance);
+  if (!rule) {
+    *no_rule = true;
+    return ECP_ERR_child_list_rule;
+  }
+  if (KBL_is_dynamic(rule))
+    return KBL_wb_delete_rule(manager, KBL_ask_name_chain_of_instance(instance), KBL_ask_rule_class(rule), own.get(),
+                              KBL_use_dynamic_rules, 1);
+  KLINK_disconnect(instance);
+  return KBL_create_dynamic_rule(manager, parent.get(), own.get(), "Child", "{ Class, nullDesign, }", nullptr);
+}
+
 }  // namespace
 
 extern "C" {
+
+int ECP_RemoveFrecFromKlink(FEATURE_RECORD* record) {
+  bool no_rule = false;
+  return record ? UnlinkFromRules(record, &no_rule) : 0;
+}
 
 int ECP_connect_curves(tag_t new_curve, tag_t curve) {
   if (!new_curve || !curve) return 0;
@@ -175,6 +212,12 @@ int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical upd
     if (log_for_delete) {
       UPDATE_log_object_to_delete(record);
       ReleaseChildren(record);
+      ReleaseSmartObjects(record);
+      bool no_rule = false;
+      if (const int status = UnlinkFromRules(record, &no_rule)) {
+        const char* text = no_rule ? "TQ/RQ cannot modify child list rule" : ERROR_decode(status);
+        ERROR_raise(kEcpSource, __LINE__, status, "%s", text ? text : "");
+      }
     } else {
       FMI_invoke_delete(record);
     }
