@@ -41,11 +41,7 @@ namespace {
 
 constexpr const char* kCurvelengthSource = "curvelength_feature";
 
-CURVELENGTH_parms* ParmsOf(FEATURE_RECORD* record) {
-  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
-  return p && OM_is_subclass(p->GetClassId(), CURVELENGTH_parms::ThisClassId) ? static_cast<CURVELENGTH_parms*>(p)
-                                                                              : nullptr;
-}
+using curvelength::ParmsOf;
 
 EXP_expression_t* Exp(Vorn::OM::Object* object) {
   return object && OM_is_subclass(OM_ask_object_class(object), Vorn::EXP_expressionClassId)

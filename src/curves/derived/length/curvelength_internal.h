@@ -8,11 +8,20 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/om.h"
 #include "vorn/CURVELENGTH_parms.h"
 
 namespace curvelength {
+
+// The parameters of a curve length record; null for any other record.
+inline Vorn::CURVELENGTH_parms* ParmsOf(Vorn::FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), Vorn::CURVELENGTH_parms::ThisClassId)
+             ? static_cast<Vorn::CURVELENGTH_parms*>(p)
+             : nullptr;
+}
 
 // The outputs by input, in section order: a map held in the curve track
 // table slot of the parameters, which owns it (so it is written and read

@@ -25,11 +25,7 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-CURVELENGTH_parms* LengthParmsOf(FEATURE_RECORD* record) {
-  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
-  return p && OM_is_subclass(p->GetClassId(), CURVELENGTH_parms::ThisClassId) ? static_cast<CURVELENGTH_parms*>(p)
-                                                                              : nullptr;
-}
+constexpr auto LengthParmsOf = &curvelength::ParmsOf;
 
 // The map of old parts: input to output.
 Vorn::OM_tag_map* LookupTableOf(CURVELENGTH_parms* p) {
