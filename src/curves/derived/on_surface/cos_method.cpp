@@ -134,11 +134,33 @@ int CosAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   for (size_t i = 0; i < curves.size(); ++i) {
     if (!curves[i]) continue;
     OM_insert_into_tag_set(set, curves[i]);
-    if (i == 0) {
+    if (i == 0 && COS_is_tq5_cos_curve(curves[i])) {
+      // The collector's parents.
+      const tag_t collector =
+          static_cast<const Vorn::ModlCurve::CurveOnSurfaceParms*>(SO_ask_parms(curves[i]))->GetFaceCollector();
+      OM_object_t* o = collector ? TAG_ask_pointer_of_tag(collector) : nullptr;
+      if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId))
+        SC_collector_ask_parents(static_cast<Vorn::SC_collector*>(o), set);
+    } else if (i == 0) {
+      // Each face's reference and the feature that owns it.
       int n = 0;
       Vorn::PoolArray<tag_t> faces;
       COS_ask_faces_of_cos_curve(curves[i], &n, faces.out());
-      for (int k = 0; k < n; ++k) OM_insert_into_tag_set(set, faces[k]);
+      for (int k = 0; k < n; ++k) {
+        OM_object_t* o = TAG_ask_pointer_of_tag(faces[k]);
+        Vorn::FACE_REFERENCE* ref =
+            o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId)
+                ? static_cast<Vorn::FACE_REFERENCE*>(o)
+                : nullptr;
+        if (!ref) {
+          Vorn::CM_reference* mapped = ASSO_lookup_into_eid_ref_map(faces[k]);
+          if (mapped && OM_is_subclass(OM_ask_object_class(mapped), Vorn::FACE_REFERENCE::ThisClassId))
+            ref = static_cast<Vorn::FACE_REFERENCE*>(mapped);
+        }
+        if (!ref) continue;
+        OM_insert_into_tag_set(set, OM_ask_object_tag(ref));
+        if (FEATURE_RECORD* owner = FREF_ask_frec_of_fref(ref)) OM_insert_into_tag_set(set, owner->GetTag());
+      }
     }
     if (SO_is_so(curves[i])) {
       int n = 0;

@@ -14,6 +14,7 @@
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
+#include "docshape/extract_point.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -57,6 +58,14 @@ void MakePlain(tag_t curve) {
 // The family's own routine; the code of a family that answers one.
 int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (MODL_law_frec_is_spline_law(record)) return MODL_law_remove_parms(record);
+  if (ParmsAre(record, Vorn::EXTRACT_point_parmsClassId)) {
+    // The linked point stays where it is, a plain point the record lets go of.
+    auto* p = static_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms_of_frec(record));
+    const tag_t point = EXTRACT_ask_child_point(p);
+    p->make_extract_dumb();
+    if (point) CM_remove_tag_from_object(record, point);
+    return 0;
+  }
   if (BCURVE_is_bcurve_frec(record)) {
     auto* p = static_cast<Vorn::BCURVE_feature_parms*>(FREC_ask_parms_of_frec(record));
     const tag_t curve = p->bcurve;

@@ -121,8 +121,8 @@ TEST_F(CosDevelopment, FeatureOverADevelopedCurveFollowsItsSource) {
 
   Vorn::TagSetHolder parents;
   ASSERT_EQ(FMI_invoke_ask_parents(record, 1, parents.get()), 0);
-  EXPECT_TRUE(OM_is_member_of_set(parents.get(), curve));
-  EXPECT_TRUE(OM_is_member_of_set(parents.get(), faces[0]));
+  for (tag_t t : {curve, collector->GetTag(), OM_ask_object_tag(cylinder.face("side")), line})
+    EXPECT_TRUE(OM_is_member_of_set(parents.get(), t)) << t;
 
   // The collector is the first parent to select, the line a constraint.
   CMCP_parent_select_c* ui = nullptr;

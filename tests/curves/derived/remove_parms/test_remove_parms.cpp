@@ -13,7 +13,11 @@
 #include "curves/derived/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "docshape/extract_point.h"
+#include "document/es.h"
 #include "document/rm.h"
+#include "document/so.h"
+#include "shapes/point.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -296,6 +300,31 @@ TEST_F(RemoveParms, NameChainsAndStaticRules) {
   ASSERT_EQ(KBL_create_dynamic_rule(manager, "root", "s", "Block", "{}", nullptr), 0);  // replaces the static one
   EXPECT_EQ(KBL_wb_delete_rule(manager, "root:s", "Block", "s", KBL_use_dynamic_rules, 1), 0);
   EXPECT_EQ(KBL_ask_rule(manager, "root:s"), nullptr);
+}
+
+// A linked point feature lets go of its point, which stays where it was
+// as a plain point.
+TEST_F(RemoveParms, LinkedPointStaysAsAPlainPoint) {
+  const double at[3] = {1, 2, 3};
+  tag_t source = 0;
+  ASSERT_EQ(ES_create_point_in_part(part, at, &source), 0);
+  const tag_t point = POINT_create_extract(part, 1, source, 0);
+  ASSERT_NE(point, 0u);
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::EXTRACT_point_parmsClassId, &record), 0);
+  auto* p = static_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms(record));
+  p->SetPointTag(point);
+  ASSERT_EQ(ECP_remove_parms_with_flags(1, &record, false, false), 0);
+  EXPECT_EQ(EXTRACT_ask_child_point(p), 0u);
+  EXPECT_TRUE(p->is_extract_dumb());
+  EXPECT_TRUE(RM_is_entity(point));
+  EXPECT_FALSE(SO_is_so(point));
+  double c[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(point, c), 0);
+  EXPECT_DOUBLE_EQ(c[2], 3.0);
+  EXPECT_EQ(CM_delete_frec(record), 0);
+  for (tag_t t : {point, source}) UPDATE_log_entity_to_delete(t);
+  UPDATE_do_update();
 }
 
 // Removing a tag from an object: array elements go, scalar references are
