@@ -222,6 +222,24 @@ TEST_F(CosDevelopment, SplineThroughPointsOnAFace) {
     ASSERT_EQ(evcrve(c.get(), 0, 0.5 * (lim[0] + lim[1]), z), 0);
   }
   EXPECT_NEAR(z[2], 40.0, 1e-9);
+  // Moving a point along the face moves the curve with it.
+  const double before = curve_length(curve);
+  double u = 0, v = 0;
+  ASSERT_EQ(POINT_ask_surface_uv_values(points[2], &u, &v), 0);
+  EXPECT_NEAR(v, 0.81, 1e-12);
+  ASSERT_EQ(SCALAR_set_double(made[made.size() - 3], 0.5), 0);  // that v scalar
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_LT(curve_length(curve), before);
+  double end[3];
+  {
+    const Vorn::CurveRecord c(evcrvu(curve));
+    double lim[2];
+    ASSERT_EQ(evcrvp(c.get(), lim), 0);
+    ASSERT_EQ(evcrve(c.get(), 0, lim[1], end), 0);
+  }
+  double want[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(points[2], want), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(end[k], want[k], 1e-6);
 
   int error = 0;
   Vorn::FEATURE_RECORD* refused = nullptr;
