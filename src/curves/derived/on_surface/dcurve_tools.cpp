@@ -10,6 +10,7 @@
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
+#include "docshape/extract_curve.h"
 #include "document/rm.h"
 #include "document/sketch.h"
 #include "drafter/sketch.h"
@@ -45,7 +46,9 @@ tag_t* Copy(const std::vector<tag_t>& tags) {
 // The curves of a feature of a family this library knows.
 std::vector<tag_t> CurvesOfFeature(FEATURE_RECORD* record) {
   std::vector<tag_t> out;
-  if (BCURVE_is_bcurve_frec(record)) {
+  if (EXTRACT_is_curve_frec(record)) {
+    if (const tag_t c = EXTRACT_curve_ask_curve(FREC_ask_parms_of_frec(record))) out.push_back(c);
+  } else if (BCURVE_is_bcurve_frec(record)) {
     if (const tag_t c = BCURVE_ask_curve(record)) out.push_back(c);
   } else if (ABC_is_abc_frec(record)) {
     if (const tag_t c = ABC_ask_curve(record)) out.push_back(c);

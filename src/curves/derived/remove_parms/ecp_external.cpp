@@ -14,6 +14,7 @@
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
+#include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -58,6 +59,14 @@ void MakePlain(tag_t curve) {
 // The family's own routine; the code of a family that answers one.
 int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (MODL_law_frec_is_spline_law(record)) return MODL_law_remove_parms(record);
+  if (EXTRACT_is_curve_frec(record)) {
+    // The extracted curve stays as it is, a plain curve the record lets go of.
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+    const tag_t curve = EXTRACT_curve_ask_curve(p);
+    p->make_extract_dumb();
+    if (curve) CM_remove_tag_from_object(record, curve);
+    return 0;
+  }
   if (ParmsAre(record, Vorn::EXTRACT_point_parmsClassId)) {
     // The linked point stays where it is, a plain point the record lets go of.
     auto* p = static_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms_of_frec(record));

@@ -13,10 +13,12 @@
 #include "curves/derived/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/so.h"
+#include "shapes/curve_extract.h"
 #include "shapes/point.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
@@ -324,6 +326,37 @@ TEST_F(RemoveParms, LinkedPointStaysAsAPlainPoint) {
   EXPECT_DOUBLE_EQ(c[2], 3.0);
   EXPECT_EQ(CM_delete_frec(record), 0);
   for (tag_t t : {point, source}) UPDATE_log_entity_to_delete(t);
+  UPDATE_do_update();
+}
+
+// An extracted curve feature expands to its curve and, its parameters
+// removed, leaves the curve as a plain copy of its source.
+TEST_F(RemoveParms, ExtractedCurveStaysAsAPlainCurve) {
+  const double a[3] = {0, 0, 0}, b[3] = {40, 0, 0};
+  const tag_t source = line_entity(part, a, b);
+  const tag_t curve = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.01);
+  ASSERT_NE(curve, 0u);
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::EXTRACT_curve_parmsClassId, &record), 0);
+  auto* p = static_cast<Vorn::EXTRACT_curve_parms*>(FREC_ask_parms(record));
+  p->SetCurveTag(curve);
+  EXPECT_TRUE(EXTRACT_is_curve_frec(record));
+  EXPECT_FALSE(p->is_extract_dumb());
+  Vorn::TagSetHolder sources(p->ask_extract_sources());
+  EXPECT_TRUE(OM_is_member_of_set(sources.get(), source));
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(DCRV_expand_curve_ref(record->GetTag(), true, &n, curves.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(curves[0], curve);
+  ASSERT_EQ(ECP_remove_parms_with_flags(1, &record, false, false), 0);
+  EXPECT_EQ(EXTRACT_curve_ask_curve(p), 0u);
+  EXPECT_TRUE(p->is_extract_dumb());
+  EXPECT_TRUE(RM_is_entity(curve));
+  EXPECT_FALSE(SO_is_so(curve));
+  EXPECT_NEAR(curve_length(curve), 40, 1e-9);
+  EXPECT_EQ(CM_delete_frec(record), 0);
+  for (tag_t t : {curve, source}) UPDATE_log_entity_to_delete(t);
   UPDATE_do_update();
 }
 
