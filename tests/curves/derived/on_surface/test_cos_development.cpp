@@ -362,6 +362,23 @@ TEST_F(CosDevelopment, SavedAndReadBackInAFreshProcess) {
   int error = -1;
   COS_create_frec(1, &curve, &record, &error);
   ASSERT_EQ(error, 0);
+  // A spline through points on the top beside it, in a record of its own.
+  const tag_t top = OM_ask_object_tag(cylinder.face("top"));
+  std::vector<tag_t> points;
+  for (double u : {0.2, 0.5, 0.8}) {
+    const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, 0.5, 0);
+    points.push_back(POINT_create_on_surf(part, 1, top, su, sv));
+    made.insert(made.end(), {su, sv, points.back()});
+  }
+  const tag_t through = BCURVE_create_cos(part, 1, top, 3, points.data());
+  ASSERT_NE(through, 0u);
+  made.push_back(through);
+  Vorn::FEATURE_RECORD* older = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::COS_feature_parms::ThisClassId, &older), 0);
+  FREC_set_type(older, "CURVE_ON_SURFACE");
+  OM_set_tag_elem(FREC_ask_parms(older), Vorn::COS_feature_parms::cos_curvesAttId, 0, through);
+  ASSERT_EQ(CM_include_frec(older, true), 0);
+  const double through_length = curve_length(through);
   const std::string path = fixtures::temp_part_path("curve-on-surface");
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
@@ -370,12 +387,32 @@ TEST_F(CosDevelopment, SavedAndReadBackInAFreshProcess) {
   const auto child = [&] {
     OM_file_t* read = nullptr;
     if (OM_read_file(path.c_str(), &read) != 0) std::_Exit(2);
-    Vorn::FEATURE_RECORD* found = nullptr;
-    for (OM_object_t* o : Vorn::OM::FileObjects(read))
-      if (OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId) &&
-          COS_is_cos_frec(static_cast<Vorn::FEATURE_RECORD*>(o)))
-        found = static_cast<Vorn::FEATURE_RECORD*>(o);
-    if (!found) std::_Exit(3);
+    Vorn::FEATURE_RECORD *found = nullptr, *found_older = nullptr;
+    for (OM_object_t* o : Vorn::OM::FileObjects(read)) {
+      if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
+      auto* r = static_cast<Vorn::FEATURE_RECORD*>(o);
+      if (!COS_is_cos_frec(r)) continue;
+      int k = 0;
+      Vorn::PoolArray<tag_t> list;
+      COS_ask_feature_parms(r, &k, list.out());
+      if (k == 1 && COS_is_v18_cos_curve(list[0])) found_older = r;
+      else found = r;
+    }
+    if (!found || !found_older) std::_Exit(3);
+    // The spline through points: its face and points came back, and it
+    // follows a point moved along the face.
+    {
+      int k = 0;
+      Vorn::PoolArray<tag_t> list, faces;
+      COS_ask_feature_parms(found_older, &k, list.out());
+      const tag_t t = list[0];
+      const auto* q = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(t));
+      COS_ask_faces_of_cos_curve(t, &k, faces.out());
+      if (k != 1 || q->PointCount() != 3 || std::fabs(curve_length(t) - through_length) > 1e-9) std::_Exit(8);
+      const auto* d = static_cast<const Vorn::POINT_on_surface_parms*>(SO_ask_parms(q->Point(2)));
+      if (!d || SCALAR_set_double(d->u, 0.9) != 0 || UPDATE_do_update() != 0) std::_Exit(10);
+      if (!(curve_length(t) > through_length)) std::_Exit(11);
+    }
     int n = 0;
     tag_t* curves = nullptr;
     COS_ask_feature_parms(found, &n, &curves);
@@ -391,6 +428,7 @@ TEST_F(CosDevelopment, SavedAndReadBackInAFreshProcess) {
   };
   EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
   std::remove(path.c_str());
+  EXPECT_EQ(CM_delete_frec(older), 0);
   EXPECT_EQ(CM_delete_frec(record), 0);
 }
 
