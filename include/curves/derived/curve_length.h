@@ -11,6 +11,45 @@
 namespace Vorn {
 class CURVELENGTH_parms;
 class FEATURE_RECORD;
+
+// The dialog's curve length builder, as the feature reads and fills it (the
+// dialog layer implements it): the feature being edited, the section, the
+// associative flag, the distance tolerance, the input-curve option and its
+// curve length data (start, end and total expressions, written as texts;
+// the extension direction; whether the method is a total length; the side).
+class CRVLENGTH_DATA {
+ public:
+  virtual ~CRVLENGTH_DATA() = default;
+  virtual EXP_expression_t* StartLength() = 0;
+  virtual EXP_expression_t* EndLength() = 0;
+  virtual EXP_expression_t* TotalLength() = 0;
+  virtual void SetStartLength(const char* text) = 0;
+  virtual void SetEndLength(const char* text) = 0;
+  virtual void SetTotalLength(const char* text) = 0;
+  virtual int Direction() = 0;
+  virtual void SetDirection(int direction) = 0;
+  virtual bool IsTotalLength() = 0;
+  virtual void SetIsTotalLength(bool total) = 0;
+  virtual int Side() = 0;
+  virtual void SetSide(int side) = 0;
+};
+
+class CRVLENGTH_BUILDER {
+ public:
+  virtual ~CRVLENGTH_BUILDER() = default;
+  virtual FEATURE_RECORD* EditedFeature() = 0;
+  virtual void SetEditedFeature(FEATURE_RECORD* record) = 0;
+  virtual tag_t Section() = 0;
+  virtual void SetSection(tag_t section) = 0;
+  virtual CRVLENGTH_DATA* CurveLengthData() = 0;
+  virtual bool Associative() = 0;
+  virtual void SetAssociative(bool associative) = 0;
+  virtual double DistanceTolerance() = 0;
+  virtual void SetDistanceTolerance(double tolerance) = 0;
+  virtual int InputCurveOption() = 0;
+  virtual void SetInputCurveOption(int option) = 0;
+};
+
 }  // namespace Vorn
 
 extern "C" {
@@ -89,5 +128,9 @@ BRENFOLD_API tag_t CURVELENGTH_get_target_entity_from_curve_track_label_table(Vo
 // their link records and, with log, are woken and logged for deletion.
 BRENFOLD_API int CURVELENGTH_delete_parms(logical log, Vorn::FEATURE_RECORD* record);
 BRENFOLD_API int CURVELENGTH_init_method(void);
+// The record from the builder, and the builder from the record (the
+// expressions go to the builder as their texts). Both return 0.
+BRENFOLD_API int CURVELENGTH_populate_appl_data(Vorn::CRVLENGTH_BUILDER* builder, CURVELENGTH_s* data);
+BRENFOLD_API int CURVELENGTH_populate_builder(const CURVELENGTH_s* data, Vorn::CRVLENGTH_BUILDER* builder);
 
 }  // extern "C"

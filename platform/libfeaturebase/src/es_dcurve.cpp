@@ -133,3 +133,28 @@ Vorn::FEATURE_RECORD* MODL_ask_feature_of_rm_entity(tag_t entity) {
 }
 
 }  // extern "C"
+
+// ---- Developed curves of a record ----
+
+extern "C" bool FREC_collect_all_dcurve(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves) {
+  *count = 0;
+  *curves = nullptr;
+  if (!record) return false;
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> tops;
+  OM_ask_referencing_top_objects(record, ES_dcurve_link::ClassId, &n, tops.out());
+  std::vector<ES_dcurve_link*> links;
+  for (int i = 0; i < n; ++i) {
+    auto* l = static_cast<ES_dcurve_link*>(tops[i]);
+    if (l->feature == record->GetTag() && RM_is_entity(l->curve)) links.push_back(l);
+  }
+  if (links.empty()) return false;
+  std::sort(links.begin(), links.end(), [](ES_dcurve_link* a, ES_dcurve_link* b) { return a->GetTag() < b->GetTag(); });
+  std::vector<tag_t> found;
+  for (ES_dcurve_link* l : links)
+    if (std::find(found.begin(), found.end(), l->curve) == found.end()) found.push_back(l->curve);
+  *curves = static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+  for (size_t i = 0; i < found.size(); ++i) (*curves)[i] = found[i];
+  *count = static_cast<int>(found.size());
+  return true;
+}

@@ -17,6 +17,7 @@ struct Payload {
   std::vector<OM::Object*> items;            // list items, owned
   std::vector<tag_t> tags;                   // object values
   unsigned classToken = 0;                   // instance
+  std::string nameChain;                     // instance: its place in the rule model, "" none
   std::map<unsigned, OM::Object*> rules;     // instance rule values, owned
   OM::Object* instance = nullptr;            // link
   OM::Object* record = nullptr;              // link

@@ -83,14 +83,7 @@ using namespace Vorn::Shapes;
 
 namespace {
 
-// Entity numbers of a B-curve and back.
-std::vector<double> Pack(const BCURVE_DATA* b) {
-  std::vector<double> d = {static_cast<double>(b->order), static_cast<double>(b->num_poles),
-                           static_cast<double>(b->periodic)};
-  d.insert(d.end(), b->knots, b->knots + b->num_poles + b->order);
-  d.insert(d.end(), b->poles, b->poles + 4 * b->num_poles);
-  return d;
-}
+std::vector<double> Pack(const BCURVE_DATA* b) { return PackSpline(b); }
 
 // A clamped uniform B-curve of homogeneous poles.
 BCURVE_DATA* ByPoles(const std::vector<double>& pts) {
@@ -147,17 +140,7 @@ int ByPoints(const BCURVE_general_parms* p, const std::vector<double>& pts, BCUR
     }
   }
   if (constrained) return FitSplineThroughPoints(fit, out);
-  const int sizes[4] = {std::min(3, n - 1), 0, n, 0};
-  const int options[2] = {0, 0};
-  tag_t fitted = 0;
-  int fail = 1;
-  BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &fitted, &fail);
-  if (fail || !fitted) return BCURVE_ERR_bad_points;
-  OZ_CURVE_struct_s* c = evcrvu(fitted);
-  *out = c && c->type == OZ_CURVE_BCURVE ? BCEV_copy(static_cast<BCURVE_DATA*>(c->data)) : nullptr;
-  if (c) evcrvf(c);
-  EVM_free_wb_curve(&fitted);
-  return *out ? 0 : BCURVE_ERR_bad_points;
+  return FitSplineThroughPlainPoints(pts, out);
 }
 
 int EvaluateSpline(tag_t spline, OM_object_t* object) {
@@ -219,6 +202,31 @@ BCURVE_general_parms* NewSplineParms(int count, const tag_t* points, const int* 
 
 namespace Vorn {
 namespace Shapes {
+
+std::vector<double> PackSpline(const BCURVE_DATA* b) {
+  std::vector<double> d = {static_cast<double>(b->order), static_cast<double>(b->num_poles),
+                           static_cast<double>(b->periodic)};
+  d.insert(d.end(), b->knots, b->knots + b->num_poles + b->order);
+  d.insert(d.end(), b->poles, b->poles + 4 * b->num_poles);
+  return d;
+}
+
+int FitSplineThroughPlainPoints(const std::vector<double>& pts, BCURVE_DATA** out) {
+  *out = nullptr;
+  const int n = static_cast<int>(pts.size() / 3);
+  if (n < 2) return BCURVE_ERR_bad_points;
+  const int sizes[4] = {std::min(3, n - 1), 0, n, 0};
+  const int options[2] = {0, 0};
+  tag_t fitted = 0;
+  int fail = 1;
+  BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &fitted, &fail);
+  if (fail || !fitted) return BCURVE_ERR_bad_points;
+  OZ_CURVE_struct_s* c = evcrvu(fitted);
+  *out = c && c->type == OZ_CURVE_BCURVE ? BCEV_copy(static_cast<BCURVE_DATA*>(c->data)) : nullptr;
+  if (c) evcrvf(c);
+  EVM_free_wb_curve(&fitted);
+  return *out ? 0 : BCURVE_ERR_bad_points;
+}
 
 void RegisterSplineMethods() {
   const SO_class_methods_t methods = {EvaluateSpline, SplineParents, nullptr, nullptr};

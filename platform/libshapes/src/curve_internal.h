@@ -26,6 +26,12 @@ void RegisterPlaneConstraintMethods();
 // spline entity's numbers (null for bad numbers).
 void RegisterSplineMethods();
 OZ_CURVE_struct_s* ReadSpline(const std::vector<double>& data);
+// The entity numbers of a B-curve (order, pole count, periodic flag, knots,
+// homogeneous poles).
+std::vector<double> PackSpline(const struct BCURVE_DATA* b);
+// The interpolating cubic (lower for fewer points) through plain points
+// (x, y, z triples); *out is the caller's (ev0952). 0 or BCURVE_ERR_bad_points.
+int FitSplineThroughPlainPoints(const std::vector<double>& points, struct BCURVE_DATA** out);
 // Reverses a spline entity or a free kernel curve in place. 0, or an RM_ERR_ code.
 int ReverseKernelCurve(tag_t curve);
 

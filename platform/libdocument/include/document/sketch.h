@@ -25,6 +25,14 @@ int CS2_ask_assoc_cs(tag_t geometry, int* count, tag_t** systems);
 int CS2_delink_geom_from_cs(tag_t system, tag_t* geometry, int count, logical flag);
 }
 
+// Members of sketches (entities of type 134): no sketch is made here, so a
+// curve is in no sketch and a sketch has no members.
+extern "C" {
+tag_t ES_find_sketch_of_member(tag_t curve);          // 0
+int ES_count_sketch_members(tag_t sketch);            // 0
+tag_t ES_read_sketch_member(tag_t sketch, int index);  // 0: members count from 1
+}
+
 // The recorded calls that would change a sketch or constraint system.
 const std::vector<std::string>& SKET_TEST_ask_calls();
 void SKET_TEST_reset();

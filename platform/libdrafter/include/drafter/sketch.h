@@ -15,4 +15,9 @@ int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double c
 // arcs as full circles), nearest to help (both curves' start when help is
 // null). True when they meet.
 bool SKET_get_intxn_point(tag_t first, tag_t second, const double help[3], double point[3]);
+
+// Whether a sketch member may be swept: a live line, arc, conic or spline
+// (reference geometry counts too when reference is true; this host keeps
+// no reference flag, so it changes nothing).
+bool SKET_good_to_sweep(tag_t member, bool reference);
 }

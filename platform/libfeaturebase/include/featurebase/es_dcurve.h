@@ -26,6 +26,11 @@ int es_dcurve_ask_num_links(tag_t curve);
 // Feature record of link i of the curve, null outside 0 .. n - 1.
 Vorn::FEATURE_RECORD* es_dcurve_ask_link_rec(tag_t curve, int i);
 
+// The developed curves of a record: the live curves linked to it, in the
+// order their links were made (caller frees). True when there is one; false
+// with 0 and null otherwise.
+bool FREC_collect_all_dcurve(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
+
 // The feature record of an entity identifier, null for anything else.
 Vorn::FEATURE_RECORD* frec_by_eid(tag_t eid);
 // The feature that made a model entity: the first feature linked to it as

@@ -264,4 +264,9 @@ void CM_suppress_entity(tag_t entity);
 void CM_wake_entity(tag_t entity);
 void SUP_add_occurrences(tag_t entity);  // no assemblies: nothing to carry
 
+// Removes the tag from everything the object references (logged): tag and
+// pointer attributes of the object and of the sub-objects it owns, array
+// elements taken out, scalar references cleared. Returns how many went.
+int CM_remove_tag_from_object(OM_object_t* object, tag_t tag);
+
 }  // extern "C"

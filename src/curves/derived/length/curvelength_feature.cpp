@@ -42,11 +42,7 @@ namespace {
 
 constexpr const char* kCurvelengthSource = "curvelength_feature";
 
-CURVELENGTH_parms* ParmsOf(FEATURE_RECORD* record) {
-  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
-  return p && OM_is_subclass(p->GetClassId(), CURVELENGTH_parms::ThisClassId) ? static_cast<CURVELENGTH_parms*>(p)
-                                                                              : nullptr;
-}
+using curvelength::ParmsOf;
 
 EXP_expression_t* Exp(Vorn::OM::Object* object) {
   return object && OM_is_subclass(OM_ask_object_class(object), Vorn::EXP_expressionClassId)
@@ -54,22 +50,8 @@ EXP_expression_t* Exp(Vorn::OM::Object* object) {
              : nullptr;
 }
 
-// The outputs by input, in section order: a map held in the curve track
-// table slot of the parameters, which owns it (so it is written and read
-// with them).
-Vorn::OM_tag_map* MapOf(CURVELENGTH_parms* p) {
-  OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
-  return table && OM_is_subclass(OM_ask_object_class(table), Vorn::OM_tag_mapClassId)
-             ? static_cast<Vorn::OM_tag_map*>(table)
-             : nullptr;
-}
-
-void SetMap(CURVELENGTH_parms* p, Vorn::OM_tag_map* map) {
-  OM_object_t* previous = p->get_curve_track_label_table();
-  p->set_curve_track_label_table(nullptr);
-  if (previous) OM_delete_object(previous);
-  if (map) p->set_curve_track_label_table(map);
-}
+using curvelength::MapOf;
+using curvelength::SetMap;
 
 // Inputs and outputs of the map, in its order.
 struct Targets {
@@ -80,7 +62,7 @@ struct Targets {
   }
 };
 
-bool Alive(tag_t curve) { return curve && RM_is_entity(curve); }
+using curvelength::Alive;
 
 // A system expression of the work part with the text of another, or its
 // value written out when the text does not read.
@@ -121,14 +103,7 @@ bool MiddleTangent(tag_t curve, double tangent[3]) {
   return Vorn::Math::unit(d + 3, 1e-12, tangent);
 }
 
-void Unlink(tag_t output, bool log) {
-  if (!Alive(output)) return;
-  if (es_dcurve_ask_num_links(output) > 0) es_dcurve_delete_link_rec(output);
-  if (log) {
-    RM_set_sleep_state(output, false);
-    UPDATE_log_entity_to_delete(output);
-  }
-}
+using curvelength::Unlink;
 
 // The outputs of this apply take over the old outputs of the same inputs
 // (the old tags stay, with the new geometry); old outputs left without an
@@ -485,6 +460,7 @@ int CURVELENGTH_init_method(void) {
   FMI_set_create_body(c, CurvelengthCreateBody);
   FMI_set_ask_rm_children(c, AskRemovableChildren);
   FMI_set_ask_exps(c, AskExpressions);
+  curvelength::RegisterCopyAndLoadMethods(c);
   FMA_set_apply_when_suppressed(c, false);
   FMA_set_without_kv_tag(c, true);
   return 0;

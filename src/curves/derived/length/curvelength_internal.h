@@ -7,9 +7,54 @@
 #include "docshape/section.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "foundry/containers.h"
 #include "foundry/om.h"
+#include "vorn/CURVELENGTH_parms.h"
 
 namespace curvelength {
+
+// The parameters of a curve length record; null for any other record.
+inline Vorn::CURVELENGTH_parms* ParmsOf(Vorn::FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), Vorn::CURVELENGTH_parms::ThisClassId)
+             ? static_cast<Vorn::CURVELENGTH_parms*>(p)
+             : nullptr;
+}
+
+// The outputs by input, in section order: a map held in the curve track
+// table slot of the parameters, which owns it (so it is written and read
+// with them).
+inline Vorn::OM_tag_map* MapOf(Vorn::CURVELENGTH_parms* p) {
+  OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
+  return table && OM_is_subclass(OM_ask_object_class(table), Vorn::OM_tag_mapClassId)
+             ? static_cast<Vorn::OM_tag_map*>(table)
+             : nullptr;
+}
+
+inline void SetMap(Vorn::CURVELENGTH_parms* p, Vorn::OM_tag_map* map) {
+  OM_object_t* previous = p->get_curve_track_label_table();
+  p->set_curve_track_label_table(nullptr);
+  if (previous) OM_delete_object(previous);
+  if (map) p->set_curve_track_label_table(map);
+}
+
+inline bool Alive(tag_t curve) { return curve && RM_is_entity(curve); }
+
+// The output loses its developed-curve link; with log it is woken and
+// logged for deletion.
+inline void Unlink(tag_t output, bool log) {
+  if (!Alive(output)) return;
+  if (es_dcurve_ask_num_links(output) > 0) es_dcurve_delete_link_rec(output);
+  if (log) {
+    RM_set_sleep_state(output, false);
+    UPDATE_log_entity_to_delete(output);
+  }
+}
+
+// Copy, load, conversion, labelling and dialog-parent methods of the class.
+void RegisterCopyAndLoadMethods(int classId);
 
 // The section of a tag; null for anything else.
 inline Vorn::SC_section* SectionOf(tag_t tag) {

@@ -1,24 +1,36 @@
 // The curve on surface feature: its parameters' operations, creation, the
 // queries on its curves and the feature methods.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "browsetree/partnav.h"
 #include "curves/bcurve_feature.h"
 #include "curves/derived/curve_on_surface.h"
+#include "datums/common/datum_copy_parms.h"
+#include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "docshape/section.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
+#include "featurebase/references.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "ledger/undo.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_entity.h"
+#include "shapes/curve_on_surface.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "visual/display.h"
 #include "vorn/COS_feature_parms.h"
 
@@ -72,6 +84,17 @@ int CosApply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
     if (SO_is_so(c) && RM_ask_out_of_date_state(c) && !OM_ask_owner(record)) return COS_ERR_out_of_date;
     DSS_REGEN_regen_object(c);
   }
+  // The results the current kind's development recorded.
+  for (tag_t c : curves) {
+    if (!COS_is_tq5_cos_curve(c)) continue;
+    const auto* p = static_cast<const Vorn::ModlCurve::CurveOnSurfaceParms*>(SO_ask_parms(c));
+    if (!p->HasComputed()) return COS_ERR_not_computed;
+    if (!p->IsWithinTolerance()) {
+      if (p->GetResultCount() < 1) return COS_ERR_off_tolerance;
+      UPDATE_log_update_failure(record, 0, 0, "Curve On Surface: Edit / Update", "Curve on surface does not meet tolerance.",
+                                false, nullptr);
+    }
+  }
   return 0;
 }
 
@@ -88,8 +111,14 @@ int CosDeleteLinks(FEATURE_RECORD* record, bool log, Vorn::OM::Set* set) {
       int n = 0;
       Vorn::PoolArray<tag_t> faces;
       COS_ask_faces_of_cos_curve(c, &n, faces.out());
-      for (int i = 0; i < n && !hit; ++i)
-        if (OM_is_member_of_set(set, faces[i])) hit = true;
+      // A face counts by its reference: one without, or with a deleted one, hits.
+      for (int i = 0; i < n && !hit; ++i) {
+        OM_object_t* o = TAG_ask_pointer_of_tag(faces[i]);
+        const bool is_reference = o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId);
+        Vorn::CM_reference* ref = is_reference ? nullptr : ASSO_lookup_into_eid_ref_map(faces[i]);
+        const tag_t named = is_reference ? faces[i] : ref ? OM_ask_object_tag(ref) : 0;
+        if (!named || OM_is_member_of_set(set, named) || OM_is_member_of_set(set, faces[i])) hit = true;
+      }
       if (hit) OM_insert_into_set(set, record);
     }
     if (hit) {
@@ -105,11 +134,33 @@ int CosAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   for (size_t i = 0; i < curves.size(); ++i) {
     if (!curves[i]) continue;
     OM_insert_into_tag_set(set, curves[i]);
-    if (i == 0) {
+    if (i == 0 && COS_is_tq5_cos_curve(curves[i])) {
+      // The collector's parents.
+      const tag_t collector =
+          static_cast<const Vorn::ModlCurve::CurveOnSurfaceParms*>(SO_ask_parms(curves[i]))->GetFaceCollector();
+      OM_object_t* o = collector ? TAG_ask_pointer_of_tag(collector) : nullptr;
+      if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId))
+        SC_collector_ask_parents(static_cast<Vorn::SC_collector*>(o), set);
+    } else if (i == 0) {
+      // Each face's reference and the feature that owns it.
       int n = 0;
       Vorn::PoolArray<tag_t> faces;
       COS_ask_faces_of_cos_curve(curves[i], &n, faces.out());
-      for (int k = 0; k < n; ++k) OM_insert_into_tag_set(set, faces[k]);
+      for (int k = 0; k < n; ++k) {
+        OM_object_t* o = TAG_ask_pointer_of_tag(faces[k]);
+        Vorn::FACE_REFERENCE* ref =
+            o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId)
+                ? static_cast<Vorn::FACE_REFERENCE*>(o)
+                : nullptr;
+        if (!ref) {
+          Vorn::CM_reference* mapped = ASSO_lookup_into_eid_ref_map(faces[k]);
+          if (mapped && OM_is_subclass(OM_ask_object_class(mapped), Vorn::FACE_REFERENCE::ThisClassId))
+            ref = static_cast<Vorn::FACE_REFERENCE*>(mapped);
+        }
+        if (!ref) continue;
+        OM_insert_into_tag_set(set, OM_ask_object_tag(ref));
+        if (FEATURE_RECORD* owner = FREF_ask_frec_of_fref(ref)) OM_insert_into_tag_set(set, owner->GetTag());
+      }
     }
     if (SO_is_so(curves[i])) {
       int n = 0;
@@ -128,6 +179,115 @@ int CosHighlight(FEATURE_RECORD* record, bool on) {
 }
 
 int CosPartConvert(FEATURE_RECORD*, int) { return 0; }
+
+// A parent entry labelled "Face" for the tag, with its filter values.
+CMCP_parent_select_c FaceEntry(tag_t tag) {
+  CMCP_parent_select_c e;
+  CMCP_init_cmcp_parent_select(&e);
+  CMCP_ask_triple_of_tag(tag, &e);
+  e.tag = tag;
+  std::snprintf(e.label, sizeof e.label, "%s", "Face");
+  return e;
+}
+
+void Append(CMCP_parent_select_c** list, int* count, const CMCP_parent_select_c& e) {
+  *list = static_cast<CMCP_parent_select_c*>(SM_realloc(*list, sizeof(CMCP_parent_select_c) * (*count + 1)));
+  std::memcpy(&(*list)[*count], &e, sizeof e);
+  ++*count;
+}
+
+int CosUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  *parents = nullptr;
+  *count = 0;
+  const std::vector<tag_t> curves = CurvesOf(CosParmsOf(record));
+  std::vector<tag_t> gathered;
+  bool current = false;
+  for (tag_t c : curves) {
+    if (!c || !SO_is_so(c)) continue;
+    current = current || COS_is_tq5_cos_curve(c);
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    SO_ask_parent_tags(c, 0, &n, tags.out());
+    for (int i = 0; i < n; ++i)
+      if (std::find(gathered.begin(), gathered.end(), tags[i]) == gathered.end()) gathered.push_back(tags[i]);
+  }
+  const auto drop = [&gathered](tag_t t) { gathered.erase(std::remove(gathered.begin(), gathered.end(), t), gathered.end()); };
+  if (!curves.empty() && current && COS_is_tq5_cos_curve(curves[0])) {
+    const tag_t collector =
+        static_cast<const Vorn::ModlCurve::CurveOnSurfaceParms*>(SO_ask_parms(curves[0]))->GetFaceCollector();
+    if (collector) {
+      drop(collector);
+      CMCP_parent_select_c e = FaceEntry(collector);
+      e.selection[0] = 31, e.selection[1] = 16, e.selection[2] = 4;
+      e.collectorClass = SC_ask_sc_class(collector);
+      Append(parents, count, e);
+    }
+  } else if (!curves.empty() && !current) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> faces;
+    COS_ask_faces_of_cos_curve(curves[0], &n, faces.out());
+    if (n == 1) {
+      drop(faces[0]);
+      Append(parents, count, FaceEntry(faces[0]));
+    }
+  }
+  const tag_t owner = record->GetTag();
+  for (tag_t t : gathered)
+    if (CMCP_IsValidSoToExposeInUi(t))
+      CMCP_ask_so_ui_parents(t, owner, true, "Constraint Face", SO_IsSoInternal(t), -1, -1, parents, count);
+  return 0;
+}
+
+// Copy of a point on the source face's surface onto the copied face, at
+// the same place of the face's parameter box; false when it cannot be made.
+bool PointOnCopiedFace(tag_t point, tag_t face, tag_t* copy) {
+  double u = 0, v = 0;
+  if (POINT_ask_surface_uv_values(point, &u, &v) != 0) return false;
+  const tag_t part = PART_ask_part_of_object(face);
+  const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, v, 0);
+  *copy = su && sv ? POINT_create_on_surf(part, 1, face, su, sv) : 0;
+  return *copy != 0;
+}
+
+int CosCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  constexpr int kPasteFailed = 671254;
+  if (int code = datum_copy::copy_parms(source, closure, copy)) return code;
+  const std::vector<tag_t> from = CurvesOf(CosParmsOf(source)), to = CurvesOf(CosParmsOf(copy));
+  if (to.empty() || to.size() != from.size()) {
+    CMCP_register_paste_failed_feature(__LINE__, source, copy, 674444);
+    return kPasteFailed;
+  }
+  for (size_t i = 0; i < from.size(); ++i) {
+    const int failure = !from[i] ? 674469 : !to[i] ? 674431 : RM_ask_entity_type(to[i]) != RM_type_spline ? 674407 : 0;
+    if (failure) {
+      CMCP_register_paste_failed_feature(__LINE__, source, copy, failure);
+      return kPasteFailed;
+    }
+    const bool older_from = COS_is_v18_cos_curve(from[i]), older_to = COS_is_v18_cos_curve(to[i]);
+    if (older_from != older_to && !(older_from ? SO_is_so(to[i]) : SO_is_so(from[i]))) {
+      CMCP_register_paste_failed_feature(__LINE__, source, copy, 674444);
+      return kPasteFailed;
+    }
+    if (!older_from || !older_to) continue;
+    // Points on the copied face: the points keep their normalised (u, v),
+    // the place of the face's parameter box they stood at.
+    const auto* a = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(from[i]));
+    const auto* b = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(to[i]));
+    if (!a->Face() || !b->Face() || a->Face() == b->Face()) continue;
+    for (int k = 0; k < a->PointCount() && k < b->PointCount(); ++k) {
+      tag_t moved = 0;
+      if (!PointOnCopiedFace(a->Point(k), b->Face(), &moved)) continue;
+      // A point the copy shares with the source is not moved: the copy
+      // takes the new point instead.
+      if (b->Point(k) == a->Point(k))
+        OM_set_tag_elem(const_cast<Vorn::BCURVE_cos_parms*>(b), Vorn::BCURVE_cos_parms::pointsAttId, k, moved);
+      else if (SO_replace_parms(b->Point(k), moved) == 0)
+        SO_evaluate(b->Point(k));
+    }
+    SO_evaluate(to[i]);
+  }
+  return 0;
+}
 
 int CosCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
   COS_feature_parms* p = CosParmsOf(record);
@@ -223,18 +383,25 @@ void COS_create_frec(int count, const tag_t* curves, FEATURE_RECORD** record, in
       return;
     }
   }
+  // A failure rolls the part back to the mark: no record is left.
+  Vorn::UndoMark<UNDO_WB_visible> mark("COS_create_frec");
+  if (!mark.is_set()) {
+    if (error) *error = mark.error();
+    return;
+  }
   FEATURE_RECORD* made = nullptr;
   int code = CM_create_frec(COS_feature_parms::ThisClassId, &made);
   COS_feature_parms* p = code == 0 ? CosParmsOf(made) : nullptr;
-  if (!p) {
-    if (error) *error = code ? code : COS_ERR_wrong_curve;
-    return;
+  if (code == 0 && !p) code = COS_ERR_wrong_curve;
+  if (code == 0) {
+    FREC_set_type(made, "CURVE_ON_SURFACE");
+    for (int i = 0; i < count; ++i) OM_set_tag_elem(p, COS_feature_parms::cos_curvesAttId, i, curves[i]);
+    code = CM_include_frec(made, true);
   }
-  FREC_set_type(made, "CURVE_ON_SURFACE");
-  for (int i = 0; i < count; ++i) OM_set_tag_elem(p, COS_feature_parms::cos_curvesAttId, i, curves[i]);
-  code = CM_include_frec(made, true);
   if (code == 0) code = UPDATE_do_update();
   if (error) *error = code;
+  if (code != 0) return;
+  mark.keep();
   if (record) *record = made;
 }
 
@@ -261,11 +428,32 @@ void COS_ask_feature_parms(FEATURE_RECORD* record, int* count, tag_t** curves) {
 }
 
 void COS_ask_faces_of_cos_curve(tag_t curve, int* count, tag_t** faces) {
-  // The face queries of the two kinds belong to their smart-object
-  // parameters; a curve of neither kind has none.
   *count = 0;
   *faces = nullptr;
-  (void)curve;
+  std::vector<tag_t> found;
+  if (COS_is_v18_cos_curve(curve)) {
+    if (const tag_t face = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(curve))->Face())
+      found.push_back(face);
+  } else if (COS_is_tq5_cos_curve(curve)) {
+    const auto* p = static_cast<const Vorn::ModlCurve::CurveOnSurfaceParms*>(SO_ask_parms(curve));
+    int n = 0;
+    Vorn::PoolArray<tag_t> inputs;
+    CURVE_ask_collector_inputs(p->GetFaceCollector(), &n, inputs.out());
+    for (int i = 0; i < n; ++i) {
+      OM_object_t* o = TAG_ask_pointer_of_tag(inputs[i]);
+      if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId)) {
+        // A reference without a face entity stands for its face itself.
+        const tag_t face = FREF_ask_wb_eid(static_cast<Vorn::FACE_REFERENCE*>(o));
+        found.push_back(face ? face : inputs[i]);
+      } else if (inputs[i] && ES_solid_is_a_face(inputs[i])) {
+        found.push_back(inputs[i]);
+      }
+    }
+  }
+  if (found.empty()) return;
+  *faces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * found.size()));
+  std::memcpy(*faces, found.data(), sizeof(tag_t) * found.size());
+  *count = static_cast<int>(found.size());
 }
 
 void COS_ask_faces_of_cos_frec(FEATURE_RECORD* record, int* count, tag_t** faces) {
@@ -292,6 +480,8 @@ int COS_init_method(void) {
   FMI_set_delete(c, CosDelete);
   FMI_set_process_delete_links(c, CosDeleteLinks);
   FMI_set_ask_parents(c, CosAskParents);
+  FMI_set_ui_parents(c, CosUiParents);
+  FMI_set_copy(c, CosCopy);
   FMI_set_highlight(c, CosHighlight);
   FMI_set_part_convert(c, CosPartConvert);
   FMI_set_check(c, CosCheck);

@@ -10,6 +10,10 @@
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
+#include "docshape/extract_curve.h"
+#include "document/rm.h"
+#include "document/sketch.h"
+#include "drafter/sketch.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -42,7 +46,9 @@ tag_t* Copy(const std::vector<tag_t>& tags) {
 // The curves of a feature of a family this library knows.
 std::vector<tag_t> CurvesOfFeature(FEATURE_RECORD* record) {
   std::vector<tag_t> out;
-  if (BCURVE_is_bcurve_frec(record)) {
+  if (EXTRACT_is_curve_frec(record)) {
+    if (const tag_t c = EXTRACT_curve_ask_curve(FREC_ask_parms_of_frec(record))) out.push_back(c);
+  } else if (BCURVE_is_bcurve_frec(record)) {
     if (const tag_t c = BCURVE_ask_curve(record)) out.push_back(c);
   } else if (ABC_is_abc_frec(record)) {
     if (const tag_t c = ABC_ask_curve(record)) out.push_back(c);
@@ -57,6 +63,25 @@ std::vector<tag_t> CurvesOfFeature(FEATURE_RECORD* record) {
     Vorn::PoolArray<tag_t> curves;
     CURVELENGTH_ask_output_curves(static_cast<Vorn::CURVELENGTH_parms*>(p), &n, curves.out());
     for (int i = 0; i < n; ++i) out.push_back(curves[i]);
+  } else {
+    // Any other family: the curves the feature core links to it.
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    if (FREC_collect_all_dcurve(record, &n, curves.out()))
+      for (int i = 0; i < n; ++i) out.push_back(curves[i]);
+  }
+  return out;
+}
+
+bool IsSketch(tag_t tag) { return tag && RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_sketch; }
+
+// The sketch's members that may be swept, in member order.
+std::vector<tag_t> SketchCurves(tag_t sketch) {
+  std::vector<tag_t> out;
+  const int n = ES_count_sketch_members(sketch);
+  for (int i = 1; i <= n; ++i) {
+    const tag_t member = ES_read_sketch_member(sketch, i);
+    if (SKET_good_to_sweep(member, false)) out.push_back(member);
   }
   return out;
 }
@@ -65,11 +90,30 @@ std::vector<tag_t> CurvesOfFeature(FEATURE_RECORD* record) {
 
 extern "C" {
 
+void DCRV_ask_num_expanded_skcurves(tag_t sketch, int* count) {
+  *count = static_cast<int>(SketchCurves(sketch).size());
+}
+
+void DCRV_expand_sk_ref(tag_t sketch, int* count, tag_t** curves) {
+  const std::vector<tag_t> found = SketchCurves(sketch);
+  *count = static_cast<int>(found.size());
+  *curves = Copy(found);
+}
+
+int DCRV_sk_has_dependents(tag_t sketch) {
+  OM_object_t* o = sketch ? TAG_ask_pointer_of_tag(sketch) : nullptr;
+  return o ? OM_count_referencing_top_objects(o, Vorn::OM::ObjectClassId) : 0;
+}
+
 void DCRV_ask_num_expanded_curves(tag_t reference, int* count) {
   *count = 0;
   if (!reference || OfClass(reference, FEATURE_RECORD::ThisClassId) ||
       OfClass(reference, Vorn::FACE_REFERENCEClassId) || OfClass(reference, Vorn::EDGE_REFERENCEClassId))
     return;
+  if (IsSketch(reference)) {
+    DCRV_ask_num_expanded_skcurves(reference, count);
+    return;
+  }
   *count = 1;
 }
 
@@ -91,6 +135,8 @@ int DCRV_expand_curve_ref(tag_t reference, logical allocate, int* count, tag_t**
   std::vector<tag_t> found;
   if (OfClass(reference, FEATURE_RECORD::ThisClassId)) {
     found = CurvesOfFeature(static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(reference)));
+  } else if (IsSketch(reference)) {
+    found = SketchCurves(reference);
   } else if (reference && !OfClass(reference, Vorn::FACE_REFERENCEClassId) &&
              !OfClass(reference, Vorn::EDGE_REFERENCEClassId)) {
     found.push_back(reference);
@@ -129,6 +175,14 @@ int DCRV_is_developed_curve(tag_t curve, FEATURE_RECORD** record) {
 }
 
 int DCRV_is_parametric_curve(tag_t curve, FEATURE_RECORD** record) { return DCRV_is_developed_curve(curve, record); }
+
+void dcrv_is_developed_curve_fr(const tag_t* curve, tag_t* eid, int* flag) {
+  FEATURE_RECORD* r = nullptr;
+  *flag = curve ? DCRV_is_developed_curve(*curve, &r) : 0;
+  *eid = r ? CM_ask_eid_of_object(r) : 0;
+}
+
+void dcrv_is_parametric_curve_fr(const tag_t* curve, tag_t* eid, int* flag) { dcrv_is_developed_curve_fr(curve, eid, flag); }
 
 int DCRV_trnsform_parametric_crv(FEATURE_RECORD* record) {
   if (!DCRV_is_developed_curve_feature(record)) return 1;

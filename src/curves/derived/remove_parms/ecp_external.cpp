@@ -14,6 +14,8 @@
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
+#include "docshape/extract_curve.h"
+#include "docshape/extract_point.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -25,6 +27,8 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "kelp/kbl.h"
+#include "kelp/klink.h"
 #include "laws/modl_law_method.h"
 #include "vorn/BCURVE_feature_parms.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
@@ -55,6 +59,22 @@ void MakePlain(tag_t curve) {
 // The family's own routine; the code of a family that answers one.
 int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (MODL_law_frec_is_spline_law(record)) return MODL_law_remove_parms(record);
+  if (EXTRACT_is_curve_frec(record)) {
+    // The extracted curve stays as it is, a plain curve the record lets go of.
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms_of_frec(record);
+    const tag_t curve = EXTRACT_curve_ask_curve(p);
+    p->make_extract_dumb();
+    if (curve) CM_remove_tag_from_object(record, curve);
+    return 0;
+  }
+  if (ParmsAre(record, Vorn::EXTRACT_point_parmsClassId)) {
+    // The linked point stays where it is, a plain point the record lets go of.
+    auto* p = static_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms_of_frec(record));
+    const tag_t point = EXTRACT_ask_child_point(p);
+    p->make_extract_dumb();
+    if (point) CM_remove_tag_from_object(record, point);
+    return 0;
+  }
   if (BCURVE_is_bcurve_frec(record)) {
     auto* p = static_cast<Vorn::BCURVE_feature_parms*>(FREC_ask_parms_of_frec(record));
     const tag_t curve = p->bcurve;
@@ -144,9 +164,44 @@ void SpliceDependents(tag_t curve, Splice splice) {
   }
 }
 
+// The smart objects that name the record drop it.
+void ReleaseSmartObjects(FEATURE_RECORD* record) {
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> users;
+  OM_ask_referencing_top_objects(record, Vorn::RM_displayable_entityClassId, &n, users.out());
+  for (int i = 0; i < n; ++i)
+    if (SO_is_so(OM_ask_object_tag(users[i]))) CM_remove_tag_from_object(users[i], record->GetTag());
+}
+
+// The unlink's status, and whether the instance had no rule.
+int UnlinkFromRules(FEATURE_RECORD* record, bool* no_rule) {
+  *no_rule = false;
+  Vorn::KLINK_feat* link = KLINK_ask_klink_of_object(record);
+  Vorn::OM::Object* instance = link ? link->ask_instance() : nullptr;
+  if (!instance) return 0;
+  Vorn::PoolArray<char> parent, own;
+  KBL_separate_name_chain(KBL_ask_name_chain_of_instance(instance), parent.out(), own.out());
+  Vorn::IM::InstanceManager* manager = IM_ask_instance_manager(record);
+  KBL_rule_t* rule = KBL_ask_rule_of_instance(manager, instance);
+  if (!rule) {
+    *no_rule = true;
+    return ECP_ERR_child_list_rule;
+  }
+  if (KBL_is_dynamic(rule))
+    return KBL_wb_delete_rule(manager, KBL_ask_name_chain_of_instance(instance), KBL_ask_rule_class(rule), own.get(),
+                              KBL_use_dynamic_rules, 1);
+  KLINK_disconnect(instance);
+  return KBL_create_dynamic_rule(manager, parent.get(), own.get(), "Child", "{ Class, nullDesign, }", nullptr);
+}
+
 }  // namespace
 
 extern "C" {
+
+int ECP_RemoveFrecFromKlink(FEATURE_RECORD* record) {
+  bool no_rule = false;
+  return record ? UnlinkFromRules(record, &no_rule) : 0;
+}
 
 int ECP_connect_curves(tag_t new_curve, tag_t curve) {
   if (!new_curve || !curve) return 0;
@@ -175,6 +230,12 @@ int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical upd
     if (log_for_delete) {
       UPDATE_log_object_to_delete(record);
       ReleaseChildren(record);
+      ReleaseSmartObjects(record);
+      bool no_rule = false;
+      if (const int status = UnlinkFromRules(record, &no_rule)) {
+        const char* text = no_rule ? "TQ/RQ cannot modify child list rule" : ERROR_decode(status);
+        ERROR_raise(kEcpSource, __LINE__, status, "%s", text ? text : "");
+      }
     } else {
       FMI_invoke_delete(record);
     }

@@ -22,7 +22,9 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "foundry/error_kit.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
@@ -390,6 +392,162 @@ TEST_F(CurveLength, KernelFailuresLeaveNoHalfMadeFeature) {
   ASSERT_EQ(CM_delete_frec(made), 0);
   UPDATE_log_entity_to_delete(spline);
   UPDATE_do_update();
+}
+
+// The section is the dialog's one parent; each output is labelled with its
+// input; a copy leaves the outputs with the source.
+TEST_F(CurveLength, DialogParentsLabelsAndCopy) {
+  const tag_t line = Line(0, 0, 100, 0);
+  CURVELENGTH_s d = Total(Section({line}), "150", 2);
+  ASSERT_EQ(CURVELENGTH_create_frec(&d), 0);
+  auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec));
+  CMCP_parent_select_c* ui = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(d.frec, &ui, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ui[0].tag, d.section);
+  EXPECT_STREQ(ui[0].label, " Section ");
+  EXPECT_EQ(ui[0].selection[0], 128);
+  EXPECT_EQ(ui[0].selection[1], 5);
+  EXPECT_EQ(ui[0].selection[2], 239);
+  EXPECT_EQ(ui[0].partFlag, 1);
+  EXPECT_EQ(ui[0].collectorClass, 1);
+  EXPECT_EQ(ui[0].flag, 1);
+  CMCP_free_cmcp_parent_select_array(ui, n);
+
+  const auto labels = reinterpret_cast<FMI_ask_labeling_entites_f>(
+      FMI_ask_callback("ask_labeling_entites", Vorn::CURVELENGTH_parms::ThisClassId, nullptr));
+  ASSERT_NE(labels, nullptr);
+  unsigned int* entities = nullptr;
+  Vorn::OM::Set** sets = nullptr;
+  ASSERT_EQ(labels(d.frec, &n, &entities, &sets), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(entities[0], CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line));
+  EXPECT_TRUE(OM_is_member_of_set(sets[0], line));
+  OM_delete_object(sets[0]);
+  SM_free(sets);
+  SM_free(entities);
+
+  Vorn::CMCP_closure closure;
+  Vorn::FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(d.frec, &closure, &copy), 0);
+  auto* q = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(copy));
+  EXPECT_EQ(q->get_curve_track_label_table(), nullptr);
+  EXPECT_NE(p->get_curve_track_label_table(), nullptr);
+  EXPECT_EQ(q->section, p->section);
+  OM_set_tag(q, Vorn::CURVELENGTH_parms::sectionAttId, 0);  // the section stays the source's
+  EXPECT_EQ(CM_delete_frec(copy), 0);
+  EXPECT_EQ(CM_delete_frec(d.frec), 0);
+  UPDATE_do_update();
+}
+
+// The input to output map of an old part: on load the entries whose input
+// left the section go (their output loses its link); the conversion makes
+// the rest the feature's table of outputs.
+TEST_F(CurveLength, OldPartsMapIsLoadedAndConverted) {
+  const tag_t line = Line(0, 0, 100, 0);
+  CURVELENGTH_s d = Total(Section({line}), "150", 2);
+  ASSERT_EQ(CURVELENGTH_create_frec(&d), 0);
+  auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec));
+  const tag_t output = CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line);
+  ASSERT_NE(output, 0u);
+  const tag_t gone = Line(0, 10, 50, 10), stale = Line(0, 20, 50, 20);
+  ASSERT_EQ(es_dcurve_create_link_rec(stale, d.frec->GetTag()), 0);
+  Vorn::OM_tag_map* old = OM_create_tag_map();
+  OM_insert_into_tag_map(old, line, output);
+  OM_insert_into_tag_map(old, gone, stale);
+  OM_set_pointer(p, Vorn::CURVELENGTH_parms::lookup_tableAttId, old);
+  const auto post_load = reinterpret_cast<FMI_post_load_f>(
+      FMI_ask_callback("post_load", Vorn::CURVELENGTH_parms::ThisClassId, nullptr));
+  ASSERT_NE(post_load, nullptr);
+  ASSERT_EQ(post_load(d.frec, 0), 0);
+  EXPECT_EQ(OM_sizeof_tag_map(old), 1);
+  EXPECT_EQ(OM_lookup_in_tag_map(old, gone), 0u);
+  EXPECT_EQ(es_dcurve_ask_num_links(stale), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(output), 1);
+
+  ASSERT_EQ(FMI_invoke_part_convert(d.frec, 0), 0);
+  EXPECT_EQ(OM_ask_pointer(p, Vorn::CURVELENGTH_parms::lookup_tableAttId), nullptr);
+  EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
+  EXPECT_EQ(FMI_invoke_part_convert(d.frec, 0), 0);  // nothing left to convert
+  EXPECT_EQ(CM_delete_frec(d.frec), 0);
+  for (tag_t t : {gone, stale}) UPDATE_log_entity_to_delete(t);
+  UPDATE_do_update();
+}
+
+// The dialog's builder filled from the record and read back into one.
+class TestLengthData : public Vorn::CRVLENGTH_DATA {
+ public:
+  EXP_expression_t* exps[3] = {nullptr, nullptr, nullptr};
+  std::string texts[3];
+  int direction = -1, side = -1;
+  bool total = false;
+  EXP_expression_t* StartLength() override { return exps[0]; }
+  EXP_expression_t* EndLength() override { return exps[1]; }
+  EXP_expression_t* TotalLength() override { return exps[2]; }
+  void SetStartLength(const char* t) override { texts[0] = t; }
+  void SetEndLength(const char* t) override { texts[1] = t; }
+  void SetTotalLength(const char* t) override { texts[2] = t; }
+  int Direction() override { return direction; }
+  void SetDirection(int v) override { direction = v; }
+  bool IsTotalLength() override { return total; }
+  void SetIsTotalLength(bool v) override { total = v; }
+  int Side() override { return side; }
+  void SetSide(int v) override { side = v; }
+};
+
+class TestLengthBuilder : public Vorn::CRVLENGTH_BUILDER {
+ public:
+  TestLengthData data;
+  Vorn::FEATURE_RECORD* edited = nullptr;
+  tag_t section = 0;
+  bool associative = false;
+  double tolerance = 0;
+  int option = -1;
+  Vorn::FEATURE_RECORD* EditedFeature() override { return edited; }
+  void SetEditedFeature(Vorn::FEATURE_RECORD* r) override { edited = r; }
+  tag_t Section() override { return section; }
+  void SetSection(tag_t s) override { section = s; }
+  Vorn::CRVLENGTH_DATA* CurveLengthData() override { return &data; }
+  bool Associative() override { return associative; }
+  void SetAssociative(bool v) override { associative = v; }
+  double DistanceTolerance() override { return tolerance; }
+  void SetDistanceTolerance(double v) override { tolerance = v; }
+  int InputCurveOption() override { return option; }
+  void SetInputCurveOption(int v) override { option = v; }
+};
+
+TEST_F(CurveLength, BuilderMapping) {
+  const tag_t section = Section({Line(0, 0, 100, 0)});
+  CURVELENGTH_s d = Increments(section, "5", "7", 3, CURVELENGTH_circular);
+  d.associative = true;
+  d.input_curve_option = CURVELENGTH_hide;
+  TestLengthBuilder b;
+  ASSERT_EQ(CURVELENGTH_populate_builder(&d, &b), 0);
+  EXPECT_EQ(b.section, section);
+  EXPECT_EQ(b.data.texts[0], "5");
+  EXPECT_EQ(b.data.texts[1], "7");
+  EXPECT_EQ(b.data.texts[2], "");
+  EXPECT_EQ(b.data.direction, CURVELENGTH_circular);
+  EXPECT_FALSE(b.data.total);
+  EXPECT_EQ(b.data.side, 3);
+  EXPECT_TRUE(b.associative);
+  EXPECT_DOUBLE_EQ(b.tolerance, 0.01);
+  EXPECT_EQ(b.option, CURVELENGTH_hide);
+
+  b.data.exps[2] = Exp("180");
+  b.data.total = true;
+  b.data.side = 2;
+  CURVELENGTH_s back{};
+  ASSERT_EQ(CURVELENGTH_populate_appl_data(&b, &back), 0);
+  EXPECT_EQ(back.section, section);
+  EXPECT_EQ(back.total_length, b.data.exps[2]);
+  EXPECT_EQ(back.extension_method, CURVELENGTH_total);
+  EXPECT_EQ(back.extension_side, 2);
+  EXPECT_EQ(back.extension_direction, CURVELENGTH_circular);
+  EXPECT_TRUE(back.associative);
+  EXPECT_EQ(back.input_curve_option, CURVELENGTH_hide);
+  EXPECT_DOUBLE_EQ(back.distance_tol, 0.01);
 }
 
 // Saved, then read back and updated in a fresh process of this test.

@@ -10,7 +10,10 @@
 #include "curves/derived/dcurve_tools.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "document/es_curves.h"
 #include "document/rm.h"
+#include "drafter/sketch.h"
+#include "featurebase/es_dcurve.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -188,6 +191,55 @@ TEST_F(CurveOnSurface, DevelopedCurveReferences) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(outputs, nullptr);
   ASSERT_EQ(CM_delete_frec(d.frec), 0);
+}
+
+// A curve feature of a family without its own answer expands to the curves
+// the feature core links to it; a sketch to its sweepable members (none
+// here: no sketch has members).
+TEST_F(CurveOnSurface, LinkedCurvesAndSketches) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::HELIX_feature_parmsClassId, &record), 0);
+  const tag_t eid = CM_ask_eid_of_object(record);
+  int n = -1;
+  Vorn::PoolArray<tag_t> curves;
+  EXPECT_FALSE(FREC_collect_all_dcurve(record, &n, curves.out()));
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(curves.get(), nullptr);
+  const tag_t a = Spline(), b = Spline();
+  ASSERT_EQ(es_dcurve_create_link_rec(b, eid), 0);
+  ASSERT_EQ(es_dcurve_create_link_rec(a, eid), 0);
+  ASSERT_EQ(es_dcurve_create_link_rec(b, eid), 0);  // no second link of a pair
+  EXPECT_TRUE(FREC_collect_all_dcurve(record, &n, curves.out()));
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(curves[0], b);
+  EXPECT_EQ(curves[1], a);
+  ASSERT_EQ(DCRV_expand_curve_ref(record->GetTag(), true, &n, curves.out()), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(curves[0], b);
+  tag_t found = 0;
+  int flag = -1;
+  dcrv_is_developed_curve_fr(&a, &found, &flag);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(found, eid);
+  const tag_t plain = Spline();
+  dcrv_is_parametric_curve_fr(&plain, &found, &flag);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(found, 0u);
+  es_dcurve_delete_link_rec(a);
+  es_dcurve_delete_link_rec(b);
+
+  tag_t sketch = 0;
+  ASSERT_EQ(ES_create_entity_of_class(Vorn::RM_displayable_entityClassId, part, RM_type_sketch, nullptr, 0, &sketch), 0);
+  made.push_back(sketch);
+  DCRV_ask_num_expanded_curves(sketch, &n);
+  EXPECT_EQ(n, 0);
+  ASSERT_EQ(DCRV_expand_curve_ref(sketch, true, &n, curves.out()), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(curves.get(), nullptr);
+  EXPECT_EQ(DCRV_sk_has_dependents(sketch), 0);
+  EXPECT_FALSE(SKET_good_to_sweep(sketch, false));
+  EXPECT_TRUE(SKET_good_to_sweep(a, false));
+  EXPECT_EQ(CM_delete_frec(record), 0);
 }
 
 // Which records keep their curves' parameters through a transform, and the

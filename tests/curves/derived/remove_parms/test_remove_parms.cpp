@@ -13,17 +13,27 @@
 #include "curves/derived/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "docshape/extract_curve.h"
+#include "docshape/extract_point.h"
+#include "document/es.h"
 #include "document/rm.h"
+#include "document/so.h"
+#include "shapes/curve_extract.h"
+#include "shapes/point.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/error_kit.h"
 #include "foundry/om.h"
+#include "kelp/kbl.h"
+#include "kelp/klink.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
+#include "vorn/COS_feature_parms.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/HELIX_feature_parms.h"
@@ -221,6 +231,151 @@ TEST_F(RemoveParms, NothingToRemove) {
   EXPECT_EQ(ECP_remove_parms(0, nullptr), 0);
   Vorn::FEATURE_RECORD* none[1] = {nullptr};
   EXPECT_EQ(ECP_remove_parms_with_flags(1, none, false, true), 0);
+}
+
+// The record leaves the rule language by the kind of its rule: none without
+// a link, the child-list code for an instance without a rule, a dynamic rule
+// deleted, a static child giving way to a dynamic nullDesign child.
+TEST_F(RemoveParms, RecordsLeaveTheRuleLanguage) {
+  Vorn::IM::InstanceManager* manager = IM_ask_instance_manager(nullptr);
+  struct Case {
+    const char* what;
+    bool link, rule, dynamic;
+    int status;
+  } cases[] = {{"no link", false, false, false, 0},
+               {"no rule", true, false, false, ECP_ERR_child_list_rule},
+               {"a dynamic rule", true, true, true, 0},
+               {"a static child", true, true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t output = 0;
+    Vorn::FEATURE_RECORD* record = Feature(&output);
+    ASSERT_NE(record, nullptr);
+    Vorn::IM::Instance* instance = Vorn::IM::Instance::Create("Curve_Length");
+    Vorn::KLINK_feat* link = nullptr;
+    if (c.link) link = Vorn::KLINK_joined_curve_featFactory::klink_joined_curve_feat(instance, record);
+    if (c.rule) {
+      const auto make = c.dynamic ? KBL_create_dynamic_rule : KBL_create_static_rule;
+      ASSERT_EQ(make(manager, "root:frame", "length_1", "Curve_Length", "{ Class, Curve_Length, }", instance), 0);
+      EXPECT_STREQ(KBL_ask_name_chain_of_instance(instance), "root:frame:length_1");
+    }
+    if (!c.rule) EXPECT_EQ(ECP_RemoveFrecFromKlink(record), c.status);
+    // Removing the parameters unlinks the record after its family let go;
+    // a record whose instance has no rule raises the child-list code.
+    const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return ECP_remove_parms(1, &record); },
+                                           {Vorn::Error::passes_severe, Vorn::Error::reports_none});
+    EXPECT_EQ(code, c.status);
+    if (code != 0) UPDATE_do_update();
+    KBL_rule_t* rule = KBL_ask_rule(manager, "root:frame:length_1");
+    if (c.rule && c.dynamic) EXPECT_EQ(rule, nullptr);
+    if (c.rule && !c.dynamic) {
+      ASSERT_NE(rule, nullptr);
+      EXPECT_TRUE(KBL_is_dynamic(rule));
+      EXPECT_STREQ(KBL_ask_rule_class(rule), "Child");
+      EXPECT_STREQ(KBL_ask_rule_text(rule), "{ Class, nullDesign, }");
+      EXPECT_EQ(KBL_ask_rule_of_instance(manager, instance), nullptr);
+      EXPECT_STREQ(KBL_ask_name_chain_of_instance(instance), "");
+      EXPECT_EQ(KBL_wb_delete_rule(manager, "root:frame:length_1", "Child", "length_1", KBL_use_dynamic_rules, 1), 0);
+    }
+    EXPECT_TRUE(RM_is_entity(output));
+    if (link) OM_delete_object(link);
+    OM_delete_object(instance);
+  }
+}
+
+TEST_F(RemoveParms, NameChainsAndStaticRules) {
+  char *parent = nullptr, *own = nullptr;
+  ASSERT_EQ(KBL_separate_name_chain("root:a:b", &parent, &own), 0);
+  EXPECT_STREQ(parent, "root:a");
+  EXPECT_STREQ(own, "b");
+  SM_free(parent), SM_free(own);
+  ASSERT_EQ(KBL_separate_name_chain("root", &parent, &own), 0);
+  EXPECT_STREQ(parent, "");
+  EXPECT_STREQ(own, "root");
+  SM_free(parent), SM_free(own);
+  EXPECT_EQ(KBL_separate_name_chain("", &parent, &own), KBL_ERR_bad_name);
+  EXPECT_EQ(parent, nullptr);
+  Vorn::IM::InstanceManager* manager = IM_ask_instance_manager(nullptr);
+  ASSERT_EQ(KBL_create_static_rule(manager, "root", "s", "Block", "{}", nullptr), 0);
+  EXPECT_EQ(KBL_wb_delete_rule(manager, "root:s", nullptr, "s", KBL_use_dynamic_rules, 1), KBL_ERR_not_dynamic);
+  EXPECT_EQ(KBL_wb_delete_rule(manager, "root:none", nullptr, "none", KBL_use_dynamic_rules, 1), KBL_ERR_no_rule);
+  ASSERT_EQ(KBL_create_dynamic_rule(manager, "root", "s", "Block", "{}", nullptr), 0);  // replaces the static one
+  EXPECT_EQ(KBL_wb_delete_rule(manager, "root:s", "Block", "s", KBL_use_dynamic_rules, 1), 0);
+  EXPECT_EQ(KBL_ask_rule(manager, "root:s"), nullptr);
+}
+
+// A linked point feature lets go of its point, which stays where it was
+// as a plain point.
+TEST_F(RemoveParms, LinkedPointStaysAsAPlainPoint) {
+  const double at[3] = {1, 2, 3};
+  tag_t source = 0;
+  ASSERT_EQ(ES_create_point_in_part(part, at, &source), 0);
+  const tag_t point = POINT_create_extract(part, 1, source, 0);
+  ASSERT_NE(point, 0u);
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::EXTRACT_point_parmsClassId, &record), 0);
+  auto* p = static_cast<Vorn::EXTRACT_point_parms*>(FREC_ask_parms(record));
+  p->SetPointTag(point);
+  ASSERT_EQ(ECP_remove_parms_with_flags(1, &record, false, false), 0);
+  EXPECT_EQ(EXTRACT_ask_child_point(p), 0u);
+  EXPECT_TRUE(p->is_extract_dumb());
+  EXPECT_TRUE(RM_is_entity(point));
+  EXPECT_FALSE(SO_is_so(point));
+  double c[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(point, c), 0);
+  EXPECT_DOUBLE_EQ(c[2], 3.0);
+  EXPECT_EQ(CM_delete_frec(record), 0);
+  for (tag_t t : {point, source}) UPDATE_log_entity_to_delete(t);
+  UPDATE_do_update();
+}
+
+// An extracted curve feature expands to its curve and, its parameters
+// removed, leaves the curve as a plain copy of its source.
+TEST_F(RemoveParms, ExtractedCurveStaysAsAPlainCurve) {
+  const double a[3] = {0, 0, 0}, b[3] = {40, 0, 0};
+  const tag_t source = line_entity(part, a, b);
+  const tag_t curve = CURVE_create_extract(part, 1, source, 0, -1, 0, 0.01);
+  ASSERT_NE(curve, 0u);
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::EXTRACT_curve_parmsClassId, &record), 0);
+  auto* p = static_cast<Vorn::EXTRACT_curve_parms*>(FREC_ask_parms(record));
+  p->SetCurveTag(curve);
+  EXPECT_TRUE(EXTRACT_is_curve_frec(record));
+  EXPECT_FALSE(p->is_extract_dumb());
+  Vorn::TagSetHolder sources(p->ask_extract_sources());
+  EXPECT_TRUE(OM_is_member_of_set(sources.get(), source));
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(DCRV_expand_curve_ref(record->GetTag(), true, &n, curves.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(curves[0], curve);
+  ASSERT_EQ(ECP_remove_parms_with_flags(1, &record, false, false), 0);
+  EXPECT_EQ(EXTRACT_curve_ask_curve(p), 0u);
+  EXPECT_TRUE(p->is_extract_dumb());
+  EXPECT_TRUE(RM_is_entity(curve));
+  EXPECT_FALSE(SO_is_so(curve));
+  EXPECT_NEAR(curve_length(curve), 40, 1e-9);
+  EXPECT_EQ(CM_delete_frec(record), 0);
+  for (tag_t t : {curve, source}) UPDATE_log_entity_to_delete(t);
+  UPDATE_do_update();
+}
+
+// Removing a tag from an object: array elements go, scalar references are
+// cleared, and the definitions an entity owns are followed.
+TEST_F(RemoveParms, TagsRemovedFromObjects) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::COS_feature_parmsClassId, &record), 0);
+  OM_object_t* p = FREC_ask_parms(record);
+  const tag_t a = 11, b = 12;
+  const tag_t list[4] = {a, b, a, b};
+  for (int i = 0; i < 4; ++i) OM_set_tag_elem(p, Vorn::COS_feature_parms::cos_curvesAttId, i, list[i]);
+  EXPECT_EQ(CM_remove_tag_from_object(record, a), 2);
+  ASSERT_EQ(OM_vask_array_length(p, Vorn::COS_feature_parms::cos_curvesAttId), 2);
+  EXPECT_EQ(OM_ask_tag_elem(p, Vorn::COS_feature_parms::cos_curvesAttId, 0), b);
+  EXPECT_EQ(OM_ask_tag_elem(p, Vorn::COS_feature_parms::cos_curvesAttId, 1), b);
+  EXPECT_EQ(CM_remove_tag_from_object(record, 0), 0);
+  OM_set_array_length(p, Vorn::COS_feature_parms::cos_curvesAttId, 0);
+  EXPECT_EQ(CM_delete_frec(record), 0);
 }
 
 }  // namespace
