@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,11 +18,13 @@
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/second_process.h"
 #include "foundry/check.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/containers.h"
@@ -27,8 +33,10 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "laws/modl_refit.h"
+#include "numerics/scale.h"
 #include "shapes/dirr.h"
 #include "vorn/CPROJ_CMB_feature_parms.h"
+#include "vxengine/vx.h"
 
 using Vorn::CPROJ_CMB_feature_parms;
 using Vorn::FEATURE_RECORD;
@@ -300,7 +308,7 @@ TEST_F(CombinedProjection, FailedCreationLeavesNothing) {
   }
 }
 
-TEST_F(CombinedProjection, ApplyOfSuppressedAndPlanarityRaise) {
+TEST_F(CombinedProjection, ApplyRaisesWhenAStringLeavesItsPlane) {
   TwoViews(CPROJ_CMB_plane_normal, CPROJ_CMB_fixed_vector, true);
   FEATURE_RECORD* f = Record();
   ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
@@ -396,6 +404,106 @@ TEST_F(CombinedProjection, MethodsOfTheFeature) {
   EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(out1));
   ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
   EXPECT_EQ(n, 0);
+}
+
+TEST_F(CombinedProjection, OldFeatureDirectionAlongADatumAxis) {
+  const double s0[3] = {0, 0, 0}, s1[3] = {0, 0, 10};
+  // An axis older than the feature gives a smart direction along it.
+  FEATURE_RECORD* older = fixtures::datum_axis_record(CPROJ_CMB_feature_parms::ThisClassId, "DATUM_AXIS", s0, s1);
+  TwoViews(CPROJ_CMB_direction_object, CPROJ_CMB_fixed_vector);
+  FEATURE_RECORD* f = Record(0);
+  ASSERT_EQ(CM_include_frec(f, false), 0);
+  FEATURE_RECORD* newer = fixtures::datum_axis_record(CPROJ_CMB_feature_parms::ThisClassId, "DATUM_AXIS", s0, s1);
+  ASSERT_LT(FREC_ask_time_stamp(older), FREC_ask_time_stamp(f));
+  ASSERT_GT(FREC_ask_time_stamp(newer), FREC_ask_time_stamp(f));
+  data.direction_tag1 = FREC_ask_body_eid_p(older);
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  ASSERT_NE(p->first_proj_vector, 0u);
+  double along[3] = {0, 0, 0};
+  ASSERT_EQ(DIRR_ask_direction(p->first_proj_vector, along), 0);
+  EXPECT_NEAR(std::fabs(along[2]), 1.0, 1e-12);
+  // Read back, the direction object leads to its axis again.
+  CPROJ_CMB_data_s back{};
+  back.frec = f;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  EXPECT_EQ(back.direction_tag1, FREC_ask_body_eid_p(older));
+  CPROJ_CMB_free_data(&back);
+  // A newer axis is refused for either string.
+  data.direction_tag1 = FREC_ask_body_eid_p(newer);
+  EXPECT_EQ(CPROJ_CMB_populate_parms(&data, f), CPROJ_CMB_ERR_axis_newer_1);
+  data.direction_tag1 = FREC_ask_body_eid_p(older);
+  data.type2 = CPROJ_CMB_direction_object;
+  data.direction_tag2 = FREC_ask_body_eid_p(newer);
+  EXPECT_EQ(CPROJ_CMB_populate_parms(&data, f), CPROJ_CMB_ERR_axis_newer_2);
+  CM_delete_frec(newer);
+  CM_delete_frec(older);
+}
+
+const char* const kCmbReadBackFile = "CPROJ_CMB_READ_BACK_FILE";
+
+// The process that reads the part back (run by the test below): the
+// parameters came with the file as written, and an update reads them and
+// runs the computation.
+TEST(CombinedProjectionReadBack, InANewProcess) {
+  const char* path = std::getenv(kCmbReadBackFile);
+  if (!path) GTEST_SKIP() << "run by CombinedProjection.SavedAndReadBackInANewProcess";
+  CPROJ_CMB_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  FEATURE_RECORD* feature = nullptr;
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), CPROJ_CMB_feature_parms::ThisClassId))
+      feature = static_cast<FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(part, 0u);
+  ASSERT_NE(feature, nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  EXPECT_TRUE(CPROJ_CMB_frec_is_a_cproj_cmb(feature));
+  EXPECT_EQ(cproj_cmb_check_strings(feature), 0);
+  CPROJ_CMB_data_s back{};
+  back.frec = feature;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  EXPECT_EQ(back.type1, CPROJ_CMB_fixed_vector);
+  EXPECT_NEAR(back.vector1[2], 1.0, 1e-12);
+  EXPECT_NEAR(back.vector2[1], 1.0, 1e-12);
+  EXPECT_DOUBLE_EQ(back.tolerance, 0.01);
+  EXPECT_EQ(back.algorithm_version, 2);
+  int n = 0;
+  CMP_RT_ask_rm_entities(&back.rt, 0, false, &n, nullptr);
+  EXPECT_EQ(n, 1);
+  CPROJ_CMB_free_data(&back);
+  // The update reads the feature and reaches the sweep, which this build
+  // does not have.
+  EXPECT_EQ(FMI_invoke_apply_feature(feature, 2, 0, 0, nullptr), CPROJ_CMB_ERR_sweep_1);
+  ASSERT_EQ(CM_delete_frec(feature), 0);
+  UPDATE_do_delete_no_update();
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+}
+
+TEST_F(CombinedProjection, SavedAndReadBackInANewProcess) {
+  TwoViews();
+  data.algorithm_version = 2;
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  ASSERT_EQ(CM_include_frec(f, false), 0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cproj_cmb_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("CombinedProjectionReadBack.InANewProcess", kCmbReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace
