@@ -3,10 +3,14 @@
 // the check) and its creation from a filled working record.
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_cmb_internal.h"
+#include "docshape/section.h"
 #include "document/exp.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -184,9 +188,56 @@ int cproj_cmb_ask_labelling_entities(FEATURE_RECORD* frec, int* count, unsigned 
   return 0;
 }
 
+// The two curve chains first (section-based features), then the parents
+// of the base class.
 int cproj_cmb_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, int* count) {
   if (!frec) ERROR_raise(kCmbFeatureSource, __LINE__, kCmbFeatureInvalidFeature, "%s", "Invalid feature tag");
-  return FMI_invoke_ui_parents_as_class(frec, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  CPROJ_CMB_feature_parms* p = ParmsOf(frec);
+  if (!p || !cproj_cmb::IsSectionBased(frec))
+    return FMI_invoke_ui_parents_as_class(frec, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  tag_t sections[2] = {0, 0};
+  {
+    CmbDataHolder holder(frec);
+    if (CPROJ_CMB_read_frec(&holder.data, false, nullptr) == 0)
+      for (int s = 0; s < 2; ++s) sections[s] = holder.data.rt.items[s].section;
+  }
+  const tag_t part = PART_ask_part_of_object(frec->GetTag());
+  const char* labels[2] = {"Curve Chain 1", "Curve Chain 2"};
+  CMCP_parent_select_c own[2];
+  for (int s = 0; s < 2; ++s) {
+    CMCP_parent_select_c& e = own[s];
+    CMCP_init_cmcp_parent_select(&e);
+    if (sections[s]) CMCP_ask_triple_of_tag(sections[s], &e);
+    e.tag = sections[s];
+    std::snprintf(e.label, sizeof e.label, "%s", labels[s]);
+    e.selection[0] = 239, e.selection[1] = 5, e.selection[2] = 1;
+    e.collectorClass = sections[s] ? SC_ask_sc_class(sections[s]) : 0;
+    e.partFlag = sections[s] && PART_ask_part_of_object(sections[s]) != part ? 3 : 1;
+  }
+  // The base class sees no profiles: they are detached meanwhile.
+  OM_object_t* profiles[2] = {p->first_curves, p->second_curves};
+  OM_set_pointer(p, CPROJ_CMB_feature_parms::first_curvesAttId, nullptr);
+  OM_set_pointer(p, CPROJ_CMB_feature_parms::second_curvesAttId, nullptr);
+  CMCP_parent_select_c* base = nullptr;
+  int n_base = 0;
+  const int code = Vorn::Error::firewall(kCmbFeatureSource, __LINE__, [&] {
+    return FMI_invoke_ui_parents_as_class(frec, Vorn::FEATURE_PARMS::ThisClassId, &base, &n_base);
+  });
+  OM_set_pointer(p, CPROJ_CMB_feature_parms::first_curvesAttId, profiles[0]);
+  OM_set_pointer(p, CPROJ_CMB_feature_parms::second_curvesAttId, profiles[1]);
+  if (code != 0) {
+    for (CMCP_parent_select_c& e : own) CMCP_free_cmcp_parent_select(&e);
+    CMCP_free_cmcp_parent_select_array(base, n_base);
+    return code;
+  }
+  const Vorn::PoolArray<CMCP_parent_select_c> base_block(base);
+  const int total = 2 + n_base;
+  auto* all = static_cast<CMCP_parent_select_c*>(SM_alloc(total * sizeof(CMCP_parent_select_c)));
+  for (int i = 0; i < 2; ++i) std::memcpy(&all[i], &own[i], sizeof(CMCP_parent_select_c));
+  for (int i = 0; i < n_base; ++i) std::memcpy(&all[2 + i], &base[i], sizeof(CMCP_parent_select_c));
+  *parents = all;
+  *count = total;
+  return 0;
 }
 
 int cproj_cmb_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {

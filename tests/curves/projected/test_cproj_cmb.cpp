@@ -20,6 +20,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
@@ -438,6 +439,34 @@ TEST_F(CombinedProjection, OldFeatureDirectionAlongADatumAxis) {
   EXPECT_EQ(CPROJ_CMB_populate_parms(&data, f), CPROJ_CMB_ERR_axis_newer_2);
   CM_delete_frec(newer);
   CM_delete_frec(older);
+}
+
+TEST_F(CombinedProjection, UserInterfaceParents) {
+  TwoViews();
+  struct Case {
+    const char* name;
+    int version;
+    bool chains;
+  } cases[] = {{"section-based", CPROJ_CMB_section_based, true}, {"old", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FEATURE_RECORD* f = Record(c.version);
+    ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+    CMCP_parent_select_c* parents = nullptr;
+    int n = 0;
+    ASSERT_EQ(FMI_invoke_ui_parents(f, &parents, &n), 0);
+    std::vector<std::string> labels;
+    for (int i = 0; i < n; ++i) labels.push_back(parents[i].label);
+    CMCP_free_cmcp_parent_select_array(parents, n);
+    if (c.chains) {
+      ASSERT_GE(labels.size(), 2u);
+      EXPECT_EQ(labels[0], "Curve Chain 1");
+      EXPECT_EQ(labels[1], "Curve Chain 2");
+    } else {
+      for (const std::string& l : labels) EXPECT_EQ(l.rfind("Curve Chain", 0), std::string::npos) << l;
+    }
+    EXPECT_NE(ParmsOf(f)->first_curves, nullptr) << "the profiles are attached again";
+  }
 }
 
 const char* const kCmbReadBackFile = "CPROJ_CMB_READ_BACK_FILE";
