@@ -30,6 +30,9 @@
 #include "laws/modl_law_fix_up_links.h"
 #include "ledger/undo.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "vorn/CPROJ_CMB_feature_parms.h"
 
 using Vorn::CM_profile;
@@ -318,7 +321,51 @@ int cproj_cmb_check(FEATURE_RECORD* frec, Vorn::OM::OM_check_control_s* control)
   return result;
 }
 
-int cproj_cmb_part_convert(FEATURE_RECORD* frec, int) {
+// Order of a B-curve entity and its pole count; 0 and 0 for any other curve.
+struct CmbBcurveShape {
+  int order = 0, poles = 0;
+  explicit CmbBcurveShape(tag_t curve) {
+    const Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
+    if (!c || c->type != OZ_CURVE_BCURVE || !c->data) return;
+    const auto* data = static_cast<const BCURVE_DATA*>(c->data);
+    order = data->order;
+    poles = data->num_poles;
+  }
+};
+
+// Part conversion codes 34 and 35: whether the stored outputs show the
+// quintic fit (every B-curve of order 6) and whether one B-curve output
+// comes again through the exact path with as many poles. Nothing of the
+// probe stays.
+void CmbProbeOutputs(FEATURE_RECORD* frec, bool* fit, bool* exact) {
+  *fit = true;
+  *exact = false;
+  int mark = 0;
+  if (CMERR_set_temp_undo_mark(&mark, "temp mark") != 0) return;
+  {
+    const CmbOutputs outputs(frec);
+    for (int i = 0; i < outputs.count; ++i) {
+      const CmbBcurveShape shape(outputs.curves[i]);
+      if (shape.order != 0 && shape.order != 6) *fit = false;
+    }
+    const CmbBcurveShape only(outputs.count == 1 ? outputs.curves[0] : 0);
+    if (only.poles > 0) {
+      CmbDataHolder holder(frec);
+      int n = 0;
+      Vorn::PoolArray<tag_t> made;
+      const int code = Vorn::Error::report_and_continue(kCmbFeatureSource, __LINE__, [&] {
+        if (CPROJ_CMB_read_frec(&holder.data, true, nullptr) != 0) return;
+        holder.data.algorithm_version = 1;
+        if (cproj_cmb_compute(&holder.data, holder.data.tolerance, &n, made.out()) != 0) return;
+        *exact = CPROJ_CMB_ask_exact_result() && n == 1 && CmbBcurveShape(made[0]).poles == only.poles;
+      });
+      (void)code;
+    }
+  }
+  CMERR_undo_and_delete_mark(&mark, "temp mark");
+}
+
+int cproj_cmb_part_convert(FEATURE_RECORD* frec, int code) {
   CPROJ_CMB_feature_parms* p = ParmsOf(frec);
   if (!p) return 0;
   const Vorn::OM::AttributeId old = CPROJ_CMB_feature_parms::combined_curveAttId;
@@ -333,6 +380,13 @@ int cproj_cmb_part_convert(FEATURE_RECORD* frec, int) {
   auto* exp = static_cast<EXP_expression_t*>(p->toler);
   if (!(FREC_ask_frec_version(frec) & CPROJ_CMB_keep_tolerance_visibility) && exp && EXP_is_exp_visible(exp))
     EXP_set_exp_visibility(exp, false);
+  // Codes 34 and 35 ('"' and '#'): the fit type and the exact path read
+  // from what the feature made.
+  if (code != '"' && code != '#') return 0;
+  bool fit = true, exact = false;
+  CmbProbeOutputs(frec, &fit, &exact);
+  if (fit) OM_set_int(p, CPROJ_CMB_feature_parms::out_quintic_typeAttId, 1);
+  if (exact) OM_set_byte(p, CPROJ_CMB_feature_parms::algorithm_versionAttId, 1);
   return 0;
 }
 

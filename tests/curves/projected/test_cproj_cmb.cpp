@@ -24,6 +24,8 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
+#include "featurebase/es_dcurve.h"
+#include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/second_process.h"
 #include "foundry/check.h"
@@ -469,6 +471,64 @@ TEST_F(CombinedProjection, UserInterfaceParents) {
   }
 }
 
+TEST_F(CombinedProjection, PartConversionReadsTheStoredFit) {
+  TwoViews();
+  struct Case {
+    const char* name;
+    int code, order;
+    int fit_type;
+  } cases[] = {
+      {"quintic outputs, code 34", 34, 6, 1},
+      {"quintic outputs, code 35", 35, 6, 1},
+      {"cubic output, code 34", 34, 4, 0},
+      {"quintic output, another code", 10, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FEATURE_RECORD* f = Record();
+    ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+    CPROJ_CMB_feature_parms* p = ParmsOf(f);
+    const tag_t out = c.order == 6 ? fixtures::bezier_entity({{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 2}, {5, 1, 2}})
+                                   : fixtures::bezier_entity({{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}});
+    OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+    OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, out);
+    const int features = CmbFeatureCount(part);
+    ASSERT_EQ(FMI_invoke_part_convert(f, c.code), 0);
+    EXPECT_EQ(p->out_quintic_type, c.fit_type);
+    EXPECT_EQ(p->algorithm_version, 0) << "no exact path in this build: the version stays";
+    EXPECT_EQ(CmbFeatureCount(part), features) << "the probe leaves nothing";
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(curves[0], out);
+  }
+}
+
+TEST_F(CombinedProjection, DeleteAndDeletedParents) {
+  TwoViews();
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3};
+  const tag_t out = Line(a, b);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, out);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 10), 0);
+  ASSERT_EQ(es_dcurve_create_link_rec(out, CM_ask_eid_of_object(f)), 0);
+  // A deleted object the strings do not use leaves the feature alone.
+  Vorn::TagSetHolder unrelated(OM_create_tag_set());
+  OM_insert_into_tag_set(unrelated.get(), Line(b, a));
+  ASSERT_EQ(FMI_invoke_process_delete_links(f, true, unrelated.get()), 0);
+  EXPECT_FALSE(OM_is_member_of_set(unrelated.get(), f->GetTag()));
+  EXPECT_EQ(es_dcurve_ask_num_links(out), 1);
+  // Deleting the feature unlinks its output and logs it for deletion.
+  ASSERT_EQ(FMI_invoke_delete(f), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(out), 0);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(out));
+  EXPECT_EQ(p->first_curves, nullptr);
+}
+
 const char* const kCmbReadBackFile = "CPROJ_CMB_READ_BACK_FILE";
 
 // The process that reads the part back (run by the test below): the
@@ -495,6 +555,16 @@ TEST(CombinedProjectionReadBack, InANewProcess) {
   ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
   EXPECT_TRUE(CPROJ_CMB_frec_is_a_cproj_cmb(feature));
   EXPECT_EQ(cproj_cmb_check_strings(feature), 0);
+  // The old output list came with the file; conversion makes it the table.
+  int outputs = 0;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+  ASSERT_EQ(outputs, 1);
+  EXPECT_EQ(OM_vask_array_length(FREC_ask_parms(feature), CPROJ_CMB_feature_parms::combined_curveAttId), 1);
+  ASSERT_EQ(FMI_invoke_part_convert(feature, 10), 0);
+  EXPECT_EQ(OM_vask_array_length(FREC_ask_parms(feature), CPROJ_CMB_feature_parms::combined_curveAttId), 0);
+  ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+  EXPECT_EQ(outputs, 1) << "the output list became the table";
   CPROJ_CMB_data_s back{};
   back.frec = feature;
   ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
@@ -526,6 +596,11 @@ TEST_F(CombinedProjection, SavedAndReadBackInANewProcess) {
   FEATURE_RECORD* f = Record();
   ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
   ASSERT_EQ(CM_include_frec(f, false), 0);
+  // An output of an older release, not linked to the feature.
+  const double a[3] = {0, 0, 0}, b[3] = {3, 4, 0};
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, Line(a, b));
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("cproj_cmb_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
