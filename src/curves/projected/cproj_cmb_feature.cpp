@@ -244,18 +244,17 @@ int cproj_cmb_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, i
 }
 
 int cproj_cmb_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  // The parameters are copied whole (as the base class copies them) when
+  // the copy has none of its own yet.
+  CPROJ_CMB_feature_parms* own = ParmsOf(copy);
+  const int code = own ? CMCP_copy_subobject(own, closure)
+                       : FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy);
+  if (code != 0) return code;
   CPROJ_CMB_feature_parms* p = ParmsOf(copy);
   if (!p) return CPROJ_CMB_ERR_copy_strings;
-  // The copy gets its own outputs at its first update.
-  OM_object_t* table = p->get_curve_track_label_table();
-  p->set_curve_track_label_table(nullptr);
-  const int code = CMCP_copy_subobject(p, closure);
-  if (code != 0) {
-    p->set_curve_track_label_table(table);
-    return code;
-  }
-  if (table) OM_delete_object(table);
-  (void)source;
+  // The copy gets its outputs at its first update.
+  cproj_cmb::SetTable(p, nullptr);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0);
   return cproj_cmb_check_strings(copy) != 0 ? CPROJ_CMB_ERR_copy_strings : 0;
 }
 

@@ -529,6 +529,30 @@ TEST_F(CombinedProjection, DeleteAndDeletedParents) {
   EXPECT_EQ(p->first_curves, nullptr);
 }
 
+TEST_F(CombinedProjection, CopyStartsWithoutOutputs) {
+  TwoViews();
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3};
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, Line(a, b));
+  ASSERT_EQ(FMI_invoke_part_convert(f, 10), 0);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(f, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  records.push_back(copy);
+  int n = -1;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(CPROJ_CMB_read_curves(copy, &n, curves.out()), 0);
+  EXPECT_EQ(n, 0) << "the copy gets its outputs at its first update";
+  ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+  EXPECT_EQ(n, 1) << "the source keeps its own";
+  EXPECT_EQ(cproj_cmb_check_strings(copy), 0);
+  EXPECT_NE(ParmsOf(copy)->first_curves, p->first_curves);
+}
+
 const char* const kCmbReadBackFile = "CPROJ_CMB_READ_BACK_FILE";
 
 // The process that reads the part back (run by the test below): the
