@@ -310,8 +310,7 @@ int CPROJ_CMB_populate_parms(CPROJ_CMB_data_s* d, FEATURE_RECORD* frec) {
   }
   if (!p->toler) {
     EXP_expression_t* exp = nullptr;
-    const char* text = d->tolerance_text[0] ? d->tolerance_text : "0.0254";
-    if (const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), text, &exp)) return code;
+    if (const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), d->tolerance_text, &exp)) return code;
     EXP_set_exp_visibility(exp, false);
     Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::tolerAttId, exp);
   }

@@ -27,6 +27,8 @@
 #include "featurebase/es_dcurve.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/teardown_check.h"
 #include "fixtures/second_process.h"
 #include "foundry/check.h"
 #include "featurebase/pattern_support.h"
@@ -92,13 +94,13 @@ class CombinedProjection : public fixtures::MillimetrePart {
     const double z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
     std::memcpy(data.vector1, z, sizeof z);
     std::memcpy(data.vector2, y, sizeof y);
-    std::strcpy(data.tolerance_text, "0.01");
   }
   void Strings(const std::vector<tag_t>& one, const std::vector<tag_t>& two) {
     CPROJ_CMB_free_data(&data);
     CPROJ_CMB_init_strings(&data);
     CMP_RT_replace_rm_entities(&data.rt, 0, static_cast<int>(one.size()), one.data(), nullptr);
     CMP_RT_replace_rm_entities(&data.rt, 1, static_cast<int>(two.size()), two.data(), nullptr);
+    std::strcpy(data.tolerance_text, "0.01");
   }
   // A feature record holding the record's values, not applied.
   FEATURE_RECORD* Record(int version = CPROJ_CMB_section_based) {
@@ -309,6 +311,17 @@ TEST_F(CombinedProjection, FailedCreationLeavesNothing) {
     EXPECT_EQ(data.frec, nullptr);
     EXPECT_EQ(CmbFeatureCount(part), before) << "rolled back to the mark";
   }
+  // A tolerance text that does not read: the expression's refusal comes
+  // back and nothing stays.
+  TwoViews();
+  std::strcpy(data.tolerance_text, "0.01 +");
+  const int before = CmbFeatureCount(part);
+  FEATURE_RECORD* f = nullptr;
+  const int code = CPROJ_CMB_create_frec(&data, &f);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, CPROJ_CMB_ERR_sweep_1) << "refused before the computation";
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(CmbFeatureCount(part), before);
 }
 
 TEST_F(CombinedProjection, ApplyRaisesWhenAStringLeavesItsPlane) {
@@ -551,6 +564,43 @@ TEST_F(CombinedProjection, CopyStartsWithoutOutputs) {
   EXPECT_EQ(n, 1) << "the source keeps its own";
   EXPECT_EQ(cproj_cmb_check_strings(copy), 0);
   EXPECT_NE(ParmsOf(copy)->first_curves, p->first_curves);
+}
+
+// The kernel calls of a creation: no geometry is made before the
+// computation stops, so the only ones are its undo mark's (set, roll-back,
+// delete). The mark's creation failing answers the kernel's code with
+// nothing made and nothing held.
+TEST_F(CombinedProjection, CreationWithItsKernelCallsFailing) {
+  TwoViews(CPROJ_CMB_plane_normal, CPROJ_CMB_fixed_vector, true);
+  const int features = CmbFeatureCount(part);
+  const long calls = fixtures::count_kernel_calls([&] {
+    FEATURE_RECORD* f = nullptr;
+    EXPECT_EQ(CPROJ_CMB_create_frec(&data, &f), CPROJ_CMB_ERR_sweep_1);
+  });
+  const long mark_calls = fixtures::count_kernel_calls([&] {
+    int mark = 0;
+    EXPECT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  });
+  EXPECT_EQ(calls, mark_calls);
+  fixtures::Holdings before;
+  fixtures::fail_every_kernel_call(
+      1, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
+      [&] {
+        FEATURE_RECORD* f = nullptr;
+        const int code = CPROJ_CMB_create_frec(&data, &f);
+        EXPECT_NE(code, 0);
+        EXPECT_NE(code, CPROJ_CMB_ERR_sweep_1) << "the mark's failure comes back, not a later one";
+        EXPECT_EQ(f, nullptr);
+      },
+      [&](long) {
+        EXPECT_EQ(CmbFeatureCount(part), features);
+        const fixtures::Holdings after = fixtures::holdings();
+        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+        EXPECT_EQ(after.transient_objects, before.transient_objects);
+        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        EXPECT_EQ(after.lists, before.lists);
+      });
 }
 
 const char* const kCmbReadBackFile = "CPROJ_CMB_READ_BACK_FILE";
