@@ -12,17 +12,14 @@
 
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_cmb_internal.h"
-#include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
-#include "numerics/scale.h"
 #include "numerics/vec3.h"
 
 namespace {
 
 constexpr double kCmbTinySquared = 1e-20;
-constexpr int kCmbLabelling = 0x10000;
 
 // Set when the exact path made the last result; part conversion reads it.
 bool g_cproj_cmb_exact_result = false;
@@ -50,11 +47,9 @@ int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t**
   if (count) *count = 0;
   if (curves) *curves = nullptr;
   if (!d) return CPROJ_CMB_ERR_failed;
-  // The tolerance is in part units already, in an inch part too; the kernel
-  // gets it in metres.
+  // The tolerance is in part units already, in an inch part too: it is not
+  // divided by 25.4 (the kernel would get it times pxsfac[0]).
   const double order_tolerance = tolerance;
-  const double kernel_tolerance = tolerance * pxsfac[0];
-  (void)kernel_tolerance;
   using Vorn::Math::Vector3;
   const Vector3 d1{d->vector1[0], d->vector1[1], d->vector1[2]};
   const Vector3 d2{d->vector2[0], d->vector2[1], d->vector2[2]};
@@ -63,8 +58,6 @@ int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t**
   const Vector3 across = Vorn::Math::cross(d1, d2);
   if (Vorn::Math::dot(across, across) <= kCmbTinySquared) return CPROJ_CMB_ERR_parallel;
   g_cproj_cmb_exact_result = false;
-  const bool labelling = d->frec && (FREC_ask_algorithm_version(d->frec) & kCmbLabelling) != 0;
-  (void)labelling;
   const CmbStrings strings(&d->rt);
   if (strings.n1 <= 0) return CPROJ_CMB_ERR_missing_1;
   if (strings.n2 <= 0) return CPROJ_CMB_ERR_missing_2;
