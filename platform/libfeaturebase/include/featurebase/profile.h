@@ -233,4 +233,19 @@ int CMP_RT_to_om(const CMP_RT_s* rt, const CMP_RT_check_s* check, Vorn::FEATURE_
 // with a null tags only the count. flag is accepted as callers pass it.
 void CMP_RT_ask_curves(const CMP_RT_s* rt, int string, int flag, int* n, tag_t** tags);
 
+
+// --- run-time strings: planar normal, entity replacement, listing, blanking
+// Normal of the plane of string i's curves (within the record's distance
+// tolerance, the modelling tolerance when it holds none): 0; 1 no string or
+// no curves; 2 the curves are not planar.
+int CMP_RT_planar_normal(const CMP_RT_s* rt, int string, double normal[3]);
+// String index's entities
+// become the n tags given (a copy); record is accepted as callers pass it.
+void CMP_RT_replace_rm_entities(CMP_RT_s* rt, int index, int n, const tag_t* tags, Vorn::FEATURE_RECORD* record);
+// The entities of string i as held (no snapshots): a new SM_alloc'd array at
+// *tags (none when empty) and their number; a null tags asks the count.
+void CMP_RT_ask_rm_entities(const CMP_RT_s* rt, int string, logical flag, int* n, tag_t** tags);
+// Blanks the entities of string i.
+void CMP_RT_blank(const CMP_RT_s* rt, int string);
+
 }  // extern "C"

@@ -1,0 +1,687 @@
+// The combined curve projection: its parameters written into a feature and
+// read back, the string checks, the direction checks of the computation,
+// the feature's methods, and creations that fail leaving the part as it
+// was.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "curves/projected/cproj_cmb.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/profile.h"
+#include "featurebase/es_dcurve.h"
+#include "fixtures/curve_entity_fixtures.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/teardown_check.h"
+#include "fixtures/second_process.h"
+#include "foundry/check.h"
+#include "featurebase/pattern_support.h"
+#include "foundry/containers.h"
+#include "foundry/file.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "laws/modl_refit.h"
+#include "numerics/scale.h"
+#include "shapes/dirr.h"
+#include "vorn/CPROJ_CMB_feature_parms.h"
+#include "vxengine/vx.h"
+
+using Vorn::CPROJ_CMB_feature_parms;
+using Vorn::FEATURE_RECORD;
+
+namespace {
+
+int CmbFeatureCount(tag_t part) {
+  int n = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), CPROJ_CMB_feature_parms::ThisClassId)) ++n;
+  }
+  return n;
+}
+
+class CombinedProjection : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    CPROJ_CMB_init_method();
+  }
+  void TearDown() override {
+    CPROJ_CMB_free_data(&data);
+    for (FEATURE_RECORD* f : records) CM_delete_frec(f);
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  tag_t Line(const double a[3], const double b[3]) {
+    const double ends[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    tag_t line = 0;
+    EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+    return line;
+  }
+  // The record with string 1 a top-view line (in z = 0) projected along z
+  // and string 2 a front-view line (in y = 0) projected along y; with
+  // two_curves each string has a second line in its plane (one line alone
+  // spans no plane).
+  void TwoViews(int type1 = CPROJ_CMB_fixed_vector, int type2 = CPROJ_CMB_fixed_vector, bool two_curves = false) {
+    const double a[3] = {0, 0, 0}, b[3] = {10, 10, 0};
+    const double c[3] = {0, 0, 0}, e[3] = {10, 0, 5};
+    const double b2[3] = {20, 0, 0}, e2[3] = {20, 0, 0};
+    const tag_t top = Line(a, b), front = Line(c, e);
+    if (two_curves)
+      Strings({top, Line(b, b2)}, {front, Line(e, e2)});
+    else
+      Strings({top}, {front});
+    data.type1 = type1;
+    data.type2 = type2;
+    const double z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
+    std::memcpy(data.vector1, z, sizeof z);
+    std::memcpy(data.vector2, y, sizeof y);
+  }
+  void Strings(const std::vector<tag_t>& one, const std::vector<tag_t>& two) {
+    CPROJ_CMB_free_data(&data);
+    CPROJ_CMB_init_strings(&data);
+    CMP_RT_replace_rm_entities(&data.rt, 0, static_cast<int>(one.size()), one.data(), nullptr);
+    CMP_RT_replace_rm_entities(&data.rt, 1, static_cast<int>(two.size()), two.data(), nullptr);
+    std::strcpy(data.tolerance_text, "0.01");
+  }
+  // A feature record holding the record's values, not applied.
+  FEATURE_RECORD* Record(int version = CPROJ_CMB_section_based) {
+    FEATURE_RECORD* f = nullptr;
+    EXPECT_EQ(CM_create_frec(CPROJ_CMB_feature_parms::ThisClassId, &f), 0);
+    FREC_set_type(f, "CPROJ_CMB");
+    FREC_set_frec_version(f, version);
+    records.push_back(f);
+    return f;
+  }
+  CPROJ_CMB_data_s data{};
+  std::vector<FEATURE_RECORD*> records;
+};
+
+CPROJ_CMB_feature_parms* ParmsOf(FEATURE_RECORD* f) { return static_cast<CPROJ_CMB_feature_parms*>(FREC_ask_parms(f)); }
+
+TEST_F(CombinedProjection, WrittenAndReadBack) {
+  TwoViews();
+  data.out_quintic_type = 2;
+  data.rebuild_degree = 5;
+  data.rebuild_segments = 3;
+  data.algorithm_version = 2;
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  ASSERT_NE(p->toler, nullptr) << "a tolerance expression made from the text";
+  EXPECT_FALSE(EXP_is_exp_visible(static_cast<EXP_expression_t*>(p->toler)));
+  ASSERT_NE(p->first_proj_vector, 0u) << "a fixed vector is held as a smart direction";
+  ASSERT_NE(p->second_proj_vector, 0u);
+  const tag_t first_direction = p->first_proj_vector;
+
+  CPROJ_CMB_data_s back{};
+  back.frec = f;
+  Vorn::EXP_expression* toler = nullptr;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, &toler), 0);
+  EXPECT_EQ(toler, p->toler);
+  EXPECT_DOUBLE_EQ(back.tolerance, 0.01);
+  EXPECT_EQ(back.type1, CPROJ_CMB_fixed_vector);
+  EXPECT_EQ(back.type2, CPROJ_CMB_fixed_vector);
+  EXPECT_NEAR(back.vector1[2], 1.0, 1e-12);
+  EXPECT_NEAR(back.vector2[1], 1.0, 1e-12);
+  EXPECT_EQ(back.out_quintic_type, 2);
+  EXPECT_EQ(back.rebuild_degree, 5);
+  EXPECT_EQ(back.rebuild_segments, 3);
+  EXPECT_EQ(back.algorithm_version, 2);
+  int n = 0;
+  Vorn::PoolArray<tag_t> entities;
+  CMP_RT_ask_rm_entities(&back.rt, 0, false, &n, entities.out());
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(entities[0], data.rt.items[0].entities[0]);
+  CPROJ_CMB_free_data(&back);
+
+  // An edit with a new vector keeps the direction object's tag.
+  data.vector1[0] = 1.0;
+  data.vector1[2] = 0.0;
+  data.out_quintic_type = 1;
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  EXPECT_EQ(p->first_proj_vector, first_direction);
+  back = CPROJ_CMB_data_s{};
+  back.frec = f;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  EXPECT_NEAR(back.vector1[0], 1.0, 1e-12);
+  EXPECT_EQ(back.rebuild_degree, 7) << "another fit type reads as degree 7, one segment";
+  EXPECT_EQ(back.rebuild_segments, 1);
+  CPROJ_CMB_free_data(&back);
+}
+
+TEST_F(CombinedProjection, PlaneNormalStrings) {
+  // String 1 lies in z = 0 and reads its normal; string 2 is not planar.
+  const double o[3] = {0, 0, 0}, x[3] = {10, 0, 0}, xy[3] = {10, 10, 0}, up[3] = {10, 10, 10}, far[3] = {0, 20, 3};
+  const tag_t l1 = Line(o, x), l2 = Line(x, xy);
+  const tag_t m1 = Line(o, x), m2 = Line(x, up), m3 = Line(up, far);
+  struct Case {
+    const char* name;
+    std::vector<tag_t> one, two;
+    int populate;
+  } cases[] = {
+      {"both planar", {l1, l2}, {l1, l2}, 0},
+      {"string 1 not planar", {m1, m2, m3}, {l1, l2}, CPROJ_CMB_ERR_not_planar_1},
+      {"string 2 not planar", {l1, l2}, {m1, m2, m3}, CPROJ_CMB_ERR_not_planar_2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Strings(c.one, c.two);
+    data.type1 = data.type2 = CPROJ_CMB_plane_normal;
+    FEATURE_RECORD* f = Record();
+    EXPECT_EQ(CPROJ_CMB_populate_parms(&data, f), c.populate);
+    if (c.populate != 0) continue;
+    CPROJ_CMB_data_s back{};
+    back.frec = f;
+    ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+    EXPECT_NEAR(std::fabs(back.vector1[2]), 1.0, 1e-9);
+    CPROJ_CMB_free_data(&back);
+    // A profile member moved out of the plane makes the read fail.
+    CPROJ_CMB_feature_parms* p = ParmsOf(f);
+    auto* profile = static_cast<Vorn::CM_profile*>(p->first_curves);
+    ASSERT_NE(profile, nullptr);
+    OM_set_array_length(profile, Vorn::CM_profile::grefAttId, 3);
+    OM_set_tag_elem(profile, Vorn::CM_profile::grefAttId, 0, m1);
+    OM_set_tag_elem(profile, Vorn::CM_profile::grefAttId, 1, m2);
+    OM_set_tag_elem(profile, Vorn::CM_profile::grefAttId, 2, m3);
+    back = CPROJ_CMB_data_s{};
+    back.frec = f;
+    EXPECT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), CPROJ_CMB_ERR_not_planar_1);
+    CPROJ_CMB_free_data(&back);
+  }
+}
+
+TEST_F(CombinedProjection, TypeAndStringChecks) {
+  TwoViews();
+  FEATURE_RECORD* f = Record();
+  EXPECT_TRUE(CPROJ_CMB_frec_is_a_cproj_cmb(f));
+  FREC_set_type(f, "CPROJ_CMB_OLD");
+  EXPECT_FALSE(CPROJ_CMB_frec_is_a_cproj_cmb(f)) << "the whole type string counts";
+  FREC_set_type(f, "CPROJ_CMB");
+  EXPECT_FALSE(CPROJ_CMB_frec_is_a_cproj_cmb(nullptr));
+
+  EXPECT_EQ(cproj_cmb_check_strings(f), CPROJ_CMB_ERR_missing_1);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  // An old feature with single curves and no profiles.
+  Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::first_curveAttId, data.rt.items[0].entities[0]);
+  EXPECT_EQ(cproj_cmb_check_strings(f), CPROJ_CMB_ERR_missing_2);
+  Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::second_curveAttId, data.rt.items[1].entities[0]);
+  EXPECT_EQ(cproj_cmb_check_strings(f), 0);
+  // They read as two one-curve strings.
+  OM_set_int(p, CPROJ_CMB_feature_parms::first_projection_typeAttId, CPROJ_CMB_fixed_vector);
+  OM_set_int(p, CPROJ_CMB_feature_parms::second_projection_typeAttId, CPROJ_CMB_fixed_vector);
+  CPROJ_CMB_data_s back{};
+  back.frec = f;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  int n = 0;
+  CMP_RT_ask_rm_entities(&back.rt, 1, false, &n, nullptr);
+  EXPECT_EQ(n, 1);
+  CPROJ_CMB_free_data(&back);
+
+  // Both profiles written: the singles are cleared and the profiles count.
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  EXPECT_EQ(p->first_curve, 0u);
+  EXPECT_EQ(p->second_curve, 0u);
+  EXPECT_EQ(cproj_cmb_check_strings(f), 0);
+  // A null feature is refused with a raised 690000.
+  CPROJ_CMB_data_s none{};
+  try {
+    CPROJ_CMB_read_frec(&none, false, nullptr);
+    ADD_FAILURE() << "no error raised";
+  } catch (const Vorn::Error::Exception& e) {  // the raised error under test
+    EXPECT_EQ(e.askCode(), 690000);
+  }
+}
+
+TEST_F(CombinedProjection, DirectionsOfTheComputation) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 10, 0}, e[3] = {10, 0, 5};
+  const tag_t top = Line(a, b), front = Line(a, e);
+  struct Case {
+    const char* name;
+    double v1[3], v2[3];
+    int code;
+  } cases[] = {
+      {"first zero", {0, 0, 0}, {0, 1, 0}, CPROJ_CMB_ERR_zero_direction},
+      {"second zero", {0, 0, 1}, {0, 0, 0}, CPROJ_CMB_ERR_zero_direction},
+      {"second tiny", {0, 0, 1}, {1e-11, 0, 0}, CPROJ_CMB_ERR_zero_direction},
+      {"parallel", {0, 0, 1}, {0, 0, 3}, CPROJ_CMB_ERR_parallel},
+      {"opposite", {0, 0, 1}, {0, 0, -1}, CPROJ_CMB_ERR_parallel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Strings({top}, {front});
+    std::memcpy(data.vector1, c.v1, sizeof c.v1);
+    std::memcpy(data.vector2, c.v2, sizeof c.v2);
+    int n = -1;
+    Vorn::PoolArray<tag_t> curves;
+    EXPECT_EQ(cproj_cmb_compute(&data, 0.01, &n, curves.out()), c.code);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(curves.get(), nullptr);
+    EXPECT_EQ(CPROJ_CMB_create_non_assoc(&data, 0.01, &n, curves.out()), CPROJ_CMB_ERR_failed);
+  }
+  Strings({}, {front});
+  data.vector1[2] = 1.0;
+  data.vector2[1] = 1.0;
+  EXPECT_EQ(cproj_cmb_compute(&data, 0.01, nullptr, nullptr), CPROJ_CMB_ERR_missing_1);
+}
+
+TEST_F(CombinedProjection, FailedCreationLeavesNothing) {
+  const double o[3] = {0, 0, 0}, x[3] = {10, 0, 0}, up[3] = {10, 10, 10}, far[3] = {0, 20, 3};
+  struct Case {
+    const char* name;
+    double v2[3];
+    bool planar;
+    int code;
+  } cases[] = {
+      {"parallel vectors", {0, 0, 2}, true, CPROJ_CMB_ERR_parallel},
+      {"zero vector", {0, 0, 0}, true, CPROJ_CMB_ERR_zero_direction},
+      {"string 1 not planar", {0, 1, 0}, false, CPROJ_CMB_ERR_not_planar_1},
+      {"no kernel sweep in this build", {0, 1, 0}, true, CPROJ_CMB_ERR_sweep_1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoViews();
+    if (!c.planar) {
+      Strings({Line(o, x), Line(x, up), Line(up, far)}, {data.rt.items[1].entities[0]});
+      data.type1 = CPROJ_CMB_plane_normal;
+    }
+    std::memcpy(data.vector2, c.v2, sizeof c.v2);
+    const int before = CmbFeatureCount(part);
+    FEATURE_RECORD* f = nullptr;
+    EXPECT_EQ(CPROJ_CMB_create_frec(&data, &f), c.code);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(data.frec, nullptr);
+    EXPECT_EQ(CmbFeatureCount(part), before) << "rolled back to the mark";
+  }
+  // A tolerance text that does not read: the expression's refusal comes
+  // back and nothing stays.
+  TwoViews();
+  std::strcpy(data.tolerance_text, "0.01 +");
+  const int before = CmbFeatureCount(part);
+  FEATURE_RECORD* f = nullptr;
+  const int code = CPROJ_CMB_create_frec(&data, &f);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, CPROJ_CMB_ERR_sweep_1) << "refused before the computation";
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(CmbFeatureCount(part), before);
+}
+
+TEST_F(CombinedProjection, ApplyRaisesWhenAStringLeavesItsPlane) {
+  TwoViews(CPROJ_CMB_plane_normal, CPROJ_CMB_fixed_vector, true);
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  // String 1 leaves its plane: the update raises 671270 "First string not planar".
+  const double o[3] = {0, 0, 0}, x[3] = {10, 0, 0}, up[3] = {10, 10, 10}, far[3] = {0, 20, 3};
+  const tag_t m[3] = {Line(o, x), Line(x, up), Line(up, far)};
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(f)->first_curves);
+  OM_set_array_length(profile, Vorn::CM_profile::grefAttId, 3);
+  for (int i = 0; i < 3; ++i) OM_set_tag_elem(profile, Vorn::CM_profile::grefAttId, i, m[i]);
+  int code = 0;
+  try {
+    code = FMI_invoke_apply_feature(f, 2, 0, 0, nullptr);
+    ADD_FAILURE() << "no error raised";
+  } catch (const Vorn::Error::Exception& e) {  // the raised error under test
+    code = e.askCode();
+  }
+  EXPECT_EQ(code, CPROJ_CMB_ERR_not_planar_1);
+}
+
+TEST_F(CombinedProjection, TransformTurnsStoredVectors) {
+  TwoViews(CPROJ_CMB_fixed_vector, CPROJ_CMB_plane_normal, true);
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  // Without direction objects the stored vectors are turned.
+  Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::first_proj_vectorAttId, tag_t{0});
+  Vorn::OM::SetReferencedObject(p, CPROJ_CMB_feature_parms::second_proj_vectorAttId, tag_t{0});
+  OM_set_real_elem(p, CPROJ_CMB_feature_parms::second_vectorAttId, 0, 7.0);
+  // A quarter turn about x, scaled by 2: z goes to -y.
+  double m[16] = {2, 0, 0, 0, 0, 0, -2, 0, 0, 2, 0, 0, 0, 0, 0, 1};
+  ASSERT_EQ(FMI_invoke_transform_geometry(true, f, m), 0);
+  EXPECT_NEAR(p->first_vector[0], 0.0, 1e-12);
+  EXPECT_NEAR(p->first_vector[1], -1.0, 1e-12) << "unit after the turn";
+  EXPECT_NEAR(p->first_vector[2], 0.0, 1e-12);
+  EXPECT_DOUBLE_EQ(p->second_vector[0], 7.0) << "a plane-normal string keeps its vector";
+}
+
+TEST_F(CombinedProjection, MethodsOfTheFeature) {
+  TwoViews();
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  Vorn::PoolArray<char> name;
+  ASSERT_EQ(FMI_invoke_ask_name(f, name.out()), 0);
+  EXPECT_STREQ(name.get(), "CPROJ_CMB");
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  // The journal name of its own only with sections behind the strings.
+  char* journal = p->ask_journal_class_name();
+  EXPECT_STRNE(journal, "Features.CombinedProjection");
+  SM_free(journal);
+  auto* profile = static_cast<Vorn::CM_profile*>(p->first_curves);
+  OM_set_array_length(profile, Vorn::CM_profile::collectorsAttId, 1);
+  OM_set_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0, p->first_proj_vector);
+  journal = p->ask_journal_class_name();
+  EXPECT_STREQ(journal, "Features.CombinedProjection");
+  SM_free(journal);
+  OM_set_array_length(profile, Vorn::CM_profile::collectorsAttId, 0);
+  Vorn::PoolArray<char> prefix(p->ask_name_prefix());
+  EXPECT_STREQ(prefix.get(), "Combined Curve Projection");
+  Vorn::ModlFeature::PatternSupportModes modes{};
+  p->CanFeatureBePatterned(modes);
+  EXPECT_EQ(modes.mode, 4);
+  // Parents: the two direction objects and the strings' curves.
+  Vorn::Owned<Vorn::OM::Set, OM_delete_object> parents(OM_create_tag_set());
+  ASSERT_EQ(FMI_invoke_ask_parents(f, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), p->first_proj_vector));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), p->second_proj_vector));
+  // No outputs yet: the check says so twice (no curves, no table).
+  Vorn::OM::OM_check_control_s control{};
+  EXPECT_EQ(FMI_invoke_check(f, &control), 5);
+  EXPECT_EQ(control.messages.size(), 2u);
+  // Part conversion turns an old output list into the table.
+  const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3};
+  const tag_t out1 = Line(a, b), out2 = Line(b, a);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 2);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, out1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1, out2);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 10), 0);
+  EXPECT_EQ(OM_vask_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId), 0);
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(curves[0], out1);
+  EXPECT_EQ(curves[1], out2);
+  Vorn::OM::Set* children = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_rm_children(f, &children), 0);
+  EXPECT_EQ(OM_sizeof_set(children), 2);
+  OM_delete_object(children);
+  // Removing the parameters without logging keeps the curves; the profiles go.
+  CPROJ_CMB_remove_parms(f, false);
+  EXPECT_EQ(p->first_curves, nullptr);
+  EXPECT_EQ(p->second_curves, nullptr);
+  EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(out1));
+  ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(CombinedProjection, OldFeatureDirectionAlongADatumAxis) {
+  const double s0[3] = {0, 0, 0}, s1[3] = {0, 0, 10};
+  // An axis older than the feature gives a smart direction along it.
+  FEATURE_RECORD* older = fixtures::datum_axis_record(CPROJ_CMB_feature_parms::ThisClassId, "DATUM_AXIS", s0, s1);
+  TwoViews(CPROJ_CMB_direction_object, CPROJ_CMB_fixed_vector);
+  FEATURE_RECORD* f = Record(0);
+  ASSERT_EQ(CM_include_frec(f, false), 0);
+  FEATURE_RECORD* newer = fixtures::datum_axis_record(CPROJ_CMB_feature_parms::ThisClassId, "DATUM_AXIS", s0, s1);
+  ASSERT_LT(FREC_ask_time_stamp(older), FREC_ask_time_stamp(f));
+  ASSERT_GT(FREC_ask_time_stamp(newer), FREC_ask_time_stamp(f));
+  data.direction_tag1 = FREC_ask_body_eid_p(older);
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  ASSERT_NE(p->first_proj_vector, 0u);
+  double along[3] = {0, 0, 0};
+  ASSERT_EQ(DIRR_ask_direction(p->first_proj_vector, along), 0);
+  EXPECT_NEAR(std::fabs(along[2]), 1.0, 1e-12);
+  // Read back, the direction object leads to its axis again.
+  CPROJ_CMB_data_s back{};
+  back.frec = f;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  EXPECT_EQ(back.direction_tag1, FREC_ask_body_eid_p(older));
+  CPROJ_CMB_free_data(&back);
+  // A newer axis is refused for either string.
+  data.direction_tag1 = FREC_ask_body_eid_p(newer);
+  EXPECT_EQ(CPROJ_CMB_populate_parms(&data, f), CPROJ_CMB_ERR_axis_newer_1);
+  data.direction_tag1 = FREC_ask_body_eid_p(older);
+  data.type2 = CPROJ_CMB_direction_object;
+  data.direction_tag2 = FREC_ask_body_eid_p(newer);
+  EXPECT_EQ(CPROJ_CMB_populate_parms(&data, f), CPROJ_CMB_ERR_axis_newer_2);
+  CM_delete_frec(newer);
+  CM_delete_frec(older);
+}
+
+TEST_F(CombinedProjection, UserInterfaceParents) {
+  TwoViews();
+  struct Case {
+    const char* name;
+    int version;
+    bool chains;
+  } cases[] = {{"section-based", CPROJ_CMB_section_based, true}, {"old", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FEATURE_RECORD* f = Record(c.version);
+    ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+    CMCP_parent_select_c* parents = nullptr;
+    int n = 0;
+    ASSERT_EQ(FMI_invoke_ui_parents(f, &parents, &n), 0);
+    std::vector<std::string> labels;
+    for (int i = 0; i < n; ++i) labels.push_back(parents[i].label);
+    CMCP_free_cmcp_parent_select_array(parents, n);
+    if (c.chains) {
+      ASSERT_GE(labels.size(), 2u);
+      EXPECT_EQ(labels[0], "Curve Chain 1");
+      EXPECT_EQ(labels[1], "Curve Chain 2");
+    } else {
+      for (const std::string& l : labels) EXPECT_EQ(l.rfind("Curve Chain", 0), std::string::npos) << l;
+    }
+    EXPECT_NE(ParmsOf(f)->first_curves, nullptr) << "the profiles are attached again";
+  }
+}
+
+TEST_F(CombinedProjection, PartConversionReadsTheStoredFit) {
+  TwoViews();
+  struct Case {
+    const char* name;
+    int code, order;
+    int fit_type;
+  } cases[] = {
+      {"quintic outputs, code 34", 34, 6, 1},
+      {"quintic outputs, code 35", 35, 6, 1},
+      {"cubic output, code 34", 34, 4, 0},
+      {"quintic output, another code", 10, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FEATURE_RECORD* f = Record();
+    ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+    CPROJ_CMB_feature_parms* p = ParmsOf(f);
+    const tag_t out = c.order == 6 ? fixtures::bezier_entity({{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 2}, {5, 1, 2}})
+                                   : fixtures::bezier_entity({{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}});
+    OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+    OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, out);
+    const int features = CmbFeatureCount(part);
+    ASSERT_EQ(FMI_invoke_part_convert(f, c.code), 0);
+    EXPECT_EQ(p->out_quintic_type, c.fit_type);
+    EXPECT_EQ(p->algorithm_version, 0) << "no exact path in this build: the version stays";
+    EXPECT_EQ(CmbFeatureCount(part), features) << "the probe leaves nothing";
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(curves[0], out);
+  }
+}
+
+TEST_F(CombinedProjection, DeleteAndDeletedParents) {
+  TwoViews();
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3};
+  const tag_t out = Line(a, b);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, out);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 10), 0);
+  ASSERT_EQ(es_dcurve_create_link_rec(out, CM_ask_eid_of_object(f)), 0);
+  // A deleted object the strings do not use leaves the feature alone.
+  Vorn::TagSetHolder unrelated(OM_create_tag_set());
+  OM_insert_into_tag_set(unrelated.get(), Line(b, a));
+  ASSERT_EQ(FMI_invoke_process_delete_links(f, true, unrelated.get()), 0);
+  EXPECT_FALSE(OM_is_member_of_set(unrelated.get(), f->GetTag()));
+  EXPECT_EQ(es_dcurve_ask_num_links(out), 1);
+  // Deleting the feature unlinks its output and logs it for deletion.
+  ASSERT_EQ(FMI_invoke_delete(f), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(out), 0);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(out));
+  EXPECT_EQ(p->first_curves, nullptr);
+}
+
+TEST_F(CombinedProjection, CopyStartsWithoutOutputs) {
+  TwoViews();
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3};
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, Line(a, b));
+  ASSERT_EQ(FMI_invoke_part_convert(f, 10), 0);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(f, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  records.push_back(copy);
+  int n = -1;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(CPROJ_CMB_read_curves(copy, &n, curves.out()), 0);
+  EXPECT_EQ(n, 0) << "the copy gets its outputs at its first update";
+  ASSERT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+  EXPECT_EQ(n, 1) << "the source keeps its own";
+  EXPECT_EQ(cproj_cmb_check_strings(copy), 0);
+  EXPECT_NE(ParmsOf(copy)->first_curves, p->first_curves);
+}
+
+// The kernel calls of a creation: no geometry is made before the
+// computation stops, so the only ones are its undo mark's (set, roll-back,
+// delete). The mark's creation failing answers the kernel's code with
+// nothing made and nothing held.
+TEST_F(CombinedProjection, CreationWithItsKernelCallsFailing) {
+  TwoViews(CPROJ_CMB_plane_normal, CPROJ_CMB_fixed_vector, true);
+  const int features = CmbFeatureCount(part);
+  const long calls = fixtures::count_kernel_calls([&] {
+    FEATURE_RECORD* f = nullptr;
+    EXPECT_EQ(CPROJ_CMB_create_frec(&data, &f), CPROJ_CMB_ERR_sweep_1);
+  });
+  const long mark_calls = fixtures::count_kernel_calls([&] {
+    int mark = 0;
+    EXPECT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  });
+  EXPECT_EQ(calls, mark_calls);
+  fixtures::Holdings before;
+  fixtures::fail_every_kernel_call(
+      1, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
+      [&] {
+        FEATURE_RECORD* f = nullptr;
+        const int code = CPROJ_CMB_create_frec(&data, &f);
+        EXPECT_NE(code, 0);
+        EXPECT_NE(code, CPROJ_CMB_ERR_sweep_1) << "the mark's failure comes back, not a later one";
+        EXPECT_EQ(f, nullptr);
+      },
+      [&](long) {
+        EXPECT_EQ(CmbFeatureCount(part), features);
+        const fixtures::Holdings after = fixtures::holdings();
+        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+        EXPECT_EQ(after.transient_objects, before.transient_objects);
+        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        EXPECT_EQ(after.lists, before.lists);
+      });
+}
+
+const char* const kCmbReadBackFile = "CPROJ_CMB_READ_BACK_FILE";
+
+// The process that reads the part back (run by the test below): the
+// parameters came with the file as written, and an update reads them and
+// runs the computation.
+TEST(CombinedProjectionReadBack, InANewProcess) {
+  const char* path = std::getenv(kCmbReadBackFile);
+  if (!path) GTEST_SKIP() << "run by CombinedProjection.SavedAndReadBackInANewProcess";
+  CPROJ_CMB_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  FEATURE_RECORD* feature = nullptr;
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), CPROJ_CMB_feature_parms::ThisClassId))
+      feature = static_cast<FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(part, 0u);
+  ASSERT_NE(feature, nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  EXPECT_TRUE(CPROJ_CMB_frec_is_a_cproj_cmb(feature));
+  EXPECT_EQ(cproj_cmb_check_strings(feature), 0);
+  // The old output list came with the file; conversion makes it the table.
+  int outputs = 0;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+  ASSERT_EQ(outputs, 1);
+  EXPECT_EQ(OM_vask_array_length(FREC_ask_parms(feature), CPROJ_CMB_feature_parms::combined_curveAttId), 1);
+  ASSERT_EQ(FMI_invoke_part_convert(feature, 10), 0);
+  EXPECT_EQ(OM_vask_array_length(FREC_ask_parms(feature), CPROJ_CMB_feature_parms::combined_curveAttId), 0);
+  ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+  EXPECT_EQ(outputs, 1) << "the output list became the table";
+  CPROJ_CMB_data_s back{};
+  back.frec = feature;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  EXPECT_EQ(back.type1, CPROJ_CMB_fixed_vector);
+  EXPECT_NEAR(back.vector1[2], 1.0, 1e-12);
+  EXPECT_NEAR(back.vector2[1], 1.0, 1e-12);
+  EXPECT_DOUBLE_EQ(back.tolerance, 0.01);
+  EXPECT_EQ(back.algorithm_version, 2);
+  int n = 0;
+  CMP_RT_ask_rm_entities(&back.rt, 0, false, &n, nullptr);
+  EXPECT_EQ(n, 1);
+  CPROJ_CMB_free_data(&back);
+  // The update reads the feature and reaches the sweep, which this build
+  // does not have.
+  EXPECT_EQ(FMI_invoke_apply_feature(feature, 2, 0, 0, nullptr), CPROJ_CMB_ERR_sweep_1);
+  ASSERT_EQ(CM_delete_frec(feature), 0);
+  UPDATE_do_delete_no_update();
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+}
+
+TEST_F(CombinedProjection, SavedAndReadBackInANewProcess) {
+  TwoViews();
+  data.algorithm_version = 2;
+  FEATURE_RECORD* f = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  ASSERT_EQ(CM_include_frec(f, false), 0);
+  // An output of an older release, not linked to the feature.
+  const double a[3] = {0, 0, 0}, b[3] = {3, 4, 0};
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  OM_set_array_length(p, CPROJ_CMB_feature_parms::combined_curveAttId, 1);
+  OM_set_tag_elem(p, CPROJ_CMB_feature_parms::combined_curveAttId, 0, Line(a, b));
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cproj_cmb_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("CombinedProjectionReadBack.InANewProcess", kCmbReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+}  // namespace
