@@ -108,6 +108,24 @@ BRENFOLD_API int INTSEC_body_plane(int face_refs, int body, const double point[3
                                    int transform_flag, const double* transform, double kv_tol, double tol,
                                    int output_kind, Vorn::OM::Set* set, int* count);
 
+// Kernel-interface point lists: the count 3D points of the real list
+// multiplied in place by the kernel-to-part factor.
+BRENFOLD_API void INTSEC_scale_point_list(int count, int points);
+// The intersection of two faces (face entities or kernel faces): isolated
+// points (a real list, part units), curves (a tag list of free kernel
+// curves the caller deletes with the list) and a list of their kinds, all
+// kernel-interface lists, zeroed first; counts of the points and curves.
+// The same kernel face twice, or disjoint boxes, give nothing. The search is
+// kept to where the boxes meet unless the options give a box (16101). Codes:
+// 0, or the kernel's.
+BRENFOLD_API int INTSEC_face_and_face(tag_t face_1, tag_t face_2, int n_options, const int* tokens,
+                                      const int* values, int* n_points, int* points, int* n_curves, int* curves,
+                                      int* other);
+// The same for a face and the infinite plane (point, then normal).
+BRENFOLD_API int INTSEC_face_and_plane(tag_t face, const double plane[6], int n_options, const int* tokens,
+                                       const int* values, int* n_points, int* points, int* n_curves, int* curves,
+                                       int* other);
+
 // True, with *index the 1-based position of the first element equal to tag;
 // false with *index 0 when none is.
 BRENFOLD_API logical INTSEC_entity_in_array(tag_t tag, int count, const tag_t* tags, int* index);

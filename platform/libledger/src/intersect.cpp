@@ -60,16 +60,14 @@ int surface_box_over(int surf, const VX_BOX_s& face_box, VX_UVBOX_s* uvbox) {
   return 0;
 }
 
-}  // namespace
-}  // namespace ledger
 
-using namespace ledger;
-
-extern "C" {
-
-int KI_insufa(int surface, int face, int n_options, const int* tokens, const int* values, int* n_points,
-              int* points, int* n_results, int* results, int* kinds) {
-  KiCall call;
+// The intersection curves of the face with a tool sheet that make_tool
+// builds around the face's box: the edges the tool imprints on a copy of
+// the face, as free B-curves bounded to the edges, inside the box option's
+// box when one is given.
+template <typename MakeTool>
+int intersect_with_face(int face, int n_options, const int* tokens, const int* values, int* n_points, int* points,
+                        int* n_results, int* results, int* kinds, MakeTool make_tool) {
   if (!n_points || !points || !n_results || !results || !kinds) return KI_ERROR_bad_position;
   *n_points = *n_results = 0;
   *points = *results = *kinds = 0;
@@ -83,16 +81,13 @@ int KI_insufa(int surface, int face, int n_options, const int* tokens, const int
   VX_BOX_s face_box{};
   int code = VX_TOPOL_find_box(face, &face_box);
   if (code) return code;
-  VX_UVBOX_s uvbox{};
-  code = surface_box_over(surface, face_box, &uvbox);
-  if (code) return code;
 
   Scratch scratch;
   int target = 0, tool = 0;
   code = VX_FACE_make_sheet_body(1, &face, &target);
   if (code) return code;
   scratch.bodies.push_back(target);
-  code = VX_SURF_make_sheet_body(surface, uvbox, &tool);
+  code = make_tool(face_box, &tool);
   if (code) return code;
   scratch.bodies.push_back(tool);
   VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
@@ -119,7 +114,7 @@ int KI_insufa(int surface, int face, int n_options, const int* tokens, const int
       VX_BOX_s box{};
       code = VX_TOPOL_find_box(edge, &box);
       if (code) return code;
-      if (!ledger::boxes_meet(box, limit, precision)) continue;
+      if (!boxes_meet(box, limit, precision)) continue;
     }
     int curve = 0, cls = 0;
     VX_VECTOR_s ends[2];
@@ -140,6 +135,32 @@ int KI_insufa(int surface, int face, int n_options, const int* tokens, const int
   *kinds = new_ints(KI_list_int_c, std::vector<int>(curves.size(), 1));
   *points = new_reals({});
   return 0;
+}
+
+}  // namespace
+}  // namespace ledger
+
+using namespace ledger;
+
+extern "C" {
+
+int KI_insufa(int surface, int face, int n_options, const int* tokens, const int* values, int* n_points,
+              int* points, int* n_results, int* results, int* kinds) {
+  KiCall call;
+  return intersect_with_face(
+      face, n_options, tokens, values, n_points, points, n_results, results, kinds,
+      [surface](const VX_BOX_s& face_box, int* tool) {
+        VX_UVBOX_s uvbox{};
+        const int code = surface_box_over(surface, face_box, &uvbox);
+        return code ? code : VX_SURF_make_sheet_body(surface, uvbox, tool);
+      });
+}
+
+int KI_infafa(int face, int other, int n_options, const int* tokens, const int* values, int* n_points,
+              int* points, int* n_results, int* results, int* kinds) {
+  KiCall call;
+  return intersect_with_face(face, n_options, tokens, values, n_points, points, n_results, results, kinds,
+                             [other](const VX_BOX_s&, int* tool) { return VX_FACE_make_sheet_body(1, &other, tool); });
 }
 
 }  // extern "C"

@@ -376,13 +376,32 @@ int KI_clpten(int entities, const double point[3], int n_options, const int* tok
   VX_VECTOR_s at = vec3(point);
   int result = 0;
   VX_range_1_r_s range{};
-  code = VX_TOPOL_range_array_vector(static_cast<int>(targets.size()), targets.data(), &at, &options, &result,
-                                     &range);
+  // Free curves and surfaces (classes below the topology's) are ranged one
+  // by one, the nearest kept; topology all at once.
+  int cls = 0;
+  code = VX_ENTITY_ask_class(targets[0], &cls);
   if (code) return code;
+  int nearest = 0;
+  if (cls < VX_CLASS_vertex) {
+    for (int target : targets) {
+      int found = 0;
+      VX_range_1_r_s one{};
+      code = VX_GEOM_range_vector(target, &at, &options, &found, &one);
+      if (code) return code;
+      if (found != VX_range_result_found_c || (result == VX_range_result_found_c && one.distance >= range.distance))
+        continue;
+      result = found;
+      range = one;
+      nearest = target;
+    }
+  } else {
+    code = VX_TOPOL_range_array_vector(static_cast<int>(targets.size()), targets.data(), &at, &options, &result,
+                                       &range);
+    if (code) return code;
+    // The listed entity that holds the nearest point.
+    nearest = targets.size() == 1 ? targets[0] : range.end.entity;
+  }
   if (result != VX_range_result_found_c) return 0;
-  // The listed entity that holds the nearest point.
-  int nearest = range.end.entity;
-  if (targets.size() == 1) nearest = targets[0];
   put3(foot, range.end.vector);
   *distance = range.distance;
   *result_list = new_ints(KI_list_tag_c, {nearest});

@@ -33,6 +33,18 @@ logical PX_face_ask_normdir(tag_t face);  // the face runs against its surface
 // Axis-aligned box, low x y z then high x y z. Codes: 0; PX_ERR_no_face.
 int PX_face_ask_box(tag_t face, double box[6]);
 
+// The kernel face of a face entity or of a kernel face; *temporary true when
+// one was made for the call (the caller deletes it; none is made here).
+// option is accepted as callers pass it. Codes: 0; PX_ERR_no_face.
+int PX_ask_tags_of_face2(tag_t face, int option, int* kernel_face, logical* temporary);
+// A face's box for intersection tests, in kernel units when kernel_units is
+// set, else part units; tight is accepted as callers pass it. Codes: 0;
+// PX_ERR_no_face.
+int PX_ask_box2(tag_t face, logical kernel_units, logical tight, double box[6]);
+// The overlap of two boxes into box (may be null); false, box untouched,
+// when they are disjoint (touching boxes overlap).
+logical pxbxin(const double a[6], const double b[6], double box[6]);
+
 
 // Reports a failed kernel call and returns, so that the caller can go on with
 // what the call returned: the kernel number n (or its raised form 820000 + n)

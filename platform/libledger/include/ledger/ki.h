@@ -137,7 +137,8 @@ int KI_enpops(int surface, double u, double v, int n_u, int n_v, int normal, dou
 // face and 0 for one on its boundary. Options are accepted and ignored.
 int KI_clptfa(int face, const double point[3], int n_options, const int* tokens, const double* values,
               double foot[3], double uv[2], int* status);
-// Nearest of a tag list (or one entity) to a point: foot and distance, and
+// Nearest of a tag list (or one entity: topology, or free curves and
+// surfaces) to a point: foot and distance, and
 // new lists: the nearest entity (tags), its parameters (reals: u, v or t, 0)
 // and tokens (ints, KI_CLPTEN_on_boundary_c when on a boundary). No result:
 // the lists stay 0, code 0.
@@ -158,6 +159,17 @@ int KI_crshfa(int face, int* sheet);
 // (1 curve). Option KI_OPTION_box_c limits the result to a box.
 int KI_insufa(int surface, int face, int n_options, const int* tokens, const int* values, int* n_points,
               int* points, int* n_results, int* results, int* kinds);
+// The same for two faces: the curves where they meet (the face's copy
+// imprinted with the other's), with the same outputs and box option.
+int KI_infafa(int face, int other, int n_options, const int* tokens, const int* values, int* n_points,
+              int* points, int* n_results, int* results, int* kinds);
+
+// Parameter of a point on a curve (kernel units); KI_ERROR_bad_position for
+// a point off the curve.
+int KI_enpapc(int curve, const double point[3], double* t);
+// The basis curve of a trimmed curve and its parameter pair; a curve that is
+// not trimmed gives itself and its interval.
+int KI_outrcu(int curve, int* basis, double* r0, double* r1);
 
 }  // extern "C"
 

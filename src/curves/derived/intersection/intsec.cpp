@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docutil/px.h"
+#include "featureapp/optimize_curve_data.h"
 #include "foundry/errors.h"
 #include "foundry/owned.h"
 #include "reckon/curve.h"
@@ -48,6 +49,115 @@ int intsec_emit(IntsecData& data, Vorn::OM::Set* set) {
   }
   data.clear();
   return made;
+}
+
+// What one call of INTSEC_output_curves outputs to: the limits mode, the
+// start, through and end points (kernel units), the tolerance, the set and
+// the curves put into it.
+struct IntsecOutputState {
+  int mode = 0;
+  double limits[3][3] = {};
+  double tolerance = 0.0;
+  Vorn::OM::Set* set = nullptr;
+  int count = 0;
+};
+
+// A curve entity (part units) of the kernel curve into the state's set,
+// handed to the curve optimiser when one runs. A curve that cannot be read
+// is skipped.
+void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
+  IntsecRecord d = intsec_data_of(kernel_curve);
+  if (!d) return;
+  const tag_t t = BC_generate_eid(nullptr, d.get(), 0);
+  if (!t) return;
+  if (OptimizeCurveDataHolder* holder = OptimizeCurveDataHolder::GetInstance())
+    holder->GetOptimizeCurveData()->InsertCurve(t, 0);
+  OM_insert_into_tag_set(state.set, t);
+  ++state.count;
+}
+
+// A trimmed curve of the basis over [t0, t1]; a failure raises its code.
+int intsec_trim(int basis, double t0, double t1) {
+  int trimmed = 0;
+  KI_error_vset_hit_list(1057, 120, 1056, 0);
+  if (const int code = KI_crtrcu(basis, t0, t1, &trimmed))
+    ERROR_raise(__FILE__, __LINE__, code, "KI_crtrcu failed in process_input_limits");
+  return trimmed;
+}
+
+// Whether the trimmed curve passes within the search tolerance of the
+// through point at a parameter inside [t0, t1].
+bool intsec_passes_through(const IntsecOutputState& state, int trimmed, int tolerance_list, double t0, double t1) {
+  const int option = KI_CLPTEN_tolerance_c;
+  double foot[3], distance = 0.0;
+  int found = 0, params = 0, tokens = 0;
+  const int code = KI_clpten(trimmed, state.limits[1], 1, &option, &tolerance_list, foot, &distance, &found, &params,
+                             &tokens);
+  double t = 0.0;
+  const bool hit = code == 0 && found != 0 && params != 0 && KI_gtrlli(params, 1, 1, &t) == 0;
+  for (int list : {found, params, tokens})
+    if (list) KI_delist(list);
+  // A nearest point beyond the search tolerance is no hit.
+  double search = 0.0;
+  KI_gtrlli(tolerance_list, 1, 1, &search);
+  return hit && distance <= search && t >= t0 && t <= t1;
+}
+
+// The part of the kernel curve between the limit points (mode 1: from the
+// start point; mode 2: from start to end, the piece through the through
+// point, for a periodic curve the other piece when the first misses it).
+void process_input_limits(IntsecOutputState& state, int kernel_curve) {
+  int reals = 0;
+  KI_crlist(KI_list_real_c, &reals);
+  struct ListGone {
+    int list;
+    ~ListGone() {
+      if (list) KI_delist(list);
+    }
+  } const reals_gone{reals};
+  double ts = 0.0, te = 0.0;
+  KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
+  KI_enpapc(kernel_curve, state.limits[0], &ts);
+  te = ts;
+  if (state.mode == 2) {
+    KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
+    KI_enpapc(kernel_curve, state.limits[2], &te);
+  }
+  int basis = 0;
+  double r0 = 0.0, r1 = 0.0;
+  KI_outrcu(kernel_curve, &basis, &r0, &r1);
+  double interval[2] = {0.0, 0.0};
+  int tokens = 0;
+  bool periodic = false;
+  if (KI_encupa(basis, interval, &tokens) == 0 && tokens) {
+    int ends[2] = {0, 0};
+    periodic = KI_gtinli(tokens, 1, 2, ends) == 0 && ends[0] == KI_PARAM_periodic_c && ends[1] == KI_PARAM_periodic_c;
+    KI_delist(tokens);
+  }
+  const double period = r1 - r0;
+  if (te < ts) std::swap(ts, te);
+  int trimmed = intsec_trim(basis, ts, te);
+  if (state.mode == 1) {
+    INTSEC_output_one_curve(state, trimmed);
+    KI_delent(trimmed);
+    return;
+  }
+  const double d[3] = {state.limits[1][0] - state.limits[0][0], state.limits[1][1] - state.limits[0][1],
+                       state.limits[1][2] - state.limits[0][2]};
+  const double search = 0.1 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  KI_ptrlli(reals, 0, 1, &search);
+  if (intsec_passes_through(state, trimmed, reals, ts, te)) {
+    INTSEC_output_one_curve(state, trimmed);
+    KI_delent(trimmed);
+    return;
+  }
+  KI_delent(trimmed);
+  if (!periodic) return;
+  // The complementary piece of a periodic curve.
+  const double from = te, to = period + ts;
+  trimmed = intsec_trim(basis, from, to);
+  if (intsec_passes_through(state, trimmed, reals, from, to)) INTSEC_output_one_curve(state, trimmed);
+  KI_delent(trimmed);
 }
 
 // Kernel marks for the mark holder: a mark gone back to (and deleted) at
@@ -201,15 +311,41 @@ extern "C" {
 
 int INTSEC_output_curves(int n, int results, double tol, int limits, const double* p1, const double* p2,
                          const double* p3, Vorn::OM::Set* set, int* count) {
-  (void)tol, (void)p1, (void)p2, (void)p3;
   *count = 0;
-  if (limits != 0 || !set) return 1;
-  std::vector<int> curves(n > 0 ? n : 0);
-  if (n > 0 && KI_gttgli(results, 1, n, curves.data()) != 0) return 1;
-  IntsecData data;
-  for (int c : curves)
-    if (IntsecRecord d = intsec_data_of(c)) data.push_back(std::move(d));
-  *count = intsec_emit(data, set);
+  if (!set || limits < 0 || limits > 2) return 1;
+  if (n <= 0) return 0;
+  IntsecOutputState state;
+  state.mode = limits;
+  state.tolerance = tol;
+  state.set = set;
+  if (limits != 0) {
+    // Limit points in kernel units: start, through, end.
+    const double* given[3] = {p1, p2, p3};
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) state.limits[k][i] = given[k] ? given[k][i] * pxsfac[0] : 0.0;
+  }
+  std::vector<int> curves(n);
+  if (KI_gttgli(results, 1, n, curves.data()) != 0) return 1;
+  if (limits == 0) {
+    for (int c : curves) INTSEC_output_one_curve(state, c);
+    *count = state.count;
+    return 0;
+  }
+  // With limits the inputs are used up: each is deleted once processed, and
+  // those not reached when a trim raises are deleted too.
+  struct InputsGone {
+    const std::vector<int>& curves;
+    size_t next = 0;
+    ~InputsGone() {
+      for (; next < curves.size(); ++next) KI_delent(curves[next]);
+    }
+  } inputs{curves};
+  for (; inputs.next < curves.size(); ++inputs.next) {
+    const int c = curves[inputs.next];
+    process_input_limits(state, c);
+    KI_delent(c);
+  }
+  *count = state.count;
   return 0;
 }
 

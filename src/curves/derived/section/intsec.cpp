@@ -1,8 +1,13 @@
 // Sectioning: the planes of a run.
 
 #include <cmath>
+#include <vector>
 
 #include "curves/intsec.h"
+#include "curve_samples/optcrv_utils_plane_cut.h"
+#include "docutil/px.h"
+#include "foundry/errors.h"
+#include "ledger/ki.h"
 #include "docutil/crv_spacing.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -151,3 +156,105 @@ void INTSEC_curve_planes(INTSEC_data_s* data, logical display, int* count) {
                        &perp->end_pct, &perp->ratio, &perp->chord_tol, &perp->increment, display, &data->plane_list,
                        count);
 }
+
+namespace {
+
+// Outputs of the face intersections, zeroed.
+void IntsecNoResult(int* n_points, int* points, int* n_curves, int* curves, int* other) {
+  *n_points = *points = *n_curves = *curves = *other = 0;
+}
+
+// The caller's options with the box option appended unless one is given;
+// the box list made is deleted with the holder.
+struct IntsecOptions {
+  std::vector<int> tokens, values;
+  int made_list = 0;
+  IntsecOptions(int n, const int* given_tokens, const int* given_values, const double box[6]) {
+    bool has_box = false;
+    for (int i = 0; i < n && given_tokens; ++i) has_box = has_box || given_tokens[i] == KI_OPTION_box_c;
+    tokens.assign(n + 1, 0);
+    values.assign(n + 1, 0);
+    if (has_box) {
+      for (int i = 0; i < n; ++i) tokens[i] = given_tokens[i], values[i] = given_values ? given_values[i] : 0;
+      tokens.resize(n);
+      values.resize(n);
+      return;
+    }
+    int length = 0;
+    OPTCRV_cre_ki_face_and_box_lists(n, given_tokens, given_values, box, &length, tokens.data(), values.data());
+    made_list = values[n];
+  }
+  ~IntsecOptions() {
+    if (made_list) KI_delist(made_list);
+  }
+  IntsecOptions(const IntsecOptions&) = delete;
+  IntsecOptions& operator=(const IntsecOptions&) = delete;
+};
+
+// Kernel faces of face entities for one call; a temporary one is deleted
+// with the holder.
+struct IntsecKernelFace {
+  int face = 0;
+  logical temporary = false;
+  explicit IntsecKernelFace(tag_t entity) { PX_ask_tags_of_face2(entity, 0, &face, &temporary); }
+  ~IntsecKernelFace() {
+    if (temporary && face) KI_delent(face);
+  }
+  IntsecKernelFace(const IntsecKernelFace&) = delete;
+  IntsecKernelFace& operator=(const IntsecKernelFace&) = delete;
+};
+
+}  // namespace
+
+extern "C" {
+
+void INTSEC_scale_point_list(int count, int points) {
+  for (int i = 0; i < count; ++i) {
+    double p[3];
+    if (KI_gtrlli(points, 3 * i + 1, 3, p) != 0) return;
+    for (double& v : p) v *= pxsfac[1];
+    KI_ptrlli(points, 3 * i + 1, 3, p);
+  }
+}
+
+int INTSEC_face_and_face(tag_t face_1, tag_t face_2, int n_options, const int* tokens, const int* values,
+                         int* n_points, int* points, int* n_curves, int* curves, int* other) {
+  IntsecNoResult(n_points, points, n_curves, curves, other);
+  const IntsecKernelFace first(face_1), second(face_2);
+  if (!first.face || !second.face || first.face == second.face) return 0;
+  double a[6], b[6], box[6];
+  if (PX_ask_box2(face_1, true, false, a) != 0 || PX_ask_box2(face_2, true, false, b) != 0) return 0;
+  if (!pxbxin(a, b, box)) return 0;
+  const IntsecOptions options(n_options, tokens, values, box);
+  const int tolerated = 157;
+  KI_error_set_hit_list(1, &tolerated);
+  const int code = KI_infafa(first.face, second.face, static_cast<int>(options.tokens.size()), options.tokens.data(),
+                             options.values.data(), n_points, points, n_curves, curves, other);
+  if (code != 0) return code;
+  INTSEC_scale_point_list(*n_points, *points);
+  return 0;
+}
+
+int INTSEC_face_and_plane(tag_t face, const double plane[6], int n_options, const int* tokens, const int* values,
+                          int* n_points, int* points, int* n_curves, int* curves, int* other) {
+  IntsecNoResult(n_points, points, n_curves, curves, other);
+  const IntsecKernelFace kernel(face);
+  double box[6];
+  if (!kernel.face || PX_ask_box2(face, true, false, box) != 0) return 0;
+  int surface = 0;
+  if (pxplsu(plane, plane + 3, &surface) != 0 || !surface) return 0;
+  const IntsecOptions options(n_options, tokens, values, box);
+  const int tolerated = 157;
+  KI_error_set_hit_list(1, &tolerated);
+  const int code = KI_insufa(surface, kernel.face, static_cast<int>(options.tokens.size()), options.tokens.data(),
+                             options.values.data(), n_points, points, n_curves, curves, other);
+  // A plane that will not go does not cost the results.
+  const int plane_gone = 68;
+  KI_error_set_hit_list(1, &plane_gone);
+  Vorn::Error::KernelCode([&] { return KI_delent(surface); });
+  if (code != 0) return code;
+  INTSEC_scale_point_list(*n_points, *points);
+  return 0;
+}
+
+}  // extern "C"
