@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "curves/derived/remove_parms.h"
 #include "curves/projected/cproj_cmb.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -413,8 +414,9 @@ TEST_F(CombinedProjection, MethodsOfTheFeature) {
   ASSERT_EQ(FMI_invoke_ask_rm_children(f, &children), 0);
   EXPECT_EQ(OM_sizeof_set(children), 2);
   OM_delete_object(children);
-  // Removing the parameters without logging keeps the curves; the profiles go.
-  CPROJ_CMB_remove_parms(f, false);
+  // Removing the parameters (through the families' dispatch, the record
+  // logged for deletion) keeps the curves; the profiles go.
+  ASSERT_EQ(ECP_remove_parms_with_flags(1, &f, false, true), 0);
   EXPECT_EQ(p->first_curves, nullptr);
   EXPECT_EQ(p->second_curves, nullptr);
   EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(out1));

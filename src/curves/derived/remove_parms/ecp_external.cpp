@@ -14,6 +14,7 @@
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
+#include "curves/projected/cproj_cmb.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/rm.h"
@@ -86,6 +87,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (ParmsAre(record, Vorn::BRIDGECRV_feature_parmsClassId)) return BRDGCRV_remove_parms(record);
   if (ParmsAre(record, Vorn::ICURVES_parms::ThisClassId)) return ICURVES_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
+  if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
     return 0;
