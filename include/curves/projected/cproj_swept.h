@@ -42,8 +42,10 @@ BRENFOLD_API int cproj_inner_curve_point(const CPROJ_inner_curve_s* record, doub
 
 // Pierces the face (kernel face) with the line through the point (part
 // units) along the direction: the pierce point nearest the point (part
-// units) and its (u, v) on the face's surface record; *status 0, or 670615
-// when the line misses (box, clip or face) or the kernel refuses a step.
+// units; the first of equally near ones) and its kernel surface parameters;
+// *status 0, or 670615 when the line misses (box, clip or face) or the
+// kernel fails with 820067, 820096, 820157, 820941 or 820999 (reported);
+// other kernel failures are raised.
 BRENFOLD_API void CPROJ_arclength_point(int face, const double point[3], const double direction[3],
                                         double pierce[3], double uv[2], int* status);
 // The curve and the surface expressed in the frame of the projection point

@@ -43,16 +43,6 @@ void CPROJ_create_points_body(tag_t, tag_t, CPROJ_data_s*, Vorn::OM::Set*, int* 
 
 }  // extern "C"
 
-// --- by arc length ---------------------------------------------------------
-extern "C" {
-
-int CPROJ_arclength(tag_t, tag_t, CPROJ_data_s*, const double*, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-  return kCprojStepMissing;
-}
-
-}  // extern "C"
-
 // --- bounding-box prefilter -------------------------------------------------
 int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const double*, CPROJ_tag_set& set) {
   set.clear();
