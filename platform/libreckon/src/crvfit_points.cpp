@@ -13,37 +13,8 @@
 #include <cmath>
 #include <vector>
 
-#include "foundry/memory.h"
+#include "geom_bspline.h"
 
-namespace {
-
-BCURVE_DATA* crvfit_data_of(const Handle(Geom_BSplineCurve)& c) {
-  const int n = c->NbPoles(), order = c->Degree() + 1;
-  const TColStd_Array1OfReal& seq = c->KnotSequence();
-  if (seq.Length() != n + order) return nullptr;
-  auto* knots = static_cast<double*>(SM_alloc(size_t(n + order) * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(size_t(4 * n) * sizeof(double)));
-  BCURVE_DATA* made = nullptr;
-  if (knots && poles) {
-    for (int i = 0; i < n + order; ++i) knots[i] = seq.Value(seq.Lower() + i);
-    for (int i = 0; i < n; ++i) {
-      const gp_Pnt p = c->Pole(i + 1);
-      const double w = c->Weight(i + 1);
-      poles[4 * i] = p.X() * w;
-      poles[4 * i + 1] = p.Y() * w;
-      poles[4 * i + 2] = p.Z() * w;
-      poles[4 * i + 3] = w;
-    }
-    made = BCEV_from_nurb(order, n, knots, poles);
-  }
-  if (!made) {
-    SM_free(knots);
-    SM_free(poles);
-  }
-  return made;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -82,7 +53,7 @@ BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const d
       }
       if (worst > tolerance && 2 * n - 1 <= max_points) continue;
       if (worst > tolerance) return nullptr;
-      BCURVE_DATA* made = crvfit_data_of(c);
+      BCURVE_DATA* made = reckon_detail::data_of_spline(c);
       if (made) *s = 0;
       return made;
     } catch (const Standard_Failure&) {  // the geometry library refused the points: no fit, status 1

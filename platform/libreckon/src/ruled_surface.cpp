@@ -3,12 +3,9 @@
 
 #include "reckon/ruled_surface.h"
 
-#include <BSplCLib.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
-#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -16,34 +13,11 @@
 #include <vector>
 
 #include "foundry/memory.h"
+#include "geom_bspline.h"
 #include "numerics/layouts.h"
 #include "numerics/vec3.h"
 
 namespace {
-
-// The curve over [0, 1], as the geometry library's spline; null when the
-// knots are not increasing.
-Handle(Geom_BSplineCurve) unit_spline(const BCURVE_DATA& d) {
-  const int n = d.num_poles;
-  TColgp_Array1OfPnt poles(1, n);
-  TColStd_Array1OfReal weights(1, n);
-  for (int i = 0; i < n; ++i) {
-    const double* p = d.poles + 4 * i;
-    poles.SetValue(i + 1, gp_Pnt(p[0] / p[3], p[1] / p[3], p[2] / p[3]));
-    weights.SetValue(i + 1, p[3]);
-  }
-  std::vector<KNOT_DATA> distinct(size_t(n + d.order));
-  int m = 0;
-  if (e0922(n + d.order, d.knots, distinct.data(), &m) != 0 || m < 2) return nullptr;
-  TColStd_Array1OfReal knots(1, m);
-  TColStd_Array1OfInteger mults(1, m);
-  for (int i = 0; i < m; ++i) {
-    knots.SetValue(i + 1, distinct[size_t(i)].value);
-    mults.SetValue(i + 1, distinct[size_t(i)].multiplicity);
-  }
-  BSplCLib::Reparametrize(0.0, 1.0, knots);
-  return new Geom_BSplineCurve(poles, weights, knots, mults, d.order - 1);
-}
 
 // Gives each curve the knots of the other (at least their multiplicities).
 void share_knots(const Handle(Geom_BSplineCurve)& to, const Handle(Geom_BSplineCurve)& from) {
@@ -99,11 +73,11 @@ extern "C" {
 BSURF_DATA* BSRF_ruled_surface(const BCURVE_DATA* first, const BCURVE_DATA* second, const double point[3]) {
   if (!first || (!second && !point)) return nullptr;
   try {
-    Handle(Geom_BSplineCurve) a = unit_spline(*first);
+    Handle(Geom_BSplineCurve) a = reckon_detail::spline_of_data(*first, true);
     if (a.IsNull()) return nullptr;
     Handle(Geom_BSplineCurve) b;
     if (second) {
-      b = unit_spline(*second);
+      b = reckon_detail::spline_of_data(*second, true);
       if (b.IsNull()) return nullptr;
       const int degree = std::max(a->Degree(), b->Degree());
       a->IncreaseDegree(degree);

@@ -331,7 +331,13 @@ std::vector<std::pair<double, double>> cproj_arclength_intervals(const OZ_CURVE_
       }
     }
   }
-  std::sort(cuts.begin(), cuts.end());
+  // A plain insertion sort: the cuts are few.
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    const double value = cuts[i];
+    size_t j = i;
+    for (; j > 0 && cuts[j - 1] > value; --j) cuts[j] = cuts[j - 1];
+    cuts[j] = value;
+  }
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     if (cuts[i + 1] - cuts[i] <= 1e-10) continue;
     double xy[2];
