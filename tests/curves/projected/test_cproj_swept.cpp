@@ -14,12 +14,14 @@
 #include "curves/projected/cproj_swept.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/update.h"
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "numerics/scale.h"
 #include "vector_checks.h"
 
 namespace {
@@ -43,7 +45,7 @@ class CprojSwept : public fixtures::MillimetrePart {
 
   tag_t Line(Point3d a, Point3d b) {
     const double p[3] = {a.x, a.y, a.z}, q[3] = {b.x, b.y, b.z};
-    const tag_t t = line_entity(part, p, q);
+    const tag_t t = line_entity(CONTEXT_ask_work_part(), p, q);
     made.push_back(t);
     return t;
   }
@@ -291,6 +293,46 @@ TEST_F(CprojSwept, KernelFailuresLeaveNothingBehind) {
     ASSERT_EQ(out.size(), 1u);
     made.insert(made.end(), out.begin(), out.end());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An inch part: lengths in and out in inches over a kernel in metres.
+TEST_F(CprojSwept, AnInchPartProjectsInInches) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("cproj inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_units_inches), 0);
+  {
+    const fixtures::KernelBody block = fixtures::make_block(4, 2, 1, fixtures::kInch);
+    const int top = block.face("top");
+    const double tol = 0.001;
+    const tag_t curve = Line({1, 0.5, 2}, {3, 0.5, 2});
+    // Toward a point: the top halfway down.
+    const std::vector<tag_t> toward = Run([&](Vorn::OM::Set* set, int* count) {
+      CPROJ_to_point_face(curve, top, Point({2, 1, 0}), tol, set, count);
+    });
+    ASSERT_EQ(toward.size(), 1u);
+    ExpectEnds(toward[0], {1.5, 0.75, 1}, {2.5, 0.75, 1}, 1.0);
+    // By arc length: the line laid on the top keeps its 2 in.
+    CPROJ_data_s d;
+    CPROJ_init_data(&d);
+    d.proj_entity = Point({2, 1, 2});
+    d.proj_vec[2] = -1.0;
+    d.xvec[0] = 1.0;
+    const std::vector<tag_t> laid = Run([&](Vorn::OM::Set* set, int* count) {
+      EXPECT_EQ(CPROJ_arclength(curve, static_cast<tag_t>(top), &d, &tol, set, count), 0);
+    });
+    ASSERT_EQ(laid.size(), 1u);
+    ExpectEnds(laid[0], {1, 0.5, 1}, {3, 0.5, 1}, 2.0);
+    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
+    made.clear();
+    UPDATE_do_delete_no_update();
+  }
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_units_millimetres), 0);
 }
 
 }  // namespace
