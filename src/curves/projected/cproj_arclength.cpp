@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curves/projected/cproj_kernel_lists.h"
 #include "curves/projected/cproj_project.h"
 #include "curves/projected/cproj_swept.h"
 #include "docutil/curve_entity.h"
@@ -49,17 +50,6 @@ bool cproj_arcl_kernel(Call&& call) {
   }
   ERROR_raise(__FILE__, __LINE__, kCprojArclKernelBase + code, "kernel error %d", code);
 }
-
-// Kernel-interface lists, deleted at scope exit.
-struct CprojArclLists {
-  std::vector<int> lists;
-  CprojArclLists() = default;
-  CprojArclLists(const CprojArclLists&) = delete;
-  CprojArclLists& operator=(const CprojArclLists&) = delete;
-  ~CprojArclLists() {
-    for (int l : lists) KI_delist(l);
-  }
-};
 
 // The infinite line p + t d clipped to the box (slabs): 1 with the range,
 // 0 for a line that misses the box, 2 for a zero direction.
@@ -130,7 +120,7 @@ void CPROJ_arclength_point(int face, const double point[3], const double directi
   int made = 0;
   if (!cproj_arcl_kernel([&] { return KI_crlicu(a, b, &made); })) return;
   line.reset(made);
-  CprojArclLists lists;
+  CprojKernelLists lists;
   int n = 0, points = 0, params = 0;
   if (!cproj_arcl_kernel([&] { return KI_incufa(line.get(), face, &n, &points, &params); })) return;
   lists.lists = {points, params};

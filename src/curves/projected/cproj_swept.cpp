@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curves/curve_fitter_factories.h"
+#include "curves/projected/cproj_kernel_lists.h"
 #include "curves/projected/cproj_project.h"
 #include "curves/projected/cproj_swept.h"
 #include "curves/vx_curve_fitter.h"
@@ -43,17 +44,6 @@ void cproj_swept_kernel(Call&& call) {
   if (code != 0) ERROR_raise(__FILE__, __LINE__, kCprojSweptKernelBase + code, "kernel error %d", code);
 }
 
-// Kernel-interface lists, deleted at scope exit.
-struct CprojSweptLists {
-  std::vector<int> lists;
-  CprojSweptLists() = default;
-  CprojSweptLists(const CprojSweptLists&) = delete;
-  CprojSweptLists& operator=(const CprojSweptLists&) = delete;
-  ~CprojSweptLists() {
-    for (int l : lists) KI_delist(l);
-  }
-};
-
 // The kernel curve a model curve names (0 for a line entity or none).
 tag_t cproj_swept_kernel_tag_of(tag_t curve) {
   Vorn::RM_entity* entity = RM_ask_entity_of_tag(curve, 0);
@@ -74,7 +64,7 @@ void cproj_swept_cut_and_fit(int sheet, int target, bool face_face_fit, double t
   OptimizeCurveDataHolder* optimiser = OptimizeCurveDataHolder::GetInstance();
   for (int f = 0; f < n_faces; ++f) {
     const int face = faces.get()[f];
-    CprojSweptLists lists;
+    CprojKernelLists lists;
     int n_curves = 0, list = 0;
     cproj_swept_kernel([&] { return PX_int_face_and_face(target, face, 0, nullptr, &n_curves, &list); });
     lists.lists.push_back(list);

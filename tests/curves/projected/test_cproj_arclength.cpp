@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cproj_test_support.h"
 #include "curve_entity_fixtures.h"
 #include "curves/projected/cproj_project.h"
 #include "curves/projected/cproj_swept.h"
@@ -197,24 +198,15 @@ TEST_F(CprojArclength, KernelFailuresLeaveNothingBehind) {
   std::vector<tag_t> out;
   const int failed = fixtures::fail_each_kernel_call([&] {
     CPROJ_data_s d = base;
-    const Vorn::TagSetHolder set;
-    int count = 0;
     const double tol = kArcTol;
-    int result = 0;
-    const int code = Vorn::Error::firewall(
-        __FILE__, __LINE__, [&] { result = CPROJ_arclength(curve, static_cast<tag_t>(top), &d, &tol, set.get(), &count); },
-        {Vorn::Error::passes_severe, Vorn::Error::reports_none});
-    if (code != 0) return code;
-    if (result != 0) {
-      EXPECT_EQ(result, 670615);
-      return result;
-    }
-    if (count == 0) return 1;
-    int n = 0;
-    Vorn::PoolArray<tag_t> tags;
-    OM_flatten_tag_set(set.get(), &n, tags.out());
-    out.assign(tags.get(), tags.get() + n);
-    return 0;
+    const int code = cproj_test::run_for_code(
+        [&](Vorn::OM::Set* set, int* count) {
+          return CPROJ_arclength(curve, static_cast<tag_t>(top), &d, &tol, set, count);
+        },
+        &out);
+    // A kernel failure while piercing is the missing pierce point.
+    if (code > 1) EXPECT_EQ(code, 670615);
+    return code;
   });
   EXPECT_GT(failed, 0);
   ASSERT_EQ(out.size(), 1u);

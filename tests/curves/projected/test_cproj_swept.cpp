@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cproj_test_support.h"
 #include "curve_entity_fixtures.h"
 #include "curves/projected/cproj_project.h"
 #include "curves/projected/cproj_swept.h"
@@ -274,20 +275,14 @@ TEST_F(CprojSwept, KernelFailuresLeaveNothingBehind) {
   for (const auto& projection : projections) {
     std::vector<tag_t> out;
     const int failed = fixtures::fail_each_kernel_call([&] {
-      const Vorn::TagSetHolder set;
-      int count = 0;
-      const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { projection(set.get(), &count); },
-                                             {Vorn::Error::passes_severe, Vorn::Error::reports_none});
-      if (code != 0) {
-        EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
-        return code;
-      }
-      if (count == 0) return 1;
-      int n = 0;
-      Vorn::PoolArray<tag_t> tags;
-      OM_flatten_tag_set(set.get(), &n, tags.out());
-      out.assign(tags.get(), tags.get() + n);
-      return 0;
+      const int code = cproj_test::run_for_code(
+          [&](Vorn::OM::Set* set, int* count) {
+            projection(set, count);
+            return 0;
+          },
+          &out);
+      if (code > 1) EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
+      return code;
     });
     EXPECT_GT(failed, 0);
     ASSERT_EQ(out.size(), 1u);
