@@ -139,6 +139,29 @@ TEST_F(CprojSwept, TowardAPointAndALineGiveTheClosedForms) {
   }
 }
 
+// A spline toward a point: its plane is parallel to the face, so every
+// point goes halfway to the point, and the refit follows the curve.
+TEST_F(CprojSwept, ASplineTowardAPointShrinksAboutIt) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 100, 50);
+  const tag_t spline = fixtures::bezier_entity({{10, 10, 100}, {40, 90, 100}, {70, -20, 100}, {90, 60, 100}});
+  made.push_back(spline);
+  const std::vector<tag_t> out = Run([&](Vorn::OM::Set* set, int* count) {
+    CPROJ_to_point_face(spline, block.face("top"), Point({50, 50, 0}), kTol, set, count);
+  });
+  ASSERT_EQ(out.size(), 1u);
+  const Vorn::CurveRecord result(evcrvu(out[0]));
+  ASSERT_TRUE(result);
+  for (double u : {0.0, 0.2, 0.5, 0.8, 1.0}) {
+    SCOPED_TRACE(u);
+    double p[3];
+    curve_at(spline, u, p);
+    const double expected[3] = {50 + 0.5 * (p[0] - 50), 50 + 0.5 * (p[1] - 50), 50};
+    double t = 0.0, q[3];
+    ASSERT_EQ(EVC_ask_closest_point(result.get(), expected, 1, &t, q), 0);
+    EXPECT_LT(std::hypot(std::hypot(q[0] - expected[0], q[1] - expected[1]), q[2] - expected[2]), 2 * kTol);
+  }
+}
+
 // --- at an angle -----------------------------------------------------------------
 
 struct AngleCase {
