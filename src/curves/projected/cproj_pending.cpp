@@ -43,24 +43,6 @@ void CPROJ_create_points_body(tag_t, tag_t, CPROJ_data_s*, Vorn::OM::Set*, int* 
 
 }  // extern "C"
 
-// --- toward a point, toward a line, at an angle, by arc length -----------
-extern "C" {
-
-void CPROJ_to_point_face(tag_t, int, tag_t, double, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
-
-void CPROJ_to_line_face(tag_t, int, tag_t, double, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
-
-void CPROJ_angle_face(tag_t, int, const double*, const double*, const double*, double, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-}
-
-int CPROJ_arclength(tag_t, tag_t, CPROJ_data_s*, const double*, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-  return kCprojStepMissing;
-}
-
-}  // extern "C"
-
 // --- bounding-box prefilter -------------------------------------------------
 int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const double*, CPROJ_tag_set& set) {
   set.clear();
