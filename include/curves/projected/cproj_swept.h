@@ -4,6 +4,7 @@
 
 #include "curves/cproj.h"
 #include "reckon/bcurve.h"
+#include "reckon/curve.h"
 #include "reckon/surface.h"
 
 extern "C" {
