@@ -141,3 +141,23 @@ BRENFOLD_API void INTSEC_perp_to_curve(const tag_t* curve, const int* direction,
                                        const double* ratio, const double* chord_tol, const double* increment,
                                        logical display, const int* plane_list, int* count);
 }  // extern "C"
+
+namespace Vorn {
+class INTSEC_parms;
+}
+
+// --- a sectioning run: record, pipeline and the body steps -----------------
+// The record's defaults (and those of the curve-normal record, when given).
+BRENFOLD_API void INTSEC_init_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp);
+// The record filled from a section feature's parameters. Codes: 0, 690000.
+BRENFOLD_API int INTSEC_parms_to_data(Vorn::INTSEC_parms* parms, INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp);
+// The pipeline over the record's objects and planes ("ENTTYS", "PLANES",
+// "CSDATA"); *count the results appended to "CSDATA".
+BRENFOLD_API void INTSEC_curves(INTSEC_data_s* data, int* count);
+// Solid bodies of a run: results appended from result_number on; exploded
+// bodies' faces raise *object_count; *added the results appended.
+BRENFOLD_API void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_count, int* added);
+// Faceted bodies of a run: *faceted_met the faceted bodies met, *added the
+// results appended.
+BRENFOLD_API void INTSEC_faceted_bodies(INTSEC_data_s* data, int result_number, int object_count, int* faceted_met,
+                                        int* added);

@@ -1,0 +1,35 @@
+// Sectioning steps not built yet: each answers "nothing done" (the record
+// untouched, counts 0) so that the run around it goes on.
+
+#include "curves/intsec.h"
+
+// INTSEC_init_data
+void INTSEC_init_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
+  if (data) *data = INTSEC_data_s{};
+  (void)perp;
+}
+
+// INTSEC_parms_to_data
+int INTSEC_parms_to_data(Vorn::INTSEC_parms* parms, INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
+  (void)parms, (void)data, (void)perp;
+  return INTSEC_ERR_bad_step;
+}
+
+// INTSEC_curves
+void INTSEC_curves(INTSEC_data_s* data, int* count) {
+  (void)data;
+  if (count) *count = 0;
+}
+
+// INTSEC_bodies_planes
+void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_count, int* added) {
+  (void)data, (void)result_number, (void)object_count;
+  if (added) *added = 0;
+}
+
+// INTSEC_faceted_bodies
+void INTSEC_faceted_bodies(INTSEC_data_s* data, int result_number, int object_count, int* faceted_met, int* added) {
+  (void)data, (void)result_number, (void)object_count;
+  if (faceted_met) *faceted_met = 0;
+  if (added) *added = 0;
+}
