@@ -1,4 +1,5 @@
-// Plane intersections of bodies as curve entities.
+// Plane sections of bodies as curve entities, and kernel curves into part
+// curves.
 
 #include "curves/intsec.h"
 
