@@ -205,7 +205,9 @@ TEST_F(CprojArclength, KernelFailuresLeaveNothingBehind) {
         },
         &out);
     // A kernel failure while piercing is the missing pierce point.
-    if (code > 1) EXPECT_EQ(code, 670615);
+    if (code > 1) {
+      EXPECT_EQ(code, 670615);
+    }
     return code;
   });
   EXPECT_GT(failed, 0);

@@ -28,6 +28,7 @@
 #include "featurebase/es_dcurve.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
 #include "fixtures/second_process.h"
@@ -49,15 +50,7 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
-int CmbFeatureCount(tag_t part) {
-  int n = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CPROJ_CMB_feature_parms::ThisClassId)) ++n;
-  }
-  return n;
-}
+int CmbFeatureCount(tag_t part) { return fixtures::feature_count(part, CPROJ_CMB_feature_parms::ThisClassId); }
 
 class CombinedProjection : public fixtures::MillimetrePart {
  protected:
@@ -614,21 +607,10 @@ TEST(CombinedProjectionReadBack, InANewProcess) {
   const char* path = std::getenv(kCmbReadBackFile);
   if (!path) GTEST_SKIP() << "run by CombinedProjection.SavedAndReadBackInANewProcess";
   CPROJ_CMB_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CPROJ_CMB_feature_parms::ThisClassId))
-      feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(feature, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CPROJ_CMB_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  OM_file_t* file = saved.file;
+  FEATURE_RECORD* feature = saved.feature;
   EXPECT_TRUE(CPROJ_CMB_frec_is_a_cproj_cmb(feature));
   EXPECT_EQ(cproj_cmb_check_strings(feature), 0);
   // The old output list came with the file; conversion makes it the table.

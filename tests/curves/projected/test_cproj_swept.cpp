@@ -304,7 +304,9 @@ TEST_F(CprojSwept, KernelFailuresLeaveNothingBehind) {
             return 0;
           },
           &out);
-      if (code > 1) EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
+      if (code > 1) {
+        EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
+      }
       return code;
     });
     EXPECT_GT(failed, 0);

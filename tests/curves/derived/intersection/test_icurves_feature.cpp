@@ -71,15 +71,7 @@ double HeightOf(tag_t curve) {
   return p[2];
 }
 
-int IcurvesFeatureCount(tag_t part) {
-  int n = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), ICURVES_parms::ThisClassId)) ++n;
-  }
-  return n;
-}
+int IcurvesFeatureCount(tag_t part) { return fixtures::feature_count(part, ICURVES_parms::ThisClassId); }
 
 class IcurvesFeature : public fixtures::MillimetrePart {
  protected:
@@ -304,20 +296,10 @@ TEST(IcurvesFeatureReadBack, InANewProcess) {
   const char* path = std::getenv(kIcurvesReadBackFile);
   if (!path) GTEST_SKIP() << "run by IcurvesFeature.SavedAndReadBackInANewProcess";
   ICURVES_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), ICURVES_parms::ThisClassId)) feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(feature, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, ICURVES_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  OM_file_t* file = saved.file;
+  FEATURE_RECORD* feature = saved.feature;
   const tag_t tag = feature->GetTag();
   const std::vector<tag_t> curves = CurvesOf(tag);
   ASSERT_EQ(curves.size(), 4u);

@@ -62,15 +62,7 @@ CRV_JOIN_feature_parms* ParmsOf(FEATURE_RECORD* record) {
 }
 
 // Join curve features in the work part.
-int JoinFeatureCount(tag_t part) {
-  int n = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CRV_JOIN_feature_parms::ThisClassId)) ++n;
-  }
-  return n;
-}
+int JoinFeatureCount(tag_t part) { return fixtures::feature_count(part, CRV_JOIN_feature_parms::ThisClassId); }
 
 class JoinFeature : public fixtures::MillimetrePart {
  protected:
@@ -299,21 +291,11 @@ TEST(JoinFeatureReadBack, InANewProcess) {
   const char* path = std::getenv(kReadBackFile);
   if (!path) GTEST_SKIP() << "run by JoinFeature.SavedAndReadBackInANewProcess";
   CRV_JOIN_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CRV_JOIN_feature_parms::ThisClassId))
-      feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(feature, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CRV_JOIN_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  OM_file_t* file = saved.file;
+  const tag_t part = saved.part;
+  FEATURE_RECORD* feature = saved.feature;
   CRV_JOIN_feature_parms* p = ParmsOf(feature);
   EXPECT_EQ(p->GetJoinMethod(), 2);
   EXPECT_DOUBLE_EQ(p->GetDistanceTol(), 0.01);
