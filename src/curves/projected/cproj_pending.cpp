@@ -22,21 +22,6 @@ void CprojNoOutput(int* count) {
 // --- projection onto faces and bodies -------------------------------------
 extern "C" {
 
-int CPROJ_create_curves(int, const tag_t*, int, const tag_t*, int, const double*, const double*, int, CPROJ_data_s*,
-                        Vorn::OM::Set*) {
-  return kCprojStepMissing;
-}
-
-int CPROJ_create_curves_face(const tag_t*, const tag_t*, const double*, CPROJ_data_s*, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-  return kCprojStepMissing;
-}
-
-int CPROJ_create_curves_body(const tag_t*, const tag_t*, const double*, CPROJ_data_s*, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-  return kCprojStepMissing;
-}
-
 void CPROJ_create_points_face(tag_t, int, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
 
 void CPROJ_create_points_body(tag_t, tag_t, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
