@@ -19,15 +19,6 @@ void CprojNoOutput(int* count) {
 }
 }  // namespace
 
-// --- projection onto faces and bodies -------------------------------------
-extern "C" {
-
-void CPROJ_create_points_face(tag_t, int, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
-
-void CPROJ_create_points_body(tag_t, tag_t, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
-
-}  // extern "C"
-
 // --- toward a point, toward a line, at an angle, by arc length -----------
 extern "C" {
 
