@@ -37,14 +37,6 @@ int CPROJ_arclength(tag_t, tag_t, CPROJ_data_s*, const double*, Vorn::OM::Set*, 
 
 }  // extern "C"
 
-// --- bounding-box prefilter -------------------------------------------------
-int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const double*, CPROJ_tag_set& set) {
-  set.clear();
-  return kCprojStepMissing;
-}
-
-bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
-
 // --- duplicates, wrong side, traces, gaps ----------------------------------
 int CPROJ_remove_duplicated_projected_curves(std::vector<CPROJ_project_curve_s>&, bool) { return kCprojStepMissing; }
 
