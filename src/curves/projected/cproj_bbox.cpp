@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "curves/projected/cproj_postprocess.h"
@@ -121,8 +120,10 @@ void Find(int curve_count, const tag_t* curves, int face_count, const tag_t* fac
   for (int i = 0; i < curve_count; ++i)
     if (curves[i]) AddCurve(curve_box, frame, curves[i]);
   // Kernel faces of plain face references, each to its latest reference.
+  // Plain lists (no standard map in exported code): the k-th reference
+  // belongs to the k-th face.
   std::vector<int> kernel_faces;
-  std::map<int, tag_t> reference_of;
+  std::vector<tag_t> reference_of;
   std::vector<int> bodies;
   for (int i = 0; i < face_count; ++i) {
     OM_object_t* object = TAG_ask_pointer_of_tag(faces[i]);
@@ -133,12 +134,21 @@ void Find(int curve_count, const tag_t* curves, int face_count, const tag_t* fac
     int face = 0, target = 0;
     FREF_ask_face_on_top_target(fref, &face, &target);
     if (!face || !target) continue;
-    if (!reference_of.count(face)) kernel_faces.push_back(face);
-    reference_of[face] = faces[i];
-    if (std::find(bodies.begin(), bodies.end(), target) == bodies.end()) bodies.push_back(target);
+    size_t at = 0;
+    while (at < kernel_faces.size() && kernel_faces[at] != face) ++at;
+    if (at == kernel_faces.size()) {
+      kernel_faces.push_back(face);
+      reference_of.push_back(faces[i]);
+    } else {
+      reference_of[at] = faces[i];
+    }
+    bool known = false;
+    for (int b : bodies) known = known || b == target;
+    if (!known) bodies.push_back(target);
   }
   if (kernel_faces.empty()) return;
-  std::sort(bodies.begin(), bodies.end());
+  for (size_t i = 1; i < bodies.size(); ++i)
+    for (size_t j = i; j > 0 && bodies[j - 1] > bodies[j]; --j) std::swap(bodies[j - 1], bodies[j]);
   for (int body : bodies) AddBody(body_box, frame, body);
   const double* c = curve_box.b;
   const double* t = body_box.b;
@@ -166,8 +176,9 @@ void Find(int curve_count, const tag_t* curves, int face_count, const tag_t* fac
   });
   if (code != 0) ERROR_raise(__FILE__, __LINE__, 820000 + code, "CPROJ_find_frefs_using_bbox: kernel error %d", code);
   for (int i = 0; i < n; ++i) {
-    const auto found = reference_of.find(clashes.get()[i].topol_2);
-    if (clashes.get()[i].topol_2 && found != reference_of.end()) set.insert(found->second);
+    const int hit = clashes.get()[i].topol_2;
+    for (size_t k = 0; hit && k < kernel_faces.size(); ++k)
+      if (kernel_faces[k] == hit) set.insert(reference_of[k]);
   }
 }
 

@@ -78,13 +78,14 @@ std::vector<double> AlongVectorFace(const double point[3], int face, const doubl
   if (mode == 2) {
     vm::scale(u, -1.0, back);
     const std::vector<double> behind = RayHits(face, point, back);
-    for (size_t i = behind.size(); i >= 3; i -= 3) out.insert(out.end(), behind.begin() + (i - 3), behind.begin() + i);
+    for (size_t i = behind.size(); i >= 3; i -= 3)
+      for (size_t k = i - 3; k < i; ++k) out.push_back(behind[k]);
   }
   const std::vector<double> ahead = RayHits(face, point, u);
   for (size_t i = 0; i + 3 <= ahead.size(); i += 3) {
     // A point on the face is hit both ways: once is enough.
     if (!out.empty() && vm::distance2(&out[out.size() - 3], &ahead[i]) <= 1e-24) continue;
-    out.insert(out.end(), ahead.begin() + i, ahead.begin() + i + 3);
+    for (size_t k = i; k < i + 3; ++k) out.push_back(ahead[k]);
   }
   return out;
 }
