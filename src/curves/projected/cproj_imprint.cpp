@@ -115,7 +115,11 @@ void ImprintOne(tag_t curve, const char* where, int** edges, int* count, Call&& 
   *edges = nullptr;
   *count = 0;
   const Vorn::ScratchEntity kv(KernelCurveOf(curve));
-  if (!kv) return;
+  if (!kv) {
+    // A curve of no length has no kernel curve to imprint.
+    if (IsDegenerate(curve)) ERROR_raise(__FILE__, __LINE__, CPROJ_ERR_degenerate_curve, "Curve is degenerate.");
+    return;
+  }
   std::vector<int> list;
   const int code = Vorn::Error::KernelCode([&] { return call(kv.get(), list); });
   if (code != 0) return OnImprintFailure(code, curve, where);

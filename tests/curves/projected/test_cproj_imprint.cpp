@@ -290,8 +290,7 @@ TEST_F(CprojImprint, KernelImprintsGiveTheirEdgesAndTracking) {
 }
 
 TEST_F(CprojImprint, ADegenerateCurveRaisesItsCode) {
-  // A line of zero length cannot be imprinted; the kernel's failure on it
-  // becomes 1800001.
+  // A line of zero length cannot be imprinted: 1800001, nothing made.
   const tag_t point_line = Line({10, 10, 50}, {10, 10, 50});
   if (!point_line) GTEST_SKIP() << "the part refuses zero-length lines";
   CPROJ_data_s data = cproj_test::record(CPROJ_along_face_normals);
@@ -301,7 +300,7 @@ TEST_F(CprojImprint, ADegenerateCurveRaisesItsCode) {
   const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
     CPROJ_create_curves_face(&point_line, &face, nullptr, &data, out.set(), &count);
   });
-  EXPECT_TRUE(code == 0 || code == CPROJ_ERR_degenerate_curve) << code;
+  EXPECT_EQ(code, CPROJ_ERR_degenerate_curve);
   EXPECT_EQ(count, 0);
 }
 
