@@ -151,7 +151,25 @@ struct Fitted {
   std::vector<int> statuses;
 };
 
-Fitted FitEdges(std::vector<int>& edges, int face, double tolerance) {
+// Ends of a curve record at its limits.
+bool EndsOf(const OZ_CURVE_struct_s* c, double a[3], double b[3]) {
+  double lim[2];
+  return c && evcrvp(c, lim) == 0 && evcrve(c, 0, lim[0], a) == 0 && evcrve(c, 0, lim[1], b) == 0;
+}
+
+// 1 when the record runs the way of the source curve (its ends nearer the
+// source's start and end in that order), -1 when it runs against it.
+int WayOf(const OZ_CURVE_struct_s* fitted, tag_t source) {
+  const Vorn::CurveRecord s(evcrvu(source));
+  double a[3], b[3], p[3], q[3];
+  if (!s || !EndsOf(fitted, a, b) || !EndsOf(s.get(), p, q)) return 1;
+  const double with = Vorn::Math::distance(a, p) + Vorn::Math::distance(b, q);
+  const double against = Vorn::Math::distance(a, q) + Vorn::Math::distance(b, p);
+  return against < with - 1e-9 ? -1 : 1;
+}
+
+// The edges fitted into curve data running the way of the source curve.
+Fitted FitEdges(std::vector<int>& edges, int face, double tolerance, tag_t source) {
   Fitted out;
   if (edges.size() >= 2 && AlgorithmVersionGet() >= kSortVersion) {
     if (Vorn::FACE_REFERENCE* fref = FREF_find_fref_of_face(face)) {
@@ -170,7 +188,7 @@ Fitted FitEdges(std::vector<int>& edges, int face, double tolerance) {
     {
       const Vorn::CurveRecord record(evcrvu(curve));
       int error = 0;
-      if (record) data.reset(em0960(record.get(), 1, &error));
+      if (record) data.reset(em0960(record.get(), WayOf(record.get(), source), &error));
     }
     EVM_free_wb_curve(&curve);
     if (!data) continue;
@@ -203,7 +221,7 @@ void Materialise(Fitted& fitted, Vorn::OM::Set* set, int* count) {
 
 // One imprint on a sheet of the face, its edges fitted.
 template <class Imprint>
-Fitted OnSheetOf(int face, double tolerance, Imprint&& imprint) {
+Fitted OnSheetOf(tag_t curve, int face, double tolerance, Imprint&& imprint) {
   Vorn::ScratchEntity sheet;
   Kernel("CPROJ_sheet_of_face", [&] { return KI_crshfa(face, sheet.out()); });
   if (!sheet) return {};
@@ -211,7 +229,7 @@ Fitted OnSheetOf(int face, double tolerance, Imprint&& imprint) {
   Vorn::PoolArray<int> edges;
   imprint(sheet.get(), edges.out(), &n);
   std::vector<int> list(edges.get(), edges.get() + (n > 0 ? n : 0));
-  return list.empty() ? Fitted{} : FitEdges(list, face, tolerance);
+  return list.empty() ? Fitted{} : FitEdges(list, face, tolerance, curve);
 }
 
 // Kernel tag of a face or body entity (or a kernel tag as it is).
@@ -392,7 +410,7 @@ void CPROJ_normal_face(tag_t curve, int face, double tolerance, Vorn::OM::Set* s
   using namespace cproj_imprint;
   *count = 0;
   Vorn::Error::with_site(__FILE__, __LINE__, [&] {
-    Fitted fitted = OnSheetOf(face, tolerance, [&](int sheet, int** edges, int* n) {
+    Fitted fitted = OnSheetOf(curve, face, tolerance, [&](int sheet, int** edges, int* n) {
       CPROJ_normal_body(curve, sheet, tolerance, edges, n);
     });
     Materialise(fitted, set, count);
@@ -405,7 +423,7 @@ void CPROJ_vector_face(tag_t curve, int face, const double direction[3], double 
   *count = 0;
   if (IsLineAlong(curve, direction)) return;
   Vorn::Error::with_site(__FILE__, __LINE__, [&] {
-    Fitted fitted = OnSheetOf(face, tolerance, [&](int sheet, int** edges, int* n) {
+    Fitted fitted = OnSheetOf(curve, face, tolerance, [&](int sheet, int** edges, int* n) {
       CPROJ_vector_body(curve, sheet, direction, edges, n);
     });
     Materialise(fitted, set, count);
@@ -423,7 +441,7 @@ void CPROJ_vector_face_new(tag_t curve, int face, const double direction[3], dou
       // The kernel goes back to the mark at the end of this block.
       const icurves::KernelWorkMark mark("CPROJ_vector_face_new");
       if (!mark.is_set()) RaiseKernel(mark.error() ? mark.error() : VX_ERROR_bad_mark, "CPROJ_vector_face_new");
-      fitted = OnSheetOf(face, tolerance, [&](int sheet, int** edges, int* n) {
+      fitted = OnSheetOf(curve, face, tolerance, [&](int sheet, int** edges, int* n) {
         CPROJ_vector_body_new(curve, sheet, tolerance, direction, edges, n, both_ways);
       });
     }
