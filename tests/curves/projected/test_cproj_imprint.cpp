@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -16,7 +17,9 @@
 #include "curves/projected/cproj_project.h"
 #include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
+#include "shapes/dplane.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -210,30 +213,46 @@ TEST_F(CprojImprint, OntoABodyEveryFaceIsMet) {
 
 TEST_F(CprojImprint, ManyCurvesOntoManyTargetsAndPlanes) {
   const tag_t a = Line({10, 10, 50}, {90, 10, 50}), b = Line({10, 50, 50}, {90, 50, 50});
-  const tag_t inputs[2] = {a, b};
-  const tag_t targets[2] = {FaceEntity(block.face("top")), FaceEntity(block.face("bottom"))};
-  // Plane z = -10 in the plane list.
+  double p[3] = {50, 30, 100};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(p, &point), 0);
+  const tag_t inputs[3] = {a, b, point};
+  // The top face, the body (its top and bottom), a datum plane z = -20, and
+  // in the plane list the plane z = -10.
+  const double origin[3] = {0, 0, -20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t datum = DPLANE_create_doubles(part, 1, origin, frame);
+  ASSERT_NE(datum, 0u);
+  tag_t body = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.body, 0, &body), 0);
+  const tag_t targets[3] = {FaceEntity(block.face("top")), body, datum};
   const double planes[6] = {0, 0, -10, 0, 0, 1};
   CPROJ_data_s data = cproj_test::record(CPROJ_along_vector, kDown);
   Outputs out;
   int result = -1;
   ASSERT_EQ(Vorn::Error::firewall(__FILE__, __LINE__, [&] {
-              result = CPROJ_create_curves(2, inputs, 2, targets, 1, planes, &data.distance_tolerance, 0, &data,
+              result = CPROJ_create_curves(3, inputs, 3, targets, 1, planes, &data.distance_tolerance, 0, &data,
                                            out.set());
             }),
             0);
   EXPECT_EQ(result, 0);
-  ASSERT_EQ(out.count(), 6);  // each line on the top, the bottom and the plane
-  EXPECT_NEAR(out.total(), 6 * 80, 1e-4);
-  int at_top = 0, at_bottom = 0, at_plane = 0;
+  // Each line once on the top face, twice on the body, once on each plane;
+  // the point once on the top face, twice on the body, once on each plane.
+  std::vector<tag_t> curves, points;
+  for (tag_t t : out.tags()) (RM_ask_entity_type(t) == RM_type_point ? points : curves).push_back(t);
+  ASSERT_EQ(curves.size(), 10u);
+  ASSERT_EQ(points.size(), 5u);
+  std::map<long, int> at_height;  // of the curves and the points
   for (const cproj_test::CurveFacts& f : out.facts()) {
-    at_top += std::fabs(f.start[2] - 40) < 1e-6;
-    at_bottom += std::fabs(f.start[2]) < 1e-6;
-    at_plane += std::fabs(f.start[2] + 10) < 1e-6;
+    EXPECT_NEAR(f.start[2], f.end[2], 1e-6);
+    ++at_height[std::lround(f.start[2])];
   }
-  EXPECT_EQ(at_top, 2);
-  EXPECT_EQ(at_bottom, 2);
-  EXPECT_EQ(at_plane, 2);
+  for (tag_t t : points) {
+    double q[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(t, q), 0);
+    EXPECT_NEAR(q[0], 50, 1e-9);
+  }
+  EXPECT_EQ(at_height, (std::map<long, int>{{-20, 3}, {-10, 3}, {0, 3}, {40, 6}}));
+  UPDATE_log_entity_to_delete(datum);
 }
 
 TEST_F(CprojImprint, KernelImprintsGiveTheirEdgesAndTracking) {
