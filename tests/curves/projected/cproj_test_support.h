@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "curves/cproj.h"
+#include "fixtures/curve_entity_fixtures.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
 #include "document/update.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
@@ -97,5 +101,24 @@ inline void expect_point(const double* got, std::initializer_list<double> want, 
   int k = 0;
   for (double w : want) EXPECT_NEAR(got[k++], w, tol) << what << " coordinate " << k - 1;
 }
+
+// A millimetre part with a 100 x 60 x 40 mm block at the origin and a
+// radius 10, 40 mm cylinder standing at x = 300, clear of it.
+class BlockAndCylinder : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    block = fixtures::make_block(100, 60, 40);
+    fixtures::Placement at;
+    at.origin[0] = 300;
+    cylinder = fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at);
+  }
+  tag_t Line(std::initializer_list<double> a, std::initializer_list<double> b) {
+    std::vector<double> p(a), q(b);
+    return fixtures::line_entity(part, p.data(), q.data());
+  }
+
+  fixtures::KernelBody block, cylinder;
+};
 
 }  // namespace cproj_test

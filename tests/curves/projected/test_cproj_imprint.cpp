@@ -44,23 +44,8 @@ constexpr double kPi = std::numbers::pi;
 const double kDown[3] = {0, 0, -1};
 const double kUp[3] = {0, 0, 1};
 
-class CprojImprint : public fixtures::MillimetrePart {
+class CprojImprint : public cproj_test::BlockAndCylinder {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    block = fixtures::make_block(100, 60, 40);
-    cylinder = fixtures::make_cylinder(10, 40, fixtures::kMillimetre, FarAway());
-  }
-  // The cylinder stands at x = 300, clear of the block.
-  static fixtures::Placement FarAway() {
-    fixtures::Placement at;
-    at.origin[0] = 300;
-    return at;
-  }
-  tag_t Line(std::initializer_list<double> a, std::initializer_list<double> b) {
-    std::vector<double> p(a), q(b);
-    return fixtures::line_entity(part, p.data(), q.data());
-  }
   tag_t FaceEntity(int face) {
     tag_t e = 0;
     EXPECT_EQ(ES_create_solid_entity(part, face, 2, &e), 0);
@@ -81,8 +66,6 @@ class CprojImprint : public fixtures::MillimetrePart {
     EXPECT_EQ(code, 0);
     return result;
   }
-
-  fixtures::KernelBody block, cylinder;
 };
 
 TEST_F(CprojImprint, OntoOneFaceByVectorAndNormal) {

@@ -31,24 +31,13 @@ using cproj_test::Outputs;
 
 const double kZ0[6] = {0, 0, 0, 0, 0, 1};
 
-class CprojPlane : public fixtures::MillimetrePart {
+class CprojPlane : public cproj_test::BlockAndCylinder {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    block = fixtures::make_block(100, 60, 40);
-    fixtures::Placement at;
-    at.origin[0] = 300;
-    cylinder = fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at);
-  }
   tag_t Point(std::initializer_list<double> p) {
     std::vector<double> v(p);
     tag_t t = 0;
     EXPECT_EQ(ES_create_point(v.data(), &t), 0);
     return t;
-  }
-  tag_t Line(std::initializer_list<double> a, std::initializer_list<double> b) {
-    std::vector<double> p(a), q(b);
-    return fixtures::line_entity(part, p.data(), q.data());
   }
   // Cubic spline entity of the poles on a clamped uniform knot vector.
   static tag_t Spline(const std::vector<std::vector<double>>& poles) {
@@ -71,8 +60,6 @@ class CprojPlane : public fixtures::MillimetrePart {
     EXPECT_EQ(ES_ask_coordinates_of_point(point, p), 0);
     return {p[0], p[1], p[2]};
   }
-
-  fixtures::KernelBody block, cylinder;
 };
 
 TEST_F(CprojPlane, PointsOntoAPlaneByEveryType) {
