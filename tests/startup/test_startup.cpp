@@ -467,7 +467,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 83) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 85) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -507,6 +507,9 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  datum on path, the top front edge at 30%: point (30, 0, 40), plane normal (1, 0, 0), 4 "
                        "ribbon axes; edited to 70%: point (70, 0, 40), arc length 70 mm"),
            std::string("  intersection point of the front right edge with the datum plane z = 20: (100, 0, 20), 4 axes"),
+           std::string("projected curves: the line (10, 10, 50) to (90, 50, 50) onto the block's top face, along "
+                       "(0, 0, -1): (10, 10, 40) to (90, 50, 40), 89.44 mm\n  along the face normals: (10, 10, 40) "
+                       "to (90, 50, 40), 89.44 mm; the point (50, 30, 100) along the normals: (50, 30, 40)"),
            std::string("curve length: the line (0, -20, 60) to (100, -20, 60), 100 mm extended at its end to a "
                        "total of 150 mm: (0, -20, 60) to (150, -20, 60), 150 mm"),
            std::string("bridge curve feature: from the end of the line (0, -40, 80) to (50, -40, 80) to the start "

@@ -19,38 +19,6 @@ void CprojNoOutput(int* count) {
 }
 }  // namespace
 
-// --- projection onto faces and bodies -------------------------------------
-extern "C" {
-
-int CPROJ_create_curves(int, const tag_t*, int, const tag_t*, int, const double*, const double*, int, CPROJ_data_s*,
-                        Vorn::OM::Set*) {
-  return kCprojStepMissing;
-}
-
-int CPROJ_create_curves_face(const tag_t*, const tag_t*, const double*, CPROJ_data_s*, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-  return kCprojStepMissing;
-}
-
-int CPROJ_create_curves_body(const tag_t*, const tag_t*, const double*, CPROJ_data_s*, Vorn::OM::Set*, int* count) {
-  CprojNoOutput(count);
-  return kCprojStepMissing;
-}
-
-void CPROJ_create_points_face(tag_t, int, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
-
-void CPROJ_create_points_body(tag_t, tag_t, CPROJ_data_s*, Vorn::OM::Set*, int* count) { CprojNoOutput(count); }
-
-}  // extern "C"
-
-// --- bounding-box prefilter -------------------------------------------------
-int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const double*, CPROJ_tag_set& set) {
-  set.clear();
-  return kCprojStepMissing;
-}
-
-bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
-
 // --- duplicates, wrong side, traces, gaps ----------------------------------
 int CPROJ_remove_duplicated_projected_curves(std::vector<CPROJ_project_curve_s>&, bool) { return kCprojStepMissing; }
 

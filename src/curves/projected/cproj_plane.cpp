@@ -1,34 +1,61 @@
-// Projection of points and curves onto a plane along its normal.
+// Projection of points and curves onto planes: along the plane's normal or
+// a vector, toward a point, toward a line and at an angle to a vector.
+// Lines and arcs that stay lines and arcs are made exactly, splines along a
+// vector by their control points, toward a point by the projective map of
+// their homogeneous control points; other cases are fitted through
+// projected points until the chord midpoints lie within the tolerance.
 
 #include "curves/cproj.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "curves/projected/cproj_plane.h"
+#include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "document/rm.h"
+#include "featureapp/optimize_curve_data.h"
+#include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/plane.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/bcurve_general.h"
 
-namespace {
+namespace cproj_plane {
 
-bool UnitNormal(const double plane[6], double n[3]) { return Vorn::Math::unit(plane + 3, 1e-12, n); }
+namespace vm = Vorn::Math;
 
-// The point moved along the unit normal onto the plane.
-void Foot(const double plane[6], const double n[3], const double p[3], double out[3]) {
-  double d[3];
-  Vorn::Math::difference(p, plane, d);
-  Vorn::Math::add_scaled(p, -Vorn::Math::dot(d, n), n, out);
+// A point and the curve's tangent there mapped onto the plane; false where
+// the map has no image.
+using PointMap = std::function<bool(const double p[3], const double t[3], double out[3])>;
+
+bool UnitNormal(const double plane[6], double n[3]) { return vm::unit(plane + 3, 1e-12, n); }
+
+// The point moved along the direction onto the plane (both ways); false
+// when the line runs parallel to the plane off it.
+bool AlongOnto(const double plane[6], const double direction[3], const double p[3], double out[3]) {
+  int answer = 0;
+  double result[3];
+  h635(p, direction, plane, plane + 3, &answer, result);
+  if (answer == 3) {
+    vm::copy(p, out);
+    return true;
+  }
+  if (answer != 2) return false;
+  vm::copy(result, out);
+  return true;
 }
 
 tag_t LineOf(tag_t part, const double a[3], const double b[3]) {
@@ -37,17 +64,18 @@ tag_t LineOf(tag_t part, const double a[3], const double b[3]) {
   return ES_create_line_in_part(part, ends, &t) == 0 ? t : 0;
 }
 
-// The projected arc when its plane is parallel to the target plane.
+// The projected arc when its plane is parallel to the target plane and the
+// direction is the plane's normal.
 tag_t ArcOf(tag_t part, const OZ_CURVE_struct_s* c, const double plane[6], const double n[3]) {
   EVC_arc_data_s a;
   if (EVC_ask_arc_data(c, &a) != 0) return 0;
-  Vorn::Math::Orientation axes;
-  Vorn::Math::copy(a.x_axis, axes.x());
-  Vorn::Math::copy(a.y_axis, axes.y());
-  Vorn::Math::cross(a.x_axis, a.y_axis, axes.z());
-  if (std::fabs(std::fabs(Vorn::Math::dot(axes.z(), n)) - 1.0) > 1e-9) return 0;
+  vm::Orientation axes;
+  vm::copy(a.x_axis, axes.x());
+  vm::copy(a.y_axis, axes.y());
+  vm::cross(a.x_axis, a.y_axis, axes.z());
+  if (std::fabs(std::fabs(vm::dot(axes.z(), n)) - 1.0) > 1e-9) return 0;
   double centre[3];
-  Foot(plane, n, a.centre, centre);
+  if (!AlongOnto(plane, n, a.centre, centre)) return 0;
   // Entity convention: the axes as matrix columns.
   double m[9];
   axes.transposed().store(m);
@@ -64,18 +92,21 @@ tag_t ArcOf(tag_t part, const OZ_CURVE_struct_s* c, const double plane[6], const
   return arc;
 }
 
-// A B-curve through feet of points along the curve, refined until the
-// chord midpoints lie within the tolerance.
-tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n[3], double tolerance) {
+// A B-curve through the images of points along the curve, refined until
+// the images of the chord midpoints lie within the tolerance of it.
+tag_t FittedOf(const OZ_CURVE_struct_s* c, const PointMap& map, double tolerance) {
   double lim[2];
   if (evcrvp(c, lim) != 0) return 0;
+  auto image = [&](double u, double out[3]) {
+    double d[6];
+    if (evcrve(c, 1, u, d) != 0) return false;
+    return map(d, d + 3, out);
+  };
   for (int count = 16; count <= 1024; count *= 2) {
     std::vector<double> pts;
     for (int i = 0; i <= count; ++i) {
-      double p[3];
-      if (evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / count, p) != 0) return 0;
       double f[3];
-      Foot(plane, n, p, f);
+      if (!image(lim[0] + (lim[1] - lim[0]) * i / count, f)) return 0;
       for (double v : f) pts.push_back(v);
     }
     const int sizes[4] = {3, 0, count + 1, 0};
@@ -88,11 +119,13 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
     tag_t made = 0;
     if (const Vorn::CurveRecord fit{evcrvu(t)}) {
       for (int i = 0; i < count && good; ++i) {
-        double p[3], f[3], q[3], u = 0.0;
-        evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * (i + 0.5) / count, p);
-        Foot(plane, n, p, f);
+        double f[3], q[3], u = 0.0;
+        if (!image(lim[0] + (lim[1] - lim[0]) * (i + 0.5) / count, f)) {
+          good = false;
+          break;
+        }
         EVC_ask_closest_point(fit.get(), f, 1, &u, q);
-        good = Vorn::Math::distance2(q, f) <= tolerance * tolerance;
+        good = vm::distance2(q, f) <= tolerance * tolerance;
       }
       // The fit is a free kernel curve: the result is a spline entity of it.
       if (good) made = CURVE__create_from_record(CONTEXT_ask_work_part(), fit.get());
@@ -103,7 +136,123 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const double plane[6], const double n
   return 0;
 }
 
-}  // namespace
+double ToleranceOf(const double* tolerance, const CPROJ_data_s* data) {
+  double tol = tolerance && *tolerance > 0.0 ? *tolerance : (data ? data->distance_tolerance : 0.0);
+  if (!(tol > 0.0)) tol = TOLER_ask_distance_tol();
+  return tol;
+}
+
+// The new curve into the set, to the curve optimiser when one runs.
+void Keep(tag_t curve, Vorn::OM::Set* set, int* count) {
+  if (!curve) return;
+  if (OptimizeCurveDataHolder* holder = OptimizeCurveDataHolder::GetInstance())
+    holder->GetOptimizeCurveData()->InsertCurve(curve, 0);
+  OM_insert_into_tag_set(set, curve);
+  ++*count;
+}
+
+// A line stays a line under every map of this module that sends lines to
+// lines (along a direction, toward a point); its two ends are mapped.
+bool LineEnds(const OZ_CURVE_struct_s* c, double a[3], double b[3]) {
+  double d[3];
+  return EVC_ask_curve_type(c) == EVC_TYPE_LINE && EVC_ask_line_data(c, a, b, d) == 0;
+}
+
+// The curve mapped point by point: lines exactly when the map keeps them
+// straight, else fitted.
+void Mapped(tag_t curve, const PointMap& map, bool keeps_lines, double tolerance, Vorn::OM::Set* set, int* count) {
+  const Vorn::CurveRecord record(evcrvu(curve));
+  if (!record || EVC_ask_curve_type(record.get()) == EVC_TYPE_POINT) return;
+  double a[3], b[3], none[3] = {0, 0, 0};
+  if (keeps_lines && LineEnds(record.get(), a, b)) {
+    double pa[3], pb[3];
+    if (!map(a, none, pa) || !map(b, none, pb)) return;
+    if (vm::distance2(pa, pb) <= EQ_ask_length_tolerance() * EQ_ask_length_tolerance()) return;
+    Keep(LineOf(CONTEXT_ask_work_part(), pa, pb), set, count);
+    return;
+  }
+  Keep(FittedOf(record.get(), map, tolerance), set, count);
+}
+
+// The pieces of the poles' spans that did not collapse: ranges of
+// consecutive spans of positive length each of whose order poles are not
+// all one point. Empty when nothing collapsed.
+std::vector<std::pair<double, double>> LiveRanges(const BCURVE_DATA* d, const std::vector<double>& points,
+                                                  bool* collapsed) {
+  const int n = d->num_poles, k = d->order;
+  auto same = [&](int i, int j) {
+    return vm::distance2(&points[3 * static_cast<size_t>(i)], &points[3 * static_cast<size_t>(j)]) <= 1e-20;
+  };
+  *collapsed = false;
+  for (int i = 1; i < n; ++i) *collapsed = *collapsed || same(i, i - 1);
+  std::vector<std::pair<double, double>> ranges;
+  if (!*collapsed) return ranges;
+  bool open = false;
+  for (int j = k - 1; j < n; ++j) {
+    const double t0 = d->knots[j], t1 = d->knots[j + 1];
+    if (!(t1 > t0)) continue;
+    bool dead = true;
+    for (int i = j - k + 2; i <= j && dead; ++i) dead = same(i, i - 1);
+    if (dead) {
+      open = false;
+      continue;
+    }
+    if (open)
+      ranges.back().second = t1;
+    else
+      ranges.emplace_back(t0, t1);
+    open = true;
+  }
+  return ranges;
+}
+
+// Extreme points of the curve along the unit direction: its ends and
+// samples between.
+void ExtremesAlong(const BCURVE_DATA* d, const double u[3], double lo[3], double hi[3]) {
+  const double t0 = d->knots[d->order - 1], t1 = d->knots[d->num_poles];
+  const Vorn::CurveRecord c(EVC_create_bcurve(BCEV_copy(d)));
+  double best_lo = 1e300, best_hi = -1e300;
+  for (int i = 0; i <= 512 && c; ++i) {
+    double p[3];
+    if (evcrve(c.get(), 0, t0 + (t1 - t0) * i / 512, p) != 0) continue;
+    const double s = vm::dot(p, u);
+    if (s < best_lo) {
+      best_lo = s;
+      vm::copy(p, lo);
+    }
+    if (s > best_hi) {
+      best_hi = s;
+      vm::copy(p, hi);
+    }
+  }
+}
+
+// Poles all on one line: its unit direction.
+bool CollinearPoles(const std::vector<double>& points, int n, double u[3]) {
+  int far = -1;
+  double best = 0.0;
+  for (int i = 1; i < n; ++i) {
+    const double d2 = vm::distance2(&points[0], &points[3 * static_cast<size_t>(i)]);
+    if (d2 > best) {
+      best = d2;
+      far = i;
+    }
+  }
+  if (far < 0) return false;
+  double d[3];
+  vm::difference(&points[3 * static_cast<size_t>(far)], &points[0], d);
+  if (!vm::unit(d, 1e-12, u)) return false;
+  const double tol = EQ_ask_length_tolerance();
+  for (int i = 1; i < n; ++i) {
+    double q[3], c[3];
+    vm::difference(&points[3 * static_cast<size_t>(i)], &points[0], q);
+    vm::cross(q, u, c);
+    if (vm::length(c) > tol) return false;
+  }
+  return true;
+}
+
+}  // namespace cproj_plane
 
 extern "C" {
 
@@ -125,49 +274,276 @@ void CPROJ_point_vec_plane(const double point[3], const double plane[6], const d
   if (status) *status = s;
 }
 
-void CPROJ_create_points_plane(tag_t point, const double plane[6], CPROJ_data_s*, Vorn::OM::Set* set,
-                               int* status) {
-  if (status) *status = 0;
-  double p[3];
+void CPROJ_point_to_pt_plane(const double point[3], const double plane[6], tag_t toward, double out[3], int* flag) {
+  *flag = 0;
+  double t[3], d[3];
+  if (ES_ask_coordinates_of_point(toward, t) != 0) return;
+  Vorn::Math::difference(t, point, d);
+  CPROJ_point_vec_plane(point, plane, d, 2, out, flag);
+}
+
+void CPROJ_point_to_line_plane(const double point[3], const double plane[6], tag_t line, double out[3], int* flag) {
+  namespace vm = Vorn::Math;
+  *flag = 0;
+  double a[3], b[3], d[3], q[3], dq[3], dir[3], u[3];
+  if (em20(line, a, b) != 0) return;
+  vm::difference(b, a, d);
+  vm::difference(point, a, q);
+  vm::cross(d, q, dq);
+  vm::cross(dq, d, dir);
+  if (!vm::unit(dir, 1e-10, u)) return;
+  CPROJ_point_vec_plane(point, plane, u, 2, out, flag);
+}
+
+void CPROJ_create_points_plane(tag_t point, const double plane[6], CPROJ_data_s* data, Vorn::OM::Set* set,
+                               int* count) {
+  if (count) *count = 0;
+  double p[3], out[3];
   if (ES_ask_coordinates_of_point(point, p) != 0) return;
+  const int type = data ? data->projection_type : CPROJ_along_face_normals;
   int s = 0;
-  CPROJ_point_vec_plane(p, plane, plane + 3, 2, p, &s);
+  switch (type) {
+    case CPROJ_along_face_normals:
+    case CPROJ_hidden_normal:
+      CPROJ_point_vec_plane(p, plane, plane + 3, 2, out, &s);
+      break;
+    case CPROJ_toward_point:
+      CPROJ_point_to_pt_plane(p, plane, data->proj_entity, out, &s);
+      break;
+    case CPROJ_along_vector:
+      CPROJ_point_vec_plane(p, plane, data->proj_vec, data->multiplicity, out, &s);
+      break;
+    case CPROJ_toward_line:
+      CPROJ_point_to_line_plane(p, plane, data->proj_entity, out, &s);
+      break;
+    default:
+      return;
+  }
   if (!s) return;
   tag_t t = 0;
-  if (ES_create_point(p, &t) != 0) return;
+  if (ES_create_point(out, &t) != 0) return;
   OM_insert_into_tag_set(set, t);
-  if (status) *status = 1;
+  if (count) *count = 1;
+}
+
+void CPROJ_vector_plane(tag_t curve, int algorithm_version, const double plane[6], const double direction[3],
+                        const double* tolerance, Vorn::OM::Set* set, int* count) {
+  using namespace cproj_plane;
+  *count = 0;
+  double n[3], u[3];
+  if (!UnitNormal(plane, n) || !vm::unit(direction, 1e-12, u)) return;
+  if (RM_ask_entity_type(curve) == RM_type_spline && algorithm_version > 2) {
+    CPROJ_spline_vector_plane(curve, plane, direction, tolerance, set, count);
+    return;
+  }
+  const double tol = ToleranceOf(tolerance, nullptr);
+  // An arc in a plane parallel to the target, along the normal, stays an arc.
+  if (std::fabs(std::fabs(vm::dot(u, n)) - 1.0) < 1e-12) {
+    const Vorn::CurveRecord record(evcrvu(curve));
+    if (record && EVC_ask_curve_type(record.get()) == EVC_TYPE_ARC) {
+      if (const tag_t arc = ArcOf(CONTEXT_ask_work_part(), record.get(), plane, n)) {
+        Keep(arc, set, count);
+        return;
+      }
+    }
+  }
+  const PointMap along = [&](const double p[3], const double*, double out[3]) { return AlongOnto(plane, u, p, out); };
+  Mapped(curve, along, true, tol, set, count);
+}
+
+void CPROJ_spline_vector_plane(tag_t curve, const double plane[6], const double direction[3], const double* tolerance,
+                               Vorn::OM::Set* set, int* count) {
+  using namespace cproj_plane;
+  *count = 0;
+  const Vorn::BCurveData data(bc_jnt_1(curve));
+  if (!data) return;
+  const int n = data->num_poles;
+  const Vorn::BCurveData projected(BCEV_copy(data.get()));
+  if (!projected) return;
+  std::vector<double> points(3 * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    double* pole = projected->poles + 4 * i;
+    const double w = pole[3];
+    double p[3] = {pole[0] / w, pole[1] / w, pole[2] / w}, q[3];
+    int answer = 0;
+    h635(p, direction, plane, plane + 3, &answer, q);
+    if (answer != 2) return;
+    for (int k = 0; k < 3; ++k) {
+      pole[k] = q[k] * w;
+      points[3 * static_cast<size_t>(i) + k] = q[k];
+    }
+  }
+  const tag_t part = CONTEXT_ask_work_part();
+  // A curve in a plane along the direction projects onto a segment.
+  double u[3];
+  if (CollinearPoles(points, n, u)) {
+    double lo[3], hi[3];
+    ExtremesAlong(projected.get(), u, lo, hi);
+    const double lt = EQ_ask_length_tolerance();
+    if (vm::distance2(lo, hi) > lt * lt) Keep(LineOf(part, lo, hi), set, count);
+    return;
+  }
+  bool collapsed = false;
+  const std::vector<std::pair<double, double>> ranges = LiveRanges(projected.get(), points, &collapsed);
+  (void)tolerance;
+  if (!collapsed) {
+    Keep(k0990c(projected.get()), set, count);
+    return;
+  }
+  for (const auto& [t0, t1] : ranges) {
+    const Vorn::BCurveData piece(em0941(projected.get(), t0, t1));
+    if (piece) Keep(k0990c(piece.get()), set, count);
+  }
+}
+
+void CPROJ_to_point_plane(tag_t curve, const double plane[6], tag_t point, double tolerance, Vorn::OM::Set* set,
+                          int* count) {
+  using namespace cproj_plane;
+  *count = 0;
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+    double t[3], n[3];
+    if (ES_ask_coordinates_of_point(point, t) != 0 || !UnitNormal(plane, n)) return;
+    const PointMap toward = [&](const double p[3], const double*, double out[3]) {
+      double d[3];
+      vm::difference(t, p, d);
+      int s = 0;
+      CPROJ_point_vec_plane(p, plane, d, 2, out, &s);
+      return s == 1;
+    };
+    const Vorn::CurveRecord record(evcrvu(curve));
+    if (!record) return;
+    double a[3], b[3];
+    if (LineEnds(record.get(), a, b)) {
+      Mapped(curve, toward, true, tolerance, set, count);
+      return;
+    }
+    // The central projection is projective: exact on the homogeneous poles
+    // while every pole lies on one side of the plane through the point
+    // parallel to the target.
+    const Vorn::BCurveData data(bc_jnt_1(curve));
+    const Vorn::BCurveData image(data ? BCEV_copy(data.get()) : nullptr);
+    if (!image) return;
+    double to_plane[3];
+    vm::difference(plane, t, to_plane);
+    const double c = vm::dot(n, to_plane);
+    int side = 0;
+    for (int i = 0; i < image->num_poles; ++i) {
+      double* pole = image->poles + 4 * i;
+      const double w = pole[3];
+      double p[3] = {pole[0] / w, pole[1] / w, pole[2] / w}, pt[3];
+      vm::difference(p, t, pt);
+      const double dn = vm::dot(n, pt);
+      const int s = dn > 1e-12 ? 1 : (dn < -1e-12 ? -1 : 0);
+      if (s == 0 || (side != 0 && s != side)) return;
+      side = s;
+      const double w2 = w * dn * s;
+      for (int k = 0; k < 3; ++k) pole[k] = w * s * (t[k] * dn + c * pt[k]);
+      pole[3] = w2;
+    }
+    // Weights stay positive; a common scale keeps them near 1.
+    double wmax = 0.0;
+    for (int i = 0; i < image->num_poles; ++i) wmax = std::max(wmax, image->poles[4 * i + 3]);
+    bool polynomial = true;
+    for (int i = 0; i < image->num_poles; ++i) {
+      for (int k = 0; k < 4; ++k) image->poles[4 * i + k] /= wmax;
+      polynomial = polynomial && std::fabs(image->poles[4 * i + 3] - 1.0) < 1e-15;
+    }
+    image->polynomial = polynomial ? 1 : 0;
+    Keep(k0990c(image.get()), set, count);
+  });
+}
+
+void CPROJ_to_line_plane(tag_t curve, const double plane[6], tag_t line, double tolerance, Vorn::OM::Set* set,
+                         int* count) {
+  using namespace cproj_plane;
+  *count = 0;
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+    const PointMap from_line = [&](const double p[3], const double*, double out[3]) {
+      int s = 0;
+      CPROJ_point_to_line_plane(p, plane, line, out, &s);
+      return s == 1;
+    };
+    Mapped(curve, from_line, false, tolerance, set, count);
+  });
+}
+
+void CPROJ_angle_plane(tag_t curve, const double plane[6], const double vector[3], const double* angle,
+                       const double ref_point[3], double tolerance, Vorn::OM::Set* set, int* count) {
+  using namespace cproj_plane;
+  *count = 0;
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+    double v[3];
+    if (!vm::unit(vector, 1e-10, v)) return;
+    double a = angle ? *angle : 0.0;
+    const Vorn::CurveRecord record(evcrvu(curve));
+    if (!record) return;
+    double s[3], e[3], d[3];
+    if (std::fabs(a) <= 1e-10 && EVC_ask_curve_type(record.get()) == EVC_TYPE_LINE &&
+        EVC_ask_line_data(record.get(), s, e, d) == 0) {
+      double c[3], ud[3];
+      if (!vm::unit(d, 1e-10, ud)) return;
+      vm::cross(ud, v, c);
+      if (vm::length(c) <= 1e-10) return;
+    }
+    // The tilt leans toward the reference point's side of the start.
+    double lim[2], start[6];
+    if (evcrvp(record.get(), lim) != 0 || evcrve(record.get(), 1, lim[0], start) != 0) return;
+    double rel[3], vt[3];
+    vm::difference(start, ref_point, rel);
+    vm::cross(v, start + 3, vt);
+    if (vm::dot(rel, vt) < 0.0) a = -a;
+    const double ca = std::cos(a), sa = std::sin(a);
+    const PointMap tilted = [&](const double p[3], const double t[3], double out[3]) {
+      double w[3], uw[3], dir[3];
+      vm::cross(t, v, w);
+      if (!vm::unit(w, 1e-12, uw)) {
+        if (std::fabs(sa) > 1e-15) return false;
+        vm::copy(v, dir);
+      } else {
+        vm::scale(v, ca, dir);
+        vm::add_scaled(dir, sa, uw, dir);
+      }
+      return AlongOnto(plane, dir, p, out);
+    };
+    Mapped(curve, tilted, std::fabs(a) <= 1e-10, tolerance, set, count);
+  });
 }
 
 void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const double* tolerance,
-                               CPROJ_data_s* data, Vorn::OM::Set* set, int* status) {
-  if (status) *status = 0;
+                               CPROJ_data_s* data, Vorn::OM::Set* set, int* count) {
+  using namespace cproj_plane;
+  if (count) *count = 0;
   double n[3];
   if (!curve || !UnitNormal(plane, n)) return;
-  const Vorn::CurveRecord record(evcrvu(*curve));
-  OZ_CURVE_struct_s* c = record.get();
-  if (!c) return;
-  const tag_t part = CONTEXT_ask_work_part();
-  tag_t made = 0;
-  const int type = EVC_ask_curve_type(c);
-  if (type == EVC_TYPE_LINE) {
-    double a[3], b[3], d[3];
-    if (EVC_ask_line_data(c, a, b, d) == 0) {
-      Foot(plane, n, a, a);
-      Foot(plane, n, b, b);
-      made = LineOf(part, a, b);
+  int made = 0;
+  const double tol = ToleranceOf(tolerance, data);
+  const int type = data ? data->projection_type : CPROJ_along_face_normals;
+  const int version = data ? data->algorithm_version : CPROJ_latest_version();
+  switch (type) {
+    case CPROJ_toward_point:
+      CPROJ_to_point_plane(*curve, plane, data->proj_entity, tol, set, &made);
+      break;
+    case CPROJ_toward_line:
+      CPROJ_to_line_plane(*curve, plane, data->proj_entity, tol, set, &made);
+      break;
+    case CPROJ_angle_to_vector:
+      CPROJ_angle_plane(*curve, plane, data->proj_vec, &data->angle, data->ref_point, tol, set, &made);
+      break;
+    default: {
+      const double* direction = type == CPROJ_along_vector ? data->proj_vec : n;
+      CPROJ_vector_plane(*curve, version, plane, direction, &tol, set, &made);
+      if (made == 0) {
+        // The swept construction at angle 0 stands in.
+        double zero = 0.0;
+        double* angle = data ? &data->angle : &zero;
+        *angle = 0.0;
+        const double origin[3] = {0, 0, 0};
+        CPROJ_angle_plane(*curve, plane, direction, angle, data ? data->ref_point : origin, tol, set, &made);
+      }
+      break;
     }
-  } else if (type == EVC_TYPE_ARC) {
-    made = ArcOf(part, c, plane, n);
   }
-  if (!made && type != EVC_TYPE_POINT) {
-    double tol = tolerance && *tolerance > 0.0 ? *tolerance : (data ? data->distance_tolerance : 0.0);
-    if (!(tol > 0.0)) tol = TOLER_ask_distance_tol();
-    made = FittedOf(c, plane, n, tol);
-  }
-  if (!made) return;
-  OM_insert_into_tag_set(set, made);
-  if (status) *status = 1;
+  if (count) *count = made;
 }
 
 }  // extern "C"

@@ -1,0 +1,269 @@
+// Curves projected onto bodies and faces, along the face normals or along a
+// direction, and imprinted: the projection's edges split the faces and the
+// new edges come back, with tracking for the face imprint.
+
+#include <BRepAlgo_NormalProjection.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepProj_Projection.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+
+#include <set>
+
+#include "kernel.h"
+#include "vxengine/vx_imprint_curves.h"
+
+namespace vx {
+namespace {
+
+double projection_tolerance(double tolerance) { return std::max(std::fabs(tolerance), kOccTol); }
+
+// The curve over the interval as an edge; the whole curve when the interval
+// is not given.
+TopoDS_Edge curve_edge(int curve, const VX_INTERVAL_s* interval) {
+  const Record& r = get(curve, Kind::Curve);
+  const VX_INTERVAL_s whole = curve_interval(curve);
+  const VX_INTERVAL_s iv = interval ? *interval : whole;
+  if (!(iv.high > iv.low)) fail(VX_ERROR_bad_value);
+  BRepBuilderAPI_MakeEdge make(r.curve, iv.low, iv.high);
+  if (!make.IsDone()) fail(VX_ERROR_general_failure);
+  return make.Edge();
+}
+
+gp_Pnt middle_of(const TopoDS_Edge& edge) {
+  double t0 = 0.0, t1 = 0.0;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(edge, t0, t1);
+  if (c.IsNull()) fail(VX_ERROR_general_failure);
+  return c->Value(0.5 * (t0 + t1));
+}
+
+// True when the projected edge lies ahead of the curve along the direction:
+// from the edge's middle back along the direction the curve is met behind
+// it (or at it).
+bool ahead_of(const TopoDS_Edge& projected, const TopoDS_Edge& source, const gp_Dir& direction, double tolerance) {
+  const gp_Pnt m = middle_of(projected);
+  double t0 = 0.0, t1 = 0.0;
+  Handle(Geom_Curve) c = BRep_Tool::Curve(source, t0, t1);
+  if (c.IsNull()) fail(VX_ERROR_general_failure);
+  Handle(Geom_Line) ray = new Geom_Line(m, direction);
+  gp_Pnt on_curve;
+  bool found = false;
+  GeomAPI_ExtremaCurveCurve ext(ray, c, -1e9, 1e9, t0, t1);
+  if (ext.NbExtrema() > 0 && !ext.Extrema().IsParallel()) {
+    gp_Pnt on_ray;
+    ext.NearestPoints(on_ray, on_curve);
+    found = true;
+  }
+  if (!found) {
+    GeomAPI_ProjectPointOnCurve proj(m, c, t0, t1);
+    if (proj.NbPoints() == 0) return false;
+    on_curve = proj.NearestPoint();
+  }
+  return gp_Vec(on_curve, m).Dot(gp_Vec(direction)) >= -tolerance;
+}
+
+// Edges of the shape in explorer order, each once.
+std::vector<TopoDS_Edge> edges_of(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Edge> out;
+  TopTools_IndexedMapOfShape seen;
+  for (TopExp_Explorer e(shape, TopAbs_EDGE); e.More(); e.Next()) {
+    if (seen.Contains(e.Current())) continue;
+    seen.Add(e.Current());
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    out.push_back(edge);
+  }
+  return out;
+}
+
+// Projection of one curve edge onto the shape along the direction: the
+// pieces ahead of the curve, or all of them both ways.
+std::vector<TopoDS_Edge> project_along(const TopoDS_Edge& source, const TopoDS_Shape& onto, const gp_Dir& direction,
+                                       bool both_ways, double tolerance) {
+  // A straight curve along the direction sweeps no surface.
+  BRepAdaptor_Curve a(source);
+  if (a.GetType() == GeomAbs_Line && a.Line().Direction().IsParallel(direction, 1e-10)) return {};
+  std::vector<TopoDS_Edge> out;
+  try {
+    BRepProj_Projection proj(source, onto, direction);
+    if (!proj.IsDone()) return {};
+    for (const TopoDS_Edge& e : edges_of(proj.Shape())) {
+      if (both_ways || ahead_of(e, source, direction, tolerance)) out.push_back(e);
+    }
+  } catch (const Standard_Failure&) {  // the projection's own failure: nothing can be projected
+    fail(VX_ERROR_imprint_failed);
+  }
+  return out;
+}
+
+// Projection of one curve edge onto the shape along its face normals.
+std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance) {
+  std::vector<TopoDS_Edge> out;
+  try {
+    BRepAlgo_NormalProjection proj(onto);
+    proj.Add(source);
+    proj.SetParams(tolerance, std::sqrt(tolerance), GeomAbs_C2, 14, 16);
+    proj.Compute3d(true);
+    proj.Build();
+    if (!proj.IsDone()) return {};
+    out = edges_of(proj.Projection());
+  } catch (const Standard_Failure&) {  // the projection's own failure: nothing can be projected
+    fail(VX_ERROR_imprint_failed);
+  }
+  return out;
+}
+
+TopoDS_Compound compound_of(const std::vector<TopoDS_Edge>& edges) {
+  BRep_Builder bb;
+  TopoDS_Compound c;
+  bb.MakeCompound(c);
+  for (const TopoDS_Edge& e : edges) bb.Add(c, e);
+  return c;
+}
+
+// The face of the set nearest to the point within the distance; 0 for none.
+int face_near(const std::vector<std::pair<int, TopoDS_Shape>>& faces, const gp_Pnt& p, double distance) {
+  const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(p).Vertex();
+  int best = 0;
+  double best_d = distance;
+  for (const auto& [tag, shape] : faces) {
+    BRepExtrema_DistShapeShape d(v, shape);
+    if (d.IsDone() && d.Value() <= best_d) {
+      best = tag;
+      best_d = d.Value();
+    }
+  }
+  return best;
+}
+
+// Imprints the projected pieces on the body; per piece its edges there.
+std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vector<TopoDS_Edge>& pieces,
+                                                      double tolerance) {
+  if (pieces.empty()) return {};
+  return imprint_section_images(body, compound_of(pieces), tolerance).edges;
+}
+
+std::vector<int> flat_tags(const std::vector<std::vector<TopoDS_Shape>>& images) {
+  std::vector<int> tags;
+  for (const std::vector<TopoDS_Shape>& of_piece : images) add_distinct_tags(of_piece, tags);
+  return tags;
+}
+
+void check_curves(int n, const int* curves) {
+  if (n < 1 || !curves) fail(VX_ERROR_bad_value);
+  for (int i = 0; i < n; ++i) get(curves[i], Kind::Curve);
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_BODY_imprint_curves_normal(int body, int n_curves, const int* curves, double tolerance, int* n_new_edges,
+                                  int** new_edges) {
+  VX_WRITE({
+    need(n_new_edges);
+    need(new_edges);
+    *n_new_edges = 0;
+    *new_edges = nullptr;
+    check_curves(n_curves, curves);
+    const TopoDS_Shape onto = get(body, Kind::Body).shape;
+    const double tol = projection_tolerance(tolerance);
+    std::vector<TopoDS_Edge> pieces;
+    for (int i = 0; i < n_curves; ++i) {
+      for (const TopoDS_Edge& e : project_normal(curve_edge(curves[i], nullptr), onto, tol)) pieces.push_back(e);
+    }
+    put_tags(flat_tags(imprint_pieces(body, pieces, tol)), n_new_edges, new_edges);
+  });
+}
+
+int VX_BODY_imprint_curves_vector(int body, int n_curves, const int* curves, double tolerance,
+                                  const VX_VECTOR_s* direction, int* n_new_edges, int** new_edges) {
+  VX_WRITE({
+    need(n_new_edges);
+    need(new_edges);
+    *n_new_edges = 0;
+    *new_edges = nullptr;
+    need(direction);
+    check_curves(n_curves, curves);
+    if (vec(*direction).SquareMagnitude() < 1e-24) fail(VX_ERROR_bad_value);
+    const gp_Dir dir(vec(*direction));
+    const TopoDS_Shape onto = get(body, Kind::Body).shape;
+    const double tol = projection_tolerance(tolerance);
+    std::vector<TopoDS_Edge> pieces;
+    for (int i = 0; i < n_curves; ++i) {
+      for (const TopoDS_Edge& e : project_along(curve_edge(curves[i], nullptr), onto, dir, false, tol))
+        pieces.push_back(e);
+    }
+    put_tags(flat_tags(imprint_pieces(body, pieces, tol)), n_new_edges, new_edges);
+  });
+}
+
+int VX_FACE_imprint_cus_vec(int n_faces, const int* faces, int n_curves, const int* curves,
+                            const VX_INTERVAL_s* intervals, double tolerance, const VX_VECTOR_s* direction,
+                            const VX_FACE_imprint_cus_vec_o_s* options, VX_TOPOL_track_r_s* tracking) {
+  VX_WRITE({
+    need(tracking);
+    *tracking = VX_TOPOL_track_r_s{0, nullptr};
+    need(direction);
+    if (n_faces < 1 || !faces) fail(VX_ERROR_bad_value);
+    check_curves(n_curves, curves);
+    if (options && options->o_t_version != 5) fail(VX_ERROR_bad_value);
+    if (vec(*direction).SquareMagnitude() < 1e-24) fail(VX_ERROR_bad_value);
+    const gp_Dir dir(vec(*direction));
+    const bool both_ways = options && options->both_ways;
+    const double tol = projection_tolerance(tolerance);
+    // The faces as one compound of one body.
+    const int body = get(faces[0], Kind::Face).body;
+    BRep_Builder bb;
+    TopoDS_Compound onto;
+    bb.MakeCompound(onto);
+    std::vector<std::pair<int, TopoDS_Shape>> face_shapes;
+    std::set<int> seen;
+    for (int i = 0; i < n_faces; ++i) {
+      const Record& f = get(faces[i], Kind::Face);
+      if (f.body != body) fail(VX_ERROR_not_connected);
+      if (!seen.insert(faces[i]).second) continue;
+      bb.Add(onto, f.shape);
+      face_shapes.emplace_back(faces[i], f.shape);
+    }
+    std::vector<TopoDS_Edge> pieces;
+    std::vector<std::pair<int, int>> origins;  // face, curve of each piece
+    for (int i = 0; i < n_curves; ++i) {
+      const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
+      for (const TopoDS_Edge& e : project_along(source, onto, dir, both_ways, tol)) {
+        pieces.push_back(e);
+        origins.emplace_back(face_near(face_shapes, middle_of(e), 10 * tol + 1e-6), curves[i]);
+      }
+    }
+    const bool split = !options || options->imprint;
+    if (pieces.empty() || !split) return;
+    const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tol);
+    VX_TOPOL_track_s* records = alloc_array<VX_TOPOL_track_s>(images.size());
+    size_t n_records = 0;
+    for (size_t i = 0; i < images.size(); ++i) {
+      std::vector<int> products;
+      add_distinct_tags(images[i], products);
+      if (products.empty()) continue;
+      std::vector<int> originals, classes;
+      if (origins[i].first) {
+        originals.push_back(origins[i].first);
+        classes.push_back(VX_CLASS_face);
+      }
+      originals.push_back(origins[i].second);
+      classes.push_back(curve_class(get(origins[i].second, Kind::Curve).curve));
+      VX_TOPOL_track_s& t = records[n_records++];
+      t.track = VX_track_type_create_c;
+      t.n_original_topols = static_cast<int>(originals.size());
+      t.original_topols = copy_array(originals);
+      t.original_classes = copy_array(classes);
+      t.n_product_topols = static_cast<int>(products.size());
+      t.product_topols = copy_array(products);
+    }
+    *tracking = VX_TOPOL_track_r_s{static_cast<int>(n_records), records};
+  });
+}
+
+}  // extern "C"
