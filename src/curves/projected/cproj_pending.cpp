@@ -13,10 +13,6 @@
 
 namespace {
 constexpr int kCprojStepMissing = 1;
-
-void CprojNoOutput(int* count) {
-  if (count) *count = 0;
-}
 }  // namespace
 
 // --- duplicates, wrong side, traces, gaps ----------------------------------

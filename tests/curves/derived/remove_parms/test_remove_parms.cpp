@@ -259,7 +259,9 @@ TEST_F(RemoveParms, RecordsLeaveTheRuleLanguage) {
       ASSERT_EQ(make(manager, "root:frame", "length_1", "Curve_Length", "{ Class, Curve_Length, }", instance), 0);
       EXPECT_STREQ(KBL_ask_name_chain_of_instance(instance), "root:frame:length_1");
     }
-    if (!c.rule) EXPECT_EQ(ECP_RemoveFrecFromKlink(record), c.status);
+    if (!c.rule) {
+      EXPECT_EQ(ECP_RemoveFrecFromKlink(record), c.status);
+    }
     // Removing the parameters unlinks the record after its family let go;
     // a record whose instance has no rule raises the child-list code.
     const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return ECP_remove_parms(1, &record); },
@@ -267,7 +269,9 @@ TEST_F(RemoveParms, RecordsLeaveTheRuleLanguage) {
     EXPECT_EQ(code, c.status);
     if (code != 0) UPDATE_do_update();
     KBL_rule_t* rule = KBL_ask_rule(manager, "root:frame:length_1");
-    if (c.rule && c.dynamic) EXPECT_EQ(rule, nullptr);
+    if (c.rule && c.dynamic) {
+      EXPECT_EQ(rule, nullptr);
+    }
     if (c.rule && !c.dynamic) {
       ASSERT_NE(rule, nullptr);
       EXPECT_TRUE(KBL_is_dynamic(rule));
