@@ -205,16 +205,7 @@ int CPROJ_ask_proj_curve_parents(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t*
 }
 
 int CPROJ_ask_proj_curve_parent_curve(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t* input, tag_t* third) {
-  if (input) *input = 0;
-  if (third) *third = 0;
-  Vorn::FEATURE_PARMS* base = frec ? FREC_ask_parms(frec) : nullptr;
-  if (!CprojIsProjectionClass(base)) return 1;
-  auto* p = static_cast<Vorn::CPROJ_feature_parms*>(base);
-  Vorn::CPROJ_lookup_table* e = CprojEntryOf(p, curve, nullptr);
-  if (!e) return 2;
-  if (input) *input = e->input_curve;
-  if (third) *third = CprojThirdParent(p);
-  return 0;
+  return CPROJ_ask_proj_curve_parents(frec, curve, nullptr, input, third);
 }
 
 void CPROJ_find_lookup_entry_of_output(Vorn::CPROJ_feature_parms* parms, tag_t curve, tag_t* input, tag_t* face,

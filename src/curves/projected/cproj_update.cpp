@@ -353,18 +353,25 @@ int CPROJ_get_proj_face(tag_t target, int* kernel_tag, tag_t* plane, double plan
   return kNoTarget;
 }
 
-void CPROJ_proj_curve(tag_t curve, tag_t target, CPROJ_data_s* data, double tolerance, Vorn::OM::Set* output,
-                      int* count, int* ifail) {
+// What the target is, for the projection of one input (counts and codes
+// reset first); kNoTarget when there is nothing to project onto or the
+// target failed. Without a target the active sketch's plane stands in; this
+// host has no sketches, so nothing is projected and nothing fails.
+static int ProjectionTarget(tag_t target, int* k, tag_t* plane, double plane_data[6], int* count, int* ifail) {
   if (count) *count = 0;
   if (ifail) *ifail = 0;
+  if (!target) return kNoTarget;
+  const int kind = CPROJ_get_proj_face(target, k, plane, plane_data, ifail);
+  if (kind == kLostFace || (ifail && *ifail)) return kNoTarget;
+  return kind;
+}
+
+void CPROJ_proj_curve(tag_t curve, tag_t target, CPROJ_data_s* data, double tolerance, Vorn::OM::Set* output,
+                      int* count, int* ifail) {
   int k = 0;
   tag_t plane = 0;
   double plane_data[6] = {0, 0, 0, 0, 0, 1};
-  const int kind = target ? CPROJ_get_proj_face(target, &k, &plane, plane_data, ifail) : kNoTarget;
-  // Without a target the active sketch's plane stands in; this host has no
-  // sketches, so nothing is projected and nothing fails.
-  if (!target || kind == kLostFace) return;
-  if (ifail && *ifail) return;
+  const int kind = ProjectionTarget(target, &k, &plane, plane_data, count, ifail);
   if ((kind == kPlane || kind == kDatumPlane) && plane) {
     CPROJ_create_curves_plane(&curve, plane_data, &tolerance, data, output, count);
   } else if (kind == kFace) {
@@ -382,14 +389,10 @@ void CPROJ_proj_curve(tag_t curve, tag_t target, CPROJ_data_s* data, double tole
 
 void CPROJ_proj_point(tag_t point, tag_t target, CPROJ_data_s* data, Vorn::OM::Set* output, int* count,
                       int* ifail) {
-  if (count) *count = 0;
-  if (ifail) *ifail = 0;
   int k = 0;
   tag_t plane = 0;
   double plane_data[6] = {0, 0, 0, 0, 0, 1};
-  const int kind = target ? CPROJ_get_proj_face(target, &k, &plane, plane_data, ifail) : kNoTarget;
-  if (!target || kind == kLostFace) return;
-  if (ifail && *ifail) return;
+  const int kind = ProjectionTarget(target, &k, &plane, plane_data, count, ifail);
   if ((kind == kPlane || kind == kDatumPlane) && plane) CPROJ_create_points_plane(point, plane_data, data, output, count);
   else if (kind == kFace) CPROJ_create_points_face(point, k, data, output, count);
   else if (kind == kBody) CPROJ_create_points_body(point, pxlook(k), data, output, count);
