@@ -38,6 +38,7 @@
 #include "vxengine/vx_platform.h"
 #include "host_support.h"
 #include "demo_bridge.h"
+#include "demo_cproj.h"
 #include "demo_length.h"
 #include "demo_path_datums.h"
 
@@ -310,6 +311,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
   buildPathDatums(library, part, edges);
   buildCurveLength(library, part);
   FEATURE_RECORD* bridge = buildBridgeFeature(library, part);
+  const std::vector<FEATURE_RECORD*> projected = buildCprojFeatures(library, part, faces["top"]->GetTag(), 40);
 
   // 5. The offset edited, then the update.
   editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40", "");
@@ -322,6 +324,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
               partFile.c_str(), Vorn::OM::FileObjects(file).size(), VXP_entity_count());
   dumpState(dumpDir, "saved.txt", file);
   dropBridgeFeature(bridge);
+  dropCprojFeatures(projected);
 }
 
 // The first object of the class (or a subclass) that passes the test, or null.
@@ -371,6 +374,7 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
   readCurveLength(library, objects);
   readBridgeFeature(objects);
+  readCprojFeatures(library, Vorn::OM::FileObjects(file));  // the bridge is gone from `objects`
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "document/rm.h"
 #include "featureapp/optimize_curve_data.h"
 #include "foundry/error_kit.h"
+#include "document/update.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "numerics/layouts.h"
 #include "numerics/plane.h"
@@ -32,6 +34,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/bcurve_general.h"
+#include "vxengine/vx.h"
 
 namespace cproj_plane {
 
@@ -130,7 +133,17 @@ tag_t FittedOf(const OZ_CURVE_struct_s* c, const PointMap& map, double tolerance
       // The fit is a free kernel curve: the result is a spline entity of it.
       if (good) made = CURVE__create_from_record(CONTEXT_ask_work_part(), fit.get());
     }
+    const int kernel = t < (1u << 30) ? static_cast<int>(t) : 0;
     EVM_free_wb_curve(&t);
+    // A fit the kernel would not delete stays behind: the projection fails
+    // so that its caller rolls the part back.
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) {
+      VX_ERROR_s error{};
+      VX_ERROR_ask_last(&error);
+      if (made) UPDATE_log_entity_to_delete(made);
+      ERROR_raise("cproj_plane", __LINE__, error.code ? error.code : 1, "%s", "a fitted curve could not be deleted");
+    }
     if (good) return made;
   }
   return 0;

@@ -1,6 +1,27 @@
-// Records of the projected curves' post-processing.
+// Records of the projected curves' post-processing, and the queries on a
+// projected curve feature: its references, the parents of an output curve
+// and the reference point of an update.
 
 #include "curves/cproj.h"
+
+#include <vector>
+
+#include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_internal.h"
+#include "docshape/section.h"
+#include "docutil/crv_length.h"
+#include "document/rm.h"
+#include "featurebase/bref.h"
+#include "featurebase/references.h"
+#include "foundry/services.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "vorn/CPROJ_angvec_feature_parms.h"
+#include "vorn/CPROJ_arclen_feature_parms.h"
+#include "vorn/CPROJ_line_feature_parms.h"
+#include "vorn/CPROJ_normal_feature_parms.h"
+#include "vorn/CPROJ_point_feature_parms.h"
+#include "vorn/CPROJ_vector_feature_parms.h"
 
 void CPROJ_initialize_project_curve_data(CPROJ_project_curve_s* record) {
   if (record) *record = CPROJ_project_curve_s{0, 0, 0};
@@ -33,3 +54,186 @@ void CPROJ_initialize_gap_info(CPROJ_gap_info_s* record) {
 void CPROJ_initialize_origination_data(CPROJ_origination_s* record) {
   if (record) *record = CPROJ_origination_s{0, 0, 0, 0};
 }
+
+// --- queries on a projected curve feature ------------------------------------
+
+namespace {
+
+using cproj_kit::As;
+using cproj_kit::AsTag;
+using cproj_kit::ParmsOf;
+
+constexpr const char* kToolsSource = "cproj_tools";
+
+// The projection point or line of the classes that have one.
+tag_t CprojThirdParent(Vorn::CPROJ_feature_parms* p) {
+  if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p)) return q->proj_pnt;
+  if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) return q->proj_pnt;
+  if (auto* q = As<Vorn::CPROJ_line_feature_parms>(p)) return q->proj_line;
+  return 0;
+}
+
+// One of the seven projection classes (not the base itself, not another family).
+bool CprojIsProjectionClass(Vorn::OM::Object* p) {
+  return As<Vorn::CPROJ_normal_feature_parms>(p) || As<Vorn::CPROJ_point_feature_parms>(p) ||
+         As<Vorn::CPROJ_line_feature_parms>(p) || As<Vorn::CPROJ_vector_feature_parms>(p) ||
+         As<Vorn::CPROJ_angvec_feature_parms>(p) || As<Vorn::CPROJ_arclen_feature_parms>(p) ||
+         As<Vorn::CPROJ_hidden_normal_parms>(p);
+}
+
+// The first lookup entry holding the curve, with its position there.
+Vorn::CPROJ_lookup_table* CprojEntryOf(Vorn::CPROJ_feature_parms* p, tag_t curve, int* position) {
+  for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(p)) {
+    const std::vector<tag_t> outputs = cproj_kit::Outputs(e);
+    for (size_t k = 0; k < outputs.size(); ++k)
+      if (outputs[k] == curve) {
+        if (position) *position = static_cast<int>(k);
+        return e;
+      }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+void CPROJ_ask_face_of_parent(tag_t parent, tag_t* entity) {
+  if (!entity) return;
+  *entity = parent;
+  OM_object_t* o = parent ? TAG_ask_pointer_of_tag(parent) : nullptr;
+  if (!o) return;
+  if (auto* fref = As<Vorn::FACE_REFERENCE>(o)) *entity = FREF_ask_wb_eid_of_fref(fref);
+  else if (auto* record = As<Vorn::FEATURE_RECORD>(o)) *entity = record->body_eid;
+  else if (const int bref = OM_ask_class_id_of_name("Vorn::BREF"); bref && OM_is_subclass(OM_ask_object_class(o), bref))
+    *entity = BREF_ask_wbeid_of_bref(o);
+}
+
+void CPROJ_ask_all_output_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves) {
+  CPROJ_ask_developed_curves(frec, count, curves);
+}
+
+void CPROJ_ask_curve_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) {
+  std::vector<tag_t> out;
+  if (Vorn::CPROJ_feature_parms* p = ParmsOf(frec)) {
+    if (p->section) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> curves;
+      if (auto* section = AsTag<Vorn::SC_section>(p->section))
+        if (SC_section_ask_output_curves(section, &n, curves.out(), nullptr) == 0)
+          for (int i = 0; i < n; ++i) out.push_back(curves[i]);
+    } else {
+      for (tag_t t : cproj_kit::Tags(p, Vorn::CPROJ_feature_parms::curvesAttId))
+        if (t) out.push_back(t);
+    }
+  }
+  cproj_kit::HandOut(out, count, refs);
+}
+
+void CPROJ_ask_face_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) {
+  cproj_kit::HandOut(cproj_kit::Tags(ParmsOf(frec), Vorn::CPROJ_feature_parms::facesAttId), count, refs);
+}
+
+void CPROJ_ask_face_parents(Vorn::FEATURE_RECORD* frec, int* count, tag_t** parents) {
+  std::vector<tag_t> out;
+  for (tag_t t : cproj_kit::Tags(ParmsOf(frec), Vorn::CPROJ_feature_parms::facesAttId)) {
+    tag_t e = 0;
+    CPROJ_ask_face_of_parent(t, &e);
+    if (e) out.push_back(e);
+  }
+  cproj_kit::HandOut(out, count, parents);
+}
+
+void CPROJ_ask_references(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) {
+  std::vector<tag_t> out;
+  if (Vorn::CPROJ_feature_parms* p = ParmsOf(frec)) {
+    for (tag_t t : cproj_kit::Tags(p, Vorn::CPROJ_feature_parms::curvesAttId))
+      if (t) out.push_back(t);
+    for (tag_t t : cproj_kit::Tags(p, Vorn::CPROJ_feature_parms::facesAttId)) out.push_back(t);
+    std::vector<tag_t> extra;
+    if (auto* q = As<Vorn::CPROJ_vector_feature_parms>(p)) extra.push_back(q->proj_vector);
+    if (auto* q = As<Vorn::CPROJ_angvec_feature_parms>(p)) extra.push_back(q->proj_vector);
+    if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) {
+      extra.push_back(q->proj_vector);
+      extra.push_back(q->x_vector);
+    }
+    if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p)) extra.push_back(q->proj_pnt);
+    if (auto* q = As<Vorn::CPROJ_line_feature_parms>(p)) extra.push_back(q->proj_line);
+    for (tag_t t : extra)
+      if (t) out.push_back(t);
+  }
+  cproj_kit::HandOut(out, count, refs);
+}
+
+void CPROJ_ask_lookup_output_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves) {
+  std::vector<tag_t> out;
+  for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(ParmsOf(frec)))
+    for (tag_t t : cproj_kit::Outputs(e)) out.push_back(t);
+  cproj_kit::HandOut(out, count, curves);
+}
+
+tag_t CPROJ_ask_section_tag(Vorn::FEATURE_RECORD* frec) {
+  if (MACH__checking_level > 0 && !frec) ERROR_assertion_failed(kToolsSource, __LINE__, "frec != NULL");
+  Vorn::CPROJ_feature_parms* p = ParmsOf(frec);
+  return p ? p->section : 0;
+}
+
+bool CPROJ_is_section_based(Vorn::FEATURE_RECORD* frec) {
+  Vorn::CPROJ_feature_parms* p = ParmsOf(frec);
+  return p && p->section != 0;
+}
+
+int CPROJ_ask_output_type(Vorn::FEATURE_RECORD* frec) {
+  Vorn::FEATURE_PARMS* p = frec ? FREC_ask_parms(frec) : nullptr;
+  auto* hidden = As<Vorn::CPROJ_hidden_normal_parms>(p);
+  return hidden ? hidden->spline_mode : 0;
+}
+
+int CPROJ_ask_proj_curve_parents(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t* face, tag_t* input, tag_t* third) {
+  if (face) *face = 0;
+  if (input) *input = 0;
+  if (third) *third = 0;
+  Vorn::FEATURE_PARMS* base = frec ? FREC_ask_parms(frec) : nullptr;
+  if (!CprojIsProjectionClass(base)) return 1;
+  auto* p = static_cast<Vorn::CPROJ_feature_parms*>(base);
+  Vorn::CPROJ_lookup_table* e = CprojEntryOf(p, curve, nullptr);
+  if (!e) return 2;
+  if (face) CPROJ_ask_face_of_parent(e->input_face, face);
+  if (input) *input = e->input_curve;
+  if (third) *third = CprojThirdParent(p);
+  return 0;
+}
+
+int CPROJ_ask_proj_curve_parent_curve(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t* input, tag_t* third) {
+  return CPROJ_ask_proj_curve_parents(frec, curve, nullptr, input, third);
+}
+
+void CPROJ_find_lookup_entry_of_output(Vorn::CPROJ_feature_parms* parms, tag_t curve, tag_t* input, tag_t* face,
+                                       int* position) {
+  int at = 0;
+  Vorn::CPROJ_lookup_table* e = CprojEntryOf(parms, curve, &at);
+  if (!e) return;
+  if (input) *input = e->input_curve;
+  if (face) *face = e->input_face;
+  if (position) *position = at;
+}
+
+void CPROJ_evaluate_ref_point(const tag_t* curves, int count, CPROJ_data_s* data) {
+  if (!data) return;
+  double sum[3] = {0, 0, 0};
+  int n = 0;
+  const int type = data->projection_type;
+  if ((type == CPROJ_along_vector || type == CPROJ_angle_to_vector) && count > 0 && curves) {
+    for (int i = 0; i < count; ++i) {
+      const int t = RM_ask_entity_type(curves[i]);
+      if (t != 3 && t != 5 && t != 6 && t != 9) continue;
+      double p[3];
+      if (CRV_get_midpoint_of_curve(curves[i], p) != 0) continue;
+      for (int k = 0; k < 3; ++k) sum[k] += p[k];
+      ++n;
+    }
+  }
+  for (int k = 0; k < 3; ++k) data->ref_point[k] = n ? sum[k] / n : 0.0;
+}
+
+}  // extern "C"

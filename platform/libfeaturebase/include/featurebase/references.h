@@ -182,4 +182,9 @@ void EREF_delete_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* reco
 void EREF_change_referencer_of_snap(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record,
                                     Vorn::FEATURE_RECORD* previous);
 
+// A new spline entity of the reference's edge for the record's own use (the
+// caller logs it for deletion after use); *curve 0 when the reference has no
+// edge. Codes: 0.
+int EREF_ask_good_cv_of_eref(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record, bool mode, tag_t* curve);
+
 }  // extern "C"

@@ -1,0 +1,120 @@
+#pragma once
+// The projected curve feature: creation, the update that projects every
+// input onto every target, the lookup entries that file each output under
+// its input and target, the queries on a feature, and its feature methods.
+// Arrays handed out belong to the caller (SM_free).
+
+#include <vector>
+
+#include "curves/cproj.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+class FEATURE_PARMS;
+class CPROJ_feature_parms;
+class CPROJ_lookup_table;
+}  // namespace Vorn
+
+// Failure codes of the feature.
+enum CPROJ_error_e {
+  CPROJ_ERR_no_parms = 690000,           // a record without projected curve parameters
+  CPROJ_ERR_no_output = 670416,          // the projection made nothing
+  CPROJ_ERR_degenerate = 670053,         // a degenerate curve to project
+  CPROJ_ERR_no_pierce = 670615,          // no pierce point (arc length)
+  CPROJ_ERR_no_pierce_on_targets = 670616,
+  CPROJ_ERR_angle_out_of_range = 674253, // |angle| of an angle projection not below 90 degrees
+  CPROJ_ERR_timestamp = 680029,          // the feature is older than its inputs
+  CPROJ_ERR_sketch_reference = 671264,   // a hidden-projection sketch reference of a refused type
+};
+
+extern "C" {
+
+// --- parameters -----------------------------------------------------------
+// Ask-name callback: a new string "CPROJ".
+BRENFOLD_API int CPROJ_ask_feature_name(Vorn::FEATURE_RECORD* record, char** name);
+// The gap report of the feature in the listing window; 0, or 690000 without parameters.
+BRENFOLD_API int CPROJ_inquire_gap_information(Vorn::FEATURE_RECORD* record);
+
+// --- creation and output records -----------------------------------------
+// Creates, applies and updates a feature; *frec is 0 and the part as it was
+// unless *ifail is 0.
+BRENFOLD_API void CPROJ_create_feature(int curve_count, tag_t* curves, tag_t section, int face_count, tag_t* faces,
+                                       tag_t face_collector, int spline_mode, double* tolerance, CPROJ_data_s* data,
+                                       Vorn::FEATURE_RECORD** frec, int* ifail);
+BRENFOLD_API void CPROJ_ask_developed_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves);
+BRENFOLD_API void CPROJ_expand_curves(tag_t* entities, int count, tag_t** curves, int* curve_count);
+BRENFOLD_API void CPROJ_entity_ask_om_tag(tag_t entity, tag_t* om_tag);
+
+// --- update -----------------------------------------------------------------
+BRENFOLD_API void CPROJ_create_cproj_feature(Vorn::CPROJ_feature_parms* parms, Vorn::FEATURE_RECORD* frec, int* ifail);
+BRENFOLD_API void CPROJ_expand_curve_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves);
+BRENFOLD_API void CPROJ_proj_curve(tag_t curve, tag_t target, CPROJ_data_s* data, double tolerance,
+                                   Vorn::OM::Set* output, int* count, int* ifail);
+BRENFOLD_API void CPROJ_proj_point(tag_t point, tag_t target, CPROJ_data_s* data, Vorn::OM::Set* output, int* count,
+                                   int* ifail);
+// Target classes: 0 none, 1 plane, 2 datum plane, 3 face, 4 face reference
+// without a face, 6 body.
+BRENFOLD_API int CPROJ_get_proj_face(tag_t target, int* kernel_tag, tag_t* plane, double plane_data[6], int* ifail);
+BRENFOLD_API Vorn::OM::Set* CPROJ_create_b2tree_set(void);
+BRENFOLD_API void CPROJ_display_cproj_feature(Vorn::FEATURE_RECORD* frec);
+
+// --- feature methods --------------------------------------------------------
+BRENFOLD_API void CPROJ_init_method(void);
+
+// --- queries ------------------------------------------------------------------
+BRENFOLD_API void CPROJ_ask_face_of_parent(tag_t parent, tag_t* entity);
+BRENFOLD_API void CPROJ_ask_all_output_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves);
+BRENFOLD_API void CPROJ_ask_curve_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs);
+BRENFOLD_API void CPROJ_ask_face_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs);
+BRENFOLD_API void CPROJ_ask_face_parents(Vorn::FEATURE_RECORD* frec, int* count, tag_t** parents);
+BRENFOLD_API void CPROJ_ask_references(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs);
+BRENFOLD_API void CPROJ_ask_lookup_output_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves);
+BRENFOLD_API tag_t CPROJ_ask_section_tag(Vorn::FEATURE_RECORD* frec);
+BRENFOLD_API bool CPROJ_is_section_based(Vorn::FEATURE_RECORD* frec);
+BRENFOLD_API int CPROJ_ask_output_type(Vorn::FEATURE_RECORD* frec);
+// 0 found, 1 not a projected curve class, 2 not found.
+BRENFOLD_API int CPROJ_ask_proj_curve_parents(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t* face, tag_t* input,
+                                              tag_t* third);
+BRENFOLD_API int CPROJ_ask_proj_curve_parent_curve(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t* input,
+                                                   tag_t* third);
+BRENFOLD_API void CPROJ_find_lookup_entry_of_output(Vorn::CPROJ_feature_parms* parms, tag_t curve, tag_t* input,
+                                                    tag_t* face, int* position);
+BRENFOLD_API void CPROJ_evaluate_ref_point(const tag_t* curves, int count, CPROJ_data_s* data);
+
+// --- lookup table ---------------------------------------------------------------
+BRENFOLD_API int CPROJ_ask_lookup_entry(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms, tag_t input,
+                                        tag_t face, Vorn::CPROJ_lookup_table** entry);
+BRENFOLD_API void CPROJ_delete_entry_outputs(Vorn::CPROJ_lookup_table* entry);
+BRENFOLD_API void CPROJ_remove_entry_output(Vorn::CPROJ_lookup_table* entry, tag_t curve);
+BRENFOLD_API void CPROJ_remove_output_from_entry(Vorn::FEATURE_RECORD* frec, tag_t input, tag_t face, tag_t curve);
+BRENFOLD_API void CPROJ_remove_lookup_entry(Vorn::FEATURE_RECORD* frec, tag_t input, tag_t face);
+BRENFOLD_API int CPROJ_rm_curve_table_entry(Vorn::FEATURE_RECORD* frec, tag_t input);
+BRENFOLD_API int CPROJ_rm_face_table_entry(Vorn::FEATURE_RECORD* frec, tag_t face);
+BRENFOLD_API void CPROJ_ask_old_input_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves);
+BRENFOLD_API void CPROJ_ask_old_input_faces(Vorn::FEATURE_RECORD* frec, int* count, tag_t** faces);
+
+// --- output joining and labelling ---------------------------------------------
+// The output's direction matched to the input's: reversed in place when
+// their middle tangents oppose.
+BRENFOLD_API void CPROJ_match_curve_directions(Vorn::FEATURE_RECORD* frec, tag_t* input, tag_t* output);
+BRENFOLD_API int CPROJ_create_in_single_spline(Vorn::FEATURE_RECORD* frec);
+BRENFOLD_API void CPROJ_join_output_curves(Vorn::FEATURE_RECORD* frec);
+
+}  // extern "C"
+
+// One entry of the lookup table as it stands.
+struct CPROJ_lookup_snapshot_s {
+  tag_t input_face;
+  tag_t input_curve;
+  std::vector<tag_t> outputs;
+};
+
+BRENFOLD_API void CPROJ_create_lookup_entry(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms,
+                                            tag_t input_curve, tag_t input_face, const std::vector<tag_t>& outputs,
+                                            Vorn::CPROJ_lookup_table** entry, int* ifail);
+BRENFOLD_API void CPROJ_store_gaps(Vorn::CPROJ_feature_parms* parms, const std::vector<CPROJ_gap_info_s>& gaps);
+BRENFOLD_API int CPROJ_store_entry_outputs(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms, tag_t input,
+                                           tag_t face, const std::vector<tag_t>& outputs);
+BRENFOLD_API int CPROJ_store_output_curves(Vorn::FEATURE_RECORD* frec, Vorn::FEATURE_PARMS* parms, bool create,
+                                           const std::vector<CPROJ_project_curve_s>& result);
+BRENFOLD_API void CPROJ_ask_lookup_snapshot(Vorn::FEATURE_RECORD* frec, std::vector<CPROJ_lookup_snapshot_s>& list);
