@@ -48,10 +48,11 @@ std::string outputsOf(void* library, Vorn::FEATURE_RECORD* record) {
   int n = 0;
   Vorn::PoolArray<tag_t> curves;
   host::symbol<OutputsFn>(library, "CPROJ_ask_developed_curves")(record, &n, curves.out());
-  if (n == 0) return "no output";
+  // Slots of outputs an update no longer made answer 0.
   std::string text;
-  for (int i = 0; i < n; ++i) text += (i ? " and " : "") + describe(curves.get()[i]);
-  return text;
+  for (int i = 0; i < n; ++i)
+    if (curves.get()[i]) text += (text.empty() ? "" : " and ") + describe(curves.get()[i]);
+  return text.empty() ? "no output" : text;
 }
 
 // "along -z" or "along normals" of the feature's settings.
@@ -83,12 +84,15 @@ std::vector<Vorn::FEATURE_RECORD*> buildCprojFeatures(void* library, tag_t part,
   tag_t line = 0, point = 0, plane = 0;
   host::check("the line to project", ES_create_line_in_part(part, ends, &line));
   host::check("the point to project", ES_create_point_in_part(part, at, &point));
-  int faceCodes[2] = {0, 0};
-  project(line, topFace, CPROJ_along_vector, &faceCodes[0]);
-  project(line, topFace, CPROJ_along_face_normals, &faceCodes[1]);
+  std::vector<Vorn::FEATURE_RECORD*> records;
+  for (int type : {int(CPROJ_along_vector), int(CPROJ_along_face_normals)}) {
+    int code = 0;
+    Vorn::FEATURE_RECORD* record = project(line, topFace, type, &code);
+    host::check("a projected curve feature onto the block's top face", code);
+    records.push_back(record);
+  }
   const double origin[3] = {0, 0, height}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   host::check("the plane of the top face", ES_create_plane(part, origin, matrix, &plane));
-  std::vector<Vorn::FEATURE_RECORD*> records;
   for (auto [input, type] : {std::pair{line, int(CPROJ_along_vector)}, std::pair{line, int(CPROJ_along_face_normals)},
                              std::pair{point, int(CPROJ_along_vector)}}) {
     int code = 0;
@@ -96,12 +100,14 @@ std::vector<Vorn::FEATURE_RECORD*> buildCprojFeatures(void* library, tag_t part,
     host::check("a projected curve feature onto the top face's plane", code);
     records.push_back(record);
   }
-  std::printf("projected curves: the line %s to %s onto the block's top face along -z: code %d, along its normals: "
-              "code %d (the face projection is not merged yet); onto the top face's plane: %s: %s; %s: %s; %s %s: %s\n",
-              host::vec(ends).c_str(), host::vec(ends + 3).c_str(), faceCodes[0], faceCodes[1],
-              kindOf(records[0]).c_str(), outputsOf(library, records[0]).c_str(), kindOf(records[1]).c_str(),
-              outputsOf(library, records[1]).c_str(), kindOf(records[2]).c_str(), host::vec(at).c_str(),
-              outputsOf(library, records[2]).c_str());
+  std::printf("projected curves: the line %s to %s onto the block's top face: %s: %s; %s: %s; onto the top face's "
+              "plane: %s: %s; %s: %s; %s %s: %s\n",
+              host::vec(ends).c_str(), host::vec(ends + 3).c_str(), kindOf(records[0]).c_str(),
+              outputsOf(library, records[0]).c_str(), kindOf(records[1]).c_str(),
+              outputsOf(library, records[1]).c_str(), kindOf(records[2]).c_str(),
+              outputsOf(library, records[2]).c_str(), kindOf(records[3]).c_str(),
+              outputsOf(library, records[3]).c_str(), kindOf(records[4]).c_str(), host::vec(at).c_str(),
+              outputsOf(library, records[4]).c_str());
   return records;
 }
 

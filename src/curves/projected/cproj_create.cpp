@@ -18,6 +18,7 @@
 #include "docutil/px.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/bref.h"
 #include "featurebase/references.h"
 #include "featurebase/ref_queries.h"
 #include "foundry/error_kit.h"

@@ -15,6 +15,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "shapes/crv_lst.h"
 #include "shapes/curve_entities.h"
 
