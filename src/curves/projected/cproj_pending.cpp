@@ -70,8 +70,6 @@ int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const doub
 bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
 
 // --- duplicates, wrong side, traces, gaps ----------------------------------
-int CPROJ_remove_duplicated_projected_curves(std::vector<CPROJ_project_curve_s>&, bool) { return kCprojStepMissing; }
-
 int CPROJ_remove_curves_in_wrong_side(std::vector<CPROJ_project_curve_s>&, const double*) {
   return kCprojStepMissing;
 }
