@@ -79,13 +79,6 @@ int CPROJ_get_trace_curves(std::vector<CPROJ_project_curve_s>&, std::vector<tag_
   return kCprojStepMissing;
 }
 
-int CPROJ_get_all_gaps_from_projected_curves(tag_t, CPROJ_data_s*, const std::vector<tag_t>&,
-                                             const std::vector<CPROJ_project_curve_s>&,
-                                             std::vector<CPROJ_gap_info_s>& gaps) {
-  gaps.clear();
-  return kCprojStepMissing;
-}
-
 int CPROJ_fill_gaps(std::vector<CPROJ_gap_info_s>&, double, double, std::vector<CPROJ_project_curve_s>&) {
   return kCprojStepMissing;
 }

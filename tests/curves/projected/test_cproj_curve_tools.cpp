@@ -25,7 +25,7 @@
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
-namespace {
+namespace cproj_curve_tools_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -399,4 +399,4 @@ TEST_F(CprojCurveTools, DuplicatesLeaveTheListAndOptionallyThePart) {
   EXPECT_EQ(bad.size(), 2u);
 }
 
-}  // namespace
+}  // namespace cproj_curve_tools_test
