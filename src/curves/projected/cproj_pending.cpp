@@ -69,20 +69,6 @@ int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const doub
 
 bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
 
-// --- duplicates, wrong side, traces, gaps ----------------------------------
-int CPROJ_remove_curves_in_wrong_side(std::vector<CPROJ_project_curve_s>&, const double*) {
-  return kCprojStepMissing;
-}
-
-int CPROJ_get_trace_curves(std::vector<CPROJ_project_curve_s>&, std::vector<tag_t>& trace) {
-  trace.clear();
-  return kCprojStepMissing;
-}
-
-int CPROJ_fill_gaps(std::vector<CPROJ_gap_info_s>&, double, double, std::vector<CPROJ_project_curve_s>&) {
-  return kCprojStepMissing;
-}
-
 // --- nearest curves and points ----------------------------------------------
 int CPROJ_create_nearest_curves(std::vector<CPROJ_project_curve_s>& curves, CPROJ_data_s*,
                                 std::vector<CPROJ_project_curve_s>& nearest) {

@@ -313,7 +313,9 @@ TEST_F(CprojGapsOnABlock, PositionAlongAFaceNormalAndKernelFaults) {
   const int failed = fixtures::fail_each_kernel_call([&] {
     double p = 0;
     const int code = CPROJ_ask_position_on_input_curve(piece, input, top, &data, &p);
-    if (code == 0) EXPECT_NEAR(p, 0.5, 1e-9);
+    if (code == 0) {
+      EXPECT_NEAR(p, 0.5, 1e-9);
+    }
     return code;
   });
   EXPECT_GT(failed, 0);
