@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_curve_tools.h"
+#include "curves/projected/cproj_lines.h"
 #include "docutil/crv_length.h"
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
@@ -103,6 +104,16 @@ Vorn::Math::Orientation CprojFrameAxes(const CPROJ_frame_s& frame) {
 const CPROJ_frame_s kCprojPartFrame{{0.0, 0.0, 0.0}, {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}};
 
 }  // namespace
+
+tag_t CPROJ_make_line_along(const Point3& point, const Vector3& unit, double extent) {
+  tag_t line = 0;
+  VORN_REPORT_AND_CONTINUE({
+    const Point3 a = point - extent * unit, b = point + extent * unit;
+    const double ends[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
+    return ES_create_line_in_part(CONTEXT_ask_work_part(), ends, &line);
+  });
+  return line;
+}
 
 int CPROJ_ask_chord_length(tag_t curve, double a, double b, double* chord) {
   if (chord) *chord = kCprojUnset;
@@ -259,12 +270,7 @@ int CPROJ_ask_side_along_vector(tag_t projected, tag_t input, const Vector3& vec
   const double extent = CPROJ_ask_working_extent(2, both);
   Vector3 u;
   if (!Vorn::Math::unit(vector, 1e-10, &u)) return CPROJ_ERR_zero_vector;
-  tag_t line = 0;
-  VORN_REPORT_AND_CONTINUE({
-    const Point3 a = mid - extent * u, b = mid + extent * u;
-    const double ends[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
-    return ES_create_line_in_part(CONTEXT_ask_work_part(), ends, &line);
-  });
+  const tag_t line = CPROJ_make_line_along(mid, u, extent);
   if (!line) return 0;
   double d = kCprojUnset, on_input[3] = {}, on_line[3];
   const int measured = MEASUREMENT_UTIL_get_minimum_distance(input, line, &d, on_input, on_line);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_curve_tools.h"
+#include "curves/projected/cproj_lines.h"
 #include "curves/projected/cproj_gaps.h"
 #include "datums/datum_queries.h"
 #include "docshape/min.h"
@@ -127,12 +128,7 @@ int CprojPositionOnInput(tag_t projected, tag_t input, tag_t target, const CPROJ
   }
   Vector3 u;
   if (VEC3_unitize(d, 1e-10, nullptr, Vorn::Math::xyz(u)) != 0) return CPROJ_ERR_zero_vector;
-  tag_t line = 0;
-  VORN_REPORT_AND_CONTINUE({
-    const Point3 a = mid - extent * u, b = mid + extent * u;
-    const double ends[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
-    return ES_create_line_in_part(CONTEXT_ask_work_part(), ends, &line);
-  });
+  const tag_t line = CPROJ_make_line_along(mid, u, extent);
   if (!line) return 0;
   double distance = 1e19, q[3] = {}, on_line[3];
   const int measured = MEASUREMENT_UTIL_get_minimum_distance(input, line, &distance, q, on_line);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cproj_test_support.h"
+
 #include <cmath>
 #include <vector>
 
@@ -32,23 +34,13 @@ constexpr double kPi = 3.14159265358979323846;
 class CprojCurveTools : public fixtures::MillimetrePart {
  protected:
   // A line of the work part, deleted at tear-down.
-  tag_t Line(Point3 a, Point3 b) {
-    const tag_t t = fixtures::line_entity(part, &a.x, &b.x);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
-  tag_t Circle(Point3 centre, double radius) {
-    const tag_t t = fixtures::arc_entity(part, &centre.x, radius, 0.0, 2.0 * kPi);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
+  tag_t Line(Point3 a, Point3 b) { return cproj_test::LoggedLine(part, a, b); }
+  tag_t Circle(Point3 centre, double radius) { return cproj_test::LoggedArc(part, centre, radius, 0.0, 2.0 * kPi); }
   static void Keep(tag_t t) { UPDATE_log_entity_to_delete(t); }
 };
 
 void ExpectPoint(const Point3& p, double x, double y, double z, double tol = 1e-9) {
-  EXPECT_NEAR(p.x, x, tol);
-  EXPECT_NEAR(p.y, y, tol);
-  EXPECT_NEAR(p.z, z, tol);
+  cproj_test::ExpectPoint(p, x, y, z, tol);
 }
 
 // --- ends, closest ends, entry and exit ------------------------------------

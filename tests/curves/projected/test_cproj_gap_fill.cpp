@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cproj_test_support.h"
+
 #include <cmath>
 #include <vector>
 
@@ -26,16 +28,9 @@ constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 class CprojGapFill : public fixtures::MillimetrePart {
  protected:
-  tag_t Line(Point3 a, Point3 b) {
-    const tag_t t = fixtures::line_entity(part, &a.x, &b.x);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
+  tag_t Line(Point3 a, Point3 b) { return cproj_test::LoggedLine(part, a, b); }
   tag_t Arc(double radius, double a0, double a1, double z = 0) {
-    const double centre[3] = {0, 0, z};
-    const tag_t t = fixtures::arc_entity(part, centre, radius, a0 * kDeg, a1 * kDeg);
-    UPDATE_log_entity_to_delete(t);
-    return t;
+    return cproj_test::LoggedArc(part, {0, 0, z}, radius, a0 * kDeg, a1 * kDeg);
   }
   // The gap between the closest ends of two curves.
   static CPROJ_gap_info_s GapBetween(tag_t a, tag_t b) {
@@ -62,16 +57,8 @@ class CprojGapFill : public fixtures::MillimetrePart {
   }
 };
 
-void ExpectVector(const Vector3& v, double x, double y, double z, double tol = 1e-7) {
-  EXPECT_NEAR(v.x, x, tol);
-  EXPECT_NEAR(v.y, y, tol);
-  EXPECT_NEAR(v.z, z, tol);
-}
-void ExpectPoint(const Point3& p, double x, double y, double z, double tol = 1e-7) {
-  EXPECT_NEAR(p.x, x, tol);
-  EXPECT_NEAR(p.y, y, tol);
-  EXPECT_NEAR(p.z, z, tol);
-}
+using cproj_test::ExpectPoint;
+using cproj_test::ExpectVector;
 
 // --- bridges -----------------------------------------------------------------
 

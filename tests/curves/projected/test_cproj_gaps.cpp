@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cproj_test_support.h"
+
 #include <cmath>
 #include <vector>
 
@@ -44,17 +46,10 @@ class CprojGaps : public fixtures::MillimetrePart {
     data.proj_vec[2] = -1.0;
     data.multiplicity = 1;
   }
-  tag_t Line(Point3 a, Point3 b) {
-    const tag_t t = fixtures::line_entity(part, &a.x, &b.x);
-    UPDATE_log_entity_to_delete(t);
-    return t;
-  }
+  tag_t Line(Point3 a, Point3 b) { return cproj_test::LoggedLine(part, a, b); }
   // Arc of the radius about (0, 0, z) between the angles in degrees.
   tag_t Arc(double z, double radius, double a0, double a1) {
-    const double centre[3] = {0, 0, z};
-    const tag_t t = fixtures::arc_entity(part, centre, radius, a0 * kDeg, a1 * kDeg);
-    UPDATE_log_entity_to_delete(t);
-    return t;
+    return cproj_test::LoggedArc(part, {0, 0, z}, radius, a0 * kDeg, a1 * kDeg);
   }
   tag_t Section(std::initializer_list<tag_t> inputs) {
     Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
@@ -75,11 +70,7 @@ class CprojGaps : public fixtures::MillimetrePart {
   tag_t plane = 0;
 };
 
-void ExpectPoint(const Point3& p, double x, double y, double z, double tol = 1e-7) {
-  EXPECT_NEAR(p.x, x, tol);
-  EXPECT_NEAR(p.y, y, tol);
-  EXPECT_NEAR(p.z, z, tol);
-}
+using cproj_test::ExpectPoint;
 
 // --- the listing ----------------------------------------------------------------
 
