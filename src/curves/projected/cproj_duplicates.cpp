@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_curve_tools.h"
+#include "curves/projected/cproj_internal.h"
 #include "curves/projected/cproj_postprocess.h"
 #include "document/update.h"
 
@@ -31,7 +32,7 @@ std::string CprojDuplicateKey(const CPROJ_project_curve_s& entry, const std::str
 
 int CPROJ_remove_duplicated_projected_curves(std::vector<CPROJ_project_curve_s>& curves, bool delete_duplicates) {
   if (curves.empty()) return 0;
-  std::set<std::string> seen;
+  CPROJ_text_set seen;
   std::vector<CPROJ_project_curve_s> kept;
   kept.reserve(curves.size());
   for (const CPROJ_project_curve_s& entry : curves) {

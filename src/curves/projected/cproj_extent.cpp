@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_curve_tools.h"
-#include "curves/projected/cproj_lines.h"
+#include "curves/projected/cproj_internal.h"
 #include "docutil/crv_length.h"
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
@@ -143,8 +143,9 @@ int CPROJ_split_curve_at_points(tag_t curve, int point_count, const Point3* poin
     if (EVC_ask_closest_point(record.get(), Vorn::Math::xyz(points[i]), 1, &t, closest) != 0) continue;
     if (t > t0 && t < t1 && Vorn::Math::distance(Vorn::Math::xyz(points[i]), closest) <= tol) parms.push_back(t);
   }
-  std::sort(parms.begin(), parms.end());
-  parms.erase(std::unique(parms.begin(), parms.end()), parms.end());
+  // On raw pointers: vector iterator algorithms would export their code.
+  std::sort(parms.data(), parms.data() + parms.size());
+  parms.resize(static_cast<size_t>(std::unique(parms.data(), parms.data() + parms.size()) - parms.data()));
   if (parms.empty()) return 0;
   // Each kept parameter is farther than the tolerance from the one kept
   // before it; the last piece always ends at t1 (a last split point too
@@ -177,7 +178,7 @@ int CPROJ_split_curve_at_points(tag_t curve, int point_count, const Point3* poin
   if (piece_count) *piece_count = static_cast<int>(made.size());
   if (pieces && !made.empty()) {
     *pieces = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * made.size()));
-    std::copy(made.begin(), made.end(), *pieces);
+    for (size_t i = 0; i < made.size(); ++i) (*pieces)[i] = made[i];
   }
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_curve_tools.h"
-#include "curves/projected/cproj_lines.h"
+#include "curves/projected/cproj_internal.h"
 #include "curves/projected/cproj_gaps.h"
 #include "datums/datum_queries.h"
 #include "docshape/min.h"
@@ -213,7 +213,7 @@ int CPROJ_sort_and_group_segments(const std::vector<CPROJ_grouped_segment_s>& se
                                   std::vector<std::vector<CPROJ_grouped_segment_s>>& chains) {
   chains.clear();
   if (segments.empty()) return 0;
-  std::set<std::string> keys;
+  CPROJ_text_set keys;
   for (const CPROJ_grouped_segment_s& s : segments) keys.insert(CprojSegmentKey(s));
   std::vector<CPROJ_grouped_segment_s> sorted;
   for (const std::string& key : keys) {
@@ -294,7 +294,7 @@ int CPROJ_find_gaps_between_chains(const std::vector<CPROJ_grouped_segment_s>& s
       CPROJ_sort_wireframe_loops(static_cast<int>(outputs.size()), outputs.data(), &loops.count, &loops.loops);
   if (sorted != 0 && sorted != 670002) return sorted;
   if (loops.count <= 1) return 0;
-  std::set<std::string> keys;
+  CPROJ_text_set keys;
   const size_t wanted = static_cast<size_t>(loops.count - 1);
   for (int i = 0; i < loops.count; ++i)
     for (int j = i + 1; j < loops.count; ++j) {

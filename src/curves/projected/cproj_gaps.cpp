@@ -98,7 +98,7 @@ int CprojTraceSearch(tag_t trace, tag_t section, const CPROJ_data_s* data, const
                   g.segment.index);
     keys.push_back(text);
   }
-  std::sort(keys.begin(), keys.end());
+  std::sort(keys.data(), keys.data() + keys.size());
   std::vector<CPROJ_project_curve_segment_s> ordered;
   for (const std::string& key : keys) {
     CPROJ_project_curve_segment_s s;
@@ -242,8 +242,11 @@ int CprojAllGaps(tag_t section, CPROJ_data_s* data, const std::vector<tag_t>& tr
     const std::vector<tag_t>& members = groups.groups[gi].curves;
     std::vector<CPROJ_grouped_segment_s> in_group;
     for (const CPROJ_grouped_segment_s& g : grouped)
-      if (std::find(members.begin(), members.end(), g.segment.curve.input_curve) != members.end())
-        in_group.push_back(g);
+      for (tag_t member : members)
+        if (member == g.segment.curve.input_curve) {
+          in_group.push_back(g);
+          break;
+        }
     std::vector<CPROJ_gap_info_s> found;
     const int code = CPROJ_find_gaps_between_chains(in_group, found);
     for (const CPROJ_gap_info_s& gap : found) gaps.push_back(gap);
