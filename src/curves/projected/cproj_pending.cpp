@@ -69,15 +69,9 @@ int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const doub
 
 bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
 
-// --- nearest curves and points ----------------------------------------------
+// --- nearest curves ------------------------------------------------------------
 int CPROJ_create_nearest_curves(std::vector<CPROJ_project_curve_s>& curves, CPROJ_data_s*,
                                 std::vector<CPROJ_project_curve_s>& nearest) {
   nearest = curves;
-  return kCprojStepMissing;
-}
-
-int CPROJ_create_nearest_points(std::vector<CPROJ_project_curve_s>& points, CPROJ_data_s*,
-                                std::vector<CPROJ_project_curve_s>& nearest) {
-  for (const CPROJ_project_curve_s& p : points) nearest.push_back(p);
   return kCprojStepMissing;
 }
