@@ -6,6 +6,7 @@
 
 #include "curves/derived/crv_join.h"
 #include "curves/projected/cproj_curve_tools.h"
+#include "datums/datum_queries.h"
 #include "docshape/section.h"
 #include "docshape/sort_wireframes.h"
 #include "docutil/crv_copy.h"
@@ -13,7 +14,9 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/cmp.h"
+#include "featurebase/references.h"
 #include "foundry/error_kit.h"
+#include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
@@ -22,6 +25,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
+#include "shapeutil/constraint_face.h"
 
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
@@ -61,14 +65,28 @@ int CprojAskEndOnInput(tag_t output, tag_t reference, bool exit, double* paramet
   return 0;
 }
 
-// The normal of the single planar target of a normal projection; false
-// when the target gives no plane.
+// The planar normal of a face, kernel face or solid face entity; false
+// when not planar (a kernel failure counts as not planar).
+bool CprojPlanarFaceNormal(tag_t face, double normal[3]) {
+  return Vorn::Error::KernelCode([&] { return CONSTRAINT_ask_planar_face_normal(face, normal) ? 0 : 1; }) == 0;
+}
+
+// The normal of the single target of a normal projection; false when the
+// target gives no plane (a datum reference, a face that is not planar,
+// any other kind).
 bool CprojPlaneTargetNormal(tag_t target, double normal[3]) {
+  if (OM_object_t* object = TAG_ask_pointer_of_tag_of_class(target, Vorn::FACE_REFERENCE::ThisClassId)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(object);
+    if (DATUM_is_a_datum_fref(fref, nullptr)) return false;
+    const int face = ASSO_ask_kv_tag_of_fref(fref);
+    return face && CprojPlanarFaceNormal(static_cast<tag_t>(face), normal);
+  }
   int type = 0, subtype = 0;
   if (RM_ask_entity_type_and_subtype(target, &type, &subtype) != 0) return false;
   double origin[3];
   if (type == RM_type_plane) return ES_ask_plane_data(target, origin, normal) == 0;
   if (type == RM_type_datum_plane) return DPLANE_ask_direction(target, normal) == 0;
+  if (type == RM_type_solid) return CprojPlanarFaceNormal(target, normal);
   return false;
 }
 
@@ -169,8 +187,9 @@ bool CPROJ_input_needs_closure_check(tag_t joined, const CPROJ_tag_set& targets,
   if (projection_type == CPROJ_along_vector)
     return !(direction && VEC3_is_perpendicular(normal, direction, kCprojPerpendicularTol));
   if (projection_type == CPROJ_along_face_normals && targets.size() == 1) {
-    // A plane or datum plane target is compared by its normal; any other
-    // target (a face, a datum reference) answers true.
+    // A plane, datum plane or planar face is compared by its normal; any
+    // other target (a datum reference, a face that is not planar) answers
+    // true.
     double target_normal[3];
     if (!CprojPlaneTargetNormal(*targets.begin(), target_normal)) return true;
     return !VEC3_is_perpendicular(normal, target_normal, kCprojPerpendicularTol);

@@ -19,8 +19,10 @@
 #include "document/update.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/teardown_check.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 
@@ -176,6 +178,32 @@ TEST_F(CprojCurveTools, LoopsOfWireFrameCurves) {
     OM_delete_object(loops[i]);
   }
   EXPECT_EQ(members, 4);
+}
+
+// Loops of an inch part chain within 3.937e-4 in (0.01 mm), not 0.01 in.
+class CprojCurveToolsInches : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KI_install_error_handler();
+    ASSERT_EQ(PART_create("inches", PART_units_inches, &part), 0);
+    ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+    check.watch_writes();
+  }
+  void TearDown() override {
+    UPDATE_do_delete_no_update();
+    check.expect_back();
+  }
+  fixtures::TearDownCheck check;
+  tag_t part = 0;
+};
+
+TEST_F(CprojCurveToolsInches, LoopToleranceInInches) {
+  const tag_t a = cproj_test::LoggedLine(part, {0, 0, 0}, {1, 0, 0});
+  const tag_t near = cproj_test::LoggedLine(part, {1.0002, 0, 0}, {2, 0, 0});
+  const tag_t far = cproj_test::LoggedLine(part, {1.0006, 0, 0}, {2, 0, 0});
+  const tag_t with_near[] = {a, near}, with_far[] = {a, far};
+  EXPECT_EQ(CPROJ_ask_loops_count(2, with_near), 1);
+  EXPECT_EQ(CPROJ_ask_loops_count(2, with_far), 2);
 }
 
 TEST_F(CprojCurveTools, JoinsMakeOneNewAwakeCurve) {

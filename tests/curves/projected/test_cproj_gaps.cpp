@@ -24,6 +24,7 @@
 #include "fixtures/section_fixtures.h"
 #include "foundry/om.h"
 #include "numerics/vec3.h"
+#include "shapeutil/constraint_face.h"
 
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
@@ -310,6 +311,37 @@ TEST_F(CprojGapsOnABlock, PositionAlongAFaceNormalAndKernelFaults) {
     return code;
   });
   EXPECT_GT(failed, 0);
+}
+
+TEST_F(CprojGapsOnABlock, ClosureCheckAgainstOnePlanarFace) {
+  // A circle above the block in a horizontal plane.
+  const tag_t circle = cproj_test::LoggedArc(part, {50, 30, 60}, 10, 0, 2 * kPi);
+  const double down[3] = {0, 0, -1};
+  auto check = [&](tag_t target) {
+    return CPROJ_input_needs_closure_check(circle, CPROJ_tag_set{target}, down, CPROJ_along_face_normals);
+  };
+  EXPECT_TRUE(check(Tag(block.face("top"))));
+  EXPECT_FALSE(check(Tag(block.face("front"))));  // seen edge-on
+  EXPECT_FALSE(check(Tag(block.face("left"))));
+  // The planar normals point out of the block.
+  double n[3] = {0, 0, 0};
+  ASSERT_TRUE(CONSTRAINT_ask_planar_face_normal(static_cast<tag_t>(block.kernel.face("bottom")), n));
+  EXPECT_NEAR(n[2], -1.0, 1e-12);
+  ASSERT_TRUE(CONSTRAINT_ask_planar_face_normal(static_cast<tag_t>(block.kernel.face("right")), n));
+  EXPECT_NEAR(n[0], 1.0, 1e-12);
+  EXPECT_FALSE(CONSTRAINT_ask_planar_face_normal(static_cast<tag_t>(block.kernel.body), n));
+  EXPECT_FALSE(CONSTRAINT_ask_planar_face_normal(circle, n));
+}
+
+TEST_F(CprojGapsOnABlock, ClosureCheckAgainstACurvedFace) {
+  const fixtures::ReferencedBody cylinder = fixtures::reference_body(fixtures::make_cylinder(10, 20));
+  const tag_t circle = cproj_test::LoggedArc(part, {0, 0, 60}, 5, 0, 2 * kPi);
+  const double down[3] = {0, 0, -1};
+  double n[3];
+  EXPECT_FALSE(CONSTRAINT_ask_planar_face_normal(static_cast<tag_t>(cylinder.kernel.face("side")), n));
+  // Not planar: the closing gap is asked for.
+  EXPECT_TRUE(CPROJ_input_needs_closure_check(circle, CPROJ_tag_set{Tag(cylinder.face("side"))}, down,
+                                              CPROJ_along_face_normals));
 }
 
 }  // namespace cproj_gaps_test
