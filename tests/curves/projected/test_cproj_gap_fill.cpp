@@ -17,6 +17,8 @@
 #include "document/update.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "foundry/holders.h"
 #include "numerics/vec3.h"
 
 using Vorn::Math::Point3;
@@ -187,6 +189,41 @@ TEST_F(CprojGapFill, BridgeFailures) {
   EXPECT_NE(CPROJ_fill_gaps(gaps, 5.0, 0.001, bridges), 0);
   ASSERT_EQ(bridges.size(), 1u);
   UPDATE_log_entity_to_delete(bridges[0].output_curve);
+}
+
+TEST_F(CprojGapFill, KernelFaultsWhileBridgingLeaveNothingBehind) {
+  const tag_t a = Arc(10, 0, 170), b = Arc(10, 190, 350);
+  const CPROJ_gap_info_s gap = GapBetween(a, b);
+  int reverse[2];
+  CPROJ_ask_bridge_reversals(gap, reverse);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    tag_t bridge = 0;
+    const int code = CPROJ_create_gap_bridge(false, a, b, gap.start_parameter, gap.end_parameter, reverse[0] != 0,
+                                             reverse[1] != 0, &bridge);
+    if (code != 0) {
+      EXPECT_EQ(bridge, 0u);
+      return code;
+    }
+    if (!bridge) return 1;
+    UPDATE_log_entity_to_delete(bridge);
+    return 0;
+  });
+  EXPECT_GT(failed, 0);
+}
+
+TEST_F(CprojGapFill, KernelFaultsWhileSplittingLeaveNothingBehind) {
+  const tag_t arc = Arc(10, 0, 180);
+  const Point3 at[2] = {{0, 10, 0}, {10 * std::cos(150 * kDeg), 10 * std::sin(150 * kDeg), 0}};
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    int n = 0;
+    tag_t* pieces = nullptr;
+    const int code = CPROJ_split_curve_at_points(arc, 2, at, &n, &pieces);
+    const Vorn::PoolArray<tag_t> held(pieces);
+    for (int i = 0; i < n; ++i) UPDATE_log_entity_to_delete(pieces[i]);
+    if (code != 0) return code;
+    return n == 3 ? 0 : 1;  // a piece that could not be made is left out
+  });
+  EXPECT_GT(failed, 0);
 }
 
 // --- wrong side ----------------------------------------------------------------
