@@ -53,3 +53,35 @@ BRENFOLD_API int CPROJ_group_curves_into_chains(int count, const tag_t* curves, 
 // one curve where the join succeeds; the status of the last run.
 BRENFOLD_API int CPROJ_join_nearest_pieces(const std::vector<CPROJ_project_curve_s>& pieces,
                                            std::vector<CPROJ_project_curve_s>& joined);
+
+// --- splitting for the nearest selection -------------------------------------
+
+// Cuts each output curve where its input curve crosses the target face; in
+// a one-direction projection the pieces behind their input curve are
+// logged for deletion and left out. Appends to the output.
+BRENFOLD_API int CPROJ_split_at_target_crossings(const std::vector<CPROJ_project_curve_s>& curves,
+                                                 const CPROJ_data_s* data, std::vector<CPROJ_project_curve_s>& out);
+// Cuts each output curve where it meets a line along the projection vector
+// (half length extent) through an end of any output curve, or crosses
+// another target; the pieces in the output (cleared first).
+BRENFOLD_API int CPROJ_split_at_projection_lines(const std::vector<CPROJ_project_curve_s>& curves,
+                                                 const CPROJ_data_s* data, double extent,
+                                                 std::vector<CPROJ_project_curve_s>& out);
+// The points where the curve crosses the face (a face reference, face entity
+// or kernel face), appended; 690034 for no kernel face or curve.
+BRENFOLD_API int CPROJ_intersect_face_and_curve(tag_t face, tag_t curve, std::vector<Vorn::Math::Point3>& points);
+// The points of the curve within the modelling tolerance of each of the
+// curves (cleared first); the last measurement's status.
+BRENFOLD_API int CPROJ_find_touch_points(const std::vector<tag_t>& curves, tag_t curve,
+                                         std::vector<Vorn::Math::Point3>& points);
+// The ends of the curves, appended, ends within the distance tolerance of a
+// stored point dropped (the first curve gives both ends); 690034.
+BRENFOLD_API int CPROJ_collect_end_points(const std::vector<tag_t>& curves, std::vector<Vorn::Math::Point3>& points);
+// Lines of the work part along the vector through the points, half length
+// on either side, appended; 670333 for a zero vector.
+BRENFOLD_API int CPROJ_create_projection_lines(const std::vector<Vorn::Math::Point3>& points, const double vector[3],
+                                               double half_length, std::vector<tag_t>& lines);
+// The points of the curve within the modelling tolerance of the lines (up
+// to the first null tag), appended; the last measurement's status.
+BRENFOLD_API int CPROJ_find_line_hits(tag_t curve, const std::vector<tag_t>& lines,
+                                      std::vector<Vorn::Math::Point3>& points);

@@ -12,6 +12,8 @@
 #include "curves/projected/cproj_internal.h"
 #include "curves/projected/cproj_nearest.h"
 #include "docshape/section.h"
+#include "docutil/crv_length.h"
+#include "document/update.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
 #include "numerics/layouts.h"
@@ -19,6 +21,8 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 
 namespace {
 
@@ -181,4 +185,73 @@ int CPROJ_join_nearest_pieces(const std::vector<CPROJ_project_curve_s>& pieces,
     }
   }
   return result;
+}
+
+int CPROJ_create_nearest_curves(std::vector<CPROJ_project_curve_s>& curves, CPROJ_data_s* data,
+                                std::vector<CPROJ_project_curve_s>& nearest) {
+  if (!data) return CPROJ_ERR_zero_vector;
+  // Extent of all input curves and output curves.
+  std::vector<tag_t> all;
+  for (const CPROJ_project_curve_s& c : curves) {
+    bool seen = false;
+    for (tag_t t : all) seen = seen || t == c.input_curve;
+    if (!seen) all.push_back(c.input_curve);
+  }
+  for (const CPROJ_project_curve_s& c : curves) all.push_back(c.output_curve);
+  const double extent = CPROJ_ask_working_extent(static_cast<int>(all.size()), all.data());
+  std::vector<CPROJ_project_curve_s> working, pieces;
+  if (const int code = CPROJ_split_at_target_crossings(curves, data, working); code != 0) return code;
+  if (!working.empty())
+    if (const int code = CPROJ_split_at_projection_lines(working, data, extent, pieces); code != 0) return code;
+  double rotation[16];
+  if (const int code = CPROJ_ask_view_rotation(data->proj_vec, rotation); code != 0) return code;
+  const CPROJ_frame_s frame = CPROJ_view_frame_of_rotation(rotation);
+  const Vorn::Math::Vector3 vector{data->proj_vec[0], data->proj_vec[1], data->proj_vec[2]};
+  const double side_tolerance = CPROJ_ask_side_tolerance(data);
+  std::vector<CPROJ_nearest_candidate_s> ahead, behind;
+  for (const CPROJ_project_curve_s& p : pieces) {
+    CPROJ_nearest_candidate_s c;
+    CPROJ_initialize_nearest_candidate(&c);
+    c.curve = p;
+    CPROJ_ask_curve_box_in_view(p.output_curve, frame, &c.box_min, &c.box_max);
+    double mid[3] = {0.0, 0.0, 0.0}, closest[3], t = 0.0;
+    CRV_get_midpoint_of_curve(p.output_curve, mid);
+    if (const Vorn::CurveRecord input(EVC_initialize(p.input_curve)); input) {
+      EVC_ask_closest_point(input.get(), mid, 1, &t, closest);
+      c.distance = Vorn::Math::distance(mid, closest);
+    }
+    // Each candidate's side from its own test; a failed test counts as ahead.
+    double distance = 0.0, angle = 0.0;
+    const int side = CPROJ_ask_side_along_vector(p.output_curve, p.input_curve, vector, side_tolerance, &distance,
+                                                 &angle);
+    const bool is_ahead = side != 0 || angle > 90.0 || std::abs(distance) <= 1e-10;
+    (is_ahead ? ahead : behind).push_back(c);
+  }
+  std::vector<CPROJ_project_curve_s> kept;
+  auto choose = [&](const std::vector<CPROJ_nearest_candidate_s>& side) {
+    std::vector<std::vector<CPROJ_nearest_candidate_s>> groups;
+    CPROJ_group_overlapping_pieces(side, groups);
+    for (const std::vector<CPROJ_nearest_candidate_s>& group : groups) {
+      CPROJ_nearest_candidate_s chosen;
+      std::vector<CPROJ_nearest_candidate_s> losers;
+      CPROJ_choose_nearest_candidate(group, &chosen, losers);
+      if (!group.empty()) kept.push_back(chosen.curve);
+      for (const CPROJ_nearest_candidate_s& l : losers) UPDATE_log_entity_to_delete(l.curve.output_curve);
+    }
+  };
+  choose(ahead);
+  if (data->multiplicity == 1) {
+    for (const CPROJ_nearest_candidate_s& c : behind) UPDATE_log_entity_to_delete(c.curve.output_curve);
+  } else if (data->multiplicity == 2) {
+    choose(behind);
+  }
+  std::vector<CPROJ_project_curve_s> joined;
+  const int status = CPROJ_join_nearest_pieces(kept, joined);
+  for (const CPROJ_project_curve_s& k : kept) {
+    bool still = false;
+    for (const CPROJ_project_curve_s& j : joined) still = still || j.output_curve == k.output_curve;
+    if (!still) UPDATE_log_entity_to_delete(k.output_curve);
+  }
+  nearest = joined;
+  return status;
 }

@@ -1,8 +1,8 @@
 // Steps of the projected curve update whose modules are not in the library
 // yet. Each answers honestly that it did nothing: the projections make no
-// output and return kCprojStepMissing; the post-processing steps leave the
-// lists as they came (the nearest selections keep every candidate) and
-// return kCprojStepMissing, which the update treats as a failed step.
+// output and return kCprojStepMissing; the bounding-box prefilter finds no
+// face and returns kCprojStepMissing, which the update treats as a failed
+// step.
 // A module that lands removes its block here.
 
 #include <set>
@@ -68,10 +68,3 @@ int CPROJ_find_frefs_using_bbox(int, const tag_t*, int, const tag_t*, const doub
 }
 
 bool CPROJ_can_bypass_fref(const CPROJ_tag_set&, const tag_t&) { return false; }
-
-// --- nearest curves ------------------------------------------------------------
-int CPROJ_create_nearest_curves(std::vector<CPROJ_project_curve_s>& curves, CPROJ_data_s*,
-                                std::vector<CPROJ_project_curve_s>& nearest) {
-  nearest = curves;
-  return kCprojStepMissing;
-}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "curves/projected/cproj_nearest.h"
 #include "document/update.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "fixtures/section_fixtures.h"
+#include "document/rm.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4_rotation.h"
 #include "numerics/scale.h"
@@ -183,6 +188,140 @@ TEST_F(CprojNearestJoin, ChainsAndJoinedRuns) {
     }
   }
   EXPECT_EQ(new_curves, 1);
+}
+
+}  // namespace cproj_nearest_curves_test
+
+namespace cproj_nearest_curves_test {
+
+// Two stacked plates: the block's top face at z = 40 and a plate's top face
+// at z = 70 above it, both covering x 0 to 100, y 0 to 60.
+class CprojNearestOnFaces : public section_tests::BlockPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(section_tests::BlockPart::SetUp());
+    fixtures::Placement at;
+    at.origin[2] = 60;
+    plate = fixtures::reference_body(fixtures::make_block(100, 60, 10, fixtures::kMillimetre, at));
+    CPROJ_init_data(&data);
+    data.projection_type = CPROJ_along_vector;
+    data.proj_vec[0] = data.proj_vec[1] = 0.0;
+    data.proj_vec[2] = -1.0;
+    data.multiplicity = 1;
+    data.nearest_option = true;
+  }
+  // A line the test checks for deletion: logged at tear-down unless gone.
+  tag_t Unlogged(Point3 a, Point3 b) {
+    const tag_t t = fixtures::line_entity(part, &a.x, &b.x);
+    kept.push_back(t);
+    return t;
+  }
+  void TearDown() override {
+    for (tag_t t : kept)
+      if (RM_ask_alive_state(t)) UPDATE_log_entity_to_delete(t);
+    section_tests::BlockPart::TearDown();
+  }
+  static void ExpectEnds(tag_t curve, double x0, double x1, double z) {
+    Point3 s, e;
+    ASSERT_EQ(CPROJ_evaluate_curve_ends(curve, &s, &e, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_NEAR(std::min(s.x, e.x), x0, 1e-6);
+    EXPECT_NEAR(std::max(s.x, e.x), x1, 1e-6);
+    EXPECT_NEAR(s.z, z, 1e-6);
+    EXPECT_NEAR(e.z, z, 1e-6);
+  }
+
+  fixtures::ReferencedBody plate;
+  CPROJ_data_s data{};
+  std::vector<tag_t> kept;
+};
+
+TEST_F(CprojNearestOnFaces, EmptyAndZeroVector) {
+  std::vector<CPROJ_project_curve_s> none, nearest = {{1, 2, 3}};
+  EXPECT_EQ(CPROJ_create_nearest_curves(none, &data, nearest), 0);
+  EXPECT_TRUE(nearest.empty());
+  const tag_t input = Unlogged({10, 30, 100}, {90, 30, 100});
+  std::vector<CPROJ_project_curve_s> one = {{Tag(block.face("top")), input, Unlogged({10, 30, 40}, {90, 30, 40})}};
+  data.proj_vec[2] = 0.0;
+  EXPECT_EQ(CPROJ_create_nearest_curves(one, &data, nearest), CPROJ_ERR_zero_vector);
+}
+
+TEST_F(CprojNearestOnFaces, ASingleCurveAheadComesBackUnchanged) {
+  const tag_t input = Unlogged({10, 30, 100}, {90, 30, 100});
+  const tag_t out = Unlogged({10, 30, 40}, {90, 30, 40});
+  std::vector<CPROJ_project_curve_s> curves = {{Tag(block.face("top")), input, out}}, nearest;
+  ASSERT_EQ(CPROJ_create_nearest_curves(curves, &data, nearest), 0);
+  ASSERT_EQ(nearest.size(), 1u);
+  EXPECT_EQ(nearest[0].output_curve, out);
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(RM_ask_alive_state(out));
+}
+
+TEST_F(CprojNearestOnFaces, TheNearerOfTwoStackedFacesStays) {
+  const tag_t input = Unlogged({10, 30, 100}, {90, 30, 100});
+  const tag_t low = Unlogged({10, 30, 40}, {90, 30, 40}), high = Unlogged({10, 30, 70}, {90, 30, 70});
+  std::vector<CPROJ_project_curve_s> curves = {{Tag(block.face("top")), input, low},
+                                               {Tag(plate.face("top")), input, high}},
+                                     nearest;
+  ASSERT_EQ(CPROJ_create_nearest_curves(curves, &data, nearest), 0);
+  ASSERT_EQ(nearest.size(), 1u);
+  EXPECT_EQ(nearest[0].output_curve, high);
+  EXPECT_EQ(nearest[0].target, Tag(plate.face("top")));
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(RM_ask_alive_state(high));
+  EXPECT_FALSE(RM_ask_alive_state(low));
+}
+
+TEST_F(CprojNearestOnFaces, AnInputCrossingItsFaceKeepsThePieceAhead) {
+  // The input passes down through the top face at x = 50.
+  const tag_t input = Unlogged({10, 30, 60}, {90, 30, 20});
+  const tag_t out = Unlogged({10, 30, 40}, {90, 30, 40});
+  std::vector<CPROJ_project_curve_s> curves = {{Tag(block.face("top")), input, out}}, nearest;
+  ASSERT_EQ(CPROJ_create_nearest_curves(curves, &data, nearest), 0);
+  for (const CPROJ_project_curve_s& n : nearest) kept.push_back(n.output_curve);
+  ASSERT_EQ(nearest.size(), 1u);
+  ExpectEnds(nearest[0].output_curve, 10, 50, 40);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_ask_alive_state(out));
+  // Both ways: the piece behind stays as well, and the two kept pieces,
+  // which meet end to end, come back joined.
+  data.multiplicity = 2;
+  const tag_t again = Unlogged({10, 30, 40}, {90, 30, 40});
+  curves = {{Tag(block.face("top")), input, again}};
+  ASSERT_EQ(CPROJ_create_nearest_curves(curves, &data, nearest), 0);
+  for (const CPROJ_project_curve_s& n : nearest) kept.push_back(n.output_curve);
+  ASSERT_EQ(nearest.size(), 1u);
+  ExpectEnds(nearest[0].output_curve, 10, 90, 40);
+  EXPECT_NE(nearest[0].output_curve, again);
+}
+
+TEST_F(CprojNearestOnFaces, SplitHelpers) {
+  const tag_t a = Unlogged({0, 0, 0}, {10, 0, 0}), b = Unlogged({10, 0, 0}, {10, 10, 0});
+  std::vector<Point3> ends;
+  ASSERT_EQ(CPROJ_collect_end_points({a, b}, ends), 0);
+  EXPECT_EQ(ends.size(), 3u);  // the shared corner once
+  std::vector<tag_t> lines;
+  const double zero[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  EXPECT_EQ(CPROJ_create_projection_lines(ends, zero, 5, lines), CPROJ_ERR_zero_vector);
+  ASSERT_EQ(CPROJ_create_projection_lines({{5, 0, 3}, {50, 50, 0}}, up, 5, lines), 0);
+  ASSERT_EQ(lines.size(), 2u);
+  kept.insert(kept.end(), lines.begin(), lines.end());
+  std::vector<Point3> hits;
+  CPROJ_find_line_hits(a, lines, hits);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits[0].x, 5, 1e-9);
+  std::vector<Point3> touches = {{1, 1, 1}};
+  CPROJ_find_touch_points({b, lines[1]}, a, touches);
+  ASSERT_EQ(touches.size(), 1u);
+  EXPECT_NEAR(touches[0].x, 10, 1e-9);
+  std::vector<Point3> crossings;
+  const tag_t down = Unlogged({20, 30, 60}, {20, 30, 20});
+  ASSERT_EQ(CPROJ_intersect_face_and_curve(Tag(block.face("top")), down, crossings), 0);
+  ASSERT_EQ(crossings.size(), 1u);
+  EXPECT_NEAR(crossings[0].z, 40, 1e-7);
+  const tag_t beside = Unlogged({200, 30, 60}, {200, 30, 20});  // meets the plane off the face
+  crossings.clear();
+  ASSERT_EQ(CPROJ_intersect_face_and_curve(Tag(block.face("top")), beside, crossings), 0);
+  EXPECT_TRUE(crossings.empty());
 }
 
 }  // namespace cproj_nearest_curves_test
