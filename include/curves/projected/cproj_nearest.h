@@ -70,6 +70,10 @@ BRENFOLD_API int CPROJ_split_at_projection_lines(const std::vector<CPROJ_project
 // The points where the curve crosses the face (a face reference, face entity
 // or kernel face), appended; 690034 for no kernel face or curve.
 BRENFOLD_API int CPROJ_intersect_face_and_curve(tag_t face, tag_t curve, std::vector<Vorn::Math::Point3>& points);
+// The face's isocline curves along the vector (new curve entities the
+// caller logs for deletion; the list cleared first); 0 or the isocline
+// service's code.
+BRENFOLD_API int CPROJ_create_face_isoclines(tag_t face, const double vector[3], std::vector<tag_t>& curves);
 // The points of the curve within the modelling tolerance of each of the
 // curves (cleared first); the last measurement's status.
 BRENFOLD_API int CPROJ_find_touch_points(const std::vector<tag_t>& curves, tag_t curve,

@@ -14,13 +14,16 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featureapp/isocline_curves.h"
 #include "featurebase/references.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "presets/presets.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -64,8 +67,9 @@ void CprojReplaceByPieces(const CPROJ_project_curve_s& entry, int n, const tag_t
 
 }  // namespace
 
-int CPROJ_intersect_face_and_curve(tag_t face, tag_t curve, std::vector<Point3>& points) {
-  if (!face || !curve) return 0;
+namespace {
+
+int CprojIntersectFaceAndCurve(tag_t face, tag_t curve, std::vector<Point3>& points) {
   if (CprojFrefOf(face) && !CprojKernelFace(face)) return 0;
   const int kernel_face = CprojKernelFace(face);
   logical known = false;
@@ -103,6 +107,38 @@ int CPROJ_intersect_face_and_curve(tag_t face, tag_t curve, std::vector<Point3>&
         points.push_back(Point3{hits.get()[i].x * pxsfac[1], hits.get()[i].y * pxsfac[1], hits.get()[i].z * pxsfac[1]});
     return 0;
   });
+}
+
+}  // namespace
+
+int CPROJ_intersect_face_and_curve(tag_t face, tag_t curve, std::vector<Point3>& points) {
+  if (!face || !curve) return 0;
+  // A raised failure ends here as its code, but the kernel's interval
+  // failure, which the callers pass on.
+  static const Vorn::Error::CatchPolicy policy{
+      [](int code) { return code == 670387 || Vorn::Error::passes_house(code); }, nullptr, nullptr, 0};
+  return Vorn::Error::firewall(
+      __FILE__, __LINE__, [&] { return CprojIntersectFaceAndCurve(face, curve, points); }, policy);
+}
+
+int CPROJ_create_face_isoclines(tag_t face, const double vector[3], std::vector<tag_t>& curves) {
+  curves.clear();
+  if (!face || !vector) return 0;
+  int preference = 0;
+  cdUIaskoutput_quintic(0, &preference);
+  const VX_VECTOR_s direction{vector[0], vector[1], vector[2]};
+  tag_t* made = nullptr;
+  int count = 0, error = 0;
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    const tag_t kernel_face = static_cast<tag_t>(CprojKernelFace(face));
+    SRFCRV_create_isocline_curves(kernel_face, &direction, 0.0, srfc1[0] / 10.0, preference, 1, &made, &count,
+                                  &error);
+    return error;
+  });
+  const Vorn::PoolArray<tag_t> held(made);
+  for (int i = 0; i < count && made; ++i)
+    if (made[i]) curves.push_back(made[i]);
+  return code;
 }
 
 int CPROJ_find_touch_points(const std::vector<tag_t>& curves, tag_t curve, std::vector<Point3>& points) {
@@ -183,8 +219,24 @@ int CPROJ_split_at_target_crossings(const std::vector<CPROJ_project_curve_s>& cu
       face = entry.target;
     }
     if (face && CPROJ_intersect_face_and_curve(face, entry.input_curve, cuts) != 0) cuts.clear();
-    // The face's isoclines along the vector cut nothing here: no isocline
-    // curves are made.
+    std::vector<tag_t> isoclines;
+    if (face && CPROJ_create_face_isoclines(face, data ? data->proj_vec : nullptr, isoclines) != 0) {
+      for (tag_t t : isoclines) UPDATE_log_entity_to_delete(t);
+      isoclines.clear();
+    }
+    // The isocline curves are working geometry: logged for deletion on
+    // every path.
+    struct LogIsoclines {
+      std::vector<tag_t>& curves;
+      ~LogIsoclines() {
+        for (tag_t t : curves) UPDATE_log_entity_to_delete(t);
+      }
+    } log_isoclines{isoclines};
+    if (!isoclines.empty()) {
+      std::vector<Point3> touches;
+      if (CPROJ_find_touch_points(isoclines, entry.output_curve, touches) == 0)
+        for (const Point3& p : touches) cuts.push_back(p);
+    }
     if (cuts.empty()) {
       out.push_back(entry);
       continue;

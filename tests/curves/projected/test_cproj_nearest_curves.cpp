@@ -13,6 +13,7 @@
 #include "document/update.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/section_fixtures.h"
 #include "document/rm.h"
@@ -230,7 +231,14 @@ class CprojNearestOnFaces : public section_tests::BlockPart {
     EXPECT_NEAR(e.z, z, 1e-6);
   }
 
-  fixtures::ReferencedBody plate;
+  // The side face of a cylinder of radius 10 about the z axis.
+  tag_t CylinderSide() {
+    cylinder = fixtures::reference_body(fixtures::make_cylinder(10, 20));
+    return Tag(cylinder.face("side"));
+  }
+
+  static constexpr double along_x[3] = {1, 0, 0};
+  fixtures::ReferencedBody plate, cylinder;
   CPROJ_data_s data{};
   std::vector<tag_t> kept;
 };
@@ -322,6 +330,53 @@ TEST_F(CprojNearestOnFaces, SplitHelpers) {
   crossings.clear();
   ASSERT_EQ(CPROJ_intersect_face_and_curve(Tag(block.face("top")), beside, crossings), 0);
   EXPECT_TRUE(crossings.empty());
+}
+
+TEST_F(CprojNearestOnFaces, IsoclinesOfACurvedFaceCutItsCurves) {
+  const tag_t side = CylinderSide();
+  std::vector<tag_t> isoclines;
+  ASSERT_EQ(CPROJ_create_face_isoclines(side, along_x, isoclines), 0);
+  ASSERT_FALSE(isoclines.empty());
+  for (tag_t t : isoclines) kept.push_back(t);
+  // The silhouettes seen along x are the lines y = +-10 of the side.
+  const double pi = 3.14159265358979323846;
+  const tag_t arc = cproj_test::LoggedArc(part, {0, 0, 10}, 10, pi / 3, 5 * pi / 3);
+  std::vector<Point3> touches;
+  ASSERT_EQ(CPROJ_find_touch_points(isoclines, arc, touches), 0);
+  ASSERT_EQ(touches.size(), 2u);
+  for (const Point3& p : touches) {
+    EXPECT_NEAR(std::abs(p.y), 10, 1e-3);
+    EXPECT_NEAR(p.x, 0, 1e-3);
+  }
+  // Both ways, the arc on the side comes back in three pieces.
+  data.multiplicity = 2;
+  data.proj_vec[0] = 1;
+  data.proj_vec[1] = 0;
+  data.proj_vec[2] = 0;
+  const tag_t input = cproj_test::LoggedArc(part, {0, 0, 10}, 20, pi / 3, 5 * pi / 3);
+  std::vector<CPROJ_project_curve_s> pieces;
+  ASSERT_EQ(CPROJ_split_at_target_crossings({{side, input, arc}}, &data, pieces), 0);
+  for (const CPROJ_project_curve_s& p : pieces) kept.push_back(p.output_curve);
+  EXPECT_EQ(pieces.size(), 3u);
+  // A planar face seen along its normal has no isocline.
+  const double down[3] = {0, 0, -1};
+  ASSERT_EQ(CPROJ_create_face_isoclines(Tag(block.face("top")), down, isoclines), 0);
+  EXPECT_TRUE(isoclines.empty());
+}
+
+TEST_F(CprojNearestOnFaces, KernelFaultsWhileTracingIsoclinesLeaveNothingBehind) {
+  const tag_t side = CylinderSide();
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    std::vector<tag_t> isoclines;
+    const int code = CPROJ_create_face_isoclines(side, along_x, isoclines);
+    for (tag_t t : isoclines) UPDATE_log_entity_to_delete(t);
+    if (code != 0) {
+      EXPECT_TRUE(isoclines.empty());
+      return code;
+    }
+    return isoclines.empty() ? 1 : 0;
+  });
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace cproj_nearest_curves_test
