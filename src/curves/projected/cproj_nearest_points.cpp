@@ -1,7 +1,7 @@
 // Nearest-point selection: of the points one input point projects to along
 // the vector, a copy of the nearest ahead of it (and, projecting both ways,
-// of the nearest behind it) is kept; the other copies are logged for
-// deletion. The projected points themselves are left alone.
+// of the nearest behind it) is kept; the other copies and the projected
+// points themselves are logged for deletion.
 
 #include <cmath>
 #include <cstdio>
@@ -124,5 +124,7 @@ int CPROJ_create_nearest_points(std::vector<CPROJ_project_curve_s>& points, CPRO
     begin = end;
   }
   for (tag_t t : deleted) UPDATE_log_entity_to_delete(t);
+  // The winners are copies: the projected points they replace leave too.
+  for (const CPROJ_project_curve_s& p : points) UPDATE_log_entity_to_delete(p.output_curve);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Nearest-point selection: copies of the nearest projected point ahead of
-// each input point (and behind it, projecting both ways) are kept, the
-// other copies logged for deletion, the projected points left alone.
+// each input point (and behind it, projecting both ways) are kept; the
+// other copies and the projected points are logged for deletion.
 
 #include <gtest/gtest.h>
 
@@ -46,10 +46,10 @@ class CprojNearestPoints : public fixtures::MillimetrePart {
     return list;
   }
   // Runs the selection; the winners' heights; checks the copies: winners
-  // new and alive, losers deleted, the projected points untouched.
+  // new and alive, losers and the projected points deleted, the input
+  // points kept.
   std::vector<double> Select(std::vector<CPROJ_project_curve_s> list, size_t expect_losers) {
     std::vector<CPROJ_project_curve_s> nearest;
-    const int before = static_cast<int>(made.size());
     EXPECT_EQ(CPROJ_create_nearest_points(list, &data, nearest), 0);
     std::vector<double> heights;
     for (const CPROJ_project_curve_s& n : nearest) {
@@ -58,12 +58,15 @@ class CprojNearestPoints : public fixtures::MillimetrePart {
     }
     const int points_before = CountPoints();
     UPDATE_do_delete_no_update();
-    EXPECT_EQ(points_before - CountPoints(), static_cast<int>(expect_losers));
+    EXPECT_EQ(points_before - CountPoints(), static_cast<int>(expect_losers + list.size()));
     for (const CPROJ_project_curve_s& n : nearest) {
       EXPECT_TRUE(RM_ask_alive_state(n.output_curve));
       made.push_back(n.output_curve);
     }
-    for (int i = 0; i < before; ++i) EXPECT_TRUE(RM_ask_alive_state(made[i]));
+    for (const CPROJ_project_curve_s& p : list) {
+      EXPECT_FALSE(RM_ask_alive_state(p.output_curve));
+      EXPECT_TRUE(RM_ask_alive_state(p.input_curve));
+    }
     return heights;
   }
   int CountPoints() {
@@ -73,7 +76,8 @@ class CprojNearestPoints : public fixtures::MillimetrePart {
     return n;
   }
   void TearDown() override {
-    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
+    for (tag_t t : made)
+      if (RM_ask_alive_state(t)) UPDATE_log_entity_to_delete(t);
     fixtures::MillimetrePart::TearDown();
   }
 
