@@ -1,14 +1,18 @@
 #pragma once
-// Helpers the projected curve modules share: class tests, array reads of
-// attributes, and caller-owned arrays.
+// Helpers the projected curve modules share (library only, not exported):
+// class tests, array reads of attributes, caller-owned arrays, ordered text
+// keys and lines along a direction.
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/types.h"
 #include "shapes/plane.h"
 #include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CPROJ_hidden_normal_parms.h"
@@ -78,3 +82,15 @@ inline bool IsPlane(tag_t tag) {
 inline bool IsHidden(Vorn::OM::Object* parms) { return As<Vorn::CPROJ_hidden_normal_parms>(parms) != nullptr; }
 
 }  // namespace cproj_kit
+
+// Ordered text keys. The library's own ordering keeps the set's code out of
+// the library's exports.
+struct CPROJ_text_less {
+  bool operator()(const std::string& a, const std::string& b) const { return a.compare(b) < 0; }
+};
+using CPROJ_text_set = std::set<std::string, CPROJ_text_less>;
+
+// A line entity of the work part from point - extent * unit to point +
+// extent * unit; 0 when none is made (a raised failure is reported). The
+// caller logs it for deletion.
+tag_t CPROJ_make_line_along(const Vorn::Math::Point3& point, const Vorn::Math::Vector3& unit, double extent);

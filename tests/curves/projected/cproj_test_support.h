@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the projected curve tests: a tag set read back as curves with
 // their ends and lengths, the settings record of one projection, and one run
-// of a projection for the kernel-failure loops.
+// of a projection for the kernel-failure loops, point and vector checks, and
+// curve entities logged for deletion at tear-down.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/types.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -140,6 +142,33 @@ inline int run_for_code(const std::function<int(Vorn::OM::Set*, int*)>& projecti
   OM_flatten_tag_set(set.get(), &n, tags.out());
   out->assign(tags.get(), tags.get() + n);
   return 0;
+}
+
+inline void ExpectPoint(const Vorn::Math::Point3& p, double x, double y, double z, double tol = 1e-7) {
+  EXPECT_NEAR(p.x, x, tol);
+  EXPECT_NEAR(p.y, y, tol);
+  EXPECT_NEAR(p.z, z, tol);
+}
+
+inline void ExpectVector(const Vorn::Math::Vector3& v, double x, double y, double z, double tol = 1e-7) {
+  EXPECT_NEAR(v.x, x, tol);
+  EXPECT_NEAR(v.y, y, tol);
+  EXPECT_NEAR(v.z, z, tol);
+}
+
+// A line of the part, deleted at tear-down.
+inline tag_t LoggedLine(tag_t part, Vorn::Math::Point3 a, Vorn::Math::Point3 b) {
+  const tag_t t = fixtures::line_entity(part, &a.x, &b.x);
+  UPDATE_log_entity_to_delete(t);
+  return t;
+}
+
+// An arc of the radius about the centre (in z = centre.z) between the angles
+// in radians, deleted at tear-down.
+inline tag_t LoggedArc(tag_t part, Vorn::Math::Point3 centre, double radius, double a0, double a1) {
+  const tag_t t = fixtures::arc_entity(part, &centre.x, radius, a0, a1);
+  UPDATE_log_entity_to_delete(t);
+  return t;
 }
 
 }  // namespace cproj_test
