@@ -150,13 +150,20 @@ int IcurvesLoadInputSet(FEATURE_RECORD* record, int set, int type, int count, co
   return 0;
 }
 
-// Empties the inputs of a set; its planes are logged for deletion.
+// A plane object (the feature's own), not a datum plane entity held for
+// want of a face reference.
+bool IcurvesIsPlaneObject(tag_t t) {
+  return t && RM_is_object(t) && OM_is_subclass(OM_ask_object_class(TAG_ask_pointer_of_tag(t)), Vorn::PLANEClassId);
+}
+
+// Empties the inputs of a set; its plane objects are logged for deletion
+// (a datum plane held itself is the user's and stays).
 void IcurvesClearInputSet(FEATURE_RECORD* record, int set) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   const IcurvesSetAttributes& a = IcurvesSetOf(set);
   OM_set_array_length(p, a.frefs, 0);
   for (tag_t plane : IcurvesTagsOf(p, a.planes))
-    if (plane) UPDATE_log_entity_to_delete(plane);
+    if (IcurvesIsPlaneObject(plane)) UPDATE_log_entity_to_delete(plane);
   OM_set_array_length(p, a.planes, 0);
   if (OM_object_t* bref = IcurvesBrefOf(p, set)) {
     BREF_remove_usedby_frec_of_bref(bref, record);
@@ -180,8 +187,7 @@ int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
     if (const int code = IcurvesLoadInputSet(record, set, type, count, entities)) return code;
     if (type == ICURVES_datum_planes || type == ICURVES_planes)
       for (int i = 0; i < count; ++i)
-        if (entities[i] && RM_is_object(entities[i]) &&
-            OM_is_subclass(OM_ask_object_class(TAG_ask_pointer_of_tag(entities[i])), Vorn::PLANEClassId))
+        if (IcurvesIsPlaneObject(entities[i]))
           IcurvesAppendTag(p, IcurvesSetOf(set).planes, entities[i]);
   }
   OM_set_int(p, ICURVES_parms::out_quintic_typeAttId, data->refit_method);
@@ -554,11 +560,16 @@ int ICURVES_create_feature(ICURVES_data_t* data, tag_t* feature) {
   Vorn::UndoMark<UNDO_WB_invisible> mark("ICURVES_create_feature");
   if (!mark.is_set()) return mark.error() ? mark.error() : ICURVES_ERR_no_usable_input;
   FEATURE_RECORD* made = nullptr;
-  const int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesCreateBody(data, &made); });
+  int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesCreateBody(data, &made); });
+  // The update runs under the mark too: a feature whose update fails is not
+  // made (a failed update deletes nothing, so the curves of both runs would
+  // stay).
+  if (code == 0)
+    code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [] { return UPDATE_do_update_no_message(); });
+  if (code == 0) code = FREC_ask_error(made);
   if (code != 0) return code;
   mark.keep();
   *feature = made->GetTag();
-  UPDATE_do_update_no_message();
   return 0;
 }
 

@@ -242,10 +242,8 @@ TEST_F(IcurvesFeature, RefusedValuesLeaveNoFeature) {
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
-  // Known fault: a kernel call that fails inside the computation of one
-  // face pair is passed over quietly, and the creation then succeeds with
-  // kernel entities and fitted kernel curves left behind.
-  GTEST_SKIP() << "a quietly failing kernel call in a face pair leaves kernel entities behind";
+  // A kernel that cannot go back to a face pair's mark fails the creation
+  // (it once succeeded with the imprint and the fitted curves left behind).
   tag_t plane = PlaneZ(20), body = block.body_entity;
   const long calls = fixtures::count_kernel_calls([&] {
     ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
@@ -255,6 +253,7 @@ TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
     UPDATE_do_delete_no_update();
   });
   ASSERT_GT(calls, 0);
+  EXPECT_TRUE(DPLANE_is_dplane(plane)) << "deleting the feature keeps its datum plane";
   fixtures::Holdings before{};
   int failed = 0, code = 0;
   tag_t feature = 0;
@@ -266,10 +265,17 @@ TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
       },
       [&](long) {
         if (code == 0) {
+          // A call that failed after the computation, or one the fitter
+          // recovers from: the curves are whole.
+          const std::vector<tag_t> made = CurvesOf(feature);
+          EXPECT_EQ(made.size(), 4u);
+          EXPECT_NEAR(TotalLength(made), 2 * (100 + 60), 1e-6);
           CM_delete_frec(RecordOf(feature));
           UPDATE_do_delete_no_update();
         } else {
           ++failed;
+          // The kernel's code, or the fitter's when it made no curve of it.
+          EXPECT_TRUE(code == 820000 + fixtures::kInjectedKernelFailure || code == ICURVES_ERR_fit_failed) << code;
           EXPECT_EQ(feature, 0u);
           EXPECT_EQ(IcurvesFeatureCount(part), 0);
         }
