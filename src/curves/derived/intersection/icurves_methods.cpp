@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "curves/icurves_data.h"
+#include "curves/curve_fit_parms.h"
+#include "foundry/check.h"
+#include "laws/modl_refit.h"
+#include "presets/presets.h"
+#include "reckon/rebuild.h"
+#include "shapes/plane_expressions.h"
 #include "browsetree/partnav.h"
 #include "docutil/px.h"
 #include "document/es.h"
@@ -28,6 +34,7 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "ledger/undo.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "docutil/curve_entity.h"
 #include "reckon/bcurve.h"
@@ -171,6 +178,53 @@ void IcurvesClearInputSet(FEATURE_RECORD* record, int set) {
   }
 }
 
+// The refit choice: method 2 keeps the rebuild degree and segments, method
+// 3 the curve-fit options with the tolerance in kernel units.
+void IcurvesStoreRefit(ICURVES_parms* p, const ICURVES_data_t* data) {
+  if (data->refit_method == 2) {
+    Vorn::FEATURE_CURVE_PARMS* parms = p;
+    bc_rebuild_set_parm(bc_rebuild_option_data_s{data->maximum_degree, data->maximum_segments}, &parms);
+  } else if (data->refit_method == 3) {
+    Vorn::Brenfold::CurveFitParms fit(p);
+    fit.SetIsAdvancedFit(data->advanced_fit != 0);
+    fit.SetFitMethod(static_cast<Vorn::Brenfold::CurveFitParms::FitMethod>(data->fit_method));
+    fit.SetIsAlignShape(data->align_shape != 0);
+    fit.SetDegree(data->degree);
+    fit.SetSegments(data->segments);
+    fit.SetMinimumDegree(data->minimum_degree);
+    fit.SetMaximumDegree(data->maximum_degree);
+    fit.SetMaximumSegments(data->maximum_segments);
+    fit.SetTolerance(std::fabs(data->distance_tolerance) * pxsfac[0]);
+  }
+}
+
+// The stored refit choice into a record of either kind; other methods take
+// the customer defaults when asked to.
+template <class Record>
+void IcurvesReadRefit(ICURVES_parms* p, Record* data, bool defaults) {
+  data->refit_method = p->out_quintic_type;
+  if (p->out_quintic_type == 2) {
+    bc_rebuild_option_data_s options{data->maximum_degree, data->maximum_segments};
+    if (bc_rebuild_ask_parm(&options, p) == 0) {
+      data->maximum_degree = options.degree;
+      data->maximum_segments = options.segments;
+    }
+  } else if (p->out_quintic_type == 3) {
+    const Vorn::Brenfold::CurveFitParms fit(p);
+    data->fit_method = fit.GetFitMethod();
+    data->advanced_fit = fit.GetIsAdvancedFit();
+    data->align_shape = fit.GetIsAlignShape();
+    data->minimum_degree = fit.GetMinimumDegree();
+    data->maximum_degree = fit.GetMaximumDegree();
+    data->maximum_segments = fit.GetMaximumSegments();
+    data->degree = fit.GetDegree();
+    data->segments = fit.GetSegments();
+  } else if (defaults) {
+    data->maximum_degree = modl_prefs_rebuild_ask_max_degree();
+    data->maximum_segments = modl_prefs_rebuild_ask_max_segments();
+  }
+}
+
 int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   const double tolerance = std::fabs(data->distance_tolerance);
@@ -191,6 +245,7 @@ int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
           IcurvesAppendTag(p, IcurvesSetOf(set).planes, entities[i]);
   }
   OM_set_int(p, ICURVES_parms::out_quintic_typeAttId, data->refit_method);
+  IcurvesStoreRefit(p, data);
   for (int set = 1; set <= 2; ++set) {
     Vorn::OM::SetReferencedObject(p, IcurvesSetOf(set).collector, collectors[set - 1]);
     const tag_t old = old_collectors[set - 1];
@@ -250,7 +305,7 @@ int IcurvesReadUpdateData(FEATURE_RECORD* record, ICURVES_parms* p, IcurvesUpdat
   in->data.distance_tolerance = p->wbtol;
   for (int set = 1; set <= 2; ++set)
     if (const int code = IcurvesReadSet(record, p, set, in)) return code;
-  in->data.refit_method = p->out_quintic_type;
+  IcurvesReadRefit(p, &in->data, false);
   in->data.angle_tolerance = p->m_angleTolerance;
   in->data.use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;
@@ -463,6 +518,12 @@ int IcurvesApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
     if (SUP_ask_suppress_frec(record)) return 0;
     if (const int code = IcurvesUpdateBody(record, mode)) return code;
     ICURVES_parms* p = IcurvesParmsOf(record);
+    if (mode != 1) {
+      // The refit's warnings go with the feature.
+      char text[] = "Intersection: Edit";
+      if (p->out_quintic_type == 2) bc_rebuild_check_status(1, text, 0, record);
+      if (p->out_quintic_type == 3) Vorn::Brenfold::LsqCurveFitStatus::GetStatus()->CheckResult(text, 0, record);
+    }
     if (IcurvesDevelopedCurves(p).empty()) return ICURVES_ERR_no_intersection;
     if (mode != 1 && mode != 999 && p->ents1_type == ICURVES_datum_planes && p->ents2_type == ICURVES_datum_planes)
       return ICURVES_ERR_two_datum_planes;
@@ -531,6 +592,105 @@ int IcurvesAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
       if (OM_object_t* o = plane ? TAG_ask_pointer_of_tag(plane) : nullptr) OM_insert_into_set(set, o);
   }
   return 0;
+}
+
+// The user-interface expressions of the plane objects of set 1, then set 2.
+int IcurvesAskExps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  for (int set = 1; set <= 2; ++set)
+    for (tag_t plane : IcurvesTagsOf(p, IcurvesSetOf(set).planes))
+      if (IcurvesIsPlaneObject(plane)) PLANE_ask_ui_exp(plane, exps, names, count);
+  return 0;
+}
+
+bool IcurvesInSet(const Vorn::OM::Set* set, const OM_object_t* o) {
+  return set && o && OM_is_member_of_set(set, o->GetTag());
+}
+
+// Removes the inputs found in the set (every input with all): removed face
+// references and planes leave the tracking table, a removed body reference
+// takes the whole table with it, removed plane objects are logged for
+// deletion. Without remove, the inputs found are only set to null.
+void IcurvesRemoveInputs(FEATURE_RECORD* record, const Vorn::OM::Set* set, bool remove, bool all) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  for (int s = 1; s <= 2; ++s) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(s);
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    for (int i = static_cast<int>(frefs.size()) - 1; i >= 0; --i) {
+      const bool in = IcurvesInSet(set, frefs[i]);
+      if (all || (in && remove)) {
+        if (frefs[i]) TRACK_delete_refd_entry(p, frefs[i]->GetTag());
+        OM_remove_elems(p, a.frefs, i, 1);
+      } else if (in) {
+        OM_set_pointer_elem(p, a.frefs, i, nullptr);
+      }
+    }
+    if (OM_object_t* bref = IcurvesBrefOf(p, s)) {
+      const bool in = IcurvesInSet(set, bref) || IcurvesInSet(set, BREF_ask_root_frec_of_bref(bref));
+      if (all || (in && remove)) {
+        BREF_remove_usedby_frec_of_bref(bref, record);
+        Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+        TRACK_delete_table(p);
+      } else if (in) {
+        Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+      }
+    }
+    const std::vector<tag_t> planes = IcurvesTagsOf(p, a.planes);
+    for (int i = static_cast<int>(planes.size()) - 1; i >= 0; --i) {
+      const bool in = set && planes[i] && OM_is_member_of_set(set, planes[i]);
+      if (!all && !in) continue;
+      if (all || remove) {
+        if (IcurvesIsPlaneObject(planes[i])) UPDATE_log_entity_to_delete(planes[i]);
+        if (planes[i]) TRACK_delete_refd_entry(p, planes[i]);
+        OM_remove_elems(p, a.planes, i, 1);
+      } else {
+        OM_set_tag_elem(p, a.planes, i, 0);
+      }
+    }
+  }
+}
+
+int IcurvesDeleteWithParent(FEATURE_RECORD* record, Vorn::OM::Set* set, bool flag, bool* remove) {
+  if (remove) *remove = false;
+  if (flag && IcurvesParmsOf(record)) IcurvesRemoveInputs(record, set, true, false);
+  return 0;
+}
+
+// A section collector's contents become the face references of its set.
+int IcurvesPopulateFromCollector(FEATURE_RECORD* record, Vorn::SC_collector*, Vorn::OM::AttributeId attribute,
+                                 Vorn::OM::Object*, int count1, unsigned int* tags1, int, unsigned int*) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  int set = 0;
+  if (attribute == ICURVES_parms::face_collector1AttId) set = 1;
+  if (attribute == ICURVES_parms::face_collector2AttId) set = 2;
+  if (set == 0) return 0;
+  const Vorn::OM::AttributeId frefs = IcurvesSetOf(set).frefs;
+  OM_set_array_length(p, frefs, 0);
+  for (int i = 0; i < count1; ++i)
+    if (OM_object_t* o = tags1 && tags1[i] ? TAG_ask_pointer_of_tag(tags1[i]) : nullptr) IcurvesAppendPointer(p, frefs, o);
+  return 0;
+}
+
+// Stub collectors and empty sets; the answer is the number of messages.
+int IcurvesCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  const size_t before = control ? control->messages.size() : 0;
+  const char* class_name = OM_ask_class_name(p->GetClassId());
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const tag_t collector = IcurvesCollectorOf(p, set);
+    OM_object_t* object = collector ? TAG_ask_pointer_of_tag_checked(collector) : nullptr;
+    if (collector && !object)
+      OM_check_message_with_severity(control, p, a.collector, 5, "face_collector%d of object %p of class %s is of invalid class %s",
+                                     set, static_cast<void*>(p), class_name, "stub");
+    if (OM_vask_array_length(p, a.frefs) == 0 && OM_vask_array_length(p, a.planes) == 0)
+      OM_check_message_with_severity(control, p, a.frefs, 1, "frefs%d and plane%d both are empty for object %p of class %s for feature %s",
+                                     set, set, static_cast<void*>(p), class_name, FREC_ask_type(record));
+  }
+  return control ? static_cast<int>(control->messages.size() - before) : 0;
 }
 
 int IcurvesCreateBody(ICURVES_data_t* data, FEATURE_RECORD** made) {
@@ -630,7 +790,7 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     (set == 1 ? data->count_1 : data->count_2) = static_cast<int>(entities.size());
     (set == 1 ? data->entities_1 : data->entities_2) = array;
   }
-  data->refit_method = p->out_quintic_type;
+  IcurvesReadRefit(p, data, true);
   data->angle_tolerance = p->m_angleTolerance;
   data->use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;
@@ -677,6 +837,7 @@ int ICURVES_remove_parms(FEATURE_RECORD* record) {
 void ICURVES_init_method(void) {
   const int c = ICURVES_parms::ThisClassId;
   FMI_set_ask_parents(c, IcurvesAskParents);
+  FMI_set_ask_exps(c, IcurvesAskExps);
   FMI_set_delete(c, IcurvesDelete);
   FMI_set_apply_feature(c, IcurvesApply);
   FMI_set_create_body(c, IcurvesCreateBodyOfUpdate);
@@ -692,6 +853,9 @@ void ICURVES_init_method(void) {
   FMA_set_apply_when_suppressed(c, true);
   FMA_set_can_be_reordered(c, true);
   FMA_set_can_be_inquired(c, true);
+  FMI_set_populate_parms_from_sc(c, IcurvesPopulateFromCollector);
+  FMI_set_check(c, IcurvesCheck);
+  FMI_set_delete_with_parent(c, IcurvesDeleteWithParent);
   RDEBUG_register_token("ICURVES_xml_VX_FACE_imprint_faces_2");
   RDEBUG_set_flag("ICURVES_xml_VX_FACE_imprint_faces_2", 0);
   RDEBUG_register_token("ICURVES_xml_VX_BODY_imprint_plane");

@@ -22,6 +22,10 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
+#include "foundry/check.h"
+#include "foundry/containers.h"
 #include "featurebase/track_tables.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -239,6 +243,107 @@ TEST_F(IcurvesFeature, RefusedValuesLeaveNoFeature) {
   tag_t feature = 0;
   EXPECT_EQ(Create(&data, &feature), ICURVES_ERR_no_intersection);
   EXPECT_EQ(IcurvesFeatureCount(part), 0);
+}
+
+TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
+  struct Case {
+    int method, maximum_degree, maximum_segments, degree, segments, minimum_degree, fit_method;
+    logical advanced, align;
+  } cases[] = {
+      {2, 5, 3, 7, 1, 3, 0, false, false},  // rebuild: degree and segments
+      {3, 6, 4, 5, 2, 2, 1, true, true},    // curve fit: every option
+  };
+  // The least-squares fitter makes no curve of the block's section lines, so
+  // a curve-fit choice is stored by an edit and read before the update runs.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    tag_t plane = PlaneZ(20), body = block.body_entity;
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+    data.refit_method = c.method;
+    data.maximum_degree = c.maximum_degree;
+    data.maximum_segments = c.maximum_segments;
+    data.degree = c.degree;
+    data.segments = c.segments;
+    data.minimum_degree = c.minimum_degree;
+    data.fit_method = c.fit_method;
+    data.advanced_fit = c.advanced;
+    data.align_shape = c.align;
+    tag_t feature = 0;
+    if (c.method == 3) {
+      ICURVES_data_t plain = PlaneAgainstBlock(&plane, &body);
+      ASSERT_EQ(Create(&plain, &feature), 0);
+      ASSERT_EQ(ICURVES_update_feature(&data, feature), 0);
+    } else {
+      ASSERT_EQ(Create(&data, &feature), 0);
+    }
+    EXPECT_EQ(CurvesOf(feature).size(), 4u);
+    ICURVES_data_t read;
+    ICURVES_init_data(&read);
+    ASSERT_EQ(ICURVES_read_parms(feature, &read), 0);
+    SM_free(read.entities_1);
+    SM_free(read.entities_2);
+    EXPECT_EQ(read.refit_method, c.method);
+    EXPECT_EQ(read.maximum_degree, c.maximum_degree);
+    EXPECT_EQ(read.maximum_segments, c.maximum_segments);
+    if (c.method == 3) {
+      EXPECT_EQ(read.degree, c.degree);
+      EXPECT_EQ(read.segments, c.segments);
+      EXPECT_EQ(read.minimum_degree, c.minimum_degree);
+      EXPECT_EQ(read.fit_method, c.fit_method);
+      EXPECT_EQ(read.advanced_fit, c.advanced);
+      EXPECT_EQ(read.align_shape, c.align);
+      ICURVES_data_t plain = PlaneAgainstBlock(&plane, &body);
+      ASSERT_EQ(ICURVES_update_feature(&plain, feature), 0);
+      EXPECT_EQ(UPDATE_do_update(), 0);
+      EXPECT_EQ(CurvesOf(feature).size(), 4u);
+    }
+  }
+}
+
+TEST_F(IcurvesFeature, DeletedParentsCheckAndCollectorContents) {
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  FEATURE_RECORD* record = RecordOf(feature);
+  auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(record));
+  auto messages = [&] {
+    Vorn::OM::OM_check_control_s control;
+    FMI_invoke_check(record, &control);
+    std::vector<std::string> out;
+    for (const auto& m : control.messages) out.push_back(m.text);
+    return out;
+  };
+  EXPECT_TRUE(messages().empty());
+  // The plane goes as a parent: it leaves set 1 and stays itself.
+  const int c = ICURVES_parms::ThisClassId;
+  auto delete_with_parent =
+      reinterpret_cast<FMI_delete_with_parent_f>(FMI_ask_callback("delete_with_parent", c, nullptr));
+  ASSERT_NE(delete_with_parent, nullptr);
+  Vorn::OM::Set* set = OM_create_tag_set();
+  OM_insert_into_tag_set(set, plane);
+  bool remove = true;
+  EXPECT_EQ(delete_with_parent(record, set, false, &remove), 0);
+  EXPECT_FALSE(remove);
+  EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::plane1AttId), 1) << "not asked: nothing changes";
+  EXPECT_EQ(delete_with_parent(record, set, true, &remove), 0);
+  OM_delete_object(set);
+  EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::plane1AttId) + OM_vask_array_length(p, ICURVES_parms::frefs1AttId), 0);
+  EXPECT_TRUE(DPLANE_is_dplane(plane));
+  std::vector<std::string> found = messages();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find("frefs1 and plane1 both are empty"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].find("INTERSECTION_CURVES"), std::string::npos) << found[0];
+  // A collector's contents become the set's face references.
+  auto populate =
+      reinterpret_cast<FMI_populate_parms_from_sc_f>(FMI_ask_callback("populate_parms_from_sc", c, nullptr));
+  ASSERT_NE(populate, nullptr);
+  ASSERT_GT(OM_vask_array_length(p, ICURVES_parms::frefs2AttId), 0);
+  unsigned int face_ref = OM_ask_pointer_elem(p, ICURVES_parms::frefs2AttId, 0)->GetTag();
+  EXPECT_EQ(populate(record, nullptr, ICURVES_parms::face_collector1AttId, p, 1, &face_ref, 0, nullptr), 0);
+  ASSERT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs1AttId), 1);
+  EXPECT_EQ(OM_ask_pointer_elem(p, ICURVES_parms::frefs1AttId, 0)->GetTag(), face_ref);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
