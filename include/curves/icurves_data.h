@@ -136,6 +136,11 @@ BRENFOLD_API int ICURVES_ask_developed_curves(Vorn::FEATURE_RECORD* record, int*
 BRENFOLD_API int ICURVES_validate_frec(Vorn::FEATURE_RECORD* record);
 // Unlinks and forgets the output curves; 0.
 BRENFOLD_API int ICURVES_remove_parms(Vorn::FEATURE_RECORD* record);
+// Older input forms into section collectors: a body reference becomes a
+// collector of the body (the set its faces, type 2), face references a
+// collector of them; null references go, a collector that is gone is
+// cleared. 0.
+BRENFOLD_API int ICURVES_convert_to_collector(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API void ICURVES_init_method(void);
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "reckon/rebuild.h"
 #include "shapes/plane_expressions.h"
 #include "browsetree/partnav.h"
+#include "docshape/section.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -102,6 +103,39 @@ void IcurvesAppendTag(ICURVES_parms* p, Vorn::OM::AttributeId attribute, tag_t v
   const int n = OM_vask_array_length(p, attribute);
   OM_set_array_length(p, attribute, n + 1);
   OM_set_tag_elem(p, attribute, n, value);
+}
+
+// A section collector's inputs: the solid bodies it stands for and its face
+// references.
+struct IcurvesCollectorInputs {
+  Vorn::SC_collector* collector = nullptr;
+  std::vector<tag_t> bodies;
+  std::vector<OM_object_t*> faces;
+};
+IcurvesCollectorInputs IcurvesCollectorContents(tag_t collector) {
+  IcurvesCollectorInputs out;
+  OM_object_t* o = collector ? TAG_ask_pointer_of_tag_checked(collector) : nullptr;
+  if (!o || !OM_is_subclass(o->GetClassId(), Vorn::SC_collectorClassId)) return out;
+  out.collector = static_cast<Vorn::SC_collector*>(o);
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  SC_collector_ask_inputs(out.collector, &n, inputs.out());
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* input = TAG_ask_pointer_of_tag_checked(inputs[i]);
+    if (!input) continue;
+    if (OM_is_subclass(input->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId))
+      out.faces.push_back(input);
+    else
+      out.bodies.push_back(inputs[i]);
+  }
+  return out;
+}
+
+// A collector of bodies only stands for its bodies (several from version
+// flag 0x1000 on, else one).
+bool IcurvesCollectorOfBodies(FEATURE_RECORD* record, const IcurvesCollectorInputs& in) {
+  return in.collector && !in.bodies.empty() && in.faces.empty() &&
+         ((FREC_ask_frec_version(record) & 0x1000) != 0 || in.bodies.size() == 1);
 }
 
 // A later input than the feature: the creating feature of the entity comes
@@ -248,6 +282,10 @@ int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
   IcurvesStoreRefit(p, data);
   for (int set = 1; set <= 2; ++set) {
     Vorn::OM::SetReferencedObject(p, IcurvesSetOf(set).collector, collectors[set - 1]);
+    // The face references mirror a collector's.
+    const IcurvesCollectorInputs in = IcurvesCollectorContents(collectors[set - 1]);
+    if (in.collector && OM_vask_array_length(p, IcurvesSetOf(set).frefs) == 0)
+      for (OM_object_t* face : in.faces) IcurvesAppendPointer(p, IcurvesSetOf(set).frefs, face);
     const tag_t old = old_collectors[set - 1];
     if (old && old != collectors[0] && old != collectors[1]) UPDATE_log_entity_to_delete(old);
   }
@@ -265,10 +303,23 @@ struct IcurvesUpdateInput {
 };
 
 int IcurvesReadSet(FEATURE_RECORD* record, ICURVES_parms* p, int set, IcurvesUpdateInput* in) {
-  const int type = set == 1 ? p->ents1_type : p->ents2_type;
+  int type = set == 1 ? p->ents1_type : p->ents2_type;
   std::vector<int>& entities = in->entities[set - 1];
   std::vector<tag_t>& planes = in->planes[set - 1];
-  if (type == ICURVES_bodies) {
+  const IcurvesCollectorInputs collected = IcurvesCollectorContents(IcurvesCollectorOf(p, set));
+  if (IcurvesCollectorOfBodies(record, collected)) {
+    type = ICURVES_bodies;
+    for (tag_t body : collected.bodies)
+      if (const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(body))) entities.push_back(kernel);
+  } else if (collected.collector && (type == ICURVES_faces || type == ICURVES_bodies)) {
+    // The faces the collector resolves to (those that still do).
+    type = ICURVES_faces;
+    int n = 0;
+    Vorn::PoolArray<int> faces;
+    SC_collector_ask_faces(collected.collector, &n, faces.out());
+    for (int i = 0; i < n; ++i)
+      if (faces[i]) entities.push_back(faces[i]);
+  } else if (type == ICURVES_bodies) {
     OM_object_t* bref = IcurvesBrefOf(p, set);
     const int body = bref ? BREF_ask_kvtag_of_bref(BREF_ask_top_bref_of_bref(bref, record)) : 0;
     if (body) entities.push_back(body);
@@ -580,6 +631,8 @@ int IcurvesAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p || !set) return 0;
   for (int s = 1; s <= 2; ++s) {
+    if (Vorn::SC_collector* collector = IcurvesCollectorContents(IcurvesCollectorOf(p, s)).collector)
+      SC_collector_ask_parents(collector, set);
     if (OM_object_t* bref = IcurvesBrefOf(p, s)) {
       if (FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(bref)) OM_insert_into_set(set, root);
       continue;
@@ -693,6 +746,12 @@ int IcurvesCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) 
   return control ? static_cast<int>(control->messages.size() - before) : 0;
 }
 
+// Part conversion: older parts hold their inputs as references only.
+int IcurvesPartConvert(FEATURE_RECORD* record, int version) {
+  if (version <= 41) ICURVES_convert_to_collector(record);
+  return 0;
+}
+
 int IcurvesCreateBody(ICURVES_data_t* data, FEATURE_RECORD** made) {
   if (const int code = CM_create_frec(ICURVES_parms::ThisClassId, made)) return code;
   FEATURE_RECORD* record = *made;
@@ -764,7 +823,12 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     std::vector<tag_t> entities;
     const int type = set == 1 ? p->ents1_type : p->ents2_type;
     const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, IcurvesSetOf(set).frefs);
-    if (type == ICURVES_datum_planes) {
+    const IcurvesCollectorInputs collected = IcurvesCollectorContents(IcurvesCollectorOf(p, set));
+    if (IcurvesCollectorOfBodies(record, collected)) {
+      (set == 1 ? data->type_1 : data->type_2) = ICURVES_bodies;
+      for (tag_t body : collected.bodies)
+        if (body) entities.push_back(body);
+    } else if (type == ICURVES_datum_planes) {
       const std::vector<tag_t> planes = IcurvesTagsOf(p, IcurvesSetOf(set).planes);
       if (!frefs.empty() && frefs[0]) {
         if (const tag_t t = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0])))
@@ -834,6 +898,56 @@ int ICURVES_remove_parms(FEATURE_RECORD* record) {
   return 0;
 }
 
+int ICURVES_convert_to_collector(FEATURE_RECORD* record) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    for (int i = static_cast<int>(frefs.size()) - 1; i >= 0; --i)
+      if (!frefs[i]) OM_remove_elems(p, a.frefs, i, 1);
+    const tag_t collector = IcurvesCollectorOf(p, set);
+    if (collector && !TAG_ask_pointer_of_tag_checked(collector)) Vorn::OM::SetReferencedObject(p, a.collector, tag_t{0});
+  }
+  if (p->face_collector1 && p->face_collector2) return 0;
+  Vorn::PART_part* part = CM_ask_cm_part_of_object(record);
+  const tag_t part_tag = part ? part->GetTag() : CONTEXT_ask_work_part();
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    if (IcurvesCollectorOf(p, set)) continue;
+    const int type = set == 1 ? p->ents1_type : p->ents2_type;
+    if (type != ICURVES_bodies && type != ICURVES_faces && type != ICURVES_datum_planes) continue;
+    Vorn::SC_collector* made = Vorn::SC_collectorFactory::object(part_tag);
+    if (!made) continue;
+    if (type == ICURVES_bodies) {
+      // A collector of the body; the set becomes its faces.
+      OM_object_t* bref = IcurvesBrefOf(p, set);
+      const tag_t body = bref ? BREF_ask_wbeid_of_bref(bref) : 0;
+      if (body) SC_collector_add_input(made, body);
+      OM_set_array_length(p, a.frefs, 0);
+      int n = 0;
+      Vorn::PoolArray<int> faces;
+      const int kernel = body ? static_cast<int>(ES_solid_ask_kernvex_tag(body)) : 0;
+      if (kernel && VX_BODY_ask_faces(kernel, &n, faces.out()) == 0)
+        for (int i = 0; i < n; ++i)
+          if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces[i])) IcurvesAppendPointer(p, a.frefs, fref);
+      if (bref) {
+        BREF_remove_usedby_frec_of_bref(bref, record);
+        Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+      }
+      OM_set_int(p, a.type, ICURVES_faces);
+    } else {
+      // A collector of the face references it can hold (a datum plane's is
+      // none of them).
+      for (OM_object_t* o : IcurvesPointersOf(p, a.frefs))
+        if (o && OM_is_subclass(o->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId))
+          SC_collector_add_input(made, o->GetTag());
+    }
+    Vorn::OM::SetReferencedObject(p, a.collector, made->GetTag());
+  }
+  return 0;
+}
+
 void ICURVES_init_method(void) {
   const int c = ICURVES_parms::ThisClassId;
   FMI_set_ask_parents(c, IcurvesAskParents);
@@ -854,6 +968,8 @@ void ICURVES_init_method(void) {
   FMA_set_can_be_reordered(c, true);
   FMA_set_can_be_inquired(c, true);
   FMI_set_populate_parms_from_sc(c, IcurvesPopulateFromCollector);
+  FMI_set_part_convert(c, IcurvesPartConvert);
+  FMI_set_fix_corruption(c, ICURVES_convert_to_collector);
   FMI_set_check(c, IcurvesCheck);
   FMI_set_delete_with_parent(c, IcurvesDeleteWithParent);
   RDEBUG_register_token("ICURVES_xml_VX_FACE_imprint_faces_2");

@@ -21,6 +21,9 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
+#include "docshape/section.h"
+#include "docutil/px.h"
+#include "featurebase/ref_queries.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
@@ -344,6 +347,84 @@ TEST_F(IcurvesFeature, DeletedParentsCheckAndCollectorContents) {
   ASSERT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs1AttId), 1);
   EXPECT_EQ(OM_ask_pointer_elem(p, ICURVES_parms::frefs1AttId, 0)->GetTag(), face_ref);
   EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(IcurvesFeature, SectionCollectorsStandForTheirSets) {
+  auto collector_of = [&](std::vector<tag_t> inputs) {
+    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+    for (tag_t t : inputs) EXPECT_EQ(SC_collector_add_input(c, t), 0);
+    return c->GetTag();
+  };
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<tag_t> inputs;
+    size_t curves;
+    double total;
+    int read_type;
+  } cases[] = {
+      {"the body", ICURVES_bodies, {block.body_entity}, 4, 2 * (100 + 60), ICURVES_bodies},
+      {"two faces", ICURVES_faces, {block.face("front")->GetTag(), block.face("back")->GetTag()}, 2, 200, ICURVES_faces},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t plane = PlaneZ(20), none = 0;
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, &none);
+    data.type_2 = c.type;
+    data.collector_2 = collector_of(c.inputs);
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    EXPECT_EQ(CurvesOf(feature).size(), c.curves);
+    EXPECT_NEAR(TotalLength(CurvesOf(feature)), c.total, 1e-6);
+    tag_t collectors[2] = {1, 1};
+    ICURVES_ask_collectors(feature, collectors);
+    EXPECT_EQ(collectors[0], 0u);
+    EXPECT_EQ(collectors[1], data.collector_2);
+    ICURVES_data_t read;
+    ICURVES_init_data(&read);
+    ASSERT_EQ(ICURVES_read_parms(feature, &read), 0);
+    EXPECT_EQ(read.type_2, c.read_type);
+    EXPECT_EQ(read.collector_2, data.collector_2);
+    if (c.read_type == ICURVES_bodies) {
+      ASSERT_EQ(read.count_2, 1);
+      EXPECT_EQ(read.entities_2[0], block.body_entity);
+    } else {
+      EXPECT_EQ(read.count_2, 2);
+    }
+    SM_free(read.entities_1);
+    SM_free(read.entities_2);
+  }
+}
+
+TEST_F(IcurvesFeature, FaceReferencesConvertIntoACollector) {
+  tag_t plane = PlaneZ(20);
+  tag_t faces[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    int face = 0;
+    FREF_ask_face_of_fref_1(block.face(i == 0 ? "left" : "right"), 0, 0, &face);
+    faces[i] = pxlook(face);
+    ASSERT_NE(faces[i], 0u);
+  }
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, faces);
+  data.type_2 = ICURVES_faces;
+  data.count_2 = 2;
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  ASSERT_EQ(CurvesOf(feature).size(), 2u);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  EXPECT_EQ(ICURVES_convert_to_collector(RecordOf(feature)), 0);
+  tag_t collectors[2] = {0, 0};
+  ICURVES_ask_collectors(feature, collectors);
+  ASSERT_NE(collectors[1], 0u);
+  int n = 0;
+  tag_t* inputs = nullptr;
+  SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collectors[1])), &n, &inputs);
+  EXPECT_EQ(n, 2);
+  SM_free(inputs);
+  UPDATE_log_object_to_update(RecordOf(feature));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CurvesOf(feature), curves);
+  EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * 60, 1e-6);
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
