@@ -19,4 +19,8 @@ BRENFOLD_API int INTSEC_output_curves(int n, int results, double tol, int limits
 BRENFOLD_API int INTSEC_body_plane(int face_refs, int body, const double point[3], const double normal[3],
                                    int transform_flag, const double* transform, double kv_tol, double tol,
                                    int output_kind, Vorn::OM::Set* set, int* count);
+// 1 in *same when the two curves run through the same start, end and middle
+// (squared distances up to 1e-20), either way round; the second is reversed
+// when it runs the other way. Answers 0 or the reversal's code.
+BRENFOLD_API int INTSEC_same_curve(int curve_a, int curve_b, int* same);
 }  // extern "C"

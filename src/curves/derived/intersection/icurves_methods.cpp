@@ -9,6 +9,8 @@
 
 #include "curves/icurves_data.h"
 #include "curves/curve_fit_parms.h"
+#include "curves/intsec.h"
+#include "shapes/curve_entities.h"
 #include "foundry/check.h"
 #include "laws/modl_refit.h"
 #include "presets/presets.h"
@@ -449,75 +451,227 @@ void IcurvesMakePartCurves(IcurvesComputed* made) {
   }
 }
 
-// The old curve takes the new one's geometry and keeps its tag.
-tag_t IcurvesTakeOver(tag_t old_curve, tag_t new_curve) {
-  if (RM_replace_object_data(old_curve, new_curve) != 0) return new_curve;
-  return old_curve;
+
+// Version flags of the feature record that choose the update's roads.
+constexpr int kIcurvesKeyedMatching = 0x400;    // key-based matching (else the legacy one)
+constexpr int kIcurvesGreedyMatching = 0x10000;  // several curves of a key paired by distance
+
+int IcurvesPlace(const std::vector<tag_t>& tags, tag_t t) {
+  for (size_t i = 0; i < tags.size(); ++i)
+    if (tags[i] == t) return static_cast<int>(i);
+  return -1;
 }
 
-// The new curves matched with the previous ones: under each key, the
-// previous curves the table tracks take the new curves' geometry in order;
-// the previous curves left over take the closest new curve left over.
-std::vector<tag_t> IcurvesMatchCurves(ICURVES_parms* p, const IcurvesComputed& made, const std::vector<IcurvesKey>& keys,
-                               const std::vector<tag_t>& previous) {
-  const int n = made.count;
-  std::vector<tag_t> result(made.curves, made.curves + n);
-  std::vector<bool> matched(n, false);
-  std::vector<tag_t> used;
-  auto is_previous = [&](tag_t t) {
-    return t && RM_is_entity(t) && IcurvesHolds(previous, t) && !IcurvesHolds(used, t);
-  };
-  if (TRACK_table_exists(p)) {
-    // The distinct keys in curve order, with the curves of each.
-    std::vector<IcurvesKey> order;
-    std::vector<std::vector<int>> members;
-    for (int i = 0; i < n; ++i) {
-      size_t at = 0;
-      while (at < order.size() && order[at] != keys[i]) ++at;
-      if (at == order.size()) {
-        order.push_back(keys[i]);
-        members.emplace_back();
-      }
-      members[at].push_back(i);
+// The curves the feature's table tracks under the key.
+std::vector<tag_t> IcurvesTracked(ICURVES_parms* p, const IcurvesKey& key) {
+  const tag_t k[2] = {key.first, key.second};
+  int count = 0;
+  Vorn::PoolArray<tag_t> tracked;
+  TRACK_ask_tracked_tags(p, 2, k, &count, tracked.out());
+  return std::vector<tag_t>(tracked.get(), tracked.get() + count);
+}
+
+void IcurvesTrack(ICURVES_parms* p, const IcurvesKey& key, tag_t curve) {
+  const tag_t k[2] = {key.first, key.second};
+  TRACK_add_to_table(p, 2, k, curve);
+}
+
+// The member of the candidates closest to the curve (the first of equals),
+// -1 for none.
+int IcurvesClosest(tag_t curve, const std::vector<tag_t>& candidates) {
+  const IcurvesCurvePoints a = IcurvesPointsOf(curve);
+  int best = -1;
+  double best_distance = 0.0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const double d = IcurvesCurveDistance(a, IcurvesPointsOf(candidates[i]));
+    if (best < 0 || d < best_distance) best = static_cast<int>(i), best_distance = d;
+  }
+  return best;
+}
+
+// The distinct keys in curve order, with the places of their curves.
+struct IcurvesKeyGroups {
+  std::vector<IcurvesKey> keys;
+  std::vector<std::vector<int>> places;
+};
+IcurvesKeyGroups IcurvesGroupKeys(const std::vector<IcurvesKey>& keys) {
+  IcurvesKeyGroups out;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    size_t at = 0;
+    while (at < out.keys.size() && out.keys[at] != keys[i]) ++at;
+    if (at == out.keys.size()) {
+      out.keys.push_back(keys[i]);
+      out.places.emplace_back();
     }
-    for (size_t g = 0; g < order.size(); ++g) {
-      const IcurvesKey& key = order[g];
-      const std::vector<int>& of_key = members[g];
-      const tag_t k[2] = {key.first, key.second};
-      int count = 0;
-      Vorn::PoolArray<tag_t> tracked;
-      TRACK_ask_tracked_tags(p, 2, k, &count, tracked.out());
-      size_t j = 0;
-      for (int t = 0; t < count && j < of_key.size(); ++t) {
-        if (!is_previous(tracked[t])) continue;
-        const int i = of_key[j++];
-        result[i] = IcurvesTakeOver(tracked[t], result[i]);
-        matched[i] = result[i] == tracked[t];
-        if (matched[i]) used.push_back(tracked[t]);
+    out.places[at].push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+// The old curve takes the new one's geometry in the result (and in the
+// mapped list); false when the part refuses it.
+bool IcurvesTakeOverIn(std::vector<tag_t>& result, std::vector<tag_t>* mapped, tag_t old_curve, tag_t new_curve) {
+  if (RM_replace_object_data(old_curve, new_curve) != 0) return false;
+  for (tag_t& t : result)
+    if (t == new_curve) t = old_curve;
+  if (mapped)
+    for (tag_t& t : *mapped)
+      if (t == new_curve) t = old_curve;
+  return true;
+}
+
+// Key-based matching: under each key the previous curves take the new ones'
+// geometry (by distance with the greedy flag when a key has several, else
+// by position), the previous curves left over take a new curve that shares
+// an input or else the closest; with rebuild the table is entered anew.
+// The result's tags are replaced; the mapped list comes back.
+std::vector<tag_t> IcurvesMapCurves(FEATURE_RECORD* record, ICURVES_parms* p, std::vector<tag_t>& result,
+                                    const std::vector<IcurvesKey>& keys, const std::vector<tag_t>& previous,
+                                    bool first_time, bool rebuild) {
+  const bool greedy = (FREC_ask_frec_version(record) & kIcurvesGreedyMatching) != 0;
+  const IcurvesKeyGroups groups = IcurvesGroupKeys(keys);
+  std::vector<std::vector<tag_t>> kept(groups.keys.size());  // what the table is to track afterwards
+  std::vector<tag_t> mapped;
+  auto alive_old = [&](tag_t t) { return t && RM_is_entity(t) && IcurvesHolds(previous, t); };
+  for (size_t g = 0; g < groups.keys.size(); ++g) {
+    std::vector<tag_t> old_curves, new_curves;
+    for (tag_t t : IcurvesTracked(p, groups.keys[g]))
+      if (first_time || (alive_old(t) && !IcurvesHolds(result, t))) old_curves.push_back(t);
+    for (int place : groups.places[g]) new_curves.push_back(result[place]);
+    if (first_time) old_curves = new_curves;
+    if (!first_time && greedy && (old_curves.size() > 1 || new_curves.size() > 1)) {
+      while (!old_curves.empty() && !new_curves.empty()) {
+        size_t o = 0, n = 0;
+        if (old_curves.size() >= 2) {
+          o = static_cast<size_t>(IcurvesClosest(new_curves[0], old_curves));
+        } else {
+          n = static_cast<size_t>(IcurvesClosest(old_curves[0], new_curves));
+        }
+        const tag_t old_curve = old_curves[o], new_curve = new_curves[n];
+        const bool taken = IcurvesTakeOverIn(result, nullptr, old_curve, new_curve);
+        kept[g].push_back(taken ? old_curve : new_curve);
+        mapped.push_back(taken ? old_curve : new_curve);
+        old_curves.erase(old_curves.begin() + static_cast<long>(o));
+        new_curves.erase(new_curves.begin() + static_cast<long>(n));
       }
+      for (tag_t t : new_curves) mapped.push_back(t);
+      continue;
     }
-    for (tag_t old : previous) {
-      if (!is_previous(old)) continue;
-      const IcurvesCurvePoints a = IcurvesPointsOf(old);
-      int best = -1;
-      double best_distance = 0.0;
-      for (int i = 0; i < n; ++i) {
-        if (matched[i]) continue;
-        const double d = IcurvesCurveDistance(a, IcurvesPointsOf(result[i]));
-        if (best < 0 || d < best_distance) best = i, best_distance = d;
+    for (size_t j = 0; j < new_curves.size(); ++j) {
+      tag_t curve = new_curves[j];
+      if (j < old_curves.size()) {
+        if (first_time || IcurvesTakeOverIn(result, nullptr, old_curves[j], curve)) curve = old_curves[j];
       }
-      if (best < 0) break;
-      result[best] = IcurvesTakeOver(old, result[best]);
-      matched[best] = result[best] == old;
-      if (matched[best]) used.push_back(old);
+      if (!first_time) kept[g].push_back(curve);
+      mapped.push_back(curve);
     }
   }
-  TRACK_delete_table(p);
-  for (int i = 0; i < n; ++i) {
-    const tag_t k[2] = {keys[i].first, keys[i].second};
-    TRACK_add_to_table(p, 2, k, result[i]);
+  if (first_time) return mapped;
+  // Previous curves left over: a new curve sharing one of their inputs, else
+  // the closest one left.
+  std::vector<tag_t> left_new;
+  for (tag_t t : result)
+    if (!IcurvesHolds(previous, t)) left_new.push_back(t);
+  for (tag_t old_curve : previous) {
+    if (left_new.empty()) break;
+    if (!alive_old(old_curve) || IcurvesHolds(result, old_curve)) continue;
+    int count = 0;
+    Vorn::PoolArray<tag_t> refs;
+    TRACK_ask_refd_tags(p, old_curve, &count, refs.out());
+    std::vector<tag_t> candidates;
+    for (tag_t t : left_new) {
+      const IcurvesKey& key = keys[static_cast<size_t>(IcurvesPlace(result, t))];
+      for (int r = 0; r < count && r < 2; ++r)
+        if (refs[r] && (refs[r] == key.first || refs[r] == key.second)) {
+          candidates.push_back(t);
+          break;
+        }
+    }
+    const std::vector<tag_t>& from = candidates.empty() ? left_new : candidates;
+    const tag_t new_curve = from[static_cast<size_t>(IcurvesClosest(old_curve, from))];
+    if (!IcurvesTakeOverIn(result, &mapped, old_curve, new_curve)) continue;
+    for (std::vector<tag_t>& k : kept)
+      for (tag_t& t : k)
+        if (t == new_curve) t = old_curve;
+    left_new.erase(left_new.begin() + IcurvesPlace(left_new, new_curve));
   }
-  return result;
+  if (rebuild) {
+    TRACK_delete_table(p);
+    for (size_t g = 0; g < groups.keys.size(); ++g)
+      for (tag_t t : kept[g])
+        if (IcurvesHolds(result, t)) IcurvesTrack(p, groups.keys[g], t);
+  }
+  return mapped;
+}
+
+// Reverses the second curve when its chord runs against the first's.
+void IcurvesOrientByChord(tag_t reference, tag_t curve) {
+  const IcurvesCurvePoints a = IcurvesPointsOf(reference), b = IcurvesPointsOf(curve);
+  double ca[3], cb[3];
+  Vorn::Math::difference(a.end, a.start, ca);
+  Vorn::Math::difference(b.end, b.start, cb);
+  if (Vorn::Math::dot(ca, cb) < 0.0) CURVE_reverse(curve);
+}
+
+// Pairs old curves with new ones: the same curve first (turned to run the
+// same way), else the closest; each new curve is oriented by its chord and
+// its geometry taken over.
+void IcurvesPairLegacy(std::vector<tag_t>& result, const std::vector<tag_t>& old_curves, std::vector<tag_t> new_curves) {
+  std::vector<tag_t> unpaired;
+  for (tag_t old_curve : old_curves) {
+    int found = -1;
+    for (size_t j = 0; j < new_curves.size() && found < 0; ++j) {
+      int same = 0;
+      INTSEC_same_curve(static_cast<int>(old_curve), static_cast<int>(new_curves[j]), &same);
+      if (same) found = static_cast<int>(j);
+    }
+    if (found < 0) {
+      unpaired.push_back(old_curve);
+      continue;
+    }
+    const tag_t new_curve = new_curves[static_cast<size_t>(found)];
+    new_curves.erase(new_curves.begin() + found);
+    IcurvesOrientByChord(old_curve, new_curve);
+    IcurvesTakeOverIn(result, nullptr, old_curve, new_curve);
+  }
+  for (tag_t old_curve : unpaired) {
+    if (new_curves.empty()) break;
+    const int at = IcurvesClosest(old_curve, new_curves);
+    const tag_t new_curve = new_curves[static_cast<size_t>(at)];
+    new_curves.erase(new_curves.begin() + at);
+    IcurvesOrientByChord(old_curve, new_curve);
+    IcurvesTakeOverIn(result, nullptr, old_curve, new_curve);
+  }
+}
+
+// The legacy matching of features without the key-based flag: under each
+// key with previous curves, equal counts pair by the same-curve test and
+// distance, other counts by position; then the previous curves left over
+// with the new ones left over.
+void IcurvesMapLegacy(ICURVES_parms* p, std::vector<tag_t>& result, const std::vector<IcurvesKey>& keys,
+                      const std::vector<tag_t>& previous) {
+  const IcurvesKeyGroups groups = IcurvesGroupKeys(keys);
+  for (size_t g = 0; g < groups.keys.size(); ++g) {
+    std::vector<tag_t> old_curves, new_curves;
+    for (tag_t t : IcurvesTracked(p, groups.keys[g]))
+      if (t && RM_is_entity(t) && IcurvesHolds(previous, t) && !IcurvesHolds(result, t)) old_curves.push_back(t);
+    if (old_curves.empty()) continue;
+    for (int place : groups.places[g]) new_curves.push_back(result[place]);
+    if (old_curves.size() == new_curves.size()) {
+      IcurvesPairLegacy(result, old_curves, new_curves);
+    } else {
+      for (size_t j = 0; j < old_curves.size() && j < new_curves.size(); ++j) {
+        IcurvesOrientByChord(old_curves[j], new_curves[j]);
+        IcurvesTakeOverIn(result, nullptr, old_curves[j], new_curves[j]);
+      }
+    }
+  }
+  std::vector<tag_t> old_left, new_left;
+  for (tag_t t : previous)
+    if (t && RM_is_entity(t) && !IcurvesHolds(result, t)) old_left.push_back(t);
+  for (tag_t t : result)
+    if (!IcurvesHolds(previous, t)) new_left.push_back(t);
+  IcurvesPairLegacy(result, old_left, new_left);
 }
 
 std::vector<tag_t> IcurvesDevelopedCurves(ICURVES_parms* p) {
@@ -544,8 +698,20 @@ int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   std::vector<IcurvesKey> keys;
   for (int i = 0; i < made.count; ++i) keys.push_back(IcurvesKeyOf(made.refs1[i], made.refs2[i]));
   const std::vector<tag_t> previous = IcurvesDevelopedCurves(p);
-  const std::vector<tag_t> result = IcurvesMatchCurves(p, made, keys, previous);
+  std::vector<tag_t> result(made.curves, made.curves + made.count);
   made.handed = true;
+  if (FREC_ask_frec_version(record) & kIcurvesKeyedMatching) {
+    const bool first_time = !TRACK_table_exists(p);
+    if (first_time)
+      for (int i = 0; i < made.count; ++i) IcurvesTrack(p, keys[i], result[i]);
+    IcurvesMapCurves(record, p, result, keys, previous, first_time, true);
+  } else {
+    if (TRACK_table_exists(p)) {
+      IcurvesMapLegacy(p, result, keys, previous);
+      TRACK_delete_table(p);
+    }
+    for (int i = 0; i < made.count; ++i) IcurvesTrack(p, keys[i], result[i]);
+  }
   for (tag_t old : previous) {
     if (IcurvesHolds(result, old)) continue;
     if (mode == 999) {
@@ -896,6 +1062,26 @@ int ICURVES_remove_parms(FEATURE_RECORD* record) {
     if (RM_is_entity(curve) && es_dcurve_ask_num_links(curve) > 0) es_dcurve_delete_link_rec(curve);
   OM_set_array_length(p, ICURVES_parms::output_icurvesAttId, 0);
   return 0;
+}
+
+int ICURVES_map_int_curves(FEATURE_RECORD* record, int count, Vorn::CM_reference** refs1, Vorn::CM_reference** refs2,
+                           tag_t* curves, bool first_time, bool rebuild_table, tag_t** mapped) {
+  if (mapped) *mapped = nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || count < 0 || (count > 0 && (!refs1 || !refs2 || !curves))) return ICURVES_ERR_no_usable_input;
+  return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] {
+    std::vector<IcurvesKey> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(IcurvesKeyOf(refs1[i], refs2[i]));
+    std::vector<tag_t> result(curves, curves + count);
+    const std::vector<tag_t> out =
+        IcurvesMapCurves(record, p, result, keys, IcurvesDevelopedCurves(p), first_time, rebuild_table);
+    for (int i = 0; i < count; ++i) curves[i] = result[static_cast<size_t>(i)];
+    if (mapped && !out.empty()) {
+      *mapped = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));
+      for (size_t i = 0; i < out.size(); ++i) (*mapped)[i] = out[i];
+    }
+    return 0;
+  });
 }
 
 int ICURVES_convert_to_collector(FEATURE_RECORD* record) {

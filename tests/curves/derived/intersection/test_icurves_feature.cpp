@@ -17,6 +17,8 @@
 #include "curve_samples/optcrv_edge.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
+#include "curves/intsec.h"
+#include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -425,6 +427,119 @@ TEST_F(IcurvesFeature, FaceReferencesConvertIntoACollector) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(CurvesOf(feature), curves);
   EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * 60, 1e-6);
+}
+
+TEST_F(IcurvesFeature, EveryMatchingRoadKeepsTheCurvesWhenThePlaneMoves) {
+  struct Case {
+    const char* road;
+    int version;
+  } cases[] = {{"key-based", 0x400}, {"key-based, greedy", 0x400 | 0x10000}, {"legacy", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    tag_t plane = PlaneZ(20), body = block.body_entity;
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    OM_set_int(RecordOf(feature), FEATURE_RECORD::versionAttId, c.version);
+    const std::vector<tag_t> curves = CurvesOf(feature);
+    ASSERT_EQ(curves.size(), 4u);
+    for (double z : {30.0, 10.0}) {
+      const double at[3] = {0, 0, z};
+      ASSERT_EQ(DPLANE_set_point(plane, at), 0);
+      UPDATE_log_object_to_update(RecordOf(feature));
+      ASSERT_EQ(UPDATE_do_update(), 0);
+      EXPECT_EQ(CurvesOf(feature), curves) << z;
+      for (tag_t curve : curves) EXPECT_NEAR(HeightOf(curve), z, 1e-9);
+      EXPECT_TRUE(TRACK_table_exists(FREC_ask_parms(RecordOf(feature))));
+    }
+  }
+}
+
+TEST_F(IcurvesFeature, TwoCurvesOfOneKeyPairByDistanceOnlyInNewerFeatures) {
+  // Two previous curves tracked under one key (the front and back lines) and
+  // two new lines under it, the first near the back line: the greedy road
+  // pairs by distance, the older one by position.
+  struct Case {
+    int version;
+    bool by_distance;
+  } cases[] = {{0x400, false}, {0x400 | 0x10000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    tag_t plane = PlaneZ(20), body = block.body_entity;
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    FEATURE_RECORD* record = RecordOf(feature);
+    OM_set_int(record, FEATURE_RECORD::versionAttId, c.version);
+    tag_t front = 0, back = 0;
+    for (tag_t curve : CurvesOf(feature)) {
+      Vorn::CurveRecord r(evcrvu(curve));
+      double limits[2] = {0, 0}, mid[3] = {0, 0, 0};
+      ASSERT_EQ(EVC_ask_curve_limits(r.get(), limits), 0);
+      evcrve(r.get(), 0, 0.5 * (limits[0] + limits[1]), mid);
+      if (std::fabs(mid[0] - 50) < 1e-6 && std::fabs(mid[1]) < 1e-6) front = curve;
+      if (std::fabs(mid[0] - 50) < 1e-6 && std::fabs(mid[1] - 60) < 1e-6) back = curve;
+    }
+    ASSERT_NE(front, 0u);
+    ASSERT_NE(back, 0u);
+    Vorn::CM_reference* key[2] = {block.face("left"), block.face("right")};
+    auto* p = FREC_ask_parms(record);
+    TRACK_delete_table(p);
+    const tag_t k[2] = {key[0]->GetTag(), key[1]->GetTag()};
+    TRACK_add_to_table(p, 2, k, front);
+    TRACK_add_to_table(p, 2, k, back);
+    const double near_back[6] = {0, 60, 21, 100, 60, 21}, near_front[6] = {0, 0, 22, 100, 0, 22};
+    tag_t lines[2] = {0, 0};
+    ASSERT_EQ(ES_create_line_in_part(part, near_back, &lines[0]), 0);
+    ASSERT_EQ(ES_create_line_in_part(part, near_front, &lines[1]), 0);
+    Vorn::CM_reference* refs1[2] = {key[0], key[0]};
+    Vorn::CM_reference* refs2[2] = {key[1], key[1]};
+    tag_t* mapped = nullptr;
+    ASSERT_EQ(ICURVES_map_int_curves(record, 2, refs1, refs2, lines, false, true, &mapped), 0);
+    ASSERT_NE(mapped, nullptr);
+    const std::vector<tag_t> expected = c.by_distance ? std::vector<tag_t>{back, front} : std::vector<tag_t>{front, back};
+    EXPECT_EQ(std::vector<tag_t>(lines, lines + 2), expected);
+    EXPECT_EQ(std::vector<tag_t>(mapped, mapped + 2), expected);
+    SM_free(mapped);
+    EXPECT_NEAR(HeightOf(expected[0]), 21, 1e-9);
+    EXPECT_NEAR(HeightOf(expected[1]), 22, 1e-9);
+    int n = 0;
+    tag_t* tracked = nullptr;
+    TRACK_ask_tracked_tags(p, 2, k, &n, &tracked);
+    EXPECT_EQ(n, 2) << "the rebuilt table tracks both under the key";
+    SM_free(tracked);
+    UPDATE_do_update();
+  }
+}
+
+TEST_F(IcurvesFeature, SameCurveTestTurnsARunningBackCurve) {
+  struct Case {
+    double ends[6];
+    int same;
+    bool reversed;
+  } cases[] = {
+      {{0, 0, 0, 10, 0, 0}, 1, false},
+      {{10, 0, 0, 0, 0, 0}, 1, true},
+      {{0, 0, 0, 10, 1, 0}, 0, false},
+  };
+  const double base[6] = {0, 0, 0, 10, 0, 0};
+  tag_t a = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, base, &a), 0);
+  for (const Case& c : cases) {
+    tag_t b = 0;
+    ASSERT_EQ(ES_create_line_in_part(part, c.ends, &b), 0);
+    int same = -1;
+    EXPECT_EQ(INTSEC_same_curve(static_cast<int>(a), static_cast<int>(b), &same), 0);
+    EXPECT_EQ(same, c.same);
+    Vorn::CurveRecord r(evcrvu(b));
+    double limits[2] = {0, 0}, start[3] = {0, 0, 0};
+    ASSERT_EQ(EVC_ask_curve_limits(r.get(), limits), 0);
+    evcrve(r.get(), 0, limits[0], start);
+    EXPECT_NEAR(start[0], c.reversed ? 0.0 : c.ends[0], 1e-12);
+    UPDATE_log_entity_to_delete(b);
+  }
+  UPDATE_log_entity_to_delete(a);
+  UPDATE_do_update();
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
