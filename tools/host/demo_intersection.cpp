@@ -86,13 +86,11 @@ void job(void* library, const std::string& partFile) {
   check("creating the intersection curves feature", ICURVES_FN(library, ICURVES_create_feature)(&data, &feature));
   auto* record = static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature));
   const CurvesSeen seen = curvesOf(library, record);
-  std::printf("intersection curves: a feature of the datum plane z = 20 and a 100 x 60 x 40 mm block: %zu curves, "
-              "total length %.3f mm, at z = %.3f\n",
-              seen.curves.size(), seen.total, seen.height);
-
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("  saved to its own part file for the read-back process\n");
+  std::printf("intersection curves: a feature of the datum plane z = 20 and a 100 x 60 x 40 mm block: %zu curves, "
+              "total length %.3f mm, at z = %.3f; saved for the read-back process\n",
+              seen.curves.size(), seen.total, seen.height);
   // The kernel geometry of the part goes with the job.
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
