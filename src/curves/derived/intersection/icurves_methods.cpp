@@ -17,6 +17,7 @@
 #include "reckon/rebuild.h"
 #include "shapes/plane_expressions.h"
 #include "browsetree/partnav.h"
+#include "docshape/modl.h"
 #include "docshape/section.h"
 #include "docutil/px.h"
 #include "document/es.h"
@@ -733,6 +734,7 @@ int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
 int IcurvesApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&]() -> int {
     if (SUP_ask_suppress_frec(record)) return 0;
+    if (!MODL_REDEF_check_frec_timestamp(record)) return ICURVES_ERR_timestamp;
     if (const int code = IcurvesUpdateBody(record, mode)) return code;
     ICURVES_parms* p = IcurvesParmsOf(record);
     if (mode != 1) {

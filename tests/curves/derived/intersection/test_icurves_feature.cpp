@@ -42,6 +42,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "shapes/dplane.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/ICURVES_parms.h"
 #include "vxengine/vx.h"
 
@@ -540,6 +541,28 @@ TEST_F(IcurvesFeature, SameCurveTestTurnsARunningBackCurve) {
   }
   UPDATE_log_entity_to_delete(a);
   UPDATE_do_update();
+}
+
+TEST_F(IcurvesFeature, AnInputFeatureMovedAfterItFailsTheTimeStampCheck) {
+  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::FEATURE_RECORD* datum =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(datum, nullptr);
+  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
+  tag_t plane = FREC_ask_body_eid_p(datum), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  EXPECT_EQ(CurvesOf(feature).size(), 4u);
+  UPDATE_log_object_to_update(RecordOf(feature));
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FREC_ask_error(RecordOf(feature)), 0);
+  // The datum plane's feature now comes after the intersection curves.
+  FREC_set_time_stamp(datum);
+  UPDATE_log_object_to_update(RecordOf(feature));
+  UPDATE_do_update();
+  EXPECT_EQ(FREC_ask_error(RecordOf(feature)), ICURVES_ERR_timestamp);
+  EXPECT_EQ(CurvesOf(feature).size(), 4u) << "the curves stay";
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
