@@ -603,8 +603,12 @@ Results plane_faces(tag_t plane, const std::vector<int>& faces, const Settings& 
     Vorn::ScratchEntity sheet;
     kernel("icurves_plane_faces", [&] { return KI_crshfa(face, sheet.out()); });
     Results cut = dplane_body(plane, sheet.get(), settings);
+    // The sheet's faces have no references: the plane's and the face's stand.
     Vorn::CM_reference* own = FREF_find_fref_of_face(face);
-    for (int i = 0; i < cut.count(); ++i) cut.set_ref2(i, own);
+    for (int i = 0; i < cut.count(); ++i) {
+      cut.set_ref1(i, plane_fref(plane));
+      cut.set_ref2(i, own);
+    }
     out.append(std::move(cut));
   }
   return out;

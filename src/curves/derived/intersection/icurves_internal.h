@@ -29,6 +29,7 @@ class Results {
   tag_t curve(int i) const { return m_curves[i]; }
   Vorn::CM_reference* ref1(int i) const { return m_refs1[i]; }
   Vorn::CM_reference* ref2(int i) const { return m_refs2[i]; }
+  void set_ref1(int i, Vorn::CM_reference* ref) { m_refs1[i] = ref; }
   void set_ref2(int i, Vorn::CM_reference* ref) { m_refs2[i] = ref; }
   // Logs every curve for deletion now and forgets them.
   void discard();

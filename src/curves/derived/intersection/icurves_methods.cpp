@@ -45,6 +45,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
@@ -675,6 +676,82 @@ void IcurvesMapLegacy(ICURVES_parms* p, std::vector<tag_t>& result, const std::v
   IcurvesPairLegacy(result, old_left, new_left);
 }
 
+// Version flags of the orientation roads.
+constexpr int kIcurvesBodyCollectors = 0x1000;  // also: the substitute point is (x, 0, 0)
+constexpr int kIcurvesMidPointNormals = 0x4000;
+constexpr int kIcurvesPlaneFallback = 0x8000;
+
+// The set (1, 2) a reference of a curve belongs to, 0 for none.
+int IcurvesSetOfRef(ICURVES_parms* p, Vorn::CM_reference* ref) {
+  if (!ref) return 0;
+  for (int set = 1; set <= 2; ++set)
+    for (OM_object_t* o : IcurvesPointersOf(p, IcurvesSetOf(set).frefs))
+      if (o == ref) return set;
+  return 0;
+}
+
+// Unit normal of an input at the point (part units): a datum plane's face
+// reference its plane's, a solid face reference its face's there; without a
+// reference the set's first plane with the fall-back flag. False when none.
+bool IcurvesNormalAt(int version, Vorn::CM_reference* ref, tag_t plane, const double point[3], double normal[3]) {
+  double at[3] = {point[0], point[1], point[2]};
+  if (!(version & kIcurvesMidPointNormals)) {
+    // Older features take their normals at a substitute point.
+    at[1] = at[2] = 0.0;
+    if (!(version & kIcurvesBodyCollectors)) at[0] = 0.0;
+  }
+  double n[3] = {0, 0, 0};
+  bool made = false;
+  if (ref && OM_is_subclass(ref->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId)) {
+    const tag_t datum = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(ref));
+    if (datum && DPLANE_is_dplane(datum)) {
+      made = DPLANE_ask_direction(datum, n) == 0;
+    } else {
+      double uv[2] = {0, 0};
+      made = MODL_ask_face_parm(ref->GetTag(), at, uv) == 0 &&
+             MODL_ask_face_props(ref->GetTag(), uv, nullptr, nullptr, n, nullptr) == 0;
+    }
+  } else if (!ref && (version & kIcurvesPlaneFallback) && plane) {
+    made = (DPLANE_is_dplane(plane) && DPLANE_ask_direction(plane, n) == 0) ||
+           (IcurvesIsPlaneObject(plane) && PLANE_ask_direction(plane, n) == 0);
+  }
+  if (!made || Vorn::Math::dot(n, n) <= 1e-20) return false;
+  return Vorn::Math::unit(n, 1e-10, normal);
+}
+
+// Orients the new curves: with the report-set flag, plane sets' curves all
+// reversed when no edge was reported; with the key flag alone, each curve
+// runs along (set-1 normal x set-2 normal) at its middle. Curves whose
+// normals cannot be had keep their direction.
+void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComputed& made,
+                   const std::vector<bool>& reported, const ICURVES_update_data_t& data) {
+  const int version = FREC_ask_frec_version(record);
+  if (version & kIcurvesGreedyMatching) {
+    bool any = false;
+    for (bool r : reported) any = any || r;
+    if (!any && (data.type_1 == ICURVES_datum_planes || data.type_1 == ICURVES_planes))
+      for (int i = 0; i < made.count; ++i) CURVE_reverse(made.curves[i]);
+    return;
+  }
+  if (!(version & kIcurvesKeyedMatching)) return;
+  const tag_t plane_1 = data.count_1 > 0 && data.planes_1 ? data.planes_1[0] : 0;
+  const tag_t plane_2 = data.count_2 > 0 && data.planes_2 ? data.planes_2[0] : 0;
+  for (int i = 0; i < made.count; ++i) {
+    Vorn::CM_reference *ref1 = made.refs1[i], *ref2 = made.refs2[i];
+    const int set_of_1 = IcurvesSetOfRef(p, ref1);
+    if (IcurvesSetOfRef(p, ref2) == 1 && (set_of_1 == 2 || ((version & kIcurvesPlaneFallback) && set_of_1 == 0)))
+      std::swap(ref1, ref2);
+    const IcurvesCurvePoints at = IcurvesPointsOf(made.curves[i]);
+    double n1[3], n2[3], across[3];
+    if (!IcurvesNormalAt(version, ref1, plane_1, at.middle[0], n1) ||
+        !IcurvesNormalAt(version, ref2, plane_2, at.middle[0], n2)) {
+      continue;
+    }
+    Vorn::Math::cross(n1, n2, across);
+    if (Vorn::Math::dot(at.middle[1], across) < 0.0) CURVE_reverse(made.curves[i]);
+  }
+}
+
 std::vector<tag_t> IcurvesDevelopedCurves(ICURVES_parms* p) {
   std::vector<tag_t> out;
   for (tag_t t : IcurvesTagsOf(p, ICURVES_parms::output_icurvesAttId))
@@ -694,8 +771,12 @@ int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   IcurvesUpdateInput in;
   if (const int code = IcurvesReadUpdateData(record, p, &in)) return code;
   IcurvesComputed made;
-  ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, nullptr);
+  Vorn::TagSetHolder report;
+  ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, report.get());
+  std::vector<bool> reported;
+  for (int i = 0; i < made.count; ++i) reported.push_back(OM_is_member_of_set(report.get(), made.curves[i]) != 0);
   IcurvesMakePartCurves(&made);
+  IcurvesOrient(record, p, made, reported, in.data);
   std::vector<IcurvesKey> keys;
   for (int i = 0; i < made.count; ++i) keys.push_back(IcurvesKeyOf(made.refs1[i], made.refs2[i]));
   const std::vector<tag_t> previous = IcurvesDevelopedCurves(p);

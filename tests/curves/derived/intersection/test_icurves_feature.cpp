@@ -565,6 +565,74 @@ TEST_F(IcurvesFeature, AnInputFeatureMovedAfterItFailsTheTimeStampCheck) {
   EXPECT_EQ(CurvesOf(feature).size(), 4u) << "the curves stay";
 }
 
+// Start and end of a curve.
+void EndsOf(tag_t curve, double start[3], double end[3]) {
+  Vorn::CurveRecord c(evcrvu(curve));
+  double limits[2] = {0, 0};
+  ASSERT_TRUE(c && EVC_ask_curve_limits(c.get(), limits) == 0);
+  evcrve(c.get(), 0, limits[0], start);
+  evcrve(c.get(), 0, limits[1], end);
+}
+
+// +1 when the curve runs anticlockwise about the block's axis seen from +z,
+// -1 clockwise.
+int TurnOf(tag_t curve) {
+  double s[3] = {0, 0, 0}, e[3] = {0, 0, 0};
+  EndsOf(curve, s, e);
+  const double rx = s[0] - 50, ry = s[1] - 30, dx = e[0] - s[0], dy = e[1] - s[1];
+  return rx * dy - ry * dx > 0 ? 1 : -1;
+}
+
+TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFeatures) {
+  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::FEATURE_RECORD* datum =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
+  tag_t plane = FREC_ask_body_eid_p(datum), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  // Key-based road: the plane's normal (+z) across each side's outward
+  // normal, so the four lines run anticlockwise.
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  ASSERT_EQ(curves.size(), 4u);
+  for (tag_t c : curves) EXPECT_EQ(TurnOf(c), 1);
+
+  // The computation's own directions, for the report-set road: no edge
+  // reported and a plane set first, so every curve is reversed.
+  std::vector<int> faces;
+  for (const char* name : {"front", "back", "left", "right", "top", "bottom"}) faces.push_back(block.kernel.face(name));
+  ICURVES_update_data_t update;
+  ICURVES_init_update_data(&update);
+  update.distance_tolerance = 0.01;
+  update.type_1 = ICURVES_datum_planes;
+  update.count_1 = 1;
+  update.planes_1 = &plane;
+  update.type_2 = ICURVES_faces;
+  update.count_2 = static_cast<int>(faces.size());
+  update.entities_2 = faces.data();
+  int n = 0;
+  Vorn::CM_reference **r1 = nullptr, **r2 = nullptr;
+  unsigned* raw = nullptr;
+  ICURVES_create_icurves(&update, &n, &r1, &r2, &raw, nullptr);
+  ASSERT_EQ(n, 4);
+  std::vector<int> raw_turns;
+  for (int i = 0; i < n; ++i) raw_turns.push_back(TurnOf(raw[i]));
+  for (int i = 0; i < n; ++i) {
+    tag_t c = raw[i];
+    EVM_free_wb_curve(&c);
+  }
+  SM_free(r1);
+  SM_free(r2);
+  SM_free(raw);
+  OM_set_int(RecordOf(feature), FEATURE_RECORD::versionAttId, 0x400 | 0x10000);
+  UPDATE_log_object_to_update(RecordOf(feature));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> after = CurvesOf(feature);
+  ASSERT_EQ(after.size(), 4u);
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(TurnOf(after[i]), -raw_turns[i]) << i;
+}
+
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
   // A kernel that cannot go back to a face pair's mark fails the creation
   // (it once succeeded with the imprint and the fitted curves left behind).
