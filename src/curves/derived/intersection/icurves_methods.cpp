@@ -4,6 +4,7 @@
 // pair by pair in the order of the tracking table.
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "docshape/mod_ui_face_dir.h"
 #include "featurebase/bref.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -49,6 +52,7 @@
 #include "shapes/plane.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
+#include "vorn/FEATURE_CURVE_PARMS.h"
 #include "vorn/ICURVES_parms.h"
 
 using Vorn::FEATURE_RECORD;
@@ -995,9 +999,150 @@ int IcurvesCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) 
   return control ? static_cast<int>(control->messages.size() - before) : 0;
 }
 
+// Deleted objects: with deleting, the inputs among them are removed;
+// without, nothing changes. A collector among them takes the feature along.
+int IcurvesProcessDeleteLinks(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || !deleted) return 0;
+  if (deleting) IcurvesRemoveInputs(record, deleted, true, false);
+  for (int set = 1; set <= 2; ++set)
+    if (const tag_t collector = IcurvesCollectorOf(p, set))
+      if (OM_is_member_of_set(deleted, collector)) OM_insert_into_set(deleted, record);
+  return 0;
+}
+
+// After the references moved: a set with a collector takes its face
+// references from it; a set of face references is of datum planes (type 3)
+// when its first names a datum plane, else of faces.
+void IcurvesSettleSets(ICURVES_parms* p) {
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const IcurvesCollectorInputs in = IcurvesCollectorContents(IcurvesCollectorOf(p, set));
+    if (in.collector) {
+      OM_set_array_length(p, a.frefs, 0);
+      for (OM_object_t* face : in.faces) IcurvesAppendPointer(p, a.frefs, face);
+    }
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    if (frefs.empty() || !frefs[0]) continue;
+    const int type = set == 1 ? p->ents1_type : p->ents2_type;
+    if (type == ICURVES_bodies && in.collector) continue;
+    // (Datum features hold a kernel tag here too, so the datum plane itself
+    // tells the kinds apart.)
+    const tag_t datum = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0]));
+    OM_set_int(p, a.type, datum && DPLANE_is_dplane(datum) ? ICURVES_datum_planes : ICURVES_faces);
+  }
+}
+
+int IcurvesReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, map))
+    return code;
+  IcurvesSettleSets(p);
+  return 0;
+}
+
+// A copy holds its own curves: the parameters are copied, collectors the
+// copy cannot share are made anew, the source's curves leave the copy, and
+// the copy computes its own.
+int IcurvesCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  if (!IcurvesParmsOf(record) || !copy) return ICURVES_ERR_no_usable_input;
+  return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&]() -> int {
+    // The parameters as the curve features' base copies them.
+    if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, closure, copy))
+      return code;
+    ICURVES_parms* c = IcurvesParmsOf(copy);
+    if (!c) return ICURVES_ERR_no_usable_input;
+    for (int set = 1; set <= 2; ++set) {
+      const IcurvesCollectorInputs in = IcurvesCollectorContents(IcurvesCollectorOf(c, set));
+      if (in.collector && in.faces.empty() && in.bodies.empty()) {
+        Vorn::SC_collector* fresh = Vorn::SC_collectorFactory::object(CONTEXT_ask_work_part());
+        Vorn::OM::SetReferencedObject(c, IcurvesSetOf(set).collector, fresh ? fresh->GetTag() : tag_t{0});
+      }
+    }
+    IcurvesSettleSets(c);
+    OM_set_array_length(c, ICURVES_parms::output_icurvesAttId, 0);
+    TRACK_delete_table(c);
+    for (int set = 1; set <= 2; ++set)
+      if (OM_object_t* bref = IcurvesBrefOf(c, set)) BREF_add_usedby_frec_to_bref(bref, copy);
+    if (const int code = IcurvesUpdateBody(copy, 2)) return code;
+    if (IcurvesDevelopedCurves(c).empty()) return ICURVES_ERR_no_intersection;
+    return 0;
+  });
+}
+
+// One entry of the edit dialog's parents.
+void IcurvesAddUiParent(CMCP_parent_select_c** parents, int* count, tag_t object, const char* label,
+                        Vorn::FEATURE_RECORD* record) {
+  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
+  CMCP_parent_select_c* entry = *parents + *count;
+  CMCP_init_cmcp_parent_select(entry);
+  entry->tag = object;
+  std::snprintf(entry->label, sizeof entry->label, "%s", label);
+  CMCP_ask_triple_of_tag(object, entry);
+  OM_object_t* o = TAG_ask_pointer_of_tag_checked(object);
+  if (o && CM_ask_cm_part_of_object(o) != CM_ask_cm_part_of_object(record)) entry->partFlag = 3;
+  ++*count;
+}
+
+// The edit dialog's parents: per set the collector ("Face"), the datum
+// plane of a single face reference ("Datum Plane") or the body ("Body"),
+// then its plane objects ("Plane"); 671619 when a set has none of them.
+int IcurvesUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || !parents || !count) return 0;
+  *parents = nullptr;
+  *count = 0;
+  int code = 0;
+  for (int set = 1; set <= 2 && code == 0; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    if (const tag_t collector = IcurvesCollectorOf(p, set)) {
+      IcurvesAddUiParent(parents, count, collector, "Face", record);
+      CMCP_parent_select_c& entry = (*parents)[*count - 1];
+      entry.selection[0] = 32895;
+      entry.selection[1] = 48;
+      entry.selection[2] = 4;
+      entry.collectorClass = SC_ask_sc_class(collector);
+    } else if (frefs.size() == 1 && frefs[0]) {
+      const tag_t datum = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0]));
+      if (datum && DPLANE_is_dplane(datum))
+        IcurvesAddUiParent(parents, count, datum, "Datum Plane", record);
+      else
+        code = 671619;
+    } else if (OM_object_t* bref = IcurvesBrefOf(p, set)) {
+      IcurvesAddUiParent(parents, count, BREF_ask_wbeid_of_bref(bref), "Body", record);
+    } else if (IcurvesTagsOf(p, a.planes).empty()) {
+      code = 671619;
+    }
+    for (tag_t plane : IcurvesTagsOf(p, a.planes))
+      if (plane) IcurvesAddUiParent(parents, count, plane, DPLANE_is_dplane(plane) ? "Datum Plane" : "Plane", record);
+  }
+  if (code != 0) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+  }
+  return code;
+}
+
+// The collector's face the feature's direction was taken on (its first
+// face here, as no direction reference is kept): identifier, point and
+// direction at its middle.
+int IcurvesImportedCollectorEntity(FEATURE_RECORD*, tag_t collector, tag_t* face, double point[3], double direction[3]) {
+  if (face) *face = 0;
+  const IcurvesCollectorInputs in = IcurvesCollectorContents(collector);
+  if (!in.collector || in.faces.empty() || !face) return 0;
+  const tag_t chosen = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(in.faces[0]));
+  if (chosen && MOD_UI_get_face_dir_at_mid_point(in.faces[0]->GetTag(), point, direction) == 0) *face = chosen;
+  return 0;
+}
+
 // Part conversion: older parts hold their inputs as references only.
 int IcurvesPartConvert(FEATURE_RECORD* record, int version) {
   if (version <= 41) ICURVES_convert_to_collector(record);
+  // Older parts said "imprint failed" where both sets lay on one body.
+  if (version <= 46 && FREC_ask_error(record) == 820545) FREC_set_error(record, ICURVES_ERR_same_body);
   return 0;
 }
 
@@ -1221,6 +1366,7 @@ void ICURVES_init_method(void) {
   const int c = ICURVES_parms::ThisClassId;
   FMI_set_ask_parents(c, IcurvesAskParents);
   FMI_set_ask_exps(c, IcurvesAskExps);
+  FMI_set_process_delete_links(c, IcurvesProcessDeleteLinks);
   FMI_set_delete(c, IcurvesDelete);
   FMI_set_apply_feature(c, IcurvesApply);
   FMI_set_create_body(c, IcurvesCreateBodyOfUpdate);
@@ -1228,6 +1374,9 @@ void ICURVES_init_method(void) {
   FMI_set_highlight(c, IcurvesHighlight);
   FMI_set_post_load(c, IcurvesPostLoad);
   FMI_set_ask_rm_children(c, IcurvesAskChildren);
+  FMI_set_copy(c, IcurvesCopy);
+  FMI_set_replace_parents(c, IcurvesReplaceParents);
+  FMI_set_ui_parents(c, IcurvesUiParents);
   FMA_set_can_be_moved(c, false);
   FMA_set_without_kv_tag(c, true);
   FMA_set_use_new_recreate(c, true);
@@ -1238,6 +1387,7 @@ void ICURVES_init_method(void) {
   FMA_set_can_be_inquired(c, true);
   FMI_set_populate_parms_from_sc(c, IcurvesPopulateFromCollector);
   FMI_set_part_convert(c, IcurvesPartConvert);
+  FMI_set_ask_imp_collector_entity(c, IcurvesImportedCollectorEntity);
   FMI_set_fix_corruption(c, ICURVES_convert_to_collector);
   FMI_set_check(c, IcurvesCheck);
   FMI_set_delete_with_parent(c, IcurvesDeleteWithParent);

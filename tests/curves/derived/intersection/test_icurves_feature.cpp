@@ -26,6 +26,7 @@
 #include "docshape/section.h"
 #include "docutil/px.h"
 #include "featurebase/ref_queries.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
@@ -631,6 +632,101 @@ TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFea
   const std::vector<tag_t> after = CurvesOf(feature);
   ASSERT_EQ(after.size(), 4u);
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(TurnOf(after[i]), -raw_turns[i]) << i;
+}
+
+TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(RecordOf(feature), &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  const std::vector<tag_t> copied = CurvesOf(copy->GetTag());
+  ASSERT_EQ(copied.size(), 4u);
+  for (tag_t c : copied) {
+    EXPECT_FALSE(std::find(curves.begin(), curves.end(), c) != curves.end()) << "a curve of the source";
+    EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+  }
+  EXPECT_NEAR(TotalLength(copied), 2 * (100 + 60), 1e-6);
+  EXPECT_EQ(CurvesOf(feature), curves);
+  CM_delete_frec(copy);
+  UPDATE_do_delete_no_update();
+}
+
+TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
+  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::FEATURE_RECORD* datum =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
+  tag_t plane = FREC_ask_body_eid_p(datum), none = 0;
+  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(collector, block.face("front")->GetTag()), 0);
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &none);
+  data.type_2 = ICURVES_faces;
+  data.collector_2 = collector->GetTag();
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  FEATURE_RECORD* record = RecordOf(feature);
+  auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(record));
+  ASSERT_EQ(CurvesOf(feature).size(), 1u);
+
+  // The dialog's parents: the datum plane, then the collector.
+  CMCP_parent_select_c* parents = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(record, &parents, &count), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(parents[0].tag, plane);
+  EXPECT_STREQ(parents[0].label, "Datum Plane");
+  EXPECT_EQ(parents[1].tag, collector->GetTag());
+  EXPECT_STREQ(parents[1].label, "Face");
+  EXPECT_EQ(parents[1].selection[0], 32895);
+  CMCP_free_cmcp_parent_select_array(parents, count);
+
+  // The collector's face: the front face, its middle and outward direction.
+  auto imported = reinterpret_cast<FMI_ask_imp_collector_entity_f>(
+      FMI_ask_callback("ask_imp_collector_entity", ICURVES_parms::ThisClassId, nullptr));
+  ASSERT_NE(imported, nullptr);
+  tag_t face = 0;
+  double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
+  EXPECT_EQ(imported(record, collector->GetTag(), &face, point, direction), 0);
+  EXPECT_NE(face, 0u);
+  EXPECT_NEAR(point[1], 0, 1e-9);
+  EXPECT_NEAR(std::fabs(direction[1]), 1, 1e-9);
+
+  // Deleted links: the collector among the deleted objects takes the
+  // feature along; without deleting nothing of the feature changes.
+  Vorn::OM::Set* deleted = OM_create_tag_set();
+  OM_insert_into_tag_set(deleted, collector->GetTag());
+  OM_insert_into_tag_set(deleted, block.face("front")->GetTag());
+  EXPECT_EQ(FMI_invoke_process_delete_links(record, false, deleted), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted, feature));
+  EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs2AttId), 1);
+  EXPECT_EQ(FMI_invoke_process_delete_links(record, true, deleted), 0);
+  EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs2AttId), 0);
+  OM_delete_object(deleted);
+
+  // Replaced parents: the collector now holds the back face, and the set's
+  // face references follow it.
+  Vorn::SC_collector* other = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(other, block.face("back")->GetTag()), 0);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, collector->GetTag(), other->GetTag());
+  EXPECT_EQ(FMI_invoke_replace_parents_as_class(record, ICURVES_parms::ThisClassId, map), 0);
+  OM_delete_object(map);
+  EXPECT_EQ(p->face_collector2, other->GetTag());
+  ASSERT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs2AttId), 1);
+  EXPECT_EQ(OM_ask_pointer_elem(p, ICURVES_parms::frefs2AttId, 0), block.face("back"));
+  EXPECT_EQ(p->ents2_type, ICURVES_faces);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> back = CurvesOf(feature);
+  ASSERT_EQ(back.size(), 1u);
+  double s[3], e[3];
+  EndsOf(back[0], s, e);
+  EXPECT_NEAR(s[1], 60, 1e-9);
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
