@@ -59,6 +59,16 @@ CurvesSeen curvesOf(void* library, Vorn::FEATURE_RECORD* feature) {
   return out;
 }
 
+// The kernel geometry of a part's entities goes with the job.
+void dropKernelGeometry(OM_file_t* file) {
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+}
+
 void job(void* library, const std::string& partFile) {
   tag_t part = 0;
   check("creating the part", PART_create("brenfold intersection curves", PART_units_millimetres, &part));
@@ -91,13 +101,7 @@ void job(void* library, const std::string& partFile) {
   std::printf("intersection curves: a feature of the datum plane z = 20 and a 100 x 60 x 40 mm block: %zu curves, "
               "total length %.3f mm, at z = %.3f; saved for the read-back process\n",
               seen.curves.size(), seen.total, seen.height);
-  // The kernel geometry of the part goes with the job.
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
+  dropKernelGeometry(file);
 }
 
 void readBack(void* library, const std::string& partFile) {
@@ -131,12 +135,7 @@ void readBack(void* library, const std::string& partFile) {
               "curves (%s), %.3f mm, at z = %.3f\n",
               before.curves.size(), before.total, after.curves.size(),
               after.curves == before.curves ? "the same curves" : "new curves", after.total, after.height);
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
+  dropKernelGeometry(file);
   std::remove(partFile.c_str());
 }
 

@@ -105,6 +105,16 @@ class IcurvesFeature : public fixtures::MillimetrePart {
     UPDATE_do_delete_no_update();
     MillimetrePart::TearDown();
   }
+  // A datum plane feature at height z with its face reference: its datum
+  // plane entity, the record in *record when asked.
+  tag_t DatumFeaturePlaneZ(double z, FEATURE_RECORD** record = nullptr) {
+    const double o[3] = {0, 0, z}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    FEATURE_RECORD* datum = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+    EXPECT_NE(datum, nullptr);
+    EXPECT_NE(datum ? FREF_create_dplane_fref(datum) : nullptr, nullptr);
+    if (record) *record = datum;
+    return datum ? FREC_ask_body_eid_p(datum) : 0;
+  }
   tag_t PlaneZ(double z) {
     const double o[3] = {0, 0, z}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const tag_t t = DPLANE_create_doubles(part, 1, o, m);
@@ -545,12 +555,9 @@ TEST_F(IcurvesFeature, SameCurveTestTurnsARunningBackCurve) {
 }
 
 TEST_F(IcurvesFeature, AnInputFeatureMovedAfterItFailsTheTimeStampCheck) {
-  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  Vorn::FEATURE_RECORD* datum =
-      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
-  ASSERT_NE(datum, nullptr);
-  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
-  tag_t plane = FREC_ask_body_eid_p(datum), body = block.body_entity;
+  FEATURE_RECORD* datum = nullptr;
+  tag_t plane = DatumFeaturePlaneZ(20, &datum), body = block.body_entity;
+  ASSERT_NE(plane, 0u);
   ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
   tag_t feature = 0;
   ASSERT_EQ(Create(&data, &feature), 0);
@@ -585,11 +592,8 @@ int TurnOf(tag_t curve) {
 }
 
 TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFeatures) {
-  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  Vorn::FEATURE_RECORD* datum =
-      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
-  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
-  tag_t plane = FREC_ask_body_eid_p(datum), body = block.body_entity;
+  tag_t plane = DatumFeaturePlaneZ(20), body = block.body_entity;
+  ASSERT_NE(plane, 0u);
   ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
   tag_t feature = 0;
   ASSERT_EQ(Create(&data, &feature), 0);
@@ -657,11 +661,8 @@ TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
 }
 
 TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
-  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  Vorn::FEATURE_RECORD* datum =
-      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
-  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
-  tag_t plane = FREC_ask_body_eid_p(datum), none = 0;
+  tag_t plane = DatumFeaturePlaneZ(20), none = 0;
+  ASSERT_NE(plane, 0u);
   Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
   ASSERT_EQ(SC_collector_add_input(collector, block.face("front")->GetTag()), 0);
   ICURVES_data_t data = PlaneAgainstBlock(&plane, &none);
