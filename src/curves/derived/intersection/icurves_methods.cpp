@@ -1138,6 +1138,14 @@ int IcurvesImportedCollectorEntity(FEATURE_RECORD*, tag_t collector, tag_t* face
   return 0;
 }
 
+int IcurvesAskLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** entities, Vorn::OM::Set*** sets) {
+  *count = 0;
+  *entities = nullptr;
+  if (sets) *sets = nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  return p ? TRACK_ask_labeling_entites(p, count, entities, sets) : 0;
+}
+
 // Part conversion: older parts hold their inputs as references only.
 int IcurvesPartConvert(FEATURE_RECORD* record, int version) {
   if (version <= 41) ICURVES_convert_to_collector(record);
@@ -1375,6 +1383,7 @@ void ICURVES_init_method(void) {
   FMI_set_post_load(c, IcurvesPostLoad);
   FMI_set_ask_rm_children(c, IcurvesAskChildren);
   FMI_set_copy(c, IcurvesCopy);
+  FMI_set_ask_labeling_entites(c, IcurvesAskLabelingEntities);
   FMI_set_replace_parents(c, IcurvesReplaceParents);
   FMI_set_ui_parents(c, IcurvesUiParents);
   FMA_set_can_be_moved(c, false);

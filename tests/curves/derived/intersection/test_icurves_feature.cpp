@@ -160,6 +160,22 @@ TEST_F(IcurvesFeature, PlaneAgainstBlockKeepsItsCurvesWhenThePlaneMoves) {
   }
   EXPECT_EQ(ICURVES_validate_frec(RecordOf(feature)), 0);
   EXPECT_TRUE(TRACK_table_exists(FREC_ask_parms(RecordOf(feature))));
+  // The labelling starts from the tracked curves, each with its inputs: the
+  // side face alone, as a datum plane of no feature has no reference.
+  auto labeling = reinterpret_cast<FMI_ask_labeling_entites_f>(
+      FMI_ask_callback("ask_labeling_entites", ICURVES_parms::ThisClassId, nullptr));
+  ASSERT_NE(labeling, nullptr);
+  int n = 0;
+  unsigned* entities = nullptr;
+  Vorn::OM::Set** sets = nullptr;
+  ASSERT_EQ(labeling(RecordOf(feature), &n, &entities, &sets), 0);
+  EXPECT_EQ(std::vector<tag_t>(entities, entities + n), curves);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(OM_sizeof_set(sets[i]), 1) << i;
+    OM_delete_object(sets[i]);
+  }
+  SM_free(entities);
+  SM_free(sets);
 
   // The plane moves up: the same curves, in the same order, at the new height.
   const double up[3] = {0, 0, 30};
