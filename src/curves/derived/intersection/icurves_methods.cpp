@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/lists.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
 #include "featurebase/track_tables.h"
@@ -1151,6 +1153,17 @@ int IcurvesPartConvert(FEATURE_RECORD* record, int version) {
   if (version <= 41) ICURVES_convert_to_collector(record);
   // Older parts said "imprint failed" where both sets lay on one body.
   if (version <= 46 && FREC_ask_error(record) == 820545) FREC_set_error(record, ICURVES_ERR_same_body);
+  // A body reference slot holding anything but a body reference is cleared;
+  // a feature-core list left there that nothing else holds goes.
+  if (ICURVES_parms* p = IcurvesParmsOf(record))
+    for (int set = 1; set <= 2; ++set) {
+      OM_object_t* held = IcurvesBrefOf(p, set);
+      const char* name = held ? OM_ask_class_name(held->GetClassId()) : nullptr;
+      if (!held || (name && std::strcmp(name, "Vorn::BREF") == 0)) continue;
+      Vorn::OM::SetReferencedObject(p, IcurvesSetOf(set).bref, static_cast<OM_object_t*>(nullptr));
+      if (OM_is_subclass(held->GetClassId(), Vorn::CM_LISTClassId) && OM_count_referencing_top_objects(held, 0) == 0)
+        CM_delete_node_list(static_cast<Vorn::CM_LIST*>(held));
+    }
   return 0;
 }
 

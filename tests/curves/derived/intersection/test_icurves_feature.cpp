@@ -30,6 +30,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
+#include "featurebase/lists.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
 #include "featurebase/track_tables.h"
@@ -744,6 +745,26 @@ TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
   double s[3], e[3];
   EndsOf(back[0], s, e);
   EXPECT_NEAR(s[1], 60, 1e-9);
+}
+
+TEST_F(IcurvesFeature, PartConversionClearsABodySlotHoldingAList) {
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  FEATURE_RECORD* record = RecordOf(feature);
+  auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(record));
+  Vorn::CM_LIST* list = nullptr;
+  CM_add_int_node_to_tail(&list, 7);
+  ASSERT_NE(list, nullptr);
+  const tag_t list_tag = list->GetTag();
+  Vorn::OM::SetReferencedObject(p, ICURVES_parms::bref1AttId, static_cast<OM_object_t*>(list));
+  FREC_set_error(record, 820545);
+  EXPECT_EQ(FMI_invoke_part_convert(record, 46), 0);
+  EXPECT_EQ(OM_ask_pointer(p, ICURVES_parms::bref1AttId), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag_checked(list_tag), nullptr) << "the list nothing holds goes";
+  EXPECT_EQ(FREC_ask_error(record), ICURVES_ERR_same_body);
+  FREC_set_error(record, 0);
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
