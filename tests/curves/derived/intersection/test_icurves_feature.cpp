@@ -838,16 +838,30 @@ TEST(IcurvesFeatureReadBack, InANewProcess) {
   ICURVES_init_method();
   OM_file_t* file = nullptr;
   ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
+  // The plain feature and the one of a collector with a rebuild choice.
+  FEATURE_RECORD *feature = nullptr, *collected = nullptr;
   tag_t part = 0;
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
     if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
     Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), ICURVES_parms::ThisClassId)) feature = static_cast<FEATURE_RECORD*>(o);
+    if (!p || !OM_is_subclass(p->GetClassId(), ICURVES_parms::ThisClassId)) continue;
+    (static_cast<ICURVES_parms*>(p)->face_collector2 ? collected : feature) = static_cast<FEATURE_RECORD*>(o);
   }
   ASSERT_NE(part, 0u);
   ASSERT_NE(feature, nullptr);
+  ASSERT_NE(collected, nullptr);
+  const std::vector<tag_t> front = CurvesOf(collected->GetTag());
+  ASSERT_EQ(front.size(), 1u);
+  ICURVES_data_t choice;
+  ICURVES_init_data(&choice);
+  ASSERT_EQ(ICURVES_read_parms(collected->GetTag(), &choice), 0);
+  SM_free(choice.entities_1);
+  SM_free(choice.entities_2);
+  EXPECT_NE(choice.collector_2, 0u);
+  EXPECT_EQ(choice.refit_method, 2);
+  EXPECT_EQ(choice.maximum_degree, 5);
+  EXPECT_EQ(choice.maximum_segments, 3);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
   const tag_t tag = feature->GetTag();
@@ -866,6 +880,10 @@ TEST(IcurvesFeatureReadBack, InANewProcess) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(CurvesOf(tag), curves);
   for (tag_t c : curves) EXPECT_NEAR(HeightOf(c), 25, 1e-9);
+  UPDATE_log_object_to_update(collected);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CurvesOf(collected->GetTag()), front);
+  EXPECT_NEAR(HeightOf(front[0]), 25, 1e-9);
   // The kernel geometry the file brought goes before the process ends.
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
@@ -880,6 +898,17 @@ TEST_F(IcurvesFeature, SavedAndReadBackInANewProcess) {
   ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
   tag_t feature = 0;
   ASSERT_EQ(Create(&data, &feature), 0);
+  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(collector, block.face("front")->GetTag()), 0);
+  tag_t none = 0, collected = 0;
+  ICURVES_data_t with_collector = PlaneAgainstBlock(&plane, &none);
+  with_collector.type_2 = ICURVES_faces;
+  with_collector.collector_2 = collector->GetTag();
+  with_collector.refit_method = 2;
+  with_collector.maximum_degree = 5;
+  with_collector.maximum_segments = 3;
+  ASSERT_EQ(Create(&with_collector, &collected), 0);
+  ASSERT_EQ(CurvesOf(collected).size(), 1u);
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("icurves_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
