@@ -375,13 +375,15 @@ KernelWorkMark::~KernelWorkMark() {
 }
 
 void KernelWorkMark::finish() {
+  if (m_mark == 0) return;
+  // A mark the kernel could not go back to stays held: the scope exit tries
+  // once more while the failure passes.
+  const int back = Vorn::Error::KernelCode([&] { return VX_MARK_goto(m_mark); });
+  if (back != 0) raise_kernel(back, m_name);
   const int mark = m_mark;
   m_mark = 0;
-  if (mark == 0) return;
-  const int back = Vorn::Error::KernelCode([&] { return VX_MARK_goto(mark); });
   const int removed = Vorn::Error::KernelCode([&] { return FR_KVMARK_delete_mark(mark); });
   FR_KVMARK_can_move_ram_mark_to_disk(true);
-  if (back != 0) raise_kernel(back, m_name);
   if (removed != 0) raise_kernel(removed, m_name);
 }
 

@@ -1067,9 +1067,15 @@ int IcurvesCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_REC
     TRACK_delete_table(c);
     for (int set = 1; set <= 2; ++set)
       if (OM_object_t* bref = IcurvesBrefOf(c, set)) BREF_add_usedby_frec_to_bref(bref, copy);
-    if (const int code = IcurvesUpdateBody(copy, 2)) return code;
-    if (IcurvesDevelopedCurves(c).empty()) return ICURVES_ERR_no_intersection;
-    return 0;
+    int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesUpdateBody(copy, 2); });
+    if (code == 0 && IcurvesDevelopedCurves(c).empty()) code = ICURVES_ERR_no_intersection;
+    if (code != 0) {
+      // The copy goes without its methods: the curves it made go first.
+      for (tag_t curve : IcurvesDevelopedCurves(c)) IcurvesDropCurve(curve);
+      OM_set_array_length(c, ICURVES_parms::output_icurvesAttId, 0);
+      TRACK_delete_table(c);
+    }
+    return code;
   });
 }
 
