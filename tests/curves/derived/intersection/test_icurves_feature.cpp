@@ -116,6 +116,15 @@ class IcurvesFeature : public fixtures::MillimetrePart {
     if (record) *record = datum;
     return datum ? FREC_ask_body_eid_p(datum) : 0;
   }
+  // A feature of a datum plane at z = 20 (in *plane when asked) and the block.
+  tag_t BlockFeature(tag_t* plane = nullptr) {
+    tag_t at = PlaneZ(20), body = block.body_entity;
+    ICURVES_data_t data = PlaneAgainstBlock(&at, &body);
+    tag_t feature = 0;
+    EXPECT_EQ(Create(&data, &feature), 0);
+    if (plane) *plane = at;
+    return feature;
+  }
   tag_t PlaneZ(double z) {
     const double o[3] = {0, 0, z}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const tag_t t = DPLANE_create_doubles(part, 1, o, m);
@@ -148,10 +157,9 @@ class IcurvesFeature : public fixtures::MillimetrePart {
 };
 
 TEST_F(IcurvesFeature, PlaneAgainstBlockKeepsItsCurvesWhenThePlaneMoves) {
-  tag_t plane = PlaneZ(20), body = block.body_entity;
-  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
-  tag_t feature = 0;
-  ASSERT_EQ(Create(&data, &feature), 0);
+  tag_t plane = 0;
+  const tag_t feature = BlockFeature(&plane);
+  ASSERT_NE(feature, 0u);
   const std::vector<tag_t> curves = CurvesOf(feature);
   ASSERT_EQ(curves.size(), 4u);
   EXPECT_NEAR(TotalLength(curves), 2 * (100 + 60), 1e-6);
@@ -335,10 +343,9 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
 }
 
 TEST_F(IcurvesFeature, DeletedParentsCheckAndCollectorContents) {
-  tag_t plane = PlaneZ(20), body = block.body_entity;
-  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
-  tag_t feature = 0;
-  ASSERT_EQ(Create(&data, &feature), 0);
+  tag_t plane = 0;
+  const tag_t feature = BlockFeature(&plane);
+  ASSERT_NE(feature, 0u);
   FEATURE_RECORD* record = RecordOf(feature);
   auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(record));
   auto messages = [&] {
@@ -656,10 +663,8 @@ TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFea
 }
 
 TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
-  tag_t plane = PlaneZ(20), body = block.body_entity;
-  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
-  tag_t feature = 0;
-  ASSERT_EQ(Create(&data, &feature), 0);
+  const tag_t feature = BlockFeature();
+  ASSERT_NE(feature, 0u);
   const std::vector<tag_t> curves = CurvesOf(feature);
   Vorn::CMCP_closure closure;
   FEATURE_RECORD* copy = nullptr;
@@ -748,10 +753,8 @@ TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
 }
 
 TEST_F(IcurvesFeature, PartConversionClearsABodySlotHoldingAList) {
-  tag_t plane = PlaneZ(20), body = block.body_entity;
-  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
-  tag_t feature = 0;
-  ASSERT_EQ(Create(&data, &feature), 0);
+  const tag_t feature = BlockFeature();
+  ASSERT_NE(feature, 0u);
   FEATURE_RECORD* record = RecordOf(feature);
   auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(record));
   Vorn::CM_LIST* list = nullptr;
@@ -814,10 +817,9 @@ TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
 }
 
 TEST_F(IcurvesFeature, KernelFailuresOnUpdateKeepTheCurves) {
-  tag_t plane = PlaneZ(20), body = block.body_entity;
-  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
-  tag_t feature = 0;
-  ASSERT_EQ(Create(&data, &feature), 0);
+  tag_t plane = 0;
+  const tag_t feature = BlockFeature(&plane);
+  ASSERT_NE(feature, 0u);
   const std::vector<tag_t> curves = CurvesOf(feature);
   ASSERT_EQ(curves.size(), 4u);
   const int count = fixtures::fail_each_kernel_call([&] {
@@ -894,10 +896,9 @@ TEST(IcurvesFeatureReadBack, InANewProcess) {
 }
 
 TEST_F(IcurvesFeature, SavedAndReadBackInANewProcess) {
-  tag_t plane = PlaneZ(20), body = block.body_entity;
-  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
-  tag_t feature = 0;
-  ASSERT_EQ(Create(&data, &feature), 0);
+  tag_t plane = 0;
+  const tag_t feature = BlockFeature(&plane);
+  ASSERT_NE(feature, 0u);
   Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
   ASSERT_EQ(SC_collector_add_input(collector, block.face("front")->GetTag()), 0);
   tag_t none = 0, collected = 0;
