@@ -136,6 +136,20 @@ BRENFOLD_API int ICURVES_ask_developed_curves(Vorn::FEATURE_RECORD* record, int*
 BRENFOLD_API int ICURVES_validate_frec(Vorn::FEATURE_RECORD* record);
 // Unlinks and forgets the output curves; 0.
 BRENFOLD_API int ICURVES_remove_parms(Vorn::FEATURE_RECORD* record);
+// Matches computed curves (with the references of their inputs) with the
+// feature's previous ones by the tracking table: a previous curve that goes
+// on takes the new curve's geometry and its tag replaces the new one in
+// curves. first_time: the table was just made of these curves; rebuild: the
+// table is entered anew. *mapped: a caller-freed array of count curves in
+// matching order (null for none). 0, or the first code.
+BRENFOLD_API int ICURVES_map_int_curves(Vorn::FEATURE_RECORD* record, int count, Vorn::CM_reference** refs1,
+                                        Vorn::CM_reference** refs2, tag_t* curves, bool first_time,
+                                        bool rebuild_table, tag_t** mapped);
+// Older input forms into section collectors: a body reference becomes a
+// collector of the body (the set its faces, type 2), face references a
+// collector of them; null references go, a collector that is gone is
+// cleared. 0.
+BRENFOLD_API int ICURVES_convert_to_collector(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API void ICURVES_init_method(void);
 
 }  // extern "C"

@@ -140,6 +140,10 @@ BRENFOLD_API void INTSEC_perp_to_curve(const tag_t* curve, const int* direction,
                                        int* num_points, const double* start_pct, const double* end_pct,
                                        const double* ratio, const double* chord_tol, const double* increment,
                                        logical display, const int* plane_list, int* count);
+// 1 in *same when the two curves run through the same start, end and middle
+// (squared distances up to 1e-20), either way round; the second is reversed
+// when it runs the other way. Answers 0 or the reversal's code.
+BRENFOLD_API int INTSEC_same_curve(int curve_a, int curve_b, int* same);
 }  // extern "C"
 
 namespace Vorn {

@@ -113,7 +113,11 @@ int main(int argc, char** argv) {
   }
   LoadedLibrary library;
   if (!loadLibrary(library)) return 1;
-  if (options.readBack) return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 ? 0 : 1;
+  if (options.readBack)
+    return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 &&
+                   runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0
+               ? 0
+               : 1;
 
   reportStartup(library);
   if (runDemoPart(library.handle, options.partFile, options.dumpDir) != 0) return 1;
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
   if (runDemoArcSplines(library.handle) != 0) return 1;
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
-  if (runDemoIntersection(library.handle) != 0) return 1;
+  if (runDemoIntersection(library.handle, options.partFile + ".intersection.prt") != 0) return 1;
   if (runDemoProjection(library.handle) != 0) return 1;
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;

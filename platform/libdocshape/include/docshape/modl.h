@@ -26,4 +26,9 @@ int MODL_ask_face_parm(tag_t face, const double point[3], double uv[2]);
 // Any output may be null. Codes: 0; MODL_ERR_no_face; MODL_ERR_no_parameters.
 int MODL_ask_face_props(tag_t face, const double uv[2], double point[3], double du[3], double normal[3],
                         double radii[2]);
+
+// --- The time-stamp check of an update ---------------------------------------
+// True when no parent feature of the record (its ask-parents method) comes
+// after it in the history; callers fail the update with 680029 otherwise.
+logical MODL_REDEF_check_frec_timestamp(Vorn::FEATURE_RECORD* record);
 }

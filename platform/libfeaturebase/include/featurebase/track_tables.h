@@ -5,6 +5,7 @@
 // tag 0) each tracking one or more tags (the outputs), in the order they were
 // entered. The records are persistent and undone with their owner.
 
+#include "foundry/containers.h"
 #include "foundry/om.h"
 
 namespace Vorn {
@@ -58,4 +59,12 @@ int TRACK_delete_tracked_tag(OM_object_t* owner, tag_t tracked);
 // Deletes every entry.
 void TRACK_delete_table(OM_object_t* owner);
 
+
+// --- Labelling entities ---------------------------------------------------------
+// The generic answer of a feature's labelling-entities method: every tag the
+// table tracks, once, in entry order, with a new tag set (caller deletes
+// each, OM_delete_object) of the key tags of the entries tracking it (0
+// left out); both arrays caller-freed (SM_free), null when the table is
+// empty; sets may be null. 0.
+int TRACK_ask_labeling_entites(OM_object_t* owner, int* count, tag_t** entities, Vorn::OM::Set*** sets);
 }  // extern "C"

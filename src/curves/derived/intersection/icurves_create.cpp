@@ -281,6 +281,7 @@ int body_of_face(int face, const char* where) {
 
 bool is_plane_type(int type) { return type == ICURVES_datum_planes || type == ICURVES_planes; }
 
+
 }  // namespace
 
 // --- results ----------------------------------------------------------------
@@ -353,22 +354,37 @@ void Results::publish(int* count, Vorn::CM_reference*** refs1, Vorn::CM_referenc
 
 // --- the kernel mark ----------------------------------------------------------
 
-int KernelWorkMarks::set(const char*, int* error) {
+KernelWorkMark::KernelWorkMark(const char* name) : m_name(name) {
   FR_KVMARK_can_move_ram_mark_to_disk(false);
-  int mark = 0;
-  *error = Vorn::Error::KernelCode([&] { return VX_MARK_create(&mark); });
-  if (*error != 0 || mark == 0) {
+  m_error = Vorn::Error::KernelCode([&] { return VX_MARK_create(&m_mark); });
+  if (m_error != 0 || m_mark == 0) {
+    m_mark = 0;
     FR_KVMARK_can_move_ram_mark_to_disk(true);
-    return 0;
   }
-  return mark;
 }
 
-void KernelWorkMarks::roll_back(int mark, const char*) { VX_MARK_goto(mark); }
-
-void KernelWorkMarks::remove(int mark, const char*) {
-  FR_KVMARK_delete_mark(mark);
+KernelWorkMark::~KernelWorkMark() {
+  if (m_mark == 0) return;
+  // An error is passing: what fails here is reported and ends here.
+  const Vorn::Error::CatchPolicy ends_here{Vorn::Error::passes_nothing};
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { kernel(m_name, [&] { return VX_MARK_goto(m_mark); }); },
+                                   ends_here);
+  Vorn::Error::report_and_continue(
+      __FILE__, __LINE__, [&] { kernel(m_name, [&] { return FR_KVMARK_delete_mark(m_mark); }); }, ends_here);
   FR_KVMARK_can_move_ram_mark_to_disk(true);
+}
+
+void KernelWorkMark::finish() {
+  if (m_mark == 0) return;
+  // A mark the kernel could not go back to stays held: the scope exit tries
+  // once more while the failure passes.
+  const int back = Vorn::Error::KernelCode([&] { return VX_MARK_goto(m_mark); });
+  if (back != 0) raise_kernel(back, m_name);
+  const int mark = m_mark;
+  m_mark = 0;
+  const int removed = Vorn::Error::KernelCode([&] { return FR_KVMARK_delete_mark(mark); });
+  FR_KVMARK_can_move_ram_mark_to_disk(true);
+  if (removed != 0) raise_kernel(removed, m_name);
 }
 
 // --- planes -------------------------------------------------------------------
@@ -379,6 +395,11 @@ void plane_of(tag_t plane, double point[3], double normal[3]) {
   if (TAG_ask_pointer_of_tag_of_class(plane, Vorn::PLANEClassId) && PLANE_ask_point(plane, point) == 0 &&
       PLANE_ask_direction(plane, normal) == 0)
     return;
+  // A member that is gone (a deleted datum plane) fails the road rather than
+  // standing in as the plane x = 0; a live member of another class is that
+  // plane.
+  if (!TAG_ask_pointer_of_tag_checked(plane))
+    ERROR_raise(__FILE__, __LINE__, ICURVES_ERR_no_usable_input, "icurves: plane %u is gone", plane);
   point[0] = point[1] = point[2] = 0.0;
   normal[0] = 1.0;
   normal[1] = normal[2] = 0.0;
@@ -411,6 +432,7 @@ Results dplane_body(tag_t plane, int body, const Settings& settings) {
     const int code = Vorn::Error::KernelCode([&] { return VX_BODY_imprint_plane_2(body, surface, &options, &tracking.r); });
     if (code != 0) {
       map_imprint_failure(code, where);
+      mark.finish();
       return Results();
     }
     std::vector<int> edges;
@@ -439,6 +461,7 @@ Results dplane_body(tag_t plane, int body, const Settings& settings) {
       refs2.push_back(face_ref);
     }
     pending = fit_edges(edges, refs1, refs2, reported, settings.distance_tolerance * pxsfac[0], where);
+    mark.finish();
   }
   return materialise(pending, settings);
 }
@@ -514,6 +537,7 @@ Results face_face(const std::vector<int>& faces_1, const std::vector<int>& faces
       refs2.push_back(s2[k].ref);
     }
     pending = fit_edges(edges, refs1, refs2, reported, settings.distance_tolerance * pxsfac[0], where);
+    mark.finish();
   }
   return materialise(pending, settings);
 }
@@ -553,6 +577,7 @@ Results body_body(const std::vector<int>& entities_1, const std::vector<int>& en
       refs2.push_back(s2[k].ref);
     }
     pending = fit_edges(side_1, refs1, refs2, {}, settings.distance_tolerance * pxsfac[0], where);
+    mark.finish();
   }
   return materialise(pending, settings);
 }
@@ -580,8 +605,12 @@ Results plane_faces(tag_t plane, const std::vector<int>& faces, const Settings& 
     Vorn::ScratchEntity sheet;
     kernel("icurves_plane_faces", [&] { return KI_crshfa(face, sheet.out()); });
     Results cut = dplane_body(plane, sheet.get(), settings);
+    // The sheet's faces have no references: the plane's and the face's stand.
     Vorn::CM_reference* own = FREF_find_fref_of_face(face);
-    for (int i = 0; i < cut.count(); ++i) cut.set_ref2(i, own);
+    for (int i = 0; i < cut.count(); ++i) {
+      cut.set_ref1(i, plane_fref(plane));
+      cut.set_ref2(i, own);
+    }
     out.append(std::move(cut));
   }
   return out;

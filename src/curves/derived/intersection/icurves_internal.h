@@ -29,6 +29,7 @@ class Results {
   tag_t curve(int i) const { return m_curves[i]; }
   Vorn::CM_reference* ref1(int i) const { return m_refs1[i]; }
   Vorn::CM_reference* ref2(int i) const { return m_refs2[i]; }
+  void set_ref1(int i, Vorn::CM_reference* ref) { m_refs1[i] = ref; }
   void set_ref2(int i, Vorn::CM_reference* ref) { m_refs2[i] = ref; }
   // Logs every curve for deletion now and forgets them.
   void discard();
@@ -41,13 +42,26 @@ class Results {
 };
 
 // Kernel mark of one pair's work: moves of marks to disk are forbidden while
-// it lives; at scope exit the kernel goes back to it and it is deleted.
-struct KernelWorkMarks {
-  static int set(const char* name, int* error);
-  static void roll_back(int mark, const char* name);
-  static void remove(int mark, const char* name);
+// it lives. finish() goes back to it and deletes it, raising the kernel's
+// failure (820000 + code) so that a kernel which cannot go back fails the
+// pair; a mark still held at scope exit (an error passes) is gone back to
+// and deleted quietly.
+class KernelWorkMark {
+ public:
+  explicit KernelWorkMark(const char* name);
+  ~KernelWorkMark();
+  KernelWorkMark(const KernelWorkMark&) = delete;
+  KernelWorkMark& operator=(const KernelWorkMark&) = delete;
+
+  bool is_set() const { return m_mark != 0 && m_error == 0; }
+  int error() const { return m_error; }
+  void finish();
+
+ private:
+  const char* m_name;
+  int m_mark = 0;
+  int m_error = 0;
 };
-using KernelWorkMark = Vorn::MarkHolder<KernelWorkMarks>;
 
 // The settings every road reads.
 struct Settings {
@@ -67,8 +81,9 @@ Results plane_faces(tag_t plane, const std::vector<int>& faces, const Settings& 
 Results entity_road(int type_1, const std::vector<int>& entities_1, int type_2, const std::vector<int>& entities_2,
                     const Settings& settings);
 
-// Point and unit normal of a plane member (part units): a datum plane, a
-// plane object, else the plane x = 0 through the origin.
+// Point and unit normal of a plane member (part units): a datum plane or a
+// plane object, another live object the plane x = 0 through the origin; a
+// tag of no object raises ICURVES_ERR_no_usable_input.
 void plane_of(tag_t plane, double point[3], double normal[3]);
 // The datum plane's face reference, null for a plane object.
 Vorn::FACE_REFERENCE* plane_fref(tag_t plane);

@@ -4,19 +4,34 @@
 // pair by pair in the order of the tracking table.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
 #include "curves/icurves_data.h"
+#include "curves/curve_fit_parms.h"
+#include "curves/intsec.h"
+#include "shapes/curve_entities.h"
+#include "foundry/check.h"
+#include "laws/modl_refit.h"
+#include "presets/presets.h"
+#include "reckon/rebuild.h"
+#include "shapes/plane_expressions.h"
 #include "browsetree/partnav.h"
+#include "docshape/modl.h"
+#include "docshape/section.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "docshape/mod_ui_face_dir.h"
 #include "featurebase/bref.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/lists.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
 #include "featurebase/track_tables.h"
@@ -28,15 +43,18 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "ledger/undo.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "docutil/curve_entity.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
+#include "vorn/FEATURE_CURVE_PARMS.h"
 #include "vorn/ICURVES_parms.h"
 
 using Vorn::FEATURE_RECORD;
@@ -97,6 +115,39 @@ void IcurvesAppendTag(ICURVES_parms* p, Vorn::OM::AttributeId attribute, tag_t v
   OM_set_tag_elem(p, attribute, n, value);
 }
 
+// A section collector's inputs: the solid bodies it stands for and its face
+// references.
+struct IcurvesCollectorInputs {
+  Vorn::SC_collector* collector = nullptr;
+  std::vector<tag_t> bodies;
+  std::vector<OM_object_t*> faces;
+};
+IcurvesCollectorInputs IcurvesCollectorContents(tag_t collector) {
+  IcurvesCollectorInputs out;
+  OM_object_t* o = collector ? TAG_ask_pointer_of_tag_checked(collector) : nullptr;
+  if (!o || !OM_is_subclass(o->GetClassId(), Vorn::SC_collectorClassId)) return out;
+  out.collector = static_cast<Vorn::SC_collector*>(o);
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  SC_collector_ask_inputs(out.collector, &n, inputs.out());
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* input = TAG_ask_pointer_of_tag_checked(inputs[i]);
+    if (!input) continue;
+    if (OM_is_subclass(input->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId))
+      out.faces.push_back(input);
+    else
+      out.bodies.push_back(inputs[i]);
+  }
+  return out;
+}
+
+// A collector of bodies only stands for its bodies (several from version
+// flag 0x1000 on, else one).
+bool IcurvesCollectorOfBodies(FEATURE_RECORD* record, const IcurvesCollectorInputs& in) {
+  return in.collector && !in.bodies.empty() && in.faces.empty() &&
+         ((FREC_ask_frec_version(record) & 0x1000) != 0 || in.bodies.size() == 1);
+}
+
 // A later input than the feature: the creating feature of the entity comes
 // after it in the history.
 bool IcurvesIsNewer(FEATURE_RECORD* input, int stamp) {
@@ -150,17 +201,71 @@ int IcurvesLoadInputSet(FEATURE_RECORD* record, int set, int type, int count, co
   return 0;
 }
 
-// Empties the inputs of a set; its planes are logged for deletion.
+// A plane object (the feature's own), not a datum plane entity held for
+// want of a face reference.
+bool IcurvesIsPlaneObject(tag_t t) {
+  return t && RM_is_object(t) && OM_is_subclass(OM_ask_object_class(TAG_ask_pointer_of_tag(t)), Vorn::PLANEClassId);
+}
+
+// Empties the inputs of a set; its plane objects are logged for deletion
+// (a datum plane held itself is the user's and stays).
 void IcurvesClearInputSet(FEATURE_RECORD* record, int set) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   const IcurvesSetAttributes& a = IcurvesSetOf(set);
   OM_set_array_length(p, a.frefs, 0);
   for (tag_t plane : IcurvesTagsOf(p, a.planes))
-    if (plane) UPDATE_log_entity_to_delete(plane);
+    if (IcurvesIsPlaneObject(plane)) UPDATE_log_entity_to_delete(plane);
   OM_set_array_length(p, a.planes, 0);
   if (OM_object_t* bref = IcurvesBrefOf(p, set)) {
     BREF_remove_usedby_frec_of_bref(bref, record);
     Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+  }
+}
+
+// The refit choice: method 2 keeps the rebuild degree and segments, method
+// 3 the curve-fit options with the tolerance in kernel units.
+void IcurvesStoreRefit(ICURVES_parms* p, const ICURVES_data_t* data) {
+  if (data->refit_method == 2) {
+    Vorn::FEATURE_CURVE_PARMS* parms = p;
+    bc_rebuild_set_parm(bc_rebuild_option_data_s{data->maximum_degree, data->maximum_segments}, &parms);
+  } else if (data->refit_method == 3) {
+    Vorn::Brenfold::CurveFitParms fit(p);
+    fit.SetIsAdvancedFit(data->advanced_fit != 0);
+    fit.SetFitMethod(static_cast<Vorn::Brenfold::CurveFitParms::FitMethod>(data->fit_method));
+    fit.SetIsAlignShape(data->align_shape != 0);
+    fit.SetDegree(data->degree);
+    fit.SetSegments(data->segments);
+    fit.SetMinimumDegree(data->minimum_degree);
+    fit.SetMaximumDegree(data->maximum_degree);
+    fit.SetMaximumSegments(data->maximum_segments);
+    fit.SetTolerance(std::fabs(data->distance_tolerance) * pxsfac[0]);
+  }
+}
+
+// The stored refit choice into a record of either kind; other methods take
+// the customer defaults when asked to.
+template <class Record>
+void IcurvesReadRefit(ICURVES_parms* p, Record* data, bool defaults) {
+  data->refit_method = p->out_quintic_type;
+  if (p->out_quintic_type == 2) {
+    bc_rebuild_option_data_s options{data->maximum_degree, data->maximum_segments};
+    if (bc_rebuild_ask_parm(&options, p) == 0) {
+      data->maximum_degree = options.degree;
+      data->maximum_segments = options.segments;
+    }
+  } else if (p->out_quintic_type == 3) {
+    const Vorn::Brenfold::CurveFitParms fit(p);
+    data->fit_method = fit.GetFitMethod();
+    data->advanced_fit = fit.GetIsAdvancedFit();
+    data->align_shape = fit.GetIsAlignShape();
+    data->minimum_degree = fit.GetMinimumDegree();
+    data->maximum_degree = fit.GetMaximumDegree();
+    data->maximum_segments = fit.GetMaximumSegments();
+    data->degree = fit.GetDegree();
+    data->segments = fit.GetSegments();
+  } else if (defaults) {
+    data->maximum_degree = modl_prefs_rebuild_ask_max_degree();
+    data->maximum_segments = modl_prefs_rebuild_ask_max_segments();
   }
 }
 
@@ -180,13 +285,17 @@ int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
     if (const int code = IcurvesLoadInputSet(record, set, type, count, entities)) return code;
     if (type == ICURVES_datum_planes || type == ICURVES_planes)
       for (int i = 0; i < count; ++i)
-        if (entities[i] && RM_is_object(entities[i]) &&
-            OM_is_subclass(OM_ask_object_class(TAG_ask_pointer_of_tag(entities[i])), Vorn::PLANEClassId))
+        if (IcurvesIsPlaneObject(entities[i]))
           IcurvesAppendTag(p, IcurvesSetOf(set).planes, entities[i]);
   }
   OM_set_int(p, ICURVES_parms::out_quintic_typeAttId, data->refit_method);
+  IcurvesStoreRefit(p, data);
   for (int set = 1; set <= 2; ++set) {
     Vorn::OM::SetReferencedObject(p, IcurvesSetOf(set).collector, collectors[set - 1]);
+    // The face references mirror a collector's.
+    const IcurvesCollectorInputs in = IcurvesCollectorContents(collectors[set - 1]);
+    if (in.collector && OM_vask_array_length(p, IcurvesSetOf(set).frefs) == 0)
+      for (OM_object_t* face : in.faces) IcurvesAppendPointer(p, IcurvesSetOf(set).frefs, face);
     const tag_t old = old_collectors[set - 1];
     if (old && old != collectors[0] && old != collectors[1]) UPDATE_log_entity_to_delete(old);
   }
@@ -204,10 +313,23 @@ struct IcurvesUpdateInput {
 };
 
 int IcurvesReadSet(FEATURE_RECORD* record, ICURVES_parms* p, int set, IcurvesUpdateInput* in) {
-  const int type = set == 1 ? p->ents1_type : p->ents2_type;
+  int type = set == 1 ? p->ents1_type : p->ents2_type;
   std::vector<int>& entities = in->entities[set - 1];
   std::vector<tag_t>& planes = in->planes[set - 1];
-  if (type == ICURVES_bodies) {
+  const IcurvesCollectorInputs collected = IcurvesCollectorContents(IcurvesCollectorOf(p, set));
+  if (IcurvesCollectorOfBodies(record, collected)) {
+    type = ICURVES_bodies;
+    for (tag_t body : collected.bodies)
+      if (const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(body))) entities.push_back(kernel);
+  } else if (collected.collector && (type == ICURVES_faces || type == ICURVES_bodies)) {
+    // The faces the collector resolves to (those that still do).
+    type = ICURVES_faces;
+    int n = 0;
+    Vorn::PoolArray<int> faces;
+    SC_collector_ask_faces(collected.collector, &n, faces.out());
+    for (int i = 0; i < n; ++i)
+      if (faces[i]) entities.push_back(faces[i]);
+  } else if (type == ICURVES_bodies) {
     OM_object_t* bref = IcurvesBrefOf(p, set);
     const int body = bref ? BREF_ask_kvtag_of_bref(BREF_ask_top_bref_of_bref(bref, record)) : 0;
     if (body) entities.push_back(body);
@@ -244,7 +366,7 @@ int IcurvesReadUpdateData(FEATURE_RECORD* record, ICURVES_parms* p, IcurvesUpdat
   in->data.distance_tolerance = p->wbtol;
   for (int set = 1; set <= 2; ++set)
     if (const int code = IcurvesReadSet(record, p, set, in)) return code;
-  in->data.refit_method = p->out_quintic_type;
+  IcurvesReadRefit(p, &in->data, false);
   in->data.angle_tolerance = p->m_angleTolerance;
   in->data.use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;
@@ -337,75 +459,303 @@ void IcurvesMakePartCurves(IcurvesComputed* made) {
   }
 }
 
-// The old curve takes the new one's geometry and keeps its tag.
-tag_t IcurvesTakeOver(tag_t old_curve, tag_t new_curve) {
-  if (RM_replace_object_data(old_curve, new_curve) != 0) return new_curve;
-  return old_curve;
+
+// Version flags of the feature record that choose the update's roads.
+constexpr int kIcurvesKeyedMatching = 0x400;    // key-based matching (else the legacy one)
+constexpr int kIcurvesGreedyMatching = 0x10000;  // several curves of a key paired by distance
+
+int IcurvesPlace(const std::vector<tag_t>& tags, tag_t t) {
+  for (size_t i = 0; i < tags.size(); ++i)
+    if (tags[i] == t) return static_cast<int>(i);
+  return -1;
 }
 
-// The new curves matched with the previous ones: under each key, the
-// previous curves the table tracks take the new curves' geometry in order;
-// the previous curves left over take the closest new curve left over.
-std::vector<tag_t> IcurvesMatchCurves(ICURVES_parms* p, const IcurvesComputed& made, const std::vector<IcurvesKey>& keys,
-                               const std::vector<tag_t>& previous) {
-  const int n = made.count;
-  std::vector<tag_t> result(made.curves, made.curves + n);
-  std::vector<bool> matched(n, false);
-  std::vector<tag_t> used;
-  auto is_previous = [&](tag_t t) {
-    return t && RM_is_entity(t) && IcurvesHolds(previous, t) && !IcurvesHolds(used, t);
-  };
-  if (TRACK_table_exists(p)) {
-    // The distinct keys in curve order, with the curves of each.
-    std::vector<IcurvesKey> order;
-    std::vector<std::vector<int>> members;
-    for (int i = 0; i < n; ++i) {
-      size_t at = 0;
-      while (at < order.size() && order[at] != keys[i]) ++at;
-      if (at == order.size()) {
-        order.push_back(keys[i]);
-        members.emplace_back();
-      }
-      members[at].push_back(i);
+// The curves the feature's table tracks under the key.
+std::vector<tag_t> IcurvesTracked(ICURVES_parms* p, const IcurvesKey& key) {
+  const tag_t k[2] = {key.first, key.second};
+  int count = 0;
+  Vorn::PoolArray<tag_t> tracked;
+  TRACK_ask_tracked_tags(p, 2, k, &count, tracked.out());
+  return std::vector<tag_t>(tracked.get(), tracked.get() + count);
+}
+
+void IcurvesTrack(ICURVES_parms* p, const IcurvesKey& key, tag_t curve) {
+  const tag_t k[2] = {key.first, key.second};
+  TRACK_add_to_table(p, 2, k, curve);
+}
+
+// The member of the candidates closest to the curve (the first of equals),
+// -1 for none.
+int IcurvesClosest(tag_t curve, const std::vector<tag_t>& candidates) {
+  const IcurvesCurvePoints a = IcurvesPointsOf(curve);
+  int best = -1;
+  double best_distance = 0.0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const double d = IcurvesCurveDistance(a, IcurvesPointsOf(candidates[i]));
+    if (best < 0 || d < best_distance) best = static_cast<int>(i), best_distance = d;
+  }
+  return best;
+}
+
+// The distinct keys in curve order, with the places of their curves.
+struct IcurvesKeyGroups {
+  std::vector<IcurvesKey> keys;
+  std::vector<std::vector<int>> places;
+};
+IcurvesKeyGroups IcurvesGroupKeys(const std::vector<IcurvesKey>& keys) {
+  IcurvesKeyGroups out;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    size_t at = 0;
+    while (at < out.keys.size() && out.keys[at] != keys[i]) ++at;
+    if (at == out.keys.size()) {
+      out.keys.push_back(keys[i]);
+      out.places.emplace_back();
     }
-    for (size_t g = 0; g < order.size(); ++g) {
-      const IcurvesKey& key = order[g];
-      const std::vector<int>& of_key = members[g];
-      const tag_t k[2] = {key.first, key.second};
-      int count = 0;
-      Vorn::PoolArray<tag_t> tracked;
-      TRACK_ask_tracked_tags(p, 2, k, &count, tracked.out());
-      size_t j = 0;
-      for (int t = 0; t < count && j < of_key.size(); ++t) {
-        if (!is_previous(tracked[t])) continue;
-        const int i = of_key[j++];
-        result[i] = IcurvesTakeOver(tracked[t], result[i]);
-        matched[i] = result[i] == tracked[t];
-        if (matched[i]) used.push_back(tracked[t]);
+    out.places[at].push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+// The old curve takes the new one's geometry in the result (and in the
+// mapped list); false when the part refuses it.
+bool IcurvesTakeOverIn(std::vector<tag_t>& result, std::vector<tag_t>* mapped, tag_t old_curve, tag_t new_curve) {
+  if (RM_replace_object_data(old_curve, new_curve) != 0) return false;
+  for (tag_t& t : result)
+    if (t == new_curve) t = old_curve;
+  if (mapped)
+    for (tag_t& t : *mapped)
+      if (t == new_curve) t = old_curve;
+  return true;
+}
+
+// Key-based matching: under each key the previous curves take the new ones'
+// geometry (by distance with the greedy flag when a key has several, else
+// by position), the previous curves left over take a new curve that shares
+// an input or else the closest; with rebuild the table is entered anew.
+// The result's tags are replaced; the mapped list comes back.
+std::vector<tag_t> IcurvesMapCurves(FEATURE_RECORD* record, ICURVES_parms* p, std::vector<tag_t>& result,
+                                    const std::vector<IcurvesKey>& keys, const std::vector<tag_t>& previous,
+                                    bool first_time, bool rebuild) {
+  const bool greedy = (FREC_ask_frec_version(record) & kIcurvesGreedyMatching) != 0;
+  const IcurvesKeyGroups groups = IcurvesGroupKeys(keys);
+  std::vector<std::vector<tag_t>> kept(groups.keys.size());  // what the table is to track afterwards
+  std::vector<tag_t> mapped;
+  auto alive_old = [&](tag_t t) { return t && RM_is_entity(t) && IcurvesHolds(previous, t); };
+  for (size_t g = 0; g < groups.keys.size(); ++g) {
+    std::vector<tag_t> old_curves, new_curves;
+    for (tag_t t : IcurvesTracked(p, groups.keys[g]))
+      if (first_time || (alive_old(t) && !IcurvesHolds(result, t))) old_curves.push_back(t);
+    for (int place : groups.places[g]) new_curves.push_back(result[place]);
+    if (first_time) old_curves = new_curves;
+    if (!first_time && greedy && (old_curves.size() > 1 || new_curves.size() > 1)) {
+      while (!old_curves.empty() && !new_curves.empty()) {
+        size_t o = 0, n = 0;
+        if (old_curves.size() >= 2) {
+          o = static_cast<size_t>(IcurvesClosest(new_curves[0], old_curves));
+        } else {
+          n = static_cast<size_t>(IcurvesClosest(old_curves[0], new_curves));
+        }
+        const tag_t old_curve = old_curves[o], new_curve = new_curves[n];
+        const bool taken = IcurvesTakeOverIn(result, nullptr, old_curve, new_curve);
+        kept[g].push_back(taken ? old_curve : new_curve);
+        mapped.push_back(taken ? old_curve : new_curve);
+        old_curves.erase(old_curves.begin() + static_cast<long>(o));
+        new_curves.erase(new_curves.begin() + static_cast<long>(n));
       }
+      for (tag_t t : new_curves) mapped.push_back(t);
+      continue;
     }
-    for (tag_t old : previous) {
-      if (!is_previous(old)) continue;
-      const IcurvesCurvePoints a = IcurvesPointsOf(old);
-      int best = -1;
-      double best_distance = 0.0;
-      for (int i = 0; i < n; ++i) {
-        if (matched[i]) continue;
-        const double d = IcurvesCurveDistance(a, IcurvesPointsOf(result[i]));
-        if (best < 0 || d < best_distance) best = i, best_distance = d;
+    for (size_t j = 0; j < new_curves.size(); ++j) {
+      tag_t curve = new_curves[j];
+      if (j < old_curves.size()) {
+        if (first_time || IcurvesTakeOverIn(result, nullptr, old_curves[j], curve)) curve = old_curves[j];
       }
-      if (best < 0) break;
-      result[best] = IcurvesTakeOver(old, result[best]);
-      matched[best] = result[best] == old;
-      if (matched[best]) used.push_back(old);
+      if (!first_time) kept[g].push_back(curve);
+      mapped.push_back(curve);
     }
   }
-  TRACK_delete_table(p);
-  for (int i = 0; i < n; ++i) {
-    const tag_t k[2] = {keys[i].first, keys[i].second};
-    TRACK_add_to_table(p, 2, k, result[i]);
+  if (first_time) return mapped;
+  // Previous curves left over: a new curve sharing one of their inputs, else
+  // the closest one left.
+  std::vector<tag_t> left_new;
+  for (tag_t t : result)
+    if (!IcurvesHolds(previous, t)) left_new.push_back(t);
+  for (tag_t old_curve : previous) {
+    if (left_new.empty()) break;
+    if (!alive_old(old_curve) || IcurvesHolds(result, old_curve)) continue;
+    int count = 0;
+    Vorn::PoolArray<tag_t> refs;
+    TRACK_ask_refd_tags(p, old_curve, &count, refs.out());
+    std::vector<tag_t> candidates;
+    for (tag_t t : left_new) {
+      const IcurvesKey& key = keys[static_cast<size_t>(IcurvesPlace(result, t))];
+      for (int r = 0; r < count && r < 2; ++r)
+        if (refs[r] && (refs[r] == key.first || refs[r] == key.second)) {
+          candidates.push_back(t);
+          break;
+        }
+    }
+    const std::vector<tag_t>& from = candidates.empty() ? left_new : candidates;
+    const tag_t new_curve = from[static_cast<size_t>(IcurvesClosest(old_curve, from))];
+    if (!IcurvesTakeOverIn(result, &mapped, old_curve, new_curve)) continue;
+    for (std::vector<tag_t>& k : kept)
+      for (tag_t& t : k)
+        if (t == new_curve) t = old_curve;
+    left_new.erase(left_new.begin() + IcurvesPlace(left_new, new_curve));
   }
-  return result;
+  if (rebuild) {
+    TRACK_delete_table(p);
+    for (size_t g = 0; g < groups.keys.size(); ++g)
+      for (tag_t t : kept[g])
+        if (IcurvesHolds(result, t)) IcurvesTrack(p, groups.keys[g], t);
+  }
+  return mapped;
+}
+
+// Reverses the second curve when its chord runs against the first's.
+void IcurvesOrientByChord(tag_t reference, tag_t curve) {
+  const IcurvesCurvePoints a = IcurvesPointsOf(reference), b = IcurvesPointsOf(curve);
+  double ca[3], cb[3];
+  Vorn::Math::difference(a.end, a.start, ca);
+  Vorn::Math::difference(b.end, b.start, cb);
+  if (Vorn::Math::dot(ca, cb) < 0.0) CURVE_reverse(curve);
+}
+
+// Pairs old curves with new ones: the same curve first (turned to run the
+// same way), else the closest; each new curve is oriented by its chord and
+// its geometry taken over.
+void IcurvesPairLegacy(std::vector<tag_t>& result, const std::vector<tag_t>& old_curves, std::vector<tag_t> new_curves) {
+  std::vector<tag_t> unpaired;
+  for (tag_t old_curve : old_curves) {
+    int found = -1;
+    for (size_t j = 0; j < new_curves.size() && found < 0; ++j) {
+      int same = 0;
+      INTSEC_same_curve(static_cast<int>(old_curve), static_cast<int>(new_curves[j]), &same);
+      if (same) found = static_cast<int>(j);
+    }
+    if (found < 0) {
+      unpaired.push_back(old_curve);
+      continue;
+    }
+    const tag_t new_curve = new_curves[static_cast<size_t>(found)];
+    new_curves.erase(new_curves.begin() + found);
+    IcurvesOrientByChord(old_curve, new_curve);
+    IcurvesTakeOverIn(result, nullptr, old_curve, new_curve);
+  }
+  for (tag_t old_curve : unpaired) {
+    if (new_curves.empty()) break;
+    const int at = IcurvesClosest(old_curve, new_curves);
+    const tag_t new_curve = new_curves[static_cast<size_t>(at)];
+    new_curves.erase(new_curves.begin() + at);
+    IcurvesOrientByChord(old_curve, new_curve);
+    IcurvesTakeOverIn(result, nullptr, old_curve, new_curve);
+  }
+}
+
+// The legacy matching of features without the key-based flag: under each
+// key with previous curves, equal counts pair by the same-curve test and
+// distance, other counts by position; then the previous curves left over
+// with the new ones left over.
+void IcurvesMapLegacy(ICURVES_parms* p, std::vector<tag_t>& result, const std::vector<IcurvesKey>& keys,
+                      const std::vector<tag_t>& previous) {
+  const IcurvesKeyGroups groups = IcurvesGroupKeys(keys);
+  for (size_t g = 0; g < groups.keys.size(); ++g) {
+    std::vector<tag_t> old_curves, new_curves;
+    for (tag_t t : IcurvesTracked(p, groups.keys[g]))
+      if (t && RM_is_entity(t) && IcurvesHolds(previous, t) && !IcurvesHolds(result, t)) old_curves.push_back(t);
+    if (old_curves.empty()) continue;
+    for (int place : groups.places[g]) new_curves.push_back(result[place]);
+    if (old_curves.size() == new_curves.size()) {
+      IcurvesPairLegacy(result, old_curves, new_curves);
+    } else {
+      for (size_t j = 0; j < old_curves.size() && j < new_curves.size(); ++j) {
+        IcurvesOrientByChord(old_curves[j], new_curves[j]);
+        IcurvesTakeOverIn(result, nullptr, old_curves[j], new_curves[j]);
+      }
+    }
+  }
+  std::vector<tag_t> old_left, new_left;
+  for (tag_t t : previous)
+    if (t && RM_is_entity(t) && !IcurvesHolds(result, t)) old_left.push_back(t);
+  for (tag_t t : result)
+    if (!IcurvesHolds(previous, t)) new_left.push_back(t);
+  IcurvesPairLegacy(result, old_left, new_left);
+}
+
+// Version flags of the orientation roads.
+constexpr int kIcurvesBodyCollectors = 0x1000;  // also: the substitute point is (x, 0, 0)
+constexpr int kIcurvesMidPointNormals = 0x4000;
+constexpr int kIcurvesPlaneFallback = 0x8000;
+
+// The set (1, 2) a reference of a curve belongs to, 0 for none.
+int IcurvesSetOfRef(ICURVES_parms* p, Vorn::CM_reference* ref) {
+  if (!ref) return 0;
+  for (int set = 1; set <= 2; ++set)
+    for (OM_object_t* o : IcurvesPointersOf(p, IcurvesSetOf(set).frefs))
+      if (o == ref) return set;
+  return 0;
+}
+
+// Unit normal of an input at the point (part units): a datum plane's face
+// reference its plane's, a solid face reference its face's there; without a
+// reference the set's first plane with the fall-back flag. False when none.
+bool IcurvesNormalAt(int version, Vorn::CM_reference* ref, tag_t plane, const double point[3], double normal[3]) {
+  double at[3] = {point[0], point[1], point[2]};
+  if (!(version & kIcurvesMidPointNormals)) {
+    // Older features take their normals at a substitute point.
+    at[1] = at[2] = 0.0;
+    if (!(version & kIcurvesBodyCollectors)) at[0] = 0.0;
+  }
+  double n[3] = {0, 0, 0};
+  bool made = false;
+  if (ref && OM_is_subclass(ref->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId)) {
+    const tag_t datum = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(ref));
+    if (datum && DPLANE_is_dplane(datum)) {
+      made = DPLANE_ask_direction(datum, n) == 0;
+    } else {
+      double uv[2] = {0, 0};
+      made = MODL_ask_face_parm(ref->GetTag(), at, uv) == 0 &&
+             MODL_ask_face_props(ref->GetTag(), uv, nullptr, nullptr, n, nullptr) == 0;
+    }
+  } else if (!ref && (version & kIcurvesPlaneFallback) && plane) {
+    made = (DPLANE_is_dplane(plane) && DPLANE_ask_direction(plane, n) == 0) ||
+           (IcurvesIsPlaneObject(plane) && PLANE_ask_direction(plane, n) == 0);
+  }
+  if (!made || Vorn::Math::dot(n, n) <= 1e-20) return false;
+  return Vorn::Math::unit(n, 1e-10, normal);
+}
+
+// Orients the new curves: with the report-set flag, plane sets' curves all
+// reversed when no edge was reported; with the key flag alone, each curve
+// runs along (set-1 normal x set-2 normal) at its middle. Curves whose
+// normals cannot be had keep their direction.
+void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComputed& made,
+                   const std::vector<bool>& reported, const ICURVES_update_data_t& data) {
+  const int version = FREC_ask_frec_version(record);
+  if (version & kIcurvesGreedyMatching) {
+    bool any = false;
+    for (bool r : reported) any = any || r;
+    if (!any && (data.type_1 == ICURVES_datum_planes || data.type_1 == ICURVES_planes))
+      for (int i = 0; i < made.count; ++i) CURVE_reverse(made.curves[i]);
+    return;
+  }
+  if (!(version & kIcurvesKeyedMatching)) return;
+  const tag_t plane_1 = data.count_1 > 0 && data.planes_1 ? data.planes_1[0] : 0;
+  const tag_t plane_2 = data.count_2 > 0 && data.planes_2 ? data.planes_2[0] : 0;
+  for (int i = 0; i < made.count; ++i) {
+    Vorn::CM_reference *ref1 = made.refs1[i], *ref2 = made.refs2[i];
+    const int set_of_1 = IcurvesSetOfRef(p, ref1);
+    if (IcurvesSetOfRef(p, ref2) == 1 && (set_of_1 == 2 || ((version & kIcurvesPlaneFallback) && set_of_1 == 0)))
+      std::swap(ref1, ref2);
+    const IcurvesCurvePoints at = IcurvesPointsOf(made.curves[i]);
+    double n1[3], n2[3], across[3];
+    if (!IcurvesNormalAt(version, ref1, plane_1, at.middle[0], n1) ||
+        !IcurvesNormalAt(version, ref2, plane_2, at.middle[0], n2)) {
+      continue;
+    }
+    Vorn::Math::cross(n1, n2, across);
+    if (Vorn::Math::dot(at.middle[1], across) < 0.0) CURVE_reverse(made.curves[i]);
+  }
 }
 
 std::vector<tag_t> IcurvesDevelopedCurves(ICURVES_parms* p) {
@@ -427,13 +777,29 @@ int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   IcurvesUpdateInput in;
   if (const int code = IcurvesReadUpdateData(record, p, &in)) return code;
   IcurvesComputed made;
-  ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, nullptr);
+  Vorn::TagSetHolder report;
+  ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, report.get());
+  std::vector<bool> reported;
+  for (int i = 0; i < made.count; ++i) reported.push_back(OM_is_member_of_set(report.get(), made.curves[i]) != 0);
   IcurvesMakePartCurves(&made);
+  IcurvesOrient(record, p, made, reported, in.data);
   std::vector<IcurvesKey> keys;
   for (int i = 0; i < made.count; ++i) keys.push_back(IcurvesKeyOf(made.refs1[i], made.refs2[i]));
   const std::vector<tag_t> previous = IcurvesDevelopedCurves(p);
-  const std::vector<tag_t> result = IcurvesMatchCurves(p, made, keys, previous);
+  std::vector<tag_t> result(made.curves, made.curves + made.count);
   made.handed = true;
+  if (FREC_ask_frec_version(record) & kIcurvesKeyedMatching) {
+    const bool first_time = !TRACK_table_exists(p);
+    if (first_time)
+      for (int i = 0; i < made.count; ++i) IcurvesTrack(p, keys[i], result[i]);
+    IcurvesMapCurves(record, p, result, keys, previous, first_time, true);
+  } else {
+    if (TRACK_table_exists(p)) {
+      IcurvesMapLegacy(p, result, keys, previous);
+      TRACK_delete_table(p);
+    }
+    for (int i = 0; i < made.count; ++i) IcurvesTrack(p, keys[i], result[i]);
+  }
   for (tag_t old : previous) {
     if (IcurvesHolds(result, old)) continue;
     if (mode == 999) {
@@ -455,8 +821,15 @@ int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
 int IcurvesApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&]() -> int {
     if (SUP_ask_suppress_frec(record)) return 0;
+    if (!MODL_REDEF_check_frec_timestamp(record)) return ICURVES_ERR_timestamp;
     if (const int code = IcurvesUpdateBody(record, mode)) return code;
     ICURVES_parms* p = IcurvesParmsOf(record);
+    if (mode != 1) {
+      // The refit's warnings go with the feature.
+      char text[] = "Intersection: Edit";
+      if (p->out_quintic_type == 2) bc_rebuild_check_status(1, text, 0, record);
+      if (p->out_quintic_type == 3) Vorn::Brenfold::LsqCurveFitStatus::GetStatus()->CheckResult(text, 0, record);
+    }
     if (IcurvesDevelopedCurves(p).empty()) return ICURVES_ERR_no_intersection;
     if (mode != 1 && mode != 999 && p->ents1_type == ICURVES_datum_planes && p->ents2_type == ICURVES_datum_planes)
       return ICURVES_ERR_two_datum_planes;
@@ -513,6 +886,8 @@ int IcurvesAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p || !set) return 0;
   for (int s = 1; s <= 2; ++s) {
+    if (Vorn::SC_collector* collector = IcurvesCollectorContents(IcurvesCollectorOf(p, s)).collector)
+      SC_collector_ask_parents(collector, set);
     if (OM_object_t* bref = IcurvesBrefOf(p, s)) {
       if (FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(bref)) OM_insert_into_set(set, root);
       continue;
@@ -524,6 +899,277 @@ int IcurvesAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
     for (tag_t plane : IcurvesTagsOf(p, IcurvesSetOf(s).planes))
       if (OM_object_t* o = plane ? TAG_ask_pointer_of_tag(plane) : nullptr) OM_insert_into_set(set, o);
   }
+  return 0;
+}
+
+// The user-interface expressions of the plane objects of set 1, then set 2.
+int IcurvesAskExps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  for (int set = 1; set <= 2; ++set)
+    for (tag_t plane : IcurvesTagsOf(p, IcurvesSetOf(set).planes))
+      if (IcurvesIsPlaneObject(plane)) PLANE_ask_ui_exp(plane, exps, names, count);
+  return 0;
+}
+
+bool IcurvesInSet(const Vorn::OM::Set* set, const OM_object_t* o) {
+  return set && o && OM_is_member_of_set(set, o->GetTag());
+}
+
+// Removes the inputs found in the set (every input with all): removed face
+// references and planes leave the tracking table, a removed body reference
+// takes the whole table with it, removed plane objects are logged for
+// deletion. Without remove, the inputs found are only set to null.
+void IcurvesRemoveInputs(FEATURE_RECORD* record, const Vorn::OM::Set* set, bool remove, bool all) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  for (int s = 1; s <= 2; ++s) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(s);
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    for (int i = static_cast<int>(frefs.size()) - 1; i >= 0; --i) {
+      const bool in = IcurvesInSet(set, frefs[i]);
+      if (all || (in && remove)) {
+        if (frefs[i]) TRACK_delete_refd_entry(p, frefs[i]->GetTag());
+        OM_remove_elems(p, a.frefs, i, 1);
+      } else if (in) {
+        OM_set_pointer_elem(p, a.frefs, i, nullptr);
+      }
+    }
+    if (OM_object_t* bref = IcurvesBrefOf(p, s)) {
+      const bool in = IcurvesInSet(set, bref) || IcurvesInSet(set, BREF_ask_root_frec_of_bref(bref));
+      if (all || (in && remove)) {
+        BREF_remove_usedby_frec_of_bref(bref, record);
+        Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+        TRACK_delete_table(p);
+      } else if (in) {
+        Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+      }
+    }
+    const std::vector<tag_t> planes = IcurvesTagsOf(p, a.planes);
+    for (int i = static_cast<int>(planes.size()) - 1; i >= 0; --i) {
+      const bool in = set && planes[i] && OM_is_member_of_set(set, planes[i]);
+      if (!all && !in) continue;
+      if (all || remove) {
+        if (IcurvesIsPlaneObject(planes[i])) UPDATE_log_entity_to_delete(planes[i]);
+        if (planes[i]) TRACK_delete_refd_entry(p, planes[i]);
+        OM_remove_elems(p, a.planes, i, 1);
+      } else {
+        OM_set_tag_elem(p, a.planes, i, 0);
+      }
+    }
+  }
+}
+
+int IcurvesDeleteWithParent(FEATURE_RECORD* record, Vorn::OM::Set* set, bool flag, bool* remove) {
+  if (remove) *remove = false;
+  if (flag && IcurvesParmsOf(record)) IcurvesRemoveInputs(record, set, true, false);
+  return 0;
+}
+
+// A section collector's contents become the face references of its set.
+int IcurvesPopulateFromCollector(FEATURE_RECORD* record, Vorn::SC_collector*, Vorn::OM::AttributeId attribute,
+                                 Vorn::OM::Object*, int count1, unsigned int* tags1, int, unsigned int*) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  int set = 0;
+  if (attribute == ICURVES_parms::face_collector1AttId) set = 1;
+  if (attribute == ICURVES_parms::face_collector2AttId) set = 2;
+  if (set == 0) return 0;
+  const Vorn::OM::AttributeId frefs = IcurvesSetOf(set).frefs;
+  OM_set_array_length(p, frefs, 0);
+  for (int i = 0; i < count1; ++i)
+    if (OM_object_t* o = tags1 && tags1[i] ? TAG_ask_pointer_of_tag(tags1[i]) : nullptr) IcurvesAppendPointer(p, frefs, o);
+  return 0;
+}
+
+// Stub collectors and empty sets; the answer is the number of messages.
+int IcurvesCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  const size_t before = control ? control->messages.size() : 0;
+  const char* class_name = OM_ask_class_name(p->GetClassId());
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const tag_t collector = IcurvesCollectorOf(p, set);
+    OM_object_t* object = collector ? TAG_ask_pointer_of_tag_checked(collector) : nullptr;
+    if (collector && !object)
+      OM_check_message_with_severity(control, p, a.collector, 5, "face_collector%d of object %p of class %s is of invalid class %s",
+                                     set, static_cast<void*>(p), class_name, "stub");
+    if (OM_vask_array_length(p, a.frefs) == 0 && OM_vask_array_length(p, a.planes) == 0)
+      OM_check_message_with_severity(control, p, a.frefs, 1, "frefs%d and plane%d both are empty for object %p of class %s for feature %s",
+                                     set, set, static_cast<void*>(p), class_name, FREC_ask_type(record));
+  }
+  return control ? static_cast<int>(control->messages.size() - before) : 0;
+}
+
+// Deleted objects: with deleting, the inputs among them are removed;
+// without, nothing changes. A collector among them takes the feature along.
+int IcurvesProcessDeleteLinks(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* deleted) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || !deleted) return 0;
+  if (deleting) IcurvesRemoveInputs(record, deleted, true, false);
+  for (int set = 1; set <= 2; ++set)
+    if (const tag_t collector = IcurvesCollectorOf(p, set))
+      if (OM_is_member_of_set(deleted, collector)) OM_insert_into_set(deleted, record);
+  return 0;
+}
+
+// After the references moved: a set with a collector takes its face
+// references from it; a set of face references is of datum planes (type 3)
+// when its first names a datum plane, else of faces.
+void IcurvesSettleSets(ICURVES_parms* p) {
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const IcurvesCollectorInputs in = IcurvesCollectorContents(IcurvesCollectorOf(p, set));
+    if (in.collector) {
+      OM_set_array_length(p, a.frefs, 0);
+      for (OM_object_t* face : in.faces) IcurvesAppendPointer(p, a.frefs, face);
+    }
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    if (frefs.empty() || !frefs[0]) continue;
+    const int type = set == 1 ? p->ents1_type : p->ents2_type;
+    if (type == ICURVES_bodies && in.collector) continue;
+    // (Datum features hold a kernel tag here too, so the datum plane itself
+    // tells the kinds apart.)
+    const tag_t datum = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0]));
+    OM_set_int(p, a.type, datum && DPLANE_is_dplane(datum) ? ICURVES_datum_planes : ICURVES_faces);
+  }
+}
+
+int IcurvesReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, map))
+    return code;
+  IcurvesSettleSets(p);
+  return 0;
+}
+
+// A copy holds its own curves: the parameters are copied, collectors the
+// copy cannot share are made anew, the source's curves leave the copy, and
+// the copy computes its own.
+int IcurvesCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  if (!IcurvesParmsOf(record) || !copy) return ICURVES_ERR_no_usable_input;
+  return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&]() -> int {
+    // The parameters as the curve features' base copies them.
+    if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, closure, copy))
+      return code;
+    ICURVES_parms* c = IcurvesParmsOf(copy);
+    if (!c) return ICURVES_ERR_no_usable_input;
+    for (int set = 1; set <= 2; ++set) {
+      const IcurvesCollectorInputs in = IcurvesCollectorContents(IcurvesCollectorOf(c, set));
+      if (in.collector && in.faces.empty() && in.bodies.empty()) {
+        Vorn::SC_collector* fresh = Vorn::SC_collectorFactory::object(CONTEXT_ask_work_part());
+        Vorn::OM::SetReferencedObject(c, IcurvesSetOf(set).collector, fresh ? fresh->GetTag() : tag_t{0});
+      }
+    }
+    IcurvesSettleSets(c);
+    OM_set_array_length(c, ICURVES_parms::output_icurvesAttId, 0);
+    TRACK_delete_table(c);
+    for (int set = 1; set <= 2; ++set)
+      if (OM_object_t* bref = IcurvesBrefOf(c, set)) BREF_add_usedby_frec_to_bref(bref, copy);
+    int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesUpdateBody(copy, 2); });
+    if (code == 0 && IcurvesDevelopedCurves(c).empty()) code = ICURVES_ERR_no_intersection;
+    if (code != 0) {
+      // The copy goes without its methods: the curves it made go first.
+      for (tag_t curve : IcurvesDevelopedCurves(c)) IcurvesDropCurve(curve);
+      OM_set_array_length(c, ICURVES_parms::output_icurvesAttId, 0);
+      TRACK_delete_table(c);
+    }
+    return code;
+  });
+}
+
+// One entry of the edit dialog's parents.
+void IcurvesAddUiParent(CMCP_parent_select_c** parents, int* count, tag_t object, const char* label,
+                        Vorn::FEATURE_RECORD* record) {
+  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
+  CMCP_parent_select_c* entry = *parents + *count;
+  CMCP_init_cmcp_parent_select(entry);
+  entry->tag = object;
+  std::snprintf(entry->label, sizeof entry->label, "%s", label);
+  CMCP_ask_triple_of_tag(object, entry);
+  OM_object_t* o = TAG_ask_pointer_of_tag_checked(object);
+  if (o && CM_ask_cm_part_of_object(o) != CM_ask_cm_part_of_object(record)) entry->partFlag = 3;
+  ++*count;
+}
+
+// The edit dialog's parents: per set the collector ("Face"), the datum
+// plane of a single face reference ("Datum Plane") or the body ("Body"),
+// then its plane objects ("Plane"); 671619 when a set has none of them.
+int IcurvesUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || !parents || !count) return 0;
+  *parents = nullptr;
+  *count = 0;
+  int code = 0;
+  for (int set = 1; set <= 2 && code == 0; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    if (const tag_t collector = IcurvesCollectorOf(p, set)) {
+      IcurvesAddUiParent(parents, count, collector, "Face", record);
+      CMCP_parent_select_c& entry = (*parents)[*count - 1];
+      entry.selection[0] = 32895;
+      entry.selection[1] = 48;
+      entry.selection[2] = 4;
+      entry.collectorClass = SC_ask_sc_class(collector);
+    } else if (frefs.size() == 1 && frefs[0]) {
+      const tag_t datum = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0]));
+      if (datum && DPLANE_is_dplane(datum))
+        IcurvesAddUiParent(parents, count, datum, "Datum Plane", record);
+      else
+        code = 671619;
+    } else if (OM_object_t* bref = IcurvesBrefOf(p, set)) {
+      IcurvesAddUiParent(parents, count, BREF_ask_wbeid_of_bref(bref), "Body", record);
+    } else if (IcurvesTagsOf(p, a.planes).empty()) {
+      code = 671619;
+    }
+    for (tag_t plane : IcurvesTagsOf(p, a.planes))
+      if (plane) IcurvesAddUiParent(parents, count, plane, DPLANE_is_dplane(plane) ? "Datum Plane" : "Plane", record);
+  }
+  if (code != 0) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+  }
+  return code;
+}
+
+// The collector's face the feature's direction was taken on (its first
+// face here, as no direction reference is kept): identifier, point and
+// direction at its middle.
+int IcurvesImportedCollectorEntity(FEATURE_RECORD*, tag_t collector, tag_t* face, double point[3], double direction[3]) {
+  if (face) *face = 0;
+  const IcurvesCollectorInputs in = IcurvesCollectorContents(collector);
+  if (!in.collector || in.faces.empty() || !face) return 0;
+  const tag_t chosen = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(in.faces[0]));
+  if (chosen && MOD_UI_get_face_dir_at_mid_point(in.faces[0]->GetTag(), point, direction) == 0) *face = chosen;
+  return 0;
+}
+
+int IcurvesAskLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** entities, Vorn::OM::Set*** sets) {
+  *count = 0;
+  *entities = nullptr;
+  if (sets) *sets = nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  return p ? TRACK_ask_labeling_entites(p, count, entities, sets) : 0;
+}
+
+// Part conversion: older parts hold their inputs as references only.
+int IcurvesPartConvert(FEATURE_RECORD* record, int version) {
+  if (version <= 41) ICURVES_convert_to_collector(record);
+  // Older parts said "imprint failed" where both sets lay on one body.
+  if (version <= 46 && FREC_ask_error(record) == 820545) FREC_set_error(record, ICURVES_ERR_same_body);
+  // A body reference slot holding anything but a body reference is cleared;
+  // a feature-core list left there that nothing else holds goes.
+  if (ICURVES_parms* p = IcurvesParmsOf(record))
+    for (int set = 1; set <= 2; ++set) {
+      OM_object_t* held = IcurvesBrefOf(p, set);
+      const char* name = held ? OM_ask_class_name(held->GetClassId()) : nullptr;
+      if (!held || (name && std::strcmp(name, "Vorn::BREF") == 0)) continue;
+      Vorn::OM::SetReferencedObject(p, IcurvesSetOf(set).bref, static_cast<OM_object_t*>(nullptr));
+      if (OM_is_subclass(held->GetClassId(), Vorn::CM_LISTClassId) && OM_count_referencing_top_objects(held, 0) == 0)
+        CM_delete_node_list(static_cast<Vorn::CM_LIST*>(held));
+    }
   return 0;
 }
 
@@ -554,11 +1200,16 @@ int ICURVES_create_feature(ICURVES_data_t* data, tag_t* feature) {
   Vorn::UndoMark<UNDO_WB_invisible> mark("ICURVES_create_feature");
   if (!mark.is_set()) return mark.error() ? mark.error() : ICURVES_ERR_no_usable_input;
   FEATURE_RECORD* made = nullptr;
-  const int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesCreateBody(data, &made); });
+  int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesCreateBody(data, &made); });
+  // The update runs under the mark too: a feature whose update fails is not
+  // made (a failed update deletes nothing, so the curves of both runs would
+  // stay).
+  if (code == 0)
+    code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [] { return UPDATE_do_update_no_message(); });
+  if (code == 0) code = FREC_ask_error(made);
   if (code != 0) return code;
   mark.keep();
   *feature = made->GetTag();
-  UPDATE_do_update_no_message();
   return 0;
 }
 
@@ -593,7 +1244,12 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     std::vector<tag_t> entities;
     const int type = set == 1 ? p->ents1_type : p->ents2_type;
     const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, IcurvesSetOf(set).frefs);
-    if (type == ICURVES_datum_planes) {
+    const IcurvesCollectorInputs collected = IcurvesCollectorContents(IcurvesCollectorOf(p, set));
+    if (IcurvesCollectorOfBodies(record, collected)) {
+      (set == 1 ? data->type_1 : data->type_2) = ICURVES_bodies;
+      for (tag_t body : collected.bodies)
+        if (body) entities.push_back(body);
+    } else if (type == ICURVES_datum_planes) {
       const std::vector<tag_t> planes = IcurvesTagsOf(p, IcurvesSetOf(set).planes);
       if (!frefs.empty() && frefs[0]) {
         if (const tag_t t = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(frefs[0])))
@@ -619,7 +1275,7 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     (set == 1 ? data->count_1 : data->count_2) = static_cast<int>(entities.size());
     (set == 1 ? data->entities_1 : data->entities_2) = array;
   }
-  data->refit_method = p->out_quintic_type;
+  IcurvesReadRefit(p, data, true);
   data->angle_tolerance = p->m_angleTolerance;
   data->use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;
@@ -663,9 +1319,81 @@ int ICURVES_remove_parms(FEATURE_RECORD* record) {
   return 0;
 }
 
+int ICURVES_map_int_curves(FEATURE_RECORD* record, int count, Vorn::CM_reference** refs1, Vorn::CM_reference** refs2,
+                           tag_t* curves, bool first_time, bool rebuild_table, tag_t** mapped) {
+  if (mapped) *mapped = nullptr;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p || count < 0 || (count > 0 && (!refs1 || !refs2 || !curves))) return ICURVES_ERR_no_usable_input;
+  return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] {
+    std::vector<IcurvesKey> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(IcurvesKeyOf(refs1[i], refs2[i]));
+    std::vector<tag_t> result(curves, curves + count);
+    const std::vector<tag_t> out =
+        IcurvesMapCurves(record, p, result, keys, IcurvesDevelopedCurves(p), first_time, rebuild_table);
+    for (int i = 0; i < count; ++i) curves[i] = result[static_cast<size_t>(i)];
+    if (mapped && !out.empty()) {
+      *mapped = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));
+      for (size_t i = 0; i < out.size(); ++i) (*mapped)[i] = out[i];
+    }
+    return 0;
+  });
+}
+
+int ICURVES_convert_to_collector(FEATURE_RECORD* record) {
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!p) return 0;
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    const std::vector<OM_object_t*> frefs = IcurvesPointersOf(p, a.frefs);
+    for (int i = static_cast<int>(frefs.size()) - 1; i >= 0; --i)
+      if (!frefs[i]) OM_remove_elems(p, a.frefs, i, 1);
+    const tag_t collector = IcurvesCollectorOf(p, set);
+    if (collector && !TAG_ask_pointer_of_tag_checked(collector)) Vorn::OM::SetReferencedObject(p, a.collector, tag_t{0});
+  }
+  if (p->face_collector1 && p->face_collector2) return 0;
+  Vorn::PART_part* part = CM_ask_cm_part_of_object(record);
+  const tag_t part_tag = part ? part->GetTag() : CONTEXT_ask_work_part();
+  for (int set = 1; set <= 2; ++set) {
+    const IcurvesSetAttributes& a = IcurvesSetOf(set);
+    if (IcurvesCollectorOf(p, set)) continue;
+    const int type = set == 1 ? p->ents1_type : p->ents2_type;
+    if (type != ICURVES_bodies && type != ICURVES_faces && type != ICURVES_datum_planes) continue;
+    Vorn::SC_collector* made = Vorn::SC_collectorFactory::object(part_tag);
+    if (!made) continue;
+    if (type == ICURVES_bodies) {
+      // A collector of the body; the set becomes its faces.
+      OM_object_t* bref = IcurvesBrefOf(p, set);
+      const tag_t body = bref ? BREF_ask_wbeid_of_bref(bref) : 0;
+      if (body) SC_collector_add_input(made, body);
+      OM_set_array_length(p, a.frefs, 0);
+      int n = 0;
+      Vorn::PoolArray<int> faces;
+      const int kernel = body ? static_cast<int>(ES_solid_ask_kernvex_tag(body)) : 0;
+      if (kernel && VX_BODY_ask_faces(kernel, &n, faces.out()) == 0)
+        for (int i = 0; i < n; ++i)
+          if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces[i])) IcurvesAppendPointer(p, a.frefs, fref);
+      if (bref) {
+        BREF_remove_usedby_frec_of_bref(bref, record);
+        Vorn::OM::SetReferencedObject(p, a.bref, static_cast<OM_object_t*>(nullptr));
+      }
+      OM_set_int(p, a.type, ICURVES_faces);
+    } else {
+      // A collector of the face references it can hold (a datum plane's is
+      // none of them).
+      for (OM_object_t* o : IcurvesPointersOf(p, a.frefs))
+        if (o && OM_is_subclass(o->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId))
+          SC_collector_add_input(made, o->GetTag());
+    }
+    Vorn::OM::SetReferencedObject(p, a.collector, made->GetTag());
+  }
+  return 0;
+}
+
 void ICURVES_init_method(void) {
   const int c = ICURVES_parms::ThisClassId;
   FMI_set_ask_parents(c, IcurvesAskParents);
+  FMI_set_ask_exps(c, IcurvesAskExps);
+  FMI_set_process_delete_links(c, IcurvesProcessDeleteLinks);
   FMI_set_delete(c, IcurvesDelete);
   FMI_set_apply_feature(c, IcurvesApply);
   FMI_set_create_body(c, IcurvesCreateBodyOfUpdate);
@@ -673,6 +1401,10 @@ void ICURVES_init_method(void) {
   FMI_set_highlight(c, IcurvesHighlight);
   FMI_set_post_load(c, IcurvesPostLoad);
   FMI_set_ask_rm_children(c, IcurvesAskChildren);
+  FMI_set_copy(c, IcurvesCopy);
+  FMI_set_ask_labeling_entites(c, IcurvesAskLabelingEntities);
+  FMI_set_replace_parents(c, IcurvesReplaceParents);
+  FMI_set_ui_parents(c, IcurvesUiParents);
   FMA_set_can_be_moved(c, false);
   FMA_set_without_kv_tag(c, true);
   FMA_set_use_new_recreate(c, true);
@@ -681,6 +1413,12 @@ void ICURVES_init_method(void) {
   FMA_set_apply_when_suppressed(c, true);
   FMA_set_can_be_reordered(c, true);
   FMA_set_can_be_inquired(c, true);
+  FMI_set_populate_parms_from_sc(c, IcurvesPopulateFromCollector);
+  FMI_set_part_convert(c, IcurvesPartConvert);
+  FMI_set_ask_imp_collector_entity(c, IcurvesImportedCollectorEntity);
+  FMI_set_fix_corruption(c, ICURVES_convert_to_collector);
+  FMI_set_check(c, IcurvesCheck);
+  FMI_set_delete_with_parent(c, IcurvesDeleteWithParent);
   RDEBUG_register_token("ICURVES_xml_VX_FACE_imprint_faces_2");
   RDEBUG_set_flag("ICURVES_xml_VX_FACE_imprint_faces_2", 0);
   RDEBUG_register_token("ICURVES_xml_VX_BODY_imprint_plane");

@@ -21,6 +21,7 @@
 #include "reckon/bcurve_entity.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
+#include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -393,3 +394,35 @@ int INTSEC_body_plane(int face_refs, int body, const double point[3], const doub
 }
 
 }  // extern "C"
+
+namespace {
+
+// Start, end and middle of a curve; false when it cannot be evaluated.
+bool intsec_ends_of(int curve, double start[3], double end[3], double middle[3]) {
+  const Vorn::CurveRecord c(evcrvu(static_cast<tag_t>(curve)));
+  double limits[2] = {0, 0};
+  if (!c || EVC_ask_curve_limits(c.get(), limits) != 0) return false;
+  return evcrve(c.get(), 0, limits[0], start) == 0 && evcrve(c.get(), 0, limits[1], end) == 0 &&
+         evcrve(c.get(), 0, 0.5 * (limits[0] + limits[1]), middle) == 0;
+}
+
+bool intsec_coincide(const double a[3], const double b[3]) {
+  const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return dx * dx + dy * dy + dz * dz <= 1e-20;
+}
+
+}  // namespace
+
+extern "C" int INTSEC_same_curve(int curve_a, int curve_b, int* same) {
+  *same = 0;
+  double sa[3], ea[3], ma[3], sb[3], eb[3], mb[3];
+  if (!intsec_ends_of(curve_a, sa, ea, ma) || !intsec_ends_of(curve_b, sb, eb, mb)) return 0;
+  if (!intsec_coincide(ma, mb)) return 0;
+  if (intsec_coincide(sa, sb) && intsec_coincide(ea, eb)) {
+    *same = 1;
+  } else if (intsec_coincide(sa, eb) && intsec_coincide(ea, sb)) {
+    *same = 1;
+    return CURVE_reverse(static_cast<tag_t>(curve_b));
+  }
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
+#include "foundry/containers.h"
 #include "featurebase/track_tables.h"
 #include "fixtures/datum_fixtures.h"
 #include "foundry/error_kit.h"
@@ -73,6 +74,34 @@ TEST_F(TrackTables, EntriesKeepTheirOrderAndGoWithTheirTags) {
   EXPECT_EQ(TRACK_add_to_table(owner, 2, a, 105), 0);
   TRACK_delete_table(owner);
   EXPECT_FALSE(TRACK_table_exists(owner));
+}
+
+TEST_F(TrackTables, LabelingEntitiesAreTheTrackedTagsWithTheirInputs) {
+  int n = -1;
+  tag_t* entities = nullptr;
+  Vorn::OM::Set** sets = nullptr;
+  EXPECT_EQ(TRACK_ask_labeling_entites(owner, &n, &entities, &sets), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(entities, nullptr);
+  const tag_t a[2] = {11, 12}, b[2] = {11, 0};
+  TRACK_add_to_table(owner, 2, a, 101);
+  TRACK_add_to_table(owner, 2, a, 102);
+  TRACK_add_to_table(owner, 2, b, 103);
+  TRACK_add_to_table(owner, 2, b, 101);
+  ASSERT_EQ(TRACK_ask_labeling_entites(owner, &n, &entities, &sets), 0);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(std::vector<tag_t>(entities, entities + n), (std::vector<tag_t>{101, 102, 103}));
+  const std::vector<std::vector<tag_t>> inputs = {{11, 12}, {11, 12}, {11}};
+  for (int i = 0; i < n; ++i) {
+    int m = 0;
+    tag_t* members = nullptr;
+    OM_flatten_tag_set(sets[i], &m, &members);
+    EXPECT_EQ(taken(m, members), inputs[i]) << i;
+    OM_delete_object(sets[i]);
+  }
+  SM_free(entities);
+  SM_free(sets);
+  TRACK_delete_table(owner);
 }
 
 TEST_F(TrackTables, AnOwnerWithoutATableIsRefused) {

@@ -1,0 +1,27 @@
+// The time-stamp check of a feature's update: every parent feature comes
+// before the feature in the history.
+
+#include "docshape/modl.h"
+
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/containers.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+
+extern "C" logical MODL_REDEF_check_frec_timestamp(Vorn::FEATURE_RECORD* record) {
+  if (!record) return false;
+  const int stamp = FREC_ask_time_stamp(record);
+  Vorn::TagSetHolder parents;
+  FMI_invoke_ask_parents(record, 0, parents.get());
+  int count = 0;
+  Vorn::PoolArray<OM_object_t*> objects;
+  OM_flatten_set(parents.get(), &count, objects.out());
+  for (int i = 0; i < count; ++i) {
+    OM_object_t* o = objects[i];
+    if (o == record || !OM_is_subclass(o->GetClassId(), Vorn::FEATURE_RECORD::ThisClassId)) continue;
+    if (FREC_search_greater_time_stamp(static_cast<Vorn::FEATURE_RECORD*>(o), stamp)) return false;
+  }
+  return true;
+}
