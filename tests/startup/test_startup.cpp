@@ -449,7 +449,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
            std::string("init methods: 20 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
-                       "COS, CPROJ, CPROJ_CMB, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
+                       "COS, CPROJ_CMB, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, "
                        "DATUM_extract, DATUM, DOP, ICURVES, MODL_law); the other 29 of the 49 feature "
                        "families the host knows are not in the library yet"),
@@ -516,8 +516,8 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("bridge curve feature: from the end of the line (0, -40, 80) to (50, -40, 80) to the start "
                        "of the line (100, 0, 80) to (100, 50, 80), tangent at both: from (50, -40, 80) to (100, 0, "
                        "80)"),
-           "saved: " + file.string() + ": 136 objects and the kernel entities they name",
-           std::string("read back in a second process:\n  read: 136 objects (1 part, 15 feature records, 8 datum "
+           "saved: " + file.string() + ": 142 objects and the kernel entities they name",
+           std::string("read back in a second process:\n  read: 142 objects (1 part, 17 feature records, 8 datum "
                        "planes, 14 datum axes, 8 expression) and "),
            std::string("  path datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "
                        "intersection point at (100, 0, 20)"),
@@ -529,14 +529,15 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "updated: (0, -20, 60) to (180, -20, 60), 180 mm"),
            std::string("  bridge curve read: from (50, -40, 80) to (100, 0, 80); start moved to 50% of the first "
                        "line, updated: from (25, -40, 80) to (100, 0, 80)"),
-           std::string("projected curves: the line (10, 10, 60) to (90, 50, 60) onto the block's top face along -z: "
-                       "code 1, along its normals: code 1 (the face projection is not merged yet); onto the top "
-                       "face's plane: the line along -z: (10, 10, 40) to (90, 50, 40), 89.44 mm; the line along "
-                       "normals: (10, 10, 40) to (90, 50, 40), 89.44 mm; the point along -z (50, 30, 60): (50, 30, "
-                       "40)"),
-           std::string("  projected curves read: 3 features; inputs moved 10 mm along x, updated: the line along -z: "
+           std::string("projected curves: the line (10, 10, 60) to (90, 50, 60) onto the block's top face: the line "
+                       "along -z: (10, 10, 40) to (90, 50, 40), 89.44 mm; the line along normals: (10, 10, 40) to "
+                       "(90, 50, 40), 89.44 mm; onto the top face's plane: the line along -z: (10, 10, 40) to (90, "
+                       "50, 40), 89.44 mm; the line along normals: (10, 10, 40) to (90, 50, 40), 89.44 mm; the "
+                       "point along -z (50, 30, 60): (50, 30, 40)"),
+           std::string("  projected curves read: 5 features; inputs moved 10 mm along x, updated: the line along -z: "
                        "(20, 10, 40) to (100, 50, 40), 89.44 mm; the line along normals: (20, 10, 40) to (100, 50, "
-                       "40), 89.44 mm; the point along -z: (60, 30, 40)"),
+                       "40), 89.44 mm; the line along -z: (20, 10, 40) to (100, 50, 40), 89.44 mm; the line along "
+                       "normals: (20, 10, 40) to (100, 50, 40), 89.44 mm; the point along -z: (60, 30, 40)"),
            std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
            std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
            std::string("  circular blend between the top front and top right edges: radius 8, contact points "

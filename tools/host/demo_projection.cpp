@@ -69,12 +69,14 @@ int runDemoProjection(void* library) {
       int n = 0;
       tag_t* tags = nullptr;
       OM_flatten_tag_set(s, &n, &tags);
-      for (int i = 0; i < n; ++i) EVM_free_wb_curve(&tags[i]);
+      // The projected curves are spline entities of the part.
+      for (int i = 0; i < n; ++i) UPDATE_log_entity_to_delete(tags[i]);
       SM_free(tags);
       OM_delete_object(s);
     }
     if (points) OM_delete_object(points);
     along = normal = points = nullptr;
+    UPDATE_do_delete_no_update();
     if (block) VX_ENTITY_delete(1, &block);
     block = 0;
   };
@@ -132,7 +134,6 @@ int runDemoProjection(void* library) {
     std::printf("  along the face normals: %s; the point (50, 30, 100) along the normals: (%.4g, %.4g, %.4g)\n",
                 CurveText(OnlyMember(normal, "one curve along the normals")).c_str(), foot[0], foot[1], foot[2]);
     discard();
-    UPDATE_do_delete_no_update();
     return 0;
   } catch (const host::StepFailure& f) {
     std::fprintf(stderr, "projected curves: %s failed (%d)\n", f.what.c_str(), f.code);

@@ -106,9 +106,11 @@ void Discard(Vorn::OM::Set* set, benchmark::State& state, int count) {
   int n = 0;
   tag_t* tags = nullptr;
   OM_flatten_tag_set(set, &n, &tags);
-  for (int i = 0; i < n; ++i) EVM_free_wb_curve(&tags[i]);
+  // The face projections make spline entities of the work part.
+  for (int i = 0; i < n; ++i) UPDATE_log_entity_to_delete(tags[i]);
   SM_free(tags);
   OM_delete_object(set);
+  UPDATE_do_delete_no_update();
   state.ResumeTiming();
 }
 

@@ -18,6 +18,8 @@
 #include "curves/vx_curve_fitter.h"
 #include "document/es.h"
 #include "document/rm.h"
+#include "document/update.h"
+#include "docutil/curve_entity.h"
 #include "featureapp/optimize_curve_data.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
@@ -198,25 +200,36 @@ Fitted FitEdges(std::vector<int>& edges, int face, double tolerance, tag_t sourc
   return out;
 }
 
-// The fitted curves as curve entities in the set; handed to the curve
-// optimiser when one runs.
-void Materialise(Fitted& fitted, Vorn::OM::Set* set, int* count) {
-  std::vector<tag_t> curves;
-  Vorn::ScratchEntities made;
-  for (const Vorn::BCurveData& d : fitted.data) {
-    const tag_t c = Made("CPROJ_curve_of_fit", [&] { return BC_generate_eid(nullptr, d.get(), 0); });
-    if (!c) ERROR_raise(__FILE__, __LINE__, CPROJ_ERR_bad_entity, "projected curve refused");
-    made.add(static_cast<int>(c));
-    curves.push_back(c);
+// Spline entities made for a set, logged for deletion at scope exit unless
+// kept (as when an error is raised before they are handed over).
+struct MadeEntities {
+  std::vector<tag_t> tags;
+  bool kept = false;
+  ~MadeEntities() {
+    if (!kept)
+      for (tag_t t : tags) UPDATE_log_entity_to_delete(t);
   }
-  if (curves.empty()) return;
+};
+
+// The fitted curves as spline entities of the work part in the set (each
+// owning its kernel curve, so an update can hand the geometry to a filed
+// output and the feature's outputs are saved); handed to the curve optimiser
+// when one runs.
+void Materialise(Fitted& fitted, Vorn::OM::Set* set, int* count) {
+  MadeEntities made;
+  for (const Vorn::BCurveData& d : fitted.data) {
+    const tag_t c = Made("CPROJ_curve_of_fit", [&] { return k0990c(d.get()); });
+    if (!c) ERROR_raise(__FILE__, __LINE__, CPROJ_ERR_bad_entity, "projected curve refused");
+    made.tags.push_back(c);
+  }
+  if (made.tags.empty()) return;
   if (OptimizeCurveDataHolder* holder = OptimizeCurveDataHolder::GetInstance()) {
     holder->GetOptimizeCurveData()->InsertCurvesAndGenerateTopologicalConnectionInfo(
-        static_cast<int>(curves.size()), curves.data(), nullptr, fitted.statuses.data());
+        static_cast<int>(made.tags.size()), made.tags.data(), nullptr, fitted.statuses.data());
   }
-  for (tag_t c : curves) OM_insert_into_tag_set(set, c);
-  made.release();
-  *count += static_cast<int>(curves.size());
+  for (tag_t c : made.tags) OM_insert_into_tag_set(set, c);
+  made.kept = true;
+  *count += static_cast<int>(made.tags.size());
 }
 
 // One imprint on a sheet of the face, its edges fitted.

@@ -353,7 +353,7 @@ TEST_F(CprojFeature, EmptyAndRefusedProjectionsLeaveNothing) {
   EXPECT_EQ(fixtures::raised_code([&] { p->GetGap(0); }), FOUNDRY_ERR_INDEX_RANGE);
 }
 
-// A face target goes to the face projection, which answers its code.
+// A face target goes to the face projection, whose curve comes back.
 TEST_F(CprojFeature, AFaceTargetReachesTheFaceProjection) {
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 50, 20));
   Vorn::FACE_REFERENCE* top = block.face("top");
@@ -367,9 +367,17 @@ TEST_F(CprojFeature, AFaceTargetReachesTheFaceProjection) {
   EXPECT_EQ(plane, 0u);
   EXPECT_EQ(fail, 0);
   const tag_t line = Line(10, 10, 40, 90, 40, 40);
-  const Made made = Create({line}, {top->GetTag()}, Data(CPROJ_along_vector));
-  EXPECT_EQ(made.code, 1) << "the face projection's own answer comes back";
-  EXPECT_EQ(made.feature, nullptr);
+  CPROJ_data_s along = Data(CPROJ_along_vector);
+  along.proj_vec[2] = -1;
+  const Made made = Create({line}, {top->GetTag()}, along);
+  ASSERT_EQ(made.code, 0);
+  const std::vector<tag_t> outputs = Outputs(made.feature);
+  ASSERT_EQ(outputs.size(), 1u);
+  double a[3], b[3];
+  ASSERT_TRUE(EndsOf(outputs[0], a, b));
+  const double a0[3] = {10, 10, 20}, b0[3] = {90, 40, 20};
+  EXPECT_LT(Distance(a, a0), 1e-6);
+  EXPECT_LT(Distance(b, b0), 1e-6);
   EXPECT_EQ(CPROJ_get_proj_face(0, &kernel, &plane, data, &fail), 0);
 }
 
