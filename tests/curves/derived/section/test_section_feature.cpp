@@ -1,0 +1,557 @@
+// The section curves feature: the record's defaults, the parameter check,
+// creation refusals leaving nothing behind (records, pool blocks, work
+// lists, the re-interpolation setting), kernel failures on a creation, the
+// lookup entries made from results and kept across updates (tags kept,
+// curves added and removed), references and parents, remove parameters,
+// and a feature saved and read back in a fresh process that updates it.
+// Results are written to the run's "CSDATA" list here the way the
+// sectioning writes them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curve_entity_fixtures.h"
+#include "curves/derived/remove_parms.h"
+#include "curves/derived/section_curve.h"
+#include "curves/intsec.h"
+#include "datum_fixtures.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "feature_fixtures.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "fixtures/teardown_check.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/work_lists.h"
+#include "numerics/scale.h"
+#include "reckon/reint.h"
+#include "shapes/dplane.h"
+#include "vorn/INTSEC_lookup_table.h"
+#include "vorn/INTSEC_parallel_parms.h"
+#include "vorn/INTSEC_perpcrv_parms.h"
+#include "vorn/INTSEC_selected_parms.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::INTSEC_lookup_table;
+using Vorn::INTSEC_parms;
+
+const char* const kSectionReadBackFile = "INTSEC_READ_BACK_FILE";
+
+int SectionFeatureCount(OM_file_t* file) {
+  int n = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), INTSEC_parms::ThisClassId)) ++n;
+  }
+  return n;
+}
+
+std::vector<tag_t> EntryCurves(INTSEC_lookup_table* e) {
+  std::vector<tag_t> out;
+  for (int i = 0; i < OM_vask_array_length(e, INTSEC_lookup_table::output_curvesAttId); ++i)
+    out.push_back(OM_ask_tag_elem(e, INTSEC_lookup_table::output_curvesAttId, i));
+  return out;
+}
+
+void StartOf(tag_t curve, double p[3]) { fixtures::curve_at(curve, 0.0, p); }
+
+// A "CSDATA" list with results (entity, plane number, curve) written as the
+// sectioning writes them.
+struct Results {
+  struct Row {
+    tag_t entity;
+    int plane;
+    tag_t curve;
+  };
+  explicit Results(const std::vector<Row>& rows) {
+    EXPECT_EQ(wf100("CSDATA", 4, 5), 0);
+    EXPECT_EQ(wf120("CSDATA", &list), 0);
+    int number = 0;
+    for (const Row& r : rows) {
+      const int ints[INTSEC_result_ints] = {++number, static_cast<int>(r.entity), INTSEC_result_kind_curve, r.plane,
+                                            static_cast<int>(r.curve)};
+      const double reals[INTSEC_result_reals] = {};
+      wf222(list, INTSEC_result_ints, ints);
+      wf223(list, INTSEC_result_reals, reals);
+    }
+    count = number;
+  }
+  ~Results() {
+    wf130(list);
+    wf110("CSDATA");
+  }
+  int list = 0;
+  int count = 0;
+};
+
+class SectionFeature : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    INTSEC_init_method();
+  }
+  void TearDown() override {
+    for (FEATURE_RECORD* r : records)
+      if (TAG_ask_pointer_of_tag(r->GetTag())) CM_delete_frec(r);
+    records.clear();
+    UPDATE_do_delete_no_update();
+    MillimetrePart::TearDown();
+  }
+  tag_t Line(double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double a[3] = {x0, y0, z0}, b[3] = {x1, y1, z1};
+    return fixtures::line_entity(part, a, b);
+  }
+  tag_t PlaneZ(double z) {
+    const double o[3] = {0, 0, z}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return DPLANE_create_doubles(part, 1, o, m);
+  }
+  // A parallel-planes record with the objects loaded, not applied.
+  FEATURE_RECORD* ParallelRecord(const std::vector<tag_t>& objects, tag_t base_plane) {
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(CM_create_frec(Vorn::INTSEC_parallel_parms::ThisClassId, &record), 0);
+    if (!record) return nullptr;
+    records.push_back(record);
+    FREC_set_type(record, "SECTION_CURVES");
+    auto* p = static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(record));
+    int error = -1;
+    INTSEC_load_object_om_tags(record, p, nullptr, objects.data(), static_cast<int>(objects.size()), &error);
+    EXPECT_EQ(error, 0);
+    INTSEC_data_s data;
+    INTSEC_init_data(&data, nullptr);
+    data.plane_type = INTSEC_parallel_planes;
+    data.base_plane = base_plane;
+    data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
+    int n = 0;
+    INTSEC_load_plane_tags(&data, nullptr, &n, p, &error);
+    EXPECT_EQ(error, 0);
+    return record;
+  }
+  static INTSEC_parms* ParmsOf(FEATURE_RECORD* r) { return static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(r)); }
+
+  std::vector<FEATURE_RECORD*> records;
+};
+
+TEST_F(SectionFeature, RecordDefaults) {
+  INTSEC_data_s data;
+  data.num_objects = 5, data.join_type = 2, data.step_dist = 7, data.tol = -1;
+  INTSEC_perpcrv_data_s perp{};
+  INTSEC_init_data(&data, &perp);
+  EXPECT_EQ(data.associative, 1);
+  EXPECT_EQ(data.num_objects, 0);
+  EXPECT_EQ(data.join_type, 0);
+  EXPECT_DOUBLE_EQ(data.tol, srfc1[0]);
+  EXPECT_EQ(data.plane_type, INTSEC_selected_planes);
+  EXPECT_DOUBLE_EQ(data.step_dist, 1.0);
+  EXPECT_DOUBLE_EQ(data.end_dist, 2.0);
+  EXPECT_DOUBLE_EQ(data.step_angle, 10.0);
+  EXPECT_DOUBLE_EQ(data.end_angle, 20.0);
+  EXPECT_EQ(perp.direction, 1);
+  EXPECT_EQ(perp.num_points, 2);
+  EXPECT_DOUBLE_EQ(perp.end_pct, 100.0);
+  EXPECT_DOUBLE_EQ(perp.vector[2], 1.0);
+  EXPECT_EQ(INTSEC_latest_version(), 2000);
+}
+
+// The parameter check's codes, case by case.
+TEST_F(SectionFeature, ParameterCheckCodes) {
+  const tag_t line = Line(0, 0, 0, 10, 0, 0), plane = PlaneZ(5);
+  auto make = [&](int cls) {
+    FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(CM_create_frec(cls, &r), 0);
+    records.push_back(r);
+    return ParmsOf(r);
+  };
+  auto set = [](INTSEC_parms* p, Vorn::OM::AttributeId a, std::vector<tag_t> tags) {
+    OM_set_array_length(p, a, static_cast<int>(tags.size()));
+    for (size_t i = 0; i < tags.size(); ++i) OM_set_tag_elem(p, a, static_cast<int>(i), tags[i]);
+  };
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  struct Case {
+    const char* what;
+    int cls;
+    std::vector<tag_t> bodies, entities, planes;
+    tag_t generating;
+    int code;
+  } cases[] = {
+      {"selected, valid", Vorn::INTSEC_selected_parms::ThisClassId, {}, {line}, {plane}, 0, 0},
+      {"selected, no plane", Vorn::INTSEC_selected_parms::ThisClassId, {}, {line}, {}, 0, INTSEC_ERR_bad_step},
+      {"selected, null plane", Vorn::INTSEC_selected_parms::ThisClassId, {}, {line}, {0}, 0, INTSEC_ERR_bad_step},
+      {"no objects", Vorn::INTSEC_selected_parms::ThisClassId, {}, {}, {plane}, 0, INTSEC_ERR_bad_step},
+      {"duplicate bodies", Vorn::INTSEC_selected_parms::ThisClassId, {body.body_entity, body.body_entity}, {}, {plane},
+       0, INTSEC_ERR_bad_step},
+      {"parallel, no base plane", Vorn::INTSEC_parallel_parms::ThisClassId, {}, {line}, {}, 0, INTSEC_ERR_bad_step},
+      {"parallel, valid", Vorn::INTSEC_parallel_parms::ThisClassId, {}, {line}, {}, plane, 0},
+      {"normal planes on a line", Vorn::INTSEC_perpcrv_parms::ThisClassId, {}, {line}, {}, line, 0},
+      {"normal planes on a plane", Vorn::INTSEC_perpcrv_parms::ThisClassId, {}, {line}, {}, plane,
+       INTSEC_ERR_bad_step},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    INTSEC_parms* p = make(c.cls);
+    set(p, INTSEC_parms::bodiesAttId, c.bodies);
+    set(p, INTSEC_parms::entitiesAttId, c.entities);
+    set(p, INTSEC_parms::planesAttId, c.planes);
+    if (c.cls == Vorn::INTSEC_parallel_parms::ThisClassId)
+      OM_set_tag(p, Vorn::INTSEC_parallel_parms::base_planeAttId, c.generating);
+    if (c.cls == Vorn::INTSEC_perpcrv_parms::ThisClassId)
+      OM_set_tag(p, Vorn::INTSEC_perpcrv_parms::curveAttId, c.generating);
+    EXPECT_EQ(INTSEC_check_parms(p), c.code);
+  }
+}
+
+// Refused creations: the code comes back and nothing of the feature is left
+// (no record, no pool block, no work list, the re-interpolation reset).
+TEST_F(SectionFeature, RefusedCreationsLeaveNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  tag_t bodies[1] = {body.body_entity};
+  tag_t line = Line(0, 0, 0, 0, 0, 50);
+  tag_t base = PlaneZ(0);
+  struct Case {
+    const char* what;
+    int plane_type;
+    int objects;
+    tag_t base_plane;
+    double step;
+    int out_type;
+    int code;
+  } cases[] = {
+      {"no objects", INTSEC_selected_planes, 0, 0, 1, 0, INTSEC_ERR_no_objects},
+      {"no selected plane", INTSEC_selected_planes, 1, 0, 1, 0, INTSEC_ERR_no_objects},
+      {"parallel without base plane", INTSEC_parallel_planes, 1, 0, 10, 0, INTSEC_ERR_no_objects},
+      {"parallel step of no size", INTSEC_parallel_planes, 1, base, 1e-12, 0, INTSEC_ERR_bad_step},
+      {"radial without axis", INTSEC_radial_planes, 1, 0, 10, 0, INTSEC_ERR_planes_failed},
+      {"parallel planes cutting nothing", INTSEC_parallel_planes, 1, base, 10, 2, INTSEC_ERR_no_objects},
+      {"normal planes cutting nothing", INTSEC_curve_normal_planes, 1, 0, 10, 1, INTSEC_ERR_no_objects},
+  };
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fixtures::Holdings before = fixtures::holdings();
+    const int lists = WF_ask_list_count();
+    INTSEC_data_s data;
+    INTSEC_perpcrv_data_s perp;
+    INTSEC_init_data(&data, &perp);
+    data.plane_type = c.plane_type;
+    data.num_objects = c.objects;
+    data.objects = bodies;
+    data.base_plane = c.base_plane;
+    data.step_dist = c.step, data.start_dist = 10, data.end_dist = 30;
+    data.out_curve_type = c.out_type;
+    perp.curve = line;
+    data.perp_data = &perp;
+    FEATURE_RECORD* record = reinterpret_cast<FEATURE_RECORD*>(1);
+    int error = 0;
+    INTSEC_create_feature(&data, &record, &error);
+    EXPECT_EQ(error, c.code);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(SectionFeatureCount(file), 0);
+    EXPECT_EQ(WF_ask_list_count(), lists);
+    EXPECT_EQ(fixtures::holdings().pool_blocks, before.pool_blocks);
+    EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities);
+    KFP_reint_t reint;
+    kfp_ask_reint_version(&reint);
+    EXPECT_EQ(reint.ints[0], 0);
+  }
+}
+
+// Every kernel call of a creation failing in turn: a code comes back and
+// the part is as it was.
+TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  tag_t bodies[1] = {body.body_entity};
+  const tag_t base = PlaneZ(0);
+  auto create = [&](int* error) {
+    INTSEC_data_s data;
+    INTSEC_init_data(&data, nullptr);
+    data.plane_type = INTSEC_parallel_planes;
+    data.num_objects = 1, data.objects = bodies, data.base_plane = base;
+    data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
+    FEATURE_RECORD* record = nullptr;
+    INTSEC_create_feature(&data, &record, error);
+    return record;
+  };
+  int first = 0;
+  const long calls = fixtures::count_kernel_calls([&] { create(&first); });
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  fixtures::Holdings before{};
+  int lists = 0, error = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure,
+      [&](long) {
+        before = fixtures::holdings();
+        lists = WF_ask_list_count();
+      },
+      [&] { EXPECT_EQ(create(&error), nullptr); },
+      [&](long) {
+        EXPECT_NE(error, 0);
+        EXPECT_EQ(SectionFeatureCount(file), 0);
+        EXPECT_EQ(WF_ask_list_count(), lists);
+        const fixtures::Holdings after = fixtures::holdings();
+        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+        EXPECT_EQ(after.transient_objects, before.transient_objects);
+        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        KFP_reint_t reint;
+        kfp_ask_reint_version(&reint);
+        EXPECT_EQ(reint.ints[0], 0);
+      });
+}
+
+// Entries made from results, then updated: coincident and nearest curves
+// keep their tags, a new curve is added with its link, a lost one goes.
+TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  INTSEC_parms* p = ParmsOf(record);
+  const tag_t feature = CM_ask_eid_of_object(record);
+  const tag_t c1 = Line(0, 0, 10, 10, 0, 10), c2 = Line(0, 0, 20, 10, 0, 20);
+  const tag_t other = Line(5, 5, 5, 6, 6, 6);
+  tag_t plane_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  {
+    Results made({{object, 1, c1}, {object, 2, c2}, {other, 1, other}});
+    Vorn::INTSEC_lookup_table* entry = nullptr;
+    int error = -1;
+    INTSEC_create_lookup_entry(record, p, INTSEC_parallel_planes, made.list, made.count, object, object, plane_ref, 1,
+                               &entry, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2}));
+    EXPECT_EQ(entry->input_entity, object);
+    EXPECT_EQ(entry->input_plane, plane_ref);
+    EXPECT_EQ(es_dcurve_ask_num_links(c1), 1);
+    int n = 0;
+    INTSEC_ask_num_curves(record, &n);
+    EXPECT_EQ(n, 2);
+  }
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  // Update: c1 comes back reversed, c2 moved up by 5, and a third curve.
+  const tag_t n1 = Line(10, 0, 10, 0, 0, 10), n2 = Line(0, 0, 25, 10, 0, 25), n3 = Line(0, 0, 30, 10, 0, 30);
+  {
+    Results again({{object, 1, n2}, {object, 2, n1}, {object, 3, n3}});
+    data.result_list = again.list;
+    int error = -1;
+    INTSEC_update_lookup_entry(record, p, &data, again.count, object, object, plane_ref, 1, &error);
+    ASSERT_EQ(error, 0);
+  }
+  ASSERT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 1);
+  auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
+  EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2, n3}));
+  double s[3];
+  StartOf(c1, s);
+  EXPECT_NEAR(s[0], 0.0, 1e-9) << "the reversed new curve takes the old sense";
+  StartOf(c2, s);
+  EXPECT_NEAR(s[2], 25.0, 1e-9);
+  EXPECT_EQ(es_dcurve_ask_num_links(n3), 1);
+  EXPECT_EQ(es_dcurve_ask_link_rec(n3, 0), record);
+  // Update: only one curve, near c2: c2 keeps its tag, c1 and n3 go.
+  const tag_t n4 = Line(0, 0, 26, 10, 0, 26);
+  {
+    Results once({{object, 1, n4}});
+    data.result_list = once.list;
+    int error = -1;
+    INTSEC_update_lookup_entry(record, p, &data, once.count, object, object, plane_ref, 1, &error);
+    ASSERT_EQ(error, 0);
+  }
+  EXPECT_EQ(EntryCurves(entry).size(), 1u);
+  const tag_t kept = EntryCurves(entry)[0];
+  EXPECT_TRUE(kept == c1 || kept == c2);
+  for (tag_t gone : {c1, n3}) {
+    if (gone != kept) EXPECT_EQ(es_dcurve_ask_num_links(gone), 0);
+  }
+  StartOf(kept, s);
+  EXPECT_NEAR(s[2], 26.0, 1e-9);
+  (void)feature;
+}
+
+// With the positional flag and as many curves as before, each keeps its
+// place; results of another entity or another plane of selected planes
+// stay out.
+TEST_F(SectionFeature, PositionalUpdateAndSelectedPlaneNumbers) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  FREC_set_frec_version(record, 0x800);
+  INTSEC_parms* p = ParmsOf(record);
+  const tag_t c1 = Line(0, 0, 10, 10, 0, 10), c2 = Line(0, 0, 20, 10, 0, 20);
+  {
+    Results made({{object, 1, c1}, {object, 1, c2}});
+    Vorn::INTSEC_lookup_table* entry = nullptr;
+    int error = -1;
+    INTSEC_create_lookup_entry(record, p, INTSEC_selected_planes, made.list, made.count, object, object, plane, 1,
+                               &entry, &error);
+    EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2}));
+    Vorn::INTSEC_lookup_table* second = nullptr;
+    INTSEC_create_lookup_entry(record, p, INTSEC_selected_planes, made.list, made.count, object, object, plane, 2,
+                               &second, &error);
+    EXPECT_TRUE(EntryCurves(second).empty()) << "an entry with no curve is kept too";
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 2);
+  }
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_selected_planes;
+  const tag_t n1 = Line(0, 0, 40, 10, 0, 40), n2 = Line(10, 0, 11, 0, 0, 11);
+  {
+    Results again({{object, 1, n1}, {object, 1, n2}, {object, 2, Line(0, 0, 3, 1, 0, 3)}});
+    data.result_list = again.list;
+    int error = -1;
+    INTSEC_update_lookup_entry(record, p, &data, again.count, object, object, plane, 1, &error);
+    ASSERT_EQ(error, 0);
+  }
+  auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
+  EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2}));
+  double s[3];
+  StartOf(c1, s);
+  EXPECT_NEAR(s[2], 40.0, 1e-9) << "position, not distance, decides";
+  StartOf(c2, s);
+  EXPECT_NEAR(s[0], 0.0, 1e-9) << "reversed to the old sense";
+}
+
+TEST_F(SectionFeature, CurveComparison) {
+  const tag_t a = Line(0, 0, 0, 10, 0, 0), b = Line(10, 0, 0, 0, 0, 0);
+  logical same = false;
+  INTSEC_curves_coincide(a, b, &same);
+  EXPECT_TRUE(same);
+  double s[3];
+  StartOf(b, s);
+  EXPECT_NEAR(s[0], 0.0, 1e-12) << "the second curve is reversed";
+  const double centre[3] = {5, 0, 0};
+  const tag_t arc = fixtures::arc_entity(part, centre, 5, 0, M_PI);
+  INTSEC_curves_coincide(a, arc, &same);
+  EXPECT_FALSE(same) << "same ends, another middle";
+  int reversed = -1;
+  double distance = 0;
+  const tag_t c = Line(10, 0, 1, 0, 0, 1);
+  INTSEC_curve_pair_distance(a, c, &reversed, &distance);
+  EXPECT_EQ(reversed, 1);
+  EXPECT_NEAR(distance, 3.0, 1e-9);
+}
+
+TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  INTSEC_parms* p = ParmsOf(record);
+  const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
+  tag_t plane_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  {
+    Results made({{object, 1, c1}});
+    Vorn::INTSEC_lookup_table* entry = nullptr;
+    int error = -1;
+    INTSEC_create_lookup_entry(record, p, INTSEC_parallel_planes, made.list, made.count, object, object, plane_ref, 1,
+                               &entry, &error);
+  }
+  int n = 0;
+  tag_t* tags = nullptr;
+  ASSERT_EQ(INTSEC_ask_references(record, &n, &tags), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(tags[0], plane);
+  EXPECT_EQ(tags[1], object);
+  SM_free(tags);
+  tag_t input = 0, planes[2] = {1, 1};
+  int type = -1;
+  EXPECT_EQ(INTSEC_ask_section_curve_parents(record, c1, &input, &type, planes), 0);
+  EXPECT_EQ(input, object);
+  EXPECT_EQ(type, INTSEC_parallel_planes);
+  EXPECT_EQ(planes[0], plane_ref);
+  EXPECT_EQ(INTSEC_ask_section_curve_parents(record, object, &input, &type, planes), 2);
+  EXPECT_EQ(planes[0], plane) << "preset with the base plane";
+  // Remove parameters: the record goes, the curve stays a plain curve.
+  ASSERT_EQ(ECP_remove_parms(1, &record), 0);
+  EXPECT_TRUE(RM_is_entity(c1));
+  EXPECT_EQ(es_dcurve_ask_num_links(c1), 0);
+}
+
+// The process that reads the part back (run by the test below): the entry
+// and its curve came with the file, and an update of the entry keeps the tag.
+TEST(SectionFeatureReadBack, InANewProcess) {
+  const char* path = std::getenv(kSectionReadBackFile);
+  if (!path) GTEST_SKIP() << "run by SectionFeature.SavedAndReadBackInANewProcess";
+  INTSEC_init_method();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  FEATURE_RECORD* record = nullptr;
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), INTSEC_parms::ThisClassId)) record = static_cast<FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(part, 0u);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  auto* p = static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(record));
+  ASSERT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 1);
+  auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
+  const std::vector<tag_t> curves = EntryCurves(entry);
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(es_dcurve_ask_num_links(curves[0]), 1);
+  const double a[3] = {0, 0, 15}, b[3] = {10, 0, 15};
+  const tag_t moved = fixtures::line_entity(part, a, b);
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  {
+    Results again({{entry->input_entity, 1, moved}});
+    data.result_list = again.list;
+    int error = -1;
+    INTSEC_update_lookup_entry(record, p, &data, again.count, entry->input_entity, entry->input_entity,
+                               entry->input_plane, 1, &error);
+    ASSERT_EQ(error, 0);
+  }
+  EXPECT_EQ(EntryCurves(entry), curves);
+  double s[3];
+  StartOf(curves[0], s);
+  EXPECT_NEAR(s[2], 15.0, 1e-9);
+  int error = -1;
+  INTSEC_update_feature(record, &error);
+  EXPECT_EQ(error, INTSEC_ERR_no_objects) << "until the sectioning cuts, an update finds no result";
+  EXPECT_EQ(EntryCurves(entry), curves) << "and keeps the curves";
+}
+
+TEST_F(SectionFeature, SavedAndReadBackInANewProcess) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
+  tag_t plane_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  {
+    Results made({{object, 1, c1}});
+    Vorn::INTSEC_lookup_table* entry = nullptr;
+    int error = -1;
+    INTSEC_create_lookup_entry(record, ParmsOf(record), INTSEC_parallel_planes, made.list, made.count, object, object,
+                               plane_ref, 1, &entry, &error);
+  }
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("intsec_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("SectionFeatureReadBack.InANewProcess", kSectionReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+}  // namespace
