@@ -110,8 +110,7 @@ LocalRecord::LocalRecord() { INTSEC_init_data(&data, &perp); }
 LocalRecord::~LocalRecord() {
   SM_free(data.objects);
   SM_free(data.planes);
-  data.result_tags.clear();
-  data.result_tags.shrink_to_fit();
+  std::vector<tag_t>().swap(data.result_tags);
 }
 
 RunLists::RunLists(INTSEC_data_s* data) : m_data(data) {
