@@ -27,6 +27,22 @@ void RemoveEntryAt(Vorn::INTSEC_parms* parms, int index);
 // for deletion.
 void DropCurve(tag_t curve);
 
+// A curve at its start, middle and end, and its first derivative at the
+// middle (parameters from its limits); PointsOf is false for a curve that
+// cannot be evaluated.
+struct CurvePoints {
+  double s[3] = {}, m[3] = {}, e[3] = {}, dm[3] = {};
+};
+bool PointsOf(tag_t curve, CurvePoints* out);
+// Equal points: a squared distance of at most 1e-20.
+bool Same(const double a[3], const double b[3]);
+double Distance(const double a[3], const double b[3]);
+// Whether b coincides with a; *reversed when it does in the other sense.
+bool Coincide(const CurvePoints& a, const CurvePoints& b, bool* reversed);
+// The matching distance of the two curves; *reversed 1 when their middle
+// derivatives point apart.
+double PairDistance(const CurvePoints& a, const CurvePoints& b, int* reversed);
+
 // One "CSDATA" record.
 struct Result {
   int number = 0;

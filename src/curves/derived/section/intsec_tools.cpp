@@ -151,6 +151,45 @@ ReintScope::~ReintScope() {
   kfp_crv_reint_set(ints, reals);
 }
 
+bool PointsOf(tag_t curve, CurvePoints* out) {
+  Vorn::CurveRecord c(evcrvu(curve));
+  double limits[2] = {0, 0};
+  if (!c || EVC_ask_curve_limits(c.get(), limits) != 0) return false;
+  const double t0 = limits[0], span = limits[1] - limits[0];
+  double buf[6] = {};
+  if (evcrve(c.get(), 0, t0, buf) != 0) return false;
+  for (int i = 0; i < 3; ++i) out->s[i] = buf[i];
+  if (evcrve(c.get(), 0, t0 + span, buf) != 0) return false;
+  for (int i = 0; i < 3; ++i) out->e[i] = buf[i];
+  if (evcrve(c.get(), 1, t0 + span / 2, buf) != 0) return false;
+  for (int i = 0; i < 3; ++i) out->m[i] = buf[i], out->dm[i] = buf[3 + i];
+  return true;
+}
+
+bool Same(const double a[3], const double b[3]) {
+  const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  return dx * dx + dy * dy + dz * dz <= 1e-20;
+}
+
+double Distance(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+bool Coincide(const CurvePoints& a, const CurvePoints& b, bool* reversed) {
+  *reversed = false;
+  if (Same(a.s, b.s)) return Same(a.e, b.e) && Same(a.m, b.m);
+  if (!Same(a.s, b.e)) return false;
+  *reversed = Same(a.e, b.s) && Same(a.m, b.m);
+  return *reversed;
+}
+
+double PairDistance(const CurvePoints& a, const CurvePoints& b, int* reversed) {
+  const double dot = a.dm[0] * b.dm[0] + a.dm[1] * b.dm[1] + a.dm[2] * b.dm[2];
+  *reversed = (dot < 0.0 || std::isnan(dot)) ? 1 : 0;
+  return Distance(a.m, b.m) + (*reversed ? Distance(a.s, b.e) + Distance(a.e, b.s)
+                                         : Distance(a.s, b.s) + Distance(a.e, b.e));
+}
+
 }  // namespace intsec
 
 namespace {
@@ -209,36 +248,6 @@ int KernelOf(tag_t tag) {
   tag_t entity = 0;
   INTSEC_om_tag_ask_kvtag_and_wbeid(tag, &kernel, &entity);
   return kernel;
-}
-
-// The points of a curve at its start, middle and end, and the first
-// derivative at its middle; false for a curve that cannot be evaluated.
-struct CurvePoints {
-  double s[3] = {}, m[3] = {}, e[3] = {}, dm[3] = {};
-};
-
-bool PointsOf(tag_t curve, CurvePoints* out) {
-  Vorn::CurveRecord c(evcrvu(curve));
-  double limits[2] = {0, 0};
-  if (!c || EVC_ask_curve_limits(c.get(), limits) != 0) return false;
-  const double t0 = limits[0], span = limits[1] - limits[0];
-  double buf[6] = {};
-  if (evcrve(c.get(), 0, t0, buf) != 0) return false;
-  for (int i = 0; i < 3; ++i) out->s[i] = buf[i];
-  if (evcrve(c.get(), 0, t0 + span, buf) != 0) return false;
-  for (int i = 0; i < 3; ++i) out->e[i] = buf[i];
-  if (evcrve(c.get(), 1, t0 + span / 2, buf) != 0) return false;
-  for (int i = 0; i < 3; ++i) out->m[i] = buf[i], out->dm[i] = buf[3 + i];
-  return true;
-}
-
-bool Same(const double a[3], const double b[3]) {
-  const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return dx * dx + dy * dy + dz * dz <= 1e-20;
-}
-
-double Distance(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // The plane-defining tags of the parameters, preset for the parents query.
@@ -585,25 +594,19 @@ int INTSEC_ask_section_curve_parents(FEATURE_RECORD* record, tag_t curve, tag_t*
 
 void INTSEC_curves_coincide(tag_t a, tag_t b, logical* flag) {
   *flag = false;
-  CurvePoints pa, pb;
-  if (!PointsOf(a, &pa) || !PointsOf(b, &pb)) return;
-  if (Same(pa.s, pb.s)) {
-    *flag = Same(pa.e, pb.e) && Same(pa.m, pb.m);
-  } else if (Same(pa.s, pb.e)) {
-    *flag = Same(pa.e, pb.s) && Same(pa.m, pb.m);
-    if (*flag) CURVE_reverse(b);
-  }
+  intsec::CurvePoints pa, pb;
+  if (!intsec::PointsOf(a, &pa) || !intsec::PointsOf(b, &pb)) return;
+  bool reversed = false;
+  *flag = intsec::Coincide(pa, pb, &reversed);
+  if (*flag && reversed) CURVE_reverse(b);
 }
 
 void INTSEC_curve_pair_distance(tag_t a, tag_t b, int* reversed, double* distance) {
   *reversed = 0;
   *distance = 1e300;
-  CurvePoints pa, pb;
-  if (!PointsOf(a, &pa) || !PointsOf(b, &pb)) return;
-  const double dot = pa.dm[0] * pb.dm[0] + pa.dm[1] * pb.dm[1] + pa.dm[2] * pb.dm[2];
-  *reversed = (dot < 0.0 || std::isnan(dot)) ? 1 : 0;
-  *distance = Distance(pa.m, pb.m) + (*reversed ? Distance(pa.s, pb.e) + Distance(pa.e, pb.s)
-                                                : Distance(pa.s, pb.s) + Distance(pa.e, pb.e));
+  intsec::CurvePoints pa, pb;
+  if (!intsec::PointsOf(a, &pa) || !intsec::PointsOf(b, &pb)) return;
+  *distance = intsec::PairDistance(pa, pb, reversed);
 }
 
 void INTSEC_lookup_table_remove_curves(INTSEC_lookup_table* entry) {

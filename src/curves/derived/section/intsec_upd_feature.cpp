@@ -4,6 +4,7 @@
 // nearest; the rest are deleted or added. The work lists and the curve
 // re-interpolation are restored on every exit.
 
+#include <algorithm>
 #include <vector>
 
 #include "curves/derived/section_curve.h"
@@ -134,6 +135,103 @@ INTSEC_lookup_table* AskEntry(FEATURE_RECORD* record, INTSEC_parms* p, INTSEC_da
   return made;
 }
 
+// The new curves of one entry, searched by their middle points along the
+// axis where those spread most: a coincident curve has its middle within
+// 1e-10 on that axis, and the matching distance is never less than the
+// middles' distance there, so the searches look only near the old curve.
+class NewCurves {
+ public:
+  explicit NewCurves(const std::vector<tag_t>& curves) : m_points(curves.size()), m_valid(curves.size(), false),
+                                                          m_taken(curves.size(), false) {
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (size_t k = 0; k < curves.size(); ++k) {
+      m_valid[k] = intsec::PointsOf(curves[k], &m_points[k]);
+      if (!m_valid[k]) continue;
+      m_order.push_back(static_cast<int>(k));
+      for (int i = 0; i < 3; ++i) {
+        if (m_points[k].m[i] < low[i]) low[i] = m_points[k].m[i];
+        if (m_points[k].m[i] > high[i]) high[i] = m_points[k].m[i];
+      }
+    }
+    for (int i = 1; i < 3; ++i)
+      if (high[i] - low[i] > high[m_axis] - low[m_axis]) m_axis = i;
+    const int axis = m_axis;
+    const std::vector<intsec::CurvePoints>& points = m_points;
+    std::sort(m_order.data(), m_order.data() + m_order.size(),
+              [&](int a, int b) { return points[a].m[axis] < points[b].m[axis]; });
+    for (int k : m_order) m_keys.push_back(m_points[static_cast<size_t>(k)].m[m_axis]);
+  }
+
+  // The first remaining curve (by position) that coincides with a; -1.
+  int FirstCoincident(const intsec::CurvePoints& a, bool* reversed) {
+    int best = -1;
+    const double x = a.m[m_axis];
+    for (size_t at = LowerBound(x - 2e-10); at < m_keys.size() && m_keys[at] <= x + 2e-10; ++at) {
+      const int k = m_order[at];
+      bool r = false;
+      if (m_taken[static_cast<size_t>(k)] || (best >= 0 && k > best)) continue;
+      if (intsec::Coincide(a, m_points[static_cast<size_t>(k)], &r)) best = k, *reversed = r;
+    }
+    return best;
+  }
+
+  // The remaining curve nearest to a (the earliest of equals); -1 when none
+  // is left. An old curve that cannot be evaluated takes the first left.
+  int Nearest(const intsec::CurvePoints* a, int* reversed) {
+    *reversed = 0;
+    if (!a) {
+      for (size_t k = 0; k < m_taken.size(); ++k)
+        if (!m_taken[k]) return static_cast<int>(k);
+      return -1;
+    }
+    int best = -1;
+    double best_distance = 0.0;
+    const double x = a->m[m_axis];
+    auto consider = [&](size_t at) {
+      const int k = m_order[at];
+      if (m_taken[static_cast<size_t>(k)]) return;
+      int r = 0;
+      const double d = intsec::PairDistance(*a, m_points[static_cast<size_t>(k)], &r);
+      if (best < 0 || d < best_distance || (d == best_distance && k < best)) best = k, best_distance = d, *reversed = r;
+    };
+    const size_t start = LowerBound(x);
+    for (size_t at = start; at < m_keys.size(); ++at) {
+      if (best >= 0 && m_keys[at] - x > best_distance) break;
+      consider(at);
+    }
+    for (size_t at = start; at-- > 0;) {
+      if (best >= 0 && x - m_keys[at] > best_distance) break;
+      consider(at);
+    }
+    if (best >= 0) return best;
+    // Only curves that cannot be evaluated are left: the first of them.
+    for (size_t k = 0; k < m_taken.size(); ++k)
+      if (!m_taken[k] && !m_valid[k]) return static_cast<int>(k);
+    return -1;
+  }
+
+  void Take(int k) { m_taken[static_cast<size_t>(k)] = true; }
+
+ private:
+  size_t LowerBound(double x) const {
+    size_t lo = 0, hi = m_keys.size();
+    while (lo < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (m_keys[mid] < x)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+
+  std::vector<intsec::CurvePoints> m_points;
+  std::vector<bool> m_valid, m_taken;
+  std::vector<int> m_order;
+  std::vector<double> m_keys;
+  int m_axis = 0;
+};
+
 }  // namespace
 
 void INTSEC_get_fref0_of_bref(tag_t body, FEATURE_RECORD* record, int* count, tag_t** frefs) {
@@ -222,33 +320,32 @@ void INTSEC_update_lookup_entry(FEATURE_RECORD* record, INTSEC_parms* parms, INT
     intsec::SetTags(entry, INTSEC_lookup_table::output_curvesAttId, old_curves);
     return;
   }
+  // Each old curve takes the first new curve that coincides with it, then
+  // each one left the nearest new curve left.
   std::vector<bool> matched(old_curves.size(), false);
-  for (size_t i = 0; i < old_curves.size(); ++i)
-    for (size_t k = 0; k < new_count; ++k) {
-      if (!fresh[k]) continue;
-      logical same = false;
-      INTSEC_curves_coincide(old_curves[i], fresh[k], &same);
-      if (!same) continue;
-      TakeData(old_curves[i], fresh[k]);
-      fresh[k] = 0;
-      matched[i] = true;
-      break;
-    }
+  std::vector<intsec::CurvePoints> old_points(old_curves.size());
+  std::vector<bool> old_valid(old_curves.size(), false);
+  for (size_t i = 0; i < old_curves.size(); ++i) old_valid[i] = intsec::PointsOf(old_curves[i], &old_points[i]);
+  NewCurves candidates(fresh);
+  for (size_t i = 0; i < old_curves.size(); ++i) {
+    bool reversed = false;
+    const int k = old_valid[i] ? candidates.FirstCoincident(old_points[i], &reversed) : -1;
+    if (k < 0) continue;
+    if (reversed) CURVE_reverse(fresh[static_cast<size_t>(k)]);
+    TakeData(old_curves[i], fresh[static_cast<size_t>(k)]);
+    candidates.Take(k);
+    fresh[static_cast<size_t>(k)] = 0;
+    matched[i] = true;
+  }
   for (size_t i = 0; i < old_curves.size(); ++i) {
     if (matched[i]) continue;
-    int best = -1, best_reversed = 0;
-    double best_distance = 0.0;
-    for (size_t k = 0; k < new_count; ++k) {
-      if (!fresh[k]) continue;
-      int reversed = 0;
-      double distance = 0.0;
-      INTSEC_curve_pair_distance(old_curves[i], fresh[k], &reversed, &distance);
-      if (best < 0 || distance < best_distance) best = static_cast<int>(k), best_distance = distance, best_reversed = reversed;
-    }
-    if (best < 0) break;
-    if (best_reversed) CURVE_reverse(fresh[static_cast<size_t>(best)]);
-    TakeData(old_curves[i], fresh[static_cast<size_t>(best)]);
-    fresh[static_cast<size_t>(best)] = 0;
+    int reversed = 0;
+    const int k = candidates.Nearest(old_valid[i] ? &old_points[i] : nullptr, &reversed);
+    if (k < 0) break;
+    if (reversed) CURVE_reverse(fresh[static_cast<size_t>(k)]);
+    TakeData(old_curves[i], fresh[static_cast<size_t>(k)]);
+    candidates.Take(k);
+    fresh[static_cast<size_t>(k)] = 0;
     matched[i] = true;
   }
   std::vector<tag_t> kept;

@@ -376,7 +376,8 @@ TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
   const tag_t kept = EntryCurves(entry)[0];
   EXPECT_TRUE(kept == c1 || kept == c2);
   for (tag_t gone : {c1, n3}) {
-    if (gone != kept) EXPECT_EQ(es_dcurve_ask_num_links(gone), 0);
+    if (gone == kept) continue;
+    EXPECT_EQ(es_dcurve_ask_num_links(gone), 0);
   }
   StartOf(kept, s);
   EXPECT_NEAR(s[2], 26.0, 1e-9);
@@ -424,6 +425,115 @@ TEST_F(SectionFeature, PositionalUpdateAndSelectedPlaneNumbers) {
   EXPECT_NEAR(s[2], 40.0, 1e-9) << "position, not distance, decides";
   StartOf(c2, s);
   EXPECT_NEAR(s[0], 0.0, 1e-9) << "reversed to the old sense";
+}
+
+// The matching on a mixed set (copies, reversed copies, moved curves and
+// extra ones, shuffled) gives what the plain rule gives: each old curve in
+// order takes the first coincident new curve, then each one left the
+// nearest new curve left (the earliest of equals), in the old sense.
+TEST_F(SectionFeature, MatchingFollowsThePlainRule) {
+  struct Seg {
+    double a[3], b[3];
+  };
+  auto mid = [](const Seg& g, double m[3]) {
+    for (int i = 0; i < 3; ++i) m[i] = (g.a[i] + g.b[i]) / 2;
+  };
+  auto dist = [](const double* p, const double* q) {
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+  };
+  unsigned seed = 12345;
+  auto rnd = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) % 10000) / 100.0;
+  };
+  std::vector<Seg> old_segs, new_segs;
+  for (int i = 0; i < 40; ++i) old_segs.push_back({{rnd(), rnd(), rnd()}, {rnd(), rnd(), rnd()}});
+  for (int i = 0; i < 40; ++i) {
+    Seg g = old_segs[static_cast<size_t>((i * 17) % 40)];
+    if (i % 4 == 1) std::swap(g.a, g.b);
+    if (i % 4 >= 2)
+      for (int k = 0; k < 3; ++k) g.a[k] += rnd() / 20, g.b[k] += rnd() / 20;
+    if (i % 8 == 7) g = {{rnd(), rnd(), rnd()}, {rnd(), rnd(), rnd()}};
+    new_segs.push_back(g);
+  }
+  // The plain rule on the segments.
+  std::vector<int> take(old_segs.size(), -1);
+  std::vector<bool> flip(old_segs.size(), false), used(new_segs.size(), false);
+  auto same = [](const double* p, const double* q) {
+    const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 1e-20;
+  };
+  for (size_t i = 0; i < old_segs.size(); ++i)
+    for (size_t k = 0; k < new_segs.size(); ++k) {
+      if (used[k]) continue;
+      const Seg &o = old_segs[i], &n = new_segs[k];
+      double mo[3], mn[3];
+      mid(o, mo), mid(n, mn);
+      const bool fwd = same(o.a, n.a) && same(o.b, n.b) && same(mo, mn);
+      const bool rev = !same(o.a, n.a) && same(o.a, n.b) && same(o.b, n.a) && same(mo, mn);
+      if (!fwd && !rev) continue;
+      take[i] = static_cast<int>(k), flip[i] = rev, used[k] = true;
+      break;
+    }
+  for (size_t i = 0; i < old_segs.size(); ++i) {
+    if (take[i] >= 0) continue;
+    int best = -1;
+    double best_d = 0;
+    bool best_rev = false;
+    for (size_t k = 0; k < new_segs.size(); ++k) {
+      if (used[k]) continue;
+      const Seg &o = old_segs[i], &n = new_segs[k];
+      double mo[3], mn[3];
+      mid(o, mo), mid(n, mn);
+      double dot = 0;
+      for (int c = 0; c < 3; ++c) dot += (o.b[c] - o.a[c]) * (n.b[c] - n.a[c]);
+      const bool rev = dot < 0;
+      const double d = dist(mo, mn) + (rev ? dist(o.a, n.b) + dist(o.b, n.a) : dist(o.a, n.a) + dist(o.b, n.b));
+      if (best < 0 || d < best_d) best = static_cast<int>(k), best_d = d, best_rev = rev;
+    }
+    if (best < 0) break;
+    take[i] = best, flip[i] = best_rev, used[static_cast<size_t>(best)] = true;
+  }
+
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  INTSEC_parms* p = ParmsOf(record);
+  auto line_of = [&](const Seg& g) { return fixtures::line_entity(part, g.a, g.b); };
+  std::vector<Results::Row> rows;
+  std::vector<tag_t> old_curves;
+  for (const Seg& g : old_segs) old_curves.push_back(line_of(g)), rows.push_back({object, 1, old_curves.back()});
+  {
+    Results made(rows);
+    Vorn::INTSEC_lookup_table* entry = nullptr;
+    int error = -1;
+    INTSEC_create_lookup_entry(record, p, INTSEC_parallel_planes, made.list, made.count, object, object, plane, 1,
+                               &entry, &error);
+  }
+  rows.clear();
+  for (const Seg& g : new_segs) rows.push_back({object, 1, line_of(g)});
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  {
+    Results again(rows);
+    data.result_list = again.list;
+    int error = -1;
+    INTSEC_update_lookup_entry(record, p, &data, again.count, object, object, plane, 1, &error);
+    ASSERT_EQ(error, 0);
+  }
+  for (size_t i = 0; i < old_segs.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_GE(take[i], 0);
+    const Seg& n = new_segs[static_cast<size_t>(take[i])];
+    double s[3], e[3];
+    fixtures::curve_at(old_curves[i], 0.0, s);
+    fixtures::curve_at(old_curves[i], 1.0, e);
+    EXPECT_LT(dist(s, flip[i] ? n.b : n.a), 1e-9);
+    EXPECT_LT(dist(e, flip[i] ? n.a : n.b), 1e-9);
+  }
+  auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
+  EXPECT_EQ(EntryCurves(entry), old_curves);
 }
 
 TEST_F(SectionFeature, CurveComparison) {
