@@ -44,10 +44,18 @@ constexpr const char* kIntsecFeatureName = "SECTION_CURVES";
 
 bool InSet(const Vorn::OM::Set* set, tag_t tag) { return tag && set && OM_is_member_of_set(set, tag); }
 
+// The feature that made an entity; null when none did. The feature query
+// also answers a feature that only refers to the entity, as this one does
+// to its inputs: this one is never the owner.
+FEATURE_RECORD* OwnerOf(tag_t entity, FEATURE_RECORD* record) {
+  FEATURE_RECORD* owner = RM_is_entity(entity) ? MODL_ask_feature_of_rm_entity(entity) : nullptr;
+  return owner == record ? nullptr : owner;
+}
+
 // An input is lost when it, or the feature that owns it, is in the set.
-bool Lost(const Vorn::OM::Set* set, tag_t tag) {
+bool Lost(const Vorn::OM::Set* set, tag_t tag, FEATURE_RECORD* record) {
   if (InSet(set, tag)) return true;
-  FEATURE_RECORD* owner = RM_is_entity(tag) ? MODL_ask_feature_of_rm_entity(tag) : nullptr;
+  FEATURE_RECORD* owner = OwnerOf(tag, record);
   return owner && InSet(set, owner->GetTag());
 }
 
@@ -138,7 +146,7 @@ int IntsecAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
         cls == Vorn::EDGE_REFERENCE::ThisClassId) {
       OM_insert_into_set(set, o);
     } else if (RM_is_entity(tags[i])) {
-      FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(tags[i]);
+      FEATURE_RECORD* owner = OwnerOf(tags[i], record);
       OM_insert_into_set(set, owner ? static_cast<OM_object_t*>(owner) : o);
     }
   }
@@ -265,7 +273,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
   bool objects_gone = true;
   for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::bodiesAttId);) {
     const tag_t body = OM_ask_tag_elem(p, INTSEC_parms::bodiesAttId, i);
-    if (!Lost(deleted, body) && TAG_ask_pointer_of_tag(body)) {
+    if (!Lost(deleted, body, record) && TAG_ask_pointer_of_tag(body)) {
       objects_gone = false;
       ++i;
       continue;
@@ -281,7 +289,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
   }
   for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::entitiesAttId);) {
     const tag_t t = OM_ask_tag_elem(p, INTSEC_parms::entitiesAttId, i);
-    if (t && !Lost(deleted, t)) {
+    if (t && !Lost(deleted, t, record)) {
       objects_gone = false;
       ++i;
       continue;
@@ -299,7 +307,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
     bool planes_gone = true;
     for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::planesAttId);) {
       const tag_t t = OM_ask_tag_elem(p, INTSEC_parms::planesAttId, i);
-      if (t && !Lost(deleted, t)) {
+      if (t && !Lost(deleted, t, record)) {
         planes_gone = false;
         ++i;
         continue;
@@ -323,7 +331,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
       else
         inputs.push_back(static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->curve);
       bool lost = false;
-      for (tag_t t : inputs) lost = lost || (t && Lost(deleted, t));
+      for (tag_t t : inputs) lost = lost || (t && Lost(deleted, t, record));
       if (!lost) planes_gone = false;
       if (lost && remove) INTSEC_rm_plane_table_entry(record, inputs[0], &error);
       if (error) return error;

@@ -350,6 +350,7 @@ void INTSEC_om_tag_ask_kvtag_and_wbeid(tag_t tag, int* kernel, tag_t* entity) {
   }
   // A body kept by its entity (this host keeps no body references): its
   // kernel body; any other tag stands for itself.
+  if (!TAG_ask_pointer_of_tag(tag)) return;
   *entity = tag;
   *kernel = IsSolidBody(tag) ? static_cast<int>(ES_solid_ask_kernvex_tag(tag)) : static_cast<int>(tag);
 }

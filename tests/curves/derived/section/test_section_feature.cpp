@@ -26,6 +26,9 @@
 #include "feature_fixtures.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
 #include "fixtures/teardown_check.h"
@@ -97,6 +100,32 @@ struct Results {
   int list = 0;
   int count = 0;
 };
+
+INTSEC_parms* ParmsOfRecord(FEATURE_RECORD* r) { return static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(r)); }
+
+// An entry of the record made from the results (the object is its own
+// reference); *error its code.
+INTSEC_lookup_table* MakeEntry(FEATURE_RECORD* record, int plane_type, const std::vector<Results::Row>& rows,
+                               tag_t object, tag_t plane, int index, int* error) {
+  Results made(rows);
+  INTSEC_lookup_table* entry = nullptr;
+  INTSEC_create_lookup_entry(record, ParmsOfRecord(record), plane_type, made.list, made.count, object, object, plane,
+                             index, &entry, error);
+  return entry;
+}
+
+// The entry of the object and plane updated from the results; the code.
+int UpdateEntry(FEATURE_RECORD* record, int plane_type, const std::vector<Results::Row>& rows, tag_t object,
+                tag_t plane, int index) {
+  Results again(rows);
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = plane_type;
+  data.result_list = again.list;
+  int error = -1;
+  INTSEC_update_lookup_entry(record, ParmsOfRecord(record), &data, again.count, object, object, plane, index, &error);
+  return error;
+}
 
 class SectionFeature : public fixtures::MillimetrePart {
  protected:
@@ -326,11 +355,10 @@ TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
   tag_t plane_ref = 0;
   INTSEC_entity_ask_om_tag(plane, &plane_ref);
   {
-    Results made({{object, 1, c1}, {object, 2, c2}, {other, 1, other}});
-    Vorn::INTSEC_lookup_table* entry = nullptr;
     int error = -1;
-    INTSEC_create_lookup_entry(record, p, INTSEC_parallel_planes, made.list, made.count, object, object, plane_ref, 1,
-                               &entry, &error);
+    INTSEC_lookup_table* entry =
+        MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}, {object, 2, c2}, {other, 1, other}}, object,
+                  plane_ref, 1, &error);
     ASSERT_EQ(error, 0);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2}));
@@ -341,18 +369,11 @@ TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
     INTSEC_ask_num_curves(record, &n);
     EXPECT_EQ(n, 2);
   }
-  INTSEC_data_s data;
-  INTSEC_init_data(&data, nullptr);
-  data.plane_type = INTSEC_parallel_planes;
   // Update: c1 comes back reversed, c2 moved up by 5, and a third curve.
   const tag_t n1 = Line(10, 0, 10, 0, 0, 10), n2 = Line(0, 0, 25, 10, 0, 25), n3 = Line(0, 0, 30, 10, 0, 30);
-  {
-    Results again({{object, 1, n2}, {object, 2, n1}, {object, 3, n3}});
-    data.result_list = again.list;
-    int error = -1;
-    INTSEC_update_lookup_entry(record, p, &data, again.count, object, object, plane_ref, 1, &error);
-    ASSERT_EQ(error, 0);
-  }
+  ASSERT_EQ(UpdateEntry(record, INTSEC_parallel_planes, {{object, 1, n2}, {object, 2, n1}, {object, 3, n3}}, object,
+                        plane_ref, 1),
+            0);
   ASSERT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 1);
   auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
   EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2, n3}));
@@ -365,13 +386,7 @@ TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
   EXPECT_EQ(es_dcurve_ask_link_rec(n3, 0), record);
   // Update: only one curve, near c2: c2 keeps its tag, c1 and n3 go.
   const tag_t n4 = Line(0, 0, 26, 10, 0, 26);
-  {
-    Results once({{object, 1, n4}});
-    data.result_list = once.list;
-    int error = -1;
-    INTSEC_update_lookup_entry(record, p, &data, once.count, object, object, plane_ref, 1, &error);
-    ASSERT_EQ(error, 0);
-  }
+  ASSERT_EQ(UpdateEntry(record, INTSEC_parallel_planes, {{object, 1, n4}}, object, plane_ref, 1), 0);
   EXPECT_EQ(EntryCurves(entry).size(), 1u);
   const tag_t kept = EntryCurves(entry)[0];
   EXPECT_TRUE(kept == c1 || kept == c2);
@@ -395,29 +410,18 @@ TEST_F(SectionFeature, PositionalUpdateAndSelectedPlaneNumbers) {
   INTSEC_parms* p = ParmsOf(record);
   const tag_t c1 = Line(0, 0, 10, 10, 0, 10), c2 = Line(0, 0, 20, 10, 0, 20);
   {
-    Results made({{object, 1, c1}, {object, 1, c2}});
-    Vorn::INTSEC_lookup_table* entry = nullptr;
+    const std::vector<Results::Row> rows = {{object, 1, c1}, {object, 1, c2}};
     int error = -1;
-    INTSEC_create_lookup_entry(record, p, INTSEC_selected_planes, made.list, made.count, object, object, plane, 1,
-                               &entry, &error);
-    EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2}));
-    Vorn::INTSEC_lookup_table* second = nullptr;
-    INTSEC_create_lookup_entry(record, p, INTSEC_selected_planes, made.list, made.count, object, object, plane, 2,
-                               &second, &error);
-    EXPECT_TRUE(EntryCurves(second).empty()) << "an entry with no curve is kept too";
+    EXPECT_EQ(EntryCurves(MakeEntry(record, INTSEC_selected_planes, rows, object, plane, 1, &error)),
+              (std::vector<tag_t>{c1, c2}));
+    EXPECT_TRUE(EntryCurves(MakeEntry(record, INTSEC_selected_planes, rows, object, plane, 2, &error)).empty())
+        << "an entry with no curve is kept too";
     EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 2);
   }
-  INTSEC_data_s data;
-  INTSEC_init_data(&data, nullptr);
-  data.plane_type = INTSEC_selected_planes;
   const tag_t n1 = Line(0, 0, 40, 10, 0, 40), n2 = Line(10, 0, 11, 0, 0, 11);
-  {
-    Results again({{object, 1, n1}, {object, 1, n2}, {object, 2, Line(0, 0, 3, 1, 0, 3)}});
-    data.result_list = again.list;
-    int error = -1;
-    INTSEC_update_lookup_entry(record, p, &data, again.count, object, object, plane, 1, &error);
-    ASSERT_EQ(error, 0);
-  }
+  ASSERT_EQ(UpdateEntry(record, INTSEC_selected_planes,
+                        {{object, 1, n1}, {object, 1, n2}, {object, 2, Line(0, 0, 3, 1, 0, 3)}}, object, plane, 1),
+            0);
   auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
   EXPECT_EQ(EntryCurves(entry), (std::vector<tag_t>{c1, c2}));
   double s[3];
@@ -503,25 +507,11 @@ TEST_F(SectionFeature, MatchingFollowsThePlainRule) {
   std::vector<Results::Row> rows;
   std::vector<tag_t> old_curves;
   for (const Seg& g : old_segs) old_curves.push_back(line_of(g)), rows.push_back({object, 1, old_curves.back()});
-  {
-    Results made(rows);
-    Vorn::INTSEC_lookup_table* entry = nullptr;
-    int error = -1;
-    INTSEC_create_lookup_entry(record, p, INTSEC_parallel_planes, made.list, made.count, object, object, plane, 1,
-                               &entry, &error);
-  }
+  int error = -1;
+  MakeEntry(record, INTSEC_parallel_planes, rows, object, plane, 1, &error);
   rows.clear();
   for (const Seg& g : new_segs) rows.push_back({object, 1, line_of(g)});
-  INTSEC_data_s data;
-  INTSEC_init_data(&data, nullptr);
-  data.plane_type = INTSEC_parallel_planes;
-  {
-    Results again(rows);
-    data.result_list = again.list;
-    int error = -1;
-    INTSEC_update_lookup_entry(record, p, &data, again.count, object, object, plane, 1, &error);
-    ASSERT_EQ(error, 0);
-  }
+  ASSERT_EQ(UpdateEntry(record, INTSEC_parallel_planes, rows, object, plane, 1), 0);
   for (size_t i = 0; i < old_segs.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_GE(take[i], 0);
@@ -534,6 +524,100 @@ TEST_F(SectionFeature, MatchingFollowsThePlainRule) {
   }
   auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
   EXPECT_EQ(EntryCurves(entry), old_curves);
+}
+
+// An edit to another base plane and other distances: the record reads them
+// back, and the update drops the old plane's entries with their curves
+// before it sections (which finds nothing until the body sectioning lands).
+// New inputs replace the old ones.
+TEST_F(SectionFeature, EditedPlanesAndInputs) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0), other = PlaneZ(5);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  INTSEC_parms* p = ParmsOf(record);
+  tag_t plane_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
+  int error = -1;
+  MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}}, object, plane_ref, 1, &error);
+  ASSERT_EQ(es_dcurve_ask_num_links(c1), 1);
+
+  INTSEC_data_s edit;
+  INTSEC_init_data(&edit, nullptr);
+  edit.plane_type = INTSEC_parallel_planes;
+  edit.base_plane = other;
+  edit.step_dist = 5, edit.start_dist = -10, edit.end_dist = 20;
+  int n = 0;
+  INTSEC_load_plane_tags(&edit, nullptr, &n, p, &error);
+  ASSERT_EQ(error, 0);
+  const tag_t other_line = Line(1, 1, -50, 1, 1, 50);
+  INTSEC_load_object_om_tags(record, p, p, &other_line, 1, &error);
+  ASSERT_EQ(error, 0);
+  {
+    INTSEC_data_s read;
+    INTSEC_perpcrv_data_s perp;
+    INTSEC_init_data(&read, &perp);
+    ASSERT_EQ(INTSEC_parms_to_data(p, &read, &perp), 0);
+    EXPECT_EQ(read.plane_type, INTSEC_parallel_planes);
+    EXPECT_EQ(read.base_plane, other);
+    EXPECT_DOUBLE_EQ(read.step_dist, 5);
+    EXPECT_DOUBLE_EQ(read.start_dist, -10);
+    EXPECT_DOUBLE_EQ(read.end_dist, 20);
+    ASSERT_EQ(read.num_objects, 1);
+    EXPECT_EQ(read.objects[0], other_line);
+    SM_free(read.objects);
+    SM_free(read.planes);
+  }
+  const fixtures::Holdings before = fixtures::holdings();
+  const int lists = WF_ask_list_count();
+  INTSEC_update_feature(record, &error);
+  EXPECT_EQ(error, INTSEC_ERR_no_objects);
+  EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 0) << "the old plane's and input's entries go";
+  EXPECT_EQ(es_dcurve_ask_num_links(c1), 0);
+  EXPECT_EQ(WF_ask_list_count(), lists);
+  EXPECT_EQ(fixtures::holdings().pool_blocks, before.pool_blocks);
+  KFP_reint_t reint;
+  kfp_ask_reint_version(&reint);
+  EXPECT_EQ(reint.ints[0], 0);
+}
+
+// Deleted inputs: a lost object or a lost base plane marks the feature for
+// deletion, and with remove set the lost object's entries and curves go;
+// an unrelated deletion leaves it.
+TEST_F(SectionFeature, DeletedInputsMarkTheFeature) {
+  const tag_t a = Line(0, 0, -50, 0, 0, 50), b = Line(5, 0, -50, 5, 0, 50), plane = PlaneZ(0);
+  struct Case {
+    const char* what;
+    std::vector<tag_t> deleted;
+    bool marked;
+    size_t entries_left;
+  } cases[] = {
+      {"nothing of it", {Line(9, 9, 9, 9, 9, 10)}, false, 2},
+      {"one of two objects", {a}, false, 1},
+      {"both objects", {a, b}, true, 0},
+      {"the base plane", {plane}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FEATURE_RECORD* record = ParallelRecord({a, b}, plane);
+    ASSERT_NE(record, nullptr);
+    tag_t plane_ref = 0;
+    INTSEC_entity_ask_om_tag(plane, &plane_ref);
+    const tag_t ca = Line(0, 0, 1, 1, 0, 1), cb = Line(5, 0, 1, 6, 0, 1);
+    int error = -1;
+    MakeEntry(record, INTSEC_parallel_planes, {{a, 1, ca}}, a, plane_ref, 1, &error);
+    MakeEntry(record, INTSEC_parallel_planes, {{b, 1, cb}}, b, plane_ref, 1, &error);
+    Vorn::TagSetHolder set;
+    for (tag_t t : c.deleted) {
+      OM_insert_into_tag_set(set.get(), t);
+      if (t == plane) OM_insert_into_tag_set(set.get(), plane_ref);  // the plane goes with its reference
+    }
+    ASSERT_EQ(FMI_invoke_process_delete_links(record, true, set.get()), 0);
+    EXPECT_EQ(OM_is_member_of_set(set.get(), record->GetTag()), c.marked);
+    if (c.marked) continue;
+    EXPECT_EQ(static_cast<size_t>(OM_vask_array_length(ParmsOf(record), INTSEC_parms::lookup_tableAttId)),
+              c.entries_left);
+  }
 }
 
 TEST_F(SectionFeature, CurveComparison) {
@@ -560,17 +644,11 @@ TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
   const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
   FEATURE_RECORD* record = ParallelRecord({object}, plane);
   ASSERT_NE(record, nullptr);
-  INTSEC_parms* p = ParmsOf(record);
   const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
   tag_t plane_ref = 0;
   INTSEC_entity_ask_om_tag(plane, &plane_ref);
-  {
-    Results made({{object, 1, c1}});
-    Vorn::INTSEC_lookup_table* entry = nullptr;
-    int error = -1;
-    INTSEC_create_lookup_entry(record, p, INTSEC_parallel_planes, made.list, made.count, object, object, plane_ref, 1,
-                               &entry, &error);
-  }
+  int error = -1;
+  MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}}, object, plane_ref, 1, &error);
   int n = 0;
   tag_t* tags = nullptr;
   ASSERT_EQ(INTSEC_ask_references(record, &n, &tags), 0);
@@ -586,6 +664,14 @@ TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
   EXPECT_EQ(planes[0], plane_ref);
   EXPECT_EQ(INTSEC_ask_section_curve_parents(record, object, &input, &type, planes), 2);
   EXPECT_EQ(planes[0], plane) << "preset with the base plane";
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), object));
+  EXPECT_EQ(OM_sizeof_set(parents.get()), 2);
+  Vorn::TagSetHolder children;
+  Vorn::OM::Set* out = children.get();
+  ASSERT_EQ(FMI_invoke_ask_rm_children(record, &out), 0);
+  EXPECT_TRUE(OM_is_member_of_set(out, c1));
   // Remove parameters: the record goes, the curve stays a plain curve.
   ASSERT_EQ(ECP_remove_parms(1, &record), 0);
   EXPECT_TRUE(RM_is_entity(c1));
@@ -620,17 +706,9 @@ TEST(SectionFeatureReadBack, InANewProcess) {
   EXPECT_EQ(es_dcurve_ask_num_links(curves[0]), 1);
   const double a[3] = {0, 0, 15}, b[3] = {10, 0, 15};
   const tag_t moved = fixtures::line_entity(part, a, b);
-  INTSEC_data_s data;
-  INTSEC_init_data(&data, nullptr);
-  data.plane_type = INTSEC_parallel_planes;
-  {
-    Results again({{entry->input_entity, 1, moved}});
-    data.result_list = again.list;
-    int error = -1;
-    INTSEC_update_lookup_entry(record, p, &data, again.count, entry->input_entity, entry->input_entity,
-                               entry->input_plane, 1, &error);
-    ASSERT_EQ(error, 0);
-  }
+  ASSERT_EQ(UpdateEntry(record, INTSEC_parallel_planes, {{entry->input_entity, 1, moved}}, entry->input_entity,
+                        entry->input_plane, 1),
+            0);
   EXPECT_EQ(EntryCurves(entry), curves);
   double s[3];
   StartOf(curves[0], s);
@@ -648,13 +726,8 @@ TEST_F(SectionFeature, SavedAndReadBackInANewProcess) {
   const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
   tag_t plane_ref = 0;
   INTSEC_entity_ask_om_tag(plane, &plane_ref);
-  {
-    Results made({{object, 1, c1}});
-    Vorn::INTSEC_lookup_table* entry = nullptr;
-    int error = -1;
-    INTSEC_create_lookup_entry(record, ParmsOf(record), INTSEC_parallel_planes, made.list, made.count, object, object,
-                               plane_ref, 1, &entry, &error);
-  }
+  int error = -1;
+  MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}}, object, plane_ref, 1, &error);
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("intsec_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
