@@ -3,11 +3,14 @@
 // inputs, parents, name, copy, children, load, unused references, part
 // conversion, expressions) and their registration.
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "curves/derived/section_curve.h"
 #include "datums/datum_queries.h"
+#include "docshape/section.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -25,6 +28,7 @@
 #include "foundry/om.h"
 #include "intsec_internal.h"
 #include "reckon/rebuild.h"
+#include "document/exp.h"
 #include "shapes/plane.h"
 #include "shapes/plane_expressions.h"
 #include "visual/display.h"
@@ -342,6 +346,116 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
   return 0;
 }
 
+// The role of a parent, for its label.
+const char* RoleOf(INTSEC_parms* p, tag_t tag) {
+  const int cls = p->GetClassId();
+  if (intsec::Holds(intsec::TagsOf(p, INTSEC_parms::bodiesAttId), tag) ||
+      intsec::Holds(intsec::TagsOf(p, INTSEC_parms::entitiesAttId), tag))
+    return "Objects To Section";
+  if (cls == Vorn::INTSEC_parallel_parms::ThisClassId) return "Base Plane";
+  if (cls == Vorn::INTSEC_radial_parms::ThisClassId)
+    return tag == static_cast<Vorn::INTSEC_radial_parms*>(p)->base_axis ? "Radial Axis" : "Radial Plane Point";
+  if (cls == Vorn::INTSEC_perpcrv_parms::ThisClassId)
+    return tag == static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->curve ? "Curve" : "Plane";
+  return "Section Plane";
+}
+
+// The parents for the dialog: the references, never the feature's own
+// curves, with the selection filters of their roles.
+int IntsecUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  *parents = nullptr;
+  *count = 0;
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  if (!p) return 0;
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  if (const int code = INTSEC_ask_references(record, &n, tags.out())) return code;
+  const std::vector<tag_t> own = CurvesOf(record);
+  std::vector<tag_t> kept;
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* o = TAG_ask_pointer_of_tag(tags[i]);
+    if (o && !intsec::Holds(own, tags[i]) && !intsec::Holds(kept, tags[i]) &&
+        !OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId))
+      kept.push_back(tags[i]);
+  }
+  if (kept.empty()) return 0;
+  auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
+  CMCP_init_cmcp_parent_select_array(out, static_cast<int>(kept.size()));
+  const int cls = p->GetClassId();
+  const tag_t home = PART_ask_part_of_object(record->GetTag());
+  const std::vector<tag_t> objects = [&] {
+    std::vector<tag_t> all = intsec::TagsOf(p, INTSEC_parms::bodiesAttId);
+    for (tag_t t : intsec::TagsOf(p, INTSEC_parms::entitiesAttId)) all.push_back(t);
+    return all;
+  }();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    CMCP_parent_select_c& e = out[i];
+    const tag_t t = kept[i];
+    CMCP_ask_triple_of_tag(t, &e);
+    e.tag = t;
+    std::snprintf(e.label, sizeof e.label, "%s", RoleOf(p, t));
+    auto* triples = static_cast<SEL_filter_triple_t*>(e.triples);
+    const bool object = intsec::Holds(objects, t);
+    if (!object && (cls == Vorn::INTSEC_parallel_parms::ThisClassId || cls == Vorn::INTSEC_selected_parms::ThisClassId))
+      for (int k = 0; k < e.tripleCount; ++k) triples[k].type = RM_type_datum_plane, triples[k].subtype = 0;
+    OM_object_t* o = TAG_ask_pointer_of_tag(t);
+    if (!object && cls == Vorn::INTSEC_perpcrv_parms::ThisClassId && o &&
+        OM_ask_object_class(o) == Vorn::EDGE_REFERENCE::ThisClassId && e.tripleCount > 0) {
+      triples[0] = {RM_type_solid, RM_solid_edge, 1};
+      e.tripleCount = 1;
+    }
+    if (RM_ask_entity_type(t) == RM_type_section && SC_ask_sc_class(t) == 1) {
+      e.selection[0] = 5, e.selection[1] = 5, e.selection[2] = 128;
+      e.collectorClass = 1;
+    }
+    if (home && PART_ask_part_of_object(t) && PART_ask_part_of_object(t) != home) e.partFlag = 3;
+  }
+  *parents = out;
+  *count = static_cast<int>(kept.size());
+  return 0;
+}
+
+// The labelling entities: each output curve with the inputs that name it
+// (its entry's input and the plane input, or a smart plane's parents).
+int IntsecAskLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** entities, Vorn::OM::Set*** sets) {
+  *count = 0;
+  *entities = nullptr;
+  *sets = nullptr;
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  if (!p) return 0;
+  std::vector<tag_t> curves;
+  std::vector<Vorn::OM::Set*> labels;
+  for (int i = 0; i < intsec::EntryCount(p); ++i) {
+    INTSEC_lookup_table* e = intsec::EntryAt(p, i);
+    if (!e) continue;
+    tag_t plane_label = 0;
+    const tag_t plane = e->input_plane;
+    OM_object_t* o = TAG_ask_pointer_of_tag(plane);
+    const bool smart = plane && SO_is_so(plane);
+    if (o && OM_ask_object_class(o) == FEATURE_RECORD::ThisClassId)
+      plane_label = DatumPlaneOf(plane);
+    else if (o && OM_ask_object_class(o) == Vorn::FACE_REFERENCE::ThisClassId)
+      plane_label = plane;
+    for (tag_t c : intsec::TagsOf(e, INTSEC_lookup_table::output_curvesAttId)) {
+      if (!c) continue;
+      Vorn::OM::Set* set = OM_create_tag_set();
+      OM_insert_into_tag_set(set, e->input_entity);
+      if (plane_label)
+        OM_insert_into_tag_set(set, plane_label);
+      else if (smart)
+        SO_ask_parents(plane, 20, set);
+      curves.push_back(c);
+      labels.push_back(set);
+    }
+  }
+  if (curves.empty()) return 0;
+  *entities = static_cast<unsigned int*>(SM_alloc(curves.size() * sizeof(unsigned int)));
+  *sets = static_cast<Vorn::OM::Set**>(SM_alloc(labels.size() * sizeof(Vorn::OM::Set*)));
+  for (size_t i = 0; i < curves.size(); ++i) (*entities)[i] = curves[i], (*sets)[i] = labels[i];
+  *count = static_cast<int>(curves.size());
+  return 0;
+}
+
 }  // namespace
 
 void INTSEC_init_method(void) {
@@ -361,7 +475,9 @@ void INTSEC_init_method(void) {
   FMI_set_rm_unused_refs(c, IntsecRemoveUnusedRefs);
   FMI_set_part_convert(c, IntsecPartConvert);
   FMI_set_part_convert(Vorn::INTSEC_parallel_parms::ThisClassId, IntsecParallelPartConvert);
+  FMI_set_ui_parents(c, IntsecUiParents);
   FMI_set_ask_exps(c, IntsecAskExps);
+  FMI_set_ask_labeling_entites(c, IntsecAskLabelingEntities);
   FMA_set_without_kv_tag(c, true);
   FMA_set_update_on_wb_delete(c, false);
   FMA_set_can_be_suppressed(c, true);

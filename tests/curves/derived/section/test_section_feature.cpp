@@ -24,6 +24,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -668,6 +669,17 @@ TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
   ASSERT_EQ(FMI_invoke_ask_parents(record, 0, parents.get()), 0);
   EXPECT_TRUE(OM_is_member_of_set(parents.get(), object));
   EXPECT_EQ(OM_sizeof_set(parents.get()), 2);
+  CMCP_parent_select_c* ui = nullptr;
+  int ui_count = 0;
+  ASSERT_EQ(FREC_ask_ui_parents(record, &ui, &ui_count), 0);
+  ASSERT_EQ(ui_count, 2);
+  EXPECT_EQ(ui[0].tag, plane);
+  EXPECT_STREQ(ui[0].label, "Base Plane");
+  ASSERT_EQ(ui[0].tripleCount, 1);
+  EXPECT_EQ(static_cast<SEL_filter_triple_t*>(ui[0].triples)[0].type, RM_type_datum_plane);
+  EXPECT_EQ(ui[1].tag, object);
+  EXPECT_STREQ(ui[1].label, "Objects To Section");
+  CMCP_free_cmcp_parent_select_array(ui, ui_count);
   Vorn::TagSetHolder children;
   Vorn::OM::Set* out = children.get();
   ASSERT_EQ(FMI_invoke_ask_rm_children(record, &out), 0);
