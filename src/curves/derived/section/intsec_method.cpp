@@ -360,28 +360,38 @@ const char* RoleOf(INTSEC_parms* p, tag_t tag) {
   return "Section Plane";
 }
 
-// The parents for the dialog: the references, never the feature's own
-// curves, with the selection filters of their roles.
+// The parents for the dialog: the stored inputs, never the feature's own
+// curves or an expression, with the selection filters of their roles.
 int IntsecUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   *parents = nullptr;
   *count = 0;
   INTSEC_parms* p = intsec::ParmsOf(record);
   if (!p) return 0;
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  if (const int code = INTSEC_ask_references(record, &n, tags.out())) return code;
+  // The stored tags: the generating inputs, the planes, the objects.
+  std::vector<tag_t> stored;
+  const int cls = p->GetClassId();
+  if (cls == Vorn::INTSEC_parallel_parms::ThisClassId) {
+    stored.push_back(static_cast<Vorn::INTSEC_parallel_parms*>(p)->base_plane);
+  } else if (cls == Vorn::INTSEC_radial_parms::ThisClassId) {
+    stored.push_back(static_cast<Vorn::INTSEC_radial_parms*>(p)->base_axis);
+    stored.push_back(static_cast<Vorn::INTSEC_radial_parms*>(p)->base_point);
+  } else if (cls == Vorn::INTSEC_perpcrv_parms::ThisClassId) {
+    stored.push_back(static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->curve);
+    stored.push_back(static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->plane);
+  }
+  for (Vorn::OM::AttributeId a : {INTSEC_parms::planesAttId, INTSEC_parms::bodiesAttId, INTSEC_parms::entitiesAttId})
+    for (tag_t t : intsec::TagsOf(p, a)) stored.push_back(t);
   const std::vector<tag_t> own = CurvesOf(record);
   std::vector<tag_t> kept;
-  for (int i = 0; i < n; ++i) {
-    OM_object_t* o = TAG_ask_pointer_of_tag(tags[i]);
-    if (o && !intsec::Holds(own, tags[i]) && !intsec::Holds(kept, tags[i]) &&
+  for (tag_t t : stored) {
+    OM_object_t* o = TAG_ask_pointer_of_tag(t);
+    if (o && !intsec::Holds(own, t) && !intsec::Holds(kept, t) &&
         !OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId))
-      kept.push_back(tags[i]);
+      kept.push_back(t);
   }
   if (kept.empty()) return 0;
   auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
   CMCP_init_cmcp_parent_select_array(out, static_cast<int>(kept.size()));
-  const int cls = p->GetClassId();
   const tag_t home = PART_ask_part_of_object(record->GetTag());
   const std::vector<tag_t> objects = [&] {
     std::vector<tag_t> all = intsec::TagsOf(p, INTSEC_parms::bodiesAttId);
