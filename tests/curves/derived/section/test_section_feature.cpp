@@ -250,8 +250,10 @@ TEST_F(SectionFeature, RefusedCreationsLeaveNothing) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const fixtures::ReferencedBody body = fixtures::reference_body(block);
   tag_t bodies[1] = {body.body_entity};
-  tag_t line = Line(0, 0, 0, 0, 0, 50);
-  tag_t base = PlaneZ(0);
+  // Planes far from the block: normal to a line along x at x = 400..410,
+  // parallel ones at z = 1010..1030.
+  tag_t line = Line(400, 500, 0, 410, 500, 0);
+  tag_t base = PlaneZ(1000);
   struct Case {
     const char* what;
     int plane_type;
@@ -317,21 +319,33 @@ TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
     INTSEC_create_feature(&data, &record, error);
     return record;
   };
+  auto drop = [&](FEATURE_RECORD* record) {
+    if (!record) return;
+    CM_delete_frec(record);
+    UPDATE_do_delete_no_update();
+  };
   int first = 0;
-  const long calls = fixtures::count_kernel_calls([&] { create(&first); });
+  const long calls = fixtures::count_kernel_calls([&] { drop(create(&first)); });
+  ASSERT_GT(calls, 0);
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   fixtures::Holdings before{};
-  int lists = 0, error = 0;
+  int lists = 0, error = 0, failed = 0;
+  FEATURE_RECORD* made = nullptr;
   fixtures::fail_every_kernel_call(
       calls, fixtures::kInjectedKernelFailure,
       [&](long) {
         before = fixtures::holdings();
         lists = WF_ask_list_count();
       },
-      [&] { EXPECT_EQ(create(&error), nullptr); },
+      [&] { made = create(&error); },
       [&](long) {
-        EXPECT_NE(error, 0);
-        EXPECT_EQ(SectionFeatureCount(file), 0);
+        if (error == 0) {
+          drop(made);  // the failed call was one the creation tolerates
+        } else {
+          ++failed;
+          EXPECT_EQ(made, nullptr);
+          EXPECT_EQ(SectionFeatureCount(file), 0);
+        }
         EXPECT_EQ(WF_ask_list_count(), lists);
         const fixtures::Holdings after = fixtures::holdings();
         EXPECT_EQ(after.pool_blocks, before.pool_blocks);
@@ -341,6 +355,7 @@ TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
         kfp_ask_reint_version(&reint);
         EXPECT_EQ(reint.ints[0], 0);
       });
+  EXPECT_GT(failed, 0);
 }
 
 // Entries made from results, then updated: coincident and nearest curves
@@ -529,10 +544,11 @@ TEST_F(SectionFeature, MatchingFollowsThePlainRule) {
 
 // An edit to another base plane and other distances: the record reads them
 // back, and the update drops the old plane's entries with their curves
-// before it sections (which finds nothing until the body sectioning lands).
+// before it sections (the new planes are far from the input: nothing is
+// cut, 670461).
 // New inputs replace the old ones.
 TEST_F(SectionFeature, EditedPlanesAndInputs) {
-  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0), other = PlaneZ(5);
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0), other = PlaneZ(1000);
   FEATURE_RECORD* record = ParallelRecord({object}, plane);
   ASSERT_NE(record, nullptr);
   INTSEC_parms* p = ParmsOf(record);
@@ -547,7 +563,7 @@ TEST_F(SectionFeature, EditedPlanesAndInputs) {
   INTSEC_init_data(&edit, nullptr);
   edit.plane_type = INTSEC_parallel_planes;
   edit.base_plane = other;
-  edit.step_dist = 5, edit.start_dist = -10, edit.end_dist = 20;
+  edit.step_dist = 5, edit.start_dist = -10, edit.end_dist = 20;  // far from the inputs
   int n = 0;
   INTSEC_load_plane_tags(&edit, nullptr, &n, p, &error);
   ASSERT_EQ(error, 0);
@@ -727,12 +743,13 @@ TEST(SectionFeatureReadBack, InANewProcess) {
   EXPECT_NEAR(s[2], 15.0, 1e-9);
   int error = -1;
   INTSEC_update_feature(record, &error);
-  EXPECT_EQ(error, INTSEC_ERR_no_objects) << "until the sectioning cuts, an update finds no result";
-  EXPECT_EQ(EntryCurves(entry), curves) << "and keeps the curves";
+  EXPECT_EQ(error, INTSEC_ERR_no_objects) << "planes that cut nothing";
+  EXPECT_EQ(EntryCurves(entry), curves) << "the curves are kept";
 }
 
 TEST_F(SectionFeature, SavedAndReadBackInANewProcess) {
-  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  // Planes at z = 1010..1030, far from the line: they cut nothing.
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(1000);
   FEATURE_RECORD* record = ParallelRecord({object}, plane);
   ASSERT_NE(record, nullptr);
   const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
