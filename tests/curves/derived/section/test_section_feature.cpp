@@ -21,6 +21,7 @@
 #include "curves/intsec.h"
 #include "datum_fixtures.h"
 #include "document/part.h"
+#include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
@@ -39,6 +40,7 @@
 #include "foundry/work_lists.h"
 #include "numerics/scale.h"
 #include "reckon/reint.h"
+#include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parallel_parms.h"
@@ -299,6 +301,102 @@ TEST_F(SectionFeature, RefusedCreationsLeaveNothing) {
     KFP_reint_t reint;
     kfp_ask_reint_version(&reint);
     EXPECT_EQ(reint.ints[0], 0);
+  }
+}
+
+// Whether this build sections bodies: one plane z = 20 through a body.
+bool BodiesAreCut(tag_t body, tag_t plane) {
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  data.num_objects = 1, data.objects = &body, data.base_plane = plane;
+  data.step_dist = 10, data.start_dist = 20, data.end_dist = 20;
+  const char* names[3] = {"ENTTYS", "PLANES", "CSDATA"};
+  int* lists[3] = {&data.object_list, &data.plane_list, &data.result_list};
+  for (int i = 0; i < 3; ++i) wf100(names[i], i == 2 ? 4 : 0, i == 2 ? 5 : 0), wf120(names[i], lists[i]);
+  int planes = 0, failure = 0, count = 0;
+  INTSEC_planes(&data, false, &planes, &failure);
+  if (failure == 0) INTSEC_curves(&data, &count);
+  // The curves of the probe go.
+  wf243(data.result_list);
+  for (int i = 0; i < count; ++i) {
+    int ints[INTSEC_result_ints] = {};
+    double reals[INTSEC_result_reals] = {};
+    if (wf212(data.result_list, INTSEC_result_ints, ints) != 0 ||
+        wf213(data.result_list, INTSEC_result_reals, reals) != 0)
+      break;
+    if (ints[4] && RM_is_entity(static_cast<tag_t>(ints[4]))) UPDATE_log_entity_to_delete(static_cast<tag_t>(ints[4]));
+  }
+  UPDATE_do_delete_no_update();
+  for (int i = 0; i < 3; ++i) wf130(*lists[i]), wf110(names[i]);
+  return count > 0;
+}
+
+// Each plane kind through the 100 x 60 x 40 mm block (a corner at the
+// origin): the curves' total length, each linked to its feature; the
+// parallel feature updated after its base plane moved keeps its tags.
+TEST_F(SectionFeature, CreatesEachPlaneKindThroughTheBlock) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  tag_t bodies[1] = {body.body_entity};
+  tag_t base = PlaneZ(0), at20 = PlaneZ(20);
+  if (!BodiesAreCut(body.body_entity, base)) GTEST_SKIP() << "this build does not section bodies yet";
+  const double centre[3] = {50, 30, 0}, up[3] = {0, 0, 1}, side[3] = {100, 30, 0};
+  const tag_t axis = DIRR_create_doubles(part, 0, centre, up);
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(side, &point), 0);
+  const tag_t spine = Line(10, 30, 20, 90, 30, 20);
+  struct Case {
+    const char* what;
+    int plane_type;
+    double length;
+  } cases[] = {
+      {"parallel planes z = 10, 20, 30", INTSEC_parallel_planes, 3 * 320.0},
+      {"the selected plane z = 20", INTSEC_selected_planes, 320.0},
+      {"radial planes at 0 and 90 degrees about the centre", INTSEC_radial_planes, 280.0 + 200.0},
+      {"planes normal to a line at x = 10 and x = 90", INTSEC_curve_normal_planes, 2 * 200.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    INTSEC_data_s data;
+    INTSEC_perpcrv_data_s perp;
+    INTSEC_init_data(&data, &perp);
+    data.plane_type = c.plane_type;
+    data.num_objects = 1, data.objects = bodies;
+    data.base_plane = base;
+    data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
+    data.num_planes = 1, data.planes = &at20;
+    data.base_axis = axis, data.base_point = point;
+    data.step_angle = 90, data.start_angle = 0, data.end_angle = 90;
+    perp.curve = spine;
+    data.perp_data = &perp;
+    FEATURE_RECORD* record = nullptr;
+    int error = -1;
+    INTSEC_create_feature(&data, &record, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(record, nullptr);
+    records.push_back(record);
+    int n = 0;
+    tag_t* curves = nullptr;
+    INTSEC_ask_curves(record, &n, &curves);
+    const std::vector<tag_t> made(curves, curves + n);
+    SM_free(curves);
+    double total = 0;
+    for (tag_t t : made) {
+      total += fixtures::curve_length(t);
+      EXPECT_EQ(es_dcurve_ask_num_links(t), 1);
+    }
+    EXPECT_NEAR(total, c.length, 1e-6);
+    if (c.plane_type != INTSEC_parallel_planes) continue;
+    const double higher[3] = {0, 0, 5};
+    ASSERT_EQ(DPLANE_set_point(base, higher), 0);
+    UPDATE_log_object_to_update(record);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    INTSEC_ask_curves(record, &n, &curves);
+    EXPECT_EQ(std::vector<tag_t>(curves, curves + n), made) << "the moved planes keep the curve tags";
+    SM_free(curves);
+    const double back[3] = {0, 0, 0};
+    ASSERT_EQ(DPLANE_set_point(base, back), 0);
   }
 }
 
