@@ -456,6 +456,29 @@ TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
   EXPECT_GT(failed, 0);
 }
 
+// Every kernel call of an update failing in turn: the update answers a
+// code, and the work lists and the re-interpolation setting are as before.
+TEST_F(SectionFeature, KernelFailuresOnUpdateRestoreListsAndSetting) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  FEATURE_RECORD* record = ParallelRecord({body.body_entity}, PlaneZ(1000));
+  ASSERT_NE(record, nullptr);
+  OM_set_int(ParmsOf(record), INTSEC_parms::out_quintic_typeAttId, 2);
+  auto update = [&] { return FMI_invoke_apply_feature(record, 2, 0, 0, nullptr); };
+  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(update(), INTSEC_ERR_no_objects); });
+  ASSERT_GT(calls, 0);
+  int lists = 0, code = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { lists = WF_ask_list_count(); }, [&] { code = update(); },
+      [&](long) {
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(WF_ask_list_count(), lists);
+        KFP_reint_t reint;
+        kfp_ask_reint_version(&reint);
+        EXPECT_EQ(reint.ints[0], 0);
+      });
+}
+
 // Entries made from results, then updated: coincident and nearest curves
 // keep their tags, a new curve is added with its link, a lost one goes.
 TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
