@@ -172,6 +172,24 @@ class SectionFeature : public fixtures::MillimetrePart {
     EXPECT_EQ(error, 0);
     return record;
   }
+  // A parallel record over the line (0, 0, -50) to (0, 0, 50), its base plane
+  // at z = base, with one entry holding one curve.
+  struct OneEntry {
+    FEATURE_RECORD* record = nullptr;
+    tag_t object = 0, plane = 0, plane_ref = 0, curve = 0;
+  };
+  OneEntry OneEntryRecord(double base) {
+    OneEntry r;
+    r.object = Line(0, 0, -50, 0, 0, 50);
+    r.plane = PlaneZ(base);
+    r.record = ParallelRecord({r.object}, r.plane);
+    r.curve = Line(0, 0, 10, 10, 0, 10);
+    INTSEC_entity_ask_om_tag(r.plane, &r.plane_ref);
+    int error = -1;
+    if (r.record) MakeEntry(r.record, INTSEC_parallel_planes, {{r.object, 1, r.curve}}, r.object, r.plane_ref, 1, &error);
+    EXPECT_EQ(error, 0);
+    return r;
+  }
   static INTSEC_parms* ParmsOf(FEATURE_RECORD* r) { return static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(r)); }
 
   std::vector<FEATURE_RECORD*> records;
@@ -669,15 +687,12 @@ TEST_F(SectionFeature, MatchingFollowsThePlainRule) {
 // cut, 670461).
 // New inputs replace the old ones.
 TEST_F(SectionFeature, EditedPlanesAndInputs) {
-  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0), other = PlaneZ(1000);
-  FEATURE_RECORD* record = ParallelRecord({object}, plane);
-  ASSERT_NE(record, nullptr);
+  const OneEntry made = OneEntryRecord(0);
+  ASSERT_NE(made.record, nullptr);
+  FEATURE_RECORD* record = made.record;
   INTSEC_parms* p = ParmsOf(record);
-  tag_t plane_ref = 0;
-  INTSEC_entity_ask_om_tag(plane, &plane_ref);
-  const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
+  const tag_t other = PlaneZ(1000), c1 = made.curve;
   int error = -1;
-  MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}}, object, plane_ref, 1, &error);
   ASSERT_EQ(es_dcurve_ask_num_links(c1), 1);
 
   INTSEC_data_s edit;
@@ -779,14 +794,10 @@ TEST_F(SectionFeature, CurveComparison) {
 }
 
 TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
-  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
-  FEATURE_RECORD* record = ParallelRecord({object}, plane);
-  ASSERT_NE(record, nullptr);
-  const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
-  tag_t plane_ref = 0;
-  INTSEC_entity_ask_om_tag(plane, &plane_ref);
-  int error = -1;
-  MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}}, object, plane_ref, 1, &error);
+  const OneEntry made = OneEntryRecord(0);
+  ASSERT_NE(made.record, nullptr);
+  FEATURE_RECORD* record = made.record;
+  const tag_t object = made.object, plane = made.plane, plane_ref = made.plane_ref, c1 = made.curve;
   int n = 0;
   tag_t* tags = nullptr;
   ASSERT_EQ(INTSEC_ask_references(record, &n, &tags), 0);
@@ -870,14 +881,8 @@ TEST(SectionFeatureReadBack, InANewProcess) {
 
 TEST_F(SectionFeature, SavedAndReadBackInANewProcess) {
   // Planes at z = 1010..1030, far from the line: they cut nothing.
-  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(1000);
-  FEATURE_RECORD* record = ParallelRecord({object}, plane);
-  ASSERT_NE(record, nullptr);
-  const tag_t c1 = Line(0, 0, 10, 10, 0, 10);
-  tag_t plane_ref = 0;
-  INTSEC_entity_ask_om_tag(plane, &plane_ref);
-  int error = -1;
-  MakeEntry(record, INTSEC_parallel_planes, {{object, 1, c1}}, object, plane_ref, 1, &error);
+  const OneEntry made = OneEntryRecord(1000);
+  ASSERT_NE(made.record, nullptr);
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("intsec_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
