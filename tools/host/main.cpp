@@ -33,6 +33,7 @@
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
+#include "demo_section_feature.h"
 #include "demo_surface_lines.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
   if (!loadLibrary(library)) return 1;
   if (options.readBack)
     return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 &&
-                   runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0
+                   runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0 &&
+                   runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0
                ? 0
                : 1;
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
+  if (runDemoSectionFeature(library.handle, options.partFile + ".section.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

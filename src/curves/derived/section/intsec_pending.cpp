@@ -3,18 +3,6 @@
 
 #include "curves/intsec.h"
 
-// INTSEC_init_data
-void INTSEC_init_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
-  if (data) *data = INTSEC_data_s{};
-  (void)perp;
-}
-
-// INTSEC_parms_to_data
-int INTSEC_parms_to_data(Vorn::INTSEC_parms* parms, INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
-  (void)parms, (void)data, (void)perp;
-  return INTSEC_ERR_bad_step;
-}
-
 // INTSEC_curves
 void INTSEC_curves(INTSEC_data_s* data, int* count) {
   (void)data;
