@@ -11,6 +11,7 @@
 
 #include "curves/icurves_data.h"
 #include "curves/curve_fit_parms.h"
+#include "curves/derived/intersection/icurves_internal.h"
 #include "curves/intsec.h"
 #include "shapes/curve_entities.h"
 #include "foundry/check.h"
@@ -52,6 +53,7 @@
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "shapeutil/optimization_data.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
@@ -269,6 +271,22 @@ void IcurvesReadRefit(ICURVES_parms* p, Record* data, bool defaults) {
   }
 }
 
+// The parameters' optimisation factors, created when asked; null when there
+// are none.
+Vorn::ModlUtils::OptimizationData* IcurvesOptimizationData(ICURVES_parms* p, bool create) {
+  Vorn::OM::Object* o = p->GetOptimizationData(create);
+  return o && OM_is_subclass(o->GetClassId(), Vorn::ModlUtils::OptimizationData::ThisClassId)
+             ? static_cast<Vorn::ModlUtils::OptimizationData*>(o)
+             : nullptr;
+}
+
+// The factors of the parameters (0 and 0 when they have none).
+void IcurvesReadFactors(ICURVES_parms* p, double* distance_factor, double* angle_factor) {
+  const Vorn::ModlUtils::OptimizationData* o = IcurvesOptimizationData(p, false);
+  *distance_factor = o ? o->GetDistanceToleranceFactor() : 0.0;
+  *angle_factor = o ? o->GetAngleToleranceFactor() : 0.0;
+}
+
 int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   const double tolerance = std::fabs(data->distance_tolerance);
@@ -298,6 +316,13 @@ int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
       for (OM_object_t* face : in.faces) IcurvesAppendPointer(p, IcurvesSetOf(set).frefs, face);
     const tag_t old = old_collectors[set - 1];
     if (old && old != collectors[0] && old != collectors[1]) UPDATE_log_entity_to_delete(old);
+  }
+  if (std::fabs(data->distance_tolerance_factor) > kIcurvesMinTolerance &&
+      std::fabs(data->angle_tolerance_factor) > kIcurvesMinTolerance) {
+    Vorn::ModlUtils::OptimizationData* o = IcurvesOptimizationData(p, true);
+    if (!o) return ICURVES_ERR_no_usable_input;
+    o->SetDistanceToleranceFactor(data->distance_tolerance_factor);
+    o->SetAngleToleranceFactor(data->angle_tolerance_factor);
   }
   OM__log(p);
   p->m_angleTolerance = data->angle_tolerance;
@@ -367,6 +392,7 @@ int IcurvesReadUpdateData(FEATURE_RECORD* record, ICURVES_parms* p, IcurvesUpdat
   for (int set = 1; set <= 2; ++set)
     if (const int code = IcurvesReadSet(record, p, set, in)) return code;
   IcurvesReadRefit(p, &in->data, false);
+  IcurvesReadFactors(p, &in->data.distance_tolerance_factor, &in->data.angle_tolerance_factor);
   in->data.angle_tolerance = p->m_angleTolerance;
   in->data.use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;
@@ -435,30 +461,11 @@ bool IcurvesHolds(const std::vector<tag_t>& tags, tag_t t) {
   return false;
 }
 
-// The computed curves as curve entities of the work part: a free kernel
-// curve is copied into one and goes. Raises when the part refuses it.
+// The computed curves as curve entities of the work part.
 void IcurvesMakePartCurves(IcurvesComputed* made) {
-  for (int i = 0; i < made->count; ++i) {
-    tag_t curve = made->curves[i];
-    if (!curve || RM_is_entity(curve)) continue;
-    int error = 0;
-    Vorn::CurveRecord record(evcrvu(curve));
-    IcurvesCurveData data(record ? em0960(record.get(), 1, &error) : nullptr);
-    const tag_t entity = data ? k0990c(data.get()) : 0;
-    if (!entity) ERROR_raise(kIcurvesMethodsSource, __LINE__, ICURVES_ERR_fit_failed, "icurves: curve entity refused");
-    // A free curve is a kernel curve of the same tag: one that outlives its
-    // deletion fails the update, so nothing is left behind.
-    const int kernel = static_cast<int>(curve);
-    EVM_free_wb_curve(&curve);
-    logical alive = true;
-    if (VX_ENTITY_is(kernel, &alive) != 0 || alive) {
-      UPDATE_log_entity_to_delete(entity);
-      ERROR_raise(kIcurvesMethodsSource, __LINE__, ICURVES_ERR_fit_failed, "icurves: free curve not deleted");
-    }
-    made->curves[i] = entity;
-  }
+  for (int i = 0; i < made->count; ++i)
+    if (made->curves[i]) made->curves[i] = icurves::part_curve(made->curves[i]);
 }
-
 
 // Version flags of the feature record that choose the update's roads.
 constexpr int kIcurvesKeyedMatching = 0x400;    // key-based matching (else the legacy one)
@@ -1276,6 +1283,7 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     (set == 1 ? data->entities_1 : data->entities_2) = array;
   }
   IcurvesReadRefit(p, data, true);
+  IcurvesReadFactors(p, &data->distance_tolerance_factor, &data->angle_tolerance_factor);
   data->angle_tolerance = p->m_angleTolerance;
   data->use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;

@@ -41,6 +41,7 @@
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "shapes/dplane.h"
@@ -457,6 +458,82 @@ TEST_F(IcurvesFeature, FaceReferencesConvertIntoACollector) {
   EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * 60, 1e-6);
 }
 
+// Two blocks side by side: a plane cuts their front faces in two lines that
+// meet end to end in line. With both optimisation factors set they come
+// back as one curve; the factors are stored, read back and rolled back with
+// the parameters by an undo mark.
+TEST_F(IcurvesFeature, NeighboursInLineMergeWhenTheFactorsAreSet) {
+  fixtures::Placement at;
+  at.origin[0] = 100;
+  const fixtures::ReferencedBody next =
+      fixtures::reference_body(fixtures::make_block(100, 60, 40, fixtures::kMillimetre, at));
+  tag_t faces[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    int face = 0;
+    FREF_ask_face_of_fref_1((i == 0 ? block : next).faces.at("front"), 0, 0, &face);
+    faces[i] = pxlook(face);
+    ASSERT_NE(faces[i], 0u);
+  }
+  struct Case {
+    const char* what;
+    double distance_factor, angle_factor;
+    size_t curves;
+    double stored[2];
+  } cases[] = {
+      {"no factors", 0.0, 0.0, 2, {0.0, 0.0}},
+      {"one factor only", 1.0, 0.0, 2, {0.0, 0.0}},
+      {"both factors", 2.0, 3.0, 1, {2.0, 3.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t plane = PlaneZ(20);
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, faces);
+    data.type_2 = ICURVES_faces;
+    data.count_2 = 2;
+    data.distance_tolerance_factor = c.distance_factor;
+    data.angle_tolerance_factor = c.angle_factor;
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    const std::vector<tag_t> curves = CurvesOf(feature);
+    EXPECT_EQ(curves.size(), c.curves);
+    EXPECT_NEAR(TotalLength(curves), 200, 1e-6);
+    for (tag_t curve : curves) EXPECT_NEAR(HeightOf(curve), 20, 1e-9);
+    ICURVES_data_t read;
+    ICURVES_init_data(&read);
+    ASSERT_EQ(ICURVES_read_parms(feature, &read), 0);
+    EXPECT_DOUBLE_EQ(read.distance_tolerance_factor, c.stored[0]);
+    EXPECT_DOUBLE_EQ(read.angle_tolerance_factor, c.stored[1]);
+    SM_free(read.entities_1);
+    SM_free(read.entities_2);
+    // The update keeps the merged curve.
+    UPDATE_log_object_to_update(RecordOf(feature));
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(CurvesOf(feature), curves);
+  }
+
+  // An edit that sets the factors on a feature without them, rolled back.
+  tag_t plane = PlaneZ(20);
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, faces);
+  data.type_2 = ICURVES_faces;
+  data.count_2 = 2;
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(RecordOf(feature)));
+  ASSERT_EQ(p->GetOptimizationData(false), nullptr);
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "factors", nullptr);
+  ASSERT_NE(mark, 0);
+  data.distance_tolerance_factor = 1.0;
+  data.angle_tolerance_factor = 1.0;
+  ASSERT_EQ(ICURVES_update_feature(&data, feature), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CurvesOf(feature).size(), 1u);
+  ASSERT_NE(p->GetOptimizationData(false), nullptr);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "factors"), 0);
+  EXPECT_EQ(UNDO_WB_delete_mark(mark, "factors"), 0);
+  EXPECT_EQ(p->GetOptimizationData(false), nullptr);
+  EXPECT_EQ(CurvesOf(feature).size(), 2u);
+}
+
 TEST_F(IcurvesFeature, EveryMatchingRoadKeepsTheCurvesWhenThePlaneMoves) {
   struct Case {
     const char* road;
@@ -856,6 +933,8 @@ TEST(IcurvesFeatureReadBack, InANewProcess) {
   EXPECT_EQ(choice.refit_method, 2);
   EXPECT_EQ(choice.maximum_degree, 5);
   EXPECT_EQ(choice.maximum_segments, 3);
+  EXPECT_DOUBLE_EQ(choice.distance_tolerance_factor, 2.0);
+  EXPECT_DOUBLE_EQ(choice.angle_tolerance_factor, 3.0);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
   const tag_t tag = feature->GetTag();
@@ -900,6 +979,8 @@ TEST_F(IcurvesFeature, SavedAndReadBackInANewProcess) {
   with_collector.refit_method = 2;
   with_collector.maximum_degree = 5;
   with_collector.maximum_segments = 3;
+  with_collector.distance_tolerance_factor = 2.0;
+  with_collector.angle_tolerance_factor = 3.0;
   ASSERT_EQ(Create(&with_collector, &collected), 0);
   ASSERT_EQ(CurvesOf(collected).size(), 1u);
   const std::filesystem::path path =
