@@ -288,8 +288,7 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
       {2, 5, 3, 7, 1, 3, 0, false, false},  // rebuild: degree and segments
       {3, 6, 4, 5, 2, 2, 1, true, true},    // curve fit: every option
   };
-  // The least-squares fitter makes no curve of the block's section lines, so
-  // a curve-fit choice is stored by an edit and read before the update runs.
+  // Both refits make the block's four section lines.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     tag_t plane = PlaneZ(20), body = block.body_entity;
@@ -304,14 +303,10 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
     data.advanced_fit = c.advanced;
     data.align_shape = c.align;
     tag_t feature = 0;
-    if (c.method == 3) {
-      ICURVES_data_t plain = PlaneAgainstBlock(&plane, &body);
-      ASSERT_EQ(Create(&plain, &feature), 0);
-      ASSERT_EQ(ICURVES_update_feature(&data, feature), 0);
-    } else {
-      ASSERT_EQ(Create(&data, &feature), 0);
-    }
+    ASSERT_EQ(Create(&data, &feature), 0);
     EXPECT_EQ(CurvesOf(feature).size(), 4u);
+    EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * (100 + 60), 1e-3);
+    for (tag_t curve : CurvesOf(feature)) EXPECT_NEAR(HeightOf(curve), 20, 1e-6);
     ICURVES_data_t read;
     ICURVES_init_data(&read);
     ASSERT_EQ(ICURVES_read_parms(feature, &read), 0);
@@ -327,11 +322,12 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
       EXPECT_EQ(read.fit_method, c.fit_method);
       EXPECT_EQ(read.advanced_fit, c.advanced);
       EXPECT_EQ(read.align_shape, c.align);
-      ICURVES_data_t plain = PlaneAgainstBlock(&plane, &body);
-      ASSERT_EQ(ICURVES_update_feature(&plain, feature), 0);
-      EXPECT_EQ(UPDATE_do_update(), 0);
-      EXPECT_EQ(CurvesOf(feature).size(), 4u);
     }
+    // An update refits the same curves.
+    const std::vector<tag_t> curves = CurvesOf(feature);
+    UPDATE_log_object_to_update(RecordOf(feature));
+    EXPECT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(CurvesOf(feature), curves);
   }
 }
 
