@@ -18,6 +18,7 @@
 #include "laws/modl_refit.h"
 #include "presets/presets.h"
 #include "reckon/rebuild.h"
+#include "reckon/reint.h"
 #include "shapes/plane_expressions.h"
 #include "browsetree/partnav.h"
 #include "docshape/modl.h"
@@ -778,11 +779,36 @@ void IcurvesDropCurve(tag_t curve) {
   UPDATE_log_entity_to_delete(curve);
 }
 
+// The evaluator's curve reinterpolation for one update: a rebuild refit sets
+// mode 4 with its degree and segments, the reinterpolation refit mode 1; the
+// setting in force before comes back on every exit.
+class IcurvesReinterpolation {
+ public:
+  explicit IcurvesReinterpolation(const ICURVES_update_data_t& data) {
+    kfp_ask_reint_version(&m_saved);
+    const double reals[2] = {data.distance_tolerance, 0.0};
+    if (data.refit_method == 2) {
+      const int ints[3] = {4, data.maximum_degree, data.maximum_segments};
+      kfp_crv_reint_set(ints, reals);
+    } else if (data.refit_method == 1) {
+      const int ints[3] = {1, 1, 0};
+      kfp_crv_reint_set(ints, reals);
+    }
+  }
+  ~IcurvesReinterpolation() { kfp_crv_reint_set(m_saved.ints, m_saved.reals); }
+  IcurvesReinterpolation(const IcurvesReinterpolation&) = delete;
+  IcurvesReinterpolation& operator=(const IcurvesReinterpolation&) = delete;
+
+ private:
+  KFP_reint_t m_saved{};
+};
+
 int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p) return ICURVES_ERR_no_usable_input;
   IcurvesUpdateInput in;
   if (const int code = IcurvesReadUpdateData(record, p, &in)) return code;
+  const IcurvesReinterpolation reinterpolation(in.data);
   IcurvesComputed made;
   Vorn::TagSetHolder report;
   ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, report.get());

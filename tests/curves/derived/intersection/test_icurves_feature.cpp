@@ -44,10 +44,14 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/reint.h"
 #include "shapes/dplane.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/ICURVES_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+#include "ledger/ki.h"
 
 extern char** environ;
 
@@ -329,6 +333,61 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
     EXPECT_EQ(UPDATE_do_update(), 0);
     EXPECT_EQ(CurvesOf(feature), curves);
   }
+}
+
+// The reinterpolation setting seen at an injected kernel failure.
+KFP_reint_t g_seen_reinterpolation{};
+bool g_seen_rebuild = false;
+void NoteReinterpolation(const VX_ERROR_s* error) {
+  if (!error || error->code != fixtures::kInjectedKernelFailure) return;
+  kfp_ask_reint_version(&g_seen_reinterpolation);
+  if (g_seen_reinterpolation.ints[0] == 4) g_seen_rebuild = true;
+}
+
+// A rebuild refit sets the evaluator's reinterpolation to mode 4 with its
+// degree and segments while the update computes; whichever kernel call
+// fails, the caller's setting is back afterwards.
+TEST_F(IcurvesFeature, TheUpdateSetsTheReinterpolationAndPutsItBack) {
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  data.refit_method = 2;
+  data.maximum_degree = 5;
+  data.maximum_segments = 3;
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  const int callers[3] = {1, 1, 0};
+  const double tolerance[2] = {0.5, 0.0};
+  kfp_crv_reint_set(callers, tolerance);
+  g_seen_rebuild = false;
+  int failed = 0;
+  for (int k = 1; k <= 400 && !g_seen_rebuild; ++k) {
+    SCOPED_TRACE(k);
+    UPDATE_log_object_to_update(RecordOf(feature));
+    VXP_set_error_handler(NoteReinterpolation);
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    const int code = UPDATE_do_update();
+    VXT_fail_call(0, 0);
+    KI_install_error_handler();
+    if (code != 0 || FREC_ask_error(RecordOf(feature)) != 0) ++failed;
+    KFP_reint_t now{};
+    kfp_ask_reint_version(&now);
+    EXPECT_EQ(now.ints[0], 1);
+    EXPECT_EQ(now.ints[1], 1);
+    EXPECT_EQ(now.ints[2], 0);
+    EXPECT_EQ(now.reals[0], 0.5);
+  }
+  ASSERT_TRUE(g_seen_rebuild) << "no failing kernel call inside the computation";
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(g_seen_reinterpolation.ints[1], 5);
+  EXPECT_EQ(g_seen_reinterpolation.ints[2], 3);
+  EXPECT_DOUBLE_EQ(g_seen_reinterpolation.reals[0], 0.01);
+  const int none[3] = {0, 0, 0};
+  const double zero[2] = {0.0, 0.0};
+  kfp_crv_reint_set(none, zero);
+  // The feature recovers on a clean update.
+  UPDATE_log_object_to_update(RecordOf(feature));
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CurvesOf(feature).size(), 4u);
 }
 
 TEST_F(IcurvesFeature, DeletedParentsCheckAndCollectorContents) {
