@@ -786,6 +786,60 @@ TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFea
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(TurnOf(after[i]), -raw_turns[i]) << i;
 }
 
+// A datum plane touching a cylinder's side along a line: the inputs'
+// normals are parallel there, so a newer feature turns the plane's normal by
+// the angle tolerance about the direction they are expected to run along
+// (+z here: the plane's point lies off the cylinder's in y) and the line
+// runs down for a positive tolerance, up for a negative one.
+TEST_F(IcurvesFeature, TouchingInputsAreTurnedByTheAngleTolerance) {
+  fixtures::Placement at;
+  at.origin[0] = 200;
+  const fixtures::ReferencedBody cylinder =
+      fixtures::reference_body(fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at));
+  const double o[3] = {210, -50, 20}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  struct Case {
+    double angle;
+    bool down;
+  } cases[] = {{0.5, true}, {-0.5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    FEATURE_RECORD* datum =
+        fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+    ASSERT_NE(datum, nullptr);
+    ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
+    tag_t plane = FREC_ask_body_eid_p(datum), body = cylinder.body_entity;
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+    data.angle_tolerance = c.angle;
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    ASSERT_EQ(CurvesOf(feature).size(), 1u);
+    // Normals at the curve's middle (0x4000).
+    OM_set_int(RecordOf(feature), FEATURE_RECORD::versionAttId, 0x400 | 0x4000 | 0x10000);
+    for (int pass = 0; pass < 2; ++pass) {
+      UPDATE_log_object_to_update(RecordOf(feature));
+      ASSERT_EQ(UPDATE_do_update(), 0);
+      const std::vector<tag_t> curves = CurvesOf(feature);
+      ASSERT_EQ(curves.size(), 1u);
+      double s[3], e[3];
+      EndsOf(curves[0], s, e);
+      EXPECT_NEAR(s[0], 210, 1e-6);
+      EXPECT_NEAR(std::fabs(e[2] - s[2]), 40, 1e-6);
+      EXPECT_EQ(e[2] < s[2], c.down) << "pass " << pass;
+    }
+    if (c.angle < 0) continue;
+    // Every kernel call of the update failing in turn, the orientation's
+    // queries among them: the curve stays as it was.
+    const std::vector<tag_t> curves = CurvesOf(feature);
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      UPDATE_log_object_to_update(RecordOf(feature));
+      UPDATE_do_update();
+      return FREC_ask_error(RecordOf(feature));
+    });
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(CurvesOf(feature), curves);
+  }
+}
+
 TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
   const tag_t feature = BlockFeature();
   ASSERT_NE(feature, 0u);
