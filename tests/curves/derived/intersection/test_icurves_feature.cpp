@@ -90,6 +90,19 @@ double HeightOf(tag_t curve) {
 
 int IcurvesFeatureCount(tag_t part) { return fixtures::feature_count(part, ICURVES_parms::ThisClassId); }
 
+// Every kernel call of an update failing in turn: the feature's curves stay
+// as they were.
+void ExpectFailingUpdatesKeepTheCurves(tag_t feature) {
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    UPDATE_log_object_to_update(RecordOf(feature));
+    UPDATE_do_update();
+    return FREC_ask_error(RecordOf(feature));
+  });
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(CurvesOf(feature), curves);
+}
+
 class IcurvesFeature : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
@@ -827,16 +840,8 @@ TEST_F(IcurvesFeature, TouchingInputsAreTurnedByTheAngleTolerance) {
       EXPECT_EQ(e[2] < s[2], c.down) << "pass " << pass;
     }
     if (c.angle < 0) continue;
-    // Every kernel call of the update failing in turn, the orientation's
-    // queries among them: the curve stays as it was.
-    const std::vector<tag_t> curves = CurvesOf(feature);
-    const int failed = fixtures::fail_each_kernel_call([&] {
-      UPDATE_log_object_to_update(RecordOf(feature));
-      UPDATE_do_update();
-      return FREC_ask_error(RecordOf(feature));
-    });
-    EXPECT_GT(failed, 0);
-    EXPECT_EQ(CurvesOf(feature), curves);
+    // The orientation's queries among the failing calls.
+    ExpectFailingUpdatesKeepTheCurves(feature);
   }
 }
 
@@ -998,15 +1003,8 @@ TEST_F(IcurvesFeature, KernelFailuresOnUpdateKeepTheCurves) {
   tag_t plane = 0;
   const tag_t feature = BlockFeature(&plane);
   ASSERT_NE(feature, 0u);
-  const std::vector<tag_t> curves = CurvesOf(feature);
-  ASSERT_EQ(curves.size(), 4u);
-  const int count = fixtures::fail_each_kernel_call([&] {
-    UPDATE_log_object_to_update(RecordOf(feature));
-    UPDATE_do_update();
-    return FREC_ask_error(RecordOf(feature));
-  });
-  EXPECT_GT(count, 0);
-  EXPECT_EQ(CurvesOf(feature), curves);
+  ASSERT_EQ(CurvesOf(feature).size(), 4u);
+  ExpectFailingUpdatesKeepTheCurves(feature);
 }
 
 // The process that reads the part back (run by the test below): the feature
