@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -793,10 +792,12 @@ void ICURVES_create_optimized_icurves(ICURVES_update_data_t* data, int* count, V
       if ((*curves)[i] && std::find(inserted.begin(), inserted.end(), (*curves)[i]) == inserted.end())
         optimiser->InsertCurve((*curves)[i], 0);
     optimiser->OptimizeCurve();
-    const std::set<tag_t>& retired = optimiser->RetiredCurves();
+    // Walked, not searched: the set's search members would be exported from here.
+    std::vector<tag_t> retired;
+    for (tag_t t : optimiser->RetiredCurves()) retired.push_back(t);
     int kept = 0;
     for (int i = 0; i < *count; ++i) {
-      if (retired.count((*curves)[i])) {
+      if (std::find(retired.begin(), retired.end(), (*curves)[i]) != retired.end()) {
         UPDATE_log_entity_to_delete((*curves)[i]);
         continue;
       }
