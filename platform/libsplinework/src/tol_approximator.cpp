@@ -336,8 +336,25 @@ bool TolFitSolve(const TolFitLayout& l, int dim, const std::vector<CurveFitPnt*>
       }
       rhs[e] = TolFitDot(eqs[e].row, X[static_cast<size_t>(eqs[e].coordinate)]) - eqs[e].rhs;
     }
+    // Rows and unknowns scaled to like sizes: a derivative row's entries grow
+    // with the inverse powers of the span, so the multipliers' block would
+    // otherwise fall below the pivot tolerance (a straight edge with
+    // curvature ends was refused).
+    std::vector<double> w(size, 1.0);
+    for (size_t e = 0; e < m; ++e)
+      if (S[e * size + e] > 0) w[e] = 1.0 / std::sqrt(S[e * size + e]);
+    for (size_t k = m; k < size; ++k) {
+      double largest = 0;
+      for (size_t e = 0; e < m; ++e) largest = std::max(largest, std::fabs(S[e * size + k]) * w[e]);
+      if (largest > 0) w[k] = 1.0 / largest;
+    }
+    for (size_t i = 0; i < size; ++i) {
+      for (size_t j = 0; j < size; ++j) S[i * size + j] *= w[i] * w[j];
+      rhs[i] *= w[i];
+    }
     if (!Vorn::Math::lu_solve_system(static_cast<int>(size), S.data(), 1, rhs.data(), Vorn::Math::PivotTolerance{1e-14, 0.0}))
       return false;
+    for (size_t i = 0; i < size; ++i) rhs[i] *= w[i];
     for (size_t e = 0; e < m; ++e)
       for (int i = 0; i < F; ++i) X[static_cast<size_t>(eqs[e].coordinate)][static_cast<size_t>(i)] -= rhs[e] * z[e][static_cast<size_t>(i)];
     for (int k = 0; k < lambdas; ++k) lambda[static_cast<size_t>(k)] = rhs[m + static_cast<size_t>(k)];

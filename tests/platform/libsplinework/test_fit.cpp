@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "splinework/fit.h"
@@ -105,6 +106,70 @@ TEST(TolApproximator, EndConstraintsHoldExactly) {
     EXPECT_NEAR(kappa, 0.5, 1e-7);
   }
   for (ICurveContactConstraint* c : constraints) delete c;
+}
+
+// A straight segment from a to b over [t0, t1].
+class SegmentCurve : public AbsCurve {
+ public:
+  SegmentCurve(std::vector<double> a, std::vector<double> b, double t0, double t1)
+      : m_a(std::move(a)), m_b(std::move(b)), m_t0(t0), m_t1(t1) {}
+  bool evaluate(int n, double t, int, std::vector<std::vector<double>>& out) const override {
+    out.assign(static_cast<size_t>(n + 1), std::vector<double>(3, 0.0));
+    const double u = (t - m_t0) / (m_t1 - m_t0);
+    for (int i = 0; i < 3; ++i) {
+      out[0][static_cast<size_t>(i)] = m_a[static_cast<size_t>(i)] + u * (m_b[static_cast<size_t>(i)] - m_a[static_cast<size_t>(i)]);
+      if (n >= 1) out[1][static_cast<size_t>(i)] = (m_b[static_cast<size_t>(i)] - m_a[static_cast<size_t>(i)]) / (m_t1 - m_t0);
+    }
+    return true;
+  }
+  void GetInterval(double& a, double& b) const override {
+    a = m_t0;
+    b = m_t1;
+  }
+
+ private:
+  std::vector<double> m_a, m_b;
+  double m_t0, m_t1;
+};
+
+// Straight edges with curvature (G2) ends: short ones in kernel metres made
+// the multipliers' block of the constrained solve look singular.
+TEST(TolApproximator, StraightSegmentsWithCurvatureEndsAreFitted) {
+  struct Case {
+    const char* what;
+    std::vector<double> a, b;
+    double t0, t1;
+    int max_segments;
+    bool fixed;
+  } cases[] = {
+      {"60 mm in metres, one quintic", {0, 0.06, 0.02}, {0, 0, 0.02}, -0.06, 0.0, 1, true},
+      {"60 mm in metres, growing", {0, 0.06, 0.02}, {0, 0, 0.02}, -0.06, 0.0, 1000, false},
+      {"100 units, slanted", {0, 0, 0}, {60, 80, 0}, 0.0, 100.0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SegmentCurve segment(c.a, c.b, c.t0, c.t1);
+    std::vector<ICurveContactConstraint*> constraints;
+    AbsCurveEndpointConstraintBuilder(&segment, 2).GetConstraints(constraints);
+    ASSERT_EQ(constraints.size(), 2u);
+    AbsCurveTolApproximator approximator(-1, 5, c.max_segments, c.fixed);
+    const double length = std::sqrt((c.b[0] - c.a[0]) * (c.b[0] - c.a[0]) + (c.b[1] - c.a[1]) * (c.b[1] - c.a[1]) +
+                                    (c.b[2] - c.a[2]) * (c.b[2] - c.a[2]));
+    const double tolerance = 1e-6 * length;
+    std::unique_ptr<BSplineCurve> fit(approximator.Approximate(&segment, constraints, tolerance));
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(LastStatus(), TolBasedCurveFitter::WithinTolerance);
+    double a = 0, b = 0;
+    fit->GetInterval(a, b);
+    std::vector<std::vector<double>> got, want;
+    for (int i = 0; i <= 20; ++i) {
+      const double t = a + (b - a) * i / 20;
+      ASSERT_TRUE(fit->evaluate(0, t, i == 20 ? 1 : 0, got));
+      segment.evaluate(0, c.t0 + (c.t1 - c.t0) * i / 20, 0, want);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[0][static_cast<size_t>(k)], want[0][static_cast<size_t>(k)], tolerance);
+    }
+    for (ICurveContactConstraint* k : constraints) delete k;
+  }
 }
 
 TEST(TolApproximator, PeriodicFitOfAFullCircleIsSmoothAcrossItsSeam) {

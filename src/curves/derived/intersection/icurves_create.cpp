@@ -17,9 +17,13 @@
 #include "curves/vx_curve_fitter.h"
 #include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
+#include "docutil/curve_entity.h"
+#include "featureapp/optimize_curve_data.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
+#include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -688,6 +692,29 @@ void init_record(Record* data) {
 
 }  // namespace icurves
 
+namespace icurves {
+
+tag_t part_curve(tag_t curve) {
+  if (RM_is_entity(curve)) return curve;
+  int error = 0;
+  Vorn::CurveRecord record(evcrvu(curve));
+  CurveData data(record ? em0960(record.get(), 1, &error) : nullptr);
+  const tag_t entity = data ? k0990c(data.get()) : 0;
+  if (!entity) ERROR_raise(__FILE__, __LINE__, ICURVES_ERR_fit_failed, "icurves: curve entity refused");
+  // A free curve is a kernel curve of the same tag: one that outlives its
+  // deletion fails the update, so nothing is left behind.
+  const int kernel = static_cast<int>(curve);
+  EVM_free_wb_curve(&curve);
+  logical alive = true;
+  if (VX_ENTITY_is(kernel, &alive) != 0 || alive) {
+    UPDATE_log_entity_to_delete(entity);
+    ERROR_raise(__FILE__, __LINE__, ICURVES_ERR_fit_failed, "icurves: free curve not deleted");
+  }
+  return entity;
+}
+
+}  // namespace icurves
+
 extern "C" {
 
 void ICURVES_init_update_data(ICURVES_update_data_t* data) { icurves::init_record(data); }
@@ -732,11 +759,55 @@ void ICURVES_create_icurves(ICURVES_update_data_t* data, int* count, Vorn::CM_re
 
 void ICURVES_create_optimized_icurves(ICURVES_update_data_t* data, int* count, Vorn::CM_reference*** refs1,
                                       Vorn::CM_reference*** refs2, unsigned** curves, Vorn::OM::Set* report_set) {
-  // This host has no curve optimisation service: the computed curves are the
-  // result whatever the tolerance factors say.
   Vorn::ModlCurve::IntersectCurveFitterFactory::GetFactory()->SetICURVESUpdateDataParms(data);
-  Vorn::Error::with_site(__FILE__, __LINE__,
-                         [&] { ICURVES_create_icurves(data, count, refs1, refs2, curves, report_set); });
+  const bool optimise = std::fabs(data->distance_tolerance_factor) > 1e-10 &&
+                        std::fabs(data->angle_tolerance_factor) > 1e-10;
+  OptimizeCurveDataHolder* holder =
+      optimise ? OptimizeCurveDataHolder::CreateInstance(data->distance_tolerance, data->distance_tolerance_factor,
+                                                         data->angle_tolerance, data->angle_tolerance_factor)
+               : nullptr;
+  // The optimiser lives for this computation only, however it ends.
+  struct HolderGone {
+    bool made;
+    ~HolderGone() {
+      if (made) OptimizeCurveDataHolder::DeleteInstance();
+    }
+  } const gone{holder != nullptr};
+  Vorn::Error::with_site(__FILE__, __LINE__, [&] {
+    ICURVES_create_icurves(data, count, refs1, refs2, curves, report_set);
+    if (!holder || *count == 0) return;
+    // A raise below leaves the arrays with the caller, who disposes of the curves.
+    Vorn::ModlUtils::OptimizeCurveData* optimiser = holder->GetOptimizeCurveData();
+    // The optimiser merges curve entities: the free curves become entities
+    // first, reported under their new tags.
+    for (int i = 0; i < *count; ++i) {
+      const tag_t made = (*curves)[i] ? icurves::part_curve((*curves)[i]) : 0;
+      if (report_set && made != (*curves)[i] && OM_is_member_of_set(report_set, (*curves)[i]))
+        OM_insert_into_tag_set(report_set, made);
+      (*curves)[i] = made;
+    }
+    // Curves a road handed over already are not inserted twice.
+    const std::vector<tag_t> inserted = optimiser->Curves();
+    for (int i = 0; i < *count; ++i)
+      if ((*curves)[i] && std::find(inserted.begin(), inserted.end(), (*curves)[i]) == inserted.end())
+        optimiser->InsertCurve((*curves)[i], 0);
+    optimiser->OptimizeCurve();
+    // Walked, not searched: the set's search members would be exported from here.
+    std::vector<tag_t> retired;
+    for (tag_t t : optimiser->RetiredCurves()) retired.push_back(t);
+    int kept = 0;
+    for (int i = 0; i < *count; ++i) {
+      if (std::find(retired.begin(), retired.end(), (*curves)[i]) != retired.end()) {
+        UPDATE_log_entity_to_delete((*curves)[i]);
+        continue;
+      }
+      (*curves)[kept] = (*curves)[i];
+      (*refs1)[kept] = (*refs1)[i];
+      (*refs2)[kept] = (*refs2)[i];
+      ++kept;
+    }
+    *count = kept;
+  });
 }
 
 void ICURVES_body_body_simple(int body1, int body2, double tolerance, int* count, unsigned** curves) {

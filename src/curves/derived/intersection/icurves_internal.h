@@ -88,4 +88,9 @@ void plane_of(tag_t plane, double point[3], double normal[3]);
 // The datum plane's face reference, null for a plane object.
 Vorn::FACE_REFERENCE* plane_fref(tag_t plane);
 
+// A computed curve as a curve entity of the work part: a free kernel curve is
+// copied into one and goes; an entity is answered as it is. Raises when the
+// part refuses the copy or the free curve outlives its deletion.
+tag_t part_curve(tag_t curve);
+
 }  // namespace icurves

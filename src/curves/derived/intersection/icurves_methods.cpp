@@ -11,12 +11,14 @@
 
 #include "curves/icurves_data.h"
 #include "curves/curve_fit_parms.h"
+#include "curves/derived/intersection/icurves_internal.h"
 #include "curves/intsec.h"
 #include "shapes/curve_entities.h"
 #include "foundry/check.h"
 #include "laws/modl_refit.h"
 #include "presets/presets.h"
 #include "reckon/rebuild.h"
+#include "reckon/reint.h"
 #include "shapes/plane_expressions.h"
 #include "browsetree/partnav.h"
 #include "docshape/modl.h"
@@ -43,6 +45,8 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "ledger/undo.h"
+#include "numerics/layouts.h"
+#include "numerics/mtx4_rotation.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "docutil/curve_entity.h"
@@ -52,6 +56,7 @@
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
+#include "shapeutil/optimization_data.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
@@ -269,6 +274,22 @@ void IcurvesReadRefit(ICURVES_parms* p, Record* data, bool defaults) {
   }
 }
 
+// The parameters' optimisation factors, created when asked; null when there
+// are none.
+Vorn::ModlUtils::OptimizationData* IcurvesOptimizationData(ICURVES_parms* p, bool create) {
+  Vorn::OM::Object* o = p->GetOptimizationData(create);
+  return o && OM_is_subclass(o->GetClassId(), Vorn::ModlUtils::OptimizationData::ThisClassId)
+             ? static_cast<Vorn::ModlUtils::OptimizationData*>(o)
+             : nullptr;
+}
+
+// The factors of the parameters (0 and 0 when they have none).
+void IcurvesReadFactors(ICURVES_parms* p, double* distance_factor, double* angle_factor) {
+  const Vorn::ModlUtils::OptimizationData* o = IcurvesOptimizationData(p, false);
+  *distance_factor = o ? o->GetDistanceToleranceFactor() : 0.0;
+  *angle_factor = o ? o->GetAngleToleranceFactor() : 0.0;
+}
+
 int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   const double tolerance = std::fabs(data->distance_tolerance);
@@ -298,6 +319,13 @@ int IcurvesLoadParms(FEATURE_RECORD* record, const ICURVES_data_t* data) {
       for (OM_object_t* face : in.faces) IcurvesAppendPointer(p, IcurvesSetOf(set).frefs, face);
     const tag_t old = old_collectors[set - 1];
     if (old && old != collectors[0] && old != collectors[1]) UPDATE_log_entity_to_delete(old);
+  }
+  if (std::fabs(data->distance_tolerance_factor) > kIcurvesMinTolerance &&
+      std::fabs(data->angle_tolerance_factor) > kIcurvesMinTolerance) {
+    Vorn::ModlUtils::OptimizationData* o = IcurvesOptimizationData(p, true);
+    if (!o) return ICURVES_ERR_no_usable_input;
+    o->SetDistanceToleranceFactor(data->distance_tolerance_factor);
+    o->SetAngleToleranceFactor(data->angle_tolerance_factor);
   }
   OM__log(p);
   p->m_angleTolerance = data->angle_tolerance;
@@ -367,6 +395,7 @@ int IcurvesReadUpdateData(FEATURE_RECORD* record, ICURVES_parms* p, IcurvesUpdat
   for (int set = 1; set <= 2; ++set)
     if (const int code = IcurvesReadSet(record, p, set, in)) return code;
   IcurvesReadRefit(p, &in->data, false);
+  IcurvesReadFactors(p, &in->data.distance_tolerance_factor, &in->data.angle_tolerance_factor);
   in->data.angle_tolerance = p->m_angleTolerance;
   in->data.use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;
@@ -435,30 +464,11 @@ bool IcurvesHolds(const std::vector<tag_t>& tags, tag_t t) {
   return false;
 }
 
-// The computed curves as curve entities of the work part: a free kernel
-// curve is copied into one and goes. Raises when the part refuses it.
+// The computed curves as curve entities of the work part.
 void IcurvesMakePartCurves(IcurvesComputed* made) {
-  for (int i = 0; i < made->count; ++i) {
-    tag_t curve = made->curves[i];
-    if (!curve || RM_is_entity(curve)) continue;
-    int error = 0;
-    Vorn::CurveRecord record(evcrvu(curve));
-    IcurvesCurveData data(record ? em0960(record.get(), 1, &error) : nullptr);
-    const tag_t entity = data ? k0990c(data.get()) : 0;
-    if (!entity) ERROR_raise(kIcurvesMethodsSource, __LINE__, ICURVES_ERR_fit_failed, "icurves: curve entity refused");
-    // A free curve is a kernel curve of the same tag: one that outlives its
-    // deletion fails the update, so nothing is left behind.
-    const int kernel = static_cast<int>(curve);
-    EVM_free_wb_curve(&curve);
-    logical alive = true;
-    if (VX_ENTITY_is(kernel, &alive) != 0 || alive) {
-      UPDATE_log_entity_to_delete(entity);
-      ERROR_raise(kIcurvesMethodsSource, __LINE__, ICURVES_ERR_fit_failed, "icurves: free curve not deleted");
-    }
-    made->curves[i] = entity;
-  }
+  for (int i = 0; i < made->count; ++i)
+    if (made->curves[i]) made->curves[i] = icurves::part_curve(made->curves[i]);
 }
-
 
 // Version flags of the feature record that choose the update's roads.
 constexpr int kIcurvesKeyedMatching = 0x400;    // key-based matching (else the legacy one)
@@ -725,23 +735,136 @@ bool IcurvesNormalAt(int version, Vorn::CM_reference* ref, tag_t plane, const do
   return Vorn::Math::unit(n, 1e-10, normal);
 }
 
+// A kernel query of the orientation: a refusal raises its code.
+void IcurvesKernel(int code) {
+  if (code != 0) ERROR_raise(kIcurvesMethodsSource, __LINE__, 820000 + code, "icurves: orientation query refused");
+}
+
+// The tangent of an edge reference's fin at the middle of its edge, along
+// the fin; false when the reference has no fin.
+bool IcurvesFinTangent(Vorn::CM_reference* ref, double tangent[3]) {
+  const int fin = EREF_ask_fin_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(ref));
+  if (!fin) return false;
+  int curve = 0, curve_class = 0;
+  VX_VECTOR_s ends[2], point, along;
+  VX_INTERVAL_s interval{0, 0};
+  logical sense = true;
+  IcurvesKernel(VX_FIN_ask_geometry(fin, true, &curve, &curve_class, ends, &interval, &sense));
+  if (!curve) return false;
+  IcurvesKernel(VX_CURVE_eval_with_tangent(curve, 0.5 * (interval.low + interval.high), &point, &along));
+  const double s = sense ? 1.0 : -1.0;
+  tangent[0] = s * along.x;
+  tangent[1] = s * along.y;
+  tangent[2] = s * along.z;
+  return true;
+}
+
+bool IcurvesIsEdgeRef(Vorn::CM_reference* ref) {
+  return ref && OM_is_subclass(ref->GetClassId(), Vorn::EDGE_REFERENCE::ThisClassId);
+}
+
+// A point of an input (part units): a face's surface at the middle of its
+// parameter box, a datum plane's or plane object's point, else the origin.
+void IcurvesPointOfInput(Vorn::CM_reference* ref, tag_t plane, double point[3]) {
+  point[0] = point[1] = point[2] = 0.0;
+  if (ref && OM_is_subclass(ref->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId)) {
+    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(ref);
+    const tag_t datum = FREF_ask_wb_eid_of_fref(fref);
+    if (datum && DPLANE_is_dplane(datum)) {
+      DPLANE_ask_point(datum, point);
+      return;
+    }
+    int face = 0;
+    FREF_ask_face_of_fref_1(fref, 0, 0, &face);
+    if (!face) return;
+    int surf = 0;
+    VX_UVBOX_s box{};
+    IcurvesKernel(VX_FACE_ask_surf(face, &surf));
+    IcurvesKernel(VX_FACE_find_uvbox(face, &box));
+    const VX_UV_s uv{0.5 * (box.param[0] + box.param[2]), 0.5 * (box.param[1] + box.param[3])};
+    VX_VECTOR_s at{};
+    IcurvesKernel(VX_SURF_eval(surf, uv, 0, 0, false, &at));
+    point[0] = at.x * pxsfac[1];
+    point[1] = at.y * pxsfac[1];
+    point[2] = at.z * pxsfac[1];
+  } else if (!ref && plane) {
+    if (DPLANE_is_dplane(plane))
+      DPLANE_ask_point(plane, point);
+    else if (IcurvesIsPlaneObject(plane))
+      PLANE_ask_point(plane, point);
+  }
+}
+
+// The direction two touching inputs are expected to run along: the normal
+// of the plane through the two lines from a point of each input along its
+// normal there; zero when the lines make no plane.
+void IcurvesExpectedDirection(int version, Vorn::CM_reference* ref1, tag_t plane_1, Vorn::CM_reference* ref2,
+                              tag_t plane_2, double direction[3]) {
+  direction[0] = direction[1] = direction[2] = 0.0;
+  double p1[3], p2[3], n1[3], n2[3];
+  IcurvesPointOfInput(ref1, plane_1, p1);
+  IcurvesPointOfInput(ref2, plane_2, p2);
+  if (!IcurvesNormalAt(version, ref1, plane_1, p1, n1) || !IcurvesNormalAt(version, ref2, plane_2, p2, n2)) return;
+  double between[3], across[3];
+  Vorn::Math::difference(p2, p1, between);
+  Vorn::Math::cross(n1, between, across);
+  if (Vorn::Math::dot(across, across) <= 1e-20) return;
+  Vorn::Math::unit(across, 1e-10, direction);
+}
+
+// A reported curve of a newer feature: along its edge reference's fin, or,
+// for inputs that touch, along (set-1 normal turned by the angle tolerance
+// about the expected direction) x set-2 normal. Curves of crossing inputs,
+// and those whose normals cannot be had, keep their direction.
+void IcurvesOrientReported(int version, ICURVES_parms* p, tag_t curve, Vorn::CM_reference* ref1,
+                           Vorn::CM_reference* ref2, tag_t plane_1, tag_t plane_2) {
+  const IcurvesCurvePoints at = IcurvesPointsOf(curve);
+  for (Vorn::CM_reference* ref : {ref1, ref2}) {
+    if (!IcurvesIsEdgeRef(ref)) continue;
+    double tangent[3];
+    if (!IcurvesFinTangent(ref, tangent)) continue;
+    if (Vorn::Math::dot(tangent, at.middle[1]) < -1e-10) CURVE_reverse(curve);
+    return;
+  }
+  const int set_of_1 = IcurvesSetOfRef(p, ref1);
+  if (IcurvesSetOfRef(p, ref2) == 1 && set_of_1 != 1) std::swap(ref1, ref2);
+  double n1[3], n2[3], across[3];
+  if (!IcurvesNormalAt(version, ref1, plane_1, at.middle[0], n1) ||
+      !IcurvesNormalAt(version, ref2, plane_2, at.middle[0], n2))
+    return;
+  Vorn::Math::cross(n1, n2, across);
+  if (Vorn::Math::dot(across, across) > 1e-20) return;
+  double d[3];
+  IcurvesExpectedDirection(version, ref1, plane_1, ref2, plane_2, d);
+  double m[16], turned[3];
+  MTX4_rotation(p->m_angleTolerance, at.middle[0], d, m);
+  Vorn::Math::RowMotion::of(m).apply_vector(n1, turned);
+  Vorn::Math::cross(turned, n2, across);
+  if (Vorn::Math::dot(at.middle[1], across) < -1e-10) CURVE_reverse(curve);
+}
+
 // Orients the new curves: with the report-set flag, plane sets' curves all
-// reversed when no edge was reported; with the key flag alone, each curve
-// runs along (set-1 normal x set-2 normal) at its middle. Curves whose
-// normals cannot be had keep their direction.
+// reversed when no edge was reported, else each reported curve on its own;
+// with the key flag alone, each curve runs along (set-1 normal x set-2
+// normal) at its middle. Curves whose normals cannot be had keep their
+// direction.
 void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComputed& made,
                    const std::vector<bool>& reported, const ICURVES_update_data_t& data) {
   const int version = FREC_ask_frec_version(record);
+  const tag_t plane_1 = data.count_1 > 0 && data.planes_1 ? data.planes_1[0] : 0;
+  const tag_t plane_2 = data.count_2 > 0 && data.planes_2 ? data.planes_2[0] : 0;
   if (version & kIcurvesGreedyMatching) {
     bool any = false;
     for (bool r : reported) any = any || r;
     if (!any && (data.type_1 == ICURVES_datum_planes || data.type_1 == ICURVES_planes))
       for (int i = 0; i < made.count; ++i) CURVE_reverse(made.curves[i]);
+    if (any)
+      for (int i = 0; i < made.count; ++i)
+        if (reported[static_cast<size_t>(i)])
+          IcurvesOrientReported(version, p, made.curves[i], made.refs1[i], made.refs2[i], plane_1, plane_2);
     return;
   }
   if (!(version & kIcurvesKeyedMatching)) return;
-  const tag_t plane_1 = data.count_1 > 0 && data.planes_1 ? data.planes_1[0] : 0;
-  const tag_t plane_2 = data.count_2 > 0 && data.planes_2 ? data.planes_2[0] : 0;
   for (int i = 0; i < made.count; ++i) {
     Vorn::CM_reference *ref1 = made.refs1[i], *ref2 = made.refs2[i];
     const int set_of_1 = IcurvesSetOfRef(p, ref1);
@@ -771,11 +894,36 @@ void IcurvesDropCurve(tag_t curve) {
   UPDATE_log_entity_to_delete(curve);
 }
 
+// The evaluator's curve reinterpolation for one update: a rebuild refit sets
+// mode 4 with its degree and segments, the reinterpolation refit mode 1; the
+// setting in force before comes back on every exit.
+class IcurvesReinterpolation {
+ public:
+  explicit IcurvesReinterpolation(const ICURVES_update_data_t& data) {
+    kfp_ask_reint_version(&m_saved);
+    const double reals[2] = {data.distance_tolerance, 0.0};
+    if (data.refit_method == 2) {
+      const int ints[3] = {4, data.maximum_degree, data.maximum_segments};
+      kfp_crv_reint_set(ints, reals);
+    } else if (data.refit_method == 1) {
+      const int ints[3] = {1, 1, 0};
+      kfp_crv_reint_set(ints, reals);
+    }
+  }
+  ~IcurvesReinterpolation() { kfp_crv_reint_set(m_saved.ints, m_saved.reals); }
+  IcurvesReinterpolation(const IcurvesReinterpolation&) = delete;
+  IcurvesReinterpolation& operator=(const IcurvesReinterpolation&) = delete;
+
+ private:
+  KFP_reint_t m_saved{};
+};
+
 int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p) return ICURVES_ERR_no_usable_input;
   IcurvesUpdateInput in;
   if (const int code = IcurvesReadUpdateData(record, p, &in)) return code;
+  const IcurvesReinterpolation reinterpolation(in.data);
   IcurvesComputed made;
   Vorn::TagSetHolder report;
   ICURVES_create_optimized_icurves(&in.data, &made.count, &made.refs1, &made.refs2, &made.curves, report.get());
@@ -1276,6 +1424,7 @@ int ICURVES_read_parms(tag_t feature, ICURVES_data_t* data) {
     (set == 1 ? data->entities_1 : data->entities_2) = array;
   }
   IcurvesReadRefit(p, data, true);
+  IcurvesReadFactors(p, &data->distance_tolerance_factor, &data->angle_tolerance_factor);
   data->angle_tolerance = p->m_angleTolerance;
   data->use_tolerance_for_imprint = p->m_useTolForImprint;
   return 0;

@@ -41,12 +41,17 @@
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/reint.h"
 #include "shapes/dplane.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/ICURVES_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+#include "ledger/ki.h"
 
 extern char** environ;
 
@@ -84,6 +89,19 @@ double HeightOf(tag_t curve) {
 }
 
 int IcurvesFeatureCount(tag_t part) { return fixtures::feature_count(part, ICURVES_parms::ThisClassId); }
+
+// Every kernel call of an update failing in turn: the feature's curves stay
+// as they were.
+void ExpectFailingUpdatesKeepTheCurves(tag_t feature) {
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    UPDATE_log_object_to_update(RecordOf(feature));
+    UPDATE_do_update();
+    return FREC_ask_error(RecordOf(feature));
+  });
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(CurvesOf(feature), curves);
+}
 
 class IcurvesFeature : public fixtures::MillimetrePart {
  protected:
@@ -287,8 +305,7 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
       {2, 5, 3, 7, 1, 3, 0, false, false},  // rebuild: degree and segments
       {3, 6, 4, 5, 2, 2, 1, true, true},    // curve fit: every option
   };
-  // The least-squares fitter makes no curve of the block's section lines, so
-  // a curve-fit choice is stored by an edit and read before the update runs.
+  // Both refits make the block's four section lines.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     tag_t plane = PlaneZ(20), body = block.body_entity;
@@ -303,14 +320,10 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
     data.advanced_fit = c.advanced;
     data.align_shape = c.align;
     tag_t feature = 0;
-    if (c.method == 3) {
-      ICURVES_data_t plain = PlaneAgainstBlock(&plane, &body);
-      ASSERT_EQ(Create(&plain, &feature), 0);
-      ASSERT_EQ(ICURVES_update_feature(&data, feature), 0);
-    } else {
-      ASSERT_EQ(Create(&data, &feature), 0);
-    }
+    ASSERT_EQ(Create(&data, &feature), 0);
     EXPECT_EQ(CurvesOf(feature).size(), 4u);
+    EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * (100 + 60), 1e-3);
+    for (tag_t curve : CurvesOf(feature)) EXPECT_NEAR(HeightOf(curve), 20, 1e-6);
     ICURVES_data_t read;
     ICURVES_init_data(&read);
     ASSERT_EQ(ICURVES_read_parms(feature, &read), 0);
@@ -326,12 +339,68 @@ TEST_F(IcurvesFeature, RefitChoicesAreKeptAndReadBack) {
       EXPECT_EQ(read.fit_method, c.fit_method);
       EXPECT_EQ(read.advanced_fit, c.advanced);
       EXPECT_EQ(read.align_shape, c.align);
-      ICURVES_data_t plain = PlaneAgainstBlock(&plane, &body);
-      ASSERT_EQ(ICURVES_update_feature(&plain, feature), 0);
-      EXPECT_EQ(UPDATE_do_update(), 0);
-      EXPECT_EQ(CurvesOf(feature).size(), 4u);
     }
+    // An update refits the same curves.
+    const std::vector<tag_t> curves = CurvesOf(feature);
+    UPDATE_log_object_to_update(RecordOf(feature));
+    EXPECT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(CurvesOf(feature), curves);
   }
+}
+
+// The reinterpolation setting seen at an injected kernel failure.
+KFP_reint_t g_seen_reinterpolation{};
+bool g_seen_rebuild = false;
+void NoteReinterpolation(const VX_ERROR_s* error) {
+  if (!error || error->code != fixtures::kInjectedKernelFailure) return;
+  kfp_ask_reint_version(&g_seen_reinterpolation);
+  if (g_seen_reinterpolation.ints[0] == 4) g_seen_rebuild = true;
+}
+
+// A rebuild refit sets the evaluator's reinterpolation to mode 4 with its
+// degree and segments while the update computes; whichever kernel call
+// fails, the caller's setting is back afterwards.
+TEST_F(IcurvesFeature, TheUpdateSetsTheReinterpolationAndPutsItBack) {
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  data.refit_method = 2;
+  data.maximum_degree = 5;
+  data.maximum_segments = 3;
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  const int callers[3] = {1, 1, 0};
+  const double tolerance[2] = {0.5, 0.0};
+  kfp_crv_reint_set(callers, tolerance);
+  g_seen_rebuild = false;
+  int failed = 0;
+  for (int k = 1; k <= 400 && !g_seen_rebuild; ++k) {
+    SCOPED_TRACE(k);
+    UPDATE_log_object_to_update(RecordOf(feature));
+    VXP_set_error_handler(NoteReinterpolation);
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    const int code = UPDATE_do_update();
+    VXT_fail_call(0, 0);
+    KI_install_error_handler();
+    if (code != 0 || FREC_ask_error(RecordOf(feature)) != 0) ++failed;
+    KFP_reint_t now{};
+    kfp_ask_reint_version(&now);
+    EXPECT_EQ(now.ints[0], 1);
+    EXPECT_EQ(now.ints[1], 1);
+    EXPECT_EQ(now.ints[2], 0);
+    EXPECT_EQ(now.reals[0], 0.5);
+  }
+  ASSERT_TRUE(g_seen_rebuild) << "no failing kernel call inside the computation";
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(g_seen_reinterpolation.ints[1], 5);
+  EXPECT_EQ(g_seen_reinterpolation.ints[2], 3);
+  EXPECT_DOUBLE_EQ(g_seen_reinterpolation.reals[0], 0.01);
+  const int none[3] = {0, 0, 0};
+  const double zero[2] = {0.0, 0.0};
+  kfp_crv_reint_set(none, zero);
+  // The feature recovers on a clean update.
+  UPDATE_log_object_to_update(RecordOf(feature));
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CurvesOf(feature).size(), 4u);
 }
 
 TEST_F(IcurvesFeature, DeletedParentsCheckAndCollectorContents) {
@@ -455,6 +524,82 @@ TEST_F(IcurvesFeature, FaceReferencesConvertIntoACollector) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(CurvesOf(feature), curves);
   EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * 60, 1e-6);
+}
+
+// Two blocks side by side: a plane cuts their front faces in two lines that
+// meet end to end in line. With both optimisation factors set they come
+// back as one curve; the factors are stored, read back and rolled back with
+// the parameters by an undo mark.
+TEST_F(IcurvesFeature, NeighboursInLineMergeWhenTheFactorsAreSet) {
+  fixtures::Placement at;
+  at.origin[0] = 100;
+  const fixtures::ReferencedBody next =
+      fixtures::reference_body(fixtures::make_block(100, 60, 40, fixtures::kMillimetre, at));
+  tag_t faces[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    int face = 0;
+    FREF_ask_face_of_fref_1((i == 0 ? block : next).faces.at("front"), 0, 0, &face);
+    faces[i] = pxlook(face);
+    ASSERT_NE(faces[i], 0u);
+  }
+  struct Case {
+    const char* what;
+    double distance_factor, angle_factor;
+    size_t curves;
+    double stored[2];
+  } cases[] = {
+      {"no factors", 0.0, 0.0, 2, {0.0, 0.0}},
+      {"one factor only", 1.0, 0.0, 2, {0.0, 0.0}},
+      {"both factors", 2.0, 3.0, 1, {2.0, 3.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tag_t plane = PlaneZ(20);
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, faces);
+    data.type_2 = ICURVES_faces;
+    data.count_2 = 2;
+    data.distance_tolerance_factor = c.distance_factor;
+    data.angle_tolerance_factor = c.angle_factor;
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    const std::vector<tag_t> curves = CurvesOf(feature);
+    EXPECT_EQ(curves.size(), c.curves);
+    EXPECT_NEAR(TotalLength(curves), 200, 1e-6);
+    for (tag_t curve : curves) EXPECT_NEAR(HeightOf(curve), 20, 1e-9);
+    ICURVES_data_t read;
+    ICURVES_init_data(&read);
+    ASSERT_EQ(ICURVES_read_parms(feature, &read), 0);
+    EXPECT_DOUBLE_EQ(read.distance_tolerance_factor, c.stored[0]);
+    EXPECT_DOUBLE_EQ(read.angle_tolerance_factor, c.stored[1]);
+    SM_free(read.entities_1);
+    SM_free(read.entities_2);
+    // The update keeps the merged curve.
+    UPDATE_log_object_to_update(RecordOf(feature));
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(CurvesOf(feature), curves);
+  }
+
+  // An edit that sets the factors on a feature without them, rolled back.
+  tag_t plane = PlaneZ(20);
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, faces);
+  data.type_2 = ICURVES_faces;
+  data.count_2 = 2;
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(RecordOf(feature)));
+  ASSERT_EQ(p->GetOptimizationData(false), nullptr);
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "factors", nullptr);
+  ASSERT_NE(mark, 0);
+  data.distance_tolerance_factor = 1.0;
+  data.angle_tolerance_factor = 1.0;
+  ASSERT_EQ(ICURVES_update_feature(&data, feature), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CurvesOf(feature).size(), 1u);
+  ASSERT_NE(p->GetOptimizationData(false), nullptr);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "factors"), 0);
+  EXPECT_EQ(UNDO_WB_delete_mark(mark, "factors"), 0);
+  EXPECT_EQ(p->GetOptimizationData(false), nullptr);
+  EXPECT_EQ(CurvesOf(feature).size(), 2u);
 }
 
 TEST_F(IcurvesFeature, EveryMatchingRoadKeepsTheCurvesWhenThePlaneMoves) {
@@ -654,6 +799,52 @@ TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFea
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(TurnOf(after[i]), -raw_turns[i]) << i;
 }
 
+// A datum plane touching a cylinder's side along a line: the inputs'
+// normals are parallel there, so a newer feature turns the plane's normal by
+// the angle tolerance about the direction they are expected to run along
+// (+z here: the plane's point lies off the cylinder's in y) and the line
+// runs down for a positive tolerance, up for a negative one.
+TEST_F(IcurvesFeature, TouchingInputsAreTurnedByTheAngleTolerance) {
+  fixtures::Placement at;
+  at.origin[0] = 200;
+  const fixtures::ReferencedBody cylinder =
+      fixtures::reference_body(fixtures::make_cylinder(10, 40, fixtures::kMillimetre, at));
+  const double o[3] = {210, -50, 20}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  struct Case {
+    double angle;
+    bool down;
+  } cases[] = {{0.5, true}, {-0.5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    FEATURE_RECORD* datum =
+        fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+    ASSERT_NE(datum, nullptr);
+    ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
+    tag_t plane = FREC_ask_body_eid_p(datum), body = cylinder.body_entity;
+    ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+    data.angle_tolerance = c.angle;
+    tag_t feature = 0;
+    ASSERT_EQ(Create(&data, &feature), 0);
+    ASSERT_EQ(CurvesOf(feature).size(), 1u);
+    // Normals at the curve's middle (0x4000).
+    OM_set_int(RecordOf(feature), FEATURE_RECORD::versionAttId, 0x400 | 0x4000 | 0x10000);
+    for (int pass = 0; pass < 2; ++pass) {
+      UPDATE_log_object_to_update(RecordOf(feature));
+      ASSERT_EQ(UPDATE_do_update(), 0);
+      const std::vector<tag_t> curves = CurvesOf(feature);
+      ASSERT_EQ(curves.size(), 1u);
+      double s[3], e[3];
+      EndsOf(curves[0], s, e);
+      EXPECT_NEAR(s[0], 210, 1e-6);
+      EXPECT_NEAR(std::fabs(e[2] - s[2]), 40, 1e-6);
+      EXPECT_EQ(e[2] < s[2], c.down) << "pass " << pass;
+    }
+    if (c.angle < 0) continue;
+    // The orientation's queries among the failing calls.
+    ExpectFailingUpdatesKeepTheCurves(feature);
+  }
+}
+
 TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
   const tag_t feature = BlockFeature();
   ASSERT_NE(feature, 0u);
@@ -812,15 +1003,8 @@ TEST_F(IcurvesFeature, KernelFailuresOnUpdateKeepTheCurves) {
   tag_t plane = 0;
   const tag_t feature = BlockFeature(&plane);
   ASSERT_NE(feature, 0u);
-  const std::vector<tag_t> curves = CurvesOf(feature);
-  ASSERT_EQ(curves.size(), 4u);
-  const int count = fixtures::fail_each_kernel_call([&] {
-    UPDATE_log_object_to_update(RecordOf(feature));
-    UPDATE_do_update();
-    return FREC_ask_error(RecordOf(feature));
-  });
-  EXPECT_GT(count, 0);
-  EXPECT_EQ(CurvesOf(feature), curves);
+  ASSERT_EQ(CurvesOf(feature).size(), 4u);
+  ExpectFailingUpdatesKeepTheCurves(feature);
 }
 
 // The process that reads the part back (run by the test below): the feature
@@ -856,6 +1040,8 @@ TEST(IcurvesFeatureReadBack, InANewProcess) {
   EXPECT_EQ(choice.refit_method, 2);
   EXPECT_EQ(choice.maximum_degree, 5);
   EXPECT_EQ(choice.maximum_segments, 3);
+  EXPECT_DOUBLE_EQ(choice.distance_tolerance_factor, 2.0);
+  EXPECT_DOUBLE_EQ(choice.angle_tolerance_factor, 3.0);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
   const tag_t tag = feature->GetTag();
@@ -900,6 +1086,8 @@ TEST_F(IcurvesFeature, SavedAndReadBackInANewProcess) {
   with_collector.refit_method = 2;
   with_collector.maximum_degree = 5;
   with_collector.maximum_segments = 3;
+  with_collector.distance_tolerance_factor = 2.0;
+  with_collector.angle_tolerance_factor = 3.0;
   ASSERT_EQ(Create(&with_collector, &collected), 0);
   ASSERT_EQ(CurvesOf(collected).size(), 1u);
   const std::filesystem::path path =
