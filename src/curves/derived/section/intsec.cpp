@@ -7,6 +7,7 @@
 
 #include "curves/intsec.h"
 #include "curve_samples/optcrv_utils_plane_cut.h"
+#include "docutil/plane_projection.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
 #include "featureapp/optimize_curve_data.h"
@@ -161,11 +162,30 @@ void INTSEC_curve_planes(INTSEC_data_s* data, logical display, int* count) {
   *count = 0;
   INTSEC_perpcrv_data_s* perp = data->perp_data;
   if (!perp || !perp->curve) return;
-  // Planes along a derived curve (the curve projected through the
-  // perpendicular method's point and vector) need the plane projection of
-  // curves, which this library does not have yet: none are made.
-  if (perp->perp_meth != 0) return;
-  INTSEC_perp_to_curve(&perp->curve, &perp->direction, &perp->space_meth, &perp->num_points, &perp->start_pct,
+  // The temporary curves of this step (an edge's curve, the derived curve),
+  // deleted however it ends.
+  struct Temporary {
+    tag_t curves[2] = {0, 0};
+    ~Temporary() {
+      for (tag_t& t : curves) EVM_free_wb_curve(&t);
+    }
+  } made;
+  tag_t along = perp->curve;
+  if (perp->perp_meth != 0) {
+    // Planes along the curve projected onto the plane of the method's point
+    // and vector.
+    if (RM_ask_entity_type(along) == RM_type_solid && ES_solid_is_an_edge(along)) {
+      int error = 0;
+      made.curves[0] = CONTEXT_ask_in_context() ? kfp_edge_disp(along, srfc1[0], &error)
+                                                : kfp_edge(along, srfc1[0], &error);
+      if (error || !made.curves[0]) return;
+      along = made.curves[0];
+    }
+    const int mode = data->version == 19 || data->version == 2000 ? 3 : data->version == 3000 ? 30 : 1;
+    if (cp204(mode, along, perp->vector, perp->point, perp->vector, &made.curves[1]) != 0 || !made.curves[1]) return;
+    along = made.curves[1];
+  }
+  INTSEC_perp_to_curve(&along, &perp->direction, &perp->space_meth, &perp->num_points, &perp->start_pct,
                        &perp->end_pct, &perp->ratio, &perp->chord_tol, &perp->increment, display, &data->plane_list,
                        count);
 }
