@@ -32,6 +32,7 @@
 #include "demo_laws.h"
 #include "demo_part.h"
 #include "demo_samples.h"
+#include "demo_section.h"
 #include "demo_surface_lines.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
   if (runDemoIntersection(library.handle) != 0) return 1;
+  if (runDemoSection(library.handle) != 0) return 1;
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
