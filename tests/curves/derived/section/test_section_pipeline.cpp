@@ -331,13 +331,19 @@ TEST_F(SectionPipeline, InchPartLengthsAreInInches) {
   ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
   ASSERT_EQ(pxsfac_set_part_units(1), 0);
   const fixtures::KernelBody small = fixtures::make_block(4, 2, 1, fixtures::kInch);
+  const double a[3] = {0, -1, 0}, b[3] = {0, -1, 0.9};
+  const tag_t line = fixtures::line_entity(inch, a, b);
   Parallel(0.25, 0.25, 0.75);
   {
     Outcome out;
-    ASSERT_NO_FATAL_FAILURE(Run({es7000(small.body)}, &out));
-    EXPECT_EQ(out.count, 12);
+    ASSERT_NO_FATAL_FAILURE(Run({es7000(small.body), line}, &out));
+    EXPECT_EQ(out.count, 12 + 3);
+    EXPECT_EQ(out.points, 3);
     EXPECT_NEAR(out.total, 3 * 12.0, 1e-6);
-    for (const PS_result_t& r : out.records) EXPECT_NEAR(r.points[2], 0.25 * r.plane, 1e-9);
+    for (const PS_result_t& r : out.records) {
+      EXPECT_NEAR(r.points[2], 0.25 * r.plane, 1e-9);
+      if (r.kind == PS_result_point) EXPECT_NEAR(PointZ(r), 0.25 * r.plane, 1e-9);
+    }
   }
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
 }
@@ -398,6 +404,72 @@ TEST_F(SectionPipeline, EveryKernelCallOfABodyCutFailingLeavesNothing) {
         });
     EXPECT_GT(failed, 0);
   }
+}
+
+// A whole run (a line and the block by the plane z = 20, output curves
+// re-interpolated) with each kernel call failing in turn: the failure comes
+// back as the kernel's code, the re-interpolation setting is reset, and no
+// kernel-interface list or pool block is left; the undo mark takes the rest.
+TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
+  const double a[3] = {0, -20, 0}, b[3] = {0, -20, 35};
+  const tag_t line = fixtures::line_entity(part, a, b);
+  std::vector<tag_t> objects = {line, Body(block)};
+  Parallel(10, 20, 20);
+  data.out_curve_type = 1;
+  auto run = [&](int* count) {
+    data.objects = objects.data();
+    data.num_objects = 2;
+    data.result_tags.clear();
+    data.object_list = wf103("ENTTYS", 1, 0);
+    data.plane_list = wf103("PLANES", 12, 0);
+    data.result_list = wf103("CSDATA", 0, 0);
+    int n = 0, failure = 0, code = 0;
+    data.num_plane_records = 0;
+    INTSEC_planes(&data, false, &n, &failure);
+    data.num_plane_records = n;
+    try {
+      INTSEC_curves(&data, count);
+    } catch (const Vorn::Error::Exception& e) {  // the run raises a kernel failure: its code
+      code = e.askCode();
+      e.endHandling();
+    }
+    wf243(data.result_list);
+    PS_result_t r{};
+    for (int i = 0; code == 0 && i < *count && ps018(data.result_list, &r) == 0; ++i) Delete(r.result);
+    for (const char* name : {"ENTTYS", "PLANES", "CSDATA"}) EXPECT_EQ(wf110(name), 0);
+    data.objects = nullptr;
+    return code;
+  };
+  int count = 0;
+  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(run(&count), 0); });
+  EXPECT_EQ(count, 1 + 4);
+  ASSERT_GT(calls, 0);
+  const std::string before = fixtures::dump_all();
+  int lists = 0, blocks = 0, mark = 0, failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure,
+      [&](long) {
+        EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
+        lists = KI_ask_list_count(), blocks = SM_ask_block_count();
+      },
+      [&] {
+        const int code = run(&count);
+        if (code != 0) {
+          ++failed;
+          EXPECT_TRUE(code == fixtures::kInjectedKernelFailure || code == 820000 + fixtures::kInjectedKernelFailure)
+              << code;
+        }
+        KFP_reint_t now{};
+        kfp_ask_reint_version(&now);
+        EXPECT_EQ(now.ints[0], 0);
+      },
+      [&](long) {
+        EXPECT_EQ(KI_ask_list_count(), lists);
+        EXPECT_EQ(SM_ask_block_count(), blocks);
+        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+        EXPECT_EQ(fixtures::dump_all(), before);
+      });
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace
