@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/intsec.h"
+#include "curves/derived/section/intsec_lists.h"
 #include "curve_samples/optcrv_utils_plane_cut.h"
 #include "docutil/plane_projection.h"
 #include "docutil/plane_sections.h"
@@ -364,14 +365,8 @@ bool intsec_passes_through(const IntsecOutputState& state, int trimmed, int tole
 // start point; mode 2: from start to end, the piece through the through
 // point, for a periodic curve the other piece when the first misses it).
 void process_input_limits(IntsecOutputState& state, int kernel_curve) {
-  int reals = 0;
-  KI_crlist(KI_list_real_c, &reals);
-  struct ListGone {
-    int list;
-    ~ListGone() {
-      if (list) KI_delist(list);
-    }
-  } const reals_gone{reals};
+  const IntsecKernelList held(KI_list_real_c);
+  const int reals = held.get();
   double ts = 0.0, te = 0.0;
   KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
   KI_enpapc(kernel_curve, state.limits[0], &ts);

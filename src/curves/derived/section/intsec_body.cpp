@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curves/derived/crv_join.h"
+#include "curves/derived/section/intsec_lists.h"
 #include "docutil/curve_entity.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
@@ -318,14 +319,8 @@ void IntsecOutput(IntsecBodyCut& cut, const std::vector<size_t>& which, double t
   if (which.empty()) return;
   Vorn::ScratchEntities kernel;
   int n = 0;
-  int list = 0;
-  KI_crlist(KI_list_tag_c, &list);
-  struct ListGone {
-    int list;
-    ~ListGone() {
-      if (list) KI_delist(list);
-    }
-  } const gone{list};
+  const IntsecKernelList held(KI_list_tag_c);
+  const int list = held.get();
   for (size_t i : which) {
     int curve = 0;
     const int code = kfp_bcurve_to_kernel(cut.data[i].get(), &curve);
