@@ -432,8 +432,7 @@ void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_co
       CONTEXT_adjust_point(3, record, 4, record);
       CONTEXT_adjust_vector(3, record + 9, 4, record + 9);
     }
-    planes.insert(planes.end(), record, record + 3);
-    planes.insert(planes.end(), record + 9, record + 12);
+    for (int k : {0, 1, 2, 9, 10, 11}) planes.push_back(record[k]);
   }
   const int n_planes = static_cast<int>(planes.size() / 6);
   std::vector<tag_t> bodies;

@@ -472,4 +472,39 @@ TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
   EXPECT_GT(failed, 0);
 }
 
+// A body standing 200 mm along x in the work part: the plane is moved into
+// the body's space by the inverse transform and the curves back by the
+// transform.
+TEST_F(SectionPipeline, BodyCutsThroughAnOccurrencesTransforms) {
+  const double there[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.2, 0, 0};
+  const double back[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, -0.2, 0, 0};
+  const Vorn::Math::Placement transform = Vorn::Math::Placement::of_block(there);
+  const Vorn::Math::Placement inverse = Vorn::Math::Placement::of_block(back);
+  const double point[3] = {0.25, 0, 0}, normal[3] = {1, 0, 0};  // x = 250 mm in the work part
+  Vorn::TagSetHolder set;
+  int count = 0;
+  ASSERT_EQ(INTSEC_body_plane(0, block.body, point, normal, &transform, &inverse, 1e-5, 0.01, 0, set.get(), &count),
+            0);
+  EXPECT_EQ(count, 4);  // the block cut at its x = 50
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  OM_flatten_tag_set(set.get(), &n, curves.out());
+  ASSERT_EQ(n, 4);
+  double total = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (double u : {0.0, 0.5, 1.0}) {
+      double p[3];
+      fixtures::curve_at(curves[i], u, p);
+      EXPECT_NEAR(p[0], 250.0, 1e-6);
+    }
+    total += fixtures::curve_length(curves[i]);
+    Delete(curves[i]);
+  }
+  EXPECT_NEAR(total, 2 * 60.0 + 2 * 40.0, 1e-6);
+  // Without the transforms the plane x = 250 misses the block.
+  Vorn::TagSetHolder none;
+  ASSERT_EQ(INTSEC_body_plane(0, block.body, point, normal, nullptr, nullptr, 1e-5, 0.01, 0, none.get(), &count), 0);
+  EXPECT_EQ(count, 0);
+}
+
 }  // namespace
