@@ -507,4 +507,65 @@ TEST_F(SectionPipeline, BodyCutsThroughAnOccurrencesTransforms) {
   EXPECT_EQ(count, 0);
 }
 
+// The curve helpers on a line and on the joined (closed) cut of the block
+// at z = 20: ends and openness, middle point, and the polyline through the
+// joined curve's knot points, which runs round the block's girth.
+TEST_F(SectionPipeline, CurveHelpersOnALineAndAJoinedCut) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 20, 30};
+  const tag_t line = fixtures::line_entity(part, a, b);
+  double s[3], e[3], m[3];
+  EXPECT_TRUE(INTSEC_curve_is_open(line, s, e, 0.01));
+  EXPECT_NEAR(e[2] - s[2], 30, 1e-9);
+  ASSERT_TRUE(INTSEC_curve_mid_point(line, m));
+  EXPECT_NEAR(m[0], 5, 1e-9);
+  EXPECT_NEAR(m[1], 10, 1e-9);
+  EXPECT_NEAR(m[2], 15, 1e-9);
+  EXPECT_EQ(INTSEC_polyline_from_curve(line), line);  // not a B-curve
+  EXPECT_FALSE(INTSEC_curve_mid_point(0, m));
+
+  const double point[3] = {0, 0, 0.02}, normal[3] = {0, 0, 1};
+  Vorn::TagSetHolder set;
+  int count = 0;
+  ASSERT_EQ(INTSEC_body_plane(0, block.body, point, normal, nullptr, nullptr, 1e-5, 0.01, 2, set.get(), &count), 0);
+  ASSERT_EQ(count, 1);
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  OM_flatten_tag_set(set.get(), &n, curves.out());
+  ASSERT_EQ(n, 1);
+  const tag_t loop = curves[0];
+  EXPECT_NEAR(fixtures::curve_length(loop), 320, 1e-3);
+  EXPECT_FALSE(INTSEC_curve_is_open(loop, s, e, 0.01));
+  EXPECT_NEAR(s[2], 20, 1e-9);
+  const tag_t polyline = INTSEC_polyline_from_curve(loop);
+  ASSERT_NE(polyline, 0u);
+  EXPECT_NE(polyline, loop);
+  EXPECT_NEAR(fixtures::curve_length(polyline), 320, 1e-3);
+  Delete(polyline);
+  Delete(loop);
+  UPDATE_do_delete_no_update();  // the cut's curves the join took
+}
+
+// An associative run that joins: only curves on faces with entities are
+// taken, each plane's joined into one loop under the body.
+TEST_F(SectionPipeline, AnAssociativeRunThatJoinsKeepsCurvesOnFacesWithEntities) {
+  Parallel(10, 10, 30);
+  data.associative = 1;
+  data.join_type = 2;
+  const tag_t body = Body(block);
+  {
+    Outcome out;  // no face of the block has an entity yet
+    ASSERT_NO_FATAL_FAILURE(Run({body}, &out));
+    EXPECT_EQ(out.count, 0);
+  }
+  for (const char* name : {"front", "back", "left", "right"}) Face(block, name);
+  {
+    Outcome out;
+    ASSERT_NO_FATAL_FAILURE(Run({body}, &out));
+    EXPECT_EQ(out.count, 3);
+    EXPECT_NEAR(out.total, 960.0, 1e-3);
+    for (const PS_result_t& r : out.records) EXPECT_EQ(r.object, body);
+  }
+  UPDATE_do_delete_no_update();
+}
+
 }  // namespace
