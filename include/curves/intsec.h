@@ -6,6 +6,11 @@
 #include "brenfold_export.h"
 #include "foundry/containers.h"
 #include "foundry/types.h"
+
+struct OZ_CURVE_struct_s;
+namespace Vorn::Math {
+struct Placement;
+}
 extern "C" {
 
 // Plane kinds of a sectioning run.
@@ -98,15 +103,20 @@ extern "C" {
 // arrays are accepted as callers pass them.
 BRENFOLD_API int INTSEC_output_curves(int n, int results, double tol, int limits, const double* p1,
                                       const double* p2, const double* p3, Vorn::OM::Set* set, int* count);
-// The plane (point and normal in kernel units) cut with every face of the
-// body inside a kernel mark that is rolled back, so the body stays as it
-// was; the cut curves become new B-curve entities in the set (output kind 0;
-// face references and transforms are not supported: flags 0). Returns 0, or
-// 1 (nothing added) for a body without faces, a zero normal or another
-// output kind.
-BRENFOLD_API int INTSEC_body_plane(int face_refs, int body, const double point[3], const double normal[3],
-                                   int transform_flag, const double* transform, double kv_tol, double tol,
-                                   int output_kind, Vorn::OM::Set* set, int* count);
+// The plane (point and normal in kernel units) imprinted on the kernel body
+// inside a kernel mark that is rolled back, so the body stays as it was.
+// The inverse transform (may be null) moves the plane into the body's
+// space, the transform (may be null) the curves back. Each new edge (with
+// filter set, only an edge on a face that has a solid entity) becomes a
+// curve entity (part units; conversion at tol); with join type 1, 2 or 3
+// they are joined (CRV_JOIN_auto_join_curves at tol and the modelling
+// angle) and the curves taken by the join put asleep and logged for
+// deletion; when nothing joins they stand. The curves go into the set,
+// *count their number. kv_tol is accepted as callers pass it. Returns 0, or
+// 1 (nothing added) for no set, a zero normal or a body without faces.
+BRENFOLD_API int INTSEC_body_plane(int filter, int body, const double point[3], const double normal[3],
+                                   const Vorn::Math::Placement* transform, const Vorn::Math::Placement* inverse,
+                                   double kv_tol, double tol, int join_type, Vorn::OM::Set* set, int* count);
 
 // Kernel-interface point lists: the count 3D points of the real list
 // multiplied in place by the kernel-to-part factor.
@@ -165,3 +175,26 @@ BRENFOLD_API void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, i
 // results appended.
 BRENFOLD_API void INTSEC_faceted_bodies(INTSEC_data_s* data, int result_number, int object_count, int* faceted_met,
                                         int* added);
+
+// The plane (kernel units) imprinted on the body of a run under a kernel
+// mark that is rolled back: each curve made is written to "CSDATA" under
+// the face entity its edge lies on (0 when none) with the next result
+// number (*result_number raised for each) and the plane number.
+BRENFOLD_API void INTSEC_body_faces_plane(INTSEC_data_s* data, int body, int plane_number, const double point[3],
+                                          const double normal[3], const Vorn::Math::Placement* transform,
+                                          const Vorn::Math::Placement* inverse, double kv_tol, double tol,
+                                          int* result_number);
+
+// --- small curve helpers of sectioning ------------------------------------
+// Start and end parameter of a curve record.
+BRENFOLD_API void INTSEC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double* start, double* end);
+// True when the curve's end points lie farther apart than t; the end points
+// (part units) are given back. False for a tag without curve.
+BRENFOLD_API logical INTSEC_curve_is_open(tag_t curve, double start[3], double end[3], double t);
+// The point at the middle of the curve's parameter range; false for a tag
+// without curve.
+BRENFOLD_API logical INTSEC_curve_mid_point(tag_t curve, double point[3]);
+// A B-curve made again as a polyline through its points at its distinct
+// knots (a new curve entity); any other curve, or one with fewer than two
+// distinct knots, comes back unchanged.
+BRENFOLD_API tag_t INTSEC_polyline_from_curve(tag_t curve);

@@ -468,7 +468,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 92) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 95) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -548,6 +548,9 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "(0, 0, 0) to (100, 50, 0), 150 mm long; not_smooth = 1 (the joint is a corner)\n  the second "
                        "line made 80 mm long, updated: the same curve from (0, 0, 0) to (100, 80, 0), 180 mm long; "
                        "saved and read back: 1 join curve feature"),
+           std::string("section curves: a 100 x 60 x 40 mm block cut by plane sets\n  parallel planes z = 10, 20, "
+                       "30: 3 planes, 12 curves, total length 960.000 mm\n  radial planes about the axis through "
+                       "(50, 30, 0) at 0, 45, 90, 135 degrees: 4 planes, 16 curves, total length 979.411 mm"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -33,6 +33,7 @@
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
+#include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
 #include "demo_tracing.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
   if (runDemoIntersection(library.handle, options.partFile + ".intersection.prt") != 0) return 1;
   if (runDemoProjection(library.handle) != 0) return 1;
+  if (runDemoSection(library.handle) != 0) return 1;
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;

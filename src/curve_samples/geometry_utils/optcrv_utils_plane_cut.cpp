@@ -149,7 +149,7 @@ void OPTCRV_pl_sheet_intsec(int sheet, const double point[3], const double norma
     OPTCRV_wb_to_kv_vector(0, &v);
     Vorn::TagSetHolder set;
     int made = 0;
-    INTSEC_body_plane(0, sheet, xyz(p), xyz(v), 0, nullptr, tol * pxsfac[0], tol, 0, set.get(), &made);
+    INTSEC_body_plane(0, sheet, xyz(p), xyz(v), nullptr, nullptr, tol * pxsfac[0], tol, 0, set.get(), &made);
     count = OM_sizeof_set(set.get());
     if (count > 0) OM_flatten_tag_set(set.get(), &count, found.out());
   } else {

@@ -1,11 +1,26 @@
-// Sectioning: the planes of a run.
+// Sectioning: the planes of a run, the pipeline over the objects, and
+// kernel curves into part curves.
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "curves/intsec.h"
+#include "curves/derived/section/intsec_lists.h"
 #include "curve_samples/optcrv_utils_plane_cut.h"
+#include "docutil/plane_projection.h"
+#include "docutil/plane_sections.h"
 #include "docutil/px.h"
+#include "featureapp/optimize_curve_data.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_entity.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
+#include "reckon/reint.h"
+#include "shapes/dplane.h"
+#include "toolbox/toolbox.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "docutil/crv_spacing.h"
@@ -148,11 +163,30 @@ void INTSEC_curve_planes(INTSEC_data_s* data, logical display, int* count) {
   *count = 0;
   INTSEC_perpcrv_data_s* perp = data->perp_data;
   if (!perp || !perp->curve) return;
-  // Planes along a derived curve (the curve projected through the
-  // perpendicular method's point and vector) need the plane projection of
-  // curves, which this library does not have yet: none are made.
-  if (perp->perp_meth != 0) return;
-  INTSEC_perp_to_curve(&perp->curve, &perp->direction, &perp->space_meth, &perp->num_points, &perp->start_pct,
+  // The temporary curves of this step (an edge's curve, the derived curve),
+  // deleted however it ends.
+  struct Temporary {
+    tag_t curves[2] = {0, 0};
+    ~Temporary() {
+      for (tag_t& t : curves) EVM_free_wb_curve(&t);
+    }
+  } made;
+  tag_t along = perp->curve;
+  if (perp->perp_meth != 0) {
+    // Planes along the curve projected onto the plane of the method's point
+    // and vector.
+    if (RM_ask_entity_type(along) == RM_type_solid && ES_solid_is_an_edge(along)) {
+      int error = 0;
+      made.curves[0] = CONTEXT_ask_in_context() ? kfp_edge_disp(along, srfc1[0], &error)
+                                                : kfp_edge(along, srfc1[0], &error);
+      if (error || !made.curves[0]) return;
+      along = made.curves[0];
+    }
+    const int mode = data->version == 19 || data->version == 2000 ? 3 : data->version == 3000 ? 30 : 1;
+    if (cp204(mode, along, perp->vector, perp->point, perp->vector, &made.curves[1]) != 0 || !made.curves[1]) return;
+    along = made.curves[1];
+  }
+  INTSEC_perp_to_curve(&along, &perp->direction, &perp->space_meth, &perp->num_points, &perp->start_pct,
                        &perp->end_pct, &perp->ratio, &perp->chord_tol, &perp->increment, display, &data->plane_list,
                        count);
 }
@@ -258,3 +292,397 @@ int INTSEC_face_and_plane(tag_t face, const double plane[6], int n_options, cons
 }
 
 }  // extern "C"
+
+// --- kernel curves into part curves ------------------------------------------
+
+namespace {
+
+// B-curve data, freed at scope exit unless handed on.
+using IntsecRecord = Vorn::BCurveData;
+using IntsecData = std::vector<IntsecRecord>;
+
+// B-curve data of a kernel curve in part units; null when it has none.
+IntsecRecord intsec_data_of(int kernel_curve) {
+  const Vorn::CurveRecord c(evcrvu(static_cast<tag_t>(kernel_curve)));
+  if (!c) return IntsecRecord();
+  int error = 0;
+  return IntsecRecord(em0960(c.get(), 1, &error));
+}
+
+// What one call of INTSEC_output_curves outputs to: the limits mode, the
+// start, through and end points (kernel units), the tolerance, the set and
+// the curves put into it.
+struct IntsecOutputState {
+  int mode = 0;
+  double limits[3][3] = {};
+  double tolerance = 0.0;
+  Vorn::OM::Set* set = nullptr;
+  int count = 0;
+};
+
+// A curve entity (part units) of the kernel curve into the state's set,
+// handed to the curve optimiser when one runs. A curve that cannot be read
+// is skipped.
+void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
+  IntsecRecord d = intsec_data_of(kernel_curve);
+  if (!d) return;
+  const tag_t t = BC_generate_eid(nullptr, d.get(), 0);
+  if (!t) return;
+  if (OptimizeCurveDataHolder* holder = OptimizeCurveDataHolder::GetInstance())
+    holder->GetOptimizeCurveData()->InsertCurve(t, 0);
+  OM_insert_into_tag_set(state.set, t);
+  ++state.count;
+}
+
+// A trimmed curve of the basis over [t0, t1]; a failure raises its code.
+int intsec_trim(int basis, double t0, double t1) {
+  int trimmed = 0;
+  KI_error_vset_hit_list(1057, 120, 1056, 0);
+  if (const int code = KI_crtrcu(basis, t0, t1, &trimmed))
+    ERROR_raise(__FILE__, __LINE__, code, "KI_crtrcu failed in process_input_limits");
+  return trimmed;
+}
+
+// Whether the trimmed curve passes within the search tolerance of the
+// through point at a parameter inside [t0, t1].
+bool intsec_passes_through(const IntsecOutputState& state, int trimmed, int tolerance_list, double t0, double t1) {
+  const int option = KI_CLPTEN_tolerance_c;
+  double foot[3], distance = 0.0;
+  int found = 0, params = 0, tokens = 0;
+  const int code = KI_clpten(trimmed, state.limits[1], 1, &option, &tolerance_list, foot, &distance, &found, &params,
+                             &tokens);
+  double t = 0.0;
+  const bool hit = code == 0 && found != 0 && params != 0 && KI_gtrlli(params, 1, 1, &t) == 0;
+  for (int list : {found, params, tokens})
+    if (list) KI_delist(list);
+  // A nearest point beyond the search tolerance is no hit.
+  double search = 0.0;
+  KI_gtrlli(tolerance_list, 1, 1, &search);
+  return hit && distance <= search && t >= t0 && t <= t1;
+}
+
+// The part of the kernel curve between the limit points (mode 1: from the
+// start point; mode 2: from start to end, the piece through the through
+// point, for a periodic curve the other piece when the first misses it).
+void process_input_limits(IntsecOutputState& state, int kernel_curve) {
+  const IntsecKernelList held(KI_list_real_c);
+  const int reals = held.get();
+  double ts = 0.0, te = 0.0;
+  KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
+  KI_enpapc(kernel_curve, state.limits[0], &ts);
+  te = ts;
+  if (state.mode == 2) {
+    KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
+    KI_enpapc(kernel_curve, state.limits[2], &te);
+  }
+  int basis = 0;
+  double r0 = 0.0, r1 = 0.0;
+  KI_outrcu(kernel_curve, &basis, &r0, &r1);
+  double interval[2] = {0.0, 0.0};
+  int tokens = 0;
+  bool periodic = false;
+  if (KI_encupa(basis, interval, &tokens) == 0 && tokens) {
+    int ends[2] = {0, 0};
+    periodic = KI_gtinli(tokens, 1, 2, ends) == 0 && ends[0] == KI_PARAM_periodic_c && ends[1] == KI_PARAM_periodic_c;
+    KI_delist(tokens);
+  }
+  const double period = r1 - r0;
+  if (te < ts) std::swap(ts, te);
+  int trimmed = intsec_trim(basis, ts, te);
+  if (state.mode == 1) {
+    INTSEC_output_one_curve(state, trimmed);
+    KI_delent(trimmed);
+    return;
+  }
+  const double d[3] = {state.limits[1][0] - state.limits[0][0], state.limits[1][1] - state.limits[0][1],
+                       state.limits[1][2] - state.limits[0][2]};
+  const double search = 0.1 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  KI_ptrlli(reals, 0, 1, &search);
+  if (intsec_passes_through(state, trimmed, reals, ts, te)) {
+    INTSEC_output_one_curve(state, trimmed);
+    KI_delent(trimmed);
+    return;
+  }
+  KI_delent(trimmed);
+  if (!periodic) return;
+  // The complementary piece of a periodic curve.
+  const double from = te, to = period + ts;
+  trimmed = intsec_trim(basis, from, to);
+  if (intsec_passes_through(state, trimmed, reals, from, to)) INTSEC_output_one_curve(state, trimmed);
+  KI_delent(trimmed);
+}
+
+}  // namespace
+
+extern "C" {
+
+int INTSEC_output_curves(int n, int results, double tol, int limits, const double* p1, const double* p2,
+                         const double* p3, Vorn::OM::Set* set, int* count) {
+  *count = 0;
+  if (!set || limits < 0 || limits > 2) return 1;
+  if (n <= 0) return 0;
+  IntsecOutputState state;
+  state.mode = limits;
+  state.tolerance = tol;
+  state.set = set;
+  if (limits != 0) {
+    // Limit points in kernel units: start, through, end.
+    const double* given[3] = {p1, p2, p3};
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) state.limits[k][i] = given[k] ? given[k][i] * pxsfac[0] : 0.0;
+  }
+  std::vector<int> curves(n);
+  if (KI_gttgli(results, 1, n, curves.data()) != 0) return 1;
+  if (limits == 0) {
+    for (int c : curves) INTSEC_output_one_curve(state, c);
+    *count = state.count;
+    return 0;
+  }
+  // With limits the inputs are used up: each is deleted once processed, and
+  // those not reached when a trim raises are deleted too.
+  struct InputsGone {
+    const std::vector<int>& curves;
+    size_t next = 0;
+    ~InputsGone() {
+      for (; next < curves.size(); ++next) KI_delent(curves[next]);
+    }
+  } inputs{curves};
+  for (; inputs.next < curves.size(); ++inputs.next) {
+    const int c = curves[inputs.next];
+    process_input_limits(state, c);
+    KI_delent(c);
+  }
+  *count = state.count;
+  return 0;
+}
+
+}  // extern "C"
+
+// --- the pipeline ------------------------------------------------------------
+
+namespace {
+
+// The re-interpolation of output curves set for a run, reset to none however
+// the run ends.
+class IntsecReint {
+ public:
+  explicit IntsecReint(const INTSEC_data_s& data) {
+    const double reals[2] = {data.tol, 0.0};
+    if (data.out_curve_type == 2) {
+      const int ints[3] = {4, data.rebuild_degree, data.rebuild_segments};
+      kfp_crv_reint_set(ints, reals);
+      m_set = true;
+    } else if (data.out_curve_type == 1) {
+      const int ints[3] = {1, 1, 0};
+      kfp_crv_reint_set(ints, reals);
+      m_set = true;
+    }
+  }
+  ~IntsecReint() {
+    if (!m_set) return;
+    const int none[3] = {0, 0, 0};
+    const double zero[2] = {0.0, 0.0};
+    kfp_crv_reint_set(none, zero);
+  }
+  IntsecReint(const IntsecReint&) = delete;
+  IntsecReint& operator=(const IntsecReint&) = delete;
+
+ private:
+  bool m_set = false;
+};
+
+// A step's failure code raised with its line.
+void IntsecRaiseIf(int code, int line) {
+  if (code) ERROR_raise(__FILE__, line, code, "a sectioning step failed");
+}
+
+// The objects of "ENTTYS" from its start.
+std::vector<tag_t> IntsecObjects(const INTSEC_data_s* data, int count) {
+  std::vector<tag_t> objects;
+  wf243(data->object_list);
+  for (int i = 0; i < count; ++i) {
+    tag_t t = 0;
+    if (wf215(data->object_list, 1, &t) != 0) break;
+    objects.push_back(t);
+  }
+  return objects;
+}
+
+// Reference point and extent vectors of a line or an arc: every point of
+// the curve is Q plus a combination of the vectors with weights in [-1, 1].
+// False when the curve has none (it is then offered to every plane).
+bool IntsecCurveReach(const OZ_CURVE_struct_s* curve, double q[3], double v[3][3], int* n) {
+  double start[3], end[3], direction[3];
+  if (EVC_ask_line_data(curve, start, end, direction) == 0) {
+    for (int k = 0; k < 3; ++k) {
+      q[k] = 0.5 * (start[k] + end[k]);
+      v[0][k] = 0.5 * (end[k] - start[k]);
+    }
+    *n = 1;
+    return true;
+  }
+  EVC_arc_data_s arc;
+  if (EVC_ask_arc_data(curve, &arc) == 0) {
+    for (int k = 0; k < 3; ++k) {
+      q[k] = arc.centre[k];
+      v[0][k] = arc.radius * arc.x_axis[k];
+      v[1][k] = arc.radius * arc.y_axis[k];
+    }
+    *n = 2;
+    return true;
+  }
+  double major = 0.0, minor = 0.0, a[3], b[3];
+  if (EVC_ask_ellipse_data(curve, q, &major, &minor, a, b) == 0) {
+    for (int k = 0; k < 3; ++k) {
+      v[0][k] = major * a[k];
+      v[1][k] = minor * b[k];
+    }
+    *n = 2;
+    return true;
+  }
+  return false;
+}
+
+// Whether the plane may meet the curve of the reach.
+bool IntsecPlaneMayMeet(const double q[3], const double v[3][3], int n, const double origin[3],
+                        const double normal[3]) {
+  const double tolerance = EQ_ask_number_tolerance();
+  double d[3];
+  vm::difference(origin, q, d);
+  const double h = vm::dot(normal, d);
+  if (std::fabs(h) <= tolerance) return true;
+  double c = 0.0;
+  for (int i = 0; i < n; ++i) c += std::copysign(std::fabs(vm::dot(normal, v[i])), h);
+  return std::fabs(c - h) <= tolerance || std::fabs(c) > std::fabs(h);
+}
+
+// Lines, arcs and conics (each plane found able to meet it) and B-curves
+// (all planes) cut by the planes; *count raised by the results.
+void INTSEC_curve_objects_planes(INTSEC_data_s* data, const std::vector<tag_t>& objects, int* count) {
+  const int n_planes = data->num_plane_records;
+  for (tag_t object : objects) {
+    ABORT_abort_if_pending();
+    const int type = RM_ask_entity_type(object);
+    if (type == RM_type_spline) {
+      IntsecRaiseIf(ps118(data->plane_list, data->result_list, object, n_planes, data->version,
+                          data->in_occurrence, count), __LINE__);
+      continue;
+    }
+    if (type != RM_type_line && type != RM_type_arc && type != RM_type_conic) continue;
+    const Vorn::CurveRecord curve(evcrvu(object));
+    if (!curve) continue;
+    double q[3], v[3][3];
+    int n = 0;
+    const bool reach = IntsecCurveReach(curve.get(), q, v, &n);
+    wf243(data->plane_list);
+    for (int i = 1; i <= n_planes; ++i) {
+      double record[12];
+      if (wf213(data->plane_list, 12, record) != 0) break;
+      if (reach && !IntsecPlaneMayMeet(q, v, n, record, record + 9)) continue;
+      IntsecRaiseIf(ps101(object, i, data->result_list, record, record + 9, data->version, data->in_occurrence,
+                          count), __LINE__);
+    }
+  }
+}
+
+// Every other object offered to the outside cut with all planes.
+void INTSEC_each_object_planes(INTSEC_data_s* data, const std::vector<tag_t>& objects, int* count) {
+  for (tag_t object : objects) {
+    ABORT_abort_if_pending();
+    const int type = RM_ask_entity_type(object);
+    if (type == RM_type_line || type == RM_type_arc || type == RM_type_conic || type == RM_type_spline) continue;
+    IntsecRaiseIf(ps122(data->plane_list, data->result_list, object, data->num_plane_records, data->in_occurrence,
+                        count), __LINE__);
+  }
+}
+
+// The plane record of a selected plane: false for an entity of another
+// kind, or a datum plane of a suppressed feature in an associative run.
+bool IntsecSelectedPlane(const INTSEC_data_s* data, tag_t plane, double record[12]) {
+  for (int i = 0; i < 12; ++i) record[i] = 0.0;
+  const int type = RM_ask_entity_type(plane);
+  if (type == RM_type_plane) {
+    double normal[3];
+    if (ES_ask_plane_data(plane, record, normal) != 0) return false;
+    vm::copy(normal, record + 9);
+    return true;
+  }
+  if (type != RM_type_datum_plane) return false;
+  if (data->associative) {
+    Vorn::FEATURE_RECORD* feature = MODL_ask_feature_of_rm_entity(plane);
+    if (feature && SUP_ask_suppress_frec(feature)) return false;
+  }
+  return DPLANE_ask_point(plane, record) == 0 && DPLANE_ask_direction(plane, record + 9) == 0;
+}
+
+}  // namespace
+
+void INTSEC_curves(INTSEC_data_s* data, int* count) {
+  *count = 0;
+  data->in_occurrence = INTSEC_data_in_occurrence(data) ? 1 : 0;
+  // 1. The objects.
+  wf243(data->object_list);
+  int n_objects = 0;
+  for (int i = 0; i < data->num_objects; ++i) {
+    const tag_t object = data->objects ? data->objects[i] : 0;
+    if (!object) continue;
+    if (data->associative && RM_ask_entity_type(object) == RM_type_solid && !ES_solid_ask_kernvex_tag(object))
+      continue;
+    const int value = static_cast<int>(object);
+    IntsecRaiseIf(wf222(data->object_list, 1, &value), __LINE__);
+    ++n_objects;
+  }
+  if (n_objects == 0) return;
+  // 2. The planes.
+  if (data->plane_type == INTSEC_selected_planes) {
+    wf243(data->plane_list);
+    data->num_plane_records = 0;
+    for (int i = 0; i < data->num_planes && data->planes; ++i) {
+      double record[12];
+      if (!IntsecSelectedPlane(data, data->planes[i], record)) continue;
+      IntsecRaiseIf(wf223(data->plane_list, 12, record), __LINE__);
+      ++data->num_plane_records;
+    }
+    if (!data->associative && data->plane_reals) {
+      for (int j = 0; j < data->num_plane_reals; ++j) {
+        double record[12] = {};
+        if (KI_gtrlli(data->plane_reals, 12 * j + 10, 3, record) != 0 ||
+            KI_gtrlli(data->plane_reals, 12 * j + 7, 3, record + 9) != 0)
+          break;
+        IntsecRaiseIf(wf223(data->plane_list, 12, record), __LINE__);
+        ++data->num_plane_records;
+      }
+    }
+  }
+  if (data->num_plane_records < 1) return;
+  // 3. The results.
+  if (data->associative) data->faceted_seen = 0;
+  wf243(data->result_list);
+  // 4. The re-interpolation of output curves, for the run.
+  const IntsecReint reint(*data);
+  const std::vector<tag_t> objects = IntsecObjects(data, n_objects);
+  // 5. and 6. Curves, then the other objects.
+  int results = 0;
+  INTSEC_curve_objects_planes(data, objects, &results);
+  INTSEC_each_object_planes(data, objects, &results);
+  // 7. Faceted bodies.
+  int faceted = 0, added = 0;
+  INTSEC_faceted_bodies(data, results, n_objects, &faceted, &added);
+  results += added;
+  if (faceted > 0) {
+    if (data->associative) data->faceted_seen = 1;
+    data->associative = 0;
+  }
+  // 8. Solid bodies (exploded bodies add their faces to the objects).
+  added = 0;
+  INTSEC_bodies_planes(data, results, &n_objects, &added);
+  results += added;
+  // 9. Faces and the rest.
+  added = 0;
+  IntsecRaiseIf(ps130f(data->associative, data->in_occurrence, data->object_list, data->plane_list,
+                       data->result_list, n_objects, data->num_plane_records, results, data->plane_type,
+                       data->associative ? 0 : data->join_type, data->faceted_seen, data->tol, &added,
+                       &data->result_tags), __LINE__);
+  results += added;
+  *count = results;
+}

@@ -1,5 +1,6 @@
-// Plane sections of bodies as curve entities, and kernel curves into part
-// curves.
+// Plane sections of solid bodies: the plane imprinted on the body under a
+// kernel mark that is rolled back, the new edges' curves made part curves;
+// the body steps of a sectioning run; small curve helpers.
 
 #include "curves/intsec.h"
 
@@ -8,159 +9,38 @@
 #include <utility>
 #include <vector>
 
+#include "curves/derived/crv_join.h"
+#include "curves/derived/section/intsec_lists.h"
+#include "docutil/curve_entity.h"
+#include "docutil/plane_sections.h"
 #include "docutil/px.h"
-#include "featureapp/optimize_curve_data.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
 #include "foundry/errors.h"
-#include "foundry/owned.h"
-#include "reckon/curve.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/work_lists.h"
 #include "ledger/ki.h"
+#include "ledger/ki_imprint.h"
+#include "numerics/layouts.h"
+#include "numerics/plane.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "reckon/law_fit.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
 
-// B-curve data, freed at scope exit unless handed on.
-using IntsecRecord = Vorn::BCurveData;
-using IntsecData = std::vector<IntsecRecord>;
-
-// B-curve data of a kernel curve in part units; null when it has none.
-IntsecRecord intsec_data_of(int kernel_curve) {
-  const Vorn::CurveRecord c(evcrvu(static_cast<tag_t>(kernel_curve)));
-  if (!c) return IntsecRecord();
-  int error = 0;
-  return IntsecRecord(em0960(c.get(), 1, &error));
-}
-
-// Entities of the data in the set; the data are freed.
-int intsec_emit(IntsecData& data, Vorn::OM::Set* set) {
-  int made = 0;
-  for (IntsecRecord& d : data) {
-    const tag_t t = BC_generate_eid(nullptr, d.get(), 0);
-    d.reset();
-    if (!t) continue;
-    OM_insert_into_tag_set(set, t);
-    ++made;
-  }
-  data.clear();
-  return made;
-}
-
-// What one call of INTSEC_output_curves outputs to: the limits mode, the
-// start, through and end points (kernel units), the tolerance, the set and
-// the curves put into it.
-struct IntsecOutputState {
-  int mode = 0;
-  double limits[3][3] = {};
-  double tolerance = 0.0;
-  Vorn::OM::Set* set = nullptr;
-  int count = 0;
-};
-
-// A curve entity (part units) of the kernel curve into the state's set,
-// handed to the curve optimiser when one runs. A curve that cannot be read
-// is skipped.
-void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
-  IntsecRecord d = intsec_data_of(kernel_curve);
-  if (!d) return;
-  const tag_t t = BC_generate_eid(nullptr, d.get(), 0);
-  if (!t) return;
-  if (OptimizeCurveDataHolder* holder = OptimizeCurveDataHolder::GetInstance())
-    holder->GetOptimizeCurveData()->InsertCurve(t, 0);
-  OM_insert_into_tag_set(state.set, t);
-  ++state.count;
-}
-
-// A trimmed curve of the basis over [t0, t1]; a failure raises its code.
-int intsec_trim(int basis, double t0, double t1) {
-  int trimmed = 0;
-  KI_error_vset_hit_list(1057, 120, 1056, 0);
-  if (const int code = KI_crtrcu(basis, t0, t1, &trimmed))
-    ERROR_raise(__FILE__, __LINE__, code, "KI_crtrcu failed in process_input_limits");
-  return trimmed;
-}
-
-// Whether the trimmed curve passes within the search tolerance of the
-// through point at a parameter inside [t0, t1].
-bool intsec_passes_through(const IntsecOutputState& state, int trimmed, int tolerance_list, double t0, double t1) {
-  const int option = KI_CLPTEN_tolerance_c;
-  double foot[3], distance = 0.0;
-  int found = 0, params = 0, tokens = 0;
-  const int code = KI_clpten(trimmed, state.limits[1], 1, &option, &tolerance_list, foot, &distance, &found, &params,
-                             &tokens);
-  double t = 0.0;
-  const bool hit = code == 0 && found != 0 && params != 0 && KI_gtrlli(params, 1, 1, &t) == 0;
-  for (int list : {found, params, tokens})
-    if (list) KI_delist(list);
-  // A nearest point beyond the search tolerance is no hit.
-  double search = 0.0;
-  KI_gtrlli(tolerance_list, 1, 1, &search);
-  return hit && distance <= search && t >= t0 && t <= t1;
-}
-
-// The part of the kernel curve between the limit points (mode 1: from the
-// start point; mode 2: from start to end, the piece through the through
-// point, for a periodic curve the other piece when the first misses it).
-void process_input_limits(IntsecOutputState& state, int kernel_curve) {
-  int reals = 0;
-  KI_crlist(KI_list_real_c, &reals);
-  struct ListGone {
-    int list;
-    ~ListGone() {
-      if (list) KI_delist(list);
-    }
-  } const reals_gone{reals};
-  double ts = 0.0, te = 0.0;
-  KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
-  KI_enpapc(kernel_curve, state.limits[0], &ts);
-  te = ts;
-  if (state.mode == 2) {
-    KI_error_vset_hit_list(KI_ERROR_bad_position, 0);
-    KI_enpapc(kernel_curve, state.limits[2], &te);
-  }
-  int basis = 0;
-  double r0 = 0.0, r1 = 0.0;
-  KI_outrcu(kernel_curve, &basis, &r0, &r1);
-  double interval[2] = {0.0, 0.0};
-  int tokens = 0;
-  bool periodic = false;
-  if (KI_encupa(basis, interval, &tokens) == 0 && tokens) {
-    int ends[2] = {0, 0};
-    periodic = KI_gtinli(tokens, 1, 2, ends) == 0 && ends[0] == KI_PARAM_periodic_c && ends[1] == KI_PARAM_periodic_c;
-    KI_delist(tokens);
-  }
-  const double period = r1 - r0;
-  if (te < ts) std::swap(ts, te);
-  int trimmed = intsec_trim(basis, ts, te);
-  if (state.mode == 1) {
-    INTSEC_output_one_curve(state, trimmed);
-    KI_delent(trimmed);
-    return;
-  }
-  const double d[3] = {state.limits[1][0] - state.limits[0][0], state.limits[1][1] - state.limits[0][1],
-                       state.limits[1][2] - state.limits[0][2]};
-  const double search = 0.1 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  KI_ptrlli(reals, 0, 1, &search);
-  if (intsec_passes_through(state, trimmed, reals, ts, te)) {
-    INTSEC_output_one_curve(state, trimmed);
-    KI_delent(trimmed);
-    return;
-  }
-  KI_delent(trimmed);
-  if (!periodic) return;
-  // The complementary piece of a periodic curve.
-  const double from = te, to = period + ts;
-  trimmed = intsec_trim(basis, from, to);
-  if (intsec_passes_through(state, trimmed, reals, from, to)) INTSEC_output_one_curve(state, trimmed);
-  KI_delent(trimmed);
-}
+namespace vm = Vorn::Math;
 
 // Kernel marks for the mark holder: a mark gone back to (and deleted) at
 // scope exit, also when an error passes.
@@ -174,6 +54,77 @@ struct IntsecKernelMarks {
   static void remove(int mark, const char*) { VX_MARK_delete(mark); }
 };
 using IntsecMark = Vorn::MarkHolder<IntsecKernelMarks>;
+
+// A curve made here deleted: an entity with its kernel curve, or a bare
+// kernel curve.
+void IntsecDeleteCurve(tag_t curve) {
+  if (RM_ask_entity_type(curve) >= 0)
+    UPDATE_delete_objects_immediately(1, &curve);
+  else
+    EVM_free_wb_curve(&curve);
+}
+
+// Curve entities made by a step, deleted when it ends by an error; kept
+// once handed on.
+class IntsecMadeCurves {
+ public:
+  IntsecMadeCurves() = default;
+  ~IntsecMadeCurves() {
+    for (tag_t t : m_curves) IntsecDeleteCurve(t);
+  }
+  IntsecMadeCurves(const IntsecMadeCurves&) = delete;
+  IntsecMadeCurves& operator=(const IntsecMadeCurves&) = delete;
+  void add(tag_t t) {
+    if (t) m_curves.push_back(t);
+  }
+  const std::vector<tag_t>& curves() const { return m_curves; }
+  std::vector<tag_t> release() { return std::exchange(m_curves, {}); }
+
+ private:
+  std::vector<tag_t> m_curves;
+};
+
+// The plane surface through the point (kernel units): a point the kernel
+// refuses as too far out (911) is replaced by the plane's point nearest the
+// origin.
+int IntsecPlaneSurface(const double point[3], const double normal[3]) {
+  int surface = 0;
+  const int far_out = 911;
+  KI_error_set_hit_list(1, &far_out);
+  int code = KI_crplsu(point, normal, &surface);
+  if (code == far_out) {
+    const double origin[3] = {0.0, 0.0, 0.0};
+    double foot[3] = {0.0, 0.0, 0.0};
+    int answer = 0;
+    h635(origin, normal, point, normal, &answer, foot);
+    if (answer == 3) vm::copy(origin, foot);
+    code = KI_crplsu(foot, normal, &surface);
+  }
+  if (code) ERROR_raise(__FILE__, __LINE__, code, "The plane of a body section could not be made");
+  return surface;
+}
+
+// B-curve data (part units) of a kernel curve; null when it has none.
+Vorn::BCurveData IntsecDataOf(int kernel_curve) {
+  const Vorn::CurveRecord c(evcrvu(static_cast<tag_t>(kernel_curve)));
+  if (!c) return Vorn::BCurveData();
+  int error = 0;
+  return Vorn::BCurveData(em0960(c.get(), 1, &error));
+}
+
+// The data moved by a transform of kernel space: homogeneous poles w p go to
+// A (w p) + w t.
+void IntsecMoveData(BCURVE_DATA* d, const vm::Placement& transform) {
+  for (int i = 0; i < d->num_poles; ++i) {
+    double* pole = d->poles + 4 * i;
+    const double w = pole[3];
+    double p[3] = {pole[0] * pxsfac[0], pole[1] * pxsfac[0], pole[2] * pxsfac[0]}, out[3];
+    if (w != 0.0)
+      for (double& v : p) v /= w;
+    transform.apply_point(p, out);
+    for (int k = 0; k < 3; ++k) pole[k] = out[k] * pxsfac[1] * w;
+  }
+}
 
 // False when the face's box lies wholly on one side of the plane (kernel
 // units, unit normal), farther than the tolerance and a margin.
@@ -220,7 +171,7 @@ bool intsec_plane_box(int surface, const double box[6], VX_UVBOX_s* uvbox) {
 // or a vertex lies on the plane (where face by face cuts give an edge of two
 // faces twice): the caller then cuts face by face.
 bool intsec_cut_together(int surface, const std::vector<int>& met, const double point[3], const double unit[3],
-                         double kv_tol, IntsecData* out) {
+                         double kv_tol, std::vector<std::pair<int, Vorn::BCurveData>>* out) {
   const int n = static_cast<int>(met.size());
   if (n < 2) return false;
   const double margin = std::max(kv_tol, 0.0) + 1e-6;
@@ -278,7 +229,7 @@ bool intsec_cut_together(int surface, const std::vector<int>& met, const double 
   VX_SESSION_ask_precision(&precision);
   struct Cut {
     int face;
-    IntsecRecord data;
+    Vorn::BCurveData data;
   };
   std::vector<Cut> cuts;
   for (int edge : edges) {
@@ -299,97 +250,149 @@ bool intsec_cut_together(int surface, const std::vector<int>& met, const double 
         Vorn::Error::KernelCode(
             [&] { return VX_CURVE_make_bcurve(curve, interval, false, false, precision, &bounded, &exact); }) != 0)
       return false;
-    if (IntsecRecord d = intsec_data_of(bounded)) cuts.push_back({face, std::move(d)});
+    if (Vorn::BCurveData d = IntsecDataOf(bounded)) cuts.push_back({face, std::move(d)});
     Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &bounded); });
   }
   std::stable_sort(cuts.data(), cuts.data() + cuts.size(), [](const Cut& a, const Cut& b) { return a.face < b.face; });
-  for (Cut& c : cuts) out->push_back(std::move(c.data));
+  for (Cut& c : cuts) out->emplace_back(c.face, std::move(c.data));
   return true;
+}
+
+
+// One cut of a body: each section curve's data and the solid entity of the
+// face it lies on (0 when none). The faces the plane meets are cut as one
+// sheet where they can be, else one by one, inside a kernel mark that is
+// rolled back; the body stays as it was.
+struct IntsecBodyCut {
+  std::vector<Vorn::BCurveData> data;
+  std::vector<tag_t> faces;
+};
+
+IntsecBodyCut IntsecCutBody(int body, const double point[3], const double normal[3], double kv_tol,
+                            const vm::Placement* transform, const vm::Placement* inverse) {
+  IntsecBodyCut cut;
+  double p[3], n[3];
+  vm::copy(point, p);
+  vm::copy(normal, n);
+  if (inverse) {
+    inverse->apply_point(point, p);
+    inverse->apply_vector(normal, n);
+  }
+  int n_faces = 0;
+  Vorn::PoolArray<int> faces;
+  VX_BODY_ask_faces(body, &n_faces, faces.out());
+  const double length = std::sqrt(vm::dot(n, n));
+  const double unit[3] = {n[0] / length, n[1] / length, n[2] / length};
+  std::vector<int> met;
+  for (int i = 0; i < n_faces; ++i)
+    if (intsec_plane_may_meet(faces[i], p, unit, kv_tol)) met.push_back(faces[i]);
+  std::vector<std::pair<int, Vorn::BCurveData>> pieces;
+  {
+    IntsecMark mark("INTSEC_body_plane");
+    Vorn::ScratchEntity surface(IntsecPlaneSurface(p, n));
+    const bool together = intsec_cut_together(surface.get(), met, p, unit, kv_tol, &pieces);
+    for (size_t i = 0; i < met.size() && !together; ++i) {
+      int n_points = 0, points = 0, n_results = 0, results = 0, kinds = 0;
+      if (KI_insufa(surface.get(), met[i], 0, nullptr, nullptr, &n_points, &points, &n_results, &results,
+                    &kinds) != 0)
+        continue;
+      std::vector<int> curves(n_results > 0 ? n_results : 0);
+      if (n_results > 0) KI_gttgli(results, 1, n_results, curves.data());
+      Vorn::ScratchEntities held;
+      for (int c : curves) held.add(c);
+      for (int list : {points, results, kinds})
+        if (list) KI_delist(list);
+      for (int c : curves)
+        if (Vorn::BCurveData d = IntsecDataOf(c)) pieces.emplace_back(static_cast<int>(i), std::move(d));
+    }
+  }
+  for (auto& [face, data] : pieces) {
+    if (transform) IntsecMoveData(data.get(), *transform);
+    cut.faces.push_back(pxlook(met[face]));
+    cut.data.push_back(std::move(data));
+  }
+  return cut;
+}
+
+// Curve entities of the cut's data through the output of kernel curves
+// (limits mode 0, the tolerance); the made curves in order.
+void IntsecOutput(IntsecBodyCut& cut, const std::vector<size_t>& which, double tol, IntsecMadeCurves* made) {
+  if (which.empty()) return;
+  Vorn::ScratchEntities kernel;
+  int n = 0;
+  const IntsecKernelList held(KI_list_tag_c);
+  const int list = held.get();
+  for (size_t i : which) {
+    int curve = 0;
+    const int code = kfp_bcurve_to_kernel(cut.data[i].get(), &curve);
+    kernel.add(curve);
+    if (code != 0 || !curve) continue;
+    KI_pttgli(list, 0, 1, &curve);
+    ++n;
+  }
+  // The set's curves go to the holder however the output ends, so that an
+  // error part way leaves none.
+  struct Collected {
+    Vorn::TagSetHolder set;
+    IntsecMadeCurves* made;
+    ~Collected() {
+      int size = 0;
+      Vorn::PoolArray<tag_t> flat;
+      OM_flatten_tag_set(set.get(), &size, flat.out());
+      for (int i = 0; i < size; ++i) made->add(flat[i]);
+    }
+  } collected{Vorn::TagSetHolder(), made};
+  int count = 0;
+  INTSEC_output_curves(n, list, tol, 0, nullptr, nullptr, nullptr, collected.set.get(), &count);
 }
 
 }  // namespace
 
 extern "C" {
 
-int INTSEC_output_curves(int n, int results, double tol, int limits, const double* p1, const double* p2,
-                         const double* p3, Vorn::OM::Set* set, int* count) {
+int INTSEC_body_plane(int filter, int body, const double point[3], const double normal[3],
+                      const Vorn::Math::Placement* transform, const Vorn::Math::Placement* inverse, double kv_tol,
+                      double tol, int join_type, Vorn::OM::Set* set, int* count) {
   *count = 0;
-  if (!set || limits < 0 || limits > 2) return 1;
-  if (n <= 0) return 0;
-  IntsecOutputState state;
-  state.mode = limits;
-  state.tolerance = tol;
-  state.set = set;
-  if (limits != 0) {
-    // Limit points in kernel units: start, through, end.
-    const double* given[3] = {p1, p2, p3};
-    for (int k = 0; k < 3; ++k)
-      for (int i = 0; i < 3; ++i) state.limits[k][i] = given[k] ? given[k][i] * pxsfac[0] : 0.0;
-  }
-  std::vector<int> curves(n);
-  if (KI_gttgli(results, 1, n, curves.data()) != 0) return 1;
-  if (limits == 0) {
-    for (int c : curves) INTSEC_output_one_curve(state, c);
-    *count = state.count;
-    return 0;
-  }
-  // With limits the inputs are used up: each is deleted once processed, and
-  // those not reached when a trim raises are deleted too.
-  struct InputsGone {
-    const std::vector<int>& curves;
-    size_t next = 0;
-    ~InputsGone() {
-      for (; next < curves.size(); ++next) KI_delent(curves[next]);
-    }
-  } inputs{curves};
-  for (; inputs.next < curves.size(); ++inputs.next) {
-    const int c = curves[inputs.next];
-    process_input_limits(state, c);
-    KI_delent(c);
-  }
-  *count = state.count;
-  return 0;
-}
-
-int INTSEC_body_plane(int face_refs, int body, const double point[3], const double normal[3], int transform_flag,
-                      const double* transform, double kv_tol, double tol, int output_kind, Vorn::OM::Set* set,
-                      int* count) {
-  (void)tol, (void)transform;
-  *count = 0;
-  if (face_refs != 0 || transform_flag != 0 || output_kind != 0 || !set) return 1;
-  if (!(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2] > 0.0)) return 1;
+  if (!set || !point || !normal) return 1;
+  if (!(vm::dot(normal, normal) > 0.0)) return 1;
   int n_faces = 0;
   Vorn::PoolArray<int> faces;
   if (VX_BODY_ask_faces(body, &n_faces, faces.out()) != 0 || n_faces < 1) return 1;
-  // The cut happens inside a mark that is rolled back; the curves are kept
-  // as data and become entities afterwards.
-  IntsecData data;
-  {
-  IntsecMark mark("INTSEC_body_plane");
-  const double part_point[3] = {point[0] * pxsfac[1], point[1] * pxsfac[1], point[2] * pxsfac[1]};
-  int surface = 0;
-  if (pxplsu(part_point, normal, &surface) == 0 && surface) {
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    const double unit[3] = {normal[0] / length, normal[1] / length, normal[2] / length};
-    std::vector<int> met;
-    for (int i = 0; i < n_faces; ++i)
-      if (intsec_plane_may_meet(faces[i], point, unit, kv_tol)) met.push_back(faces[i]);
-    const bool together = intsec_cut_together(surface, met, point, unit, kv_tol, &data);
-    for (size_t i = 0; i < met.size() && !together; ++i) {
-      int n_points = 0, points = 0, n_results = 0, results = 0, kinds = 0;
-      if (KI_insufa(surface, met[i], 0, nullptr, nullptr, &n_points, &points, &n_results, &results, &kinds) != 0)
-        continue;
-      std::vector<int> curves(n_results > 0 ? n_results : 0);
-      if (n_results > 0) KI_gttgli(results, 1, n_results, curves.data());
-      for (int c : curves)
-        if (IntsecRecord d = intsec_data_of(c)) data.push_back(std::move(d));
-      KI_delist(points);
-      KI_delist(results);
-      KI_delist(kinds);
+  IntsecBodyCut cut = IntsecCutBody(body, point, normal, kv_tol, transform, inverse);
+  std::vector<size_t> which;
+  for (size_t i = 0; i < cut.data.size(); ++i)
+    if (!filter || cut.faces[i]) which.push_back(i);
+  IntsecMadeCurves made;
+  IntsecOutput(cut, which, tol, &made);
+  std::vector<tag_t> out = made.curves();
+  IntsecMadeCurves joined;
+  if (join_type >= 1 && join_type <= 3 && !out.empty()) {
+    const double tolerances[2] = {tol, srfc1[1]};
+    int n_joined = 0;
+    Vorn::PoolArray<tag_t> curves;
+    CRV_JOIN_auto_join_curves(static_cast<int>(out.size()), out.data(), join_type, tolerances, &n_joined,
+                              curves.out());
+    for (int i = 0; i < n_joined; ++i) joined.add(curves[i]);
+    if (n_joined > 0) {
+      // The curves taken: an entity sleeps until the update ends; a bare
+      // kernel curve, which nothing else knows, goes now.
+      for (tag_t t : out) {
+        if (RM_ask_entity_type(t) < 0) {
+          IntsecDeleteCurve(t);
+          continue;
+        }
+        RM_set_sleep_state(t, true);
+        UPDATE_log_entity_to_delete(t);
+      }
+      made.release();
+      out = joined.curves();
     }
   }
-  }
-  *count = intsec_emit(data, set);
+  for (tag_t t : out) OM_insert_into_tag_set(set, t);
+  *count = static_cast<int>(out.size());
+  joined.release();
+  made.release();
   return 0;
 }
 
@@ -425,4 +428,154 @@ extern "C" int INTSEC_same_curve(int curve_a, int curve_b, int* same) {
     return CURVE_reverse(static_cast<tag_t>(curve_b));
   }
   return 0;
+}
+
+void INTSEC_body_faces_plane(INTSEC_data_s* data, int body, int plane_number, const double point[3],
+                             const double normal[3], const Vorn::Math::Placement* transform,
+                             const Vorn::Math::Placement* inverse, double kv_tol, double tol, int* result_number) {
+  (void)tol;
+  IntsecBodyCut cut = IntsecCutBody(body, point, normal, kv_tol, transform, inverse);
+  const double origin[3] = {point[0] * pxsfac[1], point[1] * pxsfac[1], point[2] * pxsfac[1]};
+  IntsecMadeCurves made;
+  std::vector<PS_result_t> records;
+  for (size_t i = 0; i < cut.data.size(); ++i) {
+    const tag_t curve = BC_generate_eid(nullptr, cut.data[i].get(), 0);
+    if (!curve) continue;
+    made.add(curve);
+    records.push_back(PS_result_t{*result_number + static_cast<int>(records.size()) + 1, cut.faces[i],
+                                  PS_result_curve, plane_number, curve,
+                                  {origin[0], origin[1], origin[2], origin[0], origin[1], origin[2]}});
+  }
+  for (const PS_result_t& r : records)
+    if (const int code = ps019(data->result_list, &r))
+      ERROR_raise(__FILE__, __LINE__, code, "A section result could not be written");
+  *result_number += static_cast<int>(records.size());
+  made.release();
+}
+
+void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_count, int* added) {
+  *added = 0;
+  // The planes, origin and normal each.
+  std::vector<double> planes;
+  wf243(data->plane_list);
+  for (int i = 0; i < data->num_plane_records; ++i) {
+    double record[12];
+    if (wf213(data->plane_list, 12, record) != 0) break;
+    if (!data->associative && CONTEXT_ask_in_context() && CONTEXT_ask_work_occ() && data->in_occurrence) {
+      CONTEXT_adjust_point(3, record, 4, record);
+      CONTEXT_adjust_vector(3, record + 9, 4, record + 9);
+    }
+    for (int k : {0, 1, 2, 9, 10, 11}) planes.push_back(record[k]);
+  }
+  const int n_planes = static_cast<int>(planes.size() / 6);
+  std::vector<tag_t> bodies;
+  wf243(data->object_list);
+  for (int i = 0; i < *object_count; ++i) {
+    tag_t object = 0;
+    if (wf215(data->object_list, 1, &object) != 0) break;
+    if (RM_ask_entity_type(object) == RM_type_solid && ES_solid_is_a_body(object)) bodies.push_back(object);
+  }
+  double to_part = 1.0, to_kernel = 1.0;
+  PART_ask_kv_scale_factors(PART_ask_part_of_object(bodies.empty() ? 0 : bodies[0]), &to_part, &to_kernel);
+  int number = result_number;
+  for (tag_t object : bodies) {
+    const int body = static_cast<int>(ES_solid_ask_kernvex_tag(object));
+    if (!body) continue;
+    PART_ask_kv_scale_factors(PART_ask_part_of_object(object), &to_part, &to_kernel);
+    for (int i = 0; i < n_planes; ++i) {
+      const double* origin = &planes[6 * i];
+      const double* normal = origin + 3;
+      const double at[3] = {origin[0] * to_kernel, origin[1] * to_kernel, origin[2] * to_kernel};
+      if (data->associative && data->join_type == 0) {
+        INTSEC_body_faces_plane(data, body, i + 1, at, normal, nullptr, nullptr, data->tol * to_kernel, data->tol,
+                                &number);
+        continue;
+      }
+      Vorn::TagSetHolder set;
+      int made = 0;
+      INTSEC_body_plane(data->associative, body, at, normal, nullptr, nullptr, data->tol * to_kernel, data->tol,
+                        data->join_type, set.get(), &made);
+      int size = 0;
+      Vorn::PoolArray<tag_t> curves;
+      OM_flatten_tag_set(set.get(), &size, curves.out());
+      for (int k = 0; k < size; ++k) {
+        const PS_result_t r{++number, object, PS_result_curve, i + 1, curves[k],
+                            {origin[0], origin[1], origin[2], origin[0], origin[1], origin[2]}};
+        if (const int code = ps019(data->result_list, &r))
+          ERROR_raise(__FILE__, __LINE__, code, "A section result could not be written");
+      }
+    }
+  }
+  *added = number - result_number;
+}
+
+// --- small curve helpers -------------------------------------------------------
+
+void INTSEC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double* start, double* end) {
+  double limits[2] = {0.0, 0.0};
+  EVC_ask_curve_limits(curve, limits);
+  *start = limits[0];
+  *end = limits[1];
+}
+
+logical INTSEC_curve_is_open(tag_t curve, double start[3], double end[3], double t) {
+  const Vorn::CurveRecord record(evcrvu(curve));
+  if (!record) return false;
+  double s = 0.0, e = 0.0, d[6];
+  INTSEC_ask_curve_limits(record.get(), &s, &e);
+  evcrve(record.get(), 0, s, d);
+  vm::copy(d, start);
+  evcrve(record.get(), 0, e, d);
+  vm::copy(d, end);
+  double gap[3];
+  vm::difference(end, start, gap);
+  return vm::dot(gap, gap) > t * t;
+}
+
+logical INTSEC_curve_mid_point(tag_t curve, double point[3]) {
+  const Vorn::CurveRecord record(evcrvu(curve));
+  if (!record) return false;
+  double s = 0.0, e = 0.0, d[6];
+  INTSEC_ask_curve_limits(record.get(), &s, &e);
+  evcrve(record.get(), 0, 0.5 * (s + e), d);
+  vm::copy(d, point);
+  return true;
+}
+
+tag_t INTSEC_polyline_from_curve(tag_t curve) {
+  if (RM_ask_entity_type(curve) != RM_type_spline) return curve;
+  const Vorn::CurveRecord record(evcrvu(curve));
+  if (!record) return curve;
+  int error = 0;
+  const Vorn::BCurveData data(em0960(record.get(), 1, &error));
+  if (!data) return curve;
+  const BCURVE_DATA* d = data.get();
+  std::vector<double> at;
+  for (int i = d->order - 1; i <= d->num_poles; ++i) {
+    const double k = d->knots[i];
+    if (at.empty() || k > at.back() + 1e-10) at.push_back(k);
+  }
+  const int n = static_cast<int>(at.size());
+  if (n < 2) return curve;
+  // Points on the curve at its distinct knots, through the curve record's
+  // own parameters.
+  double limits[2] = {0.0, 0.0};
+  EVC_ask_curve_limits(record.get(), limits);
+  const double k0 = at.front(), k1 = at.back();
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + 2)));
+  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  for (int i = 0; i < n; ++i) {
+    const double u = k1 > k0 ? (at[i] - k0) / (k1 - k0) : 0.0;
+    double p[6];
+    evcrve(record.get(), 0, limits[0] + u * (limits[1] - limits[0]), p);
+    for (int k = 0; k < 3; ++k) poles[4 * i + k] = p[k];
+    poles[4 * i + 3] = 1.0;
+    knots[i + 1] = static_cast<double>(i);
+  }
+  knots[0] = 0.0;
+  knots[n + 1] = static_cast<double>(n - 1);
+  const Vorn::BCurveData polyline(BCEV_from_nurb(2, n, knots, poles));
+  if (!polyline) return curve;
+  const tag_t made = k0990c(polyline.get());
+  return made ? made : curve;
 }

@@ -3,18 +3,6 @@
 
 #include "curves/intsec.h"
 
-// INTSEC_curves
-void INTSEC_curves(INTSEC_data_s* data, int* count) {
-  (void)data;
-  if (count) *count = 0;
-}
-
-// INTSEC_bodies_planes
-void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_count, int* added) {
-  (void)data, (void)result_number, (void)object_count;
-  if (added) *added = 0;
-}
-
 // INTSEC_faceted_bodies
 void INTSEC_faceted_bodies(INTSEC_data_s* data, int result_number, int object_count, int* faceted_met, int* added) {
   (void)data, (void)result_number, (void)object_count;

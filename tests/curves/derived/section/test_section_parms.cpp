@@ -417,8 +417,20 @@ TEST_F(SectionPlanes, PlanesNormalToTheRunsCurve) {
   ASSERT_EQ(planes.size(), 5u);
   EXPECT_NEAR(planes[3][1], 30, 1e-6);
   EXPECT_NEAR(planes[3][4], 1, 1e-9);
-  // Planes along a derived curve are not made.
+  // Along a derived curve: the curve projected along the method's vector
+  // onto the plane of its point.
+  const double c[3] = {0, 40, 20};
+  perp.curve = fixtures::line_entity(part, a, c);
   perp.perp_meth = 1;
+  perp.point[0] = perp.point[1] = 0, perp.point[2] = -5;
+  perp.vector[0] = perp.vector[1] = 0, perp.vector[2] = 1;
+  const auto derived = Run(&failure);
+  ASSERT_EQ(derived.size(), 5u);
+  EXPECT_NEAR(derived[3][1], 30, 1e-6);
+  EXPECT_NEAR(derived[3][2], -5, 1e-6);
+  EXPECT_NEAR(derived[3][4], 1, 1e-9);
+  // A zero vector gives no derived curve: no planes.
+  perp.vector[2] = 0;
   EXPECT_TRUE(Run(&failure).empty());
 }
 
