@@ -9,6 +9,7 @@
 #include "curves/derived/section_curve.h"
 #include "curves/intsec.h"
 #include "datums/datum_queries.h"
+#include "docutil/plane_sections.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -92,14 +93,15 @@ std::vector<Result> ReadResults(int list, int length) {
   if (list <= 0 || length <= 0) return out;
   wf243(list);
   for (int i = 0; i < length; ++i) {
-    int ints[INTSEC_result_ints] = {};
+    PS_result_t read{};
+    if (ps018(list, &read) != 0) break;
     Result r;
-    if (wf212(list, INTSEC_result_ints, ints) != 0 || wf213(list, INTSEC_result_reals, r.points) != 0) break;
-    r.number = ints[0];
-    r.entity = static_cast<tag_t>(ints[1]);
-    r.kind = ints[2];
-    r.plane = ints[3];
-    r.curve = static_cast<tag_t>(ints[4]);
+    r.number = read.number;
+    r.entity = read.object;
+    r.kind = read.kind;
+    r.plane = read.plane;
+    r.curve = read.result;
+    for (int k = 0; k < 6; ++k) r.points[k] = read.points[k];
     out.push_back(r);
   }
   return out;
