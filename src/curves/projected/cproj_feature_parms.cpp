@@ -9,7 +9,9 @@
 
 #include "browsetree/partnav.h"
 #include "curves/projected/cproj_feature.h"
+#include "document/exp.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "drafter/sketch_xfer.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/pattern_support.h"

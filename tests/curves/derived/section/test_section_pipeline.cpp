@@ -81,7 +81,9 @@ class SectionPipeline : public fixtures::MillimetrePart {
   tag_t Body(const fixtures::KernelBody& b) { return es7000(b.body); }
   tag_t Face(const fixtures::KernelBody& b, const char* name) {
     tag_t entity = pxlook(b.face(name));
-    if (!entity) EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(b.face(name)), 2, &entity), 0);
+    if (!entity) {
+      EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(b.face(name)), 2, &entity), 0);
+    }
     return entity;
   }
   tag_t Edge(const fixtures::KernelBody& b, const char* name) {
@@ -257,7 +259,9 @@ TEST_F(SectionPipeline, CurvesFacesAndEdgesCutByThePlanes) {
     EXPECT_EQ(n, e.points);
   }
   for (const PS_result_t& r : out.records)
-    if (r.kind == PS_result_curve) EXPECT_EQ(r.object, front);
+    if (r.kind == PS_result_curve) {
+      EXPECT_EQ(r.object, front);
+    }
   EXPECT_EQ(static_cast<int>(data.result_tags.size()), 3);
   Delete(spline);
 }
@@ -342,7 +346,9 @@ TEST_F(SectionPipeline, InchPartLengthsAreInInches) {
     EXPECT_NEAR(out.total, 3 * 12.0, 1e-6);
     for (const PS_result_t& r : out.records) {
       EXPECT_NEAR(r.points[2], 0.25 * r.plane, 1e-9);
-      if (r.kind == PS_result_point) EXPECT_NEAR(PointZ(r), 0.25 * r.plane, 1e-9);
+      if (r.kind == PS_result_point) {
+        EXPECT_NEAR(PointZ(r), 0.25 * r.plane, 1e-9);
+      }
     }
   }
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
