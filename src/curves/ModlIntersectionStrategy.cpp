@@ -41,26 +41,22 @@ constexpr int kDisplayCatchLevel = 8;
 
 // Runs a section for the display: a raised error gets this site at the
 // display's level and its handling ends here; it is thrown again once the
-// guards of the call are undone (the scale factors by their holder).
+// scale factors are back (their holder goes as the error leaves the try).
 template <class Body>
 void forDisplay(const char* source, int line, Body&& body) {
-  std::exception_ptr held;
-  {
+  try {
     ScaleFactorsOfWorkPart factors;
-    try {
-      body(factors);
-    } catch (Error::Exception& e) {  // the display's catch: positioned, ended, thrown again after the clean-up
-      e.addSite(source, line, kDisplayCatchLevel);
-      e.endHandling(kDisplayCatchLevel);
-      held = std::current_exception();
-    } catch (const std::exception& e) {  // a foreign exception goes back as a severe error
-      Error::Severe severe = Error::Severe::Convert(e);
-      severe.addSite(source, line, kDisplayCatchLevel);
-      severe.endHandling(kDisplayCatchLevel);
-      held = std::make_exception_ptr(severe);
-    }
+    body(factors);
+  } catch (Error::Exception& e) {  // the display's catch: positioned, ended, thrown again
+    e.addSite(source, line, kDisplayCatchLevel);
+    e.endHandling(kDisplayCatchLevel);
+    throw;
+  } catch (const std::exception& e) {  // a foreign exception goes back as a severe error
+    Error::Severe severe = Error::Severe::Convert(e);
+    severe.addSite(source, line, kDisplayCatchLevel);
+    severe.endHandling(kDisplayCatchLevel);
+    throw severe;
   }
-  if (held) std::rethrow_exception(held);
 }
 
 bool hasKernelBody(tag_t body) {
