@@ -65,6 +65,24 @@ bool hasKernelBody(tag_t body) {
   return kernel != 0;
 }
 
+// The two body operations: curve tags or curve records (T) of the body by
+// the plane, under the work part's factors; nothing for a body without a
+// kernel body.
+template <class T>
+void sectionBody(const char* source, int line, tag_t body, const double* plane, double tolerance,
+                 logical withUndoMark, int* count, T** curves) {
+  *count = 0;
+  *curves = nullptr;
+  forDisplay(source, line, [&](const ScaleFactorsOfWorkPart& factors) {
+    if (!hasKernelBody(body)) return;
+    factors.set();
+    if (withUndoMark)
+      INTSEC_plane_body(body, plane, tolerance, count, curves);
+    else
+      INTSEC_plane_body_no_undo(body, plane, tolerance, count, curves);
+  });
+}
+
 }  // namespace
 
 // Tests make the next construction fail as an allocation failure would, by
@@ -92,30 +110,12 @@ void ModlIntersectionStrategy::SectionFacetBodyToTags(tag_t body, const double* 
 void ModlIntersectionStrategy::SectionBodyToCurveRecords(tag_t body, const double* plane, double tolerance,
                                                          logical withUndoMark, int* count,
                                                          OZ_CURVE_struct_s** curves) {
-  *count = 0;
-  *curves = nullptr;
-  forDisplay(__FILE__, __LINE__, [&](const ScaleFactorsOfWorkPart& factors) {
-    if (!hasKernelBody(body)) return;
-    factors.set();
-    if (withUndoMark)
-      INTSEC_plane_body(body, plane, tolerance, count, curves);
-    else
-      INTSEC_plane_body_no_undo(body, plane, tolerance, count, curves);
-  });
+  sectionBody(__FILE__, __LINE__, body, plane, tolerance, withUndoMark, count, curves);
 }
 
 void ModlIntersectionStrategy::SectionBodyToTags(tag_t body, const double* plane, double tolerance,
                                                  logical withUndoMark, int* count, tag_t** curves) {
-  *count = 0;
-  *curves = nullptr;
-  forDisplay(__FILE__, __LINE__, [&](const ScaleFactorsOfWorkPart& factors) {
-    if (!hasKernelBody(body)) return;
-    factors.set();
-    if (withUndoMark)
-      INTSEC_plane_body(body, plane, tolerance, count, curves);
-    else
-      INTSEC_plane_body_no_undo(body, plane, tolerance, count, curves);
-  });
+  sectionBody(__FILE__, __LINE__, body, plane, tolerance, withUndoMark, count, curves);
 }
 
 void ModlIntersectionStrategy::QuickSectionFacetBody(tag_t body, const double* plane, logical withUndoMark,

@@ -348,6 +348,35 @@ TEST_F(BodyPlaneSections, TheStrategysThreeCallsInMillimetreAndInchParts) {
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
 }
 
+TEST_F(BodyPlaneSections, TheStrategysFacetedCallsEmptyTheirVectorFirst) {
+  Vorn::Display::IIntersectionStrategy* strategy = Strategy();
+  ASSERT_NE(strategy, nullptr);
+  const tag_t faceted = Faceted(block);
+  const double z20[6] = {0, 0, 20, 0, 0, 1};
+  for (bool undo : {true, false}) {
+    SCOPED_TRACE(undo);
+    const int marks = UNDO_WB_ask_mark_count();
+    int n = -1;
+    tag_t* tags = nullptr;
+    strategy->SectionFacetBodyToTags(faceted, z20, undo, nullptr, &n, &tags);
+    const Cut cut = Take(n, tags);
+    EXPECT_EQ(n, 4);
+    EXPECT_NEAR(cut.total(), 320.0, 1e-6);
+    Vorn::Display::CurveTagVector vector{tag_t{77}, tag_t{78}};
+    strategy->SectionFacetBodyToVector(faceted, undo, z20, nullptr, vector);
+    ASSERT_EQ(vector.size(), 4u);
+    for (tag_t t : vector) EXPECT_GT(t, 78u);
+    Vorn::Facet::QuickSectionResultList results;
+    strategy->QuickSectionFacetBody(faceted, z20, undo, nullptr, &results);
+    EXPECT_EQ(results.Count(), 4);
+    EXPECT_NEAR(results.TotalLength(), 320.0, 1e-6);
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), marks);
+    for (tag_t t : vector) UPDATE_log_entity_to_delete(t);
+    for (tag_t t : cut.curves) UPDATE_log_entity_to_delete(t);
+    UPDATE_do_delete_no_update();
+  }
+}
+
 TEST_F(BodyPlaneSections, TheStrategyPassesFailuresOnWithTheFactorsBack) {
   Vorn::Display::IIntersectionStrategy* strategy = Strategy();
   ASSERT_NE(strategy, nullptr);
