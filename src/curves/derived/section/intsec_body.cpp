@@ -408,6 +408,7 @@ int INTSEC_body_plane(int face_refs, int body, const double point[3], const doub
 #include "numerics/plane.h"
 #include "visual/facet.h"
 #include "visual/facet_section.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_surface_lines.h"
 
 namespace {
@@ -522,6 +523,129 @@ int intsec_edge_curve(int edge) {
   return trimmed;
 }
 
+constexpr const char* kIntsecOrigFaceAttribute = "IntsecBodyOrigFaceTag";
+constexpr const char* kIntsecDebugFlag = "BRENFOLD_IntersectionCurves";
+
+// Tracking records of a copy, released on every exit.
+struct IntsecCopyTracking {
+  VX_TOPOL_track_r_s r{0, nullptr};
+  IntsecCopyTracking() = default;
+  IntsecCopyTracking(const IntsecCopyTracking&) = delete;
+  IntsecCopyTracking& operator=(const IntsecCopyTracking&) = delete;
+  ~IntsecCopyTracking() { VX_ENTITY_track_r_f(&r); }
+};
+
+// The definition of the attribute naming a copied face's source face: found,
+// or made once (faces, one integer).
+int intsec_orig_face_definition() {
+  int attdef = 0;
+  intsec_kernel("VX_ATTDEF_find", [&] { return VX_ATTDEF_find(kIntsecOrigFaceAttribute, &attdef); });
+  if (attdef != 0) return attdef;
+  const int owner = VX_CLASS_face, field = VX_ATTRIB_field_int_c;
+  const VX_ATTDEF_sf_s sf{kIntsecOrigFaceAttribute, VX_ATTDEF_class_simple_c, 1, &owner, 1, &field};
+  intsec_kernel("VX_ATTDEF_create", [&] { return VX_ATTDEF_create(&sf, &attdef); });
+  return attdef;
+}
+
+// A copy of the body whose faces each carry the tag of the face they were
+// copied from.
+int intsec_tracked_copy(int body, int attdef) {
+  VX_ENTITY_copy_2_o_s options = VX_ENTITY_copy_2_o_m;
+  options.tracking = true;
+  options.tracked_class = VX_CLASS_face;
+  IntsecCopyTracking tracking;
+  int copy = 0;
+  intsec_kernel("VX_ENTITY_copy_2", [&] { return VX_ENTITY_copy_2(1, &body, &options, &copy, &tracking.r); });
+  Vorn::ScratchEntity copy_gone(copy);
+  for (int i = 0; i < tracking.r.n_track_records; ++i) {
+    const VX_TOPOL_track_s& t = tracking.r.track_records[i];
+    if (t.n_original_topols < 1) continue;
+    for (int k = 0; k < t.n_product_topols; ++k) {
+      int attrib = 0;
+      intsec_kernel("VX_ATTRIB_create_empty",
+                    [&] { return VX_ATTRIB_create_empty(t.product_topols[k], attdef, &attrib); });
+      intsec_kernel("VX_ATTRIB_set_ints", [&] { return VX_ATTRIB_set_ints(attrib, 0, 1, t.original_topols); });
+    }
+  }
+  return copy_gone.release();
+}
+
+// The faces of the topology (edge or vertex) that lie on the body.
+std::vector<int> intsec_faces_on(int topology, bool vertex, int body) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (vertex)
+    intsec_kernel("VX_VERTEX_ask_faces", [&] { return VX_VERTEX_ask_faces(topology, &n, faces.out()); });
+  else
+    intsec_kernel("VX_EDGE_ask_faces", [&] { return VX_EDGE_ask_faces(topology, &n, faces.out()); });
+  std::vector<int> on;
+  for (int i = 0; i < n; ++i) {
+    int owner = 0;
+    intsec_kernel("VX_FACE_ask_body", [&] { return VX_FACE_ask_body(faces.get()[i], &owner); });
+    if (owner == body) on.push_back(faces.get()[i]);
+  }
+  return on;
+}
+
+// The part faces the copied kernel faces came from, each once, in order.
+std::vector<tag_t> intsec_source_faces(const std::vector<int>& faces, int attdef) {
+  std::vector<tag_t> out;
+  for (int face : faces) {
+    logical alive = false;
+    intsec_kernel("VX_ENTITY_is", [&] { return VX_ENTITY_is(face, &alive); });
+    if (!alive) continue;
+    int n = 0;
+    Vorn::KernelArray<int> attribs;
+    intsec_kernel("VX_ENTITY_ask_attribs", [&] { return VX_ENTITY_ask_attribs(face, attdef, &n, attribs.out()); });
+    if (n < 1) continue;
+    int n_values = 0;
+    Vorn::KernelArray<int> values;
+    intsec_kernel("VX_ATTRIB_ask_ints",
+                  [&] { return VX_ATTRIB_ask_ints(attribs.get()[0], 0, &n_values, values.out()); });
+    if (n_values < 1) continue;
+    const tag_t part_face = PX_look_checking(values.get()[0]);
+    bool known = part_face == 0;
+    for (tag_t t : out) known = known || t == part_face;
+    if (!known) out.push_back(part_face);
+  }
+  return out;
+}
+
+// The recipe of a precise section curve: its main faces (the edge's), and
+// for an open curve the faces at its start and end vertices that are not
+// main ones, as the part faces the copy's faces came from. Only a smart
+// object curve can hold a recipe: the section's curves are plain entities,
+// so the sets are reported (debug flag) and nothing is attached.
+void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int attdef) {
+  (void)part_occurrence;
+  const std::vector<int> main = intsec_faces_on(edge, false, copy);
+  int vertices[2] = {0, 0};
+  intsec_kernel("VX_EDGE_ask_vertices", [&] { return VX_EDGE_ask_vertices(edge, vertices); });
+  const bool open = vertices[0] != 0 && vertices[1] != 0;
+  std::vector<int> ends[2];
+  for (int k = 0; k < 2 && open; ++k)
+    for (int face : intsec_faces_on(vertices[k], true, copy)) {
+      bool is_main = false;
+      for (int m : main) is_main = is_main || m == face;
+      if (!is_main) ends[k].push_back(face);
+    }
+  const std::vector<tag_t> main_faces = intsec_source_faces(main, attdef);
+  const std::vector<tag_t> start_faces = intsec_source_faces(ends[0], attdef);
+  const std::vector<tag_t> end_faces = intsec_source_faces(ends[1], attdef);
+  if (RDEBUG_ask_flag(kIntsecDebugFlag, 0)) {
+    ERROR_lprintf("In getCurveRecipe\n");
+    ERROR_lprintf("***For LW Section View curve whose Tag = %d \n", static_cast<int>(curve));
+    ERROR_lprintf(open ? "Curve is OPEN \n" : "Curve is CLOSED \n");
+    for (size_t i = 0; i < main_faces.size(); ++i)
+      ERROR_lprintf("---MAIN face %d : TQ Face Tag = %d \n", static_cast<int>(i + 1), static_cast<int>(main_faces[i]));
+    for (size_t i = 0; i < start_faces.size(); ++i)
+      ERROR_lprintf("---START VERT face %d : TQ Face Tag = %d \n", static_cast<int>(i + 1),
+                    static_cast<int>(start_faces[i]));
+    for (size_t i = 0; i < end_faces.size(); ++i)
+      ERROR_lprintf("---END VERT face %d : TQ Face Tag = %d \n", static_cast<int>(i + 1), static_cast<int>(end_faces[i]));
+  }
+}
+
 // The section of one body: mode 0 curve tags, 1 curve tags (recipe mode),
 // 2 product curve records.
 void intsec_section_body(tag_t body, int mode, const double plane[6], double tolerance, bool with_undo, int* count,
@@ -533,6 +657,9 @@ void intsec_section_body(tag_t body, int mode, const double plane[6], double tol
   IntsecMadeCurves made;
   IntsecData made_records;
 
+  // Recipes remember the part occurrence of a body occurrence (parts here
+  // have none).
+  const tag_t part_occurrence = 0;
   double first = 1.0, f = 1.0;
   PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &first, &f);
   int kernel_body = 0;
@@ -552,8 +679,13 @@ void intsec_section_body(tag_t body, int mode, const double plane[6], double tol
   Vorn::ScratchEntities scratch;
   const int surface = intsec_plane_surface(kernel_point, normal);
   scratch.add(surface);
-  int copy = 0;
-  intsec_kernel("VX_ENTITY_copy", [&] { return VX_ENTITY_copy(kernel_body, &copy); });
+  int copy = 0, attdef = 0;
+  if (mode == 1) {
+    attdef = intsec_orig_face_definition();
+    copy = intsec_tracked_copy(kernel_body, attdef);
+  } else {
+    intsec_kernel("VX_ENTITY_copy", [&] { return VX_ENTITY_copy(kernel_body, &copy); });
+  }
   scratch.add(copy);
   int n_edges = 0;
   Vorn::KernelArray<int> edges;
@@ -575,6 +707,7 @@ void intsec_section_body(tag_t body, int mode, const double plane[6], double tol
     pxtccu(trimmed, tolerance, &curve, &status);
     if (curve == 0) continue;
     made.tags.push_back(curve);
+    if (mode == 1) getCurveRecipe(edges.get()[i], copy, curve, part_occurrence, attdef);
     // A spline entity keeps the trimmed curve as its geometry.
     const Vorn::RM_entity* entity = RM_ask_entity_of_tag(curve, 0);
     if (entity && entity->kernelTag == static_cast<tag_t>(trimmed)) trimmed_gone.release();

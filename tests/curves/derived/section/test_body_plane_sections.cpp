@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -15,11 +18,14 @@
 #include "curves/intsec.h"
 #include "datum_fixtures.h"
 #include "docutil/px.h"
+#include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "foundry/services.h"
 #include "kernel_fixtures.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
@@ -377,6 +383,70 @@ TEST_F(BodyPlaneSections, TheStrategysFacetedCallsEmptyTheirVectorFirst) {
   }
 }
 
+// Recipe mode cuts a copy whose faces name the faces they were copied
+// from: each section curve of the block finds its own side face as main
+// face and the two neighbouring sides at its ends (written to the error log
+// with the debug flag on).
+TEST_F(BodyPlaneSections, RecipeModeFindsEachCurvesFacesThroughTheTrackedCopy) {
+  Vorn::Display::IIntersectionStrategy* strategy = Strategy();
+  ASSERT_NE(strategy, nullptr);
+  const char* sides[4] = {"left", "right", "front", "back"};
+  std::map<tag_t, std::string> side_of;
+  for (const char* name : sides) {
+    tag_t face = 0;
+    ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(block.face(name)), RM_solid_face, &face), 0);
+    side_of[face] = name;
+  }
+  const double z20[6] = {0, 0, 20, 0, 0, 1};
+  RDEBUG_set_flag("BRENFOLD_IntersectionCurves", 1);
+  const int first_line = ERROR_ask_log_count();
+  Vorn::Display::CurveTagVector curves;
+  strategy->SectionBodyWithRecipes(block_entity, z20, 0.001, true, curves);
+  RDEBUG_set_flag("BRENFOLD_IntersectionCurves", 0);
+  ASSERT_EQ(curves.size(), 4u);
+  struct Recipe {
+    int curve = 0;
+    bool open = false;
+    std::vector<tag_t> main, start, end;
+  };
+  std::vector<Recipe> recipes;
+  for (int i = first_line; i < ERROR_ask_log_count(); ++i) {
+    const std::string line = ERROR_ask_log_line(i);
+    int a = 0, b = 0;
+    if (line.rfind("In getCurveRecipe", 0) == 0) recipes.emplace_back();
+    if (recipes.empty()) continue;
+    Recipe& r = recipes.back();
+    if (std::sscanf(line.c_str(), "***For LW Section View curve whose Tag = %d", &a) == 1) r.curve = a;
+    if (line.rfind("Curve is OPEN", 0) == 0) r.open = true;
+    if (std::sscanf(line.c_str(), "---MAIN face %d : TQ Face Tag = %d", &a, &b) == 2) r.main.push_back(b);
+    if (std::sscanf(line.c_str(), "---START VERT face %d : TQ Face Tag = %d", &a, &b) == 2) r.start.push_back(b);
+    if (std::sscanf(line.c_str(), "---END VERT face %d : TQ Face Tag = %d", &a, &b) == 2) r.end.push_back(b);
+  }
+  ASSERT_EQ(recipes.size(), 4u);
+  std::set<std::string> mains;
+  for (size_t i = 0; i < recipes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Recipe& r = recipes[i];
+    EXPECT_EQ(static_cast<tag_t>(r.curve), curves[i]);
+    EXPECT_TRUE(r.open);
+    ASSERT_EQ(r.main.size(), 1u);
+    ASSERT_EQ(r.start.size(), 1u);
+    ASSERT_EQ(r.end.size(), 1u);
+    ASSERT_TRUE(side_of.count(r.main[0]));
+    mains.insert(side_of[r.main[0]]);
+    // The ends lie on the two sides across the main one's corners.
+    EXPECT_TRUE(side_of.count(r.start[0]));
+    EXPECT_TRUE(side_of.count(r.end[0]));
+    EXPECT_NE(r.start[0], r.main[0]);
+    EXPECT_NE(r.end[0], r.main[0]);
+    EXPECT_NE(r.start[0], r.end[0]);
+  }
+  EXPECT_EQ(mains.size(), 4u);
+  for (tag_t t : curves) UPDATE_log_entity_to_delete(t);
+  for (const auto& f : side_of) UPDATE_log_entity_to_delete(f.first);
+  UPDATE_do_delete_no_update();
+}
+
 TEST_F(BodyPlaneSections, TheStrategyPassesFailuresOnWithTheFactorsBack) {
   Vorn::Display::IIntersectionStrategy* strategy = Strategy();
   ASSERT_NE(strategy, nullptr);
@@ -436,6 +506,16 @@ TEST_F(BodyPlaneSections, EveryKernelCallFailingLeavesNothing) {
          undo ? INTSEC_plane_body(block_entity, z20, 0.001, n, &r) : INTSEC_plane_body_no_undo(block_entity, z20, 0.001, n, &r);
          // Records are no entities: handed back as a count alone.
          INTSEC_free_curve_records(*n, r);
+         *t = nullptr;
+       }},
+      {"block recipes",
+       [&](bool undo, int* n, tag_t** t) {
+         *n = 0;
+         *t = nullptr;
+         Vorn::Display::CurveTagVector v;
+         Strategy()->SectionBodyWithRecipes(block_entity, z20, 0.001, undo, v);
+         *n = static_cast<int>(v.size());
+         for (tag_t c : v) UPDATE_log_entity_to_delete(c);
          *t = nullptr;
        }},
       {"faceted block",
