@@ -198,3 +198,70 @@ BRENFOLD_API logical INTSEC_curve_mid_point(tag_t curve, double point[3]);
 // knots (a new curve entity); any other curve, or one with fewer than two
 // distinct knots, comes back unchanged.
 BRENFOLD_API tag_t INTSEC_polyline_from_curve(tag_t curve);
+
+// --- one body or faceted body by one plane -----------------------------------
+// The plane is six reals, a point then the normal, in part units. Arrays
+// handed back are SM_alloc'ed and belong to the caller; nothing cut is count
+// 0 and a null array. Each call runs under an undo mark ("section body",
+// "section faceted body", "Quick Section Of Faceted Body") when asked for,
+// else under an invisible one: a failure raises its code with the part and
+// the body as they were. The body itself is never changed (a copy is cut).
+#include "visual/section_cut.h"
+
+enum INTSEC_body_error_e {
+  INTSEC_ERR_solid_not_loaded = 1165033,  // "The solid needed to perform this operation was not loaded"
+  INTSEC_ERR_no_facet_data = 1165034,     // "Unable to find valid TQ data for intersection curves"
+};
+
+// The solid body (entity) cut by the plane: mode 0 curve entities into
+// *tags, 1 the same in recipe mode, 2 B-curve records (part units) into
+// *records (free with INTSEC_free_curve_records). tolerance: part units,
+// for the curve conversion. A body without a kernel body, or whose box the
+// plane misses, gives nothing.
+BRENFOLD_API void INTSEC_section_body_by_plane(tag_t body, int mode, const double plane[6], double tolerance,
+                                               logical undo, int* count, tag_t** tags, OZ_CURVE_struct_s** records);
+BRENFOLD_API void INTSEC_plane_body(tag_t body, const double plane[6], double tolerance, int* count, tag_t** curves);
+BRENFOLD_API void INTSEC_plane_body_no_undo(tag_t body, const double plane[6], double tolerance, int* count,
+                                            tag_t** curves);
+BRENFOLD_API void INTSEC_plane_body(tag_t body, const double plane[6], double tolerance, int* count,
+                                    OZ_CURVE_struct_s** curves);
+BRENFOLD_API void INTSEC_plane_body_no_undo(tag_t body, const double plane[6], double tolerance, int* count,
+                                            OZ_CURVE_struct_s** curves);
+// Frees a record array of the records overloads: each record's data, then the array.
+BRENFOLD_API void INTSEC_free_curve_records(int count, OZ_CURVE_struct_s* records);
+// Recipe mode; the curves are appended to the vector.
+void INTSEC_plane_body_with_recipes(tag_t body, const double plane[6], double tolerance, logical undo,
+                                    Vorn::Display::CurveTagVector& curves);
+// The face's occurrence in the part occurrence; the face itself when either is 0.
+BRENFOLD_API tag_t INTSEC_face_occurrence(tag_t part_occurrence, tag_t face);
+
+// Faceted bodies (entity type 139, or an occurrence of one): one polyline
+// curve entity per chain of the cut, face by face. options may be null
+// (the defaults). With recipes asked for, the faceted body must give one
+// face per curve (else INTSEC_ERR_no_facet_data) and every face must be
+// loaded (else INTSEC_ERR_solid_not_loaded). Another entity gives nothing.
+BRENFOLD_API void INTSEC_section_facet_body_by_plane(tag_t body, logical undo, const double plane[6],
+                                                     const Vorn::Facet::SectioningOptions* options, int* count,
+                                                     tag_t** curves);
+BRENFOLD_API void INTSEC_plane_facet_body(tag_t body, const double plane[6],
+                                          const Vorn::Facet::SectioningOptions* options, int* count, tag_t** curves);
+BRENFOLD_API void INTSEC_plane_facet_body_no_undo(tag_t body, const double plane[6],
+                                                  const Vorn::Facet::SectioningOptions* options, int* count,
+                                                  tag_t** curves);
+void INTSEC_plane_facet_body_to_vector(tag_t body, logical undo, const double plane[6],
+                                       const Vorn::Facet::SectioningOptions* options,
+                                       Vorn::Display::CurveTagVector& curves);
+// For each open curve i, the face of the first other open curve with an end
+// within the tolerance of i's start (start_faces[i]) and of its end
+// (end_faces[i]); 0 when none, and for a closed curve.
+BRENFOLD_API void INTSEC_find_facet_curve_neighbours(int n, const tag_t* curves, const tag_t* faces, double tolerance,
+                                                     tag_t* start_faces, tag_t* end_faces);
+// The cut as polylines into the caller's container, nothing made in the
+// part. A solid body gives its prototype's faceted body (none here);
+// another entity gives nothing (a note when checking).
+BRENFOLD_API void INTSEC_quick_section_facet_body(tag_t body, const double plane[6],
+                                                  const Vorn::Facet::SectioningOptions* options,
+                                                  Vorn::Facet::QuickSectionResultList* results);
+BRENFOLD_API void INTSEC_quick_section_facet_body_no_undo(tag_t body, const double plane[6],
+                                                          const Vorn::Facet::SectioningOptions* options,
+                                                          Vorn::Facet::QuickSectionResultList* results);
