@@ -88,6 +88,16 @@ class CurveLength : public fixtures::MillimetrePart {
     return d;
   }
 
+  // A feature extending the line to a total of 150 at its end: the record
+  // in d, its parameters, and its output.
+  Vorn::CURVELENGTH_parms* Extended(tag_t line, CURVELENGTH_s* d, tag_t* output) {
+    *d = Total(Section({line}), "150", 2);
+    EXPECT_EQ(CURVELENGTH_create_frec(d), 0);
+    auto* p = d->frec ? static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d->frec)) : nullptr;
+    *output = p ? CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line) : 0;
+    return p;
+  }
+
   // The copies of a run, freed here.
   // The copies go with it.
   struct Result {
@@ -447,10 +457,9 @@ TEST_F(CurveLength, DialogParentsLabelsAndCopy) {
 // the rest the feature's table of outputs.
 TEST_F(CurveLength, OldPartsMapIsLoadedAndConverted) {
   const tag_t line = Line(0, 0, 100, 0);
-  CURVELENGTH_s d = Total(Section({line}), "150", 2);
-  ASSERT_EQ(CURVELENGTH_create_frec(&d), 0);
-  auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec));
-  const tag_t output = CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line);
+  CURVELENGTH_s d{};
+  tag_t output = 0;
+  Vorn::CURVELENGTH_parms* p = Extended(line, &d, &output);
   ASSERT_NE(output, 0u);
   const tag_t gone = Line(0, 10, 50, 10), stale = Line(0, 20, 50, 20);
   ASSERT_EQ(es_dcurve_create_link_rec(stale, d.frec->GetTag()), 0);
@@ -531,10 +540,9 @@ TEST_F(CurveLength, UpdatesKeepLabelsAndTags) {
 // update) turns it into a labelled table with the same outputs.
 TEST_F(CurveLength, AnOldMapInTheTableSlotIsConverted) {
   const tag_t line = Line(0, 0, 100, 0);
-  CURVELENGTH_s d = Total(Section({line}), "150", 2);
-  ASSERT_EQ(CURVELENGTH_create_frec(&d), 0);
-  auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec));
-  const tag_t output = CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line);
+  CURVELENGTH_s d{};
+  tag_t output = 0;
+  Vorn::CURVELENGTH_parms* p = Extended(line, &d, &output);
   ASSERT_NE(output, 0u);
   for (const bool by_conversion : {true, false}) {
     Vorn::OM_tag_map* map = OM_create_tag_map();
