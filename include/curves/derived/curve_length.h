@@ -11,6 +11,8 @@
 namespace Vorn {
 class CURVELENGTH_parms;
 class FEATURE_RECORD;
+class TRACK_label_table;
+class TRACK_target_entity;
 
 // The dialog's curve length builder, as the feature reads and fills it (the
 // dialog layer implements it): the feature being edited, the section, the
@@ -121,9 +123,30 @@ BRENFOLD_API int CURVELENGTH_input_curve_method(tag_t section, logical flag, int
                                                 tag_t* outputs);
 // The output curves in section order (caller frees); 0 and none without outputs.
 BRENFOLD_API int CURVELENGTH_ask_output_curves(Vorn::CURVELENGTH_parms* parms, int* count, tag_t** curves);
-// The output of the input object, else 0.
+// The output of the first target whose input is the object, else 0.
 BRENFOLD_API tag_t CURVELENGTH_get_target_entity_from_curve_track_label_table(Vorn::CURVELENGTH_parms* parms,
                                                                              tag_t input);
+
+// The curve track label table: one target per output curve, whose one
+// origination holds the section member the output came from.
+// A new table (*table) of one target per non-null output of the count, in
+// section order; with install each output gets its link record and the
+// table is labelled and installed in the parameters (the stored one goes).
+BRENFOLD_API int CURVELENGTH_create_curve_label_table(Vorn::CURVELENGTH_parms* parms, Vorn::FEATURE_RECORD* record,
+                                                      int count, const tag_t* outputs,
+                                                      Vorn::TRACK_label_table** table, logical install);
+// Matches the new table against the stored one (labels follow the inputs),
+// the stored table takes the new labels over and the new table is deleted;
+// targets without a live output go (an asleep output is logged for
+// deletion), the others get their link record. Without a stored table the
+// new one is labelled and installed.
+BRENFOLD_API int CURVELENGTH_update_curve_label_table(Vorn::CURVELENGTH_parms* parms, Vorn::FEATURE_RECORD* record,
+                                                      int count, const tag_t* outputs, Vorn::TRACK_label_table* table);
+// Appends a target for the output with the input as its origination.
+BRENFOLD_API int CURVELENGTH_append_target_entity(Vorn::CURVELENGTH_parms* parms, tag_t input, tag_t output,
+                                                  Vorn::TRACK_label_table* table);
+// The one input object of a target; 0 when it has none or several.
+BRENFOLD_API tag_t CURVELENGTH_ask_input_object_of_target(const Vorn::TRACK_target_entity* target);
 // Drops the feature's hold on its section and outputs: the outputs lose
 // their link records and, with log, are woken and logged for deletion.
 BRENFOLD_API int CURVELENGTH_delete_parms(logical log, Vorn::FEATURE_RECORD* record);

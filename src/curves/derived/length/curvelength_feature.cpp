@@ -50,17 +50,7 @@ EXP_expression_t* Exp(Vorn::OM::Object* object) {
              : nullptr;
 }
 
-using curvelength::MapOf;
-using curvelength::SetMap;
-
-// Inputs and outputs of the map, in its order.
-struct Targets {
-  int count = 0;
-  Vorn::PoolArray<tag_t> inputs, outputs;
-  explicit Targets(CURVELENGTH_parms* p) {
-    if (Vorn::OM_tag_map* map = MapOf(p)) OM_flatten_tag_map(map, &count, inputs.out(), outputs.out());
-  }
-};
+using curvelength::Entries;
 
 using curvelength::Alive;
 
@@ -107,14 +97,16 @@ using curvelength::Unlink;
 
 // The outputs of this apply take over the old outputs of the same inputs
 // (the old tags stay, with the new geometry); old outputs left without an
-// input lose their link and go. The map is rebuilt in section order.
-void StoreOutputs(FEATURE_RECORD* record, CURVELENGTH_parms* p, int count, const tag_t* inputs, tag_t* outputs) {
-  const Targets old(p);
-  std::vector<bool> kept(old.count, false);
-  Vorn::Owned<Vorn::OM_tag_map, OM_delete_object> map(OM_create_tag_map());
+// input lose their link and go. The new table, in section order, is then
+// installed (creation) or matched against the stored one.
+void StoreOutputs(FEATURE_RECORD* record, CURVELENGTH_parms* p, int count, const tag_t* inputs, tag_t* outputs,
+                  int mode) {
+  curvelength::ConvertSlotMap(record, p);
+  const Entries old(p);
+  std::vector<bool> kept(old.count(), false);
   for (int i = 0; i < count; ++i) {
     if (!outputs[i]) continue;
-    for (int j = 0; j < old.count; ++j) {
+    for (int j = 0; j < old.count(); ++j) {
       if (kept[j] || old.inputs[j] != inputs[i] || !Alive(old.outputs[j]) || old.outputs[j] == outputs[i]) continue;
       if (RM_replace_object_data(old.outputs[j], outputs[i]) == 0) {
         if (RM_ask_sleep_state(old.outputs[j])) RM_set_sleep_state(old.outputs[j], false);
@@ -123,14 +115,15 @@ void StoreOutputs(FEATURE_RECORD* record, CURVELENGTH_parms* p, int count, const
       }
       break;
     }
-    for (int j = 0; j < old.count; ++j)
+    for (int j = 0; j < old.count(); ++j)
       if (old.outputs[j] == outputs[i]) kept[j] = true;
-    if (es_dcurve_ask_num_links(outputs[i]) == 0) es_dcurve_create_link_rec(outputs[i], record->GetTag());
-    OM_insert_into_tag_map(map.get(), inputs[i], outputs[i]);
   }
-  for (int j = 0; j < old.count; ++j)
+  for (int j = 0; j < old.count(); ++j)
     if (!kept[j]) Unlink(old.outputs[j], true);
-  SetMap(p, map.release());
+  Vorn::TRACK_label_table* table = nullptr;
+  const bool install = mode == 1 || !curvelength::TableOf(p);
+  CURVELENGTH_create_curve_label_table(p, record, count, outputs, &table, install);
+  if (!install) CURVELENGTH_update_curve_label_table(p, record, count, outputs, table);
 }
 
 // Drops the expressions the method does not read: the attribute is
@@ -204,8 +197,8 @@ int ProcessDeleteLinks(FEATURE_RECORD* record, bool, Vorn::OM::Set* set) {
 int AskRemovableChildren(FEATURE_RECORD* record, Vorn::OM::Set** children) {
   if (!children) return 0;
   if (!*children) *children = OM_create_tag_set();
-  const Targets t(ParmsOf(record));
-  for (int i = 0; i < t.count; ++i) OM_insert_into_tag_set(*children, t.outputs[i]);
+  const Entries t(ParmsOf(record));
+  for (tag_t output : t.outputs) OM_insert_into_tag_set(*children, output);
   return 0;
 }
 
@@ -378,9 +371,8 @@ int CURVELENGTH_apply_parms(FEATURE_RECORD* record, CURVELENGTH_parms* p, int mo
   int m = 0;
   Vorn::PoolArray<tag_t> inputs;
   SC_section_ask_output_curves(section, &m, inputs.out(), nullptr);
-  StoreOutputs(record, p, std::min(n, m), inputs.get(), outputs.get());
+  StoreOutputs(record, p, std::min(n, m), inputs.get(), outputs.get(), mode);
   made.release();
-  (void)mode;
   mark.keep();
   return 0;
 }
@@ -424,29 +416,32 @@ int CURVELENGTH_create_frec(CURVELENGTH_s* data) {
 int CURVELENGTH_ask_output_curves(CURVELENGTH_parms* p, int* count, tag_t** curves) {
   *count = 0;
   *curves = nullptr;
-  const Targets t(p);
-  if (t.count == 0) return 0;
-  auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * t.count));
+  const Entries t(p);
+  if (t.count() == 0) return 0;
+  auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * t.count()));
   int n = 0;
-  for (int i = 0; i < t.count; ++i)
-    if (t.outputs[i]) out[n++] = t.outputs[i];
+  for (tag_t output : t.outputs)
+    if (output) out[n++] = output;
   *count = n;
   *curves = out;
   return 0;
 }
 
 tag_t CURVELENGTH_get_target_entity_from_curve_track_label_table(CURVELENGTH_parms* p, tag_t input) {
-  Vorn::OM_tag_map* map = MapOf(p);
-  return map && input ? OM_lookup_in_tag_map(map, input) : 0;
+  if (!input) return 0;
+  const Entries t(p);
+  for (int i = 0; i < t.count(); ++i)
+    if (t.inputs[i] == input) return t.outputs[i];
+  return 0;
 }
 
 int CURVELENGTH_delete_parms(logical log, FEATURE_RECORD* record) {
   CURVELENGTH_parms* p = ParmsOf(record);
   if (!p) return 0;
   if (log && p->section) UPDATE_log_entity_to_delete(p->section);
-  const Targets t(p);
-  for (int i = 0; i < t.count; ++i) Unlink(t.outputs[i], log);
-  SetMap(p, nullptr);
+  const Entries t(p);
+  for (tag_t output : t.outputs) Unlink(output, log);
+  curvelength::SetTable(p, nullptr);
   return 0;
 }
 

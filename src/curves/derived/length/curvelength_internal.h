@@ -9,6 +9,7 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/track_label.h"
 #include "foundry/containers.h"
 #include "foundry/om.h"
 #include "vorn/CURVELENGTH_parms.h"
@@ -23,22 +24,48 @@ inline Vorn::CURVELENGTH_parms* ParmsOf(Vorn::FEATURE_RECORD* record) {
              : nullptr;
 }
 
-// The outputs by input, in section order: a map held in the curve track
-// table slot of the parameters, which owns it (so it is written and read
-// with them).
-inline Vorn::OM_tag_map* MapOf(Vorn::CURVELENGTH_parms* p) {
+// The curve track label table of the parameters: one target per output
+// curve, whose origination holds the section member it came from; null when
+// the slot holds none.
+inline Vorn::TRACK_label_table* TableOf(Vorn::CURVELENGTH_parms* p) {
+  OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
+  return table && OM_is_subclass(OM_ask_object_class(table), Vorn::TRACK_label_tableClassId)
+             ? static_cast<Vorn::TRACK_label_table*>(table)
+             : nullptr;
+}
+
+// Records written before label tables hold an input to output map in the
+// same slot; it is read as it stands and converted on the next apply or
+// part conversion.
+inline Vorn::OM_tag_map* SlotMapOf(Vorn::CURVELENGTH_parms* p) {
   OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
   return table && OM_is_subclass(OM_ask_object_class(table), Vorn::OM_tag_mapClassId)
              ? static_cast<Vorn::OM_tag_map*>(table)
              : nullptr;
 }
 
-inline void SetMap(Vorn::CURVELENGTH_parms* p, Vorn::OM_tag_map* map) {
+// Installs the table (null: none), deleting what the slot held.
+inline void SetTable(Vorn::CURVELENGTH_parms* p, OM_object_t* table) {
   OM_object_t* previous = p->get_curve_track_label_table();
+  if (previous == table) return;
   p->set_curve_track_label_table(nullptr);
   if (previous) OM_delete_object(previous);
-  if (map) p->set_curve_track_label_table(map);
+  if (table) p->set_curve_track_label_table(table);
 }
+
+// Inputs and outputs of the stored table (or old map), in its order.
+struct Entries {
+  std::vector<tag_t> inputs, outputs;
+  explicit Entries(Vorn::CURVELENGTH_parms* p);
+  int count() const { return static_cast<int>(outputs.size()); }
+};
+
+// Turns an old map in the slot into a labelled table (entries whose output
+// still lives); nothing when the slot holds none.
+void ConvertSlotMap(Vorn::FEATURE_RECORD* record, Vorn::CURVELENGTH_parms* p);
+// A table of the map's entries whose output still lives, labelled afresh.
+Vorn::TRACK_label_table* TableOfMap(Vorn::FEATURE_RECORD* record, Vorn::CURVELENGTH_parms* p,
+                                    const Vorn::OM_tag_map* map);
 
 inline bool Alive(tag_t curve) { return curve && RM_is_entity(curve); }
 

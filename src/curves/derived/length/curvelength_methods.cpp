@@ -108,37 +108,38 @@ int LengthPostLoad(FEATURE_RECORD* record, int) {
   return 0;
 }
 
-// Old parts: the map becomes the feature's table of outputs by input (the
-// entries whose output still lives), and goes.
+// Old parts: the map becomes the feature's curve track label table (the
+// entries whose output still lives), installed in place of what the slot
+// held, and the map goes; an input to output map in the table slot itself is
+// converted the same way.
 int LengthPartConvert(FEATURE_RECORD* record, int) {
   CURVELENGTH_parms* p = LengthParmsOf(record);
+  if (!p) return 0;
+  curvelength::ConvertSlotMap(record, p);
   Vorn::OM_tag_map* old = LookupTableOf(p);
   if (!old) return 0;
-  const MapEntries entries(old);
-  Vorn::OM_tag_map* table = OM_create_tag_map();
-  for (int i = 0; i < entries.count; ++i)
-    if (curvelength::Alive(entries.outputs[i])) OM_insert_into_tag_map(table, entries.inputs[i], entries.outputs[i]);
-  curvelength::SetMap(p, table);
+  curvelength::SetTable(p, curvelength::TableOfMap(record, p, old));
   OM_set_pointer(p, CURVELENGTH_parms::lookup_tableAttId, nullptr);
   OM_delete_object(old);
   return 0;
 }
 
-// Per output: the output and a new set holding its input.
+// Per target: its output and a new set holding its input.
 int LengthLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** entities, Vorn::OM::Set*** sets) {
   *count = 0;
   *entities = nullptr;
   *sets = nullptr;
-  const MapEntries entries(curvelength::MapOf(LengthParmsOf(record)));
-  if (entries.count == 0) return 0;
-  *entities = static_cast<unsigned int*>(SM_alloc(entries.count * sizeof(unsigned int)));
-  *sets = static_cast<Vorn::OM::Set**>(SM_alloc(entries.count * sizeof(Vorn::OM::Set*)));
-  for (int i = 0; i < entries.count; ++i) {
+  const curvelength::Entries entries(LengthParmsOf(record));
+  const int n = entries.count();
+  if (n == 0) return 0;
+  *entities = static_cast<unsigned int*>(SM_alloc(n * sizeof(unsigned int)));
+  *sets = static_cast<Vorn::OM::Set**>(SM_alloc(n * sizeof(Vorn::OM::Set*)));
+  for (int i = 0; i < n; ++i) {
     (*entities)[i] = entries.outputs[i];
     (*sets)[i] = OM_create_tag_set();
     OM_insert_into_tag_set((*sets)[i], entries.inputs[i]);
   }
-  *count = entries.count;
+  *count = n;
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
+#include "featurebase/section_links.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -108,19 +109,18 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   return 0;
 }
 
-// The feature records that use the record drop their links to it; each is
-// logged for update.
+// The feature records that depend on the record drop their sections' and
+// collectors' links to it; each is logged for update.
 void ReleaseChildren(FEATURE_RECORD* record) {
   int n = 0;
-  Vorn::PoolArray<OM_object_t*> users;
-  OM_ask_referencing_top_objects(record, FEATURE_RECORD::ThisClassId, &n, users.out());
+  Vorn::PoolArray<FEATURE_RECORD*> children;
+  CM_ask_children_by_class(record, FEATURE_RECORD::ThisClassId, &n, children.out());
   Vorn::TagSetHolder gone(OM_create_tag_set());
   OM_insert_into_set(gone.get(), record);
   for (int i = 0; i < n; ++i) {
-    auto* child = static_cast<FEATURE_RECORD*>(users[i]);
-    if (child == record) continue;
-    FMI_invoke_process_delete_links(child, true, gone.get());
-    UPDATE_log_entity_to_update(child->GetTag());
+    FREC_process_delete_links_on_section(children[i], gone.get(), true);
+    FREC_process_delete_links_on_sc(children[i], gone.get(), true);
+    UPDATE_log_entity_to_update(children[i]->GetTag());
   }
 }
 
@@ -246,7 +246,10 @@ int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical upd
     }
   }
   if (code != 0 || !update) return code;
-  code = Vorn::Error::firewall(kEcpSource, __LINE__, [] { return UPDATE_do_update(); });
+  code = Vorn::Error::firewall(kEcpSource, __LINE__, [] {
+    const Vorn::UpdateUtils::UpdateLinkWarningsScope quiet(false);
+    return UPDATE_do_update();
+  });
   // Called from inside an update, the records go with that update.
   return code == UPDATE_ERR_reentered ? 0 : code;
 }

@@ -25,6 +25,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
+#include "featurebase/track_label.h"
 #include "foundry/error_kit.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
@@ -85,6 +86,16 @@ class CurveLength : public fixtures::MillimetrePart {
     d.total_length = Exp(total);
     d.distance_tol = 0.01;
     return d;
+  }
+
+  // A feature extending the line to a total of 150 at its end: the record
+  // in d, its parameters, and its output.
+  Vorn::CURVELENGTH_parms* Extended(tag_t line, CURVELENGTH_s* d, tag_t* output) {
+    *d = Total(Section({line}), "150", 2);
+    EXPECT_EQ(CURVELENGTH_create_frec(d), 0);
+    auto* p = d->frec ? static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d->frec)) : nullptr;
+    *output = p ? CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line) : 0;
+    return p;
   }
 
   // The copies of a run, freed here.
@@ -446,10 +457,9 @@ TEST_F(CurveLength, DialogParentsLabelsAndCopy) {
 // the rest the feature's table of outputs.
 TEST_F(CurveLength, OldPartsMapIsLoadedAndConverted) {
   const tag_t line = Line(0, 0, 100, 0);
-  CURVELENGTH_s d = Total(Section({line}), "150", 2);
-  ASSERT_EQ(CURVELENGTH_create_frec(&d), 0);
-  auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec));
-  const tag_t output = CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line);
+  CURVELENGTH_s d{};
+  tag_t output = 0;
+  Vorn::CURVELENGTH_parms* p = Extended(line, &d, &output);
   ASSERT_NE(output, 0u);
   const tag_t gone = Line(0, 10, 50, 10), stale = Line(0, 20, 50, 20);
   ASSERT_EQ(es_dcurve_create_link_rec(stale, d.frec->GetTag()), 0);
@@ -473,6 +483,91 @@ TEST_F(CurveLength, OldPartsMapIsLoadedAndConverted) {
   EXPECT_EQ(CM_delete_frec(d.frec), 0);
   for (tag_t t : {gone, stale}) UPDATE_log_entity_to_delete(t);
   UPDATE_do_update();
+}
+
+// The outputs are labelled by their inputs: two updates keep each output's
+// tag and label; an input that leaves the chain takes its output and label
+// with it, and the one that stays keeps both.
+TEST_F(CurveLength, UpdatesKeepLabelsAndTags) {
+  const tag_t a = Line(0, 0, 100, 0), b = Line(100, 0, 100, 50);
+  const tag_t section = Section({a, b});
+  CURVELENGTH_s d = Increments(section, "10", "20", 3);
+  ASSERT_EQ(CURVELENGTH_create_frec(&d), 0);
+  auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(d.frec));
+  auto* table = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(OM_is_subclass(OM_ask_object_class(table), Vorn::TRACK_label_tableClassId));
+  ASSERT_EQ(table->Count(), 2);
+  const tag_t out_a = CURVELENGTH_get_target_entity_from_curve_track_label_table(p, a);
+  const tag_t out_b = CURVELENGTH_get_target_entity_from_curve_track_label_table(p, b);
+  ASSERT_NE(out_a, 0u);
+  ASSERT_NE(out_b, 0u);
+  EXPECT_EQ(CURVELENGTH_ask_input_object_of_target(table->Target(0)), a);
+  const int label_a = table->Target(0)->Label(), label_b = table->Target(1)->Label();
+  EXPECT_NE(label_a, label_b);
+  for (double y : {60.0, 70.0}) {
+    const double moved[6] = {100, 0, 0, 100, y, 0};
+    ASSERT_EQ(ES_edit_line(b, moved), 0);
+    UPDATE_log_entity_to_update(b);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    table = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+    ASSERT_EQ(table->Count(), 2);
+    EXPECT_EQ(table->Target(0)->OutputTag(), out_a) << y;
+    EXPECT_EQ(table->Target(1)->OutputTag(), out_b) << y;
+    EXPECT_EQ(table->Target(0)->Label(), label_a) << y;
+    EXPECT_EQ(table->Target(1)->Label(), label_b) << y;
+    EXPECT_NEAR(curve_length(out_b), y + 10, 1e-9) << y;  // symmetric: the start increment at both ends
+    EXPECT_EQ(es_dcurve_ask_num_links(out_b), 1);
+  }
+  // The first line leaves the chain.
+  Vorn::SC_section* sc = static_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(section));
+  ASSERT_EQ(SC_section_set_inputs(sc, 1, &b), 0);
+  UPDATE_log_entity_to_update(b);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  table = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+  ASSERT_EQ(table->Count(), 1);
+  EXPECT_EQ(table->Target(0)->OutputTag(), out_b);
+  EXPECT_EQ(table->Target(0)->Label(), label_b);
+  EXPECT_FALSE(RM_is_entity(out_a));
+  EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, a), 0u);
+  EXPECT_EQ(CM_delete_frec(d.frec), 0);
+  UPDATE_log_entity_to_delete(a);
+  UPDATE_do_update();
+}
+
+// Records written before label tables keep an input to output map in the
+// table slot: it is read as it stands, and the part conversion (or the next
+// update) turns it into a labelled table with the same outputs.
+TEST_F(CurveLength, AnOldMapInTheTableSlotIsConverted) {
+  const tag_t line = Line(0, 0, 100, 0);
+  CURVELENGTH_s d{};
+  tag_t output = 0;
+  Vorn::CURVELENGTH_parms* p = Extended(line, &d, &output);
+  ASSERT_NE(output, 0u);
+  for (const bool by_conversion : {true, false}) {
+    Vorn::OM_tag_map* map = OM_create_tag_map();
+    OM_insert_into_tag_map(map, line, output);
+    OM_object_t* table = p->get_curve_track_label_table();
+    p->set_curve_track_label_table(nullptr);
+    OM_delete_object(table);
+    p->set_curve_track_label_table(map);
+    EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output) << "read as it stands";
+    if (by_conversion) {
+      ASSERT_EQ(FMI_invoke_part_convert(d.frec, 0), 0);
+    } else {
+      UPDATE_log_entity_to_update(line);
+      ASSERT_EQ(UPDATE_do_update(), 0);
+    }
+    auto* converted = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+    ASSERT_TRUE(OM_is_subclass(OM_ask_object_class(converted), Vorn::TRACK_label_tableClassId)) << by_conversion;
+    ASSERT_EQ(converted->Count(), 1);
+    EXPECT_EQ(converted->Target(0)->OutputTag(), output);
+    EXPECT_GT(converted->Target(0)->Label(), 0);
+    EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
+  }
+  EXPECT_EQ(CM_delete_frec(d.frec), 0);
+  UPDATE_do_update();
+  EXPECT_FALSE(RM_is_entity(output));
 }
 
 // The dialog's builder filled from the record and read back into one.

@@ -24,6 +24,8 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "featurebase/references.h"
+#include "featurebase/section_links.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/error_kit.h"
@@ -36,6 +38,7 @@
 #include "vorn/COS_feature_parms.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
+#include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/HELIX_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
 
@@ -380,6 +383,53 @@ TEST_F(RemoveParms, TagsRemovedFromObjects) {
   EXPECT_EQ(CM_remove_tag_from_object(record, 0), 0);
   OM_set_array_length(p, Vorn::COS_feature_parms::cos_curvesAttId, 0);
   EXPECT_EQ(CM_delete_frec(record), 0);
+}
+
+// A record whose edge a later feature's section names: removing its
+// parameters drops that input from the child's section (the child keeps its
+// other inputs and updates), and the update runs with the link warnings off,
+// the caller's setting put back after.
+TEST_F(RemoveParms, ChildSectionsDropTheRemovedRecordsEdges) {
+  for (const bool warnings : {true, false}) {
+    SCOPED_TRACE(warnings);
+    tag_t output = 0;
+    Vorn::FEATURE_RECORD* child = Feature(&output);
+    ASSERT_NE(child, nullptr);
+    auto* p = static_cast<Vorn::CURVELENGTH_parms*>(FREC_ask_parms(child));
+    auto* section = static_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(p->section));
+    const double s[3] = {0, 50, 0}, e[3] = {10, 50, 0};
+    Vorn::FEATURE_RECORD* axis = nullptr;
+    Vorn::EDGE_REFERENCE* edge = fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, s, e, &axis);
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(SC_section_add_input(section, edge->GetTag()), 0);
+    int n = 0;
+    Vorn::PoolArray<Vorn::FEATURE_RECORD*> children;
+    CM_ask_children_by_class(axis, Vorn::FEATURE_RECORD::ThisClassId, &n, children.out());
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(children[0], child);
+
+    // Only the sections the record's parameters hold run.
+    Vorn::TagSetHolder unrelated(OM_create_tag_set());
+    OM_insert_into_tag_set(unrelated.get(), output);
+    EXPECT_EQ(FREC_process_delete_links_on_section(child, unrelated.get(), true), 1);
+    EXPECT_EQ(FREC_process_delete_links_on_sc(child, unrelated.get(), true), 0);
+    Vorn::PoolArray<tag_t> inputs;
+    SC_section_ask_inputs(section, &n, inputs.out());
+    ASSERT_EQ(n, 2) << "nothing of the section in the set";
+
+    Vorn::UpdateUtils::EnableUpdateLinkWarnings(warnings);
+    Vorn::FEATURE_RECORD* list[1] = {axis};
+    ASSERT_EQ(ECP_remove_parms(1, list), 0);
+    EXPECT_EQ(Vorn::UpdateUtils::UpdateLinkWarningsEnabled(), warnings);
+    Vorn::UpdateUtils::EnableUpdateLinkWarnings(true);
+    SC_section_ask_inputs(section, &n, inputs.out());
+    ASSERT_EQ(n, 1);
+    EXPECT_NE(inputs[0], edge->GetTag());
+    EXPECT_TRUE(RM_is_entity(output));
+    EXPECT_NEAR(curve_length(output), 130, 1e-9) << "the child updated on its line";
+    EXPECT_EQ(CM_delete_frec(child), 0);
+    UPDATE_do_update();
+  }
 }
 
 }  // namespace
