@@ -551,6 +551,11 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("section curves: a 100 x 60 x 40 mm block cut by plane sets\n  parallel planes z = 10, 20, "
                        "30: 3 planes, 12 curves, total length 960.000 mm\n  radial planes about the axis through "
                        "(50, 30, 0) at 0, 45, 90, 135 degrees: 4 planes, 16 curves, total length 979.411 mm"),
+           std::string("section curves of a 100 x 60 x 40 mm block, joined by type 1:\n  parallel planes z = 10, "
+                       "20, 30: 3 curves, total length 960.000 mm\n  radial planes at 0, 45, 90 degrees about x = "
+                       "50, y = 30: 3 curves, total length 729.706 mm"),
+           std::string("  section curves read back and updated: code 0, 3 curves, the same tags\n  section curves "
+                       "read back and updated: code 0, 3 curves, the same tags"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

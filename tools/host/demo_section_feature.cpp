@@ -63,9 +63,7 @@ void tell(void* library, const char* what, INTSEC_data_s* data) {
   int error = 0;
   symbol<CreateFn>(library, "INTSEC_create_feature")(data, &feature, &error);
   if (error != 0) {
-    std::printf("  %s: not created, code %d%s\n", what, error,
-                error == INTSEC_ERR_no_objects ? " (the planes cut nothing here: the body sectioning is not built yet)"
-                                               : "");
+    std::printf("  %s: not created, code %d\n", what, error);
     return;
   }
   double total = 0;
@@ -94,6 +92,15 @@ void job(void* library, const std::string& partFile) {
   check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
   tag_t body = es7000(block);
   if (!body) host::fail("the block's body entity", 1);
+  // An associative section keeps the curves on faces that have entities.
+  int n_faces = 0;
+  int* faces = nullptr;
+  check("the block's faces", VX_BODY_ask_faces(block, &n_faces, &faces));
+  for (int i = 0; i < n_faces; ++i) {
+    tag_t face = 0;
+    check("a face entity", ES_create_solid_entity(part, static_cast<tag_t>(faces[i]), RM_solid_face, &face));
+  }
+  VX_MEMORY_free(faces);
   std::printf("section curves of a 100 x 60 x 40 mm block, joined by type 1:\n");
 
   const double origin[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

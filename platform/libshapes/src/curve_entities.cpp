@@ -329,12 +329,29 @@ bool ValidArcValues(const double* arc, const double* m) {
          Orientation::of(m).is_orthonormal(kUnitTolerance);
 }
 
+// Curve entities of the part go through the update's deletion, which takes
+// their kernel geometry with them.
+int FreeCurve(tag_t entity) {
+  if (!RM_is_entity(entity)) return -1;
+  switch (RM_ask_entity_type(entity)) {
+    case RM_type_line:
+    case RM_type_arc:
+    case RM_type_conic:
+    case RM_type_spline:
+      UPDATE_delete_objects_immediately(1, &entity);
+      return 0;
+    default:
+      return -1;
+  }
+}
+
 void RegisterCurveServices() {
   const UPDATE_class_methods_t update = {UpdateCurve, CurveParents, nullptr};
   UPDATE_register_class(WireFrame_CurveClassId, &update);
   EVC_entity_services_s services{};
   services.read_curve = ReadCurve;
   services.read_surface = ReadSurface;
+  services.free_curve = FreeCurve;
   services.transform_curve = TransformCurve;
   EVC_set_entity_services(&services);
 }

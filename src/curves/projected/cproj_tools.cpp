@@ -59,26 +59,22 @@ void CPROJ_initialize_origination_data(CPROJ_origination_s* record) {
 
 namespace {
 
-using cproj_kit::As;
-using cproj_kit::AsTag;
-using cproj_kit::ParmsOf;
-
 constexpr const char* kToolsSource = "cproj_tools";
 
 // The projection point or line of the classes that have one.
 tag_t CprojThirdParent(Vorn::CPROJ_feature_parms* p) {
-  if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p)) return q->proj_pnt;
-  if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) return q->proj_pnt;
-  if (auto* q = As<Vorn::CPROJ_line_feature_parms>(p)) return q->proj_line;
+  if (auto* q = cproj_kit::As<Vorn::CPROJ_point_feature_parms>(p)) return q->proj_pnt;
+  if (auto* q = cproj_kit::As<Vorn::CPROJ_arclen_feature_parms>(p)) return q->proj_pnt;
+  if (auto* q = cproj_kit::As<Vorn::CPROJ_line_feature_parms>(p)) return q->proj_line;
   return 0;
 }
 
 // One of the seven projection classes (not the base itself, not another family).
 bool CprojIsProjectionClass(Vorn::OM::Object* p) {
-  return As<Vorn::CPROJ_normal_feature_parms>(p) || As<Vorn::CPROJ_point_feature_parms>(p) ||
-         As<Vorn::CPROJ_line_feature_parms>(p) || As<Vorn::CPROJ_vector_feature_parms>(p) ||
-         As<Vorn::CPROJ_angvec_feature_parms>(p) || As<Vorn::CPROJ_arclen_feature_parms>(p) ||
-         As<Vorn::CPROJ_hidden_normal_parms>(p);
+  return cproj_kit::As<Vorn::CPROJ_normal_feature_parms>(p) || cproj_kit::As<Vorn::CPROJ_point_feature_parms>(p) ||
+         cproj_kit::As<Vorn::CPROJ_line_feature_parms>(p) || cproj_kit::As<Vorn::CPROJ_vector_feature_parms>(p) ||
+         cproj_kit::As<Vorn::CPROJ_angvec_feature_parms>(p) || cproj_kit::As<Vorn::CPROJ_arclen_feature_parms>(p) ||
+         cproj_kit::As<Vorn::CPROJ_hidden_normal_parms>(p);
 }
 
 // The first lookup entry holding the curve, with its position there.
@@ -103,8 +99,8 @@ void CPROJ_ask_face_of_parent(tag_t parent, tag_t* entity) {
   *entity = parent;
   OM_object_t* o = parent ? TAG_ask_pointer_of_tag(parent) : nullptr;
   if (!o) return;
-  if (auto* fref = As<Vorn::FACE_REFERENCE>(o)) *entity = FREF_ask_wb_eid_of_fref(fref);
-  else if (auto* record = As<Vorn::FEATURE_RECORD>(o)) *entity = record->body_eid;
+  if (auto* fref = cproj_kit::As<Vorn::FACE_REFERENCE>(o)) *entity = FREF_ask_wb_eid_of_fref(fref);
+  else if (auto* record = cproj_kit::As<Vorn::FEATURE_RECORD>(o)) *entity = record->body_eid;
   else if (const int bref = OM_ask_class_id_of_name("Vorn::BREF"); bref && OM_is_subclass(OM_ask_object_class(o), bref))
     *entity = BREF_ask_wbeid_of_bref(o);
 }
@@ -115,11 +111,11 @@ void CPROJ_ask_all_output_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t**
 
 void CPROJ_ask_curve_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) {
   std::vector<tag_t> out;
-  if (Vorn::CPROJ_feature_parms* p = ParmsOf(frec)) {
+  if (Vorn::CPROJ_feature_parms* p = cproj_kit::ParmsOf(frec)) {
     if (p->section) {
       int n = 0;
       Vorn::PoolArray<tag_t> curves;
-      if (auto* section = AsTag<Vorn::SC_section>(p->section))
+      if (auto* section = cproj_kit::AsTag<Vorn::SC_section>(p->section))
         if (SC_section_ask_output_curves(section, &n, curves.out(), nullptr) == 0)
           for (int i = 0; i < n; ++i) out.push_back(curves[i]);
     } else {
@@ -131,12 +127,12 @@ void CPROJ_ask_curve_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) 
 }
 
 void CPROJ_ask_face_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) {
-  cproj_kit::HandOut(cproj_kit::Tags(ParmsOf(frec), Vorn::CPROJ_feature_parms::facesAttId), count, refs);
+  cproj_kit::HandOut(cproj_kit::Tags(cproj_kit::ParmsOf(frec), Vorn::CPROJ_feature_parms::facesAttId), count, refs);
 }
 
 void CPROJ_ask_face_parents(Vorn::FEATURE_RECORD* frec, int* count, tag_t** parents) {
   std::vector<tag_t> out;
-  for (tag_t t : cproj_kit::Tags(ParmsOf(frec), Vorn::CPROJ_feature_parms::facesAttId)) {
+  for (tag_t t : cproj_kit::Tags(cproj_kit::ParmsOf(frec), Vorn::CPROJ_feature_parms::facesAttId)) {
     tag_t e = 0;
     CPROJ_ask_face_of_parent(t, &e);
     if (e) out.push_back(e);
@@ -146,19 +142,19 @@ void CPROJ_ask_face_parents(Vorn::FEATURE_RECORD* frec, int* count, tag_t** pare
 
 void CPROJ_ask_references(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) {
   std::vector<tag_t> out;
-  if (Vorn::CPROJ_feature_parms* p = ParmsOf(frec)) {
+  if (Vorn::CPROJ_feature_parms* p = cproj_kit::ParmsOf(frec)) {
     for (tag_t t : cproj_kit::Tags(p, Vorn::CPROJ_feature_parms::curvesAttId))
       if (t) out.push_back(t);
     for (tag_t t : cproj_kit::Tags(p, Vorn::CPROJ_feature_parms::facesAttId)) out.push_back(t);
     std::vector<tag_t> extra;
-    if (auto* q = As<Vorn::CPROJ_vector_feature_parms>(p)) extra.push_back(q->proj_vector);
-    if (auto* q = As<Vorn::CPROJ_angvec_feature_parms>(p)) extra.push_back(q->proj_vector);
-    if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) {
+    if (auto* q = cproj_kit::As<Vorn::CPROJ_vector_feature_parms>(p)) extra.push_back(q->proj_vector);
+    if (auto* q = cproj_kit::As<Vorn::CPROJ_angvec_feature_parms>(p)) extra.push_back(q->proj_vector);
+    if (auto* q = cproj_kit::As<Vorn::CPROJ_arclen_feature_parms>(p)) {
       extra.push_back(q->proj_vector);
       extra.push_back(q->x_vector);
     }
-    if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p)) extra.push_back(q->proj_pnt);
-    if (auto* q = As<Vorn::CPROJ_line_feature_parms>(p)) extra.push_back(q->proj_line);
+    if (auto* q = cproj_kit::As<Vorn::CPROJ_point_feature_parms>(p)) extra.push_back(q->proj_pnt);
+    if (auto* q = cproj_kit::As<Vorn::CPROJ_line_feature_parms>(p)) extra.push_back(q->proj_line);
     for (tag_t t : extra)
       if (t) out.push_back(t);
   }
@@ -167,25 +163,25 @@ void CPROJ_ask_references(Vorn::FEATURE_RECORD* frec, int* count, tag_t** refs) 
 
 void CPROJ_ask_lookup_output_curves(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves) {
   std::vector<tag_t> out;
-  for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(ParmsOf(frec)))
+  for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(cproj_kit::ParmsOf(frec)))
     for (tag_t t : cproj_kit::Outputs(e)) out.push_back(t);
   cproj_kit::HandOut(out, count, curves);
 }
 
 tag_t CPROJ_ask_section_tag(Vorn::FEATURE_RECORD* frec) {
   if (MACH__checking_level > 0 && !frec) ERROR_assertion_failed(kToolsSource, __LINE__, "frec != NULL");
-  Vorn::CPROJ_feature_parms* p = ParmsOf(frec);
+  Vorn::CPROJ_feature_parms* p = cproj_kit::ParmsOf(frec);
   return p ? p->section : 0;
 }
 
 bool CPROJ_is_section_based(Vorn::FEATURE_RECORD* frec) {
-  Vorn::CPROJ_feature_parms* p = ParmsOf(frec);
+  Vorn::CPROJ_feature_parms* p = cproj_kit::ParmsOf(frec);
   return p && p->section != 0;
 }
 
 int CPROJ_ask_output_type(Vorn::FEATURE_RECORD* frec) {
   Vorn::FEATURE_PARMS* p = frec ? FREC_ask_parms(frec) : nullptr;
-  auto* hidden = As<Vorn::CPROJ_hidden_normal_parms>(p);
+  auto* hidden = cproj_kit::As<Vorn::CPROJ_hidden_normal_parms>(p);
   return hidden ? hidden->spline_mode : 0;
 }
 

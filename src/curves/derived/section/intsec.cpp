@@ -8,6 +8,7 @@
 #include "curves/intsec.h"
 #include "curves/derived/section/intsec_lists.h"
 #include "curve_samples/optcrv_utils_plane_cut.h"
+#include "docutil/curve_entity.h"
 #include "docutil/plane_projection.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
@@ -326,7 +327,7 @@ struct IntsecOutputState {
 void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
   IntsecRecord d = intsec_data_of(kernel_curve);
   if (!d) return;
-  const tag_t t = BC_generate_eid(nullptr, d.get(), 0);
+  const tag_t t = k0990c(d.get());
   if (!t) return;
   if (OptimizeCurveDataHolder* holder = OptimizeCurveDataHolder::GetInstance())
     holder->GetOptimizeCurveData()->InsertCurve(t, 0);

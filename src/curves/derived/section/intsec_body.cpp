@@ -43,15 +43,20 @@ namespace {
 namespace vm = Vorn::Math;
 
 // Kernel marks for the mark holder: a mark gone back to (and deleted) at
-// scope exit, also when an error passes.
+// scope exit, also when an error passes. A roll-back or removal the kernel
+// refuses once is tried again, so that the body is not left cut.
 struct IntsecKernelMarks {
   static int set(const char*, int* error) {
     int mark = 0;
     *error = VX_MARK_create(&mark);
     return mark;
   }
-  static void roll_back(int mark, const char*) { VX_MARK_goto(mark); }
-  static void remove(int mark, const char*) { VX_MARK_delete(mark); }
+  static void roll_back(int mark, const char*) {
+    if (Vorn::Error::KernelCode([&] { return VX_MARK_goto(mark); }) != 0) VX_MARK_goto(mark);
+  }
+  static void remove(int mark, const char*) {
+    if (Vorn::Error::KernelCode([&] { return VX_MARK_delete(mark); }) != 0) VX_MARK_delete(mark);
+  }
 };
 using IntsecMark = Vorn::MarkHolder<IntsecKernelMarks>;
 
@@ -439,7 +444,7 @@ void INTSEC_body_faces_plane(INTSEC_data_s* data, int body, int plane_number, co
   IntsecMadeCurves made;
   std::vector<PS_result_t> records;
   for (size_t i = 0; i < cut.data.size(); ++i) {
-    const tag_t curve = BC_generate_eid(nullptr, cut.data[i].get(), 0);
+    const tag_t curve = k0990c(cut.data[i].get());
     if (!curve) continue;
     made.add(curve);
     records.push_back(PS_result_t{*result_number + static_cast<int>(records.size()) + 1, cut.faces[i],
@@ -649,12 +654,15 @@ bool intsec_plane_clashes_box(int body, const double normal[3], double d, double
   return low <= tol && high >= -tol;
 }
 
+using IntsecRecord = Vorn::BCurveData;
+using IntsecData = std::vector<IntsecRecord>;
+
 // Curve entities made so far: deleted when the section fails without an
 // undo mark to take them back.
-struct IntsecMadeCurves {
+struct IntsecSectionCurves {
   std::vector<tag_t> tags;
   bool keep = false;
-  ~IntsecMadeCurves() {
+  ~IntsecSectionCurves() {
     if (keep) return;
     for (size_t i = tags.size(); i-- > 0;)
       if (OM_object_t* o = TAG_ask_pointer_of_tag(tags[i])) OM_delete_object(o);
@@ -840,7 +848,7 @@ void intsec_section_body(tag_t body, int mode, const double plane[6], double tol
   if (tags) *tags = nullptr;
   if (records) *records = nullptr;
   IntsecSectionMark mark(with_undo, "section body");
-  IntsecMadeCurves made;
+  IntsecSectionCurves made;
   IntsecData made_records;
 
   // Recipes remember the part occurrence of a body occurrence (parts here
@@ -1059,7 +1067,7 @@ void INTSEC_section_facet_body_by_plane(tag_t body, logical undo, const double p
   *count = 0;
   *curves = nullptr;
   IntsecSectionMark mark(undo != 0, "section faceted body");
-  IntsecMadeCurves made;
+  IntsecSectionCurves made;
   const Vorn::Facet::SectioningOptions options = intsec_facet_options(body, given);
   const tag_t facet_body = intsec_facet_body_of(body);
   if (facet_body == 0) {

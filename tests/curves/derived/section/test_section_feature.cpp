@@ -322,43 +322,15 @@ TEST_F(SectionFeature, RefusedCreationsLeaveNothing) {
   }
 }
 
-// Whether this build sections bodies: one plane z = 20 through a body.
-bool BodiesAreCut(tag_t body, tag_t plane) {
-  INTSEC_data_s data;
-  INTSEC_init_data(&data, nullptr);
-  data.plane_type = INTSEC_parallel_planes;
-  data.num_objects = 1, data.objects = &body, data.base_plane = plane;
-  data.step_dist = 10, data.start_dist = 20, data.end_dist = 20;
-  const char* names[3] = {"ENTTYS", "PLANES", "CSDATA"};
-  int* lists[3] = {&data.object_list, &data.plane_list, &data.result_list};
-  for (int i = 0; i < 3; ++i) wf100(names[i], i == 2 ? 4 : 0, i == 2 ? 5 : 0), wf120(names[i], lists[i]);
-  int planes = 0, failure = 0, count = 0;
-  INTSEC_planes(&data, false, &planes, &failure);
-  if (failure == 0) INTSEC_curves(&data, &count);
-  // The curves of the probe go.
-  wf243(data.result_list);
-  for (int i = 0; i < count; ++i) {
-    int ints[INTSEC_result_ints] = {};
-    double reals[INTSEC_result_reals] = {};
-    if (wf212(data.result_list, INTSEC_result_ints, ints) != 0 ||
-        wf213(data.result_list, INTSEC_result_reals, reals) != 0)
-      break;
-    if (ints[4] && RM_is_entity(static_cast<tag_t>(ints[4]))) UPDATE_log_entity_to_delete(static_cast<tag_t>(ints[4]));
-  }
-  UPDATE_do_delete_no_update();
-  for (int i = 0; i < 3; ++i) wf130(*lists[i]), wf110(names[i]);
-  return count > 0;
-}
-
 // Each plane kind through the 100 x 60 x 40 mm block (a corner at the
 // origin): the curves' total length, each linked to its feature; the
 // parallel feature updated after its base plane moved keeps its tags.
 TEST_F(SectionFeature, CreatesEachPlaneKindThroughTheBlock) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  fixtures::face_entities(block);  // an associative section keeps curves on faces with entities
   tag_t bodies[1] = {body.body_entity};
   tag_t base = PlaneZ(0), at20 = PlaneZ(20);
-  if (!BodiesAreCut(body.body_entity, base)) GTEST_SKIP() << "this build does not section bodies yet";
   const double centre[3] = {50, 30, 0}, up[3] = {0, 0, 1}, side[3] = {100, 30, 0};
   const tag_t axis = DIRR_create_doubles(part, 0, centre, up);
   tag_t point = 0;
@@ -423,6 +395,7 @@ TEST_F(SectionFeature, CreatesEachPlaneKindThroughTheBlock) {
 TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  fixtures::face_entities(block);  // an associative section keeps curves on faces with entities
   tag_t bodies[1] = {body.body_entity};
   const tag_t base = PlaneZ(0);
   auto create = [&](int* error) {
@@ -479,6 +452,7 @@ TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
 TEST_F(SectionFeature, KernelFailuresOnUpdateRestoreListsAndSetting) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  fixtures::face_entities(block);  // an associative section keeps curves on faces with entities
   FEATURE_RECORD* record = ParallelRecord({body.body_entity}, PlaneZ(1000));
   ASSERT_NE(record, nullptr);
   OM_set_int(ParmsOf(record), INTSEC_parms::out_quintic_typeAttId, 2);

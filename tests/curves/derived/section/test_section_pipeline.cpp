@@ -360,6 +360,12 @@ TEST_F(SectionPipeline, InchPartLengthsAreInInches) {
 // undo mark, so kernel entities are counted only for failed cuts.)
 TEST_F(SectionPipeline, EveryKernelCallOfABodyCutFailingLeavesNothing) {
   const double point[3] = {0, 0, 0.02}, normal[3] = {0, 0, 1};
+  // The curves a cut made, deleted with no failure pending.
+  std::vector<tag_t> made;
+  auto drop = [&] {
+    for (tag_t t : made) Delete(t);
+    made.clear();
+  };
   auto cut = [&](int join, int* count) {
     Vorn::TagSetHolder set;
     int code = 0;
@@ -373,7 +379,7 @@ TEST_F(SectionPipeline, EveryKernelCallOfABodyCutFailingLeavesNothing) {
     Vorn::PoolArray<tag_t> curves;
     OM_flatten_tag_set(set.get(), &n, curves.out());
     EXPECT_EQ(n, code == 0 ? *count : 0);
-    for (int i = 0; i < n; ++i) Delete(curves[i]);
+    made.assign(curves.get(), curves.get() + n);
     return code;
   };
   // Joined cuts are left out: the joiner itself keeps a kernel curve when a
@@ -383,6 +389,7 @@ TEST_F(SectionPipeline, EveryKernelCallOfABodyCutFailingLeavesNothing) {
     int count = 0;
     long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(cut(join, &count), 0); });
     EXPECT_EQ(count, join ? 1 : 4);
+    drop();
     UPDATE_do_delete_no_update();
     ASSERT_GT(calls, 0);
     const std::string before = fixtures::dump_all();
@@ -402,6 +409,7 @@ TEST_F(SectionPipeline, EveryKernelCallOfABodyCutFailingLeavesNothing) {
           }
         },
         [&](long) {
+          drop();
           UPDATE_do_delete_no_update();
           EXPECT_EQ(KI_ask_list_count(), lists);
           EXPECT_EQ(SM_ask_block_count(), blocks);
@@ -422,6 +430,12 @@ TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
   std::vector<tag_t> objects = {line, Body(block)};
   Parallel(10, 20, 20);
   data.out_curve_type = 1;
+  // The run's curves, deleted with no failure pending.
+  std::vector<tag_t> made;
+  auto drop = [&] {
+    for (tag_t t : made) Delete(t);
+    made.clear();
+  };
   auto run = [&](int* count) {
     data.objects = objects.data();
     data.num_objects = 2;
@@ -441,7 +455,7 @@ TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
     }
     wf243(data.result_list);
     PS_result_t r{};
-    for (int i = 0; code == 0 && i < *count && ps018(data.result_list, &r) == 0; ++i) Delete(r.result);
+    for (int i = 0; code == 0 && i < *count && ps018(data.result_list, &r) == 0; ++i) made.push_back(r.result);
     for (const char* name : {"ENTTYS", "PLANES", "CSDATA"}) EXPECT_EQ(wf110(name), 0);
     data.objects = nullptr;
     return code;
@@ -449,6 +463,7 @@ TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
   int count = 0;
   const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(run(&count), 0); });
   EXPECT_EQ(count, 1 + 4);
+  drop();
   ASSERT_GT(calls, 0);
   const std::string before = fixtures::dump_all();
   int lists = 0, blocks = 0, mark = 0, failed = 0;
@@ -470,6 +485,7 @@ TEST_F(SectionPipeline, EveryKernelCallOfARunFailingRestoresItsSettings) {
         EXPECT_EQ(now.ints[0], 0);
       },
       [&](long) {
+        drop();
         EXPECT_EQ(KI_ask_list_count(), lists);
         EXPECT_EQ(SM_ask_block_count(), blocks);
         EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
