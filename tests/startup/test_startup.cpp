@@ -448,9 +448,9 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 20 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+           std::string("init methods: 21 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, DATUM_dplane_axis, "
-                       "DATUM_extract, DATUM, DOP, ICURVES, MIRROR_CRV, MODL_law); the other 29 of the 49 feature "
+                       "DATUM_extract, DATUM, DOP, ICURVES, MIRROR_CRV, MODL_law, PCRV_helix); the other 29 of the 50 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",

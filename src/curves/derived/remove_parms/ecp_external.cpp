@@ -12,6 +12,7 @@
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
+#include "curves/derived/helix.h"
 #include "curves/derived/mirror_crv.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/icurves_data.h"
@@ -89,6 +90,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (ParmsAre(record, Vorn::BRIDGECRV_feature_parmsClassId)) return BRDGCRV_remove_parms(record);
   if (ParmsAre(record, Vorn::ICURVES_parms::ThisClassId)) return ICURVES_remove_parms(record);
   if (ParmsAre(record, Vorn::MIRROR_CRV_feature_parmsClassId)) return MIRROR_CRV_remove_parms(0, record);
+  if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ABC_is_abc_frec(record)) {

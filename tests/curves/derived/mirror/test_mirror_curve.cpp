@@ -43,7 +43,7 @@ namespace {
 using Vorn::FEATURE_RECORD;
 using Vorn::MIRROR_CRV_feature_parms;
 
-const char* const kReadBackFile = "MIRROR_CRV_READ_BACK_FILE";
+const char* const kMirrorReadBackFile = "MIRROR_CRV_READ_BACK_FILE";
 
 // Reflection of p through the plane through o with unit normal n.
 void Reflect(const double p[3], const double o[3], const double n[3], double out[3]) {
@@ -414,7 +414,7 @@ TEST_F(MirrorCurve, KernelFailuresLeaveThePartAsItWas) {
 // and its outputs came with the file; the plane moves and the update mirrors
 // again into the same curves.
 TEST(MirrorCurveReadBack, InANewProcess) {
-  const char* path = std::getenv(kReadBackFile);
+  const char* path = std::getenv(kMirrorReadBackFile);
   if (!path) GTEST_SKIP() << "run by MirrorCurve.SavedAndReadBackInANewProcess";
   MIRROR_CRV_init_method();
   OM_file_t* file = nullptr;
@@ -457,7 +457,7 @@ TEST_F(MirrorCurve, SavedAndReadBackInANewProcess) {
       std::filesystem::temp_directory_path() / ("mirror_crv_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
   const int status =
-      fixtures::run_tests_in_second_process("MirrorCurveReadBack.InANewProcess", kReadBackFile, path.string(), false);
+      fixtures::run_tests_in_second_process("MirrorCurveReadBack.InANewProcess", kMirrorReadBackFile, path.string(), false);
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
 }
