@@ -467,7 +467,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 83) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 88) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -535,6 +535,14 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "(0, 0, 0) to (100, 50, 0), 150 mm long; not_smooth = 1 (the joint is a corner)\n  the second "
                        "line made 80 mm long, updated: the same curve from (0, 0, 0) to (100, 80, 0), 180 mm long; "
                        "saved and read back: 1 join curve feature"),
+           std::string("mirror curve: the line (10, 0, 0) to (60, 20, 0), 53.852 mm mirrored through the plane x = "
+                       "100: (190, 0, 0) to (140, 20, 0), 53.852 mm"),
+           std::string("helix: 3 turns of pitch 10 mm, radius 20 mm, right hand about the Z axis: (20, 0, 0) to (20, "
+                       "0, 30), 378.18 mm (closed form 378.18 mm)"),
+           std::string("  mirror curve read: (190, 0, 0) to (140, 20, 0), 53.852 mm; helix read: (20, 0, 0) to (20, "
+                       "0, 30), 378.18 mm"),
+           std::string("  plane moved to x = 120 and pitch made 15 mm, updated: mirror (230, 0, 0) to (180, 20, 0), "
+                       "53.852 mm, helix (20, 0, 0) to (20, 0, 45), 379.67 mm; both curves kept their tags"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

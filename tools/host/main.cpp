@@ -30,6 +30,7 @@
 #include "demo_intersection.h"
 #include "demo_join.h"
 #include "demo_laws.h"
+#include "demo_mirror_helix.h"
 #include "demo_part.h"
 #include "demo_samples.h"
 #include "demo_surface_lines.h"
@@ -112,7 +113,11 @@ int main(int argc, char** argv) {
   }
   LoadedLibrary library;
   if (!loadLibrary(library)) return 1;
-  if (options.readBack) return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 ? 0 : 1;
+  if (options.readBack)
+    return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 &&
+                   runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0
+               ? 0
+               : 1;
 
   reportStartup(library);
   if (runDemoPart(library.handle, options.partFile, options.dumpDir) != 0) return 1;
@@ -128,6 +133,7 @@ int main(int argc, char** argv) {
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
+  if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -8,6 +8,10 @@
 #include "featurebase/types.h"
 #include "foundry/types.h"
 
+namespace Vorn {
+class FACE_REFERENCE;
+}
+
 extern "C" {
 
 enum MIRROR_CRV_error_e {

@@ -2,7 +2,9 @@
 // entry, the apply that builds the curve, the transforms and copies of the
 // feature and its methods.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -68,6 +70,14 @@ void FreeLaw(Vorn::MODL_law** law) {
   }
 }
 
+// The frame of the stored vectors u and v: rows u, v, u x v.
+Vorn::Math::Orientation FrameOf(const HELIX_feature_parms* p) {
+  Vorn::Math::Orientation frame;
+  std::copy(std::begin(p->orientation), std::end(p->orientation), frame.m);
+  Vorn::Math::cross(frame.x(), frame.y(), frame.row(2));
+  return frame;
+}
+
 void FreeRunTimeLaw(MODL_law_r_data* data) { MODL_law_rd_free(data); }
 using RunTimeLaw = Vorn::Owned<MODL_law_r_data, FreeRunTimeLaw>;
 
@@ -128,17 +138,14 @@ int PCRV_helix_apply(FEATURE_RECORD* record) {
   const double pitch = HelixExp(p->pitch) ? EXP_ask_value_of_exp(HelixExp(p->pitch)) : -1.0;
   if (!(n > 0.0)) return PCRV_HELIX_ERR_turns;
   if (pitch < 0.0) return PCRV_HELIX_ERR_pitch;
-  double frame[9];
-  Vorn::Math::copy(p->orientation, frame);
-  Vorn::Math::copy(p->orientation + 3, frame + 3);
-  Vorn::Math::cross(frame, frame + 3, frame + 6);
+  const Vorn::Math::Orientation frame = FrameOf(p);
   if (p->algorithm_version >= 50) BSRF_crvfit_version(p->algorithm_version);
   // The existing curve is rebuilt in place through its kernel curve.
   const Vorn::RM_entity* existing = p->helix_curve ? RM_ask_entity_of_tag(p->helix_curve, 0) : nullptr;
   tag_t curve = existing ? existing->kernelTag : 0;
   const tag_t given = curve;
   int error = 0;
-  bc_helix(p->base_point, frame, &n, &pitch, law.get(), radii, tolerances, &p->direction, &curve, &error);
+  bc_helix(p->base_point, frame.m, &n, &pitch, law.get(), radii, tolerances, &p->direction, &curve, &error);
   if (const int code = BuilderCode(error)) return code;
   if (curve == given) return 0;
   const tag_t made = EntityOfKernelCurve(curve);
@@ -196,9 +203,11 @@ void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* p, bool
   double point[3];
   placement.apply_point(p->base_point, point);
   Vorn::Math::scale(point, 1.0 / w, point);
-  double u[3], v[3];
-  placement.apply_vector(p->orientation, u);
-  placement.apply_vector(p->orientation + 3, v);
+  Vorn::Math::Orientation vectors = FrameOf(p);
+  double* u = vectors.row(0);
+  double* v = vectors.row(1);
+  placement.apply_vector(u, u);
+  placement.apply_vector(v, v);
   Vorn::Math::unit(u, 1e-300, u);
   Vorn::Math::unit(v, 1e-300, v);
   Vorn::Math::Orientation linear;
@@ -210,11 +219,9 @@ void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* p, bool
     Vorn::Math::scale(v, -1.0, v);
     direction = direction == 1 ? 0 : 1;
   }
-  for (int i = 0; i < 3; ++i) {
-    OM_set_real_elem(p, HELIX_feature_parms::base_pointAttId, i, point[i]);
-    OM_set_real_elem(p, HELIX_feature_parms::orientationAttId, i, u[i]);
-    OM_set_real_elem(p, HELIX_feature_parms::orientationAttId, 3 + i, v[i]);
-  }
+  for (int i = 0; i < 3; ++i) OM_set_real_elem(p, HELIX_feature_parms::base_pointAttId, i, point[i]);
+  // The two stored vectors are the first two rows.
+  for (int k = 0; k < 6; ++k) OM_set_real_elem(p, HELIX_feature_parms::orientationAttId, k, vectors.m[k]);
   OM_set_int(p, HELIX_feature_parms::directionAttId, direction);
 }
 
