@@ -160,10 +160,23 @@ void bc_helix(const double base[3], const double frame[9], const double* turns, 
     }
   } registered{h.law};
   const double tol = std::max(tolerances && tolerances[0] > 0.0 ? tolerances[0] : 1e-3, 1e-7);
-  // From 16 samples a turn, doubling until the fit holds.
-  const int start = std::max(8, static_cast<int>(std::ceil(16.0 * h.turns)));
+  // Samples a turn from the interpolation error of a cubic through points h
+  // apart on a circle of the largest radius, 5 h^4 / (384 r^3), held to a
+  // quarter of the tolerance (at least 16 a turn); doubled until the fit holds.
+  double largest = 0.0;
+  for (int i = 0; i <= 8; ++i) {
+    double r = 0.0;
+    if (!h.radius(i / 8.0, &r)) {
+      *error = BC_HELIX_ERR_fit;
+      return;
+    }
+    largest = std::max(largest, r);
+  }
+  const double spacing = std::pow(0.25 * tol * 384.0 / 5.0 * largest * largest * largest, 0.25);
+  const double per_turn = std::clamp(kTwoPi * largest / std::max(spacing, 1e-12), 16.0, 4096.0);
+  const int start = std::max(8, static_cast<int>(std::ceil(per_turn * h.turns)));
   Handle(Geom_BSplineCurve) spline;
-  for (int m = start; m <= 64 * start && *error == 0; m *= 2) {
+  for (int m = start; m <= 16 * start && *error == 0; m *= 2) {
     double deviation = 0.0;
     spline = Fit(h, m, &deviation, error);
     if (*error) return;

@@ -10,9 +10,11 @@
 #include "docshape/section.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -92,10 +94,14 @@ int MirrorAskName(FEATURE_RECORD*, char** name) {
 }
 
 int MirrorCopy(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  if (!FREC_ask_parms_of_frec(copy)) {
+    int error = 0;
+    assign_feature_record(0, 0, static_cast<Vorn::FEATURE_PARMS*>(CM_create_object(MIRROR_CRV_feature_parms::ThisClassId)),
+                          &copy, &error);
+    if (error) return error;
+  }
+  if (const int code = CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure)) return code;
   MIRROR_CRV_feature_parms* p = ParmsOf(copy);
-  if (!p) return MIRROR_CRV_ERR_bad_copy;
-  if (const int code = CMCP_copy_subobject(p, closure)) return code;
-  p = ParmsOf(copy);
   if (!p || (!p->plane && !p->m_planeOnTheFly)) return MIRROR_CRV_ERR_bad_copy;
   if (p->plane && !IsA(TAG_ask_pointer_of_tag(p->plane), Vorn::FACE_REFERENCE::ThisClassId))
     return MIRROR_CRV_ERR_bad_copy;
@@ -120,30 +126,34 @@ int MirrorUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int*
   *count = 0;
   MIRROR_CRV_feature_parms* p = ParmsOf(record);
   if (!p) return 0;
-  const int n = (p->input ? 1 : 0) + (p->plane ? 1 : 0);
-  if (n == 0) return 0;
-  auto* e = static_cast<CMCP_parent_select_c*>(SM_alloc(n * sizeof(CMCP_parent_select_c)));
-  int k = 0;
   if (p->input) {
-    CMCP_init_cmcp_parent_select(&e[k]);
-    CMCP_ask_triple_of_tag(p->input, &e[k]);
-    e[k].tag = p->input;
-    std::snprintf(e[k].label, sizeof e[k].label, "%s", "Section");
-    e[k].selection[0] = 239, e[k].selection[1] = 5, e[k].selection[2] = 128;
-    if (PART_ask_part_of_object(p->input) != PART_ask_part_of_object(record->GetTag())) e[k].partFlag = 3;
-    e[k].collectorClass = SC_ask_sc_class(p->input);
-    e[k].flag = 1;
-    ++k;
+    auto* e = static_cast<CMCP_parent_select_c*>(SM_alloc(sizeof(CMCP_parent_select_c)));
+    CMCP_init_cmcp_parent_select(e);
+    CMCP_ask_triple_of_tag(p->input, e);
+    e->tag = p->input;
+    std::snprintf(e->label, sizeof e->label, "%s", "Section");
+    e->selection[0] = 239, e->selection[1] = 5, e->selection[2] = 128;
+    if (PART_ask_part_of_object(p->input) != PART_ask_part_of_object(record->GetTag())) e->partFlag = 3;
+    e->collectorClass = SC_ask_sc_class(p->input);
+    e->flag = 1;
+    *parents = e;
+    *count = 1;
   }
+  if (p->m_planeOnTheFly && CMCP_IsValidSoToExposeInUi(p->m_planeOnTheFly))
+    CMCP_ask_so_ui_parents(p->m_planeOnTheFly, record->GetTag(), false, "Plane", SO_IsSoInternal(p->m_planeOnTheFly),
+                           -1, -1, parents, count);
   if (p->plane) {
-    CMCP_init_cmcp_parent_select(&e[k]);
-    CMCP_ask_triple_of_tag(p->plane, &e[k]);
-    e[k].tag = p->plane;
-    std::snprintf(e[k].label, sizeof e[k].label, "%s", "Plane");
-    ++k;
+    auto* grown = static_cast<CMCP_parent_select_c*>(
+        *parents ? SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c))
+                 : SM_alloc(sizeof(CMCP_parent_select_c)));
+    CMCP_parent_select_c* e = &grown[*count];
+    CMCP_init_cmcp_parent_select(e);
+    CMCP_ask_triple_of_tag(p->plane, e);
+    e->tag = p->plane;
+    std::snprintf(e->label, sizeof e->label, "%s", "Plane");
+    *parents = grown;
+    ++*count;
   }
-  *parents = e;
-  *count = k;
   return 0;
 }
 

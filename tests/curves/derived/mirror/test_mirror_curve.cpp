@@ -22,11 +22,13 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "foundry/error_kit.h"
+#include "foundry/containers.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -340,6 +342,59 @@ TEST_F(MirrorCurve, RemoveParametersAndDelete) {
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(RM_is_entity(gone));
   UPDATE_log_entity_to_delete(kept);
+}
+
+// The feature's methods: its name, the dialog's parents, its parents, its
+// removable children, and a copy whose outputs are linked to the copy.
+TEST_F(MirrorCurve, FeatureMethods) {
+  const tag_t line = Line({1, 2, 3}, {40, -5, 12});
+  const double o1[3] = {60, 0, 0}, frame1[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const tag_t dplane = DatumPlane(o1, frame1);
+  const tag_t section = Section({line});
+  const Made m = Create(section, dplane, 0);
+  ASSERT_EQ(m.code, 0);
+  char* name = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_name(m.record, &name), 0);
+  EXPECT_STREQ(name, "MIRROR_CURVE");
+  SM_free(name);
+  char* prefix = Parms(m.record)->ask_name_prefix();
+  EXPECT_STREQ(prefix, "Mirror Curve");
+  SM_free(prefix);
+  char* journal = Parms(m.record)->ask_journal_class_name();
+  EXPECT_STREQ(journal, "Features.MirrorCurve");
+  SM_free(journal);
+
+  CMCP_parent_select_c* ui = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(m.record, &ui, &n), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(ui[0].tag, section);
+  EXPECT_STREQ(ui[0].label, "Section");
+  EXPECT_EQ(ui[0].selection[0], 239);
+  EXPECT_EQ(ui[0].selection[1], 5);
+  EXPECT_EQ(ui[0].selection[2], 128);
+  EXPECT_EQ(ui[0].flag, 1);
+  EXPECT_EQ(ui[1].tag, Parms(m.record)->plane);
+  EXPECT_STREQ(ui[1].label, "Plane");
+  CMCP_free_cmcp_parent_select_array(ui, n);
+
+  Vorn::TagSetHolder parents(OM_create_tag_set());
+  ASSERT_EQ(FMI_invoke_ask_parents(m.record, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), Parms(m.record)->plane));
+  Vorn::OM::Set* children = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_rm_children(m.record, &children), 0);
+  const tag_t out = Outputs(m.record).at(0);
+  EXPECT_TRUE(OM_is_member_of_set(children, out));
+  OM_delete_object(children);
+
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(m.record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Parms(copy)->plane, Parms(m.record)->plane);
+  bool linked = false;
+  for (int i = 0; i < es_dcurve_ask_num_links(out); ++i) linked = linked || es_dcurve_ask_link_rec(out, i) == copy;
+  EXPECT_TRUE(linked);
 }
 
 // The same mirror in an inch part: lengths and ends in inches.
