@@ -49,6 +49,17 @@ std::string curveText(tag_t curve, const char* what) {
   return text;
 }
 
+// The one output curve of the mirror feature.
+tag_t mirroredCurve(void* library, Vorn::FEATURE_RECORD* mirror) {
+  int n = 0;
+  tag_t* outputs = nullptr;
+  check("the mirrored curve", MH_FN(library, MIRROR_CRV_ask_developed_curves)(mirror, &n, &outputs));
+  const tag_t curve = n == 1 ? outputs[0] : 0;
+  SM_free(outputs);
+  if (!curve) host::fail("the mirrored curve", 1);
+  return curve;
+}
+
 int attributeTag(OM_object_t* object, const char* name) {
   return static_cast<int>(OM_ask_tag(object, host::attribute(OM_ask_object_class(object), name)));
 }
@@ -86,12 +97,7 @@ void build(void* library, const std::string& partFile) {
   int error = 0;
   MH_FN(library, MIRROR_CRV_create_feature)(section->GetTag(), 0, plane, &mirror, &error);
   check("creating the mirror curve feature", error);
-  int n = 0;
-  tag_t* outputs = nullptr;
-  check("the mirrored curve", MH_FN(library, MIRROR_CRV_ask_developed_curves)(mirror, &n, &outputs));
-  if (n != 1) host::fail("the mirrored curve", 1);
-  const tag_t mirrored = outputs[0];
-  SM_free(outputs);
+  const tag_t mirrored = mirroredCurve(library, mirror);
   std::printf("mirror curve: the line %s mirrored through the plane x = 100: %s\n", curveText(line, "line").c_str(),
               curveText(mirrored, "mirrored curve").c_str());
 
@@ -132,12 +138,7 @@ void readBack(void* library, const std::string& partFile) {
   check("making the part read the work part", CONTEXT_set_work_part(part));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
 
-  int n = 0;
-  tag_t* outputs = nullptr;
-  check("the mirrored curve", MH_FN(library, MIRROR_CRV_ask_developed_curves)(mirror, &n, &outputs));
-  if (n != 1) host::fail("the mirrored curve", 1);
-  const tag_t mirrored = outputs[0];
-  SM_free(outputs);
+  const tag_t mirrored = mirroredCurve(library, mirror);
   OM_object_t* parms = FREC_ask_parms(mirror);
   const tag_t plane = static_cast<tag_t>(attributeTag(parms, "m_planeOnTheFly"));
   OM_object_t* helixParms = FREC_ask_parms(helix);
@@ -154,10 +155,7 @@ void readBack(void* library, const std::string& partFile) {
   tag_t feature = CM_ask_eid_of_object(helix);
   check("editing the helix's pitch to 15 mm",
         MH_FN(library, PCRV_helix_kest_ufun)("3", "15", "20", nullptr, 0, base, orientation, &feature));
-  int after = 0;
-  check("the mirrored curve", MH_FN(library, MIRROR_CRV_ask_developed_curves)(mirror, &after, &outputs));
-  const bool mirrorKept = after == 1 && outputs[0] == mirrored;
-  SM_free(outputs);
+  const bool mirrorKept = mirroredCurve(library, mirror) == mirrored;
   const bool helixKept = static_cast<tag_t>(attributeTag(helixParms, "helix_curve")) == curve;
   std::printf("  plane moved to x = 120 and pitch made 15 mm, updated: mirror %s, helix %s; %s\n",
               curveText(mirrored, "mirrored curve").c_str(), curveText(curve, "helix").c_str(),
