@@ -1,6 +1,6 @@
 // Costs of helices and mirror curves: the helix builder (3 turns, radius
 // 20 mm, pitch 10 mm, 0.001 mm) against sampling the same closed form as
-// densely and fitting it with GeomAPI_PointsToBSpline; the mirrored copy of
+// densely as the builder ends and fitting it once with GeomAPI_PointsToBSpline; the mirrored copy of
 // a spline entity against copying a B-spline and transforming it with a
 // gp_Trsf mirror.
 
@@ -14,7 +14,11 @@
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "curves/derived/mirror_crv.h"
 #include "docutil/curve_entity.h"
@@ -57,26 +61,49 @@ void BM_Helix_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Helix_ours);
 
-// The closed form sampled as densely as the builder starts (its spacing for
-// the tolerance) and fitted once.
-void BM_Helix_sampled(benchmark::State& state) {
-  double radius = kRadius, pitch = kPitch, turns = kTurns, tolerance = kTolerance;
-  benchmark::DoNotOptimize(radius);
-  benchmark::DoNotOptimize(pitch);
-  benchmark::DoNotOptimize(turns);
-  benchmark::DoNotOptimize(tolerance);
-  const double spacing = std::pow(0.25 * tolerance * 384.0 / 5.0 * radius * radius * radius, 0.25);
-  const int m = static_cast<int>(std::ceil(std::max(kTwoPi * radius / spacing, 16.0) * turns));
-  for (auto _ : state) {
-    TColgp_Array1OfPnt points(1, m + 1);
-    TColStd_Array1OfReal params(1, m + 1);
-    for (int i = 0; i <= m; ++i) {
-      const double s = static_cast<double>(i) / m, t = kTwoPi * turns * s;
-      points.SetValue(i + 1, gp_Pnt(radius * std::cos(t), radius * std::sin(t), turns * pitch * s));
-      params.SetValue(i + 1, s);
-    }
+// The closed form sampled as densely as the builder ends (its starting
+// spacing for the tolerance, doubled until the fit is made and within the
+// tolerance at the midpoints) and fitted once.
+Handle(Geom_BSplineCurve) FitHelix(double radius, double pitch, double turns, int m) {
+  TColgp_Array1OfPnt points(1, m + 1);
+  TColStd_Array1OfReal params(1, m + 1);
+  for (int i = 0; i <= m; ++i) {
+    const double s = static_cast<double>(i) / m, t = kTwoPi * turns * s;
+    points.SetValue(i + 1, gp_Pnt(radius * std::cos(t), radius * std::sin(t), turns * pitch * s));
+    params.SetValue(i + 1, s);
+  }
+  try {
     GeomAPI_PointsToBSpline fit(points, params, 3, 3, GeomAbs_C2, 1e-9);
-    Handle(Geom_BSplineCurve) curve = fit.Curve();
+    if (fit.IsDone()) return fit.Curve();
+  } catch (const Standard_Failure&) {
+  }
+  return nullptr;
+}
+
+int FinalDensity(double radius, double pitch, double turns, double tolerance) {
+  const double spacing = std::pow(0.25 * tolerance * 384.0 / 5.0 * radius * radius * radius, 0.25);
+  const int start = std::max(8, static_cast<int>(std::ceil(std::clamp(kTwoPi * radius / spacing, 16.0, 4096.0) * turns)));
+  for (int m = start;; m *= 2) {
+    const Handle(Geom_BSplineCurve) curve = FitHelix(radius, pitch, turns, m);
+    if (curve.IsNull()) continue;
+    double worst = 0.0;
+    for (int i = 0; i < m; ++i) {
+      const double s = (i + 0.5) / m, t = kTwoPi * turns * s;
+      worst = std::max(worst, curve->Value(s).Distance(gp_Pnt(radius * std::cos(t), radius * std::sin(t), turns * pitch * s)));
+    }
+    if (worst <= tolerance || m >= 16 * start) return m;
+  }
+}
+
+void BM_Helix_sampled(benchmark::State& state) {
+  // The inputs as one array, which DoNotOptimize keeps in memory (a lone
+  // double may be handed to it in a general register and come back changed).
+  double in[4] = {kRadius, kPitch, kTurns, kTolerance};
+  benchmark::DoNotOptimize(in);
+  const double radius = in[0], pitch = in[1], turns = in[2];
+  const int m = FinalDensity(radius, pitch, turns, in[3]);
+  for (auto _ : state) {
+    Handle(Geom_BSplineCurve) curve = FitHelix(radius, pitch, turns, m);
     benchmark::DoNotOptimize(curve);
   }
 }
@@ -116,22 +143,35 @@ void BM_Mirror_ours(benchmark::State& state) {
   const Spline spline;
   // The plane x = 100.
   const double matrix[16] = {-1, 0, 0, 200, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // The copies are deleted 256 at a time, outside the timing, so pausing the
+  // clock does not weigh on each copy.
+  std::vector<tag_t> made;
+  made.reserve(256);
+  const auto remove = [&made] {
+    for (const tag_t t : made) UPDATE_log_entity_to_delete(t);
+    UPDATE_do_delete_no_update();
+    made.clear();
+  };
   for (auto _ : state) {
     tag_t mirrored = 0;
     MIRROR_CRV_create_curves(spline.entity, matrix, &mirrored);
     benchmark::DoNotOptimize(mirrored);
-    state.PauseTiming();
-    UPDATE_log_entity_to_delete(mirrored);
-    UPDATE_do_delete_no_update();
-    state.ResumeTiming();
+    made.push_back(mirrored);
+    if (made.size() == 256) {
+      state.PauseTiming();
+      remove();
+      state.ResumeTiming();
+    }
   }
+  remove();
 }
 BENCHMARK(BM_Mirror_ours);
 
 void BM_Mirror_trsf(benchmark::State& state) {
   const Spline spline;
-  double x = 100.0;
-  benchmark::DoNotOptimize(x);
+  double in[2] = {100.0, 0.0};
+  benchmark::DoNotOptimize(in);
+  const double x = in[0];
   gp_Trsf mirror;
   mirror.SetMirror(gp_Ax2(gp_Pnt(x, 0, 0), gp_Dir(1, 0, 0)));
   for (auto _ : state) {
