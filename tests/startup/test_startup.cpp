@@ -450,8 +450,8 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
            std::string("init methods: 21 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
-                       "DATUM_dplane_axis, "
-                       "DATUM_extract, DATUM, DOP, ICURVES, INTSEC, MODL_law); the other 28 of the 49 feature "
+                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, ICURVES, INTSEC, MIRROR_CRV, MODL_law, "
+                       "PCRV_helix); the other 28 of the 51 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -556,6 +556,14 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "50, y = 30: 3 curves, total length 729.706 mm"),
            std::string("  section curves read back and updated: code 0, 3 curves, the same tags\n  section curves "
                        "read back and updated: code 0, 3 curves, the same tags"),
+           std::string("mirror curve: the line (10, 0, 0) to (60, 20, 0), 53.852 mm mirrored through the plane x = "
+                       "100: (190, 0, 0) to (140, 20, 0), 53.852 mm"),
+           std::string("helix: 3 turns of pitch 10 mm, radius 20 mm, right hand about the Z axis: (20, 0, 0) to (20, "
+                       "0, 30), 378.18 mm (closed form 378.18 mm)"),
+           std::string("  mirror curve read: (190, 0, 0) to (140, 20, 0), 53.852 mm; helix read: (20, 0, 0) to (20, "
+                       "0, 30), 378.18 mm"),
+           std::string("  plane moved to x = 120 and pitch made 15 mm, updated: mirror (230, 0, 0) to (180, 20, 0), "
+                       "53.852 mm, helix (20, 0, 0) to (20, 0, 45), 379.67 mm; both curves kept their tags"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

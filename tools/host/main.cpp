@@ -30,6 +30,7 @@
 #include "demo_intersection.h"
 #include "demo_join.h"
 #include "demo_laws.h"
+#include "demo_mirror_helix.h"
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
   if (options.readBack)
     return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 &&
                    runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0 &&
-                   runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0
+                   runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0 &&
+                   runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0
                ? 0
                : 1;
 
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
   if (runDemoSectionFeature(library.handle, options.partFile + ".section.prt") != 0) return 1;
+  if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -341,15 +341,3 @@ int CMP_fix_up_frec_snapshot(FEATURE_RECORD* record) {
 }
 
 }  // extern "C"
-
-// --- temporary curves of edge references ------------------------------------
-
-extern "C" int EREF_ask_good_cv_of_eref(EDGE_REFERENCE* eref, FEATURE_RECORD*, bool, tag_t* curve) {
-  if (curve) *curve = 0;
-  EDGE_REFERENCE* e = SnapEref(eref);
-  if (!e || !curve) return 0;
-  const std::vector<double> data = SnapCurveData(e);
-  if (data.empty()) return 0;
-  *curve = SnapNewCurve(e, data);
-  return 0;
-}

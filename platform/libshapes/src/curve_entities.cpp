@@ -239,6 +239,7 @@ int TransformCurve(tag_t* entity, const double t[16]) {
     return ES_edit_arc(*entity, values, m) == 0 ? 0 : 1;
   }
   if (type == RM_type_conic) return TransformConic(*entity, t, d);
+  if (type == RM_type_spline) return TransformSplineEntity(*entity, t);
   return -1;
 }
 

@@ -34,6 +34,9 @@ std::vector<double> PackSpline(const struct BCURVE_DATA* b);
 int FitSplineThroughPlainPoints(const std::vector<double>& points, struct BCURVE_DATA** out);
 // Reverses a spline entity or a free kernel curve in place. 0, or an RM_ERR_ code.
 int ReverseKernelCurve(tag_t curve);
+// Transforms a spline entity in place (the evaluator's 16-value record).
+// 0, or 1 with the entity unchanged.
+int TransformSplineEntity(tag_t entity, const double t[16]);
 
 }  // namespace Shapes
 }  // namespace Vorn

@@ -3,6 +3,7 @@
 #include "toolbox/toolbox.h"
 
 #include "foundry/errors.h"
+#include "recorder.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ Vorn::Toolbox::Call& record(const char* name) {
 constexpr int kUserAborted = 66;
 
 }  // namespace
+
+namespace Vorn::Toolbox {
+Call& RecordCall(const char* name) { return record(name); }
+}  // namespace Vorn::Toolbox
 
 extern "C" {
 

@@ -49,4 +49,19 @@ TEST_F(Toolbox, AbortRaisesUserAbortedOnceWhenPending) {
   EXPECT_NO_THROW(ABORT_abort_if_pending());
 }
 
+TEST_F(Toolbox, WarningDialogsAreRecordedAndAnswerTheScriptedButton) {
+  const char* lines[2] = {"first", "second"};
+  EXPECT_EQ(mtWarningDialog("Parametric Curve", 2, lines, nullptr), 1);
+  const mtWarningButtons_t two{1, 1};
+  TBX_TEST_set_warning_answers({-4, -4});
+  EXPECT_EQ(mtWarningDialog("Styled Blend", 1, lines, &two), -4);
+  EXPECT_EQ(mtWarningDialog("One button", 1, lines, nullptr), 1) << "no second button to choose";
+  EXPECT_EQ(mtWarningDialog("Styled Blend", 1, lines, &two), 1) << "the script is used up";
+  const auto& calls = TBX_TEST_ask_calls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].name, "mtWarningDialog");
+  EXPECT_EQ(calls[0].text, "Parametric Curve\nfirst\nsecond\n");
+  EXPECT_EQ(calls[0].ints, std::vector<int>{2});
+}
+
 }  // namespace

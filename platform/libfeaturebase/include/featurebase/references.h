@@ -182,9 +182,13 @@ void EREF_delete_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* reco
 void EREF_change_referencer_of_snap(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record,
                                     Vorn::FEATURE_RECORD* previous);
 
-// A new spline entity of the reference's edge for the record's own use (the
-// caller logs it for deletion after use); *curve 0 when the reference has no
-// edge. Codes: 0.
-int EREF_ask_good_cv_of_eref(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record, bool mode, tag_t* curve);
+// Curves of edge references for a feature's own use.
+//
+// A new spline entity of the reference's part with the curve of its edge in
+// *curve; with the edge gone and use_snapshot, a copy of the record's
+// snapshot of it; 0 when there is neither. The caller logs the curve for
+// deletion after use. Codes: 0; FEATBASE_ERR_bad_argument (*curve 0).
+int EREF_ask_good_cv_of_eref(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record, logical use_snapshot,
+                             tag_t* curve);
 
 }  // extern "C"

@@ -19,6 +19,16 @@ void base_ListWin_OutputSep(int kind);
 // Warning dialog with one OK button.
 void tserr(const char* message);
 
+// Modal warning dialogs: the title, n lines of text and the buttons (null:
+// one "OK" button). Recorded (the text is the title and the lines, each
+// ended by a new line; the ints hold n); answers the button chosen: 1 for
+// the first, -4 for the second, the first unless a test scripted another.
+typedef struct mtWarningButtons_s {
+  int ok;           // 1: the first button is "OK"
+  int dont_show;    // 1: a second button "Don't show again"
+} mtWarningButtons_t;
+int mtWarningDialog(const char* title, int n, const char* const* lines, const mtWarningButtons_t* buttons);
+
 // User abort: the flag, clearing it, and raising code 66 ("User aborted.")
 // when it is set (the flag is cleared first).
 logical ABORT_ask_flag_status(void);
@@ -43,6 +53,8 @@ const std::vector<Vorn::Toolbox::Call>& TBX_TEST_ask_calls();
 // The listing window's lines in order; separators are not lines.
 const std::vector<std::string>& TBX_TEST_ask_listing();
 void TBX_TEST_set_abort_pending(bool pending);
+// The answers of the next warning dialogs, in order (then the first button).
+void TBX_TEST_set_warning_answers(const std::vector<int>& answers);
 // Empty log, empty listing window, no abort pending.
 void TBX_TEST_reset();
 
