@@ -460,6 +460,7 @@ void CPROJ_CMB_init_method(void) {
 int CPROJ_CMB_create_frec(CPROJ_CMB_data_s* d, FEATURE_RECORD** frec) {
   if (frec) *frec = nullptr;
   if (!d || !frec) return CPROJ_CMB_ERR_failed;
+  d->frec = nullptr;
   const int memory = SM_set_mark();
   int code = 0;
   {
