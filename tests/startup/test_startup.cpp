@@ -547,6 +547,11 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "(0, 0, 0) to (100, 50, 0), 150 mm long; not_smooth = 1 (the joint is a corner)\n  the second "
                        "line made 80 mm long, updated: the same curve from (0, 0, 0) to (100, 80, 0), 180 mm long; "
                        "saved and read back: 1 join curve feature"),
+           std::string("combined projection: the top-view line (0, 0) to (40, 30) and the front-view line (0, 0) to "
+                       "(40, 20) stand for the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm long"),
+           std::string("  combined projection read back: the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm "
+                       "long; the front view's line raised to (40, 30) and updated: the same curve, from (0, 0, 0) to "
+                       "(40, 30, 30), 58.310 mm long"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -25,6 +25,7 @@
 #include "demo_arcsplines.h"
 #include "demo_bridge.h"
 #include "demo_constr.h"
+#include "demo_cproj_cmb.h"
 #include "demo_curves.h"
 #include "demo_fitting.h"
 #include "demo_intersection.h"
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
   if (!loadLibrary(library)) return 1;
   if (options.readBack)
     return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 &&
-                   runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0
+                   runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0 &&
+                   runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0
                ? 0
                : 1;
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
   if (runDemoBridge(library.handle) != 0) return 1;
   if (runDemoGeometricUtilities(library.handle) != 0) return 1;
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
+  if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

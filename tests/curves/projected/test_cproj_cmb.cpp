@@ -659,6 +659,27 @@ TEST(CombinedProjectionReadBack, InANewProcess) {
   EXPECT_NEAR(start[1] + end[1], 10.0, 1e-6);
   EXPECT_NEAR(start[2] + end[2], 5.0, 1e-6);
   EXPECT_NEAR(fixtures::curve_length(curves[0]), 15.0, 1e-6);
+  // The front view's line raised: the part's update gives the old tag the
+  // new space line.
+  {
+    CPROJ_CMB_data_s again{};
+    again.frec = feature;
+    ASSERT_EQ(CPROJ_CMB_read_frec(&again, false, nullptr), 0);
+    int fronts = 0;
+    Vorn::PoolArray<tag_t> front;
+    CMP_RT_ask_rm_entities(&again.rt, 1, false, &fronts, front.out());
+    CPROJ_CMB_free_data(&again);
+    ASSERT_EQ(fronts, 1);
+    const double raised[6] = {0, 0, 0, 10, 0, 8};
+    ASSERT_EQ(ES_edit_line(front[0], raised), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+    ASSERT_EQ(outputs, 1);
+    EXPECT_EQ(curves[0], old_output);
+    fixtures::curve_at(curves[0], 0.0, start);
+    fixtures::curve_at(curves[0], 1.0, end);
+    EXPECT_NEAR(start[2] + end[2], 8.0, 1e-6) << "the update ran";
+  }
   ASSERT_EQ(CM_delete_frec(feature), 0);
   UPDATE_do_delete_no_update();
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
@@ -899,6 +920,25 @@ TEST_F(CombinedProjection, UpdatesKeepTheOutputTags) {
   ASSERT_GE(second.size(), first.size());
   EXPECT_EQ(std::vector<tag_t>(second.begin(), second.begin() + first.size()), first)
       << "a second update keeps the tags; a piece more joins after them";
+  // An input moved: the part's update runs the feature.
+  auto middles = [&](const std::vector<tag_t>& curves) {
+    double sum = 0.0;
+    for (tag_t c : curves) {
+      double m[3];
+      fixtures::curve_at(c, 0.5, m);
+      sum += m[0] + 2 * m[1] + 3 * m[2];
+    }
+    return sum;
+  };
+  const double was = middles(second);
+  const tag_t front = data.rt.items[1].entities[0];
+  const double raised[6] = {0, 0, 2, 10, 0, 5};  // still meets the second front line
+  ASSERT_EQ(ES_edit_line(front, raised), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> third = FeatureOutputs(f);
+  ASSERT_GE(third.size(), first.size());
+  EXPECT_EQ(std::vector<tag_t>(third.begin(), third.begin() + first.size()), first);
+  EXPECT_GT(std::fabs(middles(third) - was), 1e-3) << "the update ran";
   fixtures::curve_at(first[0], 0.5, after);
   EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]), 1e-3);
 }
