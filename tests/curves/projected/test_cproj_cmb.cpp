@@ -41,6 +41,8 @@
 #include "foundry/om.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "vorn/CPROJ_CMB_feature_parms.h"
 #include "vxengine/vx.h"
@@ -941,6 +943,42 @@ TEST_F(CombinedProjection, UpdatesKeepTheOutputTags) {
   EXPECT_GT(std::fabs(middles(third) - was), 1e-3) << "the update ran";
   fixtures::curve_at(first[0], 0.5, after);
   EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]), 1e-3);
+}
+
+// An update with fewer curves than before: the surplus old curve goes, the
+// first keeps its tag. Version 2 keeps an output's direction: a curve
+// reversed by hand stays reversed through the update.
+TEST_F(CombinedProjection, UpdateWithFewerCurvesAndKeptDirections) {
+  TwoViews(CPROJ_CMB_fixed_vector, CPROJ_CMB_fixed_vector, true);
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+  records.push_back(f);
+  const std::vector<tag_t> first = FeatureOutputs(f);
+  ASSERT_EQ(first.size(), 2u);
+  double before[3], tangent_before[3];
+  fixtures::curve_at(first[0], 0.5, before, tangent_before);
+  ASSERT_EQ(CURVE_reverse(first[0]), 0);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  ASSERT_EQ(FeatureOutputs(f), first);
+  double middle[3], tangent[3];
+  fixtures::curve_at(first[0], 0.5, middle, tangent);
+  EXPECT_LT(Vorn::Math::dot(tangent, tangent_before), 0.0) << "the reversed direction is kept";
+  // One curve a string now: one output.
+  const tag_t top = data.rt.items[0].entities[0], front = data.rt.items[1].entities[0];
+  Strings({top}, {front});
+  data.type1 = data.type2 = CPROJ_CMB_fixed_vector;
+  data.vector1[2] = 1.0;
+  data.vector2[1] = 1.0;
+  data.frec = f;
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  const std::vector<tag_t> now = FeatureOutputs(f);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0], first[0]);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(first[1])) << "the surplus old curve went";
+  const double a[3] = {0, 0, 0}, b[3] = {10, 10, 5};
+  ExpectSpaceCurve(now[0], a, b, 15.0, 1e-6);
 }
 
 }  // namespace
