@@ -981,4 +981,54 @@ TEST_F(CombinedProjection, UpdateWithFewerCurvesAndKeptDirections) {
   ExpectSpaceCurve(now[0], a, b, 15.0, 1e-6);
 }
 
+// A top-view quadratic spline (y = 1.6 x - 0.14 x^2) and a front-view line
+// (z = 0.6 x): the exact path and the general path give the same curve,
+// every sample of each on both views.
+TEST_F(CombinedProjection, ExactAndGeneralPathsAgreeOnASpline) {
+  const tag_t top = fixtures::bezier_entity({{0, 0, 0}, {5, 8, 0}, {10, 2, 0}});
+  const double o[3] = {0, 0, 0}, e[3] = {10, 0, 6};
+  const tag_t front = Line(o, e);
+  std::vector<tag_t> made;
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general path" : "exact path");
+    Strings({top}, {front});
+    data.type1 = data.type2 = CPROJ_CMB_fixed_vector;
+    data.vector1[2] = 1.0;
+    data.vector2[1] = 1.0;
+    if (!general) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> curves;
+      ASSERT_EQ(CPROJ_CMB_create_non_assoc(&data, 0.001, &n, curves.out()), 0);
+      ASSERT_EQ(n, 1);
+      EXPECT_TRUE(CPROJ_CMB_ask_exact_result());
+      made.push_back(curves[0]);
+    } else {
+      data.algorithm_version = 0;
+      std::strcpy(data.tolerance_text, "0.001");
+      FEATURE_RECORD* f = Record(CPROJ_CMB_section_based | CPROJ_CMB_sorted_edges);
+      ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+      ASSERT_EQ(CM_include_frec(f, true), 0);
+      ASSERT_EQ(CM_apply_frec(f, true), 0);
+      EXPECT_FALSE(CPROJ_CMB_ask_exact_result());
+      const std::vector<tag_t> outputs = FeatureOutputs(f);
+      ASSERT_EQ(outputs.size(), 1u);
+      made.push_back(outputs[0]);
+    }
+    for (int i = 0; i <= 10; ++i) {
+      double p[3];
+      fixtures::curve_at(made.back(), i / 10.0, p);
+      EXPECT_NEAR(p[1], 1.6 * p[0] - 0.14 * p[0] * p[0], 2e-3) << "on the top view at " << i;
+      EXPECT_NEAR(p[2], 0.6 * p[0], 2e-3) << "on the front view at " << i;
+    }
+  }
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(fixtures::curve_length(made[0]), fixtures::curve_length(made[1]), 2e-3);
+  const double a[3] = {0, 0, 0}, b[3] = {10, 2, 6};
+  for (tag_t c : made) ExpectSpaceCurve(c, a, b, fixtures::curve_length(made[0]), 2e-3);
+  UPDATE_log_entity_to_delete(made[0]);
+  for (FEATURE_RECORD* f : records) CM_delete_frec(f);
+  records.clear();
+  UPDATE_log_entity_to_delete(top);
+}
+
 }  // namespace
