@@ -564,6 +564,11 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "0, 30), 378.18 mm"),
            std::string("  plane moved to x = 120 and pitch made 15 mm, updated: mirror (230, 0, 0) to (180, 20, 0), "
                        "53.852 mm, helix (20, 0, 0) to (20, 0, 45), 379.67 mm; both curves kept their tags"),
+           std::string("combined projection: the top-view line (0, 0) to (40, 30) and the front-view line (0, 0) to "
+                       "(40, 20) stand for the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm long"),
+           std::string("  combined projection read back: the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm "
+                       "long; the front view's line raised to (40, 30) and updated: the same curve, from (0, 0, 0) to "
+                       "(40, 30, 30), 58.310 mm long"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -25,6 +25,7 @@
 #include "demo_arcsplines.h"
 #include "demo_bridge.h"
 #include "demo_constr.h"
+#include "demo_cproj_cmb.h"
 #include "demo_curves.h"
 #include "demo_fitting.h"
 #include "demo_intersection.h"
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
     return runReadBack(library.handle, options.partFile, options.dumpDir) == 0 &&
                    runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0 &&
                    runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0 &&
-                   runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0
+                   runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0 &&
+                   runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0
                ? 0
                : 1;
 
@@ -142,6 +144,7 @@ int main(int argc, char** argv) {
   if (runDemoJoin(library.handle, options.partFile + ".join.prt") != 0) return 1;
   if (runDemoSectionFeature(library.handle, options.partFile + ".section.prt") != 0) return 1;
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
+  if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -1,25 +1,62 @@
 // The combined curve projection computation: the checks of the two
-// directions, the exact single-curve path and the general path that sweeps
-// each string along its direction and intersects the two sheets, and the
-// non-associative creation.
-//
-// The kernel sweep of a wire body (libledger's KI_sweent) and the exact
-// projection of libreckon (bc_exact_cproj) are not in this build yet: the
-// exact path then yields nothing and the general path fails as a failed
-// sweep of string 1 (671282), with nothing made.
+// directions, the exact single-curve path, the general path that sweeps each
+// string along its direction into a sheet and imprints the two sheets on
+// each other, the outputs that replace the feature's previous ones in place,
+// and the non-associative creation with what it does to its inputs.
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
+#include "curves/derived/remove_parms.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_cmb_internal.h"
+#include "docshape/sweep_scribe.h"
+#include "docshape/gen_vxtpad_order.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/sketch.h"
+#include "document/update.h"
+#include "docutil/curve_entity.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/om.h"
+#include "ledger/ki.h"
+#include "ledger/ki_options.h"
+#include "ledger/ki_sweep.h"
+#include "numerics/layouts.h"
+#include "numerics/line_nearest.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "reckon/exact_cproj.h"
+#include "reckon/law_fit.h"
+#include "reckon/rebuild.h"
+#include "reckon/reint.h"
+#include "shapes/curve_entities.h"
+#include "vorn/CPROJ_CMB_feature_parms.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_imprint.h"
+#include "vxengine/vx_owners.h"
+#include "vxengine/vx_wire.h"
+
+using Vorn::FEATURE_RECORD;
 
 namespace {
 
+constexpr const char* kCmbSource = "cproj_cmb";
 constexpr double kCmbTinySquared = 1e-20;
+constexpr int kCmbKernelBase = 820000;
+constexpr int kCmbSweepOption = 7;
+constexpr int kCmbEdgeType = 70, kCmbEdgeSubtype = 3;
 
 // Set when the exact path made the last result; part conversion reads it.
 bool g_cproj_cmb_exact_result = false;
@@ -33,9 +70,451 @@ struct CmbStrings {
   }
 };
 
-// The exact projection of one curve of each string; 0 when it yields
-// nothing (the exact projection of the evaluator is not in this build).
-tag_t cproj_cmb_exact(tag_t, tag_t, double, const double[3], const double[3]) { return 0; }
+// The refit mode of the run, back to none on every exit.
+struct CmbRefitScope {
+  CmbRefitScope(const int ints[3], double tolerance) {
+    const double reals[2] = {tolerance, 0.0};
+    kfp_crv_reint_set(ints, reals);
+  }
+  ~CmbRefitScope() {
+    const int none[3] = {0, 0, 0};
+    const double zero[2] = {0.0, 0.0};
+    kfp_crv_reint_set(none, zero);
+  }
+  CmbRefitScope(const CmbRefitScope&) = delete;
+  CmbRefitScope& operator=(const CmbRefitScope&) = delete;
+};
+
+// Kernel-interface option 7 off during a sweep and restored at scope exit,
+// also when the sweep raises (the error then goes on).
+struct CmbSweepOptionScope {
+  int saved = 0;
+  bool held = false;
+  CmbSweepOptionScope() {
+    held = KI_ouintp(kCmbSweepOption, &saved) == 0;
+    KI_seintp(kCmbSweepOption, 0, 0.0);
+  }
+  ~CmbSweepOptionScope() {
+    if (held) KI_seintp(kCmbSweepOption, saved, 0.0);
+  }
+  CmbSweepOptionScope(const CmbSweepOptionScope&) = delete;
+  CmbSweepOptionScope& operator=(const CmbSweepOptionScope&) = delete;
+};
+
+// The kernel work of one general computation: bodies and lists, deleted at
+// scope exit on every path.
+struct CmbKernelWork {
+  Vorn::ScratchEntity wires[2], sheets[2];
+  std::vector<int> lists;
+  CmbKernelWork() = default;
+  CmbKernelWork(const CmbKernelWork&) = delete;
+  CmbKernelWork& operator=(const CmbKernelWork&) = delete;
+  ~CmbKernelWork() {
+    for (int list : lists) KI_delist(list);
+  }
+  void hold(int list) {
+    if (list) lists.push_back(list);
+  }
+};
+
+// Curves made by a computation that fails: logged for deletion unless kept.
+struct CmbMadeCurves {
+  std::vector<tag_t> curves;
+  bool kept = false;
+  CmbMadeCurves() = default;
+  CmbMadeCurves(const CmbMadeCurves&) = delete;
+  CmbMadeCurves& operator=(const CmbMadeCurves&) = delete;
+  ~CmbMadeCurves() {
+    if (kept) return;
+    for (tag_t c : curves)
+      if (c && RM_is_entity(c)) UPDATE_log_entity_to_delete(c);
+  }
+};
+
+// A kernel failure with no code of its own.
+int cproj_cmb_kernel_code(int code) { return code >= kCmbKernelBase ? code : kCmbKernelBase + code; }
+
+// The tags of a kernel tag list.
+std::vector<int> cproj_cmb_list_to_array(int list) {
+  int n = 0;
+  if (!list || KI_colist(list, &n) != 0 || n <= 0) return {};
+  std::vector<int> tags(static_cast<size_t>(n));
+  if (KI_gttgli(list, 1, n, tags.data()) != 0) return {};
+  return tags;
+}
+
+// Centre and diagonal of the box of a curve's poles (part units); false
+// when the curve has no B-curve form.
+bool cproj_cmb_curve_box(tag_t curve, double centre[3], double* diagonal) {
+  const Vorn::CurveRecord record(evcrvu(curve));
+  int failed = 1;
+  const Vorn::BCurveData data(record ? em0960(record.get(), 1, &failed) : nullptr);
+  if (!data || failed != 0 || data->num_poles < 1) return false;
+  double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+  for (int i = 0; i < data->num_poles; ++i) {
+    const double* h = data->poles + 4 * i;
+    if (!(std::fabs(h[3]) > 0.0)) return false;
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::fmin(low[k], h[k] / h[3]);
+      high[k] = std::fmax(high[k], h[k] / h[3]);
+    }
+  }
+  double span[3];
+  for (int k = 0; k < 3; ++k) {
+    centre[k] = 0.5 * (low[k] + high[k]);
+    span[k] = high[k] - low[k];
+  }
+  *diagonal = std::sqrt(Vorn::Math::dot(span, span));
+  return true;
+}
+
+// Size of a pair of curves for the sweeps: M = 2 (larger diagonal) + the
+// larger distance of the two centres from where their projection lines
+// pass each other; d1 (d2) is reversed when that place lies behind curve a
+// (b). Answers M, 0 when the curves have no box.
+double cproj_cmb_pair_extent(tag_t a, double d1[3], tag_t b, double d2[3]) {
+  double ca[3], cb[3], da = 0.0, db = 0.0;
+  if (!cproj_cmb_curve_box(a, ca, &da) || !cproj_cmb_curve_box(b, cb, &db)) return 0.0;
+  double p[3];
+  const int meet = h632(ca, d1, cb, d2, p);
+  double far = 0.0;
+  if (meet == H632_crossing || meet == H632_skew) {
+    double pa[3], pb[3];
+    Vorn::Math::difference(p, ca, pa);
+    Vorn::Math::difference(p, cb, pb);
+    if (Vorn::Math::dot(pa, d1) < 0.0) Vorn::Math::scale(d1, -1.0, d1);
+    if (Vorn::Math::dot(pb, d2) < 0.0) Vorn::Math::scale(d2, -1.0, d2);
+    far = std::fmax(std::sqrt(Vorn::Math::dot(pa, pa)), std::sqrt(Vorn::Math::dot(pb, pb)));
+  } else {
+    double gap[3];
+    Vorn::Math::difference(ca, cb, gap);
+    far = std::sqrt(Vorn::Math::dot(gap, gap));
+  }
+  return 2.0 * std::fmax(da, db) + far;
+}
+
+// The exact projection of one curve of each string: a new curve entity,
+// or 0 when it yields nothing.
+tag_t cproj_cmb_exact(tag_t a, tag_t b, double tolerance, const double d1[3], const double d2[3]) {
+  const Vorn::CurveRecord first(evcrvu(a)), second(evcrvu(b));
+  if (!first || !second) return 0;
+  Vorn::Math::Orientation rows;
+  double across[3];
+  Vorn::Math::cross(d2, d1, across);
+  if (!Vorn::Math::unit(across, 0.0, rows.x()) || !Vorn::Math::unit(d2, 0.0, rows.y()) ||
+      !Vorn::Math::unit(d1, 0.0, rows.z()))
+    return 0;
+  double raw[9];
+  rows.store(raw);
+  const Vorn::BCurveData data(bc_exact_cproj(first.get(), second.get(), raw, 1, tolerance, 1));
+  return data ? k0990c(data.get()) : 0;
+}
+
+// First derivative at the middle of the curve's range; false when unread.
+bool cproj_cmb_middle_derivative(tag_t curve, double out[3]) {
+  const Vorn::CurveRecord record(evcrvu(curve));
+  double limits[2], values[6];
+  if (!record || evcrvp(record.get(), limits) != 0 ||
+      evcrve(record.get(), 1, limits[0] + 0.5 * (limits[1] - limits[0]), values) != 0)
+    return false;
+  Vorn::Math::copy(values + 3, out);
+  return true;
+}
+
+// Reverses the curve when its middle derivative points against the given one.
+void cproj_cmb_keep_direction(tag_t curve, const double before[3]) {
+  double now[3];
+  if (cproj_cmb_middle_derivative(curve, now) && Vorn::Math::dot(now, before) < 0.0) CURVE_reverse(curve);
+}
+
+void cproj_cmb_remove_label(Vorn::OM_tag_map* table, tag_t curve) {
+  if (table) OM_delete_from_tag_map(table, curve);
+}
+
+void cproj_cmb_add_label(Vorn::OM_tag_map* table, tag_t curve, tag_t input) {
+  if (table && curve) OM_insert_into_tag_map(table, curve, input);
+}
+
+// The new curves take over the feature's previous outputs in order: old
+// tags stay with the new geometry; old curves without successor go (670417
+// when another object still uses one); new curves beyond the old count join
+// the table.
+int cproj_cmb_replace_outputs(CPROJ_CMB_data_s* d, int n, tag_t* curves) {
+  Vorn::CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(d->frec);
+  if (!p) return 0;
+  const tag_t eid = d->frec->GetTag();
+  int old_count = 0;
+  Vorn::PoolArray<tag_t> old;
+  CPROJ_CMB_read_curves(d->frec, &old_count, old.out());
+  Vorn::OM_tag_map* table = cproj_cmb::TableOf(p);
+  if (old_count > 0 && !table) {
+    table = OM_create_tag_map();
+    for (int k = 0; k < old_count; ++k)
+      if (old[k]) OM_insert_into_tag_map(table, old[k], 0);
+    cproj_cmb::SetTable(p, table);
+    OM_set_array_length(p, Vorn::CPROJ_CMB_feature_parms::combined_curveAttId, 0);
+  }
+  if (!table) {
+    table = OM_create_tag_map();
+    cproj_cmb::SetTable(p, table);
+  }
+  int code = 0;
+  for (int k = 0; k < old_count; ++k) {
+    const tag_t was = old[k];
+    if (!was || !RM_is_entity(was)) {
+      cproj_cmb_remove_label(table, was);
+      continue;
+    }
+    if (k >= n) {
+      cproj_cmb_remove_label(table, was);
+      if (es_dcurve_ask_num_links(was) != 0) es_dcurve_delete_link_rec(was);
+      if (OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(was), 0) > 1) {
+        code = CPROJ_CMB_ERR_still_used;
+        continue;
+      }
+      UPDATE_log_entity_to_delete(was);
+      continue;
+    }
+    double before[3];
+    if (d->algorithm_version >= 2 && cproj_cmb_middle_derivative(was, before))
+      cproj_cmb_keep_direction(curves[k], before);
+    if (RM_replace_object_data(was, curves[k]) == 0) {
+      UPDATE_unlog_entity(was, false);
+      if (RM_ask_sleep_state(was)) RM_set_sleep_state(was, false);
+      curves[k] = was;
+    }
+    if (es_dcurve_ask_num_links(curves[k]) == 0) es_dcurve_create_link_rec(curves[k], eid);
+  }
+  if (old_count > 0 && d->out_quintic_type == 2) bc_rebuild_check_status(1, "COMBINED PROJECTION: Edit", 0, d->frec);
+  for (int k = old_count; k < n; ++k) {
+    cproj_cmb_add_label(table, curves[k], 0);
+    if (es_dcurve_ask_num_links(curves[k]) == 0) es_dcurve_create_link_rec(curves[k], eid);
+  }
+  return code;
+}
+
+// Turns an intersection edge into a curve entity with the run's fit.
+int cproj_cmb_edge_curve(int edge, const CPROJ_CMB_data_s* d, double tolerance, tag_t* out) {
+  *out = 0;
+  const double tolerances[2] = {tolerance, srfc1[1]};
+  tag_t kernel = 0;
+  if (kfp_kv_edge(edge, tolerances, &kernel) != 0 || !kernel) return CPROJ_CMB_ERR_refit;
+  const Vorn::ScratchEntity free_curve(static_cast<int>(kernel));
+  Vorn::BCurveData data(kfp_c09_px(static_cast<int>(kernel)));
+  if (!data) return CPROJ_CMB_ERR_refit;
+  if (d->out_quintic_type == 2 || d->out_quintic_type == 1) {
+    const int degree = d->out_quintic_type == 2 ? d->rebuild_degree : 5;
+    const int segments = d->out_quintic_type == 2 ? d->rebuild_segments : 999;
+    BCURVE_DATA* copy = BCEV_copy(data.get());
+    const Vorn::CurveRecord record(copy ? ev09p1(copy) : nullptr);
+    if (!record) {
+      ev0952(copy);
+      return CPROJ_CMB_ERR_refit;
+    }
+    Vorn::BCurveData rebuilt(bc_rebuild_a_curve(record.get(), degree, segments, tolerance, srfc1[1], nullptr));
+    if (!rebuilt) return CPROJ_CMB_ERR_refit;
+    data = std::move(rebuilt);
+  }
+  *out = k0990c(data.get());
+  return *out ? 0 : CPROJ_CMB_ERR_refit;
+}
+
+// Orders a string of more than one curve into a chain (in place).
+int cproj_cmb_order(double tolerance, int n, tag_t* curves) {
+  if (n <= 1) return 0;
+  tag_t extra = 0;
+  Vorn::PoolArray<int> reverse;
+  if (GEN_VXTPAD_order_curves(tolerance, n, curves, 1, reverse.out(), &extra) != 0) return CPROJ_CMB_ERR_failed;
+  if (extra) {
+    UPDATE_log_entity_to_delete(curves[0]);
+    curves[0] = extra;
+  }
+  return 0;
+}
+
+// A string's wire body moved back by 2L along its direction and swept 4L
+// forward into a sheet; the sheet's faces.
+int cproj_cmb_sheet(CmbKernelWork& work, int s, int n, const tag_t* curves, const double dir[3], double length,
+                    double kernel_tolerance, std::vector<int>* faces) {
+  const int wire_failed = s == 0 ? CPROJ_CMB_ERR_missing_1 : CPROJ_CMB_ERR_missing_2;
+  const int sweep_failed = s == 0 ? CPROJ_CMB_ERR_sweep_1 : CPROJ_CMB_ERR_sweep_2;
+  int body = 0, edge_list = 0, curve_list = 0, vertex_list = 0, error = 0;
+  SWEEP_scribe_curves(false, false, n, curves, &body, &edge_list, &curve_list, &vertex_list, &error);
+  work.wires[s].reset(body);
+  work.hold(edge_list);
+  work.hold(curve_list);
+  work.hold(vertex_list);
+  if (error != 0 || !body) return wire_failed;
+  double back[3];
+  Vorn::Math::scale(dir, -2.0 * length * pxsfac[0], back);
+  {
+    Vorn::ScratchEntity transform;
+    if (const int code = VX_TRANSF_create_translation(back, transform.out())) return cproj_cmb_kernel_code(code);
+    if (const int code = VX_BODY_transform(body, transform.get(), kernel_tolerance))
+      return cproj_cmb_kernel_code(code);
+  }
+  double sweep[3];
+  Vorn::Math::scale(dir, 4.0 * length * pxsfac[0], sweep);
+  int face_list = 0, from_list = 0, n_faces = 0, sheet_list = 0;
+  int code = 0;
+  {
+    const CmbSweepOptionScope option;
+    KI_error_vset_hit_list(141, 57, 0);
+    code = KI_sweent(body, sweep, &face_list, &from_list, &n_faces, &sheet_list);
+  }
+  work.hold(face_list);
+  work.hold(from_list);
+  work.hold(sheet_list);
+  const std::vector<int> sheets = cproj_cmb_list_to_array(sheet_list);
+  if (!sheets.empty()) work.sheets[s].reset(sheets[0]);
+  if (code != 0 || sheets.empty()) return sweep_failed;
+  *faces = cproj_cmb_list_to_array(face_list);
+  return faces->empty() ? sweep_failed : 0;
+}
+
+// The intersection edges of the two sheets on sheet 1.
+int cproj_cmb_imprint(const CmbKernelWork& work, const std::vector<int>& faces1, const std::vector<int>& faces2,
+                      bool tracked, std::vector<int>* edges) {
+  VX_imprint_r_s result{};
+  int code = 0;
+  if (tracked) {
+    VX_FACE_imprint_faces_o_s options = VX_FACE_imprint_faces_o_m;
+    options.imprint_faces_1 = true;
+    options.imprint_faces_2 = false;
+    options.keep_sliver_faces = false;
+    options.reserved = nullptr;
+    options.edge_option = 24831;
+    VX_TOPOL_track_r_s tracking{};
+    code = VX_FACE_imprint_faces_2(static_cast<int>(faces1.size()), faces1.data(), static_cast<int>(faces2.size()),
+                                   faces2.data(), &options, &result, &tracking);
+    VX_TOPOL_track_r_f(&tracking);
+  } else {
+    VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
+    options.imprint_tool = true;
+    code = VX_BODY_imprint_body(work.sheets[0].get(), work.sheets[1].get(), &options, &result);
+  }
+  if (code == 0)
+    for (int i = 0; i < result.n_target_edges; ++i) edges->push_back(result.target_edges[i]);
+  VX_imprint_r_f(&result);
+  if (code != 0) {
+    Vorn::Error::report_code(cproj_cmb_kernel_code(code), __FILE__, __LINE__, 0);
+    return CPROJ_CMB_ERR_failed;
+  }
+  return edges->empty() ? CPROJ_CMB_ERR_no_intersection : 0;
+}
+
+// The general path: sheets, imprint, fitted output curves.
+int cproj_cmb_general(CPROJ_CMB_data_s* d, CmbStrings& strings, double tolerance, double d1[3], double d2[3],
+                      CmbMadeCurves& made) {
+  double length = 0.0;
+  for (int i = 0; i < strings.n1; ++i)
+    for (int j = 0; j < strings.n2; ++j)
+      length = std::fmax(length, cproj_cmb_pair_extent(strings.curves1[i], d1, strings.curves2[j], d2));
+  if (!(length > 0.0)) return CPROJ_CMB_ERR_failed;
+  if (cproj_cmb_order(tolerance, strings.n1, strings.curves1.get()) != 0) return CPROJ_CMB_ERR_failed;
+  if (cproj_cmb_order(tolerance, strings.n2, strings.curves2.get()) != 0) return CPROJ_CMB_ERR_failed;
+  const double kernel_tolerance = tolerance * pxsfac[0];
+  CmbKernelWork work;
+  std::vector<int> faces1, faces2;
+  if (const int code = cproj_cmb_sheet(work, 0, strings.n1, strings.curves1.get(), d1, length, kernel_tolerance,
+                                       &faces1))
+    return code;
+  if (const int code = cproj_cmb_sheet(work, 1, strings.n2, strings.curves2.get(), d2, length, kernel_tolerance,
+                                       &faces2))
+    return code;
+  std::vector<int> edges;
+  if (const int code = cproj_cmb_imprint(work, faces1, faces2, d->frec == nullptr, &edges)) return code;
+  int ints[3] = {0, 0, 0};
+  if (d->out_quintic_type == 2) {
+    ints[0] = 4;
+    ints[1] = d->rebuild_degree;
+    ints[2] = d->rebuild_segments;
+  } else if (d->out_quintic_type == 1) {
+    ints[0] = 1;
+    ints[1] = 1;
+  }
+  const CmbRefitScope refit(ints, tolerance);
+  std::vector<MODL_vx_edge_pair_s> pairs;
+  for (int e : edges) pairs.push_back({0, e});
+  const bool sort = !d->frec || (FREC_ask_frec_version(d->frec) & CPROJ_CMB_sorted_edges) != 0;
+  if (pairs.size() > 1 && sort) std::qsort(pairs.data(), pairs.size(), sizeof(MODL_vx_edge_pair_s), MODL_SortVXEdges);
+  for (const MODL_vx_edge_pair_s& pair : pairs) {
+    tag_t curve = 0;
+    if (const int code = cproj_cmb_edge_curve(pair.edge, d, tolerance, &curve)) return code;
+    made.curves.push_back(curve);
+  }
+  if (made.curves.size() > 1) {
+    tag_t extra = 0;
+    Vorn::PoolArray<int> reverse;
+    const int status = GEN_VXTPAD_order_curves(tolerance, static_cast<int>(made.curves.size()), made.curves.data(), 1,
+                                               reverse.out(), &extra);
+    if (extra) UPDATE_log_entity_to_delete(extra);
+    if (status != 0 && status != 1) return status;
+  }
+  return 0;
+}
+
+// The inputs of a string: the sections' display entities when the record
+// names sections, else the run-time string's entities.
+std::vector<tag_t> cproj_cmb_section_entities(const CPROJ_CMB_data_s* d, int string) {
+  std::vector<tag_t> out;
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  CMP_RT_ask_rm_entities(&d->rt, string, false, &n, tags.out());
+  for (int i = 0; i < n; ++i) out.push_back(tags[i]);
+  return out;
+}
+
+bool cproj_cmb_is_body_edge(tag_t input) {
+  int type = 0, subtype = 0;
+  return RM_ask_entity_type_and_subtype(input, &type, &subtype) == 0 && type == kCmbEdgeType &&
+         subtype == kCmbEdgeSubtype;
+}
+
+// Inputs that may be changed: no body edge, no sketch member.
+bool cproj_cmb_qualifies(tag_t input) {
+  return input && RM_is_entity(input) && !cproj_cmb_is_body_edge(input) && !ES_find_sketch_of_member(input);
+}
+
+void cproj_cmb_blank_inputs(const CPROJ_CMB_data_s* d) {
+  CMP_RT_blank(&d->rt, 0);
+  CMP_RT_blank(&d->rt, 1);
+}
+
+// Inputs made by a feature lose that feature's parameters.
+void cproj_cmb_unparameterise_inputs(const CPROJ_CMB_data_s* d) {
+  for (int s = 0; s < 2; ++s)
+    for (tag_t input : cproj_cmb_section_entities(d, s)) {
+      if (!cproj_cmb_qualifies(input)) continue;
+      FEATURE_RECORD* owner = frec_by_eid(input);
+      if (owner) ECP_remove_parms(1, &owner);
+    }
+}
+
+// The qualifying inputs, in order, take over the new curves' data; inputs
+// left over go.
+void cproj_cmb_replace_inputs(const CPROJ_CMB_data_s* d, int n, tag_t* curves) {
+  int next = 0;
+  for (int s = 0; s < 2; ++s)
+    for (tag_t input : cproj_cmb_section_entities(d, s)) {
+      if (!cproj_cmb_qualifies(input)) continue;
+      if (next < n && RM_replace_object_data(input, curves[next]) == 0) {
+        curves[next++] = input;
+        UPDATE_log_entity_to_update(input);
+      } else {
+        UPDATE_log_entity_to_delete(input);
+      }
+    }
+  UPDATE_do_update();
+}
+
+void cproj_cmb_delete_inputs(const CPROJ_CMB_data_s* d) {
+  for (int s = 0; s < 2; ++s) {
+    for (tag_t input : cproj_cmb_section_entities(d, s))
+      if (cproj_cmb_qualifies(input)) UPDATE_log_entity_to_delete(input);
+    UPDATE_do_update();
+  }
+}
 
 }  // namespace
 
@@ -48,35 +527,44 @@ int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t**
   if (curves) *curves = nullptr;
   if (!d) return CPROJ_CMB_ERR_failed;
   // The tolerance is in part units already, in an inch part too: it is not
-  // divided by 25.4 (the kernel would get it times pxsfac[0]).
+  // divided by 25.4; the kernel gets it times pxsfac[0].
   const double order_tolerance = tolerance;
-  using Vorn::Math::Vector3;
-  const Vector3 d1{d->vector1[0], d->vector1[1], d->vector1[2]};
-  const Vector3 d2{d->vector2[0], d->vector2[1], d->vector2[2]};
+  double d1[3], d2[3];
+  Vorn::Math::copy(d->vector1, d1);
+  Vorn::Math::copy(d->vector2, d2);
   if (Vorn::Math::dot(d1, d1) <= kCmbTinySquared || Vorn::Math::dot(d2, d2) <= kCmbTinySquared)
     return CPROJ_CMB_ERR_zero_direction;
-  const Vector3 across = Vorn::Math::cross(d1, d2);
+  double across[3];
+  Vorn::Math::cross(d1, d2, across);
   if (Vorn::Math::dot(across, across) <= kCmbTinySquared) return CPROJ_CMB_ERR_parallel;
+  // Unit directions: each sheet then spans 2L either side of its string.
+  Vorn::Math::unit(d->vector1, 0.0, d1);
+  Vorn::Math::unit(d->vector2, 0.0, d2);
   g_cproj_cmb_exact_result = false;
-  const CmbStrings strings(&d->rt);
+  CmbStrings strings(&d->rt);
   if (strings.n1 <= 0) return CPROJ_CMB_ERR_missing_1;
   if (strings.n2 <= 0) return CPROJ_CMB_ERR_missing_2;
-  if ((d->algorithm_version != 0 || !d->frec) && strings.n1 == 1 && strings.n2 == 1) {
-    const tag_t exact = cproj_cmb_exact(strings.curves1[0], strings.curves2[0], order_tolerance, d->vector1,
-                                        d->vector2);
-    if (exact) {
-      g_cproj_cmb_exact_result = true;
-      if (count) *count = 1;
-      if (curves) {
-        *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
-        (*curves)[0] = exact;
-      }
-      return 0;
-    }
+  CmbMadeCurves made;
+  int code = 0;
+  const bool exact_allowed = (d->algorithm_version != 0 || !d->frec) && strings.n1 == 1 && strings.n2 == 1;
+  const tag_t exact = exact_allowed ? cproj_cmb_exact(strings.curves1[0], strings.curves2[0], order_tolerance, d1, d2)
+                                    : tag_t{0};
+  if (exact) {
+    g_cproj_cmb_exact_result = true;
+    made.curves.push_back(exact);
+  } else {
+    code = cproj_cmb_general(d, strings, order_tolerance, d1, d2, made);
   }
-  // The general path sweeps each string into a sheet along its direction;
-  // without the kernel sweep nothing is made.
-  return CPROJ_CMB_ERR_sweep_1;
+  if (code != 0) return code;
+  const int n = static_cast<int>(made.curves.size());
+  if (d->frec) code = cproj_cmb_replace_outputs(d, n, made.curves.data());
+  made.kept = true;
+  if (count) *count = n;
+  if (curves && n > 0) {
+    *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
+    for (int i = 0; i < n; ++i) (*curves)[i] = made.curves[i];
+  }
+  return code;
 }
 
 int CPROJ_CMB_create_non_assoc(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t** curves) {
@@ -84,11 +572,20 @@ int CPROJ_CMB_create_non_assoc(CPROJ_CMB_data_s* d, double tolerance, int* count
   if (curves) *curves = nullptr;
   int n = 0;
   Vorn::PoolArray<tag_t> made;
-  if (!d || cproj_cmb_compute(d, tolerance, &n, made.out()) != 0) return CPROJ_CMB_ERR_failed;
-  if (d->input_mode == CPROJ_CMB_blank_inputs) {
-    CMP_RT_blank(&d->rt, 0);
-    CMP_RT_blank(&d->rt, 1);
-  }
+  if (!d) return CPROJ_CMB_ERR_failed;
+  const int code = Vorn::Error::firewall(kCmbSource, __LINE__, [&]() -> int {
+    if (cproj_cmb_compute(d, tolerance, &n, made.out()) != 0) return static_cast<int>(CPROJ_CMB_ERR_failed);
+    if (d->input_mode == CPROJ_CMB_delete_inputs || d->input_mode == CPROJ_CMB_replace_inputs)
+      cproj_cmb_unparameterise_inputs(d);
+    if (d->input_mode == CPROJ_CMB_replace_inputs)
+      cproj_cmb_replace_inputs(d, n, made.get());
+    else if (d->input_mode == CPROJ_CMB_blank_inputs)
+      cproj_cmb_blank_inputs(d);
+    else if (d->input_mode == CPROJ_CMB_delete_inputs)
+      cproj_cmb_delete_inputs(d);
+    return 0;
+  });
+  if (code != 0) return CPROJ_CMB_ERR_failed;
   if (count && curves) {
     *count = n;
     *curves = made.release();

@@ -89,6 +89,12 @@ int cproj_cmb_apply_firewall(FEATURE_RECORD* frec, int mode, int a, int b, Vorn:
   return Vorn::Error::firewall(kCmbFeatureSource, __LINE__, [&] { return cproj_cmb_apply(frec, mode, a, b, set); }, planarity);
 }
 
+// The part's update applies the feature.
+int cproj_cmb_create_body(FEATURE_RECORD* frec, int mode, int* body) {
+  if (body) *body = 0;
+  return mode == 1 ? 0 : cproj_cmb_apply_firewall(frec, 2, 0, 0, nullptr);
+}
+
 int cproj_cmb_ask_name(FEATURE_RECORD*, char** name) {
   if (name) *name = SM_string_copy("CPROJ_CMB");
   return 0;
@@ -442,6 +448,7 @@ void CPROJ_CMB_remove_parms(FEATURE_RECORD* frec, logical log_for_delete) {
 void CPROJ_CMB_init_method(void) {
   const int c = CPROJ_CMB_feature_parms::ThisClassId;
   FMI_set_apply_feature(c, cproj_cmb_apply_firewall);
+  FMI_set_create_body(c, cproj_cmb_create_body);
   FMI_set_ask_name(c, cproj_cmb_ask_name);
   FMI_set_delete(c, cproj_cmb_delete);
   FMI_set_process_delete_links(c, cproj_cmb_process_delete_links);
@@ -460,6 +467,7 @@ void CPROJ_CMB_init_method(void) {
 int CPROJ_CMB_create_frec(CPROJ_CMB_data_s* d, FEATURE_RECORD** frec) {
   if (frec) *frec = nullptr;
   if (!d || !frec) return CPROJ_CMB_ERR_failed;
+  d->frec = nullptr;
   const int memory = SM_set_mark();
   int code = 0;
   {

@@ -41,6 +41,8 @@
 #include "foundry/om.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
 #include "vorn/CPROJ_CMB_feature_parms.h"
 #include "vxengine/vx.h"
@@ -288,7 +290,6 @@ TEST_F(CombinedProjection, FailedCreationLeavesNothing) {
       {"parallel vectors", {0, 0, 2}, true, CPROJ_CMB_ERR_parallel},
       {"zero vector", {0, 0, 0}, true, CPROJ_CMB_ERR_zero_direction},
       {"string 1 not planar", {0, 1, 0}, false, CPROJ_CMB_ERR_not_planar_1},
-      {"no kernel sweep in this build", {0, 1, 0}, true, CPROJ_CMB_ERR_sweep_1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,7 +314,7 @@ TEST_F(CombinedProjection, FailedCreationLeavesNothing) {
   FEATURE_RECORD* f = nullptr;
   const int code = CPROJ_CMB_create_frec(&data, &f);
   EXPECT_NE(code, 0);
-  EXPECT_NE(code, CPROJ_CMB_ERR_sweep_1) << "refused before the computation";
+  EXPECT_NE(code, CPROJ_CMB_ERR_no_intersection) << "refused before the computation";
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(CmbFeatureCount(part), before);
 }
@@ -503,7 +504,7 @@ TEST_F(CombinedProjection, PartConversionReadsTheStoredFit) {
     const int features = CmbFeatureCount(part);
     ASSERT_EQ(FMI_invoke_part_convert(f, c.code), 0);
     EXPECT_EQ(p->out_quintic_type, c.fit_type);
-    EXPECT_EQ(p->algorithm_version, 0) << "no exact path in this build: the version stays";
+    EXPECT_EQ(p->algorithm_version, 0) << "the exact curve has other poles: the version stays";
     EXPECT_EQ(CmbFeatureCount(part), features) << "the probe leaves nothing";
     int n = 0;
     Vorn::PoolArray<tag_t> curves;
@@ -561,34 +562,45 @@ TEST_F(CombinedProjection, CopyStartsWithoutOutputs) {
   EXPECT_NE(ParmsOf(copy)->first_curves, p->first_curves);
 }
 
-// The kernel calls of a creation: no geometry is made before the
-// computation stops, so the only ones are its undo mark's (set, roll-back,
-// delete). The mark's creation failing answers the kernel's code with
-// nothing made and nothing held.
+// Every kernel call of a creation failing in turn, on the general path
+// (two curves a string): no feature, entity, pool block or list is left
+// and a code comes back.
 TEST_F(CombinedProjection, CreationWithItsKernelCallsFailing) {
   TwoViews(CPROJ_CMB_plane_normal, CPROJ_CMB_fixed_vector, true);
   const int features = CmbFeatureCount(part);
-  const long calls = fixtures::count_kernel_calls([&] {
-    FEATURE_RECORD* f = nullptr;
-    EXPECT_EQ(CPROJ_CMB_create_frec(&data, &f), CPROJ_CMB_ERR_sweep_1);
-  });
-  const long mark_calls = fixtures::count_kernel_calls([&] {
-    int mark = 0;
-    EXPECT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
-    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
-  });
-  EXPECT_EQ(calls, mark_calls);
+  long calls = 0;
+  {
+    calls = fixtures::count_kernel_calls([&] {
+      FEATURE_RECORD* f = nullptr;
+      ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+      records.push_back(f);
+    });
+    data.frec = nullptr;
+    EXPECT_FALSE(CPROJ_CMB_ask_exact_result());
+    CM_delete_frec(records.back());
+    records.pop_back();
+    UPDATE_do_delete_no_update();
+  }
+  ASSERT_GT(calls, 20) << "the sweeps and the imprint reach the kernel";
   fixtures::Holdings before;
   fixtures::fail_every_kernel_call(
-      1, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
+      calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
       [&] {
         FEATURE_RECORD* f = nullptr;
         const int code = CPROJ_CMB_create_frec(&data, &f);
-        EXPECT_NE(code, 0);
-        EXPECT_NE(code, CPROJ_CMB_ERR_sweep_1) << "the mark's failure comes back, not a later one";
+        if (code == 0) {
+          // A failure the computation goes round (a kernel query it can do
+          // without): the feature is whole; it goes again.
+          CM_delete_frec(f);
+          UPDATE_do_delete_no_update();
+          data.frec = nullptr;
+          return;
+        }
         EXPECT_EQ(f, nullptr);
+        EXPECT_EQ(data.frec, nullptr);
       },
       [&](long) {
+        UPDATE_do_delete_no_update();
         EXPECT_EQ(CmbFeatureCount(part), features);
         const fixtures::Holdings after = fixtures::holdings();
         EXPECT_EQ(after.pool_blocks, before.pool_blocks);
@@ -635,9 +647,41 @@ TEST(CombinedProjectionReadBack, InANewProcess) {
   CMP_RT_ask_rm_entities(&back.rt, 0, false, &n, nullptr);
   EXPECT_EQ(n, 1);
   CPROJ_CMB_free_data(&back);
-  // The update reads the feature and reaches the sweep, which this build
-  // does not have.
-  EXPECT_EQ(FMI_invoke_apply_feature(feature, 2, 0, 0, nullptr), CPROJ_CMB_ERR_sweep_1);
+  // The update makes the space line; the old output keeps its tag and
+  // takes the new geometry.
+  const tag_t old_output = curves[0];
+  ASSERT_EQ(FMI_invoke_apply_feature(feature, 2, 0, 0, nullptr), 0);
+  ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+  ASSERT_EQ(outputs, 1);
+  EXPECT_EQ(curves[0], old_output);
+  double start[3], end[3];
+  fixtures::curve_at(curves[0], 0.0, start);
+  fixtures::curve_at(curves[0], 1.0, end);
+  EXPECT_NEAR(start[0] + end[0], 10.0, 1e-6);
+  EXPECT_NEAR(start[1] + end[1], 10.0, 1e-6);
+  EXPECT_NEAR(start[2] + end[2], 5.0, 1e-6);
+  EXPECT_NEAR(fixtures::curve_length(curves[0]), 15.0, 1e-6);
+  // The front view's line raised: the part's update gives the old tag the
+  // new space line.
+  {
+    CPROJ_CMB_data_s again{};
+    again.frec = feature;
+    ASSERT_EQ(CPROJ_CMB_read_frec(&again, false, nullptr), 0);
+    int fronts = 0;
+    Vorn::PoolArray<tag_t> front;
+    CMP_RT_ask_rm_entities(&again.rt, 1, false, &fronts, front.out());
+    CPROJ_CMB_free_data(&again);
+    ASSERT_EQ(fronts, 1);
+    const double raised[6] = {0, 0, 0, 10, 0, 8};
+    ASSERT_EQ(ES_edit_line(front[0], raised), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    ASSERT_EQ(CPROJ_CMB_read_curves(feature, &outputs, curves.out()), 0);
+    ASSERT_EQ(outputs, 1);
+    EXPECT_EQ(curves[0], old_output);
+    fixtures::curve_at(curves[0], 0.0, start);
+    fixtures::curve_at(curves[0], 1.0, end);
+    EXPECT_NEAR(start[2] + end[2], 8.0, 1e-6) << "the update ran";
+  }
   ASSERT_EQ(CM_delete_frec(feature), 0);
   UPDATE_do_delete_no_update();
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
@@ -666,6 +710,325 @@ TEST_F(CombinedProjection, SavedAndReadBackInANewProcess) {
       fixtures::run_tests_in_second_process("CombinedProjectionReadBack.InANewProcess", kCmbReadBackFile, path.string());
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+// Ends (either order) and length of a made curve.
+void ExpectSpaceCurve(tag_t curve, const double a[3], const double b[3], double length, double tol) {
+  double start[3], end[3];
+  fixtures::curve_at(curve, 0.0, start);
+  fixtures::curve_at(curve, 1.0, end);
+  const bool forward = std::hypot(start[0] - a[0], start[1] - a[1], start[2] - a[2]) <
+                       std::hypot(start[0] - b[0], start[1] - b[1], start[2] - b[2]);
+  const double* first = forward ? a : b;
+  const double* last = forward ? b : a;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(start[k], first[k], tol) << "start " << k;
+    EXPECT_NEAR(end[k], last[k], tol) << "end " << k;
+  }
+  EXPECT_NEAR(fixtures::curve_length(curve), length, tol);
+}
+
+// Length of the quarter ellipse of semi-axes a and b.
+double QuarterEllipse(double a, double b) {
+  const int n = 2000;
+  const double h = 1.5707963267948966 / n;
+  double sum = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = i * h;
+    const double f = std::hypot(a * std::sin(t), b * std::cos(t));
+    sum += (i == 0 || i == n) ? f : (i % 2 ? 4 * f : 2 * f);
+  }
+  return sum * h / 3.0;
+}
+
+// A feature of the record with the given algorithm version, applied; its
+// outputs.
+std::vector<tag_t> FeatureOutputs(FEATURE_RECORD* f) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  EXPECT_EQ(CPROJ_CMB_read_curves(f, &n, curves.out()), 0);
+  return std::vector<tag_t>(curves.get(), curves.get() + n);
+}
+
+// Closed-form cases, each by the exact path (no feature) and by the general
+// sweep-and-imprint path (a feature of algorithm version 0): a top-view and
+// a front-view line give the space line through their ends; a top-view
+// quarter arc and a front-view line give a quarter ellipse.
+TEST_F(CombinedProjection, ClosedFormSpaceCurvesByBothPaths) {
+  const double o[3] = {0, 0, 0};
+  const double pi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    bool arc;
+    double front_end[3];
+    double a[3], b[3];
+    double length;
+  } cases[] = {
+      {"two lines", false, {10, 0, 5}, {0, 0, 0}, {10, 10, 5}, 15.0},
+      {"arc and line", true, {10, 0, 10}, {10, 0, 10}, {0, 10, 0}, QuarterEllipse(10.0 * std::sqrt(2.0), 10.0)},
+  };
+  for (const Case& c : cases) {
+    for (const bool general : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (general ? ", general path" : ", exact path"));
+      const double top_end[3] = {10, 10, 0};
+      const tag_t top = c.arc ? fixtures::arc_entity(part, o, 10.0, 0.0, pi / 2) : Line(o, top_end);
+      Strings({top}, {Line(o, c.front_end)});
+      data.type1 = data.type2 = CPROJ_CMB_fixed_vector;
+      const double z[3] = {0, 0, 1}, y[3] = {0, 3, 0};
+      std::memcpy(data.vector1, z, sizeof z);
+      std::memcpy(data.vector2, y, sizeof y);
+      std::vector<tag_t> made;
+      if (!general) {
+        int n = 0;
+        Vorn::PoolArray<tag_t> curves;
+        ASSERT_EQ(CPROJ_CMB_create_non_assoc(&data, 0.001, &n, curves.out()), 0);
+        EXPECT_TRUE(CPROJ_CMB_ask_exact_result());
+        made.assign(curves.get(), curves.get() + n);
+      } else {
+        data.algorithm_version = 0;
+        data.frec = nullptr;
+        std::strcpy(data.tolerance_text, "0.001");
+        FEATURE_RECORD* f = Record(CPROJ_CMB_section_based | CPROJ_CMB_sorted_edges);
+        ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+        ASSERT_EQ(CM_include_frec(f, true), 0);
+        ASSERT_EQ(CM_apply_frec(f, true), 0);
+        EXPECT_FALSE(CPROJ_CMB_ask_exact_result()) << "version 0 never takes the exact path";
+        made = FeatureOutputs(f);
+      }
+      ASSERT_EQ(made.size(), 1u);
+      ExpectSpaceCurve(made[0], c.a, c.b, c.length, 1e-3);
+      double mid[3];
+      fixtures::curve_at(made[0], 0.5, mid);
+      if (c.arc) {
+        EXPECT_NEAR(std::hypot(mid[0], mid[1]), 10.0, 1e-3) << "on the top view's cylinder";
+        EXPECT_NEAR(mid[2], mid[0], 1e-3) << "on the front view's plane";
+      } else {
+        EXPECT_NEAR(mid[0], mid[1], 1e-6);
+        EXPECT_NEAR(mid[2], 0.5 * mid[0], 1e-6);
+      }
+      if (!general) UPDATE_log_entity_to_delete(made[0]);
+    }
+  }
+}
+
+// Strings whose sheets do not meet: 671302 and no sheet or list left.
+TEST_F(CombinedProjection, SheetsThatDoNotMeet) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 10, 0}, c[3] = {20, 0, 0}, e[3] = {30, 0, 5};
+  Strings({Line(a, b)}, {Line(c, e)});
+  data.vector1[2] = 1.0;
+  data.vector2[1] = 1.0;
+  const fixtures::Holdings before = fixtures::holdings();
+  int n = -1;
+  Vorn::PoolArray<tag_t> curves;
+  EXPECT_EQ(cproj_cmb_compute(&data, 0.01, &n, curves.out()), CPROJ_CMB_ERR_no_intersection);
+  EXPECT_EQ(n, 0);
+  const fixtures::Holdings after = fixtures::holdings();
+  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+  EXPECT_EQ(after.lists, before.lists);
+  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+}
+
+// What the non-associative creation does to its inputs: 1 blanks them, 2
+// deletes them, 3 gives the result the first input's tag and deletes the
+// rest.
+TEST_F(CombinedProjection, InputModesOfTheNonAssociativeCreation) {
+  for (const int mode : {CPROJ_CMB_blank_inputs, CPROJ_CMB_delete_inputs, CPROJ_CMB_replace_inputs}) {
+    SCOPED_TRACE(mode);
+    TwoViews();
+    data.input_mode = mode;
+    const tag_t top = data.rt.items[0].entities[0], front = data.rt.items[1].entities[0];
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    ASSERT_EQ(CPROJ_CMB_create_non_assoc(&data, 0.01, &n, curves.out()), 0);
+    ASSERT_EQ(n, 1);
+    const double a[3] = {0, 0, 0}, b[3] = {10, 10, 5};
+    ExpectSpaceCurve(curves[0], a, b, 15.0, 1e-6);
+    if (mode == CPROJ_CMB_blank_inputs) {
+      EXPECT_TRUE(ES_is_blanked(top));
+      EXPECT_TRUE(ES_is_blanked(front));
+      EXPECT_FALSE(ES_is_blanked(curves[0]));
+    } else if (mode == CPROJ_CMB_delete_inputs) {
+      EXPECT_FALSE(RM_is_entity(top));
+      EXPECT_FALSE(RM_is_entity(front));
+      EXPECT_TRUE(RM_is_entity(curves[0]));
+    } else {
+      EXPECT_EQ(curves[0], top) << "the input's tag carries the new geometry";
+      EXPECT_FALSE(RM_is_entity(front));
+    }
+    UPDATE_log_entity_to_delete(curves[0]);
+    UPDATE_do_delete_no_update();
+    CPROJ_CMB_free_data(&data);
+  }
+}
+
+// An inch part: the tolerance is in inches already, lengths come in inches.
+TEST_F(CombinedProjection, InchPart) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("cproj_cmb_inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  {
+    const double o[3] = {0, 0, 0}, b[3] = {4, 4, 0}, e[3] = {4, 0, 2}, b2[3] = {8, 0, 0}, e2[3] = {8, 0, 0};
+    std::vector<tag_t> lines;
+    auto line = [&](const double* p, const double* q) {
+      lines.push_back(fixtures::line_entity(inch, p, q));
+      return lines.back();
+    };
+    Strings({line(o, b), line(b, b2)}, {line(o, e), line(e, e2)});
+    data.vector1[2] = 1.0;
+    data.vector2[1] = 1.0;
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    ASSERT_EQ(cproj_cmb_compute(&data, 0.0004, &n, curves.out()), 0);
+    ASSERT_GE(n, 1);
+    const double a[3] = {0, 0, 0}, end[3] = {4, 4, 2};
+    bool found = false;
+    for (int i = 0; i < n; ++i) {
+      double p[3], q[3];
+      fixtures::curve_at(curves[i], 0.0, p);
+      fixtures::curve_at(curves[i], 1.0, q);
+      if (std::hypot(p[0] - a[0], p[1] - a[1], p[2] - a[2]) < 1e-4 ||
+          std::hypot(q[0] - a[0], q[1] - a[1], q[2] - a[2]) < 1e-4) {
+        ExpectSpaceCurve(curves[i], a, end, 6.0, 1e-4);
+        found = true;
+      }
+      UPDATE_log_entity_to_delete(curves[i]);
+    }
+    EXPECT_TRUE(found) << "the space line of the first two lines";
+    for (tag_t t : lines) UPDATE_log_entity_to_delete(t);
+    CPROJ_CMB_free_data(&data);
+    UPDATE_do_delete_no_update();
+  }
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+}
+
+// Updates keep the output tags: again as it was, and after an edit that
+// tilts a direction (the geometry follows).
+TEST_F(CombinedProjection, UpdatesKeepTheOutputTags) {
+  TwoViews(CPROJ_CMB_fixed_vector, CPROJ_CMB_fixed_vector, true);
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+  records.push_back(f);
+  const std::vector<tag_t> first = FeatureOutputs(f);
+  ASSERT_GE(first.size(), 1u);
+  for (tag_t c : first) EXPECT_GT(es_dcurve_ask_num_links(c), 0) << "linked to the feature";
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  EXPECT_EQ(FeatureOutputs(f), first);
+  double before[3], after[3];
+  fixtures::curve_at(first[0], 0.5, before);
+  data.vector1[0] = 0.2;
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  const std::vector<tag_t> second = FeatureOutputs(f);
+  ASSERT_GE(second.size(), first.size());
+  EXPECT_EQ(std::vector<tag_t>(second.begin(), second.begin() + first.size()), first)
+      << "a second update keeps the tags; a piece more joins after them";
+  // An input moved: the part's update runs the feature.
+  auto middles = [&](const std::vector<tag_t>& curves) {
+    double sum = 0.0;
+    for (tag_t c : curves) {
+      double m[3];
+      fixtures::curve_at(c, 0.5, m);
+      sum += m[0] + 2 * m[1] + 3 * m[2];
+    }
+    return sum;
+  };
+  const double was = middles(second);
+  const tag_t front = data.rt.items[1].entities[0];
+  const double raised[6] = {0, 0, 2, 10, 0, 5};  // still meets the second front line
+  ASSERT_EQ(ES_edit_line(front, raised), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> third = FeatureOutputs(f);
+  ASSERT_GE(third.size(), first.size());
+  EXPECT_EQ(std::vector<tag_t>(third.begin(), third.begin() + first.size()), first);
+  EXPECT_GT(std::fabs(middles(third) - was), 1e-3) << "the update ran";
+  fixtures::curve_at(first[0], 0.5, after);
+  EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]), 1e-3);
+}
+
+// An update with fewer curves than before: the surplus old curve goes, the
+// first keeps its tag. Version 2 keeps an output's direction: a curve
+// reversed by hand stays reversed through the update.
+TEST_F(CombinedProjection, UpdateWithFewerCurvesAndKeptDirections) {
+  TwoViews(CPROJ_CMB_fixed_vector, CPROJ_CMB_fixed_vector, true);
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+  records.push_back(f);
+  const std::vector<tag_t> first = FeatureOutputs(f);
+  ASSERT_EQ(first.size(), 2u);
+  double before[3], tangent_before[3];
+  fixtures::curve_at(first[0], 0.5, before, tangent_before);
+  ASSERT_EQ(CURVE_reverse(first[0]), 0);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  ASSERT_EQ(FeatureOutputs(f), first);
+  double middle[3], tangent[3];
+  fixtures::curve_at(first[0], 0.5, middle, tangent);
+  EXPECT_LT(Vorn::Math::dot(tangent, tangent_before), 0.0) << "the reversed direction is kept";
+  // One curve a string now: one output.
+  const tag_t top = data.rt.items[0].entities[0], front = data.rt.items[1].entities[0];
+  Strings({top}, {front});
+  data.type1 = data.type2 = CPROJ_CMB_fixed_vector;
+  data.vector1[2] = 1.0;
+  data.vector2[1] = 1.0;
+  data.frec = f;
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  const std::vector<tag_t> now = FeatureOutputs(f);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0], first[0]);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(first[1])) << "the surplus old curve went";
+  const double a[3] = {0, 0, 0}, b[3] = {10, 10, 5};
+  ExpectSpaceCurve(now[0], a, b, 15.0, 1e-6);
+}
+
+// A top-view quadratic spline (y = 1.6 x - 0.14 x^2) and a front-view line
+// (z = 0.6 x): the exact path and the general path give the same curve,
+// every sample of each on both views.
+TEST_F(CombinedProjection, ExactAndGeneralPathsAgreeOnASpline) {
+  const tag_t top = fixtures::bezier_entity({{0, 0, 0}, {5, 8, 0}, {10, 2, 0}});
+  const double o[3] = {0, 0, 0}, e[3] = {10, 0, 6};
+  const tag_t front = Line(o, e);
+  std::vector<tag_t> made;
+  for (const bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general path" : "exact path");
+    Strings({top}, {front});
+    data.type1 = data.type2 = CPROJ_CMB_fixed_vector;
+    data.vector1[2] = 1.0;
+    data.vector2[1] = 1.0;
+    if (!general) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> curves;
+      ASSERT_EQ(CPROJ_CMB_create_non_assoc(&data, 0.001, &n, curves.out()), 0);
+      ASSERT_EQ(n, 1);
+      EXPECT_TRUE(CPROJ_CMB_ask_exact_result());
+      made.push_back(curves[0]);
+    } else {
+      data.algorithm_version = 0;
+      std::strcpy(data.tolerance_text, "0.001");
+      FEATURE_RECORD* f = Record(CPROJ_CMB_section_based | CPROJ_CMB_sorted_edges);
+      ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+      ASSERT_EQ(CM_include_frec(f, true), 0);
+      ASSERT_EQ(CM_apply_frec(f, true), 0);
+      EXPECT_FALSE(CPROJ_CMB_ask_exact_result());
+      const std::vector<tag_t> outputs = FeatureOutputs(f);
+      ASSERT_EQ(outputs.size(), 1u);
+      made.push_back(outputs[0]);
+    }
+    for (int i = 0; i <= 10; ++i) {
+      double p[3];
+      fixtures::curve_at(made.back(), i / 10.0, p);
+      EXPECT_NEAR(p[1], 1.6 * p[0] - 0.14 * p[0] * p[0], 2e-3) << "on the top view at " << i;
+      EXPECT_NEAR(p[2], 0.6 * p[0], 2e-3) << "on the front view at " << i;
+    }
+  }
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_NEAR(fixtures::curve_length(made[0]), fixtures::curve_length(made[1]), 2e-3);
+  const double a[3] = {0, 0, 0}, b[3] = {10, 2, 6};
+  for (tag_t c : made) ExpectSpaceCurve(c, a, b, fixtures::curve_length(made[0]), 2e-3);
+  UPDATE_log_entity_to_delete(made[0]);
+  for (FEATURE_RECORD* f : records) CM_delete_frec(f);
+  records.clear();
+  UPDATE_log_entity_to_delete(top);
 }
 
 }  // namespace
