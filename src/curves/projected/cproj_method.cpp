@@ -314,4 +314,5 @@ extern "C" void CPROJ_init_method(void) {
   FMA_set_can_be_inquired(c, true);
   FMA_set_can_be_moved(c, false);
   FMA_set_use_new_recreate(c, true);
+  CPROJ__init_error_table();
 }
