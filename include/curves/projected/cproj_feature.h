@@ -91,6 +91,18 @@ BRENFOLD_API void CPROJ_find_replaced_input(int old_count, const tag_t* old_list
 // Texts of the projection codes 1800000 on.
 BRENFOLD_API void CPROJ__init_error_table(void);
 
+// --- input clean-up and parameter removal ------------------------------------
+// The curves without the members of a listed sketch (their slots in curves
+// set to 0) and without kinds the projection does not take; a new array.
+BRENFOLD_API void CPROJ_remove_duplicate_curves(int count, tag_t* curves, int* out_count, tag_t** out);
+// The targets as reference objects: bodies first, then the faces no listed
+// body covers and the planes; a new array, the input unchanged.
+BRENFOLD_API void CPROJ_remove_duplicate_faces(int count, const tag_t* faces, int* out_count, tag_t** out);
+// Mode 0: references let go and outputs unlinked; 1: the outputs also go at
+// the end of the update; 2: as 0, then the feature is deleted.
+BRENFOLD_API void CPROJ_remove_parms(int mode, Vorn::FEATURE_RECORD* frec);
+BRENFOLD_API void CPROJ_remove_parms_and_delete_output(Vorn::FEATURE_RECORD* frec);
+
 // --- feature methods --------------------------------------------------------
 BRENFOLD_API void CPROJ_init_method(void);
 

@@ -68,16 +68,8 @@ int CprojHighlight(FEATURE_RECORD* record, bool on) {
   return 0;
 }
 
-// The outputs go with the feature: links dropped, curves logged for
-// deletion, the lookup entries and gaps emptied.
 int CprojDelete(FEATURE_RECORD* record) {
-  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
-  if (!p) return 0;
-  const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
-  for (Vorn::CPROJ_lookup_table* e : entries) CPROJ_delete_entry_outputs(e);
-  for (size_t i = entries.size(); i-- > 0;) CPROJ_remove_lookup_entry(record, entries[i]->input_curve, entries[i]->input_face);
-  std::vector<CPROJ_gap_info_s> none;
-  CPROJ_store_gaps(p, none);
+  CPROJ_remove_parms_and_delete_output(record);
   return 0;
 }
 
