@@ -118,7 +118,7 @@ void CPROJ_remove_parms(int mode, FEATURE_RECORD* frec) {
     OM_object_t* o = t ? TAG_ask_pointer_of_tag(t) : nullptr;
     if (!o) continue;
     if (IsExactlyBref(o)) BREF_remove_usedby_frec_of_bref(o, frec);
-    else if (cproj_kit::AsTag<Vorn::PLANE>(t) && RM_ask_condemned_state(t)) UPDATE_log_entity_to_delete(t);
+    else if (cproj_kit::IsPlane(t) && RM_ask_condemned_state(t)) UPDATE_log_entity_to_delete(t);
   }
   OM_set_array_length(p, CPROJ_feature_parms::curvesAttId, 0);
   OM_set_array_length(p, CPROJ_feature_parms::facesAttId, 0);
