@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "cproj_feature_fixture.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/projected/cproj_feature.h"
 #include "document/es.h"
@@ -26,41 +27,15 @@ using Vorn::FEATURE_RECORD;
 
 namespace cproj_clean_test {
 
-std::vector<tag_t> Outputs(FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> curves;
-  CPROJ_ask_developed_curves(record, &n, curves.out());
-  return std::vector<tag_t>(curves.get(), curves.get() + n);
-}
+std::vector<tag_t> Outputs(FEATURE_RECORD* record) { return cproj_test::FeatureOutputs(record); }
 
-class CprojClean : public fixtures::MillimetrePart {
+class CprojClean : public cproj_test::FeatureFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    CPROJ_init_method();
-  }
-  void TearDown() override {
-    UPDATE_do_delete_no_update();
-    fixtures::MillimetrePart::TearDown();
-  }
-  tag_t Line(double y) {
-    const double ends[6] = {0, y, 10, 50, y, 10};
-    tag_t line = 0;
-    EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
-    return line;
-  }
-  tag_t PlaneZ(double height) {
-    const double origin[3] = {0, 0, height}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    tag_t plane = 0;
-    EXPECT_EQ(ES_create_plane(part, origin, matrix, &plane), 0);
-    return plane;
-  }
+  tag_t Line(double y) { return LineAt(y); }
+  // Made along -z; the feature is the test's to delete.
   FEATURE_RECORD* Create(std::vector<tag_t> curves, tag_t target) {
-    CPROJ_data_s data;
-    CPROJ_init_data(&data);
-    data.projection_type = CPROJ_along_vector;
-    data.proj_vec[2] = -1;
     double tolerance = 0.01;
+    CPROJ_data_s data = Along(0, 0, -1);
     FEATURE_RECORD* made = nullptr;
     int code = -1;
     CPROJ_create_feature(static_cast<int>(curves.size()), curves.data(), 0, 1, &target, 0, 0, &tolerance, &data,

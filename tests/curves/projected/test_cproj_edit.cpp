@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cproj_feature_fixture.h"
 #include "curves/projected/cproj_feature.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -71,16 +72,10 @@ void ExpectEnds(tag_t curve, std::vector<double> a, std::vector<double> b, const
   }
 }
 
-CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) {
-  return static_cast<CPROJ_feature_parms*>(FREC_ask_parms(record));
-}
+using cproj_test::FeatureParms;
 
-std::vector<tag_t> Outputs(FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> curves;
-  CPROJ_ask_developed_curves(record, &n, curves.out());
-  return std::vector<tag_t>(curves.get(), curves.get() + n);
-}
+std::vector<tag_t> Outputs(FEATURE_RECORD* record) { return cproj_test::FeatureOutputs(record); }
+CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) { return FeatureParms(record); }
 
 int EntryCount(FEATURE_RECORD* record) {
   return OM_vask_array_length(ParmsOf(record), CPROJ_feature_parms::lookup_tableAttId);
@@ -98,49 +93,8 @@ int Edit(FEATURE_RECORD* record) {
   return code;
 }
 
-class CprojEdit : public fixtures::MillimetrePart {
+class CprojEdit : public cproj_test::FeatureFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    CPROJ_init_method();
-  }
-  void TearDown() override {
-    for (tag_t f : m_features)
-      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
-    UPDATE_do_delete_no_update();
-    fixtures::MillimetrePart::TearDown();
-  }
-  tag_t Line(double x0, double y0, double z0, double x1, double y1, double z1) {
-    const double ends[6] = {x0, y0, z0, x1, y1, z1};
-    tag_t line = 0;
-    EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
-    return line;
-  }
-  tag_t PlaneZ(double height) {
-    const double origin[3] = {0, 0, height}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    tag_t plane = 0;
-    EXPECT_EQ(ES_create_plane(part, origin, matrix, &plane), 0);
-    return plane;
-  }
-  static CPROJ_data_s Along(double x, double y, double z) {
-    CPROJ_data_s data;
-    CPROJ_init_data(&data);
-    data.projection_type = CPROJ_along_vector;
-    data.proj_vec[0] = x;
-    data.proj_vec[1] = y;
-    data.proj_vec[2] = z;
-    return data;
-  }
-  FEATURE_RECORD* Create(std::vector<tag_t> curves, std::vector<tag_t> targets, CPROJ_data_s data) {
-    double tolerance = 0.01;
-    FEATURE_RECORD* made = nullptr;
-    int code = -1;
-    CPROJ_create_feature(static_cast<int>(curves.size()), curves.data(), 0, static_cast<int>(targets.size()),
-                         targets.data(), 0, 0, &tolerance, &data, &made, &code);
-    EXPECT_EQ(code, 0);
-    if (code == 0 && made) m_features.push_back(made->GetTag());
-    return code == 0 ? made : nullptr;
-  }
   // Edit, then an update of the feature: both keep the output tags.
   void EditAndUpdate(FEATURE_RECORD* record, const std::vector<tag_t>& keep) {
     ASSERT_EQ(Edit(record), 0);
@@ -151,9 +105,6 @@ class CprojEdit : public fixtures::MillimetrePart {
     ASSERT_EQ(UPDATE_do_update(), 0);
     EXPECT_EQ(Outputs(record), edited) << "the update keeps the edited outputs";
   }
-
- private:
-  std::vector<tag_t> m_features;
 };
 
 TEST(CprojFindReplacedInput, ComparesTheOldAndNewLists) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cproj_feature_fixture.h"
 #include "curves/projected/cproj_feature.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -34,66 +35,25 @@ using Vorn::FEATURE_RECORD;
 
 namespace cproj_methods_test {
 
-std::vector<tag_t> Outputs(FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> curves;
-  CPROJ_ask_developed_curves(record, &n, curves.out());
-  return std::vector<tag_t>(curves.get(), curves.get() + n);
-}
-
-CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) {
-  return static_cast<CPROJ_feature_parms*>(FREC_ask_parms(record));
-}
+std::vector<tag_t> Outputs(FEATURE_RECORD* record) { return cproj_test::FeatureOutputs(record); }
+CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) { return cproj_test::FeatureParms(record); }
 
 template <class F>
 F Callback(const char* method) {
   return reinterpret_cast<F>(FMI_ask_callback(method, CPROJ_feature_parms::ThisClassId, nullptr));
 }
 
-class CprojMethods : public fixtures::MillimetrePart {
+class CprojMethods : public cproj_test::FeatureFixture {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    CPROJ_init_method();
-  }
-  void TearDown() override {
-    for (tag_t f : m_features)
-      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
-    UPDATE_do_delete_no_update();
-    fixtures::MillimetrePart::TearDown();
-  }
-  tag_t Line(double y) {
-    const double ends[6] = {0, y, 10, 50, y, 10};
-    tag_t line = 0;
-    EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
-    return line;
-  }
-  tag_t PlaneZ(double height) {
-    const double origin[3] = {0, 0, height}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    tag_t plane = 0;
-    EXPECT_EQ(ES_create_plane(part, origin, matrix, &plane), 0);
-    return plane;
-  }
+  tag_t Line(double y) { return LineAt(y); }
   FEATURE_RECORD* Create(std::vector<tag_t> curves, std::vector<tag_t> targets, int type = CPROJ_along_vector,
                          tag_t point = 0) {
-    CPROJ_data_s data;
-    CPROJ_init_data(&data);
+    CPROJ_data_s data = Along(0, 0, -1);
     data.projection_type = type;
-    data.proj_vec[2] = -1;
     data.proj_entity = point;
-    double tolerance = 0.01;
-    FEATURE_RECORD* made = nullptr;
-    int code = -1;
-    CPROJ_create_feature(static_cast<int>(curves.size()), curves.data(), 0, static_cast<int>(targets.size()),
-                         targets.data(), 0, 0, &tolerance, &data, &made, &code);
-    EXPECT_EQ(code, 0);
-    if (code == 0 && made) m_features.push_back(made->GetTag());
-    return code == 0 ? made : nullptr;
+    return FeatureFixture::Create(curves, targets, data);
   }
-  void Forget(FEATURE_RECORD* record) { m_features.push_back(record->GetTag()); }
-
- private:
-  std::vector<tag_t> m_features;
+  void Forget(FEATURE_RECORD* record) { Keep(record); }
 };
 
 TEST_F(CprojMethods, InitRegistersTheDebugFlagsOff) {
