@@ -58,6 +58,51 @@ BRENFOLD_API int CPROJ_get_proj_face(tag_t target, int* kernel_tag, tag_t* plane
 BRENFOLD_API Vorn::OM::Set* CPROJ_create_b2tree_set(void);
 BRENFOLD_API void CPROJ_display_cproj_feature(Vorn::FEATURE_RECORD* frec);
 
+// --- edit -------------------------------------------------------------------
+// The feature projected again in place under the default partition and an
+// undo mark: output curves keep their tags; 0, or the first failure with the
+// part as it was.
+BRENFOLD_API void CPROJ_edit_feature(Vorn::FEATURE_RECORD* frec, int* ifail);
+// The same without the mark and partition; a suppressed feature is left
+// alone unless process_suppressed.
+BRENFOLD_API void CPROJ_edit_feature_with_sup_option(Vorn::FEATURE_RECORD* frec, bool process_suppressed,
+                                                     int* ifail);
+BRENFOLD_API void CPROJ_edit_cproj_feature(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms,
+                                           CPROJ_data_s* data, double tolerance, int* ifail);
+// One input projected onto one target and stored under the old pair when
+// given (0: the pair itself); a pair that makes nothing loses its entry.
+BRENFOLD_API void CPROJ_edit_proj_curve(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms,
+                                        tag_t old_curve, tag_t old_target, tag_t curve, tag_t target,
+                                        CPROJ_data_s* data, double tolerance, int* count, int* ifail);
+// The current inputs (targets); the old ones not among them lose their
+// entries unless exactly one was replaced (then *replaced is true and the
+// pair of tags is given).
+BRENFOLD_API void CPROJ_expand_check_cur_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** curves,
+                                              tag_t* old_curve, tag_t* new_curve, bool* replaced, int* ifail);
+BRENFOLD_API void CPROJ_check_face_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** faces, tag_t* old_face,
+                                        tag_t* new_face, bool* replaced, int* ifail);
+// The non-zero targets in order (0 and no list when none).
+BRENFOLD_API void CPROJ_get_face_refs(Vorn::FEATURE_RECORD* frec, int* count, tag_t** faces);
+// Equal counts only: the old and new tags left once the common ones go, and
+// how many old tags are left.
+BRENFOLD_API void CPROJ_find_replaced_input(int old_count, const tag_t* old_list, int new_count,
+                                            const tag_t* new_list, tag_t* replaced, tag_t* replacing,
+                                            int* remaining);
+// Texts of the projection codes 1800000 on.
+BRENFOLD_API void CPROJ__init_error_table(void);
+
+// --- input clean-up and parameter removal ------------------------------------
+// The curves without the members of a listed sketch (their slots in curves
+// set to 0) and without kinds the projection does not take; a new array.
+BRENFOLD_API void CPROJ_remove_duplicate_curves(int count, tag_t* curves, int* out_count, tag_t** out);
+// The targets as reference objects: bodies first, then the faces no listed
+// body covers and the planes; a new array, the input unchanged.
+BRENFOLD_API void CPROJ_remove_duplicate_faces(int count, const tag_t* faces, int* out_count, tag_t** out);
+// Mode 0: references let go and outputs unlinked; 1: the outputs also go at
+// the end of the update; 2: as 0, then the feature is deleted.
+BRENFOLD_API void CPROJ_remove_parms(int mode, Vorn::FEATURE_RECORD* frec);
+BRENFOLD_API void CPROJ_remove_parms_and_delete_output(Vorn::FEATURE_RECORD* frec);
+
 // --- feature methods --------------------------------------------------------
 BRENFOLD_API void CPROJ_init_method(void);
 
@@ -117,4 +162,6 @@ BRENFOLD_API int CPROJ_store_entry_outputs(Vorn::FEATURE_RECORD* frec, Vorn::CPR
                                            tag_t face, const std::vector<tag_t>& outputs);
 BRENFOLD_API int CPROJ_store_output_curves(Vorn::FEATURE_RECORD* frec, Vorn::FEATURE_PARMS* parms, bool create,
                                            const std::vector<CPROJ_project_curve_s>& result);
+// The single spline made again and moved onto an existing curve, which keeps its tag.
+BRENFOLD_API int CPROJ_edit_in_single_spline(Vorn::FEATURE_RECORD* frec, tag_t existing);
 BRENFOLD_API void CPROJ_ask_lookup_snapshot(Vorn::FEATURE_RECORD* frec, std::vector<CPROJ_lookup_snapshot_s>& list);

@@ -1,20 +1,27 @@
 // The feature methods of the projected curve family: the apply that runs
 // the update, highlight, delete, parents, children, expressions, moved
-// directions, references no longer needed, post-load, deleted links and the
-// object check.
+// directions, references no longer needed, post-load, deleted links, the
+// object check, part conversion, copy, labelling entities, faces from a
+// collector, the edit dialog's parents and the corruption fix-up.
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
+#include "docshape/section.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featureapp/dcurve_highlight.h"
 #include "featurebase/bref.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/lists.h"
 #include "featurebase/references.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
@@ -34,6 +41,7 @@
 #include "vorn/CPROJ_gap.h"
 #include "vorn/CPROJ_line_feature_parms.h"
 #include "vorn/CPROJ_point_feature_parms.h"
+#include "vorn/CPROJ_table_entry.h"
 #include "vorn/CPROJ_vector_feature_parms.h"
 
 using cproj_kit::As;
@@ -68,16 +76,8 @@ int CprojHighlight(FEATURE_RECORD* record, bool on) {
   return 0;
 }
 
-// The outputs go with the feature: links dropped, curves logged for
-// deletion, the lookup entries and gaps emptied.
 int CprojDelete(FEATURE_RECORD* record) {
-  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
-  if (!p) return 0;
-  const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
-  for (Vorn::CPROJ_lookup_table* e : entries) CPROJ_delete_entry_outputs(e);
-  for (size_t i = entries.size(); i-- > 0;) CPROJ_remove_lookup_entry(record, entries[i]->input_curve, entries[i]->input_face);
-  std::vector<CPROJ_gap_info_s> none;
-  CPROJ_store_gaps(p, none);
+  CPROJ_remove_parms_and_delete_output(record);
   return 0;
 }
 
@@ -289,6 +289,301 @@ int CprojCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
   return severity;
 }
 
+// --- part conversion, copy, labelling, collectors, edit-dialog parents,
+// corruption fix-up ------------------------------------------------------------
+
+// A target that is a datum feature becomes the face reference of its datum plane.
+tag_t CprojDatumFref(tag_t target) {
+  auto* feature = cproj_kit::AsTag<FEATURE_RECORD>(target);
+  if (!feature || !feature->body_eid || !DPLANE_is_dplane(feature->body_eid)) return 0;
+  Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_dplane(feature->body_eid);
+  return fref ? fref->GetTag() : 0;
+}
+
+// The old node list of table entries becomes lookup entries.
+void CprojConvertOldTable(FEATURE_RECORD* record, CPROJ_feature_parms* p, int version) {
+  auto* list = static_cast<Vorn::CM_LIST*>(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId));
+  if (!list || CM_LIST_ask_count(list) == 0) return;
+  std::vector<Vorn::CPROJ_table_entry*> old;
+  for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n))
+    if (auto* e = As<Vorn::CPROJ_table_entry>(CM_LIST_ask_cm_node_object(n))) old.push_back(e);
+  for (Vorn::CPROJ_table_entry* e : old) {
+    tag_t face = e->input_face;
+    if (version <= 37)
+      if (const tag_t fref = CprojDatumFref(face)) face = fref;
+    const std::vector<tag_t> outputs = cproj_kit::Tags(e, Vorn::CPROJ_table_entry::output_curvesAttId);
+    int code = 0;
+    CPROJ_create_lookup_entry(record, p, e->input_curve, face, outputs, nullptr, &code);
+    OM_set_tag(e, Vorn::CPROJ_table_entry::input_curveAttId, 0);
+    OM_set_tag(e, Vorn::CPROJ_table_entry::input_faceAttId, 0);
+    OM_set_array_length(e, Vorn::CPROJ_table_entry::output_curvesAttId, 0);
+  }
+  OM_set_pointer(p, CPROJ_feature_parms::look_upAttId, nullptr);
+  CM_delete_node_list(list);
+}
+
+int CprojPartConvert(FEATURE_RECORD* record, int version) {
+  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
+  if (!p) return 0;
+  CprojConvertOldTable(record, p, version);
+  if (version <= 37) {
+    const std::vector<tag_t> faces = cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId);
+    for (size_t i = 0; i < faces.size(); ++i)
+      if (const tag_t fref = CprojDatumFref(faces[i]))
+        OM_set_tag_elem(p, CPROJ_feature_parms::facesAttId, static_cast<int>(i), fref);
+  }
+  if (cproj_kit::IsHidden(p)) {
+    const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
+    for (size_t i = entries.size(); i-- > 0;) {
+      const std::vector<tag_t> outputs = cproj_kit::Outputs(entries[i]);
+      std::vector<tag_t> kept;
+      for (tag_t t : outputs)
+        if (t) kept.push_back(t);
+      if (kept.size() == outputs.size()) continue;
+      if (kept.empty()) {
+        CPROJ_remove_lookup_entry(record, entries[i]->input_curve, entries[i]->input_face);
+        continue;
+      }
+      OM_set_array_length(entries[i], Vorn::CPROJ_lookup_table::output_curvesAttId, static_cast<int>(kept.size()));
+      for (size_t k = 0; k < kept.size(); ++k)
+        OM_set_tag_elem(entries[i], Vorn::CPROJ_lookup_table::output_curvesAttId, static_cast<int>(k), kept[k]);
+    }
+  }
+  return 0;
+}
+
+// Outputs the copy holds that are the source's own leave the copy's entries
+// (an entry left empty goes): the copy makes its own at its first update.
+void CprojDropSharedOutputs(FEATURE_RECORD* source, CPROJ_feature_parms* c) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> theirs;
+  CPROJ_ask_all_output_curves(source, &n, theirs.out());
+  const std::vector<tag_t> shared(theirs.get(), theirs.get() + n);
+  const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(c);
+  std::vector<OM_object_t*> kept_entries;
+  for (Vorn::CPROJ_lookup_table* e : entries) {
+    std::vector<tag_t> kept;
+    for (tag_t t : cproj_kit::Outputs(e)) {
+      bool theirs_too = false;
+      for (tag_t s : shared) theirs_too = theirs_too || s == t;
+      if (t && !theirs_too) kept.push_back(t);
+    }
+    OM_set_array_length(e, Vorn::CPROJ_lookup_table::output_curvesAttId, static_cast<int>(kept.size()));
+    for (size_t k = 0; k < kept.size(); ++k)
+      OM_set_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, static_cast<int>(k), kept[k]);
+    if (kept.empty()) {
+      OM_delete_object(e);
+    } else {
+      kept_entries.push_back(e);
+    }
+  }
+  OM_set_array_length(c, CPROJ_feature_parms::lookup_tableAttId, static_cast<int>(kept_entries.size()));
+  for (size_t i = 0; i < kept_entries.size(); ++i)
+    OM_set_pointer_elem(c, CPROJ_feature_parms::lookup_tableAttId, static_cast<int>(i), kept_entries[i]);
+}
+
+int CprojCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
+  if (!p || !closure || !copy) return FEATBASE_ERR_paste_failed;
+  Vorn::OM_tag_map* map = closure->TagMap();
+  // A datum feature among the targets maps to the feature of its copied face reference.
+  for (tag_t t : cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId)) {
+    const tag_t fref = CprojDatumFref(t);
+    const tag_t copied = fref ? OM_lookup_in_tag_map(map, fref) : 0;
+    auto* copied_fref = copied ? cproj_kit::AsTag<Vorn::FACE_REFERENCE>(copied) : nullptr;
+    if (FEATURE_RECORD* owner = copied_fref ? FREF_ask_frec_of_fref(copied_fref) : nullptr)
+      if (!OM_lookup_in_tag_map(map, t)) OM_insert_into_tag_map(map, t, owner->GetTag());
+  }
+  // The section goes with the copy; the parameters as the curve features' base copies them.
+  if (p->section) {
+    tag_t section = 0;
+    if (const int code = CMCP_copy_object(closure, p->section, &section))
+      ERROR_raise(kMethodSource, __LINE__, code, "Cannot copy section %d of curve projection feature &%p\n",
+                  static_cast<int>(p->section), static_cast<void*>(p));
+  }
+  if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, closure, copy))
+    ERROR_raise(kMethodSource, __LINE__, code, "Cannot copy curve projection feature &%p\n", static_cast<void*>(p));
+  CPROJ_feature_parms* c = cproj_kit::ParmsOf(copy);
+  if (!c) return FEATBASE_ERR_paste_failed;
+  // Before anything can refuse the copy: its removal must not reach the source's outputs.
+  CprojDropSharedOutputs(record, c);
+  tag_t needed = 0;
+  if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p)) needed = q->proj_pnt;
+  if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) needed = q->proj_pnt;
+  if (auto* q = As<Vorn::CPROJ_line_feature_parms>(p)) needed = q->proj_line;
+  if (needed && !OM_lookup_in_tag_map(map, needed)) return FEATBASE_ERR_paste_failed;
+  int n = 0;
+  Vorn::PoolArray<tag_t> outputs;
+  CPROJ_ask_lookup_output_curves(copy, &n, outputs.out());
+  for (int i = 0; i < n; ++i)
+    if (outputs[i]) es_dcurve_create_link_rec(outputs[i], CM_ask_eid_of_object(copy));
+  return 0;
+}
+
+// Each output once, with a new set of the input curve and target it came from.
+int CprojAskLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** entities, Vorn::OM::Set*** sets) {
+  std::vector<tag_t> out;
+  std::vector<Vorn::OM::Set*> made;
+  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
+  auto add = [&](tag_t curve, tag_t a, tag_t b) {
+    Vorn::OM::Set* set = OM_create_tag_set();
+    if (a) OM_insert_into_tag_set(set, a);
+    if (b) OM_insert_into_tag_set(set, b);
+    out.push_back(curve);
+    made.push_back(set);
+  };
+  if (auto* list = p ? static_cast<Vorn::CM_LIST*>(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId)) : nullptr)
+    for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n))
+      if (auto* e = As<Vorn::CPROJ_table_entry>(CM_LIST_ask_cm_node_object(n)))
+        for (tag_t curve : cproj_kit::Tags(e, Vorn::CPROJ_table_entry::output_curvesAttId))
+          add(curve, e->input_face, e->input_curve);
+  std::vector<tag_t> seen;
+  for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(p))
+    for (tag_t curve : cproj_kit::Outputs(e)) {
+      bool again = !curve;
+      for (tag_t s : seen) again = again || s == curve;
+      if (again) continue;
+      seen.push_back(curve);
+      add(curve, e->input_curve, e->input_face);
+    }
+  // Appended to what the caller holds.
+  const int had = *count > 0 && *entities ? *count : 0;
+  const int total = had + static_cast<int>(out.size());
+  *entities = static_cast<unsigned int*>(SM_realloc(had ? *entities : nullptr, total * sizeof(unsigned int)));
+  if (sets) *sets = static_cast<Vorn::OM::Set**>(SM_realloc(had ? *sets : nullptr, total * sizeof(Vorn::OM::Set*)));
+  for (size_t i = 0; i < out.size(); ++i) {
+    (*entities)[had + i] = out[i];
+    if (sets) (*sets)[had + i] = made[i];
+    else OM_delete_object(made[i]);
+  }
+  *count = total;
+  return 0;
+}
+
+// The faces a face collector gives, followed by the plane targets the
+// feature held.
+int CprojPopulateFromCollectors(FEATURE_RECORD* record, Vorn::SC_collector*, Vorn::OM::AttributeId attribute,
+                                Vorn::OM::Object*, int count, unsigned int* tags, int, unsigned int*) {
+  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
+  std::vector<tag_t> planes;
+  for (tag_t t : cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId))
+    if (cproj_kit::IsPlane(t)) planes.push_back(t);
+  if (!p || attribute != CPROJ_feature_parms::face_collectorAttId || (count <= 0 && planes.empty()))
+    ERROR_internal(kMethodSource, __LINE__,
+                   "Unknown OM attribute or lack of objects in CPROJ_populate_from_collectors()");
+  std::vector<tag_t> faces;
+  for (int i = 0; i < count && tags; ++i) faces.push_back(tags[i]);
+  for (tag_t t : planes) faces.push_back(t);
+  OM_set_array_length(p, CPROJ_feature_parms::facesAttId, static_cast<int>(faces.size()));
+  for (size_t i = 0; i < faces.size(); ++i) OM_set_tag_elem(p, CPROJ_feature_parms::facesAttId, static_cast<int>(i), faces[i]);
+  return 0;
+}
+
+// An output with more than one developed-curve link keeps its first.
+int CprojFixCorruption(FEATURE_RECORD* record) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> outputs;
+  CPROJ_ask_lookup_output_curves(record, &n, outputs.out());
+  for (int i = 0; i < n; ++i) {
+    const tag_t curve = outputs[i];
+    if (!curve || es_dcurve_ask_num_links(curve) <= 1) continue;
+    FEATURE_RECORD* first = es_dcurve_ask_link_rec(curve, 0);
+    es_dcurve_delete_link_rec(curve);
+    if (first) es_dcurve_create_link_rec(curve, CM_ask_eid_of_object(first));
+  }
+  return 0;
+}
+
+// One plain entry of the edit dialog's parents.
+CMCP_parent_select_c* CprojAddUiParent(CMCP_parent_select_c** parents, int* count, tag_t object, const char* label,
+                                       FEATURE_RECORD* record) {
+  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
+  CMCP_parent_select_c* entry = *parents + *count;
+  CMCP_init_cmcp_parent_select(entry);
+  entry->tag = object;
+  std::snprintf(entry->label, sizeof entry->label, "%s", label);
+  CMCP_ask_triple_of_tag(object, entry);
+  OM_object_t* o = TAG_ask_pointer_of_tag_checked(object);
+  if (o && CM_ask_cm_part_of_object(o) != CM_ask_cm_part_of_object(record)) entry->partFlag = 3;
+  ++*count;
+  return entry;
+}
+
+// A smart object's own parents when it may be shown, else a plain entry
+// (unless only shown ones count).
+void CprojAddSoParent(FEATURE_RECORD* record, tag_t so, const char* label, const char* plain_label,
+                      CMCP_parent_select_c** parents, int* count) {
+  if (!so) return;
+  if (CMCP_IsValidSoToExposeInUi(so))
+    CMCP_ask_so_ui_parents(so, record->GetTag(), false, label, false, 0, 0, parents, count);
+  else if (plain_label)
+    CprojAddUiParent(parents, count, so, plain_label, record);
+}
+
+constexpr int kNothingToOffer = 670405;
+
+int CprojUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
+  if (!p || !parents || !count) return 0;
+  std::vector<tag_t> planes;
+  for (tag_t t : cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId))
+    if (cproj_kit::IsPlane(t)) planes.push_back(t);
+  if (!p->section || !(p->face_collector || !planes.empty() || cproj_kit::IsHidden(p)))
+    return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  *parents = nullptr;
+  *count = 0;
+  int code = 0;
+  CMCP_parent_select_c* section = CprojAddUiParent(parents, count, p->section, "Section", record);
+  section->selection[0] = 255;
+  section->selection[1] = 13;
+  section->selection[2] = 128;
+  section->collectorClass = SC_ask_sc_class(p->section);
+  section->flag = 1;
+  if (p->face_collector) {
+    const int kind = SC_ask_sc_class(p->face_collector);
+    if (kind == 2 || kind == 4) {
+      if (kind & 2) {
+        int n = 0;
+        Vorn::PoolArray<tag_t> inputs;
+        SC_collector_ask_inputs(cproj_kit::AsTag<Vorn::SC_collector>(p->face_collector), &n, inputs.out());
+        if (n == 0) code = kNothingToOffer;
+        for (int i = 0; i < n && code == 0; ++i) CprojAddUiParent(parents, count, inputs[i], "Plane", record);
+      }
+      if (kind & 4) {
+        CMCP_parent_select_c* face = CprojAddUiParent(parents, count, p->face_collector, "Face", record);
+        face->selection[0] = 32831;
+        face->selection[1] = 48;
+        face->selection[2] = 4;
+        face->collectorClass = kind;
+      }
+    } else if (planes.empty()) {
+      code = kNothingToOffer;
+    }
+  }
+  for (tag_t plane : planes) {
+    if (code != 0) break;
+    CprojAddSoParent(record, plane, "Plane", "Plane", parents, count);
+  }
+  if (code != 0) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+    return code;
+  }
+  if (auto* q = As<Vorn::CPROJ_vector_feature_parms>(p)) CprojAddSoParent(record, q->proj_vector, "Along Vector", nullptr, parents, count);
+  if (auto* q = As<Vorn::CPROJ_angvec_feature_parms>(p)) CprojAddSoParent(record, q->proj_vector, "Along Vector", nullptr, parents, count);
+  if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) {
+    CprojAddSoParent(record, q->proj_vector, "Along Vector", nullptr, parents, count);
+    CprojAddSoParent(record, q->x_vector, "X Vector", nullptr, parents, count);
+    CprojAddSoParent(record, q->proj_pnt, "Direction to Point", "Reference Point", parents, count);
+  }
+  if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p))
+    CprojAddSoParent(record, q->proj_pnt, "Direction to Point", "Direction to Point", parents, count);
+  if (auto* q = As<Vorn::CPROJ_line_feature_parms>(p))
+    if (q->proj_line) CprojAddUiParent(parents, count, q->proj_line, "Direction to Line", record);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" void CPROJ_init_method(void) {
@@ -306,6 +601,12 @@ extern "C" void CPROJ_init_method(void) {
   FMI_set_rm_unused_refs(c, CprojRmUnusedRefs);
   FMI_set_post_load(c, CprojPostLoad);
   FMI_set_check(c, CprojCheck);
+  FMI_set_part_convert(c, CprojPartConvert);
+  FMI_set_copy(c, CprojCopy);
+  FMI_set_ask_labeling_entites(c, CprojAskLabelingEntities);
+  FMI_set_populate_parms_from_sc(c, CprojPopulateFromCollectors);
+  FMI_set_ui_parents(c, CprojUiParents);
+  FMI_set_fix_corruption(c, CprojFixCorruption);
   FMA_set_without_kv_tag(c, true);
   FMA_set_update_on_wb_delete(c, false);
   FMA_set_can_be_suppressed(c, true);
@@ -314,4 +615,10 @@ extern "C" void CPROJ_init_method(void) {
   FMA_set_can_be_inquired(c, true);
   FMA_set_can_be_moved(c, false);
   FMA_set_use_new_recreate(c, true);
+  CPROJ__init_error_table();
+  for (const char* flag : {"CPROJ_xml_VX_BODY_imprint_curves_normal", "CPROJ_xml_VX_BODY_imprint_curves_vector",
+                           "CPROJ_xml_VX_FACE_imprint_cus_vec"}) {
+    RDEBUG_register_token(flag);
+    RDEBUG_set_flag(flag, 0);
+  }
 }

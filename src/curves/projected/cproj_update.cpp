@@ -10,6 +10,7 @@
 #include "curves/derived/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
+#include "curves/projected/cproj_settings.h"
 #include "curves/projected/cproj_postprocess.h"
 #include "curves/projected/cproj_project.h"
 #include "datums/datum_queries.h"
@@ -56,35 +57,9 @@ constexpr int kPrefilterVersionBit = 0x4000;
 
 enum TargetClass { kNoTarget = 0, kPlane = 1, kDatumPlane = 2, kFace = 3, kLostFace = 4, kBody = 6 };
 
-// The re-interpolation of the run, reset to mode 0 on every exit.
-struct ReinterpolationScope {
-  bool set = false;
-  void Set(const int ints[3], const double reals[2]) {
-    kfp_crv_reint_set(ints, reals);
-    set = true;
-  }
-  ~ReinterpolationScope() {
-    if (!set) return;
-    const int none[3] = {0, 0, 0};
-    const double zero[2] = {0.0, 0.0};
-    kfp_crv_reint_set(none, zero);
-  }
-};
+}  // namespace
 
-// An ordered tag set of one input's outputs, deleted with the holder.
-struct OutputSet {
-  Vorn::OM::Set* set = CPROJ_create_b2tree_set();
-  ~OutputSet() { OM_delete_object(set); }
-  OutputSet() = default;
-  OutputSet(const OutputSet&) = delete;
-  OutputSet& operator=(const OutputSet&) = delete;
-  std::vector<tag_t> Tags() const {
-    int n = 0;
-    Vorn::PoolArray<tag_t> tags;
-    OM_flatten_tag_set(set, &n, tags.out());
-    return std::vector<tag_t>(tags.get(), tags.get() + n);
-  }
-};
+namespace cproj_kit {
 
 // The vector of a direction object when it is set, else the stored one.
 void CprojVectorOf(tag_t direction, const double stored[3], double out[3]) {
@@ -209,6 +184,17 @@ int CprojProjectInput(FEATURE_RECORD* frec, tag_t input, tag_t target, CPROJ_dat
   else if (type == 3 || type == 5 || type == 6 || type == 9) CPROJ_proj_curve(input, target, data, t, set, count, &code);
   return code;
 }
+
+}  // namespace cproj_kit
+
+namespace {
+
+using cproj_kit::CprojPrefilter;
+using cproj_kit::CprojProjectInput;
+using cproj_kit::CprojReadClass;
+using cproj_kit::CprojReadFit;
+using cproj_kit::OutputSet;
+using cproj_kit::ReinterpolationScope;
 
 void CprojStoreGapsOfUpdate(CPROJ_feature_parms* p, const CPROJ_data_s& data, const std::vector<tag_t>& trace,
                             const std::vector<CPROJ_project_curve_s>& nearest,

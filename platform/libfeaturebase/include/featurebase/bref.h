@@ -18,4 +18,9 @@ void BREF_add_usedby_frec_to_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* recor
 void BREF_remove_usedby_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 logical BREF_is_bref_usedby_frec(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 
+// --- face references of a body ------------------------------------------------
+// Count and a caller-freed array (SM_free) of the body's face references:
+// 0 and null.
+void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs);
+
 }  // extern "C"

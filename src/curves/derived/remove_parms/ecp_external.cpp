@@ -18,6 +18,7 @@
 #include "curves/derived/section_curve.h"
 #include "curves/icurves_data.h"
 #include "curves/projected/cproj_cmb.h"
+#include "curves/projected/cproj_feature.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/rm.h"
@@ -38,6 +39,7 @@
 #include "vorn/BCURVE_feature_parms.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
 #include "vorn/CPROJ_CMB_feature_parms.h"
+#include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/HELIX_feature_parms.h"
@@ -97,6 +99,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
+  if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
     return 0;

@@ -1,0 +1,211 @@
+// The projected curve family's feature methods beyond the update: the
+// conversion of an older part's table entries, the copy, the labelling
+// entities, the faces from a collector, the edit dialog's parents, the
+// corruption fix-up and the debug flags.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "cproj_feature_fixture.h"
+#include "curves/projected/cproj_feature.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
+#include "featurebase/lists.h"
+#include "fixtures/datum_fixtures.h"
+#include "foundry/error_kit.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "vorn/CPROJ_feature_parms.h"
+#include "vorn/CPROJ_lookup_table.h"
+#include "vorn/CPROJ_point_feature_parms.h"
+#include "vorn/CPROJ_table_entry.h"
+
+using Vorn::CPROJ_feature_parms;
+using Vorn::FEATURE_RECORD;
+
+namespace cproj_methods_test {
+
+std::vector<tag_t> Outputs(FEATURE_RECORD* record) { return cproj_test::FeatureOutputs(record); }
+CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) { return cproj_test::FeatureParms(record); }
+
+template <class F>
+F Callback(const char* method) {
+  return reinterpret_cast<F>(FMI_ask_callback(method, CPROJ_feature_parms::ThisClassId, nullptr));
+}
+
+class CprojMethods : public cproj_test::FeatureFixture {
+ protected:
+  tag_t Line(double y) { return LineAt(y); }
+  FEATURE_RECORD* Create(std::vector<tag_t> curves, std::vector<tag_t> targets, int type = CPROJ_along_vector,
+                         tag_t point = 0) {
+    CPROJ_data_s data = Along(0, 0, -1);
+    data.projection_type = type;
+    data.proj_entity = point;
+    return FeatureFixture::Create(curves, targets, data);
+  }
+  void Forget(FEATURE_RECORD* record) { Keep(record); }
+};
+
+TEST_F(CprojMethods, InitRegistersTheDebugFlagsOff) {
+  for (const char* flag : {"CPROJ_xml_VX_BODY_imprint_curves_normal", "CPROJ_xml_VX_BODY_imprint_curves_vector",
+                           "CPROJ_xml_VX_FACE_imprint_cus_vec"}) {
+    EXPECT_GT(RDEBUG_ask_registration_count(flag), 0) << flag;
+    EXPECT_EQ(RDEBUG_ask_flag(flag, 0), 0) << flag;
+  }
+  EXPECT_STREQ(ERROR_decode(1800001), "Curve to be projected is degenerate");
+  for (const char* method : {"part_convert", "copy", "ask_labeling_entites", "populate_parms_from_sc", "ui_parents",
+                             "fix_corruption"})
+    EXPECT_NE(FMI_ask_callback(method, CPROJ_feature_parms::ThisClassId, nullptr), nullptr) << method;
+}
+
+// An older part's node list of table entries becomes lookup entries; the
+// outputs keep their tags and a later update keeps them too.
+TEST_F(CprojMethods, PartConversionMovesTheOldTable) {
+  const tag_t a = Line(0), b = Line(5), plane = PlaneZ(0);
+  FEATURE_RECORD* f = Create({a, b}, {plane});
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = Outputs(f);
+  ASSERT_EQ(outputs.size(), 2u);
+  CPROJ_feature_parms* p = ParmsOf(f);
+  // The entries as an older part held them.
+  Vorn::CM_LIST* list = nullptr;
+  for (Vorn::CPROJ_lookup_table* e : {static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0)),
+                                      static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 1))}) {
+    auto* old = static_cast<Vorn::CPROJ_table_entry*>(OM_create_object(Vorn::CPROJ_table_entry::ThisClassId));
+    OM_set_tag(old, Vorn::CPROJ_table_entry::input_curveAttId, e->input_curve);
+    OM_set_tag(old, Vorn::CPROJ_table_entry::input_faceAttId, e->input_face);
+    OM_set_array_length(old, Vorn::CPROJ_table_entry::output_curvesAttId, 1);
+    OM_set_tag_elem(old, Vorn::CPROJ_table_entry::output_curvesAttId, 0,
+                    OM_ask_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, 0));
+    CM_add_node_to_tail(&list, old);
+  }
+  for (int i = 1; i >= 0; --i) OM_delete_object(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, i));
+  OM_set_array_length(p, CPROJ_feature_parms::lookup_tableAttId, 0);
+  OM_set_pointer(p, CPROJ_feature_parms::look_upAttId, list);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 40), 0);
+  EXPECT_EQ(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId), nullptr);
+  EXPECT_EQ(Outputs(f), outputs);
+  ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 2);
+  auto* first = static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0));
+  EXPECT_EQ(first->input_curve, a);
+  EXPECT_EQ(first->input_face, plane);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Outputs(f), outputs);
+}
+
+// A copy holds the inputs and none of the source's outputs; a point
+// projection whose point the copy does not map is refused.
+TEST_F(CprojMethods, CopyKeepsTheSourceOutputsToItself) {
+  const tag_t plane = PlaneZ(0);
+  FEATURE_RECORD* f = Create({Line(0)}, {plane});
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = Outputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(f, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  Forget(copy);
+  CPROJ_feature_parms* c = ParmsOf(copy);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(OM_ask_tag_elem(c, CPROJ_feature_parms::facesAttId, 0), plane);
+  EXPECT_EQ(OM_vask_array_length(c, CPROJ_feature_parms::lookup_tableAttId), 0) << "no shared outputs";
+  EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
+  ASSERT_EQ(CM_delete_frec(copy), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(RM_is_entity(outputs[0])) << "deleting the copy leaves the source's output";
+
+  const double at[3] = {20, 0, 50};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  FEATURE_RECORD* toward = Create({Line(3)}, {plane}, CPROJ_toward_point, point);
+  ASSERT_NE(toward, nullptr);
+  Vorn::CMCP_closure unmapped;
+  FEATURE_RECORD* refused = nullptr;
+  EXPECT_EQ(CMCP_copy_feature(toward, &unmapped, &refused), 671254);
+  EXPECT_EQ(refused, nullptr);
+}
+
+// Each output once, with its input curve and target.
+TEST_F(CprojMethods, LabellingEntitiesAndCorruptionFixUp) {
+  const tag_t a = Line(0), b = Line(5), plane = PlaneZ(0);
+  FEATURE_RECORD* f = Create({a, b}, {plane});
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = Outputs(f);
+  ASSERT_EQ(outputs.size(), 2u);
+  auto labels = Callback<FMI_ask_labeling_entites_f>("ask_labeling_entites");
+  ASSERT_NE(labels, nullptr);
+  int n = 0;
+  unsigned int* entities = nullptr;
+  Vorn::OM::Set** sets = nullptr;
+  ASSERT_EQ(labels(f, &n, &entities, &sets), 0);
+  ASSERT_EQ(n, 2);
+  const tag_t inputs[2] = {a, b};
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(entities[i], outputs[i]);
+    EXPECT_TRUE(sets[i]->IsMember(inputs[i]));
+    EXPECT_TRUE(sets[i]->IsMember(plane));
+    OM_delete_object(sets[i]);
+  }
+  SM_free(entities);
+  SM_free(sets);
+
+  // A second link on an output goes; the first stays.
+  FEATURE_RECORD* other = Create({Line(9)}, {plane});
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(es_dcurve_create_link_rec(outputs[0], CM_ask_eid_of_object(other)), 0);
+  ASSERT_EQ(es_dcurve_ask_num_links(outputs[0]), 2);
+  auto fix = Callback<FMI_fix_corruption_f>("fix_corruption");
+  ASSERT_NE(fix, nullptr);
+  ASSERT_EQ(fix(f), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
+  EXPECT_EQ(es_dcurve_ask_link_rec(outputs[0], 0), f);
+}
+
+// Faces from a collector come before the plane targets the feature held;
+// any other attribute, or nothing at all, is an internal error.
+TEST_F(CprojMethods, FacesFromACollectorAndTheDialogParents) {
+  const tag_t plane = PlaneZ(0), other = PlaneZ(3);
+  FEATURE_RECORD* f = Create({Line(0)}, {plane});
+  ASSERT_NE(f, nullptr);
+  auto populate = Callback<FMI_populate_parms_from_sc_f>("populate_parms_from_sc");
+  ASSERT_NE(populate, nullptr);
+  unsigned int given[1] = {other};
+  ASSERT_EQ(populate(f, nullptr, CPROJ_feature_parms::face_collectorAttId, nullptr, 1, given, 0, nullptr), 0);
+  CPROJ_feature_parms* p = ParmsOf(f);
+  ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::facesAttId), 2);
+  EXPECT_EQ(OM_ask_tag_elem(p, CPROJ_feature_parms::facesAttId, 0), other);
+  EXPECT_EQ(OM_ask_tag_elem(p, CPROJ_feature_parms::facesAttId, 1), plane);
+  bool answered = false;
+  Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    populate(f, nullptr, CPROJ_feature_parms::curvesAttId, nullptr, 1, given, 0, nullptr);
+    answered = true;
+    return 0;
+  }, {Vorn::Error::passes_nothing, Vorn::Error::reports_none});
+  EXPECT_FALSE(answered) << "an internal error was raised";
+  EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::facesAttId), 2) << "nothing changed";
+
+  // Without a section the generic parents of the feature stand.
+  CMCP_parent_select_c* mine = nullptr;
+  int mine_count = 0;
+  CMCP_parent_select_c* generic = nullptr;
+  int generic_count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(f, &mine, &mine_count), 0);
+  ASSERT_EQ(FMI_invoke_ui_parents_as_class(f, Vorn::FEATURE_PARMS::ThisClassId, &generic, &generic_count), 0);
+  EXPECT_EQ(mine_count, generic_count);
+  CMCP_free_cmcp_parent_select_array(mine, mine_count);
+  CMCP_free_cmcp_parent_select_array(generic, generic_count);
+}
+
+}  // namespace cproj_methods_test
