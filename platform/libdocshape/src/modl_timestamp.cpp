@@ -1,8 +1,9 @@
-// The time-stamp check of a feature's update: every parent feature comes
-// before the feature in the history.
+// The time-stamp check of a feature's update: every parent feature, and the
+// feature of every parent entity, comes before the feature in the history.
 
 #include "docshape/modl.h"
 
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
@@ -20,8 +21,12 @@ extern "C" logical MODL_REDEF_check_frec_timestamp(Vorn::FEATURE_RECORD* record)
   OM_flatten_set(parents.get(), &count, objects.out());
   for (int i = 0; i < count; ++i) {
     OM_object_t* o = objects[i];
-    if (o == record || !OM_is_subclass(o->GetClassId(), Vorn::FEATURE_RECORD::ThisClassId)) continue;
-    if (FREC_search_greater_time_stamp(static_cast<Vorn::FEATURE_RECORD*>(o), stamp)) return false;
+    if (!o) continue;
+    Vorn::FEATURE_RECORD* parent = OM_is_subclass(o->GetClassId(), Vorn::FEATURE_RECORD::ThisClassId)
+                                       ? static_cast<Vorn::FEATURE_RECORD*>(o)
+                                       : MODL_ask_feature_of_rm_entity(o->GetTag());
+    if (!parent || parent == record) continue;
+    if (FREC_search_greater_time_stamp(parent, stamp)) return false;
   }
   return true;
 }

@@ -37,7 +37,6 @@ using Vorn::FEATURE_RECORD;
 using Vorn::MIRROR_CRV_feature_parms;
 using Vorn::MIRROR_CRV_lookup_table;
 
-using mirror_crv::IsA;
 
 namespace {
 
@@ -69,7 +68,7 @@ bool IsA(OM_object_t* object, int cls) {
 
 MIRROR_CRV_feature_parms* ParmsOf(FEATURE_RECORD* record) {
   Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms_of_frec(record) : nullptr;
-  return IsA(p, MIRROR_CRV_feature_parms::ThisClassId) ? static_cast<MIRROR_CRV_feature_parms*>(p) : nullptr;
+  return mirror_crv::IsA(p, MIRROR_CRV_feature_parms::ThisClassId) ? static_cast<MIRROR_CRV_feature_parms*>(p) : nullptr;
 }
 
 int EntryCount(MIRROR_CRV_feature_parms* p) {
@@ -84,7 +83,7 @@ int Members(tag_t section, int* count, tag_t** members) {
   *count = 0;
   *members = nullptr;
   OM_object_t* object = section ? TAG_ask_pointer_of_tag(section) : nullptr;
-  if (!IsA(object, Vorn::SC_section::ThisClassId)) return 0;
+  if (!mirror_crv::IsA(object, Vorn::SC_section::ThisClassId)) return 0;
   return SC_section_ask_output_curves(static_cast<Vorn::SC_section*>(object), count, members, nullptr);
 }
 
@@ -100,11 +99,11 @@ bool IsMirrorable(tag_t entity) {
   }
 }
 
-bool IsEdgeReference(tag_t object) { return IsA(TAG_ask_pointer_of_tag(object), Vorn::EDGE_REFERENCE::ThisClassId); }
+bool IsEdgeReference(tag_t object) { return mirror_crv::IsA(TAG_ask_pointer_of_tag(object), Vorn::EDGE_REFERENCE::ThisClassId); }
 
 int PlaneMatrix(MIRROR_CRV_feature_parms* p, double matrix[16]) {
   OM_object_t* plane = p->plane ? TAG_ask_pointer_of_tag(p->plane) : nullptr;
-  if (IsA(plane, Vorn::FACE_REFERENCE::ThisClassId))
+  if (mirror_crv::IsA(plane, Vorn::FACE_REFERENCE::ThisClassId))
     return MIRROR_CRV_ask_mirror_matrix(static_cast<Vorn::FACE_REFERENCE*>(plane), matrix);
   if (p->m_planeOnTheFly) {
     if (const int code = DM_ask_mirror_matrix_plane(p->m_planeOnTheFly, matrix)) return code;
@@ -115,7 +114,7 @@ int PlaneMatrix(MIRROR_CRV_feature_parms* p, double matrix[16]) {
 
 bool StoredMatrix(MIRROR_CRV_feature_parms* p, double matrix[16]) {
   OM_object_t* object = p ? p->matrix : nullptr;
-  if (!IsA(object, Vorn::CM_matrix::ThisClassId)) return false;
+  if (!mirror_crv::IsA(object, Vorn::CM_matrix::ThisClassId)) return false;
   // The stored matrix holds the 3 x 3 part row by row, then the translation.
   double v[12];
   for (int i = 0; i < 12; ++i) v[i] = OM_ask_real_elem(object, Vorn::CM_matrix::valuesAttId, i);
@@ -275,7 +274,7 @@ void MIRROR_CRV_create_feature(tag_t section, tag_t plane_entity, tag_t plane_ob
       tag_t reference = 0;
       MIRROR_CRV_entity_ask_om_tag(plane_entity, &reference);
       OM_object_t* object = reference ? TAG_ask_pointer_of_tag(reference) : nullptr;
-      if (!IsA(object, Vorn::FACE_REFERENCE::ThisClassId)) return MIRROR_CRV_ERR_no_plane;
+      if (!mirror_crv::IsA(object, Vorn::FACE_REFERENCE::ThisClassId)) return MIRROR_CRV_ERR_no_plane;
       p->SetPlane(reference);
       code = MIRROR_CRV_ask_mirror_matrix(static_cast<Vorn::FACE_REFERENCE*>(object), matrix);
       int type = 0, subtype = 0;

@@ -34,7 +34,6 @@ using Vorn::MIRROR_CRV_feature_parms;
 using Vorn::MIRROR_CRV_lookup_table;
 using mirror_crv::ParmsOf;
 
-using mirror_crv::IsA;
 
 namespace {
 
@@ -78,7 +77,7 @@ int MirrorAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   MIRROR_CRV_feature_parms* p = ParmsOf(record);
   if (!p || !set) return 0;
   OM_object_t* plane = p->plane ? TAG_ask_pointer_of_tag(p->plane) : nullptr;
-  if (IsA(plane, Vorn::FACE_REFERENCE::ThisClassId)) {
+  if (mirror_crv::IsA(plane, Vorn::FACE_REFERENCE::ThisClassId)) {
     OM_insert_into_tag_set(set, p->plane);
     if (FEATURE_RECORD* parent = FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(plane)))
       OM_insert_into_set(set, parent);
@@ -103,7 +102,7 @@ int MirrorCopy(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* cop
   if (const int code = CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure)) return code;
   MIRROR_CRV_feature_parms* p = ParmsOf(copy);
   if (!p || (!p->plane && !p->m_planeOnTheFly)) return MIRROR_CRV_ERR_bad_copy;
-  if (p->plane && !IsA(TAG_ask_pointer_of_tag(p->plane), Vorn::FACE_REFERENCE::ThisClassId))
+  if (p->plane && !mirror_crv::IsA(TAG_ask_pointer_of_tag(p->plane), Vorn::FACE_REFERENCE::ThisClassId))
     return MIRROR_CRV_ERR_bad_copy;
   if (!p->plane && !PLANE_is_plane(p->m_planeOnTheFly)) return MIRROR_CRV_ERR_bad_copy;
   for (int i = 0; i < mirror_crv::EntryCount(p); ++i)
@@ -210,7 +209,7 @@ bool MirrorCrvPointFilter(tag_t object) {
   const int type = RM_ask_entity_type(object);
   if (type == RM_type_point) return false;
   OM_object_t* o = TAG_ask_pointer_of_tag(object);
-  if (IsA(o, FEATURE_RECORD::ThisClassId)) {
+  if (mirror_crv::IsA(o, FEATURE_RECORD::ThisClassId)) {
     auto* record = static_cast<FEATURE_RECORD*>(o);
     Vorn::TagSetHolder children(OM_create_tag_set());
     Vorn::OM::Set* set = children.get();
@@ -231,7 +230,7 @@ int MIRROR_CRV_remove_parms(int mode, FEATURE_RECORD* record) {
   if (p->m_planeOnTheFly && RM_ask_condemned_state(p->m_planeOnTheFly))
     UPDATE_log_entity_to_delete(p->m_planeOnTheFly);
   OM_object_t* plane = p->plane ? TAG_ask_pointer_of_tag(p->plane) : nullptr;
-  if (plane && !IsA(plane, Vorn::FACE_REFERENCE::ThisClassId) && !IsA(plane, Vorn::EDGE_REFERENCE::ThisClassId))
+  if (plane && !mirror_crv::IsA(plane, Vorn::FACE_REFERENCE::ThisClassId) && !mirror_crv::IsA(plane, Vorn::EDGE_REFERENCE::ThisClassId))
     BREF_remove_usedby_frec_of_bref(plane, record);
   if (p->input) UPDATE_log_entity_to_delete(p->input);
   while (mirror_crv::EntryCount(p) > 0) {

@@ -1155,3 +1155,81 @@ void INTSEC_quick_section_facet_body(tag_t body, const double plane[6], const Vo
   INTSEC_quick_section_facet_body_no_undo(body, plane, options, results);
   mark.keep();
 }
+
+// The faceted bodies among the run's objects, each plane's curves of all of
+// them gathered and (with a join type) joined into polylines, written to
+// "CSDATA" under the body they came from (a joined curve under the first
+// body cut).
+void INTSEC_faceted_bodies(INTSEC_data_s* data, int result_number, int object_count, int* faceted_met, int* added) {
+  *faceted_met = 0;
+  *added = 0;
+  std::vector<tag_t> faceted;
+  wf243(data->object_list);
+  for (int i = 0; i < object_count; ++i) {
+    tag_t object = 0;
+    if (wf215(data->object_list, 1, &object) != 0) break;
+    if (RM_ask_entity_type(object) == RM_type_facet) faceted.push_back(object);
+  }
+  if (faceted.empty()) return;
+  *faceted_met = static_cast<int>(faceted.size());
+  std::vector<double> planes;
+  wf243(data->plane_list);
+  for (int i = 0; i < data->num_plane_records; ++i) {
+    double record[12];
+    if (wf213(data->plane_list, 12, record) != 0) break;
+    for (int k : {0, 1, 2, 9, 10, 11}) planes.push_back(record[k]);
+  }
+  int number = result_number;
+  for (size_t i = 0; i < planes.size() / 6; ++i) {
+    const double* plane = &planes[6 * i];
+    IntsecMadeCurves made;
+    std::vector<tag_t> gathered, bodies;
+    for (tag_t body : faceted) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> curves;
+      INTSEC_plane_facet_body(body, plane, nullptr, &n, curves.out());
+      for (int k = 0; k < n; ++k) {
+        made.add(curves[k]);
+        gathered.push_back(curves[k]);
+        bodies.push_back(body);
+      }
+    }
+    std::vector<tag_t> out = gathered;
+    if (data->join_type != 0 && gathered.size() > 1) {
+      const double tolerances[2] = {data->tol, 90.0};
+      int n_joined = 0;
+      Vorn::PoolArray<tag_t> joined;
+      CRV_JOIN_auto_join_curves(static_cast<int>(gathered.size()), gathered.data(), 2, tolerances, &n_joined,
+                                joined.out());
+      if (n_joined > 0) {
+        IntsecMadeCurves polylines;
+        out.clear();
+        for (int j = 0; j < n_joined; ++j) {
+          polylines.add(joined[j]);
+          const tag_t polyline = INTSEC_polyline_from_curve(joined[j]);
+          if (polyline != joined[j]) {
+            polylines.add(polyline);
+            UPDATE_log_entity_to_delete(joined[j]);
+          }
+          out.push_back(polyline);
+        }
+        // The gathered curves sleep until the update ends.
+        for (tag_t t : made.release()) {
+          RM_set_sleep_state(t, true);
+          UPDATE_log_entity_to_delete(t);
+        }
+        bodies.assign(out.size(), faceted.front());
+        polylines.release();
+        for (tag_t t : out) made.add(t);
+      }
+    }
+    for (size_t k = 0; k < out.size(); ++k) {
+      const PS_result_t r{++number, bodies[k], PS_result_curve, static_cast<int>(i) + 1, out[k],
+                          {plane[0], plane[1], plane[2], plane[0], plane[1], plane[2]}};
+      if (const int code = ps019(data->result_list, &r))
+        ERROR_raise(__FILE__, __LINE__, code, "A section result could not be written");
+    }
+    made.release();
+  }
+  *added = number - result_number;
+}

@@ -31,6 +31,7 @@
 #include "reckon/reint.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
+#include "visual/facet.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 
@@ -588,6 +589,40 @@ TEST_F(SectionPipeline, AnAssociativeRunThatJoinsKeepsCurvesOnFacesWithEntities)
     for (const PS_result_t& r : out.records) EXPECT_EQ(r.object, body);
   }
   UPDATE_do_delete_no_update();
+}
+
+// A faceted block in a run: each plane's polylines (one per face cut, or
+// one joined loop), written under the faceted body, and the rest of an
+// associative run goes on as a plain one with the faceted body noted.
+TEST_F(SectionPipeline, FacetedBodiesGiveEachPlanesPolylines) {
+  tag_t faceted = 0;
+  ASSERT_EQ(FACET_facet_kernvex_body(part, block.body, "", nullptr, &faceted), 0);
+  Parallel(10, 10, 30);
+  struct Case {
+    const char* what;
+    int associative, join, count;
+  } cases[] = {
+      {"plain, unjoined", 0, 0, 12},
+      {"plain, joined", 0, 1, 3},
+      {"associative", 1, 0, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data.associative = c.associative;
+    data.join_type = c.join;
+    data.faceted_seen = 0;
+    {
+      Outcome out;
+      ASSERT_NO_FATAL_FAILURE(Run({faceted}, &out));
+      EXPECT_EQ(out.count, c.count);
+      EXPECT_EQ(out.curves, c.count);
+      EXPECT_NEAR(out.total, 3 * 320.0, 1e-6);
+      for (const PS_result_t& r : out.records) EXPECT_EQ(r.object, faceted);
+      EXPECT_EQ(data.associative, 0);
+      EXPECT_EQ(data.faceted_seen, c.associative);
+    }
+    UPDATE_do_delete_no_update();
+  }
 }
 
 }  // namespace
