@@ -319,20 +319,9 @@ TEST(CprojEditReadBack, InANewProcess) {
   const char* path = std::getenv(kReadBackFile);
   if (!path) GTEST_SKIP() << "run by CprojEdit.SavedAndEditedInANewProcess";
   CPROJ_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CPROJ_feature_parms::ThisClassId)) feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(feature, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CPROJ_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* feature = saved.feature;
   const std::vector<tag_t> before = Outputs(feature);
   ASSERT_EQ(before.size(), 1u);
   auto* v = static_cast<Vorn::CPROJ_vector_feature_parms*>(ParmsOf(feature));

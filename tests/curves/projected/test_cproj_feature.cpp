@@ -472,30 +472,13 @@ TEST_F(CprojFeature, KernelFailuresLeaveThePartAsItWas) {
     UPDATE_do_delete_no_update();
   });
   ASSERT_GT(calls, 0);
-  fixtures::Holdings before{};
-  int features = 0, failed = 0;
-  Made m;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure,
-      [&](long) {
-        before = fixtures::holdings();
-        features = CprojFeatureCount(part);
+  const int failed = fixtures::failed_creations_leave_nothing(
+      calls,
+      [&] {
+        const Made m = create();
+        return fixtures::Creation{m.code, m.feature};
       },
-      [&] { m = create(); },
-      [&](long) {
-        if (m.code == 0) {
-          CM_delete_frec(m.feature);
-          UPDATE_do_delete_no_update();
-        } else {
-          ++failed;
-          EXPECT_EQ(m.feature, nullptr);
-          EXPECT_EQ(CprojFeatureCount(part), features);
-        }
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-      });
+      [&] { return CprojFeatureCount(part); });
   EXPECT_GT(failed, 0);
 }
 
@@ -506,20 +489,9 @@ TEST(CprojFeatureReadBack, InANewProcess) {
   const char* path = std::getenv(kReadBackFile);
   if (!path) GTEST_SKIP() << "run by CprojFeature.SavedAndReadBackInANewProcess";
   CPROJ_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CPROJ_feature_parms::ThisClassId)) feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(feature, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CPROJ_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* feature = saved.feature;
   CPROJ_feature_parms* p = ParmsOf(feature);
   EXPECT_TRUE(OM_is_subclass(p->GetClassId(), Vorn::CPROJ_vector_feature_parms::ThisClassId));
   EXPECT_EQ(p->algorithm_version, 80);

@@ -20,6 +20,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "feature_fixtures.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -380,30 +381,13 @@ TEST_F(Helix, KernelFailuresLeaveThePartAsItWas) {
     UPDATE_do_delete_no_update();
   });
   ASSERT_GT(calls, 0);
-  fixtures::Holdings before{};
-  int features = 0, failed = 0;
-  Made m;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure,
-      [&](long) {
-        before = fixtures::holdings();
-        features = HelixCount();
+  const int failed = fixtures::failed_creations_leave_nothing(
+      calls,
+      [&] {
+        const Made m = Create("8", "2", "5");
+        return fixtures::Creation{m.code, m.record};
       },
-      [&] { m = Create("8", "2", "5"); },
-      [&](long) {
-        if (m.code == 0) {
-          CM_delete_frec(m.record);
-          UPDATE_do_delete_no_update();
-        } else {
-          ++failed;
-          EXPECT_EQ(m.record, nullptr);
-          EXPECT_EQ(HelixCount(), features);
-        }
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-      });
+      [&] { return HelixCount(); });
   EXPECT_GT(failed, 0);
 }
 
@@ -413,20 +397,9 @@ TEST(HelixReadBack, InANewProcess) {
   const char* path = std::getenv(kHelixReadBackFile);
   if (!path) GTEST_SKIP() << "run by Helix.SavedAndReadBackInANewProcess";
   PCRV_helix_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* feature = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), HELIX_feature_parms::ThisClassId)) feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(feature, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, HELIX_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* feature = saved.feature;
   auto* p = static_cast<HELIX_feature_parms*>(FREC_ask_parms(feature));
   const tag_t curve = p->helix_curve;
   const Axes a = {{10, 20, 30}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

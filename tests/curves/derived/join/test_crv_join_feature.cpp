@@ -257,30 +257,13 @@ TEST_F(JoinFeature, KernelFailuresLeaveThePartAsItWas) {
     UPDATE_do_delete_no_update();
   });
   ASSERT_GT(calls, 0);
-  fixtures::Holdings before{};
-  int features = 0, failed = 0;
-  Made m;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure,
-      [&](long) {
-        before = fixtures::holdings();
-        features = JoinFeatureCount(part);
+  const int failed = fixtures::failed_creations_leave_nothing(
+      calls,
+      [&] {
+        const Made m = Create({a, b}, 0);
+        return fixtures::Creation{m.code, m.feature};
       },
-      [&] { m = Create({a, b}, 0); },
-      [&](long) {
-        if (m.code == 0) {
-          CM_delete_frec(m.feature);
-          UPDATE_do_delete_no_update();
-        } else {
-          ++failed;
-          EXPECT_EQ(m.feature, nullptr);
-          EXPECT_EQ(JoinFeatureCount(part), features);
-        }
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-      });
+      [&] { return JoinFeatureCount(part); });
   EXPECT_GT(failed, 0);
 }
 

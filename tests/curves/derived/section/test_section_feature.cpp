@@ -818,20 +818,10 @@ TEST(SectionFeatureReadBack, InANewProcess) {
   const char* path = std::getenv(kSectionReadBackFile);
   if (!path) GTEST_SKIP() << "run by SectionFeature.SavedAndReadBackInANewProcess";
   INTSEC_init_method();
-  OM_file_t* file = nullptr;
-  ASSERT_EQ(OM_read_file(path, &file), 0);
-  FEATURE_RECORD* record = nullptr;
-  tag_t part = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), OM_ask_class_id_of_name("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), INTSEC_parms::ThisClassId)) record = static_cast<FEATURE_RECORD*>(o);
-  }
-  ASSERT_NE(part, 0u);
-  ASSERT_NE(record, nullptr);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
-  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, INTSEC_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* record = saved.feature;
+  const tag_t part = saved.part;
   auto* p = static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(record));
   ASSERT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), 1);
   auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, 0));
