@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "curves/derived/remove_parms.h"
@@ -13,7 +16,10 @@
 #include "curves/projected/cproj_cmb_internal.h"
 #include "docshape/sweep_scribe.h"
 #include "docshape/gen_vxtpad_order.h"
+#include "docshape/mod_ui_maps.h"
+#include "docshape/section.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/sketch.h"
 #include "document/update.h"
@@ -21,11 +27,13 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "featurebase/track_label.h"
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/owned.h"
 #include "ledger/ki.h"
 #include "ledger/ki_options.h"
 #include "ledger/ki_sweep.h"
@@ -49,6 +57,8 @@
 #include "vxengine/vx_wire.h"
 
 using Vorn::FEATURE_RECORD;
+using Vorn::TRACK_label_table;
+using Vorn::TRACK_target_entity;
 
 namespace {
 
@@ -57,6 +67,20 @@ constexpr double kCmbTinySquared = 1e-20;
 constexpr int kCmbKernelBase = 820000;
 constexpr int kCmbSweepOption = 7;
 constexpr int kCmbEdgeType = 70, kCmbEdgeSubtype = 3;
+constexpr int kCmbLabelling = 0x10000;  // algorithm version bit: outputs labelled by origin
+
+// Where the pieces of a labelled run came from: wire edge -> input curve,
+// swept face -> wire edge, intersection edge -> the two input curves, output
+// curve -> intersection edge. A key met again keeps its first value.
+struct CmbOrigins {
+  bool on = false;
+  std::map<int, tag_t> wire_input;
+  std::map<int, int> face_wire;
+  std::map<int, std::pair<tag_t, tag_t>> edge_inputs;
+  std::map<tag_t, int> curve_edge;
+};
+
+using CmbTableHolder = Vorn::Owned<OM_object_t, OM_delete_object>;
 
 // Set when the exact path made the last result; part conversion reads it.
 bool g_cproj_cmb_exact_result = false;
@@ -227,12 +251,28 @@ void cproj_cmb_keep_direction(tag_t curve, const double before[3]) {
   if (cproj_cmb_middle_derivative(curve, now) && Vorn::Math::dot(now, before) < 0.0) CURVE_reverse(curve);
 }
 
-void cproj_cmb_remove_label(Vorn::OM_tag_map* table, tag_t curve) {
-  if (table) OM_delete_from_tag_map(table, curve);
+void cproj_cmb_remove_label(TRACK_label_table* table, tag_t curve) {
+  for (int i = table ? table->Count() - 1 : -1; i >= 0; --i)
+    if (table->Target(i)->OutputTag() == curve) table->RemoveTarget(i);
 }
 
-void cproj_cmb_add_label(Vorn::OM_tag_map* table, tag_t curve, tag_t input) {
-  if (table && curve) OM_insert_into_tag_map(table, curve, input);
+void cproj_cmb_add_label(TRACK_label_table* table, tag_t curve, tag_t input1, tag_t input2, int index) {
+  cproj_cmb::AddLabel(table, curve, input1, input2, index);
+}
+
+void cproj_cmb_link(tag_t curve, tag_t eid) {
+  if (curve && RM_is_entity(curve) && es_dcurve_ask_num_links(curve) == 0) es_dcurve_create_link_rec(curve, eid);
+}
+
+// The old curve keeps its tag and takes the new curve's geometry (kept in
+// its former direction from version 2 on); false when it cannot.
+bool cproj_cmb_take_over(const CPROJ_CMB_data_s* d, tag_t old, tag_t made, const double* before) {
+  if (!old || !RM_is_entity(old) || old == made) return false;
+  if (d->algorithm_version >= 2 && before) cproj_cmb_keep_direction(made, before);
+  if (RM_replace_object_data(old, made) != 0) return false;
+  UPDATE_unlog_entity(old, false);
+  if (RM_ask_sleep_state(old)) RM_set_sleep_state(old, false);
+  return true;
 }
 
 // The new curves take over the feature's previous outputs in order: old
@@ -246,16 +286,16 @@ int cproj_cmb_replace_outputs(CPROJ_CMB_data_s* d, int n, tag_t* curves) {
   int old_count = 0;
   Vorn::PoolArray<tag_t> old;
   CPROJ_CMB_read_curves(d->frec, &old_count, old.out());
-  Vorn::OM_tag_map* table = cproj_cmb::TableOf(p);
+  cproj_cmb::ConvertTagMap(p);
+  TRACK_label_table* table = cproj_cmb::TableOf(p);
   if (old_count > 0 && !table) {
-    table = OM_create_tag_map();
-    for (int k = 0; k < old_count; ++k)
-      if (old[k]) OM_insert_into_tag_map(table, old[k], 0);
+    table = static_cast<TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
+    for (int k = 0; k < old_count; ++k) cproj_cmb_add_label(table, old[k], 0, 0, 0);
     cproj_cmb::SetTable(p, table);
     OM_set_array_length(p, Vorn::CPROJ_CMB_feature_parms::combined_curveAttId, 0);
   }
   if (!table) {
-    table = OM_create_tag_map();
+    table = static_cast<TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
     cproj_cmb::SetTable(p, table);
   }
   int code = 0;
@@ -276,21 +316,138 @@ int cproj_cmb_replace_outputs(CPROJ_CMB_data_s* d, int n, tag_t* curves) {
       continue;
     }
     double before[3];
-    if (d->algorithm_version >= 2 && cproj_cmb_middle_derivative(was, before))
-      cproj_cmb_keep_direction(curves[k], before);
-    if (RM_replace_object_data(was, curves[k]) == 0) {
-      UPDATE_unlog_entity(was, false);
-      if (RM_ask_sleep_state(was)) RM_set_sleep_state(was, false);
-      curves[k] = was;
-    }
-    if (es_dcurve_ask_num_links(curves[k]) == 0) es_dcurve_create_link_rec(curves[k], eid);
+    const bool noted = cproj_cmb_middle_derivative(was, before);
+    if (cproj_cmb_take_over(d, was, curves[k], noted ? before : nullptr)) curves[k] = was;
+    cproj_cmb_link(curves[k], eid);
   }
   if (old_count > 0 && d->out_quintic_type == 2) bc_rebuild_check_status(1, "COMBINED PROJECTION: Edit", 0, d->frec);
   for (int k = old_count; k < n; ++k) {
-    cproj_cmb_add_label(table, curves[k], 0);
-    if (es_dcurve_ask_num_links(curves[k]) == 0) es_dcurve_create_link_rec(curves[k], eid);
+    cproj_cmb_add_label(table, curves[k], 0, 0, 0);
+    cproj_cmb_link(curves[k], eid);
   }
   return code;
+}
+
+// Labels the new table afresh, matched against the stored one when given.
+void cproj_cmb_run_labelling(FEATURE_RECORD* frec, TRACK_label_table* fresh, TRACK_label_table* current) {
+  CmbTableHolder matcher(OM_create_object(Vorn::TRACK_match_makerClassId));
+  if (current) current->PrepareForMatching();
+  const std::unique_ptr<Vorn::TRACK_labeling_manager> manager(Vorn::TRACK_labeling_managerFactory::object(
+      fresh, current, static_cast<Vorn::TRACK_match_maker*>(matcher.get())));
+  manager->SetExactMatchForOneToOneTarget(true);
+  manager->Run(frec);
+}
+
+// The labelled outputs join the feature: an output whose origin matches a
+// stored output's takes over that output's tag (the old tag gets the new
+// geometry); stored outputs without an origin (outputs of older parts) take
+// the unmatched new outputs in order; stored outputs left over lose their
+// link and go. The stored table then holds the new targets. outputs gets
+// the feature's output curves in table order.
+void cproj_cmb_apply_labels(CPROJ_CMB_data_s* d, CmbTableHolder& made, std::vector<tag_t>* outputs) {
+  Vorn::CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(d->frec);
+  auto* fresh = static_cast<TRACK_label_table*>(made.get());
+  if (!p || !fresh) return;
+  const tag_t eid = d->frec->GetTag();
+  cproj_cmb::ConvertTagMap(p);
+  TRACK_label_table* current = cproj_cmb::TableOf(p);
+  if (current) {
+    struct Stored {
+      tag_t curve;
+      int label;
+      bool origin, noted, taken;
+      double middle[3];
+    };
+    std::vector<Stored> stored;
+    for (TRACK_target_entity* t : current->Targets()) {
+      Stored s{t->OutputTag(), t->Label(), false, false, false, {0, 0, 0}};
+      tag_t in1 = 0, in2 = 0;
+      cproj_cmb::InputsOfLabel(t, &in1, &in2);
+      s.origin = in1 != 0 || in2 != 0;
+      s.noted = s.curve && RM_is_entity(s.curve) && cproj_cmb_middle_derivative(s.curve, s.middle);
+      stored.push_back(s);
+    }
+    cproj_cmb_run_labelling(d->frec, fresh, current);
+    const std::vector<TRACK_target_entity*> targets = fresh->Targets();
+    std::vector<bool> placed(targets.size(), false);
+    auto take = [&](Stored& s, size_t f) {
+      auto* target = static_cast<Vorn::TRACK_curve_target_entity*>(targets[f]);
+      if (cproj_cmb_take_over(d, s.curve, target->Entity(), s.noted ? s.middle : nullptr)) target->SetEntity(s.curve);
+      s.taken = placed[f] = true;
+    };
+    for (size_t f = 0; f < targets.size(); ++f) {
+      if (!targets[f]->IsMatched()) continue;
+      for (Stored& s : stored)
+        if (!s.taken && s.origin && s.label == targets[f]->Label()) {
+          take(s, f);
+          break;
+        }
+    }
+    size_t next = 0;
+    for (Stored& s : stored) {
+      if (s.taken || s.origin || !s.curve || !RM_is_entity(s.curve)) continue;
+      while (next < targets.size() && (placed[next] || targets[next]->IsMatched())) ++next;
+      if (next == targets.size()) break;
+      if (s.label > 0) targets[next]->SetLabel(s.label);
+      take(s, next);
+    }
+    for (const Stored& s : stored) {
+      if (s.taken || !s.curve || !RM_is_entity(s.curve)) continue;
+      if (es_dcurve_ask_num_links(s.curve) != 0) es_dcurve_delete_link_rec(s.curve);
+      UPDATE_log_entity_to_delete(s.curve);
+    }
+    current->TakeOverLabels(fresh);
+    made.reset();
+    for (int i = current->Count() - 1; i >= 0; --i) {
+      const tag_t curve = current->Target(i)->OutputTag();
+      if (!curve || !RM_is_entity(curve))
+        current->RemoveTarget(i);
+      else
+        cproj_cmb_link(curve, eid);
+    }
+  } else {
+    for (TRACK_target_entity* t : fresh->Targets()) cproj_cmb_link(t->OutputTag(), eid);
+    cproj_cmb_run_labelling(d->frec, fresh, nullptr);
+    cproj_cmb::SetTable(p, made.release());
+  }
+  outputs->clear();
+  if (TRACK_label_table* table = cproj_cmb::TableOf(p))
+    for (TRACK_target_entity* t : table->Targets()) outputs->push_back(t->OutputTag());
+}
+
+// A label for each output curve from the tracked imprint: the two input
+// curves it came from and how many outputs before it came from the same.
+void cproj_cmb_label_outputs(const CmbOrigins& origins, const std::vector<tag_t>& curves, TRACK_label_table* table) {
+  std::map<std::pair<tag_t, tag_t>, int> seen;
+  for (tag_t curve : curves) {
+    std::pair<tag_t, tag_t> inputs{0, 0};
+    const auto edge = origins.curve_edge.find(curve);
+    if (edge != origins.curve_edge.end()) {
+      const auto found = origins.edge_inputs.find(edge->second);
+      if (found != origins.edge_inputs.end()) inputs = found->second;
+    }
+    cproj_cmb_add_label(table, curve, inputs.first, inputs.second, seen[inputs]++);
+  }
+}
+
+// The input curve a tracked source of the imprint came from: a face of a
+// sheet, or an edge of one (then the first of its faces swept from a wire
+// edge).
+tag_t cproj_cmb_source_input(const CmbOrigins& origins, int source, int source_class) {
+  int face = 0;
+  if (source_class == VX_CLASS_face) {
+    face = source;
+  } else if (source_class == VX_CLASS_edge) {
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    if (VX_EDGE_ask_faces(source, &n, faces.out()) == 0)
+      for (int i = 0; i < n && !face; ++i)
+        if (origins.face_wire.count(faces[i])) face = faces[i];
+  }
+  const auto wire = origins.face_wire.find(face);
+  if (wire == origins.face_wire.end()) return 0;
+  const auto input = origins.wire_input.find(wire->second);
+  return input == origins.wire_input.end() ? 0 : input->second;
 }
 
 // Turns an intersection edge into a curve entity with the run's fit.
@@ -335,16 +492,21 @@ int cproj_cmb_order(double tolerance, int n, tag_t* curves) {
 // A string's wire body moved back by 2L along its direction and swept 4L
 // forward into a sheet; the sheet's faces.
 int cproj_cmb_sheet(CmbKernelWork& work, int s, int n, const tag_t* curves, const double dir[3], double length,
-                    double kernel_tolerance, std::vector<int>* faces) {
+                    double kernel_tolerance, std::vector<int>* faces, CmbOrigins& origins) {
   const int wire_failed = s == 0 ? CPROJ_CMB_ERR_missing_1 : CPROJ_CMB_ERR_missing_2;
   const int sweep_failed = s == 0 ? CPROJ_CMB_ERR_sweep_1 : CPROJ_CMB_ERR_sweep_2;
   int body = 0, edge_list = 0, curve_list = 0, vertex_list = 0, error = 0;
-  SWEEP_scribe_curves(false, false, n, curves, &body, &edge_list, &curve_list, &vertex_list, &error);
+  SWEEP_scribe_curves(origins.on, false, n, curves, &body, &edge_list, &curve_list, &vertex_list, &error);
   work.wires[s].reset(body);
   work.hold(edge_list);
   work.hold(curve_list);
   work.hold(vertex_list);
   if (error != 0 || !body) return wire_failed;
+  if (origins.on) {
+    const std::vector<int> edges = cproj_cmb_list_to_array(edge_list), from = cproj_cmb_list_to_array(curve_list);
+    for (size_t k = 0; k < edges.size() && k < from.size(); ++k)
+      origins.wire_input.emplace(edges[k], static_cast<tag_t>(from[k]));
+  }
   double back[3];
   Vorn::Math::scale(dir, -2.0 * length * pxsfac[0], back);
   {
@@ -369,12 +531,16 @@ int cproj_cmb_sheet(CmbKernelWork& work, int s, int n, const tag_t* curves, cons
   if (!sheets.empty()) work.sheets[s].reset(sheets[0]);
   if (code != 0 || sheets.empty()) return sweep_failed;
   *faces = cproj_cmb_list_to_array(face_list);
+  if (origins.on) {
+    const std::vector<int> wires = cproj_cmb_list_to_array(from_list);
+    for (size_t k = 0; k < faces->size() && k < wires.size(); ++k) origins.face_wire.emplace((*faces)[k], wires[k]);
+  }
   return faces->empty() ? sweep_failed : 0;
 }
 
 // The intersection edges of the two sheets on sheet 1.
 int cproj_cmb_imprint(const CmbKernelWork& work, const std::vector<int>& faces1, const std::vector<int>& faces2,
-                      bool tracked, std::vector<int>* edges) {
+                      bool tracked, CmbOrigins& origins, std::vector<int>* edges) {
   VX_imprint_r_s result{};
   int code = 0;
   if (tracked) {
@@ -387,6 +553,16 @@ int cproj_cmb_imprint(const CmbKernelWork& work, const std::vector<int>& faces1,
     VX_TOPOL_track_r_s tracking{};
     code = VX_FACE_imprint_faces_2(static_cast<int>(faces1.size()), faces1.data(), static_cast<int>(faces2.size()),
                                    faces2.data(), &options, &result, &tracking);
+    // Each new edge is the product of a record whose originals are the
+    // entity of sheet 1 and that of sheet 2 it lies on.
+    for (int r = 0; code == 0 && origins.on && r < tracking.n_track_records; ++r) {
+      const VX_TOPOL_track_s& record = tracking.track_records[r];
+      if (record.n_original_topols < 2) continue;
+      const std::pair<tag_t, tag_t> inputs{
+          cproj_cmb_source_input(origins, record.original_topols[0], record.original_classes[0]),
+          cproj_cmb_source_input(origins, record.original_topols[1], record.original_classes[1])};
+      for (int k = 0; k < record.n_product_topols; ++k) origins.edge_inputs.emplace(record.product_topols[k], inputs);
+    }
     VX_TOPOL_track_r_f(&tracking);
   } else {
     VX_BODY_imprint_body_o_s options = VX_BODY_imprint_body_o_m;
@@ -405,7 +581,7 @@ int cproj_cmb_imprint(const CmbKernelWork& work, const std::vector<int>& faces1,
 
 // The general path: sheets, imprint, fitted output curves.
 int cproj_cmb_general(CPROJ_CMB_data_s* d, CmbStrings& strings, double tolerance, double d1[3], double d2[3],
-                      CmbMadeCurves& made) {
+                      CmbMadeCurves& made, CmbOrigins& origins) {
   double length = 0.0;
   for (int i = 0; i < strings.n1; ++i)
     for (int j = 0; j < strings.n2; ++j)
@@ -417,13 +593,13 @@ int cproj_cmb_general(CPROJ_CMB_data_s* d, CmbStrings& strings, double tolerance
   CmbKernelWork work;
   std::vector<int> faces1, faces2;
   if (const int code = cproj_cmb_sheet(work, 0, strings.n1, strings.curves1.get(), d1, length, kernel_tolerance,
-                                       &faces1))
+                                       &faces1, origins))
     return code;
   if (const int code = cproj_cmb_sheet(work, 1, strings.n2, strings.curves2.get(), d2, length, kernel_tolerance,
-                                       &faces2))
+                                       &faces2, origins))
     return code;
   std::vector<int> edges;
-  if (const int code = cproj_cmb_imprint(work, faces1, faces2, d->frec == nullptr, &edges)) return code;
+  if (const int code = cproj_cmb_imprint(work, faces1, faces2, origins.on || !d->frec, origins, &edges)) return code;
   int ints[3] = {0, 0, 0};
   if (d->out_quintic_type == 2) {
     ints[0] = 4;
@@ -442,6 +618,7 @@ int cproj_cmb_general(CPROJ_CMB_data_s* d, CmbStrings& strings, double tolerance
     tag_t curve = 0;
     if (const int code = cproj_cmb_edge_curve(pair.edge, d, tolerance, &curve)) return code;
     made.curves.push_back(curve);
+    if (origins.on) origins.curve_edge.emplace(curve, pair.edge);
   }
   if (made.curves.size() > 1) {
     tag_t extra = 0;
@@ -454,12 +631,21 @@ int cproj_cmb_general(CPROJ_CMB_data_s* d, CmbStrings& strings, double tolerance
   return 0;
 }
 
-// The inputs of a string: the sections' display entities when the record
-// names sections, else the run-time string's entities.
+// The inputs of a string: the display entities of the objects its section
+// refers to when the record names both sections, else the run-time string's
+// entities.
 std::vector<tag_t> cproj_cmb_section_entities(const CPROJ_CMB_data_s* d, int string) {
   std::vector<tag_t> out;
   int n = 0;
   Vorn::PoolArray<tag_t> tags;
+  const tag_t section_tag = string == 0 ? d->section1 : d->section2;
+  OM_object_t* object = d->section1 && d->section2 ? TAG_ask_pointer_of_tag(section_tag) : nullptr;
+  if (object && OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId)) {
+    SC_section_ask_inputs(static_cast<Vorn::SC_section*>(object), &n, tags.out());
+    for (int i = 0; i < n; ++i)
+      if (const tag_t shown = MOD_UI_disp_entity_of_ref(tags[i])) out.push_back(shown);
+    return out;
+  }
   CMP_RT_ask_rm_entities(&d->rt, string, false, &n, tags.out());
   for (int i = 0; i < n; ++i) out.push_back(tags[i]);
   return out;
@@ -476,10 +662,24 @@ bool cproj_cmb_qualifies(tag_t input) {
   return input && RM_is_entity(input) && !cproj_cmb_is_body_edge(input) && !ES_find_sketch_of_member(input);
 }
 
+}  // namespace
+
+// Blanks the inputs: through the sections, those of the work part that are
+// no body edge; else the run-time strings.
 void cproj_cmb_blank_inputs(const CPROJ_CMB_data_s* d) {
-  CMP_RT_blank(&d->rt, 0);
-  CMP_RT_blank(&d->rt, 1);
+  if (!d->section1 || !d->section2) {
+    CMP_RT_blank(&d->rt, 0);
+    CMP_RT_blank(&d->rt, 1);
+    return;
+  }
+  const tag_t work = CONTEXT_ask_work_part();
+  for (int s = 0; s < 2; ++s)
+    for (tag_t input : cproj_cmb_section_entities(d, s))
+      if (RM_is_entity(input) && !cproj_cmb_is_body_edge(input) && PART_ask_part_of_object(input) == work)
+        ES_write_blank_status(input, true);
 }
+
+namespace {
 
 // Inputs made by a feature lose that feature's parameters.
 void cproj_cmb_unparameterise_inputs(const CPROJ_CMB_data_s* d) {
@@ -544,6 +744,9 @@ int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t**
   CmbStrings strings(&d->rt);
   if (strings.n1 <= 0) return CPROJ_CMB_ERR_missing_1;
   if (strings.n2 <= 0) return CPROJ_CMB_ERR_missing_2;
+  CmbOrigins origins;
+  origins.on = d->frec && (FREC_ask_algorithm_version(d->frec) & kCmbLabelling) != 0;
+  CmbTableHolder table(origins.on ? OM_create_object(Vorn::TRACK_label_tableClassId) : nullptr);
   CmbMadeCurves made;
   int code = 0;
   const bool exact_allowed = (d->algorithm_version != 0 || !d->frec) && strings.n1 == 1 && strings.n2 == 1;
@@ -553,11 +756,22 @@ int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t**
     g_cproj_cmb_exact_result = true;
     made.curves.push_back(exact);
   } else {
-    code = cproj_cmb_general(d, strings, order_tolerance, d1, d2, made);
+    code = cproj_cmb_general(d, strings, order_tolerance, d1, d2, made, origins);
   }
   if (code != 0) return code;
+  if (origins.on) {
+    auto* fresh = static_cast<TRACK_label_table*>(table.get());
+    if (exact)
+      cproj_cmb_add_label(fresh, exact, strings.curves1[0], strings.curves2[0], 0);
+    else
+      cproj_cmb_label_outputs(origins, made.curves, fresh);
+    std::vector<tag_t> outputs;
+    cproj_cmb_apply_labels(d, table, &outputs);
+    made.curves = outputs;
+  } else if (d->frec) {
+    code = cproj_cmb_replace_outputs(d, static_cast<int>(made.curves.size()), made.curves.data());
+  }
   const int n = static_cast<int>(made.curves.size());
-  if (d->frec) code = cproj_cmb_replace_outputs(d, n, made.curves.data());
   made.kept = true;
   if (count) *count = n;
   if (curves && n > 0) {

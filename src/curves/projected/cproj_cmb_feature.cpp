@@ -20,6 +20,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
+#include "featurebase/track_label.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
@@ -171,11 +172,9 @@ int cproj_cmb_ask_children(FEATURE_RECORD* frec, Vorn::OM::Set** children) {
 int cproj_cmb_ask_labelling_entities(FEATURE_RECORD* frec, int* count, unsigned int** entities,
                                      Vorn::OM::Set*** sets) {
   CPROJ_CMB_feature_parms* p = ParmsOf(frec);
-  Vorn::OM_tag_map* table = cproj_cmb::TableOf(p);
+  Vorn::TRACK_label_table* table = cproj_cmb::TableOf(p);
   if (!table || !count || !entities || !sets) return 0;
-  int n = 0;
-  Vorn::PoolArray<tag_t> curves, inputs;
-  OM_flatten_tag_map(table, &n, curves.out(), inputs.out());
+  const int n = table->Count();
   if (n <= 0) return 0;
   const int total = *count + n;
   auto* grown = static_cast<unsigned int*>(SM_alloc(sizeof(unsigned int) * total));
@@ -185,9 +184,12 @@ int cproj_cmb_ask_labelling_entities(FEATURE_RECORD* frec, int* count, unsigned 
     grown_sets[i] = (*sets)[i];
   }
   for (int i = 0; i < n; ++i) {
-    grown[*count + i] = curves[i];
+    Vorn::TRACK_target_entity* target = table->Target(i);
+    grown[*count + i] = target->OutputTag();
     grown_sets[*count + i] = OM_create_tag_set();
-    OM_insert_into_tag_set(grown_sets[*count + i], inputs[i]);
+    for (int k = 0; k < target->OriginationCount(); ++k)
+      for (tag_t source : target->Origination(k)->SourceTags())
+        if (source) OM_insert_into_tag_set(grown_sets[*count + i], source);
   }
   SM_free(*entities);
   SM_free(*sets);
@@ -375,10 +377,11 @@ int cproj_cmb_part_convert(FEATURE_RECORD* frec, int code) {
   if (!p) return 0;
   const Vorn::OM::AttributeId old = CPROJ_CMB_feature_parms::combined_curveAttId;
   const int n = OM_vask_array_length(p, old);
+  cproj_cmb::ConvertTagMap(p);
   if (!cproj_cmb::TableOf(p) && n > 0) {
-    Vorn::OM_tag_map* table = OM_create_tag_map();
+    auto* table = static_cast<Vorn::TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
     for (int i = 0; i < n; ++i)
-      if (const tag_t curve = OM_ask_tag_elem(p, old, i)) OM_insert_into_tag_map(table, curve, 0);
+      if (const tag_t curve = OM_ask_tag_elem(p, old, i)) cproj_cmb::AddLabel(table, curve, 0, 0, 0);
     cproj_cmb::SetTable(p, table);
     OM_set_array_length(p, old, 0);
   }
@@ -404,10 +407,7 @@ int CmbCreateBody(CPROJ_CMB_data_s* d, FEATURE_RECORD** made) {
   if (const int code = CPROJ_CMB_populate_parms(d, frec)) return code;
   if (const int code = CM_include_frec(frec, true)) return code;
   if (const int code = CM_apply_frec(frec, true)) return code;
-  if (d->input_mode == CPROJ_CMB_blank_inputs) {
-    CMP_RT_blank(&d->rt, 0);
-    CMP_RT_blank(&d->rt, 1);
-  }
+  if (d->input_mode == CPROJ_CMB_blank_inputs) cproj_cmb_blank_inputs(d);
   return 0;
 }
 

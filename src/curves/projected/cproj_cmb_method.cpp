@@ -3,9 +3,11 @@
 // feature, its output curves, and the presence and rebuild of its strings.
 
 #include <cstring>
+#include <vector>
 
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_cmb_internal.h"
+#include "docshape/section.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -15,6 +17,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "featurebase/track_label.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -141,6 +144,13 @@ void CmbStoreDirection(CPROJ_CMB_feature_parms* p, int string, tag_t made) {
   }
 }
 
+// The section of a tag; null for anything else.
+Vorn::SC_section* CmbSectionOf(tag_t tag) {
+  OM_object_t* object = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId)) return nullptr;
+  return static_cast<Vorn::SC_section*>(object);
+}
+
 }  // namespace
 
 namespace cproj_cmb {
@@ -158,18 +168,58 @@ CM_profile* ProfileOf(CPROJ_CMB_feature_parms* p, int string) {
 
 bool IsSectionBased(FEATURE_RECORD* frec) { return (FREC_ask_frec_version(frec) & CPROJ_CMB_section_based) != 0; }
 
-Vorn::OM_tag_map* TableOf(CPROJ_CMB_feature_parms* p) {
+Vorn::TRACK_label_table* TableOf(CPROJ_CMB_feature_parms* p) {
+  OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
+  return table && OM_is_subclass(OM_ask_object_class(table), Vorn::TRACK_label_tableClassId)
+             ? static_cast<Vorn::TRACK_label_table*>(table)
+             : nullptr;
+}
+
+Vorn::OM_tag_map* TagMapOf(CPROJ_CMB_feature_parms* p) {
   OM_object_t* table = p ? p->get_curve_track_label_table() : nullptr;
   return table && OM_is_subclass(OM_ask_object_class(table), Vorn::OM_tag_mapClassId)
              ? static_cast<Vorn::OM_tag_map*>(table)
              : nullptr;
 }
 
-void SetTable(CPROJ_CMB_feature_parms* p, Vorn::OM_tag_map* table) {
+void SetTable(CPROJ_CMB_feature_parms* p, OM_object_t* table) {
   OM_object_t* previous = p->get_curve_track_label_table();
   p->set_curve_track_label_table(nullptr);
   if (previous && previous != table) OM_delete_object(previous);
   if (table) p->set_curve_track_label_table(table);
+}
+
+void ConvertTagMap(CPROJ_CMB_feature_parms* p) {
+  Vorn::OM_tag_map* map = TagMapOf(p);
+  if (!map) return;
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves, inputs;
+  OM_flatten_tag_map(map, &n, curves.out(), inputs.out());
+  auto* table = static_cast<Vorn::TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
+  for (int i = 0; i < n; ++i)
+    if (curves[i]) AddLabel(table, curves[i], 0, 0, 0);
+  SetTable(p, table);
+}
+
+// Inputs go in source groups 0 and 1, the index as an integer source of
+// group 2, so that a label matches only the same pair and occurrence.
+void AddLabel(Vorn::TRACK_label_table* table, tag_t curve, tag_t input1, tag_t input2, int index) {
+  if (!table || !curve) return;
+  auto* origination = static_cast<Vorn::TRACK_origination*>(OM_create_object(Vorn::TRACK_originationClassId));
+  origination->SetIndex(index);
+  origination->AddTagSource(input1, 0);
+  origination->AddTagSource(input2, 1);
+  origination->AddIntSource(index, 2);
+  table->Append(Vorn::TRACK_curve_target_entityFactory::object(curve, origination));
+}
+
+void InputsOfLabel(const Vorn::TRACK_target_entity* target, tag_t* input1, tag_t* input2) {
+  *input1 = *input2 = 0;
+  const Vorn::TRACK_origination* o = target && target->OriginationCount() > 0 ? target->Origination(0) : nullptr;
+  if (!o) return;
+  const std::vector<tag_t> first = o->SourceTags(0), second = o->SourceTags(1);
+  if (!first.empty()) *input1 = first[0];
+  if (!second.empty()) *input2 = second[0];
 }
 
 }  // namespace cproj_cmb
@@ -246,9 +296,15 @@ int CPROJ_CMB_read_curves(FEATURE_RECORD* frec, int* count, tag_t** curves) {
     *count = old;
     return 0;
   }
-  if (Vorn::OM_tag_map* table = cproj_cmb::TableOf(p)) {
+  if (Vorn::TRACK_label_table* table = cproj_cmb::TableOf(p)) {
+    const int n = table->Count();
+    if (n <= 0) return 0;
+    *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
+    for (int i = 0; i < n; ++i) (*curves)[i] = table->Target(i)->OutputTag();
+    *count = n;
+  } else if (Vorn::OM_tag_map* map = cproj_cmb::TagMapOf(p)) {
     Vorn::PoolArray<tag_t> labels;
-    OM_flatten_tag_map(table, count, curves, labels.out());
+    OM_flatten_tag_map(map, count, curves, labels.out());
   }
   return 0;
 }
@@ -341,11 +397,34 @@ int cproj_cmb_rebuild_sections(FEATURE_RECORD* frec) {
   if (!p || !UPDATE_is_in_update()) return 0;
   CM_profile* profiles[2] = {ProfileOf(p, 0), ProfileOf(p, 1)};
   if (!CMP_has_section_builder(2, profiles)) return 0;
-  // The feature core keeps section-built profiles up to date itself: the
-  // profiles stay as they are; a profile that lost every member fails.
+  // Each string is read again from its section: the section's output curves
+  // become the profile's curves; a section with none leaves no profile.
   const int codes[2] = {CPROJ_CMB_ERR_missing_1, CPROJ_CMB_ERR_missing_2};
-  for (int s = 0; s < 2; ++s)
-    if (profiles[s] && OM_vask_array_length(profiles[s], CM_profile::grefAttId) == 0) return codes[s];
+  const Vorn::OM::AttributeId attributes[2] = {CPROJ_CMB_feature_parms::first_curvesAttId,
+                                               CPROJ_CMB_feature_parms::second_curvesAttId};
+  for (int s = 0; s < 2; ++s) {
+    CM_profile* profile = profiles[s];
+    if (!profile) continue;
+    const tag_t builder = OM_vask_array_length(profile, CM_profile::collectorsAttId) > 0
+                              ? OM_ask_tag_elem(profile, CM_profile::collectorsAttId, 0)
+                              : tag_t{0};
+    Vorn::SC_section* section = CmbSectionOf(builder);
+    if (!section) continue;
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    if (SC_section_ask_output_curves(section, &n, curves.out(), nullptr) != 0) return codes[s];
+    if (n > 0) {
+      bool same = OM_vask_array_length(profile, CM_profile::grefAttId) == n;
+      for (int i = 0; same && i < n; ++i) same = OM_ask_tag_elem(profile, CM_profile::grefAttId, i) == curves[i];
+      if (same) continue;
+      OM_set_array_length(profile, CM_profile::grefAttId, n);
+      for (int i = 0; i < n; ++i) OM_set_tag_elem(profile, CM_profile::grefAttId, i, curves[i]);
+      continue;
+    }
+    CMP_fix_up_links(CMP_link_detach, frec, profile);
+    Vorn::OM::SetReferencedSubObject(p, attributes[s], nullptr);
+    CMP_delete_profile(1, frec, profile);
+  }
   return 0;
 }
 

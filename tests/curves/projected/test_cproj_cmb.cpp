@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "curves/derived/remove_parms.h"
 #include "curves/projected/cproj_cmb.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -24,7 +26,9 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "featurebase/profile.h"
+#include "featurebase/track_label.h"
 #include "featurebase/es_dcurve.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
@@ -920,8 +924,9 @@ TEST_F(CombinedProjection, UpdatesKeepTheOutputTags) {
   ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
   const std::vector<tag_t> second = FeatureOutputs(f);
   ASSERT_GE(second.size(), first.size());
-  EXPECT_EQ(std::vector<tag_t>(second.begin(), second.begin() + first.size()), first)
-      << "a second update keeps the tags; a piece more joins after them";
+  for (tag_t t : first)
+    EXPECT_NE(std::find(second.begin(), second.end(), t), second.end())
+        << "a second update keeps the tags; a piece more comes with a tag of its own";
   // An input moved: the part's update runs the feature.
   auto middles = [&](const std::vector<tag_t>& curves) {
     double sum = 0.0;
@@ -939,7 +944,7 @@ TEST_F(CombinedProjection, UpdatesKeepTheOutputTags) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   const std::vector<tag_t> third = FeatureOutputs(f);
   ASSERT_GE(third.size(), first.size());
-  EXPECT_EQ(std::vector<tag_t>(third.begin(), third.begin() + first.size()), first);
+  for (tag_t t : first) EXPECT_NE(std::find(third.begin(), third.end(), t), third.end());
   EXPECT_GT(std::fabs(middles(third) - was), 1e-3) << "the update ran";
   fixtures::curve_at(first[0], 0.5, after);
   EXPECT_GT(std::hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]), 1e-3);
@@ -1029,6 +1034,302 @@ TEST_F(CombinedProjection, ExactAndGeneralPathsAgreeOnASpline) {
   for (FEATURE_RECORD* f : records) CM_delete_frec(f);
   records.clear();
   UPDATE_log_entity_to_delete(top);
+}
+
+}  // namespace
+
+namespace {
+
+// Outputs labelled by origin. String 1 is a top-view polyline (z = 0) swept
+// along z, string 2 the front-view line z = x / 2 (y = 0) swept along y:
+// each top-view piece gives one output over its own x range, so the middle
+// of an output tells which piece it came from.
+class CombinedProjectionLabels : public CombinedProjection {
+ protected:
+  void TopAndFront(const std::vector<tag_t>& top) {
+    Strings(top, {front});
+    data.type1 = data.type2 = CPROJ_CMB_fixed_vector;
+    const double z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
+    std::memcpy(data.vector1, z, sizeof z);
+    std::memcpy(data.vector2, y, sizeof y);
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(CombinedProjection::SetUp());
+    const double o[3] = {0, 0, 0}, m[3] = {10, 10, 0}, e[3] = {20, 0, 0}, f[3] = {20, 0, 10};
+    first = Line(o, m);
+    second = Line(m, e);
+    front = Line(o, f);
+  }
+  FEATURE_RECORD* Create(const std::vector<tag_t>& top) {
+    TopAndFront(top);
+    FEATURE_RECORD* f = nullptr;
+    EXPECT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+    if (f) records.push_back(f);
+    return f;
+  }
+  // The strings changed to top and the feature updated.
+  int Update(FEATURE_RECORD* f, const std::vector<tag_t>& top) {
+    TopAndFront(top);
+    data.frec = f;
+    if (const int code = CPROJ_CMB_populate_parms(&data, f)) return code;
+    return FMI_invoke_apply_feature(f, 2, 0, 0, nullptr);
+  }
+  static double MiddleX(tag_t curve) {
+    double m[3];
+    fixtures::curve_at(curve, 0.5, m);
+    return m[0];
+  }
+  tag_t first = 0, second = 0, front = 0;
+};
+
+// Each output's tag stays on the input piece it came from, whatever the
+// order or number of the pieces; an output whose piece went or was split
+// goes, and the new pieces' outputs come with new tags.
+TEST_F(CombinedProjectionLabels, UpdatesKeepEachOutputOnItsOrigin) {
+  const double o[3] = {0, 0, 0}, q[3] = {5, 5, 0}, m[3] = {10, 10, 0};
+  const tag_t half1 = Line(o, q), half2 = Line(q, m);
+  const struct Case {
+    const char* what;
+    std::vector<tag_t> top;
+    size_t outputs;
+    bool first_kept, second_kept;
+  } cases[] = {
+      {"the pieces reordered", {second, first}, 2, true, true},
+      {"the first piece dropped", {second}, 1, false, true},
+      {"the first piece split in two", {half1, half2, second}, 3, false, true},
+      {"the same pieces again", {first, second}, 2, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FEATURE_RECORD* f = Create({first, second});
+    ASSERT_NE(f, nullptr);
+    const std::vector<tag_t> before = FeatureOutputs(f);
+    ASSERT_EQ(before.size(), 2u);
+    const tag_t over_first = MiddleX(before[0]) < 10 ? before[0] : before[1];
+    const tag_t over_second = over_first == before[0] ? before[1] : before[0];
+    ASSERT_LT(MiddleX(over_first), 10.0);
+    ASSERT_GT(MiddleX(over_second), 10.0);
+    ASSERT_EQ(Update(f, c.top), 0);
+    UPDATE_do_delete_no_update();
+    const std::vector<tag_t> after = FeatureOutputs(f);
+    ASSERT_EQ(after.size(), c.outputs);
+    auto has = [&](tag_t t) { return std::find(after.begin(), after.end(), t) != after.end(); };
+    EXPECT_EQ(has(over_first), c.first_kept);
+    EXPECT_EQ(has(over_second), c.second_kept);
+    if (c.second_kept) {
+      EXPECT_GT(MiddleX(over_second), 10.0) << "the tag stays over its own piece";
+    }
+    if (c.first_kept) {
+      EXPECT_LT(MiddleX(over_first), 10.0);
+    } else {
+      EXPECT_FALSE(RM_is_entity(over_first)) << "an output without its origin goes";
+    }
+    for (tag_t t : after) EXPECT_GT(es_dcurve_ask_num_links(t), 0);
+    // Each label names the output's own pieces.
+    int n = 0;
+    unsigned int* entities = nullptr;
+    Vorn::OM::Set** sets = nullptr;
+    auto labelling = reinterpret_cast<FMI_ask_labeling_entites_f>(
+        FMI_ask_callback("ask_labeling_entites", CPROJ_CMB_feature_parms::ThisClassId, nullptr));
+    ASSERT_NE(labelling, nullptr);
+    ASSERT_EQ(labelling(f, &n, &entities, &sets), 0);
+    ASSERT_EQ(n, static_cast<int>(c.outputs));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(OM_is_member_of_set(sets[i], front));
+      const bool over_second_piece = MiddleX(entities[i]) > 10.0;
+      EXPECT_EQ(OM_is_member_of_set(sets[i], second), over_second_piece);
+      OM_delete_object(sets[i]);
+    }
+    SM_free(entities);
+    SM_free(sets);
+    CM_delete_frec(f);
+    records.pop_back();
+    UPDATE_do_delete_no_update();
+  }
+}
+
+// Two outputs of the same pair of pieces (a top-view bow crossed twice by
+// the plane of a vertical front-view line) are told apart by their
+// occurrence: each keeps its tag and its side through an update.
+TEST_F(CombinedProjectionLabels, OutputsOfOnePairKeepTheirOccurrence) {
+  const tag_t bow = fixtures::bezier_entity({{0, -10, 0}, {20, 0, 0}, {0, 10, 0}});
+  const double up[3] = {0, 10, 0}, down[3] = {0, -10, 0}, a[3] = {5, 0, 0}, b[3] = {5, 0, 10};
+  const tag_t chord = Line(up, down);
+  front = Line(a, b);
+  FEATURE_RECORD* f = Create({bow, chord});
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 2u);
+  auto middle_y = [](tag_t c) {
+    double m[3];
+    fixtures::curve_at(c, 0.5, m);
+    return m[1];
+  };
+  const tag_t left = middle_y(before[0]) > 0 ? before[0] : before[1];
+  ASSERT_GT(middle_y(left), 0.0);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  std::vector<tag_t> after = FeatureOutputs(f), sorted = before;
+  std::sort(after.begin(), after.end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(after, sorted) << "both keep their tags";
+  EXPECT_GT(middle_y(left), 0.0) << "and their sides";
+  for (FEATURE_RECORD* r : records) CM_delete_frec(r);
+  records.clear();
+  UPDATE_log_entity_to_delete(bow);
+}
+
+// A section-built string: the update reads the strings again from their
+// sections, and a creation that names its sections blanks their inputs.
+TEST_F(CombinedProjectionLabels, SectionInputsFollowTheirSections) {
+  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  const tag_t pieces[2] = {first, second};
+  ASSERT_EQ(SC_section_set_inputs(top, 2, pieces), 0);
+  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
+  TopAndFront({first, second});
+  data.rt.items[0].section = top->GetTag();
+  data.rt.items[1].section = side->GetTag();
+  data.section1 = top->GetTag();
+  data.section2 = side->GetTag();
+  data.input_mode = CPROJ_CMB_blank_inputs;
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+  records.push_back(f);
+  EXPECT_TRUE(ES_is_blanked(first));
+  EXPECT_TRUE(ES_is_blanked(front));
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 2u);
+  const tag_t over_second = MiddleX(before[0]) > 10 ? before[0] : before[1];
+  // The section loses its first piece: the update follows it.
+  ASSERT_EQ(SC_section_set_inputs(top, 1, &second), 0);
+  UPDATE_log_entity_to_update(top->GetTag());
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> after = FeatureOutputs(f);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0], over_second);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(f)->first_curves);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 1);
+  EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, 0), second);
+  // A section left empty: the string is missing.
+  ASSERT_EQ(SC_section_set_inputs(top, 0, nullptr), 0);
+  UPDATE_log_entity_to_update(top->GetTag());
+  UPDATE_do_update();
+  EXPECT_EQ(FREC_ask_error(f), CPROJ_CMB_ERR_missing_1);
+}
+
+// A part stored with the old output table (a tag map): the outputs keep
+// their tags, in order, at the first labelled update and are labelled then.
+TEST_F(CombinedProjectionLabels, OldOutputTableIsConverted) {
+  FEATURE_RECORD* f = Create({first, second});
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 2u);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  for (tag_t c : before) OM_insert_into_tag_map(map, c, 0);
+  CPROJ_CMB_feature_parms* p = ParmsOf(f);
+  OM_object_t* table = p->get_curve_track_label_table();
+  p->set_curve_track_label_table(map);
+  OM_delete_object(table);
+  EXPECT_EQ(FeatureOutputs(f), before) << "the old table still reads";
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  EXPECT_EQ(FeatureOutputs(f), before);
+  OM_object_t* now = p->get_curve_track_label_table();
+  ASSERT_NE(now, nullptr);
+  EXPECT_TRUE(OM_is_subclass(OM_ask_object_class(now), Vorn::TRACK_label_tableClassId));
+  // Labelled now: a reorder keeps each on its origin.
+  const tag_t over_second = MiddleX(before[0]) > 10 ? before[0] : before[1];
+  ASSERT_EQ(Update(f, {second}), 0);
+  const std::vector<tag_t> after = FeatureOutputs(f);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0], over_second);
+}
+
+// Every kernel call of an update failing in turn: the part and the kernel
+// come back exactly as they were; the update that runs through keeps the
+// labels.
+TEST_F(CombinedProjectionLabels, UpdateWithItsKernelCallsFailing) {
+  FEATURE_RECORD* f = Create({first, second});
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 2u);
+  TopAndFront({second, first});
+  data.frec = f;
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+  const int failed = fixtures::fail_each_kernel_call([&] { return FMI_invoke_apply_feature(f, 2, 0, 0, nullptr); });
+  EXPECT_GT(failed, 10);
+  std::vector<tag_t> after = FeatureOutputs(f), sorted = before;
+  std::sort(after.begin(), after.end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(after, sorted);
+}
+
+const char* const kCmbLabelsFile = "CPROJ_CMB_LABELS_FILE";
+
+// The reading process: each output's label names the pieces under it, and
+// two updates (the second after a piece moved) keep tags and labels.
+TEST(CombinedProjectionLabelsReadBack, InANewProcess) {
+  const char* path = std::getenv(kCmbLabelsFile);
+  if (!path) GTEST_SKIP() << "run by CombinedProjectionLabels.SavedAndReadBackInANewProcess";
+  CPROJ_CMB_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CPROJ_CMB_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* f = saved.feature;
+  auto labels = [&] {
+    std::vector<std::pair<tag_t, int>> out;
+    auto* table = static_cast<Vorn::TRACK_label_table*>(ParmsOf(f)->get_curve_track_label_table());
+    EXPECT_NE(table, nullptr);
+    if (!table || !OM_is_subclass(OM_ask_object_class(table), Vorn::TRACK_label_tableClassId)) return out;
+    for (Vorn::TRACK_target_entity* t : table->Targets()) out.emplace_back(t->OutputTag(), t->Label());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto read = labels();
+  ASSERT_EQ(read.size(), 2u);
+  ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  EXPECT_EQ(labels(), read);
+  // The top string's pieces, the second moved a little in y.
+  CPROJ_CMB_data_s back{};
+  back.frec = f;
+  ASSERT_EQ(CPROJ_CMB_read_frec(&back, false, nullptr), 0);
+  int n = 0;
+  Vorn::PoolArray<tag_t> top;
+  CMP_RT_ask_rm_entities(&back.rt, 0, false, &n, top.out());
+  CPROJ_CMB_free_data(&back);
+  ASSERT_EQ(n, 2);
+  const double moved[6] = {10, 10, 0, 20, 2, 0};
+  ASSERT_EQ(ES_edit_line(top[1], moved), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(labels(), read);
+  for (const auto& [curve, label] : read) {
+    double m[3];
+    fixtures::curve_at(curve, 0.5, m);
+    if (m[0] > 10) {
+      EXPECT_NEAR(m[1], 6.0, 1e-6) << "the moved piece's output moved";
+    }
+  }
+  ASSERT_EQ(CM_delete_frec(f), 0);
+  UPDATE_do_delete_no_update();
+  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+}
+
+TEST_F(CombinedProjectionLabels, SavedAndReadBackInANewProcess) {
+  FEATURE_RECORD* f = Create({first, second});
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(FeatureOutputs(f).size(), 2u);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cproj_cmb_labels_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("CombinedProjectionLabelsReadBack.InANewProcess", kCmbLabelsFile,
+                                            path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace
