@@ -642,8 +642,10 @@ std::vector<tag_t> cproj_cmb_section_entities(const CPROJ_CMB_data_s* d, int str
   OM_object_t* object = d->section1 && d->section2 ? TAG_ask_pointer_of_tag(section_tag) : nullptr;
   if (object && OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId)) {
     SC_section_ask_inputs(static_cast<Vorn::SC_section*>(object), &n, tags.out());
+    // A face or edge reference shows as its display entity; a curve is its own.
     for (int i = 0; i < n; ++i)
-      if (const tag_t shown = MOD_UI_disp_entity_of_ref(tags[i])) out.push_back(shown);
+      if (const tag_t shown = RM_is_entity(tags[i]) ? tags[i] : MOD_UI_disp_entity_of_ref(tags[i]))
+        out.push_back(shown);
     return out;
   }
   CMP_RT_ask_rm_entities(&d->rt, string, false, &n, tags.out());

@@ -1245,23 +1245,51 @@ TEST_F(CombinedProjectionLabels, OldOutputTableIsConverted) {
   EXPECT_EQ(after[0], over_second);
 }
 
-// Every kernel call of an update failing in turn: the part and the kernel
-// come back exactly as they were; the update that runs through keeps the
-// labels.
+// Every kernel call of an update failing in turn, the strings reordered:
+// a failed update rolls part and kernel back to exactly where they were; one
+// that goes round the failure keeps each output's tag.
 TEST_F(CombinedProjectionLabels, UpdateWithItsKernelCallsFailing) {
   FEATURE_RECORD* f = Create({first, second});
   ASSERT_NE(f, nullptr);
-  const std::vector<tag_t> before = FeatureOutputs(f);
+  std::vector<tag_t> before = FeatureOutputs(f);
   ASSERT_EQ(before.size(), 2u);
+  std::sort(before.begin(), before.end());
   TopAndFront({second, first});
   data.frec = f;
   ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
-  const int failed = fixtures::fail_each_kernel_call([&] { return FMI_invoke_apply_feature(f, 2, 0, 0, nullptr); });
-  EXPECT_GT(failed, 10);
-  std::vector<tag_t> after = FeatureOutputs(f), sorted = before;
-  std::sort(after.begin(), after.end());
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(after, sorted);
+  auto update = [&] { return FMI_invoke_apply_feature(f, 2, 0, 0, nullptr); };
+  long calls = 0;
+  {
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "Update"), 0);
+    calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(update(), 0); });
+    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  }
+  ASSERT_GT(calls, 20) << "the sweeps and the imprint reach the kernel";
+  const std::string state = fixtures::dump_all();
+  int mark = 0, code = -1;
+  fixtures::Holdings held;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure,
+      [&](long) {
+        held = fixtures::holdings();
+        EXPECT_EQ(CMERR_set_undo_mark(&mark, "Update"), 0);
+      },
+      [&] { code = update(); },
+      [&](long) {
+        if (code == 0) {
+          std::vector<tag_t> after = FeatureOutputs(f);
+          std::sort(after.begin(), after.end());
+          EXPECT_EQ(after, before) << "an update that went round the failure keeps the tags";
+        }
+        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+        EXPECT_EQ(fixtures::dump_all(), state) << "rolled back";
+        const fixtures::Holdings now = fixtures::holdings();
+        EXPECT_EQ(now.pool_blocks, held.pool_blocks);
+        EXPECT_EQ(now.transient_objects, held.transient_objects);
+        EXPECT_EQ(now.kernel_entities, held.kernel_entities);
+        EXPECT_EQ(now.lists, held.lists);
+      });
 }
 
 const char* const kCmbLabelsFile = "CPROJ_CMB_LABELS_FILE";
