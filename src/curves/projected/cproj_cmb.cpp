@@ -69,15 +69,29 @@ constexpr int kCmbSweepOption = 7;
 constexpr int kCmbEdgeType = 70, kCmbEdgeSubtype = 3;
 constexpr int kCmbLabelling = 0x10000;  // algorithm version bit: outputs labelled by origin
 
+// Ordered maps of the labelling run; the comparator of this file keeps
+// their code to the library.
+struct CmbLess {
+  template <class T>
+  bool operator()(const T& a, const T& b) const {
+    return a < b;
+  }
+  bool operator()(const std::pair<tag_t, tag_t>& a, const std::pair<tag_t, tag_t>& b) const {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
+  }
+};
+template <class K, class V>
+using CmbMap = std::map<K, V, CmbLess, Vorn::Memory::SMAlloc<std::pair<const K, V>>>;
+
 // Where the pieces of a labelled run came from: wire edge -> input curve,
 // swept face -> wire edge, intersection edge -> the two input curves, output
 // curve -> intersection edge. A key met again keeps its first value.
 struct CmbOrigins {
   bool on = false;
-  std::map<int, tag_t> wire_input;
-  std::map<int, int> face_wire;
-  std::map<int, std::pair<tag_t, tag_t>> edge_inputs;
-  std::map<tag_t, int> curve_edge;
+  CmbMap<int, tag_t> wire_input;
+  CmbMap<int, int> face_wire;
+  CmbMap<int, std::pair<tag_t, tag_t>> edge_inputs;
+  CmbMap<tag_t, int> curve_edge;
 };
 
 using CmbTableHolder = Vorn::Owned<OM_object_t, OM_delete_object>;
@@ -418,7 +432,7 @@ void cproj_cmb_apply_labels(CPROJ_CMB_data_s* d, CmbTableHolder& made, std::vect
 // A label for each output curve from the tracked imprint: the two input
 // curves it came from and how many outputs before it came from the same.
 void cproj_cmb_label_outputs(const CmbOrigins& origins, const std::vector<tag_t>& curves, TRACK_label_table* table) {
-  std::map<std::pair<tag_t, tag_t>, int> seen;
+  CmbMap<std::pair<tag_t, tag_t>, int> seen;
   for (tag_t curve : curves) {
     std::pair<tag_t, tag_t> inputs{0, 0};
     const auto edge = origins.curve_edge.find(curve);
@@ -426,7 +440,8 @@ void cproj_cmb_label_outputs(const CmbOrigins& origins, const std::vector<tag_t>
       const auto found = origins.edge_inputs.find(edge->second);
       if (found != origins.edge_inputs.end()) inputs = found->second;
     }
-    cproj_cmb_add_label(table, curve, inputs.first, inputs.second, seen[inputs]++);
+    const auto earlier = seen.emplace(inputs, 0).first;
+    cproj_cmb_add_label(table, curve, inputs.first, inputs.second, earlier->second++);
   }
 }
 
