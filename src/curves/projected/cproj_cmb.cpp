@@ -23,6 +23,7 @@
 #include "document/rm.h"
 #include "document/sketch.h"
 #include "document/update.h"
+#include "docutil/crvanl_record.h"
 #include "docutil/curve_entity.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -283,7 +284,13 @@ void cproj_cmb_link(tag_t curve, tag_t eid) {
 bool cproj_cmb_take_over(const CPROJ_CMB_data_s* d, tag_t old, tag_t made, const double* before) {
   if (!old || !RM_is_entity(old) || old == made) return false;
   if (d->algorithm_version >= 2 && before) cproj_cmb_keep_direction(made, before);
+  // Between splines the old curve's analysis display survives.
+  const bool splines = RM_ask_entity_type(old) == RM_type_spline && RM_ask_entity_type(made) == RM_type_spline;
+  CRVANL_CA_record_t analysis{};
+  logical analysed = false;
+  if (splines) CRVANL_read_CARecord(old, &analysis, &analysed);
   if (RM_replace_object_data(old, made) != 0) return false;
+  if (analysed) CRVANL_write_CARecord(old, &analysis);
   UPDATE_unlog_entity(old, false);
   if (RM_ask_sleep_state(old)) RM_set_sleep_state(old, false);
   return true;

@@ -23,6 +23,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "docutil/crvanl_record.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -1167,7 +1168,13 @@ TEST_F(CombinedProjectionLabels, OutputsOfOnePairKeepTheirOccurrence) {
   };
   const tag_t left = middle_y(before[0]) > 0 ? before[0] : before[1];
   ASSERT_GT(middle_y(left), 0.0);
+  const CRVANL_CA_record_t analysis{CRVANL_show_comb, 25, 1.5, 0.0, 1.0};
+  ASSERT_EQ(CRVANL_write_CARecord(left, &analysis), 0);
   ASSERT_EQ(FMI_invoke_apply_feature(f, 2, 0, 0, nullptr), 0);
+  CRVANL_CA_record_t kept{};
+  logical found = false;
+  ASSERT_EQ(CRVANL_read_CARecord(left, &kept, &found), 0);
+  EXPECT_TRUE(found && kept.comb_density == 25 && kept.shown == CRVANL_show_comb) << "its analysis display stays";
   std::vector<tag_t> after = FeatureOutputs(f), sorted = before;
   std::sort(after.begin(), after.end());
   std::sort(sorted.begin(), sorted.end());

@@ -18,6 +18,9 @@ class RM_entity : public OM::TaggedObject {
   static OM::AttributeId typeAttId, subtypeAttId, statesAttId, entityStateAttId, dataAttId, optValuesAttId,
       kernelTagAttId, m_noJournalAttId, m_onlyUIAliveAttId, m_viewDependentAttId, m_dependentViewsAttId,
       m_apattRecordsAttId;
+  // Curve-analysis record of a curve (libdocutil's CRVANL_ record), an
+  // optional variable array of doubles.
+  static OM::AttributeId m_curveAnalysisAttId;
 
   // Optional options, stored only once set (logged writes, saved with the
   // entity): kept out of the journal; alive only for the user interface.
