@@ -1149,6 +1149,30 @@ TEST_F(CombinedProjectionLabels, UpdatesKeepEachOutputOnItsOrigin) {
   }
 }
 
+// A feature of an algorithm version before labelling: an update hands the
+// new curves to the old tags in order, deletes the old curves left over and
+// adds the new ones beyond them.
+TEST_F(CombinedProjectionLabels, UnlabelledUpdatesReplaceInOrder) {
+  FEATURE_RECORD* f = Create({first, second});
+  ASSERT_NE(f, nullptr);
+  FREC_set_algorithm_version(f, 0xFFFF);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(Update(f, {second}), 0);
+  UPDATE_do_delete_no_update();
+  const std::vector<tag_t> fewer = FeatureOutputs(f);
+  ASSERT_EQ(fewer.size(), 1u);
+  EXPECT_EQ(fewer[0], before[0]) << "the first tag takes the one new curve";
+  EXPECT_GT(MiddleX(fewer[0]), 10.0);
+  EXPECT_FALSE(RM_is_entity(before[1])) << "the surplus old curve goes";
+  ASSERT_EQ(Update(f, {first, second}), 0);
+  const std::vector<tag_t> more = FeatureOutputs(f);
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_EQ(more[0], before[0]);
+  EXPECT_NE(more[1], before[1]);
+  for (tag_t t : more) EXPECT_GT(es_dcurve_ask_num_links(t), 0);
+}
+
 // Two outputs of the same pair of pieces (a top-view bow crossed twice by
 // the plane of a vertical front-view line) are told apart by their
 // occurrence: each keeps its tag and its side through an update.
