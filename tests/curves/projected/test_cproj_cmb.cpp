@@ -57,6 +57,16 @@ using Vorn::FEATURE_RECORD;
 
 namespace {
 
+// Pool blocks, transient objects, kernel entities and lists are back at the
+// counts taken before.
+void ExpectHeldAsBefore(const fixtures::Holdings& before) {
+  const fixtures::Holdings now = fixtures::holdings();
+  EXPECT_EQ(now.pool_blocks, before.pool_blocks);
+  EXPECT_EQ(now.transient_objects, before.transient_objects);
+  EXPECT_EQ(now.kernel_entities, before.kernel_entities);
+  EXPECT_EQ(now.lists, before.lists);
+}
+
 int CmbFeatureCount(tag_t part) { return fixtures::feature_count(part, CPROJ_CMB_feature_parms::ThisClassId); }
 
 class CombinedProjection : public fixtures::MillimetrePart {
@@ -607,11 +617,7 @@ TEST_F(CombinedProjection, CreationWithItsKernelCallsFailing) {
       [&](long) {
         UPDATE_do_delete_no_update();
         EXPECT_EQ(CmbFeatureCount(part), features);
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-        EXPECT_EQ(after.lists, before.lists);
+        ExpectHeldAsBefore(before);
       });
 }
 
@@ -827,10 +833,7 @@ TEST_F(CombinedProjection, SheetsThatDoNotMeet) {
   Vorn::PoolArray<tag_t> curves;
   EXPECT_EQ(cproj_cmb_compute(&data, 0.01, &n, curves.out()), CPROJ_CMB_ERR_no_intersection);
   EXPECT_EQ(n, 0);
-  const fixtures::Holdings after = fixtures::holdings();
-  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-  EXPECT_EQ(after.lists, before.lists);
-  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+  ExpectHeldAsBefore(before);
 }
 
 // What the non-associative creation does to its inputs: 1 blanks them, 2
@@ -1249,6 +1252,31 @@ TEST_F(CombinedProjectionLabels, SectionInputsFollowTheirSections) {
   EXPECT_EQ(FREC_ask_error(f), CPROJ_CMB_ERR_missing_1);
 }
 
+// A non-associative creation that names its sections takes its inputs from
+// them, in the sections' order: replacing gives the outputs the tags of the
+// section's inputs in that order, and the input left over goes.
+TEST_F(CombinedProjectionLabels, NonAssociativeInputsComeFromTheSections) {
+  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  const tag_t reversed[2] = {second, first};
+  ASSERT_EQ(SC_section_set_inputs(top, 2, reversed), 0);
+  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
+  TopAndFront({first, second});
+  data.section1 = top->GetTag();
+  data.section2 = side->GetTag();
+  data.input_mode = CPROJ_CMB_replace_inputs;
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(CPROJ_CMB_create_non_assoc(&data, 0.01, &n, curves.out()), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(curves[0], second);
+  EXPECT_EQ(curves[1], first);
+  EXPECT_FALSE(RM_is_entity(front));
+  for (int i = 0; i < n; ++i) UPDATE_log_entity_to_delete(curves[i]);
+  UPDATE_do_delete_no_update();
+  CPROJ_CMB_free_data(&data);
+}
+
 // A part stored with the old output table (a tag map): the outputs keep
 // their tags, in order, at the first labelled update and are labelled then.
 TEST_F(CombinedProjectionLabels, OldOutputTableIsConverted) {
@@ -1315,11 +1343,7 @@ TEST_F(CombinedProjectionLabels, UpdateWithItsKernelCallsFailing) {
         }
         EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
         EXPECT_EQ(fixtures::dump_all(), state) << "rolled back";
-        const fixtures::Holdings now = fixtures::holdings();
-        EXPECT_EQ(now.pool_blocks, held.pool_blocks);
-        EXPECT_EQ(now.transient_objects, held.transient_objects);
-        EXPECT_EQ(now.kernel_entities, held.kernel_entities);
-        EXPECT_EQ(now.lists, held.lists);
+        ExpectHeldAsBefore(held);
       });
 }
 
