@@ -393,8 +393,11 @@ void cproj_cmb_apply_labels(CPROJ_CMB_data_s* d, CmbTableHolder& made, std::vect
     std::vector<bool> placed(targets.size(), false);
     auto take = [&](Stored& s, size_t f) {
       auto* target = static_cast<Vorn::TRACK_curve_target_entity*>(targets[f]);
-      if (cproj_cmb_take_over(d, s.curve, target->Entity(), s.noted ? s.middle : nullptr)) target->SetEntity(s.curve);
-      s.taken = placed[f] = true;
+      // A stored curve that cannot take the new geometry goes below.
+      s.taken = s.curve == target->Entity() ||
+                cproj_cmb_take_over(d, s.curve, target->Entity(), s.noted ? s.middle : nullptr);
+      if (s.taken) target->SetEntity(s.curve);
+      placed[f] = true;
     };
     for (size_t f = 0; f < targets.size(); ++f) {
       if (!targets[f]->IsMatched()) continue;
