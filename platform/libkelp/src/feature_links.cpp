@@ -199,4 +199,9 @@ void KLINK_adopt_feature_children(Vorn::OM::Object* link, const char* name) {
   call.text = name != nullptr ? name : "";
 }
 
+const char* KLINK_ask_rule_text_of_exp(Vorn::OM::Object* expression) {
+  Vorn::KelpCurveLinks::logCall("KLINK_ask_rule_text_of_exp").tags.push_back(Vorn::KelpCurveLinks::tagOf(expression));
+  return nullptr;
+}
+
 }  // extern "C"

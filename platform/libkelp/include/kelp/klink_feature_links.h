@@ -66,4 +66,9 @@ logical KLINK_is_object_instantiated(Vorn::OM::Object* record);
 void KLINK_clean_feature_children_links(Vorn::OM::Object* record);
 void KLINK_adopt_feature_children(Vorn::OM::Object* link, const char* name);
 
+// The rule text of an expression: the text a rule instance gave it, null
+// when no rule wrote it (expressions of this host are not written in the
+// rule language). The text is the service's.
+const char* KLINK_ask_rule_text_of_exp(Vorn::OM::Object* expression);
+
 }  // extern "C"
