@@ -30,6 +30,7 @@
 #include "kelp/klink_feature_links.h"
 #include "reckon/curve.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
+#include "vorn/CPROJ_arclen_feature_parms.h"
 #include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CPROJ_vector_feature_parms.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
@@ -313,7 +314,7 @@ TEST_F(CprojKbe, RefusedEditsRaiseTheirCodesAndKeepTheParameters) {
   ASSERT_NE(record, nullptr);
   CPROJ_feature_parms* p = KbeParmsOf(record);
   const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  const tag_t face = fixtures::face_entities(block.kernel).at("top");
+  const tag_t face = FREF_ask_wb_eid_of_fref(block.face("top"));
   const tag_t point = Point(1, 2, 3);
   struct Case {
     const char* what;
@@ -447,13 +448,128 @@ TEST_F(CprojKbe, TheAngleIsCheckedAndEditedInPlace) {
   OM_delete_object(link);
 }
 
+// An equal arc-length projection made from an instance: its own attributes
+// read and set, and the values it refuses at edit.
+TEST_F(CprojKbe, AnArcLengthProjectionKeepsItsOwnAttributes) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 100, 50));
+  const tag_t top = FREF_ask_wb_eid_of_fref(block.face("top"));
+  const tag_t line = Line(20, 40, 100, 70, 40, 100), point = Point(50, 50, 100), other = Point(40, 40, 100);
+  KbeInputs in;
+  in.references = {line};
+  in.targets = {top};
+  in.method = "Equal_Arclength";
+  in.point_line = {point};
+  in.arc_option = "First_X_Then_Y";
+  in.x_vector[0] = 2;
+  FEATURE_RECORD* record = CreateFrom(in);
+  ASSERT_NE(record, nullptr);
+  CPROJ_feature_parms* p = KbeParmsOf(record);
+  auto* q = static_cast<Vorn::CPROJ_arclen_feature_parms*>(p);
+  const std::vector<tag_t> outputs = KbeOutputs(record);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_NEAR(KbeLength(outputs[0]), 50.0, 1e-6);
+  EXPECT_EQ(ReadAttribute(p, "Projection_Method", KLINK_KIND_name).name, "Equal_Arclength");
+  EXPECT_EQ(ReadAttribute(p, "Arc_Length_Option", KLINK_KIND_name).name, "First_X_Then_Y");
+  EXPECT_DOUBLE_EQ(ReadAttribute(p, "X_Vector", KLINK_KIND_vector).v[0], 1.0) << "stored unitised";
+  EXPECT_DOUBLE_EQ(ReadAttribute(p, "Projection_Vector", KLINK_KIND_vector).v[2], -1.0);
+  EXPECT_EQ(ReadAttribute(p, "Projection_Point_Line", KLINK_KIND_list).tags, std::vector<tag_t>{point});
+
+  // Every option name sets its value.
+  const char* options[5] = {"Both_X_And_Y", "First_X_Then_Y", "First_Y_Then_X", "X_Only", "Y_Only"};
+  for (int i = 0; i < 5; ++i) {
+    InstanceValue* v = Name(options[i]);
+    EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("Arc_Length_Option"), v), 0);
+    OM_delete_object(v);
+    EXPECT_EQ(q->arcl_opt, i);
+    EXPECT_EQ(ReadAttribute(p, "Arc_Length_Option", KLINK_KIND_name).name, options[i]);
+  }
+  InstanceValue* y = Vector(0, 3, 0);
+  EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("X_Vector"), y), 0);
+  OM_delete_object(y);
+  EXPECT_DOUBLE_EQ(q->xvec[1], 1.0);
+  InstanceValue* moved = Objects({other, line});
+  EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("Projection_Point_Line"), moved), 0);
+  OM_delete_object(moved);
+  EXPECT_EQ(q->proj_pnt, other) << "the first entry is the point";
+
+  const tag_t datum = DatumPlaneZ(-5);
+  struct Case {
+    const char* what;
+    const char* attribute;
+    InstanceValue* value;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"a datum plane as target", "Plane_Of_Projection", Objects({top, datum}), CPROJ_KBE_ERR_bad_target,
+       "Unable to edit CURVE PROJECTION: Arc-Length Projection only allowed on a face"},
+      {"a body as target", "Plane_Of_Projection", Objects({block.body_entity}), CPROJ_KBE_ERR_bad_target,
+       "Arc-Length Projection only allowed on a face"},
+      {"an option of no name", "Arc_Length_Option", Name("Z_Only"), CPROJ_KBE_ERR_bad_value,
+       "Unable to edit CURVE PROJECTION"},
+      {"a zero x vector", "X_Vector", Vector(0, 0, 0), CPROJ_KBE_ERR_bad_value, "Unable to edit CURVE PROJECTION"},
+      {"a line for the point", "Projection_Point_Line", Objects({line}), CPROJ_KBE_ERR_bad_value,
+       "Unable to edit CURVE PROJECTION"},
+      {"no point", "Projection_Point_Line", Objects({}), KLINK_ERR_value_count,
+       "Need atleast one input in the Projection_Point_Line list"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Raised r = RaisedBy([&] { p->set_kbe_attribute_value(DFK_get_token(k.attribute), k.value); });
+    EXPECT_EQ(r.code, k.code);
+    EXPECT_EQ(r.token, DFK_get_token(k.attribute));
+    EXPECT_NE(r.text.find(k.text), std::string::npos) << r.text;
+    EXPECT_EQ(q->arcl_opt, 4);
+    EXPECT_DOUBLE_EQ(q->xvec[1], 1.0);
+    EXPECT_EQ(q->proj_pnt, other);
+    EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::facesAttId), 1);
+    OM_delete_object(k.value);
+  }
+}
+
+// The hidden normal projection takes faces and edges as inputs, stored as
+// their references; a target list naming a feature takes the feature's body.
+TEST_F(CprojKbe, HiddenNormalInputsAndFeatureTargetsAreStoredAsReferences) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const tag_t face = FREF_ask_wb_eid_of_fref(block.face("top"));
+  const tag_t line = Line(0, 0, 10, 10, 0, 10), plane = PlaneZ(0);
+  CPROJ_data_s data;
+  CPROJ_init_data(&data);
+  data.projection_type = CPROJ_hidden_normal;
+  tag_t curves[1] = {line}, targets[1] = {plane};
+  double tolerance = 0.01;
+  FEATURE_RECORD* record = nullptr;
+  int code = -1;
+  CPROJ_create_feature(1, curves, 0, 1, targets, 0, 0, &tolerance, &data, &record, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(record, nullptr);
+  made.push_back(record);
+  CPROJ_feature_parms* p = KbeParmsOf(record);
+  EXPECT_EQ(ReadAttribute(p, "Projection_Method", KLINK_KIND_name).name, "Hidden_Face_Normal");
+  InstanceValue* inputs = Objects({line, face});
+  EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("References"), inputs), 0);
+  OM_delete_object(inputs);
+  EXPECT_EQ(ReadAttribute(p, "References", KLINK_KIND_list).tags,
+            (std::vector<tag_t>{line, OM_ask_object_tag(block.face("top"))}));
+
+  // A datum plane feature in the target list stands for its datum plane.
+  const double o[3] = {0, 0, -5}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* datum = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(datum, nullptr);
+  ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
+  InstanceValue* feature = Objects({datum->GetTag()});
+  EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("Plane_Of_Projection"), feature), 0);
+  OM_delete_object(feature);
+  EXPECT_EQ(ReadAttribute(p, "Plane_Of_Projection", KLINK_KIND_list).tags,
+            std::vector<tag_t>{OM_ask_object_tag(FREF_ask_fref_of_dplane(FREC_ask_body_eid_p(datum)))});
+}
+
 // Refused instances: the code, the attribute and the creation text, and no
 // feature made.
 TEST_F(CprojKbe, RefusedInstancesRaiseTheirCodesAndMakeNothing) {
   const tag_t line = Line(0, 0, 10, 10, 0, 10), plane = PlaneZ(0), point = Point(0, 0, 20);
   const tag_t datum = DatumPlaneZ(-5);
   const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  const tag_t face = fixtures::face_entities(block.kernel).at("top");
+  const tag_t face = FREF_ask_wb_eid_of_fref(block.face("top"));
   const char* const create = "Unable to create CURVE PROJECTION";
   struct Case {
     const char* what;
@@ -624,7 +740,7 @@ TEST_F(CprojKbe, TheTableLinkRecreateHooksAndEquality) {
 // object is left.
 TEST_F(CprojKbe, KernelFailuresDuringACreationLeaveNothing) {
   const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  const tag_t line = Line(10, 10, 50, 30, 10, 50), top = fixtures::face_entities(block.kernel).at("top");
+  const tag_t line = Line(10, 10, 50, 30, 10, 50), top = FREF_ask_wb_eid_of_fref(block.face("top"));
   KbeInputs in;
   in.references = {line};
   in.targets = {top};
