@@ -4,6 +4,8 @@
 // of object lists and the rule text of the angle, and the parameters' link
 // and recreate operations.
 
+#include "curves/projected/cproj_kbe.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,6 @@
 #include "automation/feature_rules.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
-#include "curves/projected/cproj_kbe.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -59,7 +60,8 @@ namespace {
 
 constexpr const char* kCprojKbeEditText = "Unable to edit CURVE PROJECTION";
 constexpr const char* kCprojKbeCreateText = "Unable to create CURVE PROJECTION";
-constexpr const char* kCprojKbeArcEdit = "Unable to edit CURVE PROJECTION: Arc-Length Projection only allowed on a face";
+constexpr const char* kCprojKbeArcEdit =
+    "Unable to edit CURVE PROJECTION: Arc-Length Projection only allowed on a face";
 constexpr const char* kCprojKbeArcCreate =
     "Unable to create CURVE PROJECTION: Arc-Length Projection only allowed on a face";
 constexpr const char* kCprojKbeNoReference = "Need atleast one input in the References list";
@@ -337,7 +339,8 @@ int SetReferences(void* object, InstanceValue* value) {
     }
   }
   OM_set_array_length(p, CPROJ_feature_parms::curvesAttId, static_cast<int>(tags.size()));
-  for (size_t i = 0; i < tags.size(); ++i) OM_set_tag_elem(p, CPROJ_feature_parms::curvesAttId, static_cast<int>(i), tags[i]);
+  for (size_t i = 0; i < tags.size(); ++i)
+    OM_set_tag_elem(p, CPROJ_feature_parms::curvesAttId, static_cast<int>(i), tags[i]);
   return 0;
 }
 
@@ -376,7 +379,8 @@ int SetTargets(void* object, InstanceValue* value) {
     }
   }
   OM_set_array_length(p, CPROJ_feature_parms::facesAttId, static_cast<int>(tags.size()));
-  for (size_t i = 0; i < tags.size(); ++i) OM_set_tag_elem(p, CPROJ_feature_parms::facesAttId, static_cast<int>(i), tags[i]);
+  for (size_t i = 0; i < tags.size(); ++i)
+    OM_set_tag_elem(p, CPROJ_feature_parms::facesAttId, static_cast<int>(i), tags[i]);
   return 0;
 }
 
@@ -391,7 +395,9 @@ const char* CprojKbeMethodOf(CPROJ_feature_parms* p) {
   return "None";
 }
 
-int GetMethod(void* object, InstanceValue* value) { return CprojKbeSetName(value, CprojKbeMethodOf(CprojKbeParmsOf(object))); }
+int GetMethod(void* object, InstanceValue* value) {
+  return CprojKbeSetName(value, CprojKbeMethodOf(CprojKbeParmsOf(object)));
+}
 
 // The method is the parameters' class: a set changes nothing.
 int SetMethod(void*, InstanceValue*) { return 0; }
@@ -432,9 +438,12 @@ int SetVector(void* object, InstanceValue* value) {
 int GetPointLine(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   tag_t t = 0;
-  if (auto* q = As<CPROJ_point_feature_parms>(p)) t = q->proj_pnt;
-  else if (auto* q = As<CPROJ_arclen_feature_parms>(p)) t = q->proj_pnt;
-  else if (auto* q = As<CPROJ_line_feature_parms>(p)) t = q->proj_line;
+  if (auto* q = As<CPROJ_point_feature_parms>(p))
+    t = q->proj_pnt;
+  else if (auto* q = As<CPROJ_arclen_feature_parms>(p))
+    t = q->proj_pnt;
+  else if (auto* q = As<CPROJ_line_feature_parms>(p))
+    t = q->proj_line;
   return CprojKbeSetTags(value, t ? std::vector<tag_t>{t} : std::vector<tag_t>{});
 }
 
@@ -449,8 +458,10 @@ int SetPointLine(void* object, InstanceValue* value) {
   if (tags.empty()) KLINK_error_raise_on_n_values(instance, token, kCprojKbeNoPointLine);
   const int type = RM_ask_entity_type(tags[0]);
   if (point && type == 2) {
-    if (auto* q = As<CPROJ_point_feature_parms>(p)) OM_set_tag(q, CPROJ_point_feature_parms::proj_pntAttId, tags[0]);
-    else OM_set_tag(p, CPROJ_arclen_feature_parms::proj_pntAttId, tags[0]);
+    if (auto* q = As<CPROJ_point_feature_parms>(p))
+      OM_set_tag(q, CPROJ_point_feature_parms::proj_pntAttId, tags[0]);
+    else
+      OM_set_tag(p, CPROJ_arclen_feature_parms::proj_pntAttId, tags[0]);
     return 0;
   }
   if (line && (type == 196 || type == 3)) {
@@ -587,7 +598,8 @@ void CprojKbeFillSettings(Vorn::OM::Object* instance, CPROJ_data_s* data) {
   if (!CprojKbeValueOf(kCprojMultiplicities, CprojKbeReadName(instance, kMultiplicity, &name), &multiplicity))
     KLINK_error_raise(CPROJ_KBE_ERR_bad_value, instance, tok[kMultiplicity], kCprojKbeCreateText);
   data->multiplicity = multiplicity;
-  const bool vector_type = type == CPROJ_along_vector || type == CPROJ_angle_to_vector || type == CPROJ_equal_arc_length;
+  const bool vector_type =
+      type == CPROJ_along_vector || type == CPROJ_angle_to_vector || type == CPROJ_equal_arc_length;
   double unit[3] = {0, 0, 0};
   if (CprojKbeReadUnit(instance, kVector, unit)) {
     for (int i = 0; i < 3; ++i) data->proj_vec[i] = unit[i];

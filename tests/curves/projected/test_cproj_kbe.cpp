@@ -22,6 +22,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/rule_value_fixtures.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -41,6 +42,10 @@ using Vorn::IM::Instance;
 using Vorn::IM::InstanceValue;
 
 namespace {
+
+using fixtures::rule_error_raised_by;
+using fixtures::rule_objects;
+using fixtures::rule_tags;
 
 CPROJ_feature_parms* KbeParmsOf(FEATURE_RECORD* record) {
   return static_cast<CPROJ_feature_parms*>(FREC_ask_parms(record));
@@ -66,24 +71,12 @@ bool KbeEnds(tag_t curve, double a[3], double b[3]) {
   return c && evcrvp(c.get(), lim) == 0 && evcrve(c.get(), 0, lim[0], a) == 0 && evcrve(c.get(), 0, lim[1], b) == 0;
 }
 
-InstanceValue* Objects(const std::vector<tag_t>& tags) {
-  auto* list = Vorn::IM::ListInstanceValue::Create();
-  for (tag_t t : tags) list->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
-  return list;
-}
 InstanceValue* Name(const char* text) { return Vorn::IM::NameInstanceValue::Create(text); }
 InstanceValue* Vector(double x, double y, double z) {
   const double v[3] = {x, y, z};
   return Vorn::IM::VectorInstanceValue::Create(v);
 }
 InstanceValue* Number(double n) { return Vorn::IM::NumberInstanceValue::Create(n); }
-
-std::vector<tag_t> TagsOf(InstanceValue* value) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  EXPECT_EQ(KLINK_get_eids_from_input_list(value, &n, tags.out()), 0);
-  return std::vector<tag_t>(tags.get(), tags.get() + n);
-}
 
 // What a rule instance names for one creation.
 struct KbeInputs {
@@ -99,40 +92,16 @@ struct KbeInputs {
 
 Instance* KbeInstance(const KbeInputs& in) {
   Instance* instance = Instance::Create("wb_curve_projection");
-  instance->SetRuleValue("References", Objects(in.references));
-  instance->SetRuleValue("Plane_Of_Projection", Objects(in.targets));
+  instance->SetRuleValue("References", rule_objects(in.references));
+  instance->SetRuleValue("Plane_Of_Projection", rule_objects(in.targets));
   instance->SetRuleValue("Projection_Method", Name(in.method));
   instance->SetRuleValue("Multiplicity", Name(in.multiplicity));
   instance->SetRuleValue("Projection_Vector", Vector(in.vector[0], in.vector[1], in.vector[2]));
-  instance->SetRuleValue("Projection_Point_Line", Objects(in.point_line));
+  instance->SetRuleValue("Projection_Point_Line", rule_objects(in.point_line));
   instance->SetRuleValue("Arc_Length_Option", Name(in.arc_option));
   instance->SetRuleValue("X_Vector", Vector(in.x_vector[0], in.x_vector[1], in.x_vector[2]));
   instance->SetRuleValue("Angle_To_Vector", Number(in.angle));
   return instance;
-}
-
-// The code, text and attribute token of the rule error a call raises; code
-// 0 when it raises none.
-struct Raised {
-  int code = 0;
-  std::string text;
-  unsigned token = 0;
-};
-template <class Call>
-Raised RaisedBy(Call&& call) {
-  KLINK_TEST_clear_calls();
-  Raised r;
-  try {
-    call();
-  } catch (Vorn::Error::Exception& e) {  // the rule error under test
-    r.code = e.askCode();
-    r.text = e.what();
-    e.endHandling();
-  }
-  for (const Vorn::Kelp::Call& c : KLINK_TEST_ask_calls())
-    if ((c.name == "KLINK_error_raise" || c.name == "KLINK_error_raise_on_n_values") && !c.tokens.empty())
-      r.token = c.tokens[0];
-  return r;
 }
 
 class CprojKbe : public fixtures::MillimetrePart {
@@ -205,10 +174,18 @@ Read ReadAttribute(CPROJ_feature_parms* p, const char* attribute, int kind) {
   InstanceValue* value = nullptr;
   const double zero[3] = {0, 0, 0};
   switch (kind) {
-    case KLINK_KIND_name: value = Vorn::IM::NameInstanceValue::Create(""); break;
-    case KLINK_KIND_vector: value = Vorn::IM::VectorInstanceValue::Create(zero); break;
-    case KLINK_KIND_number: value = Vorn::IM::NumberInstanceValue::Create(0); break;
-    default: value = Vorn::IM::ListInstanceValue::Create(); break;
+    case KLINK_KIND_name:
+      value = Vorn::IM::NameInstanceValue::Create("");
+      break;
+    case KLINK_KIND_vector:
+      value = Vorn::IM::VectorInstanceValue::Create(zero);
+      break;
+    case KLINK_KIND_number:
+      value = Vorn::IM::NumberInstanceValue::Create(0);
+      break;
+    default:
+      value = Vorn::IM::ListInstanceValue::Create();
+      break;
   }
   Read r;
   EXPECT_EQ(p->ask_kbe_attribute_value(DFK_get_token(attribute), value), 0) << attribute;
@@ -216,7 +193,7 @@ Read ReadAttribute(CPROJ_feature_parms* p, const char* attribute, int kind) {
   if (auto* v = dynamic_cast<Vorn::IM::VectorInstanceValue*>(value))
     for (int i = 0; i < 3; ++i) r.v[i] = v->Value()[i];
   if (auto* n = dynamic_cast<Vorn::IM::NumberInstanceValue*>(value)) r.number = n->Value();
-  if (dynamic_cast<Vorn::IM::ListInstanceValue*>(value)) r.tags = TagsOf(value);
+  if (dynamic_cast<Vorn::IM::ListInstanceValue*>(value)) r.tags = rule_tags(value);
   OM_delete_object(value);
   return r;
 }
@@ -275,9 +252,9 @@ TEST_F(CprojKbe, AVectorProjectionMadeFromAnInstanceIsReadAndEditedThroughItsAtt
   } sets[] = {
       {"Projection_Vector", Vector(0, 0, 3)},
       {"Multiplicity", Name("Both_Sides")},
-      {"References", Objects({longer})},
+      {"References", rule_objects({longer})},
       {"Projection_Method", Name("Towards_A_Point")},
-      {"Projection_Point_Line", Objects({})},
+      {"Projection_Point_Line", rule_objects({})},
       {"Arc_Length_Option", Name("Nonsense")},
       {"X_Vector", Vector(0, 0, 0)},
       {"Angle_To_Vector", Number(120)},
@@ -323,15 +300,17 @@ TEST_F(CprojKbe, RefusedEditsRaiseTheirCodesAndKeepTheParameters) {
     int code;
     const char* text;
   } cases[] = {
-      {"no reference", "References", Objects({}), KLINK_ERR_value_count, "Need atleast one input in the References list"},
-      {"a plane as input", "References", Objects({plane}), CPROJ_KBE_ERR_bad_curve, "Unable to edit CURVE PROJECTION"},
-      {"a face as input", "References", Objects({line, face}), CPROJ_KBE_ERR_bad_curve,
+      {"no reference", "References", rule_objects({}), KLINK_ERR_value_count,
+       "Need atleast one input in the References list"},
+      {"a plane as input", "References", rule_objects({plane}), CPROJ_KBE_ERR_bad_curve,
        "Unable to edit CURVE PROJECTION"},
-      {"no target", "Plane_Of_Projection", Objects({}), KLINK_ERR_value_count,
+      {"a face as input", "References", rule_objects({line, face}), CPROJ_KBE_ERR_bad_curve,
+       "Unable to edit CURVE PROJECTION"},
+      {"no target", "Plane_Of_Projection", rule_objects({}), KLINK_ERR_value_count,
        "Need atleast one input in the Plane_Of_Projection list"},
-      {"a line as target", "Plane_Of_Projection", Objects({plane, line}), CPROJ_KBE_ERR_bad_target,
+      {"a line as target", "Plane_Of_Projection", rule_objects({plane, line}), CPROJ_KBE_ERR_bad_target,
        "Unable to edit CURVE PROJECTION"},
-      {"a point as target", "Plane_Of_Projection", Objects({point}), CPROJ_KBE_ERR_bad_target,
+      {"a point as target", "Plane_Of_Projection", rule_objects({point}), CPROJ_KBE_ERR_bad_target,
        "Unable to edit CURVE PROJECTION"},
       {"three sides", "Multiplicity", Name("Three_Sides"), CPROJ_KBE_ERR_bad_value, "Unable to edit CURVE PROJECTION"},
       {"zero vector", "Projection_Vector", Vector(0, 0, 0), CPROJ_KBE_ERR_zero_vector,
@@ -341,7 +320,8 @@ TEST_F(CprojKbe, RefusedEditsRaiseTheirCodesAndKeepTheParameters) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const Raised r = RaisedBy([&] { p->set_kbe_attribute_value(DFK_get_token(k.attribute), k.value); });
+    const fixtures::RaisedRuleError r =
+        rule_error_raised_by([&] { p->set_kbe_attribute_value(DFK_get_token(k.attribute), k.value); });
     EXPECT_EQ(r.code, k.code);
     EXPECT_EQ(r.token, DFK_get_token(k.attribute));
     EXPECT_NE(r.text.find(k.text), std::string::npos) << r.text;
@@ -356,7 +336,7 @@ TEST_F(CprojKbe, RefusedEditsRaiseTheirCodesAndKeepTheParameters) {
   // Targets that pass: a datum plane becomes its reference, a solid body
   // stays itself.
   const tag_t datum = DatumPlaneZ(-5);
-  InstanceValue* targets = Objects({datum, block.body_entity, datum});
+  InstanceValue* targets = rule_objects({datum, block.body_entity, datum});
   EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("Plane_Of_Projection"), targets), 0);
   OM_delete_object(targets);
   const tag_t datum_ref = OM_ask_object_tag(FREF_ask_fref_of_dplane(datum));
@@ -421,7 +401,7 @@ TEST_F(CprojKbe, TheAngleIsCheckedAndEditedInPlace) {
   const unsigned angle = DFK_get_token("Angle_To_Vector");
   for (double refused : {90.0, -90.0, 135.0}) {
     InstanceValue* v = Number(refused);
-    const Raised r = RaisedBy([&] { q->set_kbe_attribute_value(angle, v); });
+    const fixtures::RaisedRuleError r = rule_error_raised_by([&] { q->set_kbe_attribute_value(angle, v); });
     EXPECT_EQ(r.code, CPROJ_KBE_ERR_bad_value) << refused;
     EXPECT_EQ(r.token, angle);
     EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(q->angle_exp)), 30.0);
@@ -487,7 +467,7 @@ TEST_F(CprojKbe, AnArcLengthProjectionKeepsItsOwnAttributes) {
   EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("X_Vector"), y), 0);
   OM_delete_object(y);
   EXPECT_DOUBLE_EQ(q->xvec[1], 1.0);
-  InstanceValue* moved = Objects({other, line});
+  InstanceValue* moved = rule_objects({other, line});
   EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("Projection_Point_Line"), moved), 0);
   OM_delete_object(moved);
   EXPECT_EQ(q->proj_pnt, other) << "the first entry is the point";
@@ -500,21 +480,22 @@ TEST_F(CprojKbe, AnArcLengthProjectionKeepsItsOwnAttributes) {
     int code;
     const char* text;
   } cases[] = {
-      {"a datum plane as target", "Plane_Of_Projection", Objects({top, datum}), CPROJ_KBE_ERR_bad_target,
+      {"a datum plane as target", "Plane_Of_Projection", rule_objects({top, datum}), CPROJ_KBE_ERR_bad_target,
        "Unable to edit CURVE PROJECTION: Arc-Length Projection only allowed on a face"},
-      {"a body as target", "Plane_Of_Projection", Objects({block.body_entity}), CPROJ_KBE_ERR_bad_target,
+      {"a body as target", "Plane_Of_Projection", rule_objects({block.body_entity}), CPROJ_KBE_ERR_bad_target,
        "Arc-Length Projection only allowed on a face"},
       {"an option of no name", "Arc_Length_Option", Name("Z_Only"), CPROJ_KBE_ERR_bad_value,
        "Unable to edit CURVE PROJECTION"},
       {"a zero x vector", "X_Vector", Vector(0, 0, 0), CPROJ_KBE_ERR_bad_value, "Unable to edit CURVE PROJECTION"},
-      {"a line for the point", "Projection_Point_Line", Objects({line}), CPROJ_KBE_ERR_bad_value,
+      {"a line for the point", "Projection_Point_Line", rule_objects({line}), CPROJ_KBE_ERR_bad_value,
        "Unable to edit CURVE PROJECTION"},
-      {"no point", "Projection_Point_Line", Objects({}), KLINK_ERR_value_count,
+      {"no point", "Projection_Point_Line", rule_objects({}), KLINK_ERR_value_count,
        "Need atleast one input in the Projection_Point_Line list"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const Raised r = RaisedBy([&] { p->set_kbe_attribute_value(DFK_get_token(k.attribute), k.value); });
+    const fixtures::RaisedRuleError r =
+        rule_error_raised_by([&] { p->set_kbe_attribute_value(DFK_get_token(k.attribute), k.value); });
     EXPECT_EQ(r.code, k.code);
     EXPECT_EQ(r.token, DFK_get_token(k.attribute));
     EXPECT_NE(r.text.find(k.text), std::string::npos) << r.text;
@@ -545,7 +526,7 @@ TEST_F(CprojKbe, HiddenNormalInputsAndFeatureTargetsAreStoredAsReferences) {
   made.push_back(record);
   CPROJ_feature_parms* p = KbeParmsOf(record);
   EXPECT_EQ(ReadAttribute(p, "Projection_Method", KLINK_KIND_name).name, "Hidden_Face_Normal");
-  InstanceValue* inputs = Objects({line, face});
+  InstanceValue* inputs = rule_objects({line, face});
   EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("References"), inputs), 0);
   OM_delete_object(inputs);
   EXPECT_EQ(ReadAttribute(p, "References", KLINK_KIND_list).tags,
@@ -556,7 +537,7 @@ TEST_F(CprojKbe, HiddenNormalInputsAndFeatureTargetsAreStoredAsReferences) {
   FEATURE_RECORD* datum = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
   ASSERT_NE(datum, nullptr);
   ASSERT_NE(FREF_create_dplane_fref(datum), nullptr);
-  InstanceValue* feature = Objects({datum->GetTag()});
+  InstanceValue* feature = rule_objects({datum->GetTag()});
   EXPECT_EQ(p->set_kbe_attribute_value(DFK_get_token("Plane_Of_Projection"), feature), 0);
   OM_delete_object(feature);
   EXPECT_EQ(ReadAttribute(p, "Plane_Of_Projection", KLINK_KIND_list).tags,
@@ -590,8 +571,8 @@ TEST_F(CprojKbe, RefusedInstancesRaiseTheirCodesAndMakeNothing) {
        "Projection_Method", CPROJ_KBE_ERR_bad_value, create},
       {"one and a half sides", [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) { in->multiplicity = "Half"; },
        "Multiplicity", CPROJ_KBE_ERR_bad_value, create},
-      {"zero vector", [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) { in->vector[2] = 0; },
-       "Projection_Vector", CPROJ_KBE_ERR_zero_vector, create},
+      {"zero vector", [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) { in->vector[2] = 0; }, "Projection_Vector",
+       CPROJ_KBE_ERR_zero_vector, create},
       {"point projection without a point",
        [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) { in->method = "Towards_A_Point"; },
        "Projection_Point_Line", KLINK_ERR_value_count, "Need atleast one input in the Projection_Point_Line list"},
@@ -607,12 +588,14 @@ TEST_F(CprojKbe, RefusedInstancesRaiseTheirCodesAndMakeNothing) {
          in->point_line = {p};
        },
        "Projection_Point_Line", CPROJ_KBE_ERR_bad_value, create},
-      {"angle of 90", [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) {
+      {"angle of 90",
+       [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) {
          in->method = "Angle_To_Vector";
          in->angle = 90;
        },
        "Angle_To_Vector", CPROJ_KBE_ERR_bad_value, create},
-      {"angle of -90", [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) {
+      {"angle of -90",
+       [](KbeInputs* in, tag_t, tag_t, tag_t, tag_t, tag_t) {
          in->method = "Angle_To_Vector";
          in->angle = -90;
        },
@@ -655,7 +638,7 @@ TEST_F(CprojKbe, RefusedInstancesRaiseTheirCodesAndMakeNothing) {
     in.references = {line};
     in.targets = {plane};
     k.change(&in, line, plane, point, datum, face);
-    const Raised r = RaisedBy([&] { CreateFrom(in); });
+    const fixtures::RaisedRuleError r = rule_error_raised_by([&] { CreateFrom(in); });
     EXPECT_EQ(r.code, k.code);
     EXPECT_EQ(r.token, k.attribute ? DFK_get_token(k.attribute) : 0u);
     EXPECT_NE(r.text.find(k.text), std::string::npos) << r.text;
@@ -678,7 +661,7 @@ TEST_F(CprojKbe, TheTableLinkRecreateHooksAndEquality) {
   unsigned* tokens = nullptr;
   int* kinds = nullptr;
   CPROJ_feature_parms_ask_kbe_attributes(&count, &tokens, &kinds);
-  const char* names[9] = {"References", "Plane_Of_Projection", "Projection_Method", "Multiplicity",
+  const char* names[9] = {"References",        "Plane_Of_Projection",   "Projection_Method", "Multiplicity",
                           "Projection_Vector", "Projection_Point_Line", "Arc_Length_Option", "X_Vector",
                           "Angle_To_Vector"};
   const int expected_kinds[9] = {0, 0, 3, 3, 6, 0, 3, 6, 4};
@@ -715,12 +698,15 @@ TEST_F(CprojKbe, TheTableLinkRecreateHooksAndEquality) {
     std::vector<tag_t> a, b;
     bool equal;
   } equal_cases[] = {
-      {{line, other}, {other, line}, true}, {{line, other}, {line}, false}, {{line, other}, {line, plane}, false},
-      {{line, line}, {line, other}, false}, {{}, {}, true},
+      {{line, other}, {other, line}, true},
+      {{line, other}, {line}, false},
+      {{line, other}, {line, plane}, false},
+      {{line, line}, {line, other}, false},
+      {{}, {}, true},
   };
   for (const Equal& e : equal_cases) {
-    InstanceValue* a = Objects(e.a);
-    InstanceValue* b = Objects(e.b);
+    InstanceValue* a = rule_objects(e.a);
+    InstanceValue* b = rule_objects(e.b);
     EXPECT_EQ(CPROJ_feature_parms_is_equal(static_cast<Vorn::KLINK_projection_curve_feat*>(link),
                                            DFK_get_token("References"), a, b),
               e.equal)
@@ -755,10 +741,10 @@ TEST_F(CprojKbe, KernelFailuresDuringACreationLeaveNothing) {
   ASSERT_GT(calls, 0);
   fixtures::Holdings before{};
   int failed = 0;
-  Raised r;
+  fixtures::RaisedRuleError r;
   fixtures::fail_every_kernel_call(
       calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
-      [&] { r = RaisedBy([&] { CreateFrom(instance); }); },
+      [&] { r = rule_error_raised_by([&] { CreateFrom(instance); }); },
       [&](long) {
         if (r.code == 0) {
           // A call the creation recovers from: the feature is whole.

@@ -22,6 +22,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/rule_value_fixtures.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -41,7 +42,10 @@ using Vorn::IM::InstanceValue;
 
 namespace {
 
-FEATURE_RECORD* KbeRecordOf(tag_t feature) { return static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)); }
+using fixtures::rule_error_raised_by;
+using fixtures::rule_objects;
+using fixtures::rule_tags;
+
 ICURVES_parms* KbeParmsOf(FEATURE_RECORD* record) { return static_cast<ICURVES_parms*>(FREC_ask_parms(record)); }
 
 std::vector<tag_t> KbeCurvesOf(FEATURE_RECORD* record) {
@@ -61,12 +65,6 @@ double KbeHeightOf(tag_t curve) {
   return p[2];
 }
 
-InstanceValue* Objects(const std::vector<tag_t>& tags) {
-  auto* list = Vorn::IM::ListInstanceValue::Create();
-  for (tag_t t : tags) list->Append(Vorn::IM::ObjectInstanceValue::Create(1, &t));
-  return list;
-}
-
 InstanceValue* Numbers(const std::vector<double>& numbers) {
   auto* list = Vorn::IM::ListInstanceValue::Create();
   for (double n : numbers) list->Append(Vorn::IM::NumberInstanceValue::Create(n));
@@ -76,41 +74,10 @@ InstanceValue* Numbers(const std::vector<double>& numbers) {
 Instance* KbeInstance(const std::vector<tag_t>& set1, const std::vector<tag_t>& set2,
                       const std::vector<double>& tolerances) {
   Instance* instance = Instance::Create("wb_curve_intersection");
-  instance->SetRuleValue("Set1_References", Objects(set1));
-  instance->SetRuleValue("Set2_References", Objects(set2));
+  instance->SetRuleValue("Set1_References", rule_objects(set1));
+  instance->SetRuleValue("Set2_References", rule_objects(set2));
   instance->SetRuleValue("Tolerances", Numbers(tolerances));
   return instance;
-}
-
-std::vector<tag_t> TagsOf(InstanceValue* value) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  EXPECT_EQ(KLINK_get_eids_from_input_list(value, &n, tags.out()), 0);
-  return std::vector<tag_t>(tags.get(), tags.get() + n);
-}
-
-// The code, text and attribute token of the rule error the call raises; 0
-// when it raises none.
-struct Raised {
-  int code = 0;
-  std::string text;
-  unsigned token = 0;
-};
-template <class Call>
-Raised RaisedBy(Call&& call) {
-  KLINK_TEST_clear_calls();
-  Raised r;
-  try {
-    call();
-  } catch (Vorn::Error::Exception& e) {  // the rule error under test
-    r.code = e.askCode();
-    r.text = e.what();
-    e.endHandling();
-  }
-  for (const Vorn::Kelp::Call& c : KLINK_TEST_ask_calls())
-    if ((c.name == "KLINK_error_raise" || c.name == "KLINK_error_raise_on_n_values") && !c.tokens.empty())
-      r.token = c.tokens[0];
-  return r;
 }
 
 class IcurvesKbe : public fixtures::MillimetrePart {
@@ -183,19 +150,23 @@ TEST_F(IcurvesKbe, CreatedFromAnInstanceThenEditedThroughItsAttributes) {
   // Each attribute read through the rule.
   auto* read1 = Vorn::IM::ListInstanceValue::Create();
   ASSERT_EQ(p->ask_kbe_attribute_value(set1, read1), 0);
-  const std::vector<tag_t> first = TagsOf(read1);
+  const std::vector<tag_t> first = rule_tags(read1);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0], OM_ask_object_tag(FREF_ask_fref_of_dplane(plane)));
   auto* read2 = Vorn::IM::ListInstanceValue::Create();
   ASSERT_EQ(p->ask_kbe_attribute_value(set2, read2), 0);
-  EXPECT_EQ(TagsOf(read2).size(), 6u) << "the block stands as its six faces";
+  EXPECT_EQ(rule_tags(read2).size(), 6u) << "the block stands as its six faces";
   auto* read3 = Vorn::IM::ListInstanceValue::Create();
   ASSERT_EQ(p->ask_kbe_attribute_value(tolerances, read3), 0);
   int n = 0;
   Vorn::PoolArray<double> numbers;
   ASSERT_EQ(KLINK_ask_numbers_of_rule(read3, &n, numbers.out()), 0);
   ASSERT_EQ(n, 6);
-  const double expected[6] = {0.01, srfc1[1], 20 * srfc1[0], EQ_ask_number_tolerance(), EQ_ask_length_tolerance(),
+  const double expected[6] = {0.01,
+                              srfc1[1],
+                              20 * srfc1[0],
+                              EQ_ask_number_tolerance(),
+                              EQ_ask_length_tolerance(),
                               EQ_ask_length_squared_tolerance()};
   for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(numbers[i], expected[i]) << i;
 
@@ -204,7 +175,7 @@ TEST_F(IcurvesKbe, CreatedFromAnInstanceThenEditedThroughItsAttributes) {
   EXPECT_EQ(p->set_kbe_attribute_value(set2, read2), 0);
   EXPECT_EQ(p->ents2_type, ICURVES_faces);
   const tag_t higher_ref = OM_ask_object_tag(FREF_ask_fref_of_dplane(higher));
-  InstanceValue* moved = Objects({higher_ref, higher_ref});
+  InstanceValue* moved = rule_objects({higher_ref, higher_ref});
   EXPECT_EQ(p->set_kbe_attribute_value(set1, moved), 0);
   EXPECT_EQ(p->ents1_type, ICURVES_datum_planes);
   EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs1AttId), 1) << "a repeated reference counts once";
@@ -222,17 +193,17 @@ TEST_F(IcurvesKbe, CreatedFromAnInstanceThenEditedThroughItsAttributes) {
   // Equality in any order; rule text without a collector.
   Vorn::KLINK_intersect_curve_feat* link =
       Vorn::KLINK_intersect_curve_featFactory::klink_intersect_curve_feat(nullptr, record);
-  const tag_t f1 = TagsOf(read2)[0], f2 = TagsOf(read2)[1], f3 = TagsOf(read2)[2];
+  const tag_t f1 = rule_tags(read2)[0], f2 = rule_tags(read2)[1], f3 = rule_tags(read2)[2];
   struct Equal {
     std::vector<tag_t> a, b;
     bool equal;
   } equal_cases[] = {
-      {{f1, f2}, {f2, f1}, true}, {{f1, f2}, {f1}, false}, {{f1, f2}, {f1, f3}, false},
+      {{f1, f2}, {f2, f1}, true},  {{f1, f2}, {f1}, false}, {{f1, f2}, {f1, f3}, false},
       {{f1, f1}, {f1, f2}, false}, {{}, {}, true},
   };
   for (const Equal& e : equal_cases) {
-    InstanceValue* a = Objects(e.a);
-    InstanceValue* b = Objects(e.b);
+    InstanceValue* a = rule_objects(e.a);
+    InstanceValue* b = rule_objects(e.b);
     EXPECT_EQ(ICURVES_parms_is_equal(link, set2, a, b), e.equal) << e.a.size() << " " << e.b.size();
     OM_delete_object(a);
     OM_delete_object(b);
@@ -351,11 +322,12 @@ TEST_F(IcurvesKbe, RefusedInstancesRaiseTheirCodesAndMakeNothing) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Instance* instance = KbeInstance(k.set1, k.set2, k.tolerances);
-    const Raised r = RaisedBy([&] { CreateFrom(instance); });
+    const fixtures::RaisedRuleError r = rule_error_raised_by([&] { CreateFrom(instance); });
     EXPECT_EQ(r.code, k.code);
     EXPECT_EQ(r.token, k.token);
-    if (k.code != KLINK_ERR_value_count) EXPECT_NE(r.text.find("Unable to create CURVE INTERSECTION"), std::string::npos) << r.text;
-    else EXPECT_NE(r.text.find("Need atleast one number in the Tolerances list"), std::string::npos) << r.text;
+    const char* text = k.code != KLINK_ERR_value_count ? "Unable to create CURVE INTERSECTION"
+                                                       : "Need atleast one number in the Tolerances list";
+    EXPECT_NE(r.text.find(text), std::string::npos) << r.text;
     EXPECT_EQ(FeatureCount(), before);
     OM_delete_object(instance);
   }
@@ -381,10 +353,10 @@ TEST_F(IcurvesKbe, RefusedEditsKeepTheParameters) {
     InstanceValue* value;
     int code;
   } cases[] = {
-      {"empty first set", set1, Objects({}), ICURVES_KBE_ERR_empty_set1},
-      {"empty second set", set2, Objects({}), ICURVES_KBE_ERR_empty_set2},
-      {"solid and sheet faces", set1, Objects({face_ref, plane_ref}), ICURVES_KBE_ERR_bad_set1},
-      {"an entity, not a reference", set2, Objects({line}), ICURVES_KBE_ERR_bad_set2},
+      {"empty first set", set1, rule_objects({}), ICURVES_KBE_ERR_empty_set1},
+      {"empty second set", set2, rule_objects({}), ICURVES_KBE_ERR_empty_set2},
+      {"solid and sheet faces", set1, rule_objects({face_ref, plane_ref}), ICURVES_KBE_ERR_bad_set1},
+      {"an entity, not a reference", set2, rule_objects({line}), ICURVES_KBE_ERR_bad_set2},
       {"negative tolerance", tolerances, Numbers({-1.0}), ICURVES_KBE_ERR_negative_tolerance},
       {"zero tolerance", tolerances, Numbers({0.0, 1.0}), ICURVES_KBE_ERR_zero_tolerance},
       {"no number", tolerances, Numbers({}), KLINK_ERR_value_count},
@@ -393,10 +365,12 @@ TEST_F(IcurvesKbe, RefusedEditsKeepTheParameters) {
   const int frefs2 = OM_vask_array_length(p, ICURVES_parms::frefs2AttId);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const Raised r = RaisedBy([&] { p->set_kbe_attribute_value(k.token, k.value); });
+    const fixtures::RaisedRuleError r = rule_error_raised_by([&] { p->set_kbe_attribute_value(k.token, k.value); });
     EXPECT_EQ(r.code, k.code);
     EXPECT_EQ(r.token, k.token);
-    if (k.code != KLINK_ERR_value_count) EXPECT_NE(r.text.find("Unable to edit CURVE INTERSECTION"), std::string::npos) << r.text;
+    const char* text = k.code != KLINK_ERR_value_count ? "Unable to edit CURVE INTERSECTION"
+                                                       : "Need atleast one number in the Tolerances list";
+    EXPECT_NE(r.text.find(text), std::string::npos) << r.text;
     EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs1AttId), frefs1);
     EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs2AttId), frefs2);
     EXPECT_EQ(p->ents1_type, ICURVES_datum_planes);
@@ -421,10 +395,10 @@ TEST_F(IcurvesKbe, KernelFailuresDuringACreationLeaveNothing) {
   ASSERT_GT(calls, 0);
   fixtures::Holdings before{};
   int failed = 0;
-  Raised r;
+  fixtures::RaisedRuleError r;
   fixtures::fail_every_kernel_call(
       calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
-      [&] { r = RaisedBy([&] { CreateFrom(instance); }); },
+      [&] { r = rule_error_raised_by([&] { CreateFrom(instance); }); },
       [&](long) {
         if (r.code == 0) {
           // A call the creation recovers from: the feature is whole.
@@ -435,7 +409,8 @@ TEST_F(IcurvesKbe, KernelFailuresDuringACreationLeaveNothing) {
           UPDATE_do_delete_no_update();
         } else {
           ++failed;
-          EXPECT_TRUE(r.code == 820000 + fixtures::kInjectedKernelFailure || r.code == ICURVES_ERR_fit_failed) << r.code;
+          EXPECT_TRUE(r.code == 820000 + fixtures::kInjectedKernelFailure || r.code == ICURVES_ERR_fit_failed)
+              << r.code;
           EXPECT_EQ(FeatureCount(), 0);
         }
         const fixtures::Holdings after = fixtures::holdings();
