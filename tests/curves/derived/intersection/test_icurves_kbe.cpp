@@ -393,31 +393,23 @@ TEST_F(IcurvesKbe, KernelFailuresDuringACreationLeaveNothing) {
     UPDATE_do_delete_no_update();
   });
   ASSERT_GT(calls, 0);
-  fixtures::Holdings before{};
-  int failed = 0;
-  fixtures::RaisedRuleError r;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
-      [&] { r = rule_error_raised_by([&] { CreateFrom(instance); }); },
-      [&](long) {
+  const int failed = fixtures::failed_creations_leave_nothing(
+      calls,
+      [&] {
+        fixtures::Creation c;
+        const fixtures::RaisedRuleError r = rule_error_raised_by([&] { c.feature = CreateFrom(instance); });
+        made.clear();
+        c.code = r.code;
         if (r.code == 0) {
           // A call the creation recovers from: the feature is whole.
-          ASSERT_FALSE(made.empty());
-          EXPECT_EQ(KbeCurvesOf(made.back()).size(), 4u);
-          CM_delete_frec(made.back());
-          made.pop_back();
-          UPDATE_do_delete_no_update();
+          EXPECT_EQ(c.feature ? KbeCurvesOf(c.feature).size() : 0u, 4u);
         } else {
-          ++failed;
           EXPECT_TRUE(r.code == 820000 + fixtures::kInjectedKernelFailure || r.code == ICURVES_ERR_fit_failed)
               << r.code;
-          EXPECT_EQ(FeatureCount(), 0);
         }
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-      });
+        return c;
+      },
+      [&] { return FeatureCount(); });
   EXPECT_GT(failed, 0);
   OM_delete_object(instance);
 }
