@@ -259,18 +259,18 @@ int CPROJ_kbe_check_arclength_faces(int count, const tag_t* tags) {
 
 // --- getters and setters ------------------------------------------------------------
 
-int CprojKbeSetTags(InstanceValue* value, const std::vector<tag_t>& tags) {
+int CprojKbeFillTags(InstanceValue* value, const std::vector<tag_t>& tags) {
   return KLINK_set_tags_of_rule(value, static_cast<int>(tags.size()), tags.data());
 }
 
-int CprojKbeSetName(InstanceValue* value, const char* text) {
+int CprojKbeFillName(InstanceValue* value, const char* text) {
   auto* name = dynamic_cast<Vorn::IM::NameInstanceValue*>(value);
   if (!name) return KLINK_ERR_bad_value;
   name->Set(text);
   return 0;
 }
 
-int CprojKbeSetVector(InstanceValue* value, const double v[3]) {
+int CprojKbeFillVector(InstanceValue* value, const double v[3]) {
   auto* vector = dynamic_cast<Vorn::IM::VectorInstanceValue*>(value);
   if (!vector) return KLINK_ERR_bad_value;
   vector->Set(v);
@@ -305,7 +305,7 @@ bool CprojKbeNumberOf(InstanceValue* value, double* number) {
 
 bool CprojKbeAngleAllowed(double degrees) { return std::isfinite(degrees) && degrees < 90.0 && degrees > -90.0; }
 
-int GetReferences(void* object, InstanceValue* value) {
+int CprojKbeGetReferences(void* object, InstanceValue* value) {
   int n = 0;
   Vorn::PoolArray<tag_t> refs;
   CPROJ_ask_curve_refs(CprojKbeRecordOf(CprojKbeParmsOf(object)), &n, refs.out());
@@ -319,10 +319,10 @@ int GetReferences(void* object, InstanceValue* value) {
         t = sketch->GetTag();
     tags.push_back(t);
   }
-  return CprojKbeSetTags(value, tags);
+  return CprojKbeFillTags(value, tags);
 }
 
-int SetReferences(void* object, InstanceValue* value) {
+int CprojKbeSetReferences(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   Vorn::OM::Object* instance = CprojKbeInstanceOf(p);
   const unsigned token = g_cproj_tokens[kReferences];
@@ -344,14 +344,14 @@ int SetReferences(void* object, InstanceValue* value) {
   return 0;
 }
 
-int GetTargets(void* object, InstanceValue* value) {
+int CprojKbeGetTargets(void* object, InstanceValue* value) {
   int n = 0;
   Vorn::PoolArray<tag_t> refs;
   CPROJ_ask_face_refs(CprojKbeRecordOf(CprojKbeParmsOf(object)), &n, refs.out());
-  return CprojKbeSetTags(value, std::vector<tag_t>(refs.get(), refs.get() + n));
+  return CprojKbeFillTags(value, std::vector<tag_t>(refs.get(), refs.get() + n));
 }
 
-int SetTargets(void* object, InstanceValue* value) {
+int CprojKbeSetTargets(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   FEATURE_RECORD* record = CprojKbeRecordOf(p);
   Vorn::OM::Object* instance = CprojKbeInstanceOf(p);
@@ -395,18 +395,18 @@ const char* CprojKbeMethodOf(CPROJ_feature_parms* p) {
   return "None";
 }
 
-int GetMethod(void* object, InstanceValue* value) {
-  return CprojKbeSetName(value, CprojKbeMethodOf(CprojKbeParmsOf(object)));
+int CprojKbeGetMethod(void* object, InstanceValue* value) {
+  return CprojKbeFillName(value, CprojKbeMethodOf(CprojKbeParmsOf(object)));
 }
 
 // The method is the parameters' class: a set changes nothing.
-int SetMethod(void*, InstanceValue*) { return 0; }
+int CprojKbeSetMethod(void*, InstanceValue*) { return 0; }
 
-int GetMultiplicity(void* object, InstanceValue* value) {
-  return CprojKbeSetName(value, CprojKbeTextOf(kCprojMultiplicities, CprojKbeParmsOf(object)->multiplicity));
+int CprojKbeGetMultiplicity(void* object, InstanceValue* value) {
+  return CprojKbeFillName(value, CprojKbeTextOf(kCprojMultiplicities, CprojKbeParmsOf(object)->multiplicity));
 }
 
-int SetMultiplicity(void* object, InstanceValue* value) {
+int CprojKbeSetMultiplicity(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   Vorn::OM::Object* instance = CprojKbeInstanceOf(p);
   const unsigned token = g_cproj_tokens[kMultiplicity];
@@ -417,14 +417,14 @@ int SetMultiplicity(void* object, InstanceValue* value) {
   return 0;
 }
 
-int GetVector(void* object, InstanceValue* value) {
+int CprojKbeGetVector(void* object, InstanceValue* value) {
   Vorn::OM::AttributeId id{};
   const double* v = CprojKbeProjVec(CprojKbeParmsOf(object), &id);
   const double up[3] = {0, 0, 1};
-  return CprojKbeSetVector(value, v ? v : up);
+  return CprojKbeFillVector(value, v ? v : up);
 }
 
-int SetVector(void* object, InstanceValue* value) {
+int CprojKbeSetVector(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   Vorn::OM::AttributeId id{};
   if (!CprojKbeProjVec(p, &id)) return 0;
@@ -435,7 +435,7 @@ int SetVector(void* object, InstanceValue* value) {
   return 0;
 }
 
-int GetPointLine(void* object, InstanceValue* value) {
+int CprojKbeGetPointLine(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   tag_t t = 0;
   if (auto* q = As<CPROJ_point_feature_parms>(p))
@@ -444,10 +444,10 @@ int GetPointLine(void* object, InstanceValue* value) {
     t = q->proj_pnt;
   else if (auto* q = As<CPROJ_line_feature_parms>(p))
     t = q->proj_line;
-  return CprojKbeSetTags(value, t ? std::vector<tag_t>{t} : std::vector<tag_t>{});
+  return CprojKbeFillTags(value, t ? std::vector<tag_t>{t} : std::vector<tag_t>{});
 }
 
-int SetPointLine(void* object, InstanceValue* value) {
+int CprojKbeSetPointLine(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   const bool point = As<CPROJ_point_feature_parms>(p) || As<CPROJ_arclen_feature_parms>(p);
   const bool line = As<CPROJ_line_feature_parms>(p) != nullptr;
@@ -471,12 +471,12 @@ int SetPointLine(void* object, InstanceValue* value) {
   KLINK_error_raise(CPROJ_KBE_ERR_bad_value, instance, token, kCprojKbeEditText);
 }
 
-int GetArcOption(void* object, InstanceValue* value) {
+int CprojKbeGetArcOption(void* object, InstanceValue* value) {
   auto* q = As<CPROJ_arclen_feature_parms>(CprojKbeParmsOf(object));
-  return CprojKbeSetName(value, q ? CprojKbeTextOf(kCprojArcOptions, q->arcl_opt) : "None");
+  return CprojKbeFillName(value, q ? CprojKbeTextOf(kCprojArcOptions, q->arcl_opt) : "None");
 }
 
-int SetArcOption(void* object, InstanceValue* value) {
+int CprojKbeSetArcOption(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   if (!As<CPROJ_arclen_feature_parms>(p)) return 0;
   Vorn::OM::Object* instance = CprojKbeInstanceOf(p);
@@ -488,13 +488,13 @@ int SetArcOption(void* object, InstanceValue* value) {
   return 0;
 }
 
-int GetXVector(void* object, InstanceValue* value) {
+int CprojKbeGetXVector(void* object, InstanceValue* value) {
   auto* q = As<CPROJ_arclen_feature_parms>(CprojKbeParmsOf(object));
   const double x[3] = {1, 0, 0};
-  return CprojKbeSetVector(value, q ? q->xvec : x);
+  return CprojKbeFillVector(value, q ? q->xvec : x);
 }
 
-int SetXVector(void* object, InstanceValue* value) {
+int CprojKbeSetXVector(void* object, InstanceValue* value) {
   CPROJ_feature_parms* p = CprojKbeParmsOf(object);
   if (!As<CPROJ_arclen_feature_parms>(p)) return 0;
   double unit[3] = {0, 0, 0};
@@ -504,7 +504,7 @@ int SetXVector(void* object, InstanceValue* value) {
   return 0;
 }
 
-int GetAngle(void* object, InstanceValue* value) {
+int CprojKbeGetAngle(void* object, InstanceValue* value) {
   auto* number = dynamic_cast<Vorn::IM::NumberInstanceValue*>(value);
   if (!number) return KLINK_ERR_bad_value;
   auto* q = As<CPROJ_angvec_feature_parms>(CprojKbeParmsOf(object));
@@ -512,7 +512,7 @@ int GetAngle(void* object, InstanceValue* value) {
   return 0;
 }
 
-int SetAngle(void* object, InstanceValue* value) {
+int CprojKbeSetAngle(void* object, InstanceValue* value) {
   auto* q = As<CPROJ_angvec_feature_parms>(CprojKbeParmsOf(object));
   if (!q) return 0;
   Vorn::OM::Object* instance = CprojKbeInstanceOf(q);
@@ -536,15 +536,15 @@ int SetAngle(void* object, InstanceValue* value) {
 }
 
 KLINK_attribute_t g_cproj_rows[kCprojKbeRows] = {
-    {"References", &g_cproj_tokens[kReferences], KLINK_KIND_list, GetReferences, SetReferences},
-    {"Plane_Of_Projection", &g_cproj_tokens[kTargets], KLINK_KIND_list, GetTargets, SetTargets},
-    {"Projection_Method", &g_cproj_tokens[kMethod], KLINK_KIND_name, GetMethod, SetMethod},
-    {"Multiplicity", &g_cproj_tokens[kMultiplicity], KLINK_KIND_name, GetMultiplicity, SetMultiplicity},
-    {"Projection_Vector", &g_cproj_tokens[kVector], KLINK_KIND_vector, GetVector, SetVector},
-    {"Projection_Point_Line", &g_cproj_tokens[kPointLine], KLINK_KIND_list, GetPointLine, SetPointLine},
-    {"Arc_Length_Option", &g_cproj_tokens[kArcOption], KLINK_KIND_name, GetArcOption, SetArcOption},
-    {"X_Vector", &g_cproj_tokens[kXVector], KLINK_KIND_vector, GetXVector, SetXVector},
-    {"Angle_To_Vector", &g_cproj_tokens[kAngle], KLINK_KIND_number, GetAngle, SetAngle},
+    {"References", &g_cproj_tokens[kReferences], KLINK_KIND_list, CprojKbeGetReferences, CprojKbeSetReferences},
+    {"Plane_Of_Projection", &g_cproj_tokens[kTargets], KLINK_KIND_list, CprojKbeGetTargets, CprojKbeSetTargets},
+    {"Projection_Method", &g_cproj_tokens[kMethod], KLINK_KIND_name, CprojKbeGetMethod, CprojKbeSetMethod},
+    {"Multiplicity", &g_cproj_tokens[kMultiplicity], KLINK_KIND_name, CprojKbeGetMultiplicity, CprojKbeSetMultiplicity},
+    {"Projection_Vector", &g_cproj_tokens[kVector], KLINK_KIND_vector, CprojKbeGetVector, CprojKbeSetVector},
+    {"Projection_Point_Line", &g_cproj_tokens[kPointLine], KLINK_KIND_list, CprojKbeGetPointLine, CprojKbeSetPointLine},
+    {"Arc_Length_Option", &g_cproj_tokens[kArcOption], KLINK_KIND_name, CprojKbeGetArcOption, CprojKbeSetArcOption},
+    {"X_Vector", &g_cproj_tokens[kXVector], KLINK_KIND_vector, CprojKbeGetXVector, CprojKbeSetXVector},
+    {"Angle_To_Vector", &g_cproj_tokens[kAngle], KLINK_KIND_number, CprojKbeGetAngle, CprojKbeSetAngle},
 };
 
 KLINK_class_t g_cproj_table = {0, kCprojKbeRows, g_cproj_rows};

@@ -29,6 +29,7 @@
 #include "foundry/memory.h"
 #include "kelp/klink.h"
 #include "kelp/klink_feature_links.h"
+#include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
 #include "vorn/CPROJ_arclen_feature_parms.h"
@@ -278,6 +279,35 @@ TEST_F(CprojKbe, AVectorProjectionMadeFromAnInstanceIsReadAndEditedThroughItsAtt
   EXPECT_NEAR(a[1], 5.0, 1e-9);
   EXPECT_NEAR(a[2], 0.0, 1e-9);
   EXPECT_NEAR(b[2], 0.0, 1e-9);
+}
+
+// In an inch part the instance's lengths are inches: the output's length
+// reads in inches and the modelling tolerance is stored in kernel units.
+TEST_F(CprojKbe, AnInchPartKeepsItsUnits) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("cproj_kbe_inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(inch)), 0);
+  {
+    const double ends[6] = {0, 0, 1, 2, 0, 1}, origin[3] = {0, 0, 0}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t line = 0, plane = 0;
+    ASSERT_EQ(ES_create_line_in_part(inch, ends, &line), 0);
+    ASSERT_EQ(ES_create_plane(inch, origin, matrix, &plane), 0);
+    KbeInputs in;
+    in.references = {line};
+    in.targets = {plane};
+    FEATURE_RECORD* record = CreateFrom(in);
+    ASSERT_NE(record, nullptr);
+    const std::vector<tag_t> outputs = KbeOutputs(record);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_NEAR(KbeLength(outputs[0]), 2.0, 1e-9);
+    EXPECT_NEAR(KbeParmsOf(record)->tol, srfc1[0] * 0.0254, 1e-15);
+    ASSERT_EQ(CM_delete_frec(record), 0);
+    made.clear();
+    UPDATE_do_delete_no_update();
+  }
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
 }
 
 // Refused edits: the code, the attribute and the text, and the parameters

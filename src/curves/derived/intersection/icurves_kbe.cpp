@@ -3,13 +3,14 @@
 // comparison of set values, and the parameters' rule, navigator, pattern
 // and tolerance operations.
 
+#include "curves/derived/icurves_kbe.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "automation/feature_rules.h"
 #include "browsetree/partnav.h"
-#include "curves/derived/icurves_kbe.h"
 #include "curves/icurves_data.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -201,7 +202,8 @@ int IcurvesKbeSetSet(ICURVES_parms* p, int set, InstanceValue* value) {
   if (tags.empty()) KLINK_error_raise(s.empty_code, instance, token, kIcurvesEditText);
   IcurvesKbeRemoveDuplicates(&tags);
   int kind = 0;
-  if (const int code = IcurvesKbeCheckEditSet(&tags, set, &kind)) KLINK_error_raise(code, instance, token, kIcurvesEditText);
+  if (const int code = IcurvesKbeCheckEditSet(&tags, set, &kind))
+    KLINK_error_raise(code, instance, token, kIcurvesEditText);
   FEATURE_RECORD* record = IcurvesKbeRecordOf(p);
   OM_set_array_length(p, s.frefs, 0);
   if (OM_object_t* old = set == 1 ? p->bref1 : p->bref2) {
@@ -222,21 +224,30 @@ int IcurvesKbeSetSet(ICURVES_parms* p, int set, InstanceValue* value) {
   return 0;
 }
 
-int GetSet1(void* object, InstanceValue* value) { return IcurvesKbeGetSet(IcurvesKbeParmsOf(object), 1, value); }
-int GetSet2(void* object, InstanceValue* value) { return IcurvesKbeGetSet(IcurvesKbeParmsOf(object), 2, value); }
-int SetSet1(void* object, InstanceValue* value) { return IcurvesKbeSetSet(IcurvesKbeParmsOf(object), 1, value); }
-int SetSet2(void* object, InstanceValue* value) { return IcurvesKbeSetSet(IcurvesKbeParmsOf(object), 2, value); }
+int IcurvesKbeGetSet1(void* object, InstanceValue* value) {
+  return IcurvesKbeGetSet(IcurvesKbeParmsOf(object), 1, value);
+}
+int IcurvesKbeGetSet2(void* object, InstanceValue* value) {
+  return IcurvesKbeGetSet(IcurvesKbeParmsOf(object), 2, value);
+}
+int IcurvesKbeSetSet1(void* object, InstanceValue* value) {
+  return IcurvesKbeSetSet(IcurvesKbeParmsOf(object), 1, value);
+}
+int IcurvesKbeSetSet2(void* object, InstanceValue* value) {
+  return IcurvesKbeSetSet(IcurvesKbeParmsOf(object), 2, value);
+}
 
-int GetTolerances(void* object, InstanceValue* value) {
+int IcurvesKbeGetTolerances(void* object, InstanceValue* value) {
   auto* list = dynamic_cast<Vorn::IM::ListInstanceValue*>(value);
   if (!list) return KLINK_ERR_bad_value;
-  const double numbers[6] = {IcurvesKbeParmsOf(object)->wbtol, srfc1[1], 20.0 * srfc1[0], EQ_ask_number_tolerance(),
-                             EQ_ask_length_tolerance(), EQ_ask_length_squared_tolerance()};
+  const double numbers[6] = {
+      IcurvesKbeParmsOf(object)->wbtol, srfc1[1], 20.0 * srfc1[0], EQ_ask_number_tolerance(), EQ_ask_length_tolerance(),
+      EQ_ask_length_squared_tolerance()};
   for (double n : numbers) list->Append(Vorn::IM::NumberInstanceValue::Create(n));
   return 0;
 }
 
-int SetTolerances(void* object, InstanceValue* value) {
+int IcurvesKbeSetTolerances(void* object, InstanceValue* value) {
   ICURVES_parms* p = IcurvesKbeParmsOf(object);
   const double tolerance = IcurvesKbeTolerance(IcurvesKbeInstanceOf(p), value, kIcurvesEditText);
   OM_set_real(p, ICURVES_parms::wbtolAttId, tolerance);
@@ -244,9 +255,9 @@ int SetTolerances(void* object, InstanceValue* value) {
 }
 
 KLINK_attribute_t g_icurves_rows[kIcurvesKbeRows] = {
-    {"Set1_References", &g_icurves_tokens[kSet1], KLINK_KIND_list, GetSet1, SetSet1},
-    {"Set2_References", &g_icurves_tokens[kSet2], KLINK_KIND_list, GetSet2, SetSet2},
-    {"Tolerances", &g_icurves_tokens[kTolerances], KLINK_KIND_list, GetTolerances, SetTolerances},
+    {"Set1_References", &g_icurves_tokens[kSet1], KLINK_KIND_list, IcurvesKbeGetSet1, IcurvesKbeSetSet1},
+    {"Set2_References", &g_icurves_tokens[kSet2], KLINK_KIND_list, IcurvesKbeGetSet2, IcurvesKbeSetSet2},
+    {"Tolerances", &g_icurves_tokens[kTolerances], KLINK_KIND_list, IcurvesKbeGetTolerances, IcurvesKbeSetTolerances},
 };
 
 KLINK_class_t g_icurves_table = {0, kIcurvesKbeRows, g_icurves_rows};
@@ -326,7 +337,8 @@ FEATURE_RECORD* ICURVES_parms_create_icurves_feat_for_klink(Vorn::KLINK_intersec
     KLINK_error_raise(ICURVES_ERR_two_datum_planes, instance, 0, kIcurvesCreateText);
   data.distance_tolerance = tolerance;
   tag_t feature = 0;
-  int code = Vorn::Error::firewall(kIcurvesKbeSource, __LINE__, [&] { return ICURVES_create_feature(&data, &feature); });
+  int code =
+      Vorn::Error::firewall(kIcurvesKbeSource, __LINE__, [&] { return ICURVES_create_feature(&data, &feature); });
   if (code != 0) KLINK_error_raise(code, instance, 0, kIcurvesCreateText);
   auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature));
   code = ICURVES_validate_frec(record);
@@ -447,8 +459,8 @@ void ICURVES_parms::AskPatternReusableParents(std::vector<PatternDataReuse>& par
     PatternDataReuse parent;
     parent.object = s.collector;
     parent.mode = 2;
-    parent.description = name.empty() ? std::string(nat110(s.without_name))
-                                      : std::string(nat110(s.with_name)) + " " + name;
+    parent.description =
+        name.empty() ? std::string(nat110(s.without_name)) : std::string(nat110(s.with_name)) + " " + name;
     parents.push_back(parent);
   }
 }
