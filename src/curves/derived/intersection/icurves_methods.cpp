@@ -20,7 +20,6 @@
 #include "reckon/rebuild.h"
 #include "reckon/reint.h"
 #include "shapes/plane_expressions.h"
-#include "browsetree/partnav.h"
 #include "docshape/modl.h"
 #include "docshape/section.h"
 #include "docutil/px.h"
@@ -1575,16 +1574,3 @@ void ICURVES_init_method(void) {
 }
 
 }  // extern "C"
-
-namespace Vorn {
-
-void ICURVES_parms::implement_get_navigator_substructure(OM::Object* node) {
-  const int n = OM_vask_array_length(this, output_icurvesAttId);
-  if (n == 0) return;
-  PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Intersection Curves", "insect");
-  for (int i = 0; i < n; ++i)
-    if (OM::Object* object = TAG_ask_pointer_of_tag(output_icurves->Value(i)))
-      PARTNAV_add_object_to_folder(node, folder, object);
-}
-
-}  // namespace Vorn

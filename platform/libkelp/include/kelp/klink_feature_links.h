@@ -1,0 +1,74 @@
+#pragma once
+// Rule-language services of the curve feature bindings: rule errors raised
+// with a code, numbers and object lists of values, filling object values,
+// duplicate removal, the model object behind a tag, the instantiation test
+// and the recreate hooks of a feature's link, and the link classes of the
+// intersection and projection curves.
+
+#include "kelp/klink.h"
+
+namespace Vorn {
+
+class KLINK_intersect_curve_feat : public KLINK_feat {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::KLINK_intersect_curve_feat"; }
+  KLINK_intersect_curve_feat(int memoryType, void* context) : KLINK_feat(memoryType, context) {}
+};
+struct KLINK_intersect_curve_featFactory {
+  static KLINK_intersect_curve_feat* klink_intersect_curve_feat(OM::Object* instance, OM::Object* record);
+};
+
+class KLINK_projection_curve_feat : public KLINK_feat {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::KLINK_projection_curve_feat"; }
+  KLINK_projection_curve_feat(int memoryType, void* context) : KLINK_feat(memoryType, context) {}
+};
+struct KLINK_projection_curve_featFactory {
+  static KLINK_projection_curve_feat* klink_projection_curve_feat(OM::Object* instance, OM::Object* record);
+};
+
+}  // namespace Vorn
+
+extern "C" {
+
+enum {
+  KLINK_ERR_value_count = 5530020,  // a list with too few values (KLINK_error_raise_on_n_values)
+};
+
+// Raises code with the text (the caller's fixed text); logged with the
+// instance, the attribute token (0 for none) and the text. Does not return.
+[[noreturn]] void KLINK_error_raise(int code, Vorn::OM::Object* instance, unsigned token, const char* text);
+// Raises KLINK_ERR_value_count with the text; does not return.
+[[noreturn]] void KLINK_error_raise_on_n_values(Vorn::OM::Object* instance, unsigned token, const char* text);
+
+// Numbers of a value as a new array (SM_free): a number or integer value
+// gives one, a list the numbers and integers among its items in order.
+// Codes: 0 (possibly none); KLINK_ERR_bad_value for another kind (*count 0).
+int KLINK_ask_numbers_of_rule(Vorn::IM::InstanceValue* value, int* count, double** numbers);
+// Tags of an object value or of the object values of a list, in order, as a
+// new array (SM_free; null for none). Codes: 0; KLINK_ERR_bad_value.
+int KLINK_get_eids_from_input_list(Vorn::IM::InstanceValue* value, int* count, tag_t** tags);
+// Fills a value with tags: an object value takes them, a list gains one
+// object value per tag. Codes: 0; KLINK_ERR_bad_value.
+int KLINK_set_tags_of_rule(Vorn::IM::InstanceValue* value, int count, const tag_t* tags);
+// Drops repeated tags in place (the first kept, order otherwise kept).
+void KLINK_remove_duplicate_eids(int* count, tag_t* tags);
+// The model object a value's tag stands for: the tag itself when it names a
+// live object (rule values hand model tags through), else 0.
+tag_t KLINK_ask_external_wb_object(tag_t tag);
+
+// Whether a record is driven by a rule instance (has a link).
+logical KLINK_is_object_instantiated(Vorn::OM::Object* record);
+// Recreate hooks of a linked feature: logged with the record (the link) and
+// the name; the children's links are the rule language's own.
+void KLINK_clean_feature_children_links(Vorn::OM::Object* record);
+void KLINK_adopt_feature_children(Vorn::OM::Object* link, const char* name);
+
+// The rule text of an expression: the text a rule instance gave it, null
+// when no rule wrote it (expressions of this host are not written in the
+// rule language). The text is the service's.
+const char* KLINK_ask_rule_text_of_exp(Vorn::OM::Object* expression);
+
+}  // extern "C"
