@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "curves/projected/cproj_convert.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
 #include "docshape/section.h"
@@ -326,6 +327,7 @@ int CprojPartConvert(FEATURE_RECORD* record, int version) {
   CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
   if (!p) return 0;
   CprojConvertOldTable(record, p, version);
+  if (version < 32) CPROJ_convert_v120_instances(record);
   if (version <= 37) {
     const std::vector<tag_t> faces = cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId);
     for (size_t i = 0; i < faces.size(); ++i)

@@ -1,0 +1,218 @@
+// Hidden normal projections (made, updated, spline mode switched, class
+// answers) and the conversion of older projected curve features.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "cproj_feature_fixture.h"
+#include "curves/projected/cproj_convert.h"
+#include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/lists.h"
+#include "foundry/om.h"
+#include "vorn/CPROJ_hidden_normal_parms.h"
+#include "vorn/CPROJ_lookup_table.h"
+#include "vorn/CPROJ_normal_feature_parms.h"
+#include "vorn/CPROJ_vector_feature_parms.h"
+#include "vorn/PROJ_DCURVE_PARMS.h"
+#include "vorn/PROJ_DCURVE_TABLE_ENTRY.h"
+
+namespace {
+
+using cproj_test::FeatureOutputs;
+using cproj_test::FeatureParms;
+using Vorn::CPROJ_feature_parms;
+using Vorn::CPROJ_hidden_normal_parms;
+using Vorn::FEATURE_RECORD;
+using Vorn::PROJ_DCURVE_PARMS;
+using Vorn::PROJ_DCURVE_TABLE_ENTRY;
+
+class CprojHidden : public cproj_test::FeatureFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(cproj_test::FeatureFixture::SetUp());
+    CPROJ_HIDDEN_init_method();
+    PROJ_DCURVE_init_method();
+  }
+  static CPROJ_data_s Hidden() {
+    CPROJ_data_s data;
+    CPROJ_init_data(&data);
+    data.projection_type = CPROJ_hidden_normal;
+    return data;
+  }
+};
+
+// Made onto a plane, updated through its apply and its re-projection; the
+// outputs lie on the plane and keep their tags.
+TEST_F(CprojHidden, MadeUpdatedAndReprojected) {
+  FEATURE_RECORD* f = Create({LineAt(5)}, {PlaneZ(0)}, Hidden());
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(CPROJ_is_hidden_cproj(f));
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_TRUE(CPROJ_is_hidden_cproj_curve(outputs[0]));
+  double ends[6] = {};
+  ASSERT_EQ(ES_ask_coordinates_of_line(outputs[0], ends), 0);
+  EXPECT_NEAR(ends[2], 0, 1e-9);
+  EXPECT_NEAR(ends[5], 0, 1e-9);
+  EXPECT_NEAR(std::hypot(ends[3] - ends[0], ends[4] - ends[1]), 50, 1e-9);
+
+  EXPECT_EQ(cproj_hidden_apply(f, 1), 0);
+  EXPECT_EQ(cproj_hidden_apply(f, 2), 0);
+  EXPECT_EQ(cproj_hidden_apply(f, 3), 0);
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(FREC_ask_parms(f));
+  EXPECT_FALSE(parms->IsSuppressed());
+  EXPECT_EQ(parms->DoApply(false), 0);
+  EXPECT_EQ(FeatureOutputs(f), outputs);
+
+  // The class's own answers.
+  EXPECT_FALSE(parms->CanFeatureBeEdited());
+  EXPECT_FALSE(parms->CanFeatureBeDeleted());
+  EXPECT_FALSE(parms->ask_ref_state());
+  parms->set_ref_state(true);
+  EXPECT_TRUE(parms->ask_ref_state());
+}
+
+// Spline mode 1 makes the feature's output type 1 and the feature still
+// updates.
+TEST_F(CprojHidden, SplineModeSwitched) {
+  FEATURE_RECORD* f = Create({LineAt(5)}, {PlaneZ(0)}, Hidden());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(CPROJ_ask_output_type(f), 0);
+  ASSERT_EQ(RM_ask_entity_type(FeatureOutputs(f).at(0)), 3);
+  OM_set_int(FREC_ask_parms(f), CPROJ_hidden_normal_parms::spline_modeAttId, 1);
+  EXPECT_EQ(CPROJ_ask_output_type(f), 1);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  OM_set_int(FREC_ask_parms(f), CPROJ_hidden_normal_parms::spline_modeAttId, 2);
+  EXPECT_EQ(CPROJ_ask_output_type(f), 2);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_FALSE(FeatureOutputs(f).empty());
+}
+
+// Only the exact class counts as hidden.
+TEST_F(CprojHidden, OtherClassesAreNotHidden) {
+  FEATURE_RECORD* vector = Create({LineAt(5)}, {PlaneZ(0)}, Along(0, 0, -1));
+  ASSERT_NE(vector, nullptr);
+  EXPECT_FALSE(CPROJ_is_hidden_cproj(vector));
+  EXPECT_FALSE(CPROJ_is_hidden_cproj_curve(FeatureOutputs(vector).at(0)));
+  EXPECT_FALSE(CPROJ_is_hidden_cproj(nullptr));
+  EXPECT_FALSE(CPROJ_is_hidden_cproj_curve(LineAt(9)));
+}
+
+class CprojConvert : public CprojHidden {
+ protected:
+  // An older feature as an old part holds it: inputs, targets, tolerance in
+  // the old scale and a list of old table entries.
+  FEATURE_RECORD* OldFeature(int proj_type, std::vector<tag_t> curves, std::vector<tag_t> targets,
+                             std::vector<tag_t> entry_inputs) {
+    FEATURE_RECORD* f = nullptr;
+    EXPECT_EQ(CM_create_frec(PROJ_DCURVE_PARMS::ThisClassId, &f), 0);
+    if (!f) return nullptr;
+    Keep(f);
+    FREC_set_type(f, "PROJ_DCURVE");
+    auto* old = static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(f));
+    OM_set_int(old, PROJ_DCURVE_PARMS::proj_typeAttId, proj_type);
+    OM_set_real(old, PROJ_DCURVE_PARMS::tolAttId, 10.0);
+    const double down[3] = {0, 0, -1};
+    for (int i = 0; i < 3; ++i) OM_set_real_elem(old, PROJ_DCURVE_PARMS::proj_vecAttId, i, down[i]);
+    OM_set_array_length(old, PROJ_DCURVE_PARMS::curvesAttId, static_cast<int>(curves.size()));
+    for (size_t i = 0; i < curves.size(); ++i)
+      OM_set_tag_elem(old, PROJ_DCURVE_PARMS::curvesAttId, static_cast<int>(i), curves[i]);
+    OM_set_array_length(old, PROJ_DCURVE_PARMS::frefsAttId, static_cast<int>(targets.size()));
+    for (size_t i = 0; i < targets.size(); ++i)
+      OM_set_tag_elem(old, PROJ_DCURVE_PARMS::frefsAttId, static_cast<int>(i), targets[i]);
+    Vorn::CM_LIST* list = nullptr;
+    for (tag_t input : entry_inputs) {
+      auto* e = static_cast<PROJ_DCURVE_TABLE_ENTRY*>(OM_create_object(PROJ_DCURVE_TABLE_ENTRY::ThisClassId));
+      OM_set_tag(e, PROJ_DCURVE_TABLE_ENTRY::input_curveAttId, input);
+      OM_set_tag(e, PROJ_DCURVE_TABLE_ENTRY::input_surfaceAttId, targets.empty() ? 0 : targets[0]);
+      CM_add_node_to_tail(&list, e);
+    }
+    OM_set_pointer(old, PROJ_DCURVE_PARMS::look_upAttId, list);
+    return f;
+  }
+  tag_t Point() {
+    const double at[3] = {1, 2, 10};
+    tag_t point = 0;
+    EXPECT_EQ(ES_create_point_in_part(part, at, &point), 0);
+    return point;
+  }
+};
+
+// Every type but 0 becomes a normal projection; 0 a vector projection with
+// the old vector. Points leave the inputs and the entries; the version-29
+// steps scale the tolerance and set the algorithm version and multiplicity.
+TEST_F(CprojConvert, OldFeaturesRebuilt) {
+  const struct {
+    int proj_type;
+    int expected_class;
+  } cases[] = {{0, Vorn::CPROJ_vector_feature_parms::ThisClassId},
+               {1, Vorn::CPROJ_normal_feature_parms::ThisClassId},
+               {2, Vorn::CPROJ_normal_feature_parms::ThisClassId}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proj_type);
+    const tag_t line = LineAt(5), point = Point(), plane = PlaneZ(0);
+    FEATURE_RECORD* f = OldFeature(c.proj_type, {line, point}, {plane}, {line, point});
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(FMI_invoke_part_convert(f, 29), 0);
+    CPROJ_feature_parms* p = FeatureParms(f);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(OM_ask_object_class(p), c.expected_class);
+    EXPECT_STREQ(FREC_ask_type(f), "CPROJ");
+    EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::curvesAttId), 1);
+    EXPECT_EQ(OM_ask_tag_elem(p, CPROJ_feature_parms::curvesAttId, 0), line);
+    EXPECT_EQ(OM_ask_tag_elem(p, CPROJ_feature_parms::facesAttId, 0), plane);
+    EXPECT_DOUBLE_EQ(p->tol, 0.01);
+    EXPECT_EQ(p->algorithm_version, 1);
+    EXPECT_EQ(p->multiplicity, 2);
+    ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 1);
+    auto* e = static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0));
+    EXPECT_EQ(e->input_curve, line);
+    EXPECT_EQ(e->input_face, plane);
+    if (c.proj_type == 0) {
+      EXPECT_DOUBLE_EQ(static_cast<Vorn::CPROJ_vector_feature_parms*>(static_cast<Vorn::OM::Object*>(p))->proj_vec[2], -1);
+    }
+    // The rebuilt feature updates as any projected curve feature.
+    UPDATE_log_object_to_update(f);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(FeatureOutputs(f).size(), 1u);
+  }
+}
+
+// Parts of version 30 or later hold no old features: nothing changes.
+TEST_F(CprojConvert, NewerPartsUntouched) {
+  const tag_t line = LineAt(5), plane = PlaneZ(0);
+  FEATURE_RECORD* f = OldFeature(1, {line}, {plane}, {line});
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 30), 0);
+  EXPECT_EQ(OM_ask_object_class(FREC_ask_parms(f)), PROJ_DCURVE_PARMS::ThisClassId);
+  EXPECT_STREQ(FREC_ask_type(f), "PROJ_DCURVE");
+}
+
+// Only old normal projections (type 1) get the upward vector.
+TEST_F(CprojConvert, ProjectionVectorInitialised) {
+  const tag_t line = LineAt(5), plane = PlaneZ(0);
+  FEATURE_RECORD* normal = OldFeature(1, {line}, {plane}, {});
+  FEATURE_RECORD* vector = OldFeature(0, {line}, {plane}, {});
+  FEATURE_RECORD* other = OldFeature(2, {line}, {plane}, {});
+  ASSERT_TRUE(normal && vector && other);
+  // Applied, they join the part's history as a loaded part's records are.
+  for (FEATURE_RECORD* f : {normal, vector, other}) ASSERT_EQ(CM_apply_frec(f, true), 0);
+  CPROJ_initialize_proj_vec(part);
+  EXPECT_DOUBLE_EQ(static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(normal))->proj_vec[2], 1);
+  EXPECT_DOUBLE_EQ(static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(vector))->proj_vec[2], -1);
+  EXPECT_DOUBLE_EQ(static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(other))->proj_vec[2], -1);
+}
+
+}  // namespace
