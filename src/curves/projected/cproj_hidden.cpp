@@ -9,6 +9,7 @@
 
 #include "curves/derived/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "document/sketch.h"
 #include "document/update.h"
@@ -95,6 +96,12 @@ int HiddenApplyCallback(FEATURE_RECORD* frec, int kind, int, int, Vorn::OM::Set*
 }
 
 }  // namespace
+
+int cproj_hidden_create_body(FEATURE_RECORD* frec, int, int* body) {
+  if (body) *body = 0;
+  auto* parms = frec ? As<CPROJ_hidden_normal_parms>(FREC_ask_parms(frec)) : nullptr;
+  return parms ? parms->DoApply(false) : 0;
+}
 
 extern "C" {
 

@@ -10,6 +10,7 @@
 
 #include "curves/projected/cproj_convert.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "docshape/section.h"
 #include "document/exp.h"
@@ -617,6 +618,7 @@ extern "C" void CPROJ_init_method(void) {
   FMA_set_can_be_inquired(c, true);
   FMA_set_can_be_moved(c, false);
   FMA_set_use_new_recreate(c, true);
+  FMI_set_create_body(Vorn::CPROJ_hidden_normal_parms::ThisClassId, cproj_hidden_create_body);
   CPROJ__init_error_table();
   for (const char* flag : {"CPROJ_xml_VX_BODY_imprint_curves_normal", "CPROJ_xml_VX_BODY_imprint_curves_vector",
                            "CPROJ_xml_VX_FACE_imprint_cus_vec"}) {

@@ -2,8 +2,12 @@
 // answers) and the conversion of older projected curve features.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "cproj_feature_fixture.h"
@@ -16,6 +20,11 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/lists.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "foundry/file.h"
 #include "foundry/om.h"
 #include "vorn/CPROJ_hidden_normal_parms.h"
 #include "vorn/CPROJ_lookup_table.h"
@@ -25,6 +34,8 @@
 #include "vorn/PROJ_DCURVE_TABLE_ENTRY.h"
 
 namespace {
+
+const char* const kConvertedFile = "CPROJ_CONVERTED_READ_BACK_FILE";
 
 using cproj_test::FeatureOutputs;
 using cproj_test::FeatureParms;
@@ -78,6 +89,35 @@ TEST_F(CprojHidden, MadeUpdatedAndReprojected) {
   EXPECT_FALSE(parms->ask_ref_state());
   parms->set_ref_state(true);
   EXPECT_TRUE(parms->ask_ref_state());
+}
+
+// A hidden projection of another feature's output: while that feature is
+// suppressed the re-projection does nothing and answers 0; the update runs
+// the re-projection, which keeps the output's tag.
+TEST_F(CprojHidden, SuppressedParentStopsTheReprojection) {
+  FEATURE_RECORD* parent = Create({LineAt(5)}, {PlaneZ(20)}, Along(0, 0, 1));
+  ASSERT_NE(parent, nullptr);
+  const tag_t input = FeatureOutputs(parent).at(0);
+  FEATURE_RECORD* f = Create({input}, {PlaneZ(0)}, Hidden());
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(FREC_ask_parms(f));
+  EXPECT_FALSE(parms->IsSuppressed());
+  int body = -1;
+  EXPECT_EQ(FMI_invoke_create_body(f, 2, &body), 0);
+  EXPECT_EQ(body, 0);
+  EXPECT_EQ(FeatureOutputs(f), outputs);
+
+  SUP_set_suppress_frec(parent, 1);
+  EXPECT_TRUE(parms->IsSuppressed());
+  EXPECT_EQ(parms->DoApply(false), 0);
+  EXPECT_EQ(FeatureOutputs(f), outputs);
+  SUP_set_suppress_frec(parent, 0);
+  EXPECT_FALSE(parms->IsSuppressed());
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FeatureOutputs(f), outputs);
 }
 
 // Spline mode 1 makes the feature's output type 1 and the feature still
@@ -213,6 +253,70 @@ TEST_F(CprojConvert, ProjectionVectorInitialised) {
   EXPECT_DOUBLE_EQ(static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(normal))->proj_vec[2], 1);
   EXPECT_DOUBLE_EQ(static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(vector))->proj_vec[2], -1);
   EXPECT_DOUBLE_EQ(static_cast<PROJ_DCURVE_PARMS*>(FREC_ask_parms(other))->proj_vec[2], -1);
+}
+
+// Each kernel call of a conversion and its first update failing in turn:
+// the part goes back to the old feature as it was, and the run answers a code.
+TEST_F(CprojConvert, KernelFaultsLeaveTheOldFeature) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  Vorn::FACE_REFERENCE* top = block.face("top");
+  ASSERT_NE(top, nullptr);
+  const tag_t line = Line(10, 10, 60, 90, 50, 60);
+  FEATURE_RECORD* f = OldFeature(0, {line}, {top->GetTag()}, {line});
+  ASSERT_NE(f, nullptr);
+  std::vector<int> codes;
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    if (const int code = FMI_invoke_part_convert(f, 29)) return code;
+    UPDATE_log_object_to_update(f);
+    const int code = UPDATE_do_update();
+    if (code) codes.push_back(code);
+    return code;
+  }, "convert");
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(codes.size(), static_cast<size_t>(failed));
+  for (int code : codes) EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure) << "the first failure's code";
+  ASSERT_EQ(OM_ask_object_class(FREC_ask_parms(f)), Vorn::CPROJ_vector_feature_parms::ThisClassId);
+  EXPECT_EQ(FeatureOutputs(f).size(), 1u);
+}
+
+// The process that reads the converted part back: the feature is a normal
+// projection with the converted values and updates keeping its output.
+TEST(CprojConvertedReadBack, InANewProcess) {
+  const char* path = std::getenv(kConvertedFile);
+  if (!path) GTEST_SKIP() << "run by CprojConvert.SavedAndReadBackInANewProcess";
+  CPROJ_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CPROJ_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* f = saved.feature;
+  CPROJ_feature_parms* p = FeatureParms(f);
+  EXPECT_EQ(OM_ask_object_class(p), Vorn::CPROJ_normal_feature_parms::ThisClassId);
+  EXPECT_STREQ(FREC_ask_type(f), "CPROJ");
+  EXPECT_DOUBLE_EQ(p->tol, 0.01);
+  EXPECT_EQ(p->multiplicity, 2);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 1u);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FeatureOutputs(f), before);
+  ASSERT_EQ(CM_delete_frec(f), 0);
+  UPDATE_do_delete_no_update();
+}
+
+TEST_F(CprojConvert, SavedAndReadBackInANewProcess) {
+  const tag_t line = LineAt(5), plane = PlaneZ(0);
+  FEATURE_RECORD* f = OldFeature(1, {line}, {plane}, {line});
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 29), 0);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(FeatureOutputs(f).size(), 1u);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cproj_converted_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("CprojConvertedReadBack.InANewProcess", kConvertedFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace
