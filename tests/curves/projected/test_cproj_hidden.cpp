@@ -26,6 +26,9 @@
 #include "fixtures/second_process.h"
 #include "foundry/file.h"
 #include "foundry/om.h"
+#include "ledger/undo.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "vorn/CPROJ_hidden_normal_parms.h"
 #include "vorn/CPROJ_lookup_table.h"
 #include "vorn/CPROJ_normal_feature_parms.h"
@@ -44,6 +47,16 @@ using Vorn::CPROJ_hidden_normal_parms;
 using Vorn::FEATURE_RECORD;
 using Vorn::PROJ_DCURVE_PARMS;
 using Vorn::PROJ_DCURVE_TABLE_ENTRY;
+
+// The start and end of a curve, empty when it cannot be evaluated.
+std::vector<double> EndsOf(tag_t curve) {
+  Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
+  double lim[2], a[3], b[3];
+  if (!c || evcrvp(c.get(), lim) != 0) return {};
+  evcrve(c.get(), 0, lim[0], a);
+  evcrve(c.get(), 0, lim[1], b);
+  return {a[0], a[1], a[2], b[0], b[1], b[2]};
+}
 
 class CprojHidden : public cproj_test::FeatureFixture {
  protected:
@@ -118,6 +131,40 @@ TEST_F(CprojHidden, SuppressedParentStopsTheReprojection) {
   UPDATE_log_object_to_update(f);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(FeatureOutputs(f), outputs);
+}
+
+// A kernel failure in the re-projection comes back as 671264 with the
+// output as it was; the apply's edit of the part's global feature rolls
+// back to its mark and answers 0.
+TEST_F(CprojHidden, FailedReprojection) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  Vorn::FACE_REFERENCE* top = block.face("top");
+  ASSERT_NE(top, nullptr);
+  FEATURE_RECORD* f = Create({Line(10, 10, 60, 90, 50, 60)}, {top->GetTag()}, Hidden());
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  const std::vector<double> was = EndsOf(outputs[0]);
+  ASSERT_EQ(was.size(), 6u);
+  EXPECT_NEAR(was[2], 40, 1e-6);
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(FREC_ask_parms(f));
+
+  VXT_fail_call(1, fixtures::kInjectedKernelFailure);
+  const int code = parms->DoApply(false);
+  VXT_fail_call(0, 0);
+  EXPECT_EQ(code, 671264);
+  EXPECT_EQ(FeatureOutputs(f), outputs);
+  EXPECT_EQ(EndsOf(outputs[0]), was);
+
+  const int marks = UNDO_WB_ask_mark_count();
+  FREC_set_global_feature_record(f);
+  VXT_fail_call(1, fixtures::kInjectedKernelFailure);
+  EXPECT_EQ(cproj_hidden_apply(f, 2), 0);
+  VXT_fail_call(0, 0);
+  FREC_set_global_feature_record(nullptr);
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), marks);
+  EXPECT_EQ(FeatureOutputs(f), outputs);
+  EXPECT_EQ(parms->DoApply(false), 0);
 }
 
 // Spline mode 1 makes the feature's output type 1 and the feature still
