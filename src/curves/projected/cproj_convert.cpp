@@ -4,6 +4,7 @@
 
 #include "curves/projected/cproj_convert.h"
 
+#include <cstring>
 #include <vector>
 
 #include "curves/projected/cproj_feature.h"
@@ -134,8 +135,10 @@ void CPROJ_initialize_proj_vec(tag_t part) {
   Vorn::PoolArray<FEATURE_RECORD*> records;
   FREC_ask_frecs_of_part(part, &n, records.out());
   for (int i = 0; i < n; ++i) {
-    auto* old = As<PROJ_DCURVE_PARMS>(FREC_ask_parms(records.get()[i]));
-    if (!old || old->proj_type != 1) continue;
+    FEATURE_RECORD* f = records.get()[i];
+    const char* type = FREC_ask_type(f);
+    auto* old = As<PROJ_DCURVE_PARMS>(FREC_ask_parms(f));
+    if (!old || !type || std::strcmp(type, "PROJ_DCURVE") != 0 || old->proj_type != 1) continue;
     const double up[3] = {0, 0, 1};
     for (int k = 0; k < 3; ++k) OM_set_real_elem(old, PROJ_DCURVE_PARMS::proj_vecAttId, k, up[k]);
   }

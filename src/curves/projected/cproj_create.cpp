@@ -9,6 +9,7 @@
 #include "curves/curve_fit_parms.h"
 #include "curves/derived/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -331,6 +332,13 @@ void CPROJ_create_lookup_entry(FEATURE_RECORD* frec, CPROJ_feature_parms* parms,
   const bool arclen = As<Vorn::CPROJ_arclen_feature_parms>(parms) != nullptr;
   for (size_t i = 0; i < outputs.size(); ++i) {
     tag_t out = outputs[i];
+    if (const int code = cproj_hidden_spline_output(frec, parms, &out)) {
+      // The entry joins no table: it goes with the failure.
+      OM_delete_object(e);
+      if (entry) *entry = nullptr;
+      if (ifail) *ifail = code;
+      return;
+    }
     if (!arclen) {
       tag_t in = input_curve;
       CPROJ_match_curve_directions(frec, &in, &out);

@@ -12,7 +12,9 @@
 #include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "document/sketch.h"
+#include "document/rm.h"
 #include "document/update.h"
+#include "docutil/curve_entity.h"
 #include "drafter/cs2.h"
 #include "drafter/sketch.h"
 #include "drafter/sketch_cproj.h"
@@ -29,6 +31,8 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
+#include "reckon/bcurve.h"
+#include "reckon/entity.h"
 
 using cproj_kit::As;
 using Vorn::CPROJ_hidden_normal_parms;
@@ -38,6 +42,10 @@ namespace {
 
 constexpr const char* kHiddenSource = "cproj_hidden";
 constexpr const char* kEditMark = "Edit hidden cproj";
+constexpr int kPointType = 2;
+constexpr int kSplineType = 9;
+// The joiner's failure status, handed on as the code.
+constexpr int kJoinFailed = 1;
 
 FEATURE_RECORD* OwnerOf(CPROJ_hidden_normal_parms* parms) {
   return As<FEATURE_RECORD>(OM_ask_owner(parms));
@@ -55,6 +63,12 @@ bool HasCurveRefs(FEATURE_RECORD* frec) {
   Vorn::PoolArray<tag_t> refs;
   CPROJ_ask_curve_refs(frec, &n, refs.out());
   return n > 0;
+}
+
+// The feature owning the projection as a slave; none when it owns itself.
+FEATURE_RECORD* MasterOf(FEATURE_RECORD* frec) {
+  FEATURE_RECORD* owner = frec->ask_owning_feature();
+  return owner != frec ? owner : nullptr;
 }
 
 bool IsDeleteStub(OM_object_t* o) { return DELETE_CM_ask_delete_stub_parms_from_obj(o) != nullptr; }
@@ -96,6 +110,21 @@ int HiddenApplyCallback(FEATURE_RECORD* frec, int kind, int, int, Vorn::OM::Set*
 }
 
 }  // namespace
+
+int cproj_hidden_spline_output(FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms, tag_t* output) {
+  if (!output || !*output || !cproj_kit::IsHidden(parms) || CPROJ_ask_output_type(frec) != 1) return 0;
+  const int type = RM_ask_entity_type(*output);
+  if (type == kSplineType || type == kPointType) return 0;
+  // One curve joined alone: its exact B-curve data made a spline entity of
+  // the part.
+  BCURVE_DATA* data = bc_jnt_1(*output);
+  const tag_t joined = data ? k09evb(data) : 0;
+  if (data) ev0952(data);
+  if (!joined) return kJoinFailed;
+  UPDATE_log_entity_to_delete(*output);
+  *output = joined;
+  return 0;
+}
 
 int cproj_hidden_create_body(FEATURE_RECORD* frec, int, int* body) {
   if (body) *body = 0;
@@ -180,8 +209,8 @@ void CPROJ_hidden_normal_parms::SetOutputCurveMap(FEATURE_RECORD* record, OM_tag
   FEATURE_RECORD* owner = OwnerOf(this);
   if (!owner || !first) return;
   for (tag_t curve : Outputs(owner)) {
-    if (!SKET_is_reference(curve)) continue;
-    if (const tag_t mapped = OM_lookup_in_tag_map(first, curve)) SKET_set_reference_state(mapped, 1, true);
+    if (!SKET_is_reference(0, curve)) continue;
+    if (const tag_t mapped = OM_lookup_in_tag_map(first, curve)) SKET_set_reference_state(0, &mapped, 1, true);
   }
 }
 
@@ -209,7 +238,7 @@ int CPROJ_hidden_normal_parms::DoApply(bool process_suppressed) {
   if (!frec)
     ERROR_raise(__FILE__, __LINE__, FEATBASE_ERR_no_parms, "Found sproj hidden normal parms without a feature record\n");
   if (SUP_ask_suppress_frec(frec) && !process_suppressed) return 0;
-  FEATURE_RECORD* master = SKET_ask_master_of_slave(frec);
+  FEATURE_RECORD* master = MasterOf(frec);
   tag_t cs = 0;
   if (master && master->body_eid) {
     cs = SKET_ask_cs_of_sketch(master->body_eid);

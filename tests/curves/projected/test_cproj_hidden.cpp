@@ -29,10 +29,12 @@
 #include "ledger/undo.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "featurebase/references.h"
 #include "vorn/CPROJ_hidden_normal_parms.h"
 #include "vorn/CPROJ_lookup_table.h"
 #include "vorn/CPROJ_normal_feature_parms.h"
 #include "vorn/CPROJ_vector_feature_parms.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/PROJ_DCURVE_PARMS.h"
 #include "vorn/PROJ_DCURVE_TABLE_ENTRY.h"
 
@@ -167,24 +169,48 @@ TEST_F(CprojHidden, FailedReprojection) {
   EXPECT_EQ(parms->DoApply(false), 0);
 }
 
-// Spline mode 1 makes the feature's output type 1 and the feature still
-// updates.
+// Spline mode 1 turns line outputs into splines, mode 0 gives lines back,
+// mode 2 one joined spline; an update keeps the output's tag in every mode.
+// A feature made with mode 1 outputs a spline at once.
 TEST_F(CprojHidden, SplineModeSwitched) {
   FEATURE_RECORD* f = Create({LineAt(5)}, {PlaneZ(0)}, Hidden());
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(CPROJ_ask_output_type(f), 0);
-  ASSERT_EQ(RM_ask_entity_type(FeatureOutputs(f).at(0)), 3);
-  OM_set_int(FREC_ask_parms(f), CPROJ_hidden_normal_parms::spline_modeAttId, 1);
-  EXPECT_EQ(CPROJ_ask_output_type(f), 1);
-  UPDATE_log_object_to_update(f);
-  ASSERT_EQ(UPDATE_do_update(), 0);
   const std::vector<tag_t> outputs = FeatureOutputs(f);
   ASSERT_EQ(outputs.size(), 1u);
-  OM_set_int(FREC_ask_parms(f), CPROJ_hidden_normal_parms::spline_modeAttId, 2);
-  EXPECT_EQ(CPROJ_ask_output_type(f), 2);
-  UPDATE_log_object_to_update(f);
-  ASSERT_EQ(UPDATE_do_update(), 0);
-  EXPECT_FALSE(FeatureOutputs(f).empty());
+  ASSERT_EQ(RM_ask_entity_type(outputs[0]), 3);
+  const std::vector<double> line_ends = EndsOf(outputs[0]);
+  const struct {
+    int mode;
+    int entity_type;
+  } cases[] = {{1, 9}, {0, 3}, {1, 9}, {2, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    OM_set_int(FREC_ask_parms(f), CPROJ_hidden_normal_parms::spline_modeAttId, c.mode);
+    EXPECT_EQ(CPROJ_ask_output_type(f), c.mode);
+    UPDATE_log_object_to_update(f);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    const std::vector<tag_t> now = FeatureOutputs(f);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now, outputs);
+    EXPECT_EQ(RM_ask_entity_type(now[0]), c.entity_type);
+    const std::vector<double> ends = EndsOf(now[0]);
+    ASSERT_EQ(ends.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(ends[i], line_ends[i], 1e-6) << i;
+  }
+
+  CPROJ_data_s data = Hidden();
+  tag_t curve = LineAt(20), plane = PlaneZ(0);
+  double tolerance = 0.01;
+  FEATURE_RECORD* made = nullptr;
+  int code = -1;
+  CPROJ_create_feature(1, &curve, 0, 1, &plane, 0, 1, &tolerance, &data, &made, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(made, nullptr);
+  Keep(made);
+  EXPECT_EQ(CPROJ_ask_output_type(made), 1);
+  ASSERT_EQ(FeatureOutputs(made).size(), 1u);
+  EXPECT_EQ(RM_ask_entity_type(FeatureOutputs(made)[0]), 9);
 }
 
 // Only the exact class counts as hidden.
@@ -275,6 +301,34 @@ TEST_F(CprojConvert, OldFeaturesRebuilt) {
     ASSERT_EQ(UPDATE_do_update(), 0);
     EXPECT_EQ(FeatureOutputs(f).size(), 1u);
   }
+}
+
+// A datum feature target becomes its datum plane's face reference, an empty
+// target stays empty; the rebuilt feature projects onto the datum plane.
+TEST_F(CprojConvert, DatumTargetsBecomeTheirPlanes) {
+  const double o[3] = {0, 0, 20}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* datum =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(datum, nullptr);
+  Vorn::FACE_REFERENCE* fref = FREF_create_dplane_fref(datum);
+  ASSERT_NE(fref, nullptr);
+  const tag_t line = LineAt(5);
+  FEATURE_RECORD* f = OldFeature(0, {line}, {datum->GetTag(), 0}, {});
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 29), 0);
+  CPROJ_feature_parms* p = FeatureParms(f);
+  ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::facesAttId), 2);
+  EXPECT_EQ(OM_ask_tag_elem(p, CPROJ_feature_parms::facesAttId, 0), fref->GetTag());
+  EXPECT_EQ(OM_ask_tag_elem(p, CPROJ_feature_parms::facesAttId, 1), 0u);
+  OM_set_array_length(p, CPROJ_feature_parms::facesAttId, 1);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  const std::vector<double> ends = EndsOf(outputs[0]);
+  ASSERT_EQ(ends.size(), 6u);
+  EXPECT_NEAR(ends[2], 20, 1e-6);
+  EXPECT_NEAR(ends[5], 20, 1e-6);
 }
 
 // Parts of version 30 or later hold no old features: nothing changes.

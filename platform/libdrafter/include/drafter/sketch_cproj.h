@@ -18,16 +18,18 @@ int SynchroniseCproj(FEATURE_RECORD* master, FEATURE_RECORD* slave, int count, c
 }  // namespace Vorn
 
 extern "C" {
-// The master feature owning a slave feature: null, no sketch owns any.
-Vorn::FEATURE_RECORD* SKET_ask_master_of_slave(Vorn::FEATURE_RECORD* slave);
 // The geometric type of a curve in a constraint system: 0, none holds it.
 int CS2_ask_geom_type(tag_t cs, tag_t curve);
 // Adjusts the sketch geometry and constraints of curves whose type changed.
 // 0: no constraint system here.
 int SKET_xg_adjust_geoms_and_cons(tag_t cs, int count, const tag_t* curves, const int* old_types,
                                   const int* new_types);
-// Whether a curve is a sketch's reference curve: false.
-bool SKET_is_reference(tag_t curve);
-// Sets a curve's reference state: nothing to set here.
-void SKET_set_reference_state(tag_t curve, int mode, bool reference);
+// Whether a curve is a reference (non-solved) curve of the sketch, or of
+// any sketch for 0: false.
+bool SKET_is_reference(tag_t sketch, tag_t curve);
+// Sets the reference state of count curves (of the sketch, or of any sketch
+// for 0): nothing to set here.
+void SKET_set_reference_state(tag_t sketch, const tag_t* curves, int count, bool reference);
+// Sets one curve's reference bit: nothing to set here.
+void SKET_set_ref_bit_state(tag_t curve, bool reference);
 }
