@@ -301,7 +301,10 @@ void CPROJ_create_feature(int curve_count, tag_t* curves, tag_t section, int fac
   }, policy);
   const bool raised = !answered;
   if (raised) code = code == kDegenerateCurve ? CPROJ_ERR_degenerate : CPROJ_ERR_no_output;
-  if (code == 0) code = UPDATE_do_update_no_message();
+  // A kernel failure raised by the update (its deletions too) comes back as
+  // its code, the part rolled back with the mark.
+  if (code == 0)
+    code = Vorn::Error::firewall(kCreateSource, __LINE__, [] { return UPDATE_do_update_no_message(); }, policy);
   if (code != 0) {
     // The mark rolls the part back: no record, entry or expression is left.
     if (ifail) *ifail = code;

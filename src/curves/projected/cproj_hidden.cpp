@@ -30,7 +30,10 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
+#include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/entity.h"
 
@@ -46,6 +49,7 @@ constexpr int kPointType = 2;
 constexpr int kSplineType = 9;
 // The joiner's failure status, handed on as the code.
 constexpr int kJoinFailed = 1;
+constexpr double kUnitTolerance = 1e-10;
 
 FEATURE_RECORD* OwnerOf(CPROJ_hidden_normal_parms* parms) {
   return As<FEATURE_RECORD>(OM_ask_owner(parms));
@@ -124,6 +128,20 @@ int cproj_hidden_spline_output(FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* 
   UPDATE_log_entity_to_delete(*output);
   *output = joined;
   return 0;
+}
+
+bool cproj_hidden_face_plane(int kernel_face, double plane_data[6]) {
+  int surface = 0, kind = 0;
+  double location[3] = {0, 0, 0}, axis[3] = {0, 0, 0}, radius = 0, half_angle = 0;
+  if (KI_idscen(kernel_face, KI_CLASS_surface_c, &surface) != 0 || !surface) return false;
+  if (KI_outsur(surface, &kind, location, axis, &radius, &half_angle) != 0) return false;
+  double normal[3];
+  if (!Vorn::Math::unit(axis, kUnitTolerance, normal)) return false;
+  for (int i = 0; i < 3; ++i) {
+    plane_data[i] = location[i] * pxsfac[1];
+    plane_data[3 + i] = normal[i];
+  }
+  return true;
 }
 
 int cproj_hidden_create_body(FEATURE_RECORD* frec, int, int* body) {

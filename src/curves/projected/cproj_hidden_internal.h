@@ -18,3 +18,8 @@ int cproj_hidden_create_body(Vorn::FEATURE_RECORD* frec, int mode, int* body);
 // curve is logged for deletion. Any other output or parameters: untouched.
 // 0 or the join's failure code (the output unchanged).
 int cproj_hidden_spline_output(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms, tag_t* output);
+
+// The plane of the kernel face's surface (point in part units, unit normal)
+// onto which a hidden projection projects; false when the surface has no
+// location and axis (a kernel failure raises).
+bool cproj_hidden_face_plane(int kernel_face, double plane_data[6]);

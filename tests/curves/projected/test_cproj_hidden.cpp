@@ -41,6 +41,7 @@
 namespace {
 
 const char* const kConvertedFile = "CPROJ_CONVERTED_READ_BACK_FILE";
+const char* const kHiddenFile = "CPROJ_HIDDEN_READ_BACK_FILE";
 
 using cproj_test::FeatureOutputs;
 using cproj_test::FeatureParms;
@@ -211,6 +212,132 @@ TEST_F(CprojHidden, SplineModeSwitched) {
   EXPECT_EQ(CPROJ_ask_output_type(made), 1);
   ASSERT_EQ(FeatureOutputs(made).size(), 1u);
   EXPECT_EQ(RM_ask_entity_type(FeatureOutputs(made)[0]), 9);
+}
+
+// Projected curve features of the part.
+int ProjectedFeatureCount(tag_t part) {
+  int n = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), CPROJ_feature_parms::ThisClassId)) ++n;
+  }
+  return n;
+}
+
+// Each kernel call of a spline-mode creation onto a block face failing in
+// turn: no feature, entity or pool block is left and the code comes back.
+TEST_F(CprojHidden, KernelFaultsOnCreationLeaveNothing) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  Vorn::FACE_REFERENCE* top = block.face("top");
+  ASSERT_NE(top, nullptr);
+  tag_t curve = Line(10, 10, 60, 90, 50, 60), face = top->GetTag();
+  auto create = [&] {
+    CPROJ_data_s data = Hidden();
+    double tolerance = 0.01;
+    fixtures::Creation made;
+    made.code = -1;
+    CPROJ_create_feature(1, &curve, 0, 1, &face, 0, 1, &tolerance, &data, &made.feature, &made.code);
+    return made;
+  };
+  const long calls = fixtures::count_kernel_calls([&] {
+    const fixtures::Creation m = create();
+    ASSERT_EQ(m.code, 0);
+    ASSERT_EQ(FeatureOutputs(m.feature).size(), 1u);
+    EXPECT_EQ(RM_ask_entity_type(FeatureOutputs(m.feature)[0]), 9);
+    CM_delete_frec(m.feature);
+    UPDATE_do_delete_no_update();
+  });
+  ASSERT_GT(calls, 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return ProjectedFeatureCount(part); }), 0);
+}
+
+// The process that reads the hidden projection back: class, spline mode and
+// reference state came with the file; an update after the input moved keeps
+// the output's tag and its spline.
+TEST(CprojHiddenReadBack, InANewProcess) {
+  const char* path = std::getenv(kHiddenFile);
+  if (!path) GTEST_SKIP() << "run by CprojHidden.SavedAndReadBackInANewProcess";
+  CPROJ_init_method();
+  CPROJ_HIDDEN_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CPROJ_hidden_normal_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* f = saved.feature;
+  ASSERT_TRUE(CPROJ_is_hidden_cproj(f));
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(FREC_ask_parms(f));
+  EXPECT_EQ(CPROJ_ask_output_type(f), 1);
+  EXPECT_TRUE(parms->ask_ref_state());
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(RM_ask_entity_type(before[0]), 9);
+  const tag_t line = OM_ask_tag_elem(parms, CPROJ_feature_parms::curvesAttId, 0);
+  const double ends[6] = {0, 5, 10, 30, 5, 10};
+  ASSERT_EQ(ES_edit_line(line, ends), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FeatureOutputs(f), before);
+  EXPECT_EQ(RM_ask_entity_type(before[0]), 9);
+  const std::vector<double> now = EndsOf(before[0]);
+  ASSERT_EQ(now.size(), 6u);
+  EXPECT_NEAR(std::hypot(now[3] - now[0], now[4] - now[1]), 30, 1e-6);
+  EXPECT_NEAR(now[2], 0, 1e-9);
+  ASSERT_EQ(CM_delete_frec(f), 0);
+  UPDATE_do_delete_no_update();
+}
+
+TEST_F(CprojHidden, SavedAndReadBackInANewProcess) {
+  FEATURE_RECORD* f = Create({LineAt(5)}, {PlaneZ(0)}, Hidden());
+  ASSERT_NE(f, nullptr);
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(FREC_ask_parms(f));
+  OM_set_int(parms, CPROJ_hidden_normal_parms::spline_modeAttId, 1);
+  parms->set_ref_state(true);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(RM_ask_entity_type(FeatureOutputs(f).at(0)), 9);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("cproj_hidden_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("CprojHiddenReadBack.InANewProcess", kHiddenFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+// Every target face stands for the plane of its surface: the block's top
+// for z = 40, the cylinder's side for the plane through its base centre
+// across its axis. Curves and points land there with their plan kept.
+TEST_F(CprojHidden, ProjectsOntoThePlaneOfEachFaceSurface) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const fixtures::ReferencedBody cylinder = fixtures::reference_body(fixtures::make_cylinder(20, 60));
+  const struct {
+    const char* name;
+    Vorn::FACE_REFERENCE* face;
+    double z;
+  } cases[] = {{"block top", block.face("top"), 40}, {"cylinder side", cylinder.face("side"), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.face, nullptr);
+    const double at[3] = {7, 3, 90};
+    tag_t point = 0;
+    ASSERT_EQ(ES_create_point_in_part(part, at, &point), 0);
+    FEATURE_RECORD* f = Create({Line(-30, 5, 70, 30, 25, 70), point}, {c.face->GetTag()}, Hidden());
+    ASSERT_NE(f, nullptr);
+    const std::vector<tag_t> outputs = FeatureOutputs(f);
+    ASSERT_EQ(outputs.size(), 2u);
+    for (tag_t out : outputs) {
+      if (RM_ask_entity_type(out) == 2) {
+        double p[3];
+        ASSERT_EQ(ES_ask_coordinates_of_point(out, p), 0);
+        EXPECT_NEAR(p[0], 7, 1e-9);
+        EXPECT_NEAR(p[1], 3, 1e-9);
+        EXPECT_NEAR(p[2], c.z, 1e-9);
+        continue;
+      }
+      const std::vector<double> ends = EndsOf(out);
+      ASSERT_EQ(ends.size(), 6u);
+      const double expected[6] = {-30, 5, c.z, 30, 25, c.z};
+      for (int i = 0; i < 6; ++i) EXPECT_NEAR(ends[i], expected[i], 1e-6) << i;
+    }
+  }
 }
 
 // Only the exact class counts as hidden.
