@@ -2,11 +2,9 @@
 // answers) and the conversion of older projected curve features.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,17 +212,6 @@ TEST_F(CprojHidden, SplineModeSwitched) {
   EXPECT_EQ(RM_ask_entity_type(FeatureOutputs(made)[0]), 9);
 }
 
-// Projected curve features of the part.
-int ProjectedFeatureCount(tag_t part) {
-  int n = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CPROJ_feature_parms::ThisClassId)) ++n;
-  }
-  return n;
-}
-
 // Each kernel call of a spline-mode creation onto a block face failing in
 // turn: no feature, entity or pool block is left and the code comes back.
 TEST_F(CprojHidden, KernelFaultsOnCreationLeaveNothing) {
@@ -249,7 +236,7 @@ TEST_F(CprojHidden, KernelFaultsOnCreationLeaveNothing) {
     UPDATE_do_delete_no_update();
   });
   ASSERT_GT(calls, 0);
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return ProjectedFeatureCount(part); }), 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return cproj_test::FeatureCount(part); }), 0);
 }
 
 // The process that reads the hidden projection back: class, spline mode and
@@ -293,13 +280,8 @@ TEST_F(CprojHidden, SavedAndReadBackInANewProcess) {
   UPDATE_log_object_to_update(f);
   ASSERT_EQ(UPDATE_do_update(), 0);
   ASSERT_EQ(RM_ask_entity_type(FeatureOutputs(f).at(0)), 9);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("cproj_hidden_" + std::to_string(getpid()) + ".prt");
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status =
-      fixtures::run_tests_in_second_process("CprojHiddenReadBack.InANewProcess", kHiddenFile, path.string());
-  std::filesystem::remove(path);
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(cproj_test::ReadBackInSecondProcess(part, "cproj_hidden", "CprojHiddenReadBack.InANewProcess", kHiddenFile), 0)
+      << "the reading process failed";
 }
 
 // Every target face stands for the plane of its surface: the block's top
@@ -338,6 +320,17 @@ TEST_F(CprojHidden, ProjectsOntoThePlaneOfEachFaceSurface) {
       for (int i = 0; i < 6; ++i) EXPECT_NEAR(ends[i], expected[i], 1e-6) << i;
     }
   }
+}
+
+// Parameters no record owns: the re-projection refuses with 690000 and
+// nothing counts as suppressed.
+TEST_F(CprojHidden, ParmsWithoutARecord) {
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(OM_create_object(CPROJ_hidden_normal_parms::ThisClassId));
+  ASSERT_NE(parms, nullptr);
+  EXPECT_EQ(fixtures::raised_code([&] { parms->DoApply(false); }), 690000);
+  EXPECT_FALSE(parms->IsSuppressed());
+  EXPECT_EQ(cproj_hidden_apply(nullptr, 2), 0);
+  OM_delete_object(parms);
 }
 
 // Only the exact class counts as hidden.
@@ -538,13 +531,8 @@ TEST_F(CprojConvert, SavedAndReadBackInANewProcess) {
   UPDATE_log_object_to_update(f);
   ASSERT_EQ(UPDATE_do_update(), 0);
   ASSERT_EQ(FeatureOutputs(f).size(), 1u);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("cproj_converted_" + std::to_string(getpid()) + ".prt");
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status =
-      fixtures::run_tests_in_second_process("CprojConvertedReadBack.InANewProcess", kConvertedFile, path.string());
-  std::filesystem::remove(path);
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(cproj_test::ReadBackInSecondProcess(part, "cproj_converted", "CprojConvertedReadBack.InANewProcess", kConvertedFile), 0)
+      << "the reading process failed";
 }
 
 }  // namespace
