@@ -49,6 +49,13 @@ using Vorn::FEATURE_RECORD;
 using Vorn::PROJ_DCURVE_PARMS;
 using Vorn::PROJ_DCURVE_TABLE_ENTRY;
 
+// The tags of an array attribute.
+std::vector<tag_t> TagsOf(Vorn::OM::Object* o, Vorn::OM::AttributeId attribute) {
+  std::vector<tag_t> tags;
+  for (int i = 0; i < OM_vask_array_length(o, attribute); ++i) tags.push_back(OM_ask_tag_elem(o, attribute, i));
+  return tags;
+}
+
 // The start and end of a curve, empty when it cannot be evaluated.
 std::vector<double> EndsOf(tag_t curve) {
   Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
@@ -449,6 +456,29 @@ TEST_F(CprojConvert, DatumTargetsBecomeTheirPlanes) {
   ASSERT_EQ(ends.size(), 6u);
   EXPECT_NEAR(ends[2], 20, 1e-6);
   EXPECT_NEAR(ends[5], 20, 1e-6);
+}
+
+// Sketches (134) and displayed features (205) stay among the inputs but
+// reach no lookup entry; points reach neither.
+TEST_F(CprojConvert, InputKindsKept) {
+  const tag_t line = LineAt(5), point = Point(), plane = PlaneZ(0);
+  tag_t sketch = 0, displayed = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_sketch, 0, &sketch), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_displayed_feature, 0, &displayed), 0);
+  FEATURE_RECORD* f =
+      OldFeature(1, {sketch, point, line, displayed}, {plane}, {sketch, line, point, displayed});
+  ASSERT_NE(f, nullptr);
+  CPROJ_convert_v111_instances(f, 29);
+  CPROJ_feature_parms* p = FeatureParms(f);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(TagsOf(p, CPROJ_feature_parms::curvesAttId), (std::vector<tag_t>{sketch, line, displayed}));
+  ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 1);
+  EXPECT_EQ(static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0))
+                ->input_curve,
+            line);
+  OM_set_array_length(p, CPROJ_feature_parms::curvesAttId, 0);
+  UPDATE_log_entity_to_delete(sketch);
+  UPDATE_log_entity_to_delete(displayed);
 }
 
 // Parts of version 30 or later hold no old features: nothing changes.
