@@ -594,3 +594,6 @@ void UPDATE_ask_update_warnings(tag_t object, int* count, int** codes) {
 void* UPDATE_ask_app_data(OM_object_t*) { return nullptr; }
 
 }  // extern "C"
+
+// --- unlogging a deletion ----------------------------------------------------
+extern "C" void UPDATE_unlog_entity_to_delete(tag_t entity) { Remove(UPDATE_queue::toDeleteAttId, entity); }

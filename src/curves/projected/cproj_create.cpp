@@ -9,6 +9,7 @@
 #include "curves/curve_fit_parms.h"
 #include "curves/derived/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -300,7 +301,10 @@ void CPROJ_create_feature(int curve_count, tag_t* curves, tag_t section, int fac
   }, policy);
   const bool raised = !answered;
   if (raised) code = code == kDegenerateCurve ? CPROJ_ERR_degenerate : CPROJ_ERR_no_output;
-  if (code == 0) code = UPDATE_do_update_no_message();
+  // A kernel failure raised by the update (its deletions too) comes back as
+  // its code, the part rolled back with the mark.
+  if (code == 0)
+    code = Vorn::Error::firewall(kCreateSource, __LINE__, [] { return UPDATE_do_update_no_message(); }, policy);
   if (code != 0) {
     // The mark rolls the part back: no record, entry or expression is left.
     if (ifail) *ifail = code;
@@ -331,6 +335,13 @@ void CPROJ_create_lookup_entry(FEATURE_RECORD* frec, CPROJ_feature_parms* parms,
   const bool arclen = As<Vorn::CPROJ_arclen_feature_parms>(parms) != nullptr;
   for (size_t i = 0; i < outputs.size(); ++i) {
     tag_t out = outputs[i];
+    if (const int code = cproj_hidden_spline_output(frec, parms, &out)) {
+      // The entry joins no table: it goes with the failure.
+      OM_delete_object(e);
+      if (entry) *entry = nullptr;
+      if (ifail) *ifail = code;
+      return;
+    }
     if (!arclen) {
       tag_t in = input_curve;
       CPROJ_match_curve_directions(frec, &in, &out);

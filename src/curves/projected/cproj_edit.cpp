@@ -441,6 +441,7 @@ int CPROJ_edit_in_single_spline(FEATURE_RECORD* frec, tag_t existing) {
   if (const int code = CPROJ_create_in_single_spline(frec)) return code;
   if (!existing || !RM_is_entity(existing)) return 0;
   UPDATE_unlog_entity(existing, false);
+  UPDATE_unlog_entity_to_delete(existing);
   if (es_dcurve_ask_num_links(existing) == 0) es_dcurve_create_link_rec(existing, CM_ask_eid_of_object(frec));
   int n = 0;
   Vorn::PoolArray<tag_t> outputs;

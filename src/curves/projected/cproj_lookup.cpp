@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -153,7 +154,11 @@ void CPROJ_ask_old_input_faces(FEATURE_RECORD* frec, int* count, tag_t** faces) 
 }  // extern "C"
 
 int CPROJ_store_entry_outputs(FEATURE_RECORD* frec, CPROJ_feature_parms* parms, tag_t input, tag_t face,
-                              const std::vector<tag_t>& outputs) {
+                              const std::vector<tag_t>& new_outputs) {
+  // Stops at the first failed conversion: nothing is stored.
+  std::vector<tag_t> outputs = new_outputs;
+  for (tag_t& output : outputs)
+    if (const int code = cproj_hidden_spline_output(frec, parms, &output)) return code;
   CPROJ_lookup_table* e = nullptr;
   if (const int code = CPROJ_ask_lookup_entry(frec, parms, input, face, &e)) return code;
   if (!e) return CPROJ_ERR_no_parms;

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "curves/projected/cproj_convert.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "docshape/section.h"
 #include "document/exp.h"
@@ -326,6 +328,7 @@ int CprojPartConvert(FEATURE_RECORD* record, int version) {
   CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
   if (!p) return 0;
   CprojConvertOldTable(record, p, version);
+  if (version < 32) CPROJ_convert_v120_instances(record);
   if (version <= 37) {
     const std::vector<tag_t> faces = cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId);
     for (size_t i = 0; i < faces.size(); ++i)
@@ -615,6 +618,7 @@ extern "C" void CPROJ_init_method(void) {
   FMA_set_can_be_inquired(c, true);
   FMA_set_can_be_moved(c, false);
   FMA_set_use_new_recreate(c, true);
+  FMI_set_create_body(Vorn::CPROJ_hidden_normal_parms::ThisClassId, cproj_hidden_create_body);
   CPROJ__init_error_table();
   for (const char* flag : {"CPROJ_xml_VX_BODY_imprint_curves_normal", "CPROJ_xml_VX_BODY_imprint_curves_vector",
                            "CPROJ_xml_VX_FACE_imprint_cus_vec"}) {

@@ -9,6 +9,7 @@
 #include "curves/curve_fit_parms.h"
 #include "curves/derived/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"
 #include "curves/projected/cproj_settings.h"
 #include "curves/projected/cproj_postprocess.h"
@@ -360,6 +361,8 @@ void CPROJ_proj_curve(tag_t curve, tag_t target, CPROJ_data_s* data, double tole
   const int kind = ProjectionTarget(target, &k, &plane, plane_data, count, ifail);
   if ((kind == kPlane || kind == kDatumPlane) && plane) {
     CPROJ_create_curves_plane(&curve, plane_data, &tolerance, data, output, count);
+  } else if (kind == kFace && data && data->projection_type == CPROJ_hidden_normal) {
+    if (cproj_hidden_face_plane(k, plane_data)) CPROJ_create_curves_plane(&curve, plane_data, &tolerance, data, output, count);
   } else if (kind == kFace) {
     tag_t face = pxlook(k);
     if (!face)
@@ -380,7 +383,9 @@ void CPROJ_proj_point(tag_t point, tag_t target, CPROJ_data_s* data, Vorn::OM::S
   double plane_data[6] = {0, 0, 0, 0, 0, 1};
   const int kind = ProjectionTarget(target, &k, &plane, plane_data, count, ifail);
   if ((kind == kPlane || kind == kDatumPlane) && plane) CPROJ_create_points_plane(point, plane_data, data, output, count);
-  else if (kind == kFace) CPROJ_create_points_face(point, k, data, output, count);
+  else if (kind == kFace && data && data->projection_type == CPROJ_hidden_normal) {
+    if (cproj_hidden_face_plane(k, plane_data)) CPROJ_create_points_plane(point, plane_data, data, output, count);
+  } else if (kind == kFace) CPROJ_create_points_face(point, k, data, output, count);
   else if (kind == kBody) CPROJ_create_points_body(point, pxlook(k), data, output, count);
 }
 

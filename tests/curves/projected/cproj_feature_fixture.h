@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "curves/projected/cproj_feature.h"
@@ -12,6 +16,8 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/second_process.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
 #include "vorn/CPROJ_feature_parms.h"
 
@@ -26,6 +32,29 @@ inline std::vector<tag_t> FeatureOutputs(Vorn::FEATURE_RECORD* record) {
 
 inline Vorn::CPROJ_feature_parms* FeatureParms(Vorn::FEATURE_RECORD* record) {
   return static_cast<Vorn::CPROJ_feature_parms*>(FREC_ask_parms(record));
+}
+
+// Projected curve features in the part.
+inline int FeatureCount(tag_t part) {
+  int n = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
+    if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<Vorn::FEATURE_RECORD*>(o));
+    if (p && OM_is_subclass(p->GetClassId(), Vorn::CPROJ_feature_parms::ThisClassId)) ++n;
+  }
+  return n;
+}
+
+// Writes the part to a temporary file named after stem and runs the test in
+// a second process with the file's path in the environment variable; the
+// file is removed afterwards. Answers the process's status.
+inline int ReadBackInSecondProcess(tag_t part, const std::string& stem, const char* test, const char* variable) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()) + ".prt");
+  EXPECT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process(test, variable, path.string());
+  std::filesystem::remove(path);
+  return status;
 }
 
 class FeatureFixture : public fixtures::MillimetrePart {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cproj_feature_fixture.h"
 #include "curves/projected/cproj_feature.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -82,16 +83,7 @@ std::vector<tag_t> Outputs(FEATURE_RECORD* record) {
   return std::vector<tag_t>(curves.get(), curves.get() + n);
 }
 
-// Projected curve features in the part.
-int CprojFeatureCount(tag_t part) {
-  int n = 0;
-  for (OM_object_t* o : Vorn::OM::FileObjects(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)))) {
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
-    if (p && OM_is_subclass(p->GetClassId(), CPROJ_feature_parms::ThisClassId)) ++n;
-  }
-  return n;
-}
+using cproj_test::FeatureCount;
 
 class CprojFeature : public fixtures::MillimetrePart {
  protected:
@@ -330,7 +322,7 @@ TEST_F(CprojFeature, EmptyAndRefusedProjectionsLeaveNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fixtures::Holdings before = fixtures::holdings();
-    const int features = CprojFeatureCount(part);
+    const int features = FeatureCount(part);
     CPROJ_data_s data = Data(c.type);
     data.proj_vec[2] = 1;
     if (c.edit) c.edit(&data);
@@ -338,7 +330,7 @@ TEST_F(CprojFeature, EmptyAndRefusedProjectionsLeaveNothing) {
     if (c.code == -1) EXPECT_NE(made.code, 0);
     else EXPECT_EQ(made.code, c.code);
     EXPECT_EQ(made.feature, nullptr);
-    EXPECT_EQ(CprojFeatureCount(part), features);
+    EXPECT_EQ(FeatureCount(part), features);
     const fixtures::Holdings after = fixtures::holdings();
     EXPECT_EQ(after.pool_blocks, before.pool_blocks);
     EXPECT_EQ(after.kernel_entities, before.kernel_entities);
@@ -478,7 +470,7 @@ TEST_F(CprojFeature, KernelFailuresLeaveThePartAsItWas) {
         const Made m = create();
         return fixtures::Creation{m.code, m.feature};
       },
-      [&] { return CprojFeatureCount(part); });
+      [&] { return FeatureCount(part); });
   EXPECT_GT(failed, 0);
 }
 
@@ -515,13 +507,8 @@ TEST_F(CprojFeature, SavedAndReadBackInANewProcess) {
   data.proj_vec[2] = -1;
   const Made made = Create({Line(0, 0, 10, 100, 0, 10)}, {PlaneZ(0)}, data);
   ASSERT_EQ(made.code, 0);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("cproj_" + std::to_string(getpid()) + ".prt");
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status =
-      fixtures::run_tests_in_second_process("CprojFeatureReadBack.InANewProcess", kReadBackFile, path.string());
-  std::filesystem::remove(path);
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(cproj_test::ReadBackInSecondProcess(part, "cproj", "CprojFeatureReadBack.InANewProcess", kReadBackFile), 0)
+      << "the reading process failed";
 }
 
 }  // namespace

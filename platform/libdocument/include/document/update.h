@@ -104,3 +104,10 @@ void UPDATE_ask_update_warnings(tag_t object, int* count, int** codes);
 void* UPDATE_ask_app_data(OM_object_t* object);
 
 }  // extern "C"
+
+// --- unlogging a deletion ----------------------------------------------------
+extern "C" {
+// Takes an entity off the log of what is deleted at the end of the update
+// (a curve that keeps living after all); nothing when it is not logged.
+void UPDATE_unlog_entity_to_delete(tag_t entity);
+}

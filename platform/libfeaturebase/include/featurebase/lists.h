@@ -71,3 +71,10 @@ void CM_delete_int_node(Vorn::CM_LIST* list, int value, int (*cmp)(int a, int b)
 void CM_delete_int_node_list(Vorn::CM_LIST* list);
 
 }  // extern "C"
+
+// --- copied list attributes -------------------------------------------------
+extern "C" {
+// After a transfer: the copy's list attributes (pointers to a CM_LIST) still
+// name the source's lists; each is cleared so the copy shares no list.
+void CM_init_copied_list_attributes(OM_object_t* object, int count, const Vorn::OM::AttributeId* attributes);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Sketch services a hidden normal projection meets. This host has no
+// sketches: no feature is a sketch's slave, no curve is a sketch's reference
+// curve and no constraint system holds a curve.
+
+#include "drafter/cs2.h"
+#include "foundry/types.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+namespace Sketch {
+
+// Synchronises the master sketch with the slave projection's new outputs
+// (count and curves before the re-projection). 0: there is no sketch.
+int SynchroniseCproj(FEATURE_RECORD* master, FEATURE_RECORD* slave, int count, const tag_t* curves_before);
+
+}  // namespace Sketch
+}  // namespace Vorn
+
+extern "C" {
+// The geometric type of a curve in a constraint system: 0, none holds it.
+int CS2_ask_geom_type(tag_t cs, tag_t curve);
+// Adjusts the sketch geometry and constraints of curves whose type changed.
+// 0: no constraint system here.
+int SKET_xg_adjust_geoms_and_cons(tag_t cs, int count, const tag_t* curves, const int* old_types,
+                                  const int* new_types);
+// Whether a curve is a reference (non-solved) curve of the sketch, or of
+// any sketch for 0: false.
+bool SKET_is_reference(tag_t sketch, tag_t curve);
+// Sets the reference state of count curves (of the sketch, or of any sketch
+// for 0): nothing to set here.
+void SKET_set_reference_state(tag_t sketch, const tag_t* curves, int count, bool reference);
+// Sets one curve's reference bit: nothing to set here.
+void SKET_set_ref_bit_state(tag_t curve, bool reference);
+}
