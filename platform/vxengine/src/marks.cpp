@@ -163,8 +163,17 @@ int VX_MARK_is(int mark, logical* is_mark) {
 }
 
 int VXP_mark_create(int* mark) { return VX_MARK_create(mark); }
-int VXP_mark_goto(int mark) { return VX_MARK_goto(mark); }
-int VXP_mark_delete(int mark) { return VX_MARK_delete(mark); }
+// The undo layer's roll-backs and removals: one the kernel refuses while the
+// mark stands is tried again, so that a failure does not leave the part half
+// rolled back or the mark open.
+int VXP_mark_goto(int mark) {
+  const int code = VX_MARK_goto(mark);
+  return code != 0 && mark_is(mark) ? VX_MARK_goto(mark) : code;
+}
+int VXP_mark_delete(int mark) {
+  const int code = VX_MARK_delete(mark);
+  return code != 0 && mark_is(mark) ? VX_MARK_delete(mark) : code;
+}
 logical VXP_mark_is(int mark) { return mark_is(mark); }
 
 int VXP_partition_create(int* partition) {

@@ -371,8 +371,10 @@ KernelWorkMark::~KernelWorkMark() {
   if (m_mark == 0) return;
   // An error is passing: what fails here is reported and ends here.
   const Vorn::Error::CatchPolicy ends_here{Vorn::Error::passes_nothing};
-  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] { kernel(m_name, [&] { return VX_MARK_goto(m_mark); }); },
-                                   ends_here);
+  // A roll-back or removal the kernel refuses once is tried again.
+  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+    if (Vorn::Error::KernelCode([&] { return VX_MARK_goto(m_mark); }) != 0) kernel(m_name, [&] { return VX_MARK_goto(m_mark); });
+  }, ends_here);
   Vorn::Error::report_and_continue(
       __FILE__, __LINE__, [&] { kernel(m_name, [&] { return FR_KVMARK_delete_mark(m_mark); }); }, ends_here);
   FR_KVMARK_can_move_ram_mark_to_disk(true);
