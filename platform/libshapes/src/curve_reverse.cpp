@@ -33,10 +33,12 @@ int ReverseKernelCurve(tag_t curve) {
   ev0952(reversed);
   if (made == 0) return RM_ERR_bad_type;
   // A kernel error the host's handler raises fails the reversal like a
-  // returned one; the temporary goes either way.
+  // returned one; the temporary goes either way. A temporary the kernel
+  // would not delete fails the reversal too, so that the caller's mark
+  // takes it back rather than leaving it alive.
   const int rc = Error::KernelCode([&] { return VXP_CURVE_replace_geometry(static_cast<int>(kernel), made); });
-  Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
-  return rc == 0 ? 0 : RM_ERR_bad_type;
+  const int gone = Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
+  return rc == 0 && gone == 0 ? 0 : RM_ERR_bad_type;
 }
 
 }  // namespace Shapes
