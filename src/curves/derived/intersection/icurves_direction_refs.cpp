@@ -8,13 +8,13 @@
 #include "document/part.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/help_direction.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "vorn/HELPDIR.h"
 #include "vorn/ICURVES_parms.h"
 
 using Vorn::HELPDIR;
@@ -340,15 +340,3 @@ void carry_directions(ICURVES_parms* p, const NotedDirections& noted, const Vorn
 }
 
 }  // namespace icurves
-
-extern "C" {
-
-HELPDIR* HELPDIRFactory_from_axis_in_part(const double point[3], const double direction[3], tag_t face, tag_t) {
-  auto* h = static_cast<HELPDIR*>(OM_create_object(HELPDIR::ThisClassId));
-  icurves::write_axis(h, face, point, direction);
-  OM_set_int(h, HELPDIR::senseAttId, 1);
-  OM_set_int(h, HELPDIR::algorithm_versionAttId, 1);
-  return h;
-}
-
-}  // extern "C"

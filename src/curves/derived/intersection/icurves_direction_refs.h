@@ -73,9 +73,3 @@ void carry_directions(Vorn::ICURVES_parms* p, const NotedDirections& noted, cons
                       bool clear_first);
 
 }  // namespace icurves
-
-extern "C" {
-// A new help direction of the part: face, point and direction, algorithm 1.
-Vorn::HELPDIR* HELPDIRFactory_from_axis_in_part(const double point[3], const double direction[3], tag_t face,
-                                               tag_t part);
-}

@@ -24,6 +24,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
+#include "featurebase/help_direction.h"
 #include "featurebase/references.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -36,7 +37,6 @@
 #include "reckon/curve.h"
 #include "shapes/dplane.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
-#include "vorn/HELPDIR.h"
 #include "vorn/ICURVES_parms.h"
 
 using Vorn::FEATURE_RECORD;
