@@ -30,6 +30,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
+#include "icurves_test_support.h"
 #include "foundry/containers.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
@@ -48,17 +49,12 @@ namespace {
 
 const char* const kDirectionsReadBackFile = "ICURVES_DIRECTIONS_READ_BACK_FILE";
 
-FEATURE_RECORD* RecordOf(tag_t feature) { return static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)); }
-ICURVES_parms* ParmsOf(tag_t feature) { return static_cast<ICURVES_parms*>(FREC_ask_parms(RecordOf(feature))); }
+using icurves_test::CurvesOf;
+using icurves_test::EndsOf;
+using icurves_test::RecordOf;
+using icurves_test::TurnOf;
 
-std::vector<tag_t> CurvesOf(tag_t feature) {
-  int n = 0;
-  tag_t* curves = nullptr;
-  EXPECT_EQ(ICURVES_ask_developed_curves(RecordOf(feature), &n, &curves), 0);
-  std::vector<tag_t> out(curves, curves + n);
-  SM_free(curves);
-  return out;
-}
+ICURVES_parms* ParmsOf(tag_t feature) { return static_cast<ICURVES_parms*>(FREC_ask_parms(RecordOf(feature))); }
 
 // Entry kinds of the help directions.
 constexpr int kCollector2 = 2;
@@ -111,22 +107,6 @@ int CountOfKind(ICURVES_parms* p, int kind) {
   int n = 0;
   for (HELPDIR* h : EntriesOf(p)) n += h && h->flags == kind ? 1 : 0;
   return n;
-}
-
-void EndsOf(tag_t curve, double start[3], double end[3]) {
-  Vorn::CurveRecord c(evcrvu(curve));
-  double limits[2] = {0, 0};
-  ASSERT_TRUE(c && EVC_ask_curve_limits(c.get(), limits) == 0);
-  evcrve(c.get(), 0, limits[0], start);
-  evcrve(c.get(), 0, limits[1], end);
-}
-
-// +1 when the curve runs anticlockwise about the block's axis seen from +z.
-int TurnOf(tag_t curve) {
-  double s[3] = {0, 0, 0}, e[3] = {0, 0, 0};
-  EndsOf(curve, s, e);
-  const double rx = s[0] - 50, ry = s[1] - 30, dx = e[0] - s[0], dy = e[1] - s[1];
-  return rx * dy - ry * dx > 0 ? 1 : -1;
 }
 
 std::vector<int> TurnsOf(const std::vector<tag_t>& curves) {

@@ -38,6 +38,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
+#include "icurves_test_support.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
@@ -62,16 +63,10 @@ namespace {
 
 const char* const kIcurvesReadBackFile = "ICURVES_READ_BACK_FILE";
 
-FEATURE_RECORD* RecordOf(tag_t feature) { return static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)); }
-
-std::vector<tag_t> CurvesOf(tag_t feature) {
-  int n = 0;
-  tag_t* curves = nullptr;
-  EXPECT_EQ(ICURVES_ask_developed_curves(RecordOf(feature), &n, &curves), 0);
-  std::vector<tag_t> out(curves, curves + n);
-  SM_free(curves);
-  return out;
-}
+using icurves_test::CurvesOf;
+using icurves_test::EndsOf;
+using icurves_test::RecordOf;
+using icurves_test::TurnOf;
 
 double TotalLength(const std::vector<tag_t>& curves) {
   double sum = 0.0;
@@ -732,24 +727,6 @@ TEST_F(IcurvesFeature, AnInputFeatureMovedAfterItFailsTheTimeStampCheck) {
   UPDATE_do_update();
   EXPECT_EQ(FREC_ask_error(RecordOf(feature)), ICURVES_ERR_timestamp);
   EXPECT_EQ(CurvesOf(feature).size(), 4u) << "the curves stay";
-}
-
-// Start and end of a curve.
-void EndsOf(tag_t curve, double start[3], double end[3]) {
-  Vorn::CurveRecord c(evcrvu(curve));
-  double limits[2] = {0, 0};
-  ASSERT_TRUE(c && EVC_ask_curve_limits(c.get(), limits) == 0);
-  evcrve(c.get(), 0, limits[0], start);
-  evcrve(c.get(), 0, limits[1], end);
-}
-
-// +1 when the curve runs anticlockwise about the block's axis seen from +z,
-// -1 clockwise.
-int TurnOf(tag_t curve) {
-  double s[3] = {0, 0, 0}, e[3] = {0, 0, 0};
-  EndsOf(curve, s, e);
-  const double rx = s[0] - 50, ry = s[1] - 30, dx = e[0] - s[0], dy = e[1] - s[1];
-  return rx * dy - ry * dx > 0 ? 1 : -1;
 }
 
 TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFeatures) {
