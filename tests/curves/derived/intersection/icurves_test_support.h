@@ -6,8 +6,11 @@
 
 #include <vector>
 
+#include "curves/icurves_data.h"
 #include "curves/intsec.h"
+#include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/feature_fixtures.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -45,5 +48,43 @@ inline int TurnOf(tag_t curve) {
   const double rx = s[0] - 50, ry = s[1] - 30, dx = e[0] - s[0], dy = e[1] - s[1];
   return rx * dy - ry * dx > 0 ? 1 : -1;
 }
+
+// A plane (set 1, datum planes) against a set 2 of the given type and one
+// entity (none for a null set_2), at a distance tolerance of 0.01.
+inline ICURVES_data_t PlaneAgainst(tag_t* plane, tag_t* set_2, int type_2) {
+  ICURVES_data_t data;
+  ICURVES_init_data(&data);
+  data.distance_tolerance = 0.01;
+  data.type_1 = ICURVES_datum_planes;
+  data.count_1 = 1;
+  data.entities_1 = plane;
+  data.type_2 = type_2;
+  data.count_2 = set_2 ? 1 : 0;
+  data.entities_2 = set_2;
+  return data;
+}
+
+// A millimetre part with a 100 x 60 x 40 block; the features kept are
+// deleted at tear-down.
+class BlockPart : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
+    ICURVES_init_method();
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  }
+  void TearDown() override {
+    for (tag_t f : m_features)
+      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<Vorn::FEATURE_RECORD*>(o));
+    UPDATE_do_delete_no_update();
+    MillimetrePart::TearDown();
+  }
+  void Keep(tag_t feature) { m_features.push_back(feature); }
+
+  fixtures::ReferencedBody block;
+
+ private:
+  std::vector<tag_t> m_features;
+};
 
 }  // namespace icurves_test

@@ -146,19 +146,11 @@ void ReverseFace(ICURVES_parms* p, tag_t face) {
   OM_set_int(h, HELPDIR::senseAttId, -h->sense);
 }
 
-class IcurvesDirections : public fixtures::MillimetrePart {
+class IcurvesDirections : public icurves_test::BlockPart {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ICURVES_init_method();
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
   void TearDown() override {
     CMCP_clear_object_pick_points();
-    for (tag_t f : m_features)
-      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
-    UPDATE_do_delete_no_update();
-    MillimetrePart::TearDown();
+    BlockPart::TearDown();
   }
   // The datum plane entity of a new datum plane feature at z = 20.
   tag_t DatumPlane() {
@@ -173,42 +165,26 @@ class IcurvesDirections : public fixtures::MillimetrePart {
     for (const char* f : faces) EXPECT_EQ(SC_collector_add_input(c, block.face(f)->GetTag()), 0);
     return c->GetTag();
   }
-  ICURVES_data_t Data(tag_t* plane, tag_t* set_2, int type_2) {
-    ICURVES_data_t data;
-    ICURVES_init_data(&data);
-    data.distance_tolerance = 0.01;
-    data.type_1 = ICURVES_datum_planes;
-    data.count_1 = 1;
-    data.entities_1 = plane;
-    data.type_2 = type_2;
-    data.count_2 = set_2 ? 1 : 0;
-    data.entities_2 = set_2;
-    return data;
-  }
   tag_t Create(ICURVES_data_t* data) {
     tag_t feature = 0;
     EXPECT_EQ(ICURVES_create_feature(data, &feature), 0);
-    if (feature) m_features.push_back(feature);
+    if (feature) Keep(feature);
     return feature;
   }
   // The datum plane against the block's body.
   tag_t BodyFeature() {
     tag_t plane = DatumPlane(), body = block.body_entity;
-    ICURVES_data_t data = Data(&plane, &body, ICURVES_bodies);
+    ICURVES_data_t data = icurves_test::PlaneAgainst(&plane, &body, ICURVES_bodies);
     return Create(&data);
   }
   // The datum plane against a collector of the front and back faces.
   tag_t CollectorFeature() {
     tag_t plane = DatumPlane();
-    ICURVES_data_t data = Data(&plane, nullptr, ICURVES_faces);
+    ICURVES_data_t data = icurves_test::PlaneAgainst(&plane, nullptr, ICURVES_faces);
     data.collector_2 = Collector({"front", "back"});
     return Create(&data);
   }
 
-  fixtures::ReferencedBody block;
-
- private:
-  std::vector<tag_t> m_features;
 };
 
 // The creation notes every face of both sets with its direction; a face of
@@ -387,7 +363,7 @@ TEST_F(IcurvesDirections, ConvertedInputsTakeTheMajorityOfTheirFacesSenses) {
       FREF_ask_face_of_fref_1(block.face(i == 0 ? "front" : "back"), 0, 0, &face);
       faces[i] = pxlook(face);
     }
-    ICURVES_data_t data = Data(&plane, faces, ICURVES_faces);
+    ICURVES_data_t data = icurves_test::PlaneAgainst(&plane, faces, ICURVES_faces);
     data.count_2 = 2;
     const tag_t feature = Create(&data);
     ASSERT_NE(feature, 0u);
@@ -448,7 +424,7 @@ TEST_F(IcurvesDirections, KernelFailuresOnCreationLeaveNoDirections) {
   tag_t plane = DatumPlane();
   const tag_t collector = Collector({"front", "back"});
   auto create = [&] {
-    ICURVES_data_t data = Data(&plane, nullptr, ICURVES_faces);
+    ICURVES_data_t data = icurves_test::PlaneAgainst(&plane, nullptr, ICURVES_faces);
     data.collector_2 = collector;
     tag_t feature = 0;
     const int code = ICURVES_create_feature(&data, &feature);

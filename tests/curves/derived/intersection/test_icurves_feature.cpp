@@ -98,19 +98,8 @@ void ExpectFailingUpdatesKeepTheCurves(tag_t feature) {
   EXPECT_EQ(CurvesOf(feature), curves);
 }
 
-class IcurvesFeature : public fixtures::MillimetrePart {
+class IcurvesFeature : public icurves_test::BlockPart {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ICURVES_init_method();
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
-  void TearDown() override {
-    for (tag_t f : m_features)
-      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
-    UPDATE_do_delete_no_update();
-    MillimetrePart::TearDown();
-  }
   // A datum plane feature at height z with its face reference: its datum
   // plane entity, the record in *record when asked.
   tag_t DatumFeaturePlaneZ(double z, FEATURE_RECORD** record = nullptr) {
@@ -138,27 +127,14 @@ class IcurvesFeature : public fixtures::MillimetrePart {
   }
   // A record of the plane (set 1) against the block (set 2).
   ICURVES_data_t PlaneAgainstBlock(tag_t* plane, tag_t* body) {
-    ICURVES_data_t data;
-    ICURVES_init_data(&data);
-    data.distance_tolerance = 0.01;
-    data.type_1 = ICURVES_datum_planes;
-    data.count_1 = 1;
-    data.entities_1 = plane;
-    data.type_2 = ICURVES_bodies;
-    data.count_2 = 1;
-    data.entities_2 = body;
-    return data;
+    return icurves_test::PlaneAgainst(plane, body, ICURVES_bodies);
   }
   int Create(ICURVES_data_t* data, tag_t* feature) {
     const int code = ICURVES_create_feature(data, feature);
-    if (code == 0) m_features.push_back(*feature);
+    if (code == 0) Keep(*feature);
     return code;
   }
 
-  fixtures::ReferencedBody block;
-
- private:
-  std::vector<tag_t> m_features;
 };
 
 TEST_F(IcurvesFeature, PlaneAgainstBlockKeepsItsCurvesWhenThePlaneMoves) {
