@@ -291,9 +291,11 @@ NotedDirections note_directions(ICURVES_parms* p) {
   for (int set = 1; set <= 2; ++set) {
     const int s = set - 1;
     n.faces[s] = set_faces(p, set);
+    // A face's sense is whether it counts as reversed: a collector's
+    // entry speaks for its members.
     for (tag_t f : n.faces[s]) {
-      const HELPDIR* h = face_entry(p, f, set == 1 ? kDirFaces1 : kDirFaces2);
-      n.senses[s].push_back(h && h->sense < 0 ? -1 : 1);
+      auto* ref = static_cast<Vorn::CM_reference*>(TAG_ask_pointer_of_tag_checked(f));
+      n.senses[s].push_back(is_reversed_face(p, ref, set) ? -1 : 1);
     }
     n.collectors[s] = collector_entry(p, set == 1 ? kDirCollector1 : kDirCollector2);
     n.old_collectors[s] = collector_of(p, set);

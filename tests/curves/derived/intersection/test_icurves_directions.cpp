@@ -267,7 +267,8 @@ TEST(IcurvesDirectionsReadBack, InANewProcess) {
 
 // A collector used against its direction reverses every curve of the set,
 // in the key-based road (its faces' normals turn) and in the report-set road
-// (the collectors' senses multiply), and the update keeps the sense.
+// (the collectors' senses multiply), and the update keeps the sense; so
+// does a copy in the key-based road.
 TEST_F(IcurvesDirections, ACollectorOfReversedSenseReversesEveryCurve) {
   for (int version : {0x400, 0x400 | 0x10000}) {
     SCOPED_TRACE(version);
@@ -300,6 +301,26 @@ TEST_F(IcurvesDirections, ACollectorOfReversedSenseReversesEveryCurve) {
     ASSERT_NE(imported, nullptr);
     ASSERT_EQ(imported(RecordOf(feature), p->face_collector2, &face, at, along), 0);
     EXPECT_EQ(face, FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(members[1]))));
+
+    // A copy sharing the collector (the closure maps none) keeps the
+    // reversal in the key-based road through face entries of its members.
+    if (version & 0x10000) continue;
+    Vorn::CMCP_closure closure;
+    FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(RecordOf(feature), &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    auto* c = static_cast<ICURVES_parms*>(FREC_ask_parms(copy));
+    ASSERT_EQ(c->face_collector2, p->face_collector2);
+    for (tag_t m : members) {
+      const HELPDIR* h = FaceEntry(c, m, kFaces2);
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(h->sense, -1);
+    }
+    const std::vector<int> copied = TurnsOf(CurvesOf(copy->GetTag()));
+    ASSERT_EQ(copied.size(), turns.size());
+    for (size_t i = 0; i < copied.size(); ++i) EXPECT_EQ(copied[i], -turns[i]) << "copied curve " << i;
+    CM_delete_frec(copy);
+    UPDATE_do_delete_no_update();
   }
 }
 
