@@ -33,10 +33,13 @@ int ReverseKernelCurve(tag_t curve) {
   ev0952(reversed);
   if (made == 0) return RM_ERR_bad_type;
   // A kernel error the host's handler raises fails the reversal like a
-  // returned one; the temporary goes either way.
+  // returned one; the temporary goes either way. A deletion of the
+  // temporary the kernel refuses is asked once more; refused again, it
+  // fails the reversal rather than leaving the temporary alive unsaid.
   const int rc = Error::KernelCode([&] { return VXP_CURVE_replace_geometry(static_cast<int>(kernel), made); });
-  Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
-  return rc == 0 ? 0 : RM_ERR_bad_type;
+  int gone = Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
+  if (gone != 0) gone = Error::KernelCode([&] { return VX_ENTITY_delete(1, &made); });
+  return rc == 0 && gone == 0 ? 0 : RM_ERR_bad_type;
 }
 
 }  // namespace Shapes

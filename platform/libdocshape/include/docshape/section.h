@@ -174,4 +174,10 @@ void SC_collector_process_delete_links(Vorn::SC_collector* collector, bool delet
 // The curve framework's tolerances from the work part's modelling
 // tolerances (kernel units).
 void CSF_init_tolerances(void);
+
+// The collector's imported entity: the face a selection made it stand for.
+// Collectors here are built from their inputs only and keep none, so
+// *entity is 0 (callers take the collector's first face). The second
+// argument is unused.
+void SC_collector_get_imp_entity(Vorn::SC_collector* collector, void* unused, tag_t* entity);
 }

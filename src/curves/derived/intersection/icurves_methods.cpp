@@ -11,6 +11,7 @@
 
 #include "curves/icurves_data.h"
 #include "curves/curve_fit_parms.h"
+#include "curves/derived/intersection/icurves_direction_refs.h"
 #include "curves/derived/intersection/icurves_internal.h"
 #include "curves/intsec.h"
 #include "shapes/curve_entities.h"
@@ -621,13 +622,20 @@ std::vector<tag_t> IcurvesMapCurves(FEATURE_RECORD* record, ICURVES_parms* p, st
   return mapped;
 }
 
+// Reverses a new curve in place; a reversal the kernel refuses fails the
+// update (a curve left the wrong way round would be reported as made).
+void IcurvesReverse(tag_t curve) {
+  if (const int code = CURVE_reverse(curve))
+    ERROR_raise(kIcurvesMethodsSource, __LINE__, code, "icurves: reversal of a curve failed");
+}
+
 // Reverses the second curve when its chord runs against the first's.
 void IcurvesOrientByChord(tag_t reference, tag_t curve) {
   const IcurvesCurvePoints a = IcurvesPointsOf(reference), b = IcurvesPointsOf(curve);
   double ca[3], cb[3];
   Vorn::Math::difference(a.end, a.start, ca);
   Vorn::Math::difference(b.end, b.start, cb);
-  if (Vorn::Math::dot(ca, cb) < 0.0) CURVE_reverse(curve);
+  if (Vorn::Math::dot(ca, cb) < 0.0) IcurvesReverse(curve);
 }
 
 // Pairs old curves with new ones: the same curve first (turned to run the
@@ -822,7 +830,7 @@ void IcurvesOrientReported(int version, ICURVES_parms* p, tag_t curve, Vorn::CM_
     if (!IcurvesIsEdgeRef(ref)) continue;
     double tangent[3];
     if (!IcurvesFinTangent(ref, tangent)) continue;
-    if (Vorn::Math::dot(tangent, at.middle[1]) < -1e-10) CURVE_reverse(curve);
+    if (Vorn::Math::dot(tangent, at.middle[1]) < -1e-10) IcurvesReverse(curve);
     return;
   }
   const int set_of_1 = IcurvesSetOfRef(p, ref1);
@@ -839,7 +847,7 @@ void IcurvesOrientReported(int version, ICURVES_parms* p, tag_t curve, Vorn::CM_
   MTX4_rotation(p->m_angleTolerance, at.middle[0], d, m);
   Vorn::Math::RowMotion::of(m).apply_vector(n1, turned);
   Vorn::Math::cross(turned, n2, across);
-  if (Vorn::Math::dot(at.middle[1], across) < -1e-10) CURVE_reverse(curve);
+  if (Vorn::Math::dot(at.middle[1], across) < -1e-10) IcurvesReverse(curve);
 }
 
 // Orients the new curves: with the report-set flag, plane sets' curves all
@@ -856,14 +864,18 @@ void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComput
     bool any = false;
     for (bool r : reported) any = any || r;
     if (!any && (data.type_1 == ICURVES_datum_planes || data.type_1 == ICURVES_planes))
-      for (int i = 0; i < made.count; ++i) CURVE_reverse(made.curves[i]);
+      for (int i = 0; i < made.count; ++i) IcurvesReverse(made.curves[i]);
     if (any)
       for (int i = 0; i < made.count; ++i)
         if (reported[static_cast<size_t>(i)])
           IcurvesOrientReported(version, p, made.curves[i], made.refs1[i], made.refs2[i], plane_1, plane_2);
+    // Collectors used against their directions of opposite senses.
+    if (icurves::collector_sense(p, 1) * icurves::collector_sense(p, 2) < 0)
+      for (int i = 0; i < made.count; ++i) IcurvesReverse(made.curves[i]);
     return;
   }
   if (!(version & kIcurvesKeyedMatching)) return;
+  const double threshold = icurves::first_entry_is_collector_1(p) ? -1e-8 : 0.0;
   for (int i = 0; i < made.count; ++i) {
     Vorn::CM_reference *ref1 = made.refs1[i], *ref2 = made.refs2[i];
     const int set_of_1 = IcurvesSetOfRef(p, ref1);
@@ -875,8 +887,11 @@ void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComput
         !IcurvesNormalAt(version, ref2, plane_2, at.middle[0], n2)) {
       continue;
     }
+    // Faces used against their directions turn their normals.
+    if (icurves::is_reversed_face(p, ref1, 1)) Vorn::Math::scale(n1, -1.0, n1);
+    if (icurves::is_reversed_face(p, ref2, 2)) Vorn::Math::scale(n2, -1.0, n2);
     Vorn::Math::cross(n1, n2, across);
-    if (Vorn::Math::dot(at.middle[1], across) < 0.0) CURVE_reverse(made.curves[i]);
+    if (Vorn::Math::dot(at.middle[1], across) < threshold) IcurvesReverse(made.curves[i]);
   }
 }
 
@@ -920,6 +935,7 @@ class IcurvesReinterpolation {
 int IcurvesUpdateBody(FEATURE_RECORD* record, int mode) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p) return ICURVES_ERR_no_usable_input;
+  if (FREC_ask_frec_version(record) & kIcurvesKeyedMatching) icurves::renew_direction_references(record, mode);
   IcurvesUpdateInput in;
   if (const int code = IcurvesReadUpdateData(record, p, &in)) return code;
   const IcurvesReinterpolation reinterpolation(in.data);
@@ -1185,9 +1201,11 @@ void IcurvesSettleSets(ICURVES_parms* p) {
 int IcurvesReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p) return 0;
+  const icurves::NotedDirections noted = icurves::note_directions(p);
   if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, map))
     return code;
   IcurvesSettleSets(p);
+  if (FREC_ask_frec_version(record) & kIcurvesKeyedMatching) icurves::carry_directions(p, noted, map, false);
   return 0;
 }
 
@@ -1197,6 +1215,7 @@ int IcurvesReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
 int IcurvesCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   if (!IcurvesParmsOf(record) || !copy) return ICURVES_ERR_no_usable_input;
   return Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&]() -> int {
+    const icurves::NotedDirections noted = icurves::note_directions(IcurvesParmsOf(record));
     // The parameters as the curve features' base copies them.
     if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, closure, copy))
       return code;
@@ -1210,6 +1229,8 @@ int IcurvesCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_REC
       }
     }
     IcurvesSettleSets(c);
+    if (FREC_ask_frec_version(copy) & kIcurvesKeyedMatching)
+      icurves::carry_directions(c, noted, closure ? closure->TagMap() : nullptr, true);
     OM_set_array_length(c, ICURVES_parms::output_icurvesAttId, 0);
     TRACK_delete_table(c);
     for (int set = 1; set <= 2; ++set)
@@ -1281,15 +1302,20 @@ int IcurvesUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int
   return code;
 }
 
-// The collector's face the feature's direction was taken on (its first
-// face here, as no direction reference is kept): identifier, point and
-// direction at its middle.
-int IcurvesImportedCollectorEntity(FEATURE_RECORD*, tag_t collector, tag_t* face, double point[3], double direction[3]) {
+// The collector's face the feature's direction was taken on (the face of
+// its direction entry among its members): identifier, point and direction
+// at its middle.
+int IcurvesImportedCollectorEntity(FEATURE_RECORD* record, tag_t collector, tag_t* face, double point[3],
+                                   double direction[3]) {
   if (face) *face = 0;
-  const IcurvesCollectorInputs in = IcurvesCollectorContents(collector);
-  if (!in.collector || in.faces.empty() || !face) return 0;
-  const tag_t chosen = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(in.faces[0]));
-  if (chosen && MOD_UI_get_face_dir_at_mid_point(in.faces[0]->GetTag(), point, direction) == 0) *face = chosen;
+  ICURVES_parms* p = IcurvesParmsOf(record);
+  if (!collector || !face) return 0;
+  tag_t start = 0;
+  if (p && collector == p->face_collector1) start = icurves::collector_entry(p, icurves::kDirCollector1).face;
+  if (p && collector == p->face_collector2) start = icurves::collector_entry(p, icurves::kDirCollector2).face;
+  const tag_t chosen = icurves::collector_imported_face(collector, start);
+  auto* fref = static_cast<Vorn::FACE_REFERENCE*>(chosen ? TAG_ask_pointer_of_tag_checked(chosen) : nullptr);
+  if (fref && MOD_UI_get_face_dir_at_mid_point(chosen, point, direction) == 0) *face = FREF_ask_wb_eid_of_fref(fref);
   return 0;
 }
 

@@ -22,12 +22,15 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
+#include "foundry/file_head.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_entity.h"
+#include "reckon/cos_rebuild.h"
+#include "reckon/rebuild.h"
 #include "shapes/curve_on_surface.h"
 #include "shapes/point.h"
 #include "shapes/scalar.h"
@@ -68,7 +71,7 @@ int CosAskName(FEATURE_RECORD*, char** name) {
 
 int CosCreateBody(FEATURE_RECORD* record, int mode, int* body) { return COS_create_no_body(record, mode, body); }
 
-int CosApply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
+int CosApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   const std::vector<tag_t> curves = CurvesOf(CosParmsOf(record));
   if (SUP_is_feature_suppressed(record)) {
     for (tag_t c : curves)
@@ -83,6 +86,17 @@ int CosApply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
     if (RM_ask_sleep_state(c)) CM_wake_entity(c);
     if (SO_is_so(c) && RM_ask_out_of_date_state(c) && !OM_ask_owner(record)) return COS_ERR_out_of_date;
     DSS_REGEN_regen_object(c);
+  }
+  // The rebuild status, once, for the first older curve holding rebuild
+  // options (the older definitions hand in no refit data here).
+  for (tag_t c : curves) {
+    int options[2] = {0, 0};
+    if (!COS_is_v18_cos_curve(c) || bc_rebuild_ask_cos_parm(options, nullptr) != 0) continue;
+    if (mode == 1)
+      bc_rebuild_check_status(0, "Curve On Surface: Creation", 0, nullptr);
+    else
+      bc_rebuild_check_status(1, "Curve On Surface: Edit / Update", 0, record);
+    break;
   }
   // The results the current kind's development recorded.
   for (tag_t c : curves) {
@@ -398,6 +412,8 @@ void COS_create_frec(int count, const tag_t* curves, FEATURE_RECORD** record, in
     for (int i = 0; i < count; ++i) OM_set_tag_elem(p, COS_feature_parms::cos_curvesAttId, i, curves[i]);
     code = CM_include_frec(made, true);
   }
+  if (code == 0)
+    if (Vorn::OM_file_head* head = OM_ask_file_head(made)) head->AddNewFeatureRecord(made);
   if (code == 0) code = UPDATE_do_update();
   if (error) *error = code;
   if (code != 0) return;

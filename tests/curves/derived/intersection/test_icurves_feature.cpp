@@ -38,6 +38,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
+#include "icurves_test_support.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
@@ -62,16 +63,10 @@ namespace {
 
 const char* const kIcurvesReadBackFile = "ICURVES_READ_BACK_FILE";
 
-FEATURE_RECORD* RecordOf(tag_t feature) { return static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature)); }
-
-std::vector<tag_t> CurvesOf(tag_t feature) {
-  int n = 0;
-  tag_t* curves = nullptr;
-  EXPECT_EQ(ICURVES_ask_developed_curves(RecordOf(feature), &n, &curves), 0);
-  std::vector<tag_t> out(curves, curves + n);
-  SM_free(curves);
-  return out;
-}
+using icurves_test::CurvesOf;
+using icurves_test::EndsOf;
+using icurves_test::RecordOf;
+using icurves_test::TurnOf;
 
 double TotalLength(const std::vector<tag_t>& curves) {
   double sum = 0.0;
@@ -103,19 +98,8 @@ void ExpectFailingUpdatesKeepTheCurves(tag_t feature) {
   EXPECT_EQ(CurvesOf(feature), curves);
 }
 
-class IcurvesFeature : public fixtures::MillimetrePart {
+class IcurvesFeature : public icurves_test::BlockPart {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
-    ICURVES_init_method();
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
-  void TearDown() override {
-    for (tag_t f : m_features)
-      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
-    UPDATE_do_delete_no_update();
-    MillimetrePart::TearDown();
-  }
   // A datum plane feature at height z with its face reference: its datum
   // plane entity, the record in *record when asked.
   tag_t DatumFeaturePlaneZ(double z, FEATURE_RECORD** record = nullptr) {
@@ -143,27 +127,14 @@ class IcurvesFeature : public fixtures::MillimetrePart {
   }
   // A record of the plane (set 1) against the block (set 2).
   ICURVES_data_t PlaneAgainstBlock(tag_t* plane, tag_t* body) {
-    ICURVES_data_t data;
-    ICURVES_init_data(&data);
-    data.distance_tolerance = 0.01;
-    data.type_1 = ICURVES_datum_planes;
-    data.count_1 = 1;
-    data.entities_1 = plane;
-    data.type_2 = ICURVES_bodies;
-    data.count_2 = 1;
-    data.entities_2 = body;
-    return data;
+    return icurves_test::PlaneAgainst(plane, body, ICURVES_bodies);
   }
   int Create(ICURVES_data_t* data, tag_t* feature) {
     const int code = ICURVES_create_feature(data, feature);
-    if (code == 0) m_features.push_back(*feature);
+    if (code == 0) Keep(*feature);
     return code;
   }
 
-  fixtures::ReferencedBody block;
-
- private:
-  std::vector<tag_t> m_features;
 };
 
 TEST_F(IcurvesFeature, PlaneAgainstBlockKeepsItsCurvesWhenThePlaneMoves) {
@@ -732,24 +703,6 @@ TEST_F(IcurvesFeature, AnInputFeatureMovedAfterItFailsTheTimeStampCheck) {
   UPDATE_do_update();
   EXPECT_EQ(FREC_ask_error(RecordOf(feature)), ICURVES_ERR_timestamp);
   EXPECT_EQ(CurvesOf(feature).size(), 4u) << "the curves stay";
-}
-
-// Start and end of a curve.
-void EndsOf(tag_t curve, double start[3], double end[3]) {
-  Vorn::CurveRecord c(evcrvu(curve));
-  double limits[2] = {0, 0};
-  ASSERT_TRUE(c && EVC_ask_curve_limits(c.get(), limits) == 0);
-  evcrve(c.get(), 0, limits[0], start);
-  evcrve(c.get(), 0, limits[1], end);
-}
-
-// +1 when the curve runs anticlockwise about the block's axis seen from +z,
-// -1 clockwise.
-int TurnOf(tag_t curve) {
-  double s[3] = {0, 0, 0}, e[3] = {0, 0, 0};
-  EndsOf(curve, s, e);
-  const double rx = s[0] - 50, ry = s[1] - 30, dx = e[0] - s[0], dy = e[1] - s[1];
-  return rx * dy - ry * dx > 0 ? 1 : -1;
 }
 
 TEST_F(IcurvesFeature, CurvesRunAlongTheCrossOfTheNormalsOrAllReversedInNewerFeatures) {
