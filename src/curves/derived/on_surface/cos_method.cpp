@@ -16,6 +16,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "docshape/section.h"
+#include "docutil/bcurve_entity.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/references.h"
