@@ -53,10 +53,13 @@ extern "C" void SRFCRV_create_isocline_curves(tag_t face, const VX_VECTOR_s* dir
         return c;
       const double tolerances[2] = {tolerance > 0.0 ? tolerance : srfc1[0], srfc1[1]};
       for (int e = 0; e < n_edges; ++e) {
-        tag_t free_curve = 0;
-        if (kfp_kv_edge(edges.get()[e], tolerances, &free_curve) != 0 || !free_curve) continue;
-        const Vorn::CurveRecord record(evcrvu(free_curve));
-        EVM_free_wb_curve(&free_curve);
+        // The free curve of the edge goes on every path, a failed read too.
+        struct FreeCurve {
+          tag_t tag = 0;
+          ~FreeCurve() { EVM_free_wb_curve(&tag); }
+        } free_curve;
+        if (kfp_kv_edge(edges.get()[e], tolerances, &free_curve.tag) != 0 || !free_curve.tag) continue;
+        const Vorn::CurveRecord record(evcrvu(free_curve.tag));
         tag_t curve = 0;
         int failed = 0;
         if (record) kcrvev(record.get(), &curve, &failed);
