@@ -569,6 +569,10 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  combined projection read back: the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm "
                        "long; the front view's line raised to (40, 30) and updated: the same curve, from (0, 0, 0) to "
                        "(40, 30, 30), 58.310 mm long"),
+           std::string("isocline curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z) at 30 degrees "
+                       "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
+           std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
+                       "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
