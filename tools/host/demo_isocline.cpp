@@ -28,6 +28,7 @@
 namespace {
 
 using host::check;
+using host::dropKernelGeometry;
 using host::symbol;
 using Vorn::FEATURE_RECORD;
 
@@ -56,16 +57,6 @@ std::string curvesText(void* library, FEATURE_RECORD* feature) {
     text += (i ? ", " : " ") + host::vec(start) + " to " + host::vec(end);
   }
   return text;
-}
-
-// The kernel geometry of the job's part goes with the job.
-void dropKernelGeometry(OM_file_t* file) {
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
 }
 
 void job(void* library, const std::string& partFile) {

@@ -367,6 +367,52 @@ TEST_F(IsoclineCurve, FeatureMethods) {
   OM_delete_object(children);
 }
 
+// Conversion of older parts resets the algorithm version and output type
+// by the part's version; a suppressed feature applies to nothing and keeps
+// its curves, though its faces would now give none.
+TEST_F(IsoclineCurve, OldPartsAndSuppression) {
+  std::vector<tag_t> faces = {Side()};
+  ISOCLINE_data_s d = Data(faces, "0");
+  ASSERT_EQ(ISOCLINE_create_frec(&d), 0);
+  FEATURE_RECORD* r = d.record;
+  auto* p = static_cast<ISOCLINE_feature_parms*>(FREC_ask_parms(r));
+  struct Case {
+    int part_version;
+    unsigned char stored_version;
+    int stored_type;
+    unsigned char version;
+    int type;
+  } const cases[] = {
+      {20, 90, 1, 0, 0}, {33, 1, 2, 0, 0}, {34, 90, 1, 0, 1}, {34, 1, 1, 1, 1}, {35, 90, 2, 90, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "part version " << c.part_version << ", stored " << int(c.stored_version));
+    OM_set_byte(p, ISOCLINE_feature_parms::algorithm_versionAttId, c.stored_version);
+    OM_set_int(p, ISOCLINE_feature_parms::out_quinticAttId, c.stored_type);
+    ASSERT_EQ(FMI_invoke_part_convert(r, c.part_version), 0);
+    EXPECT_EQ(p->algorithm_version, c.version);
+    EXPECT_EQ(p->out_quintic, c.type);
+  }
+  OM_set_byte(p, ISOCLINE_feature_parms::algorithm_versionAttId, 90);
+  OM_set_int(p, ISOCLINE_feature_parms::out_quinticAttId, 0);
+
+  const std::vector<tag_t> out = Outputs(r);
+  ISOCLINE_data_s edit{};
+  edit.record = r;
+  ASSERT_EQ(ISOCLINE_read_frec(&edit), 0);
+  Vorn::PoolArray<tag_t> read_faces(edit.faces);
+  std::vector<tag_t> top = {block_faces.at("top")};
+  edit.faces = top.data();
+  edit.face_count = 1;
+  ASSERT_EQ(ISOCLINE_update_frec(&edit), 0);
+  SUP_set_suppress_frec(r, 1);
+  EXPECT_EQ(FMI_invoke_apply_feature(r, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(Outputs(r), out);
+  SUP_set_suppress_frec(r, 0);
+  EXPECT_EQ(FMI_invoke_apply_feature(r, 0, 0, 0, nullptr), ISOCLINE_ERR_no_curves);
+  EXPECT_EQ(Outputs(r), out);
+}
+
 // Removing the parameters keeps the curves as plain curves; deleting the
 // feature deletes them.
 TEST_F(IsoclineCurve, RemoveParametersAndDelete) {
