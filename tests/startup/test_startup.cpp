@@ -448,10 +448,10 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 25 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+           std::string("init methods: 26 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
-                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, ICURVES, INTSEC, MIRROR_CRV, MODL_law, "
-                       "PCRV_helix, PROJ_DCURVE); the other 25 of the 50 feature "
+                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
+                       "PCRV_helix, PROJ_DCURVE); the other 24 of the 50 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -569,6 +569,10 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  combined projection read back: the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm "
                        "long; the front view's line raised to (40, 30) and updated: the same curve, from (0, 0, 0) to "
                        "(40, 30, 30), 58.310 mm long"),
+           std::string("isocline curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z) at 30 degrees "
+                       "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
+           std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
+                       "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -9,9 +9,12 @@
 #include <exception>
 #include <string>
 
+#include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/om.h"
+#include "vxengine/vx.h"
 
 namespace host {
 
@@ -95,6 +98,17 @@ inline std::string vec(const double v[3]) {
   auto clean = [](double x) { return std::fabs(x) < 5e-10 ? 0.0 : x; };
   std::snprintf(buffer, sizeof buffer, "(%.6g, %.6g, %.6g)", clean(v[0]), clean(v[1]), clean(v[2]));
   return buffer;
+}
+
+// The kernel geometry of a job's part goes with the job, so that the
+// process keeps the main part's alone.
+inline void dropKernelGeometry(OM_file_t* file) {
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
 }
 
 }  // namespace host

@@ -29,6 +29,7 @@
 #include "demo_curves.h"
 #include "demo_fitting.h"
 #include "demo_intersection.h"
+#include "demo_isocline.h"
 #include "demo_join.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
                    runReadBackIntersection(library.handle, options.partFile + ".intersection.prt") == 0 &&
                    runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0 &&
                    runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0 &&
-                   runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0
+                   runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0 &&
+                   runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0
                ? 0
                : 1;
 
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
   if (runDemoSectionFeature(library.handle, options.partFile + ".section.prt") != 0) return 1;
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
+  if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -53,10 +53,13 @@ extern "C" void SRFCRV_create_isocline_curves(tag_t face, const VX_VECTOR_s* dir
         return c;
       const double tolerances[2] = {tolerance > 0.0 ? tolerance : srfc1[0], srfc1[1]};
       for (int e = 0; e < n_edges; ++e) {
+        // The edge's kernel curve goes on every path (a failed delete is
+        // tried again by the owner).
         tag_t free_curve = 0;
-        if (kfp_kv_edge(edges.get()[e], tolerances, &free_curve) != 0 || !free_curve) continue;
+        const int got = kfp_kv_edge(edges.get()[e], tolerances, &free_curve);
+        const Vorn::ScratchEntity held(static_cast<int>(free_curve));
+        if (got != 0 || !free_curve) continue;
         const Vorn::CurveRecord record(evcrvu(free_curve));
-        EVM_free_wb_curve(&free_curve);
         tag_t curve = 0;
         int failed = 0;
         if (record) kcrvev(record.get(), &curve, &failed);

@@ -13,6 +13,7 @@
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
 #include "curves/derived/helix.h"
+#include "curves/derived/isocline.h"
 #include "curves/derived/mirror_crv.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/derived/section_curve.h"
@@ -45,6 +46,7 @@
 #include "vorn/HELIX_feature_parms.h"
 #include "vorn/ICURVES_parms.h"
 #include "vorn/INTSEC_parms.h"
+#include "vorn/ISOCLINE_feature_parms.h"
 #include "vorn/MIRROR_CRV_feature_parms.h"
 #include "vorn/OFFCRV_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
@@ -97,6 +99,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (ParmsAre(record, Vorn::INTSEC_parms::ThisClassId)) return INTSEC_remove_parms(0, record), 0;
   if (ParmsAre(record, Vorn::MIRROR_CRV_feature_parmsClassId)) return MIRROR_CRV_remove_parms(0, record);
   if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
+  if (ParmsAre(record, Vorn::ISOCLINE_feature_parms::ThisClassId)) return ISOCLINE_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
