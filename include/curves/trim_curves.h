@@ -9,6 +9,8 @@
 #include "brenfold_export.h"
 #include "foundry/types.h"
 
+struct CMP_RT_s;
+
 extern "C" {
 
 // One trim point: the curve's index in the string and the curve's own
@@ -57,5 +59,72 @@ BRENFOLD_API tag_t TRCRV_curve_copy(tag_t curve);
 // along. Codes: 0; 1 (outputs untouched) for an object without geometry.
 BRENFOLD_API int TRCRV_get_ent_bound_box(tag_t object, const double direction[3], const double* vector,
                                          double region[6], logical* unbounded);
+
+}  // extern "C"
+
+// --- The stored type of a trim curve or curve length feature -------------
+// The type attribute of the parameters stands for a length mode (0 trim,
+// 1 total length, 2 incremental length), an extend region and a trim region
+// (0 start, 1 end, 2 both ends for a length; the kept side for a trim).
+// bounds: the number of bounds given (a bounding string or a single object
+// each), 0 to 2. Types 0, 3, 4, 5 trim; 1, 2, 6 to 9 set a length.
+extern "C" {
+
+// The three settings a stored type stands for; a value outside the table is
+// the length mode with both regions 0. Null outputs are skipped.
+BRENFOLD_API void TRCRV_ask_type_regions(int type, int bounds, int* length_mode, int* extend_region,
+                                         int* trim_region);
+// The type an update stores for the settings.
+BRENFOLD_API int TRCRV_type_of_regions(int length_mode, int bounds, int extend_region, int trim_region);
+// The names the rule language reports for a type: the trim option and the
+// extend option ("None", "None" for the length types and unknown values).
+BRENFOLD_API void TRCRV_ask_type_rule_names(int type, int bounds, const char** trim_name, const char** extend_name);
+// The rule-language names of the extension method (0 natural, 1 linear,
+// 2 circular, 3 none) and of the intersection method (0 shortest distance,
+// 1 along a vector); "None" for other values.
+BRENFOLD_API const char* TRCRV_ask_extension_rule_name(int extension);
+BRENFOLD_API const char* TRCRV_ask_bound_view_rule_name(int bound_view);
+
+}  // extern "C"
+
+// --- The strings of a trim curve or curve length feature ------------------
+// A run-time record (featurebase/profile.h) of three strings: the string to
+// trim, the first bounding string and the second bounding string.
+extern "C" {
+
+enum { TRCRV_STRING_to_trim = 0, TRCRV_STRING_bound1 = 1, TRCRV_STRING_bound2 = 2, TRCRV_STRING_COUNT = 3 };
+
+// Codes of the trim curve and curve length features.
+enum TRCRV_error_e {
+  TRCRV_ERR_bound1_unusable = 671304,  // the first bounding string cannot be used
+  TRCRV_ERR_bound2_unusable = 671305,
+  TRCRV_ERR_string_unusable = 671306,  // the string to trim cannot be used
+  TRCRV_ERR_bound1_not_planar = 671307,
+  TRCRV_ERR_bound2_not_planar = 671308,
+  TRCRV_ERR_string_not_planar = 671309,
+  TRCRV_ERR_bound1_plane = 671310,     // the first bound's plane differs from the string's
+  TRCRV_ERR_bound2_plane = 671311,
+  TRCRV_ERR_bound1_later = 671312,     // the first bound comes later than the feature
+  TRCRV_ERR_bound2_later = 671313,
+  TRCRV_ERR_string_refused = 671314,   // the profile of the string to trim is refused
+  TRCRV_ERR_direction_later = 671315,
+  TRCRV_ERR_bound1_not_in_part = 671336,
+  TRCRV_ERR_bound2_not_in_part = 671338,
+  TRCRV_ERR_string_profile_refused = 671341,
+  TRCRV_ERR_sketch_lost_outputs = 671349,
+  TRCRV_ERR_no_bound = 671439,
+  TRCRV_ERR_bound_in_string = 671440,
+  TRCRV_ERR_no_string = 670463,
+};
+
+// A fresh record of the three strings (empty, running forward) with the
+// modelling tolerances; free it with TRCRV_free_strings.
+BRENFOLD_API void TRCRV_init_strings(CMP_RT_s* rt);
+// Frees the strings and their block; the record is left empty.
+BRENFOLD_API void TRCRV_free_strings(CMP_RT_s* rt);
+// The feature's code for a code of storing the strings as profiles
+// (CMP_RT_to_om: thousands the string + 1, units the reason); other codes
+// come back unchanged.
+BRENFOLD_API int TRCRV_map_profile_code(int code);
 
 }  // extern "C"
