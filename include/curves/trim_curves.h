@@ -7,9 +7,8 @@
 // logged for deletion and its entry set to 0. Lengths are part units.
 
 #include "brenfold_export.h"
+#include "featurebase/profile.h"
 #include "foundry/types.h"
-
-struct CMP_RT_s;
 
 extern "C" {
 
@@ -126,5 +125,72 @@ BRENFOLD_API void TRCRV_free_strings(CMP_RT_s* rt);
 // (CMP_RT_to_om: thousands the string + 1, units the reason); other codes
 // come back unchanged.
 BRENFOLD_API int TRCRV_map_profile_code(int code);
+
+}  // extern "C"
+
+// --- The working record of a trim curve or curve length feature -----------
+namespace Vorn {
+class FEATURE_PARMS;
+class TRCRV_parms;
+}  // namespace Vorn
+
+extern "C" {
+
+typedef struct TRCRV_region_point_s {
+  unsigned char set;
+  double point[3];
+} TRCRV_region_point_t;
+
+// One operation's inputs between the stored parameters and the trim: the
+// three strings in rt (TRCRV_STRING_*), the single bound objects, points,
+// help points, methods and regions. Points are part units. Made by
+// TRCRV_init_trcrv_appl_data, released by TRCRV_free_trcrv_appl_data.
+typedef struct TRCRV_s {
+  Vorn::FEATURE_RECORD* frec;
+  CMP_RT_s rt;
+  tag_t bound1_object, bound2_object;
+  unsigned char bound1_point_owned, bound2_point_owned;  // a point the feature owns
+  unsigned char bound1_plane_owned, bound2_plane_owned;  // a plane (type 46) the feature owns
+  double bound1_point[3], bound2_point[3];
+  unsigned char has_bound1_help_point, has_bound2_help_point;
+  double bound1_help_point[3], bound2_help_point[3];
+  int extension;            // 0 natural, 1 linear, 2 circular, 3 none
+  int length_mode;          // 0 trim, 1 total length, 2 incremental length
+  char arc_length_text[133];
+  int bound_trim;
+  int intersection_method;  // 0 shortest 3D distance, 1 along a vector
+  int direction_kind;       // 0 planar normal, 1 the vector, 2 datum axis, 3 direction object
+  tag_t direction_tag;
+  double direction[3];
+  int extend_region, trim_region;
+  double distance_tol, angle_tol;
+  int derive_region;
+  int input_action;         // 0 leave, 1 blank, 2 delete, 3 trim in place
+  tag_t sketch_trim_con;
+  int (*sketch_trim_fn)(struct TRCRV_s* record);
+  int* new_cs_out;
+  TRCRV_region_point_t region_point[3];  // [0] first bound, [1] second bound, [2] string to trim
+  tag_t section[3];
+  unsigned char curve_periodic;
+  Vorn::OM::Object* bound1_int_point_data;
+  Vorn::OM::Object* bound2_int_point_data;
+  int num_result_curves;
+  tag_t* result_curves;     // SM_alloc'd, the record's
+} TRCRV_s;
+
+// A fresh record: three empty strings, everything else zero or null, the
+// length text "0.0", the modelling tolerances.
+BRENFOLD_API void TRCRV_init_trcrv_appl_data(TRCRV_s* record);
+// Releases the strings and the result curves; the record is left zeroed
+// (made fresh again by TRCRV_init_trcrv_appl_data).
+BRENFOLD_API void TRCRV_free_trcrv_appl_data(TRCRV_s* record);
+// Fills the record from the parameters (record->frec, when set, gives the
+// version flags). keep_state: the strings keep their state and the region
+// points are not read. from_output: the string to trim is the feature's
+// trimmed output. Codes: 0; the profile code (strings freed).
+BRENFOLD_API int TRCRV_read_parms(Vorn::TRCRV_parms* parms, bool keep_state, TRCRV_s* record, bool from_output);
+// Writes the record into the parameters; the first failure returns its code
+// and leaves what was written so far (callers hold an undo mark).
+BRENFOLD_API int TRCRV_write_parms(TRCRV_s* record, Vorn::FEATURE_PARMS* parms);
 
 }  // extern "C"

@@ -1,0 +1,333 @@
+// The working record of a trim curve feature: a fresh record, the record
+// written into the parameters and read back (here and in a new process),
+// the length expression, and the codes of refused inputs.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curves/trim_curves.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
+#include "fixtures/curve_entity_fixtures.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/second_process.h"
+#include "foundry/file.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/dirr.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "vorn/TRCRV_parms.h"
+
+using Vorn::TRCRV_parms;
+
+namespace {
+
+std::vector<tag_t> Entities(const TRCRV_s& r, int string) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  CMP_RT_ask_rm_entities(&r.rt, string, false, &n, tags.out());
+  return std::vector<tag_t>(tags.get(), tags.get() + n);
+}
+
+void ExpectPoint(const double* got, double x, double y, double z) {
+  EXPECT_NEAR(got[0], x, 1e-9);
+  EXPECT_NEAR(got[1], y, 1e-9);
+  EXPECT_NEAR(got[2], z, 1e-9);
+}
+
+class TrimRecord : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    TRCRV_init_trcrv_appl_data(&rec);
+    TRCRV_init_trcrv_appl_data(&back);
+  }
+  void TearDown() override {
+    TRCRV_free_trcrv_appl_data(&rec);
+    TRCRV_free_trcrv_appl_data(&back);
+    if (record) CM_delete_frec(record);
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  TRCRV_parms* Parms() {
+    EXPECT_EQ(CM_create_frec(TRCRV_parms::ThisClassId, &record), 0);
+    rec.frec = record;
+    back.frec = record;
+    return static_cast<TRCRV_parms*>(FREC_ask_parms(record));
+  }
+  tag_t Line(double x0, double y0, double x1, double y1) {
+    const double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
+    return fixtures::line_entity(part, a, b);
+  }
+  // Two lines to trim, a bounding line, a condemned point as the second
+  // bound, a help point, two region points and a vector.
+  void FillTrim() {
+    chain = {Line(0, 0, 10, 0), Line(10, 0, 10, 10)};
+    bound = Line(5, -5, 5, 5);
+    CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_to_trim, 2, chain.data(), record);
+    CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_bound1, 1, &bound, record);
+    const double at[3] = {10, 7, 0};
+    ASSERT_EQ(ES_create_point_condemned(at, &point_bound), 0);
+    rec.bound2_object = point_bound;
+    rec.bound2_point_owned = 1;
+    rec.has_bound1_help_point = 1;
+    rec.bound1_help_point[0] = 5;
+    rec.region_point[0] = TRCRV_region_point_t{1, {6, 1, 0}};
+    rec.region_point[2] = TRCRV_region_point_t{1, {8, 0, 0}};
+    rec.extension = 1;
+    rec.extend_region = 1;
+    rec.trim_region = 1;
+    rec.intersection_method = 1;
+    rec.direction_kind = 1;
+    rec.direction[2] = 1;
+    rec.distance_tol = 0.02;
+    rec.angle_tol = 0.3;
+    rec.bound_trim = 1;
+  }
+  void ExpectTrimReadBack(TRCRV_parms* p, TRCRV_s& r) {
+    EXPECT_EQ(p->type, 5) << "two bounds, both regions set";
+    EXPECT_EQ(p->string_ext, 1);
+    EXPECT_EQ(p->bound_view, 1);
+    EXPECT_TRUE(p->bound_trim);
+    EXPECT_EQ(p->arc_length, nullptr);
+    EXPECT_EQ(p->bound2_direct, 0u);
+    EXPECT_EQ(p->bound2_string, nullptr);
+    EXPECT_EQ(Entities(r, TRCRV_STRING_to_trim).size(), 2u);
+    EXPECT_EQ(Entities(r, TRCRV_STRING_bound1).size(), 1u);
+    EXPECT_TRUE(Entities(r, TRCRV_STRING_bound2).empty());
+    EXPECT_EQ(r.bound2_object, p->bound2_object);
+    EXPECT_TRUE(RM_ask_condemned_state(r.bound2_object));
+    EXPECT_EQ(r.bound2_point_owned, 1);
+    ExpectPoint(r.bound2_point, 10, 7, 0);
+    EXPECT_EQ(r.has_bound1_help_point, 1);
+    EXPECT_EQ(r.has_bound2_help_point, 0);
+    ExpectPoint(r.bound1_help_point, 5, 0, 0);
+    EXPECT_EQ(r.region_point[0].set, 1);
+    EXPECT_EQ(r.region_point[1].set, 0);
+    EXPECT_EQ(r.region_point[2].set, 1);
+    ExpectPoint(r.region_point[0].point, 6, 1, 0);
+    ExpectPoint(r.region_point[2].point, 8, 0, 0);
+    EXPECT_EQ(r.length_mode, 0);
+    EXPECT_EQ(r.extend_region, 1);
+    EXPECT_EQ(r.trim_region, 1);
+    EXPECT_EQ(r.extension, 1);
+    EXPECT_EQ(r.intersection_method, 1);
+    EXPECT_EQ(r.direction_kind, 3) << "a stored direction is read as its object";
+    EXPECT_EQ(r.direction_tag, p->bound1_direct);
+    ExpectPoint(r.direction, 0, 0, 1);
+    EXPECT_DOUBLE_EQ(r.distance_tol, 0.02);
+    EXPECT_DOUBLE_EQ(r.angle_tol, 0.3);
+    EXPECT_DOUBLE_EQ(r.rt.tolerances[0], 0.02);
+    EXPECT_EQ(r.derive_region, 1);
+    EXPECT_EQ(r.bound_trim, 1);
+    EXPECT_STREQ(r.arc_length_text, "0.0");
+  }
+  TRCRV_s rec{};
+  TRCRV_s back{};
+  Vorn::FEATURE_RECORD* record = nullptr;
+  std::vector<tag_t> chain;
+  tag_t bound = 0, point_bound = 0;
+};
+
+TEST_F(TrimRecord, AFreshRecord) {
+  EXPECT_EQ(rec.frec, nullptr);
+  EXPECT_EQ(rec.rt.count, TRCRV_STRING_COUNT);
+  EXPECT_STREQ(rec.arc_length_text, "0.0");
+  EXPECT_EQ(rec.distance_tol, srfc1[0]);
+  EXPECT_EQ(rec.angle_tol, srfc1[1]);
+  EXPECT_EQ(rec.derive_region, 0);
+  EXPECT_EQ(rec.length_mode, 0);
+  EXPECT_EQ(rec.num_result_curves, 0);
+  EXPECT_EQ(rec.result_curves, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rec.section[i], 0u);
+}
+
+TEST_F(TrimRecord, WrittenIntoTheParametersAndReadBack) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  ASSERT_NE(p->bound1_direct, 0u);
+  EXPECT_TRUE(DIRR_is_dirr(p->bound1_direct));
+  ASSERT_EQ(TRCRV_read_parms(p, false, &back, false), 0);
+  ExpectTrimReadBack(p, back);
+  EXPECT_EQ(Entities(back, TRCRV_STRING_to_trim), chain);
+
+  // Written again: the region points are new entities, the old ones go; the
+  // help point entity is moved, not replaced.
+  const tag_t old_region = p->region_point[0];
+  const tag_t help = p->bound1_int_point;
+  back.region_point[0].point[0] = 7;
+  back.bound1_help_point[1] = 2;
+  ASSERT_EQ(TRCRV_write_parms(&back, p), 0);
+  EXPECT_NE(p->region_point[0], old_region);
+  EXPECT_EQ(p->bound1_int_point, help);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(help, at), 0);
+  ExpectPoint(at, 5, 2, 0);
+  ASSERT_EQ(ES_ask_coordinates_of_point(p->region_point[0], at), 0);
+  ExpectPoint(at, 7, 1, 0);
+
+  // Shortest distance: the direction is cleared. Keeping state: no region
+  // points are read.
+  back.intersection_method = 0;
+  ASSERT_EQ(TRCRV_write_parms(&back, p), 0);
+  EXPECT_EQ(p->bound1_direct, 0u);
+  TRCRV_s kept{};
+  TRCRV_init_trcrv_appl_data(&kept);
+  ASSERT_EQ(TRCRV_read_parms(p, true, &kept, false), 0);
+  EXPECT_EQ(kept.region_point[0].set, 0);
+  EXPECT_EQ(kept.direction_kind, 0);
+  TRCRV_free_trcrv_appl_data(&kept);
+}
+
+TEST_F(TrimRecord, OneBoundGivesTheOneBoundType) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  const std::vector<tag_t> one = {Line(0, 0, 10, 0)};
+  CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_to_trim, 1, one.data(), record);
+  const double at[3] = {4, 0, 0};
+  ASSERT_EQ(ES_create_point(at, &point_bound), 0);
+  rec.bound1_object = point_bound;
+  rec.extend_region = 1;
+  rec.trim_region = 2;
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  EXPECT_EQ(p->type, 4);
+  EXPECT_EQ(p->bound1_string, nullptr);
+  ASSERT_EQ(TRCRV_read_parms(p, false, &back, false), 0);
+  EXPECT_EQ(back.trim_region, 2);
+  EXPECT_EQ(back.extend_region, 1);
+  EXPECT_EQ(back.bound1_point_owned, 0) << "the user's own point";
+  ExpectPoint(back.bound1_point, 4, 0, 0);
+  OM_set_tag(p, TRCRV_parms::bound1_objectAttId, 0);
+  UPDATE_log_entity_to_delete(point_bound);
+}
+
+TEST_F(TrimRecord, TheLengthExpressionIsMadeEditedAndDropped) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  const std::vector<tag_t> one = {Line(0, 0, 10, 0)};
+  CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_to_trim, 1, one.data(), record);
+  rec.length_mode = 2;
+  rec.trim_region = 1;
+  std::snprintf(rec.arc_length_text, sizeof rec.arc_length_text, "12.5");
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  EXPECT_EQ(p->type, 7);
+  auto* exp = static_cast<EXP_expression_t*>(p->arc_length);
+  ASSERT_NE(exp, nullptr);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(exp), 12.5);
+  ASSERT_EQ(TRCRV_read_parms(p, false, &back, false), 0);
+  EXPECT_EQ(back.length_mode, 2);
+  const std::string read = back.arc_length_text;
+  ASSERT_NE(read.find('='), std::string::npos) << read;
+  EXPECT_EQ(read.substr(read.find('=') + 1), "12.5");
+  // A new right-hand side edits the same expression.
+  const std::string edited = read.substr(0, read.find('=') + 1) + "20";
+  std::snprintf(back.arc_length_text, sizeof back.arc_length_text, "%s", edited.c_str());
+  ASSERT_EQ(TRCRV_write_parms(&back, p), 0);
+  EXPECT_EQ(p->arc_length, exp);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(exp), 20.0);
+
+  // A formula longer than the record holds is read cut, and an unchanged
+  // record never writes the cut text back.
+  std::string formula = "1";
+  while (formula.size() < 200) formula += "+1";
+  ASSERT_EQ(EXP_edit_exp(part, exp, formula.c_str()), 0);
+  const double whole = EXP_ask_value_of_exp(exp);
+  TRCRV_s cut{};
+  TRCRV_init_trcrv_appl_data(&cut);
+  cut.frec = record;
+  ASSERT_EQ(TRCRV_read_parms(p, false, &cut, false), 0);
+  EXPECT_EQ(std::strlen(cut.arc_length_text), 132u);
+  ASSERT_EQ(TRCRV_write_parms(&cut, p), 0);
+  EXPECT_STREQ(EXP_ask_exp_str_of_exp(exp), formula.c_str());
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(exp), whole);
+  TRCRV_free_trcrv_appl_data(&cut);
+
+  // As a trim the feature holds no expression.
+  back.length_mode = 0;
+  ASSERT_EQ(TRCRV_write_parms(&back, p), 0);
+  EXPECT_EQ(p->arc_length, nullptr);
+}
+
+TEST_F(TrimRecord, RefusedInputsGiveTheirCodes) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  // No curve to trim.
+  EXPECT_EQ(TRCRV_write_parms(&rec, p), TRCRV_ERR_string_refused);
+  EXPECT_EQ(p->string_to_trim, nullptr);
+  // Parameters without a string to trim cannot be read.
+  EXPECT_EQ(TRCRV_read_parms(p, false, &back, false), CMP_ERR_no_profile);
+  EXPECT_EQ(TRCRV_write_parms(nullptr, p), TRCRV_ERR_no_string);
+  EXPECT_EQ(TRCRV_write_parms(&rec, nullptr), TRCRV_ERR_no_string);
+  EXPECT_EQ(TRCRV_read_parms(nullptr, false, &back, false), TRCRV_ERR_no_string);
+
+  // A bound made by a later feature.
+  ASSERT_EQ(CM_include_frec(record, false), 0);
+  const double o[3] = {3, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  Vorn::FEATURE_RECORD* datum =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(datum, nullptr);
+  const std::vector<tag_t> one = {Line(0, 0, 10, 0)};
+  CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_to_trim, 1, one.data(), record);
+  rec.bound1_object = FREC_ask_body_eid_p(datum);
+  EXPECT_EQ(TRCRV_write_parms(&rec, p), TRCRV_ERR_bound1_later);
+  rec.bound1_object = 0;
+  rec.bound2_object = FREC_ask_body_eid_p(datum);
+  EXPECT_EQ(TRCRV_write_parms(&rec, p), TRCRV_ERR_bound2_later);
+  rec.bound2_object = 0;
+  CM_delete_frec(datum);
+}
+
+const char* const kRecordReadBackFile = "TRCRV_RECORD_READ_BACK_FILE";
+
+TEST(TrimRecordReadBack, InANewProcess) {
+  const char* path = std::getenv(kRecordReadBackFile);
+  if (!path) GTEST_SKIP() << "run by TrimRecord.SavedAndReadInANewProcess";
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, TRCRV_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* p = static_cast<TRCRV_parms*>(FREC_ask_parms(saved.feature));
+  TRCRV_s r{};
+  TRCRV_init_trcrv_appl_data(&r);
+  r.frec = saved.feature;
+  ASSERT_EQ(TRCRV_read_parms(p, false, &r, false), 0);
+  EXPECT_EQ(p->type, 5);
+  EXPECT_EQ(Entities(r, TRCRV_STRING_to_trim).size(), 2u);
+  EXPECT_EQ(Entities(r, TRCRV_STRING_bound1).size(), 1u);
+  ExpectPoint(r.bound2_point, 10, 7, 0);
+  EXPECT_EQ(r.bound2_point_owned, 1);
+  ExpectPoint(r.region_point[2].point, 8, 0, 0);
+  ExpectPoint(r.direction, 0, 0, 1);
+  EXPECT_DOUBLE_EQ(r.distance_tol, 0.02);
+  TRCRV_free_trcrv_appl_data(&r);
+}
+
+TEST_F(TrimRecord, SavedAndReadInANewProcess) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  ASSERT_EQ(CM_include_frec(record, false), 0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("trcrv_record_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("TrimRecordReadBack.InANewProcess", kRecordReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+}  // namespace
