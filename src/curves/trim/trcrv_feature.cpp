@@ -11,7 +11,9 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/so.h"
 #include "document/update.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
@@ -98,6 +100,7 @@ int TrcrvStampOfMaker(tag_t object) {
     maker = FREF_ask_frec_of_fref(fref);
   } else {
     maker = MOD_UI_ask_frec_of_disp_entity(object);
+    if (!maker) maker = MODL_ask_feature_of_rm_entity(object);
   }
   return maker ? FREC_ask_time_stamp(maker) : -1;
 }
@@ -367,22 +370,32 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
   OM_set_int(p, TRCRV_parms::bound_viewAttId, r->intersection_method);
   OM_set_tag(p, TRCRV_parms::bound2_directAttId, 0);
   const tag_t old_direction = p->bound1_direct;
+  const tag_t owner = frec ? CM_ask_eid_of_object(frec) : 0;
   tag_t direction = 0;
   if (r->intersection_method == 1) {
     if (r->direction_kind == 1) {
       const double origin[3] = {0, 0, 0};
-      direction = DIRR_create_doubles(frec ? OM_ask_object_tag(frec) : CONTEXT_ask_work_part(), 0, origin,
-                                      r->direction);
+      direction = DIRR_create_doubles(owner, 1, origin, r->direction);
     } else if (r->direction_kind == 2) {
-      direction = DIRR_create_line(frec ? OM_ask_object_tag(frec) : CONTEXT_ask_work_part(), 0, r->direction_tag,
-                                   false);
+      Vorn::FEATURE_RECORD* axis = r->direction_tag ? MODL_ask_feature_of_rm_entity(r->direction_tag) : nullptr;
+      if (frec && axis && stamp > 0 && FREC_ask_time_stamp(axis) >= stamp) return TRCRV_ERR_direction_later;
+      direction = DIRR_create_line(owner, 1, r->direction_tag, false);
     } else if (r->direction_kind == 3) {
       direction = r->direction_tag;
     }
   }
-  if (direction != old_direction) {
+  const bool made_here = r->intersection_method == 1 && (r->direction_kind == 1 || r->direction_kind == 2);
+  // A direction made here hands its definition to the stored one, which
+  // keeps its tag; any other change logs the old one for deletion.
+  if (!old_direction || !direction || old_direction == direction) {
+    if (old_direction && old_direction != direction) UPDATE_log_entity_to_delete(old_direction);
     OM_set_tag(p, TRCRV_parms::bound1_directAttId, direction);
-    if (old_direction) UPDATE_log_entity_to_delete(old_direction);
+  } else if (made_here && SO_is_so(direction) && SO_is_so(old_direction) &&
+             SO_replace_parms(old_direction, direction) == 0) {
+    OM_set_tag(p, TRCRV_parms::bound1_directAttId, old_direction);
+  } else {
+    UPDATE_log_entity_to_delete(old_direction);
+    OM_set_tag(p, TRCRV_parms::bound1_directAttId, direction);
   }
 
   OM_set_real(p, TRCRV_parms::distance_tolAttId, r->distance_tol);

@@ -194,6 +194,34 @@ TEST_F(TrimRecord, WrittenIntoTheParametersAndReadBack) {
   TRCRV_free_trcrv_appl_data(&kept);
 }
 
+TEST_F(TrimRecord, ANewVectorOrDirectionObjectReplacesTheStoredDirection) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  ASSERT_NE(p->bound1_direct, 0u);
+  rec.direction[0] = 1;
+  rec.direction[2] = 0;
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  ASSERT_NE(p->bound1_direct, 0u);
+  double v[3];
+  ASSERT_EQ(DIRR_ask_direction(p->bound1_direct, v), 0);
+  ExpectPoint(v, 1, 0, 0);
+  // A direction object of the user's replaces the stored one.
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+  const tag_t own = DIRR_create_doubles(0, 1, origin, up);
+  ASSERT_NE(own, 0u);
+  rec.direction_kind = 3;
+  rec.direction_tag = own;
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  EXPECT_EQ(p->bound1_direct, own);
+  ASSERT_EQ(DIRR_ask_direction(own, v), 0);
+  ExpectPoint(v, 0, 1, 0);
+  ASSERT_EQ(TRCRV_read_parms(p, false, &back, false), 0);
+  EXPECT_EQ(back.direction_tag, own);
+  ExpectPoint(back.direction, 0, 1, 0);
+}
+
 TEST_F(TrimRecord, OneBoundGivesTheOneBoundType) {
   TRCRV_parms* p = Parms();
   ASSERT_NE(p, nullptr);
