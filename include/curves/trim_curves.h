@@ -193,4 +193,13 @@ BRENFOLD_API int TRCRV_read_parms(Vorn::TRCRV_parms* parms, bool keep_state, TRC
 // and leaves what was written so far (callers hold an undo mark).
 BRENFOLD_API int TRCRV_write_parms(TRCRV_s* record, Vorn::FEATURE_PARMS* parms);
 
+// Resolves the unit projection vector of a trim along a vector (nothing for
+// a length or the shortest-distance method): from the datum axis or
+// direction object (none given: the view's third axis, kind 1), the vector,
+// or the common normal of the planar strings (normals of either sense).
+// Codes: 0; 671306, 671304, 671305 (no normal of the string, first bound,
+// second bound; also an unusable direction); 671309, 671307, 671308 (not
+// planar); 671310, 671311 (a bound's plane differs from the string's).
+BRENFOLD_API int TRCRV_get_vectors(TRCRV_s* record);
+
 }  // extern "C"

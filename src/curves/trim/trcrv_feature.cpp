@@ -17,11 +17,13 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "vorn/TRCRV_parms.h"
 
@@ -32,6 +34,8 @@ namespace {
 
 constexpr int kTrcrvSectionPointFlag = 0x8000;
 constexpr double kTrcrvUnitTol = 1e-10;
+constexpr const char* kTrcrvSource = "trcrv_feature";
+constexpr int kTrcrvInternal = 670156;
 constexpr size_t kTrcrvTextRoom = sizeof(TRCRV_s::arc_length_text);
 
 CM_profile* TrcrvProfile(Vorn::OM::Object* o) { return static_cast<CM_profile*>(o); }
@@ -402,6 +406,53 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
   OM_set_real(p, TRCRV_parms::angle_tolAttId, r->angle_tol);
   OM_set_tag(p, TRCRV_parms::bound1_sectionAttId, r->bound1_point_owned && r->bound1_object ? r->section[1] : 0);
   OM_set_tag(p, TRCRV_parms::bound2_sectionAttId, r->bound2_point_owned && r->bound2_object ? r->section[2] : 0);
+  return 0;
+}
+
+int TRCRV_get_vectors(TRCRV_s* r) {
+  if (!r || r->length_mode != 0 || r->intersection_method != 1) return 0;
+  double v[3] = {0, 0, 0};
+  if ((r->direction_kind == 2 || r->direction_kind == 3) && !r->direction_tag) {
+    // The work view's third axis: the host shows no views, so the model z.
+    v[2] = 1.0;
+    r->direction_kind = 1;
+  } else if (r->direction_kind == 2) {
+    if (DAXIS_ask_direction(r->direction_tag, v) != 0) return TRCRV_ERR_string_unusable;
+  } else if (r->direction_kind == 3) {
+    if (DIRR_ask_direction(r->direction_tag, v) != 0) return TRCRV_ERR_string_unusable;
+  } else if (r->direction_kind == 1) {
+    for (int i = 0; i < 3; ++i) v[i] = r->direction[i];
+  } else {
+    const struct {
+      int not_planar, no_normal, differs;
+      const char* unexpected;
+    } strings[3] = {{TRCRV_ERR_string_not_planar, TRCRV_ERR_string_unusable, 0,
+                     "Unexpected error getting string normal."},
+                    {TRCRV_ERR_bound1_not_planar, TRCRV_ERR_bound1_unusable, TRCRV_ERR_bound1_plane,
+                     "Unexpected error getting bound1 normal."},
+                    {TRCRV_ERR_bound2_not_planar, TRCRV_ERR_bound2_unusable, TRCRV_ERR_bound2_plane,
+                     "Unexpected error getting bound2 normal."}};
+    for (int i = 0; i < TRCRV_STRING_COUNT; ++i) {
+      if (i > 0 && r->rt.items[i].num_entities <= 0) continue;
+      double n[3];
+      const int code = CMP_RT_planar_normal(&r->rt, i, n);
+      if (code == 2) return strings[i].not_planar;
+      if (code == 1) return strings[i].no_normal;
+      if (code != 0) ERROR_raise(kTrcrvSource, __LINE__, kTrcrvInternal, "%s", strings[i].unexpected);
+      if (i == 0) {
+        for (int k = 0; k < 3; ++k) v[k] = n[k];
+        continue;
+      }
+      // Coplanar strings may have opposite normals.
+      double same = 0.0, opposite = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        same += (n[k] - v[k]) * (n[k] - v[k]);
+        opposite += (n[k] + v[k]) * (n[k] + v[k]);
+      }
+      if (same > 1e-20 && opposite > 1e-20) return strings[i].differs;
+    }
+  }
+  if (!Vorn::Math::unit(v, kTrcrvUnitTol, r->direction)) return TRCRV_ERR_string_unusable;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -356,6 +357,111 @@ TEST_F(TrimRecord, SavedAndReadInANewProcess) {
       fixtures::run_tests_in_second_process("TrimRecordReadBack.InANewProcess", kRecordReadBackFile, path.string());
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+}  // namespace
+
+namespace {
+
+class TrimVectors : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    TRCRV_init_trcrv_appl_data(&rec);
+    rec.intersection_method = 1;
+  }
+  void TearDown() override {
+    TRCRV_free_trcrv_appl_data(&rec);
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  // A chain of lines through the points into string i.
+  void String(int i, std::vector<std::vector<double>> points) {
+    std::vector<tag_t> lines;
+    for (size_t k = 0; k + 1 < points.size(); ++k)
+      lines.push_back(fixtures::line_entity(part, points[k].data(), points[k + 1].data()));
+    CMP_RT_replace_rm_entities(&rec.rt, i, static_cast<int>(lines.size()), lines.data(), nullptr);
+  }
+  double Normal(int i) {
+    double n[3] = {0, 0, 0};
+    EXPECT_EQ(CMP_RT_planar_normal(&rec.rt, i, n), 0);
+    return n[2];
+  }
+  TRCRV_s rec{};
+};
+
+TEST_F(TrimVectors, TheCommonNormalOfPlanarStrings) {
+  String(0, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  String(1, {{0, 5, 0}, {0, -5, 0}, {-5, -5, 0}});
+  ASSERT_LT(Normal(0) * Normal(1), 0.0) << "the fixture's two strings turn opposite ways";
+  ASSERT_EQ(TRCRV_get_vectors(&rec), 0) << "normals of either sense agree";
+  EXPECT_NEAR(std::fabs(rec.direction[2]), 1.0, 1e-12);
+  EXPECT_NEAR(rec.direction[2], Normal(0), 1e-12) << "the string's own normal";
+  // A parallel plane is accepted; the second bound the same.
+  String(2, {{0, 0, 5}, {4, 0, 5}, {4, 4, 5}});
+  EXPECT_EQ(TRCRV_get_vectors(&rec), 0);
+}
+
+TEST_F(TrimVectors, StringsThatGiveNoCommonNormal) {
+  struct Case {
+    const char* what;
+    int string;
+    std::vector<std::vector<double>> points;
+    int code;
+  };
+  const std::vector<std::vector<double>> flat = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
+  const Case cases[] = {
+      {"string not planar", 0, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 10}}, TRCRV_ERR_string_not_planar},
+      {"first bound across", 1, {{0, 0, 0}, {0, 0, 5}, {0, 5, 5}}, TRCRV_ERR_bound1_plane},
+      {"second bound across", 2, {{0, 0, 0}, {0, 0, 5}, {0, 5, 5}}, TRCRV_ERR_bound2_plane},
+      {"first bound not planar", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, TRCRV_ERR_bound1_not_planar},
+      {"second bound not planar", 2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}, TRCRV_ERR_bound2_not_planar},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRCRV_free_trcrv_appl_data(&rec);
+    TRCRV_init_trcrv_appl_data(&rec);
+    rec.intersection_method = 1;
+    if (c.string != 0) String(0, flat);
+    String(c.string, c.points);
+    EXPECT_EQ(TRCRV_get_vectors(&rec), c.code);
+  }
+  // Nothing to trim: no normal.
+  TRCRV_free_trcrv_appl_data(&rec);
+  TRCRV_init_trcrv_appl_data(&rec);
+  rec.intersection_method = 1;
+  EXPECT_EQ(TRCRV_get_vectors(&rec), TRCRV_ERR_string_unusable);
+}
+
+TEST_F(TrimVectors, GivenDirectionsAndTheMethodsThatNeedNone) {
+  // A length, or the shortest distance, leaves the vector alone.
+  rec.direction[0] = 3;
+  rec.length_mode = 1;
+  EXPECT_EQ(TRCRV_get_vectors(&rec), 0);
+  EXPECT_EQ(rec.direction[0], 3.0);
+  rec.length_mode = 0;
+  rec.intersection_method = 0;
+  EXPECT_EQ(TRCRV_get_vectors(&rec), 0);
+  EXPECT_EQ(rec.direction[0], 3.0);
+  rec.intersection_method = 1;
+  // An explicit vector is made unit.
+  rec.direction_kind = 1;
+  EXPECT_EQ(TRCRV_get_vectors(&rec), 0);
+  ExpectPoint(rec.direction, 1, 0, 0);
+  // A direction object's vector.
+  const double origin[3] = {0, 0, 0}, along[3] = {0, 0, -4};
+  const tag_t dir = DIRR_create_doubles(0, 1, origin, along);
+  ASSERT_NE(dir, 0u);
+  rec.direction_kind = 3;
+  rec.direction_tag = dir;
+  EXPECT_EQ(TRCRV_get_vectors(&rec), 0);
+  ExpectPoint(rec.direction, 0, 0, -1);
+  // Without its object: the view's axis, as an explicit vector.
+  rec.direction_tag = 0;
+  EXPECT_EQ(TRCRV_get_vectors(&rec), 0);
+  EXPECT_EQ(rec.direction_kind, 1);
+  ExpectPoint(rec.direction, 0, 0, 1);
+  UPDATE_log_entity_to_delete(dir);
 }
 
 }  // namespace
