@@ -202,4 +202,12 @@ BRENFOLD_API int TRCRV_write_parms(TRCRV_s* record, Vorn::FEATURE_PARMS* parms);
 // planar); 671310, 671311 (a bound's plane differs from the string's).
 BRENFOLD_API int TRCRV_get_vectors(TRCRV_s* record);
 
+// The entities of string `which` (TRCRV_STRING_*): for a string that comes
+// from a section, the section's live inputs (references as the entities they
+// stand for), no more than the string holds; otherwise the string's own. A
+// new SM_alloc'd array at *entities (null: the count only). Codes: 0;
+// 670704, 670702, 670703 (string to trim, first, second bound) when every
+// input of the section is gone.
+BRENFOLD_API int TRCRV_profile_ask_rm_entities(TRCRV_s* record, int which, bool flag, int* count, tag_t** entities);
+
 }  // extern "C"

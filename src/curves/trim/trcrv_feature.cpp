@@ -7,6 +7,7 @@
 
 #include "curves/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -453,6 +454,44 @@ int TRCRV_get_vectors(TRCRV_s* r) {
     }
   }
   if (!Vorn::Math::unit(v, kTrcrvUnitTol, r->direction)) return TRCRV_ERR_string_unusable;
+  return 0;
+}
+
+int TRCRV_profile_ask_rm_entities(TRCRV_s* r, int which, bool flag, int* count, tag_t** entities) {
+  if (count) *count = 0;
+  if (entities) *entities = nullptr;
+  if (!r || !count || which < 0 || which >= TRCRV_STRING_COUNT || !r->rt.items) return 0;
+  Vorn::OM::Object* o = r->section[which] ? TAG_ask_pointer_of_tag(r->section[which]) : nullptr;
+  if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_section::ThisClassId)) {
+    CMP_RT_ask_rm_entities(&r->rt, which, flag, count, entities);
+    return 0;
+  }
+  // The section's live inputs, references as the entities they stand for.
+  int n = 0;
+  tag_t* inputs = nullptr;
+  SC_section_ask_inputs(static_cast<Vorn::SC_section*>(o), &n, &inputs);
+  int live = 0;
+  for (int i = 0; i < n; ++i) {
+    tag_t t = inputs[i];
+    Vorn::OM::Object* input = t ? TAG_ask_pointer_of_tag(t) : nullptr;
+    if (input && (OM_is_subclass(OM_ask_object_class(input), Vorn::EDGE_REFERENCEClassId) ||
+                  OM_is_subclass(OM_ask_object_class(input), Vorn::FACE_REFERENCEClassId)))
+      t = MOD_UI_disp_entity_of_ref(t);
+    if (t && TAG_ask_pointer_of_tag(t) && RM_ask_alive_state(t)) inputs[live++] = t;
+  }
+  if (live == 0) {
+    SM_free(inputs);
+    static const int gone[TRCRV_STRING_COUNT] = {670704, 670702, 670703};
+    return gone[which];
+  }
+  const int held = r->rt.items[which].num_entities;
+  if (held > 0 && held < live) live = held;
+  *count = live;
+  if (entities) {
+    *entities = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * live));
+    for (int i = 0; i < live; ++i) (*entities)[i] = inputs[i];
+  }
+  SM_free(inputs);
   return 0;
 }
 

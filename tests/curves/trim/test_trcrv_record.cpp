@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "curves/trim_curves.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/rm.h"
@@ -462,6 +463,69 @@ TEST_F(TrimVectors, GivenDirectionsAndTheMethodsThatNeedNone) {
   EXPECT_EQ(rec.direction_kind, 1);
   ExpectPoint(rec.direction, 0, 0, 1);
   UPDATE_log_entity_to_delete(dir);
+}
+
+}  // namespace
+
+namespace {
+
+class TrimSectionStrings : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    TRCRV_init_trcrv_appl_data(&rec);
+  }
+  void TearDown() override {
+    TRCRV_free_trcrv_appl_data(&rec);
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  std::vector<tag_t> Ask(int which, int* code) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    *code = TRCRV_profile_ask_rm_entities(&rec, which, false, &n, tags.out());
+    int counted = -1;
+    TRCRV_profile_ask_rm_entities(&rec, which, false, &counted, nullptr);
+    EXPECT_EQ(counted, n) << "the count alone";
+    return std::vector<tag_t>(tags.get(), tags.get() + n);
+  }
+  TRCRV_s rec{};
+};
+
+TEST_F(TrimSectionStrings, ASectionsLiveInputsUpToTheStringsCount) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0}, c[3] = {10, 10, 0};
+  const tag_t first = fixtures::line_entity(part, a, b), second = fixtures::line_entity(part, b, c);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(section, first), 0);
+  ASSERT_EQ(SC_section_add_input(section, second), 0);
+  int code = -1;
+  // No section: the string's own entities.
+  CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_bound1, 1, &second, nullptr);
+  EXPECT_EQ(Ask(TRCRV_STRING_bound1, &code), (std::vector<tag_t>{second}));
+  EXPECT_EQ(code, 0);
+  // From the section, held to the string's count.
+  rec.section[TRCRV_STRING_to_trim] = section->GetTag();
+  rec.section[TRCRV_STRING_bound2] = section->GetTag();
+  CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_to_trim, 2, std::vector<tag_t>{first, second}.data(), nullptr);
+  CMP_RT_replace_rm_entities(&rec.rt, TRCRV_STRING_bound2, 1, &first, nullptr);
+  EXPECT_EQ(Ask(TRCRV_STRING_to_trim, &code), (std::vector<tag_t>{first, second}));
+  EXPECT_EQ(Ask(TRCRV_STRING_bound2, &code), (std::vector<tag_t>{first}));
+  // Inputs gone: the ones left, then the string's code.
+  UPDATE_log_entity_to_delete(first);
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(Ask(TRCRV_STRING_to_trim, &code), (std::vector<tag_t>{second}));
+  EXPECT_EQ(code, 0);
+  UPDATE_log_entity_to_delete(second);
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(Ask(TRCRV_STRING_to_trim, &code).empty());
+  EXPECT_EQ(code, 670704);
+  Ask(TRCRV_STRING_bound2, &code);
+  EXPECT_EQ(code, 670703);
+  rec.section[TRCRV_STRING_bound1] = section->GetTag();
+  Ask(TRCRV_STRING_bound1, &code);
+  EXPECT_EQ(code, 670702);
+  EXPECT_EQ(TRCRV_profile_ask_rm_entities(&rec, 3, false, nullptr, nullptr), 0) << "no such string";
+  UPDATE_log_entity_to_delete(section->GetTag());
 }
 
 }  // namespace
