@@ -114,6 +114,7 @@ enum TRCRV_error_e {
   TRCRV_ERR_no_bound = 671439,
   TRCRV_ERR_bound_in_string = 671440,
   TRCRV_ERR_no_string = 670463,
+  TRCRV_ERR_no_parms = 690000,
 };
 
 // A fresh record of the three strings (empty, running forward) with the
@@ -209,5 +210,10 @@ BRENFOLD_API int TRCRV_get_vectors(TRCRV_s* record);
 // 670704, 670702, 670703 (string to trim, first, second bound) when every
 // input of the section is gone.
 BRENFOLD_API int TRCRV_profile_ask_rm_entities(TRCRV_s* record, int which, bool flag, int* count, tag_t** entities);
+
+// Writes the record into its existing feature (record->frec) under an undo
+// mark: on any failure, answered or raised, the feature is left as it was.
+// Codes: 0; 690000 (no trim curve parameters); those of TRCRV_write_parms.
+BRENFOLD_API int TRCRV_update_frec(TRCRV_s* record);
 
 }  // extern "C"

@@ -18,10 +18,12 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "instances/occ.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "shapes/daxis.h"
@@ -493,6 +495,18 @@ int TRCRV_profile_ask_rm_entities(TRCRV_s* r, int which, bool flag, int* count, 
   }
   SM_free(inputs);
   return 0;
+}
+
+int TRCRV_update_frec(TRCRV_s* r) {
+  if (!r || !r->frec) return TRCRV_ERR_no_parms;
+  Vorn::FEATURE_PARMS* parms = FREC_ask_parms(r->frec);
+  if (!dynamic_cast<TRCRV_parms*>(static_cast<Vorn::OM::Object*>(parms))) return TRCRV_ERR_no_parms;
+  // A failure, raised or answered, leaves the feature as it was.
+  Vorn::UndoMark<UNDO_WB_invisible> mark("TRCRV_update_frec");
+  if (!mark.is_set()) return mark.error() ? mark.error() : kTrcrvInternal;
+  const int code = Vorn::Error::firewall(kTrcrvSource, __LINE__, [&] { return TRCRV_write_parms(r, parms); });
+  if (code == 0) mark.keep();
+  return code;
 }
 
 }  // extern "C"

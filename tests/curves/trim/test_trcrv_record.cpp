@@ -23,6 +23,7 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
@@ -526,6 +527,54 @@ TEST_F(TrimSectionStrings, ASectionsLiveInputsUpToTheStringsCount) {
   EXPECT_EQ(code, 670702);
   EXPECT_EQ(TRCRV_profile_ask_rm_entities(&rec, 3, false, nullptr, nullptr), 0) << "no such string";
   UPDATE_log_entity_to_delete(section->GetTag());
+}
+
+}  // namespace
+
+namespace {
+
+class TrimUpdate : public TrimRecord {};
+
+TEST_F(TrimUpdate, AFailedEditLeavesTheFeatureAsItWas) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  ASSERT_EQ(TRCRV_update_frec(&rec), 0);
+  const tag_t region = p->region_point[0], help = p->bound1_int_point, direction = p->bound1_direct;
+  Vorn::OM::Object* profile = p->string_to_trim;
+  ASSERT_NE(region, 0u);
+  // A length whose text is no expression fails after the strings and the
+  // points were written: all of it is rolled back.
+  ASSERT_EQ(TRCRV_read_parms(p, false, &back, false), 0);
+  back.length_mode = 1;
+  std::snprintf(back.arc_length_text, sizeof back.arc_length_text, "%s", "3 +* )");
+  back.region_point[0].point[0] = 9;
+  back.bound1_help_point[0] = 1;
+  const int code = TRCRV_update_frec(&back);
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(p->type, 5);
+  EXPECT_EQ(p->arc_length, nullptr);
+  EXPECT_EQ(p->region_point[0], region);
+  EXPECT_EQ(p->string_to_trim, profile);
+  EXPECT_EQ(p->bound1_int_point, help);
+  EXPECT_EQ(p->bound1_direct, direction);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(help, at), 0);
+  ExpectPoint(at, 5, 0, 0);
+  ASSERT_EQ(ES_ask_coordinates_of_point(region, at), 0);
+  ExpectPoint(at, 6, 1, 0);
+  // No feature, or one of another kind.
+  TRCRV_s none{};
+  EXPECT_EQ(TRCRV_update_frec(&none), TRCRV_ERR_no_parms);
+  EXPECT_EQ(TRCRV_update_frec(nullptr), TRCRV_ERR_no_parms);
+}
+
+TEST_F(TrimUpdate, EveryKernelFailureIsAnsweredAsACode) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  const int failed = fixtures::fail_each_kernel_call([&] { return TRCRV_update_frec(&rec); }, "trim update");
+  EXPECT_GT(failed, 0) << "the edit reaches the kernel";
 }
 
 }  // namespace
