@@ -578,3 +578,53 @@ TEST_F(TrimUpdate, EveryKernelFailureIsAnsweredAsACode) {
 }
 
 }  // namespace
+
+namespace {
+
+class TrimReading : public TrimRecord {};
+
+TEST_F(TrimReading, FromTheOutputAndWithSectionBounds) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  // The trimmed output stands in for the string to trim.
+  const tag_t output = Line(0, 0, 4, 0);
+  OM_set_array_length(p, TRCRV_parms::trim_output_stringAttId, 2);
+  OM_set_tag_elem(p, TRCRV_parms::trim_output_stringAttId, 0, output);
+  ASSERT_EQ(TRCRV_read_parms(p, false, &back, true), 0);
+  EXPECT_EQ(Entities(back, TRCRV_STRING_to_trim), (std::vector<tag_t>{output})) << "empty entries dropped";
+  EXPECT_EQ(Entities(back, TRCRV_STRING_bound1), (std::vector<tag_t>{bound}));
+  EXPECT_EQ(back.section[1], 0u);
+
+  // A bound section replaces the string's; with the feature's section flag a
+  // plain point bound counts as the feature's own.
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const double at[3] = {1, 1, 0};
+  tag_t plain = 0;
+  ASSERT_EQ(ES_create_point(at, &plain), 0);
+  OM_set_tag(p, TRCRV_parms::bound1_sectionAttId, section->GetTag());
+  OM_set_tag(p, TRCRV_parms::bound1_objectAttId, plain);
+  TRCRV_s plain_read{};
+  TRCRV_init_trcrv_appl_data(&plain_read);
+  plain_read.frec = record;
+  ASSERT_EQ(TRCRV_read_parms(p, false, &plain_read, false), 0);
+  EXPECT_EQ(plain_read.section[1], section->GetTag());
+  EXPECT_EQ(plain_read.bound1_point_owned, 0);
+  TRCRV_free_trcrv_appl_data(&plain_read);
+  FREC_set_frec_version(record, 0x8000);
+  TRCRV_s flagged{};
+  TRCRV_init_trcrv_appl_data(&flagged);
+  flagged.frec = record;
+  ASSERT_EQ(TRCRV_read_parms(p, false, &flagged, false), 0);
+  EXPECT_EQ(flagged.bound1_point_owned, 1);
+  ExpectPoint(flagged.bound1_point, 1, 1, 0);
+  TRCRV_free_trcrv_appl_data(&flagged);
+  OM_set_tag(p, TRCRV_parms::bound1_objectAttId, 0);
+  OM_set_tag(p, TRCRV_parms::bound1_sectionAttId, 0);
+  OM_set_array_length(p, TRCRV_parms::trim_output_stringAttId, 0);
+  UPDATE_log_entity_to_delete(plain);
+  UPDATE_log_entity_to_delete(section->GetTag());
+}
+
+}  // namespace
