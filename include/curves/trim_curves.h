@@ -216,4 +216,11 @@ BRENFOLD_API int TRCRV_profile_ask_rm_entities(TRCRV_s* record, int which, bool 
 // Codes: 0; 690000 (no trim curve parameters); those of TRCRV_write_parms.
 BRENFOLD_API int TRCRV_update_frec(TRCRV_s* record);
 
+// Removes what the parameters hold: the outputs lose their links to the
+// feature (and are logged for deletion with mode 1) and the output arrays
+// are emptied; the three profiles go with their collectors; a point or plane
+// bound the feature owns, the help points, directions, bound sections and
+// region points are cleared and logged for deletion. Returns 0.
+BRENFOLD_API int TRCRV_delete_parms(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_PARMS* parms, int mode);
+
 }  // extern "C"

@@ -509,4 +509,54 @@ int TRCRV_update_frec(TRCRV_s* r) {
   return code;
 }
 
+int TRCRV_delete_parms(Vorn::FEATURE_RECORD* frec, Vorn::FEATURE_PARMS* parms, int mode) {
+  auto* p = dynamic_cast<TRCRV_parms*>(static_cast<Vorn::OM::Object*>(parms));
+  if (!p) return 0;
+  // The outputs lose their links to the feature.
+  const Vorn::OM::AttributeId outputs[4] = {TRCRV_parms::output_stringAttId, TRCRV_parms::output_bound1AttId,
+                                            TRCRV_parms::output_bound2AttId, TRCRV_parms::trim_output_stringAttId};
+  for (const auto& a : outputs) {
+    const int n = OM_vask_array_length(p, a);
+    for (int i = 0; i < n; ++i) {
+      const tag_t t = OM_ask_tag_elem(p, a, i);
+      if (!t || !TAG_ask_pointer_of_tag(t)) continue;
+      if (es_dcurve_ask_num_links(t) > 0) es_dcurve_delete_link_rec(t);
+      if (mode == 1) UPDATE_log_entity_to_delete(t);
+    }
+    OM_set_array_length(p, a, 0);
+  }
+  // The three profiles with their collectors.
+  const Vorn::OM::AttributeId profiles[3] = {TRCRV_parms::string_to_trimAttId, TRCRV_parms::bound1_stringAttId,
+                                             TRCRV_parms::bound2_stringAttId};
+  for (const auto& a : profiles) {
+    CM_profile* profile = TrcrvProfile(OM_ask_pointer(p, a));
+    if (!profile) continue;
+    if (frec) CMP_fix_up_links(CMP_link_detach, frec, profile);
+    Vorn::OM::SetReferencedSubObject(p, a, nullptr);
+    CMP_delete_profile_and_collectors(1, frec, profile);
+  }
+  // Bound objects: only a point or plane the feature owns goes with it.
+  for (const auto& a : {TRCRV_parms::bound1_objectAttId, TRCRV_parms::bound2_objectAttId}) {
+    const tag_t t = OM_ask_tag(p, a);
+    OM_set_tag(p, a, 0);
+    if (!t || TrcrvIsFaceReference(t) || !RM_ask_condemned_state(t)) continue;
+    const int type = TrcrvTypeOf(t);
+    if (type == RM_type_point || type == RM_type_plane) UPDATE_log_entity_to_delete(t);
+  }
+  for (const auto& a : {TRCRV_parms::bound1_int_pointAttId, TRCRV_parms::bound2_int_pointAttId,
+                        TRCRV_parms::bound1_directAttId, TRCRV_parms::bound2_directAttId,
+                        TRCRV_parms::bound1_sectionAttId, TRCRV_parms::bound2_sectionAttId}) {
+    const tag_t t = OM_ask_tag(p, a);
+    OM_set_tag(p, a, 0);
+    if (t) UPDATE_log_entity_to_delete(t);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const tag_t t = p->region_point[i];
+    if (!t) continue;
+    OM_set_tag_elem(p, TRCRV_parms::region_pointAttId, i, 0);
+    UPDATE_log_entity_to_delete(t);
+  }
+  return 0;
+}
+
 }  // extern "C"

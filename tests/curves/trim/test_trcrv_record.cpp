@@ -18,6 +18,7 @@
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "fixtures/curve_entity_fixtures.h"
@@ -625,6 +626,76 @@ TEST_F(TrimReading, FromTheOutputAndWithSectionBounds) {
   OM_set_array_length(p, TRCRV_parms::trim_output_stringAttId, 0);
   UPDATE_log_entity_to_delete(plain);
   UPDATE_log_entity_to_delete(section->GetTag());
+}
+
+}  // namespace
+
+namespace {
+
+class TrimRemoval : public TrimRecord {};
+
+TEST_F(TrimRemoval, RemovingTheParametersLeavesOnlyTheUsersObjects) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  const double at[3] = {2, 2, 0};
+  tag_t users = 0;
+  ASSERT_EQ(ES_create_point(at, &users), 0);
+  rec.bound2_object = users;  // the user's point instead of the feature's own
+  rec.bound2_point_owned = 0;
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  const tag_t kept = Line(0, 1, 5, 1), dropped = Line(0, 2, 5, 2);
+  const tag_t eid = CM_ask_eid_of_object(record);
+  ASSERT_EQ(es_dcurve_create_link_rec(kept, eid), 0);
+  ASSERT_EQ(es_dcurve_create_link_rec(dropped, eid), 0);
+  OM_set_array_length(p, TRCRV_parms::trim_output_stringAttId, 1);
+  OM_set_tag_elem(p, TRCRV_parms::trim_output_stringAttId, 0, dropped);
+  OM_set_array_length(p, TRCRV_parms::output_bound1AttId, 1);
+  OM_set_tag_elem(p, TRCRV_parms::output_bound1AttId, 0, kept);
+  const tag_t held[] = {p->region_point[0], p->region_point[2], p->bound1_int_point, p->bound1_direct};
+  for (tag_t t : held) ASSERT_NE(t, 0u);
+
+  // Mode 0 keeps the outputs; their links go.
+  ASSERT_EQ(TRCRV_delete_parms(record, p, 0), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(kept), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(dropped), 0);
+  EXPECT_EQ(p->string_to_trim, nullptr);
+  EXPECT_EQ(p->bound1_string, nullptr);
+  for (const auto& a : {TRCRV_parms::output_stringAttId, TRCRV_parms::output_bound1AttId,
+                        TRCRV_parms::output_bound2AttId, TRCRV_parms::trim_output_stringAttId})
+    EXPECT_EQ(OM_vask_array_length(p, a), 0);
+  const tag_t cleared[] = {p->bound1_object, p->bound2_object, p->bound1_int_point, p->bound2_int_point,
+                           p->bound1_direct, p->bound2_direct, p->region_point[0], p->region_point[1],
+                           p->region_point[2], p->bound1_section, p->bound2_section};
+  for (tag_t t : cleared) EXPECT_EQ(t, 0u);
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(RM_ask_alive_state(users)) << "the user's bound stays";
+  EXPECT_TRUE(RM_ask_alive_state(kept));
+  EXPECT_TRUE(RM_ask_alive_state(dropped));
+  for (tag_t t : held) EXPECT_FALSE(RM_ask_alive_state(t));
+  UPDATE_log_entity_to_delete(users);
+
+  // Mode 1 logs the outputs for deletion too.
+  OM_set_array_length(p, TRCRV_parms::trim_output_stringAttId, 1);
+  OM_set_tag_elem(p, TRCRV_parms::trim_output_stringAttId, 0, dropped);
+  ASSERT_EQ(TRCRV_delete_parms(record, p, 1), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_ask_alive_state(dropped));
+  EXPECT_TRUE(RM_ask_alive_state(kept));
+  UPDATE_log_entity_to_delete(kept);
+  EXPECT_EQ(TRCRV_delete_parms(record, nullptr, 1), 0);
+}
+
+TEST_F(TrimRemoval, AFeatureOwnedBoundGoesWithTheParameters) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+  ASSERT_EQ(p->bound2_object, point_bound);
+  ASSERT_EQ(TRCRV_delete_parms(record, p, 1), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_ask_alive_state(point_bound));
+  EXPECT_TRUE(RM_ask_alive_state(bound)) << "a bounding curve is an input, not the feature's";
 }
 
 }  // namespace
