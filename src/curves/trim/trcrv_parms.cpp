@@ -63,15 +63,15 @@ OM::Object* TRCRV_parms::GetBound2IntPointData() const { return m_bound2IntPoint
 // The class's own rule-language table is not built: only the base's
 // attributes are reported, asked and set.
 void TRCRV_parms::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
-  FEATURE_PARMS::ask_kbe_attributes(count, tokens, kinds);
+  FEATURE_CURVE_PARMS::ask_kbe_attributes(count, tokens, kinds);
 }
 
 int TRCRV_parms::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return FEATURE_PARMS::ask_kbe_attribute_value(token, value);
+  return FEATURE_CURVE_PARMS::ask_kbe_attribute_value(token, value);
 }
 
 int TRCRV_parms::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return FEATURE_PARMS::set_kbe_attribute_value(token, value);
+  return FEATURE_CURVE_PARMS::set_kbe_attribute_value(token, value);
 }
 
 const char* TRCRV_parms::ask_kbe_class_name() { return "wb_curve_trim"; }
