@@ -7,6 +7,7 @@
 // logged for deletion and its entry set to 0. Lengths are part units.
 
 #include "brenfold_export.h"
+#include "featurebase/profile.h"
 #include "foundry/types.h"
 
 extern "C" {
@@ -57,5 +58,169 @@ BRENFOLD_API tag_t TRCRV_curve_copy(tag_t curve);
 // along. Codes: 0; 1 (outputs untouched) for an object without geometry.
 BRENFOLD_API int TRCRV_get_ent_bound_box(tag_t object, const double direction[3], const double* vector,
                                          double region[6], logical* unbounded);
+
+}  // extern "C"
+
+// --- The stored type of a trim curve or curve length feature -------------
+// The type attribute of the parameters stands for a length mode (0 trim,
+// 1 total length, 2 incremental length), an extend region and a trim region
+// (0 start, 1 end, 2 both ends for a length; the kept side for a trim).
+// bounds: the number of bounds given (a bounding string or a single object
+// each), 0 to 2. Types 0, 3, 4, 5 trim; 1, 2, 6 to 9 set a length.
+extern "C" {
+
+// The three settings a stored type stands for; a value outside the table is
+// the length mode with both regions 0. Null outputs are skipped.
+BRENFOLD_API void TRCRV_ask_type_regions(int type, int bounds, int* length_mode, int* extend_region,
+                                         int* trim_region);
+// The type an update stores for the settings.
+BRENFOLD_API int TRCRV_type_of_regions(int length_mode, int bounds, int extend_region, int trim_region);
+// The names the rule language reports for a type: the trim option and the
+// extend option ("None", "None" for the length types and unknown values).
+BRENFOLD_API void TRCRV_ask_type_rule_names(int type, int bounds, const char** trim_name, const char** extend_name);
+// The rule-language names of the extension method (0 natural, 1 linear,
+// 2 circular, 3 none) and of the intersection method (0 shortest distance,
+// 1 along a vector); "None" for other values.
+BRENFOLD_API const char* TRCRV_ask_extension_rule_name(int extension);
+BRENFOLD_API const char* TRCRV_ask_bound_view_rule_name(int bound_view);
+
+}  // extern "C"
+
+// --- The strings of a trim curve or curve length feature ------------------
+// A run-time record (featurebase/profile.h) of three strings: the string to
+// trim, the first bounding string and the second bounding string.
+extern "C" {
+
+enum { TRCRV_STRING_to_trim = 0, TRCRV_STRING_bound1 = 1, TRCRV_STRING_bound2 = 2, TRCRV_STRING_COUNT = 3 };
+
+// Codes of the trim curve and curve length features.
+enum TRCRV_error_e {
+  TRCRV_ERR_bound1_unusable = 671304,  // the first bounding string cannot be used
+  TRCRV_ERR_bound2_unusable = 671305,
+  TRCRV_ERR_string_unusable = 671306,  // the string to trim cannot be used
+  TRCRV_ERR_bound1_not_planar = 671307,
+  TRCRV_ERR_bound2_not_planar = 671308,
+  TRCRV_ERR_string_not_planar = 671309,
+  TRCRV_ERR_bound1_plane = 671310,     // the first bound's plane differs from the string's
+  TRCRV_ERR_bound2_plane = 671311,
+  TRCRV_ERR_bound1_later = 671312,     // the first bound comes later than the feature
+  TRCRV_ERR_bound2_later = 671313,
+  TRCRV_ERR_string_refused = 671314,   // the profile of the string to trim is refused
+  TRCRV_ERR_direction_later = 671315,
+  TRCRV_ERR_bound1_not_in_part = 671336,
+  TRCRV_ERR_bound2_not_in_part = 671338,
+  TRCRV_ERR_string_profile_refused = 671341,
+  TRCRV_ERR_sketch_lost_outputs = 671349,
+  TRCRV_ERR_no_bound = 671439,
+  TRCRV_ERR_bound_in_string = 671440,
+  TRCRV_ERR_no_string = 670463,
+  TRCRV_ERR_no_parms = 690000,
+};
+
+// A fresh record of the three strings (empty, running forward) with the
+// modelling tolerances; free it with TRCRV_free_strings.
+BRENFOLD_API void TRCRV_init_strings(CMP_RT_s* rt);
+// Frees the strings and their block; the record is left empty.
+BRENFOLD_API void TRCRV_free_strings(CMP_RT_s* rt);
+// The feature's code for a code of storing the strings as profiles
+// (CMP_RT_to_om: thousands the string + 1, units the reason); other codes
+// come back unchanged.
+BRENFOLD_API int TRCRV_map_profile_code(int code);
+
+}  // extern "C"
+
+// --- The working record of a trim curve or curve length feature -----------
+namespace Vorn {
+class FEATURE_PARMS;
+class TRCRV_parms;
+}  // namespace Vorn
+
+extern "C" {
+
+typedef struct TRCRV_region_point_s {
+  unsigned char set;
+  double point[3];
+} TRCRV_region_point_t;
+
+// One operation's inputs between the stored parameters and the trim: the
+// three strings in rt (TRCRV_STRING_*), the single bound objects, points,
+// help points, methods and regions. Points are part units. Made by
+// TRCRV_init_trcrv_appl_data, released by TRCRV_free_trcrv_appl_data.
+typedef struct TRCRV_s {
+  Vorn::FEATURE_RECORD* frec;
+  CMP_RT_s rt;
+  tag_t bound1_object, bound2_object;
+  unsigned char bound1_point_owned, bound2_point_owned;  // a point the feature owns
+  unsigned char bound1_plane_owned, bound2_plane_owned;  // a plane (type 46) the feature owns
+  double bound1_point[3], bound2_point[3];
+  unsigned char has_bound1_help_point, has_bound2_help_point;
+  double bound1_help_point[3], bound2_help_point[3];
+  int extension;            // 0 natural, 1 linear, 2 circular, 3 none
+  int length_mode;          // 0 trim, 1 total length, 2 incremental length
+  char arc_length_text[133];
+  int bound_trim;
+  int intersection_method;  // 0 shortest 3D distance, 1 along a vector
+  int direction_kind;       // 0 planar normal, 1 the vector, 2 datum axis, 3 direction object
+  tag_t direction_tag;
+  double direction[3];
+  int extend_region, trim_region;
+  double distance_tol, angle_tol;
+  int derive_region;
+  int input_action;         // 0 leave, 1 blank, 2 delete, 3 trim in place
+  tag_t sketch_trim_con;
+  int (*sketch_trim_fn)(struct TRCRV_s* record);
+  int* new_cs_out;
+  TRCRV_region_point_t region_point[3];  // [0] first bound, [1] second bound, [2] string to trim
+  tag_t section[3];
+  unsigned char curve_periodic;
+  Vorn::OM::Object* bound1_int_point_data;
+  Vorn::OM::Object* bound2_int_point_data;
+  int num_result_curves;
+  tag_t* result_curves;     // SM_alloc'd, the record's
+} TRCRV_s;
+
+// A fresh record: three empty strings, everything else zero or null, the
+// length text "0.0", the modelling tolerances.
+BRENFOLD_API void TRCRV_init_trcrv_appl_data(TRCRV_s* record);
+// Releases the strings and the result curves; the record is left zeroed
+// (made fresh again by TRCRV_init_trcrv_appl_data).
+BRENFOLD_API void TRCRV_free_trcrv_appl_data(TRCRV_s* record);
+// Fills the record from the parameters (record->frec, when set, gives the
+// version flags). keep_state: the strings keep their state and the region
+// points are not read. from_output: the string to trim is the feature's
+// trimmed output. Codes: 0; the profile code (strings freed).
+BRENFOLD_API int TRCRV_read_parms(Vorn::TRCRV_parms* parms, bool keep_state, TRCRV_s* record, bool from_output);
+// Writes the record into the parameters; the first failure returns its code
+// and leaves what was written so far (callers hold an undo mark).
+BRENFOLD_API int TRCRV_write_parms(TRCRV_s* record, Vorn::FEATURE_PARMS* parms);
+
+// Resolves the unit projection vector of a trim along a vector (nothing for
+// a length or the shortest-distance method): from the datum axis or
+// direction object (none given: the view's third axis, kind 1), the vector,
+// or the common normal of the planar strings (normals of either sense).
+// Codes: 0; 671306, 671304, 671305 (no normal of the string, first bound,
+// second bound; also an unusable direction); 671309, 671307, 671308 (not
+// planar); 671310, 671311 (a bound's plane differs from the string's).
+BRENFOLD_API int TRCRV_get_vectors(TRCRV_s* record);
+
+// The entities of string `which` (TRCRV_STRING_*): for a string that comes
+// from a section, the section's live inputs (references as the entities they
+// stand for), no more than the string holds; otherwise the string's own. A
+// new SM_alloc'd array at *entities (null: the count only). Codes: 0;
+// 670704, 670702, 670703 (string to trim, first, second bound) when every
+// input of the section is gone.
+BRENFOLD_API int TRCRV_profile_ask_rm_entities(TRCRV_s* record, int which, bool flag, int* count, tag_t** entities);
+
+// Writes the record into its existing feature (record->frec) under an undo
+// mark: on any failure, answered or raised, the feature is left as it was.
+// Codes: 0; 690000 (no trim curve parameters); those of TRCRV_write_parms.
+BRENFOLD_API int TRCRV_update_frec(TRCRV_s* record);
+
+// Removes what the parameters hold: the outputs lose their links to the
+// feature (and are logged for deletion with mode 1) and the output arrays
+// are emptied; the three profiles go with their collectors; a point or plane
+// bound the feature owns, the help points, directions, bound sections and
+// region points are cleared and logged for deletion. Returns 0.
+BRENFOLD_API int TRCRV_delete_parms(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_PARMS* parms, int mode);
 
 }  // extern "C"

@@ -248,4 +248,20 @@ void CMP_RT_ask_rm_entities(const CMP_RT_s* rt, int string, logical flag, int* n
 // Blanks the entities of string i.
 void CMP_RT_blank(const CMP_RT_s* rt, int string);
 
+// --- run-time strings: loading one string, listing every string, directions
+// Makes rt one string of the given curves (null entries dropped) with their
+// section and the two tolerances (distance, angle; null: the modelling
+// ones); the string runs reversed when its first direction is -1 or it is
+// flagged CMP_STRING_reversed. rt's earlier strings are freed (a caller's item
+// block stays, its first item holding the string). Codes: 0;
+// CMP_RT_ERR_empty (rt left empty) for a string without a curve.
+int CMP_RT_from_string(CMP_RT_s* rt, const CMP_STRING_s* string, tag_t section, const double tolerances[2]);
+// The entities of every string in string order: a new SM_alloc'd array at
+// *tags (none when empty) and their number; a null tags asks the count.
+void CMP_RT_ask_all_rm_entities(const CMP_RT_s* rt, int* n, tag_t** tags);
+// Direction of string i: 1 as it runs, -1 reversed; 0 for no such string.
+int CMP_RT_ask_direction(const CMP_RT_s* rt, int string);
+// Sets the direction of string i (any negative value is -1, else 1).
+void CMP_RT_set_direction(CMP_RT_s* rt, int string, int direction);
+
 }  // extern "C"
