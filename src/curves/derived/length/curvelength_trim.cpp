@@ -240,7 +240,8 @@ int curvelength_adjust_start(const CURVELENGTH_s* data, int count, tag_t* curves
   std::vector<int> reversed(count);
   for (int i = 0; i < count; ++i) reversed[i] = senses[i];
   TRCRV_trim_pt_t point{};
-  if (TRCRV_parm_at_length(count, curves, reversed.data(), after - (before + change), &point) < 0) return 0;
+  if (TRCRV_parm_at_length(count, curves, reversed.data(), after - (before + change), &point.index, &point.parm) < 0)
+    return 0;
   TRCRV_trim_curves_to_one_parm(&point, 0, count, curves, reversed.data());
   return 0;
 }
@@ -257,7 +258,8 @@ int curvelength_adjust_end(const CURVELENGTH_s* data, int count, tag_t* curves, 
   std::vector<int> reversed(count);
   for (int i = 0; i < count; ++i) reversed[i] = senses[i];
   TRCRV_trim_pt_t point{};
-  if (TRCRV_parm_at_length(count, curves, reversed.data(), before + change, &point) < 0) return 0;
+  if (TRCRV_parm_at_length(count, curves, reversed.data(), before + change, &point.index, &point.parm) < 0)
+    return 0;
   TRCRV_trim_curves_to_one_parm(&point, 1, count, curves, reversed.data());
   return 0;
 }
