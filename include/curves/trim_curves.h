@@ -9,6 +9,10 @@
 #include "brenfold_export.h"
 #include "foundry/types.h"
 
+namespace Vorn {
+class SC_section;
+}
+
 extern "C" {
 
 // One trim point: the curve's index in the string and the curve's own
@@ -136,5 +140,38 @@ BRENFOLD_API void TRCRV_extend_bound_string(int bound_count, const tag_t* bound,
 BRENFOLD_API void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension,
                                            const char* arc_length_text, double distance_tol, int count,
                                            tag_t* curves, const int* reversed);
+
+// --- Selection checks ---
+
+// Chains the curves into outlines: ends within distance_tol, tangents within
+// angle_tol degrees (a curve doubling back is refused), the nearest join
+// first. *group_count groups, (*group_sizes)[g] curves in (*groups)[g] in
+// chain order; the arrays and each group are SM_alloc'd for the caller. No
+// curves give zero groups and null arrays.
+BRENFOLD_API void TRCRV__sort_curves(double distance_tol, double angle_tol, int count, const tag_t* curves,
+                                     int* group_count, int** group_sizes, tag_t*** groups);
+
+// 1 when the point lies beyond the bound along the curve, 0 before it (a
+// bound that does not meet the curve inside it: the half of the range the
+// point lies in), -1 for a missing curve or bound.
+BRENFOLD_API int TRCRV_region_to_trim_curve_single_boundary(tag_t curve, tag_t bound, double tol,
+                                                            const double point[3]);
+
+// 1 when the point lies between the two bounds along the curve, 0 outside,
+// -1 for a missing input, a bound not meeting the curve or both meeting it
+// at one parameter.
+BRENFOLD_API int TRCRV_region_to_trim_curve_double_boundary(tag_t curve, tag_t bound1, tag_t bound2, double tol,
+                                                            const double point[3]);
+
+// Whether the string (joined within tol) closes within tol; false for none.
+BRENFOLD_API logical TRCRV_is_curve_closed(const tag_t* curves, int count, double tol);
+
+// Whether an input of the section is a point (the first one in *point,
+// which may be null); false for no section or no inputs.
+BRENFOLD_API logical TRCRV_section_contains_point(Vorn::SC_section* section, tag_t* point);
+
+// The section's output curves (SM_alloc'd for the caller); none (0, null)
+// for a tag without a section.
+BRENFOLD_API void TRCRV_ask_curves_of_section(tag_t section, int* count, tag_t** curves);
 
 }  // extern "C"

@@ -200,7 +200,7 @@ void TRCRV_trim_between_points(const TRCRV_trim_pt_t* first_point, const TRCRV_t
       continue;
     }
     // The two outer parts remain.
-    const bool closed = EndsMeet(curve, distance_tol);
+    const bool closed = wrap ? TRCRV_is_curve_closed(&curve, 1, distance_tol) : EndsMeet(curve, distance_tol);
     if (closed) {
       if (wrap && b.parm <= a.parm)
         KeepNormalized(curve, b.parm, a.parm);

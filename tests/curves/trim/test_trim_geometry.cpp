@@ -71,7 +71,10 @@ class TrimGeometry : public fixtures::MillimetrePart {
     const double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
     return line_entity(part, a, b);
   }
-  void Keep(tag_t t) { made.push_back(t); }
+  tag_t Keep(tag_t t) {
+    made.push_back(t);
+    return t;
+  }
   void TearDown() override {
     for (tag_t t : made)
       if (t && RM_is_entity(t)) UPDATE_log_entity_to_delete(t);
@@ -417,6 +420,84 @@ TEST_F(TrimGeometry, KernelFailuresInArcLengthTrims) {
     EXPECT_NEAR(curve_length(curve), before + 15, 1e-5);
     Keep(spline);
   }
+}
+
+// Chaining into outlines: tangent neighbours join in either direction and
+// order, a right angle joins with angle 0, a curve doubling back or far
+// away opens a group of its own; no curves give no groups.
+TEST_F(TrimGeometry, CurvesSortIntoOutlines) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(20, 0, 10, 0), c = Line(-10, 0, 0, 0), far = Line(0, 50, 10, 50);
+  const tag_t corner = Line(20, 0, 20, 10), back = Line(20, 10, 20, 5);
+  for (tag_t t : {a, b, c, far, corner, back}) Keep(t);
+  const tag_t input[6] = {a, far, b, back, c, corner};
+  int n = -1;
+  int* sizes = nullptr;
+  tag_t** groups = nullptr;
+  TRCRV__sort_curves(0.01, 0.0, 6, input, &n, &sizes, &groups);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(sizes[0], 4);
+  const tag_t chain[4] = {c, a, b, corner};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(groups[0][k], chain[k]) << k;
+  EXPECT_EQ(sizes[1], 1);
+  EXPECT_EQ(groups[1][0], far);
+  EXPECT_EQ(sizes[2], 1);
+  EXPECT_EQ(groups[2][0], back);
+  for (int g = 0; g < n; ++g) SM_free(groups[g]);
+  SM_free(groups);
+  SM_free(sizes);
+  TRCRV__sort_curves(0.01, 0.0, 0, input, &n, &sizes, &groups);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(sizes, nullptr);
+  EXPECT_EQ(groups, nullptr);
+}
+
+// The side of one or two bounds a picked point lies on along a line.
+TEST_F(TrimGeometry, RegionsOfPickedPoints) {
+  const tag_t curve = Line(0, 0, 100, 0), across = Line(40, -5, 40, 5), short_of = Line(40, 5, 40, 10);
+  const tag_t second = Line(70, -5, 70, 5);
+  for (tag_t t : {curve, across, short_of, second}) Keep(t);
+  struct Case {
+    const char* what;
+    tag_t bound1, bound2;  // bound2 0: one bound
+    double x;
+    int region;
+  } cases[] = {
+      {"beyond the bound", across, 0, 60, 1},
+      {"before the bound", across, 0, 20, 0},
+      {"bound not met, upper half", short_of, 0, 60, 1},
+      {"bound not met, lower half", short_of, 0, 30, 0},
+      {"no bound", 0, 0, 30, -1},
+      {"between two", across, second, 50, 1},
+      {"outside two", across, second, 80, 0},
+      {"one bound twice", across, across, 50, -1},
+      {"second not met", across, short_of, 50, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double point[3] = {c.x, 1, 0};
+    const int region = c.bound2 ? TRCRV_region_to_trim_curve_double_boundary(curve, c.bound1, c.bound2, 0.01, point)
+                                : TRCRV_region_to_trim_curve_single_boundary(curve, c.bound1, 0.01, point);
+    EXPECT_EQ(region, c.region);
+  }
+}
+
+TEST_F(TrimGeometry, ClosedStrings) {
+  const double centre[3] = {0, 0, 0};
+  const tag_t circle = Keep(arc_entity(part, centre, 10, 0, 2 * kPi));
+  const tag_t half = Keep(arc_entity(part, centre, 10, 0, kPi));
+  const tag_t square[4] = {Line(0, 0, 50, 0), Line(50, 0, 50, 50), Line(0, 50, 50, 50), Line(0, 50, 0, 0)};
+  for (tag_t t : square) Keep(t);
+  EXPECT_TRUE(TRCRV_is_curve_closed(&circle, 1, 0.01));
+  EXPECT_FALSE(TRCRV_is_curve_closed(&half, 1, 0.01));
+  EXPECT_TRUE(TRCRV_is_curve_closed(square, 4, 0.01));
+  EXPECT_FALSE(TRCRV_is_curve_closed(square, 3, 0.01));
+  EXPECT_FALSE(TRCRV_is_curve_closed(square, 0, 0.01));
+  EXPECT_FALSE(TRCRV_section_contains_point(nullptr, nullptr));
+  int count = -1;
+  tag_t* curves = nullptr;
+  TRCRV_ask_curves_of_section(0, &count, &curves);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(curves, nullptr);
 }
 
 }  // namespace trim_geometry_tests
