@@ -80,10 +80,7 @@ tag_t TRCRV_curve_copy(tag_t curve) {
   }
   if (!copy) copy = GEN_VXTPAD_curve_copy(curve);
   if (!copy) return 0;
-  int color = 0, font = 0, width = 0, layer = 0;
-  if (ES_ask_display_atts(curve, &color, &font, &width) == 0) ES_change_color_font_width(copy, color, font, width);
-  if (ES_ask_entity_layer(curve, &layer) == 0) ES_set_layer(copy, layer);
-  if (ES_is_blanked(curve)) ES_write_blank_status(copy, true);
+  TRCRV_curve_copy_attributes_data(curve, copy, true);
   return copy;
 }
 

@@ -8,6 +8,7 @@
 #include "curve_entity_fixtures.h"
 #include "curves/trim_curves.h"
 #include "datum_fixtures.h"
+#include "docutil/crvanl_record.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -498,6 +499,40 @@ TEST_F(TrimGeometry, ClosedStrings) {
   TRCRV_ask_curves_of_section(0, &count, &curves);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(curves, nullptr);
+}
+
+// Display data onto another curve: font, width, a colour other than 0,
+// layer, a spline's analysis record, and the blanked state only when asked.
+TEST_F(TrimGeometry, DisplayDataOfCopies) {
+  const tag_t spline = Keep(bezier_entity({{0, 0, 0}, {30, 20, 0}, {60, 0, 0}}));
+  ASSERT_EQ(ES_change_color_font_width(spline, 6, 2, 3), 0);
+  ASSERT_EQ(ES_set_layer(spline, 42), 0);
+  ES_write_blank_status(spline, true);
+  const CRVANL_CA_record_t record{CRVANL_show_comb, 25, 2.5, 0.0, 1.0};
+  ASSERT_EQ(CRVANL_write_CARecord(spline, &record), 0);
+  for (int blank : {0, 1}) {
+    SCOPED_TRACE(blank);
+    const tag_t target = Keep(bezier_entity({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}));
+    TRCRV_curve_copy_attributes_data(spline, target, blank);
+    int color = 0, font = 0, width = 0, layer = 0;
+    ASSERT_EQ(ES_ask_display_atts(target, &color, &font, &width), 0);
+    EXPECT_EQ(color, 6);
+    EXPECT_EQ(font, 2);
+    EXPECT_EQ(width, 3);
+    ASSERT_EQ(ES_ask_entity_layer(target, &layer), 0);
+    EXPECT_EQ(layer, 42);
+    EXPECT_EQ(ES_is_blanked(target) != 0, blank != 0);
+    CRVANL_CA_record_t read{};
+    logical found = false;
+    ASSERT_EQ(CRVANL_read_CARecord(target, &read, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(read.comb_density, 25);
+  }
+  // A copy carries them all.
+  const tag_t copy = Keep(TRCRV_curve_copy(spline));
+  ASSERT_NE(copy, 0u);
+  EXPECT_TRUE(ES_is_blanked(copy));
+  EXPECT_NEAR(curve_length(copy), curve_length(spline), 1e-9);
 }
 
 }  // namespace trim_geometry_tests
