@@ -25,6 +25,7 @@
 #include "reckon/bcurve_entity.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -47,7 +48,7 @@ void KeepNormalized(tag_t& curve, double a, double b) {
   }
   if (a <= kSameParm && b >= 1.0 - kSameParm) return;
   const double range[2] = {std::max(a, 0.0), std::min(b, 1.0)};
-  if (TRCRV_trim_curve_to_range(curve, range, 1) != 0) RemoveCurve(curve);
+  Vorn::Trcrv::KeepRange(curve, range, 1);
 }
 
 // Keeps the piece of a closed curve running forward from `from` over the
@@ -116,7 +117,11 @@ void TRCRV_trim_to_one_point(const TRCRV_trim_pt_t* point, int side, int count, 
   else if (point->index == last && std::fabs(point->parm - (back ? 0.0 : 1.0)) <= kSameParm)
     keep = true;
   double low = 0.0, high = 0.0;
-  if (!CurveLimits(curves[point->index], &low, &high)) return;
+  VX_ERROR_clear_last();
+  if (!CurveLimits(curves[point->index], &low, &high)) {
+    Vorn::Trcrv::RaiseQuietKernelFailure();
+    return;
+  }
   Vorn::Trcrv::CutAtOneParm(point->index, low + point->parm * (high - low), keep, 0, count - 1, curves, reversed);
 }
 
@@ -231,6 +236,7 @@ void TRCRV_trim_between_points(const TRCRV_trim_pt_t* first_point, const TRCRV_t
 }
 
 void TRCRV_trim_closed_curve_wrap(tag_t curve, double from, double to, double distance_tol) {
+  VX_ERROR_clear_last();
   tag_t pieces[2] = {TRCRV_curve_copy(curve), TRCRV_curve_copy(curve)};
   const double tail[2] = {from, 1.0}, head[2] = {0.0, to};
   const bool cut = pieces[0] && pieces[1] && TRCRV_trim_curve_to_range(pieces[0], tail, 1) == 0 &&
@@ -246,6 +252,7 @@ void TRCRV_trim_closed_curve_wrap(tag_t curve, double from, double to, double di
   }
   RemoveCurve(pieces[0]);
   RemoveCurve(pieces[1]);
+  Vorn::Trcrv::RaiseQuietKernelFailure();
 }
 
 void TRCRV_copy_view_dependence(tag_t source, tag_t target) {

@@ -185,14 +185,6 @@ bool ChainEnd(tag_t curve, bool chain_start, bool back, double P[3], double D[3]
   return Vorn::Math::unit(D, kSmall, D);
 }
 
-// A kernel failure that a service answered quietly (no record, no length,
-// nothing extended) is raised, so the first code surfaces.
-void RaiseQuietKernelFailure() {
-  VX_ERROR_s last{};
-  if (VX_ERROR_ask_last(&last) == 0 && last.code != 0)
-    ERROR_raise(kTrcrvSource, __LINE__, 820000 + last.code, "kernel error %d", last.code);
-}
-
 bool IsPeriodicCurve(tag_t curve) {
   const int type = RM_ask_entity_type(curve);
   if (type != RM_type_arc && type != RM_type_conic && type != RM_type_spline) return false;
@@ -203,13 +195,9 @@ bool IsPeriodicCurve(tag_t curve) {
   return Vorn::Math::distance(a, b) <= kSmall * (1.0 + Vorn::Math::length(a));
 }
 
-}  // namespace
-
-extern "C" {
-
-int TRCRV_extend_end_curve(tag_t curve, int method, int end, const double* vector, double distance_tol, tag_t bound,
-                           const double* extra_box) {
-  if (!curve || !bound) return 0;
+// The end-curve extension; kernel failures are raised by the caller.
+int ExtendEndCurve(tag_t curve, int method, int end, const double* vector, double distance_tol, tag_t bound,
+                   const double* extra_box) {
   double P[3], T[3], d[12];
   if (!EndFrame(curve, end, P, T, d)) return 0;
   double region[6];
@@ -250,6 +238,19 @@ int TRCRV_extend_end_curve(tag_t curve, int method, int end, const double* vecto
   }
   // A failed join leaves the curve as it was; the flag stands.
   if (piece.get() && result == 1) JoinInto(curve, piece.get(), end, distance_tol);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int TRCRV_extend_end_curve(tag_t curve, int method, int end, const double* vector, double distance_tol, tag_t bound,
+                           const double* extra_box) {
+  if (!curve || !bound) return 0;
+  VX_ERROR_clear_last();
+  const int result = ExtendEndCurve(curve, method, end, vector, distance_tol, bound, extra_box);
+  Vorn::Trcrv::RaiseQuietKernelFailure();
   return result;
 }
 
@@ -362,7 +363,7 @@ void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, c
     while (last >= 0 && !curves[last]) --last;
     if (first > last) ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");
     double F = TRCRV_length(count, curves);
-    RaiseQuietKernelFailure();
+    Vorn::Trcrv::RaiseQuietKernelFailure();
     double keep_length = 0.0;
     if (at_start)
       keep_length = both ? (incremental ? F + L / 2 : (F + L) / 2) : (incremental ? F + L : L);
@@ -386,7 +387,7 @@ void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, c
         }
       }
       F = TRCRV_length(count, curves);
-      RaiseQuietKernelFailure();
+      Vorn::Trcrv::RaiseQuietKernelFailure();
     }
     double H = at_start ? F - keep_length : keep_length;
     const double slack = 1e-9 * (1.0 + F);
@@ -401,7 +402,7 @@ void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, c
     if (TRCRV_parm_at_length(count, curves, reversed, H, &point.index, &point.parm) < 0)
       ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");
     TRCRV_trim_curves_to_one_parm(&point, at_start ? 0 : 1, count, curves, reversed);
-    RaiseQuietKernelFailure();
+    Vorn::Trcrv::RaiseQuietKernelFailure();
   }
 }
 

@@ -19,6 +19,16 @@ bool CurveLimits(tag_t curve, double* low, double* high);
 // Puts the curve to sleep, logs it for deletion and clears the entry.
 void RemoveCurve(tag_t& curve);
 
+// Raises a kernel failure that a service answered quietly (no record, no
+// length, a write refused) as 820000 + its code, so the first code
+// surfaces; nothing when the kernel reports none since the last clear.
+void RaiseQuietKernelFailure();
+
+// Writes the range (own parameters, or normalized with the flag) into the
+// curve; a kernel failure behind a refused write is raised, any other
+// refusal removes the curve from the string.
+void KeepRange(tag_t& curve, const double range[2], int normalized);
+
 // Cuts entries first..last of the string at the curve `index`, own
 // parameter t: curves before it are removed in the delete state (keep
 // false) and kept in the keep state; the point's curve keeps its chain-side

@@ -142,6 +142,19 @@ void RemoveCurve(tag_t& curve) {
   curve = 0;
 }
 
+void RaiseQuietKernelFailure() {
+  VX_ERROR_s last{};
+  if (VX_ERROR_ask_last(&last) == 0 && last.code != 0)
+    ERROR_raise(kTrcrvSource, __LINE__, 820000 + last.code, "kernel error %d", last.code);
+}
+
+void KeepRange(tag_t& curve, const double range[2], int normalized) {
+  VX_ERROR_clear_last();
+  if (TRCRV_trim_curve_to_range(curve, range, normalized) == 0) return;
+  RaiseQuietKernelFailure();
+  RemoveCurve(curve);
+}
+
 void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed) {
   auto back = [&](int i) { return reversed && reversed[i] != 0; };
   for (int i = first; i <= last; ++i) {
@@ -151,7 +164,9 @@ void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* cu
       continue;
     }
     Limits l;
+    VX_ERROR_clear_last();
     if (!CurveLimits(curves[i], &l.low, &l.high)) {
+      RaiseQuietKernelFailure();
       RemoveCurve(curves[i]);
       keep = !keep;
       continue;
@@ -164,7 +179,7 @@ void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* cu
     if (range[1] - range[0] < kSameParm) {
       RemoveCurve(curves[i]);
     } else if (range[0] > l.low + kSameParm || range[1] < l.high - kSameParm) {
-      if (TRCRV_trim_curve_to_range(curves[i], range, 0) != 0) RemoveCurve(curves[i]);
+      KeepRange(curves[i], range, 0);
     }
     keep = !keep;
   }

@@ -423,6 +423,37 @@ TEST_F(TrimGeometry, KernelFailuresInArcLengthTrims) {
   }
 }
 
+// Each kernel call of the cuts of a spline fails in turn: the failure
+// comes back as its code (the curve not quietly dropped) and the roll-back
+// leaves nothing behind.
+TEST_F(TrimGeometry, KernelFailuresInCuts) {
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    // Closed for the cut over the seam.
+    const tag_t spline = Keep(bezier_entity({{0, 0, 0}, {60, 60, 0}, {60, -60, 0}, {0, 0, 0}}));
+    const double before = curve_length(spline);
+    tag_t kept = 0;
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      return Vorn::Error::firewall(
+          __FILE__, __LINE__,
+          [&] {
+            PoolString s({spline});
+            const TRCRV_trim_pt_t p{0, 0.25}, q{0, 0.75};
+            if (kind == 0) TRCRV_trim_to_one_point(&p, 1, s.count, s.curves, s.reversed);
+            if (kind == 1) TRCRV_trim_between_points(&p, &q, 0, 0, &s.count, &s.curves, &s.reversed, 0.01, 0, 0);
+            if (kind == 2) TRCRV_trim_between_points(&q, &p, 0, 1, &s.count, &s.curves, &s.reversed, 0.01, 1, 0);
+            kept = s.curves[0];
+            s.curves[0] = 0;  // the test keeps the curve
+            return 0;
+          },
+          {Vorn::Error::passes_severe, Vorn::Error::reports_none});
+    });
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(kept, spline);
+    EXPECT_LT(curve_length(spline), before - 1);
+  }
+}
+
 // Chaining into outlines: tangent neighbours join in either direction and
 // order, a right angle joins with angle 0, a curve doubling back or far
 // away opens a group of its own; no curves give no groups.
