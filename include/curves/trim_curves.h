@@ -104,6 +104,15 @@ BRENFOLD_API void TRCRV_trim_closed_curve_wrap(tag_t curve, double from, double 
 // curve-analysis record and, with copy_blank, a blanked state.
 BRENFOLD_API void TRCRV_curve_copy_attributes_data(tag_t source, tag_t target, int copy_blank);
 
+// A copy of the curve; a section output (an edge reference) gives the copy
+// the display data of its parent edge without the blanked state, any other
+// curve its own with it. 0 without a curve.
+BRENFOLD_API tag_t TRCRV_curve_copy_1(tag_t curve);
+
+// The modeller edge of an edge reference (a section output named by it);
+// 0 for any other object.
+BRENFOLD_API tag_t TRCRV_ask_parent_of_output_curve(tag_t curve);
+
 // Makes target dependent in every view source is dependent in.
 BRENFOLD_API void TRCRV_copy_view_dependence(tag_t source, tag_t target);
 

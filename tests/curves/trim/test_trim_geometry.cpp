@@ -564,6 +564,12 @@ TEST_F(TrimGeometry, DisplayDataOfCopies) {
   ASSERT_NE(copy, 0u);
   EXPECT_TRUE(ES_is_blanked(copy));
   EXPECT_NEAR(curve_length(copy), curve_length(spline), 1e-9);
+  // A curve that is no section output copies as itself.
+  EXPECT_EQ(TRCRV_ask_parent_of_output_curve(spline), 0u);
+  const tag_t own = Keep(TRCRV_curve_copy_1(spline));
+  ASSERT_NE(own, 0u);
+  EXPECT_TRUE(ES_is_blanked(own));
+  EXPECT_EQ(TRCRV_curve_copy_1(0), 0u);
 }
 
 }  // namespace trim_geometry_tests
