@@ -183,4 +183,12 @@ BRENFOLD_API logical TRCRV_section_contains_point(Vorn::SC_section* section, tag
 // for a tag without a section.
 BRENFOLD_API void TRCRV_ask_curves_of_section(tag_t section, int* count, tag_t** curves);
 
+// For each output curve of the section the object it was taken from
+// (SM_alloc'd for the caller); none (0, null) without a section.
+BRENFOLD_API void TRCRV_ask_parent_curves_of_section(tag_t section, int* count, tag_t** parents);
+
+// Whether an output curve of the section comes from a spline of the active
+// sketch (not through an edge reference); false without a sketch.
+BRENFOLD_API logical TRCRV_section_contains_spline(Vorn::SC_section* section);
+
 }  // extern "C"

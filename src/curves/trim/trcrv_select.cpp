@@ -15,6 +15,8 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "drafter/sketch.h"
+#include "featurebase/references.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -208,6 +210,25 @@ void TRCRV_ask_curves_of_section(tag_t section, int* count, tag_t** curves) {
     *count = 0;
     *curves = nullptr;
   }
+}
+
+void TRCRV_ask_parent_curves_of_section(tag_t section, int* count, tag_t** parents) {
+  // An output curve is named by the input object it came from; in a single
+  // part each is its own prototype.
+  TRCRV_ask_curves_of_section(section, count, parents);
+}
+
+logical TRCRV_section_contains_spline(Vorn::SC_section* section) {
+  const tag_t sketch = SKET_ask_active_sketch();
+  int count = 0;
+  Vorn::PoolArray<tag_t> outputs;
+  if (!section || !sketch || SC_section_ask_output_curves(section, &count, outputs.out(), nullptr) != 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const tag_t parent = outputs[i];
+    if (!parent || TAG_ask_pointer_of_tag_of_class(parent, Vorn::EDGE_REFERENCEClassId)) continue;
+    if (SKET_ask_sketch_of_member(parent) == sketch && RM_ask_entity_type(parent) == RM_type_spline) return true;
+  }
+  return false;
 }
 
 }  // extern "C"

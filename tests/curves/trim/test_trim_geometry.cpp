@@ -9,6 +9,7 @@
 #include "curves/trim_curves.h"
 #include "datum_fixtures.h"
 #include "docutil/crvanl_record.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -530,6 +531,11 @@ TEST_F(TrimGeometry, ClosedStrings) {
   TRCRV_ask_curves_of_section(0, &count, &curves);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(curves, nullptr);
+  count = -1;
+  TRCRV_ask_parent_curves_of_section(square[0], &count, &curves);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(curves, nullptr);
+  EXPECT_FALSE(TRCRV_section_contains_spline(nullptr));
 }
 
 // Display data onto another curve: font, width, a colour other than 0,
@@ -570,6 +576,27 @@ TEST_F(TrimGeometry, DisplayDataOfCopies) {
   ASSERT_NE(own, 0u);
   EXPECT_TRUE(ES_is_blanked(own));
   EXPECT_EQ(TRCRV_curve_copy_1(0), 0u);
+}
+
+// The curves of a section of two lines, and no point among its inputs.
+TEST_F(TrimGeometry, SectionQueries) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(section, a), 0);
+  ASSERT_EQ(SC_section_add_input(section, b), 0);
+  int count = 0;
+  tag_t* curves = nullptr;
+  TRCRV_ask_curves_of_section(section->GetTag(), &count, &curves);
+  ASSERT_EQ(count, 2);
+  EXPECT_TRUE((curves[0] == a && curves[1] == b) || (curves[0] == b && curves[1] == a));
+  SM_free(curves);
+  tag_t point = 7;
+  EXPECT_FALSE(TRCRV_section_contains_point(section, &point));
+  EXPECT_EQ(point, 0u);
+  EXPECT_FALSE(TRCRV_section_contains_spline(section));
+  Keep(a);
+  Keep(b);
+  Keep(section->GetTag());
 }
 
 }  // namespace trim_geometry_tests
