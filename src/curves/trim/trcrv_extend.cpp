@@ -241,33 +241,10 @@ int ExtendEndCurve(tag_t curve, int method, int end, const double* vector, doubl
   return result;
 }
 
-}  // namespace
-
-extern "C" {
-
-int TRCRV_extend_end_curve(tag_t curve, int method, int end, const double* vector, double distance_tol, tag_t bound,
-                           const double* extra_box) {
-  if (!curve || !bound) return 0;
-  VX_ERROR_clear_last();
-  const int result = ExtendEndCurve(curve, method, end, vector, distance_tol, bound, extra_box);
-  Vorn::Trcrv::RaiseQuietKernelFailure();
-  return result;
-}
-
-double TRCRV_extension_line_length(const double P[3], const double D[3], const double Q[3], const double V[3]) {
-  const double longest = 450.0 * pxsfac[1];
-  double n[3];
-  cross(D, V, n);
-  if (Vorn::Math::length(n) <= kSmall) return longest;
-  double X[3];
-  const int result = h632(P, D, Q, V, X);
-  if (result != H632_crossing && result != H632_skew) return longest;
-  return std::min(1.2 * Vorn::Math::distance(P, X), longest);
-}
-
-void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, int bound_end, int join, int count,
-                               const tag_t* curves, const int* reversed, int side, const double* vector,
-                               double distance_tol, tag_t result, int* index) {
+// The bound-string extension; kernel failures are raised by the caller.
+void ExtendBoundString(int bound_count, const tag_t* bound, int method, int bound_end, int join, int count,
+                       const tag_t* curves, const int* reversed, int side, const double* vector, double distance_tol,
+                       tag_t result, int* index) {
   if (!index) return;
   *index = -1;
   if (!bound || bound_count < 1 || !curves || count < 1) return;
@@ -323,7 +300,7 @@ void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, 
   if (!copy.get()) return;
   // The curve's own start when the chain leaves through it.
   const int end_kind = (bound_end == 1) != back(end_index) ? TRCRV_END_start : TRCRV_END_end;
-  const int extended = TRCRV_extend_end_curve(copy.get(), method, end_kind, vector, distance_tol, target.get(), nullptr);
+  const int extended = ExtendEndCurve(copy.get(), method, end_kind, vector, distance_tol, target.get(), nullptr);
   if (extended == -1) {
     *index = -2;
     return;
@@ -335,6 +312,7 @@ void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, 
     pieces[end_index] = copy.get();
     const bool ok = JoinAllInto(bound_count, pieces, distance_tol, result);
     pieces[end_index] = kept;
+    if (!ok) Vorn::Trcrv::RaiseQuietKernelFailure();
     if (!ok)
       ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_bound_join, "%s", "Unexpected error combining extended bound string.");
   } else {
@@ -343,6 +321,39 @@ void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, 
     RM_set_sleep_state(copy.release(), true);
   }
   *index = end_index;
+}
+
+}  // namespace
+
+extern "C" {
+
+int TRCRV_extend_end_curve(tag_t curve, int method, int end, const double* vector, double distance_tol, tag_t bound,
+                           const double* extra_box) {
+  if (!curve || !bound) return 0;
+  VX_ERROR_clear_last();
+  const int result = ExtendEndCurve(curve, method, end, vector, distance_tol, bound, extra_box);
+  Vorn::Trcrv::RaiseQuietKernelFailure();
+  return result;
+}
+
+double TRCRV_extension_line_length(const double P[3], const double D[3], const double Q[3], const double V[3]) {
+  const double longest = 450.0 * pxsfac[1];
+  double n[3];
+  cross(D, V, n);
+  if (Vorn::Math::length(n) <= kSmall) return longest;
+  double X[3];
+  const int result = h632(P, D, Q, V, X);
+  if (result != H632_crossing && result != H632_skew) return longest;
+  return std::min(1.2 * Vorn::Math::distance(P, X), longest);
+}
+
+void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, int bound_end, int join, int count,
+                               const tag_t* curves, const int* reversed, int side, const double* vector,
+                               double distance_tol, tag_t result, int* index) {
+  VX_ERROR_clear_last();
+  ExtendBoundString(bound_count, bound, method, bound_end, join, count, curves, reversed, side, vector, distance_tol,
+                    result, index);
+  Vorn::Trcrv::RaiseQuietKernelFailure();
 }
 
 void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, const char* arc_length_text,

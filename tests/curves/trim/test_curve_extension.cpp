@@ -228,6 +228,27 @@ TEST_F(CurveExtension, KernelFailuresInExtensions) {
     EXPECT_GT(failed, 0);
     EXPECT_GT(curve_length(spline), before + 1);
   }
+  // A curved bounding spline grown towards a line, joined with its neighbour.
+  const tag_t string[1] = {Line(0, 0, 10, 0)};
+  const int reversed[1] = {0};
+  const tag_t chain[2] = {Line(40, -30, 50, -30), Keep(bezier_entity({{50, -30, 0}, {60, -30, 0}, {60, -20, 0}}))};
+  const tag_t result = Line(0, 0, 1, 1);
+  int index = 7;
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    const int code = Vorn::Error::firewall(
+        __FILE__, __LINE__,
+        [&] {
+          TRCRV_extend_bound_string(2, chain, TRCRV_EXT_natural, 2, 1, 1, string, reversed, 2, nullptr, 0.01, result,
+                                    &index);
+          return 0;
+        },
+        {Vorn::Error::passes_severe, Vorn::Error::reports_none});
+    return code != 0 ? code : (index == 1 ? 0 : 1);
+  });
+  EXPECT_GT(failed, 0);
+  double end[3];
+  curve_at(result, 1.0, end);
+  EXPECT_NEAR(end[1], 0.0, 1e-5);
 }
 
 }  // namespace curve_extension_tests

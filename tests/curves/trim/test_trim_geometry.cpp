@@ -333,6 +333,12 @@ TEST_F(TrimGeometry, ArcLengthGrowth) {
   EXPECT_EQ(raised_code([&] { TRCRV_trim_by_arc_length(0, 1, 0, "70", 0.01, 1, &arc, &reversed); }),
             TRCRV_ERR_length_value);
   Keep(arc);
+  // A whole circle alone is clamped to its length instead.
+  tag_t circle = arc_entity(part, centre, 10, 0, 2 * kPi);
+  EXPECT_EQ(raised_code([&] { TRCRV_trim_by_arc_length(0, 1, 0, "100", 0.01, 1, &circle, &reversed); }), 0);
+  ASSERT_NE(circle, 0u);
+  EXPECT_NEAR(curve_length(circle), 20 * kPi, 1e-7);
+  Keep(circle);
 }
 
 // Refusals: a bad text, a length beyond the string, a growth with the
