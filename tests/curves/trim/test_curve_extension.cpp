@@ -14,6 +14,7 @@
 #include "document/update.h"
 #include "foundry/error_kit.h"
 #include "kernel_faults.h"
+#include "trim_strings_fixture.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 
@@ -25,34 +26,12 @@ using fixtures::curve_at;
 using fixtures::curve_length;
 using fixtures::line_entity;
 
-constexpr double kPi = 3.141592653589793;
+using trim_fixtures::ExpectPoint;
+using trim_fixtures::kPi;
 
-void ExpectPoint(const double* p, const double* q, double tol = 1e-7) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], tol) << "component " << k;
-}
-
-class CurveExtension : public fixtures::MillimetrePart {
+class CurveExtension : public trim_fixtures::TrimStrings {
  protected:
-  tag_t Line(double x0, double y0, double x1, double y1) {
-    const double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
-    return Keep(line_entity(part, a, b));
-  }
-  tag_t Point(double x, double y) {
-    const double p[3] = {x, y, 0};
-    tag_t t = 0;
-    EXPECT_EQ(ES_create_point(p, &t), 0);
-    return Keep(t);
-  }
-  tag_t Keep(tag_t t) {
-    made.push_back(t);
-    return t;
-  }
-  void TearDown() override {
-    for (tag_t t : made)
-      if (t && RM_is_entity(t)) UPDATE_log_entity_to_delete(t);
-    fixtures::MillimetrePart::TearDown();
-  }
-  std::vector<tag_t> made;
+  tag_t Line(double x0, double y0, double x1, double y1) { return Keep(MakeLine(x0, y0, x1, y1)); }
 };
 
 // Each method on lines, arcs and splines towards a bounding point (a plane

@@ -18,6 +18,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
+#include "trim_strings_fixture.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 
@@ -30,11 +31,8 @@ using fixtures::curve_length;
 using fixtures::line_entity;
 using fixtures::raised_code;
 
-constexpr double kPi = 3.141592653589793;
-
-void ExpectPoint(const double* p, const double* q, double tol = 1e-7) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], tol) << "component " << k;
-}
+using trim_fixtures::ExpectPoint;
+using trim_fixtures::kPi;
 
 void Ends(tag_t curve, double start[3], double end[3]) {
   curve_at(curve, 0.0, start);
@@ -67,22 +65,9 @@ struct PoolString {
   int* reversed = nullptr;
 };
 
-class TrimGeometry : public fixtures::MillimetrePart {
+class TrimGeometry : public trim_fixtures::TrimStrings {
  protected:
-  tag_t Line(double x0, double y0, double x1, double y1) {
-    const double a[3] = {x0, y0, 0}, b[3] = {x1, y1, 0};
-    return line_entity(part, a, b);
-  }
-  tag_t Keep(tag_t t) {
-    made.push_back(t);
-    return t;
-  }
-  void TearDown() override {
-    for (tag_t t : made)
-      if (t && RM_is_entity(t)) UPDATE_log_entity_to_delete(t);
-    fixtures::MillimetrePart::TearDown();
-  }
-  std::vector<tag_t> made;
+  tag_t Line(double x0, double y0, double x1, double y1) { return MakeLine(x0, y0, x1, y1); }
 };
 
 // One cut with normalized parameters: the side kept, reversed curves cut on
