@@ -10,6 +10,10 @@
 #include "featurebase/profile.h"
 #include "foundry/types.h"
 
+namespace Vorn {
+class SC_section;
+}
+
 extern "C" {
 
 // One trim point: the curve's index in the string and the curve's own
@@ -25,11 +29,11 @@ BRENFOLD_API double TRCRV_length(int count, const tag_t* curves);
 
 // The point at arc length `length` from the string's start, along the chain:
 // the curve on which the running length first exceeds length - 1e-15 (the
-// last curve when none does) and the parameter on it at the remaining length
-// from its chain-side start. Returns the index (also in point->index), -1
-// for a string without a curve.
-BRENFOLD_API int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, double length,
-                                      TRCRV_trim_pt_t* point);
+// last curve when none does) and the curve's own parameter on it at the
+// remaining length from its chain-side start. Returns the index (also in
+// *index), -1 (*index -1) for a string without a curve.
+BRENFOLD_API int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, double length, int* index,
+                                      double* parm);
 
 // Cuts the string at the point: side 0 keeps the part after it, side 1 the
 // part before it. A cut at the string's very start or end keeps the whole
@@ -58,6 +62,135 @@ BRENFOLD_API tag_t TRCRV_curve_copy(tag_t curve);
 // along. Codes: 0; 1 (outputs untouched) for an object without geometry.
 BRENFOLD_API int TRCRV_get_ent_bound_box(tag_t object, const double direction[3], const double* vector,
                                          double region[6], logical* unbounded);
+
+// --- Cuts at normalized points, extensions and arc-length trims ---
+
+// Codes the trims and extensions raise (source "trcrv").
+enum TRCRV_geometry_code {
+  TRCRV_ERR_length_value = 670953,          // "Error in getting input length value" / "Invalid arc length"
+  TRCRV_ERR_bound_join = 670156,            // "Unexpected error combining extended bound string."
+  TRCRV_ERR_no_extension = 671323,          // "Invalid option specified with arc length trimming."
+  TRCRV_ERR_circular_string = 671324,       // "Cannot extend string to trim with the circular option."
+  TRCRV_ERR_identical_trim_points = 671374  // "Two identical trim points encountered"
+};
+
+// Extension methods and end kinds.
+enum { TRCRV_EXT_natural = 0, TRCRV_EXT_linear = 1, TRCRV_EXT_circular = 2, TRCRV_EXT_none = 3 };
+enum { TRCRV_END_start = 1, TRCRV_END_end = 2 };
+
+// The one-point cut of TRCRV_trim_curves_to_one_parm with the point's
+// parameter normalized over its curve ([0, 1]); all entries are visited.
+BRENFOLD_API void TRCRV_trim_to_one_point(const TRCRV_trim_pt_t* point, int side, int count, tag_t* curves,
+                                          const int* reversed);
+
+// Cuts the string at two points (normalized parameters). keep_flag 1 keeps
+// the two outer pieces, 0 the part between the points; a first point at the
+// string's start keeps the part between them (unless periodic, set for one
+// periodic curve). wrap and closed_chain: the string is closed; with wrap
+// the part over a closed curve's seam may be kept, with closed_chain the
+// points are not reordered and the walk runs cyclically. *curves and
+// *reversed are SM_alloc'd: an open curve cut into two outer pieces grows
+// them (and *count) by one, the new piece right after its curve. Raises
+// TRCRV_ERR_identical_trim_points for two points within 1e-10 on one curve.
+BRENFOLD_API void TRCRV_trim_between_points(const TRCRV_trim_pt_t* first, const TRCRV_trim_pt_t* second,
+                                            int keep_flag, int periodic, int* count, tag_t** curves, int** reversed,
+                                            double distance_tol, int wrap, int closed_chain);
+
+// Keeps the part of a closed curve running from `from` over its seam to
+// `to` (normalized), joined into one curve; unchanged when the join fails.
+BRENFOLD_API void TRCRV_trim_closed_curve_wrap(tag_t curve, double from, double to, double distance_tol);
+
+// Display data of source onto target (nothing for an edge reference):
+// attribute location, font, width, colour (when not 0), layer, a spline's
+// curve-analysis record and, with copy_blank, a blanked state.
+BRENFOLD_API void TRCRV_curve_copy_attributes_data(tag_t source, tag_t target, int copy_blank);
+
+// A copy of the curve; a section output (an edge reference) gives the copy
+// the display data of its parent edge without the blanked state, any other
+// curve its own with it. 0 without a curve.
+BRENFOLD_API tag_t TRCRV_curve_copy_1(tag_t curve);
+
+// The modeller edge of an edge reference (a section output named by it);
+// 0 for any other object.
+BRENFOLD_API tag_t TRCRV_ask_parent_of_output_curve(tag_t curve);
+
+// Makes target dependent in every view source is dependent in.
+BRENFOLD_API void TRCRV_copy_view_dependence(tag_t source, tag_t target);
+
+// Extends the curve in place (tag kept) at the end towards the bounding
+// object by the method (natural, linear, circular; none as natural).
+// extra_box (may be null) widens a box region. Returns 1 extended, 0 not
+// (also for a null curve or bound), -1 when the circular method finds no
+// curvature at the end.
+BRENFOLD_API int TRCRV_extend_end_curve(tag_t curve, int method, int end, const double* vector, double distance_tol,
+                                        tag_t bound, const double* extra_box);
+
+// Length of the straight continuation at end point P along D towards the
+// line through Q along V: 1.2 times the distance to the nearest point on
+// the P line, at most 450 kernel units (part units out); 450 kernel units
+// for parallel directions.
+BRENFOLD_API double TRCRV_extension_line_length(const double P[3], const double D[3], const double Q[3],
+                                                const double V[3]);
+
+// Extends a bounding string at bound_end (1 start, else end) towards the
+// searched end of the string to trim (side 2 its end, else its start); the
+// result replaces the data of `result`: the extended curve, or the whole
+// joined bound with join set. *index: the extended curve's index in the
+// ordered bound; -1 nothing extended, -2 circular impossible, 0 (nothing
+// done) for a single periodic arc, ellipse or spline. Raises
+// TRCRV_ERR_bound_join when the join fails.
+BRENFOLD_API void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, int bound_end, int join,
+                                            int count, const tag_t* curves, const int* reversed, int side,
+                                            const double* vector, double distance_tol, tag_t result, int* index);
+
+// Lengthens or shortens the string to the length of arc_length_text (part
+// expression): length_mode 2 incremental, else total; trim_region 0 start,
+// 1 end, 2 both; extension the method (3 none: no growth). Raises the
+// TRCRV_ERR_ codes above.
+BRENFOLD_API void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension,
+                                           const char* arc_length_text, double distance_tol, int count,
+                                           tag_t* curves, const int* reversed);
+
+// --- Selection checks ---
+
+// Chains the curves into outlines: ends within distance_tol, tangents within
+// angle_tol degrees (a curve doubling back is refused), the nearest join
+// first. *group_count groups, (*group_sizes)[g] curves in (*groups)[g] in
+// chain order; the arrays and each group are SM_alloc'd for the caller. No
+// curves give zero groups and null arrays.
+BRENFOLD_API void TRCRV__sort_curves(double distance_tol, double angle_tol, int count, const tag_t* curves,
+                                     int* group_count, int** group_sizes, tag_t*** groups);
+
+// 1 when the point lies beyond the bound along the curve, 0 before it (a
+// bound that does not meet the curve inside it: the half of the range the
+// point lies in), -1 for a missing curve or bound.
+BRENFOLD_API int TRCRV_region_to_trim_curve_single_boundary(tag_t curve, tag_t bound, double tol,
+                                                            const double point[3]);
+
+// 1 when the point lies between the two bounds along the curve, 0 outside,
+// -1 for a missing input, a bound not meeting the curve or both meeting it
+// at one parameter.
+BRENFOLD_API int TRCRV_region_to_trim_curve_double_boundary(tag_t curve, tag_t bound1, tag_t bound2, double tol,
+                                                            const double point[3]);
+
+// Whether the string (joined within tol) closes within tol; false for none.
+BRENFOLD_API logical TRCRV_is_curve_closed(const tag_t* curves, int count, double tol);
+
+// Whether an input of the section is a point (the first one in *point,
+// which may be null); false for no section or no inputs.
+BRENFOLD_API logical TRCRV_section_contains_point(Vorn::SC_section* section, tag_t* point);
+
+// The section's output curves (SM_alloc'd for the caller); none (0, null)
+// for a tag without a section.
+BRENFOLD_API void TRCRV_ask_curves_of_section(tag_t section, int* count, tag_t** curves);
+
+// For each output curve of the section the object it was taken from
+// (SM_alloc'd for the caller); none (0, null) without a section.
+BRENFOLD_API void TRCRV_ask_parent_curves_of_section(tag_t section, int* count, tag_t** parents);
+
+// Whether an output curve of the section comes from a spline of the active
+// sketch (not through an edge reference); false without a sketch.
+BRENFOLD_API logical TRCRV_section_contains_spline(Vorn::SC_section* section);
 
 }  // extern "C"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/curve_entity.h"
@@ -26,8 +27,7 @@ namespace {
 
 using Vorn::BCurveData;
 
-// Parameters closer than this count as one place on a curve.
-constexpr double kSameParm = 1e-10;
+using Vorn::Trcrv::kSameParm;
 // Lengths equal within this are equal.
 constexpr double kSameLength = 1e-15;
 
@@ -105,13 +105,6 @@ double ParmAtLength(const OZ_CURVE_struct_s* c, double from, double to, double w
   return p;
 }
 
-void Remove(tag_t& curve) {
-  if (!curve) return;
-  RM_set_sleep_state(curve, true);
-  UPDATE_log_entity_to_delete(curve);
-  curve = 0;
-}
-
 // Rewrites a curve through a new spline entity of its B-curve over the range.
 int TrimThroughBCurve(tag_t curve, double a, double b) {
   const BCurveData data(bc_jnt_1(curve));
@@ -130,6 +123,70 @@ int TrimThroughBCurve(tag_t curve, double a, double b) {
 
 }  // namespace
 
+namespace Vorn::Trcrv {
+
+bool CurveLimits(tag_t curve, double* low, double* high) {
+  if (!curve) return false;
+  const Vorn::CurveRecord c(evcrvu(curve));
+  Limits l;
+  if (!LimitsOf(c.get(), &l)) return false;
+  *low = l.low;
+  *high = l.high;
+  return true;
+}
+
+void RemoveCurve(tag_t& curve) {
+  if (!curve) return;
+  RM_set_sleep_state(curve, true);
+  UPDATE_log_entity_to_delete(curve);
+  curve = 0;
+}
+
+void RaiseQuietKernelFailure() {
+  VX_ERROR_s last{};
+  if (VX_ERROR_ask_last(&last) == 0 && last.code != 0)
+    ERROR_raise(kTrcrvSource, __LINE__, 820000 + last.code, "kernel error %d", last.code);
+}
+
+void KeepRange(tag_t& curve, const double range[2], int normalized) {
+  VX_ERROR_clear_last();
+  if (TRCRV_trim_curve_to_range(curve, range, normalized) == 0) return;
+  RaiseQuietKernelFailure();
+  RemoveCurve(curve);
+}
+
+void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed) {
+  auto back = [&](int i) { return reversed && reversed[i] != 0; };
+  for (int i = first; i <= last; ++i) {
+    if (!curves[i]) continue;
+    if (i != index) {
+      if (!keep) RemoveCurve(curves[i]);
+      continue;
+    }
+    Limits l;
+    VX_ERROR_clear_last();
+    if (!CurveLimits(curves[i], &l.low, &l.high)) {
+      RaiseQuietKernelFailure();
+      RemoveCurve(curves[i]);
+      keep = !keep;
+      continue;
+    }
+    const double at = std::clamp(t, l.low, l.high);
+    // The keep state keeps the piece from the chain-side start to the point,
+    // the delete state the piece from the point on.
+    const bool lower = keep != back(i);
+    const double range[2] = {lower ? l.low : at, lower ? at : l.high};
+    if (range[1] - range[0] < kSameParm) {
+      RemoveCurve(curves[i]);
+    } else if (range[0] > l.low + kSameParm || range[1] < l.high - kSameParm) {
+      KeepRange(curves[i], range, 0);
+    }
+    keep = !keep;
+  }
+}
+
+}  // namespace Vorn::Trcrv
+
 extern "C" {
 
 double TRCRV_length(int count, const tag_t* curves) {
@@ -143,12 +200,11 @@ double TRCRV_length(int count, const tag_t* curves) {
   return total;
 }
 
-int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, double length, TRCRV_trim_pt_t* point) {
-  if (point) {
-    point->index = -1;
-    point->parm = 0.0;
-  }
-  if (!point || !curves || count < 1) return -1;
+int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, double length, int* index_out,
+                         double* parm) {
+  if (index_out) *index_out = -1;
+  if (parm) *parm = 0.0;
+  if (!index_out || !parm || !curves || count < 1) return -1;
   int index = -1;
   double run = 0.0, before = 0.0, whole = 0.0;
   for (int i = 0; i < count; ++i) {
@@ -169,13 +225,13 @@ int TRCRV_parm_at_length(int count, const tag_t* curves, const int* reversed, do
   const bool back = reversed && reversed[index] != 0;
   const double from = back ? l.high : l.low, to = back ? l.low : l.high;
   const double target = length - before;
-  point->index = index;
+  *index_out = index;
   if (std::fabs(before + whole - length) <= kSameLength || target >= whole)
-    point->parm = to;
+    *parm = to;
   else if (target <= 0.0)
-    point->parm = from;
+    *parm = from;
   else
-    point->parm = ParmAtLength(c.get(), from, to, whole, target, KernelCurveOf(curves[index]));
+    *parm = ParmAtLength(c.get(), from, to, whole, target, KernelCurveOf(curves[index]));
   return index;
 }
 
@@ -187,41 +243,15 @@ void TRCRV_trim_curves_to_one_parm(const TRCRV_trim_pt_t* point, int side, int c
   while (last >= 0 && !curves[last]) --last;
   if (first > last) return;
   auto back = [&](int i) { return reversed && reversed[i] != 0; };
-  auto limits = [&](int i, Limits* l) {
-    const Vorn::CurveRecord c(evcrvu(curves[i]));
-    return LimitsOf(c.get(), l);
-  };
   bool keep = side == 1;
   Limits l;
-  if (point->index == first && limits(first, &l) &&
+  if (point->index == first && Vorn::Trcrv::CurveLimits(curves[first], &l.low, &l.high) &&
       std::fabs(point->parm - (back(first) ? l.high : l.low)) <= kSameParm)
     keep = false;
-  else if (point->index == last && limits(last, &l) &&
+  else if (point->index == last && Vorn::Trcrv::CurveLimits(curves[last], &l.low, &l.high) &&
            std::fabs(point->parm - (back(last) ? l.low : l.high)) <= kSameParm)
     keep = true;
-  for (int i = first; i <= last; ++i) {
-    if (!curves[i]) continue;
-    if (i != point->index) {
-      if (!keep) Remove(curves[i]);
-      continue;
-    }
-    if (!limits(i, &l)) {
-      Remove(curves[i]);
-      keep = !keep;
-      continue;
-    }
-    const double t = std::clamp(point->parm, l.low, l.high);
-    // The keep state keeps the piece from the chain-side start to the point,
-    // the delete state the piece from the point on.
-    const bool lower = keep != back(i);
-    const double range[2] = {lower ? l.low : t, lower ? t : l.high};
-    if (range[1] - range[0] < kSameParm) {
-      Remove(curves[i]);
-    } else if (range[0] > l.low + kSameParm || range[1] < l.high - kSameParm) {
-      if (TRCRV_trim_curve_to_range(curves[i], range, 0) != 0) Remove(curves[i]);
-    }
-    keep = !keep;
-  }
+  Vorn::Trcrv::CutAtOneParm(point->index, point->parm, keep, first, last, curves, reversed);
 }
 
 int TRCRV_trim_curve_to_range(tag_t curve, const double range[2], int normalized) {

@@ -13,6 +13,8 @@
 #include "document/rm.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "featurebase/references.h"
+#include "foundry/om.h"
 #include "foundry/owned.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
@@ -66,25 +68,45 @@ bool CurveBox(tag_t object, double box[6]) {
   return true;
 }
 
-}  // namespace
-
-extern "C" {
-
-tag_t TRCRV_curve_copy(tag_t curve) {
-  // A spline of the work part is copied with a kernel curve of its own, which
-  // measures and cuts it.
+// A copy of the curve in its part: a spline of the work part with a kernel
+// curve of its own, which measures and cuts it.
+tag_t PlainCopy(tag_t curve) {
   tag_t copy = 0;
   if (RM_ask_entity_type(curve) == RM_type_spline && PART_ask_part_of_object(curve) == CONTEXT_ask_work_part()) {
     const Vorn::BCurveData data(es0950(curve));
     if (data) copy = k09evb(data.get());
   }
-  if (!copy) copy = GEN_VXTPAD_curve_copy(curve);
-  if (!copy) return 0;
-  int color = 0, font = 0, width = 0, layer = 0;
-  if (ES_ask_display_atts(curve, &color, &font, &width) == 0) ES_change_color_font_width(copy, color, font, width);
-  if (ES_ask_entity_layer(curve, &layer) == 0) ES_set_layer(copy, layer);
-  if (ES_is_blanked(curve)) ES_write_blank_status(copy, true);
+  return copy ? copy : GEN_VXTPAD_curve_copy(curve);
+}
+
+}  // namespace
+
+extern "C" {
+
+tag_t TRCRV_curve_copy(tag_t curve) {
+  const tag_t copy = PlainCopy(curve);
+  if (copy) TRCRV_curve_copy_attributes_data(curve, copy, true);
   return copy;
+}
+
+tag_t TRCRV_curve_copy_1(tag_t curve) {
+  const tag_t copy = PlainCopy(curve);
+  if (!copy) return 0;
+  const tag_t parent = TRCRV_ask_parent_of_output_curve(curve);
+  if (parent)
+    TRCRV_curve_copy_attributes_data(parent, copy, false);
+  else
+    TRCRV_curve_copy_attributes_data(curve, copy, true);
+  return copy;
+}
+
+tag_t TRCRV_ask_parent_of_output_curve(tag_t curve) {
+  // A section output is named by its input object; an edge reference
+  // stands for its modeller edge.
+  OM_object_t* object = TAG_ask_pointer_of_tag(curve);
+  if (object && OM_is_subclass(OM_ask_object_class(object), Vorn::EDGE_REFERENCEClassId))
+    return EREF_ask_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(object));
+  return 0;
 }
 
 int TRCRV_get_ent_bound_box(tag_t object, const double direction[3], const double* vector, double region[6],

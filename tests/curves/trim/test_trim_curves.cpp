@@ -96,7 +96,7 @@ TEST_F(TrimCurves, ThePointAtALengthFollowsTheChain) {
     TRCRV_trim_pt_t pt{};
     double length = c.length;
     if (c.with_back) length = 10 + (c.length - 100);
-    const int index = TRCRV_parm_at_length(3, chain.data(), senses.data(), length, &pt);
+    const int index = TRCRV_parm_at_length(3, chain.data(), senses.data(), length, &pt.index, &pt.parm);
     EXPECT_EQ(pt.index, index);
     if (c.index >= 0) {
       EXPECT_EQ(index, c.index);
@@ -114,7 +114,7 @@ TEST_F(TrimCurves, ThePointAtALengthFollowsTheChain) {
   }
   TRCRV_trim_pt_t pt{};
   const tag_t none[2] = {0, 0};
-  EXPECT_EQ(TRCRV_parm_at_length(2, none, nullptr, 5, &pt), -1);
+  EXPECT_EQ(TRCRV_parm_at_length(2, none, nullptr, 5, &pt.index, &pt.parm), -1);
   EXPECT_EQ(pt.index, -1);
 }
 
@@ -139,7 +139,7 @@ TEST_F(TrimCurves, CutsKeepOneSideOfTheString) {
     MakeChain();
     const std::vector<tag_t> before = curves;
     TRCRV_trim_pt_t pt{};
-    ASSERT_GE(TRCRV_parm_at_length(3, curves.data(), reversed.data(), c.at, &pt), 0);
+    ASSERT_GE(TRCRV_parm_at_length(3, curves.data(), reversed.data(), c.at, &pt.index, &pt.parm), 0);
     TRCRV_trim_curves_to_one_parm(&pt, c.side, 3, curves.data(), reversed.data());
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(curves[i] != 0, c.kept[i]) << i;
@@ -156,7 +156,7 @@ TEST_F(TrimCurves, ReversedCurvesAreCutOnTheirChainSide) {
   tag_t curves[1] = {line_entity(part, b, a)};
   const int reversed[1] = {1};
   TRCRV_trim_pt_t pt{};
-  ASSERT_EQ(TRCRV_parm_at_length(1, curves, reversed, 30, &pt), 0);
+  ASSERT_EQ(TRCRV_parm_at_length(1, curves, reversed, 30, &pt.index, &pt.parm), 0);
   TRCRV_trim_curves_to_one_parm(&pt, 0, 1, curves, reversed);
   double ends[6];
   ASSERT_EQ(ES_ask_coordinates_of_line(curves[0], ends), 0);

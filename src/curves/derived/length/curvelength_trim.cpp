@@ -35,12 +35,8 @@
 namespace {
 
 using Vorn::Math::add_scaled;
-using Vorn::Math::cross;
 using Vorn::Math::scale;
-using Vorn::BCurveData;
 
-// An arc of 356.4 degrees: the circular extension is never a whole turn.
-constexpr double kCircularSweep = 6.220353454107791;
 constexpr double kSmall = 1e-10;
 
 // A temporary entity of the step: asleep and logged for deletion at scope exit.
@@ -67,51 +63,6 @@ class Temporary {
   }
   tag_t m_tag = 0;
 };
-
-// Point, outward unit tangent and the first three derivatives at an end
-// (1 start, any other the end).
-bool EndFrame(tag_t curve, int end, double P[3], double T[3], double d[12]) {
-  const Vorn::CurveRecord c(evcrvu(curve));
-  double lim[2];
-  if (!c || evcrvp(c.get(), lim) != 0) return false;
-  const double t = end == 1 ? lim[0] : lim[0] + (lim[1] - lim[0]);
-  if (evcrve(c.get(), 3, t, d) != 0) return false;
-  double tangent[3];
-  for (int k = 0; k < 3; ++k) tangent[k] = std::fabs(d[3 + k]) <= kSmall ? 0.0 : d[3 + k];
-  if (!Vorn::Math::unit(tangent, kSmall, T)) return false;
-  if (end == 1) scale(T, -1.0, T);
-  Vorn::Math::copy(d, P);
-  return true;
-}
-
-// The arc of the end's osculating circle leaving the end along T, 356.4
-// degrees long; 674087 when the end has no curvature.
-int OsculatingArc(tag_t part, const double P[3], const double T[3], const double d[12], tag_t* arc, tag_t* matrix) {
-  double d1xd2[3];
-  cross(d + 3, d + 6, d1xd2);
-  const double speed = Vorn::Math::length(d + 3);
-  const double curvature = speed > 0.0 ? Vorn::Math::length(d1xd2) / (speed * speed * speed) : 0.0;
-  if (!(curvature > kSmall)) return CURVELENGTH_ERR_no_curvature;
-  double normal[3], N[3];
-  cross(d1xd2, d + 3, normal);
-  if (!Vorn::Math::unit(normal, 1e-300, N)) return CURVELENGTH_ERR_no_curvature;
-  const double r = 1.0 / curvature;
-  double centre[3];
-  add_scaled(P, r, N, centre);
-  // Frame of the arc: X from the centre to the end, Y the outward tangent.
-  Vorn::Math::Orientation frame;
-  scale(N, -1.0, frame.row(0));
-  Vorn::Math::copy(T, frame.row(1));
-  cross(frame.row(0), frame.row(1), frame.row(2));
-  const Vorn::Math::Orientation columns = frame.transposed();
-  double stored[9];
-  columns.store(stored);
-  if (ES_create_matrix_in_part(part, stored, matrix) != 0) return 1;
-  double local[3];
-  frame.apply(centre, local);
-  const double values[6] = {0.0, kCircularSweep, local[0], local[1], local[2], r};
-  return ES_create_arc_in_part(part, values, *matrix, arc) == 0 ? 0 : 1;
-}
 
 // The curve of a section member: an edge reference stands for its model edge.
 tag_t CurveOfMember(tag_t input) {
@@ -178,52 +129,8 @@ int CURVELENGTH_validate_appl_data(const CURVELENGTH_s* data) {
 }
 
 int CURVELENGTH__extend_curve(tag_t curve, int type, int end, double distance_tol, tag_t bound) {
-  double P[3], T[3], d[12];
-  if (!EndFrame(curve, end, P, T, d)) return 0;
-  double region[6];
-  logical unbounded = false;
-  if (TRCRV_get_ent_bound_box(bound, T, nullptr, region, &unbounded) != 0) return 0;
-  const tag_t part = PART_ask_part_of_object(curve);
-  const int entity_type = RM_ask_entity_type(curve);
-  Temporary piece, matrix;
-  int result = 0;
-  if (type == CURVELENGTH_linear && entity_type != RM_type_line) {
-    double ends[6];
-    if (end == 1) {
-      add_scaled(P, 1.0, T, ends);
-      Vorn::Math::copy(P, ends + 3);
-    } else {
-      Vorn::Math::copy(P, ends);
-      add_scaled(P, 1.0, T, ends + 3);
-    }
-    if (ES_create_line_in_part(part, ends, piece.out()) != 0) return 0;
-  } else if (type == CURVELENGTH_circular && entity_type != RM_type_arc) {
-    const int code = OsculatingArc(part, P, T, d, piece.out(), matrix.out());
-    if (code == CURVELENGTH_ERR_no_curvature) return code;
-    if (code != 0) return 0;
-    result = 1;
-  }
-  if (!result) {
-    const tag_t target = piece.get() ? piece.get() : curve;
-    const int mode = unbounded ? -2 - end : end + 3;
-    result = CRV_extend_through_box(target, mode, nullptr, region);
-  }
-  if (piece.get() && result == 1) {
-    // A failed join leaves the curve unextended.
-    const tag_t pieces[2] = {curve, piece.get()};
-    tag_t joined = 0;
-    if (GEN_VXTPAD_combine_curves(2, pieces, 11, distance_tol, &joined) == 0 && joined) {
-      // The join is a free kernel curve: a spline entity of it gives the
-      // curve its geometry.
-      Vorn::ScratchEntity kernel(static_cast<int>(joined));
-      const BCurveData bc(es0950(joined));
-      const tag_t fresh = bc ? k09evb(bc.get()) : 0;
-      result = fresh && RM_replace_object_data(curve, fresh) == 0 ? 1 : 0;
-    } else {
-      result = 0;
-    }
-  }
-  return result;
+  const int result = TRCRV_extend_end_curve(curve, type, end, nullptr, distance_tol, bound, nullptr);
+  return result == -1 ? CURVELENGTH_ERR_no_curvature : result;
 }
 
 int curvelength_adjust_start(const CURVELENGTH_s* data, int count, tag_t* curves, const unsigned char* senses,
@@ -240,7 +147,8 @@ int curvelength_adjust_start(const CURVELENGTH_s* data, int count, tag_t* curves
   std::vector<int> reversed(count);
   for (int i = 0; i < count; ++i) reversed[i] = senses[i];
   TRCRV_trim_pt_t point{};
-  if (TRCRV_parm_at_length(count, curves, reversed.data(), after - (before + change), &point) < 0) return 0;
+  if (TRCRV_parm_at_length(count, curves, reversed.data(), after - (before + change), &point.index, &point.parm) < 0)
+    return 0;
   TRCRV_trim_curves_to_one_parm(&point, 0, count, curves, reversed.data());
   return 0;
 }
@@ -257,7 +165,8 @@ int curvelength_adjust_end(const CURVELENGTH_s* data, int count, tag_t* curves, 
   std::vector<int> reversed(count);
   for (int i = 0; i < count; ++i) reversed[i] = senses[i];
   TRCRV_trim_pt_t point{};
-  if (TRCRV_parm_at_length(count, curves, reversed.data(), before + change, &point) < 0) return 0;
+  if (TRCRV_parm_at_length(count, curves, reversed.data(), before + change, &point.index, &point.parm) < 0)
+    return 0;
   TRCRV_trim_curves_to_one_parm(&point, 1, count, curves, reversed.data());
   return 0;
 }

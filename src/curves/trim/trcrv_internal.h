@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the string services: curve limits, removal of a curve
+// from a string and the one-point cut walk.
+
+#include "foundry/types.h"
+
+struct OZ_CURVE_struct_s;
+
+namespace Vorn::Trcrv {
+
+// Source name of the raised codes.
+inline constexpr const char* kTrcrvSource = "trcrv";
+// Parameters closer than this count as one place on a curve.
+inline constexpr double kSameParm = 1e-10;
+
+// The curve's own parameter limits; false for a tag without a curve.
+bool CurveLimits(tag_t curve, double* low, double* high);
+
+// Puts the curve to sleep, logs it for deletion and clears the entry.
+void RemoveCurve(tag_t& curve);
+
+// Raises a kernel failure that a service answered quietly (no record, no
+// length, a write refused) as 820000 + its code, so the first code
+// surfaces; nothing when the kernel reports none since the last clear.
+void RaiseQuietKernelFailure();
+
+// Writes the range (own parameters, or normalized with the flag) into the
+// curve; a kernel failure behind a refused write is raised, any other
+// refusal removes the curve from the string.
+void KeepRange(tag_t& curve, const double range[2], int normalized);
+
+// Cuts entries first..last of the string at the curve `index`, own
+// parameter t: curves before it are removed in the delete state (keep
+// false) and kept in the keep state; the point's curve keeps its chain-side
+// start piece in the keep state, the piece from t on in the delete state;
+// the state toggles there and the later curves follow it.
+void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed);
+
+}  // namespace Vorn::Trcrv
