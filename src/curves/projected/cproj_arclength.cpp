@@ -24,6 +24,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/bridge_surface.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "reckon/map_on_surface.h"
 #include "reckon/ruled_surface.h"
 #include "reckon/surface.h"

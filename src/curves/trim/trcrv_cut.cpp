@@ -13,6 +13,7 @@
 #include "docutil/crvanl_record.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"
+#include "document/es_curves.h"
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"

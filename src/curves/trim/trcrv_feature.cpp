@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kTrcrvSectionPointFlag = 0x8000;
 constexpr double kTrcrvUnitTol = 1e-10;
-constexpr const char* kTrcrvSource = "trcrv_feature";
+constexpr const char* kTrcrvFeatureSource = "trcrv_feature";
 constexpr int kTrcrvInternal = 670156;
 constexpr size_t kTrcrvTextRoom = sizeof(TRCRV_s::arc_length_text);
 
@@ -441,7 +441,7 @@ int TRCRV_get_vectors(TRCRV_s* r) {
       const int code = CMP_RT_planar_normal(&r->rt, i, n);
       if (code == 2) return strings[i].not_planar;
       if (code == 1) return strings[i].no_normal;
-      if (code != 0) ERROR_raise(kTrcrvSource, __LINE__, kTrcrvInternal, "%s", strings[i].unexpected);
+      if (code != 0) ERROR_raise(kTrcrvFeatureSource, __LINE__, kTrcrvInternal, "%s", strings[i].unexpected);
       if (i == 0) {
         for (int k = 0; k < 3; ++k) v[k] = n[k];
         continue;
@@ -504,7 +504,7 @@ int TRCRV_update_frec(TRCRV_s* r) {
   // A failure, raised or answered, leaves the feature as it was.
   Vorn::UndoMark<UNDO_WB_invisible> mark("TRCRV_update_frec");
   if (!mark.is_set()) return mark.error() ? mark.error() : kTrcrvInternal;
-  const int code = Vorn::Error::firewall(kTrcrvSource, __LINE__, [&] { return TRCRV_write_parms(r, parms); });
+  const int code = Vorn::Error::firewall(kTrcrvFeatureSource, __LINE__, [&] { return TRCRV_write_parms(r, parms); });
   if (code == 0) mark.keep();
   return code;
 }
