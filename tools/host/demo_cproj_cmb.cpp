@@ -58,16 +58,6 @@ SpaceCurve spaceCurveOf(void* library, Vorn::FEATURE_RECORD* feature) {
   return out;
 }
 
-// The kernel geometry of a part's entities goes with the job.
-void dropKernelGeometry(OM_file_t* file) {
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
-}
-
 tag_t lineOf(tag_t part, const double a[3], const double b[3], const char* what) {
   const double ends[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
   tag_t line = 0;
@@ -102,7 +92,7 @@ void job(void* library, const std::string& partFile) {
   std::printf("combined projection: the top-view line (0, 0) to (40, 30) and the front-view line (0, 0) to (40, 20) "
               "stand for the space curve %s; saved for the read-back process\n",
               made.text().c_str());
-  dropKernelGeometry(file);
+  host::dropKernelGeometry(file);
 }
 
 void readBack(void* library, const std::string& partFile) {
@@ -141,7 +131,7 @@ void readBack(void* library, const std::string& partFile) {
               "updated: %s, %s\n",
               before.text().c_str(), after.curve == before.curve ? "the same curve" : "a new curve",
               after.text().c_str());
-  dropKernelGeometry(file);
+  host::dropKernelGeometry(file);
   std::remove(partFile.c_str());
 }
 

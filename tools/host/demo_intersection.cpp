@@ -59,16 +59,6 @@ CurvesSeen curvesOf(void* library, Vorn::FEATURE_RECORD* feature) {
   return out;
 }
 
-// The kernel geometry of a part's entities goes with the job.
-void dropKernelGeometry(OM_file_t* file) {
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
-}
-
 void job(void* library, const std::string& partFile) {
   tag_t part = 0;
   check("creating the part", PART_create("brenfold intersection curves", PART_units_millimetres, &part));
@@ -101,7 +91,7 @@ void job(void* library, const std::string& partFile) {
   std::printf("intersection curves: a feature of the datum plane z = 20 and a 100 x 60 x 40 mm block: %zu curves, "
               "total length %.3f mm, at z = %.3f; saved for the read-back process\n",
               seen.curves.size(), seen.total, seen.height);
-  dropKernelGeometry(file);
+  host::dropKernelGeometry(file);
 }
 
 void readBack(void* library, const std::string& partFile) {
@@ -135,7 +125,7 @@ void readBack(void* library, const std::string& partFile) {
               "curves (%s), %.3f mm, at z = %.3f\n",
               before.curves.size(), before.total, after.curves.size(),
               after.curves == before.curves ? "the same curves" : "new curves", after.total, after.height);
-  dropKernelGeometry(file);
+  host::dropKernelGeometry(file);
   std::remove(partFile.c_str());
 }
 

@@ -92,13 +92,7 @@ void job(void* library, const std::string& partFile) {
   }
   // The kernel geometry of both parts goes with the job: the job's part file
   // is removed, and the process keeps the main part alone.
-  for (OM_file_t* f : {read, file})
-    for (OM_object_t* o : Vorn::OM::FileObjects(f)) {
-      Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-      int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-      logical alive = false;
-      if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-    }
+  for (OM_file_t* f : {read, file}) host::dropKernelGeometry(f);
   std::remove(partFile.c_str());
   std::printf("; saved and read back: %d join curve feature\n", joins);
 }

@@ -64,17 +64,6 @@ int attributeTag(OM_object_t* object, const char* name) {
   return static_cast<int>(OM_ask_tag(object, host::attribute(OM_ask_object_class(object), name)));
 }
 
-// The kernel geometry of the job's part goes with the job; the process keeps
-// the main part alone.
-void dropKernelGeometry(OM_file_t* file) {
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
-}
-
 void build(void* library, const std::string& partFile) {
   tag_t part = 0;
   check("creating the part", PART_create("brenfold mirror and helix", PART_units_millimetres, &part));
@@ -114,7 +103,7 @@ void build(void* library, const std::string& partFile) {
 
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  dropKernelGeometry(file);
+  host::dropKernelGeometry(file);
   std::printf("  saved: the mirror curve and the helix features\n");
 }
 
@@ -161,7 +150,7 @@ void readBack(void* library, const std::string& partFile) {
               curveText(mirrored, "mirrored curve").c_str(), curveText(curve, "helix").c_str(),
               mirrorKept && helixKept ? "both curves kept their tags" : "a curve changed its tag");
   if (!mirrorKept || !helixKept) host::fail("keeping the output curves' tags", 1);
-  dropKernelGeometry(file);
+  host::dropKernelGeometry(file);
 }
 
 }  // namespace

@@ -72,16 +72,6 @@ void tell(void* library, const char* what, INTSEC_data_s* data) {
   std::printf("  %s: %zu curves, total length %.3f mm\n", what, curves.size(), total);
 }
 
-// The kernel geometry of the job's part goes with the job.
-void deleteKernelGeometry(OM_file_t* file) {
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
-}
-
 void job(void* library, const std::string& partFile) {
   tag_t part = 0;
   check("creating the part", PART_create("brenfold section curves", PART_units_millimetres, &part));
@@ -128,7 +118,7 @@ void job(void* library, const std::string& partFile) {
 
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  deleteKernelGeometry(file);
+  host::dropKernelGeometry(file);
 }
 
 void readBack(void* library, const std::string& partFile) {
@@ -154,7 +144,7 @@ void readBack(void* library, const std::string& partFile) {
     std::printf("  section curves read back and updated: code %d, %zu curves, %s\n", FREC_ask_error(f), after.size(),
                 after == before ? "the same tags" : "tags changed");
   }
-  deleteKernelGeometry(file);
+  host::dropKernelGeometry(file);
   std::remove(partFile.c_str());
 }
 
