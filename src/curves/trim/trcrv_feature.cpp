@@ -26,6 +26,8 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "vorn/TRCRV_parms.h"
@@ -409,6 +411,22 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
   OM_set_real(p, TRCRV_parms::angle_tolAttId, r->angle_tol);
   OM_set_tag(p, TRCRV_parms::bound1_sectionAttId, r->bound1_point_owned && r->bound1_object ? r->section[1] : 0);
   OM_set_tag(p, TRCRV_parms::bound2_sectionAttId, r->bound2_point_owned && r->bound2_object ? r->section[2] : 0);
+
+  // A string made from a section: whether it is periodic, by its ends
+  // meeting (version 2) or as its one curve's own periodicity.
+  if (r->section[0]) {
+    int count = 0;
+    Vorn::PoolArray<tag_t> curves;
+    TRCRV_ask_curves_of_section(r->section[0], &count, curves.out());
+    bool periodic = false;
+    if (p->version == 2) {
+      periodic = count > 0 && TRCRV_is_curve_closed(curves.get(), count, r->distance_tol);
+    } else if (count == 1) {
+      const Vorn::CurveRecord curve(evcrvu(curves[0]));
+      periodic = curve && EVC_is_curve_periodic(curve.get());
+    }
+    OM_set_logical(p, TRCRV_parms::curvePeriodicAttId, periodic);
+  }
   return 0;
 }
 

@@ -99,7 +99,8 @@ TEST_F(CurveExtension, CircularGrowth) {
 // A box region (a curve bound) widened by the extra box: the line runs on
 // to where it leaves the union.
 TEST_F(CurveExtension, ExtraBoxWidensTheRegion) {
-  const tag_t bound = Keep(arc_entity(part, (const double[3]){30, 0, 0}, 5, 0, kPi));  // box x 25..35, y 0..5
+  const double centre[3] = {30, 0, 0};
+  const tag_t bound = Keep(arc_entity(part, centre, 5, 0, kPi));  // box x 25..35, y 0..5
   const tag_t line = Line(0, 1, 10, 1);
   const double extra[6] = {20, -10, -1, 50, 10, 1};
   EXPECT_EQ(TRCRV_extend_end_curve(line, TRCRV_EXT_natural, TRCRV_END_end, nullptr, 0.01, bound, extra), 1);
@@ -166,7 +167,8 @@ TEST_F(CurveExtension, BoundStrings) {
   }
   {
     SCOPED_TRACE("periodic bound");
-    const tag_t bound[1] = {Keep(arc_entity(part, (const double[3]){50, 0, 0}, 5, 0, 2 * kPi))};
+    const double centre[3] = {50, 0, 0};
+    const tag_t bound[1] = {Keep(arc_entity(part, centre, 5, 0, 2 * kPi))};
     const tag_t result = Line(0, 0, 1, 1);
     int index = 7;
     TRCRV_extend_bound_string(1, bound, TRCRV_EXT_natural, 2, 0, 1, string, reversed, 2, nullptr, 0.01, result,

@@ -198,6 +198,44 @@ TEST_F(TrimRecord, WrittenIntoTheParametersAndReadBack) {
   TRCRV_free_trcrv_appl_data(&kept);
 }
 
+// A string from a section is periodic when its curves close (version 2) or,
+// in older features, when it is one periodic curve.
+TEST_F(TrimRecord, ASectionStringIsPeriodicByItsVersionsRule) {
+  TRCRV_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FillTrim());
+  const double o[3] = {0, 0, 0};
+  const std::vector<tag_t> square = {Line(0, 0, 10, 0), Line(10, 0, 10, 10), Line(10, 10, 0, 10), Line(0, 10, 0, 0)};
+  const std::vector<tag_t> open = {Line(20, 0, 30, 0), Line(30, 0, 30, 10)};
+  const std::vector<tag_t> circle = {fixtures::arc_entity(part, o, 5, 0, 2 * M_PI)};
+  const std::vector<tag_t> half = {fixtures::arc_entity(part, o, 7, 0, M_PI)};
+  const struct {
+    const char* what;
+    int version;
+    const std::vector<tag_t>& inputs;
+    bool periodic;
+  } cases[] = {
+      {"a closed chain, version 2", 2, square, true},
+      {"an open chain, version 2", 2, open, false},
+      {"a full circle, version 2", 2, circle, true},
+      {"a full circle, older", 0, circle, true},
+      {"a half circle, older", 0, half, false},
+      {"a closed chain of four, older", 0, square, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (tag_t t : c.inputs) ASSERT_EQ(SC_section_add_input(section, t), 0);
+    OM_set_byte(p, TRCRV_parms::versionAttId, static_cast<unsigned char>(c.version));
+    OM_set_logical(p, TRCRV_parms::curvePeriodicAttId, !c.periodic);
+    rec.section[TRCRV_STRING_to_trim] = section->GetTag();
+    ASSERT_EQ(TRCRV_write_parms(&rec, p), 0);
+    EXPECT_EQ(static_cast<bool>(p->curvePeriodic), c.periodic);
+    rec.section[TRCRV_STRING_to_trim] = 0;
+    UPDATE_log_entity_to_delete(section->GetTag());
+  }
+}
+
 TEST_F(TrimRecord, ANewVectorOrDirectionObjectReplacesTheStoredDirection) {
   TRCRV_parms* p = Parms();
   ASSERT_NE(p, nullptr);
