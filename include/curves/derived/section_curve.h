@@ -95,6 +95,24 @@ BRENFOLD_API void INTSEC_rm_body_table_entries(Vorn::FEATURE_RECORD* record, tag
 BRENFOLD_API void INTSEC_rm_incomplete_table_entries(Vorn::FEATURE_RECORD* record);
 // The face references of a body the feature sees (caller frees).
 BRENFOLD_API void INTSEC_get_fref0_of_bref(tag_t body, Vorn::FEATURE_RECORD* record, int* count, tag_t** frefs);
+// The entry of an input reference and plane input, made from the results
+// when there is none (*created then true).
+BRENFOLD_API void INTSEC_ask_lookup_entry(Vorn::FEATURE_RECORD* record, Vorn::INTSEC_parms* parms,
+                                          INTSEC_data_s* data, int results, tag_t entity, tag_t reference,
+                                          tag_t plane_input, int plane_number, Vorn::INTSEC_lookup_table** entry,
+                                          bool* created, int* error);
+// The feature's current entity and plane references, and the distinct
+// inputs and plane inputs its entries name, in entry order (caller frees
+// with SM_free; null for none).
+BRENFOLD_API void INTSEC_get_entity_refs(Vorn::FEATURE_RECORD* record, int* count, tag_t** tags);
+BRENFOLD_API void INTSEC_get_plane_refs(Vorn::FEATURE_RECORD* record, const INTSEC_data_s* data, int* count,
+                                        tag_t** tags);
+BRENFOLD_API void INTSEC_ask_old_input_entities(Vorn::FEATURE_RECORD* record, int* count, tag_t** tags);
+BRENFOLD_API void INTSEC_ask_old_input_planes(Vorn::FEATURE_RECORD* record, int* count, tag_t** tags);
+// Remove the entries whose input (plane input) is no longer among the
+// current references; the first error stops.
+BRENFOLD_API void INTSEC_check_entity_refs(Vorn::FEATURE_RECORD* record, int* error);
+BRENFOLD_API void INTSEC_check_plane_refs(Vorn::FEATURE_RECORD* record, const INTSEC_data_s* data, int* error);
 
 // --- methods ----------------------------------------------------------------
 BRENFOLD_API void INTSEC_init_method(void);

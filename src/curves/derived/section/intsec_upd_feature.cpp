@@ -76,7 +76,7 @@ void RemoveEntriesWith(INTSEC_parms* p, Vorn::OM::AttributeId attribute, tag_t t
   }
 }
 
-std::vector<tag_t> EntityRefs(FEATURE_RECORD* record, INTSEC_parms* p) {
+std::vector<tag_t> EntityRefsOf(FEATURE_RECORD* record, INTSEC_parms* p) {
   std::vector<tag_t> out;
   for (tag_t body : intsec::TagsOf(p, INTSEC_parms::bodiesAttId)) {
     tag_t entity = 0;
@@ -100,7 +100,7 @@ std::vector<tag_t> EntityRefs(FEATURE_RECORD* record, INTSEC_parms* p) {
   return out;
 }
 
-std::vector<tag_t> PlaneRefs(INTSEC_parms* p, const INTSEC_data_s& data) {
+std::vector<tag_t> PlaneRefsOf(INTSEC_parms* p, const INTSEC_data_s& data) {
   std::vector<tag_t> out;
   if (data.plane_type != INTSEC_selected_planes) {
     if (const tag_t t = GeneratedPlaneInput(p)) out.push_back(t);
@@ -117,23 +117,6 @@ std::vector<tag_t> PlaneRefs(INTSEC_parms* p, const INTSEC_data_s& data) {
 // The old curve takes the new curve's geometry and keeps its tag.
 void TakeData(tag_t old_curve, tag_t new_curve) { RM_replace_object_data(old_curve, new_curve); }
 
-// The entry whose input and plane input are given, made from the results
-// when there is none.
-INTSEC_lookup_table* AskEntry(FEATURE_RECORD* record, INTSEC_parms* p, INTSEC_data_s* data, int results,
-                              tag_t entity, tag_t reference, tag_t plane_input, int plane_number, bool* created,
-                              int* error) {
-  *created = false;
-  *error = 0;
-  for (int i = 0; i < intsec::EntryCount(p); ++i) {
-    INTSEC_lookup_table* e = intsec::EntryAt(p, i);
-    if (e && e->input_entity == reference && e->input_plane == plane_input) return e;
-  }
-  INTSEC_lookup_table* made = nullptr;
-  INTSEC_create_lookup_entry(record, p, data->plane_type, data->result_list, results, entity, reference, plane_input,
-                             plane_number, &made, error);
-  *created = true;
-  return made;
-}
 
 // The new curves of one entry, searched by their middle points along the
 // axis where those spread most: a coincident curve has its middle within
@@ -234,6 +217,83 @@ class NewCurves {
 
 }  // namespace
 
+void INTSEC_ask_lookup_entry(FEATURE_RECORD* record, INTSEC_parms* p, INTSEC_data_s* data, int results, tag_t entity,
+                             tag_t reference, tag_t plane_input, int plane_number, INTSEC_lookup_table** entry,
+                             bool* created, int* error) {
+  *entry = nullptr;
+  *created = false;
+  *error = 0;
+  for (int i = 0; i < intsec::EntryCount(p); ++i) {
+    INTSEC_lookup_table* e = intsec::EntryAt(p, i);
+    if (e && e->input_entity == reference && e->input_plane == plane_input) {
+      *entry = e;
+      return;
+    }
+  }
+  INTSEC_create_lookup_entry(record, p, data->plane_type, data->result_list, results, entity, reference, plane_input,
+                             plane_number, entry, error);
+  *created = true;
+}
+
+namespace {
+
+// Tags handed to a caller that frees them with SM_free; null for none.
+void HandOut(const std::vector<tag_t>& tags, int* count, tag_t** out) {
+  *count = static_cast<int>(tags.size());
+  *out = nullptr;
+  if (tags.empty()) return;
+  *out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * tags.size()));
+  for (size_t i = 0; i < tags.size(); ++i) (*out)[i] = tags[i];
+}
+
+// Removes the entries whose attribute names a tag the current references
+// lack; the first error stops.
+void CheckRefs(FEATURE_RECORD* record, const std::vector<tag_t>& current, Vorn::OM::AttributeId attribute,
+               void (*remove)(FEATURE_RECORD*, tag_t, int*), int* error) {
+  *error = 0;
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  if (!p) return;
+  for (tag_t t : DistinctEntryTags(p, attribute)) {
+    if (intsec::Holds(current, t)) continue;
+    remove(record, t, error);
+    if (*error) return;
+  }
+}
+
+}  // namespace
+
+void INTSEC_get_entity_refs(FEATURE_RECORD* record, int* count, tag_t** tags) {
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  HandOut(p ? EntityRefsOf(record, p) : std::vector<tag_t>{}, count, tags);
+}
+
+void INTSEC_get_plane_refs(FEATURE_RECORD* record, const INTSEC_data_s* data, int* count, tag_t** tags) {
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  HandOut(p && data ? PlaneRefsOf(p, *data) : std::vector<tag_t>{}, count, tags);
+}
+
+void INTSEC_ask_old_input_entities(FEATURE_RECORD* record, int* count, tag_t** tags) {
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  HandOut(p ? DistinctEntryTags(p, INTSEC_lookup_table::input_entityAttId) : std::vector<tag_t>{}, count, tags);
+}
+
+void INTSEC_ask_old_input_planes(FEATURE_RECORD* record, int* count, tag_t** tags) {
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  HandOut(p ? DistinctEntryTags(p, INTSEC_lookup_table::input_planeAttId) : std::vector<tag_t>{}, count, tags);
+}
+
+void INTSEC_check_entity_refs(FEATURE_RECORD* record, int* error) {
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  CheckRefs(record, p ? EntityRefsOf(record, p) : std::vector<tag_t>{}, INTSEC_lookup_table::input_entityAttId,
+            INTSEC_rm_entity_table_entry, error);
+}
+
+void INTSEC_check_plane_refs(FEATURE_RECORD* record, const INTSEC_data_s* data, int* error) {
+  INTSEC_parms* p = intsec::ParmsOf(record);
+  CheckRefs(record, p && data ? PlaneRefsOf(p, *data) : std::vector<tag_t>{}, INTSEC_lookup_table::input_planeAttId,
+            INTSEC_rm_plane_table_entry, error);
+}
+
 void INTSEC_get_fref0_of_bref(tag_t body, FEATURE_RECORD* record, int* count, tag_t** frefs) {
   (void)record;
   *count = 0;
@@ -294,8 +354,9 @@ void INTSEC_rm_incomplete_table_entries(FEATURE_RECORD* record) {
 void INTSEC_update_lookup_entry(FEATURE_RECORD* record, INTSEC_parms* parms, INTSEC_data_s* data, int results,
                                 tag_t entity, tag_t reference, tag_t plane_input, int plane_number, int* error) {
   bool created = false;
-  INTSEC_lookup_table* entry =
-      AskEntry(record, parms, data, results, entity, reference, plane_input, plane_number, &created, error);
+  INTSEC_lookup_table* entry = nullptr;
+  INTSEC_ask_lookup_entry(record, parms, data, results, entity, reference, plane_input, plane_number, &entry, &created,
+                          error);
   if (created || *error || !entry) return;
   const std::vector<tag_t> old_curves = intsec::TagsOf(entry, INTSEC_lookup_table::output_curvesAttId);
   OM_set_array_length(entry, INTSEC_lookup_table::output_curvesAttId, 0);
@@ -445,13 +506,11 @@ void INTSEC_update_feature(FEATURE_RECORD* record, int* error) {
     return;
   }
   data.perp_data = &local.perp;
-  // Entries of inputs that are gone go first.
-  const std::vector<tag_t> entity_refs = EntityRefs(record, parms);
-  for (tag_t t : DistinctEntryTags(parms, INTSEC_lookup_table::input_entityAttId))
-    if (!intsec::Holds(entity_refs, t)) INTSEC_rm_entity_table_entry(record, t, error);
-  const std::vector<tag_t> plane_refs = PlaneRefs(parms, data);
-  for (tag_t t : DistinctEntryTags(parms, INTSEC_lookup_table::input_planeAttId))
-    if (!intsec::Holds(plane_refs, t)) INTSEC_rm_plane_table_entry(record, t, error);
+  // Entries of inputs that are gone go first; an error stops the update.
+  INTSEC_check_entity_refs(record, error);
+  if (*error) return;
+  INTSEC_check_plane_refs(record, &data, error);
+  if (*error) return;
   intsec::ReintScope reint(&data);
   INTSEC_update_intsec_feature(record, parms, &data, error);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -745,6 +746,55 @@ TEST_F(SectionFeature, DeletedInputsMarkTheFeature) {
     EXPECT_EQ(static_cast<size_t>(OM_vask_array_length(ParmsOf(record), INTSEC_parms::lookup_tableAttId)),
               c.entries_left);
   }
+}
+
+// The inputs the entries name, against the feature's current references:
+// entries of an object or plane no longer referenced go, the rest stay.
+TEST_F(SectionFeature, EntriesOfInputsNoLongerReferencedGo) {
+  const tag_t a = Line(0, 0, -50, 0, 0, 50), b = Line(5, 0, -50, 5, 0, 50), stale = Line(9, 0, -50, 9, 0, 50);
+  const tag_t plane = PlaneZ(0), other_plane = PlaneZ(5);
+  FEATURE_RECORD* record = ParallelRecord({a, b}, plane);
+  ASSERT_NE(record, nullptr);
+  tag_t plane_ref = 0, other_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  INTSEC_entity_ask_om_tag(other_plane, &other_ref);
+  int error = -1;
+  MakeEntry(record, INTSEC_parallel_planes, {{a, 1, Line(0, 0, 1, 1, 0, 1)}}, a, plane_ref, 1, &error);
+  MakeEntry(record, INTSEC_parallel_planes, {{stale, 1, Line(9, 0, 1, 10, 0, 1)}}, stale, plane_ref, 1, &error);
+  MakeEntry(record, INTSEC_parallel_planes, {{b, 1, Line(5, 0, 1, 6, 0, 1)}}, b, other_ref, 1, &error);
+  auto listed = [&](void (*ask)(FEATURE_RECORD*, int*, tag_t**)) {
+    int n = -1;
+    Vorn::PoolArray<tag_t> tags;
+    ask(record, &n, tags.out());
+    if (n == 0) {
+      EXPECT_EQ(tags.get(), nullptr);
+    }
+    return std::vector<tag_t>(tags.get(), tags.get() + n);
+  };
+  EXPECT_EQ(listed(INTSEC_ask_old_input_entities), (std::vector<tag_t>{a, stale, b}));
+  EXPECT_EQ(listed(INTSEC_ask_old_input_planes), (std::vector<tag_t>{plane_ref, other_ref}));
+  const std::vector<tag_t> refs = listed(INTSEC_get_entity_refs);
+  EXPECT_TRUE(std::find(refs.begin(), refs.end(), a) != refs.end());
+  EXPECT_TRUE(std::find(refs.begin(), refs.end(), stale) == refs.end());
+
+  error = -1;
+  INTSEC_check_entity_refs(record, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(listed(INTSEC_ask_old_input_entities), (std::vector<tag_t>{a, b}));
+
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  int n = 0;
+  Vorn::PoolArray<tag_t> planes;
+  INTSEC_get_plane_refs(record, &data, &n, planes.out());
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(planes[0], plane_ref);
+  error = -1;
+  INTSEC_check_plane_refs(record, &data, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(listed(INTSEC_ask_old_input_planes), (std::vector<tag_t>{plane_ref}));
+  EXPECT_EQ(listed(INTSEC_ask_old_input_entities), (std::vector<tag_t>{a}));
 }
 
 TEST_F(SectionFeature, CurveComparison) {
