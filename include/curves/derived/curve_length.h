@@ -126,6 +126,8 @@ BRENFOLD_API int CURVELENGTH_ask_output_curves(Vorn::CURVELENGTH_parms* parms, i
 // The output of the first target whose input is the object, else 0.
 BRENFOLD_API tag_t CURVELENGTH_get_target_entity_from_curve_track_label_table(Vorn::CURVELENGTH_parms* parms,
                                                                              tag_t input);
+// Whether the modelling application runs with a sketch active.
+BRENFOLD_API bool CurvelengthIsInModelingSketcher(void);
 
 // The curve track label table: one target per output curve, whose one
 // origination holds the section member the output came from.

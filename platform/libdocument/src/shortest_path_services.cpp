@@ -104,6 +104,7 @@ int ES_ask_entities_of_type(tag_t partTag, int type, int* count, tag_t** entitie
 
 
 logical APP_is_current_application(int) { return false; }
+int APP_ask_current_application(void) { return 0; }
 
 int base_Layer_AskStates(int count, const int*, int* states) {
   for (int i = 0; states && i < count; ++i) states[i] = 1;

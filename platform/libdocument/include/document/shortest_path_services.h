@@ -31,6 +31,8 @@ logical ES_is_view_dependent(tag_t entity);
 
 // The host runs no named application: false for every number.
 logical APP_is_current_application(int application);
+// The number of the application the host runs: 0, as it runs none.
+int APP_ask_current_application(void);
 
 // Layer states (0 invisible, 1 selectable, 4 invisible category): no layer
 // settings exist, so every layer is selectable. Returns 0.

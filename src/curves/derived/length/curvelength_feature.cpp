@@ -12,9 +12,11 @@
 #include "curves/derived/length/curvelength_internal.h"
 #include "docshape/extract_string.h"
 #include "docshape/section.h"
+#include "drafter/sketch.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "document/shortest_path_services.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
@@ -433,6 +435,11 @@ tag_t CURVELENGTH_get_target_entity_from_curve_track_label_table(CURVELENGTH_par
   for (int i = 0; i < t.count(); ++i)
     if (t.inputs[i] == input) return t.outputs[i];
   return 0;
+}
+
+bool CurvelengthIsInModelingSketcher(void) {
+  constexpr int kModellingApplication = 40;
+  return APP_ask_current_application() == kModellingApplication && SKET_ask_active_sketch() != 0;
 }
 
 int CURVELENGTH_delete_parms(logical log, FEATURE_RECORD* record) {
