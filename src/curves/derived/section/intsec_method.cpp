@@ -19,6 +19,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
