@@ -1,0 +1,489 @@
+// Parameters of the offset curve feature: names, tolerance, the method's
+// expressions, navigator folders, labeling scheme and the rule-language
+// class "wb_curve_offset" with the services its link calls.
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "browsetree/partnav.h"
+#include "curves/offset_curves.h"
+#include "document/exp.h"
+#include "document/rm.h"
+#include "featureapp/pem_ls.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "kelp/klink.h"
+#include "kelp/klink_feature_links.h"
+#include "shapes/dirr.h"
+#include "vorn/OFFCRV_feature_parms.h"
+
+using Vorn::OFFCRV_feature_parms;
+using Vorn::IM::InstanceValue;
+
+namespace {
+
+constexpr int kOffcrvKbeRows = 10;
+enum OffcrvKbeRow {
+  kStringToOffset,
+  kOffsetSide,
+  kOffsetMethod,
+  kOffsetType,
+  kOffsetDistance,
+  kDraftAngle,
+  kOffsetAxisVector,
+  kTrimOption,
+  kPlaneOrientation,
+  kTolerances
+};
+
+unsigned g_offcrv_tokens[kOffcrvKbeRows] = {};
+const char* g_offcrv_class_name = nullptr;
+
+OFFCRV_feature_parms* OffcrvParmsOf(void* object) { return static_cast<OFFCRV_feature_parms*>(object); }
+
+template <class T>
+T* OffcrvValueAs(InstanceValue* value) {
+  return value ? dynamic_cast<T*>(value) : nullptr;
+}
+
+// Methods the rule class covers: distance, draft and axial.
+bool OffcrvRuleMethod(int method) { return method == 0 || method == 1 || method == 3; }
+
+// The rule instance driving the parameters' feature, if any.
+Vorn::OM::Object* OffcrvInstanceOf(OFFCRV_feature_parms* parms) {
+  Vorn::KLINK_feat* link = KLINK_ask_klink_of_object(OM_ask_owner(parms));
+  return link ? link->ask_instance() : nullptr;
+}
+
+// Whether the rule class answers for these parameters: a rule method with no
+// instance or one of the class. Another method with such an instance is an error.
+bool OffcrvTableApplies(OFFCRV_feature_parms* parms, int* code) {
+  *code = 0;
+  Vorn::OM::Object* instance = OffcrvInstanceOf(parms);
+  const auto* typed = instance ? dynamic_cast<Vorn::IM::Instance*>(instance) : nullptr;
+  const bool ours = !typed || typed->ClassToken() == DFK_get_token("wb_curve_offset");
+  if (OffcrvRuleMethod(parms->offset_method)) return ours;
+  if (typed && ours) *code = OFFCRV_ERR_law_instance;
+  return false;
+}
+
+// The profile's stored references, in order.
+std::vector<tag_t> OffcrvProfileRefs(Vorn::OM::Object* profile) {
+  std::vector<tag_t> out;
+  if (!profile) return out;
+  const int n = OM_vask_array_length(profile, Vorn::CM_profile::grefAttId);
+  for (int i = 0; i < n; ++i)
+    if (const tag_t t = OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i)) out.push_back(t);
+  return out;
+}
+
+int OffcrvSetName(InstanceValue* value, const char* name) {
+  auto* out = OffcrvValueAs<Vorn::IM::NameInstanceValue>(value);
+  if (!out) return KLINK_ERR_bad_value;
+  out->Set(name);
+  return 0;
+}
+
+int OffcrvSetNumber(InstanceValue* value, double number) {
+  auto* out = OffcrvValueAs<Vorn::IM::NumberInstanceValue>(value);
+  if (!out) return KLINK_ERR_bad_value;
+  out->Set(number);
+  return 0;
+}
+
+// A list of one vector, the direction object's, or an empty list.
+int OffcrvSetDirectionList(InstanceValue* value, tag_t direction) {
+  auto* list = OffcrvValueAs<Vorn::IM::ListInstanceValue>(value);
+  if (!list) return KLINK_ERR_bad_value;
+  double v[3] = {0, 0, 0};
+  if (direction && DIRR_ask_direction(direction, v) == 0) list->Append(Vorn::IM::VectorInstanceValue::Create(v));
+  return 0;
+}
+
+double OffcrvExpValue(Vorn::OM::Object* exp) {
+  return exp ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(exp)) : 0.0;
+}
+
+int GetStringToOffset(void* object, InstanceValue* value) {
+  if (!OffcrvValueAs<Vorn::IM::ListInstanceValue>(value)) return KLINK_ERR_bad_value;
+  std::vector<tag_t> tags = OffcrvProfileRefs(OffcrvParmsOf(object)->input_curves);
+  for (tag_t& t : tags) {
+    int type = 0, subtype = 0;
+    if (RM_ask_entity_type_and_subtype(t, &type, &subtype) == 0 && type == 134)
+      if (Vorn::FEATURE_RECORD* feature = MODL_ask_feature_of_rm_entity(t)) t = feature->GetTag();
+  }
+  return tags.empty() ? 0 : KLINK_set_tags_of_rule(value, static_cast<int>(tags.size()), tags.data());
+}
+
+int GetOffsetSide(void* object, InstanceValue* value) {
+  const int side = OffcrvParmsOf(object)->side_direction;
+  return OffcrvSetName(value, side == 1 ? "Forward" : side == -1 ? "Reverse" : "None");
+}
+
+int GetOffsetMethod(void* object, InstanceValue* value) {
+  const int m = OffcrvParmsOf(object)->offset_method;
+  return OffcrvSetName(value, m == 0 ? "Distance_Method" : m == 1 ? "Draft_Method" : m == 3 ? "Axial_Method" : "None");
+}
+
+int GetOffsetType(void* object, InstanceValue* value) {
+  const int t = OffcrvParmsOf(object)->rough_offset;
+  return OffcrvSetName(value, t == 0 ? "General_Offset" : t == 1 ? "Rough_Offset" : "None");
+}
+
+int GetOffsetDistance(void* object, InstanceValue* value) {
+  OFFCRV_feature_parms* p = OffcrvParmsOf(object);
+  Vorn::OM::Object* exp = p->offset_method == 0   ? p->distance
+                          : p->offset_method == 1 ? p->draft_height
+                          : p->offset_method == 3 ? p->offset_value
+                                                  : nullptr;
+  return OffcrvSetNumber(value, OffcrvExpValue(exp));
+}
+
+int GetDraftAngle(void* object, InstanceValue* value) {
+  OFFCRV_feature_parms* p = OffcrvParmsOf(object);
+  return OffcrvSetNumber(value, p->offset_method == 1 ? OffcrvExpValue(p->draft_angle) : 0.0);
+}
+
+int GetOffsetAxisVector(void* object, InstanceValue* value) {
+  OFFCRV_feature_parms* p = OffcrvParmsOf(object);
+  return OffcrvSetDirectionList(value, p->offset_method == 3 ? p->axis_vector : 0);
+}
+
+int GetTrimOption(void* object, InstanceValue* value) {
+  const int t = OffcrvParmsOf(object)->trim_method;
+  return OffcrvSetName(value, t == 1 ? "Extended_Tangents" : t == 2 ? "Fillet" : "None");
+}
+
+int GetPlaneOrientation(void* object, InstanceValue* value) {
+  return OffcrvSetDirectionList(value, OffcrvParmsOf(object)->offset_direction);
+}
+
+int GetTolerances(void* object, InstanceValue* value) {
+  auto* list = OffcrvValueAs<Vorn::IM::ListInstanceValue>(value);
+  if (!list) return KLINK_ERR_bad_value;
+  list->Append(Vorn::IM::NumberInstanceValue::Create(OffcrvParmsOf(object)->offset_tolerance));
+  return 0;
+}
+
+// A rule name as the rule language's token.
+bool OffcrvNameIs(const char* text, const char* name) {
+  return text && *text && DFK_get_token(text) == DFK_get_token(name);
+}
+
+int SetOffsetSide(void* object, InstanceValue* value) {
+  OFFCRV_feature_parms* p = OffcrvParmsOf(object);
+  const char* text = nullptr;
+  KLINK_ask_name_of_rule(value, &text);
+  if (OffcrvNameIs(text, "Forward") || OffcrvNameIs(text, "Reverse")) {
+    OM_set_int(p, OFFCRV_feature_parms::side_directionAttId, OffcrvNameIs(text, "Forward") ? 1 : -1);
+    return 0;
+  }
+  KLINK_error_raise(OFFCRV_ERR_rule_input, OffcrvInstanceOf(p), g_offcrv_tokens[kOffsetSide],
+                    "Unable to edit CURVE OFFSET: Invalid Offset-Side");
+}
+
+int SetTolerances(void* object, InstanceValue* value) {
+  OFFCRV_feature_parms* p = OffcrvParmsOf(object);
+  int n = 0;
+  Vorn::PoolArray<double> numbers;
+  KLINK_ask_numbers_of_rule(value, &n, numbers.out());
+  if (n < 1)
+    KLINK_error_raise_on_n_values(OffcrvInstanceOf(p), g_offcrv_tokens[kTolerances],
+                                  "Need atleast one number in the Tolerances list");
+  const double t = numbers[0];
+  if (t < -1e-10)
+    KLINK_error_raise(OFFCRV_ERR_tolerance, OffcrvInstanceOf(p), g_offcrv_tokens[kTolerances],
+                      "Unable to edit CURVE OFFSET");
+  OM_set_real(p, OFFCRV_feature_parms::offset_toleranceAttId, std::fabs(t) > 1e-10 ? t : 1e-10);
+  return 0;
+}
+
+// The name a rule of the instance holds ("" for none); a value made for the
+// call is deleted.
+std::string OffcrvRuleName(Vorn::OM::Object* instance, unsigned token) {
+  InstanceValue* v = nullptr;
+  logical owned = false;
+  if (KLINK_ask_value_of_rule(instance, token, &v, &owned) != 0 || !v) return std::string();
+  const char* text = nullptr;
+  KLINK_ask_name_of_rule(v, &text);
+  std::string name = text ? text : "";
+  if (owned) OM_delete_object(v);
+  return name;
+}
+
+// The options as the instance's method, type and trim names give them.
+int SetOffsetOptions(void* object, InstanceValue*) {
+  OFFCRV_feature_parms* p = OffcrvParmsOf(object);
+  Vorn::OM::Object* instance = OffcrvInstanceOf(p);
+  if (!instance) return 0;
+  const std::string method_name = OffcrvRuleName(instance, g_offcrv_tokens[kOffsetMethod]);
+  const std::string type_name = OffcrvRuleName(instance, g_offcrv_tokens[kOffsetType]);
+  const std::string trim_name = OffcrvRuleName(instance, g_offcrv_tokens[kTrimOption]);
+  const char* method = method_name.c_str();
+  const char* type = type_name.c_str();
+  const char* trim = trim_name.c_str();
+  if (OffcrvNameIs(method, "Axial_Method") && OffcrvNameIs(type, "Rough_Offset"))
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kOffsetType],
+                      "Unable to edit CURVE OFFSET: Rough_Offset is not allowed with 3D-Axial-Offset Method");
+  if (OffcrvNameIs(type, "Rough_Offset") && OffcrvNameIs(trim, "None"))
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kTrimOption],
+                      "Unable to edit CURVE OFFSET: Trim-Option of NONE is not allowed with Rough-Offset");
+  int m = -1;
+  if (OffcrvNameIs(method, "Distance_Method")) m = 0;
+  if (OffcrvNameIs(method, "Draft_Method")) m = 1;
+  if (OffcrvNameIs(method, "Axial_Method")) m = 3;
+  if (m < 0)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kOffsetMethod],
+                      "Unable to edit CURVE OFFSET: Invalid Offset-Method");
+  OM_set_int(p, OFFCRV_feature_parms::offset_methodAttId, m);
+  int r = -1;
+  if (OffcrvNameIs(type, "General_Offset")) r = 0;
+  if (OffcrvNameIs(type, "Rough_Offset")) r = 1;
+  if (r < 0)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kOffsetType],
+                      "Unable to edit CURVE OFFSET: Invalid Offset-Type");
+  OM_set_int(p, OFFCRV_feature_parms::rough_offsetAttId, r);
+  int t = -1;
+  if (OffcrvNameIs(trim, "Extended_Tangents")) t = 1;
+  if (OffcrvNameIs(trim, "Fillet")) t = 2;
+  if (OffcrvNameIs(trim, "None")) t = 0;
+  if (t < 0)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kTrimOption],
+                      "Unable to edit CURVE OFFSET: Invalid Trim-Option");
+  OM_set_int(p, OFFCRV_feature_parms::trim_methodAttId, t);
+  return 0;
+}
+
+KLINK_attribute_t g_offcrv_rows[kOffcrvKbeRows] = {
+    {"String_To_Offset", &g_offcrv_tokens[kStringToOffset], KLINK_KIND_list, GetStringToOffset, nullptr},
+    {"Offset_Side", &g_offcrv_tokens[kOffsetSide], KLINK_KIND_name, GetOffsetSide, SetOffsetSide},
+    {"Offset_Method", &g_offcrv_tokens[kOffsetMethod], KLINK_KIND_name, GetOffsetMethod, SetOffsetOptions},
+    {"Offset_Type", &g_offcrv_tokens[kOffsetType], KLINK_KIND_name, GetOffsetType, SetOffsetOptions},
+    {"Offset_Distance", &g_offcrv_tokens[kOffsetDistance], KLINK_KIND_number, GetOffsetDistance, nullptr},
+    {"Draft_Angle", &g_offcrv_tokens[kDraftAngle], KLINK_KIND_number, GetDraftAngle, nullptr},
+    {"Offset_Axis_Vector", &g_offcrv_tokens[kOffsetAxisVector], KLINK_KIND_list, GetOffsetAxisVector, nullptr},
+    {"Trim_Option", &g_offcrv_tokens[kTrimOption], KLINK_KIND_name, GetTrimOption, SetOffsetOptions},
+    {"Offset_Plane_Orientation", &g_offcrv_tokens[kPlaneOrientation], KLINK_KIND_list, GetPlaneOrientation, nullptr},
+    {"Tolerances", &g_offcrv_tokens[kTolerances], KLINK_KIND_list, GetTolerances, SetTolerances},
+};
+
+KLINK_class_t g_offcrv_table = {0, kOffcrvKbeRows, g_offcrv_rows};
+
+OFFCRV_feature_parms* OffcrvParmsOfLink(Vorn::KLINK_feat* link) {
+  Vorn::OM::Object* record = link ? link->ask_record() : nullptr;
+  if (!record) return nullptr;
+  return dynamic_cast<OFFCRV_feature_parms*>(FREC_ask_parms(static_cast<Vorn::FEATURE_RECORD*>(record)));
+}
+
+bool OffcrvIsFeature(tag_t entity) {
+  Vorn::OM::Object* o = TAG_ask_pointer_of_tag(entity);
+  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORDClassId);
+}
+
+}  // namespace
+
+extern "C" {
+
+int OFFCRV_feature_parms_check_input_eids(int count, const tag_t* entities, tag_t* first) {
+  for (int i = 0; i < count; ++i) {
+    const tag_t e = entities[i];
+    bool ok = false;
+    bool plain = true;
+    if (OffcrvIsFeature(e)) {
+      int category = 0;
+      if (Vorn::FEATURE_PARMS* parms = FREC_ask_parms(static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(e))))
+        parms->ask_category(&category);
+      ok = category == 1 || category == 2;
+      plain = false;
+    } else {
+      int type = 0, subtype = 0;
+      if (e && RM_ask_entity_type_and_subtype(e, &type, &subtype) == 0) {
+        switch (type) {
+          case 1: case 2: case 3: case 5: case 6: case 9: ok = true; break;
+          case 134: ok = true; plain = false; break;
+          case 70: ok = subtype == 2 || subtype == 3; plain = subtype != 2; break;
+          default: break;
+        }
+      }
+    }
+    if (!ok) return OFFCRV_ERR_bad_input;
+    if (i == 0 && first) *first = plain ? e : 0;
+  }
+  return 0;
+}
+
+void OFFCRV_feature_parms_ask_kbe_attributes(Vorn::KLINK_feat* link, int* count, unsigned** tokens, int** kinds) {
+  OFFCRV_feature_parms* p = OffcrvParmsOfLink(link);
+  if (!p || !OffcrvRuleMethod(p->offset_method)) return;
+  KLINK_ask_tokens(&g_offcrv_table);
+  KLINK_ask_attributes(&g_offcrv_table, count, tokens, kinds);
+}
+
+const char* OFFCRV_feature_parms_ask_rule_text(Vorn::KLINK_feat* link, unsigned token) {
+  OFFCRV_feature_parms* p = OffcrvParmsOfLink(link);
+  if (!p) return nullptr;
+  if (token == DFK_get_token("Offset_Distance")) {
+    Vorn::OM::Object* exp = p->offset_method == 0   ? p->distance
+                            : p->offset_method == 1 ? p->draft_height
+                            : p->offset_method == 3 ? p->offset_value
+                                                    : nullptr;
+    return exp ? KLINK_ask_rule_text_of_exp(exp) : nullptr;
+  }
+  if (token == DFK_get_token("Draft_Angle") && p->offset_method == 1 && p->draft_angle)
+    return KLINK_ask_rule_text_of_exp(p->draft_angle);
+  return nullptr;
+}
+
+bool OFFCRV_feature_parms_is_equal(Vorn::KLINK_feat*, unsigned token, InstanceValue* first, InstanceValue* second) {
+  if (token != DFK_get_token("String_To_Offset")) return false;
+  int n1 = 0, n2 = 0;
+  Vorn::PoolArray<tag_t> a, b;
+  if (KLINK_get_eids_from_input_list(first, &n1, a.out()) != 0) return false;
+  if (KLINK_get_eids_from_input_list(second, &n2, b.out()) != 0) return false;
+  if (n1 != n2) return false;
+  std::vector<tag_t> set;
+  for (int i = 0; i < n1; ++i) {
+    bool seen = false;
+    for (tag_t t : set) seen = seen || t == a[i];
+    if (!seen) set.push_back(a[i]);
+  }
+  for (int i = 0; i < n2; ++i) {
+    size_t k = 0;
+    while (k < set.size() && set[k] != b[i]) ++k;
+    if (k == set.size()) return false;
+    set.erase(set.begin() + static_cast<long>(k));
+  }
+  return set.empty();
+}
+
+}  // extern "C"
+
+namespace Vorn {
+
+OM::Object* OFFCRV_feature_parms::GetInputCurves() const { return input_curves; }
+
+void OFFCRV_feature_parms::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
+  int code = 0;
+  if (OffcrvTableApplies(this, &code)) {
+    KLINK_ask_tokens(&g_offcrv_table);
+    KLINK_ask_attributes(&g_offcrv_table, count, tokens, kinds);
+  } else if (code) {
+    KLINK_error_raise(code, OffcrvInstanceOf(this), 0, "");
+  }
+  FEATURE_CURVE_PARMS::ask_kbe_attributes(count, tokens, kinds);
+}
+
+int OFFCRV_feature_parms::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
+  int code = 0;
+  if (OffcrvTableApplies(this, &code)) {
+    KLINK_ask_tokens(&g_offcrv_table);
+    logical handled = false;
+    code = KLINK_ask_attribute_value(&g_offcrv_table, this, token, value, &handled);
+    if (code != 0 || handled) return code;
+  } else if (code) {
+    return code;
+  }
+  return FEATURE_CURVE_PARMS::ask_kbe_attribute_value(token, value);
+}
+
+int OFFCRV_feature_parms::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
+  int code = 0;
+  if (OffcrvTableApplies(this, &code)) {
+    KLINK_ask_tokens(&g_offcrv_table);
+    logical handled = false;
+    code = KLINK_set_attribute_value(&g_offcrv_table, this, token, value, &handled);
+    if (code != 0 || handled) return code;
+  } else if (code) {
+    return code;
+  }
+  return FEATURE_CURVE_PARMS::set_kbe_attribute_value(token, value);
+}
+
+const char* OFFCRV_feature_parms::ask_kbe_class_name() {
+  g_offcrv_class_name =
+      OffcrvRuleMethod(offset_method) ? "wb_curve_offset" : FEATURE_CURVE_PARMS::ask_kbe_class_name();
+  return g_offcrv_class_name;
+}
+
+// The record's link when it has one (given the instance when it lacks one);
+// else a link the rule service makes for the record.
+OM::Object* OFFCRV_feature_parms::create_klink(OM::Object* instance) {
+  OM::Object* record = OM_ask_owner(this);
+  if (!record) return nullptr;
+  if (KLINK_feat* link = KLINK_ask_klink_of_object(record)) return link;
+  return KLINK_create_wb_feature(record, instance);
+}
+
+logical OFFCRV_feature_parms::can_replace_references(OM::Object* object, OM::AttributeId) {
+  return object && OM_is_an_owner(this, object);
+}
+
+char* OFFCRV_feature_parms::ask_journal_class_name() { return SM_string_copy("Features.OffsetCurve"); }
+
+char* OFFCRV_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Offset Curve"); }
+
+bool OFFCRV_feature_parms::ask_distance_tolerance_if_exists(double* tolerance) {
+  if (!tolerance) return false;
+  *tolerance = offset_tolerance;
+  return true;
+}
+
+bool OFFCRV_feature_parms::update_distance_tolerance(double tolerance) {
+  OM_set_real(this, offset_toleranceAttId, tolerance);
+  return true;
+}
+
+EXP_expression* OFFCRV_feature_parms::ask_distance() { return static_cast<EXP_expression*>(distance); }
+EXP_expression* OFFCRV_feature_parms::ask_draft_height() { return static_cast<EXP_expression*>(draft_height); }
+EXP_expression* OFFCRV_feature_parms::ask_draft_angle() { return static_cast<EXP_expression*>(draft_angle); }
+EXP_expression* OFFCRV_feature_parms::ask_offset_value() { return static_cast<EXP_expression*>(offset_value); }
+
+void OFFCRV_feature_parms::process_output_during_recreate(int mode) {
+  OM::Object* record = OM_ask_owner(this);
+  if (!record || !KLINK_is_object_instantiated(record)) return;
+  if (mode == 1) KLINK_clean_feature_children_links(record);
+  if (mode == 2) KLINK_adopt_feature_children(KLINK_ask_klink_of_object(record), "Output_Curve");
+}
+
+// One entry per output curve: it comes from its first input curve and, when
+// it has one, its second.
+int OFFCRV_feature_parms::ask_labeling_scheme(PEM_ls** scheme) {
+  if (!scheme || !*scheme) return 0;
+  const int n = OM_vask_array_length(this, offset_curvesAttId);
+  const int nf = OM_vask_array_length(this, first_indexAttId);
+  const int nl = OM_vask_array_length(this, last_indexAttId);
+  std::vector<std::vector<tag_t>> parents;
+  std::vector<tag_t> curves;
+  std::vector<int> labels;
+  for (int i = 0; i < n; ++i) {
+    std::vector<tag_t> from;
+    from.push_back(i < nf ? OM_ask_tag_elem(this, first_indexAttId, i) : 0);
+    if (const tag_t last = i < nl ? OM_ask_tag_elem(this, last_indexAttId, i) : 0) from.push_back(last);
+    parents.push_back(from);
+    curves.push_back(OM_ask_tag_elem(this, offset_curvesAttId, i));
+    labels.push_back(0);
+  }
+  (*scheme)->AddTrackingData(parents, curves, labels);
+  return 0;
+}
+
+void OFFCRV_feature_parms::implement_get_navigator_substructure(OM::Object* node) {
+  if (!node) return;
+  if (input_curves) {
+    if (PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Input String", "insect"))
+      for (tag_t t : OffcrvProfileRefs(input_curves))
+        if (OM::Object* o = TAG_ask_pointer_of_tag(t)) PARTNAV_add_object_to_folder(node, folder, o);
+  }
+  if (axis_vector) {
+    if (PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Axis Vector", "vector"))
+      if (OM::Object* o = TAG_ask_pointer_of_tag(axis_vector)) PARTNAV_add_object_to_folder(node, folder, o);
+  }
+}
+
+}  // namespace Vorn
