@@ -3,6 +3,7 @@
 // class "wb_curve_offset" with the services its link calls.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,12 @@
 #include "browsetree/partnav.h"
 #include "curves/offset_curves.h"
 #include "document/exp.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "foundry/errors.h"
+#include "laws/modl_law_fix_up_links.h"
+#include "laws/modl_law_rd_ini.h"
+#include "vorn/MODL_law.h"
 #include "document/rm.h"
 #include "featureapp/pem_ls.h"
 #include "featurebase/es_dcurve.h"
@@ -217,7 +224,145 @@ std::string OffcrvRuleName(Vorn::OM::Object* instance, unsigned token) {
   return name;
 }
 
+[[noreturn]] void OffcrvRaise(int line, int code, const char* text) {
+  ERROR_raise("offcrv_feature_parms", line, code, "%s", text);
+}
+
+// Clears the attribute, then deletes the expression it held.
+void OffcrvDropExp(OFFCRV_feature_parms* p, Vorn::OM::Object* exp, Vorn::OM::AttributeId attribute) {
+  if (!exp) return;
+  OM_set_pointer(p, attribute, nullptr);
+  EXP_delete_exp(static_cast<EXP_expression_t*>(exp));
+}
+
+struct OffcrvExpSlot {
+  Vorn::OM::Object* exp;
+  Vorn::OM::AttributeId attribute;
+  int measure;
+  const char* edit_failed;
+  const char* create_failed;
+};
+
+// Edits the slot's expression to the text without update, or creates it in
+// the part's default unit of the slot's measure.
+void OffcrvWriteExp(OFFCRV_feature_parms* p, const OffcrvExpSlot& slot, const char* text) {
+  const tag_t part = CONTEXT_ask_work_part();
+  if (slot.exp) {
+    if (const int code = EXP_edit_exp_no_update(part, static_cast<EXP_expression_t*>(slot.exp), text))
+      OffcrvRaise(__LINE__, code, slot.edit_failed);
+    return;
+  }
+  EXP_expression_t* made = nullptr;
+  if (const int code = EXP_create_sys_exp_with_units(part, text, UNIT_ask_default_unit_obj_for_measure(slot.measure),
+                                                     &made))
+    OffcrvRaise(__LINE__, code, slot.create_failed);
+  OM_set_pointer(p, slot.attribute, made);
+}
+
+// The method's expressions take the texts; the other methods' expressions
+// and any law go.
+void OffcrvEditExpressions(OFFCRV_feature_parms* p, int method, const char* first, const char* second) {
+  using P = OFFCRV_feature_parms;
+  const OffcrvExpSlot distance = {p->distance, P::distanceAttId, UNIT_MEASURE_length,
+                                  "Unable to edit CURVE OFFSET: Editing distance expression failed",
+                                  "Unable to edit CURVE OFFSET: Creating distance expression failed"};
+  const OffcrvExpSlot height = {p->draft_height, P::draft_heightAttId, UNIT_MEASURE_length,
+                                "Unable to edit CURVE OFFSET: Editing draft height failed",
+                                "Unable to edit CURVE OFFSET: Creating draft height expression failed"};
+  const OffcrvExpSlot angle = {p->draft_angle, P::draft_angleAttId, UNIT_MEASURE_angle,
+                               "Unable to edit CURVE OFFSET: Editing draft angle failed",
+                               "Unable to edit CURVE OFFSET: Creating draft angle expression failed"};
+  const OffcrvExpSlot value = {p->offset_value, P::offset_valueAttId, UNIT_MEASURE_length,
+                               "Unable to edit CURVE OFFSET: Editing offset-value expression failed",
+                               "Unable to edit CURVE OFFSET: Creating offset value expression failed"};
+  if (method == 0) {
+    const bool present = distance.exp != nullptr;
+    OffcrvWriteExp(p, distance, first);
+    if (!present) {
+      OffcrvDropExp(p, height.exp, height.attribute);
+      OffcrvDropExp(p, angle.exp, angle.attribute);
+      OffcrvDropExp(p, value.exp, value.attribute);
+    }
+  } else if (method == 1) {
+    const bool present = height.exp != nullptr;
+    OffcrvWriteExp(p, height, first);
+    OffcrvWriteExp(p, angle, second);
+    if (!present) {
+      OffcrvDropExp(p, distance.exp, distance.attribute);
+      OffcrvDropExp(p, value.exp, value.attribute);
+    }
+  } else if (method == 3) {
+    const bool present = value.exp != nullptr;
+    OffcrvWriteExp(p, value, first);
+    if (!present) {
+      OffcrvDropExp(p, height.exp, height.attribute);
+      OffcrvDropExp(p, angle.exp, angle.attribute);
+      OffcrvDropExp(p, distance.exp, distance.attribute);
+    }
+  } else {
+    return;
+  }
+  if (auto* law = static_cast<Vorn::MODL_law*>(p->law)) {
+    MODL_law_fix_up_links(2, static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(p)), law);
+    Vorn::OM::SetReferencedSubObject(p, P::lawAttId, nullptr);
+    MODL_law_pm_free(law);
+  }
+}
+
+// A number rule of the instance as "%.15g" text (0 for none).
+std::string OffcrvRuleNumberText(Vorn::OM::Object* instance, unsigned token) {
+  InstanceValue* v = nullptr;
+  logical owned = false;
+  double number = 0.0;
+  if (KLINK_ask_value_of_rule(instance, token, &v, &owned) == 0 && v) {
+    if (auto* n = OffcrvValueAs<Vorn::IM::NumberInstanceValue>(v)) number = n->Value();
+    if (owned) OM_delete_object(v);
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", number);
+  return text;
+}
+
+// The axis of an axial offset from the instance's first "Offset_Axis_Vector".
+void OffcrvEditAxis(OFFCRV_feature_parms* p, Vorn::OM::Object* instance) {
+  const unsigned token = g_offcrv_tokens[kOffsetAxisVector];
+  InstanceValue* v = nullptr;
+  logical owned = false;
+  KLINK_ask_value_of_rule(instance, token, &v, &owned);
+  InstanceValue* first = v;
+  if (auto* list = OffcrvValueAs<Vorn::IM::ListInstanceValue>(v)) first = list->Count() > 0 ? list->Item(0) : nullptr;
+  double unit[3] = {0, 0, 0};
+  int problem = 0;
+  if (!first) {
+    problem = 1;
+  } else if (auto* vector = OffcrvValueAs<Vorn::IM::VectorInstanceValue>(first)) {
+    const double* d = vector->Value();
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (!(length > 1e-10)) problem = 3;
+    for (int i = 0; i < 3 && !problem; ++i) unit[i] = d[i] / length;
+  } else {
+    problem = 2;
+  }
+  if (owned && v) OM_delete_object(v);
+  if (problem == 1)
+    KLINK_error_raise_on_n_values(instance, token, "Need atleast one vector input in the Offset-Axis-Vector list");
+  if (problem == 2)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, token,
+                      "Unable to edit CURVE OFFSET: Invalid Offset-Axis-Vector input ");
+  if (problem == 3)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, token, "Unable to edit CURVE OFFSET: Offset-Axis-Vector is Invalid ");
+  if (p->axis_vector) {
+    DIRR_set_direction(p->axis_vector, unit);
+    return;
+  }
+  const double origin[3] = {0, 0, 0};
+  Vorn::OM::Object* record = OM_ask_owner(p);
+  OM_set_tag(p, OFFCRV_feature_parms::axis_vectorAttId,
+             DIRR_create_doubles(record ? record->GetTag() : 0, 0, origin, unit));
+}
+
 // The options as the instance's method, type and trim names give them.
+
 int SetOffsetOptions(void* object, InstanceValue*) {
   OFFCRV_feature_parms* p = OffcrvParmsOf(object);
   Vorn::OM::Object* instance = OffcrvInstanceOf(p);
@@ -257,6 +402,15 @@ int SetOffsetOptions(void* object, InstanceValue*) {
     KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kTrimOption],
                       "Unable to edit CURVE OFFSET: Invalid Trim-Option");
   OM_set_int(p, OFFCRV_feature_parms::trim_methodAttId, t);
+  const std::string first = OffcrvRuleNumberText(instance, g_offcrv_tokens[kOffsetDistance]);
+  const std::string second = OffcrvRuleNumberText(instance, g_offcrv_tokens[kDraftAngle]);
+  OffcrvEditExpressions(p, m, first.c_str(), second.c_str());
+  if (m == 3) {
+    OffcrvEditAxis(p, instance);
+  } else if (const tag_t axis = p->axis_vector) {
+    OM_set_tag(p, OFFCRV_feature_parms::axis_vectorAttId, 0);
+    UPDATE_log_entity_to_delete(axis);
+  }
   return 0;
 }
 
@@ -265,9 +419,9 @@ KLINK_attribute_t g_offcrv_rows[kOffcrvKbeRows] = {
     {"Offset_Side", &g_offcrv_tokens[kOffsetSide], KLINK_KIND_name, GetOffsetSide, SetOffsetSide},
     {"Offset_Method", &g_offcrv_tokens[kOffsetMethod], KLINK_KIND_name, GetOffsetMethod, SetOffsetOptions},
     {"Offset_Type", &g_offcrv_tokens[kOffsetType], KLINK_KIND_name, GetOffsetType, SetOffsetOptions},
-    {"Offset_Distance", &g_offcrv_tokens[kOffsetDistance], KLINK_KIND_number, GetOffsetDistance, nullptr},
-    {"Draft_Angle", &g_offcrv_tokens[kDraftAngle], KLINK_KIND_number, GetDraftAngle, nullptr},
-    {"Offset_Axis_Vector", &g_offcrv_tokens[kOffsetAxisVector], KLINK_KIND_list, GetOffsetAxisVector, nullptr},
+    {"Offset_Distance", &g_offcrv_tokens[kOffsetDistance], KLINK_KIND_number, GetOffsetDistance, SetOffsetOptions},
+    {"Draft_Angle", &g_offcrv_tokens[kDraftAngle], KLINK_KIND_number, GetDraftAngle, SetOffsetOptions},
+    {"Offset_Axis_Vector", &g_offcrv_tokens[kOffsetAxisVector], KLINK_KIND_list, GetOffsetAxisVector, SetOffsetOptions},
     {"Trim_Option", &g_offcrv_tokens[kTrimOption], KLINK_KIND_name, GetTrimOption, SetOffsetOptions},
     {"Offset_Plane_Orientation", &g_offcrv_tokens[kPlaneOrientation], KLINK_KIND_list, GetPlaneOrientation, nullptr},
     {"Tolerances", &g_offcrv_tokens[kTolerances], KLINK_KIND_list, GetTolerances, SetTolerances},

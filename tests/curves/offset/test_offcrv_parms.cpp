@@ -453,6 +453,8 @@ TEST_F(OffsetCurveParms, OptionsSetFromTheInstanceWithTheirCombinationRules) {
   EXPECT_EQ(p->offset_method, 0);
 
   Instance* instance = Drive("wb_curve_offset");
+  const double up[3] = {0, 0, 1};
+  instance->SetRuleValue("Offset_Axis_Vector", Vorn::IM::VectorInstanceValue::Create(up));
   struct Row {
     const char* method;
     const char* type;
@@ -483,6 +485,81 @@ TEST_F(OffsetCurveParms, OptionsSetFromTheInstanceWithTheirCombinationRules) {
     EXPECT_EQ(p->rough_offset, r.stored[1]);
     EXPECT_EQ(p->trim_method, r.stored[2]);
   }
+}
+
+// The options edit also writes the method's expressions and axis.
+TEST_F(OffsetCurveParms, AnOptionsEditKeepsOnlyTheMethodsExpressionsAndAxis) {
+  OFFCRV_feature_parms* p = Parms();
+  ASSERT_NE(p, nullptr);
+  Instance* instance = Drive("wb_curve_offset");
+  const unsigned distance = DFK_get_token("Offset_Distance");
+  auto* any = Keep(Vorn::IM::NumberInstanceValue::Create(0));
+  auto options = [&](const char* method, double d, double angle) {
+    instance->SetRuleValue("Offset_Method", Vorn::IM::NameInstanceValue::Create(method));
+    instance->SetRuleValue("Offset_Type", Vorn::IM::NameInstanceValue::Create("General_Offset"));
+    instance->SetRuleValue("Trim_Option", Vorn::IM::NameInstanceValue::Create("Fillet"));
+    instance->SetRuleValue("Offset_Distance", Vorn::IM::NumberInstanceValue::Create(d));
+    instance->SetRuleValue("Draft_Angle", Vorn::IM::NumberInstanceValue::Create(angle));
+  };
+  auto value = [](Vorn::EXP_expression* e) { return e ? EXP_ask_value_of_exp(e) : -1.0; };
+
+  options("Distance_Method", 2.5, 0);
+  ASSERT_EQ(p->set_kbe_attribute_value(distance, any), 0);
+  Vorn::EXP_expression* d = p->ask_distance();
+  EXPECT_DOUBLE_EQ(value(d), 2.5);
+  options("Distance_Method", 4.25, 0);
+  ASSERT_EQ(p->set_kbe_attribute_value(distance, any), 0);
+  EXPECT_EQ(p->ask_distance(), d) << "the same method edits its expression";
+  EXPECT_DOUBLE_EQ(value(p->ask_distance()), 4.25);
+
+  options("Draft_Method", 6, 12.5);
+  ASSERT_EQ(p->set_kbe_attribute_value(distance, any), 0);
+  EXPECT_EQ(p->ask_distance(), nullptr);
+  EXPECT_DOUBLE_EQ(value(p->ask_draft_height()), 6.0);
+  EXPECT_DOUBLE_EQ(value(p->ask_draft_angle()), 12.5);
+  EXPECT_EQ(p->axis_vector, 0u);
+
+  // The axial method needs an axis: none, a point and a zero vector fail.
+  options("Axial_Method", 3, 0);
+  struct Bad {
+    InstanceValue* axis;
+    int code;
+  };
+  const double zero[3] = {0, 0, 0}, point[3] = {1, 2, 3};
+  const Bad bad[] = {{Vorn::IM::ListInstanceValue::Create(), KLINK_ERR_value_count},
+                     {Vorn::IM::PointInstanceValue::Create(point), OFFCRV_ERR_rule_input},
+                     {Vorn::IM::VectorInstanceValue::Create(zero), OFFCRV_ERR_rule_input}};
+  for (const Bad& b : bad) {
+    instance->SetRuleValue("Offset_Axis_Vector", b.axis);
+    const auto raised = rule_error_raised_by([&] { p->set_kbe_attribute_value(distance, any); });
+    EXPECT_EQ(raised.code, b.code);
+    EXPECT_EQ(raised.token, DFK_get_token("Offset_Axis_Vector"));
+    EXPECT_EQ(p->axis_vector, 0u);
+  }
+  const double up[3] = {0, 0, 4};
+  instance->SetRuleValue("Offset_Axis_Vector", Vorn::IM::VectorInstanceValue::Create(up));
+  ASSERT_EQ(p->set_kbe_attribute_value(distance, any), 0);
+  EXPECT_DOUBLE_EQ(value(p->ask_offset_value()), 3.0);
+  EXPECT_EQ(p->ask_draft_height(), nullptr);
+  EXPECT_EQ(p->ask_draft_angle(), nullptr);
+  const tag_t axis = p->axis_vector;
+  ASSERT_NE(axis, 0u);
+  double v[3] = {0, 0, 0};
+  ASSERT_EQ(DIRR_ask_direction(axis, v), 0);
+  EXPECT_NEAR(v[2], 1.0, 1e-12);
+  const double side[3] = {1, 0, 0};
+  instance->SetRuleValue("Offset_Axis_Vector", Vorn::IM::VectorInstanceValue::Create(side));
+  ASSERT_EQ(p->set_kbe_attribute_value(distance, any), 0);
+  EXPECT_EQ(p->axis_vector, axis) << "an existing axis is turned";
+  ASSERT_EQ(DIRR_ask_direction(axis, v), 0);
+  EXPECT_NEAR(v[0], 1.0, 1e-12);
+
+  options("Distance_Method", 1, 0);
+  ASSERT_EQ(p->set_kbe_attribute_value(distance, any), 0);
+  EXPECT_EQ(p->axis_vector, 0u) << "another method drops the axis";
+  EXPECT_EQ(p->ask_offset_value(), nullptr);
+  EXPECT_DOUBLE_EQ(value(p->ask_distance()), 1.0);
+  UPDATE_do_delete_no_update();
 }
 
 TEST_F(OffsetCurveParms, InputEntitiesCheckedByKind) {
