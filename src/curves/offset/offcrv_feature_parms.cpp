@@ -62,6 +62,23 @@ T* OffcrvValueAs(InstanceValue* value) {
 // Methods the rule class covers: distance, draft and axial.
 bool OffcrvRuleMethod(int method) { return method == 0 || method == 1 || method == 3; }
 
+// Rule names of the stored options.
+struct OffcrvName {
+  const char* name;
+  int value;
+};
+const OffcrvName kOffcrvSides[] = {{"Forward", 1}, {"Reverse", -1}};
+const OffcrvName kOffcrvMethods[] = {{"Distance_Method", 0}, {"Draft_Method", 1}, {"Axial_Method", 3}};
+const OffcrvName kOffcrvTypes[] = {{"General_Offset", 0}, {"Rough_Offset", 1}};
+const OffcrvName kOffcrvTrims[] = {{"None", 0}, {"Extended_Tangents", 1}, {"Fillet", 2}};
+
+template <size_t N>
+const char* OffcrvNameOf(const OffcrvName (&names)[N], int value) {
+  for (const OffcrvName& n : names)
+    if (n.value == value) return n.name;
+  return "None";
+}
+
 // The rule instance driving the parameters' feature, if any.
 Vorn::OM::Object* OffcrvInstanceOf(OFFCRV_feature_parms* parms) {
   Vorn::KLINK_feat* link = KLINK_ask_klink_of_object(OM_ask_owner(parms));
@@ -129,18 +146,15 @@ int GetStringToOffset(void* object, InstanceValue* value) {
 }
 
 int GetOffsetSide(void* object, InstanceValue* value) {
-  const int side = OffcrvParmsOf(object)->side_direction;
-  return OffcrvSetName(value, side == 1 ? "Forward" : side == -1 ? "Reverse" : "None");
+  return OffcrvSetName(value, OffcrvNameOf(kOffcrvSides, OffcrvParmsOf(object)->side_direction));
 }
 
 int GetOffsetMethod(void* object, InstanceValue* value) {
-  const int m = OffcrvParmsOf(object)->offset_method;
-  return OffcrvSetName(value, m == 0 ? "Distance_Method" : m == 1 ? "Draft_Method" : m == 3 ? "Axial_Method" : "None");
+  return OffcrvSetName(value, OffcrvNameOf(kOffcrvMethods, OffcrvParmsOf(object)->offset_method));
 }
 
 int GetOffsetType(void* object, InstanceValue* value) {
-  const int t = OffcrvParmsOf(object)->rough_offset;
-  return OffcrvSetName(value, t == 0 ? "General_Offset" : t == 1 ? "Rough_Offset" : "None");
+  return OffcrvSetName(value, OffcrvNameOf(kOffcrvTypes, OffcrvParmsOf(object)->rough_offset));
 }
 
 int GetOffsetDistance(void* object, InstanceValue* value) {
@@ -164,7 +178,7 @@ int GetOffsetAxisVector(void* object, InstanceValue* value) {
 
 int GetTrimOption(void* object, InstanceValue* value) {
   const int t = OffcrvParmsOf(object)->trim_method;
-  return OffcrvSetName(value, t == 1 ? "Extended_Tangents" : t == 2 ? "Fillet" : "None");
+  return OffcrvSetName(value, t == 0 ? "None" : OffcrvNameOf(kOffcrvTrims, t));
 }
 
 int GetPlaneOrientation(void* object, InstanceValue* value) {
@@ -183,16 +197,24 @@ bool OffcrvNameIs(const char* text, const char* name) {
   return text && *text && DFK_get_token(text) == DFK_get_token(name);
 }
 
+// The value a rule name stands for; raises the rule error on the attribute
+// for a name outside the list.
+template <size_t N>
+int OffcrvValueOfName(const OffcrvName (&names)[N], const char* text, Vorn::OM::Object* instance, unsigned token,
+                      const char* error) {
+  for (const OffcrvName& n : names)
+    if (OffcrvNameIs(text, n.name)) return n.value;
+  KLINK_error_raise(OFFCRV_ERR_rule_input, instance, token, error);
+}
+
 int SetOffsetSide(void* object, InstanceValue* value) {
   OFFCRV_feature_parms* p = OffcrvParmsOf(object);
   const char* text = nullptr;
   KLINK_ask_name_of_rule(value, &text);
-  if (OffcrvNameIs(text, "Forward") || OffcrvNameIs(text, "Reverse")) {
-    OM_set_int(p, OFFCRV_feature_parms::side_directionAttId, OffcrvNameIs(text, "Forward") ? 1 : -1);
-    return 0;
-  }
-  KLINK_error_raise(OFFCRV_ERR_rule_input, OffcrvInstanceOf(p), g_offcrv_tokens[kOffsetSide],
-                    "Unable to edit CURVE OFFSET: Invalid Offset-Side");
+  OM_set_int(p, OFFCRV_feature_parms::side_directionAttId,
+             OffcrvValueOfName(kOffcrvSides, text, OffcrvInstanceOf(p), g_offcrv_tokens[kOffsetSide],
+                               "Unable to edit CURVE OFFSET: Invalid Offset-Side"));
+  return 0;
 }
 
 int SetTolerances(void* object, InstanceValue* value) {
@@ -379,29 +401,15 @@ int SetOffsetOptions(void* object, InstanceValue*) {
   if (OffcrvNameIs(type, "Rough_Offset") && OffcrvNameIs(trim, "None"))
     KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kTrimOption],
                       "Unable to edit CURVE OFFSET: Trim-Option of NONE is not allowed with Rough-Offset");
-  int m = -1;
-  if (OffcrvNameIs(method, "Distance_Method")) m = 0;
-  if (OffcrvNameIs(method, "Draft_Method")) m = 1;
-  if (OffcrvNameIs(method, "Axial_Method")) m = 3;
-  if (m < 0)
-    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kOffsetMethod],
-                      "Unable to edit CURVE OFFSET: Invalid Offset-Method");
+  const int m = OffcrvValueOfName(kOffcrvMethods, method, instance, g_offcrv_tokens[kOffsetMethod],
+                                  "Unable to edit CURVE OFFSET: Invalid Offset-Method");
   OM_set_int(p, OFFCRV_feature_parms::offset_methodAttId, m);
-  int r = -1;
-  if (OffcrvNameIs(type, "General_Offset")) r = 0;
-  if (OffcrvNameIs(type, "Rough_Offset")) r = 1;
-  if (r < 0)
-    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kOffsetType],
-                      "Unable to edit CURVE OFFSET: Invalid Offset-Type");
-  OM_set_int(p, OFFCRV_feature_parms::rough_offsetAttId, r);
-  int t = -1;
-  if (OffcrvNameIs(trim, "Extended_Tangents")) t = 1;
-  if (OffcrvNameIs(trim, "Fillet")) t = 2;
-  if (OffcrvNameIs(trim, "None")) t = 0;
-  if (t < 0)
-    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kTrimOption],
-                      "Unable to edit CURVE OFFSET: Invalid Trim-Option");
-  OM_set_int(p, OFFCRV_feature_parms::trim_methodAttId, t);
+  OM_set_int(p, OFFCRV_feature_parms::rough_offsetAttId,
+             OffcrvValueOfName(kOffcrvTypes, type, instance, g_offcrv_tokens[kOffsetType],
+                               "Unable to edit CURVE OFFSET: Invalid Offset-Type"));
+  OM_set_int(p, OFFCRV_feature_parms::trim_methodAttId,
+             OffcrvValueOfName(kOffcrvTrims, trim, instance, g_offcrv_tokens[kTrimOption],
+                               "Unable to edit CURVE OFFSET: Invalid Trim-Option"));
   const std::string first = OffcrvRuleNumberText(instance, g_offcrv_tokens[kOffsetDistance]);
   const std::string second = OffcrvRuleNumberText(instance, g_offcrv_tokens[kDraftAngle]);
   OffcrvEditExpressions(p, m, first.c_str(), second.c_str());
