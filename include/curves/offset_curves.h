@@ -6,7 +6,9 @@
 #include "foundry/types.h"
 
 namespace Vorn {
+class FEATURE_RECORD;
 class KLINK_feat;
+class OM_tag_map;
 namespace IM {
 class InstanceValue;
 }
@@ -39,5 +41,14 @@ BRENFOLD_API const char* OFFCRV_feature_parms_ask_rule_text(Vorn::KLINK_feat* li
 // aside; a repeated entity in the second list makes them unequal.
 BRENFOLD_API bool OFFCRV_feature_parms_is_equal(Vorn::KLINK_feat* link, unsigned token,
                                                 Vorn::IM::InstanceValue* first, Vorn::IM::InstanceValue* second);
+
+// Matches the outputs of a feature with those of its copy (other): old
+// entries leave the map and new ones the reverse map (when given); then
+// first to first, last to last when both have more than one, and inner
+// curves by position while both have one, with the inverse pairs in the
+// reverse map. A copy whose string runs the other way has the pick points of
+// the pairs reset. Nothing for a string built from sections.
+BRENFOLD_API void OFFCRV_set_output_curve_flip(Vorn::FEATURE_RECORD* record, Vorn::OM_tag_map* map,
+                                               Vorn::OM_tag_map* reverse, Vorn::FEATURE_RECORD* other);
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Parameters of the offset curve feature: names, tolerance, the method's
 // expressions, navigator folders, labeling scheme and the rule-language
-// class "wb_curve_offset" with the services its link calls.
+// class "wb_curve_offset" with the services its link calls, and the map of
+// a copy's output curves.
 
 #include <cmath>
 #include <cstdio>
@@ -19,9 +20,11 @@
 #include "vorn/MODL_law.h"
 #include "document/rm.h"
 #include "featureapp/pem_ls.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -646,6 +649,69 @@ void OFFCRV_feature_parms::implement_get_navigator_substructure(OM::Object* node
     if (PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, "Axis Vector", "vector"))
       if (OM::Object* o = TAG_ask_pointer_of_tag(axis_vector)) PARTNAV_add_object_to_folder(node, folder, o);
   }
+}
+
+}  // namespace Vorn
+
+// Output curves of a feature matched with those of its copy: first with
+// first, last with last, inner curves by position.
+
+namespace {
+
+Vorn::OFFCRV_feature_parms* OffcrvMapParms(Vorn::FEATURE_RECORD* record) {
+  return record ? dynamic_cast<Vorn::OFFCRV_feature_parms*>(FREC_ask_parms(record)) : nullptr;
+}
+
+std::vector<tag_t> OffcrvMapOutputs(Vorn::OFFCRV_feature_parms* p) {
+  std::vector<tag_t> out;
+  const int n = OM_vask_array_length(p, Vorn::OFFCRV_feature_parms::offset_curvesAttId);
+  for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(p, Vorn::OFFCRV_feature_parms::offset_curvesAttId, i));
+  return out;
+}
+
+// -1 for a reversed input string, else 1.
+int OffcrvMapDirection(Vorn::OFFCRV_feature_parms* p) {
+  const auto* profile = static_cast<const Vorn::CM_profile*>(p->input_curves);
+  return profile && (profile->flags & 2) ? -1 : 1;
+}
+
+}  // namespace
+
+extern "C" void OFFCRV_set_output_curve_flip(Vorn::FEATURE_RECORD* record, Vorn::OM_tag_map* map,
+                                             Vorn::OM_tag_map* reverse, Vorn::FEATURE_RECORD* other) {
+  Vorn::OFFCRV_feature_parms* from = OffcrvMapParms(record);
+  Vorn::OFFCRV_feature_parms* to = OffcrvMapParms(other);
+  if (!from || !to || !map) return;
+  if (from->input_curves && OM_vask_array_length(from->input_curves, Vorn::CM_profile::collectorsAttId) > 0) return;
+  const std::vector<tag_t> old_curves = OffcrvMapOutputs(from);
+  const std::vector<tag_t> new_curves = OffcrvMapOutputs(to);
+  for (tag_t t : old_curves)
+    if (t) OM_delete_from_tag_map(map, t);
+  if (reverse)
+    for (tag_t t : new_curves)
+      if (t) OM_delete_from_tag_map(reverse, t);
+  if (old_curves.empty() || new_curves.empty()) return;
+  std::vector<std::pair<tag_t, tag_t>> pairs = {{old_curves.front(), new_curves.front()}};
+  if (old_curves.size() > 1 && new_curves.size() > 1) {
+    pairs.emplace_back(old_curves.back(), new_curves.back());
+    for (size_t i = 1; i + 1 < old_curves.size() && i + 1 < new_curves.size(); ++i)
+      pairs.emplace_back(old_curves[i], new_curves[i]);
+  }
+  const bool flipped = OffcrvMapDirection(from) != OffcrvMapDirection(to);
+  const double origin[3] = {0, 0, 0};
+  for (const auto& [o, n] : pairs) {
+    if (!o || !n) continue;
+    OM_replace_in_tag_map(map, o, n);
+    if (reverse) OM_replace_in_tag_map(reverse, n, o);
+    if (flipped) CMCP_set_object_pick_point(o, n, origin, 1, 0);
+  }
+}
+
+namespace Vorn {
+
+void OFFCRV_feature_parms::SetOutputCurveMap(FEATURE_RECORD* record, OM_tag_map* map, OM_tag_map* reverse,
+                                             FEATURE_RECORD* other) {
+  OFFCRV_set_output_curve_flip(record, map, reverse, other);
 }
 
 }  // namespace Vorn

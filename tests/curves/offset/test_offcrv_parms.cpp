@@ -24,6 +24,9 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/rule_value_fixtures.h"
 #include "fixtures/second_process.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
+#include "foundry/containers.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/introspect.h"
@@ -480,7 +483,9 @@ TEST_F(OffsetCurveParms, OptionsSetFromTheInstanceWithTheirCombinationRules) {
     instance->SetRuleValue("Trim_Option", Vorn::IM::NameInstanceValue::Create(r.trim));
     const auto raised = rule_error_raised_by([&] { p->set_kbe_attribute_value(method, any); });
     EXPECT_EQ(raised.code, r.code);
-    if (r.on) EXPECT_EQ(raised.token, DFK_get_token(r.on));
+    if (r.on) {
+      EXPECT_EQ(raised.token, DFK_get_token(r.on));
+    }
     EXPECT_EQ(p->offset_method, r.stored[0]);
     EXPECT_EQ(p->rough_offset, r.stored[1]);
     EXPECT_EQ(p->trim_method, r.stored[2]);
@@ -718,6 +723,68 @@ TEST_F(OffsetCurveParms, RecreateModesActOnlyForALinkedFeature) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"KLINK_clean_feature_children_links", "KLINK_adopt_feature_children"}));
   EXPECT_EQ(adopted, "Output_Curve");
+}
+
+// A copy's outputs: ends with ends, inner curves by position, both maps.
+TEST_F(OffsetCurveParms, OutputsOfACopyMapToItsOutputs) {
+  OFFCRV_feature_parms* p = Parms();
+  OFFCRV_feature_parms* q = Parms();
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(q, nullptr);
+  auto outputs = [&](OFFCRV_feature_parms* parms, int n, double y) {
+    std::vector<tag_t> out;
+    OM_set_array_length(parms, OFFCRV_feature_parms::offset_curvesAttId, n);
+    for (int i = 0; i < n; ++i) {
+      out.push_back(Line(i, y, i + 1, y));
+      OM_set_tag_elem(parms, OFFCRV_feature_parms::offset_curvesAttId, i, out.back());
+    }
+    return out;
+  };
+  struct Row {
+    int from, to;
+    std::vector<std::pair<int, int>> pairs;  // old index -> new index
+  };
+  const Row rows[] = {
+      {4, 3, {{0, 0}, {3, 2}, {1, 1}}}, {1, 3, {{0, 0}}}, {3, 3, {{0, 0}, {2, 2}, {1, 1}}}, {0, 2, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.from << " to " << r.to);
+    const std::vector<tag_t> a = outputs(p, r.from, 0), b = outputs(q, r.to, 5);
+    Vorn::OM_tag_map* map = OM_create_tag_map();
+    Vorn::OM_tag_map* reverse = OM_create_tag_map();
+    const tag_t stale = Line(0, 9, 1, 9);
+    if (!a.empty()) OM_insert_into_tag_map(map, a[0], stale);
+    OM_insert_into_tag_map(reverse, b[0], stale);
+    p->SetOutputCurveMap(records[0], map, reverse, records[1]);
+    EXPECT_EQ(OM_sizeof_tag_map(map), static_cast<int>(r.pairs.size()));
+    EXPECT_EQ(OM_sizeof_tag_map(reverse), static_cast<int>(r.pairs.size()));
+    for (const auto& [o, n] : r.pairs) {
+      EXPECT_EQ(OM_lookup_in_tag_map(map, a[o]), b[n]);
+      EXPECT_EQ(OM_lookup_in_tag_map(reverse, b[n]), a[o]);
+    }
+    OM_delete_object(map);
+    OM_delete_object(reverse);
+  }
+
+  // A copy whose string runs the other way resets the pairs' pick points.
+  const std::vector<tag_t> a = outputs(p, 2, 0), b = outputs(q, 2, 5);
+  Vorn::OM::SetReferencedSubObject(p, OFFCRV_feature_parms::input_curvesAttId, Profile({Line(0, 0, 1, 1)}));
+  Vorn::CM_profile* flipped = Profile({Line(0, 0, 1, 1)}, true);
+  Vorn::OM::SetReferencedSubObject(q, OFFCRV_feature_parms::input_curvesAttId, flipped);
+  if (!(flipped->flags & 2)) GTEST_SKIP() << "a reversed profile is not flagged";
+  CMCP_clear_object_pick_points();
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  p->SetOutputCurveMap(records[0], map, nullptr, records[1]);
+  EXPECT_EQ(OM_lookup_in_tag_map(map, a[1]), b[1]);
+  double point[3] = {7, 7, 7};
+  int side = 0, flag = 9;
+  EXPECT_TRUE(CMCP_ask_object_pick_point(a[0], b[0], point, &side, &flag));
+  EXPECT_EQ(side, 1);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(point[0], 0.0);
+  OM_delete_object(map);
+  CMCP_clear_object_pick_points();
+  for (OFFCRV_feature_parms* parms : {p, q}) OM_set_array_length(parms, OFFCRV_feature_parms::offset_curvesAttId, 0);
 }
 
 const char* const kOffcrvReadBackFile = "OFFCRV_PARMS_READ_BACK_FILE";
