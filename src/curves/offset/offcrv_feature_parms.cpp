@@ -446,6 +446,23 @@ OFFCRV_feature_parms* OffcrvParmsOfLink(Vorn::KLINK_feat* link) {
   return dynamic_cast<OFFCRV_feature_parms*>(FREC_ask_parms(static_cast<Vorn::FEATURE_RECORD*>(record)));
 }
 
+// The class table's answer for a token: its code, or *base when the table
+// does not apply or has no row for the token.
+typedef int (*OffcrvTableFn)(KLINK_class_t*, void*, unsigned, Vorn::OM::Object*, logical*);
+int OffcrvTableValue(OFFCRV_feature_parms* p, OffcrvTableFn fn, unsigned token, Vorn::OM::Object* value, bool* base) {
+  int code = 0;
+  *base = false;
+  if (!OffcrvTableApplies(p, &code)) {
+    *base = code == 0;
+    return code;
+  }
+  KLINK_ask_tokens(&g_offcrv_table);
+  logical handled = false;
+  code = fn(&g_offcrv_table, p, token, value, &handled);
+  *base = code == 0 && !handled;
+  return code;
+}
+
 bool OffcrvIsFeature(tag_t entity) {
   Vorn::OM::Object* o = TAG_ask_pointer_of_tag(entity);
   return o && OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORDClassId);
@@ -545,29 +562,15 @@ void OFFCRV_feature_parms::ask_kbe_attributes(int* count, unsigned int** tokens,
 }
 
 int OFFCRV_feature_parms::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  int code = 0;
-  if (OffcrvTableApplies(this, &code)) {
-    KLINK_ask_tokens(&g_offcrv_table);
-    logical handled = false;
-    code = KLINK_ask_attribute_value(&g_offcrv_table, this, token, value, &handled);
-    if (code != 0 || handled) return code;
-  } else if (code) {
-    return code;
-  }
-  return FEATURE_CURVE_PARMS::ask_kbe_attribute_value(token, value);
+  bool base = false;
+  const int code = OffcrvTableValue(this, KLINK_ask_attribute_value, token, value, &base);
+  return base ? FEATURE_CURVE_PARMS::ask_kbe_attribute_value(token, value) : code;
 }
 
 int OFFCRV_feature_parms::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  int code = 0;
-  if (OffcrvTableApplies(this, &code)) {
-    KLINK_ask_tokens(&g_offcrv_table);
-    logical handled = false;
-    code = KLINK_set_attribute_value(&g_offcrv_table, this, token, value, &handled);
-    if (code != 0 || handled) return code;
-  } else if (code) {
-    return code;
-  }
-  return FEATURE_CURVE_PARMS::set_kbe_attribute_value(token, value);
+  bool base = false;
+  const int code = OffcrvTableValue(this, KLINK_set_attribute_value, token, value, &base);
+  return base ? FEATURE_CURVE_PARMS::set_kbe_attribute_value(token, value) : code;
 }
 
 const char* OFFCRV_feature_parms::ask_kbe_class_name() {

@@ -110,6 +110,13 @@ class OffsetCurveParms : public fixtures::MillimetrePart {
     return v;
   }
 
+  // Gives the output list and its two index lists n entries.
+  void OutputLengths(OFFCRV_feature_parms* p, int n) {
+    for (auto a : {OFFCRV_feature_parms::offset_curvesAttId, OFFCRV_feature_parms::first_indexAttId,
+                   OFFCRV_feature_parms::last_indexAttId})
+      OM_set_array_length(p, a, n);
+  }
+
   Vorn::FEATURE_RECORD* record = nullptr;
   std::vector<Vorn::FEATURE_RECORD*> records;
   std::vector<Vorn::OM::Object*> values;
@@ -195,7 +202,7 @@ TEST_F(OffsetCurveParms, NewObjectNamesToleranceAndExpressions) {
   for (tag_t t : tags) EXPECT_EQ(t, 0u);
   for (auto a : {OFFCRV_feature_parms::offset_curvesAttId, OFFCRV_feature_parms::first_indexAttId,
                  OFFCRV_feature_parms::last_indexAttId})
-    EXPECT_EQ(OM_vask_array_length(p, a), 0);
+    EXPECT_EQ(OM_vask_array_length(p, a), 0) << "no outputs";
   EXPECT_EQ(p->ask_distance(), nullptr);
   EXPECT_EQ(p->ask_offset_value(), nullptr);
 
@@ -681,9 +688,7 @@ TEST_F(OffsetCurveParms, LabelingSchemeOneEntryPerOutputCurve) {
 
   const tag_t in1 = Line(0, 0, 10, 0), in2 = Line(10, 0, 10, 10);
   const tag_t out1 = Line(0, 1, 9, 1), out2 = Line(9, 1, 9, 10);
-  for (auto a : {OFFCRV_feature_parms::offset_curvesAttId, OFFCRV_feature_parms::first_indexAttId,
-                 OFFCRV_feature_parms::last_indexAttId})
-    OM_set_array_length(p, a, 2);
+  OutputLengths(p, 2);
   OM_set_tag_elem(p, OFFCRV_feature_parms::offset_curvesAttId, 0, out1);
   OM_set_tag_elem(p, OFFCRV_feature_parms::offset_curvesAttId, 1, out2);
   OM_set_tag_elem(p, OFFCRV_feature_parms::first_indexAttId, 0, in1);
@@ -697,9 +702,7 @@ TEST_F(OffsetCurveParms, LabelingSchemeOneEntryPerOutputCurve) {
   EXPECT_EQ(filled.Entries()[0].parents, (std::vector<tag_t>{in1}));
   EXPECT_EQ(filled.Entries()[1].entity, out2);
   EXPECT_EQ(filled.Entries()[1].parents, (std::vector<tag_t>{in1, in2}));
-  for (auto a : {OFFCRV_feature_parms::offset_curvesAttId, OFFCRV_feature_parms::first_indexAttId,
-                 OFFCRV_feature_parms::last_indexAttId})
-    OM_set_array_length(p, a, 0);
+  OutputLengths(p, 0);
 }
 
 TEST_F(OffsetCurveParms, RecreateModesActOnlyForALinkedFeature) {
@@ -843,9 +846,7 @@ TEST_F(OffsetCurveParms, WrittenAndReadBackInANewProcess) {
   OM_set_pointer(p, OFFCRV_feature_parms::draft_heightAttId, Exp("6"));
   OM_set_pointer(p, OFFCRV_feature_parms::draft_angleAttId, Exp("15"));
   OM_set_tag(p, OFFCRV_feature_parms::reference_directionAttId, Direction(0, 0, 1));
-  for (auto att : {OFFCRV_feature_parms::offset_curvesAttId, OFFCRV_feature_parms::first_indexAttId,
-                   OFFCRV_feature_parms::last_indexAttId})
-    OM_set_array_length(p, att, 1);
+  OutputLengths(p, 1);
   OM_set_tag_elem(p, OFFCRV_feature_parms::offset_curvesAttId, 0, out);
   OM_set_tag_elem(p, OFFCRV_feature_parms::first_indexAttId, 0, a);
   OM_set_tag_elem(p, OFFCRV_feature_parms::last_indexAttId, 0, b);
@@ -857,9 +858,7 @@ TEST_F(OffsetCurveParms, WrittenAndReadBackInANewProcess) {
                                                            kOffcrvReadBackFile, path.string());
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
-  for (auto att : {OFFCRV_feature_parms::offset_curvesAttId, OFFCRV_feature_parms::first_indexAttId,
-                   OFFCRV_feature_parms::last_indexAttId})
-    OM_set_array_length(p, att, 0);
+  OutputLengths(p, 0);
   for (auto att : {OFFCRV_feature_parms::draft_heightAttId, OFFCRV_feature_parms::draft_angleAttId})
     OM_set_pointer(p, att, nullptr);
 }
