@@ -175,7 +175,7 @@ TEST_F(OdeOffset, LoopsAreCutOut) {
   Owned clean;
   int status = -1;
   bc_remove_loops(looped.tag, &clean.tag, 1e-6, &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   ASSERT_NE(clean.tag, 0u);
   // The cleaned curve stays below the crossing: it never reaches y = 5.
   double top = 0.0;
@@ -185,7 +185,7 @@ TEST_F(OdeOffset, LoopsAreCutOut) {
   CurveEntity straight(line_curve({0, 0, 0}, {10, 0, 0}));
   Owned none;
   bc_remove_loops(straight.tag, &none.tag, 1e-6, &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, -1);  // a line spans no plane of its own
   EXPECT_EQ(none.tag, 0u);
 }
 

@@ -1,0 +1,209 @@
+// Loops cut out of planar curves: polylines whose crossings are known,
+// offsets of a spline past its curvature, curves without loops and the
+// status of each entry point.
+
+#include <cmath>
+#include <vector>
+
+#include "curves/bc_remove_loops.h"
+#include "docutil/crv_props.h"
+#include "fixtures/curve_sample_fixtures.h"
+#include "numerics/scale.h"
+#include "reckon/entity.h"
+
+using namespace sampletest;
+
+namespace {
+
+struct Owned {
+  tag_t tag = 0;
+  ~Owned() { EVM_free_wb_curve(&tag); }
+};
+
+template <class F>
+void for_points_of(tag_t curve, int n, F f) {
+  OZ_CURVE_struct_s* c = evcrvu(curve);
+  double lim[2];
+  evcrvp(c, lim);
+  for (int i = 0; i <= n; ++i) {
+    double e[3];
+    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / n, e);
+    f(e);
+  }
+  evcrvf(c);
+}
+
+double segment_distance(const double* p, const Point3& a, const Point3& b) {
+  const double ex = b.x - a.x, ey = b.y - a.y, ez = b.z - a.z;
+  const double len2 = ex * ex + ey * ey + ez * ez;
+  double t = len2 > 0 ? ((p[0] - a.x) * ex + (p[1] - a.y) * ey + (p[2] - a.z) * ez) / len2 : 0.0;
+  t = std::fmin(1.0, std::fmax(0.0, t));
+  return std::sqrt(std::pow(p[0] - a.x - t * ex, 2) + std::pow(p[1] - a.y - t * ey, 2) +
+                   std::pow(p[2] - a.z - t * ez, 2));
+}
+
+double path_distance(const double* p, const std::vector<Point3>& path) {
+  double best = 1e300;
+  for (size_t i = 0; i + 1 < path.size(); ++i) best = std::fmin(best, segment_distance(p, path[i], path[i + 1]));
+  return best;
+}
+
+Point3 start_of(tag_t curve) {
+  Point3 s{};
+  for_points_of(curve, 1, [&, first = true](const double* e) mutable {
+    if (first) s = Point3{e[0], e[1], e[2]};
+    first = false;
+  });
+  return s;
+}
+
+// y = 3 sin x over [0, 4 pi] and its offset by d towards -y: the two peaks
+// curve more tightly (radius 1/3) than d, so the offset crosses itself there.
+std::vector<Point3> sine(int n) {
+  std::vector<Point3> pts;
+  for (int i = 0; i <= n; ++i) {
+    const double x = 4.0 * kPi * i / n;
+    pts.push_back({x, 3.0 * std::sin(x), 0.0});
+  }
+  return pts;
+}
+
+std::vector<Point3> sine_offset(int n, double d) {
+  std::vector<Point3> pts;
+  for (int i = 0; i <= n; ++i) {
+    const double x = 4.0 * kPi * i / n, slope = 3.0 * std::cos(x), len = std::hypot(1.0, slope);
+    pts.push_back({x + d * slope / len, 3.0 * std::sin(x) - d / len, 0.0});
+  }
+  return pts;
+}
+
+}  // namespace
+
+class BcRemoveLoops : public fixtures::MillimetrePart {};
+
+TEST_F(BcRemoveLoops, PolylineLoopsLeaveThePathAroundThem) {
+  struct Case {
+    const char* name;
+    std::vector<Point3> poles;
+    std::vector<Point3> kept;    // the path left, in order
+    Point3 cut;                  // a point of a loop that must be gone
+  };
+  const std::vector<Case> cases = {
+      {"one loop", {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}, {2, -2, 0}, {8, -2, 0}},
+       {{0, 0, 0}, {2, 0, 0}, {2, -2, 0}, {8, -2, 0}}, {4, 1, 0}},
+      {"two loops",
+       {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}, {2, -2, 0}, {12, -2, 0}, {12, 0, 0}, {10, 0, 0}, {10, -4, 0},
+        {14, -4, 0}},
+       {{0, 0, 0}, {2, 0, 0}, {2, -2, 0}, {10, -2, 0}, {10, -4, 0}, {14, -4, 0}}, {12, -1, 0}},
+      {"curl at the end", {{0, 0, 0}, {10, 0, 0}, {10, 2, 0}, {8, 2, 0}, {8, -1, 0}},
+       {{0, 0, 0}, {8, 0, 0}, {8, -1, 0}}, {10, 1, 0}},
+      {"through its own start", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, -4, 0}},
+       {{0, 0, 0}, {0, -4, 0}}, {4, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurveEntity looped(bcurve(2, c.poles));
+    Owned clean;
+    int status = -9;
+    bc_remove_loops(looped.tag, &clean.tag, 1e-6, &status);
+    EXPECT_EQ(status, 1);
+    ASSERT_NE(clean.tag, 0u);
+    double off = 0.0;
+    for_points_of(clean.tag, 400, [&](const double* e) { off = std::fmax(off, path_distance(e, c.kept)); });
+    EXPECT_LT(off, 1e-6);
+    for (const Point3& v : c.kept) EXPECT_LT(curve_distance(clean.tag, v), 1e-6);
+    EXPECT_GT(curve_distance(clean.tag, c.cut), 0.5);
+    const Point3 s = start_of(clean.tag);
+    EXPECT_NEAR(s.x, c.kept.front().x, 1e-6);
+    EXPECT_NEAR(s.y, c.kept.front().y, 1e-6);
+    // The input is left as it was.
+    EXPECT_LT(curve_distance(looped.tag, c.cut), 1e-9);
+  }
+}
+
+TEST_F(BcRemoveLoops, SplineOffsetPastItsCurvatureKeepsTheDistance) {
+  const double d = 1.0;
+  const std::vector<Point3> base = sine(2000);
+  for (int order : {2, 4}) {
+    SCOPED_TRACE(order);
+    CurveEntity offset(bcurve(order, sine_offset(order == 2 ? 400 : 200, d)));
+    auto nearest = [&](tag_t curve) {
+      double least = 1e300;
+      for_points_of(curve, 2000, [&](const double* e) { least = std::fmin(least, path_distance(e, base)); });
+      return least;
+    };
+    // The swallowtails come closer to the sine than d.
+    ASSERT_LT(nearest(offset.tag), 0.8 * d);
+    Owned clean;
+    int status = -9;
+    bc_remove_loops(offset.tag, &clean.tag, 1e-4, &status);
+    EXPECT_EQ(status, 1);
+    ASSERT_NE(clean.tag, 0u);
+    EXPECT_GT(nearest(clean.tag), 0.97 * d);
+    const Point3 s = start_of(clean.tag), s0 = start_of(offset.tag);
+    EXPECT_NEAR(s.x, s0.x, 1e-6);
+    EXPECT_NEAR(s.y, s0.y, 1e-6);
+  }
+}
+
+TEST_F(BcRemoveLoops, CurvesWithoutLoopsAreLeftAlone) {
+  struct Case {
+    const char* name;
+    OZ_CURVE_struct_s* curve;
+  };
+  const Case cases[] = {
+      {"gentle cubic", bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, 2, 0}, {9, 0, 0}})},
+      {"closed square", bcurve(2, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}})},
+      {"closed circle", arc_curve(5.0, 0.0, 2.0 * kPi)},
+      {"offset within its curvature", bcurve(2, sine_offset(400, 0.2))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurveEntity curve(c.curve);
+    Owned out;
+    int status = -9;
+    bc_remove_loops(curve.tag, &out.tag, 1e-6, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.tag, 0u);
+  }
+}
+
+TEST_F(BcRemoveLoops, StatusOfEachEntryPoint) {
+  CurveEntity looped(bcurve(4, {{0, 0, 0}, {30, 10, 0}, {-10, 10, 0}, {20, 0, 0}}));
+  CurveEntity plain(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, 2, 0}, {9, 0, 0}}));
+  CurveEntity twisted(bcurve(4, {{0, 0, 0}, {30, 10, 5}, {-10, 10, -5}, {20, 0, 8}}));
+  struct Entry {
+    const char* name;
+    void (*call)(tag_t, tag_t*, int*);
+  };
+  const Entry entries[] = {
+      {"current", [](tag_t c, tag_t* o, int* s) { bc_remove_loops(c, o, 1e-6, s); }},
+      {"mode 5", [](tag_t c, tag_t* o, int* s) { bc_remove_loops_2(5, c, o, 1e-6, s); }},
+      {"old", [](tag_t c, tag_t* o, int* s) { bc_remove_loops_old(c, o, s); }},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.name);
+    {
+      Owned out;
+      int status = -9;
+      e.call(looped.tag, &out.tag, &status);
+      EXPECT_EQ(status, 1);
+      ASSERT_NE(out.tag, 0u);
+      // The loop rises to y = 7.5: the cut curve stays below its crossing.
+      double top = 0.0;
+      for_points_of(out.tag, 200, [&](const double* p) { top = std::fmax(top, p[1]); });
+      EXPECT_LT(top, 5.0);
+      EXPECT_GT(top, 1.0);
+      const Point3 s = start_of(out.tag);
+      EXPECT_NEAR(s.x, 0.0, 1e-6);
+      EXPECT_NEAR(s.y, 0.0, 1e-6);
+    }
+    for (auto [curve, expected] : {std::pair{plain.tag, 0}, std::pair{twisted.tag, -1}}) {
+      Owned out;
+      int status = -9;
+      e.call(curve, &out.tag, &status);
+      EXPECT_EQ(status, expected);
+      EXPECT_EQ(out.tag, 0u);
+    }
+  }
+}
