@@ -5,16 +5,24 @@
 #include "curves/bc_remove_loops.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 #include "curves/derived/crv_join.h"
 #include "docshape/curve_copy.h"
 #include "docshape/gen_vxtpad.h"
+#include "docshape/intersect.h"
 #include "docshape/sweep_curves.h"
 #include "document/update.h"
 #include "docutil/crv_props.h"
 #include "docutil/curve_entity.h"
 #include "docutil/line_line_int.h"
+#include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "ledger/ki.h"
 #include "numerics/layouts.h"
 #include "numerics/lsfit.h"
 #include "numerics/vec.h"
@@ -227,6 +235,64 @@ int bc_loops_polygon_crossing(const BCURVE_DATA* given, double point[3], bool en
   return code;
 }
 
+// Debug texts of the passes, with the checking level above 0 and the
+// "BC_REMOVE_LOOPS" flag set.
+bool loop_debugging = false;
+bool loop_token_registered = false;
+int loop_root = 0;
+
+void loop_debug(const char* format, ...) {
+  if (!loop_debugging) return;
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  ERROR_lprintf("%s", text);
+  std::fputs(text, stdout);
+}
+
+void loop_debug_start(const char* text) {
+  if (!loop_token_registered) {
+    RDEBUG_register_token("BC_REMOVE_LOOPS");
+    loop_token_registered = true;
+  }
+  loop_debugging = MACH__checking_level > 0 && RDEBUG_ask_flag("BC_REMOVE_LOOPS", 0) != 0;
+  if (!loop_debugging) return;
+  loop_debug("%s", text);
+  loop_root = 0;
+}
+
+// Crossings of the two halves (each of range [0, 1]) found in full: the last
+// that is neither their junction nor the pair of outer ends.
+bool crossing_off_the_ends(const BCURVE_DATA* left, const BCURVE_DATA* right, double* t1, double* t2) {
+  const tag_t a = k0990c(left), b = k0990c(right);
+  bool found = false;
+  if (a != 0 && b != 0) {
+    double tol = 0.0;
+    KI_oumodp(KI_MODP_linear_tolerance_c, &tol);
+    tol /= pxsfac[0];
+    int count = 0;
+    INT_info_s** hits = nullptr;
+    const int code = VORN_REPORT_AND_CONTINUE({ INT_curve_curve(a, b, tol, &count, &hits); });
+    for (int i = 0; code == 0 && i < count; ++i) {
+      const INT_info_s* h = hits[i];
+      if (h->kind != 0) continue;
+      const double u = h->first[0], v = h->second[0];
+      const bool junction = std::fabs(u - 1.0) <= 1e-10 && std::fabs(v) <= 1e-10;
+      const bool ends = std::fabs(u) <= 1e-10 && std::fabs(v - 1.0) <= 1e-10;
+      if (junction || ends) continue;
+      *t1 = u, *t2 = v;
+      found = true;
+    }
+    for (int i = 0; i < count; ++i) SM_free(hits[i]);
+    SM_free(hits);
+  }
+  UPDATE_log_entity_to_delete(a);
+  UPDATE_log_entity_to_delete(b);
+  return found;
+}
+
 bool outside(double t1, double t2, double slack) {
   return t1 > 1.0 + slack || t1 < -slack || t2 > 1.0 + slack || t2 < -slack;
 }
@@ -245,6 +311,8 @@ int bc_loops_find_any(const BCURVE_DATA* curve, const double start[3], bc_loop_l
   for (int side = 0; side < 2; ++side) {
     double at[3];
     if (bc_loops_polygon_crossing(halves[side], at, false) != 1) continue;
+    loop_debug(side == 0 ? "loop inside cicle %d, side 1, root %d\n" : "loop inside cicle %d, side 2, root %d\n",
+               depth, loop_root);
     const int before = list->count;
     results[side] = bc_loops_find_any(halves[side], at, list, depth + 1, slack);
     for (int k = before; k < list->count; ++k)
@@ -255,26 +323,49 @@ int bc_loops_find_any(const BCURVE_DATA* curve, const double start[3], bc_loop_l
   }
   if (results[0] != 2 || results[1] != 2) return results[0] == 1 || results[1] == 1 ? 1 : 2;
   // The crossing lies between the halves.
+  loop_debug("No loop in either side at cicle %d, root%d, check intersection\n", depth, loop_root);
   Data lcopy(BCEV_copy(left.get())), rcopy(BCEV_copy(right.get()));
   if (!lcopy || !rcopy) return 2;
   const Vorn::CurveRecord c1(EVC_create_bcurve(lcopy.release()));
   const Vorn::CurveRecord c2(EVC_create_bcurve(rcopy.release()));
   if (!c1 || !c2) return 2;
   double t1 = 0.0, t2 = 0.0;
-  if (em14(c1.get(), c2.get(), start, nullptr, 2, &t1, &t2) != 0) return 2;
+  if (em14(c1.get(), c2.get(), start, nullptr, 2, &t1, &t2) != 0) {
+    loop_debug("   Intersection point not found  \n");
+    return 2;
+  }
   const double s = slack ? 1e-10 : 0.0;
-  if (t1 > 1.0 - 1e-10 || t1 < 1e-10 || t2 > 1.0 - 1e-10 || t2 < 1e-10 || outside(t1, t2, s)) {
-    // At the junction or the outer ends: search again from inside.
+  if (t1 > 1.0 - 1e-10 || t1 < 1e-10 || t2 > 1.0 - 1e-10 || t2 < 1e-10) {
+    // At the halves' junction or the outer ends: the other crossings of the
+    // halves, the last that is neither.
+    if (!crossing_off_the_ends(left.get(), right.get(), &t1, &t2)) {
+      loop_debug("   Intersection point not found  \n");
+      return 2;
+    }
+  }
+  if (outside(t1, t2, s)) {
     t1 = 0.25, t2 = 0.75;
-    if (em14a(c1.get(), c2.get(), &t1, &t2) != 0) return 2;
+    if (em14a(c1.get(), c2.get(), &t1, &t2) != 0) {
+      loop_debug("   Intersection point not found  \n");
+      return 2;
+    }
   }
   const bool out = slack ? (t1 >= 1.0 + 1e-10 || t1 <= -1e-10 || t2 >= 1.0 + 1e-10 || t2 <= -1e-10)
                          : outside(t1, t2, 0.0);
-  if (out) return 2;
+  if (out) {
+    loop_debug("   Find intersection point outside curve's range \n");
+    return 2;
+  }
   t1 /= 2.0;
   t2 = (t2 + 1.0) / 2.0;
-  if (depth == 0 && t1 < 0.001 && t2 > 1.0 - 0.001) return 2;  // the seam of a closed curve
-  if (std::fabs(t2 - t1) <= 1e-10) return 2;                    // the halves' junction
+  if (depth == 0 && t1 < 0.001 && t2 > 1.0 - 0.001) {  // the seam of a closed curve
+    loop_debug("   bougs intersection at ends of curv \n");
+    return 2;
+  }
+  if (std::fabs(t2 - t1) <= 1e-10) {  // the halves' junction
+    loop_debug("   Find bogus intersection point \n");
+    return 2;
+  }
   bc_loop_list_push(list, t1, t2);
   return 1;
 }
@@ -341,6 +432,8 @@ void keep_direction(tag_t input, tag_t made) {
 enum class Algo { current, old };
 
 void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* status) {
+  loop_debug_start(algo == Algo::current ? "****** Begin new bc_remove_loops ******\n"
+                                         : "****** Begin old bc_remove_loops ******\n");
   *status = 0;
   *out = 0;
   int join_mode = 11;
@@ -369,6 +462,7 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     Data flat(framed ? em0960(framed.get(), 1, &error) : nullptr);
     if (!flat) break;
     for (int i = 0; i < flat->num_poles; ++i) flat->poles[4 * i + 2] = 0.0;
+    if (loop_debugging) ++loop_root;
     normalise(flat.get());
     double at[3];
     if (bc_loops_polygon_crossing(flat.get(), at, true) == 0) break;
@@ -376,6 +470,9 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     const int found = slack ? bc_loops_find_2(flat.get(), at, &list, 0) : bc_loops_find(flat.get(), at, &list, 0);
     if (found != 1) break;
     bc_loops_classify(record.get(), &list, tol);
+    for (int k = 0; k < list.count; ++k)
+      loop_debug("Loop_ppp[%d]=(%20.14f, %20.14f) type=%d \n", k, list.pairs[2 * k], list.pairs[2 * k + 1],
+                 list.kinds[k]);
     if (list.real_count == 0) break;
     const Data input(em0960(record.get(), 1, &error));
     if (!input) break;
@@ -412,6 +509,9 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     *out = current;
     *status = join_status != 0 ? 2 : 1;
   }
+  if (*status == 0) loop_debug(" No loops \n");
+  if (*status == 1) loop_debug(" Remove %d Loops \n", total);
+  if (*status == 2) loop_debug(" Only remove %d Loops \n", total);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Loops cut out of planar curves: polylines whose crossings are known,
-// offsets of a spline past its curvature, curves without loops and the
-// status of each entry point.
+// offsets of a spline past its curvature, curves without loops, the status
+// of each entry point, the debug texts; the full curve-curve crossings.
 
 #include <cmath>
 #include <vector>
 
 #include "curves/bc_remove_loops.h"
-#include "docutil/crv_props.h"
+#include "docshape/intersect.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
 #include "fixtures/curve_sample_fixtures.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
@@ -206,4 +209,52 @@ TEST_F(BcRemoveLoops, StatusOfEachEntryPoint) {
       EXPECT_EQ(out.tag, 0u);
     }
   }
+}
+
+TEST_F(BcRemoveLoops, DebugTextsGoToTheLogOnlyWhenAsked) {
+  CurveEntity looped(bcurve(4, {{0, 0, 0}, {30, 10, 0}, {-10, 10, 0}, {20, 0, 0}}));
+  CurveEntity plain(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, 2, 0}, {9, 0, 0}}));
+  auto run = [&](tag_t curve) {
+    Owned out;
+    int status = -9;
+    bc_remove_loops(curve, &out.tag, 1e-6, &status);
+  };
+  int mark = ERROR_ask_log_count();
+  run(looped.tag);
+  EXPECT_FALSE(logged_since(mark, "bc_remove_loops"));
+  EXPECT_EQ(RDEBUG_ask_registration_count("BC_REMOVE_LOOPS"), 1);
+  MACH__checking_level = 1;
+  RDEBUG_set_flag("BC_REMOVE_LOOPS", 1);
+  mark = ERROR_ask_log_count();
+  run(looped.tag);
+  run(plain.tag);
+  RDEBUG_set_flag("BC_REMOVE_LOOPS", 0);
+  MACH__checking_level = 0;
+  EXPECT_TRUE(logged_since(mark, "****** Begin new bc_remove_loops ******"));
+  EXPECT_TRUE(logged_since(mark, "Loop_ppp[0]=("));
+  EXPECT_TRUE(logged_since(mark, " Remove 1 Loops "));
+  EXPECT_TRUE(logged_since(mark, " No loops "));
+  EXPECT_EQ(RDEBUG_ask_registration_count("BC_REMOVE_LOOPS"), 1);
+}
+
+TEST_F(BcRemoveLoops, CurveCurveCrossingsAreNormalisedAndOrdered) {
+  // A zigzag over [0, 12] crossing the x axis at x = 2, 6 and 10, against the
+  // axis from 0 to 12.
+  CurveEntity zigzag(bcurve(2, {{0, 2, 0}, {4, -2, 0}, {8, 2, 0}, {12, -2, 0}}));
+  CurveEntity axis(line_curve({0, 0, 0}, {12, 0, 0}));
+  int count = 0;
+  INT_info_s** hits = nullptr;
+  ASSERT_EQ(INT_curve_curve(zigzag.tag, axis.tag, 1e-6, &count, &hits), 0);
+  ASSERT_EQ(count, 3);
+  const double xs[3] = {2, 6, 10};
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(hits[i]->kind, 0);
+    EXPECT_NEAR(hits[i]->first[0], (2.0 * i + 1.0) / 6.0, 1e-9);
+    EXPECT_NEAR(hits[i]->second[0], xs[i] / 12.0, 1e-9);
+    EXPECT_NEAR(hits[i]->point[0], xs[i], 1e-9);
+    SM_free(hits[i]);
+  }
+  SM_free(hits);
+  EXPECT_EQ(INT_curve_curve(0, axis.tag, 1e-6, &count, &hits), 1);
+  EXPECT_EQ(count, 0);
 }
