@@ -13,7 +13,7 @@ extern "C" {
 // *status: -1 the curve is not planar; 0 no loop removed (*cleaned 0); 1
 // loops removed, *cleaned the new curve; 2 loops removed but a later pass
 // failed to join, *cleaned the curve of the last good pass. The input stays
-// as it was; the pieces made on the way are logged for deletion.
+// as it was; the pieces made on the way are deleted.
 BRENFOLD_API void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status);
 // The same with the finder's mode: 1 exact range tests, above 4 a slack of
 // 1e-10.

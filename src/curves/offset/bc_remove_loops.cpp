@@ -14,7 +14,6 @@
 #include "docshape/gen_vxtpad.h"
 #include "docshape/intersect.h"
 #include "docshape/sweep_curves.h"
-#include "document/update.h"
 #include "docutil/crv_props.h"
 #include "docutil/curve_entity.h"
 #include "docutil/line_line_int.h"
@@ -288,8 +287,8 @@ bool crossing_off_the_ends(const BCURVE_DATA* left, const BCURVE_DATA* right, do
     for (int i = 0; i < count; ++i) SM_free(hits[i]);
     SM_free(hits);
   }
-  UPDATE_log_entity_to_delete(a);
-  UPDATE_log_entity_to_delete(b);
+  tag_t made[2] = {a, b};
+  for (tag_t& t : made) EVM_free_wb_curve(&t);
   return found;
 }
 
@@ -494,13 +493,13 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
       join_status = CRV_JOIN_create_joined_curve(static_cast<int>(pieces.size()), pieces.data(), 2, tols, &made,
                                                  nullptr);
     }
-    for (tag_t piece : pieces) UPDATE_log_entity_to_delete(piece);
+    for (tag_t piece : pieces) EVM_free_wb_curve(&piece);
     if (join_status != 0 || made == 0) {
       if (join_status == 0) join_status = -1;
       break;
     }
     total += list.real_count;
-    if (current != c0) UPDATE_log_entity_to_delete(current);
+    if (current != c0) EVM_free_wb_curve(&current);
     current = made;
     if (last) break;
   }

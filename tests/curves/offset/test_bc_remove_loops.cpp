@@ -258,3 +258,34 @@ TEST_F(BcRemoveLoops, CurveCurveCrossingsAreNormalisedAndOrdered) {
   EXPECT_EQ(INT_curve_curve(0, axis.tag, 1e-6, &count, &hits), 1);
   EXPECT_EQ(count, 0);
 }
+
+TEST_F(BcRemoveLoops, HundredsOfLoopsGoInOnePass) {
+  // Along x, each unit of 6 makes a loop above the axis (x from 2 to 3 of the
+  // unit, y up to 1) and a dip below it that stays.
+  const int n = 300;
+  std::vector<Point3> p;
+  for (int k = 0; k < n; ++k) {
+    const double x = 6.0 * k;
+    for (const Point3& q : {Point3{x, 0, 0}, Point3{x + 3, 0, 0}, Point3{x + 3, 1, 0}, Point3{x + 2, 1, 0},
+                            Point3{x + 2, -1, 0}, Point3{x + 4, -1, 0}, Point3{x + 4, 0, 0}})
+      p.push_back(q);
+  }
+  p.push_back({6.0 * n, 0, 0});
+  CurveEntity looped(bcurve(2, p));
+  Owned out;
+  int status = -9;
+  bc_remove_loops(looped.tag, &out.tag, 1e-6, &status);
+  EXPECT_EQ(status, 1);
+  ASSERT_NE(out.tag, 0u);
+  double top = -1.0, bottom = 1.0;
+  for_points_of(out.tag, 20 * n, [&](const double* e) {
+    top = std::fmax(top, e[1]);
+    bottom = std::fmin(bottom, e[1]);
+  });
+  EXPECT_LT(top, 1e-6);
+  EXPECT_NEAR(bottom, -1.0, 1e-6);
+  for (int k : {0, n / 2, n - 1}) {
+    EXPECT_GT(curve_distance(out.tag, {6.0 * k + 2.5, 1.0, 0.0}), 0.9);
+    EXPECT_LT(curve_distance(out.tag, {6.0 * k + 3.0, -1.0, 0.0}), 1e-6);
+  }
+}
