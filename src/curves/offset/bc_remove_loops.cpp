@@ -415,16 +415,39 @@ std::vector<tag_t> bc_loops_cut_pieces(const BCURVE_DATA* input, const bc_loop_l
   return pieces;
 }
 
-// The new curve turned to run as the input does.
-void keep_direction(tag_t input, tag_t made) {
+// Signed area swept about the normal by a closed curve (sampled).
+double turning_area(tag_t curve, const double normal[3]) {
+  const Vorn::CurveRecord c(evcrvu(curve));
+  double lim[2];
+  if (!c || evcrvp(c.get(), lim) != 0) return 0.0;
+  constexpr int kSamples = 512;
+  double area = 0.0, a[3], b[3], w[3];
+  if (evcrve(c.get(), 0, lim[0], a) != 0) return 0.0;
+  for (int i = 1; i <= kSamples; ++i) {
+    if (evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kSamples, b) != 0) return 0.0;
+    Vorn::Math::cross(a, b, w);
+    area += Vorn::Math::dot(w, normal);
+    Vorn::Math::copy(b, a);
+  }
+  return area;
+}
+
+// The new curve turned to run as the input does: an open one by its ends
+// (cutting loops keeps both), a closed one by its sense about the plane's
+// normal (its seam may have moved to a joint).
+void keep_direction(tag_t input, tag_t made, bool closed) {
   double s0[3], d0[3], e0[3], f0[3], s1[3], d1[3], e1[3], f1[3];
   if (SWEEP_ask_wb_endpoints(input, s0, d0, e0, f0) != 0 || SWEEP_ask_wb_endpoints(made, s1, d1, e1, f1) != 0)
     return;
-  // Cut loops keep both ends of an open curve: compare the ends, else the
-  // start tangents of a closed one.
-  const double same = dist2(s0, s1) + dist2(e0, e1), reversed = dist2(s0, e1) + dist2(e0, s1);
-  bool flip = reversed < same;
-  if (std::fabs(reversed - same) <= 1e-20 * (1.0 + same)) flip = d0[0] * d1[0] + d0[1] * d1[1] + d0[2] * d1[2] < 0.0;
+  bool flip = false;
+  if (closed) {
+    const Vorn::CurveRecord c(evcrvu(input));
+    double normal[3], point[3];
+    if (!c || CRV_PROPS_calc_plane_of_curve(c.get(), normal, point) < 2) return;
+    flip = turning_area(input, normal) * turning_area(made, normal) < 0.0;
+  } else {
+    flip = dist2(s0, e1) + dist2(e0, s1) < dist2(s0, s1) + dist2(e0, e1);
+  }
   if (flip) CURVE_reverse(made);
 }
 
@@ -504,7 +527,7 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     if (last) break;
   }
   if (total > 0) {
-    if (algo == Algo::current) keep_direction(c0, current);
+    if (algo == Algo::current) keep_direction(c0, current, join_mode == 10);
     *out = current;
     *status = join_status != 0 ? 2 : 1;
   }

@@ -102,6 +102,16 @@ TEST_F(BcRemoveLoops, PolylineLoopsLeaveThePathAroundThem) {
        {{0, 0, 0}, {8, 0, 0}, {8, -1, 0}}, {10, 1, 0}},
       {"through its own start", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, -4, 0}},
        {{0, 0, 0}, {0, -4, 0}}, {4, 2, 0}},
+      {"closed, against the clock",
+       {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {8, 0, 0}, {8, -1, 0}, {5, -1, 0}, {5, 1, 0}, {6, 1, 0},
+        {6, 0, 0}, {0, 0, 0}},
+       {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {8, 0, 0}, {8, -1, 0}, {5, -1, 0}, {5, 0, 0}, {0, 0, 0}},
+       {6, 0.5, 0}},
+      {"closed, the seam kept",
+       {{0, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}, {5, -1, 0}, {8, -1, 0}, {8, 0, 0}, {10, 0, 0}, {10, 10, 0},
+        {0, 10, 0}, {0, 0, 0}},
+       {{0, 0, 0}, {5, 0, 0}, {5, -1, 0}, {8, -1, 0}, {8, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}},
+       {6, 0.5, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,8 +127,28 @@ TEST_F(BcRemoveLoops, PolylineLoopsLeaveThePathAroundThem) {
     for (const Point3& v : c.kept) EXPECT_LT(curve_distance(clean.tag, v), 1e-6);
     EXPECT_GT(curve_distance(clean.tag, c.cut), 0.5);
     const Point3 s = start_of(clean.tag);
-    EXPECT_NEAR(s.x, c.kept.front().x, 1e-6);
-    EXPECT_NEAR(s.y, c.kept.front().y, 1e-6);
+    const bool closed = c.poles.front().x == c.poles.back().x && c.poles.front().y == c.poles.back().y;
+    if (closed) {
+      // Closed again, though its seam may move to a joint.
+      double e[3] = {0, 0, 0};
+      for_points_of(clean.tag, 1, [&](const double* q) { e[0] = q[0], e[1] = q[1]; });
+      EXPECT_NEAR(e[0], s.x, 1e-6);
+      EXPECT_NEAR(e[1], s.y, 1e-6);
+      // The same sense as the input: the sign of the area it sweeps.
+      auto area = [](tag_t curve) {
+        double sum = 0.0, a[3] = {0, 0, 0};
+        bool first = true;
+        for_points_of(curve, 800, [&](const double* q) {
+          if (!first) sum += a[0] * q[1] - a[1] * q[0];
+          a[0] = q[0], a[1] = q[1], first = false;
+        });
+        return sum;
+      };
+      EXPECT_GT(area(clean.tag) * area(looped.tag), 0.0);
+    } else {
+      EXPECT_NEAR(s.x, c.kept.front().x, 1e-6);
+      EXPECT_NEAR(s.y, c.kept.front().y, 1e-6);
+    }
     // The input is left as it was.
     EXPECT_LT(curve_distance(looped.tag, c.cut), 1e-9);
   }
