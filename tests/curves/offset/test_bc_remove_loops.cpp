@@ -18,24 +18,6 @@ using namespace sampletest;
 
 namespace {
 
-struct Owned {
-  tag_t tag = 0;
-  ~Owned() { EVM_free_wb_curve(&tag); }
-};
-
-template <class F>
-void for_points_of(tag_t curve, int n, F f) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
-  double lim[2];
-  evcrvp(c, lim);
-  for (int i = 0; i <= n; ++i) {
-    double e[3];
-    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / n, e);
-    f(e);
-  }
-  evcrvf(c);
-}
-
 double segment_distance(const double* p, const Point3& a, const Point3& b) {
   const double ex = b.x - a.x, ey = b.y - a.y, ez = b.z - a.z;
   const double len2 = ex * ex + ey * ey + ez * ez;
@@ -116,7 +98,7 @@ TEST_F(BcRemoveLoops, PolylineLoopsLeaveThePathAroundThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CurveEntity looped(bcurve(2, c.poles));
-    Owned clean;
+    MadeCurve clean;
     int status = -9;
     bc_remove_loops(looped.tag, &clean.tag, 1e-6, &status);
     EXPECT_EQ(status, 1);
@@ -167,7 +149,7 @@ TEST_F(BcRemoveLoops, SplineOffsetPastItsCurvatureKeepsTheDistance) {
     };
     // The swallowtails come closer to the sine than d.
     ASSERT_LT(nearest(offset.tag), 0.8 * d);
-    Owned clean;
+    MadeCurve clean;
     int status = -9;
     bc_remove_loops(offset.tag, &clean.tag, 1e-4, &status);
     EXPECT_EQ(status, 1);
@@ -193,7 +175,7 @@ TEST_F(BcRemoveLoops, CurvesWithoutLoopsAreLeftAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CurveEntity curve(c.curve);
-    Owned out;
+    MadeCurve out;
     int status = -9;
     bc_remove_loops(curve.tag, &out.tag, 1e-6, &status);
     EXPECT_EQ(status, 0);
@@ -217,7 +199,7 @@ TEST_F(BcRemoveLoops, StatusOfEachEntryPoint) {
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.name);
     {
-      Owned out;
+      MadeCurve out;
       int status = -9;
       e.call(looped.tag, &out.tag, &status);
       EXPECT_EQ(status, 1);
@@ -232,7 +214,7 @@ TEST_F(BcRemoveLoops, StatusOfEachEntryPoint) {
       EXPECT_NEAR(s.y, 0.0, 1e-6);
     }
     for (auto [curve, expected] : {std::pair{plain.tag, 0}, std::pair{twisted.tag, -1}}) {
-      Owned out;
+      MadeCurve out;
       int status = -9;
       e.call(curve, &out.tag, &status);
       EXPECT_EQ(status, expected);
@@ -245,7 +227,7 @@ TEST_F(BcRemoveLoops, DebugTextsGoToTheLogOnlyWhenAsked) {
   CurveEntity looped(bcurve(4, {{0, 0, 0}, {30, 10, 0}, {-10, 10, 0}, {20, 0, 0}}));
   CurveEntity plain(bcurve(4, {{0, 0, 0}, {3, 2, 0}, {6, 2, 0}, {9, 0, 0}}));
   auto run = [&](tag_t curve) {
-    Owned out;
+    MadeCurve out;
     int status = -9;
     bc_remove_loops(curve, &out.tag, 1e-6, &status);
   };
@@ -302,7 +284,7 @@ TEST_F(BcRemoveLoops, HundredsOfLoopsGoInOnePass) {
   }
   p.push_back({6.0 * n, 0, 0});
   CurveEntity looped(bcurve(2, p));
-  Owned out;
+  MadeCurve out;
   int status = -9;
   bc_remove_loops(looped.tag, &out.tag, 1e-6, &status);
   EXPECT_EQ(status, 1);
