@@ -377,15 +377,13 @@ int bc_loops_find_2(const BCURVE_DATA* curve, const double start[3], bc_loop_lis
   return bc_loops_find_any(curve, start, list, depth, true);
 }
 
-void bc_loops_classify(const OZ_CURVE_struct_s* input, bc_loop_list_s* list, double tol) {
-  double lim[2] = {0.0, 1.0};
-  evcrvp(input, lim);
+void bc_loops_classify(const BCURVE_DATA* input, bc_loop_list_s* list, double tol) {
+  const double lo = param_lo(input), span = param_hi(input) - lo;
   list->real_count = 0;
   for (int k = 0; k < list->count; ++k) {
     double a[3], b[3];
-    const double t1 = lim[0] + (lim[1] - lim[0]) * list->pairs[2 * k];
-    const double t2 = lim[0] + (lim[1] - lim[0]) * list->pairs[2 * k + 1];
-    if (evcrve(input, 0, t1, a) != 0 || evcrve(input, 0, t2, b) != 0 || dist2(a, b) > tol) {
+    if (BCEV_evaluate(input, 0, lo + span * list->pairs[2 * k], a) != 0 ||
+        BCEV_evaluate(input, 0, lo + span * list->pairs[2 * k + 1], b) != 0 || dist2(a, b) > tol) {
       list->kinds[k] = 2;
       continue;
     }
@@ -478,12 +476,22 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
       }
       break;
     }
-    // evcrvx maps p to p M + t: M has the frame's axes as columns.
-    const Vorn::CurveRecord framed(evcrvx(record.get(), frame.transposed().m, translation));
+    // The curve's own B-curve, and a copy of it flattened into the plane's
+    // frame: both share one parameterisation.
     int error = 0;
-    Data flat(framed ? em0960(framed.get(), 1, &error) : nullptr);
+    const Data input(em0960(record.get(), 1, &error));
+    if (!input) break;
+    Data flat(BCEV_copy(input.get()));
     if (!flat) break;
-    for (int i = 0; i < flat->num_poles; ++i) flat->poles[4 * i + 2] = 0.0;
+    for (int i = 0; i < flat->num_poles; ++i) {
+      double* q = flat->poles + 4 * i;
+      const double w = q[3] != 0.0 ? q[3] : 1.0;
+      double p[3] = {q[0] / w, q[1] / w, q[2] / w};
+      frame.apply(p, p);
+      q[0] = (p[0] + translation[0]) * w;
+      q[1] = (p[1] + translation[1]) * w;
+      q[2] = 0.0;
+    }
     if (loop_debugging) ++loop_root;
     normalise(flat.get());
     double at[3];
@@ -491,13 +499,11 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     bc_loop_list_s list;
     const int found = slack ? bc_loops_find_2(flat.get(), at, &list, 0) : bc_loops_find(flat.get(), at, &list, 0);
     if (found != 1) break;
-    bc_loops_classify(record.get(), &list, tol);
+    bc_loops_classify(input.get(), &list, tol);
     for (int k = 0; k < list.count; ++k)
       loop_debug("Loop_ppp[%d]=(%20.14f, %20.14f) type=%d \n", k, list.pairs[2 * k], list.pairs[2 * k + 1],
                  list.kinds[k]);
     if (list.real_count == 0) break;
-    const Data input(em0960(record.get(), 1, &error));
-    if (!input) break;
     const std::vector<tag_t> pieces = bc_loops_cut_pieces(input.get(), list);
     tag_t made = 0;
     bool last = false;
