@@ -6,12 +6,20 @@
 
 extern "C" {
 
-// The curve without the loops its sample (in its best plane) makes: the
-// points between a crossing of two spans and its return are dropped, the
-// crossing kept as a corner, and the rest fitted within the distance
-// sqrt(tol) (tol a squared length tolerance) as a new curve entity in
-// *cleaned; 0 when there is no loop. The input stays as it was. *status 0,
-// or 1 for a curve that cannot be sampled or refitted.
+// The curve with the loops of its control polygon (in the curve's plane)
+// cut out and the pieces joined into a new curve entity running the way
+// the input does, repeated until no loop is left. A crossing counts when
+// the curve's two points there are within the squared distance tol.
+// *status: -1 the curve is not planar; 0 no loop removed (*cleaned 0); 1
+// loops removed, *cleaned the new curve; 2 loops removed but a later pass
+// failed to join, *cleaned the curve of the last good pass. The input stays
+// as it was; the pieces made on the way are deleted.
 BRENFOLD_API void bc_remove_loops(tag_t curve, tag_t* cleaned, double tol, int* status);
+// The same with the finder's mode: 1 exact range tests, above 4 a slack of
+// 1e-10.
+BRENFOLD_API void bc_remove_loops_2(int mode, tag_t curve, tag_t* cleaned, double tol, int* status);
+// The older passes: the system's squared length tolerance, the pieces
+// joined by the general join, no direction check.
+BRENFOLD_API void bc_remove_loops_old(tag_t curve, tag_t* cleaned, int* status);
 
 }  // extern "C"

@@ -19,25 +19,6 @@ namespace {
 
 const double kOffsetTols[5] = {0.01, 0.5, 40.0, 0.05, 0.012};
 
-struct Owned {
-  tag_t tag = 0;
-  ~Owned() { EVM_free_wb_curve(&tag); }
-};
-
-// Calls f with n + 1 points of the curve, equally spaced in its parameter.
-template <class F>
-void for_points_of(tag_t curve, int n, F f) {
-  OZ_CURVE_struct_s* c = evcrvu(curve);
-  double lim[2];
-  evcrvp(c, lim);
-  for (int i = 0; i <= n; ++i) {
-    double e[3];
-    evcrve(c, 0, lim[0] + (lim[1] - lim[0]) * i / n, e);
-    f(e);
-  }
-  evcrvf(c);
-}
-
 double largest_distance_from_line(tag_t curve, double y, double z) {
   double worst = 0.0;
   for_points_of(curve, 20, [&](const double* e) { worst = std::fmax(worst, std::hypot(e[1] - y, e[2] - z)); });
@@ -82,17 +63,17 @@ class OdeOffset : public fixtures::MillimetrePart {};
 TEST_F(OdeOffset, LawOffsetWithoutAMachiningModule) {
   CurveEntity edge(line_curve({0, 0, 40}, {100, 0, 40}));
   const Vector3 z{0, 0, 1};
-  Owned out;
+  MadeCurve out;
   int failed = -1;
   OPTCRV_offset_curve_2d(0, edge.tag, &z, 5.0, kOffsetTols, &out.tag, &failed);
   EXPECT_EQ(failed, 0);
   ASSERT_NE(out.tag, 0u);
   // A positive offset goes to the side of tangent x normal: -y here.
   EXPECT_LT(largest_distance_from_line(out.tag, -5.0, 40.0), 1e-3);
-  Owned back;
+  MadeCurve back;
   OPTCRV_offset_curve_2d(1, edge.tag, &z, -5.0, kOffsetTols, &back.tag, &failed);
   EXPECT_LT(largest_distance_from_line(back.tag, 5.0, 40.0), 1e-3);
-  Owned copy;
+  MadeCurve copy;
   OPTCRV_offset_curve_2d(1, edge.tag, &z, 1e-12, kOffsetTols, &copy.tag, &failed);
   ASSERT_NE(copy.tag, 0u);
   EXPECT_NE(copy.tag, edge.tag);
@@ -116,7 +97,7 @@ tag_t offset_of_ell(int method, double d) {
 TEST_F(OdeOffset, LawOffsetAcrossACorner) {
   for (const double d : {5.0, -5.0}) {
     SCOPED_TRACE(d);
-    Owned out{offset_of_ell(1, d)};
+    MadeCurve out{offset_of_ell(1, d)};
     ASSERT_NE(out.tag, 0u);
     EXPECT_LT(largest_error_from_ell(out.tag, 5.0), 0.02);
   }
@@ -130,7 +111,7 @@ TEST_F(OdeOffset, LawOffsetAcrossACorner) {
 TEST_F(OdeOffset, RefitKeepsStraightsAndCorners) {
   for (const double d : {-5.0, 5.0}) {
     SCOPED_TRACE(d);
-    Owned out{offset_of_ell(101, d)};
+    MadeCurve out{offset_of_ell(101, d)};
     ASSERT_NE(out.tag, 0u);
     EXPECT_LT(largest_error_from_ell(out.tag, 5.0), kOffsetTols[3]);
     if (d > 0.0) continue;
@@ -151,7 +132,7 @@ TEST_F(OdeOffset, TheMachiningModuleOffsetsFirst) {
   CurveEntity edge(line_curve({0, 0, 0}, {100, 0, 0}));
   const Vector3 z{0, 0, 1};
   {
-    Owned out;
+    MadeCurve out;
     int failed = -1;
     OPTCRV_offset_curve_2d(0, edge.tag, &z, 3.0, kOffsetTols, &out.tag, &failed);
     EXPECT_EQ(cam.calls, 1);
@@ -160,7 +141,7 @@ TEST_F(OdeOffset, TheMachiningModuleOffsetsFirst) {
   }
   {
     cam.status = 4;  // the module fails: the law offset takes over
-    Owned out;
+    MadeCurve out;
     int failed = -1;
     OPTCRV_offset_curve_2d(0, edge.tag, &z, 3.0, kOffsetTols, &out.tag, &failed);
     EXPECT_EQ(failed, 0);
@@ -172,10 +153,10 @@ TEST_F(OdeOffset, TheMachiningModuleOffsetsFirst) {
 TEST_F(OdeOffset, LoopsAreCutOut) {
   // A cubic whose control polygon crosses itself makes a loop.
   CurveEntity looped(bcurve(4, {{0, 0, 0}, {30, 10, 0}, {-10, 10, 0}, {20, 0, 0}}));
-  Owned clean;
+  MadeCurve clean;
   int status = -1;
   bc_remove_loops(looped.tag, &clean.tag, 1e-6, &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1);
   ASSERT_NE(clean.tag, 0u);
   // The cleaned curve stays below the crossing: it never reaches y = 5.
   double top = 0.0;
@@ -183,9 +164,9 @@ TEST_F(OdeOffset, LoopsAreCutOut) {
   EXPECT_LT(top, 5.0);
   EXPECT_GT(top, 1.0);
   CurveEntity straight(line_curve({0, 0, 0}, {10, 0, 0}));
-  Owned none;
+  MadeCurve none;
   bc_remove_loops(straight.tag, &none.tag, 1e-6, &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, -1);  // a line spans no plane of its own
   EXPECT_EQ(none.tag, 0u);
 }
 

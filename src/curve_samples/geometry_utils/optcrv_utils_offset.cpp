@@ -199,7 +199,8 @@ void OPTCRV_offset_curve_2d(int method, tag_t curve, const Vector3* normal, doub
       if (!loops_stay) {
         int status = 0;
         bc_remove_loops(made, &clean, EQ_ask_length_squared_tolerance(), &status);
-        if (clean != 0) {
+        // 1 and 2 give the curve without (some of) its loops.
+        if ((status == 1 || status == 2) && clean != 0) {
           EVM_free_wb_curve(&made);
           made = std::exchange(clean, 0u);
         }

@@ -35,6 +35,13 @@ void INT_free_info(INT_info_s* infos, int count);
 // curve or a zero normal.
 int INT_curve_plane(const OZ_CURVE_struct_s* curve, const double origin[3], const double normal[3], double tolerance,
                     int* count, INT_info_s*** records);
+// Every crossing of two curve entities within the tolerance: *count records
+// of kind 0 (each and the array SM_alloc'd, the caller frees both with
+// SM_free), first[0] and second[0] the parameters normalised to [0, 1] of
+// each curve's range, ordered along the first curve. Returns 0, or 1
+// (nothing) when either tag has no curve.
+int INT_curve_curve(tag_t first, tag_t second, double tolerance, int* count, INT_info_s*** records);
+
 // Appends a record of the type at point and curve parameter to such an array.
 int INT__add_intersection(int* count, INT_info_s*** records, int type, const double point[3], double parameter);
 
