@@ -42,5 +42,24 @@ BRENFOLD_API void ISOCRV_create_iso_curves_groups(int kernel_face, int direction
 BRENFOLD_API void ISOCRV_between_points_range(double a1, double a2, logical periodic, double period,
                                               logical switch_direction, double range[2]);
 
+// The lines of one direction of the face for a placement: 0 uniform over
+// the face (switch_direction runs from the other end), 2 between the two
+// points (part units; the run goes from the first point's parameter to the
+// second's, through the seam of a periodic direction, backwards when
+// switched); no line for any other placement, without exactly two points
+// or with a point off the face. Answers 0 or ISOCRV_ERR_create_failed
+// (nothing made).
+BRENFOLD_API int ISOCRV_create_one_direction(int kernel_face, int placement, int direction, int count,
+                                             logical spacing_enabled, double spacing, logical switch_direction,
+                                             int n_points, const double (*points)[3], double tolerance,
+                                             ISOCRV_groups_t* groups);
+
+// Through each point (part units) one line per enabled direction: one group
+// per point and direction, in point order. Answers 0,
+// ISOCRV_ERR_point_off_face or ISOCRV_ERR_create_failed (nothing made).
+BRENFOLD_API int ISOCRV_create_through_points(int kernel_face, logical u_enabled, logical v_enabled, int n_points,
+                                              const double (*points)[3], double tolerance, ISOCRV_groups_t* groups_u,
+                                              ISOCRV_groups_t* groups_v);
+
 BRENFOLD_API void ISOCRV_free_groups(ISOCRV_groups_t* groups);
 }

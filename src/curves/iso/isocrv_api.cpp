@@ -2,7 +2,43 @@
 
 #include "curves/iso/isocrv_internal.h"
 #include "curves/iso_curves.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
+
+namespace {
+
+void IsoGroupsOut(const Vorn::ModlCurve::IsoCurveGroups& made_groups, ISOCRV_groups_t* groups) {
+  if (!groups) return;
+  groups->n_groups = static_cast<int>(made_groups.size());
+  groups->sizes = nullptr;
+  groups->curves = nullptr;
+  if (made_groups.empty()) return;
+  size_t total = 0;
+  for (const auto& g : made_groups) total += g.size();
+  groups->sizes = static_cast<int*>(SM_alloc(sizeof(int) * made_groups.size()));
+  groups->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (total > 0 ? total : 1)));
+  size_t k = 0;
+  for (size_t i = 0; i < made_groups.size(); ++i) {
+    groups->sizes[i] = static_cast<int>(made_groups[i].size());
+    for (tag_t curve : made_groups[i]) groups->curves[k++] = curve;
+  }
+}
+
+// The code of a raised failure, ended here; the codes every catch passes on
+// go on.
+template <class Call>
+int IsoCaught(Call&& call) {
+  try {
+    return call();
+  } catch (const Vorn::Error::Exception& e) {
+    const int code = e.askCode();
+    if (ERROR_should_be_reraised(code)) throw;
+    e.endHandling();
+    return code;
+  }
+}
+
+}  // namespace
 
 extern "C" void ISOCRV_create_iso_curves_groups(int kernel_face, int direction, logical use_face_range,
                                                 logical no_retry, const double range[2], int count,
@@ -14,18 +50,34 @@ extern "C" void ISOCRV_create_iso_curves_groups(int kernel_face, int direction, 
                                          spacing_percent, switch_direction, tolerance, made_groups, n_made, code);
   if (made) *made = n_made;
   if (status) *status = code;
-  if (!groups) return;
-  groups->n_groups = static_cast<int>(made_groups.size());
-  groups->sizes = nullptr;
-  groups->curves = nullptr;
-  if (made_groups.empty()) return;
-  groups->sizes = static_cast<int*>(SM_alloc(sizeof(int) * made_groups.size()));
-  groups->curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (n_made > 0 ? n_made : 1)));
-  int k = 0;
-  for (size_t i = 0; i < made_groups.size(); ++i) {
-    groups->sizes[i] = static_cast<int>(made_groups[i].size());
-    for (tag_t curve : made_groups[i]) groups->curves[k++] = curve;
-  }
+  IsoGroupsOut(made_groups, groups);
+}
+
+extern "C" int ISOCRV_create_one_direction(int kernel_face, int placement, int direction, int count,
+                                           logical spacing_enabled, double spacing, logical switch_direction,
+                                           int n_points, const double (*points)[3], double tolerance,
+                                           ISOCRV_groups_t* groups) {
+  Vorn::ModlCurve::IsoCurveGroups made_groups;
+  const int code = IsoCaught([&] {
+    return Vorn::ModlCurve::CreateManyIsoparametricCurvesOneDirection(kernel_face, placement, direction, count,
+                                                                      spacing_enabled, spacing, switch_direction,
+                                                                      n_points, points, tolerance, made_groups);
+  });
+  IsoGroupsOut(code ? Vorn::ModlCurve::IsoCurveGroups{} : made_groups, groups);
+  return code;
+}
+
+extern "C" int ISOCRV_create_through_points(int kernel_face, logical u_enabled, logical v_enabled, int n_points,
+                                            const double (*points)[3], double tolerance, ISOCRV_groups_t* groups_u,
+                                            ISOCRV_groups_t* groups_v) {
+  Vorn::ModlCurve::IsoCurveGroups u, v;
+  const int code = IsoCaught([&] {
+    return Vorn::ModlCurve::CreateIsoparametricCurvesThroughPoints(kernel_face, u_enabled, v_enabled, n_points, points,
+                                                                   tolerance, u, v);
+  });
+  IsoGroupsOut(code ? Vorn::ModlCurve::IsoCurveGroups{} : u, groups_u);
+  IsoGroupsOut(code ? Vorn::ModlCurve::IsoCurveGroups{} : v, groups_v);
+  return code;
 }
 
 extern "C" void ISOCRV_between_points_range(double a1, double a2, logical periodic, double period,

@@ -13,6 +13,7 @@
 #include "featureapp/trim_curve_to_face.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
+#include "numerics/scale.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -184,6 +185,96 @@ void IsoCurvesBetweenPointsRange(double a1, double a2, bool periodic, double per
   }
   range[0] = a1;
   range[1] = a2;
+}
+
+bool IsoPointOnFace(int kernel_face, const double point[3], double uv[2]) {
+  int surf = 0;
+  if (!kernel_face || IsoKernelCode([&] { return VX_FACE_ask_surf(kernel_face, &surf); })) return false;
+  const VX_VECTOR_s p{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
+  VX_UV_s at{};
+  if (IsoKernelCode([&] { return VX_SURF_parameterise_vector(surf, &p, &at); })) return false;
+  const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+  int topol = 0;
+  if (IsoKernelCode([&] { return VX_FACE_contains_vectors(kernel_face, &options, 1, &at, &topol); }) || !topol)
+    return false;
+  uv[0] = at.u;
+  uv[1] = at.v;
+  return true;
+}
+
+int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, int direction, int count,
+                                              bool spacingEnabled, double spacing, bool switchDirection,
+                                              int n_points, const double (*points)[3], double tolerance,
+                                              IsoCurveGroups& groups) {
+  if (!kernel_face) return 0;
+  bool useFaceRange = false;
+  bool runSwitched = false;
+  double range[2] = {0.0, 0.0};
+  if (placement == 0) {
+    useFaceRange = true;
+    runSwitched = switchDirection;
+  } else if (placement == 2) {
+    if (n_points != 2 || !points) return 0;
+    double uv1[2], uv2[2];
+    if (!IsoPointOnFace(kernel_face, points[0], uv1) || !IsoPointOnFace(kernel_face, points[1], uv2)) return 0;
+    const int d = direction == 1 ? 0 : 1;
+    int surf = 0;
+    VX_PARAM_sf_s params[2] = {};
+    IsoKernel("VX_FACE_ask_surf", [&] { return VX_FACE_ask_surf(kernel_face, &surf); });
+    IsoKernel("VX_SURF_ask_params", [&] { return VX_SURF_ask_params(surf, params); });
+    const bool periodic = params[d].periodic == VX_PARAM_periodic_yes_c;
+    IsoCurvesBetweenPointsRange(uv1[d], uv2[d], periodic, params[d].range.high - params[d].range.low,
+                                switchDirection, range);
+  }
+  int made = 0, status = 0;
+  CreateIsoCurvesGroups(kernel_face, direction, useFaceRange, false, range, count, spacingEnabled ? spacing : 0.0,
+                        runSwitched, tolerance, groups, made, status);
+  if (status != 0) {
+    for (auto& g : groups) IsoDropGroup(g);
+    groups.clear();
+    ERROR_raise(kIsoSource, __LINE__, 800040, "%s", ERROR_decode(800040));
+  }
+  return 0;
+}
+
+int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool vEnabled, int n_points,
+                                           const double (*points)[3], double tolerance, IsoCurveGroups& groupsU,
+                                           IsoCurveGroups& groupsV) {
+  if (!kernel_face || n_points <= 0 || !points) return 0;
+  if (uEnabled) groupsU.assign(n_points, {});
+  if (vEnabled) groupsV.assign(n_points, {});
+  for (int i = 0; i < n_points; ++i) {
+    double uv[2];
+    if (!IsoPointOnFace(kernel_face, points[i], uv)) {
+      for (auto* side : {&groupsU, &groupsV})
+        for (auto& g : *side) IsoDropGroup(g);
+      ERROR_raise(kIsoSource, __LINE__, 800041, "%s", ERROR_decode(800041));
+    }
+    for (int direction = 1; direction <= 2; ++direction) {
+      if (!(direction == 1 ? uEnabled : vEnabled)) continue;
+      const double value = direction == 1 ? uv[0] : uv[1];
+      const double range[2] = {value, value};
+      IsoCurveGroups one;
+      int made = 0, status = 0;
+      auto drop = [&] {
+        for (auto* side : {&groupsU, &groupsV, &one})
+          for (auto& g : *side) IsoDropGroup(g);
+      };
+      try {
+        CreateIsoCurvesGroups(kernel_face, direction, false, true, range, 1, 0.0, false, tolerance, one, made,
+                              status);
+      } catch (const Vorn::Error::Exception&) {
+        drop();
+        throw;
+      }
+      if (status != 0) {
+        drop();
+        ERROR_raise(kIsoSource, __LINE__, 800040, "%s", ERROR_decode(800040));
+      }
+      if (one.size() == 1) (direction == 1 ? groupsU : groupsV)[i] = std::move(one[0]);
+    }
+  }
+  return 0;
 }
 
 void CreateIsoCurvesGroups(int kernel_face, int direction, bool useFaceRange, bool noRetry, const double range[2],

@@ -28,5 +28,24 @@ void CreateIsoCurvesGroups(int kernel_face, int direction, bool useFaceRange, bo
 void IsoCurvesBetweenPointsRange(double a1, double a2, bool periodic, double period, bool switchDirection,
                                  double range[2]);
 
+// Where a point (part units) lies on the kernel face: false when it is off
+// the face's surface or outside the face.
+bool IsoPointOnFace(int kernel_face, const double point[3], double uv[2]);
+
+// The lines of one direction: placement 0 over the whole face, 2 between the
+// two points (exactly two, both on the face, or no line), any other none.
+// Answers 0; a run stopped by the kernel fails with 800040.
+int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, int direction, int count,
+                                              bool spacingEnabled, double spacing, bool switchDirection,
+                                              int n_points, const double (*points)[3], double tolerance,
+                                              IsoCurveGroups& groups);
+
+// One line per enabled direction through each point, in point order (an
+// empty group when the line misses the face). Answers 0; fails with 800041
+// for a point off the face and 800040 for a run stopped by the kernel.
+int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool vEnabled, int n_points,
+                                           const double (*points)[3], double tolerance, IsoCurveGroups& groupsU,
+                                           IsoCurveGroups& groupsV);
+
 }  // namespace ModlCurve
 }  // namespace Vorn

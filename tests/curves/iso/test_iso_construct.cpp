@@ -3,7 +3,10 @@
 // a periodic seam; kernel faults at every call.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <numbers>
 #include <vector>
 
@@ -284,6 +287,111 @@ TEST_F(IsoLines, BetweenAnglesOnTheCylinder) {
   EXPECT_EQ(r.groups.size(), 2u);
 }
 
+// Groups read into lines (curves rolled back by the caller's mark).
+std::vector<std::vector<Line>> ReadGroups(const ISOCRV_groups_t& groups) {
+  std::vector<std::vector<Line>> out;
+  int at = 0;
+  for (int g = 0; g < groups.n_groups; ++g) {
+    std::vector<Line> lines;
+    for (int i = 0; i < groups.sizes[g]; ++i, ++at) {
+      Line l;
+      l.length = fixtures::curve_length(groups.curves[at]);
+      fixtures::curve_at(groups.curves[at], 0.0, l.start);
+      fixtures::curve_at(groups.curves[at], 0.5, l.mid);
+      fixtures::curve_at(groups.curves[at], 1.0, l.end);
+      lines.push_back(l);
+    }
+    out.push_back(lines);
+  }
+  return out;
+}
+
+// Points on the side of the cylinder at an angle from +x and a height.
+struct SidePoints {
+  std::vector<std::array<double, 3>> p;
+  SidePoints(std::initializer_list<std::pair<double, double>> at) {
+    for (const auto& [angle, height] : at) p.push_back({10.0 * std::cos(angle), 10.0 * std::sin(angle), height});
+  }
+  const double (*data() const)[3] { return reinterpret_cast<const double (*)[3]>(p.data()); }
+  int size() const { return static_cast<int>(p.size()); }
+};
+
+TEST_F(IsoLines, ThroughPointsBothDirections) {
+  const int side = cylinder.face("side");
+  const VX_UVBOX_s box = Box(side);
+  const bool u_is_angle = std::fabs(box.param[2] - box.param[0] - 2 * kPi) < 1e-9;
+  const SidePoints pts{{0.3, 5.0}, {2.0, 15.0}, {4.5, 25.0}};
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "Iso"), 0);
+  const int before = VXP_entity_count();
+  ISOCRV_groups_t u{}, v{};
+  ASSERT_EQ(ISOCRV_create_through_points(side, true, true, pts.size(), pts.data(), srfc1[0], &u, &v), 0);
+  EXPECT_LE(VXP_entity_count() - before, 6);
+  const auto gu = ReadGroups(u), gv = ReadGroups(v);
+  ISOCRV_free_groups(&u);
+  ISOCRV_free_groups(&v);
+  EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  const auto& rulings = u_is_angle ? gu : gv;
+  const auto& circles = u_is_angle ? gv : gu;
+  ASSERT_EQ(rulings.size(), 3u);
+  ASSERT_EQ(circles.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "point " << i);
+    ASSERT_EQ(rulings[i].size(), 1u);
+    ASSERT_EQ(circles[i].size(), 1u);
+    EXPECT_NEAR(rulings[i][0].mid[0], pts.p[i][0], kTol);
+    EXPECT_NEAR(rulings[i][0].mid[1], pts.p[i][1], kTol);
+    EXPECT_NEAR(rulings[i][0].length, 30.0, kTol);
+    EXPECT_NEAR(circles[i][0].mid[2], pts.p[i][2], kTol);
+    EXPECT_NEAR(circles[i][0].length, 2 * kPi * 10.0, 1e-5);
+  }
+}
+
+TEST_F(IsoLines, PointsOffTheFace) {
+  const int side = cylinder.face("side");
+  const SidePoints pts{{0.3, 5.0}, {2.0, 45.0}};  // the second above the top
+  const int before = VXP_entity_count();
+  ISOCRV_groups_t u{}, v{};
+  EXPECT_EQ(ISOCRV_create_through_points(side, true, false, pts.size(), pts.data(), srfc1[0], &u, &v),
+            ISOCRV_ERR_point_off_face);
+  EXPECT_EQ(u.n_groups, 0);
+  EXPECT_EQ(v.n_groups, 0);
+  EXPECT_EQ(VXP_entity_count(), before);
+  // Between points: a point off the face, or not exactly two, makes no line.
+  for (int n : {1, 2}) {
+    ISOCRV_groups_t g{};
+    EXPECT_EQ(ISOCRV_create_one_direction(side, 2, 1, 5, false, 0.0, false, n, pts.data(), srfc1[0], &g), 0);
+    EXPECT_EQ(g.n_groups, 0) << n;
+  }
+}
+
+// Between 288 and 72 degrees about +x: five rulings through the seam at +x,
+// from the first point to the second; switched, the other way round past -x.
+TEST_F(IsoLines, BetweenPointsThroughTheSeam) {
+  const int side = cylinder.face("side");
+  const VX_UVBOX_s box = Box(side);
+  const int dir = std::fabs(box.param[2] - box.param[0] - 2 * kPi) < 1e-9 ? 1 : 2;
+  const SidePoints pts{{1.6 * kPi, 10.0}, {0.4 * kPi, 20.0}};
+  for (bool switched : {false, true}) {
+    SCOPED_TRACE(switched ? "switched" : "forwards");
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "Iso"), 0);
+    ISOCRV_groups_t g{};
+    ASSERT_EQ(ISOCRV_create_one_direction(side, 2, dir, 5, false, 0.0, switched, 2, pts.data(), srfc1[0], &g), 0);
+    const auto lines = ReadGroups(g);
+    ISOCRV_free_groups(&g);
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+    ASSERT_EQ(lines.size(), 5u);
+    const double step = switched ? -0.3 * kPi : 0.2 * kPi;
+    for (size_t i = 0; i < 5; ++i) {
+      ASSERT_EQ(lines[i].size(), 1u) << i;
+      const double angle = 1.6 * kPi + step * static_cast<double>(i);
+      EXPECT_NEAR(lines[i][0].mid[0], 10.0 * std::cos(angle), kTol) << i;
+      EXPECT_NEAR(lines[i][0].mid[1], 10.0 * std::sin(angle), kTol) << i;
+    }
+  }
+}
+
 TEST_F(IsoLines, NoFaceReportsTheKernelStatusAndMakesNothing) {
   for (int face : {0, block.body}) {
     Ask a;
@@ -337,6 +445,63 @@ TEST_F(IsoLines, EveryKernelCallFailingInTurn) {
     EXPECT_GT(faulted, 8);
     EXPECT_EQ(last_raised, faulted) << "the final deletion is the last call";
   }
+}
+
+// Through points with every kernel call failing in turn: a code and nothing
+// made, or every point's groups with one line lost at most.
+TEST_F(IsoLines, ThroughPointsWithEveryKernelCallFailing) {
+  const int top = block.face("top");
+  const double pts[2][3] = {{20.0, 10.0, 40.0}, {70.0, 50.0, 40.0}};
+  const std::string before = fixtures::dump_all();
+  int faulted = 0;
+  for (int k = 1; k <= 20000; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "Iso"), 0);
+    const int entities = VXP_entity_count();
+    const long calls = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    ISOCRV_groups_t u{}, v{};
+    int code = -1;
+    try {
+      code = ISOCRV_create_through_points(top, true, true, 2, pts, srfc1[0], &u, &v);
+    } catch (const Vorn::Error::Exception& e) {
+      code = e.askCode();
+      e.endHandling();
+    }
+    const bool reached = VXT_call_count() - calls >= k;
+    VXT_fail_call(0, 0);
+    const int growth = VXP_entity_count() - entities;
+    const int n_u = u.n_groups, n_v = v.n_groups;
+    int curves = 0;
+    for (int g = 0; g < n_u; ++g) curves += u.sizes[g];
+    for (int g = 0; g < n_v; ++g) curves += v.sizes[g];
+    ISOCRV_free_groups(&u);
+    ISOCRV_free_groups(&v);
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+    ASSERT_EQ(fixtures::dump_all(), before);
+    if (!reached) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(curves, 4);
+      break;
+    }
+    ++faulted;
+    // A failed deletion of the temporary geometry leaves it to the roll-back.
+    if (code != 820000 + fixtures::kInjectedKernelFailure) {
+      EXPECT_LE(growth, curves) << "temporary kernel geometry left";
+    }
+    if (code == 0) {
+      EXPECT_EQ(n_u, 2);
+      EXPECT_EQ(n_v, 2);
+      EXPECT_GE(curves, 3);
+    } else {
+      EXPECT_TRUE(code == ISOCRV_ERR_create_failed || code == ISOCRV_ERR_point_off_face ||
+                  code == 820000 + fixtures::kInjectedKernelFailure)
+          << code;
+      EXPECT_EQ(n_u + n_v, 0);
+    }
+  }
+  EXPECT_GT(faulted, 8);
 }
 
 // The first face query failing stops the run before anything is made.
