@@ -1,7 +1,10 @@
 // The exported forms of the isoparametric construction.
 
+#include <utility>
+
 #include "curves/iso/isocrv_internal.h"
 #include "curves/iso_curves.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 
@@ -24,18 +27,10 @@ void IsoGroupsOut(const Vorn::ModlCurve::IsoCurveGroups& made_groups, ISOCRV_gro
   }
 }
 
-// The code of a raised failure, ended here; the codes every catch passes on
-// go on.
+// The code of a raised failure, ended and reported by the kit.
 template <class Call>
 int IsoCaught(Call&& call) {
-  try {
-    return call();
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (ERROR_should_be_reraised(code)) throw;
-    e.endHandling();
-    return code;
-  }
+  return Vorn::Error::firewall(__FILE__, __LINE__, std::forward<Call>(call));
 }
 
 }  // namespace

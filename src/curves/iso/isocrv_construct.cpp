@@ -11,6 +11,7 @@
 #include "document/update.h"
 #include "docutil/px.h"
 #include "featureapp/trim_curve_to_face.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -144,7 +145,7 @@ int IsoMakeGroupAtValue(const IsoLine& line, double value, std::vector<tag_t>& g
     const int answer = IsoTrimLine(line, curve, pieces);
     if (answer == kCannotCut) return kCannotCut;
     IsoOrderPieces(line, pieces);
-    try {
+    {
       for (int piece : pieces) {
         tag_t entity = 0;
         int status = 0;
@@ -157,18 +158,13 @@ int IsoMakeGroupAtValue(const IsoLine& line, double value, std::vector<tag_t>& g
           for (int& temp : *line.temps)
             if (temp == piece) temp = 0;
       }
-    } catch (const Vorn::Error::Exception&) {
-      IsoDropGroup(group);
-      throw;
     }
     return answer;
-  } catch (const Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (ERROR_should_be_reraised(code)) throw;
+  } catch (Vorn::Error::Exception& e) {  // the line's curves go whatever the error, then the kit decides
     IsoDropGroup(group);
-    if (code == kConvertFailed) e.report();
-    e.endHandling();
-    return IsoReduced(code);
+    Vorn::Error::CatchPolicy policy;
+    policy.reports = [](int code) { return code == kConvertFailed; };
+    return IsoReduced(Vorn::Error::end_here(e, kIsoSource, __LINE__, policy));
   }
 }
 
@@ -263,7 +259,7 @@ int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool 
       try {
         CreateIsoCurvesGroups(kernel_face, direction, false, true, range, 1, 0.0, false, tolerance, one, made,
                               status);
-      } catch (const Vorn::Error::Exception&) {
+      } catch (const Vorn::Error::Exception&) {  // the curves made so far go; the error passes on
         drop();
         throw;
       }
@@ -342,13 +338,11 @@ void CreateIsoCurvesGroups(int kernel_face, int direction, bool useFaceRange, bo
       made += static_cast<int>(group.size());
       groups.push_back(std::move(group));
     }
-  } catch (Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (ERROR_should_be_reraised(code) && code != 903) throw;
-    e.addSite(kIsoSource, __LINE__, 0);
+  } catch (Vorn::Error::Exception& e) {  // the run's failure becomes its status; 903 ends here too, as 901
+    Vorn::Error::CatchPolicy policy;
+    policy.passes = [](int code) { return code != 903 && Vorn::Error::passes_house(code); };
+    const int code = Vorn::Error::end_here(e, kIsoSource, __LINE__, policy);
     status = code == 903 ? 901 : IsoReduced(code);
-    e.report();
-    e.endHandling();
   }
   std::vector<int> live;
   for (int temp : temps)
