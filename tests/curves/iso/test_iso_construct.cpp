@@ -177,6 +177,42 @@ TEST_F(IsoLines, PlanarFaceByCountAndSpacing) {
   }
 }
 
+// A line just off the face is tried again, each time 0.5 percent of the
+// way to the face's middle, at most 20 times: 1 mm off a 100 mm face is
+// reached, 50 mm off is not; through points never retry. Each value keeps
+// its group, empty or not.
+TEST_F(IsoLines, LinesOffTheFaceAreRetriedTowardsTheMiddle) {
+  const int top = block.face("top");
+  const VX_UVBOX_s box = Box(top);
+  const double eu = (box.param[2] - box.param[0]) / block.scale;
+  struct Case {
+    double off_mm;
+    bool no_retry;
+    int curves;
+  };
+  for (const Case& c : {Case{1.0, false, 1}, Case{1.0, true, 0}, Case{50.0, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.off_mm << " mm off" << (c.no_retry ? ", no retry" : ""));
+    Ask a;
+    a.face_range = false;
+    a.no_retry = c.no_retry;
+    a.count = 1;
+    a.range[0] = a.range[1] = box.param[2] + c.off_mm * block.scale;
+    const IsoRun r = Make(top, a);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.groups.size(), 1u);
+    ASSERT_EQ(r.curves(), c.curves);
+    EXPECT_EQ(r.kernel_growth, 0);
+    if (c.curves) {
+      // Pulled in to the face, less than the step's share of the way.
+      const Line& l = r.groups[0][0];
+      EXPECT_NEAR(l.mid[2], 40.0, kTol);
+      const double x = l.mid[0], y = l.mid[1];
+      const double to_edge = std::fabs(eu - 100.0) < 1e-6 ? std::fmin(x, 100.0 - x) : std::fmin(y, 60.0 - y);
+      EXPECT_LT(to_edge, 0.01 * eu / 2 + 1e-9) << x << " " << y;
+    }
+  }
+}
+
 // Radius 10, height 30 about z: lines of constant angle are the axis-parallel
 // rulings, lines of constant height the circles.
 TEST_F(IsoLines, CylinderSideInBothDirections) {
