@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "curves/derived/section/intsec_lists.h"
 #include "curves/iso/isocrv_internal.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -50,21 +51,6 @@ void IsoReport(int code, const char* text) {
   e.endHandling();
 }
 
-// A kernel-interface tag list that goes with its scope.
-class IsoTagList {
- public:
-  IsoTagList() { KI_crlist(kTrimListKind, &m_list); }
-  ~IsoTagList() {
-    if (m_list) KI_delist(m_list);
-  }
-  IsoTagList(const IsoTagList&) = delete;
-  IsoTagList& operator=(const IsoTagList&) = delete;
-  int get() const { return m_list; }
-
- private:
-  int m_list = 0;
-};
-
 struct IsoLine {
   int face = 0;        // kernel face
   int surf = 0;        // the copy of its surface the lines are made on
@@ -75,7 +61,7 @@ struct IsoLine {
 
 // The pieces of the trimmed line into `pieces`; answers the trim's answer.
 int IsoTrimLine(const IsoLine& line, int curve, std::vector<int>& pieces) {
-  IsoTagList list;
+  IntsecKernelList list(kTrimListKind);
   const int code = IsoKernelCode([&] { return SRFCRV_trim_curve_to_face(curve, line.face, 0, list.get(), kTrimVersion); });
   int n = 0;
   KI_colist(list.get(), &n);
