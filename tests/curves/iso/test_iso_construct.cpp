@@ -213,6 +213,33 @@ TEST_F(IsoLines, LinesOffTheFaceAreRetriedTowardsTheMiddle) {
   }
 }
 
+// The cylinder's top is a disc of radius 10: a line at distance d from the
+// centre keeps the chord 2 sqrt(100 - d^2). The lines at the box's ends
+// only touch the disc and are retried inwards.
+TEST_F(IsoLines, ChordsOfTheDisc) {
+  const int top = cylinder.face("top");
+  for (int direction : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "direction " << direction);
+    Ask a;
+    a.direction = direction;
+    a.count = 5;
+    const IsoRun r = Make(top, a);
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.groups.size(), 5u);
+    const double d[] = {5.0, 0.0, 5.0};
+    for (int i = 1; i <= 3; ++i) {
+      ASSERT_EQ(r.groups[i].size(), 1u) << i;
+      EXPECT_NEAR(r.groups[i][0].length, 2 * std::sqrt(100 - d[i - 1] * d[i - 1]), kTol) << i;
+      EXPECT_NEAR(std::hypot(r.groups[i][0].start[0], r.groups[i][0].start[1]), 10.0, kTol) << "on the rim";
+    }
+    for (int i : {0, 4}) {
+      ASSERT_EQ(r.groups[i].size(), 1u) << i;
+      EXPECT_GT(r.groups[i][0].length, 0.0);
+      EXPECT_LT(r.groups[i][0].length, 10.0);
+    }
+  }
+}
+
 // Radius 10, height 30 about z: lines of constant angle are the axis-parallel
 // rulings, lines of constant height the circles.
 TEST_F(IsoLines, CylinderSideInBothDirections) {
