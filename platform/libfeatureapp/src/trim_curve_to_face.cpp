@@ -1,0 +1,92 @@
+// A curve on a face's surface cut to the face: the curve is sampled, each
+// sample placed on the surface and classified against the face, and every
+// change between in and out located by bisection; each stretch in the face
+// becomes a B-curve over its interval. A stretch's ends are exact within the
+// kernel's boundary tolerance.
+
+#include "featureapp/trim_curve_to_face.h"
+
+#include <vector>
+
+#include "ledger/ki.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+constexpr int kSamples = 32;
+constexpr int kBisections = 32;
+constexpr double kFitTolerance = 1e-8;  // kernel units
+
+struct FaceTest {
+  int face = 0;
+  int surf = 0;
+  int curve = 0;
+  // The point at t: *in when in the face or on its boundary. Answers 0 or
+  // the kernel's code.
+  int inside(double t, bool* in) const {
+    VX_VECTOR_s p{};
+    if (const int c = VX_CURVE_eval(curve, t, 0, &p)) return c;
+    VX_UV_s uv{};
+    if (const int c = VX_SURF_parameterise_vector(surf, &p, &uv)) return c;
+    const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    int topol = 0;
+    if (const int c = VX_FACE_contains_vectors(face, &options, 1, &uv, &topol)) return c;
+    *in = topol != 0;
+    return 0;
+  }
+};
+
+}  // namespace
+
+extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, int list, int /*version*/) {
+  FaceTest test;
+  test.face = face;
+  test.curve = curve;
+  if (const int c = VX_FACE_ask_surf(face, &test.surf)) return c;
+  VX_INTERVAL_s range{};
+  if (const int c = VX_CURVE_ask_interval(curve, &range)) return c;
+  const double span = range.high - range.low;
+  std::vector<double> t(kSamples + 1);
+  std::vector<char> in(kSamples + 1);
+  for (int i = 0; i <= kSamples; ++i) {
+    t[i] = i == kSamples ? range.high : range.low + span * i / kSamples;
+    bool b = false;
+    if (const int c = test.inside(t[i], &b)) return c;
+    in[i] = b;
+  }
+  // Where the point enters or leaves the face between samples i - 1 and i.
+  auto locate = [&](int i, double* at) -> int {
+    double a = t[i - 1], b = t[i];
+    for (int k = 0; k < kBisections; ++k) {
+      const double m = 0.5 * (a + b);
+      bool im = false;
+      if (const int c = test.inside(m, &im)) return c;
+      if (im == static_cast<bool>(in[i - 1])) a = m; else b = m;
+    }
+    *at = 0.5 * (a + b);
+    return 0;
+  };
+  std::vector<VX_INTERVAL_s> stretches;
+  double start = range.low;
+  bool open = in[0];
+  for (int i = 1; i <= kSamples; ++i) {
+    if (in[i] == in[i - 1]) continue;
+    double at = 0.0;
+    if (const int c = locate(i, &at)) return c;
+    if (open) stretches.push_back({start, at});
+    else start = at;
+    open = in[i];
+  }
+  if (open) stretches.push_back({start, range.high});
+  const double tiny = span * 1e-9;
+  int made = 0;
+  for (const VX_INTERVAL_s& s : stretches) {
+    if (s.high - s.low <= tiny) continue;
+    int piece = 0;
+    logical exact = false;
+    if (const int c = VX_CURVE_make_bcurve(curve, s, false, false, kFitTolerance, &piece, &exact)) return c;
+    KI_pttgli(list, 0, 1, &piece);
+    ++made;
+  }
+  return made ? 0 : 99;
+}
