@@ -6,8 +6,12 @@
 // part units, angles radians unless said otherwise.
 
 #include "brenfold_export.h"
+#include "foundry/types.h"
 
 struct OZ_CURVE_struct_s;
+namespace Vorn {
+class FEATURE_RECORD;
+}
 
 extern "C" {
 
@@ -16,10 +20,48 @@ enum WRAP_error_code {
   WRAP_ERR_not_one_surface = 1395039,      // wrap faces not on one cone or cylinder
   WRAP_ERR_plane_not_tangent = 1395040,    // plane does not touch the surface along a line
   WRAP_ERR_winds_more_than_once = 1395041, // curve winds round the axis more than once
+  WRAP_ERR_tangent_missing = 1395043,      // no tangent face or datum plane
   WRAP_ERR_wrap_face_missing = 1395046,
-  WRAP_ERR_not_cone_or_cylinder = 1395047,
+  WRAP_ERR_not_cone_or_cylinder = 1395047, // also: a wrap face that is not a solid face
+  WRAP_ERR_no_wrap_faces = 1395050,
+  WRAP_ERR_no_input_curves = 1395051,
+  WRAP_ERR_bad_type = 1395052,
+  WRAP_ERR_distance_tolerance = 1395053,
+  WRAP_ERR_angle_tolerance = 1395054,
   WRAP_ERR_crosses_axis = 1395056,
+  WRAP_ERR_cut_line_text_too_long = 1395058, // cut line angle text not ended within its field
 };
+
+// Length of the cut line angle text field, its terminator included.
+enum { WRAP_CUT_LINE_TEXT_SIZE = 1025 };
+
+// What outside callers create, read and edit a wrap or unwrap feature with.
+// The arrays are the caller's.
+typedef struct WRAP_data_s {
+  int wrap_face_count;
+  tag_t* wrap_faces;
+  tag_t tangent;  // planar solid face or datum plane
+  int curve_count;
+  tag_t* curves;
+  int type;  // 0 wrap, 1 unwrap
+  char cut_line_angle[WRAP_CUT_LINE_TEXT_SIZE];
+  double distance_tolerance;
+  double angle_tolerance;  // degrees
+  unsigned char algorithm_version;
+  Vorn::FEATURE_RECORD* feature;  // made or read
+  int edge_reference_count;
+  tag_t* curve_snapshots;
+  tag_t* edge_entities;
+} WRAP_data_t;
+
+// Checks a record before a create or an edit. 0 or, in this order:
+// WRAP_ERR_no_wrap_faces, WRAP_ERR_not_cone_or_cylinder (a wrap face that is
+// not a solid face), WRAP_ERR_tangent_missing (tangent neither a datum plane
+// nor a solid face), WRAP_ERR_no_input_curves, WRAP_ERR_bad_type,
+// WRAP_ERR_cut_line_text_too_long, the code of the cut line angle text
+// evaluated in the work part, WRAP_ERR_angle_tolerance (angle tolerance
+// not positive), WRAP_ERR_distance_tolerance.
+BRENFOLD_API int WRAP_validate_input(const WRAP_data_t* data);
 
 // Surface classes of a wrap face.
 enum { WRAP_CYLINDER = 4002, WRAP_CONE = 4003 };
