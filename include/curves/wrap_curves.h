@@ -9,6 +9,7 @@
 #include "foundry/types.h"
 
 struct OZ_CURVE_struct_s;
+struct BCURVE_DATA;
 namespace Vorn {
 class FEATURE_RECORD;
 }
@@ -148,6 +149,13 @@ BRENFOLD_API int WRAP_map_unwrap(const WRAP_work_data_t* work, double t, double 
 // line. The reference angle becomes cut line angle - pi. Returns 0 or 1
 // (evaluation failed).
 BRENFOLD_API int WRAP_align_cut_line(WRAP_work_data_t* work, double t0, double t1, int periodic);
+
+// A B-curve within half the distance tolerance of the current curve wrapped
+// (unwrap 0) or developed (unwrap 1) over [t0, t1]; freed by the caller
+// (ev0952). Null with *status non-zero (the map's code, or 1 when no fit
+// was found).
+BRENFOLD_API BCURVE_DATA* WRAP_fit_mapped(const WRAP_work_data_t* work, int unwrap, double t0, double t1,
+                                          int* status);
 
 // Moves the points of a developed piece onto the end of the previous one:
 // translated so the first point lies on prev_end, then turned about the

@@ -448,3 +448,53 @@ TEST(UnwrapMaps, AClosedCurveIsOpenedAtTheCutLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WrapFit, FitsStayOnTheSurfaceAndInThePlaneWithinTolerance) {
+  // A line wrapped onto the cylinder: a helix of radius 10 from the image
+  // of its start to the image of its end.
+  const double a[3] = {10, -4, 2}, b[3] = {10, 40, 9};
+  Curve line = Line(a, b);
+  WRAP_work_data_t w = CylinderWork();
+  ASSERT_EQ(WRAP__set_frames(&w), 0);
+  w.current_curve = line.get();
+  w.window_start = 0;
+  w.window_end = 1;
+  int status = -1;
+  Curve fit(EVC_create_bcurve(WRAP_fit_mapped(&w, 0, 0, 1, &status)), evcrvf);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(fit);
+  const double t0 = fit->range[0], t1 = fit->range[0] + fit->range[1];
+  double s[3], e[3], want[3], d[3];
+  WRAP_map_wrap(&w, 0, want, nullptr);
+  EVC_evaluate(fit.get(), t0, s, d);
+  ExpectNear3(s, want, w.distance_tolerance / 2);
+  WRAP_map_wrap(&w, 1, want, nullptr);
+  EVC_evaluate(fit.get(), t1, e, d);
+  ExpectNear3(e, want, w.distance_tolerance / 2);
+  for (int i = 0; i <= 100; ++i) {
+    double p[3];
+    EVC_evaluate(fit.get(), t0 + (t1 - t0) * i / 100.0, p, d);
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, w.distance_tolerance / 2);
+    // On the helix: the height follows the angle.
+    double th = std::atan2(p[1], p[0]);
+    if (th < -0.5) th += 2 * kPi;  // the helix turns on past pi, y = 10 th in [-4, 40]
+    EXPECT_NEAR(p[2], 2 + (th * 10 + 4) * 7 / 44, w.distance_tolerance);
+  }
+
+  // A cone generator through the apex cannot be developed.
+  WRAP_work_data_t c = ConeWork();
+  ASSERT_EQ(WRAP__set_frames(&c), 0);
+  double far[3], beyond[3];
+  ConePlanePoint(10, 0, far);
+  for (int i = 0; i < 3; ++i) beyond[i] = 2 * kApex[i] - far[i];
+  Curve through = Line(far, beyond);
+  c.current_curve = through.get();
+  c.window_start = 0;
+  c.window_end = 1;
+  EXPECT_EQ(WRAP_fit_mapped(&c, 1, 0, 1, &status), nullptr);
+  EXPECT_EQ(status, WRAP_ERR_crosses_axis);
+}
+
+}  // namespace
