@@ -157,6 +157,14 @@ BRENFOLD_API int WRAP_align_cut_line(WRAP_work_data_t* work, double t0, double t
 BRENFOLD_API BCURVE_DATA* WRAP_fit_mapped(const WRAP_work_data_t* work, int unwrap, double t0, double t1,
                                           int* status);
 
+// The current curve over [t0, t1] developed into the plane as one B-curve
+// (freed by the caller, ev0952): a curve that winds round more than once is
+// cut where its span passes a full turn, each piece developed and moved onto
+// the end of the one before, and the pieces joined; a closed curve (periodic
+// non-zero) is opened at the cut line first. Null with *status non-zero on
+// failure.
+BRENFOLD_API BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int periodic, int* status);
+
 // Moves the points of a developed piece onto the end of the previous one:
 // translated so the first point lies on prev_end, then turned about the
 // joint (about the plane normal) so that its start direction follows

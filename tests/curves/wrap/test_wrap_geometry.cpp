@@ -498,3 +498,38 @@ TEST(WrapFit, FitsStayOnTheSurfaceAndInThePlaneWithinTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WrapFit, AHelixOfTwoTurnsDevelopsIntoOneStraightCurve) {
+  for (double turns : {0.75, 2.0}) {
+    SCOPED_TRACE(turns);
+    Curve helix(EVC_create_callback_curve(&turns, HelixEval, 0, 1, 0), evcrvf);
+    WRAP_work_data_t w = CylinderWork();
+    ASSERT_EQ(WRAP__set_frames(&w), 0);
+    w.current_curve = helix.get();
+    int status = -1;
+    Curve flat(EVC_create_bcurve(WRAP_unwrap_curve(&w, 0, 1, 0, &status)), evcrvf);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(w.window_start, 0.0);
+    EXPECT_EQ(w.window_end, 1.0);
+    const double t0 = flat->range[0], t1 = flat->range[0] + flat->range[1];
+    double s[3], e[3], d[3], start[3];
+    EVC_evaluate(flat.get(), t0, s, d);
+    EVC_evaluate(flat.get(), t1, e, d);
+    ASSERT_EQ(WRAP_map_unwrap(&w, 0, start, nullptr), 0);
+    ExpectNear3(s, start, w.distance_tolerance);
+    EXPECT_NEAR(Dist(s, e), turns * std::hypot(2 * kPi * 10, 6), 1e-3) << "length kept";
+    for (int i = 0; i <= 200; ++i) {
+      double p[3];
+      EVC_evaluate(flat.get(), t0 + (t1 - t0) * i / 200.0, p, d);
+      EXPECT_NEAR(p[0], 10, w.distance_tolerance) << "in the tangent plane";
+      // On the line from s to e.
+      const double u[2] = {e[1] - s[1], e[2] - s[2]}, v[2] = {p[1] - s[1], p[2] - s[2]};
+      EXPECT_LT(std::fabs(u[0] * v[1] - u[1] * v[0]) / std::hypot(u[0], u[1]), w.distance_tolerance);
+    }
+  }
+}
+
+}  // namespace
