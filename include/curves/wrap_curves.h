@@ -55,6 +55,14 @@ typedef struct WRAP_data_s {
   tag_t* edge_entities;
 } WRAP_data_t;
 
+// True when the record's parameters are a wrap or an unwrap (or derived
+// from one).
+BRENFOLD_API bool WRAP_frec_is_a_wrap(Vorn::FEATURE_RECORD* record);
+
+// A copy of the record's output curves in output order, in a new array the
+// caller frees (SM_free); none for a record that is not a wrap. Returns 0.
+BRENFOLD_API int WRAP_ask_output_curves(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
+
 // Checks a record before a create or an edit. 0 or, in this order:
 // WRAP_ERR_no_wrap_faces, WRAP_ERR_not_cone_or_cylinder (a wrap face that is
 // not a solid face), WRAP_ERR_tangent_missing (tangent neither a datum plane

@@ -1,0 +1,73 @@
+// Parameters of the wrap and unwrap curve features: names, journal class,
+// tolerance, kind, and the inquiries of a record's outputs.
+
+#include "curves/wrap_curves.h"
+#include "featurebase/feature_record.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "vorn/UNWRAP_feature_parms.h"
+#include "vorn/WRAP_UNWRAP_feature_parms.h"
+#include "vorn/WRAP_feature_parms.h"
+
+namespace Vorn {
+
+char* WRAP_UNWRAP_feature_parms::ask_journal_class_name() { return SM_string_copy("Features.WrapUnwrap"); }
+
+bool WRAP_UNWRAP_feature_parms::ask_distance_tolerance_if_exists(double* tolerance) {
+  if (!tolerance) return false;
+  *tolerance = distance_tol;
+  return true;
+}
+
+bool WRAP_UNWRAP_feature_parms::update_distance_tolerance(double tolerance) {
+  OM_set_real(this, distance_tolAttId, tolerance);
+  return true;
+}
+
+OM::Object* WRAP_UNWRAP_feature_parms::ask_cut_line_angle() { return cut_line_angle; }
+
+int WRAP_UNWRAP_feature_parms::GetType() { return 0; }
+
+char* WRAP_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Wrap Curve"); }
+
+char* UNWRAP_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Unwrap Curve"); }
+
+int UNWRAP_feature_parms::GetType() { return 1; }
+
+}  // namespace Vorn
+
+namespace {
+
+Vorn::WRAP_UNWRAP_feature_parms* WrapParmsOf(Vorn::FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* parms = record ? FREC_ask_parms(record) : nullptr;
+  if (!parms || !OM_is_subclass(OM_ask_object_class(parms), Vorn::WRAP_UNWRAP_feature_parms::ThisClassId))
+    return nullptr;
+  return static_cast<Vorn::WRAP_UNWRAP_feature_parms*>(parms);
+}
+
+}  // namespace
+
+extern "C" {
+
+bool WRAP_frec_is_a_wrap(Vorn::FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* parms = record ? FREC_ask_parms(record) : nullptr;
+  if (!parms) return false;
+  const int cls = OM_ask_object_class(parms);
+  return OM_is_subclass(cls, Vorn::WRAP_feature_parms::ThisClassId) ||
+         OM_is_subclass(cls, Vorn::UNWRAP_feature_parms::ThisClassId);
+}
+
+int WRAP_ask_output_curves(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves) {
+  *count = 0;
+  *curves = nullptr;
+  Vorn::WRAP_UNWRAP_feature_parms* parms = WrapParmsOf(record);
+  if (!parms) return 0;
+  const int n = OM_vask_array_length(parms, Vorn::WRAP_UNWRAP_feature_parms::output_curvesAttId);
+  if (n <= 0) return 0;
+  *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
+  for (int i = 0; i < n; ++i) (*curves)[i] = OM_ask_tag_elem(parms, Vorn::WRAP_UNWRAP_feature_parms::output_curvesAttId, i);
+  *count = n;
+  return 0;
+}
+
+}  // extern "C"

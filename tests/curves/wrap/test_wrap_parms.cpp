@@ -1,0 +1,84 @@
+// The wrap and unwrap parameter classes: names, kind, journal class,
+// tolerance, and the inquiries of a record's outputs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "curves/wrap_curves.h"
+#include "featurebase/feature_record.h"
+#include "fixtures/datum_fixtures.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "vorn/UNWRAP_feature_parms.h"
+#include "vorn/WRAP_feature_parms.h"
+
+namespace {
+
+class WrapParms : public fixtures::MillimetrePart {
+ protected:
+  void TearDown() override {
+    for (Vorn::FEATURE_RECORD* r : records)
+      if (r) CM_delete_frec(r);
+    fixtures::MillimetrePart::TearDown();
+  }
+  Vorn::WRAP_UNWRAP_feature_parms* Parms(int class_id, Vorn::FEATURE_RECORD** record) {
+    EXPECT_EQ(CM_create_frec(class_id, record), 0);
+    records.push_back(*record);
+    return static_cast<Vorn::WRAP_UNWRAP_feature_parms*>(FREC_ask_parms(*record));
+  }
+  std::vector<Vorn::FEATURE_RECORD*> records;
+};
+
+TEST_F(WrapParms, TheTwoKindsTellThemselvesApart) {
+  const struct {
+    int class_id;
+    const char* prefix;
+    int type;
+  } kinds[] = {{Vorn::WRAP_feature_parms::ThisClassId, "Wrap Curve", 0},
+               {Vorn::UNWRAP_feature_parms::ThisClassId, "Unwrap Curve", 1}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.prefix);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    Vorn::WRAP_UNWRAP_feature_parms* p = Parms(k.class_id, &record);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(WRAP_frec_is_a_wrap(record));
+    EXPECT_EQ(p->GetType(), k.type);
+    char* prefix = p->ask_name_prefix();
+    EXPECT_STREQ(prefix, k.prefix);
+    SM_free(prefix);
+    char* journal = p->ask_journal_class_name();
+    EXPECT_STREQ(journal, "Features.WrapUnwrap");
+    SM_free(journal);
+    double tol = -1;
+    EXPECT_FALSE(p->ask_distance_tolerance_if_exists(nullptr));
+    EXPECT_TRUE(p->update_distance_tolerance(0.025));
+    EXPECT_TRUE(p->ask_distance_tolerance_if_exists(&tol));
+    EXPECT_EQ(tol, 0.025);
+    EXPECT_EQ(p->ask_cut_line_angle(), nullptr);
+  }
+  EXPECT_FALSE(WRAP_frec_is_a_wrap(nullptr));
+}
+
+TEST_F(WrapParms, OutputCurvesComeBackAsACopy) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  Vorn::WRAP_UNWRAP_feature_parms* p = Parms(Vorn::WRAP_feature_parms::ThisClassId, &record);
+  ASSERT_NE(p, nullptr);
+  int count = -1;
+  tag_t* curves = reinterpret_cast<tag_t*>(1);
+  EXPECT_EQ(WRAP_ask_output_curves(record, &count, &curves), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(curves, nullptr);
+  p->SetOutputCurveCount(2);
+  p->SetOutputCurve(0, 11);
+  p->SetOutputCurve(1, 12);
+  EXPECT_EQ(WRAP_ask_output_curves(record, &count, &curves), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(curves[0], 11u);
+  EXPECT_EQ(curves[1], 12u);
+  curves[0] = 99;
+  EXPECT_EQ(OM_ask_tag_elem(p, Vorn::WRAP_UNWRAP_feature_parms::output_curvesAttId, 0), 11u);
+  SM_free(curves);
+  p->SetOutputCurveCount(0);
+}
+
+}  // namespace
