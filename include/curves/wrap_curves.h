@@ -63,6 +63,11 @@ BRENFOLD_API bool WRAP_frec_is_a_wrap(Vorn::FEATURE_RECORD* record);
 // caller frees (SM_free); none for a record that is not a wrap. Returns 0.
 BRENFOLD_API int WRAP_ask_output_curves(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
 
+// Drops the parameters' hold on the outputs: every output curve loses its
+// links to features and stays in the part as a plain curve; the output lists
+// are emptied. Returns 0.
+BRENFOLD_API int WRAP_remove_parms(Vorn::FEATURE_RECORD* record);
+
 // Checks a record before a create or an edit. 0 or, in this order:
 // WRAP_ERR_no_wrap_faces, WRAP_ERR_not_cone_or_cylinder (a wrap face that is
 // not a solid face), WRAP_ERR_tangent_missing (tangent neither a datum plane

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "curves/wrap_curves.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -79,6 +81,40 @@ TEST_F(WrapParms, OutputCurvesComeBackAsACopy) {
   EXPECT_EQ(OM_ask_tag_elem(p, Vorn::WRAP_UNWRAP_feature_parms::output_curvesAttId, 0), 11u);
   SM_free(curves);
   p->SetOutputCurveCount(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WrapParms, RemovingTheParametersLeavesTheOutputsAsPlainCurves) {
+  Vorn::FEATURE_RECORD* record = nullptr;
+  Vorn::WRAP_UNWRAP_feature_parms* p = Parms(Vorn::UNWRAP_feature_parms::ThisClassId, &record);
+  ASSERT_NE(p, nullptr);
+  const double a[3] = {0, 0, 0}, b[3] = {5, 0, 0}, c[3] = {0, 3, 0};
+  const tag_t linked = fixtures::line_entity(part, a, b), plain = fixtures::line_entity(part, a, c);
+  ASSERT_EQ(es_dcurve_create_link_rec(linked, CM_ask_eid_of_object(record)), 0);
+  p->SetOutputCurveCount(2);
+  p->SetWhichFaceCount(2);
+  p->SetWhichCurveCount(2);
+  p->SetOutputCurve(0, linked);
+  p->SetOutputCurve(1, plain);
+  EXPECT_EQ(WRAP_remove_parms(record), 0);
+  using P = Vorn::WRAP_UNWRAP_feature_parms;
+  EXPECT_EQ(OM_vask_array_length(p, P::output_curvesAttId), 0);
+  EXPECT_EQ(OM_vask_array_length(p, P::which_faceAttId), 0);
+  EXPECT_EQ(OM_vask_array_length(p, P::which_curveAttId), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(linked), 0);
+  EXPECT_EQ(fixtures::curve_length(linked), 5.0) << "the curve stays";
+  EXPECT_EQ(WRAP_remove_parms(nullptr), 0);
+
+  // Element removal keeps the rest in order.
+  p->SetWhichCurveCount(3);
+  for (int i = 0; i < 3; ++i) p->SetWhichCurve(i, 21 + i);
+  p->RemoveWhichCurveElems(1, 1);
+  ASSERT_EQ(OM_vask_array_length(p, P::which_curveAttId), 2);
+  EXPECT_EQ(OM_ask_tag_elem(p, P::which_curveAttId, 1), 23u);
+  p->RemoveWhichCurveElems(0, 2);
 }
 
 }  // namespace
