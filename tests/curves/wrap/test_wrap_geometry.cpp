@@ -81,6 +81,15 @@ void ConeImage(double rho, double phi, double out[3]) {
   out[2] = kApex[2] - rho * std::cos(kAlpha);
 }
 
+// A line through the apex: the touching generator and its continuation on
+// the other nappe, its middle on the axis.
+Curve ThroughApex() {
+  double far[3], beyond[3];
+  ConePlanePoint(10, 0, far);
+  for (int i = 0; i < 3; ++i) beyond[i] = 2 * kApex[i] - far[i];
+  return Line(far, beyond);
+}
+
 // A curve given by a wrap (or unwrap) of another: its points are the map's.
 struct Mapped {
   WRAP_work_data_t work;
@@ -335,13 +344,10 @@ TEST(UnwrapMaps, ACurveMayEndAtTheApexButNotPassThroughIt) {
   WRAP_work_data_t w = ConeWork();
   ASSERT_EQ(WRAP__set_frames(&w), 0);
   // A generator from the apex: lies on the cone, ends at the apex.
-  double far[3], beyond[3];
+  double far[3];
   ConePlanePoint(10, 0, far);
-  for (int i = 0; i < 3; ++i) beyond[i] = 2 * kApex[i] - far[i];
   Curve ending = Line(kApex, far);
-  // A line through the apex (the generator and its continuation on the
-  // other nappe): its middle lies on the axis.
-  Curve through = Line(far, beyond);
+  Curve through = ThroughApex();
   w.angle_tolerance = 0.5;
   w.current_curve = ending.get();
   w.window_start = 0;
@@ -486,10 +492,7 @@ TEST(WrapFit, FitsStayOnTheSurfaceAndInThePlaneWithinTolerance) {
   // A cone generator through the apex cannot be developed.
   WRAP_work_data_t c = ConeWork();
   ASSERT_EQ(WRAP__set_frames(&c), 0);
-  double far[3], beyond[3];
-  ConePlanePoint(10, 0, far);
-  for (int i = 0; i < 3; ++i) beyond[i] = 2 * kApex[i] - far[i];
-  Curve through = Line(far, beyond);
+  Curve through = ThroughApex();
   c.current_curve = through.get();
   c.window_start = 0;
   c.window_end = 1;
