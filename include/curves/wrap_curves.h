@@ -24,6 +24,7 @@ enum WRAP_error_code {
   WRAP_ERR_tangent_missing = 1395043,      // no tangent face or datum plane
   WRAP_ERR_wrap_face_missing = 1395046,
   WRAP_ERR_not_cone_or_cylinder = 1395047, // also: a wrap face that is not a solid face
+  WRAP_ERR_check_failed = 1395049,
   WRAP_ERR_no_wrap_faces = 1395050,
   WRAP_ERR_no_input_curves = 1395051,
   WRAP_ERR_bad_type = 1395052,
@@ -67,6 +68,13 @@ BRENFOLD_API int WRAP_ask_output_curves(Vorn::FEATURE_RECORD* record, int* count
 // links to features and stays in the part as a plain curve; the output lists
 // are emptied. Returns 0.
 BRENFOLD_API int WRAP_remove_parms(Vorn::FEATURE_RECORD* record);
+
+// Registers the family's methods with the feature core: names ("WRAP",
+// "UNWRAP"), the cut line expression ("Cut Line Angle"), the output curves
+// as children, the check (the three output lists of one length, each
+// output's face and curve among the inputs; WRAP_ERR_check_failed), never
+// deleted with a parent, and the family's feature attributes.
+BRENFOLD_API void WRAP_init_method(void);
 
 // Checks a record before a create or an edit. 0 or, in this order:
 // WRAP_ERR_no_wrap_faces, WRAP_ERR_not_cone_or_cylinder (a wrap face that is

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "curves/wrap_curves.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/check.h"
+#include "foundry/containers.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "vorn/UNWRAP_feature_parms.h"
@@ -115,6 +122,76 @@ TEST_F(WrapParms, RemovingTheParametersLeavesTheOutputsAsPlainCurves) {
   ASSERT_EQ(OM_vask_array_length(p, P::which_curveAttId), 2);
   EXPECT_EQ(OM_ask_tag_elem(p, P::which_curveAttId, 1), 23u);
   p->RemoveWhichCurveElems(0, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WrapParms, RegisteredMethodsNameCheckAndListTheOutputs) {
+  WRAP_init_method();
+  Vorn::FEATURE_RECORD* wrap = nullptr;
+  Vorn::FEATURE_RECORD* unwrap = nullptr;
+  Vorn::WRAP_UNWRAP_feature_parms* p = Parms(Vorn::WRAP_feature_parms::ThisClassId, &wrap);
+  ASSERT_NE(Parms(Vorn::UNWRAP_feature_parms::ThisClassId, &unwrap), nullptr);
+  ASSERT_NE(p, nullptr);
+  for (auto [record, want] : {std::pair{wrap, "WRAP"}, std::pair{unwrap, "UNWRAP"}}) {
+    char* name = nullptr;
+    ASSERT_EQ(FMI_invoke_ask_name(record, &name), 0);
+    EXPECT_STREQ(name, want);
+    SM_free(name);
+  }
+
+  // Outputs whose face and curve tags name no input (the record has none):
+  // one message each, and the check goes on.
+  p->SetOutputCurveCount(1);
+  p->SetWhichFaceCount(1);
+  p->SetWhichCurveCount(1);
+  p->SetOutputCurve(0, 31);
+  p->SetWhichFace(0, 32);
+  p->SetWhichCurve(0, 33);
+  {
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(wrap, &control), 0) << "no explicit inputs: the collectors name them";
+  }
+  Vorn::OM::Set* children = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_rm_children(wrap, &children), 0);
+  ASSERT_NE(children, nullptr);
+  EXPECT_TRUE(OM_is_member_of_set(children, 31));
+  OM_delete_object(children);
+
+  // With a wrap face stored, an output naming another face is reported and
+  // one naming it passes.
+  const fixtures::ReferencedBody body = fixtures::reference_body(fixtures::make_cylinder(10, 20));
+  Vorn::FACE_REFERENCE* side = body.face("side");
+  ASSERT_NE(side, nullptr);
+  p->SetWrapFaceCount(1);
+  p->SetWrapFace(0, side);
+  {
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(wrap, &control), WRAP_ERR_check_failed);
+    ASSERT_EQ(control.messages.size(), 1u);
+    EXPECT_NE(control.messages[0].text.find("input face tag 32 not found"), std::string::npos)
+        << control.messages[0].text;
+  }
+  p->SetWhichFace(0, side->GetTag());
+  {
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(wrap, &control), 0);
+  }
+  p->SetWrapFaceCount(0);
+
+  // Lists of different lengths: only the inconsistency is reported.
+  p->SetWhichCurveCount(2);
+  {
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(wrap, &control), WRAP_ERR_check_failed);
+    ASSERT_EQ(control.messages.size(), 1u);
+    EXPECT_NE(control.messages[0].text.find("inconsistent WRAP index lengths"), std::string::npos);
+  }
+  p->SetOutputCurveCount(0);
+  p->SetWhichFaceCount(0);
+  p->SetWhichCurveCount(0);
 }
 
 }  // namespace
