@@ -134,7 +134,8 @@ typedef struct WRAP_work_data_s {
 
 // Sets both frames from the faces and the tangent plane (the plane normal is
 // unitized first). The first usable face gives the surface; every other one
-// must lie on the same surface. Codes: 0, WRAP_ERR_not_cone_or_cylinder,
+// must lie on the same surface. Codes: 0, WRAP_ERR_not_cone_or_cylinder
+// (also for a radius not positive or a cone half angle outside (0, pi/2)),
 // WRAP_ERR_not_one_surface, WRAP_ERR_wrap_face_missing (no usable face),
 // WRAP_ERR_plane_not_tangent.
 BRENFOLD_API int WRAP__set_frames(WRAP_work_data_t* work);
@@ -143,8 +144,9 @@ BRENFOLD_API int WRAP__set_frames(WRAP_work_data_t* work);
 // (30 uniform samples) in the frame: sets the reference angle (placed in the
 // window [w0, w1]), the full-turn flag and the sense. The parameters where a
 // curve that winds round more than once must be cut go to splits (room for
-// max_splits; *split_count how many were found). Returns 0, or
-// WRAP_ERR_winds_more_than_once when the span exceeds a full turn.
+// max_splits; *split_count how many were found). Returns 0,
+// WRAP_ERR_winds_more_than_once when the span exceeds a full turn, or 1
+// when the curve cannot be evaluated. The maps below need the frames set.
 BRENFOLD_API int WRAP__angle_range(WRAP_work_data_t* work, const WRAP_frame_t* frame, double t0, double t1,
                                    double w0, double w1, int max_splits, double* splits, int* split_count);
 

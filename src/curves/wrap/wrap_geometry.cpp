@@ -118,6 +118,10 @@ int SetFrames(WRAP_work_data_t* work) {
     Unitize(axis);
     if (!first) {
       if (s.surface_class != WRAP_CYLINDER && s.surface_class != WRAP_CONE) return WRAP_ERR_not_cone_or_cylinder;
+      // A degenerate surface (no radius, a flat or closed-up cone) has no development.
+      if (!(s.radius > 0.0) ||
+          (s.surface_class == WRAP_CONE && !(s.half_angle > 0.0 && s.half_angle < M_PI / 2)))
+        return WRAP_ERR_not_cone_or_cylinder;
       first = &s;
       work->surface_class = s.surface_class;
       M::copy(s.axis_point, work->axis_point);

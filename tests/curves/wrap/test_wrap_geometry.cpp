@@ -138,6 +138,8 @@ TEST(WrapFrames, CodesOfFacesAndPlanes) {
   const WRAP_surface_t same_lower = {WRAP_CYLINDER, {0, 0, -7}, {0, 0, 1}, 10.0, 0.0, 0};
   const WRAP_surface_t sphere = {4004, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
   const WRAP_surface_t gone = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 1};
+  const WRAP_surface_t no_radius = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 0.0, 0.0, 0};
+  const WRAP_surface_t flat_cone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, 0.0, 0};
   const WRAP_surface_t cone_other_apex = {WRAP_CONE, {0, 0, 1}, {0, 0, 1}, 5.0, kAlpha, 0};
   const struct {
     const char* what;
@@ -158,6 +160,8 @@ TEST(WrapFrames, CodesOfFacesAndPlanes) {
       {"no usable face", {gone}, 1, 10, WRAP_ERR_wrap_face_missing},
       {"missing face skipped", {gone, kCylinder}, 2, 10, 0},
       {"cylinder then cone", {kCylinder, kCone}, 2, 10, WRAP_ERR_not_one_surface},
+      {"zero radius", {no_radius}, 1, 0, WRAP_ERR_not_cone_or_cylinder},
+      {"cone of half angle 0", {flat_cone}, 1, 10, WRAP_ERR_not_cone_or_cylinder},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
