@@ -190,8 +190,9 @@ BRENFOLD_API BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, d
 
 // Moves the points of a developed piece onto the end of the previous one:
 // translated so the first point lies on prev_end, then turned about the
-// joint (about the plane normal) so that its start direction follows
-// prev_direction, when they differ by more than 0.1 x the angle tolerance.
+// joint (about the plane normal, in the sense that brings its start
+// direction onto prev_direction) when they differ by more than 0.1 x the
+// angle tolerance.
 // start_tangent is the piece's own unit start tangent.
 BRENFOLD_API void WRAP_place_piece(const WRAP_work_data_t* work, const double prev_end[3],
                                    const double prev_direction[3], const double start_tangent[3], int count,

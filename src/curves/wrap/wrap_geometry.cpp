@@ -386,10 +386,15 @@ void PlacePiece(const WRAP_work_data_t* work, const double prev_end[3], const do
     h100(d, m, out);
     M::sum(out, joint, out);
   };
-  double second[3], dir[3];
-  rotated(angle, 1, second);
-  M::difference(second, joint, dir);
-  const double use = M::dot(dir, prev_direction) < -kExact ? -angle : angle;
+  // The turn whose sense brings the start tangent onto the previous
+  // direction (a turn the wrong way would double the kink).
+  double m[9], turned[3];
+  MTX3_rot_about_axis(angle, M::Orientation::of(work->plane_frame.axes).z(), m);
+  h100(start_tangent, m, turned);
+  const double ahead = M::dot(turned, prev_direction);
+  MTX3_rot_about_axis(-angle, M::Orientation::of(work->plane_frame.axes).z(), m);
+  h100(start_tangent, m, turned);
+  const double use = M::dot(turned, prev_direction) > ahead ? -angle : angle;
   for (int i = 1; i < count; ++i) rotated(use, i, points + 3 * i);
 }
 

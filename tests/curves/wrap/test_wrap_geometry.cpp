@@ -420,6 +420,36 @@ TEST(UnwrapMaps, AHelixOfTwoTurnsIsCutAndItsPiecesJoinIntoOneLine) {
     }
 }
 
+TEST(UnwrapMaps, APieceIsTurnedOntoTheDirectionOfTheOneBefore) {
+  WRAP_work_data_t w = CylinderWork();
+  ASSERT_EQ(WRAP__set_frames(&w), 0);
+  // Pieces in the plane x = 10 leaving at 30 degrees either side of the
+  // previous end direction (0, 1, 0): both are turned onto it.
+  const double end[3] = {10, 5, 0}, dir[3] = {0, 1, 0};
+  for (double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    const double c = std::cos(kPi / 6), s = sign * std::sin(kPi / 6);
+    const double tan[3] = {0, c, s};
+    double pts[4 * 3];
+    for (int i = 0; i < 4; ++i) {
+      pts[3 * i] = 10;
+      pts[3 * i + 1] = -2 + i * c;
+      pts[3 * i + 2] = 7 + i * s;
+    }
+    WRAP_place_piece(&w, end, dir, tan, 4, pts);
+    for (int i = 0; i < 4; ++i) {
+      const double want[3] = {10, 5.0 + i, 0};
+      ExpectNear3(pts + 3 * i, want, 1e-12);
+    }
+  }
+  // Within a tenth of the angle tolerance only the move is made.
+  const double tan[3] = {0, 1, 0};
+  double pts[2 * 3] = {10, 0, 0, 10, 1, 0.001};
+  WRAP_place_piece(&w, end, dir, tan, 2, pts);
+  const double want[3] = {10, 6, 0.001};
+  ExpectNear3(pts + 3, want, 1e-12);
+}
+
 TEST(UnwrapMaps, AClosedCurveIsOpenedAtTheCutLine) {
   // A circle round the cylinder at height 4, starting at angle 0.
   const double c[3] = {0, 0, 4}, ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0};
