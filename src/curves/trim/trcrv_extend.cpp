@@ -409,7 +409,7 @@ void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, c
         ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");
       H = std::clamp(H, 0.0, F);
     }
-    TRCRV_trim_pt_t point{-1, 0.0};
+    TRCRV_trim_pt_t point{-1, 0.0, {0, 0, 0}, 0.0};
     if (TRCRV_parm_at_length(count, curves, reversed, H, &point.index, &point.parm) < 0)
       ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");
     TRCRV_trim_curves_to_one_parm(&point, at_start ? 0 : 1, count, curves, reversed);
