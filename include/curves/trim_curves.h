@@ -417,13 +417,59 @@ BRENFOLD_API logical TRCRV_mult_int_on_string(int count, const tag_t* curves, co
 // point gets the curve index (-1 none), normalized parameter, point and
 // distance; a help point (may be null) picks among several. When the point
 // lies beyond the end, the end curve keeps the extension and
-// *extended_index is its index (else -1). string_index (0 string, 1 and 2
+// *extended_index is its index (else -1). Several equally near results
+// without a help point fill the registry's list bound_index (string_index
+// when 0) while the registry exists. string_index (0 string, 1 and 2
 // bounding strings) chooses the code raised when the circular method cannot
 // extend (671324, 671325, 671326).
 BRENFOLD_API void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double bound_point[3],
-                                        int string_index, int count, tag_t* curves, const int* reversed,
+                                        int bound_index, int string_index, int count, tag_t* curves, const int* reversed,
                                         int extension, int side, int both_bounds, const double* help_point,
                                         double distance_tol, double angle_tol, TRCRV_trim_pt_t* trim_point,
                                         int* extended_index);
+
+// --- Trimming to bounds ----------------------------------------------------
+
+// The registry of ambiguous intersections: list 1 for the first bound, 2
+// (any other value) for the second. Open it with TRCRV_init_mult_int
+// (670156 "TRCRV_mult_ptr not NULL" when open already), close it with
+// TRCRV_free_mult_int(0); 1 or 2 empties that list. Without a registry the
+// lists are empty and adding does nothing. TRCRV_get_mult_int gives the
+// count and, with points, an SM_alloc'd copy (3 doubles a point).
+BRENFOLD_API int TRCRV_init_mult_int(void);
+BRENFOLD_API void TRCRV_free_mult_int(int which);
+BRENFOLD_API void TRCRV_add_mult_int(int which, const double point[3]);
+BRENFOLD_API void TRCRV_get_mult_int(int which, int* count, double** points);
+BRENFOLD_API logical TRCRV_process_mult_int(void);
+
+// The state of a search retried at the string's other end.
+typedef struct TRCRV_retry_s {
+  int retrying;
+  TRCRV_trim_pt_t saved;
+  int saved_extended;
+  tag_t saved_copy;
+} TRCRV_retry_s;
+
+// Called after each search: a first search that missed (distance above
+// 0.01 x distance_tol) is remembered, its extended curve restored from the
+// backups and the side switched (false: search again); a second one that
+// comes no closer by more than 1e-10 gives way to the first result. True
+// when the search is finished.
+BRENFOLD_API logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, TRCRV_trim_pt_t* point,
+                                           int* extended, TRCRV_retry_s* state, int* side, double distance_tol);
+
+// Trims the string (SM_alloc'd arrays, which a cut may grow) to the
+// record's bounds: each bound (a point by coordinates, an object, a curve,
+// the bounding string) is searched at its side, retried at the other end
+// when it misses; the kept side follows an extension, the region point or
+// trim_region; afterwards the help points hold the trimmed ends at the trim
+// locations. trim_region 2 leaves the string. Raises 671327 "Multiple
+// minimum distances found." when the registry is open and several
+// candidates have no region point to choose among them (the registry stays).
+BRENFOLD_API void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** reversed);
+
+// Trims bounding string `bound` (1 or 2) at bound1_point or bound2_point,
+// keeping the part its direction runs into.
+BRENFOLD_API void TRCRV_trim_bound(TRCRV_s* record, int bound, int* count, tag_t** curves, int** reversed);
 
 }  // extern "C"

@@ -300,7 +300,8 @@ logical TRCRV_mult_int_on_string(int count, const tag_t* curves, const double po
   return true;
 }
 
-void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double bound_point[3], int string_index,
+void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double bound_point[3], int bound_index,
+                           int string_index,
                            int count, tag_t* curves, const int* reversed, int extension, int side, int both_bounds,
                            const double* help_point, double distance_tol, double angle_tol,
                            TRCRV_trim_pt_t* trim_point, int* extended_index) {
@@ -400,6 +401,11 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
         Vorn::PoolArray<double> pts(static_cast<double*>(SM_calloc(3 * total, sizeof(double))));
         for (int i = 0; i < total; ++i) copy(all[i]->point_a, pts.get() + 3 * i);
         chosen = TRCRV_choose_by_help_point(nullptr, total, reinterpret_cast<const double(*)[3]>(pts.get()), help_point);
+      } else if (total > 1 && TRCRV_process_mult_int()) {
+        // Ambiguous: the caller settles it from the registry's list.
+        const int list = bound_index != 0 ? bound_index : string_index;
+        TRCRV_free_mult_int(list);
+        for (int i = 0; i < total; ++i) TRCRV_add_mult_int(list, all[i]->point_a);
       }
       if (TRCRV_closest_point_on_string(count, curves, all[chosen]->point_a, &found.index, found.point, &found.parm))
         found.distance = all[0]->distance;

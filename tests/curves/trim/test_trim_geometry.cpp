@@ -32,38 +32,13 @@ using fixtures::line_entity;
 using fixtures::raised_code;
 
 using trim_fixtures::ExpectPoint;
+using trim_fixtures::PoolString;
 using trim_fixtures::kPi;
 
 void Ends(tag_t curve, double start[3], double end[3]) {
   curve_at(curve, 0.0, start);
   curve_at(curve, 1.0, end);
 }
-
-// Growable string arrays as the two-point cut takes them.
-struct PoolString {
-  explicit PoolString(std::initializer_list<tag_t> tags, std::initializer_list<int> flags = {}) {
-    count = static_cast<int>(tags.size());
-    curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * count));
-    reversed = static_cast<int*>(SM_alloc(sizeof(int) * count));
-    int i = 0;
-    for (tag_t t : tags) curves[i++] = t;
-    for (i = 0; i < count; ++i) reversed[i] = i < static_cast<int>(flags.size()) ? flags.begin()[i] : 0;
-  }
-  ~PoolString() {
-    for (int i = 0; i < count; ++i)
-      if (curves[i]) UPDATE_log_entity_to_delete(curves[i]);
-    SM_free(curves);
-    SM_free(reversed);
-  }
-  int live() const {
-    int n = 0;
-    for (int i = 0; i < count; ++i) n += curves[i] != 0;
-    return n;
-  }
-  int count = 0;
-  tag_t* curves = nullptr;
-  int* reversed = nullptr;
-};
 
 class TrimGeometry : public trim_fixtures::TrimStrings {
  protected:

@@ -97,7 +97,7 @@ class TrimPointSearch : public trim_fixtures::TrimStrings {
                const double* help = nullptr, int extension = TRCRV_EXT_natural) {
     const int reversed[2] = {0, 0};
     Found f{};
-    TRCRV_find_trim_point(kind, bound, coords, 0, count, curves, reversed, extension, side, 0, help, 0.01, 0.5,
+    TRCRV_find_trim_point(kind, bound, coords, 0, 0, count, curves, reversed, extension, side, 0, help, 0.01, 0.5,
                           &f.point, &f.extended);
     return f;
   }
@@ -202,7 +202,7 @@ TEST_F(TrimPointSearch, ExtensionRefused) {
     const int code = Vorn::Error::firewall(
         __FILE__, __LINE__,
         [&] {
-          TRCRV_find_trim_point(3, bound, nullptr, which, 1, straight, reversed, TRCRV_EXT_circular, 2, 0, nullptr,
+          TRCRV_find_trim_point(3, bound, nullptr, 0, which, 1, straight, reversed, TRCRV_EXT_circular, 2, 0, nullptr,
                                 0.01, 0.5, &point, &extended);
           return 0;
         },
@@ -224,7 +224,7 @@ TEST_F(TrimPointSearch, KernelFaults) {
     const int code = Vorn::Error::firewall(
         __FILE__, __LINE__,
         [&] {
-          TRCRV_find_trim_point(1, 0, far, 0, 1, curves, reversed, TRCRV_EXT_linear, 2, 0, nullptr, 0.01,
+          TRCRV_find_trim_point(1, 0, far, 0, 0, 1, curves, reversed, TRCRV_EXT_linear, 2, 0, nullptr, 0.01,
                                 0.5, &point, &extended);
           return 0;
         },

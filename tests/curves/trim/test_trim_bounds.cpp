@@ -1,0 +1,188 @@
+// Trimming a string to bounds: points, curves and bounding strings at
+// either end, the kept side, the retry at the other end, the registry of
+// ambiguous intersections and the cut of a bounding string.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "curve_entity_fixtures.h"
+#include "curves/trim_curves.h"
+#include "document/rm.h"
+#include "foundry/error_kit.h"
+#include "foundry/memory.h"
+#include "trim_strings_fixture.h"
+
+namespace trim_bounds_tests {
+
+using fixtures::arc_entity;
+using fixtures::curve_at;
+using trim_fixtures::kPi;
+using trim_fixtures::PoolString;
+
+TEST(TrimRegistry, ListsAndLife) {
+  const double p[3] = {1, 2, 3}, q[3] = {4, 5, 6};
+  int n = 7;
+  TRCRV_add_mult_int(1, p);  // no registry: nothing kept
+  TRCRV_get_mult_int(1, &n, nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(TRCRV_process_mult_int());
+  TRCRV_init_mult_int();
+  EXPECT_TRUE(TRCRV_process_mult_int());
+  EXPECT_EQ(fixtures::raised_code([] { TRCRV_init_mult_int(); }), 670156);
+  TRCRV_add_mult_int(1, p);
+  TRCRV_add_mult_int(1, q);
+  TRCRV_add_mult_int(2, q);
+  double* points = nullptr;
+  TRCRV_get_mult_int(1, &n, &points);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(points[3], 4);
+  EXPECT_EQ(points[5], 6);
+  SM_free(points);
+  TRCRV_free_mult_int(1);
+  TRCRV_get_mult_int(1, &n, nullptr);
+  EXPECT_EQ(n, 0);
+  TRCRV_get_mult_int(2, &n, nullptr);
+  EXPECT_EQ(n, 1);
+  TRCRV_free_mult_int(0);
+  EXPECT_FALSE(TRCRV_process_mult_int());
+}
+
+class TrimBounds : public trim_fixtures::TrimStrings {
+ protected:
+  void SetUp() override {
+    trim_fixtures::TrimStrings::SetUp();
+    TRCRV_init_trcrv_appl_data(&record);
+    record.distance_tol = 0.01;
+    record.angle_tol = 0.5;
+  }
+  void TearDown() override {
+    TRCRV_free_trcrv_appl_data(&record);
+    TRCRV_free_mult_int(0);
+    trim_fixtures::TrimStrings::TearDown();
+  }
+  void PointBound(int which, double x, double y) {
+    double* p = which == 1 ? record.bound1_point : record.bound2_point;
+    p[0] = x;
+    p[1] = y;
+    p[2] = 0;
+    (which == 1 ? record.bound1_point_owned : record.bound2_point_owned) = 1;
+  }
+  tag_t Line(double x0, double y0, double x1, double y1) { return Keep(MakeLine(x0, y0, x1, y1)); }
+  // The x range of a live line.
+  static void Span(tag_t curve, double* x0, double* x1) {
+    double a[3], b[3];
+    curve_at(curve, 0.0, a);
+    curve_at(curve, 1.0, b);
+    *x0 = a[0];
+    *x1 = b[0];
+  }
+  TRCRV_s record{};
+};
+
+// One line (0,0)-(10,0) cut by one or two bounds; the pieces left.
+TEST_F(TrimBounds, OneLine) {
+  struct Case {
+    const char* what;
+    double p1[2];       // first bound: a point by coordinates, x = nan for none
+    double line2;       // second bound: a vertical line at this x, nan for none
+    int trim_region;
+    double region_x;    // region point entry 2 on the line, nan for none
+    int live;
+    double span[2][2];  // x ranges of the live pieces in order
+    double help1x;      // the first help point's x afterwards
+  } cases[] = {
+      {"point beside the line, keep after", {4, 3}, NAN, 0, NAN, 1, {{4, 10}}, 4},
+      {"point beside the line, keep before", {4, 3}, NAN, 1, NAN, 1, {{0, 4}}, 4},
+      {"region point marks the removed part", {4, 3}, NAN, 0, 8, 1, {{0, 4}}, 4},
+      {"point beyond the end: retried there, extended", {15, 0}, NAN, 0, NAN, 1, {{0, 15}}, 15},
+      {"two bounds, the part between", {2, 1}, 7, 0, NAN, 1, {{2, 7}}, 2},
+      {"two bounds, the outer parts", {2, 1}, 7, 1, NAN, 2, {{0, 2}, {7, 10}}, 2},
+      {"two bounds, region point between them", {2, 1}, 7, 0, 5, 2, {{0, 2}, {7, 10}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRCRV_free_trcrv_appl_data(&record);
+    TRCRV_init_trcrv_appl_data(&record);
+    record.distance_tol = 0.01;
+    record.angle_tol = 0.5;
+    PointBound(1, c.p1[0], c.p1[1]);
+    if (!std::isnan(c.line2)) record.bound2_object = Line(c.line2, -5, c.line2, 5);
+    record.trim_region = c.trim_region;
+    if (!std::isnan(c.region_x)) record.region_point[2] = {1, {c.region_x, 0, 0}};
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), c.live);
+    int k = 0;
+    for (int i = 0; i < s.count; ++i) {
+      if (!s.curves[i]) continue;
+      double x0, x1;
+      Span(s.curves[i], &x0, &x1);
+      EXPECT_NEAR(x0, c.span[k][0], 1e-6) << k;
+      EXPECT_NEAR(x1, c.span[k][1], 1e-6) << k;
+      ++k;
+    }
+    EXPECT_TRUE(record.has_bound1_help_point);
+    EXPECT_NEAR(record.bound1_help_point[0], c.help1x, 1e-6);
+  }
+}
+
+TEST_F(TrimBounds, NoBoundSearchedForBothEnds) {
+  PointBound(1, 4, 3);
+  record.trim_region = 2;
+  PoolString s({MakeLine(0, 0, 10, 0)});
+  TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+  double x0, x1;
+  Span(s.curves[0], &x0, &x1);
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(x1, 10);
+  EXPECT_FALSE(record.has_bound1_help_point);
+}
+
+// A bounding arc crossing the line twice: with the registry open and no
+// region point the trim fails and leaves both candidates; a region point
+// picks one.
+TEST_F(TrimBounds, AmbiguousCrossings) {
+  const double centre[3] = {5, -1, 0}, h = std::sqrt(8.0);
+  record.bound1_object = Keep(arc_entity(part, centre, 3, -0.3, kPi + 0.3));
+  {
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_init_mult_int();
+    EXPECT_EQ(fixtures::raised_code([&] { TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed); }),
+              671327);
+    int n = 0;
+    double* points = nullptr;
+    TRCRV_get_mult_int(1, &n, &points);
+    ASSERT_EQ(n, 2);
+    EXPECT_NEAR(std::fmin(points[0], points[3]), 5 - h, 1e-6);
+    EXPECT_NEAR(std::fmax(points[0], points[3]), 5 + h, 1e-6);
+    SM_free(points);
+    TRCRV_free_mult_int(0);
+  }
+  PoolString s({MakeLine(0, 0, 10, 0)});
+  TRCRV_init_mult_int();
+  record.region_point[0] = {1, {9, 0, 0}};
+  TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+  EXPECT_FALSE(TRCRV_process_mult_int());
+  double x0, x1;
+  Span(s.curves[0], &x0, &x1);
+  EXPECT_NEAR(x0, 5 + h, 1e-6);
+  EXPECT_NEAR(x1, 10, 1e-6);
+}
+
+// A bounding string cut at the point its trim was found, keeping the part
+// its direction runs into.
+TEST_F(TrimBounds, BoundingStringCut) {
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    record.bound1_point[0] = 4;
+    CMP_RT_set_direction(&record.rt, 1, direction);
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_bound(&record, 1, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, direction == 1 ? 4 : 0, 1e-6);
+    EXPECT_NEAR(x1, direction == 1 ? 10 : 4, 1e-6);
+  }
+}
+
+}  // namespace trim_bounds_tests
