@@ -10,11 +10,13 @@
 #include "document/rm.h"
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "trim_strings_fixture.h"
 
 namespace trim_bounds_tests {
 
 using fixtures::arc_entity;
+using fixtures::bezier_entity;
 using fixtures::curve_at;
 using trim_fixtures::kPi;
 using trim_fixtures::PoolString;
@@ -183,6 +185,30 @@ TEST_F(TrimBounds, BoundingStringCut) {
     EXPECT_NEAR(x0, direction == 1 ? 4 : 0, 1e-6);
     EXPECT_NEAR(x1, direction == 1 ? 10 : 4, 1e-6);
   }
+}
+
+// Each kernel call of a trim that misses at the start, is retried at the
+// end and grows a spline there failing in turn: the code comes back and the
+// part is as before.
+TEST_F(TrimBounds, KernelFaults) {
+  PointBound(1, 60, 60);
+  record.extension = TRCRV_EXT_linear;
+  const tag_t spline = bezier_entity({{0, 0, 0}, {10, 0, 0}, {20, 20, 0}});
+  PoolString s({MakeLine(-10, 0, 0, 0), spline});
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    const int code = Vorn::Error::firewall(
+        __FILE__, __LINE__,
+        [&] {
+          TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+          return 0;
+        },
+        {Vorn::Error::passes_severe, Vorn::Error::reports_none});
+    if (code != 0) return code;
+    double end[3];
+    curve_at(spline, 1.0, end);
+    return end[0] > 21 ? 0 : 1;
+  });
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace trim_bounds_tests
