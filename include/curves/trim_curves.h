@@ -368,7 +368,8 @@ struct OZ_CURVE_struct_s;
 
 extern "C" {
 
-// Minimum distances between objects a and b (curves, points), every local
+// Minimum distances between objects a and b (curves, points; b may be a
+// plane or datum plane: every crossing of a curve), every local
 // minimum sorted by distance, the first half of each record on a; the
 // records and array are SM_alloc'd for the caller. Returns 0, or 1 (none)
 // without a usable pair.

@@ -116,6 +116,79 @@ bool Periodic(int count, const tag_t* curves, double tol) {
 }
 
 
+bool IsPlane(tag_t t) {
+  const int type = t ? RM_ask_entity_type(t) : 0;
+  return type == RM_type_plane || type == RM_type_datum_plane;
+}
+
+MIN_info_s* PlaneRecord(const OZ_CURVE_struct_s* c, double t, const double origin[3], const double normal[3]) {
+  double p[3], d[3];
+  if (EVC_evaluate(c, t, p, d) != 0) return nullptr;
+  auto* r = static_cast<MIN_info_s*>(SM_calloc(1, sizeof(MIN_info_s)));
+  double offset[3];
+  difference(p, origin, offset);
+  const double f = dot(offset, normal);
+  r->distance = std::fabs(f);
+  for (int k = 0; k < 3; ++k) {
+    r->point_a[k] = p[k];
+    r->point_b[k] = p[k] - f * normal[k];
+  }
+  r->parms_a[0] = t;
+  return r;
+}
+
+// Minima between a curve and an unbounded plane: every crossing, or the
+// nearest sample when the curve stays on one side. Sorted by distance.
+int CurvePlaneMinima(tag_t curve, const double origin[3], const double normal[3], int* count, MIN_info_s*** results) {
+  const Vorn::CurveRecord c(evcrvu(curve));
+  double low = 0.0, high = 0.0;
+  if (!c || !CurveLimits(curve, &low, &high)) return 1;
+  constexpr int kSamples = 64;
+  auto side = [&](double t, double* f) {
+    double p[3], d[3], offset[3];
+    if (EVC_evaluate(c.get(), t, p, d) != 0) return false;
+    difference(p, origin, offset);
+    *f = dot(offset, normal);
+    return true;
+  };
+  Vorn::PoolArray<MIN_info_s*> list(static_cast<MIN_info_s**>(SM_calloc(kSamples + 1, sizeof(MIN_info_s*))));
+  int n = 0;
+  double t0 = low, f0 = 0.0, nearest_t = low, nearest = -1.0;
+  if (!side(t0, &f0)) return 1;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t1 = low + (high - low) * i / kSamples;
+    double f1 = 0.0;
+    if (!side(t1, &f1)) continue;
+    if (nearest < 0.0 || std::fabs(f1) < nearest) {
+      nearest = std::fabs(f1);
+      nearest_t = t1;
+    }
+    const bool crosses = i > 0 && ((f0 < 0.0) != (f1 < 0.0) || f1 == 0.0);
+    if (crosses) {
+      double a = t0, b = t1, fa = f0;
+      for (int k = 0; k < 80 && b - a > 1e-15 * (1.0 + std::fabs(b)); ++k) {
+        const double m = 0.5 * (a + b);
+        double fm = 0.0;
+        if (!side(m, &fm)) break;
+        if ((fa < 0.0) == (fm < 0.0) && fm != 0.0) {
+          a = m;
+          fa = fm;
+        } else {
+          b = m;
+        }
+      }
+      if (MIN_info_s* r = PlaneRecord(c.get(), f1 == 0.0 ? t1 : 0.5 * (a + b), origin, normal)) list[n++] = r;
+    }
+    t0 = t1;
+    f0 = f1;
+  }
+  if (n == 0)
+    if (MIN_info_s* r = PlaneRecord(c.get(), nearest_t, origin, normal)) list[n++] = r;
+  *count = n;
+  *results = list.release();
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -124,6 +197,13 @@ int TRCRV_min_object_object(tag_t a, tag_t b, double tolerance, int* count, MIN_
   *count = 0;
   *results = nullptr;
   if (!a || !b) return 1;
+  if (IsPlane(b) && !IsPlane(a)) {
+    const double across[3] = {1, 0, 0};
+    double region[6];
+    logical unbounded = false;
+    if (TRCRV_get_ent_bound_box(b, across, nullptr, region, &unbounded) != 0 || !unbounded) return 1;
+    return CurvePlaneMinima(a, region, region + 3, count, results);
+  }
   int answered = 1;
   if (IsPoint(a) || IsPoint(b)) {
     const bool a_point = IsPoint(a);

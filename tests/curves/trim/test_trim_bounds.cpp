@@ -7,11 +7,14 @@
 
 #include "curve_entity_fixtures.h"
 #include "curves/trim_curves.h"
+#include "document/es.h"
 #include "document/rm.h"
+#include "featurebase/feature_record.h"
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
 #include "trim_strings_fixture.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 
 namespace trim_bounds_tests {
 
@@ -184,6 +187,52 @@ TEST_F(TrimBounds, BoundingStringCut) {
     Span(s.curves[0], &x0, &x1);
     EXPECT_NEAR(x0, direction == 1 ? 4 : 0, 1e-6);
     EXPECT_NEAR(x1, direction == 1 ? 10 : 4, 1e-6);
+  }
+}
+
+// Lines and arcs against a plane and a datum plane across x: the kept end
+// point in closed form.
+TEST_F(TrimBounds, Planes) {
+  const double frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, s3 = std::sqrt(3.0);
+  struct Case {
+    const char* what;
+    bool arc, datum;
+    double x;
+    double start[2], end[2];
+  } cases[] = {
+      {"line across a plane", false, false, 4, {4, 0}, {10, 0}},
+      {"line grown to a plane beyond its end", false, false, 15, {0, 0}, {15, 0}},
+      {"arc across a plane", true, false, 5, {5, 5 * s3}, {0, 10}},
+      {"line across a datum plane", false, true, 3, {3, 0}, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRCRV_free_trcrv_appl_data(&record);
+    TRCRV_init_trcrv_appl_data(&record);
+    record.distance_tol = 0.01;
+    record.angle_tol = 0.5;
+    const double origin[3] = {c.x, 0, 0}, centre[3] = {0, 0, 0};
+    Vorn::FEATURE_RECORD* datum = nullptr;
+    if (c.datum) {
+      datum = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", origin, frame);
+      ASSERT_NE(datum, nullptr);
+      record.bound1_object = FREC_ask_body_eid_p(datum);
+    } else {
+      tag_t plane = 0;
+      ASSERT_EQ(ES_create_plane(part, origin, frame, &plane), 0);
+      record.bound1_object = Keep(plane);
+    }
+    PoolString s({c.arc ? arc_entity(part, centre, 10, 0, kPi / 2) : MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_NE(s.curves[0], 0);
+    double a[3], b[3];
+    curve_at(s.curves[0], 0.0, a);
+    curve_at(s.curves[0], 1.0, b);
+    EXPECT_NEAR(a[0], c.start[0], 1e-6);
+    EXPECT_NEAR(a[1], c.start[1], 1e-6);
+    EXPECT_NEAR(b[0], c.end[0], 1e-6);
+    EXPECT_NEAR(b[1], c.end[1], 1e-6);
+    if (datum) CM_delete_frec(datum);
   }
 }
 
