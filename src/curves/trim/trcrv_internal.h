@@ -36,4 +36,27 @@ void KeepRange(tag_t& curve, const double range[2], int normalized);
 // the state toggles there and the later curves follow it.
 void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed);
 
+// A temporary entity: asleep and logged for deletion at scope exit.
+class Temporary {
+ public:
+  Temporary() = default;
+  ~Temporary() { RemoveCurve(m_tag); }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  tag_t* out() {
+    RemoveCurve(m_tag);
+    return &m_tag;
+  }
+  void reset(tag_t t) { *out() = t; }
+  tag_t get() const { return m_tag; }
+  tag_t release() {
+    const tag_t t = m_tag;
+    m_tag = 0;
+    return t;
+  }
+
+ private:
+  tag_t m_tag = 0;
+};
+
 }  // namespace Vorn::Trcrv

@@ -33,32 +33,11 @@ using Vorn::Math::unit;
 using Vorn::Trcrv::CurveLimits;
 using Vorn::Trcrv::kTrcrvSource;
 using Vorn::Trcrv::RemoveCurve;
+using Vorn::Trcrv::Temporary;
 
 constexpr double kTiny = 1e-10;
 constexpr double kPerpendicular = 9.519e-06;
 constexpr double kDegree = 0.017453292519943295;
-
-// An entity made for one search: asleep and logged for deletion at exit.
-class Scratch {
- public:
-  Scratch() = default;
-  ~Scratch() { RemoveCurve(m_tag); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  void reset(tag_t t) {
-    RemoveCurve(m_tag);
-    m_tag = t;
-  }
-  tag_t get() const { return m_tag; }
-  tag_t release() {
-    const tag_t t = m_tag;
-    m_tag = 0;
-    return t;
-  }
-
- private:
-  tag_t m_tag = 0;
-};
 
 // The records of a minimum-distance call, freed at scope exit.
 struct MinList {
@@ -399,7 +378,7 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
   const bool periodic = Periodic(count, curves, distance_tol);
   const bool circle_like = CircleLike(count, curves);
 
-  Scratch point_entity, extended;
+  Temporary point_entity, extended;
   tag_t bound = bound_object;
   bool point_bound = bound_kind == 1;
   if (bound_kind == 1) {

@@ -57,6 +57,15 @@ class TrimBounds : public trim_fixtures::TrimStrings {
   void SetUp() override {
     trim_fixtures::TrimStrings::SetUp();
     TRCRV_init_trcrv_appl_data(&record);
+    Tolerances();
+  }
+  // The record made afresh for the next case.
+  void Fresh() {
+    TRCRV_free_trcrv_appl_data(&record);
+    TRCRV_init_trcrv_appl_data(&record);
+    Tolerances();
+  }
+  void Tolerances() {
     record.distance_tol = 0.01;
     record.angle_tol = 0.5;
   }
@@ -106,10 +115,7 @@ TEST_F(TrimBounds, OneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TRCRV_free_trcrv_appl_data(&record);
-    TRCRV_init_trcrv_appl_data(&record);
-    record.distance_tol = 0.01;
-    record.angle_tol = 0.5;
+    Fresh();
     PointBound(1, c.p1[0], c.p1[1]);
     if (!std::isnan(c.line2)) record.bound2_object = Line(c.line2, -5, c.line2, 5);
     record.trim_region = c.trim_region;
@@ -207,10 +213,7 @@ TEST_F(TrimBounds, Planes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TRCRV_free_trcrv_appl_data(&record);
-    TRCRV_init_trcrv_appl_data(&record);
-    record.distance_tol = 0.01;
-    record.angle_tol = 0.5;
+    Fresh();
     const double origin[3] = {c.x, 0, 0}, centre[3] = {0, 0, 0};
     Vorn::FEATURE_RECORD* datum = nullptr;
     if (c.datum) {
