@@ -469,6 +469,10 @@ BRENFOLD_API logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, 
 // candidates have no region point to choose among them (the registry stays).
 BRENFOLD_API void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** reversed);
 
+// Trims the record's string: to the arc length of arc_length_text when
+// length_mode is not 0 (TRCRV_trim_by_arc_length), else to its bounds.
+BRENFOLD_API void TRCRV_trim(TRCRV_s* record, int* count, tag_t** curves, int** reversed);
+
 // Trims bounding string `bound` (1 or 2) at bound1_point or bound2_point,
 // keeping the part its direction runs into.
 BRENFOLD_API void TRCRV_trim_bound(TRCRV_s* record, int bound, int* count, tag_t** curves, int** reversed);

@@ -364,4 +364,14 @@ void TRCRV_trim_bound(TRCRV_s* record, int bound, int* count, tag_t** curves, in
   if (point.index >= 0) TRCRV_trim_to_one_point(&point, direction == 1 ? 0 : 1, *count, *curves, rev);
 }
 
+void TRCRV_trim(TRCRV_s* record, int* count, tag_t** curves, int** reversed) {
+  if (!record || !count || !curves) return;
+  if (record->length_mode != 0) {
+    TRCRV_trim_by_arc_length(record->length_mode, record->trim_region, record->extension, record->arc_length_text,
+                             record->distance_tol, *count, *curves, reversed ? *reversed : nullptr);
+    return;
+  }
+  TRCRV_trim_by_bounds(record, count, curves, reversed);
+}
+
 }  // extern "C"

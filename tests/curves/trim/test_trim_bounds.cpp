@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "curve_entity_fixtures.h"
 #include "curves/trim_curves.h"
@@ -178,6 +179,34 @@ TEST_F(TrimBounds, AmbiguousCrossings) {
   Span(s.curves[0], &x0, &x1);
   EXPECT_NEAR(x0, 5 + h, 1e-6);
   EXPECT_NEAR(x1, 10, 1e-6);
+}
+
+// The entry trims by length or by bounds as the record says.
+TEST_F(TrimBounds, EntryByLengthOrBounds) {
+  struct Case {
+    const char* what;
+    int length_mode;
+    const char* text;
+    double end;
+  } cases[] = {
+      {"total length", 1, "6.5", 6.5},
+      {"incremental length", 2, "2", 12},
+      {"to the bound", 0, "0.0", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    record.length_mode = c.length_mode;
+    record.trim_region = 1;
+    std::snprintf(record.arc_length_text, sizeof record.arc_length_text, "%s", c.text);
+    PointBound(1, 7, 2);
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim(&record, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 0, 1e-6);
+    EXPECT_NEAR(x1, c.end, 1e-6);
+  }
 }
 
 // A bounding string cut at the point its trim was found, keeping the part
