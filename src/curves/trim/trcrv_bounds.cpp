@@ -73,17 +73,18 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   const double* coords = bound == 1 ? record->bound1_point : record->bound2_point;
   const bool has_help = bound == 1 ? record->has_bound1_help_point : record->has_bound2_help_point;
   const double* help = has_help ? (bound == 1 ? record->bound1_help_point : record->bound2_help_point) : nullptr;
-  int kind = 0;
+  int kind = 0, targets = 1;
   tag_t target = 0;
+  const tag_t* list = &target;
   if (owned) {
     kind = 1;
   } else if (object) {
     kind = CurveEntity(object) ? 3 : 2;
     target = object;
   } else if (HasCurves(record, bound)) {
-    // A bounding string: its first curve stands for it.
     kind = 3;
-    target = record->rt.items[bound].entities[0];
+    targets = record->rt.items[bound].num_entities;
+    list = record->rt.items[bound].entities;
   }
   point->index = -1;
   *extended = -1;
@@ -94,8 +95,8 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   TRCRV_retry_s retry{};
   int current = side;
   for (;;) {
-    TRCRV_find_trim_point(kind, target, coords, bound, 0, count, curves, reversed, record->extension, current,
-                          both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended);
+    FindTrimPoint(kind, targets, list, coords, bound, 0, count, curves, reversed, record->extension, current,
+                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended);
     if (SingleSpline(count, curves)) break;
     if (TRCRV_retry_other_end(curves, backups.get(), point, extended, &retry, &current, record->distance_tol)) break;
   }

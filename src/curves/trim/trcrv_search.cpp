@@ -364,6 +364,19 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
                            int count, tag_t* curves, const int* reversed, int extension, int side, int both_bounds,
                            const double* help_point, double distance_tol, double angle_tol,
                            TRCRV_trim_pt_t* trim_point, int* extended_index) {
+  Vorn::Trcrv::FindTrimPoint(bound_kind, 1, &bound_object, bound_point, bound_index, string_index, count, curves,
+                             reversed, extension, side, both_bounds, help_point, distance_tol, angle_tol, trim_point,
+                             extended_index);
+}
+
+}  // extern "C"
+
+namespace Vorn::Trcrv {
+
+void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
+                   int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
+                   int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
+                   TRCRV_trim_pt_t* trim_point, int* extended_index) {
   (void)both_bounds;
   *trim_point = TRCRV_trim_pt_t{-1, 0.0, {0, 0, 0}, 0.0};
   *extended_index = -1;
@@ -379,7 +392,9 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
   const bool circle_like = CircleLike(count, curves);
 
   Temporary point_entity, extended;
-  tag_t bound = bound_object;
+  tag_t bound = bound_count > 0 ? bound_objects[0] : 0;
+  const tag_t* bounds = bound_objects;
+  int nbounds = bound_count;
   bool point_bound = bound_kind == 1;
   if (bound_kind == 1) {
     tag_t p = 0;
@@ -389,7 +404,9 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
     }
     point_entity.reset(p);
     bound = p;
-  } else if (IsPoint(bound_object)) {
+    bounds = &bound;
+    nbounds = 1;
+  } else if (IsPoint(bound)) {
     point_bound = true;
   }
   if (!bound) return;
@@ -425,17 +442,21 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
     // Results on every curve of the string, their first halves on the string.
     Vorn::PoolArray<MIN_info_s*> all(static_cast<MIN_info_s**>(SM_calloc(1, sizeof(MIN_info_s*))));
     int total = 0;
-    for (int i = 0; i < count; ++i) {
-      if (!curves[i]) continue;
+    for (int i = 0, j = 0; i < count; j = (j + 1) % nbounds, i += j == 0 ? 1 : 0) {
+      if (!curves[i] || !bounds[j]) continue;
       MinList m;
-      if (TRCRV_min_object_object(curves[i], bound, 0.1 * distance_tol, &m.count, &m.records) != 0) {
+      if (TRCRV_min_object_object(curves[i], bounds[j], 0.1 * distance_tol, &m.count, &m.records) != 0) {
         Vorn::Trcrv::RaiseQuietKernelFailure();
         continue;
       }
       if (m.count == 0) continue;
       MIN_info_s** grown = static_cast<MIN_info_s**>(SM_calloc(total + m.count, sizeof(MIN_info_s*)));
       for (int k = 0; k < total; ++k) grown[k] = all[k];
-      for (int k = 0; k < m.count; ++k) grown[total + k] = m.records[k];
+      for (int k = 0; k < m.count; ++k) {
+        grown[total + k] = m.records[k];
+        // The bound a result lies on rides in its unused parameter.
+        m.records[k]->parms_b[1] = j;
+      }
       SM_free(all.release());
       all.reset(grown);
       total += m.count;
@@ -450,8 +471,11 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
         for (int i = 0; i < *n; ++i) SM_free(list[i]);
       }
     } free_all{all.get(), &total};
-    if (total > 1) TRCRV_reduce_intersections(nullptr, &total, all.get(), tols, count == 1 ? curves[0] : 0,
-                                              point_bound ? 0 : bound);
+    if (total > 1)
+      TRCRV_reduce_intersections(nullptr, &total, all.get(), tols, count == 1 ? curves[0] : 0,
+                                 point_bound || nbounds != 1 ? 0 : bound);
+    // A later extension aims at the bound that came nearest.
+    if (stage == 0 && total > 0) bound = bounds[static_cast<int>(all[0]->parms_b[1])];
     Vorn::Trcrv::RaiseQuietKernelFailure();
     TRCRV_trim_pt_t found{-1, 0.0, {0, 0, 0}, 0.0};
     if (total > 0) {
@@ -496,4 +520,4 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
   TRCRV_closest_point_on_string(count, curves, best.point, &trim_point->index, trim_point->point, &trim_point->parm);
 }
 
-}  // extern "C"
+}  // namespace Vorn::Trcrv

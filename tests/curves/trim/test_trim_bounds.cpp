@@ -181,6 +181,24 @@ TEST_F(TrimBounds, AmbiguousCrossings) {
   EXPECT_NEAR(x1, 10, 1e-6);
 }
 
+// A bounding string of two curves: the string meets its second curve, or
+// is grown to it.
+TEST_F(TrimBounds, BoundingStringOfSeveralCurves) {
+  for (double reach : {6.0, 14.0}) {
+    SCOPED_TRACE(reach);
+    Fresh();
+    const tag_t bound[2] = {Line(-20, 8, -20, 30), Line(reach, -5, reach, 5)};
+    CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 2, bound, nullptr);
+    record.extend_region = 1;  // the first bound acts on the end
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, reach < 10 ? reach : 0, 1e-6);
+    EXPECT_NEAR(x1, reach < 10 ? 10 : reach, 1e-6);
+  }
+}
+
 // The entry trims by length or by bounds as the record says.
 TEST_F(TrimBounds, EntryByLengthOrBounds) {
   struct Case {
