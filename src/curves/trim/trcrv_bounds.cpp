@@ -6,11 +6,14 @@
 
 #include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "document/es.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
@@ -76,8 +79,19 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   int kind = 0, targets = 1;
   tag_t target = 0;
   const tag_t* list = &target;
+  // Along a vector, a point off the string stands for the line through it
+  // along the vector.
+  Temporary along;
+  const bool along_vector = record->intersection_method == 1;
+  const bool point_object = object && RM_ask_entity_type(object) == RM_type_point;
+  double at[3] = {0, 0, 0};
   if (owned) {
     kind = 1;
+    Math::copy(coords, at);
+  } else if (point_object) {
+    kind = 2;
+    target = object;
+    if (along_vector && ES_ask_coordinates_of_point(object, at) != 0) RaiseQuietKernelFailure();
   } else if (object) {
     kind = CurveEntity(object) ? 3 : 2;
     target = object;
@@ -85,6 +99,31 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
     kind = 3;
     targets = record->rt.items[bound].num_entities;
     list = record->rt.items[bound].entities;
+  }
+  if (along_vector && (owned || point_object)) {
+    int k = -1;
+    double q[3], t = 0.0;
+    const bool on = TRCRV_closest_point_on_string(count, curves, at, &k, q, &t) &&
+                    Math::distance(q, at) <= record->distance_tol;
+    double d[3];
+    if (on) {
+      kind = 1;
+      coords = at;
+    } else if (Math::unit(record->direction, 1e-10, d)) {
+      // Both ways from the point, as far as a continuation may reach.
+      const double reach = 450.0 * pxsfac[1];
+      double ends[6];
+      for (int i = 0; i < 3; ++i) {
+        ends[i] = at[i] - reach * d[i];
+        ends[3 + i] = at[i] + reach * d[i];
+      }
+      if (ES_create_line_in_part(PART_ask_part_of_object(curves[0]), ends, along.out()) != 0 || !along.get())
+        RaiseQuietKernelFailure();
+      kind = 3;
+      target = along.get();
+      list = &target;
+      targets = 1;
+    }
   }
   point->index = -1;
   *extended = -1;

@@ -199,6 +199,36 @@ TEST_F(TrimBounds, BoundingStringOfSeveralCurves) {
   }
 }
 
+// A point bound along a vector: on the string it trims there, off it where
+// the string passes the line through it along the vector.
+TEST_F(TrimBounds, PointAlongVector) {
+  struct Case {
+    const char* what;
+    int method;
+    double point[3];
+    double cut;
+  } cases[] = {
+      {"off the string, along the vector", 1, {9, 0, 5}, 4},
+      {"on the string", 1, {6, 0, 0}, 6},
+      {"off the string, shortest distance", 0, {9, 0, 5}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    record.intersection_method = c.method;
+    record.direction[0] = 1;
+    record.direction[2] = 1;
+    PointBound(1, c.point[0], c.point[1]);
+    record.bound1_point[2] = c.point[2];
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, c.cut, 1e-6);
+    EXPECT_NEAR(x1, 10, 1e-6);
+  }
+}
+
 // The entry trims by length or by bounds as the record says.
 TEST_F(TrimBounds, EntryByLengthOrBounds) {
   struct Case {
