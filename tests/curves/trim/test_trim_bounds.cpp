@@ -229,6 +229,35 @@ TEST_F(TrimBounds, PointAlongVector) {
   }
 }
 
+// A closed circle cut at a quarter and three quarters, the region point on
+// the left half: the right half is kept over the seam as one arc, whether
+// the string comes from a section or not.
+TEST_F(TrimBounds, ClosedStringOverTheSeam) {
+  for (bool from_section : {false, true}) {
+    SCOPED_TRACE(from_section);
+    Fresh();
+    const double centre[3] = {0, 0, 0};
+    PointBound(1, 0, 11);
+    PointBound(2, 0, -11);
+    record.region_point[2] = {1, {-10, 0, 0}};
+    record.section[0] = from_section ? part : 0;
+    PoolString s({arc_entity(part, centre, 10, 0, 2 * kPi)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    ASSERT_NE(s.curves[0], 0);
+    EXPECT_NEAR(fixtures::curve_length(s.curves[0]), 10 * kPi, 1e-6);
+    double a[3], m[3], b[3];
+    curve_at(s.curves[0], 0.0, a);
+    curve_at(s.curves[0], 0.5, m);
+    curve_at(s.curves[0], 1.0, b);
+    const double low[3] = {0, -10, 0}, right[3] = {10, 0, 0}, high[3] = {0, 10, 0};
+    trim_fixtures::ExpectPoint(a, low, 1e-6);
+    trim_fixtures::ExpectPoint(m, right, 1e-6);
+    trim_fixtures::ExpectPoint(b, high, 1e-6);
+    record.section[0] = 0;
+  }
+}
+
 // The entry trims by length or by bounds as the record says.
 TEST_F(TrimBounds, EntryByLengthOrBounds) {
   struct Case {
