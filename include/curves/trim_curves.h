@@ -16,11 +16,15 @@ class SC_section;
 
 extern "C" {
 
-// One trim point: the curve's index in the string and the curve's own
-// parameter there.
+// One trim point: the curve's index in the string (-1 none) and the
+// parameter there (the curve's own or normalized, as each service says);
+// a search also gives the point on the string and the distance between the
+// string and the bound there.
 typedef struct TRCRV_trim_pt_s {
   int index;
   double parm;
+  double point[3];
+  double distance;
 } TRCRV_trim_pt_t;
 
 // Summed arc length of the non-null curves; a curve whose length cannot be
@@ -355,5 +359,122 @@ BRENFOLD_API int TRCRV_update_frec(TRCRV_s* record);
 // bound the feature owns, the help points, directions, bound sections and
 // region points are cleared and logged for deletion. Returns 0.
 BRENFOLD_API int TRCRV_delete_parms(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_PARMS* parms, int mode);
+
+}  // extern "C"
+
+// --- Where a bound meets a string -----------------------------------------
+struct MIN_info_s;
+struct OZ_CURVE_struct_s;
+
+extern "C" {
+
+// Minimum distances between objects a and b (curves, points; b may be a
+// plane or datum plane: every crossing of a curve), every local
+// minimum sorted by distance, the first half of each record on a; the
+// records and array are SM_alloc'd for the caller. Returns 0, or 1 (none)
+// without a usable pair.
+BRENFOLD_API int TRCRV_min_object_object(tag_t a, tag_t b, double tolerance, int* count, struct MIN_info_s*** results);
+
+// The unit tangent of the curve at the parameter; when the curve's point
+// there is not the given point, at the point's closest parameter. Zero when
+// the curve has no tangent there.
+BRENFOLD_API void TRCRV_unit_tangent_at_point(const OZ_CURVE_struct_s* curve, const double point[3], double parm,
+                                              double tangent[3]);
+
+// Sorts the results by distance and drops repeats: a later result whose
+// point on the string lies within tols[0] of an earlier one, within 10 x
+// tols[0] along the reference direction (may be null), or, given both
+// curves, a cluster within 10 x tols[0] where the string and the bound are
+// tangent (tols[1] degrees). Dropped records are freed; *count shrinks.
+BRENFOLD_API void TRCRV_reduce_intersections(const double* direction, int* count, struct MIN_info_s** results,
+                                             const double tols[2], tag_t search_curve, tag_t bound_curve);
+
+// The index of the point nearest the help point (the first on equal
+// distance); along a vector (record's intersection method 1) the one
+// nearest the line through the help point along record->direction, then
+// the nearer along it. -1 without points.
+BRENFOLD_API int TRCRV_choose_by_help_point(const TRCRV_s* record, int count, const double (*points)[3],
+                                            const double help[3]);
+
+// Whether the curves already lie in the plane through the reference point
+// perpendicular to the vector.
+BRENFOLD_API logical TRCRV_is_in_vector_plane(int count, const tag_t* curves, double distance_tol,
+                                              const double reference[3], const double vector[3]);
+
+// The string's point nearest to the point: the curve index, the point and
+// its normalized parameter. False (index -1) without a curve.
+BRENFOLD_API logical TRCRV_closest_point_on_string(int count, const tag_t* curves, const double point[3], int* index,
+                                                   double closest[3], double* parm);
+
+// Whether the point lies on the string as it is (not beyond an end curve's
+// end); when it does, *trim_point takes its place there (distance kept).
+BRENFOLD_API logical TRCRV_mult_int_on_string(int count, const tag_t* curves, const double point[3],
+                                              TRCRV_trim_pt_t* trim_point);
+
+// Where the bound meets the string by shortest distance: bound_kind 1 the
+// coordinates bound_point, 2 a single object (a point entity counts as a
+// point), 3 a curve. side 1 searches at the string's start, 2 at its end:
+// that end curve may be extended by the method towards the bound. The trim
+// point gets the curve index (-1 none), normalized parameter, point and
+// distance; a help point (may be null) picks among several. When the point
+// lies beyond the end, the end curve keeps the extension and
+// *extended_index is its index (else -1). Several equally near results
+// without a help point fill the registry's list bound_index (string_index
+// when 0) while the registry exists. string_index (0 string, 1 and 2
+// bounding strings) chooses the code raised when the circular method cannot
+// extend (671324, 671325, 671326).
+BRENFOLD_API void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double bound_point[3],
+                                        int bound_index, int string_index, int count, tag_t* curves, const int* reversed,
+                                        int extension, int side, int both_bounds, const double* help_point,
+                                        double distance_tol, double angle_tol, TRCRV_trim_pt_t* trim_point,
+                                        int* extended_index);
+
+// --- Trimming to bounds ----------------------------------------------------
+
+// The registry of ambiguous intersections: list 1 for the first bound, 2
+// (any other value) for the second. Open it with TRCRV_init_mult_int
+// (670156 "TRCRV_mult_ptr not NULL" when open already), close it with
+// TRCRV_free_mult_int(0); 1 or 2 empties that list. Without a registry the
+// lists are empty and adding does nothing. TRCRV_get_mult_int gives the
+// count and, with points, an SM_alloc'd copy (3 doubles a point).
+BRENFOLD_API int TRCRV_init_mult_int(void);
+BRENFOLD_API void TRCRV_free_mult_int(int which);
+BRENFOLD_API void TRCRV_add_mult_int(int which, const double point[3]);
+BRENFOLD_API void TRCRV_get_mult_int(int which, int* count, double** points);
+BRENFOLD_API logical TRCRV_process_mult_int(void);
+
+// The state of a search retried at the string's other end.
+typedef struct TRCRV_retry_s {
+  int retrying;
+  TRCRV_trim_pt_t saved;
+  int saved_extended;
+  tag_t saved_copy;
+} TRCRV_retry_s;
+
+// Called after each search: a first search that missed (distance above
+// 0.01 x distance_tol) is remembered, its extended curve restored from the
+// backups and the side switched (false: search again); a second one that
+// comes no closer by more than 1e-10 gives way to the first result. True
+// when the search is finished.
+BRENFOLD_API logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, TRCRV_trim_pt_t* point,
+                                           int* extended, TRCRV_retry_s* state, int* side, double distance_tol);
+
+// Trims the string (SM_alloc'd arrays, which a cut may grow) to the
+// record's bounds: each bound (a point by coordinates, an object, a curve,
+// the bounding string) is searched at its side, retried at the other end
+// when it misses; the kept side follows an extension, the region point or
+// trim_region; afterwards the help points hold the trimmed ends at the trim
+// locations. trim_region 2 leaves the string. Raises 671327 "Multiple
+// minimum distances found." when the registry is open and several
+// candidates have no region point to choose among them (the registry stays).
+BRENFOLD_API void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** reversed);
+
+// Trims the record's string: to the arc length of arc_length_text when
+// length_mode is not 0 (TRCRV_trim_by_arc_length), else to its bounds.
+BRENFOLD_API void TRCRV_trim(TRCRV_s* record, int* count, tag_t** curves, int** reversed);
+
+// Trims bounding string `bound` (1 or 2) at bound1_point or bound2_point,
+// keeping the part its direction runs into.
+BRENFOLD_API void TRCRV_trim_bound(TRCRV_s* record, int bound, int* count, tag_t** curves, int** reversed);
 
 }  // extern "C"

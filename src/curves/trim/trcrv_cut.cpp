@@ -155,7 +155,7 @@ void TRCRV_trim_between_points(const TRCRV_trim_pt_t* first_point, const TRCRV_t
       one[0] = list[a.index];
       one_back[0] = 0;
       const int k = (a.parm > b.parm + kSameParm) ? !keep : keep;
-      TRCRV_trim_pt_t p{0, a.parm}, q{0, b.parm};
+      TRCRV_trim_pt_t p{0, a.parm, {0, 0, 0}, 0.0}, q{0, b.parm, {0, 0, 0}, 0.0};
       TRCRV_trim_between_points(&p, &q, k, periodic, &one_count, one.slot(), one_back.slot(), distance_tol, 0, 0);
       list[a.index] = one[0];
       if (k == 0) {

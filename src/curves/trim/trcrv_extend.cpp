@@ -43,33 +43,12 @@ using Vorn::Math::dot;
 using Vorn::Math::scale;
 using Vorn::Trcrv::kTrcrvSource;
 using Vorn::Trcrv::RemoveCurve;
+using Vorn::Trcrv::Temporary;
 
 constexpr double kSmall = 1e-10;
 constexpr double kTwoPi = 6.283185307179586;
 // 0.99 of a full turn: a circular extension never closes on itself.
 constexpr double kCircularSweep = 6.220353454107791;
-
-// A temporary entity: asleep and logged for deletion at scope exit.
-class Temporary {
- public:
-  Temporary() = default;
-  ~Temporary() { RemoveCurve(m_tag); }
-  Temporary(const Temporary&) = delete;
-  Temporary& operator=(const Temporary&) = delete;
-  tag_t* out() {
-    RemoveCurve(m_tag);
-    return &m_tag;
-  }
-  tag_t get() const { return m_tag; }
-  tag_t release() {
-    const tag_t t = m_tag;
-    m_tag = 0;
-    return t;
-  }
-
- private:
-  tag_t m_tag = 0;
-};
 
 // Point, outward unit tangent and the first three derivatives at an end
 // (1 start, else the end).
@@ -409,7 +388,7 @@ void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, c
         ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");
       H = std::clamp(H, 0.0, F);
     }
-    TRCRV_trim_pt_t point{-1, 0.0};
+    TRCRV_trim_pt_t point{-1, 0.0, {0, 0, 0}, 0.0};
     if (TRCRV_parm_at_length(count, curves, reversed, H, &point.index, &point.parm) < 0)
       ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");
     TRCRV_trim_curves_to_one_parm(&point, at_start ? 0 : 1, count, curves, reversed);

@@ -36,4 +36,34 @@ void KeepRange(tag_t& curve, const double range[2], int normalized);
 // the state toggles there and the later curves follow it.
 void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed);
 
+// TRCRV_find_trim_point against several bounding curves at once (kind 3),
+// the string's extension aiming at the one that comes nearest.
+void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
+                   int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
+                   int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
+                   struct TRCRV_trim_pt_s* trim_point, int* extended_index);
+
+// A temporary entity: asleep and logged for deletion at scope exit.
+class Temporary {
+ public:
+  Temporary() = default;
+  ~Temporary() { RemoveCurve(m_tag); }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  tag_t* out() {
+    RemoveCurve(m_tag);
+    return &m_tag;
+  }
+  void reset(tag_t t) { *out() = t; }
+  tag_t get() const { return m_tag; }
+  tag_t release() {
+    const tag_t t = m_tag;
+    m_tag = 0;
+    return t;
+  }
+
+ private:
+  tag_t m_tag = 0;
+};
+
 }  // namespace Vorn::Trcrv

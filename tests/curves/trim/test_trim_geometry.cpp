@@ -32,38 +32,13 @@ using fixtures::line_entity;
 using fixtures::raised_code;
 
 using trim_fixtures::ExpectPoint;
+using trim_fixtures::PoolString;
 using trim_fixtures::kPi;
 
 void Ends(tag_t curve, double start[3], double end[3]) {
   curve_at(curve, 0.0, start);
   curve_at(curve, 1.0, end);
 }
-
-// Growable string arrays as the two-point cut takes them.
-struct PoolString {
-  explicit PoolString(std::initializer_list<tag_t> tags, std::initializer_list<int> flags = {}) {
-    count = static_cast<int>(tags.size());
-    curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * count));
-    reversed = static_cast<int*>(SM_alloc(sizeof(int) * count));
-    int i = 0;
-    for (tag_t t : tags) curves[i++] = t;
-    for (i = 0; i < count; ++i) reversed[i] = i < static_cast<int>(flags.size()) ? flags.begin()[i] : 0;
-  }
-  ~PoolString() {
-    for (int i = 0; i < count; ++i)
-      if (curves[i]) UPDATE_log_entity_to_delete(curves[i]);
-    SM_free(curves);
-    SM_free(reversed);
-  }
-  int live() const {
-    int n = 0;
-    for (int i = 0; i < count; ++i) n += curves[i] != 0;
-    return n;
-  }
-  int count = 0;
-  tag_t* curves = nullptr;
-  int* reversed = nullptr;
-};
 
 class TrimGeometry : public trim_fixtures::TrimStrings {
  protected:
@@ -93,7 +68,7 @@ TEST_F(TrimGeometry, OneNormalizedPointCut) {
     SCOPED_TRACE(c.what);
     tag_t curves[2] = {Line(0, 0, 100, 0), c.reversed1 ? Line(100, 50, 100, 0) : Line(100, 0, 100, 50)};
     const int reversed[2] = {0, c.reversed1};
-    const TRCRV_trim_pt_t point{c.index, c.parm};
+    const TRCRV_trim_pt_t point{c.index, c.parm, {0, 0, 0}, 0.0};
     TRCRV_trim_to_one_point(&point, c.side, 2, curves, reversed);
     EXPECT_EQ((curves[0] != 0) + (curves[1] != 0), c.live);
     const int first = curves[0] ? 0 : 1, last = curves[1] ? 1 : 0;
@@ -134,7 +109,7 @@ TEST_F(TrimGeometry, TwoPointCutsOnOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PoolString s({Line(0, 0, 100, 0)}, {c.reversed});
-    const TRCRV_trim_pt_t p{0, c.a}, q{0, c.b};
+    const TRCRV_trim_pt_t p{0, c.a, {0, 0, 0}, 0.0}, q{0, c.b, {0, 0, 0}, 0.0};
     TRCRV_trim_between_points(&p, &q, c.keep, 0, &s.count, &s.curves, &s.reversed, 0.01, 0, 0);
     ASSERT_EQ(s.count, c.count);
     for (int i = 0; i < c.count; ++i) {
@@ -147,7 +122,7 @@ TEST_F(TrimGeometry, TwoPointCutsOnOneLine) {
     }
   }
   PoolString s({Line(0, 0, 100, 0)});
-  const TRCRV_trim_pt_t p{0, 0.5}, q{0, 0.5 + 1e-12};
+  const TRCRV_trim_pt_t p{0, 0.5, {0, 0, 0}, 0.0}, q{0, 0.5 + 1e-12, {0, 0, 0}, 0.0};
   EXPECT_EQ(raised_code([&] { TRCRV_trim_between_points(&p, &q, 0, 0, &s.count, &s.curves, &s.reversed, 0.01, 0, 0); }),
             TRCRV_ERR_identical_trim_points);
   EXPECT_EQ(s.live(), 1);
@@ -164,12 +139,12 @@ TEST_F(TrimGeometry, TwoPointCutsOnStrings) {
     double length;
     bool live[4];
   } cases[] = {
-      {"open, the part between", 0, 0, {0, 0.5}, {2, 0.5}, 100, {true, true, true, false}},
-      {"open, the outer parts", 0, 1, {0, 0.5}, {2, 0.5}, 100, {true, false, true, true}},
-      {"open, points given backwards", 0, 0, {2, 0.5}, {0, 0.5}, 100, {true, true, true, false}},
-      {"closed, the part between", 1, 0, {0, 0.5}, {2, 0.5}, 100, {true, true, true, false}},
-      {"closed, round the seam", 1, 1, {0, 0.5}, {2, 0.5}, 100, {true, false, true, true}},
-      {"closed, from the third side round to the first", 1, 0, {2, 0.5}, {0, 0.5}, 100, {true, false, true, true}},
+      {"open, the part between", 0, 0, {0, 0.5, {0, 0, 0}, 0.0}, {2, 0.5, {0, 0, 0}, 0.0}, 100, {true, true, true, false}},
+      {"open, the outer parts", 0, 1, {0, 0.5, {0, 0, 0}, 0.0}, {2, 0.5, {0, 0, 0}, 0.0}, 100, {true, false, true, true}},
+      {"open, points given backwards", 0, 0, {2, 0.5, {0, 0, 0}, 0.0}, {0, 0.5, {0, 0, 0}, 0.0}, 100, {true, true, true, false}},
+      {"closed, the part between", 1, 0, {0, 0.5, {0, 0, 0}, 0.0}, {2, 0.5, {0, 0, 0}, 0.0}, 100, {true, true, true, false}},
+      {"closed, round the seam", 1, 1, {0, 0.5, {0, 0, 0}, 0.0}, {2, 0.5, {0, 0, 0}, 0.0}, 100, {true, false, true, true}},
+      {"closed, from the third side round to the first", 1, 0, {2, 0.5, {0, 0, 0}, 0.0}, {0, 0.5, {0, 0, 0}, 0.0}, 100, {true, false, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,7 +165,7 @@ TEST_F(TrimGeometry, ClosedCurvesKeepOneArc) {
   {
     SCOPED_TRACE("outer parts of a circle");
     PoolString s({arc_entity(part, centre, 10, 0, 2 * kPi)});
-    const TRCRV_trim_pt_t p{0, 0.25}, q{0, 0.5};
+    const TRCRV_trim_pt_t p{0, 0.25, {0, 0, 0}, 0.0}, q{0, 0.5, {0, 0, 0}, 0.0};
     TRCRV_trim_between_points(&p, &q, 1, 1, &s.count, &s.curves, &s.reversed, 0.01, 0, 0);
     ASSERT_EQ(s.count, 1);
     EXPECT_NEAR(curve_length(s.curves[0]), 15 * kPi, 1e-7);
@@ -203,7 +178,7 @@ TEST_F(TrimGeometry, ClosedCurvesKeepOneArc) {
   {
     SCOPED_TRACE("middle over the seam");
     PoolString s({arc_entity(part, centre, 10, 0, 2 * kPi)});
-    const TRCRV_trim_pt_t p{0, 0.75}, q{0, 0.25};
+    const TRCRV_trim_pt_t p{0, 0.75, {0, 0, 0}, 0.0}, q{0, 0.25, {0, 0, 0}, 0.0};
     TRCRV_trim_between_points(&p, &q, 0, 1, &s.count, &s.curves, &s.reversed, 0.01, 1, 0);
     ASSERT_EQ(s.count, 1);
     EXPECT_NEAR(curve_length(s.curves[0]), 10 * kPi, 1e-4);
@@ -218,7 +193,7 @@ TEST_F(TrimGeometry, ClosedCurvesKeepOneArc) {
   {
     SCOPED_TRACE("closed chain, both points on one side, outer parts");
     PoolString s({Line(0, 0, 50, 0), Line(50, 0, 50, 50), Line(50, 50, 0, 50), Line(0, 50, 0, 0)});
-    const TRCRV_trim_pt_t p{1, 0.2}, q{1, 0.6};
+    const TRCRV_trim_pt_t p{1, 0.2, {0, 0, 0}, 0.0}, q{1, 0.6, {0, 0, 0}, 0.0};
     TRCRV_trim_between_points(&p, &q, 1, 0, &s.count, &s.curves, &s.reversed, 0.01, 1, 1);
     ASSERT_EQ(s.count, 5);
     EXPECT_EQ(s.live(), 5);
@@ -232,7 +207,7 @@ TEST_F(TrimGeometry, ClosedCurvesKeepOneArc) {
   {
     SCOPED_TRACE("closed chain, both points on one side, the middle");
     PoolString s({Line(0, 0, 50, 0), Line(50, 0, 50, 50), Line(50, 50, 0, 50), Line(0, 50, 0, 0)});
-    const TRCRV_trim_pt_t p{1, 0.2}, q{1, 0.6};
+    const TRCRV_trim_pt_t p{1, 0.2, {0, 0, 0}, 0.0}, q{1, 0.6, {0, 0, 0}, 0.0};
     TRCRV_trim_between_points(&p, &q, 0, 0, &s.count, &s.curves, &s.reversed, 0.01, 1, 1);
     EXPECT_EQ(s.count, 4);
     EXPECT_EQ(s.live(), 1);
@@ -430,7 +405,7 @@ TEST_F(TrimGeometry, KernelFailuresInCuts) {
           __FILE__, __LINE__,
           [&] {
             PoolString s({spline});
-            const TRCRV_trim_pt_t p{0, 0.25}, q{0, 0.75};
+            const TRCRV_trim_pt_t p{0, 0.25, {0, 0, 0}, 0.0}, q{0, 0.75, {0, 0, 0}, 0.0};
             if (kind == 0) TRCRV_trim_to_one_point(&p, 1, s.count, s.curves, s.reversed);
             if (kind == 1) TRCRV_trim_between_points(&p, &q, 0, 0, &s.count, &s.curves, &s.reversed, 0.01, 0, 0);
             if (kind == 2) TRCRV_trim_between_points(&q, &p, 0, 1, &s.count, &s.curves, &s.reversed, 0.01, 1, 0);

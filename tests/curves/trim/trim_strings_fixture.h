@@ -11,6 +11,7 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "foundry/memory.h"
 
 namespace trim_fixtures {
 
@@ -19,6 +20,33 @@ inline constexpr double kPi = 3.141592653589793;
 inline void ExpectPoint(const double* p, const double* q, double tol = 1e-7) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], tol) << "component " << k;
 }
+
+// A string in SM_alloc'd arrays, as the cuts that may grow it take them;
+// its live curves are logged for deletion at the end.
+struct PoolString {
+  explicit PoolString(std::initializer_list<tag_t> tags, std::initializer_list<int> flags = {}) {
+    count = static_cast<int>(tags.size());
+    curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * count));
+    reversed = static_cast<int*>(SM_alloc(sizeof(int) * count));
+    int i = 0;
+    for (tag_t t : tags) curves[i++] = t;
+    for (i = 0; i < count; ++i) reversed[i] = i < static_cast<int>(flags.size()) ? flags.begin()[i] : 0;
+  }
+  ~PoolString() {
+    for (int i = 0; i < count; ++i)
+      if (curves[i]) UPDATE_log_entity_to_delete(curves[i]);
+    SM_free(curves);
+    SM_free(reversed);
+  }
+  int live() const {
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += curves[i] != 0;
+    return n;
+  }
+  int count = 0;
+  tag_t* curves = nullptr;
+  int* reversed = nullptr;
+};
 
 class TrimStrings : public fixtures::MillimetrePart {
  protected:

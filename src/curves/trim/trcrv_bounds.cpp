@@ -1,0 +1,417 @@
+// Trimming a string to one or two bounds: how each bound is searched, the
+// retry at the string's other end, the registry of ambiguous intersections,
+// the kept side and the cut, and the cut of a bounding string at a point.
+
+#include <cmath>
+
+#include "curves/trim/trcrv_internal.h"
+#include "curves/trim_curves.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "document/es.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "reckon/evc_evaluate.h"
+
+namespace Vorn::Trcrv {
+namespace {
+
+constexpr double kParmTol = 1e-10;
+
+// The registry of ambiguous intersections: one list of points per bound.
+struct MultIntList {
+  int count;
+  double* points;  // 3 per point, persistent
+};
+struct MultIntRegistry {
+  MultIntList lists[2];
+};
+MultIntRegistry* TRCRV_mult_ptr = nullptr;
+
+MultIntList* ListOf(int which) { return TRCRV_mult_ptr ? &TRCRV_mult_ptr->lists[which == 1 ? 0 : 1] : nullptr; }
+
+// Copies of the string's curves, made before a search and deleted after.
+class Backups {
+ public:
+  Backups(int count, const tag_t* curves) : m_count(count) {
+    m_tags.reset(static_cast<tag_t*>(SM_calloc(count > 0 ? count : 1, sizeof(tag_t))));
+    for (int i = 0; i < count; ++i) m_tags[i] = curves[i] ? TRCRV_curve_copy(curves[i]) : 0;
+  }
+  ~Backups() {
+    for (int i = 0; i < m_count; ++i) RemoveCurve(m_tags[i]);
+  }
+  Backups(const Backups&) = delete;
+  Backups& operator=(const Backups&) = delete;
+  const tag_t* get() const { return m_tags.get(); }
+
+ private:
+  int m_count;
+  PoolArray<tag_t> m_tags;
+};
+
+bool SingleSpline(int count, const tag_t* curves) {
+  return count == 1 && curves[0] && RM_ask_entity_type(curves[0]) == RM_type_spline;
+}
+
+bool HasCurves(const TRCRV_s* record, int string) {
+  return record->rt.items && record->rt.count > string && record->rt.items[string].num_entities > 0;
+}
+
+bool CurveEntity(tag_t t) {
+  const int type = RM_ask_entity_type(t);
+  return type == RM_type_line || type == RM_type_arc || type == RM_type_conic || type == RM_type_spline;
+}
+
+// Searches one bound (1 or 2) acting on `side`, retrying at the other end
+// when it misses there.
+void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag_t* curves, const int* reversed,
+                 TRCRV_trim_pt_t* point, int* extended, int* used_side) {
+  const bool owned = bound == 1 ? record->bound1_point_owned : record->bound2_point_owned;
+  const tag_t object = bound == 1 ? record->bound1_object : record->bound2_object;
+  const double* coords = bound == 1 ? record->bound1_point : record->bound2_point;
+  const bool has_help = bound == 1 ? record->has_bound1_help_point : record->has_bound2_help_point;
+  const double* help = has_help ? (bound == 1 ? record->bound1_help_point : record->bound2_help_point) : nullptr;
+  int kind = 0, targets = 1;
+  tag_t target = 0;
+  const tag_t* list = &target;
+  // Along a vector, a point off the string stands for the line through it
+  // along the vector.
+  Temporary along;
+  const bool along_vector = record->intersection_method == 1;
+  const bool point_object = object && RM_ask_entity_type(object) == RM_type_point;
+  double at[3] = {0, 0, 0};
+  if (owned) {
+    kind = 1;
+    Math::copy(coords, at);
+  } else if (point_object) {
+    kind = 2;
+    target = object;
+    if (along_vector && ES_ask_coordinates_of_point(object, at) != 0) RaiseQuietKernelFailure();
+  } else if (object) {
+    kind = CurveEntity(object) ? 3 : 2;
+    target = object;
+  } else if (HasCurves(record, bound)) {
+    kind = 3;
+    targets = record->rt.items[bound].num_entities;
+    list = record->rt.items[bound].entities;
+  }
+  if (along_vector && (owned || point_object)) {
+    int k = -1;
+    double q[3], t = 0.0;
+    const bool on = TRCRV_closest_point_on_string(count, curves, at, &k, q, &t) &&
+                    Math::distance(q, at) <= record->distance_tol;
+    double d[3];
+    if (on) {
+      kind = 1;
+      coords = at;
+    } else if (Math::unit(record->direction, 1e-10, d)) {
+      // Both ways from the point, as far as a continuation may reach.
+      const double reach = 450.0 * pxsfac[1];
+      double ends[6];
+      for (int i = 0; i < 3; ++i) {
+        ends[i] = at[i] - reach * d[i];
+        ends[3 + i] = at[i] + reach * d[i];
+      }
+      if (ES_create_line_in_part(PART_ask_part_of_object(curves[0]), ends, along.out()) != 0 || !along.get())
+        RaiseQuietKernelFailure();
+      kind = 3;
+      target = along.get();
+      list = &target;
+      targets = 1;
+    }
+  }
+  point->index = -1;
+  *extended = -1;
+  *used_side = side;
+  if (kind == 0) return;
+  (void)both;
+  const Backups backups(count, curves);
+  TRCRV_retry_s retry{};
+  int current = side;
+  for (;;) {
+    FindTrimPoint(kind, targets, list, coords, bound, 0, count, curves, reversed, record->extension, current,
+                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended);
+    if (SingleSpline(count, curves)) break;
+    if (TRCRV_retry_other_end(curves, backups.get(), point, extended, &retry, &current, record->distance_tol)) break;
+  }
+  *used_side = current;
+}
+
+// Whether the region point lies after the trim point along the chain.
+bool RegionAfter(int count, const tag_t* curves, const int* reversed, const double region[3],
+                 const TRCRV_trim_pt_t& at) {
+  int k = -1;
+  double q[3], t = 0.0;
+  if (!TRCRV_closest_point_on_string(count, curves, region, &k, q, &t)) return false;
+  if (k != at.index) return k > at.index;
+  const bool back = reversed && reversed[k] != 0;
+  return back ? t < at.parm : t > at.parm;
+}
+
+// The keep flag for two trim points from the region point, the trim points
+// in chain order (no seam crossing).
+int KeepBetween(int count, const tag_t* curves, const double region[3], const TRCRV_trim_pt_t& a,
+                const TRCRV_trim_pt_t& b) {
+  int k = -1;
+  double q[3], tk = 0.0;
+  if (!TRCRV_closest_point_on_string(count, curves, region, &k, q, &tk)) return 0;
+  const int i1 = a.index, i2 = b.index;
+  if (k < i1 || k > i2) return 0;
+  if (k == i1) return a.parm <= tk && (k != i2 || tk <= b.parm) ? 1 : 0;
+  if (k == i2) return tk <= b.parm ? 1 : 0;
+  return 1;
+}
+
+// With the seam crossed: the keep flag on a closed string.
+int KeepWrapped(int count, const tag_t* curves, const double region[3], const TRCRV_trim_pt_t& a,
+                const TRCRV_trim_pt_t& b, bool closed_chain) {
+  int k = -1;
+  double q[3], tk = 0.0;
+  if (!TRCRV_closest_point_on_string(count, curves, region, &k, q, &tk)) return 0;
+  const double e = kParmTol, tA = a.parm, tB = b.parm;
+  const bool one_curve = a.index == b.index;
+  if (!closed_chain) {
+    if (tA >= tB - e) return tk <= tB + e || tk >= tA - e ? 1 : 0;
+    return tk >= tA - e && (!one_curve || tk <= tB + e) ? 1 : 0;
+  }
+  if (one_curve) {
+    if (k == a.index) {
+      if (tA >= tB - e) return tk <= tB + e || tk >= tA - e ? 1 : 0;
+      return tA + e < tk && tk < tB - e ? 1 : 0;
+    }
+    return tA > tB + e ? 1 : 0;
+  }
+  if (k == a.index) return tk >= tA - e ? 1 : 0;
+  if (k == b.index) return tk > tB + e ? 0 : 1;
+  for (int i = (a.index + 1) % count; i != b.index; i = (i + 1) % count)
+    if (i == k) return 1;
+  return 0;
+}
+
+// The end point of the remaining curves nearest to the point.
+bool NearestEnd(int count, const tag_t* curves, const double point[3], double out[3]) {
+  double best = -1.0;
+  for (int i = 0; i < count; ++i) {
+    if (!curves[i] || !RM_is_entity(curves[i]) || RM_ask_sleep_state(curves[i])) continue;
+    const CurveRecord c(evcrvu(curves[i]));
+    double low = 0.0, high = 0.0;
+    if (!c || !CurveLimits(curves[i], &low, &high)) continue;
+    for (double t : {low, high}) {
+      double p[3], d[3];
+      if (EVC_evaluate(c.get(), t, p, d) != 0) continue;
+      const double dd = Math::distance2(p, point);
+      if (best >= 0.0 && dd >= best) continue;
+      best = dd;
+      Math::copy(p, out);
+    }
+  }
+  return best >= 0.0;
+}
+
+// Settles several candidates of one bound by its region point; false when
+// none is given.
+bool ChooseByRegion(const TRCRV_s* record, int bound, int entry, int count, const tag_t* curves,
+                    TRCRV_trim_pt_t* point) {
+  int n = 0;
+  double* pts = nullptr;
+  TRCRV_get_mult_int(bound, &n, &pts);
+  const PoolArray<double> held(pts);
+  if (n < 2) return true;
+  if (!record->region_point[entry].set) return false;
+  const int chosen =
+      TRCRV_choose_by_help_point(record, n, reinterpret_cast<const double(*)[3]>(pts), record->region_point[entry].point);
+  return TRCRV_closest_point_on_string(count, curves, pts + 3 * chosen, &point->index, point->point, &point->parm);
+}
+
+}  // namespace
+}  // namespace Vorn::Trcrv
+
+extern "C" {
+
+using Vorn::Trcrv::kParmTol;
+
+int TRCRV_init_mult_int(void) {
+  if (Vorn::Trcrv::TRCRV_mult_ptr)
+    ERROR_raise(Vorn::Trcrv::kTrcrvSource, __LINE__, 670156, "%s", "TRCRV_mult_ptr not NULL");
+  auto* r = static_cast<Vorn::Trcrv::MultIntRegistry*>(SM_alloc_persistent(sizeof(Vorn::Trcrv::MultIntRegistry)));
+  r->lists[0] = {0, nullptr};
+  r->lists[1] = {0, nullptr};
+  Vorn::Trcrv::TRCRV_mult_ptr = r;
+  return 0;
+}
+
+void TRCRV_free_mult_int(int which) {
+  auto*& r = Vorn::Trcrv::TRCRV_mult_ptr;
+  if (!r) return;
+  for (int l = 0; l < 2; ++l) {
+    if (which != 0 && (l == 0) != (which == 1)) continue;
+    SM_free(r->lists[l].points);
+    r->lists[l] = {0, nullptr};
+  }
+  if (which == 0) {
+    SM_free(r);
+    r = nullptr;
+  }
+}
+
+void TRCRV_add_mult_int(int which, const double point[3]) {
+  Vorn::Trcrv::MultIntList* list = Vorn::Trcrv::ListOf(which);
+  if (!list) return;
+  list->points = static_cast<double*>(SM_realloc_persistent(list->points, sizeof(double) * 3 * (list->count + 1)));
+  for (int k = 0; k < 3; ++k) list->points[3 * list->count + k] = point[k];
+  ++list->count;
+}
+
+void TRCRV_get_mult_int(int which, int* count, double** points) {
+  const Vorn::Trcrv::MultIntList* list = Vorn::Trcrv::ListOf(which);
+  *count = list ? list->count : 0;
+  if (!points) return;
+  *points = nullptr;
+  if (*count == 0) return;
+  *points = static_cast<double*>(SM_alloc(sizeof(double) * 3 * *count));
+  for (int i = 0; i < 3 * *count; ++i) (*points)[i] = list->points[i];
+}
+
+logical TRCRV_process_mult_int(void) { return Vorn::Trcrv::TRCRV_mult_ptr != nullptr; }
+
+logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, TRCRV_trim_pt_t* point, int* extended,
+                              TRCRV_retry_s* state, int* side, double distance_tol) {
+  const double hit = 0.01 * distance_tol;
+  auto restore = [&](int index) {
+    if (index < 0 || !backups[index]) return;
+    const tag_t fresh = TRCRV_curve_copy(backups[index]);
+    if (!fresh || RM_replace_object_data(curves[index], fresh) != 0) Vorn::Trcrv::RaiseQuietKernelFailure();
+  };
+  if (!state->retrying) {
+    if (point->index >= 0 && point->distance <= hit) return true;
+    state->saved = *point;
+    state->saved_extended = *extended;
+    state->saved_copy = *extended >= 0 ? TRCRV_curve_copy(curves[*extended]) : 0;
+    restore(*extended);
+    *side = *side == 1 ? 2 : 1;
+    state->retrying = 1;
+    return false;
+  }
+  const bool worse = point->index < 0 || (point->distance > hit && !(point->distance < state->saved.distance - kParmTol));
+  if (worse && state->saved.index >= 0) {
+    restore(*extended);
+    *point = state->saved;
+    *extended = state->saved_extended;
+    if (state->saved_copy) {
+      if (RM_replace_object_data(curves[*extended], state->saved_copy) != 0) Vorn::Trcrv::RaiseQuietKernelFailure();
+      state->saved_copy = 0;
+    }
+    *side = *side == 1 ? 2 : 1;
+    state->retrying = 0;
+  } else {
+    Vorn::Trcrv::RemoveCurve(state->saved_copy);
+  }
+  return true;
+}
+
+void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** reversed) {
+  using namespace Vorn::Trcrv;
+  if (!record || !count || !curves || !*curves || *count < 1) return;
+  if (record->trim_region == 2) return;
+  const int n = *count;
+  tag_t* c = *curves;
+  const int* rev = reversed ? *reversed : nullptr;
+  const int side1 = record->extend_region ? 2 : 1, side2 = record->extend_region ? 1 : 2;
+  const bool has2 = record->bound2_point_owned || record->bound2_object || HasCurves(record, 2);
+  const bool has1 = record->bound1_point_owned || record->bound1_object || HasCurves(record, 1);
+  TRCRV_trim_pt_t p1{-1, 0.0, {0, 0, 0}, 0.0}, p2{-1, 0.0, {0, 0, 0}, 0.0};
+  int ext1 = -1, ext2 = -1, used1 = side1, used2 = side2;
+  if (has1) SearchBound(record, 1, side1, has1 && has2, n, c, rev, &p1, &ext1, &used1);
+  if (has2) SearchBound(record, 2, side2, has1 && has2, n, c, rev, &p2, &ext2, &used2);
+  if (TRCRV_process_mult_int()) {
+    int n1 = 0, n2 = 0;
+    TRCRV_get_mult_int(1, &n1, nullptr);
+    TRCRV_get_mult_int(2, &n2, nullptr);
+    if (n1 > 0 || n2 > 0) {
+      const int e1 = has2 || !record->region_point[2].set ? 0 : 2;
+      const int e2 = has1 || !record->region_point[2].set ? 1 : 2;
+      if (!ChooseByRegion(record, 1, e1, n, c, &p1) || !ChooseByRegion(record, 2, e2, n, c, &p2))
+        ERROR_raise(kTrcrvSource, __LINE__, 671327, "%s", "Multiple minimum distances found.");
+    }
+    TRCRV_free_mult_int(0);
+  }
+  // A trim point on a curve the other search extended is located again.
+  if (ext2 >= 0 && p1.index == ext2)
+    TRCRV_closest_point_on_string(n, c, p1.point, &p1.index, p1.point, &p1.parm);
+  const TRCRV_region_point_t& region = record->region_point[2];
+  int keep = record->trim_region;
+  if (p1.index >= 0 && p2.index < 0) {
+    keep = ext1 >= 0 ? (used1 == 2 ? 1 : 0) : region.set ? (RegionAfter(n, c, rev, region.point, p1) ? 1 : 0) : keep;
+    TRCRV_trim_to_one_point(&p1, keep, n, c, rev);
+  } else if (p2.index >= 0 && p1.index < 0) {
+    keep = ext2 >= 0 ? (used2 == 2 ? 1 : 0) : region.set ? (RegionAfter(n, c, rev, region.point, p2) ? 1 : 0) : keep;
+    TRCRV_trim_to_one_point(&p2, keep, n, c, rev);
+  } else if (p1.index >= 0 && p2.index >= 0) {
+    bool wrap = false, closed_chain = false;
+    if (TRCRV_is_curve_closed(c, n, record->distance_tol)) {
+      // Strings taken from sections may keep the part over the seam.
+      wrap = record->section[0] != 0 && p1.parm > kParmTol && p2.parm > kParmTol;
+      closed_chain = wrap && n > 1;
+    }
+    TRCRV_trim_pt_t a = p1, b = p2;
+    if (!closed_chain) {
+      const bool back = rev && rev[a.index] != 0;
+      const bool swap = a.index > b.index || (a.index == b.index && !wrap && (back ? a.parm < b.parm : a.parm > b.parm));
+      if (swap) {
+        a = p2;
+        b = p1;
+      }
+    }
+    if (record->trim_region != 2 && ext1 < 0 && ext2 < 0 && region.set)
+      keep = wrap ? KeepWrapped(n, c, region.point, a, b, closed_chain) : KeepBetween(n, c, region.point, a, b);
+    const int periodic = n == 1 && TRCRV_is_curve_closed(c, 1, record->distance_tol) ? 1 : 0;
+    TRCRV_trim_between_points(&a, &b, keep, periodic, count, curves, reversed, record->distance_tol, wrap ? 1 : 0,
+                              closed_chain ? 1 : 0);
+  }
+  if (record->derive_region) record->trim_region = keep;
+  // The next update starts its search from the trim locations.
+  if (p1.index >= 0 && NearestEnd(*count, *curves, p1.point, record->bound1_help_point))
+    record->has_bound1_help_point = 1;
+  if (p2.index >= 0 && NearestEnd(*count, *curves, p2.point, record->bound2_help_point))
+    record->has_bound2_help_point = 1;
+}
+
+void TRCRV_trim_bound(TRCRV_s* record, int bound, int* count, tag_t** curves, int** reversed) {
+  using namespace Vorn::Trcrv;
+  if (!record || !count || !curves || !*curves || *count < 1 || (bound != 1 && bound != 2)) return;
+  const int direction = CMP_RT_ask_direction(&record->rt, bound);
+  int side = direction == 1 ? 1 : 2;
+  const bool has_help = bound == 1 ? record->has_bound1_help_point : record->has_bound2_help_point;
+  const double* help = has_help ? (bound == 1 ? record->bound1_help_point : record->bound2_help_point) : nullptr;
+  const double* at = bound == 1 ? record->bound1_point : record->bound2_point;
+  const int* rev = reversed ? *reversed : nullptr;
+  TRCRV_trim_pt_t point{-1, 0.0, {0, 0, 0}, 0.0};
+  int extended = -1;
+  {
+    const Backups backups(*count, *curves);
+    TRCRV_retry_s retry{};
+    for (;;) {
+      TRCRV_find_trim_point(1, 0, at, 0, bound, *count, *curves, rev, record->extension, side, 0, help,
+                            record->distance_tol, record->angle_tol, &point, &extended);
+      if (TRCRV_retry_other_end(*curves, backups.get(), &point, &extended, &retry, &side, record->distance_tol)) break;
+    }
+  }
+  if (point.index >= 0) TRCRV_trim_to_one_point(&point, direction == 1 ? 0 : 1, *count, *curves, rev);
+}
+
+void TRCRV_trim(TRCRV_s* record, int* count, tag_t** curves, int** reversed) {
+  if (!record || !count || !curves) return;
+  if (record->length_mode != 0) {
+    TRCRV_trim_by_arc_length(record->length_mode, record->trim_region, record->extension, record->arc_length_text,
+                             record->distance_tol, *count, *curves, reversed ? *reversed : nullptr);
+    return;
+  }
+  TRCRV_trim_by_bounds(record, count, curves, reversed);
+}
+
+}  // extern "C"

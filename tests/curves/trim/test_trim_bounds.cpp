@@ -1,0 +1,372 @@
+// Trimming a string to bounds: points, curves and bounding strings at
+// either end, the kept side, the retry at the other end, the registry of
+// ambiguous intersections and the cut of a bounding string.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "curve_entity_fixtures.h"
+#include "curves/trim_curves.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "featurebase/feature_record.h"
+#include "foundry/error_kit.h"
+#include "foundry/memory.h"
+#include "kernel_faults.h"
+#include "trim_strings_fixture.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
+
+namespace trim_bounds_tests {
+
+using fixtures::arc_entity;
+using fixtures::bezier_entity;
+using fixtures::curve_at;
+using trim_fixtures::kPi;
+using trim_fixtures::PoolString;
+
+TEST(TrimRegistry, ListsAndLife) {
+  const double p[3] = {1, 2, 3}, q[3] = {4, 5, 6};
+  int n = 7;
+  TRCRV_add_mult_int(1, p);  // no registry: nothing kept
+  TRCRV_get_mult_int(1, &n, nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(TRCRV_process_mult_int());
+  TRCRV_init_mult_int();
+  EXPECT_TRUE(TRCRV_process_mult_int());
+  EXPECT_EQ(fixtures::raised_code([] { TRCRV_init_mult_int(); }), 670156);
+  TRCRV_add_mult_int(1, p);
+  TRCRV_add_mult_int(1, q);
+  TRCRV_add_mult_int(2, q);
+  double* points = nullptr;
+  TRCRV_get_mult_int(1, &n, &points);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(points[3], 4);
+  EXPECT_EQ(points[5], 6);
+  SM_free(points);
+  TRCRV_free_mult_int(1);
+  TRCRV_get_mult_int(1, &n, nullptr);
+  EXPECT_EQ(n, 0);
+  TRCRV_get_mult_int(2, &n, nullptr);
+  EXPECT_EQ(n, 1);
+  TRCRV_free_mult_int(0);
+  EXPECT_FALSE(TRCRV_process_mult_int());
+}
+
+class TrimBounds : public trim_fixtures::TrimStrings {
+ protected:
+  void SetUp() override {
+    trim_fixtures::TrimStrings::SetUp();
+    TRCRV_init_trcrv_appl_data(&record);
+    Tolerances();
+  }
+  // The record made afresh for the next case.
+  void Fresh() {
+    TRCRV_free_trcrv_appl_data(&record);
+    TRCRV_init_trcrv_appl_data(&record);
+    Tolerances();
+  }
+  void Tolerances() {
+    record.distance_tol = 0.01;
+    record.angle_tol = 0.5;
+  }
+  void TearDown() override {
+    TRCRV_free_trcrv_appl_data(&record);
+    TRCRV_free_mult_int(0);
+    trim_fixtures::TrimStrings::TearDown();
+  }
+  void PointBound(int which, double x, double y) {
+    double* p = which == 1 ? record.bound1_point : record.bound2_point;
+    p[0] = x;
+    p[1] = y;
+    p[2] = 0;
+    (which == 1 ? record.bound1_point_owned : record.bound2_point_owned) = 1;
+  }
+  tag_t Line(double x0, double y0, double x1, double y1) { return Keep(MakeLine(x0, y0, x1, y1)); }
+  // The x range of a live line.
+  static void Span(tag_t curve, double* x0, double* x1) {
+    double a[3], b[3];
+    curve_at(curve, 0.0, a);
+    curve_at(curve, 1.0, b);
+    *x0 = a[0];
+    *x1 = b[0];
+  }
+  TRCRV_s record{};
+};
+
+// One line (0,0)-(10,0) cut by one or two bounds; the pieces left.
+TEST_F(TrimBounds, OneLine) {
+  struct Case {
+    const char* what;
+    double p1[2];       // first bound: a point by coordinates, x = nan for none
+    double line2;       // second bound: a vertical line at this x, nan for none
+    int trim_region;
+    double region_x;    // region point entry 2 on the line, nan for none
+    int live;
+    double span[2][2];  // x ranges of the live pieces in order
+    double help1x;      // the first help point's x afterwards
+  } cases[] = {
+      {"point beside the line, keep after", {4, 3}, NAN, 0, NAN, 1, {{4, 10}}, 4},
+      {"point beside the line, keep before", {4, 3}, NAN, 1, NAN, 1, {{0, 4}}, 4},
+      {"region point marks the removed part", {4, 3}, NAN, 0, 8, 1, {{0, 4}}, 4},
+      {"point beyond the end: retried there, extended", {15, 0}, NAN, 0, NAN, 1, {{0, 15}}, 15},
+      {"two bounds, the part between", {2, 1}, 7, 0, NAN, 1, {{2, 7}}, 2},
+      {"two bounds, the outer parts", {2, 1}, 7, 1, NAN, 2, {{0, 2}, {7, 10}}, 2},
+      {"two bounds, region point between them", {2, 1}, 7, 0, 5, 2, {{0, 2}, {7, 10}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    PointBound(1, c.p1[0], c.p1[1]);
+    if (!std::isnan(c.line2)) record.bound2_object = Line(c.line2, -5, c.line2, 5);
+    record.trim_region = c.trim_region;
+    if (!std::isnan(c.region_x)) record.region_point[2] = {1, {c.region_x, 0, 0}};
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), c.live);
+    int k = 0;
+    for (int i = 0; i < s.count; ++i) {
+      if (!s.curves[i]) continue;
+      double x0, x1;
+      Span(s.curves[i], &x0, &x1);
+      EXPECT_NEAR(x0, c.span[k][0], 1e-6) << k;
+      EXPECT_NEAR(x1, c.span[k][1], 1e-6) << k;
+      ++k;
+    }
+    EXPECT_TRUE(record.has_bound1_help_point);
+    EXPECT_NEAR(record.bound1_help_point[0], c.help1x, 1e-6);
+  }
+}
+
+TEST_F(TrimBounds, NoBoundSearchedForBothEnds) {
+  PointBound(1, 4, 3);
+  record.trim_region = 2;
+  PoolString s({MakeLine(0, 0, 10, 0)});
+  TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+  double x0, x1;
+  Span(s.curves[0], &x0, &x1);
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(x1, 10);
+  EXPECT_FALSE(record.has_bound1_help_point);
+}
+
+// A bounding arc crossing the line twice: with the registry open and no
+// region point the trim fails and leaves both candidates; a region point
+// picks one.
+TEST_F(TrimBounds, AmbiguousCrossings) {
+  const double centre[3] = {5, -1, 0}, h = std::sqrt(8.0);
+  record.bound1_object = Keep(arc_entity(part, centre, 3, -0.3, kPi + 0.3));
+  {
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_init_mult_int();
+    EXPECT_EQ(fixtures::raised_code([&] { TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed); }),
+              671327);
+    int n = 0;
+    double* points = nullptr;
+    TRCRV_get_mult_int(1, &n, &points);
+    ASSERT_EQ(n, 2);
+    EXPECT_NEAR(std::fmin(points[0], points[3]), 5 - h, 1e-6);
+    EXPECT_NEAR(std::fmax(points[0], points[3]), 5 + h, 1e-6);
+    SM_free(points);
+    TRCRV_free_mult_int(0);
+  }
+  PoolString s({MakeLine(0, 0, 10, 0)});
+  TRCRV_init_mult_int();
+  record.region_point[0] = {1, {9, 0, 0}};
+  TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+  EXPECT_FALSE(TRCRV_process_mult_int());
+  double x0, x1;
+  Span(s.curves[0], &x0, &x1);
+  EXPECT_NEAR(x0, 5 + h, 1e-6);
+  EXPECT_NEAR(x1, 10, 1e-6);
+}
+
+// A bounding string of two curves: the string meets its second curve, or
+// is grown to it.
+TEST_F(TrimBounds, BoundingStringOfSeveralCurves) {
+  for (double reach : {6.0, 14.0}) {
+    SCOPED_TRACE(reach);
+    Fresh();
+    const tag_t bound[2] = {Line(-20, 8, -20, 30), Line(reach, -5, reach, 5)};
+    CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 2, bound, nullptr);
+    record.extend_region = 1;  // the first bound acts on the end
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, reach < 10 ? reach : 0, 1e-6);
+    EXPECT_NEAR(x1, reach < 10 ? 10 : reach, 1e-6);
+  }
+}
+
+// A point bound along a vector: on the string it trims there, off it where
+// the string passes the line through it along the vector.
+TEST_F(TrimBounds, PointAlongVector) {
+  struct Case {
+    const char* what;
+    int method;
+    double point[3];
+    double cut;
+  } cases[] = {
+      {"off the string, along the vector", 1, {9, 0, 5}, 4},
+      {"on the string", 1, {6, 0, 0}, 6},
+      {"off the string, shortest distance", 0, {9, 0, 5}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    record.intersection_method = c.method;
+    record.direction[0] = 1;
+    record.direction[2] = 1;
+    PointBound(1, c.point[0], c.point[1]);
+    record.bound1_point[2] = c.point[2];
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, c.cut, 1e-6);
+    EXPECT_NEAR(x1, 10, 1e-6);
+  }
+}
+
+// A closed circle cut at a quarter and three quarters, the region point on
+// the left half: the right half is kept over the seam as one arc, whether
+// the string comes from a section or not.
+TEST_F(TrimBounds, ClosedStringOverTheSeam) {
+  for (bool from_section : {false, true}) {
+    SCOPED_TRACE(from_section);
+    Fresh();
+    const double centre[3] = {0, 0, 0};
+    PointBound(1, 0, 11);
+    PointBound(2, 0, -11);
+    record.region_point[2] = {1, {-10, 0, 0}};
+    record.section[0] = from_section ? part : 0;
+    PoolString s({arc_entity(part, centre, 10, 0, 2 * kPi)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    ASSERT_NE(s.curves[0], 0);
+    EXPECT_NEAR(fixtures::curve_length(s.curves[0]), 10 * kPi, 1e-6);
+    double a[3], m[3], b[3];
+    curve_at(s.curves[0], 0.0, a);
+    curve_at(s.curves[0], 0.5, m);
+    curve_at(s.curves[0], 1.0, b);
+    const double low[3] = {0, -10, 0}, right[3] = {10, 0, 0}, high[3] = {0, 10, 0};
+    trim_fixtures::ExpectPoint(a, low, 1e-6);
+    trim_fixtures::ExpectPoint(m, right, 1e-6);
+    trim_fixtures::ExpectPoint(b, high, 1e-6);
+    record.section[0] = 0;
+  }
+}
+
+// The entry trims by length or by bounds as the record says.
+TEST_F(TrimBounds, EntryByLengthOrBounds) {
+  struct Case {
+    const char* what;
+    int length_mode;
+    const char* text;
+    double end;
+  } cases[] = {
+      {"total length", 1, "6.5", 6.5},
+      {"incremental length", 2, "2", 12},
+      {"to the bound", 0, "0.0", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    record.length_mode = c.length_mode;
+    record.trim_region = 1;
+    std::snprintf(record.arc_length_text, sizeof record.arc_length_text, "%s", c.text);
+    PointBound(1, 7, 2);
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim(&record, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 0, 1e-6);
+    EXPECT_NEAR(x1, c.end, 1e-6);
+  }
+}
+
+// A bounding string cut at the point its trim was found, keeping the part
+// its direction runs into.
+TEST_F(TrimBounds, BoundingStringCut) {
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    record.bound1_point[0] = 4;
+    CMP_RT_set_direction(&record.rt, 1, direction);
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_bound(&record, 1, &s.count, &s.curves, &s.reversed);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, direction == 1 ? 4 : 0, 1e-6);
+    EXPECT_NEAR(x1, direction == 1 ? 10 : 4, 1e-6);
+  }
+}
+
+// Lines and arcs against a plane and a datum plane across x: the kept end
+// point in closed form.
+TEST_F(TrimBounds, Planes) {
+  const double frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, s3 = std::sqrt(3.0);
+  struct Case {
+    const char* what;
+    bool arc, datum;
+    double x;
+    double start[2], end[2];
+  } cases[] = {
+      {"line across a plane", false, false, 4, {4, 0}, {10, 0}},
+      {"line grown to a plane beyond its end", false, false, 15, {0, 0}, {15, 0}},
+      {"arc across a plane", true, false, 5, {5, 5 * s3}, {0, 10}},
+      {"line across a datum plane", false, true, 3, {3, 0}, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const double origin[3] = {c.x, 0, 0}, centre[3] = {0, 0, 0};
+    Vorn::FEATURE_RECORD* datum = nullptr;
+    if (c.datum) {
+      datum = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", origin, frame);
+      ASSERT_NE(datum, nullptr);
+      record.bound1_object = FREC_ask_body_eid_p(datum);
+    } else {
+      tag_t plane = 0;
+      ASSERT_EQ(ES_create_plane(part, origin, frame, &plane), 0);
+      record.bound1_object = Keep(plane);
+    }
+    PoolString s({c.arc ? arc_entity(part, centre, 10, 0, kPi / 2) : MakeLine(0, 0, 10, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_NE(s.curves[0], 0);
+    double a[3], b[3];
+    curve_at(s.curves[0], 0.0, a);
+    curve_at(s.curves[0], 1.0, b);
+    EXPECT_NEAR(a[0], c.start[0], 1e-6);
+    EXPECT_NEAR(a[1], c.start[1], 1e-6);
+    EXPECT_NEAR(b[0], c.end[0], 1e-6);
+    EXPECT_NEAR(b[1], c.end[1], 1e-6);
+    if (datum) CM_delete_frec(datum);
+  }
+}
+
+// Each kernel call of a trim that misses at the start, is retried at the
+// end and grows a spline there failing in turn: the code comes back and the
+// part is as before.
+TEST_F(TrimBounds, KernelFaults) {
+  PointBound(1, 60, 60);
+  record.extension = TRCRV_EXT_linear;
+  const tag_t spline = bezier_entity({{0, 0, 0}, {10, 0, 0}, {20, 20, 0}});
+  PoolString s({MakeLine(-10, 0, 0, 0), spline});
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    const int code = Vorn::Error::firewall(
+        __FILE__, __LINE__,
+        [&] {
+          TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+          return 0;
+        },
+        {Vorn::Error::passes_severe, Vorn::Error::reports_none});
+    if (code != 0) return code;
+    double end[3];
+    curve_at(spline, 1.0, end);
+    return end[0] > 21 ? 0 : 1;
+  });
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace trim_bounds_tests
