@@ -19,6 +19,7 @@
 #include "featureapp/pem_ls.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "fixtures/class_table_fixtures.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -135,25 +136,16 @@ TEST(OffsetCurveParmsClass, RegisteredWithItsNumbersSchemaAndAttributes) {
   EXPECT_STREQ(info.baseName, "Vorn::FEATURE_CURVE_PARMS");
   ASSERT_EQ(info.formerNameCount, 1u);
   EXPECT_STREQ(info.formerNames[0], "OFFCRV_feature_parms");
-  ASSERT_EQ(info.attributeCount, 21u);
-
-  constexpr unsigned kVariable = 0xFFFF;
-  struct Row {
-    const char* name;
-    unsigned number;
-    unsigned count;
-    const char* referenced;
-  };
-  const Row rows[] = {
+  ASSERT_NO_FATAL_FAILURE(fixtures::expect_attribute_table(info, {
       {"offset_tolerance", 6007, 0, nullptr},
       {"string_tol", 6009, 0, nullptr},
       {"input_curves", 6001, 0, "Vorn::CM_profile"},
       {"distance", 6004, 0, "Vorn::EXP_expression"},
       {"draft_height", 6005, 0, "Vorn::EXP_expression"},
       {"draft_angle", 6006, 0, "Vorn::EXP_expression"},
-      {"offset_curves", 6010, kVariable, nullptr},
-      {"first_index", 6012, kVariable, nullptr},
-      {"last_index", 6013, kVariable, nullptr},
+      {"offset_curves", 6010, fixtures::kVariableCount, nullptr},
+      {"first_index", 6012, fixtures::kVariableCount, nullptr},
+      {"last_index", 6013, fixtures::kVariableCount, nullptr},
       {"law", 6017, 0, "Vorn::MODL_law"},
       {"offset_value", 6020, 0, "Vorn::EXP_expression"},
       {"offset_method", 6002, 0, nullptr},
@@ -166,23 +158,7 @@ TEST(OffsetCurveParmsClass, RegisteredWithItsNumbersSchemaAndAttributes) {
       {"out_quintic_type", 6018, 0, nullptr},
       {"rough_offset", 6019, 0, nullptr},
       {"axis_vector", 6021, 0, nullptr},
-  };
-  int previous = 0;
-  for (unsigned i = 0; i < info.attributeCount; ++i) {
-    const Vorn::OM::ClassAttributeStruct& a = info.attributes[i];
-    const Row& row = rows[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_STREQ(a.name, row.name);
-    EXPECT_EQ(a.number, row.number);
-    EXPECT_EQ(a.typeAndCount >> 16, row.count);
-    EXPECT_GT(a.memberPosition, previous);
-    previous = a.memberPosition;
-    EXPECT_EQ(a.valueBlock, nullptr) << "no default, minimum or maximum";
-    if (row.referenced) {
-      ASSERT_NE(a.referenced, nullptr);
-      EXPECT_STREQ(a.referenced[0], row.referenced);
-    }
-  }
+  }));
   // Owned sub-objects and references are flagged apart.
   EXPECT_NE(info.attributes[2].flags, info.attributes[3].flags);
   EXPECT_EQ(info.attributes[2].flags, info.attributes[9].flags);

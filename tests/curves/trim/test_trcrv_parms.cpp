@@ -19,6 +19,7 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "fixtures/class_table_fixtures.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -80,26 +81,17 @@ TEST(TrimCurveParmsClass, RegisteredWithItsNumbersSchemaAndAttributes) {
   EXPECT_STREQ(info.baseName, "Vorn::FEATURE_CURVE_PARMS");
   ASSERT_EQ(info.formerNameCount, 1u);
   EXPECT_STREQ(info.formerNames[0], "TRCRV_parms");
-  ASSERT_EQ(info.attributeCount, 29u);
-
-  constexpr unsigned kVariable = 0xFFFF;
-  struct Row {
-    const char* name;
-    unsigned number;
-    unsigned count;            // fixed extent, 0 for a scalar, kVariable
-    const char* referenced;    // first referenced class, or null
-  };
-  const Row rows[] = {
+  ASSERT_NO_FATAL_FAILURE(fixtures::expect_attribute_table(info, {
       {"distance_tol", 7716, 0, nullptr},
       {"angle_tol", 7717, 0, nullptr},
       {"string_to_trim", 7701, 0, "Vorn::CM_profile"},
       {"arc_length", 7708, 0, "Vorn::EXP_expression"},
       {"bound1_string", 7710, 0, "Vorn::CM_profile"},
       {"bound2_string", 7713, 0, "Vorn::CM_profile"},
-      {"output_string", 7719, kVariable, nullptr},
-      {"output_bound1", 7720, kVariable, nullptr},
-      {"output_bound2", 7721, kVariable, nullptr},
-      {"trim_output_string", 7722, kVariable, nullptr},
+      {"output_string", 7719, fixtures::kVariableCount, nullptr},
+      {"output_bound1", 7720, fixtures::kVariableCount, nullptr},
+      {"output_bound2", 7721, fixtures::kVariableCount, nullptr},
+      {"trim_output_string", 7722, fixtures::kVariableCount, nullptr},
       {"m_bound1IntPointData", 7728, 0, "Vorn::ModlUtils::MultiIntPointData"},
       {"m_bound2IntPointData", 7729, 0, "Vorn::ModlUtils::MultiIntPointData"},
       {"region_point", 7702, 3, nullptr},
@@ -119,24 +111,7 @@ TEST(TrimCurveParmsClass, RegisteredWithItsNumbersSchemaAndAttributes) {
       {"version", 7718, 0, nullptr},
       {"bound_trim", 7706, 0, nullptr},
       {"curvePeriodic", 7725, 0, nullptr},
-  };
-  // The table is in the order given, member positions rising.
-  int previous = 0;
-  for (unsigned i = 0; i < info.attributeCount; ++i) {
-    const Vorn::OM::ClassAttributeStruct& a = info.attributes[i];
-    const Row& row = rows[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_STREQ(a.name, row.name);
-    EXPECT_EQ(a.number, row.number);
-    EXPECT_EQ(a.typeAndCount >> 16, row.count);
-    EXPECT_GT(a.memberPosition, previous);
-    previous = a.memberPosition;
-    EXPECT_EQ(a.valueBlock, nullptr) << "no default, minimum or maximum";
-    if (row.referenced) {
-      ASSERT_NE(a.referenced, nullptr);
-      EXPECT_STREQ(a.referenced[0], row.referenced);
-    }
-  }
+  }));
   // The two collectors use another reference kind than the sections.
   EXPECT_NE(info.attributes[24].flags, info.attributes[22].flags);
 }
