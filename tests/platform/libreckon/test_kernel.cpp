@@ -12,6 +12,8 @@
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -141,6 +143,39 @@ TEST_F(KernelCurves, EdgeRecordsAndEdgeCurvesFollowTheEdges) {
     EXPECT_VEC_NEAR(me, e, 1e-7) << "curve end";
     EVM_free_wb_curve(&made);
     EXPECT_EQ(made, 0u);
+  }
+}
+
+// Every kernel call of an edge's curve failing in turn: a failure answers 1
+// and leaves no kernel entity behind.
+TEST_F(KernelCurves, EdgeCurvesLeaveNothingWhenAKernelCallFails) {
+  const auto block = keep(fixtures::make_block(30.0, 20.0, 10.0));
+  const auto cyl = keep(fixtures::make_cylinder(8.0, 15.0));
+  const double tols[2] = {0.01, 0.5};
+  for (const auto* edges : {&block.edges, &cyl.edges}) {
+    for (const auto& [name, edge] : *edges) {
+      SCOPED_TRACE(name);
+      const long start = VXT_call_count();
+      tag_t made = 0;
+      ASSERT_EQ(kfp_kv_edge(edge, tols, &made), 0);
+      const long calls = VXT_call_count() - start;
+      EVM_free_wb_curve(&made);
+      for (long k = 1; k <= calls; ++k) {
+        SCOPED_TRACE(testing::Message() << "kernel call " << k);
+        const int entities = VXP_entity_count();
+        VXT_fail_call(static_cast<int>(k), 999);
+        made = 0;
+        const int code = kfp_kv_edge(edge, tols, &made);
+        VXT_fail_call(0, 0);
+        if (code == 0) {
+          EVM_free_wb_curve(&made);
+        } else {
+          EXPECT_EQ(code, 1);
+          EXPECT_EQ(made, 0u);
+        }
+        EXPECT_EQ(VXP_entity_count(), entities);
+      }
+    }
   }
 }
 
