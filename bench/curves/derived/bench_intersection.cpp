@@ -30,6 +30,8 @@
 #include "shapes/dplane.h"
 #include "vxengine/vx.h"
 
+#include "section_bench_support.h"
+
 namespace {
 
 // A millimetre work part with a 100 x 60 x 40 mm block and a 10 mm cylinder
@@ -112,16 +114,7 @@ void PlaneThroughBlock_section(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(&box);
     benchmark::DoNotOptimize(&plane);
-    BRepAlgoAPI_Section section(box, plane);
-    int n = 0;
-    for (TopExp_Explorer e(section.Shape(), TopAbs_EDGE); e.More(); e.Next()) {
-      double t0 = 0, t1 = 0;
-      Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(e.Current()), t0, t1);
-      Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, t0, t1));
-      benchmark::DoNotOptimize(b.get());
-      ++n;
-    }
-    state.counters["curves"] = n;
+    state.counters["curves"] = section_bench::SectionToBCurves(box, plane);
   }
 }
 

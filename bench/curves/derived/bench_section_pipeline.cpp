@@ -26,33 +26,18 @@
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
+#include "section_bench_support.h"
+
 namespace {
 
 constexpr int kPlanes = 100;
 constexpr double kStep = 0.39;  // mm: planes at z = 0.39 ... 39.0
 
-// A millimetre work part with the block and its body entity; the block goes
-// at the end.
-struct Scene {
-  tag_t part = 0, body = 0;
-  int block = 0;
-  Scene() {
-    PART_create("bench_section", PART_units_millimetres, &part);
-    CONTEXT_set_work_part(part);
-    pxsfac_set_part_units(0);
-    const VX_AXIS2_sf_s corner{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    VX_BODY_create_solid_block(0.1, 0.06, 0.04, &corner, &block);
-    body = es7000(block);
-  }
-  ~Scene() {
-    VX_ENTITY_delete(1, &block);
-    UPDATE_do_delete_no_update();
-  }
-};
+using section_bench::BlockScene;
 
 // One run as its owner makes it; the results are counted and deleted
 // outside the timing.
-void section(const Scene& s, benchmark::State& state) {
+void section(const BlockScene& s, benchmark::State& state) {
   INTSEC_data_s data;
   data.associative = 0;
   data.tol = 0.01;
@@ -85,7 +70,7 @@ void section(const Scene& s, benchmark::State& state) {
 }
 
 void HundredPlanes_pipeline(benchmark::State& state) {
-  const Scene s;
+  const BlockScene s;
   for (auto _ : state) section(s, state);
 }
 
@@ -97,14 +82,7 @@ void HundredPlanes_section_loop(benchmark::State& state) {
     for (int k = 1; k <= kPlanes; ++k) {
       gp_Pln plane(gp_Pnt(0, 0, 0.001 * kStep * k), gp_Dir(0, 0, 1));
       benchmark::DoNotOptimize(&plane);
-      BRepAlgoAPI_Section cut(box, plane);
-      for (TopExp_Explorer e(cut.Shape(), TopAbs_EDGE); e.More(); e.Next()) {
-        double t0 = 0, t1 = 0;
-        Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(e.Current()), t0, t1);
-        Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, t0, t1));
-        benchmark::DoNotOptimize(b.get());
-        ++n;
-      }
+      n += section_bench::SectionToBCurves(box, plane);
     }
     state.counters["curves"] = n;
   }

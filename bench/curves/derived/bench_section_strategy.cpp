@@ -21,37 +21,21 @@
 #include "visual/section_cut.h"
 #include "vxengine/vx.h"
 
+#include "section_bench_support.h"
+
 namespace {
 
-// A millimetre work part with a 100 x 60 x 40 mm block entity; the block
-// goes at the end.
-struct Scene {
-  tag_t part = 0, entity = 0;
-  int block = 0;
-  Scene() {
-    PART_create("bench_section", PART_units_millimetres, &part);
-    CONTEXT_set_work_part(part);
-    pxsfac_set_part_units(0);
-    const VX_AXIS2_sf_s corner{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    VX_BODY_create_solid_block(0.1, 0.06, 0.04, &corner, &block);
-    entity = es7000(block);
-  }
-  ~Scene() {
-    UPDATE_log_entity_to_delete(entity);
-    UPDATE_do_delete_no_update();
-    VX_ENTITY_delete(1, &block);
-  }
-};
+using section_bench::BlockScene;
 
 void StrategySection_block(benchmark::State& state) {
-  Scene s;
+  BlockScene s;
   LIBBRENFOLD_init_wbufun();
   Vorn::Display::IIntersectionStrategy* strategy = Display_DynamicSectionCut_ask_strategy();
   const double plane[6] = {0, 0, 20, 0, 0, 1};
   for (auto _ : state) {
     int n = 0;
     tag_t* curves = nullptr;
-    strategy->SectionBodyToTags(s.entity, plane, 0.001, false, &n, &curves);
+    strategy->SectionBodyToTags(s.body, plane, 0.001, false, &n, &curves);
     state.PauseTiming();
     state.counters["curves"] = n;
     for (int i = 0; i < n; ++i) UPDATE_log_entity_to_delete(curves[i]);
