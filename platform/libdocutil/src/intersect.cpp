@@ -84,21 +84,6 @@ struct SurfFree {
   void operator()(SURF* s) const { evsrff(s); }
 };
 
-// Arrays the kernel hands out, freed however the search ends.
-struct Hits {
-  int n = 0;
-  VX_VECTOR_s* points = nullptr;
-  VX_UV_s* uvs = nullptr;
-  double* params = nullptr;
-  int* types = nullptr;
-  ~Hits() {
-    VX_MEMORY_free(points);
-    VX_MEMORY_free(uvs);
-    VX_MEMORY_free(params);
-    VX_MEMORY_free(types);
-  }
-};
-
 // What the curve is searched against: a face within its boundary, or the
 // unbounded plane of a plane or datum plane entity (origin and rows X, Y, Z
 // in part units).
@@ -190,14 +175,14 @@ int CurveFaceHit(tag_t curve, tag_t object, const double help[3], bool extend, d
     int kernel_curve = 0;
     VX_INTERVAL_s bounds{0, 0};
     if (int code = KernelCurveOf(searched, extend, &made, &kernel_curve, &bounds)) return code;
-    Hits hits;
-    if (int code = VX_SURF_intersect_curve(surf, kernel_curve, bounds, &hits.n, &hits.points, &hits.uvs, &hits.params,
-                                           &hits.types))
+    Vorn::SurfaceCurveHits hits;
+    if (int code = VX_SURF_intersect_curve(surf, kernel_curve, bounds, &hits.n, hits.points.out(),
+                                           hits.uvs.out(), hits.params.out(), hits.types.out()))
       return code;
     std::vector<int> on(hits.n > 0 ? hits.n : 1, 1);
     if (target.face && hits.n > 0) {
       const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
-      if (int code = VX_FACE_contains_vectors(target.face, &options, hits.n, hits.uvs, on.data())) return code;
+      if (int code = VX_FACE_contains_vectors(target.face, &options, hits.n, hits.uvs.get(), on.data())) return code;
     }
     int best = -1;
     double nearest = HUGE_VAL;

@@ -26,21 +26,6 @@ namespace {
 
 using Scratch = Vorn::ScratchEntities;
 
-// The arrays of one curve-surface intersection, freed however it ends.
-struct PlaneHits {
-  int n = 0;
-  VX_VECTOR_s* points = nullptr;
-  VX_UV_s* uvs = nullptr;
-  double* params = nullptr;
-  int* types = nullptr;
-  ~PlaneHits() {
-    VX_MEMORY_free(points);
-    VX_MEMORY_free(uvs);
-    VX_MEMORY_free(params);
-    VX_MEMORY_free(types);
-  }
-};
-
 // A plane record's origin and normal.
 struct PlaneRecord {
   double origin[3];
@@ -79,9 +64,9 @@ int cut_curve(int kernel, VX_INTERVAL_s bounds, tag_t object, int plane_number, 
   int surface = 0;
   if (int code = pxplsu(plane.origin, plane.normal, &surface)) return code;
   made.add(surface);
-  PlaneHits hits;
-  if (int code = VX_SURF_intersect_curve(surface, kernel, bounds, &hits.n, &hits.points, &hits.uvs, &hits.params,
-                                         &hits.types))
+  Vorn::SurfaceCurveHits hits;
+  if (int code = VX_SURF_intersect_curve(surface, kernel, bounds, &hits.n, hits.points.out(),
+                                         hits.uvs.out(), hits.params.out(), hits.types.out()))
     return code;
   double precision = 0.0;
   VX_SESSION_ask_precision(&precision);

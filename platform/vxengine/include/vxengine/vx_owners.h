@@ -16,6 +16,17 @@ namespace Vorn {
 template <class T>
 using KernelArray = Owned<T, VX_MEMORY_free>;
 
+// The arrays of one surface-curve intersection:
+// `VX_SURF_intersect_curve(surf, curve, bounds, &hits.n, hits.points.out(),
+// hits.uvs.out(), hits.params.out(), hits.types.out());`.
+struct SurfaceCurveHits {
+  int n = 0;
+  KernelArray<VX_VECTOR_s> points;
+  KernelArray<VX_UV_s> uvs;
+  KernelArray<double> params;
+  KernelArray<int> types;
+};
+
 // Deletes an entity: 0 and dead tags are ignored; a deletion that fails (a
 // returned code, or a kernel error the host's handler raises) is tried once
 // more while the entity lives. A raised error that `passes` names goes on
