@@ -554,8 +554,8 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("section curves of a 100 x 60 x 40 mm block, joined by type 1:\n  parallel planes z = 10, "
                        "20, 30: 3 curves, total length 960.000 mm\n  radial planes at 0, 45, 90 degrees about x = "
                        "50, y = 30: 3 curves, total length 729.706 mm"),
-           std::string("  section curves read back and updated: code 0, 3 curves, the same tags\n  section curves "
-                       "read back and updated: code 0, 3 curves, the same tags"),
+           std::string("  parallel section curves read back and updated: code 0, 3 curves, the same tags\n  radial "
+                       "section curves read back and updated: code 0, 3 curves, the same tags"),
            std::string("mirror curve: the line (10, 0, 0) to (60, 20, 0), 53.852 mm mirrored through the plane x = "
                        "100: (190, 0, 0) to (140, 20, 0), 53.852 mm"),
            std::string("helix: 3 turns of pitch 10 mm, radius 20 mm, right hand about the Z axis: (20, 0, 0) to (20, "

@@ -141,8 +141,10 @@ void readBack(void* library, const std::string& partFile) {
     UPDATE_log_object_to_update(f);
     UPDATE_do_update();
     const std::vector<tag_t> after = curvesOf(library, f);
-    std::printf("  section curves read back and updated: code %d, %zu curves, %s\n", FREC_ask_error(f), after.size(),
-                after == before ? "the same tags" : "tags changed");
+    const bool radial =
+        OM_ask_object_class(FREC_ask_parms(f)) == OM_ask_class_id_of_name("Vorn::INTSEC_radial_parms");
+    std::printf("  %s section curves read back and updated: code %d, %zu curves, %s\n", radial ? "radial" : "parallel",
+                FREC_ask_error(f), after.size(), after == before ? "the same tags" : "tags changed");
   }
   host::dropKernelGeometry(file);
   std::remove(partFile.c_str());
