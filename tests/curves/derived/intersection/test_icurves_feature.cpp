@@ -818,6 +818,48 @@ TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
   UPDATE_do_delete_no_update();
 }
 
+// Every kernel call of a copy failing in turn: a copy that fails leaves no
+// curve, kernel entity or pool block behind and its source keeps its curves.
+TEST_F(IcurvesFeature, KernelFailuresOnCopyLeaveNothingBehind) {
+  const tag_t feature = BlockFeature();
+  ASSERT_NE(feature, 0u);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  ASSERT_EQ(curves.size(), 4u);
+  const long calls = fixtures::count_kernel_calls([&] {
+    Vorn::CMCP_closure closure;
+    FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(RecordOf(feature), &closure, &copy), 0);
+    CM_delete_frec(copy);
+    UPDATE_do_delete_no_update();
+  });
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings before{};
+  int failed = 0, code = 0;
+  FEATURE_RECORD* copy = nullptr;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
+      [&] {
+        Vorn::CMCP_closure closure;
+        copy = nullptr;
+        code = CMCP_copy_feature(RecordOf(feature), &closure, &copy);
+      },
+      [&](long) {
+        if (code == 0) {
+          EXPECT_EQ(CurvesOf(copy->GetTag()).size(), 4u);
+          CM_delete_frec(copy);
+        } else {
+          ++failed;
+        }
+        UPDATE_do_delete_no_update();
+        EXPECT_EQ(CurvesOf(feature), curves);
+        const fixtures::Holdings after = fixtures::holdings();
+        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+        EXPECT_EQ(after.transient_objects, before.transient_objects);
+        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+      });
+  EXPECT_GT(failed, 0);
+}
+
 TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
   tag_t plane = DatumFeaturePlaneZ(20), none = 0;
   ASSERT_NE(plane, 0u);
