@@ -83,6 +83,24 @@ class BridgeFeature : public bridge_tests::BridgeFeaturePart {
     b->method_type = type;
     b->output_type = 0;
   }
+  // Edits of a symmetric bridge on `earlier`: to `later` refused with
+  // nothing changed, back to `earlier` accepted.
+  void ExpectEditsRefuseTheLaterSymmetryObject(Vorn::FEATURE_RECORD* f, int kind, tag_t earlier, tag_t later) {
+    struct Case {
+      tag_t object;
+      int code;
+    } const cases[] = {{later, BRDGCRV_ERR_order}, {earlier, 0}};
+    for (const Case& c : cases) {
+      FeatureBridge edit;
+      ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
+      EXPECT_EQ(edit->symmetry_kind, kind);
+      EXPECT_EQ(edit->symmetry_object, earlier);
+      edit->frec = f;
+      edit->symmetry_object = c.object;
+      EXPECT_EQ(BRDGCRV_update_frec(edit.get()), c.code);
+      EXPECT_EQ(Parms(f)->reference_point2, earlier);
+    }
+  }
   Vorn::FEATURE_RECORD* Create(FeatureBridge& b) {
     const int code = BRDGCRV_create_frec(b.get());
     EXPECT_EQ(code, 0);
@@ -371,20 +389,7 @@ TEST_F(BridgeFeature, SymmetryObjectMustComeBeforeTheBridge) {
       fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o2, frame);
   ASSERT_NE(after, nullptr);
   const tag_t later = FREC_ask_body_eid_p(after);
-  struct Case {
-    tag_t plane;
-    int code;
-  } const cases[] = {{later, BRDGCRV_ERR_order}, {earlier, 0}};
-  for (const Case& c : cases) {
-    FeatureBridge edit;
-    ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
-    EXPECT_EQ(edit->symmetry_kind, 2);
-    EXPECT_EQ(edit->symmetry_object, earlier);
-    edit->frec = f;
-    edit->symmetry_object = c.plane;
-    EXPECT_EQ(BRDGCRV_update_frec(edit.get()), c.code);
-    EXPECT_EQ(Parms(f)->reference_point2, earlier);
-  }
+  ExpectEditsRefuseTheLaterSymmetryObject(f, 2, earlier, later);
   ASSERT_EQ(UPDATE_do_update(), 0);
   CurveEnds(f, a, e);
   EXPECT_LT(distance(e, o), 1e-9);
@@ -418,20 +423,7 @@ TEST_F(BridgeFeature, ADirectionsTerminalRecordMustComeBeforeTheBridge) {
   ASSERT_NE(after, nullptr);
   const tag_t later = DIRR_create_plane(part, 1, FREC_ask_body_eid_p(after), false);
   EXPECT_EQ(SO_ask_terminal_frec(later, part), after);
-  struct Case {
-    tag_t direction;
-    int code;
-  } const cases[] = {{later, BRDGCRV_ERR_order}, {earlier, 0}};
-  for (const Case& c : cases) {
-    FeatureBridge edit;
-    ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
-    EXPECT_EQ(edit->symmetry_kind, 1);
-    EXPECT_EQ(edit->symmetry_object, earlier);
-    edit->frec = f;
-    edit->symmetry_object = c.direction;
-    EXPECT_EQ(BRDGCRV_update_frec(edit.get()), c.code);
-    EXPECT_EQ(Parms(f)->reference_point2, earlier);
-  }
+  ExpectEditsRefuseTheLaterSymmetryObject(f, 1, earlier, later);
   ASSERT_EQ(UPDATE_do_update(), 0);
 }
 

@@ -85,6 +85,14 @@ double HeightOf(tag_t curve) {
   return p[2];
 }
 
+// Pool blocks, transient objects and kernel entities as they were.
+void ExpectHoldingsAsBefore(const fixtures::Holdings& before) {
+  const fixtures::Holdings after = fixtures::holdings();
+  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+  EXPECT_EQ(after.transient_objects, before.transient_objects);
+  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+}
+
 int IcurvesFeatureCount(tag_t part) { return fixtures::feature_count(part, ICURVES_parms::ThisClassId); }
 
 // Every kernel call of an update failing in turn: the feature's curves stay
@@ -854,10 +862,7 @@ TEST_F(IcurvesFeature, KernelFailuresOnCopyLeaveNothingBehind) {
         }
         UPDATE_do_delete_no_update();
         EXPECT_EQ(CurvesOf(feature), curves);
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        ExpectHoldingsAsBefore(before);
       });
   EXPECT_GT(failed, 0);
 }
@@ -1040,10 +1045,7 @@ TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
           EXPECT_EQ(feature, 0u);
           EXPECT_EQ(IcurvesFeatureCount(part), 0);
         }
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        ExpectHoldingsAsBefore(before);
       });
   EXPECT_GT(failed, 0);
 }

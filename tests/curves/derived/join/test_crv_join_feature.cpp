@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "curve_sample_fixtures.h"
 #include "curves/derived/crv_join.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -291,10 +292,7 @@ TEST_F(JoinFeature, RebuiltJoinReportsItsStatusOnUpdates) {
   ASSERT_EQ(ES_edit_line(b, ends), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(bc_rebuild_ask_report_count(), 1);
-  bool reported = false;
-  for (int i = lines; i < ERROR_ask_log_count(); ++i)
-    reported = reported || std::string(ERROR_ask_log_line(i)).find("Join: Edit") != std::string::npos;
-  EXPECT_TRUE(reported);
+  EXPECT_TRUE(sampletest::logged_since(lines, "Join: Edit"));
   bc_rebuild_clear_reports();
   EXPECT_EQ(CM_delete_frec(f), 0);
 }

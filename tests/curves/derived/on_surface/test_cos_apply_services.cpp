@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "curves/derived/curve_on_surface.h"
@@ -36,6 +37,20 @@ class CosApplyServices : public fixtures::MillimetrePart {
     for (tag_t t : made) UPDATE_log_entity_to_delete(t);
     fixtures::MillimetrePart::TearDown();
   }
+  // Points on the face at normalised (u, v), each on two scalars; the
+  // list stops at the first the face refuses.
+  std::vector<tag_t> PointsOn(tag_t face, const std::vector<std::pair<double, double>>& uvs) {
+    std::vector<tag_t> points;
+    for (const auto& [u, v] : uvs) {
+      const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, v, 0);
+      const tag_t point = POINT_create_on_surf(part, 1, face, su, sv);
+      made.insert(made.end(), {su, sv});
+      if (!point) break;
+      made.push_back(point);
+      points.push_back(point);
+    }
+    return points;
+  }
   std::vector<tag_t> made;
 };
 
@@ -51,14 +66,8 @@ TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartHasNoFileHead
 
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   const tag_t top = OM_ask_object_tag(block.face("top"));
-  std::vector<tag_t> points;
-  for (double u : {0.1, 0.5, 0.9}) {
-    const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, 0.5, 0);
-    const tag_t point = POINT_create_on_surf(part, 1, top, su, sv);
-    ASSERT_NE(point, 0u);
-    made.insert(made.end(), {su, sv, point});
-    points.push_back(point);
-  }
+  const std::vector<tag_t> points = PointsOn(top, {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
+  ASSERT_EQ(points.size(), 3u);
   const tag_t curves[2] = {BCURVE_create_cos(part, 1, top, 3, points.data()),
                            BCURVE_create_cos(part, 1, top, 2, points.data())};
   for (tag_t c : curves) {
@@ -102,16 +111,11 @@ TEST_F(CosApplyServices, OlderCurvesWithRebuildOptionsReportTheirStatusOnce) {
 
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   const tag_t top = OM_ask_object_tag(block.face("top"));
-  std::vector<tag_t> points;
   // A wave no single cubic meets within the modelling tolerance.
-  for (int i = 0; i <= 6; ++i) {
-    const double u = 0.05 + 0.15 * i, v = i % 2 ? 0.8 : 0.2;
-    const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, v, 0);
-    const tag_t point = POINT_create_on_surf(part, 1, top, su, sv);
-    ASSERT_NE(point, 0u);
-    made.insert(made.end(), {su, sv, point});
-    points.push_back(point);
-  }
+  std::vector<std::pair<double, double>> wave;
+  for (int i = 0; i <= 6; ++i) wave.emplace_back(0.05 + 0.15 * i, i % 2 ? 0.8 : 0.2);
+  const std::vector<tag_t> points = PointsOn(top, wave);
+  ASSERT_EQ(points.size(), 7u);
   const tag_t curves[2] = {BCURVE_create_cos(part, 1, top, 7, points.data()),
                            BCURVE_create_cos(part, 1, top, 3, points.data())};
   for (tag_t c : curves) {
