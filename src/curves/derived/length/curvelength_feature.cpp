@@ -35,6 +35,7 @@
 #include "foundry/om.h"
 #include "foundry/owned.h"
 #include "ledger/undo.h"
+#include "numerics/numeric_mode.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -188,7 +189,18 @@ int CurvelengthAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   return 0;
 }
 
+// The evaluator's numeric mode 1 for an update (not a creation), the
+// caller's put back on every exit.
+struct NumericModeScope {
+  const int saved = cu0007();
+  explicit NumericModeScope(int mode) {
+    if (mode != 1) cu0008(1);
+  }
+  ~NumericModeScope() { cu0008(saved); }
+};
+
 int CurvelengthApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
+  const NumericModeScope numeric(mode);
   return CURVELENGTH_apply_parms(record, ParmsOf(record), mode);
 }
 
@@ -196,6 +208,7 @@ int CurvelengthApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*)
 int CurvelengthCreateBody(FEATURE_RECORD* record, int mode, int* body) {
   if (body) *body = 0;
   if (mode != 2) return 0;
+  const NumericModeScope numeric(mode);
   return CURVELENGTH_apply_parms(record, ParmsOf(record), mode);
 }
 
@@ -408,6 +421,7 @@ int CURVELENGTH_apply_parms(FEATURE_RECORD* record, CURVELENGTH_parms* p, int mo
   Vorn::PoolArray<tag_t> inputs;
   SC_section_ask_output_curves(section, &m, inputs.out(), nullptr);
   StoreOutputs(record, p, std::min(n, m), inputs.get(), outputs.get(), mode);
+  DSS_REGEN_regen_objs_in_views(0, nullptr, n, outputs.get());
   made.release();
   mark.keep();
   return 0;

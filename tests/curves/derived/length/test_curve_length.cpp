@@ -34,10 +34,12 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
+#include "numerics/numeric_mode.h"
 #include "kernel_fixtures.h"
 #include "part_file_bytes.h"
 #include "reckon/curve.h"
 #include "vector_checks.h"
+#include "visual/display.h"
 #include "vorn/CURVELENGTH_parms.h"
 
 namespace {
@@ -338,11 +340,23 @@ TEST_F(CurveLength, FeatureCreateUpdateDelete) {
   EXPECT_NEAR(curve_length(output), 150, 1e-9);
   EXPECT_EQ(es_dcurve_ask_num_links(output), 1);
   EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
-  // The input moves: the output follows, keeping its tag and the total.
+  // The input moves: the output follows, keeping its tag and the total;
+  // the update regenerates it in all views and puts the caller's numeric
+  // mode back.
   const double moved[6] = {0, 0, 0, 0, 80, 0};
   ASSERT_EQ(ES_edit_line(line, moved), 0);
   UPDATE_log_entity_to_update(line);
+  const int numeric = cu0007();
+  cu0008(7);
+  DISP_TEST_clear_calls();
   ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(cu0007(), 7);
+  cu0008(numeric);
+  bool regenerated = false;
+  for (const Vorn::Display::Call& call : DISP_TEST_ask_calls())
+    regenerated = regenerated || (call.name == "DSS_REGEN_regen_objs_in_views" && call.ints == std::vector<int>{0} &&
+                                  call.tags == std::vector<tag_t>{output});
+  EXPECT_TRUE(regenerated);
   EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
   double ends[6];
   ASSERT_EQ(ES_ask_coordinates_of_line(output, ends), 0);
