@@ -69,9 +69,3 @@ void ES_end_copy_to_layer_upon_error(void) {
 }
 
 }  // extern "C"
-
-namespace Vorn::Part {
-
-DieModuleRoot* AskDieModuleRoot(tag_t) { return nullptr; }
-
-}  // namespace Vorn::Part

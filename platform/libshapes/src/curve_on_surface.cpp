@@ -17,11 +17,14 @@
 #include "foundry/memory.h"
 #include "foundry/registration_kit.h"
 #include "geom.h"
+#include "numerics/scale.h"
 #include "point_internal.h"
 #include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/map_on_surface.h"
+#include "reckon/rebuild.h"
 #include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "shapes/point.h"
@@ -30,7 +33,7 @@ namespace Vorn {
 
 int BCURVE_cos_parmsClassId = 0;
 int &BCURVE_cos_parms::ThisClassId = BCURVE_cos_parmsClassId;
-OM::AttributeId BCURVE_cos_parms::faceAttId, BCURVE_cos_parms::pointsAttId;
+OM::AttributeId BCURVE_cos_parms::faceAttId, BCURVE_cos_parms::pointsAttId, BCURVE_cos_parms::rebuildAttId;
 
 OM::Object *BCURVE_cos_parms::Create(void *memory, int type, void *context) {
   return memory ? new (memory) BCURVE_cos_parms(type, context) : nullptr;
@@ -86,6 +89,16 @@ int EvaluateThroughPoints(tag_t spline, OM_object_t *object) {
   }
   BCurveData b;
   if (Shapes::FitSplineThroughPlainPoints(pts, b.out()) != 0) return CURVE_COS_ERR_no_curve;
+  if (p->RefitData()) {
+    // Rebuilt within the modelling tolerance; a rebuild that reaches its
+    // limits first still gives its curve (its status is left to report).
+    const CurveRecord fitted(ev09p1(b.release()));
+    BC_rebuild_s switches{1, 1, 0.0, 0, 0};
+    BCurveData rebuilt(bc_rebuild_a_curve(fitted.get(), p->rebuild.max_degree, p->rebuild.max_segments, srfc1[0],
+                                          srfc1[1], &switches));
+    if (!rebuilt) return CURVE_COS_ERR_no_curve;
+    return CosWriteSpline(spline, rebuilt.get());
+  }
   return CosWriteSpline(spline, b.get());
 }
 
@@ -217,6 +230,8 @@ const ClassAttributeStruct kThrough[] = {
            0),
     CosAtt(kCosThroughId, &CosThrough::pointsAttId, "points", 9002, offsetof(CosThrough, points),
            OM::AttFlagVariable | kCosTwoWay, OM::AttTypeTag, 0),
+    CosAtt(kCosThroughId, &CosThrough::rebuildAttId, "rebuild", 9003, offsetof(CosThrough, rebuild), 0,
+           OM::AttTypeInt, 2),
 };
 
 using CosDev = CurveOnSurfaceParms;
@@ -245,7 +260,7 @@ struct CurveOnSurfaceRegistration {
   CurveOnSurfaceRegistration() {
     constexpr unsigned Sub = OM::ClassFlagSubObject;
     const OM::PlatformClass classes[2] = {
-        {"Vorn::BCURVE_cos_parms", &BCURVE_cos_parmsClassId, 10, Sub, 2, kThrough, "Vorn::OM::SubObject",
+        {"Vorn::BCURVE_cos_parms", &BCURVE_cos_parmsClassId, 10, Sub, 3, kThrough, "Vorn::OM::SubObject",
          CosThrough::Create, CosThrough::Size},
         {"Vorn::ModlCurve::CurveOnSurfaceParms", &ModlCurve::CurveOnSurfaceParmsClassId, 20, Sub, 10, kDevelopment,
          "Vorn::OM::SubObject", CosDev::Create, CosDev::Size},
@@ -288,6 +303,23 @@ tag_t BCURVE_create_cos(tag_t owner, int update_option, tag_t face, int count, c
   OM_vset_array_length(p, BCURVE_cos_parms::pointsAttId, count, 0);
   for (int i = 0; i < count; ++i) OM_set_tag_elem(p, BCURVE_cos_parms::pointsAttId, i, points[i]);
   return CosNewSmartSpline(owner, update_option, p, [] { return true; });
+}
+
+int BCURVE_set_cos_rebuild(tag_t curve, int max_degree, int max_segments) {
+  auto *p = SO_is_so(curve) ? static_cast<BCURVE_cos_parms *>(SO_ask_parms(curve)) : nullptr;
+  if (!p || OM_ask_object_class(p) != BCURVE_cos_parmsClassId) return CURVE_COS_ERR_bad_input;
+  if (max_degree > 9 || (max_degree > 0 && max_segments < 1)) return CURVE_COS_ERR_bad_input;
+  const BC_rebuild_cos_refit_s before = p->rebuild;
+  const BC_rebuild_cos_refit_s after = max_degree > 0 ? BC_rebuild_cos_refit_s{max_degree, max_segments}
+                                                      : BC_rebuild_cos_refit_s{0, 0};
+  OM_set_int_elem(p, BCURVE_cos_parms::rebuildAttId, 0, after.max_degree);
+  OM_set_int_elem(p, BCURVE_cos_parms::rebuildAttId, 1, after.max_segments);
+  if (const int code = SO_evaluate(curve)) {
+    OM_set_int_elem(p, BCURVE_cos_parms::rebuildAttId, 0, before.max_degree);
+    OM_set_int_elem(p, BCURVE_cos_parms::rebuildAttId, 1, before.max_segments);
+    return code;
+  }
+  return 0;
 }
 
 tag_t CURVE_create_on_surface(tag_t owner, int update_option, tag_t collector, tag_t source,

@@ -100,6 +100,16 @@ void DSS_REGEN_regen_objects_in_set(const Vorn::OM::Set* set) {
   SM_free(tags);
 }
 
+void DSS_REGEN_regen_objs_in_views(int view_count, const tag_t* views, int count, const tag_t* objects) {
+  Vorn::Display::Call& call = record("DSS_REGEN_regen_objs_in_views");
+  call.ints.push_back(view_count);
+  for (int i = 0; views != nullptr && i < view_count; ++i) call.tags.push_back(views[i]);
+  for (int i = 0; objects != nullptr && i < count; ++i) {
+    call.tags.push_back(objects[i]);
+    state().shown.insert(objects[i]);
+  }
+}
+
 void DSS_REFRSH_refresh_display(void) { record("DSS_REFRSH_refresh_display"); }
 
 void DSS_ATTR_blank_objects(int count, const tag_t* objects) {

@@ -7,6 +7,7 @@
 
 #include "docshape/partmodl.h"
 #include "docshape/section_join.h"
+#include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "docutil/curve_entity.h"
@@ -16,6 +17,7 @@
 #include "shapes/bcurve_general.h"
 #include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
+#include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "section_fixtures.h"
@@ -353,6 +355,29 @@ TEST_F(Sections, CollectorsAnswerTheFacesOfTheirInputs) {
   ASSERT_EQ(SC_collector_ask_faces(faces, &n, kernel.out()), 0);
   EXPECT_EQ(n, 6);
   EXPECT_EQ(SC_ask_sc_class(Tag(faces)), 2);
+
+  // As face references: the two given, then the body's other four, each once.
+  int m = 0;
+  PoolArray<Vorn::FACE_REFERENCE*> frefs;
+  ASSERT_EQ(SC_collector_ask_face_refs(faces, &m, frefs.out()), 0);
+  ASSERT_EQ(m, 6);
+  EXPECT_EQ(frefs[0], block.face("top"));
+  EXPECT_EQ(frefs[1], block.face("front"));
+  for (int i = 0; i < m; ++i) EXPECT_EQ(ASSO_ask_kv_tag_of_fref(frefs[i]), kernel[i]) << i;
+
+  // A body input whose body is gone is reported; the rest are answered.
+  Vorn::SC_collector* gone = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(gone, Tag(block.face("top"))), 0);
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point_in_part(part, at, &point), 0);
+  OM_set_array_length(gone, Vorn::SC_collector::inputsAttId, 2);
+  OM_set_tag_elem(gone, Vorn::SC_collector::inputsAttId, 1, point);
+  EXPECT_EQ(SC_collector_ask_face_refs(gone, &m, frefs.out()), DOCSHAPE_ERR_input_gone);
+  ASSERT_EQ(m, 1);
+  EXPECT_EQ(frefs[0], block.face("top"));
+  EXPECT_EQ(SC_collector_ask_face_refs(nullptr, &m, frefs.out()), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(m, 0);
 }
 
 }  // namespace

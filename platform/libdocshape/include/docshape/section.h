@@ -27,6 +27,7 @@ enum DOCSHAPE_section_error_e {
 
 namespace Vorn {
 
+class FACE_REFERENCE;
 extern int SC_sectionClassId, SC_loopClassId, SC_collectorClassId;
 
 class SC_loop : public OM::SubObject {
@@ -167,6 +168,11 @@ int SC_collector_ask_inputs(Vorn::SC_collector* collector, int* count, tag_t** i
 // caller frees. Codes: 0; DOCSHAPE_ERR_input_gone when an input resolves to
 // no face (the others are answered).
 int SC_collector_ask_faces(Vorn::SC_collector* collector, int* count, int** faces);
+// The face references the inputs evaluate to, in input order, duplicates
+// dropped: a face reference as it is, a body entity the references of its
+// faces (made when a face has none); array the caller frees. Codes: 0;
+// DOCSHAPE_ERR_input_gone when a body input resolves to no face.
+int SC_collector_ask_face_refs(Vorn::SC_collector* collector, int* count, Vorn::FACE_REFERENCE*** frefs);
 logical SC_collector_is_empty(Vorn::SC_collector* collector);
 void SC_collector_ask_parents(Vorn::SC_collector* collector, Vorn::OM::Set* parents);
 void SC_collector_process_delete_links(Vorn::SC_collector* collector, bool deleting, Vorn::OM::Set* deleted);

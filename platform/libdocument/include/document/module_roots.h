@@ -1,6 +1,7 @@
 #pragma once
 // Application module roots of a part. This host has no application
-// modules: every root is absent, and callers that need one report so.
+// modules: every root is absent unless a module registers one, and callers
+// that need one report so.
 
 #include "foundry/types.h"
 
@@ -23,10 +24,36 @@ class DieModuleRoot {
   virtual bool OwnsBodyLinks(OM::Object* record) = 0;
   // Whether a face needs finer display facets than the tolerance gives.
   virtual void AskFineFaceting(tag_t face, double tolerance, bool* fine) = 0;
+  // Whether the record is a curve feature of the module.
+  virtual bool IsCurveFeature(OM::Object* record) = 0;
+  // Removes the parameters of a curve feature of the module: true when the
+  // record is the module's (*code its result), false to leave it to others.
+  virtual bool RemoveParms(OM::Object* record, int* code) = 0;
 };
 
-// The die-design module root of the part: null, there is none.
+// The ship-design and sheet-metal modules' hold on their own features.
+class ShipModuleRoot {
+ public:
+  virtual ~ShipModuleRoot() = default;
+  // Whether the feature record is one of the module's.
+  virtual bool OwnsFeature(OM::Object* record) = 0;
+  // Removes the parameters of one of the module's features.
+  virtual void RemoveParms(OM::Object* record) = 0;
+};
+
+class AerosmModuleRoot {
+ public:
+  virtual ~AerosmModuleRoot() = default;
+  virtual bool OwnsFeature(OM::Object* record) = 0;
+  virtual void RemoveParms(OM::Object* record) = 0;
+};
+
+// The module roots of the part, from the module registry ("die", "ship",
+// "aerosm"; key "module_root"): null when no such module has registered.
+// This host has none of these modules.
 DieModuleRoot* AskDieModuleRoot(tag_t part);
+ShipModuleRoot* AskShipModuleRoot(tag_t part);
+AerosmModuleRoot* AskAerosmModuleRoot(tag_t part);
 
 // The machining module's services to the modelling utilities.
 class CamModuleRoot {

@@ -16,6 +16,17 @@ int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double c
 // null). True when they meet.
 bool SKET_get_intxn_point(tag_t first, tag_t second, const double help[3], double point[3]);
 
+enum SKET_member_error_e {
+  SKET_ERR_no_active_sketch = 1720120,  // no sketch is active to take the curve
+  SKET_ERR_no_curve = 1720121,          // no curve was given
+};
+
+// The curve becomes a new member of the active sketch (the second form with
+// the sketcher's two flags). Codes: 0; SKET_ERR_no_curve;
+// SKET_ERR_no_active_sketch, always here, as no sketch is ever active.
+int SKET_add_new_curve(tag_t curve);
+int SKET_add_new_curve_2(tag_t curve, int flag1, int flag2);
+
 // Whether a sketch member may be swept: a live line, arc, conic or spline
 // (reference geometry counts too when reference is true; this host keeps
 // no reference flag, so it changes nothing).

@@ -4,7 +4,9 @@
 //
 // - BCURVE_cos_parms (the older kind): the spline through points on one
 //   face (points on the surface, normalised u and v of the face), the face
-//   held in the definition;
+//   held in the definition; with rebuild options the fitted spline is
+//   rebuilt at most of that degree and segment count within the modelling
+//   distance tolerance (the rebuild's status is the process's last one);
 // - Vorn::ModlCurve::CurveOnSurfaceParms (the current kind): a planar
 //   source curve developed onto the first face of a face collector keeping
 //   the lengths along the surface's iso curves (BSRF_map_cv_on_sf), the
@@ -21,6 +23,7 @@
 
 #include "foundry/om.h"
 #include "foundry/types.h"
+#include "reckon/cos_rebuild.h"
 
 namespace Vorn {
 
@@ -30,17 +33,21 @@ class BCURVE_cos_parms : public OM::SubObject {
  public:
   static int &ThisClassId;
   static const char *ThisClassName() { return "Vorn::BCURVE_cos_parms"; }
-  static OM::AttributeId faceAttId, pointsAttId;
+  static OM::AttributeId faceAttId, pointsAttId, rebuildAttId;
 
   tag_t Face() const { return face; }
   int PointCount() const;
   tag_t Point(int index) const;
+  // The refit data (a BC_rebuild_cos_refit_s of reckon/cos_rebuild.h): the
+  // rebuild options; null when the definition holds none.
+  const void *RefitData() const { return rebuild.max_degree > 0 ? &rebuild : nullptr; }
 
   static OM::Object *Create(void *memory, int type, void *context);
   static size_t Size(void *) { return sizeof(BCURVE_cos_parms); }
 
   tag_t face = 0;
   OM::TagVla *points = nullptr;
+  BC_rebuild_cos_refit_s rebuild = {0, 0};
 
  protected:
   BCURVE_cos_parms(int memoryType, void *context) : SubObject(memoryType, context) {}
@@ -103,6 +110,11 @@ int CURVE_ask_collector_inputs(tag_t collector, int *count, tag_t **inputs);
 // face (a face reference or solid face entity), in the part of owner.
 // Returns its tag; 0 (nothing made) for bad inputs or when no curve results.
 tag_t BCURVE_create_cos(tag_t owner, int update_option, tag_t face, int count, const tag_t *points);
+// Sets the rebuild options of an older-kind curve (a degree below 1 takes
+// them away) and evaluates it again. Codes: 0; CURVE_COS_ERR_bad_input for
+// a curve of another kind or a degree above 9 or segments below 1; the
+// evaluation's code (the definition stays as it was).
+int BCURVE_set_cos_rebuild(tag_t curve, int max_degree, int max_segments);
 
 // How a planar curve is developed onto the first face of a collector.
 typedef struct CURVE_development_s {

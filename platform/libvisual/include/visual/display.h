@@ -36,6 +36,9 @@ int DSS_ask_length_in_view(tag_t view, double screen_length, double* model_lengt
 // Regeneration: the objects are shown again as they now are.
 void DSS_REGEN_regen_object(tag_t object);
 void DSS_REGEN_regen_objects_in_set(const Vorn::OM::Set* set);  // null set: nothing
+// The objects in the given views (0 views: all of them); the call's tags are
+// the views, then the objects. (0, null, 0, null) regenerates nothing.
+void DSS_REGEN_regen_objs_in_views(int view_count, const tag_t* views, int count, const tag_t* objects);
 void DSS_REFRSH_refresh_display(void);
 // Blanking hides the objects from the display.
 void DSS_ATTR_blank_objects(int count, const tag_t* objects);

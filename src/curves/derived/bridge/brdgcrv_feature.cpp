@@ -166,25 +166,24 @@ int text_exp(Vorn::OM::Object* p, AttributeId attribute, const char* text, int m
 }
 
 // The constraint faces of the record's face collector: the face entity of
-// each face reference in it that resolves on a body (0 for one that does
-// not), into face_tags. Answers the number of face references.
+// each face reference it evaluates to (a body in it stands for its faces)
+// that resolves on a body, 0 for one that does not, into face_tags.
+// Answers the number of face references.
 int read_constraint_faces(BRDGCRV_s* rec) {
   SM_free(std::exchange(rec->face_tags, nullptr));
   rec->face_count = 0;
   OM_object_t* object = TAG_ask_pointer_of_tag(rec->face_collector);
   if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_collector::ThisClassId)) return 0;
   int n = 0;
-  Vorn::PoolArray<tag_t> inputs;
-  if (SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(static_cast<Vorn::OM::Object*>(object)), &n,
-                              inputs.out()) != 0)
-    return 0;
+  Vorn::PoolArray<Vorn::FACE_REFERENCE*> frefs;
+  // A body input that is gone gives no faces; the others are answered.
+  SC_collector_ask_face_refs(static_cast<Vorn::SC_collector*>(static_cast<Vorn::OM::Object*>(object)), &n,
+                             frefs.out());
   std::vector<int> faces;
   for (int i = 0; i < n; ++i) {
-    OM_object_t* input = TAG_ask_pointer_of_tag(inputs[i]);
-    if (!input || !OM_is_subclass(OM_ask_object_class(input), Vorn::FACE_REFERENCEClassId)) continue;
     int target = 0;
-    FREF_ask_top_target_of_fref(static_cast<Vorn::FACE_REFERENCE*>(static_cast<Vorn::OM::Object*>(input)), &target);
-    faces.push_back(target ? static_cast<int>(BRDGCRV_get_rm_tag_from_om_tag(inputs[i])) : 0);
+    FREF_ask_top_target_of_fref(frefs[i], &target);
+    faces.push_back(target ? static_cast<int>(BRDGCRV_get_rm_tag_from_om_tag(OM_ask_object_tag(frefs[i]))) : 0);
   }
   if (faces.empty()) return 0;
   rec->face_tags = static_cast<int*>(SM_alloc(sizeof(int) * faces.size()));
@@ -608,25 +607,13 @@ void replace_parms_class(FEATURE_RECORD* feature, int class_id) {
 }
 
 // The feature the symmetry object comes from: a datum plane's own feature;
-// for a direction or axis, the latest in the history of the records its
-// chain hangs on. Null when it has none.
+// for a direction or axis its terminal record in the work part, or, when it
+// is no smart object (a datum axis), its own feature. Null when it has none.
 namespace {
 FEATURE_RECORD* symmetry_feature(tag_t object, int kind, FEATURE_RECORD* asking) {
-  FEATURE_RECORD* latest = feature_of_entity(BRDGCRV_get_rm_tag_from_om_tag(object));
-  if (kind != 1) return latest;
-  Vorn::OM::Set* set = OM_create_tag_set();
-  if (SO_ask_parent_frecs_1(object, false, asking, set) == 0) {
-    int count = 0;
-    OM_object_t** members = nullptr;
-    OM_flatten_set(set, &count, &members);
-    for (int i = 0; i < count; ++i) {
-      auto* f = static_cast<FEATURE_RECORD*>(static_cast<Vorn::OM::Object*>(members[i]));
-      if (f != asking && (!latest || FREC_sort_frecs(latest, f) == -1)) latest = f;
-    }
-    SM_free(members);
-  }
-  OM_delete_object(set);
-  return latest == asking ? nullptr : latest;
+  FEATURE_RECORD* f = kind == 1 ? SO_ask_terminal_frec(object, CONTEXT_ask_work_part()) : nullptr;
+  if (!f) f = feature_of_entity(BRDGCRV_get_rm_tag_from_om_tag(object));
+  return f == asking ? nullptr : f;
 }
 }  // namespace
 

@@ -415,7 +415,7 @@ Vorn::FACE_REFERENCE* plane_fref(tag_t plane) { return DPLANE_is_dplane(plane) ?
 
 // --- roads --------------------------------------------------------------------
 
-Results dplane_body(tag_t plane, int body, const Settings& settings) {
+Results icurves_dplane_body(tag_t plane, int body, const Settings& settings) {
   static const char* const where = "icurves_dplane_body";
   Vorn::FACE_REFERENCE* fref = plane_fref(plane);
   std::vector<Pending> pending;
@@ -472,7 +472,7 @@ Results dplane_body(tag_t plane, int body, const Settings& settings) {
   return materialise(pending, settings);
 }
 
-Results face_face(const std::vector<int>& faces_1, const std::vector<int>& faces_2, const Settings& settings) {
+Results icurves_face_face(const std::vector<int>& faces_1, const std::vector<int>& faces_2, const Settings& settings) {
   static const char* const where = "icurves_face_face";
   if (faces_1.empty() || faces_2.empty()) return Results();
   std::vector<Pending> pending;
@@ -548,7 +548,8 @@ Results face_face(const std::vector<int>& faces_1, const std::vector<int>& faces
   return materialise(pending, settings);
 }
 
-Results body_body(const std::vector<int>& entities_1, const std::vector<int>& entities_2, const Settings& settings) {
+Results icurves_body_body(const std::vector<int>& entities_1, const std::vector<int>& entities_2,
+                          const Settings& settings) {
   static const char* const where = "icurves_body_body";
   std::vector<int> set_1, set_2;
   for (int e : entities_1)
@@ -610,7 +611,7 @@ Results plane_faces(tag_t plane, const std::vector<int>& faces, const Settings& 
   for (int face : faces) {
     Vorn::ScratchEntity sheet;
     kernel("icurves_plane_faces", [&] { return KI_crshfa(face, sheet.out()); });
-    Results cut = dplane_body(plane, sheet.get(), settings);
+    Results cut = icurves_dplane_body(plane, sheet.get(), settings);
     // The sheet's faces have no references: the plane's and the face's stand.
     Vorn::CM_reference* own = FREF_find_fref_of_face(face);
     for (int i = 0; i < cut.count(); ++i) {
@@ -653,8 +654,8 @@ Results entity_road(int type_1, const std::vector<int>& entities_1, int type_2, 
   for (const std::vector<int>& a : groups_1) {
     for (const std::vector<int>& b : groups_2) {
       const int code = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
-        Results pair = face_road ? face_face(faces_for(type_1, a), faces_for(type_2, b), settings)
-                                 : body_body(a, b, settings);
+        Results pair = face_road ? icurves_face_face(faces_for(type_1, a), faces_for(type_2, b), settings)
+                                 : icurves_body_body(a, b, settings);
         out.append(std::move(pair));
       });
       failed = failed || code != 0;
@@ -668,9 +669,9 @@ Results entity_road(int type_1, const std::vector<int>& entities_1, int type_2, 
       if (face_road) {
         const int f1 = type_1 == ICURVES_bodies ? faces_of_body(first_1, where).at(0) : first_1;
         const int f2 = type_2 == ICURVES_bodies ? faces_of_body(first_2, where).at(0) : first_2;
-        Results retry = face_face({f1}, {f2}, settings);
+        Results retry = icurves_face_face({f1}, {f2}, settings);
       } else {
-        Results retry = body_body({first_1}, {first_2}, settings);
+        Results retry = icurves_body_body({first_1}, {first_2}, settings);
       }
     });
     if (code != 0) map_imprint_failure(code, where);
@@ -750,7 +751,7 @@ void ICURVES_create_icurves(ICURVES_update_data_t* data, int* count, Vorn::CM_re
       const int other_type = first_planes ? data->type_2 : data->type_1;
       if (other_type == ICURVES_bodies) {
         for (int body : others)
-          for (tag_t plane : planes) out.append(icurves::dplane_body(plane, body, settings));
+          for (tag_t plane : planes) out.append(icurves::icurves_dplane_body(plane, body, settings));
       } else if (other_type == ICURVES_faces) {
         for (tag_t plane : planes) out.append(icurves::plane_faces(plane, others, settings));
       }
@@ -818,7 +819,7 @@ void ICURVES_body_body_simple(int body1, int body2, double tolerance, int* count
   Vorn::Error::with_site(__FILE__, __LINE__, [&] {
     icurves::Settings settings;
     settings.distance_tolerance = tolerance;
-    icurves::Results out = icurves::body_body({body1}, {body2}, settings);
+    icurves::Results out = icurves::icurves_body_body({body1}, {body2}, settings);
     Vorn::CM_reference **r1 = nullptr, **r2 = nullptr;
     out.publish(count, &r1, &r2, curves);
     SM_free(r1);

@@ -72,9 +72,10 @@ struct Settings {
 
 // The kernel roads and the plane roads; planes are datum plane entities or
 // plane objects. Kernel failures raise 820000 + the kernel's code.
-Results dplane_body(tag_t plane, int body, const Settings& settings);
-Results face_face(const std::vector<int>& faces_1, const std::vector<int>& faces_2, const Settings& settings);
-Results body_body(const std::vector<int>& entities_1, const std::vector<int>& entities_2, const Settings& settings);
+Results icurves_dplane_body(tag_t plane, int body, const Settings& settings);
+Results icurves_face_face(const std::vector<int>& faces_1, const std::vector<int>& faces_2, const Settings& settings);
+Results icurves_body_body(const std::vector<int>& entities_1, const std::vector<int>& entities_2,
+                          const Settings& settings);
 Results plane_plane(tag_t plane_1, tag_t plane_2);
 Results plane_faces(tag_t plane, const std::vector<int>& faces, const Settings& settings);
 // Faces or bodies on both sides, pair by pair, a failing pair skipped.

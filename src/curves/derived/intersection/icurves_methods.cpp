@@ -1235,8 +1235,16 @@ int IcurvesCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_REC
     TRACK_delete_table(c);
     for (int set = 1; set <= 2; ++set)
       if (OM_object_t* bref = IcurvesBrefOf(c, set)) BREF_add_usedby_frec_to_bref(bref, copy);
-    int code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesUpdateBody(copy, 2); });
-    if (code == 0 && IcurvesDevelopedCurves(c).empty()) code = ICURVES_ERR_no_intersection;
+    // The curves are computed under a mark of their own: a failure takes
+    // back every entity the computation made.
+    int code = 0;
+    {
+      Vorn::UndoMark<UNDO_WB_invisible> mark("ICURVES_copy");
+      if (!mark.is_set()) return mark.error() ? mark.error() : ICURVES_ERR_no_usable_input;
+      code = Vorn::Error::firewall(kIcurvesMethodsSource, __LINE__, [&] { return IcurvesUpdateBody(copy, 2); });
+      if (code == 0 && IcurvesDevelopedCurves(c).empty()) code = ICURVES_ERR_no_intersection;
+      if (code == 0) mark.keep();
+    }
     if (code != 0) {
       // The copy goes without its methods: the curves it made go first.
       for (tag_t curve : IcurvesDevelopedCurves(c)) IcurvesDropCurve(curve);

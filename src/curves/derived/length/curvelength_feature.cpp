@@ -9,15 +9,19 @@
 #include "curves/bcurve_feature.h"
 #include "curves/blend_curve.h"
 #include "curves/derived/curve_length.h"
+#include "curves/derived/curve_on_surface.h"
+#include "curves/derived/dcurve_tools.h"
 #include "curves/derived/length/curvelength_internal.h"
 #include "docshape/extract_string.h"
 #include "docshape/section.h"
+#include "docutil/crvanl_record.h"
 #include "drafter/sketch.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
-#include "document/shortest_path_services.h"
 #include "document/rm.h"
+#include "document/shortest_path_services.h"
+#include "document/sketch.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -31,10 +35,12 @@
 #include "foundry/om.h"
 #include "foundry/owned.h"
 #include "ledger/undo.h"
+#include "numerics/numeric_mode.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "visual/display.h"
 #include "vorn/CURVELENGTH_parms.h"
 
 using Vorn::CURVELENGTH_parms;
@@ -68,10 +74,22 @@ int SameLengthExpression(EXP_expression_t* from, EXP_expression_t** made) {
   return EXP_create_sys_exp_with_units(part, value, unit, made);
 }
 
-// A curve that no feature made, outside any sketch.
-bool IsFreeCurve(tag_t curve) {
-  return es_dcurve_ask_num_links(curve) == 0 && !EXTRACT_is_string_curve(curve) && !BCURVE_ask_frec_of_eid(curve) &&
-         !ABC_ask_frec_of_eid(curve) && !CircularBlendCurveAskFeatureByEid(curve);
+// A curve that no feature made, outside any sketch (or in one while the
+// modelling sketcher runs).
+bool IsFreeCurve(tag_t curve, bool sketcher) {
+  if (ES_find_sketch_of_member(curve) && !sketcher) return false;
+  FEATURE_RECORD* developed = nullptr;
+  DCRV_ask_feature_of_dcurve(curve, &developed);
+  return !developed && es_dcurve_ask_num_links(curve) == 0 && !EXTRACT_is_string_curve(curve) &&
+         !BCURVE_ask_frec_of_eid(curve) && !ABC_ask_frec_of_eid(curve) && !COS_ask_frec_of_eid(curve) &&
+         !CircularBlendCurveAskFeatureByEid(curve);
+}
+
+// The input's curve-analysis display goes over to its output.
+void CopyCurveAnalysis(tag_t input, tag_t output) {
+  CRVANL_CA_record_t record{};
+  logical found = false;
+  if (CRVANL_read_CARecord(input, &record, &found) == 0 && found) CRVANL_write_CARecord(output, &record);
 }
 
 bool IsSolidEdge(tag_t curve) {
@@ -171,7 +189,18 @@ int CurvelengthAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   return 0;
 }
 
+// The evaluator's numeric mode 1 for an update (not a creation), the
+// caller's put back on every exit.
+struct NumericModeScope {
+  const int saved = cu0007();
+  explicit NumericModeScope(int mode) {
+    if (mode != 1) cu0008(1);
+  }
+  ~NumericModeScope() { cu0008(saved); }
+};
+
 int CurvelengthApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
+  const NumericModeScope numeric(mode);
   return CURVELENGTH_apply_parms(record, ParmsOf(record), mode);
 }
 
@@ -179,6 +208,7 @@ int CurvelengthApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*)
 int CurvelengthCreateBody(FEATURE_RECORD* record, int mode, int* body) {
   if (body) *body = 0;
   if (mode != 2) return 0;
+  const NumericModeScope numeric(mode);
   return CURVELENGTH_apply_parms(record, ParmsOf(record), mode);
 }
 
@@ -306,20 +336,33 @@ int CURVELENGTH__populate_parms(const CURVELENGTH_s* data, CURVELENGTH_parms* p)
   return 0;
 }
 
-int CURVELENGTH_input_curve_method(tag_t section_tag, logical, int option, int, tag_t* outputs) {
+int CURVELENGTH_input_curve_method(tag_t section_tag, logical, int option, int direction, tag_t* outputs) {
   Vorn::SC_section* section = curvelength::SectionOf(section_tag);
   if (!section || !outputs) return 0;
   int n = 0;
   Vorn::PoolArray<tag_t> inputs;
   SC_section_ask_output_curves(section, &n, inputs.out(), nullptr);
+  const bool sketcher = CurvelengthIsInModelingSketcher();
+  if (sketcher && direction == CURVELENGTH_linear) {
+    // Extended along lines from an arc, the outputs join the sketch instead.
+    bool arc = false;
+    for (int i = 0; i < n && !arc; ++i) arc = RM_ask_entity_type(CurveOfInput(inputs[i])) == RM_type_arc;
+    if (arc) {
+      for (int i = 0; i < n; ++i)
+        if (outputs[i]) SKET_add_new_curve_2(outputs[i], 0, 1);
+      return 0;
+    }
+  }
   std::vector<tag_t> hide;
   const tag_t part = CONTEXT_ask_work_part();
   for (int i = 0; i < n; ++i) {
     const tag_t input = CurveOfInput(inputs[i]);
-    if (!input || IsSolidEdge(input)) continue;
-    if (option == CURVELENGTH_hide) {
+    if (input && outputs[i]) CopyCurveAnalysis(input, outputs[i]);
+    if (!input || IsSolidEdge(input)) {
+      // Edges of solids get no option.
+    } else if (option == CURVELENGTH_hide) {
       hide.push_back(input);
-    } else if ((option == CURVELENGTH_delete || option == CURVELENGTH_replace) && IsFreeCurve(input)) {
+    } else if ((option == CURVELENGTH_delete || option == CURVELENGTH_replace) && IsFreeCurve(input, sketcher)) {
       if (option == CURVELENGTH_delete) {
         UPDATE_log_entity_to_delete(input);
         RM_set_sleep_state(input, true);
@@ -329,7 +372,11 @@ int CURVELENGTH_input_curve_method(tag_t section_tag, logical, int option, int, 
           CURVE_reverse(outputs[i]);
         if (RM_replace_object_data(input, outputs[i]) == 0) {
           outputs[i] = input;
-          UPDATE_log_entity_to_update(input);
+          DSS_REGEN_regen_object(input);
+          if (sketcher)
+            SKET_add_new_curve(input);
+          else
+            UPDATE_log_entity_to_update(input);
         }
       }
     }
@@ -374,6 +421,7 @@ int CURVELENGTH_apply_parms(FEATURE_RECORD* record, CURVELENGTH_parms* p, int mo
   Vorn::PoolArray<tag_t> inputs;
   SC_section_ask_output_curves(section, &m, inputs.out(), nullptr);
   StoreOutputs(record, p, std::min(n, m), inputs.get(), outputs.get(), mode);
+  DSS_REGEN_regen_objs_in_views(0, nullptr, n, outputs.get());
   made.release();
   mark.keep();
   return 0;

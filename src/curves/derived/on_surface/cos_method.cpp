@@ -89,10 +89,12 @@ int CosApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
     DSS_REGEN_regen_object(c);
   }
   // The rebuild status, once, for the first older curve holding rebuild
-  // options (the older definitions hand in no refit data here).
+  // options.
   for (tag_t c : curves) {
     int options[2] = {0, 0};
-    if (!COS_is_v18_cos_curve(c) || bc_rebuild_ask_cos_parm(options, nullptr) != 0) continue;
+    if (!COS_is_v18_cos_curve(c)) continue;
+    const void* refit = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(c))->RefitData();
+    if (bc_rebuild_ask_cos_parm(options, refit) != 0) continue;
     if (mode == 1)
       bc_rebuild_check_status(0, "Curve On Surface: Creation", 0, nullptr);
     else

@@ -11,6 +11,8 @@
 #include "curves/derived/curve_on_surface.h"
 #include "curves/derived/dcurve_tools.h"
 #include "docshape/extract_curve.h"
+#include "document/module_roots.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/sketch.h"
 #include "drafter/sketch.h"
@@ -155,7 +157,10 @@ int DCRV_expand_curve_ref(tag_t reference, logical allocate, int* count, tag_t**
 
 int DCRV_is_developed_curve_feature(FEATURE_RECORD* record) {
   Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms_of_frec(record) : nullptr;
-  return p && OM_is_subclass(p->GetClassId(), Vorn::FEATURE_CURVE_PARMS::ThisClassId) ? 1 : 0;
+  if (p && OM_is_subclass(p->GetClassId(), Vorn::FEATURE_CURVE_PARMS::ThisClassId)) return 1;
+  // A curve feature of the die-design module, when it runs.
+  Vorn::Part::DieModuleRoot* die = record ? Vorn::Part::AskDieModuleRoot(CONTEXT_ask_work_part()) : nullptr;
+  return die && die->IsCurveFeature(record) ? 1 : 0;
 }
 
 void DCRV_ask_feature_of_dcurve(tag_t curve, FEATURE_RECORD** record) {

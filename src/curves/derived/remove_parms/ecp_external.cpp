@@ -22,9 +22,12 @@
 #include "curves/projected/cproj_feature.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
+#include "document/module_roots.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featureapp/non_associative_entity_collector.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -67,8 +70,23 @@ void MakePlain(tag_t curve) {
   if (curve && SO_is_so(curve)) SO_delete_parms(curve);
 }
 
+// What one removal asks once: the application module roots that may own
+// curve features and the collector of entities made dumb (each may be null).
+struct Owners {
+  Vorn::Part::DieModuleRoot* die;
+  Vorn::Part::ShipModuleRoot* ship;
+  Vorn::Part::AerosmModuleRoot* aerosm;
+  Vorn::ModlFeature::NonAssociativeEntityCollector* collector;
+};
+
+Owners AskOwners() {
+  const tag_t part = CONTEXT_ask_work_part();
+  return {Vorn::Part::AskDieModuleRoot(part), Vorn::Part::AskShipModuleRoot(part),
+          Vorn::Part::AskAerosmModuleRoot(part), Vorn::ModlFeature::NonAssociativeEntityCollector::GetInstance()};
+}
+
 // The family's own routine; the code of a family that answers one.
-int RemoveByFamily(FEATURE_RECORD* record, bool update) {
+int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (MODL_law_frec_is_spline_law(record)) return MODL_law_remove_parms(record);
   if (EXTRACT_is_curve_frec(record)) {
     // The extracted curve stays as it is, a plain curve the record lets go of.
@@ -86,6 +104,8 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
     if (point) CM_remove_tag_from_object(record, point);
     return 0;
   }
+  int claimed_code = 0;
+  if (owners.die && owners.die->RemoveParms(record, &claimed_code)) return claimed_code;
   if (BCURVE_is_bcurve_frec(record)) {
     auto* p = static_cast<Vorn::BCURVE_feature_parms*>(FREC_ask_parms_of_frec(record));
     const tag_t curve = p->bcurve;
@@ -109,6 +129,8 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   }
   if (ParmsAre(record, OM_ask_class_id_of_name("Vorn::ModlCurve::CircularBlendCurveParms")))
     return CircularBlendCurve__remove_param(record);
+  if (owners.ship && owners.ship->OwnsFeature(record)) return owners.ship->RemoveParms(record), 0;
+  if (owners.aerosm && owners.aerosm->OwnsFeature(record)) return owners.aerosm->RemoveParms(record), 0;
   // Any other family: it drops its links to its parents (with the update)
   // or to itself.
   Vorn::TagSetHolder set(OM_create_tag_set());
@@ -237,10 +259,15 @@ int ECP_disconnect_curves(tag_t curve) {
 
 int ECP_remove_parms_with_flags(int count, FEATURE_RECORD** records, logical update, logical log_for_delete) {
   int code = 0;
+  const Owners owners = AskOwners();
   for (int i = 0; i < count && records && code == 0; ++i) {
     FEATURE_RECORD* record = records[i];
     if (!record || !OM_valid_pointer(record) || !FREC_ask_parms_of_frec(record)) continue;
-    code = RemoveByFamily(record, update);
+    if (owners.collector) {
+      owners.collector->AddCurvesAndPointsOfFeature(record);
+      owners.collector->RemoveCachedSidIndices(record);
+    }
+    code = RemoveByFamily(record, update, owners);
     // A record whose family failed stays whole, and so do the rest.
     if (code != 0) break;
     if (log_for_delete) {

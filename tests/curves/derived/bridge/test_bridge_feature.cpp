@@ -23,6 +23,7 @@
 #include "docutil/shortest_path_curves.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/datum_services.h"
@@ -30,6 +31,7 @@
 #include "foundry/containers.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/so_parents.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -40,6 +42,7 @@
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "shapes/dirr.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
@@ -79,6 +82,24 @@ class BridgeFeature : public bridge_tests::BridgeFeaturePart {
     std::strcpy(b->match_u_text[1], "0.0");
     b->method_type = type;
     b->output_type = 0;
+  }
+  // Edits of a symmetric bridge on `earlier`: to `later` refused with
+  // nothing changed, back to `earlier` accepted.
+  void ExpectEditsRefuseTheLaterSymmetryObject(Vorn::FEATURE_RECORD* f, int kind, tag_t earlier, tag_t later) {
+    struct Case {
+      tag_t object;
+      int code;
+    } const cases[] = {{later, BRDGCRV_ERR_order}, {earlier, 0}};
+    for (const Case& c : cases) {
+      FeatureBridge edit;
+      ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
+      EXPECT_EQ(edit->symmetry_kind, kind);
+      EXPECT_EQ(edit->symmetry_object, earlier);
+      edit->frec = f;
+      edit->symmetry_object = c.object;
+      EXPECT_EQ(BRDGCRV_update_frec(edit.get()), c.code);
+      EXPECT_EQ(Parms(f)->reference_point2, earlier);
+    }
   }
   Vorn::FEATURE_RECORD* Create(FeatureBridge& b) {
     const int code = BRDGCRV_create_frec(b.get());
@@ -368,23 +389,42 @@ TEST_F(BridgeFeature, SymmetryObjectMustComeBeforeTheBridge) {
       fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o2, frame);
   ASSERT_NE(after, nullptr);
   const tag_t later = FREC_ask_body_eid_p(after);
-  struct Case {
-    tag_t plane;
-    int code;
-  } const cases[] = {{later, BRDGCRV_ERR_order}, {earlier, 0}};
-  for (const Case& c : cases) {
-    FeatureBridge edit;
-    ASSERT_EQ(BRDGCRV_read_parms(Parms(f), false, edit.get()), 0);
-    EXPECT_EQ(edit->symmetry_kind, 2);
-    EXPECT_EQ(edit->symmetry_object, earlier);
-    edit->frec = f;
-    edit->symmetry_object = c.plane;
-    EXPECT_EQ(BRDGCRV_update_frec(edit.get()), c.code);
-    EXPECT_EQ(Parms(f)->reference_point2, earlier);
-  }
+  ExpectEditsRefuseTheLaterSymmetryObject(f, 2, earlier, later);
   ASSERT_EQ(UPDATE_do_update(), 0);
   CurveEnds(f, a, e);
   EXPECT_LT(distance(e, o), 1e-9);
+}
+
+// A direction standing for the mirror line counts by its terminal record:
+// the datum plane feature it hangs on. An edit may name a direction on a
+// plane made before the bridge, not one on a plane made after it.
+TEST_F(BridgeFeature, ADirectionsTerminalRecordMustComeBeforeTheBridge) {
+  const double o[3] = {20, 5, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::FEATURE_RECORD* before =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(before, nullptr);
+  const tag_t earlier = DIRR_create_plane(part, 1, FREC_ask_body_eid_p(before), false);
+  ASSERT_TRUE(SO_is_so(earlier));
+  EXPECT_EQ(SO_ask_terminal_frec(earlier, part), before);
+  EXPECT_EQ(SO_ask_terminal_frec(earlier, 0), before);
+  EXPECT_EQ(SO_ask_terminal_frec(FREC_ask_body_eid_p(before), part), nullptr) << "no smart object";
+  FeatureBridge b;
+  Fill(b);
+  b->end_object[1] = 0;
+  b->symmetry_object = earlier;
+  b->symmetry_kind = 1;
+  Vorn::FEATURE_RECORD* f = Create(b);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Parms(f)->reference_point2, earlier);
+
+  const double o2[3] = {25, 5, 0};
+  Vorn::FEATURE_RECORD* after =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o2, frame);
+  ASSERT_NE(after, nullptr);
+  const tag_t later = DIRR_create_plane(part, 1, FREC_ask_body_eid_p(after), false);
+  EXPECT_EQ(SO_ask_terminal_frec(later, part), after);
+  ExpectEditsRefuseTheLaterSymmetryObject(f, 1, earlier, later);
+  ASSERT_EQ(UPDATE_do_update(), 0);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "fixtures/second_process.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/om.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
@@ -92,7 +93,8 @@ class BridgeMethods : public bridge_tests::BridgeFeaturePart {
 // the side, which cuts inside the cylinder on its own, is laid onto the side,
 // also after an edit of its start; the read gives the
 // face entity of each reference (0 for one that resolves on no body); an
-// empty collector makes the read answer 2 and the update fail.
+// empty collector makes the read answer 2 and the update fail; a body in
+// it gives the entities of all its faces.
 TEST_F(BridgeMethods, ConstraintFacesFromTheCollector) {
   const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(10, 40));
   const tag_t high = KeptLine({10, 0, 2}, {10, 0, 10}), low = KeptLine({0, 10, 25}, {0, 10, 33});
@@ -138,6 +140,25 @@ TEST_F(BridgeMethods, ConstraintFacesFromTheCollector) {
   ASSERT_EQ(two->face_count, 2);
   EXPECT_NE(two->face_tags[0], 0);
   EXPECT_EQ(two->face_tags[1], 0);
+
+  // A body in the collector stands for its faces: each gives its entity.
+  OM_set_tag(parms(on_side->frec), BRIDGECRV_feature_parms::face_collectorAttId, Collector({cyl.body_entity}));
+  Record body;
+  ASSERT_EQ(BRDGCRV_read_parms(parms(on_side->frec), false, body.get()), 0);
+  int kernel_faces = 0;
+  Vorn::PoolArray<int> all;
+  ASSERT_EQ(SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(
+                                       TAG_ask_pointer_of_tag(parms(on_side->frec)->face_collector)),
+                                   &kernel_faces, all.out()),
+            0);
+  ASSERT_EQ(body->face_count, kernel_faces);
+  ASSERT_GT(body->face_count, 1);
+  bool side_found = false;
+  for (int i = 0; i < body->face_count; ++i) {
+    EXPECT_NE(body->face_tags[i], 0) << i;
+    side_found = side_found || body->face_tags[i] == read->face_tags[0];
+  }
+  EXPECT_TRUE(side_found);
 
   OM_set_tag(parms(on_side->frec), BRIDGECRV_feature_parms::face_collectorAttId, Collector({}));
   Record empty;

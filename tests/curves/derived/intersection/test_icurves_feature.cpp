@@ -45,10 +45,12 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "shapes/plane.h"
 #include "reckon/reint.h"
 #include "shapes/dplane.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/ICURVES_parms.h"
+#include "visual/display.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
@@ -81,6 +83,14 @@ double HeightOf(tag_t curve) {
   if (!c || EVC_ask_curve_limits(c.get(), limits) != 0) return -1e9;
   evcrve(c.get(), 0, limits[0], p);
   return p[2];
+}
+
+// Pool blocks, transient objects and kernel entities as they were.
+void ExpectHoldingsAsBefore(const fixtures::Holdings& before) {
+  const fixtures::Holdings after = fixtures::holdings();
+  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+  EXPECT_EQ(after.transient_objects, before.transient_objects);
+  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
 }
 
 int IcurvesFeatureCount(tag_t part) { return fixtures::feature_count(part, ICURVES_parms::ThisClassId); }
@@ -818,6 +828,97 @@ TEST_F(IcurvesFeature, ACopyComputesCurvesOfItsOwn) {
   UPDATE_do_delete_no_update();
 }
 
+// Every kernel call of a copy failing in turn: a copy that fails leaves no
+// curve, kernel entity or pool block behind and its source keeps its curves.
+TEST_F(IcurvesFeature, KernelFailuresOnCopyLeaveNothingBehind) {
+  const tag_t feature = BlockFeature();
+  ASSERT_NE(feature, 0u);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  ASSERT_EQ(curves.size(), 4u);
+  const long calls = fixtures::count_kernel_calls([&] {
+    Vorn::CMCP_closure closure;
+    FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(RecordOf(feature), &closure, &copy), 0);
+    CM_delete_frec(copy);
+    UPDATE_do_delete_no_update();
+  });
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings before{};
+  int failed = 0, code = 0;
+  FEATURE_RECORD* copy = nullptr;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
+      [&] {
+        Vorn::CMCP_closure closure;
+        copy = nullptr;
+        code = CMCP_copy_feature(RecordOf(feature), &closure, &copy);
+      },
+      [&](long) {
+        if (code == 0) {
+          EXPECT_EQ(CurvesOf(copy->GetTag()).size(), 4u);
+          CM_delete_frec(copy);
+        } else {
+          ++failed;
+        }
+        UPDATE_do_delete_no_update();
+        EXPECT_EQ(CurvesOf(feature), curves);
+        ExpectHoldingsAsBefore(before);
+      });
+  EXPECT_GT(failed, 0);
+}
+
+// A smart plane object against the block: the feature's expressions are
+// the plane's offset; highlighting and children cover every curve; after a
+// load, curves that lost their link to the feature get it back.
+TEST_F(IcurvesFeature, PlaneObjectExpressionsHighlightChildrenAndPostLoad) {
+  const double o[3] = {0, 0, 10}, m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXP_expression_t* offset = Exp("10");
+  ASSERT_NE(offset, nullptr);
+  tag_t plane = PLANE_create_smart(part, 1, Vorn::PLANE_CONSTR_parmsClassId, o, m, 5,
+                                   OM_ask_object_tag(offset), false);
+  ASSERT_NE(plane, 0u);
+  tag_t body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  data.type_1 = ICURVES_planes;
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  FEATURE_RECORD* record = RecordOf(feature);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  ASSERT_EQ(curves.size(), 4u);
+
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(record, ICURVES_parms::ThisClassId, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(exps[0], offset);
+  EXPECT_STREQ(names[0], "Plane Offset");
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+
+  for (const bool on : {true, false}) {
+    ASSERT_EQ(FMI_invoke_highlight(record, on), 0);
+    for (tag_t c : curves) EXPECT_EQ(DISP_TEST_is_highlighted(c), on);
+  }
+  Vorn::OM::Set* children = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_rm_children(record, &children), 0);
+  ASSERT_NE(children, nullptr);
+  for (tag_t c : curves) EXPECT_TRUE(OM_is_member_of_set(children, c));
+  OM_delete_object(children);
+
+  es_dcurve_delete_link_rec(curves[1]);
+  ASSERT_EQ(es_dcurve_ask_num_links(curves[1]), 0);
+  auto post_load =
+      reinterpret_cast<FMI_post_load_f>(FMI_ask_callback("post_load", ICURVES_parms::ThisClassId, nullptr));
+  ASSERT_NE(post_load, nullptr);
+  ASSERT_EQ(post_load(record, 0), 0);
+  for (tag_t c : curves) {
+    ASSERT_EQ(es_dcurve_ask_num_links(c), 1);
+    EXPECT_EQ(es_dcurve_ask_link_rec(c, 0), record);
+  }
+}
+
 TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
   tag_t plane = DatumFeaturePlaneZ(20), none = 0;
   ASSERT_NE(plane, 0u);
@@ -944,10 +1045,7 @@ TEST_F(IcurvesFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
           EXPECT_EQ(feature, 0u);
           EXPECT_EQ(IcurvesFeatureCount(part), 0);
         }
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        ExpectHoldingsAsBefore(before);
       });
   EXPECT_GT(failed, 0);
 }

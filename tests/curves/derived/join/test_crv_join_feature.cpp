@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "curve_sample_fixtures.h"
 #include "curves/derived/crv_join.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "fixtures/datum_fixtures.h"
@@ -29,7 +33,9 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
 #include "fixtures/teardown_check.h"
+#include "foundry/errors.h"
 #include "foundry/file.h"
+#include "foundry/check.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kelp/klink.h"
@@ -37,6 +43,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/rebuild.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
 #include "vxengine/vx.h"
 
@@ -265,6 +272,121 @@ TEST_F(JoinFeature, KernelFailuresLeaveThePartAsItWas) {
       },
       [&] { return JoinFeatureCount(part); });
   EXPECT_GT(failed, 0);
+}
+
+// The rebuilt join (method 3) of a corner misses a tolerance a single cubic
+// cannot meet: an update reports it once with the text "Join: Edit", the
+// creation does not.
+TEST_F(JoinFeature, RebuiltJoinReportsItsStatusOnUpdates) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  Vorn::CM_profile* profile = Profile({a, b});
+  int not_smooth = 0;
+  FEATURE_RECORD* f = nullptr;
+  bc_rebuild_check_status(0, "earlier", 0, nullptr);
+  bc_rebuild_clear_reports();
+  ASSERT_EQ(CRV_JOIN_create_frec_new(3, 3, 1, 0.02, 1e-9, 0.5, &profile, &not_smooth, &f), 0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(bc_rebuild_ask_report_count(), 0);
+  const int lines = ERROR_ask_log_count();
+  const double ends[6] = {10, 0, 0, 10, 20, 0};
+  ASSERT_EQ(ES_edit_line(b, ends), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(bc_rebuild_ask_report_count(), 1);
+  EXPECT_TRUE(sampletest::logged_since(lines, "Join: Edit"));
+  bc_rebuild_clear_reports();
+  EXPECT_EQ(CM_delete_frec(f), 0);
+}
+
+// The methods on the string and the curve: the parents are the inputs, the
+// child is the joined curve; after a load the curve gets its link back; a
+// profile naming a dead object is reported by the check; the dialog's
+// parents without a section builder are the base's; deleting an input
+// takes the feature along (the curve loses its link), deleting another
+// object leaves it; the delete method logs the curve and drops the profile.
+TEST_F(JoinFeature, MethodsOnTheStringAndTheCurve) {
+  const tag_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10), other = Line(50, 50, 60, 50);
+  const Made made = Create({a, b}, 0);
+  ASSERT_EQ(made.code, 0);
+  FEATURE_RECORD* f = made.feature;
+  const tag_t curve = CRV_JOIN_ask_joined_curve(f);
+  ASSERT_NE(curve, 0u);
+
+  Vorn::TagSetHolder parents(OM_create_tag_set());
+  ASSERT_EQ(FMI_invoke_ask_parents(f, 1, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), a));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), b));
+  EXPECT_FALSE(OM_is_member_of_set(parents.get(), other));
+  Vorn::OM::Set* children = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_rm_children(f, &children), 0);
+  ASSERT_NE(children, nullptr);
+  EXPECT_TRUE(OM_is_member_of_set(children, curve));
+  OM_delete_object(children);
+
+  es_dcurve_delete_link_rec(curve);
+  auto post_load =
+      reinterpret_cast<FMI_post_load_f>(FMI_ask_callback("post_load", CRV_JOIN_feature_parms::ThisClassId, nullptr));
+  ASSERT_NE(post_load, nullptr);
+  ASSERT_EQ(post_load(f, 0), 0);
+  ASSERT_EQ(es_dcurve_ask_num_links(curve), 1);
+  EXPECT_EQ(es_dcurve_ask_link_rec(curve, 0), f);
+
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(f, &control), 0);
+  EXPECT_TRUE(control.messages.empty());
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(f)->GetInputCurves());
+  ASSERT_NE(profile, nullptr);
+  const int n = OM_vask_array_length(profile, Vorn::CM_profile::grefAttId);
+  OM_set_array_length(profile, Vorn::CM_profile::grefAttId, n + 1);
+  OM_set_tag_elem(profile, Vorn::CM_profile::grefAttId, n, 0x7ffffff0u);
+  EXPECT_EQ(FMI_invoke_check(f, &control), 5);
+  ASSERT_EQ(control.messages.size(), 1u);
+  EXPECT_NE(control.messages[0].text.find("Profile input_curves of feature"), std::string::npos);
+  OM_set_array_length(profile, Vorn::CM_profile::grefAttId, n);
+
+  CMCP_parent_select_c* ui = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(f, &ui, &count), 0);
+  CMCP_parent_select_c* base = nullptr;
+  int base_count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents_as_class(f, Vorn::FEATURE_CURVE_PARMS::ThisClassId, &base, &base_count), 0);
+  EXPECT_EQ(count, base_count);
+  CMCP_free_cmcp_parent_select_array(ui, count);
+  CMCP_free_cmcp_parent_select_array(base, base_count);
+
+  {
+    Vorn::TagSetHolder gone(OM_create_tag_set());
+    OM_insert_into_tag_set(gone.get(), other);
+    ASSERT_EQ(FMI_invoke_process_delete_links(f, true, gone.get()), 0);
+    EXPECT_FALSE(OM_is_member_of_set(gone.get(), f->GetTag()));
+    EXPECT_EQ(CRV_JOIN_ask_joined_curve(f), curve);
+  }
+  {
+    Vorn::TagSetHolder gone(OM_create_tag_set());
+    OM_insert_into_tag_set(gone.get(), b);
+    ASSERT_EQ(FMI_invoke_process_delete_links(f, false, gone.get()), 0);
+    EXPECT_TRUE(OM_is_member_of_set(gone.get(), f->GetTag()));
+    EXPECT_EQ(CRV_JOIN_ask_joined_curve(f), curve) << "without the flag nothing changes";
+  }
+  {
+    Vorn::TagSetHolder gone(OM_create_tag_set());
+    OM_insert_into_tag_set(gone.get(), b);
+    ASSERT_EQ(FMI_invoke_process_delete_links(f, true, gone.get()), 0);
+    EXPECT_TRUE(OM_is_member_of_set(gone.get(), f->GetTag()));
+    EXPECT_EQ(CRV_JOIN_ask_joined_curve(f), 0u);
+    EXPECT_EQ(es_dcurve_ask_num_links(curve), 0);
+  }
+  // The curve left by the deleted links is the test's to delete; updated,
+  // the feature makes a new one, which its delete method takes.
+  UPDATE_log_entity_to_delete(curve);
+  UPDATE_log_object_to_update(f);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const tag_t again = CRV_JOIN_ask_joined_curve(f);
+  ASSERT_NE(again, 0u);
+  ASSERT_EQ(FMI_invoke_delete(f), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(f), 0u);
+  EXPECT_EQ(ParmsOf(f)->GetInputCurves(), nullptr);
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(again));
 }
 
 // The process that reads the part back (run by the test below): the join

@@ -14,7 +14,9 @@
 #include "curves/derived/curve_length.h"
 #include "curves/trim_curves.h"
 #include "datum_fixtures.h"
+#include "feature_fixtures.h"
 #include "docshape/section.h"
+#include "docutil/crvanl_record.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
@@ -25,15 +27,19 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
+#include "featurebase/references.h"
 #include "featurebase/track_label.h"
 #include "foundry/error_kit.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
+#include "numerics/numeric_mode.h"
+#include "kernel_fixtures.h"
 #include "part_file_bytes.h"
 #include "reckon/curve.h"
 #include "vector_checks.h"
+#include "visual/display.h"
 #include "vorn/CURVELENGTH_parms.h"
 
 namespace {
@@ -334,11 +340,23 @@ TEST_F(CurveLength, FeatureCreateUpdateDelete) {
   EXPECT_NEAR(curve_length(output), 150, 1e-9);
   EXPECT_EQ(es_dcurve_ask_num_links(output), 1);
   EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
-  // The input moves: the output follows, keeping its tag and the total.
+  // The input moves: the output follows, keeping its tag and the total;
+  // the update regenerates it in all views and puts the caller's numeric
+  // mode back.
   const double moved[6] = {0, 0, 0, 0, 80, 0};
   ASSERT_EQ(ES_edit_line(line, moved), 0);
   UPDATE_log_entity_to_update(line);
+  const int numeric = cu0007();
+  cu0008(7);
+  DISP_TEST_clear_calls();
   ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(cu0007(), 7);
+  cu0008(numeric);
+  bool regenerated = false;
+  for (const Vorn::Display::Call& call : DISP_TEST_ask_calls())
+    regenerated = regenerated || (call.name == "DSS_REGEN_regen_objs_in_views" && call.ints == std::vector<int>{0} &&
+                                  call.tags == std::vector<tag_t>{output});
+  EXPECT_TRUE(regenerated);
   EXPECT_EQ(CURVELENGTH_get_target_entity_from_curve_track_label_table(p, line), output);
   double ends[6];
   ASSERT_EQ(ES_ask_coordinates_of_line(output, ends), 0);
@@ -362,6 +380,57 @@ TEST_F(CurveLength, FeatureCreateUpdateDelete) {
   UPDATE_do_update();
   EXPECT_FALSE(RM_is_entity(output));
   EXPECT_TRUE(RM_is_entity(line));
+}
+
+// The input-curve options on the output of a run: kept, hidden, deleted
+// (asleep and logged) or replaced (the input takes the output's geometry
+// and its tag stands for the output); the input's curve-analysis display
+// goes over to a new output. An edge of a solid is never hidden.
+TEST_F(CurveLength, InputCurveOptions) {
+  struct Case {
+    int option;
+    bool hidden, asleep, replaced;
+  } const cases[] = {
+      {CURVELENGTH_keep, false, false, false},
+      {CURVELENGTH_hide, true, false, false},
+      {CURVELENGTH_delete, false, true, false},
+      {CURVELENGTH_replace, false, false, true},
+  };
+  const CRVANL_CA_record_t shown{CRVANL_show_comb, 12, 2.5, 0.0, 1.0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    const tag_t line = Line(0, 0, 100, 0);
+    ASSERT_EQ(CRVANL_write_CARecord(line, &shown), 0);
+    const tag_t section = Section({line});
+    Result r = Run(Total(section, "150", 2));
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.curves.size(), 1u);
+    tag_t outputs[1] = {r.curves[0]};
+    ASSERT_EQ(CURVELENGTH_input_curve_method(section, true, c.option, CURVELENGTH_natural, outputs), 0);
+    EXPECT_EQ(ES_is_blanked(line) != 0, c.hidden);
+    EXPECT_EQ(RM_ask_sleep_state(line) != 0, c.asleep);
+    EXPECT_EQ(outputs[0] == line, c.replaced);
+    EXPECT_NEAR(curve_length(line), c.replaced ? 150 : 100, 1e-9);
+    CRVANL_CA_record_t record{};
+    logical found = false;
+    ASSERT_EQ(CRVANL_read_CARecord(r.curves[0], &record, &found), 0);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(record.comb_density, 12);
+    if (!c.asleep) UPDATE_log_entity_to_delete(line);
+    UPDATE_log_entity_to_delete(section);
+  }
+  UPDATE_do_update();
+
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const tag_t edge = OM_ask_object_tag(block.edge("top front"));
+  const tag_t section = Section({edge});
+  Result r = Run(Total(section, "150", 2));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.curves.size(), 1u);
+  tag_t outputs[1] = {r.curves[0]};
+  ASSERT_EQ(CURVELENGTH_input_curve_method(section, true, CURVELENGTH_hide, CURVELENGTH_natural, outputs), 0);
+  EXPECT_FALSE(ES_is_blanked(EREF_ask_wb_eid_of_eref(block.edge("top front"))));
+  UPDATE_log_entity_to_delete(section);
 }
 
 // A failed creation raises its code and leaves the part as it was.

@@ -2,16 +2,22 @@
 // they ask: the rebuild options of older curves and the part's file head.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "curves/derived/curve_on_surface.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "foundry/errors.h"
 #include "foundry/file_head.h"
 #include "foundry/om.h"
 #include "kernel_fixtures.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_of_entity.h"
 #include "reckon/cos_rebuild.h"
 #include "reckon/rebuild.h"
 #include "shapes/curve_on_surface.h"
@@ -31,11 +37,25 @@ class CosApplyServices : public fixtures::MillimetrePart {
     for (tag_t t : made) UPDATE_log_entity_to_delete(t);
     fixtures::MillimetrePart::TearDown();
   }
+  // Points on the face at normalised (u, v), each on two scalars; the
+  // list stops at the first the face refuses.
+  std::vector<tag_t> PointsOn(tag_t face, const std::vector<std::pair<double, double>>& uvs) {
+    std::vector<tag_t> points;
+    for (const auto& [u, v] : uvs) {
+      const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, v, 0);
+      const tag_t point = POINT_create_on_surf(part, 1, face, su, sv);
+      made.insert(made.end(), {su, sv});
+      if (!point) break;
+      made.push_back(point);
+      points.push_back(point);
+    }
+    return points;
+  }
   std::vector<tag_t> made;
 };
 
-// Older curves hand in no refit data, so they hold no rebuild options: the
-// apply, on creation and on update, reports no rebuild status and leaves a
+// Older curves without rebuild options hand in no refit data: the apply,
+// on creation and on update, reports no rebuild status and leaves a
 // pending one (of another feature's rebuild) to its owner. Nor has the part
 // a file head to take the new record.
 TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartHasNoFileHead) {
@@ -46,14 +66,8 @@ TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartHasNoFileHead
 
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   const tag_t top = OM_ask_object_tag(block.face("top"));
-  std::vector<tag_t> points;
-  for (double u : {0.1, 0.5, 0.9}) {
-    const tag_t su = SCALAR_create_double(part, 1, u, 0), sv = SCALAR_create_double(part, 1, 0.5, 0);
-    const tag_t point = POINT_create_on_surf(part, 1, top, su, sv);
-    ASSERT_NE(point, 0u);
-    made.insert(made.end(), {su, sv, point});
-    points.push_back(point);
-  }
+  const std::vector<tag_t> points = PointsOn(top, {{0.1, 0.5}, {0.5, 0.5}, {0.9, 0.5}});
+  ASSERT_EQ(points.size(), 3u);
   const tag_t curves[2] = {BCURVE_create_cos(part, 1, top, 3, points.data()),
                            BCURVE_create_cos(part, 1, top, 2, points.data())};
   for (tag_t c : curves) {
@@ -80,6 +94,78 @@ TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartHasNoFileHead
   }
   bc_rebuild_check_status(0, "cleanup", 0, nullptr);
   bc_rebuild_clear_reports();
+  EXPECT_EQ(CM_delete_frec(record), 0);
+}
+
+// Older curves with rebuild options are rebuilt at most of that degree and
+// segment count; the apply reports the rebuild's status once, with the text
+// of its mode, however many older curves the feature holds. Refused options
+// leave the definition as it was.
+TEST_F(CosApplyServices, OlderCurvesWithRebuildOptionsReportTheirStatusOnce) {
+  int options[2] = {0, 0};
+  const BC_rebuild_cos_refit_s none{0, 1}, some{3, 2};
+  EXPECT_EQ(bc_rebuild_ask_cos_parm(options, &none), 2);
+  ASSERT_EQ(bc_rebuild_ask_cos_parm(options, &some), 0);
+  EXPECT_EQ(options[0], 3);
+  EXPECT_EQ(options[1], 2);
+
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const tag_t top = OM_ask_object_tag(block.face("top"));
+  // A wave no single cubic meets within the modelling tolerance.
+  std::vector<std::pair<double, double>> wave;
+  for (int i = 0; i <= 6; ++i) wave.emplace_back(0.05 + 0.15 * i, i % 2 ? 0.8 : 0.2);
+  const std::vector<tag_t> points = PointsOn(top, wave);
+  ASSERT_EQ(points.size(), 7u);
+  const tag_t curves[2] = {BCURVE_create_cos(part, 1, top, 7, points.data()),
+                           BCURVE_create_cos(part, 1, top, 3, points.data())};
+  for (tag_t c : curves) {
+    ASSERT_TRUE(COS_is_v18_cos_curve(c));
+    made.push_back(c);
+  }
+  auto* parms = static_cast<const Vorn::BCURVE_cos_parms*>(SO_ask_parms(curves[0]));
+  EXPECT_EQ(parms->RefitData(), nullptr);
+  EXPECT_EQ(BCURVE_set_cos_rebuild(curves[0], 10, 1), CURVE_COS_ERR_bad_input);
+  EXPECT_EQ(BCURVE_set_cos_rebuild(curves[0], 3, 0), CURVE_COS_ERR_bad_input);
+  EXPECT_EQ(BCURVE_set_cos_rebuild(top, 3, 1), CURVE_COS_ERR_bad_input);
+  EXPECT_EQ(parms->RefitData(), nullptr);
+  for (tag_t c : curves) ASSERT_EQ(BCURVE_set_cos_rebuild(c, 3, 1), 0);
+  ASSERT_NE(parms->RefitData(), nullptr);
+  ASSERT_EQ(bc_rebuild_ask_cos_parm(options, parms->RefitData()), 0);
+  EXPECT_EQ(options[0], 3);
+  EXPECT_EQ(options[1], 1);
+  {
+    Vorn::BCurveData data(ev091u(curves[0]));
+    ASSERT_TRUE(data);
+    EXPECT_LE(data->order, 4);
+    EXPECT_EQ(data->num_poles, data->order) << "one segment";
+  }
+
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::COS_feature_parms::ThisClassId, &record), 0);
+  OM_object_t* p = FREC_ask_parms(record);
+  for (int i = 0; i < 2; ++i) OM_set_tag_elem(p, Vorn::COS_feature_parms::cos_curvesAttId, i, curves[i]);
+  ASSERT_EQ(CM_include_frec(record, true), 0);
+  struct Case {
+    int mode;
+    const char* text;
+  } const cases[] = {{1, "Curve On Surface: Creation"}, {2, "Curve On Surface: Edit / Update"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    bc_rebuild_clear_reports();
+    ASSERT_EQ(SO_evaluate(curves[0]), 0);
+    ASSERT_NE(bc_rebuild_ask_last_status(), 0) << "the rebuild reached its limits";
+    const int lines = ERROR_ask_log_count();
+    EXPECT_EQ(FMI_invoke_apply_feature(record, c.mode, 0, 0, nullptr), 0);
+    EXPECT_EQ(bc_rebuild_ask_report_count(), 1);
+    int reported = 0;
+    for (int i = lines; i < ERROR_ask_log_count(); ++i)
+      reported += std::string(ERROR_ask_log_line(i)).find(c.text) != std::string::npos;
+    EXPECT_EQ(reported, 1);
+  }
+  bc_rebuild_clear_reports();
+  // Taken away, the options leave a curve through every point again.
+  ASSERT_EQ(BCURVE_set_cos_rebuild(curves[0], 0, 0), 0);
+  EXPECT_EQ(parms->RefitData(), nullptr);
   EXPECT_EQ(CM_delete_frec(record), 0);
 }
 

@@ -16,11 +16,13 @@
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/es.h"
+#include "document/module_roots.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "shapes/curve_extract.h"
 #include "shapes/point.h"
 #include "document/update.h"
+#include "featureapp/non_associative_entity_collector.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
@@ -30,6 +32,7 @@
 #include "foundry/memory.h"
 #include "foundry/error_kit.h"
 #include "foundry/om.h"
+#include "foundry/services.h"
 #include "kelp/kbl.h"
 #include "kelp/klink.h"
 #include "reckon/curve.h"
@@ -430,6 +433,106 @@ TEST_F(RemoveParms, ChildSectionsDropTheRemovedRecordsEdges) {
     EXPECT_EQ(CM_delete_frec(child), 0);
     UPDATE_do_update();
   }
+}
+
+// While a command collects the entities it makes dumb, a removed feature
+// hands over its outputs, and the indices cached for it go with it.
+TEST_F(RemoveParms, TheCollectorOfDumbEntitiesGetsTheOutputs) {
+  using Vorn::ModlFeature::NonAssociativeEntityCollector;
+  tag_t first = 0, second = 0;
+  Vorn::FEATURE_RECORD* a = Feature(&first);
+  Vorn::FEATURE_RECORD* b = Feature(&second);
+  ASSERT_TRUE(a && b && first && second);
+  ASSERT_EQ(NonAssociativeEntityCollector::GetInstance(), nullptr);
+  NonAssociativeEntityCollector* collector = NonAssociativeEntityCollector::CreateInstance();
+  ASSERT_EQ(NonAssociativeEntityCollector::GetInstance(), collector);
+  collector->AddCurvesAndPointsOfFeature(b);
+  ASSERT_EQ(collector->CachedSidIndices(b), std::vector<int>{0});
+  Vorn::FEATURE_RECORD* list[2] = {a, b};
+  ASSERT_EQ(ECP_remove_parms(2, list), 0);
+  EXPECT_EQ(collector->Entities(), (std::vector<tag_t>{second, first}));
+  EXPECT_TRUE(collector->CachedSidIndices(a).empty());
+  EXPECT_TRUE(collector->CachedSidIndices(b).empty());
+  EXPECT_TRUE(RM_is_entity(first) && RM_is_entity(second));
+  NonAssociativeEntityCollector::DeleteInstance();
+  EXPECT_EQ(NonAssociativeEntityCollector::GetInstance(), nullptr);
+  UPDATE_log_entity_to_delete(first);
+  UPDATE_log_entity_to_delete(second);
+  UPDATE_do_update();
+}
+
+// Module roots that registered take the features they own: the die-design
+// root claims a record and gives its code (which stops the removal and
+// keeps the record) and answers the curve-feature test; the ship-design and
+// sheet-metal roots remove the parameters of records they own, which then go.
+TEST_F(RemoveParms, ModuleRootsTakeTheFeaturesTheyOwn) {
+  struct Die : Vorn::Part::DieModuleRoot {
+    Vorn::OM::Object* mine = nullptr;
+    int code = 0;
+    int AskRegionCentre(int, const tag_t*, double, double*, double*) override { return 0; }
+    bool OwnsBodyLinks(Vorn::OM::Object*) override { return false; }
+    void AskFineFaceting(tag_t, double, bool* fine) override { *fine = false; }
+    bool IsCurveFeature(Vorn::OM::Object* record) override { return record == mine; }
+    bool RemoveParms(Vorn::OM::Object* record, int* out) override {
+      if (record != mine) return false;
+      *out = code;
+      return true;
+    }
+  };
+  struct Owner : Vorn::Part::ShipModuleRoot {
+    Vorn::OM::Object* mine = nullptr;
+    int removed = 0;
+    bool OwnsFeature(Vorn::OM::Object* record) override { return record == mine; }
+    void RemoveParms(Vorn::OM::Object*) override { ++removed; }
+  };
+  struct Sheet : Vorn::Part::AerosmModuleRoot {
+    Vorn::OM::Object* mine = nullptr;
+    int removed = 0;
+    bool OwnsFeature(Vorn::OM::Object* record) override { return record == mine; }
+    void RemoveParms(Vorn::OM::Object*) override { ++removed; }
+  };
+  using Vorn::System::LibraryCallbackRegistrant;
+  auto axis_record = [](double y) {
+    const double s[3] = {0, y, 0}, e[3] = {10, y, 0};
+    Vorn::FEATURE_RECORD* axis = nullptr;
+    EXPECT_NE(fixtures::datum_axis_reference(Vorn::DATUM_AXIS_PARMS::ThisClassId, s, e, &axis), nullptr);
+    return axis;
+  };
+  Vorn::FEATURE_RECORD* claimed = axis_record(10);
+  Vorn::FEATURE_RECORD* shipped = axis_record(20);
+  Vorn::FEATURE_RECORD* sheet = axis_record(30);
+  ASSERT_TRUE(claimed && shipped && sheet);
+  EXPECT_EQ(DCRV_is_developed_curve_feature(claimed), 0);
+  Die die;
+  die.mine = claimed;
+  die.code = 4242;
+  Owner ship;
+  ship.mine = shipped;
+  Sheet aerosm;
+  aerosm.mine = sheet;
+  LibraryCallbackRegistrant::RegisterInterface("die", "module_root", static_cast<Vorn::Part::DieModuleRoot*>(&die));
+  LibraryCallbackRegistrant::RegisterInterface("ship", "module_root",
+                                               static_cast<Vorn::Part::ShipModuleRoot*>(&ship));
+  LibraryCallbackRegistrant::RegisterInterface("aerosm", "module_root",
+                                               static_cast<Vorn::Part::AerosmModuleRoot*>(&aerosm));
+  EXPECT_EQ(DCRV_is_developed_curve_feature(claimed), 1);
+  EXPECT_EQ(DCRV_is_developed_curve_feature(shipped), 0);
+  const tag_t claimed_tag = claimed->GetTag(), shipped_tag = shipped->GetTag(), sheet_tag = sheet->GetTag();
+  Vorn::FEATURE_RECORD* list[3] = {shipped, claimed, sheet};
+  EXPECT_EQ(ECP_remove_parms(3, list), 4242);
+  EXPECT_EQ(ship.removed, 1);
+  EXPECT_EQ(aerosm.removed, 0) << "the claim's code stops the records after it";
+  UPDATE_do_update();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(shipped_tag), nullptr);
+  EXPECT_NE(TAG_ask_pointer_of_tag(claimed_tag), nullptr);
+  die.code = 0;
+  Vorn::FEATURE_RECORD* rest[2] = {claimed, sheet};
+  EXPECT_EQ(ECP_remove_parms(2, rest), 0);
+  EXPECT_EQ(aerosm.removed, 1);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(claimed_tag), nullptr);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(sheet_tag), nullptr);
+  for (const char* module : {"die", "ship", "aerosm"}) LibraryCallbackRegistrant::UnregisterInterface(module, "module_root");
+  EXPECT_EQ(Vorn::Part::AskDieModuleRoot(part), nullptr);
 }
 
 }  // namespace
