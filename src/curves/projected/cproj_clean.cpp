@@ -130,8 +130,10 @@ void CPROJ_remove_parms(int mode, FEATURE_RECORD* frec) {
   // Every entry goes: the table's elements first, then the entries they held.
   OM_set_array_length(p, CPROJ_feature_parms::lookup_tableAttId, 0);
   for (Vorn::CPROJ_lookup_table* e : entries) OM_delete_object(e);
-  // No curve track label table is made for these features here (the table
-  // service has no targets), so there is nothing more to let go.
+  if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p)) {
+    for (Vorn::TRACK_target_entity* t : table->Targets()) Unlink(t->OutputTag(), mode);
+    for (int i = table->Count() - 1; i >= 0; --i) table->RemoveTarget(i);
+  }
   if (mode == 2) CM_delete_frec(frec);
 }
 

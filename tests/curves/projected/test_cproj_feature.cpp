@@ -257,7 +257,9 @@ TEST_F(CprojFeature, UpdatesKeepTheOutputCurvesAndReadEdits) {
   UPDATE_log_object_to_update(made.feature);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(Outputs(made.feature), first) << "a second update keeps the label";
-  EXPECT_EQ(OM_vask_array_length(ParmsOf(made.feature), CPROJ_feature_parms::lookup_tableAttId), 1);
+  EXPECT_EQ(OM_vask_array_length(ParmsOf(made.feature), CPROJ_feature_parms::lookup_tableAttId), 0)
+      << "the outputs moved to the label table";
+  EXPECT_EQ(cproj_test::FeatureOrigins(made.feature).size(), 1u);
 
   // The target edited to the higher plane: the same curve, lifted.
   CPROJ_feature_parms* p = ParmsOf(made.feature);
@@ -269,7 +271,7 @@ TEST_F(CprojFeature, UpdatesKeepTheOutputCurvesAndReadEdits) {
   double a[3], b[3];
   ASSERT_TRUE(EndsOf(lifted[0], a, b));
   EXPECT_NEAR(a[2], 7.0, 1e-12);
-  EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 1) << "the old pair's entry went";
+  EXPECT_EQ(cproj_test::FeatureOrigins(made.feature).size(), 1u) << "the old pair's output went";
   // A second input added: two outputs, the first keeps its tag.
   const tag_t other = Line(0, 5, 3, 20, 5, 3);
   const int n = OM_vask_array_length(p, CPROJ_feature_parms::curvesAttId);
