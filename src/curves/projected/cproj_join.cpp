@@ -10,6 +10,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
+#include "docutil/curve_entity.h"
 #include "featurebase/references.h"
 #include "foundry/holders.h"
 #include "numerics/scale.h"
@@ -18,6 +19,7 @@
 #include "reckon/entity.h"
 #include "shapes/crv_lst.h"
 #include "shapes/curve_entities.h"
+#include "vxengine/vx_owners.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -25,6 +27,20 @@ namespace {
 
 constexpr int kOldJoin = 10;            // the join answer for a single curve; also the older road
 constexpr int kCurveJoinVersion = 60;   // from this version outputs join through the curve join
+
+// The evaluator's join of the curves end to end, as a spline entity of the
+// part; 0 when they do not join.
+tag_t CprojEvaluatorJoin(int n, const tag_t* curves) {
+  const int option = 0;
+  int status = 1;
+  tag_t kernel_curve = 0;
+  bc_jnt_cvs(&n, curves, &option, &srfc1[0], &kernel_curve, &status);
+  const Vorn::ScratchEntity joined(status == 0 ? static_cast<int>(kernel_curve) : 0);
+  BCURVE_DATA* data = joined.get() ? bc_jnt_1(kernel_curve) : nullptr;
+  const tag_t spline = data ? k09evb(data) : 0;
+  if (data) ev0952(data);
+  return spline;
+}
 
 }  // namespace
 
@@ -69,11 +85,8 @@ int CPROJ_create_in_single_spline(FEATURE_RECORD* frec) {
   }
   // Older features, and a single curve the join leaves alone, join as before.
   if (old_road) {
-    const int option = 0, status_ok = 0;
-    int status = 1;
-    joined = 0;
-    bc_jnt_cvs(&n, curves.get(), &option, &srfc1[0], &joined, &status);
-    code = status == status_ok && joined ? 0 : CPROJ_ERR_no_chain;
+    joined = CprojEvaluatorJoin(n, curves.get());
+    code = joined ? 0 : CPROJ_ERR_no_chain;
   }
   if (code != 0) return code == 6 ? CPROJ_ERR_join_refused : CPROJ_ERR_no_chain;
   for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(p)) {
