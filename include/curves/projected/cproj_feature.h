@@ -129,6 +129,8 @@ BRENFOLD_API int CPROJ_ask_proj_curve_parent_curve(Vorn::FEATURE_RECORD* frec, t
 BRENFOLD_API void CPROJ_find_lookup_entry_of_output(Vorn::CPROJ_feature_parms* parms, tag_t curve, tag_t* input,
                                                     tag_t* face, int* position);
 BRENFOLD_API void CPROJ_evaluate_ref_point(const tag_t* curves, int count, CPROJ_data_s* data);
+// One line of temporary text at a point in the current view.
+BRENFOLD_API void CPROJ_display_temp_text(const char* text, const double point[3], double height);
 
 // --- lookup table ---------------------------------------------------------------
 BRENFOLD_API int CPROJ_ask_lookup_entry(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms, tag_t input,

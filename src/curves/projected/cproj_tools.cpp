@@ -19,6 +19,7 @@
 #include "foundry/services.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "visual/temp_display.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
 #include "vorn/CPROJ_arclen_feature_parms.h"
 #include "vorn/CPROJ_line_feature_parms.h"
@@ -63,6 +64,8 @@ void CPROJ_initialize_origination_data(CPROJ_origination_s* record) {
 namespace {
 
 constexpr const char* kToolsSource = "cproj_tools";
+constexpr int kCurrentViewOption = -1;  // temporary display in the current view
+constexpr int kAbsoluteContext = 4;
 
 // The projection point or line of the classes that have one.
 tag_t CprojThirdParent(Vorn::CPROJ_feature_parms* p) {
@@ -302,6 +305,13 @@ void CPROJ_evaluate_ref_point(const tag_t* curves, int count, CPROJ_data_s* data
     }
   }
   for (int k = 0; k < 3; ++k) data->ref_point[k] = n ? sum[k] / n : 0.0;
+}
+
+void CPROJ_display_temp_text(const char* text, const double point[3], double height) {
+  if (!text || !point) return;
+  const DSS_TEMP_view_spec_t spec = DSS_TEMP_get_view_spec_from_opt(kCurrentViewOption);
+  const char* lines[1] = {text};
+  DSS_TEMP_display_multi_line_text(&spec, 1, lines, point, height, kAbsoluteContext);
 }
 
 }  // extern "C"

@@ -36,6 +36,7 @@
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
+#include "visual/temp_display.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
 #include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CPROJ_gap.h"
@@ -413,6 +414,26 @@ TEST_F(CprojFeature, GapInformationListsTheStoredGaps) {
     EXPECT_EQ(lines[6], "    XC=1.000000 YC=0.000000 ZC=0.000000 X=1.000000 Y=0.000000 Z=0.000000");
     EXPECT_EQ(lines[8].rfind("Found gap 1.000000 between point #5 and point #6", 0), 0u) << lines[8];
   }
+  // Each listed gap shows its point numbers and its distance at its middle
+  // as temporary text, with a marker there.
+  DSS_TEMP_TEST_reset();
+  ASSERT_EQ(CPROJ_inquire_gap_information(made.feature), 0);
+  std::vector<std::string> texts;
+  std::vector<std::vector<double>> at, markers;
+  for (const Vorn::Display::TempItem& item : DSS_TEMP_TEST_ask_items()) {
+    if (item.kind == "multi_line_text") {
+      ASSERT_EQ(item.texts.size(), 1u);
+      texts.push_back(item.texts[0]);
+      at.push_back(item.reals);
+    } else if (item.kind == "markers") {
+      markers.push_back(item.reals);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"#3", "#4", "0.500", "#5", "#6", "1.000"}));
+  ASSERT_EQ(at.size(), 6u);
+  EXPECT_EQ(at[2], (std::vector<double>{1, 0.5, 0, 0.1})) << "the distance at the middle, height 0.1";
+  EXPECT_EQ(markers, (std::vector<std::vector<double>>{{1, 0.5, 0}, {2, 0.5, 0}}));
+  DSS_TEMP_TEST_reset();
   EXPECT_EQ(CPROJ_inquire_gap_information(nullptr), 0);
   TBX_TEST_reset();
 }
