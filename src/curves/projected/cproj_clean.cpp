@@ -123,7 +123,7 @@ void CPROJ_remove_parms(int mode, FEATURE_RECORD* frec) {
   OM_set_array_length(p, CPROJ_feature_parms::curvesAttId, 0);
   OM_set_array_length(p, CPROJ_feature_parms::facesAttId, 0);
   if (p->section) UPDATE_log_entity_to_delete(p->section);
-  UPDATE_log_entity_to_delete(p->face_collector);
+  if (p->face_collector) UPDATE_log_entity_to_delete(p->face_collector);
   const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
   for (Vorn::CPROJ_lookup_table* e : entries)
     for (tag_t curve : cproj_kit::Outputs(e)) Unlink(curve, mode);

@@ -89,13 +89,17 @@ int CPROJ_create_in_single_spline(FEATURE_RECORD* frec) {
     code = joined ? 0 : CPROJ_ERR_no_chain;
   }
   if (code != 0) return code == 6 ? CPROJ_ERR_join_refused : CPROJ_ERR_no_chain;
+  // Every output the join consumed goes; each entry with outputs holds the
+  // joined curve alone.
   for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(p)) {
-    if (OM_vask_array_length(e, Vorn::CPROJ_lookup_table::output_curvesAttId) == 0) continue;
-    const tag_t first = OM_ask_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, 0);
-    if (first && first != joined) {
-      if (RM_is_entity(first)) es_dcurve_delete_link_rec(first);
-      UPDATE_log_entity_to_delete(first);
+    const std::vector<tag_t> consumed = cproj_kit::Outputs(e);
+    if (consumed.empty()) continue;
+    for (tag_t c : consumed) {
+      if (!c || c == joined) continue;
+      if (RM_is_entity(c) && es_dcurve_ask_num_links(c) > 0) es_dcurve_delete_link_rec(c);
+      UPDATE_log_entity_to_delete(c);
     }
+    OM_set_array_length(e, Vorn::CPROJ_lookup_table::output_curvesAttId, 1);
     OM_set_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, 0, joined);
   }
   es_dcurve_create_link_rec(joined, CM_ask_eid_of_object(frec));

@@ -246,6 +246,34 @@ TEST_F(CprojLabels, SingleSplineOfAnOlderFeature) {
   EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(piece));
 }
 
+// Every output the single spline consumed goes, not only each entry's
+// first; both entries then hold the joined curve alone.
+TEST_F(CprojLabels, SingleSplineConsumesEveryOutput) {
+  FEATURE_RECORD* f = Projection({LineAt(0)}, 0);
+  ASSERT_NE(f, nullptr);
+  CPROJ_feature_parms* p = FeatureParms(f);
+  const tag_t a = Line(0, 0, 0, 10, 0, 0), b = Line(10, 0, 0, 20, 0, 0), c = Line(20, 0, 0, 35, 0, 0);
+  const tag_t plane = PlaneZ(0);
+  int code = -1;
+  CPROJ_create_lookup_entry(f, p, LineAt(0), plane, {a, b}, nullptr, &code);
+  ASSERT_EQ(code, 0);
+  CPROJ_create_lookup_entry(f, p, LineAt(1), plane, {c}, nullptr, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(CPROJ_create_in_single_spline(f), 0);
+  int n = 0;
+  Vorn::PoolArray<tag_t> outputs;
+  CPROJ_ask_lookup_output_curves(f, &n, outputs.out());
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(outputs[0], outputs[1]);
+  for (tag_t piece : {a, b, c}) EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(piece));
+  EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
+  Vorn::CurveRecord joined(evcrvu(outputs[0]));
+  double lim[2], length = 0;
+  ASSERT_EQ(evcrvp(joined.get(), lim), 0);
+  ASSERT_EQ(ev_crv_length(joined.get(), lim, &length), 0);
+  EXPECT_NEAR(length, 35.0, 1e-6);
+}
+
 // Removal lets the labelled outputs go: unlinked in mode 0, also logged for
 // delete in mode 1; every target leaves the table.
 TEST_F(CprojLabels, RemovalEmptiesTheLabelTable) {
