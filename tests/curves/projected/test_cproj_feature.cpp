@@ -23,6 +23,7 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/track_label.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -514,12 +515,25 @@ TEST(CprojFeatureReadBack, InANewProcess) {
   ASSERT_EQ(before.size(), 1u);
   EXPECT_NEAR(LengthOf(before[0]), 100.0, 1e-9);
   EXPECT_EQ(es_dcurve_ask_num_links(before[0]), 1);
+  // The labels came back with the part: the output, its label and origin.
+  const std::vector<CPROJ_origination_s> origins = cproj_test::FeatureOrigins(feature);
+  ASSERT_EQ(origins.size(), 1u);
+  EXPECT_EQ(origins[0].output_curve, before[0]);
   const tag_t line = OM_ask_tag_elem(p, CPROJ_feature_parms::curvesAttId, 0);
+  EXPECT_EQ(origins[0].input_curve, line);
+  auto* labels = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+  const int label = labels->Target(0)->Label();
   const double ends[6] = {0, 0, 10, 60, 0, 10};
   ASSERT_EQ(ES_edit_line(line, ends), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(Outputs(feature), before);
   EXPECT_NEAR(LengthOf(before[0]), 60.0, 1e-9);
+  UPDATE_log_object_to_update(feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Outputs(feature), before) << "a second update keeps the tag";
+  labels = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+  ASSERT_EQ(labels->Count(), 1);
+  EXPECT_EQ(labels->Target(0)->Label(), label) << "and the label";
   ASSERT_EQ(CM_delete_frec(feature), 0);
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(RM_is_entity(before[0]));
