@@ -347,6 +347,7 @@ void CPROJ_create_lookup_entry(FEATURE_RECORD* frec, CPROJ_feature_parms* parms,
       tag_t in = input_curve;
       CPROJ_match_curve_directions(frec, &in, &out);
     }
+    cproj_kit::FollowViewDependence(input_curve, out);
     OM_set_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, static_cast<int>(i), out);
     if (hidden && frec) es_dcurve_create_link_rec(out, CM_ask_eid_of_object(frec));
   }

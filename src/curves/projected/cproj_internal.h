@@ -94,6 +94,10 @@ inline bool IsHidden(Vorn::OM::Object* parms) { return As<Vorn::CPROJ_hidden_nor
 // be evaluated.
 bool MidTangent(tag_t curve, double tangent[3]);
 
+// The output made dependent in every view the input curve entity is
+// dependent in (an edge reference's edge is in no view).
+void FollowViewDependence(tag_t input, tag_t output);
+
 }  // namespace cproj_kit
 
 // Ordered text keys. The library's own ordering keeps the set's code out of

@@ -7,6 +7,7 @@
 #include "curves/derived/crv_join.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
+#include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
@@ -43,6 +44,15 @@ tag_t CprojEvaluatorJoin(int n, const tag_t* curves) {
 }
 
 }  // namespace
+
+void cproj_kit::FollowViewDependence(tag_t input, tag_t output) {
+  if (!input || !output || !RM_is_entity(input) || !RM_is_entity(output)) return;
+  int n = 0;
+  Vorn::PoolArray<tag_t> views;
+  if (ES_VDG_ask_all_views(input, &n, views.out()) != 0) return;
+  for (int i = 0; i < n; ++i)
+    if (!ES_VDG_is_dependent_in_view(output, views[i])) ES_VDG_make_dependent(output, views[i]);
+}
 
 bool cproj_kit::MidTangent(tag_t curve, double tangent[3]) {
   const Vorn::CurveRecord c(curve && RM_is_entity(curve) ? evcrvu(curve) : nullptr);
@@ -103,6 +113,8 @@ int CPROJ_create_in_single_spline(FEATURE_RECORD* frec) {
     OM_set_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, 0, joined);
   }
   es_dcurve_create_link_rec(joined, CM_ask_eid_of_object(frec));
+  if (const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p); !entries.empty())
+    cproj_kit::FollowViewDependence(entries[0]->input_curve, joined);
   return 0;
 }
 

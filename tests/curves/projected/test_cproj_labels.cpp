@@ -274,6 +274,30 @@ TEST_F(CprojLabels, SingleSplineConsumesEveryOutput) {
   EXPECT_NEAR(length, 35.0, 1e-6);
 }
 
+// Outputs live in the views their input curve lives in, the single spline
+// too.
+TEST_F(CprojLabels, OutputsFollowTheInputsViews) {
+  const tag_t input = LineAt(0);
+  const tag_t views[2] = {7001, 7002};
+  for (tag_t v : views) ASSERT_EQ(ES_VDG_make_dependent(input, v), 0);
+  FEATURE_RECORD* f = Projection({input}, 0);
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  for (tag_t v : views) EXPECT_TRUE(ES_VDG_is_dependent_in_view(outputs[0], v));
+
+  CPROJ_feature_parms* p = FeatureParms(f);
+  int code = -1;
+  CPROJ_create_lookup_entry(f, p, input, PlaneZ(0), {Line(0, 0, 0, 10, 0, 0)}, nullptr, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(CPROJ_create_in_single_spline(f), 0);
+  int n = 0;
+  Vorn::PoolArray<tag_t> joined;
+  CPROJ_ask_lookup_output_curves(f, &n, joined.out());
+  ASSERT_EQ(n, 1);
+  for (tag_t v : views) EXPECT_TRUE(ES_VDG_is_dependent_in_view(joined[0], v));
+}
+
 // Removal lets the labelled outputs go: unlinked in mode 0, also logged for
 // delete in mode 1; every target leaves the table.
 TEST_F(CprojLabels, RemovalEmptiesTheLabelTable) {
