@@ -18,6 +18,7 @@
 #include "document/rm.h"
 #include "drafter/sketch_xfer.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/track_label.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
@@ -311,41 +312,46 @@ void CPROJ_feature_parms::AskPatternReusableParents(std::vector<PatternDataReuse
 }
 
 // Outputs of this feature are matched with the other's by their input
-// face, input curve and position in their lookup entry.
+// face, input curve and position in their lookup entry, as their labels
+// record them.
 void CPROJ_feature_parms::SetOutputCurveMap(FEATURE_RECORD* record, OM_tag_map* forward, OM_tag_map* reverse,
                                             FEATURE_RECORD* other) {
-  std::vector<CPROJ_lookup_snapshot_s> source, target;
-  CPROJ_ask_lookup_snapshot(record, source);
-  CPROJ_ask_lookup_snapshot(other, target);
+  std::vector<CPROJ_origination_s> source, target;
+  CPROJ_get_origination_data(record, source);
+  CPROJ_get_origination_data(other, target);
   if (!forward) return;
-  for (const CPROJ_lookup_snapshot_s& s : source) {
+  for (const CPROJ_origination_s& s : source) {
     const tag_t face = s.input_face ? OM_lookup_in_tag_map(forward, s.input_face) : 0;
     const tag_t curve = s.input_curve ? OM_lookup_in_tag_map(forward, s.input_curve) : 0;
     if (!face || !curve) continue;
-    for (size_t k = 0; k < s.outputs.size(); ++k) {
-      for (const CPROJ_lookup_snapshot_s& t : target) {
-        if (t.input_face != face || t.input_curve != curve || k >= t.outputs.size()) continue;
-        if (!s.outputs[k] || !t.outputs[k]) break;
-        OM_replace_in_tag_map(forward, s.outputs[k], t.outputs[k]);
-        if (reverse) OM_replace_in_tag_map(reverse, t.outputs[k], s.outputs[k]);
-        break;
+    for (const CPROJ_origination_s& t : target) {
+      if (t.input_face != face || t.input_curve != curve || t.origin_index != s.origin_index) continue;
+      if (s.output_curve && t.output_curve) {
+        OM_replace_in_tag_map(forward, s.output_curve, t.output_curve);
+        if (reverse) OM_replace_in_tag_map(reverse, t.output_curve, s.output_curve);
       }
+      break;
     }
   }
 }
 
-// The face entities of the targets the curve was projected onto.
+// The face entities of the targets the curve was projected onto, as its
+// label records them.
 void CPROJ_feature_parms::GetUnderlyingFacesOfCurve(tag_t curve, std::vector<tag_t>& faces) {
-  auto* record = CprojAs<FEATURE_RECORD>(OM_ask_owner(this));
-  if (!record || !curve) return;
-  std::vector<CPROJ_lookup_snapshot_s> entries;
-  CPROJ_ask_lookup_snapshot(record, entries);
-  for (const CPROJ_lookup_snapshot_s& e : entries) {
-    bool holds = false;
-    for (tag_t o : e.outputs) holds = holds || o == curve;
-    if (!holds || !e.input_face) continue;
-    auto* fref = CprojAs<FACE_REFERENCE>(TAG_ask_pointer_of_tag(e.input_face));
-    faces.push_back(fref ? FREF_ask_wb_eid_of_fref(fref) : e.input_face);
+  OM::Object* table = get_curve_track_label_table();
+  if (!table || !curve || !OM_is_subclass(OM_ask_object_class(table), TRACK_label_tableClassId)) return;
+  for (TRACK_target_entity* t : static_cast<TRACK_label_table*>(table)->Targets()) {
+    if (t->OutputTag() != curve) continue;
+    ObjectHolder<OM::Set> objects(OM_create_tag_set()), others(OM_create_tag_set());
+    CPROJ_ask_input_objects_of_target(t, objects.get(), others.get());
+    int n = 0;
+    PoolArray<tag_t> tags;
+    OM_flatten_tag_set(others.get(), &n, tags.out());
+    for (int i = 0; i < n; ++i) {
+      auto* fref = CprojAs<FACE_REFERENCE>(TAG_ask_pointer_of_tag(tags[i]));
+      faces.push_back(fref ? FREF_ask_wb_eid_of_fref(fref) : tags[i]);
+    }
+    return;
   }
 }
 

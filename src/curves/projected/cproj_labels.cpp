@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "curves/derived/crv_join.h"
@@ -207,14 +208,18 @@ void EmptyLookupTable(Vorn::CPROJ_feature_parms* p) {
   for (Vorn::CPROJ_lookup_table* e : entries) OM_delete_object(e);
 }
 
-// The input objects a target's originations name.
-std::set<tag_t> InputsOf(const TRACK_target_entity* target) {
-  Vorn::ObjectHolder<Vorn::OM::Set> objects(OM_create_tag_set());
-  CPROJ_ask_input_objects_of_target(target, objects.get(), nullptr);
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  OM_flatten_tag_set(objects.get(), &n, tags.out());
-  return std::set<tag_t>(tags.get(), tags.get() + n);
+// The tag sources a target's originations name: the objects, then the
+// others (a target of edge references names no objects).
+std::pair<std::set<tag_t>, std::set<tag_t>> InputsOf(const TRACK_target_entity* target) {
+  Vorn::ObjectHolder<Vorn::OM::Set> objects(OM_create_tag_set()), others(OM_create_tag_set());
+  CPROJ_ask_input_objects_of_target(target, objects.get(), others.get());
+  auto flat = [](const Vorn::OM::Set* set) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> tags;
+    OM_flatten_tag_set(set, &n, tags.out());
+    return std::set<tag_t>(tags.get(), tags.get() + n);
+  };
+  return {flat(objects.get()), flat(others.get())};
 }
 
 }  // namespace
@@ -283,7 +288,7 @@ bool CPROJ_find_target_with_same_inputs(const TRACK_target_entity* target, int c
                                         TRACK_target_entity* const* targets, int* index) {
   if (index) *index = -1;
   if (!target || !targets) return false;
-  const std::set<tag_t> mine = InputsOf(target);
+  const auto mine = InputsOf(target);
   for (int j = 0; j < count; ++j) {
     if (!targets[j] || !Asleep(targets[j]->OutputTag()) || InputsOf(targets[j]) != mine) continue;
     if (index) *index = j;

@@ -257,7 +257,9 @@ void CPROJ_ask_input_objects_of_target(const Vorn::TRACK_target_entity* target, 
   for (int k = 0; k < target->OriginationCount(); ++k)
     for (tag_t s : target->Origination(k)->SourceTags()) {
       if (!s) continue;
-      Vorn::OM::Set* into = RM_is_object(s) ? objects : others;
+      // Objects are modeller entities (input curves); references, planes
+      // and stale tags are the others.
+      Vorn::OM::Set* into = RM_is_entity(s) ? objects : others;
       if (into) into->Insert(s);
     }
 }

@@ -17,6 +17,8 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "fixtures/feature_fixtures.h"
 #include "featurebase/track_label.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
@@ -296,6 +298,42 @@ TEST_F(CprojLabels, OutputsFollowTheInputsViews) {
   CPROJ_ask_lookup_output_curves(f, &n, joined.out());
   ASSERT_EQ(n, 1);
   for (tag_t v : views) EXPECT_TRUE(ES_VDG_is_dependent_in_view(joined[0], v));
+}
+
+// The outputs of one feature map to those of another by the origins their
+// labels record; the faces under an output come from its label.
+TEST_F(CprojLabels, OutputMapAndUnderlyingFacesFollowTheLabels) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 50, 20));
+  Vorn::FACE_REFERENCE* top = block.face("top");
+  ASSERT_NE(top, nullptr);
+  const tag_t a = Line(10, 10, 40, 90, 40, 40), b = LineAt(20);
+  CPROJ_data_s down = Along(0, 0, -1);
+  FEATURE_RECORD* source = Create({a}, {top->GetTag()}, down);
+  const tag_t plane = PlaneZ(0);
+  FEATURE_RECORD* target = Create({b}, {plane}, down);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  const tag_t from = FeatureOutputs(source).at(0), to = FeatureOutputs(target).at(0);
+
+  std::vector<tag_t> faces;
+  FeatureParms(source)->GetUnderlyingFacesOfCurve(from, faces);
+  EXPECT_EQ(faces, std::vector<tag_t>{FREF_ask_wb_eid_of_fref(top)});
+  faces.clear();
+  FeatureParms(target)->GetUnderlyingFacesOfCurve(to, faces);
+  EXPECT_TRUE(faces.empty()) << "a plane is an object, not a face reference";
+
+  Vorn::ObjectHolder<Vorn::OM_tag_map> forward(OM_create_tag_map()), reverse(OM_create_tag_map());
+  OM_insert_into_tag_map(forward.get(), a, b);
+  OM_insert_into_tag_map(forward.get(), top->GetTag(), plane);
+  OM_insert_into_tag_map(forward.get(), from, 0);
+  FeatureParms(source)->SetOutputCurveMap(source, forward.get(), reverse.get(), target);
+  EXPECT_EQ(OM_lookup_in_tag_map(forward.get(), from), to);
+  EXPECT_EQ(OM_lookup_in_tag_map(reverse.get(), to), from);
+  // Without the target's image nothing maps.
+  Vorn::ObjectHolder<Vorn::OM_tag_map> partial(OM_create_tag_map());
+  OM_insert_into_tag_map(partial.get(), a, b);
+  FeatureParms(source)->SetOutputCurveMap(source, partial.get(), nullptr, target);
+  EXPECT_EQ(OM_lookup_in_tag_map(partial.get(), from), 0u);
 }
 
 // Removal lets the labelled outputs go: unlinked in mode 0, also logged for
