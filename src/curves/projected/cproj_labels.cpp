@@ -318,6 +318,8 @@ void CPROJ_merge_sleeping_targets(TRACK_label_table* table) {
 void CPROJ_do_curve_labelling(FEATURE_RECORD* frec, TRACK_label_table** fresh) {
   Vorn::CPROJ_feature_parms* p = cproj_kit::ParmsOf(frec);
   if (!p || !fresh || !*fresh) return;
+  // The new table is ours until it is installed or emptied into the previous one.
+  TableHolder owner(*fresh);
   const int bits = frec ? FREC_ask_algorithm_version(frec) : kNoDirectionMatchBit;
   TRACK_label_table* previous = cproj_kit::LabelTable(p);
   if (previous == *fresh) previous = nullptr;
@@ -342,12 +344,12 @@ void CPROJ_do_curve_labelling(FEATURE_RECORD* frec, TRACK_label_table** fresh) {
   }
   if (!previous) {
     for (TRACK_target_entity* t : (*fresh)->Targets()) Link(frec, t->OutputTag());
-    p->set_curve_track_label_table(*fresh);
+    p->set_curve_track_label_table(owner.release());
     return;
   }
   KeepPreviousOutputs(frec, *fresh, previous);
   previous->TakeOverLabels(*fresh);
-  OM_delete_object(*fresh);
+  owner.reset();
   *fresh = nullptr;
   CPROJ_merge_sleeping_targets(previous);
   for (int i = previous->Count() - 1; i >= 0; --i) {
