@@ -5,7 +5,6 @@
 // of the previous update so that an output keeps its tag and label, and the
 // directions of the outputs kept.
 
-#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +14,7 @@
 #include "curves/derived/crv_join.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
+#include "curves/projected/cproj_postprocess.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
@@ -44,6 +44,19 @@ constexpr int kNoDirectionMatchBit = 0x8000;  // algorithm version: outputs keep
 constexpr double kReverseMargin = 1e-10;
 
 using TableHolder = Vorn::Owned<OM_object_t, OM_delete_object>;
+
+// The library's own orderings and records keep the containers' code out of
+// the library's exports.
+struct LabelLess {
+  bool operator()(int a, int b) const { return a < b; }
+};
+struct Tangent {
+  double v[3];
+};
+struct Inputs {
+  CPROJ_tag_set objects, others;
+  bool operator==(const Inputs&) const = default;
+};
 
 TRACK_curve_target_entity* AsCurveTarget(TRACK_target_entity* t) {
   return t && OM_is_subclass(OM_ask_object_class(t), Vorn::TRACK_curve_target_entityClassId)
@@ -125,7 +138,7 @@ bool OriginOf(const TRACK_target_entity* t, bool older, Origin* origin) {
 // form records (they take its label); the previous outputs nothing carries
 // on go at the end of the update.
 void KeepPreviousOutputs(FEATURE_RECORD* frec, TRACK_label_table* fresh, TRACK_label_table* previous) {
-  std::map<int, TRACK_target_entity*> by_label;
+  std::map<int, TRACK_target_entity*, LabelLess> by_label;
   for (TRACK_target_entity* t : previous->Targets())
     if (t->IsMatched()) by_label.emplace(t->Label(), t);
   std::vector<TRACK_target_entity*> older;
@@ -133,7 +146,7 @@ void KeepPreviousOutputs(FEATURE_RECORD* frec, TRACK_label_table* fresh, TRACK_l
     Origin o;
     if (!t->IsMatched() && OriginOf(t, true, &o)) older.push_back(t);
   }
-  std::set<tag_t> kept;
+  CPROJ_tag_set kept;
   for (TRACK_target_entity* t : fresh->Targets()) {
     auto* target = AsCurveTarget(t);
     if (!target) continue;
@@ -162,14 +175,14 @@ void KeepPreviousOutputs(FEATURE_RECORD* frec, TRACK_label_table* fresh, TRACK_l
 
 // Every curve of the list that no target holds yet gets one of its own.
 void TargetEach(FEATURE_RECORD* frec, TRACK_label_table* table, const std::vector<tag_t>& curves,
-                const std::set<tag_t>& placed) {
+                const CPROJ_tag_set& placed) {
   for (tag_t c : curves)
     if (!placed.count(c)) CPROJ_add_origination_target(frec, table, c, 1, &c, false);
 }
 
 // Chains of the join list joined and targeted; the curves placed so far.
 void JoinChains(FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* p, TRACK_label_table* table,
-                const std::vector<tag_t>& list, std::set<tag_t>* placed) {
+                const std::vector<tag_t>& list, CPROJ_tag_set* placed) {
   const double join_tolerance = p->tol * pxsfac[1];
   const double tolerances[2] = {join_tolerance, TOLER_ask_angular_tol()};
   int n1 = 0, n2 = 0;
@@ -210,14 +223,14 @@ void EmptyLookupTable(Vorn::CPROJ_feature_parms* p) {
 
 // The tag sources a target's originations name: the objects, then the
 // others (a target of edge references names no objects).
-std::pair<std::set<tag_t>, std::set<tag_t>> InputsOf(const TRACK_target_entity* target) {
+Inputs InputsOf(const TRACK_target_entity* target) {
   Vorn::ObjectHolder<Vorn::OM::Set> objects(OM_create_tag_set()), others(OM_create_tag_set());
   CPROJ_ask_input_objects_of_target(target, objects.get(), others.get());
   auto flat = [](const Vorn::OM::Set* set) {
     int n = 0;
     Vorn::PoolArray<tag_t> tags;
     OM_flatten_tag_set(set, &n, tags.out());
-    return std::set<tag_t>(tags.get(), tags.get() + n);
+    return CPROJ_tag_set(tags.get(), tags.get() + n);
   };
   return {flat(objects.get()), flat(others.get())};
 }
@@ -328,12 +341,12 @@ void CPROJ_do_curve_labelling(FEATURE_RECORD* frec, TRACK_label_table** fresh) {
   const bool hidden = cproj_kit::IsHidden(p);
   const int version = p->algorithm_version;
   // The directions the previous outputs had, for the oldest features.
-  std::map<tag_t, std::array<double, 3>> old_tangents;
+  std::map<tag_t, Tangent, CPROJ_tag_less> old_tangents;
   if (previous && (version <= 2 || arclen))
     for (TRACK_target_entity* t : previous->Targets()) {
-      std::array<double, 3> d{};
+      Tangent d{};
       const tag_t out = t->OutputTag();
-      if (Alive(out) && !IsPoint(out) && cproj_kit::MidTangent(out, d.data())) old_tangents[out] = d;
+      if (Alive(out) && !IsPoint(out) && cproj_kit::MidTangent(out, d.v)) old_tangents.emplace(out, d);
     }
   {
     TableHolder matcher(OM_create_object(Vorn::TRACK_match_makerClassId));
@@ -376,7 +389,7 @@ void CPROJ_do_curve_labelling(FEATURE_RECORD* frec, TRACK_label_table** fresh) {
     } else if (version <= 2 && !hidden) {
       const auto old = old_tangents.find(out);
       double now[3];
-      if (old != old_tangents.end() && cproj_kit::MidTangent(out, now) && Vorn::Math::dot(now, old->second.data()) < 0.0)
+      if (old != old_tangents.end() && cproj_kit::MidTangent(out, now) && Vorn::Math::dot(now, old->second.v) < 0.0)
         CURVE_reverse(out);
     }
   }
@@ -397,7 +410,7 @@ void CPROJ_join_output_curves(FEATURE_RECORD* frec) {
     if (IsPoint(c)) CPROJ_add_origination_target(frec, table, c, 1, &c, false);
     else list.push_back(c);
   }
-  std::set<tag_t> placed;
+  CPROJ_tag_set placed;
   if (!list.empty() && p->join_type != 0) {
     // A failed join labels the curves not yet placed one by one; the update goes on.
     VORN_REPORT_AND_CONTINUE({ JoinChains(frec, p, table, list, &placed); });

@@ -9,6 +9,7 @@
 
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
+#include "curves/projected/cproj_postprocess.h"
 #include "docshape/section.h"
 #include "docutil/crv_length.h"
 #include "document/rm.h"
@@ -97,8 +98,8 @@ Vorn::CPROJ_lookup_table* CprojEntryOf(Vorn::CPROJ_feature_parms* p, tag_t curve
 }
 
 // The tag sources of a target's originations, in the order of an ordered set.
-std::set<tag_t> CprojSourceTags(const Vorn::TRACK_target_entity* t) {
-  std::set<tag_t> tags;
+CPROJ_tag_set CprojSourceTags(const Vorn::TRACK_target_entity* t) {
+  CPROJ_tag_set tags;
   for (int k = 0; k < t->OriginationCount(); ++k)
     for (tag_t s : t->Origination(k)->SourceTags()) tags.insert(s);
   return tags;
@@ -266,7 +267,7 @@ void CPROJ_ask_input_objects_of_target(const Vorn::TRACK_target_entity* target, 
 
 void CPROJ_ask_input_objects(Vorn::FEATURE_RECORD* frec, int* curve_count, tag_t** curves, int* face_count,
                              tag_t** faces) {
-  std::set<tag_t> inputs, targets;
+  CPROJ_tag_set inputs, targets;
   if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(cproj_kit::ParmsOf(frec)))
     for (Vorn::TRACK_target_entity* t : table->Targets())
       for (int k = 0; k < t->OriginationCount(); ++k) {

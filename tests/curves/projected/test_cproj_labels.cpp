@@ -52,6 +52,14 @@ std::vector<double> MidTangent(tag_t curve) {
   return {out[3], out[4], out[5]};
 }
 
+// The curve's length; -1 when it cannot be measured.
+double LengthOf(tag_t curve) {
+  Vorn::CurveRecord c(evcrvu(curve));
+  double lim[2], length = -1;
+  if (!c || evcrvp(c.get(), lim) != 0 || ev_crv_length(c.get(), lim, &length) != 0) return -1;
+  return length;
+}
+
 std::vector<tag_t> Sorted(int n, const tag_t* curves) {
   return std::vector<tag_t>(curves, curves + n);
 }
@@ -113,11 +121,7 @@ TEST_F(CprojLabels, JoinTypeJoinsChainsIntoOneTarget) {
   ASSERT_EQ(LabelsOf(joined)->Count(), 1);
   EXPECT_EQ(LabelsOf(joined)->Target(0)->OriginationCount(), 2);
   EXPECT_EQ(es_dcurve_ask_num_links(one[0]), 1);
-  Vorn::CurveRecord c(evcrvu(one[0]));
-  double lim[2], length = 0;
-  ASSERT_EQ(evcrvp(c.get(), lim), 0);
-  ASSERT_EQ(ev_crv_length(c.get(), lim, &length), 0);
-  EXPECT_NEAR(length, 25.0, 1e-6);
+  EXPECT_NEAR(LengthOf(one[0]), 25.0, 1e-6);
   // The joined curve's input objects are both lines and the plane.
   int nc = 0, nf = 0;
   Vorn::PoolArray<tag_t> curves, faces;
@@ -269,11 +273,7 @@ TEST_F(CprojLabels, SingleSplineConsumesEveryOutput) {
   EXPECT_EQ(outputs[0], outputs[1]);
   for (tag_t piece : {a, b, c}) EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(piece));
   EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
-  Vorn::CurveRecord joined(evcrvu(outputs[0]));
-  double lim[2], length = 0;
-  ASSERT_EQ(evcrvp(joined.get(), lim), 0);
-  ASSERT_EQ(ev_crv_length(joined.get(), lim, &length), 0);
-  EXPECT_NEAR(length, 35.0, 1e-6);
+  EXPECT_NEAR(LengthOf(outputs[0]), 35.0, 1e-6);
 }
 
 // Outputs live in the views their input curve lives in, the single spline
