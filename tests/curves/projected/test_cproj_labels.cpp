@@ -19,6 +19,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "featurebase/track_label.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
@@ -334,6 +335,41 @@ TEST_F(CprojLabels, OutputMapAndUnderlyingFacesFollowTheLabels) {
   OM_insert_into_tag_map(partial.get(), a, b);
   FeatureParms(source)->SetOutputCurveMap(source, partial.get(), nullptr, target);
   EXPECT_EQ(OM_lookup_in_tag_map(partial.get(), from), 0u);
+}
+
+// A joined projection onto a face with every kernel call failing in turn:
+// no half-made feature, no stray entity or pool block, no open mark.
+TEST_F(CprojLabels, JoinedCreationWithItsKernelCallsFailing) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 50, 20));
+  const tag_t top = block.face("top")->GetTag();
+  const tag_t a = Line(10, 10, 40, 40, 10, 40), b = Line(40, 10, 40, 70, 30, 40);
+  CPROJ_data_s data = Along(0, 0, -1);
+  data.join_type = 1;
+  auto create = [&](int* code) {
+    double tolerance = 0.01;
+    FEATURE_RECORD* made = nullptr;
+    std::vector<tag_t> curves{a, b}, targets{top};
+    CPROJ_create_feature(2, curves.data(), 0, 1, targets.data(), 0, 0, &tolerance, &data, &made, code);
+    return made;
+  };
+  const long calls = fixtures::count_kernel_calls([&] {
+    int code = -1;
+    FEATURE_RECORD* f = create(&code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(FeatureOutputs(f).size(), 1u) << "the two pieces joined";
+    CM_delete_frec(f);
+    UPDATE_do_delete_no_update();
+  });
+  ASSERT_GT(calls, 0);
+  const int failed = fixtures::failed_creations_leave_nothing(
+      calls,
+      [&] {
+        int code = -1;
+        FEATURE_RECORD* f = create(&code);
+        return fixtures::Creation{code, f};
+      },
+      [&] { return cproj_test::FeatureCount(part); });
+  EXPECT_GT(failed, 0);
 }
 
 // Removal lets the labelled outputs go: unlinked in mode 0, also logged for
