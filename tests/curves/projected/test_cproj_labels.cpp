@@ -17,6 +17,7 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -370,6 +371,33 @@ TEST_F(CprojLabels, JoinedCreationWithItsKernelCallsFailing) {
       },
       [&] { return cproj_test::FeatureCount(part); });
   EXPECT_GT(failed, 0);
+}
+
+// Repairing after a deletion drops the labels of deleted outputs; a part of
+// version 44 whose record has bit 0x800 keeps one link per output.
+TEST_F(CprojLabels, DeletedOutputsAndExtraLinksOfOlderParts) {
+  FEATURE_RECORD* f = Projection({LineAt(0), LineAt(4)}, 0);
+  FEATURE_RECORD* other = Projection({LineAt(8)}, 0);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(other, nullptr);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 2u);
+  Vorn::ObjectHolder<Vorn::OM::Set> deleted(OM_create_tag_set());
+  deleted->Insert(outputs[0]);
+  ASSERT_EQ(FMI_invoke_process_delete_links(f, false, deleted.get()), 0);
+  EXPECT_EQ(LabelsOf(f)->Count(), 2) << "outside repair the labels stay";
+  ASSERT_EQ(FMI_invoke_process_delete_links(f, true, deleted.get()), 0);
+  ASSERT_EQ(LabelsOf(f)->Count(), 1);
+  EXPECT_EQ(LabelsOf(f)->Target(0)->OutputTag(), outputs[1]);
+
+  ASSERT_EQ(es_dcurve_create_link_rec(outputs[1], other->GetTag()), 0);
+  ASSERT_EQ(es_dcurve_ask_num_links(outputs[1]), 2);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 44), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(outputs[1]), 2) << "without the record's bit";
+  FREC_set_frec_version(f, 0x800);
+  ASSERT_EQ(FMI_invoke_part_convert(f, 44), 0);
+  EXPECT_EQ(es_dcurve_ask_num_links(outputs[1]), 1);
+  EXPECT_EQ(es_dcurve_ask_link_rec(outputs[1], 0), f);
 }
 
 // Removal lets the labelled outputs go: unlinked in mode 0, also logged for

@@ -131,6 +131,8 @@ TEST_F(CprojMethods, CopyKeepsTheSourceOutputsToItself) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(OM_ask_tag_elem(c, CPROJ_feature_parms::facesAttId, 0), plane);
   EXPECT_EQ(OM_vask_array_length(c, CPROJ_feature_parms::lookup_tableAttId), 0) << "no shared outputs";
+  EXPECT_EQ(c->get_curve_track_label_table(), nullptr) << "no shared labels";
+  EXPECT_EQ(cproj_test::FeatureOrigins(f).size(), 1u) << "the source keeps its labels";
   EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
   ASSERT_EQ(CM_delete_frec(copy), 0);
   UPDATE_do_delete_no_update();
