@@ -27,6 +27,8 @@
 #include "foundry/memory.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "numerics/scale.h"
+#include "shapes/crv_lst.h"
 #include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CPROJ_lookup_table.h"
 
@@ -336,6 +338,46 @@ TEST_F(CprojLabels, OutputMapAndUnderlyingFacesFollowTheLabels) {
   OM_insert_into_tag_map(partial.get(), a, b);
   FeatureParms(source)->SetOutputCurveMap(source, partial.get(), nullptr, target);
   EXPECT_EQ(OM_lookup_in_tag_map(partial.get(), from), 0u);
+}
+
+// With the record's bit 0x4000 a joined curve runs along the first curve of
+// its chain; without it, the way the join made it (here along the chain,
+// against its first curve).
+TEST_F(CprojLabels, JoinedCurvesFollowTheirChainWithTheRecordBit) {
+  for (const bool bit : {true, false}) {
+    SCOPED_TRACE(bit);
+    FEATURE_RECORD* f = Projection({LineAt(0)}, 1);
+    ASSERT_NE(f, nullptr);
+    CPROJ_feature_parms* p = FeatureParms(f);
+    const tag_t plane = PlaneZ(0);
+    // The first piece runs against the chain the two make.
+    const tag_t a = Line(10, 0, 0, 0, 0, 0), b = Line(10, 0, 0, 25, 0, 0);
+    int code = -1;
+    CPROJ_create_lookup_entry(f, p, Line(10, 0, 5, 0, 0, 5), plane, {a}, nullptr, &code);
+    CPROJ_create_lookup_entry(f, p, Line(10, 0, 5, 25, 0, 5), plane, {b}, nullptr, &code);
+    ASSERT_EQ(code, 0);
+    // The chain the join is handed, as the chaining gives it.
+    const tag_t list[2] = {a, b};
+    int n1 = 0, n2 = 0;
+    CRV_LST_loop_t *first = nullptr, *second = nullptr;
+    ASSERT_EQ(CRV_LST_make_loops(list, 2, 1, p->tol * pxsfac[1], &n1, &first, &n2, &second), 0);
+    ASSERT_EQ(n1 + n2, 1);
+    const tag_t lead = (n1 ? first : second)->curves[0];
+    CRV_LST_free_curve_list(first);
+    CRV_LST_free_curve_list(second);
+    if (bit) FREC_set_frec_version(f, 0x4000);
+    CPROJ_join_output_curves(f);
+    const std::vector<tag_t> outputs = FeatureOutputs(f);
+    ASSERT_EQ(outputs.size(), 1u);
+    // The joined curve's tangent at the lead's middle against the lead's.
+    const std::vector<double> along = MidTangent(lead);
+    Vorn::CurveRecord joined(evcrvu(outputs[0]));
+    const double middle[3] = {lead == a ? 5.0 : 17.5, 0, 0};
+    double t = 0, closest[3], d[6];
+    ASSERT_EQ(EVC_ask_closest_point(joined.get(), middle, 1, &t, closest), 0);
+    ASSERT_EQ(evcrve(joined.get(), 1, t, d), 0);
+    EXPECT_EQ(d[3] * along[0] > 0.0, bit);
+  }
 }
 
 // A joined projection onto a face with every kernel call failing in turn:
