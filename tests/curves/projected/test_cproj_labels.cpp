@@ -64,6 +64,14 @@ double LengthOf(tag_t curve) {
   return length;
 }
 
+// The output curves the feature's lookup entries hold, entry after entry.
+std::vector<tag_t> LookupOutputs(FEATURE_RECORD* f) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> outputs;
+  CPROJ_ask_lookup_output_curves(f, &n, outputs.out());
+  return std::vector<tag_t>(outputs.get(), outputs.get() + n);
+}
+
 std::vector<tag_t> Sorted(int n, const tag_t* curves) {
   return std::vector<tag_t>(curves, curves + n);
 }
@@ -247,10 +255,8 @@ TEST_F(CprojLabels, SingleSplineOfAnOlderFeature) {
   CPROJ_create_lookup_entry(f, p, LineAt(0), PlaneZ(0), {piece}, nullptr, &code);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(CPROJ_create_in_single_spline(f), 0);
-  int n = 0;
-  Vorn::PoolArray<tag_t> outputs;
-  CPROJ_ask_lookup_output_curves(f, &n, outputs.out());
-  ASSERT_EQ(n, 1);
+  const std::vector<tag_t> outputs = LookupOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
   EXPECT_NE(outputs[0], piece);
   EXPECT_EQ(RM_ask_entity_type(outputs[0]), 9);
   EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(piece));
@@ -270,10 +276,8 @@ TEST_F(CprojLabels, SingleSplineConsumesEveryOutput) {
   CPROJ_create_lookup_entry(f, p, LineAt(1), plane, {c}, nullptr, &code);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(CPROJ_create_in_single_spline(f), 0);
-  int n = 0;
-  Vorn::PoolArray<tag_t> outputs;
-  CPROJ_ask_lookup_output_curves(f, &n, outputs.out());
-  ASSERT_EQ(n, 2);
+  const std::vector<tag_t> outputs = LookupOutputs(f);
+  ASSERT_EQ(outputs.size(), 2u);
   EXPECT_EQ(outputs[0], outputs[1]);
   for (tag_t piece : {a, b, c}) EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(piece));
   EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
@@ -297,10 +301,8 @@ TEST_F(CprojLabels, OutputsFollowTheInputsViews) {
   CPROJ_create_lookup_entry(f, p, input, PlaneZ(0), {Line(0, 0, 0, 10, 0, 0)}, nullptr, &code);
   ASSERT_EQ(code, 0);
   ASSERT_EQ(CPROJ_create_in_single_spline(f), 0);
-  int n = 0;
-  Vorn::PoolArray<tag_t> joined;
-  CPROJ_ask_lookup_output_curves(f, &n, joined.out());
-  ASSERT_EQ(n, 1);
+  const std::vector<tag_t> joined = LookupOutputs(f);
+  ASSERT_EQ(joined.size(), 1u);
   for (tag_t v : views) EXPECT_TRUE(ES_VDG_is_dependent_in_view(joined[0], v));
 }
 
