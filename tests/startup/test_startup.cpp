@@ -537,7 +537,8 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  projected curves read: 5 features; inputs moved 10 mm along x, updated: the line along -z: "
                        "(20, 10, 40) to (100, 50, 40), 89.44 mm; the line along normals: (20, 10, 40) to (100, 50, "
                        "40), 89.44 mm; the line along -z: (20, 10, 40) to (100, 50, 40), 89.44 mm; the line along "
-                       "normals: (20, 10, 40) to (100, 50, 40), 89.44 mm; the point along -z: (60, 30, 40)"),
+                       "normals: (20, 10, 40) to (100, 50, 40), 89.44 mm; the point along -z: (60, 30, 40); the same "
+                       "curves"),
            std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
            std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
            std::string("  circular blend between the top front and top right edges: radius 8, contact points "

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "curves/cproj.h"
 #include "document/es.h"
@@ -53,6 +54,18 @@ std::string outputsOf(void* library, Vorn::FEATURE_RECORD* record) {
   for (int i = 0; i < n; ++i)
     if (curves.get()[i]) text += (text.empty() ? "" : " and ") + describe(curves.get()[i]);
   return text.empty() ? "no output" : text;
+}
+
+// Every output tag of the features, in order.
+std::vector<tag_t> allOutputs(void* library, const std::vector<Vorn::FEATURE_RECORD*>& records) {
+  std::vector<tag_t> tags;
+  for (Vorn::FEATURE_RECORD* record : records) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    host::symbol<OutputsFn>(library, "CPROJ_ask_developed_curves")(record, &n, curves.out());
+    tags.insert(tags.end(), curves.get(), curves.get() + n);
+  }
+  return tags;
 }
 
 // "along -z" or "along normals" of the feature's settings.
@@ -149,11 +162,13 @@ void readCprojFeatures(void* library, const std::vector<OM_object_t*>& objects) 
       host::check("moving the projected line", ES_edit_line(input, ends));
     }
   }
+  const std::vector<tag_t> before = allOutputs(library, records);
   host::check("the update", UPDATE_do_update());
   std::string text;
   for (Vorn::FEATURE_RECORD* record : records)
     text += (text.empty() ? "" : "; ") + kindOf(record) + ": " + outputsOf(library, record);
-  std::printf("  projected curves read: %zu features; inputs moved 10 mm along x, updated: %s\n", records.size(),
-              text.c_str());
+  const bool same = allOutputs(library, records) == before;
+  std::printf("  projected curves read: %zu features; inputs moved 10 mm along x, updated: %s; %s\n", records.size(),
+              text.c_str(), same ? "the same curves" : "new curves");
   dropCprojFeatures(records);
 }

@@ -13,6 +13,8 @@ class FEATURE_RECORD;
 class FEATURE_PARMS;
 class CPROJ_feature_parms;
 class CPROJ_lookup_table;
+class TRACK_label_table;
+class TRACK_target_entity;
 }  // namespace Vorn
 
 // Failure codes of the feature.
@@ -25,6 +27,8 @@ enum CPROJ_error_e {
   CPROJ_ERR_angle_out_of_range = 674253, // |angle| of an angle projection not below 90 degrees
   CPROJ_ERR_timestamp = 680029,          // the feature is older than its inputs
   CPROJ_ERR_sketch_reference = 671264,   // a hidden-projection sketch reference of a refused type
+  CPROJ_ERR_no_chain = 671263,           // no curves to chain, or a failed join
+  CPROJ_ERR_join_refused = 671262,       // the join answered 6
 };
 
 extern "C" {
@@ -125,6 +129,8 @@ BRENFOLD_API int CPROJ_ask_proj_curve_parent_curve(Vorn::FEATURE_RECORD* frec, t
 BRENFOLD_API void CPROJ_find_lookup_entry_of_output(Vorn::CPROJ_feature_parms* parms, tag_t curve, tag_t* input,
                                                     tag_t* face, int* position);
 BRENFOLD_API void CPROJ_evaluate_ref_point(const tag_t* curves, int count, CPROJ_data_s* data);
+// One line of temporary text at a point in the current view.
+BRENFOLD_API void CPROJ_display_temp_text(const char* text, const double point[3], double height);
 
 // --- lookup table ---------------------------------------------------------------
 BRENFOLD_API int CPROJ_ask_lookup_entry(Vorn::FEATURE_RECORD* frec, Vorn::CPROJ_feature_parms* parms, tag_t input,
@@ -143,7 +149,39 @@ BRENFOLD_API void CPROJ_ask_old_input_faces(Vorn::FEATURE_RECORD* frec, int* cou
 // their middle tangents oppose.
 BRENFOLD_API void CPROJ_match_curve_directions(Vorn::FEATURE_RECORD* frec, tag_t* input, tag_t* output);
 BRENFOLD_API int CPROJ_create_in_single_spline(Vorn::FEATURE_RECORD* frec);
+// The lookup outputs moved into the feature's label table (chains joined
+// into one curve each when join_type is set) and labelled; the lookup table
+// is left empty.
 BRENFOLD_API void CPROJ_join_output_curves(Vorn::FEATURE_RECORD* frec);
+// The curves as one chain when they make exactly one (*curves replaced),
+// else as they came; *error 671263 for no curves or no chain.
+BRENFOLD_API void CPROJ_sort_proj_curves(double tolerance, int* count, tag_t** curves, int* error);
+// One target for output, with one origination (position in its lookup
+// entry, input curve, target) per listed lookup output curve; the listed
+// curves go at the end of the update when log_for_delete.
+BRENFOLD_API void CPROJ_add_origination_target(Vorn::FEATURE_RECORD* frec, Vorn::TRACK_label_table* table,
+                                               tag_t output, int count, const tag_t* curves, bool log_for_delete);
+// Labels the new table against the feature's table: with one, the feature's
+// table takes over the labelled targets (*table is deleted and set null),
+// outputs that kept a label keep their tags, and sleeping outputs go;
+// without one, the new table becomes the feature's.
+BRENFOLD_API void CPROJ_do_curve_labelling(Vorn::FEATURE_RECORD* frec, Vorn::TRACK_label_table** table);
+// A live target whose inputs equal those of a sleeping target takes over
+// the sleeping target's output (which gets the live geometry); the sleeping
+// target goes.
+BRENFOLD_API void CPROJ_merge_sleeping_targets(Vorn::TRACK_label_table* table);
+BRENFOLD_API bool CPROJ_label_table_has_sleeping_target(int count, Vorn::TRACK_target_entity* const* targets);
+// The first sleeping target with exactly the target's input objects.
+BRENFOLD_API bool CPROJ_find_target_with_same_inputs(const Vorn::TRACK_target_entity* target, int count,
+                                                     Vorn::TRACK_target_entity* const* targets, int* index);
+// The input curves and targets the label table records (each pair filled
+// only when both of it are given; repeats once).
+BRENFOLD_API void CPROJ_ask_input_objects(Vorn::FEATURE_RECORD* frec, int* curve_count, tag_t** curves,
+                                          int* face_count, tag_t** faces);
+// The non-zero tag sources of the target: objects into objects, others into
+// others (either set may be null).
+BRENFOLD_API void CPROJ_ask_input_objects_of_target(const Vorn::TRACK_target_entity* target,
+                                                    Vorn::OM::Set* objects, Vorn::OM::Set* others);
 
 }  // extern "C"
 
@@ -164,4 +202,6 @@ BRENFOLD_API int CPROJ_store_output_curves(Vorn::FEATURE_RECORD* frec, Vorn::FEA
                                            const std::vector<CPROJ_project_curve_s>& result);
 // The single spline made again and moved onto an existing curve, which keeps its tag.
 BRENFOLD_API int CPROJ_edit_in_single_spline(Vorn::FEATURE_RECORD* frec, tag_t existing);
+// One record per label-table target, appended.
+BRENFOLD_API void CPROJ_get_origination_data(Vorn::FEATURE_RECORD* frec, std::vector<CPROJ_origination_s>& records);
 BRENFOLD_API void CPROJ_ask_lookup_snapshot(Vorn::FEATURE_RECORD* frec, std::vector<CPROJ_lookup_snapshot_s>& list);

@@ -20,3 +20,6 @@ BRENFOLD_API double CPROJ_tangent_points_into_curve(const Vorn::Math::Vector3& t
 BRENFOLD_API int CPROJ_create_gap_bridge(bool curvature, tag_t first, tag_t second, double first_parameter,
                                          double second_parameter, bool reverse_first, bool reverse_second,
                                          tag_t* bridge);
+// The gap's distance ("%.3f") shown as temporary text at the middle of its
+// two points, with a marker there.
+BRENFOLD_API void CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s& gap);

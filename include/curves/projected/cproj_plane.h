@@ -46,4 +46,13 @@ BRENFOLD_API void CPROJ_to_line_plane(tag_t curve, const double plane[6], tag_t 
 BRENFOLD_API void CPROJ_angle_plane(tag_t curve, const double plane[6], const double vector[3], const double* angle,
                                     const double ref_point[3], double tolerance, Vorn::OM::Set* set, int* count);
 
+// The range of line parameters (0 at a corner of the curve's box, 1 one
+// vector further along the tilted projection line) at which the lines of
+// an angle projection from the box corners reach the plane; *ok 0 (range
+// untouched) for an angle whose cosine vanishes, a zero vector, no box or
+// a line missing the plane.
+BRENFOLD_API void cproj_angvec_params_pln(tag_t curve, const double vector[3], double angle, const double ref_point[3],
+                                          const double plane_point[3], const double plane_normal[3], double range[2],
+                                          int* ok);
+
 }  // extern "C"

@@ -76,6 +76,15 @@ void DSS_TEMP_display_polyline(int view_option, int color, int n, const double* 
   reals(addItem("polyline", view_option, context, color, n), points, 3 * n);
 }
 
+void DSS_TEMP_display_multi_line_text(const DSS_TEMP_view_spec_t* spec, int n, const char* const* lines,
+                                      const double point[3], double height, int context) {
+  if (n <= 0 || !lines || !point) return;
+  TempItem& item = addItem("multi_line_text", optionOf(spec), context, 0, n);
+  reals(item, point, 3);
+  item.reals.push_back(height);
+  for (int i = 0; i < n; ++i) item.texts.emplace_back(lines[i] ? lines[i] : "");
+}
+
 void DSS_TEMP_display_plane(int view_option, int color, const double origin[3], const double matrix[9], double size,
                             int flag) {
   if (!origin || !matrix) return;

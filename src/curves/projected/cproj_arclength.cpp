@@ -268,11 +268,11 @@ std::vector<std::pair<double, double>> cproj_arclength_intervals(const OZ_CURVE_
     const Vorn::CurveRecord iso_owner(iso);
     SM_free(repar.params);
     SM_free(repar.lengths);
-    double ends[2], a[6], b[6];
+    double ends[2] = {0, 0}, a[6] = {0, 0, 0, 0, 0, 0}, b[6] = {0, 0, 0, 0, 0, 0};
     evcrvp(iso, ends);
     evcrve(iso, 1, ends[0], a);
     evcrve(iso, 1, ends[1], b);
-    double ta[3], tb[3];
+    double ta[3] = {0, 0, 0}, tb[3] = {0, 0, 0};
     const bool tangents = Vorn::Math::unit(a + 3, 1e-12, ta) && Vorn::Math::unit(b + 3, 1e-12, tb);
     const int k = direction - 1;
     closed[k] = Vorn::Math::distance(a, b) <= length_tol && tangents && std::fabs(Vorn::Math::dot(ta, tb)) > 0.9999999999;

@@ -123,15 +123,17 @@ void CPROJ_remove_parms(int mode, FEATURE_RECORD* frec) {
   OM_set_array_length(p, CPROJ_feature_parms::curvesAttId, 0);
   OM_set_array_length(p, CPROJ_feature_parms::facesAttId, 0);
   if (p->section) UPDATE_log_entity_to_delete(p->section);
-  UPDATE_log_entity_to_delete(p->face_collector);
+  if (p->face_collector) UPDATE_log_entity_to_delete(p->face_collector);
   const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
   for (Vorn::CPROJ_lookup_table* e : entries)
     for (tag_t curve : cproj_kit::Outputs(e)) Unlink(curve, mode);
   // Every entry goes: the table's elements first, then the entries they held.
   OM_set_array_length(p, CPROJ_feature_parms::lookup_tableAttId, 0);
   for (Vorn::CPROJ_lookup_table* e : entries) OM_delete_object(e);
-  // No curve track label table is made for these features here (the table
-  // service has no targets), so there is nothing more to let go.
+  if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p)) {
+    for (Vorn::TRACK_target_entity* t : table->Targets()) Unlink(t->OutputTag(), mode);
+    for (int i = table->Count() - 1; i >= 0; --i) table->RemoveTarget(i);
+  }
   if (mode == 2) CM_delete_frec(frec);
 }
 

@@ -514,6 +514,21 @@ int cproj_cmb_order(double tolerance, int n, tag_t* curves) {
   return 0;
 }
 
+// Each wire edge of a string's wire body mapped to the input curve it was
+// scribed from (the edge list and the curve list run in step).
+void cproj_cmb_map_wire_edges(int edge_list, int curve_list, CmbOrigins& origins) {
+  const std::vector<int> edges = cproj_cmb_list_to_array(edge_list), from = cproj_cmb_list_to_array(curve_list);
+  for (size_t k = 0; k < edges.size() && k < from.size(); ++k)
+    origins.wire_input.emplace(edges[k], static_cast<tag_t>(from[k]));
+}
+
+// Each swept face mapped to the wire edge it was swept from (one face per
+// wire edge, the lists in step).
+void cproj_cmb_map_swept_faces(const std::vector<int>& faces, int from_list, CmbOrigins& origins) {
+  const std::vector<int> wires = cproj_cmb_list_to_array(from_list);
+  for (size_t k = 0; k < faces.size() && k < wires.size(); ++k) origins.face_wire.emplace(faces[k], wires[k]);
+}
+
 // A string's wire body moved back by 2L along its direction and swept 4L
 // forward into a sheet; the sheet's faces.
 int cproj_cmb_sheet(CmbKernelWork& work, int s, int n, const tag_t* curves, const double dir[3], double length,
@@ -527,11 +542,7 @@ int cproj_cmb_sheet(CmbKernelWork& work, int s, int n, const tag_t* curves, cons
   work.hold(curve_list);
   work.hold(vertex_list);
   if (error != 0 || !body) return wire_failed;
-  if (origins.on) {
-    const std::vector<int> edges = cproj_cmb_list_to_array(edge_list), from = cproj_cmb_list_to_array(curve_list);
-    for (size_t k = 0; k < edges.size() && k < from.size(); ++k)
-      origins.wire_input.emplace(edges[k], static_cast<tag_t>(from[k]));
-  }
+  if (origins.on) cproj_cmb_map_wire_edges(edge_list, curve_list, origins);
   double back[3];
   Vorn::Math::scale(dir, -2.0 * length * pxsfac[0], back);
   {
@@ -556,10 +567,7 @@ int cproj_cmb_sheet(CmbKernelWork& work, int s, int n, const tag_t* curves, cons
   if (!sheets.empty()) work.sheets[s].reset(sheets[0]);
   if (code != 0 || sheets.empty()) return sweep_failed;
   *faces = cproj_cmb_list_to_array(face_list);
-  if (origins.on) {
-    const std::vector<int> wires = cproj_cmb_list_to_array(from_list);
-    for (size_t k = 0; k < faces->size() && k < wires.size(); ++k) origins.face_wire.emplace((*faces)[k], wires[k]);
-  }
+  if (origins.on) cproj_cmb_map_swept_faces(*faces, from_list, origins);
   return faces->empty() ? sweep_failed : 0;
 }
 

@@ -17,6 +17,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "docutil/px.h"
+#include "featurebase/track_label.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/bref.h"
@@ -346,6 +347,7 @@ void CPROJ_create_lookup_entry(FEATURE_RECORD* frec, CPROJ_feature_parms* parms,
       tag_t in = input_curve;
       CPROJ_match_curve_directions(frec, &in, &out);
     }
+    cproj_kit::FollowViewDependence(input_curve, out);
     OM_set_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, static_cast<int>(i), out);
     if (hidden && frec) es_dcurve_create_link_rec(out, CM_ask_eid_of_object(frec));
   }
@@ -361,12 +363,17 @@ extern "C" void CPROJ_ask_developed_curves(FEATURE_RECORD* frec, int* count, tag
   if (!type || std::strcmp(type, "CPROJ") != 0) return;
   const bool single = CPROJ_ask_output_type(frec) == 2;
   std::vector<tag_t> out;
-  for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(cproj_kit::ParmsOf(frec))) {
+  Vorn::CPROJ_feature_parms* p = cproj_kit::ParmsOf(frec);
+  const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
+  for (Vorn::CPROJ_lookup_table* e : entries) {
     for (tag_t t : cproj_kit::Outputs(e)) {
       out.push_back(t);
       if (single) break;
     }
     if (single && !out.empty()) break;
   }
+  // Without entries the outputs are the label table's, in label order.
+  if (Vorn::TRACK_label_table* table = entries.empty() ? cproj_kit::LabelTable(p) : nullptr)
+    for (Vorn::TRACK_target_entity* t : table->Targets()) out.push_back(t->OutputTag());
   cproj_kit::HandOut(out, count, curves);
 }

@@ -3,17 +3,22 @@
 // folders, the transfer hook, pattern reuse, the output-curve map between
 // two features and the gap report of the feature inquiry.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "browsetree/partnav.h"
+#include "curves/projected/cproj_curve_tools.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/projected/cproj_gap_fill.h"
+#include "curves/projected/cproj_plane.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "drafter/sketch_xfer.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/track_label.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
@@ -21,7 +26,10 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
+#include "numerics/line_plane.h"
 #include "numerics/scale.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "toolbox/toolbox.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
 #include "vorn/CPROJ_arclen_feature_parms.h"
@@ -36,6 +44,8 @@ namespace {
 constexpr const char* kParmsSource = "cproj_feature_parms";
 constexpr double kMinimumBridgedGap = 0.001;
 constexpr double kGapSlack = 1e-10;
+constexpr double kGapTextHeight = 0.1;
+constexpr double kUnitTolerance = 1e-10;
 
 template <class T>
 T* CprojAs(Vorn::OM::Object* object) {
@@ -147,14 +157,58 @@ extern "C" int CPROJ_inquire_gap_information(Vorn::FEATURE_RECORD* record) {
     const Vorn::CPROJ_gap* gap = p->GetGap(j);
     if (!gap || !(gap->m_distance > t - kGapSlack)) continue;
     CprojListLine("Found gap %lf between point #%d and point #%d", gap->m_distance, 2 * j + 1, 2 * j + 2);
+    int number = 2 * j + 1;
     for (const double* at : {gap->m_startPoint, gap->m_endPoint}) {
       double absolute[3];
       CONTEXT_adjust_point(3, at, 4, absolute);
       CprojListLine("    XC=%lf YC=%lf ZC=%lf X=%lf Y=%lf Z=%lf", absolute[0], absolute[1], absolute[2], at[0], at[1],
                     at[2]);
+      const Vorn::PoolArray<char> mark(SM_sprintf("#%d", number++));
+      CPROJ_display_temp_text(mark.get(), at, kGapTextHeight);
     }
+    CPROJ_gap_info_s shown;
+    CPROJ_initialize_gap_info(&shown);
+    shown.start_point = Vorn::Math::Point3{gap->m_startPoint[0], gap->m_startPoint[1], gap->m_startPoint[2]};
+    shown.end_point = Vorn::Math::Point3{gap->m_endPoint[0], gap->m_endPoint[1], gap->m_endPoint[2]};
+    shown.distance = gap->m_distance;
+    CPROJ_display_text_of_gap_distance(shown);
   }
   return 0;
+}
+
+void cproj_angvec_params_pln(tag_t curve, const double vector[3], double angle, const double ref_point[3],
+                             const double plane_point[3], const double plane_normal[3], double range[2], int* ok) {
+  namespace M = Vorn::Math;
+  if (!ok) return;
+  *ok = 0;
+  if (!(std::fabs(std::cos(angle)) > kUnitTolerance) || !vector || !ref_point || !range) return;
+  range[0] = 1e10;
+  range[1] = -1e10;
+  double v[3], length = 0.0;
+  if (VEC3_unitize(vector, kUnitTolerance, &length, v) != 0 || !(length > kUnitTolerance)) return;
+  M::Point3 low, high;
+  if (CPROJ_ask_curve_box(curve, &low, &high) != 0) return;
+  const double tilt = std::tan(angle);
+  for (int corner = 0; corner < 8; ++corner) {
+    const double c[3] = {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
+    double w[3], wv[3], h[3], unit_h[3], far[3], met[3], t = 0.0, size = 0.0;
+    M::difference(c, ref_point, w);
+    M::cross(w, v, wv);
+    M::cross(v, wv, h);
+    VEC3_unitize(h, kUnitTolerance, &size, unit_h);
+    for (int k = 0; k < 3; ++k) far[k] = c[k] + v[k] + tilt * unit_h[k];
+    int status = 0;
+    h633(c, far, plane_point, plane_normal, &status, met, &t);
+    if (status != H633_meets) return;
+    if (corner == 0) {
+      range[0] = range[1] = t;
+    } else if (t < range[0]) {
+      range[0] = t;
+    } else if (t > range[1]) {
+      range[1] = t;
+    }
+  }
+  *ok = 1;
 }
 
 namespace Vorn {
@@ -258,41 +312,46 @@ void CPROJ_feature_parms::AskPatternReusableParents(std::vector<PatternDataReuse
 }
 
 // Outputs of this feature are matched with the other's by their input
-// face, input curve and position in their lookup entry.
+// face, input curve and position in their lookup entry, as their labels
+// record them.
 void CPROJ_feature_parms::SetOutputCurveMap(FEATURE_RECORD* record, OM_tag_map* forward, OM_tag_map* reverse,
                                             FEATURE_RECORD* other) {
-  std::vector<CPROJ_lookup_snapshot_s> source, target;
-  CPROJ_ask_lookup_snapshot(record, source);
-  CPROJ_ask_lookup_snapshot(other, target);
+  std::vector<CPROJ_origination_s> source, target;
+  CPROJ_get_origination_data(record, source);
+  CPROJ_get_origination_data(other, target);
   if (!forward) return;
-  for (const CPROJ_lookup_snapshot_s& s : source) {
+  for (const CPROJ_origination_s& s : source) {
     const tag_t face = s.input_face ? OM_lookup_in_tag_map(forward, s.input_face) : 0;
     const tag_t curve = s.input_curve ? OM_lookup_in_tag_map(forward, s.input_curve) : 0;
     if (!face || !curve) continue;
-    for (size_t k = 0; k < s.outputs.size(); ++k) {
-      for (const CPROJ_lookup_snapshot_s& t : target) {
-        if (t.input_face != face || t.input_curve != curve || k >= t.outputs.size()) continue;
-        if (!s.outputs[k] || !t.outputs[k]) break;
-        OM_replace_in_tag_map(forward, s.outputs[k], t.outputs[k]);
-        if (reverse) OM_replace_in_tag_map(reverse, t.outputs[k], s.outputs[k]);
-        break;
+    for (const CPROJ_origination_s& t : target) {
+      if (t.input_face != face || t.input_curve != curve || t.origin_index != s.origin_index) continue;
+      if (s.output_curve && t.output_curve) {
+        OM_replace_in_tag_map(forward, s.output_curve, t.output_curve);
+        if (reverse) OM_replace_in_tag_map(reverse, t.output_curve, s.output_curve);
       }
+      break;
     }
   }
 }
 
-// The face entities of the targets the curve was projected onto.
+// The face entities of the targets the curve was projected onto, as its
+// label records them.
 void CPROJ_feature_parms::GetUnderlyingFacesOfCurve(tag_t curve, std::vector<tag_t>& faces) {
-  auto* record = CprojAs<FEATURE_RECORD>(OM_ask_owner(this));
-  if (!record || !curve) return;
-  std::vector<CPROJ_lookup_snapshot_s> entries;
-  CPROJ_ask_lookup_snapshot(record, entries);
-  for (const CPROJ_lookup_snapshot_s& e : entries) {
-    bool holds = false;
-    for (tag_t o : e.outputs) holds = holds || o == curve;
-    if (!holds || !e.input_face) continue;
-    auto* fref = CprojAs<FACE_REFERENCE>(TAG_ask_pointer_of_tag(e.input_face));
-    faces.push_back(fref ? FREF_ask_wb_eid_of_fref(fref) : e.input_face);
+  OM::Object* table = get_curve_track_label_table();
+  if (!table || !curve || !OM_is_subclass(OM_ask_object_class(table), TRACK_label_tableClassId)) return;
+  for (TRACK_target_entity* t : static_cast<TRACK_label_table*>(table)->Targets()) {
+    if (t->OutputTag() != curve) continue;
+    ObjectHolder<OM::Set> objects(OM_create_tag_set()), others(OM_create_tag_set());
+    CPROJ_ask_input_objects_of_target(t, objects.get(), others.get());
+    int n = 0;
+    PoolArray<tag_t> tags;
+    OM_flatten_tag_set(others.get(), &n, tags.out());
+    for (int i = 0; i < n; ++i) {
+      auto* fref = CprojAs<FACE_REFERENCE>(TAG_ask_pointer_of_tag(tags[i]));
+      faces.push_back(fref ? FREF_ask_wb_eid_of_fref(fref) : tags[i]);
+    }
+    return;
   }
 }
 

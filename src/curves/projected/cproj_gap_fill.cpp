@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "curves/projected/cproj_curve_tools.h"
+#include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_gap_fill.h"
 #include "curves/projected/cproj_postprocess.h"
 #include "docutil/shortest_path_curves.h"
@@ -11,6 +12,9 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "foundry/error_kit.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "visual/temp_display.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
@@ -24,6 +28,10 @@ using Vorn::Math::Vector3;
 namespace {
 
 constexpr double kCprojToDegrees = 57.29577951308235;
+constexpr double kGapTextHeight = 0.1;
+constexpr int kGapMarker = 3;   // marker type of a gap's middle
+constexpr int kGapView = -1;    // the current view
+constexpr int kGapContext = 4;
 
 // Angle from a to b about their cross product, in degrees (0 to 180).
 double CprojAngleDegrees(const Vector3& a, const Vector3& b) {
@@ -181,4 +189,15 @@ int CPROJ_fill_gaps(std::vector<CPROJ_gap_info_s>& gaps, double largest_gap, dou
     bridges.push_back(CPROJ_project_curve_s{gap.start.curve.target, gap.start.curve.input_curve, bridge});
   }
   return 0;
+}
+
+void CPROJ_display_text_of_gap_distance(const CPROJ_gap_info_s& gap) {
+  const Vorn::Math::Point3 middle{0.5 * (gap.start_point.x + gap.end_point.x),
+                                  0.5 * (gap.start_point.y + gap.end_point.y),
+                                  0.5 * (gap.start_point.z + gap.end_point.z)};
+  {
+    const Vorn::PoolArray<char> text(SM_sprintf("%.3f", gap.distance));
+    CPROJ_display_temp_text(text.get(), Vorn::Math::xyz(middle), kGapTextHeight);
+  }
+  DSS_TEMP_display_markers(kGapView, kGapMarker, 0, kGapContext, 1, Vorn::Math::xyz(middle));
 }

@@ -10,6 +10,7 @@
 
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/track_label.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
@@ -78,8 +79,24 @@ inline bool IsPlane(tag_t tag) {
   return tag && (AsTag<Vorn::PLANE>(tag) != nullptr || RM_ask_entity_type(tag) == 46);
 }
 
+// The parameters' curve track label table, null when they hold none.
+inline Vorn::TRACK_label_table* LabelTable(Vorn::FEATURE_CURVE_PARMS* parms) {
+  OM_object_t* table = parms ? parms->get_curve_track_label_table() : nullptr;
+  return table && OM_is_subclass(OM_ask_object_class(table), Vorn::TRACK_label_tableClassId)
+             ? static_cast<Vorn::TRACK_label_table*>(table)
+             : nullptr;
+}
+
 // The parameters are those of a hidden normal projection.
 inline bool IsHidden(Vorn::OM::Object* parms) { return As<Vorn::CPROJ_hidden_normal_parms>(parms) != nullptr; }
+
+// First derivative at the middle of the curve's range; false when it cannot
+// be evaluated.
+bool MidTangent(tag_t curve, double tangent[3]);
+
+// The output made dependent in every view the input curve entity is
+// dependent in (an edge reference's edge is in no view).
+void FollowViewDependence(tag_t input, tag_t output);
 
 }  // namespace cproj_kit
 

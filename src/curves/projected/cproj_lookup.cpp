@@ -68,6 +68,30 @@ void CprojRemoveWholeEntry(FEATURE_RECORD* frec, CPROJ_feature_parms* p, CPROJ_l
   CprojRemoveEntryAt(p, CprojIndexOf(p, e));
 }
 
+// The distinct non-zero input curves (targets) of the table in order of
+// first appearance; with no entries, those the label table records.
+void CprojOldInputs(FEATURE_RECORD* frec, bool curves, int* count, tag_t** list) {
+  const std::vector<CPROJ_lookup_table*> entries = cproj_kit::Entries(cproj_kit::ParmsOf(frec));
+  if (entries.empty()) {
+    int n = 0;
+    tag_t* none = nullptr;
+    if (count) *count = 0;
+    if (list) *list = nullptr;
+    if (curves) CPROJ_ask_input_objects(frec, count, list, &n, &none);
+    else CPROJ_ask_input_objects(frec, &n, &none, count, list);
+    SM_free(none);
+    return;
+  }
+  std::vector<tag_t> out;
+  for (CPROJ_lookup_table* e : entries) {
+    const tag_t t = curves ? e->input_curve : e->input_face;
+    bool seen = !t;
+    for (tag_t o : out) seen = seen || o == t;
+    if (!seen) out.push_back(t);
+  }
+  cproj_kit::HandOut(out, count, list);
+}
+
 }  // namespace
 
 extern "C" {
@@ -132,23 +156,11 @@ int CPROJ_rm_face_table_entry(FEATURE_RECORD* frec, tag_t face) {
 }
 
 void CPROJ_ask_old_input_curves(FEATURE_RECORD* frec, int* count, tag_t** curves) {
-  std::vector<tag_t> out;
-  for (CPROJ_lookup_table* e : cproj_kit::Entries(cproj_kit::ParmsOf(frec))) {
-    bool seen = !e->input_curve;
-    for (tag_t t : out) seen = seen || t == e->input_curve;
-    if (!seen) out.push_back(e->input_curve);
-  }
-  cproj_kit::HandOut(out, count, curves);
+  CprojOldInputs(frec, true, count, curves);
 }
 
 void CPROJ_ask_old_input_faces(FEATURE_RECORD* frec, int* count, tag_t** faces) {
-  std::vector<tag_t> out;
-  for (CPROJ_lookup_table* e : cproj_kit::Entries(cproj_kit::ParmsOf(frec))) {
-    bool seen = !e->input_face;
-    for (tag_t t : out) seen = seen || t == e->input_face;
-    if (!seen) out.push_back(e->input_face);
-  }
-  cproj_kit::HandOut(out, count, faces);
+  CprojOldInputs(frec, false, count, faces);
 }
 
 }  // extern "C"

@@ -25,6 +25,10 @@
 #include "featurebase/fmi.h"
 #include "featurebase/lists.h"
 #include "featurebase/references.h"
+#include "featurebase/track_label.h"
+#include "docutil/crv_copy.h"
+#include "document/part.h"
+#include "instances/occ.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
@@ -54,6 +58,7 @@ using Vorn::FEATURE_RECORD;
 namespace {
 
 constexpr const char* kMethodSource = "cproj_method";
+constexpr int kExtraLinksVersionBit = 0x800;  // record version: outputs may carry extra links
 
 int CprojApply(FEATURE_RECORD* record, int kind, int, int, Vorn::OM::Set*) {
   if (kind != 1) return 0;
@@ -224,7 +229,6 @@ int CprojPostLoad(FEATURE_RECORD* record, int) {
     OM_object_t* o = t ? TAG_ask_pointer_of_tag(t) : nullptr;
     if (o && bref && OM_is_subclass(OM_ask_object_class(o), bref)) BREF_add_usedby_frec_to_bref(o, record);
   }
-  CPROJ_join_output_curves(record);
   return 0;
 }
 
@@ -266,7 +270,12 @@ int CprojProcessDeleteLinks(FEATURE_RECORD* record, bool repair, Vorn::OM::Set* 
   for (tag_t t : cproj_kit::Tags(p, CPROJ_feature_parms::facesAttId))
     if (t && deleted->IsMember(t)) goes = true;
   if (goes) deleted->Insert(record);
-  if (repair) CprojDropTags(p, CPROJ_feature_parms::facesAttId, deleted, false);
+  if (!repair) return 0;
+  if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p)) {
+    table->ProcessDeleteLinks(deleted);
+    table->cleanup_tracking_data();
+  }
+  CprojDropTags(p, CPROJ_feature_parms::facesAttId, deleted, false);
   return 0;
 }
 
@@ -289,6 +298,52 @@ int CprojCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
     severity = 5;
   }
   return severity;
+}
+
+// An output with more than one developed-curve link keeps its first.
+void CprojKeepOneLink(tag_t curve) {
+  if (!curve || !RM_is_entity(curve) || es_dcurve_ask_num_links(curve) <= 1) return;
+  FEATURE_RECORD* first = es_dcurve_ask_link_rec(curve, 0);
+  es_dcurve_delete_link_rec(curve);
+  if (first) es_dcurve_create_link_rec(curve, CM_ask_eid_of_object(first));
+}
+
+// The lookup entries of an older part become the curve track label table:
+// one target per output, labelled by its position, input curve and target.
+void CprojEntriesToLabels(FEATURE_RECORD* record, CPROJ_feature_parms* p) {
+  const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
+  if (entries.empty()) return;
+  auto* table = static_cast<Vorn::TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
+  if (OM_object_t* old = p->get_curve_track_label_table()) {
+    p->set_curve_track_label_table(nullptr);
+    OM_delete_object(old);
+  }
+  p->set_curve_track_label_table(table);
+  for (Vorn::CPROJ_lookup_table* e : entries) {
+    const std::vector<tag_t> outputs = cproj_kit::Outputs(e);
+    for (size_t j = 0; j < outputs.size(); ++j) {
+      if (!outputs[j]) continue;
+      auto* origination = static_cast<Vorn::TRACK_origination*>(OM_create_object(Vorn::TRACK_originationClassId));
+      origination->SetIndex(static_cast<int>(j));
+      origination->AddSource(Vorn::TRACK_tag_source_entityFactory::object(e, Vorn::CPROJ_lookup_table::input_curveAttId));
+      origination->AddSource(Vorn::TRACK_tag_source_entityFactory::object(e, Vorn::CPROJ_lookup_table::input_faceAttId));
+      table->Append(Vorn::TRACK_curve_target_entityFactory::object(outputs[j], origination));
+    }
+  }
+  OM_set_array_length(p, CPROJ_feature_parms::lookup_tableAttId, 0);
+  for (Vorn::CPROJ_lookup_table* e : entries) OM_delete_object(e);
+  (void)record;
+}
+
+// Targets without an output go; a table left empty goes with them.
+void CprojDropEmptyTargets(CPROJ_feature_parms* p) {
+  Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p);
+  if (!table) return;
+  for (int i = table->Count() - 1; i >= 0; --i)
+    if (!table->Target(i) || !table->Target(i)->OutputTag()) table->RemoveTarget(i);
+  if (table->Count() > 0) return;
+  p->set_curve_track_label_table(nullptr);
+  OM_delete_object(table);
 }
 
 // --- part conversion, copy, labelling, collectors, edit-dialog parents,
@@ -335,6 +390,11 @@ int CprojPartConvert(FEATURE_RECORD* record, int version) {
       if (const tag_t fref = CprojDatumFref(faces[i]))
         OM_set_tag_elem(p, CPROJ_feature_parms::facesAttId, static_cast<int>(i), fref);
   }
+  if (version <= 43 && !cproj_kit::IsHidden(p)) CprojEntriesToLabels(record, p);
+  CprojDropEmptyTargets(p);
+  if (version == 44 && (FREC_ask_frec_version(record) & kExtraLinksVersionBit))
+    if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p))
+      for (Vorn::TRACK_target_entity* t : table->Targets()) CprojKeepOneLink(t->OutputTag());
   if (cproj_kit::IsHidden(p)) {
     const std::vector<Vorn::CPROJ_lookup_table*> entries = cproj_kit::Entries(p);
     for (size_t i = entries.size(); i-- > 0;) {
@@ -410,6 +470,10 @@ int CprojCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECOR
   if (!c) return FEATBASE_ERR_paste_failed;
   // Before anything can refuse the copy: its removal must not reach the source's outputs.
   CprojDropSharedOutputs(record, c);
+  if (OM_object_t* labels = c->get_curve_track_label_table()) {
+    c->set_curve_track_label_table(nullptr);
+    if (labels != p->get_curve_track_label_table()) OM_delete_object(labels);
+  }
   tag_t needed = 0;
   if (auto* q = As<Vorn::CPROJ_point_feature_parms>(p)) needed = q->proj_pnt;
   if (auto* q = As<Vorn::CPROJ_arclen_feature_parms>(p)) needed = q->proj_pnt;
@@ -440,6 +504,20 @@ int CprojAskLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** 
       if (auto* e = As<Vorn::CPROJ_table_entry>(CM_LIST_ask_cm_node_object(n)))
         for (tag_t curve : cproj_kit::Tags(e, Vorn::CPROJ_table_entry::output_curvesAttId))
           add(curve, e->input_face, e->input_curve);
+  if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p))
+    for (Vorn::TRACK_target_entity* t : table->Targets()) {
+      Vorn::ObjectHolder<Vorn::OM::Set> objects(OM_create_tag_set()), others(OM_create_tag_set());
+      CPROJ_ask_input_objects_of_target(t, objects.get(), others.get());
+      Vorn::OM::Set* set = OM_create_tag_set();
+      for (Vorn::OM::Set* from : {objects.get(), others.get()}) {
+        int k = 0;
+        Vorn::PoolArray<tag_t> tags;
+        OM_flatten_tag_set(from, &k, tags.out());
+        for (int i = 0; i < k; ++i) OM_insert_into_tag_set(set, tags[i]);
+      }
+      out.push_back(t->OutputTag());
+      made.push_back(set);
+    }
   std::vector<tag_t> seen;
   for (Vorn::CPROJ_lookup_table* e : cproj_kit::Entries(p))
     for (tag_t curve : cproj_kit::Outputs(e)) {
@@ -482,18 +560,47 @@ int CprojPopulateFromCollectors(FEATURE_RECORD* record, Vorn::SC_collector*, Vor
   return 0;
 }
 
-// An output with more than one developed-curve link keeps its first.
+// Label-table sources that name an unloaded stub or an occurrence outside
+// the feature's part are replaced (the source and the input curve equal to
+// it); an output with more than one developed-curve link keeps its first.
 int CprojFixCorruption(FEATURE_RECORD* record) {
+  CPROJ_feature_parms* p = cproj_kit::ParmsOf(record);
+  Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p);
+  if (table) {
+    const tag_t part = PART_ask_part_of_object(record->GetTag());
+    for (Vorn::TRACK_target_entity* t : table->Targets()) {
+      const tag_t o = t->OutputTag();
+      for (int k = 0; k < t->OriginationCount(); ++k)
+        for (Vorn::TRACK_source_entity* s : t->Origination(k)->Sources()) {
+          if (!OM_is_subclass(OM_ask_object_class(s), Vorn::TRACK_tag_source_entityClassId)) continue;
+          auto* source = static_cast<Vorn::TRACK_tag_source_entity*>(s);
+          const tag_t e = source->Source();
+          OM_object_t* object = e ? TAG_ask_pointer_of_tag(e) : nullptr;
+          tag_t replacement = 0;
+          if (object && OM_is_stub(object)) {
+            replacement = o ? CRV_create_copy_in_work_part(o, true) : 0;
+          } else if (e && OCC_is_occurrence(e)) {
+            const tag_t prototype = OCC_ask_prototype_of_occ(e);
+            replacement = prototype && PART_ask_part_of_object(prototype) == part
+                              ? prototype
+                              : (o ? CRV_create_copy_in_work_part(o, true) : 0);
+          }
+          if (!replacement) continue;
+          source->SetSource(replacement);
+          const std::vector<tag_t> curves = cproj_kit::Tags(p, CPROJ_feature_parms::curvesAttId);
+          for (size_t i = 0; i < curves.size(); ++i)
+            if (curves[i] == e) {
+              OM_set_tag_elem(p, CPROJ_feature_parms::curvesAttId, static_cast<int>(i), replacement);
+              break;
+            }
+        }
+      CprojKeepOneLink(o);
+    }
+  }
   int n = 0;
   Vorn::PoolArray<tag_t> outputs;
   CPROJ_ask_lookup_output_curves(record, &n, outputs.out());
-  for (int i = 0; i < n; ++i) {
-    const tag_t curve = outputs[i];
-    if (!curve || es_dcurve_ask_num_links(curve) <= 1) continue;
-    FEATURE_RECORD* first = es_dcurve_ask_link_rec(curve, 0);
-    es_dcurve_delete_link_rec(curve);
-    if (first) es_dcurve_create_link_rec(curve, CM_ask_eid_of_object(first));
-  }
+  for (int i = 0; i < n; ++i) CprojKeepOneLink(outputs[i]);
   return 0;
 }
 

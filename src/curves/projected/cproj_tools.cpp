@@ -4,18 +4,23 @@
 
 #include "curves/cproj.h"
 
+#include <set>
 #include <vector>
 
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
+#include "curves/projected/cproj_postprocess.h"
 #include "docshape/section.h"
 #include "docutil/crv_length.h"
 #include "document/rm.h"
 #include "featurebase/bref.h"
 #include "featurebase/references.h"
+#include "featurebase/track_label.h"
+#include "foundry/containers.h"
 #include "foundry/services.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "visual/temp_display.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
 #include "vorn/CPROJ_arclen_feature_parms.h"
 #include "vorn/CPROJ_line_feature_parms.h"
@@ -60,6 +65,8 @@ void CPROJ_initialize_origination_data(CPROJ_origination_s* record) {
 namespace {
 
 constexpr const char* kToolsSource = "cproj_tools";
+constexpr int kCurrentViewOption = -1;  // temporary display in the current view
+constexpr int kAbsoluteContext = 4;
 
 // The projection point or line of the classes that have one.
 tag_t CprojThirdParent(Vorn::CPROJ_feature_parms* p) {
@@ -88,6 +95,36 @@ Vorn::CPROJ_lookup_table* CprojEntryOf(Vorn::CPROJ_feature_parms* p, tag_t curve
       }
   }
   return nullptr;
+}
+
+// The tag sources of a target's originations, in the order of an ordered set.
+CPROJ_tag_set CprojSourceTags(const Vorn::TRACK_target_entity* t) {
+  CPROJ_tag_set tags;
+  for (int k = 0; k < t->OriginationCount(); ++k)
+    for (tag_t s : t->Origination(k)->SourceTags()) tags.insert(s);
+  return tags;
+}
+
+// The parents a label-table target records: a plane or a non-entity as the
+// face, an entity or an edge reference as the input curve.
+bool CprojParentsFromLabels(Vorn::CPROJ_feature_parms* p, tag_t curve, tag_t* face, tag_t* input) {
+  Vorn::TRACK_label_table* table = cproj_kit::LabelTable(p);
+  if (!table || !curve) return false;
+  for (Vorn::TRACK_target_entity* t : table->Targets()) {
+    if (t->OutputTag() != curve) continue;
+    for (tag_t s : CprojSourceTags(t)) {
+      if (!s) continue;
+      const bool curve_like = (RM_is_entity(s) && !cproj_kit::IsPlane(s)) ||
+                              cproj_kit::AsTag<Vorn::EDGE_REFERENCE>(s) != nullptr;
+      if (curve_like) {
+        if (input) *input = s;
+      } else if (face) {
+        CPROJ_ask_face_of_parent(s, face);
+      }
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -192,16 +229,57 @@ int CPROJ_ask_proj_curve_parents(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t*
   Vorn::FEATURE_PARMS* base = frec ? FREC_ask_parms(frec) : nullptr;
   if (!CprojIsProjectionClass(base)) return 1;
   auto* p = static_cast<Vorn::CPROJ_feature_parms*>(base);
-  Vorn::CPROJ_lookup_table* e = CprojEntryOf(p, curve, nullptr);
-  if (!e) return 2;
-  if (face) CPROJ_ask_face_of_parent(e->input_face, face);
-  if (input) *input = e->input_curve;
+  if (Vorn::CPROJ_lookup_table* e = CprojEntryOf(p, curve, nullptr)) {
+    if (face) CPROJ_ask_face_of_parent(e->input_face, face);
+    if (input) *input = e->input_curve;
+  } else if (!CprojParentsFromLabels(p, curve, face, input)) {
+    return 2;
+  }
   if (third) *third = CprojThirdParent(p);
   return 0;
 }
 
 int CPROJ_ask_proj_curve_parent_curve(Vorn::FEATURE_RECORD* frec, tag_t curve, tag_t* input, tag_t* third) {
-  return CPROJ_ask_proj_curve_parents(frec, curve, nullptr, input, third);
+  if (input) *input = 0;
+  if (third) *third = 0;
+  Vorn::FEATURE_PARMS* base = frec ? FREC_ask_parms(frec) : nullptr;
+  if (!CprojIsProjectionClass(base)) return 1;
+  auto* p = static_cast<Vorn::CPROJ_feature_parms*>(base);
+  Vorn::CPROJ_lookup_table* e = CprojEntryOf(p, curve, nullptr);
+  if (!e) return 2;
+  if (input) *input = e->input_curve;
+  if (third) *third = CprojThirdParent(p);
+  return 0;
+}
+
+void CPROJ_ask_input_objects_of_target(const Vorn::TRACK_target_entity* target, Vorn::OM::Set* objects,
+                                       Vorn::OM::Set* others) {
+  if (!target) return;
+  for (int k = 0; k < target->OriginationCount(); ++k)
+    for (tag_t s : target->Origination(k)->SourceTags()) {
+      if (!s) continue;
+      // Objects are modeller entities (input curves); references, planes
+      // and stale tags are the others.
+      Vorn::OM::Set* into = RM_is_entity(s) ? objects : others;
+      if (into) into->Insert(s);
+    }
+}
+
+void CPROJ_ask_input_objects(Vorn::FEATURE_RECORD* frec, int* curve_count, tag_t** curves, int* face_count,
+                             tag_t** faces) {
+  CPROJ_tag_set inputs, targets;
+  if (Vorn::TRACK_label_table* table = cproj_kit::LabelTable(cproj_kit::ParmsOf(frec)))
+    for (Vorn::TRACK_target_entity* t : table->Targets())
+      for (int k = 0; k < t->OriginationCount(); ++k) {
+        const Vorn::TRACK_origination* o = t->Origination(k);
+        if (o->Sources().size() != 3) continue;
+        const std::vector<tag_t> tags = o->SourceTags();
+        if (tags.size() != 2) continue;
+        if (tags[0]) inputs.insert(tags[0]);
+        if (tags[1]) targets.insert(tags[1]);
+      }
+  if (curve_count && curves) cproj_kit::HandOut(std::vector<tag_t>(inputs.begin(), inputs.end()), curve_count, curves);
+  if (face_count && faces) cproj_kit::HandOut(std::vector<tag_t>(targets.begin(), targets.end()), face_count, faces);
 }
 
 void CPROJ_find_lookup_entry_of_output(Vorn::CPROJ_feature_parms* parms, tag_t curve, tag_t* input, tag_t* face,
@@ -230,6 +308,13 @@ void CPROJ_evaluate_ref_point(const tag_t* curves, int count, CPROJ_data_s* data
     }
   }
   for (int k = 0; k < 3; ++k) data->ref_point[k] = n ? sum[k] / n : 0.0;
+}
+
+void CPROJ_display_temp_text(const char* text, const double point[3], double height) {
+  if (!text || !point) return;
+  const DSS_TEMP_view_spec_t spec = DSS_TEMP_get_view_spec_from_opt(kCurrentViewOption);
+  const char* lines[1] = {text};
+  DSS_TEMP_display_multi_line_text(&spec, 1, lines, point, height, kAbsoluteContext);
 }
 
 }  // extern "C"

@@ -268,8 +268,9 @@ int CprojUpdate(CPROJ_feature_parms* parms, FEATURE_RECORD* frec, CPROJ_data_s* 
   } else {
     for (const CPROJ_project_curve_s& p : points) result.push_back(p);
   }
-  // The first update files new entries; later ones give the filed outputs
-  // the new geometry, so that their tags (the labels references hold) stay.
+  // Entries are filed anew (the join of the last update emptied the table);
+  // a hidden projection keeps its entries and gives their outputs the new
+  // geometry. Outputs keep their tags through their labels.
   const bool first = OM_vask_array_length(parms, CPROJ_feature_parms::lookup_tableAttId) == 0;
   const int stored = CPROJ_store_output_curves(frec, FREC_ask_parms(frec), first, result);
   for (tag_t curve : trace) UPDATE_log_entity_to_delete(curve);

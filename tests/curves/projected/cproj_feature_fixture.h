@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "curves/projected/cproj_feature.h"
@@ -32,6 +33,20 @@ inline std::vector<tag_t> FeatureOutputs(Vorn::FEATURE_RECORD* record) {
 
 inline Vorn::CPROJ_feature_parms* FeatureParms(Vorn::FEATURE_RECORD* record) {
   return static_cast<Vorn::CPROJ_feature_parms*>(FREC_ask_parms(record));
+}
+
+// The origins the feature's label table records, one per labelled output.
+inline std::vector<CPROJ_origination_s> FeatureOrigins(Vorn::FEATURE_RECORD* record) {
+  std::vector<CPROJ_origination_s> origins;
+  CPROJ_get_origination_data(record, origins);
+  return origins;
+}
+
+// The parents CPROJ_ask_proj_curve_parents gives an output: {face, input}.
+inline std::pair<tag_t, tag_t> FeatureParentsOf(Vorn::FEATURE_RECORD* record, tag_t curve) {
+  tag_t face = 0, input = 0, third = 0;
+  CPROJ_ask_proj_curve_parents(record, curve, &face, &input, &third);
+  return {face, input};
 }
 
 // Projected curve features in the part.

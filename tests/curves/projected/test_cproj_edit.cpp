@@ -77,8 +77,11 @@ using cproj_test::FeatureParms;
 std::vector<tag_t> Outputs(FEATURE_RECORD* record) { return cproj_test::FeatureOutputs(record); }
 CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) { return FeatureParms(record); }
 
+// Outputs filed for the feature: lookup entries of a hidden projection, the
+// labelled outputs of any other.
 int EntryCount(FEATURE_RECORD* record) {
-  return OM_vask_array_length(ParmsOf(record), CPROJ_feature_parms::lookup_tableAttId);
+  const int entries = OM_vask_array_length(ParmsOf(record), CPROJ_feature_parms::lookup_tableAttId);
+  return entries ? entries : static_cast<int>(cproj_test::FeatureOrigins(record).size());
 }
 
 void SetTags(FEATURE_RECORD* record, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags) {

@@ -23,6 +23,7 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/track_label.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -36,6 +37,7 @@
 #include "reckon/entity.h"
 #include "shapes/dplane.h"
 #include "toolbox/toolbox.h"
+#include "visual/temp_display.h"
 #include "vorn/CPROJ_angvec_feature_parms.h"
 #include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CPROJ_gap.h"
@@ -257,7 +259,9 @@ TEST_F(CprojFeature, UpdatesKeepTheOutputCurvesAndReadEdits) {
   UPDATE_log_object_to_update(made.feature);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(Outputs(made.feature), first) << "a second update keeps the label";
-  EXPECT_EQ(OM_vask_array_length(ParmsOf(made.feature), CPROJ_feature_parms::lookup_tableAttId), 1);
+  EXPECT_EQ(OM_vask_array_length(ParmsOf(made.feature), CPROJ_feature_parms::lookup_tableAttId), 0)
+      << "the outputs moved to the label table";
+  EXPECT_EQ(cproj_test::FeatureOrigins(made.feature).size(), 1u);
 
   // The target edited to the higher plane: the same curve, lifted.
   CPROJ_feature_parms* p = ParmsOf(made.feature);
@@ -269,7 +273,7 @@ TEST_F(CprojFeature, UpdatesKeepTheOutputCurvesAndReadEdits) {
   double a[3], b[3];
   ASSERT_TRUE(EndsOf(lifted[0], a, b));
   EXPECT_NEAR(a[2], 7.0, 1e-12);
-  EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 1) << "the old pair's entry went";
+  EXPECT_EQ(cproj_test::FeatureOrigins(made.feature).size(), 1u) << "the old pair's output went";
   // A second input added: two outputs, the first keeps its tag.
   const tag_t other = Line(0, 5, 3, 20, 5, 3);
   const int n = OM_vask_array_length(p, CPROJ_feature_parms::curvesAttId);
@@ -411,6 +415,26 @@ TEST_F(CprojFeature, GapInformationListsTheStoredGaps) {
     EXPECT_EQ(lines[6], "    XC=1.000000 YC=0.000000 ZC=0.000000 X=1.000000 Y=0.000000 Z=0.000000");
     EXPECT_EQ(lines[8].rfind("Found gap 1.000000 between point #5 and point #6", 0), 0u) << lines[8];
   }
+  // Each listed gap shows its point numbers and its distance at its middle
+  // as temporary text, with a marker there.
+  DSS_TEMP_TEST_reset();
+  ASSERT_EQ(CPROJ_inquire_gap_information(made.feature), 0);
+  std::vector<std::string> texts;
+  std::vector<std::vector<double>> at, markers;
+  for (const Vorn::Display::TempItem& item : DSS_TEMP_TEST_ask_items()) {
+    if (item.kind == "multi_line_text") {
+      ASSERT_EQ(item.texts.size(), 1u);
+      texts.push_back(item.texts[0]);
+      at.push_back(item.reals);
+    } else if (item.kind == "markers") {
+      markers.push_back(item.reals);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"#3", "#4", "0.500", "#5", "#6", "1.000"}));
+  ASSERT_EQ(at.size(), 6u);
+  EXPECT_EQ(at[2], (std::vector<double>{1, 0.5, 0, 0.1})) << "the distance at the middle, height 0.1";
+  EXPECT_EQ(markers, (std::vector<std::vector<double>>{{1, 0.5, 0}, {2, 0.5, 0}}));
+  DSS_TEMP_TEST_reset();
   EXPECT_EQ(CPROJ_inquire_gap_information(nullptr), 0);
   TBX_TEST_reset();
 }
@@ -491,12 +515,25 @@ TEST(CprojFeatureReadBack, InANewProcess) {
   ASSERT_EQ(before.size(), 1u);
   EXPECT_NEAR(LengthOf(before[0]), 100.0, 1e-9);
   EXPECT_EQ(es_dcurve_ask_num_links(before[0]), 1);
+  // The labels came back with the part: the output, its label and origin.
+  const std::vector<CPROJ_origination_s> origins = cproj_test::FeatureOrigins(feature);
+  ASSERT_EQ(origins.size(), 1u);
+  EXPECT_EQ(origins[0].output_curve, before[0]);
   const tag_t line = OM_ask_tag_elem(p, CPROJ_feature_parms::curvesAttId, 0);
+  EXPECT_EQ(origins[0].input_curve, line);
+  auto* labels = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+  const int label = labels->Target(0)->Label();
   const double ends[6] = {0, 0, 10, 60, 0, 10};
   ASSERT_EQ(ES_edit_line(line, ends), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(Outputs(feature), before);
   EXPECT_NEAR(LengthOf(before[0]), 60.0, 1e-9);
+  UPDATE_log_object_to_update(feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Outputs(feature), before) << "a second update keeps the tag";
+  labels = static_cast<Vorn::TRACK_label_table*>(p->get_curve_track_label_table());
+  ASSERT_EQ(labels->Count(), 1);
+  EXPECT_EQ(labels->Target(0)->Label(), label) << "and the label";
   ASSERT_EQ(CM_delete_frec(feature), 0);
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(RM_is_entity(before[0]));

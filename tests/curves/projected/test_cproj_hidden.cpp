@@ -377,6 +377,9 @@ class CprojConvert : public CprojHidden {
       auto* e = static_cast<PROJ_DCURVE_TABLE_ENTRY*>(OM_create_object(PROJ_DCURVE_TABLE_ENTRY::ThisClassId));
       OM_set_tag(e, PROJ_DCURVE_TABLE_ENTRY::input_curveAttId, input);
       OM_set_tag(e, PROJ_DCURVE_TABLE_ENTRY::input_surfaceAttId, targets.empty() ? 0 : targets[0]);
+      // Each entry holds the output the old feature made of its input.
+      OM_set_array_length(e, PROJ_DCURVE_TABLE_ENTRY::output_curvesAttId, 1);
+      OM_set_tag_elem(e, PROJ_DCURVE_TABLE_ENTRY::output_curvesAttId, 0, Line(0, 30, 0, 40, 30, 0));
       CM_add_node_to_tail(&list, e);
     }
     OM_set_pointer(old, PROJ_DCURVE_PARMS::look_upAttId, list);
@@ -416,10 +419,11 @@ TEST_F(CprojConvert, OldFeaturesRebuilt) {
     EXPECT_DOUBLE_EQ(p->tol, 0.01);
     EXPECT_EQ(p->algorithm_version, 1);
     EXPECT_EQ(p->multiplicity, 2);
-    ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 1);
-    auto* e = static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0));
-    EXPECT_EQ(e->input_curve, line);
-    EXPECT_EQ(e->input_face, plane);
+    // The old entries became lookup entries, then labels of a part this old.
+    EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 0);
+    const std::vector<tag_t> outputs = FeatureOutputs(f);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(cproj_test::FeatureParentsOf(f, outputs[0]), std::make_pair(plane, line));
     if (c.proj_type == 0) {
       EXPECT_DOUBLE_EQ(static_cast<Vorn::CPROJ_vector_feature_parms*>(static_cast<Vorn::OM::Object*>(p))->proj_vec[2], -1);
     }
@@ -472,10 +476,9 @@ TEST_F(CprojConvert, InputKindsKept) {
   CPROJ_feature_parms* p = FeatureParms(f);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(TagsOf(p, CPROJ_feature_parms::curvesAttId), (std::vector<tag_t>{sketch, line, displayed}));
-  ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 1);
-  EXPECT_EQ(static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0))
-                ->input_curve,
-            line);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(cproj_test::FeatureParentsOf(f, outputs[0]).second, line);
   OM_set_array_length(p, CPROJ_feature_parms::curvesAttId, 0);
   UPDATE_log_entity_to_delete(sketch);
   UPDATE_log_entity_to_delete(displayed);

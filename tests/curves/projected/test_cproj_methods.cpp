@@ -68,40 +68,50 @@ TEST_F(CprojMethods, InitRegistersTheDebugFlagsOff) {
     EXPECT_NE(FMI_ask_callback(method, CPROJ_feature_parms::ThisClassId, nullptr), nullptr) << method;
 }
 
-// An older part's node list of table entries becomes lookup entries; the
-// outputs keep their tags and a later update keeps them too.
+// An older part's node list of table entries becomes lookup entries; parts
+// of version 43 and below turn those into labels of the older form. Either
+// way the outputs keep their tags, and a later update keeps them too.
 TEST_F(CprojMethods, PartConversionMovesTheOldTable) {
-  const tag_t a = Line(0), b = Line(5), plane = PlaneZ(0);
-  FEATURE_RECORD* f = Create({a, b}, {plane});
-  ASSERT_NE(f, nullptr);
-  const std::vector<tag_t> outputs = Outputs(f);
-  ASSERT_EQ(outputs.size(), 2u);
-  CPROJ_feature_parms* p = ParmsOf(f);
-  // The entries as an older part held them.
-  Vorn::CM_LIST* list = nullptr;
-  for (Vorn::CPROJ_lookup_table* e : {static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0)),
-                                      static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 1))}) {
-    auto* old = static_cast<Vorn::CPROJ_table_entry*>(OM_create_object(Vorn::CPROJ_table_entry::ThisClassId));
-    OM_set_tag(old, Vorn::CPROJ_table_entry::input_curveAttId, e->input_curve);
-    OM_set_tag(old, Vorn::CPROJ_table_entry::input_faceAttId, e->input_face);
-    OM_set_array_length(old, Vorn::CPROJ_table_entry::output_curvesAttId, 1);
-    OM_set_tag_elem(old, Vorn::CPROJ_table_entry::output_curvesAttId, 0,
-                    OM_ask_tag_elem(e, Vorn::CPROJ_lookup_table::output_curvesAttId, 0));
-    CM_add_node_to_tail(&list, old);
+  for (const int version : {45, 40}) {
+    SCOPED_TRACE(version);
+    const tag_t a = Line(0), b = Line(5), plane = PlaneZ(0);
+    FEATURE_RECORD* f = Create({a, b}, {plane});
+    ASSERT_NE(f, nullptr);
+    const std::vector<tag_t> outputs = Outputs(f);
+    ASSERT_EQ(outputs.size(), 2u);
+    CPROJ_feature_parms* p = ParmsOf(f);
+    // The outputs as an older part held them: table entries and no labels.
+    Vorn::CM_LIST* list = nullptr;
+    for (const CPROJ_origination_s& o : cproj_test::FeatureOrigins(f)) {
+      auto* old = static_cast<Vorn::CPROJ_table_entry*>(OM_create_object(Vorn::CPROJ_table_entry::ThisClassId));
+      OM_set_tag(old, Vorn::CPROJ_table_entry::input_curveAttId, o.input_curve);
+      OM_set_tag(old, Vorn::CPROJ_table_entry::input_faceAttId, o.input_face);
+      OM_set_array_length(old, Vorn::CPROJ_table_entry::output_curvesAttId, 1);
+      OM_set_tag_elem(old, Vorn::CPROJ_table_entry::output_curvesAttId, 0, o.output_curve);
+      CM_add_node_to_tail(&list, old);
+    }
+    OM_object_t* labels = p->get_curve_track_label_table();
+    p->set_curve_track_label_table(nullptr);
+    OM_delete_object(labels);
+    OM_set_pointer(p, CPROJ_feature_parms::look_upAttId, list);
+    ASSERT_EQ(FMI_invoke_part_convert(f, version), 0);
+    EXPECT_EQ(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId), nullptr);
+    EXPECT_EQ(Outputs(f), outputs);
+    if (version > 43) {
+      ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 2);
+      auto* first =
+          static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0));
+      EXPECT_EQ(first->input_curve, a);
+      EXPECT_EQ(first->input_face, plane);
+    } else {
+      EXPECT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 0);
+      EXPECT_EQ(cproj_test::FeatureParentsOf(f, outputs[1]), std::make_pair(plane, b));
+    }
+    UPDATE_log_object_to_update(f);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(Outputs(f), outputs);
+    EXPECT_EQ(cproj_test::FeatureParentsOf(f, outputs[0]), std::make_pair(plane, a));
   }
-  for (int i = 1; i >= 0; --i) OM_delete_object(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, i));
-  OM_set_array_length(p, CPROJ_feature_parms::lookup_tableAttId, 0);
-  OM_set_pointer(p, CPROJ_feature_parms::look_upAttId, list);
-  ASSERT_EQ(FMI_invoke_part_convert(f, 40), 0);
-  EXPECT_EQ(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId), nullptr);
-  EXPECT_EQ(Outputs(f), outputs);
-  ASSERT_EQ(OM_vask_array_length(p, CPROJ_feature_parms::lookup_tableAttId), 2);
-  auto* first = static_cast<Vorn::CPROJ_lookup_table*>(OM_ask_pointer_elem(p, CPROJ_feature_parms::lookup_tableAttId, 0));
-  EXPECT_EQ(first->input_curve, a);
-  EXPECT_EQ(first->input_face, plane);
-  UPDATE_log_object_to_update(f);
-  ASSERT_EQ(UPDATE_do_update(), 0);
-  EXPECT_EQ(Outputs(f), outputs);
 }
 
 // A copy holds the inputs and none of the source's outputs; a point
@@ -121,6 +131,8 @@ TEST_F(CprojMethods, CopyKeepsTheSourceOutputsToItself) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(OM_ask_tag_elem(c, CPROJ_feature_parms::facesAttId, 0), plane);
   EXPECT_EQ(OM_vask_array_length(c, CPROJ_feature_parms::lookup_tableAttId), 0) << "no shared outputs";
+  EXPECT_EQ(c->get_curve_track_label_table(), nullptr) << "no shared labels";
+  EXPECT_EQ(cproj_test::FeatureOrigins(f).size(), 1u) << "the source keeps its labels";
   EXPECT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
   ASSERT_EQ(CM_delete_frec(copy), 0);
   UPDATE_do_delete_no_update();

@@ -302,3 +302,37 @@ TEST_F(CprojPlane, SplinesByTheirControlPoints) {
 }
 
 }  // namespace
+
+// The parameter range at which the tilted lines from the box corners of a
+// curve reach a plane, and the refusals.
+TEST_F(CprojPlane, AngleExtentOfTheBoxCorners) {
+  const tag_t rising = cproj_test::LoggedLine(part, {0, 0, 10}, {10, 0, 12});
+  const double down[3] = {0, 0, -1}, ref[3] = {5, 0, 10}, origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  const double quarter = std::numbers::pi / 4;
+  double range[2] = {7, 7};
+  int ok = -1;
+  cproj_angvec_params_pln(rising, down, quarter, ref, origin, up, range, &ok);
+  EXPECT_EQ(ok, 1);
+  // One vector further down reaches one unit lower: the corners at heights
+  // 10 and 12 meet z = 0 at 10 and 12.
+  EXPECT_NEAR(range[0], 10.0, 1e-12);
+  EXPECT_NEAR(range[1], 12.0, 1e-12);
+
+  const double zero[3] = {0, 0, 0}, steep[3] = {1, 0, -1};
+  const struct {
+    const char* what;
+    const double* vector;
+    double angle;
+    const double* normal;
+  } refused[] = {{"a right angle", down, std::numbers::pi / 2, up},
+                 {"no vector", zero, quarter, up},
+                 {"a tilted line along the plane", down, quarter, steep}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    range[0] = range[1] = 7;
+    ok = -1;
+    cproj_angvec_params_pln(rising, r.vector, r.angle, ref, origin, r.normal, range, &ok);
+    EXPECT_EQ(ok, 0);
+    if (r.angle > 1.5) EXPECT_EQ(range[0], 7.0) << "returns before the range is touched";
+  }
+}

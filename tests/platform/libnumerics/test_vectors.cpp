@@ -4,6 +4,7 @@
 #include "fixtures/vector_checks.h"
 #include "numerics/arcseg.h"
 #include "numerics/arcvec.h"
+#include "numerics/line_plane.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "test_constants.h"
@@ -359,3 +360,32 @@ TEST(ArcSplineCircles, CirclesThroughTwoPointsTangentToALine) {
 }
 
 }  // namespace
+
+// The line through two points against a plane: the meeting point and its
+// parameter (also beyond the two points), a parallel line, and bad input
+// that leaves the outputs alone.
+TEST(LinePlane, MeetsParallelAndRefuses) {
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 2};
+  const double a[3] = {1, 2, 10}, b[3] = {2, 2, 8};
+  int status = 0;
+  double point[3] = {7, 7, 7}, t = 7;
+  h633(a, b, origin, up, &status, point, &t);
+  EXPECT_EQ(status, H633_meets);
+  EXPECT_NEAR(t, 5.0, 1e-15);
+  EXPECT_NEAR(point[0], 6.0, 1e-14);
+  EXPECT_NEAR(point[2], 0.0, 1e-14);
+  const double c[3] = {5, 2, 10};
+  const double same[3] = {1, 2, 10}, zero[3] = {0, 0, 0};
+  const struct {
+    const double* end;
+    const double* normal;
+    int status;
+  } others[] = {{c, up, H633_parallel}, {same, up, H633_bad_input}, {b, zero, H633_bad_input}};
+  for (const auto& o : others) {
+    point[0] = t = 7;
+    h633(a, o.end, origin, o.normal, &status, point, &t);
+    EXPECT_EQ(status, o.status);
+    EXPECT_EQ(point[0], 7.0);
+    EXPECT_EQ(t, 7.0);
+  }
+}

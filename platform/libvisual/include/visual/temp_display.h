@@ -47,6 +47,10 @@ void DSS_TEMP_display_coneheads(int view_option, int color, int font, int width,
                                 double radius, int context, int n, const double* points, const double* directions,
                                 logical filled);
 
+// n lines of text at a point (3 doubles) with a text height.
+void DSS_TEMP_display_multi_line_text(const DSS_TEMP_view_spec_t* spec, int n, const char* const* lines,
+                                      const double point[3], double height, int context);
+
 // Labels: items drawn between new_label and end_label carry the label.
 int DSS_TEMP_new_label(void);
 void DSS_TEMP_end_label(void);
@@ -71,6 +75,7 @@ struct TempItem {
   int count = 0;               // items of the call (curves, markers, points, heads, objects)
   std::vector<double> reals;   // point and vector arguments flattened in order
   std::vector<tag_t> tags;     // entity arguments
+  std::vector<std::string> texts;  // text lines
 };
 
 }  // namespace Display
