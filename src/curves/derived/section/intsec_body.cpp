@@ -14,6 +14,7 @@
 #include "docutil/curve_entity.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
+#include "docutil/px_bodies.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -473,12 +474,42 @@ void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_co
     for (int k : {0, 1, 2, 9, 10, 11}) planes.push_back(record[k]);
   }
   const int n_planes = static_cast<int>(planes.size() / 6);
-  std::vector<tag_t> bodies;
+  std::vector<tag_t> objects, bodies;
   wf243(data->object_list);
   for (int i = 0; i < *object_count; ++i) {
     tag_t object = 0;
     if (wf215(data->object_list, 1, &object) != 0) break;
-    if (RM_ask_entity_type(object) == RM_type_solid && ES_solid_is_a_body(object)) bodies.push_back(object);
+    objects.push_back(object);
+  }
+  // In a plain run a sheet body gives way to its faces, which the face step
+  // cuts: the first takes the body's slot, the others follow the objects.
+  const size_t visited = objects.size();
+  bool exploded = false;
+  for (size_t i = 0; i < visited; ++i) {
+    const tag_t object = objects[i];
+    if (RM_ask_entity_type(object) != RM_type_solid || !ES_solid_is_a_body(object)) continue;
+    if (!data->associative && PX_body_ask_type(object) == PX_body_type_sheet) {
+      int n_faces = 0;
+      Vorn::PoolArray<tag_t> faces;
+      if (const int code = PX_body_ask_faces_sm(object, &n_faces, faces.out()))
+        ERROR_raise(__FILE__, __LINE__, code, "The faces of a sheet body could not be had");
+      if (n_faces > 0) {
+        objects[i] = faces[0];
+        for (int k = 1; k < n_faces; ++k) objects.push_back(faces[k]);
+        exploded = true;
+        continue;
+      }
+    }
+    bodies.push_back(object);
+  }
+  if (exploded) {
+    wf243(data->object_list);
+    for (tag_t object : objects) {
+      const int value = static_cast<int>(object);
+      if (const int code = wf222(data->object_list, 1, &value))
+        ERROR_raise(__FILE__, __LINE__, code, "An object could not be written");
+    }
+    *object_count = static_cast<int>(objects.size());
   }
   double to_part = 1.0, to_kernel = 1.0;
   PART_ask_kv_scale_factors(PART_ask_part_of_object(bodies.empty() ? 0 : bodies[0]), &to_part, &to_kernel);
