@@ -33,6 +33,8 @@
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
 #include "second_process.h"
+#include "shapes/measure_names.h"
+#include "shapes/scalar.h"
 #include "toolbox/toolbox.h"
 #include "vorn/HELIX_feature_parms.h"
 
@@ -227,6 +229,35 @@ TEST_F(Helix, EditsKeepTheCurve) {
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(HelixParms(m.record)->law, nullptr);
   ExpectHelix(curve, kAxes, 6, 6, 2, 5, 0);
+
+  // Back from a law to a radius text that names a measure of the part: the
+  // radius is the measure's own expression, no new one.
+  EXP_expression_t* value = nullptr;
+  ASSERT_EQ(EXP_create_sys_exp_with_units(part, "7", UNIT_ask_default_unit_obj_for_measure(0), &value), 0);
+  const tag_t measure = SCALAR_create_exp(part, 0, OM_ask_object_tag(value), SCALAR_option_length);
+  ASSERT_NE(measure, 0u);
+  ASSERT_EQ(MEASURE_create_scalar_name(measure), 0);
+  const char* name = EXP_ask_name_of_exp(value);
+  ASSERT_STREQ(name, "Measure1");
+  EXPECT_EQ(MEASURE_get_so_of_name(part, "Measure1"), measure);
+  EXPECT_EQ(MEASURE_ask_so_of_name(part, "Measure1"), measure);
+  EXPECT_EQ(MEASURE_get_so_of_name(part, "Measure2"), 0u);
+  EXPECT_EQ(MEASURE_get_so_of_name(part, ""), 0u);
+  law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
+  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 0, "", law, tol, 90, 0, m.record), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 1, "Measure1", nullptr, tol, 90, 0, m.record), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(HelixParms(m.record)->radius, value);
+  ExpectHelix(curve, kAxes, 7, 7, 2, 5, 0);
+  // A text naming no measure makes an expression of its own.
+  law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
+  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 0, "", law, tol, 90, 0, m.record), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 1, "Measure1 + 1", nullptr, tol, 90, 0, m.record), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_NE(HelixParms(m.record)->radius, value);
+  ExpectHelix(curve, kAxes, 8, 8, 2, 5, 0);
 
   // The legacy entry: turns first.
   tag_t feature = 0;
