@@ -292,6 +292,8 @@ TEST_F(IsoclineCurve, ValidationCodes) {
       {"a bad start text", {side}, "(", nullptr, nullptr, 1, 0.001, -1},
       {"step larger than the range", {side}, "0", "10", "20", 1, 0.001, ISOCLINE_ERR_step_too_large},
       {"zero step, non-zero range", {side}, "0", "10", "0", 1, 0.001, ISOCLINE_ERR_zero_step},
+      {"a step giving more angles than a family takes", {side}, "0", "90", "0.001", 1, 0.001,
+       ISOCLINE_ERR_zero_step},
       {"zero direction", {side}, "0", nullptr, nullptr, 0, 0.001, ISOCLINE_ERR_zero_direction},
       {"tolerance below 1e-10", {side}, "0", nullptr, nullptr, 1, 1e-11, ISOCLINE_ERR_bad_tolerance},
       {"no faces", {}, "0", nullptr, nullptr, 1, 0.001, ISOCLINE_ERR_no_faces},
