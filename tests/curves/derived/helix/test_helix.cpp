@@ -369,6 +369,23 @@ TEST_F(Helix, CopyAndRemoveParameters) {
   ExpectHelix(q->helix_curve, moved, 12, 12, 3, 8, 0);
   ExpectHelix(m.curve(), kAxes, 12, 12, 3, 8, 0);
 
+  // A copy whose parameters cannot be copied fails with 671254 and moves
+  // nothing: here its closure names a source without parameters.
+  FEATURE_RECORD* bare = nullptr;
+  FEATURE_RECORD* failed = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &bare), 0);
+  ASSERT_EQ(FREC_create_frec(0, &failed), 0);
+  Vorn::CMCP_closure broken;
+  broken.SetMotion(motion);
+  broken.SetSource(bare);
+  EXPECT_EQ(FMI_invoke_copy_as_class(m.record, Vorn::HELIX_feature_parms::ThisClassId, &broken, failed),
+            PCRV_HELIX_ERR_copy);
+  if (HELIX_feature_parms* f = HelixParms(failed)) EXPECT_EQ(f->helix_curve, 0u);
+  EXPECT_DOUBLE_EQ(HelixParms(m.record)->base_point[0], kAxes.base[0]);
+  FREC_delete_parms_of_frec(failed);
+  for (FEATURE_RECORD* r : {failed, bare}) CM_delete_frec(r);
+  UPDATE_do_delete_no_update();
+
   const tag_t curve = m.curve();
   FEATURE_RECORD* records[1] = {m.record};
   ASSERT_EQ(ECP_remove_parms(1, records), 0);

@@ -391,6 +391,58 @@ TEST_F(SectionFeature, CreatesEachPlaneKindThroughTheBlock) {
   }
 }
 
+// A copy of a section feature: its curves are its own, it updates without
+// touching the source's, and deleting it leaves the source whole.
+TEST_F(SectionFeature, ACopyHasCurvesOfItsOwn) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  fixtures::face_entities(block);
+  tag_t bodies[1] = {body.body_entity};
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  data.num_objects = 1, data.objects = bodies, data.base_plane = PlaneZ(0);
+  data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
+  FEATURE_RECORD* record = nullptr;
+  int error = -1;
+  INTSEC_create_feature(&data, &record, &error);
+  ASSERT_EQ(error, 0);
+  records.push_back(record);
+  auto curves_of = [](FEATURE_RECORD* r) {
+    int n = 0;
+    tag_t* curves = nullptr;
+    INTSEC_ask_curves(r, &n, &curves);
+    std::vector<tag_t> out(curves, curves + n);
+    SM_free(curves);
+    return out;
+  };
+  const std::vector<tag_t> source = curves_of(record);
+  ASSERT_EQ(source.size(), 12u);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  records.push_back(copy);
+  const std::vector<tag_t> copied = curves_of(copy);
+  ASSERT_EQ(copied.size(), 12u);
+  ASSERT_EQ(CM_include_frec(copy, false), 0);
+  UPDATE_log_object_to_update(copy);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(curves_of(copy), copied) << "the copy's update keeps its curves";
+  double total = 0;
+  for (tag_t c : copied) {
+    EXPECT_EQ(std::find(source.begin(), source.end(), c), source.end()) << "a curve of the source";
+    EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+    total += fixtures::curve_length(c);
+  }
+  EXPECT_NEAR(total, 3 * 320.0, 1e-6);
+  for (tag_t c : source) EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+  ASSERT_EQ(CM_delete_frec(copy), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(curves_of(record), source);
+  for (tag_t c : source) EXPECT_TRUE(RM_is_entity(c));
+}
+
 // Every kernel call of a creation failing in turn: a code comes back and
 // the part is as it was.
 TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
