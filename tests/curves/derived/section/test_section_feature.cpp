@@ -443,6 +443,71 @@ TEST_F(SectionFeature, ACopyHasCurvesOfItsOwn) {
   for (tag_t c : source) EXPECT_TRUE(RM_is_entity(c));
 }
 
+// Every kernel call of a paste (a copy and its update, under the paste's
+// undo mark) failing in turn: the paste is undone to nothing, the lists,
+// the setting and every block and entity as before.
+TEST_F(SectionFeature, KernelFailuresOnAPasteLeaveNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  fixtures::face_entities(block);
+  tag_t bodies[1] = {body.body_entity};
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  data.num_objects = 1, data.objects = bodies, data.base_plane = PlaneZ(0);
+  data.step_dist = 10, data.start_dist = 20, data.end_dist = 20;
+  FEATURE_RECORD* record = nullptr;
+  int error = -1;
+  INTSEC_create_feature(&data, &record, &error);
+  ASSERT_EQ(error, 0);
+  records.push_back(record);
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  int code = 0, mark = 0;
+  auto paste = [&] {
+    Vorn::CMCP_closure closure;
+    FEATURE_RECORD* copy = nullptr;
+    code = CMCP_copy_feature(record, &closure, &copy);
+    if (code == 0) code = CM_include_frec(copy, false);
+    if (code == 0) {
+      UPDATE_log_object_to_update(copy);
+      code = UPDATE_do_update();
+    }
+  };
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "Paste"), 0);
+  const long calls = fixtures::count_kernel_calls(paste);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings before{};
+  int failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure,
+      [&](long) {
+        before = fixtures::holdings();
+        EXPECT_EQ(CMERR_set_undo_mark(&mark, "Paste"), 0);
+      },
+      paste,
+      [&](long) {
+        failed += code != 0;
+        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+        EXPECT_EQ(SectionFeatureCount(file), 1);
+        const fixtures::Holdings after = fixtures::holdings();
+        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+        EXPECT_EQ(after.transient_objects, before.transient_objects);
+        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+        EXPECT_EQ(after.work_lists, before.work_lists);
+        KFP_reint_t reint;
+        kfp_ask_reint_version(&reint);
+        EXPECT_EQ(reint.ints[0], 0);
+      });
+  EXPECT_GT(failed, 0);
+  int n = 0;
+  tag_t* curves = nullptr;
+  INTSEC_ask_curves(record, &n, &curves);
+  EXPECT_EQ(n, 4);
+  SM_free(curves);
+}
+
 // Every kernel call of a creation failing in turn: a code comes back and
 // the part is as it was.
 TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
