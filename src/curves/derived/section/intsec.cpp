@@ -686,12 +686,16 @@ void INTSEC_curves(INTSEC_data_s* data, int* count) {
   added = 0;
   INTSEC_bodies_planes(data, results, &n_objects, &added);
   results += added;
-  // 9. Faces and the rest.
+  // 9. Faces and the rest; in a plain run their curves are joined plane by
+  // plane.
   added = 0;
+  int from = 0;
+  IntsecRaiseIf(wf242(data->result_list, &from), __LINE__);
   IntsecRaiseIf(ps130f(data->associative, data->in_occurrence, data->object_list, data->plane_list,
                        data->result_list, n_objects, data->num_plane_records, results, data->plane_type,
                        data->associative ? 0 : data->join_type, data->faceted_seen, data->tol, &added,
                        &data->result_tags), __LINE__);
+  IntsecJoinFaceResults(data, from, results, &added);
   results += added;
   *count = results;
 }

@@ -545,6 +545,76 @@ void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_co
   *added = number - result_number;
 }
 
+void IntsecJoinFaceResults(INTSEC_data_s* data, int from, int first_number, int* added) {
+  if (data->associative || data->join_type < 1 || data->join_type > 3 || *added < 2) return;
+  if (const int code = wf241(data->result_list, from))
+    ERROR_raise(__FILE__, __LINE__, code, "The section results could not be read");
+  std::vector<PS_result_t> rows(static_cast<size_t>(*added));
+  for (PS_result_t& r : rows)
+    if (const int code = ps018(data->result_list, &r))
+      ERROR_raise(__FILE__, __LINE__, code, "The section results could not be read");
+  std::vector<int> planes;
+  for (const PS_result_t& r : rows)
+    if (std::find(planes.begin(), planes.end(), r.plane) == planes.end()) planes.push_back(r.plane);
+  std::vector<PS_result_t> out;
+  IntsecMadeCurves joined;
+  std::vector<tag_t> taken;
+  const double tolerances[2] = {data->tol, srfc1[1]};
+  for (int plane : planes) {
+    std::vector<PS_result_t> own;
+    std::vector<tag_t> curves;
+    for (const PS_result_t& r : rows)
+      if (r.plane == plane) {
+        own.push_back(r);
+        if (r.kind == PS_result_curve) curves.push_back(r.result);
+      }
+    int n_joined = 0;
+    Vorn::PoolArray<tag_t> made;
+    if (curves.size() > 1)
+      CRV_JOIN_auto_join_curves(static_cast<int>(curves.size()), curves.data(), data->join_type, tolerances,
+                                &n_joined, made.out());
+    if (n_joined <= 0) {
+      out.insert(out.end(), own.begin(), own.end());
+      continue;
+    }
+    for (int j = 0; j < n_joined; ++j) {
+      joined.add(made[j]);
+      PS_result_t r = own.front();
+      r.result = made[j];
+      out.push_back(r);
+    }
+    for (const PS_result_t& r : own)
+      if (r.kind != PS_result_curve) out.push_back(r);
+    taken.insert(taken.end(), curves.begin(), curves.end());
+  }
+  if (taken.empty()) return;
+  if (const int code = wf241(data->result_list, from))
+    ERROR_raise(__FILE__, __LINE__, code, "The section results could not be written");
+  int number = first_number;
+  for (PS_result_t& r : out) {
+    r.number = ++number;
+    if (const int code = ps019(data->result_list, &r))
+      ERROR_raise(__FILE__, __LINE__, code, "A section result could not be written");
+  }
+  // The curves taken: an entity sleeps until the update ends, a curve that
+  // is no entity goes now; the joined ones stand in the run's result tags
+  // for them.
+  for (tag_t t : taken) {
+    if (RM_ask_entity_type(t) < 0) {
+      IntsecDeleteCurve(t);
+      continue;
+    }
+    RM_set_sleep_state(t, true);
+    UPDATE_log_entity_to_delete(t);
+  }
+  std::vector<tag_t>& tags = data->result_tags;
+  tags.erase(std::remove_if(tags.begin(), tags.end(),
+                            [&](tag_t t) { return std::find(taken.begin(), taken.end(), t) != taken.end(); }),
+             tags.end());
+  for (tag_t t : joined.release()) tags.push_back(t);
+  *added = static_cast<int>(out.size());
+}
+
 // --- small curve helpers -------------------------------------------------------
 
 void INTSEC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double* start, double* end) {

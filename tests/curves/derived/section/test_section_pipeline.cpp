@@ -236,6 +236,25 @@ TEST_F(SectionPipeline, APlainRunCutsASheetBodyByItsFaces) {
   EXPECT_EQ(on_round, 3);
   EXPECT_EQ(on_flat, 3);
   EXPECT_EQ(fixtures::check_body(sheet.body), "");
+
+  // Joined by type 1 and 2: each plane's arc and line become one curve,
+  // written under the first face, the curves taken gone.
+  data.result_tags.clear();
+  for (int join : {1, 2}) {
+    SCOPED_TRACE(join);
+    data.join_type = join;
+    Outcome joined;
+    ASSERT_NO_FATAL_FAILURE(Run({body}, &joined));
+    ASSERT_EQ(joined.count, 3);
+    EXPECT_NEAR(joined.total, 3 * (M_PI * 20 / 2 + 30), 1e-3);
+    for (size_t i = 0; i < joined.records.size(); ++i) {
+      EXPECT_EQ(joined.records[i].number, static_cast<int>(i) + 1);
+      EXPECT_EQ(joined.records[i].plane, static_cast<int>(i) + 1);
+      EXPECT_TRUE(joined.records[i].object == round || joined.records[i].object == flat);
+    }
+    EXPECT_EQ(data.result_tags.size(), 3u);
+    data.result_tags.clear();
+  }
 }
 
 TEST_F(SectionPipeline, AnAssociativeRunNamesTheFaceOfEachCurve) {
