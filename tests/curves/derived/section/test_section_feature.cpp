@@ -26,6 +26,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "docutil/crvanl_record.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -644,6 +645,36 @@ TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
   StartOf(kept, s);
   EXPECT_NEAR(s[2], 26.0, 1e-9);
   (void)feature;
+}
+
+// A B-curve kept by the update keeps its curve-analysis display; a line
+// has none to keep.
+TEST_F(SectionFeature, AKeptBCurveKeepsItsAnalysisDisplay) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  tag_t plane_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  const tag_t spline = fixtures::bezier_entity({{0, 0, 10}, {5, 4, 10}, {10, 0, 10}});
+  int error = -1;
+  INTSEC_lookup_table* entry = MakeEntry(record, INTSEC_parallel_planes, {{object, 1, spline}}, object, plane_ref, 1,
+                                         &error);
+  ASSERT_EQ(error, 0);
+  const CRVANL_CA_record_t shown = {CRVANL_show_comb, 25, 1.5, 0.0, 1.0};
+  ASSERT_EQ(CRVANL_write_CARecord(spline, &shown), 0);
+  const tag_t moved = fixtures::bezier_entity({{0, 0, 12}, {5, 4, 12}, {10, 0, 12}});
+  ASSERT_EQ(UpdateEntry(record, INTSEC_parallel_planes, {{object, 1, moved}}, object, plane_ref, 1), 0);
+  ASSERT_EQ(EntryCurves(entry), std::vector<tag_t>{spline});
+  double s[3];
+  StartOf(spline, s);
+  EXPECT_NEAR(s[2], 12.0, 1e-9);
+  CRVANL_CA_record_t kept{};
+  logical found = false;
+  ASSERT_EQ(CRVANL_read_CARecord(spline, &kept, &found), 0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(kept.shown, CRVANL_show_comb);
+  EXPECT_EQ(kept.comb_density, 25);
+  UPDATE_log_entity_to_delete(spline);
 }
 
 // With the positional flag and as many curves as before, each keeps its
