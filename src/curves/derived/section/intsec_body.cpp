@@ -70,6 +70,19 @@ void IntsecDeleteCurve(tag_t curve) {
     EVM_free_wb_curve(&curve);
 }
 
+// Curves a join took: an entity sleeps until the update ends; a curve that
+// is no entity, which nothing else knows, goes now.
+void IntsecRetireJoined(const std::vector<tag_t>& taken) {
+  for (tag_t t : taken) {
+    if (RM_ask_entity_type(t) < 0) {
+      IntsecDeleteCurve(t);
+      continue;
+    }
+    RM_set_sleep_state(t, true);
+    UPDATE_log_entity_to_delete(t);
+  }
+}
+
 // Curve entities made by a step, deleted when it ends by an error; kept
 // once handed on.
 class IntsecMadeCurves {
@@ -381,16 +394,7 @@ int INTSEC_body_plane(int filter, int body, const double point[3], const double 
                               curves.out());
     for (int i = 0; i < n_joined; ++i) joined.add(curves[i]);
     if (n_joined > 0) {
-      // The curves taken: an entity sleeps until the update ends; a bare
-      // kernel curve, which nothing else knows, goes now.
-      for (tag_t t : out) {
-        if (RM_ask_entity_type(t) < 0) {
-          IntsecDeleteCurve(t);
-          continue;
-        }
-        RM_set_sleep_state(t, true);
-        UPDATE_log_entity_to_delete(t);
-      }
+      IntsecRetireJoined(out);
       made.release();
       out = joined.curves();
     }
@@ -596,17 +600,8 @@ void IntsecJoinFaceResults(INTSEC_data_s* data, int from, int first_number, int*
     if (const int code = ps019(data->result_list, &r))
       ERROR_raise(__FILE__, __LINE__, code, "A section result could not be written");
   }
-  // The curves taken: an entity sleeps until the update ends, a curve that
-  // is no entity goes now; the joined ones stand in the run's result tags
-  // for them.
-  for (tag_t t : taken) {
-    if (RM_ask_entity_type(t) < 0) {
-      IntsecDeleteCurve(t);
-      continue;
-    }
-    RM_set_sleep_state(t, true);
-    UPDATE_log_entity_to_delete(t);
-  }
+  // The joined curves stand in the run's result tags for those taken.
+  IntsecRetireJoined(taken);
   std::vector<tag_t>& tags = data->result_tags;
   tags.erase(std::remove_if(tags.begin(), tags.end(),
                             [&](tag_t t) { return std::find(taken.begin(), taken.end(), t) != taken.end(); }),

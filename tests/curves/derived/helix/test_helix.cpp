@@ -243,21 +243,23 @@ TEST_F(Helix, EditsKeepTheCurve) {
   EXPECT_EQ(MEASURE_ask_so_of_name(part, "Measure1"), measure);
   EXPECT_EQ(MEASURE_get_so_of_name(part, "Measure2"), 0u);
   EXPECT_EQ(MEASURE_get_so_of_name(part, ""), 0u);
-  law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
-  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 0, "", law, tol, 90, 0, m.record), 0);
-  ASSERT_EQ(UPDATE_do_update(), 0);
-  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 1, "Measure1", nullptr, tol, 90, 0, m.record), 0);
-  ASSERT_EQ(UPDATE_do_update(), 0);
-  EXPECT_EQ(HelixParms(m.record)->radius, value);
-  ExpectHelix(curve, kAxes, 7, 7, 2, 5, 0);
-  // A text naming no measure makes an expression of its own.
-  law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
-  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 0, "", law, tol, 90, 0, m.record), 0);
-  ASSERT_EQ(UPDATE_do_update(), 0);
-  ASSERT_EQ(PCRV_helix_update_frec("5", "2", 1, "Measure1 + 1", nullptr, tol, 90, 0, m.record), 0);
-  ASSERT_EQ(UPDATE_do_update(), 0);
-  EXPECT_NE(HelixParms(m.record)->radius, value);
-  ExpectHelix(curve, kAxes, 8, 8, 2, 5, 0);
+  // From a law to the radius text; a text naming no measure makes an
+  // expression of its own.
+  const struct {
+    const char* text;
+    bool measure;
+    double radius;
+  } radius_texts[] = {{"Measure1", true, 7}, {"Measure1 + 1", false, 8}};
+  for (const auto& r : radius_texts) {
+    SCOPED_TRACE(r.text);
+    law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
+    ASSERT_EQ(PCRV_helix_update_frec("5", "2", 0, "", law, tol, 90, 0, m.record), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    ASSERT_EQ(PCRV_helix_update_frec("5", "2", 1, r.text, nullptr, tol, 90, 0, m.record), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(HelixParms(m.record)->radius == value, r.measure);
+    ExpectHelix(curve, kAxes, r.radius, r.radius, 2, 5, 0);
+  }
 
   // The legacy entry: turns first.
   tag_t feature = 0;
@@ -380,7 +382,9 @@ TEST_F(Helix, CopyAndRemoveParameters) {
   broken.SetSource(bare);
   EXPECT_EQ(FMI_invoke_copy_as_class(m.record, Vorn::HELIX_feature_parms::ThisClassId, &broken, failed),
             PCRV_HELIX_ERR_copy);
-  if (HELIX_feature_parms* f = HelixParms(failed)) EXPECT_EQ(f->helix_curve, 0u);
+  if (HELIX_feature_parms* f = HelixParms(failed)) {
+    EXPECT_EQ(f->helix_curve, 0u);
+  }
   EXPECT_DOUBLE_EQ(HelixParms(m.record)->base_point[0], kAxes.base[0]);
   FREC_delete_parms_of_frec(failed);
   for (FEATURE_RECORD* r : {failed, bare}) CM_delete_frec(r);

@@ -220,7 +220,9 @@ TEST_F(IsoclineCurve, OutputCurveTypes) {
         worst = std::max({worst, std::fabs(radius - want), std::fabs(p[2] - r / 2)});
       }
       radii.push_back(radius);
-      if (c.within) EXPECT_LT(worst, 0.011);
+      if (c.within) {
+        EXPECT_LT(worst, 0.011);
+      }
       if (c.max_order == 0) continue;
       ASSERT_EQ(RM_ask_entity_type(t), RM_type_spline);
       const Vorn::CurveRecord record(evcrvu(t));
