@@ -578,7 +578,7 @@ void IntsecJoinFaceResults(INTSEC_data_s* data, int from, int first_number, int*
       CRV_JOIN_auto_join_curves(static_cast<int>(curves.size()), curves.data(), data->join_type, tolerances,
                                 &n_joined, made.out());
     if (n_joined <= 0) {
-      out.insert(out.end(), own.begin(), own.end());
+      for (const PS_result_t& r : own) out.push_back(r);
       continue;
     }
     for (int j = 0; j < n_joined; ++j) {
@@ -589,7 +589,7 @@ void IntsecJoinFaceResults(INTSEC_data_s* data, int from, int first_number, int*
     }
     for (const PS_result_t& r : own)
       if (r.kind != PS_result_curve) out.push_back(r);
-    taken.insert(taken.end(), curves.begin(), curves.end());
+    for (tag_t t : curves) taken.push_back(t);
   }
   if (taken.empty()) return;
   if (const int code = wf241(data->result_list, from))
@@ -602,11 +602,11 @@ void IntsecJoinFaceResults(INTSEC_data_s* data, int from, int first_number, int*
   }
   // The joined curves stand in the run's result tags for those taken.
   IntsecRetireJoined(taken);
-  std::vector<tag_t>& tags = data->result_tags;
-  tags.erase(std::remove_if(tags.begin(), tags.end(),
-                            [&](tag_t t) { return std::find(taken.begin(), taken.end(), t) != taken.end(); }),
-             tags.end());
+  std::vector<tag_t> tags;
+  for (tag_t t : data->result_tags)
+    if (std::find(taken.begin(), taken.end(), t) == taken.end()) tags.push_back(t);
   for (tag_t t : joined.release()) tags.push_back(t);
+  data->result_tags.assign(tags.begin(), tags.end());
   *added = static_cast<int>(out.size());
 }
 
