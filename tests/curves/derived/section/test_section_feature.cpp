@@ -148,6 +148,19 @@ const PlaneKind kPlaneKinds[4] = {
     {"planes normal to a line at x = 10 and x = 90", INTSEC_curve_normal_planes, 2 * 200.0},
 };
 
+// Pool blocks, transient objects, kernel entities and work lists as they
+// were, and the re-interpolation setting off.
+void ExpectAsBefore(const fixtures::Holdings& before) {
+  const fixtures::Holdings after = fixtures::holdings();
+  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+  EXPECT_EQ(after.transient_objects, before.transient_objects);
+  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+  EXPECT_EQ(after.work_lists, before.work_lists);
+  KFP_reint_t reint;
+  kfp_ask_reint_version(&reint);
+  EXPECT_EQ(reint.ints[0], 0);
+}
+
 class SectionFeature : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
@@ -506,14 +519,7 @@ TEST_F(SectionFeature, KernelFailuresOnAPasteLeaveNothing) {
         failed += code != 0;
         EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
         EXPECT_EQ(SectionFeatureCount(file), 1);
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-        EXPECT_EQ(after.work_lists, before.work_lists);
-        KFP_reint_t reint;
-        kfp_ask_reint_version(&reint);
-        EXPECT_EQ(reint.ints[0], 0);
+        ExpectAsBefore(before);
       });
   EXPECT_GT(failed, 0);
   EXPECT_EQ(SectionCurves(record).size(), 4u);
@@ -565,13 +571,7 @@ TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
           EXPECT_EQ(SectionFeatureCount(file), 0);
         }
         EXPECT_EQ(WF_ask_list_count(), lists);
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-        KFP_reint_t reint;
-        kfp_ask_reint_version(&reint);
-        EXPECT_EQ(reint.ints[0], 0);
+        ExpectAsBefore(before);
       });
   EXPECT_GT(failed, 0);
 }
