@@ -1158,6 +1158,25 @@ void INTSEC_find_facet_curve_neighbours(int n, const tag_t* curves, const tag_t*
   }
 }
 
+// The recipes of a faceted body's section curves: each curve's face, and
+// the faces of the open curves its ends meet within the tolerance, must be
+// loaded; the curves go to the output array in order. A recipe is kept only
+// by a curve that is a smart object, which these curves are not.
+static void INTSEC_set_facet_curve_recipes(const std::vector<tag_t>& curves, const std::vector<tag_t>& faces,
+                                           double tolerance, tag_t* out) {
+  const int n = static_cast<int>(curves.size());
+  std::vector<tag_t> starts(curves.size()), ends(curves.size());
+  INTSEC_find_facet_curve_neighbours(n, curves.data(), faces.data(), tolerance, starts.data(), ends.data());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const tag_t used[3] = {faces[i], starts[i], ends[i]};
+    for (tag_t f : used)
+      if (f != 0 && OM_is_stub(TAG_ask_pointer_of_tag(f)))
+        ERROR_raise(__FILE__, __LINE__, INTSEC_ERR_solid_not_loaded,
+                    "The solid needed to perform this operation was not loaded");
+    out[i] = curves[i];
+  }
+}
+
 void INTSEC_section_facet_body_by_plane(tag_t body, logical undo, const double plane[6],
                                         const Vorn::Facet::SectioningOptions* given, int* count, tag_t** curves) {
   *count = 0;
@@ -1183,21 +1202,15 @@ void INTSEC_section_facet_body_by_plane(tag_t body, logical undo, const double p
     double first = 1.0, second = 1.0;
     PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &first, &second);
     const double tolerance = FACET_ask_facet_tolerance(facet_body) * 2.0 * (options.wideNeighbours ? 10.0 : 1.0) * first;
-    std::vector<tag_t> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));
-    INTSEC_find_facet_curve_neighbours(n, made.tags.data(), faces.data(), tolerance, starts.data(), ends.data());
-    for (int i = 0; i < n; ++i) {
-      const tag_t used[3] = {faces[static_cast<size_t>(i)], starts[static_cast<size_t>(i)], ends[static_cast<size_t>(i)]};
-      for (tag_t f : used)
-        if (f != 0 && OM_is_stub(TAG_ask_pointer_of_tag(f)))
-          ERROR_raise(__FILE__, __LINE__, INTSEC_ERR_solid_not_loaded, "The solid needed to perform this operation was not loaded");
-    }
+    // The array is freed if a recipe's face is not loaded.
+    Vorn::PoolArray<tag_t> out(static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n)));
+    INTSEC_set_facet_curve_recipes(made.tags, faces, tolerance, out.get());
+    *curves = out.release();
+  } else if (n > 0) {
+    *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
+    for (int i = 0; i < n; ++i) (*curves)[i] = made.tags[static_cast<size_t>(i)];
   }
-  if (n > 0) {
-    auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
-    for (int i = 0; i < n; ++i) out[i] = made.tags[static_cast<size_t>(i)];
-    *curves = out;
-    *count = n;
-  }
+  *count = n;
   made.keep = true;
   mark.keep();
 }
