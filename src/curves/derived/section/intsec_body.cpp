@@ -901,12 +901,14 @@ std::vector<tag_t> intsec_source_faces(const std::vector<int>& faces, int attdef
   return out;
 }
 
+}  // namespace
+
 // The recipe of a precise section curve: its main faces (the edge's), and
 // for an open curve the faces at its start and end vertices that are not
 // main ones, as the part faces the copy's faces came from. Only a smart
 // object curve can hold a recipe: the section's curves are plain entities,
 // so the sets are reported (debug flag) and nothing is attached.
-void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int attdef) {
+static void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int attdef) {
   (void)part_occurrence;
   const std::vector<int> main = intsec_faces_on(edge, false, copy);
   int vertices[2] = {0, 0};
@@ -935,6 +937,8 @@ void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int 
       ERROR_lprintf("---END VERT face %d : TQ Face Tag = %d \n", static_cast<int>(i + 1), static_cast<int>(end_faces[i]));
   }
 }
+
+namespace {
 
 // The section of one body: mode 0 curve tags, 1 curve tags (recipe mode),
 // 2 product curve records.
