@@ -162,7 +162,6 @@ static int PCRV_helix_apply(FEATURE_RECORD* record) {
   return 0;
 }
 
-
 namespace {
 
 int HelixApply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) { return PCRV_helix_apply(record); }
@@ -192,12 +191,12 @@ void ScaleExpression(EXP_expression_t* exp, double k) {
   EXP_edit_exp(CONTEXT_ask_work_part(), exp, EXP_format_value(EXP_ask_value_of_exp(exp) * k));
 }
 
+}  // namespace
+
 // The base point and frame follow the matrix (row by row, translation in the
 // fourth column); pitch and radius scale by k = row length / m15 when
 // scale_lengths is set. A mirroring turns the second vector round and the
 // hand over.
-}  // namespace
-
 static void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* p, bool scale_lengths) {
   const double k = ScaleOf(m);
   if (scale_lengths && std::fabs(k - 1.0) > 1e-10) {
@@ -233,11 +232,6 @@ static void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* 
   OM_set_int(p, HELIX_feature_parms::directionAttId, direction);
 }
 
-
-namespace {
-
-}  // namespace
-
 static int PCRV_helix_transform_geometry(bool, FEATURE_RECORD* record, double m[16]) {
   HELIX_feature_parms* p = HelixParmsOf(record);
   if (!p) return 0;
@@ -255,7 +249,6 @@ static int PCRV_helix_transform_geometry(bool, FEATURE_RECORD* record, double m[
   PCRV_helix_transform_parms(m, p, true);
   return 0;
 }
-
 
 namespace {
 
