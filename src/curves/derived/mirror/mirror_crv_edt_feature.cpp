@@ -66,8 +66,8 @@ static int MIRROR_CRV_refresh_inputs(MIRROR_CRV_feature_parms* p) {
 // The member's output takes the new curve's data (run the same way as the
 // old one, a spline keeping its curve-analysis record); a member without
 // entry or output gets the new curve.
-static void MIRROR_CRV_replace_output_curve(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t member, tag_t curve,
-                                     int* error) {
+static void MIRROR_CRV_replace_output_curve(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t member,
+                                            tag_t curve, int* error) {
   *error = 0;
   MIRROR_CRV_lookup_table* entry = nullptr;
   for (int i = 0; i < mirror_crv::EntryCount(p) && !entry; ++i)
@@ -98,7 +98,7 @@ static void MIRROR_CRV_replace_output_curve(FEATURE_RECORD* record, MIRROR_CRV_f
 // The member mirrored again (an edge reference through its curve for the
 // record), its output replaced.
 static void MIRROR_CRV_update_entry(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t member,
-                             const double matrix[16], int* error) {
+                                    const double matrix[16], int* error) {
   const tag_t mirrored = mirror_crv::MirrorMember(record, member, matrix);
   MIRROR_CRV_replace_output_curve(record, p, member, mirrored, error);
 }
