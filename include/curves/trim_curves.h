@@ -353,6 +353,44 @@ BRENFOLD_API int TRCRV_profile_ask_rm_entities(TRCRV_s* record, int which, bool 
 // Codes: 0; 690000 (no trim curve parameters); those of TRCRV_write_parms.
 BRENFOLD_API int TRCRV_update_frec(TRCRV_s* record);
 
+// Writes the help points of the record (a stored point moved, or a new
+// condemned one; a clear flag stores none) and, for a trim, the type with
+// the bounds counted by the help points. Codes: 0; a point's code.
+BRENFOLD_API int TRCRV_write_help_points(TRCRV_s* record, Vorn::TRCRV_parms* parms);
+
+// Creates a feature from the record under an undo mark: the record is
+// written into new parameters and applied; its inputs show dashed (edges
+// aside) and, with input_action 1, blanked. record->frec is the new feature,
+// or null after a failure, which leaves the part as it was. Codes: 0; those
+// of writing and of the update.
+BRENFOLD_API int TRCRV_create_frec(TRCRV_s* record);
+// The update of a feature: its record read, the string to trim trimmed on
+// copies of its curves, whose geometry then goes into the stored outputs
+// (their tags are kept), and the bounding strings trimmed when asked.
+// keep_state: the strings keep their state and the region points are not
+// read. link_outputs: new outputs are linked to the feature and dropped ones
+// unlinked. Runs under an undo mark; a failure leaves the part as it was
+// (671349, a sketch trim that lost outputs, keeps the rest). Codes: 0 or the
+// failure's.
+BRENFOLD_API int TRCRV_apply_parms(Vorn::FEATURE_RECORD* record, Vorn::TRCRV_parms* parms, bool keep_state,
+                                   bool link_outputs);
+// Trims string `which` (0 the string to trim, 1 or 2 a bounding string at
+// its bound point, 3 the first bounding string when both bounds are that
+// string) given its curves: copies (a trim in place, input_action 3, works
+// on plain curves themselves), ordered into a chain, then cut. *out_curves
+// (SM_alloc'd, the caller's) holds the results in chain order, 0 where a
+// curve went. Raises the trim's codes; 670156 when the string's entities
+// and the curves do not pair up.
+BRENFOLD_API void TRCRV_do_trim(TRCRV_s* record, int which, int count, tag_t* curves, int* out_count,
+                                tag_t** out_curves);
+// The feature's outputs in a sketch (output_string) and the entities of both
+// bounding strings, edges as their edge references; SM_alloc'd arrays for
+// the caller (null when empty). Codes: 0; 690000 without parameters.
+BRENFOLD_API int TRCRV_ask_dependents(Vorn::FEATURE_RECORD* record, Vorn::TRCRV_parms* parms, int* n_out, tag_t** out,
+                                      int* n_bound1, tag_t** bound1, int* n_bound2, tag_t** bound2);
+// Registers the family's methods with the feature core.
+BRENFOLD_API int TRCRV_init_method(void);
+
 // Removes what the parameters hold: the outputs lose their links to the
 // feature (and are logged for deletion with mode 1) and the output arrays
 // are emptied; the three profiles go with their collectors; a point or plane

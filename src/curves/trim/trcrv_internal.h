@@ -5,6 +5,7 @@
 #include "foundry/types.h"
 
 struct OZ_CURVE_struct_s;
+struct TRCRV_trim_pt_s;
 
 namespace Vorn::Trcrv {
 
@@ -15,6 +16,11 @@ inline constexpr double kSameParm = 1e-10;
 
 // The curve's own parameter limits; false for a tag without a curve.
 bool CurveLimits(tag_t curve, double* low, double* high);
+
+// A face reference object.
+bool IsFaceReference(tag_t t);
+// The entity type (RM_type_*), 0 for no entity.
+int EntityType(tag_t t);
 
 // Puts the curve to sleep, logs it for deletion and clears the entry.
 void RemoveCurve(tag_t& curve);
@@ -41,7 +47,7 @@ void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* cu
 void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
-                   struct TRCRV_trim_pt_s* trim_point, int* extended_index);
+                   ::TRCRV_trim_pt_s* trim_point, int* extended_index);
 
 // A temporary entity: asleep and logged for deletion at scope exit.
 class Temporary {
