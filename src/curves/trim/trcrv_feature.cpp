@@ -285,6 +285,12 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
     if (terminal && terminal != frec && FREC_ask_time_stamp(terminal) >= stamp) return TRCRV_ERR_direction_later;
   }
 
+  // A string naming no object (a null or dead tag) cannot be used.
+  static const int unusable[3] = {TRCRV_ERR_string_unusable, TRCRV_ERR_bound1_unusable, TRCRV_ERR_bound2_unusable};
+  for (int i = 0; i < TRCRV_STRING_COUNT; ++i)
+    for (int k = 0; k < r->rt.items[i].num_entities; ++k)
+      if (!r->rt.items[i].entities[k] || !TAG_ask_pointer_of_tag(r->rt.items[i].entities[k])) return unusable[i];
+
   // The three strings as profiles: a string that is empty is not stored.
   CM_profile* made[3] = {nullptr, nullptr, nullptr};
   for (int i = 0; i < TRCRV_STRING_COUNT; ++i) {
@@ -371,7 +377,9 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
       }
     } else {
       EXP_expression_t* made_exp = nullptr;
-      if (const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), r->arc_length_text, &made_exp)) return code;
+      Vorn::PoolArray<char> name, rhs;
+      if (const int code = EXP_dissect_assignment(r->arc_length_text, name.out(), rhs.out())) return code;
+      if (const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), rhs.get(), &made_exp)) return code;
       OM_set_pointer(p, TRCRV_parms::arc_lengthAttId, made_exp);
     }
   } else if (auto* exp = static_cast<EXP_expression_t*>(p->arc_length)) {
