@@ -388,6 +388,19 @@ BRENFOLD_API void TRCRV_do_trim(TRCRV_s* record, int which, int count, tag_t* cu
 // the caller (null when empty). Codes: 0; 690000 without parameters.
 BRENFOLD_API int TRCRV_ask_dependents(Vorn::FEATURE_RECORD* record, Vorn::TRCRV_parms* parms, int* n_out, tag_t** out,
                                       int* n_bound1, tag_t** bound1, int* n_bound2, tag_t** bound2);
+// Trims the record's strings once, without a feature: the string to trim
+// and, with bound_trim, the bounding strings. input_action: 0 the inputs stay
+// (the trimmed curves are new), 1 they are blanked, 2 deleted (edges and
+// sketch members stay), 3 trimmed in place (an input of a section takes its
+// output's geometry). The trimmed curves of section inputs are appended to
+// result_curves. Runs under an undo mark: a failure leaves the part as it
+// was. Codes: 0; 671336, 671338 (a bounding string of another part); the
+// trim's.
+BRENFOLD_API int TRCRV_create_non_assoc_curves(TRCRV_s* record);
+// Blanks the entities of string `which` that lie in the work part, are no
+// occurrences and no edges.
+BRENFOLD_API void TRCRV_blank(TRCRV_s* record, int which);
+
 // Registers the family's methods with the feature core.
 BRENFOLD_API int TRCRV_init_method(void);
 
@@ -496,6 +509,15 @@ typedef struct TRCRV_retry_s {
 // when the search is finished.
 BRENFOLD_API logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, TRCRV_trim_pt_t* point,
                                            int* extended, TRCRV_retry_s* state, int* side, double distance_tol);
+
+// Whether one of two candidates lies at the string's start (within 1e-4 of
+// the chain-side start of the first or last curve; either end of a single
+// curve): the other candidate, located on the string, is then the trim
+// point.
+BRENFOLD_API logical TRCRV_resolve_start_candidate(int count, const tag_t* curves, const int* reversed,
+                                                   const double points[2][3], TRCRV_trim_pt_t* trim_point);
+// Whether the point lies on a curve of the record's string to trim.
+BRENFOLD_API logical TRCRV_is_point_on_string(const TRCRV_s* record, const double point[3]);
 
 // Trims the string (SM_alloc'd arrays, which a cut may grow) to the
 // record's bounds: each bound (a point by coordinates, an object, a curve,

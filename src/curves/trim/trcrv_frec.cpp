@@ -88,12 +88,14 @@ CM_profile* ProfileOf(Vorn::OM::Object* o) {
   return o && OM_is_subclass(OM_ask_object_class(o), CM_profile::ThisClassId) ? static_cast<CM_profile*>(o) : nullptr;
 }
 
-bool IsEdge(tag_t t) {
-  int type = 0, subtype = 0;
-  return t && RM_ask_entity_type_and_subtype(t, &type, &subtype) == 0 && type == RM_type_solid && subtype == 3;
-}
-
-bool Alive(tag_t t) { return t && TAG_ask_pointer_of_tag(t) && RM_is_entity(t) && RM_ask_alive_state(t); }
+using Vorn::Trcrv::Contains;
+using Vorn::Trcrv::DropNulls;
+using Vorn::Trcrv::HasEntities;
+using Vorn::Trcrv::IsEdge;
+using Vorn::Trcrv::SameBoundStrings;
+using Vorn::Trcrv::StringCurves;
+using Vorn::Trcrv::StringEntities;
+constexpr auto Alive = &Vorn::Trcrv::IsLive;
 
 bool IsLengthType(int type) { return type == 1 || type == 2 || (type >= 6 && type <= 9); }
 
@@ -171,36 +173,6 @@ void ExchangeBounds(TRCRV_s* r) {
   std::swap(r->region_point[0], r->region_point[1]);
 }
 
-bool HasEntities(const TRCRV_s* r, int string) {
-  return r->rt.items && r->rt.count > string && r->rt.items[string].num_entities > 0;
-}
-
-// Output i reversed when it runs against input i (the last input for the
-// outputs beyond them); edges are not compared.
-void OrientOutputs(const std::vector<tag_t>& inputs, std::vector<tag_t>& outputs) {
-  auto middle_derivative = [](tag_t curve, double d[3]) {
-    const Vorn::CurveRecord c(evcrvu(curve));
-    double limits[2], e[6];
-    if (!c || EVC_ask_curve_limits(c.get(), limits) != 0 || evcrve(c.get(), 1, 0.5 * (limits[0] + limits[1]), e) != 0)
-      return false;
-    Vorn::Math::copy(e + 3, d);
-    return true;
-  };
-  for (size_t i = 0; i < outputs.size() && !inputs.empty(); ++i) {
-    const tag_t input = inputs[std::min(i, inputs.size() - 1)];
-    if (!outputs[i] || !input || IsEdge(input)) continue;
-    double a[3], b[3];
-    if (middle_derivative(input, a) && middle_derivative(outputs[i], b) && Vorn::Math::dot(a, b) < -1e-10)
-      CURVE_reverse(outputs[i]);
-  }
-}
-
-void DropNulls(std::vector<tag_t>& curves) {
-  size_t k = 0;
-  for (tag_t t : curves)
-    if (t) curves[k++] = t;
-  curves.resize(k);
-}
 
 // The reference entity of a string's view dependency: its first input, or
 // the first parent curve of its section (an edge reference as its edge).
@@ -271,49 +243,15 @@ void StoreOutputs(FEATURE_RECORD* record, TRCRV_parms* p, Vorn::OM::AttributeId 
   }
 }
 
-// The curves of string i of the record, as the trim works on them.
-std::vector<tag_t> CurvesOf(const TRCRV_s* r, int string) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  CMP_RT_ask_curves(&r->rt, string, 0, &n, tags.out());
-  return std::vector<tag_t>(tags.get(), tags.get() + n);
-}
-
-std::vector<tag_t> EntitiesOf(TRCRV_s* r, int string) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  if (const int code = TRCRV_profile_ask_rm_entities(r, string, false, &n, tags.out()))
-    ERROR_raise(kFrecSource, __LINE__, code, "%s", "All curves of a section are gone.");
-  return std::vector<tag_t>(tags.get(), tags.get() + n);
-}
-
-// Trims string `which` of the record and hands back its outputs in order
-// (null where a curve went).
-std::vector<tag_t> TrimString(TRCRV_s* r, int which, const std::vector<tag_t>& curves) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> out;
-  TRCRV_do_trim(r, which, static_cast<int>(curves.size()), const_cast<tag_t*>(curves.data()), &n, out.out());
-  return std::vector<tag_t>(out.get(), out.get() + n);
-}
-
 // The outputs of a bound or the string, as the update stores them.
 void FinishOutputs(TRCRV_s* r, int string, const std::vector<tag_t>& inputs, std::vector<tag_t>& outputs,
                    bool keep_state, bool unblank) {
   const int version = r->frec ? FREC_ask_frec_version(r->frec) : 0;
-  if (r->section[string] && (version & kOrientFlag) && !(version & kTrimCurveFitFlag)) OrientOutputs(inputs, outputs);
+  if (r->section[string] && (version & kOrientFlag) && !(version & kTrimCurveFitFlag)) Vorn::Trcrv::OrientOutputs(inputs, outputs);
   DropNulls(outputs);
   if (unblank && !keep_state)
     for (tag_t t : outputs) ES_write_blank_status(t, false);
   CopyViewDependency(ViewReference(r, string, inputs), outputs);
-}
-
-// Both bounding strings hold the same curves.
-bool SameBoundStrings(TRCRV_s* r) {
-  const std::vector<tag_t> a = EntitiesOf(r, 1), b = EntitiesOf(r, 2);
-  if (a.empty() || a.size() != b.size()) return false;
-  for (tag_t t : a)
-    if (std::find(b.begin(), b.end(), t) == b.end()) return false;
-  return true;
 }
 
 // Profiles stored again with string 1's new direction.
@@ -356,8 +294,8 @@ int UpdateBody(FEATURE_RECORD* record, TRCRV_parms* p, bool keep_state, bool lin
   }
 
   // The string to trim.
-  const std::vector<tag_t> inputs = EntitiesOf(&r, 0);
-  std::vector<tag_t> outputs = TrimString(&r, 0, CurvesOf(&r, 0));
+  const std::vector<tag_t> inputs = StringEntities(&r, 0);
+  std::vector<tag_t> outputs = Vorn::Trcrv::TrimString(&r, 0, 0);
   // The point data objects the search chose are the feature's now.
   const struct {
     Vorn::OM::Object* made;
@@ -394,8 +332,8 @@ int UpdateBody(FEATURE_RECORD* record, TRCRV_parms* p, bool keep_state, bool lin
     Vorn::Math::copy(r.bound2_help_point, r.bound2_point);
     r.bound1_point_owned = r.bound2_point_owned = 1;
     r.trim_region = CMP_RT_ask_direction(&r.rt, 1) == -1 ? 1 : 0;
-    const std::vector<tag_t> bound_inputs = EntitiesOf(&r, 1);
-    std::vector<tag_t> bound_outputs = TrimString(&r, 3, CurvesOf(&r, 1));
+    const std::vector<tag_t> bound_inputs = StringEntities(&r, 1);
+    std::vector<tag_t> bound_outputs = Vorn::Trcrv::TrimString(&r, 3, 1);
     r.region_point[2] = saved_region;
     FinishOutputs(&r, 1, bound_inputs, bound_outputs, keep_state, true);
     StoreOutputs(record, p, TRCRV_parms::output_bound1AttId, bound_outputs, link_outputs);
@@ -422,8 +360,8 @@ int UpdateBody(FEATURE_RECORD* record, TRCRV_parms* p, bool keep_state, bool lin
       Vorn::Math::copy(r.bound2_help_point, r.bound2_point);
       r.bound2_point_owned = 1;
     }
-    const std::vector<tag_t> bound_inputs = EntitiesOf(&r, b);
-    std::vector<tag_t> bound_outputs = TrimString(&r, b, CurvesOf(&r, b));
+    const std::vector<tag_t> bound_inputs = StringEntities(&r, b);
+    std::vector<tag_t> bound_outputs = Vorn::Trcrv::TrimString(&r, b, b);
     FinishOutputs(&r, b, bound_inputs, bound_outputs, keep_state, true);
     StoreOutputs(record, p, a, bound_outputs, link_outputs);
   }
@@ -517,7 +455,8 @@ int TrcrvFixCorruption(FEATURE_RECORD* record) {
     std::vector<tag_t> tags = TagsOf(p, OutputArrays()[k]);
     const size_t before = tags.size();
     for (size_t i = tags.size(); i-- > 0;)
-      if (!tags[i] || !TAG_ask_pointer_of_tag(tags[i])) tags.erase(tags.begin() + static_cast<long>(i));
+      if (!tags[i] || !TAG_ask_pointer_of_tag(tags[i])) tags[i] = 0;
+    DropNulls(tags);
     if (tags.size() == before) continue;
     OM_set_array_length(p, OutputArrays()[k], static_cast<int>(tags.size()));
     for (size_t i = 0; i < tags.size(); ++i) OM_set_tag_elem(p, OutputArrays()[k], static_cast<int>(i), tags[i]);
@@ -660,11 +599,11 @@ int TRCRV__check_frec(FEATURE_RECORD* record) {
     }
   }
   std::vector<tag_t> bounds = b1;
-  bounds.insert(bounds.end(), b2.begin(), b2.end());
+  for (tag_t t : b2) bounds.push_back(t);
   for (tag_t t : {p->bound1_object, p->bound2_object})
     if (t) bounds.push_back(t);
   for (tag_t t : bounds)
-    if (t && std::find(members.begin(), members.end(), t) != members.end()) return TRCRV_ERR_bound_in_string;
+    if (t && Contains(members, t)) return TRCRV_ERR_bound_in_string;
   return 0;
 }
 
@@ -829,6 +768,79 @@ int EntityType(tag_t t) {
   return t && RM_ask_entity_type_and_subtype(t, &type, &subtype) == 0 ? type : 0;
 }
 
+bool IsEdge(tag_t t) {
+  int type = 0, subtype = 0;
+  return t && RM_ask_entity_type_and_subtype(t, &type, &subtype) == 0 && type == RM_type_solid && subtype == 3;
+}
+
+bool IsLive(tag_t t) { return t && TAG_ask_pointer_of_tag(t) && RM_is_entity(t) && RM_ask_alive_state(t); }
+
+bool HasEntities(const TRCRV_s* r, int string) {
+  return r->rt.items && r->rt.count > string && r->rt.items[string].num_entities > 0;
+}
+
+bool Contains(const std::vector<tag_t>& tags, tag_t t) {
+  for (tag_t u : tags)
+    if (u == t) return true;
+  return false;
+}
+
+void DropNulls(std::vector<tag_t>& tags) {
+  size_t k = 0;
+  for (tag_t t : tags)
+    if (t) tags[k++] = t;
+  tags.resize(k);
+}
+
+std::vector<tag_t> StringEntities(TRCRV_s* r, int string) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  if (const int code = TRCRV_profile_ask_rm_entities(r, string, false, &n, tags.out()))
+    ERROR_raise(kFrecSource, __LINE__, code, "%s", "All curves of a section are gone.");
+  return std::vector<tag_t>(tags.get(), tags.get() + n);
+}
+
+std::vector<tag_t> StringCurves(const TRCRV_s* r, int string) {
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  CMP_RT_ask_curves(&r->rt, string, 0, &n, tags.out());
+  return std::vector<tag_t>(tags.get(), tags.get() + n);
+}
+
+std::vector<tag_t> TrimString(TRCRV_s* r, int which, int string) {
+  std::vector<tag_t> curves = StringCurves(r, string);
+  int n = 0;
+  Vorn::PoolArray<tag_t> out;
+  TRCRV_do_trim(r, which, static_cast<int>(curves.size()), curves.data(), &n, out.out());
+  return std::vector<tag_t>(out.get(), out.get() + n);
+}
+
+bool SameBoundStrings(TRCRV_s* r) {
+  const std::vector<tag_t> a = StringEntities(r, 1), b = StringEntities(r, 2);
+  if (a.empty() || a.size() != b.size()) return false;
+  for (tag_t t : a)
+    if (!Contains(b, t)) return false;
+  return true;
+}
+
+void OrientOutputs(const std::vector<tag_t>& inputs, std::vector<tag_t>& outputs) {
+  auto middle_derivative = [](tag_t curve, double d[3]) {
+    const Vorn::CurveRecord c(evcrvu(curve));
+    double limits[2], e[6];
+    if (!c || EVC_ask_curve_limits(c.get(), limits) != 0 || evcrve(c.get(), 1, 0.5 * (limits[0] + limits[1]), e) != 0)
+      return false;
+    Vorn::Math::copy(e + 3, d);
+    return true;
+  };
+  for (size_t i = 0; i < outputs.size() && !inputs.empty(); ++i) {
+    const tag_t input = inputs[std::min(i, inputs.size() - 1)];
+    if (!outputs[i] || !input || IsEdge(input)) continue;
+    double a[3], b[3];
+    if (middle_derivative(input, a) && middle_derivative(outputs[i], b) && Vorn::Math::dot(a, b) < -1e-10)
+      CURVE_reverse(outputs[i]);
+  }
+}
+
 }  // namespace Vorn::Trcrv
 
 extern "C" {
@@ -840,7 +852,7 @@ void TRCRV_do_trim(TRCRV_s* r, int which, int count, tag_t* curves, int* out_cou
   const int version = r->frec ? FREC_ask_frec_version(r->frec) : 0;
   const CurveFitVersion fit(r->section[0] && ((version & kTrimCurveFitFlag) || !r->frec));
   const int string = which == 3 ? 1 : which;
-  const std::vector<tag_t> entities = EntitiesOf(r, string);
+  const std::vector<tag_t> entities = StringEntities(r, string);
   if (static_cast<int>(entities.size()) != count)
     ERROR_raise(kFrecSource, __LINE__, kInternal, "%s", "Number of rm entities and curves not equal");
   if (count == 0) return;
@@ -968,7 +980,7 @@ int TRCRV_create_frec(TRCRV_s* r) {
     // The inputs show dashed; the profiles are blanked on request.
     for (int s = 0; s < TRCRV_STRING_COUNT; ++s) {
       if (s > 0 && !r->bound_trim) continue;
-      for (tag_t t : EntitiesOf(r, s)) {
+      for (tag_t t : StringEntities(r, s)) {
         if (!t || IsEdge(t)) continue;
         int color = 0, font = 0, width = 0;
         ES_ask_display_atts(t, &color, &font, &width);

@@ -2,10 +2,13 @@
 // Helpers shared by the string services: curve limits, removal of a curve
 // from a string and the one-point cut walk.
 
+#include <vector>
+
 #include "foundry/types.h"
 
 struct OZ_CURVE_struct_s;
 struct TRCRV_trim_pt_s;
+struct TRCRV_s;
 
 namespace Vorn::Trcrv {
 
@@ -21,6 +24,27 @@ bool CurveLimits(tag_t curve, double* low, double* high);
 bool IsFaceReference(tag_t t);
 // The entity type (RM_type_*), 0 for no entity.
 int EntityType(tag_t t);
+
+// An edge entity (solid entity of subtype 3).
+bool IsEdge(tag_t t);
+// A live entity of the part.
+bool IsLive(tag_t t);
+bool Contains(const std::vector<tag_t>& tags, tag_t t);
+// String `string` of the record holds entities.
+bool HasEntities(const ::TRCRV_s* record, int string);
+void DropNulls(std::vector<tag_t>& tags);
+// The entities of the record's string (a section's live inputs); a string
+// whose section lost them all raises 670704, 670702 or 670703.
+std::vector<tag_t> StringEntities(::TRCRV_s* record, int string);
+// The curves of the record's string, as the trim works on them.
+std::vector<tag_t> StringCurves(const ::TRCRV_s* record, int string);
+// TRCRV_do_trim on the curves of `string`: the outputs in chain order.
+std::vector<tag_t> TrimString(::TRCRV_s* record, int which, int string);
+// Both bounding strings hold the same curves.
+bool SameBoundStrings(::TRCRV_s* record);
+// Output i is reversed when it runs against input i (the last input for the
+// outputs beyond them); edges are not compared.
+void OrientOutputs(const std::vector<tag_t>& inputs, std::vector<tag_t>& outputs);
 
 // Puts the curve to sleep, logs it for deletion and clears the entry.
 void RemoveCurve(tag_t& curve);
