@@ -445,4 +445,49 @@ TEST_F(TrimFeature, DeletionTakesTheOutputs) {
   EXPECT_TRUE(Outputs(rec.frec).empty());
 }
 
+// Trimmed curves without a feature, for each input action: the input left,
+// blanked, deleted or trimmed in place under its tag.
+TEST_F(TrimFeature, NonAssociativeCurves) {
+  struct Case {
+    int action;
+    bool input_alive, input_blanked;
+    double input_start;  // x at the input's start afterwards
+  } cases[] = {{0, true, false, 0}, {1, true, true, 0}, {2, false, false, 0}, {3, true, false, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    TRCRV_free_trcrv_appl_data(&rec);
+    TRCRV_init_trcrv_appl_data(&rec);
+    const tag_t line = Line(0, 0, 100, 0);
+    String(TRCRV_STRING_to_trim, {line});
+    rec.bound1_object = Plane(60, 0, true);
+    rec.input_action = c.action;
+    ASSERT_EQ(TRCRV_create_non_assoc_curves(&rec), 0);
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(RM_is_entity(line) && !RM_ask_sleep_state(line), c.input_alive);
+    if (!c.input_alive) continue;
+    EXPECT_EQ(ES_is_blanked(line) != 0, c.input_blanked);
+    double a[3], b[3];
+    Ends(line, a, b);
+    EXPECT_NEAR(a[0], c.input_start, 1e-6);
+    EXPECT_NEAR(b[0], 100, 1e-6);
+    EXPECT_EQ(es_dcurve_ask_num_links(line), 0);
+  }
+  // Bounds trimmed in place too: the string and the bounding line meet.
+  TRCRV_free_trcrv_appl_data(&rec);
+  TRCRV_init_trcrv_appl_data(&rec);
+  const tag_t line = Line(0, 0, 100, 0), bound = Line(40, -20, 40, 30);
+  String(TRCRV_STRING_to_trim, {line});
+  String(TRCRV_STRING_bound1, {bound});
+  rec.bound_trim = 1;
+  rec.input_action = 3;
+  ASSERT_EQ(TRCRV_create_non_assoc_curves(&rec), 0);
+  double a[3], b[3];
+  Ends(line, a, b);
+  EXPECT_NEAR(a[0], 40, 1e-6);
+  Ends(bound, a, b);
+  EXPECT_NEAR(a[1], 0, 1e-6);
+  EXPECT_NEAR(b[1], 30, 1e-6);
+  EXPECT_EQ(rec.bound1_point_owned, 0) << "the flags the operation set are cleared";
+}
+
 }  // namespace trim_feature_tests

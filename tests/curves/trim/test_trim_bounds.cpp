@@ -370,3 +370,73 @@ TEST_F(TrimBounds, KernelFaults) {
 }
 
 }  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// Several candidates settled without a region point: a candidate at the
+// string's start gives way to the other one; a bound with two candidates
+// takes the one the other bound's point is not.
+TEST_F(TrimBounds, AmbiguitySettledByStartAndPairing) {
+  const double h = std::sqrt(8.0);
+  {
+    SCOPED_TRACE("start candidate");
+    const double centre[3] = {4, 0, 0};
+    record.bound1_object = Keep(arc_entity(part, centre, 4, -0.5, kPi + 0.5));
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_init_mult_int();
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    EXPECT_FALSE(TRCRV_process_mult_int());
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 8, 1e-6);
+    EXPECT_NEAR(x1, 10, 1e-6);
+  }
+  {
+    SCOPED_TRACE("pairing of one and two");
+    Fresh();
+    const double centre[3] = {5, -1, 0};
+    record.bound1_object = Keep(arc_entity(part, centre, 3, -0.3, kPi + 0.3));
+    PointBound(2, 5 - h, 1);
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_init_mult_int();
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    EXPECT_FALSE(TRCRV_process_mult_int());
+    ASSERT_EQ(s.live(), 1);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 5 - h, 1e-6);
+    EXPECT_NEAR(x1, 5 + h, 1e-6);
+  }
+}
+
+// A single arc between two planes, the region point marking the removed
+// part: inside the bounds the two outer arcs stay, outside them the middle.
+TEST_F(TrimBounds, SingleArcRegionPoint) {
+  const double centre[3] = {0, 0, 0};
+  struct Case {
+    double region_degrees;
+    int live;
+    double first_end_x;  // x at the end of the first piece left
+  } cases[] = {{45, 2, 10 * std::cos(kPi / 6)}, {80, 1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.region_degrees);
+    Fresh();
+    const double frame_x[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, frame_y[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    const double at_x[3] = {5, 0, 0}, at_y[3] = {0, 5, 0};
+    tag_t px = 0, py = 0;
+    ASSERT_EQ(ES_create_plane(part, at_x, frame_x, &px), 0);
+    ASSERT_EQ(ES_create_plane(part, at_y, frame_y, &py), 0);
+    record.bound1_object = Keep(py);
+    record.bound2_object = Keep(px);
+    const double a = c.region_degrees * kPi / 180;
+    record.region_point[2] = {1, {10 * std::cos(a), 10 * std::sin(a), 0}};
+    PoolString s({arc_entity(part, centre, 10, 0, kPi / 2)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), c.live);
+    double p[3];
+    curve_at(s.curves[0], 1.0, p);
+    EXPECT_NEAR(p[0], c.first_end_x, 1e-6);
+  }
+}
+
+}  // namespace trim_bounds_tests
