@@ -11,6 +11,7 @@
 #include "docutil/crv.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/references.h"
 #include "foundry/error_kit.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
@@ -97,6 +98,11 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
     kind = 2;
     target = object;
     if (along_vector && ES_ask_coordinates_of_point(object, at) != 0) RaiseQuietKernelFailure();
+  } else if (object && IsFaceReference(object)) {
+    // A face reference stands for its face.
+    kind = 2;
+    target = FREF_ask_wb_eid_of_fref(static_cast<FACE_REFERENCE*>(TAG_ask_pointer_of_tag(object)));
+    if (!target) ERROR_raise(kTrcrvSource, __LINE__, 670269, "%s", "The bounding face cannot be found.");
   } else if (object) {
     kind = CurveEntity(object) ? 3 : 2;
     target = object;
@@ -134,13 +140,16 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   *extended = -1;
   *used_side = side;
   if (kind == 0) return;
+  // A bounding curve runs the way of its string (the first bounding string
+  // for a single curve).
+  const int direction = CMP_RT_ask_direction(&record->rt, object ? 1 : bound) == -1 ? 2 : 1;
   (void)both;
   const Backups backups(count, curves);
   TRCRV_retry_s retry{};
   int current = side;
   for (;;) {
     FindTrimPoint(kind, targets, list, coords, bound, 0, count, curves, reversed, record->extension, current,
-                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended);
+                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended, direction);
     if (SingleSpline(count, curves)) break;
     if (TRCRV_retry_other_end(curves, backups.get(), point, extended, &retry, &current, record->distance_tol)) break;
   }

@@ -66,12 +66,16 @@ void KeepRange(tag_t& curve, const double range[2], int normalized);
 // the state toggles there and the later curves follow it.
 void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed);
 
-// TRCRV_find_trim_point against several bounding curves at once (kind 3),
-// the string's extension aiming at the one that comes nearest.
+// TRCRV_find_trim_point against several bounding curves at once (kind 3).
+// Stage 0 searches the string as it is, stage 1 with its end curve grown
+// towards the bound (not with the extension none); curve bounds then grow
+// the bounding string at the end the bound direction gives (stage 2; 1 its
+// start, 2 its end, the first curve reversed for 2) and at its other end
+// (stage 3), a line at both. Without a hit the nearest result stands.
 void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
-                   ::TRCRV_trim_pt_s* trim_point, int* extended_index);
+                   ::TRCRV_trim_pt_s* trim_point, int* extended_index, int bound_direction = 1);
 
 // A temporary entity: asleep and logged for deletion at scope exit.
 class Temporary {

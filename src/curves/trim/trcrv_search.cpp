@@ -4,6 +4,7 @@
 // end towards the bound until they meet.
 
 #include <cmath>
+#include <vector>
 
 #include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
@@ -18,6 +19,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
+#include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -94,6 +96,11 @@ bool Periodic(int count, const tag_t* curves, double tol) {
   return TRCRV_is_curve_closed(curves, 1, tol);
 }
 
+
+bool IsFaceEntity(tag_t t) {
+  int type = 0, subtype = 0;
+  return t && RM_ask_entity_type_and_subtype(t, &type, &subtype) == 0 && type == RM_type_solid && subtype == 2;
+}
 
 bool IsPlane(tag_t t) {
   const int type = t ? RM_ask_entity_type(t) : 0;
@@ -176,6 +183,7 @@ int TRCRV_min_object_object(tag_t a, tag_t b, double tolerance, int* count, MIN_
   *count = 0;
   *results = nullptr;
   if (!a || !b) return 1;
+  if (IsFaceEntity(a) || IsFaceEntity(b)) return MIN_object_object(a, b, tolerance, count, results);
   if (IsPlane(b) && !IsPlane(a)) {
     const double across[3] = {1, 0, 0};
     double region[6];
@@ -373,10 +381,49 @@ void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double boun
 
 namespace Vorn::Trcrv {
 
+namespace {
+
+// Results between every string curve and every bounding entity, the first
+// half on the string; the bound a result lies on rides in its unused
+// parameter.
+void Minima(int count, const tag_t* curves, const std::vector<tag_t>& bounds, double tolerance, MinList* out) {
+  out->clear();
+  Vorn::PoolArray<MIN_info_s*> all(static_cast<MIN_info_s**>(SM_calloc(1, sizeof(MIN_info_s*))));
+  int total = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!curves[i]) continue;
+    for (size_t j = 0; j < bounds.size(); ++j) {
+      if (!bounds[j]) continue;
+      MinList m;
+      if (TRCRV_min_object_object(curves[i], bounds[j], tolerance, &m.count, &m.records) != 0) {
+        RaiseQuietKernelFailure();
+        continue;
+      }
+      if (m.count == 0) continue;
+      MIN_info_s** grown = static_cast<MIN_info_s**>(SM_calloc(total + m.count, sizeof(MIN_info_s*)));
+      for (int k = 0; k < total; ++k) grown[k] = all[k];
+      for (int k = 0; k < m.count; ++k) {
+        grown[total + k] = m.records[k];
+        m.records[k]->parms_b[1] = static_cast<double>(j);
+      }
+      SM_free(all.release());
+      all.reset(grown);
+      total += m.count;
+      SM_free(m.records);
+      m.records = nullptr;
+      m.count = 0;
+    }
+  }
+  out->count = total;
+  out->records = all.release();
+}
+
+}  // namespace
+
 void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
-                   TRCRV_trim_pt_t* trim_point, int* extended_index) {
+                   TRCRV_trim_pt_t* trim_point, int* extended_index, int bound_direction) {
   (void)both_bounds;
   *trim_point = TRCRV_trim_pt_t{-1, 0.0, {0, 0, 0}, 0.0};
   *extended_index = -1;
@@ -391,131 +438,156 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
   const bool periodic = Periodic(count, curves, distance_tol);
   const bool circle_like = CircleLike(count, curves);
 
-  Temporary point_entity, extended;
-  tag_t bound = bound_count > 0 ? bound_objects[0] : 0;
-  const tag_t* bounds = bound_objects;
-  int nbounds = bound_count;
+  Temporary point_entity, reversed_first;
+  std::vector<tag_t> bounds(bound_objects, bound_objects + (bound_count > 0 ? bound_count : 0));
   bool point_bound = bound_kind == 1;
   if (bound_kind == 1) {
     tag_t p = 0;
     if (!bound_point || ES_create_point(bound_point, &p) != 0) {
-      Vorn::Trcrv::RaiseQuietKernelFailure();
+      RaiseQuietKernelFailure();
       return;
     }
     point_entity.reset(p);
-    bound = p;
-    bounds = &bound;
-    nbounds = 1;
-  } else if (IsPoint(bound)) {
+    bounds.assign(1, p);
+  } else if (!bounds.empty() && IsPoint(bounds[0])) {
     point_bound = true;
   }
-  if (!bound) return;
+  if (bounds.empty() || !bounds[0]) return;
+  // Curve bounds run the bounding string's way: the first curve reversed.
+  const bool curve_bound = bound_kind == 3;
+  if (curve_bound && bound_direction == 2) {
+    reversed_first.reset(TRCRV_curve_copy(bounds[0]));
+    if (!reversed_first.get() || CURVE_reverse(reversed_first.get()) != 0) RaiseQuietKernelFailure();
+    bounds[0] = reversed_first.get();
+  }
+  const bool single_curve_bound = curve_bound && bounds.size() == 1;
+  const bool straight = single_curve_bound && RM_ask_entity_type(bounds[0]) == RM_type_line;
 
   const double tols[2] = {distance_tol, angle_tol};
   const double hit = 0.01 * distance_tol;
   TRCRV_trim_pt_t best = *trim_point;
-  bool used_extension = false;
-  // Stage 0 searches the string as it is, stage 1 with its end curve
-  // extended towards the bound; a point bound ends at stage 1 with its
-  // closest point on the extended string.
-  for (int stage = 0; stage < 2; ++stage) {
+  Temporary extended, best_extension, bound_extension, straight_extension;
+  std::vector<tag_t> bounding = bounds;
+  // A string extension aims at the bounding curve that came nearest.
+  tag_t aim = bounds[0];
+
+  // One attempt against the bounding entities: the string's end curve
+  // extended towards them when asked.
+  auto attempt = [&](bool extend_string) {
+    TRCRV_trim_pt_t found{-1, 0.0, {0, 0, 0}, 0.0};
     // The end curve goes back into the string after each attempt.
     struct Restore {
       tag_t* slot;
       tag_t curve;
       ~Restore() { *slot = curve; }
     } restore{&curves[end], end_curve};
-    if (stage == 1) {
-      if (extension == TRCRV_EXT_none || periodic) break;
+    extended.reset(0);
+    if (extend_string) {
       extended.reset(TRCRV_curve_copy(end_curve));
-      if (!extended.get()) Vorn::Trcrv::RaiseQuietKernelFailure();
+      if (!extended.get()) RaiseQuietKernelFailure();
       const int grown = extended.get() ? TRCRV_extend_end_curve(extended.get(), extension, end_kind, nullptr,
-                                                                distance_tol, bound, nullptr)
+                                                                distance_tol, bounding.size() == 1 ? bounding[0] : aim,
+                                                                nullptr)
                                        : 0;
       if (grown == -1) ERROR_raise(kTrcrvSource, __LINE__, CircularCode(string_index), "%s", CircularText(string_index));
       if (grown != 1) {
-        Vorn::Trcrv::RaiseQuietKernelFailure();
+        RaiseQuietKernelFailure();
+        extended.reset(0);
+      } else {
+        curves[end] = extended.get();
+      }
+    }
+    MinList all;
+    Minima(count, curves, bounding, 0.1 * distance_tol, &all);
+    if (all.count > 1)
+      TRCRV_reduce_intersections(nullptr, &all.count, all.records, tols, count == 1 ? curves[0] : 0,
+                                 point_bound || bounding.size() != 1 ? 0 : bounding[0]);
+    RaiseQuietKernelFailure();
+    if (all.count == 0) return found;
+    if (!extend_string) aim = bounding[static_cast<size_t>(all.records[0]->parms_b[1])];
+    int chosen = 0;
+    if (help_point && all.count > 1) {
+      Vorn::PoolArray<double> pts(static_cast<double*>(SM_calloc(3 * all.count, sizeof(double))));
+      for (int i = 0; i < all.count; ++i) copy(all.records[i]->point_a, pts.get() + 3 * i);
+      chosen = TRCRV_choose_by_help_point(nullptr, all.count, reinterpret_cast<const double(*)[3]>(pts.get()),
+                                          help_point);
+    } else if (all.count > 1 && TRCRV_process_mult_int()) {
+      // Ambiguous: the caller settles it from the registry's list.
+      const int list = bound_index != 0 ? bound_index : string_index;
+      TRCRV_free_mult_int(list);
+      for (int i = 0; i < all.count; ++i) TRCRV_add_mult_int(list, all.records[i]->point_a);
+    }
+    if (TRCRV_closest_point_on_string(count, curves, all.records[chosen]->point_a, &found.index, found.point,
+                                      &found.parm))
+      found.distance = all.records[0]->distance;
+    return found;
+  };
+  // The attempt's result is the search's: its string extension is kept.
+  auto take = [&](const TRCRV_trim_pt_t& found) {
+    best = found;
+    best_extension.reset(extended.release());
+  };
+  // The bounding string grown at one end (1 its start, 2 its end) towards
+  // the string; the grown bound is the bounding entity from then on.
+  auto extend_bound = [&](const std::vector<tag_t>& from, int bound_end, Temporary* into) {
+    into->reset(TRCRV_curve_copy(from[0]));
+    if (!into->get()) RaiseQuietKernelFailure();
+    int index = -1;
+    TRCRV_extend_bound_string(static_cast<int>(from.size()), from.data(), extension, bound_end, 1, count, curves,
+                              reversed, side, nullptr, distance_tol, into->get(), &index);
+    if (index == -2)
+      ERROR_raise(kTrcrvSource, __LINE__, CircularCode(bound_index), "%s", CircularText(bound_index));
+    if (index >= 0) bounding.assign(1, into->get());
+    return index;
+  };
+  const bool grows = extension != TRCRV_EXT_none && !periodic;
+  take(attempt(false));
+  int stage = grows ? 1 : 2;
+  const int first_end = bound_direction == 2 ? 2 : 1;
+  bool other_end_done = false;
+  while (stage < 4) {
+    if (stage == 2 || stage == 3) {
+      if (!curve_bound) break;
+      int index = -1;
+      if (stage == 2) {
+        index = extend_bound(bounds, first_end, &bound_extension);
+        if (index == -1) {
+          index = extend_bound(bounds, 3 - first_end, &bound_extension);
+          other_end_done = true;
+        }
+        if (index == -1) break;
+      } else if (straight && !other_end_done) {
+        // A line grown at one end grows at its other end too.
+        const std::vector<tag_t> grown = bounding;
+        index = extend_bound(grown, 3 - first_end, &straight_extension);
+        if (index == -1) bounding = grown;
+      } else if (!other_end_done) {
+        bounding = bounds;
+        index = extend_bound(bounds, 3 - first_end, &bound_extension);
+        if (index == -1) break;
+      } else {
         break;
       }
-      curves[end] = extended.get();
     }
-    // Results on every curve of the string, their first halves on the string.
-    Vorn::PoolArray<MIN_info_s*> all(static_cast<MIN_info_s**>(SM_calloc(1, sizeof(MIN_info_s*))));
-    int total = 0;
-    for (int i = 0, j = 0; i < count; j = (j + 1) % nbounds, i += j == 0 ? 1 : 0) {
-      if (!curves[i] || !bounds[j]) continue;
-      MinList m;
-      if (TRCRV_min_object_object(curves[i], bounds[j], 0.1 * distance_tol, &m.count, &m.records) != 0) {
-        Vorn::Trcrv::RaiseQuietKernelFailure();
-        continue;
-      }
-      if (m.count == 0) continue;
-      MIN_info_s** grown = static_cast<MIN_info_s**>(SM_calloc(total + m.count, sizeof(MIN_info_s*)));
-      for (int k = 0; k < total; ++k) grown[k] = all[k];
-      for (int k = 0; k < m.count; ++k) {
-        grown[total + k] = m.records[k];
-        // The bound a result lies on rides in its unused parameter.
-        m.records[k]->parms_b[1] = j;
-      }
-      SM_free(all.release());
-      all.reset(grown);
-      total += m.count;
-      SM_free(m.records);
-      m.records = nullptr;
-      m.count = 0;
-    }
-    struct FreeAll {
-      MIN_info_s** list;
-      const int* n;
-      ~FreeAll() {
-        for (int i = 0; i < *n; ++i) SM_free(list[i]);
-      }
-    } free_all{all.get(), &total};
-    if (total > 1)
-      TRCRV_reduce_intersections(nullptr, &total, all.get(), tols, count == 1 ? curves[0] : 0,
-                                 point_bound || nbounds != 1 ? 0 : bound);
-    // A later extension aims at the bound that came nearest.
-    if (stage == 0 && total > 0) bound = bounds[static_cast<int>(all[0]->parms_b[1])];
-    Vorn::Trcrv::RaiseQuietKernelFailure();
-    TRCRV_trim_pt_t found{-1, 0.0, {0, 0, 0}, 0.0};
-    if (total > 0) {
-      int chosen = 0;
-      if (help_point && total > 1) {
-        Vorn::PoolArray<double> pts(static_cast<double*>(SM_calloc(3 * total, sizeof(double))));
-        for (int i = 0; i < total; ++i) copy(all[i]->point_a, pts.get() + 3 * i);
-        chosen = TRCRV_choose_by_help_point(nullptr, total, reinterpret_cast<const double(*)[3]>(pts.get()), help_point);
-      } else if (total > 1 && TRCRV_process_mult_int()) {
-        // Ambiguous: the caller settles it from the registry's list.
-        const int list = bound_index != 0 ? bound_index : string_index;
-        TRCRV_free_mult_int(list);
-        for (int i = 0; i < total; ++i) TRCRV_add_mult_int(list, all[i]->point_a);
-      }
-      if (TRCRV_closest_point_on_string(count, curves, all[chosen]->point_a, &found.index, found.point, &found.parm))
-        found.distance = all[0]->distance;
-    }
-    if (stage == 0) {
-      best = found;
-      continue;
-    }
-    // A result no farther than the unextended string's ends the search;
-    // a point bound always ends here.
-    const bool takes = found.index >= 0 &&
-                       (point_bound || found.distance <= hit || found.distance < best.distance + kTiny || best.index < 0);
-    if (!takes) break;
-    best = found;
-    used_extension = true;
+    const TRCRV_trim_pt_t found = attempt(grows && stage >= 1);
+    const bool no_miss = found.index >= 0 && (point_bound || found.distance <= hit || best.index < 0 ||
+                                              found.distance < best.distance + kTiny);
+    if (no_miss) take(found);
+    // A point bound ends with its closest point on the grown string.
+    if (point_bound || (no_miss && !(stage == 1 && single_curve_bound))) break;
+    ++stage;
   }
-  Vorn::Trcrv::RaiseQuietKernelFailure();
+  RaiseQuietKernelFailure();
   *trim_point = best;
-  if (!used_extension || best.index < 0) return;
+  if (!best_extension.get() || best.index < 0) return;
   // The extension stays only when the point lies beyond the unextended end.
   TRCRV_trim_pt_t on = best;
   if (!circle_like && TRCRV_mult_int_on_string(count, curves, best.point, &on)) {
     *trim_point = on;
     return;
   }
-  if (RM_replace_object_data(end_curve, extended.get()) != 0) Vorn::Trcrv::RaiseQuietKernelFailure();
-  extended.release();
+  if (RM_replace_object_data(end_curve, best_extension.get()) != 0) RaiseQuietKernelFailure();
+  best_extension.release();
   *extended_index = end;
   TRCRV_closest_point_on_string(count, curves, best.point, &trim_point->index, trim_point->point, &trim_point->parm);
 }

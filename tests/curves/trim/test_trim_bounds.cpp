@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "curve_entity_fixtures.h"
+#include "feature_fixtures.h"
+#include "kernel_fixtures.h"
 #include "curves/trim_curves.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -436,6 +438,53 @@ TEST_F(TrimBounds, SingleArcRegionPoint) {
     double p[3];
     curve_at(s.curves[0], 1.0, p);
     EXPECT_NEAR(p[0], c.first_end_x, 1e-6);
+  }
+}
+
+}  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// A bounding line that stops short of the string is grown to it (either way
+// round), and a face of a block bounds a line that crosses it or is grown to
+// it.
+TEST_F(TrimBounds, GrownBoundsAndFaces) {
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    Fresh();
+    const tag_t bound = Line(60, 10, 70, 20);
+    CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 1, &bound, nullptr);
+    CMP_RT_set_direction(&record.rt, TRCRV_STRING_bound1, direction);
+    PoolString s({MakeLine(0, 0, 100, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 50, 1e-6);
+    EXPECT_NEAR(x1, 100, 1e-6);
+  }
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  struct Case {
+    const char* what;
+    double from[3], to[3];
+    double start[3], end[3];
+  } cases[] = {
+      {"crossing the top face", {50, 30, 20}, {50, 30, 80}, {50, 30, 40}, {50, 30, 80}},
+      {"grown down to the top face", {50, 30, 60}, {50, 30, 100}, {50, 30, 40}, {50, 30, 100}},
+      {"crossing the right face", {80, 30, 20}, {120, 30, 20}, {100, 30, 20}, {120, 30, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    record.bound1_object = OM_ask_object_tag(block.face(c.from[0] > 70 ? "right" : "top"));
+    PoolString s({Keep(fixtures::line_entity(part, c.from, c.to))});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double a[3], b[3];
+    curve_at(s.curves[0], 0.0, a);
+    curve_at(s.curves[0], 1.0, b);
+    trim_fixtures::ExpectPoint(a, c.start, 1e-6);
+    trim_fixtures::ExpectPoint(b, c.end, 1e-6);
   }
 }
 
