@@ -457,6 +457,13 @@ BRENFOLD_API logical TRCRV_is_in_vector_plane(int count, const tag_t* curves, do
 BRENFOLD_API logical TRCRV_closest_point_on_string(int count, const tag_t* curves, const double point[3], int* index,
                                                    double closest[3], double* parm);
 
+// The point of the curve that the line through the point along the vector
+// meets (the nearest approach of the two): the curve's point when it is the
+// given one or lies more nearly along the vector from it than the line's,
+// else the line's. False when there is none.
+BRENFOLD_API logical TRCRV_map_point_along_vector(const double point[3], const double vector[3], tag_t curve,
+                                                  double out[3]);
+
 // Whether the point lies on the string as it is (not beyond an end curve's
 // end); when it does, *trim_point takes its place there (distance kept).
 BRENFOLD_API logical TRCRV_mult_int_on_string(int count, const tag_t* curves, const double point[3],

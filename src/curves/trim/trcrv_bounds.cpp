@@ -140,6 +140,11 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   *extended = -1;
   *used_side = side;
   if (kind == 0) return;
+  // Along a vector, curves and objects other than points, planes and faces
+  // are met as seen along it.
+  const bool with_vector = along_vector && kind != 1 && !along.get() && !owned && !point_object &&
+                           !(object && (IsFaceReference(object) || RM_ask_entity_type(object) == RM_type_plane ||
+                                        RM_ask_entity_type(object) == RM_type_datum_plane));
   // A bounding curve runs the way of its string (the first bounding string
   // for a single curve).
   const int direction = CMP_RT_ask_direction(&record->rt, object ? 1 : bound) == -1 ? 2 : 1;
@@ -149,7 +154,8 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   int current = side;
   for (;;) {
     FindTrimPoint(kind, targets, list, coords, bound, 0, count, curves, reversed, record->extension, current,
-                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended, direction);
+                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended, direction,
+                  with_vector ? record->direction : nullptr);
     if (SingleSpline(count, curves)) break;
     if (TRCRV_retry_other_end(curves, backups.get(), point, extended, &retry, &current, record->distance_tol)) break;
   }

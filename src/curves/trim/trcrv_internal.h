@@ -20,6 +20,9 @@ inline constexpr double kSameParm = 1e-10;
 // The curve's own parameter limits; false for a tag without a curve.
 bool CurveLimits(tag_t curve, double* low, double* high);
 
+// Box of a curve entity (low x y z, then high), sampled along it.
+bool CurveBox(tag_t curve, double box[6]);
+
 // A face reference object.
 bool IsFaceReference(tag_t t);
 // The entity type (RM_type_*), 0 for no entity.
@@ -71,11 +74,13 @@ void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* cu
 // towards the bound (not with the extension none); curve bounds then grow
 // the bounding string at the end the bound direction gives (stage 2; 1 its
 // start, 2 its end, the first curve reversed for 2) and at its other end
-// (stage 3), a line at both. Without a hit the nearest result stands.
+// (stage 3), a line at both. Without a hit the nearest result stands. With
+// a vector, curve bounds and the string meet as seen along it.
 void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
-                   ::TRCRV_trim_pt_s* trim_point, int* extended_index, int bound_direction = 1);
+                   ::TRCRV_trim_pt_s* trim_point, int* extended_index, int bound_direction = 1,
+                   const double* vector = nullptr);
 
 // A temporary entity: asleep and logged for deletion at scope exit.
 class Temporary {

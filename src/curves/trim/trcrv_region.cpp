@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
 #include "docshape/curve_copy.h"
 #include "docutil/bcurve_entity.h"
@@ -51,22 +52,7 @@ bool HoldingNormal(const double L[3], const double D[3], const double* V, double
   return Vorn::Math::unit(m, kUnitTol, n);
 }
 
-// Box of a curve record: its ends and a sample along it.
-bool CurveBox(tag_t object, double box[6]) {
-  const Vorn::CurveRecord c(evcrvu(object));
-  double lim[2];
-  if (!c || evcrvp(c.get(), lim) != 0) return false;
-  constexpr int kSamples = 64;
-  for (int i = 0; i <= kSamples; ++i) {
-    double p[3];
-    if (evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kSamples, p) != 0) return false;
-    for (int k = 0; k < 3; ++k) {
-      box[k] = i == 0 ? p[k] : std::min(box[k], p[k]);
-      box[k + 3] = i == 0 ? p[k] : std::max(box[k + 3], p[k]);
-    }
-  }
-  return true;
-}
+using Vorn::Trcrv::CurveBox;
 
 // A copy of the curve in its part: a spline of the work part with a kernel
 // curve of its own, which measures and cuts it.
@@ -183,3 +169,23 @@ int TRCRV_get_ent_bound_box(tag_t object, const double direction[3], const doubl
 }
 
 }  // extern "C"
+
+namespace Vorn::Trcrv {
+
+bool CurveBox(tag_t object, double box[6]) {
+  const Vorn::CurveRecord c(evcrvu(object));
+  double lim[2];
+  if (!c || evcrvp(c.get(), lim) != 0) return false;
+  constexpr int kSamples = 64;
+  for (int i = 0; i <= kSamples; ++i) {
+    double p[3];
+    if (evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kSamples, p) != 0) return false;
+    for (int k = 0; k < 3; ++k) {
+      box[k] = i == 0 ? p[k] : std::min(box[k], p[k]);
+      box[k + 3] = i == 0 ? p[k] : std::max(box[k + 3], p[k]);
+    }
+  }
+  return true;
+}
+
+}  // namespace Vorn::Trcrv

@@ -3,24 +3,29 @@
 // choice by a help point, and the staged search that extends the string's
 // end towards the bound until they meet.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
+#include "docshape/gen_vxtpad_sheets.h"
 #include "docshape/min.h"
 #include "document/es.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/cmp.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
 #include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -367,6 +372,43 @@ logical TRCRV_mult_int_on_string(int count, const tag_t* curves, const double po
   return true;
 }
 
+logical TRCRV_map_point_along_vector(const double point[3], const double vector[3], tag_t curve, double out[3]) {
+  double v[3];
+  if (!point || !vector || !curve || !out || !unit(vector, kTiny, v)) return false;
+  // A line through the point along the vector, as long as a continuation
+  // may reach both ways.
+  const double reach = 450.0 * pxsfac[1];
+  double ends[6];
+  for (int k = 0; k < 3; ++k) {
+    ends[k] = point[k] - reach * v[k];
+    ends[3 + k] = point[k] + reach * v[k];
+  }
+  Temporary line;
+  if (ES_create_line_in_part(PART_ask_part_of_object(curve), ends, line.out()) != 0 || !line.get()) {
+    Vorn::Trcrv::RaiseQuietKernelFailure();
+    return false;
+  }
+  MinList m;
+  if (MIN_curve_curve(curve, line.get(), 1e-10, &m.count, &m.records) != 0 || m.count == 0) return false;
+  const double* on_curve = m.records[0]->point_a;
+  const double* on_line = m.records[0]->point_b;
+  auto parallel = [&](const double* q) {
+    double offset[3], u[3];
+    difference(q, point, offset);
+    return unit(offset, kTiny, u) ? std::fabs(dot(u, v)) : 0.0;
+  };
+  const double* chosen = on_line;
+  if (distance(on_curve, point) <= kTiny) {
+    chosen = on_curve;
+  } else if (distance(on_line, point) <= kTiny) {
+    chosen = on_line;
+  } else if (parallel(on_curve) > parallel(on_line)) {
+    chosen = on_curve;
+  }
+  copy(chosen, out);
+  return true;
+}
+
 void TRCRV_find_trim_point(int bound_kind, tag_t bound_object, const double bound_point[3], int bound_index,
                            int string_index,
                            int count, tag_t* curves, const int* reversed, int extension, int side, int both_bounds,
@@ -418,12 +460,52 @@ void Minima(int count, const tag_t* curves, const std::vector<tag_t>& bounds, do
   out->records = all.release();
 }
 
+// Curves made for one search: asleep and logged for deletion when it ends.
+struct ProjectedCurves {
+  std::vector<tag_t> tags;
+  ProjectedCurves() = default;
+  ProjectedCurves(const ProjectedCurves&) = delete;
+  ProjectedCurves& operator=(const ProjectedCurves&) = delete;
+  ~ProjectedCurves() { clear(); }
+  void clear() {
+    // The embedding gives free kernel curves; entities go as curves do.
+    for (tag_t& t : tags) {
+      if (t && RM_is_entity(t))
+        RemoveCurve(t);
+      else
+        Vorn::DeleteScratchEntity(static_cast<int>(t));
+    }
+    tags.clear();
+  }
+};
+
+// The point of the string that the line through the point along the vector
+// meets, over every curve of the string; false when none comes near.
+bool MapAlongVector(const double point[3], const double vector[3], int count, const tag_t* curves, double out[3]) {
+  bool found = false;
+  double best = HUGE_VAL;
+  for (int i = 0; i < count; ++i) {
+    double q[3];
+    if (!curves[i] || !TRCRV_map_point_along_vector(point, vector, curves[i], q)) continue;
+    double offset[3], x[3];
+    difference(q, point, offset);
+    cross(offset, vector, x);
+    const double off_line = length(x);
+    if (off_line < best) {
+      best = off_line;
+      copy(q, out);
+      found = true;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
-                   TRCRV_trim_pt_t* trim_point, int* extended_index, int bound_direction) {
+                   TRCRV_trim_pt_t* trim_point, int* extended_index, int bound_direction, const double* vector) {
   (void)both_bounds;
   *trim_point = TRCRV_trim_pt_t{-1, 0.0, {0, 0, 0}, 0.0};
   *extended_index = -1;
@@ -463,6 +545,60 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
   const bool single_curve_bound = curve_bound && bounds.size() == 1;
   const bool straight = single_curve_bound && RM_ask_entity_type(bounds[0]) == RM_type_line;
 
+  // Along a vector the string and the bound meet as seen along it: both are
+  // projected onto the plane through the reference point across the vector
+  // (those that lie in it already stay), the candidates carried back along
+  // it onto the string. A projection that fails leaves the shortest distance.
+  double V[3] = {0, 0, 0}, R[3] = {0, 0, 0}, extra_box[6] = {0, 0, 0, 0, 0, 0};
+  bool along = vector && unit(vector, kTiny, V);
+  if (along) {
+    const Vorn::CurveRecord first(evcrvu(curves[0]));
+    double limits[2], e[6];
+    if (IsPoint(bounds[0])) {
+      along = ES_ask_coordinates_of_point(bounds[0], R) == 0;
+    } else {
+      along = first && EVC_ask_curve_limits(first.get(), limits) == 0 && evcrve(first.get(), 0, limits[0], e) == 0;
+      if (along) copy(e, R);
+    }
+  }
+  ProjectedCurves projected_bound, projected_string;
+  auto project = [&](const std::vector<tag_t>& from, ProjectedCurves* into, bool set_box) {
+    into->clear();
+    double box[6];
+    for (size_t i = 0; i < from.size(); ++i) {
+      double b[6];
+      if (!CurveBox(from[i], b)) return false;
+      for (int k = 0; k < 3; ++k) {
+        box[k] = i == 0 ? b[k] : std::min(box[k], b[k]);
+        box[k + 3] = i == 0 ? b[k + 3] : std::max(box[k + 3], b[k + 3]);
+      }
+    }
+    for (int k = 3; k < 6; ++k) box[k] += 1.0;
+    if (set_box)
+      for (int k = 0; k < 6; ++k) extra_box[k] = box[k];
+    int sheet = 0;
+    if (GEN_VXTPAD_sheet_from_plane(R, V, box, &sheet) != 0 || !sheet) return false;
+    const Vorn::ScratchEntity held(sheet);
+    into->tags.assign(from.size(), 0);
+    if (GEN_VXTPAD_curves_in_sheet(sheet, static_cast<int>(from.size()), from.data(), V, distance_tol,
+                                   into->tags.data()) != 0) {
+      into->tags.clear();
+      return false;
+    }
+    return true;
+  };
+  // The bounding entities as the search meets them.
+  auto seen_bound = [&](const std::vector<tag_t>& from) {
+    if (!along || point_bound || !curve_bound ||
+        TRCRV_is_in_vector_plane(static_cast<int>(from.size()), from.data(), distance_tol, R, V))
+      return from;
+    if (project(from, &projected_bound, true)) return projected_bound.tags;
+    along = false;
+    return from;
+  };
+  TRCRV_s along_record{};
+  along_record.intersection_method = 1;
+
   const double tols[2] = {distance_tol, angle_tol};
   const double hit = 0.01 * distance_tol;
   TRCRV_trim_pt_t best = *trim_point;
@@ -475,6 +611,7 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
   // extended towards them when asked.
   auto attempt = [&](bool extend_string) {
     TRCRV_trim_pt_t found{-1, 0.0, {0, 0, 0}, 0.0};
+    const std::vector<tag_t> target = seen_bound(bounding);
     // The end curve goes back into the string after each attempt.
     struct Restore {
       tag_t* slot;
@@ -485,9 +622,10 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     if (extend_string) {
       extended.reset(TRCRV_curve_copy(end_curve));
       if (!extended.get()) RaiseQuietKernelFailure();
-      const int grown = extended.get() ? TRCRV_extend_end_curve(extended.get(), extension, end_kind, nullptr,
-                                                                distance_tol, bounding.size() == 1 ? bounding[0] : aim,
-                                                                nullptr)
+      const tag_t towards = target.size() == 1 ? target[0] : aim;
+      const int grown = extended.get() ? TRCRV_extend_end_curve(extended.get(), extension, end_kind,
+                                                                along ? V : nullptr, distance_tol, towards,
+                                                                along ? extra_box : nullptr)
                                        : 0;
       if (grown == -1) ERROR_raise(kTrcrvSource, __LINE__, CircularCode(string_index), "%s", CircularText(string_index));
       if (grown != 1) {
@@ -497,20 +635,39 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
         curves[end] = extended.get();
       }
     }
+    // The string as the search meets it.
+    std::vector<tag_t> searched(curves, curves + count);
+    bool string_projected = false;
+    if (along && !TRCRV_is_in_vector_plane(count, curves, distance_tol, R, V)) {
+      string_projected = project(searched, &projected_string, false);
+      if (string_projected) {
+        searched = projected_string.tags;
+      } else {
+        along = false;
+      }
+    }
+    const std::vector<tag_t> met = along ? target : bounding;
     MinList all;
-    Minima(count, curves, bounding, 0.1 * distance_tol, &all);
+    Minima(static_cast<int>(searched.size()), searched.data(), met, 0.1 * distance_tol, &all);
     if (all.count > 1)
-      TRCRV_reduce_intersections(nullptr, &all.count, all.records, tols, count == 1 ? curves[0] : 0,
-                                 point_bound || bounding.size() != 1 ? 0 : bounding[0]);
+      TRCRV_reduce_intersections(nullptr, &all.count, all.records, tols, searched.size() == 1 ? searched[0] : 0,
+                                 point_bound || met.size() != 1 ? 0 : met[0]);
+    // Candidates found on the projected string go back onto the string.
+    if (string_projected)
+      for (int i = 0; i < all.count; ++i) {
+        double back[3];
+        if (MapAlongVector(all.records[i]->point_a, V, count, curves, back)) copy(back, all.records[i]->point_a);
+      }
     RaiseQuietKernelFailure();
     if (all.count == 0) return found;
-    if (!extend_string) aim = bounding[static_cast<size_t>(all.records[0]->parms_b[1])];
+    if (!extend_string) aim = met[static_cast<size_t>(all.records[0]->parms_b[1])];
     int chosen = 0;
     if (help_point && all.count > 1) {
       Vorn::PoolArray<double> pts(static_cast<double*>(SM_calloc(3 * all.count, sizeof(double))));
       for (int i = 0; i < all.count; ++i) copy(all.records[i]->point_a, pts.get() + 3 * i);
-      chosen = TRCRV_choose_by_help_point(nullptr, all.count, reinterpret_cast<const double(*)[3]>(pts.get()),
-                                          help_point);
+      if (along) copy(V, along_record.direction);
+      chosen = TRCRV_choose_by_help_point(along ? &along_record : nullptr, all.count,
+                                          reinterpret_cast<const double(*)[3]>(pts.get()), help_point);
     } else if (all.count > 1 && TRCRV_process_mult_int()) {
       // Ambiguous: the caller settles it from the registry's list.
       const int list = bound_index != 0 ? bound_index : string_index;

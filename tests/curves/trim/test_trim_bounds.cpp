@@ -489,3 +489,42 @@ TEST_F(TrimBounds, GrownBoundsAndFaces) {
 }
 
 }  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// A skew bounding line: along z the string meets it where their views
+// along z cross (x = 60), by shortest distance where they come closest
+// (x = 55); a string out of the plane across the vector is projected too.
+TEST_F(TrimBounds, CurveBoundAlongAVector) {
+  struct Case {
+    const char* what;
+    int method;
+    double string_z_end;  // the string runs from (0, 0, 0) to (100, 0, this)
+    double x;
+  } cases[] = {{"shortest distance", 0, 0, 55}, {"along z", 1, 0, 60}, {"along z, string climbing", 1, 50, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const double a[3] = {50, -10, 0}, b[3] = {70, 10, 20};
+    const tag_t bound = Keep(fixtures::line_entity(part, a, b));
+    CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 1, &bound, nullptr);
+    record.intersection_method = c.method;
+    record.direction[2] = 1;
+    const double s0[3] = {0, 0, 0}, s1[3] = {100, 0, c.string_z_end};
+    PoolString s({Keep(fixtures::line_entity(part, s0, s1))});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double p[3];
+    curve_at(s.curves[0], 0.0, p);
+    EXPECT_NEAR(p[0], c.x, 1e-6);
+    EXPECT_NEAR(p[2], c.x * c.string_z_end / 100, 1e-6);
+  }
+  // The map along the vector onto a curve.
+  const double from[3] = {30, 5, 9}, z[3] = {0, 0, 1}, e0[3] = {0, 5, 0}, e1[3] = {100, 5, 50};
+  double q[3];
+  ASSERT_TRUE(TRCRV_map_point_along_vector(from, z, Keep(fixtures::line_entity(part, e0, e1)), q));
+  EXPECT_NEAR(q[0], 30, 1e-9);
+  EXPECT_NEAR(q[2], 15, 1e-9);
+}
+
+}  // namespace trim_bounds_tests
