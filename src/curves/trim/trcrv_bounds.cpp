@@ -12,6 +12,7 @@
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "shapes/multi_int_point_data.h"
 #include "foundry/error_kit.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
@@ -152,14 +153,33 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   const Backups backups(count, curves);
   TRCRV_retry_s retry{};
   int current = side;
+  // A feature's search remembers which intersection it used.
+  Vorn::OM::Object*& data = bound == 1 ? record->bound1_int_point_data : record->bound2_int_point_data;
+  PointDataRequest request;
+  request.make = record->frec != nullptr;
+  request.stored = data;
+  // What the search made goes unless the search ends.
+  struct Made {
+    PointDataRequest* request;
+    ~Made() {
+      if (request->made) OM_delete_object(request->made);
+    }
+  } made{&request};
   for (;;) {
     FindTrimPoint(kind, targets, list, coords, bound, 0, count, curves, reversed, record->extension, current,
                   both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended, direction,
-                  with_vector ? record->direction : nullptr);
+                  with_vector ? record->direction : nullptr, &request);
     if (SingleSpline(count, curves)) break;
     if (TRCRV_retry_other_end(curves, backups.get(), point, extended, &retry, &current, record->distance_tol)) break;
   }
   *used_side = current;
+  if (request.made) {
+    auto* chosen = static_cast<ModlUtils::MultiIntPointData*>(request.made);
+    double at[3];
+    if (!request.stored && point->index >= 0) chosen->EvaluateIntersectionPointUsingHelpPoint(point->point, at);
+    data = chosen;
+    request.made = nullptr;
+  }
 }
 
 // Whether the region point lies after the trim point along the chain.

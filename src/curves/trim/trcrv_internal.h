@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundry/om.h"
 #include "foundry/types.h"
 
 struct OZ_CURVE_struct_s;
@@ -69,6 +70,14 @@ void KeepRange(tag_t& curve, const double range[2], int normalized);
 // the state toggles there and the later curves follow it.
 void CutAtOneParm(int index, double t, bool keep, int first, int last, tag_t* curves, const int* reversed);
 
+// The point data of a feature's search: made when asked (not for a point
+// bound), resolved against the stored object; the caller owns what is made.
+struct PointDataRequest {
+  bool make = false;
+  const Vorn::OM::Object* stored = nullptr;
+  Vorn::OM::Object* made = nullptr;
+};
+
 // TRCRV_find_trim_point against several bounding curves at once (kind 3).
 // Stage 0 searches the string as it is, stage 1 with its end curve grown
 // towards the bound (not with the extension none); curve bounds then grow
@@ -80,7 +89,7 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
                    ::TRCRV_trim_pt_s* trim_point, int* extended_index, int bound_direction = 1,
-                   const double* vector = nullptr);
+                   const double* vector = nullptr, PointDataRequest* point_data = nullptr);
 
 // A temporary entity: asleep and logged for deletion at scope exit.
 class Temporary {

@@ -24,6 +24,7 @@
 #include "reckon/entity.h"
 #include "reckon/evc_evaluate.h"
 #include "shapes/curve_entities.h"
+#include "shapes/multi_int_point_data.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -505,7 +506,8 @@ bool MapAlongVector(const double point[3], const double vector[3], int count, co
 void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, const double bound_point[3],
                    int bound_index, int string_index, int count, tag_t* curves, const int* reversed, int extension,
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
-                   TRCRV_trim_pt_t* trim_point, int* extended_index, int bound_direction, const double* vector) {
+                   TRCRV_trim_pt_t* trim_point, int* extended_index, int bound_direction, const double* vector,
+                   PointDataRequest* point_data) {
   (void)both_bounds;
   *trim_point = TRCRV_trim_pt_t{-1, 0.0, {0, 0, 0}, 0.0};
   *extended_index = -1;
@@ -596,6 +598,8 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     along = false;
     return from;
   };
+  // The help point may give way to the stored point data's choice.
+  double help_moved[3];
   TRCRV_s along_record{};
   along_record.intersection_method = 1;
 
@@ -652,6 +656,20 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     if (all.count > 1)
       TRCRV_reduce_intersections(nullptr, &all.count, all.records, tols, searched.size() == 1 ? searched[0] : 0,
                                  point_bound || met.size() != 1 ? 0 : met[0]);
+    // The point data of the feature: the one an earlier attempt made goes.
+    if (point_data && point_data->make && !point_bound) {
+      if (point_data->made) OM_delete_object(point_data->made);
+      point_data->made = nullptr;
+      auto* made = ModlUtils::MultiIntPointDataFactory::CreateMultiIntPointData(
+          static_cast<int>(searched.size()), searched.data(), met.size() == 1 ? met[0] : aim, help_point != nullptr,
+          distance_tol);
+      point_data->made = made;
+      const auto* stored = static_cast<const ModlUtils::MultiIntPointData*>(point_data->stored);
+      if (made && stored && OM_is_subclass(stored->GetClassId(), ModlUtils::MultiIntPointData::ThisClassId)) {
+        made->ResolveMultiplicity(stored);
+        if (help_point && made->AskIntersectionPoint(help_moved)) help_point = help_moved;
+      }
+    }
     // Candidates found on the projected string go back onto the string.
     if (string_projected)
       for (int i = 0; i < all.count; ++i) {

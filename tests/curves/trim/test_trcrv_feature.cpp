@@ -27,6 +27,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "shapes/dplane.h"
+#include "shapes/multi_int_point_data.h"
 #include "toolbox/toolbox.h"
 #include "vorn/TRCRV_parms.h"
 
@@ -488,6 +489,33 @@ TEST_F(TrimFeature, NonAssociativeCurves) {
   EXPECT_NEAR(a[1], 0, 1e-6);
   EXPECT_NEAR(b[1], 30, 1e-6);
   EXPECT_EQ(rec.bound1_point_owned, 0) << "the flags the operation set are cleared";
+}
+
+// A bounding arc crossing the line twice, the help point near the second
+// crossing: the feature keeps both crossings and the one it used, and its
+// updates go on using it.
+TEST_F(TrimFeature, PointDataRemembersTheCrossing) {
+  String(TRCRV_STRING_to_trim, {Line(0, 0, 100, 0)});
+  const double centre[3] = {50, -10, 0};
+  const tag_t arc = Keep(fixtures::arc_entity(part, centre, 20, 0, kPi));
+  String(TRCRV_STRING_bound1, {arc});
+  rec.has_bound1_help_point = 1;
+  rec.bound1_help_point[0] = 70;
+  ASSERT_EQ(Create(), 0);
+  const double x = 50 + std::sqrt(300.0);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    if (pass == 1) ASSERT_EQ(Update(rec.frec), 0);
+    auto* data = static_cast<Vorn::ModlUtils::MultiIntPointData*>(ParmsOf(rec.frec)->m_bound1IntPointData);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Count(), 2);
+    double used[3];
+    ASSERT_TRUE(data->AskIntersectionPoint(used));
+    EXPECT_NEAR(used[0], x, 1e-6);
+    double a[3], b[3];
+    Ends(Outputs(rec.frec)[0], a, b);
+    EXPECT_NEAR(a[0], x, 1e-6);
+  }
 }
 
 }  // namespace trim_feature_tests
