@@ -274,6 +274,21 @@ class TRCRV_parms;
 
 extern "C" {
 
+// What a sketch trim operation is handed: a curve or bound geometry and a
+// point (given twice).
+typedef struct TRCRV_sketch_object_s {
+  tag_t tag;
+  double point[3];
+  double point2[3];
+} TRCRV_sketch_object_t;
+// The caller's sketch trim: the curve to trim with its region point, the
+// number of bounds (1 or 2), each bound (a single curve bound with its
+// region point, else zeros), a flag 0, the extension method; out the new
+// curves (0 none) and a code.
+typedef void (*TRCRV_sketch_trim_fn_t)(const TRCRV_sketch_object_t* curve, int bounds,
+                                       const TRCRV_sketch_object_t* bound1, const TRCRV_sketch_object_t* bound2,
+                                       int flag, int extension, tag_t* new1, tag_t* new2, int* code);
+
 typedef struct TRCRV_region_point_s {
   unsigned char set;
   double point[3];
@@ -305,7 +320,7 @@ typedef struct TRCRV_s {
   int derive_region;
   int input_action;         // 0 leave, 1 blank, 2 delete, 3 trim in place
   tag_t sketch_trim_con;
-  int (*sketch_trim_fn)(struct TRCRV_s* record);
+  TRCRV_sketch_trim_fn_t sketch_trim_fn;
   int* new_cs_out;
   TRCRV_region_point_t region_point[3];  // [0] first bound, [1] second bound, [2] string to trim
   tag_t section[3];
@@ -400,6 +415,49 @@ BRENFOLD_API int TRCRV_create_non_assoc_curves(TRCRV_s* record);
 // Blanks the entities of string `which` that lie in the work part, are no
 // occurrences and no edges.
 BRENFOLD_API void TRCRV_blank(TRCRV_s* record, int which);
+
+// --- Trims inside a sketch ---------------------------------------------------
+// A trim in a sketch is a trim constraint of the sketch's constraint system.
+// This host has no sketches and its constraint system holds no trim
+// constraints: no tag is a trim constraint, so the constraint services find
+// none (empty lists, 0, false) and change nothing, and a constraint cannot be
+// made (670156).
+BRENFOLD_API int TRCRV_create_sketch_parms(TRCRV_s* record, bool update_now);
+BRENFOLD_API int TRCRV_update_sketch_parms(TRCRV_s* record);
+BRENFOLD_API int TRCRV_update_trim_con(tag_t con);
+BRENFOLD_API int TRCRV_update_trim_con_and_cache(tag_t con);
+BRENFOLD_API void TRCRV_update_trim_cache(tag_t con);
+BRENFOLD_API void TRCRV_restore_trimmed_curves(tag_t con);
+BRENFOLD_API void TRCRV_remove_trim_from_curves(tag_t con);
+BRENFOLD_API void TRCRV_delete_sketch_trim_parms(tag_t con);
+BRENFOLD_API void TRCRV_delete_sketch_trim(tag_t con);
+BRENFOLD_API void TRCRV_remove_trim_bounding_references(tag_t con);
+BRENFOLD_API void TRCRV_process_trim_constraint(tag_t curve);
+BRENFOLD_API int TRCRV_update_trim_parms(tag_t con, Vorn::OM::Set* deleted);
+BRENFOLD_API tag_t TRCRV_ask_dummy_spline_of_trim(tag_t con);
+BRENFOLD_API void TRCRV_ask_trim_curves_of_con(tag_t con, int* n, tag_t** curves);
+BRENFOLD_API void TRCRV_ask_cached_curves(tag_t con, int* n, tag_t** curves);
+BRENFOLD_API void TRCRV_ask_boundary_curves(tag_t con, int* count1, tag_t** bound1, int* count2, tag_t** bound2);
+BRENFOLD_API void TRCRV_ask_boundary_with_so(tag_t con, int* count1, tag_t** bound1, int* count2, tag_t** bound2);
+BRENFOLD_API tag_t TRCRV_ask_trim_con_of_curve(tag_t curve);
+BRENFOLD_API logical TRCRV_is_trims_bounding_objects_so(tag_t curve);
+BRENFOLD_API logical TRCRV_is_so_curve_in_trim_con(tag_t curve);
+// Whether the first trimmed curve is a projected sketch curve (none here).
+BRENFOLD_API logical TRCRV_is_trim_extracted(Vorn::TRCRV_parms* parms);
+// The trimmed sketch curves (output_string) and, position by position, the
+// first n cached curves of the string-to-trim profile (0 without it); n is 0
+// without that profile. SM_alloc'd arrays (either pointer may be null).
+BRENFOLD_API void TRCRV_ask_trim_curves(Vorn::TRCRV_parms* parms, int* n, tag_t** trimmed, tag_t** cached);
+// A new profile of the feature's trimmed curves.
+BRENFOLD_API Vorn::CM_profile* TRCRV_create_trim_curve_profile(Vorn::TRCRV_parms* parms);
+// Trims the one curve of the record's string through sketch_trim_fn: the
+// bounds made into geometry (a point, a plane through a datum plane, a line
+// along a datum axis, a bounding curve, several combined), the region point
+// chosen, the new curves appended to result_curves. Under an undo mark.
+// Codes: 0; 671317 (more than one curve), 671318, 671319 (several bounding
+// curves while bounds are trimmed), 671304, 671305 (they cannot be
+// combined), 670463 (no curve), 671439 (no bound); the operation's code.
+BRENFOLD_API int TRCRV_create_sketch_curves(TRCRV_s* record);
 
 // Registers the family's methods with the feature core.
 BRENFOLD_API int TRCRV_init_method(void);

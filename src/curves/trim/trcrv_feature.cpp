@@ -84,7 +84,7 @@ void TrcrvLengthText(Vorn::OM::Object* exp, char out[kTrcrvTextRoom]) {
 
 // The stored profile of the trimmed output curves, for reading the string to
 // trim from them; the caller deletes it.
-CM_profile* TRCRV_create_trim_curve_profile(TRCRV_parms* parms, Vorn::FEATURE_RECORD* frec) {
+CM_profile* TrimCurveProfile(TRCRV_parms* parms, Vorn::FEATURE_RECORD* frec) {
   const int n = OM_vask_array_length(parms, TRCRV_parms::trim_output_stringAttId);
   CMP_RT_s one{};
   CMP_RT_init(&one, 1);
@@ -187,7 +187,7 @@ int TRCRV_read_parms(TRCRV_parms* p, bool keep_state, TRCRV_s* r, bool from_outp
   r->angle_tol = r->rt.tolerances[1] = p->angle_tol;
 
   CM_profile* to_trim = TrcrvProfile(p->string_to_trim);
-  CM_profile* temporary = from_output ? TRCRV_create_trim_curve_profile(p, r->frec) : nullptr;
+  CM_profile* temporary = from_output ? TrimCurveProfile(p, r->frec) : nullptr;
   if (from_output) to_trim = temporary;
   int code = to_trim ? TrcrvLoadString(&r->rt, 0, to_trim, keep_state, r->frec) : CMP_ERR_no_profile;
   if (temporary) CMP_delete_profile(1, r->frec, temporary);
@@ -447,6 +447,8 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
   }
   return 0;
 }
+
+CM_profile* TRCRV_create_trim_curve_profile(TRCRV_parms* p) { return p ? TrimCurveProfile(p, nullptr) : nullptr; }
 
 int TRCRV_write_help_points(TRCRV_s* r, TRCRV_parms* p) {
   if (!r || !p) return TRCRV_ERR_no_parms;

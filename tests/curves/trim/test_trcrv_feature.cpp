@@ -26,6 +26,8 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "numerics/scale.h"
+#include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/multi_int_point_data.h"
 #include "toolbox/toolbox.h"
@@ -516,6 +518,103 @@ TEST_F(TrimFeature, PointDataRemembersTheCrossing) {
     Ends(Outputs(rec.frec)[0], a, b);
     EXPECT_NEAR(a[0], x, 1e-6);
   }
+}
+
+// What the sketch trim operation was handed.
+struct SketchCall {
+  int calls = 0, bounds = 0, extension = -1;
+  TRCRV_sketch_object_t curve{}, bound1{}, bound2{};
+  double bound1_ends[6] = {0, 0, 0, 0, 0, 0};
+  int bound1_type = 0;
+};
+SketchCall g_sketch_call;
+
+void RecordSketchTrim(const TRCRV_sketch_object_t* curve, int bounds, const TRCRV_sketch_object_t* bound1,
+                      const TRCRV_sketch_object_t* bound2, int, int extension, tag_t* new1, tag_t* new2, int* code) {
+  SketchCall& c = g_sketch_call;
+  ++c.calls;
+  c.bounds = bounds;
+  c.extension = extension;
+  c.curve = *curve;
+  c.bound1 = *bound1;
+  c.bound2 = *bound2;
+  c.bound1_type = RM_ask_entity_type(bound1->tag);
+  if (c.bound1_type == RM_type_line) ES_ask_coordinates_of_line(bound1->tag, c.bound1_ends);
+  *new1 = TRCRV_curve_copy(curve->tag);
+  *new2 = 0;
+  *code = 0;
+}
+
+// The one-shot trim of a sketch curve: the bounds handed on as geometry and
+// the region point chosen; the constraint services find no constraint.
+TEST_F(TrimFeature, SketchCurveTrimAndConstraints) {
+  struct Case {
+    const char* what;
+    int bound;  // 1 datum plane, 2 datum axis, 3 two crossing lines
+    int trim_region;
+    double region[3];
+    int bound1_type;
+  } cases[] = {
+      {"datum plane, start", 1, 0, {0, 0, 0}, RM_type_plane},
+      {"datum axis, end", 2, 1, {100, 0, 0}, RM_type_line},
+      {"two lines, between", 3, 1, {45, 0, 0}, RM_type_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRCRV_free_trcrv_appl_data(&rec);
+    TRCRV_init_trcrv_appl_data(&rec);
+    g_sketch_call = SketchCall{};
+    String(TRCRV_STRING_to_trim, {Line(0, 0, 100, 0)});
+    if (c.bound == 1) rec.bound1_object = Plane(60, 0, true);
+    if (c.bound == 2) {
+      const double a[3] = {60, -10, 0}, b[3] = {60, 10, 0};
+      rec.bound1_object = Keep(DAXIS_create_doubles(part, 1, a, b));
+    }
+    if (c.bound == 3) {
+      String(TRCRV_STRING_bound1, {Line(30, -10, 30, 10)});
+      String(TRCRV_STRING_bound2, {Line(60, -10, 60, 10)});
+    }
+    rec.trim_region = c.trim_region;
+    rec.extension = TRCRV_EXT_linear;
+    rec.sketch_trim_fn = RecordSketchTrim;
+    ASSERT_EQ(TRCRV_create_sketch_curves(&rec), 0);
+    ASSERT_EQ(g_sketch_call.calls, 1);
+    EXPECT_EQ(g_sketch_call.bounds, c.bound == 3 ? 2 : 1);
+    EXPECT_EQ(g_sketch_call.extension, TRCRV_EXT_linear);
+    EXPECT_EQ(g_sketch_call.bound1_type, c.bound1_type);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(g_sketch_call.curve.point[k], c.region[k], 1e-6) << k;
+    if (c.bound == 2) {
+      EXPECT_NEAR(g_sketch_call.bound1_ends[0], 60, 1e-9);
+      EXPECT_NEAR(g_sketch_call.bound1_ends[4] - g_sketch_call.bound1_ends[1], pxsfac[1], 1e-9)
+          << "a line of the modelling length scale along the axis";
+    }
+    ASSERT_EQ(rec.num_result_curves, 1);
+    Keep(rec.result_curves[0]);
+    // The temporary bound geometry goes.
+    if (c.bound != 3) EXPECT_TRUE(!RM_is_entity(g_sketch_call.bound1.tag) || RM_ask_sleep_state(g_sketch_call.bound1.tag));
+  }
+  // Refusals.
+  TRCRV_free_trcrv_appl_data(&rec);
+  TRCRV_init_trcrv_appl_data(&rec);
+  String(TRCRV_STRING_to_trim, {Line(0, 0, 50, 0), Line(50, 0, 100, 0)});
+  rec.bound1_object = Plane(60, 0, true);
+  rec.sketch_trim_fn = RecordSketchTrim;
+  EXPECT_EQ(TRCRV_create_sketch_curves(&rec), 671317);
+  TRCRV_free_trcrv_appl_data(&rec);
+  TRCRV_init_trcrv_appl_data(&rec);
+  String(TRCRV_STRING_to_trim, {Line(0, 0, 100, 0)});
+  String(TRCRV_STRING_bound1, {Line(30, -10, 30, 0), Line(30, 0, 30, 10)});
+  rec.bound_trim = 1;
+  EXPECT_EQ(TRCRV_create_sketch_curves(&rec), 671318);
+  // No sketch holds a trim constraint.
+  EXPECT_EQ(TRCRV_create_sketch_parms(&rec, true), 670156);
+  EXPECT_EQ(TRCRV_ask_trim_con_of_curve(Line(0, 0, 1, 0)), 0u);
+  EXPECT_EQ(TRCRV_ask_dummy_spline_of_trim(0), 0u);
+  int n = 5;
+  tag_t* curves = reinterpret_cast<tag_t*>(&n);
+  TRCRV_ask_cached_curves(0, &n, &curves);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(curves, nullptr);
 }
 
 }  // namespace trim_feature_tests
