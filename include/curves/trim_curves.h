@@ -270,6 +270,7 @@ BRENFOLD_API int TRCRV_map_profile_code(int code);
 namespace Vorn {
 class FEATURE_PARMS;
 class TRCRV_parms;
+class KLINK_trim_curve_feat;
 }  // namespace Vorn
 
 extern "C" {
@@ -458,6 +459,20 @@ BRENFOLD_API Vorn::CM_profile* TRCRV_create_trim_curve_profile(Vorn::TRCRV_parms
 // curves while bounds are trimmed), 671304, 671305 (they cannot be
 // combined), 670463 (no curve), 671439 (no bound); the operation's code.
 BRENFOLD_API int TRCRV_create_sketch_curves(TRCRV_s* record);
+
+// --- The rule language ---------------------------------------------------------
+// The class "wb_curve_trim": its twelve attributes (the first bound, the
+// second, the string to trim, the regions, the extension, the intersection
+// method and vector, the help points, whether bounds are trimmed), appended
+// to the arrays (SM_realloc'd) without the base class's.
+BRENFOLD_API void TRCRV_parms_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+// The feature the link's instance describes, made with TRCRV_create_frec
+// under an undo mark "Create Trim" (a creation that meets several
+// candidates runs once more with the first of each as help point); the base
+// class's rule values are then copied. Failures are raised through the rule
+// service: 671439 (no bound), 671440 (a bound in the string to trim), 671322
+// (refused entries and names), the creation's code.
+BRENFOLD_API Vorn::FEATURE_RECORD* TRCRV_parms_create_trcrv_feat_for_klink(Vorn::KLINK_trim_curve_feat* link);
 
 // Registers the family's methods with the feature core.
 BRENFOLD_API int TRCRV_init_method(void);

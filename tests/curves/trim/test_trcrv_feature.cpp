@@ -507,7 +507,9 @@ TEST_F(TrimFeature, PointDataRemembersTheCrossing) {
   const double x = 50 + std::sqrt(300.0);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
-    if (pass == 1) ASSERT_EQ(Update(rec.frec), 0);
+    if (pass == 1) {
+      ASSERT_EQ(Update(rec.frec), 0);
+    }
     auto* data = static_cast<Vorn::ModlUtils::MultiIntPointData*>(ParmsOf(rec.frec)->m_bound1IntPointData);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Count(), 2);
@@ -591,7 +593,9 @@ TEST_F(TrimFeature, SketchCurveTrimAndConstraints) {
     ASSERT_EQ(rec.num_result_curves, 1);
     Keep(rec.result_curves[0]);
     // The temporary bound geometry goes.
-    if (c.bound != 3) EXPECT_TRUE(!RM_is_entity(g_sketch_call.bound1.tag) || RM_ask_sleep_state(g_sketch_call.bound1.tag));
+    if (c.bound != 3) {
+      EXPECT_TRUE(!RM_is_entity(g_sketch_call.bound1.tag) || RM_ask_sleep_state(g_sketch_call.bound1.tag));
+    }
   }
   // Refusals.
   TRCRV_free_trcrv_appl_data(&rec);
