@@ -624,13 +624,20 @@ int TrcrvCreateBody(FEATURE_RECORD* record, int mode, int* body) {
   return mode == 2 ? TrcrvApply(record, 2, 0, 0, nullptr) : 0;
 }
 
+// The copy makes outputs of its own: the source's stay the source's.
+int ReleaseCopiedOutputs(FEATURE_RECORD* copy, int code) {
+  if (TRCRV_parms* q = code == 0 ? ParmsOf(copy) : nullptr)
+    for (int k = 0; k < 4; ++k) OM_set_array_length(q, OutputArrays()[k], 0);
+  return code;
+}
+
 int TrcrvCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   TRCRV_parms* p = ParmsOf(source);
   CM_profile* profile = p ? ProfileOf(p->string_to_trim) : nullptr;
   if (!profile || profile->check() != 0) return TRCRV_ERR_no_string;
   CM_profile* const profiles[1] = {profile};
   if (!CMP_has_section_builder(1, profiles))
-    return FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy);
+    return ReleaseCopiedOutputs(copy, FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy));
   int code = 0;
   if (!FREC_ask_parms_of_frec(copy)) {
     assign_feature_record(0, 0, static_cast<Vorn::FEATURE_PARMS*>(CM_create_object(TRCRV_parms::ThisClassId)), &copy,
@@ -656,7 +663,7 @@ int TrcrvCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECOR
         OM_set_tag(q, b == 1 ? TRCRV_parms::bound1_objectAttId : TRCRV_parms::bound2_objectAttId, point);
     }
   }
-  return 0;
+  return ReleaseCopiedOutputs(copy, 0);
 }
 
 // One user-interface entry of a section.

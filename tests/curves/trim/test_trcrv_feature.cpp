@@ -17,6 +17,7 @@
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
 #include "fixtures/curve_entity_fixtures.h"
@@ -619,6 +620,43 @@ TEST_F(TrimFeature, SketchCurveTrimAndConstraints) {
   TRCRV_ask_cached_curves(0, &n, &curves);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(curves, nullptr);
+}
+
+// Parents, the user-interface parents, a copy (which makes its own outputs)
+// and a parent's deletion, which takes the feature and its outputs.
+TEST_F(TrimFeature, ParentsCopiesAndDeletedParents) {
+  const tag_t line = Line(0, 0, 100, 0), plane = Plane(60, 0, true);
+  String(TRCRV_STRING_to_trim, {line});
+  rec.bound1_object = plane;
+  ASSERT_EQ(Create(), 0);
+  FEATURE_RECORD* f = rec.frec;
+  const std::vector<tag_t> out = Outputs(f);
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(f, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), plane));
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), line));
+
+  CMCP_parent_select_c* ui = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(f, &ui, &n), 0);
+  EXPECT_GT(n, 0);
+  CMCP_free_cmcp_parent_select_array(ui, n);
+
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(f, &closure, &copy), 0);
+  features.push_back(copy);
+  EXPECT_TRUE(Outputs(copy).empty()) << "the source's outputs stay the source's";
+  EXPECT_NE(ParmsOf(copy)->string_to_trim, nullptr);
+  EXPECT_EQ(ParmsOf(copy)->bound1_object, plane);
+
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), plane);
+  ASSERT_EQ(FMI_invoke_process_delete_links(f, true, deleted.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), f->GetTag()));
+  EXPECT_TRUE(Outputs(f).empty());
+  UPDATE_do_delete_no_update();
+  EXPECT_FALSE(RM_is_entity(out[0]) && RM_ask_alive_state(out[0]));
 }
 
 }  // namespace trim_feature_tests
