@@ -11,23 +11,20 @@
 #include <Geom_Plane.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <GeomAdaptor_Curve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 
 #include <vector>
 
+#include "cubic_bench_support.h"
 #include "curves/trim_curves.h"
-#include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/memory.h"
-#include "reckon/bcurve.h"
 
 namespace {
 
-constexpr double kPoles[4][3] = {{0, 0, 0}, {30, 20, 0}, {60, 20, 0}, {90, 0, 0}};
+using cubic_bench::kPoles;
+
 // The share of the cubic's length (96.28 mm) kept, and the plane's x.
 constexpr const char* kKeptLength = "57.768";
 constexpr double kKept = 0.6;
@@ -38,17 +35,7 @@ struct Part {
   Part() {
     PART_create("bench", PART_units_millimetres, &part);
     CONTEXT_set_work_part(part);
-    auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 8));
-    auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 16));
-    for (int i = 0; i < 4; ++i) {
-      knots[i] = 0.0;
-      knots[4 + i] = 1.0;
-      for (int k = 0; k < 3; ++k) poles[4 * i + k] = kPoles[i][k];
-      poles[4 * i + 3] = 1.0;
-    }
-    BCURVE_DATA* data = BCEV_from_nurb(4, 4, knots, poles);
-    spline = k09evb(data);
-    ev0952(data);
+    spline = cubic_bench::SplineEntity();
     const double origin[3] = {kPlaneX, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
     ES_create_plane(part, origin, frame, &plane);
   }
@@ -74,17 +61,7 @@ struct String {
   }
 };
 
-Handle(Geom_BSplineCurve) KernelCubic(const std::vector<double>& poles) {
-  TColgp_Array1OfPnt pts(1, 4);
-  for (int i = 0; i < 4; ++i) pts.SetValue(i + 1, gp_Pnt(poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]));
-  TColStd_Array1OfReal knots(1, 2);
-  knots.SetValue(1, 0.0);
-  knots.SetValue(2, 1.0);
-  TColStd_Array1OfInteger mults(1, 2);
-  mults.SetValue(1, 4);
-  mults.SetValue(2, 4);
-  return new Geom_BSplineCurve(pts, knots, mults, 3);
-}
+using cubic_bench::KernelCubic;
 
 void TrimArcLength_ours(benchmark::State& state) {
   Part p;

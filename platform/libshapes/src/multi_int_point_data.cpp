@@ -42,33 +42,32 @@ bool MultiIntPointData::AskIntersection(int i, double point[3]) const {
 
 bool MultiIntPointData::AskIntersectionPoint(double point[3]) const { return AskIntersection(chosen, point); }
 
+namespace {
+
+// The intersection nearest to the point (the first on equal distance).
+int Nearest(const MultiIntPointData* data, const double point[3]) {
+  int pick = 0;
+  double best = HUGE_VAL;
+  for (int i = 0; i < data->Count(); ++i) {
+    double p[3];
+    data->AskIntersection(i, p);
+    const double d = Math::distance(p, point);
+    if (d < best) best = d, pick = i;
+  }
+  return pick;
+}
+
+}  // namespace
+
 void MultiIntPointData::ResolveMultiplicity(const MultiIntPointData* previous) {
   double used[3];
   if (!previous || !previous->AskIntersectionPoint(used) || Count() == 0) return;
-  int pick = previous->chosen;
-  if (Count() != previous->Count()) {
-    double best = HUGE_VAL;
-    for (int i = 0; i < Count(); ++i) {
-      double p[3];
-      AskIntersection(i, p);
-      const double d = Math::distance(p, used);
-      if (d < best) best = d, pick = i;
-    }
-  }
-  OM_set_int(this, chosenAttId, pick);
+  OM_set_int(this, chosenAttId, Count() == previous->Count() ? previous->chosen : Nearest(this, used));
 }
 
 bool MultiIntPointData::EvaluateIntersectionPointUsingHelpPoint(const double help[3], double point[3]) {
   if (!help || Count() == 0) return false;
-  int pick = 0;
-  double best = HUGE_VAL;
-  for (int i = 0; i < Count(); ++i) {
-    double p[3];
-    AskIntersection(i, p);
-    const double d = Math::distance(p, help);
-    if (d < best) best = d, pick = i;
-  }
-  OM_set_int(this, chosenAttId, pick);
+  OM_set_int(this, chosenAttId, Nearest(this, help));
   OM_set_logical(this, helpPointAttId, true);
   return AskIntersectionPoint(point);
 }

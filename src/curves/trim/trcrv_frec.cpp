@@ -786,6 +786,33 @@ bool HasEntities(const TRCRV_s* r, int string) {
   return r->rt.items && r->rt.count > string && r->rt.items[string].num_entities > 0;
 }
 
+namespace {
+template <int Visibility>
+int UnderUndoMark(const char* name, const char* source, const std::function<int()>& body, int kept) {
+  const MemoryMark memory;
+  Vorn::UndoMark<Visibility> mark(name);
+  if (!mark.is_set()) {
+    ERROR_note(source, __LINE__, "Failed to set mark = code %d", mark.error());
+    return mark.error() ? mark.error() : kInternal;
+  }
+  const int code = Vorn::Error::firewall(source, __LINE__, body);
+  if (code == 0 || (kept != 0 && code == kept)) mark.keep();
+  return code;
+}
+}  // namespace
+
+int UnderMarks(const char* name, bool visible, const char* source, const std::function<int()>& body, int kept) {
+  return visible ? UnderUndoMark<UNDO_WB_visible>(name, source, body, kept)
+                 : UnderUndoMark<UNDO_WB_invisible>(name, source, body, kept);
+}
+
+void AppendResults(TRCRV_s* r, const std::vector<tag_t>& curves) {
+  if (curves.empty()) return;
+  const int n = r->num_result_curves + static_cast<int>(curves.size());
+  r->result_curves = static_cast<tag_t*>(SM_realloc(r->result_curves, sizeof(tag_t) * n));
+  for (tag_t t : curves) r->result_curves[r->num_result_curves++] = t;
+}
+
 bool Contains(const std::vector<tag_t>& tags, tag_t t) {
   for (tag_t u : tags)
     if (u == t) return true;
@@ -950,28 +977,15 @@ void TRCRV_do_trim(TRCRV_s* r, int which, int count, tag_t* curves, int* out_cou
 
 int TRCRV_apply_parms(FEATURE_RECORD* record, TRCRV_parms* p, bool keep_state, bool link_outputs) {
   if (!p) return TRCRV_ERR_no_parms;
-  const MemoryMark memory;
-  Vorn::UndoMark<UNDO_WB_invisible> mark("TRCRV_apply_parms");
-  if (!mark.is_set()) {
-    ERROR_note(kFrecSource, __LINE__, "Failed to set mark = code %d", mark.error());
-    return mark.error() ? mark.error() : kInternal;
-  }
-  const int code = Vorn::Error::firewall(kFrecSource, __LINE__,
-                                         [&] { return UpdateBody(record, p, keep_state, link_outputs); });
   // A sketch that lost outputs keeps those that remain.
-  if (code == 0 || code == TRCRV_ERR_sketch_lost_outputs) mark.keep();
-  return code;
+  return Vorn::Trcrv::UnderMarks(
+      "TRCRV_apply_parms", false, kFrecSource, [&] { return UpdateBody(record, p, keep_state, link_outputs); },
+      TRCRV_ERR_sketch_lost_outputs);
 }
 
 int TRCRV_create_frec(TRCRV_s* r) {
   if (!r) return TRCRV_ERR_no_string;
-  const MemoryMark memory;
-  Vorn::UndoMark<UNDO_WB_visible> mark("TRCRV_create_frec");
-  if (!mark.is_set()) {
-    ERROR_note(kFrecSource, __LINE__, "Failed to set mark = code %d", mark.error());
-    return mark.error() ? mark.error() : kInternal;
-  }
-  const int code = Vorn::Error::firewall(kFrecSource, __LINE__, [&] {
+  const int code = Vorn::Trcrv::UnderMarks("TRCRV_create_frec", true, kFrecSource, [&] {
     FEATURE_RECORD* record = nullptr;
     if (const int c = CM_create_frec(TRCRV_parms::ThisClassId, &record)) return c;
     r->frec = record;
@@ -1004,12 +1018,8 @@ int TRCRV_create_frec(TRCRV_s* r) {
     }
     return 0;
   });
-  if (code != 0) {
-    r->frec = nullptr;
-    return code;
-  }
-  mark.keep();
-  return 0;
+  if (code != 0) r->frec = nullptr;
+  return code;
 }
 
 int TRCRV_ask_dependents(FEATURE_RECORD* record, TRCRV_parms* p, int* n_out, tag_t** out, int* n_b1, tag_t** b1,

@@ -2,6 +2,7 @@
 // Helpers shared by the string services: curve limits, removal of a curve
 // from a string and the one-point cut walk.
 
+#include <functional>
 #include <vector>
 
 #include "foundry/om.h"
@@ -49,6 +50,13 @@ bool SameBoundStrings(::TRCRV_s* record);
 // Output i is reversed when it runs against input i (the last input for the
 // outputs beyond them); edges are not compared.
 void OrientOutputs(const std::vector<tag_t>& inputs, std::vector<tag_t>& outputs);
+
+// The body under a memory mark and an undo mark of the name: the part is
+// rolled back unless the body's code is 0 or `kept`; raised errors end here
+// with their code. A mark that cannot be set is noted and its code answered.
+int UnderMarks(const char* name, bool visible, const char* source, const std::function<int()>& body, int kept = 0);
+// Appends the curves to the record's result_curves.
+void AppendResults(::TRCRV_s* record, const std::vector<tag_t>& curves);
 
 // Puts the curve to sleep, logs it for deletion and clears the entry.
 void RemoveCurve(tag_t& curve);

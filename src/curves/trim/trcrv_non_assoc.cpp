@@ -38,15 +38,6 @@ using Vorn::Trcrv::IsLive;
 
 bool IsSketchMember(tag_t t) { return SKET_ask_sketch_of_member(t) != 0; }
 
-// The results go into the record after the operation's scratch memory is
-// released.
-void AppendResults(TRCRV_s* r, const std::vector<tag_t>& results) {
-  if (results.empty()) return;
-  const int n = r->num_result_curves + static_cast<int>(results.size());
-  r->result_curves = static_cast<tag_t*>(SM_realloc(r->result_curves, sizeof(tag_t) * n));
-  for (tag_t t : results) r->result_curves[r->num_result_curves++] = t;
-}
-
 // The view dependency of the first input that still exists (the first input
 // when none does) goes onto the outputs.
 void ViewDependency(const std::vector<tag_t>& inputs, const std::vector<tag_t>& outputs) {
@@ -196,18 +187,15 @@ void TRCRV_blank(TRCRV_s* r, int which) {
 
 int TRCRV_create_non_assoc_curves(TRCRV_s* r) {
   if (!r) return TRCRV_ERR_no_string;
-  const int memory = SM_set_mark();
-  Vorn::UndoMark<UNDO_WB_visible> mark("TRCRV_create_non_assoc_curves");
-  if (!mark.is_set()) {
-    SM_free_to_mark(memory);
-    ERROR_note(kNonAssocSource, __LINE__, "Failed to set mark = code %d", mark.error());
-    return mark.error() ? mark.error() : 670156;
-  }
-  const int mode = cu0007();
-  cu0008(1);
   unsigned char set_owned[2] = {0, 0};
   std::vector<tag_t> results;
-  const int code = Vorn::Error::firewall(kNonAssocSource, __LINE__, [&] {
+  const int code = Vorn::Trcrv::UnderMarks("TRCRV_create_non_assoc_curves", true, kNonAssocSource, [&] {
+    // The numerics mode word is 1 for the trim and goes back after it.
+    struct NumericMode {
+      int old = cu0007();
+      NumericMode() { cu0008(1); }
+      ~NumericMode() { cu0008(old); }
+    } numeric_mode;
     const bool bounds = r->bound_trim && r->length_mode == 0;
     if (bounds) {
       CheckOccurrences(r, 1, TRCRV_ERR_bound1_not_in_part);
@@ -226,12 +214,9 @@ int TRCRV_create_non_assoc_curves(TRCRV_s* r) {
     if (r->input_action != 3) ApplyInputAction(r, 0);
     return 0;
   });
-  cu0008(mode);
-  if (code == 0) mark.keep();
   if (set_owned[0]) r->bound1_point_owned = 0;
   if (set_owned[1]) r->bound2_point_owned = 0;
-  SM_free_to_mark(memory);
-  if (code == 0) AppendResults(r, results);
+  if (code == 0) Vorn::Trcrv::AppendResults(r, results);
   return code;
 }
 

@@ -231,15 +231,8 @@ logical TRCRV_is_trim_extracted(TRCRV_parms*) { return false; }
 
 int TRCRV_create_sketch_curves(TRCRV_s* r) {
   if (!r) return TRCRV_ERR_no_string;
-  const int memory = SM_set_mark();
-  Vorn::UndoMark<UNDO_WB_visible> mark("TRCRV_create_sketch_curves");
-  if (!mark.is_set()) {
-    SM_free_to_mark(memory);
-    ERROR_note(kSketchSource, __LINE__, "Failed to set mark = code %d", mark.error());
-    return mark.error() ? mark.error() : 670156;
-  }
   std::vector<tag_t> made;
-  const int code = Vorn::Error::firewall(kSketchSource, __LINE__, [&] {
+  const int code = Vorn::Trcrv::UnderMarks("TRCRV_create_sketch_curves", true, kSketchSource, [&] {
     const std::vector<tag_t> curves = Vorn::Trcrv::StringCurves(r, 0);
     if (curves.size() > 1) return 671317;
     if (curves.empty() || !curves[0]) return static_cast<int>(TRCRV_ERR_no_string);
@@ -273,13 +266,7 @@ int TRCRV_create_sketch_curves(TRCRV_s* r) {
       if (t) made.push_back(t);
     return error;
   });
-  if (code == 0) mark.keep();
-  SM_free_to_mark(memory);
-  if (code == 0)
-    for (tag_t t : made) {
-      r->result_curves = static_cast<tag_t*>(SM_realloc(r->result_curves, sizeof(tag_t) * (r->num_result_curves + 1)));
-      r->result_curves[r->num_result_curves++] = t;
-    }
+  if (code == 0) Vorn::Trcrv::AppendResults(r, made);
   return code;
 }
 
