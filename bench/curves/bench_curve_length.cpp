@@ -80,13 +80,7 @@ void CurveLengthTrim_kernel(benchmark::State& state) {
   std::vector<double> poles(&kPoles[0][0], &kPoles[0][0] + 12);
   for (auto _ : state) {
     benchmark::DoNotOptimize(poles.data());
-    Handle(Geom_BSplineCurve) curve = cubic_bench::KernelCubic(poles);
-    GeomAdaptor_Curve adaptor(curve);
-    const double length = GCPnts_AbscissaPoint::Length(adaptor, 1e-10);
-    GCPnts_AbscissaPoint at(1e-10, adaptor, kKept * length, 0.0);
-    Handle(Geom_BSplineCurve) copy = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
-    copy->Segment(0.0, at.Parameter());
-    benchmark::DoNotOptimize(copy->EndPoint());
+    benchmark::DoNotOptimize(cubic_bench::KernelArcLengthCut(poles, kKept));
   }
 }
 BENCHMARK(CurveLengthTrim_kernel)->Unit(benchmark::kMicrosecond);

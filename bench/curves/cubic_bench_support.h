@@ -2,7 +2,9 @@
 // The cubic the curve benchmarks cut: its poles, a spline entity of the work
 // part made from them, and the same B-curve in the kernel.
 
+#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -46,6 +48,18 @@ inline Handle(Geom_BSplineCurve) KernelCubic(const std::vector<double>& poles) {
   mults.SetValue(1, 4);
   mults.SetValue(2, 4);
   return new Geom_BSplineCurve(pts, knots, mults, 3);
+}
+
+// The kernel's cut of the cubic at the share of its length: its length, the
+// parameter there (GCPnts_AbscissaPoint) and a copy segmented at it.
+inline gp_Pnt KernelArcLengthCut(const std::vector<double>& poles, double share) {
+  Handle(Geom_BSplineCurve) curve = KernelCubic(poles);
+  GeomAdaptor_Curve adaptor(curve);
+  const double length = GCPnts_AbscissaPoint::Length(adaptor, 1e-10);
+  GCPnts_AbscissaPoint at(1e-10, adaptor, share * length, 0.0);
+  Handle(Geom_BSplineCurve) copy = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
+  copy->Segment(0.0, at.Parameter());
+  return copy->EndPoint();
 }
 
 }  // namespace cubic_bench
