@@ -157,19 +157,29 @@ int CurvePlaneMinima(tag_t curve, const double origin[3], const double normal[3]
     }
     const bool crosses = i > 0 && ((f0 < 0.0) != (f1 < 0.0) || f1 == 0.0);
     if (crosses) {
-      double a = t0, b = t1, fa = f0;
-      for (int k = 0; k < 80 && b - a > 1e-15 * (1.0 + std::fabs(b)); ++k) {
-        const double m = 0.5 * (a + b);
+      // The crossing, by false position with the Illinois step (the kept
+      // end's value halved when the same end stays twice).
+      double a = t0, b = t1, fa = f0, fb = f1, m = f1 == 0.0 ? t1 : 0.5 * (t0 + t1);
+      int kept = 0;
+      for (int k = 0; k < 80 && f1 != 0.0 && b - a > 1e-15 * (1.0 + std::fabs(b)); ++k) {
+        m = fb != fa ? b - fb * (b - a) / (fb - fa) : 0.5 * (a + b);
+        if (!(m > a && m < b)) m = 0.5 * (a + b);
         double fm = 0.0;
-        if (!side(m, &fm)) break;
-        if ((fa < 0.0) == (fm < 0.0) && fm != 0.0) {
+        if (!side(m, &fm) || fm == 0.0) break;
+        if ((fa < 0.0) == (fm < 0.0)) {
           a = m;
           fa = fm;
+          if (kept == 1) fb *= 0.5;
+          kept = 1;
         } else {
           b = m;
+          fb = fm;
+          if (kept == -1) fa *= 0.5;
+          kept = -1;
         }
+        if (std::fabs(fm) <= 1e-13 * (1.0 + std::fabs(f0 - f1))) break;
       }
-      if (MIN_info_s* r = PlaneRecord(c.get(), f1 == 0.0 ? t1 : 0.5 * (a + b), origin, normal)) list[n++] = r;
+      if (MIN_info_s* r = PlaneRecord(c.get(), m, origin, normal)) list[n++] = r;
     }
     t0 = t1;
     f0 = f1;
