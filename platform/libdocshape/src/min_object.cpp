@@ -68,8 +68,9 @@ int CurveFace(tag_t curve, tag_t face_entity, double tolerance, std::vector<MIN_
     if (!seen) out->push_back(Record(0.0, point, t, point));
   }
   if (!out->empty()) return 0;
-  // No crossing: the nearest point, sampled then refined.
-  constexpr int kSamples = 64;
+  // No crossing: the nearest point, sampled then refined (few kernel
+  // queries: each sample asks the kernel once).
+  constexpr int kSamples = 16;
   auto distance_at = [&](double t, double p[3], double foot[3]) {
     double e[6];
     double d = HUGE_VAL;
@@ -87,16 +88,22 @@ int CurveFace(tag_t curve, tag_t face_entity, double tolerance, std::vector<MIN_
   if (best == HUGE_VAL) return 1;
   const double step = (limits[1] - limits[0]) / kSamples;
   double lo = std::max(limits[0], best_t - step), hi = std::min(limits[1], best_t + step);
+  // Golden-section steps, one kernel query each.
   const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-  for (int it = 0; it < 60; ++it) {
-    const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    double p[3], f[3];
-    if (distance_at(x1, p, f) <= distance_at(x2, p, f))
-      hi = x2;
-    else
-      lo = x1;
-  }
   double p[3], f[3];
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  double d1 = distance_at(x1, p, f), d2 = distance_at(x2, p, f);
+  for (int it = 0; it < 40; ++it) {
+    if (d1 <= d2) {
+      hi = x2, x2 = x1, d2 = d1;
+      x1 = hi - g * (hi - lo);
+      d1 = distance_at(x1, p, f);
+    } else {
+      lo = x1, x1 = x2, d1 = d2;
+      x2 = lo + g * (hi - lo);
+      d2 = distance_at(x2, p, f);
+    }
+  }
   const double t = 0.5 * (lo + hi);
   const double d = distance_at(t, p, f);
   if (d == HUGE_VAL) return 1;

@@ -143,7 +143,8 @@ void CurveMinima(tag_t c, const Bound& bound, double tolerance, std::vector<doub
     Math::copy(e, p);
     return bound.distance(p, &d) ? d : HUGE_VAL;
   };
-  constexpr int kSamples = 128;
+  // Few samples: each asks the kernel once for a face bound.
+  constexpr int kSamples = 32;
   std::vector<double> t(kSamples + 1), d(kSamples + 1);
   for (int i = 0; i <= kSamples; ++i) {
     double p[3];
@@ -154,16 +155,22 @@ void CurveMinima(tag_t c, const Bound& bound, double tolerance, std::vector<doub
     const bool left = i == 0 || d[i] <= d[i - 1], right = i == kSamples || d[i] < d[i + 1];
     if (!left || !right || d[i] == HUGE_VAL) continue;
     double lo = t[i == 0 ? 0 : i - 1], hi = t[i == kSamples ? kSamples : i + 1];
+    // Golden-section steps, one evaluation each.
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    for (int it = 0; it < 80; ++it) {
-      double p[3];
-      const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-      if (f(x1, p) <= f(x2, p))
-        hi = x2;
-      else
-        lo = x1;
-    }
     double p[3];
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    double d1 = f(x1, p), d2 = f(x2, p);
+    for (int it = 0; it < 50; ++it) {
+      if (d1 <= d2) {
+        hi = x2, x2 = x1, d2 = d1;
+        x1 = hi - g * (hi - lo);
+        d1 = f(x1, p);
+      } else {
+        lo = x1, x1 = x2, d1 = d2;
+        x2 = lo + g * (hi - lo);
+        d2 = f(x2, p);
+      }
+    }
     if (f(0.5 * (lo + hi), p) > tolerance) continue;
     bool seen = false;
     for (size_t k = 0; k + 3 <= out->size(); k += 3) seen = seen || Math::distance(out->data() + k, p) <= tolerance;

@@ -23,6 +23,8 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/kernel_fixtures.h"
+#include "fixtures/feature_fixtures.h"
 #include "foundry/check.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -345,6 +347,45 @@ TEST_F(TrimFeature, KernelFaultsOfACreation) {
   ASSERT_FALSE(features.empty());
   const std::vector<tag_t> out = Outputs(features.back());
   EXPECT_NEAR(TRCRV_length(static_cast<int>(out.size()), out.data()), 130, 1e-6);
+}
+
+// Every kernel call failing in turn while a feature is made along a vector
+// against a skew bounding line (both projected), and against a face.
+TEST_F(TrimFeature, KernelFaultsAlongAVectorAndAtAFace) {
+  const double a[3] = {50, -10, 0}, b[3] = {70, 10, 20};
+  const tag_t skew = Keep(fixtures::line_entity(part, a, b));
+  const double s0[3] = {0, 0, 0}, s1[3] = {100, 0, 50};
+  const tag_t climbing = Keep(fixtures::line_entity(part, s0, s1));
+  String(TRCRV_STRING_to_trim, {climbing});
+  String(TRCRV_STRING_bound1, {skew});
+  rec.intersection_method = 1;
+  rec.direction_kind = 1;
+  rec.direction[2] = 1;
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+              const int code = TRCRV_create_frec(&rec);
+              if (code == 0) features.push_back(rec.frec);
+              return code;
+            }),
+            0);
+  ASSERT_FALSE(features.empty());
+  double p[3], q[3];
+  Ends(Outputs(features.back())[0], p, q);
+  EXPECT_NEAR(p[0], 60, 1e-6);
+
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  TRCRV_free_trcrv_appl_data(&rec);
+  TRCRV_init_trcrv_appl_data(&rec);
+  const double c0[3] = {50, 30, 60}, c1[3] = {50, 30, 100};
+  String(TRCRV_STRING_to_trim, {Keep(fixtures::line_entity(part, c0, c1))});
+  rec.bound1_object = OM_ask_object_tag(block.face("top"));
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+              const int code = TRCRV_create_frec(&rec);
+              if (code == 0) features.push_back(rec.frec);
+              return code;
+            }),
+            0);
+  Ends(Outputs(features.back())[0], p, q);
+  EXPECT_NEAR(p[2], 40, 1e-6);
 }
 
 // Bounding strings trimmed too: the string to trim and the bounding line
