@@ -34,6 +34,10 @@
 #include "shapes/dplane.h"
 #include "shapes/multi_int_point_data.h"
 #include "toolbox/toolbox.h"
+#include "featurebase/references.h"
+#include "featurebase/so_parents.h"
+#include "shapes/dirr.h"
+#include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/TRCRV_parms.h"
 
 using Vorn::FEATURE_RECORD;
@@ -698,6 +702,55 @@ TEST_F(TrimFeature, ParentsCopiesAndDeletedParents) {
   EXPECT_TRUE(Outputs(f).empty());
   UPDATE_do_delete_no_update();
   EXPECT_FALSE(RM_is_entity(out[0]) && RM_ask_alive_state(out[0]));
+}
+
+// The services the feature's writing leans on: a length text split at its
+// assignment, the snapshots of a run-time record's edges with their curve
+// tolerance, and a smart direction's terminal feature.
+TEST_F(TrimFeature, ServicesOfTheWriting) {
+  struct Split {
+    const char* text;
+    const char* name;
+    const char* rhs;
+  } splits[] = {{"len=5", "len", "5"},       {" a = b + 1 ", "a", "b + 1"}, {"5", "", "5"},
+                {"a==b", "", "a==b"},       {"2*x=3", "", "2*x=3"},       {"=4", "", "=4"}};
+  for (const Split& c : splits) {
+    SCOPED_TRACE(c.text);
+    char *name = nullptr, *rhs = nullptr;
+    ASSERT_EQ(EXP_dissect_assignment(c.text, &name, &rhs), 0);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_STREQ(rhs, c.rhs);
+    SM_free(name);
+    SM_free(rhs);
+  }
+  char* name = nullptr;
+  EXPECT_NE(EXP_dissect_assignment(nullptr, &name, &name), 0);
+
+  // A string of one block edge: its snapshot for a feature is made once.
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  Vorn::FEATURE_RECORD* holder = nullptr;
+  ASSERT_EQ(CM_create_frec(TRCRV_parms::ThisClassId, &holder), 0);
+  features.push_back(holder);
+  Vorn::EDGE_REFERENCE* edge = block.edges.begin()->second;
+  String(TRCRV_STRING_to_trim, {OM_ask_object_tag(edge)});
+  EXPECT_EQ(EREF_find_curve_snapshot(edge, holder), 0u);
+  ASSERT_EQ(CMP_RT_add_snapshot_to_profile(&rec.rt, nullptr, holder), 0);
+  const tag_t snapshot = EREF_find_curve_snapshot(edge, holder);
+  EXPECT_NE(snapshot, 0u);
+  EXPECT_EQ(rec.rt.snapshot, 1);
+  ASSERT_EQ(CMP_RT_add_snapshot_to_profile(&rec.rt, nullptr, holder), 0);
+  EXPECT_EQ(EREF_find_curve_snapshot(edge, holder), snapshot) << "kept, not made again";
+  EXPECT_GT(EREF_snapshot_ask_curve_tol(holder), 0.0);
+
+  // A direction along a datum axis hangs on the axis's feature.
+  const double a[3] = {0, 0, 0}, b[3] = {0, 0, 10};
+  Vorn::FEATURE_RECORD* axis = fixtures::datum_axis_record(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, "DATUM_AXIS", a, b);
+  ASSERT_NE(axis, nullptr);
+  features.push_back(axis);
+  const tag_t direction = Keep(DIRR_create_line(0, 1, FREC_ask_body_eid_p(axis), false));
+  ASSERT_NE(direction, 0u);
+  EXPECT_EQ(SO_ask_terminal_frec(direction, part), axis);
+  EXPECT_EQ(SO_ask_terminal_frec(Line(0, 0, 1, 0), part), nullptr) << "no smart object";
 }
 
 }  // namespace trim_feature_tests
