@@ -177,13 +177,42 @@ bool CurveBox(tag_t object, double box[6]) {
   double lim[2];
   if (!c || evcrvp(c.get(), lim) != 0) return false;
   constexpr int kSamples = 64;
+  double t[kSamples + 1];
+  int best[6] = {0, 0, 0, 0, 0, 0};
   for (int i = 0; i <= kSamples; ++i) {
     double p[3];
-    if (evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kSamples, p) != 0) return false;
+    t[i] = lim[0] + (lim[1] - lim[0]) * i / kSamples;
+    if (evcrve(c.get(), 0, t[i], p) != 0) return false;
     for (int k = 0; k < 3; ++k) {
-      box[k] = i == 0 ? p[k] : std::min(box[k], p[k]);
-      box[k + 3] = i == 0 ? p[k] : std::max(box[k + 3], p[k]);
+      if (i == 0 || p[k] < box[k]) box[k] = p[k], best[k] = i;
+      if (i == 0 || p[k] > box[k + 3]) box[k + 3] = p[k], best[k + 3] = i;
     }
+  }
+  // Each extreme between samples: golden-section steps about its sample.
+  const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+  for (int side = 0; side < 6; ++side) {
+    const int i = best[side], k = side % 3;
+    if (i == 0 || i == kSamples) continue;
+    const double sense = side < 3 ? -1.0 : 1.0;
+    auto f = [&](double u) {
+      double p[3];
+      return evcrve(c.get(), 0, u, p) == 0 ? sense * p[k] : -HUGE_VAL;
+    };
+    double lo = t[i - 1], hi = t[i + 1];
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = f(x1), f2 = f(x2);
+    for (int it = 0; it < 40; ++it) {
+      if (f1 >= f2) {
+        hi = x2, x2 = x1, f2 = f1;
+        x1 = hi - g * (hi - lo);
+        f1 = f(x1);
+      } else {
+        lo = x1, x1 = x2, f1 = f2;
+        x2 = lo + g * (hi - lo);
+        f2 = f(x2);
+      }
+    }
+    const double extreme = std::max(f1, f2);
+    if (extreme > sense * box[side]) box[side] = sense * extreme;
   }
   return true;
 }

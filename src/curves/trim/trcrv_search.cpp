@@ -9,6 +9,7 @@
 
 #include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
+#include "docshape/gen_vxtpad.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "docshape/min.h"
 #include "document/es.h"
@@ -518,7 +519,6 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
                    int side, int both_bounds, const double* help_point, double distance_tol, double angle_tol,
                    TRCRV_trim_pt_t* trim_point, int* extended_index, int bound_direction, const double* vector,
                    PointDataRequest* point_data) {
-  (void)both_bounds;
   *trim_point = TRCRV_trim_pt_t{-1, 0.0, {0, 0, 0}, 0.0};
   *extended_index = -1;
   if (count < 1 || !curves) return;
@@ -531,6 +531,7 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
   if (!end_curve) return;
   const bool periodic = Periodic(count, curves, distance_tol);
   const bool circle_like = CircleLike(count, curves);
+  const bool closed = point_data && point_data->make && TRCRV_is_curve_closed(curves, count, distance_tol);
 
   Temporary point_entity, reversed_first;
   std::vector<tag_t> bounds(bound_objects, bound_objects + (bound_count > 0 ? bound_count : 0));
@@ -612,6 +613,22 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
   double help_moved[3];
   TRCRV_s along_record{};
   along_record.intersection_method = 1;
+  // A hit at the far end of the unextended string (the chain-side end of
+  // the last curve for side 1, the start of the first for side 2) marks the
+  // search: later attempts drop candidates there.
+  bool far_mark = false;
+  auto at_far_end = [&](const double point[3]) {
+    std::vector<tag_t> plain(curves, curves + count);
+    plain[end] = end_curve;
+    int k = -1;
+    double q[3], t = 0.0;
+    if (!TRCRV_closest_point_on_string(count, plain.data(), point, &k, q, &t)) return false;
+    const int far = side == 1 ? count - 1 : 0;
+    if (k != far) return false;
+    const bool far_back = reversed && reversed[far] != 0;
+    const double far_t = side == 1 ? (far_back ? 0.0 : 1.0) : (far_back ? 1.0 : 0.0);
+    return std::fabs(t - far_t) <= 1e-4;
+  };
 
   const double tols[2] = {distance_tol, angle_tol};
   const double hit = 0.01 * distance_tol;
@@ -670,9 +687,21 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     if (point_data && point_data->make && !point_bound) {
       if (point_data->made) OM_delete_object(point_data->made);
       point_data->made = nullptr;
+      // A closed string is taken whole, its curves joined into one.
+      std::vector<tag_t> along_string = searched;
+      Vorn::ScratchEntity joined;
+      if (closed && searched.size() > 1) {
+        tag_t made_join = 0;
+        if (GEN_VXTPAD_combine_curves(static_cast<int>(searched.size()), searched.data(), 11, distance_tol,
+                                      &made_join) == 0 &&
+            made_join) {
+          *joined.out() = static_cast<int>(made_join);
+          along_string.assign(1, made_join);
+        }
+      }
       auto* made = ModlUtils::MultiIntPointDataFactory::CreateMultiIntPointData(
-          static_cast<int>(searched.size()), searched.data(), met.size() == 1 ? met[0] : aim, help_point != nullptr,
-          distance_tol);
+          static_cast<int>(along_string.size()), along_string.data(), met.size() == 1 ? met[0] : aim,
+          help_point != nullptr, distance_tol);
       point_data->made = made;
       const auto* stored = static_cast<const ModlUtils::MultiIntPointData*>(point_data->stored);
       if (made && stored && OM_is_subclass(stored->GetClassId(), ModlUtils::MultiIntPointData::ThisClassId)) {
@@ -689,6 +718,18 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     RaiseQuietKernelFailure();
     if (all.count == 0) return found;
     if (!extend_string) aim = met[static_cast<size_t>(all.records[0]->parms_b[1])];
+    if (far_mark) {
+      int kept = 0;
+      for (int i = 0; i < all.count; ++i) {
+        if (at_far_end(all.records[i]->point_a)) {
+          SM_free(all.records[i]);
+        } else {
+          all.records[kept++] = all.records[i];
+        }
+      }
+      all.count = kept;
+      if (all.count == 0) return found;
+    }
     int chosen = 0;
     if (help_point && all.count > 1) {
       Vorn::PoolArray<double> pts(static_cast<double*>(SM_calloc(3 * all.count, sizeof(double))));
@@ -726,7 +767,16 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     return index;
   };
   const bool grows = extension != TRCRV_EXT_none && !periodic;
-  take(attempt(false));
+  // The attempt that sets the far-end mark counts as a miss.
+  auto sets_mark = [&](const TRCRV_trim_pt_t& f) {
+    return !far_mark && f.index >= 0 && f.distance <= hit && extension != TRCRV_EXT_none && !both_bounds &&
+           at_far_end(f.point);
+  };
+  {
+    const TRCRV_trim_pt_t first = attempt(false);
+    if (sets_mark(first)) far_mark = true;
+    take(first);
+  }
   int stage = grows ? 1 : 2;
   const int first_end = bound_direction == 2 ? 2 : 1;
   bool other_end_done = false;
@@ -755,8 +805,11 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
       }
     }
     const TRCRV_trim_pt_t found = attempt(grows && stage >= 1);
-    const bool no_miss = found.index >= 0 && (point_bound || found.distance <= hit || best.index < 0 ||
-                                              found.distance < best.distance + kTiny);
+    const bool marks = sets_mark(found);
+    if (marks) far_mark = true;
+    const bool no_miss = !marks && found.index >= 0 &&
+                         (point_bound || found.distance <= hit || best.index < 0 ||
+                          found.distance < best.distance + kTiny);
     if (no_miss) take(found);
     // A point bound ends with its closest point on the grown string.
     if (point_bound || (no_miss && !(stage == 1 && single_curve_bound))) break;

@@ -528,3 +528,23 @@ TEST_F(TrimBounds, CurveBoundAlongAVector) {
 }
 
 }  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// A bounding arc that meets the line at its far end and again beyond its
+// start: the search at the start grows the line to the crossing there
+// instead of taking the far end.
+TEST_F(TrimBounds, FarEndGivesWayToTheGrowth) {
+  const double centre[3] = {40, 0, 0};
+  const tag_t arc = Keep(arc_entity(part, centre, 60, -0.5, kPi + 0.5));
+  CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 1, &arc, nullptr);
+  PoolString s({MakeLine(0, 0, 100, 0)});
+  TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+  ASSERT_EQ(s.live(), 1);
+  double x0, x1;
+  Span(s.curves[0], &x0, &x1);
+  EXPECT_NEAR(x0, -20, 1e-6);
+  EXPECT_NEAR(x1, 100, 1e-6);
+}
+
+}  // namespace trim_bounds_tests
