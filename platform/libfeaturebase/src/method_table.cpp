@@ -313,6 +313,11 @@ int FMI_invoke_highlight_as_class(Vorn::FEATURE_RECORD* record, int classId, boo
   return 0;
 }
 
+int FMI_invoke_fix_corruption(Vorn::FEATURE_RECORD* record) {
+  if (auto f = lookup<FMI_fix_corruption_f>(Method_fix_corruption, parmsClassOf(record))) return f(record);
+  return 0;
+}
+
 int FMI_invoke_part_convert(Vorn::FEATURE_RECORD* record, int version) {
   if (auto f = lookup<FMI_part_convert_f>(Method_part_convert, parmsClassOf(record))) return f(record, version);
   return 0;

@@ -135,6 +135,7 @@ int DSS_HILT_ask_pre_sel_color(void) { return state().preSelColor; }
 
 void ds1197a(tag_t plane) { show("ds1197a", plane); }
 void ds1196a(tag_t axis) { show("ds1196a", axis); }
+void gt314(tag_t entity) { show("gt314", entity); }
 void gt316(tag_t entity) { erase("gt316", entity); }
 void ds0316(tag_t entity) { erase("ds0316", entity); }
 

@@ -125,6 +125,11 @@ double EXP_ask_value_of_exp_tag(tag_t exp);
 int EXP_ask_value_of_exp_str(tag_t part, const char* text, double* value);
 const char* EXP_ask_exp_str_of_exp(EXP_expression_t* exp);  // the formula; null for a bad expression
 const char* EXP_ask_name_of_exp(EXP_expression_t* exp);     // null for a bad expression
+// Splits "name = rhs" at its assignment: the name and the right-hand side,
+// blanks trimmed, in new SM_alloc'd strings. A text without an assignment
+// (no name before its first "=", or that "=" begins "==") gives an empty
+// name and the whole text. Codes: 0; EXP_ERR_syntax for a null argument.
+int EXP_dissect_assignment(const char* text, char** name, char** rhs);
 // Text of a value that reads back within 1e-10 relative. The text lives in a
 // ring of buffers of the service and lasts eight calls.
 const char* EXP_format_value(double value);

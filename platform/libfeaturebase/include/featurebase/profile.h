@@ -247,6 +247,14 @@ void CMP_RT_replace_rm_entities(CMP_RT_s* rt, int index, int n, const tag_t* tag
 void CMP_RT_ask_rm_entities(const CMP_RT_s* rt, int string, logical flag, int* n, tag_t** tags);
 // Blanks the entities of string i.
 void CMP_RT_blank(const CMP_RT_s* rt, int string);
+// Gives the record a curve snapshot of every edge reference among the
+// entities of rt's strings and the references of the profile (either may be
+// null) that has none yet, and sets rt's snapshot flag. Codes: 0; the first
+// code of a snapshot that cannot be made (FEATBASE_ERR_no_edge).
+int CMP_RT_add_snapshot_to_profile(CMP_RT_s* rt, Vorn::CM_profile* profile, Vorn::FEATURE_RECORD* record);
+// Blanks the curves of the profile's references (an edge reference: its
+// edge entity); null is ignored.
+void FREC_CURVES_blank_profile(Vorn::CM_profile* profile);
 
 // --- run-time strings: loading one string, listing every string, directions
 // Makes rt one string of the given curves (null entries dropped) with their

@@ -26,6 +26,9 @@ struct OM_check_control_s {
 }  // namespace Vorn
 
 extern "C" {
+// Adds a message (printf format) to the control, with no object, attribute
+// or severity; a null control is ignored.
+void OM_check_message(Vorn::OM::OM_check_control_s* control, const char* format, ...);
 // Adds a message (printf format) to the control; a null control is ignored.
 void OM_check_message_with_severity(Vorn::OM::OM_check_control_s* control, Vorn::OM::Object* object,
                                     Vorn::OM::AttributeId attribute, int severity, const char* format, ...);

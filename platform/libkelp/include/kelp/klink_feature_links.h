@@ -29,6 +29,16 @@ struct KLINK_projection_curve_featFactory {
   static KLINK_projection_curve_feat* klink_projection_curve_feat(OM::Object* instance, OM::Object* record);
 };
 
+class KLINK_trim_curve_feat : public KLINK_feat {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::KLINK_trim_curve_feat"; }
+  KLINK_trim_curve_feat(int memoryType, void* context) : KLINK_feat(memoryType, context) {}
+};
+struct KLINK_trim_curve_featFactory {
+  static KLINK_trim_curve_feat* klink_trim_curve_feat(OM::Object* instance, OM::Object* record);
+};
+
 }  // namespace Vorn
 
 extern "C" {

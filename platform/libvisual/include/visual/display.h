@@ -51,6 +51,8 @@ int DSS_HILT_ask_pre_sel_color(void);  // the user's pre-selection colour; 0 whe
 // Redisplay of a datum plane and of a datum axis entity.
 void ds1197a(tag_t plane);
 void ds1196a(tag_t axis);
+// Redisplay of an entity as it now is (its blank status included).
+void gt314(tag_t entity);
 // Erasing an entity from the display (before it is put to sleep).
 void gt316(tag_t entity);
 void ds0316(tag_t entity);

@@ -20,6 +20,7 @@
 #include "curves/icurves_data.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/trim_curves.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/module_roots.h"
@@ -53,6 +54,7 @@
 #include "vorn/MIRROR_CRV_feature_parms.h"
 #include "vorn/OFFCRV_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
+#include "vorn/TRCRV_parms.h"
 
 using Vorn::FEATURE_RECORD;
 
@@ -121,6 +123,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
   if (ParmsAre(record, Vorn::ISOCLINE_feature_parms::ThisClassId)) return ISOCLINE_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
+  if (ParmsAre(record, Vorn::TRCRV_parmsClassId)) return TRCRV_delete_parms(record, FREC_ask_parms(record), 0);
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
   if (ABC_is_abc_frec(record)) {
