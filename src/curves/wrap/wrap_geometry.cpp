@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "curves/wrap/wrap_internal.h"
 #include "curves/wrap_curves.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
@@ -107,6 +108,7 @@ double UnwrapAngle(const WRAP_work_data_t* work, const double* c, const double* 
 }  // namespace
 
 int SetFrames(WRAP_work_data_t* work) {
+  if (work->face_refs) WRAP_read_face_surfaces(work);
   Unitize(work->plane_normal);
   const WRAP_surface_t* first = nullptr;
   double apex[3] = {0, 0, 0};
