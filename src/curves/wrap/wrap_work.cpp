@@ -68,6 +68,15 @@ void WRAP_read_face_surfaces(WRAP_work_data_t* work) {
     Vorn::Math::copy(direction, s.axis_direction);
     s.radius = radius * pxsfac[1];
     s.half_angle = half;
+    // The kernel's cone widens along its axis (a negative angle narrows it);
+    // the frames take the axis towards the apex and a positive half angle.
+    if (kind == WRAP_CONE) {
+      if (half > 0) {
+        Vorn::Math::scale(s.axis_direction, -1.0, s.axis_direction);
+      } else {
+        s.half_angle = -half;
+      }
+    }
     s.face = face;
     s.missing = 0;
   }

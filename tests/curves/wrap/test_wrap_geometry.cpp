@@ -29,7 +29,7 @@ void ExpectNear3(const double* got, const double* want, double tol) {
 }
 
 // Cylinder of radius 10 about z through the origin, touched by the plane x = 10.
-const WRAP_surface_t kCylinder = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
+const WRAP_surface_t kCylinder = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
 
 WRAP_work_data_t CylinderWork(const WRAP_surface_t* faces = &kCylinder, int count = 1) {
   WRAP_work_data_t w{};
@@ -48,7 +48,7 @@ WRAP_work_data_t CylinderWork(const WRAP_surface_t* faces = &kCylinder, int coun
 // (0, 0, 5 / tan 30), opening towards -z; touched along the generator
 // through (5, 0, 0) by the plane with normal (cos a, 0, sin a).
 constexpr double kAlpha = kPi / 6;
-const WRAP_surface_t kCone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, kAlpha, 0};
+const WRAP_surface_t kCone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, kAlpha, 0, 0};
 const double kApex[3] = {0, 0, 5.0 / std::tan(kAlpha)};
 
 WRAP_work_data_t ConeWork() {
@@ -131,16 +131,16 @@ void HelixEval(void* data, const double* t, void*, int order, double point[3], d
 }
 
 TEST(WrapFrames, CodesOfFacesAndPlanes) {
-  const WRAP_surface_t wide = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 12.0, 0.0, 0};
-  const WRAP_surface_t shifted = {WRAP_CYLINDER, {1, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t same_higher = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t reversed = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, -1}, 10.0, 0.0, 0};
-  const WRAP_surface_t same_lower = {WRAP_CYLINDER, {0, 0, -7}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t sphere = {4004, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t gone = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 1};
-  const WRAP_surface_t no_radius = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 0.0, 0.0, 0};
-  const WRAP_surface_t flat_cone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, 0.0, 0};
-  const WRAP_surface_t cone_other_apex = {WRAP_CONE, {0, 0, 1}, {0, 0, 1}, 5.0, kAlpha, 0};
+  const WRAP_surface_t wide = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 12.0, 0.0, 0, 0};
+  const WRAP_surface_t shifted = {WRAP_CYLINDER, {1, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t same_higher = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t reversed = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, -1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t same_lower = {WRAP_CYLINDER, {0, 0, -7}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t sphere = {4004, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t gone = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 1, 0};
+  const WRAP_surface_t no_radius = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 0.0, 0.0, 0, 0};
+  const WRAP_surface_t flat_cone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, 0.0, 0, 0};
+  const WRAP_surface_t cone_other_apex = {WRAP_CONE, {0, 0, 1}, {0, 0, 1}, 5.0, kAlpha, 0, 0};
   const struct {
     const char* what;
     WRAP_surface_t faces[2];
