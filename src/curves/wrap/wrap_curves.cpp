@@ -224,7 +224,7 @@ tag_t WrapOne(WRAP_work_data_t* work, int j, double start[3], double tangent[3])
   if (WRAP_map_wrap(work, t0, start, tangent) != 0 || WRAP_map_wrap(work, t1, end, end_tangent) != 0) return 0;
   int status = 0;
   Vorn::BCurveData data(WRAP_fit_mapped(work, 0, t0, t1, &status));
-  if (!data || !Fitted(status)) return 0;
+  if (!Fitted(status) || !data) return 0;
   if (EVC_is_curve_periodic(curve) || (work->full_turn && M::distance(start, end) <= work->distance_tolerance)) {
     int closed = 0;
     Vorn::BCurveData periodic(BSRF_mk_bc_period(data.get(), 2, work->distance_tolerance / 2, &closed));
@@ -274,7 +274,7 @@ void WRAP__unwrap_curves(Vorn::WRAP_UNWRAP_feature_parms*, WRAP_work_data_t* wor
     const bool periodic = EVC_is_curve_periodic(curve);
     int status = 0;
     Vorn::BCurveData data(WRAP_unwrap_curve(work, t0, t1, periodic ? 1 : 0, &status));
-    if (!data || !Fitted(status)) continue;
+    if (!Fitted(status) || !data) continue;
     if (periodic) {
       double a[3], b[3];
       PoleAt(data.get(), 0, a);

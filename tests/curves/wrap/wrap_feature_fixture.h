@@ -139,7 +139,7 @@ class WrapPart : public fixtures::MillimetrePart {
   }
 
   tag_t Side() { return cylinder_faces.at("side"); }
-  tag_t ConeSide() { return cone_faces.at("side"); }
+  tag_t ConeSide() { return cone_faces.at("surface"); }
 
   fixtures::ReferencedBody cylinder, cone;
   std::map<std::string, tag_t> cylinder_faces, cone_faces;
