@@ -132,21 +132,32 @@ void Orient(tag_t curve, const double start[3], const double tangent[3], double 
   if (M::distance(p, start) > d || M::dot(t, tangent) <= 0.0) CURVE_reverse(curve);
 }
 
+// Raises the kernel's failure behind a service that made nothing, else the
+// internal error.
+[[noreturn]] void RaiseMadeNothing(const char* what) {
+  VX_ERROR_s last{};
+  if (VX_ERROR_ask_last(&last) == 0 && last.code != 0)
+    ERROR_raise(__FILE__, __LINE__, kWrapKernelBase + last.code, "%s: kernel error %d", what, last.code);
+  ERROR_raise(__FILE__, __LINE__, 0, "%s", what);
+}
+
 // A part curve entity of a kernel edge.
 tag_t CurveOfEdge(int edge, double d) {
   tag_t free_curve = 0;
   const double tolerances[2] = {d, d};
-  if (kfp_kv_edge(edge, tolerances, &free_curve) != 0 || !free_curve)
-    ERROR_raise(__FILE__, __LINE__, 0, "kfp_kv_edge failed");
+  VX_ERROR_clear_last();
+  if (kfp_kv_edge(edge, tolerances, &free_curve) != 0 || !free_curve) RaiseMadeNothing("kfp_kv_edge failed");
   Vorn::BCurveData data;
   {
+    // The free kernel curve goes at the end of the step, also when its
+    // deletion is refused once.
+    const Vorn::ScratchEntity held(static_cast<int>(free_curve));
     const Vorn::CurveRecord record(evcrvu(free_curve));
     int error = 0;
     if (record) data.reset(em0960(record.get(), 1, &error));
   }
-  EVM_free_wb_curve(&free_curve);
   const tag_t curve = data ? k0990c(data.get()) : 0;
-  if (!curve) ERROR_raise(__FILE__, __LINE__, 0, "kfp_kv_edge failed");
+  if (!curve) RaiseMadeNothing("kfp_kv_edge failed");
   return curve;
 }
 

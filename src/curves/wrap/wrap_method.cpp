@@ -308,8 +308,11 @@ int WrapPostLoad(FEATURE_RECORD* record, int) {
   return 0;
 }
 
-int WrapCopy(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  if (CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure) != 0) return WRAP_ERR_copy_failed;
+int WrapCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  // The copy has no parameters yet: the generic copy makes them from the
+  // source's, its tags mapped through the closure.
+  if (FMI_invoke_copy_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, closure, copy) != 0)
+    return WRAP_ERR_copy_failed;
   WrapParms* c = WrapMethodParms(copy);
   if (!c) return WRAP_ERR_copy_failed;
   if (c->m_curveCollector) {
