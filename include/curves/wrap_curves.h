@@ -212,14 +212,17 @@ BRENFOLD_API void WRAP_free_work_data(WRAP_work_data_t* work);
 BRENFOLD_API int WRAP__set_frames(WRAP_work_data_t* work);
 
 // Angular analysis of the current curve over [t0, t1] of its own parameters
-// (30 uniform samples) in the frame: sets the reference angle (placed in the
-// window [w0, w1]), the full-turn flag and the sense. The parameters where a
-// curve that winds round more than once must be cut go to splits (room for
-// max_splits; *split_count how many were found). Returns 0,
+// in the frame, sampled at 30 even parameters (uniform non-zero) or by the
+// evaluator's chord, angle and arc-length sampling (the even ones when that
+// fails): sets the reference angle (placed in the window [w0, w1]), the
+// full-turn flag and the sense. The parameters where a curve that winds
+// round more than once must be cut go to splits (room for max_splits;
+// *split_count how many were found). Returns 0,
 // WRAP_ERR_winds_more_than_once when the span exceeds a full turn, or 1
 // when the curve cannot be evaluated. The maps below need the frames set.
 BRENFOLD_API int WRAP__angle_range(WRAP_work_data_t* work, const WRAP_frame_t* frame, double t0, double t1,
-                                   double w0, double w1, int max_splits, double* splits, int* split_count);
+                                   double w0, double w1, int uniform, int max_splits, double* splits,
+                                   int* split_count);
 
 // The window of cut-line angles: [k - 2 pi, k] for an unwrap and a wrap of
 // version 1 on; [(k - 2 pi) sin a, k sin a] for a wrap of version 0.

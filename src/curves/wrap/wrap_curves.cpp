@@ -228,7 +228,7 @@ tag_t WrapOne(WRAP_work_data_t* work, int j, double start[3], double tangent[3])
   if (work->surface_class == WRAP_CONE) {
     double window[2];
     WRAP_cut_line_window(work, 0, window);
-    const int code = WRAP__angle_range(work, &work->plane_frame, t0, t1, window[0], window[1], 0, nullptr, nullptr);
+    const int code = WRAP__angle_range(work, &work->plane_frame, t0, t1, window[0], window[1], 1, 0, nullptr, nullptr);
     if (code != 0 && code != WRAP_ERR_winds_more_than_once) return 0;
   }
   double end[3], end_tangent[3];

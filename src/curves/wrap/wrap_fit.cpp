@@ -1,6 +1,7 @@
 // B-curve fits of the wrapped or developed current curve.
 
 #include <cmath>
+#include <vector>
 
 #include "curves/wrap_curves.h"
 #include "foundry/memory.h"
@@ -96,10 +97,12 @@ BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int
   WRAP_cut_line_window(work, 1, window);
   work->window_start = t0;
   work->window_end = t1;
-  constexpr int kMaxCuts = 32;
-  double cuts[kMaxCuts + 2];
+  // Room for a curve that winds round the axis up to 512 times.
+  constexpr int kMaxCuts = 512;
+  std::vector<double> cut_storage(kMaxCuts + 2);
+  double* cuts = cut_storage.data();
   int ncut = 0;
-  code = WRAP__angle_range(work, &work->surface_frame, t0, t1, window[0], window[1], kMaxCuts, cuts + 1, &ncut);
+  code = WRAP__angle_range(work, &work->surface_frame, t0, t1, window[0], window[1], 0, kMaxCuts, cuts + 1, &ncut);
   BCURVE_DATA* result = nullptr;
   if (code == WRAP_ERR_winds_more_than_once && ncut > 0) {
     cuts[0] = t0;
@@ -114,7 +117,7 @@ BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int
       joints[k] = (cuts[k + 1] - t0) / (t1 - t0);
       work->window_start = cuts[k];
       work->window_end = cuts[k + 1];
-      code = WRAP__angle_range(work, &work->surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 0, nullptr,
+      code = WRAP__angle_range(work, &work->surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 1, 0, nullptr,
                                nullptr);
       double start_point[3], start_tangent[3];
       if (code == 0) code = WRAP_map_unwrap(work, cuts[k], start_point, start_tangent);
