@@ -238,7 +238,10 @@ tag_t WrapOne(WRAP_work_data_t* work, int j, double start[3], double tangent[3])
   if (!Fitted(status) || !data) return 0;
   if (EVC_is_curve_periodic(curve) || (work->full_turn && M::distance(start, end) <= work->distance_tolerance)) {
     int closed = 0;
-    Vorn::BCurveData periodic(BSRF_mk_bc_period(data.get(), 2, work->distance_tolerance / 2, &closed));
+    const double half = work->distance_tolerance / 2;
+    const double tolerances[4] = {half, half, half, half};
+    Vorn::BCurveData periodic(
+        BCEV_make_bcurve_periodic_uw(data.get(), 2, tolerances, work->angle_tolerance / 2, &closed));
     if (periodic && closed == 0) data = std::move(periodic);
   }
   return k0990c(data.get());

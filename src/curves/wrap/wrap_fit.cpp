@@ -109,12 +109,10 @@ BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int
     cuts[ncut + 1] = t1;
     const int pieces = ncut + 1;
     BCURVE_DATA** made = static_cast<BCURVE_DATA**>(SM_alloc(sizeof(BCURVE_DATA*) * pieces));
-    double* joints = static_cast<double*>(SM_alloc(sizeof(double) * pieces));
     for (int k = 0; k < pieces; ++k) made[k] = nullptr;
     double end[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
     code = 0;
     for (int k = 0; k < pieces && code == 0; ++k) {
-      joints[k] = (cuts[k + 1] - t0) / (t1 - t0);
       work->window_start = cuts[k];
       work->window_end = cuts[k + 1];
       code = WRAP__angle_range(work, &work->surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 1, 0, nullptr,
@@ -139,13 +137,11 @@ BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int
       }
     }
     if (code == 0) {
-      joints[pieces - 1] = 1.0;
-      result = bc_jnt_2(pieces, made, work->distance_tolerance / 2, joints, &code);
+      result = BSRF_join_bcs(pieces, made, work->distance_tolerance / 2, work->angle_tolerance / 2, &code);
     }
     for (int k = 0; k < pieces; ++k)
       if (made[k]) ev0952(made[k]);
     SM_free(made);
-    SM_free(joints);
   } else if (code == 0) {
     result = WrapUnwrapOne(work, t0, t1, periodic, &code);
   }

@@ -177,6 +177,37 @@ TEST_F(WrapPart, WrapThenUnwrapGivesTheCurveBack) {
   EXPECT_NEAR(TotalLength(back), fixtures::curve_length(curves[0]), 0.01);
 }
 
+// A circle of the plane wraps to a closed curve on the cylinder, closed
+// periodic, and develops back to the circle.
+TEST_F(WrapPart, AClosedCurveStaysClosed) {
+  const double centre[3] = {kRadius, 10, 15}, rows[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const tag_t circle = fixtures::arc_entity(part, centre, 5, 0, 2 * kPi, rows);
+  std::vector<tag_t> faces = {Side()};
+  std::vector<tag_t> curves = {circle};
+  WRAP_data_t d = Data(faces, tangent, curves, 0);
+  ASSERT_EQ(WRAP_create_frec(&d), 0);
+  std::vector<tag_t> out = Outputs(d.feature);
+  ASSERT_FALSE(out.empty());
+  EXPECT_NEAR(TotalLength(out), 2 * kPi * 5, 0.02);
+  EXPECT_LT(Deviation(out, OffCylinder), 0.002);
+  double s[3], e[3];
+  fixtures::curve_at(out.front(), 0, s);
+  fixtures::curve_at(out.back(), 1, e);
+  EXPECT_LT(std::hypot(std::hypot(s[0] - e[0], s[1] - e[1]), s[2] - e[2]), 0.002);
+
+  WRAP_data_t u = Data(faces, tangent, out, 1);
+  ASSERT_EQ(WRAP_create_frec(&u), 0);
+  const std::vector<tag_t> back = Outputs(u.feature);
+  ASSERT_EQ(back.size(), out.size());
+  EXPECT_LT(Deviation(back,
+                      [&](const double* q) {
+                        return std::fabs(q[0] - kRadius) +
+                               std::fabs(std::hypot(q[1] - centre[1], q[2] - centre[2]) - 5);
+                      }),
+            0.005);
+  EXPECT_NEAR(TotalLength(back), 2 * kPi * 5, 0.02);
+}
+
 // On the cone a point at distance rho from the apex and angle phi in the
 // plane goes to distance rho from the apex, angle phi / sin(alpha) about the
 // axis (lengths kept); developing gives the curves back. The curves keep off
