@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "curves/wrap/wrap_internal.h"
+#include "datums/datum_queries.h"
 #include "curves/wrap_curves.h"
 #include "docshape/section.h"
 #include "document/exp.h"
@@ -201,7 +202,7 @@ int WrapAskParents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* set) {
   add_reference(static_cast<Vorn::FACE_REFERENCE*>(p->tangent_face));
   if (const tag_t plane = p->tangent_datum_plane) {
     if (OM_object_t* o = TAG_ask_pointer_of_tag(plane)) OM_insert_into_set(set, o);
-    if (FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(plane)) OM_insert_into_set(set, owner);
+    if (FEATURE_RECORD* owner = DATUM_ask_frec_of_datum_entity(plane)) OM_insert_into_set(set, owner);
   }
   for (Vorn::CM_profile* profile : W::Profiles(p))
     if (profile) MODL_law_cmp_dependency(profile, mode, set);
@@ -250,7 +251,7 @@ int WrapProcessDeleteLinks(FEATURE_RECORD* record, bool removal, Vorn::OM::Set* 
   if (InSet(deleted, p->tangent_face)) claim();
   if (const tag_t plane = p->tangent_datum_plane) {
     if (OM_is_member_of_set(deleted, plane) || InSet(deleted, FREF_ask_fref_of_dplane(plane)) ||
-        InSet(deleted, MODL_ask_feature_of_rm_entity(plane)))
+        InSet(deleted, DATUM_ask_frec_of_datum_entity(plane)))
       claim();
   }
 

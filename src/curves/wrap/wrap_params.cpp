@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curves/wrap/wrap_internal.h"
+#include "datums/datum_queries.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/section.h"
 #include "document/es.h"
@@ -322,7 +323,7 @@ int WRAP__read_params(FEATURE_RECORD* record, Vorn::WRAP_UNWRAP_feature_parms* p
     if (IsDatumPlane(plane)) {
       DPLANE_ask_point(plane, work->plane_point);
       DPLANE_ask_direction(plane, normal);
-      FEATURE_RECORD* feature = MODL_ask_feature_of_rm_entity(plane);
+      FEATURE_RECORD* feature = DATUM_ask_frec_of_datum_entity(plane);
       if (!feature || IsNewer(feature, stamp))
         Raise(WRAP_ERR_newer_tangent, "Newer time stamp on tangent datum plane or bad datum plane.");
     } else if (ES_ask_plane_data(plane, work->plane_point, normal) != 0) {

@@ -21,6 +21,7 @@
 #include "document/rm.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "featurebase/select_object_list.h"
@@ -418,6 +419,23 @@ TEST_F(WrapRecord, KernelFailuresLeaveThePartAsItWas) {
   ASSERT_GT(calls, 0);
   EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return WrapFeatureCount(part); }), 0);
 
+  const double centre[3] = {0, 0, 5};
+  const tag_t arc = fixtures::arc_entity(part, centre, kRadius, 0.2, 1.7);
+  const auto develop = [&] {
+    std::vector<tag_t> faces = {Side()}, curves = {arc};
+    WRAP_data_t d = Data(faces, tangent, curves, 1);
+    const int code = WRAP_create_frec(&d);
+    return fixtures::Creation{code, d.feature};
+  };
+  const long unwrap_calls = fixtures::count_kernel_calls([&] {
+    const fixtures::Creation made = develop();
+    ASSERT_EQ(made.code, 0);
+    CM_delete_frec(made.feature);
+    UPDATE_do_delete_no_update();
+  });
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(unwrap_calls, develop, [&] { return WrapFeatureCount(part); }),
+            0);
+
   FEATURE_RECORD* r = Wrap({line});
   ASSERT_NE(r, nullptr);
   const std::vector<tag_t> out = Outputs(r);
@@ -432,6 +450,90 @@ TEST_F(WrapRecord, KernelFailuresLeaveThePartAsItWas) {
   EXPECT_GT(failed, 0);
   EXPECT_EQ(Outputs(r), out);
   EXPECT_NEAR(TotalLength(out), std::hypot(20.0, 10.0), 0.02);
+}
+
+// Inputs made after the feature are refused by its update: a curve of a
+// later feature, a datum plane made later.
+TEST_F(WrapRecord, LaterInputsAreRefused) {
+  FEATURE_RECORD* first = Wrap({Line(kRadius, 2, 4, kRadius, 14, 20)});
+  FEATURE_RECORD* second = Wrap({Line(kRadius, 3, 25, kRadius, 18, 25)});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const std::vector<tag_t> kept = Outputs(first);
+  const std::vector<tag_t> later = Outputs(second);
+  ASSERT_EQ(later.size(), 1u);
+  std::vector<tag_t> faces = {Side()};
+  std::vector<tag_t> curves = later;
+  WRAP_data_t d = Data(faces, tangent, curves, 0);
+  d.feature = first;
+  ASSERT_EQ(WRAP_update_frec(&d), 0);
+  EXPECT_EQ(UPDATE_do_update(), WRAP_ERR_newer_curve);
+  EXPECT_EQ(FREC_ask_error(first), WRAP_ERR_newer_curve);
+  EXPECT_EQ(Outputs(first), kept) << "a failed apply keeps the outputs";
+
+  const double o[3] = {kRadius, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  FEATURE_RECORD* plane =
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(plane, nullptr);
+  std::vector<tag_t> own = {Line(kRadius, 2, 4, kRadius, 14, 20)};
+  WRAP_data_t e = Data(faces, FREC_ask_body_eid_p(plane), own, 0);
+  e.feature = first;
+  ASSERT_EQ(WRAP_update_frec(&e), 0);
+  EXPECT_EQ(UPDATE_do_update(), WRAP_ERR_newer_tangent);
+  CM_delete_frec(plane);
+}
+
+// Bad records: a curve tag 0 gives no profile, an empty angle text its
+// expression's code; a long formula is stored and read back whole, and one
+// longer than the record's field is refused by the read.
+TEST_F(WrapRecord, BadAndLongInput) {
+  std::vector<tag_t> faces = {Side()};
+  std::vector<tag_t> none = {0};
+  WRAP_data_t d = Data(faces, tangent, none, 0);
+  const int features = WrapFeatureCount(part);
+  EXPECT_EQ(WRAP_create_frec(&d), WRAP_ERR_no_profile);
+  EXPECT_EQ(d.feature, nullptr);
+  std::vector<tag_t> curves = {Line(kRadius, 2, 4, kRadius, 14, 20)};
+  WRAP_data_t empty = Data(faces, tangent, curves, 0, "");
+  EXPECT_NE(WRAP_create_frec(&empty), 0);
+  EXPECT_EQ(empty.feature, nullptr);
+  EXPECT_EQ(WrapFeatureCount(part), features);
+
+  std::string formula = "180";
+  while (formula.size() < 200) formula += " + 0";
+  WRAP_data_t longer = Data(faces, tangent, curves, 0, formula.c_str());
+  ASSERT_EQ(WRAP_create_frec(&longer), 0);
+  WRAP_data_t read = Read(longer.feature);
+  EXPECT_EQ(std::string(read.cut_line_angle), formula);
+  Free(read);
+
+  std::string huge = "180";
+  while (huge.size() < WRAP_CUT_LINE_TEXT_SIZE + 10) huge += " + 0";
+  auto* exp = static_cast<EXP_expression_t*>(ParmsOf(longer.feature)->ask_cut_line_angle());
+  ASSERT_NE(exp, nullptr);
+  ASSERT_EQ(EXP_edit_exp(part, exp, huge.c_str()), 0);
+  WRAP_data_t bounded{};
+  bounded.feature = longer.feature;
+  EXPECT_EQ(WRAP_read_frec(&bounded), WRAP_ERR_cut_line_text_too_long);
+  EXPECT_EQ(bounded.curves, nullptr) << "nothing handed out";
+  EXPECT_EQ(bounded.wrap_faces, nullptr);
+}
+
+// A suppressed record's apply only drops the outputs whose curve left its
+// section; the check passes it.
+TEST_F(WrapRecord, ASuppressedRecordOnlyCleansItsOutputs) {
+  FEATURE_RECORD* r = Wrap({Line(kRadius, 2, 4, kRadius, 14, 20)});
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> out = Outputs(r);
+  SUP_set_suppress_frec(r, 1);
+  ASSERT_TRUE(SUP_is_feature_suppressed(r));
+  EXPECT_EQ(WRAP__apply(r), 0);
+  EXPECT_EQ(Outputs(r), out);
+  ParmsOf(r)->SetWhichCurveCount(0);
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(r, &control), 0) << "a suppressed record is not checked";
+  ParmsOf(r)->SetWhichCurveCount(1);
+  SUP_set_suppress_frec(r, 0);
 }
 
 // The process that reads the part back (run by the test below): the feature
