@@ -125,28 +125,15 @@ void job(void* library, const std::string& partFile) {
 }
 
 void readBack(void* library, const std::string& partFile) {
-  OM_file_t* file = nullptr;
-  check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
-  std::remove(partFile.c_str());
-  tag_t part = 0;
-  FEATURE_RECORD* feature = nullptr;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), host::classId("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    const char* type = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
-    if (type && std::string(type) == "WRAP") feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  if (!part || !feature) host::fail("the wrap part or its feature", 1);
-  check("making the wrap part the work part", CONTEXT_set_work_part(part));
-  check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
-
+  const host::ReadBackPart read = host::readBackPart(partFile, "WRAP");
+  FEATURE_RECORD* feature = read.feature;
   const tag_t before = onlyCurve(library, feature);
   WRAP_data_t data{};
   data.feature = feature;
   check("reading the wrap feature", WRAP_FN(library, WRAP_read_frec)(&data));
   SM_free(data.curves);
   const double a[3] = {10, 5, 2}, b[3] = {10, 25, 12};
-  tag_t line = lineOf(part, a, b);
+  tag_t line = lineOf(read.part, a, b);
   data.curve_count = 1;
   data.curves = &line;
   const int edited = WRAP_FN(library, WRAP_update_frec)(&data);
@@ -157,7 +144,7 @@ void readBack(void* library, const std::string& partFile) {
   std::printf("  wrap curve read back, a line of 22.36 mm wrapped instead and updated: %s; %s\n",
               curveText(after).c_str(), after == before ? "the same tag" : "tag changed");
   if (after != before) host::fail("keeping the wrapped curve's tag", 1);
-  dropKernelGeometry(file);
+  dropKernelGeometry(read.file);
 }
 
 }  // namespace

@@ -271,6 +271,8 @@ void WRAP__wrap_curves(Vorn::WRAP_UNWRAP_feature_parms*, WRAP_work_data_t* work)
     for (int k = 0; k < work->face_count; ++k) {
       const WRAP_surface_t& face = work->faces[k];
       if (face.missing || !face.face) continue;
+      // A face whose entity is asleep takes no imprint.
+      if (const tag_t entity = pxlook(face.face); entity && RM_ask_sleep_state(entity)) continue;
       Imprint(work, wrapped, face, k, j);
     }
   }

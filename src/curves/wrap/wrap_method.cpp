@@ -168,17 +168,16 @@ int Apply(FEATURE_RECORD* record, bool unwrap) {
       policy);
 }
 
-int WrapApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) { return WRAP__apply(record); }
-int UnwrapApplyFeature(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) { return UNWRAP__apply(record); }
-
-int WrapCreateBody(FEATURE_RECORD* record, int mode, int* body) {
-  if (body) *body = 0;
-  return mode == 2 ? WRAP__apply(record) : 0;
+// The apply and create-body callbacks of one kind (unwrap or wrap).
+template <bool Unwrap>
+int ApplyFeatureOf(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
+  return Apply(record, Unwrap);
 }
 
-int UnwrapCreateBody(FEATURE_RECORD* record, int mode, int* body) {
+template <bool Unwrap>
+int CreateBodyOf(FEATURE_RECORD* record, int mode, int* body) {
   if (body) *body = 0;
-  return mode == 2 ? UNWRAP__apply(record) : 0;
+  return mode == 2 ? Apply(record, Unwrap) : 0;
 }
 
 std::vector<Vorn::FACE_REFERENCE*> WrapFaces(WrapParms* p) {
@@ -412,10 +411,10 @@ void WRAP_init_method(void) {
   FMI_set_ask_exps(c, WrapAskExps);
   FMI_set_delete(c, WrapDelete);
   FMI_set_process_delete_links(c, WrapProcessDeleteLinks);
-  FMI_set_apply_feature(Vorn::WRAP_feature_parms::ThisClassId, WrapApplyFeature);
-  FMI_set_create_body(Vorn::WRAP_feature_parms::ThisClassId, WrapCreateBody);
-  FMI_set_apply_feature(Vorn::UNWRAP_feature_parms::ThisClassId, UnwrapApplyFeature);
-  FMI_set_create_body(Vorn::UNWRAP_feature_parms::ThisClassId, UnwrapCreateBody);
+  FMI_set_apply_feature(Vorn::WRAP_feature_parms::ThisClassId, ApplyFeatureOf<false>);
+  FMI_set_create_body(Vorn::WRAP_feature_parms::ThisClassId, CreateBodyOf<false>);
+  FMI_set_apply_feature(Vorn::UNWRAP_feature_parms::ThisClassId, ApplyFeatureOf<true>);
+  FMI_set_create_body(Vorn::UNWRAP_feature_parms::ThisClassId, CreateBodyOf<true>);
   FMI_set_post_load(c, WrapPostLoad);
   FMI_set_copy(c, WrapCopy);
   FMI_set_part_convert(c, WrapPartConvert);

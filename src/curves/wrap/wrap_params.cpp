@@ -52,10 +52,6 @@ using Vorn::WrapFeature::ObjectOf;
 
 namespace {
 
-constexpr int kFaceType = 70;
-constexpr int kSolidFaceSubtype = 2;
-constexpr int kDatumPlaneType = 197;
-constexpr int kFaceEdgesRule = 22;
 
 
 Vorn::FACE_REFERENCE* FaceReferenceAt(P* p, int i) {
@@ -110,7 +106,7 @@ std::vector<tag_t> ExpandedCurves(const WRAP_data_t* data) {
     }
     int n = 0;
     Vorn::PoolArray<Vorn::EDGE_REFERENCE*> erefs;
-    CMP_get_eref_from_selected(kFaceEdgesRule, input, &n, erefs.out());
+    CMP_get_eref_from_selected(CMP_RULE_face_edges, input, &n, erefs.out());
     for (int e = 0; e < n; ++e)
       if (const tag_t edge = erefs[e] ? EREF_ask_wb_eid_of_eref(erefs[e]) : 0) out.push_back(edge);
   }
@@ -151,13 +147,13 @@ WRAP_UNWRAP_feature_parms* ParmsOf(FEATURE_RECORD* record) {
 
 bool IsSolidFace(tag_t object) {
   int type = 0, subtype = 0;
-  return object && RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == kFaceType &&
-         subtype == kSolidFaceSubtype;
+  return object && RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == RM_type_solid &&
+         subtype == RM_solid_face;
 }
 
 bool IsDatumPlane(tag_t object) {
   int type = 0, subtype = 0;
-  return object && RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == kDatumPlaneType;
+  return object && RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == RM_type_datum_plane;
 }
 
 tag_t FaceEntityOf(FACE_REFERENCE* fref, int code) {

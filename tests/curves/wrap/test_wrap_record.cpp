@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "curves/derived/remove_parms.h"
@@ -404,37 +405,25 @@ TEST_F(WrapRecord, TheBuilderExchange) {
 // comes back and the part is as it was.
 TEST_F(WrapRecord, KernelFailuresLeaveThePartAsItWas) {
   const tag_t line = Line(kRadius, 2, 4, kRadius, 14, 20);
-  const auto create = [&] {
-    std::vector<tag_t> faces = {Side()}, curves = {line};
-    WRAP_data_t d = Data(faces, tangent, curves, 0);
-    const int code = WRAP_create_frec(&d);
-    return fixtures::Creation{code, d.feature};
-  };
-  const long calls = fixtures::count_kernel_calls([&] {
-    const fixtures::Creation made = create();
-    ASSERT_EQ(made.code, 0);
-    CM_delete_frec(made.feature);
-    UPDATE_do_delete_no_update();
-  });
-  ASSERT_GT(calls, 0);
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return WrapFeatureCount(part); }), 0);
-
   const double centre[3] = {0, 0, 5};
   const tag_t arc = fixtures::arc_entity(part, centre, kRadius, 0.2, 1.7);
-  const auto develop = [&] {
-    std::vector<tag_t> faces = {Side()}, curves = {arc};
-    WRAP_data_t d = Data(faces, tangent, curves, 1);
-    const int code = WRAP_create_frec(&d);
-    return fixtures::Creation{code, d.feature};
-  };
-  const long unwrap_calls = fixtures::count_kernel_calls([&] {
-    const fixtures::Creation made = develop();
-    ASSERT_EQ(made.code, 0);
-    CM_delete_frec(made.feature);
-    UPDATE_do_delete_no_update();
-  });
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(unwrap_calls, develop, [&] { return WrapFeatureCount(part); }),
-            0);
+  for (const auto& [what, curve, type] : {std::tuple{"a wrap", line, 0}, std::tuple{"an unwrap", arc, 1}}) {
+    SCOPED_TRACE(what);
+    const auto create = [&, curve = curve, type = type] {
+      std::vector<tag_t> faces = {Side()}, curves = {curve};
+      WRAP_data_t d = Data(faces, tangent, curves, type);
+      const int code = WRAP_create_frec(&d);
+      return fixtures::Creation{code, d.feature};
+    };
+    const long calls = fixtures::count_kernel_calls([&] {
+      const fixtures::Creation made = create();
+      ASSERT_EQ(made.code, 0);
+      CM_delete_frec(made.feature);
+      UPDATE_do_delete_no_update();
+    });
+    ASSERT_GT(calls, 0);
+    EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return WrapFeatureCount(part); }), 0);
+  }
 
   FEATURE_RECORD* r = Wrap({line});
   ASSERT_NE(r, nullptr);
