@@ -8,6 +8,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/crvfit_points.h"
+#include "shapes/bcurve_fit.h"
 
 namespace {
 
@@ -48,10 +49,21 @@ extern "C" {
 BCURVE_DATA* WRAP_fit_mapped(const WRAP_work_data_t* work, int unwrap, double t0, double t1, int* status) {
   WrapFitSource source{work, unwrap};
   const double range[2] = {t0, t1};
+  // The mapped end tangents are imposed.
+  double start[3], end[3], start_tangent[3], end_tangent[3];
+  int code = WrapFitPoint(source, t0, start);
+  if (code == 0) code = unwrap ? WRAP_map_unwrap(work, t0, start, start_tangent) : WRAP_map_wrap(work, t0, start, start_tangent);
+  if (code == 0) code = unwrap ? WRAP_map_unwrap(work, t1, end, end_tangent) : WRAP_map_wrap(work, t1, end, end_tangent);
+  if (code != 0) {
+    if (status) *status = code;
+    return nullptr;
+  }
+  auto known = [](const double* t) { return t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0; };
   // Fits within half the tolerances, so the imprints keep within them.
-  const double tolerances[2] = {work->distance_tolerance / 2, work->angle_tolerance / 2 * M_PI / 180.0};
-  int code = 0;
-  BCURVE_DATA* data = BSRF_crvfit_p(&source, WrapFitPoints, range, tolerances, 0, 4097, &code);
+  BCURVE_DATA* data = BCURVE_fit_from_curve(&source, WrapFitPoints, range, work->distance_tolerance / 2,
+                                            work->angle_tolerance / 2 * M_PI / 180.0,
+                                            known(start_tangent) ? start_tangent : nullptr,
+                                            known(end_tangent) ? end_tangent : nullptr, 4097, &code);
   if (status) *status = code;
   return data;
 }
