@@ -329,6 +329,15 @@ int WrapCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD
   return 0;
 }
 
+bool HeldByAnotherRecord(tag_t object, FEATURE_RECORD* record) {
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> users;
+  OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(object), FEATURE_RECORD::ThisClassId, &n, users.out());
+  for (int i = 0; i < n; ++i)
+    if (users[i] != record) return true;
+  return false;
+}
+
 int WrapDelete(FEATURE_RECORD* record) {
   WrapParms* p = WrapMethodParms(record);
   if (!p) return 0;
@@ -338,7 +347,9 @@ int WrapDelete(FEATURE_RECORD* record) {
   W::ClearInputs(record, p);
   if (const tag_t section = p->m_curveCollector) {
     p->SetCurveCollector(0);
-    if (RM_is_entity(section)) UPDATE_log_entity_to_delete(section);
+    // A section another record still holds (a copy shares its source's)
+    // stays.
+    if (RM_is_entity(section) && !HeldByAnotherRecord(section, record)) UPDATE_log_entity_to_delete(section);
   }
   return 0;
 }

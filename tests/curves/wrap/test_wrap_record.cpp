@@ -91,15 +91,22 @@ TEST_F(WrapRecord, ReadBackWhatWasStored) {
   EXPECT_EQ(d.edge_entities, nullptr);
   Free(d);
 
-  // An unwrap reads as type 1; a face given as a curve stands for its edges.
+  // An unwrap reads as type 1; a face given as a curve stands for its edges
+  // (the top face's one rim) in its place.
   const tag_t top = cylinder_faces.at("top");
+  const double centre[3] = {0, 0, 5};
+  const tag_t first = fixtures::arc_entity(part, centre, kRadius, 0.2, 1.7);
+  const tag_t last = fixtures::arc_entity(part, centre, kRadius, 2.2, 2.9);
   std::vector<tag_t> faces = {Side()};
-  std::vector<tag_t> curves = {top};
+  std::vector<tag_t> curves = {first, top, last};
   WRAP_data_t u = Data(faces, tangent, curves, 1);
   ASSERT_EQ(WRAP_create_frec(&u), 0);
   WRAP_data_t e = Read(u.feature);
   EXPECT_EQ(e.type, 1);
-  EXPECT_GE(e.curve_count, 1);
+  ASSERT_EQ(e.curve_count, 3);
+  EXPECT_EQ(e.curves[0], first);
+  EXPECT_TRUE(RM_is_entity_an_edge(e.curves[1]));
+  EXPECT_EQ(e.curves[2], last);
   EXPECT_EQ(e.edge_reference_count, 0);
   EXPECT_EQ(static_cast<int>(Outputs(u.feature).size()), e.curve_count);
   Free(e);
@@ -395,6 +402,21 @@ TEST_F(WrapRecord, TheBuilderExchange) {
   ASSERT_EQ(SC_section_set_inputs(section, 0, nullptr), 0);
   p->CleanupCurveCollector();
   EXPECT_TRUE(Outputs(r).empty());
+
+  // A copy of a record kept in a curve section starts with no outputs.
+  ASSERT_EQ(SC_section_set_inputs(section, 1, &line), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(r, &closure, &copy), 0);
+  EXPECT_EQ(ParmsOf(copy)->GetOutputCurveCount(), 0);
+  EXPECT_EQ(ParmsOf(copy)->GetWhichFaceCount(), 0);
+  EXPECT_EQ(ParmsOf(copy)->GetWhichCurveCount(), 0);
+  // Deleting the copy leaves the section the source still holds.
+  CM_delete_frec(copy);
+  UPDATE_do_delete_no_update();
+  EXPECT_TRUE(RM_is_entity(section->GetTag()));
+  EXPECT_EQ(p->GetCurveCollector(), section->GetTag());
 
   OM_delete_object(editor);
   OM_delete_object(builder);
