@@ -17,7 +17,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundry/memory.h"
+#include "reckon/geom_bspline_data.h"
 
 namespace {
 
@@ -30,30 +30,6 @@ struct Samples {
   std::vector<double> points, middles;
   std::vector<double> params;
 };
-
-// The B-curve data of a spline.
-BCURVE_DATA* DataOf(const Handle(Geom_BSplineCurve) & c) {
-  const int n = c->NbPoles(), order = c->Degree() + 1;
-  TColStd_Array1OfReal flat(1, n + order);
-  c->KnotSequence(flat);
-  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + order)));
-  auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
-  for (int i = 0; i < n + order; ++i) knots[i] = flat(i + 1);
-  for (int i = 0; i < n; ++i) {
-    const gp_Pnt p = c->Pole(i + 1);
-    const double w = c->Weight(i + 1);
-    poles[4 * i] = p.X() * w;
-    poles[4 * i + 1] = p.Y() * w;
-    poles[4 * i + 2] = p.Z() * w;
-    poles[4 * i + 3] = w;
-  }
-  BCURVE_DATA* data = BCEV_from_nurb(order, n, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
-  }
-  return data;
-}
 
 // Within distance at the samples and between them, and along the tangents.
 bool Keeps(const Handle(Geom_BSplineCurve) & c, const Samples& s, double distance, double angle, const double* t0,
@@ -165,7 +141,7 @@ BCURVE_DATA* BCURVE_fit_from_curve(void* record, BSRF_point_callback_f callback,
       if (c.IsNull() || !Keeps(c, samples, distance, turn, start_tangent, end_tangent))
         c = Interpolation(samples, nullptr, nullptr);
       if (c.IsNull() || !Keeps(c, samples, distance, turn, nullptr, nullptr)) continue;
-      BCURVE_DATA* made = DataOf(c);
+      BCURVE_DATA* made = RECKON_data_of_spline(c);
       if (made) *s = 0;
       return made;
     } catch (const Standard_Failure&) {  // the geometry library refused these samples: try denser ones
