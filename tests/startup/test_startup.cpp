@@ -468,7 +468,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 107) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 112) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -574,6 +574,10 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
            std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
                        "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
+           std::string("wrap curve: a line of 20 mm in the plane x = 10 wrapped onto a cylinder (radius 10 mm, about "
+                       "Z): 20 mm from (9.80067, 1.98669, 4) to (1.69967, 9.8545, 20)"),
+           std::string("  wrap curve read back, a line of 22.36 mm wrapped instead and updated: 22.36 mm from "
+                       "(8.77583, 4.79426, 2) to (-8.01144, 5.98472, 12); the same tag"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -31,6 +31,7 @@
 #include "demo_intersection.h"
 #include "demo_isocline.h"
 #include "demo_trim.h"
+#include "demo_wrap.h"
 #include "demo_join.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
                    runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0 &&
                    runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0 &&
                    runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
-                   runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0
+                   runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
+                   runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0
                ? 0
                : 1;
 
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
+  if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -19,6 +19,7 @@
 
 namespace Vorn {
 
+class EDGE_REFERENCE;
 extern int CM_profileClassId;
 
 class CM_profile : public OM::SubObject {
@@ -119,6 +120,20 @@ void CMP_validate_strings(int mode, Vorn::FEATURE_RECORD* record, int role, int 
 // string.
 Vorn::CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* selection, int align, int kind,
                                       Vorn::FEATURE_RECORD* record, double tolerance, int string_number);
+// Fills a selection with the tags as strings: a tag whose flag is non-zero
+// (or every tag when flags is null) starts a string of its own, a tag
+// flagged 0 joins the string before it. Codes: 0; CMP_ERR_no_strings (no
+// tags); CMP_ERR_not_a_curve (a tag 0; the selection left empty).
+int CMP_set_cmp_from_tags(int n, const tag_t* tags, const int* flags, CMP_profile_s* selection);
+
+// Rules of CMP_get_eref_from_selected.
+enum { CMP_RULE_face_edges = 22 };
+// The edge references of what a rule selects from an object: rule 22, the
+// edges of a solid face (the kernel's order). *erefs a new array (SM_free)
+// of *count references. Codes: 0; CMP_ERR_not_a_curve for another rule or
+// an object that is no face; a kernel code.
+int CMP_get_eref_from_selected(int rule, tag_t face, int* count, Vorn::EDGE_REFERENCE*** erefs);
+
 // Fills a created selection with the profile as one string. Codes: 0;
 // CMP_ERR_no_profile.
 int CMP_set_cmp_from_cm(CMP_profile_s* selection, const Vorn::CM_profile* profile);

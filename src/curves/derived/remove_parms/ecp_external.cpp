@@ -21,6 +21,7 @@
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/trim_curves.h"
+#include "curves/wrap_curves.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/module_roots.h"
@@ -122,6 +123,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (ParmsAre(record, Vorn::MIRROR_CRV_feature_parmsClassId)) return MIRROR_CRV_remove_parms(0, record);
   if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
   if (ParmsAre(record, Vorn::ISOCLINE_feature_parms::ThisClassId)) return ISOCLINE_remove_parms(record);
+  if (WRAP_frec_is_a_wrap(record)) return WRAP_remove_parms(record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::TRCRV_parmsClassId)) return TRCRV_delete_parms(record, FREC_ask_parms(record), 0);
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
