@@ -84,20 +84,4 @@ int CMP_RT_add_snapshot_to_profile(CMP_RT_s* rt, Vorn::CM_profile* profile, Vorn
   return 0;
 }
 
-Vorn::FEATURE_RECORD* SO_ask_terminal_frec(tag_t so, tag_t part) {
-  if (!SO_is_so(so)) return nullptr;
-  Vorn::TagSetHolder set;
-  if (SO_ask_parent_frecs_1(so, false, nullptr, set.get()) != 0) return nullptr;
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  OM_flatten_tag_set(set.get(), &n, tags.out());
-  Vorn::FEATURE_RECORD* latest = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* f = static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(tags[i]));
-    if (!f || (part && PART_ask_part_of_object(tags[i]) != part)) continue;
-    if (!latest || FREC_ask_time_stamp(f) > FREC_ask_time_stamp(latest)) latest = f;
-  }
-  return latest;
-}
-
 }  // extern "C"

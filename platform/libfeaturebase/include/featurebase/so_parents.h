@@ -20,9 +20,4 @@ int SO_ask_parent_frecs_1(tag_t so, logical depth_one, Vorn::FEATURE_RECORD* rec
 // the history; null for none or for a tag that is no smart object.
 Vorn::FEATURE_RECORD* SO_ask_terminal_frec(tag_t so, tag_t part);
 
-// The terminal feature record of the smart object: the latest, by time
-// stamp, of the records in the part (0: any part) it depends on up its
-// parent chains; null for none or a tag that is no smart object.
-Vorn::FEATURE_RECORD* SO_ask_terminal_frec(tag_t so, tag_t part);
-
 }  // extern "C"
