@@ -263,7 +263,10 @@ void IsoparametricCurvesManager::GetReplacementSingleGroup(const std::vector<tag
                                                            std::vector<tag_t>& removed) {
   out.clear();
   if (!replace) {
+    // Without pairing every new curve that is not an old one is a new object.
     out = newGroup;
+    for (tag_t c : newGroup)
+      if (!Contains(oldGroup, c)) added.push_back(c);
   } else {
     std::vector<tag_t> remaining = oldGroup;
     std::set<tag_t> kept;

@@ -243,7 +243,7 @@ void IsoparametricCurvesParms::CreateCurvesFromApply(FEATURE_RECORD*, int) {
   if (m_placement == 1) {
     std::vector<tag_t> points;
     GetPoints(points);
-    GetOutputCurveManager()->SetInitialPoints(points);
+    if (IsoparametricCurvesManager* m = GetOutputCurveManager()) m->SetInitialPoints(points);
   }
   ReallyCreateCurves();
 }

@@ -42,6 +42,13 @@ IsoparametricCurvesManager* ManagerOf(Vorn::OM::Object* object) {
   return static_cast<IsoparametricCurvesManager*>(object);
 }
 
+// The output manager, made first for parameters the factory did not
+// initialise (a record made straight by the feature core).
+IsoparametricCurvesManager* OutputOf(IsoparametricCurvesParms* p) {
+  if (!p->GetOutputCurveManager()) p->SetOutputCurveManager(IsoparametricCurvesManagerFactory::Create(false));
+  return p->GetOutputCurveManager();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- class operations
@@ -218,14 +225,14 @@ void IsoparametricCurvesParms::DeleteCurveObjects(std::vector<tag_t>& curves) co
 void IsoparametricCurvesParms::SetOutputCurves(const Groups& groupsU, const Groups& groupsV,
                                                const std::vector<tag_t>& points) {
   std::vector<tag_t> doomed;
-  GetOutputCurveManager()->SetCurves(groupsU, groupsV, points, doomed);
+  OutputOf(this)->SetCurves(groupsU, groupsV, points, doomed);
   DeleteCurveObjects(doomed);
 }
 
 void IsoparametricCurvesParms::ReplaceOutputCurves(const Groups& groupsU, const Groups& groupsV,
                                                    const std::vector<tag_t>& points) {
   std::vector<tag_t> doomed;
-  GetOutputCurveManager()->ReplaceCurves(groupsU, groupsV, points, doomed);
+  OutputOf(this)->ReplaceCurves(groupsU, groupsV, points, doomed);
   DeleteCurveObjects(doomed);
 }
 
@@ -247,7 +254,7 @@ void IsoparametricCurvesParms::DeleteAllCurves() { SetWorkingCurves({}, {}, {});
 
 void IsoparametricCurvesParms::ReplaceOutputCurvesWithWorkingCurves() {
   std::vector<tag_t> doomed;
-  GetOutputCurveManager()->CopyWithClear(GetInitializedWorkingCurveManager(), doomed);
+  OutputOf(this)->CopyWithClear(GetInitializedWorkingCurveManager(), doomed);
   DeleteCurveObjects(doomed);
   RegenerateWorkingOrOutputCurveDisplay(true);
   ClearTransientData();
@@ -256,14 +263,14 @@ void IsoparametricCurvesParms::ReplaceOutputCurvesWithWorkingCurves() {
 void IsoparametricCurvesParms::GetReplacementOutputCurves(std::vector<tag_t>& added, Pairs& pairs,
                                                           std::vector<tag_t>& removed) {
   Groups u, v;
-  GetInitializedWorkingCurveManager()->GetReplacementCurves(GetOutputCurveManager(), true, u, v, added, pairs,
+  GetInitializedWorkingCurveManager()->GetReplacementCurves(OutputOf(this), true, u, v, added, pairs,
                                                             removed);
 }
 
 void IsoparametricCurvesParms::GetReplacementWorkingCurves(std::vector<tag_t>& added, Pairs& pairs,
                                                            std::vector<tag_t>& removed) {
   Groups u, v;
-  GetOutputCurveManager()->GetReplacementCurves(GetInitializedWorkingCurveManager(), true, u, v, added, pairs,
+  OutputOf(this)->GetReplacementCurves(GetInitializedWorkingCurveManager(), true, u, v, added, pairs,
                                                 removed);
 }
 
@@ -326,19 +333,19 @@ void IsoparametricCurvesParms::Copy(IsoparametricCurvesParms* from) {
   SetFaces(faces);
   std::vector<tag_t> points;
   from->GetPoints(points);
-  const int n = GetOutputCurveManager()->GetNumCurves();
+  const int n = OutputOf(this)->GetNumCurves();
   if (from->m_placement == 1) {
-    from->GetOutputCurveManager()->SetInitialPoints(points);
+    OutputOf(from)->SetInitialPoints(points);
     if (n == 0) {
-      GetOutputCurveManager()->SetInitialPoints(points);
+      OutputOf(this)->SetInitialPoints(points);
     } else if (m_placement == 1) {
       std::vector<tag_t> own;
       GetPoints(own);
-      GetOutputCurveManager()->SetInitialPoints(own);
+      OutputOf(this)->SetInitialPoints(own);
     }
   }
   std::vector<tag_t> doomed;
-  GetOutputCurveManager()->Copy(from->GetOutputCurveManager(), doomed);
+  OutputOf(this)->Copy(OutputOf(from), doomed);
   DeleteCurveObjects(doomed);
   SetPoints(points);
   SetAlgorithmVersion(from->m_algorithmVersion);

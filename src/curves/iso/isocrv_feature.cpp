@@ -1,0 +1,106 @@
+// Creation, edit and reading of an isoparametric curves feature from its
+// inputs: each change runs inside an undo mark and is rolled back whole
+// when the update fails.
+
+#include <vector>
+
+#include "curves/iso_curves.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+#include "vorn/ModlCurve/IsoparametricCurvesParms.h"
+
+using Vorn::FEATURE_RECORD;
+using Vorn::ModlCurve::IsoparametricCurvesParms;
+
+namespace {
+
+constexpr const char* kFeatureSource = "isocrv_feature";
+
+IsoparametricCurvesParms* IsoFeatureParms(FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), IsoparametricCurvesParms::ThisClassId)
+             ? static_cast<IsoparametricCurvesParms*>(p)
+             : nullptr;
+}
+
+int IsoStoreInputs(IsoparametricCurvesParms* p, const ISOCRV_feature_t& in) {
+  if (in.n_points < 0 || (in.n_points > 0 && !in.points)) return ISOCRV_ERR_invalid_inputs;
+  for (int i = 0; i < in.n_points; ++i)
+    if (!in.points[i]) return ISOCRV_ERR_invalid_inputs;
+  p->SetPlacement(in.placement);
+  p->SetIsUEnabled(in.u_enabled);
+  p->SetIsVEnabled(in.v_enabled);
+  p->SetNumberU(in.number_u);
+  p->SetNumberV(in.number_v);
+  p->SetIsUSpacingEnabled(in.u_spacing_enabled);
+  p->SetIsVSpacingEnabled(in.v_spacing_enabled);
+  p->SetSpacingU(in.spacing_u);
+  p->SetSpacingV(in.spacing_v);
+  p->SetIsSwitchDirectionU(in.switch_u);
+  p->SetIsSwitchDirectionV(in.switch_v);
+  std::vector<Vorn::FACE_REFERENCE*> faces;
+  if (in.face) faces.push_back(in.face);
+  p->SetFaces(faces);
+  p->SetPoints(std::vector<tag_t>(in.points, in.points + in.n_points));
+  // Refused inputs change nothing: the caller's mark goes back.
+  return p->ValidateNoThrow();
+}
+
+}  // namespace
+
+extern "C" int ISOCRV_create_feature(const ISOCRV_feature_t* inputs, FEATURE_RECORD** record) {
+  if (record) *record = nullptr;
+  if (!inputs || !record) return ISOCRV_ERR_invalid_inputs;
+  FEATURE_RECORD* made = nullptr;
+  const int code = Vorn::Error::firewall(kFeatureSource, __LINE__, [&]() -> int {
+    Vorn::UndoMark<UNDO_WB_visible> mark("Create Isoparametric Curve feature");
+    if (!mark.is_set()) return mark.error();
+    if (const int c = CM_create_frec(IsoparametricCurvesParms::ThisClassId, &made)) return c;
+    FREC_set_type(made, "Isoparametric Curve");
+    IsoparametricCurvesParms* p = IsoFeatureParms(made);
+    if (!p) return ISOCRV_ERR_invalid_inputs;
+    p->InitCreate(nullptr, nullptr);
+    if (const int c = IsoStoreInputs(p, *inputs)) return c;
+    if (const int c = CM_apply_frec(made, true)) return c;
+    if (const int c = UPDATE_do_update_no_message()) return c;
+    mark.keep();
+    return 0;
+  });
+  if (code == 0) *record = made;
+  return code;
+}
+
+extern "C" int ISOCRV_edit_feature(FEATURE_RECORD* record, const ISOCRV_feature_t* inputs) {
+  IsoparametricCurvesParms* p = IsoFeatureParms(record);
+  if (!p || !inputs) return ISOCRV_ERR_invalid_inputs;
+  return Vorn::Error::firewall(kFeatureSource, __LINE__, [&]() -> int {
+    Vorn::UndoMark<UNDO_WB_visible> mark("Edit Isoparametric Curve feature");
+    if (!mark.is_set()) return mark.error();
+    if (const int c = IsoStoreInputs(p, *inputs)) return c;
+    UPDATE_log_object_to_update(p);
+    if (const int c = UPDATE_do_update_no_message()) return c;
+    // The update stores a failing feature's code instead of answering it.
+    if (const int c = FREC_ask_error(record)) return c;
+    mark.keep();
+    return 0;
+  });
+}
+
+extern "C" int ISOCRV_ask_output_curves(FEATURE_RECORD* record, int* count, tag_t** curves) {
+  if (count) *count = 0;
+  if (curves) *curves = nullptr;
+  IsoparametricCurvesParms* p = IsoFeatureParms(record);
+  if (!p || !count || !curves) return ISOCRV_ERR_invalid_inputs;
+  std::vector<tag_t> out;
+  p->GetOutputCurves(out);
+  if (out.empty()) return 0;
+  *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * out.size()));
+  for (size_t i = 0; i < out.size(); ++i) (*curves)[i] = out[i];
+  *count = static_cast<int>(out.size());
+  return 0;
+}
