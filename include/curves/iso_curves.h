@@ -95,6 +95,9 @@ BRENFOLD_API int ISOCRV_create_feature(const ISOCRV_feature_t* inputs, Vorn::FEA
 // a failure rolls back to the feature as it was. Output curves that stay
 // keep their tags.
 BRENFOLD_API int ISOCRV_edit_feature(Vorn::FEATURE_RECORD* record, const ISOCRV_feature_t* inputs);
+// The feature's inputs as stored; the points go into a new SM_ array in
+// *points (the caller frees it), which inputs->points names.
+BRENFOLD_API int ISOCRV_ask_feature(Vorn::FEATURE_RECORD* record, ISOCRV_feature_t* inputs, tag_t** points);
 // The output curves, U lines first, each line's pieces in order (SM_ array
 // the caller frees; null when none).
 BRENFOLD_API int ISOCRV_ask_output_curves(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);

@@ -91,6 +91,34 @@ extern "C" int ISOCRV_edit_feature(FEATURE_RECORD* record, const ISOCRV_feature_
   });
 }
 
+extern "C" int ISOCRV_ask_feature(FEATURE_RECORD* record, ISOCRV_feature_t* inputs, tag_t** points) {
+  if (points) *points = nullptr;
+  IsoparametricCurvesParms* p = IsoFeatureParms(record);
+  if (!p || !inputs || !points) return ISOCRV_ERR_invalid_inputs;
+  *inputs = ISOCRV_feature_t{};
+  inputs->placement = p->GetPlacement();
+  inputs->u_enabled = p->GetIsUEnabled();
+  inputs->v_enabled = p->GetIsVEnabled();
+  inputs->number_u = p->GetNumberU();
+  inputs->number_v = p->GetNumberV();
+  inputs->u_spacing_enabled = p->GetIsUSpacingEnabled();
+  inputs->v_spacing_enabled = p->GetIsVSpacingEnabled();
+  inputs->spacing_u = p->GetSpacingU();
+  inputs->spacing_v = p->GetSpacingV();
+  inputs->switch_u = p->GetIsSwitchDirectionU();
+  inputs->switch_v = p->GetIsSwitchDirectionV();
+  inputs->face = p->GetFacesLength() > 0 ? p->GetFace(0) : nullptr;
+  std::vector<tag_t> stored;
+  p->GetPoints(stored);
+  if (!stored.empty()) {
+    *points = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * stored.size()));
+    for (size_t i = 0; i < stored.size(); ++i) (*points)[i] = stored[i];
+  }
+  inputs->n_points = static_cast<int>(stored.size());
+  inputs->points = *points;
+  return 0;
+}
+
 extern "C" int ISOCRV_ask_output_curves(FEATURE_RECORD* record, int* count, tag_t** curves) {
   if (count) *count = 0;
   if (curves) *curves = nullptr;
