@@ -33,8 +33,8 @@ using Vorn::ModlCurve::IsoparametricCurvesParms;
 namespace {
 
 constexpr const char* kMethodSource = "isocrv_method";
-constexpr int kInvalidInputs = 690000;
-constexpr int kNoFace = 3715003;
+constexpr int kIsoMethodInvalidInputs = 690000;
+constexpr int kIsoMethodNoFace = 3715003;
 constexpr int kBadFace = 671387;
 constexpr int kNoCurves = 672086;
 constexpr int kCreateFailed = 800040;
@@ -66,7 +66,7 @@ bool IsoReportedCode(int code) { return code >= 800040 && code <= 800042; }
 int IsoApplyBody(FEATURE_RECORD* record, int mode, IsoparametricCurvesParms* p) {
   try {
     if (SUP_ask_suppress_frec(record)) return 0;
-    if (p->GetFacesLength() <= 0) return kNoFace;
+    if (p->GetFacesLength() <= 0) return kIsoMethodNoFace;
     if (!p->IsValidFaceReference(p->GetFace(0))) return kBadFace;
     p->CreateCurvesFromApply(record, mode);
     if (p->GetNumWorkingCurves() == 0) {
@@ -94,7 +94,7 @@ int IsoApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   if (mode == 3) return 0;
   IsoLockLevel lock;
   IsoparametricCurvesParms* p = IsoParmsOf(record);
-  if (!p) return kInvalidInputs;
+  if (!p) return kIsoMethodInvalidInputs;
   return IsoApplyBody(record, mode, p);
 }
 

@@ -30,9 +30,9 @@ namespace ModlCurve {
 namespace {
 
 constexpr const char* kParmsSource = "isocrv_parms";
-constexpr int kUserAborted = 66;
-constexpr int kInvalidInputs = 690000;
-constexpr int kNoFace = 3715003;
+constexpr int kIsoUserAborted = 66;
+constexpr int kIsoParmsInvalidInputs = 690000;
+constexpr int kIsoParmsNoFace = 3715003;
 constexpr int kDiagnosticOwner = 50;
 
 using Groups = std::vector<std::vector<tag_t>>;
@@ -171,12 +171,12 @@ void IsoparametricCurvesParms::SetPoints(const std::vector<tag_t>& points) {
 // ---------------------------------------------------------------- validation
 
 int IsoparametricCurvesParms::ValidateNoThrow() const {
-  if (!m_isUEnabled && !m_isVEnabled) return kInvalidInputs;
-  if (GetFacesLength() <= 0) return kNoFace;
-  if (m_placement == 1) return GetPointsLength() > 0 ? 0 : kInvalidInputs;
-  if (m_placement == 2 && GetPointsLength() != 2) return kInvalidInputs;
-  if (m_numberU <= 0 && m_numberV <= 0) return kInvalidInputs;
-  if ((m_isUSpacingEnabled && m_spacingU <= 0.0) || (m_isVSpacingEnabled && m_spacingV <= 0.0)) return kInvalidInputs;
+  if (!m_isUEnabled && !m_isVEnabled) return kIsoParmsInvalidInputs;
+  if (GetFacesLength() <= 0) return kIsoParmsNoFace;
+  if (m_placement == 1) return GetPointsLength() > 0 ? 0 : kIsoParmsInvalidInputs;
+  if (m_placement == 2 && GetPointsLength() != 2) return kIsoParmsInvalidInputs;
+  if (m_numberU <= 0 && m_numberV <= 0) return kIsoParmsInvalidInputs;
+  if ((m_isUSpacingEnabled && m_spacingU <= 0.0) || (m_isVSpacingEnabled && m_spacingV <= 0.0)) return kIsoParmsInvalidInputs;
   return 0;
 }
 
@@ -389,8 +389,8 @@ void IsoparametricCurvesParms::DeleteFeature() {
 // ---------------------------------------------------------------- diagnostics
 
 void IsoparametricCurvesParms::ErrorRaiseIfAbort() {
-  if (SurfaceLineUtils::CheckAbortStatus(0) == kUserAborted)
-    ERROR_raise(kParmsSource, __LINE__, kUserAborted, "%s", "User aborted.");
+  if (SurfaceLineUtils::CheckAbortStatus(0) == kIsoUserAborted)
+    ERROR_raise(kParmsSource, __LINE__, kIsoUserAborted, "%s", "User aborted.");
 }
 
 void IsoparametricCurvesParms::DoErrorRaiseWithDiagnostic(int code) {
