@@ -260,13 +260,13 @@ int CreateBlendLine(tag_t owner, int update_option, tag_t face, bool sharp, tag_
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const Vorn::OM::ClassAttributeStruct kCentreAtts[] = {
     Vorn::OM::MemberAttribute(&Vorn::WireFrame::VirtualBlendCenterlineParmsClassId,
-                              &VirtualBlendCenterlineParms::faceAttId, "face", 41,
+                              &VirtualBlendCenterlineParms::faceAttId, "face", 61,
                               offsetof(VirtualBlendCenterlineParms, face), Vorn::OM::AttFlagTwoWay,
                               Vorn::OM::AttTypeTag, 0),
 };
 const Vorn::OM::ClassAttributeStruct kEdgeAtts[] = {
     Vorn::OM::MemberAttribute(&Vorn::WireFrame::VirtualBlendEdgeParmsClassId, &VirtualBlendEdgeParms::faceAttId,
-                              "face", 51, offsetof(VirtualBlendEdgeParms, face), Vorn::OM::AttFlagTwoWay,
+                              "face", 71, offsetof(VirtualBlendEdgeParms, face), Vorn::OM::AttFlagTwoWay,
                               Vorn::OM::AttTypeTag, 0),
 };
 #pragma GCC diagnostic pop
@@ -276,10 +276,10 @@ struct BlendLineRegistration {
   BlendLineRegistration() {
     static const char* const names[] = {"WIREFRAME", "Vorn::WIREFRAME"};
     const Vorn::OM::PlatformClass classes[2] = {
-        {"Vorn::WireFrame::VirtualBlendCenterlineParms", &Vorn::WireFrame::VirtualBlendCenterlineParmsClassId, 40,
+        {"Vorn::WireFrame::VirtualBlendCenterlineParms", &Vorn::WireFrame::VirtualBlendCenterlineParmsClassId, 60,
          Vorn::OM::ClassFlagSubObject, 1, kCentreAtts, "Vorn::OM::SubObject", VirtualBlendCenterlineParms::Create,
          VirtualBlendCenterlineParms::Size},
-        {"Vorn::WireFrame::VirtualBlendEdgeParms", &Vorn::WireFrame::VirtualBlendEdgeParmsClassId, 50,
+        {"Vorn::WireFrame::VirtualBlendEdgeParms", &Vorn::WireFrame::VirtualBlendEdgeParmsClassId, 70,
          Vorn::OM::ClassFlagSubObject, 1, kEdgeAtts, "Vorn::OM::SubObject", VirtualBlendEdgeParms::Create,
          VirtualBlendEdgeParms::Size},
     };

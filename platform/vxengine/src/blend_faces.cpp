@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundry/errors.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_blend.h"
 #include "vxengine/vx_owners.h"
@@ -65,8 +66,9 @@ int SpringNeighbour(int face, int edge, const double axis[3]) {
 
 }  // namespace
 
-extern "C" int VX_BLEND_ask_face(int face, logical* is_blend, VX_BLEND_face_s* blend) {
-  if (is_blend) *is_blend = false;
+namespace {
+
+int AskBlend(int face, logical* is_blend, VX_BLEND_face_s* blend) {
   int surf = 0, cls = 0;
   if (const int code = VX_FACE_ask_surf(face, &surf)) return code;
   if (const int code = VX_ENTITY_ask_class(surf, &cls)) return code;
@@ -97,6 +99,15 @@ extern "C" int VX_BLEND_ask_face(int face, logical* is_blend, VX_BLEND_face_s* b
     }
   }
   return 0;
+}
+
+}  // namespace
+
+// The queries answer their codes here even when the host's handler raises
+// kernel errors.
+extern "C" int VX_BLEND_ask_face(int face, logical* is_blend, VX_BLEND_face_s* blend) {
+  if (is_blend) *is_blend = false;
+  return Vorn::Error::KernelCode([&] { return AskBlend(face, is_blend, blend); });
 }
 
 namespace Vorn {
