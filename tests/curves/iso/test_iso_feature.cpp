@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
+#include "curves/derived/remove_parms.h"
 #include "curves/iso_curves.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
@@ -578,6 +579,23 @@ TEST_F(IsoFeature, FeatureMethods) {
   UPDATE_do_delete_no_update();
   for (tag_t c : outputs) EXPECT_FALSE(RM_is_entity(c));
   for (tag_t t : points) EXPECT_FALSE(RM_is_entity(t)) << "the feature owned its points";
+}
+
+// Removing the parameters with the feature leaves its curves in the part.
+TEST_F(IsoFeature, RemovedParametersLeaveTheCurves) {
+  FEATURE_RECORD* r = Create(Inputs(cylinder.face("side"), 2, 1));
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> outputs = Outputs(r);
+  ASSERT_EQ(outputs.size(), 3u);
+  FEATURE_RECORD* list[1] = {r};
+  ASSERT_EQ(ECP_remove_parms(1, list), 0);
+  made.clear();
+  EXPECT_EQ(Features(), 0);
+  for (tag_t c : outputs) {
+    EXPECT_TRUE(RM_is_entity(c));
+    EXPECT_FALSE(RM_ask_sleep_state(c));
+    UPDATE_log_entity_to_delete(c);
+  }
 }
 
 // Each kernel call of a creation fails in turn: a code comes back, and no

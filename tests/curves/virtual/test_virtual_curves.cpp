@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
+#include "curves/derived/remove_parms.h"
 #include "curves/virtual_curves.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
@@ -274,6 +275,18 @@ TEST_F(VirtualCurves, RemovedParametersLeavePlainCurves) {
   auto* p = static_cast<VirtualCurveParms*>(FREC_ask_parms(r));
   EXPECT_EQ(OM_vask_array_length(p, VirtualCurveParms::m_curvesAttId), 0);
   UPDATE_log_entity_to_delete(curves[0]);
+
+  // Through the curve features' removal of parameters, the record goes too.
+  FEATURE_RECORD* sharp = Create(VirtualBlendIntersectionParms::ThisClassId, Collector({blend.face("blend")}));
+  ASSERT_NE(sharp, nullptr);
+  const tag_t line = Curves(sharp).at(0);
+  FEATURE_RECORD* list[1] = {sharp};
+  ASSERT_EQ(ECP_remove_parms(1, list), 0);
+  made.pop_back();
+  EXPECT_TRUE(RM_is_entity(line));
+  EXPECT_EQ(SO_ask_parms(line), nullptr);
+  ExpectVertical(line, kBlendRadius, kBlendRadius, 0, kBlendHeight);
+  UPDATE_log_entity_to_delete(line);
 }
 
 // Each kernel call of a creation fails in turn: a code comes back, and no

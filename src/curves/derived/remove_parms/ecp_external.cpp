@@ -20,6 +20,7 @@
 #include "curves/icurves_data.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/virtual_curves.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/rm.h"
@@ -47,6 +48,7 @@
 #include "vorn/ICURVES_parms.h"
 #include "vorn/INTSEC_parms.h"
 #include "vorn/ISOCLINE_feature_parms.h"
+#include "vorn/ModlCurve/IsoparametricCurvesParms.h"
 #include "vorn/MIRROR_CRV_feature_parms.h"
 #include "vorn/OFFCRV_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
@@ -103,12 +105,18 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update) {
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
+  if (VirtualCurve_is_curve_frec(record)) return VirtualCurve_remove_parms(record), 0;
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
     return 0;
   }
   if (ParmsAre(record, OM_ask_class_id_of_name("Vorn::ModlCurve::CircularBlendCurveParms")))
     return CircularBlendCurve__remove_param(record);
+  if (ParmsAre(record, Vorn::ModlCurve::IsoparametricCurvesParms::ThisClassId)) {
+    static_cast<Vorn::ModlCurve::IsoparametricCurvesParms*>(FREC_ask_parms_of_frec(record))
+        ->ClearOutputCurvesReferences();
+    return 0;
+  }
   // Any other family: it drops its links to its parents (with the update)
   // or to itself.
   Vorn::TagSetHolder set(OM_create_tag_set());
