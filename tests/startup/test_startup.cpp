@@ -448,10 +448,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 27 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+           std::string("init methods: 29 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
-                       "PCRV_helix, PROJ_DCURVE, WRAP); the other 23 of the 50 feature "
+                       "PCRV_helix, PROJ_DCURVE, WRAP, IsoparametricCurvesParms::InitMethod, "
+                       "VirtualCurveParms::InitMethod); the other 23 of the 52 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -573,6 +574,14 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
            std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
                        "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
+           std::string("isoparametric curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z), 3 U and "
+                       "2 V lines:\n  5 curves\n  30.00 mm: (10.00, 0.00, 0.00) to (10.00, 0.00, 30.00)\n"),
+           std::string("  62.83 mm: (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00)\nvirtual curves: the rotation axis "
+                       "of the side: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
+           std::string("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their "
+                       "tags):\n  6 curves\n"),
+           std::string("  62.83 mm: (10.00, 0.00, 15.00) to (10.00, 0.00, 15.00)\n"),
+           std::string("  rotation axis read back and updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "curves/iso_curves.h"
+#include "curves/virtual_curves.h"
+#include "docshape/section.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "docutil/px.h"
@@ -67,6 +69,22 @@ void printCurves(void* library, FEATURE_RECORD* feature) {
   }
 }
 
+// The rotation axis feature's curve: its ends.
+std::string axisText(void* library, FEATURE_RECORD* feature) {
+  int n = 0;
+  tag_t* curves = nullptr;
+  ISOCRV_FN(library, VirtualCurve_ask_curves)(feature, &n, &curves);
+  const tag_t axis = n > 0 ? curves[0] : 0;
+  SM_free(curves);
+  OZ_CURVE_struct_s* c = axis ? evcrvu(axis) : nullptr;
+  if (!c) host::fail("reading the rotation axis", 1);
+  double limits[2], start[3], end[3];
+  const int read = evcrvp(c, limits) || evcrve(c, 0, limits[0], start) || evcrve(c, 0, limits[1], end);
+  evcrvf(c);
+  check("the rotation axis's ends", read);
+  return std::to_string(n) + " curve, " + at(start) + " to " + at(end);
+}
+
 void job(void* library, const std::string& partFile) {
   tag_t part = 0;
   check("creating the part", PART_create("brenfold isoparametric curves", PART_units_millimetres, &part));
@@ -99,6 +117,14 @@ void job(void* library, const std::string& partFile) {
   std::printf("isoparametric curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z), 3 U and 2 V lines:\n");
   printCurves(library, feature);
 
+  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+  check("collecting the side", SC_collector_add_input(collector, OM_ask_object_tag(reference)));
+  FEATURE_RECORD* axis = nullptr;
+  check("creating the rotation axis", ISOCRV_FN(library, VirtualCurve_create_frec)(
+                                          host::classId("Vorn::ModlCurve::VirtualRotationAxisParms"),
+                                          OM_ask_object_tag(collector), &axis));
+  std::printf("virtual curves: the rotation axis of the side: %s\n", axisText(library, axis).c_str());
+
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   dropKernelGeometry(file);
@@ -110,13 +136,15 @@ void readBack(void* library, const std::string& partFile) {
   std::remove(partFile.c_str());
   tag_t part = 0;
   FEATURE_RECORD* feature = nullptr;
+  FEATURE_RECORD* axis = nullptr;
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     if (OM_is_subclass(OM_ask_object_class(o), host::classId("Vorn::PART_part"))) part = OM_ask_object_tag(o);
     if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
     const char* type = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
     if (type && std::string(type) == "Isoparametric Curve") feature = static_cast<FEATURE_RECORD*>(o);
+    if (type && std::string(type) == "Virtual Curve") axis = static_cast<FEATURE_RECORD*>(o);
   }
-  if (!part || !feature) host::fail("the isoparametric curves part or its feature", 1);
+  if (!part || !feature || !axis) host::fail("the isoparametric curves part or its features", 1);
   check("making the part the work part", CONTEXT_set_work_part(part));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
 
@@ -134,6 +162,9 @@ void readBack(void* library, const std::string& partFile) {
                                                                              : "tags changed");
   printCurves(library, feature);
   if (!kept) host::fail("keeping the isoparametric curves' tags", 1);
+  UPDATE_log_object_to_update(FREC_ask_parms(axis));
+  check("updating the rotation axis", UPDATE_do_update());
+  std::printf("  rotation axis read back and updated: %s\n", axisText(library, axis).c_str());
   dropKernelGeometry(file);
 }
 
