@@ -581,6 +581,75 @@ TEST_F(IsoFeature, FeatureMethods) {
   for (tag_t t : points) EXPECT_FALSE(RM_is_entity(t)) << "the feature owned its points";
 }
 
+// Which inputs allow a construction: the first failing check decides.
+TEST_F(IsoFeature, Validation) {
+  FEATURE_RECORD* r = Create(Inputs(cylinder.face("side"), 2, 2));
+  ASSERT_NE(r, nullptr);
+  IsoparametricCurvesParms* p = Parms(r);
+  struct Case {
+    const char* what;
+    int placement, number_u, number_v, points;
+    bool u, v, spacing_u;
+    double spacing;
+    int code;
+  };
+  const Case cases[] = {
+      {"both directions off", 0, 2, 2, 0, false, false, false, 0, 690000},
+      {"U on with no lines, V numbered", 0, 0, 5, 0, true, false, false, 0, 0},
+      {"no numbers", 0, 0, 0, 0, true, true, false, 0, 690000},
+      {"spacing on at 0", 0, 2, 2, 0, true, true, true, 0.0, 690000},
+      {"spacing off at 0", 0, 2, 2, 0, true, true, false, 0.0, 0},
+      {"through no point", 1, 2, 2, 0, true, true, false, 0, 690000},
+      {"through two points, no numbers", 1, 0, 0, 2, true, true, true, 0.0, 0},
+      {"between one point", 2, 2, 2, 1, true, true, false, 0, 690000},
+      {"between three points", 2, 2, 2, 3, true, true, false, 0, 690000},
+      {"between two points", 2, 2, 2, 2, true, true, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->SetPlacement(c.placement);
+    p->SetNumberU(c.number_u);
+    p->SetNumberV(c.number_v);
+    p->SetIsUEnabled(c.u);
+    p->SetIsVEnabled(c.v);
+    p->SetIsUSpacingEnabled(c.spacing_u);
+    p->SetSpacingU(c.spacing);
+    p->SetPointsLength(0);
+    for (int i = 0; i < c.points; ++i) p->SetPoint(i, static_cast<tag_t>(0));
+    EXPECT_EQ(p->ValidateNoThrow(), c.code);
+  }
+  p->SetFacesLength(0);
+  EXPECT_EQ(p->ValidateNoThrow(), 3715003) << "no face";
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(r, &control), 5);
+  EXPECT_EQ(control.messages.size(), 1u);
+}
+
+// A builder's scratch parameters preview curves and are saved into the
+// feature: the previewed curves become the feature's outputs.
+TEST_F(IsoFeature, SaveFromBuilder) {
+  FEATURE_RECORD* r = Create(Inputs(cylinder.face("side"), 2, 0));
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> old_outputs = Outputs(r);
+  ASSERT_EQ(old_outputs.size(), 2u);
+  Vorn::ObjectHolder<IsoparametricCurvesParms> builder(
+      Vorn::ModlCurve::IsoparametricCurvesParmsFactory::Create(CONTEXT_ask_work_part_p(), r));
+  ASSERT_NE(builder.get(), nullptr);
+  EXPECT_EQ(builder.get()->GetFacesLength(), 1) << "copied from the feature";
+  builder.get()->SetNumberU(3);
+  builder.get()->ReallyCreateCurves();
+  std::vector<tag_t> preview;
+  builder.get()->GetWorkingCurves(preview);
+  ASSERT_EQ(preview.size(), 3u);
+  Parms(r)->SaveFromBuilder(builder.get());
+  EXPECT_EQ(builder.get()->GetFacesLength(), 0) << "the builder let go of its inputs";
+  const std::vector<tag_t> outputs = Outputs(r);
+  ASSERT_EQ(outputs.size(), 3u);
+  EXPECT_EQ(outputs[0], old_outputs[0]) << "the feature's curves keep their tags";
+  EXPECT_EQ(outputs[1], old_outputs[1]);
+  EXPECT_EQ(Parms(r)->GetNumberU(), 3);
+}
+
 // Removing the parameters with the feature leaves its curves in the part.
 TEST_F(IsoFeature, RemovedParametersLeaveTheCurves) {
   FEATURE_RECORD* r = Create(Inputs(cylinder.face("side"), 2, 1));
