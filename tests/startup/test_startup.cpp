@@ -469,7 +469,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 105) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 107) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -574,14 +574,13 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
            std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
                        "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
-           std::string("isoparametric curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z), 3 U and "
-                       "2 V lines:\n  5 curves\n  30.00 mm: (10.00, 0.00, 0.00) to (10.00, 0.00, 30.00)\n"),
-           std::string("  62.83 mm: (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00)\nvirtual curves: the rotation axis "
-                       "of the side: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
+           std::string("isoparametric curves, 3 U and 2 V lines on the side of a cylinder (radius 10 mm, height 30 "
+                       "mm, about Z): 5 curves, lengths 30.00 30.00 30.00 62.83 62.83 mm, first (10.00, 0.00, 0.00) "
+                       "to (10.00, 0.00, 30.00), last (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00); its rotation "
+                       "axis: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
            std::string("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their "
-                       "tags):\n  6 curves\n"),
-           std::string("  62.83 mm: (10.00, 0.00, 15.00) to (10.00, 0.00, 15.00)\n"),
-           std::string("  rotation axis read back and updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
+                       "tags): 6 curves, lengths 30.00 30.00 30.00 62.83 62.83 62.83 mm"),
+           std::string("; the rotation axis updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

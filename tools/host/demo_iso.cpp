@@ -53,20 +53,26 @@ std::string at(const double p[3]) {
   return text;
 }
 
-// One line per curve: its length and end points, in millimetres.
-void printCurves(void* library, FEATURE_RECORD* feature) {
+// "N curves, lengths a b ... mm, first (..) to (..), last (..) to (..)" of
+// the feature's curves, in millimetres.
+std::string curvesText(void* library, FEATURE_RECORD* feature) {
   const std::vector<tag_t> curves = curvesOf(library, feature);
-  std::printf("  %zu curves\n", curves.size());
-  for (tag_t t : curves) {
-    OZ_CURVE_struct_s* c = evcrvu(t);
+  std::string lengths, first, last;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    OZ_CURVE_struct_s* c = evcrvu(curves[i]);
     if (!c) host::fail("reading an isoparametric curve", 1);
     double limits[2], start[3], end[3], length = 0;
     const int read = evcrvp(c, limits) || evcrve(c, 0, limits[0], start) || evcrve(c, 0, limits[1], end) ||
                      ev_crv_length(c, limits, &length);
     evcrvf(c);
     check("an isoparametric curve's length and ends", read);
-    std::printf("  %.2f mm: %s to %s\n", length, at(start).c_str(), at(end).c_str());
+    char text[32];
+    std::snprintf(text, sizeof text, " %.2f", length);
+    lengths += text;
+    if (i == 0) first = at(start) + " to " + at(end);
+    if (i + 1 == curves.size()) last = at(start) + " to " + at(end);
   }
+  return std::to_string(curves.size()) + " curves, lengths" + lengths + " mm, first " + first + ", last " + last;
 }
 
 // The rotation axis feature's curve: its ends.
@@ -114,8 +120,6 @@ void job(void* library, const std::string& partFile) {
   in.face = reference;
   FEATURE_RECORD* feature = nullptr;
   check("creating the isoparametric curves feature", ISOCRV_FN(library, ISOCRV_create_feature)(&in, &feature));
-  std::printf("isoparametric curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z), 3 U and 2 V lines:\n");
-  printCurves(library, feature);
 
   Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
   check("collecting the side", SC_collector_add_input(collector, OM_ask_object_tag(reference)));
@@ -123,7 +127,9 @@ void job(void* library, const std::string& partFile) {
   check("creating the rotation axis", ISOCRV_FN(library, VirtualCurve_create_frec)(
                                           host::classId("Vorn::ModlCurve::VirtualRotationAxisParms"),
                                           OM_ask_object_tag(collector), &axis));
-  std::printf("virtual curves: the rotation axis of the side: %s\n", axisText(library, axis).c_str());
+  std::printf("isoparametric curves, 3 U and 2 V lines on the side of a cylinder (radius 10 mm, height 30 mm, about "
+              "Z): %s; its rotation axis: %s\n",
+              curvesText(library, feature).c_str(), axisText(library, axis).c_str());
 
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
@@ -158,13 +164,12 @@ void readBack(void* library, const std::string& partFile) {
   check("asking for 3 V lines", edited);
   const std::vector<tag_t> after = curvesOf(library, feature);
   const bool kept = after.size() == before.size() + 1 && std::equal(before.begin(), before.end(), after.begin());
-  std::printf("  isoparametric curves read back, 3 V lines asked for and updated (%s):\n", kept ? "the old curves keep their tags"
-                                                                             : "tags changed");
-  printCurves(library, feature);
   if (!kept) host::fail("keeping the isoparametric curves' tags", 1);
   UPDATE_log_object_to_update(FREC_ask_parms(axis));
   check("updating the rotation axis", UPDATE_do_update());
-  std::printf("  rotation axis read back and updated: %s\n", axisText(library, axis).c_str());
+  std::printf("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their tags): "
+              "%s; the rotation axis updated: %s\n",
+              curvesText(library, feature).c_str(), axisText(library, axis).c_str());
   dropKernelGeometry(file);
 }
 

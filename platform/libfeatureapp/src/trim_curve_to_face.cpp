@@ -48,11 +48,19 @@ extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, in
   const double span = range.high - range.low;
   std::vector<double> t(kSamples + 1);
   std::vector<char> in(kSamples + 1);
+  // The samples are placed first and classified against the face at once.
+  std::vector<VX_UV_s> uvs(kSamples + 1);
   for (int i = 0; i <= kSamples; ++i) {
     t[i] = i == kSamples ? range.high : range.low + span * i / kSamples;
-    bool b = false;
-    if (const int c = test.inside(t[i], &b)) return c;
-    in[i] = b;
+    VX_VECTOR_s p{};
+    if (const int c = VX_CURVE_eval(curve, t[i], 0, &p)) return c;
+    if (const int c = VX_SURF_parameterise_vector(test.surf, &p, &uvs[i])) return c;
+  }
+  {
+    const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    std::vector<int> topols(kSamples + 1, 0);
+    if (const int c = VX_FACE_contains_vectors(face, &options, kSamples + 1, uvs.data(), topols.data())) return c;
+    for (int i = 0; i <= kSamples; ++i) in[i] = topols[i] != 0;
   }
   // Where the point enters or leaves the face between samples i - 1 and i.
   auto locate = [&](int i, double* at) -> int {

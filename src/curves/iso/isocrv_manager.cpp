@@ -4,11 +4,12 @@
 // geometry so that their tags survive.
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "curves/iso/isocrv_caches.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
@@ -28,6 +29,49 @@ using Pairs = std::vector<std::pair<tag_t, tag_t>>;
 
 enum CacheSlot { kPointSlot = 0, kUSlot = 1, kVSlot = 2 };
 
+// The transient caches of the managers: blocks held for one owner and slot,
+// reached through the owner's raw-pointer attributes. A roll-back restores
+// an owner's attribute bytes, so a pointer it brings back may name a block
+// dropped since: a block is only taken when it is the live block of that
+// owner and slot, anything else reads as no cache.
+struct IsoCacheKey {
+  const void* owner;
+  int slot;
+  bool operator<(const IsoCacheKey& other) const {
+    return owner != other.owner ? std::less<const void*>()(owner, other.owner) : slot < other.slot;
+  }
+};
+
+template <class T>
+class IsoCacheStore {
+ public:
+  // A new empty block for the owner's slot; the slot's previous block goes.
+  T* Make(const void* owner, int slot) {
+    const IsoCacheKey key{owner, slot};
+    m_blocks.erase(key);
+    auto block = std::make_unique<T>();
+    T* made = block.get();
+    m_blocks.insert(std::make_pair(key, std::move(block)));
+    return made;
+  }
+  // The block the raw pointer names when it is the slot's live block.
+  T* Live(const void* owner, int slot, const void* raw) const {
+    if (!raw) return nullptr;
+    const auto found = m_blocks.find(IsoCacheKey{owner, slot});
+    return found != m_blocks.end() && found->second.get() == raw ? found->second.get() : nullptr;
+  }
+  void Drop(const void* owner, int slot) { m_blocks.erase(IsoCacheKey{owner, slot}); }
+
+ private:
+  std::map<IsoCacheKey, std::unique_ptr<T>> m_blocks;
+};
+
+// Tags in ascending order (a comparison of this file, so that the set's
+// code stays the library's own).
+struct IsoTagLess {
+  bool operator()(tag_t a, tag_t b) const { return a < b; }
+};
+
 IsoCacheStore<std::vector<tag_t>>& PointStore() {
   static IsoCacheStore<std::vector<tag_t>> store;
   return store;
@@ -43,7 +87,9 @@ void CheckIndex(int index, int length) {
 
 bool Contains(const std::vector<tag_t>& list, tag_t t) { return std::find(list.begin(), list.end(), t) != list.end(); }
 
-void AppendAll(const std::vector<tag_t>& from, std::vector<tag_t>& to) { to.insert(to.end(), from.begin(), from.end()); }
+void AppendAll(const std::vector<tag_t>& from, std::vector<tag_t>& to) {
+  for (tag_t t : from) to.push_back(t);
+}
 
 void AppendAll(const Groups& from, std::vector<tag_t>& to) {
   for (const auto& g : from) AppendAll(g, to);
@@ -269,7 +315,7 @@ void IsoparametricCurvesManager::GetReplacementSingleGroup(const std::vector<tag
       if (!Contains(oldGroup, c)) added.push_back(c);
   } else {
     std::vector<tag_t> remaining = oldGroup;
-    std::set<tag_t> kept;
+    std::set<tag_t, IsoTagLess> kept;
     for (tag_t c : newGroup) {
       auto at = std::find(remaining.begin(), remaining.end(), c);
       if (at != remaining.end()) {
