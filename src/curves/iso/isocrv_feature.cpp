@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "curves/common/feature_creation.h"
+#include "curves/iso/isocrv_internal.h"
 #include "curves/iso_curves.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
@@ -20,13 +22,6 @@ using Vorn::ModlCurve::IsoparametricCurvesParms;
 namespace {
 
 constexpr const char* kFeatureSource = "isocrv_feature";
-
-IsoparametricCurvesParms* IsoFeatureParms(FEATURE_RECORD* record) {
-  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
-  return p && OM_is_subclass(p->GetClassId(), IsoparametricCurvesParms::ThisClassId)
-             ? static_cast<IsoparametricCurvesParms*>(p)
-             : nullptr;
-}
 
 int IsoStoreInputs(IsoparametricCurvesParms* p, const ISOCRV_feature_t& in) {
   if (in.n_points < 0 || (in.n_points > 0 && !in.points)) return ISOCRV_ERR_invalid_inputs;
@@ -56,27 +51,20 @@ int IsoStoreInputs(IsoparametricCurvesParms* p, const ISOCRV_feature_t& in) {
 extern "C" int ISOCRV_create_feature(const ISOCRV_feature_t* inputs, FEATURE_RECORD** record) {
   if (record) *record = nullptr;
   if (!inputs || !record) return ISOCRV_ERR_invalid_inputs;
-  FEATURE_RECORD* made = nullptr;
-  const int code = Vorn::Error::firewall(kFeatureSource, __LINE__, [&]() -> int {
-    Vorn::UndoMark<UNDO_WB_visible> mark("Create Isoparametric Curve feature");
-    if (!mark.is_set()) return mark.error();
-    if (const int c = CM_create_frec(IsoparametricCurvesParms::ThisClassId, &made)) return c;
-    FREC_set_type(made, "Isoparametric Curve");
-    IsoparametricCurvesParms* p = IsoFeatureParms(made);
-    if (!p) return ISOCRV_ERR_invalid_inputs;
-    p->InitCreate(nullptr, nullptr);
-    if (const int c = IsoStoreInputs(p, *inputs)) return c;
-    if (const int c = CM_apply_frec(made, true)) return c;
-    if (const int c = UPDATE_do_update_no_message()) return c;
-    mark.keep();
-    return 0;
-  });
-  if (code == 0) *record = made;
-  return code;
+  return curve_common::CreateFeatureInMark(
+      kFeatureSource, "Create Isoparametric Curve feature", IsoparametricCurvesParms::ThisClassId,
+      "Isoparametric Curve",
+      [&](FEATURE_RECORD* made) {
+        IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(made);
+        if (!p) return static_cast<int>(ISOCRV_ERR_invalid_inputs);
+        p->InitCreate(nullptr, nullptr);
+        return IsoStoreInputs(p, *inputs);
+      },
+      record);
 }
 
 extern "C" int ISOCRV_edit_feature(FEATURE_RECORD* record, const ISOCRV_feature_t* inputs) {
-  IsoparametricCurvesParms* p = IsoFeatureParms(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p || !inputs) return ISOCRV_ERR_invalid_inputs;
   return Vorn::Error::firewall(kFeatureSource, __LINE__, [&]() -> int {
     Vorn::UndoMark<UNDO_WB_visible> mark("Edit Isoparametric Curve feature");
@@ -93,7 +81,7 @@ extern "C" int ISOCRV_edit_feature(FEATURE_RECORD* record, const ISOCRV_feature_
 
 extern "C" int ISOCRV_ask_feature(FEATURE_RECORD* record, ISOCRV_feature_t* inputs, tag_t** points) {
   if (points) *points = nullptr;
-  IsoparametricCurvesParms* p = IsoFeatureParms(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p || !inputs || !points) return ISOCRV_ERR_invalid_inputs;
   *inputs = ISOCRV_feature_t{};
   inputs->placement = p->GetPlacement();
@@ -122,7 +110,7 @@ extern "C" int ISOCRV_ask_feature(FEATURE_RECORD* record, ISOCRV_feature_t* inpu
 extern "C" int ISOCRV_ask_output_curves(FEATURE_RECORD* record, int* count, tag_t** curves) {
   if (count) *count = 0;
   if (curves) *curves = nullptr;
-  IsoparametricCurvesParms* p = IsoFeatureParms(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p || !count || !curves) return ISOCRV_ERR_invalid_inputs;
   std::vector<tag_t> out;
   p->GetOutputCurves(out);

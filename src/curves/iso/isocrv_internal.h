@@ -7,7 +7,13 @@
 #include "foundry/types.h"
 
 namespace Vorn {
+class FEATURE_RECORD;
 namespace ModlCurve {
+
+class IsoparametricCurvesParms;
+
+// The isoparametric curves parameters of a record; null for any other.
+IsoparametricCurvesParms* IsoParmsOfRecord(FEATURE_RECORD* record);
 
 using IsoCurveGroups = std::vector<std::vector<tag_t>>;
 

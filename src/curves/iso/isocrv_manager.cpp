@@ -95,6 +95,12 @@ void AppendAll(const Groups& from, std::vector<tag_t>& to) {
   for (const auto& g : from) AppendAll(g, to);
 }
 
+// The curves of a stored group (none for a null entry).
+void StoredCurves(const IsoparametricCurvesGroup* group, std::vector<tag_t>& curves) {
+  curves.clear();
+  if (group) group->GetCurves(curves);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- group
@@ -201,15 +207,11 @@ void IsoparametricCurvesManager::CacheCurveGroups() {
   v->reserve(nv);
   std::vector<tag_t> curves;
   for (int i = 0; i < nu; ++i) {
-    IsoparametricCurvesGroup* g = GetCurveGroupU(i);
-    curves.clear();
-    if (g) g->GetCurves(curves);
+    StoredCurves(GetCurveGroupU(i), curves);
     u->push_back(curves);
   }
   for (int i = 0; i < nv; ++i) {
-    IsoparametricCurvesGroup* g = GetCurveGroupV(i);
-    curves.clear();
-    if (g) g->GetCurves(curves);
+    StoredCurves(GetCurveGroupV(i), curves);
     v->push_back(curves);
   }
   SetIsChanged(false);
@@ -277,16 +279,14 @@ void IsoparametricCurvesManager::GetCurveGroupsV(std::vector<std::vector<tag_t>>
 
 void IsoparametricCurvesManager::GetAllCurvesNoCache(std::vector<tag_t>& curves) const {
   std::vector<tag_t> group;
-  for (int i = 0, n = GetCurveGroupsULength(); i < n; ++i)
-    if (IsoparametricCurvesGroup* g = GetCurveGroupU(i)) {
-      g->GetCurves(group);
-      AppendAll(group, curves);
-    }
-  for (int i = 0, n = GetCurveGroupsVLength(); i < n; ++i)
-    if (IsoparametricCurvesGroup* g = GetCurveGroupV(i)) {
-      g->GetCurves(group);
-      AppendAll(group, curves);
-    }
+  for (int i = 0, n = GetCurveGroupsULength(); i < n; ++i) {
+    StoredCurves(GetCurveGroupU(i), group);
+    AppendAll(group, curves);
+  }
+  for (int i = 0, n = GetCurveGroupsVLength(); i < n; ++i) {
+    StoredCurves(GetCurveGroupV(i), group);
+    AppendAll(group, curves);
+  }
 }
 
 void IsoparametricCurvesManager::GetPoints(std::vector<tag_t>& points) const {
@@ -551,22 +551,23 @@ void IsoparametricCurvesManager::ClearPoints() const {
 
 void IsoparametricCurvesManager::ClearCurves() {
   ClearTempCurves();
-  for (int i = 0, n = GetCurveGroupsULength(); i < n; ++i) {
-    IsoparametricCurvesGroup* g = GetCurveGroupU(i);
-    if (!g) continue;
-    g->ClearCurves();
-    SetCurveGroupU(i, nullptr);
-    OM_delete_object(g);
-  }
-  SetCurveGroupsULength(0);
-  for (int i = 0, n = GetCurveGroupsVLength(); i < n; ++i) {
-    IsoparametricCurvesGroup* g = GetCurveGroupV(i);
-    if (!g) continue;
-    g->ClearCurves();
-    SetCurveGroupV(i, nullptr);
-    OM_delete_object(g);
-  }
-  SetCurveGroupsVLength(0);
+  // Each stored group lets go of its curves, is detached and deleted.
+  const auto clear = [this](int n, IsoparametricCurvesGroup* (IsoparametricCurvesManager::*get)(int) const,
+                            void (IsoparametricCurvesManager::*set)(int, OM::Object*),
+                            void (IsoparametricCurvesManager::*length)(int)) {
+    for (int i = 0; i < n; ++i) {
+      IsoparametricCurvesGroup* g = (this->*get)(i);
+      if (!g) continue;
+      g->ClearCurves();
+      (this->*set)(i, nullptr);
+      OM_delete_object(g);
+    }
+    (this->*length)(0);
+  };
+  clear(GetCurveGroupsULength(), &IsoparametricCurvesManager::GetCurveGroupU, &IsoparametricCurvesManager::SetCurveGroupU,
+        &IsoparametricCurvesManager::SetCurveGroupsULength);
+  clear(GetCurveGroupsVLength(), &IsoparametricCurvesManager::GetCurveGroupV, &IsoparametricCurvesManager::SetCurveGroupV,
+        &IsoparametricCurvesManager::SetCurveGroupsVLength);
   SetCurveCountU(0);
   SetCurveCountV(0);
   SetIsChanged(false);

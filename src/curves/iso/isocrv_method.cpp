@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "curves/iso/isocrv_internal.h"
 #include "curves/surface_line_utils.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -41,13 +42,6 @@ constexpr int kCreateFailed = 800040;
 constexpr int kWrongClass = 670156;
 constexpr int kPasteFailed = 671254;
 constexpr int kCheckFailed = 5;
-
-IsoparametricCurvesParms* IsoParmsOf(FEATURE_RECORD* record) {
-  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
-  return p && OM_is_subclass(p->GetClassId(), IsoparametricCurvesParms::ThisClassId)
-             ? static_cast<IsoparametricCurvesParms*>(p)
-             : nullptr;
-}
 
 // The user-abort lock level before the update, restored on every way out.
 class IsoLockLevel {
@@ -93,13 +87,13 @@ int IsoApplyBody(FEATURE_RECORD* record, int mode, IsoparametricCurvesParms* p) 
 int IsoApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   if (mode == 3) return 0;
   IsoLockLevel lock;
-  IsoparametricCurvesParms* p = IsoParmsOf(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p) return kIsoMethodInvalidInputs;
   return IsoApplyBody(record, mode, p);
 }
 
 int IsoCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
-  IsoparametricCurvesParms* p = IsoParmsOf(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p) return kWrongClass;
   if (p->GetFacesLength() <= 0) {
     OM_check_message_with_severity(control, p, IsoparametricCurvesParms::m_facesAttId, 1,
@@ -115,7 +109,7 @@ int IsoCheck(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
 }
 
 int IsoCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  IsoparametricCurvesParms* p = IsoParmsOf(copy);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(copy);
   int code = kPasteFailed;
   if (p) {
     p->ClearOutputCurvesReferences();
@@ -132,7 +126,7 @@ int IsoCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
 int IsoAskRmChildren(FEATURE_RECORD* record, Vorn::OM::Set** children) {
   if (!children) return 0;
   if (!*children) *children = OM_create_tag_set();
-  if (IsoparametricCurvesParms* p = IsoParmsOf(record)) {
+  if (IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record)) {
     std::vector<tag_t> curves;
     p->GetOutputCurvesNoCache(curves);
     for (tag_t c : curves)
@@ -154,7 +148,7 @@ int IsoLogRmDependencies(FEATURE_RECORD* record) {
 }
 
 int IsoAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
-  IsoparametricCurvesParms* p = IsoParmsOf(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p || !set) return 0;
   for (int i = 0, n = p->GetFacesLength(); i < n; ++i)
     if (Vorn::FACE_REFERENCE* f = p->GetFace(i); f && !set->IsMember(f)) set->Insert(f);
@@ -171,7 +165,7 @@ int IsoUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* co
   if (!parents || !count) return 0;
   *parents = nullptr;
   *count = 0;
-  IsoparametricCurvesParms* p = IsoParmsOf(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p) return 0;
   for (int i = 0, n = p->GetFacesLength(); i < n; ++i) {
     Vorn::FACE_REFERENCE* f = p->GetFace(i);
@@ -200,12 +194,12 @@ int IsoAskName(FEATURE_RECORD*, char** name) {
 }
 
 int IsoDelete(FEATURE_RECORD* record) {
-  if (IsoparametricCurvesParms* p = IsoParmsOf(record)) p->DeleteFeature();
+  if (IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record)) p->DeleteFeature();
   return 0;
 }
 
 int IsoProcessDeleteLinks(FEATURE_RECORD* record, bool, Vorn::OM::Set* deleted) {
-  IsoparametricCurvesParms* p = IsoParmsOf(record);
+  IsoparametricCurvesParms* p = Vorn::ModlCurve::IsoParmsOfRecord(record);
   if (!p || !deleted || deleted->IsMember(record)) return 0;
   for (int i = 0, n = p->GetFacesLength(); i < n; ++i)
     if (Vorn::FACE_REFERENCE* f = p->GetFace(i); f && deleted->IsMember(f)) {
@@ -219,6 +213,13 @@ int IsoProcessDeleteLinks(FEATURE_RECORD* record, bool, Vorn::OM::Set* deleted) 
 
 namespace Vorn {
 namespace ModlCurve {
+
+IsoparametricCurvesParms* IsoParmsOfRecord(FEATURE_RECORD* record) {
+  FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), IsoparametricCurvesParms::ThisClassId)
+             ? static_cast<IsoparametricCurvesParms*>(p)
+             : nullptr;
+}
 
 void IsoparametricCurvesParms::InitMethod() {
   static bool registered = false;
@@ -292,12 +293,12 @@ FEATURE_RECORD* IsoparametricCurvesParms::AskIsoparametricCurvesFeatureByEid(tag
   FEATURE_RECORD* kept = nullptr;
   for (int i = 0; i < n; ++i) {
     auto* candidate = static_cast<FEATURE_RECORD*>(referencing[i]);
-    if (PART_ask_part_of_object(OM_ask_object_tag(candidate)) != part || !IsoParmsOf(candidate)) continue;
+    if (PART_ask_part_of_object(OM_ask_object_tag(candidate)) != part || !Vorn::ModlCurve::IsoParmsOfRecord(candidate)) continue;
     if (!kept || FREC_sort_frecs(candidate, kept) == -1) kept = candidate;
   }
   if (!kept) return nullptr;
   std::vector<tag_t> outputs;
-  IsoParmsOf(kept)->GetOutputCurvesNoCache(outputs);
+  Vorn::ModlCurve::IsoParmsOfRecord(kept)->GetOutputCurvesNoCache(outputs);
   return std::find(outputs.begin(), outputs.end(), curve) != outputs.end() ? kept : nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "curves/common/feature_creation.h"
 #include "curves/virtual_curves.h"
 #include "docshape/section.h"
 #include "document/so.h"
@@ -149,22 +150,15 @@ int VirtualCurve_create_frec(int class_id, tag_t face_collector, FEATURE_RECORD*
   if (!record || class_id == VirtualCurveParms::ThisClassId || !OM_is_subclass(class_id, VirtualCurveParms::ThisClassId) ||
       !TAG_ask_pointer_of_tag_of_class(face_collector, Vorn::SC_collectorClassId))
     return kVirtualInvalidInputs;
-  FEATURE_RECORD* made = nullptr;
-  const int code = Vorn::Error::firewall(kVirtualMethodSource, __LINE__, [&]() -> int {
-    Vorn::UndoMark<UNDO_WB_visible> mark("Create Virtual Curve feature");
-    if (!mark.is_set()) return mark.error();
-    if (const int c = CM_create_frec(class_id, &made)) return c;
-    FREC_set_type(made, "Virtual Curve");
-    VirtualCurveParms* p = VirtualParmsOf(made);
-    if (!p) return kVirtualInvalidInputs;
-    p->SetFaceCollector(face_collector);
-    if (const int c = CM_apply_frec(made, true)) return c;
-    if (const int c = UPDATE_do_update_no_message()) return c;
-    mark.keep();
-    return 0;
-  });
-  if (code == 0) *record = made;
-  return code;
+  return curve_common::CreateFeatureInMark(kVirtualMethodSource, "Create Virtual Curve feature", class_id,
+                                           "Virtual Curve",
+                                           [&](FEATURE_RECORD* made) {
+                                             VirtualCurveParms* p = VirtualParmsOf(made);
+                                             if (!p) return kVirtualInvalidInputs;
+                                             p->SetFaceCollector(face_collector);
+                                             return 0;
+                                           },
+                                           record);
 }
 
 }  // extern "C"
