@@ -28,7 +28,8 @@ struct FaceTest {
     if (const int c = VX_CURVE_eval(curve, t, 0, &p)) return c;
     VX_UV_s uv{};
     if (const int c = VX_SURF_parameterise_vector(surf, &p, &uv)) return c;
-    const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    options.report_boundary = false;  // in or on is all that counts
     int topol = 0;
     if (const int c = VX_FACE_contains_vectors(face, &options, 1, &uv, &topol)) return c;
     *in = topol != 0;
@@ -57,7 +58,8 @@ extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, in
     if (const int c = VX_SURF_parameterise_vector(test.surf, &p, &uvs[i])) return c;
   }
   {
-    const VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    options.report_boundary = false;
     std::vector<int> topols(kSamples + 1, 0);
     if (const int c = VX_FACE_contains_vectors(face, &options, kSamples + 1, uvs.data(), topols.data())) return c;
     for (int i = 0; i <= kSamples; ++i) in[i] = topols[i] != 0;

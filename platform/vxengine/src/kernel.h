@@ -17,6 +17,7 @@
 #include "vxengine/vx.h"
 
 class BRepAlgoAPI_Section;
+class BRepTopAdaptor_FClass2d;
 
 namespace vx {
 
@@ -65,6 +66,10 @@ struct Record {
   mutable TopoDS_Shape extremed;
   mutable double extremes[2][12] = {};
   mutable int extreme_count = 0;
+  // Faces: the classifier of its parameter space last built, for the shape
+  // it was built for (shared by the copies a mark journal keeps).
+  mutable TopoDS_Shape classified;
+  mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
 };
 
 // --- entity table -------------------------------------------------------------

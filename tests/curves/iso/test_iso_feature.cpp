@@ -569,6 +569,10 @@ TEST_F(IsoFeature, FeatureMethods) {
   Vorn::PoolArray<char> journal(Parms(r)->ask_journal_class_name());
   EXPECT_STREQ(journal.get(), "Features.IsoparametricCurves");
 
+  EXPECT_EQ(IsoparametricCurvesParms::AskIsoparametricCurvesFeatureByEid(outputs[0]), r);
+  EXPECT_EQ(IsoparametricCurvesParms::AskIsoparametricCurvesFeatureByEid(points[0]), nullptr)
+      << "referenced, but no output curve";
+
   Vorn::TagSetHolder deleted;
   deleted.get()->Insert(cylinder.face("side"));
   EXPECT_EQ(FMI_invoke_process_delete_links(r, false, deleted.get()), 0);
