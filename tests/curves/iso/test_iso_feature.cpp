@@ -21,6 +21,7 @@
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featureapp/pem_ls.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
@@ -550,6 +551,14 @@ TEST_F(IsoFeature, FeatureMethods) {
   EXPECT_TRUE(parents.get()->IsMember(cylinder.face("side")));
   EXPECT_TRUE(parents.get()->IsMember(points[0]));
   EXPECT_TRUE(parents.get()->IsMember(points[1]));
+
+  CMCP_parent_select_c* ui = nullptr;
+  int n_ui = 0;
+  EXPECT_EQ(FMI_invoke_ui_parents(r, &ui, &n_ui), 0);
+  ASSERT_GE(n_ui, 1);
+  EXPECT_EQ(ui[0].tag, OM_ask_object_tag(cylinder.face("side")));
+  EXPECT_STREQ(ui[0].label, "Face");
+  CMCP_free_cmcp_parent_select_array(ui, n_ui);
 
   Vorn::OM::Set* children = nullptr;
   EXPECT_EQ(FMI_invoke_ask_rm_children(r, &children), 0);

@@ -18,6 +18,10 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "featureapp/pem_ls.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/fmi.h"
+#include "foundry/containers.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/track_label.h"
@@ -243,6 +247,45 @@ TEST_F(VirtualCurves, BlendCentreLineAndWallIntersection) {
   ASSERT_EQ(curves.size(), 1u);
   ExpectVertical(curves[0], kBlendRadius, kBlendRadius, 0, kBlendHeight);
   EXPECT_EQ(VirtualCurve_ask_frec_of_eid(curves[0]), sharp);
+}
+
+// The methods the feature core calls: highlight, parents, user-interface
+// parents, labels and the name.
+TEST_F(VirtualCurves, FeatureMethods) {
+  const tag_t collector = Collector({cylinder.face("side"), cone.face("surface")});
+  FEATURE_RECORD* r = Create(VirtualRotationAxisParms::ThisClassId, collector);
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> curves = Curves(r);
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(FMI_invoke_highlight(r, true), 0);
+  for (tag_t c : curves) EXPECT_TRUE(DISP_TEST_is_highlighted(c));
+  EXPECT_EQ(FMI_invoke_highlight(r, false), 0);
+  for (tag_t c : curves) EXPECT_FALSE(DISP_TEST_is_highlighted(c));
+
+  Vorn::TagSetHolder parents;
+  EXPECT_EQ(FMI_invoke_ask_parents(r, 0, parents.get()), 0);
+  EXPECT_GT(parents.get()->Size(), 0);
+
+  CMCP_parent_select_c* ui = nullptr;
+  int n = 0;
+  EXPECT_EQ(FMI_invoke_ui_parents(r, &ui, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ui[0].tag, collector);
+  EXPECT_STREQ(ui[0].label, " Collector ");
+  CMCP_free_cmcp_parent_select_array(ui, n);
+
+  Vorn::PEM_ls scheme;
+  Vorn::PEM_ls* given = &scheme;
+  EXPECT_EQ(FREC_ask_parms(r)->ask_labeling_scheme(&given), 0);
+  ASSERT_EQ(scheme.Entries().size(), 2u);
+  EXPECT_EQ(scheme.Entries()[0].entity, curves[0]);
+  EXPECT_EQ(scheme.Entries()[0].label, 1);
+
+  Vorn::PoolArray<char> name;
+  EXPECT_EQ(FMI_invoke_ask_name(r, name.out()), 0);
+  EXPECT_STREQ(name.get(), "Virtual Curve");
+  Vorn::PoolArray<char> journal(FREC_ask_parms(r)->ask_journal_class_name());
+  EXPECT_STREQ(journal.get(), "Features.VirtualCurve");
 }
 
 // Refusals: no face at all, faces of which none gives a curve, a class or
