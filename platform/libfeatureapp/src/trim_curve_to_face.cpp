@@ -1,8 +1,10 @@
-// A curve on a face's surface cut to the face: the curve is sampled, each
-// sample placed on the surface and classified against the face, and every
-// change between in and out located by bisection; each stretch in the face
-// becomes a B-curve over its interval. A stretch's ends are exact within the
-// kernel's boundary tolerance.
+// A curve on a face's surface cut to the face: where the kernel gives the
+// curve's image in the face's parameter space, it is cut against the face's
+// boundary curves there; otherwise the curve is sampled, each sample placed
+// on the surface and classified against the face, and every change between
+// in and out located by bisection. Each stretch in the face becomes a
+// B-curve over its interval. A stretch's ends are exact within the kernel's
+// boundary tolerance.
 
 #include "featureapp/trim_curve_to_face.h"
 
@@ -10,6 +12,7 @@
 
 #include "ledger/ki.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_face_curves.h"
 
 namespace {
 
@@ -37,6 +40,22 @@ struct FaceTest {
   }
 };
 
+// Each stretch longer than a trace of the curve's span becomes a B-curve
+// piece in the list; 99 when none does.
+int MakePieces(int curve, const std::vector<VX_INTERVAL_s>& stretches, double span, int list) {
+  const double tiny = span * 1e-9;
+  int made = 0;
+  for (const VX_INTERVAL_s& s : stretches) {
+    if (s.high - s.low <= tiny) continue;
+    int piece = 0;
+    logical exact = false;
+    if (const int c = VX_CURVE_make_bcurve(curve, s, false, false, kFitTolerance, &piece, &exact)) return c;
+    KI_pttgli(list, 0, 1, &piece);
+    ++made;
+  }
+  return made ? 0 : 99;
+}
+
 }  // namespace
 
 extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, int list, int /*version*/) {
@@ -47,6 +66,18 @@ extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, in
   VX_INTERVAL_s range{};
   if (const int c = VX_CURVE_ask_interval(curve, &range)) return c;
   const double span = range.high - range.low;
+  std::vector<VX_INTERVAL_s> stretches;
+  // A curve of the face's surface is cut in the face's parameter space; any
+  // other is placed on the surface sample by sample.
+  int n_found = 0;
+  VX_INTERVAL_s* found = nullptr;
+  const int cut = VX_FACE_find_curve_stretches(face, curve, range, &n_found, &found);
+  if (cut == 0) {
+    stretches.assign(found, found + n_found);
+    VX_MEMORY_free(found);
+    return MakePieces(curve, stretches, span, list);
+  }
+  if (cut != VX_ERROR_not_on_surf) return cut;
   std::vector<double> t(kSamples + 1);
   std::vector<char> in(kSamples + 1);
   // The samples are placed first and classified against the face at once.
@@ -76,7 +107,6 @@ extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, in
     *at = 0.5 * (a + b);
     return 0;
   };
-  std::vector<VX_INTERVAL_s> stretches;
   double start = range.low;
   bool open = in[0];
   for (int i = 1; i <= kSamples; ++i) {
@@ -88,15 +118,5 @@ extern "C" int SRFCRV_trim_curve_to_face(int curve, int face, int /*option*/, in
     open = in[i];
   }
   if (open) stretches.push_back({start, range.high});
-  const double tiny = span * 1e-9;
-  int made = 0;
-  for (const VX_INTERVAL_s& s : stretches) {
-    if (s.high - s.low <= tiny) continue;
-    int piece = 0;
-    logical exact = false;
-    if (const int c = VX_CURVE_make_bcurve(curve, s, false, false, kFitTolerance, &piece, &exact)) return c;
-    KI_pttgli(list, 0, 1, &piece);
-    ++made;
-  }
-  return made ? 0 : 99;
+  return MakePieces(curve, stretches, span, list);
 }

@@ -17,17 +17,6 @@ namespace {
 
 const TopoDS_Face& face_shape(int face) { return TopoDS::Face(get(face, Kind::Face).shape); }
 
-// The classifier of the face's parameter space, built again only when the
-// face has another shape than the one it was built for.
-const BRepTopAdaptor_FClass2d& face_classifier(int face) {
-  const Record& r = get(face, Kind::Face);
-  if (!r.classifier || !r.classified.IsEqual(r.shape)) {
-    r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
-    r.classified = r.shape;
-  }
-  return *r.classifier;
-}
-
 VX_UVBOX_s uv_bounds(const TopoDS_Face& f) {
   double u1, u2, v1, v2;
   BRepTools::UVBounds(f, u1, u2, v1, v2);
@@ -204,6 +193,17 @@ bool surface_attached(int face) {
 }
 
 }  // namespace
+
+// The classifier of the face's parameter space, built again only when the
+// face has another shape than the one it was built for.
+const BRepTopAdaptor_FClass2d& face_classifier(int face) {
+  const Record& r = get(face, Kind::Face);
+  if (!r.classifier || !r.classified.IsEqual(r.shape)) {
+    r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
+    r.classified = r.shape;
+  }
+  return *r.classifier;
+}
 }  // namespace vx
 
 using namespace vx;

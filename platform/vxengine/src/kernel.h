@@ -160,6 +160,10 @@ double tol_or(double t);
 // for a singular matrix.
 Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
 
+// The classifier of a face's parameter space, built again only when the
+// face has another shape than the one it was built for.
+const BRepTopAdaptor_FClass2d& face_classifier(int face);
+
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);
 template <class T>
