@@ -95,6 +95,18 @@ void AppendAll(const Groups& from, std::vector<tag_t>& to) {
   for (const auto& g : from) AppendAll(g, to);
 }
 
+// Another manager's groups and points, read through its caches: the new
+// side of a replacement.
+struct NewSide {
+  explicit NewSide(IsoparametricCurvesManager* other) {
+    other->GetCurveGroupsU(u);
+    other->GetCurveGroupsV(v);
+    other->GetPoints(points);
+  }
+  Groups u, v;
+  std::vector<tag_t> points;
+};
+
 // The curves of a stored group (none for a null entry).
 void StoredCurves(const IsoparametricCurvesGroup* group, std::vector<tag_t>& curves) {
   curves.clear();
@@ -447,12 +459,8 @@ void IsoparametricCurvesManager::GetReplacementCurves(IsoparametricCurvesManager
                                                       std::vector<std::pair<tag_t, tag_t>>& pairs,
                                                       std::vector<tag_t>& removed) {
   if (!other) return;
-  Groups u, v;
-  std::vector<tag_t> points;
-  other->GetCurveGroupsU(u);
-  other->GetCurveGroupsV(v);
-  other->GetPoints(points);
-  GetReplacementCurves(u, v, points, replace, outU, outV, added, pairs, removed);
+  const NewSide side(other);
+  GetReplacementCurves(side.u, side.v, side.points, replace, outU, outV, added, pairs, removed);
 }
 
 // ---------------------------------------------------------------- manager: writing
@@ -516,23 +524,15 @@ void IsoparametricCurvesManager::ReplaceCurves(const std::vector<std::vector<tag
 
 void IsoparametricCurvesManager::Copy(IsoparametricCurvesManager* other, std::vector<tag_t>& toDelete) {
   if (!other) return;
-  std::vector<tag_t> points;
-  Groups u, v;
-  other->GetPoints(points);
-  other->GetCurveGroupsU(u);
-  other->GetCurveGroupsV(v);
-  ReplaceCurves(u, v, points, toDelete);
+  const NewSide side(other);
+  ReplaceCurves(side.u, side.v, side.points, toDelete);
 }
 
 void IsoparametricCurvesManager::CopyWithClear(IsoparametricCurvesManager* other, std::vector<tag_t>& toDelete) {
   if (!other) return;
-  std::vector<tag_t> points;
-  Groups u, v;
-  other->GetPoints(points);
-  other->GetCurveGroupsU(u);
-  other->GetCurveGroupsV(v);
+  const NewSide side(other);
   other->ClearCurves();
-  ReplaceCurves(u, v, points, toDelete);
+  ReplaceCurves(side.u, side.v, side.points, toDelete);
 }
 
 void IsoparametricCurvesManager::SetInitialPoints(const std::vector<tag_t>& points) {
