@@ -43,6 +43,16 @@ const char* const kInitMethods[] = {
     "VAROFF_init_method",        "WRAP_init_method",
 };
 
+// Feature families that register through a static member of their
+// parameter class: the name the host reports and the symbol it looks up.
+const struct {
+  const char* name;
+  const char* symbol;
+} kMemberInitMethods[] = {
+    {"IsoparametricCurvesParms::InitMethod", "_ZN4Vorn9ModlCurve24IsoparametricCurvesParms10InitMethodEv"},
+    {"VirtualCurveParms::InitMethod", "_ZN4Vorn9ModlCurve17VirtualCurveParms10InitMethodEv"},
+};
+
 // Feature types and the library's update entry points for them.
 const struct {
   const char* type;
@@ -233,12 +243,18 @@ bool loadLibrary(LoadedLibrary& library) {
   if (!callGuarded("LIBBRENFOLD_init_wbufun", startup)) return false;
   const int movedAtStartup = OM_ask_moved_class_count();
   library.movedByStartup = movedAtStartup - movedAtLoad;
-  library.knownInitMethods = static_cast<int>(std::size(kInitMethods));
+  library.knownInitMethods = static_cast<int>(std::size(kInitMethods) + std::size(kMemberInitMethods));
   for (const char* name : kInitMethods) {
     auto init = reinterpret_cast<void (*)()>(dlsym(library.handle, name));
     if (!init) continue;
     if (!callGuarded(name, init)) return false;
     library.initMethods.push_back(name);
+  }
+  for (const auto& member : kMemberInitMethods) {
+    auto init = reinterpret_cast<void (*)()>(dlsym(library.handle, member.symbol));
+    if (!init) continue;
+    if (!callGuarded(member.name, init)) return false;
+    library.initMethods.push_back(member.name);
   }
   library.movedByInitMethods = OM_ask_moved_class_count() - movedAtStartup;
   for (const auto& e : kEditFunctions) {

@@ -11,6 +11,7 @@ struct ToolboxState {
   std::vector<Vorn::Toolbox::Call> calls;
   std::vector<std::string> listing;
   bool abortPending = false;
+  int lockLevel = 0;
 };
 
 ToolboxState& state() {
@@ -60,7 +61,16 @@ void ABORT_abort_if_pending(void) {
 
 }  // extern "C"
 
+int ABORT_set_lock_level(int level) {
+  record("ABORT_set_lock_level").ints.push_back(level);
+  const int before = state().lockLevel;
+  state().lockLevel = level;
+  return before;
+}
+
 const std::vector<Vorn::Toolbox::Call>& TBX_TEST_ask_calls() { return state().calls; }
 const std::vector<std::string>& TBX_TEST_ask_listing() { return state().listing; }
 void TBX_TEST_set_abort_pending(bool pending) { state().abortPending = pending; }
+int TBX_TEST_ask_lock_level() { return state().lockLevel; }
+void TBX_TEST_set_lock_level(int level) { state().lockLevel = level; }
 void TBX_TEST_reset() { state() = ToolboxState(); }

@@ -15,6 +15,8 @@ enum PEM_ls_error_e {
 
 namespace Vorn {
 
+class FEATURE_PARMS;
+
 class PEM_ls {
  public:
   // One output entity: the parents it comes from and its label.
@@ -28,6 +30,12 @@ class PEM_ls {
   // Codes: 0; FEATAPP_ERR_unequal_lists.
   int AddTrackingData(const std::vector<std::vector<tag_t>>& parents, const std::vector<tag_t>& entities,
                       const std::vector<int>& labels);
+
+  // The generic labelling by index: one entry per output of the feature
+  // that owns the parameters (its children as the feature core lists
+  // them), labelled 1, 2, ... in that order; with the record as parent
+  // when withRecord. Codes: 0; nothing added without an owning record.
+  int PopulateGenericIndexBasedLS(FEATURE_PARMS* parms, bool withRecord);
 
   const std::vector<TrackingEntry>& Entries() const { return m_entries; }
 

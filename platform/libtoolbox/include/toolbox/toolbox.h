@@ -34,6 +34,9 @@ int mtWarningDialog(const char* title, int n, const char* const* lines, const mt
 logical ABORT_ask_flag_status(void);
 void ABORT_clear_abort(void);
 void ABORT_abort_if_pending(void);
+// The user-abort lock level (0: the user may abort); answers the level
+// before the call, for the caller to restore.
+int ABORT_set_lock_level(int level);
 
 }  // extern "C"
 
@@ -56,5 +59,8 @@ void TBX_TEST_set_abort_pending(bool pending);
 // The answers of the next warning dialogs, in order (then the first button).
 void TBX_TEST_set_warning_answers(const std::vector<int>& answers);
 // Empty log, empty listing window, no abort pending.
+// The user-abort lock level now, and a level set as a host would.
+int TBX_TEST_ask_lock_level();
+void TBX_TEST_set_lock_level(int level);
 void TBX_TEST_reset();
 

@@ -22,6 +22,7 @@
 #include "curves/projected/cproj_feature.h"
 #include "curves/trim_curves.h"
 #include "curves/wrap_curves.h"
+#include "curves/virtual_curves.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/module_roots.h"
@@ -52,6 +53,7 @@
 #include "vorn/ICURVES_parms.h"
 #include "vorn/INTSEC_parms.h"
 #include "vorn/ISOCLINE_feature_parms.h"
+#include "vorn/ModlCurve/IsoparametricCurvesParms.h"
 #include "vorn/MIRROR_CRV_feature_parms.h"
 #include "vorn/OFFCRV_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
@@ -128,6 +130,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (ParmsAre(record, Vorn::TRCRV_parmsClassId)) return TRCRV_delete_parms(record, FREC_ask_parms(record), 0);
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
+  if (VirtualCurve_is_curve_frec(record)) return VirtualCurve_remove_parms(record), 0;
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
     return 0;
@@ -136,6 +139,11 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
     return CircularBlendCurve__remove_param(record);
   if (owners.ship && owners.ship->OwnsFeature(record)) return owners.ship->RemoveParms(record), 0;
   if (owners.aerosm && owners.aerosm->OwnsFeature(record)) return owners.aerosm->RemoveParms(record), 0;
+  if (ParmsAre(record, Vorn::ModlCurve::IsoparametricCurvesParms::ThisClassId)) {
+    static_cast<Vorn::ModlCurve::IsoparametricCurvesParms*>(FREC_ask_parms_of_frec(record))
+        ->ClearOutputCurvesReferences();
+    return 0;
+  }
   // Any other family: it drops its links to its parents (with the update)
   // or to itself.
   Vorn::TagSetHolder set(OM_create_tag_set());
