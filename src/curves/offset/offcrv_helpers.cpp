@@ -30,6 +30,16 @@ using Vorn::OFFCRV_feature_parms;
 
 namespace offcrv {
 
+bool PassesOffcrv(int code) { return Vorn::Error::passes_house(code) || !offcrv_is_model_error_code(code); }
+const Vorn::Error::CatchPolicy kOffcrvPolicy{PassesOffcrv};
+
+std::vector<tag_t> TagsOf(const OFFCRV_feature_parms* p, Vorn::OM::AttributeId attribute) {
+  std::vector<tag_t> out;
+  const int n = OM_vask_array_length(p, attribute);
+  for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(p, attribute, i));
+  return out;
+}
+
 OFFCRV_instance_s*& CurrentInstance() {
   static OFFCRV_instance_s* current = nullptr;
   return current;

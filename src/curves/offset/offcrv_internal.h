@@ -6,6 +6,8 @@
 
 #include "curves/offcrv.h"
 #include "featurebase/profile.h"
+#include "foundry/error_kit.h"
+#include "foundry/om.h"
 #include "foundry/types.h"
 
 namespace Vorn {
@@ -20,6 +22,14 @@ constexpr double kZeroTol = 1e-10;
 inline const double kPlanarTol = 10.0 * 1e-6;
 inline const double kSquaredZero = 1e-10 * 1e-10;
 constexpr double kTwoPi = 6.283185307179586;
+
+// Raised codes the offset code passes on: all but the modelling results.
+bool PassesOffcrv(int code);
+// The catch of the offset code: modelling results end, the rest passes.
+extern const Vorn::Error::CatchPolicy kOffcrvPolicy;
+
+// The tags of an array attribute of the parameters.
+std::vector<tag_t> TagsOf(const Vorn::OFFCRV_feature_parms* parms, Vorn::OM::AttributeId attribute);
 
 // The working record a creation is applying, or null.
 OFFCRV_instance_s*& CurrentInstance();

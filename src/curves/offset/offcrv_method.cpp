@@ -74,9 +74,6 @@ std::vector<int>& LastFlows() {
   return flows;
 }
 
-// Raised codes the offset code passes on: all but the modelling results.
-bool PassesOffcrv(int code) { return Vorn::Error::passes_house(code) || !offcrv_is_model_error_code(code); }
-const Vorn::Error::CatchPolicy kOffcrvPolicy{PassesOffcrv};
 
 // The curve-fitting version raised for one apply and put back at its end.
 class FitVersionScope {
@@ -120,12 +117,6 @@ struct ChangeLists {
   }
 };
 
-std::vector<tag_t> TagsOf(const OFFCRV_feature_parms* p, Vorn::OM::AttributeId attribute) {
-  std::vector<tag_t> out;
-  const int n = OM_vask_array_length(p, attribute);
-  for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(p, attribute, i));
-  return out;
-}
 
 void StoreTags(OFFCRV_feature_parms* p, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags) {
   OM_vset_array_length(p, attribute, static_cast<int>(tags.size()), 0);
