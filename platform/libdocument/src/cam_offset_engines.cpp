@@ -162,6 +162,18 @@ bool ChainCloses(const KernelChain& chain, double tol) {
 // as entities with their sources.
 int ChainOffset(const KernelChain& chain, const double normal[3], double distance, int join, bool open,
                 double tol, MadeCurves* made, std::vector<int>* sources) {
+  if (open && chain.tags.size() == 1) {
+    // One open curve spans no plane of its own: it is moved along normal x
+    // tangent, the axial offset about the normal the other way.
+    VX_INTERVAL_s range{};
+    if (const int code = KernelCode([&] { return VX_CURVE_ask_interval(chain.tags[0], &range); })) return code;
+    ScratchEntity moved;
+    if (const int code = KernelCode(
+            [&] { return VX_CURVE_offset_axial(chain.tags[0], range, normal, -distance * pxsfac[0], moved.out()); }))
+      return code;
+    if (sources) *sources = {0, -1};
+    return EntityOf(moved, made);
+  }
   VX_CURVE_offset_planar_o_s options{join, open, tol * pxsfac[0]};
   int n = 0;
   KernelArray<int> pieces, from;

@@ -11,6 +11,7 @@
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_OffsetCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
@@ -34,6 +35,18 @@ struct Spine {
   std::vector<TopoDS_Vertex> ends;  // ends[i]: the vertex at the end of edge i
 };
 
+// A straight B-curve of two poles as the line it is: the chain offset keeps
+// track of lines, not of their B-curve forms.
+Handle(Geom_Curve) exact_line(const Handle(Geom_Curve)& c, VX_INTERVAL_s* iv) {
+  const Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
+  if (b.IsNull() || b->Degree() != 1 || b->NbPoles() != 2 || b->IsRational()) return c;
+  const gp_Pnt a = b->Value(iv->low), e = b->Value(iv->high);
+  if (!(a.Distance(e) > kPrecision)) return c;
+  iv->low = 0.0;
+  iv->high = a.Distance(e);
+  return new Geom_Line(a, gp_Dir(gp_Vec(a, e)));
+}
+
 // The chain as one wire, consecutive edges sharing their vertex.
 Spine spine_of(int n, const int* curves, const VX_INTERVAL_s* intervals, bool closed, double tol) {
   Spine s;
@@ -41,9 +54,10 @@ Spine spine_of(int n, const int* curves, const VX_INTERVAL_s* intervals, bool cl
   bb.MakeWire(s.wire);
   TopoDS_Vertex first, previous;
   for (int i = 0; i < n; ++i) {
-    const Handle(Geom_Curve) c = Handle(Geom_Curve)::DownCast(curve_of(curves[i])->Copy());
-    const VX_INTERVAL_s iv = intervals ? intervals[i] : curve_interval(curves[i]);
+    Handle(Geom_Curve) c = Handle(Geom_Curve)::DownCast(curve_of(curves[i])->Copy());
+    VX_INTERVAL_s iv = intervals ? intervals[i] : curve_interval(curves[i]);
     if (!(iv.high - iv.low > kPrecision)) fail(VX_ERROR_bad_value);
+    c = exact_line(c, &iv);
     const gp_Pnt a = c->Value(iv.low), b = c->Value(iv.high);
     TopoDS_Vertex va = previous;
     if (va.IsNull()) {

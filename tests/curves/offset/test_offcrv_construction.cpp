@@ -1,0 +1,498 @@
+// The offset curve feature: a rectangle offset outward and inward by each
+// trim with its output counts, lengths and index arrays, an edit that keeps
+// the output tags, the draft lift, axial, rough and law offsets, an inch
+// part, the tangent arc and two-line intersection, the error codes, the
+// working record's validation, the feature check, and failures (no module
+// root, an engine raising, every kernel call failing) that leave the part
+// as it was.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "curves/offcrv.h"
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/module_roots.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/profile.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/teardown_check.h"
+#include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/services.h"
+#include "laws/modl_law_rd_ini.h"
+#include "reckon/curve.h"
+#include "shapes/dirr.h"
+#include "ledger/ki.h"
+#include "reckon/entity.h"
+#include "vorn/OFFCRV_feature_parms.h"
+
+using Vorn::FEATURE_RECORD;
+using Vorn::OFFCRV_feature_parms;
+using P = Vorn::OFFCRV_feature_parms;
+
+namespace {
+
+double LengthOf(tag_t curve) {
+  Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
+  if (!c) return -1.0;
+  double lim[2], length = -1.0;
+  if (evcrvp(c.get(), lim) != 0 || ev_crv_length(c.get(), lim, &length) != 0) return -1.0;
+  return length;
+}
+
+// The point of a curve at a share of its range.
+std::vector<double> PointOf(tag_t curve, double share) {
+  Vorn::CurveRecord c(evcrvu(curve));
+  std::vector<double> p(3, 0.0);
+  double lim[2];
+  if (c && evcrvp(c.get(), lim) == 0) evcrve(c.get(), 0, lim[0] + share * (lim[1] - lim[0]), p.data());
+  return p;
+}
+
+std::vector<tag_t> TagsOf(OFFCRV_feature_parms* p, Vorn::OM::AttributeId a) {
+  std::vector<tag_t> out;
+  for (int i = 0; i < OM_vask_array_length(p, a); ++i) out.push_back(OM_ask_tag_elem(p, a, i));
+  return out;
+}
+
+OFFCRV_feature_parms* ParmsOf(FEATURE_RECORD* r) { return static_cast<OFFCRV_feature_parms*>(FREC_ask_parms(r)); }
+
+struct Offset {
+  int code = -1;
+  FEATURE_RECORD* record = nullptr;
+  std::vector<tag_t> curves, first, last;
+  double length = 0.0;
+};
+
+class OffsetCurve : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    OFFCRV_init_method();
+    PART_register_cam_module_root(true);
+  }
+  void TearDown() override {
+    PART_register_cam_module_root(false);
+    for (tag_t f : m_features)
+      if (OM_object_t* o = TAG_ask_pointer_of_tag(f)) CM_delete_frec(static_cast<FEATURE_RECORD*>(o));
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+  tag_t Line(double x0, double y0, double x1, double y1, double z = 0.0) {
+    const double ends[6] = {x0, y0, z, x1, y1, z};
+    tag_t line = 0;
+    EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+    return line;
+  }
+  // The 100 x 60 rectangle, counter-clockwise about +z from the origin.
+  std::vector<tag_t> Rectangle(double w = 100, double h = 60) {
+    return {Line(0, 0, w, 0), Line(w, 0, w, h), Line(w, h, 0, h), Line(0, h, 0, 0)};
+  }
+  static Vorn::CM_profile* Profile(const std::vector<tag_t>& curves, int method = 0, int* code = nullptr) {
+    CMP_string_list_s list{};
+    EXPECT_EQ(CMP_create_string_list(1, static_cast<int>(curves.size()), &list), 0);
+    list.strings[0].num_curves = static_cast<int>(curves.size());
+    for (size_t i = 0; i < curves.size(); ++i) list.strings[0].curves[i] = curves[i];
+    Vorn::CM_profile* profile = nullptr;
+    const int made = OFFCRV_create_profile(&list, nullptr, method, &profile);
+    if (code) *code = made;
+    else EXPECT_EQ(made, 0);
+    CMP_free_string_list(&list);
+    return profile;
+  }
+  // A working record of a distance offset of the curves.
+  static OFFCRV_instance_s Instance(const char* distance, int trim, int side) {
+    OFFCRV_instance_s in{};
+    in.offset_method = 0;
+    std::snprintf(in.distance_text, sizeof in.distance_text, "%s", distance);
+    std::snprintf(in.draft_height_text, sizeof in.draft_height_text, "0");
+    std::snprintf(in.draft_angle_text, sizeof in.draft_angle_text, "0");
+    std::snprintf(in.offset_value_text, sizeof in.offset_value_text, "0");
+    in.offset_tolerance = 0.01;
+    in.copy_count = 1;
+    in.copy_type = OFFCRV_copy_type_copy;
+    in.trim_method = trim;
+    in.string_tolerance = 0.01;
+    in.reference_direction[2] = 1.0;
+    in.plane_normal[2] = 1.0;
+    in.side_direction = side;
+    in.link_status = CMP_link_attach;
+    in.out_quintic_type = 1;
+    return in;
+  }
+  Offset Create(OFFCRV_instance_s in, const std::vector<tag_t>& curves) {
+    in.input_profile = Profile(curves, in.offset_method);
+    in.owns_inputs = 1;
+    Offset o;
+    o.code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return OFFCRV_create_frec(&in, &o.record); });
+    if (in.input_profile) CMP_delete_profile(1, nullptr, in.input_profile);
+    if (o.code == 0 && o.record) {
+      m_features.push_back(o.record->GetTag());
+      Read(&o);
+    }
+    return o;
+  }
+  static void Read(Offset* o) {
+    OFFCRV_feature_parms* p = ParmsOf(o->record);
+    o->curves = TagsOf(p, P::offset_curvesAttId);
+    o->first = TagsOf(p, P::first_indexAttId);
+    o->last = TagsOf(p, P::last_indexAttId);
+    o->length = 0.0;
+    for (tag_t c : o->curves) o->length += LengthOf(c);
+  }
+  void Forget(FEATURE_RECORD* record) {
+    for (auto& f : m_features)
+      if (record && f == record->GetTag()) f = 0;
+  }
+
+ private:
+  std::vector<tag_t> m_features;
+};
+
+// The rectangle by each trim, inward (side 1: normal x tangent, the inside
+// of a counter-clockwise string) and outward, with the outputs' lengths and
+// where each came from.
+TEST_F(OffsetCurve, RectangleByEveryTrim) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    const char* name;
+    int trim, side;
+    size_t count;
+    double length;
+    bool corners;
+  } cases[] = {
+      {"outward, extended tangents", 1, -1, 4, 360.0, false},
+      {"outward, fillets", 2, -1, 8, 320.0 + 10.0 * pi, true},
+      {"outward, no trim", 0, -1, 4, 320.0, false},
+      {"inward, extended tangents", 1, 1, 4, 280.0, false},
+      {"inward, fillets", 2, 1, 4, 280.0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<tag_t> rect = Rectangle();
+    const Offset o = Create(Instance("5", k.trim, k.side), rect);
+    ASSERT_EQ(o.code, 0);
+    EXPECT_STREQ(FREC_ask_type(o.record), "OFFSET_CURVE");
+    ASSERT_EQ(o.curves.size(), k.count);
+    EXPECT_NEAR(o.length, k.length, 1e-3);
+    ASSERT_EQ(o.first.size(), k.count);
+    ASSERT_EQ(o.last.size(), k.count);
+    for (size_t i = 0; i < k.count; ++i) {
+      const size_t input = k.corners ? i / 2 : i;
+      EXPECT_EQ(o.first[i], rect[input]) << i;
+      const tag_t second = k.corners && i % 2 == 1 ? rect[(input + 1) % 4] : 0;
+      EXPECT_EQ(o.last[i], second) << i;
+      EXPECT_EQ(es_dcurve_ask_num_links(o.curves[i]), 1) << i;
+    }
+    // The bottom edge's offset lies 5 below or above it.
+    const std::vector<double> mid = PointOf(o.curves[0], 0.5);
+    EXPECT_NEAR(mid[1], k.side > 0 ? 5.0 : -5.0, 1e-6);
+    EXPECT_EQ(FMI_invoke_check(o.record, nullptr), 0);
+  }
+}
+
+// An edit of the distance rebuilds the outputs into the same curves.
+TEST_F(OffsetCurve, EditKeepsTheOutputTags) {
+  const Offset o = Create(Instance("5", 2, -1), Rectangle());
+  ASSERT_EQ(o.code, 0);
+  OFFCRV_instance_s in{};
+  ASSERT_EQ(OFFCRV_read_frec(o.record, nullptr, &in), 0);
+  EXPECT_STREQ(in.distance_text, "5");
+  EXPECT_STREQ(in.draft_angle_text, "0.0");
+  EXPECT_EQ(in.side_direction, -1);
+  EXPECT_EQ(in.trim_method, 2);
+  std::snprintf(in.distance_text, sizeof in.distance_text, "10");
+  ASSERT_EQ(OFFCRV_update_frec(&in, o.record), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  Offset after = o;
+  Read(&after);
+  EXPECT_EQ(after.curves, o.curves);
+  EXPECT_NEAR(after.length, 320.0 + 20.0 * std::acos(-1.0), 1e-3);
+}
+
+// A draft of height 10 at 45 degrees offsets by 10 in the plane and lifts
+// by 10; height 0 is not lifted.
+TEST_F(OffsetCurve, DraftLift) {
+  for (const char* height : {"10", "0"}) {
+    SCOPED_TRACE(height);
+    OFFCRV_instance_s in = Instance("0", 1, 1);
+    in.offset_method = 1;
+    std::snprintf(in.draft_height_text, sizeof in.draft_height_text, "%s", height);
+    std::snprintf(in.draft_angle_text, sizeof in.draft_angle_text, "45");
+    const Offset o = Create(in, {Line(0, 0, 100, 0), Line(100, 0, 100, 50)});
+    if (std::strcmp(height, "0") == 0) {
+      // No in-plane distance: the kernel has no offset to make.
+      EXPECT_NE(o.code, 0);
+      continue;
+    }
+    ASSERT_EQ(o.code, 0);
+    const std::vector<double> mid = PointOf(o.curves[0], 0.5);
+    EXPECT_NEAR(mid[1], 10.0, 1e-6);
+    EXPECT_NEAR(mid[2], 10.0, 1e-6);
+  }
+}
+
+// The axial method moves each curve along tangent x axis; the rough offset
+// indexes its outputs by input.
+TEST_F(OffsetCurve, AxialAndRough) {
+  {
+    OFFCRV_instance_s in = Instance("0", 0, 1);
+    in.offset_method = 3;
+    std::snprintf(in.offset_value_text, sizeof in.offset_value_text, "7");
+    const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    in.axis_direction = DIRR_create_doubles(part, 0, o, z);
+    const Offset off = Create(in, {Line(0, 0, 100, 0)});
+    ASSERT_EQ(off.code, 0);
+    ASSERT_EQ(off.curves.size(), 1u);
+    EXPECT_NEAR(LengthOf(off.curves[0]), 100.0, 1e-6);
+    EXPECT_NEAR(std::fabs(PointOf(off.curves[0], 0.5)[1]), 7.0, 1e-6);
+    UPDATE_log_entity_to_delete(in.axis_direction);
+  }
+  {
+    OFFCRV_instance_s in = Instance("5", 2, -1);
+    in.rough_offset = 1;
+    const std::vector<tag_t> open = {Line(0, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 0, 60)};
+    const Offset off = Create(in, open);
+    ASSERT_EQ(off.code, 0);
+    ASSERT_EQ(off.curves.size(), 5u);  // three offsets and two corner arcs
+    const std::vector<tag_t> first = {open[0], open[1], open[2], open[2], open[2]};
+    EXPECT_EQ(off.first, first);
+    EXPECT_EQ(off.last, std::vector<tag_t>(5, 0));
+  }
+}
+
+// A constant law of 5 offsets a line as the distance does.
+TEST_F(OffsetCurve, LawOffset) {
+  OFFCRV_instance_s in = Instance("0", 0, 1);
+  in.offset_method = 2;
+  ASSERT_EQ(MODL_law_create_pm(1, "5", "", nullptr, 0, nullptr, nullptr, 0, 0, &in.law), 0);
+  const Offset o = Create(in, {Line(0, 0, 100, 0)});
+  MODL_law_pm_free(in.law);
+  ASSERT_EQ(o.code, 0);
+  ASSERT_EQ(o.curves.size(), 1u);
+  EXPECT_NEAR(PointOf(o.curves[0], 0.5)[1], 5.0, 1e-3);
+  EXPECT_NEAR(LengthOf(o.curves[0]), 100.0, 1e-3);
+}
+
+// Two lines meeting at a right angle: the tangent arc between them; parallel
+// lines give no intersection and no arc.
+TEST_F(OffsetCurve, TangentArcAndTwoLines) {
+  const double p1[3] = {0, 0, 0}, d1[3] = {1, 0, 0}, p2[3] = {10, 10, 0}, d2[3] = {0, -1, 0};
+  double x[3];
+  ASSERT_EQ(OFFCRV_find_2_vec_int(p1, d1, p2, d2, x), 0);
+  EXPECT_NEAR(x[0], 10.0, 1e-12);
+  EXPECT_NEAR(x[1], 0.0, 1e-12);
+  tag_t arc = 0;
+  ASSERT_EQ(OFFCRV_create_tangent_arc(p1, d1, p2, d2, &arc), 0);
+  ASSERT_NE(arc, 0u);
+  EXPECT_EQ(RM_ask_entity_type(arc), RM_type_arc);
+  EXPECT_NEAR(LengthOf(arc), 5.0 * std::acos(-1.0), 1e-9);
+  const std::vector<double> start = PointOf(arc, 0.0), end = PointOf(arc, 1.0);
+  EXPECT_NEAR(start[0], 0.0, 1e-9);
+  EXPECT_NEAR(start[1], 0.0, 1e-9);
+  EXPECT_NEAR(end[0], 10.0, 1e-9);
+  EXPECT_NEAR(end[1], 10.0, 1e-9);
+  UPDATE_log_entity_to_delete(arc);
+  const double q2[3] = {0, 5, 0}, e2[3] = {-2, 0, 0};
+  EXPECT_EQ(OFFCRV_find_2_vec_int(p1, d1, q2, e2, x), OFFCRV_ERR_parallel);
+  tag_t none = 0;
+  EXPECT_EQ(OFFCRV_create_tangent_arc(p1, d1, q2, e2, &none), OFFCRV_ERR_no_arc);
+  EXPECT_EQ(none, 0u);
+}
+
+// An inch part offsets in inches.
+TEST(OffsetCurveInch, RectangleInInches) {
+  fixtures::TearDownCheck check;
+  tag_t part = 0;
+  KI_install_error_handler();
+  ASSERT_EQ(PART_create("inch", PART_units_inches, &part), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  check.watch_writes();
+  OFFCRV_init_method();
+  PART_register_cam_module_root(true);
+  {
+    auto line = [&](double x0, double y0, double x1, double y1) {
+      const double ends[6] = {x0, y0, 0, x1, y1, 0};
+      tag_t t = 0;
+      EXPECT_EQ(ES_create_line_in_part(part, ends, &t), 0);
+      return t;
+    };
+    const std::vector<tag_t> rect = {line(0, 0, 4, 0), line(4, 0, 4, 2), line(4, 2, 0, 2), line(0, 2, 0, 0)};
+    CMP_string_list_s list{};
+    ASSERT_EQ(CMP_create_string_list(1, 4, &list), 0);
+    list.strings[0].num_curves = 4;
+    for (int i = 0; i < 4; ++i) list.strings[0].curves[i] = rect[i];
+    OFFCRV_instance_s in{};
+    ASSERT_EQ(OFFCRV_create_profile(&list, nullptr, 0, &in.input_profile), 0);
+    CMP_free_string_list(&list);
+    std::snprintf(in.distance_text, sizeof in.distance_text, "0.5");
+    in.offset_tolerance = 0.0004;
+    in.copy_count = 1;
+    in.copy_type = OFFCRV_copy_type_copy;
+    in.trim_method = 1;
+    in.string_tolerance = 0.0004;
+    in.reference_direction[2] = in.plane_normal[2] = 1.0;
+    in.side_direction = -1;
+    in.owns_inputs = 1;
+    FEATURE_RECORD* record = nullptr;
+    ASSERT_EQ(OFFCRV_create_frec(&in, &record), 0);
+    OFFCRV_feature_parms* p = ParmsOf(record);
+    double length = 0.0;
+    for (tag_t c : TagsOf(p, P::offset_curvesAttId)) length += LengthOf(c);
+    EXPECT_NEAR(length, 2 * (5.0 + 3.0), 1e-6);
+    CM_delete_frec(record);
+  }
+  PART_register_cam_module_root(false);
+  UPDATE_do_update_hidden();
+  UPDATE_do_delete_no_update();
+  check.expect_back();
+}
+
+// The codes of the construction's failures.
+TEST_F(OffsetCurve, ErrorCodes) {
+  // A string out of its plane is refused unless the offset is axial.
+  const std::vector<tag_t> skew = {Line(0, 0, 10, 0), Line(10, 0, 10, 10, 0)};
+  const double ends[6] = {10, 10, 0, 10, 10, 10};
+  tag_t up = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &up), 0);
+  int code = 0;
+  Vorn::CM_profile* none = Profile({skew[0], skew[1], up}, 0, &code);
+  EXPECT_EQ(code, OFFCRV_ERR_no_plane);
+  EXPECT_EQ(none, nullptr);
+  Vorn::CM_profile* axial = Profile({skew[0], skew[1], up}, 3, &code);
+  EXPECT_EQ(code, 0);
+  CMP_delete_profile(1, nullptr, axial);
+  // A zero-length string builds no profile.
+  CMP_string_list_s empty{};
+  ASSERT_EQ(CMP_create_string_list(1, 0, &empty), 0);
+  Vorn::CM_profile* nothing = nullptr;
+  EXPECT_EQ(OFFCRV_create_profile(&empty, nullptr, 0, &nothing), OFFCRV_ERR_no_profile);
+  EXPECT_EQ(nothing, nullptr);
+  CMP_free_string_list(&empty);
+  // The feature check: outputs and indices of different lengths.
+  const Offset o = Create(Instance("5", 1, -1), Rectangle());
+  ASSERT_EQ(o.code, 0);
+  OFFCRV_feature_parms* p = ParmsOf(o.record);
+  OM_vset_array_length(p, P::last_indexAttId, 3, 0);
+  EXPECT_EQ(FMI_invoke_check(o.record, nullptr), OFFCRV_ERR_check);
+}
+
+// The working record's validation: codes and the order they come in.
+TEST_F(OffsetCurve, Validation) {
+  struct Case {
+    const char* name;
+    double tolerance;
+    int count, trim, copy_type;
+    double trim_value, string_tol;
+    bool edit;
+    int code, count_after;
+  } cases[] = {
+      {"good", 0.01, 1, 0, 1, 0, 0.01, false, 0, 1},
+      {"tolerance zero", 0.0, 1, 0, 1, 0, 0.01, false, OFFCRV_ERR_tolerance_zero, 1},
+      {"tolerance negative", -0.01, 1, 0, 1, 0, 0.01, false, OFFCRV_ERR_tolerance_negative, 1},
+      {"negative trim value", 0.01, 1, 1, 0, -1, 0.01, false, OFFCRV_ERR_trim_negative, 1},
+      {"count zero", 0.01, 0, 0, 1, 0, 0.01, false, OFFCRV_ERR_count_zero, 0},
+      {"count and tolerance negative", -0.01, -2, 0, 1, 0, 0.01, false, OFFCRV_ERR_count_negative, 2},
+      {"string zero, new", 0.01, 1, 0, 1, 0, 0.0, false, 0, 1},
+      {"string zero, edit", 0.01, 1, 0, 1, 0, 0.0, true, OFFCRV_ERR_string_tol_zero, 1},
+      {"string negative, edit", 0.01, 1, 0, 1, 0, -0.1, true, OFFCRV_ERR_string_tol_negative, 1},
+  };
+  const Offset o = Create(Instance("5", 1, -1), Rectangle());
+  ASSERT_EQ(o.code, 0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    OFFCRV_instance_s in = Instance("5", k.trim, 1);
+    in.offset_tolerance = k.tolerance;
+    in.copy_count = k.count;
+    in.copy_type = static_cast<OFFCRV_copy_type_items_t>(k.copy_type);
+    in.trim_value = k.trim_value;
+    in.string_tolerance = k.string_tol;
+    in.record = k.edit ? o.record : nullptr;
+    EXPECT_EQ(OFFCRV_validate_input(&in), k.code);
+    EXPECT_EQ(in.copy_count, k.count_after);
+    EXPECT_DOUBLE_EQ(in.distance_value, 5.0);
+  }
+  OFFCRV_instance_s law = Instance("5", 0, 1);
+  law.offset_method = 2;
+  EXPECT_EQ(OFFCRV_validate_input(&law), OFFCRV_ERR_no_law);
+}
+
+// An engine that raises.
+struct RaisingRoot : Vorn::Cam::ModuleRoot {
+  int code = 0;
+  int PlanarOffset(int, const tag_t*, const double*, const double*, const double*, const double*, const double*,
+                   double, int, int, int, const double*, int, int*, tag_t**) override {
+    return 1;
+  }
+  int GeneralOffset(Vorn::OM::Object*, int, int, int, const tag_t*, tag_t, int, const double*, double, double, void*,
+                    bool, bool, const tag_t*, const int*, tag_t*, tag_t*, int, const double*, int* count,
+                    tag_t*) override {
+    *count = 0;
+    if (code) ERROR_raise(__FILE__, __LINE__, code, "engine failed");
+    throw std::runtime_error("engine failed without a code");
+  }
+};
+
+// Without a module root the creation raises 641139; an engine raising a
+// modelling code gives that code; one raising without a code passes as a
+// severe error. The part is as before each time.
+TEST_F(OffsetCurve, MissingModuleAndRaisingEngine) {
+  const std::vector<tag_t> rect = Rectangle();
+  const std::string before = fixtures::dump_all();
+  PART_register_cam_module_root(false);
+  EXPECT_EQ(fixtures::raised_code([&] {
+              OFFCRV_instance_s in = Instance("5", 1, 1);
+              in.input_profile = Profile(rect);
+              in.owns_inputs = 1;
+              FEATURE_RECORD* r = nullptr;
+              try {
+                OFFCRV_create_frec(&in, &r);
+              } catch (...) {  // the profile the record did not take is the test's
+                CMP_delete_profile(1, nullptr, in.input_profile);
+                throw;
+              }
+            }),
+            OFFCRV_ERR_no_module);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  RaisingRoot raising;
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface("cam", "module_root", &raising);
+  raising.code = 1395123;
+  Offset o = Create(Instance("5", 1, 1), rect);
+  EXPECT_EQ(o.code, 1395123);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  raising.code = 0;
+  o = Create(Instance("5", 1, 1), rect);
+  EXPECT_EQ(o.code, FOUNDRY_ERR_FOREIGN);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("cam", "module_root");
+}
+
+// Every kernel call of a creation failing in turn: each failure comes back
+// as a code and the part and kernel are as they were.
+TEST_F(OffsetCurve, EveryKernelCallFailing) {
+  const std::vector<tag_t> rect = Rectangle();
+  std::vector<FEATURE_RECORD*> made;
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    Offset o = Create(Instance("5", 2, -1), rect);
+    if (o.code == 0) made.push_back(o.record);
+    return o.code;
+  });
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace
