@@ -93,6 +93,58 @@ int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance) {
   return sense;
 }
 
+int CMP_set_first_tag_and_ordered_cvs(int n, tag_t* curves, tag_t first, double tolerance, int* direction) {
+  if (direction) *direction = 1;
+  if (n < 1 || !curves) return CMP_ERR_no_strings;
+  std::vector<tag_t> rest(curves, curves + n);
+  std::vector<Ends> ends(n);
+  for (int i = 0; i < n; ++i)
+    if (!EndsOf(rest[i], &ends[i])) return CMP_ERR_not_a_curve;
+  int at = 0;
+  for (int i = 0; i < n; ++i)
+    if (rest[i] == first) at = i;
+  std::vector<bool> used(n, false);
+  std::vector<int> order = {at};
+  used[at] = true;
+  // The first curve runs away from its nearest neighbour.
+  auto nearest = [&](const P3& from, int* which, bool* at_start) {
+    double best = tolerance;
+    *which = -1;
+    for (int j = 0; j < n; ++j) {
+      if (used[j]) continue;
+      for (int k = 0; k < 2; ++k) {
+        const double g = Gap(from, k == 0 ? ends[j].start : ends[j].end);
+        if (g <= best) {
+          best = g;
+          *which = j;
+          *at_start = k == 0;
+        }
+      }
+    }
+  };
+  int next = -1;
+  bool next_at_start = true;
+  nearest(ends[at].end, &next, &next_at_start);
+  int sense = 1;
+  if (next < 0) {
+    nearest(ends[at].start, &next, &next_at_start);
+    if (next >= 0) sense = -1;
+  }
+  P3 reach = sense > 0 ? ends[at].end : ends[at].start;
+  while (true) {
+    nearest(reach, &next, &next_at_start);
+    if (next < 0) break;
+    used[next] = true;
+    order.push_back(next);
+    reach = next_at_start ? ends[next].end : ends[next].start;
+  }
+  for (int j = 0; j < n; ++j)
+    if (!used[j]) order.push_back(j);
+  for (int i = 0; i < n; ++i) curves[i] = rest[order[i]];
+  if (direction) *direction = sense;
+  return 0;
+}
+
 int CMP_ask_curves_coplanar_tol(int n_curves, const tag_t* curves, double tolerance) {
   std::vector<P3> pts;
   if (!featurebase_detail::sample_curves(n_curves, curves, &pts)) return 0;

@@ -28,6 +28,10 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/rule_value_fixtures.h"
+#include "curves/offset_curves.h"
+#include "kelp/klink.h"
+#include "kelp/klink_feature_links.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -496,3 +500,73 @@ TEST_F(OffsetCurve, EveryKernelCallFailing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rule instance of "wb_curve_offset" with the values given.
+struct RuleInstance {
+  Vorn::IM::Instance* instance = Vorn::IM::Instance::Create("wb_curve_offset");
+  Vorn::KLINK_offset_curve_feat* link = nullptr;
+  RuleInstance(const std::vector<tag_t>& string, const char* method, const char* type, const char* trim,
+               double distance) {
+    instance->SetRuleValue("Offset_Side", Vorn::IM::NameInstanceValue::Create("Reverse"));
+    instance->SetRuleValue("Offset_Method", Vorn::IM::NameInstanceValue::Create(method));
+    instance->SetRuleValue("Offset_Type", Vorn::IM::NameInstanceValue::Create(type));
+    instance->SetRuleValue("Trim_Option", Vorn::IM::NameInstanceValue::Create(trim));
+    instance->SetRuleValue("Offset_Distance", Vorn::IM::NumberInstanceValue::Create(distance));
+    instance->SetRuleValue("Draft_Angle", Vorn::IM::NumberInstanceValue::Create(0.0));
+    auto* tolerances = Vorn::IM::ListInstanceValue::Create();
+    tolerances->Append(Vorn::IM::NumberInstanceValue::Create(0.01));
+    instance->SetRuleValue("Tolerances", tolerances);
+    instance->SetRuleValue("String_To_Offset", fixtures::rule_objects(string));
+    link = Vorn::KLINK_offset_curve_featFactory::klink_offset_curve_feat(instance, nullptr);
+  }
+  ~RuleInstance() {
+    OM_delete_object(link);
+    OM_delete_object(instance);
+  }
+};
+
+}  // namespace
+
+// A rule instance makes the feature; the combinations the class refuses
+// fail on their attribute, and a straight string needs a plane.
+TEST_F(OffsetCurve, CreatedFromARuleInstance) {
+  const std::vector<tag_t> rect = Rectangle();
+  {
+    RuleInstance rule(rect, "Distance_Method", "General_Offset", "Extended_Tangents", 5.0);
+    FEATURE_RECORD* record = OFFCRV_feature_parms_create_offcrv_feat_for_klink(rule.link);
+    ASSERT_NE(record, nullptr);
+    Offset o;
+    o.record = record;
+    Read(&o);
+    EXPECT_EQ(o.curves.size(), 4u);
+    EXPECT_NEAR(o.length, 360.0, 1e-6);
+    CM_delete_frec(record);
+    UPDATE_do_delete_no_update();
+  }
+  const unsigned type = DFK_get_token("Offset_Type"), trim = DFK_get_token("Trim_Option"),
+                 plane = DFK_get_token("Offset_Plane_Orientation");
+  struct Case {
+    const char* name;
+    std::vector<tag_t> string;
+    const char *method, *type, *trim;
+    int code;
+    unsigned token;
+  } cases[] = {
+      {"axial and rough", rect, "Axial_Method", "Rough_Offset", "Fillet", 1395176, type},
+      {"rough without trim", rect, "Distance_Method", "Rough_Offset", "None", 1395176, trim},
+      {"a straight string without plane", {rect[0]}, "Distance_Method", "General_Offset", "None", KLINK_ERR_value_count,
+       plane},
+  };
+  const std::string before = fixtures::dump_all();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RuleInstance rule(k.string, k.method, k.type, k.trim, 5.0);
+    const fixtures::RaisedRuleError e =
+        fixtures::rule_error_raised_by([&] { OFFCRV_feature_parms_create_offcrv_feat_for_klink(rule.link); });
+    EXPECT_EQ(e.code, k.code);
+    EXPECT_EQ(e.token, k.token);
+  }
+  EXPECT_EQ(fixtures::dump_all(), before);
+}

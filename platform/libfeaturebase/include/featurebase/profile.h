@@ -159,6 +159,14 @@ int CMP_ask_gref_directions(const Vorn::CM_profile* profile, double tolerance, i
 // curve).
 int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance);
 
+// Puts the n curves in chain order from first (the first entry when first
+// is none of them): each next curve is the one whose end lies nearest, within
+// the tolerance, to where the chain has reached; curves that do not chain
+// follow in their order. *direction (may be null) is 1 when the first curve
+// runs along the chain, -1 when it runs against it. Codes: 0;
+// CMP_ERR_no_strings; CMP_ERR_not_a_curve (curves unchanged).
+int CMP_set_first_tag_and_ordered_cvs(int n, tag_t* curves, tag_t first, double tolerance, int* direction);
+
 // True when one of the n profiles (null entries skipped) has a section builder.
 logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);
 void CMP_ask_section_builder(const Vorn::CM_profile* profile, Vorn::OM::Set* set);
