@@ -101,7 +101,10 @@ int ApplyFeature(FEATURE_RECORD* record, int update_type, int, int, Vorn::OM::Se
         if (result == 0 && update_type == 2 && p) {
           if (p->out_quintic_type == 2) bc_rebuild_check_status(1, "Offset Curve: Edit", 0, record);
           if (p->out_quintic_type == 3)
-            Vorn::Brenfold::LsqCurveFitStatus::GetStatus()->CheckResult("Offset Curve: Edit", 0, record);
+          {
+            char text[] = "Offset Curve: Edit";
+            Vorn::Brenfold::LsqCurveFitStatus::GetStatus()->CheckResult(text, 0, record);
+          }
         }
         return result;
       },

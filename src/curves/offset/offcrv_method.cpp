@@ -331,6 +331,13 @@ int RunEngine(Vorn::Cam::ModuleRoot* root, FEATURE_RECORD* record, OFFCRV_featur
 }
 
 
+// The vector cut or filled with the value to n entries.
+template <class T>
+void FitLength(std::vector<T>* v, size_t n, T value) {
+  while (v->size() > n) v->pop_back();
+  while (v->size() < n) v->push_back(value);
+}
+
 bool SamePair(tag_t f1, tag_t l1, tag_t f2, tag_t l2) { return (f1 == f2 && l1 == l2) || (f1 == l2 && l1 == f2); }
 
 void Unlink(tag_t curve) {
@@ -351,8 +358,8 @@ void ReuseOutputs(FEATURE_RECORD* record, OFFCRV_feature_parms* p, Outputs* out)
   const tag_t eid = CM_ask_eid_of_object(record);
   const std::vector<tag_t> old = TagsOf(p, P::offset_curvesAttId);
   std::vector<tag_t> first = TagsOf(p, P::first_indexAttId), last = TagsOf(p, P::last_indexAttId);
-  first.resize(old.size(), 0);
-  last.resize(old.size(), 0);
+  FitLength<tag_t>(&first, old.size(), 0);
+  FitLength<tag_t>(&last, old.size(), 0);
   for (size_t j = 0; j < old.size(); ++j)
     if (!first[j] && !last[j] && old[j] && RM_is_entity(old[j]) && RM_ask_sleep_state(old[j])) {
       Unlink(old[j]);
@@ -513,13 +520,13 @@ int ApplyBody(FEATURE_RECORD* record, OFFCRV_feature_parms* p, bool update_profi
     Vorn::PoolArray<int> flows;
     if (CMP_ask_gref_directions(profile, TOLER_ask_distance_tol(), &n, flows.out()) == 0)
       run.flows.assign(flows.get(), flows.get() + n);
-    run.flows.resize(run.inputs.size(), 1);
+    FitLength(&run.flows, run.inputs.size(), 1);
     LastFlows() = run.flows;
   } else {
     if (current && current->curves) run.inputs.assign(current->curves, current->curves + current->curve_count);
     run.snapshots = run.inputs;
     run.flows = LastFlows();
-    run.flows.resize(run.inputs.size(), 1);
+    FitLength(&run.flows, run.inputs.size(), 1);
     run.sense = g_last_profile_sense;
   }
   const double tols[3] = {p->offset_tolerance, TOLER_ask_angular_tol(), 10.0};
