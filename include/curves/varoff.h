@@ -40,9 +40,25 @@ struct VAROFF_data_t {
   unsigned char algorithm_version;  // above 4 enables corner points and the options
 };
 
+extern "C" {
+
+// Creates the feature (its parameters, face reference, version and options),
+// builds its sheet and updates the part. *error 0, or the first failure's
+// code; a failed creation leaves no record (*record null).
 BRENFOLD_API void VAROFF_create_frec(VAROFF_data_t* data, Vorn::FEATURE_RECORD** record, int* error);
+// Face labels (record, 1) on every face of the sheet (set) or as they are;
+// from release 30, edges of one face labelled by the side of the parameter
+// square they lie on (-3 u = 0, -4 u = 1, -1 v = 0, -2 v = 1). 0, or 670178
+// when an edge lies on no side.
 BRENFOLD_API int VAROFF_label_body(int body, Vorn::FEATURE_RECORD* record, int mode, int set);
+// Face labels as above; each boundary edge named after the source face's
+// edge nearest its midpoint (by reference order from version 2). 0.
 BRENFOLD_API int VAROFF_label_trmd_body(int body, Vorn::FEATURE_RECORD* record, int face, int mode, int set,
                                         unsigned char version);
+// The face parameters of a point smart object, real or normalised to the
+// face's parameter box; false when the point is no smart object or does not
+// project onto the face.
 BRENFOLD_API bool VariableOffsetUVFromPoint(int face, unsigned point, bool normalised, double uv[2]);
-extern "C" BRENFOLD_API void VAROFF_init_method(void);
+BRENFOLD_API void VAROFF_init_method(void);
+
+}  // extern "C"

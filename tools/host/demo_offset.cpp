@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "curves/offcrv.h"
+#include "curves/varoff.h"
+#include "document/exp.h"
+#include "featurebase/fmi.h"
 #include "document/es.h"
 #include "document/module_roots.h"
 #include "document/part.h"
@@ -62,8 +65,8 @@ Seen curvesOf(void* library, FEATURE_RECORD* feature) {
   return seen;
 }
 
-// The top face's edges as edge entities, chained from the first.
-std::vector<tag_t> topEdges(tag_t part, int block) {
+// The block's top face.
+int topFace(int block) {
   int n_faces = 0;
   int* faces = nullptr;
   check("the block's faces", VX_BODY_ask_faces(block, &n_faces, &faces));
@@ -76,6 +79,11 @@ std::vector<tag_t> topEdges(tag_t part, int block) {
   }
   VX_MEMORY_free(faces);
   if (!top) host::fail("the block's top face", 1);
+  return top;
+}
+
+// The top face's edges as edge entities.
+std::vector<tag_t> topEdges(tag_t part, int top) {
   int n = 0;
   int* edges = nullptr;
   check("the top face's edges", VX_FACE_ask_edges(top, &n, &edges));
@@ -121,6 +129,41 @@ FEATURE_RECORD* offsetOf(void* library, const std::vector<tag_t>& edges, int tri
   return feature;
 }
 
+double areaOf(int body) {
+  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  check("the sheet's area", VX_TOPOL_eval_mass_props(1, &body, 0.999, &options, &props));
+  return props.amount * pxsfac[1] * pxsfac[1];
+}
+
+// A variable offset sheet of the top face: 10 mm above it along x = 0,
+// 20 mm along x = 100, so its area is 60 * sqrt(100^2 + 10^2).
+std::string sheetOf(void* library, tag_t part, int top) {
+  tag_t face = 0;
+  check("the top face's entity", ES_create_solid_entity(part, static_cast<tag_t>(top), RM_solid_face, &face));
+  VX_UVBOX_s box{};
+  check("the top face's parameters", VX_FACE_find_uvbox(top, &box));
+  VAROFF_data_t data{};
+  data.face = &face;
+  const double corners[8] = {box.param[0], box.param[1], box.param[2], box.param[1],
+                             box.param[2], box.param[3], box.param[0], box.param[3]};
+  // The face's u runs along x: the corners at u low are 10 mm, those at u high 20 mm.
+  const char* const distances[4] = {"10", "20", "20", "10"};
+  for (int i = 0; i < 4; ++i) data.data[i] = distances[i];
+  for (int i = 0; i < 8; ++i) data.data[4 + i] = Vorn::UString(std::to_string(corners[i]));
+  data.distance_tolerance = "0.01";
+  data.angle_tolerance = "0.5";
+  data.algorithm_version = 4;
+  Vorn::FEATURE_RECORD* feature = nullptr;
+  int error = 0;
+  OFF_FN(library, VAROFF_create_frec)(&data, &feature, &error);
+  check("the variable offset sheet", error);
+  char text[128];
+  std::snprintf(text, sizeof text, "a variable offset sheet 10 to 20 mm above the top face, %.1f mm2",
+                areaOf(FREC_ask_tool_body(feature)));
+  return text;
+}
+
 void job(void* library, const std::string& partFile) {
   tag_t part = 0;
   check("creating the part", PART_create("brenfold offset curves", PART_units_millimetres, &part));
@@ -131,12 +174,14 @@ void job(void* library, const std::string& partFile) {
   check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
   tag_t body = 0;
   check("the block's body entity", ES_create_solid_entity(part, block, 0, &body));
-  const std::vector<tag_t> edges = topEdges(part, block);
+  const int top = topFace(block);
+  const std::vector<tag_t> edges = topEdges(part, top);
   std::printf("offset curves: the top edges of a 100 x 60 x 40 mm block offset outward by 5 mm:");
   for (int trim = 0; trim < 3; ++trim) {
     const Seen seen = curvesOf(library, offsetOf(library, edges, trim));
     std::printf("%s %s %zu curves, %.3f mm", trim ? ";" : "", kTrims[trim], seen.curves.size(), seen.length);
   }
+  std::printf("; %s", sheetOf(library, part, top).c_str());
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   std::printf("; saved for the read-back process\n");
@@ -155,7 +200,13 @@ void readBack(void* library, const std::string& partFile) {
     const char* type = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
     if (type && std::string(type) == "OFFSET_CURVE") features.push_back(static_cast<FEATURE_RECORD*>(o));
   }
-  if (!part || features.size() != 3) host::fail("the offset part or its three features", 1);
+  Vorn::FEATURE_RECORD* sheet = nullptr;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file))
+    if (OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) {
+      const char* type = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
+      if (type && std::string(type) == "VAR_OFFSET_SHEET") sheet = static_cast<FEATURE_RECORD*>(o);
+    }
+  if (!part || features.size() != 3 || !sheet) host::fail("the offset part or its four features", 1);
   check("making the offset part the work part", CONTEXT_set_work_part(part));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
   std::printf("  offset curves read back, the distances made 8 mm and updated:");
@@ -167,6 +218,20 @@ void readBack(void* library, const std::string& partFile) {
     std::snprintf(in.distance_text, sizeof in.distance_text, "8");
     check("editing the distance", OFF_FN(library, OFFCRV_update_frec)(&in, f));
   }
+  // The sheet's far corners made 30 mm.
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int n_exps = 0;
+  check("the sheet's expressions", FMI_invoke_ask_exps_as_class(sheet, OM_ask_object_class(FREC_ask_parms(sheet)), &exps, &names, &n_exps));
+  for (int i = 0; i < n_exps; ++i) {
+    const std::string name = names[i];
+    if (name == "Offset Distance 2" || name == "Offset Distance 3")
+      check("editing a corner distance", EXP_edit_exp(part, exps[i], "30"));
+    SM_free(names[i]);
+  }
+  SM_free(names);
+  SM_free(exps);
+  UPDATE_log_object_to_update(sheet);
   check("the update of the offset features", UPDATE_do_update());
   bool kept = true;
   for (size_t i = 0; i < features.size(); ++i) {
@@ -174,7 +239,8 @@ void readBack(void* library, const std::string& partFile) {
     kept = kept && seen.curves == before[i];
     std::printf("%s %s %zu curves, %.3f mm", i ? ";" : "", kTrims[i], seen.curves.size(), seen.length);
   }
-  std::printf("; %s\n", kept ? "the same tags" : "tags changed");
+  std::printf("; %s; the sheet's far corners made 30 mm: %.1f mm2\n", kept ? "the same tags" : "tags changed",
+              areaOf(FREC_ask_tool_body(sheet)));
   if (!kept) host::fail("keeping the offset curves' tags", 1);
   host::dropKernelGeometry(file);
 }

@@ -118,7 +118,9 @@ void resush(int* body, k43_sheet_data_t*, const double*, int* spare, int* unused
   if (spare) *spare = 0;
   if (unused) *unused = 0;
   int cls = 0;
-  *failed = body && *body && VX_ENTITY_ask_class(*body, &cls) == 0 && cls == VX_CLASS_body ? 0 : 1;
+  *failed = body && *body && KernelCode([&] { return VX_ENTITY_ask_class(*body, &cls); }) == 0 && cls == VX_CLASS_body
+                ? 0
+                : 1;
 }
 
 void crbyge(k43_sheet_data_t* data, int, int, int, int* body, int* failed) {

@@ -14,6 +14,7 @@
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
@@ -55,10 +56,6 @@ double VaroffValue(Vorn::OM::Object* exp) {
   return exp ? EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(exp)) : 0.0;
 }
 
-int VaroffFaceOf(VAROFF_feature_parms* p) {
-  return p->fref ? ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(p->fref)) : 0;
-}
-
 // The edge's midpoint and its parameters on the face's surface; false when
 // the kernel cannot tell.
 bool EdgeMidpointParameters(int edge, int face, double* p1, double* p2) {
@@ -80,8 +77,9 @@ bool EdgeMidpointParameters(int edge, int face, double* p1, double* p2) {
   return true;
 }
 
-// The edges of the face that bound the sheet (one face only).
-std::vector<int> BoundaryEdges(int face) {
+// The edges of the face; only those of one face (the sheet's boundary) when
+// asked.
+std::vector<int> FaceEdges(int face, bool boundary_only) {
   std::vector<int> out;
   int n = 0;
   Vorn::KernelArray<int> edges;
@@ -89,7 +87,8 @@ std::vector<int> BoundaryEdges(int face) {
   for (int i = 0; i < n; ++i) {
     int m = 0;
     Vorn::KernelArray<int> faces;
-    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edges.get()[i], &m, faces.out()); }) == 0 && m == 1)
+    if (!boundary_only ||
+        (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edges.get()[i], &m, faces.out()); }) == 0 && m == 1))
       out.push_back(edges.get()[i]);
   }
   return out;
@@ -152,12 +151,12 @@ int CreateBodyOfVersion(FEATURE_RECORD* record, VAROFF_feature_parms* p, int mod
   const double tolerance = tolerances[0] * pxsfac[0];
   int spare = 0, unused = 0, failed = 0;
   resush(body, &sheet, &tolerance, &spare, &unused, &failed);
-  if (spare) VX_ENTITY_delete(1, &spare);
+  if (spare) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &spare); });
   if ((*body && !failed) || version <= 1) return *body && !failed ? result : VAROFF_ERR_no_body;
   // The fallback: the sheet built again from its data.
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, "temp mark");
-  if (*body) VX_ENTITY_delete(1, body);
+  if (*body) Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, body); });
   *body = 0;
   crbyge(&sheet, 0, 0, 0, body, &failed);
   if (*body && !failed) {
@@ -176,11 +175,25 @@ int CreateBody(FEATURE_RECORD* record, int mode, int* body) {
   // This host keeps no body references: the record's one body is its tool
   // body, replaced by the sheet built here.
   if (!p) ERROR_raise(kVaroffSource, __LINE__, VAROFF_ERR_no_target, "%s", "Can not get the target body");
-  const int old = FREC_ask_tool_body(record);
+  // The sheet built before: the one the body entity holds, else the tool body.
+  const tag_t held = FREC_ask_body_eid_p(record);
+  Vorn::RM_entity* held_entity = held ? RM_ask_entity_of_tag(held, 0) : nullptr;
+  const int old = held_entity && held_entity->kernelTag ? static_cast<int>(held_entity->kernelTag)
+                                                        : FREC_ask_tool_body(record);
   const int code = CreateBodyOfVersion(record, p, mode, body);
+  // The sheet is the record's body entity, which the part saves.
+  if (code == 0 && *body) {
+    tag_t entity = FREC_ask_body_eid_p(record);
+    if (entity && RM_is_entity(entity))
+      OM_set_tag(RM_ask_entity_of_tag(entity, 0), Vorn::RM_entity::kernelTagAttId, static_cast<tag_t>(*body));
+    else if (ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(*body), RM_solid_body, &entity) == 0)
+      FREC_set_body_eid(record, entity);
+  }
   if (code == 0 && *body && old && old != *body) {
     int cls = 0;
-    if (VX_ENTITY_ask_class(old, &cls) == 0 && cls == VX_CLASS_body) VX_ENTITY_delete(1, &old);
+    // The old sheet goes when it is still a body (a part read back holds none).
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(old, &cls); }) == 0 && cls == VX_CLASS_body)
+      Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &old); });
   }
   return code;
 }
@@ -322,6 +335,8 @@ void VAROFF_feature_parms::CanFeatureBePatterned(ModlFeature::PatternSupportMode
 
 }  // namespace Vorn
 
+extern "C" {
+
 void VAROFF_create_frec(VAROFF_data_t* data, FEATURE_RECORD** record, int* error) {
   *error = 0;
   if (record) *record = nullptr;
@@ -355,7 +370,7 @@ int VAROFF_label_body(int body, FEATURE_RECORD* record, int mode, int set) {
   if (record && mode <= 1) FREC_set_frec_version(record, 2);
   int result = 0;
   for (size_t i = 0; i < faces.size(); ++i)
-    for (int edge : BoundaryEdges(faces[i])) {
+    for (int edge : FaceEdges(faces[i], true)) {
       double p1 = 0.0, p2 = 0.0;
       int code = 0;
       if (EdgeMidpointParameters(edge, faces[i], &p1, &p2)) {
@@ -375,7 +390,7 @@ int VAROFF_label_body(int body, FEATURE_RECORD* record, int mode, int set) {
 }
 
 int VAROFF_label_trmd_body(int body, FEATURE_RECORD* record, int face, int mode, int set, unsigned char version) {
-  const std::vector<int> source = BoundaryEdges(face);
+  const std::vector<int> source = FaceEdges(face, false);
   const std::vector<int> faces = BodyFaces(body);
   std::vector<FREF_face_label_s_t> labels;
   for (int f : faces) labels.push_back(FaceLabel(f, record, set));
@@ -383,7 +398,7 @@ int VAROFF_label_trmd_body(int body, FEATURE_RECORD* record, int face, int mode,
   for (size_t i = 0; i < faces.size(); ++i) {
     // Each sheet edge is named after the source edge nearest its midpoint.
     std::vector<std::pair<Vorn::EDGE_REFERENCE*, int>> pairs;
-    for (int edge : BoundaryEdges(faces[i])) {
+    for (int edge : FaceEdges(faces[i], true)) {
       int curve = 0, cls = 0;
       VX_VECTOR_s ends[2];
       VX_INTERVAL_s range{};
@@ -466,7 +481,7 @@ bool VariableOffsetUVFromPoint(int face, unsigned point, bool normalised, double
   return true;
 }
 
-extern "C" void VAROFF_init_method(void) {
+void VAROFF_init_method(void) {
   const int c = V::ThisClassId;
   FMI_set_ask_parents(c, AskParents);
   FMI_set_process_delete_links(c, ProcessDeleteLinks);
@@ -480,3 +495,5 @@ extern "C" void VAROFF_init_method(void) {
   FMA_set_use_new_recreate(c, false);
   FMA_set_can_be_moved(c, false);
 }
+
+}  // extern "C"
