@@ -114,7 +114,10 @@ int ApplyFeature(FEATURE_RECORD* record, int update_type, int, int, Vorn::OM::Se
 // The update's call: the offsets built again (the creation applied already).
 int CreateBody(FEATURE_RECORD* record, int mode, int* body) {
   if (body) *body = 0;
-  return mode == 1 ? 0 : ApplyFeature(record, 2, 0, 0, nullptr);
+  // A record whose parameters were removed (no input string left) has
+  // nothing to build.
+  if (mode == 1 || !ProfileOf(ParmsOf(record))) return 0;
+  return ApplyFeature(record, 2, 0, 0, nullptr);
 }
 
 int AskName(FEATURE_RECORD*, char** name) {

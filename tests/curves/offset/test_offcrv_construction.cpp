@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "curves/derived/remove_parms.h"
 #include "curves/offcrv.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -569,4 +570,62 @@ TEST_F(OffsetCurve, CreatedFromARuleInstance) {
     EXPECT_EQ(e.token, k.token);
   }
   EXPECT_EQ(fixtures::dump_all(), before);
+}
+
+// The feature check's messages, table-driven over corrupt index arrays.
+TEST_F(OffsetCurve, CheckOfTheIndexArrays) {
+  const Offset o = Create(Instance("5", 2, -1), Rectangle());
+  ASSERT_EQ(o.code, 0);
+  OFFCRV_feature_parms* p = ParmsOf(o.record);
+  const std::vector<tag_t> first = o.first, last = o.last;
+  auto store = [&](Vorn::OM::AttributeId a, const std::vector<tag_t>& v) {
+    OM_vset_array_length(p, a, static_cast<int>(v.size()), 0);
+    for (size_t i = 0; i < v.size(); ++i) OM_set_tag_elem(p, a, static_cast<int>(i), v[i]);
+  };
+  struct Case {
+    const char* name;
+    std::vector<tag_t> first, last;
+    int code;
+  } cases[] = {
+      {"as made", first, last, 0},
+      {"a fifth zero", first, {0, last[1], 0, last[3], 0, 0, 0, last[7]}, OFFCRV_ERR_check},
+      {"three corner entries in a row", first, {0, last[1], last[3], last[5], 0, 0, 0, 0}, OFFCRV_ERR_check},
+      {"an input missing from the first indices",
+       {first[0], first[1], first[2], first[3], first[4], first[5], first[0], first[0]},
+       last,
+       OFFCRV_ERR_check},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    store(P::first_indexAttId, k.first);
+    store(P::last_indexAttId, k.last);
+    EXPECT_EQ(FMI_invoke_check(o.record, nullptr), k.code);
+  }
+  store(P::first_indexAttId, first);
+  store(P::last_indexAttId, last);
+}
+
+// The parameter removal of the derived curves keeps the offsets as plain
+// curves; a non-uniform transform of a law offset does so too and answers -1.
+TEST_F(OffsetCurve, RemovedParametersKeepTheCurves) {
+  Offset o = Create(Instance("5", 1, -1), Rectangle());
+  ASSERT_EQ(o.code, 0);
+  FEATURE_RECORD* record = o.record;
+  ASSERT_EQ(ECP_remove_parms(1, &record), 0);
+  Forget(record);
+  for (tag_t c : o.curves) {
+    EXPECT_TRUE(RM_is_entity(c));
+    EXPECT_EQ(es_dcurve_ask_num_links(c), 0);
+    UPDATE_log_entity_to_delete(c);
+  }
+  OFFCRV_instance_s in = Instance("0", 0, 1);
+  in.offset_method = 2;
+  ASSERT_EQ(MODL_law_create_pm(1, "5", "", nullptr, 0, nullptr, nullptr, 0, 0, &in.law), 0);
+  Offset law = Create(in, {Line(0, 0, 100, 0)});
+  MODL_law_pm_free(in.law);
+  ASSERT_EQ(law.code, 0);
+  double stretch[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(FMI_invoke_transform_geometry(false, law.record, stretch), -1);
+  Forget(law.record);
+  for (tag_t c : law.curves) UPDATE_log_entity_to_delete(c);
 }
