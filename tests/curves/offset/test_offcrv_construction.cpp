@@ -629,3 +629,33 @@ TEST_F(OffsetCurve, RemovedParametersKeepTheCurves) {
   Forget(law.record);
   for (tag_t c : law.curves) UPDATE_log_entity_to_delete(c);
 }
+
+// A generator of a cylinder of radius 10 offset along the side by an arc
+// length of 5: the generator half a radian round, one way for each side.
+TEST_F(OffsetCurve, InASurface) {
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 30);
+  tag_t line = Line(10, 0, 10, 0);
+  const double ends[6] = {10, 0, 5, 10, 0, 25};
+  ASSERT_EQ(ES_edit_line(line, ends), 0);
+  tag_t side_face = static_cast<tag_t>(cylinder.face("side"));
+  double angles[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    int side = k == 0 ? 1 : -1;
+    SCOPED_TRACE(side);
+    double distance = 5.0, tolerance = 0.001;
+    tag_t result = 0;
+    int status = -1;
+    OFFCRV_in_surface(&line, &side_face, &side, &distance, &tolerance, &result, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(result, 0u);
+    for (double share : {0.0, 0.5, 1.0}) {
+      const std::vector<double> p = PointOf(result, share);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-3);
+      EXPECT_NEAR(p[2], 5.0 + 20.0 * share, 1e-3);
+      angles[k] = std::atan2(p[1], p[0]);
+      EXPECT_NEAR(std::fabs(angles[k]), 0.5, 1e-3);
+    }
+    EVM_free_wb_curve(&result);
+  }
+  EXPECT_LT(angles[0] * angles[1], 0.0) << "the two sides";
+}
