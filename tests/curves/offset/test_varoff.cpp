@@ -150,3 +150,20 @@ TEST_F(VariableOffset, BadInputLeavesNoRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kernel call of a creation failing in turn: a code, and the part and
+// kernel as they were.
+TEST_F(VariableOffset, EveryKernelCallFailing) {
+  const double d[4] = {0, 10, 10, 0};
+  const VAROFF_data_t data = Data(d);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    int error = 0;
+    FEATURE_RECORD* r = Create(data, &error);
+    return r ? 0 : error ? error : -2;
+  });
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace
