@@ -81,6 +81,16 @@ int CMP_ask_gref_directions(const Vorn::CM_profile* profile, double tolerance, i
   return 0;
 }
 
+int CMP_ask_chain_directions(int n, const tag_t* curves, int* directions) {
+  if (n < 1 || !curves || !directions) return CMP_ERR_no_strings;
+  std::vector<Ends> ends(n);
+  for (int i = 0; i < n; ++i)
+    if (!EndsOf(curves[i], &ends[i])) return CMP_ERR_not_a_curve;
+  const std::vector<int> d = Directions(ends);
+  for (int i = 0; i < n; ++i) directions[i] = d[i];
+  return 0;
+}
+
 int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance) {
   if (!profile) return 0;
   int sense = profile->flags & CMP_PROFILE_reversed;

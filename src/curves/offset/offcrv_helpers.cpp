@@ -1,7 +1,6 @@
 // Helpers of the offset curve modules: the parameters of a record, profile
 // snapshots, plane normals of curves and display locations.
 
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -96,27 +95,8 @@ namespace {
 
 // Directions chaining the curves from the first (as the profile's flows).
 std::vector<int> ChainFlows(const std::vector<tag_t>& curves) {
-  const size_t n = curves.size();
-  std::vector<int> flows(n, 1);
-  std::vector<std::array<double, 6>> ends(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Vorn::CurveRecord c(evcrvu(curves[i]));
-    double lim[2];
-    if (!c || evcrvp(c.get(), lim) != 0 || evcrve(c.get(), 0, lim[0], ends[i].data()) != 0 ||
-        evcrve(c.get(), 0, lim[1], ends[i].data() + 3) != 0)
-      return flows;
-  }
-  using Vorn::Math::distance;
-  if (n > 1) {
-    const double* a = ends[0].data();
-    const double s = std::fmin(distance(a, ends[1].data()), distance(a, ends[1].data() + 3));
-    const double e = std::fmin(distance(a + 3, ends[1].data()), distance(a + 3, ends[1].data() + 3));
-    if (s < e) flows[0] = -1;
-  }
-  for (size_t i = 1; i < n; ++i) {
-    const double* previous = flows[i - 1] > 0 ? ends[i - 1].data() + 3 : ends[i - 1].data();
-    if (distance(previous, ends[i].data() + 3) < distance(previous, ends[i].data())) flows[i] = -1;
-  }
+  std::vector<int> flows(curves.size(), 1);
+  if (!curves.empty()) CMP_ask_chain_directions(static_cast<int>(curves.size()), curves.data(), flows.data());
   return flows;
 }
 

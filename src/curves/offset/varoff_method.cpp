@@ -117,14 +117,18 @@ int CreateBodyOfVersion(FEATURE_RECORD* record, VAROFF_feature_parms* p, int mod
   Vorn::FACE_REFERENCE* fref = static_cast<Vorn::FACE_REFERENCE*>(p->fref);
   int slot = 0, face = 0;
   ss_get_fref_part_face(fref, &slot, &face);
-  if (version < 6) {
+  if (version < 5) {
     for (int i = 0; i < 12; ++i) values[i] = VaroffValue(p->data[i]);
   } else {
+    // Version 5 stores four distances and the corner points, as later
+    // versions do: its corners come from the points (not from twelve
+    // expressions it never stored).
+    const double sign = version >= 6 && p->m_IsReverseDirection ? -1.0 : 1.0;
     for (int i = 0; i < 4; ++i) {
       if (!p->m_cornerPoints[i])
         ERROR_raise(kVaroffSource, __LINE__, VAROFF_ERR_no_point, "%s", "Point missing from Variable Offset Feature");
       VariableOffsetUVFromPoint(face, p->m_cornerPoints[i], false, values + 4 + 2 * i);
-      values[i] = VaroffValue(p->data[i]) * (p->m_IsReverseDirection ? -1.0 : 1.0);
+      values[i] = VaroffValue(p->data[i]) * sign;
     }
   }
   const double tolerances[2] = {VaroffValue(p->tols[0]), VaroffValue(p->tols[1])};

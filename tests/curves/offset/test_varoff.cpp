@@ -22,6 +22,8 @@
 #include "fixtures/kernel_fixtures.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/VAROFF_feature_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -164,6 +166,47 @@ TEST_F(VariableOffset, EveryKernelCallFailing) {
     return r ? 0 : error ? error : -2;
   });
   EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Versions 5 and 6 take the corners from point smart objects; 6 reverses
+// the distances when asked, and a missing point is refused.
+TEST_F(VariableOffset, CornerPointsOfLaterVersions) {
+  auto point = [&](double x, double y, double z) {
+    const tag_t s[3] = {SCALAR_create_double(part, 1, x, 0), SCALAR_create_double(part, 1, y, 0),
+                        SCALAR_create_double(part, 1, z, 0)};
+    return POINT_create_three_scalars(part, 1, s);
+  };
+  const tag_t corners[4] = {point(0, 0, 40), point(100, 0, 40), point(100, 60, 40), point(0, 60, 40)};
+  struct Case {
+    unsigned char version, reverse;
+    double z;  // the sheet's height at the corner (0, 0)
+  } cases[] = {{5, 1, 40 + 10}, {6, 0, 40 + 10}, {6, 1, 40 - 10}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(k.version) * 10 + k.reverse);
+    const double d[4] = {10, 10, 10, 10};
+    VAROFF_data_t data = Data(d);
+    data.algorithm_version = k.version;
+    data.reverse_direction = k.reverse;
+    for (int i = 0; i < 4; ++i) data.corner_points[i] = corners[i];
+    int error = -1;
+    FEATURE_RECORD* r = Create(data, &error);
+    ASSERT_EQ(error, 0);
+    auto* p = static_cast<VAROFF_feature_parms*>(FREC_ask_parms(r));
+    EXPECT_EQ(p->algorithm_version, k.version);
+    EXPECT_EQ(p->data[4], nullptr) << "four distances only";
+    const int sheet = FREC_ask_tool_body(r);
+    VX_VECTOR_s at{0, 0, 40e-3};
+    VX_range_o_s options = VX_range_o_m;
+    int found = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_TOPOL_range_vector(sheet, &at, &options, &found, &range), 0);
+    EXPECT_NEAR(range.distance * 1000.0, 10.0, 0.01);
+    EXPECT_NEAR(range.end.vector.z * 1000.0, k.z, 0.01);
+  }
 }
 
 }  // namespace

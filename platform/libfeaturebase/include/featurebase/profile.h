@@ -154,6 +154,9 @@ int CMP_ask_data(int kind, const Vorn::CM_profile* profile, int* list);
 // else -1; a new array (SM_free) of *n entries. tolerance is accepted as
 // callers pass it. Codes: 0; CMP_ERR_no_profile; CMP_ERR_not_a_curve.
 int CMP_ask_gref_directions(const Vorn::CM_profile* profile, double tolerance, int* n, int** directions);
+// The same directions for n curves given in chain order (n entries of
+// directions). Codes: 0; CMP_ERR_no_strings; CMP_ERR_not_a_curve.
+int CMP_ask_chain_directions(int n, const tag_t* curves, int* directions);
 // The profile's sense: CMP_PROFILE_reversed from its flags, CMP_PROFILE_open
 // when its chain's ends are farther apart than the tolerance (or it has no
 // curve).
