@@ -162,17 +162,25 @@ bool ChainCloses(const KernelChain& chain, double tol) {
 // as entities with their sources.
 int ChainOffset(const KernelChain& chain, const double normal[3], double distance, int join, bool open,
                 double tol, MadeCurves* made, std::vector<int>* sources) {
-  if (open && chain.tags.size() == 1) {
+  const bool none = !(std::fabs(distance) > 1e-10);
+  if ((open && chain.tags.size() == 1) || none) {
     // One open curve spans no plane of its own: it is moved along normal x
-    // tangent, the axial offset about the normal the other way.
-    VX_INTERVAL_s range{};
-    if (const int code = KernelCode([&] { return VX_CURVE_ask_interval(chain.tags[0], &range); })) return code;
-    ScratchEntity moved;
-    if (const int code = KernelCode(
-            [&] { return VX_CURVE_offset_axial(chain.tags[0], range, normal, -distance * pxsfac[0], moved.out()); }))
-      return code;
-    if (sources) *sources = {0, -1};
-    return EntityOf(moved, made);
+    // tangent, the axial offset about the normal the other way. A zero
+    // distance gives each curve as it is.
+    if (sources) sources->clear();
+    for (size_t i = 0; i < chain.tags.size(); ++i) {
+      VX_INTERVAL_s range{};
+      if (const int code = KernelCode([&] { return VX_CURVE_ask_interval(chain.tags[i], &range); })) return code;
+      ScratchEntity moved;
+      if (const int code = KernelCode([&] {
+            return VX_CURVE_offset_axial(chain.tags[i], range, normal, none ? 0.0 : -distance * pxsfac[0],
+                                         moved.out());
+          }))
+        return code;
+      if (sources) sources->insert(sources->end(), {static_cast<int>(i), -1});
+      if (const int code = EntityOf(moved, made)) return code;
+    }
+    return 0;
   }
   VX_CURVE_offset_planar_o_s options{join, open, tol * pxsfac[0]};
   int n = 0;

@@ -240,15 +240,11 @@ TEST_F(OffsetCurve, DraftLift) {
     std::snprintf(in.draft_height_text, sizeof in.draft_height_text, "%s", height);
     std::snprintf(in.draft_angle_text, sizeof in.draft_angle_text, "45");
     const Offset o = Create(in, {Line(0, 0, 100, 0), Line(100, 0, 100, 50)});
-    if (std::strcmp(height, "0") == 0) {
-      // No in-plane distance: the kernel has no offset to make.
-      EXPECT_NE(o.code, 0);
-      continue;
-    }
     ASSERT_EQ(o.code, 0);
+    const double expected = std::strcmp(height, "0") == 0 ? 0.0 : 10.0;
     const std::vector<double> mid = PointOf(o.curves[0], 0.5);
-    EXPECT_NEAR(mid[1], 10.0, 1e-6);
-    EXPECT_NEAR(mid[2], 10.0, 1e-6);
+    EXPECT_NEAR(mid[1], expected, 1e-6);
+    EXPECT_NEAR(mid[2], expected, 1e-6) << "lifted by the height";
   }
 }
 
