@@ -39,6 +39,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "foundry/containers.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/curve.h"
 #include "shapes/dirr.h"
@@ -654,4 +655,45 @@ TEST_F(OffsetCurve, InASurface) {
     EVM_free_wb_curve(&result);
   }
   EXPECT_LT(angles[0] * angles[1], 0.0) << "the two sides";
+}
+
+// The queries of a feature: expressions by method, children, labeling
+// entities, the plane normal of a straight string and a part conversion of
+// version 34 whose outputs are no quintic splines.
+TEST_F(OffsetCurve, QueriesOfAFeature) {
+  const std::vector<tag_t> rect = Rectangle();
+  const Offset o = Create(Instance("5", 2, -1), rect);
+  ASSERT_EQ(o.code, 0);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(o.record, OFFCRV_feature_parms::ThisClassId, &exps, &names, &n), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_STREQ(names[0], "Distance");
+  SM_free(names[0]);
+  SM_free(names);
+  SM_free(exps);
+  Vorn::OM::Set* children = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_rm_children(o.record, &children), 0);
+  EXPECT_EQ(OM_sizeof_set(children), 8);
+  OM_delete_object(children);
+  int count = 0, direction = 0;
+  tag_t* curves = nullptr;
+  ASSERT_EQ(OFFCRV_ask_offset_curves(o.record, &count, &curves, &direction), 0);
+  EXPECT_EQ(std::vector<tag_t>(curves, curves + count), o.curves);
+  SM_free(curves);
+  double normal[3];
+  EXPECT_EQ(OFFCRV_ask_linear_plane_normal(o.record, normal), 1) << "a rectangle fixes its plane";
+  EXPECT_TRUE(OFFCRV_frec_is_a_offset_curve(o.record));
+  EXPECT_EQ(OFFCRV_ask_quintic_type(o.record), 1);
+  OFFCRV_feature_parms* p = ParmsOf(o.record);
+  OM_set_int(p, P::out_quintic_typeAttId, 3);
+  EXPECT_EQ(FMI_invoke_part_convert(o.record, 34), 0);
+  EXPECT_EQ(p->out_quintic_type, 3) << "arcs and lines are no quintic splines";
+  // A straight string keeps the plane the record was given.
+  OFFCRV_instance_s in = Instance("5", 0, 1);
+  const Offset line = Create(in, {Line(0, 0, 100, 0)});
+  ASSERT_EQ(line.code, 0);
+  ASSERT_EQ(OFFCRV_ask_linear_plane_normal(line.record, normal), 0);
+  EXPECT_NEAR(normal[2], 1.0, 1e-12);
 }
