@@ -2,6 +2,7 @@
 // expressions, labeling, transform, part conversion, post load, copy and
 // replace) and the exported queries on offset curve features.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/profile_update.h"
+#include "reckon/curve.h"
 #include "featurebase/so_parents.h"
 #include "foundry/check.h"
 #include "foundry/error_kit.h"
@@ -403,6 +406,109 @@ int PostLoad(FEATURE_RECORD* record, int) {
 
 // --- copy and replace ---------------------------------------------------------------------
 
+std::vector<tag_t> RefsOfProfile(CM_profile* profile) {
+  std::vector<tag_t> out;
+  const int n = profile ? OM_vask_array_length(profile, CM_profile::grefAttId) : 0;
+  for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(profile, CM_profile::grefAttId, i));
+  return out;
+}
+
+void SetReversed(CM_profile* profile, bool reversed) {
+  const int flags = reversed ? (profile->flags | CMP_PROFILE_reversed) : (profile->flags & ~CMP_PROFILE_reversed);
+  if (flags != profile->flags) OM_set_int(profile, CM_profile::flagsAttId, flags);
+}
+
+// The profile's start after a copy or replace: the image c of the old first
+// curve g comes first, and the chain runs as it ran (direction delta).
+int ProfileStart(FEATURE_RECORD* record, OFFCRV_feature_parms* p, tag_t g, int delta, Vorn::OM_tag_map* map) {
+  CM_profile* profile = ProfileOf(p);
+  if (!profile) return 0;
+  tag_t c = map && g ? OM_lookup_in_tag_map(map, g) : 0;
+  if (!c) c = g;
+  double pick[3];
+  int side = 0, flag = 0;
+  if (g && CMCP_ask_object_pick_point(g, c, pick, &side, &flag)) SetReversed(profile, (side == 1 ? -delta : delta) == -1);
+  {
+    int added = 0, removed = 0;
+    KI_crlist(KI_list_int_c, &added);
+    KI_crlist(KI_list_int_c, &removed);
+    const double tols[3] = {p->string_tol, kTwoPi, 10.0};
+    int error = 0;
+    CMP_update_frec_profile(true, 0, record, profile, 0, tols, 3, added, removed, &error);
+    KI_delist(added);
+    KI_delist(removed);
+    if (error) return error;
+  }
+  std::vector<tag_t> refs = RefsOfProfile(profile);
+  if (refs.size() <= 1) return 0;
+  struct Ends {
+    double a[3], b[3];
+  };
+  std::vector<Ends> ends;
+  for (tag_t r : refs) {
+    const tag_t curve = CMP_ask_curve_snapshot(r, record, false, p->string_tol, nullptr);
+    const Vorn::CurveRecord rec(curve ? evcrvu(curve) : nullptr);
+    double lim[2];
+    Ends e{};
+    if (!rec || evcrvp(rec.get(), lim) != 0 || evcrve(rec.get(), 0, lim[0], e.a) != 0 ||
+        evcrve(rec.get(), 0, lim[1], e.b) != 0)
+      return 0;
+    ends.push_back(e);
+  }
+  const double e2 = p->string_tol * p->string_tol;
+  auto near = [&](const double* point, size_t i) {
+    return math::distance2(point, ends[i].a) <= e2 || math::distance2(point, ends[i].b) <= e2;
+  };
+  auto reverse = [&] {
+    std::reverse(refs.begin(), refs.end());
+    std::reverse(ends.begin(), ends.end());
+  };
+  const bool open = (CMP_ask_profile_sense(profile, p->string_tol) & CMP_PROFILE_open) != 0;
+  const size_t n = refs.size();
+  size_t at = n;
+  for (size_t i = 0; i < n; ++i)
+    if (refs[i] == c) at = i;
+  if (!open) {
+    if (refs[0] != c) {
+      if (at == n) return 0;
+      std::rotate(refs.begin(), refs.begin() + static_cast<long>(at), refs.end());
+      std::rotate(ends.begin(), ends.begin() + static_cast<long>(at), ends.end());
+    }
+  } else if (at == n - 1) {
+    reverse();
+  } else if (at > 0 && at < n) {
+    const double* end = delta == 1 ? ends[at].b : ends[at].a;
+    if (near(end, at - 1))
+      reverse();
+    else if (!near(end, at + 1))
+      return 0;
+  }
+  if (delta == 1 && near(ends[0].a, 1)) {
+    reverse();
+    if (open && near(ends[0].a, 1)) {
+      SetReversed(profile, true);
+      delta = -1;
+    }
+  } else if (delta == -1 && near(ends[0].b, 1)) {
+    reverse();
+    if (open && near(ends[0].b, 1)) {
+      SetReversed(profile, false);
+      delta = 1;
+    }
+  } else {
+    SetReversed(profile, delta == -1);
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (OM_ask_tag_elem(profile, CM_profile::grefAttId, static_cast<int>(i)) != refs[i])
+      OM_set_tag_elem(profile, CM_profile::grefAttId, static_cast<int>(i), refs[i]);
+  return 0;
+}
+
+int ProfileDirection(const OFFCRV_feature_parms* p) {
+  const CM_profile* profile = ProfileOf(p);
+  return profile && (profile->flags & CMP_PROFILE_reversed) ? -1 : 1;
+}
+
 int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   OFFCRV_feature_parms* p = ParmsOf(record);
   CM_profile* profile = ProfileOf(p);
@@ -413,7 +519,10 @@ int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* co
     for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(profile, CM_profile::grefAttId, i));
     return out;
   }();
+  const int delta = ProfileDirection(p);
   if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, closure, copy)) return code;
+  if (OFFCRV_feature_parms* made = ParmsOf(copy))
+    ProfileStart(copy, made, refs.empty() ? 0 : refs[0], delta, closure ? closure->TagMap() : nullptr);
   if (p->offset_method == 3 && !p->axis_vector) return OFFCRV_ERR_copy;
   if (CMP_has_section_builder(1, &profile)) return 0;
   for (tag_t t : refs)
@@ -422,7 +531,12 @@ int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* co
 }
 
 int ReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
-  return FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map);
+  OFFCRV_feature_parms* p = ParmsOf(record);
+  const std::vector<tag_t> refs = RefsOfProfile(ProfileOf(p));
+  const int delta = p ? ProfileDirection(p) : 1;
+  if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map))
+    return code;
+  return p && !refs.empty() ? ProfileStart(record, p, refs[0], delta, map) : 0;
 }
 
 }  // namespace

@@ -697,3 +697,24 @@ TEST_F(OffsetCurve, QueriesOfAFeature) {
   ASSERT_EQ(OFFCRV_ask_linear_plane_normal(line.record, normal), 0);
   EXPECT_NEAR(normal[2], 1.0, 1e-12);
 }
+
+// Replacing the first curve of an open string by one that runs the other
+// way: the string is ordered again from its new first curve, which now
+// starts at the corner, so it runs reversed from the second curve.
+TEST_F(OffsetCurve, ReplacedFirstCurve) {
+  const tag_t a = Line(0, 0, 100, 0), b = Line(100, 0, 100, 50);
+  const Offset o = Create(Instance("5", 1, 1), {a, b});
+  ASSERT_EQ(o.code, 0);
+  const tag_t back = Line(100, 0, 0, 0);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, a, back);
+  ASSERT_EQ(FMI_invoke_replace_parents_as_class(o.record, OFFCRV_feature_parms::ThisClassId, map), 0);
+  OM_delete_object(map);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(o.record)->input_curves);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 2);
+  EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, 0), b);
+  EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, 1), back);
+  EXPECT_TRUE(profile->flags & CMP_PROFILE_reversed);
+  UPDATE_log_entity_to_delete(a);
+}
