@@ -459,9 +459,10 @@ int ProfileStart(FEATURE_RECORD* record, OFFCRV_feature_parms* p, tag_t g, int d
   auto near = [&](const double* point, size_t i) {
     return math::distance2(point, ends[i].a) <= e2 || math::distance2(point, ends[i].b) <= e2;
   };
+  // On raw pointers: the vector forms export library symbols.
   auto reverse = [&] {
-    std::reverse(refs.begin(), refs.end());
-    std::reverse(ends.begin(), ends.end());
+    std::reverse(refs.data(), refs.data() + refs.size());
+    std::reverse(ends.data(), ends.data() + ends.size());
   };
   const bool open = (CMP_ask_profile_sense(profile, p->string_tol) & CMP_PROFILE_open) != 0;
   const size_t n = refs.size();
@@ -471,8 +472,8 @@ int ProfileStart(FEATURE_RECORD* record, OFFCRV_feature_parms* p, tag_t g, int d
   if (!open) {
     if (refs[0] != c) {
       if (at == n) return 0;
-      std::rotate(refs.begin(), refs.begin() + static_cast<long>(at), refs.end());
-      std::rotate(ends.begin(), ends.begin() + static_cast<long>(at), ends.end());
+      std::rotate(refs.data(), refs.data() + at, refs.data() + n);
+      std::rotate(ends.data(), ends.data() + at, ends.data() + n);
     }
   } else if (at == n - 1) {
     reverse();
