@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "featurebase/feature_record.h"
+#include "document/module_roots.h"
 #include "foundry/callback.h"
 #include "foundry/introspect.h"
 #include "foundry/services.h"
@@ -226,6 +227,8 @@ bool loadLibrary(LoadedLibrary& library) {
   library.path = path.string();
   // Kernel failures reach the library raised, as in the modeller.
   KI_install_error_handler();
+  // The machining module of this host offers its offset engines.
+  PART_register_cam_module_root(true);
   // The platform libraries are linked in, so their classes are registered
   // already; what the load adds is the library's own.
   library.platformClasses = OM_ask_class_count();

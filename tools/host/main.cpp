@@ -34,6 +34,7 @@
 #include "demo_trim.h"
 #include "demo_wrap.h"
 #include "demo_join.h"
+#include "demo_offset.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
 #include "demo_part.h"
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
                    runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
                    runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
                    runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
-                   runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0
+                   runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
+                   runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0
                ? 0
                : 1;
 
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
+  if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -8,6 +8,7 @@
 #include "curves/abc_curves.h"
 #include "curves/bcurve_feature.h"
 #include "curves/blend_curve.h"
+#include "curves/offcrv.h"
 #include "curves/derived/bridge_curve.h"
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
@@ -126,6 +127,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
   if (ParmsAre(record, Vorn::ISOCLINE_feature_parms::ThisClassId)) return ISOCLINE_remove_parms(record);
   if (WRAP_frec_is_a_wrap(record)) return WRAP_remove_parms(record);
+  if (ParmsAre(record, Vorn::OFFCRV_feature_parmsClassId)) return OFFCRV_delete_parms(false, record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::TRCRV_parmsClassId)) return TRCRV_delete_parms(record, FREC_ask_parms(record), 0);
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
