@@ -74,5 +74,26 @@ struct SweepOptions {
 int sweep(const Stations& stations, SectionSource& source, const SweepOptions& options, BSURF_DATA** out,
           double* deviation);
 
+// The arguments of the conic makers of both families, as one record.
+struct ConicArgs {
+  int family = 2;
+  int method = 2;
+  int form = 0;  // cubic status
+  const OZ_CURVE_struct_s* curves[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  int sheets[2] = {0, 0};                     // kernel sheets (family 2)
+  const SURF* seeds[2] = {nullptr, nullptr};  // seed surface records (family 1; not read)
+  const OZ_CURVE_struct_s* spine = nullptr;
+  int direction = 1;
+  double tolerances[2] = {0.01, 0.0};
+  int rho_method = 0;
+  const double* reals = nullptr;  // BSRF_CONIC_REALS values, or null
+  const int* ints = nullptr;      // BSRF_CONIC_INTS values, or null
+};
+
+// The conic makers' work (reckon/section_surface.h and shapes/conic_bsurf.h
+// give the methods): the surface or null, *status as the makers', area (12
+// doubles, may be null) filled for a surface.
+BSURF_DATA* conic_sweep(const ConicArgs& args, int* status, double* area);
+
 }  // namespace Sweep
 }  // namespace Vorn

@@ -27,9 +27,11 @@ enum {
   VX_SURF_extend_update_default_c = 24810,
 };
 
-// Extends the surface in place (its tag and the faces on it are kept; their
-// boxes do not change). The surface must be a B-surface (class 4006, periodic
-// or not). VX_ERROR_bad_value for other options or a negative extension,
-// VX_ERROR_wrong_class for another class.
+// Extends a free surface in place (its tag is kept, its box grows; the
+// extension is curvature continuous). The surface must be a B-surface
+// (class 4006, periodic or not: the class, not the periodic token 18020,
+// decides). VX_ERROR_bad_value for other options or a negative extension,
+// VX_ERROR_wrong_class for another class, VX_ERROR_attached_geom for the
+// surface of a face.
 int VX_SURF_extend(int surf, const VX_SURF_extend_o_s* options);
 }
