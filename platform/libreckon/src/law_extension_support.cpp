@@ -5,6 +5,7 @@
 #include <GeomFill_Line.hxx>
 #include <GeomFill_SectionGenerator.hxx>
 #include <Precision.hxx>
+#include <Standard_Failure.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 
@@ -48,10 +49,14 @@ BSURF_DATA* em4328(const BCURVE_DATA* near_curve, const BCURVE_DATA* far_curve, 
   GeomFill_SectionGenerator sections;
   sections.AddCurve(a);
   sections.AddCurve(b);
-  sections.Perform(Precision::PConfusion());
-  Handle(GeomFill_Line) line = new GeomFill_Line(2);
-  GeomFill_AppSurf app(1, 1, Precision::Confusion(), Precision::PConfusion(), 0, Standard_True);
-  app.Perform(line, sections);
+  GeomFill_AppSurf app(1, 2, Precision::Confusion(), Precision::PConfusion(), 0);
+  try {
+    sections.Perform(Precision::PConfusion());
+    Handle(GeomFill_Line) line = new GeomFill_Line(2);
+    app.Perform(line, sections);
+  } catch (const Standard_Failure&) {  // the geometry library refuses the loft: no surface
+    return nullptr;
+  }
   if (!app.IsDone()) return nullptr;
   // The loft's u runs along the sections, its v across them.
   const TColgp_Array2OfPnt& poles = app.SurfPoles();

@@ -5,6 +5,7 @@
 
 #include <Approx_SweepApproximation.hxx>
 #include <Approx_SweepFunction.hxx>
+#include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -285,11 +286,16 @@ int sweep(const Stations& stations, SectionSource& source, const SweepOptions& o
   if (rc != 0) return rc;
   Approx_SweepApproximation approx(f);
   const GeomAbs_Shape cont = options.continuity >= 2 ? GeomAbs_C2 : options.continuity == 1 ? GeomAbs_C1 : GeomAbs_C0;
-  approx.Perform(stations.first(), stations.last(), options.tolerance, options.tolerance, options.tolerance, 1e-3,
-                 cont, options.max_degree, options.max_segments);
+  bool refused = false;
+  try {
+    approx.Perform(stations.first(), stations.last(), options.tolerance, options.tolerance, options.tolerance, 1e-3,
+                   cont, options.max_degree, options.max_segments);
+  } catch (const Standard_Failure&) {  // the approximation gives up on the sweep: no surface (status 8)
+    refused = true;
+  }
   if (f->error()) std::rethrow_exception(f->error());
   if (f->status() != 0) return f->status();
-  if (!approx.IsDone()) return 8;
+  if (refused || !approx.IsDone()) return 8;
   BSURF_DATA* bs = surface_of(approx);
   if (!bs) return 8;
   const double err = approx.MaxErrorOnSurf();
