@@ -136,7 +136,7 @@ int arc_three_points(const V& p0, const V& p1, const V& p2, double* poles, doubl
   const V a = p1 - p0, b = p2 - p0, k = cross(a, b);
   const double kk = dot(k, k);
   if (!(kk > 1e-20 * dot(a, a) * dot(b, b)) || kk == 0.0) return 4;
-  const V c = p0 + cross(b * dot(a, a) - a * dot(b, b), k) * (-1.0 / (2.0 * kk));
+  const V c = p0 + cross(b * dot(a, a) - a * dot(b, b), k) * (1.0 / (2.0 * kk));
   const V x = unit_of(p0 - c), y = cross(unit_of(k), x);
   const V e = p2 - c;
   double sweep = std::atan2(dot(e, y), dot(e, x));

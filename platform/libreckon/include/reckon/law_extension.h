@@ -40,7 +40,7 @@ typedef struct BSRF_seg_data_t {
   int num_input_faces;
   tag_t* faces;          // the input faces, then the face of each segment (0: on no face)
   int one_body;          // 1 when every input face belongs to one body
-  int num_cut_faces;     // faces the curve crosses inside (not along their boundary)
+  int num_cut_faces;     // faces cut by the curve: none is found here (0), the list stays null
   tag_t* cut_faces;      // SM_alloc'd; a caller that takes the list over clears both fields
 } BSRF_seg_data_t;
 
@@ -142,11 +142,13 @@ int e8023_ask_f(const tag_t** faces);
 // range, v over [0, 1] with two rows of poles (order 2), row 0 the near side
 // (the base curve without a second length), row 1 the far side. *faces_used
 // (may be null) the number of faces the extension was measured against.
-// Statuses: 0 built; 1 bad input (null curve, no sheet and no reference
-// direction, tolerance not positive); 5 a length law that cannot be
+// Statuses: 0 built; 1 bad input (null curve, no length law, no sheet and
+// no reference direction, tolerance not positive); 5 a law that cannot be
 // evaluated or a zero length everywhere; 6 a degenerate base curve or spine,
-// or no face near the base curve; 8 the approximation failed. The surface is
-// null unless 0. reserved 0 and reserved_ptr null.
+// or no face near the base curve; 7 the surface is usable but the
+// approximation did not reach the tolerance (the surface is returned); 8 the
+// approximation failed. The surface is null unless 0 or 7. reserved 0 and
+// reserved_ptr null.
 BSURF_DATA* BSRF_law_exten_sheet(tag_t sheet, const OZ_CURVE_struct_s* curve, const OZ_CURVE_struct_s* spine,
                                  const double plane[6], int reserved, const void* reserved_ptr, const int laws[2],
                                  int angle_law, const double tolerances[2], int side, int* faces_used, int* status);

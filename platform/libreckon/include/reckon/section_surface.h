@@ -119,8 +119,9 @@ enum {
 //   8 fillet bridge, matched curvatures: as 4 with a quintic Hermite whose
 //     end curvatures are those of the walls' normal sections.
 //   9 fillet bridge, inherited shape: [0], [1] contacts, [2] (and [3]) the
-//     shape curves: the cubic's tangent lengths are the shape section's (the
-//     chord of [2] to [3] at the station, or [2]'s point as apex).
+//     shape curves: the cubic's start tangent is 3 |X0 - P0| long and its end
+//     tangent 3 |X1 - P2|, X0 the point of [2] and X1 that of [3] (of [2]
+//     without it) at the station.
 //   11 silhouette flange: [0] on sheet 1; a straight section of length from
 //     the radius law (ints[1]) leaving the wall at the angle of the angle law
 //     (ints[2], degrees; 0 along the wall's tangent away from the wall).
@@ -137,13 +138,14 @@ BSURF_DATA* BSRF_cre_conic_bsurf(int family, int method, int cubic_status, const
 
 // Tangent surfaces (family 2 methods 6 and 7): a sheet leaving the curve
 // (on the faces) tangent to the faces, swept along the spine.
-//   mode 0 linear: a straight section of length ints[1] law value (radius
-//     law id; without it the length is the spine's length / 4) along the
-//     face tangent perpendicular to the curve, away from the face (the side
-//     where no face lies), turned by the angle law ints[2] when set;
-//   mode 1 circular: an arc of the radius law's radius (ints[1]) and sweep
-//     of the angle law (ints[2], 90 degrees without it) leaving the face
-//     tangentially and turning towards the face normal's side;
+//   mode 0 linear: a straight section along the face tangent perpendicular
+//     to the curve in the station plane, away from the face (the side where
+//     no face lies), turned towards the face normal by the angle law ints[2]
+//     when set (degrees); its length is the law ints[1] when set, else the
+//     distance from the curve's point to the spine point;
+//   mode 1 circular: an arc of that length as radius and the angle law's
+//     sweep (90 degrees without it) leaving the face tangentially and
+//     turning towards the face normal's side;
 //   mode 2 circular, turning away from the normal's side.
 // reserved is null; faces are kernel faces (face_count of them, at least
 // one); cubic_status and the bundle's i0 are accepted as callers pass them.
