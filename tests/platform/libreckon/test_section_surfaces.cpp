@@ -597,3 +597,50 @@ TEST_F(SectionMakers, KernelFaultsGiveStatuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clay sweeper's parabolas through their crown points, and the swoop's
+// tapered sections across its frame.
+TEST(SectionSweeps, ClaySweeperAndSwoop) {
+  fixtures::TearDownCheck check;
+  auto line = [](double y, double z) {
+    const double a[3] = {0, y, z}, b[3] = {50, y, z};
+    return EVC_create_line(a, b);
+  };
+  {
+  Vorn::CurveRecord start(line(0, 0)), end(line(20, 0)), crown(line(10, 5)), spine(line(0, 0));
+  const OZ_CURVE_struct_s* curves[6] = {start.get(), end.get(), crown.get()};
+  const double tol[2] = {1e-4, 0.5};
+  int ints[BSRF_CONIC_INTS] = {};
+  int status = -1;
+  BSURF_DATA* clay = BSRF_cre_clay_sweeper(curves, spine.get(), ints, tol, &status);
+  ASSERT_EQ(status, 0);
+  for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+    double p[3];
+    ASSERT_EQ(ev4300(clay, 0.5, v, 0, p), 0);
+    // The parabola z = 5 (1 - ((y - 10) / 10)^2).
+    EXPECT_NEAR(p[2], 5.0 * (1.0 - std::pow((p[1] - 10.0) / 10.0, 2)), 1e-9) << v;
+  }
+  ev4350(clay);
+  }
+
+  int status = -1;
+  const int swoop_ints[5] = {0, 90, 0, 0, 0};
+  const double frame[14] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 40};
+  const double shape[25] = {8, 0.5, 0.5};
+  BSURF_DATA* swoop = BSRF_cre_swoop_sf(swoop_ints, frame, shape, &status);
+  ASSERT_EQ(status, 0);
+  double p[3];
+  ASSERT_EQ(ev4300(swoop, 0.0, 0.0, 0, p), 0);
+  EXPECT_NEAR(p[1], -20.0, 1e-6);
+  ASSERT_EQ(ev4300(swoop, 1.0, 1.0, 0, p), 0);
+  EXPECT_NEAR(p[0], 100.0, 1e-6);
+  EXPECT_NEAR(p[1], 10.0, 1e-6);  // tapered to half the width
+  ASSERT_EQ(ev4300(swoop, 0.5, 0.5, 0, p), 0);
+  EXPECT_NEAR(p[2], 8.0, 1e-6);
+  ev4350(swoop);
+  check.expect_back();
+}
+
+}  // namespace
