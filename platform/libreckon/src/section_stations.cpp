@@ -117,14 +117,27 @@ int Crossing::at(const Station& st, V& point) {
   } else {
     bool ok = false;
     if (m_has) {
+      // Newton from the last crossing follows it from station to station.
       t = m_t;
       ok = newton(st, t);
-      if (ok) {
-        // A jump to another crossing is not a continuation.
-        double d[3];
-        ok = evcrve(m_curve, 0, t, d) == 0 && length(sections::vec(d) - m_last) < 0.25 * (m_hi - m_lo) + 1e-9 &&
-             true;
+    }
+    if (!ok && !m_has) {
+      // A first station: Newton from the ends and the middle, the crossing
+      // nearest to the spine point kept.
+      const V o = sections::vec(st.origin);
+      double best = 1e300;
+      for (double start : {m_lo, 0.5 * (m_lo + m_hi), m_hi}) {
+        double c = start, d[3];
+        if (!newton(st, c) || evcrve(m_curve, 0, c, d) != 0) continue;
+        const double dist = length(sections::vec(d) - o);
+        if (!ok || dist < best) {
+          ok = true;
+          best = dist;
+          t = c;
+        }
       }
+      // Crossings elsewhere on a curved control curve are found by the search.
+      if (ok && m_curve->type != OZ_CURVE_LINE && m_curve->type != OZ_CURVE_LINE_2) ok = false;
     }
     if (!ok) {
       if (!search(st, t)) return 3;

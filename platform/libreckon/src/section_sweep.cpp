@@ -99,9 +99,18 @@ class Function : public Approx_SweepFunction {
   Standard_Boolean D1(const Standard_Real param, const Standard_Real first, const Standard_Real last,
                       TColgp_Array1OfPnt& poles, TColgp_Array1OfVec& dpoles, TColgp_Array1OfPnt2d& p2d,
                       TColgp_Array1OfVec2d&, TColStd_Array1OfReal& weights, TColStd_Array1OfReal& dweights) override {
+    (void)first;
+    (void)last;
+    (void)p2d;
     double s[3], h;
     if (!three(param, s, h)) return Standard_False;
-    if (!D0(param, first, last, poles, p2d, weights)) return Standard_False;
+    // The point itself: the middle of the three when it is the parameter.
+    if (s[1] == param) {
+      store(m_pc.data(), m_wc.data(), poles, weights);
+    } else {
+      if (!at(param, m_p.data(), m_w.data())) return Standard_False;
+      store(m_p.data(), m_w.data(), poles, weights);
+    }
     for (int i = 0; i < m_layout.poles; ++i) {
       dpoles.SetValue(i + 1, gp_Vec((m_pp[3 * i] - m_pm[3 * i]) / (2 * h), (m_pp[3 * i + 1] - m_pm[3 * i + 1]) / (2 * h),
                                     (m_pp[3 * i + 2] - m_pm[3 * i + 2]) / (2 * h)));
