@@ -15,6 +15,7 @@
 
 #include "face_set.h"
 #include "foundry/memory.h"
+#include "foundry/owned.h"
 #include "geom_bspline.h"
 #include "kernel_util.h"
 #include "numerics/vec3.h"
@@ -172,7 +173,10 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
   }
   owner.push_back(prev);
   breaks.push_back(lim[1]);
-  auto* rec = static_cast<BSRF_seg_data_t*>(SM_alloc(sizeof(BSRF_seg_data_t)));
+  // Held until handed over: a raised kernel error below frees it.
+  Vorn::Owned<BSRF_seg_data_t, BSRF_seg_prof_free_data> held(
+      static_cast<BSRF_seg_data_t*>(SM_alloc(sizeof(BSRF_seg_data_t))));
+  BSRF_seg_data_t* rec = held.get();
   if (!rec) return 1;
   *rec = BSRF_seg_data_t{};
   const int n = int(owner.size());
@@ -180,10 +184,7 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
   rec->num_input_faces = count;
   rec->breaks = static_cast<double*>(SM_alloc(size_t(n + 1) * sizeof(double)));
   rec->faces = static_cast<tag_t*>(SM_alloc(size_t(count + n) * sizeof(tag_t)));
-  if (!rec->breaks || !rec->faces) {
-    BSRF_seg_prof_free_data(rec);
-    return 1;
-  }
+  if (!rec->breaks || !rec->faces) return 1;
   std::copy(breaks.begin(), breaks.end(), rec->breaks);
   std::copy(faces, faces + count, rec->faces);
   for (int i = 0; i < n; ++i) rec->faces[count + i] = owner[size_t(i)] ? set.face(owner[size_t(i)] - 1) : 0;
@@ -196,7 +197,7 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
     if (i == 0) first_body = body;
     if (body == 0 || body != first_body) rec->one_body = 0;
   }
-  *record = rec;
+  *record = held.release();
   return 0;
 }
 

@@ -567,33 +567,56 @@ TEST_F(SectionMakers, MakersRefuseBadInput) {
   EXPECT_EQ(VX_ENTITY_delete(1, &bottom_sheet), 0);
 }
 
-// Each kernel call of the fillet fails in turn: a status, no surface, the
-// kernel as it was; the user's abort passes through.
+// Each kernel call of each maker that reads faces fails in turn: a status,
+// no surface, the kernel as it was; the user's abort passes through.
 TEST_F(SectionMakers, KernelFaultsGiveStatuses) {
-  auto run = [&]() {
-    int status = -1;
-    BSURF_DATA* bs = fillet(std::sqrt(2.0) - 1.0, 0, &status);
+  g_laws[1] = [](double) { return 10.0; };
+  const OZ_CURVE_struct_s* edge = line(0, 0, 40, 100, 0, 40);
+  const double plane[6] = {1.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  const double tol[2] = {0.001, 0.5};
+  const int laws[2] = {1, 0};
+  const tag_t top[1] = {tag_t(block.face("top"))};
+  int ints[BSRF_CONIC_INTS] = {0, 1, 0, 0, 90, 0, 0, 0, 0, 0};
+  auto surface = [](BSURF_DATA* bs, int status) {
     if (status != 0) {
       EXPECT_EQ(bs, nullptr);
     }
     ev4350(bs);
     return status;
   };
-  EXPECT_GT(fixtures::fail_each_kernel_call(run), 0);
-  EXPECT_GT(fixtures::raise_at_each_kernel_call(66, [&]() { run(); }), 0);
-  const OZ_CURVE_struct_s* curve = line(0, 0, 40, 100, 0, 40);
-  g_laws[1] = [](double) { return 10.0; };
-  const double plane[6] = {1.0, 0.0, 1.0, 0.0, 0.0, 0.0};
-  const double tol[2] = {0.001, 0.5};
-  const int laws[2] = {1, 0};
-  EXPECT_GT(fixtures::fail_each_kernel_call([&]() {
-              int status = -1;
-              BSURF_DATA* bs = BSRF_law_exten_sheet(tag_t(top_sheet), curve, nullptr, plane, 0, nullptr, laws, 0,
-                                                    tol, 0, nullptr, &status);
-              ev4350(bs);
-              return status;
-            }),
-            0);
+  const std::function<int()> operations[] = {
+      [&]() {
+        int status = -1;
+        BSURF_DATA* bs = fillet(std::sqrt(2.0) - 1.0, 0, &status);
+        return surface(bs, status);
+      },
+      [&]() {
+        int status = -1;
+        BSURF_DATA* bs = BSRF_cre_tan_to_bsurf(edge, edge, nullptr, 1, top, 1, 0, ints, tol, &status);
+        return surface(bs, status);
+      },
+      [&]() {
+        int status = -1;
+        BSURF_DATA* bs =
+            BSRF_law_exten_sheet(tag_t(top_sheet), edge, nullptr, plane, 0, nullptr, laws, 0, tol, 0, nullptr, &status);
+        return surface(bs, status);
+      },
+      [&]() {
+        BSRF_seg_data_t* seg = nullptr;
+        const int rc = BSRF_seg_prof_on_faces(edge, 1, top, 0.001, &seg);
+        BSRF_seg_prof_free_data(seg);
+        return rc;
+      },
+      [&]() {
+        const double point[3] = {30, 20, 55};
+        double normal[3];
+        return BSRF__get_near_nor(point, 1, top, 0, nullptr, normal, nullptr, nullptr, nullptr);
+      },
+  };
+  for (const auto& operation : operations) {
+    EXPECT_GT(fixtures::fail_each_kernel_call(operation), 0);
+    EXPECT_GT(fixtures::raise_at_each_kernel_call(66, [&]() { operation(); }), 0);
+  }
 }
 
 }  // namespace
@@ -608,21 +631,21 @@ TEST(SectionSweeps, ClaySweeperAndSwoop) {
     const double a[3] = {0, y, z}, b[3] = {50, y, z};
     return EVC_create_line(a, b);
   };
-  {
-  Vorn::CurveRecord start(line(0, 0)), end(line(20, 0)), crown(line(10, 5)), spine(line(0, 0));
-  const OZ_CURVE_struct_s* curves[6] = {start.get(), end.get(), crown.get()};
-  const double tol[2] = {1e-4, 0.5};
-  int ints[BSRF_CONIC_INTS] = {};
-  int status = -1;
-  BSURF_DATA* clay = BSRF_cre_clay_sweeper(curves, spine.get(), ints, tol, &status);
-  ASSERT_EQ(status, 0);
-  for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-    double p[3];
-    ASSERT_EQ(ev4300(clay, 0.5, v, 0, p), 0);
-    // The parabola z = 5 (1 - ((y - 10) / 10)^2).
-    EXPECT_NEAR(p[2], 5.0 * (1.0 - std::pow((p[1] - 10.0) / 10.0, 2)), 1e-9) << v;
-  }
-  ev4350(clay);
+  {  // the records go before the check
+    Vorn::CurveRecord start(line(0, 0)), end(line(20, 0)), crown(line(10, 5)), spine(line(0, 0));
+    const OZ_CURVE_struct_s* curves[6] = {start.get(), end.get(), crown.get()};
+    const double tol[2] = {1e-4, 0.5};
+    int ints[BSRF_CONIC_INTS] = {};
+    int status = -1;
+    BSURF_DATA* clay = BSRF_cre_clay_sweeper(curves, spine.get(), ints, tol, &status);
+    ASSERT_EQ(status, 0);
+    for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      double p[3];
+      ASSERT_EQ(ev4300(clay, 0.5, v, 0, p), 0);
+      // The parabola z = 5 (1 - ((y - 10) / 10)^2).
+      EXPECT_NEAR(p[2], 5.0 * (1.0 - std::pow((p[1] - 10.0) / 10.0, 2)), 1e-9) << v;
+    }
+    ev4350(clay);
   }
 
   int status = -1;
