@@ -207,12 +207,16 @@ std::vector<FEATURE_RECORD*> DependentFeatures(tag_t curve) {
   return out;
 }
 
-// Each dependent feature whose inputs changed is logged for update.
-template <typename Splice>
-void SpliceDependents(tag_t curve, Splice splice) {
+// Each dependent feature whose inputs changed is logged for update. Wrap
+// features splice their own input lists.
+template <typename Splice, typename WrapSplice>
+void SpliceDependents(tag_t curve, Splice splice, WrapSplice wrap_splice) {
   for (FEATURE_RECORD* record : DependentFeatures(curve)) {
     bool changed = false;
-    for (Vorn::CM_profile* profile : InputProfiles(record)) splice(profile, &changed);
+    if (WRAP_frec_is_a_wrap(record))
+      wrap_splice(record, &changed);
+    else
+      for (Vorn::CM_profile* profile : InputProfiles(record)) splice(profile, &changed);
     if (changed) UPDATE_log_entity_to_update(record->GetTag());
   }
 }
@@ -258,17 +262,18 @@ int ECP_RemoveFrecFromKlink(FEATURE_RECORD* record) {
 
 int ECP_connect_curves(tag_t new_curve, tag_t curve) {
   if (!new_curve || !curve) return 0;
-  SpliceDependents(curve, [&](Vorn::CM_profile* profile, bool* changed) {
-    FREC_CURVES_connect_curves(profile, new_curve, curve, changed);
-  });
+  SpliceDependents(
+      curve,
+      [&](Vorn::CM_profile* profile, bool* changed) { FREC_CURVES_connect_curves(profile, new_curve, curve, changed); },
+      [&](FEATURE_RECORD* record, bool* changed) { WRAP_connect_curves(record, new_curve, curve, changed); });
   return 0;
 }
 
 int ECP_disconnect_curves(tag_t curve) {
   if (!curve) return 0;
-  SpliceDependents(curve, [&](Vorn::CM_profile* profile, bool* changed) {
-    FREC_CURVES_disconnect_curves(profile, curve, changed);
-  });
+  SpliceDependents(
+      curve, [&](Vorn::CM_profile* profile, bool* changed) { FREC_CURVES_disconnect_curves(profile, curve, changed); },
+      [&](FEATURE_RECORD* record, bool* changed) { WRAP_disconnect_curves(record, curve, changed); });
   return 0;
 }
 
