@@ -526,6 +526,14 @@ int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves
         out.faces = {plane_face};
         outputs.push_back(out);
       }
+      for (size_t k = 0; k + 1 < outputs.size() || (k < outputs.size() && outputs.size() > 1); ++k) {
+        Offset& a = outputs[k];
+        const Offset& b = outputs[(k + 1) % outputs.size()];
+        Vector3d ta, tb;
+        CurvePoint(a.curve, IntervalOf(a.curve).high, &ta);
+        CurvePoint(b.curve, IntervalOf(b.curve).low, &tb);
+        a.next = ta.IsParallel(tb, 1e-3) && ta.Dot(tb) > 0.0 ? csf::TRANSITION_NONE : csf::TRANSITION_SHARP;
+      }
     } else {
       planar = false;  // the march below
     }

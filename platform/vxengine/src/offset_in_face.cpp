@@ -323,7 +323,7 @@ int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, int
         if (nn < 1e-30) continue;
         if (std::fabs(w.Dot(n)) / std::sqrt(nn) > kOccTol) continue;
         const double s = w.Crossed(v).Dot(n) / nn, t = w.Crossed(u).Dot(n) / nn;
-        if (s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) {
+        if (s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0) {
           crossing = true;
           break;
         }
@@ -450,10 +450,26 @@ int VX_CURVE_output_vectors(int curve, VX_INTERVAL_s interval, const VX_CURVE_ou
     const VX_CURVE_output_vectors_o_s o = options ? *options : VX_CURVE_output_vectors_o_s VX_CURVE_output_vectors_o_m;
     GeomAdaptor_Curve a(r.curve, interval.low, interval.high);
     const double angle = (o.angle_tol > 0.0 ? o.angle_tol : 20.0) * M_PI / 180.0;
-    GCPnts_TangentialDeflection td(a, angle, std::max(o.chord_tol, kPrecision), 2);
     std::vector<double> ts;
-    for (int i = 1; i <= td.NbPoints(); ++i) ts.push_back(td.Parameter(i));
-    if (ts.size() < 2) ts = {interval.low, interval.high};
+    try {
+      GCPnts_TangentialDeflection td(a, angle, std::max(o.chord_tol, kPrecision), 2);
+      for (int i = 1; i <= td.NbPoints(); ++i) ts.push_back(td.Parameter(i));
+    } catch (const Standard_Failure&) {  // the sampler's own failure: even steps over each span below
+      ts.clear();
+    }
+    if (ts.size() < 2) {
+      // Even steps within each span of a B-curve (its corners kept), else 64.
+      std::vector<double> knots{interval.low, interval.high};
+      if (Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(r.curve); !b.IsNull())
+        for (int i = 1; i <= b->NbKnots(); ++i)
+          if (b->Knot(i) > interval.low && b->Knot(i) < interval.high) knots.push_back(b->Knot(i));
+      std::sort(knots.begin(), knots.end());
+      const int per = std::max(2, 64 / static_cast<int>(knots.size()));
+      ts.clear();
+      for (size_t k = 0; k + 1 < knots.size(); ++k)
+        for (int j = 0; j < per; ++j) ts.push_back(knots[k] + (knots[k + 1] - knots[k]) * j / per);
+      ts.push_back(interval.high);
+    }
     std::vector<double> split;
     for (size_t i = 0; i < ts.size(); ++i) {
       if (i > 0 && o.max_chord > 0.0) {
@@ -568,18 +584,15 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
         if (!ds.IsDone() || ds.Value() > 1e-5 * std::max(1.0, d) + 1e-7) continue;
         result = s;
         found = true;
-        // Sources through the history of each input edge.
+        // The source of each offset edge: the input edge its middle lies at
+        // the offset distance from (the nearest of those).
         std::vector<int> tags, from;
-        std::map<const TopoDS_TShape*, int> source_of;
-        for (size_t i = 0; i < edges.size(); ++i)
-          for (const TopoDS_Shape& g : mo.Generated(edges[i])) source_of[g.TShape().get()] = static_cast<int>(i);
         TopoDS_Shape kept = result;
         if (clip_face) {
           BRepAlgoAPI_Common common(result, get(clip_face, Kind::Face).shape);
           if (!common.IsDone()) fail(VX_ERROR_general_failure);
           kept = common.Shape();
         }
-        int last = 0;
         for (TopExp_Explorer e(kept, TopAbs_EDGE); e.More(); e.Next()) {
           const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
           double t0 = 0.0, t1 = 0.0;
@@ -587,31 +600,33 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
           if (c.IsNull() || t1 - t0 < 1e-12) continue;
           Handle(Geom_Curve) piece = new Geom_TrimmedCurve(c, t0, t1);
           if (edge.Orientation() == TopAbs_REVERSED) piece->Reverse();
+          const gp_Pnt m = piece->Value(0.5 * (piece->FirstParameter() + piece->LastParameter()));
           int src = -1;
-          auto it = source_of.find(edge.TShape().get());
-          if (it != source_of.end()) src = it->second;
-          if (src < 0 && clip_face) {
-            // A clipped piece: the source of the offset edge it lies on.
-            const gp_Pnt m = piece->Value(0.5 * (piece->FirstParameter() + piece->LastParameter()));
-            double best = 1e300;
-            for (size_t i = 0; i < edges.size(); ++i) {
-              for (const TopoDS_Shape& g : mo.Generated(edges[i])) {
-                BRepExtrema_DistShapeShape dd(BRepBuilderAPI_MakeVertex(m).Vertex(), g);
-                if (dd.IsDone() && dd.Value() < best) {
-                  best = dd.Value();
-                  src = static_cast<int>(i);
-                }
-              }
+          double best = 1e300;
+          for (size_t i = 0; i < edges.size(); ++i) {
+            BRepExtrema_DistShapeShape dd(BRepBuilderAPI_MakeVertex(m).Vertex(), edges[i]);
+            if (!dd.IsDone()) continue;
+            const double miss = std::fabs(dd.Value() - d);
+            if (miss < best - 1e-9) {
+              best = miss;
+              src = static_cast<int>(i);
             }
           }
           tags.push_back(make_curve(piece));
-          from.push_back(src < 0 ? -1 : src);
-          last = src;
+          from.push_back(src);
         }
-        (void)last;
+        // In the order of the chain.
+        std::vector<size_t> order(tags.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return from[a] < from[b]; });
+        std::vector<int> sorted_tags, sorted_from;
+        for (size_t i : order) {
+          sorted_tags.push_back(tags[i]);
+          sorted_from.push_back(from[i]);
+        }
         *n_offsets = static_cast<int>(tags.size());
-        *offsets = copy_array(tags);
-        *sources = copy_array(from);
+        *offsets = copy_array(sorted_tags);
+        *sources = copy_array(sorted_from);
         break;
       } catch (const Standard_Failure&) {  // the offset algorithm's own failure: try the other sign
         continue;
