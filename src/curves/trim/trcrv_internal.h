@@ -5,6 +5,7 @@
 #include "foundry/types.h"
 
 struct OZ_CURVE_struct_s;
+struct TRCRV_trim_pt_s;
 
 namespace Vorn::Trcrv {
 
