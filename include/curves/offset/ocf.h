@@ -161,6 +161,8 @@ BRENFOLD_API OCF_result_curves_s* OCF_create_result_curves(void);
 BRENFOLD_API void OCF_free_result_curves(OCF_result_curves_s* result);
 BRENFOLD_API int OCF_copy_track_data(OCF_track_data_s* from, OCF_track_data_s** copy);
 BRENFOLD_API bool OCF_is_severe_error(int code);
+BRENFOLD_API void OCF_get_diagnostic_data(OCF_result_curves_s* result, bool create, csf::DiagnosticData** out);
+BRENFOLD_API void OCF_add_diagnostic_data(OCF_result_curves_s* result, const csf::DiagnosticData* data);
 BRENFOLD_API void OCF_clear_error_code(OCF_result_curves_s* result, int code);
 BRENFOLD_API void OCF_clear_diagnostic_data(OCF_result_curves_s* result, bool destroy);
 BRENFOLD_API bool OCF_update_AOCS_options(OCF_appl_data_s* data);
@@ -218,6 +220,7 @@ BRENFOLD_API int OCF_trim_2_intersecting_curves(int minimum, tag_t c1, int end1,
 BRENFOLD_API bool OCF_remove_self_interescting_loops(int curve, double tolerance, int* count, int** pieces);
 BRENFOLD_API bool OCF_remove_self_interesctions(int curve, double tolerance, int* count, int** pieces);
 BRENFOLD_API void OCF_create_wb_curve(int curve, double tolerance, bool simplify, bool remove_loops, tag_t* out);
+BRENFOLD_API void OCF_LogDiagnosticData(const csf::DiagnosticData& data, int type);
 
 // --- construction ---------------------------------------------------------------
 BRENFOLD_API int OCF_create_offcrv_on_surface(OCF_appl_data_s* data, bool continue_on_failure);

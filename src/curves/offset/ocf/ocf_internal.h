@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/offset/ocf.h"
+#include "foundry/error_kit.h"
 #include "foundry/types.h"
 
 namespace Vorn {
@@ -47,6 +48,14 @@ double DistanceTolMetres();
 // Source position of a catch site, added to the error being handled.
 void AddSite(const char* file, int line);
 
+// A kernel copy of a curve.
+int CopyOf(int curve);
+// Catch sites of the offset-in-face code: severe codes (1 to 999) and the
+// house's pass on, other failures are reported and end there.
+bool Passes(int code);
+inline constexpr Vorn::Error::CatchPolicy kPolicy{Passes, nullptr, nullptr, 8};
+// Releases track records and empties the list.
+void FreeTracks(std::vector<OCF_track_data_s*>& tracks);
 // Deletes kernel geometry; 0 and dead tags are ignored.
 void DeleteGeometry(int entity);
 

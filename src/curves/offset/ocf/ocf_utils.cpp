@@ -153,6 +153,17 @@ bool IsSevere(int code) { return OCF_is_severe_error(code); }
 double ToKernel() { return pxsfac[0]; }
 double ToPart() { return pxsfac[1]; }
 
+bool Passes(int code) { return OCF_is_severe_error(code) || Vorn::Error::passes_house(code); }
+
+void FreeTracks(std::vector<OCF_track_data_s*>& tracks) {
+  for (OCF_track_data_s* t : tracks) {
+    if (!t) continue;
+    SM_free(t->faces);
+    delete t;
+  }
+  tracks.clear();
+}
+
 void DeleteGeometry(int entity) {
   if (entity) Vorn::DeleteScratchEntity(entity);
 }
@@ -163,14 +174,6 @@ namespace {
 
 using ocf::DeleteGeometry;
 
-void FreeTracks(std::vector<OCF_track_data_s*>& tracks) {
-  for (OCF_track_data_s* t : tracks) {
-    if (!t) continue;
-    SM_free(t->faces);
-    delete t;
-  }
-  tracks.clear();
-}
 
 void FreeCurves(std::vector<int>& curves) {
   for (int c : curves) DeleteGeometry(c);
@@ -400,8 +403,8 @@ void OCF_free_result_curves(OCF_result_curves_s* result) {
   result->transitions = nullptr;
   FreeCurves(result->curves);
   FreeCurves(result->saved_curves);
-  FreeTracks(result->tracks);
-  FreeTracks(result->saved_tracks);
+  ocf::FreeTracks(result->tracks);
+  ocf::FreeTracks(result->saved_tracks);
   delete result->diagnostics;
   result->diagnostics = nullptr;
 }
@@ -421,6 +424,20 @@ int OCF_copy_track_data(OCF_track_data_s* from, OCF_track_data_s** copy) {
 }
 
 bool OCF_is_severe_error(int code) { return code >= 1 && code <= 999; }
+
+void OCF_get_diagnostic_data(OCF_result_curves_s* result, bool create, csf::DiagnosticData** out) {
+  *out = nullptr;
+  if (!result) return;
+  if (create && !result->diagnostics) result->diagnostics = new csf::DiagnosticData;
+  *out = result->diagnostics;
+}
+
+void OCF_add_diagnostic_data(OCF_result_curves_s* result, const csf::DiagnosticData* data) {
+  if (!result || !data || data->IsEmpty()) return;
+  csf::DiagnosticData* store = nullptr;
+  OCF_get_diagnostic_data(result, true, &store);
+  store->Add(*data);
+}
 
 void OCF_clear_error_code(OCF_result_curves_s* result, int code) {
   if (result && result->diagnostics) result->diagnostics->Clear(code);
