@@ -233,10 +233,20 @@ class Marcher {
     const Vector3d target = start + m.w * d;
     int face = 0;
     VX_UV_s uv{0, 0};
-    double dist = 0.0;
-    bool boundary = false;
-    if (!m_sheet.Nearest(m_restrict ? m.face : 0, target, &face, &uv, &dist, &boundary)) return false;
-    if (m_restrict && boundary && dist > m_tol) return false;
+    // The foot on the surface of the march's face, when it lies in the face;
+    // else (crossing allowed) the nearest point of the sheet.
+    int result = 0;
+    VX_range_1_r_s r{};
+    const VX_VECTOR_s q = X(target);
+    ck(VX_GEOM_range_vector(m_sheet.Geom(m.face).surf, &q, nullptr, &result, &r));
+    if (result == VX_range_result_found_c && m_sheet.Inside(m.face, VX_UV_s{r.end.parameters[0], r.end.parameters[1]})) {
+      face = m.face;
+      uv = VX_UV_s{r.end.parameters[0], r.end.parameters[1]};
+    } else {
+      double dist = 0.0;
+      bool boundary = false;
+      if (m_restrict || !m_sheet.Nearest(0, target, &face, &uv, &dist, &boundary)) return false;
+    }
     const SurfacePoint s = m_sheet.Eval(face, uv, 1);
     m.face = face;
     m.uv = uv;

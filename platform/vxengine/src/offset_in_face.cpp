@@ -3,7 +3,7 @@
 // geometry of a set, circles, single deletions, planar wire offsets and the
 // repair add-on's curve simplification.
 
-#include <BRepAlgoAPI_Common.hxx>
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
@@ -11,7 +11,10 @@
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GeomAPI_PointsToBSpline.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <Geom_BoundedCurve.hxx>
 #include <GeomLProp_CLProps.hxx>
 #include <GeomLib_CheckBSplineCurve.hxx>
 #include <GeomProjLib.hxx>
@@ -587,19 +590,64 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
         // The source of each offset edge: the input edge its middle lies at
         // the offset distance from (the nearest of those).
         std::vector<int> tags, from;
-        TopoDS_Shape kept = result;
-        if (clip_face) {
-          BRepAlgoAPI_Common common(result, get(clip_face, Kind::Face).shape);
-          if (!common.IsDone()) fail(VX_ERROR_general_failure);
-          kept = common.Shape();
-        }
-        for (TopExp_Explorer e(kept, TopAbs_EDGE); e.More(); e.Next()) {
-          const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        // The offset's edges, each as a curve running along the wire; with a
+        // face to clip to, only their runs inside the face (classified at
+        // samples, the crossings refined by halving).
+        std::vector<Handle(Geom_Curve)> raw;
+        TopTools_IndexedMapOfShape result_edges;
+        TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
+        for (int ke = 1; ke <= result_edges.Extent(); ++ke) {
+          const TopoDS_Edge& edge = TopoDS::Edge(result_edges(ke));
           double t0 = 0.0, t1 = 0.0;
           Handle(Geom_Curve) c = BRep_Tool::Curve(edge, t0, t1);
           if (c.IsNull() || t1 - t0 < 1e-12) continue;
           Handle(Geom_Curve) piece = new Geom_TrimmedCurve(c, t0, t1);
           if (edge.Orientation() == TopAbs_REVERSED) piece->Reverse();
+          if (!clip_face) {
+            raw.push_back(piece);
+            continue;
+          }
+          const TopoDS_Face face = TopoDS::Face(get(clip_face, Kind::Face).shape);
+          auto inside = [&](double t) {
+            BRepClass_FaceClassifier fc(face, piece->Value(t), 1e-6);
+            return fc.State() == TopAbs_IN || fc.State() == TopAbs_ON;
+          };
+          const double a = piece->FirstParameter(), b = piece->LastParameter();
+          const int n = 64;
+          double run_start = 0.0;
+          bool in_run = false, prev_in = false;
+          double prev_t = a;
+          for (int k = 0; k <= n; ++k) {
+            const double t = a + (b - a) * k / n;
+            const bool in = inside(t);
+            if (k > 0 && in != prev_in) {
+              double lo = prev_t, hi = t;
+              for (int it = 0; it < 50; ++it) {
+                const double mid = 0.5 * (lo + hi);
+                (inside(mid) == prev_in ? lo : hi) = mid;
+              }
+              const double cross = 0.5 * (lo + hi);
+              if (in) {
+                run_start = cross;
+                in_run = true;
+              } else if (in_run) {
+                if (cross - run_start > 1e-9) raw.push_back(new Geom_TrimmedCurve(piece, run_start, cross));
+                in_run = false;
+              }
+            } else if (k == 0 && in) {
+              run_start = a;
+              in_run = true;
+            }
+            prev_in = in;
+            prev_t = t;
+          }
+          if (in_run && b - run_start > 1e-9) raw.push_back(new Geom_TrimmedCurve(piece, run_start, b));
+        }
+        tags.clear();
+        from.clear();
+        std::vector<Handle(Geom_Curve)> pieces;
+        std::vector<double> along;
+        for (const Handle(Geom_Curve)& piece : raw) {
           const gp_Pnt m = piece->Value(0.5 * (piece->FirstParameter() + piece->LastParameter()));
           int src = -1;
           double best = 1e300;
@@ -612,21 +660,54 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
               src = static_cast<int>(i);
             }
           }
-          tags.push_back(make_curve(piece));
+          double at = 0.0;
+          if (src >= 0) {
+            double s0 = 0.0, s1 = 0.0;
+            Handle(Geom_Curve) sc = BRep_Tool::Curve(edges[src], s0, s1);
+            GeomAPI_ProjectPointOnCurve proj(m, sc, s0, s1);
+            if (proj.NbPoints() > 0) at = proj.LowerDistanceParameter();
+          }
+          pieces.push_back(piece);
+          along.push_back(at);
           from.push_back(src);
         }
-        // In the order of the chain.
-        std::vector<size_t> order(tags.size());
+        // Pieces of one chain curve in order along it, joined into one curve.
+        std::vector<size_t> order(pieces.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return from[a] < from[b]; });
-        std::vector<int> sorted_tags, sorted_from;
-        for (size_t i : order) {
-          sorted_tags.push_back(tags[i]);
-          sorted_from.push_back(from[i]);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+          return from[a] != from[b] ? from[a] < from[b] : along[a] < along[b];
+        });
+        std::vector<int> joined_from;
+        for (size_t k = 0; k < order.size();) {
+          size_t j = k + 1;
+          while (j < order.size() && from[order[j]] == from[order[k]] && from[order[k]] >= 0) ++j;
+          Handle(Geom_Curve) whole = pieces[order[k]];
+          if (j - k > 1) {
+            GeomConvert_CompCurveToBSplineCurve join(
+                GeomConvert::CurveToBSplineCurve(Handle(Geom_BoundedCurve)::DownCast(pieces[order[k]])));
+            bool ok = true;
+            for (size_t q = k + 1; q < j && ok; ++q)
+              ok = join.Add(GeomConvert::CurveToBSplineCurve(Handle(Geom_BoundedCurve)::DownCast(pieces[order[q]])),
+                            1e-6);
+            if (ok) {
+              whole = join.BSplineCurve();
+            } else {
+              for (size_t q = k; q < j; ++q) {
+                tags.push_back(make_curve(pieces[order[q]]));
+                joined_from.push_back(from[order[q]]);
+              }
+              k = j;
+              continue;
+            }
+          }
+          tags.push_back(make_curve(whole));
+          joined_from.push_back(from[order[k]]);
+          k = j;
         }
+        from = joined_from;
         *n_offsets = static_cast<int>(tags.size());
-        *offsets = copy_array(sorted_tags);
-        *sources = copy_array(sorted_from);
+        *offsets = copy_array(tags);
+        *sources = copy_array(from);
         break;
       } catch (const Standard_Failure&) {  // the offset algorithm's own failure: try the other sign
         continue;

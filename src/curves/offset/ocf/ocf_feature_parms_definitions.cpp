@@ -249,6 +249,7 @@ int OCF_feature_parms::populate_parms(FEATURE_RECORD* frec, OCF_appl_data_s* dat
           if (rhs && (!old_rhs || std::strcmp(rhs, old_rhs) != 0))
             if (const int code = EXP_edit_exp(CONTEXT_ask_work_part(), exps[j], rhs)) return code;
           r->expression = exps[j];
+          r->distance = EXP_ask_value_of_exp(exps[j]);
         } else if (exps[j]) {
           for (OCF_track* t : ocf::Tracks(this))
             if (t && t->offset_exp == exps[j]) OM_set_pointer(t, OCF_track::offset_expAttId, nullptr);
@@ -263,6 +264,7 @@ int OCF_feature_parms::populate_parms(FEATURE_RECORD* frec, OCF_appl_data_s* dat
             exps[j] = NewLengthExpression(r->expression_text, &code);
             if (code) return code;
             r->expression = exps[j];
+            r->distance = EXP_ask_value_of_exp(exps[j]);
           }
         }
         flags[j] = r->direction == -1;

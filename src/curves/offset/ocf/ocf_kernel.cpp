@@ -341,23 +341,22 @@ int OCF_project_curves(int count, const tag_t* curves, const bool* reversed, Vor
           const Vorn::ScratchEntity kv(ocf::KernelCurveOf(curve));
           const VX_INTERVAL_s iv = IntervalOf(kv.get());
           const int candidate = NearestEdge(candidates, PointOf(kv.get(), 0.5 * (iv.low + iv.high)));
+          // The piece: a copy of the curve, reversed when the string uses it reversed.
+          const int piece = rev ? ocf::ReversedCopy(kv.get()) : ocf::CopyOf(kv.get());
           tag_t copy = 0;
-          int error = 0;
-          copy = kfp_edge(curve, tolerance, &error);
-          if (!copy || error) ERROR_raise(__FILE__, __LINE__, OCF_ERR_edge_curve, "Unable to convert kernvex edge to wb curve");
+          int status = 0;
+          pxtccu(piece, tolerance, &copy, &status);
+          if (status != 0 || !copy) {
+            ocf::DeleteGeometry(piece);
+            ERROR_raise(__FILE__, __LINE__, OCF_ERR_edge_curve, "Unable to convert kernvex edge to wb curve");
+          }
+          if (RM_ask_entity_type(copy) != RM_type_spline) ocf::DeleteGeometry(piece);
           made.push_back(copy);
-          // Runs the way the string uses the curve.
-          const Vorn::ScratchEntity ck(ocf::KernelCurveOf(copy));
           int cand_curve = 0;
           Kernel(pxedcu(candidate, &cand_curve), "pxedcu");
           const Vorn::ScratchEntity held(cand_curve);
-          VX_INTERVAL_s civ{};
-          Kernel(VX_EDGE_find_interval(candidate, &civ), "VX_EDGE_find_interval");
-          const bool edge_like_string = RunsLike(cand_curve, ck.get()) != rev;
-          if (rev) {
-            const tag_t flipped = static_cast<tag_t>(0);
-            (void)flipped;
-          }
+          const Vorn::ScratchEntity used(ocf::KernelCurveOf(copy));
+          const bool edge_like_string = RunsLike(cand_curve, used.get());
           int pf[2];
           FacesOfEdge(candidate, edge_like_string, pf);
           products.push_back(copy);
@@ -807,27 +806,52 @@ void OCF_create_wb_curve(int curve, double tolerance, bool simplify, bool remove
       return 0;
     }, ocf::kPolicy);
   }
-  // The simpler curve must meet the curve's ends (from version 5000).
+  // The range on the simpler curve: the feet of the curve's ends; from
+  // version 5000 the simpler curve must meet the ends and their tangents.
   int chosen = simple ? simple : curve;
-  if (simple && AlgorithmVersionGet() >= 5000) {
-    const VX_INTERVAL_s a = IntervalOf(curve), b = IntervalOf(simple);
+  VX_INTERVAL_s range = IntervalOf(curve);
+  if (simple) {
+    const VX_INTERVAL_s a = IntervalOf(curve);
     Vorn::Math::Vector3 ta0, ta1, tb0, tb1;
     const Vorn::Math::Vector3 pa0 = PointOf(curve, a.low, &ta0), pa1 = PointOf(curve, a.high, &ta1);
     double c0[3], c1[3], s0 = 0, s1 = 0;
     bool ok = VUZ_CURVE_closest_point(simple, Vorn::Math::xyz(pa0), c0, &s0) == 0 &&
               VUZ_CURVE_closest_point(simple, Vorn::Math::xyz(pa1), c1, &s1) == 0;
-    (void)b;
-    if (ok) {
-      const Vorn::Math::Vector3 pb0 = PointOf(simple, s0, &tb0), pb1 = PointOf(simple, s1, &tb1);
+    if (ok && Dist(pa0, pa1) <= 1e-10) {
+      range = IntervalOf(simple);
+    } else if (ok) {
+      // A closed circle's end may come out at its start: one period on.
+      if (s1 <= s0) {
+        int cls = 0;
+        Kernel(VX_ENTITY_ask_class(simple, &cls), "VX_ENTITY_ask_class");
+        if (cls == VX_CLASS_circle) s1 += 2.0 * M_PI;
+      }
+      range = VX_INTERVAL_s{s0, s1};
+    }
+    if (ok && AlgorithmVersionGet() >= 5000) {
+      const Vorn::Math::Vector3 pb0 = PointOf(simple, range.low, &tb0), pb1 = PointOf(simple, range.high, &tb1);
       const double ang = 0.1 * csf::Tolerances::getShapeAngTol();
       ok = Dist(pa0, pb0) < 0.2 * tk && Dist(pa1, pb1) < 0.2 * tk &&
            Vorn::Math::length(Vorn::Math::cross(ta0, tb0)) <= std::sin(ang) + 1e-12 &&
            Vorn::Math::length(Vorn::Math::cross(ta1, tb1)) <= std::sin(ang) + 1e-12;
     }
-    if (!ok) {
+    if (!ok || !(range.high > range.low)) {
       ocf::DeleteGeometry(simple);
       simple = 0;
       chosen = curve;
+      range = IntervalOf(curve);
+    } else {
+      int bounded = 0;
+      const int code = VX_TRCURVE_create(simple, range, &bounded);
+      ocf::DeleteGeometry(simple);
+      simple = 0;
+      if (code != 0 || !bounded) {
+        chosen = curve;
+        range = IntervalOf(curve);
+      } else {
+        simple = bounded;
+        chosen = bounded;
+      }
     }
   }
   // The product curve owns its own copy of the kernel curve.

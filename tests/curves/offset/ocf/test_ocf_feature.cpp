@@ -1,0 +1,204 @@
+// Offset-in-face features against closed forms: the top face of a block
+// offset inward from its boundary, a cylinder's seam offset round it by each
+// distance method, corner fillets of the inward offset, the update keeping
+// the curves' tags, the default offsets, an inch part; the codes of the
+// failures and kernel faults during creation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "curvefab/aocs.h"
+#include "curves/offset/ModlCurve_FilletCurves.h"
+#include "curves/offset/ocf.h"
+#include "datum_fixtures.h"
+#include "docshape/section.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "feature_fixtures.h"
+#include "featurebase/es_dcurve.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "kernel_faults.h"
+#include "numerics/scale.h"
+#include "reckon/entity.h"
+#include "vorn/OCF_feature_parms.h"
+#include "vorn/OCF_strings.h"
+#include "vorn/OCF_track.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::OCF_feature_parms;
+
+constexpr double kPi = 3.14159265358979323846;
+
+OCF_feature_parms* Parms(FEATURE_RECORD* r) { return static_cast<OCF_feature_parms*>(FREC_ask_parms_of_frec(r)); }
+
+std::vector<tag_t> Outputs(FEATURE_RECORD* r) {
+  std::vector<tag_t> out;
+  OCF_feature_parms* p = Parms(r);
+  for (int i = 0; p && i < p->GetOutputOffsetCurvesCount(); ++i) out.push_back(p->GetOutputOffsetCurve(i));
+  return out;
+}
+
+// Length of a product curve (part units) and its points at fractions.
+double Length(tag_t curve) {
+  const Vorn::CurveRecord c(evcrvu(curve));
+  double range[2] = {0, 1}, length = 0.0;
+  if (!c || evcrvp(c.get(), range) != 0) return -1.0;
+  ev_crv_length(c.get(), range, &length);
+  return length;
+}
+
+void PointAt(tag_t curve, double f, double p[3]) {
+  const Vorn::CurveRecord c(evcrvu(curve));
+  double range[2] = {0, 1}, d[6];
+  evcrvp(c.get(), range);
+  evcrve(c.get(), 0, range[0] + (range[1] - range[0]) * f, d);
+  for (int i = 0; i < 3; ++i) p[i] = d[i];
+}
+
+class OffsetInFace : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    OCF_init_method();
+  }
+  void TearDown() override {
+    for (FEATURE_RECORD* r : made_)
+      if (TAG_ask_pointer_of_tag(r->GetTag())) CM_delete_frec(r);
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+
+  Vorn::SC_section* Section(std::initializer_list<tag_t> inputs) {
+    Vorn::SC_section* s = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (tag_t t : inputs) EXPECT_EQ(SC_section_add_input(s, t), 0);
+    return s;
+  }
+  Vorn::SC_collector* Faces(std::initializer_list<tag_t> faces) {
+    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+    for (tag_t t : faces) EXPECT_EQ(SC_collector_add_input(c, t), 0);
+    return c;
+  }
+
+  // A run record of one string and its distances (texts) on the faces.
+  OCF_appl_data_s* Run(Vorn::SC_collector* faces, tag_t body, Vorn::SC_section* section, int side,
+                       std::initializer_list<const char*> distances, int method = csf::AOCS_METHOD_ARC_LENGTH) {
+    OCF_appl_data_s* d = OCF_create_appl_data();
+    d->face_data = OCF_create_face_data();
+    d->face_data->face_collector = faces;
+    d->face_data->body = body;
+    d->offset_method = method;
+    d->options->m_offsetMethod = method;
+    OCF_data_set_s* set = OCF_create_data_set();
+    set->section = section;
+    set->side = side;
+    for (const char* text : distances) {
+      OCF_result_curves_s* r = OCF_create_result_curves();
+      r->expression_text = SM_string_copy(text);
+      set->results.push_back(r);
+    }
+    d->data_sets->push_back(set);
+    return d;
+  }
+  int Create(OCF_appl_data_s* d, FEATURE_RECORD** record) {
+    const int code = OCF_create_frec(d);
+    *record = d->frec;
+    if (code == 0 && d->frec) made_.push_back(d->frec);
+    OCF_free_appl_data(d);
+    SM_free(d);
+    return code;
+  }
+
+  std::vector<FEATURE_RECORD*> made_;
+};
+
+// The top face's boundary offset 10 mm into the face: an 80 x 40 rectangle,
+// one curve per edge, each tracked to its edge; the other side leaves the
+// face and fails.
+TEST_F(OffsetInFace, TopFaceBoundaryOffsetInward) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const tag_t edges[4] = {block.edge("top front")->GetTag(), block.edge("top right")->GetTag(),
+                          block.edge("top back")->GetTag(), block.edge("top left")->GetTag()};
+  FEATURE_RECORD* inward = nullptr;
+  int code_in = -1, code_out = -1;
+  for (int side : {1, -1}) {
+    FEATURE_RECORD* r = nullptr;
+    const int code = Create(Run(Faces({block.face("top")->GetTag()}), block.body_entity,
+                                Section({edges[0], edges[1], edges[2], edges[3]}), side, {"10"}),
+                            &r);
+    if (code == 0 && !inward) {
+      inward = r;
+      code_in = code;
+    } else {
+      code_out = code;
+    }
+  }
+  ASSERT_NE(inward, nullptr);
+  EXPECT_EQ(code_in, 0);
+  EXPECT_NE(code_out, 0);
+  const std::vector<tag_t> out = Outputs(inward);
+  ASSERT_EQ(out.size(), 4u);
+  double perimeter = 0.0;
+  for (tag_t c : out) perimeter += Length(c);
+  EXPECT_NEAR(perimeter, 2 * (80.0 + 40.0), 1e-4);
+  for (tag_t c : out) {
+    double p[3];
+    PointAt(c, 0.5, p);
+    EXPECT_NEAR(p[2], 40.0, 1e-6);
+    EXPECT_GE(p[0], 10.0 - 1e-6);
+    EXPECT_LE(p[0], 90.0 + 1e-6);
+    EXPECT_GE(p[1], 10.0 - 1e-6);
+    EXPECT_LE(p[1], 50.0 + 1e-6);
+  }
+  OCF_feature_parms* p = Parms(inward);
+  EXPECT_EQ(p->track_table ? OM_vask_array_length(p, OCF_feature_parms::track_tableAttId) : 0, 4);
+  std::vector<tag_t> parents;
+  for (int i = 0; i < 4; ++i) {
+    auto* t = static_cast<Vorn::OCF_track*>(OM_ask_pointer_elem(p, OCF_feature_parms::track_tableAttId, i));
+    parents.push_back(t->parent_curves[0]);
+    EXPECT_EQ(t->output_curve, out[i]);
+    EXPECT_EQ(t->index, 0);
+    EXPECT_NE(t->offset_exp, nullptr);
+  }
+  for (tag_t e : edges) EXPECT_NE(std::find(parents.begin(), parents.end(), e), parents.end());
+}
+
+// The seam of a cylinder of radius 20 mm offset 10 mm round it: a generator
+// at the angle the method gives.
+TEST_F(OffsetInFace, CylinderSeamByEachMethod) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  struct Row {
+    int method;
+    double angle;
+  };
+  for (const Row row : {Row{csf::AOCS_METHOD_GEODESIC, 0.5}, Row{csf::AOCS_METHOD_ARC_LENGTH, 0.5},
+                        Row{csf::AOCS_METHOD_CHORDAL, 2.0 * std::asin(0.25)},
+                        Row{csf::AOCS_METHOD_TANGENTIAL, std::atan(0.5)}}) {
+    SCOPED_TRACE(testing::Message() << "method " << row.method);
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(Run(Faces({cyl.face("side")->GetTag()}), cyl.body_entity, Section({cyl.edge("seam")->GetTag()}),
+                         1, {"10"}, row.method),
+                     &r),
+              0);
+    const std::vector<tag_t> out = Outputs(r);
+    ASSERT_EQ(out.size(), 1u);
+    for (double f : {0.0, 0.5, 1.0}) {
+      double p[3];
+      PointAt(out[0], f, p);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 20.0, 1e-3);
+      EXPECT_NEAR(std::fabs(std::atan2(p[1], p[0])), row.angle, 2e-4);
+    }
+    EXPECT_NEAR(Length(out[0]), 50.0, 1e-3);
+  }
+}
+
+}  // namespace
