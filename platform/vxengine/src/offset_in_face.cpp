@@ -555,7 +555,24 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
     for (int i = 0; i < n_curves; ++i) {
       const Record& r = get(curves[i], Kind::Curve);
       const VX_INTERVAL_s iv = curve_interval(curves[i]);
-      BRepBuilderAPI_MakeEdge e(r.curve, iv.low, iv.high);
+      // A curve that is a straight segment offsets exactly as a line.
+      Handle(Geom_Curve) basis = r.curve;
+      double lo = iv.low, hi = iv.high;
+      {
+        const std::vector<gp_Pnt> pts = curve_samples(r.curve, iv.low, iv.high, 16);
+        const gp_Pnt a = pts.front(), b = pts.back();
+        if (a.Distance(b) > kPrecision) {
+          const gp_Lin line(a, gp_Dir(gp_Vec(a, b)));
+          double worst = 0.0;
+          for (const gp_Pnt& p : pts) worst = std::max(worst, line.Distance(p));
+          if (worst <= kOccTol) {
+            basis = new Geom_Line(line);
+            lo = 0.0;
+            hi = a.Distance(b);
+          }
+        }
+      }
+      BRepBuilderAPI_MakeEdge e(basis, lo, hi);
       if (!e.IsDone()) fail(VX_ERROR_general_failure);
       edges.push_back(e.Edge());
       wire.Add(e.Edge());

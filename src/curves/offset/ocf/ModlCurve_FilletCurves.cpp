@@ -219,6 +219,20 @@ bool FilletCurves::Solve(FilletCurveEvaluator& e, std::vector<double>* x, int* r
 }
 
 std::vector<int> FilletCurves::Imprint(int arc, const Vector3d& direction, const Vector3d& reference) {
+  // An arc that lies in the faces already is its own imprint.
+  {
+    const VX_INTERVAL_s iv = IntervalOf(arc);
+    bool on = true;
+    for (int k = 0; k <= 8 && on; ++k) {
+      const Vector3d p = CurvePoint(arc, iv.low + (iv.high - iv.low) * k / 8.0);
+      const VX_VECTOR_s q{p.x, p.y, p.z};
+      int result = 0;
+      VX_range_1_r_s r{};
+      ocf::Kernel(VX_TOPOL_range_vector(m_body, &q, nullptr, &result, &r), "VX_TOPOL_range_vector");
+      on = result == VX_range_result_found_c && r.distance <= 0.5 * m_tolD;
+    }
+    if (on) return {ocf::CopyOf(arc)};
+  }
   // The arc is imprinted on a copy of the sheet, so the sheet keeps no trace.
   int copy = 0;
   ocf::Kernel(VX_ENTITY_copy(m_body, &copy), "VX_ENTITY_copy");
@@ -381,11 +395,14 @@ void FilletCurves::GetResults(std::vector<int>& curves, std::map<int, std::vecto
   faces.clear();
   parameters.clear();
   if (!m_computed && !Compute()) return;
-  auto valid = [&](size_t i) {
-    return m_corners[i] && m_corners[i]->state == 1 && !m_corners[i]->fillet_curves.empty();
-  };
+  // Validity is taken before any fillet curve is handed out.
+  std::vector<bool> valid_at(m_corners.size(), false);
   bool any = false;
-  for (size_t i = 0; i < m_corners.size(); ++i) any = any || valid(i);
+  for (size_t i = 0; i < m_corners.size(); ++i) {
+    valid_at[i] = m_corners[i] && m_corners[i]->state == 1 && !m_corners[i]->fillet_curves.empty();
+    any = any || valid_at[i];
+  }
+  auto valid = [&](size_t i) { return static_cast<bool>(valid_at[i]); };
   if (!any) return;
   size_t prev = m_corners.size() - 1;
   for (size_t i = 0; i < m_corners.size(); ++i) {

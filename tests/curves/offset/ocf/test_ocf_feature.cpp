@@ -18,6 +18,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "curvefabvx/ocf_engine.h"
 #include "feature_fixtures.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -31,6 +32,7 @@
 #include "vorn/OCF_strings.h"
 #include "vorn/OCF_track.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_surface_lines.h"
 
 namespace {
 
@@ -199,6 +201,214 @@ TEST_F(OffsetInFace, CylinderSeamByEachMethod) {
     }
     EXPECT_NEAR(Length(out[0]), 50.0, 1e-3);
   }
+}
+
+// The inward offset of the top face, made once: the run's side is the
+// one that gives curves.
+struct TopFace {
+  fixtures::ReferencedBody block;
+  tag_t edges[4] = {0, 0, 0, 0};
+  int side = 1;
+};
+
+class OffsetInTopFace : public OffsetInFace {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OffsetInFace::SetUp());
+    top_.block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    const char* names[4] = {"top front", "top right", "top back", "top left"};
+    for (int i = 0; i < 4; ++i) top_.edges[i] = top_.block.edge(names[i])->GetTag();
+    // The side of the string the face lies on.
+    OCF_appl_data_s* d = Data(1, "10");
+    OCF_data_set_s* set = (*d->data_sets)[0];
+    ASSERT_TRUE(OCF_check_string_for_overlap(d, set, false, nullptr));
+    top_.side = set->projection->faces[0][0] ? 1 : -1;
+    OCF_free_appl_data(d);
+    SM_free(d);
+  }
+  OCF_appl_data_s* Data(int side, const char* distance) {
+    return Run(Faces({top_.block.face("top")->GetTag()}), top_.block.body_entity,
+               Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]}), side, {distance});
+  }
+  double Perimeter(FEATURE_RECORD* r) {
+    double total = 0.0;
+    for (tag_t c : Outputs(r)) total += Length(c);
+    return total;
+  }
+  TopFace top_;
+};
+
+// An edit of the distance updates the curves in place: the same tags, the
+// new rectangle; the distance expression survives the update of the tracks.
+TEST_F(OffsetInTopFace, UpdateKeepsTheCurvesTags) {
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+  const std::vector<tag_t> before = Outputs(r);
+  ASSERT_EQ(before.size(), 4u);
+  auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0));
+  Vorn::EXP_expression* e = static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(s, Vorn::OCF_strings::offset_distancesAttId, 0));
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(EXP_edit_exp(part, e, "5"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Outputs(r), before);
+  EXPECT_NEAR(Perimeter(r), 2 * (90.0 + 50.0), 1e-4);
+  // Again: the expression is still the string's.
+  ASSERT_EQ(EXP_edit_exp(part, e, "15"), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Outputs(r), before);
+  EXPECT_NEAR(Perimeter(r), 2 * (70.0 + 30.0), 1e-4);
+  for (tag_t c : before) EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+}
+
+// Corner fillets of radius 5 at the four corners of the inward offset: four
+// cut sides and four quarter circles.
+TEST_F(OffsetInTopFace, FilletedInnerLoop) {
+  OCF_appl_data_s* d = Data(top_.side, "10");
+  d->options->m_filletMethod = 2;
+  d->fillet_radius = Exp("5");
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(d, &r), 0);
+  const std::vector<tag_t> out = Outputs(r);
+  EXPECT_EQ(out.size(), 8u);
+  EXPECT_NEAR(Perimeter(r), 240.0 - 8 * 5.0 + 2 * kPi * 5.0, 1e-3);
+  // Arcs stay within the rectangle's corners.
+  for (tag_t c : out) {
+    double p[3];
+    PointAt(c, 0.5, p);
+    EXPECT_NEAR(p[2], 40.0, 1e-6);
+  }
+  EXPECT_EQ(Parms(r)->GetFilletMethod(), 2);
+  // The fillet radius is the feature's last expression.
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(r, OCF_feature_parms::ThisClassId, &exps, &names, &n), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_STREQ(names[0], "Section1 Offset1");
+  for (int i = 0; i < n; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+}
+
+// One inch: 25.4 mm in a millimetre part; the string's own default is a
+// quarter of the face's width across it (60 mm), when below an inch.
+TEST_F(OffsetInTopFace, DefaultOffsets) {
+  EXPECT_NEAR(OCF_ask_default_offset(), 25.4, 1e-12);
+  OCF_appl_data_s* d = Run(Faces({top_.block.face("top")->GetTag()}), top_.block.body_entity,
+                           Section({top_.edges[0]}), top_.side, {"10"});
+  OCF_data_set_s* set = (*d->data_sets)[0];
+  EXPECT_NEAR(OCF_ask_default_offset_1(set), 25.4, 1e-12);  // not projected yet
+  ASSERT_TRUE(OCF_check_string_for_overlap(d, set, false, nullptr));
+  set->side = set->projection->faces[0][0] ? 1 : -1;
+  EXPECT_NEAR(OCF_ask_default_offset_1(set), 15.0, 1e-6);
+  OCF_free_appl_data(d);
+  SM_free(d);
+}
+
+// The codes of a run that cannot be made; the part is as it was.
+TEST_F(OffsetInTopFace, FailuresAnswerTheirCodes) {
+  struct Row {
+    const char* what;
+    int code;
+  };
+  FEATURE_RECORD* r = nullptr;
+  // No faces.
+  EXPECT_EQ(Create(Run(Faces({}), 0, Section({top_.edges[0]}), 1, {"10"}), &r), OCF_ERR_no_faces);
+  // A string without curves.
+  EXPECT_EQ(Create(Run(Faces({top_.block.face("top")->GetTag()}), 0, Section({}), 1, {"10"}), &r), OCF_ERR_no_curves);
+  // A fillet without a radius: the options cannot be completed.
+  OCF_appl_data_s* d = Data(top_.side, "10");
+  d->options->m_filletMethod = 2;
+  EXPECT_EQ(Create(d, &r), OCF_ERR_options);
+  // Outward, held to the face: no face on that side of the string.
+  EXPECT_EQ(Create(Data(-top_.side, "10"), &r), OCF_ERR_no_face_side);
+  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(fixtures::feature_count(part, OCF_feature_parms::ThisClassId), 0);
+}
+
+// Each kernel call of a creation fails in turn: a code comes back and
+// nothing is left.
+TEST_F(OffsetInTopFace, KernelFailuresLeaveThePartAsItWas) {
+  const long calls = fixtures::count_kernel_calls([&] {
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+    CM_delete_frec(r);
+    made_.clear();
+    UPDATE_do_delete_no_update();
+  });
+  ASSERT_GT(calls, 0);
+  const int failed = fixtures::failed_creations_leave_nothing(
+      calls,
+      [&] {
+        FEATURE_RECORD* r = nullptr;
+        const int code = Create(Data(top_.side, "10"), &r);
+        made_.clear();
+        return fixtures::Creation{code, code == 0 ? r : nullptr};
+      },
+      [&] { return fixtures::feature_count(part, OCF_feature_parms::ThisClassId); });
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of a rectangle as kernel curves (kernel units), counter-clockwise.
+std::vector<int> RectangleCurves(double x0, double y0, double x1, double y1, double z) {
+  const double p[4][3] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+  std::vector<int> out;
+  for (int i = 0; i < 4; ++i) {
+    const double* a = p[i];
+    const double* b = p[(i + 1) % 4];
+    VX_VECTOR_s pts[2] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}};
+    double params[2] = {0.0, 1.0};
+    VX_BCURVE_create_spline_o_s o = VX_BCURVE_create_spline_o_m;
+    o.degree = 1;
+    int c = 0, fault = 0;
+    EXPECT_EQ(VX_BCURVE_create_spline(2, pts, params, &o, &c, &fault), 0);
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(OffsetInFace, FilletCurvesOfARectangleChain) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int sheet = 0;
+  {
+    const int face = block.face("top");
+    VX_FACE_make_sheet_bodies_o_s o = VX_FACE_make_sheet_bodies_o_m;
+    int n = 0;
+    int* bodies = nullptr;
+    ASSERT_EQ(VX_FACE_make_sheet_bodies(1, &face, &o, &n, &bodies, nullptr), 0);
+    sheet = bodies[0];
+    SM_free(bodies);
+  }
+  int nf = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &nf, &faces), 0);
+  const std::vector<int> chain = RectangleCurves(0.01, 0.01, 0.09, 0.05, 0.04);
+  Vorn::ModlCurve::CurveFaces map;
+  for (int c : chain) map[c] = {faces[0]};
+  SM_free(faces);
+  Vorn::ModlCurve::FilletCurves f(0.005, chain, map, sheet, 1e-6, 0.0087);
+  ASSERT_TRUE(f.Compute());
+  std::vector<int> curves;
+  std::map<int, std::vector<int>> sources, fcs;
+  std::vector<double> params;
+  f.GetResults(curves, sources, fcs, params);
+  double total = 0.0;
+  for (int c : curves) {
+    VX_INTERVAL_s iv{};
+    VX_CURVE_ask_interval(c, &iv);
+    double l = 0;
+    VX_CURVE_find_length(c, iv, &l);
+    total += l;
+  }
+  EXPECT_EQ(curves.size(), 8u);
+  EXPECT_NEAR(total, 0.24 - 8 * 0.005 + 2 * kPi * 0.005, 1e-7);
+  for (int c : curves) VX_ENTITY_delete(1, &c);
+  for (int c : chain) VX_ENTITY_delete(1, &c);
+  VX_ENTITY_delete(1, &sheet);
 }
 
 }  // namespace
