@@ -789,20 +789,14 @@ void OCF_create_wb_curve(int curve, double tolerance, bool simplify, bool remove
       int s = 0;
       Kernel(fn(curve, &o, &s, &same), "curve simplification");
       if (!s) return 0;
+      Vorn::ScratchEntity held(s);
       int cls = 0;
       Kernel(VX_ENTITY_ask_class(s, &cls), "VX_ENTITY_ask_class");
       const bool keep = cls == VX_CLASS_line || (cls == VX_CLASS_circle && !(AlgorithmVersionGet() >= 7500 &&
                                                                            VXP_CURVE_ask_is_degenerated(curve, 0, tk)));
-      if (!keep) {
-        ocf::DeleteGeometry(s);
-        return 0;
-      }
-      if (!same && cls == VX_CLASS_circle) {
-        const int r = ocf::ReversedCopy(s);
-        ocf::DeleteGeometry(s);
-        s = r;
-      }
-      simple = s;
+      if (!keep) return 0;
+      if (!same && cls == VX_CLASS_circle) held.reset(ocf::ReversedCopy(s));
+      simple = held.release();
       return 0;
     }, ocf::kPolicy);
   }

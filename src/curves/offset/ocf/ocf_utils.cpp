@@ -111,11 +111,9 @@ int KernelCurveOf(tag_t curve) {
     ERROR_raise(__FILE__, __LINE__, OCF_ERR_kernel_curve, "Unexpected error creating kernvex curve from wb curve");
   }
   if (const int kv = PX_get_kv_curve_data_of_wb_eid(curve)) return kv;
-  BCURVE_DATA* data = bc_jnt_1(curve);
+  const Vorn::BCurveData data(bc_jnt_1(curve));
   if (data) {
-    const int kv = static_cast<int>(BC_generate_eid(nullptr, data, 0));
-    ev0952(data);
-    if (kv) return kv;
+    if (const int kv = static_cast<int>(BC_generate_eid(nullptr, data.get(), 0))) return kv;
   }
   ERROR_raise(__FILE__, __LINE__, OCF_ERR_kernel_curve, "Unexpected error creating kernvex curve from wb curve");
 }
@@ -137,12 +135,11 @@ int ReversedCopy(int curve) {
   const double a = sf.knot[0], z = sf.knot[sf.n_knots - 1];
   std::reverse(sf.knot, sf.knot + sf.n_knots);
   for (int i = 0; i < sf.n_knots; ++i) sf.knot[i] = a + z - sf.knot[i];
+  // The arrays go also when the creation raises.
+  const Vorn::PoolArray<double> vertex(sf.vertex), knot(sf.knot);
+  const Vorn::PoolArray<int> mult(sf.knot_mult);
   int reversed = 0;
-  const int code = VX_BCURVE_create(&sf, &reversed);
-  SM_free(sf.vertex);
-  SM_free(sf.knot_mult);
-  SM_free(sf.knot);
-  Kernel(code, "VX_BCURVE_create");
+  Kernel(VX_BCURVE_create(&sf, &reversed), "VX_BCURVE_create");
   return reversed;
 }
 

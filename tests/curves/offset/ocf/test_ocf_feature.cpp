@@ -32,6 +32,8 @@
 #include "vorn/OCF_strings.h"
 #include "vorn/OCF_track.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 #include "vxengine/vx_surface_lines.h"
 
 namespace {
