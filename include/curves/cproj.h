@@ -9,6 +9,10 @@
 #include "foundry/containers.h"
 #include "foundry/types.h"
 
+namespace Vorn {
+class FEATURE_RECORD;
+}
+
 extern "C" {
 
 // Projection types.

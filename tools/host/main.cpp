@@ -33,6 +33,7 @@
 #include "demo_join.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
+#include "demo_ocf.h"
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
                    runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0 &&
                    runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0 &&
                    runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0 &&
-                   runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0
+                   runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
+                   runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0
                ? 0
                : 1;
 
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
+  if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
