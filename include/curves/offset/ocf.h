@@ -200,7 +200,27 @@ BRENFOLD_API bool offset_ask_reference_point(OCF_result_curves_s* result, const 
 BRENFOLD_API double OCF_ask_default_offset(void);
 BRENFOLD_API double OCF_ask_default_offset_1(OCF_data_set_s* data_set);
 
+BRENFOLD_API bool OCF_get_body_from_face(tag_t face, tag_t* body);
+BRENFOLD_API void OCF_section_curve_close_to_pt(Vorn::SC_section* section, const double point[3], tag_t* curve,
+                                                double* parameter, double nearest[3]);
+// The middle of the first loop: its curves joined into one (the caller's),
+// the point and unit tangent there.
+BRENFOLD_API bool OCF_get_section_midpoint(Vorn::SC_section* section, double tolerance, tag_t* combined,
+                                           double point[3], double tangent[3]);
+// A point of the string (nearest the pick, else its middle) and the offset
+// direction there on the faces: true when it comes from a face.
+BRENFOLD_API bool section_ask_reference(Vorn::SC_section* section, OCF_face_data_s* face_data, double tolerance,
+                                        int side, bool use_midpoint, const double* pick, double point[3],
+                                        double direction[3]);
+BRENFOLD_API void OCF_move_track_data_list(bool copy, std::vector<OCF_track_data_s*>* from,
+                                           std::vector<OCF_track_data_s*>* to);
+BRENFOLD_API void OCF_delete_track_data(std::vector<OCF_track_data_s*>* list);
+BRENFOLD_API void OCF_move_kv_tag_list(bool copy, std::vector<int>* from, std::vector<int>* to);
+BRENFOLD_API void OCF_delete_kv_tag_data(std::vector<int>* list);
+
 // --- kernel curve operations --------------------------------------------------
+BRENFOLD_API bool OCF_check_if_aligned(tag_t a, tag_t b, double tolerance);
+BRENFOLD_API void OCF_imprint_curve(int body, int count, const int* curves, double tolerance, int* n, int** out);
 BRENFOLD_API int MapOCFAlgorithmVersion(int version);
 BRENFOLD_API int OCF_create_sheet_body(OCF_appl_data_s* data);
 BRENFOLD_API void OCF_create_plane_sheet(Vorn::SC_collector* collector, double size, int* sheet);

@@ -114,6 +114,31 @@ void FacesOfEdge(int edge, bool runs_like_string, int faces[2]) {
   }
 }
 
+// The product curve of an edge over its interval, reversed when asked; the
+// product owns its kernel curve.
+tag_t EdgeProduct(int edge, bool reversed, double tolerance) {
+  int c = 0, cls = 0;
+  VX_VECTOR_s ends[2];
+  VX_INTERVAL_s iv{};
+  logical sense = true;
+  Kernel(VX_EDGE_ask_geometry(edge, true, &c, &cls, ends, &iv, &sense), "VX_EDGE_ask_geometry");
+  int b = 0;
+  logical exact = false;
+  if (VX_CURVE_make_bcurve(c, iv, false, false, 1e-7, &b, &exact) != 0 || !b)
+    ERROR_raise(__FILE__, __LINE__, OCF_ERR_edge_curve, "Unable to convert kernvex edge to wb curve");
+  Vorn::ScratchEntity piece(b);
+  if (reversed) piece.reset(ocf::ReversedCopy(b));
+  tag_t product = 0;
+  int status = 0;
+  pxtccu(piece.get(), tolerance, &product, &status);
+  if (status == 1064)
+    ERROR_raise(__FILE__, __LINE__, OCF_ERR_tight_tolerance, "Tolerance too tight to convert kv edge to WB curve");
+  if (status != 0 || !product)
+    ERROR_raise(__FILE__, __LINE__, OCF_ERR_edge_curve, "Unable to convert kernvex edge to wb curve");
+  if (RM_ask_entity_type(product) == RM_type_spline) piece.release();
+  return product;
+}
+
 // The edge of the candidates nearest the point.
 int NearestEdge(const std::vector<int>& edges, const Vorn::Math::Vector3& p) {
   int best = 0;
@@ -415,9 +440,16 @@ int OCF_project_curves(int count, const tag_t* curves, const bool* reversed, Vor
                                         imprint_tol, &io, &tracking),
              "VX_BODY_imprint_cus_normal");
       std::vector<int> new_edges;
-      for (int r = 0; r < tracking.n_track_records; ++r)
-        for (int p = 0; p < tracking.track_records[r].n_product_topols; ++p)
-          if (const int e = tracking.track_records[r].product_topols[p]) new_edges.push_back(e);
+      std::map<int, int> edge_face;  // the face an edge was imprinted on
+      for (int r = 0; r < tracking.n_track_records; ++r) {
+        const VX_TOPOL_track_s& tr = tracking.track_records[r];
+        const int on = tr.n_original_topols > 0 && tr.original_classes[0] == VX_CLASS_face ? tr.original_topols[0] : 0;
+        for (int p = 0; p < tr.n_product_topols; ++p)
+          if (const int e = tr.product_topols[p]) {
+            new_edges.push_back(e);
+            if (on) edge_face[e] = on;
+          }
+      }
       VX_TOPOL_track_r_f(&tracking);
       if (new_edges.empty()) {
         fail_curve(curve);
@@ -428,37 +460,23 @@ int OCF_project_curves(int count, const tag_t* curves, const bool* reversed, Vor
       Vorn::VXPlus::VXP_EDGE_orient_chains(chains, k, senses);
       for (const std::vector<int>& chain : chains) {
         for (int e : chain) {
-          tag_t product = 0;
-          if (kfp_kv_edge(e, &tolerance, &product) != 0 || !product)
-            ERROR_raise(__FILE__, __LINE__, OCF_ERR_edge_curve, "Unable to convert kernvex edge to wb curve");
-          made.push_back(product);
           int pe = 0;
           Kernel(pxedcu(e, &pe), "pxedcu");
           const Vorn::ScratchEntity held(pe);
           const bool like = RunsLike(pe, k);
-          // The edge's faces on the sheet copy, back to the sheet's faces.
           int pf[2];
           FacesOfEdge(e, like, pf);
+          // An edge inside a face (no fins of its own): that face on both sides.
+          if (!pf[0] && !pf[1] && edge_face.count(e)) pf[0] = pf[1] = edge_face[e];
           for (int& f : pf)
             if (f) f = origin.count(f) ? origin[f] : f;
-          // The product curve runs as the string uses the curve.
-          if (!like) {
-            const Vorn::ScratchEntity forward(ocf::KernelCurveOf(product));
-            const int back = ocf::ReversedCopy(forward.get());
-            tag_t flipped = 0;
-            int status = 0;
-            pxtccu(back, tolerance, &flipped, &status);
-            if (status != 0 || !flipped) {
-              ocf::DeleteGeometry(back);
-              ERROR_raise(__FILE__, __LINE__, OCF_ERR_edge_curve, "Unable to convert kernvex edge to wb curve");
-            }
-            made.push_back(flipped);
-            UPDATE_log_entity_to_delete(product);
-            product = flipped;
-          }
+          // The piece as a product curve running as the string uses the curve.
+          const tag_t product = EdgeProduct(e, !like, tolerance);
+          made.push_back(product);
           bool ok = true;
           if (!all_ok || *all_ok) {
-            const VX_INTERVAL_s ei = IntervalOf(pe);
+            VX_INTERVAL_s ei{};
+            Kernel(VX_EDGE_find_interval(e, &ei), "VX_EDGE_find_interval");
             const double ia[2] = {ei.low, ei.high};
             const VX_INTERVAL_s ki = IntervalOf(k);
             const double ib[2] = {ki.low, ki.high};

@@ -12,7 +12,10 @@
 #include "curvefab/aocs.h"
 #include "curves/offset/ModlCurve_FilletCurves.h"
 #include "curves/offset/ocf.h"
+#include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
+#include "foundry/services.h"
+#include "ledger/ki.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -326,6 +329,75 @@ TEST_F(OffsetInTopFace, FailuresAnswerTheirCodes) {
   EXPECT_EQ(Create(Data(-top_.side, "10"), &r), OCF_ERR_no_face_side);
   EXPECT_EQ(r, nullptr);
   EXPECT_EQ(fixtures::feature_count(part, OCF_feature_parms::ThisClassId), 0);
+}
+
+// A line lying across the face (no edge of it) is imprinted on the sheet and
+// offset beside itself; without the repair add-on the curves stay splines.
+TEST_F(OffsetInTopFace, ImprintedStringAndNoRepairTable) {
+  const double a[3] = {20, 30, 40}, b[3] = {80, 30, 40};
+  const tag_t line = fixtures::line_entity(part, a, b);
+  for (bool table : {true, false}) {
+    SCOPED_TRACE(table ? "with the repair table" : "without it");
+    void* saved = Vorn::System::LibraryCallbackRegistrant::GetInterfaceInternal("vxrepair", "pvtbl");
+    if (!table) Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("vxrepair", "pvtbl");
+    FEATURE_RECORD* r = nullptr;
+    const int code = Create(Run(Faces({top_.block.face("top")->GetTag()}), top_.block.body_entity, Section({line}), 1,
+                                {"5"}),
+                            &r);
+    if (!table) Vorn::System::LibraryCallbackRegistrant::RegisterInterface("vxrepair", "pvtbl", saved);
+    ASSERT_EQ(code, 0);
+    const std::vector<tag_t> out = Outputs(r);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(Length(out[0]), 60.0, 1e-3);
+    double p[3];
+    PointAt(out[0], 0.5, p);
+    EXPECT_NEAR(std::fabs(p[1] - 30.0), 5.0, 1e-4);
+    EXPECT_NEAR(p[2], 40.0, 1e-6);
+  }
+  for (FEATURE_RECORD* f : made_) CM_delete_frec(f);
+  made_.clear();
+  UPDATE_do_delete_no_update();
+}
+
+// The engine's failures reach the caller as codes: a kernel failure raised
+// without a code or with one, at each kernel call in turn, never gives a
+// feature without curves; the part is as it was after each failure.
+TEST_F(OffsetInTopFace, RaisedFailuresNeverGiveAnEmptyFeature) {
+  const long calls = fixtures::count_kernel_calls([&] {
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+    CM_delete_frec(r);
+    made_.clear();
+    UPDATE_do_delete_no_update();
+  });
+  for (int raised_code : {0, 1395001}) {
+    for (long k = 1; k <= calls; ++k) {
+      SCOPED_TRACE(testing::Message() << "call " << k << " raising " << raised_code);
+      fixtures::kernel_faults_detail::g_raise_code = raised_code;
+      VXP_set_error_handler(fixtures::kernel_faults_detail::raise_at_injected);
+      VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+      FEATURE_RECORD* r = nullptr;
+      int code = -1;
+      bool raised = false;
+      try {
+        code = Create(Data(top_.side, "10"), &r);
+      } catch (const Vorn::Error::Exception& e) {  // an internal error passes on, as the house rule says
+        raised = true;
+        e.endHandling();
+      }
+      VXT_fail_call(0, 0);
+      KI_install_error_handler();
+      if (!raised && code == 0) {
+        EXPECT_EQ(Outputs(r).size(), 4u);
+        CM_delete_frec(r);
+      } else {
+        EXPECT_TRUE(raised || code != 0);
+      }
+      made_.clear();
+      UPDATE_do_delete_no_update();
+      EXPECT_EQ(fixtures::feature_count(part, OCF_feature_parms::ThisClassId), 0);
+    }
+  }
 }
 
 // Each kernel call of a creation fails in turn: a code comes back and
