@@ -33,8 +33,6 @@ Vector3d UnitDerivative(const Vector3d& v, const Vector3d& dv) {
   return (dv - u * dv.Dot(u)) / l;
 }
 
-Vector3d V(const VX_VECTOR_s& v) { return Vector3d(v.x, v.y, v.z); }
-
 }  // namespace
 
 FilletCurveEvaluator::FilletCurveEvaluator(double radius, const std::vector<int>& side0, const std::vector<int>& side1,

@@ -275,6 +275,16 @@ int OCF_create_offcrv_on_surface(OCF_appl_data_s* data, bool continue_on_failure
         run_code = result;
         continue;
       }
+      // The engine's arrays are held until handed on, also when an error passes.
+      const Vorn::PoolArray<int> held_curves(out_curves), held_sources(out_sources);
+      struct FaceArrays {
+        OCF_face_array_s* faces;
+        int n;
+        ~FaceArrays() {
+          for (int i = 0; faces && i < n; ++i) SM_free(faces[i].faces);
+          SM_free(faces);
+        }
+      } held_faces{out_faces, n_out};
       r->state = 0;
       r->needs_post = true;
       r->raw_saved = false;
@@ -321,11 +331,7 @@ int OCF_create_offcrv_on_surface(OCF_appl_data_s* data, bool continue_on_failure
           r->tracks.push_back(t);
           prev_group = group;
         }
-        SM_free(out_faces[k].faces);
       }
-      SM_free(out_curves);
-      SM_free(out_sources);
-      SM_free(out_faces);
     }
   }
   OCF_post_process_results(data);

@@ -179,13 +179,19 @@ int Apply(FEATURE_RECORD* record, int mode) {
     if (!g_log_file) opened_log = OCF_set_log_file("OCFtesting.log") == 0;
     if (csf::IDebugGraphics* g = csf::IDebugGraphics::inst()) g->setOutputFile(g_log_file);
   }
+  // The run record goes at the end of the apply, also when an error passes.
   OCF_appl_data_s* data = nullptr;
-  auto release = [&]() {
-    if (!data) return;
-    OCF_free_appl_data(data);
-    SM_free(data);
-    data = nullptr;
-  };
+  struct RunRecord {
+    OCF_appl_data_s*& data;
+    void Free() {
+      if (!data) return;
+      OCF_free_appl_data(data);
+      SM_free(data);
+      data = nullptr;
+    }
+    ~RunRecord() { Free(); }
+  } run_record{data};
+  auto release = [&]() { run_record.Free(); };
   const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     if (!MODL_REDEF_check_frec_timestamp(record)) return OCF_ERR_time_stamp;
     if (p->offset_distance_type == 0 && p->ap) {
