@@ -139,8 +139,6 @@ void job(void* library, const std::string& partFile) {
   }
   if (!inward) host::fail("offsetting the top face's boundary", code);
   const Seen rect = curvesOf(inward);
-  std::printf("offset in face: the top face's boundary 10 mm inward: %zu curves, %.3f mm around\n",
-              rect.curves.size(), rect.length);
 
   const VX_AXIS2_sf_s at{{0.2, 0, 0}, {0, 0, 1}, {1, 0, 0}};
   int cylinder = 0;
@@ -164,11 +162,11 @@ void job(void* library, const std::string& partFile) {
       offsetInFace(library, part, cylinder_body, side_face, {seam}, 1, csf::AOCS_METHOD_GEODESIC, "10", &code);
   if (!round) host::fail("offsetting the cylinder's seam", code);
   const Seen gen = curvesOf(round);
-  std::printf("  the cylinder's seam 10 mm round its 20 mm radius (geodesic): %zu curve, %.3f mm long, at %.4f rad\n",
-              gen.curves.size(), gen.length, gen.angle);
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("  saved for the read-back process\n");
+  std::printf("offset in face: the top face's boundary 10 mm inward: %zu curves, %.3f mm around; a cylinder's seam "
+              "10 mm round its 20 mm radius (geodesic): %zu curve, %.3f mm long, at %.4f rad; saved\n",
+              rect.curves.size(), rect.length, gen.curves.size(), gen.length, gen.angle);
   host::dropKernelGeometry(file);
 }
 

@@ -22,7 +22,21 @@ class VxSurface;
 namespace Vorn {
 namespace ModlCurve {
 
-using CurveFaces = std::map<int, std::vector<int>>;
+// Order of kernel tags in the maps below (a type of this library, so the
+// maps' code stays the library's own).
+struct CurveLess {
+  bool operator()(int a, int b) const { return a < b; }
+};
+using CurveFaces = std::map<int, std::vector<int>, CurveLess>;
+using CurveSources = std::map<int, std::vector<int>, CurveLess>;
+
+// The entry of the key, made empty when missing.
+template <class Map>
+typename Map::mapped_type& Slot(Map& map, int key) {
+  auto it = map.find(key);
+  if (it == map.end()) it = map.emplace(key, typename Map::mapped_type()).first;
+  return it->second;
+}
 
 class BRENFOLD_API FilletCurveEvaluator : public csf::IVectorFunction {
  public:
@@ -82,7 +96,7 @@ class BRENFOLD_API FilletCurveEvaluator : public csf::IVectorFunction {
   std::vector<std::unique_ptr<csf::vx::VxParametricCurve>> m_members[2];
   std::unique_ptr<csf::SmartCompositeCurve> m_composite[2];
   mutable std::vector<std::unique_ptr<csf::vx::VxSurface>> m_surfaces[2];
-  mutable std::map<int, bool> m_senses[2];
+  mutable std::map<int, bool, CurveLess> m_senses[2];
 };
 
 class BRENFOLD_API FilletCurves {
@@ -96,13 +110,13 @@ class BRENFOLD_API FilletCurves {
   FilletCurves& operator=(const FilletCurves&) = delete;
 
   bool Compute();
-  void GetResults(std::vector<int>& curves, std::map<int, std::vector<int>>& sources,
-                  std::map<int, std::vector<int>>& faces, std::vector<double>& parameters);
+  void GetResults(std::vector<int>& curves, CurveSources& sources,
+                  CurveFaces& faces, std::vector<double>& parameters);
   void AddDiagnostics(csf::DiagnosticData* data) const;
 
   int state = 1;
   // Failure kind -> points (or the rejected axis), in order of occurrence.
-  std::map<int, std::vector<csf::Vector3d>> failures;
+  std::map<int, std::vector<csf::Vector3d>, CurveLess> failures;
 
   struct FilletCorner {
     int arc = 0;
@@ -128,7 +142,7 @@ class BRENFOLD_API FilletCurves {
   std::vector<int> Imprint(int arc, const csf::Vector3d& direction, const csf::Vector3d& reference);
   int Position(int curve) const;
   void EmitPieces(int a, bool a_touch, double x, int c, bool c_touch, double e, std::vector<int>& curves,
-                  std::map<int, std::vector<int>>& sources, std::map<int, std::vector<int>>& faces,
+                  CurveSources& sources, CurveFaces& faces,
                   std::vector<double>& parameters);
 
   bool m_hasAxis;

@@ -112,6 +112,14 @@ std::vector<std::pair<double, double>> vxp_crossings(const std::vector<double>& 
   return out;
 }
 
+// Where the curve crosses itself, as parameter pairs in order.
+std::vector<std::pair<double, double>> vxp_self_crossings(int curve, double tolerance) {
+  std::vector<double> ts;
+  std::vector<Vector3> ps;
+  vxp_polyline(curve, tolerance, ts, ps);
+  return vxp_crossings(ts, ps, std::max(tolerance, 1e-8));
+}
+
 // Pieces of the curve over consecutive parameters; made pieces are deleted
 // again when a later one fails.
 std::vector<int> vxp_pieces(int curve, const std::vector<double>& cuts) {
@@ -209,10 +217,7 @@ int VXP_BCURVE_make_c1(int bcurve, bool* changed, bool* ok) {
 int VXP_BCURVE_split_at_selfintersections(int curve, double tolerance, int* n_pieces, int** pieces) {
   *n_pieces = 0;
   *pieces = nullptr;
-  std::vector<double> ts;
-  std::vector<Vector3> ps;
-  vxp_polyline(curve, tolerance, ts, ps);
-  const auto crossings = vxp_crossings(ts, ps, std::max(tolerance, 1e-8));
+  const auto crossings = vxp_self_crossings(curve, tolerance);
   if (crossings.empty()) return 0;
   const VX_INTERVAL_s iv = vxp_interval(curve);
   std::vector<double> cuts{iv.low, iv.high};
@@ -230,10 +235,7 @@ int VXP_BCURVE_split_at_selfintersections(int curve, double tolerance, int* n_pi
 int VXP_CURVE_remove_self_intersections(int curve, double tolerance, int* n_pieces, int** pieces) {
   *n_pieces = 0;
   *pieces = nullptr;
-  std::vector<double> ts;
-  std::vector<Vector3> ps;
-  vxp_polyline(curve, tolerance, ts, ps);
-  const auto crossings = vxp_crossings(ts, ps, std::max(tolerance, 1e-8));
+  const auto crossings = vxp_self_crossings(curve, tolerance);
   if (crossings.empty()) return 0;
   // Walk from the start: at a crossing, jump over its loop.
   const VX_INTERVAL_s iv = vxp_interval(curve);
@@ -517,16 +519,14 @@ void VXP_CURVE_classify_g0_curve_set(const std::vector<int>& curves, double tole
   }
 }
 
-bool VXP_CURVE_sort_curves(const std::vector<int>& curves, const std::map<int, std::vector<int>>& sources,
+bool VXP_CURVE_sort_curves(const std::vector<int>& curves, const std::vector<int>& sources,
                            const std::vector<int>& inputs, const std::vector<double>& parameters,
                            std::vector<int>& sorted) {
   sorted = curves;
-  if (parameters.size() != curves.size()) return false;
+  if (parameters.size() != curves.size() || sources.size() != curves.size()) return false;
   std::vector<int> rank(curves.size(), 0);
   for (size_t i = 0; i < curves.size(); ++i) {
-    const auto it = sources.find(curves[i]);
-    if (it == sources.end() || it->second.empty()) return false;
-    const auto pos = std::find(inputs.begin(), inputs.end(), it->second.front());
+    const auto pos = std::find(inputs.begin(), inputs.end(), sources[i]);
     if (pos == inputs.end()) return false;
     rank[i] = static_cast<int>(pos - inputs.begin());
   }

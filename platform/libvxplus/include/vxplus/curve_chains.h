@@ -5,7 +5,6 @@
 // sheets. Arrays are SM_ allocated and the caller's; curves made are the
 // caller's to delete.
 
-#include <map>
 #include <vector>
 
 extern "C" {
@@ -61,10 +60,10 @@ void VXP_CURVE_classify_g1_curves(const std::vector<int>& chain, double tol_d, d
 // Sets of curves connected in position, each in chain order.
 void VXP_CURVE_classify_g0_curve_set(const std::vector<int>& curves, double tolerance,
                                      std::vector<std::vector<int>>& sets);
-// The curves ordered by the position of their first source among the input
-// curves, then by their ordering parameters; false (sorted = curves) when a
-// curve has no source among the inputs.
-bool VXP_CURVE_sort_curves(const std::vector<int>& curves, const std::map<int, std::vector<int>>& sources,
+// The curves ordered by the position of their sources (one per curve, the
+// first of its sources) among the input curves, then by their ordering
+// parameters; false (sorted = curves) when a source is not among the inputs.
+bool VXP_CURVE_sort_curves(const std::vector<int>& curves, const std::vector<int>& sources,
                            const std::vector<int>& inputs, const std::vector<double>& parameters,
                            std::vector<int>& sorted);
 

@@ -152,7 +152,7 @@ const csf::vx::VxSurface* FilletCurveEvaluator::Support(int side, double t, int*
   const int c = member->KernelTag();
   if (curve) *curve = c;
   if (own) *own = s;
-  std::vector<int>& list = m_faces[c];
+  std::vector<int>& list = Slot(m_faces, c);
   int best_face = 0, best_surf = 0;
   bool best_same = true;
   double best = 1e19, bu = 0.0, bv = 0.0;
@@ -201,7 +201,7 @@ const csf::vx::VxSurface* FilletCurveEvaluator::Support(int side, double t, int*
   if (!adapter) {
     m_surfaces[side].push_back(std::make_unique<csf::vx::VxSurface>(best_surf, false));
     adapter = m_surfaces[side].back().get();
-    m_senses[side][best_surf] = best_same;
+    Slot(m_senses[side], best_surf) = best_same;
   }
   if (face) {
     *face = 0;
@@ -215,7 +215,7 @@ const csf::vx::VxSurface* FilletCurveEvaluator::Support(int side, double t, int*
   }
   if (u) *u = bu;
   if (v) *v = bv;
-  if (same) *same = m_senses[side][best_surf];
+  if (same) *same = Slot(m_senses[side], best_surf);
   return adapter;
 }
 

@@ -63,14 +63,14 @@ void FilletCurves::Init() {
   const double r = m_hasAxis ? std::fabs(m_radius) : m_radius;
   if (m_chain.empty() || !(m_tolD > 0.0) || !(m_tolA > 0.0) || !(m_tolD <= r)) {
     state = 2;
-    failures[2].push_back(Vector3d());
+    Slot(failures, 2).push_back(Vector3d());
     return;
   }
   if (m_hasAxis) {
     const Vector3d a(m_axis);
     if (!(a.SquareLength() > m_tolD * m_tolD)) {
       state = 6;
-      failures[6].push_back(a);
+      Slot(failures, 6).push_back(a);
     }
   }
 }
@@ -123,7 +123,7 @@ bool FilletCurves::Compute() {
     }
     if (c->state == 0) continue;
     if (c->state == 1) Project(*c);
-    if (c->state != 0 && c->state != 1) failures[c->state].push_back(c->corner_point);
+    if (c->state != 0 && c->state != 1) Slot(failures, c->state).push_back(c->corner_point);
     any = any || (c->state == 1 && !c->fillet_curves.empty());
   }
   return any;
@@ -341,15 +341,15 @@ void FilletCurves::Project(FilletCorner& c) {
 }
 
 void FilletCurves::EmitPieces(int a, bool a_touch, double x, int c, bool c_touch, double e, std::vector<int>& curves,
-                              std::map<int, std::vector<int>>& sources, std::map<int, std::vector<int>>& faces,
+                              CurveSources& sources, CurveFaces& faces,
                               std::vector<double>& parameters) {
   const int n = static_cast<int>(m_chain.size());
   if (a < 0 || a >= n || c < 0 || c >= n) return;
   auto emit = [&](int k, int curve, double param) {
     if (!curve) return;
     curves.push_back(curve);
-    sources[curve] = {m_chain[k]};
-    faces[curve] = m_faces[m_chain[k]];
+    Slot(sources, curve) = {m_chain[k]};
+    Slot(faces, curve) = Slot(m_faces, m_chain[k]);
     parameters.push_back(param);
   };
   auto cut = [&](int k, double s, double t) {
@@ -388,8 +388,8 @@ void FilletCurves::EmitPieces(int a, bool a_touch, double x, int c, bool c_touch
   if (c_touch) cut(c, none, e);
 }
 
-void FilletCurves::GetResults(std::vector<int>& curves, std::map<int, std::vector<int>>& sources,
-                              std::map<int, std::vector<int>>& faces, std::vector<double>& parameters) {
+void FilletCurves::GetResults(std::vector<int>& curves, CurveSources& sources,
+                              CurveFaces& faces, std::vector<double>& parameters) {
   curves.clear();
   sources.clear();
   faces.clear();
@@ -424,8 +424,8 @@ void FilletCurves::GetResults(std::vector<int>& curves, std::map<int, std::vecto
       double order = k.touch_params[0];
       for (int fc : k.fillet_curves) {
         curves.push_back(fc);
-        sources[fc] = {source};
-        faces[fc] = fs;
+        Slot(sources, fc) = {source};
+        Slot(faces, fc) = fs;
         parameters.push_back(order);
         order += 1e-9;
       }
@@ -445,7 +445,8 @@ void FilletCurves::AddDiagnostics(csf::DiagnosticData* data) const {
   std::vector<Vector3d> points;
   auto collect = [&](int kind) {
     auto it = failures.find(kind);
-    if (it != failures.end()) points.insert(points.end(), it->second.begin(), it->second.end());
+    if (it != failures.end())
+      for (const Vector3d& p : it->second) points.push_back(p);
   };
   if (failures.count(2)) {
     data->Add(kDiagFillets, m_radius < 0.0              ? "Fillet radius should be positive."

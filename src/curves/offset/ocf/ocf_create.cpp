@@ -175,41 +175,11 @@ int OCF_create_offcrv_on_surface(OCF_appl_data_s* data, bool continue_on_failure
     }
     bool force = false;
     if (!d->projection || faces_changed || d->state == 1) {
-      int nf = 0;
-      Vorn::KernelArray<int> faces;
-      Kernel(VX_BODY_ask_faces(data->face_data->sheet, &nf, faces.out()), "VX_BODY_ask_faces");
-      int pieces = 0;
-      Vorn::PoolArray<tag_t> products, sources;
-      int* pf[2] = {nullptr, nullptr};
       bool ok = false;
-      int code = OCF_project_curves(n, curves.get(), reversed.get(), d->section, nf, faces.get(), data->distance_tol,
-                                    &pieces, products.out(), sources.out(), pf, &ok, nullptr);
-      Vorn::PoolArray<int> f0(pf[0]), f1(pf[1]);
-      int* kernel = nullptr;
-      int* spc[2] = {nullptr, nullptr};
-      if (code == 0 && ok && pieces > 0) {
-        int* const fa[2] = {f0.get(), f1.get()};
-        code = OCF_create_kv_curve(pieces, products.get(), fa, data->distance_tol, &kernel, spc);
-      } else {
-        code = OCF_ERR_projection;
-      }
-      if (code != 0) {
+      if (ocf::ProjectString(data, d, false, &ok, nullptr) != 0) {
         if (const int c = fail(OCF_ERR_projection, &d->state)) return c;
         continue;
       }
-      if (d->projection) {
-        OCF_data_set_s empty;
-        empty.projection = d->projection;
-        OCF_free_data_set(&empty);
-      }
-      d->projection = new OCF_projected_string_s;
-      d->projection->count = pieces;
-      d->projection->kernel_curves = kernel;
-      d->projection->source_curves = sources.release();
-      d->projection->faces[0] = f0.release();
-      d->projection->faces[1] = f1.release();
-      d->projection->side_curves[0] = spc[0];
-      d->projection->side_curves[1] = spc[1];
       force = faces_changed || d->state == 1;
       d->state = 0;
     }

@@ -48,6 +48,12 @@ double DistanceTolMetres();
 // Source position of a catch site, added to the error being handled.
 void AddSite(const char* file, int line);
 
+// Projects the data set's string onto the run's sheet and stores the pieces
+// with their kernel and side curves as its projection (the old one
+// released); OCF_ERR_projection, nothing stored, when it cannot be projected
+// (or only partly, unless keep_partial).
+int ProjectString(OCF_appl_data_s* data, OCF_data_set_s* data_set, bool keep_partial, bool* all_ok,
+                  std::vector<tag_t>* failed);
 // A kernel copy of a curve.
 int CopyOf(int curve);
 // Catch sites of the offset-in-face code: severe codes (1 to 999) and the

@@ -14,6 +14,7 @@
 #include "curvefab/diagnostics.h"
 #include "curvefab/tolerances.h"
 #include "curves/bc_remove_loops.h"
+#include "curves/offset/ModlCurve_FilletCurves.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "docshape/intersect.h"
 #include "docshape/section.h"
@@ -165,6 +166,24 @@ bool RunsLike(int curve, int reference) {
   return Vorn::Math::dot(t, r) >= 0.0;
 }
 
+// The crossings of two product curves (normalised parameters on each), at
+// the tolerance or the kernel's modelling tolerance when that is larger.
+std::vector<std::pair<double, double>> Crossings(tag_t c1, tag_t c2, double tolerance) {
+  double modp = 0.0;
+  KI_oumodp(0, &modp);
+  const double tol = std::max(tolerance, modp / ocf::ToKernel());
+  int n = 0;
+  INT_info_s** records = nullptr;
+  INT_curve_curve(c1, c2, tol, &n, &records);
+  std::vector<std::pair<double, double>> pairs;
+  for (int i = 0; i < n; ++i) {
+    pairs.emplace_back(records[i]->first[0], records[i]->second[0]);
+    SM_free(records[i]);
+  }
+  SM_free(records);
+  return pairs;
+}
+
 // Cuts a product curve at the normalised parameter u of its range: keeps
 // [start, u] when its end is trimmed, else [u, end]; a cut within 1e-10 of the
 // old limit, or one leaving less than 1e-10, changes nothing. The tag stays.
@@ -198,6 +217,45 @@ int CopyOf(int curve) {
   int copy = 0;
   Kernel(VX_ENTITY_copy(curve, &copy), "VX_ENTITY_copy");
   return copy;
+}
+
+int ProjectString(OCF_appl_data_s* data, OCF_data_set_s* data_set, bool keep_partial, bool* all_ok,
+                  std::vector<tag_t>* failed) {
+  *all_ok = false;
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  Vorn::PoolArray<bool> reversed;
+  OCF_section_ask_output_entities(data_set->section, &n, curves.out(), reversed.out());
+  int nf = 0;
+  Vorn::KernelArray<int> faces;
+  Kernel(VX_BODY_ask_faces(data->face_data->sheet, &nf, faces.out()), "VX_BODY_ask_faces");
+  int pieces = 0;
+  Vorn::PoolArray<tag_t> products, sources;
+  int* side[2] = {nullptr, nullptr};
+  std::vector<tag_t> bad;
+  const int code = OCF_project_curves(n, curves.get(), reversed.get(), data_set->section, nf, faces.get(),
+                                      data->distance_tol, &pieces, products.out(), sources.out(), side, all_ok, &bad);
+  Vorn::PoolArray<int> f0(side[0]), f1(side[1]);
+  if (failed) *failed = bad;
+  if (code != 0 || pieces == 0 || (!*all_ok && !keep_partial)) return OCF_ERR_projection;
+  int* kernel = nullptr;
+  int* spc[2] = {nullptr, nullptr};
+  int* const fa[2] = {f0.get(), f1.get()};
+  if (OCF_create_kv_curve(pieces, products.get(), fa, data->distance_tol, &kernel, spc) != 0) return OCF_ERR_projection;
+  if (data_set->projection) {
+    OCF_data_set_s empty;
+    empty.projection = data_set->projection;
+    OCF_free_data_set(&empty);
+  }
+  OCF_projected_string_s* p = data_set->projection = new OCF_projected_string_s;
+  p->count = pieces;
+  p->kernel_curves = kernel;
+  p->source_curves = sources.release();
+  p->faces[0] = f0.release();
+  p->faces[1] = f1.release();
+  p->side_curves[0] = spc[0];
+  p->side_curves[1] = spc[1];
+  return 0;
 }
 }  // namespace ocf
 
@@ -421,10 +479,10 @@ int OCF_project_curves(int count, const tag_t* curves, const bool* reversed, Vor
              "VX_FACE_make_sheet_bodies");
       Vorn::ScratchEntities copies;
       for (int b = 0; b < nb; ++b) copies.add(bodies[b]);
-      std::map<int, int> origin;  // copy face -> sheet face
+      std::map<int, int, Vorn::ModlCurve::CurveLess> origin;  // copy face -> sheet face
       for (int r = 0; r < copy_track.n_track_records; ++r) {
         const VX_TOPOL_track_s& tr = copy_track.track_records[r];
-        if (tr.n_original_topols > 0 && tr.n_product_topols > 0) origin[tr.product_topols[0]] = tr.original_topols[0];
+        if (tr.n_original_topols > 0 && tr.n_product_topols > 0) origin.emplace(tr.product_topols[0], tr.original_topols[0]);
       }
       VX_TOPOL_track_r_f(&copy_track);
       if (nb < 1) {
@@ -440,14 +498,14 @@ int OCF_project_curves(int count, const tag_t* curves, const bool* reversed, Vor
                                         imprint_tol, &io, &tracking),
              "VX_BODY_imprint_cus_normal");
       std::vector<int> new_edges;
-      std::map<int, int> edge_face;  // the face an edge was imprinted on
+      std::map<int, int, Vorn::ModlCurve::CurveLess> edge_face;  // the face an edge was imprinted on
       for (int r = 0; r < tracking.n_track_records; ++r) {
         const VX_TOPOL_track_s& tr = tracking.track_records[r];
         const int on = tr.n_original_topols > 0 && tr.original_classes[0] == VX_CLASS_face ? tr.original_topols[0] : 0;
         for (int p = 0; p < tr.n_product_topols; ++p)
           if (const int e = tr.product_topols[p]) {
             new_edges.push_back(e);
-            if (on) edge_face[e] = on;
+            if (on) edge_face.emplace(e, on);
           }
       }
       VX_TOPOL_track_r_f(&tracking);
@@ -467,9 +525,9 @@ int OCF_project_curves(int count, const tag_t* curves, const bool* reversed, Vor
           int pf[2];
           FacesOfEdge(e, like, pf);
           // An edge inside a face (no fins of its own): that face on both sides.
-          if (!pf[0] && !pf[1] && edge_face.count(e)) pf[0] = pf[1] = edge_face[e];
+          if (!pf[0] && !pf[1] && edge_face.count(e)) pf[0] = pf[1] = edge_face.find(e)->second;
           for (int& f : pf)
-            if (f) f = origin.count(f) ? origin[f] : f;
+            if (f) f = origin.count(f) ? origin.find(f)->second : f;
           // The piece as a product curve running as the string uses the curve.
           const tag_t product = EdgeProduct(e, !like, tolerance);
           made.push_back(product);
@@ -518,42 +576,8 @@ bool OCF_check_string_for_overlap(OCF_appl_data_s* data, OCF_data_set_s* data_se
   if (failed) failed->clear();
   if (!data || !data_set) return false;
   if (OCF_create_sheet_body(data) != 0 || !data->face_data || !data->face_data->sheet) return false;
-  int n = 0;
-  Vorn::PoolArray<tag_t> curves;
-  Vorn::PoolArray<bool> reversed;
-  OCF_section_ask_output_entities(data_set->section, &n, curves.out(), reversed.out());
-  int nf = 0;
-  Vorn::KernelArray<int> faces;
-  Kernel(VX_BODY_ask_faces(data->face_data->sheet, &nf, faces.out()), "VX_BODY_ask_faces");
-  int pieces = 0;
-  Vorn::PoolArray<tag_t> products, sources;
-  int* side[2] = {nullptr, nullptr};
   bool all_ok = false;
-  std::vector<tag_t> bad;
-  const int code = OCF_project_curves(n, curves.get(), reversed.get(), data_set->section, nf, faces.get(),
-                                      data->distance_tol, &pieces, products.out(), sources.out(), side, &all_ok, &bad);
-  Vorn::PoolArray<int> f0(side[0]), f1(side[1]);
-  if (failed) *failed = bad;
-  if (code != 0 || (!all_ok && !keep_partial)) return false;
-  int* kernel = nullptr;
-  int* spc[2] = {nullptr, nullptr};
-  int* const fa[2] = {f0.get(), f1.get()};
-  if (OCF_create_kv_curve(pieces, products.get(), fa, data->distance_tol, &kernel, spc) != 0) return false;
-  if (!data_set->projection) data_set->projection = new OCF_projected_string_s;
-  else {
-    OCF_data_set_s empty;
-    empty.projection = data_set->projection;
-    OCF_free_data_set(&empty);
-    data_set->projection = new OCF_projected_string_s;
-  }
-  OCF_projected_string_s* p = data_set->projection;
-  p->count = pieces;
-  p->kernel_curves = kernel;
-  p->source_curves = sources.release();
-  p->faces[0] = f0.release();
-  p->faces[1] = f1.release();
-  p->side_curves[0] = spc[0];
-  p->side_curves[1] = spc[1];
+  if (ocf::ProjectString(data, data_set, keep_partial, &all_ok, failed) != 0) return false;
   data_set->state = all_ok ? 0 : 3;
   return all_ok;
 }
@@ -625,18 +649,8 @@ void OCF_check_deviation(int a, const double interval_a[2], int b, const double 
 int OCF_trim_intersecting_curves(int minimum, tag_t c1, int end1, tag_t c2, int end2, double tolerance) {
   int result = 0;
   Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
-    double modp = 0.0;
-    KI_oumodp(0, &modp);
-    const double tol = std::max(tolerance, modp / ocf::ToKernel());
-    int n = 0;
-    INT_info_s** records = nullptr;
-    INT_curve_curve(c1, c2, tol, &n, &records);
-    std::vector<std::pair<double, double>> pairs;
-    for (int i = 0; i < n; ++i) {
-      pairs.emplace_back(records[i]->first[0], records[i]->second[0]);
-      SM_free(records[i]);
-    }
-    SM_free(records);
+    const std::vector<std::pair<double, double>> pairs = Crossings(c1, c2, tolerance);
+    const int n = static_cast<int>(pairs.size());
     result = n;
     if (n <= minimum) return 0;
     std::pair<double, double> pick = pairs.front();
@@ -659,20 +673,12 @@ int OCF_trim_2_intersecting_curves(int minimum, tag_t c1, int end1, tag_t c2, in
   int result = 0;
   bool rejected = false;
   Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
-    double modp = 0.0;
-    KI_oumodp(0, &modp);
-    const double tol = std::max(tolerance, modp / ocf::ToKernel());
-    int n = 0;
-    INT_info_s** records = nullptr;
-    INT_curve_curve(c1, c2, tol, &n, &records);
+    const std::vector<std::pair<double, double>> all = Crossings(c1, c2, tolerance);
+    const int n = static_cast<int>(all.size());
     std::vector<std::pair<double, double>> pairs;
-    for (int i = 0; i < n; ++i) {
-      const double u = records[i]->first[0];
-      // Only the half of c1 next to its trimmed end.
-      if (end1 == -1 ? u > 0.5 && u < 1.0 : u > 0.0 && u < 0.5) pairs.emplace_back(u, records[i]->second[0]);
-      SM_free(records[i]);
-    }
-    SM_free(records);
+    // Only the half of c1 next to its trimmed end.
+    for (const auto& p : all)
+      if (end1 == -1 ? p.first > 0.5 && p.first < 1.0 : p.first > 0.0 && p.first < 0.5) pairs.push_back(p);
     if (pairs.empty() || n <= minimum) return 0;
     std::pair<double, double> pick = pairs.front();
     for (const auto& p : pairs)

@@ -94,14 +94,16 @@ void FilletCorners(OCF_appl_data_s* data, OCF_result_curves_s* r) {
   OCF_clear_error_code(r, OCF_DIAG_fillets);
   const int sheet = data->face_data ? data->face_data->sheet : 0;
   if (!sheet || r->curves.empty()) return;
-  std::map<int, std::vector<int>> faces;
+  Vorn::ModlCurve::CurveFaces faces;
   for (size_t i = 0; i < r->curves.size(); ++i)
-    faces[r->curves[i]] = std::vector<int>(r->tracks[i]->faces, r->tracks[i]->faces + r->tracks[i]->face_count);
+    Vorn::ModlCurve::Slot(faces, r->curves[i]) =
+        std::vector<int>(r->tracks[i]->faces, r->tracks[i]->faces + r->tracks[i]->face_count);
   const double tol = data->distance_tol * ocf::ToKernel();
   const double ang = data->angle_tol * M_PI / 180.0;
   csf::DiagnosticData diagnostics;
   std::vector<int> out;
-  std::map<int, std::vector<int>> out_sources, out_faces;
+  Vorn::ModlCurve::CurveSources out_sources;
+  Vorn::ModlCurve::CurveFaces out_faces;
   std::vector<double> params;
   bool any = false;
   const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
@@ -118,18 +120,19 @@ void FilletCorners(OCF_appl_data_s* data, OCF_result_curves_s* r) {
               : new Vorn::ModlCurve::FilletCurves(o->m_filletRadius, axis, set, faces, sheet, tol, ang));
       if (f->Compute()) {
         std::vector<int> curves;
-        std::map<int, std::vector<int>> src, fcs;
+        Vorn::ModlCurve::CurveSources src;
+        Vorn::ModlCurve::CurveFaces fcs;
         std::vector<double> ps;
         f->GetResults(curves, src, fcs, ps);
         for (size_t k = 0; k < curves.size(); ++k) {
           out.push_back(curves[k]);
-          out_sources[curves[k]] = src[curves[k]];
-          out_faces[curves[k]] = fcs[curves[k]];
+          Vorn::ModlCurve::Slot(out_sources, curves[k]) = Vorn::ModlCurve::Slot(src, curves[k]);
+          Vorn::ModlCurve::Slot(out_faces, curves[k]) = Vorn::ModlCurve::Slot(fcs, curves[k]);
           params.push_back(ps[k]);
         }
         any = any || !curves.empty();
       } else {
-        unfilleted.insert(unfilleted.end(), set.begin(), set.end());
+        for (int c : set) unfilleted.push_back(c);
       }
       f->AddDiagnostics(&diagnostics);
     }
@@ -137,12 +140,17 @@ void FilletCorners(OCF_appl_data_s* data, OCF_result_curves_s* r) {
     for (int c : unfilleted) {
       const int copy = ocf::CopyOf(c);
       out.push_back(copy);
-      out_sources[copy] = {c};
-      out_faces[copy] = faces[c];
+      Vorn::ModlCurve::Slot(out_sources, copy) = {c};
+      Vorn::ModlCurve::Slot(out_faces, copy) = Vorn::ModlCurve::Slot(faces, c);
       params.push_back(VXP_CURVE_ask_middle_parameter(c));
     }
     std::vector<int> sorted;
-    if (Vorn::VXPlus::VXP_CURVE_sort_curves(out, out_sources, r->curves, params, sorted)) out = sorted;
+    std::vector<int> first_sources;
+    for (int c : out) {
+      const std::vector<int>& s = Vorn::ModlCurve::Slot(out_sources, c);
+      first_sources.push_back(s.empty() ? 0 : s.front());
+    }
+    if (Vorn::VXPlus::VXP_CURVE_sort_curves(out, first_sources, r->curves, params, sorted)) out = sorted;
     return 0;
   }, ocf::kPolicy);
   if (code != 0 || !any || out.empty()) {
@@ -152,12 +160,12 @@ void FilletCorners(OCF_appl_data_s* data, OCF_result_curves_s* r) {
   }
   // The filleted chain replaces the result's curves.
   std::map<int, OCF_track_data_s*> track_of;
-  for (size_t i = 0; i < r->curves.size(); ++i) track_of[r->curves[i]] = r->tracks[i];
+  for (size_t i = 0; i < r->curves.size(); ++i) track_of.emplace(r->curves[i], r->tracks[i]);
   std::vector<OCF_track_data_s*> tracks;
   for (int c : out) {
     auto* t = new OCF_track_data_s;
     int n = 0;
-    for (int s : out_sources[c]) {
+    for (int s : Vorn::ModlCurve::Slot(out_sources, c)) {
       auto it = track_of.find(s);
       if (it == track_of.end()) continue;
       for (tag_t p : it->second->parent_curves) {
@@ -165,7 +173,7 @@ void FilletCorners(OCF_appl_data_s* data, OCF_result_curves_s* r) {
         t->parent_curves[n++] = p;
       }
     }
-    const std::vector<int>& fs = out_faces[c];
+    const std::vector<int>& fs = Vorn::ModlCurve::Slot(out_faces, c);
     t->face_count = static_cast<int>(fs.size());
     if (!fs.empty()) {
       t->faces = static_cast<int*>(SM_alloc(fs.size() * sizeof(int)));
@@ -260,8 +268,9 @@ void RebuildAndJoin(OCF_appl_data_s* data, OCF_result_curves_s* r) {
       t->parent_curves[0] = tracks[chain[0]]->parent_curves[0];
       t->parent_curves[1] = tracks[chain[0]]->parent_curves[1];
       t->piece = tracks[chain[0]]->piece;
-      std::set<int> fs;
-      for (size_t i : chain) fs.insert(tracks[i]->faces, tracks[i]->faces + tracks[i]->face_count);
+      std::set<int, Vorn::ModlCurve::CurveLess> fs;
+      for (size_t i : chain)
+        for (int k = 0; k < tracks[i]->face_count; ++k) fs.insert(tracks[i]->faces[k]);
       t->face_count = static_cast<int>(fs.size());
       if (!fs.empty()) {
         t->faces = static_cast<int*>(SM_alloc(fs.size() * sizeof(int)));

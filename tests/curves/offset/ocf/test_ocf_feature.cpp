@@ -470,12 +470,13 @@ TEST_F(OffsetInFace, FilletCurvesOfARectangleChain) {
   ASSERT_EQ(VX_BODY_ask_faces(sheet, &nf, &faces), 0);
   const std::vector<int> chain = RectangleCurves(0.01, 0.01, 0.09, 0.05, 0.04);
   Vorn::ModlCurve::CurveFaces map;
-  for (int c : chain) map[c] = {faces[0]};
+  for (int c : chain) Vorn::ModlCurve::Slot(map, c) = {faces[0]};
   SM_free(faces);
   Vorn::ModlCurve::FilletCurves f(0.005, chain, map, sheet, 1e-6, 0.0087);
   ASSERT_TRUE(f.Compute());
   std::vector<int> curves;
-  std::map<int, std::vector<int>> sources, fcs;
+  Vorn::ModlCurve::CurveSources sources;
+  Vorn::ModlCurve::CurveFaces fcs;
   std::vector<double> params;
   f.GetResults(curves, sources, fcs, params);
   double total = 0.0;
