@@ -29,6 +29,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
+#include "teardown_check.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "vorn/OCF_feature_parms.h"
@@ -302,6 +303,37 @@ TEST_F(OffsetInTopFace, FilletedInnerLoop) {
   SM_free(exps);
 }
 
+// The top-face offset in an inch part: a 10 x 6 x 4 inch block, 1 inch in.
+TEST_F(OffsetInFace, InchPart) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("ocf_inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(inch)), 0);
+  {
+    const fixtures::ReferencedBody block =
+        fixtures::reference_body(fixtures::make_block(10, 6, 4, fixtures::kInch));
+    const char* names[4] = {"top front", "top right", "top back", "top left"};
+    FEATURE_RECORD* r = nullptr;
+    for (int side : {1, -1}) {
+      Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(inch);
+      ASSERT_EQ(SC_collector_add_input(faces, block.face("top")->GetTag()), 0);
+      Vorn::SC_section* section = Vorn::SC_sectionFactory::object(inch, 0.0004, 0.0003, 0.5);
+      for (const char* n : names) ASSERT_EQ(SC_section_add_input(section, block.edge(n)->GetTag()), 0);
+      OCF_appl_data_s* d = Run(faces, block.body_entity, section, side, {"1"});
+      d->distance_tol = 0.0004;
+      if (Create(d, &r) == 0) break;
+    }
+    ASSERT_NE(r, nullptr);
+    double perimeter = 0.0;
+    for (tag_t c : Outputs(r)) perimeter += Length(c);
+    EXPECT_NEAR(perimeter, 2 * (8.0 + 4.0), 1e-5);
+    EXPECT_NEAR(OCF_ask_default_offset(), 1.0, 1e-12);
+    UPDATE_do_delete_no_update();
+  }
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
+}
+
 // One inch: 25.4 mm in a millimetre part; the string's own default is a
 // quarter of the face's width across it (60 mm), when below an inch.
 TEST_F(OffsetInTopFace, DefaultOffsets) {
@@ -406,6 +438,42 @@ TEST_F(OffsetInTopFace, RaisedFailuresNeverGiveAnEmptyFeature) {
       EXPECT_EQ(fixtures::feature_count(part, OCF_feature_parms::ThisClassId), 0);
     }
   }
+}
+
+// The projection of a string curve by imprinting, with each of its kernel
+// calls failing in turn (the imprint among them): the string is reported
+// not projected, and no pool block or kernel entity is left.
+TEST_F(OffsetInTopFace, ImprintFailuresLeaveNothing) {
+  const double a[3] = {20, 30, 40}, b[3] = {80, 30, 40};
+  const tag_t line = fixtures::line_entity(part, a, b);
+  Vorn::SC_collector* faces = Faces({top_.block.face("top")->GetTag()});
+  Vorn::SC_section* section = Section({line});
+  auto project = [&] {
+    OCF_appl_data_s* d = Run(faces, top_.block.body_entity, section, 1, {"5"});
+    bool ok = false;
+    try {
+      ok = OCF_check_string_for_overlap(d, (*d->data_sets)[0], false, nullptr);
+    } catch (const Vorn::Error::Exception& e) {  // a kernel failure that passes on counts as not projected
+      e.endHandling();
+    }
+    OCF_free_appl_data(d);
+    SM_free(d);
+    UPDATE_do_delete_no_update();
+    return ok;
+  };
+  const long calls = fixtures::count_kernel_calls([&] { ASSERT_TRUE(project()); });
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings held{};
+  int failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { held = fixtures::holdings(); },
+      [&] { failed += project() ? 0 : 1; },
+      [&](long) {
+        const fixtures::Holdings now = fixtures::holdings();
+        EXPECT_EQ(now.pool_blocks, held.pool_blocks);
+        EXPECT_EQ(now.kernel_entities, held.kernel_entities);
+      });
+  EXPECT_GT(failed, 0);
 }
 
 // Each kernel call of a creation fails in turn: a code comes back and
