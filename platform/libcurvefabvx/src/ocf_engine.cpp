@@ -183,7 +183,9 @@ class Marcher {
     const Vector3d start = m.p;
     if (d <= 0.0) return true;
     if (m_method == csf::AOCS_METHOD_TANGENTIAL) return Tangential(m, start, d);
-    const int steps = std::clamp(static_cast<int>(std::ceil(d / std::max(m_tol * 50.0, d / 64.0))), 16, 400);
+    // Runge-Kutta steps of at most a sixteenth of the distance (fourth order:
+    // far inside the tolerance on faces of modelling curvature).
+    const int steps = std::clamp(static_cast<int>(std::ceil(d / std::max(m_tol * 50.0, d / 16.0))), 8, 400);
     const double h = d / steps;
     if (m_method == csf::AOCS_METHOD_GEODESIC || m_method == csf::AOCS_METHOD_ARC_LENGTH) {
       for (int i = 0; i < steps; ++i)
@@ -705,8 +707,22 @@ int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double 
   const csf::AOCSOptions defaults;
   const csf::AOCSOptions& o = options ? *options : defaults;
   Sheet sheet(sheet_body);
+  // The string point: the foot on the curve of the point given, else the
+  // SP-curve's point at t.
+  int on = spcurve ? spcurve : curve;
+  double at = t;
+  if (curve) {
+    int result = 0;
+    VX_range_1_r_s r{};
+    const VX_VECTOR_s q{point[0], point[1], point[2]};
+    ck(VX_GEOM_range_vector(curve, &q, nullptr, &result, &r));
+    if (result == VX_range_result_found_c) {
+      on = curve;
+      at = r.end.parameters[0];
+    }
+  }
   Vector3d tangent;
-  const Vector3d p = CurvePoint(spcurve ? spcurve : curve, t, &tangent);
+  const Vector3d p = CurvePoint(on, at, &tangent);
   March m;
   if (!Begin(sheet, face, p, tangent, side_flag ? -1 : 1, distance_tolerance, &m)) return OCF_ENGINE_ERR_not_on_faces;
   const int method = offset_method < 0 || offset_method > 4 ? csf::AOCS_METHOD_ARC_LENGTH : offset_method;

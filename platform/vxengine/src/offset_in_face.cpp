@@ -579,6 +579,23 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
       if (!wire.IsDone()) fail(VX_ERROR_not_connected);
     }
     const TopoDS_Wire w = wire.Wire();
+    // Distance of a point from chain curve i: exact for straight ones, by
+    // projection otherwise.
+    auto chain_distance = [&](size_t i, const gp_Pnt& p) {
+      double t0 = 0.0, t1 = 0.0;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(edges[i], t0, t1);
+      if (Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(c); !l.IsNull()) {
+        const gp_Pnt a = l->Value(t0), b = l->Value(t1);
+        const gp_Vec ab(a, b), ap(a, p);
+        const double len2 = ab.SquareMagnitude();
+        const double u = len2 > 0.0 ? std::clamp(ap.Dot(ab) / len2, 0.0, 1.0) : 0.0;
+        return p.Distance(a.Translated(ab * u));
+      }
+      GeomAPI_ProjectPointOnCurve proj(p, c, t0, t1);
+      double best = std::min(p.Distance(c->Value(t0)), p.Distance(c->Value(t1)));
+      if (proj.NbPoints() > 0) best = std::min(best, proj.LowerDistance());
+      return best;
+    };
     const bool closed = w.Closed() || BRep_Tool::IsClosed(w);
     // The side: normal x tangent at the first curve's middle.
     const Record& first = get(curves[0], Kind::Curve);
@@ -630,6 +647,11 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
             return fc.State() == TopAbs_IN || fc.State() == TopAbs_ON;
           };
           const double a = piece->FirstParameter(), b = piece->LastParameter();
+          if (inside(a) && inside(0.5 * (a + b)) && inside(b) && inside(0.25 * (3 * a + b)) &&
+              inside(0.25 * (a + 3 * b))) {
+            raw.push_back(piece);
+            continue;
+          }
           const int n = 64;
           double run_start = 0.0;
           bool in_run = false, prev_in = false;
@@ -669,9 +691,8 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
           int src = -1;
           double best = 1e300;
           for (size_t i = 0; i < edges.size(); ++i) {
-            BRepExtrema_DistShapeShape dd(BRepBuilderAPI_MakeVertex(m).Vertex(), edges[i]);
-            if (!dd.IsDone()) continue;
-            const double miss = std::fabs(dd.Value() - d);
+            const double dist = chain_distance(i, m);
+            const double miss = std::fabs(dist - d);
             if (miss < best - 1e-9) {
               best = miss;
               src = static_cast<int>(i);

@@ -42,10 +42,10 @@ int OCF_CreateOffsetCurvesOnFace(int sheet, int n_curves, const int* curves, con
                                  int** out_sources, OCF_face_array_s** out_faces, csf::TransitionType** transitions,
                                  const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics);
 
-// The offset of one point of a curve: the point at parameter t of the
-// SP-curve (or of the curve when the SP-curve is 0) offset along the face;
-// point: in the point on the string (ignored), out the offset point;
-// direction: the offset direction there (unit, in the face).
+// The offset of one point of a curve along the face: the foot on the curve
+// of the point given (in), else the SP-curve's point at parameter t; point
+// out: the offset point; direction: the offset direction there (unit, in the
+// face).
 int OCF_CreateOffsetPointOnQuilt(int sheet, int curve, int spcurve, double t, int face, double offset, int side_flag,
                                  int reserved, int offset_method, double distance_tolerance, double angle_tolerance,
                                  double point[3], double direction[3], const csf::AOCSOptions* options);

@@ -29,6 +29,8 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
+#include "numerics/vec3.h"
+#include "foundry/containers.h"
 #include "teardown_check.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
@@ -301,6 +303,81 @@ TEST_F(OffsetInTopFace, FilletedInnerLoop) {
   for (int i = 0; i < n; ++i) SM_free(names[i]);
   SM_free(names);
   SM_free(exps);
+}
+
+// One point of a cylinder's seam offset 10 mm round it: half a radian on,
+// the direction unit and round the axis.
+TEST_F(OffsetInFace, PointOffset) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  OCF_appl_data_s* d = Run(Faces({cyl.face("side")->GetTag()}), cyl.body_entity, Section({cyl.edge("seam")->GetTag()}),
+                           1, {"10"}, csf::AOCS_METHOD_GEODESIC);
+  OCF_data_set_s* set = (*d->data_sets)[0];
+  Vorn::Math::Point3 at{0, 0, 0}, out{0, 0, 0};
+  Vorn::Math::Vector3 dir{0, 0, 0};
+  EXPECT_EQ(OCF_create_offpnt_on_surface(d, set, &at, 10.0, &out, &dir), OCF_ERR_projection);  // not projected yet
+  ASSERT_TRUE(OCF_check_string_for_overlap(d, set, false, nullptr));
+  double seam[3];
+  {
+    int c = 0, cls = 0;
+    VX_VECTOR_s ends[2];
+    VX_INTERVAL_s iv{};
+    logical sense = true;
+    ASSERT_EQ(VX_EDGE_ask_geometry(cyl.kernel.edge("seam"), false, &c, &cls, ends, &iv, &sense), 0);
+    seam[0] = 500.0 * (ends[0].x + ends[1].x);
+    seam[1] = 500.0 * (ends[0].y + ends[1].y);
+    seam[2] = 500.0 * (ends[0].z + ends[1].z);
+  }
+  at = Vorn::Math::Point3{seam[0], seam[1], seam[2]};
+  ASSERT_EQ(OCF_create_offpnt_on_surface(d, set, &at, 10.0, &out, &dir), 0);
+  EXPECT_NEAR(std::hypot(out.x, out.y), 20.0, 1e-4);
+  const double turn = std::remainder(std::atan2(out.y, out.x) - std::atan2(seam[1], seam[0]), 2 * kPi);
+  EXPECT_NEAR(std::fabs(turn), 0.5, 1e-4);
+  EXPECT_NEAR(out.z, seam[2], 1e-6);
+  EXPECT_NEAR(Vorn::Math::length(dir), 1.0, 1e-9);
+  OCF_free_appl_data(d);
+  SM_free(d);
+}
+
+// Deleting the face collector dooms the feature; deleting one of two
+// strings' sections in delete mode drops only that string.
+TEST_F(OffsetInFace, DeletedParents) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  Vorn::SC_collector* faces = Faces({block.face("top")->GetTag()});
+  const char* names[4] = {"top front", "top right", "top back", "top left"};
+  FEATURE_RECORD* r = nullptr;
+  for (int side : {1, -1}) {
+    Vorn::SC_section* s = Section({block.edge(names[0])->GetTag(), block.edge(names[1])->GetTag(),
+                                   block.edge(names[2])->GetTag(), block.edge(names[3])->GetTag()});
+    if (Create(Run(faces, block.body_entity, s, side, {"10"}), &r) == 0) break;
+    r = nullptr;
+  }
+  ASSERT_NE(r, nullptr);
+  OCF_feature_parms* p = Parms(r);
+  {
+    Vorn::OM::Set* set = OM_create_tag_set();
+    OM_insert_into_tag_set(set, faces->GetTag());
+    ASSERT_EQ(FMI_invoke_process_delete_links(r, false, set), 0);
+    EXPECT_TRUE(OM_is_member_of_set(set, r->GetTag()));
+    OM_delete_object(set);
+  }
+  {
+    auto* string = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(p, OCF_feature_parms::stringsAttId, 0));
+    Vorn::OM::Set* set = OM_create_tag_set();
+    OM_insert_into_tag_set(set, string->curves_collector);
+    ASSERT_EQ(FMI_invoke_process_delete_links(r, false, set), 0);
+    EXPECT_TRUE(OM_is_member_of_set(set, r->GetTag()));  // without delete mode the feature goes
+    OM_delete_object(set);
+  }
+  // Parents: the face collector's and the section's.
+  Vorn::OM::Set* parents = OM_create_tag_set();
+  ASSERT_EQ(FMI_invoke_ask_parents(r, 0, parents), 0);
+  EXPECT_GT(OM_sizeof_set(parents), 0);
+  OM_delete_object(parents);
+  // The parameters removed: the curves stay, unlinked.
+  const std::vector<tag_t> out = Outputs(r);
+  ASSERT_EQ(OCF_remove_parms(r), 0);
+  EXPECT_EQ(p->GetOutputOffsetCurvesCount(), 0);
+  for (tag_t c : out) EXPECT_EQ(es_dcurve_ask_num_links(c), 0);
 }
 
 // The top-face offset in an inch part: a 10 x 6 x 4 inch block, 1 inch in.
