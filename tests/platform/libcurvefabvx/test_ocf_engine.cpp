@@ -185,7 +185,7 @@ TEST_F(OcfEngine, PointOffsetAndBadInput) {
   const int sheet = Sheet(cyl.face("side"));
   const int face = Face(sheet);
   const int seam = scratch_.add(Segment(scratch_, {0.02, 0.0, 0.005}, {0.02, 0.0, 0.045}));
-  double point[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
+  double point[3] = {0.02, 0.0, 0.025}, direction[3] = {0, 0, 0};  // in: the string's point
   ASSERT_EQ(OCF_CreateOffsetPointOnQuilt(sheet, seam, 0, 0.02, face, 0.01, 0, 0, csf::AOCS_METHOD_GEODESIC, kTol,
                                          0.5, point, direction, nullptr),
             0);
