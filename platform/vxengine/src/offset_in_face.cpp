@@ -607,7 +607,20 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
     const double d = std::fabs(distance);
     TopoDS_Shape result;
     bool found = false;
-    for (double sign : {1.0, -1.0}) {
+    // The sign the offset algorithm wants first: a closed chain running
+    // counter-clockwise about the normal grows outward for a positive value,
+    // which lies against normal x tangent.
+    double first_sign = 1.0;
+    if (closed) {
+      double area = 0.0;
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const gp_Pnt a = BRep_Tool::Pnt(TopExp::FirstVertex(edges[i], true));
+        const gp_Pnt b = BRep_Tool::Pnt(TopExp::LastVertex(edges[i], true));
+        area += gp_Vec(a.XYZ()).Crossed(gp_Vec(b.XYZ())).Dot(gp_Vec(n));
+      }
+      first_sign = (area > 0.0) == (distance >= 0.0) ? -1.0 : 1.0;
+    }
+    for (double sign : {first_sign, -first_sign}) {
       try {
         BRepOffsetAPI_MakeOffset mo;
         mo.Init(BRepBuilderAPI_MakeFace(plane, -kSizeBox, kSizeBox, -kSizeBox, kSizeBox).Face(),
@@ -686,18 +699,24 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
         from.clear();
         std::vector<Handle(Geom_Curve)> pieces;
         std::vector<double> along;
+        int last_src = 0;
         for (const Handle(Geom_Curve)& piece : raw) {
           const gp_Pnt m = piece->Value(0.5 * (piece->FirstParameter() + piece->LastParameter()));
+          // The offset's edges come along the chain: the search starts at the
+          // last source and ends at the first exact one.
           int src = -1;
           double best = 1e300;
-          for (size_t i = 0; i < edges.size(); ++i) {
-            const double dist = chain_distance(i, m);
-            const double miss = std::fabs(dist - d);
+          const size_t ne = edges.size();
+          for (size_t step = 0; step < ne; ++step) {
+            const size_t i = (static_cast<size_t>(std::max(last_src, 0)) + step) % ne;
+            const double miss = std::fabs(chain_distance(i, m) - d);
             if (miss < best - 1e-9) {
               best = miss;
               src = static_cast<int>(i);
             }
+            if (miss <= 1e-7 * std::max(1.0, d)) break;
           }
+          last_src = src;
           double at = 0.0;
           if (src >= 0) {
             double s0 = 0.0, s1 = 0.0;
