@@ -11,6 +11,7 @@
 
 #include "curvefab/aocs.h"
 #include "curves/offset/ModlCurve_FilletCurves.h"
+#include "curves/derived/remove_parms.h"
 #include "curves/offset/ocf.h"
 #include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
@@ -273,6 +274,22 @@ TEST_F(OffsetInTopFace, UpdateKeepsTheCurvesTags) {
   EXPECT_EQ(Outputs(r), before);
   EXPECT_NEAR(Perimeter(r), 2 * (70.0 + 30.0), 1e-4);
   for (tag_t c : before) EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+}
+
+// The library's remove-parameters dispatch leaves the curves as plain curves.
+TEST_F(OffsetInTopFace, RemoveParametersKeepsTheCurves) {
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+  const std::vector<tag_t> out = Outputs(r);
+  ASSERT_EQ(out.size(), 4u);
+  ASSERT_EQ(ECP_remove_parms(1, &r), 0);
+  made_.clear();
+  for (tag_t c : out) {
+    EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
+    EXPECT_EQ(es_dcurve_ask_num_links(c), 0);
+    UPDATE_log_entity_to_delete(c);
+  }
+  UPDATE_do_delete_no_update();
 }
 
 // Corner fillets of radius 5 at the four corners of the inward offset: four
