@@ -37,6 +37,7 @@
 #include "demo_offset.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
+#include "demo_ocf.h"
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
                    runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
                    runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
                    runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
-                   runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0
+                   runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
+                   runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0
                ? 0
                : 1;
 
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
+  if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -19,6 +19,7 @@
 #include "curves/derived/remove_parms.h"
 #include "curves/derived/section_curve.h"
 #include "curves/icurves_data.h"
+#include "curves/offset/ocf.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/trim_curves.h"
@@ -52,6 +53,7 @@
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/HELIX_feature_parms.h"
 #include "vorn/ICURVES_parms.h"
+#include "vorn/OCF_feature_parms.h"
 #include "vorn/INTSEC_parms.h"
 #include "vorn/ISOCLINE_feature_parms.h"
 #include "vorn/ModlCurve/IsoparametricCurvesParms.h"
@@ -133,6 +135,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
   if (VirtualCurve_is_curve_frec(record)) return VirtualCurve_remove_parms(record), 0;
+  if (ParmsAre(record, Vorn::OCF_feature_parms::ThisClassId)) return OCF_remove_parms(record);
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
     return 0;
