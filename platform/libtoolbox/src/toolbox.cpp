@@ -2,6 +2,9 @@
 
 #include "toolbox/toolbox.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "foundry/errors.h"
 #include "recorder.h"
 
@@ -38,6 +41,26 @@ extern "C" {
 void base_ListWin_OutputLine(const char* line) {
   std::string text = line != nullptr ? line : "";
   record("base_ListWin_OutputLine").text = text;
+  state().listing.push_back(text);
+}
+
+void listUIprintf(const char* format, ...) {
+  std::string text;
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n > 0) {
+      text.resize(static_cast<size_t>(n) + 1);
+      std::vsnprintf(text.data(), text.size(), format, args);
+      text.resize(static_cast<size_t>(n));
+    }
+    va_end(args);
+  }
+  record("listUIprintf").text = text;
   state().listing.push_back(text);
 }
 
