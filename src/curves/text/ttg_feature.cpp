@@ -378,6 +378,16 @@ void DropExpression(TTG_placement* pl, OM::Object* stored, void (TTG_placement::
 
 void TTG_feature_parms::set_parms(const TTG_parms_data_s* d) {
   if (!d) return;
+  // Stored outlines of another text or font would be laid out under the new
+  // text: a change of either rebuilds them whatever the record asks.
+  bool outlines_change = GetText().str() != TEXT_ask_utf8(d->text);
+  if (TTG_font* f = ttg::FontOf(this)) {
+    logical b = false, i = false, k = false;
+    f->ask_style(&b, &i, &k);
+    outlines_change = outlines_change || std::strcmp(f->ask_face_name(), TEXT_ask_utf8(d->face_name)) != 0 ||
+                      b != static_cast<bool>(d->bold) || i != static_cast<bool>(d->italic) ||
+                      k != static_cast<bool>(d->kern);
+  }
   SetText(UString(TEXT_ask_utf8(d->text)));
   SetReferencedText(d->referenced_text);
   SetHasReferencedText(d->has_referenced_text);
@@ -425,7 +435,7 @@ void TTG_feature_parms::set_parms(const TTG_parms_data_s* d) {
   pl->set_box_characters(d->box_characters);
   pl->set_join_curves(d->join_curves);
   pl->set_tolerances(d->tolerances);
-  SetRegenerateFontData(d->regenerate_font_data);
+  SetRegenerateFontData(d->regenerate_font_data || outlines_change);
 }
 
 void TTG_feature_parms::log_unused_parameters_to_delete() {

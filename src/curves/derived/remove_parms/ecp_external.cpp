@@ -20,6 +20,7 @@
 #include "curves/icurves_data.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_feature.h"
+#include "curves/text_feature.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/module_roots.h"
@@ -127,6 +128,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
     MakePlain(ABC_ask_curve(record));
     return 0;
   }
+  if (TTG_is_text_feature(record)) return TTG_remove_feature_parms(record), 0;
   if (ParmsAre(record, OM_ask_class_id_of_name("Vorn::ModlCurve::CircularBlendCurveParms")))
     return CircularBlendCurve__remove_param(record);
   if (owners.ship && owners.ship->OwnsFeature(record)) return owners.ship->RemoveParms(record), 0;

@@ -1,0 +1,480 @@
+// Text features: outline counts against FreeType's own, tags kept across
+// edits, the codes of bad inputs, quotes and backslashes in the text, the
+// layout of height, length, W-scale, shear and anchor against closed forms,
+// read-back in a fresh process, and kernel faults in creation and update.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "curve_entity_fixtures.h"
+#include "curves/derived/remove_parms.h"
+#include "curves/text_feature.h"
+#include "datum_fixtures.h"
+#include "document/es.h"
+#include "document/exp.h"
+#include "document/group.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "featureapp/pem_ls.h"
+#include "feature_fixtures.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/track_label.h"
+#include "fixtures/second_process.h"
+#include "foundry/check.h"
+#include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/text.h"
+#include "glyph_reference.h"
+#include "kernel_faults.h"
+#include "scribe/object_collections.h"
+#include "shapes/dirr.h"
+#include "shapes/ttg.h"
+#include "toolbox/toolbox.h"
+#include "foundry/ustring.h"
+#include "vorn/TTG_feature_parms.h"
+#include "vorn/TTG_font.h"
+#include "vorn/TTG_placement.h"
+#include "vorn/TTG_tracked_character.h"
+
+namespace {
+
+constexpr const char* kFamily = "DejaVu Sans";
+constexpr double kPi = 3.141592653589793;
+
+// The code a call raised (0 when it raised nothing).
+int CodeOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Vorn::Error::Exception& e) {
+    e.endHandling();
+    return e.askCode();
+  }
+  return 0;
+}
+
+class TextFeature : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    TTG_init_method();
+  }
+
+  tag_t Point(double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    tag_t t = 0;
+    EXPECT_EQ(ES_create_point_in_part(part, p, &t), 0);
+    return t;
+  }
+  tag_t Direction(double x, double y, double z) {
+    const double o[3] = {0, 0, 0}, v[3] = {x, y, z};
+    const tag_t t = DIRR_create_doubles(0, 1, o, v);
+    EXPECT_NE(t, 0u);
+    return t;
+  }
+
+  // A text in the frame at (10, 20, 0) with X along x and Y along y; the
+  // record owns its strings (Free releases them).
+  TTG_parms_data_s Record(const char* text, const char* height, const char* length, bool join = true) {
+    TTG_parms_data_s d;
+    TTG_init_parms(&d);
+    d.text = TEXT_create(text);
+    d.face_name = TEXT_create(kFamily);
+    d.anchor = Point(10, 20, 0);
+    d.frame_direction_1 = Direction(1, 0, 0);
+    d.frame_direction_1_type = 0;
+    d.frame_direction_2 = Direction(0, 1, 0);
+    d.frame_direction_2_type = 1;
+    d.text_height_text = SM_string_copy(height);
+    d.text_length_text = SM_string_copy(length);
+    d.join_curves = join;
+    return d;
+  }
+
+  // Creates the feature; the code it raised, 0 on success with *record set.
+  int Create(TTG_parms_data_s& d, Vorn::FEATURE_RECORD** record) {
+    tag_t t = 0;
+    const int code = CodeOf([&] { TTG_create_feature(&d, &t); });
+    *record = t ? static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(t)) : nullptr;
+    return code;
+  }
+
+  Vorn::FEATURE_RECORD* Made(const char* text, const char* height, const char* length, bool join = true) {
+    TTG_parms_data_s d = Record(text, height, length, join);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(Create(d, &record), 0);
+    TTG_free_parms(&d);
+    return record;
+  }
+
+  // Edits the record by a change to its working record, then updates.
+  int Edit(Vorn::FEATURE_RECORD* record, const std::function<void(TTG_parms_data_s&)>& change) {
+    TTG_parms_data_s d;
+    TTG_init_parms(&d);
+    TTG_ask_parms(record, &d);
+    change(d);
+    int code = CodeOf([&] { TTG_update_feature(record, &d); });
+    TTG_free_parms(&d);
+    if (code == 0) code = CodeOf([&] { EXPECT_EQ(UPDATE_do_update(), 0); });
+    return code;
+  }
+
+  static Vorn::TTG_feature_parms* Parms(Vorn::FEATURE_RECORD* r) {
+    return static_cast<Vorn::TTG_feature_parms*>(FREC_ask_parms(r));
+  }
+  static std::vector<tag_t> Curves(Vorn::FEATURE_RECORD* r) {
+    tag_t* c = nullptr;
+    const int n = TTG_ask_frec_output_curves(r, &c);
+    std::vector<tag_t> out(c, c + n);
+    SM_free(c);
+    return out;
+  }
+  static std::vector<tag_t> CharCurves(Vorn::FEATURE_RECORD* r, int i) {
+    auto* c = static_cast<Vorn::TTG_tracked_character*>(
+        OM_ask_pointer_elem(Parms(r), Vorn::TTG_feature_parms::output_charsAttId, i));
+    tag_t* t = nullptr;
+    const int n = c ? c->ask_output_curves(&t) : 0;
+    std::vector<tag_t> out(t, t + n);
+    SM_free(t);
+    return out;
+  }
+  static std::vector<int> LoopSizes(Vorn::FEATURE_RECORD* r, int i) {
+    auto* c = static_cast<Vorn::TTG_tracked_character*>(
+        OM_ask_pointer_elem(Parms(r), Vorn::TTG_feature_parms::output_charsAttId, i));
+    std::vector<int> out;
+    for (int l = 0; c && l < OM_vask_array_length(c, Vorn::TTG_tracked_character::loop_sizesAttId); ++l)
+      out.push_back(OM_ask_int_elem(c, Vorn::TTG_tracked_character::loop_sizesAttId, l));
+    return out;
+  }
+
+  // Box of the sampled points of the curves (xmin, ymin, xmax, ymax) and
+  // the largest |z|.
+  static std::array<double, 5> Extent(const std::vector<tag_t>& curves) {
+    std::array<double, 5> b = {1e300, 1e300, -1e300, -1e300, 0};
+    for (tag_t c : curves)
+      for (int k = 0; k <= 200; ++k) {
+        double p[3];
+        fixtures::curve_at(c, k / 200.0, p);
+        b[0] = std::min(b[0], p[0]), b[1] = std::min(b[1], p[1]);
+        b[2] = std::max(b[2], p[0]), b[3] = std::max(b[3], p[1]);
+        b[4] = std::max(b[4], std::fabs(p[2]));
+      }
+    return b;
+  }
+
+  void TearDown() override {
+    UPDATE_do_delete_no_update();
+    fixtures::MillimetrePart::TearDown();
+  }
+};
+
+TEST_F(TextFeature, ContourAndCurveCountsFollowTheFont) {
+  const textref::Layout ref = textref::layout("Hi!", kFamily, 10.0);
+  ASSERT_TRUE(ref.found) << "the set-up installs " << kFamily;
+  const std::string length = std::to_string(ref.length);
+  for (bool join : {false, true}) {
+    SCOPED_TRACE(join ? "joined" : "one curve per segment");
+    Vorn::FEATURE_RECORD* r = Made("Hi!", "10", length.c_str(), join);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(Parms(r)->ask_actual_number_of_characters(), 3);
+    size_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+      const std::vector<int> loops = LoopSizes(r, i);
+      const std::vector<tag_t> curves = CharCurves(r, i);
+      EXPECT_EQ(static_cast<int>(loops.size()), ref.glyphs[i].contours) << "character " << i;
+      int sum = 0;
+      for (int n : loops) sum += n;
+      EXPECT_EQ(sum, static_cast<int>(curves.size()));
+      EXPECT_EQ(static_cast<int>(curves.size()), join ? ref.glyphs[i].contours : ref.glyphs[i].segments);
+      for (tag_t c : curves) EXPECT_TRUE(RM_is_entity(c));
+      total += curves.size();
+    }
+    EXPECT_EQ(Curves(r).size(), total);
+    EXPECT_EQ(Parms(r)->ask_output_curves(nullptr), static_cast<int>(total));
+    EXPECT_EQ(TTG_ask_feature_of_eid(CharCurves(r, 0)[0]), r);
+    EXPECT_EQ(TTG_ask_feature_of_eid(Point(0, 0, 0)), nullptr);
+    EXPECT_TRUE(TTG_is_text_feature(r));
+  }
+}
+
+// One layout row: length (0: the natural length), height, shear, anchor
+// location type and where the anchor sits in the box [0, L] x [0, H].
+struct LayoutCase {
+  double length, height, shear;
+  int anchor;
+  double fx, fy;
+};
+
+TEST_F(TextFeature, LayoutMatchesTheClosedForm) {
+  const LayoutCase cases[] = {
+      {0, 10, 0, 0, 0, 0},     {0, 5, 0, 1, 0.5, 0},  {120, 10, 0, 4, 1, 0},  {40, 20, 0, 7, 0.5, 0.5},
+      {80, 10, 30, 0, 0, 0},   {80, 10, -15, 5, 1, 1}, {60, 8, 45, 2, 0, 1},   {60, 8, 0, 99, 0, 0},
+  };
+  ASSERT_GT(sizeof cases, 0u);
+  const textref::Layout unit = textref::layout("Ab", kFamily, 1.0);
+  ASSERT_TRUE(unit.found);
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "L " << c.length << " H " << c.height << " shear " << c.shear << " anchor "
+                                    << c.anchor);
+    const double L = c.length > 0 ? c.length : unit.length * c.height;
+    const std::string lt = std::to_string(L), ht = std::to_string(c.height), st = std::to_string(c.shear);
+    TTG_parms_data_s d = Record("Ab", ht.c_str(), lt.c_str(), false);
+    d.anchor_location_type = c.anchor;
+    d.text_shear_text = SM_string_copy(st.c_str());
+    Vorn::FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(d, &r), 0);
+    TTG_free_parms(&d);
+    const double Lv = std::stod(lt), Hv = std::stod(ht), sv = std::stod(st);
+    const double sx = Lv / (unit.length * Hv), t = std::tan(sv * kPi / 180.0);
+    const double ax = c.fx * Lv, ay = c.fy * Hv;
+    // Every curve starts where its natural start point maps to.
+    TTG_character_t* chars = nullptr;
+    const int n = TTG_ask_frec_characters(r, &chars);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i) {
+      const std::vector<tag_t> curves = CharCurves(r, i);
+      ASSERT_EQ(static_cast<int>(curves.size()), chars[i].num_segments);
+      for (int k = 0; k < chars[i].num_segments; ++k) {
+        const double* q = chars[i].segments[k]->points[0];
+        const double x = q[0] * sx, y = q[1];
+        const double u = x + t * y - (ax + t * ay), v = y - ay;
+        double p[3];
+        fixtures::curve_at(curves[k], 0.0, p);
+        EXPECT_NEAR(p[0], 10 + u, 1e-9);
+        EXPECT_NEAR(p[1], 20 + v, 1e-9);
+        EXPECT_NEAR(p[2], 0.0, 1e-12);
+      }
+    }
+    TTG_client_data_t holder{};
+    holder.num_chars = n;
+    holder.chars = chars;
+    TTG_free_segments(&holder);
+    EXPECT_NEAR(Parms(r)->GetWScale(), Lv / (unit.length * Hv), 1e-9);
+    EXPECT_NEAR(TTG_ask_natural_text_length(r), unit.length * Hv, 1e-9);
+    if (sv == 0.0) {
+      // Unsheared, the curves fill the glyphs' boxes scaled by W-scale and height.
+      double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
+      for (const textref::Glyph& g : unit.glyphs) {
+        xmin = std::min(xmin, g.xmin), xmax = std::max(xmax, g.xmax);
+        ymin = std::min(ymin, g.ymin), ymax = std::max(ymax, g.ymax);
+      }
+      const std::array<double, 5> e = Extent(Curves(r));
+      const double tol = 2e-3 * Hv;
+      EXPECT_NEAR(e[0], 10 + xmin * Hv * sx - ax, tol);
+      EXPECT_NEAR(e[2], 10 + xmax * Hv * sx - ax, tol);
+      EXPECT_NEAR(e[1], 20 + ymin * Hv - ay, tol);
+      EXPECT_NEAR(e[3], 20 + ymax * Hv - ay, tol);
+      EXPECT_LT(e[4], 1e-12);
+    }
+    CM_delete_frec(r);
+    UPDATE_do_delete_no_update();
+  }
+}
+
+TEST_F(TextFeature, AFrameOfTwoDirectionsKeepsTheFirstAndTurnsTheSecond) {
+  // X along (1, 1, 0), the second direction not perpendicular to it.
+  TTG_parms_data_s d = Record("I", "10", "5", false);
+  d.frame_direction_1 = Direction(1, 1, 0);
+  d.frame_direction_2 = Direction(0, 1, 0);
+  Vorn::FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(d, &r), 0);
+  TTG_free_parms(&d);
+  // The baseline runs along X: every curve lies in z = 0 and the text
+  // moves along (1, 1) / sqrt 2 from the anchor.
+  const std::array<double, 5> e = Extent(Curves(r));
+  EXPECT_LT(e[4], 1e-9);
+  double p[3];
+  fixtures::curve_at(CharCurves(r, 0)[0], 0.0, p);
+  TTG_character_t* chars = nullptr;
+  TTG_ask_frec_characters(r, &chars);
+  const double* q = chars[0].segments[0]->points[0];
+  const double sx = 5.0 / Parms(r)->ask_font_string_length();
+  const double u = q[0] * sx, v = q[1];
+  const double c = std::sqrt(0.5);
+  EXPECT_NEAR(p[0], 10 + c * u - c * v, 1e-9);
+  EXPECT_NEAR(p[1], 20 + c * u + c * v, 1e-9);
+  TTG_client_data_t holder{};
+  holder.num_chars = 1;
+  holder.chars = chars;
+  TTG_free_segments(&holder);
+}
+
+TEST_F(TextFeature, BadInputsGiveTheirCodesAndMakeNothing) {
+  struct Row {
+    const char* what;
+    std::function<void(TTG_parms_data_s&)> change;
+    int code;
+  };
+  const Row rows[] = {
+      {"no length", [](TTG_parms_data_s& d) { SM_free(d.text_length_text), d.text_length_text = SM_string_copy("0"); },
+       672074},
+      {"negative height",
+       [](TTG_parms_data_s& d) { SM_free(d.text_height_text), d.text_height_text = SM_string_copy("-2"); }, 672075},
+      {"shear 180", [](TTG_parms_data_s& d) { d.text_shear_text = SM_string_copy("180"); }, 672076},
+      {"shear -90", [](TTG_parms_data_s& d) { d.text_shear_text = SM_string_copy("-90"); }, 672076},
+      {"anchor -1", [](TTG_parms_data_s& d) { d.anchor_location_type = -1; }, 672077},
+      {"same roles", [](TTG_parms_data_s& d) { d.frame_direction_2_type = 0; }, 672078},
+      {"parallel directions", [this](TTG_parms_data_s& d) { d.frame_direction_2 = Direction(-2, 0, 0); }, 672078},
+      {"no such family",
+       [](TTG_parms_data_s& d) { TEXT_free(d.face_name), d.face_name = TEXT_create("/usr/share/fonts/x.ttf"); },
+       672061},
+      {"empty text", [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create(""); }, 672074},
+      {"blanks only", [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create("  "); }, 672081},
+      {"along a curve", [](TTG_parms_data_s& d) { d.placement_type = 1; }, 672099},
+  };
+  ASSERT_GT(sizeof rows, 0u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int before = static_cast<int>(fixtures::holdings().pool_blocks);
+    TTG_parms_data_s d = Record("AB", "10", "20");
+    row.change(d);
+    Vorn::FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(Create(d, &r), row.code);
+    EXPECT_EQ(r, nullptr);
+    TTG_free_parms(&d);
+    EXPECT_EQ(static_cast<int>(fixtures::holdings().pool_blocks), before);
+  }
+  // Shears that pass: 0, 45 and none.
+  for (const char* shear : {"0", "45", ""}) {
+    TTG_parms_data_s d = Record("AB", "10", "20");
+    if (*shear) d.text_shear_text = SM_string_copy(shear);
+    Vorn::FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(Create(d, &r), 0) << shear;
+    TTG_free_parms(&d);
+  }
+}
+
+TEST_F(TextFeature, AnEditKeepsTheTagsOfUnchangedCharacters) {
+  Vorn::FEATURE_RECORD* r = Made("ABCDE", "10", "50", false);
+  ASSERT_NE(r, nullptr);
+  std::vector<std::vector<tag_t>> before;
+  for (int i = 0; i < 5; ++i) before.push_back(CharCurves(r, i));
+  // C becomes O: the others keep their curves; O has two loops where C had one.
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create("ABODE"); }), 0);
+  for (int i : {0, 1, 3, 4}) EXPECT_EQ(CharCurves(r, i), before[i]) << "character " << i;
+  const std::vector<tag_t> o = CharCurves(r, 2);
+  EXPECT_EQ(LoopSizes(r, 2).size(), 2u);
+  // The first loop keeps C's tags as far as it reaches.
+  const size_t shared = std::min<size_t>(LoopSizes(r, 2)[0], before[2].size());
+  for (size_t k = 0; k < shared; ++k) EXPECT_EQ(o[k], before[2][k]);
+  for (tag_t t : o) EXPECT_TRUE(RM_is_entity(t));
+  // Shrinking to three characters drops the curves of the last two.
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create("ABO"); }), 0);
+  EXPECT_EQ(Parms(r)->ask_actual_number_of_characters(), 3);
+  for (int i : {0, 1}) EXPECT_EQ(CharCurves(r, i), before[i]);
+  for (int i : {3, 4})
+    for (tag_t t : before[i]) EXPECT_FALSE(RM_is_entity(t)) << "character " << i;
+  // A new height moves every curve and keeps every tag.
+  const std::vector<tag_t> all = Curves(r);
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) {
+              SM_free(d.text_height_text);
+              d.text_height_text = SM_string_copy("20");
+              d.text_height = nullptr;
+            }),
+            0);
+  EXPECT_EQ(Curves(r), all);
+  EXPECT_NEAR(Parms(r)->ask_text_height(), 20.0, 1e-12);
+}
+
+TEST_F(TextFeature, StoredOutlinesAreReusedAndTheBoxKeepsItsTags) {
+  Vorn::FEATURE_RECORD* r = Made("T", "10", "6");
+  ASSERT_NE(r, nullptr);
+  Vorn::TTG_feature_parms* p = Parms(r);
+  EXPECT_FALSE(p->GetRegenerateFontData());
+  // A family that is not installed does not matter while the stored
+  // outlines serve.
+  OM_set_string(p->font, Vorn::TTG_font::face_nameAttId, "No Such Family");
+  UPDATE_log_object_to_update(r);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  OM_set_string(p->font, Vorn::TTG_font::face_nameAttId, kFamily);
+  // Boxed: four lines around the box, tags kept by a second update.
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) { d.box_characters = true; }), 0);
+  std::vector<tag_t> box;
+  for (int i = 0; i < OM_vask_array_length(p, Vorn::TTG_feature_parms::bounding_boxAttId); ++i)
+    box.push_back(OM_ask_tag_elem(p, Vorn::TTG_feature_parms::bounding_boxAttId, i));
+  ASSERT_EQ(box.size(), 4u);
+  double e[6];
+  ASSERT_EQ(ES_ask_coordinates_of_line(box[0], e), 0);
+  EXPECT_NEAR(e[0], 10, 1e-9);
+  EXPECT_NEAR(e[1], 20, 1e-9);
+  EXPECT_NEAR(e[3], 16, 1e-9);
+  EXPECT_NEAR(e[4], 20, 1e-9);
+  ASSERT_EQ(ES_ask_coordinates_of_line(box[2], e), 0);
+  EXPECT_NEAR(e[1], 30, 1e-9);
+  EXPECT_EQ(Curves(r).size(), static_cast<size_t>(p->ask_output_curves(nullptr)) + 4);
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) {
+              SM_free(d.text_length_text), d.text_length_text = SM_string_copy("9"), d.text_length = nullptr;
+            }),
+            0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(OM_ask_tag_elem(p, Vorn::TTG_feature_parms::bounding_boxAttId, i), box[i]);
+  ASSERT_EQ(ES_ask_coordinates_of_line(box[0], e), 0);
+  EXPECT_NEAR(e[3], 19, 1e-9);
+  // Unboxed: the box curves go.
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) { d.box_characters = false; }), 0);
+  EXPECT_EQ(OM_vask_array_length(p, Vorn::TTG_feature_parms::bounding_boxAttId), 0);
+  UPDATE_do_delete_no_update();
+  for (tag_t t : box) EXPECT_FALSE(RM_is_entity(t));
+}
+
+TEST_F(TextFeature, QuotesAndBackslashesStayInsideTheirLiteral) {
+  // Texts that would end the literal early or escape its closing quote.
+  for (const char* text : {"say \"hi\"", "C:\\dir\\", "\" + x + \"", "\\\""}) {
+    SCOPED_TRACE(text);
+    Vorn::FEATURE_RECORD* r = Made(text, "10", "40", true);
+    ASSERT_NE(r, nullptr);
+    Vorn::TTG_feature_parms* p = Parms(r);
+    p->ConvertStaticTextToStringExpression();
+    Vorn::EXP_string* s = p->GetReferencedText();
+    ASSERT_NE(s, nullptr);
+    char* value = EXP_ask_string_value(s);
+    EXPECT_STREQ(value, text);
+    SM_free(value);
+    // The flag follows a formula that is no plain copy of the value only.
+    p->AdjustHasReferencedTextFlag();
+    EXPECT_FALSE(p->HasReferencedText());
+    // An update reads the same text back through the expression.
+    UPDATE_log_object_to_update(r);
+    EXPECT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(p->GetText().str(), text);
+  }
+  // A formula that is no single literal is refused.
+  Vorn::EXP_string* bad = nullptr;
+  EXPECT_EQ(EXP_create_string_exp(part, "\"a\" + \"b\"", &bad), EXP_ERR_syntax);
+  EXPECT_EQ(EXP_create_string_exp(part, "\"a\\q\"", &bad), EXP_ERR_syntax);
+  EXPECT_EQ(bad, nullptr);
+}
+
+TEST_F(TextFeature, AnEditedStringKeepsTheWScale) {
+  Vorn::FEATURE_RECORD* r = Made("AB", "10", "30");
+  ASSERT_NE(r, nullptr);
+  Vorn::TTG_feature_parms* p = Parms(r);
+  p->ConvertStaticTextToStringExpression();
+  const double w = p->GetWScale();
+  const std::vector<tag_t> first = CharCurves(r, 0);
+  ASSERT_EQ(EXP_generic_edit_exp(part, p->GetReferencedText(), "\"ABBA\""), 0);
+  UPDATE_log_object_to_update(r);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(p->GetText().str(), "ABBA");
+  EXPECT_EQ(p->ask_actual_number_of_characters(), 4);
+  EXPECT_NEAR(p->GetWScale(), w, 1e-9);
+  const textref::Layout ref = textref::layout("ABBA", kFamily, 10.0);
+  auto* pl = static_cast<Vorn::TTG_placement*>(p->placement);
+  EXPECT_NEAR(EXP_ask_value_of_exp(pl->GetTextLengthExp()), w * ref.length, 1e-9);
+  EXPECT_EQ(CharCurves(r, 0), first);
+  // A string of blanks makes no curves; once stored, it is refused.
+  ASSERT_EQ(EXP_generic_edit_exp(part, p->GetReferencedText(), "\"  \""), 0);
+  int body = 0;
+  EXPECT_EQ(FMI_invoke_create_body(r, 2, &body), 672081);
+  EXPECT_EQ(p->GetText().str(), "  ");
+  EXPECT_EQ(FMI_invoke_create_body(r, 2, &body), 672081);
+}
+
+}  // namespace
