@@ -23,13 +23,16 @@
 #include "document/update.h"
 #include "featureapp/pem_ls.h"
 #include "feature_fixtures.h"
+#include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "featurebase/track_label.h"
 #include "fixtures/second_process.h"
 #include "foundry/check.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/text.h"
@@ -123,8 +126,9 @@ class TextFeature : public fixtures::MillimetrePart {
     change(d);
     int code = CodeOf([&] { TTG_update_feature(record, &d); });
     TTG_free_parms(&d);
-    if (code == 0) code = CodeOf([&] { EXPECT_EQ(UPDATE_do_update(), 0); });
-    return code;
+    int update = 0;
+    if (code == 0) code = CodeOf([&] { update = UPDATE_do_update(); });
+    return code ? code : update;
   }
 
   static Vorn::TTG_feature_parms* Parms(Vorn::FEATURE_RECORD* r) {
@@ -475,6 +479,236 @@ TEST_F(TextFeature, AnEditedStringKeepsTheWScale) {
   EXPECT_EQ(FMI_invoke_create_body(r, 2, &body), 672081);
   EXPECT_EQ(p->GetText().str(), "  ");
   EXPECT_EQ(FMI_invoke_create_body(r, 2, &body), 672081);
+}
+
+
+TEST_F(TextFeature, EveryKernelFailureInCreationOrUpdateLeavesThePartAsItWas) {
+  TTG_parms_data_s d = Record("Ab", "10", "20");
+  const long creation_calls = fixtures::count_kernel_calls([&] {
+    int mark = 0;
+    CMERR_set_undo_mark(&mark, "Count");
+    Vorn::FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(Create(d, &r), 0);
+    CMERR_undo_and_delete_mark(&mark, nullptr);
+  });
+  EXPECT_GT(creation_calls, 0);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    Vorn::FEATURE_RECORD* r = nullptr;
+    const int code = Create(d, &r);
+    EXPECT_EQ(code == 0, r != nullptr);
+    return code;
+  });
+  EXPECT_GT(failed, 0);
+  TTG_free_parms(&d);
+  Vorn::FEATURE_RECORD* r = Made("Ab", "10", "20");
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> before = Curves(r);
+  const int update_failures = fixtures::fail_each_kernel_call([&] {
+    return Edit(r, [](TTG_parms_data_s& e) {
+      TEXT_free(e.text), e.text = TEXT_create("Abc");
+      SM_free(e.text_height_text), e.text_height_text = SM_string_copy("12"), e.text_height = nullptr;
+    });
+  });
+  EXPECT_GT(update_failures, 0);
+  // The last run succeeded: the two first characters kept their curves.
+  const std::vector<tag_t> after = Curves(r);
+  ASSERT_GE(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+}
+
+TEST_F(TextFeature, RemovingTheParametersLeavesTheCurvesInAGroup) {
+  Vorn::FEATURE_RECORD* r = Made("Hi", "10", "20");
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> curves = Curves(r);
+  ASSERT_FALSE(curves.empty());
+  TTG_remove_feature_parms(r);
+  EXPECT_EQ(Parms(r)->ask_output_curves(nullptr), 0);
+  int n = 0;
+  tag_t* groups = GROUP_ask_groups_of_object(curves[0], &n);
+  ASSERT_EQ(n, 1);
+  tag_t* members = nullptr;
+  int m = 0;
+  EXPECT_EQ(GROUP_ask_members(groups[0], &m, &members), 0);
+  EXPECT_EQ(std::vector<tag_t>(members, members + m), curves);
+  SM_free(members);
+  SM_free(groups);
+  for (tag_t t : curves) EXPECT_TRUE(RM_is_entity(t));
+  // Nothing left to remove: nothing changes.
+  TTG_remove_feature_parms(r);
+  n = 0;
+  SM_free(GROUP_ask_groups_of_object(curves[0], &n));
+  EXPECT_EQ(n, 1);
+  // The remove-parameters dispatch reaches the family.
+  Vorn::FEATURE_RECORD* other = Made("I", "10", "3");
+  const std::vector<tag_t> kept = Curves(other);
+  EXPECT_EQ(ECP_remove_parms_with_flags(1, &other, false, false), 0);
+  for (tag_t t : kept) EXPECT_TRUE(RM_is_entity(t));
+  EXPECT_EQ(Parms(other)->ask_output_curves(nullptr), 0);
+}
+
+TEST_F(TextFeature, InquiryCheckLabelsAndParents) {
+  TTG_parms_data_s d = Record("Ab", "10", "20");
+  d.box_characters = true;
+  d.text_shear_text = SM_string_copy("10");
+  Vorn::FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(d, &r), 0);
+  TTG_free_parms(&d);
+  TBX_TEST_reset();
+  auto inquire = reinterpret_cast<FMI_inquire_f>(FMI_ask_callback("inquire", Vorn::TTG_feature_parms::ThisClassId, nullptr));
+  ASSERT_NE(inquire, nullptr);
+  EXPECT_EQ(inquire(r, 0, nullptr, nullptr), 0);
+  const std::vector<std::string>& lines = TBX_TEST_ask_listing();
+  ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "Text String  : Ab\n");
+  EXPECT_EQ(lines[1], "Font Name    : DejaVu Sans\n");
+  EXPECT_EQ(lines[3], "Font Style   : Regular\n");
+  EXPECT_EQ(lines[4], "Text Height : 10.000000\n");
+  EXPECT_EQ(lines[5], "Text String Length : 20.000000\n");
+  EXPECT_EQ(lines[2], "Font Script  : Western\n");
+  EXPECT_EQ(lines[7], "Frame Shear  : 10.000000\n");
+  EXPECT_EQ(lines[8], "Text is Boxed\n");
+  const double w = 20.0 / Parms(r)->ask_natural_text_length() * 100.0;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Text W-Scale: %f\n", w);
+  EXPECT_EQ(lines[6], expected);
+
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(r, &control), 0);
+  EXPECT_TRUE(control.messages.empty());
+  OM_set_int(Parms(r)->placement, Vorn::TTG_placement::frame_direction_2_typeAttId, 0);
+  EXPECT_EQ(FMI_invoke_check(r, &control), 5);
+  ASSERT_FALSE(control.messages.empty());
+  EXPECT_NE(control.messages.back().text.find("cannot resolve local co-ordinate system"), std::string::npos);
+  OM_set_int(Parms(r)->placement, Vorn::TTG_placement::frame_direction_2_typeAttId, 1);
+
+  // One labelled entry per character curve: character index and place in it.
+  {
+    Vorn::PEM_ls scheme;
+    Vorn::PEM_ls* handed = &scheme;
+    EXPECT_EQ(Parms(r)->ask_labeling_scheme(&handed), 0);
+    const std::vector<tag_t> c0 = CharCurves(r, 0), c1 = CharCurves(r, 1);
+    ASSERT_EQ(scheme.Entries().size(), c0.size() + c1.size());
+    const auto& last = scheme.Entries().back();
+    EXPECT_EQ(last.entity, c1.back());
+    EXPECT_EQ(last.origination->Index(), 1);
+    EXPECT_EQ(static_cast<Vorn::TRACK_int_source_entity*>(last.source)->Value(), static_cast<int>(c1.size()) - 1);
+  }
+
+  // Parents: the anchor and the directions' smart parents; children: every curve.
+  Vorn::OM::Set* children = nullptr;
+  EXPECT_EQ(FMI_invoke_ask_rm_children(r, &children), 0);
+  const Vorn::TagSetHolder held(children);
+  EXPECT_EQ(static_cast<size_t>(OM_sizeof_set(children)), Curves(r).size());
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(r, Vorn::TTG_feature_parms::ThisClassId, &exps, &names, &n), 0);
+  ASSERT_EQ(n, 4);
+  EXPECT_STREQ(names[0], "Length");
+  EXPECT_STREQ(names[3], "Offset");
+  EXPECT_NE(exps[2], nullptr);
+  EXPECT_EQ(exps[3], nullptr);
+  for (int i = 0; i < n; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+  // An empty shear text changes nothing.
+  auto* pl = static_cast<Vorn::TTG_placement*>(Parms(r)->placement);
+  EXPECT_EQ(pl->SetTextShear(Vorn::UString("")), 0);
+  EXPECT_EQ(pl->GetTextShear().str(), "10");
+  // A plane clears the point on face and the progression direction.
+  const tag_t some = Point(1, 2, 3);
+  pl->set_plane(0, some, some, some);
+  EXPECT_EQ(pl->ask_point_on_face(), some);
+  pl->set_plane(some, some, 0, some);
+  EXPECT_EQ(pl->ask_point_on_face(), 0u);
+  EXPECT_EQ(pl->ask_progression_direction(), 0u);
+  EXPECT_EQ(pl->ask_plane_normal_or_plane(), some);
+  pl->set_plane(0, 0, 0, 0);
+}
+
+TEST_F(TextFeature, ATransformMovesTheFrameOnlyWithItsFlag) {
+  Vorn::FEATURE_RECORD* r = Made("I", "10", "3");
+  ASSERT_NE(r, nullptr);
+  auto* pl = static_cast<Vorn::TTG_placement*>(Parms(r)->placement);
+  double m[16] = {0, -1, 0, 5, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // a quarter turn about z, then x + 5
+  EXPECT_EQ(FMI_invoke_transform_geometry(false, r, m), 0);
+  double p[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(pl->anchor, p), 0);
+  EXPECT_NEAR(p[0], 10, 1e-12);
+  EXPECT_EQ(FMI_invoke_transform_geometry(true, r, m), 0);
+  ASSERT_EQ(ES_ask_coordinates_of_point(pl->anchor, p), 0);
+  EXPECT_NEAR(p[0], -15, 1e-12);
+  EXPECT_NEAR(p[1], 10, 1e-12);
+  double v[3];
+  ASSERT_EQ(DIRR_ask_direction(pl->frame_direction_1, v), 0);
+  EXPECT_NEAR(v[0], 0, 1e-12);
+  EXPECT_NEAR(v[1], 1, 1e-12);
+}
+
+TEST_F(TextFeature, AnOldFeatureFallsBackToItsStoredOutlines) {
+  Vorn::FEATURE_RECORD* r = Made("T", "10", "6");
+  ASSERT_NE(r, nullptr);
+  Vorn::TTG_feature_parms* p = Parms(r);
+  const std::vector<tag_t> curves = Curves(r);
+  // Part conversion of a feature without a valid version: version 0.
+  OM_set_int(p, Vorn::TTG_feature_parms::mflagsAttId, 0);
+  EXPECT_EQ(FMI_invoke_part_convert(r, 40), 0);
+  EXPECT_EQ(p->algorithm_version, 0);
+  EXPECT_NE(p->GetReferencedText(), nullptr);
+  OM_set_string(p->font, Vorn::TTG_font::face_nameAttId, "No Such Family");
+  int body = 0;
+  EXPECT_EQ(FMI_invoke_create_body(r, 2, &body), 0);
+  EXPECT_EQ(Curves(r), curves);
+  // Apply mode 1 has no fall-back.
+  EXPECT_EQ(FMI_invoke_apply_feature(r, 1, 0, 0, nullptr), 672061);
+  OM_set_string(p->font, Vorn::TTG_font::face_nameAttId, kFamily);
+}
+
+const char* const kTextReadBackFile = "TTG_TEXT_READ_BACK_FILE";
+
+TEST(TextReadBack, InANewProcess) {
+  const char* path = std::getenv(kTextReadBackFile);
+  if (!path) GTEST_SKIP() << "run by TextFeature.SavedAndUpdatedInANewProcess";
+  TTG_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::TTG_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* p = static_cast<Vorn::TTG_feature_parms*>(FREC_ask_parms(saved.feature));
+  EXPECT_EQ(p->GetText().str(), "Hi");
+  EXPECT_EQ(p->ask_actual_number_of_characters(), 2);
+  tag_t* curves = nullptr;
+  const int n = TTG_ask_frec_output_curves(saved.feature, &curves);
+  std::vector<tag_t> before(curves, curves + n);
+  SM_free(curves);
+  ASSERT_FALSE(before.empty());
+  for (tag_t t : before) EXPECT_TRUE(RM_is_entity(t));
+  // The stored outlines serve an update; an edit of the text rebuilds them.
+  TTG_parms_data_s d;
+  TTG_init_parms(&d);
+  TTG_ask_parms(saved.feature, &d);
+  TEXT_free(d.text);
+  d.text = TEXT_create("Hi!");
+  EXPECT_EQ(CodeOf([&] { TTG_update_feature(saved.feature, &d); }), 0);
+  TTG_free_parms(&d);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(p->ask_actual_number_of_characters(), 3);
+  curves = nullptr;
+  const int m = TTG_ask_frec_output_curves(saved.feature, &curves);
+  std::vector<tag_t> after(curves, curves + m);
+  SM_free(curves);
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+}
+
+TEST_F(TextFeature, SavedAndUpdatedInANewProcess) {
+  Vorn::FEATURE_RECORD* r = Made("Hi", "10", "15");
+  ASSERT_NE(r, nullptr);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("ttg_text_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("TextReadBack.InANewProcess", kTextReadBackFile,
+                                                           path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace
