@@ -39,6 +39,7 @@
 #include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
+#include "demo_text.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "library.h"
@@ -53,6 +54,9 @@ extern char** environ;
 // The block is an ordinary heap allocation the thread's vector points to, so
 // the check finds it without the guess.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+// Fontconfig keeps blocks of its configuration that the leak check cannot
+// reach (its own; the text engine frees what it makes).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
 
 namespace {
@@ -124,7 +128,8 @@ int main(int argc, char** argv) {
                    runReadBackSectionFeature(library.handle, options.partFile + ".section.prt") == 0 &&
                    runReadBackMirrorHelix(library.handle, options.partFile + ".mirror.prt") == 0 &&
                    runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0 &&
-                   runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0
+                   runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
+                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0
                ? 0
                : 1;
 
@@ -148,6 +153,7 @@ int main(int argc, char** argv) {
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
+  if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
