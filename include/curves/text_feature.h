@@ -1,7 +1,8 @@
 #pragma once
 // Text features: a string set in a font as outline curves (one group of
 // loops of lines and cubic splines per character), placed in a planar frame
-// given by an anchor and two frame directions. Each character's curves keep
+// given by an anchor and two frame directions, or along the curve of a
+// section. Each character's curves keep
 // their tags across updates while its index, loop and place in the loop stay.
 //
 // Codes raised or returned:
@@ -13,7 +14,7 @@
 //   672081 the referenced string is blank and equals the stored text; no curves made
 //   672083 the base profile section cannot give its output
 //   672061 the glyph engine failed (no such font family, no outline)
-//   672099 text along a curve or on faces (placement types 1 and 2): not available here
+//   672099 text on faces (placement type 2): not available here
 
 #include "brenfold_export.h"
 #include "foundry/text.h"

@@ -127,13 +127,57 @@ TTG_engine_data_s& TtgEngineOf(TTG_client_data_t* client) {
   return *client->engine;
 }
 
+// Makes each character's curves, a line per straight segment and a cubic
+// per cubic one, at the model points place(i, x, y) of the laid-out points
+// (x, y) = (L / s nx, H / h ny) of character i.
+template <class Place>
+void TtgMakeCurves(const TTG_update_data_t* update, TTG_client_data_t* client, Place place) {
+  if (!client || !update) ERROR_raise(kTtgFrameSource, __LINE__, TTG_ERR_glyph, "%s", "no client or update record");
+  const double s = client->font_string_length, h = client->font_height;
+  if (!(s > 0.0) || !(h > 0.0))
+    ERROR_raise(kTtgFrameSource, __LINE__, TTG_ERR_glyph, "%s", "the laid-out text has no length or no height");
+  const double sx = update->text_length / s, sy = update->text_height / h;
+  TTG_engine_data_s& engine = TtgEngineOf(client);
+  engine.poles.assign(static_cast<size_t>(client->num_chars), {});
+  for (int i = 0; i < client->num_chars; ++i) {
+    TTG_character_t* c = &client->chars[i];
+    std::vector<tag_t> curves;
+    std::vector<int> loops;
+    int loop = -1;
+    for (int j = 0; j < c->num_segments; ++j) {
+      const TTG_segment_t* seg = c->segments[j];
+      if (seg->point_types[0] == TTG_POINT_LOOP_START || loop < 0) ++loop;
+      double p[4][3];
+      for (int k = 0; k < 4; ++k) place(i, sx * seg->points[k][0], sy * seg->points[k][1], p[k]);
+      std::array<double, 12> poles{};
+      if (seg->type == TTG_SEGMENT_LINE) {
+        curves.push_back(TtgNewLine(p[0], p[3]));
+        for (int k = 0; k < 4; ++k)
+          for (int d = 0; d < 3; ++d) poles[3 * k + d] = p[0][d] + k / 3.0 * (p[3][d] - p[0][d]);
+      } else {
+        for (int k = 0; k < 4; ++k)
+          for (int d = 0; d < 3; ++d) poles[3 * k + d] = p[k][d];
+        curves.push_back(TtgNewCubicChain(1, poles.data()));
+      }
+      loops.push_back(loop);
+      engine.poles[static_cast<size_t>(i)].push_back(poles);
+    }
+    TtgSetCurveLists(c, curves, loops);
+  }
+}
+
 }  // namespace
 
 namespace ttg {
 
 void FreeCharacter(TTG_character_t* c) {
   if (!c) return;
-  for (int i = 0; i < c->num_segments; ++i) SM_free(c->segments[i]);
+  // The engine's characters hold their records in the block of the pointer
+  // array, right after it; others hold each record in a block of its own.
+  const bool one_block =
+      c->num_segments > 0 && c->segments[0] == reinterpret_cast<TTG_segment_t*>(c->segments + c->num_segments);
+  if (!one_block)
+    for (int i = 0; i < c->num_segments; ++i) SM_free(c->segments[i]);
   SM_free(c->segments);
   TtgDropCurveLists(c);
   *c = TTG_character_t{};
@@ -163,39 +207,23 @@ void TTG_init_update_data(TTG_update_data_t* update) {
 }
 
 void TTG_update_the_text_in_frame(const TTG_update_data_t* update, TTG_client_data_t* client) {
-  if (!client) ERROR_raise(kTtgFrameSource, __LINE__, TTG_ERR_glyph, "%s", "no client record");
   const TtgFrameMap map = TtgMapOf(update);
-  const double s = client->font_string_length, h = client->font_height;
-  if (!(s > 0.0) || !(h > 0.0))
-    ERROR_raise(kTtgFrameSource, __LINE__, TTG_ERR_glyph, "%s", "the laid-out text has no length or no height");
-  const double sx = update->text_length / s, sy = update->text_height / h;
-  TTG_engine_data_s& engine = TtgEngineOf(client);
-  engine.poles.assign(static_cast<size_t>(client->num_chars), {});
-  for (int i = 0; i < client->num_chars; ++i) {
-    TTG_character_t* c = &client->chars[i];
-    std::vector<tag_t> curves;
-    std::vector<int> loops;
-    int loop = -1;
-    for (int j = 0; j < c->num_segments; ++j) {
-      const TTG_segment_t* seg = c->segments[j];
-      if (seg->point_types[0] == TTG_POINT_LOOP_START || loop < 0) ++loop;
-      double p[4][3];
-      for (int k = 0; k < 4; ++k) map.Apply(sx * seg->points[k][0], sy * seg->points[k][1], p[k]);
-      std::array<double, 12> poles{};
-      if (seg->type == TTG_SEGMENT_LINE) {
-        curves.push_back(TtgNewLine(p[0], p[3]));
-        for (int k = 0; k < 4; ++k)
-          for (int d = 0; d < 3; ++d) poles[3 * k + d] = p[0][d] + k / 3.0 * (p[3][d] - p[0][d]);
-      } else {
-        for (int k = 0; k < 4; ++k)
-          for (int d = 0; d < 3; ++d) poles[3 * k + d] = p[k][d];
-        curves.push_back(TtgNewCubicChain(1, poles.data()));
-      }
-      loops.push_back(loop);
-      engine.poles[static_cast<size_t>(i)].push_back(poles);
-    }
-    TtgSetCurveLists(c, curves, loops);
-  }
+  TtgMakeCurves(update, client, [&](int, double x, double y, double out[3]) { map.Apply(x, y, out); });
+}
+
+void TTG_update_the_text_on_placements(const TTG_update_data_t* update, const TTG_PL_char_placement_t* placements,
+                                       TTG_client_data_t* client) {
+  if (!placements || !client || placements->count != client->num_chars)
+    ERROR_raise(kTtgFrameSource, __LINE__, TTG_ERR_glyph, "%s", "no placement for every character");
+  if (!update || !(update->text_length > 0.0) || !(update->text_height > 0.0))
+    ERROR_raise(kTtgFrameSource, __LINE__, TTG_ERR_glyph, "%s", "the text length and height must be above 0");
+  const double sx = client->font_string_length > 0.0 ? update->text_length / client->font_string_length : 0.0;
+  // Each character from its own start along the baseline, in its frame.
+  TtgMakeCurves(update, client, [&](int i, double x, double y, double out[3]) {
+    const TTG_PL_char_frame_t& f = placements->frames[i];
+    const double u = x - sx * client->chars[i].natural_position;
+    for (int k = 0; k < 3; ++k) out[k] = f.origin[k] + u * f.x_axis[k] + y * f.y_axis[k];
+  });
 }
 
 void TTG_join_curves(TTG_client_data_t* client, const double tolerances[2]) {

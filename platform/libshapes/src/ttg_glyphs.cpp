@@ -175,24 +175,27 @@ int TtgConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
 
 const FT_Outline_Funcs kTtgDecompose = {TtgMoveTo, TtgLineTo, TtgConicTo, TtgCubicTo, 0, 0};
 
-// The segments of a glyph moved by pen along x and scaled, as a character.
+// The segments of a glyph moved by pen along x and scaled, as a character:
+// its pointer array and records in one block (ttg::FreeCharacter knows it).
 void TtgFillCharacter(const TtgContours& contours, double pen, double scale, double position, TTG_character_t* out) {
   *out = TTG_character_t{};
   out->natural_position = position;
-  const int n = static_cast<int>(contours.segments.size());
+  const size_t n = contours.segments.size();
   if (n == 0) return;
-  out->segments = static_cast<TTG_segment_t**>(SM_alloc(n * sizeof(TTG_segment_t*)));
-  for (int i = 0; i < n; ++i) {
-    auto* s = static_cast<TTG_segment_t*>(SM_alloc(sizeof(TTG_segment_t)));
-    *s = contours.segments[static_cast<size_t>(i)];
+  void* block = SM_alloc(n * (sizeof(TTG_segment_t*) + sizeof(TTG_segment_t)));
+  out->segments = static_cast<TTG_segment_t**>(block);
+  auto* records = reinterpret_cast<TTG_segment_t*>(out->segments + n);
+  for (size_t i = 0; i < n; ++i) {
+    TTG_segment_t* s = &records[i];
+    *s = contours.segments[i];
     for (int k = 0; k < 4; ++k) {
       if (s->point_types[k] == TTG_POINT_EMPTY) continue;
       s->points[k][0] = (s->points[k][0] + pen) * scale;
       s->points[k][1] *= scale;
     }
     out->segments[i] = s;
-    out->num_segments = i + 1;
   }
+  out->num_segments = static_cast<int>(n);
 }
 
 }  // namespace
@@ -222,6 +225,7 @@ void TTG_create_segments(const TEXT_s* text, const TTG_font_data_t* font, logica
   std::vector<TTG_character_t> chars(static_cast<size_t>(count));
   double pen = 0.0;
   FT_UInt previous = 0;
+  TtgContours contours;
   try {
     for (int i = 0; i < count; ++i) {
       const FT_UInt glyph = FT_Get_Char_Index(face, codes[i]);
@@ -233,7 +237,8 @@ void TTG_create_segments(const TEXT_s* text, const TTG_font_data_t* font, logica
       if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
           face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         TtgFail(status, "character %s has no outline in the font", std::to_string(i).c_str());
-      TtgContours contours;
+      contours.segments.clear();
+      contours.loop_start = true;
       if (FT_Outline_Decompose(&face->glyph->outline, &kTtgDecompose, &contours) != 0)
         TtgFail(status, "the outline of character %s cannot be read", std::to_string(i).c_str());
       TtgFillCharacter(contours, pen, scale, pen * scale, &chars[static_cast<size_t>(i)]);

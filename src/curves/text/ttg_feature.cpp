@@ -7,6 +7,8 @@
 #include <string>
 
 #include "curves/text/ttg_internal.h"
+#include "docshape/section.h"
+#include "docshape/ttg_section.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -25,6 +27,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "shapes/dirr.h"
 #include "shapes/ttg.h"
 
@@ -143,6 +146,53 @@ void FrameUpdateData(const TTG_parms_data_s& d, TTG_update_data_t* update) {
   FrameOf(d, update->frame_origin, update->frame_axes);
 }
 
+// Text along a curve: the base curve of the section, the characters'
+// placements along it, their curves. Faces (placement type 2) are not
+// placed here.
+struct BaseCurve {
+  OZ_CURVE_struct_s* curve = nullptr;
+  ~BaseCurve() { evcrvf(curve); }
+};
+
+struct Placements {
+  TTG_PL_char_placement_t p;
+  Placements() { TTG_PL_init_placements(&p); }
+  ~Placements() { TTG_PL_free_placements(&p); }
+};
+
+void PlaceAlongBaseCurve(const TTG_parms_data_s& d, TTG_update_data_t* update, TTG_client_data_t* client) {
+  if (d.placement_type != 1) RaiseDecoded(__LINE__, TTG_ERR_placement_unavailable);
+  TTG_init_update_data(update);
+  OM_object_t* object = d.base_profile ? TAG_ask_pointer_of_tag(d.base_profile) : nullptr;
+  if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId))
+    RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+  int n = 0;
+  if (SC_section_ask_output_curves(static_cast<Vorn::SC_section*>(object), &n, nullptr, nullptr) != 0 || n == 0)
+    RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+  BaseCurve base;
+  if (TTG_create_curve_from_section(d.base_profile, &base.curve) != 0 || !base.curve)
+    RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+  update->base_curve = base.curve;
+  update->anchor_location_type = d.anchor_location_type;
+  update->anchor_parameter = TTG_get_adjusted_parameter(base.curve, d.anchor_parameter, false);
+  update->text_length = ttg::ValueOf(d.text_length);
+  update->text_height = ttg::ValueOf(d.text_height);
+  update->char_offset = ttg::ValueOf(d.char_offset);
+  if (d.char_direction && DIRR_ask_direction(d.char_direction, update->char_direction) != 0)
+    RaiseDecoded(__LINE__, TTG_ERR_frame);
+  update->flag = 0;
+  update->tolerances[0] = d.tolerances[0];
+  update->tolerances[1] = d.tolerances[1];
+  update->algorithm_version = d.algorithm_version;
+  TTG_PL_find_curve_plane_normal(update);
+  Placements placements;
+  TTG_PL_create_placements(client, update, &placements.p);
+  if (d.reverse_base_profile) TTG_PL_reverse_base_profile(client, update, &placements.p);
+  if (d.reverse_char_direction) TTG_PL_reverse_char_direction(&placements.p);
+  TTG_update_the_text_on_placements(update, &placements.p, client);
+  update->base_curve = nullptr;
+}
+
 bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 int ApplyParms(FEATURE_RECORD* record, int mode) {
@@ -220,17 +270,20 @@ int ApplyParms(FEATURE_RECORD* record, int mode) {
   p->SetWScale((L / H) * (h / s));
 
   if (reuse) TTG_load_ttg_client_data(record, &a.client);
-  if (d.placement_type != 0) RaiseDecoded(__LINE__, TTG_ERR_placement_unavailable);
   TTG_update_data_t update;
-  FrameUpdateData(d, &update);
-  TTG_update_the_text_in_frame(&update, &a.client);
+  if (d.placement_type == 0) {
+    FrameUpdateData(d, &update);
+    TTG_update_the_text_in_frame(&update, &a.client);
+  } else {
+    PlaceAlongBaseCurve(d, &update, &a.client);
+  }
   if (d.join_curves) {
     TTG_join_curves(&a.client, d.tolerances);
     TTG_delete_output_curves(&a.client);
   }
   p->set_output_chars(a.client.num_chars, a.client.chars);
 
-  if (d.box_characters) {
+  if (d.placement_type == 0 && d.box_characters) {
     tag_t box[4] = {0, 0, 0, 0};
     TTG_create_bounding_box(&update, box);
     p->set_box(box);

@@ -15,6 +15,7 @@
 #include "curve_entity_fixtures.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/text_feature.h"
+#include "docshape/section.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/exp.h"
@@ -332,7 +333,10 @@ TEST_F(TextFeature, BadInputsGiveTheirCodesAndMakeNothing) {
        672061},
       {"empty text", [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create(""); }, 672074},
       {"blanks only", [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create("  "); }, 672081},
-      {"along a curve", [](TTG_parms_data_s& d) { d.placement_type = 1; }, 672099},
+      {"on faces", [](TTG_parms_data_s& d) { d.placement_type = 2, d.base_profile = 0; }, 672099},
+      {"along a curve, anchored at the top", [](TTG_parms_data_s& d) { d.placement_type = 1, d.anchor_location_type = 2; },
+       672077},
+      {"along no curve", [](TTG_parms_data_s& d) { d.placement_type = 1; }, 672083},
   };
   ASSERT_GT(sizeof rows, 0u);
   for (const Row& row : rows) {
@@ -662,6 +666,83 @@ TEST_F(TextFeature, AnOldFeatureFallsBackToItsStoredOutlines) {
   // Apply mode 1 has no fall-back.
   EXPECT_EQ(FMI_invoke_apply_feature(r, 1, 0, 0, nullptr), 672061);
   OM_set_string(p->font, Vorn::TTG_font::face_nameAttId, kFamily);
+}
+
+TEST_F(TextFeature, AlongACurveEachCharacterFollowsItsTangent) {
+  const textref::Layout unit = textref::layout("Ab", kFamily, 1.0);
+  ASSERT_TRUE(unit.found);
+  auto section_of = [&](tag_t curve) {
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    EXPECT_NE(section, nullptr);
+    EXPECT_EQ(SC_section_add_input(section, curve), 0);
+    return section ? section->GetTag() : 0;
+  };
+  struct Row {
+    const char* what;
+    bool arc;
+    double percent;
+    int anchor;
+    bool reverse;
+    double offset;
+  };
+  const Row rows[] = {
+      {"a line from its start", false, 0, 0, false, 0},
+      {"a line, ending at its middle, offset 2", false, 50, 4, false, 2},
+      {"a line, backwards from its end", false, 100, 0, true, 0},
+      {"a half circle, centred on its top", true, 50, 1, false, 0},
+  };
+  const double R = 50.0, H = 8.0, L = 30.0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0}, centre[3] = {0, 0, 0};
+    const tag_t curve = row.arc ? fixtures::arc_entity(part, centre, R, 0.0, kPi) : fixtures::line_entity(part, a, b);
+    TTG_parms_data_s d = Record("Ab", "8", "30", false);
+    d.placement_type = 1;
+    d.anchor = 0, d.frame_direction_1 = 0, d.frame_direction_2 = 0;
+    d.base_profile = section_of(curve);
+    d.anchor_parameter = row.percent;
+    d.anchor_location_type = row.anchor;
+    d.reverse_base_profile = row.reverse;
+    const std::string offset = std::to_string(row.offset);
+    d.char_offset_text = SM_string_copy(offset.c_str());
+    Vorn::FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(d, &r), 0);
+    TTG_free_parms(&d);
+    const double S = row.arc ? kPi * R : 100.0;
+    const double sx = L / (unit.length * H), anchor_u = row.anchor == 1 ? L / 2 : row.anchor == 4 ? L : 0.0;
+    TTG_character_t* chars = nullptr;
+    const int n = TTG_ask_frec_characters(r, &chars);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < n; ++i) {
+      const double u0 = chars[i].natural_position * sx - anchor_u;
+      const double s = row.percent / 100.0 * S + (row.reverse ? -u0 : u0);
+      double o[3], x[3], y[3];
+      if (row.arc) {
+        const double t = s / R;
+        o[0] = R * std::cos(t), o[1] = R * std::sin(t), o[2] = 0;
+        x[0] = -std::sin(t), x[1] = std::cos(t), x[2] = 0;
+      } else {
+        o[0] = s, o[1] = 0, o[2] = 0;
+        x[0] = row.reverse ? -1 : 1, x[1] = 0, x[2] = 0;
+      }
+      // Up: the curve plane normal (+z) crossed with the tangent.
+      y[0] = -x[1], y[1] = x[0], y[2] = 0;
+      const std::vector<tag_t> curves = CharCurves(r, i);
+      ASSERT_EQ(static_cast<int>(curves.size()), chars[i].num_segments);
+      for (int k = 0; k < chars[i].num_segments; ++k) {
+        const double* q = chars[i].segments[k]->points[0];
+        const double u = q[0] * sx - chars[i].natural_position * sx, v = q[1] + row.offset;
+        double p[3];
+        fixtures::curve_at(curves[k], 0.0, p);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], o[c] + u * x[c] + v * y[c], 1e-6) << "character " << i;
+      }
+    }
+    TTG_client_data_t holder{};
+    holder.num_chars = n;
+    holder.chars = chars;
+    TTG_free_segments(&holder);
+    EXPECT_EQ(OM_vask_array_length(Parms(r), Vorn::TTG_feature_parms::bounding_boxAttId), 0);
+  }
 }
 
 const char* const kTextReadBackFile = "TTG_TEXT_READ_BACK_FILE";

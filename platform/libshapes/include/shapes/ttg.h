@@ -54,7 +54,9 @@ typedef struct TTG_segment_s {
   int point_types[4];
 } TTG_segment_t;
 
-// One character: its segments (an array of separately allocated records),
+// One character: its segments (an array of pointers to the records; the
+// engine's own characters hold the records in the array's block, after the
+// pointers, characters made elsewhere one block per record),
 // its position along the natural string, and three words of the engine:
 // the character's output curves, their count and the loop of each curve
 // (zero in a character that was only read back).
@@ -156,6 +158,53 @@ void TTG_set_untransformed_point_types(TTG_segment_t* segment, const int types[4
 // frame (bottom, end, top, start), sheared and anchored as the characters.
 // Raises TTG_ERR_glyph as TTG_update_the_text_in_frame.
 void TTG_create_bounding_box(const TTG_update_data_t* update, tag_t box[4]);
+
+// Placements along a base curve (the update record's base curve, a record
+// the caller owns): each character is laid out rigidly in a frame at the
+// point of the curve where its start along the text's baseline falls, its
+// X the curve's unit tangent there and its Y the up direction: the
+// character direction made perpendicular to X when one is given, else the
+// curve plane normal crossed with X. The anchor parameter is a per cent of
+// the curve's arc length (0 the start, 100 the end); the text's anchor on
+// its baseline (location type 0 the start, 1 the middle, 4 the end) sits
+// there, and the character offset moves each character along its Y.
+// Beyond the curve's ends the characters follow the end tangents.
+typedef struct TTG_PL_char_frame_s {
+  double origin[3];
+  double x_axis[3];
+  double y_axis[3];
+} TTG_PL_char_frame_t;
+typedef struct TTG_PL_char_placement_s {
+  int count;
+  TTG_PL_char_frame_t* frames;
+  logical reversed;  // the text runs from the curve's end towards its start
+} TTG_PL_char_placement_t;
+
+void TTG_PL_init_placements(TTG_PL_char_placement_t* placements);
+void TTG_PL_free_placements(TTG_PL_char_placement_t* placements);
+// The curve parameter at the per cent of arc length (clamped to 0 .. 100).
+// The flag is accepted as callers pass it (false). Raises TTG_ERR_glyph for
+// a null curve or one of no length.
+double TTG_get_adjusted_parameter(const struct OZ_CURVE_struct_s* curve, double percent, logical flag);
+// The update record's curve plane normal: the unit normal of the plane the
+// base curve lies in (within the first tolerance); for a straight curve
+// the Z axis, or the Y axis when the line runs along Z. Raises
+// TTG_ERR_glyph for a curve that lies in no plane.
+void TTG_PL_find_curve_plane_normal(TTG_update_data_t* update);
+// One frame per character of the client. Raises TTG_ERR_glyph for a curve
+// of no length, a text length or height not above 0 or a character
+// direction along the curve.
+void TTG_PL_create_placements(const TTG_client_data_t* client, const TTG_update_data_t* update,
+                              TTG_PL_char_placement_t* placements);
+// The same placements with the text running the other way along the curve.
+void TTG_PL_reverse_base_profile(const TTG_client_data_t* client, const TTG_update_data_t* update,
+                                 TTG_PL_char_placement_t* placements);
+// Flips each character over to the other side of the curve: Y is reversed.
+void TTG_PL_reverse_char_direction(TTG_PL_char_placement_t* placements);
+// Makes each character's output curves at its frame, as
+// TTG_update_the_text_in_frame does in one frame.
+void TTG_update_the_text_on_placements(const TTG_update_data_t* update, const TTG_PL_char_placement_t* placements,
+                                       TTG_client_data_t* client);
 
 // Display names of the scripts, by TTG_char_set_t value.
 typedef struct TTG_script_names_s {
