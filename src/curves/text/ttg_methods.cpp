@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curves/text/ttg_internal.h"
+#include "datums/common/datum_copy_parms.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/group.h"
@@ -210,11 +211,13 @@ int TtgAskExpressions(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char
   return 0;
 }
 
-int TtgCopy(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
-  TTG_feature_parms* p = ParmsOf(copy);
-  if (!p) return 0;
-  p->ResetOutputCurveRecord();
-  return CMCP_copy_subobject(p, closure);
+// The copy's characters start without curves: the copied record would name
+// the source's, and its first update would take them over.
+int TtgCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  if (TTG_feature_parms* p = ParmsOf(copy)) p->ResetOutputCurveRecord();
+  const int code = datum_copy::copy_parms(source, closure, copy);
+  if (TTG_feature_parms* p = code == 0 ? ParmsOf(copy) : nullptr) p->ResetOutputCurveRecord();
+  return code;
 }
 
 void MovePoint(const double m[16], const double in[3], double out[3]) {

@@ -24,6 +24,7 @@
 #include "document/update.h"
 #include "featureapp/pem_ls.h"
 #include "feature_fixtures.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -743,6 +744,47 @@ TEST_F(TextFeature, AlongACurveEachCharacterFollowsItsTangent) {
     TTG_free_segments(&holder);
     EXPECT_EQ(OM_vask_array_length(Parms(r), Vorn::TTG_feature_parms::bounding_boxAttId), 0);
   }
+}
+
+TEST_F(TextFeature, ACopyMakesCurvesOfItsOwn) {
+  Vorn::FEATURE_RECORD* r = Made("Ab", "10", "20");
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> source = Curves(r);
+  const std::array<double, 5> before = Extent(source);
+  Vorn::CMCP_closure closure;
+  Vorn::FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(r, &closure, &copy), 0);
+  ASSERT_TRUE(TTG_is_text_feature(copy));
+  EXPECT_EQ(Parms(copy)->ask_output_curves(nullptr), 0);
+  EXPECT_EQ(Parms(copy)->GetText().str(), "Ab");
+  // The copy's own anchor, at (10, 60, 0).
+  static_cast<Vorn::TTG_placement*>(Parms(copy)->placement)->set_anchor_point(Point(10, 60, 0));
+  UPDATE_log_object_to_update(copy);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<tag_t> copied = Curves(copy);
+  ASSERT_EQ(copied.size(), source.size());
+  for (tag_t t : copied) EXPECT_EQ(std::count(source.begin(), source.end(), t), 0);
+  EXPECT_EQ(Curves(r), source);
+  const std::array<double, 5> after = Extent(source);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(after[i], before[i]);
+  EXPECT_NEAR(Extent(copied)[1], before[1] + 40, 1e-9);
+}
+
+TEST_F(TextFeature, ALoopLessDropsItsCurves) {
+  Vorn::FEATURE_RECORD* r = Made("O", "10", "8", false);
+  ASSERT_NE(r, nullptr);
+  const std::vector<int> loops = LoopSizes(r, 0);
+  ASSERT_EQ(loops.size(), 2u);
+  const std::vector<tag_t> o = CharCurves(r, 0);
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create("C"); }), 0);
+  ASSERT_EQ(LoopSizes(r, 0).size(), 1u);
+  // The second loop's curves are gone; the first loop's stay as far as C's loop reaches.
+  for (size_t k = static_cast<size_t>(loops[0]); k < o.size(); ++k) EXPECT_FALSE(RM_is_entity(o[k]));
+  const std::vector<tag_t> c = CharCurves(r, 0);
+  for (size_t k = 0; k < std::min<size_t>(c.size(), loops[0]); ++k) EXPECT_EQ(c[k], o[k]);
+  // No font height: no natural length.
+  Parms(r)->set_font_height(0.0);
+  EXPECT_EQ(Parms(r)->ask_natural_text_length(), 0.0);
 }
 
 const char* const kTextReadBackFile = "TTG_TEXT_READ_BACK_FILE";
