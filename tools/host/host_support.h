@@ -9,11 +9,13 @@
 #include <exception>
 #include <string>
 
+#include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/om.h"
+#include "numerics/scale.h"
 #include "vxengine/vx.h"
 
 namespace host {
@@ -91,6 +93,30 @@ int runJob(const char* name, Job job) {
     std::fprintf(stderr, "brenfold_host: the %s job failed: %s\n", name, e.what());
     return 1;
   }
+}
+
+// A job's part file read back (and removed): its part, made the work part
+// with its unit factors, and its last feature record of the type; a
+// failed step when either is missing.
+struct FeaturePart {
+  OM_file_t* file = nullptr;
+  tag_t part = 0;
+  Vorn::FEATURE_RECORD* feature = nullptr;
+};
+inline FeaturePart readFeaturePart(const std::string& path, const char* type, const std::string& what) {
+  FeaturePart read;
+  check("reading " + path, OM_read_file(path.c_str(), &read.file));
+  std::remove(path.c_str());
+  for (OM_object_t* o : Vorn::OM::FileObjects(read.file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), classId("Vorn::PART_part"))) read.part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
+    const char* t = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
+    if (t && std::string(t) == type) read.feature = static_cast<Vorn::FEATURE_RECORD*>(o);
+  }
+  if (!read.part || !read.feature) fail("the " + what + " part or its feature", 1);
+  check("making the " + what + " part the work part", CONTEXT_set_work_part(read.part));
+  check("part unit factors", pxsfac_set_part_units(PART_ask_units(read.part)));
+  return read;
 }
 
 inline std::string vec(const double v[3]) {

@@ -57,6 +57,7 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 // Fontconfig keeps blocks of its configuration that the leak check cannot
 // reach (its own; the text engine frees what it makes).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace {

@@ -588,11 +588,15 @@ void TTG_create_feature(TTG_parms_data_s* d, tag_t* feature) {
 void TTG_update_feature(FEATURE_RECORD* record, TTG_parms_data_s* d) {
   if (!d) return;
   ttg::Validate(d, true);
+  // A failure part way through the writes leaves the parameters as they were.
+  Vorn::UndoMark<UNDO_WB_invisible> mark("TTG_update_feature");
+  if (!mark.is_set()) ERROR_raise(kTtgSource, __LINE__, mark.error(), "%s", "Failed to set an undo mark");
   if (TTG_feature_parms* p = ttg::ParmsOf(record)) {
     p->set_parms(d);
     p->log_unused_parameters_to_delete();
   }
   if (record) UPDATE_log_object_to_update(record);
+  mark.keep();
 }
 
 }  // extern "C"

@@ -520,11 +520,11 @@ int TTG_feature_parms::ask_output_curves(tag_t** curves) {
   for (int i = 0; i < CharCount(this); ++i)
     if (TTG_tracked_character* c = CharAt(this, i)) {
       const std::vector<tag_t> t = TagsOf(c, TTG_tracked_character::output_curvesAttId);
-      out.insert(out.end(), t.begin(), t.end());
+      for (tag_t c : t) out.push_back(c);
     }
   if (!curves) return static_cast<int>(out.size());
   const std::vector<tag_t> box = TagsOf(this, bounding_boxAttId);
-  out.insert(out.end(), box.begin(), box.end());
+  for (tag_t c : box) out.push_back(c);
   *curves = nullptr;
   if (!out.empty()) {
     *curves = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));

@@ -55,16 +55,7 @@ namespace {
 constexpr const char* kFamily = "DejaVu Sans";
 constexpr double kPi = 3.141592653589793;
 
-// The code a call raised (0 when it raised nothing).
-int CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Vorn::Error::Exception& e) {
-    e.endHandling();
-    return e.askCode();
-  }
-  return 0;
-}
+using fixtures::raised_code;
 
 class TextFeature : public fixtures::MillimetrePart {
  protected:
@@ -107,7 +98,7 @@ class TextFeature : public fixtures::MillimetrePart {
   // Creates the feature; the code it raised, 0 on success with *record set.
   int Create(TTG_parms_data_s& d, Vorn::FEATURE_RECORD** record) {
     tag_t t = 0;
-    const int code = CodeOf([&] { TTG_create_feature(&d, &t); });
+    const int code = raised_code([&] { TTG_create_feature(&d, &t); });
     *record = t ? static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(t)) : nullptr;
     return code;
   }
@@ -126,10 +117,10 @@ class TextFeature : public fixtures::MillimetrePart {
     TTG_init_parms(&d);
     TTG_ask_parms(record, &d);
     change(d);
-    int code = CodeOf([&] { TTG_update_feature(record, &d); });
+    int code = raised_code([&] { TTG_update_feature(record, &d); });
     TTG_free_parms(&d);
     int update = 0;
-    if (code == 0) code = CodeOf([&] { update = UPDATE_do_update(); });
+    if (code == 0) code = raised_code([&] { update = UPDATE_do_update(); });
     return code ? code : update;
   }
 
@@ -787,6 +778,23 @@ TEST_F(TextFeature, ALoopLessDropsItsCurves) {
   EXPECT_EQ(Parms(r)->ask_natural_text_length(), 0.0);
 }
 
+TEST_F(TextFeature, AnEditThatFailsPartWayWritesNothing) {
+  Vorn::FEATURE_RECORD* r = Made("Ab", "10", "20");
+  ASSERT_NE(r, nullptr);
+  // The new text is written before the shear, whose formula does not read.
+  TTG_parms_data_s d;
+  TTG_init_parms(&d);
+  TTG_ask_parms(r, &d);
+  TEXT_free(d.text);
+  d.text = TEXT_create("XY");
+  d.text_shear_text = SM_string_copy("abc(");
+  EXPECT_EQ(raised_code([&] { TTG_update_feature(r, &d); }), EXP_ERR_syntax);
+  TTG_free_parms(&d);
+  EXPECT_EQ(Parms(r)->GetText().str(), "Ab");
+  EXPECT_EQ(static_cast<Vorn::TTG_placement*>(Parms(r)->placement)->GetTextShearExp(), nullptr);
+  EXPECT_FALSE(Parms(r)->GetRegenerateFontData());
+}
+
 const char* const kTextReadBackFile = "TTG_TEXT_READ_BACK_FILE";
 
 TEST(TextReadBack, InANewProcess) {
@@ -810,7 +818,7 @@ TEST(TextReadBack, InANewProcess) {
   TTG_ask_parms(saved.feature, &d);
   TEXT_free(d.text);
   d.text = TEXT_create("Hi!");
-  EXPECT_EQ(CodeOf([&] { TTG_update_feature(saved.feature, &d); }), 0);
+  EXPECT_EQ(raised_code([&] { TTG_update_feature(saved.feature, &d); }), 0);
   TTG_free_parms(&d);
   EXPECT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(p->ask_actual_number_of_characters(), 3);
