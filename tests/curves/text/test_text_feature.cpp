@@ -44,6 +44,8 @@
 #include "shapes/dirr.h"
 #include "shapes/ttg.h"
 #include "toolbox/toolbox.h"
+#include "browsetree/partnav.h"
+#include "visual/display.h"
 #include "foundry/ustring.h"
 #include "vorn/TTG_feature_parms.h"
 #include "vorn/TTG_font.h"
@@ -793,6 +795,50 @@ TEST_F(TextFeature, AnEditThatFailsPartWayWritesNothing) {
   EXPECT_EQ(Parms(r)->GetText().str(), "Ab");
   EXPECT_EQ(static_cast<Vorn::TTG_placement*>(Parms(r)->placement)->GetTextShearExp(), nullptr);
   EXPECT_FALSE(Parms(r)->GetRegenerateFontData());
+}
+
+TEST_F(TextFeature, DisplayNavigatorAndTheParentsAPlacementNoLongerUses) {
+  Vorn::FEATURE_RECORD* r = Made("Hi", "10", "10");
+  ASSERT_NE(r, nullptr);
+  const std::vector<tag_t> curves = Curves(r);
+  EXPECT_EQ(FMI_invoke_highlight(r, true), 0);
+  for (tag_t t : curves) EXPECT_TRUE(DISP_TEST_is_highlighted(t));
+  EXPECT_EQ(FMI_invoke_highlight(r, false), 0);
+  for (tag_t t : curves) EXPECT_FALSE(DISP_TEST_is_highlighted(t));
+  TTG_blank_feature(r, 1, true);
+  for (tag_t t : curves) EXPECT_TRUE(ES_is_blanked(t));
+  TTG_blank_feature(r, 0, false);
+  for (tag_t t : curves) EXPECT_FALSE(ES_is_blanked(t));
+  // The navigator holds the anchor and the two frame directions.
+  auto* pl = static_cast<Vorn::TTG_placement*>(Parms(r)->placement);
+  PARTNAV_TEST_reset();
+  int node = 0;
+  Parms(r)->get_navigator_substructure(reinterpret_cast<Vorn::OM::Object*>(&node));
+  const Vorn::Navigator::Folder* added = PARTNAV_TEST_ask_node_objects(&node);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->tags, (std::vector<tag_t>{pl->anchor, pl->frame_direction_1, pl->frame_direction_2}));
+  PARTNAV_TEST_reset();
+  // Along a curve the frame's parents go at the end of the update.
+  const double a[3] = {0, -20, 0}, b[3] = {100, -20, 0};
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, a, b)), 0);
+  const tag_t anchor = pl->anchor, d1 = pl->frame_direction_1;
+  ASSERT_EQ(Edit(r, [&](TTG_parms_data_s& d) {
+              d.placement_type = 1;
+              d.base_profile = section->GetTag();
+            }),
+            0);
+  EXPECT_FALSE(RM_is_entity(anchor));
+  EXPECT_FALSE(RM_is_entity(d1));
+  EXPECT_EQ(Curves(r).size(), curves.size());
+  EXPECT_EQ(Curves(r), curves);
+  // Deleting the feature takes its curves and its parents with it.
+  const tag_t profile = pl->base_profile;
+  CM_delete_frec(r);
+  UPDATE_do_delete_no_update();
+  for (tag_t t : curves) EXPECT_FALSE(RM_is_entity(t));
+  EXPECT_FALSE(RM_is_entity(profile));
 }
 
 const char* const kTextReadBackFile = "TTG_TEXT_READ_BACK_FILE";
