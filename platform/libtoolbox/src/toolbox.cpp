@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "recorder.h"
 
 namespace {
@@ -45,21 +46,12 @@ void base_ListWin_OutputLine(const char* line) {
 }
 
 void listUIprintf(const char* format, ...) {
-  std::string text;
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-      text.resize(static_cast<size_t>(n) + 1);
-      std::vsnprintf(text.data(), text.size(), format, args);
-      text.resize(static_cast<size_t>(n));
-    }
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, format);
+  char* formatted = SM_vsprintf(format, args);
+  va_end(args);
+  const std::string text = formatted;
+  SM_free(formatted);
   record("listUIprintf").text = text;
   state().listing.push_back(text);
 }

@@ -49,7 +49,9 @@ TEST_F(DocTest, StringLiteralsReadTheirEscapesAndNothingElse) {
     EXP_string* e = nullptr;
     EXPECT_EQ(EXP_create_string_exp(part, row.formula, &e), row.code);
     EXPECT_EQ(e != nullptr, row.code == 0);
-    if (e) EXPECT_EQ(ValueOf(e), row.value);
+    if (e) {
+      EXPECT_EQ(ValueOf(e), row.value);
+    }
   }
 }
 

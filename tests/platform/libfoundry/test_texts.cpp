@@ -30,7 +30,7 @@ TEST(Texts, KeepTheirBytesAndReadTheirCodePoints) {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "C");
   char* local = TEXT_to_locale(t);
-  EXPECT_STREQ(local, "A??!");
+  EXPECT_STREQ(local, "A?" "?!");
   SM_free(local);
   std::setlocale(LC_CTYPE, saved.c_str());
   TEXT_free(bad);
