@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "foundry/memory.h"
+#include "geom_bspline.h"
 #include "reckon/bcurve.h"
 #include "reckon/surface.h"
 
@@ -27,13 +27,6 @@ void distinct(const double* flat, int count, std::vector<double>& knots, std::ve
     knots.push_back(d[size_t(i)].value);
     mults.push_back(d[size_t(i)].multiplicity);
   }
-}
-
-double* flatten(const TColStd_Array1OfReal& seq) {
-  auto* out = static_cast<double*>(SM_alloc(size_t(seq.Length()) * sizeof(double)));
-  if (!out) return nullptr;
-  for (int i = seq.Lower(); i <= seq.Upper(); ++i) out[i - seq.Lower()] = seq(i);
-  return out;
 }
 
 }  // namespace
@@ -72,30 +65,18 @@ BSURF_DATA* segment_bsurf(const BSURF_DATA& d, const double box[4]) {
   } catch (const Standard_Failure&) {  // the geometry library refuses the data or the box: no sub-surface
     return nullptr;
   }
-  const int su = s->NbUPoles(), sv = s->NbVPoles();
-  double* knots_u = flatten(s->UKnotSequence());
-  double* knots_v = flatten(s->VKnotSequence());
-  auto* p = static_cast<double*>(SM_alloc(size_t(4) * size_t(su) * size_t(sv) * sizeof(double)));
-  BSURF_DATA* out = nullptr;
-  if (knots_u && knots_v && p) {
-    for (int i = 0; i < su; ++i)
-      for (int j = 0; j < sv; ++j) {
-        const gp_Pnt q = s->Pole(i + 1, j + 1);
-        const double w = s->Weight(i + 1, j + 1);
-        double* h = p + 4 * (size_t(i) * size_t(sv) + size_t(j));
-        h[0] = q.X() * w;
-        h[1] = q.Y() * w;
-        h[2] = q.Z() * w;
-        h[3] = w;
-      }
-    out = BSEV_from_nurb(s->UDegree() + 1, s->VDegree() + 1, su, sv, knots_u, knots_v, p);
-  }
-  if (!out) {
-    SM_free(knots_u);
-    SM_free(knots_v);
-    SM_free(p);
-  }
-  return out;
+  TColgp_Array2OfPnt sub_poles(1, s->NbUPoles(), 1, s->NbVPoles());
+  TColStd_Array2OfReal sub_weights(1, s->NbUPoles(), 1, s->NbVPoles());
+  TColStd_Array1OfReal sub_uk(1, s->NbUKnots()), sub_vk(1, s->NbVKnots());
+  TColStd_Array1OfInteger sub_um(1, s->NbUKnots()), sub_vm(1, s->NbVKnots());
+  s->Poles(sub_poles);
+  s->Weights(sub_weights);
+  s->UKnots(sub_uk);
+  s->VKnots(sub_vk);
+  s->UMultiplicities(sub_um);
+  s->VMultiplicities(sub_vm);
+  return data_of_pole_grid(sub_poles, sub_weights, KnotRow{sub_uk, sub_um, s->UDegree() + 1},
+                           KnotRow{sub_vk, sub_vm, s->VDegree() + 1}, false);
 }
 
 }  // namespace reckon_detail

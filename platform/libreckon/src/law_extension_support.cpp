@@ -27,19 +27,6 @@ using reckon_detail::sections::V;
 using reckon_detail::sections::vec;
 using Vorn::Math::length;
 
-namespace {
-
-double* flat_knots(const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m, int count) {
-  auto* out = static_cast<double*>(SM_alloc(size_t(count) * sizeof(double)));
-  if (!out) return nullptr;
-  int j = 0;
-  for (int i = k.Lower(); i <= k.Upper(); ++i)
-    for (int r = 0; r < m(i) && j < count; ++r) out[j++] = k(i);
-  return j == count ? out : (SM_free(out), nullptr);
-}
-
-}  // namespace
-
 extern "C" {
 
 BSURF_DATA* em4328(const BCURVE_DATA* near_curve, const BCURVE_DATA* far_curve, int order) {
@@ -60,33 +47,9 @@ BSURF_DATA* em4328(const BCURVE_DATA* near_curve, const BCURVE_DATA* far_curve, 
   }
   if (!app.IsDone()) return nullptr;
   // The loft's u runs along the sections, its v across them.
-  const TColgp_Array2OfPnt& poles = app.SurfPoles();
-  const TColStd_Array2OfReal& weights = app.SurfWeights();
-  const int nu = poles.ColLength(), nv = poles.RowLength();
-  const int ou = app.UDegree() + 1, ov = app.VDegree() + 1;
-  double* ku = flat_knots(app.SurfUKnots(), app.SurfUMults(), nu + ou);
-  double* kv = flat_knots(app.SurfVKnots(), app.SurfVMults(), nv + ov);
-  auto* p = static_cast<double*>(SM_alloc(size_t(4) * size_t(nu) * size_t(nv) * sizeof(double)));
-  BSURF_DATA* out = nullptr;
-  if (ku && kv && p) {
-    for (int i = 0; i < nu; ++i)
-      for (int j = 0; j < nv; ++j) {
-        const gp_Pnt& q = poles(poles.LowerRow() + i, poles.LowerCol() + j);
-        const double w = weights(weights.LowerRow() + i, weights.LowerCol() + j);
-        double* h = p + 4 * (size_t(i) * size_t(nv) + size_t(j));
-        h[0] = q.X() * w;
-        h[1] = q.Y() * w;
-        h[2] = q.Z() * w;
-        h[3] = w;
-      }
-    out = BSEV_from_nurb(ou, ov, nu, nv, ku, kv, p);
-  }
-  if (!out) {
-    SM_free(ku);
-    SM_free(kv);
-    SM_free(p);
-  }
-  return out;
+  const KnotRow u{app.SurfUKnots(), app.SurfUMults(), app.UDegree() + 1};
+  const KnotRow v{app.SurfVKnots(), app.SurfVMults(), app.VDegree() + 1};
+  return data_of_pole_grid(app.SurfPoles(), app.SurfWeights(), u, v, false);
 }
 
 BCURVE_DATA* bc_bridge_pts(const double p0[3], const double leg0[3], const double p1[3], const double leg1[3],
