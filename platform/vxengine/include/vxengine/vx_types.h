@@ -554,4 +554,95 @@ typedef struct VX_CURVE_make_approx_o_s {
 } VX_CURVE_make_approx_o_s;
 #define VX_CURVE_make_approx_o_m { 1, 22120, 1e-5, 0, 0, 2, false }
 
+
+// ---------------------------------------------------------------------------
+// B-surfaces of surfaces, reparameterisation, geometry checks.
+enum {
+  VX_bsurf_approx_c = 23611,        // approximate where no exact form exists
+  VX_bsurf_keep_params_c = 23150,   // keep the surface's parameters
+  VX_bsurf_new_params_c = 23151,    // the caller reparameterises afterwards
+  VX_bsurf_continuity_c = 24970,
+  VX_bsurf_status_unset_c = 23620,
+  VX_bsurf_status_exact_c = 23621,
+  VX_bsurf_status_approx_c = 23622,  // approximated; the deviation is set
+  VX_bsurf_status_2_unset_c = 23631,
+  VX_bsurf_status_2_done_c = 23632,
+};
+
+typedef struct VX_SURF_make_bsurf_o_s {
+  int o_t_version;
+  double tolerance;      // largest deviation of an approximation, kernel units
+  logical flag_1;
+  logical flag_2;
+  int approx;            // VX_bsurf_approx_c
+  int params;            // VX_bsurf_keep_params_c / _new_params_c
+  int continuity;        // VX_bsurf_continuity_c
+} VX_SURF_make_bsurf_o_s;
+#define VX_SURF_make_bsurf_o_m { 2, 1e-5, false, true, 23611, 23151, 24970 }
+
+typedef struct VX_BSURF_reparameterise_o_s {
+  int o_t_version;
+  logical have_u_interval;
+  VX_INTERVAL_s u_interval;
+  logical have_v_interval;
+  VX_INTERVAL_s v_interval;
+} VX_BSURF_reparameterise_o_s;
+#define VX_BSURF_reparameterise_o_m { 2, false, {0.0, 1.0}, false, {0.0, 1.0} }
+
+enum {
+  VX_check_geom_c = 18282,        // geometry of free entities
+  VX_check_geom_full_c = 18284,   // the same with the self-intersection test
+  VX_check_fault_degenerate_c = 18290,
+  VX_check_fault_self_int_c = 18291,
+  VX_check_fault_bad_data_c = 18292,
+  VX_check_fault_not_g1_c = 18293,
+};
+
+typedef struct VX_GEOM_check_o_s {
+  int o_t_version;
+  int max_faults;   // the check stops after this many (0: no limit)
+  int check;        // VX_check_geom_c / _full_c
+} VX_GEOM_check_o_s;
+#define VX_GEOM_check_o_m { 1, 1, 18282 }
+
+typedef struct VX_check_fault_s {
+  int state;         // VX_check_fault_*_c
+  int entity;
+  VX_VECTOR_s point;
+} VX_check_fault_s;
+
+// ---------------------------------------------------------------------------
+// Local operations on faces.
+enum {
+  VX_local_status_ok_c = 21450,
+  VX_local_status_ok_merged_c = 21451,
+  VX_local_status_failed_c = 21453,
+};
+
+typedef struct VX_TOPOL_local_r_s {
+  int status;        // VX_local_status_*_c
+  int n_topols;      // entities at which the operation failed
+  int* topols;
+} VX_TOPOL_local_r_s;
+
+typedef struct VX_FACE_replace_surfs_o_s {
+  int o_t_version;
+  int update;              // 18341
+  int n_keep_edges;
+  int* keep_edges;
+  int edge_treatment;      // 22660
+  int n_laminar_edges;
+  int* laminar_edges;
+  int check;               // 22300
+  int repair;              // 22651
+  int local_check;         // 24330
+  long long update_version;  // 23280
+} VX_FACE_replace_surfs_o_s;
+#define VX_FACE_replace_surfs_o_m { 6, 18341, 0, nullptr, 22660, 0, nullptr, 22300, 22651, 24330, 23280 }
+
+typedef struct VX_FACE_find_outer_loop_o_s {
+  int o_t_version;
+} VX_FACE_find_outer_loop_o_s;
+#define VX_FACE_find_outer_loop_o_m { 1 }
+
 }  // extern "C"
