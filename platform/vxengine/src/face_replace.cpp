@@ -4,8 +4,9 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepTools_Modification.hxx>
 #include <BRepTools_Modifier.hxx>
-#include <BRepTools_ReShape.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomProjLib.hxx>
+#include <set>
 #include <Geom2d_Curve.hxx>
 
 #include "kernel.h"
@@ -17,10 +18,20 @@ namespace {
 // and take parameter curves projected onto the new surfaces.
 class ReplaceSurfaces : public BRepTools_Modification {
  public:
-  void add(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) { m_surfaces[face.TShape().get()] = surface; }
+  // face as the body holds it; turn: whether it turns over against its
+  // surface; flip: whether the new surface's normal runs against the old
+  // one's, so that its loops must turn over.
+  void add(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, bool turn, bool flip) {
+    m_surfaces[face.TShape().get()] = {surface, turn};
+    if (flip) m_flips.insert(face.TShape().get());
+  }
   Handle(Geom_Surface) surface_of(const TopoDS_Face& face) const {
     auto it = m_surfaces.find(face.TShape().get());
-    return it == m_surfaces.end() ? Handle(Geom_Surface)() : it->second;
+    return it == m_surfaces.end() ? Handle(Geom_Surface)() : it->second.first;
+  }
+  bool turns(const TopoDS_Face& face) const {
+    auto it = m_surfaces.find(face.TShape().get());
+    return it != m_surfaces.end() && it->second.second;
   }
 
   Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface)& S, TopLoc_Location& L, Standard_Real& Tol,
@@ -30,8 +41,8 @@ class ReplaceSurfaces : public BRepTools_Modification {
     S = s;
     L = TopLoc_Location();
     Tol = BRep_Tool::Tolerance(F);
-    RevWires = Standard_False;
-    RevFace = Standard_False;
+    RevWires = m_flips.count(F.TShape().get()) ? Standard_True : Standard_False;
+    RevFace = turns(F) ? Standard_True : Standard_False;
     return Standard_True;
   }
   Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
@@ -72,10 +83,31 @@ class ReplaceSurfaces : public BRepTools_Modification {
   double worst() const { return m_worst; }
 
  private:
-  std::map<const void*, Handle(Geom_Surface)> m_surfaces;
+  std::map<const void*, std::pair<Handle(Geom_Surface), bool>> m_surfaces;
+  std::set<const void*> m_flips;
   bool m_failed = false;
   double m_worst = 0;
 };
+
+// Whether the new surface's normal runs against the old one's at the face
+// (compared at the middle of the face's box): the face's loops, which run
+// about its surface's normal, then turn over with it.
+bool normal_flips(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  BRepAdaptor_Surface old(face, false);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  old.D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
+  const gp_Vec n0 = du.Crossed(dv);
+  GeomAPI_ProjectPointOnSurf on(p, surface);
+  if (on.NbPoints() == 0) return false;
+  double u, v;
+  on.LowerDistanceParameters(u, v);
+  gp_Pnt q;
+  surface->D1(u, v, q, du, dv);
+  return n0.Dot(du.Crossed(dv)) < 0;
+}
 
 // The face as the body holds it (with its orientation there).
 TopoDS_Face face_in(const TopoDS_Shape& body, const TopoDS_Shape& face) {
@@ -108,7 +140,11 @@ int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, con
       if (f.body != body) fail(VX_ERROR_bad_value);
       const Record& s = get(surfs[i], Kind::Surface);
       if (s.body) fail(VX_ERROR_attached_geom);
-      handle->add(TopoDS::Face(f.shape), s.surf);
+      // The face keeps its orientation against the new surface unless the
+      // sense asks otherwise.
+      const bool forward = f.shape.Orientation() != TopAbs_REVERSED;
+      handle->add(TopoDS::Face(f.shape), s.surf, forward != static_cast<bool>(senses[i]),
+                  normal_flips(TopoDS::Face(f.shape), s.surf));
       old_faces.push_back(TopoDS::Face(f.shape));
     }
     const TopoDS_Shape shape = get(body, Kind::Body).shape;
@@ -119,22 +155,11 @@ int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, con
       failed.assign(faces, faces + n_faces);
     } else {
       result = modifier.ModifiedShape(shape);
-      // Each face turns to its sense against its new surface.
-      BRepTools_ReShape reshape;
-      bool turned = false;
       for (int i = 0; i < n_faces; ++i) {
         const TopoDS_Face now = face_in(result, modifier.ModifiedShape(old_faces[static_cast<size_t>(i)]));
-        if (now.IsNull()) {
+        if (now.IsNull() || (now.Orientation() == TopAbs_FORWARD) != static_cast<bool>(senses[i]))
           failed.push_back(faces[i]);
-          continue;
-        }
-        const bool agrees = now.Orientation() == TopAbs_FORWARD;
-        if (agrees != static_cast<bool>(senses[i])) {
-          reshape.Replace(now, now.Reversed());
-          turned = true;
-        }
       }
-      if (turned) result = reshape.Apply(result);
       if (failed.empty() && (result.IsNull() || !BRepCheck_Analyzer(result).IsValid() ||
                              handle->worst() > std::max(tol_or(tolerance), 1e-4)))
         failed.assign(faces, faces + n_faces);

@@ -1,0 +1,203 @@
+// The plane of a bounded-plane face rebuilt from its boundary: placement,
+// orientation by the hull's winding, degenerate boundaries, and the
+// surface replacement under kernel faults.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "datum_fixtures.h"
+#include "kernel_faults.h"
+#include "kernel_fixtures.h"
+#include "numerics/scale.h"
+#include "surfaces/math/ModlSurface_BoundedPlaneUtility.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+namespace Vorn::ModlSurface {
+
+// The private steps, for the tests.
+struct BoundedPlaneUtilityAccess {
+  static int Sampled(BoundedPlaneUtility& u, const BoundedPlaneUtility::CurveList& curves, const std::vector<int>& loops,
+                     Math::Vector3& direction, std::vector<double>& points, std::vector<double>& coords) {
+    return u.GetSampledPoints(curves, loops, direction, points, coords);
+  }
+  static int Replace(BoundedPlaneUtility& u, int face, int surface, bool sense) {
+    return u.ReplaceSurface(face, surface, sense);
+  }
+};
+
+}  // namespace Vorn::ModlSurface
+
+namespace {
+
+using Vorn::ModlSurface::BoundedPlaneUtility;
+using Vorn::ModlSurface::BoundedPlaneUtilityAccess;
+using CurveList = BoundedPlaneUtility::CurveList;
+
+class BoundedPlane : public fixtures::MillimetrePart {
+ protected:
+  void TearDown() override {
+    curves.clear();
+    bodies.clear();
+    fixtures::MillimetrePart::TearDown();
+  }
+  // Kernel B-curves of degree 1 through the part points in order (closed),
+  // kept until the test ends.
+  CurveList Polygon(const std::vector<std::vector<double>>& points, bool close = true) {
+    CurveList list;
+    const size_t n = points.size();
+    for (size_t i = 0; i + (close ? 0 : 1) < n; ++i) {
+      const std::vector<double>& a = points[i];
+      const std::vector<double>& b = points[(i + 1) % n];
+      double vertices[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+      for (double& x : vertices) x *= pxsfac[0];
+      int mult[2] = {2, 2};
+      double knots[2] = {0, 1};
+      const VX_BCURVE_sf_s sf{1, 2, 3, false, vertices, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c,
+                              false, false, VX_self_int_unset_c};
+      int line = 0;
+      EXPECT_EQ(VX_BCURVE_create(&sf, &line), 0);
+      curves.emplace_back(line);
+      list.push_back(static_cast<unsigned>(line));
+    }
+    return list;
+  }
+  // A planar sheet bounded by the part points, its face.
+  int Sheet(const std::vector<std::vector<double>>& points) {
+    std::vector<VX_VECTOR_s> v;
+    for (const auto& p : points) v.push_back(VX_VECTOR_s{p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]});
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    int body = 0;
+    EXPECT_EQ(VX_BODY_create_sheet_planar(static_cast<int>(v.size()), v.data(), &basis, &body), 0);
+    bodies.emplace_back(body);
+    int n = 0;
+    int* faces = nullptr;
+    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+    const int face = n > 0 ? faces[0] : 0;
+    VX_MEMORY_free(faces);
+    return face;
+  }
+  static VX_PLANE_sf_s PlaneOf(int face, logical* agrees = nullptr) {
+    int surf = 0;
+    logical a = true;
+    EXPECT_EQ(VX_FACE_ask_oriented_surf(face, &surf, &a), 0);
+    if (agrees) *agrees = a;
+    VX_PLANE_sf_s sf{};
+    EXPECT_EQ(VX_PLANE_ask(surf, &sf), 0);
+    return sf;
+  }
+  // The face's normal as the body holds it.
+  static double NormalZ(int face) {
+    logical agrees = true;
+    const VX_PLANE_sf_s sf = PlaneOf(face, &agrees);
+    return agrees ? sf.basis_set.axis.z : -sf.basis_set.axis.z;
+  }
+  std::vector<Vorn::ScratchEntity> curves;
+  std::vector<Vorn::ScratchEntity> bodies;
+};
+
+const std::vector<std::vector<double>> kRectangle = {{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 20, 0}};
+
+// A block's top face gets a new plane through its edges: the origin lies in
+// the old plane below the middle of the samples, the normal and the volume
+// stay, the body stays sound.
+TEST_F(BoundedPlane, BlockTopKeepsItsPlaneAndVolume) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top");
+  VX_mass_props_r_s before{}, after{};
+  const VX_TOPOL_eval_mass_props_o_s mass = VX_TOPOL_eval_mass_props_o_m;
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &block.body, 0.99, &mass, &before), 0);
+  const CurveList edges = Polygon({{0, 0, 40}, {100, 0, 40}, {100, 60, 40}, {0, 60, 40}});
+  BoundedPlaneUtility utility;
+  EXPECT_EQ(utility.GetTolerance(), 1e-6);
+  Vorn::Math::Vector3 d{0, 0, 1};
+  std::vector<double> points, coords;
+  ASSERT_EQ(BoundedPlaneUtilityAccess::Sampled(utility, edges, {0, 4}, d, points, coords), 0);
+  double centre[3] = {0, 0, 0};
+  for (size_t k = 0; k < points.size(); ++k) centre[k % 3] += points[k] / (points.size() / 3);
+  ASSERT_EQ(utility.ReplacePlane(top, edges, {0, 4}), 0);
+  const VX_PLANE_sf_s plane = PlaneOf(top);
+  EXPECT_NEAR(plane.basis_set.location.x, centre[0] * pxsfac[0], 1e-12);
+  EXPECT_NEAR(plane.basis_set.location.y, centre[1] * pxsfac[0], 1e-12);
+  EXPECT_NEAR(plane.basis_set.location.z, 0.04, 1e-12);
+  EXPECT_NEAR(NormalZ(top), 1.0, 1e-12);
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &block.body, 0.99, &mass, &after), 0);
+  EXPECT_NEAR(after.amount, before.amount, 1e-12);
+  EXPECT_NEAR(after.amount, 2.4e-4, 1e-10);
+  EXPECT_EQ(fixtures::check_body(block.body), "");
+}
+
+// An L-shaped sheet whose boundary starts at its inner corner: the first turn
+// of the samples runs against the winding, so the hull turns the new plane
+// over and the body is reversed; the face's normal follows the winding.
+TEST_F(BoundedPlane, ReversedHullTurnsThePlaneAndTheBody) {
+  const std::vector<std::vector<double>> l_shape = {{60, 20, 0}, {20, 20, 0}, {20, 60, 0},
+                                                    {0, 60, 0},  {0, 0, 0},   {60, 0, 0}};
+  const int face = Sheet(l_shape);
+  ASSERT_TRUE(face);
+  const double normal_before = NormalZ(face);
+  const CurveList edges = Polygon(l_shape);
+  BoundedPlaneUtility utility;
+  Vorn::Math::Vector3 d{0, 0, normal_before};
+  std::vector<double> points, coords;
+  ASSERT_EQ(BoundedPlaneUtilityAccess::Sampled(utility, edges, {0, 6}, d, points, coords), 0);
+  EXPECT_LT(d.z, 0.0);  // the first turn, at the inner corner, is clockwise
+  ASSERT_EQ(utility.ReplacePlane(face, edges, {0, 6}), 0);
+  // The boundary winds anticlockwise about +z: the face now faces +z.
+  EXPECT_NEAR(NormalZ(face), 1.0, 1e-12);
+  // The same boundary walked the other way gives the other side.
+  const std::vector<std::vector<double>> reversed(l_shape.rbegin(), l_shape.rend());
+  const CurveList back = Polygon(reversed);
+  ASSERT_EQ(utility.ReplacePlane(face, back, {0, 6}), 0);
+  EXPECT_NEAR(NormalZ(face), -1.0, 1e-12);
+  EXPECT_EQ(fixtures::check_body(bodies.front().get()), "");
+}
+
+// Degenerate boundaries give no plane and leave the face alone: collinear
+// curves, no curves of the outer loop, a loop-start list too short, a face
+// that is not planar.
+TEST_F(BoundedPlane, DegenerateBoundariesChangeNothing) {
+  const int face = Sheet(kRectangle);
+  const VX_PLANE_sf_s before = PlaneOf(face);
+  BoundedPlaneUtility utility;
+  const CurveList line = Polygon({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, false);
+  EXPECT_EQ(utility.ReplacePlane(face, line, {0, 3}), 1);
+  const CurveList rectangle = Polygon(kRectangle);
+  EXPECT_EQ(utility.ReplacePlane(face, rectangle, {0, 0}), 1);
+  EXPECT_EQ(utility.ReplacePlane(face, rectangle, {4}), 1);
+  EXPECT_EQ(utility.ReplacePlane(face, rectangle, {}), 1);
+  EXPECT_EQ(utility.ReplacePlane(0, rectangle, {0, 4}), 1);
+  const VX_PLANE_sf_s after = PlaneOf(face);
+  EXPECT_EQ(after.basis_set.location.x, before.basis_set.location.x);
+  EXPECT_EQ(after.basis_set.ref_direction.x, before.basis_set.ref_direction.x);
+  Vorn::Math::Vector3 d{0, 0, 1};
+  std::vector<double> points, coords;
+  EXPECT_EQ(BoundedPlaneUtilityAccess::Sampled(utility, line, {0, 3}, d, points, coords), 1);
+  // Collinear samples collapse: the three lines leave their two ends.
+  EXPECT_EQ(points.size(), 6u);
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(10, 20);
+  EXPECT_EQ(utility.ReplacePlane(cyl.face("side"), rectangle, {0, 4}), 1);
+}
+
+// With every kernel call of the rebuild failing in turn the face keeps its
+// plane and the part rolls back; a replacement that fails answers 674516.
+TEST_F(BoundedPlane, KernelFaults) {
+  const int face = Sheet(kRectangle);
+  const CurveList rectangle = Polygon({{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 20, 0}});
+  BoundedPlaneUtility utility;
+  const int failed = fixtures::fail_each_kernel_call([&] { return utility.ReplacePlane(face, rectangle, {0, 4}); });
+  EXPECT_GE(failed, 3);
+  // A plane the edges do not lie on: the replacement fails, 674516, and the
+  // part is as it was.
+  VX_PLANE_sf_s sf{{{0, 0, 0.5}, {0, 0, 1}, {1, 0, 0}}};
+  Vorn::ScratchEntity plane;
+  ASSERT_EQ(VX_PLANE_create(&sf, plane.out()), 0);
+  const std::string before = fixtures::dump_all();
+  EXPECT_EQ(BoundedPlaneUtilityAccess::Replace(utility, face, plane.get(), true), 674516);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  EXPECT_EQ(fixtures::check_body(bodies.front().get()), "");
+}
+
+}  // namespace
