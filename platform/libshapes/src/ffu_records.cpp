@@ -64,3 +64,31 @@ extern "C" BSURF_DATA* FFU_copy_a_BSURF_DATA(const BSURF_DATA* data) {
   copy->rational = data->rational;
   return copy;
 }
+
+extern "C" DATA_POINT_INFO* FFU_construct_data_point_info(int n_coordinates, int n_parameters, int capacity) {
+  if (n_coordinates < 1 || n_coordinates > 3 || n_parameters < 0 || n_parameters > 2 || capacity < 1) return nullptr;
+  auto* points = static_cast<DATA_POINT_INFO*>(SM_calloc(1, sizeof(DATA_POINT_INFO)));
+  points->n_coordinates = n_coordinates;
+  points->n_parameters = n_parameters;
+  points->capacity = capacity;
+  for (int c = 0; c < n_coordinates; ++c)
+    points->coordinates[c] = static_cast<double*>(SM_calloc(static_cast<size_t>(capacity), sizeof(double)));
+  for (int p = 0; p < n_parameters; ++p)
+    points->parameters[p] = static_cast<double*>(SM_calloc(static_cast<size_t>(capacity), sizeof(double)));
+  return points;
+}
+
+extern "C" void FFU_destruct_data_point_info(DATA_POINT_INFO* points) {
+  if (!points) return;
+  for (double* a : points->coordinates) SM_free(a);
+  for (double* a : points->parameters) SM_free(a);
+  SM_free(points);
+}
+
+extern "C" int FFU_append_data_point(DATA_POINT_INFO* points, const double* coordinates, const double* parameters) {
+  if (!points || !coordinates || points->count >= points->capacity) return 1;
+  const int k = points->count++;
+  for (int c = 0; c < points->n_coordinates; ++c) points->coordinates[c][k] = coordinates[c];
+  for (int p = 0; p < points->n_parameters; ++p) points->parameters[p][k] = parameters ? parameters[p] : 0.0;
+  return 0;
+}

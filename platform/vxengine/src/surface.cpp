@@ -208,6 +208,14 @@ int VX_SURF_ask_params(int surf, VX_PARAM_sf_s params[2]) {
       p.is_closed = d == 0 ? s->IsUClosed() : s->IsVClosed();
       p.s_bound = p.e_bound = VX_PARAM_bound_bounded_c;
     }
+    // Directions without an end of their own (planes, the axis of a
+    // cylinder or cone) are unbounded; their range is the stored bound.
+    double nat[4];
+    s->Bounds(nat[0], nat[2], nat[1], nat[3]);
+    for (int d = 0; d < 2; ++d) {
+      if (Precision::IsInfinite(nat[2 * d])) params[d].s_bound = VX_PARAM_bound_unbounded_c;
+      if (Precision::IsInfinite(nat[2 * d + 1])) params[d].e_bound = VX_PARAM_bound_unbounded_c;
+    }
     // A direction degenerates at an end when the iso line there collapses to a point
     // (the poles of a sphere: the v ends).
     if (sas.HasSingularities(kOccTol)) {

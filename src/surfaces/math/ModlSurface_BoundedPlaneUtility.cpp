@@ -19,6 +19,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "splinework/cone_approximator.h"
+#include "surfaces/math/surface_math_internal.h"
 #include "visual/display.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
@@ -27,15 +28,11 @@ namespace Vorn::ModlSurface {
 
 namespace {
 
-constexpr const char* kSource = "ModlSurface_BoundedPlaneUtility";
+constexpr const char* kPlaneUtilitySource = "ModlSurface_BoundedPlaneUtility";
 constexpr int kReplaceFailed = 674516;
 constexpr int kBCurveRecord = 9;
 
-// Raised errors end here (the house codes pass on); only kernel errors are reported.
-bool ReportsKernelErrors(int code) { return KI_is_kernvex_error(code); }
-const Error::CatchPolicy kKernelReports{Error::passes_house, ReportsKernelErrors, nullptr, 0};
-
-Math::Point3 PointAt(const std::vector<double>& points, size_t k) {
+Math::Point3 SamplePoint(const std::vector<double>& points, size_t k) {
   return Math::Point3{points[3 * k], points[3 * k + 1], points[3 * k + 2]};
 }
 
@@ -98,7 +95,7 @@ int BoundedPlaneUtility::GetSampledPoints(const CurveList& curves, const std::ve
   bool have_e1 = false, have_normal = false;
   for (size_t k = 0; k + 1 < n && !have_normal; ++k) {
     Math::Vector3 u;
-    if (!Math::unit(PointAt(points, k + 1) - PointAt(points, k), m_tolerance, &u)) continue;
+    if (!Math::unit(SamplePoint(points, k + 1) - SamplePoint(points, k), m_tolerance, &u)) continue;
     if (!have_e1) {
       e1 = u;
       have_e1 = true;
@@ -110,10 +107,10 @@ int BoundedPlaneUtility::GetSampledPoints(const CurveList& curves, const std::ve
   if (Math::dot(direction, normal) <= 0) direction = -direction;
   Math::Vector3 v, u;
   if (!Math::unit(Math::cross(direction, e1), m_tolerance, &v) || !Math::unit(Math::cross(v, direction), m_tolerance, &u)) return 1;
-  const Math::Point3 origin = PointAt(points, 0);
+  const Math::Point3 origin = SamplePoint(points, 0);
   coords.reserve(2 * n);
   for (size_t k = 0; k < n; ++k) {
-    const Math::Vector3 d = PointAt(points, k) - origin;
+    const Math::Vector3 d = SamplePoint(points, k) - origin;
     coords.push_back(Math::dot(d, u));
     coords.push_back(Math::dot(d, v));
   }
@@ -132,7 +129,7 @@ int BoundedPlaneUtility::CreatePlane(const CurveList& curves, const std::vector<
   bool have_e1 = false, have_normal = false;
   for (size_t k = 0; k + 1 < hull.size() && !have_normal; ++k) {
     Math::Vector3 u;
-    const Math::Vector3 edge = PointAt(points, static_cast<size_t>(hull[k + 1])) - PointAt(points, static_cast<size_t>(hull[k]));
+    const Math::Vector3 edge = SamplePoint(points, static_cast<size_t>(hull[k + 1])) - SamplePoint(points, static_cast<size_t>(hull[k]));
     if (!Math::unit(edge, m_tolerance, &u)) continue;
     if (!have_e1) {
       e1 = u;
@@ -167,7 +164,7 @@ void BoundedPlaneUtility::DecideCenterPoints(const std::vector<double>& points, 
   const size_t n = points.size() / 3;
   if (n == 0) return;
   Math::Point3 sum{0, 0, 0};
-  for (size_t k = 0; k < n; ++k) sum = sum + (PointAt(points, k) - Math::Point3{0, 0, 0});
+  for (size_t k = 0; k < n; ++k) sum = sum + (SamplePoint(points, k) - Math::Point3{0, 0, 0});
   centre = Math::Point3{sum.x / n, sum.y / n, sum.z / n};
 }
 
@@ -194,7 +191,7 @@ int BoundedPlaneUtility::ReplaceSurface(int face, int surface, bool sense) const
     VX_TOPOL_track_r_f(&tracking);
     SM_free(options.keep_edges);
     SM_free(options.laminar_edges);
-    Error::end_here(e, kSource, __LINE__, kKernelReports);
+    Error::end_here(e, kPlaneUtilitySource, __LINE__, math_detail::kEndKernelReported);
     return kReplaceFailed;
   }
   logical alive = false;

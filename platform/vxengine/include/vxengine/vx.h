@@ -213,6 +213,8 @@ int VX_BSURF_ask(int bsurf, VX_BSURF_sf_s* bsurf_sf);  // caller frees the six a
 int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
                          VX_range_1_r_s* range);
 int VX_GEOM_range(int geom_1, int geom_2, const VX_range_o_s* options, int* result, VX_range_r_s* range);
+// topol may also be a curve or surface (a face's surface, a curve on a
+// surface).
 int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
                           VX_range_1_r_s* range);
 int VX_TOPOL_range_array_vector(int n_topols, const int* topols, const VX_VECTOR_s* vector,
@@ -265,5 +267,15 @@ void VX_TOPOL_local_r_f(VX_TOPOL_local_r_s* result);
 int VX_BODY_reverse_orientation(int body);
 // The face's outer loop; 0 for a face without loops.
 int VX_FACE_find_outer_loop(int face, const VX_FACE_find_outer_loop_o_s* options, int* loop);
+
+// --- curves on surfaces, matched curves --------------------------------------
+// A curve on the surface from a B-curve whose x and y are the surface's
+// (u, v): free geometry with the B-curve's parameters, evaluated as the
+// surface along the parameter curve.
+int VX_SPCURVE_create(int surf, int bcurve, int* spcurve);
+// Two new B-curves equal to the given ones with one degree and one knot
+// sequence (the second's knots first mapped onto the first's range).
+int VX_BCURVE_make_matched(int curve_a, int curve_b, const VX_BCURVE_make_matched_o_s* options, int* matched_a,
+                           int* matched_b);
 
 }  // extern "C"

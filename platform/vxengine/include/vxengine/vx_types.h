@@ -645,4 +645,9 @@ typedef struct VX_FACE_find_outer_loop_o_s {
 } VX_FACE_find_outer_loop_o_s;
 #define VX_FACE_find_outer_loop_o_m { 1 }
 
+typedef struct VX_BCURVE_make_matched_o_s {
+  int o_t_version;
+} VX_BCURVE_make_matched_o_s;
+#define VX_BCURVE_make_matched_o_m { 1 }
+
 }  // extern "C"
