@@ -62,9 +62,9 @@ ModlMath::BSplineSurface* VXFaceApproximator::Approximate(double tolerance, doub
   *maxError = 0;
   int surface = 0;
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return nullptr;
-  Surface* result = nullptr;
+  std::unique_ptr<Surface> result;
   if (!IsFaceTrimmed()) {
-    result = ConvertUntrimmedFace(tolerance, maxError);
+    result.reset(ConvertUntrimmedFace(tolerance, maxError));
   } else {
     int n = 0;
     PoolArray<int> edges;
@@ -72,14 +72,11 @@ ModlMath::BSplineSurface* VXFaceApproximator::Approximate(double tolerance, doub
                           ? edges.get()[0]
                           : 0;
     const tag_t face = pxlook(m_face), edge = first ? pxlook(first) : 0;
-    if (face && edge) result = RefitTrimmed(face, edge, tolerance, maxError);
-    if (!result) result = ConvertFaceToBSplineSurfaceUsingVX(tolerance, maxError);
+    if (face && edge) result.reset(RefitTrimmed(face, edge, tolerance, maxError));
+    if (!result) result.reset(ConvertFaceToBSplineSurfaceUsingVX(tolerance, maxError));
   }
-  if (!CheckBSplineSurface(result)) {
-    delete result;
-    return nullptr;
-  }
-  return result;
+  if (!CheckBSplineSurface(result.get())) return nullptr;
+  return result.release();
 }
 
 ModlMath::BSplineSurface* VXFaceApproximator::Approximate(TrimmedFaceApproximationType& type, int startEdge,
@@ -87,9 +84,9 @@ ModlMath::BSplineSurface* VXFaceApproximator::Approximate(TrimmedFaceApproximati
   *maxError = 0;
   int surface = 0;
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return nullptr;
-  Surface* result = nullptr;
+  std::unique_ptr<Surface> result;
   if (!IsFaceTrimmed()) {
-    result = ConvertUntrimmedFace(tolerance, maxError);
+    result.reset(ConvertUntrimmedFace(tolerance, maxError));
   } else {
     if (type == RefitTrimmedFace) {
       int edge = startEdge;
@@ -99,7 +96,7 @@ ModlMath::BSplineSurface* VXFaceApproximator::Approximate(TrimmedFaceApproximati
       if (!face_tag || !edge_tag) {
         type = ApproximateFaceBox;
       } else {
-        result = RefitTrimmed(face_tag, edge_tag, tolerance, maxError);
+        result.reset(RefitTrimmed(face_tag, edge_tag, tolerance, maxError));
         if (!result) type = ApproximateFaceBox;
       }
     }
@@ -123,24 +120,21 @@ ModlMath::BSplineSurface* VXFaceApproximator::Approximate(TrimmedFaceApproximati
           if (part) {
             const double u_range[2] = {fbox.param[0], fbox.param[2]}, v_range[2] = {fbox.param[1], fbox.param[3]};
             BSRF_scale_knots(part.get(), u_range, v_range);
-            result = FFMBsplineSurfaceFactory().CreateAbsBsplineSurface(part.get());
+            result.reset(FFMBsplineSurfaceFactory().CreateAbsBsplineSurface(part.get()));
           }
         }
         ev4350(record);
       }
-      if (!result) result = ConvertFaceToBSplineSurfaceUsingVX(tolerance, maxError);
+      if (!result) result.reset(ConvertFaceToBSplineSurfaceUsingVX(tolerance, maxError));
       if (!result) type = ApproximateUnderlyingSurface;
     }
     if (!result && type == ApproximateUnderlyingSurface) {
-      result = cls == VX_CLASS_bsurf ? FFMBsplineSurfaceFactory().CreateAbsBsplineSurface(surface)
-                                     : ConvertFaceToBSplineSurfaceUsingVX(tolerance, maxError);
+      result.reset(cls == VX_CLASS_bsurf ? FFMBsplineSurfaceFactory().CreateAbsBsplineSurface(surface)
+                                         : ConvertFaceToBSplineSurfaceUsingVX(tolerance, maxError));
     }
   }
-  if (!CheckBSplineSurface(result)) {
-    delete result;
-    return nullptr;
-  }
-  return result;
+  if (!CheckBSplineSurface(result.get())) return nullptr;
+  return result.release();
 }
 
 ModlMath::BSplineSurface* VXFaceApproximator::RefitTrimmed(unsigned face, unsigned edge, double tolerance,
@@ -233,29 +227,31 @@ ModlMath::BSplineSurface* VXFaceApproximator::ConvertRevolvedFace(int kernelClas
       !FaceParameterBox(m_face, box) || std::fabs(box.param[0]) > 1e-10 || std::fabs(box.param[2] - kTwoPi) > 1e-10)
     return nullptr;
   VX_AXIS2_sf_s basis{};
-  double radius = 0, slope = 0;
   if (kernelClass == VX_CLASS_cyl) {
     VX_CYL_sf_s cyl{};
     if (Error::KernelCode([&] { return VX_CYL_ask(surface, &cyl); }) != 0) return nullptr;
     basis = cyl.basis_set;
-    radius = cyl.radius;
   } else {
     VX_CONE_sf_s cone{};
     if (Error::KernelCode([&] { return VX_CONE_ask(surface, &cone); }) != 0) return nullptr;
     basis = cone.basis_set;
-    radius = cone.radius;
-    slope = std::tan(cone.semi_angle);
   }
   const double s = pxsfac[1];
-  const Math::Vector3 l = KernelVector(basis.location), a = KernelVector(basis.axis), x = KernelVector(basis.ref_direction);
+  const Math::Vector3 l = KernelVector(basis.location), a = KernelVector(basis.axis);
+  // The generator at u = 0 at both ends of the face, as the kernel places it
+  // (its v runs along the axis for a cylinder, along the generator for a
+  // cone), and the section radii there.
   std::vector<double> ends[2];
   double largest = 0;
   for (int e = 0; e < 2; ++e) {
-    const double v = box.param[1 + 2 * e];
-    const double r = v * s * slope + radius * s;
-    largest = std::max(largest, std::fabs(r));
-    const Math::Vector3 q = s * l + (v * s) * a + r * x;
-    ends[e] = {q.x, q.y, q.z};
+    VX_VECTOR_s q{};
+    if (Error::KernelCode([&] { return VX_SURF_eval(surface, VX_UV_s{0.0, box.param[1 + 2 * e]}, 0, 0, false, &q); }) !=
+        0)
+      return nullptr;
+    const Math::Vector3 p = s * KernelVector(q), d = p - s * l;
+    const Math::Vector3 radial = d - Math::dot(d, a) * a;
+    largest = std::max(largest, Math::length(radial));
+    ends[e] = {p.x, p.y, p.z};
   }
   if (!(largest > 0)) return nullptr;
   const double ratio = tolerance / largest;
