@@ -104,8 +104,8 @@ class BRENFOLD_API TrimmedSurfaceRefit {
 
 // The free function of the refit controller: moves the record's patch
 // counts on from the last pass's largest error and improvement.
-void AdjustPatchCounts(REFIT_INFO* record, double maxError, double improvement, const double weights[2], int* state,
-                       int estimates[2], const REFIT_CORE_data_t* control, int* done);
+BRENFOLD_API void AdjustPatchCounts(REFIT_INFO* record, double maxError, double improvement, const double weights[2], int* state,
+                                    int estimates[2], const REFIT_CORE_data_t* control, int* done);
 
 }  // namespace ModlSurface
 }  // namespace Vorn

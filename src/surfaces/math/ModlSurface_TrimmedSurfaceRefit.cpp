@@ -319,7 +319,8 @@ bool TrimmedSurfaceRefit::CreateBoundaryCurves(ModlMath::BSplineCurve* const cur
         std::vector<std::vector<double>> flat;
         for (int i = 0; i < polygon.getSize(); ++i) {
           const std::vector<double>& p = polygon.getControlPoint(i);
-          flat.push_back({(p.empty() ? 0.0 : p[0]) * pxsfac[1], (p.size() < 2 ? 0.0 : p[1]) * pxsfac[1]});
+          // The (u, v) of the point; the kernel's B-curves carry them as x and y.
+          flat.push_back({(p.empty() ? 0.0 : p[0]) * pxsfac[1], (p.size() < 2 ? 0.0 : p[1]) * pxsfac[1], 0.0});
         }
         const ModlMath::BSplineCurve uv(curves[a]->getKnotVector(),
                                         ModlMath::ControlPolygon(flat, polygon.getWeights()));
