@@ -27,6 +27,7 @@
 #include "demo_constr.h"
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
+#include "demo_face_approx.h"
 #include "demo_fitting.h"
 #include "demo_intersection.h"
 #include "demo_isocline.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
+  if (runDemoFaceApprox(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
