@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/es.h"
@@ -41,7 +42,8 @@ double area(const BSplineSurface& s) {
   return a * (ur[1] - ur[0]) * (vr[1] - vr[0]) / (n * n);
 }
 
-void approximate(void* library, const char* what, int face) {
+// "<what>: degree u x v, poles u x v, area, deviation, treatment" of a face's approximation.
+std::string approximate(void* library, const char* what, int face) {
   auto run = host::symbol<ApproximateFn>(
       library, "_ZN4Vorn11ModlSurface18VXFaceApproximator11ApproximateERNS1_28TrimmedFaceApproximationTypeEidPd");
   Approximator approximator(face);
@@ -50,10 +52,11 @@ void approximate(void* library, const char* what, int face) {
   double error = -1;
   const std::unique_ptr<BSplineSurface> s(run(&approximator, type, 0, 0.01, &error));
   if (!s) host::fail(std::string("approximating the ") + what, 1);
-  std::printf("face approximation: %s: degree %d x %d, poles %d x %d, area %.2f mm2, largest deviation %.6f mm, "
-              "treatment %d\n",
-              what, s->getUDegree(), s->getVDegree(), s->getControlPolyhedron().getUNumCp(),
-              s->getControlPolyhedron().getVNumCp(), area(*s), error, static_cast<int>(type));
+  char text[256];
+  std::snprintf(text, sizeof text, "%s degree %d x %d, poles %d x %d, area %.2f mm2, deviation %.6f mm, treatment %d",
+                what, s->getUDegree(), s->getVDegree(), s->getControlPolyhedron().getUNumCp(),
+                s->getControlPolyhedron().getVNumCp(), area(*s), error, static_cast<int>(type));
+  return text;
 }
 
 // The face of a kernel body whose surface normal is +z and which lies highest.
@@ -87,7 +90,7 @@ void job(void* library) {
       {0, 0, 0}, {40 * pxsfac[0], 0, 0}, {30 * pxsfac[0], 20 * pxsfac[0], 0}, {10 * pxsfac[0], 20 * pxsfac[0], 0}};
   check("kernel trapezoid sheet", VX_BODY_create_sheet_planar(4, corners, &basis, &sheet));
   try {
-    approximate(library, "block top face", topFace(block));
+    const std::string top = approximate(library, "block top face", topFace(block));
     int n = 0;
     int* faces = nullptr;
     check("the sheet's face", VX_BODY_ask_faces(sheet, &n, &faces));
@@ -95,7 +98,7 @@ void job(void* library) {
     VX_MEMORY_free(faces);
     tag_t entity = 0;
     check("the sheet face's entity", ES_create_solid_entity(part, static_cast<tag_t>(face), RM_solid_face, &entity));
-    approximate(library, "trimmed sheet face", face);
+    std::printf("face approximation: %s; %s\n", top.c_str(), approximate(library, "trimmed sheet face", face).c_str());
   } catch (...) {  // the job's bodies go before its failure is told
     VX_ENTITY_delete(1, &block);
     VX_ENTITY_delete(1, &sheet);

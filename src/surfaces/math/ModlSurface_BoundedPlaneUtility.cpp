@@ -81,9 +81,9 @@ int BoundedPlaneUtility::GetSampledPoints(const CurveList& curves, const std::ve
       if (evcrve(record.get(), 0, record->range[0] + j * record->range[1] / samples, p) != 0) continue;
       const size_t n = points.size() / 3;
       if (n >= 2 && PNT3_is_colinear(&points[3 * (n - 2)], &points[3 * (n - 1)], p, m_tolerance)) {
-        std::copy(p, p + 3, points.end() - 3);
+        std::copy(p, p + 3, points.data() + points.size() - 3);
       } else {
-        points.insert(points.end(), p, p + 3);
+        for (double x : p) points.push_back(x);
       }
     }
   }
@@ -123,7 +123,7 @@ int BoundedPlaneUtility::CreatePlane(const CurveList& curves, const std::vector<
   if (GetSampledPoints(curves, loops, direction, points, coords) != 0) return 0;
   std::vector<int> hull;
   if (!ModlMath::MelkmanHull2D::GetConvexHull(coords, hull) || hull.size() < 3) return 0;
-  if (hull[2] < hull[1]) std::reverse(hull.begin(), hull.end());
+  if (hull[2] < hull[1]) std::reverse(hull.data(), hull.data() + hull.size());
   // The hull's normal from its first two long edges that are not parallel.
   Math::Vector3 e1{0, 0, 0}, turn{0, 0, 0}, normal{0, 0, 0};
   bool have_e1 = false, have_normal = false;

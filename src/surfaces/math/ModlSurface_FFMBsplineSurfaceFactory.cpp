@@ -19,7 +19,8 @@ namespace {
 // The distinct knots expanded by their multiplicities.
 std::vector<double> Expanded(int count, const double* knots, const int* multiplicities) {
   std::vector<double> full;
-  for (int i = 0; i < count; ++i) full.insert(full.end(), static_cast<size_t>(multiplicities[i]), knots[i]);
+  for (int i = 0; i < count; ++i)
+    for (int m = 0; m < multiplicities[i]; ++m) full.push_back(knots[i]);
   return full;
 }
 

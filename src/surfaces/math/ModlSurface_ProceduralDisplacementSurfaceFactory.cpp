@@ -113,8 +113,10 @@ ModlMath::ProceduralDisplacementSurface* ProceduralDisplacementSurfaceFactory::G
   std::unique_ptr<ModlMath::BSplineSurface> surface = DisplacedBase(base);
   // Curves and parameters together by ascending parameter.
   std::vector<size_t> order(curves.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return parameters[a] < parameters[b]; });
+  std::iota(order.data(), order.data() + order.size(), size_t{0});
+  std::sort(order.data(), order.data() + order.size(), [&](size_t a, size_t b) {
+    return parameters[a] < parameters[b] || (parameters[a] == parameters[b] && a < b);
+  });
   std::vector<ModlMath::ProceduralDisplacementCurve*> sorted_curves;
   std::vector<double> sorted_parameters;
   for (size_t i : order) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -71,8 +70,8 @@ bool CurveEndPoint(const ModlMath::BSplineCurve* curve, bool end, double out[3])
 double ClampInto(double x, double lo, double hi) { return std::min(std::max(x, lo), hi); }
 
 std::vector<double> BezierKnots(int degree) {
-  std::vector<double> k(static_cast<size_t>(degree + 1), 0.0);
-  k.insert(k.end(), static_cast<size_t>(degree + 1), 1.0);
+  std::vector<double> k(static_cast<size_t>(2 * degree + 2), 0.0);
+  for (int i = degree + 1; i < 2 * degree + 2; ++i) k[static_cast<size_t>(i)] = 1.0;
   return k;
 }
 
@@ -308,38 +307,35 @@ bool TrimmedSurfaceRefit::ValidateCoonsPatch() const {
 bool TrimmedSurfaceRefit::CreateBoundaryCurves(ModlMath::BSplineCurve* const curves[4]) {
   int partition = 0;
   Error::KernelCode([&] { return VX_ENTITY_ask_partition(static_cast<int>(m_surface), &partition); });
-  const int previous = UNDO_KV_ask_current_partition();
+  // The previous partition comes back however the making ends, an error
+  // that passes on included.
+  struct PartitionRestorer {
+    int previous;
+    ~PartitionRestorer() { UNDO_KV_set_current_partition(previous); }
+  } restorer{UNDO_KV_ask_current_partition()};
   UNDO_KV_set_current_partition(partition);
-  std::exception_ptr held;
-  try {
-    for (int a = 0; a < 4; ++a) {
-      if (!curves[a]) continue;
-      try {
-        const ModlMath::ControlPolygon& polygon = curves[a]->getControlPolygon();
-        std::vector<std::vector<double>> flat;
-        for (int i = 0; i < polygon.getSize(); ++i) {
-          const std::vector<double>& p = polygon.getControlPoint(i);
-          // The (u, v) of the point; the kernel's B-curves carry them as x and y.
-          flat.push_back({(p.empty() ? 0.0 : p[0]) * pxsfac[1], (p.size() < 2 ? 0.0 : p[1]) * pxsfac[1], 0.0});
-        }
-        const ModlMath::BSplineCurve uv(curves[a]->getKnotVector(),
-                                        ModlMath::ControlPolygon(flat, polygon.getWeights()));
-        const ScratchEntity bcurve(ModlCurve::VXBsplineCurveFactory().CreateAbsBsplineCurve(&uv));
-        if (bcurve.get()) {
-          int spcurve = 0;
-          VX_SPCURVE_create(static_cast<int>(m_surface), bcurve.get(), &spcurve);
-          m_boundaryCurves[a] = static_cast<unsigned>(spcurve);
-        }
-      } catch (Error::Exception& e) {  // a side that cannot be made ends the making of the others
-        Error::end_here(e, kRefitSource, __LINE__, math_detail::kEndAllKernelReported);
-        break;
+  for (int a = 0; a < 4; ++a) {
+    if (!curves[a]) continue;
+    try {
+      const ModlMath::ControlPolygon& polygon = curves[a]->getControlPolygon();
+      std::vector<std::vector<double>> flat;
+      for (int i = 0; i < polygon.getSize(); ++i) {
+        const std::vector<double>& p = polygon.getControlPoint(i);
+        // The (u, v) of the point; the kernel's B-curves carry them as x and y.
+        flat.push_back({(p.empty() ? 0.0 : p[0]) * pxsfac[1], (p.size() < 2 ? 0.0 : p[1]) * pxsfac[1], 0.0});
       }
+      const ModlMath::BSplineCurve uv(curves[a]->getKnotVector(), ModlMath::ControlPolygon(flat, polygon.getWeights()));
+      const ScratchEntity bcurve(ModlCurve::VXBsplineCurveFactory().CreateAbsBsplineCurve(&uv));
+      if (bcurve.get()) {
+        int spcurve = 0;
+        VX_SPCURVE_create(static_cast<int>(m_surface), bcurve.get(), &spcurve);
+        m_boundaryCurves[a] = static_cast<unsigned>(spcurve);
+      }
+    } catch (Error::Exception& e) {  // a side that cannot be made ends the making of the others
+      Error::end_here(e, kRefitSource, __LINE__, math_detail::kEndAllKernelReported);
+      break;
     }
-  } catch (...) {  // held until the partition is restored, then raised again
-    held = std::current_exception();
   }
-  UNDO_KV_set_current_partition(previous);
-  if (held) std::rethrow_exception(held);
   for (unsigned tag : m_boundaryCurves)
     if (!tag) return false;
   return true;

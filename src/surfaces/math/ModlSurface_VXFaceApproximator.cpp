@@ -463,7 +463,7 @@ int VXFaceApproximator::SplitLoopAtCorners(int loop, double angle, std::vector<s
           double u = 0, v = 0;
           code = FindFinSurfaceParameters(fin, sense ? interval.high : interval.low, u, v);
           if (code != 0) break;
-          corners.insert(corners.begin(), {u, v, 0});
+          corners.insert(corners.begin(), std::vector<double>{u, v, 0});
           starts.insert(starts.begin(), 0);
         }
         previous_end = end;
