@@ -64,6 +64,9 @@ class BRENFOLD_API TrimmedSurfaceRefit {
   bool CreateBoundaryCurves(ModlMath::BSplineCurve* const curves[4]);
   void DeleteBoundaryCurves();
   void SurfaceEvaluator(const double uv[2], double point[3], int* status) const;
+  // The face's point (part units) at (s, t) through the mapper; 0, or the
+  // mapper's or evaluator's status.
+  int SamplePoint(double s, double t, double point[3]);
   bool SampleSurfaceGridData(const std::vector<double>& s, const std::vector<double>& t, DATA_POINT_INFO** points);
   bool SampleBoundaryCurveData(int slot, const std::vector<double>& values, DATA_POINT_INFO** points);
   bool SampleSurfaceData(DATA_POINT_INFO** points) const;

@@ -55,6 +55,10 @@ class BRENFOLD_API VXFaceApproximator {
   ModlMath::BSplineSurface* ConvertConeToBSplineSurface(double tolerance, double* maxError);
   ModlMath::BSplineSurface* ConvertFaceToBSplineSurfaceUsingVX(double tolerance, double* maxError);
   ModlMath::BSplineSurface* ConvertFaceToBSplineSurfaceUsingVX(int degree, int count, double* maxError);
+  // The kernel's B-surface of the face over its box (a new free surface, or
+  // 0): tolerance in kernel units, the kernel's parameter token; the status
+  // and deviation it reports.
+  int MakeKernelBSurface(double tolerance, int params, int* status, double* deviation) const;
   // The trimmed refit from the part face and edge; null when it makes none.
   ModlMath::BSplineSurface* RefitTrimmed(unsigned face, unsigned edge, double tolerance, double* maxError);
   BSURF_DATA* RefitBSurface(BSURF_DATA* data, int degree, int count);

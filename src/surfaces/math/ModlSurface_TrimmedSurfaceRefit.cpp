@@ -362,17 +362,22 @@ void TrimmedSurfaceRefit::SurfaceEvaluator(const double uv[2], double point[3], 
   }
 }
 
+int TrimmedSurfaceRefit::SamplePoint(double s, double t, double point[3]) {
+  double uv[2];
+  int status = 1;
+  (this->*m_mapper)(s, t, &uv[0], &uv[1], &status);
+  if (status == 0) SurfaceEvaluator(uv, point, &status);
+  return status;
+}
+
 bool TrimmedSurfaceRefit::SampleSurfaceGridData(const std::vector<double>& s, const std::vector<double>& t,
                                                 DATA_POINT_INFO** points) {
   FFU_destruct_data_point_info(*points);
   *points = FFU_construct_data_point_info(3, 2, static_cast<int>(std::max<size_t>(s.size() * t.size(), 1)));
   for (double si : s)
     for (double ti : t) {
-      double uv[2], p[3];
-      int status = 1;
-      (this->*m_mapper)(si, ti, &uv[0], &uv[1], &status);
-      if (status == 0) SurfaceEvaluator(uv, p, &status);
-      if (status != 0) {
+      double p[3];
+      if (SamplePoint(si, ti, p) != 0) {
         FFU_destruct_data_point_info(*points);
         *points = nullptr;
         return false;
@@ -389,13 +394,8 @@ bool TrimmedSurfaceRefit::SampleBoundaryCurveData(int slot, const std::vector<do
   FFU_destruct_data_point_info(*points);
   *points = FFU_construct_data_point_info(3, 1, static_cast<int>(std::max<size_t>(values.size(), 1)));
   for (double x : values) {
-    const double s = slot == 1 ? 0.0 : slot == 3 ? 1.0 : x;
-    const double t = slot == 0 ? 0.0 : slot == 2 ? 1.0 : x;
-    double uv[2], p[3];
-    int status = 1;
-    (this->*m_mapper)(s, t, &uv[0], &uv[1], &status);
-    if (status == 0) SurfaceEvaluator(uv, p, &status);
-    if (status != 0) {
+    double p[3];
+    if (SamplePoint(slot == 1 ? 0.0 : slot == 3 ? 1.0 : x, slot == 0 ? 0.0 : slot == 2 ? 1.0 : x, p) != 0) {
       FFU_destruct_data_point_info(*points);
       *points = nullptr;
       return false;

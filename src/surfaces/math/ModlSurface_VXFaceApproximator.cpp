@@ -262,24 +262,31 @@ ModlMath::BSplineSurface* VXFaceApproximator::ConvertRevolvedFace(int kernelClas
   return approximator.Approximate(level, tolerance, maxError);
 }
 
-ModlMath::BSplineSurface* VXFaceApproximator::ConvertFaceToBSplineSurfaceUsingVX(double tolerance, double* maxError) {
-  *maxError = 0;
+int VXFaceApproximator::MakeKernelBSurface(double tolerance, int params, int* status, double* deviation) const {
   int surface = 0;
-  if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return nullptr;
-  VX_SURF_make_bsurf_o_s options{2, tolerance * pxsfac[0], false, true, VX_bsurf_approx_c, VX_bsurf_new_params_c,
-                                 VX_bsurf_continuity_c};
-  int status = VX_bsurf_status_unset_c, second = VX_bsurf_status_2_unset_c;
-  double deviation = 0;
+  if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return 0;
+  const VX_SURF_make_bsurf_o_s options{2, tolerance, false, true, VX_bsurf_approx_c, params, VX_bsurf_continuity_c};
+  *status = VX_bsurf_status_unset_c;
+  *deviation = 0;
+  int second = VX_bsurf_status_2_unset_c;
   ScratchEntity made;
   try {
     VX_UVBOX_s box{};
     if (VX_FACE_find_uvbox(m_face, &box) == 0)
-      VX_SURF_make_bsurf_2(surface, box, &options, made.out(), &status, &second, &deviation);
+      VX_SURF_make_bsurf_2(surface, box, &options, made.out(), status, &second, deviation);
   } catch (Error::Exception& e) {  // the approximation ends without a report; the partial surface goes with made
     e.addSite(kApproximatorSource, __LINE__, 0);
     e.endHandling();
-    return nullptr;
+    return 0;
   }
+  return made.release();
+}
+
+ModlMath::BSplineSurface* VXFaceApproximator::ConvertFaceToBSplineSurfaceUsingVX(double tolerance, double* maxError) {
+  *maxError = 0;
+  int status = 0;
+  double deviation = 0;
+  const ScratchEntity made(MakeKernelBSurface(tolerance * pxsfac[0], VX_bsurf_new_params_c, &status, &deviation));
   if (!made.get()) return nullptr;
   VX_BSURF_reparameterise_o_s unit = VX_BSURF_reparameterise_o_m;
   unit.have_u_interval = unit.have_v_interval = true;
@@ -293,22 +300,9 @@ ModlMath::BSplineSurface* VXFaceApproximator::ConvertFaceToBSplineSurfaceUsingVX
 ModlMath::BSplineSurface* VXFaceApproximator::ConvertFaceToBSplineSurfaceUsingVX(int degree, int count,
                                                                                  double* maxError) {
   *maxError = 0;
-  int surface = 0;
-  if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return nullptr;
-  VX_SURF_make_bsurf_o_s options{2, srfc1[0] * pxsfac[0], false, true, VX_bsurf_approx_c, VX_bsurf_keep_params_c,
-                                 VX_bsurf_continuity_c};
-  int status = VX_bsurf_status_unset_c, second = VX_bsurf_status_2_unset_c;
+  int status = 0;
   double deviation = 0;
-  ScratchEntity made;
-  try {
-    VX_UVBOX_s box{};
-    if (VX_FACE_find_uvbox(m_face, &box) == 0)
-      VX_SURF_make_bsurf_2(surface, box, &options, made.out(), &status, &second, &deviation);
-  } catch (Error::Exception& e) {  // the approximation ends without a report; the partial surface goes with made
-    e.addSite(kApproximatorSource, __LINE__, 0);
-    e.endHandling();
-    return nullptr;
-  }
+  ScratchEntity made(MakeKernelBSurface(srfc1[0] * pxsfac[0], VX_bsurf_keep_params_c, &status, &deviation));
   if (!made.get()) return nullptr;
   const Owned<SURF, evsrff> evaluator(ev43kv(made.get()));
   made.reset(0);

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "datum_fixtures.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "surface_math_fixture.h"
 #include "numerics/scale.h"
 #include "surfaces/math/ModlSurface_BoundedPlaneUtility.h"
 #include "vxengine/vx.h"
@@ -36,47 +36,20 @@ using Vorn::ModlSurface::BoundedPlaneUtility;
 using Vorn::ModlSurface::BoundedPlaneUtilityAccess;
 using CurveList = BoundedPlaneUtility::CurveList;
 
-class BoundedPlane : public fixtures::MillimetrePart {
+class BoundedPlane : public surface_math_tests::SurfaceMathPart {
  protected:
-  void TearDown() override {
-    curves.clear();
-    bodies.clear();
-    fixtures::MillimetrePart::TearDown();
-  }
-  // Kernel B-curves of degree 1 through the part points in order (closed),
-  // kept until the test ends.
+  // Straight kernel curves through the part points in order (closed).
   CurveList Polygon(const std::vector<std::vector<double>>& points, bool close = true) {
     CurveList list;
     const size_t n = points.size();
-    for (size_t i = 0; i + (close ? 0 : 1) < n; ++i) {
-      const std::vector<double>& a = points[i];
-      const std::vector<double>& b = points[(i + 1) % n];
-      double vertices[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
-      for (double& x : vertices) x *= pxsfac[0];
-      int mult[2] = {2, 2};
-      double knots[2] = {0, 1};
-      const VX_BCURVE_sf_s sf{1, 2, 3, false, vertices, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c,
-                              false, false, VX_self_int_unset_c};
-      int line = 0;
-      EXPECT_EQ(VX_BCURVE_create(&sf, &line), 0);
-      curves.emplace_back(line);
-      list.push_back(static_cast<unsigned>(line));
-    }
+    for (size_t i = 0; i + (close ? 0 : 1) < n; ++i)
+      list.push_back(static_cast<unsigned>(Line(points[i], points[(i + 1) % n])));
     return list;
   }
-  // A planar sheet bounded by the part points, its face.
   int Sheet(const std::vector<std::vector<double>>& points) {
-    std::vector<VX_VECTOR_s> v;
-    for (const auto& p : points) v.push_back(VX_VECTOR_s{p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]});
-    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
     int body = 0;
-    EXPECT_EQ(VX_BODY_create_sheet_planar(static_cast<int>(v.size()), v.data(), &basis, &body), 0);
-    bodies.emplace_back(body);
-    int n = 0;
-    int* faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-    const int face = n > 0 ? faces[0] : 0;
-    VX_MEMORY_free(faces);
+    const int face = PlanarSheet(points, &body);
+    bodies.push_back(body);
     return face;
   }
   static VX_PLANE_sf_s PlaneOf(int face, logical* agrees = nullptr) {
@@ -94,8 +67,7 @@ class BoundedPlane : public fixtures::MillimetrePart {
     const VX_PLANE_sf_s sf = PlaneOf(face, &agrees);
     return agrees ? sf.basis_set.axis.z : -sf.basis_set.axis.z;
   }
-  std::vector<Vorn::ScratchEntity> curves;
-  std::vector<Vorn::ScratchEntity> bodies;
+  std::vector<int> bodies;
 };
 
 const std::vector<std::vector<double>> kRectangle = {{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 20, 0}};
@@ -152,7 +124,7 @@ TEST_F(BoundedPlane, ReversedHullTurnsThePlaneAndTheBody) {
   const CurveList back = Polygon(reversed);
   ASSERT_EQ(utility.ReplacePlane(face, back, {0, 6}), 0);
   EXPECT_NEAR(NormalZ(face), -1.0, 1e-12);
-  EXPECT_EQ(fixtures::check_body(bodies.front().get()), "");
+  EXPECT_EQ(fixtures::check_body(bodies.front()), "");
 }
 
 // Degenerate boundaries give no plane and leave the face alone: collinear
@@ -197,7 +169,7 @@ TEST_F(BoundedPlane, KernelFaults) {
   const std::string before = fixtures::dump_all();
   EXPECT_EQ(BoundedPlaneUtilityAccess::Replace(utility, face, plane.get(), true), 674516);
   EXPECT_EQ(fixtures::dump_all(), before);
-  EXPECT_EQ(fixtures::check_body(bodies.front().get()), "");
+  EXPECT_EQ(fixtures::check_body(bodies.front()), "");
 }
 
 }  // namespace

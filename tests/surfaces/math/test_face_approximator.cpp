@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "surface_math_fixture.h"
 #include "numerics/scale.h"
 #include "splinework/surface.h"
 #include "surfaces/math/ModlSurface_VXFaceApproximator.h"
@@ -38,38 +38,16 @@ using Vorn::ModlSurface::VXFaceApproximator;
 using Vorn::ModlSurface::VXFaceApproximatorAccess;
 using Type = VXFaceApproximator::TrimmedFaceApproximationType;
 
-class FaceApproximation : public fixtures::MillimetrePart {
+class FaceApproximation : public surface_math_tests::SurfaceMathPart {
  protected:
-  void TearDown() override {
-    sheets.clear();
-    fixtures::MillimetrePart::TearDown();
-  }
-  int PlanarSheet(const std::vector<std::vector<double>>& points) {
-    std::vector<VX_VECTOR_s> v;
-    for (const auto& p : points) v.push_back(VX_VECTOR_s{p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]});
-    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    int body = 0;
-    EXPECT_EQ(VX_BODY_create_sheet_planar(static_cast<int>(v.size()), v.data(), &basis, &body), 0);
-    sheets.emplace_back(body);
-    return FirstFace(body);
-  }
   // A sheet of the B-spline sheet's surface over part of its box.
   int CutSheet(int face, const VX_UVBOX_s& box) {
     int surface = 0, body = 0;
     EXPECT_EQ(VX_FACE_ask_surf(face, &surface), 0);
     EXPECT_EQ(VX_SURF_make_sheet_body(surface, box, &body), 0);
-    sheets.emplace_back(body);
+    scratch.emplace_back(body);
     return FirstFace(body);
   }
-  static int FirstFace(int body) {
-    int n = 0;
-    int* faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-    const int face = n ? faces[0] : 0;
-    VX_MEMORY_free(faces);
-    return face;
-  }
-  std::vector<Vorn::ScratchEntity> sheets;
 };
 
 // Area of a surface over its box (midpoint rule).
@@ -230,16 +208,7 @@ TEST_F(FaceApproximation, TableOfFaces) {
 // to the face box and says so; without part entities the same.
 TEST_F(FaceApproximation, RefitFallsBackToTheFaceBox) {
   const int face = PlanarSheet({{0, 0, 0}, {40, 0, 0}, {30, 20, 0}, {10, 20, 0}});
-  tag_t entity = 0;
-  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(face), RM_solid_face, &entity), 0);
-  int n = 0;
-  int* edges = nullptr;
-  ASSERT_EQ(VX_FACE_ask_edges(face, &n, &edges), 0);
-  for (int i = 0; i < n; ++i) {
-    tag_t e = 0;
-    ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(edges[i]), RM_solid_edge, &e), 0);
-  }
-  VX_MEMORY_free(edges);
+  Entities(face);
   for (int version : {75, 90}) {
     VXFaceApproximator approximator(face);
     approximator.m_algorithmVersion = version;

@@ -9,13 +9,13 @@
 #include <numeric>
 #include <vector>
 
-#include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "featureapp/refit_surface.h"
 #include "foundry/owned.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "surface_math_fixture.h"
 #include "numerics/scale.h"
 #include "reckon/bsurface_ops.h"
 #include "shapes/ffu_records.h"
@@ -128,67 +128,10 @@ using Vorn::ModlMath::ControlPolygon;
 using Vorn::ModlMath::KnotVector;
 using Record = Vorn::Owned<BSURF_DATA, ev4350>;
 
-class TrimmedRefit : public fixtures::MillimetrePart {
+class TrimmedRefit : public surface_math_tests::SurfaceMathPart {
  protected:
-  void TearDown() override {
-    scratch.clear();
-    fixtures::MillimetrePart::TearDown();
-  }
-  // A kernel line from a to b (part units), kept until the test ends.
-  int Line(const std::vector<double>& a, const std::vector<double>& b) {
-    double vertices[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
-    for (double& x : vertices) x *= pxsfac[0];
-    int mult[2] = {2, 2};
-    double knots[2] = {0, 1};
-    const VX_BCURVE_sf_s sf{1, 2, 3, false, vertices, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c,
-                            false, false, VX_self_int_unset_c};
-    int line = 0;
-    EXPECT_EQ(VX_BCURVE_create(&sf, &line), 0);
-    scratch.emplace_back(line);
-    return line;
-  }
-  int Sheet(const std::vector<std::vector<double>>& points, int* body_out = nullptr) {
-    std::vector<VX_VECTOR_s> v;
-    for (const auto& p : points) v.push_back(VX_VECTOR_s{p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]});
-    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-    int body = 0;
-    EXPECT_EQ(VX_BODY_create_sheet_planar(static_cast<int>(v.size()), v.data(), &basis, &body), 0);
-    scratch.emplace_back(body);
-    if (body_out) *body_out = body;
-    int n = 0;
-    int* faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-    const int face = n ? faces[0] : 0;
-    VX_MEMORY_free(faces);
-    return face;
-  }
-  // Part entities of a kernel face and its edges; the face's entity.
-  tag_t Entities(int face) {
-    tag_t entity = 0;
-    EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(face), RM_solid_face, &entity), 0);
-    int n = 0;
-    int* edges = nullptr;
-    EXPECT_EQ(VX_FACE_ask_edges(face, &n, &edges), 0);
-    for (int i = 0; i < n; ++i) {
-      tag_t e = 0;
-      EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(edges[i]), RM_solid_edge, &e), 0);
-    }
-    VX_MEMORY_free(edges);
-    return entity;
-  }
-  tag_t EdgeEntity(int edge) {
-    tag_t e = pxlook_or_zero(edge);
-    return e;
-  }
-  static tag_t pxlook_or_zero(int kernel);
-  std::vector<Vorn::ScratchEntity> scratch;
+  int Sheet(const std::vector<std::vector<double>>& points) { return PlanarSheet(points); }
 };
-
-tag_t TrimmedRefit::pxlook_or_zero(int kernel) {
-  tag_t e = 0;
-  ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(kernel), RM_solid_edge, &e);
-  return e;
-}
 
 // A straight B-curve of degree 1 between two points.
 BSplineCurve* Straight(std::vector<double> a, std::vector<double> b) {
@@ -328,12 +271,8 @@ TEST_F(TrimmedRefit, BoundarySides) {
 // vectors, a face with a hole, a boundary of three sides.
 TEST_F(TrimmedRefit, Refusals) {
   const int rectangle = Sheet({{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 20, 0}});
-  const tag_t face = Entities(rectangle);
-  int n = 0;
-  int* edges = nullptr;
-  ASSERT_EQ(VX_FACE_ask_edges(rectangle, &n, &edges), 0);
-  const tag_t edge = pxlook_or_zero(edges[0]);
-  VX_MEMORY_free(edges);
+  tag_t edge = 0;
+  const tag_t face = Entities(rectangle, &edge);
   double error = -1;
   struct Case {
     int u, v;
@@ -349,10 +288,8 @@ TEST_F(TrimmedRefit, Refusals) {
   EXPECT_EQ(periodic.MakeBSurface(KnotVector(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6}, 2), KnotVector(1, {0, 0, 1, 1})),
             nullptr);
   const int triangle = Sheet({{0, 0, 0}, {50, 0, 0}, {20, 30, 0}});
-  const tag_t tri = Entities(triangle);
-  ASSERT_EQ(VX_FACE_ask_edges(triangle, &n, &edges), 0);
-  const tag_t tri_edge = pxlook_or_zero(edges[0]);
-  VX_MEMORY_free(edges);
+  tag_t tri_edge = 0;
+  const tag_t tri = Entities(triangle, &tri_edge);
   TrimmedSurfaceRefit three(tri, tri_edge, 0.5);
   EXPECT_EQ(three.MakeBSurface(3, 3, 0.01, &error), nullptr);
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
@@ -365,12 +302,8 @@ TEST_F(TrimmedRefit, Refusals) {
 // the surface reversed in u is the same surface run the other way.
 TEST_F(TrimmedRefit, RectangularDomainRefit) {
   const int rectangle = Sheet({{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 20, 0}});
-  const tag_t face = Entities(rectangle);
-  int n = 0;
-  int* edges = nullptr;
-  ASSERT_EQ(VX_FACE_ask_edges(rectangle, &n, &edges), 0);
-  const tag_t edge = pxlook_or_zero(edges[0]);
-  VX_MEMORY_free(edges);
+  tag_t edge = 0;
+  const tag_t face = Entities(rectangle, &edge);
   VX_UVBOX_s box{};
   ASSERT_EQ(VX_FACE_find_uvbox(rectangle, &box), 0);
   const double u0 = box.param[0], v0 = box.param[1], u1 = box.param[2], v1 = box.param[3];
@@ -424,12 +357,8 @@ TEST_F(TrimmedRefit, RectangularDomainRefit) {
 TEST_F(TrimmedRefit, ControllerRefinesTheHarderDirection) {
   const fixtures::KernelBody rounded = fixtures::make_rounded_sheet(20, 10, 30);
   const int round = rounded.face("round");
-  const tag_t face = Entities(round);
-  int n = 0;
-  int* edges = nullptr;
-  ASSERT_EQ(VX_FACE_ask_edges(round, &n, &edges), 0);
-  const tag_t edge = pxlook_or_zero(edges[0]);
-  VX_MEMORY_free(edges);
+  tag_t edge = 0;
+  const tag_t face = Entities(round, &edge);
   VX_UVBOX_s box{};
   ASSERT_EQ(VX_FACE_find_uvbox(round, &box), 0);
   const double u0 = box.param[0], v0 = box.param[1], u1 = box.param[2], v1 = box.param[3];
@@ -523,12 +452,8 @@ TEST_F(TrimmedRefit, PatchController) {
 // route on the face's own samples.
 TEST_F(TrimmedRefit, CoonsMapperAndTargetData) {
   const int trapezoid = Sheet({{0, 0, 0}, {40, 0, 0}, {30, 20, 0}, {10, 20, 0}});
-  const tag_t face = Entities(trapezoid);
-  int n = 0;
-  int* edges = nullptr;
-  ASSERT_EQ(VX_FACE_ask_edges(trapezoid, &n, &edges), 0);
-  const tag_t edge = pxlook_or_zero(edges[0]);
-  VX_MEMORY_free(edges);
+  tag_t edge = 0;
+  const tag_t face = Entities(trapezoid, &edge);
   int surface = 0;
   ASSERT_EQ(VX_FACE_ask_surf(trapezoid, &surface), 0);
   auto uv_of = [&](double x, double y) {
@@ -573,12 +498,8 @@ TEST_F(TrimmedRefit, CoonsMapperAndTargetData) {
 // or none, and the part and kernel roll back.
 TEST_F(TrimmedRefit, KernelFaults) {
   const int rectangle = Sheet({{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 20, 0}});
-  const tag_t face = Entities(rectangle);
-  int n = 0;
-  int* edges = nullptr;
-  ASSERT_EQ(VX_FACE_ask_edges(rectangle, &n, &edges), 0);
-  const tag_t edge = pxlook_or_zero(edges[0]);
-  VX_MEMORY_free(edges);
+  tag_t edge = 0;
+  const tag_t face = Entities(rectangle, &edge);
   VX_UVBOX_s box{};
   ASSERT_EQ(VX_FACE_find_uvbox(rectangle, &box), 0);
   const int failed = fixtures::fail_each_kernel_call([&] {
