@@ -1,8 +1,6 @@
 // B-surfaces of surfaces over a box, reparameterisation of B-surfaces,
 // geometry checks and the deletion of single free geometry.
 
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
 #include <GeomLib_CheckBSplineCurve.hxx>
@@ -39,9 +37,9 @@ struct Faults {
   }
 };
 
-// A surface with vanishing normals inside its box, or one that cannot carry
-// a valid face, is at fault; so is a B-surface with an interior knot where
-// the normal turns sharply (not G1).
+// A surface with vanishing normals inside its box is at fault (the full
+// check samples it more densely); so is a B-surface with a weight not
+// positive or an interior knot where the normal turns sharply (not G1).
 void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4], bool full, Faults& faults) {
   const double u0 = bound[0], v0 = bound[1], u1 = bound[2], v1 = bound[3];
   if (!(u1 > u0) || !(v1 > v0)) {
@@ -95,14 +93,6 @@ void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4
           }
         }
       }
-    }
-  }
-  if (!faults.full() && full) {
-    try {
-      BRepBuilderAPI_MakeFace mf(s, u0, u1, v0, v1, kOccTol);
-      if (!mf.IsDone() || !BRepCheck_Analyzer(mf.Face()).IsValid()) faults.add(VX_check_fault_bad_data_c, geom, gp_Pnt());
-    } catch (const Standard_Failure&) {  // a surface OCCT cannot face is at fault, not the check
-      faults.add(VX_check_fault_bad_data_c, geom, gp_Pnt());
     }
   }
 }

@@ -243,9 +243,10 @@ int VX_SURF_make_bsurf_2(int surf, VX_UVBOX_s uvbox, const VX_SURF_make_bsurf_o_
 // Maps the B-surface's parameter range in u and v linearly onto the given
 // intervals (in place, tag kept).
 int VX_BSURF_reparameterise(int bsurf, const VX_BSURF_reparameterise_o_s* options);
-// Faults of a curve or surface: bad data (knots, weights), degenerate
-// (collapsed pole rows, zero derivatives inside), not G1 across knots, and
-// with VX_check_geom_full_c self-intersection of a surface's iso lines.
+// Faults of a curve or surface: bad data (weights, an empty range),
+// degenerate (vanishing normals or derivatives inside), not G1 across a
+// B-surface's knots, a B-curve whose end tangents need a fix;
+// VX_check_geom_full_c samples a surface more densely.
 // *faults is caller-freed (VX_MEMORY_free), null without faults.
 int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, VX_check_fault_s** faults);
 // Deletes one free curve, surface or point (VX_ERROR_attached_geom when
