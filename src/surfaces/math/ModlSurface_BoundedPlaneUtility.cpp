@@ -195,7 +195,7 @@ int BoundedPlaneUtility::ReplaceSurface(int face, int surface, bool sense) const
     return kReplaceFailed;
   }
   logical alive = false;
-  VX_ENTITY_is(face, &alive);
+  if (Error::KernelCode([&] { return VX_ENTITY_is(face, &alive); }) != 0) alive = false;
   const bool failed = code != 0 || !alive ||
                       (results.status != VX_local_status_ok_c && results.status != VX_local_status_ok_merged_c) ||
                       results.n_topols != 0;

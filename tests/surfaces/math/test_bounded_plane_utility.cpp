@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "featurebase/cmerr.h"
+#include "foundry/errors.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "surface_math_fixture.h"
@@ -170,6 +172,42 @@ TEST_F(BoundedPlane, KernelFaults) {
   EXPECT_EQ(BoundedPlaneUtilityAccess::Replace(utility, face, plane.get(), true), 674516);
   EXPECT_EQ(fixtures::dump_all(), before);
   EXPECT_EQ(fixtures::check_body(bodies.front()), "");
+}
+
+// Each kernel call of a rebuild failing once: the rebuild answers 0 (a
+// failure it can do without) or 1, and on 1 the face keeps its plane and the
+// body stays sound; no mark is left open.
+TEST_F(BoundedPlane, EveryKernelCallFailsOnce) {
+  const int face = Sheet({{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 30, 0}});
+  const CurveList boundary = Polygon({{0, 0, 0}, {50, 0, 0}, {50, 20, 0}, {0, 30, 0}});
+  BoundedPlaneUtility utility;
+  const VX_PLANE_sf_s old = PlaneOf(face);
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "Rebuild"), 0);
+  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(utility.ReplacePlane(face, boundary, {0, 4}), 0); });
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  ASSERT_GT(calls, 10);
+  int code = -1, refused = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { ASSERT_EQ(CMERR_set_undo_mark(&mark, "Rebuild"), 0); },
+      [&] {
+        code = -1;
+        // The kernel's raised failures pass the rebuild, as its callers expect.
+        Vorn::Error::KernelCode([&] { code = utility.ReplacePlane(face, boundary, {0, 4}); });
+      },
+      [&](long) {
+        if (code == 1) {
+          ++refused;
+          const VX_PLANE_sf_s now = PlaneOf(face);
+          EXPECT_EQ(now.basis_set.location.x, old.basis_set.location.x);
+          EXPECT_EQ(now.basis_set.axis.z, old.basis_set.axis.z);
+        } else {
+          EXPECT_TRUE(code == 0 || code == -1) << code;
+        }
+        EXPECT_EQ(fixtures::check_body(bodies.front()), "");
+        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+      });
+  EXPECT_GT(refused, 3);
 }
 
 }  // namespace

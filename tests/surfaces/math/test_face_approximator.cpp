@@ -285,4 +285,32 @@ TEST_F(FaceApproximation, KernelFaults) {
   EXPECT_EQ(status, 1);
 }
 
+// Each kernel call of an approximation failing once, the failed check
+// among them: every surface that comes back is sound, some runs give none,
+// and no mark is left open.
+TEST_F(FaceApproximation, EveryKernelCallFailsOnce) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(10, 20);
+  const int face = cyl.face("side");
+  auto run = [&] {
+    VXFaceApproximator approximator(face);
+    double error = -1;
+    BSplineSurface* made = nullptr;
+    Vorn::Error::KernelCode([&] { made = approximator.Approximate(0.01, &error); });
+    return std::unique_ptr<BSplineSurface>(made);
+  };
+  const long calls = fixtures::count_kernel_calls([&] { EXPECT_TRUE(run()); });
+  int none = 0;
+  fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr,
+                                   [&] {
+                                     const std::unique_ptr<BSplineSurface> s = run();
+                                     if (!s) {
+                                       ++none;
+                                     } else {
+                                       EXPECT_TRUE(s->selfCheck());
+                                     }
+                                   },
+                                   nullptr);
+  EXPECT_GT(none, 0);
+}
+
 }  // namespace
