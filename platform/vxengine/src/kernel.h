@@ -17,6 +17,7 @@
 #include "vxengine/vx.h"
 
 class BRepAlgoAPI_Section;
+class BRepTopAdaptor_FClass2d;
 
 namespace vx {
 
@@ -65,6 +66,10 @@ struct Record {
   mutable TopoDS_Shape extremed;
   mutable double extremes[2][12] = {};
   mutable int extreme_count = 0;
+  // Faces: the classifier of its parameter space last built, for the shape
+  // it was built for (shared by the copies a mark journal keeps).
+  mutable TopoDS_Shape classified;
+  mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
 };
 
 // --- entity table -------------------------------------------------------------
@@ -126,6 +131,8 @@ int geom_tag_of_edge(int edge);  // 0 when the edge has no 3-D curve
 int geom_tag_of_vertex(int vertex);
 VX_INTERVAL_s curve_interval(int curve);
 VX_UVBOX_s surface_box(int surf);
+// The VX_check_fault_*_c tokens of a surface entity, at most limit (0: all).
+std::vector<int> surface_faults(int geom, bool full, int limit);
 
 // Per-body topology index, rebuilt when the body's shape changes.
 struct BodyIndex {
@@ -154,6 +161,10 @@ double tol_or(double t);
 // Transform record of a 3x3 matrix and a translation; VX_ERROR_singular_transf
 // for a singular matrix.
 Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
+
+// The classifier of a face's parameter space, built again only when the
+// face has another shape than the one it was built for.
+const BRepTopAdaptor_FClass2d& face_classifier(int face);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);

@@ -1,21 +1,15 @@
-// B-surfaces of surfaces over a box, reparameterisation of B-surfaces,
-// geometry checks and the deletion of single free geometry.
+// B-surfaces of surfaces over a box, reparameterisation of B-surfaces and
+// the geometry check of surfaces.
 
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
-#include <GeomLib_CheckBSplineCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
 
 #include "kernel.h"
+#include "vxengine/vx_offset_in_face.h"
 
 namespace vx {
 namespace {
-
-const Record& geom_rec(int geom) {
-  const Record& r = get(geom);
-  if (r.kind != Kind::Curve && r.kind != Kind::Surface && r.kind != Kind::Point) fail(VX_ERROR_wrong_class);
-  return r;
-}
 
 Handle(Geom_BSplineSurface) bsurf_of(int bsurf) {
   Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(get(bsurf, Kind::Surface).surf);
@@ -29,21 +23,21 @@ void map_knots(TColStd_Array1OfReal& knots, double a, double b, double c, double
 }
 
 struct Faults {
-  std::vector<VX_check_fault_s> list;
+  std::vector<int> list;
   int limit = 0;
   bool full() const { return limit > 0 && static_cast<int>(list.size()) >= limit; }
-  void add(int state, int entity, const gp_Pnt& p) {
-    if (!full()) list.push_back(VX_check_fault_s{state, entity, out(p)});
+  void add(int state) {
+    if (!full()) list.push_back(state);
   }
 };
 
 // A surface with vanishing normals inside its box is at fault (the full
 // check samples it more densely); so is a B-surface with a weight not
 // positive or an interior knot where the normal turns sharply (not G1).
-void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4], bool full, Faults& faults) {
+void check_surface(const Handle(Geom_Surface)& s, const double bound[4], bool full, Faults& faults) {
   const double u0 = bound[0], v0 = bound[1], u1 = bound[2], v1 = bound[3];
   if (!(u1 > u0) || !(v1 > v0)) {
-    faults.add(VX_check_fault_bad_data_c, geom, gp_Pnt());
+    faults.add(VX_check_fault_bad_data_c);
     return;
   }
   const int n = full ? 12 : 6;
@@ -58,7 +52,7 @@ void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4
       scale = std::max(scale, du.Magnitude() * dv.Magnitude());
       const gp_Vec nv = du.Crossed(dv);
       if (!(nv.Magnitude() > 1e-12 * std::max(scale, 1e-300)) || !std::isfinite(p.X() + p.Y() + p.Z()))
-        faults.add(VX_check_fault_degenerate_c, geom, p);
+        faults.add(VX_check_fault_degenerate_c);
     }
   }
   Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s);
@@ -66,7 +60,7 @@ void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4
     for (int i = 1; i <= b->NbUPoles() && !faults.full(); ++i)
       for (int j = 1; j <= b->NbVPoles(); ++j)
         if (!(b->Weight(i, j) > 0)) {
-          faults.add(VX_check_fault_bad_data_c, geom, b->Pole(i, j));
+          faults.add(VX_check_fault_bad_data_c);
           break;
         }
     // Across interior knots the normal may not jump.
@@ -88,7 +82,7 @@ void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4
           }
           const gp_Vec na = a1.Crossed(a2), nb = b1.Crossed(b2);
           if (na.Magnitude() > 0 && nb.Magnitude() > 0 && na.Angle(nb) > 0.1) {
-            faults.add(VX_check_fault_not_g1_c, geom, p);
+            faults.add(VX_check_fault_discontinuous_c);
             break;
           }
         }
@@ -97,28 +91,20 @@ void check_surface(int geom, const Handle(Geom_Surface)& s, const double bound[4
   }
 }
 
-void check_curve(int geom, const Handle(Geom_Curve)& c, const double bound[4], Faults& faults) {
-  const double t0 = bound[0], t1 = bound[1];
-  if (!(t1 > t0)) {
-    faults.add(VX_check_fault_bad_data_c, geom, gp_Pnt());
-    return;
-  }
-  for (int i = 0; i <= 16 && !faults.full(); ++i) {
-    gp_Pnt p;
-    gp_Vec d;
-    c->D1(t0 + (t1 - t0) * i / 16.0, p, d);
-    if (!(d.Magnitude() > 1e-12)) faults.add(VX_check_fault_degenerate_c, geom, p);
-  }
-  Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
-  if (!b.IsNull() && !faults.full()) {
-    GeomLib_CheckBSplineCurve check(b, kOccTol, 0.1);
-    bool first = false, last = false;
-    if (check.IsDone()) check.NeedTangentFix(first, last);
-    if (first || last) faults.add(VX_check_fault_self_int_c, geom, first ? b->StartPoint() : b->EndPoint());
-  }
+}  // namespace
+
+std::vector<int> surface_faults(int geom, bool full, int limit) {
+  const Record& r = get(geom, Kind::Surface);
+  double b[4];
+  r.surf->Bounds(b[0], b[2], b[1], b[3]);
+  for (int i = 0; i < 4; ++i)
+    if (Precision::IsInfinite(b[i])) b[i] = r.bound[i];
+  Faults found;
+  found.limit = limit;
+  check_surface(r.surf, b, full, found);
+  return found.list;
 }
 
-}  // namespace
 }  // namespace vx
 
 using namespace vx;
@@ -195,42 +181,6 @@ int VX_BSURF_reparameterise(int bsurf, const VX_BSURF_reparameterise_o_s* option
     r.surf = b;
     b->Bounds(r.bound[0], r.bound[2], r.bound[1], r.bound[3]);
     update(bsurf, r);
-  });
-}
-
-int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, VX_check_fault_s** faults) {
-  VX_READ({
-    need(n_faults);
-    need(faults);
-    *n_faults = 0;
-    *faults = nullptr;
-    const Record& r = geom_rec(geom);
-    Faults found;
-    found.limit = options ? options->max_faults : 0;
-    const bool full = options && options->check == VX_check_geom_full_c;
-    if (r.kind == Kind::Surface) {
-      double b[4];
-      r.surf->Bounds(b[0], b[2], b[1], b[3]);
-      for (int i = 0; i < 4; ++i)
-        if (Precision::IsInfinite(b[i])) b[i] = r.bound[i];
-      check_surface(geom, r.surf, b, full, found);
-    } else if (r.kind == Kind::Curve) {
-      const VX_INTERVAL_s i = curve_interval(geom);
-      const double b[4] = {i.low, i.high, 0, 0};
-      check_curve(geom, r.curve, b, found);
-    }
-    if (!found.list.empty()) {
-      *faults = copy_array(found.list);
-      *n_faults = static_cast<int>(found.list.size());
-    }
-  });
-}
-
-int VX_GEOM_delete_single(int geom) {
-  VX_WRITE({
-    const Record& r = geom_rec(geom);
-    if (r.body) fail(VX_ERROR_attached_geom);
-    erase(geom);
   });
 }
 

@@ -1,12 +1,8 @@
-// Curves on surfaces (SP-curves) and compatible pairs of B-curves.
+// Compatible pairs of B-curves.
 
 #include <BSplCLib.hxx>
-#include <GeomAPI_PointsToBSpline.hxx>
-#include <Geom2d_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-#include <TColgp_Array1OfPnt2d.hxx>
 
 #include "kernel.h"
 
@@ -43,29 +39,6 @@ void insert_knots_of(const Handle(Geom_BSplineCurve)& c, const Handle(Geom_BSpli
 using namespace vx;
 
 extern "C" {
-
-int VX_SPCURVE_create(int surf, int bcurve, int* spcurve) {
-  VX_WRITE({
-    need(spcurve);
-    *spcurve = 0;
-    const Handle(Geom_Surface) s = get(surf, Kind::Surface).surf;
-    const Handle(Geom_BSplineCurve) uv = bcurve_of(bcurve);
-    // The 3-D curve follows the parameter curve's own parameters.
-    const int n = std::max(50, 8 * uv->NbPoles());
-    const double t0 = uv->FirstParameter(), t1 = uv->LastParameter();
-    TColgp_Array1OfPnt points(1, n);
-    TColStd_Array1OfReal params(1, n);
-    for (int i = 1; i <= n; ++i) {
-      const double t = t0 + (t1 - t0) * (i - 1) / (n - 1);
-      const gp_Pnt p = uv->Value(t);
-      points(i) = s->Value(p.X(), p.Y());
-      params(i) = t;
-    }
-    GeomAPI_PointsToBSpline fit(points, params, 3, 8, GeomAbs_C2, kOccTol);
-    if (!fit.IsDone()) fail(VX_ERROR_general_failure);
-    *spcurve = make_curve(fit.Curve());
-  });
-}
 
 int VX_BCURVE_make_matched(int curve_a, int curve_b, const VX_BCURVE_make_matched_o_s* options, int* matched_a,
                            int* matched_b) {

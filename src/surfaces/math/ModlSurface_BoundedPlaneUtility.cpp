@@ -23,6 +23,7 @@
 #include "visual/display.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
 
 namespace Vorn::ModlSurface {
 

@@ -33,6 +33,7 @@
 #include "surfaces/math/ModlSurface_VXFaceApproximator.h"
 #include "surfaces/math/surface_math_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
@@ -298,7 +299,7 @@ bool TrimmedSurfaceRefit::ValidateCoonsPatch() const {
   const ScratchEntity made(surface);
   const VX_GEOM_check_o_s options{1, 1, VX_check_geom_c};
   int faults = 0;
-  KernelArray<VX_check_fault_s> list;
+  KernelArray<int> list;
   // A check that fails counts as a failed check.
   if (Error::KernelCode([&] { return VX_GEOM_check(surface, &options, &faults, list.out()); }) != 0) return false;
   return faults == 0;

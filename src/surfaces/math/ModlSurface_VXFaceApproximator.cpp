@@ -24,6 +24,7 @@
 #include "surfaces/math/ModlSurface_TrimmedSurfaceRefit.h"
 #include "surfaces/math/surface_math_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
@@ -335,7 +336,7 @@ bool VXFaceApproximator::CheckBSplineSurface(ModlMath::BSplineSurface* surface) 
   if (!kernel.get()) return false;
   const VX_GEOM_check_o_s options{1, 5, VX_check_geom_full_c};
   int faults = 0;
-  KernelArray<VX_check_fault_s> list;
+  KernelArray<int> list;
   // A check that fails counts as a failed check.
   if (Error::KernelCode([&] { return VX_GEOM_check(kernel.get(), &options, &faults, list.out()); }) != 0) return false;
   return faults == 0;

@@ -243,15 +243,7 @@ int VX_SURF_make_bsurf_2(int surf, VX_UVBOX_s uvbox, const VX_SURF_make_bsurf_o_
 // Maps the B-surface's parameter range in u and v linearly onto the given
 // intervals (in place, tag kept).
 int VX_BSURF_reparameterise(int bsurf, const VX_BSURF_reparameterise_o_s* options);
-// Faults of a curve or surface: bad data (weights, an empty range),
-// degenerate (vanishing normals or derivatives inside), not G1 across a
-// B-surface's knots, a B-curve whose end tangents need a fix;
-// VX_check_geom_full_c samples a surface more densely.
-// *faults is caller-freed (VX_MEMORY_free), null without faults.
-int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, VX_check_fault_s** faults);
-// Deletes one free curve, surface or point (VX_ERROR_attached_geom when
-// topology uses it).
-int VX_GEOM_delete_single(int geom);
+// VX_GEOM_check, VX_GEOM_delete_single and the SP-curves: vx_offset_in_face.h.
 
 // --- local operations on faces ----------------------------------------------
 // Puts surfs[i] under faces[i]: the edges keep their curves and get
@@ -270,10 +262,6 @@ int VX_BODY_reverse_orientation(int body);
 int VX_FACE_find_outer_loop(int face, const VX_FACE_find_outer_loop_o_s* options, int* loop);
 
 // --- curves on surfaces, matched curves --------------------------------------
-// A curve on the surface from a B-curve whose x and y are the surface's
-// (u, v): free geometry with the B-curve's parameters, evaluated as the
-// surface along the parameter curve.
-int VX_SPCURVE_create(int surf, int bcurve, int* spcurve);
 // Two new B-curves equal to the given ones with one degree and one knot
 // sequence (the second's knots first mapped onto the first's range).
 int VX_BCURVE_make_matched(int curve_a, int curve_b, const VX_BCURVE_make_matched_o_s* options, int* matched_a,

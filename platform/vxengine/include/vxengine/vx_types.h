@@ -590,26 +590,9 @@ typedef struct VX_BSURF_reparameterise_o_s {
 #define VX_BSURF_reparameterise_o_m { 2, false, {0.0, 1.0}, false, {0.0, 1.0} }
 
 enum {
-  VX_check_geom_c = 18282,        // geometry of free entities
-  VX_check_geom_full_c = 18284,   // the same with the self-intersection test
-  VX_check_fault_degenerate_c = 18290,
-  VX_check_fault_self_int_c = 18291,
-  VX_check_fault_bad_data_c = 18292,
-  VX_check_fault_not_g1_c = 18293,
+  VX_check_geom_c = 18282,        // VX_GEOM_check: geometry of free entities
+  VX_check_geom_full_c = 18284,   // the same, sampled more densely
 };
-
-typedef struct VX_GEOM_check_o_s {
-  int o_t_version;
-  int max_faults;   // the check stops after this many (0: no limit)
-  int check;        // VX_check_geom_c / _full_c
-} VX_GEOM_check_o_s;
-#define VX_GEOM_check_o_m { 1, 1, 18282 }
-
-typedef struct VX_check_fault_s {
-  int state;         // VX_check_fault_*_c
-  int entity;
-  VX_VECTOR_s point;
-} VX_check_fault_s;
 
 // ---------------------------------------------------------------------------
 // Local operations on faces.
