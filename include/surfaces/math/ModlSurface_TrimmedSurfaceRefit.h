@@ -72,6 +72,7 @@ class BRENFOLD_API TrimmedSurfaceRefit {
   bool SampleSurfaceData(DATA_POINT_INFO** points) const;
   BSURF_DATA* CreateBaseSurface(const ModlMath::KnotVector& u, const ModlMath::KnotVector& v);
   bool AdjustSamplePointsParameters(DATA_POINT_INFO* points, BSURF_DATA* base) const;
+  void FollowFaceSense(BSURF_DATA** result) const;
   void ReverseSurfaceInUDir(BSURF_DATA** surface) const;
 
   // Fitting steps.

@@ -116,11 +116,7 @@ BSURF_DATA* TrimmedSurfaceRefit::MakeBSurface(int uDegree, int vDegree, double t
     *maxError = 0;
     return nullptr;
   }
-  int surface = 0;
-  logical sense = true;
-  if (Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(static_cast<int>(m_face), &surface, &sense); }) == 0 &&
-      !sense)
-    ReverseSurfaceInUDir(&result);
+  FollowFaceSense(&result);
   return result;
 }
 
@@ -147,11 +143,7 @@ BSURF_DATA* TrimmedSurfaceRefit::MakeBSurface(const ModlMath::KnotVector& u, con
     result = RefitManual(points.get(), base.get());
   }
   if (!result) return nullptr;
-  int surface = 0;
-  logical sense = true;
-  if (Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(static_cast<int>(m_face), &surface, &sense); }) == 0 &&
-      !sense)
-    ReverseSurfaceInUDir(&result);
+  FollowFaceSense(&result);
   return result;
 }
 
@@ -460,6 +452,16 @@ bool TrimmedSurfaceRefit::AdjustSamplePointsParameters(DATA_POINT_INFO* points, 
     points->parameters[1][k] = t;
   }
   return true;
+}
+
+// A face reversed against its surface takes the result reversed in u, so
+// that its normal follows the face.
+void TrimmedSurfaceRefit::FollowFaceSense(BSURF_DATA** result) const {
+  int surface = 0;
+  logical sense = true;
+  if (Error::KernelCode([&] { return VX_FACE_ask_oriented_surf(static_cast<int>(m_face), &surface, &sense); }) == 0 &&
+      !sense)
+    ReverseSurfaceInUDir(result);
 }
 
 void TrimmedSurfaceRefit::ReverseSurfaceInUDir(BSURF_DATA** surface) const {
