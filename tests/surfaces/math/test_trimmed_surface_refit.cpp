@@ -492,6 +492,13 @@ TEST_F(TrimmedRefit, CoonsMapperAndTargetData) {
     ASSERT_EQ(ev4300(fitted.get(), f, 1 - f, 0, p), 0);
     EXPECT_NEAR(p[2], 0.0, 1e-6);
   }
+  // A side the kernel could not match leaves no base surface, so no surface.
+  for (int missing = 0; missing < 4; ++missing) {
+    BSplineCurve* three[4] = {base.c[0], base.c[1], base.c[2], base.c[3]};
+    three[missing] = nullptr;
+    TrimmedSurfaceRefit without(face, edge, 0.5);
+    EXPECT_EQ(TrimmedSurfaceRefitAccess::Target(without, three, 0.01, &error), nullptr) << missing;
+  }
 }
 
 // With each kernel call failing in turn, the refit either makes a surface
