@@ -27,6 +27,7 @@
 #include "demo_constr.h"
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
+#include "demo_face_approx.h"
 #include "demo_fitting.h"
 #include "demo_intersection.h"
 #include "demo_iso.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
+  if (runDemoFaceApprox(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

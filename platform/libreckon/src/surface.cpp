@@ -9,10 +9,6 @@
 #include "numerics/vec3.h"
 #include "records.h"
 
-namespace reckon_detail {
-BSURF_DATA* segment_bsurf(const BSURF_DATA& d, const double box[4]);
-}
-
 using Vorn::Math::cross;
 using Vorn::Math::dot;
 using Vorn::Math::unit;
@@ -192,7 +188,7 @@ BSURF_DATA* BSEV_from_nurb(int order_u, int order_v, int num_poles_u, int num_po
   }
   auto* d = static_cast<BSURF_DATA*>(SM_calloc(1, sizeof(BSURF_DATA)));
   if (!d) return nullptr;
-  *d = BSURF_DATA{num_poles_u, num_poles_v, order_u, order_v, rational, knots_u, knots_v, poles};
+  *d = BSURF_DATA{num_poles_u, num_poles_v, order_u, order_v, rational, knots_u, knots_v, poles, 0, 0};
   return d;
 }
 
@@ -249,12 +245,15 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
 BSURF_DATA* em4341(const SURF* surf, double box[4]) {
   if (!surf || surf->kind != SURF_BSURF || !surf->data) return nullptr;
   const auto& d = *static_cast<const BSURF_DATA*>(surf->data);
-  const double full[4] = {d.knots_u[d.order_u - 1], d.knots_u[d.num_poles_u], d.knots_v[d.order_v - 1],
-                          d.knots_v[d.num_poles_v]};
-  // A box inside the data's, smaller than it, asks for the sub-surface over it.
-  if (box && box[0] < box[1] && box[2] < box[3] && box[0] >= full[0] && box[1] <= full[1] && box[2] >= full[2] &&
-      box[3] <= full[3] && (box[0] > full[0] || box[1] < full[1] || box[2] > full[2] || box[3] < full[3]))
-    return reckon_detail::segment_bsurf(d, box);
+  if (box) {
+    if (BSURF_DATA* part = reckon_detail::cut_bsurf(d, box)) {
+      box[0] = part->knots_u[part->order_u - 1];
+      box[1] = part->knots_u[part->num_poles_u];
+      box[2] = part->knots_v[part->order_v - 1];
+      box[3] = part->knots_v[part->num_poles_v];
+      return part;
+    }
+  }
   const size_t nku = size_t(d.num_poles_u + d.order_u), nkv = size_t(d.num_poles_v + d.order_v);
   const size_t np = size_t(4) * d.num_poles_u * d.num_poles_v;
   auto* ku = static_cast<double*>(SM_alloc(nku * sizeof(double)));
@@ -273,6 +272,8 @@ BSURF_DATA* em4341(const SURF* surf, double box[4]) {
     SM_free(p);
     return nullptr;
   }
+  copy->periodic_u = d.periodic_u;
+  copy->periodic_v = d.periodic_v;
   if (box) {
     box[0] = d.knots_u[d.order_u - 1];
     box[1] = d.knots_u[d.num_poles_u];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numerics/bspline_basis.h"
+#include "numerics/dense.h"
 #include "splinework/curve.h"
 
 namespace Vorn::ModlMath {
@@ -102,6 +103,55 @@ void BSplineCurve::reverse() {
   std::reverse(points.begin(), points.end());
   std::reverse(weights.begin(), weights.end());
   m_polygon = ControlPolygon(points, weights);
+}
+
+bool BSplineCurve::elevateDegree(int times) {
+  if (times < 1 || !selfCheck()) return false;
+  const int p = getDegree(), q = p + times, dim = getDimension();
+  const bool rational = isRational();
+  const int hd = rational ? dim + 1 : dim;
+  // New knots: every distinct knot's multiplicity raised by times.
+  const std::vector<double> distinct = m_knots.getDistinctKnots();
+  std::vector<double> knots;
+  for (int i = 0; i < static_cast<int>(distinct.size()); ++i)
+    knots.insert(knots.end(), static_cast<size_t>(m_knots.getMultiplicity(i) + times), distinct[static_cast<size_t>(i)]);
+  const int n = static_cast<int>(knots.size()) - q - 1;
+  if (n < q + 1) return false;
+  // Collocation at the Greville points of the new knots, in homogeneous form.
+  std::vector<double> a(static_cast<size_t>(n * n), 0.0), b(static_cast<size_t>(n * hd), 0.0);
+  std::vector<double> basis(static_cast<size_t>(q + 1));
+  const std::vector<double>& U = m_knots.getKnots();
+  for (int k = 0; k < n; ++k) {
+    double t = 0;
+    for (int j = 1; j <= q; ++j) t += knots[static_cast<size_t>(k + j)];
+    t /= q;
+    const int span = NUM_bspline_find_span(n, q + 1, knots.data(), t, false);
+    NUM_bspline_basis_derivs(span, t, q + 1, knots.data(), 0, basis.data());
+    for (int j = 0; j <= q; ++j) a[static_cast<size_t>(k * n + span - q + j)] = basis[static_cast<size_t>(j)];
+    const int old = m_knots.FindSpan(t);
+    const std::vector<std::vector<double>> ders = BasisDerivatives(U, old, p, t, 0);
+    for (int j = 0; j <= p; ++j) {
+      const int index = old - p + j;
+      const double w = m_polygon.getWeight(index);
+      const std::vector<double>& c = m_polygon.getControlPoint(index);
+      for (int d = 0; d < dim; ++d) b[static_cast<size_t>(k * hd + d)] += ders[0][j] * c[d] * (rational ? w : 1.0);
+      if (rational) b[static_cast<size_t>(k * hd + dim)] += ders[0][j] * w;
+    }
+  }
+  std::vector<int> piv(static_cast<size_t>(n));
+  if (!Math::lu_factor(n, a.data(), piv.data(), Math::PivotTolerance{1e-14, 0.0})) return false;
+  Math::lu_solve(n, a.data(), piv.data(), hd, b.data());
+  std::vector<std::vector<double>> points(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(dim)));
+  std::vector<double> weights;
+  for (int k = 0; k < n; ++k) {
+    const double w = rational ? b[static_cast<size_t>(k * hd + dim)] : 1.0;
+    if (rational && !(w > 0.0)) return false;
+    for (int d = 0; d < dim; ++d) points[static_cast<size_t>(k)][static_cast<size_t>(d)] = b[static_cast<size_t>(k * hd + d)] / w;
+    if (rational) weights.push_back(w);
+  }
+  m_knots = KnotVector(q, knots, m_knots.getPeriodicity() < 0 ? -1 : m_knots.getPeriodicity());
+  m_polygon = ControlPolygon(points, weights);
+  return true;
 }
 
 }  // namespace Vorn::ModlMath

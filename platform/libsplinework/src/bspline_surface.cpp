@@ -161,4 +161,24 @@ bool BSplineSurface::Eval(double u, double v, const std::vector<int>& u_orders, 
   return true;
 }
 
+void BSplineSurface::reverse(int direction) {
+  if (direction != 0 && direction != 1) return;
+  KnotVector& kv = direction == 0 ? m_u : m_v;
+  std::vector<double> k = kv.getKnots();
+  const double s = kv.getStartParameter(), e = kv.getEndParameter();
+  std::reverse(k.begin(), k.end());
+  for (double& x : k) x = s + e - x;
+  kv.setKnotVector(k);
+  ControlPolyhedron::Grid points = m_net.getControlPoints();
+  std::vector<std::vector<double>> weights = m_net.getWeights();
+  if (direction == 0) {
+    for (auto& row : points) std::reverse(row.begin(), row.end());
+    for (auto& row : weights) std::reverse(row.begin(), row.end());
+  } else {
+    std::reverse(points.begin(), points.end());
+    std::reverse(weights.begin(), weights.end());
+  }
+  m_net = ControlPolyhedron(points, weights);
+}
+
 }  // namespace Vorn::ModlMath

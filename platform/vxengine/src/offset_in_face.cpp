@@ -305,6 +305,13 @@ int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, int
     need(faults);
     *n_faults = 0;
     *faults = nullptr;
+    if (get(geom).kind == Kind::Surface) {
+      const std::vector<int> out = surface_faults(geom, options && options->level == VX_check_geom_full_c,
+                                                  options ? options->max_faults : 0);
+      *n_faults = static_cast<int>(out.size());
+      *faults = copy_array(out);
+      return;
+    }
     const Record& r = get(geom, Kind::Curve);
     const VX_INTERVAL_s iv = curve_interval(geom);
     std::vector<int> out;

@@ -65,6 +65,9 @@ class BSplineSurface : public AbsSurface {
   bool AskUvBox(double u_range[2], double v_range[2]) const override;
   // Knot sizes agree with the net: size = poles + degree + 1 each way.
   bool selfCheck() const;
+  // Reverses the parameter of direction 0 (u) or 1 (v) over the same range:
+  // S'(u, v) = S(a + b - u, v). Other directions do nothing.
+  void reverse(int direction);
 
  private:
   KnotVector m_u;
