@@ -15,6 +15,9 @@ extern "C" {
 // Listing window: one line of text; a separator of the given kind (0 plain).
 void base_ListWin_OutputLine(const char* line);
 void base_ListWin_OutputSep(int kind);
+// Listing window: printf-formatted text. The text is kept as it is
+// formatted, its own new lines included (one listing entry per call).
+void listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Warning dialog with one OK button.
 void tserr(const char* message);

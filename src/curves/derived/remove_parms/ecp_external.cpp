@@ -25,6 +25,7 @@
 #include "curves/trim_curves.h"
 #include "curves/wrap_curves.h"
 #include "curves/virtual_curves.h"
+#include "curves/text_feature.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/module_roots.h"
@@ -140,6 +141,7 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
     MakePlain(ABC_ask_curve(record));
     return 0;
   }
+  if (TTG_is_text_feature(record)) return TTG_remove_feature_parms(record), 0;
   if (ParmsAre(record, OM_ask_class_id_of_name("Vorn::ModlCurve::CircularBlendCurveParms")))
     return CircularBlendCurve__remove_param(record);
   if (owners.ship && owners.ship->OwnsFeature(record)) return owners.ship->RemoveParms(record), 0;
