@@ -174,16 +174,6 @@ void WriteOutputs(FEATURE_RECORD* record, OCF_feature_parms* p, OCF_appl_data_s*
 
 // --- the side arrow -------------------------------------------------------------
 
-// The face's point and normal at its middle; the fallback ones when that fails.
-void MidAxis(tag_t face, const double fallback_point[3], const double fallback_direction[3], double point[3],
-             double direction[3]) {
-  if (face && MOD_UI_get_face_dir_at_mid_point(face, point, direction) == 0) return;
-  for (int i = 0; i < 3; ++i) {
-    point[i] = fallback_point[i];
-    direction[i] = fallback_direction[i];
-  }
-}
-
 // A live face tag, 0 for none or a dead one.
 tag_t LiveFace(tag_t face) { return face && TAG_ask_pointer_of_tag_checked(face) ? face : 0; }
 
@@ -197,7 +187,7 @@ void PutArrow(FEATURE_RECORD* record, OCF_feature_parms* p, tag_t face, bool fli
   int flag = 0, sense = 1;
   if (arrow) arrow->ask_help_direction(&old_face, origin, direction, &flag, &sense);
   double point[3], normal[3];
-  MidAxis(face, origin, direction, point, normal);
+  icurves::mid_point_axis(face, origin, direction, point, normal);
   if (flip) sense = -sense;
   if (arrow) {
     arrow->set_help_direction(face, point, normal, flag, sense);
