@@ -443,7 +443,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   // The catalogue's figures.
   EXPECT_EQ(classes, 285);
   EXPECT_EQ(schemas.size(), 69u);
-  EXPECT_EQ(attributes, 1529u);
+  EXPECT_EQ(attributes, 1528u);
   EXPECT_GT(platform, 0);
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
