@@ -33,7 +33,7 @@ class SurfaceGeomEvaluator;
 // The sections of one build: the loft sections and the test sections (both
 // owned, ascending by section parameter), the parameters chosen for the
 // next insertion and the rules that place new sections.
-class CrossSectionSet {
+class BRENFOLD_API CrossSectionSet {
  public:
   VORN_MODLMATH_CLASS_MEMORY
   CrossSectionSet(const KnotVector& templateKnotVector, ICrossSectionGenerator* generator);
