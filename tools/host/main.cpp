@@ -39,6 +39,7 @@
 #include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
+#include "demo_surface_math.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "library.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
+  if (runDemoSurfaceMath(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -50,9 +50,8 @@ class BRENFOLD_API ICurveParameterizer {
 // stored so) when parameterizing; coincident points are spaced evenly.
 class BRENFOLD_API CurveParameterizerKnotFactor : public ICurveParameterizer {
  public:
-  explicit CurveParameterizerKnotFactor(double knotFactor) : m_knotFactor(knotFactor) {}
-  CurveParameterizerKnotFactor(const std::vector<CurveFitPnt*>& fitPoints, double knotFactor)
-      : ICurveParameterizer(fitPoints), m_knotFactor(knotFactor) {}
+  explicit CurveParameterizerKnotFactor(double knotFactor);
+  CurveParameterizerKnotFactor(const std::vector<CurveFitPnt*>& fitPoints, double knotFactor);
   CurveParameterizerKnotFactor(const CurveParameterizerKnotFactor& other) = default;
   void SetKnotFactor(double knotFactor) { m_knotFactor = knotFactor; }
   double GetKnotFactor() const { return m_knotFactor; }
@@ -73,8 +72,8 @@ class BRENFOLD_API CurveParameterizerKnotFactor : public ICurveParameterizer {
 // waits and is spread evenly between its accepted neighbours.
 class BRENFOLD_API CurveParameterizerRefine : public ICurveParameterizer {
  public:
-  CurveParameterizerRefine() = default;
-  explicit CurveParameterizerRefine(const std::vector<CurveFitPnt*>& fitPoints) : ICurveParameterizer(fitPoints) {}
+  CurveParameterizerRefine();
+  explicit CurveParameterizerRefine(const std::vector<CurveFitPnt*>& fitPoints);
   // Copies the list; the version is 90 again.
   CurveParameterizerRefine(const CurveParameterizerRefine& other) : ICurveParameterizer(other) {}
   int32_t GetAlgorithmVersion() const { return m_algorithmVersion; }

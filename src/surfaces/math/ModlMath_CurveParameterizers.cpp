@@ -61,6 +61,16 @@ void Spread(std::vector<CurveFitPnt*>& pending, double d, double e) {
 
 using namespace parameterizer_detail;
 
+CurveParameterizerKnotFactor::CurveParameterizerKnotFactor(double knotFactor) : m_knotFactor(knotFactor) {}
+
+CurveParameterizerKnotFactor::CurveParameterizerKnotFactor(const std::vector<CurveFitPnt*>& fitPoints, double knotFactor)
+    : ICurveParameterizer(fitPoints), m_knotFactor(knotFactor) {}
+
+CurveParameterizerRefine::CurveParameterizerRefine() = default;
+
+CurveParameterizerRefine::CurveParameterizerRefine(const std::vector<CurveFitPnt*>& fitPoints)
+    : ICurveParameterizer(fitPoints) {}
+
 void CurveParameterizerKnotFactor::uniformParameters(std::vector<double>& lengths) const {
   Accumulate(m_fitPoints, lengths, [](double) { return 1.0; });
 }
