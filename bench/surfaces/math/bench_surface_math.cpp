@@ -174,18 +174,28 @@ struct Round : ICrossSectionGenerator {
 
 const KnotVector kRoundTemplate(3, {0, 0, 0, 0, 0.1, 0.1, 0.1, 0.1}, -1);
 
+// One build of the round by the surfacer, with what it is given.
+struct RoundBuild {
+  Round generator;
+  CurveParameterizerKnotFactor chord{1.0};
+  LoftKnotVectorRefinerErrorLocations refiner{0.0005, 1};
+  CrossSectionSurfacer surfacer{kRoundTemplate, &generator};
+  int error = 0;
+  std::unique_ptr<BSplineSurface> surface;
+  RoundBuild() {
+    surfacer.SetParameterizer(&chord);
+    surfacer.SetLoftKnotVectorRefiner(&refiner);
+    surface.reset(surfacer.BuildSurface(&error));
+  }
+};
+
 void BM_RoundSurfacer(benchmark::State& state) {
   int iterations = 0, error = 0;
   for (auto _ : state) {
-    Round g;
-    CurveParameterizerKnotFactor chord(1.0);
-    LoftKnotVectorRefinerErrorLocations refiner(0.0005, 1);
-    CrossSectionSurfacer s(kRoundTemplate, &g);
-    s.SetParameterizer(&chord);
-    s.SetLoftKnotVectorRefiner(&refiner);
-    std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
-    iterations = s.GetIterationControl().m_iterationCount;
-    benchmark::DoNotOptimize(surface.get());
+    const RoundBuild b;
+    iterations = b.surfacer.GetIterationControl().m_iterationCount;
+    error = b.error;
+    benchmark::DoNotOptimize(b.surface.get());
   }
   state.counters["iterations"] = iterations;
   state.counters["error"] = error;
@@ -194,14 +204,9 @@ BENCHMARK(BM_RoundSurfacer)->Unit(benchmark::kMillisecond);
 
 void BM_RoundSurfacer_one_loft(benchmark::State& state) {
   // The sections the surfacer lofts through at the end, lofted once.
-  Round g;
-  CurveParameterizerKnotFactor chord(1.0);
-  LoftKnotVectorRefinerErrorLocations refiner(0.0005, 1);
-  CrossSectionSurfacer s(kRoundTemplate, &g);
-  s.SetParameterizer(&chord);
-  s.SetLoftKnotVectorRefiner(&refiner);
-  int error = 0;
-  std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
+  const RoundBuild b;
+  const CrossSectionSurfacer& s = b.surfacer;
+  const std::unique_ptr<BSplineSurface>& surface = b.surface;
   std::vector<BSplineCurve*> curves;
   std::vector<double> influences, loft, fixed;
   s.GetCrossSectionSet().CollectSectionCurves(curves);

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "datum_fixtures.h"
+#include "foundry/errors.h"
 #include "splinework/loft_knots.h"
 #include "surface_math_fixtures.h"
 #include "surfaces/math/cross_section_surfacer.h"
@@ -266,6 +268,31 @@ TEST_F(CrossSectionSurfacerTest, ConstraintsFixSectionsAndAskForKnots) {
   int at = 0;
   for (double k : v.getKnots()) at += std::fabs(k - at05->m_loftParameter) <= 1e-12 ? 1 : 0;
   EXPECT_EQ(at, 3);
+}
+
+// A constraint that fails does not stop the build; its code is logged.
+TEST_F(CrossSectionSurfacerTest, AFailingConstraintIsLoggedAndTheBuildGoesOn) {
+  FilletGenerator g;
+  CurveParameterizerKnotFactor chord(1.0);
+  CSSConstraintFixedSection unbound(0.05);  // never given the surfacer
+  CSSConstraintFixedSection fixed(0.02);
+  ERROR_clear_log();
+  LoftKnotVectorRefinerErrorLocations refiner(0.0005, 1);
+  CrossSectionSurfacer s(kTemplate, &g);
+  s.SetParameterizer(&chord);
+  s.SetLoftKnotVectorRefiner(&refiner);
+  fixed.SetSurfacer(&s);
+  s.SetSurfacingConstraints({&unbound, &fixed});
+  int error = -1;
+  std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
+  EXPECT_TRUE(surface);
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(s.FindACrossSection(0.02, 1e-12)->m_fixed);
+  bool logged = false;
+  for (int i = 0; i < ERROR_ask_log_count(); ++i)
+    logged = logged || std::string(ERROR_ask_log_line(i)).find("4015005") != std::string::npos;
+  EXPECT_TRUE(logged);
+  ERROR_clear_log();
 }
 
 // Two straight sections above a plane z = 0 at heights 0.3 and 0.1, their
