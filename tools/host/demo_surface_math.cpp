@@ -158,15 +158,14 @@ int runDemoSurfaceMath(void* library) {
         if (!surface->Eval(i / 20.0, kLength * j / 20, {0}, {0}, p, nullptr)) host::fail("evaluating the round", 1);
         deviation = std::max(deviation, std::fabs(std::hypot(p[1] - kRadius, p[2] - (kHeight - kRadius)) - kRadius));
       }
-    std::printf("surface math: round r 5 mm top/front: status %d, %d iteration(s), %zu sections, largest deviation %.6f mm\n",
-                status, iterations, count, deviation / kMm);
     Memory evaluatorMemory(sizeof(SurfaceGeomEvaluator));
     lib.evaluator(evaluatorMemory.block, surface);
     double angle = -1;
     const bool g1 = lib.g1(evaluatorMemory.block, WallContact(top, Point3{0.05, kRadius, kHeight}), 0.0, 0.05, 1e-4, angle);
     lib.evaluatorEnd(evaluatorMemory.block);
     delete surface;
-    std::printf("surface math: G1 angle against the top face at x = 50 mm: %.6f rad (%s)\n", angle,
-                g1 ? "tangent" : "not tangent");
+    std::printf("surface math: round r 5 mm between top and front: status %d, %d iteration(s), %zu sections, largest "
+                "deviation %.6f mm; G1 angle to the top at x = 50 mm %.6f rad (%s)\n",
+                status, iterations, count, deviation / kMm, angle, g1 ? "tangent" : "not tangent");
   });
 }

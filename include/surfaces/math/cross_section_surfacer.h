@@ -30,6 +30,14 @@ namespace ModlMath {
 
 class SurfaceGeomEvaluator;
 
+// The order of section parameters (the library's own, so the map of them
+// is not exported).
+struct SectionParameterLess {
+  bool operator()(double a, double b) const { return a < b; }
+};
+// Section parameter to loft parameter, ordered by section parameter.
+using LoftingParameterizationMap = std::map<double, double, SectionParameterLess>;
+
 // The sections of one build: the loft sections and the test sections (both
 // owned, ascending by section parameter), the parameters chosen for the
 // next insertion and the rules that place new sections.
@@ -118,7 +126,7 @@ class BRENFOLD_API CrossSectionSurfacer {
   const KnotVector& GetTemplateKnotVector() const { return m_templateKnotVector; }
   // Section parameter to loft parameter of each loft section; empty until
   // BuildSurface has ended.
-  const std::map<double, double>& GetLoftingParameterizationMap() const { return m_loftingMap; }
+  const LoftingParameterizationMap& GetLoftingParameterizationMap() const { return m_loftingMap; }
   // What the last build did: its iterations and errors, and its sections.
   const IterationControl& GetIterationControl() const { return m_iterationControl; }
   const CrossSectionSet& GetCrossSectionSet() const { return m_sections; }
@@ -163,7 +171,7 @@ class BRENFOLD_API CrossSectionSurfacer {
   ICurveParameterizer* m_parameterizer = nullptr;
   ILoftKnotVectorRefiner* m_refiner = nullptr;
   BSplineSurface* m_resultSurface = nullptr;
-  std::map<double, double> m_loftingMap;
+  LoftingParameterizationMap m_loftingMap;
   int32_t m_algorithmVersion = 90;
 };
 

@@ -67,16 +67,16 @@ void CrossSectionLoftingInfo::ResetCheckResults() {
   m_interiorDeviation = 0.0;
   m_interiorPassed = true;
   for (int e = 0; e < 2; ++e) {
-    std::fill(m_endDeviations[e].begin(), m_endDeviations[e].end(), 0.0);
-    std::fill(m_endPassed[e].begin(), m_endPassed[e].end(), true);
+    m_endDeviations[e].assign(m_endDeviations[e].size(), 0.0);
+    m_endPassed[e].assign(m_endPassed[e].size(), true);
   }
 }
 
 bool CrossSectionLoftingInfo::Passes() const {
   if (!m_interiorPassed) return false;
   for (int e = 0; e < 2; ++e)
-    for (bool passed : m_endPassed[e])
-      if (!passed) return false;
+    for (size_t k = 0; k < m_endPassed[e].size(); ++k)
+      if (!m_endPassed[e][k]) return false;
   return true;
 }
 

@@ -74,7 +74,7 @@ int CrossSectionSet::InsertACrossSection(CrossSectionLoftingInfo* record) {
 }
 
 int CrossSectionSet::InsertCrossSectionsAt(std::vector<double>& parameters) {
-  std::sort(parameters.begin(), parameters.end());
+  std::sort(parameters.data(), parameters.data() + parameters.size());
   const size_t before = m_loftSections.size();
   size_t start = 0;
   for (double p : parameters) {
