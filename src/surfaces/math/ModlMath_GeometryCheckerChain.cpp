@@ -28,8 +28,8 @@ void GeometryCheckerChain::SimpleAggregation(std::vector<double>& errorValues,
     std::vector<double> values;
     std::vector<std::pair<double, double>> locations;
     c->ReportCheckResult(values, locations);
-    errorValues.insert(errorValues.end(), values.begin(), values.end());
-    errorLocations.insert(errorLocations.end(), locations.begin(), locations.end());
+    for (double v : values) errorValues.push_back(v);
+    for (const auto& l : locations) errorLocations.push_back(l);
   }
 }
 

@@ -80,7 +80,7 @@ BSplineSurface* LoftSurfacer::BuildSurface(const std::vector<BSplineCurve*>& sec
         for (int k = 0; k < dim; ++k) block[static_cast<size_t>(k)] *= w;
         block[static_cast<size_t>(dim)] = w;
       }
-      data.insert(data.end(), block.begin(), block.end());
+      for (double x : block) data.push_back(x);
     }
     auto fp = std::make_unique<CurveFitPnt>(data);
     fp->m_parameter = loftParameters[j];
@@ -109,7 +109,8 @@ BSplineSurface* LoftSurfacer::BuildSurface(const std::vector<BSplineCurve*>& sec
   for (int i = 0; i < nV; ++i) {
     const std::vector<double>& row = fitted->getControlPoint(i);
     for (int c = 0; c < n; ++c) {
-      std::vector<double> h(row.begin() + c * d, row.begin() + c * d + dim);
+      const double* from = row.data() + c * d;
+      std::vector<double> h(from, from + dim);
       h.push_back(rational ? row[static_cast<size_t>(c * d + dim)] : 1.0);
       homogeneous[static_cast<size_t>(i)].push_back(std::move(h));
     }

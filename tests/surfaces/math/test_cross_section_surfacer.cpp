@@ -270,6 +270,30 @@ TEST_F(CrossSectionSurfacerTest, ConstraintsFixSectionsAndAskForKnots) {
   EXPECT_EQ(at, 3);
 }
 
+// Below version 90 the first knots are averaged from the sections'
+// parameters and later ones go where the last check failed.
+TEST_F(CrossSectionSurfacerTest, TheOlderKnotRulesBelowVersionNinety) {
+  FilletGenerator g;
+  CurveParameterizerKnotFactor chord(1.0);
+  LoftKnotVectorRefinerErrorLocations refiner(0.0005, 1);
+  CrossSectionSurfacer s(kTemplate, &g);
+  s.SetParameterizer(&chord);
+  s.SetLoftKnotVectorRefiner(&refiner);
+  s.SetAlgorithmVersion(89);
+  int error = -1;
+  std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(s.GetIterationControl().m_iterationCount, 1);
+  // Two spans, their inner knot averaged from the sections' parameters: with
+  // n sections that of section n / 2 - 1.
+  const KnotVector& v = surface->getVKnotVector();
+  const auto& loft = s.GetCrossSectionSet().GetLoftSections();
+  EXPECT_EQ(v.getPatchCount(), 2);
+  EXPECT_NEAR(v.getKnot(4), loft[loft.size() / 2 - 1]->m_loftParameter, 1e-12);
+  EXPECT_LT(AgainstTheWalls(*surface, g).distance, 1e-9);
+}
+
 // A constraint that fails does not stop the build; its code is logged.
 TEST_F(CrossSectionSurfacerTest, AFailingConstraintIsLoggedAndTheBuildGoesOn) {
   FilletGenerator g;
@@ -352,6 +376,41 @@ TEST_F(CSSCheckers, ContactChecksAndTheirReports) {
   EXPECT_FALSE(s.list[0]->m_endPassed[0][1]);
   EXPECT_NEAR(s.list[0]->m_endDeviations[0][1], 0.2, 1e-9);
   g2.ReportCheckResult(values, locations);
+  EXPECT_TRUE(values.empty() && locations.empty());
+}
+
+// A section whose curve has no length: its tangent is the zero vector and
+// every check still answers.
+TEST_F(CSSCheckers, ADegenerateSectionGetsDefinedAnswers) {
+  const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+  Vorn::ScratchEntity plane;
+  ASSERT_EQ(VX_PLANE_create(&sf, plane.out()), 0);
+  SurfaceGeomEvaluator e(plane.get());
+  auto* curve = new BSplineCurve(KnotVector(1, {0, 0, 1, 1}, -1), ControlPolygon({{0.5, 0.5, 0}, {0.5, 0.5, 0}}));
+  const CrvDGSrfPntContactConstraint contacts[2] = {PlaneContact({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 4),
+                                                    PlaneContact({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 4)};
+  const std::vector<double> tol[2] = {{1e-3, 0.01, 0.1, 0.1}, {1e-3, 0.01, 0.1, 0.1}};
+  CrossSectionLoftingInfo r(CrossSectionGeoInfo(curve, 0.5, contacts, tol, 1e-3));
+  r.SizeEndResults();
+  r.m_loftParameter = 0.5;
+  const std::vector<CrossSectionLoftingInfo*> list = {&r};
+  Vorn::ModlMath::CSSG0Checker g0(list, &e);
+  Vorn::ModlMath::CSSG1Checker g1(list, &e);
+  Vorn::ModlMath::CSSG2Checker g2(list, &e);
+  Vorn::ModlMath::CSSG3Checker g3(list, &e);
+  Vorn::ModlMath::CSSInteriorChecker interior(list, &e);
+  EXPECT_TRUE(g0.ExecuteCheck());
+  EXPECT_TRUE(g1.ExecuteCheck());
+  EXPECT_TRUE(g2.ExecuteCheck());
+  EXPECT_TRUE(g3.ExecuteCheck());
+  EXPECT_TRUE(interior.ExecuteCheck());
+  EXPECT_TRUE(r.Passes());
+  // Empty lists check nothing and pass.
+  Vorn::ModlMath::CSSG0Checker none({}, &e);
+  EXPECT_TRUE(none.ExecuteCheck());
+  std::vector<double> values = {1};
+  std::vector<std::pair<double, double>> locations = {{1, 1}};
+  none.ReportCheckResult(values, locations);
   EXPECT_TRUE(values.empty() && locations.empty());
 }
 

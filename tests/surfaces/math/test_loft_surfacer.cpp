@@ -124,6 +124,7 @@ TEST(LoftSurfacer, RefusedInputsGiveNull) {
     std::vector<double> interpolate;
     KnotVector knots;
   } cases[] = {
+      {"no sections", [](Sections& s) { s.list.clear(), s.influences.clear(), s.parameters.clear(); }, {}, good},
       {"a single section", [](Sections& s) { s.list.resize(1), s.influences.resize(1), s.parameters.resize(1); }, {}, good},
       {"an influence short", [](Sections& s) { s.influences.pop_back(); }, {}, good},
       {"a loft parameter short", [](Sections& s) { s.parameters.pop_back(); }, {}, good},
