@@ -339,13 +339,26 @@ struct Lifted {
   }
 };
 
-class CSSCheckers : public fixtures::MillimetrePart {};
+// Checks against the plane z = 0.
+class CSSCheckers : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    fixtures::MillimetrePart::SetUp();
+    const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+    ASSERT_EQ(VX_PLANE_create(&sf, plane.out()), 0);
+    onPlane = std::make_unique<SurfaceGeomEvaluator>(plane.get());
+  }
+  void TearDown() override {
+    onPlane.reset();
+    plane.reset();
+    fixtures::MillimetrePart::TearDown();
+  }
+  Vorn::ScratchEntity plane;
+  std::unique_ptr<SurfaceGeomEvaluator> onPlane;
+};
 
 TEST_F(CSSCheckers, ContactChecksAndTheirReports) {
-  const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
-  Vorn::ScratchEntity plane;
-  ASSERT_EQ(VX_PLANE_create(&sf, plane.out()), 0);
-  SurfaceGeomEvaluator e(plane.get());
+  SurfaceGeomEvaluator& e = *onPlane;
   Lifted s;
   s.Add(0.5, 0.3, 2, 1);
   s.Add(0.7, 0.1, 2, 1);
@@ -382,10 +395,7 @@ TEST_F(CSSCheckers, ContactChecksAndTheirReports) {
 // A section whose curve has no length: its tangent is the zero vector and
 // every check still answers.
 TEST_F(CSSCheckers, ADegenerateSectionGetsDefinedAnswers) {
-  const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
-  Vorn::ScratchEntity plane;
-  ASSERT_EQ(VX_PLANE_create(&sf, plane.out()), 0);
-  SurfaceGeomEvaluator e(plane.get());
+  SurfaceGeomEvaluator& e = *onPlane;
   auto* curve = new BSplineCurve(KnotVector(1, {0, 0, 1, 1}, -1), ControlPolygon({{0.5, 0.5, 0}, {0.5, 0.5, 0}}));
   const CrvDGSrfPntContactConstraint contacts[2] = {PlaneContact({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 4),
                                                     PlaneContact({0.5, 0.5, 0}, {1, 0, 0}, {0, 1, 0}, 4)};
@@ -415,14 +425,10 @@ TEST_F(CSSCheckers, ADegenerateSectionGetsDefinedAnswers) {
 }
 
 TEST_F(CSSCheckers, InteriorSamplesAndFailedSearches) {
-  const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
-  Vorn::ScratchEntity plane;
-  ASSERT_EQ(VX_PLANE_create(&sf, plane.out()), 0);
-  SurfaceGeomEvaluator onPlane(plane.get());
   Lifted s;
   s.Add(0.5, 0.0, 2, 2);
   s.Add(0.6, 0.2, 2, 2);
-  Vorn::ModlMath::CSSInteriorChecker interior(s.list, &onPlane);
+  Vorn::ModlMath::CSSInteriorChecker interior(s.list, onPlane.get());
   EXPECT_FALSE(interior.ExecuteCheck());
   ASSERT_EQ(s.list[0]->m_interiorSamples.size(), 3u);
   EXPECT_DOUBLE_EQ(s.list[0]->m_interiorSamples[0].x, 0.25);
