@@ -294,6 +294,76 @@ TEST_F(CrossSectionSurfacerTest, TheOlderKnotRulesBelowVersionNinety) {
   EXPECT_LT(AgainstTheWalls(*surface, g).distance, 1e-9);
 }
 
+// Sections round a closed sweep: upright segments on the unit circle, the
+// one at the end of the sweep lifted a little. The periodic loft starts
+// with a copy of the last section and closes with its control rows.
+TEST_F(CrossSectionSurfacerTest, APeriodicTemplateClosesTheLoft) {
+  struct Ring : Vorn::ModlMath::ICrossSectionGenerator {
+    CrossSectionGeoInfo* ProduceCrossSection(double x) override {
+      const double a = x * M_PI / 2, lift = x >= 4 - 1e-12 ? 0.01 : 0.0;
+      auto* curve = new BSplineCurve(KnotVector(1, {0, 0, 1, 1}, -1),
+                                     ControlPolygon({{std::cos(a), std::sin(a), lift}, {std::cos(a), std::sin(a), 1 + lift}}));
+      const CrvDGSrfPntContactConstraint contacts[2];
+      const std::vector<double> tol[2] = {{}, {}};
+      return new CrossSectionGeoInfo(curve, x, contacts, tol, 0.05);
+    }
+  } g;
+  std::vector<double> k;
+  for (int j = -3; j <= 7; ++j) k.push_back(j);
+  const KnotVector periodic(3, k, 2);
+  CurveParameterizerKnotFactor chord(1.0);
+  LoftKnotVectorRefinerErrorLocations refiner(0.02, 1);
+  CrossSectionSurfacer s(periodic, &g);
+  s.SetParameterizer(&chord);
+  s.SetLoftKnotVectorRefiner(&refiner);
+  int error = -1;
+  std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(error, 0);
+  const auto& loft = s.GetCrossSectionSet().GetLoftSections();
+  const BSplineCurve* first = loft.front()->m_section.GetSectionCurve();
+  const BSplineCurve* last = loft.back()->m_section.GetSectionCurve();
+  EXPECT_NE(first, last);
+  EXPECT_EQ(first->getControlPoint(0), last->getControlPoint(0));
+  EXPECT_EQ(surface->getVKnotVector().getPeriodicity(), 2);
+  const auto& rows = surface->getControlPolyhedron().getControlPoints();
+  const size_t n = rows.size();
+  for (size_t i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(rows[i][0][c], rows[n - 3 + i][0][c], 1e-12);
+}
+
+// Section start points that turn a right angle at x = 2: the sections
+// about the corner are refined and the one at the corner is fixed.
+TEST_F(CrossSectionSurfacerTest, AKinkIsRefinedAndItsSectionFixed) {
+  struct Corner : Vorn::ModlMath::ICrossSectionGenerator {
+    CrossSectionGeoInfo* ProduceCrossSection(double x) override {
+      const double px = std::min(x, 2.0), py = std::max(x - 2, 0.0);
+      auto* curve = new BSplineCurve(KnotVector(1, {0, 0, 1, 1}, -1), ControlPolygon({{px, py, 0}, {px, py, 1}}));
+      const CrvDGSrfPntContactConstraint contacts[2];
+      const std::vector<double> tol[2] = {{}, {}};
+      return new CrossSectionGeoInfo(curve, x, contacts, tol, 10.0);
+    }
+  } g;
+  CurveParameterizerKnotFactor chord(1.0);
+  CrossSectionSurfacer s(KnotVector(3, {0, 0, 0, 0, 4, 4, 4, 4}, -1), &g);
+  s.SetParameterizer(&chord);
+  int error = -1;
+  std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(error, 0);
+  const CrossSectionLoftingInfo* corner = s.FindACrossSection(2.0, 1e-9);
+  ASSERT_TRUE(corner);
+  EXPECT_TRUE(corner->m_fixed);
+  int fixed = 0, near = 0;
+  for (const CrossSectionLoftingInfo* r : s.GetCrossSectionSet().GetLoftSections()) {
+    fixed += r->m_fixed ? 1 : 0;
+    near += std::fabs(r->m_section.GetParameter() - 2.0) < 0.08 ? 1 : 0;
+  }
+  EXPECT_EQ(fixed, 1);
+  // Half the smallest span (0.004) between the corner and its neighbours.
+  EXPECT_GT(near, 30);
+}
+
 // A constraint that fails does not stop the build; its code is logged.
 TEST_F(CrossSectionSurfacerTest, AFailingConstraintIsLoggedAndTheBuildGoesOn) {
   FilletGenerator g;
