@@ -60,6 +60,12 @@ BSplineSurface* CrossSectionSurfacer::BuildSurface(int* error) {
     return nullptr;
   }
   std::unique_ptr<BSplineSurface> fallback;
+  // The surface of the iteration is the surfacer's until it is returned; an
+  // error of outside code passing through takes it with it.
+  struct ResultOwner {
+    BSplineSurface*& surface;
+    ~ResultOwner() { delete std::exchange(surface, nullptr); }
+  } owner{m_resultSurface};
   bool converged = false;
   while (!converged) {
     if (ic.m_iterationCount >= ic.m_maxIterations) break;
@@ -84,7 +90,7 @@ BSplineSurface* CrossSectionSurfacer::BuildSurface(int* error) {
       m_resultSurface = fallback.release();
       PostProcessing();
       *error = m_resultSurface ? codes::kNotConverged : codes::kFirstLoftFailed;
-      return std::exchange(m_resultSurface, nullptr);
+      return std::exchange(owner.surface, nullptr);
     }
     m_resultSurface = surface;
     converged = AssessConvergence();
@@ -92,7 +98,7 @@ BSplineSurface* CrossSectionSurfacer::BuildSurface(int* error) {
   }
   PostProcessing();
   if (m_resultSurface && !converged) *error = codes::kNotConverged;
-  return std::exchange(m_resultSurface, nullptr);
+  return std::exchange(owner.surface, nullptr);
 }
 
 int CrossSectionSurfacer::Initialize() {

@@ -18,6 +18,8 @@
 #include "surfaces/math/surface_geom_evaluator.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -362,6 +364,30 @@ TEST_F(CrossSectionSurfacerTest, AKinkIsRefinedAndItsSectionFixed) {
   EXPECT_EQ(fixed, 1);
   // Half the smallest span (0.004) between the corner and its neighbours.
   EXPECT_GT(near, 30);
+}
+
+// A kernel failure that the host's handler raises while the surfacer
+// checks its loft passes through; the surfacer keeps nothing of it (no
+// surface, no kernel entity).
+TEST_F(CrossSectionSurfacerTest, ARaisedKernelFailurePassesThroughAndLeavesNothing) {
+  const int entities = VXP_entity_count();
+  for (int k : {1, 2, 7}) {
+    FilletGenerator g;
+    CurveParameterizerKnotFactor chord(1.0);
+    CrossSectionSurfacer s(kTemplate, &g);
+    s.SetParameterizer(&chord);
+    VXT_fail_call(k, VX_ERROR_general_failure);
+    int error = -1, raised = 0;
+    try {
+      std::unique_ptr<BSplineSurface> surface(s.BuildSurface(&error));
+    } catch (const Vorn::Error::Exception& e) {
+      raised = e.askCode();
+      e.endHandling();
+    }
+    VXT_fail_call(0, 0);
+    EXPECT_EQ(raised, 820000 + VX_ERROR_general_failure) << k;
+    EXPECT_EQ(VXP_entity_count(), entities) << k;
+  }
 }
 
 // A constraint that fails does not stop the build; its code is logged.
