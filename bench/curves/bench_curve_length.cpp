@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "cubic_bench_support.h"
 #include "curves/derived/curve_length.h"
 #include "docshape/section.h"
 #include "docutil/curve_entity.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-// The cubic's poles, part units.
-constexpr double kPoles[4][3] = {{0, 0, 0}, {30, 20, 0}, {60, 20, 0}, {90, 0, 0}};
+using cubic_bench::kPoles;
 // The share of its length kept.
 constexpr double kKept = 0.6;
 
@@ -39,17 +39,7 @@ struct Part {
   Part() {
     PART_create("bench", PART_units_millimetres, &part);
     CONTEXT_set_work_part(part);
-    auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 8));
-    auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 16));
-    for (int i = 0; i < 4; ++i) {
-      knots[i] = 0.0;
-      knots[4 + i] = 1.0;
-      for (int k = 0; k < 3; ++k) poles[4 * i + k] = kPoles[i][k];
-      poles[4 * i + 3] = 1.0;
-    }
-    BCURVE_DATA* data = BCEV_from_nurb(4, 4, knots, poles);
-    spline = k09evb(data);
-    ev0952(data);
+    spline = cubic_bench::SplineEntity();
     section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
     SC_section_add_input(section, spline);
   }
@@ -90,21 +80,7 @@ void CurveLengthTrim_kernel(benchmark::State& state) {
   std::vector<double> poles(&kPoles[0][0], &kPoles[0][0] + 12);
   for (auto _ : state) {
     benchmark::DoNotOptimize(poles.data());
-    TColgp_Array1OfPnt pts(1, 4);
-    for (int i = 0; i < 4; ++i) pts.SetValue(i + 1, gp_Pnt(poles[3 * i], poles[3 * i + 1], poles[3 * i + 2]));
-    TColStd_Array1OfReal knots(1, 2);
-    knots.SetValue(1, 0.0);
-    knots.SetValue(2, 1.0);
-    TColStd_Array1OfInteger mults(1, 2);
-    mults.SetValue(1, 4);
-    mults.SetValue(2, 4);
-    Handle(Geom_BSplineCurve) curve = new Geom_BSplineCurve(pts, knots, mults, 3);
-    GeomAdaptor_Curve adaptor(curve);
-    const double length = GCPnts_AbscissaPoint::Length(adaptor, 1e-10);
-    GCPnts_AbscissaPoint at(1e-10, adaptor, kKept * length, 0.0);
-    Handle(Geom_BSplineCurve) copy = Handle(Geom_BSplineCurve)::DownCast(curve->Copy());
-    copy->Segment(0.0, at.Parameter());
-    benchmark::DoNotOptimize(copy->EndPoint());
+    benchmark::DoNotOptimize(cubic_bench::KernelArcLengthCut(poles, kKept));
   }
 }
 BENCHMARK(CurveLengthTrim_kernel)->Unit(benchmark::kMicrosecond);

@@ -270,9 +270,25 @@ BRENFOLD_API int TRCRV_map_profile_code(int code);
 namespace Vorn {
 class FEATURE_PARMS;
 class TRCRV_parms;
+class KLINK_trim_curve_feat;
 }  // namespace Vorn
 
 extern "C" {
+
+// What a sketch trim operation is handed: a curve or bound geometry and a
+// point (given twice).
+typedef struct TRCRV_sketch_object_s {
+  tag_t tag;
+  double point[3];
+  double point2[3];
+} TRCRV_sketch_object_t;
+// The caller's sketch trim: the curve to trim with its region point, the
+// number of bounds (1 or 2), each bound (a single curve bound with its
+// region point, else zeros), a flag 0, the extension method; out the new
+// curves (0 none) and a code.
+typedef void (*TRCRV_sketch_trim_fn_t)(const TRCRV_sketch_object_t* curve, int bounds,
+                                       const TRCRV_sketch_object_t* bound1, const TRCRV_sketch_object_t* bound2,
+                                       int flag, int extension, tag_t* new1, tag_t* new2, int* code);
 
 typedef struct TRCRV_region_point_s {
   unsigned char set;
@@ -305,7 +321,7 @@ typedef struct TRCRV_s {
   int derive_region;
   int input_action;         // 0 leave, 1 blank, 2 delete, 3 trim in place
   tag_t sketch_trim_con;
-  int (*sketch_trim_fn)(struct TRCRV_s* record);
+  TRCRV_sketch_trim_fn_t sketch_trim_fn;
   int* new_cs_out;
   TRCRV_region_point_t region_point[3];  // [0] first bound, [1] second bound, [2] string to trim
   tag_t section[3];
@@ -352,6 +368,114 @@ BRENFOLD_API int TRCRV_profile_ask_rm_entities(TRCRV_s* record, int which, bool 
 // mark: on any failure, answered or raised, the feature is left as it was.
 // Codes: 0; 690000 (no trim curve parameters); those of TRCRV_write_parms.
 BRENFOLD_API int TRCRV_update_frec(TRCRV_s* record);
+
+// Writes the help points of the record (a stored point moved, or a new
+// condemned one; a clear flag stores none) and, for a trim, the type with
+// the bounds counted by the help points. Codes: 0; a point's code.
+BRENFOLD_API int TRCRV_write_help_points(TRCRV_s* record, Vorn::TRCRV_parms* parms);
+
+// Creates a feature from the record under an undo mark: the record is
+// written into new parameters and applied; its inputs show dashed (edges
+// aside) and, with input_action 1, blanked. record->frec is the new feature,
+// or null after a failure, which leaves the part as it was. Codes: 0; those
+// of writing and of the update.
+BRENFOLD_API int TRCRV_create_frec(TRCRV_s* record);
+// The update of a feature: its record read, the string to trim trimmed on
+// copies of its curves, whose geometry then goes into the stored outputs
+// (their tags are kept), and the bounding strings trimmed when asked.
+// keep_state: the strings keep their state and the region points are not
+// read. link_outputs: new outputs are linked to the feature and dropped ones
+// unlinked. Runs under an undo mark; a failure leaves the part as it was
+// (671349, a sketch trim that lost outputs, keeps the rest). Codes: 0 or the
+// failure's.
+BRENFOLD_API int TRCRV_apply_parms(Vorn::FEATURE_RECORD* record, Vorn::TRCRV_parms* parms, bool keep_state,
+                                   bool link_outputs);
+// Trims string `which` (0 the string to trim, 1 or 2 a bounding string at
+// its bound point, 3 the first bounding string when both bounds are that
+// string) given its curves: copies (a trim in place, input_action 3, works
+// on plain curves themselves), ordered into a chain, then cut. *out_curves
+// (SM_alloc'd, the caller's) holds the results in chain order, 0 where a
+// curve went. Raises the trim's codes; 670156 when the string's entities
+// and the curves do not pair up.
+BRENFOLD_API void TRCRV_do_trim(TRCRV_s* record, int which, int count, tag_t* curves, int* out_count,
+                                tag_t** out_curves);
+// The feature's outputs in a sketch (output_string) and the entities of both
+// bounding strings, edges as their edge references; SM_alloc'd arrays for
+// the caller (null when empty). Codes: 0; 690000 without parameters.
+BRENFOLD_API int TRCRV_ask_dependents(Vorn::FEATURE_RECORD* record, Vorn::TRCRV_parms* parms, int* n_out, tag_t** out,
+                                      int* n_bound1, tag_t** bound1, int* n_bound2, tag_t** bound2);
+// Trims the record's strings once, without a feature: the string to trim
+// and, with bound_trim, the bounding strings. input_action: 0 the inputs stay
+// (the trimmed curves are new), 1 they are blanked, 2 deleted (edges and
+// sketch members stay), 3 trimmed in place (an input of a section takes its
+// output's geometry). The trimmed curves of section inputs are appended to
+// result_curves. Runs under an undo mark: a failure leaves the part as it
+// was. Codes: 0; 671336, 671338 (a bounding string of another part); the
+// trim's.
+BRENFOLD_API int TRCRV_create_non_assoc_curves(TRCRV_s* record);
+// Blanks the entities of string `which` that lie in the work part, are no
+// occurrences and no edges.
+BRENFOLD_API void TRCRV_blank(TRCRV_s* record, int which);
+
+// --- Trims inside a sketch ---------------------------------------------------
+// A trim in a sketch is a trim constraint of the sketch's constraint system.
+// This host has no sketches and its constraint system holds no trim
+// constraints: no tag is a trim constraint, so the constraint services find
+// none (empty lists, 0, false) and change nothing, and a constraint cannot be
+// made (670156).
+BRENFOLD_API int TRCRV_create_sketch_parms(TRCRV_s* record, bool update_now);
+BRENFOLD_API int TRCRV_update_sketch_parms(TRCRV_s* record);
+BRENFOLD_API int TRCRV_update_trim_con(tag_t con);
+BRENFOLD_API int TRCRV_update_trim_con_and_cache(tag_t con);
+BRENFOLD_API void TRCRV_update_trim_cache(tag_t con);
+BRENFOLD_API void TRCRV_restore_trimmed_curves(tag_t con);
+BRENFOLD_API void TRCRV_remove_trim_from_curves(tag_t con);
+BRENFOLD_API void TRCRV_delete_sketch_trim_parms(tag_t con);
+BRENFOLD_API void TRCRV_delete_sketch_trim(tag_t con);
+BRENFOLD_API void TRCRV_remove_trim_bounding_references(tag_t con);
+BRENFOLD_API void TRCRV_process_trim_constraint(tag_t curve);
+BRENFOLD_API int TRCRV_update_trim_parms(tag_t con, Vorn::OM::Set* deleted);
+BRENFOLD_API tag_t TRCRV_ask_dummy_spline_of_trim(tag_t con);
+BRENFOLD_API void TRCRV_ask_trim_curves_of_con(tag_t con, int* n, tag_t** curves);
+BRENFOLD_API void TRCRV_ask_cached_curves(tag_t con, int* n, tag_t** curves);
+BRENFOLD_API void TRCRV_ask_boundary_curves(tag_t con, int* count1, tag_t** bound1, int* count2, tag_t** bound2);
+BRENFOLD_API void TRCRV_ask_boundary_with_so(tag_t con, int* count1, tag_t** bound1, int* count2, tag_t** bound2);
+BRENFOLD_API tag_t TRCRV_ask_trim_con_of_curve(tag_t curve);
+BRENFOLD_API logical TRCRV_is_trims_bounding_objects_so(tag_t curve);
+BRENFOLD_API logical TRCRV_is_so_curve_in_trim_con(tag_t curve);
+// Whether the first trimmed curve is a projected sketch curve (none here).
+BRENFOLD_API logical TRCRV_is_trim_extracted(Vorn::TRCRV_parms* parms);
+// The trimmed sketch curves (output_string) and, position by position, the
+// first n cached curves of the string-to-trim profile (0 without it); n is 0
+// without that profile. SM_alloc'd arrays (either pointer may be null).
+BRENFOLD_API void TRCRV_ask_trim_curves(Vorn::TRCRV_parms* parms, int* n, tag_t** trimmed, tag_t** cached);
+// A new profile of the feature's trimmed curves.
+BRENFOLD_API Vorn::CM_profile* TRCRV_create_trim_curve_profile(Vorn::TRCRV_parms* parms);
+// Trims the one curve of the record's string through sketch_trim_fn: the
+// bounds made into geometry (a point, a plane through a datum plane, a line
+// along a datum axis, a bounding curve, several combined), the region point
+// chosen, the new curves appended to result_curves. Under an undo mark.
+// Codes: 0; 671317 (more than one curve), 671318, 671319 (several bounding
+// curves while bounds are trimmed), 671304, 671305 (they cannot be
+// combined), 670463 (no curve), 671439 (no bound); the operation's code.
+BRENFOLD_API int TRCRV_create_sketch_curves(TRCRV_s* record);
+
+// --- The rule language ---------------------------------------------------------
+// The class "wb_curve_trim": its twelve attributes (the first bound, the
+// second, the string to trim, the regions, the extension, the intersection
+// method and vector, the help points, whether bounds are trimmed), appended
+// to the arrays (SM_realloc'd) without the base class's.
+BRENFOLD_API void TRCRV_parms_ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds);
+// The feature the link's instance describes, made with TRCRV_create_frec
+// under an undo mark "Create Trim" (a creation that meets several
+// candidates runs once more with the first of each as help point); the base
+// class's rule values are then copied. Failures are raised through the rule
+// service: 671439 (no bound), 671440 (a bound in the string to trim), 671322
+// (refused entries and names), the creation's code.
+BRENFOLD_API Vorn::FEATURE_RECORD* TRCRV_parms_create_trcrv_feat_for_klink(Vorn::KLINK_trim_curve_feat* link);
+
+// Registers the family's methods with the feature core.
+BRENFOLD_API int TRCRV_init_method(void);
 
 // Removes what the parameters hold: the outputs lose their links to the
 // feature (and are logged for deletion with mode 1) and the output arrays
@@ -406,6 +530,13 @@ BRENFOLD_API logical TRCRV_is_in_vector_plane(int count, const tag_t* curves, do
 BRENFOLD_API logical TRCRV_closest_point_on_string(int count, const tag_t* curves, const double point[3], int* index,
                                                    double closest[3], double* parm);
 
+// The point of the curve that the line through the point along the vector
+// meets (the nearest approach of the two): the curve's point when it is the
+// given one or lies more nearly along the vector from it than the line's,
+// else the line's. False when there is none.
+BRENFOLD_API logical TRCRV_map_point_along_vector(const double point[3], const double vector[3], tag_t curve,
+                                                  double out[3]);
+
 // Whether the point lies on the string as it is (not beyond an end curve's
 // end); when it does, *trim_point takes its place there (distance kept).
 BRENFOLD_API logical TRCRV_mult_int_on_string(int count, const tag_t* curves, const double point[3],
@@ -458,6 +589,15 @@ typedef struct TRCRV_retry_s {
 // when the search is finished.
 BRENFOLD_API logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, TRCRV_trim_pt_t* point,
                                            int* extended, TRCRV_retry_s* state, int* side, double distance_tol);
+
+// Whether one of two candidates lies at the string's start (within 1e-4 of
+// the chain-side start of the first or last curve; either end of a single
+// curve): the other candidate, located on the string, is then the trim
+// point.
+BRENFOLD_API logical TRCRV_resolve_start_candidate(int count, const tag_t* curves, const int* reversed,
+                                                   const double points[2][3], TRCRV_trim_pt_t* trim_point);
+// Whether the point lies on a curve of the record's string to trim.
+BRENFOLD_API logical TRCRV_is_point_on_string(const TRCRV_s* record, const double point[3]);
 
 // Trims the string (SM_alloc'd arrays, which a cut may grow) to the
 // record's bounds: each bound (a point by coordinates, an object, a curve,

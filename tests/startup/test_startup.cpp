@@ -448,10 +448,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 27 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+           std::string("init methods: 34 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
-                       "PCRV_helix, PROJ_DCURVE, WRAP); the other 23 of the 50 feature "
+                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
+                       "VirtualCurveParms::InitMethod); the other 18 of the 52 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -468,7 +469,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 106) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 121) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -574,6 +575,17 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
            std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
                        "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
+           std::string("wrap curve: a line of 20 mm in the plane x = 10 wrapped onto a cylinder (radius 10 mm, about "
+                       "Z): 20 mm from (9.80067, 1.98669, 4) to (1.69967, 9.8545, 20)"),
+           std::string("  wrap curve read back, a line of 22.36 mm wrapped instead and updated: 22.36 mm from "
+                       "(8.77583, 4.79426, 2) to (-8.01144, 5.98472, 12); the same tag"),
+           std::string("isoparametric curves, 3 U and 2 V lines on the side of a cylinder (radius 10 mm, height 30 "
+                       "mm, about Z): 5 curves, lengths 30.00 30.00 30.00 62.83 62.83 mm, first (10.00, 0.00, 0.00) "
+                       "to (10.00, 0.00, 30.00), last (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00); its rotation "
+                       "axis: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
+           std::string("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their "
+                       "tags): 6 curves, lengths 30.00 30.00 30.00 62.83 62.83 62.83 mm"),
+           std::string("; the rotation axis updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -98,20 +98,8 @@ void job(void* library, const std::string& partFile) {
 }
 
 void readBack(void* library, const std::string& partFile) {
-  OM_file_t* file = nullptr;
-  check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
-  std::remove(partFile.c_str());
-  tag_t part = 0;
-  FEATURE_RECORD* feature = nullptr;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (OM_is_subclass(OM_ask_object_class(o), host::classId("Vorn::PART_part"))) part = OM_ask_object_tag(o);
-    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
-    const char* type = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
-    if (type && std::string(type) == "ISOCLINE_CURVE") feature = static_cast<FEATURE_RECORD*>(o);
-  }
-  if (!part || !feature) host::fail("the isocline part or its feature", 1);
-  check("making the isocline part the work part", CONTEXT_set_work_part(part));
-  check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
+  const host::ReadBackPart read = host::readBackPart(partFile, "ISOCLINE_CURVE");
+  FEATURE_RECORD* feature = read.feature;
 
   const std::vector<tag_t> before = curvesOf(library, feature);
   ISOCLINE_data_s data{};
@@ -126,7 +114,7 @@ void readBack(void* library, const std::string& partFile) {
   std::printf("  isocline curves read back, the angle made 60 degrees and updated: %s; %s\n",
               curvesText(library, feature).c_str(), kept ? "the same tags" : "tags changed");
   if (!kept) host::fail("keeping the isocline curves' tags", 1);
-  dropKernelGeometry(file);
+  dropKernelGeometry(read.file);
 }
 
 }  // namespace

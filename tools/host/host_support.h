@@ -9,11 +9,14 @@
 #include <exception>
 #include <string>
 
+#include "document/part.h"
 #include "document/rm.h"
+#include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/om.h"
+#include "numerics/scale.h"
 #include "vxengine/vx.h"
 
 namespace host {
@@ -109,6 +112,33 @@ inline void dropKernelGeometry(OM_file_t* file) {
     logical alive = false;
     if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
   }
+  // The job is done with the file's objects: nothing of it waits for the
+  // next job's update, whose geometry it no longer has.
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) UPDATE_unlog_entity(OM_ask_object_tag(o), false);
+}
+
+// A part file of one job read back and removed: its part, made the work part
+// with its units, and its last feature record of the type. The job fails
+// when the file holds no such part or feature.
+struct ReadBackPart {
+  OM_file_t* file = nullptr;
+  tag_t part = 0;
+  Vorn::FEATURE_RECORD* feature = nullptr;
+};
+inline ReadBackPart readBackPart(const std::string& partFile, const std::string& type) {
+  ReadBackPart read;
+  check("reading " + partFile, OM_read_file(partFile.c_str(), &read.file));
+  std::remove(partFile.c_str());
+  for (OM_object_t* o : Vorn::OM::FileObjects(read.file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), classId("Vorn::PART_part"))) read.part = OM_ask_object_tag(o);
+    if (!OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId)) continue;
+    const char* t = FREC_ask_type(static_cast<Vorn::FEATURE_RECORD*>(o));
+    if (t && type == t) read.feature = static_cast<Vorn::FEATURE_RECORD*>(o);
+  }
+  if (!read.part || !read.feature) fail("the part of " + partFile + " or its " + type + " feature", 1);
+  check("making the part read back the work part", CONTEXT_set_work_part(read.part));
+  check("part unit factors", pxsfac_set_part_units(PART_ask_units(read.part)));
+  return read;
 }
 
 }  // namespace host

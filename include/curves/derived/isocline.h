@@ -13,7 +13,8 @@ extern "C" {
 
 enum ISOCLINE_error_e {
   ISOCLINE_ERR_step_too_large = 1395072,  // family: the step exceeds the angle range
-  ISOCLINE_ERR_zero_step = 1395073,       // family: a zero step with a non-zero range
+  ISOCLINE_ERR_zero_step = 1395073,       // family: a zero step with a non-zero range, or
+                                          // more than ISOCLINE_max_angles angles
   ISOCLINE_ERR_zero_direction = 1395074,  // the direction vector has no length
   ISOCLINE_ERR_no_faces = 1395075,        // no faces (also a copy's paste failure)
   ISOCLINE_ERR_bad_face = 1395076,        // an input that is no face, or a face with no part face
@@ -23,6 +24,9 @@ enum ISOCLINE_error_e {
   ISOCLINE_ERR_bad_tolerance = 670403,    // a tolerance below 1e-10
   ISOCLINE_ERR_copy = 671254,             // a copy without faces
 };
+
+// The most angles a family asks for (a tenth of a degree over a full turn).
+enum { ISOCLINE_max_angles = 3600 };
 
 // The caller's record of a feature's inputs. Scope 0: parameters and faces;
 // 1: parameters only; 2: faces only.
@@ -37,7 +41,7 @@ typedef struct ISOCLINE_data_s {
   tag_t* faces;  // solid face entities; on read an SM_ array the caller frees
   Vorn::FEATURE_RECORD* record;
   double tolerance;  // distance tolerance, part units
-  int output_type;   // 0 as computed, 1 quintic, 2 rebuilt with the two limits below
+  int output_type;   // 0 as computed, 1 of degree at most 5, 2 rebuilt with the two limits below
   int rebuild_max_degree;
   int rebuild_max_segments;
   unsigned char algorithm_version;

@@ -347,10 +347,26 @@ void DeleteEntityObject(tag_t t, OM::Object* o) {
   OM_delete_object(o);
 }
 
+// A condemned entity that an object other than an entity or this queue
+// holds (a feature's parameters) is that object's own and stays.
+bool HeldByOwner(tag_t t) {
+  OM::Object* o = TAG_ask_pointer_of_tag_checked(t);
+  if (!o) return false;
+  int n = 0;
+  OM_object_t** users = nullptr;
+  OM_ask_referencing_top_objects(o, 0, &n, &users);
+  bool held = false;
+  for (int i = 0; i < n && !held; ++i)
+    held = !OM_is_subclass(users[i]->GetClassId(), RM_entityClassId) &&
+           !OM_is_subclass(users[i]->GetClassId(), UPDATE_queue::ThisClassId);
+  SM_free(users);
+  return held;
+}
+
 void DeleteLogged() {
   std::vector<tag_t> doomed = Read(UPDATE_queue::toDeleteAttId);
   for (tag_t t : Read(UPDATE_queue::condemnedAttId))
-    if (IsCondemned(t)) doomed.push_back(t);
+    if (IsCondemned(t) && !HeldByOwner(t)) doomed.push_back(t);
   Clear(UPDATE_queue::toDeleteAttId);
   Clear(UPDATE_queue::condemnedAttId);
   for (tag_t t : doomed) {

@@ -1,11 +1,13 @@
 // Isocline curves of a face, traced by the kernel's isocline imprint on a
-// sheet copy of the face; the new edges become curve entities and the copy
-// goes.
+// sheet copy of the face; the new edges become curve entities (as traced,
+// B-curves of degree at most 5, or rebuilt with the re-interpolation setting's degree
+// and segments) and the copy goes.
 
 #include "featureapp/isocline_curves.h"
 
 #include <vector>
 
+#include "docutil/curve_entity.h"
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -15,12 +17,45 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/rebuild.h"
+#include "reckon/reint.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 
+namespace {
+
+// Spans an output of type 1 may take to come within the tolerance.
+constexpr int kIsoclineQuinticSpans = 64;
+
+// The curve entity of a traced curve by the output type: 0 as traced; 1 a
+// B-curve of degree at most 5 within the tolerance; 2 rebuilt with the maximum degree
+// and segments of the re-interpolation setting (its status is the rebuild's
+// last status). 0 when none is made.
+tag_t IsoclineOutputCurve(const OZ_CURVE_struct_s* record, int output_type, double tolerance) {
+  if (output_type == 1 || output_type == 2) {
+    int degree = 5, segments = kIsoclineQuinticSpans;
+    if (output_type == 2) {
+      KFP_reint_t setting{};
+      kfp_ask_reint_version(&setting);
+      const bool rebuild = setting.ints[0] == 4 && setting.ints[1] > 0 && setting.ints[2] > 0;
+      degree = rebuild ? setting.ints[1] : 7;
+      segments = rebuild ? setting.ints[2] : 1;
+    }
+    BC_rebuild_s report{};
+    const Vorn::BCurveData data(bc_rebuild_a_curve(record, degree, segments, tolerance, 0.0, &report));
+    return data ? k0990c(data.get()) : 0;
+  }
+  tag_t curve = 0;
+  int failed = 0;
+  kcrvev(record, &curve, &failed);
+  return curve;
+}
+
+}  // namespace
+
 extern "C" void SRFCRV_create_isocline_curves(tag_t face, const VX_VECTOR_s* direction, double angle,
-                                              double tolerance, int /*output_type*/, int /*version*/, tag_t** curves,
+                                              double tolerance, int output_type, int /*version*/, tag_t** curves,
                                               int* count, int* error) {
   if (curves) *curves = nullptr;
   if (count) *count = 0;
@@ -60,9 +95,7 @@ extern "C" void SRFCRV_create_isocline_curves(tag_t face, const VX_VECTOR_s* dir
         const Vorn::ScratchEntity held(static_cast<int>(free_curve));
         if (got != 0 || !free_curve) continue;
         const Vorn::CurveRecord record(evcrvu(free_curve));
-        tag_t curve = 0;
-        int failed = 0;
-        if (record) kcrvev(record.get(), &curve, &failed);
+        const tag_t curve = record ? IsoclineOutputCurve(record.get(), output_type, tolerances[0]) : 0;
         if (curve) made.push_back(curve);
       }
     }

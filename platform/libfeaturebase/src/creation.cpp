@@ -124,7 +124,7 @@ int UpdateRecord(tag_t tag) {
   int body = 0, code = 0;
   {
     GlobalRecordScope global(record);
-    code = FMI_invoke_create_body(record, 2, &body);
+    code = InvokeUpdate(record, &body);
   }
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
   if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);

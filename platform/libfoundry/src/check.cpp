@@ -8,16 +8,33 @@
 
 #include "om_internal.h"
 
+namespace {
+
+void AddMessage(Vorn::OM::OM_check_control_s* control, Vorn::OM::Object* object, Vorn::OM::AttributeId attribute,
+                int severity, const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format != nullptr ? format : "", args);
+  control->messages.push_back({object, attribute, severity, text});
+}
+
+}  // namespace
+
 extern "C" void OM_check_message_with_severity(Vorn::OM::OM_check_control_s* control, Vorn::OM::Object* object,
                                                Vorn::OM::AttributeId attribute, int severity, const char* format,
                                                ...) {
   if (control == nullptr) return;
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format != nullptr ? format : "", args);
+  AddMessage(control, object, attribute, severity, format, args);
   va_end(args);
-  control->messages.push_back({object, attribute, severity, text});
+}
+
+extern "C" void OM_check_message(Vorn::OM::OM_check_control_s* control, const char* format, ...) {
+  if (control == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  AddMessage(control, nullptr, Vorn::OM::AttributeId(), 0, format, args);
+  va_end(args);
 }
 
 extern "C" void OM_check_referenced_objects(Vorn::OM::Object* object, Vorn::OM::AttributeId attribute,

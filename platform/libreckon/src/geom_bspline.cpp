@@ -1,6 +1,7 @@
 // B-curve data and the geometry library's splines, both ways.
 
 #include "geom_bspline.h"
+#include "reckon/geom_bspline_data.h"
 
 #include <BSplCLib.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -62,3 +63,7 @@ BCURVE_DATA* data_of_spline(const Handle(Geom_BSplineCurve)& c) {
 }
 
 }  // namespace reckon_detail
+
+BCURVE_DATA* RECKON_data_of_spline(const Handle(Geom_BSplineCurve) & spline) {
+  return reckon_detail::data_of_spline(spline);
+}

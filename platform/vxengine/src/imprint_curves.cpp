@@ -10,11 +10,13 @@
 
 #include <set>
 
+#include "imprint_runs.h"
+#include "imprint_curves_internal.h"
 #include "kernel.h"
 #include "vxengine/vx_imprint_curves.h"
 
 namespace vx {
-namespace {
+namespace imprint_detail {
 
 double projection_tolerance(double tolerance) { return std::max(std::fabs(tolerance), kOccTol); }
 
@@ -97,18 +99,37 @@ std::vector<TopoDS_Edge> project_along(const TopoDS_Edge& source, const TopoDS_S
 }
 
 // Projection of one curve edge onto the shape along its face normals.
-std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance) {
-  std::vector<TopoDS_Edge> out;
+// One normal projection; false when the projection fails.
+bool try_project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance,
+                        std::vector<TopoDS_Edge>& out) {
   try {
     BRepAlgo_NormalProjection proj(onto);
     proj.Add(source);
     proj.SetParams(tolerance, std::sqrt(tolerance), GeomAbs_C2, 14, 16);
     proj.Compute3d(true);
     proj.Build();
-    if (!proj.IsDone()) return {};
-    out = edges_of(proj.Projection());
-  } catch (const Standard_Failure&) {  // the projection's own failure: nothing can be projected
-    fail(VX_ERROR_imprint_failed);
+    if (proj.IsDone()) out = edges_of(proj.Projection());
+    return true;
+  } catch (const Standard_Failure&) {  // the projection's own failure: the caller decides
+    return false;
+  }
+}
+
+std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance) {
+  std::vector<TopoDS_Edge> out;
+  if (try_project_normal(source, onto, tolerance, out)) return out;
+  // A curve that runs off the faces can defeat the projection: its
+  // stretches over the faces are projected one by one.
+  double t0 = 0.0, t1 = 0.0;
+  Handle(Geom_Curve) curve = BRep_Tool::Curve(source, t0, t1);
+  const std::vector<std::pair<double, double>> runs = runs_over_faces(source, onto);
+  if (curve.IsNull() || runs.empty()) fail(VX_ERROR_imprint_failed);
+  out.clear();
+  for (const auto& [a, b] : runs) {
+    BRepBuilderAPI_MakeEdge make(curve, a, b);
+    std::vector<TopoDS_Edge> piece;
+    if (!make.IsDone() || !try_project_normal(make.Edge(), onto, tolerance, piece)) fail(VX_ERROR_imprint_failed);
+    out.insert(out.end(), piece.begin(), piece.end());
   }
   return out;
 }
@@ -154,10 +175,11 @@ void check_curves(int n, const int* curves) {
   for (int i = 0; i < n; ++i) get(curves[i], Kind::Curve);
 }
 
-}  // namespace
+}  // namespace imprint_detail
 }  // namespace vx
 
 using namespace vx;
+using namespace vx::imprint_detail;
 
 extern "C" {
 

@@ -2,11 +2,18 @@
 // retry at the string's other end, the registry of ambiguous intersections,
 // the kept side and the cut, and the cut of a bounding string at a point.
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
+#include "docutil/crv.h"
 #include "document/part.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "shapes/multi_int_point_data.h"
+#include "foundry/error_kit.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -92,6 +99,11 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
     kind = 2;
     target = object;
     if (along_vector && ES_ask_coordinates_of_point(object, at) != 0) RaiseQuietKernelFailure();
+  } else if (object && IsFaceReference(object)) {
+    // A face reference stands for its face.
+    kind = 2;
+    target = FREF_ask_wb_eid_of_fref(static_cast<FACE_REFERENCE*>(TAG_ask_pointer_of_tag(object)));
+    if (!target) ERROR_raise(kTrcrvSource, __LINE__, 670269, "%s", "The bounding face cannot be found.");
   } else if (object) {
     kind = CurveEntity(object) ? 3 : 2;
     target = object;
@@ -129,17 +141,45 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   *extended = -1;
   *used_side = side;
   if (kind == 0) return;
+  // Along a vector, curves and objects other than points, planes and faces
+  // are met as seen along it.
+  const bool with_vector = along_vector && kind != 1 && !along.get() && !owned && !point_object &&
+                           !(object && (IsFaceReference(object) || RM_ask_entity_type(object) == RM_type_plane ||
+                                        RM_ask_entity_type(object) == RM_type_datum_plane));
+  // A bounding curve runs the way of its string (the first bounding string
+  // for a single curve).
+  const int direction = CMP_RT_ask_direction(&record->rt, object ? 1 : bound) == -1 ? 2 : 1;
   (void)both;
   const Backups backups(count, curves);
   TRCRV_retry_s retry{};
   int current = side;
+  // A feature's search remembers which intersection it used.
+  Vorn::OM::Object*& data = bound == 1 ? record->bound1_int_point_data : record->bound2_int_point_data;
+  PointDataRequest request;
+  request.make = record->frec != nullptr;
+  request.stored = data;
+  // What the search made goes unless the search ends.
+  struct Made {
+    PointDataRequest* request;
+    ~Made() {
+      if (request->made) OM_delete_object(request->made);
+    }
+  } made{&request};
   for (;;) {
     FindTrimPoint(kind, targets, list, coords, bound, 0, count, curves, reversed, record->extension, current,
-                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended);
+                  both ? 1 : 0, help, record->distance_tol, record->angle_tol, point, extended, direction,
+                  with_vector ? record->direction : nullptr, &request);
     if (SingleSpline(count, curves)) break;
     if (TRCRV_retry_other_end(curves, backups.get(), point, extended, &retry, &current, record->distance_tol)) break;
   }
   *used_side = current;
+  if (request.made) {
+    auto* chosen = static_cast<ModlUtils::MultiIntPointData*>(request.made);
+    double at[3];
+    if (!request.stored && point->index >= 0) chosen->EvaluateIntersectionPointUsingHelpPoint(point->point, at);
+    data = chosen;
+    request.made = nullptr;
+  }
 }
 
 // Whether the region point lies after the trim point along the chain.
@@ -213,19 +253,135 @@ bool NearestEnd(int count, const tag_t* curves, const double point[3], double ou
   return best >= 0.0;
 }
 
-// Settles several candidates of one bound by its region point; false when
-// none is given.
-bool ChooseByRegion(const TRCRV_s* record, int bound, int entry, int count, const tag_t* curves,
-                    TRCRV_trim_pt_t* point) {
+// The candidates of a bound's registry list.
+std::vector<std::array<double, 3>> Candidates(int bound) {
   int n = 0;
   double* pts = nullptr;
   TRCRV_get_mult_int(bound, &n, &pts);
   const PoolArray<double> held(pts);
-  if (n < 2) return true;
-  if (!record->region_point[entry].set) return false;
-  const int chosen =
-      TRCRV_choose_by_help_point(record, n, reinterpret_cast<const double(*)[3]>(pts), record->region_point[entry].point);
-  return TRCRV_closest_point_on_string(count, curves, pts + 3 * chosen, &point->index, point->point, &point->parm);
+  std::vector<std::array<double, 3>> out;
+  for (int i = 0; i < n; ++i) out.push_back({pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]});
+  return out;
+}
+
+bool Locate(int count, const tag_t* curves, const double point[3], TRCRV_trim_pt_t* at) {
+  return TRCRV_closest_point_on_string(count, curves, point, &at->index, at->point, &at->parm);
+}
+
+// Settles the bounds' several candidates (the registry is open): by their
+// pairing, by a candidate at the string's start, or by the region points.
+// False when the region points are needed and missing.
+bool SettleAmbiguity(const TRCRV_s* record, bool has1, bool has2, bool periodic, int count, const tag_t* curves,
+                     const int* reversed, TRCRV_trim_pt_t* p1, TRCRV_trim_pt_t* p2) {
+  using Points = std::vector<std::array<double, 3>>;
+  const Points list1 = Candidates(1), list2 = Candidates(2);
+  const bool ambiguous = !list1.empty() || !list2.empty();
+  // A bound with no list but a trim point counts that point as its list.
+  Points c1 = list1, c2 = list2;
+  if (c1.empty() && p1->index >= 0) c1.push_back({p1->point[0], p1->point[1], p1->point[2]});
+  if (c2.empty() && p2->index >= 0) c2.push_back({p2->point[0], p2->point[1], p2->point[2]});
+  const double tol = record->distance_tol;
+  auto same = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return Math::distance(a.data(), b.data()) <= tol;
+  };
+  if (has1 && has2 && !c1.empty() && !c2.empty() && c1.size() <= 2 && c2.size() <= 2) {
+    if (c1.size() == 1 && c2.size() == 1) {
+      if (!same(c1[0], c2[0])) return true;
+    } else if (c1.size() != c2.size()) {
+      // The bound with two candidates takes the one the other bound's point is not.
+      const Points& two = c1.size() == 2 ? c1 : c2;
+      const Points& one = c1.size() == 2 ? c2 : c1;
+      const bool s0 = same(two[0], one[0]), s1 = same(two[1], one[0]);
+      if (s0 != s1) return Locate(count, curves, (s0 ? two[1] : two[0]).data(), c1.size() == 2 ? p1 : p2);
+    } else if ((same(c1[0], c2[0]) && same(c1[1], c2[1])) || (same(c1[0], c2[1]) && same(c1[1], c2[0]))) {
+      return Locate(count, curves, c1[0].data(), p1) && Locate(count, curves, c1[1].data(), p2);
+    }
+  }
+  if (!ambiguous) return true;
+  if (!periodic) {
+    auto start = [&](const Points& l, TRCRV_trim_pt_t* at) {
+      const double pts[2][3] = {{l[0][0], l[0][1], l[0][2]}, {l[1][0], l[1][1], l[1][2]}};
+      return TRCRV_resolve_start_candidate(count, curves, reversed, pts, at);
+    };
+    if (has1 && has2 && list1.size() == 2 && list2.size() == 2) {
+      TRCRV_trim_pt_t a = *p1, b = *p2;
+      if (start(list1, &a) && start(list2, &b)) {
+        *p1 = a;
+        *p2 = b;
+        return true;
+      }
+    } else if (has1 != has2 && (has1 ? list1 : list2).size() == 2) {
+      if (start(has1 ? list1 : list2, has1 ? p1 : p2)) return true;
+    }
+  }
+  // The region points choose.
+  auto choose = [&](const Points& l, int entry, TRCRV_trim_pt_t* at) {
+    std::vector<double> flat;
+    for (const auto& q : l)
+      for (double x : q) flat.push_back(x);
+    const int k = TRCRV_choose_by_help_point(record, static_cast<int>(l.size()),
+                                             reinterpret_cast<const double(*)[3]>(flat.data()),
+                                             record->region_point[entry].point);
+    return k >= 0 && Locate(count, curves, l[k].data(), at);
+  };
+  if (has1 && has2) {
+    if (!c1.empty() && (!record->region_point[0].set || !choose(c1, 0, p1))) return false;
+    if (!c2.empty() && (!record->region_point[1].set || !choose(c2, 1, p2))) return false;
+    return true;
+  }
+  const int bound = has1 ? 1 : 2;
+  const Points& l = has1 ? list1 : list2;
+  if (!record->region_point[bound - 1].set || l.empty()) return false;
+  return choose(l, record->region_point[2].set ? 2 : bound - 1, has1 ? p1 : p2);
+}
+
+bool Near(double a, double b) { return std::fabs(a - b) <= kParmTol; }
+
+// The region rule of a single arc or ellipse, from the copy made before the
+// search (the arc as it was): -1 when the general rule decides; else the
+// keep flag, a trim point at one end of the range moved to the other when
+// the kept part runs over it.
+int ArcReferenceRule(tag_t copy, int count, const tag_t* curves, const double region[3], TRCRV_trim_pt_t* a,
+                     TRCRV_trim_pt_t* b) {
+  const CurveRecord ref(evcrvu(copy));
+  double low = 0.0, high = 0.0, start[3], end[3], d[3];
+  if (!ref || !CurveLimits(copy, &low, &high) || EVC_evaluate(ref.get(), low, start, d) != 0 ||
+      EVC_evaluate(ref.get(), high, end, d) != 0)
+    return -1;
+  TRCRV_trim_pt_t s{}, e{}, k{};
+  if (!Locate(count, curves, start, &s) || !Locate(count, curves, end, &e) || !Locate(count, curves, region, &k))
+    return -1;
+  double sp = s.parm, ep = e.parm;
+  if (Near(sp, 1.0)) {
+    sp = 0.0;
+  } else if (Near(ep, 0.0)) {
+    ep = 1.0;
+  }
+  double r0 = std::min(sp, ep), r1 = std::max(sp, ep);
+  const double tA = a->parm, tB = b->parm, tk = k.parm;
+  if (!(Near(tA, tB) || (Near(tA, 0.0) && Near(tB, 1.0)))) {
+    if (Near(r0, 0.0) && Near(tB, 1.0)) {
+      r0 = r1;
+      r1 = 1.0;
+    } else if (Near(r1, 1.0) && Near(tA, 0.0)) {
+      r1 = r0;
+      r0 = 0.0;
+    }
+  }
+  if (!Near(r0, tA) || !Near(r1, tB)) {
+    if ((r0 < tA && r1 < tA && tk < tA) || (r0 > tB && r1 > tB)) return 1;
+    return -1;
+  }
+  TRCRV_trim_pt_t* at_one = Near(a->parm, 1.0) ? a : b;
+  TRCRV_trim_pt_t* at_zero = Near(a->parm, 0.0) ? a : b;
+  if (!Near(tA, 0.0) || tB <= tk) {
+    if (!Near(tB, 1.0)) return 1;
+    if (tk <= tA) return 0;
+    at_one->parm = 0.0;
+    return 0;
+  }
+  at_zero->parm = 1.0;
+  return 0;
 }
 
 }  // namespace
@@ -317,10 +473,21 @@ logical TRCRV_retry_other_end(tag_t* curves, const tag_t* backups, TRCRV_trim_pt
 void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** reversed) {
   using namespace Vorn::Trcrv;
   if (!record || !count || !curves || !*curves || *count < 1) return;
-  if (record->trim_region == 2) return;
   const int n = *count;
   tag_t* c = *curves;
   const int* rev = reversed ? *reversed : nullptr;
+  // A single arc or ellipse keeps a copy of itself for the region rule; a
+  // single spline is searched at one end only.
+  Temporary reference;
+  bool periodic = false;
+  if (n == 1 && c[0]) {
+    int type = 0, subtype = 0;
+    RM_ask_entity_type_and_subtype(c[0], &type, &subtype);
+    if (type == RM_type_arc || (type == RM_type_conic && subtype == 2)) reference.reset(TRCRV_curve_copy(c[0]));
+    const Vorn::CurveRecord curve(evcrvu(c[0]));
+    periodic = curve && EVC_is_curve_periodic(curve.get());
+  }
+  if (record->trim_region == 2) return;
   const int side1 = record->extend_region ? 2 : 1, side2 = record->extend_region ? 1 : 2;
   const bool has2 = record->bound2_point_owned || record->bound2_object || HasCurves(record, 2);
   const bool has1 = record->bound1_point_owned || record->bound1_object || HasCurves(record, 1);
@@ -328,18 +495,9 @@ void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** rev
   int ext1 = -1, ext2 = -1, used1 = side1, used2 = side2;
   if (has1) SearchBound(record, 1, side1, has1 && has2, n, c, rev, &p1, &ext1, &used1);
   if (has2) SearchBound(record, 2, side2, has1 && has2, n, c, rev, &p2, &ext2, &used2);
-  if (TRCRV_process_mult_int()) {
-    int n1 = 0, n2 = 0;
-    TRCRV_get_mult_int(1, &n1, nullptr);
-    TRCRV_get_mult_int(2, &n2, nullptr);
-    if (n1 > 0 || n2 > 0) {
-      const int e1 = has2 || !record->region_point[2].set ? 0 : 2;
-      const int e2 = has1 || !record->region_point[2].set ? 1 : 2;
-      if (!ChooseByRegion(record, 1, e1, n, c, &p1) || !ChooseByRegion(record, 2, e2, n, c, &p2))
-        ERROR_raise(kTrcrvSource, __LINE__, 671327, "%s", "Multiple minimum distances found.");
-    }
-    TRCRV_free_mult_int(0);
-  }
+  if (TRCRV_process_mult_int() && !SettleAmbiguity(record, has1, has2, periodic, n, c, rev, &p1, &p2))
+    ERROR_raise(kTrcrvSource, __LINE__, 671327, "%s", "Multiple minimum distances found.");
+  if (TRCRV_process_mult_int()) TRCRV_free_mult_int(0);
   // A trim point on a curve the other search extended is located again.
   if (ext2 >= 0 && p1.index == ext2)
     TRCRV_closest_point_on_string(n, c, p1.point, &p1.index, p1.point, &p1.parm);
@@ -349,14 +507,32 @@ void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** rev
     keep = ext1 >= 0 ? (used1 == 2 ? 1 : 0) : region.set ? (RegionAfter(n, c, rev, region.point, p1) ? 1 : 0) : keep;
     TRCRV_trim_to_one_point(&p1, keep, n, c, rev);
   } else if (p2.index >= 0 && p1.index < 0) {
-    keep = ext2 >= 0 ? (used2 == 2 ? 1 : 0) : region.set ? (RegionAfter(n, c, rev, region.point, p2) ? 1 : 0) : keep;
+    // A failure to place the region point still cuts, by the trim region.
+    int located = keep;
+    const int code = Vorn::Error::firewall(kTrcrvSource, __LINE__, [&] {
+      located = ext2 >= 0 ? (used2 == 2 ? 1 : 0)
+                : region.set ? (RegionAfter(n, c, rev, region.point, p2) ? 1 : 0)
+                             : keep;
+      return 0;
+    }, {Vorn::Error::passes_nothing, Vorn::Error::reports_none});
+    if (code == 0) keep = located;
     TRCRV_trim_to_one_point(&p2, keep, n, c, rev);
+    if (code != 0) ERROR_raise(kTrcrvSource, __LINE__, code, "%s", "Cannot place the region point on the string.");
   } else if (p1.index >= 0 && p2.index >= 0) {
+    const int version = record->frec ? FREC_ask_frec_version(record->frec) : 0;
+    if (record->section[0] && record->frec && n == 1 && record->curve_periodic && (version & 0x8000) && periodic) {
+      if (std::fabs(p1.parm - 1.0) <= kParmTol) p1.parm = 0.0;
+      if (std::fabs(p2.parm - 1.0) <= kParmTol) p2.parm = 0.0;
+    }
     bool wrap = false, closed_chain = false;
     if (TRCRV_is_curve_closed(c, n, record->distance_tol)) {
       // Strings taken from sections may keep the part over the seam.
-      wrap = record->section[0] != 0 && p1.parm > kParmTol && p2.parm > kParmTol;
-      closed_chain = wrap && n > 1;
+      const bool off_seam = p1.parm > kParmTol && p2.parm > kParmTol;
+      wrap = record->section[0] != 0 && off_seam;
+      if (version & 0x10000) {
+        if (n == 1 && off_seam) wrap = true;
+        if (n > 1) closed_chain = true;
+      }
     }
     TRCRV_trim_pt_t a = p1, b = p2;
     if (!closed_chain) {
@@ -367,11 +543,15 @@ void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** rev
         b = p1;
       }
     }
-    if (record->trim_region != 2 && ext1 < 0 && ext2 < 0 && region.set)
-      keep = wrap ? KeepWrapped(n, c, region.point, a, b, closed_chain) : KeepBetween(n, c, region.point, a, b);
-    const int periodic = n == 1 && TRCRV_is_curve_closed(c, 1, record->distance_tol) ? 1 : 0;
-    TRCRV_trim_between_points(&a, &b, keep, periodic, count, curves, reversed, record->distance_tol, wrap ? 1 : 0,
-                              closed_chain ? 1 : 0);
+    if (((record->trim_region != 2 && ext1 < 0 && ext2 < 0) || reference.get()) && region.set) {
+      int decided = -1;
+      if (reference.get() && !periodic) decided = ArcReferenceRule(reference.get(), n, c, region.point, &a, &b);
+      if (decided < 0)
+        decided = wrap ? KeepWrapped(n, c, region.point, a, b, closed_chain) : KeepBetween(n, c, region.point, a, b);
+      keep = decided;
+    }
+    TRCRV_trim_between_points(&a, &b, keep, periodic ? 1 : 0, count, curves, reversed, record->distance_tol,
+                              wrap ? 1 : 0, closed_chain ? 1 : 0);
   }
   if (record->derive_region) record->trim_region = keep;
   // The next update starts its search from the trim locations.
@@ -379,6 +559,41 @@ void TRCRV_trim_by_bounds(TRCRV_s* record, int* count, tag_t** curves, int** rev
     record->has_bound1_help_point = 1;
   if (p2.index >= 0 && NearestEnd(*count, *curves, p2.point, record->bound2_help_point))
     record->has_bound2_help_point = 1;
+}
+
+logical TRCRV_resolve_start_candidate(int count, const tag_t* curves, const int* reversed, const double points[2][3],
+                                      TRCRV_trim_pt_t* trim_point) {
+  for (int i = 0; i < 2; ++i) {
+    int k = -1;
+    double q[3], t = 0.0;
+    if (!TRCRV_closest_point_on_string(count, curves, points[i], &k, q, &t)) continue;
+    bool at_start = false;
+    if (count == 1) {
+      at_start = t <= 1e-4 || t >= 1.0 - 1e-4;
+    } else if (k == 0 || k == count - 1) {
+      const double start = reversed && reversed[k] ? 1.0 : 0.0;
+      at_start = std::fabs(t - start) <= 1e-4;
+    }
+    if (!at_start) continue;
+    TRCRV_trim_pt_t other{-1, 0.0, {0, 0, 0}, trim_point->distance};
+    if (!TRCRV_closest_point_on_string(count, curves, points[1 - i], &other.index, other.point, &other.parm))
+      return false;
+    *trim_point = other;
+    return true;
+  }
+  return false;
+}
+
+logical TRCRV_is_point_on_string(const TRCRV_s* record, const double point[3]) {
+  if (!record || !point || !Vorn::Trcrv::HasCurves(record, 0)) return false;
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  CMP_RT_ask_curves(&record->rt, 0, 0, &n, curves.out());
+  for (int i = 0; i < n; ++i) {
+    const Vorn::CurveRecord c(curves[i] ? evcrvu(curves[i]) : nullptr);
+    if (c && CRV_is_point_on_curve(c.get(), point, 0)) return true;
+  }
+  return false;
 }
 
 void TRCRV_trim_bound(TRCRV_s* record, int bound, int* count, tag_t** curves, int** reversed) {

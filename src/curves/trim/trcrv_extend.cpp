@@ -338,7 +338,10 @@ void TRCRV_extend_bound_string(int bound_count, const tag_t* bound, int method, 
 void TRCRV_trim_by_arc_length(int length_mode, int trim_region, int extension, const char* arc_length_text,
                               double distance_tol, int count, tag_t* curves, const int* reversed) {
   double L = 0.0;
-  if (!arc_length_text || EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), arc_length_text, &L) != 0)
+  // The text is "name=formula" or a formula: its right-hand side is the length.
+  Vorn::PoolArray<char> name, formula;
+  if (!arc_length_text || EXP_dissect_assignment(arc_length_text, name.out(), formula.out()) != 0 ||
+      EXP_ask_value_of_exp_str(CONTEXT_ask_work_part(), formula.get(), &L) != 0)
     ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Error in getting input length value");
   if (!curves || count < 1)
     ERROR_raise(kTrcrvSource, __LINE__, TRCRV_ERR_length_value, "%s", "Invalid arc length");

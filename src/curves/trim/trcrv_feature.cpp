@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
@@ -18,8 +19,10 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
+#include "featurebase/so_parents.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "instances/occ.h"
@@ -45,15 +48,12 @@ constexpr size_t kTrcrvTextRoom = sizeof(TRCRV_s::arc_length_text);
 
 CM_profile* TrcrvProfile(Vorn::OM::Object* o) { return static_cast<CM_profile*>(o); }
 
-bool TrcrvIsFaceReference(tag_t t) {
-  Vorn::OM::Object* o = TAG_ask_pointer_of_tag(t);
-  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId);
-}
+constexpr auto TrcrvIsFaceReference = &Vorn::Trcrv::IsFaceReference;
+constexpr auto TrcrvTypeOf = &Vorn::Trcrv::EntityType;
 
-int TrcrvTypeOf(tag_t t) {
-  int type = 0, subtype = 0;
-  return t && RM_ask_entity_type_and_subtype(t, &type, &subtype) == 0 ? type : 0;
-}
+// Set by TRCRV_update_frec while it writes: the feature records the curve
+// tolerance of its edge snapshots.
+bool g_record_curve_tolerance = false;
 
 // Loads one stored profile into string i of the record; a missing profile
 // leaves the string empty.
@@ -84,7 +84,7 @@ void TrcrvLengthText(Vorn::OM::Object* exp, char out[kTrcrvTextRoom]) {
 
 // The stored profile of the trimmed output curves, for reading the string to
 // trim from them; the caller deletes it.
-CM_profile* TRCRV_create_trim_curve_profile(TRCRV_parms* parms, Vorn::FEATURE_RECORD* frec) {
+CM_profile* TrimCurveProfile(TRCRV_parms* parms, Vorn::FEATURE_RECORD* frec) {
   const int n = OM_vask_array_length(parms, TRCRV_parms::trim_output_stringAttId);
   CMP_RT_s one{};
   CMP_RT_init(&one, 1);
@@ -110,6 +110,9 @@ int TrcrvStampOfMaker(tag_t object) {
   } else {
     maker = MOD_UI_ask_frec_of_disp_entity(object);
     if (!maker) maker = MODL_ask_feature_of_rm_entity(object);
+    // A smart point hangs on its terminal feature in the work part.
+    if (!maker && TrcrvTypeOf(object) == RM_type_point && SO_is_so(object))
+      maker = SO_ask_terminal_frec(object, CONTEXT_ask_work_part());
   }
   return maker ? FREC_ask_time_stamp(maker) : -1;
 }
@@ -184,7 +187,7 @@ int TRCRV_read_parms(TRCRV_parms* p, bool keep_state, TRCRV_s* r, bool from_outp
   r->angle_tol = r->rt.tolerances[1] = p->angle_tol;
 
   CM_profile* to_trim = TrcrvProfile(p->string_to_trim);
-  CM_profile* temporary = from_output ? TRCRV_create_trim_curve_profile(p, r->frec) : nullptr;
+  CM_profile* temporary = from_output ? TrimCurveProfile(p, r->frec) : nullptr;
   if (from_output) to_trim = temporary;
   int code = to_trim ? TrcrvLoadString(&r->rt, 0, to_trim, keep_state, r->frec) : CMP_ERR_no_profile;
   if (temporary) CMP_delete_profile(1, r->frec, temporary);
@@ -275,6 +278,19 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
                                        TRCRV_ERR_bound2_later))
     return code;
 
+  // A smart direction object must hang on an earlier feature.
+  if (r->intersection_method == 1 && r->direction_kind == 3 && r->direction_tag && SO_is_so(r->direction_tag) && frec &&
+      stamp > 0) {
+    Vorn::FEATURE_RECORD* terminal = SO_ask_terminal_frec(r->direction_tag, CONTEXT_ask_work_part());
+    if (terminal && terminal != frec && FREC_ask_time_stamp(terminal) >= stamp) return TRCRV_ERR_direction_later;
+  }
+
+  // A string naming no object (a null or dead tag) cannot be used.
+  static const int unusable[3] = {TRCRV_ERR_string_unusable, TRCRV_ERR_bound1_unusable, TRCRV_ERR_bound2_unusable};
+  for (int i = 0; i < TRCRV_STRING_COUNT; ++i)
+    for (int k = 0; k < r->rt.items[i].num_entities; ++k)
+      if (!r->rt.items[i].entities[k] || !TAG_ask_pointer_of_tag(r->rt.items[i].entities[k])) return unusable[i];
+
   // The three strings as profiles: a string that is empty is not stored.
   CM_profile* made[3] = {nullptr, nullptr, nullptr};
   for (int i = 0; i < TRCRV_STRING_COUNT; ++i) {
@@ -298,13 +314,7 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
   TrcrvStoreProfile(p, TRCRV_parms::bound1_stringAttId, made[1], frec);
   TrcrvStoreProfile(p, TRCRV_parms::bound2_stringAttId, made[2], frec);
 
-  // Help points; a trim counts its bounds by them.
-  if (const int code = TrcrvWriteHelpPoint(p, TRCRV_parms::bound1_int_pointAttId, r->has_bound1_help_point,
-                                           r->bound1_help_point))
-    return code;
-  if (const int code = TrcrvWriteHelpPoint(p, TRCRV_parms::bound2_int_pointAttId, r->has_bound2_help_point,
-                                           r->bound2_help_point))
-    return code;
+  if (const int code = TRCRV_write_help_points(r, p)) return code;
 
   // Single bound objects: a point or plane the feature owned and no longer
   // uses goes; the record's own are condemned.
@@ -361,13 +371,15 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
       char current[kTrcrvTextRoom];
       TrcrvLengthText(exp, current);
       if (std::strcmp(current, r->arc_length_text) != 0) {
-        const char* text = std::strchr(r->arc_length_text, '=');
-        if (const int code = EXP_edit_exp(CONTEXT_ask_work_part(), exp, text ? text + 1 : r->arc_length_text))
-          return code;
+        Vorn::PoolArray<char> name, rhs;
+        if (const int code = EXP_dissect_assignment(r->arc_length_text, name.out(), rhs.out())) return code;
+        if (const int code = EXP_edit_exp(CONTEXT_ask_work_part(), exp, rhs.get())) return code;
       }
     } else {
       EXP_expression_t* made_exp = nullptr;
-      if (const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), r->arc_length_text, &made_exp)) return code;
+      Vorn::PoolArray<char> name, rhs;
+      if (const int code = EXP_dissect_assignment(r->arc_length_text, name.out(), rhs.out())) return code;
+      if (const int code = EXP_create_system_exp(CONTEXT_ask_work_part(), rhs.get(), &made_exp)) return code;
       OM_set_pointer(p, TRCRV_parms::arc_lengthAttId, made_exp);
     }
   } else if (auto* exp = static_cast<EXP_expression_t*>(p->arc_length)) {
@@ -412,6 +424,12 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
   OM_set_tag(p, TRCRV_parms::bound1_sectionAttId, r->bound1_point_owned && r->bound1_object ? r->section[1] : 0);
   OM_set_tag(p, TRCRV_parms::bound2_sectionAttId, r->bound2_point_owned && r->bound2_object ? r->section[2] : 0);
 
+  // An edit records the curve tolerance of the feature's edge snapshots.
+  if (g_record_curve_tolerance && frec) {
+    OM_set_real(frec, Vorn::FEATURE_RECORD::sew_tolAttId, EREF_snapshot_ask_curve_tol(frec));
+    OM_set_byte(p, TRCRV_parms::versionAttId, 50);
+  }
+
   // A string made from a section: whether it is periodic, by its ends
   // meeting (version 2) or as its one curve's own periodicity.
   if (r->section[0]) {
@@ -427,6 +445,24 @@ int TRCRV_write_parms(TRCRV_s* r, Vorn::FEATURE_PARMS* parms) {
     }
     OM_set_logical(p, TRCRV_parms::curvePeriodicAttId, periodic);
   }
+  return 0;
+}
+
+CM_profile* TRCRV_create_trim_curve_profile(TRCRV_parms* p) { return p ? TrimCurveProfile(p, nullptr) : nullptr; }
+
+int TRCRV_write_help_points(TRCRV_s* r, TRCRV_parms* p) {
+  if (!r || !p) return TRCRV_ERR_no_parms;
+  if (const int code = TrcrvWriteHelpPoint(p, TRCRV_parms::bound1_int_pointAttId, r->has_bound1_help_point,
+                                           r->bound1_help_point))
+    return code;
+  if (const int code = TrcrvWriteHelpPoint(p, TRCRV_parms::bound2_int_pointAttId, r->has_bound2_help_point,
+                                           r->bound2_help_point))
+    return code;
+  // A trim counts its bounds by the help points it has.
+  if (r->length_mode == 0)
+    OM_set_int(p, TRCRV_parms::typeAttId,
+               TRCRV_type_of_regions(0, (r->has_bound1_help_point ? 1 : 0) + (r->has_bound2_help_point ? 1 : 0),
+                                     r->extend_region, r->trim_region));
   return 0;
 }
 
@@ -522,6 +558,12 @@ int TRCRV_update_frec(TRCRV_s* r) {
   // A failure, raised or answered, leaves the feature as it was.
   Vorn::UndoMark<UNDO_WB_invisible> mark("TRCRV_update_frec");
   if (!mark.is_set()) return mark.error() ? mark.error() : kTrcrvInternal;
+  constexpr int kNoCurveToleranceFlag = 0x1000;
+  // The flag goes back down however the write ends.
+  struct CurveToleranceFlag {
+    explicit CurveToleranceFlag(bool on) { g_record_curve_tolerance = on; }
+    ~CurveToleranceFlag() { g_record_curve_tolerance = false; }
+  } flag(!r->section[0] && !(FREC_ask_frec_version(r->frec) & kNoCurveToleranceFlag));
   const int code = Vorn::Error::firewall(kTrcrvFeatureSource, __LINE__, [&] { return TRCRV_write_parms(r, parms); });
   if (code == 0) mark.keep();
   return code;

@@ -60,27 +60,7 @@ bool TRCRV_parms::IsCurveLengthKind() const { return TrcrvIsLengthType(type); }
 OM::Object* TRCRV_parms::GetBound1IntPointData() const { return m_bound1IntPointData; }
 OM::Object* TRCRV_parms::GetBound2IntPointData() const { return m_bound2IntPointData; }
 
-// The class's own rule-language table is not built: only the base's
-// attributes are reported, asked and set.
-void TRCRV_parms::ask_kbe_attributes(int* count, unsigned int** tokens, int** kinds) {
-  FEATURE_CURVE_PARMS::ask_kbe_attributes(count, tokens, kinds);
-}
-
-int TRCRV_parms::ask_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return FEATURE_CURVE_PARMS::ask_kbe_attribute_value(token, value);
-}
-
-int TRCRV_parms::set_kbe_attribute_value(unsigned int token, OM::Object* value) {
-  return FEATURE_CURVE_PARMS::set_kbe_attribute_value(token, value);
-}
-
 const char* TRCRV_parms::ask_kbe_class_name() { return "wb_curve_trim"; }
-
-// A generic feature link when the rule service makes one; no trim curve
-// link of its own yet.
-OM::Object* TRCRV_parms::create_klink(OM::Object* instance) {
-  return KLINK_create_wb_feature(OM_ask_owner(this), instance);
-}
 
 void TRCRV_parms::implement_get_navigator_substructure(OM::Object* node) {
   if (!node) return;

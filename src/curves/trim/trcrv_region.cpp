@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/trim/trcrv_internal.h"
 #include "curves/trim_curves.h"
 #include "docshape/curve_copy.h"
 #include "docutil/bcurve_entity.h"
@@ -51,22 +52,7 @@ bool HoldingNormal(const double L[3], const double D[3], const double* V, double
   return Vorn::Math::unit(m, kUnitTol, n);
 }
 
-// Box of a curve record: its ends and a sample along it.
-bool CurveBox(tag_t object, double box[6]) {
-  const Vorn::CurveRecord c(evcrvu(object));
-  double lim[2];
-  if (!c || evcrvp(c.get(), lim) != 0) return false;
-  constexpr int kSamples = 64;
-  for (int i = 0; i <= kSamples; ++i) {
-    double p[3];
-    if (evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / kSamples, p) != 0) return false;
-    for (int k = 0; k < 3; ++k) {
-      box[k] = i == 0 ? p[k] : std::min(box[k], p[k]);
-      box[k + 3] = i == 0 ? p[k] : std::max(box[k + 3], p[k]);
-    }
-  }
-  return true;
-}
+using Vorn::Trcrv::CurveBox;
 
 // A copy of the curve in its part: a spline of the work part with a kernel
 // curve of its own, which measures and cuts it.
@@ -183,3 +169,52 @@ int TRCRV_get_ent_bound_box(tag_t object, const double direction[3], const doubl
 }
 
 }  // extern "C"
+
+namespace Vorn::Trcrv {
+
+bool CurveBox(tag_t object, double box[6]) {
+  const Vorn::CurveRecord c(evcrvu(object));
+  double lim[2];
+  if (!c || evcrvp(c.get(), lim) != 0) return false;
+  constexpr int kSamples = 64;
+  double t[kSamples + 1];
+  int best[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i <= kSamples; ++i) {
+    double p[3];
+    t[i] = lim[0] + (lim[1] - lim[0]) * i / kSamples;
+    if (evcrve(c.get(), 0, t[i], p) != 0) return false;
+    for (int k = 0; k < 3; ++k) {
+      if (i == 0 || p[k] < box[k]) box[k] = p[k], best[k] = i;
+      if (i == 0 || p[k] > box[k + 3]) box[k + 3] = p[k], best[k + 3] = i;
+    }
+  }
+  // Each extreme between samples: golden-section steps about its sample.
+  const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+  for (int side = 0; side < 6; ++side) {
+    const int i = best[side], k = side % 3;
+    if (i == 0 || i == kSamples) continue;
+    const double sense = side < 3 ? -1.0 : 1.0;
+    auto f = [&](double u) {
+      double p[3];
+      return evcrve(c.get(), 0, u, p) == 0 ? sense * p[k] : -HUGE_VAL;
+    };
+    double lo = t[i - 1], hi = t[i + 1];
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = f(x1), f2 = f(x2);
+    for (int it = 0; it < 40; ++it) {
+      if (f1 >= f2) {
+        hi = x2, x2 = x1, f2 = f1;
+        x1 = hi - g * (hi - lo);
+        f1 = f(x1);
+      } else {
+        lo = x1, x1 = x2, f1 = f2;
+        x2 = lo + g * (hi - lo);
+        f2 = f(x2);
+      }
+    }
+    const double extreme = std::max(f1, f2);
+    if (extreme > sense * box[side]) box[side] = sense * extreme;
+  }
+  return true;
+}
+
+}  // namespace Vorn::Trcrv

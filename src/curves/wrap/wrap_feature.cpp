@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "curves/wrap/wrap_internal.h"
 #include "curves/wrap_curves.h"
 #include "document/part.h"
 #include "document/exp.h"
@@ -10,20 +11,8 @@
 
 namespace {
 
-constexpr int kFaceType = 70;
-constexpr int kSolidFaceSubtype = 2;
-constexpr int kDatumPlaneType = 197;
-
-bool WrapIsSolidFace(tag_t object) {
-  int type = 0, subtype = 0;
-  return object && RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == kFaceType &&
-         subtype == kSolidFaceSubtype;
-}
-
-bool WrapIsDatumPlane(tag_t object) {
-  int type = 0, subtype = 0;
-  return object && RM_ask_entity_type_and_subtype(object, &type, &subtype) == 0 && type == kDatumPlaneType;
-}
+using Vorn::WrapFeature::IsDatumPlane;
+using Vorn::WrapFeature::IsSolidFace;
 
 }  // namespace
 
@@ -32,8 +21,8 @@ extern "C" {
 int WRAP_validate_input(const WRAP_data_t* data) {
   if (!data || data->wrap_face_count <= 0 || !data->wrap_faces) return WRAP_ERR_no_wrap_faces;
   for (int i = 0; i < data->wrap_face_count; ++i)
-    if (!WrapIsSolidFace(data->wrap_faces[i])) return WRAP_ERR_not_cone_or_cylinder;
-  if (!WrapIsDatumPlane(data->tangent) && !WrapIsSolidFace(data->tangent)) return WRAP_ERR_tangent_missing;
+    if (!IsSolidFace(data->wrap_faces[i])) return WRAP_ERR_not_cone_or_cylinder;
+  if (!IsDatumPlane(data->tangent) && !IsSolidFace(data->tangent)) return WRAP_ERR_tangent_missing;
   if (data->curve_count <= 0 || !data->curves) return WRAP_ERR_no_input_curves;
   if (data->type != 0 && data->type != 1) return WRAP_ERR_bad_type;
   if (!std::memchr(data->cut_line_angle, '\0', sizeof data->cut_line_angle)) return WRAP_ERR_cut_line_text_too_long;

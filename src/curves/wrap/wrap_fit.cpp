@@ -1,12 +1,14 @@
 // B-curve fits of the wrapped or developed current curve.
 
 #include <cmath>
+#include <vector>
 
 #include "curves/wrap_curves.h"
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/crvfit_points.h"
+#include "shapes/bcurve_fit.h"
 
 namespace {
 
@@ -47,10 +49,21 @@ extern "C" {
 BCURVE_DATA* WRAP_fit_mapped(const WRAP_work_data_t* work, int unwrap, double t0, double t1, int* status) {
   WrapFitSource source{work, unwrap};
   const double range[2] = {t0, t1};
+  // The mapped end tangents are imposed.
+  double start[3], end[3], start_tangent[3], end_tangent[3];
+  int code = WrapFitPoint(source, t0, start);
+  if (code == 0) code = unwrap ? WRAP_map_unwrap(work, t0, start, start_tangent) : WRAP_map_wrap(work, t0, start, start_tangent);
+  if (code == 0) code = unwrap ? WRAP_map_unwrap(work, t1, end, end_tangent) : WRAP_map_wrap(work, t1, end, end_tangent);
+  if (code != 0) {
+    if (status) *status = code;
+    return nullptr;
+  }
+  auto known = [](const double* t) { return t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0; };
   // Fits within half the tolerances, so the imprints keep within them.
-  const double tolerances[2] = {work->distance_tolerance / 2, work->angle_tolerance / 2 * M_PI / 180.0};
-  int code = 0;
-  BCURVE_DATA* data = BSRF_crvfit_p(&source, WrapFitPoints, range, tolerances, 0, 4097, &code);
+  BCURVE_DATA* data = BCURVE_fit_from_curve(&source, WrapFitPoints, range, work->distance_tolerance / 2,
+                                            work->angle_tolerance / 2 * M_PI / 180.0,
+                                            known(start_tangent) ? start_tangent : nullptr,
+                                            known(end_tangent) ? end_tangent : nullptr, 4097, &code);
   if (status) *status = code;
   return data;
 }
@@ -96,25 +109,25 @@ BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int
   WRAP_cut_line_window(work, 1, window);
   work->window_start = t0;
   work->window_end = t1;
-  constexpr int kMaxCuts = 32;
-  double cuts[kMaxCuts + 2];
+  // Room for a curve that winds round the axis up to 512 times.
+  constexpr int kMaxCuts = 512;
+  std::vector<double> cut_storage(kMaxCuts + 2);
+  double* cuts = cut_storage.data();
   int ncut = 0;
-  code = WRAP__angle_range(work, &work->surface_frame, t0, t1, window[0], window[1], kMaxCuts, cuts + 1, &ncut);
+  code = WRAP__angle_range(work, &work->surface_frame, t0, t1, window[0], window[1], 0, kMaxCuts, cuts + 1, &ncut);
   BCURVE_DATA* result = nullptr;
   if (code == WRAP_ERR_winds_more_than_once && ncut > 0) {
     cuts[0] = t0;
     cuts[ncut + 1] = t1;
     const int pieces = ncut + 1;
     BCURVE_DATA** made = static_cast<BCURVE_DATA**>(SM_alloc(sizeof(BCURVE_DATA*) * pieces));
-    double* joints = static_cast<double*>(SM_alloc(sizeof(double) * pieces));
     for (int k = 0; k < pieces; ++k) made[k] = nullptr;
     double end[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
     code = 0;
     for (int k = 0; k < pieces && code == 0; ++k) {
-      joints[k] = (cuts[k + 1] - t0) / (t1 - t0);
       work->window_start = cuts[k];
       work->window_end = cuts[k + 1];
-      code = WRAP__angle_range(work, &work->surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 0, nullptr,
+      code = WRAP__angle_range(work, &work->surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 1, 0, nullptr,
                                nullptr);
       double start_point[3], start_tangent[3];
       if (code == 0) code = WRAP_map_unwrap(work, cuts[k], start_point, start_tangent);
@@ -136,13 +149,11 @@ BCURVE_DATA* WRAP_unwrap_curve(WRAP_work_data_t* work, double t0, double t1, int
       }
     }
     if (code == 0) {
-      joints[pieces - 1] = 1.0;
-      result = bc_jnt_2(pieces, made, work->distance_tolerance / 2, joints, &code);
+      result = BSRF_join_bcs(pieces, made, work->distance_tolerance / 2, work->angle_tolerance / 2, &code);
     }
     for (int k = 0; k < pieces; ++k)
       if (made[k]) ev0952(made[k]);
     SM_free(made);
-    SM_free(joints);
   } else if (code == 0) {
     result = WrapUnwrapOne(work, t0, t1, periodic, &code);
   }

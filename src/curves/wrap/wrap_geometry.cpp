@@ -2,12 +2,16 @@
 // a cylinder or cone.
 
 #include <cmath>
+#include <vector>
 
+#include "curves/wrap/wrap_internal.h"
 #include "curves/wrap_curves.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec3.h"
+#include "foundry/memory.h"
 #include "reckon/curve.h"
+#include "reckon/curve_sampling.h"
 #include "reckon/evc_evaluate.h"
 
 namespace Vorn::WrapMaps {
@@ -107,6 +111,7 @@ double UnwrapAngle(const WRAP_work_data_t* work, const double* c, const double* 
 }  // namespace
 
 int SetFrames(WRAP_work_data_t* work) {
+  if (work->face_refs) WRAP_read_face_surfaces(work);
   Unitize(work->plane_normal);
   const WRAP_surface_t* first = nullptr;
   double apex[3] = {0, 0, 0};
@@ -186,16 +191,40 @@ int SetFrames(WRAP_work_data_t* work) {
   return 0;
 }
 
-int AngleRange(WRAP_work_data_t* work, const WRAP_frame_t* frame, double t0, double t1, double w0,
-                      double w1, int max_splits, double* splits, int* split_count) {
-  if (split_count) *split_count = 0;
+// The sampling parameters of the angular analysis: 30 even ones, or those
+// of the evaluator's chord, angle and arc-length sampling (the even ones when
+// it fails).
+std::vector<double> AnalysisParameters(const WRAP_work_data_t* work, double t0, double t1, bool uniform) {
+  std::vector<double> ts;
+  if (!uniform && work->current_curve) {
+    // The sampling runs over the curve's limits; the window's part is taken.
+    int n = 0;
+    double* params = nullptr;
+    if (em0152_with_chord_angle_arclen_opt(work->current_curve, -1, -1, -1, nullptr, &n, &params) == 0) {
+      for (int i = 0; i < n; ++i)
+        if (params[i] > t0 && params[i] < t1) ts.push_back(params[i]);
+      SM_free(params);
+      ts.insert(ts.begin(), t0);
+      ts.push_back(t1);
+      return ts;
+    }
+  }
   const double step = (t1 - t0) / (kSamples - 1);
+  for (int i = 0; i < kSamples; ++i) ts.push_back(i == kSamples - 1 ? t1 : t0 + i * step);
+  return ts;
+}
+
+int AngleRange(WRAP_work_data_t* work, const WRAP_frame_t* frame, double t0, double t1, double w0, double w1,
+               int uniform, int max_splits, double* splits, int* split_count) {
+  if (split_count) *split_count = 0;
+  const std::vector<double> ts = AnalysisParameters(work, t0, t1, uniform != 0);
+  const int count = static_cast<int>(ts.size());
   double first = 0, prev = 0, lo = 0, hi = 0, run_lo = 0, run_hi = 0;
-  for (int i = 0; i < kSamples; ++i) {
-    const double t = i == kSamples - 1 ? t1 : t0 + i * step;
+  for (int i = 0; i < count; ++i) {
+    const double t = ts[i];
     double p[3], d[3];
     if (Evaluate(work, t, p, d)) return 1;
-    double a = SampleAngle(*frame, p, d, 2 * i >= kSamples);
+    double a = SampleAngle(*frame, p, d, 2 * i >= count);
     if (i == 0) {
       first = prev = lo = hi = run_lo = run_hi = a;
       continue;
@@ -207,7 +236,7 @@ int AngleRange(WRAP_work_data_t* work, const WRAP_frame_t* frame, double t0, dou
     run_lo = std::fmin(run_lo, a);
     run_hi = std::fmax(run_hi, a);
     if (run_hi - run_lo > kTwoPi + kExact) {
-      if (split_count && splits && *split_count < max_splits) splits[(*split_count)++] = t - step;
+      if (split_count && splits && *split_count < max_splits) splits[(*split_count)++] = ts[i - 1];
       run_lo = std::fmin(prev, a);
       run_hi = std::fmax(prev, a);
     }
@@ -407,8 +436,8 @@ int WRAP__set_frames(WRAP_work_data_t* work) {
 }
 
 int WRAP__angle_range(WRAP_work_data_t* work, const WRAP_frame_t* frame, double t0, double t1, double w0,
-                      double w1, int max_splits, double* splits, int* split_count) {
-  return Vorn::WrapMaps::AngleRange(work, frame, t0, t1, w0, w1, max_splits, splits, split_count);
+                      double w1, int uniform, int max_splits, double* splits, int* split_count) {
+  return Vorn::WrapMaps::AngleRange(work, frame, t0, t1, w0, w1, uniform, max_splits, splits, split_count);
 }
 
 void WRAP_cut_line_window(const WRAP_work_data_t* work, int unwrap, double window[2]) {

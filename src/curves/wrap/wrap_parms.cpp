@@ -49,6 +49,44 @@ void WRAP_UNWRAP_feature_parms::RemoveWhichCurveElems(int start, int count) {
   OM_remove_elems(this, which_curveAttId, start, count);
 }
 
+void WRAP_UNWRAP_feature_parms::SetAngleTolerance(double value) { OM_set_real(this, angle_tolAttId, value); }
+
+void WRAP_UNWRAP_feature_parms::SetAlgorithmVersion(unsigned char value) {
+  OM_set_byte(this, algorithm_versionAttId, value);
+}
+
+namespace {
+
+// Element i of an array attribute; 0 or null outside it.
+tag_t TagAt(const OM::Object* o, OM::AttributeId a, int i) {
+  return i >= 0 && i < OM_vask_array_length(o, a) ? OM_ask_tag_elem(o, a, i) : 0;
+}
+
+OM::Object* PointerAt(const OM::Object* o, OM::AttributeId a, int i) {
+  return i >= 0 && i < OM_vask_array_length(o, a) ? OM_ask_pointer_elem(o, a, i) : nullptr;
+}
+
+int LengthOf(const OM::Object* o, OM::AttributeId a) { return OM_vask_array_length(o, a); }
+
+}  // namespace
+
+OM::Object* WRAP_UNWRAP_feature_parms::GetWrapFace(int i) const { return PointerAt(this, wrap_facesAttId, i); }
+int WRAP_UNWRAP_feature_parms::GetWrapFaceCount() const { return LengthOf(this, wrap_facesAttId); }
+OM::Object* WRAP_UNWRAP_feature_parms::GetTangentFace() const { return tangent_face; }
+tag_t WRAP_UNWRAP_feature_parms::GetTangentDatumPlane() const { return tangent_datum_plane; }
+OM::Object* WRAP_UNWRAP_feature_parms::GetInputCurves(int i) const { return PointerAt(this, input_curvesAttId, i); }
+int WRAP_UNWRAP_feature_parms::GetInputCurvesLength() const { return LengthOf(this, input_curvesAttId); }
+tag_t WRAP_UNWRAP_feature_parms::GetOutputCurve(int i) const { return TagAt(this, output_curvesAttId, i); }
+int WRAP_UNWRAP_feature_parms::GetOutputCurveCount() const { return LengthOf(this, output_curvesAttId); }
+tag_t WRAP_UNWRAP_feature_parms::GetWhichFace(int i) const { return TagAt(this, which_faceAttId, i); }
+int WRAP_UNWRAP_feature_parms::GetWhichFaceCount() const { return LengthOf(this, which_faceAttId); }
+tag_t WRAP_UNWRAP_feature_parms::GetWhichCurve(int i) const { return TagAt(this, which_curveAttId, i); }
+int WRAP_UNWRAP_feature_parms::GetWhichCurveCount() const { return LengthOf(this, which_curveAttId); }
+tag_t WRAP_UNWRAP_feature_parms::GetCurveCollector() const { return m_curveCollector; }
+tag_t WRAP_UNWRAP_feature_parms::GetFaceCollector() const { return m_faceCollector; }
+double WRAP_UNWRAP_feature_parms::GetAngleTolerance() const { return angle_tol; }
+unsigned char WRAP_UNWRAP_feature_parms::GetAlgorithmVersion() const { return algorithm_version; }
+
 char* WRAP_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Wrap Curve"); }
 
 char* UNWRAP_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Unwrap Curve"); }

@@ -30,6 +30,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
+#include "kelp/klink_feature_links.h"
 #include "vorn/TRCRV_parms.h"
 
 using Vorn::TRCRV_parms;
@@ -176,11 +177,15 @@ TEST_F(TrimCurveParms, DistanceToleranceAndStoredSlots) {
   EXPECT_EQ(p->arc_length, nullptr);
 }
 
-TEST_F(TrimCurveParms, WithoutARuleLinkTheRecreateModesDoNothingAndNoLinkIsMade) {
+TEST_F(TrimCurveParms, WithoutARuleLinkTheRecreateModesDoNothingAndATrimLinkIsMade) {
   TRCRV_parms* p = Parms();
   ASSERT_NE(p, nullptr);
   for (int mode = 0; mode <= 3; ++mode) p->process_output_during_recreate(mode);
-  EXPECT_EQ(p->create_klink(nullptr), nullptr);
+  // No generic feature link: the trim curve link of the class.
+  Vorn::OM::Object* link = p->create_klink(nullptr);
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(OM_is_subclass(OM_ask_object_class(link), Vorn::KLINK_trim_curve_feat::ThisClassId));
+  OM_delete_object(link);
 }
 
 // The folders a feature's node receives, by name, with the tags added.

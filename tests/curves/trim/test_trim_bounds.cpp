@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "curve_entity_fixtures.h"
+#include "feature_fixtures.h"
+#include "kernel_fixtures.h"
 #include "curves/trim_curves.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -367,6 +369,182 @@ TEST_F(TrimBounds, KernelFaults) {
     return end[0] > 21 ? 0 : 1;
   });
   EXPECT_GT(failed, 0);
+}
+
+}  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// Several candidates settled without a region point: a candidate at the
+// string's start gives way to the other one; a bound with two candidates
+// takes the one the other bound's point is not.
+TEST_F(TrimBounds, AmbiguitySettledByStartAndPairing) {
+  const double h = std::sqrt(8.0);
+  {
+    SCOPED_TRACE("start candidate");
+    const double centre[3] = {4, 0, 0};
+    record.bound1_object = Keep(arc_entity(part, centre, 4, -0.5, kPi + 0.5));
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_init_mult_int();
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    EXPECT_FALSE(TRCRV_process_mult_int());
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 8, 1e-6);
+    EXPECT_NEAR(x1, 10, 1e-6);
+  }
+  {
+    SCOPED_TRACE("pairing of one and two");
+    Fresh();
+    const double centre[3] = {5, -1, 0};
+    record.bound1_object = Keep(arc_entity(part, centre, 3, -0.3, kPi + 0.3));
+    PointBound(2, 5 - h, 1);
+    PoolString s({MakeLine(0, 0, 10, 0)});
+    TRCRV_init_mult_int();
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    EXPECT_FALSE(TRCRV_process_mult_int());
+    ASSERT_EQ(s.live(), 1);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 5 - h, 1e-6);
+    EXPECT_NEAR(x1, 5 + h, 1e-6);
+  }
+}
+
+// A single arc between two planes, the region point marking the removed
+// part: inside the bounds the two outer arcs stay, outside them the middle.
+TEST_F(TrimBounds, SingleArcRegionPoint) {
+  const double centre[3] = {0, 0, 0};
+  struct Case {
+    double region_degrees;
+    int live;
+    double first_end_x;  // x at the end of the first piece left
+  } cases[] = {{45, 2, 10 * std::cos(kPi / 6)}, {80, 1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.region_degrees);
+    Fresh();
+    const double frame_x[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, frame_y[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    const double at_x[3] = {5, 0, 0}, at_y[3] = {0, 5, 0};
+    tag_t px = 0, py = 0;
+    ASSERT_EQ(ES_create_plane(part, at_x, frame_x, &px), 0);
+    ASSERT_EQ(ES_create_plane(part, at_y, frame_y, &py), 0);
+    record.bound1_object = Keep(py);
+    record.bound2_object = Keep(px);
+    const double a = c.region_degrees * kPi / 180;
+    record.region_point[2] = {1, {10 * std::cos(a), 10 * std::sin(a), 0}};
+    PoolString s({arc_entity(part, centre, 10, 0, kPi / 2)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), c.live);
+    double p[3];
+    curve_at(s.curves[0], 1.0, p);
+    EXPECT_NEAR(p[0], c.first_end_x, 1e-6);
+  }
+}
+
+}  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// A bounding line that stops short of the string is grown to it (either way
+// round), and a face of a block bounds a line that crosses it or is grown to
+// it.
+TEST_F(TrimBounds, GrownBoundsAndFaces) {
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    Fresh();
+    const tag_t bound = Line(60, 10, 70, 20);
+    CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 1, &bound, nullptr);
+    CMP_RT_set_direction(&record.rt, TRCRV_STRING_bound1, direction);
+    PoolString s({MakeLine(0, 0, 100, 0)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double x0, x1;
+    Span(s.curves[0], &x0, &x1);
+    EXPECT_NEAR(x0, 50, 1e-6);
+    EXPECT_NEAR(x1, 100, 1e-6);
+  }
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  struct Case {
+    const char* what;
+    double from[3], to[3];
+    double start[3], end[3];
+  } cases[] = {
+      {"crossing the top face", {50, 30, 20}, {50, 30, 80}, {50, 30, 40}, {50, 30, 80}},
+      {"grown down to the top face", {50, 30, 60}, {50, 30, 100}, {50, 30, 40}, {50, 30, 100}},
+      {"crossing the right face", {80, 30, 20}, {120, 30, 20}, {100, 30, 20}, {120, 30, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    record.bound1_object = OM_ask_object_tag(block.face(c.from[0] > 70 ? "right" : "top"));
+    PoolString s({Keep(fixtures::line_entity(part, c.from, c.to))});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double a[3], b[3];
+    curve_at(s.curves[0], 0.0, a);
+    curve_at(s.curves[0], 1.0, b);
+    trim_fixtures::ExpectPoint(a, c.start, 1e-6);
+    trim_fixtures::ExpectPoint(b, c.end, 1e-6);
+  }
+}
+
+}  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// A skew bounding line: along z the string meets it where their views
+// along z cross (x = 60), by shortest distance where they come closest
+// (x = 55); a string out of the plane across the vector is projected too.
+TEST_F(TrimBounds, CurveBoundAlongAVector) {
+  struct Case {
+    const char* what;
+    int method;
+    double string_z_end;  // the string runs from (0, 0, 0) to (100, 0, this)
+    double x;
+  } cases[] = {{"shortest distance", 0, 0, 55}, {"along z", 1, 0, 60}, {"along z, string climbing", 1, 50, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const double a[3] = {50, -10, 0}, b[3] = {70, 10, 20};
+    const tag_t bound = Keep(fixtures::line_entity(part, a, b));
+    CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 1, &bound, nullptr);
+    record.intersection_method = c.method;
+    record.direction[2] = 1;
+    const double s0[3] = {0, 0, 0}, s1[3] = {100, 0, c.string_z_end};
+    PoolString s({Keep(fixtures::line_entity(part, s0, s1))});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double p[3];
+    curve_at(s.curves[0], 0.0, p);
+    EXPECT_NEAR(p[0], c.x, 1e-6);
+    EXPECT_NEAR(p[2], c.x * c.string_z_end / 100, 1e-6);
+  }
+  // The map along the vector onto a curve.
+  const double from[3] = {30, 5, 9}, z[3] = {0, 0, 1}, e0[3] = {0, 5, 0}, e1[3] = {100, 5, 50};
+  double q[3];
+  ASSERT_TRUE(TRCRV_map_point_along_vector(from, z, Keep(fixtures::line_entity(part, e0, e1)), q));
+  EXPECT_NEAR(q[0], 30, 1e-9);
+  EXPECT_NEAR(q[2], 15, 1e-9);
+}
+
+}  // namespace trim_bounds_tests
+
+namespace trim_bounds_tests {
+
+// A bounding arc that meets the line at its far end and again beyond its
+// start: the search at the start grows the line to the crossing there
+// instead of taking the far end.
+TEST_F(TrimBounds, FarEndGivesWayToTheGrowth) {
+  const double centre[3] = {40, 0, 0};
+  const tag_t arc = Keep(arc_entity(part, centre, 60, -0.5, kPi + 0.5));
+  CMP_RT_replace_rm_entities(&record.rt, TRCRV_STRING_bound1, 1, &arc, nullptr);
+  PoolString s({MakeLine(0, 0, 100, 0)});
+  TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+  ASSERT_EQ(s.live(), 1);
+  double x0, x1;
+  Span(s.curves[0], &x0, &x1);
+  EXPECT_NEAR(x0, -20, 1e-6);
+  EXPECT_NEAR(x1, 100, 1e-6);
 }
 
 }  // namespace trim_bounds_tests

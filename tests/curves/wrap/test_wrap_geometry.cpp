@@ -29,7 +29,7 @@ void ExpectNear3(const double* got, const double* want, double tol) {
 }
 
 // Cylinder of radius 10 about z through the origin, touched by the plane x = 10.
-const WRAP_surface_t kCylinder = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
+const WRAP_surface_t kCylinder = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
 
 WRAP_work_data_t CylinderWork(const WRAP_surface_t* faces = &kCylinder, int count = 1) {
   WRAP_work_data_t w{};
@@ -48,7 +48,7 @@ WRAP_work_data_t CylinderWork(const WRAP_surface_t* faces = &kCylinder, int coun
 // (0, 0, 5 / tan 30), opening towards -z; touched along the generator
 // through (5, 0, 0) by the plane with normal (cos a, 0, sin a).
 constexpr double kAlpha = kPi / 6;
-const WRAP_surface_t kCone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, kAlpha, 0};
+const WRAP_surface_t kCone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, kAlpha, 0, 0};
 const double kApex[3] = {0, 0, 5.0 / std::tan(kAlpha)};
 
 WRAP_work_data_t ConeWork() {
@@ -131,16 +131,16 @@ void HelixEval(void* data, const double* t, void*, int order, double point[3], d
 }
 
 TEST(WrapFrames, CodesOfFacesAndPlanes) {
-  const WRAP_surface_t wide = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 12.0, 0.0, 0};
-  const WRAP_surface_t shifted = {WRAP_CYLINDER, {1, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t same_higher = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t reversed = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, -1}, 10.0, 0.0, 0};
-  const WRAP_surface_t same_lower = {WRAP_CYLINDER, {0, 0, -7}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t sphere = {4004, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0};
-  const WRAP_surface_t gone = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 1};
-  const WRAP_surface_t no_radius = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 0.0, 0.0, 0};
-  const WRAP_surface_t flat_cone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, 0.0, 0};
-  const WRAP_surface_t cone_other_apex = {WRAP_CONE, {0, 0, 1}, {0, 0, 1}, 5.0, kAlpha, 0};
+  const WRAP_surface_t wide = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 12.0, 0.0, 0, 0};
+  const WRAP_surface_t shifted = {WRAP_CYLINDER, {1, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t same_higher = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t reversed = {WRAP_CYLINDER, {0, 0, 7}, {0, 0, -1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t same_lower = {WRAP_CYLINDER, {0, 0, -7}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t sphere = {4004, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
+  const WRAP_surface_t gone = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 1, 0};
+  const WRAP_surface_t no_radius = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 0.0, 0.0, 0, 0};
+  const WRAP_surface_t flat_cone = {WRAP_CONE, {0, 0, 0}, {0, 0, 1}, 5.0, 0.0, 0, 0};
+  const WRAP_surface_t cone_other_apex = {WRAP_CONE, {0, 0, 1}, {0, 0, 1}, 5.0, kAlpha, 0, 0};
   const struct {
     const char* what;
     WRAP_surface_t faces[2];
@@ -278,7 +278,7 @@ TEST(WrapMaps, LinesAndArcsOntoTheConeInClosedForm) {
     w.current_curve = k.curve;
     w.window_start = k.t0;
     w.window_end = k.t1;
-    ASSERT_EQ(WRAP__angle_range(&w, &w.plane_frame, k.t0, k.t1, window[0], window[1], 0, nullptr, nullptr), 0);
+    ASSERT_EQ(WRAP__angle_range(&w, &w.plane_frame, k.t0, k.t1, window[0], window[1], 1, 0, nullptr, nullptr), 0);
     EXPECT_NEAR(w.reference_angle, 0.0, 1e-9);
     EXPECT_EQ(w.sense, 1);
     for (int i = 0; i <= 50; ++i) {
@@ -310,7 +310,7 @@ void ExpectRoundTrip(WRAP_work_data_t w, const OZ_CURVE_struct_s* planar, double
   w.window_start = t0;
   w.window_end = t1;
   if (cone) {
-    ASSERT_EQ(WRAP__angle_range(&w, &w.plane_frame, t0, t1, window[0], window[1], 0, nullptr, nullptr), 0);
+    ASSERT_EQ(WRAP__angle_range(&w, &w.plane_frame, t0, t1, window[0], window[1], 1, 0, nullptr, nullptr), 0);
   }
   Mapped m{w, false};
   Curve wrapped(EVC_create_callback_curve(&m, MappedEval, t0, t1, 0), evcrvf);
@@ -318,7 +318,7 @@ void ExpectRoundTrip(WRAP_work_data_t w, const OZ_CURVE_struct_s* planar, double
   WRAP_work_data_t u = w;
   u.current_curve = wrapped.get();
   WRAP_cut_line_window(&u, 1, window);
-  ASSERT_EQ(WRAP__angle_range(&u, &u.surface_frame, t0, t1, window[0], window[1], 0, nullptr, nullptr), 0);
+  ASSERT_EQ(WRAP__angle_range(&u, &u.surface_frame, t0, t1, window[0], window[1], 1, 0, nullptr, nullptr), 0);
   for (int i = 0; i <= 40; ++i) {
     const double t = t0 + (t1 - t0) * i / 40.0;
     double p[3], d[3], got[3], tan[3];
@@ -372,7 +372,7 @@ TEST(UnwrapMaps, AHelixOfTwoTurnsIsCutAndItsPiecesJoinIntoOneLine) {
   double window[2], splits[4];
   int nsplit = 0;
   WRAP_cut_line_window(&w, 1, window);
-  ASSERT_EQ(WRAP__angle_range(&w, &w.surface_frame, 0, 1, window[0], window[1], 4, splits, &nsplit),
+  ASSERT_EQ(WRAP__angle_range(&w, &w.surface_frame, 0, 1, window[0], window[1], 1, 4, splits, &nsplit),
             WRAP_ERR_winds_more_than_once);
   // Each piece winds at most once: the 30 samples cut a two-turn helix
   // into pieces that each span at most a full turn.
@@ -391,7 +391,7 @@ TEST(UnwrapMaps, AHelixOfTwoTurnsIsCutAndItsPiecesJoinIntoOneLine) {
   for (int k = 0; k < pieces; ++k) {
     w.window_start = cuts[k];
     w.window_end = cuts[k + 1];
-    ASSERT_EQ(WRAP__angle_range(&w, &w.surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 0, nullptr,
+    ASSERT_EQ(WRAP__angle_range(&w, &w.surface_frame, cuts[k], cuts[k + 1], window[0], window[1], 1, 0, nullptr,
                                 nullptr),
               0);
     for (int i = 0; i < kPts; ++i) {
@@ -464,7 +464,7 @@ TEST(UnwrapMaps, AClosedCurveIsOpenedAtTheCutLine) {
     WRAP_cut_line_window(&w, 1, window);
     w.window_start = 0;
     w.window_end = 2 * kPi;
-    ASSERT_EQ(WRAP__angle_range(&w, &w.surface_frame, 0, 2 * kPi, window[0], window[1], 0, nullptr, nullptr), 0);
+    ASSERT_EQ(WRAP__angle_range(&w, &w.surface_frame, 0, 2 * kPi, window[0], window[1], 1, 0, nullptr, nullptr), 0);
     EXPECT_TRUE(w.full_turn);
     ASSERT_EQ(WRAP_align_cut_line(&w, 0, 2 * kPi, 1), 0);
     EXPECT_NEAR(w.reference_angle, kappa - kPi, 1e-12);

@@ -142,8 +142,9 @@ TEST_F(WrapParms, RegisteredMethodsNameCheckAndListTheOutputs) {
     SM_free(name);
   }
 
-  // Outputs whose face and curve tags name no input (the record has none):
-  // one message each, and the check goes on.
+  // Outputs whose face and curve tags name no input (the record has none,
+  // neither in lists nor in collectors): one message each, and the check
+  // goes on.
   p->SetOutputCurveCount(1);
   p->SetWhichFaceCount(1);
   p->SetWhichCurveCount(1);
@@ -152,7 +153,10 @@ TEST_F(WrapParms, RegisteredMethodsNameCheckAndListTheOutputs) {
   p->SetWhichCurve(0, 33);
   {
     Vorn::OM::OM_check_control_s control;
-    EXPECT_EQ(FMI_invoke_check(wrap, &control), 0) << "no explicit inputs: the collectors name them";
+    EXPECT_EQ(FMI_invoke_check(wrap, &control), WRAP_ERR_check_failed);
+    ASSERT_EQ(control.messages.size(), 2u);
+    EXPECT_NE(control.messages[0].text.find("input face tag 32 not found"), std::string::npos);
+    EXPECT_NE(control.messages[1].text.find("input curve tag 33 not found"), std::string::npos);
   }
   Vorn::OM::Set* children = nullptr;
   ASSERT_EQ(FMI_invoke_ask_rm_children(wrap, &children), 0);
@@ -161,7 +165,7 @@ TEST_F(WrapParms, RegisteredMethodsNameCheckAndListTheOutputs) {
   OM_delete_object(children);
 
   // With a wrap face stored, an output naming another face is reported and
-  // one naming it passes.
+  // one naming it passes (its curve is still no input).
   const fixtures::ReferencedBody body = fixtures::reference_body(fixtures::make_cylinder(10, 20));
   Vorn::FACE_REFERENCE* side = body.face("side");
   ASSERT_NE(side, nullptr);
@@ -170,14 +174,16 @@ TEST_F(WrapParms, RegisteredMethodsNameCheckAndListTheOutputs) {
   {
     Vorn::OM::OM_check_control_s control;
     EXPECT_EQ(FMI_invoke_check(wrap, &control), WRAP_ERR_check_failed);
-    ASSERT_EQ(control.messages.size(), 1u);
+    ASSERT_EQ(control.messages.size(), 2u);
     EXPECT_NE(control.messages[0].text.find("input face tag 32 not found"), std::string::npos)
         << control.messages[0].text;
   }
   p->SetWhichFace(0, side->GetTag());
   {
     Vorn::OM::OM_check_control_s control;
-    EXPECT_EQ(FMI_invoke_check(wrap, &control), 0);
+    EXPECT_EQ(FMI_invoke_check(wrap, &control), WRAP_ERR_check_failed);
+    ASSERT_EQ(control.messages.size(), 1u);
+    EXPECT_NE(control.messages[0].text.find("input curve tag 33 not found"), std::string::npos);
   }
   p->SetWrapFaceCount(0);
 

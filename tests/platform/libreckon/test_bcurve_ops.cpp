@@ -178,6 +178,21 @@ TEST(BcurvePeriodic, ClosedSmoothCurveBecomesPeriodicOpenOneDoesNot) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(BSRF_mk_bc_period(closed.get(), 1, 1e-9, &status), nullptr);
   EXPECT_EQ(status, 2);  // the seam's kink of curvature cannot be met so closely
+
+  // Within tolerances: the ends' distance, their tangents, the fit's distance.
+  const double four[4] = {0.05, 0.05, 0.05, 0.05}, tight[4] = {0.05, 0.05, 1e-9, 0.05};
+  OpsData uw(BCEV_make_bcurve_periodic_uw(closed.get(), 2, four, 0.5, &status));
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(uw);
+  EXPECT_EQ(uw->periodic, 1);
+  EXPECT_EQ(BCEV_make_bcurve_periodic_uw(closed.get(), 2, tight, 0.5, &status), nullptr);
+  EXPECT_EQ(status, 2) << "the smallest distance holds the fit";
+  EXPECT_EQ(BCEV_make_bcurve_periodic_uw(open.get(), 2, four, 0.5, &status), nullptr);
+  EXPECT_EQ(status, 1);
+  // A corner where the ends meet is no periodic curve.
+  OpsData cornered(polyline({{0, 0}, {1, 0}, {1, 1}, {0, 0}}));
+  EXPECT_EQ(BCEV_make_bcurve_periodic_uw(cornered.get(), 2, four, 0.5, &status), nullptr);
+  EXPECT_EQ(status, 1);
 }
 
 TEST(BcurveJoins, JointsBreaksAndConic) {
@@ -195,6 +210,16 @@ TEST(BcurveJoins, JointsBreaksAndConic) {
   EXPECT_VEC_NEAR(p, corner2, 1e-12);
   const double bad[3] = {0.5, 0.4, 1.0};
   EXPECT_EQ(bc_jnt_2(3, pieces, 1e-7, bad, &status), nullptr);
+  EXPECT_EQ(status, 1);
+  // Joined by the lengths of their polygons: 1, 2 and 2 of 5.
+  OpsData by_length(BSRF_join_bcs(3, pieces, 1e-7, 0.5, &status));
+  ASSERT_EQ(status, 0);
+  point_at(by_length.get(), 0.2, p);
+  EXPECT_VEC_NEAR(p, corner1, 1e-12);
+  point_at(by_length.get(), 0.6, p);
+  EXPECT_VEC_NEAR(p, corner2, 1e-12);
+  BCURVE_DATA* apart[2] = {a.get(), c.get()};
+  EXPECT_EQ(BSRF_join_bcs(2, apart, 1e-7, 0.5, &status), nullptr);
   EXPECT_EQ(status, 1);
 
   OpsRecord rec(ev09p1(joined.release()));

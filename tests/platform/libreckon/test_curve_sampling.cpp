@@ -74,4 +74,52 @@ TEST(CurveSampling, LineCurveCrossings) {
   EXPECT_EQ(status, -1);
 }
 
+// Chord, angle and arc-length sampling: every span keeps within the limits
+// asked for, spans are no finer than they need to be, and bad input gives 1.
+TEST(CurveSampling, ByChordAngleAndArcLength) {
+  const double centre[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  RecordHolder circle{EVC_create_arc(centre, x, y, 10.0, 0.0, 2 * M_PI)};
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+  RecordHolder line{EVC_create_line(a, b)};
+  struct Case {
+    const char* what;
+    OZ_CURVE_struct_s* curve;
+    double chord, angle, arclen;
+    double widest;  // the widest span allowed, in parameter
+    int fewest;
+  } const cases[] = {
+      {"no limit: the default turn", circle.c, -1, -1, -1, 0.1, 63},
+      {"a turn of 0.05", circle.c, -1, 0.05, -1, 0.05, 126},
+      {"a chord height of 0.01", circle.c, 0.01, -1, -1, 2 * std::acos(1 - 0.01 / 10.0), 70},
+      {"a line by arc length 1", line.c, -1, -1, 1.0, 1.0 / 10.0 + 1e-12, 10},
+      {"a line with a turn only", line.c, -1, 0.1, -1, 1.0 / 8 + 1e-12, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int n = 0;
+    double* t = nullptr;
+    ASSERT_EQ(em0152_with_chord_angle_arclen_opt(c.curve, c.chord, c.angle, c.arclen, nullptr, &n, &t), 0);
+    double lim[2];
+    ASSERT_EQ(evcrvp(c.curve, lim), 0);
+    EXPECT_GE(n, c.fewest + 1);
+    EXPECT_LE(n, 2 * (c.fewest + 1) + 8) << "no finer than it needs";
+    EXPECT_EQ(t[0], lim[0]);
+    EXPECT_EQ(t[n - 1], lim[1]);
+    for (int i = 1; i < n; ++i) {
+      EXPECT_GT(t[i], t[i - 1]);
+      EXPECT_LE(t[i] - t[i - 1], c.widest + 1e-12) << i;
+    }
+    SM_free(t);
+  }
+  const EM_sampling_options_s few{3, 5, 0.1};
+  int n = 0;
+  double* t = nullptr;
+  ASSERT_EQ(em0152_with_chord_angle_arclen_opt(circle.c, -1, 0.001, -1, &few, &n, &t), 0);
+  EXPECT_LE(n, 5) << "the most it may make";
+  SM_free(t);
+  EXPECT_EQ(em0152_with_chord_angle_arclen(nullptr, -1, -1, -1, &n, &t), 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(t, nullptr);
+}
+
 }  // namespace

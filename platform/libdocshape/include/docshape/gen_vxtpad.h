@@ -31,4 +31,7 @@ int GEN_VXTPAD_curve_from_edges(int edge_list, double distance, tag_t* curve);
 // without curve.
 int GEN_VXTPAD__sort_curves(int count, const tag_t* curves, double tolerance, int* n_groups, int** counts,
                             tag_t*** groups);
+// The point and unit normal of a datum plane entity (part units). Returns
+// 0, or 1 (outputs untouched) for a tag that is no datum plane.
+int GEN_VXTPAD_get_pt_and_dir(tag_t plane, double point[3], double direction[3]);
 }  // extern "C"

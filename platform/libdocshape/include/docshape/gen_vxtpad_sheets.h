@@ -4,6 +4,8 @@
 // boxes of edges, the debug output of bodies, and the progress bar of long
 // runs.
 
+#include "foundry/types.h"
+
 extern "C" {
 
 // The face of the sheet nearest to the point (part units). Returns 0 with
@@ -32,6 +34,18 @@ bool GEN_VXTPAD_project_pt_to_sheet(const double point[3], int sheet, const doub
 // the normal, or the kernel's error number.
 int GEN_VXTPAD_create_kv_plane(const double point[3], const double normal[3], const double x_direction[3], char units,
                                const double box[6], int* plane);
+
+// A planar sheet through the point with the normal covering the box seen
+// along the normal (part units: point, then box low x y z, high x y z); as
+// GEN_VXTPAD_create_kv_plane. The caller deletes the sheet.
+int GEN_VXTPAD_sheet_from_plane(const double point[3], const double normal[3], const double box[6], int* sheet);
+// The curves embedded in the planar sheet along the vector: one new free
+// kernel curve each (embedded[i], the caller deletes it), the curve
+// projected onto the sheet's plane along the vector. Returns 0, or 1 with every entry 0 (none is left) when
+// a curve cannot be projected (a vector in the plane, a tag without curve).
+// tolerance (part units) is accepted as callers pass it.
+int GEN_VXTPAD_curves_in_sheet(int sheet, int count, const tag_t* curves, const double vector[3], double tolerance,
+                               tag_t* embedded);
 
 // Box of the edges (x, y, z low, then high), kernel units. Returns 0, or 1
 // (box zero) when an edge has no box.

@@ -30,4 +30,11 @@ int MIN_point_curve(const double point[3], tag_t curve, double tolerance, int* c
 // The same for two curves.
 int MIN_curve_curve(tag_t curve1, tag_t curve2, double tolerance, int* count, MIN_info_s*** records);
 
+// The same for any two of a point entity, a curve and a face entity (not two
+// faces, nor two points): a curve crossing a face gives its crossings at
+// distance 0 (those nearest either end of the curve), a curve that misses
+// the face its nearest point. Records and their order as above; the first
+// half always describes a.
+int MIN_object_object(tag_t a, tag_t b, double tolerance, int* count, MIN_info_s*** records);
+
 }  // extern "C"

@@ -110,9 +110,20 @@ int EXP_edit_exp_no_update(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_exp_no_update_all_errors(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_hidden_exp(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_exp_tag(tag_t part, tag_t exp, const char* text);
-// The edit of any expression object: numeric expressions as EXP_edit_exp;
-// string expressions hold no formula here (EXP_ERR_bad_exp).
+// The edit of any expression object: numeric expressions as EXP_edit_exp,
+// string expressions as below.
 int EXP_generic_edit_exp(tag_t part, Vorn::EXP_generic* exp, const char* text);
+
+// String expressions: the formula is one string literal in double quotes,
+// where a backslash escapes a quote, a backslash, n (new line) or t (tab);
+// blanks may stand around it. A system string expression of the part
+// (name "p<n>"). Codes: 0; EXP_ERR_bad_part; EXP_ERR_syntax for a formula
+// that is no single literal (nothing made). The edit (EXP_generic_edit_exp)
+// takes the same formulas and adds EXP_ERR_locked.
+int EXP_create_string_exp(tag_t part, const char* text, Vorn::EXP_string** exp);
+// The value of a string expression (the literal unescaped), a new string
+// the caller frees with SM_free; null for anything else.
+char* EXP_ask_string_value(const Vorn::EXP_string* exp);
 // New name; formulas of the part that name the old one are rewritten to the
 // new name. Codes: 0; EXP_ERR_bad_exp, EXP_ERR_bad_name, EXP_ERR_name_taken.
 int EXP_rename_exp(EXP_expression_t* exp, const char* name);
@@ -125,6 +136,11 @@ double EXP_ask_value_of_exp_tag(tag_t exp);
 int EXP_ask_value_of_exp_str(tag_t part, const char* text, double* value);
 const char* EXP_ask_exp_str_of_exp(EXP_expression_t* exp);  // the formula; null for a bad expression
 const char* EXP_ask_name_of_exp(EXP_expression_t* exp);     // null for a bad expression
+// Splits "name = rhs" at its assignment: the name and the right-hand side,
+// blanks trimmed, in new SM_alloc'd strings. A text without an assignment
+// (no name before its first "=", or that "=" begins "==") gives an empty
+// name and the whole text. Codes: 0; EXP_ERR_syntax for a null argument.
+int EXP_dissect_assignment(const char* text, char** name, char** rhs);
 // Text of a value that reads back within 1e-10 relative. The text lives in a
 // ring of buffers of the service and lasts eight calls.
 const char* EXP_format_value(double value);

@@ -48,7 +48,8 @@ void UPDATE_unregister_plain_smart_type(int entity_type);
 // it, parents first; objects a callback logs meanwhile join the run when not
 // yet visited (an object already visited stays logged for the next update).
 // Then everything logged for deletion is deleted, condemned entities that were
-// not uncondemned are discarded and the logs are cleared. Codes: 0; the first
+// not uncondemned are discarded (unless an object other than an entity holds
+// one: a feature's parameters keep their own) and the logs are cleared. Codes: 0; the first
 // failing update function's code; UPDATE_ERR_reentered; UPDATE_ERR_cycle.
 // Raised errors pass through unchanged. After a failure (a code, a cycle or a
 // raised error) nothing is deleted, and the failed objects, what depends on

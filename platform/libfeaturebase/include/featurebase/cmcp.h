@@ -41,6 +41,9 @@ constexpr int CMCP_parent_label_max = 133;
 typedef void (*CMCP_parent_callback_f)(tag_t selected, int value, const char* parent_name, char* label, void* data,
                                        logical* flag);
 
+// The selection filter of a parent: true for an object the user may pick.
+typedef bool (*CMCP_parent_filter_f)(tag_t object);
+
 // One UI parent: 408 bytes.
 class CMCP_parent_select_c {
  public:
@@ -56,7 +59,8 @@ class CMCP_parent_select_c {
   unsigned char pad[7];
   CMCP_parent_callback_f callback;  // @312 none when null
   void* callbackData;               // @320
-  unsigned char reserved[80];
+  CMCP_parent_filter_f filter;      // @328 every object passes when null
+  unsigned char reserved[72];
 };
 static_assert(sizeof(CMCP_parent_select_c) == 408, "a UI parent entry is 408 bytes");
 

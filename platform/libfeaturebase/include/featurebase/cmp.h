@@ -17,6 +17,10 @@ extern "C" {
 // be null) is 0, or the code of a snapshot that create could not make.
 tag_t CMP_ask_curve_snapshot(tag_t reference, Vorn::FEATURE_RECORD* record, bool create, double parameter,
                              int* error);
+// False when the curve (an entity, or an edge reference through the
+// features of its label) comes from a feature later in the history than the
+// record; true otherwise, also for a record not yet in the history.
+bool CMP_check_time_stamp(tag_t curve, Vorn::FEATURE_RECORD* record);
 // The reference object of an identifier (its tag), null for anything else.
 Vorn::CM_reference* CMP_ask_cm_object(tag_t identifier);
 // Kernel edge of an edge reference, 0 when it does not resolve.
@@ -40,6 +44,8 @@ int CMP_fix_up_frec_snapshot(Vorn::FEATURE_RECORD* record);
 
 // 1 when the curves lie in one plane within 1e-5 (collinear curves included).
 int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);
+// The same within the given distance tolerance (part units).
+int CMP_ask_curves_coplanar_tol(int n_curves, const tag_t* curves, double tolerance);
 // 1 when the curves span one plane within 1e-5: its unit normal, oriented so
 // that the curves, followed in order, turn counter-clockwise about it (a
 // circle runs counter-clockwise about its plane normal), and a point of it.

@@ -19,6 +19,7 @@
 
 namespace Vorn {
 
+class EDGE_REFERENCE;
 extern int CM_profileClassId;
 
 class CM_profile : public OM::SubObject {
@@ -51,7 +52,7 @@ class CM_profile : public OM::SubObject {
 
 extern "C" {
 
-enum { CMP_PROFILE_reversed = 0x02 };
+enum { CMP_PROFILE_reversed = 0x02, CMP_PROFILE_open = 0x04 };
 
 // Link status of CMP_fix_up_links.
 typedef enum CMP_op_link_status_t {
@@ -119,6 +120,20 @@ void CMP_validate_strings(int mode, Vorn::FEATURE_RECORD* record, int role, int 
 // string.
 Vorn::CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* selection, int align, int kind,
                                       Vorn::FEATURE_RECORD* record, double tolerance, int string_number);
+// Fills a selection with the tags as strings: a tag whose flag is non-zero
+// (or every tag when flags is null) starts a string of its own, a tag
+// flagged 0 joins the string before it. Codes: 0; CMP_ERR_no_strings (no
+// tags); CMP_ERR_not_a_curve (a tag 0; the selection left empty).
+int CMP_set_cmp_from_tags(int n, const tag_t* tags, const int* flags, CMP_profile_s* selection);
+
+// Rules of CMP_get_eref_from_selected.
+enum { CMP_RULE_face_edges = 22 };
+// The edge references of what a rule selects from an object: rule 22, the
+// edges of a solid face (the kernel's order). *erefs a new array (SM_free)
+// of *count references. Codes: 0; CMP_ERR_not_a_curve for another rule or
+// an object that is no face; a kernel code.
+int CMP_get_eref_from_selected(int rule, tag_t face, int* count, Vorn::EDGE_REFERENCE*** erefs);
+
 // Fills a created selection with the profile as one string. Codes: 0;
 // CMP_ERR_no_profile.
 int CMP_set_cmp_from_cm(CMP_profile_s* selection, const Vorn::CM_profile* profile);
@@ -148,6 +163,27 @@ void CMP_swap_and_clean_snapshot(Vorn::FEATURE_RECORD* record, Vorn::CM_profile*
 // and 10 the edge references; 12 the face references; 14 the section
 // builders. Other kinds add nothing. Returns 0, or CMP_ERR_no_profile.
 int CMP_ask_data(int kind, const Vorn::CM_profile* profile, int* list);
+
+// The direction of each of the profile's curves along its chain: +1 when it
+// runs on from where the one before ends (the first: away from the second),
+// else -1; a new array (SM_free) of *n entries. tolerance is accepted as
+// callers pass it. Codes: 0; CMP_ERR_no_profile; CMP_ERR_not_a_curve.
+int CMP_ask_gref_directions(const Vorn::CM_profile* profile, double tolerance, int* n, int** directions);
+// The same directions for n curves given in chain order (n entries of
+// directions). Codes: 0; CMP_ERR_no_strings; CMP_ERR_not_a_curve.
+int CMP_ask_chain_directions(int n, const tag_t* curves, int* directions);
+// The profile's sense: CMP_PROFILE_reversed from its flags, CMP_PROFILE_open
+// when its chain's ends are farther apart than the tolerance (or it has no
+// curve).
+int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance);
+
+// Puts the n curves in chain order from first (the first entry when first
+// is none of them): each next curve is the one whose end lies nearest, within
+// the tolerance, to where the chain has reached; curves that do not chain
+// follow in their order. *direction (may be null) is 1 when the first curve
+// runs along the chain, -1 when it runs against it. Codes: 0;
+// CMP_ERR_no_strings; CMP_ERR_not_a_curve (curves unchanged).
+int CMP_set_first_tag_and_ordered_cvs(int n, tag_t* curves, tag_t first, double tolerance, int* direction);
 
 // True when one of the n profiles (null entries skipped) has a section builder.
 logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);
@@ -247,6 +283,14 @@ void CMP_RT_replace_rm_entities(CMP_RT_s* rt, int index, int n, const tag_t* tag
 void CMP_RT_ask_rm_entities(const CMP_RT_s* rt, int string, logical flag, int* n, tag_t** tags);
 // Blanks the entities of string i.
 void CMP_RT_blank(const CMP_RT_s* rt, int string);
+// Gives the record a curve snapshot of every edge reference among the
+// entities of rt's strings and the references of the profile (either may be
+// null) that has none yet, and sets rt's snapshot flag. Codes: 0; the first
+// code of a snapshot that cannot be made (FEATBASE_ERR_no_edge).
+int CMP_RT_add_snapshot_to_profile(CMP_RT_s* rt, Vorn::CM_profile* profile, Vorn::FEATURE_RECORD* record);
+// Blanks the curves of the profile's references (an edge reference: its
+// edge entity); null is ignored.
+void FREC_CURVES_blank_profile(Vorn::CM_profile* profile);
 
 // --- run-time strings: loading one string, listing every string, directions
 // Makes rt one string of the given curves (null entries dropped) with their

@@ -170,6 +170,10 @@ Vorn::CM_reference* ASSO_lookup_into_eid_ref_map(tag_t entity);
 tag_t EREF_find_curve_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
 // The same; none raises FEATBASE_ERR_no_snapshot.
 tag_t EREF_ask_curve_snapshot(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
+// The curve tolerance of the record's snapshots: the largest precision of
+// the edges they were copied from (the kernel's precision when there are
+// none), in part units.
+double EREF_snapshot_ask_curve_tol(Vorn::FEATURE_RECORD* record);
 // Present and awake.
 logical EREF_is_snapshot_alive(Vorn::EDGE_REFERENCE* eref, Vorn::FEATURE_RECORD* record);
 // Reverses the snapshot's curve in place (same parameter range). Codes: 0;

@@ -91,6 +91,14 @@ int bc_mk_g1_with_tol(BCURVE_DATA* data, double closeness);
 // tolerance. mode is accepted as callers pass it.
 BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* data, int mode, double tolerance, int* status);
 
+// Periodic form of a closed clamped B-curve: its ends must meet within
+// tolerances[0] and its end tangents agree within angle (degrees); the
+// periodic fit keeps within the smallest positive of the four distances.
+// *status and the record as BSRF_mk_bc_period; 1 (null) also for a corner at
+// the closing point. mode is passed on.
+BCURVE_DATA* BCEV_make_bcurve_periodic_uw(const BCURVE_DATA* data, int mode, const double tolerances[4],
+                                          double angle, int* status);
+
 #ifdef __cplusplus
 }
 #endif
@@ -104,6 +112,13 @@ extern "C" {
 // Consecutive ends must meet within tolerance. *status 0 with a new record
 // on [0, 1], else 1 and null.
 BCURVE_DATA* bc_jnt_2(int count, BCURVE_DATA* const* pieces, double tolerance, const double* joints, int* status);
+
+// Joins count clamped pieces in order into one on [0, 1], each taking the
+// share of the parameter its control polygon has of their length;
+// consecutive ends must meet within distance. The angle (degrees) is
+// accepted as callers pass it: kinks are kept. *status 0 with a new record,
+// else 1 and null.
+BCURVE_DATA* BSRF_join_bcs(int count, BCURVE_DATA* const* pieces, double distance, double angle, int* status);
 
 // Joins two B-curves whose end and start meet within tolerance into one on
 // [0, 1], each keeping its share of the parameter length. The three flags are

@@ -36,6 +36,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/helix.h"
 #include "reckon/law_fit.h"
+#include "shapes/measure_names.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 #include "vorn/HELIX_feature_parms.h"
@@ -107,7 +108,9 @@ tag_t EntityOfKernelCurve(tag_t kernel) {
   return data ? k09evb(data.get()) : 0;
 }
 
-int PCRV_helix_apply(FEATURE_RECORD* record) {
+}  // namespace
+
+static int PCRV_helix_apply(FEATURE_RECORD* record) {
   HELIX_feature_parms* p = HelixParmsOf(record);
   if (!p) return PCRV_HELIX_ERR_builder;
   const CurveFitVersion version;
@@ -159,6 +162,8 @@ int PCRV_helix_apply(FEATURE_RECORD* record) {
   return 0;
 }
 
+namespace {
+
 int HelixApply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) { return PCRV_helix_apply(record); }
 
 int HelixCreateBody(FEATURE_RECORD* record, int mode, int* body) {
@@ -186,11 +191,13 @@ void ScaleExpression(EXP_expression_t* exp, double k) {
   EXP_edit_exp(CONTEXT_ask_work_part(), exp, EXP_format_value(EXP_ask_value_of_exp(exp) * k));
 }
 
+}  // namespace
+
 // The base point and frame follow the matrix (row by row, translation in the
 // fourth column); pitch and radius scale by k = row length / m15 when
 // scale_lengths is set. A mirroring turns the second vector round and the
 // hand over.
-void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* p, bool scale_lengths) {
+static void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* p, bool scale_lengths) {
   const double k = ScaleOf(m);
   if (scale_lengths && std::fabs(k - 1.0) > 1e-10) {
     ScaleExpression(HelixExp(p->pitch), k);
@@ -225,7 +232,7 @@ void PCRV_helix_transform_parms(const double m[16], HELIX_feature_parms* p, bool
   OM_set_int(p, HELIX_feature_parms::directionAttId, direction);
 }
 
-int PCRV_helix_transform_geometry(bool, FEATURE_RECORD* record, double m[16]) {
+static int PCRV_helix_transform_geometry(bool, FEATURE_RECORD* record, double m[16]) {
   HELIX_feature_parms* p = HelixParmsOf(record);
   if (!p) return 0;
   if (MTX4_is_ortho_normal(m) && std::fabs(m[15] - 1.0) <= 1e-10) {
@@ -242,6 +249,8 @@ int PCRV_helix_transform_geometry(bool, FEATURE_RECORD* record, double m[16]) {
   PCRV_helix_transform_parms(m, p, true);
   return 0;
 }
+
+namespace {
 
 int HelixCopy(FEATURE_RECORD*, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   int code = 0;
@@ -410,6 +419,14 @@ int CreateHelix(const char* pitch, const char* turns, int constant_radius, const
 
 }  // namespace
 
+// The radius expression cleared and deleted.
+static void PCRV_helix_delete_radius_exp(HELIX_feature_parms* p) {
+  EXP_expression_t* r = HelixExp(p->radius);
+  if (!r) return;
+  OM_set_pointer(p, HELIX_feature_parms::radiusAttId, nullptr);
+  EXP_delete_exp(r);
+}
+
 namespace Vorn {
 
 char* HELIX_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("Helix"); }
@@ -480,8 +497,13 @@ int PCRV_helix_update_frec(const Vorn::UString& pitch, const Vorn::UString& turn
     if (EXP_expression_t* r = HelixExp(p->radius)) {
       result = EXP_edit_exp(part, r, radius.c_str());
     } else {
-      Vorn::OM::Object* exp = nullptr;
-      result = NewExpression(radius.c_str(), 0, &exp);
+      // A text naming a measure of the part takes the measure's expression.
+      int n = 0;
+      Vorn::PoolArray<EXP_expression_t*> owned;
+      if (const tag_t measure = MEASURE_get_so_of_name(part, radius.c_str()))
+        MEASURE_get_expressions_of_so(measure, &n, owned.out());
+      Vorn::OM::Object* exp = n > 0 ? owned[0] : nullptr;
+      result = exp ? 0 : NewExpression(radius.c_str(), 0, &exp);
       if (result == 0) OM_set_pointer(p, HELIX_feature_parms::radiusAttId, exp);
     }
   } else if (law) {
@@ -493,10 +515,7 @@ int PCRV_helix_update_frec(const Vorn::UString& pitch, const Vorn::UString& turn
     data.law_cv = nullptr;
     MODL_law_td_free(&data);
     if (later) return PCRV_HELIX_ERR_later_law;
-    if (EXP_expression_t* r = HelixExp(p->radius)) {
-      OM_set_pointer(p, HELIX_feature_parms::radiusAttId, nullptr);
-      EXP_delete_exp(r);
-    }
+    PCRV_helix_delete_radius_exp(p);
     int mode = 1;
     if (Vorn::MODL_law* stored = LawOf(p)) {
       MODL_law_fix_up_links(2, record, stored);

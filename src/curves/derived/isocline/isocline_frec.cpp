@@ -238,6 +238,8 @@ int ISOCLINE_validate_input(ISOCLINE_data_s* data) {
     const double range = std::fabs(end - start), s = std::fabs(step);
     if (range < s - kIsoclineSmall) return ISOCLINE_ERR_step_too_large;
     if (s <= kIsoclineSmall && range > kIsoclineSmall) return ISOCLINE_ERR_zero_step;
+    // A step that small for its range would ask for angles without end.
+    if (s > kIsoclineSmall && range / s + 1 > static_cast<double>(ISOCLINE_max_angles)) return ISOCLINE_ERR_zero_step;
   }
   if (!(Vorn::Math::dot(data->direction, data->direction) > 1e-20)) return ISOCLINE_ERR_zero_direction;
   if (!(data->tolerance >= kIsoclineSmall)) return ISOCLINE_ERR_bad_tolerance;

@@ -9,6 +9,8 @@
 #include "docshape/curve_copy.h"
 #include "docshape/section.h"
 #include "docutil/mirror_frame.h"
+#include "docutil/px.h"
+#include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/bref.h"
@@ -142,17 +144,6 @@ tag_t MirrorMember(FEATURE_RECORD* record, tag_t member, const double matrix[16]
   return mirrored;
 }
 
-void CreateLookupEntry(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t input, tag_t output) {
-  auto* entry = static_cast<MIRROR_CRV_lookup_table*>(CM_create_object(MIRROR_CRV_lookup_table::ThisClassId));
-  if (!entry) ERROR_raise(kMirrorCreSource, __LINE__, MIRROR_CRV_ERR_nothing_mirrored, "%s", "no lookup entry made");
-  entry->SetInputCurve(input);
-  if (output) {
-    entry->SetOutputCurve(output);
-    es_dcurve_create_link_rec(output, record->GetTag());
-  }
-  p->SetLookUpTable(EntryCount(p), entry);
-}
-
 void ReleaseOutput(tag_t curve, bool remove) {
   if (!curve || !TAG_ask_pointer_of_tag(curve)) return;
   if (es_dcurve_ask_num_links(curve) > 0) es_dcurve_delete_link_rec(curve);
@@ -161,27 +152,57 @@ void ReleaseOutput(tag_t curve, bool remove) {
   UPDATE_log_entity_to_delete(curve);
 }
 
-int CreatePath(MIRROR_CRV_feature_parms* p, FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> members;
-  if (const int code = Members(p->input, &n, members.out())) return code;
-  double matrix[16];
-  if (const int code = PlaneMatrix(p, matrix)) return code;
-  int made = 0;
-  for (int i = 0; i < n; ++i) {
-    const tag_t member = members[i];
-    if (!IsEdgeReference(member) && !IsMirrorable(member)) continue;
-    const tag_t mirrored = MirrorMember(record, member, matrix);
-    CreateLookupEntry(record, p, member, mirrored);
-    if (mirrored) ++made;
-  }
-  if (made == 0) return MIRROR_CRV_ERR_nothing_mirrored;
-  for (int i = 0; i < EntryCount(p); ++i)
-    if (const tag_t out = Entry(p, i)->output_curve) DSS_REGEN_regen_object(out);
-  return 0;
+tag_t InputGeometry(tag_t input) {
+  if (!IsEdgeReference(input)) return input;
+  int edge = 0;
+  EREF_ask_edge_of_eref_1(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(input)), 0, 0, &edge);
+  return edge ? pxlook(edge) : 0;
 }
 
 }  // namespace mirror_crv
+
+void MIRROR_CRV_create_lookup_entry(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t input, tag_t output,
+                                    MIRROR_CRV_lookup_table** made, int* error) {
+  *error = 0;
+  auto* entry = static_cast<MIRROR_CRV_lookup_table*>(CM_create_object(MIRROR_CRV_lookup_table::ThisClassId));
+  if (!entry) ERROR_raise(kMirrorCreSource, __LINE__, MIRROR_CRV_ERR_nothing_mirrored, "%s", "no lookup entry made");
+  entry->SetInputCurve(input);
+  // An output follows its input into every view the input depends on.
+  if (output) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> views;
+    if (const tag_t geometry = mirror_crv::InputGeometry(input)) ES_VDG_ask_all_views(geometry, &n, views.out());
+    for (int i = 0; i < n; ++i)
+      if (!ES_VDG_is_dependent_in_view(output, views[i])) ES_VDG_make_dependent(output, views[i]);
+    entry->SetOutputCurve(output);
+    es_dcurve_create_link_rec(output, record->GetTag());
+  }
+  p->SetLookUpTable(mirror_crv::EntryCount(p), entry);
+  if (made) *made = entry;
+}
+
+void MIRROR_CRV_create_mirror_crv_feature(MIRROR_CRV_feature_parms* p, FEATURE_RECORD* record, int* error) {
+  *error = 0;
+  int n = 0;
+  Vorn::PoolArray<tag_t> members;
+  if ((*error = mirror_crv::Members(p->input, &n, members.out())) != 0) return;
+  double matrix[16];
+  if ((*error = mirror_crv::PlaneMatrix(p, matrix)) != 0) return;
+  int made = 0;
+  for (int i = 0; i < n; ++i) {
+    const tag_t member = members[i];
+    if (!mirror_crv::IsEdgeReference(member) && !mirror_crv::IsMirrorable(member)) continue;
+    const tag_t mirrored = mirror_crv::MirrorMember(record, member, matrix);
+    MIRROR_CRV_create_lookup_entry(record, p, member, mirrored, nullptr, error);
+    if (mirrored) ++made;
+  }
+  if (made == 0) {
+    *error = MIRROR_CRV_ERR_nothing_mirrored;
+    return;
+  }
+  for (int i = 0; i < mirror_crv::EntryCount(p); ++i)
+    if (const tag_t out = mirror_crv::Entry(p, i)->output_curve) DSS_REGEN_regen_object(out);
+}
 
 extern "C" {
 

@@ -6,6 +6,7 @@
 #include "curves/derived/mirror_crv.h"
 #include "docshape/section.h"
 #include "document/rm.h"
+#include "docutil/crvanl_record.h"
 #include "document/update.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/es_dcurve.h"
@@ -45,8 +46,10 @@ bool IsMember(tag_t input, int n, const tag_t* members) {
   return false;
 }
 
+}  // namespace
+
 // Entries whose input left the section go, with their output curves.
-int RefreshInputs(MIRROR_CRV_feature_parms* p) {
+static int MIRROR_CRV_refresh_inputs(MIRROR_CRV_feature_parms* p) {
   int n = 0;
   Vorn::PoolArray<tag_t> members;
   if (const int code = mirror_crv::Members(p->input, &n, members.out())) return code;
@@ -61,13 +64,16 @@ int RefreshInputs(MIRROR_CRV_feature_parms* p) {
 }
 
 // The member's output takes the new curve's data (run the same way as the
-// old one); a member without entry or output gets the new curve.
-void ReplaceOutputCurve(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t member, tag_t curve) {
+// old one, a spline keeping its curve-analysis record); a member without
+// entry or output gets the new curve.
+static void MIRROR_CRV_replace_output_curve(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t member,
+                                            tag_t curve, int* error) {
+  *error = 0;
   MIRROR_CRV_lookup_table* entry = nullptr;
   for (int i = 0; i < mirror_crv::EntryCount(p) && !entry; ++i)
     if (mirror_crv::Entry(p, i)->input_curve == member) entry = mirror_crv::Entry(p, i);
   if (!entry) {
-    mirror_crv::CreateLookupEntry(record, p, member, curve);
+    MIRROR_CRV_create_lookup_entry(record, p, member, curve, nullptr, error);
     return;
   }
   const tag_t old = entry->output_curve;
@@ -79,39 +85,55 @@ void ReplaceOutputCurve(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag
   if (!curve) return;
   double a[3], b[3];
   if (MiddleDerivative(old, a) && MiddleDerivative(curve, b) && Vorn::Math::dot(a, b) < 0.0) CURVE_reverse(curve);
+  const bool splines = RM_ask_entity_type(old) == RM_type_spline && RM_ask_entity_type(curve) == RM_type_spline;
+  CRVANL_CA_record_t analysis{};
+  logical analysed = false;
+  if (splines) CRVANL_read_CARecord(old, &analysis, &analysed);
   if (RM_replace_object_data(old, curve) != 0)
     ERROR_raise(kMirrorEdtSource, __LINE__, MIRROR_CRV_ERR_nothing_mirrored, "%s", "output curve not replaced");
+  if (analysed) CRVANL_write_CARecord(old, &analysis);
   UPDATE_log_entity_to_update(old);
 }
 
-int EditMirrorCurves(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p) {
-  if (const int code = RefreshInputs(p)) return code;
+// The member mirrored again (an edge reference through its curve for the
+// record), its output replaced.
+static void MIRROR_CRV_update_entry(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, tag_t member,
+                                    const double matrix[16], int* error) {
+  const tag_t mirrored = mirror_crv::MirrorMember(record, member, matrix);
+  MIRROR_CRV_replace_output_curve(record, p, member, mirrored, error);
+}
+
+// The inputs refreshed, the matrix asked again (the stored one when the
+// feature has no plane) and every member's entry updated; the first error
+// ends the edit.
+static void MIRROR_CRV_edit_mirror_crv_feature(FEATURE_RECORD* record, MIRROR_CRV_feature_parms* p, int* error) {
+  if ((*error = MIRROR_CRV_refresh_inputs(p)) != 0) return;
   double matrix[16];
-  int code = mirror_crv::PlaneMatrix(p, matrix);
-  if (code == MIRROR_CRV_ERR_no_plane) code = mirror_crv::StoredMatrix(p, matrix) ? 0 : MIRROR_CRV_ERR_no_plane;
-  if (code) return code;
+  *error = mirror_crv::PlaneMatrix(p, matrix);
+  if (*error == MIRROR_CRV_ERR_no_plane) *error = mirror_crv::StoredMatrix(p, matrix) ? 0 : MIRROR_CRV_ERR_no_plane;
+  if (*error) return;
   int n = 0;
   Vorn::PoolArray<tag_t> members;
-  if ((code = mirror_crv::Members(p->input, &n, members.out())) != 0) return code;
+  if ((*error = mirror_crv::Members(p->input, &n, members.out())) != 0) return;
   int updated = 0;
   for (int i = 0; i < n; ++i) {
     const tag_t member = members[i];
     if (!mirror_crv::IsEdgeReference(member) && !mirror_crv::IsMirrorable(member)) continue;
-    const tag_t mirrored = mirror_crv::MirrorMember(record, member, matrix);
-    ReplaceOutputCurve(record, p, member, mirrored);
+    MIRROR_CRV_update_entry(record, p, member, matrix, error);
+    if (*error) return;
     ++updated;
   }
-  return updated == 0 ? MIRROR_CRV_ERR_nothing_mirrored : 0;
+  if (updated == 0) *error = MIRROR_CRV_ERR_nothing_mirrored;
 }
 
-}  // namespace
-
-namespace mirror_crv {
-
-int EditPath(FEATURE_RECORD* record) {
-  MIRROR_CRV_feature_parms* p = ParmsOf(record);
-  if (!p) return MIRROR_CRV_ERR_nothing_mirrored;
-  if (SUP_is_feature_suppressed(record)) return 0;
+void MIRROR_CRV_edit_feature(FEATURE_RECORD* record, int* error) {
+  *error = 0;
+  MIRROR_CRV_feature_parms* p = mirror_crv::ParmsOf(record);
+  if (!p) {
+    *error = MIRROR_CRV_ERR_nothing_mirrored;
+    return;
+  }
+  if (SUP_is_feature_suppressed(record)) return;
   // The numerics library's curve mode is 1 for the edit and restored on
   // every exit.
   struct CurveMode {
@@ -119,9 +141,6 @@ int EditPath(FEATURE_RECORD* record) {
     CurveMode() { cu0008(1); }
     ~CurveMode() { cu0008(saved); }
   } mode;
-  const int code = EditMirrorCurves(record, p);
-  if (code) CMERR_log_error_frec(record, code);
-  return code;
+  MIRROR_CRV_edit_mirror_crv_feature(record, p, error);
+  if (*error) CMERR_log_error_frec(record, *error);
 }
-
-}  // namespace mirror_crv

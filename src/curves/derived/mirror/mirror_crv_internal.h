@@ -28,13 +28,20 @@ bool StoredMatrix(Vorn::MIRROR_CRV_feature_parms* p, double matrix[16]);
 // The mirrored curve of a member (a curve, or an edge reference's curve for
 // the record); 0 when it gives none.
 tag_t MirrorMember(Vorn::FEATURE_RECORD* record, tag_t member, const double matrix[16]);
-// Appends an entry for the input with its output (0: none), linked to the record.
-void CreateLookupEntry(Vorn::FEATURE_RECORD* record, Vorn::MIRROR_CRV_feature_parms* p, tag_t input, tag_t output);
 // The output loses its feature link; with remove it is woken and logged for deletion.
 void ReleaseOutput(tag_t curve, bool remove);
-
-// Apply paths.
-int CreatePath(Vorn::MIRROR_CRV_feature_parms* p, Vorn::FEATURE_RECORD* record);
-int EditPath(Vorn::FEATURE_RECORD* record);
+// The entity whose view dependence an input carries: an edge reference's
+// edge entity, any other input itself.
+tag_t InputGeometry(tag_t input);
 
 }  // namespace mirror_crv
+
+// Appends an entry for the input with its output (0: none), linked to the
+// record; the output is made dependent in every view the input is. *error 0.
+void MIRROR_CRV_create_lookup_entry(Vorn::FEATURE_RECORD* record, Vorn::MIRROR_CRV_feature_parms* p, tag_t input,
+                                    tag_t output, Vorn::MIRROR_CRV_lookup_table** entry, int* error);
+
+// Apply paths: the create path of a new feature, the edit path of an update.
+void MIRROR_CRV_create_mirror_crv_feature(Vorn::MIRROR_CRV_feature_parms* p, Vorn::FEATURE_RECORD* record,
+                                          int* error);
+void MIRROR_CRV_edit_feature(Vorn::FEATURE_RECORD* record, int* error);

@@ -40,15 +40,15 @@ namespace {
 int MirrorApply(FEATURE_RECORD* record, int type, int, int, Vorn::OM::Set*) {
   MIRROR_CRV_feature_parms* p = ParmsOf(record);
   if (!p) return 0;
+  int error = 0;
   if (type == 1) {
     FREC_set_type(record, "MIRROR_CURVE");
-    return mirror_crv::CreatePath(p, record);
-  }
-  if (type == 2) {
+    MIRROR_CRV_create_mirror_crv_feature(p, record, &error);
+  } else if (type == 2) {
     if (!MODL_REDEF_check_frec_timestamp(record)) return MIRROR_CRV_ERR_time_stamp;
-    return mirror_crv::EditPath(record);
+    MIRROR_CRV_edit_feature(record, &error);
   }
-  return 0;
+  return error;
 }
 
 // The update: the edit path.
@@ -134,6 +134,7 @@ int MirrorUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int*
     e->selection[0] = 239, e->selection[1] = 5, e->selection[2] = 128;
     if (PART_ask_part_of_object(p->input) != PART_ask_part_of_object(record->GetTag())) e->partFlag = 3;
     e->collectorClass = SC_ask_sc_class(p->input);
+    e->filter = MirrorCrvPointFilter;
     e->flag = 1;
     *parents = e;
     *count = 1;

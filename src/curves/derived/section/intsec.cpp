@@ -321,10 +321,12 @@ struct IntsecOutputState {
   int count = 0;
 };
 
+}  // namespace
+
 // A curve entity (part units) of the kernel curve into the state's set,
 // handed to the curve optimiser when one runs. A curve that cannot be read
 // is skipped.
-void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
+static void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
   IntsecRecord d = intsec_data_of(kernel_curve);
   if (!d) return;
   const tag_t t = k0990c(d.get());
@@ -334,6 +336,8 @@ void INTSEC_output_one_curve(IntsecOutputState& state, int kernel_curve) {
   OM_insert_into_tag_set(state.set, t);
   ++state.count;
 }
+
+namespace {
 
 // A trimmed curve of the basis over [t0, t1]; a failure raises its code.
 int intsec_trim(int basis, double t0, double t1) {
@@ -362,10 +366,12 @@ bool intsec_passes_through(const IntsecOutputState& state, int trimmed, int tole
   return hit && distance <= search && t >= t0 && t <= t1;
 }
 
+}  // namespace
+
 // The part of the kernel curve between the limit points (mode 1: from the
 // start point; mode 2: from start to end, the piece through the through
 // point, for a periodic curve the other piece when the first misses it).
-void process_input_limits(IntsecOutputState& state, int kernel_curve) {
+static void process_input_limits(IntsecOutputState& state, int kernel_curve) {
   const IntsecKernelList held(KI_list_real_c);
   const int reals = held.get();
   double ts = 0.0, te = 0.0;
@@ -412,8 +418,6 @@ void process_input_limits(IntsecOutputState& state, int kernel_curve) {
   if (intsec_passes_through(state, trimmed, reals, from, to)) INTSEC_output_one_curve(state, trimmed);
   KI_delent(trimmed);
 }
-
-}  // namespace
 
 extern "C" {
 
@@ -557,9 +561,11 @@ bool IntsecPlaneMayMeet(const double q[3], const double v[3][3], int n, const do
   return std::fabs(c - h) <= tolerance || std::fabs(c) > std::fabs(h);
 }
 
+}  // namespace
+
 // Lines, arcs and conics (each plane found able to meet it) and B-curves
 // (all planes) cut by the planes; *count raised by the results.
-void INTSEC_curve_objects_planes(INTSEC_data_s* data, const std::vector<tag_t>& objects, int* count) {
+static void INTSEC_curve_objects_planes(INTSEC_data_s* data, const std::vector<tag_t>& objects, int* count) {
   const int n_planes = data->num_plane_records;
   for (tag_t object : objects) {
     ABORT_abort_if_pending();
@@ -587,7 +593,7 @@ void INTSEC_curve_objects_planes(INTSEC_data_s* data, const std::vector<tag_t>& 
 }
 
 // Every other object offered to the outside cut with all planes.
-void INTSEC_each_object_planes(INTSEC_data_s* data, const std::vector<tag_t>& objects, int* count) {
+static void INTSEC_each_object_planes(INTSEC_data_s* data, const std::vector<tag_t>& objects, int* count) {
   for (tag_t object : objects) {
     ABORT_abort_if_pending();
     const int type = RM_ask_entity_type(object);
@@ -596,6 +602,8 @@ void INTSEC_each_object_planes(INTSEC_data_s* data, const std::vector<tag_t>& ob
                         count), __LINE__);
   }
 }
+
+namespace {
 
 // The plane record of a selected plane: false for an entity of another
 // kind, or a datum plane of a suppressed feature in an associative run.
@@ -678,12 +686,16 @@ void INTSEC_curves(INTSEC_data_s* data, int* count) {
   added = 0;
   INTSEC_bodies_planes(data, results, &n_objects, &added);
   results += added;
-  // 9. Faces and the rest.
+  // 9. Faces and the rest; in a plain run their curves are joined plane by
+  // plane.
   added = 0;
+  int from = 0;
+  IntsecRaiseIf(wf242(data->result_list, &from), __LINE__);
   IntsecRaiseIf(ps130f(data->associative, data->in_occurrence, data->object_list, data->plane_list,
                        data->result_list, n_objects, data->num_plane_records, results, data->plane_type,
                        data->associative ? 0 : data->join_type, data->faceted_seen, data->tol, &added,
                        &data->result_tags), __LINE__);
+  IntsecJoinFaceResults(data, from, results, &added);
   results += added;
   *count = results;
 }

@@ -14,6 +14,7 @@
 #include "docutil/curve_entity.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
+#include "docutil/px_bodies.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -67,6 +68,19 @@ void IntsecDeleteCurve(tag_t curve) {
     UPDATE_delete_objects_immediately(1, &curve);
   else
     EVM_free_wb_curve(&curve);
+}
+
+// Curves a join took: an entity sleeps until the update ends; a curve that
+// is no entity, which nothing else knows, goes now.
+void IntsecRetireJoined(const std::vector<tag_t>& taken) {
+  for (tag_t t : taken) {
+    if (RM_ask_entity_type(t) < 0) {
+      IntsecDeleteCurve(t);
+      continue;
+    }
+    RM_set_sleep_state(t, true);
+    UPDATE_log_entity_to_delete(t);
+  }
 }
 
 // Curve entities made by a step, deleted when it ends by an error; kept
@@ -380,16 +394,7 @@ int INTSEC_body_plane(int filter, int body, const double point[3], const double 
                               curves.out());
     for (int i = 0; i < n_joined; ++i) joined.add(curves[i]);
     if (n_joined > 0) {
-      // The curves taken: an entity sleeps until the update ends; a bare
-      // kernel curve, which nothing else knows, goes now.
-      for (tag_t t : out) {
-        if (RM_ask_entity_type(t) < 0) {
-          IntsecDeleteCurve(t);
-          continue;
-        }
-        RM_set_sleep_state(t, true);
-        UPDATE_log_entity_to_delete(t);
-      }
+      IntsecRetireJoined(out);
       made.release();
       out = joined.curves();
     }
@@ -473,12 +478,42 @@ void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_co
     for (int k : {0, 1, 2, 9, 10, 11}) planes.push_back(record[k]);
   }
   const int n_planes = static_cast<int>(planes.size() / 6);
-  std::vector<tag_t> bodies;
+  std::vector<tag_t> objects, bodies;
   wf243(data->object_list);
   for (int i = 0; i < *object_count; ++i) {
     tag_t object = 0;
     if (wf215(data->object_list, 1, &object) != 0) break;
-    if (RM_ask_entity_type(object) == RM_type_solid && ES_solid_is_a_body(object)) bodies.push_back(object);
+    objects.push_back(object);
+  }
+  // In a plain run a sheet body gives way to its faces, which the face step
+  // cuts: the first takes the body's slot, the others follow the objects.
+  const size_t visited = objects.size();
+  bool exploded = false;
+  for (size_t i = 0; i < visited; ++i) {
+    const tag_t object = objects[i];
+    if (RM_ask_entity_type(object) != RM_type_solid || !ES_solid_is_a_body(object)) continue;
+    if (!data->associative && PX_body_ask_type(object) == PX_body_type_sheet) {
+      int n_faces = 0;
+      Vorn::PoolArray<tag_t> faces;
+      if (const int code = PX_body_ask_faces_sm(object, &n_faces, faces.out()))
+        ERROR_raise(__FILE__, __LINE__, code, "The faces of a sheet body could not be had");
+      if (n_faces > 0) {
+        objects[i] = faces[0];
+        for (int k = 1; k < n_faces; ++k) objects.push_back(faces[k]);
+        exploded = true;
+        continue;
+      }
+    }
+    bodies.push_back(object);
+  }
+  if (exploded) {
+    wf243(data->object_list);
+    for (tag_t object : objects) {
+      const int value = static_cast<int>(object);
+      if (const int code = wf222(data->object_list, 1, &value))
+        ERROR_raise(__FILE__, __LINE__, code, "An object could not be written");
+    }
+    *object_count = static_cast<int>(objects.size());
   }
   double to_part = 1.0, to_kernel = 1.0;
   PART_ask_kv_scale_factors(PART_ask_part_of_object(bodies.empty() ? 0 : bodies[0]), &to_part, &to_kernel);
@@ -512,6 +547,67 @@ void INTSEC_bodies_planes(INTSEC_data_s* data, int result_number, int* object_co
     }
   }
   *added = number - result_number;
+}
+
+void IntsecJoinFaceResults(INTSEC_data_s* data, int from, int first_number, int* added) {
+  if (data->associative || data->join_type < 1 || data->join_type > 3 || *added < 2) return;
+  if (const int code = wf241(data->result_list, from))
+    ERROR_raise(__FILE__, __LINE__, code, "The section results could not be read");
+  std::vector<PS_result_t> rows(static_cast<size_t>(*added));
+  for (PS_result_t& r : rows)
+    if (const int code = ps018(data->result_list, &r))
+      ERROR_raise(__FILE__, __LINE__, code, "The section results could not be read");
+  std::vector<int> planes;
+  for (const PS_result_t& r : rows)
+    if (std::find(planes.begin(), planes.end(), r.plane) == planes.end()) planes.push_back(r.plane);
+  std::vector<PS_result_t> out;
+  IntsecMadeCurves joined;
+  std::vector<tag_t> taken;
+  const double tolerances[2] = {data->tol, srfc1[1]};
+  for (int plane : planes) {
+    std::vector<PS_result_t> own;
+    std::vector<tag_t> curves;
+    for (const PS_result_t& r : rows)
+      if (r.plane == plane) {
+        own.push_back(r);
+        if (r.kind == PS_result_curve) curves.push_back(r.result);
+      }
+    int n_joined = 0;
+    Vorn::PoolArray<tag_t> made;
+    if (curves.size() > 1)
+      CRV_JOIN_auto_join_curves(static_cast<int>(curves.size()), curves.data(), data->join_type, tolerances,
+                                &n_joined, made.out());
+    if (n_joined <= 0) {
+      for (const PS_result_t& r : own) out.push_back(r);
+      continue;
+    }
+    for (int j = 0; j < n_joined; ++j) {
+      joined.add(made[j]);
+      PS_result_t r = own.front();
+      r.result = made[j];
+      out.push_back(r);
+    }
+    for (const PS_result_t& r : own)
+      if (r.kind != PS_result_curve) out.push_back(r);
+    for (tag_t t : curves) taken.push_back(t);
+  }
+  if (taken.empty()) return;
+  if (const int code = wf241(data->result_list, from))
+    ERROR_raise(__FILE__, __LINE__, code, "The section results could not be written");
+  int number = first_number;
+  for (PS_result_t& r : out) {
+    r.number = ++number;
+    if (const int code = ps019(data->result_list, &r))
+      ERROR_raise(__FILE__, __LINE__, code, "A section result could not be written");
+  }
+  // The joined curves stand in the run's result tags for those taken.
+  IntsecRetireJoined(taken);
+  std::vector<tag_t> tags;
+  for (tag_t t : data->result_tags)
+    if (std::find(taken.begin(), taken.end(), t) == taken.end()) tags.push_back(t);
+  for (tag_t t : joined.release()) tags.push_back(t);
+  data->result_tags.assign(tags.begin(), tags.end());
+  *added = static_cast<int>(out.size());
 }
 
 // --- small curve helpers -------------------------------------------------------
@@ -805,12 +901,14 @@ std::vector<tag_t> intsec_source_faces(const std::vector<int>& faces, int attdef
   return out;
 }
 
+}  // namespace
+
 // The recipe of a precise section curve: its main faces (the edge's), and
 // for an open curve the faces at its start and end vertices that are not
 // main ones, as the part faces the copy's faces came from. Only a smart
 // object curve can hold a recipe: the section's curves are plain entities,
 // so the sets are reported (debug flag) and nothing is attached.
-void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int attdef) {
+static void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int attdef) {
   (void)part_occurrence;
   const std::vector<int> main = intsec_faces_on(edge, false, copy);
   int vertices[2] = {0, 0};
@@ -839,6 +937,8 @@ void getCurveRecipe(int edge, int copy, tag_t curve, tag_t part_occurrence, int 
       ERROR_lprintf("---END VERT face %d : TQ Face Tag = %d \n", static_cast<int>(i + 1), static_cast<int>(end_faces[i]));
   }
 }
+
+namespace {
 
 // The section of one body: mode 0 curve tags, 1 curve tags (recipe mode),
 // 2 product curve records.
@@ -1062,6 +1162,25 @@ void INTSEC_find_facet_curve_neighbours(int n, const tag_t* curves, const tag_t*
   }
 }
 
+// The recipes of a faceted body's section curves: each curve's face, and
+// the faces of the open curves its ends meet within the tolerance, must be
+// loaded; the curves go to the output array in order. A recipe is kept only
+// by a curve that is a smart object, which these curves are not.
+static void INTSEC_set_facet_curve_recipes(const std::vector<tag_t>& curves, const std::vector<tag_t>& faces,
+                                           double tolerance, tag_t* out) {
+  const int n = static_cast<int>(curves.size());
+  std::vector<tag_t> starts(curves.size()), ends(curves.size());
+  INTSEC_find_facet_curve_neighbours(n, curves.data(), faces.data(), tolerance, starts.data(), ends.data());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    const tag_t used[3] = {faces[i], starts[i], ends[i]};
+    for (tag_t f : used)
+      if (f != 0 && OM_is_stub(TAG_ask_pointer_of_tag(f)))
+        ERROR_raise(__FILE__, __LINE__, INTSEC_ERR_solid_not_loaded,
+                    "The solid needed to perform this operation was not loaded");
+    out[i] = curves[i];
+  }
+}
+
 void INTSEC_section_facet_body_by_plane(tag_t body, logical undo, const double plane[6],
                                         const Vorn::Facet::SectioningOptions* given, int* count, tag_t** curves) {
   *count = 0;
@@ -1087,21 +1206,15 @@ void INTSEC_section_facet_body_by_plane(tag_t body, logical undo, const double p
     double first = 1.0, second = 1.0;
     PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &first, &second);
     const double tolerance = FACET_ask_facet_tolerance(facet_body) * 2.0 * (options.wideNeighbours ? 10.0 : 1.0) * first;
-    std::vector<tag_t> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));
-    INTSEC_find_facet_curve_neighbours(n, made.tags.data(), faces.data(), tolerance, starts.data(), ends.data());
-    for (int i = 0; i < n; ++i) {
-      const tag_t used[3] = {faces[static_cast<size_t>(i)], starts[static_cast<size_t>(i)], ends[static_cast<size_t>(i)]};
-      for (tag_t f : used)
-        if (f != 0 && OM_is_stub(TAG_ask_pointer_of_tag(f)))
-          ERROR_raise(__FILE__, __LINE__, INTSEC_ERR_solid_not_loaded, "The solid needed to perform this operation was not loaded");
-    }
+    // The array is freed if a recipe's face is not loaded.
+    Vorn::PoolArray<tag_t> out(static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n)));
+    INTSEC_set_facet_curve_recipes(made.tags, faces, tolerance, out.get());
+    *curves = out.release();
+  } else if (n > 0) {
+    *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
+    for (int i = 0; i < n; ++i) (*curves)[i] = made.tags[static_cast<size_t>(i)];
   }
-  if (n > 0) {
-    auto* out = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * n));
-    for (int i = 0; i < n; ++i) out[i] = made.tags[static_cast<size_t>(i)];
-    *curves = out;
-    *count = n;
-  }
+  *count = n;
   made.keep = true;
   mark.keep();
 }

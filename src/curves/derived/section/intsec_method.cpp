@@ -3,12 +3,14 @@
 // inputs, parents, name, copy, children, load, unused references, part
 // conversion, expressions) and their registration.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "curves/derived/section_curve.h"
 #include "datums/datum_queries.h"
+#include "docshape/curve_copy.h"
 #include "docshape/section.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -33,6 +35,7 @@
 #include "shapes/plane.h"
 #include "shapes/plane_expressions.h"
 #include "visual/display.h"
+#include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parallel_parms.h"
 #include "vorn/INTSEC_perpcrv_parms.h"
 #include "vorn/INTSEC_radial_parms.h"
@@ -165,11 +168,35 @@ int IntsecCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
     CMCP_register_paste_failed_feature(__LINE__, source, copy, INTSEC_ERR_copy_references);
     return code;
   }
+  // A record made bare for the copy gets parameters of the source's class
+  // to copy into.
+  if (!FREC_ask_parms_of_frec(copy)) {
+    Vorn::FEATURE_PARMS* source_parms = FREC_ask_parms_of_frec(source);
+    auto* fresh = source_parms ? static_cast<Vorn::FEATURE_PARMS*>(CM_create_object(source_parms->GetClassId()))
+                               : nullptr;
+    int error = fresh ? 0 : INTSEC_ERR_copy_failed;
+    if (fresh) assign_feature_record(0, 0, fresh, &copy, &error);
+    if (error) return INTSEC_ERR_copy_failed;
+  }
   if (CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure) != 0) return INTSEC_ERR_copy_failed;
   const int code = INTSEC_check_parms(intsec::ParmsOf(copy));
   if (code == 0) {
+    // The source's curves stay the source's: an output the closure did not
+    // map is copied, and the copy owns the copy.
+    const std::vector<tag_t> own = CurvesOf(source);
+    INTSEC_parms* p = intsec::ParmsOf(copy);
+    for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId); ++i) {
+      INTSEC_lookup_table* e = intsec::EntryAt(p, i);
+      if (!e) continue;
+      for (int k = 0; k < OM_vask_array_length(e, INTSEC_lookup_table::output_curvesAttId); ++k) {
+        const tag_t c = OM_ask_tag_elem(e, INTSEC_lookup_table::output_curvesAttId, k);
+        if (std::find(own.begin(), own.end(), c) == own.end()) continue;
+        OM_set_tag_elem(e, INTSEC_lookup_table::output_curvesAttId, k, GEN_VXTPAD_curve_copy(c));
+      }
+    }
     const tag_t feature = CM_ask_eid_of_object(copy);
-    for (tag_t c : CurvesOf(copy)) es_dcurve_create_link_rec(c, feature);
+    for (tag_t c : CurvesOf(copy))
+      if (c) es_dcurve_create_link_rec(c, feature);
     return 0;
   }
   if (code != INTSEC_ERR_copy_failed) CMCP_register_paste_failed_feature(__LINE__, source, copy, code);

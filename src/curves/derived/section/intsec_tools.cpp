@@ -216,34 +216,6 @@ bool IsSolidBody(tag_t entity) {
          subtype == RM_solid_body;
 }
 
-void InitPerpData(INTSEC_perpcrv_data_s* perp) {
-  if (!perp) return;
-  perp->curve = 0;
-  perp->direction = 1;
-  perp->space_meth = 0;
-  perp->num_points = 2;
-  perp->start_pct = 0.0;
-  perp->end_pct = 100.0;
-  perp->ratio = 1.0;
-  perp->chord_tol = srfc1[0];
-  perp->increment = 1.0;
-  perp->perp_meth = 0;
-  perp->plane = 0;
-  for (int i = 0; i < 3; ++i) perp->point[i] = 0.0, perp->vector[i] = i == 2 ? 1.0 : 0.0;
-}
-
-void InitPlaneData(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
-  data->num_planes = 0;
-  data->planes = nullptr;
-  data->plane_reals = data->num_plane_reals = data->num_plane_records = 0;
-  data->plane_type = INTSEC_selected_planes;
-  data->base_plane = 0;
-  data->step_dist = 1.0, data->start_dist = 0.0, data->end_dist = 2.0;
-  data->base_axis = data->base_point = 0;
-  data->step_angle = 10.0, data->start_angle = 0.0, data->end_angle = 20.0;
-  InitPerpData(perp);
-}
-
 // The kernel tag of a stored reference, for the "still there" tests.
 int KernelOf(tag_t tag) {
   int kernel = 0;
@@ -278,6 +250,36 @@ bool IsSectionClass(int cls) {
 
 }  // namespace
 
+// The defaults of planes normal to a curve.
+static void INTSEC_init_perp_data(INTSEC_perpcrv_data_s* perp) {
+  if (!perp) return;
+  perp->curve = 0;
+  perp->direction = 1;
+  perp->space_meth = 0;
+  perp->num_points = 2;
+  perp->start_pct = 0.0;
+  perp->end_pct = 100.0;
+  perp->ratio = 1.0;
+  perp->chord_tol = srfc1[0];
+  perp->increment = 1.0;
+  perp->perp_meth = 0;
+  perp->plane = 0;
+  for (int i = 0; i < 3; ++i) perp->point[i] = 0.0, perp->vector[i] = i == 2 ? 1.0 : 0.0;
+}
+
+// The defaults of the record's planes, those normal to a curve included.
+static void INTSEC_init_plane_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
+  data->num_planes = 0;
+  data->planes = nullptr;
+  data->plane_reals = data->num_plane_reals = data->num_plane_records = 0;
+  data->plane_type = INTSEC_selected_planes;
+  data->base_plane = 0;
+  data->step_dist = 1.0, data->start_dist = 0.0, data->end_dist = 2.0;
+  data->base_axis = data->base_point = 0;
+  data->step_angle = 10.0, data->start_angle = 0.0, data->end_angle = 20.0;
+  INTSEC_init_perp_data(perp);
+}
+
 logical INTSEC_data_in_occurrence(const INTSEC_data_s* data) {
   switch (data->plane_type) {
     case INTSEC_selected_planes:
@@ -298,7 +300,7 @@ logical INTSEC_data_in_occurrence(const INTSEC_data_s* data) {
 
 void INTSEC_init_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
   if (!data) {
-    InitPerpData(perp);
+    INTSEC_init_perp_data(perp);
     return;
   }
   data->associative = 1;
@@ -309,7 +311,7 @@ void INTSEC_init_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
   data->tol = srfc1[0];
   data->object_list = data->plane_list = data->result_list = 0;
   data->in_occurrence = 0;
-  InitPlaneData(data, perp);
+  INTSEC_init_plane_data(data, perp);
 }
 
 int INTSEC_latest_version(void) { return 2000; }

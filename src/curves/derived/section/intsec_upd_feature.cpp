@@ -11,6 +11,7 @@
 #include "curves/intsec.h"
 #include "document/es.h"
 #include "document/rm.h"
+#include "docutil/crvanl_record.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -114,8 +115,17 @@ std::vector<tag_t> PlaneRefsOf(INTSEC_parms* p, const INTSEC_data_s& data) {
   return out;
 }
 
-// The old curve takes the new curve's geometry and keeps its tag.
-void TakeData(tag_t old_curve, tag_t new_curve) { RM_replace_object_data(old_curve, new_curve); }
+// The old curve takes the new curve's geometry and keeps its tag; a
+// B-curve taking a B-curve keeps its curve-analysis display.
+void TakeData(tag_t old_curve, tag_t new_curve) {
+  const bool splines =
+      RM_ask_entity_type(old_curve) == RM_type_spline && RM_ask_entity_type(new_curve) == RM_type_spline;
+  CRVANL_CA_record_t analysis{};
+  logical analysed = false;
+  if (splines) CRVANL_read_CARecord(old_curve, &analysis, &analysed);
+  RM_replace_object_data(old_curve, new_curve);
+  if (analysed) CRVANL_write_CARecord(old_curve, &analysis);
+}
 
 
 // The new curves of one entry, searched by their middle points along the

@@ -33,6 +33,8 @@
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
 #include "second_process.h"
+#include "shapes/measure_names.h"
+#include "shapes/scalar.h"
 #include "toolbox/toolbox.h"
 #include "vorn/HELIX_feature_parms.h"
 
@@ -228,6 +230,37 @@ TEST_F(Helix, EditsKeepTheCurve) {
   EXPECT_EQ(HelixParms(m.record)->law, nullptr);
   ExpectHelix(curve, kAxes, 6, 6, 2, 5, 0);
 
+  // Back from a law to a radius text that names a measure of the part: the
+  // radius is the measure's own expression, no new one.
+  EXP_expression_t* value = nullptr;
+  ASSERT_EQ(EXP_create_sys_exp_with_units(part, "7", UNIT_ask_default_unit_obj_for_measure(0), &value), 0);
+  const tag_t measure = SCALAR_create_exp(part, 0, OM_ask_object_tag(value), SCALAR_option_length);
+  ASSERT_NE(measure, 0u);
+  ASSERT_EQ(MEASURE_create_scalar_name(measure), 0);
+  const char* name = EXP_ask_name_of_exp(value);
+  ASSERT_STREQ(name, "Measure1");
+  EXPECT_EQ(MEASURE_get_so_of_name(part, "Measure1"), measure);
+  EXPECT_EQ(MEASURE_ask_so_of_name(part, "Measure1"), measure);
+  EXPECT_EQ(MEASURE_get_so_of_name(part, "Measure2"), 0u);
+  EXPECT_EQ(MEASURE_get_so_of_name(part, ""), 0u);
+  // From a law to the radius text; a text naming no measure makes an
+  // expression of its own.
+  const struct {
+    const char* text;
+    bool measure;
+    double radius;
+  } radius_texts[] = {{"Measure1", true, 7}, {"Measure1 + 1", false, 8}};
+  for (const auto& r : radius_texts) {
+    SCOPED_TRACE(r.text);
+    law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
+    ASSERT_EQ(PCRV_helix_update_frec("5", "2", 0, "", law, tol, 90, 0, m.record), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    ASSERT_EQ(PCRV_helix_update_frec("5", "2", 1, r.text, nullptr, tol, 90, 0, m.record), 0);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(HelixParms(m.record)->radius == value, r.measure);
+    ExpectHelix(curve, kAxes, r.radius, r.radius, 2, 5, 0);
+  }
+
   // The legacy entry: turns first.
   tag_t feature = 0;
   const double orientation[6] = {1, 0, 0, 0, 1, 0};
@@ -337,6 +370,25 @@ TEST_F(Helix, CopyAndRemoveParameters) {
   moved.base[0] = 110;
   ExpectHelix(q->helix_curve, moved, 12, 12, 3, 8, 0);
   ExpectHelix(m.curve(), kAxes, 12, 12, 3, 8, 0);
+
+  // A copy whose parameters cannot be copied fails with 671254 and moves
+  // nothing: here its closure names a source without parameters.
+  FEATURE_RECORD* bare = nullptr;
+  FEATURE_RECORD* failed = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &bare), 0);
+  ASSERT_EQ(FREC_create_frec(0, &failed), 0);
+  Vorn::CMCP_closure broken;
+  broken.SetMotion(motion);
+  broken.SetSource(bare);
+  EXPECT_EQ(FMI_invoke_copy_as_class(m.record, Vorn::HELIX_feature_parms::ThisClassId, &broken, failed),
+            PCRV_HELIX_ERR_copy);
+  if (HELIX_feature_parms* f = HelixParms(failed)) {
+    EXPECT_EQ(f->helix_curve, 0u);
+  }
+  EXPECT_DOUBLE_EQ(HelixParms(m.record)->base_point[0], kAxes.base[0]);
+  FREC_delete_parms_of_frec(failed);
+  for (FEATURE_RECORD* r : {failed, bare}) CM_delete_frec(r);
+  UPDATE_do_delete_no_update();
 
   const tag_t curve = m.curve();
   FEATURE_RECORD* records[1] = {m.record};

@@ -34,6 +34,10 @@
 #include "foundry/memory.h"
 #include "kernel_faults.h"
 #include "numerics/scale.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
+#include "reckon/rebuild.h"
+#include "reckon/reint.h"
 #include "second_process.h"
 #include "vorn/ISOCLINE_feature_parms.h"
 
@@ -171,6 +175,87 @@ TEST_F(IsoclineCurve, CylinderSideAgainstTheClosedForm) {
   }
 }
 
+// The output curve type on a torus about z, whose isoclines of z at 30
+// degrees are two circles of the tube (radii R +- r cos 30 at height
+// r sin 30): as traced, B-curves of degree at most 5, or rebuilt with at most
+// the stored degree and segments; the re-interpolation setting is reset
+// after each apply, and a rebuild that cannot reach the tolerance is
+// reported when the feature is updated.
+TEST_F(IsoclineCurve, OutputCurveTypes) {
+  const double R = 30, r = 10;
+  const fixtures::ReferencedBody torus = fixtures::reference_body(fixtures::make_torus(R, r));
+  tag_t face = fixtures::face_entities(torus.kernel).at("surface");
+  if (const tag_t own = pxlook(static_cast<int>(ES_solid_ask_kernvex_tag(face)))) face = own;
+  struct Case {
+    const char* what;
+    int type, degree, segments;
+    int max_order, max_spans;  // of the outputs' B-curves; 0: as traced
+    bool within;               // the circles within the tolerance
+  } const cases[] = {
+      {"as traced", 0, 0, 0, 0, 0, true},
+      {"quintic", 1, 0, 0, 6, 64, true},
+      {"rebuilt with degree 3 and sixteen segments", 2, 3, 16, 4, 16, true},
+      {"rebuilt with degree 2 and one segment: short of the tolerance", 2, 2, 1, 3, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<tag_t> faces = {face};
+    ISOCLINE_data_s d = Data(faces, "30");
+    d.direction[0] = 0, d.direction[2] = 1;
+    d.tolerance = 0.01;
+    d.output_type = c.type;
+    d.rebuild_max_degree = c.degree;
+    d.rebuild_max_segments = c.segments;
+    ASSERT_EQ(ISOCLINE_create_frec(&d), 0);
+    const std::vector<tag_t> out = Outputs(d.record);
+    ASSERT_EQ(out.size(), 2u);
+    std::vector<double> radii;
+    for (tag_t t : out) {
+      double worst = 0.0, radius = 0.0;
+      for (double u : {0.0, 0.13, 0.37, 0.5, 0.71, 0.9}) {
+        double p[3];
+        fixtures::curve_at(t, u, p);
+        radius = std::hypot(p[0], p[1]);
+        const double want = radius > R ? R + r * std::sqrt(3.0) / 2 : R - r * std::sqrt(3.0) / 2;
+        worst = std::max({worst, std::fabs(radius - want), std::fabs(p[2] - r / 2)});
+      }
+      radii.push_back(radius);
+      if (c.within) {
+        EXPECT_LT(worst, 0.011);
+      }
+      if (c.max_order == 0) continue;
+      ASSERT_EQ(RM_ask_entity_type(t), RM_type_spline);
+      const Vorn::CurveRecord record(evcrvu(t));
+      ASSERT_TRUE(record);
+      int error = 0;
+      const Vorn::BCurveData data(em0960(record.get(), 1, &error));
+      ASSERT_TRUE(data);
+      EXPECT_LE(data->order, c.max_order);
+      int spans = 0;
+      for (int k = data->order; k <= data->num_poles; ++k) spans += data->knots[k] > data->knots[k - 1] + 1e-12;
+      EXPECT_LE(spans, c.max_spans);
+    }
+    std::sort(radii.begin(), radii.end());
+    if (c.within) {
+      EXPECT_NEAR(radii[0], R - r * std::sqrt(3.0) / 2, 0.011);
+      EXPECT_NEAR(radii[1], R + r * std::sqrt(3.0) / 2, 0.011);
+    }
+    KFP_reint_t after{};
+    kfp_ask_reint_version(&after);
+    EXPECT_EQ(after.ints[0], 0);
+    // The update of an edit reports a rebuild short of the tolerance.
+    const int reports = bc_rebuild_ask_report_count();
+    ISOCLINE_data_s read{};
+    read.record = d.record;
+    ASSERT_EQ(ISOCLINE_read_frec(&read), 0);
+    ASSERT_EQ(ISOCLINE_update_frec(&read), 0);
+    SM_free(read.faces);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(Outputs(d.record), out);
+    EXPECT_EQ(bc_rebuild_ask_report_count() - reports, c.within ? 0 : 1);
+  }
+}
+
 // A block's planar faces are nowhere inclined otherwise than the whole face:
 // alone they give no curve (and no feature); beside the cylinder's side the
 // curves are all of the side, the second face.
@@ -209,6 +294,8 @@ TEST_F(IsoclineCurve, ValidationCodes) {
       {"a bad start text", {side}, "(", nullptr, nullptr, 1, 0.001, -1},
       {"step larger than the range", {side}, "0", "10", "20", 1, 0.001, ISOCLINE_ERR_step_too_large},
       {"zero step, non-zero range", {side}, "0", "10", "0", 1, 0.001, ISOCLINE_ERR_zero_step},
+      {"a step giving more angles than a family takes", {side}, "0", "90", "0.001", 1, 0.001,
+       ISOCLINE_ERR_zero_step},
       {"zero direction", {side}, "0", nullptr, nullptr, 0, 0.001, ISOCLINE_ERR_zero_direction},
       {"tolerance below 1e-10", {side}, "0", nullptr, nullptr, 1, 1e-11, ISOCLINE_ERR_bad_tolerance},
       {"no faces", {}, "0", nullptr, nullptr, 1, 0.001, ISOCLINE_ERR_no_faces},

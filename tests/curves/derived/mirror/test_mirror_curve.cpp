@@ -17,6 +17,10 @@
 #include "curves/derived/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "docutil/crvanl_record.h"
+#include "featureapp/pem_ls.h"
+#include "kelp/klink.h"
+#include "kelp/klink_feature_links.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -374,6 +378,8 @@ TEST_F(MirrorCurve, FeatureMethods) {
   EXPECT_EQ(ui[0].selection[1], 5);
   EXPECT_EQ(ui[0].selection[2], 128);
   EXPECT_EQ(ui[0].flag, 1);
+  EXPECT_EQ(ui[0].filter, &MirrorCrvPointFilter);
+  EXPECT_EQ(ui[1].filter, nullptr);
   EXPECT_EQ(ui[1].tag, Parms(m.record)->plane);
   EXPECT_STREQ(ui[1].label, "Plane");
   CMCP_free_cmcp_parent_select_array(ui, n);
@@ -395,6 +401,93 @@ TEST_F(MirrorCurve, FeatureMethods) {
   bool linked = false;
   for (int i = 0; i < es_dcurve_ask_num_links(out); ++i) linked = linked || es_dcurve_ask_link_rec(out, i) == copy;
   EXPECT_TRUE(linked);
+}
+
+// What an output keeps of its input and across updates: the input's views,
+// a spline's curve-analysis record; the labels, the rule-language recreate
+// and the accessors of the table.
+TEST_F(MirrorCurve, ViewsAnalysisLabelsRecreateAndAccessors) {
+  const tag_t line = Line({1, 2, 3}, {40, -5, 12});
+  const tag_t spline = fixtures::bezier_entity({{0, 0, 0}, {10, 20, 5}, {30, 20, -5}, {45, 0, 2}});
+  const tag_t views[2] = {31, 32};
+  for (tag_t v : views) ASSERT_EQ(ES_VDG_make_dependent(line, v), 0);
+  const double o[3] = {0, 0, -7}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = PLANE_create_doubles(part, 0, o, frame);
+  const tag_t section = Section({line, spline});
+  const Made m = Create(section, 0, plane);
+  ASSERT_EQ(m.code, 0);
+  const std::vector<tag_t> out = Outputs(m.record);
+  ASSERT_EQ(out.size(), 2u);
+  for (tag_t v : views) EXPECT_TRUE(ES_VDG_is_dependent_in_view(out[0], v)) << v;
+  EXPECT_FALSE(ES_VDG_is_dependent_in_view(out[1], views[0]));
+
+  // The spline's analysis display survives an update that replaces its data.
+  const CRVANL_CA_record_t shown = {CRVANL_show_comb | CRVANL_show_peaks, 40, 2.5, 0.1, 0.9};
+  ASSERT_EQ(CRVANL_write_CARecord(out[1], &shown), 0);
+  const double moved[3] = {0, 0, 3};
+  ASSERT_EQ(PLANE_set_frame(plane, moved, frame), 0);
+  UPDATE_log_entity_to_update(m.record->GetTag());
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectMirrored(spline, out[1], moved, frame + 6);
+  CRVANL_CA_record_t kept{};
+  logical found = false;
+  ASSERT_EQ(CRVANL_read_CARecord(out[1], &kept, &found), 0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(kept.shown, shown.shown);
+  EXPECT_EQ(kept.comb_density, 40);
+  EXPECT_DOUBLE_EQ(kept.comb_scale, 2.5);
+
+  // Labels: each output from its input, label 100; an input that left the
+  // section names no source.
+  MIRROR_CRV_feature_parms* p = Parms(m.record);
+  Vorn::PEM_ls scheme;
+  Vorn::PEM_ls* held = &scheme;
+  ASSERT_EQ(p->ask_labeling_scheme(&held), 0);
+  ASSERT_EQ(scheme.Entries().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(scheme.Entries()[i].entity, out[i]);
+    EXPECT_EQ(scheme.Entries()[i].label, 100);
+    EXPECT_EQ(scheme.Entries()[i].parents, std::vector<tag_t>{i == 0 ? line : spline});
+  }
+  const tag_t only[1] = {spline};
+  ASSERT_EQ(SC_section_set_inputs(SectionOf(section), 1, only), 0);
+  Vorn::PEM_ls after;
+  held = &after;
+  ASSERT_EQ(p->ask_labeling_scheme(&held), 0);
+  ASSERT_EQ(after.Entries().size(), 2u);
+  EXPECT_TRUE(after.Entries()[0].parents.empty());
+
+  // Accessors read the attributes; an index beyond the table raises.
+  EXPECT_EQ(p->GetSection(), section);
+  EXPECT_EQ(p->GetPlane(), 0u);
+  EXPECT_EQ(p->GetPlaneOnTheFly(), plane);
+  EXPECT_EQ(p->GetCmMatrix(), p->matrix);
+  EXPECT_EQ(p->GetLookUpTableArray(), p->lookup_table);
+  ASSERT_EQ(p->GetLookUpTableCount(), 2);
+  auto* entry = static_cast<Vorn::MIRROR_CRV_lookup_table*>(p->GetLookUpTable(1));
+  EXPECT_EQ(entry->GetInputCurve(), spline);
+  EXPECT_EQ(entry->GetOutputCurve(), out[1]);
+  EXPECT_ANY_THROW(p->GetLookUpTable(2));
+
+  // Recreate: only a feature the rule language instantiated cleans its
+  // children (1) and adopts them as "Output_Curve" (2).
+  KLINK_TEST_clear_calls();
+  for (int type : {1, 2, 3}) p->process_output_during_recreate(type);
+  auto children_calls = [] {
+    std::vector<std::string> hooks;
+    for (const Vorn::Kelp::Call& c : KLINK_TEST_ask_calls())
+      if (c.name.find("feature_children") != std::string::npos) hooks.push_back(c.name + ":" + c.text);
+    return hooks;
+  };
+  EXPECT_TRUE(children_calls().empty());
+  Vorn::ObjectHolder<Vorn::IM::Instance> instance(Vorn::IM::Instance::Create("mirror_test"));
+  Vorn::ObjectHolder<Vorn::KLINK_feat> link(
+      Vorn::KLINK_joined_curve_featFactory::klink_joined_curve_feat(instance.get(), m.record));
+  ASSERT_NE(link.get(), nullptr);
+  KLINK_TEST_clear_calls();
+  for (int type : {1, 2, 3}) p->process_output_during_recreate(type);
+  EXPECT_EQ(children_calls(), (std::vector<std::string>{"KLINK_clean_feature_children_links:",
+                                                        "KLINK_adopt_feature_children:Output_Curve"}));
 }
 
 // The same mirror in an inch part: lengths and ends in inches.

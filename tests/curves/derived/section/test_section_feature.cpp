@@ -26,6 +26,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "docutil/crvanl_record.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -46,6 +47,7 @@
 #include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parallel_parms.h"
 #include "vorn/INTSEC_perpcrv_parms.h"
+#include "vorn/INTSEC_radial_parms.h"
 #include "vorn/INTSEC_selected_parms.h"
 #include "vxengine/vx.h"
 
@@ -56,6 +58,7 @@ using Vorn::INTSEC_lookup_table;
 using Vorn::INTSEC_parms;
 
 const char* const kSectionReadBackFile = "INTSEC_READ_BACK_FILE";
+const char* const kSectionKindsReadBackFile = "INTSEC_KINDS_READ_BACK_FILE";
 
 int SectionFeatureCount(OM_file_t* file) {
   int n = 0;
@@ -131,6 +134,33 @@ int UpdateEntry(FEATURE_RECORD* record, int plane_type, const std::vector<Result
   return error;
 }
 
+// The plane kinds through a 100 x 60 x 40 block and the length of their
+// curves.
+struct PlaneKind {
+  const char* what;
+  int plane_type;
+  double length;
+};
+const PlaneKind kPlaneKinds[4] = {
+    {"parallel planes z = 10, 20, 30", INTSEC_parallel_planes, 3 * 320.0},
+    {"the selected plane z = 20", INTSEC_selected_planes, 320.0},
+    {"radial planes at 0 and 90 degrees about the centre", INTSEC_radial_planes, 280.0 + 200.0},
+    {"planes normal to a line at x = 10 and x = 90", INTSEC_curve_normal_planes, 2 * 200.0},
+};
+
+// Pool blocks, transient objects, kernel entities and work lists as they
+// were, and the re-interpolation setting off.
+void ExpectAsBefore(const fixtures::Holdings& before) {
+  const fixtures::Holdings after = fixtures::holdings();
+  EXPECT_EQ(after.pool_blocks, before.pool_blocks);
+  EXPECT_EQ(after.transient_objects, before.transient_objects);
+  EXPECT_EQ(after.kernel_entities, before.kernel_entities);
+  EXPECT_EQ(after.work_lists, before.work_lists);
+  KFP_reint_t reint;
+  kfp_ask_reint_version(&reint);
+  EXPECT_EQ(reint.ints[0], 0);
+}
+
 class SectionFeature : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
@@ -192,6 +222,75 @@ class SectionFeature : public fixtures::MillimetrePart {
     return r;
   }
   static INTSEC_parms* ParmsOf(FEATURE_RECORD* r) { return static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(r)); }
+  // A section feature of a 100 x 60 x 40 block by the planes z = start to
+  // end by 10; null (a failure noted) when its creation fails.
+  FEATURE_RECORD* BlockSection(double start, double end) {
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const fixtures::ReferencedBody body = fixtures::reference_body(block);
+    fixtures::face_entities(block);  // an associative section keeps curves on faces with entities
+    tag_t bodies[1] = {body.body_entity};
+    INTSEC_data_s data;
+    INTSEC_init_data(&data, nullptr);
+    data.plane_type = INTSEC_parallel_planes;
+    data.num_objects = 1, data.objects = bodies, data.base_plane = PlaneZ(0);
+    data.step_dist = 10, data.start_dist = start, data.end_dist = end;
+    FEATURE_RECORD* record = nullptr;
+    int error = -1;
+    INTSEC_create_feature(&data, &record, &error);
+    EXPECT_EQ(error, 0);
+    if (record) records.push_back(record);
+    return record;
+  }
+  // One feature of each plane kind (kPlaneKinds, in order) through a
+  // 100 x 60 x 40 block, and the base plane of the parallel planes.
+  struct EveryKind {
+    tag_t base = 0;
+    std::vector<FEATURE_RECORD*> records;
+  };
+  EveryKind EveryPlaneKind() {
+    EveryKind out;
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const fixtures::ReferencedBody body = fixtures::reference_body(block);
+    fixtures::face_entities(block);  // an associative section keeps curves on faces with entities
+    tag_t bodies[1] = {body.body_entity};
+    out.base = PlaneZ(0);
+    tag_t at20 = PlaneZ(20);
+    const double centre[3] = {50, 30, 0}, up[3] = {0, 0, 1}, side[3] = {100, 30, 0};
+    const tag_t axis = DIRR_create_doubles(part, 0, centre, up);
+    tag_t point = 0;
+    EXPECT_EQ(ES_create_point(side, &point), 0);
+    const tag_t spine = Line(10, 30, 20, 90, 30, 20);
+    for (const PlaneKind& k : kPlaneKinds) {
+      INTSEC_data_s data;
+      INTSEC_perpcrv_data_s perp;
+      INTSEC_init_data(&data, &perp);
+      data.plane_type = k.plane_type;
+      data.num_objects = 1, data.objects = bodies;
+      data.base_plane = out.base;
+      data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
+      data.num_planes = 1, data.planes = &at20;
+      data.base_axis = axis, data.base_point = point;
+      data.step_angle = 90, data.start_angle = 0, data.end_angle = 90;
+      perp.curve = spine;
+      data.perp_data = &perp;
+      FEATURE_RECORD* record = nullptr;
+      int error = -1;
+      INTSEC_create_feature(&data, &record, &error);
+      EXPECT_EQ(error, 0) << k.what;
+      if (!record) break;
+      records.push_back(record);
+      out.records.push_back(record);
+    }
+    return out;
+  }
+  static std::vector<tag_t> SectionCurves(FEATURE_RECORD* r) {
+    int n = 0;
+    tag_t* curves = nullptr;
+    INTSEC_ask_curves(r, &n, &curves);
+    std::vector<tag_t> out(curves, curves + n);
+    SM_free(curves);
+    return out;
+  }
 
   std::vector<FEATURE_RECORD*> records;
 };
@@ -327,68 +426,103 @@ TEST_F(SectionFeature, RefusedCreationsLeaveNothing) {
 // origin): the curves' total length, each linked to its feature; the
 // parallel feature updated after its base plane moved keeps its tags.
 TEST_F(SectionFeature, CreatesEachPlaneKindThroughTheBlock) {
-  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-  const fixtures::ReferencedBody body = fixtures::reference_body(block);
-  fixtures::face_entities(block);  // an associative section keeps curves on faces with entities
-  tag_t bodies[1] = {body.body_entity};
-  tag_t base = PlaneZ(0), at20 = PlaneZ(20);
-  const double centre[3] = {50, 30, 0}, up[3] = {0, 0, 1}, side[3] = {100, 30, 0};
-  const tag_t axis = DIRR_create_doubles(part, 0, centre, up);
-  tag_t point = 0;
-  ASSERT_EQ(ES_create_point(side, &point), 0);
-  const tag_t spine = Line(10, 30, 20, 90, 30, 20);
-  struct Case {
-    const char* what;
-    int plane_type;
-    double length;
-  } cases[] = {
-      {"parallel planes z = 10, 20, 30", INTSEC_parallel_planes, 3 * 320.0},
-      {"the selected plane z = 20", INTSEC_selected_planes, 320.0},
-      {"radial planes at 0 and 90 degrees about the centre", INTSEC_radial_planes, 280.0 + 200.0},
-      {"planes normal to a line at x = 10 and x = 90", INTSEC_curve_normal_planes, 2 * 200.0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    INTSEC_data_s data;
-    INTSEC_perpcrv_data_s perp;
-    INTSEC_init_data(&data, &perp);
-    data.plane_type = c.plane_type;
-    data.num_objects = 1, data.objects = bodies;
-    data.base_plane = base;
-    data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
-    data.num_planes = 1, data.planes = &at20;
-    data.base_axis = axis, data.base_point = point;
-    data.step_angle = 90, data.start_angle = 0, data.end_angle = 90;
-    perp.curve = spine;
-    data.perp_data = &perp;
-    FEATURE_RECORD* record = nullptr;
-    int error = -1;
-    INTSEC_create_feature(&data, &record, &error);
-    ASSERT_EQ(error, 0);
-    ASSERT_NE(record, nullptr);
-    records.push_back(record);
-    int n = 0;
-    tag_t* curves = nullptr;
-    INTSEC_ask_curves(record, &n, &curves);
-    const std::vector<tag_t> made(curves, curves + n);
-    SM_free(curves);
+  const EveryKind made = EveryPlaneKind();
+  ASSERT_EQ(made.records.size(), 4u);
+  for (size_t i = 0; i < made.records.size(); ++i) {
+    SCOPED_TRACE(kPlaneKinds[i].what);
+    FEATURE_RECORD* record = made.records[i];
+    const std::vector<tag_t> curves = SectionCurves(record);
     double total = 0;
-    for (tag_t t : made) {
+    for (tag_t t : curves) {
       total += fixtures::curve_length(t);
       EXPECT_EQ(es_dcurve_ask_num_links(t), 1);
     }
-    EXPECT_NEAR(total, c.length, 1e-6);
-    if (c.plane_type != INTSEC_parallel_planes) continue;
+    EXPECT_NEAR(total, kPlaneKinds[i].length, 1e-6);
+    if (kPlaneKinds[i].plane_type != INTSEC_parallel_planes) continue;
     const double higher[3] = {0, 0, 5};
-    ASSERT_EQ(DPLANE_set_point(base, higher), 0);
+    ASSERT_EQ(DPLANE_set_point(made.base, higher), 0);
     UPDATE_log_object_to_update(record);
     ASSERT_EQ(UPDATE_do_update(), 0);
-    INTSEC_ask_curves(record, &n, &curves);
-    EXPECT_EQ(std::vector<tag_t>(curves, curves + n), made) << "the moved planes keep the curve tags";
-    SM_free(curves);
+    EXPECT_EQ(SectionCurves(record), curves) << "the moved planes keep the curve tags";
     const double back[3] = {0, 0, 0};
-    ASSERT_EQ(DPLANE_set_point(base, back), 0);
+    ASSERT_EQ(DPLANE_set_point(made.base, back), 0);
+    UPDATE_log_object_to_update(record);
+    ASSERT_EQ(UPDATE_do_update(), 0);
   }
+}
+
+// A copy of a section feature: its curves are its own, it updates without
+// touching the source's, and deleting it leaves the source whole.
+TEST_F(SectionFeature, ACopyHasCurvesOfItsOwn) {
+  FEATURE_RECORD* record = BlockSection(10, 30);
+  ASSERT_NE(record, nullptr);
+  const std::vector<tag_t> source = SectionCurves(record);
+  ASSERT_EQ(source.size(), 12u);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  records.push_back(copy);
+  const std::vector<tag_t> copied = SectionCurves(copy);
+  ASSERT_EQ(copied.size(), 12u);
+  ASSERT_EQ(CM_include_frec(copy, false), 0);
+  UPDATE_log_object_to_update(copy);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(SectionCurves(copy), copied) << "the copy's update keeps its curves";
+  double total = 0;
+  for (tag_t c : copied) {
+    EXPECT_EQ(std::find(source.begin(), source.end(), c), source.end()) << "a curve of the source";
+    EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+    total += fixtures::curve_length(c);
+  }
+  EXPECT_NEAR(total, 3 * 320.0, 1e-6);
+  for (tag_t c : source) EXPECT_EQ(es_dcurve_ask_num_links(c), 1);
+  ASSERT_EQ(CM_delete_frec(copy), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(SectionCurves(record), source);
+  for (tag_t c : source) EXPECT_TRUE(RM_is_entity(c));
+}
+
+// Every kernel call of a paste (a copy and its update, under the paste's
+// undo mark) failing in turn: the paste is undone to nothing, the lists,
+// the setting and every block and entity as before.
+TEST_F(SectionFeature, KernelFailuresOnAPasteLeaveNothing) {
+  FEATURE_RECORD* record = BlockSection(20, 20);
+  ASSERT_NE(record, nullptr);
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  int code = 0, mark = 0;
+  auto paste = [&] {
+    Vorn::CMCP_closure closure;
+    FEATURE_RECORD* copy = nullptr;
+    code = CMCP_copy_feature(record, &closure, &copy);
+    if (code == 0) code = CM_include_frec(copy, false);
+    if (code == 0) {
+      UPDATE_log_object_to_update(copy);
+      code = UPDATE_do_update();
+    }
+  };
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "Paste"), 0);
+  const long calls = fixtures::count_kernel_calls(paste);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings before{};
+  int failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure,
+      [&](long) {
+        before = fixtures::holdings();
+        EXPECT_EQ(CMERR_set_undo_mark(&mark, "Paste"), 0);
+      },
+      paste,
+      [&](long) {
+        failed += code != 0;
+        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+        EXPECT_EQ(SectionFeatureCount(file), 1);
+        ExpectAsBefore(before);
+      });
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(SectionCurves(record).size(), 4u);
 }
 
 // Every kernel call of a creation failing in turn: a code comes back and
@@ -437,13 +571,7 @@ TEST_F(SectionFeature, KernelFailuresOnCreationLeaveThePartAsItWas) {
           EXPECT_EQ(SectionFeatureCount(file), 0);
         }
         EXPECT_EQ(WF_ask_list_count(), lists);
-        const fixtures::Holdings after = fixtures::holdings();
-        EXPECT_EQ(after.pool_blocks, before.pool_blocks);
-        EXPECT_EQ(after.transient_objects, before.transient_objects);
-        EXPECT_EQ(after.kernel_entities, before.kernel_entities);
-        KFP_reint_t reint;
-        kfp_ask_reint_version(&reint);
-        EXPECT_EQ(reint.ints[0], 0);
+        ExpectAsBefore(before);
       });
   EXPECT_GT(failed, 0);
 }
@@ -527,6 +655,36 @@ TEST_F(SectionFeature, LookupEntriesKeepTagsAcrossUpdates) {
   StartOf(kept, s);
   EXPECT_NEAR(s[2], 26.0, 1e-9);
   (void)feature;
+}
+
+// A B-curve kept by the update keeps its curve-analysis display; a line
+// has none to keep.
+TEST_F(SectionFeature, AKeptBCurveKeepsItsAnalysisDisplay) {
+  const tag_t object = Line(0, 0, -50, 0, 0, 50), plane = PlaneZ(0);
+  FEATURE_RECORD* record = ParallelRecord({object}, plane);
+  ASSERT_NE(record, nullptr);
+  tag_t plane_ref = 0;
+  INTSEC_entity_ask_om_tag(plane, &plane_ref);
+  const tag_t spline = fixtures::bezier_entity({{0, 0, 10}, {5, 4, 10}, {10, 0, 10}});
+  int error = -1;
+  INTSEC_lookup_table* entry = MakeEntry(record, INTSEC_parallel_planes, {{object, 1, spline}}, object, plane_ref, 1,
+                                         &error);
+  ASSERT_EQ(error, 0);
+  const CRVANL_CA_record_t shown = {CRVANL_show_comb, 25, 1.5, 0.0, 1.0};
+  ASSERT_EQ(CRVANL_write_CARecord(spline, &shown), 0);
+  const tag_t moved = fixtures::bezier_entity({{0, 0, 12}, {5, 4, 12}, {10, 0, 12}});
+  ASSERT_EQ(UpdateEntry(record, INTSEC_parallel_planes, {{object, 1, moved}}, object, plane_ref, 1), 0);
+  ASSERT_EQ(EntryCurves(entry), std::vector<tag_t>{spline});
+  double s[3];
+  StartOf(spline, s);
+  EXPECT_NEAR(s[2], 12.0, 1e-9);
+  CRVANL_CA_record_t kept{};
+  logical found = false;
+  ASSERT_EQ(CRVANL_read_CARecord(spline, &kept, &found), 0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(kept.shown, CRVANL_show_comb);
+  EXPECT_EQ(kept.comb_density, 25);
+  UPDATE_log_entity_to_delete(spline);
 }
 
 // With the positional flag and as many curves as before, each keeps its
@@ -891,6 +1049,63 @@ TEST(SectionFeatureReadBack, InANewProcess) {
   INTSEC_update_feature(record, &error);
   EXPECT_EQ(error, INTSEC_ERR_no_objects) << "planes that cut nothing";
   EXPECT_EQ(EntryCurves(entry), curves) << "the curves are kept";
+}
+
+// Every plane kind read back: each feature of its class with its curves,
+// updated in the reading process with their tags kept.
+TEST(SectionFeatureReadBack, EveryPlaneKindInANewProcess) {
+  const char* path = std::getenv(kSectionKindsReadBackFile);
+  if (!path) GTEST_SKIP() << "run by SectionFeature.EveryPlaneKindSavedAndReadBack";
+  INTSEC_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, INTSEC_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  const int classes[4] = {Vorn::INTSEC_parallel_parms::ThisClassId, Vorn::INTSEC_selected_parms::ThisClassId,
+                          Vorn::INTSEC_radial_parms::ThisClassId, Vorn::INTSEC_perpcrv_parms::ThisClassId};
+  std::vector<FEATURE_RECORD*> found(4, nullptr);
+  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    Vorn::FEATURE_PARMS* p = FREC_ask_parms(static_cast<FEATURE_RECORD*>(o));
+    for (int k = 0; k < 4; ++k)
+      if (p && p->GetClassId() == classes[k]) found[k] = static_cast<FEATURE_RECORD*>(o);
+  }
+  std::vector<std::vector<tag_t>> curves;
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(kPlaneKinds[k].what);
+    ASSERT_NE(found[k], nullptr);
+    int n = 0;
+    tag_t* tags = nullptr;
+    INTSEC_ask_curves(found[k], &n, &tags);
+    curves.emplace_back(tags, tags + n);
+    SM_free(tags);
+    double total = 0;
+    for (tag_t t : curves.back()) {
+      total += fixtures::curve_length(t);
+      EXPECT_EQ(es_dcurve_ask_num_links(t), 1);
+    }
+    EXPECT_NEAR(total, kPlaneKinds[k].length, 1e-6);
+    UPDATE_log_object_to_update(found[k]);
+  }
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  for (int k = 0; k < 4; ++k) {
+    int n = 0;
+    tag_t* tags = nullptr;
+    INTSEC_ask_curves(found[k], &n, &tags);
+    EXPECT_EQ(std::vector<tag_t>(tags, tags + n), curves[k]) << kPlaneKinds[k].what;
+    SM_free(tags);
+  }
+}
+
+TEST_F(SectionFeature, EveryPlaneKindSavedAndReadBack) {
+  ASSERT_EQ(EveryPlaneKind().records.size(), 4u);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("intsec_kinds_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  // The part read stays open, with its block's kernel curves, until the
+  // reading process ends: no leak check there.
+  const int status = fixtures::run_tests_in_second_process("SectionFeatureReadBack.EveryPlaneKindInANewProcess",
+                                                           kSectionKindsReadBackFile, path.string(), false);
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 TEST_F(SectionFeature, SavedAndReadBackInANewProcess) {

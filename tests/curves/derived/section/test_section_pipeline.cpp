@@ -13,6 +13,7 @@
 #include "datum_fixtures.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
+#include "docutil/px_bodies.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -208,6 +209,51 @@ TEST_F(SectionPipeline, BodiesByParallelAndRadialPlanesJoinedOrNot) {
     }
     UPDATE_do_delete_no_update();  // the curves taken by the joins
     EXPECT_EQ(VXP_entity_count(), entities);
+  }
+}
+
+// A plain run cuts a sheet body face by face: its faces stand in its place
+// among the objects and each curve is written under its own face.
+TEST_F(SectionPipeline, APlainRunCutsASheetBodyByItsFaces) {
+  const fixtures::KernelBody sheet = fixtures::make_rounded_sheet(20, 30, 40);
+  const tag_t body = Body(sheet);
+  ASSERT_EQ(PX_body_ask_type(body), PX_body_type_sheet);
+  ASSERT_EQ(PX_body_ask_type(Body(block)), PX_body_type_solid);
+  Parallel(10, 10, 30);
+  Outcome out;
+  ASSERT_NO_FATAL_FAILURE(Run({body}, &out));
+  ASSERT_EQ(out.count, 6);
+  EXPECT_NEAR(out.total, 3 * (M_PI * 20 / 2 + 30), 1e-3);
+  const tag_t round = pxlook(sheet.face("round")), flat = pxlook(sheet.face("flat"));
+  ASSERT_NE(round, 0u);
+  ASSERT_NE(flat, 0u);
+  int on_round = 0, on_flat = 0;
+  for (const PS_result_t& r : out.records) {
+    EXPECT_NE(r.object, body);
+    on_round += r.object == round;
+    on_flat += r.object == flat;
+  }
+  EXPECT_EQ(on_round, 3);
+  EXPECT_EQ(on_flat, 3);
+  EXPECT_EQ(fixtures::check_body(sheet.body), "");
+
+  // Joined by type 1 and 2: each plane's arc and line become one curve,
+  // written under the first face, the curves taken gone.
+  data.result_tags.clear();
+  for (int join : {1, 2}) {
+    SCOPED_TRACE(join);
+    data.join_type = join;
+    Outcome joined;
+    ASSERT_NO_FATAL_FAILURE(Run({body}, &joined));
+    ASSERT_EQ(joined.count, 3);
+    EXPECT_NEAR(joined.total, 3 * (M_PI * 20 / 2 + 30), 1e-3);
+    for (size_t i = 0; i < joined.records.size(); ++i) {
+      EXPECT_EQ(joined.records[i].number, static_cast<int>(i) + 1);
+      EXPECT_EQ(joined.records[i].plane, static_cast<int>(i) + 1);
+      EXPECT_TRUE(joined.records[i].object == round || joined.records[i].object == flat);
+    }
+    EXPECT_EQ(data.result_tags.size(), 3u);
+    data.result_tags.clear();
   }
 }
 
