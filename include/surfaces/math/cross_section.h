@@ -90,7 +90,7 @@ struct BRENFOLD_API CrossSectionLoftingInfo {
 };
 
 // The source of sections.
-class ICrossSectionGenerator {
+class BRENFOLD_API ICrossSectionGenerator {
  public:
   VORN_MODLMATH_CLASS_MEMORY
   virtual ~ICrossSectionGenerator() = default;
@@ -118,7 +118,7 @@ class BRENFOLD_API ICSSConstraint {
 };
 
 // A check of a built surface: error values with their locations.
-class IGeometryChecker {
+class BRENFOLD_API IGeometryChecker {
  public:
   VORN_MODLMATH_CLASS_MEMORY
   virtual ~IGeometryChecker() = default;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
 
@@ -82,6 +84,25 @@ int VxSurfaceFactory::CreateVxBSurface(const BSplineSurface* surface) {
   int tag = 0;
   if (VX_BSURF_create(&form, &tag) != 0) return 0;
   return tag;
+}
+
+int VxSpCurveCreate(int surface, const BSplineCurve* uvCurve) {
+  if (!uvCurve || !uvCurve->selfCheck()) return 0;
+  const int dim = uvCurve->getDimension();
+  if (dim != 2 && dim != 3) return 0;
+  // The kernel takes the (u, v) curve as a B-curve of points (u, v, 0).
+  std::vector<std::vector<double>> points;
+  for (int i = 0; i < uvCurve->getNumCp(); ++i) {
+    const std::vector<double>& q = uvCurve->getControlPoint(i);
+    points.push_back({q[0], q[1], 0.0});
+  }
+  const BSplineCurve flat(uvCurve->getKnotVector(),
+                          ControlPolygon(points, uvCurve->getControlPolygon().getWeights()));
+  const ScratchEntity uv(VxCurveFactory::CreateVxBCurve(&flat));
+  if (!uv) return 0;
+  int spcurve = 0;
+  if (VX_SPCURVE_create(surface, uv.get(), &spcurve) != 0) return 0;
+  return spcurve;
 }
 
 }  // namespace Vorn::ModlMath

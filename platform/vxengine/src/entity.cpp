@@ -150,15 +150,6 @@ int VX_ENTITY_delete(int n_entities, const int* entities) {
   });
 }
 
-int VX_GEOM_delete_single(int geometry) {
-  VX_WRITE({
-    const Record& r = get(geometry);
-    if (r.kind != Kind::Curve && r.kind != Kind::Surface && r.kind != Kind::Point) fail(VX_ERROR_wrong_class);
-    if (r.body) fail(VX_ERROR_attached_geom);
-    erase(geometry);
-  });
-}
-
 int VX_POINT_create(const VX_VECTOR_s* position, int* point) {
   VX_WRITE({
     need(position);

@@ -17,6 +17,7 @@
 #include "surfaces/math/modl_math_codes.h"
 #include "surfaces/math/surface_geom_evaluator.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
 
 namespace Vorn::ModlMath {
 

@@ -13,6 +13,8 @@
 #include "splinework/surface.h"
 #include "splinework/vx_factories.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_platform.h"
 
 namespace {
 
@@ -261,6 +263,35 @@ TEST(SplineSurfaces, IsoCurvesAndKernelCopiesKeepTheSplines) {
     EXPECT_NEAR(k[0].x, p[0], 1e-15);  // no scale
     EXPECT_NEAR(k[0].z, p[2], 1e-15);
   }
+  // The iso line u = 0.3 as an SP-curve of a (u, v) line on the kernel copy.
+  const int entities = VXP_entity_count();
+  const BSplineCurve uvLine(KnotVector(1, {0, 0, 1, 1}, -1), ControlPolygon({{0.3, 0.0}, {0.3, 1.0}}));
+  const int sp = VxSpCurveCreate(tag, &uvLine);
+  ASSERT_NE(sp, 0);
+  EXPECT_EQ(VXP_entity_count(), entities + 1);
+  VX_INTERVAL_s range{};
+  ASSERT_EQ(VX_CURVE_ask_interval(sp, &range), 0);
+  EXPECT_NEAR(range.low, 0.0, 1e-12);
+  EXPECT_NEAR(range.high, 1.0, 1e-12);
+  for (double v : {range.low, 0.4, range.high}) {
+    VX_VECTOR_s k[1];
+    ASSERT_EQ(VX_CURVE_eval(sp, v, 0, k), 0) << v;
+    const std::vector<double> q = At(*iso, v);
+    EXPECT_NEAR(k[0].x, q[0], 1e-9);
+    EXPECT_NEAR(k[0].y, q[1], 1e-9);
+    EXPECT_NEAR(k[0].z, q[2], 1e-9);
+  }
+  int surf = 0, uvCopy = 0;
+  ASSERT_EQ(VX_SPCURVE_ask(sp, &surf, &uvCopy), 0);
+  EXPECT_EQ(surf, tag);
+  EXPECT_EQ(VX_ENTITY_delete(1, &uvCopy), 0);
+  EXPECT_EQ(VX_GEOM_delete_single(sp), 0);
+  // No curve, a curve of one coordinate, or no surface: nothing made.
+  const BSplineCurve line1d(KnotVector(1, {0, 0, 1, 1}, -1), ControlPolygon(std::vector<std::vector<double>>{{0.3}, {0.5}}));
+  EXPECT_EQ(VxSpCurveCreate(tag, nullptr), 0);
+  EXPECT_EQ(VxSpCurveCreate(tag, &line1d), 0);
+  EXPECT_EQ(VxSpCurveCreate(0, &uvLine), 0);
+  EXPECT_EQ(VXP_entity_count(), entities);
   EXPECT_EQ(VX_GEOM_delete_single(tag), 0);
   EXPECT_EQ(VxSurfaceFactory::CreateVxBSurface(nullptr), 0);
   EXPECT_EQ(VxCurveFactory::CreateVxBCurve(nullptr), 0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vx_test_util.h"
+#include "vxengine/vx_offset_in_face.h"
 
 using namespace vxtest;
 

@@ -164,6 +164,13 @@ TEST(LoftSurfacer, RefusedInputsGiveNull) {
          s.list.pop_back(), s.influences.pop_back(), s.parameters.pop_back();
        },
        {}, good},
+      {"a section of another dimension",
+       [](Sections& s) {
+         s.Add(new BSplineCurve(KnotVector(2, {0, 0, 0, 1, 1, 1}, -1), ControlPolygon({{0, 0}, {1, 0}, {1, 1}})), 0.1);
+         s.list[3] = s.list.back();
+         s.list.pop_back(), s.influences.pop_back(), s.parameters.pop_back();
+       },
+       {}, good},
       {"a null section", [](Sections& s) { s.list[2] = nullptr; }, {}, good},
   };
   const LoftSurfacer loft;

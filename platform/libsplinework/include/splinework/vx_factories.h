@@ -21,5 +21,10 @@ class VxSurfaceFactory {
   static int CreateVxBSurface(const BSplineSurface* surface);
 };
 
+// A kernel SP-curve on the surface from a curve in its (u, v) space (two
+// coordinates, or three with the third ignored); 0 when the curve is not a
+// sound one or the kernel refuses it.
+int VxSpCurveCreate(int surface, const BSplineCurve* uvCurve);
+
 }  // namespace ModlMath
 }  // namespace Vorn

@@ -33,10 +33,6 @@ int VX_ENTITY_copy(int entity, int* copy);
 // Deletes bodies and free geometry. A dead tag gives VX_ERROR_not_an_entity and
 // deletes nothing; a geometry used by topology gives VX_ERROR_attached_geom.
 int VX_ENTITY_delete(int n_entities, const int* entities);
-// Deletes one free geometry entity (curve, surface or point):
-// VX_ERROR_wrong_class for any other entity, VX_ERROR_attached_geom for
-// geometry used by topology.
-int VX_GEOM_delete_single(int geometry);
 
 // --- bodies ---------------------------------------------------------------
 int VX_BODY_ask_type(int body, int* body_type);
