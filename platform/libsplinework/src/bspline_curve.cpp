@@ -37,17 +37,6 @@ bool BSplineCurve::selfCheck() const {
 
 namespace {
 
-// Basis functions of span i at t and their derivatives up to n:
-// ders[k][j] the k-th derivative of N(i - p + j).
-std::vector<std::vector<double>> BasisDerivatives(const std::vector<double>& U, int i, int p, double t, int n) {
-  const int order = p + 1;
-  std::vector<double> flat(static_cast<std::size_t>((n + 1) * order));
-  NUM_bspline_basis_derivs(i, t, order, U.data(), n, flat.data());
-  std::vector<std::vector<double>> ders(n + 1);
-  for (int k = 0; k <= n; ++k) ders[k].assign(flat.begin() + k * order, flat.begin() + (k + 1) * order);
-  return ders;
-}
-
 double Binomial(int n, int k) {
   double b = 1.0;
   for (int i = 1; i <= k; ++i) b = b * (n - k + i) / i;
@@ -62,33 +51,48 @@ bool BSplineCurve::evaluate(int n, double t, int side, std::vector<std::vector<d
   if (n < 0 || !selfCheck() || !std::isfinite(t)) return false;
   const std::vector<double>& U = m_knots.getKnots();
   const int span = m_knots.FindSpan(t, side);
-  const int nd = std::min(n, p);
-  const std::vector<std::vector<double>> ders = BasisDerivatives(U, span, p, t, nd);
+  const int nd = std::min(n, p), order = p + 1;
+  // Basis derivatives: ders[k * order + j] the k-th of basis span - p + j.
+  double small[64];
+  std::vector<double> large;
+  double* ders = small;
+  if ((nd + 1) * order > 64) {
+    large.resize(static_cast<size_t>((nd + 1) * order));
+    ders = large.data();
+  }
+  NUM_bspline_basis_derivs(span, t, order, U.data(), nd, ders);
   const bool rational = isRational();
   const int hd = rational ? dim + 1 : dim;
-  // Derivatives of the (homogeneous) curve.
-  std::vector<std::vector<double>> h(n + 1, std::vector<double>(hd, 0.0));
+  // Derivatives of the (homogeneous) curve, hd values each.
+  std::vector<double> h(static_cast<size_t>((n + 1) * hd), 0.0);
   for (int k = 0; k <= nd; ++k)
     for (int j = 0; j <= p; ++j) {
       const int index = span - p + j;
       const double w = m_polygon.getWeight(index);
       const std::vector<double>& c = m_polygon.getControlPoint(index);
-      for (int d = 0; d < dim; ++d) h[k][d] += ders[k][j] * c[d] * (rational ? w : 1.0);
-      if (rational) h[k][dim] += ders[k][j] * w;
+      const double b = ders[k * order + j];
+      double* hk = &h[static_cast<size_t>(k * hd)];
+      for (int d = 0; d < dim; ++d) hk[d] += b * c[d] * (rational ? w : 1.0);
+      if (rational) hk[dim] += b * w;
     }
+  out.assign(static_cast<size_t>(n + 1), std::vector<double>(static_cast<size_t>(dim), 0.0));
   if (!rational) {
-    out = std::move(h);
+    for (int k = 0; k <= n; ++k)
+      for (int d = 0; d < dim; ++d) out[k][d] = h[static_cast<size_t>(k * hd + d)];
     return true;
   }
   // C(k) = (A(k) - sum_{i=1..k} binom(k, i) w(i) C(k - i)) / w(0).
-  if (!(std::fabs(h[0][dim]) > 0.0)) return false;
-  out.assign(n + 1, std::vector<double>(dim, 0.0));
-  for (int k = 0; k <= n; ++k) {
-    std::vector<double> v(h[k].begin(), h[k].begin() + dim);
-    for (int i = 1; i <= k; ++i)
-      for (int d = 0; d < dim; ++d) v[d] -= Binomial(k, i) * h[i][dim] * out[k - i][d];
-    for (int d = 0; d < dim; ++d) out[k][d] = v[d] / h[0][dim];
+  const double w0 = h[static_cast<size_t>(dim)];
+  if (!(std::fabs(w0) > 0.0)) {
+    out.clear();
+    return false;
   }
+  for (int k = 0; k <= n; ++k)
+    for (int d = 0; d < dim; ++d) {
+      double v = h[static_cast<size_t>(k * hd + d)];
+      for (int i = 1; i <= k; ++i) v -= Binomial(k, i) * h[static_cast<size_t>(i * hd + dim)] * out[k - i][d];
+      out[k][d] = v / w0;
+    }
   return true;
 }
 

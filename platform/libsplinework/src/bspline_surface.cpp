@@ -89,6 +89,36 @@ bool BSplineSurface::AskUvBox(double u_range[2], double v_range[2]) const {
   return true;
 }
 
+BSplineCurve* BSplineSurface::makeUIsoParams(double u) const {
+  if (!selfCheck() || !std::isfinite(u)) return nullptr;
+  const int pu = getUDegree(), ou = pu + 1, dim = getDimension();
+  const int su = m_u.FindSpan(u);
+  std::vector<double> bu(static_cast<size_t>(ou));
+  NUM_bspline_basis_derivs(su, u, ou, m_u.getKnots().data(), 0, bu.data());
+  const bool rational = isRational();
+  std::vector<std::vector<double>> points;
+  std::vector<double> weights;
+  for (int iv = 0; iv < m_net.getVNumCp(); ++iv) {
+    std::vector<double> h(static_cast<size_t>(dim) + 1, 0.0);
+    for (int i = 0; i < ou; ++i) {
+      const int iu = su - pu + i;
+      const double w = m_net.getWeight(iu, iv);
+      const std::vector<double>& p = m_net.getControlPoint(iu, iv);
+      for (int c = 0; c < dim; ++c) h[static_cast<size_t>(c)] += bu[static_cast<size_t>(i)] * w * p[static_cast<size_t>(c)];
+      h[static_cast<size_t>(dim)] += bu[static_cast<size_t>(i)] * w;
+    }
+    const double w = h[static_cast<size_t>(dim)];
+    if (rational && !(w > 0)) return nullptr;
+    std::vector<double> point(h.begin(), h.begin() + dim);
+    if (rational) {
+      for (double& c : point) c /= w;
+      weights.push_back(w);
+    }
+    points.push_back(std::move(point));
+  }
+  return new BSplineCurve(m_v, ControlPolygon(points, weights));
+}
+
 namespace {
 
 double SurfaceBinomial(int n, int k) {

@@ -97,6 +97,8 @@ int make_spcurve(int surf, const Handle(Geom2d_BSplineCurve)& uv, double toleran
   Record rec;
   rec.kind = Kind::Curve;
   rec.curve = approx.Curve3d();
+  rec.bound[0] = rec.curve->FirstParameter();
+  rec.bound[1] = rec.curve->LastParameter();
   rec.cls = VX_CLASS_spcurve;
   rec.partition = current_partition();
   const int tag = create(rec);

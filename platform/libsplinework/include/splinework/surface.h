@@ -68,6 +68,9 @@ class BSplineSurface : public AbsSurface {
   // Reverses the parameter of direction 0 (u) or 1 (v) over the same range:
   // S'(u, v) = S(a + b - u, v). Other directions do nothing.
   void reverse(int direction);
+  // The iso curve at u, running along v on the v knot vector: a new curve
+  // (rational when the net is), or null outside a valid net.
+  BSplineCurve* makeUIsoParams(double u) const;
 
  private:
   KnotVector m_u;
