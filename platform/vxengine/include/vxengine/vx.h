@@ -193,6 +193,10 @@ int VX_SURF_intersect_curve(int surf, int curve, VX_INTERVAL_s bounds, int* n_in
 int VX_SURF_make_curve_u_isoparam(int surf, double u, int* curve);
 int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve);
 int VX_SURF_make_sheet_body(int surf, VX_UVBOX_s uvbox, int* body);
+// One sheet for each piece of the box of the surface between the places where
+// it is not tangent continuous within the tolerance (kernel units), in
+// parameter order; the caller frees the array.
+int VX_SURF_make_sheets_at_breaks(int surf, VX_UVBOX_s uvbox, double tolerance, int* n_sheets, int** sheets);
 
 int VX_PLANE_create(const VX_PLANE_sf_s* plane_sf, int* plane);  // zero ref_direction: one is chosen
 int VX_PLANE_ask(int plane, VX_PLANE_sf_s* plane_sf);
