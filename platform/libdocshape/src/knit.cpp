@@ -47,7 +47,7 @@ void knit_sheets(int list, double tolerance, int solid, int option, int* sheet, 
   int n = 0;
   if ((*status = KI_colist(list, &n)) != 0) return;
   std::vector<int> bodies(static_cast<size_t>(n));
-  if (n < 1 || (*status = KI_gttgli(list, 0, n, bodies.data())) != 0) {
+  if (n < 1 || (*status = KI_gttgli(list, 1, n, bodies.data())) != 0) {
     if (*status == 0) *status = VX_ERROR_bad_value;
     return;
   }

@@ -245,7 +245,7 @@ int SECSRF_ck_edge_in_profile(FEATURE_RECORD* record, CM_profile* profile, int n
     RM_ask_entity_type_and_subtype(curves.curves[i], &type, &subtype);
     if (type != RM_type_solid || subtype != 3) return 0;
     int edge = 0;
-    if (es7010_occ(curves.curves[i], &edge) != 0 || edge == 0) return 0;
+    if (es7010_occ(curves.curves[i], &edge) == 0) return 0;
     int n_fins = 0;
     Vorn::KernelArray<int> fins;
     if (VX_EDGE_ask_fins(edge, &n_fins, fins.out()) != 0) return 0;

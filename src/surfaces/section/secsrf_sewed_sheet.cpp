@@ -113,7 +113,7 @@ int SECSRF__mk_sewed_sheet(int n, int* faces, double tolerance, int* sheet, int*
   for (int i = 0; i < n; ++i) {
     for (int option = 0; option < 2 && sheets[i] == 0; ++option) {
       int status = 0;
-      k4355(&faces[i], &option, &tolerance, &sheets[i], &status);
+      if (KernelCode([&] { k4355(&faces[i], &option, &tolerance, &sheets[i], &status); }) != 0) sheets[i] = 0;
     }
     copies.add(sheets[i]);
     all = all && sheets[i] != 0;
@@ -138,7 +138,12 @@ int SECSRF__mk_sewed_sheet(int n, int* faces, double tolerance, int* sheet, int*
     int further = 0, n_further = 0, status = 0;
     if (version < kKernelSewingVersion) {
       int unused = 0, further_list = 0;
-      knit_sheets(list.list, gap, 1, 0, &sewn, &further_list, &n_further, &unused, &status);
+      if (const int raised = KernelCode([&] {
+            knit_sheets(list.list, gap, 1, 0, &sewn, &further_list, &n_further, &unused, &status);
+          })) {
+        status = raised;
+        sewn = 0;
+      }
       if (further_list) KI_delist(further_list);
     } else {
       status = SECSRF__sew_sheet_bodies(n, sheets.data(), gap, &sewn);
