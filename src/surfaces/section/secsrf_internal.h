@@ -4,6 +4,7 @@
 #include "featurebase/cmerr.h"
 #include "foundry/holders.h"
 #include "foundry/types.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "reckon/law_fit.h"
 
@@ -70,6 +71,18 @@ struct TempMarks {
   static void remove(int mark, const char* name) { UNDO_WB_delete_mark(mark, name); }
 };
 using TempMark = Vorn::MarkHolder<TempMarks>;
+constexpr const char* kTempMark = "temp mark";
+
+// A kernel-interface list, deleted at scope exit.
+struct TagList {
+  int list = 0;
+  TagList() = default;
+  TagList(const TagList&) = delete;
+  TagList& operator=(const TagList&) = delete;
+  ~TagList() {
+    if (list) KI_delist(list);
+  }
+};
 
 // The evaluator's curve-fit version raised to at least a version while held,
 // set back to what it was on every way out.

@@ -20,18 +20,12 @@
 namespace {
 
 using Vorn::Error::KernelCode;
+using secsrf::kTempMark;
+using secsrf::TagList;
 
 constexpr int kFailed = 3;
 constexpr int kKernelSewingVersion = 78;
-constexpr const char* kTempMark = "temp mark";
 
-// A kernel-interface list, deleted at scope exit.
-struct TagList {
-  int list = 0;
-  ~TagList() {
-    if (list) KI_delist(list);
-  }
-};
 
 // First derivatives of the face at the point of its surface nearest to the
 // given point; false when the point cannot be placed.
