@@ -9,6 +9,12 @@ namespace Vorn {
 class FEATURE_RECORD;
 class SECSRF_feature_parms;
 class CM_profile;
+namespace OM {
+class Object;
+}
+namespace IM {
+class InstanceValue;
+}
 }  // namespace Vorn
 struct CMP_profile_s;
 
@@ -93,5 +99,35 @@ BRENFOLD_API void SECSRF_change_rho_method(Vorn::FEATURE_RECORD* record, int old
 // A section-profile record of one curve: role 1 a control curve, 2 a spine.
 BRENFOLD_API void SECSRF_profile_from_curve(tag_t curve, int role, int reversed, double tolerance,
                                             CMP_profile_s* profile);
+
+// Class operations' services.
+// The name of a law type for the listing ("##98Constant", ... "Dynamic" for
+// 1 to 8); other types, as the simple laws 11 to 13, by their number.
+// Valid until the next call.
+BRENFOLD_API const char* SECSRF_law_type_name(int type);
+// The information listing of the feature. Returns 0.
+BRENFOLD_API int SECSRF_inquire(Vorn::FEATURE_RECORD* record);
+
+// The law extension's rule attributes ("References", "Control_Curves",
+// "Spine"); nothing for other kinds. 0 or the rule language's code.
+BRENFOLD_API int SECSRF_kbe_ask_references(void* parms, Vorn::IM::InstanceValue* value);
+BRENFOLD_API int SECSRF_kbe_set_references(void* parms, Vorn::IM::InstanceValue* value);
+BRENFOLD_API int SECSRF_kbe_ask_control_curves(void* parms, Vorn::IM::InstanceValue* value);
+BRENFOLD_API int SECSRF_kbe_set_control_curves(void* parms, Vorn::IM::InstanceValue* value);
+BRENFOLD_API int SECSRF_kbe_ask_spine(void* parms, Vorn::IM::InstanceValue* value);
+BRENFOLD_API int SECSRF_kbe_set_spine(void* parms, Vorn::IM::InstanceValue* value);
+
+// A profile's inputs (its curve references, then its collectors): a new
+// array (SM_free), none for no profile.
+BRENFOLD_API void SECSRF_ask_profile_input_tags(Vorn::CM_profile* profile, int* count, tag_t** tags);
+// 1 face reference, 2 feature record, 4 collector, 3 a bare entity of type
+// 134, 0 otherwise.
+BRENFOLD_API int SECSRF_classify_profile_input(tag_t tag);
+BRENFOLD_API bool SECSRF_same_profile_inputs(int count, const tag_t* old_tags, const tag_t* new_tags);
+// The profile's inputs made the given ones, and the profile updated.
+BRENFOLD_API int SECSRF_update_profile_inputs(Vorn::SECSRF_feature_parms* parms, Vorn::CM_profile* profile,
+                                              int count, const tag_t* tags);
+// The objects of the profile's inputs.
+BRENFOLD_API int SECSRF_ask_profile_objects(Vorn::CM_profile* profile, int* count, Vorn::OM::Object*** objects);
 
 }  // extern "C"

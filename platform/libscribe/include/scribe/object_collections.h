@@ -17,6 +17,13 @@ class ExpressionCollection_Interface : public IJAInterface {
   virtual int CreateWithUnits(tag_t part, const char* text, tag_t unit, tag_t* expression) = 0;
 };
 
+// "Expression"
+class Expression_Interface : public IJAInterface {
+ public:
+  // Edits the expression to the formula text.
+  virtual int Edit(tag_t expression, const char* text) = 0;
+};
+
 // "ScalarCollection"
 class ScalarCollection_Interface : public IJAInterface {
  public:
