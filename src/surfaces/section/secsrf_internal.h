@@ -58,6 +58,11 @@ bool HasRhoKind(int kind);
 bool HasRadiusLawKind(int kind);
 bool IsKnownKind(int kind);  // 1 to 26
 
+// The preview flag of the dialog's temporary surface: set only while the
+// temporary surface is made, cleared by every body construction.
+void ClearPreviewMode();
+bool PreviewMode();
+
 // The feature core's temporary undo marks for the mark holder: rolled back
 // at scope exit unless kept.
 struct TempMarks {

@@ -57,6 +57,8 @@ int VX_BODY_change_partition(int body, int partition);
 // Sews sheets along coincident free edges within the gap width (then each
 // incremental width on what stays open); closed shells become solids. The inputs
 // are consumed: a sewn body keeps the tag of its first input.
+// Reverses the normals of a sheet in place; the body and its faces keep their tags.
+int VX_BODY_reverse_orientation(int body);
 int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const VX_BODY_sew_bodies_o_s* options,
                        int* n_sewn, int** sewn, int* n_unsewn, int** unsewn, int* n_problems,
                        VX_TOPOL_array_s** problems);
