@@ -35,6 +35,7 @@
 #include "demo_wrap.h"
 #include "demo_join.h"
 #include "demo_offset.h"
+#include "demo_section_surface.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
 #include "demo_part.h"
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
                    runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
                    runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
                    runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
-                   runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0
+                   runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
+                   runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0
                ? 0
                : 1;
 
@@ -160,6 +162,7 @@ int main(int argc, char** argv) {
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
+  if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

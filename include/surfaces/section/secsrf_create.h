@@ -57,6 +57,24 @@ BRENFOLD_API int SECSRF_delete(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API bool SECSRF_should_rollback_to_previous_state(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API int SECSRF_transform_geometry(bool flag, Vorn::FEATURE_RECORD* record, double matrix[16]);
 
+// The B-surface of a filled record (its inputs prepared first unless they
+// are), *status 0 or an error code; the caller frees it (ev4350).
+BRENFOLD_API BSURF_DATA* SECSRF__create_bsurf(SECSRF_data_t* data, double area[12], int* status);
+// Evaluates the record's inputs: curves, seed sheets, run-time laws.
+BRENFOLD_API void SECSRF__prepare_inputs(SECSRF_data_t* data, int* status);
+
+// The older road of features below algorithm version 60: the record's inputs
+// evaluated with the older version switches, then the same makers. Returns
+// the body (0 on failure) with *status 0 or an error code.
+BRENFOLD_API int SECSRF__cre_legacy_body(SECSRF_data_t* data, double area[12], int* status);
+
+// The dialog's preview of a bridge fillet of the feature: kind 16 for
+// selector -1, else 21, with the given options and six shape values. The
+// B-surface (ev4350) or null, *status 0 or the error code. No body and no
+// seed sheet stay behind.
+BRENFOLD_API BSURF_DATA* SECSRF_create_tmp_bs(Vorn::FEATURE_RECORD* record, int direction, int selector, int option_1,
+                                              int option_2, const double values[6], int* status);
+
 // Body construction of a filled record: the body (0 on failure) with
 // *status 0 or an error code; area receives the construction's 12 values.
 BRENFOLD_API int SECSRF_cre_secsrf_body(SECSRF_data_t* data, double area[12], int* status);

@@ -151,7 +151,9 @@ int CheckRecord(const SECSRF_data_t* d) {
   if (!secsrf::IsKnownKind(d->create_method)) return SECSRF_ERR_bad_input;
   const int kind = d->create_method;
   const bool faces_needed = secsrf::IsFilletKind(kind) || secsrf::IsFlangeKind(kind) || secsrf::IsTangentKind(kind);
-  const bool by_vector = kind == SECSRF_KIND_law_extension && d->smart_dir && d->face_count_1 == 0;
+  // A law extension measured against a direction (i0 = 0) has no base faces.
+  const bool by_vector = kind == SECSRF_KIND_law_extension && d->face_count_1 == 0 &&
+                         (d->smart_dir || (d->i_values && d->i_count > 0 && d->i_values[0] == 0));
   if (faces_needed && !by_vector && d->face_count_1 < 1 && !d->tangent_collector_1) return SECSRF_ERR_no_faces_1;
   if (secsrf::IsFilletKind(kind) && d->face_count_2 < 1 && !d->tangent_collector_2) return SECSRF_ERR_no_faces_2;
   if (d->curve_count < 0 || d->curve_count > 6) return SECSRF_ERR_bad_input;
@@ -323,7 +325,7 @@ int SECSRF_make_body(FEATURE_RECORD* record, int mode, int* body, double result[
   P* p = secsrf::ParmsOf(record);
   if (!p) return SECSRF_ERR_bad_input;
   secsrf::ClearPreviewMode();
-  secsrf::CurveFitVersion raised(p->algorithm_version);
+  secsrf::CurveFitVersion raised(p->algorithm_version >= 60 ? p->algorithm_version : 0);
   struct Held {
     SECSRF_data_t* data = nullptr;
     ~Held() { SECSRF_init_api_data(1, &data); }
@@ -335,7 +337,8 @@ int SECSRF_make_body(FEATURE_RECORD* record, int mode, int* body, double result[
     if (error) return;
     if (p->algorithm_version >= 70 && p->create_method == SECSRF_KIND_law_extension) label = false;
     double area[12] = {};
-    *body = SECSRF_cre_secsrf_body(held.data, result ? result : area, &error);
+    *body = p->algorithm_version >= 60 ? SECSRF_cre_secsrf_body(held.data, result ? result : area, &error)
+                                       : SECSRF__cre_legacy_body(held.data, result ? result : area, &error);
   });
   if (error) {
     Vorn::DeleteScratchEntity(*body);

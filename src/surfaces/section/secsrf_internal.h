@@ -62,6 +62,7 @@ bool IsKnownKind(int kind);  // 1 to 26
 // temporary surface is made, cleared by every body construction.
 void ClearPreviewMode();
 bool PreviewMode();
+void SetPreviewMode(bool on);
 
 // The feature core's temporary undo marks for the mark holder: rolled back
 // at scope exit unless kept.
