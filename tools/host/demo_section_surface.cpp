@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "document/es.h"
 #include "document/exp.h"
@@ -132,7 +133,16 @@ FEATURE_RECORD* fillet(void* library, tag_t part, tag_t top, tag_t front, const 
   return feature;
 }
 
-double extent(void* library, tag_t part, bool symmetric) {
+// The kernel bodies of the job's features go with the job.
+void dropBodies(const std::vector<FEATURE_RECORD*>& features) {
+  for (FEATURE_RECORD* f : features) {
+    int body = FREC_ask_tool_body(f);
+    logical alive = false;
+    if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
+  }
+}
+
+double extent(void* library, tag_t part, bool symmetric, std::vector<FEATURE_RECORD*>* made) {
   SECSRF_data_t* d = nullptr;
   SEC_FN(library, SECSRF_init_api_data)(0, &d);
   d->create_method = 25;
@@ -154,6 +164,7 @@ double extent(void* library, tag_t part, bool symmetric) {
   SEC_FN(library, SECSRF_create_frec_2)(d, &feature, result, &error);
   SEC_FN(library, SECSRF_init_api_data)(1, &d);
   check(symmetric ? "the symmetric law extension" : "the law extension", error);
+  made->push_back(feature);
   VX_BOX_s box{};
   check("the extension's box", VX_TOPOL_find_box(FREC_ask_tool_body(feature), &box));
   return (box.coord[4] - box.coord[1]) * pxsfac[1];
@@ -181,11 +192,14 @@ void job(void* library, const std::string& partFile) {
     std::printf("%s %.3f mm at x = %.0f", f == 0.1 ? "" : ",", radius, x);
   }
   evsrff(s);
-  std::printf("; a law extension of the top front edge by 10 mm, extent %.3f mm, symmetric %.3f mm",
-              extent(library, part, false), extent(library, part, true));
+  std::vector<FEATURE_RECORD*> made{feature};
+  const double plain = extent(library, part, false, &made);
+  std::printf("; a law extension of the top front edge by 10 mm, extent %.3f mm, symmetric %.3f mm", plain,
+              extent(library, part, true, &made));
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   std::printf("; saved for the read-back process\n");
+  dropBodies(made);
   host::dropKernelGeometry(file);
 }
 
@@ -207,6 +221,7 @@ void readBack(void* library, const std::string& partFile) {
   evsrff(s);
   std::printf("  section surface read back (rho %.6f), rho made 0.5 and updated: the section's middle at y %.3f, z %.3f mm\n",
               before, e.point[1], e.point[2]);
+  dropBodies({read.feature});
   host::dropKernelGeometry(read.file);
 }
 

@@ -56,14 +56,19 @@ const char* RefitDistanceText(const REBUILD_data_s* r) {
   return r && r->tolerance_texts && r->tolerance_texts[0] ? r->tolerance_texts[0] : nullptr;
 }
 
-// The face set's references, kernel faces and entity tags into the record.
+// The face set's references, kernel faces and entity tags into the record
+// (the record owns the arrays before they are filled).
 void PopulateFaces(const P* p, int set, SECSRF_data_t* d) {
   const int n = secsrf::FaceCount(p, set);
   if (n < 1) return;
-  auto* refs = static_cast<FACE_REFERENCE**>(SM_alloc(sizeof(FACE_REFERENCE*) * n));
-  auto* faces = static_cast<int*>(SM_alloc(sizeof(int) * n));
-  auto* tags = static_cast<int*>(SM_alloc(sizeof(int) * n));
-  int found = 0;
+  FACE_REFERENCE**& refs = set == 1 ? d->face_refs_1 : d->face_refs_2;
+  int*& faces = set == 1 ? d->faces_1 : d->faces_2;
+  int*& tags = set == 1 ? d->face_tags_1 : d->face_tags_2;
+  int& found = set == 1 ? d->face_count_1 : d->face_count_2;
+  refs = static_cast<FACE_REFERENCE**>(SM_alloc(sizeof(FACE_REFERENCE*) * n));
+  faces = static_cast<int*>(SM_alloc(sizeof(int) * n));
+  tags = static_cast<int*>(SM_alloc(sizeof(int) * n));
+  found = 0;
   for (int i = 0; i < n; ++i) {
     auto* ref = dynamic_cast<FACE_REFERENCE*>(secsrf::Face(p, set, i));
     refs[i] = ref;
@@ -76,11 +81,6 @@ void PopulateFaces(const P* p, int set, SECSRF_data_t* d) {
     faces[found] = face;
     tags[found] = static_cast<int>(FREF_ask_wb_eid_of_fref(ref));
     ++found;
-  }
-  if (set == 1) {
-    d->face_refs_1 = refs, d->faces_1 = faces, d->face_tags_1 = tags, d->face_count_1 = found;
-  } else {
-    d->face_refs_2 = refs, d->faces_2 = faces, d->face_tags_2 = tags, d->face_count_2 = found;
   }
 }
 

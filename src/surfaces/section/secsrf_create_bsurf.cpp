@@ -57,10 +57,10 @@ constexpr Maker kMakers[27] = {{0, 0},  {1, 1}, {1, 2}, {1, 3},  {1, 4}, {1, 5},
 bool RefitOn(const REBUILD_data_s* r) { return r && (r->u_method != 0 || r->v_method != 0); }
 
 // The curve of a profile: its curves brought up to date and joined into one
-// curve within half the tolerance, else the whole tolerance. Returns the
-// code of the failing step.
+// curve within half the tolerance, else the whole tolerance; the curves are
+// kept in *kept when asked. Returns the code of the failing step.
 int ProfileCurve(SECSRF_data_t* d, CM_profile* profile, int assign_failure, int convert_failure,
-                 OZ_CURVE_struct_s** curve, PROFILE_CURVES* kept) {
+                 OZ_CURVE_struct_s** curve, secsrf::ProfileCurves* kept) {
   const double t = d->distance_tolerance, h = t / 2.0;
   const double tolerances[4] = {h, 0.0, h, h};
   const double section[3] = {t, 0.0, t};
@@ -69,24 +69,14 @@ int ProfileCurve(SECSRF_data_t* d, CM_profile* profile, int assign_failure, int 
     int error = 0;
     CMP_update_frec_profile(true, 1, d->record, profile, 0, tolerances, 4, 0, 0, &error);
   }
-  PROFILE_CURVES curves{};
+  secsrf::ProfileCurves own;
+  secsrf::ProfileCurves& curves = kept ? *kept : own;
   int error = 0;
-  SKIN_assign_skin_profile_p(d->record, profile, &curves, &error);
-  if (error != 0 || curves.num_curves < 1) {
-    PROFILE_CURVES_free(&curves);
-    return assign_failure;
-  }
-  *curve = convert_profile_2_cv(&curves, h, &error);
-  if (!*curve) *curve = convert_profile_2_cv(&curves, t, &error);
-  if (!*curve) {
-    PROFILE_CURVES_free(&curves);
-    return convert_failure;
-  }
-  if (kept)
-    *kept = curves;
-  else
-    PROFILE_CURVES_free(&curves);
-  return 0;
+  SKIN_assign_skin_profile_p(d->record, profile, &curves.curves, &error);
+  if (error != 0 || curves.curves.num_curves < 1) return assign_failure;
+  *curve = convert_profile_2_cv(&curves.curves, h, &error);
+  if (!*curve) *curve = convert_profile_2_cv(&curves.curves, t, &error);
+  return *curve ? 0 : convert_failure;
 }
 
 // Kernel faces of a face set's entity tags, once.
@@ -124,7 +114,7 @@ int PrepareInputs(SECSRF_data_t* d) {
   }
   for (int i = 0; i < d->curve_count && i < 6; ++i) {
     if (!d->profiles[i] || d->eval_curves[i]) continue;
-    PROFILE_CURVES curves{};
+    secsrf::ProfileCurves curves;
     const bool bcurves = kind == SECSRF_KIND_law_extension && d->algorithm_version >= 90 && i == 0;
     if (const int code = ProfileCurve(d, d->profiles[i], 1395027, SECSRF_ERR_bad_input, &d->eval_curves[i],
                                       bcurves ? &curves : nullptr))
@@ -132,13 +122,12 @@ int PrepareInputs(SECSRF_data_t* d) {
     if (bcurves) {
       int status = 0;
       BCURVE_DATA** out = nullptr;
-      OPTCRV_convert_wb_curves_to_bcurves(curves.num_curves, curves.curves, 1, d->eval_curves[0],
+      OPTCRV_convert_wb_curves_to_bcurves(curves.curves.num_curves, curves.curves.curves, 1, d->eval_curves[0],
                                           d->distance_tolerance, &out, &status);
-      if (status == 0 && out) {
+      if (out) {
         d->bcurves = out;
-        d->bcurve_count = curves.num_curves;
+        d->bcurve_count = curves.curves.num_curves;
       }
-      PROFILE_CURVES_free(&curves);
     }
   }
   if (d->spine_profile && !d->eval_spine)

@@ -21,6 +21,15 @@ class Object;
 
 namespace secsrf {
 
+// A profile's curves, freed at scope exit unless taken.
+struct ProfileCurves {
+  PROFILE_CURVES curves{};
+  ProfileCurves() = default;
+  ProfileCurves(const ProfileCurves&) = delete;
+  ProfileCurves& operator=(const ProfileCurves&) = delete;
+  ~ProfileCurves() { PROFILE_CURVES_free(&curves); }
+};
+
 // The record's section surface parameters, null for another class or none.
 Vorn::SECSRF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* record);
 // The record that owns the parameters.

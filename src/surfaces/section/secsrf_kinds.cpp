@@ -230,12 +230,9 @@ int SECSRF_ck_edge_in_profile(FEATURE_RECORD* record, CM_profile* profile, int n
   if (faces) *faces = nullptr;
   *shared_edge = 0;
   if (!profile) return 0;
-  PROFILE_CURVES curves{};
+  secsrf::ProfileCurves held;
+  PROFILE_CURVES& curves = held.curves;
   SKIN_assign_skin_profile_p(record, profile, &curves, error);
-  struct Free {
-    PROFILE_CURVES* c;
-    ~Free() { PROFILE_CURVES_free(c); }
-  } free_curves{&curves};
   if (*error != 0 || curves.num_curves < 1) return 0;
   Vorn::PoolArray<int> found;
   if (!no_faces && faces) found.reset(static_cast<int*>(SM_alloc(sizeof(int) * curves.num_curves)));

@@ -255,81 +255,43 @@ TEST_F(SectionFeature, EveryKernelCallFailing) {
 }
 
 // An inch part: lengths are inches, the fillet is the same shape at 10 in.
-TEST(SectionFeatureInch, QuarterCircleInInches) {
-  fixtures::TearDownCheck check;
-  tag_t part = 0;
-  ASSERT_EQ(PART_create("inch", PART_units_inches, &part), 0);
-  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+TEST_F(SectionFeature, QuarterCircleInInches) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
   ASSERT_EQ(pxsfac_set_part_units(PART_units_inches), 0);
-  SECSRF_init_method();
-  const size_t first_body = fixtures::kernel_bodies_made();
-  fixtures::KernelBody block = fixtures::make_block(100, 60, 40, fixtures::kInch);
-  auto entities = fixtures::face_entities(block);
-  const double a0[3] = {0, kRadius, 40}, a1[3] = {100, kRadius, 40};
-  const double b0[3] = {0, 0, 40 - kRadius}, b1[3] = {100, 0, 40 - kRadius};
-  const double s0[3] = {0, 0, 40}, s1[3] = {100, 0, 40};
-  SECSRF_data_t* d = nullptr;
-  SECSRF_init_api_data(0, &d);
-  d->create_method = 10;
-  d->rho_method = 1;
-  d->rho_exp_text = SM_string_copy("0.41421356237");
+  const tag_t millimetre = part;
+  part = inch;
+  block = fixtures::reference_body(fixtures::make_block(100, 60, 40, fixtures::kInch));
+  faces = fixtures::face_entities(block.kernel);
+  SECSRF_data_t* d = Fillet("0.41421356237");
+  SM_free(d->tolerance_exp_text);
   d->tolerance_exp_text = SM_string_copy("0.0005");
-  d->curve_count = 2;
-  auto profile = [&](const double* a, const double* b) {
-    CMP_string_list_s list;
-    CMP_create_string_list(1, 1, &list);
-    list.strings[0].num_curves = 1;
-    list.strings[0].curves[0] = fixtures::line_entity(part, a, b);
-    CMP_profile_s sel;
-    CMP_reset_cmp_profile(&sel);
-    CMP_create_cmp_profile(&sel);
-    const double tol[3] = {0.0005, 0.5, 0.001};
-    int result = -1;
-    CMP_validate_strings(3, nullptr, 1, 4, 0, &list, tol, &sel, &result);
-    Vorn::CM_profile* p = CMP_set_cm_from_cmp(&sel, 0, 0, nullptr, 0.0005, 1);
-    CMP_free_cmp_profile(&sel);
-    CMP_free_string_list(&list);
-    return p;
-  };
-  d->profiles[0] = profile(a0, a1);
-  d->profiles[1] = profile(b0, b1);
-  d->spine_profile = profile(s0, s1);
-  d->face_count_1 = d->face_count_2 = 1;
-  d->face_tags_1 = static_cast<int*>(SM_alloc(sizeof(int)));
-  d->face_tags_1[0] = static_cast<int>(entities["top"]);
-  d->face_tags_2 = static_cast<int*>(SM_alloc(sizeof(int)));
-  d->face_tags_2[0] = static_cast<int>(entities["front"]);
-  d->i_count = 1;
-  d->i_values = static_cast<int*>(SM_alloc(2 * sizeof(int)));
-  d->i_values[0] = d->i_values[1] = 0;
-  FEATURE_RECORD* r = nullptr;
-  double result[12];
   int error = -1;
-  SECSRF_create_frec_2(d, &r, result, &error);
-  SECSRF_init_api_data(1, &d);
+  FEATURE_RECORD* r = Create(d, &error);
   ASSERT_EQ(error, 0);
-  const int body = FREC_ask_tool_body(r);
-  int n = 0;
-  Vorn::KernelArray<int> f;
-  ASSERT_EQ(VX_BODY_ask_faces(body, &n, f.out()), 0);
-  SURF* s = ev70u0p(f[0]);
+  SURF* s = SurfaceOf(r);
   ASSERT_NE(s, nullptr);
   EVM_surf_eval_data_s e{};
   ASSERT_EQ(evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 0, &e), 0);
   EXPECT_NEAR(std::hypot(e.point[1] - kRadius, e.point[2] - (40 - kRadius)), kRadius, 0.001);
   evsrff(s);
-  CM_delete_frec(r);
-  Vorn::DeleteScratchEntity(body);
+  for (FEATURE_RECORD* f : made) {
+    const int body = FREC_ask_tool_body(f);
+    CM_delete_frec(f);
+    Vorn::DeleteScratchEntity(body);
+  }
+  made.clear();
   UPDATE_do_delete_no_update();
-  fixtures::delete_kernel_bodies(first_body);
+  part = millimetre;
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
   ASSERT_EQ(pxsfac_set_part_units(PART_units_millimetres), 0);
-  check.expect_back();
 }
 
 // Saved, read back in a fresh process, rho edited to 0.5 and updated.
 TEST_F(SectionFeature, SavedAndReadBack) {
   int error = -1;
-  FEATURE_RECORD* r = Create(Fillet("0.41421356237"), &error);
+  ASSERT_NE(Create(Fillet("0.41421356237"), &error), nullptr);
   ASSERT_EQ(error, 0);
   const std::string path = (std::filesystem::temp_directory_path() / "secsrf_read_back.prt").string();
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
