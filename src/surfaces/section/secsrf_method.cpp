@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "docshape/mod_ui_face_dir.h"
+#include "docshape/section.h"
 #include "document/exp.h"
+#include "foundry/holders.h"
 #include "document/so.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/feature_record.h"
@@ -382,6 +385,31 @@ static int SECSRF_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** pare
   return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
 }
 
+// The entity a law extension's first collector stands for: the collector's
+// implied entity, else its first face (the parameters keep no direction
+// reference to prefer), with the point and direction at its middle.
+static int SECSRF_ask_imp_collector_entity(FEATURE_RECORD* record, tag_t collector, tag_t* entity, double point[3],
+                                           double direction[3]) {
+  *entity = 0;
+  P* p = secsrf::ParmsOf(record);
+  if (!p || p->create_method != SECSRF_KIND_law_extension || !collector || secsrf::Collector(p, 1, 0) != collector)
+    return 0;
+  auto* c = dynamic_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
+  if (!c) return 0;
+  tag_t implied = 0;
+  SC_collector_get_imp_entity(c, nullptr, &implied);
+  if (!implied) {
+    int n = 0;
+    Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
+    if (SC_collector_ask_face_refs(c, &n, refs.out()) == 0 && refs && n > 0) implied = OM_ask_object_tag(refs[0]);
+  }
+  if (implied && MOD_UI_get_face_dir_at_mid_point(implied, point, direction) == 0) {
+    auto* ref = dynamic_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(implied));
+    *entity = ref ? FREF_ask_wb_eid_of_fref(ref) : implied;
+  }
+  return 0;
+}
+
 void SECSRF_init_method(void) {
   const int c = P::ThisClassId;
   FMI_set_ask_parents(c, SECSRF_ask_parents);
@@ -405,6 +433,7 @@ void SECSRF_init_method(void) {
   FMI_set_ui_parents(c, SECSRF_ui_parents);
   FMI_set_copy(c, SECSRF_copy);
   FMI_set_replace_parents(c, SECSRF_replace_parents);
+  FMI_set_ask_imp_collector_entity(c, SECSRF_ask_imp_collector_entity);
   FMI_set_should_rollback_to_previous_state(c, SECSRF_should_rollback_to_previous_state);
 }
 
