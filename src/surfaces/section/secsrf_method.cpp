@@ -2,6 +2,7 @@
 // methods the core calls to update, list, copy, convert, check and delete
 // section surfaces.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -214,11 +215,46 @@ static int SECSRF_post_load(FEATURE_RECORD* record, int) {
   return 0;
 }
 
+// The collector's objects are exactly the face references of the attribute.
+static bool SECSRF_collector_matches_faces(tag_t collector, P* p, const Vorn::OM::AttributeId& attribute) {
+  auto* c = dynamic_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
+  int n = 0;
+  Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
+  if (!c || SC_collector_ask_face_refs(c, &n, refs.out()) != 0) return false;
+  std::vector<Vorn::OM::Object*> collected(refs.get(), refs.get() + (refs ? n : 0));
+  std::sort(collected.begin(), collected.end());
+  collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
+  const int length = OM_vask_array_length(p, attribute);
+  if (static_cast<int>(collected.size()) != length) return false;
+  for (int i = 0; i < length; ++i) {
+    Vorn::OM::Object* f = OM_ask_pointer_elem(p, attribute, i);
+    if (!f || OM_ask_object_class(f) != Vorn::FACE_REFERENCE::ThisClassId ||
+        !std::binary_search(collected.begin(), collected.end(), f))
+      return false;
+  }
+  return true;
+}
+
 static int SECSRF_check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
   P* p = secsrf::ParmsOf(record);
   if (!p) return 0;
   const int kind = p->create_method;
   const void* r = record;
+  if (kind == SECSRF_KIND_law_extension && !p->smart_dir && (FREC_ask_algorithm_version(record) & 0x200)) {
+    if (!p->tangent_collectors_1) {
+      OM_check_message(control, "Feature record &%p Tangent Collector 1 is NULL", r);
+      return 5;
+    }
+    const tag_t collector = secsrf::Collector(p, 1, 0);
+    if (!collector) {
+      OM_check_message(control, "Feature record &%p Tangent Collection is NULL_TAG", r);
+      return 5;
+    }
+    if (!SUP_is_feature_suppressed(record) && !SECSRF_collector_matches_faces(collector, p, P::tangent_faces_1AttId)) {
+      OM_check_message(control, "Feature record &%p Tangent Collection 1 is out of sync with array", r);
+      return 5;
+    }
+  }
   if (FaceKind(kind) && secsrf::FaceCount(p, 1) == 0 && !(kind == SECSRF_KIND_law_extension && p->smart_dir))
     OM_check_message(control, "Feature record &%p Tangent Faces 1 is NULL", r);
   if (secsrf::IsFilletKind(kind) && secsrf::FaceCount(p, 2) == 0)
