@@ -96,6 +96,11 @@ BRENFOLD_API int SECSRF_ck_edge_in_profile(Vorn::FEATURE_RECORD* record, Vorn::C
 // writes the new method.
 BRENFOLD_API void SECSRF_change_rho_method(Vorn::FEATURE_RECORD* record, int old_method, int new_method);
 
+// Replaces the record's older constructed-surface parameters by section
+// surface parameters. Returns 0, or 671048 for a record without them or an
+// old subtype that names no kind (the old object left as it was).
+BRENFOLD_API int SECSRF_from_consrf(Vorn::FEATURE_RECORD* record);
+
 // A section-profile record of one curve: role 1 a control curve, 2 a spine.
 BRENFOLD_API void SECSRF_profile_from_curve(tag_t curve, int role, int reversed, double tolerance,
                                             CMP_profile_s* profile);

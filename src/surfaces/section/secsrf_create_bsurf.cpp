@@ -4,9 +4,11 @@
 // sheet or solid body made of it.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "docshape/knit.h"
+#include "docshape/refit.h"
 #include "docutil/bsurface.h"
 #include "document/es.h"
 #include "featurebase/diagnostic.h"
@@ -279,6 +281,35 @@ BSURF_DATA* CallMaker(SECSRF_data_t* d, double area[12], int* status) {
   return bs;
 }
 
+// The construction's own raised errors end at its catch as statuses; every
+// other passes on.
+bool PassesUnlessConstruction(int code) { return code != 1395010 && code != 1395083 && code != 1395084; }
+
+// The surface rebuilt to the refit settings (the law extension with the u
+// and v settings exchanged); a rebuilt surface replaces the given one. The
+// status: 0, or below version 63 for a refit that missed its tolerance 101
+// when either refit mode is 2, else 100.
+int Refit(SECSRF_data_t* d, BSURF_DATA** bs) {
+  int status = 0;
+  BSURF_DATA* rebuilt = nullptr;
+  if (d->create_method == SECSRF_KIND_law_extension) {
+    REBUILD_data_s* flipped = nullptr;
+    REBUILD_init_api_data(0, &flipped);
+    MODL_refit_flip_rb_data(flipped, d->refit);
+    rebuilt = MODL_refit_split_rb_bs(*bs, flipped, 0, &status);
+    flipped->tolerance_texts = nullptr;  // the copied texts stay the refit data's
+    REBUILD_init_api_data(1, &flipped);
+  } else {
+    rebuilt = MODL_refit_sec_bsurf(*bs, d->refit, 1, &status);
+  }
+  if (rebuilt) {
+    ev4350(*bs);
+    *bs = rebuilt;
+  }
+  if (d->algorithm_version < 63 && status != 0) return d->refit->u_method == 2 || d->refit->v_method == 2 ? 101 : 100;
+  return 0;
+}
+
 }  // namespace
 
 namespace secsrf {
@@ -310,17 +341,19 @@ BSURF_DATA* SECSRF__create_bsurf(SECSRF_data_t* d, double area[12], int* status)
     *status = 670952;
     return nullptr;
   }
-  BSURF_DATA* bs = nullptr;
+  // The surface goes when an error passes on.
+  struct Held {
+    BSURF_DATA* bs = nullptr;
+    ~Held() { ev4350(bs); }
+  } held;
   int maker = 0;
-  // Exceptions of the construction that have statuses of their own end here.
-  try {
-    bs = CallMaker(d, area, &maker);
-  } catch (Vorn::Error::Exception& e) {
-    const int code = e.askCode();
-    if (code != 1395010 && code != 1395083 && code != 1395084) throw;
-    Vorn::Error::end_here(e, __FILE__, __LINE__, Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing});
-    maker = code == 1395010 ? 98 : code == 1395083 ? 16 : 17;
-  }
+  const Vorn::Error::CatchPolicy policy{PassesUnlessConstruction};
+  const int ended = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    held.bs = CallMaker(d, area, &maker);
+    if (held.bs && maker == 0 && d->refit && d->refit->v_method != 0) maker = Refit(d, &held.bs);
+  }, policy);
+  if (ended) maker = ended == 1395010 ? 98 : ended == 1395083 ? 16 : 17;
+  BSURF_DATA* bs = std::exchange(held.bs, nullptr);
   *status = SECSRF_status_to_error(maker);
   return bs;
 }

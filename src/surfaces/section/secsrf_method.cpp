@@ -2,10 +2,14 @@
 // methods the core calls to update, list, copy, convert, check and delete
 // section surfaces.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "docshape/mod_ui_face_dir.h"
+#include "docshape/section.h"
 #include "document/exp.h"
+#include "foundry/holders.h"
 #include "document/so.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/feature_record.h"
@@ -211,11 +215,46 @@ static int SECSRF_post_load(FEATURE_RECORD* record, int) {
   return 0;
 }
 
+// The collector's objects are exactly the face references of the attribute.
+static bool SECSRF_collector_matches_faces(tag_t collector, P* p, const Vorn::OM::AttributeId& attribute) {
+  auto* c = dynamic_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
+  int n = 0;
+  Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
+  if (!c || SC_collector_ask_face_refs(c, &n, refs.out()) != 0) return false;
+  std::vector<Vorn::OM::Object*> collected(refs.get(), refs.get() + (refs ? n : 0));
+  std::sort(collected.begin(), collected.end());
+  collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
+  const int length = OM_vask_array_length(p, attribute);
+  if (static_cast<int>(collected.size()) != length) return false;
+  for (int i = 0; i < length; ++i) {
+    Vorn::OM::Object* f = OM_ask_pointer_elem(p, attribute, i);
+    if (!f || OM_ask_object_class(f) != Vorn::FACE_REFERENCE::ThisClassId ||
+        !std::binary_search(collected.begin(), collected.end(), f))
+      return false;
+  }
+  return true;
+}
+
 static int SECSRF_check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
   P* p = secsrf::ParmsOf(record);
   if (!p) return 0;
   const int kind = p->create_method;
   const void* r = record;
+  if (kind == SECSRF_KIND_law_extension && !p->smart_dir && (FREC_ask_algorithm_version(record) & 0x200)) {
+    if (!p->tangent_collectors_1) {
+      OM_check_message(control, "Feature record &%p Tangent Collector 1 is NULL", r);
+      return 5;
+    }
+    const tag_t collector = secsrf::Collector(p, 1, 0);
+    if (!collector) {
+      OM_check_message(control, "Feature record &%p Tangent Collection is NULL_TAG", r);
+      return 5;
+    }
+    if (!SUP_is_feature_suppressed(record) && !SECSRF_collector_matches_faces(collector, p, P::tangent_faces_1AttId)) {
+      OM_check_message(control, "Feature record &%p Tangent Collection 1 is out of sync with array", r);
+      return 5;
+    }
+  }
   if (FaceKind(kind) && secsrf::FaceCount(p, 1) == 0 && !(kind == SECSRF_KIND_law_extension && p->smart_dir))
     OM_check_message(control, "Feature record &%p Tangent Faces 1 is NULL", r);
   if (secsrf::IsFilletKind(kind) && secsrf::FaceCount(p, 2) == 0)
@@ -382,6 +421,31 @@ static int SECSRF_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** pare
   return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
 }
 
+// The entity a law extension's first collector stands for: the collector's
+// implied entity, else its first face (the parameters keep no direction
+// reference to prefer), with the point and direction at its middle.
+static int SECSRF_ask_imp_collector_entity(FEATURE_RECORD* record, tag_t collector, tag_t* entity, double point[3],
+                                           double direction[3]) {
+  *entity = 0;
+  P* p = secsrf::ParmsOf(record);
+  if (!p || p->create_method != SECSRF_KIND_law_extension || !collector || secsrf::Collector(p, 1, 0) != collector)
+    return 0;
+  auto* c = dynamic_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
+  if (!c) return 0;
+  tag_t implied = 0;
+  SC_collector_get_imp_entity(c, nullptr, &implied);
+  if (!implied) {
+    int n = 0;
+    Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
+    if (SC_collector_ask_face_refs(c, &n, refs.out()) == 0 && refs && n > 0) implied = OM_ask_object_tag(refs[0]);
+  }
+  if (implied && MOD_UI_get_face_dir_at_mid_point(implied, point, direction) == 0) {
+    auto* ref = dynamic_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(implied));
+    *entity = ref ? FREF_ask_wb_eid_of_fref(ref) : implied;
+  }
+  return 0;
+}
+
 void SECSRF_init_method(void) {
   const int c = P::ThisClassId;
   FMI_set_ask_parents(c, SECSRF_ask_parents);
@@ -405,6 +469,7 @@ void SECSRF_init_method(void) {
   FMI_set_ui_parents(c, SECSRF_ui_parents);
   FMI_set_copy(c, SECSRF_copy);
   FMI_set_replace_parents(c, SECSRF_replace_parents);
+  FMI_set_ask_imp_collector_entity(c, SECSRF_ask_imp_collector_entity);
   FMI_set_should_rollback_to_previous_state(c, SECSRF_should_rollback_to_previous_state);
 }
 

@@ -103,7 +103,7 @@ class SectionFeature : public secsrf_test::SectionPart {
     return d;
   }
   // The law extension of the top front edge by 10 mm along -y.
-  SECSRF_data_t* Extension(bool symmetric, double angle) {
+  SECSRF_data_t* Extension(bool symmetric, double angle, double second = 0.0) {
     SECSRF_data_t* d = nullptr;
     SECSRF_init_api_data(0, &d);
     d->create_method = 25;
@@ -114,6 +114,10 @@ class SectionFeature : public secsrf_test::SectionPart {
     int error = 0;
     d->radius_law = MODL_law_mk_smp_pm(1, nullptr, length, &error);
     d->angle_law = MODL_law_mk_smp_pm(1, nullptr, turn, &error);
+    if (second > 0.0) {
+      double opposite[4] = {second, second, 0, 0};
+      d->rho_law = MODL_law_mk_smp_pm(1, nullptr, opposite, &error);
+    }
     d->i_count = 5;
     d->i_values = Ints({0, 0, symmetric ? 1 : 0, 0, 0});
     d->r_count = 8;
@@ -196,16 +200,18 @@ TEST_F(SectionFeature, ShoulderOfRhoHalf) {
 }
 
 // A constant 10 mm at 0 degrees reaches 10 mm beyond the front; symmetric
-// to both sides; at 180 degrees back over the top.
+// to both sides; at 180 degrees back over the top; a second length of 4 mm
+// reaches back that far on the other side.
 TEST_F(SectionFeature, LawExtensionExtents) {
   struct Case {
     bool symmetric;
-    double angle, y_min, y_max;
-  } cases[] = {{false, 0, -10, 0}, {true, 0, -10, 10}, {false, 180, 0, 10}};
+    double angle, second, y_min, y_max;
+  } cases[] = {{false, 0, 0, -10, 0}, {true, 0, 0, -10, 10}, {false, 180, 0, 0, 10}, {false, 0, 4, -10, 4},
+               {false, 180, 4, -4, 10}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.symmetric << " " << c.angle);
+    SCOPED_TRACE(testing::Message() << c.symmetric << " " << c.angle << " " << c.second);
     int error = -1;
-    FEATURE_RECORD* r = Create(Extension(c.symmetric, c.angle), &error);
+    FEATURE_RECORD* r = Create(Extension(c.symmetric, c.angle, c.second), &error);
     ASSERT_EQ(error, 0);
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(FREC_ask_type(r), "LAW_EXTENSION");
@@ -245,13 +251,28 @@ TEST_F(SectionFeature, BadInputLeavesNothing) {
   }
 }
 
+// A maker's own failure reaches the caller as its code: a contact curve the
+// station planes do not cross.
+TEST_F(SectionFeature, MakerStatusIsKept) {
+  SECSRF_data_t* d = Fillet("0.5");
+  d->profiles[0] = Profile({Line(50, kRadius, 40, 50, kRadius + 5, 40)});
+  int error = 0;
+  EXPECT_EQ(Create(d, &error), nullptr);
+  EXPECT_EQ(error, SECSRF_status_to_error(3));
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+}
+
 TEST_F(SectionFeature, EveryKernelCallFailing) {
-  const int failed = fixtures::fail_each_kernel_call([&] {
-    int error = 0;
-    FEATURE_RECORD* r = Create(Fillet("0.5"), &error);
-    return r ? 0 : error ? error : -2;
-  });
-  EXPECT_GT(failed, 0);
+  for (bool extension : {false, true}) {
+    SCOPED_TRACE(extension ? "law extension" : "fillet");
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      int error = 0;
+      FEATURE_RECORD* r = Create(extension ? Extension(true, 0) : Fillet("0.5"), &error);
+      return r ? 0 : error ? error : -2;
+    });
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  }
 }
 
 // An inch part: lengths are inches, the fillet is the same shape at 10 in.
