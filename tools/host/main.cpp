@@ -38,12 +38,14 @@
 #include "demo_section_surface.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
+#include "demo_ocf.h"
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
 #include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
+#include "demo_text.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "library.h"
@@ -58,6 +60,10 @@ extern char** environ;
 // The block is an ordinary heap allocation the thread's vector points to, so
 // the check finds it without the guess.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+// Fontconfig keeps blocks of its configuration that the leak check cannot
+// reach (its own; the text engine frees what it makes).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace {
@@ -134,6 +140,8 @@ int main(int argc, char** argv) {
                    runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
                    runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
                    runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
+                   runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
+                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0
                ? 0
                : 1;
@@ -162,6 +170,8 @@ int main(int argc, char** argv) {
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
+  if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
+  if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {

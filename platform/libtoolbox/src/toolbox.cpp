@@ -2,7 +2,11 @@
 
 #include "toolbox/toolbox.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "recorder.h"
 
 namespace {
@@ -39,6 +43,17 @@ extern "C" {
 void base_ListWin_OutputLine(const char* line) {
   std::string text = line != nullptr ? line : "";
   record("base_ListWin_OutputLine").text = text;
+  state().listing.push_back(text);
+}
+
+void listUIprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* formatted = SM_vsprintf(format, args);
+  va_end(args);
+  const std::string text = formatted;
+  SM_free(formatted);
+  record("listUIprintf").text = text;
   state().listing.push_back(text);
 }
 

@@ -20,6 +20,8 @@ void base_ListWin_OutputSep(int kind);
 void base_ListWin_OutputInteger(const char* label, int value);
 void base_ListWin_OutputReal(const char* label, double value);
 void base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Listing window: printf-formatted text. The text is kept as it is
+// formatted, its own new lines included (one listing entry per call).
 void listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Warning dialog with one OK button.
