@@ -5,17 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "foundry/memory.h"
 #include "recorder.h"
 
 namespace {
 
 std::string Format(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  char* formatted = SM_vsprintf(format, args);
+  std::string text = formatted != nullptr ? formatted : "";
+  SM_free(formatted);
   return text;
 }
 
@@ -53,14 +51,6 @@ void base_ListWin_OutputPrintf(const char* format, ...) {
   const std::string text = format ? Format(format, args) : std::string();
   va_end(args);
   Lines("base_ListWin_OutputPrintf", text);
-}
-
-void listUIprintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const std::string text = format ? Format(format, args) : std::string();
-  va_end(args);
-  Lines("listUIprintf", text);
 }
 
 }  // extern "C"

@@ -29,6 +29,7 @@
 #include "vorn/MODL_law.h"
 #include "vorn/MODL_refit_data.h"
 #include "vorn/SECSRF_feature_parms.h"
+#include "vxengine/vx_owners.h"
 
 using Vorn::CM_profile;
 using Vorn::FACE_REFERENCE;

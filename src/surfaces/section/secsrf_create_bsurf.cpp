@@ -18,6 +18,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"

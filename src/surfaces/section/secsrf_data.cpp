@@ -193,7 +193,7 @@ bool SECSRF_find_all_faces_of_sheets(FEATURE_RECORD* record, int count, FACE_REF
       int n = 0;
       Vorn::KernelArray<int> body_faces;
       if (VX_BODY_ask_faces(body, &n, body_faces.out()) != 0) continue;
-      found.insert(found.end(), body_faces.get(), body_faces.get() + n);
+      for (int k = 0; k < n; ++k) found.push_back(body_faces[k]);
     }
     result = !sheets.empty();
   }

@@ -221,15 +221,17 @@ static bool SECSRF_collector_matches_faces(tag_t collector, P* p, const Vorn::OM
   int n = 0;
   Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
   if (!c || SC_collector_ask_face_refs(c, &n, refs.out()) != 0) return false;
+  // Sorted through raw pointers: no iterator comparison is instantiated.
   std::vector<Vorn::OM::Object*> collected(refs.get(), refs.get() + (refs ? n : 0));
-  std::sort(collected.begin(), collected.end());
-  collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
+  Vorn::OM::Object** first = collected.data();
+  Vorn::OM::Object** last = first + collected.size();
+  std::sort(first, last);
+  last = std::unique(first, last);
   const int length = OM_vask_array_length(p, attribute);
-  if (static_cast<int>(collected.size()) != length) return false;
+  if (static_cast<int>(last - first) != length) return false;
   for (int i = 0; i < length; ++i) {
     Vorn::OM::Object* f = OM_ask_pointer_elem(p, attribute, i);
-    if (!f || OM_ask_object_class(f) != Vorn::FACE_REFERENCE::ThisClassId ||
-        !std::binary_search(collected.begin(), collected.end(), f))
+    if (!f || OM_ask_object_class(f) != Vorn::FACE_REFERENCE::ThisClassId || !std::binary_search(first, last, f))
       return false;
   }
   return true;

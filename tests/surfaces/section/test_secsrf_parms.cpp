@@ -144,8 +144,9 @@ TEST_F(SectionParms, Listing) {
   SetRho(r, "0.25");
   TBX_TEST_reset();
   EXPECT_EQ(SECSRF_inquire(r), 0);
-  const std::vector<std::string> expected = {"Creation Method       - Ends, Apex, Rho", "Section Type          - Conic",
-                                             "Fitting Type          - Quintic", "Rho Definition Method - Constant",
+  // The printf lines keep their own new lines; the labelled values have none.
+  const std::vector<std::string> expected = {"Creation Method       - Ends, Apex, Rho\n", "Section Type          - Conic\n",
+                                             "Fitting Type          - Quintic\n", "Rho Definition Method - Constant\n",
                                              "Constant Rho  = 0.25"};
   EXPECT_EQ(TBX_TEST_ask_listing(), expected);
   TBX_TEST_reset();
@@ -153,8 +154,8 @@ TEST_F(SectionParms, Listing) {
   SetLaw(e, SECSRF_feature_parms::radius_law_parmAttId, 10, 20);
   SetLaw(e, SECSRF_feature_parms::angle_law_parmAttId, 30, 30);
   EXPECT_EQ(SECSRF_inquire(e), 0);
-  const std::vector<std::string> law = {"Creation Method       - Law Controlled Extension",
-                                        "Length Type           - Linear", "   Starting Length Value = 10",
+  const std::vector<std::string> law = {"Creation Method       - Law Controlled Extension\n",
+                                        "Length Type           - Linear\n", "   Starting Length Value = 10",
                                         "   Ending Length Value   = 20", "Angle  = 30"};
   EXPECT_EQ(TBX_TEST_ask_listing(), law);
   TBX_TEST_reset();
