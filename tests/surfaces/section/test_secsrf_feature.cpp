@@ -18,6 +18,7 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
+#include "fixtures/teardown_check.h"
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
@@ -273,6 +274,59 @@ TEST_F(SectionFeature, EveryKernelCallFailing) {
     EXPECT_GT(failed, 0);
     EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
   }
+}
+
+// Below version 60 the older road rebuilds the same quarter circle and keeps
+// no seed sheet; the bridge preview of the same inputs gives a B-surface and
+// makes no body, and nothing it made stays, whether it succeeds or fails.
+TEST_F(SectionFeature, OlderRoadAndPreview) {
+  int error = -1;
+  FEATURE_RECORD* r = Create(Fillet("0.41421356237"), &error);
+  ASSERT_EQ(error, 0);
+  auto* p = static_cast<SECSRF_feature_parms*>(FREC_ask_parms(r));
+  OM_set_byte(p, SECSRF_feature_parms::algorithm_versionAttId, 50);
+  const fixtures::Holdings before = fixtures::holdings();
+  int body = 0;
+  double result[12];
+  ASSERT_EQ(SECSRF_make_body(r, 0, &body, result), 0);
+  ASSERT_NE(body, 0);
+  int n = 0;
+  Vorn::KernelArray<int> f;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, f.out()), 0);
+  ASSERT_GT(n, 0);
+  SURF* s = ev70u0p(f[0]);
+  ASSERT_NE(s, nullptr);
+  EVM_surf_eval_data_s e{};
+  ASSERT_EQ(evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 0, &e), 0);
+  EXPECT_NEAR(std::hypot(e.point[1] - kRadius, e.point[2] - (40 - kRadius)), kRadius, 0.02);
+  evsrff(s);
+  Vorn::DeleteScratchEntity(body);
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities) << "a seed sheet stayed";
+
+  const double values[6] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  for (int selector : {-1, 0}) {
+    SCOPED_TRACE(selector);
+    const fixtures::Holdings start = fixtures::holdings();
+    int status = -1;
+    BSURF_DATA* bs = SECSRF_create_tmp_bs(r, 1, selector, 0, 0, values, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(bs, nullptr);
+    ev4350(bs);
+    const fixtures::Holdings end = fixtures::holdings();
+    EXPECT_EQ(end.kernel_entities, start.kernel_entities);
+    EXPECT_EQ(end.transient_objects, start.transient_objects);
+    EXPECT_EQ(end.pool_blocks, start.pool_blocks);
+  }
+  // Without its second faces the preview fails and leaves nothing either.
+  OM_vset_array_length(p, SECSRF_feature_parms::tangent_faces_2AttId, 0, 0);
+  const fixtures::Holdings start = fixtures::holdings();
+  int status = 0;
+  EXPECT_EQ(SECSRF_create_tmp_bs(r, 1, -1, 0, 0, values, &status), nullptr);
+  EXPECT_NE(status, 0);
+  const fixtures::Holdings end = fixtures::holdings();
+  EXPECT_EQ(end.kernel_entities, start.kernel_entities);
+  EXPECT_EQ(end.transient_objects, start.transient_objects);
+  EXPECT_EQ(end.pool_blocks, start.pool_blocks);
 }
 
 // An inch part: lengths are inches, the fillet is the same shape at 10 in.
