@@ -10,6 +10,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/entity.h"
+#include "reckon/law_extension.h"
 #include "reckon/law_fit.h"
 #include "reckon/surface.h"
 #include "surfaces/section/secsrf_internal.h"
@@ -27,12 +28,11 @@ constexpr int kFailed = 3;
 constexpr int kKernelSewingVersion = 78;
 
 
-// First derivatives of the face at the point of its surface nearest to the
-// given point; false when the point cannot be placed.
+// First derivatives of the face at its point nearest to the given one;
+// false when the point cannot be placed.
 bool near_derivatives(int face, const double point[3], double du[3], double dv[3]) {
-  int on = 0;
-  double uv[2], foot[3];
-  return em700p(static_cast<tag_t>(face), point, &on, uv, du, dv, foot) == 0;
+  const tag_t input = static_cast<tag_t>(face);
+  return BSRF__get_near_nor(point, 1, &input, 0, nullptr, nullptr, du, dv, nullptr) == 0;
 }
 
 }  // namespace
