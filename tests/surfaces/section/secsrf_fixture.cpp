@@ -88,23 +88,7 @@ void SectionPart::SetFaces(FEATURE_RECORD* record, int set, const std::vector<co
   OM_set_pointers(p, a, 0, static_cast<int>(refs.size()), refs.data());
 }
 
-Vorn::CM_profile* SectionPart::Profile(const std::vector<tag_t>& curves) {
-  CMP_string_list_s list;
-  EXPECT_EQ(CMP_create_string_list(1, static_cast<int>(curves.size()), &list), 0);
-  list.strings[0].num_curves = static_cast<int>(curves.size());
-  for (size_t i = 0; i < curves.size(); ++i) list.strings[0].curves[i] = curves[i];
-  CMP_profile_s sel;
-  CMP_reset_cmp_profile(&sel);
-  CMP_create_cmp_profile(&sel);
-  const double tol[3] = {0.01, 0.5, 0.02};
-  int result = -1;
-  CMP_validate_strings(3, nullptr, 1, 4, 0, &list, tol, &sel, &result);
-  EXPECT_EQ(result, 0);
-  Vorn::CM_profile* p = CMP_set_cm_from_cmp(&sel, 0, 0, nullptr, 0.001, 1);
-  CMP_free_cmp_profile(&sel);
-  CMP_free_string_list(&list);
-  return p;
-}
+Vorn::CM_profile* SectionPart::Profile(const std::vector<tag_t>& curves) { return fixtures::curve_profile(curves); }
 
 int SectionPart::Square(double x0, double x1, double y0, double y1, double z) {
   const double s = pxsfac[0];
