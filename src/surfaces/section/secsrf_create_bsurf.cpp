@@ -36,6 +36,7 @@
 #include "surfaces/sflange_body.h"
 #include "surfaces/skin_profile.h"
 #include "curves/varoff.h"
+#include "vorn/MODL_law.h"
 #include "vorn/SECSRF_feature_parms.h"
 #include "vxengine/vx_owners.h"
 
@@ -105,6 +106,51 @@ int Register(SECSRF_data_t* d, Vorn::MODL_law* law, CM_profile* spine, int* id) 
   int error = 0;
   *id = MODL_law_sp_regist(law, spine, &error);
   return *id ? 0 : SECSRF_ERR_law;
+}
+
+// The parameter range of a law extension's curve-defined length law: from
+// version 79, with smart spine points, the first and last parameter of its
+// run-time data; else the first and last of its parameter list.
+int LengthLawRange(SECSRF_data_t* d) {
+  Vorn::MODL_law* law = d->radius_law;
+  bool smart = false;
+  if (d->algorithm_version >= 79)
+    for (int i = 0; i < OM_vask_array_length(law, Vorn::MODL_law::m_smartSpinePointDataAttId) && !smart; ++i)
+      smart = OM_ask_pointer_elem(law, Vorn::MODL_law::m_smartSpinePointDataAttId, i) != nullptr;
+  if (smart) {
+    int error = 0;
+    MODL_law_r_data* run = MODL_law_pm_2_rd(law, &error);
+    const bool read = run && error == 0 && run->n_points > 0 && run->params;
+    if (read) {
+      d->law_range[0] = run->params[0];
+      d->law_range[1] = run->params[run->n_points - 1];
+    }
+    MODL_law_rd_free(run);
+    return read ? 0 : SECSRF_ERR_law;
+  }
+  const int n = OM_vask_array_length(law, Vorn::MODL_law::sp_t_valsAttId);
+  if (n > 0) {
+    d->law_range[0] = OM_ask_real_elem(law, Vorn::MODL_law::sp_t_valsAttId, 0);
+    d->law_range[1] = OM_ask_real_elem(law, Vorn::MODL_law::sp_t_valsAttId, n - 1);
+  }
+  return 0;
+}
+
+// A law extension's base curve and laws trimmed to the length law's range;
+// the trimmed curve and run-time laws replace the old ones.
+void TrimToLawRange(SECSRF_data_t* d, Vorn::SECSRF_feature_parms* p) {
+  if (!p) return;
+  int ids[3] = {d->radius_law_id, d->angle_law_id, d->rho_law_id};
+  OZ_CURVE_struct_s* trimmed = nullptr;
+  int error = 0;
+  SECSRF_trim_laws_to_range(p, d->law_range, ids, d->eval_curves, d->algorithm_version < 60 ? d->eval_spine : nullptr,
+                            &trimmed, &error);
+  if (!trimmed) return;
+  evcrvf(d->eval_curves[0]);
+  d->eval_curves[0] = trimmed;
+  d->radius_law_id = ids[0];
+  d->angle_law_id = ids[1];
+  d->rho_law_id = ids[2];
 }
 
 int PrepareInputs(SECSRF_data_t* d) {
@@ -206,7 +252,15 @@ int PrepareInputs(SECSRF_data_t* d) {
   if (!law_spine && kind == SECSRF_KIND_law_extension) law_spine = d->profiles[0];
   if (const int code = Register(d, d->rho_law, law_spine, &d->rho_law_id)) return code;
   if (const int code = Register(d, d->radius_law, law_spine, &d->radius_law_id)) return code;
+  if (kind == SECSRF_KIND_law_extension) {
+    if (d->i_values) d->i_values[d->i_count] = 0;  // the terminating slot
+    if (d->radius_law && secsrf::ReadLaw(d->radius_law).type == 8) {
+      d->law_trimmed = 1;
+      if (const int code = LengthLawRange(d)) return code;
+    }
+  }
   if (const int code = Register(d, d->angle_law, law_spine, &d->angle_law_id)) return code;
+  if (kind == SECSRF_KIND_law_extension && d->law_trimmed) TrimToLawRange(d, p);
   d->geometry_ready = 1;
   return 0;
 }
@@ -214,6 +268,7 @@ int PrepareInputs(SECSRF_data_t* d) {
 // The B-surface of the kind from the prepared inputs, with the maker's status.
 BSURF_DATA* CallMaker(SECSRF_data_t* d, double area[12], int* status) {
   const int kind = d->create_method;
+  MODL_law_register_evaluator_services();  // the makers evaluate the run-time laws
   const Maker m = kMakers[kind];
   const double tolerances[2] = {d->distance_tolerance, 0.0};
   const OZ_CURVE_struct_s* curves[6];

@@ -29,6 +29,7 @@
 #include "secsrf_fixture.h"
 #include "surfaces/section/secsrf.h"
 #include "surfaces/section/secsrf_create.h"
+#include "vorn/MODL_law.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -226,6 +227,41 @@ TEST_F(SectionFeature, LawExtensionExtents) {
     EXPECT_NEAR(box[5], 40, 0.02);
     EXPECT_NEAR(Area(body), 100 * (c.y_max - c.y_min), 0.5);
   }
+}
+
+// A curve-defined length law over 0.2 to 0.8 of the edge trims the base
+// curve to that range: the sheet spans x from 20 to 80 mm only.
+TEST_F(SectionFeature, CurveDefinedLengthTrimsTheEdge) {
+  SECSRF_data_t* d = Extension(false, 0);
+  MODL_law_pm_free(d->radius_law);
+  MODL_law_t_data* t = MODL_law_cre_new_td(8);
+  SM_free(t->params);
+  SM_free(t->values);
+  SM_free(t->exps);
+  t->n_points = 2;
+  t->algorithm_version = 90;
+  t->params = static_cast<double*>(SM_alloc(sizeof(double) * 2));
+  t->values = static_cast<double*>(SM_alloc(sizeof(double) * 2));
+  t->exps = static_cast<Vorn::EXP_expression**>(SM_calloc(2, sizeof(void*)));
+  t->point_types = static_cast<int*>(SM_alloc(sizeof(int) * 2));
+  for (int i = 0; i < 2; ++i) {
+    t->params[i] = i == 0 ? 0.2 : 0.8;
+    t->values[i] = 10;
+    t->point_types[i] = 2;
+  }
+  t->spine = Profile({Line(0, 0, 40, 100, 0, 40)});
+  d->radius_law = static_cast<Vorn::MODL_law*>(CM_create_object(Vorn::MODL_lawClassId));
+  MODL_law_td_2_pm(t, d->radius_law);
+  int error = -1;
+  FEATURE_RECORD* r = Create(d, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(r, nullptr);
+  double box[6];
+  Box(FREC_ask_tool_body(r), box);
+  EXPECT_NEAR(box[0], 20, 0.05);
+  EXPECT_NEAR(box[3], 80, 0.05);
+  EXPECT_NEAR(box[1], -10, 0.05);
+  EXPECT_NEAR(Area(FREC_ask_tool_body(r)), 600, 1);
 }
 
 TEST_F(SectionFeature, BadInputLeavesNothing) {
