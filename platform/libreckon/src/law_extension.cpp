@@ -88,6 +88,17 @@ struct Extension {
   mutable double spine_t = 0.0;
   mutable bool has_spine_t = false;
 
+  // The laws {length, second length}, the angle law, the side flag and the
+  // distance tolerance of a maker's call.
+  void set_laws(const int laws[2], int angle, int side_flag, double tolerance) {
+    length_law = laws[0];
+    second_law = laws[1];
+    angle_law = angle;
+    side = side_flag == 1;
+    smart = g_smart != 0;
+    tol = tolerance;
+  }
+
   // 0, or 1 (bad record) for a curve without a range, 2 for a spine without one.
   int init(const OZ_CURVE_struct_s* c, const OZ_CURVE_struct_s* s) {
     base = c;
@@ -393,12 +404,7 @@ BSURF_DATA* BSRF_law_exten_sheet(tag_t sheet, const OZ_CURVE_struct_s* curve, co
       return nullptr;
     }
   }
-  x.length_law = laws[0];
-  x.second_law = laws[1];
-  x.angle_law = angle_law;
-  x.side = side == 1;
-  x.smart = g_smart != 0;
-  x.tol = tolerances[0];
+  x.set_laws(laws, angle_law, side, tolerances[0]);
   if (!faces.empty()) {
     x.faces = &faces;
   } else if (!sheet && plane_direction(plane, x.dir)) {
@@ -444,12 +450,7 @@ BSURF_DATA* BSRF_exten_angle_law(const SURF* seed, const OZ_CURVE_struct_s* curv
     *status = 1;
     return nullptr;
   }
-  x.length_law = laws[0];
-  x.second_law = laws[1];
-  x.angle_law = angle_law;
-  x.side = side == 1;
-  x.smart = g_smart != 0;
-  x.tol = tolerances[0];
+  x.set_laws(laws, angle_law, side, tolerances[0]);
   return build(x, tolerances, status);
 }
 

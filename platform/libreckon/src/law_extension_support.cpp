@@ -15,6 +15,7 @@
 
 #include "face_set.h"
 #include "foundry/memory.h"
+#include "foundry/owned.h"
 #include "geom_bspline.h"
 #include "kernel_util.h"
 #include "numerics/vec3.h"
@@ -25,19 +26,6 @@ using namespace reckon_detail;
 using reckon_detail::sections::V;
 using reckon_detail::sections::vec;
 using Vorn::Math::length;
-
-namespace {
-
-double* flat_knots(const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m, int count) {
-  auto* out = static_cast<double*>(SM_alloc(size_t(count) * sizeof(double)));
-  if (!out) return nullptr;
-  int j = 0;
-  for (int i = k.Lower(); i <= k.Upper(); ++i)
-    for (int r = 0; r < m(i) && j < count; ++r) out[j++] = k(i);
-  return j == count ? out : (SM_free(out), nullptr);
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -59,33 +47,9 @@ BSURF_DATA* em4328(const BCURVE_DATA* near_curve, const BCURVE_DATA* far_curve, 
   }
   if (!app.IsDone()) return nullptr;
   // The loft's u runs along the sections, its v across them.
-  const TColgp_Array2OfPnt& poles = app.SurfPoles();
-  const TColStd_Array2OfReal& weights = app.SurfWeights();
-  const int nu = poles.ColLength(), nv = poles.RowLength();
-  const int ou = app.UDegree() + 1, ov = app.VDegree() + 1;
-  double* ku = flat_knots(app.SurfUKnots(), app.SurfUMults(), nu + ou);
-  double* kv = flat_knots(app.SurfVKnots(), app.SurfVMults(), nv + ov);
-  auto* p = static_cast<double*>(SM_alloc(size_t(4) * size_t(nu) * size_t(nv) * sizeof(double)));
-  BSURF_DATA* out = nullptr;
-  if (ku && kv && p) {
-    for (int i = 0; i < nu; ++i)
-      for (int j = 0; j < nv; ++j) {
-        const gp_Pnt& q = poles(poles.LowerRow() + i, poles.LowerCol() + j);
-        const double w = weights(weights.LowerRow() + i, weights.LowerCol() + j);
-        double* h = p + 4 * (size_t(i) * size_t(nv) + size_t(j));
-        h[0] = q.X() * w;
-        h[1] = q.Y() * w;
-        h[2] = q.Z() * w;
-        h[3] = w;
-      }
-    out = BSEV_from_nurb(ou, ov, nu, nv, ku, kv, p);
-  }
-  if (!out) {
-    SM_free(ku);
-    SM_free(kv);
-    SM_free(p);
-  }
-  return out;
+  const KnotRow u{app.SurfUKnots(), app.SurfUMults(), app.UDegree() + 1};
+  const KnotRow v{app.SurfVKnots(), app.SurfVMults(), app.VDegree() + 1};
+  return data_of_pole_grid(app.SurfPoles(), app.SurfWeights(), u, v, false);
 }
 
 BCURVE_DATA* bc_bridge_pts(const double p0[3], const double leg0[3], const double p1[3], const double leg1[3],
@@ -172,7 +136,10 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
   }
   owner.push_back(prev);
   breaks.push_back(lim[1]);
-  auto* rec = static_cast<BSRF_seg_data_t*>(SM_alloc(sizeof(BSRF_seg_data_t)));
+  // Held until handed over: a raised kernel error below frees it.
+  Vorn::Owned<BSRF_seg_data_t, BSRF_seg_prof_free_data> held(
+      static_cast<BSRF_seg_data_t*>(SM_alloc(sizeof(BSRF_seg_data_t))));
+  BSRF_seg_data_t* rec = held.get();
   if (!rec) return 1;
   *rec = BSRF_seg_data_t{};
   const int n = int(owner.size());
@@ -180,10 +147,7 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
   rec->num_input_faces = count;
   rec->breaks = static_cast<double*>(SM_alloc(size_t(n + 1) * sizeof(double)));
   rec->faces = static_cast<tag_t*>(SM_alloc(size_t(count + n) * sizeof(tag_t)));
-  if (!rec->breaks || !rec->faces) {
-    BSRF_seg_prof_free_data(rec);
-    return 1;
-  }
+  if (!rec->breaks || !rec->faces) return 1;
   std::copy(breaks.begin(), breaks.end(), rec->breaks);
   std::copy(faces, faces + count, rec->faces);
   for (int i = 0; i < n; ++i) rec->faces[count + i] = owner[size_t(i)] ? set.face(owner[size_t(i)] - 1) : 0;
@@ -196,7 +160,7 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
     if (i == 0) first_body = body;
     if (body == 0 || body != first_body) rec->one_body = 0;
   }
-  *record = rec;
+  *record = held.release();
   return 0;
 }
 

@@ -460,6 +460,25 @@ BSURF_DATA* conic_sweep(const ConicArgs& a, int* status, double* area) {
   return out;
 }
 
+BSURF_DATA* conic_maker(int served, ConicArgs args, const OZ_CURVE_struct_s* const curves[6],
+                        const double tolerances[2], int* status, BCURVE_DATA** bcurve, double* area) {
+  int dummy = 0;
+  if (!status) status = &dummy;
+  if (bcurve) *bcurve = nullptr;
+  if (args.family != served) {
+    *status = 9;
+    return nullptr;
+  }
+  if (!curves || !tolerances) {
+    *status = 1;
+    return nullptr;
+  }
+  for (int i = 0; i < 6; ++i) args.curves[i] = curves[i];
+  args.tolerances[0] = tolerances[0];
+  args.tolerances[1] = tolerances[1];
+  return conic_sweep(args, status, area);
+}
+
 }  // namespace Sweep
 }  // namespace Vorn
 
@@ -563,32 +582,16 @@ BSURF_DATA* BSRF_cre_conic_bsurf(int family, int method, int cubic_status, const
                                  const double tolerances[2], int reserved, int rho_method, const double* reals,
                                  const int* ints, int* status, BCURVE_DATA** bcurve, double* area) {
   (void)reserved;
-  int dummy = 0;
-  if (!status) status = &dummy;
-  if (bcurve) *bcurve = nullptr;
-  if (family != 2) {
-    *status = 9;
-    return nullptr;
-  }
-  if (!curves || !tolerances) {
-    *status = 1;
-    return nullptr;
-  }
-  Vorn::Sweep::ConicArgs a;
-  a.family = family;
-  a.method = method;
-  a.form = cubic_status;
-  for (int i = 0; i < 6; ++i) a.curves[i] = curves[i];
-  a.sheets[0] = int(sheet_1);
-  a.sheets[1] = int(sheet_2);
-  a.spine = spine;
-  a.direction = direction == -1 ? -1 : 1;
-  a.tolerances[0] = tolerances[0];
-  a.tolerances[1] = tolerances[1];
-  a.rho_method = rho_method;
-  a.reals = reals;
-  a.ints = ints;
-  return Vorn::Sweep::conic_sweep(a, status, area);
+  const Vorn::Sweep::ConicArgs a{.family = family,
+                                 .method = method,
+                                 .form = cubic_status,
+                                 .sheets = {int(sheet_1), int(sheet_2)},
+                                 .spine = spine,
+                                 .direction = direction == -1 ? -1 : 1,
+                                 .rho_method = rho_method,
+                                 .reals = reals,
+                                 .ints = ints};
+  return Vorn::Sweep::conic_maker(2, a, curves, tolerances, status, bcurve, area);
 }
 
 BSURF_DATA* BSRF_cre_tan_to_bsurf(const OZ_CURVE_struct_s* curve, const OZ_CURVE_struct_s* spine, const void* reserved,

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <exception>
 
-#include "foundry/memory.h"
+#include "geom_bspline.h"
 #include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
 
@@ -249,38 +249,8 @@ BSURF_DATA* surface_of(const Approx_SweepApproximation& approx) {
   TColStd_Array1OfInteger um(1, nku), vm(1, nkv);
   approx.Surface(poles, weights, uk, vk, um, vm);
   // Ours: u = the sweep (approximation v), v = the section (approximation u).
-  const int n_u = nv, n_v = nu, order_u = vd + 1, order_v = ud + 1;
-  auto flat = [](const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m, int count) {
-    auto* out = static_cast<double*>(SM_alloc(size_t(count) * sizeof(double)));
-    if (!out) return out;
-    int j = 0;
-    for (int i = k.Lower(); i <= k.Upper(); ++i)
-      for (int r = 0; r < m(i) && j < count; ++r) out[j++] = k(i);
-    return out;
-  };
-  double* ku = flat(vk, vm, n_u + order_u);
-  double* kv = flat(uk, um, n_v + order_v);
-  auto* p = static_cast<double*>(SM_alloc(size_t(4) * size_t(n_u) * size_t(n_v) * sizeof(double)));
-  BSURF_DATA* out = nullptr;
-  if (ku && kv && p) {
-    for (int i = 0; i < n_u; ++i)
-      for (int j = 0; j < n_v; ++j) {
-        const gp_Pnt& q = poles(j + 1, i + 1);
-        const double w = weights(j + 1, i + 1);
-        double* h = p + 4 * (size_t(i) * size_t(n_v) + size_t(j));
-        h[0] = q.X() * w;
-        h[1] = q.Y() * w;
-        h[2] = q.Z() * w;
-        h[3] = w;
-      }
-    out = BSEV_from_nurb(order_u, order_v, n_u, n_v, ku, kv, p);
-  }
-  if (!out) {
-    SM_free(ku);
-    SM_free(kv);
-    SM_free(p);
-  }
-  return out;
+  using reckon_detail::KnotRow;
+  return reckon_detail::data_of_pole_grid(poles, weights, KnotRow{vk, vm, vd + 1}, KnotRow{uk, um, ud + 1}, true);
 }
 
 }  // namespace

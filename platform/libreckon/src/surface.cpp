@@ -9,6 +9,10 @@
 #include "numerics/vec3.h"
 #include "records.h"
 
+namespace reckon_detail {
+BSURF_DATA* segment_bsurf(const BSURF_DATA& d, const double box[4]);
+}
+
 using Vorn::Math::cross;
 using Vorn::Math::dot;
 using Vorn::Math::unit;
@@ -245,6 +249,12 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
 BSURF_DATA* em4341(const SURF* surf, double box[4]) {
   if (!surf || surf->kind != SURF_BSURF || !surf->data) return nullptr;
   const auto& d = *static_cast<const BSURF_DATA*>(surf->data);
+  const double full[4] = {d.knots_u[d.order_u - 1], d.knots_u[d.num_poles_u], d.knots_v[d.order_v - 1],
+                          d.knots_v[d.num_poles_v]};
+  // A box inside the data's, smaller than it, asks for the sub-surface over it.
+  if (box && box[0] < box[1] && box[2] < box[3] && box[0] >= full[0] && box[1] <= full[1] && box[2] >= full[2] &&
+      box[3] <= full[3] && (box[0] > full[0] || box[1] < full[1] || box[2] > full[2] || box[3] < full[3]))
+    return reckon_detail::segment_bsurf(d, box);
   const size_t nku = size_t(d.num_poles_u + d.order_u), nkv = size_t(d.num_poles_v + d.order_v);
   const size_t np = size_t(4) * d.num_poles_u * d.num_poles_v;
   auto* ku = static_cast<double*>(SM_alloc(nku * sizeof(double)));

@@ -13,30 +13,14 @@ BSURF_DATA* conic_bsurf(int family, int method, int cubic_status, const OZ_CURVE
                         const int* ints, int* status, BCURVE_DATA** bcurve, double* area) {
   (void)reserved_0;
   (void)reserved;
-  int dummy = 0;
-  if (!status) status = &dummy;
-  if (bcurve) *bcurve = nullptr;
-  if (family != 1) {
-    *status = 9;
-    return nullptr;
-  }
-  if (!curves || !tolerances) {
-    *status = 1;
-    return nullptr;
-  }
-  Vorn::Sweep::ConicArgs a;
-  a.family = 1;
-  a.method = method;
-  a.form = cubic_status;
-  for (int i = 0; i < 6; ++i) a.curves[i] = curves[i];
-  a.seeds[0] = seed_1;
-  a.seeds[1] = seed_2;
-  a.spine = spine;
-  a.tolerances[0] = tolerances[0];
-  a.tolerances[1] = tolerances[1];
-  a.rho_method = rho_method;
-  a.reals = reals;
-  a.ints = ints;
-  return Vorn::Sweep::conic_sweep(a, status, area);
+  const Vorn::Sweep::ConicArgs a{.family = family,
+                                 .method = method,
+                                 .form = cubic_status,
+                                 .seeds = {seed_1, seed_2},
+                                 .spine = spine,
+                                 .rho_method = rho_method,
+                                 .reals = reals,
+                                 .ints = ints};
+  return Vorn::Sweep::conic_maker(1, a, curves, tolerances, status, bcurve, area);
 }
 }

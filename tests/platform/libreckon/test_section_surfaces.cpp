@@ -249,6 +249,38 @@ TEST_F(SectionMakers, BridgesLeaveTheWallsTangentially) {
   EXPECT_EQ(bs_pre_scale_soft(nullptr, 1, 0), 1);
 }
 
+// The inherited-shape bridge takes its legs from the third and fourth
+// curves: three times their distance from the walls' points, or the third's
+// for both ends when there is no fourth.
+TEST_F(SectionMakers, InheritedBridgeLegsComeFromTheShapeCurves) {
+  struct Case {
+    bool fourth;
+    double start_leg, end_leg;
+  } const cases[] = {{true, 12.0, 12.0}, {false, 12.0, 3.0 * std::sqrt(136.0)}};
+  for (const Case& k : cases) {
+    const OZ_CURVE_struct_s* curves[6] = {line(0, 10, 40, 100, 10, 40), line(0, 0, 30, 100, 0, 30),
+                                          line(0, 6, 40, 100, 6, 40), k.fourth ? line(0, 0, 34, 100, 0, 34) : nullptr};
+    const double tol[2] = {0.001, 0.5};
+    double reals[BSRF_CONIC_REALS] = {};
+    int ints[BSRF_CONIC_INTS] = {};
+    int status = -1;
+    Owned s{BSRF_cre_conic_bsurf(2, 9, 1, curves, tag_t(top_sheet), tag_t(front_sheet), nullptr, 1, tol, 0, 0,
+                                 reals, ints, &status, nullptr, nullptr)};
+    ASSERT_EQ(status, 0) << k.fourth;
+    for (double u : {0.1, 0.5, 0.9}) {
+      const Point a = at(s.bs, u, 0.0), b = at(s.bs, u, 1.0);
+      EXPECT_NEAR(a.p[1], 10.0, 1e-9);
+      EXPECT_NEAR(a.p[2], 40.0, 1e-9);
+      EXPECT_NEAR(b.p[1], 0.0, 1e-9);
+      EXPECT_NEAR(b.p[2], 30.0, 1e-9);
+      EXPECT_NEAR(std::hypot(a.dv[1], a.dv[2]), k.start_leg, 1e-6) << u;
+      EXPECT_NEAR(std::hypot(b.dv[1], b.dv[2]), k.end_leg, 1e-6) << u;
+      EXPECT_NEAR(a.dv[2], 0.0, 1e-9);  // along the top wall
+      EXPECT_NEAR(b.dv[1], 0.0, 1e-9);  // along the front wall
+    }
+  }
+}
+
 // The flange arc of radius 8 over 90 degrees and the slope arc of kind 7.
 TEST_F(SectionMakers, FlangeArcsTurnAboutTheirCentres) {
   g_laws[1] = [](double) { return 8.0; };
@@ -375,7 +407,29 @@ TEST_F(SectionMakers, LawExtensionsAtZeroAndHalfATurn) {
   EXPECT_NEAR(d[0][2], -10.0, 1e-9);
   EXPECT_NEAR(d[1][0], 100.0, 1e-6);
   EXPECT_NEAR(d[2][0], 0.0, 1e-3);
+  EXPECT_FALSE(far.evaluate(0, 1.5, 0, d));  // beyond the record's range
+  EXPECT_FALSE(Vorn::ModlMath::LawExtensionFarSideCurve(&ext, nullptr, 0.0, 1.0).evaluate(0, 0.5, 0, d));
   EXPECT_FALSE(EVM_ask_whether_to_adjust_law_ext_bsurf_for_constant_normal_field(&ext));
+  // Projection onto the constant-normal plane: only against a seed sheet of
+  // constant normal, at angle 0 throughout.
+  struct Adjust {
+    int seed_sheet, constant_normal, mode, angle_law;
+    double angle;
+    bool adjust;
+  } const adjusts[] = {{7, 1, 0, 0, 0.0, true},  {7, 1, 3, 0, 0.0, true},  {7, 1, 3, 0, 30.0, false},
+                       {7, 1, 3, 2, 0.0, false}, {7, 0, 0, 0, 0.0, false}, {0, 1, 0, 0, 0.0, false}};
+  for (const Adjust& k : adjusts) {
+    EVM_surf_law_extension_s e{};
+    ASSERT_EQ(EVM_init_surf_law_extension(&e), 0);
+    e.seed_sheet = k.seed_sheet;
+    e.constant_normal = k.constant_normal;
+    e.mode = k.mode;
+    e.angle_law = k.angle_law;
+    e.angle = k.angle;
+    EXPECT_EQ(EVM_ask_whether_to_adjust_law_ext_bsurf_for_constant_normal_field(&e), k.adjust)
+        << k.seed_sheet << k.constant_normal << k.mode << k.angle_law << k.angle;
+  }
+  EXPECT_FALSE(EVM_ask_whether_to_adjust_law_ext_bsurf_for_constant_normal_field(nullptr));
 }
 
 // Against the top face's sheet: angle 0 continues the face beyond its front
@@ -514,6 +568,7 @@ TEST_F(SectionMakers, MakersRefuseBadInput) {
       {"point spine", 2, 2, c0, c1, top_sheet, front_sheet, point_spine, tol, reals, ints, 2},
       {"missed curve", 2, 2, c0, far, top_sheet, front_sheet, spine, tol, reals, ints, 3},
       {"parallel walls", 2, 2, c0, line(0, 10, 0, 100, 10, 0), top_sheet, bottom_sheet, spine, tol, reals, ints, 4},
+      {"bridge without its shape curve", 2, 9, c0, c1, top_sheet, front_sheet, nullptr, tol, reals, ints, 1},
       {"rho 1.2", 2, 2, c0, c1, top_sheet, front_sheet, spine, tol, bad_rho, ints, 5},
       {"failing law", 2, 2, c0, c1, top_sheet, front_sheet, spine, tol, reals, failing_law, 5},
   };
@@ -567,33 +622,56 @@ TEST_F(SectionMakers, MakersRefuseBadInput) {
   EXPECT_EQ(VX_ENTITY_delete(1, &bottom_sheet), 0);
 }
 
-// Each kernel call of the fillet fails in turn: a status, no surface, the
-// kernel as it was; the user's abort passes through.
+// Each kernel call of each maker that reads faces fails in turn: a status,
+// no surface, the kernel as it was; the user's abort passes through.
 TEST_F(SectionMakers, KernelFaultsGiveStatuses) {
-  auto run = [&]() {
-    int status = -1;
-    BSURF_DATA* bs = fillet(std::sqrt(2.0) - 1.0, 0, &status);
+  g_laws[1] = [](double) { return 10.0; };
+  const OZ_CURVE_struct_s* edge = line(0, 0, 40, 100, 0, 40);
+  const double plane[6] = {1.0, 0.0, 1.0, 0.0, 0.0, 0.0};
+  const double tol[2] = {0.001, 0.5};
+  const int laws[2] = {1, 0};
+  const tag_t top[1] = {tag_t(block.face("top"))};
+  int ints[BSRF_CONIC_INTS] = {0, 1, 0, 0, 90, 0, 0, 0, 0, 0};
+  auto surface = [](BSURF_DATA* bs, int status) {
     if (status != 0) {
       EXPECT_EQ(bs, nullptr);
     }
     ev4350(bs);
     return status;
   };
-  EXPECT_GT(fixtures::fail_each_kernel_call(run), 0);
-  EXPECT_GT(fixtures::raise_at_each_kernel_call(66, [&]() { run(); }), 0);
-  const OZ_CURVE_struct_s* curve = line(0, 0, 40, 100, 0, 40);
-  g_laws[1] = [](double) { return 10.0; };
-  const double plane[6] = {1.0, 0.0, 1.0, 0.0, 0.0, 0.0};
-  const double tol[2] = {0.001, 0.5};
-  const int laws[2] = {1, 0};
-  EXPECT_GT(fixtures::fail_each_kernel_call([&]() {
-              int status = -1;
-              BSURF_DATA* bs = BSRF_law_exten_sheet(tag_t(top_sheet), curve, nullptr, plane, 0, nullptr, laws, 0,
-                                                    tol, 0, nullptr, &status);
-              ev4350(bs);
-              return status;
-            }),
-            0);
+  const std::function<int()> operations[] = {
+      [&]() {
+        int status = -1;
+        BSURF_DATA* bs = fillet(std::sqrt(2.0) - 1.0, 0, &status);
+        return surface(bs, status);
+      },
+      [&]() {
+        int status = -1;
+        BSURF_DATA* bs = BSRF_cre_tan_to_bsurf(edge, edge, nullptr, 1, top, 1, 0, ints, tol, &status);
+        return surface(bs, status);
+      },
+      [&]() {
+        int status = -1;
+        BSURF_DATA* bs =
+            BSRF_law_exten_sheet(tag_t(top_sheet), edge, nullptr, plane, 0, nullptr, laws, 0, tol, 0, nullptr, &status);
+        return surface(bs, status);
+      },
+      [&]() {
+        BSRF_seg_data_t* seg = nullptr;
+        const int rc = BSRF_seg_prof_on_faces(edge, 1, top, 0.001, &seg);
+        BSRF_seg_prof_free_data(seg);
+        return rc;
+      },
+      [&]() {
+        const double point[3] = {30, 20, 55};
+        double normal[3];
+        return BSRF__get_near_nor(point, 1, top, 0, nullptr, normal, nullptr, nullptr, nullptr);
+      },
+  };
+  for (const auto& operation : operations) {
+    EXPECT_GT(fixtures::fail_each_kernel_call(operation), 0);
+    EXPECT_GT(fixtures::raise_at_each_kernel_call(66, [&]() { operation(); }), 0);
+  }
 }
 
 }  // namespace
@@ -608,21 +686,21 @@ TEST(SectionSweeps, ClaySweeperAndSwoop) {
     const double a[3] = {0, y, z}, b[3] = {50, y, z};
     return EVC_create_line(a, b);
   };
-  {
-  Vorn::CurveRecord start(line(0, 0)), end(line(20, 0)), crown(line(10, 5)), spine(line(0, 0));
-  const OZ_CURVE_struct_s* curves[6] = {start.get(), end.get(), crown.get()};
-  const double tol[2] = {1e-4, 0.5};
-  int ints[BSRF_CONIC_INTS] = {};
-  int status = -1;
-  BSURF_DATA* clay = BSRF_cre_clay_sweeper(curves, spine.get(), ints, tol, &status);
-  ASSERT_EQ(status, 0);
-  for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-    double p[3];
-    ASSERT_EQ(ev4300(clay, 0.5, v, 0, p), 0);
-    // The parabola z = 5 (1 - ((y - 10) / 10)^2).
-    EXPECT_NEAR(p[2], 5.0 * (1.0 - std::pow((p[1] - 10.0) / 10.0, 2)), 1e-9) << v;
-  }
-  ev4350(clay);
+  {  // the records go before the check
+    Vorn::CurveRecord start(line(0, 0)), end(line(20, 0)), crown(line(10, 5)), spine(line(0, 0));
+    const OZ_CURVE_struct_s* curves[6] = {start.get(), end.get(), crown.get()};
+    const double tol[2] = {1e-4, 0.5};
+    int ints[BSRF_CONIC_INTS] = {};
+    int status = -1;
+    BSURF_DATA* clay = BSRF_cre_clay_sweeper(curves, spine.get(), ints, tol, &status);
+    ASSERT_EQ(status, 0);
+    for (double v : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      double p[3];
+      ASSERT_EQ(ev4300(clay, 0.5, v, 0, p), 0);
+      // The parabola z = 5 (1 - ((y - 10) / 10)^2).
+      EXPECT_NEAR(p[2], 5.0 * (1.0 - std::pow((p[1] - 10.0) / 10.0, 2)), 1e-9) << v;
+    }
+    ev4350(clay);
   }
 
   int status = -1;

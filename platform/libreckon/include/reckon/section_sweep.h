@@ -94,6 +94,11 @@ struct ConicArgs {
 // give the methods): the surface or null, *status as the makers', area (12
 // doubles, may be null) filled for a surface.
 BSURF_DATA* conic_sweep(const ConicArgs& args, int* status, double* area);
+// A conic maker's entry for the family it serves: the B-curve result
+// cleared, status 9 for another family and 1 without curves or tolerances;
+// otherwise conic_sweep of the record with the curves and tolerances given.
+BSURF_DATA* conic_maker(int served, ConicArgs args, const OZ_CURVE_struct_s* const curves[6],
+                        const double tolerances[2], int* status, BCURVE_DATA** bcurve, double* area);
 
 }  // namespace Sweep
 }  // namespace Vorn

@@ -130,9 +130,12 @@ int em76b(const SURF* surf, const double point[3], double uv[2]);
 int em0158(const SURF* surf, const double point[3], double uv[2], double foot[3], double su[3], double sv[3],
            int* status);
 
-// Copy of the B-surface data of a record of kind SURF_BSURF, with its
-// parameter box {u0, u1, v0, v1} written to box (may be null). Null for any
-// other record.
+// Copy of the B-surface data of a record of kind SURF_BSURF. A box
+// {u0, u1, v0, v1} given inside the data's knot box and smaller than it asks
+// for the sub-surface over it (same parameters, its corners the surface's
+// points there); any other box (or null) asks for the whole. The copy's
+// parameter box is written to box (may be null). Null for any other record
+// or a sub-surface the geometry library refuses.
 BSURF_DATA* em4341(const SURF* surf, double box[4]);
 
 #ifdef __cplusplus
