@@ -36,6 +36,7 @@
 #include "demo_wrap.h"
 #include "demo_join.h"
 #include "demo_offset.h"
+#include "demo_section_surface.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
@@ -142,7 +143,8 @@ int main(int argc, char** argv) {
                    runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
                    runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
                    runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
-                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0
+                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
+                   runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0
                ? 0
                : 1;
 
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   if (runDemoFaceApprox(library.handle) != 0) return 1;
+  if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -57,6 +57,8 @@ int VX_BODY_change_partition(int body, int partition);
 // Sews sheets along coincident free edges within the gap width (then each
 // incremental width on what stays open); closed shells become solids. The inputs
 // are consumed: a sewn body keeps the tag of its first input.
+// Reverses the normals of a sheet in place; the body and its faces keep their tags.
+int VX_BODY_reverse_orientation(int body);
 int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const VX_BODY_sew_bodies_o_s* options,
                        int* n_sewn, int** sewn, int* n_unsewn, int** unsewn, int* n_problems,
                        VX_TOPOL_array_s** problems);
@@ -193,6 +195,10 @@ int VX_SURF_intersect_curve(int surf, int curve, VX_INTERVAL_s bounds, int* n_in
 int VX_SURF_make_curve_u_isoparam(int surf, double u, int* curve);
 int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve);
 int VX_SURF_make_sheet_body(int surf, VX_UVBOX_s uvbox, int* body);
+// One sheet for each piece of the box of the surface between the places where
+// it is not tangent continuous within the tolerance (kernel units), in
+// parameter order; the caller frees the array.
+int VX_SURF_make_sheets_at_breaks(int surf, VX_UVBOX_s uvbox, double tolerance, int* n_sheets, int** sheets);
 
 int VX_PLANE_create(const VX_PLANE_sf_s* plane_sf, int* plane);  // zero ref_direction: one is chosen
 int VX_PLANE_ask(int plane, VX_PLANE_sf_s* plane_sf);
