@@ -57,8 +57,6 @@ int VX_BODY_change_partition(int body, int partition);
 // Sews sheets along coincident free edges within the gap width (then each
 // incremental width on what stays open); closed shells become solids. The inputs
 // are consumed: a sewn body keeps the tag of its first input.
-// Reverses the normals of a sheet in place; the body and its faces keep their tags.
-int VX_BODY_reverse_orientation(int body);
 int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const VX_BODY_sew_bodies_o_s* options,
                        int* n_sewn, int** sewn, int* n_unsewn, int** unsewn, int* n_problems,
                        VX_TOPOL_array_s** problems);
@@ -262,7 +260,8 @@ int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, con
                             double tolerance, const VX_FACE_replace_surfs_o_s* options,
                             VX_TOPOL_track_r_s* tracking, VX_TOPOL_local_r_s* results);
 void VX_TOPOL_local_r_f(VX_TOPOL_local_r_s* result);
-// Reverses every face of the body (a solid turns inside out); tags kept.
+// Reverses every face of the body in place (a sheet's normals turn, a solid
+// turns inside out); the body and its faces keep their tags.
 int VX_BODY_reverse_orientation(int body);
 // The face's outer loop; 0 for a face without loops.
 int VX_FACE_find_outer_loop(int face, const VX_FACE_find_outer_loop_o_s* options, int* loop);
