@@ -133,13 +133,14 @@ bool BSplineCurve::elevateDegree(int times) {
     NUM_bspline_basis_derivs(span, t, q + 1, knots.data(), 0, basis.data());
     for (int j = 0; j <= q; ++j) a[static_cast<size_t>(k * n + span - q + j)] = basis[static_cast<size_t>(j)];
     const int old = m_knots.FindSpan(t);
-    const std::vector<std::vector<double>> ders = BasisDerivatives(U, old, p, t, 0);
+    std::vector<double> ders(static_cast<size_t>(p + 1));
+    NUM_bspline_basis_derivs(old, t, p + 1, U.data(), 0, ders.data());
     for (int j = 0; j <= p; ++j) {
       const int index = old - p + j;
       const double w = m_polygon.getWeight(index);
       const std::vector<double>& c = m_polygon.getControlPoint(index);
-      for (int d = 0; d < dim; ++d) b[static_cast<size_t>(k * hd + d)] += ders[0][j] * c[d] * (rational ? w : 1.0);
-      if (rational) b[static_cast<size_t>(k * hd + dim)] += ders[0][j] * w;
+      for (int d = 0; d < dim; ++d) b[static_cast<size_t>(k * hd + d)] += ders[static_cast<size_t>(j)] * c[d] * (rational ? w : 1.0);
+      if (rational) b[static_cast<size_t>(k * hd + dim)] += ders[static_cast<size_t>(j)] * w;
     }
   }
   std::vector<int> piv(static_cast<size_t>(n));
