@@ -252,8 +252,7 @@ int VirtualCurveParms::ask_labeling_scheme(PEM_ls** scheme) {
   for (tag_t f : CollectedFaces(collector)) {
     tag_t curve = 0;
     if (!GetCurveFromFace(GetCurveTable(), f, &curve)) continue;
-    if (const int code = (*scheme)->AddTrackingData(std::vector<std::vector<tag_t>>{{FaceEntityOf(f)}},
-                                                         std::vector<tag_t>{curve}, std::vector<int>{1})) return code;
+    if (const int code = (*scheme)->AddTrackingData(std::vector<std::vector<tag_t>>{{FaceEntityOf(f)}}, {curve}, {1})) return code;
   }
   return 0;
 }
