@@ -566,6 +566,7 @@ void OFFCRV_init_method(void) {
   // The update of this host runs a feature through its create-body method.
   FMI_set_create_body(c, CreateBody);
   FMA_set_without_kv_tag(c, true);
+  OFFCRV_v13_register_callbacks();
 }
 
 bool OFFCRV_frec_is_a_offset_curve(FEATURE_RECORD* record) { return ParmsOf(record) != nullptr; }
