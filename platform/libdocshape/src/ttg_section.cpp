@@ -99,32 +99,13 @@ struct TtgPiece {
     bc_rev_dir(data.get());
     Refresh();
   }
-  // The parameter of the piece nearest the point, by samples refined by
-  // halving the bracket around the best.
+  // The parameter of the piece nearest the point, and its distance.
   double Nearest(const double point[3], double* distance) const {
-    constexpr int kSamples = 128;
-    auto at = [&](double t) {
-      double e[6];
-      evcrve(record.get(), 0, t, e);
-      return Vorn::Math::distance(e, point);
-    };
-    const double h = (limits[1] - limits[0]) / kSamples;
-    double best = limits[0], d_best = at(best);
-    for (int k = 1; k <= kSamples; ++k) {
-      const double t = limits[0] + k * h, d = at(t);
-      if (d < d_best) best = t, d_best = d;
-    }
-    double lo = std::max(limits[0], best - h), hi = std::min(limits[1], best + h);
-    for (int k = 0; k < 60; ++k) {
-      const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
-      if (at(a) < at(b))
-        hi = b;
-      else
-        lo = a;
-    }
-    best = 0.5 * (lo + hi);
-    *distance = at(best);
-    return best;
+    double t = limits[0], at[3];
+    if (EVC_ask_closest_point(record.get(), point, 0, &t, at) != 0)
+      TtgSectionFail("a piece of the section cannot be read");
+    *distance = Vorn::Math::distance(at, point);
+    return t;
   }
 };
 

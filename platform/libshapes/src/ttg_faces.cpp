@@ -50,31 +50,6 @@ struct TtgPiece {
   double from = 0.0, to = 0.0;
 };
 
-// The parameter of the source curve nearest the point, by samples refined
-// by thirds of the bracket around the best.
-double NearestParameter(const OZ_CURVE_struct_s* curve, const double limits[2], const double point[3]) {
-  constexpr int kSamples = 64;
-  auto at = [&](double t) {
-    double e[6];
-    evcrve(curve, 0, t, e);
-    return Vorn::Math::distance(e, point);
-  };
-  const double h = (limits[1] - limits[0]) / kSamples;
-  double best = limits[0], d_best = at(best);
-  for (int k = 1; k <= kSamples; ++k) {
-    const double t = limits[0] + k * h, d = at(t);
-    if (d < d_best) best = t, d_best = d;
-  }
-  double lo = std::max(limits[0], best - h), hi = std::min(limits[1], best + h);
-  for (int k = 0; k < 50; ++k) {
-    const double a = lo + (hi - lo) / 3.0, b = hi - (hi - lo) / 3.0;
-    if (at(a) < at(b))
-      hi = b;
-    else
-      lo = a;
-  }
-  return 0.5 * (lo + hi);
-}
 
 void EndsOf(const BCURVE_DATA* data, double start[3], double end[3]) {
   const double* a = data->poles;
@@ -107,8 +82,9 @@ std::vector<TtgPiece> ProjectCurve(int sheet, tag_t curve, double tolerance) {
     if (!piece.data || error != 0) TtgFacesFail("a projected curve of the text cannot be read");
     double s[3], e[3];
     EndsOf(piece.data.get(), s, e);
-    piece.from = NearestParameter(record.get(), limits, s);
-    piece.to = NearestParameter(record.get(), limits, e);
+    if (EVC_ask_closest_point(record.get(), s, 0, &piece.from, nullptr) != 0 ||
+        EVC_ask_closest_point(record.get(), e, 0, &piece.to, nullptr) != 0)
+      TtgFacesFail("a curve of the text cannot be read");
     if (piece.from > piece.to) {
       bc_rev_dir(piece.data.get());
       std::swap(piece.from, piece.to);

@@ -84,6 +84,20 @@ double dist2(const double a[3], const double b[3]) {
   return x * x + y * y + z * z;
 }
 
+// The frame of rows x, n x x, n and the translation taking the plane's
+// point to the origin.
+bool set_plane_frame(const double n[3], const double x[3], const double point[3], Vorn::Math::Orientation* frame,
+                     double translation[3]) {
+  double y[3];
+  Vorn::Math::cross(n, x, y);
+  Vorn::Math::copy(x, frame->x());
+  Vorn::Math::copy(y, frame->y());
+  Vorn::Math::copy(n, frame->z());
+  frame->apply(point, translation);
+  Vorn::Math::scale(translation, -1.0, translation);
+  return true;
+}
+
 // The frame of the plane (rows x, y, n) and the translation taking the
 // plane's point to the origin.
 bool bc_loops_plane_frame(const OZ_CURVE_struct_s* curve, Vorn::Math::Orientation* frame, double translation[3]) {
@@ -100,14 +114,7 @@ bool bc_loops_plane_frame(const OZ_CURVE_struct_s* curve, Vorn::Math::Orientatio
   x[k] = -n[k1];
   x[k1] = n[k];
   if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) return false;
-  double y[3];
-  Vorn::Math::cross(n, x, y);
-  Vorn::Math::copy(x, frame->x());
-  Vorn::Math::copy(y, frame->y());
-  Vorn::Math::copy(n, frame->z());
-  frame->apply(point, translation);
-  Vorn::Math::scale(translation, -1.0, translation);
-  return true;
+  return set_plane_frame(n, x, point, frame, translation);
 }
 
 double polygon_length(const BCURVE_DATA* d) {
@@ -380,17 +387,11 @@ int bc_loops_find_2(const BCURVE_DATA* curve, const double start[3], bc_loop_lis
 // The plane frame of the legacy passes: x a unit perpendicular of the
 // normal, y = normal x x.
 bool v13_plane_frame(const OZ_CURVE_struct_s* curve, Vorn::Math::Orientation* frame, double translation[3]) {
-  double n[3], point[3], x[3], y[3];
+  double n[3], point[3], x[3];
   if (CRV_PROPS_calc_plane_of_curve(curve, n, point) < 2) return false;
   VEC3_ask_perpendicular(n, x);
   if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) return false;
-  Vorn::Math::cross(n, x, y);
-  Vorn::Math::copy(x, frame->x());
-  Vorn::Math::copy(y, frame->y());
-  Vorn::Math::copy(n, frame->z());
-  frame->apply(point, translation);
-  Vorn::Math::scale(translation, -1.0, translation);
-  return true;
+  return set_plane_frame(n, x, point, frame, translation);
 }
 
 // The legacy polygon test: the first crossing of two non-adjacent legs.

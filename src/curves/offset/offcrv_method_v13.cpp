@@ -17,12 +17,10 @@
 #include "featurebase/cmp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
-#include "featurebase/profile_update.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "foundry/work_lists.h"
-#include "ledger/ki.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "numerics/wcs.h"
@@ -79,15 +77,6 @@ struct WorkLists {
   WorkLists& operator=(const WorkLists&) = delete;
 };
 
-// Libledger lists deleted at scope exit.
-struct ChangeLists {
-  int added = 0, removed = 0;
-  ~ChangeLists() {
-    if (added) KI_delist(added);
-    if (removed) KI_delist(removed);
-  }
-};
-
 void Cross(const double a[3], const double b[3], double out[3]) {
   const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
   for (int i = 0; i < 3; ++i) out[i] = r[i];
@@ -131,14 +120,7 @@ int StringVectorsOf(const std::vector<tag_t>& curves, int sense, StringVectors* 
 int Setup(FEATURE_RECORD* record, OFFCRV_feature_parms* p, std::vector<tag_t>* inputs) {
   StringVectors v;
   if (CM_profile* profile = ProfileOf(p)) {
-    ChangeLists lists;
-    int error = KI_crlist(KI_list_int_c, &lists.added);
-    if (!error) error = KI_crlist(KI_list_int_c, &lists.removed);
-    if (!error) {
-      const double tols[3] = {p->string_tol, kTwoPi, 10.0};
-      CMP_update_frec_profile(true, 0, record, profile, 0, tols, 3, lists.added, lists.removed, &error);
-    }
-    if (error) return error;
+    if (const int error = UpdateFrecProfile(record, profile, p->string_tol)) return error;
     CMP_fix_up_links(CMP_link_relink, record, profile);
     const int sense = (CMP_ask_profile_sense(profile, p->string_tol) & CMP_PROFILE_reversed) ? -1 : 1;
     *inputs = CurveListOf(profile);
