@@ -814,7 +814,7 @@ TEST_F(OffsetCurve, LegacyConstructionByEveryTrim) {
 // The legacy construction's refusals: a straight line without a plane
 // direction, an engine without its callbacks, and every kernel call failing
 // in turn; each leaves the outputs, the legacy list and the work lists as
-// they were.
+// they were, as does a suppressed feature, which is not rebuilt.
 TEST_F(OffsetCurve, LegacyConstructionFailures) {
   const std::vector<tag_t> rect = Rectangle();
   const Offset o = Create(Instance("5", 2, -1), rect);
@@ -832,6 +832,11 @@ TEST_F(OffsetCurve, LegacyConstructionFailures) {
   Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libbrenfold", "offcrv_ftn_save_tags");
   EXPECT_EQ(OFFCRV_apply_v13(o.record), OFFCRV_ERR_join);
   unchanged();
+  // Suppressed, the feature is not rebuilt at all.
+  SUP_set_suppress_frec(o.record, 1);
+  EXPECT_EQ(OFFCRV_apply_v13(o.record), 0);
+  unchanged();
+  SUP_set_suppress_frec(o.record, 0);
   OFFCRV_v13_register_callbacks();
   const int failed = fixtures::fail_each_kernel_call([&] {
     const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return OFFCRV_apply_v13(o.record); });
