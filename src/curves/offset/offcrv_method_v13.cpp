@@ -161,7 +161,9 @@ int Setup(FEATURE_RECORD* record, OFFCRV_feature_parms* p, std::vector<tag_t>* i
 std::vector<tag_t> ReadTags(int list, int count) {
   std::vector<int> values(count > 0 ? count : 0);
   if (count > 0 && wf212(list, count, values.data()) != 0) return {};
-  return {values.begin(), values.end()};
+  std::vector<tag_t> tags;
+  for (int v : values) tags.push_back(static_cast<tag_t>(v));
+  return tags;
 }
 
 void DeleteCurves(const std::vector<tag_t>& curves) {
@@ -219,8 +221,8 @@ int StoreOutput(FEATURE_RECORD* record, OFFCRV_feature_parms* p, const std::vect
   const tag_t eid = CM_ask_eid_of_object(record);
   const std::vector<tag_t> old = TagsOf(p, P::offset_curvesAttId);
   std::vector<tag_t> old_first = TagsOf(p, P::first_indexAttId), old_last = TagsOf(p, P::last_indexAttId);
-  old_first.resize(old.size(), 0);
-  old_last.resize(old.size(), 0);
+  while (old_first.size() < old.size()) old_first.push_back(0);
+  while (old_last.size() < old.size()) old_last.push_back(0);
   std::vector<bool> reused(old.size(), false);
   for (size_t k = 0; k < outputs.size(); ++k) {
     bool kept = false;
@@ -297,7 +299,7 @@ void offcrv_ftn_save_tags(const char* name) {
   if (!list) return;
   const std::vector<tag_t> curves = LegacyList();
   std::vector<int> values{static_cast<int>(curves.size())};
-  values.insert(values.end(), curves.begin(), curves.end());
+  for (tag_t c : curves) values.push_back(static_cast<int>(c));
   wf243(list);
   wf222(list, static_cast<int>(values.size()), values.data());
 }

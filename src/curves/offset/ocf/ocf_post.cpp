@@ -410,7 +410,7 @@ void RebuildAndJoin(OCF_appl_data_s* data, OCF_result_curves_s* r) {
               chain.push_back(i);
               placed[i] = true;
             }
-        if (data->algorithm_version >= 10 && n > 0 && senses[0] == -1) std::reverse(chain.begin(), chain.end());
+        if (data->algorithm_version >= 10 && n > 0 && senses[0] == -1) std::reverse(chain.data(), chain.data() + chain.size());
         if (!chain.empty()) chains.push_back(chain);
       }
     CRV_LST_free_curve_list(closed_chains);
