@@ -208,12 +208,13 @@ int StoreOutput(FEATURE_RECORD* record, OFFCRV_feature_parms* p, const std::vect
   if (wf212(lists.inputs, 1, &i_count) != 0) i_count = 0;
   const int n = static_cast<int>(inputs.size());
   std::vector<tag_t> outputs = ReadTags(lists.outputs, t_count);
-  if (t_count <= 0 || (i_count != 0 && i_count < n) || (i_count == 0 && t_count != n) ||
-      static_cast<int>(outputs.size()) != t_count) {
+  // More plain offsets than inputs fit no input string either.
+  const std::vector<tag_t> plain = ReadTags(lists.inputs, i_count);
+  if (t_count <= 0 || (i_count != 0 && i_count != n) || (i_count == 0 && t_count != n) ||
+      static_cast<int>(outputs.size()) != t_count || static_cast<int>(plain.size()) != i_count) {
     DeleteCurves(outputs);
     return OFFCRV_ERR_join;
   }
-  const std::vector<tag_t> plain = ReadTags(lists.inputs, i_count);
   std::vector<tag_t> first, last;
   SourcesOf(outputs, plain, inputs, &first, &last);
   // Old outputs with the same input pair (in either order) take the new

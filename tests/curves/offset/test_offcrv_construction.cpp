@@ -88,6 +88,23 @@ struct Offset {
   double length = 0.0;
 };
 
+// The outputs of a rectangle's offset: their count and length, each from
+// its input (with the corners, every second one between an input and the
+// next), each linked to the feature once.
+void ExpectRectangleOutputs(const Offset& o, const std::vector<tag_t>& rect, size_t count, double length,
+                            bool corners) {
+  ASSERT_EQ(o.curves.size(), count);
+  EXPECT_NEAR(o.length, length, 1e-3);
+  ASSERT_EQ(o.first.size(), count);
+  ASSERT_EQ(o.last.size(), count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t input = corners ? i / 2 : i;
+    EXPECT_EQ(o.first[i], rect[input]) << i;
+    EXPECT_EQ(o.last[i], corners && i % 2 == 1 ? rect[(input + 1) % 4] : 0) << i;
+    EXPECT_EQ(es_dcurve_ask_num_links(o.curves[i]), 1) << i;
+  }
+}
+
 class OffsetCurve : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
@@ -197,17 +214,7 @@ TEST_F(OffsetCurve, RectangleByEveryTrim) {
     const Offset o = Create(Instance("5", k.trim, k.side), rect);
     ASSERT_EQ(o.code, 0);
     EXPECT_STREQ(FREC_ask_type(o.record), "OFFSET_CURVE");
-    ASSERT_EQ(o.curves.size(), k.count);
-    EXPECT_NEAR(o.length, k.length, 1e-3);
-    ASSERT_EQ(o.first.size(), k.count);
-    ASSERT_EQ(o.last.size(), k.count);
-    for (size_t i = 0; i < k.count; ++i) {
-      const size_t input = k.corners ? i / 2 : i;
-      EXPECT_EQ(o.first[i], rect[input]) << i;
-      const tag_t second = k.corners && i % 2 == 1 ? rect[(input + 1) % 4] : 0;
-      EXPECT_EQ(o.last[i], second) << i;
-      EXPECT_EQ(es_dcurve_ask_num_links(o.curves[i]), 1) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRectangleOutputs(o, rect, k.count, k.length, k.corners));
     // The bottom edge's offset lies 5 below or above it.
     const std::vector<double> mid = PointOf(o.curves[0], 0.5);
     EXPECT_NEAR(mid[1], k.side > 0 ? 5.0 : -5.0, 1e-6);
@@ -788,16 +795,7 @@ TEST_F(OffsetCurve, LegacyConstructionByEveryTrim) {
     EXPECT_EQ(offcrv.normal[2], -1.0);
     Offset after = o;
     Read(&after);
-    ASSERT_EQ(after.curves.size(), k.count);
-    EXPECT_NEAR(after.length, k.length, 1e-3);
-    ASSERT_EQ(after.first.size(), k.count);
-    ASSERT_EQ(after.last.size(), k.count);
-    for (size_t i = 0; i < k.count; ++i) {
-      const size_t input = k.corners ? i / 2 : i;
-      EXPECT_EQ(after.first[i], rect[input]) << i;
-      EXPECT_EQ(after.last[i], k.corners && i % 2 == 1 ? rect[(input + 1) % 4] : 0) << i;
-      EXPECT_EQ(es_dcurve_ask_num_links(after.curves[i]), 1) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRectangleOutputs(after, rect, k.count, k.length, k.corners));
     // The bottom edge's offset lies 5 below (outward) or above it.
     EXPECT_NEAR(PointOf(after.curves[0], 0.5)[1], k.side > 0 ? -5.0 : 5.0, 1e-6);
     EXPECT_EQ(OM_ask_int(ParmsOf(o.record), P::offset_curve_directionAttId), 1);
