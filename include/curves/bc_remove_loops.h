@@ -21,5 +21,15 @@ BRENFOLD_API void bc_remove_loops_2(int mode, tag_t curve, tag_t* cleaned, doubl
 // The older passes: the system's squared length tolerance, the pieces
 // joined by the general join, no direction check.
 BRENFOLD_API void bc_remove_loops_old(tag_t curve, tag_t* cleaned, int* status);
+// The legacy construction's passes: as the older ones, with the plane's x
+// axis a perpendicular of its normal, the first crossing of two legs of the
+// polygon (OFFCRV_v13_leg_crossing), and the halves intersected only when
+// neither crosses itself.
+BRENFOLD_API void OFFCRV_v13_remove_loops(tag_t curve, tag_t* cleaned, int* status);
+// 1 with their midpoint when the legs P0-P1 and Q0-Q1 (boxes overlapping
+// in x and y, not parallel) have closest points within both legs and the
+// squared length tolerance; else 0.
+BRENFOLD_API int OFFCRV_v13_leg_crossing(const double p0[3], const double p1[3], const double q0[3],
+                                         const double q1[3], double point[3]);
 
 }  // extern "C"

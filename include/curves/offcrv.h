@@ -133,6 +133,13 @@ BRENFOLD_API int OFFCRV_latest_version(void);
 BRENFOLD_API int OFFCRV_ask_quintic_type(Vorn::FEATURE_RECORD* record);
 // The legacy construction of features made before the current one.
 BRENFOLD_API int OFFCRV_apply_v13(Vorn::FEATURE_RECORD* record);
+// The legacy offset engine's callbacks, registered for it by
+// OFFCRV_init_method: while both work lists "OFFCVI" and "OFFCVT" exist,
+// the named one gets the legacy curve list's count and tags, or has the
+// first entry equal to the old tag replaced by the new tag.
+BRENFOLD_API void offcrv_ftn_save_tags(const char* list);
+BRENFOLD_API void offcrv_ftn_replace_tags(const char* list, tag_t old_tag, tag_t new_tag);
+BRENFOLD_API void OFFCRV_v13_register_callbacks(void);
 
 // --- working record and sketch offsets ----------------------------------------
 

@@ -1,8 +1,9 @@
 #pragma once
 // Text features: a string set in a font as outline curves (one group of
 // loops of lines and cubic splines per character), placed in a planar frame
-// given by an anchor and two frame directions, or along the curve of a
-// section. Each character's curves keep
+// given by an anchor and two frame directions, along the curve of a
+// section, or on faces along the curve where a plane cuts them (projected
+// onto the faces when asked). Each character's curves keep
 // their tags across updates while its index, loop and place in the loop stay.
 //
 // Codes raised or returned:
@@ -13,8 +14,8 @@
 //   672078 frame directions parallel within 1e-10 or of the same role
 //   672081 the referenced string is blank and equals the stored text; no curves made
 //   672083 the base profile section cannot give its output
-//   672061 the glyph engine failed (no such font family, no outline)
-//   672099 text on faces (placement type 2): not available here
+//   672061 the glyph engine failed (no such font family, no outline; on faces:
+//          a section plane that misses the faces, a kernel failure)
 
 #include "brenfold_export.h"
 #include "foundry/text.h"
@@ -37,7 +38,6 @@ enum TTG_feature_error_e {
   TTG_ERR_frame = 672078,
   TTG_ERR_blank_text = 672081,
   TTG_ERR_base_profile = 672083,
-  TTG_ERR_placement_unavailable = 672099,
 };
 
 // The working record of one feature's inputs. It owns its text, face name

@@ -2,11 +2,43 @@
 // the projection plane of trims along a vector.
 
 #include "docshape/gen_vxtpad_sheets.h"
+
+#include <cmath>
+
 #include "docutil/plane_projection.h"
 #include "foundry/holders.h"
 #include "numerics/scale.h"
+#include "reckon/curve.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
+
+namespace {
+
+// Whether the image of the curve turns back on itself: its tangent vanishes
+// inside it or reverses between neighbouring samples.
+bool FoldsBack(tag_t image) {
+  const Vorn::CurveRecord record(evcrvu(image));
+  double limits[2];
+  if (!record || evcrvp(record.get(), limits) != 0) return false;
+  constexpr int kSamples = 64;
+  double previous[3] = {0, 0, 0};
+  bool have_previous = false;
+  for (int k = 0; k <= kSamples; ++k) {
+    double d[6];
+    if (evcrve(record.get(), 1, limits[0] + (limits[1] - limits[0]) * k / kSamples, d) != 0) return false;
+    const double speed = std::sqrt(d[3] * d[3] + d[4] * d[4] + d[5] * d[5]);
+    if (!(speed > 1e-12)) {
+      if (k > 0 && k < kSamples) return true;
+      continue;
+    }
+    if (have_previous && d[3] * previous[0] + d[4] * previous[1] + d[5] * previous[2] < 0.0) return true;
+    for (int i = 0; i < 3; ++i) previous[i] = d[3 + i];
+    have_previous = true;
+  }
+  return false;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -36,7 +68,10 @@ int GEN_VXTPAD_curves_in_sheet(int sheet, int count, const tag_t* curves, const 
   const double origin[3] = {b.location.x * pxsfac[1], b.location.y * pxsfac[1], b.location.z * pxsfac[1]};
   const double normal[3] = {b.axis.x, b.axis.y, b.axis.z};
   for (int i = 0; i < count; ++i) {
-    if (cp204(1, curves[i], vector, origin, normal, &embedded[i]) == 0 && embedded[i]) continue;
+    if (cp204(1, curves[i], vector, origin, normal, &embedded[i]) == 0 && embedded[i] && !FoldsBack(embedded[i]))
+      continue;
+    Vorn::DeleteScratchEntity(static_cast<int>(embedded[i]));
+    embedded[i] = 0;
     // None is left behind when one cannot be embedded.
     for (int k = 0; k < i; ++k) {
       Vorn::DeleteScratchEntity(static_cast<int>(embedded[k]));

@@ -292,8 +292,8 @@ class OffsetEngines final : public ModuleRoot {
 
   int GeneralOffset(OM::Object* parms, int, int, int n, const tag_t* curves, tag_t law_curve, int sense,
                     const double normal[3], double distance, double, void* law, bool law_flag, bool reverse,
-                    const tag_t* inputs, const int* flows, tag_t* first, tag_t* last, int, const double tols[3],
-                    int* count, tag_t* result) override {
+                    const tag_t* inputs, const int* flows, tag_t* first, tag_t* last, int trim_given,
+                    const double tols[3], int* count, tag_t* result) override {
     *count = 0;
     if (n < 1 || !curves || !first || !last || !result) return kBadCurve;
     const int room = 4 * n;
@@ -304,7 +304,8 @@ class OffsetEngines final : public ModuleRoot {
         return code;
       sources = {0, -1};
     } else {
-      const int trim = IntAttributeOf(parms, "trim_method", 0);
+      // Without parameters the caller's trim decides.
+      const int trim = parms ? IntAttributeOf(parms, "trim_method", 0) : trim_given;
       KernelChain chain;
       for (int i = 0; i < n; ++i)
         if (const int code = chain.add(curves[i], flows ? flows[i] : 1)) return code;

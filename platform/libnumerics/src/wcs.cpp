@@ -1,10 +1,27 @@
-// Maps between the work coordinate system and absolute coordinates.
+// Maps between the work coordinate system and absolute coordinates, and the
+// legacy curve list of the session record.
 
 #include "numerics/wcs.h"
 
-acom_s acom = {{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 10.0};
+#include <cstdlib>
+
+acom_s acom = {{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 10.0, {0, nullptr, 0}};
 
 extern "C" {
+
+void d7390(void) { acom.curves.count = 0; }
+
+void d7391(tag_t curve) {
+  acom_curve_list_s& list = acom.curves;
+  if (list.count == list.capacity) {
+    const int capacity = list.capacity > 0 ? 2 * list.capacity : 16;
+    auto* grown = static_cast<tag_t*>(std::realloc(list.tags, static_cast<size_t>(capacity) * sizeof(tag_t)));
+    if (!grown) return;
+    list.tags = grown;
+    list.capacity = capacity;
+  }
+  list.tags[list.count++] = curve;
+}
 
 void mapvwa(const double work[3], double absolute[3]) {
   const double* r = acom.wcs_rows;

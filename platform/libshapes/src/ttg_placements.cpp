@@ -1,5 +1,6 @@
 // Placements of the text engine's characters along a base curve: arc
-// lengths of the curve, the plane it lies in, and one frame per character.
+// lengths of the curve, the plane it lies in, and one frame per character
+// (on faces, upright on the face under it).
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,10 @@ void TtgPlace(const TTG_client_data_t* client, const TTG_update_data_t* update, 
     double up[3];
     if (directed) {
       Vorn::Math::add_scaled(update->char_direction, -Vorn::Math::dot(update->char_direction, f.x_axis), f.x_axis, up);
+    } else if (update->num_faces > 0 && Vorn::Math::length(update->curve_plane_normal) <= 1e-12) {
+      double n[3];
+      ttg::FaceNormalAt(update->num_faces, update->faces, f.origin, n);
+      Vorn::Math::cross(n, f.x_axis, up);
     } else {
       Vorn::Math::cross(update->curve_plane_normal, f.x_axis, up);
     }

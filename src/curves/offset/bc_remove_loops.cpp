@@ -84,6 +84,20 @@ double dist2(const double a[3], const double b[3]) {
   return x * x + y * y + z * z;
 }
 
+// The frame of rows x, n x x, n and the translation taking the plane's
+// point to the origin.
+bool set_plane_frame(const double n[3], const double x[3], const double point[3], Vorn::Math::Orientation* frame,
+                     double translation[3]) {
+  double y[3];
+  Vorn::Math::cross(n, x, y);
+  Vorn::Math::copy(x, frame->x());
+  Vorn::Math::copy(y, frame->y());
+  Vorn::Math::copy(n, frame->z());
+  frame->apply(point, translation);
+  Vorn::Math::scale(translation, -1.0, translation);
+  return true;
+}
+
 // The frame of the plane (rows x, y, n) and the translation taking the
 // plane's point to the origin.
 bool bc_loops_plane_frame(const OZ_CURVE_struct_s* curve, Vorn::Math::Orientation* frame, double translation[3]) {
@@ -100,14 +114,7 @@ bool bc_loops_plane_frame(const OZ_CURVE_struct_s* curve, Vorn::Math::Orientatio
   x[k] = -n[k1];
   x[k1] = n[k];
   if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) return false;
-  double y[3];
-  Vorn::Math::cross(n, x, y);
-  Vorn::Math::copy(x, frame->x());
-  Vorn::Math::copy(y, frame->y());
-  Vorn::Math::copy(n, frame->z());
-  frame->apply(point, translation);
-  Vorn::Math::scale(translation, -1.0, translation);
-  return true;
+  return set_plane_frame(n, x, point, frame, translation);
 }
 
 double polygon_length(const BCURVE_DATA* d) {
@@ -377,6 +384,74 @@ int bc_loops_find_2(const BCURVE_DATA* curve, const double start[3], bc_loop_lis
   return bc_loops_find_any(curve, start, list, depth, true);
 }
 
+// The plane frame of the legacy passes: x a unit perpendicular of the
+// normal, y = normal x x.
+bool v13_plane_frame(const OZ_CURVE_struct_s* curve, Vorn::Math::Orientation* frame, double translation[3]) {
+  double n[3], point[3], x[3];
+  if (CRV_PROPS_calc_plane_of_curve(curve, n, point) < 2) return false;
+  VEC3_ask_perpendicular(n, x);
+  if (VEC3_unitize(x, 1e-10, nullptr, x) != 0) return false;
+  return set_plane_frame(n, x, point, frame, translation);
+}
+
+// The legacy polygon test: the first crossing of two non-adjacent legs.
+int v13_polygon_crossing(const BCURVE_DATA* given, double point[3]) {
+  const Data refined(bc_loops_refine_polygon(given));
+  const BCURVE_DATA* d = refined ? refined.get() : given;
+  const int m = d->num_poles;
+  std::vector<double> xy(2 * static_cast<size_t>(m > 0 ? m : 0));
+  for (int i = 0; i < m; ++i) {
+    double p[3];
+    cartesian(d, i, p);
+    xy[2 * i] = p[0], xy[2 * i + 1] = p[1];
+  }
+  const std::vector<int> cells = bc_loops_polygon_cells(xy);
+  for (int i = 0; i + 1 < m; ++i)
+    for (int j = i + 2; j + 1 < m; ++j) {
+      if (cells[i] != 0 && cells[j] != 0 && cells[i] != cells[j]) continue;
+      const double p0[3] = {xy[2 * i], xy[2 * i + 1], 0}, p1[3] = {xy[2 * i + 2], xy[2 * i + 3], 0};
+      const double q0[3] = {xy[2 * j], xy[2 * j + 1], 0}, q1[3] = {xy[2 * j + 2], xy[2 * j + 3], 0};
+      if (OFFCRV_v13_leg_crossing(p0, p1, q0, q1, point) == 1) return 1;
+    }
+  return 0;
+}
+
+// The legacy loop finder: halves that cross themselves are searched
+// deeper; only when neither does are the halves intersected.
+void v13_find_loops(const BCURVE_DATA* curve, const double start[3], bc_loop_list_s* list, int depth) {
+  if (depth > kLoopMaxDepth) return;
+  BCURVE_DATA *l = nullptr, *r = nullptr;
+  if (em0940(curve, 0.5, &l, &r) != 0) return;
+  Data left(l), right(r);
+  normalise(left.get());
+  normalise(right.get());
+  BCURVE_DATA* halves[2] = {left.get(), right.get()};
+  bool crossed[2] = {false, false};
+  double at[2][3];
+  for (int side = 0; side < 2; ++side) crossed[side] = v13_polygon_crossing(halves[side], at[side]) == 1;
+  for (int side = 0; side < 2; ++side) {
+    if (!crossed[side]) continue;
+    const int before = list->count;
+    v13_find_loops(halves[side], at[side], list, depth + 1);
+    for (int k = before; k < list->count; ++k)
+      for (int e = 0; e < 2; ++e) {
+        double& t = list->pairs[2 * k + e];
+        t = side == 0 ? t / 2.0 : (t + 1.0) / 2.0;
+      }
+  }
+  if (crossed[0] || crossed[1]) return;
+  Data lcopy(BCEV_copy(left.get())), rcopy(BCEV_copy(right.get()));
+  if (!lcopy || !rcopy) return;
+  const Vorn::CurveRecord c1(EVC_create_bcurve(lcopy.release()));
+  const Vorn::CurveRecord c2(EVC_create_bcurve(rcopy.release()));
+  if (!c1 || !c2) return;
+  double t1 = 0.0, t2 = 0.0;
+  if (em14(c1.get(), c2.get(), start, nullptr, 2, &t1, &t2) != 0 || outside(t1, t2, 0.0)) return;
+  t1 /= 2.0;
+  t2 = (t2 + 1.0) / 2.0;
+  if (std::fabs(t2 - t1) > 1e-10) bc_loop_list_push(list, t1, t2);
+}
+
 void bc_loops_classify(const BCURVE_DATA* input, bc_loop_list_s* list, double tol) {
   const double lo = param_lo(input), span = param_hi(input) - lo;
   list->real_count = 0;
@@ -449,11 +524,12 @@ void keep_direction(tag_t input, tag_t made, bool closed) {
   if (flip) CURVE_reverse(made);
 }
 
-enum class Algo { current, old };
+enum class Algo { current, old, legacy };
 
 void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* status) {
   loop_debug_start(algo == Algo::current ? "****** Begin new bc_remove_loops ******\n"
-                                         : "****** Begin old bc_remove_loops ******\n");
+                   : algo == Algo::old   ? "****** Begin old bc_remove_loops ******\n"
+                                         : "****** Begin legacy loop removal ******\n");
   *status = 0;
   *out = 0;
   int join_mode = 11;
@@ -469,7 +545,9 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     if (!record) break;
     Vorn::Math::Orientation frame{};
     double translation[3];
-    if (!bc_loops_plane_frame(record.get(), &frame, translation)) {
+    const bool framed = algo == Algo::legacy ? v13_plane_frame(record.get(), &frame, translation)
+                                             : bc_loops_plane_frame(record.get(), &frame, translation);
+    if (!framed) {
       if (total == 0) {
         *status = -1;
         return;
@@ -495,10 +573,16 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
     if (loop_debugging) ++loop_root;
     normalise(flat.get());
     double at[3];
-    if (bc_loops_polygon_crossing(flat.get(), at, true) == 0) break;
     bc_loop_list_s list;
-    const int found = slack ? bc_loops_find_2(flat.get(), at, &list, 0) : bc_loops_find(flat.get(), at, &list, 0);
-    if (found != 1) break;
+    if (algo == Algo::legacy) {
+      if (v13_polygon_crossing(flat.get(), at) == 0) break;
+      v13_find_loops(flat.get(), at, &list, 0);
+      if (list.count == 0) break;
+    } else {
+      if (bc_loops_polygon_crossing(flat.get(), at, true) == 0) break;
+      const int found = slack ? bc_loops_find_2(flat.get(), at, &list, 0) : bc_loops_find(flat.get(), at, &list, 0);
+      if (found != 1) break;
+    }
     bc_loops_classify(input.get(), &list, tol);
     for (int k = 0; k < list.count; ++k)
       loop_debug("Loop_ppp[%d]=(%20.14f, %20.14f) type=%d \n", k, list.pairs[2 * k], list.pairs[2 * k + 1],
@@ -556,6 +640,32 @@ void bc_remove_loops_2(int mode, tag_t curve, tag_t* cleaned, double tol, int* s
 
 void bc_remove_loops_old(tag_t curve, tag_t* cleaned, int* status) {
   remove_loops(Algo::old, 1, curve, cleaned, EQ_ask_length_squared_tolerance(), status);
+}
+
+void OFFCRV_v13_remove_loops(tag_t curve, tag_t* cleaned, int* status) {
+  remove_loops(Algo::legacy, 1, curve, cleaned, EQ_ask_length_squared_tolerance(), status);
+}
+
+int OFFCRV_v13_leg_crossing(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
+                            double point[3]) {
+  for (int k = 0; k < 2; ++k)
+    if (std::fmax(p0[k], p1[k]) < std::fmin(q0[k], q1[k]) || std::fmax(q0[k], q1[k]) < std::fmin(p0[k], p1[k]))
+      return 0;
+  double d1[3], d2[3], w[3], c[3];
+  for (int i = 0; i < 3; ++i) d1[i] = p1[i] - p0[i], d2[i] = q1[i] - q0[i], w[i] = q0[i] - p0[i];
+  Vorn::Math::cross(d1, d2, c);
+  if (!(std::sqrt(Vorn::Math::dot(c, c)) > 1e-10)) return 0;
+  const double a = Vorn::Math::dot(d1, d1), b = Vorn::Math::dot(d1, d2), e = Vorn::Math::dot(d2, d2);
+  const double delta = a * e - b * b;
+  if (delta == 0.0) ERROR_internal("bc_remove_loops", __LINE__, "delta is zero");
+  const double f = Vorn::Math::dot(d1, w), g = Vorn::Math::dot(d2, w);
+  const double r = (f * e - b * g) / delta, s = (f * b - a * g) / delta;
+  if (r < 0.0 || r > 1.0 || s < 0.0 || s > 1.0) return 0;
+  double on_p[3], on_q[3];
+  for (int i = 0; i < 3; ++i) on_p[i] = p0[i] + r * d1[i], on_q[i] = q0[i] + s * d2[i];
+  if (dist2(on_p, on_q) > EQ_ask_length_squared_tolerance()) return 0;
+  for (int i = 0; i < 3; ++i) point[i] = 0.5 * (on_p[i] + on_q[i]);
+  return 1;
 }
 
 }  // extern "C"

@@ -428,17 +428,7 @@ int ProfileStart(FEATURE_RECORD* record, OFFCRV_feature_parms* p, tag_t g, int d
   double pick[3];
   int side = 0, flag = 0;
   if (g && CMCP_ask_object_pick_point(g, c, pick, &side, &flag)) SetReversed(profile, (side == 1 ? -delta : delta) == -1);
-  {
-    int added = 0, removed = 0;
-    KI_crlist(KI_list_int_c, &added);
-    KI_crlist(KI_list_int_c, &removed);
-    const double tols[3] = {p->string_tol, kTwoPi, 10.0};
-    int error = 0;
-    CMP_update_frec_profile(true, 0, record, profile, 0, tols, 3, added, removed, &error);
-    KI_delist(added);
-    KI_delist(removed);
-    if (error) return error;
-  }
+  if (const int error = UpdateFrecProfile(record, profile, p->string_tol)) return error;
   std::vector<tag_t> refs = RefsOfProfile(profile);
   if (refs.size() <= 1) return 0;
   struct Ends {
@@ -566,6 +556,7 @@ void OFFCRV_init_method(void) {
   // The update of this host runs a feature through its create-body method.
   FMI_set_create_body(c, CreateBody);
   FMA_set_without_kv_tag(c, true);
+  OFFCRV_v13_register_callbacks();
 }
 
 bool OFFCRV_frec_is_a_offset_curve(FEATURE_RECORD* record) { return ParmsOf(record) != nullptr; }

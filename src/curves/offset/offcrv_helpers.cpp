@@ -9,6 +9,7 @@
 #include "document/exp.h"
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile_update.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
@@ -42,6 +43,24 @@ std::vector<tag_t> TagsOf(const OFFCRV_feature_parms* p, Vorn::OM::AttributeId a
 OFFCRV_instance_s*& CurrentInstance() {
   static OFFCRV_instance_s* current = nullptr;
   return current;
+}
+
+int UpdateFrecProfile(FEATURE_RECORD* record, CM_profile* profile, double string_tol,
+                      void (*after)(FEATURE_RECORD* record, int added, int removed)) {
+  struct Lists {
+    int added = 0, removed = 0;
+    ~Lists() {
+      if (added) KI_delist(added);
+      if (removed) KI_delist(removed);
+    }
+  } lists;
+  int error = KI_crlist(KI_list_int_c, &lists.added);
+  if (!error) error = KI_crlist(KI_list_int_c, &lists.removed);
+  if (error) return error;
+  const double tols[3] = {string_tol, kTwoPi, 10.0};
+  CMP_update_frec_profile(true, 0, record, profile, 0, tols, 3, lists.added, lists.removed, &error);
+  if (after) after(record, lists.added, lists.removed);
+  return error;
 }
 
 OFFCRV_feature_parms* ParmsOf(FEATURE_RECORD* record) {

@@ -28,6 +28,12 @@ bool PassesOffcrv(int code);
 // The catch of the offset code: modelling results end, the rest passes.
 extern const Vorn::Error::CatchPolicy kOffcrvPolicy;
 
+// The record's profile updated with the string tolerance (2 pi and 10.0
+// beside it) and two new change lists, which after (when given) reads
+// before they go. 0 or the first error.
+int UpdateFrecProfile(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile, double string_tol,
+                      void (*after)(Vorn::FEATURE_RECORD* record, int added, int removed) = nullptr);
+
 // The tags of an array attribute of the parameters.
 std::vector<tag_t> TagsOf(const Vorn::OFFCRV_feature_parms* parms, Vorn::OM::AttributeId attribute);
 

@@ -108,14 +108,6 @@ class CurveModeScope {
   int m_kept;
 };
 
-// Libledger lists deleted at scope exit.
-struct ChangeLists {
-  int added = 0, removed = 0;
-  ~ChangeLists() {
-    if (added) KI_delist(added);
-    if (removed) KI_delist(removed);
-  }
-};
 
 
 void StoreTags(OFFCRV_feature_parms* p, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags) {
@@ -168,14 +160,7 @@ int UpdateProfile(FEATURE_RECORD* record, OFFCRV_feature_parms* p, CM_profile* p
   }
   const int old_sense = CMP_ask_profile_sense(profile, p->string_tol);
   const int old_count = OM_vask_array_length(profile, CM_profile::grefAttId);
-  ChangeLists lists;
-  int error = KI_crlist(KI_list_int_c, &lists.added);
-  if (!error) error = KI_crlist(KI_list_int_c, &lists.removed);
-  if (!error) {
-    const double tols[3] = {p->string_tol, kTwoPi, 10.0};
-    CMP_update_frec_profile(true, 0, record, profile, 0, tols, 3, lists.added, lists.removed, &error);
-    SKIN_edit_profile_assoc(record, lists.added, lists.removed);
-  }
+  int error = UpdateFrecProfile(record, profile, p->string_tol, SKIN_edit_profile_assoc);
   if (!error && (version & 0x4000)) error = SectionCheck(profile, p);
   if (error) return error;
   CMP_fix_up_links(CMP_link_relink, record, profile);

@@ -2,11 +2,14 @@
 // a vector, toward a point, toward a line and at an angle to a vector.
 // Lines and arcs that stay lines and arcs are made exactly, splines along a
 // vector by their control points, toward a point by the projective map of
-// their homogeneous control points; other cases are fitted through
-// projected points until the chord midpoints lie within the tolerance.
+// their homogeneous control points; at an angle they are cut from the
+// sheet ruled between two copies swept at the angle; other cases are
+// fitted through projected points until the chord midpoints lie within the
+// tolerance.
 
 #include "curves/cproj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,12 @@
 #include <vector>
 
 #include "curves/projected/cproj_plane.h"
+#include "ledger/ki.h"
+#include "vxengine/vx_owners.h"
+#include "reckon/map_on_surface.h"
+#include "docutil/ruled_sheet.h"
+#include "curves/projected/cproj_kernel_lists.h"
+#include "curves/intsec.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -486,7 +495,7 @@ void CPROJ_angle_plane(tag_t curve, const double plane[6], const double vector[3
   *count = 0;
   Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     double v[3];
-    if (!vm::unit(vector, 1e-10, v)) return;
+    if (!vector || !ref_point || !vm::unit(vector, 1e-10, v)) return;
     double a = angle ? *angle : 0.0;
     const Vorn::CurveRecord record(evcrvu(curve));
     if (!record) return;
@@ -505,20 +514,45 @@ void CPROJ_angle_plane(tag_t curve, const double plane[6], const double vector[3
     vm::difference(start, ref_point, rel);
     vm::cross(v, start + 3, vt);
     if (vm::dot(rel, vt) < 0.0) a = -a;
-    const double ca = std::cos(a), sa = std::sin(a);
-    const PointMap tilted = [&](const double p[3], const double t[3], double out[3]) {
-      double w[3], uw[3], dir[3];
-      vm::cross(t, v, w);
-      if (!vm::unit(w, 1e-12, uw)) {
-        if (std::fabs(sa) > 1e-15) return false;
-        vm::copy(v, dir);
-      } else {
-        vm::scale(v, ca, dir);
-        vm::add_scaled(dir, sa, uw, dir);
-      }
-      return AlongOnto(plane, dir, p, out);
-    };
-    Mapped(curve, tilted, std::fabs(a) <= 1e-10, tolerance, set, count);
+    // The sweep at the angle from before the plane to beyond it: the extents
+    // of the box's tilted rays, a tenth more on each side.
+    double range[2] = {0.0, 0.0};
+    int ok = 0;
+    cproj_angvec_params_pln(curve, v, a, ref_point, plane, plane + 3, range, &ok);
+    if (ok != 1) return;
+    const double c = std::cos(a);
+    const double margin = 0.1 * std::max(range[1] - range[0], 1.0);
+    const double d1 = std::max((range[0] - margin) / c, 0.0);
+    const double d2 = (range[1] + margin) / c;
+    const double tolerances[2] = {tolerance, 0.0};
+    int flag = 1;
+    const Vorn::BCurveData near_copy(bc_angvec(record.get(), v, a, d1, tolerances, &flag));
+    if (!near_copy || flag != 0) return;
+    const Vorn::BCurveData far_copy(bc_angvec(record.get(), v, a, d2, tolerances, &flag));
+    if (!far_copy || flag != 0) return;
+    int failure = 1;
+    const Vorn::ScratchEntity sheet(k2143b_data(near_copy.get(), far_copy.get(), nullptr, &failure));
+    if (failure != 0 || !sheet) return;
+    // The plane cut of every face of the ruled sheet.
+    int n_faces = 0;
+    Vorn::KernelArray<int> faces;
+    if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet.get(), &n_faces, faces.out()); }) != 0) return;
+    for (int f = 0; f < n_faces; ++f) {
+      int n_points = 0, points = 0, n_curves = 0, curves = 0, other = 0;
+      const int code = INTSEC_face_and_plane(static_cast<tag_t>(faces[f]), plane, 0, nullptr, nullptr, &n_points,
+                                             &points, &n_curves, &curves, &other);
+      CprojKernelLists lists;
+      for (int l : {points, curves, other})
+        if (l) lists.lists.push_back(l);
+      if (code != 0 || n_curves < 1) continue;
+      int made = 0;
+      const double zero[3] = {0, 0, 0};
+      INTSEC_output_curves(n_curves, curves, tolerance, 0, zero, zero, zero, set, &made);
+      *count += made;
+      std::vector<int> cut(static_cast<size_t>(n_curves));
+      if (KI_gttgli(curves, 1, n_curves, cut.data()) == 0)
+        for (int k : cut) Vorn::Error::KernelCode([&] { return KI_delent(k); });
+    }
   });
 }
 

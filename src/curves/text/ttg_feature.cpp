@@ -1,10 +1,12 @@
 // The text feature's working record, its creation and edit, and its update:
 // the outlines from the glyph engine (or the stored ones), laid out in the
-// frame, joined, handed to the tracked characters and boxed.
+// frame, along a curve or on faces, joined, handed to the tracked characters
+// and boxed.
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "curves/text/ttg_internal.h"
 #include "docshape/section.h"
@@ -17,6 +19,7 @@
 #include "featurebase/feature_record.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/text.h"
@@ -28,6 +31,7 @@
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
+#include "reckon/law_fit.h"
 #include "shapes/dirr.h"
 #include "shapes/ttg.h"
 
@@ -146,9 +150,9 @@ void FrameUpdateData(const TTG_parms_data_s& d, TTG_update_data_t* update) {
   FrameOf(d, update->frame_origin, update->frame_axes);
 }
 
-// Text along a curve: the base curve of the section, the characters'
-// placements along it, their curves. Faces (placement type 2) are not
-// placed here.
+// Text along a curve or on faces: the base curve (of the section, or where
+// a plane cuts the faces), the characters' placements along it, their
+// curves, projected onto the faces when asked.
 struct BaseCurve {
   OZ_CURVE_struct_s* curve = nullptr;
   ~BaseCurve() { evcrvf(curve); }
@@ -160,18 +164,60 @@ struct Placements {
   ~Placements() { TTG_PL_free_placements(&p); }
 };
 
+// The evaluator's curve-fit version, raised for a step and put back after.
+struct FitVersion {
+  int saved = BSRF_crvfit_qur_vers();
+  bool raised = false;
+  void AtLeast(int target) {
+    if (BSRF_crvfit_qur_vers() >= target) return;
+    BSRF_crvfit_version(target);
+    raised = true;
+  }
+  ~FitVersion() {
+    if (raised) BSRF_crvfit_version(saved);
+  }
+};
+
 void PlaceAlongBaseCurve(const TTG_parms_data_s& d, TTG_update_data_t* update, TTG_client_data_t* client) {
-  if (d.placement_type != 1) RaiseDecoded(__LINE__, TTG_ERR_placement_unavailable);
   TTG_init_update_data(update);
-  OM_object_t* object = d.base_profile ? TAG_ask_pointer_of_tag(d.base_profile) : nullptr;
-  if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId))
-    RaiseDecoded(__LINE__, TTG_ERR_base_profile);
-  int n = 0;
-  if (SC_section_ask_output_curves(static_cast<Vorn::SC_section*>(object), &n, nullptr, nullptr) != 0 || n == 0)
-    RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+  Placements placements;
+  FitVersion fit;
+  // The faces of the collector, when there is one.
+  std::vector<tag_t> faces;
+  OM_object_t* collector = d.face_collection ? TAG_ask_pointer_of_tag(d.face_collection) : nullptr;
+  if (collector && OM_is_subclass(OM_ask_object_class(collector), Vorn::SC_collector::ThisClassId)) {
+    int n = 0;
+    Vorn::PoolArray<int> kernel;
+    if (SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(collector), &n, kernel.out()) == 0)
+      faces.assign(kernel.get(), kernel.get() + n);
+  }
   BaseCurve base;
-  if (TTG_create_curve_from_section(d.base_profile, &base.curve) != 0 || !base.curve)
-    RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+  if (d.placement_type == 1 || (d.placement_type == 2 && d.base_profile)) {
+    OM_object_t* object = d.base_profile ? TAG_ask_pointer_of_tag(d.base_profile) : nullptr;
+    if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::SC_section::ThisClassId))
+      RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+    int n = 0;
+    if (SC_section_ask_output_curves(static_cast<Vorn::SC_section*>(object), &n, nullptr, nullptr) != 0 || n == 0)
+      RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+    if (TTG_create_curve_from_section(d.base_profile, &base.curve) != 0 || !base.curve)
+      RaiseDecoded(__LINE__, TTG_ERR_base_profile);
+  } else if (d.placement_type == 2) {
+    // The section plane: a plane object, or the plane through the point on
+    // the face normal to the plane normal's direction.
+    // (the engine refuses a missing one).
+    const bool by_plane = ttg::IsOfClass(d.plane_normal, "Vorn::PLANE");
+    double origin[3] = {0, 0, 0}, progression[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+    const bool has_origin = !by_plane && d.point_on_face && ES_ask_coordinates_of_point(d.point_on_face, origin) == 0;
+    const bool has_normal = !by_plane && d.plane_normal && DIRR_ask_direction(d.plane_normal, normal) == 0;
+    const bool has_progression =
+        !by_plane && d.progression_direction && DIRR_ask_direction(d.progression_direction, progression) == 0;
+    fit.AtLeast(d.algorithm_version >= 0 ? 40 : 0);
+    TTG_PL_create_intersection_curve(d.face_collection, by_plane ? d.plane_normal : 0, has_origin ? origin : nullptr,
+                                     has_progression ? progression : nullptr, has_normal ? normal : nullptr,
+                                     d.tolerances[0], d.tolerances[0] * 0.5, &base.curve);
+  }
+  update->num_faces = static_cast<int>(faces.size());
+  update->faces = faces.empty() ? nullptr : faces.data();
   update->base_curve = base.curve;
   update->anchor_location_type = d.anchor_location_type;
   update->anchor_parameter = TTG_get_adjusted_parameter(base.curve, d.anchor_parameter, false);
@@ -184,13 +230,19 @@ void PlaceAlongBaseCurve(const TTG_parms_data_s& d, TTG_update_data_t* update, T
   update->tolerances[0] = d.tolerances[0];
   update->tolerances[1] = d.tolerances[1];
   update->algorithm_version = d.algorithm_version;
-  TTG_PL_find_curve_plane_normal(update);
-  Placements placements;
+  if (d.placement_type == 1) TTG_PL_find_curve_plane_normal(update);
   TTG_PL_create_placements(client, update, &placements.p);
   if (d.reverse_base_profile) TTG_PL_reverse_base_profile(client, update, &placements.p);
   if (d.reverse_char_direction) TTG_PL_reverse_char_direction(&placements.p);
   TTG_update_the_text_on_placements(update, &placements.p, client);
+  if (d.placement_type == 2 && d.project_characters) {
+    const bool join = d.algorithm_version >= 2 && d.join_curves;
+    TTG_PL_project_characters(update->num_faces, update->faces, d.tolerances, &placements.p, client, join);
+    TTG_delete_master_curves(client);
+  }
   update->base_curve = nullptr;
+  update->faces = nullptr;
+  update->num_faces = 0;
 }
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
@@ -481,7 +533,10 @@ void TTG_feature_parms::set_parms(const TTG_parms_data_s* d) {
   else
     DropExpression(pl, pl->char_offset, static_cast<RefSetter>(&TTG_placement::SetCharOffset));
   pl->set_anchor_parameter(d->anchor_parameter);
-  pl->set_plane(d->plane_normal, d->point_on_face, d->plane_normal, d->progression_direction);
+  // Only a plane object stands for the section plane alone: a normal
+  // direction keeps the point on the face and the progression with it.
+  const tag_t plane = ttg::IsOfClass(d->plane_normal, "Vorn::PLANE") ? d->plane_normal : 0;
+  pl->set_plane(plane, d->point_on_face, d->plane_normal, d->progression_direction);
   pl->set_reverse_base_profile(d->reverse_base_profile);
   pl->set_reverse_char_direction(d->reverse_char_direction);
   pl->set_project_characters(d->project_characters);

@@ -601,11 +601,27 @@ void FindTrimPoint(int bound_kind, int bound_count, const tag_t* bound_objects, 
     return true;
   };
   // The bounding entities as the search meets them.
+  // A curved single bound that does not project whole is projected in four
+  // quarters (from then on at once); when they fail too the search falls
+  // back to the shortest distance.
+  bool in_quarters = false;
   auto seen_bound = [&](const std::vector<tag_t>& from) {
     if (!along || point_bound || !curve_bound ||
         TRCRV_is_in_vector_plane(static_cast<int>(from.size()), from.data(), distance_tol, R, V))
       return from;
-    if (project(from, &projected_bound, true)) return projected_bound.tags;
+    if (!in_quarters && project(from, &projected_bound, true)) return projected_bound.tags;
+    if (single_curve_bound && !straight && from.size() == 1) {
+      in_quarters = true;
+      Temporary quarter[4];
+      std::vector<tag_t> pieces;
+      for (int q = 0; q < 4; ++q) {
+        quarter[q].reset(TRCRV_curve_copy(from[0]));
+        const double range[2] = {0.25 * q, 0.25 * (q + 1)};
+        if (!quarter[q].get() || TRCRV_trim_curve_to_range(quarter[q].get(), range, 1) != 0) break;
+        pieces.push_back(quarter[q].get());
+      }
+      if (pieces.size() == 4 && project(pieces, &projected_bound, true)) return projected_bound.tags;
+    }
     along = false;
     return from;
   };

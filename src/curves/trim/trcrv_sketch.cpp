@@ -28,6 +28,7 @@
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "shapes/daxis.h"
 #include "vorn/TRCRV_parms.h"
 #include "vxengine/vx_owners.h"

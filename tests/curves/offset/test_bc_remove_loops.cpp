@@ -1,6 +1,7 @@
 // Loops cut out of planar curves: polylines whose crossings are known,
 // offsets of a spline past its curvature, curves without loops, the status
-// of each entry point, the debug texts; the full curve-curve crossings.
+// of each entry point, the legacy leg test, the debug texts; the full
+// curve-curve crossings.
 
 #include <cmath>
 #include <vector>
@@ -195,6 +196,7 @@ TEST_F(BcRemoveLoops, StatusOfEachEntryPoint) {
       {"current", [](tag_t c, tag_t* o, int* s) { bc_remove_loops(c, o, 1e-6, s); }},
       {"mode 5", [](tag_t c, tag_t* o, int* s) { bc_remove_loops_2(5, c, o, 1e-6, s); }},
       {"old", [](tag_t c, tag_t* o, int* s) { bc_remove_loops_old(c, o, s); }},
+      {"legacy construction's", [](tag_t c, tag_t* o, int* s) { OFFCRV_v13_remove_loops(c, o, s); }},
   };
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.name);
@@ -219,6 +221,34 @@ TEST_F(BcRemoveLoops, StatusOfEachEntryPoint) {
       e.call(curve, &out.tag, &status);
       EXPECT_EQ(status, expected);
       EXPECT_EQ(out.tag, 0u);
+    }
+  }
+}
+
+// The legacy construction's leg test: crossing legs meet at their
+// midpoint; legs apart in x or y, parallel, or meeting only beyond an end
+// do not.
+TEST_F(BcRemoveLoops, LegacyLegCrossing) {
+  struct Case {
+    const char* name;
+    double p0[3], p1[3], q0[3], q1[3];
+    int crossing;
+    double x, y;
+  } cases[] = {
+      {"crossing", {0, 0, 0}, {4, 4, 0}, {0, 4, 0}, {4, 0, 0}, 1, 2, 2},
+      {"touching at an end", {0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 3, 0}, 1, 1, 0},
+      {"boxes apart in x", {0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, 0, 0, 0},
+      {"boxes apart in y", {0, 0, 0}, {1, 1, 0}, {0, 2, 0}, {1, 3, 0}, 0, 0, 0},
+      {"parallel", {0, 0, 0}, {4, 4, 0}, {0, 1, 0}, {3, 4, 0}, 0, 0, 0},
+      {"meeting beyond an end", {0, 0, 0}, {4, 0, 0}, {3, 1, 0}, {2, 3, 0}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double at[3] = {-1, -1, -1};
+    EXPECT_EQ(OFFCRV_v13_leg_crossing(c.p0, c.p1, c.q0, c.q1, at), c.crossing);
+    if (c.crossing) {
+      EXPECT_NEAR(at[0], c.x, 1e-12);
+      EXPECT_NEAR(at[1], c.y, 1e-12);
     }
   }
 }

@@ -2,9 +2,9 @@
 // trim with its output counts, lengths and index arrays, an edit that keeps
 // the output tags, the draft lift, axial, rough and law offsets, an inch
 // part, the tangent arc and two-line intersection, the error codes, the
-// working record's validation, the feature check, and failures (no module
-// root, an engine raising, every kernel call failing) that leave the part
-// as it was.
+// working record's validation, the feature check, the legacy construction
+// and its engine's callbacks, and failures (no module root, an engine
+// raising, every kernel call failing) that leave the part as it was.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,9 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/rule_value_fixtures.h"
 #include "curves/offset_curves.h"
+#include "docutil/offset_legacy.h"
+#include "foundry/work_lists.h"
+#include "numerics/wcs.h"
 #include "kelp/klink.h"
 #include "kelp/klink_feature_links.h"
 #include "fixtures/teardown_check.h"
@@ -84,6 +87,23 @@ struct Offset {
   std::vector<tag_t> curves, first, last;
   double length = 0.0;
 };
+
+// The outputs of a rectangle's offset: their count and length, each from
+// its input (with the corners, every second one between an input and the
+// next), each linked to the feature once.
+void ExpectRectangleOutputs(const Offset& o, const std::vector<tag_t>& rect, size_t count, double length,
+                            bool corners) {
+  ASSERT_EQ(o.curves.size(), count);
+  EXPECT_NEAR(o.length, length, 1e-3);
+  ASSERT_EQ(o.first.size(), count);
+  ASSERT_EQ(o.last.size(), count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t input = corners ? i / 2 : i;
+    EXPECT_EQ(o.first[i], rect[input]) << i;
+    EXPECT_EQ(o.last[i], corners && i % 2 == 1 ? rect[(input + 1) % 4] : 0) << i;
+    EXPECT_EQ(es_dcurve_ask_num_links(o.curves[i]), 1) << i;
+  }
+}
 
 class OffsetCurve : public fixtures::MillimetrePart {
  protected:
@@ -194,17 +214,7 @@ TEST_F(OffsetCurve, RectangleByEveryTrim) {
     const Offset o = Create(Instance("5", k.trim, k.side), rect);
     ASSERT_EQ(o.code, 0);
     EXPECT_STREQ(FREC_ask_type(o.record), "OFFSET_CURVE");
-    ASSERT_EQ(o.curves.size(), k.count);
-    EXPECT_NEAR(o.length, k.length, 1e-3);
-    ASSERT_EQ(o.first.size(), k.count);
-    ASSERT_EQ(o.last.size(), k.count);
-    for (size_t i = 0; i < k.count; ++i) {
-      const size_t input = k.corners ? i / 2 : i;
-      EXPECT_EQ(o.first[i], rect[input]) << i;
-      const tag_t second = k.corners && i % 2 == 1 ? rect[(input + 1) % 4] : 0;
-      EXPECT_EQ(o.last[i], second) << i;
-      EXPECT_EQ(es_dcurve_ask_num_links(o.curves[i]), 1) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectRectangleOutputs(o, rect, k.count, k.length, k.corners));
     // The bottom edge's offset lies 5 below or above it.
     const std::vector<double> mid = PointOf(o.curves[0], 0.5);
     EXPECT_NEAR(mid[1], k.side > 0 ? 5.0 : -5.0, 1e-6);
@@ -717,4 +727,163 @@ TEST_F(OffsetCurve, ReplacedFirstCurve) {
   EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, 1), back);
   EXPECT_TRUE(profile->flags & CMP_PROFILE_reversed);
   UPDATE_log_entity_to_delete(a);
+}
+
+namespace {
+
+// The legacy curve list's tags.
+std::vector<tag_t> LegacyCurves() { return {acom.curves.tags, acom.curves.tags + acom.curves.count}; }
+
+void LoadLegacy(const std::vector<tag_t>& curves) {
+  d7390();
+  for (tag_t c : curves) d7391(c);
+}
+
+// A feature of the current construction turned into one of the legacy
+// construction (its version mask without bit value 2).
+void MakeLegacy(FEATURE_RECORD* record) {
+  OFFCRV_feature_parms* p = ParmsOf(record);
+  OM_set_int(p, P::version_maskAttId, p->version_mask & ~2);
+}
+
+}  // namespace
+
+// The legacy construction of the rectangle by each trim: output counts,
+// lengths and sources (the closing corner names the last input and the
+// first), the engine's record, the tags kept on a rebuild, and the legacy
+// curve list and work lists as they were. Its plane normal is the string's
+// negated one, so side 1 goes outwards here.
+TEST_F(OffsetCurve, LegacyConstructionByEveryTrim) {
+  const double pi = std::acos(-1.0);
+  struct Case {
+    const char* name;
+    int trim, side;
+    size_t count;
+    double length, extension;
+    int trim_mode;
+    bool corners, draft;
+  } cases[] = {
+      {"outward, extended tangents", 1, 1, 4, 360.0, 1e8, 1, false, false},
+      {"outward, fillets", 2, 1, 8, 320.0 + 10.0 * pi, 0.0, 1, true, false},
+      {"outward, no trim", 0, 1, 4, 320.0, 0.0, 2, false, false},
+      {"inward, extended tangents", 1, -1, 4, 280.0, 1e8, 1, false, false},
+      {"inward, draft of height 5 at 45 degrees", 1, -1, 4, 280.0, 1e8, 1, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<tag_t> rect = Rectangle();
+    OFFCRV_instance_s in = Instance(k.draft ? "0" : "5", k.trim, k.side);
+    if (k.draft) {
+      in.offset_method = 1;
+      std::snprintf(in.draft_height_text, sizeof in.draft_height_text, "5");
+      std::snprintf(in.draft_angle_text, sizeof in.draft_angle_text, "45");
+    }
+    const Offset o = Create(in, rect);
+    ASSERT_EQ(o.code, 0);
+    MakeLegacy(o.record);
+    const std::vector<tag_t> kept = {rect[2], rect[0]};
+    LoadLegacy(kept);
+    ASSERT_EQ(OFFCRV_apply_parms(o.record, ParmsOf(o.record), true, true), 0);
+    EXPECT_EQ(LegacyCurves(), kept);
+    EXPECT_EQ(wf140("OFFCVI") + wf140("OFFCVT"), 0);
+    EXPECT_EQ(offcrv.extension, k.extension);
+    EXPECT_EQ(offcrv.trim_mode, k.trim_mode);
+    EXPECT_EQ(offcrv.trim_method, k.trim);
+    EXPECT_EQ(offcrv.method, k.draft ? 2 : 1);
+    EXPECT_EQ(offcrv.distance, k.draft ? 0.0 : 5.0);
+    EXPECT_EQ(offcrv.draft_angle, k.draft ? 45.0 : 0.0);
+    EXPECT_EQ(offcrv.normal[2], -1.0);
+    Offset after = o;
+    Read(&after);
+    ASSERT_NO_FATAL_FAILURE(ExpectRectangleOutputs(after, rect, k.count, k.length, k.corners));
+    // The bottom edge's offset lies 5 below (outward) or above it.
+    EXPECT_NEAR(PointOf(after.curves[0], 0.5)[1], k.side > 0 ? -5.0 : 5.0, 1e-6);
+    EXPECT_EQ(OM_ask_int(ParmsOf(o.record), P::offset_curve_directionAttId), 1);
+    // A rebuild finds every output by its input pair and keeps its tag.
+    const std::vector<tag_t> first_tags = after.curves;
+    ASSERT_EQ(OFFCRV_apply_v13(o.record), 0);
+    Read(&after);
+    EXPECT_EQ(after.curves, first_tags);
+    EXPECT_NEAR(after.length, k.length, 1e-3);
+  }
+  LoadLegacy({});
+}
+
+// The legacy construction's refusals: a straight line without a plane
+// direction, an engine without its callbacks, and every kernel call failing
+// in turn; each leaves the outputs, the legacy list and the work lists as
+// they were, as does a suppressed feature, which is not rebuilt.
+TEST_F(OffsetCurve, LegacyConstructionFailures) {
+  const std::vector<tag_t> rect = Rectangle();
+  const Offset o = Create(Instance("5", 2, -1), rect);
+  ASSERT_EQ(o.code, 0);
+  MakeLegacy(o.record);
+  const std::vector<tag_t> kept = {rect[1]};
+  auto unchanged = [&] {
+    Offset now = o;
+    Read(&now);
+    EXPECT_EQ(now.curves, o.curves);
+    EXPECT_EQ(LegacyCurves(), kept);
+    EXPECT_EQ(wf140("OFFCVI") + wf140("OFFCVT"), 0);
+  };
+  LoadLegacy(kept);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libbrenfold", "offcrv_ftn_save_tags");
+  EXPECT_EQ(OFFCRV_apply_v13(o.record), OFFCRV_ERR_join);
+  unchanged();
+  // Suppressed, the feature is not rebuilt at all.
+  SUP_set_suppress_frec(o.record, 1);
+  EXPECT_EQ(OFFCRV_apply_v13(o.record), 0);
+  unchanged();
+  SUP_set_suppress_frec(o.record, 0);
+  OFFCRV_v13_register_callbacks();
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return OFFCRV_apply_v13(o.record); });
+    if (code) unchanged();
+    return code;
+  });
+  EXPECT_GT(failed, 0);
+
+  // One straight line spans no plane: without offset_direction it is refused.
+  const Offset line = Create(Instance("5", 1, 1), {Line(0, 0, 50, 0)});
+  ASSERT_EQ(line.code, 0);
+  MakeLegacy(line.record);
+  OFFCRV_feature_parms* p = ParmsOf(line.record);
+  const tag_t direction = p->offset_direction;
+  OM_set_tag(p, P::offset_directionAttId, 0);
+  EXPECT_EQ(OFFCRV_apply_v13(line.record), OFFCRV_ERR_linear);
+  EXPECT_EQ(LegacyCurves(), kept);
+  // With it the line is offset in that plane.
+  OM_set_tag(p, P::offset_directionAttId, direction);
+  ASSERT_NE(direction, 0u);
+  EXPECT_EQ(OFFCRV_apply_v13(line.record), 0);
+  Offset after = line;
+  Read(&after);
+  ASSERT_EQ(after.curves.size(), 1u);
+  EXPECT_NEAR(after.length, 50.0, 1e-6);
+  EXPECT_NEAR(std::fabs(PointOf(after.curves[0], 0.5)[1]), 5.0, 1e-6);
+  LoadLegacy({});
+}
+
+// The engine's callbacks write into the work lists only while a run holds
+// both: the legacy list saved with its count first, a tag replaced once.
+TEST(OffsetCurveCallbacks, SaveAndReplaceTags) {
+  LoadLegacy({11, 12, 11});
+  offcrv_ftn_save_tags("OFFCVT");  // no run: nothing
+  EXPECT_EQ(wf140("OFFCVT"), 0);
+  const int inputs = wf103("OFFCVI", 1, 1), outputs = wf103("OFFCVT", 1, 1);
+  ASSERT_GT(inputs, 0);
+  ASSERT_GT(outputs, 0);
+  offcrv_ftn_save_tags("OFFCVT");
+  offcrv_ftn_replace_tags("OFFCVT", 11, 40);
+  offcrv_ftn_replace_tags("OFFCVT", 99, 41);  // absent: unchanged
+  int values[4] = {0, 0, 0, 0};
+  wf243(outputs);
+  ASSERT_EQ(wf212(outputs, 4, values), 0);
+  EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{3, 40, 12, 11}));
+  int length = 0;
+  ASSERT_EQ(WF_ask_length(outputs, &length), 0);
+  EXPECT_EQ(length, 4);
+  wf131(inputs);
+  wf131(outputs);
+  LoadLegacy({});
 }

@@ -232,6 +232,54 @@ TEST_F(CprojPlane, CurvesOntoAPlaneByEveryType) {
   }
 }
 
+// At an angle a curve is cut from the sheet ruled between two copies swept
+// at the angle: a half circle of radius 20 at height 50, tilted by
+// atan(0.2) toward its centre (the reference point), lands on z = 0 as the
+// half circle of radius 20 - 50 * 0.2 = 10; leaning away (the reference
+// point beyond the arc's start) it lands at radius 30, within the
+// tolerance.
+TEST_F(CprojPlane, AtAnAngleTheSweptSheetIsCutByThePlane) {
+  const double centre[3] = {0, 0, 50}, down[3] = {0, 0, -1};
+  const tag_t arc = fixtures::arc_entity(part, centre, 20.0, 0.0, std::numbers::pi);
+  const double tilt = std::atan(0.2);
+  struct Case {
+    const char* what;
+    double ref[3];
+    double radius;
+  } cases[] = {{"toward the centre", {0, 0, 50}, 10.0}, {"away from it", {100, 0, 50}, 30.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPROJ_data_s data = cproj_test::record(CPROJ_angle_to_vector, down);
+    data.angle = tilt;
+    for (int k = 0; k < 3; ++k) data.ref_point[k] = c.ref[k];
+    Outputs out;
+    int count = -1;
+    tag_t curve = arc;
+    CPROJ_create_curves_plane(&curve, kZ0, &data.distance_tolerance, &data, out.set(), &count);
+    ASSERT_GE(count, 1);
+    for (tag_t t : out.tags()) {
+      for (int k = 0; k <= 40; ++k) {
+        double p[3];
+        fixtures::curve_at(t, k / 40.0, p);
+        EXPECT_NEAR(p[2], 0.0, 1e-6);
+        EXPECT_NEAR(std::hypot(p[0], p[1]), c.radius, data.distance_tolerance);
+        EXPECT_GT(p[1], -1e-3);
+      }
+    }
+    double length = 0.0;
+    for (const cproj_test::CurveFacts& f : out.facts()) length += f.length;
+    EXPECT_NEAR(length, std::numbers::pi * c.radius, 1e-2);
+  }
+  // At a right angle the rays never reach the plane: nothing is made.
+  CPROJ_data_s flat = cproj_test::record(CPROJ_angle_to_vector, down);
+  flat.angle = std::numbers::pi / 2;
+  Outputs none;
+  int count = -1;
+  tag_t curve = arc;
+  CPROJ_create_curves_plane(&curve, kZ0, &flat.distance_tolerance, &flat, none.set(), &count);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(CprojPlane, SplinesByTheirControlPoints) {
   const double down[3] = {0, 0, -1};
   // A space spline along a vector: its ends dropped straight down.

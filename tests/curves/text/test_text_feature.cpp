@@ -1,10 +1,12 @@
 // Text features: outline counts against FreeType's own, tags kept across
 // edits, the codes of bad inputs, quotes and backslashes in the text, the
 // layout of height, length, W-scale, shear and anchor against closed forms,
-// read-back in a fresh process, and kernel faults in creation and update.
+// text on a block's top face and round a cylinder's side, read-back in a
+// fresh process, and kernel faults in creation and update.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,8 +42,10 @@
 #include "foundry/text.h"
 #include "glyph_reference.h"
 #include "kernel_faults.h"
+#include "kernel_fixtures.h"
 #include "scribe/object_collections.h"
 #include "shapes/dirr.h"
+#include "shapes/plane.h"
 #include "shapes/ttg.h"
 #include "toolbox/toolbox.h"
 #include "browsetree/partnav.h"
@@ -51,6 +55,7 @@
 #include "vorn/TTG_font.h"
 #include "vorn/TTG_placement.h"
 #include "vorn/TTG_tracked_character.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -327,7 +332,7 @@ TEST_F(TextFeature, BadInputsGiveTheirCodesAndMakeNothing) {
        672061},
       {"empty text", [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create(""); }, 672074},
       {"blanks only", [](TTG_parms_data_s& d) { TEXT_free(d.text), d.text = TEXT_create("  "); }, 672081},
-      {"on faces", [](TTG_parms_data_s& d) { d.placement_type = 2, d.base_profile = 0; }, 672099},
+      {"on faces without faces", [](TTG_parms_data_s& d) { d.placement_type = 2, d.base_profile = 0; }, TTG_ERR_glyph},
       {"along a curve, anchored at the top", [](TTG_parms_data_s& d) { d.placement_type = 1, d.anchor_location_type = 2; },
        672077},
       {"along no curve", [](TTG_parms_data_s& d) { d.placement_type = 1; }, 672083},
@@ -737,6 +742,176 @@ TEST_F(TextFeature, AlongACurveEachCharacterFollowsItsTangent) {
     TTG_free_segments(&holder);
     EXPECT_EQ(OM_vask_array_length(Parms(r), Vorn::TTG_feature_parms::bounding_boxAttId), 0);
   }
+}
+
+// Text on faces: the base curve where a plane cuts the faces, characters
+// upright on the face under them, projected onto the faces.
+class TextOnFaces : public TextFeature {
+ protected:
+  tag_t Faces(std::initializer_list<Vorn::FACE_REFERENCE*> faces) {
+    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+    EXPECT_NE(c, nullptr);
+    for (Vorn::FACE_REFERENCE* f : faces) EXPECT_EQ(SC_collector_add_input(c, f->GetTag()), 0);
+    return c ? c->GetTag() : 0;
+  }
+  // A record on the faces: the section plane through the point normal to
+  // the normal (or the plane object), the text along the progression.
+  TTG_parms_data_s OnFaces(const char* text, tag_t faces, const double point[3], const double normal[3],
+                           const double progression[3], tag_t plane = 0) {
+    TTG_parms_data_s d = Record(text, "8", "30", true);
+    d.placement_type = 2;
+    d.anchor = 0, d.frame_direction_1 = 0, d.frame_direction_2 = 0;
+    d.face_collection = faces;
+    if (plane) {
+      d.plane_normal = plane;
+    } else {
+      d.point_on_face = Point(point[0], point[1], point[2]);
+      d.plane_normal = Direction(normal[0], normal[1], normal[2]);
+      d.progression_direction = Direction(progression[0], progression[1], progression[2]);
+    }
+    d.project_characters = true;
+    return d;
+  }
+  // The largest distance of the curves' samples from the kernel body.
+  static double Off(const std::vector<tag_t>& curves, int body) {
+    double worst = 0.0;
+    for (tag_t c : curves)
+      for (int k = 0; k <= 50; ++k) {
+        double p[3];
+        fixtures::curve_at(c, k / 50.0, p);
+        const VX_VECTOR_s at{p[0] * 1e-3, p[1] * 1e-3, p[2] * 1e-3};
+        int result = 0;
+        VX_range_1_r_s range{};
+        EXPECT_EQ(VX_TOPOL_range_vector(body, &at, nullptr, &result, &range), 0);
+        worst = std::max(worst, range.distance * 1e3);
+      }
+    return worst;
+  }
+};
+
+TEST_F(TextOnFaces, OnTheTopFaceTheTextLiesAsInAFrameThere) {
+  const fixtures::KernelBody kernel = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody block = fixtures::reference_body(kernel);
+  const textref::Layout ref = textref::layout("Ab", kFamily, 8.0);
+  ASSERT_TRUE(ref.found);
+  // The same text in a frame at (10, 30, 40): x along the section, y across.
+  TTG_parms_data_s f = Record("Ab", "8", "30", true);
+  f.anchor = Point(10, 30, 40);
+  Vorn::FEATURE_RECORD* framed = nullptr;
+  ASSERT_EQ(Create(f, &framed), 0);
+  TTG_free_parms(&f);
+  const std::array<double, 5> want = Extent(Curves(framed));
+
+  const double point[3] = {50, 30, 40}, normal[3] = {0, 1, 0}, progression[3] = {1, 0, 0};
+  // The plane y = 30 as a plane object too: the section is the same line.
+  const double origin[3] = {50, 30, 40}, matrix[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+  const tag_t plane = PLANE_create_doubles(part, 0, origin, matrix);
+  ASSERT_NE(plane, 0u);
+  for (bool by_plane : {false, true}) {
+    SCOPED_TRACE(by_plane ? "a plane object" : "a point, a normal and a progression");
+    TTG_parms_data_s d = OnFaces("Ab", Faces({block.face("top")}), point, normal, progression, by_plane ? plane : 0);
+    d.anchor_parameter = 10;  // per cent of the 100 mm section
+    Vorn::FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(d, &r), 0);
+    TTG_free_parms(&d);
+    // Joined: one curve per contour, each on the face.
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(static_cast<int>(CharCurves(r, i).size()), ref.glyphs[i].contours) << "character " << i;
+    const std::vector<tag_t> curves = Curves(r);
+    for (tag_t c : curves) EXPECT_TRUE(RM_is_entity(c));
+    EXPECT_LT(Off(curves, kernel.body), 1e-4);
+    const std::array<double, 5> got = Extent(curves);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-3) << k;
+    EXPECT_NEAR(got[4], 40.0, 1e-6);
+    // The faces stay as they were: still six faces, the top one whole.
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(kernel.body, &n, faces.out()), 0);
+    EXPECT_EQ(n, 6);
+  }
+}
+
+TEST_F(TextOnFaces, RoundACylinderTheCharactersStandOnItsSide) {
+  const fixtures::KernelBody kernel = fixtures::make_cylinder(20, 50);
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(kernel);
+  const textref::Layout ref = textref::layout("Ab", kFamily, 8.0);
+  ASSERT_TRUE(ref.found);
+  // The circle z = 25, from the point at 90 degrees counter-clockwise (away
+  // from the seam along +x).
+  const double point[3] = {0, 20, 25}, normal[3] = {0, 0, 1}, progression[3] = {-1, 0, 0};
+  const tag_t faces = Faces({cyl.face("side")});
+  for (bool project : {false, true}) {
+    SCOPED_TRACE(project ? "projected" : "in the tangent planes");
+    TTG_parms_data_s d = OnFaces("Ab", faces, point, normal, progression);
+    d.project_characters = project;
+    Vorn::FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(d, &r), 0);
+    TTG_free_parms(&d);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(static_cast<int>(CharCurves(r, i).size()), ref.glyphs[i].contours) << "character " << i;
+    const std::vector<tag_t> curves = Curves(r);
+    double r_min = 1e300, r_max = 0, z_min = 1e300, z_max = -1e300, a_min = 1e300, a_max = -1e300;
+    for (tag_t c : curves)
+      for (int k = 0; k <= 50; ++k) {
+        double p[3];
+        fixtures::curve_at(c, k / 50.0, p);
+        const double radius = std::hypot(p[0], p[1]), angle = std::atan2(p[1], p[0]);
+        r_min = std::min(r_min, radius), r_max = std::max(r_max, radius);
+        z_min = std::min(z_min, p[2]), z_max = std::max(z_max, p[2]);
+        a_min = std::min(a_min, angle), a_max = std::max(a_max, angle);
+      }
+    // Upright along z from the section, round the side from 90 degrees on.
+    EXPECT_GT(z_min, 25.0 - 0.5);
+    EXPECT_LT(z_max, 25.0 + 8.0 + 0.5);
+    EXPECT_GT(a_min, kPi / 2 - 0.05);
+    EXPECT_LT(a_max, kPi);
+    if (project) {
+      EXPECT_NEAR(r_min, 20.0, 1e-4);
+      EXPECT_NEAR(r_max, 20.0, 1e-4);
+      EXPECT_LT(Off(curves, kernel.body), 1e-4);
+    } else {
+      // Each character in the plane touching the side at its start.
+      EXPECT_GT(r_min, 20.0 - 1e-6);
+      EXPECT_LT(r_min, 20.05);
+      EXPECT_GT(r_max, 20.1);
+    }
+  }
+}
+
+TEST_F(TextOnFaces, AnEditKeepsTheTagsAndAMissIsAnError) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double point[3] = {50, 30, 40}, normal[3] = {0, 1, 0}, progression[3] = {1, 0, 0};
+  const tag_t faces = Faces({block.face("top")});
+  TTG_parms_data_s d = OnFaces("Ab", faces, point, normal, progression);
+  Vorn::FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(d, &r), 0);
+  TTG_free_parms(&d);
+  const std::vector<tag_t> before = Curves(r);
+  ASSERT_FALSE(before.empty());
+  // A new place along the section: the same curves take the new geometry.
+  ASSERT_EQ(Edit(r, [](TTG_parms_data_s& e) { e.anchor_parameter = 40; }), 0);
+  const std::vector<tag_t> after = Curves(r);
+  EXPECT_EQ(after, before);
+  EXPECT_GT(Extent(after)[0], 39.0);
+  // A section plane beside the block cuts nothing: the feature stays.
+  const int code = Edit(r, [this](TTG_parms_data_s& e) {
+    e.point_on_face = Point(50, 90, 40);
+  });
+  EXPECT_EQ(code, TTG_ERR_glyph);
+}
+
+TEST_F(TextOnFaces, EveryKernelFailureLeavesThePartAsItWas) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double point[3] = {50, 30, 40}, normal[3] = {0, 1, 0}, progression[3] = {1, 0, 0};
+  TTG_parms_data_s d = OnFaces("I", Faces({block.face("top")}), point, normal, progression);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    Vorn::FEATURE_RECORD* r = nullptr;
+    const int code = Create(d, &r);
+    EXPECT_EQ(code == 0, r != nullptr);
+    return code;
+  });
+  EXPECT_GT(failed, 10);
+  TTG_free_parms(&d);
 }
 
 TEST_F(TextFeature, ACopyMakesCurvesOfItsOwn) {

@@ -231,6 +231,36 @@ TEST_F(TrimBounds, PointAlongVector) {
   }
 }
 
+// An arc in the plane y = 0 seen along z folds back on itself (its tangent
+// runs along z at its middle), so it does not project whole; its quarters
+// do. The string x = 7, z = 8 + y crosses the arc's image at y = 0 as seen
+// along z, where the shortest distance would cut it short of y = 0.
+TEST_F(TrimBounds, AFoldingCurvedBoundIsProjectedInQuarters) {
+  const double centre[3] = {0, 0, 0}, xz[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  for (int method : {1, 0}) {
+    SCOPED_TRACE(method == 1 ? "along the vector" : "shortest distance");
+    Fresh();
+    record.intersection_method = method;
+    record.direction[2] = 1;
+    record.bound1_object = Keep(arc_entity(part, centre, 10, -kPi / 3, kPi / 3, xz));
+    const double a[3] = {7, -20, -12}, b[3] = {7, 20, 28};
+    PoolString s({fixtures::line_entity(part, a, b)});
+    TRCRV_trim_by_bounds(&record, &s.count, &s.curves, &s.reversed);
+    ASSERT_EQ(s.live(), 1);
+    double p0[3], p1[3];
+    curve_at(s.curves[0], 0.0, p0);
+    curve_at(s.curves[0], 1.0, p1);
+    // The kept part runs from the cut to the end.
+    if (method == 1) {
+      const double cut[3] = {7, 0, 8};
+      trim_fixtures::ExpectPoint(p0, cut, 1e-4);
+    } else {
+      EXPECT_LT(p0[1], -0.1);
+    }
+    EXPECT_NEAR(p1[1], 20, 1e-9);
+  }
+}
+
 // A closed circle cut at a quarter and three quarters, the region point on
 // the left half: the right half is kept over the seam as one arc, whether
 // the string comes from a section or not.

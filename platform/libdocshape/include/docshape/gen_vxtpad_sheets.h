@@ -42,7 +42,9 @@ int GEN_VXTPAD_sheet_from_plane(const double point[3], const double normal[3], c
 // The curves embedded in the planar sheet along the vector: one new free
 // kernel curve each (embedded[i], the caller deletes it), the curve
 // projected onto the sheet's plane along the vector. Returns 0, or 1 with every entry 0 (none is left) when
-// a curve cannot be projected (a vector in the plane, a tag without curve).
+// a curve cannot be projected (a vector in the plane, a tag without curve)
+// or its image folds back on itself (a tangent along the vector inside the
+// curve: the image has a cusp there and is no curve of the sheet).
 // tolerance (part units) is accepted as callers pass it.
 int GEN_VXTPAD_curves_in_sheet(int sheet, int count, const tag_t* curves, const double vector[3], double tolerance,
                                tag_t* embedded);

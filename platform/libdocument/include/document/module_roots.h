@@ -94,9 +94,9 @@ class ModuleRoot {
   // an open chain) by the distance towards normal x tangent, or by the law
   // (run-time law data, law_flag set) along law_curve (or the first curve),
   // reversed along the curve when reverse is set. The corners follow the
-  // parameters' trim_method: 0 each curve on its own, 1 extended or cut to
-  // meet, 2 filleted. Fills result, first and last (room for four per
-  // curve): each output's input curve, and for a corner piece the second
+  // parameters' trim_method (without parameters, trim): 0 each curve on its
+  // own, 1 extended or cut to meet, 2 filleted. Fills result, first and last
+  // (room for four per curve): each output's input curve, and for a corner piece the second
   // input in last (0 otherwise).
   virtual int GeneralOffset(OM::Object* parms, int version, int copy_type, int n, const tag_t* curves,
                             tag_t law_curve, int sense, const double normal[3], double distance, double scale,

@@ -85,7 +85,7 @@ typedef struct TTG_client_data_s {
   TTG_character_t* chars;
   double font_height;
   double font_string_length;
-  TTG_engine_data_t* engine;  // curves the engine replaced, waiting for deletion
+  TTG_engine_data_t* engine;  // curves the engine replaced (joined or projected), waiting for deletion
 } TTG_client_data_t;
 
 struct OZ_CURVE_struct_s;
@@ -168,7 +168,11 @@ void TTG_create_bounding_box(const TTG_update_data_t* update, tag_t box[4]);
 // the curve's arc length (0 the start, 100 the end); the text's anchor on
 // its baseline (location type 0 the start, 1 the middle, 4 the end) sits
 // there, and the character offset moves each character along its Y.
-// Beyond the curve's ends the characters follow the end tangents.
+// Beyond the curve's ends the characters follow the end tangents. On faces
+// (the update record names faces, and neither a character direction nor a
+// curve plane normal is given) the up direction is the outward normal of
+// the face nearest the character's origin crossed with X, so that the
+// characters lie on the faces and read from outside.
 typedef struct TTG_PL_char_frame_s {
   double origin[3];
   double x_axis[3];
@@ -205,6 +209,24 @@ void TTG_PL_reverse_char_direction(TTG_PL_char_placement_t* placements);
 // TTG_update_the_text_in_frame does in one frame.
 void TTG_update_the_text_on_placements(const TTG_update_data_t* update, const TTG_PL_char_placement_t* placements,
                                        TTG_client_data_t* client);
+
+// Projects each character's curves onto the faces (kernel faces of one
+// body) along the face normals, each onto a sheet copy of the faces (the
+// faces stay as they are): each curve becomes the pieces of it that land on the
+// faces, in its own direction, in the order it runs through them; a curve
+// that misses the faces is dropped. With join, the pieces of one loop that
+// meet end to start within the first tolerance (part units) become one
+// spline each. The curves the projection replaced wait in
+// the client for TTG_delete_master_curves; joins of the engine's own
+// (TTG_join_curves) no longer apply to the projected curves. Raises
+// TTG_ERR_glyph with a message for no faces, a placement count that is not
+// the character count, or a kernel call that fails (nothing is left
+// behind: the characters keep their curves).
+void TTG_PL_project_characters(int num_faces, const tag_t* faces, const double tolerances[2],
+                               const TTG_PL_char_placement_t* placements, TTG_client_data_t* client, logical join);
+// Logs the curves the projection replaced for deletion at the end of the
+// update.
+void TTG_delete_master_curves(TTG_client_data_t* client);
 
 // Display names of the scripts, by TTG_char_set_t value.
 typedef struct TTG_script_names_s {

@@ -1,6 +1,7 @@
-// Offset in faces, post-processing of the engine's output: the raw output
-// saved and restored, self-intersecting loops removed, corners filleted,
-// curves rebuilt and chains joined, pieces renumbered, diagnostics logged.
+// Offset in faces, post-processing of the engine's output: joints made G1,
+// the raw output saved and restored, self-intersecting loops removed,
+// corners filleted, curves rebuilt and chains joined, pieces renumbered,
+// diagnostics logged.
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,14 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "docutil/curve_entity.h"
+#include "docutil/opcs.h"
 #include "docutil/px.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/vec3.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/rebuild.h"
 #include "shapes/crv_lst.h"
@@ -52,6 +56,151 @@ void Discard(tag_t product) {
   gt316(product);
   RM_set_sleep_state(product, true);
   UPDATE_log_entity_to_delete(product);
+}
+
+// Unit tangent of a kernel curve at the start or end of its interval.
+bool KernelTangent(int curve, bool at_end, double t[3]) {
+  VX_INTERVAL_s iv{};
+  VX_VECTOR_s p{}, d{};
+  if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &iv); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_CURVE_eval_with_tangent(curve, at_end ? iv.high : iv.low, &p, &d); }) != 0)
+    return false;
+  const double v[3] = {d.x, d.y, d.z};
+  return Vorn::Math::unit(v, 1e-14, t);
+}
+
+// Unit tangent of a product curve at the start or end of its range.
+bool ProductTangent(tag_t curve, bool at_end, double t[3]) {
+  const Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
+  double limits[2], e[6];
+  if (!c || evcrvp(c.get(), limits) != 0 || evcrve(c.get(), 1, at_end ? limits[1] : limits[0], e) != 0) return false;
+  return Vorn::Math::unit(e + 3, 1e-14, t);
+}
+
+// Parallel within the angle (degrees) by the sine of the angle between them.
+bool Parallel(const double a[3], const double b[3], double angle_degrees) {
+  double c[3];
+  Vorn::Math::cross(a, b, c);
+  return Vorn::Math::length(c) <= std::sin(angle_degrees * M_PI / 180.0);
+}
+
+// The number of the result's curves farther from the sheet than the
+// tolerance somewhere, and the largest distance found.
+int CurvesOutOfTolerance(const OCF_appl_data_s* data, const OCF_result_curves_s* r, double* worst) {
+  *worst = 0.0;
+  const int sheet = data->face_data ? data->face_data->sheet : 0;
+  if (!sheet || r->curves.empty()) return 0;
+  const double allowed = data->distance_tol * ocf::ToKernel();
+  int out = 0;
+  for (int c : r->curves) {
+    VX_INTERVAL_s iv{};
+    if (Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(c, &iv); }) != 0) continue;
+    bool off = false;
+    for (int k = 0; k <= 200; ++k) {
+      const double t = std::min(iv.low + 0.005 * k * (iv.high - iv.low), iv.high);
+      VX_VECTOR_s p{};
+      if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(c, t, 0, &p); }) != 0) continue;
+      int result = 0;
+      VX_range_1_r_s range{};
+      if (Vorn::Error::KernelCode([&] { return VX_TOPOL_range_vector(sheet, &p, nullptr, &result, &range); }) != 0 ||
+          result != VX_range_result_found_c)
+        continue;
+      *worst = std::max(*worst, range.distance);
+      off = off || range.distance > allowed;
+    }
+    if (off) ++out;
+  }
+  return out;
+}
+
+// The joints of the result made G1 through the curve clean-up, on product
+// curves of its kernel curves; a clean-up that fails leaves the curves.
+void G1AdjustResult(OCF_appl_data_s* data, OCF_result_curves_s* r) {
+  if (r->curves.empty()) return;
+  const bool check = ocf::Flag("OCF_postG1AdjustDeviError");
+  double before_worst = 0.0;
+  const int before = check ? CurvesOutOfTolerance(data, r, &before_worst) : 0;
+  // The G1 angle: the angle tolerance, or the widest joint to smooth up to
+  // 5 degrees.
+  double g1 = data->angle_tol;
+  for (size_t i = 0; i + 1 < r->curves.size(); ++i) {
+    const OCF_track_data_s* a = r->tracks[i];
+    const OCF_track_data_s* b = r->tracks[i + 1];
+    bool needs = false;
+    if (a->parent_curves[0] != b->parent_curves[0]) {
+      double ta[3], tb[3];
+      needs = ProductTangent(a->parent_curves[0], true, ta) && ProductTangent(b->parent_curves[0], false, tb) &&
+              Parallel(ta, tb, data->angle_tol) && Vorn::Math::dot(ta, tb) > 0.0;
+    } else {
+      needs = r->transitions && r->transitions[i] == csf::TRANSITION_SMOOTH;
+    }
+    if (!needs) continue;
+    double ka[3], kb[3];
+    if (!KernelTangent(r->curves[i], true, ka) || !KernelTangent(r->curves[i + 1], false, kb)) continue;
+    const double angle = Parallel(ka, kb, data->angle_tol)
+                             ? data->angle_tol
+                             : 1.1 * std::acos(std::clamp(Vorn::Math::dot(ka, kb), -1.0, 1.0)) * 180.0 / M_PI;
+    if (angle <= 5.0) g1 = std::max(g1, angle);
+  }
+  std::vector<tag_t> products;
+  for (int c : r->curves) {
+    tag_t product = 0;
+    OCF_create_wb_curve(c, data->distance_tol, false, false, &product);
+    products.push_back(product);
+  }
+  struct Discarded {
+    std::vector<tag_t>& products;
+    ~Discarded() {
+      for (tag_t t : products) Discard(t);
+    }
+  } discarded{products};
+  bool complete = true;
+  for (tag_t t : products) complete = complete && t;
+  OPCS_data options;
+  OPCS_init_optimize_option(&options);
+  options.drop_short = 0;
+  options.join = 0;
+  options.make_g1 = 1;
+  const double tols[3] = {2.0 * data->distance_tol, g1, 0.5 * data->distance_tol};
+  int failed = 1;
+  if (complete)
+    OPCS_fixup_data_for_cocvs(static_cast<int>(products.size()), products.data(), &options, tols, &failed);
+  if (failed) {
+    ERROR_note(__FILE__, __LINE__, "OPCS_fixup_data_for_cocvs fails to make curves G1!\n");
+    return;
+  }
+  // The fixed curves replace the result's; a trimmed curve over its whole
+  // basis is the basis.
+  std::vector<int> fixed;
+  for (tag_t product : products) {
+    int kv = ocf::KernelCurveOf(product);
+    int cls = 0, basis = 0;
+    VX_INTERVAL_s iv{}, whole{};
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(kv, &cls); }) == 0 && cls == VX_CLASS_trcurve &&
+        Vorn::Error::KernelCode([&] { return VX_TRCURVE_ask(kv, &basis, &iv); }) == 0 &&
+        Vorn::Error::KernelCode([&] { return VX_CURVE_ask_interval(basis, &whole); }) == 0 &&
+        std::fabs(iv.low - whole.low) <= 1e-10 && std::fabs(iv.high - whole.high) <= 1e-10) {
+      const int copy = ocf::CopyOf(basis);
+      ocf::DeleteGeometry(kv);
+      kv = copy;
+    }
+    fixed.push_back(kv);
+  }
+  for (int c : r->curves) ocf::DeleteGeometry(c);
+  r->curves = fixed;
+  if (check) {
+    double after_worst = 0.0;
+    const int after = CurvesOutOfTolerance(data, r, &after_worst);
+    if (after > before) {
+      const double allowed = data->distance_tol * ocf::ToKernel();
+      ERROR_lprintf("\nBefore optimization: %d curves are out tol.\n", before);
+      ERROR_lprintf("Before optimization:Max Tol :%20.12f ( Allowed Tol %20.12f).\n", before_worst, allowed);
+      ERROR_lprintf("\nAfter optimization, %d curves are out tol.\n", after);
+      ERROR_lprintf("After optimization Max Tol :%20.12f ( Allowed Tol %20.12f).\n", after_worst, allowed);
+      ERROR_lprintf("==== OPTIMIZATIONCURVEOUTOFTOLERANCE====\n");
+      ERROR_raise(__FILE__, __LINE__, OCF_ERR_no_profile, "Some Curves are  Out of tol!");
+    }
+  }
 }
 
 void RemoveLoops(OCF_appl_data_s* data, OCF_result_curves_s* r) {
@@ -234,19 +383,41 @@ void RebuildAndJoin(OCF_appl_data_s* data, OCF_result_curves_s* r) {
   std::vector<OCF_track_data_s*> tracks = r->tracks;
   r->curves.clear();
   r->tracks.clear();
-  // Chains of consecutive curves that meet end to start.
+  // Chains of the curves whose ends meet, closed ones first; from version
+  // 10 a chain whose first member runs backwards is taken the other way.
   std::vector<std::vector<size_t>> chains;
-  for (size_t i = 0; i < curves.size(); ++i) {
-    if (!chains.empty() && products[chains.back().back()] && products[i]) {
-      std::vector<std::vector<int>> sets;
-      Vorn::VXPlus::VXP_CURVE_classify_g0_curve_set({curves[chains.back().back()], curves[i]},
-                                                   data->distance_tol * ocf::ToKernel(), sets);
-      if (sets.size() == 1) {
-        chains.back().push_back(i);
-        continue;
+  {
+    int n_closed = 0, n_open = 0;
+    CRV_LST_loop_t* closed_chains = nullptr;
+    CRV_LST_loop_t* open_chains = nullptr;
+    std::vector<tag_t> present;
+    for (tag_t t : products)
+      if (t) present.push_back(t);
+    if (!present.empty())
+      CRV_LST_make_loops(present.data(), static_cast<int>(present.size()), 0, data->distance_tol, &n_closed,
+                         &closed_chains, &n_open, &open_chains);
+    std::vector<bool> placed(curves.size(), false);
+    for (CRV_LST_loop_t* list : {closed_chains, open_chains})
+      for (const CRV_LST_loop_t* loop = list; loop; loop = loop->next) {
+        int n = 0;
+        Vorn::PoolArray<tag_t> members;
+        Vorn::PoolArray<int> senses;
+        CRV_LST_get_eids_and_senses_in_loop(loop, &n, members.out(), senses.out());
+        std::vector<size_t> chain;
+        for (int k = 0; k < n; ++k)
+          for (size_t i = 0; i < products.size(); ++i)
+            if (products[i] == members[k] && !placed[i]) {
+              chain.push_back(i);
+              placed[i] = true;
+            }
+        if (data->algorithm_version >= 10 && n > 0 && senses[0] == -1) std::reverse(chain.data(), chain.data() + chain.size());
+        if (!chain.empty()) chains.push_back(chain);
       }
-    }
-    chains.push_back({i});
+    CRV_LST_free_curve_list(closed_chains);
+    CRV_LST_free_curve_list(open_chains);
+    // Curves without a product curve stand alone.
+    for (size_t i = 0; i < curves.size(); ++i)
+      if (!placed[i]) chains.push_back({i});
   }
   for (const std::vector<size_t>& chain : chains) {
     tag_t joined = 0;
@@ -335,8 +506,12 @@ void OCF_renumber_pieces(std::vector<OCF_track_data_s*>* list) {
 
 void OCF_post_process_results(OCF_appl_data_s* data) {
   if (!data) return;
-  // The G1 fix-up of the joints needs the curve optimisation service, which
-  // this platform does not have: the curves stay as the engine gave them.
+  if (AlgorithmVersionGet() >= 8000 && !ocf::Flag("OCF_postG1AdjustBeforeTQ75"))
+    for (OCF_data_set_s* d : *data->data_sets) {
+      if (d->state != 0) continue;
+      for (OCF_result_curves_s* r : d->results)
+        if (r->state == 0) G1AdjustResult(data, r);
+    }
   if (!data->options) return;
   for (OCF_data_set_s* d : *data->data_sets) {
     if (d->state != 0) continue;

@@ -40,6 +40,7 @@
 #include "vorn/OCF_feature_parms.h"
 #include "vorn/OCF_strings.h"
 #include "vorn/OCF_track.h"
+#include "foundry/errors.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
@@ -190,6 +191,105 @@ TEST_F(OffsetInFace, TopFaceBoundaryOffsetInward) {
     EXPECT_NE(t->offset_exp, nullptr);
   }
   for (tag_t e : edges) EXPECT_NE(std::find(parents.begin(), parents.end(), e), parents.end());
+}
+
+// The largest angle (degrees) at which two of the curves meet end to start,
+// taking each curve the way that makes the ends meet.
+double JointAngleDegrees(tag_t a, tag_t b) {
+  double pa[2][3], pb[2][3], ta[2][3], tb[2][3];
+  for (int e = 0; e < 2; ++e) {
+    const Vorn::CurveRecord ca(evcrvu(a)), cb(evcrvu(b));
+    double la[2], lb[2], d[6];
+    evcrvp(ca.get(), la);
+    evcrvp(cb.get(), lb);
+    evcrve(ca.get(), 1, la[e], d);
+    for (int k = 0; k < 3; ++k) pa[e][k] = d[k], ta[e][k] = d[3 + k];
+    evcrve(cb.get(), 1, lb[e], d);
+    for (int k = 0; k < 3; ++k) pb[e][k] = d[k], tb[e][k] = d[3 + k];
+  }
+  int ea = 0, eb = 0;
+  double best = 1e300;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const double gap = std::hypot(pa[i][0] - pb[j][0], pa[i][1] - pb[j][1], pa[i][2] - pb[j][2]);
+      if (gap < best) best = gap, ea = i, eb = j;
+    }
+  EXPECT_LT(best, 0.01) << "the curves meet";
+  const double* u = ta[ea];
+  const double* v = tb[eb];
+  const double c = std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) /
+                   (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
+  return std::acos(std::min(1.0, c)) * 180.0 / kPi;
+}
+
+// Two splines on the top face meeting at a kink within the angle
+// tolerance: their offsets 1 mm aside (which meet within half the distance
+// tolerance) are made G1 at the joint, unless the fix-up is switched off.
+// Offsets of two lines apart do not chain: the fix-up fails, a note says so
+// and the curves stay.
+TEST_F(OffsetInFace, JointsOfATangentStringAreMadeG1) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double kink = 0.5 * TOLER_ask_angular_tol();
+  // The first ends along (10, 2); the second starts turned by the kink.
+  const double turn = kink * kPi / 180.0, c = std::cos(turn), sn = std::sin(turn);
+  const double dx = 10 * c - 2 * sn, dy = 10 * sn + 2 * c;
+  const tag_t first = fixtures::bezier_entity({{20, 30, 40}, {30, 25, 40}, {40, 28, 40}, {50, 30, 40}});
+  const tag_t second = fixtures::bezier_entity({{50, 30, 40}, {50 + dx, 30 + dy, 40}, {70, 35, 40}, {80, 30, 40}});
+  for (bool switched_off : {false, true}) {
+    SCOPED_TRACE(switched_off ? "fix-up switched off" : "fix-up on");
+    const int level = MACH__checking_level;
+    if (switched_off) {
+      MACH__checking_level = 1;
+      RDEBUG_set_flag("OCF_postG1AdjustBeforeTQ75", 1);
+    }
+    OCF_appl_data_s* d =
+        Run(Faces({block.face("top")->GetTag()}), block.body_entity, Section({first, second}), 1, {"1"});
+    ASSERT_NE(first, 0u);
+    d->join_type = 0;
+    FEATURE_RECORD* r = nullptr;
+    const int code = Create(d, &r);
+    RDEBUG_set_flag("OCF_postG1AdjustBeforeTQ75", 0);
+    MACH__checking_level = level;
+    ASSERT_EQ(code, 0);
+    const std::vector<tag_t> out = Outputs(r);
+    ASSERT_EQ(out.size(), 2u);
+    if (switched_off)
+      EXPECT_GT(JointAngleDegrees(out[0], out[1]), 0.8 * kink);
+    else
+      EXPECT_LT(JointAngleDegrees(out[0], out[1]), 1e-5);
+    for (tag_t c : out) {
+      double p[3];
+      PointAt(c, 0.5, p);
+      EXPECT_NEAR(p[2], 40.0, 1e-6);
+    }
+  }
+  // Joined: the chain of the two offsets is found and becomes one curve
+  // from the start of the first to the end of the second.
+  {
+    OCF_appl_data_s* d =
+        Run(Faces({block.face("top")->GetTag()}), block.body_entity, Section({first, second}), 1, {"1"});
+    d->join_type = 2;
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(d, &r), 0);
+    const std::vector<tag_t> out = Outputs(r);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(Length(out[0]), Length(first) + Length(second), 1.0);
+  }
+  // Apart: no chain to fix.
+  const double c0[3] = {20, 15, 40}, c1[3] = {40, 15, 40}, d0[3] = {60, 45, 40}, d1[3] = {80, 45, 40};
+  const tag_t left = fixtures::line_entity(part, c0, c1), right = fixtures::line_entity(part, d0, d1);
+  ERROR_clear_log();
+  OCF_appl_data_s* d = Run(Faces({block.face("top")->GetTag()}), block.body_entity, Section({left, right}), 1, {"5"});
+  d->join_type = 0;
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(d, &r), 0);
+  EXPECT_FALSE(Outputs(r).empty());
+  bool noted = false;
+  for (int i = 0; i < ERROR_ask_log_count(); ++i)
+    noted = noted || std::string(ERROR_ask_log_line(i)).find("OPCS_fixup_data_for_cocvs fails to make curves G1!") !=
+                         std::string::npos;
+  EXPECT_TRUE(noted);
+  for (tag_t t : {first, second, left, right}) UPDATE_log_entity_to_delete(t);
 }
 
 // The seam of a cylinder of radius 20 mm offset 10 mm round it: a generator
