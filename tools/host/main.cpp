@@ -5,8 +5,9 @@
 // datum against the body it read.
 //
 // Usage: brenfold_host [--dump-state DIR] [part-file]
-// The part is written to part-file, by default brenfold_demo.prt in the
-// system temporary directory. With --dump-state, both processes write the
+// The part is written to part-file, by default brenfold_demo.prt in a
+// private folder of the system temporary directory (made for the run and
+// removed at its end). With --dump-state, both processes write the
 // full state they hold (the part file's objects and the kernel's entities)
 // to DIR/saved.txt and DIR/read.txt, which are equal when the read-back is
 // whole. The second process runs as brenfold_host --read-back part-file
@@ -14,6 +15,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -74,6 +76,17 @@ struct Options {
   bool readBack = false;
   std::string partFile;
   std::string dumpDir;
+  std::string privateDir;  // made for a run given no part file; removed at its end
+};
+
+// Removes the run's private folder when the run ends, however it ends.
+struct PrivateDir {
+  std::string path;
+  ~PrivateDir() {
+    if (path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -99,7 +112,15 @@ bool parse(int argc, char** argv, Options& options) {
     std::fprintf(stderr, "brenfold_host: no temporary directory: %s\n", error.message().c_str());
     return false;
   }
-  options.partFile = (temp / "brenfold_demo.prt").string();
+  // A folder of our own (mode 0700, a name nobody can foresee), never a fixed
+  // name in the shared temporary directory.
+  std::string pattern = (temp / "brenfold_demo.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "brenfold_host: no private folder in %s\n", temp.c_str());
+    return false;
+  }
+  options.privateDir = pattern;
+  options.partFile = (std::filesystem::path(pattern) / "brenfold_demo.prt").string();
   return true;
 }
 
@@ -129,6 +150,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brenfold_host [--dump-state DIR] [part-file]\n");
     return 2;
   }
+  const PrivateDir privateDir{options.privateDir};
   LoadedLibrary library;
   if (!loadLibrary(library)) return 1;
   if (options.readBack)
