@@ -762,13 +762,19 @@ TEST(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
       << job;
 }
 
-TEST(Host, WritesThePartToTheTemporaryDirectoryByDefault) {
+// With no part file the job writes into a private folder of the temporary
+// directory (never a fixed name there) and removes it at the end.
+TEST(Host, WritesThePartToAPrivateFolderOfTheTemporaryDirectoryByDefault) {
   ScratchDir dir;
   std::string output;
   ASSERT_EQ(run("TMPDIR=" + quoted(dir.path.string()) + " " + BRENFOLD_HOST, &output), 0) << output;
-  const std::filesystem::path file = dir.path / "brenfold_demo.prt";
-  EXPECT_NE(output.find("saved: " + file.string()), std::string::npos) << output;
-  EXPECT_EQ(fileStart(file, 8), "VORNPART");
+  const std::string saved = "saved: " + (dir.path / "brenfold_demo.").string();
+  const size_t at = output.find(saved);
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string folder = output.substr(at + 7, output.find('/', at + saved.size()) - at - 7);
+  EXPECT_EQ(folder.size(), (dir.path / "brenfold_demo.XXXXXX").string().size()) << folder;
+  EXPECT_NE(output.find("saved: " + folder + "/brenfold_demo.prt:"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << "left in the temporary directory";
 }
 
 TEST(Host, StopsWithTheCodeOfTheFailedStep) {
