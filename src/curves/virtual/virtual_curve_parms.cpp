@@ -217,11 +217,10 @@ const VirtualKind& SharpKind() {
 }
 
 // The user-interface parent of a kind: its face collector, named, with the
-// collector's selection data; the kinds give the collector's class too (the
-// entry has no place for a face filter: the kinds' FilterFaceCB serves the
-// dialogs' selection).
-int KindUiParents(VirtualCurveParms* p, const char* name, bool withClass, CMCP_parent_select_c** parents,
-                  int* count) {
+// collector's selection data; the kinds give the collector's class and their
+// face filter too.
+int KindUiParents(VirtualCurveParms* p, const char* name, bool withClass, CMCP_parent_filter_f filter,
+                  CMCP_parent_select_c** parents, int* count) {
   if (!parents || !count) return 0;
   *parents = nullptr;
   *count = 0;
@@ -232,6 +231,7 @@ int KindUiParents(VirtualCurveParms* p, const char* name, bool withClass, CMCP_p
   std::snprintf((*parents)->label, sizeof (*parents)->label, "%s", name);
   CMCP_ask_triple_of_tag(p->m_faceCollector, *parents);
   if (withClass) (*parents)->collectorClass = SC_ask_sc_class(p->m_faceCollector);
+  (*parents)->filter = filter;
   *count = 1;
   return 0;
 }
@@ -358,7 +358,7 @@ int VirtualCurveParms::GetParents(FEATURE_RECORD*, OM::Set* parents) {
 }
 
 int VirtualCurveParms::AskUiParents(FEATURE_RECORD*, CMCP_parent_select_c** parents, int* count) {
-  return KindUiParents(this, "Face", false, parents, count);
+  return KindUiParents(this, "Face", false, nullptr, parents, count);
 }
 
 int VirtualCurveParms::PopulateParmsFromSC(FEATURE_RECORD*, SC_collector* collector) {
@@ -492,13 +492,13 @@ int VirtualBlendCenterlineParms::Create() { return CreateVirtualCurves(this, Cen
 int VirtualBlendIntersectionParms::Create() { return CreateVirtualCurves(this, SharpKind()); }
 
 int VirtualRotationAxisParms::AskUiParents(FEATURE_RECORD*, CMCP_parent_select_c** parents, int* count) {
-  return KindUiParents(this, " Collector ", true, parents, count);
+  return KindUiParents(this, " Collector ", true, VirtualRotationAxisParms::FilterFace, parents, count);
 }
 int VirtualBlendCenterlineParms::AskUiParents(FEATURE_RECORD*, CMCP_parent_select_c** parents, int* count) {
-  return KindUiParents(this, " Collector ", true, parents, count);
+  return KindUiParents(this, " Collector ", true, VirtualBlendCenterlineParms::FilterFace, parents, count);
 }
 int VirtualBlendIntersectionParms::AskUiParents(FEATURE_RECORD*, CMCP_parent_select_c** parents, int* count) {
-  return KindUiParents(this, " Collector ", true, parents, count);
+  return KindUiParents(this, " Collector ", true, VirtualBlendIntersectionParms::FilterFace, parents, count);
 }
 
 }  // namespace ModlCurve
