@@ -273,11 +273,11 @@ TEST_F(VirtualCurves, FeatureMethods) {
   ASSERT_EQ(n, 1);
   EXPECT_EQ(ui[0].tag, collector);
   EXPECT_STREQ(ui[0].label, " Collector ");
-  // The entry picks with the kind's face filter: revolved faces only.
+  // The entry picks face entities with the kind's filter: revolved faces only.
   ASSERT_NE(ui[0].filter, nullptr);
-  EXPECT_TRUE(ui[0].filter(cylinder.face("side")));
-  EXPECT_TRUE(ui[0].filter(cone.face("surface")));
-  EXPECT_FALSE(ui[0].filter(cylinder.face("top")));
+  EXPECT_TRUE(ui[0].filter(FREF_ask_wb_eid_of_fref(cylinder.face("side"))));
+  EXPECT_TRUE(ui[0].filter(FREF_ask_wb_eid_of_fref(cone.face("surface"))));
+  EXPECT_FALSE(ui[0].filter(FREF_ask_wb_eid_of_fref(cylinder.face("top"))));
   CMCP_free_cmcp_parent_select_array(ui, n);
 
   Vorn::PEM_ls scheme;
