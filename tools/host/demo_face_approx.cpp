@@ -98,6 +98,18 @@ void job(void* library) {
     VX_MEMORY_free(faces);
     tag_t entity = 0;
     check("the sheet face's entity", ES_create_solid_entity(part, static_cast<tag_t>(face), RM_solid_face, &entity));
+    // Its edges' entities too: the refit starts from one of them.
+    int* edges = nullptr;
+    check("the sheet face's edges", VX_FACE_ask_edges(face, &n, &edges));
+    for (int i = 0; i < n; ++i) {
+      tag_t edge = 0;
+      const int rc = ES_create_solid_entity(part, static_cast<tag_t>(edges[i]), RM_solid_edge, &edge);
+      if (rc) {
+        VX_MEMORY_free(edges);
+        check("the sheet edge's entity", rc);
+      }
+    }
+    VX_MEMORY_free(edges);
     std::printf("face approximation: %s; %s\n", top.c_str(), approximate(library, "trimmed sheet face", face).c_str());
   } catch (...) {  // the job's bodies go before its failure is told
     VX_ENTITY_delete(1, &block);

@@ -123,7 +123,7 @@ bool BSplineCurve::elevateDegree(int times) {
   if (n < q + 1) return false;
   // Collocation at the Greville points of the new knots, in homogeneous form.
   std::vector<double> a(static_cast<size_t>(n * n), 0.0), b(static_cast<size_t>(n * hd), 0.0);
-  std::vector<double> basis(static_cast<size_t>(q + 1));
+  std::vector<double> basis(static_cast<size_t>(q + 1)), old_basis(static_cast<size_t>(p + 1));
   const std::vector<double>& U = m_knots.getKnots();
   for (int k = 0; k < n; ++k) {
     double t = 0;
@@ -133,14 +133,13 @@ bool BSplineCurve::elevateDegree(int times) {
     NUM_bspline_basis_derivs(span, t, q + 1, knots.data(), 0, basis.data());
     for (int j = 0; j <= q; ++j) a[static_cast<size_t>(k * n + span - q + j)] = basis[static_cast<size_t>(j)];
     const int old = m_knots.FindSpan(t);
-    std::vector<double> ders(static_cast<size_t>(p + 1));
-    NUM_bspline_basis_derivs(old, t, p + 1, U.data(), 0, ders.data());
+    NUM_bspline_basis_derivs(old, t, p + 1, U.data(), 0, old_basis.data());
     for (int j = 0; j <= p; ++j) {
       const int index = old - p + j;
       const double w = m_polygon.getWeight(index);
       const std::vector<double>& c = m_polygon.getControlPoint(index);
-      for (int d = 0; d < dim; ++d) b[static_cast<size_t>(k * hd + d)] += ders[static_cast<size_t>(j)] * c[d] * (rational ? w : 1.0);
-      if (rational) b[static_cast<size_t>(k * hd + dim)] += ders[static_cast<size_t>(j)] * w;
+      for (int d = 0; d < dim; ++d) b[static_cast<size_t>(k * hd + d)] += old_basis[static_cast<size_t>(j)] * c[d] * (rational ? w : 1.0);
+      if (rational) b[static_cast<size_t>(k * hd + dim)] += old_basis[static_cast<size_t>(j)] * w;
     }
   }
   std::vector<int> piv(static_cast<size_t>(n));

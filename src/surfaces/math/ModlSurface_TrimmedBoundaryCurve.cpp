@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "splinework/constrained_fitter.h"
 #include "splinework/curve.h"
 #include "vxengine/vx.h"
 
@@ -161,12 +163,38 @@ ModlMath::BSplineCurve* TrimmedBoundaryCurve::CreateBCurveOfBoundary(int* error)
 
 ModlMath::BSplineCurve* TrimmedBoundaryCurve::CurveFitting(const std::vector<std::vector<double>>& points,
                                                            const ModlMath::KnotVector& knots) const {
-  // The fit is the math library's constrained curve fitter (spring, stretch
-  // and bend energies, both ends held), which this build does not have yet:
-  // no side is fitted.
-  (void)knots;
-  if (points.size() < 2) return nullptr;
-  return nullptr;
+  using namespace ModlMath;
+  const int p = knots.getDegree();
+  const int count = knots.getSize() - p - 1;
+  if (points.size() < 2 || count < 1) return nullptr;
+  const size_t dim = points.front().size();
+  // Data points with both ends held, a little stretch and bend against
+  // wiggles between them.
+  CurveEnergySpringProxy spring(1.0);
+  CurveEnergyStretchProxy stretch(1e-9);
+  CurveEnergyBendProxy bend(1e-8);
+  const BSplineCurve start(knots, ControlPolygon(std::vector<std::vector<double>>(
+                                      static_cast<size_t>(count), std::vector<double>(dim, 0.0))));
+  CurveConstrainedFitter fitter(&start);
+  fitter.AddQuadraticEnergy(&spring);
+  fitter.AddQuadraticEnergy(&stretch);
+  fitter.AddQuadraticEnergy(&bend);
+  const size_t n = points.size();
+  std::vector<std::unique_ptr<CurveFitPnt>> fit_points;
+  std::vector<CurveFitPnt*> raw;
+  for (size_t i = 0; i < n; ++i) {
+    fit_points.push_back(std::make_unique<CurveFitPnt>(points[i]));
+    fit_points.back()->SetParameter(static_cast<double>(i) / static_cast<double>(n - 1));
+    raw.push_back(fit_points.back().get());
+  }
+  const CurveConstraintPoint first(points.front(), 0.0), last(points.back(), 1.0);
+  fitter.AddConstraint(&first);
+  fitter.AddConstraint(&last);
+  spring.SetDataPoints(raw);
+  BSplineCurve* curve = fitter.Fit();
+  fitter.RemoveConstraint(&first);
+  fitter.RemoveConstraint(&last);
+  return curve;
 }
 
 }  // namespace Vorn::ModlSurface

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -204,20 +205,46 @@ TEST_F(FaceApproximation, TableOfFaces) {
   }
 }
 
-// A trimmed face asked for a refit whose sides cannot be fitted falls back
-// to the face box and says so; without part entities the same.
-TEST_F(FaceApproximation, RefitFallsBackToTheFaceBox) {
+// A trimmed face asked for a refit gets its bicubic refit: the trapezoid's
+// corners, its area and a deviation within the tolerance, at both start-edge
+// versions; without part entities the face box is taken instead.
+TEST_F(FaceApproximation, ATrimmedFaceIsRefitWithinTolerance) {
   const int face = PlanarSheet({{0, 0, 0}, {40, 0, 0}, {30, 20, 0}, {10, 20, 0}});
+  {
+    VXFaceApproximator approximator(face);
+    Type type = VXFaceApproximator::RefitTrimmedFace;
+    double error = -1;
+    const std::unique_ptr<BSplineSurface> box(approximator.Approximate(type, 0, 0.01, &error));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(type, VXFaceApproximator::ApproximateFaceBox);
+  }
   Entities(face);
   for (int version : {75, 90}) {
+    SCOPED_TRACE(version);
     VXFaceApproximator approximator(face);
     approximator.m_algorithmVersion = version;
     Type type = VXFaceApproximator::RefitTrimmedFace;
     double error = -1;
     const std::unique_ptr<BSplineSurface> s(approximator.Approximate(type, 0, 0.01, &error));
     ASSERT_TRUE(s);
-    EXPECT_EQ(type, VXFaceApproximator::ApproximateFaceBox);
-    EXPECT_EQ(error, 0.0);
+    EXPECT_EQ(type, VXFaceApproximator::RefitTrimmedFace);
+    EXPECT_EQ(s->getUDegree(), 3);
+    EXPECT_EQ(s->getVDegree(), 3);
+    EXPECT_GE(s->getControlPolyhedron().getUNumCp(), 4);
+    EXPECT_GE(s->getControlPolyhedron().getVNumCp(), 4);
+    EXPECT_GE(error, 0.0);
+    EXPECT_LE(error, 0.01);
+    EXPECT_LT(Deviation(*s, face), 0.01);
+    EXPECT_NEAR(Area(*s), 600.0, 0.5);
+    // The four corners of the surface are the trapezoid's, in some order.
+    const std::vector<std::vector<double>> corners = {{0, 0, 0}, {40, 0, 0}, {30, 20, 0}, {10, 20, 0}};
+    for (int iu = 0; iu < 2; ++iu)
+      for (int iv = 0; iv < 2; ++iv) {
+        const std::vector<double> c = Corner(*s, iu, iv);
+        double nearest = HUGE_VAL;
+        for (const auto& k : corners) nearest = std::min(nearest, std::hypot(c[0] - k[0], c[1] - k[1], c[2] - k[2]));
+        EXPECT_LT(nearest, 1e-6) << iu << iv;
+      }
   }
   VXFaceApproximator approximator(face);
   double error = -1;

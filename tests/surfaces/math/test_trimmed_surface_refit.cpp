@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "surfaces/math/ModlSurface_TrimmedBoundaryLoop.h"
 #include "surfaces/math/ModlSurface_TrimmedSurfaceRefit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
@@ -52,7 +55,7 @@ struct TrimmedBoundaryLoopAccess {
 };
 
 // The private steps of the refit, with the side curves given by the test
-// (the sides' own fit is not made here).
+// (the sides' own fit is tested on its own).
 struct TrimmedSurfaceRefitAccess {
   static bool UseSPCurves(TrimmedSurfaceRefit& r, ModlMath::BSplineCurve* const curves[4], bool iso) {
     if (!r.InitTrimmedBoundaryLoop()) return false;
@@ -153,7 +156,8 @@ struct Sides {
   }
 };
 
-// Sample counts per fin: the table of the spec cases, and many tiny fins
+// Sample counts per fin: one fin, two fins of lengths 3 and 1, unknown
+// lengths and a fin against its curve, and many tiny fins
 // before a long one, which must still place exactly N samples.
 TEST_F(TrimmedRefit, SampleCountsPerFin) {
   const int face = Sheet({{0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0}});
@@ -203,6 +207,89 @@ TEST_F(TrimmedRefit, SampleCountsPerFin) {
     ASSERT_EQ(s.size(), static_cast<size_t>(c.count));
     EXPECT_NEAR(s.back()[0], 90.0, 1e-9);
   }
+}
+
+// The side fit on the template knots: a quarter circle of 20 mm radius as
+// one fin, and a straight side of two fins, each fitted as a cubic of 13
+// poles through its first and last samples, in 3-D and in the face's
+// parameters; a side of fewer than two samples has no curve.
+TEST_F(TrimmedRefit, SideCurvesFitTheirSamples) {
+  const int face = Sheet({{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}});
+  const VX_CIRCLE_sf_s circle_sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 20 * pxsfac[0]};
+  int circle = 0;
+  ASSERT_EQ(VX_CIRCLE_create(&circle_sf, &circle), 0);
+  scratch.emplace_back(circle);
+  struct Case {
+    const char* what;
+    std::vector<int> fins;
+    std::vector<double> intervals;
+    std::function<std::vector<double>(double)> exact;     // the side at s in [0, 1], mm
+    std::function<double(const std::vector<double>&)> distance;  // of a point from the side, mm
+    double tolerance;                                    // mm
+  };
+  const int a = Line({-30, -10, 0}, {0, 5, 0}), b = Line({0, 5, 0}, {10, 10, 0});
+  const std::vector<Case> cases = {
+      {"quarter circle", {circle}, {0, M_PI / 2},
+       [](double s) { return std::vector<double>{20 * std::cos(s * M_PI / 2), 20 * std::sin(s * M_PI / 2), 0}; },
+       [](const std::vector<double>& p) { return std::fabs(std::hypot(p[0], p[1], p[2]) - 20); }, 1e-4},
+      {"straight side of two fins", {a, b}, {0, 1, 0, 1},
+       [](double s) { return std::vector<double>{-30 + 40 * s, -10 + 20 * s, 0}; },
+       [](const std::vector<double>& p) {
+         // Off the line through (-30, -10) along (2, 1), or off the plane.
+         return std::hypot((p[1] + 10) * 2 - (p[0] + 30), p[2] * std::sqrt(5.0)) / std::sqrt(5.0);
+       },
+       1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrimmedBoundaryCurve side(face, c.fins, c.intervals);
+    int error = -1;
+    const std::unique_ptr<BSplineCurve> curve(side.CreateBCurveOfBoundary(&error));
+    ASSERT_TRUE(curve);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(curve->getDegree(), 3);
+    EXPECT_EQ(curve->getNumCp(), 13);
+    const auto& samples = TrimmedBoundaryCurveAccess::Samples(side, 100);
+    const std::vector<double>& first = curve->getControlPoint(0);
+    const std::vector<double>& last = curve->getControlPoint(12);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(first[static_cast<size_t>(k)], samples.front()[static_cast<size_t>(k)], 1e-9);
+      EXPECT_NEAR(last[static_cast<size_t>(k)], samples.back()[static_cast<size_t>(k)], 1e-9);
+    }
+    // Largest distance of the fitted curve from the side itself.
+    double largest = 0;
+    for (int i = 0; i <= 200; ++i) {
+      std::vector<std::vector<double>> p;
+      ASSERT_TRUE(curve->evaluate(0, i / 200.0, 0, p));
+      largest = std::max(largest, c.distance(p[0]));
+    }
+    EXPECT_LT(largest, c.tolerance);
+
+    // The parameter-space curve ends at the ends' (u, v) on the plane.
+    const std::unique_ptr<BSplineCurve> sp(side.CreateSPCurveOfBoundary(&error));
+    ASSERT_TRUE(sp);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(sp->getNumCp(), 13);
+    int surface = 0;
+    ASSERT_EQ(VX_FACE_ask_surf(face, &surface), 0);
+    for (const auto& [pole, end] : {std::pair{0, c.exact(0)}, std::pair{12, c.exact(1)}}) {
+      const VX_VECTOR_s at{end[0] * pxsfac[0], end[1] * pxsfac[0], end[2] * pxsfac[0]};
+      VX_UV_s uv{};
+      ASSERT_EQ(VX_SURF_parameterise_vector(surface, &at, &uv), 0);
+      EXPECT_NEAR(sp->getControlPoint(pole)[0], uv.u, 1e-9);
+      EXPECT_NEAR(sp->getControlPoint(pole)[1], uv.v, 1e-9);
+      EXPECT_EQ(sp->getControlPoint(pole)[2], 0.0);
+    }
+  }
+
+  TrimmedBoundaryCurve lone(face, {a}, {0, 1});
+  ASSERT_EQ(TrimmedBoundaryCurveAccess::Samples(lone, 1).size(), 1u);
+  int error = 0;
+  EXPECT_EQ(lone.CreateBCurveOfBoundary(&error), nullptr);
+  EXPECT_EQ(error, 1);
+  error = 0;
+  EXPECT_EQ(lone.CreateSPCurveOfBoundary(&error), nullptr);
+  EXPECT_EQ(error, 1);
 }
 
 // A side along a parameter line within 1e-4 is iso; one that wanders more
