@@ -11,6 +11,9 @@ extern "C" {
 // not sew into one body (*flag: the number of bodies left apart), or the
 // kernel's code; on failure *sheet is 0 and nothing is left behind.
 int SECSRF__mk_sewed_sheet(int n, int* kernel_faces, double tolerance, int* sheet, int* flag);
+// As SECSRF__mk_sewed_sheet, with the curve-fit version raised to at least
+// version for the call and restored afterwards.
+int SECSRF_mk_sewed_sheet_ver(int n, int* kernel_faces, double tolerance, int* sheet, int* flag, int version);
 
 #ifdef __cplusplus
 }

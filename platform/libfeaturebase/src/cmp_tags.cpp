@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "document/es.h"
 #include "featurebase/cmp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"

@@ -124,7 +124,14 @@ int UpdateRecord(tag_t tag) {
   int body = 0, code = 0;
   {
     GlobalRecordScope global(record);
-    code = FMI_invoke_create_body(record, 2, &body);
+    // A family that rebuilds through the update entry point registered for
+    // its type string, and has no create-body callback, is rebuilt by it.
+    const char* type = FREC_ask_type(record);
+    auto edit = type ? EditFunctions().find(type) : EditFunctions().end();
+    if (edit != EditFunctions().end() && !FMI_has_create_body(record))
+      edit->second(record, &code);
+    else
+      code = FMI_invoke_create_body(record, 2, &body);
   }
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
   if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);

@@ -17,7 +17,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
-#include "surfaces/skin_profile.h"
+#include "surfaces/freeform/skin.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlUtils/SmartSpinePointData.h"
 
@@ -214,7 +214,7 @@ MODL_law_r_data* MODL_law_td_2_rd(MODL_law_t_data* t, int* error) {
   r->param_exp = t->param_exp;
   r->equation_exp = t->equation_exp;
 
-  Vorn::laws::CurveFitVersionGuard version;
+  Vorn::CurveFitVersionGuard version;
   if (t->algorithm_version >= 40) version.RaiseTo(t->algorithm_version);
 
   PROFILE_CURVES curves{};

@@ -6,6 +6,7 @@
 
 #include "foundry/errors.h"
 #include "numerics/scale.h"
+#include "reckon/law_fit.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -53,6 +54,12 @@ int SECSRF__mk_sewed_sheet(int n, int* kernel_faces, double tolerance, int* shee
     if (tag != sewn[0]) Vorn::DeleteScratchEntity(tag);
   *sheet = sewn[0];
   return 0;
+}
+
+int SECSRF_mk_sewed_sheet_ver(int n, int* kernel_faces, double tolerance, int* sheet, int* flag, int version) {
+  Vorn::CurveFitVersionGuard fit_version;
+  fit_version.RaiseTo(version);
+  return SECSRF__mk_sewed_sheet(n, kernel_faces, tolerance, sheet, flag);
 }
 
 }  // extern "C"

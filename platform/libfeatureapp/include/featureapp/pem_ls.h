@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "foundry/om.h"
 #include "foundry/types.h"
 
 extern "C" {
 enum PEM_ls_error_e {
   FEATAPP_ERR_unequal_lists = 5550003,  // the lists of one call differ in length (nothing added)
+  FEATAPP_ERR_no_record = 5550004,      // parameters that no feature record owns
 };
 }
 
@@ -28,6 +30,13 @@ class PEM_ls {
   // Codes: 0; FEATAPP_ERR_unequal_lists.
   int AddTrackingData(const std::vector<std::vector<tag_t>>& parents, const std::vector<tag_t>& entities,
                       const std::vector<int>& labels);
+
+  // The generic scheme of a feature's parameters: one entry per face of the
+  // owning record's tool body, in the body's face order, with the record as
+  // its parent and its position (from 1) as its label; with by_label the
+  // label is the face's own feature label where it has one. Codes: 0;
+  // FEATAPP_ERR_no_record for parameters without a record.
+  int PopulateGenericIndexBasedLS(OM::Object* parms, bool by_label);
 
   const std::vector<TrackingEntry>& Entries() const { return m_entries; }
 
