@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "curves/derived/dcurve_tools.h"
+#include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/cmp.h"
 #include "featurebase/face_labels.h"
@@ -220,6 +222,16 @@ void skin_create_body(FEATURE_RECORD* record, int new_labelling, int caps[2], in
       return;
     }
   }
+  // The body entity names the tool body, so the part file carries it.
+  tag_t entity = FREC_ask_body_eid_p(record);
+  if (entity && ES_solid_is_a_body(entity)) {
+    *error = ES_solid_set_kernvex_tag(entity, static_cast<tag_t>(made.get()));
+  } else {
+    *error = ES_create_solid_entity(PART_ask_part_of_object(record->GetTag()), static_cast<tag_t>(made.get()),
+                                    RM_solid_body, &entity);
+    if (*error == 0) FREC_set_body_eid(record, entity);
+  }
+  if (*error) return;
   FREC_set_tool_body(record, made.release());
 }
 
@@ -235,18 +247,18 @@ void SKIN_create_feature(int sign, Vorn::FEATURE_PARMS* parms_in, FEATURE_RECORD
     return;
   }
   const int release = Release();
-  OM_set_byte(parms, SKIN_PARMS::marrow_flagAttId, 0);
-  OM_set_array_length(parms, SKIN_PARMS::marrow_brefsAttId, 0);
-  mtStatusArea(CreationMessage(skin::Kind(parms)));
-  *new_body = sign == 0 ? 1 : 0;
-  if (sign == 0) sign = 1;
-  OM_object_t* copy = OM_deep_copy_object(parms, record);
-  if (OM_ask_pointer(record, FEATURE_RECORD::parmsAttId)) OM_delete_referenced_object(record, FEATURE_RECORD::parmsAttId);
-  OM_set_pointer(record, FEATURE_RECORD::parmsAttId, copy);
-  CMP_fix_up_frec_snapshot(record);
-  const bool bounded_plane = skin::Kind(parms) == 5;
-  if (bounded_plane && release >= 30) FREC_set_frec_version(record, 2);
   *error = Vorn::Error::firewall(kCreFeatureSource, __LINE__, [&]() -> int {
+    OM_set_byte(parms, SKIN_PARMS::marrow_flagAttId, 0);
+    OM_set_array_length(parms, SKIN_PARMS::marrow_brefsAttId, 0);
+    mtStatusArea(CreationMessage(skin::Kind(parms)));
+    *new_body = sign == 0 ? 1 : 0;
+    if (sign == 0) sign = 1;
+    OM_object_t* copy = OM_deep_copy_object(parms, record);
+    if (OM_ask_pointer(record, FEATURE_RECORD::parmsAttId))
+      OM_delete_referenced_object(record, FEATURE_RECORD::parmsAttId);
+    OM_set_pointer(record, FEATURE_RECORD::parmsAttId, copy);
+    CMP_fix_up_frec_snapshot(record);
+    if (skin::Kind(parms) == 5 && release >= 30) FREC_set_frec_version(record, 2);
     int e = 0, caps[2] = {0, 0};
     skin_create_body(record, 1, caps, &e);
     if (e) return e;
@@ -319,8 +331,17 @@ int SKIN_edit_parms(FEATURE_RECORD* record, int list1, int list2) {
   if (!(skin::Sense(p) & SKIN_SENSE_pending)) {
     skin_update_profiles(record, list1, list2, added.get(), removed.get(), 0, &error);
   } else {
-    skin::SetSense(p, static_cast<short>(skin::Sense(p) & ~SKIN_SENSE_pending));
     const bool pending = SKIN_do_new_parms(3, record, nullptr, nullptr) == 1;
+    if (pending) {
+      // The stash is read whole before anything changes: a stash that does
+      // not read back is refused with the parameters as they are.
+      const int n = SKIN_ask_param_size(skin::Kind(p));
+      std::vector<int> scratch(static_cast<size_t>(n > 0 ? n : 1));
+      SKIN_selections_s selections{};
+      SKIN_do_new_parms(4, record, scratch.data(), &selections);
+      skin_free_selections(&selections);
+    }
+    skin::SetSense(p, static_cast<short>(skin::Sense(p) & ~SKIN_SENSE_pending));
     if ((skin::Sense(p) & SKIN_SENSE_pending_all) || !pending) {
       skin::SetSense(p, static_cast<short>(skin::Sense(p) & ~SKIN_SENSE_pending_all));
       skin_update_profiles(record, list1, list2, added.get(), removed.get(), 1, &error);
@@ -408,7 +429,7 @@ int SKIN__ask_lateral_refs(int collect, int mode, const FEATURE_RECORD* record_i
   std::vector<FEATURE_RECORD*> users;
   int n = 0;
   Vorn::PoolArray<FEATURE_RECORD*> records;
-  FREC_ask_frecs_of_part(OM_ask_object_tag(OM_ask_top_object(record)), &n, records.out());
+  FREC_ask_frecs_of_part(PART_ask_part_of_object(record->GetTag()), &n, records.out());
   for (int pass = 0; pass < 2 && !answer; ++pass) {
     for (int r = 0; r < n; ++r) {
       if (records[r] == record) continue;
@@ -524,14 +545,14 @@ void SKIN_update_parms_for_klink(FEATURE_RECORD* record) {
   SKIN_PARMS* p = skin::ParmsOf(record);
   if (!p || skin::Kind(p) != 1 || !(skin::Sense(p) & SKIN_SENSE_pending)) return;
   if (SKIN_do_new_parms(3, record, nullptr, nullptr) != 1) return;
+  // The stash is read whole first (a damaged one is refused, nothing
+  // written); then its parameters go over the regular ones.
   const int n = SKIN_ask_param_size(1);
-  const int length = skin::ParamCount(p);
-  // The stash's own count comes first; a stash too short to hold the kind's
-  // parameters is refused before anything is written.
-  if (length < 2 * n + 1 || skin::Param(p, n) != n)
-    ERROR_raise(kCreFeatureSource, __LINE__, SKIN_ERR_bad_stash, "%s", "bad parameter edit");
-  std::vector<int> values;
-  for (int i = 0; i < n; ++i) values.push_back(skin::Param(p, n + 1 + i));
+  std::vector<int> values(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) values[static_cast<size_t>(i)] = skin::Param(p, i);
+  SKIN_selections_s selections{};
+  SKIN_do_new_parms(4, record, values.data(), &selections);
+  skin_free_selections(&selections);
   for (int i = 0; i < n; ++i) SetParam(p, i, values[static_cast<size_t>(i)]);
 }
 

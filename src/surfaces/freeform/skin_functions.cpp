@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "document/exp.h"
@@ -13,6 +14,7 @@
 #include "featurebase/cmp.h"
 #include "featurebase/profile_update.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "numerics/layouts.h"
@@ -44,15 +46,32 @@ bool StringSnapshots(FEATURE_RECORD* record, const CMP_STRING_s& string, std::ve
 // Packed behind the kind's N parameters: M, the M parameters, 5, then per
 // selection: the string count; per string its flags, its curve count and
 // curves, its direction count and directions; the alignment count, the
-// indices and each parameter as two 32-bit halves.
+// indices and each parameter as two 32-bit halves. Tags do not survive a
+// part file (reading makes new objects), so curves are packed as the file
+// identifiers of their objects and found again in the record's file.
 
-void PackSelection(const CMP_profile_s& s, std::vector<int>& out) {
+int FileIdentifier(tag_t tag) { return tag ? static_cast<int>(TAG_ask_sub_file_id_of_tag(tag)) : 0; }
+
+// The objects of the record's file by file identifier.
+std::map<int, tag_t> FileObjects(FEATURE_RECORD* record) {
+  std::map<int, tag_t> objects;
+  OM_file_t* file = record ? OM_ask_file_of_object(record) : nullptr;
+  if (!file) return objects;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    const tag_t tag = OM_ask_object_tag(o);
+    objects[static_cast<int>(TAG_ask_sub_file_id_of_tag(tag))] = tag;
+  }
+  return objects;
+}
+
+void PackSelection(const CMP_profile_s& s, std::vector<int>& out, bool by_file = true) {
   out.push_back(s.num_strings);
   for (int i = 0; i < s.num_strings; ++i) {
     const CMP_STRING_s& str = s.strings[i];
     out.push_back(str.flags);
     out.push_back(str.num_curves);
-    for (int k = 0; k < str.num_curves; ++k) out.push_back(static_cast<int>(str.curves[k]));
+    for (int k = 0; k < str.num_curves; ++k)
+      out.push_back(by_file ? FileIdentifier(str.curves[k]) : static_cast<int>(str.curves[k]));
     const int nd = str.directions ? str.num_curves : 0;
     out.push_back(nd);
     for (int k = 0; k < nd; ++k) out.push_back(str.directions[k]);
@@ -132,8 +151,9 @@ bool ReadSelection(StashReader& r, StashSelection& s) {
   return true;
 }
 
-// The selection rebuilt from its packed form, purged of curves that are gone.
-void BuildSelection(const StashSelection& s, CMP_profile_s* out) {
+// The selection rebuilt from its packed form, purged of curves that are gone;
+// with objects, the packed curves are file identifiers found among them.
+void BuildSelection(const StashSelection& s, CMP_profile_s* out, const std::map<int, tag_t>* objects = nullptr) {
   CMP_create_cmp_profile(out);
   const int n = static_cast<int>(s.strings.size());
   out->strings = n ? static_cast<CMP_STRING_s*>(SM_calloc(static_cast<size_t>(n), sizeof(CMP_STRING_s))) : nullptr;
@@ -143,9 +163,14 @@ void BuildSelection(const StashSelection& s, CMP_profile_s* out) {
     CMP_STRING_s& dst = out->strings[i];
     dst.flags = src.flags;
     std::vector<std::pair<int, int>> kept;
-    for (size_t k = 0; k < src.curves.size(); ++k)
-      if (Usable(static_cast<tag_t>(src.curves[k])))
-        kept.emplace_back(src.curves[k], src.directions.empty() ? 1 : src.directions[k]);
+    for (size_t k = 0; k < src.curves.size(); ++k) {
+      tag_t tag = static_cast<tag_t>(src.curves[k]);
+      if (objects) {
+        auto it = objects->find(src.curves[k]);
+        tag = it == objects->end() ? 0 : it->second;
+      }
+      if (Usable(tag)) kept.emplace_back(static_cast<int>(tag), src.directions.empty() ? 1 : src.directions[k]);
+    }
     if (kept.empty()) continue;
     dst.curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * kept.size()));
     dst.directions = static_cast<int*>(SM_alloc(sizeof(int) * kept.size()));
@@ -174,7 +199,7 @@ CMP_profile_s* SelectionAt(SKIN_selections_s* s, int i) {
 
 void CopySelection(const CMP_profile_s& from, CMP_profile_s* to) {
   std::vector<int> packed;
-  PackSelection(from, packed);
+  PackSelection(from, packed, false);
   StashReader r(packed);
   StashSelection s;
   ReadSelection(r, s);
@@ -183,8 +208,8 @@ void CopySelection(const CMP_profile_s& from, CMP_profile_s* to) {
 
 bool SameSelection(const CMP_profile_s& a, const CMP_profile_s& b) {
   std::vector<int> pa, pb;
-  PackSelection(a, pa);
-  PackSelection(b, pb);
+  PackSelection(a, pa, false);
+  PackSelection(b, pb, false);
   return pa == pb;
 }
 
@@ -475,7 +500,8 @@ int SKIN_do_new_parms(int operation, FEATURE_RECORD* record, int* params, SKIN_s
         if (!ReadSelection(r, s)) ERROR_raise(kFunctionsSource, __LINE__, SKIN_ERR_bad_stash, "%s", "bad parameter edit");
       if (!r.done()) ERROR_raise(kFunctionsSource, __LINE__, SKIN_ERR_bad_stash, "%s", "bad parameter edit");
       for (int i = 0; i < m; ++i) params[i] = values[static_cast<size_t>(i)];
-      for (int i = 0; i < 5; ++i) BuildSelection(read[i], SelectionAt(selections, i));
+      const std::map<int, tag_t> objects = FileObjects(record);
+      for (int i = 0; i < 5; ++i) BuildSelection(read[i], SelectionAt(selections, i), &objects);
       if (operation == 2) OM_remove_elems(p, SKIN_PARMS::paramsAttId, n, length - n);
       return 1;
     }

@@ -8,6 +8,7 @@
 
 #include "docshape/section.h"
 #include "document/es_class.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "featurebase/cmcp.h"
@@ -117,7 +118,7 @@ int SkinUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* c
   int alignment = 0;
   const bool by_points = SKIN_ask_alignment_method(p, &alignment) && alignment == 6;
   const int kind = skin::Kind(p);
-  const unsigned part = static_cast<unsigned>(OM_ask_object_tag(OM_ask_top_object(record)));
+  const unsigned part = static_cast<unsigned>(PART_ask_part_of_object(record->GetTag()));
   int error = 0;
   const auto add = [&](const char* label, logical end, CM_profile* profile) {
     if (error == 0 && profile) error = CMP_ask_section_ui_parents(label, part, end, profile, 4, 5, 111, parents, count);
