@@ -28,6 +28,7 @@
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
 #include "demo_fitting.h"
+#include "demo_freeform.h"
 #include "demo_intersection.h"
 #include "demo_isocline.h"
 #include "demo_trim.h"
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
                    runReadBackCprojCmb(library.handle, options.partFile + ".cmb.prt") == 0 &&
                    runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
                    runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
-                   runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0
+                   runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
+                   runReadBackFreeform(library.handle, options.partFile + ".freeform.prt") == 0
                ? 0
                : 1;
 
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
+  if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

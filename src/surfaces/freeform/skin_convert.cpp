@@ -12,6 +12,7 @@
 #include "featurebase/profile_update.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -82,26 +83,7 @@ void Floors(double t[4], int version) {
   if (t[1] < 1e-8) t[1] = 0.0;
 }
 
-}  // namespace
-
-extern "C" {
-
-int skin_merge_curve_tags(int m, const tag_t* b, int n, const tag_t* a, tag_t** merged) {
-  std::vector<tag_t> out;
-  if (m == n && std::equal(b, b + m, a)) {
-    out.assign(a, a + n);
-  } else {
-    for (int i = 0; i < n; ++i)
-      if (std::find(b, b + m, a[i]) != b + m) out.push_back(a[i]);
-    for (int i = 0; i < m; ++i)
-      if (std::find(out.begin(), out.end(), b[i]) == out.end()) out.push_back(b[i]);
-  }
-  *merged = out.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * out.size()));
-  for (size_t i = 0; i < out.size(); ++i) (*merged)[i] = out[i];
-  return static_cast<int>(out.size());
-}
-
-void SKIN_assign_skin_profile(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CURVES* curves, int* error) {
+void AssignSkinProfile(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CURVES* curves, int* error) {
   Clear(curves);
   *error = 0;
   std::vector<tag_t> tags;
@@ -120,7 +102,7 @@ void SKIN_assign_skin_profile(FEATURE_RECORD* record, CM_profile* profile, PROFI
   if (failed) *error = SKIN_ERR_string_failed;
 }
 
-void SKIN_assign_skin_profile_p(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CURVES* curves, int* error) {
+void AssignSkinProfileP(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CURVES* curves, int* error) {
   Clear(curves);
   *error = 0;
   std::vector<tag_t> tags;
@@ -146,6 +128,50 @@ void SKIN_assign_skin_profile_p(FEATURE_RECORD* record, CM_profile* profile, PRO
   }
   curves->direction = (profile->flags & CMP_PROFILE_reversed) ? -1 : 1;
   Alignment(profile, curves);
+}
+
+}  // namespace
+
+extern "C" {
+
+int skin_merge_curve_tags(int m, const tag_t* b, int n, const tag_t* a, tag_t** merged) {
+  std::vector<tag_t> out;
+  if (m == n && std::equal(b, b + m, a)) {
+    out.assign(a, a + n);
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (std::find(b, b + m, a[i]) != b + m) out.push_back(a[i]);
+    for (int i = 0; i < m; ++i)
+      if (std::find(out.begin(), out.end(), b[i]) == out.end()) out.push_back(b[i]);
+  }
+  *merged = out.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * out.size()));
+  for (size_t i = 0; i < out.size(); ++i) (*merged)[i] = out[i];
+  return static_cast<int>(out.size());
+}
+
+// A kernel failure raised while the strings are read ends here as the
+// conversion's error: the callers answer codes, and some hold pool memory
+// that a passing error would leave behind.
+constexpr Vorn::Error::CatchPolicy kKernelEnds{Vorn::Error::passes_unless_kernel, Vorn::Error::reports_none};
+
+void SKIN_assign_skin_profile(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CURVES* curves, int* error) {
+  int code = 0;
+  const int raised = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    AssignSkinProfile(record, profile, curves, &code);
+    return code;
+  }, kKernelEnds);
+  if (raised != code) PROFILE_CURVES_free(curves);
+  *error = raised;
+}
+
+void SKIN_assign_skin_profile_p(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CURVES* curves, int* error) {
+  int code = 0;
+  const int raised = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    AssignSkinProfileP(record, profile, curves, &code);
+    return code;
+  }, kKernelEnds);
+  if (raised != code) PROFILE_CURVES_free(curves);
+  *error = raised;
 }
 
 void skin_assign_profile_with_tolerances(FEATURE_RECORD* record, CM_profile* profile, int mode,

@@ -5,7 +5,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/exp.h"
@@ -52,16 +53,23 @@ bool StringSnapshots(FEATURE_RECORD* record, const CMP_STRING_s& string, std::ve
 
 int FileIdentifier(tag_t tag) { return tag ? static_cast<int>(TAG_ask_sub_file_id_of_tag(tag)) : 0; }
 
-// The objects of the record's file by file identifier.
-std::map<int, tag_t> FileObjects(FEATURE_RECORD* record) {
-  std::map<int, tag_t> objects;
+// The objects of the record's file, (file identifier, tag) in identifier order.
+using FileTags = std::vector<std::pair<int, tag_t>>;
+FileTags FileObjects(FEATURE_RECORD* record) {
+  FileTags objects;
   OM_file_t* file = record ? OM_ask_file_of_object(record) : nullptr;
   if (!file) return objects;
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     const tag_t tag = OM_ask_object_tag(o);
-    objects[static_cast<int>(TAG_ask_sub_file_id_of_tag(tag))] = tag;
+    objects.emplace_back(static_cast<int>(TAG_ask_sub_file_id_of_tag(tag)), tag);
   }
+  std::sort(objects.begin(), objects.end());
   return objects;
+}
+
+tag_t FileTag(const FileTags& objects, int identifier) {
+  auto it = std::lower_bound(objects.begin(), objects.end(), std::make_pair(identifier, tag_t{0}));
+  return it != objects.end() && it->first == identifier ? it->second : 0;
 }
 
 void PackSelection(const CMP_profile_s& s, std::vector<int>& out, bool by_file = true) {
@@ -153,7 +161,7 @@ bool ReadSelection(StashReader& r, StashSelection& s) {
 
 // The selection rebuilt from its packed form, purged of curves that are gone;
 // with objects, the packed curves are file identifiers found among them.
-void BuildSelection(const StashSelection& s, CMP_profile_s* out, const std::map<int, tag_t>* objects = nullptr) {
+void BuildSelection(const StashSelection& s, CMP_profile_s* out, const FileTags* objects = nullptr) {
   CMP_create_cmp_profile(out);
   const int n = static_cast<int>(s.strings.size());
   out->strings = n ? static_cast<CMP_STRING_s*>(SM_calloc(static_cast<size_t>(n), sizeof(CMP_STRING_s))) : nullptr;
@@ -165,10 +173,7 @@ void BuildSelection(const StashSelection& s, CMP_profile_s* out, const std::map<
     std::vector<std::pair<int, int>> kept;
     for (size_t k = 0; k < src.curves.size(); ++k) {
       tag_t tag = static_cast<tag_t>(src.curves[k]);
-      if (objects) {
-        auto it = objects->find(src.curves[k]);
-        tag = it == objects->end() ? 0 : it->second;
-      }
+      if (objects) tag = FileTag(*objects, src.curves[k]);
       if (Usable(tag)) kept.emplace_back(static_cast<int>(tag), src.directions.empty() ? 1 : src.directions[k]);
     }
     if (kept.empty()) continue;
@@ -500,7 +505,7 @@ int SKIN_do_new_parms(int operation, FEATURE_RECORD* record, int* params, SKIN_s
         if (!ReadSelection(r, s)) ERROR_raise(kFunctionsSource, __LINE__, SKIN_ERR_bad_stash, "%s", "bad parameter edit");
       if (!r.done()) ERROR_raise(kFunctionsSource, __LINE__, SKIN_ERR_bad_stash, "%s", "bad parameter edit");
       for (int i = 0; i < m; ++i) params[i] = values[static_cast<size_t>(i)];
-      const std::map<int, tag_t> objects = FileObjects(record);
+      const FileTags objects = FileObjects(record);
       for (int i = 0; i < 5; ++i) BuildSelection(read[i], SelectionAt(selections, i), &objects);
       if (operation == 2) OM_remove_elems(p, SKIN_PARMS::paramsAttId, n, length - n);
       return 1;

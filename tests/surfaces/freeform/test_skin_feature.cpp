@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/kernel_faults.h"
@@ -339,7 +340,17 @@ TEST(SkinReadBack, InANewProcess) {
   SKIN_init_method();
   FF_SWEPT_init_method();
   CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
+  // Kernel entities made first take the file's stored tags, so the read
+  // makes its entities under new ones: the tool body must follow.
+  std::vector<int> blocks;
+  for (int i = 0; i < 80; ++i) {
+      const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+      int b = 0;
+      VX_BODY_create_solid_block(0.1, 0.1, 0.1, &basis, &b);
+      blocks.push_back(b);
+    }
   const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::SKIN_PARMSClassId);
+  for (int b : blocks) VX_ENTITY_delete(1, &b);
   ASSERT_NE(saved.feature, nullptr);
   FEATURE_RECORD* record = saved.feature;
   SKIN_PARMS* p = ParmsOf(record);
@@ -351,6 +362,13 @@ TEST(SkinReadBack, InANewProcess) {
   EXPECT_NEAR(Amount(ToolBody(record)), 100.0 * std::hypot(60.0, 40.0), 1e-2);
   std::vector<int> labels = Labels(ToolBody(record));
   EXPECT_EQ(labels, std::vector<int>{10001});
+  // The kernel geometry the file brought goes before the process ends.
+  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
 }
 
 TEST_F(SkinFeature, SavedAndReadBackInANewProcess) {
@@ -372,8 +390,7 @@ TEST_F(SkinFeature, SavedAndReadBackInANewProcess) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("skin_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status = fixtures::run_tests_in_second_process("SkinReadBack.InANewProcess", kReadBackFile, path.string(),
-                                                           false);
+  const int status = fixtures::run_tests_in_second_process("SkinReadBack.InANewProcess", kReadBackFile, path.string());
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
 }
