@@ -448,10 +448,10 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 28 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+           std::string("init methods: 30 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
-                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
-                       "PCRV_helix, PROJ_DCURVE, TRCRV, WRAP); the other 22 of the 50 feature "
+                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FF_SWEPT, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, "
+                       "MODL_law, PCRV_helix, PROJ_DCURVE, SKIN, TRCRV, WRAP); the other 20 of the 50 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",

@@ -237,6 +237,25 @@ BRENFOLD_API int SKIN_xform_parms(int unused, Vorn::FEATURE_RECORD* record, cons
 BRENFOLD_API bool SKIN_PARMS_ask_equal_class(int class_id);
 BRENFOLD_API bool SKIN_CONSTR_PARMS_ask_equal_class(int class_id);
 
+// --- body comparison and label mapping (kernel units)
+BRENFOLD_API void GENERAL_SURF_get_min_dis(double* point, int position_only, int n, int* tags, int* nearest,
+                                           double* distance, double* position, double* second_output);
+// Deviation of body from reference_body sampled on its faces (and, for
+// sheets, laminar edges); 10 x tolerance with mismatch 1 for bodies of other
+// types or face or laminar-edge counts.
+BRENFOLD_API void GENERAL_SURF_compare_bodies(int reference_body, int body, double tolerance, double* deviation,
+                                              int* mismatch);
+BRENFOLD_API void GENERAL_SURF_map_faces(int face, int body, int* mapped, int* failed);
+BRENFOLD_API void GENERAL_SURF_map_faces2(int face, int n, int* candidates, int* mapped, int* failed);
+BRENFOLD_API void GENERAL_SURF_map_edges(int face, int n, int* candidates, int* mapped, int* failed);
+BRENFOLD_API void GENERAL_SURF_map_edges2(int edge, int n, int* candidates, int* mapped, int* failed);
+// For each body of a the body of b nearest by box (ties by faces); a body
+// with no candidate near enough gets 0 and failed is 1.
+BRENFOLD_API void GENERAL_SURF_map_bodies(int count_a, int* bodies_a, int count_b, int* bodies_b, int** matches,
+                                          int* failed);
+BRENFOLD_API void GENERAL_SURF_map_face_labels(int source_body, int target_body, int* failed);
+BRENFOLD_API void GENERAL_SURF_map_face_edge_labels(int source_body, int target_body);
+
 // --- registration
 BRENFOLD_API void SKIN_init_method(void);
 BRENFOLD_API void FF_SWEPT_init_method(void);

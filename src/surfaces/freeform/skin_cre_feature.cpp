@@ -15,6 +15,7 @@
 #include "featurebase/cmp.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/profile_update.h"
+#include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
@@ -22,6 +23,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "numerics/scale.h"
 #include "reckon/law_fit.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "visual/display.h"
@@ -215,6 +217,23 @@ void skin_create_body(FEATURE_RECORD* record, int new_labelling, int caps[2], in
     return;
   }
   Vorn::ScratchEntity made(body);
+  // A body taken over from a legacy format stays the feature's body while
+  // the rebuilt one matches it within the distance tolerance.
+  if (p->marrow_flag && OM_vask_array_length(p, SKIN_PARMS::marrow_brefsAttId) >= 2) {
+    const int stored = BREF_ask_kvtag_of_bref(OM_ask_pointer_elem(p, SKIN_PARMS::marrow_brefsAttId, 0));
+    const int compared = BREF_ask_kvtag_of_bref(OM_ask_pointer_elem(p, SKIN_PARMS::marrow_brefsAttId, 1));
+    const double tolerance = skin::Tol(p, 0) * pxsfac[0];
+    double deviation = 0.0;
+    int mismatch = 0, copy = 0;
+    if (stored && compared) {
+      GENERAL_SURF_compare_bodies(compared, made.get(), tolerance, &deviation, &mismatch);
+      if (deviation < tolerance && Vorn::Error::KernelCode([&] { return VX_ENTITY_copy(stored, &copy); }) == 0) {
+        int failed = 0;
+        GENERAL_SURF_map_face_labels(made.get(), copy, &failed);
+        made.reset(copy);
+      }
+    }
+  }
   const int previous = FREC_ask_tool_body(record);
   if (previous && previous != body && skin::KernelKnows(previous)) {
     if (const int code = Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &previous); })) {

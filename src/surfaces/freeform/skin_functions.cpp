@@ -63,12 +63,13 @@ FileTags FileObjects(FEATURE_RECORD* record) {
     const tag_t tag = OM_ask_object_tag(o);
     objects.emplace_back(static_cast<int>(TAG_ask_sub_file_id_of_tag(tag)), tag);
   }
-  std::sort(objects.begin(), objects.end());
+  std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return objects;
 }
 
 tag_t FileTag(const FileTags& objects, int identifier) {
-  auto it = std::lower_bound(objects.begin(), objects.end(), std::make_pair(identifier, tag_t{0}));
+  auto it = std::lower_bound(objects.begin(), objects.end(), identifier,
+                             [](const std::pair<int, tag_t>& a, int id) { return a.first < id; });
   return it != objects.end() && it->first == identifier ? it->second : 0;
 }
 
