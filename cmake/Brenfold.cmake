@@ -18,6 +18,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libshapes
   libdocutil
   libcurvefab
+  libcurvefabvx
   libdocshape
   librailplane
   libshapeutil

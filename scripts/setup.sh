@@ -2,7 +2,8 @@
 # Installs what the build needs on a fresh Debian machine (skips what is there).
 set -euo pipefail
 pkgs=(g++ cmake make ninja-build lld python3 libgtest-dev libgmock-dev libbenchmark-dev
-      libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev)
+      libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+      libfreetype-dev libfontconfig-dev fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,6 +9,10 @@
 #include "foundry/containers.h"
 #include "foundry/types.h"
 
+namespace Vorn {
+class FEATURE_RECORD;
+}
+
 extern "C" {
 
 // Projection types.
@@ -74,6 +78,9 @@ BRENFOLD_API void CPROJ_create_points_plane(tag_t point, const double plane[6], 
 // projection type, inserted into the set; *count is their number.
 BRENFOLD_API void CPROJ_create_curves_plane(const tag_t* curve, const double plane[6], const double* tolerance,
                                             CPROJ_data_s* data, Vorn::OM::Set* set, int* count);
+
+// Highlights (on non-zero) or unhighlights the curves of a curve feature.
+BRENFOLD_API int CPROJ_highlight_feature(Vorn::FEATURE_RECORD* record, int on);
 
 }  // extern "C"
 

@@ -6,10 +6,19 @@
 #include "brenfold_export.h"
 #include "foundry/types.h"
 
+namespace Vorn {
+class FACE_REFERENCE;
+class FEATURE_RECORD;
+}  // namespace Vorn
+
 enum ISOCRV_error_e {
   ISOCRV_ERR_create_failed = 800040,     // the lines of a direction could not be made
   ISOCRV_ERR_point_off_face = 800041,    // a through-point cannot be placed on the face
   ISOCRV_ERR_convert_failed = 690027,    // "Error converting trim curve"
+  ISOCRV_ERR_invalid_inputs = 690000,    // no direction, no number, a bad spacing or the wrong points
+  ISOCRV_ERR_no_face = 3715003,          // the feature has no face
+  ISOCRV_ERR_bad_face = 671387,          // the first face does not resolve to a kernel face
+  ISOCRV_ERR_no_curves = 672086,         // the construction made no curve
 };
 
 extern "C" {
@@ -62,4 +71,34 @@ BRENFOLD_API int ISOCRV_create_through_points(int kernel_face, logical u_enabled
                                               ISOCRV_groups_t* groups_v);
 
 BRENFOLD_API void ISOCRV_free_groups(ISOCRV_groups_t* groups);
+
+// The inputs of an isoparametric curves feature: placement 0 uniform over the
+// face, 1 through each point, 2 between the two points; the face and the
+// point objects (tags of point entities) are the feature's.
+typedef struct ISOCRV_feature_s {
+  int placement;
+  logical u_enabled, v_enabled;
+  int number_u, number_v;
+  logical u_spacing_enabled, v_spacing_enabled;
+  double spacing_u, spacing_v;  // percent of the face's extent
+  logical switch_u, switch_v;
+  Vorn::FACE_REFERENCE* face;
+  int n_points;
+  const tag_t* points;
+} ISOCRV_feature_t;
+
+// A new feature in the work part made from the inputs and updated, inside
+// an undo mark: any failure rolls the part back and answers its code
+// (*record null). Codes: 0; ISOCRV_ERR_* and the update's.
+BRENFOLD_API int ISOCRV_create_feature(const ISOCRV_feature_t* inputs, Vorn::FEATURE_RECORD** record);
+// The feature's inputs replaced and the feature updated inside an undo mark;
+// a failure rolls back to the feature as it was. Output curves that stay
+// keep their tags.
+BRENFOLD_API int ISOCRV_edit_feature(Vorn::FEATURE_RECORD* record, const ISOCRV_feature_t* inputs);
+// The feature's inputs as stored; the points go into a new SM_ array in
+// *points (the caller frees it), which inputs->points names.
+BRENFOLD_API int ISOCRV_ask_feature(Vorn::FEATURE_RECORD* record, ISOCRV_feature_t* inputs, tag_t** points);
+// The output curves, U lines first, each line's pieces in order (SM_ array
+// the caller frees; null when none).
+BRENFOLD_API int ISOCRV_ask_output_curves(Vorn::FEATURE_RECORD* record, int* count, tag_t** curves);
 }

@@ -42,6 +42,14 @@ BRENFOLD_API const char* OFFCRV_feature_parms_ask_rule_text(Vorn::KLINK_feat* li
 BRENFOLD_API bool OFFCRV_feature_parms_is_equal(Vorn::KLINK_feat* link, unsigned token,
                                                 Vorn::IM::InstanceValue* first, Vorn::IM::InstanceValue* second);
 
+// The offset curve feature a rule instance asks for ("Offset_Side",
+// "Offset_Method", "Offset_Type", "Offset_Distance", "Draft_Angle",
+// "Trim_Option", "Tolerances", "String_To_Offset", "Offset_Axis_Vector" and,
+// for a straight string, "Offset_Plane_Orientation"), created and updated.
+// Invalid rule values raise their rule errors; a profile made on the way is
+// deleted before a failure is raised.
+BRENFOLD_API Vorn::FEATURE_RECORD* OFFCRV_feature_parms_create_offcrv_feat_for_klink(Vorn::KLINK_feat* link);
+
 // Matches the outputs of a feature with those of its copy (other): old
 // entries leave the map and new ones the reverse map (when given); then
 // first to first, last to last when both have more than one, and inner

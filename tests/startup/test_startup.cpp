@@ -448,10 +448,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 30 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
+           std::string("init methods: 36 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
-                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FF_SWEPT, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, "
-                       "MODL_law, PCRV_helix, PROJ_DCURVE, SKIN, TRCRV, WRAP); the other 20 of the 50 feature "
+                       "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FF_SWEPT, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
+                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SKIN, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
+                       "VirtualCurveParms::InitMethod); the other 16 of the 52 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -468,7 +469,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 112) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 125) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -578,6 +579,13 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "Z): 20 mm from (9.80067, 1.98669, 4) to (1.69967, 9.8545, 20)"),
            std::string("  wrap curve read back, a line of 22.36 mm wrapped instead and updated: 22.36 mm from "
                        "(8.77583, 4.79426, 2) to (-8.01144, 5.98472, 12); the same tag"),
+           std::string("isoparametric curves, 3 U and 2 V lines on the side of a cylinder (radius 10 mm, height 30 "
+                       "mm, about Z): 5 curves, lengths 30.00 30.00 30.00 62.83 62.83 mm, first (10.00, 0.00, 0.00) "
+                       "to (10.00, 0.00, 30.00), last (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00); its rotation "
+                       "axis: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
+           std::string("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their "
+                       "tags): 6 curves, lengths 30.00 30.00 30.00 62.83 62.83 62.83 mm"),
+           std::string("; the rotation axis updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

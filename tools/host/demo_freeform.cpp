@@ -65,7 +65,7 @@ std::string labelText(int body) {
   std::vector<int> labels;
   for (int i = 0; i < n; ++i) {
     FREF_face_label_s_t label{};
-    labels.push_back(FREF_ask_face_label_of_face(faces[i], &label) ? label.label : 0);
+    labels.push_back(FREF_ask_face_label_of_face(faces[i], &label) == 0 ? label.label : 0);
   }
   VX_MEMORY_free(faces);
   std::sort(labels.begin(), labels.end());
@@ -74,10 +74,12 @@ std::string labelText(int body) {
   return text;
 }
 
-void report(const char* what, FEATURE_RECORD* record) {
+std::string bodyText(FEATURE_RECORD* record) {
   const int body = FREC_ask_tool_body(record);
-  std::printf("  %s: %s, %s\n", what, amountText(body).c_str(), labelText(body).c_str());
+  return amountText(body) + ", " + labelText(body);
 }
+
+void report(const char* what, FEATURE_RECORD* record) { std::printf("  %s: %s\n", what, bodyText(record).c_str()); }
 
 // One string of curves (edge references or curve entities).
 struct String {
@@ -218,11 +220,13 @@ void job(void* library, const std::string& partFile) {
   report("swept tube r 5 mm along a 100 mm line", made.tube);
   replaceSecond(library, made.ruled, topEdge(block, 60, 0));
   check("the update", UPDATE_do_update());
-  report("ruled sheet, second section the bottom back edge, updated", made.ruled);
+  const std::string edited = bodyText(made.ruled);
   replaceSecond(library, made.ruled, topEdge(block, 60, 40));
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("  the top back edge put back by an edit that waits for the next update; saved\n");
+  std::printf("  ruled sheet, second section the bottom back edge, updated: %s; the top back edge put back by an "
+              "edit that waits for the next update; saved\n",
+              edited.c_str());
   host::dropKernelGeometry(file);
 }
 
@@ -237,8 +241,7 @@ void readBack(void* library, const std::string& partFile) {
   if (features.size() != 3) host::fail("the three skin features read back", 1);
   for (FEATURE_RECORD* f : features) UPDATE_log_object_to_update(f);
   check("the update", UPDATE_do_update());
-  std::printf("  free-form features read back and updated:\n");
-  report("ruled sheet, the waiting edit applied", features[0]);
+  report("free-form features read back and updated: ruled sheet, the waiting edit applied", features[0]);
   report("through-curves solid", features[1]);
   report("swept tube", features[2]);
   (void)library;

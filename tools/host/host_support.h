@@ -11,6 +11,7 @@
 
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
@@ -111,6 +112,9 @@ inline void dropKernelGeometry(OM_file_t* file) {
     logical alive = false;
     if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
   }
+  // The job is done with the file's objects: nothing of it waits for the
+  // next job's update, whose geometry it no longer has.
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) UPDATE_unlog_entity(OM_ask_object_tag(o), false);
 }
 
 // A part file of one job read back and removed: its part, made the work part

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "featurebase/feature_record.h"
+#include "document/module_roots.h"
 #include "foundry/callback.h"
 #include "foundry/introspect.h"
 #include "foundry/services.h"
@@ -41,6 +42,16 @@ const char* const kInitMethods[] = {
     "SECSRF_init_method",        "SFLANGE_init_method",      "SKIN_CONSTR_init_method", "SKIN_init_method",
     "STYBLD_init_method",        "THICKEN_SHEET_init_method", "TRCRV_init_method",      "TTG_init_method",
     "VAROFF_init_method",        "WRAP_init_method",
+};
+
+// Feature families that register through a static member of their
+// parameter class: the name the host reports and the symbol it looks up.
+const struct {
+  const char* name;
+  const char* symbol;
+} kMemberInitMethods[] = {
+    {"IsoparametricCurvesParms::InitMethod", "_ZN4Vorn9ModlCurve24IsoparametricCurvesParms10InitMethodEv"},
+    {"VirtualCurveParms::InitMethod", "_ZN4Vorn9ModlCurve17VirtualCurveParms10InitMethodEv"},
 };
 
 // Feature types and the library's update entry points for them.
@@ -217,6 +228,8 @@ bool loadLibrary(LoadedLibrary& library) {
   library.path = path.string();
   // Kernel failures reach the library raised, as in the modeller.
   KI_install_error_handler();
+  // The machining module of this host offers its offset engines.
+  PART_register_cam_module_root(true);
   // The platform libraries are linked in, so their classes are registered
   // already; what the load adds is the library's own.
   library.platformClasses = OM_ask_class_count();
@@ -234,12 +247,18 @@ bool loadLibrary(LoadedLibrary& library) {
   if (!callGuarded("LIBBRENFOLD_init_wbufun", startup)) return false;
   const int movedAtStartup = OM_ask_moved_class_count();
   library.movedByStartup = movedAtStartup - movedAtLoad;
-  library.knownInitMethods = static_cast<int>(std::size(kInitMethods));
+  library.knownInitMethods = static_cast<int>(std::size(kInitMethods) + std::size(kMemberInitMethods));
   for (const char* name : kInitMethods) {
     auto init = reinterpret_cast<void (*)()>(dlsym(library.handle, name));
     if (!init) continue;
     if (!callGuarded(name, init)) return false;
     library.initMethods.push_back(name);
+  }
+  for (const auto& member : kMemberInitMethods) {
+    auto init = reinterpret_cast<void (*)()>(dlsym(library.handle, member.symbol));
+    if (!init) continue;
+    if (!callGuarded(member.name, init)) return false;
+    library.initMethods.push_back(member.name);
   }
   library.movedByInitMethods = OM_ask_moved_class_count() - movedAtStartup;
   for (const auto& e : kEditFunctions) {

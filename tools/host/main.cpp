@@ -30,18 +30,22 @@
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_intersection.h"
+#include "demo_iso.h"
 #include "demo_isocline.h"
 #include "demo_trim.h"
 #include "demo_wrap.h"
 #include "demo_join.h"
+#include "demo_offset.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
+#include "demo_ocf.h"
 #include "demo_part.h"
 #include "demo_projection.h"
 #include "demo_samples.h"
 #include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
+#include "demo_text.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "library.h"
@@ -56,6 +60,10 @@ extern char** environ;
 // The block is an ordinary heap allocation the thread's vector points to, so
 // the check finds it without the guess.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+// Fontconfig keeps blocks of its configuration that the leak check cannot
+// reach (its own; the text engine frees what it makes).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace {
@@ -130,7 +138,11 @@ int main(int argc, char** argv) {
                    runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
                    runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
                    runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
-                   runReadBackFreeform(library.handle, options.partFile + ".freeform.prt") == 0
+                   runReadBackFreeform(library.handle, options.partFile + ".freeform.prt") == 0 &&
+                   runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
+                   runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
+                   runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
+                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0
                ? 0
                : 1;
 
@@ -157,6 +169,10 @@ int main(int argc, char** argv) {
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
+  if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
+  if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
+  if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
+  if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -187,6 +187,9 @@ BRENFOLD_API void SKIN_create_feature(int sign, Vorn::FEATURE_PARMS* parms, Vorn
                                       int* new_body, int* error);
 BRENFOLD_API void SKIN_edit_feature(Vorn::FEATURE_RECORD* record, int* error);
 BRENFOLD_API int SKIN_edit_parms(Vorn::FEATURE_RECORD* record, int list1, int list2);
+// Logs every non-zero entity of the list (0: none) for deletion by the
+// update; the list stays as it is.
+BRENFOLD_API void SKIN_delete_sections(int list);
 BRENFOLD_API void SKIN_edit_strings_no_update(Vorn::FEATURE_RECORD* record, double* tolerances, int operation,
                                               int index, CMP_profile_s* string, int which, int* error);
 BRENFOLD_API int SKIN__ask_lateral_refs(int collect, int mode, const Vorn::FEATURE_RECORD* record,

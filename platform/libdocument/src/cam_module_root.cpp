@@ -3,8 +3,8 @@
 #include "document/module_roots.h"
 #include "foundry/services.h"
 
-Vorn::Part::CamModuleRoot* PART_ask_cam_module_root(tag_t part) {
+Vorn::Cam::ModuleRoot* PART_ask_cam_module_root(tag_t part) {
   (void)part;
-  return static_cast<Vorn::Part::CamModuleRoot*>(
+  return static_cast<Vorn::Cam::ModuleRoot*>(
       Vorn::System::LibraryCallbackRegistrant::GetInterfaceInternal("cam", "module_root"));
 }

@@ -248,6 +248,68 @@ int Create(tag_t partTag, const char* name, const char* text, UNIT_type* unit, i
   });
 }
 
+// A string formula is one literal: "..." with blanks around it allowed;
+// inside, a backslash escapes a quote, a backslash, n (new line) or t
+// (tab), and a bare quote ends the literal. Anything else is a syntax error,
+// so a text cannot reach past its literal into the formula.
+int ParseStringLiteral(const std::string& formula, std::string* value) {
+  size_t i = formula.find_first_not_of(" \t");
+  if (i == std::string::npos || formula[i] != '"') return EXP_ERR_syntax;
+  std::string out;
+  for (++i; i < formula.size(); ++i) {
+    const char c = formula[i];
+    if (c == '"') {
+      if (formula.find_first_not_of(" \t", i + 1) != std::string::npos) return EXP_ERR_syntax;
+      if (value) *value = out;
+      return 0;
+    }
+    if (c != '\\') {
+      out.push_back(c);
+      continue;
+    }
+    if (++i == formula.size()) return EXP_ERR_syntax;
+    switch (formula[i]) {
+      case '"': out.push_back('"'); break;
+      case '\\': out.push_back('\\'); break;
+      case 'n': out.push_back('\n'); break;
+      case 't': out.push_back('\t'); break;
+      default: return EXP_ERR_syntax;
+    }
+  }
+  return EXP_ERR_syntax;
+}
+
+EXP_string* LiveString(const void* exp) {
+  return static_cast<EXP_string*>(LivePointerOfClass(exp, EXP_stringClassId));
+}
+
+int CreateString(tag_t partTag, const char* text, EXP_string** out) {
+  if (out) *out = nullptr;
+  PART_part* part = Live<PART_part>(partTag);
+  if (!part) return EXP_ERR_bad_part;
+  const std::string formula = text ? text : "";
+  if (int code = ParseStringLiteral(formula, nullptr)) return code;
+  return InPart(part, [&] {
+    auto* e = static_cast<EXP_string*>(OM_create_object(EXP_stringClassId));
+    OM_set_string(e, EXP_generic::nameAttId, FreshSystemName(part).c_str());
+    OM_set_string(e, EXP_generic::rhsAttId, formula.c_str());
+    OM_set_int(e, EXP_generic::flagsAttId, kSystem | kVisible);
+    if (out) *out = e;
+    return 0;
+  });
+}
+
+int EditString(tag_t partTag, EXP_string* e, const char* text) {
+  PART_part* own = PartOfExp(e);
+  if (partTag != 0 && Live<PART_part>(partTag) != own) return EXP_ERR_bad_part;
+  if (e->flags & kLocked) return EXP_ERR_locked;
+  const std::string formula = text ? text : "";
+  if (int code = ParseStringLiteral(formula, nullptr)) return code;
+  OM_set_string(e, EXP_generic::rhsAttId, formula.c_str());
+  UPDATE_log_object_changed(e);
+  return 0;
+}
+
 void SetFlag(EXP_expression* exp, int bit, bool on) {
   EXP_expression* e = LiveExp(exp);
   if (!e) return;
@@ -303,7 +365,19 @@ int EXP_edit_hidden_exp(tag_t part, EXP_expression_t* exp, const char* text) { r
 int EXP_edit_exp_tag(tag_t part, tag_t exp, const char* text) {
   return Edit(part, Live<EXP_expression>(exp), text);
 }
-int EXP_generic_edit_exp(tag_t part, EXP_generic* exp, const char* text) { return Edit(part, LiveExp(exp), text); }
+int EXP_generic_edit_exp(tag_t part, EXP_generic* exp, const char* text) {
+  if (EXP_string* string = LiveString(exp)) return EditString(part, string, text);
+  return Edit(part, LiveExp(exp), text);
+}
+
+int EXP_create_string_exp(tag_t part, const char* text, EXP_string** exp) { return CreateString(part, text, exp); }
+
+char* EXP_ask_string_value(const EXP_string* exp) {
+  EXP_string* e = LiveString(exp);
+  std::string value;
+  if (!e || ParseStringLiteral(e->GetRHS(), &value) != 0) return nullptr;
+  return SM_string_copy(value.c_str());
+}
 
 int EXP_rename_exp(EXP_expression_t* exp, const char* name) {
   EXP_expression* e = LiveExp(exp);

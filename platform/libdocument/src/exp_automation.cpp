@@ -1,5 +1,5 @@
 // Automation class "ExpressionCollection": expressions of a formula text in
-// a unit. The journaled table records each call.
+// a unit, and string expressions of a string literal. The journaled table records each call.
 
 #include "document/exp.h"
 #include "document/part.h"
@@ -15,6 +15,14 @@ class ExpressionCollectionTable final : public Vorn::JAM::ExpressionCollection_I
   int CreateWithUnits(tag_t part, const char* text, tag_t unit, tag_t* expression) override {
     if (journaled_) JAM_start_call("ExpressionCollection", "CreateWithUnits");
     const int code = Create(part, text, unit, expression);
+    if (journaled_) JAM_end_call(code);
+    return code;
+  }
+  int CreateString(tag_t part, const char* text, tag_t* expression) override {
+    if (journaled_) JAM_start_call("ExpressionCollection", "CreateString");
+    Vorn::EXP_string* e = nullptr;
+    const int code = EXP_create_string_exp(part ? part : CONTEXT_ask_work_part(), text, &e);
+    if (code == 0 && expression) *expression = OM_ask_object_tag(e);
     if (journaled_) JAM_end_call(code);
     return code;
   }

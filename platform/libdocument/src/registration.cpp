@@ -5,6 +5,7 @@
 #include <new>
 
 #include "document/exp.h"
+#include "document/group.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "foundry/registration_kit.h"
@@ -141,13 +142,20 @@ const ClassAttributeStruct kUserAttribute[] = {
     Att(A, &ES_user_attribute::valueAttId, "value", 604, offsetof(ES_user_attribute, value), 0, OM::AttTypeInt, 0),
 };
 
+int* const GR = &GROUPClassId;
+const ClassAttributeStruct kGroup[] = {
+    Att(GR, &GROUP::membersAttId, "members", 701, offsetof(GROUP, members), OM::AttFlagVariable, OM::AttTypeTag,
+        kVariable),
+    Att(GR, &GROUP::uniqueAttId, "unique", 702, offsetof(GROUP, unique), 0, OM::AttTypeLogical, 0),
+};
+
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct DocumentRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 10;
+  static constexpr int kCount = 11;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* Build(const Class& c) { return OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion); }
@@ -173,6 +181,7 @@ struct DocumentRegistration {
          UPDATE_queue::Create, UPDATE_queue::Size},
         {"Vorn::ES_user_attribute", &ES_user_attributeClassId, 600, 0, 4, kUserAttribute, "Vorn::OM::TaggedObject",
          ES_user_attribute::Create, ES_user_attribute::Size},
+        {"Vorn::GROUP", &GROUPClassId, 700, 0, 2, kGroup, "Vorn::OM::TaggedObject", GROUP::Create, GROUP::Size},
         {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
     };
     for (int i = 0; i < kCount && classes[i].name; ++i) registrants[i] = Build(classes[i]);

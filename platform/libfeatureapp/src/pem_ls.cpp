@@ -2,10 +2,8 @@
 
 #include "featureapp/pem_ls.h"
 
-#include "featurebase/face_labels.h"
-#include "featurebase/feature_record.h"
-#include "vxengine/vx.h"
-#include "vxengine/vx_owners.h"
+#include "featurebase/track_label.h"
+#include "foundry/om.h"
 
 namespace Vorn {
 
@@ -16,22 +14,30 @@ int PEM_ls::AddTrackingData(const std::vector<std::vector<tag_t>>& parents, cons
   return 0;
 }
 
-int PEM_ls::PopulateGenericIndexBasedLS(OM::Object* parms, bool by_label) {
-  OM_object_t* owner = parms ? OM_ask_owner(parms) : nullptr;
-  if (!owner || !OM_is_subclass(OM_ask_object_class(owner), FEATURE_RECORDClassId)) return FEATAPP_ERR_no_record;
-  auto* record = static_cast<FEATURE_RECORD*>(owner);
-  const int body = FREC_ask_tool_body(record);
-  int n = 0;
-  KernelArray<int> faces;
-  if (body == 0 || VX_BODY_ask_faces(body, &n, faces.out()) != 0) return 0;
-  for (int i = 0; i < n; ++i) {
-    FREF_face_label_s_t label{};
-    const int value = by_label && FREF_ask_face_label_of_face(faces[i], &label) && label.frec == record
-                          ? label.label
-                          : i + 1;
-    m_entries.push_back(TrackingEntry{{record->GetTag()}, static_cast<tag_t>(faces[i]), value});
+int PEM_ls::AddTrackingData(const std::vector<TRACK_origination*>& originations, const std::vector<tag_t>& entities,
+                            const std::vector<TRACK_source_entity*>& sources) {
+  if (originations.size() != entities.size() || entities.size() != sources.size()) {
+    for (TRACK_origination* o : originations)
+      if (o) OM_delete_object(o);
+    for (TRACK_source_entity* s : sources)
+      if (s) OM_delete_object(s);
+    return FEATAPP_ERR_unequal_lists;
+  }
+  for (size_t i = 0; i < entities.size(); ++i) {
+    TrackingEntry entry;
+    entry.entity = entities[i];
+    entry.origination = originations[i];
+    entry.source = sources[i];
+    m_entries.push_back(entry);
   }
   return 0;
+}
+
+PEM_ls::~PEM_ls() {
+  for (TrackingEntry& e : m_entries) {
+    if (e.origination) OM_delete_object(e.origination);
+    if (e.source) OM_delete_object(e.source);
+  }
 }
 
 }  // namespace Vorn

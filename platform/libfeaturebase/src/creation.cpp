@@ -134,7 +134,7 @@ int UpdateRecord(tag_t tag) {
     if (edit != EditFunctions().end() && !FMI_has_create_body(record))
       edit->second(record, &result);
     else
-      result = FMI_invoke_create_body(record, 2, &body);
+      result = InvokeUpdate(record, &body);
     return result;
   });
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);

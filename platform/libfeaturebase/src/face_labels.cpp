@@ -53,12 +53,12 @@ int FREF_set_face_label_of_face(int face, const FREF_face_label_s_t* label) {
 
 int FREF_ask_face_label_of_face(int face, FREF_face_label_s_t* label) {
   if (label) *label = FREF_face_label_s_t{};
-  if (!IsFace(face)) return 0;
+  if (!IsFace(face)) return 1;
   const int attrib = AttributeOf(face, Definition(false));
-  if (attrib == 0) return 0;
+  if (attrib == 0) return 1;
   int n = 0;
   Vorn::KernelArray<int> values;
-  if (VX_ATTRIB_ask_ints(attrib, 0, &n, values.out()) != 0 || n < 3) return 0;
+  if (VX_ATTRIB_ask_ints(attrib, 0, &n, values.out()) != 0 || n < 3) return 1;
   if (label) {
     OM_object_t* object = values[0] ? TAG_ask_pointer_of_tag(static_cast<tag_t>(values[0])) : nullptr;
     label->frec = object && OM_is_subclass(OM_ask_object_class(object), Vorn::FEATURE_RECORDClassId)
@@ -67,7 +67,7 @@ int FREF_ask_face_label_of_face(int face, FREF_face_label_s_t* label) {
     label->label = values[1];
     label->sub = values[2];
   }
-  return 1;
+  return 0;
 }
 
 void FREF_del_face_labels_of_face(int face) {
@@ -85,7 +85,7 @@ int FREF_reset_face_label_of_face(Vorn::FEATURE_RECORD* record, int start, int c
   int next = start, done = 0;
   for (int i = 0; i < n && (count < 0 || done < count); ++i) {
     FREF_face_label_s_t label{};
-    if (!FREF_ask_face_label_of_face(faces[i], &label) || label.frec != record || label.label < cap) continue;
+    if (FREF_ask_face_label_of_face(faces[i], &label) != 0 || label.frec != record || label.label < cap) continue;
     label.label = next++;
     FREF_set_face_label_of_face(faces[i], &label);
     ++done;

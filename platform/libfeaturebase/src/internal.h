@@ -88,6 +88,9 @@ double PartToKernel(tag_t object);
 
 // The update queue knows feature records.
 void EnsureUpdateRegistered();
+// The update of a record's feature: its create-body in mode 2, or, for a
+// class that registers none, its apply-feature in mode 2.
+int InvokeUpdate(FEATURE_RECORD* record, int* body);
 
 }  // namespace fb
 }  // namespace Vorn

@@ -9,6 +9,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "generic.h"
+#include "internal.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 
@@ -387,3 +388,12 @@ logical FMA_apply_when_suppressed(Vorn::FEATURE_RECORD* record) {
 }
 
 }  // extern "C"
+
+int Vorn::fb::InvokeUpdate(Vorn::FEATURE_RECORD* record, int* body) {
+  if (body) *body = 0;
+  const int classId = parmsClassOf(record);
+  if (auto f = lookup<FMI_create_body_f>(Method_create_body, classId)) return f(record, 2, body);
+  if (auto f = lookup<FMI_apply_feature_f>(Method_apply_feature, classId)) return f(record, 2, 0, 0, nullptr);
+  return 0;
+}
+

@@ -344,6 +344,9 @@ int CMP_ask_data(int kind, const CM_profile* p, int* list) {
       for (tag_t t : g)
         if (is_class(t, Vorn::FACE_REFERENCEClassId)) out.push_back(static_cast<int>(t));
       break;
+    case 13:
+      for (tag_t t : g) out.push_back(static_cast<int>(t));
+      break;
     case 14:
       for (tag_t t : tags_of(p, CM_profile::collectorsAttId))
         if (t) out.push_back(static_cast<int>(t));

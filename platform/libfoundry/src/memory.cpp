@@ -208,16 +208,21 @@ char* SM_string_copy(const char* text) {
   return copy;
 }
 
-char* SM_sprintf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+char* SM_vsprintf(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
+  int n = std::vsnprintf(nullptr, 0, format ? format : "", copy);
   va_end(copy);
   if (n < 0) n = 0;
   char* text = static_cast<char*>(SM_alloc(static_cast<size_t>(n) + 1));
-  std::vsnprintf(text, static_cast<size_t>(n) + 1, format, args);
+  std::vsnprintf(text, static_cast<size_t>(n) + 1, format ? format : "", args);
+  return text;
+}
+
+char* SM_sprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* text = SM_vsprintf(format, args);
   va_end(args);
   return text;
 }

@@ -1,6 +1,6 @@
 // Rule errors with codes, numbers and object lists of values, the feature
 // link hooks of a recreate, and the link classes of the intersection,
-// projection and trim curves (registered here, in the library's schema).
+// projection, trim and offset curves (registered here, in the library's schema).
 
 #include <new>
 #include <vector>
@@ -14,12 +14,14 @@
 int KLINK_intersect_curve_featClassId = 0;
 int KLINK_projection_curve_featClassId = 0;
 int KLINK_trim_curve_featClassId = 0;
+int KLINK_offset_curve_featClassId = 0;
 
 namespace Vorn {
 
 int& KLINK_intersect_curve_feat::ThisClassId = KLINK_intersect_curve_featClassId;
 int& KLINK_projection_curve_feat::ThisClassId = KLINK_projection_curve_featClassId;
 int& KLINK_trim_curve_feat::ThisClassId = KLINK_trim_curve_featClassId;
+int& KLINK_offset_curve_feat::ThisClassId = KLINK_offset_curve_featClassId;
 
 namespace KelpCurveLinks {
 
@@ -66,14 +68,15 @@ OM::ClassRegistrant* build(unsigned number) {
 }
 
 struct CurveLinkRegistration {
-  OM::ClassRegistrant* registrants[3] = {};
+  OM::ClassRegistrant* registrants[4] = {};
   CurveLinkRegistration() {
     registrants[0] = build<KLINK_intersect_curve_feat>(kFirstNumber);
     registrants[1] = build<KLINK_projection_curve_feat>(kFirstNumber + 1);
     registrants[2] = build<KLINK_trim_curve_feat>(kFirstNumber + 2);
+    registrants[3] = build<KLINK_offset_curve_feat>(kFirstNumber + 6);
   }
   ~CurveLinkRegistration() {
-    for (int i = 2; i >= 0; --i)
+    for (int i = 3; i >= 0; --i)
       if (registrants[i] != nullptr) OM::ClassRegistrant::Destroy(registrants[i]);
   }
 };
@@ -103,6 +106,10 @@ KLINK_projection_curve_feat* KLINK_projection_curve_featFactory::klink_projectio
 
 KLINK_trim_curve_feat* KLINK_trim_curve_featFactory::klink_trim_curve_feat(OM::Object* instance, OM::Object* record) {
   return KelpCurveLinks::makeLink<KLINK_trim_curve_feat>(instance, record);
+}
+KLINK_offset_curve_feat* KLINK_offset_curve_featFactory::klink_offset_curve_feat(OM::Object* instance,
+                                                                                OM::Object* record) {
+  return KelpCurveLinks::makeLink<KLINK_offset_curve_feat>(instance, record);
 }
 
 }  // namespace Vorn

@@ -13,6 +13,7 @@
 #include "featurebase/references.h"
 #include "foundry/registration_kit.h"
 #include "geom.h"
+#include "local_geometry.h"
 #include "motion.h"
 #include "numerics/scale.h"
 #include "shapes/curve_entities.h"
@@ -26,6 +27,8 @@ int LineFaceAxisParmsClassId = 0;
 int& LineFaceAxisParms::ThisClassId = LineFaceAxisParmsClassId;
 OM::AttributeId LineFaceAxisParms::faceAttId;
 
+void LineFaceAxisParms::SetFace(tag_t entity) { OM_set_tag(this, faceAttId, entity); }
+
 OM::Object* LineFaceAxisParms::Create(void* memory, int type, void* context) {
   return memory ? ::new (memory) LineFaceAxisParms(type, context) : nullptr;
 }
@@ -35,15 +38,6 @@ OM::Object* LineFaceAxisParms::Create(void* memory, int type, void* context) {
 using Vorn::LineFaceAxisParms;
 
 namespace {
-
-int FaceAxisKernelFace(tag_t face) {
-  OM_object_t* o = face ? TAG_ask_pointer_of_tag(face) : nullptr;
-  if (!o) return 0;
-  if (OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCE::ThisClassId))
-    return ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o));
-  if (RM_is_entity(face) && ES_solid_is_a_face(face)) return static_cast<int>(ES_solid_ask_kernvex_tag(face));
-  return 0;
-}
 
 // A surface of revolution gives its axis; any direction across it serves as
 // the reference.
@@ -116,7 +110,7 @@ bool KernelFaceAxisEnds(int kface, double ends[6]) {
 // SHAPES_ERR_no_surface when it has no live kernel face (its body is gone);
 // RM_ERR_bad_type when the face has no axis or the kernel fails on it.
 int FaceAxisEnds(tag_t face, double ends[6]) {
-  const int kface = FaceAxisKernelFace(face);
+  const int kface = Vorn::Shapes::KernelFace(face);
   logical alive = false;
   if (kface == 0 || VX_ENTITY_is(kface, &alive) != 0 || !alive) return SHAPES_ERR_no_surface;
   return Vorn::Shapes::KernelReads([&] { return KernelFaceAxisEnds(kface, ends); }) ? 0 : RM_ERR_bad_type;
@@ -178,6 +172,10 @@ tag_t LINE_create_face_axis(tag_t owner, int update_option, tag_t face) {
   SO_set_parms(line, parms);
   SO_set_update_option(line, update_option);
   return line;
+}
+
+tag_t LINE_create_face_axis_no_extension(tag_t owner, int update_option, tag_t face) {
+  return LINE_create_face_axis(owner, update_option, face);
 }
 
 logical LINE_is_axis_line(tag_t line) { return FaceAxisParmsOf(line) != nullptr; }

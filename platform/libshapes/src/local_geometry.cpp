@@ -33,14 +33,13 @@ OZ_CURVE_struct_s* CurveRecord(tag_t tag) {
   return tag ? evcrvu(tag) : nullptr;
 }
 
-// The kernel face of a face entity or reference, 0 for anything else.
+}  // namespace
+
 int KernelFace(tag_t tag) {
   if (auto* fref = LocalOfClass<FACE_REFERENCE>(tag)) return ASSO_ask_kv_tag_of_fref(fref);
-  if (ES_solid_is_a_face(tag)) return static_cast<int>(ES_solid_ask_kernvex_tag(tag));
+  if (RM_is_entity(tag) && ES_solid_is_a_face(tag)) return static_cast<int>(ES_solid_ask_kernvex_tag(tag));
   return 0;
 }
-
-}  // namespace
 
 bool CurveJetAt(tag_t curve, const double* near, double s, CurveJet* jet, double* s_out) {
   OZ_CURVE_struct_s* c = CurveRecord(curve);

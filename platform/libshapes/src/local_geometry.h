@@ -26,6 +26,8 @@ bool CurveTangent(const CurveJet& jet, double t[3]);
 bool CurveCurvatureVector(const CurveJet& jet, double k[3]);
 bool CurveCurvatureRate(const CurveJet& jet, double dk[3]);
 
+// The kernel face of a face entity or face reference, 0 for anything else.
+int KernelFace(tag_t tag);
 // The surface of a face entity or face reference evaluated to second order
 // at (u, v), or, when near is given, at the surface point nearest it (uv_out
 // then receives its parameters). False when the tag has no surface.

@@ -2,7 +2,11 @@
 
 #include "toolbox/toolbox.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "recorder.h"
 
 namespace {
@@ -11,6 +15,7 @@ struct ToolboxState {
   std::vector<Vorn::Toolbox::Call> calls;
   std::vector<std::string> listing;
   bool abortPending = false;
+  int lockLevel = 0;
 };
 
 ToolboxState& state() {
@@ -41,6 +46,17 @@ void base_ListWin_OutputLine(const char* line) {
   state().listing.push_back(text);
 }
 
+void listUIprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* formatted = SM_vsprintf(format, args);
+  va_end(args);
+  const std::string text = formatted;
+  SM_free(formatted);
+  record("listUIprintf").text = text;
+  state().listing.push_back(text);
+}
+
 void base_ListWin_OutputSep(int kind) { record("base_ListWin_OutputSep").ints.push_back(kind); }
 
 void tserr(const char* message) { record("tserr").text = message != nullptr ? message : ""; }
@@ -60,7 +76,16 @@ void ABORT_abort_if_pending(void) {
 
 }  // extern "C"
 
+int ABORT_set_lock_level(int level) {
+  record("ABORT_set_lock_level").ints.push_back(level);
+  const int before = state().lockLevel;
+  state().lockLevel = level;
+  return before;
+}
+
 const std::vector<Vorn::Toolbox::Call>& TBX_TEST_ask_calls() { return state().calls; }
 const std::vector<std::string>& TBX_TEST_ask_listing() { return state().listing; }
 void TBX_TEST_set_abort_pending(bool pending) { state().abortPending = pending; }
+int TBX_TEST_ask_lock_level() { return state().lockLevel; }
+void TBX_TEST_set_lock_level(int level) { state().lockLevel = level; }
 void TBX_TEST_reset() { state() = ToolboxState(); }

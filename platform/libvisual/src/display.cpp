@@ -26,6 +26,7 @@ struct DisplayState {
   tag_t active = NULL_TAG;
   tag_t work = NULL_TAG;
   int preSelColor = 0;
+  bool deferred = false;
 };
 
 DisplayState& state() {
@@ -110,6 +111,13 @@ void DSS_REGEN_regen_objs_in_views(int view_count, const tag_t* views, int count
   }
 }
 
+logical DISP_OBJ_defer_display_updates(logical defer) {
+  record("DISP_OBJ_defer_display_updates").ints.push_back(defer ? 1 : 0);
+  const bool before = state().deferred;
+  state().deferred = defer;
+  return before;
+}
+
 void DSS_REFRSH_refresh_display(void) { record("DSS_REFRSH_refresh_display"); }
 
 void DSS_ATTR_blank_objects(int count, const tag_t* objects) {
@@ -178,6 +186,8 @@ void DISP_TEST_clear_calls() { state().calls.clear(); }
 bool DISP_TEST_is_shown(tag_t entity) { return state().shown.count(entity) != 0; }
 bool DISP_TEST_is_highlighted(tag_t entity) { return state().highlighted.count(entity) != 0; }
 const std::string& DISP_TEST_ask_status_text() { return state().status; }
+
+bool DISP_TEST_is_deferred() { return state().deferred; }
 
 void DISP_TEST_set_display(bool present) {
   DisplayState& s = state();

@@ -193,6 +193,17 @@ bool surface_attached(int face) {
 }
 
 }  // namespace
+
+// The classifier of the face's parameter space, built again only when the
+// face has another shape than the one it was built for.
+const BRepTopAdaptor_FClass2d& face_classifier(int face) {
+  const Record& r = get(face, Kind::Face);
+  if (!r.classifier || !r.classified.IsEqual(r.shape)) {
+    r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
+    r.classified = r.shape;
+  }
+  return *r.classifier;
+}
 }  // namespace vx
 
 using namespace vx;
@@ -257,7 +268,7 @@ int VX_FACE_contains_vectors(int face, const VX_FACE_contains_vectors_o_s* optio
     if (n_uvs < 0 || (n_uvs > 0 && (!uvs || !topols))) fail(VX_ERROR_bad_value);
     const TopoDS_Face& f = face_shape(face);
     bool report_boundary = options ? options->report_boundary : true;
-    BRepTopAdaptor_FClass2d cls(f, kOccTol);
+    const BRepTopAdaptor_FClass2d& cls = face_classifier(face);
     std::vector<int> res(n_uvs, 0);
     for (int i = 0; i < n_uvs; ++i) {
       gp_Pnt2d p(uvs[i].u, uvs[i].v);

@@ -11,11 +11,12 @@
 #include <set>
 
 #include "imprint_runs.h"
+#include "imprint_curves_internal.h"
 #include "kernel.h"
 #include "vxengine/vx_imprint_curves.h"
 
 namespace vx {
-namespace {
+namespace imprint_detail {
 
 double projection_tolerance(double tolerance) { return std::max(std::fabs(tolerance), kOccTol); }
 
@@ -174,10 +175,11 @@ void check_curves(int n, const int* curves) {
   for (int i = 0; i < n; ++i) get(curves[i], Kind::Curve);
 }
 
-}  // namespace
+}  // namespace imprint_detail
 }  // namespace vx
 
 using namespace vx;
+using namespace vx::imprint_detail;
 
 extern "C" {
 

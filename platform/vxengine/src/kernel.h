@@ -17,6 +17,7 @@
 #include "vxengine/vx.h"
 
 class BRepAlgoAPI_Section;
+class BRepTopAdaptor_FClass2d;
 
 namespace vx {
 
@@ -65,6 +66,10 @@ struct Record {
   mutable TopoDS_Shape extremed;
   mutable double extremes[2][12] = {};
   mutable int extreme_count = 0;
+  // Faces: the classifier of its parameter space last built, for the shape
+  // it was built for (shared by the copies a mark journal keeps).
+  mutable TopoDS_Shape classified;
+  mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
 };
 
 // --- entity table -------------------------------------------------------------
@@ -154,6 +159,10 @@ double tol_or(double t);
 // Transform record of a 3x3 matrix and a translation; VX_ERROR_singular_transf
 // for a singular matrix.
 Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
+
+// The classifier of a face's parameter space, built again only when the
+// face has another shape than the one it was built for.
+const BRepTopAdaptor_FClass2d& face_classifier(int face);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);

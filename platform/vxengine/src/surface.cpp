@@ -1,7 +1,13 @@
 // Surfaces: the elementary surfaces, B-surfaces, evaluation, parameterisation,
 // iso curves, curve intersection and sheets bounded by a parameter box.
 
+#include <ElSLib.hxx>
 #include <GeomAPI_IntCS.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <ShapeAnalysis_Surface.hxx>
@@ -223,11 +229,45 @@ int VX_SURF_ask_params(int surf, VX_PARAM_sf_s params[2]) {
   });
 }
 
+namespace {
+
+// The parameters of a point on an elementary surface in closed form, the
+// periodic ones brought into the record's box: false unless the point lies
+// on the surface within the precision there (a point off it, or a surface
+// of another kind, is left to the projection).
+bool ElementaryParameters(const Record& r, const gp_Pnt& p, double* u, double* v) {
+  const Handle(Geom_Surface)& s = r.surf;
+  if (auto pl = Handle(Geom_Plane)::DownCast(s)) ElSLib::Parameters(pl->Pln(), p, *u, *v);
+  else if (auto cy = Handle(Geom_CylindricalSurface)::DownCast(s)) ElSLib::Parameters(cy->Cylinder(), p, *u, *v);
+  else if (auto co = Handle(Geom_ConicalSurface)::DownCast(s)) ElSLib::Parameters(co->Cone(), p, *u, *v);
+  else if (auto sp = Handle(Geom_SphericalSurface)::DownCast(s)) ElSLib::Parameters(sp->Sphere(), p, *u, *v);
+  else if (auto to = Handle(Geom_ToroidalSurface)::DownCast(s)) ElSLib::Parameters(to->Torus(), p, *u, *v);
+  else return false;
+  const auto into = [](double& t, bool periodic, double period, double low, double high) {
+    if (!periodic) return;
+    while (t < low - kPrecision) t += period;
+    while (t > high + kPrecision) t -= period;
+  };
+  into(*u, s->IsUPeriodic(), s->IsUPeriodic() ? s->UPeriod() : 0.0, r.bound[0], r.bound[2]);
+  into(*v, s->IsVPeriodic(), s->IsVPeriodic() ? s->VPeriod() : 0.0, r.bound[1], r.bound[3]);
+  if (*u < r.bound[0] - kPrecision || *u > r.bound[2] + kPrecision || *v < r.bound[1] - kPrecision ||
+      *v > r.bound[3] + kPrecision)
+    return false;
+  return s->Value(*u, *v).Distance(p) <= kPrecision;
+}
+
+}  // namespace
+
 int VX_SURF_parameterise_vector(int surf, const VX_VECTOR_s* position, VX_UV_s* uv) {
   VX_READ({
     need(position);
     need(uv);
     const Record& r = surf_rec(surf);
+    double eu = 0.0, ev = 0.0;
+    if (ElementaryParameters(r, pnt(*position), &eu, &ev)) {
+      *uv = VX_UV_s{eu, ev};
+      return;
+    }
     GeomAPI_ProjectPointOnSurf pr(pnt(*position), r.surf, r.bound[0], r.bound[2], r.bound[1], r.bound[3]);
     if (pr.NbPoints() == 0) fail(VX_ERROR_not_on_surf);
     if (pr.LowerDistance() > kPrecision) fail(VX_ERROR_not_on_surf);

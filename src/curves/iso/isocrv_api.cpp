@@ -41,7 +41,7 @@ extern "C" void ISOCRV_create_iso_curves_groups(int kernel_face, int direction, 
                                                 ISOCRV_groups_t* groups, int* made, int* status) {
   Vorn::ModlCurve::IsoCurveGroups made_groups;
   int n_made = 0, code = 0;
-  Vorn::ModlCurve::CreateIsoCurvesGroups(kernel_face, direction, use_face_range, no_retry, range, count,
+  Vorn::ModlCurve::IsoCurvesGroupsOnFace(kernel_face, direction, use_face_range, no_retry, range, count,
                                          spacing_percent, switch_direction, tolerance, made_groups, n_made, code);
   if (made) *made = n_made;
   if (status) *status = code;
@@ -54,7 +54,7 @@ extern "C" int ISOCRV_create_one_direction(int kernel_face, int placement, int d
                                            ISOCRV_groups_t* groups) {
   Vorn::ModlCurve::IsoCurveGroups made_groups;
   const int code = IsoCaught([&] {
-    return Vorn::ModlCurve::CreateManyIsoparametricCurvesOneDirection(kernel_face, placement, direction, count,
+    return Vorn::ModlCurve::IsoCurvesOneDirectionOnFace(kernel_face, placement, direction, count,
                                                                       spacing_enabled, spacing, switch_direction,
                                                                       n_points, points, tolerance, made_groups);
   });
@@ -67,7 +67,7 @@ extern "C" int ISOCRV_create_through_points(int kernel_face, logical u_enabled, 
                                             ISOCRV_groups_t* groups_v) {
   Vorn::ModlCurve::IsoCurveGroups u, v;
   const int code = IsoCaught([&] {
-    return Vorn::ModlCurve::CreateIsoparametricCurvesThroughPoints(kernel_face, u_enabled, v_enabled, n_points, points,
+    return Vorn::ModlCurve::IsoCurvesThroughPointsOnFace(kernel_face, u_enabled, v_enabled, n_points, points,
                                                                    tolerance, u, v);
   });
   IsoGroupsOut(code ? Vorn::ModlCurve::IsoCurveGroups{} : u, groups_u);

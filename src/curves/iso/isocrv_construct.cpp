@@ -3,6 +3,7 @@
 // kernel geometry made on the way is deleted in one call at the end.
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
+#include "document/es.h"
+#include "featurebase/references.h"
+#include "vorn/ModlCurve/IsoparametricCurvesParms.h"
 
 namespace {
 
@@ -184,7 +188,7 @@ bool IsoPointOnFace(int kernel_face, const double point[3], double uv[2]) {
   return true;
 }
 
-int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, int direction, int count,
+int IsoCurvesOneDirectionOnFace(int kernel_face, int placement, int direction, int count,
                                               bool spacingEnabled, double spacing, bool switchDirection,
                                               int n_points, const double (*points)[3], double tolerance,
                                               IsoCurveGroups& groups) {
@@ -209,7 +213,7 @@ int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, in
                                 switchDirection, range);
   }
   int made = 0, status = 0;
-  CreateIsoCurvesGroups(kernel_face, direction, useFaceRange, false, range, count, spacingEnabled ? spacing : 0.0,
+  IsoCurvesGroupsOnFace(kernel_face, direction, useFaceRange, false, range, count, spacingEnabled ? spacing : 0.0,
                         runSwitched, tolerance, groups, made, status);
   if (status != 0) {
     for (auto& g : groups) IsoDropGroup(g);
@@ -219,7 +223,7 @@ int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, in
   return 0;
 }
 
-int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool vEnabled, int n_points,
+int IsoCurvesThroughPointsOnFace(int kernel_face, bool uEnabled, bool vEnabled, int n_points,
                                            const double (*points)[3], double tolerance, IsoCurveGroups& groupsU,
                                            IsoCurveGroups& groupsV) {
   if (!kernel_face || n_points <= 0 || !points) return 0;
@@ -243,7 +247,7 @@ int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool 
           for (auto& g : *side) IsoDropGroup(g);
       };
       try {
-        CreateIsoCurvesGroups(kernel_face, direction, false, true, range, 1, 0.0, false, tolerance, one, made,
+        IsoCurvesGroupsOnFace(kernel_face, direction, false, true, range, 1, 0.0, false, tolerance, one, made,
                               status);
       } catch (const Vorn::Error::Exception&) {  // the curves made so far go; the error passes on
         drop();
@@ -259,7 +263,7 @@ int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool 
   return 0;
 }
 
-void CreateIsoCurvesGroups(int kernel_face, int direction, bool useFaceRange, bool noRetry, const double range[2],
+void IsoCurvesGroupsOnFace(int kernel_face, int direction, bool useFaceRange, bool noRetry, const double range[2],
                            int count, double spacingPercent, bool switchDirection, double tolerance,
                            IsoCurveGroups& groups, int& made, int& status) {
   made = 0;
@@ -340,6 +344,73 @@ void CreateIsoCurvesGroups(int kernel_face, int direction, bool useFaceRange, bo
     else if (code)
       ERROR_raise(kIsoSource, __LINE__, kKernelBase + code, "VX_ENTITY_delete: kernel error %d", code);
   }
+}
+
+}  // namespace ModlCurve
+}  // namespace Vorn
+
+// ---------------------------------------------------------------- the feature's construction
+
+namespace Vorn {
+namespace ModlCurve {
+
+namespace {
+
+int IsoKernelFaceOf(FACE_REFERENCE* face) {
+  int kernel_face = 0;
+  if (face) FREF_ask_face_of_fref_1(face, 0, 0, &kernel_face);
+  return kernel_face;
+}
+
+// The coordinates (part units) of the feature's point objects; false when
+// one of them is no point.
+bool IsoPointCoordinates(const IsoparametricCurvesParms* parms, std::vector<std::array<double, 3>>& at) {
+  at.assign(parms->GetPointsLength(), {0.0, 0.0, 0.0});
+  for (int i = 0; i < parms->GetPointsLength(); ++i)
+    if (ES_ask_coordinates_of_point(parms->GetPoint(i), at[i].data()) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+void IsoparametricCurvesParms::CreateIsoCurvesGroups(FACE_REFERENCE* face, int direction, bool useFaceRange,
+                                                     bool noRetry, const double range[2], int count,
+                                                     double spacingPercent, bool switchDirection, double tolerance,
+                                                     std::vector<std::vector<tag_t>>& groups, int& made,
+                                                     int& status) const {
+  IsoCurvesGroupsOnFace(IsoKernelFaceOf(face), direction, useFaceRange, noRetry, range, count, spacingPercent,
+                        switchDirection, tolerance, groups, made, status);
+}
+
+int IsoparametricCurvesParms::CreateManyIsoparametricCurvesOneDirection(int direction, int count, bool spacingEnabled,
+                                                                       double spacing, bool switchDirection,
+                                                                       std::vector<std::vector<tag_t>>& groups) const {
+  if (GetFacesLength() <= 0 || !GetFace(0)) return 0;
+  std::vector<std::array<double, 3>> at;
+  // A point that is no point object cannot be placed: no lines.
+  if (m_placement == 2 && !IsoPointCoordinates(this, at)) return 0;
+  const auto* points = reinterpret_cast<const double(*)[3]>(at.empty() ? nullptr : at.data());
+  IsoCurveGroups made;
+  IsoCurvesOneDirectionOnFace(IsoKernelFaceOf(GetFace(0)), m_placement, direction, count, spacingEnabled, spacing,
+                              switchDirection, static_cast<int>(at.size()), points, srfc1[0], made);
+  groups = std::move(made);
+  return 0;
+}
+
+int IsoparametricCurvesParms::CreateIsoparametricCurvesThroughPoints(std::vector<std::vector<tag_t>>& groupsU,
+                                                                    std::vector<std::vector<tag_t>>& groupsV,
+                                                                    std::vector<tag_t>& points) const {
+  if (GetFacesLength() <= 0 || !GetFace(0) || GetPointsLength() <= 0) return 0;
+  std::vector<std::array<double, 3>> at;
+  if (!IsoPointCoordinates(this, at)) ERROR_raise(kIsoSource, __LINE__, 800041, "%s", ERROR_decode(800041));
+  const auto* coordinates = reinterpret_cast<const double(*)[3]>(at.data());
+  IsoCurveGroups u, v;
+  IsoCurvesThroughPointsOnFace(IsoKernelFaceOf(GetFace(0)), m_isUEnabled, m_isVEnabled, static_cast<int>(at.size()),
+                               coordinates, srfc1[0], u, v);
+  groupsU = std::move(u);
+  groupsV = std::move(v);
+  GetPoints(points);
+  return 0;
 }
 
 }  // namespace ModlCurve

@@ -7,7 +7,13 @@
 #include "foundry/types.h"
 
 namespace Vorn {
+class FEATURE_RECORD;
 namespace ModlCurve {
+
+class IsoparametricCurvesParms;
+
+// The isoparametric curves parameters of a record; null for any other.
+IsoparametricCurvesParms* IsoParmsOfRecord(FEATURE_RECORD* record);
 
 using IsoCurveGroups = std::vector<std::vector<tag_t>>;
 
@@ -18,7 +24,7 @@ using IsoCurveGroups = std::vector<std::vector<tag_t>>;
 // of the iso line inside the face, in order along the line, as curve
 // entities (tolerance in part units). groups is replaced; made counts the
 // curves; status is 0, or the kernel code that stopped the run (903 as 901).
-void CreateIsoCurvesGroups(int kernel_face, int direction, bool useFaceRange, bool noRetry, const double range[2],
+void IsoCurvesGroupsOnFace(int kernel_face, int direction, bool useFaceRange, bool noRetry, const double range[2],
                            int count, double spacingPercent, bool switchDirection, double tolerance,
                            IsoCurveGroups& groups, int& made, int& status);
 
@@ -35,7 +41,7 @@ bool IsoPointOnFace(int kernel_face, const double point[3], double uv[2]);
 // The lines of one direction: placement 0 over the whole face, 2 between the
 // two points (exactly two, both on the face, or no line), any other none.
 // Answers 0; a run stopped by the kernel fails with 800040.
-int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, int direction, int count,
+int IsoCurvesOneDirectionOnFace(int kernel_face, int placement, int direction, int count,
                                               bool spacingEnabled, double spacing, bool switchDirection,
                                               int n_points, const double (*points)[3], double tolerance,
                                               IsoCurveGroups& groups);
@@ -43,7 +49,7 @@ int CreateManyIsoparametricCurvesOneDirection(int kernel_face, int placement, in
 // One line per enabled direction through each point, in point order (an
 // empty group when the line misses the face). Answers 0; fails with 800041
 // for a point off the face and 800040 for a run stopped by the kernel.
-int CreateIsoparametricCurvesThroughPoints(int kernel_face, bool uEnabled, bool vEnabled, int n_points,
+int IsoCurvesThroughPointsOnFace(int kernel_face, bool uEnabled, bool vEnabled, int n_points,
                                            const double (*points)[3], double tolerance, IsoCurveGroups& groupsU,
                                            IsoCurveGroups& groupsV);
 

@@ -3,14 +3,23 @@
 // class "wb_curve_offset" with the services its link calls, and the map of
 // a copy's output curves.
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "browsetree/partnav.h"
+#include "curves/offcrv.h"
 #include "curves/offset_curves.h"
+#include "document/es.h"
+#include "featurebase/cmp.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "numerics/vec.h"
+#include "numerics/vec3.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -425,8 +434,215 @@ int SetOffsetOptions(void* object, InstanceValue*) {
   return 0;
 }
 
+// --- the input string and plane of a rule ---------------------------------------
+
+// A rule value of the instance, deleted at scope exit when made for the read.
+struct OffcrvRuleValue {
+  InstanceValue* value = nullptr;
+  logical owned = false;
+  OffcrvRuleValue(Vorn::OM::Object* instance, unsigned token) {
+    if (KLINK_ask_value_of_rule(instance, token, &value, &owned) != 0) value = nullptr;
+  }
+  ~OffcrvRuleValue() {
+    if (owned && value) OM_delete_object(value);
+  }
+  OffcrvRuleValue(const OffcrvRuleValue&) = delete;
+  OffcrvRuleValue& operator=(const OffcrvRuleValue&) = delete;
+};
+
+const char* OffcrvVerb(bool create) { return create ? "create" : "edit"; }
+
+// The profile of the rule's "String_To_Offset" list (or of the value given),
+// in chain order from its first plain curve.
+Vorn::CM_profile* OffcrvProfileOfRule(Vorn::OM::Object* instance, InstanceValue* value, int method, bool create,
+                                      Vorn::FEATURE_RECORD* record) {
+  const unsigned token = g_offcrv_tokens[kStringToOffset];
+  std::unique_ptr<OffcrvRuleValue> read;
+  if (instance) {
+    read = std::make_unique<OffcrvRuleValue>(instance, token);
+    value = read->value;
+  }
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  if (!value || KLINK_get_eids_from_input_list(value, &n, tags.out()) != 0 || n == 0)
+    KLINK_error_raise_on_n_values(instance, token, "Need atleast one input in the String_To_Offset list");
+  tag_t first = 0;
+  if (const int code = OFFCRV_feature_parms_check_input_eids(n, tags.get(), &first))
+    KLINK_error_raise(code, instance, token, create ? "Unable to create CURVE OFFSET" : "Unable to edit CURVE OFFSET");
+  KLINK_remove_duplicate_eids(&n, tags.get());
+  if (first) {
+    // The string starts at the first plain curve and runs on in chain order.
+    int direction = 1;
+    CMP_set_first_tag_and_ordered_cvs(n, tags.get(), first, TOLER_ask_distance_tol(), &direction);
+  }
+  CMP_string_list_s list{};
+  CMP_create_string_list(1, n, &list);
+  list.strings[0].num_curves = n;
+  for (int i = 0; i < n; ++i) list.strings[0].curves[i] = tags[i];
+  Vorn::CM_profile* profile = nullptr;
+  const int code = OFFCRV_create_profile(&list, record, method, &profile);
+  CMP_free_string_list(&list);
+  if (code) ERROR_raise("offcrv_feature_parms", __LINE__, code, "Unable to %s CURVE OFFSET", OffcrvVerb(create));
+  return profile;
+}
+
+// The plane of a string that fixes none, from "Offset_Plane_Orientation": a
+// vector (the normal) or a point (with the start point and tangent). 0, or
+// the code of the table of texts below.
+int OffcrvEvalPlaneOrientation(Vorn::OM::Object* instance, InstanceValue* given, unsigned token,
+                               OFFCRV_instance_s* in) {
+  std::unique_ptr<OffcrvRuleValue> read;
+  InstanceValue* value = given;
+  if (!value) {
+    read = std::make_unique<OffcrvRuleValue>(instance, token);
+    value = read->value;
+  }
+  InstanceValue* item = value;
+  if (auto* list = OffcrvValueAs<Vorn::IM::ListInstanceValue>(value)) item = list->Count() > 0 ? list->Item(0) : nullptr;
+  if (!item) return 1;
+  double length = 0.0, unit[3], side[3];
+  const double* a = in->start_tangent;
+  if (auto* vector = OffcrvValueAs<Vorn::IM::VectorInstanceValue>(item)) {
+    if (VEC3_unitize(vector->Value(), 1e-10, &length, unit) != 0) return 3;
+    Vorn::Math::cross(unit, a, side);
+    if (VEC3_unitize(side, 1e-10, &length, side) != 0) return 4;
+    Vorn::Math::copy(unit, in->plane_normal);
+    Vorn::Math::copy(side, in->side_vector);
+    return 0;
+  }
+  double point[3];
+  bool is_point = false;
+  if (auto* p = OffcrvValueAs<Vorn::IM::PointInstanceValue>(item)) {
+    Vorn::Math::copy(p->Value(), point);
+    is_point = true;
+  } else if (auto* o = OffcrvValueAs<Vorn::IM::ObjectInstanceValue>(item)) {
+    is_point = !o->Tags().empty() && RM_ask_entity_type(o->Tags()[0]) == RM_type_point &&
+               ES_ask_coordinates_of_point(o->Tags()[0], point) == 0;
+  }
+  if (!is_point) return 2;
+  double d[3], n[3];
+  Vorn::Math::difference(point, in->start_point, d);
+  if (VEC3_unitize(d, 1e-10, &length, d) != 0) return 5;
+  Vorn::Math::cross(d, a, n);
+  if (!(Vorn::Math::length(n) > 1e-10)) return 6;
+  Vorn::Math::copy(n, in->plane_normal);
+  Vorn::Math::cross(n, a, in->side_vector);
+  return 0;
+}
+
+// A failed plane orientation: the new profile goes, then the rule error.
+[[noreturn]] void OffcrvRaisePlaneOrientation(int code, Vorn::OM::Object* instance, unsigned token, bool create,
+                                              Vorn::CM_profile* profile) {
+  CMP_delete_profile_and_collectors(1, nullptr, profile);
+  if (code == 1)
+    KLINK_error_raise_on_n_values(instance, token, "Need atleast one input in the Offset-Plane_Orientation list");
+  static const char* const kTexts[2][5] = {
+      {"Unable to create CURVE OFFSET: Invalid Offset-Plane-Orientation input ",
+       "Unable to create CURVE OFFSET: Offset-Plane-Orientation Vector is Invalid ",
+       "Unable to create CURVE OFFSET: Offset-Plane-Orientation vector collinear with profile ",
+       "Unable to create CURVE OFFSET: Offset-Plane-Orientation point is collinear with profile start point ",
+       "Unable to create CURVE OFFSET: Offset-Plane normal is collinear with profile "},
+      {"Unable to edit CURVE OFFSET: Invalid Offset-Plane-Orientation input ",
+       "Unable to edit CURVE OFFSET: Offset-Plane-Orientation Vector is Invalid ",
+       "Unable to edit CURVE OFFSET: Offset-Plane-Orientation vector collinear with profile ",
+       "Unable to edit CURVE OFFSET: Offset-Plane-Orientation point is collinear with profile start point ",
+       "Unable to edit CURVE OFFSET: Offset-Plane normal is collinear with profile "}};
+  KLINK_error_raise(OFFCRV_ERR_rule_input, instance, token, kTexts[create ? 0 : 1][code - 2]);
+}
+
+// The setter of "String_To_Offset" (and, with a rule instance, of
+// "Offset_Plane_Orientation"): a new input profile, its plane and side.
+int OffcrvEditInputString(OFFCRV_feature_parms* p, InstanceValue* value, bool plane_row) {
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(p));
+  Vorn::OM::Object* instance = OffcrvInstanceOf(p);
+  if (plane_row && !instance) return 0;
+  const bool suppressed = record && SUP_is_feature_suppressed(record) && !SUP_is_edu_suppressed_frec(record);
+  int method = p->offset_method;
+  if (instance)
+    method = OffcrvValueOfName(kOffcrvMethods, OffcrvRuleName(instance, g_offcrv_tokens[kOffsetMethod]).c_str(),
+                               instance, g_offcrv_tokens[kOffsetMethod],
+                               "Unable to edit CURVE OFFSET: Invalid Offset-Method");
+  Vorn::CM_profile* profile = OffcrvProfileOfRule(instance, plane_row ? nullptr : value, method, false, record);
+  OFFCRV_instance_s in{};
+  const int vectors = OFFCRV_compute_vectors_profile(profile, record, in.reference_direction, &in.offset_curve_direction,
+                                                     in.start_point, in.start_tangent, in.plane_normal, in.side_vector);
+  if (vectors == OFFCRV_ERR_linear && instance)
+    if (const int code = OffcrvEvalPlaneOrientation(instance, plane_row ? value : nullptr,
+                                                    g_offcrv_tokens[kPlaneOrientation], &in))
+      OffcrvRaisePlaneOrientation(code, instance, g_offcrv_tokens[kPlaneOrientation], false, profile);
+  auto* old = static_cast<Vorn::CM_profile*>(p->input_curves);
+  if (profile != old) {
+    if (old) {
+      const bool reversed = (old->flags & CMP_PROFILE_reversed) != 0;
+      if (((profile->flags & CMP_PROFILE_reversed) != 0) != reversed)
+        OM_set_int(profile, Vorn::CM_profile::flagsAttId,
+                   reversed ? (profile->flags | CMP_PROFILE_reversed) : (profile->flags & ~CMP_PROFILE_reversed));
+      CMP_fix_up_links(CMP_link_detach, record, old);
+      Vorn::OM::SetReferencedSubObject(p, OFFCRV_feature_parms::input_curvesAttId, nullptr);
+      CMP_delete_profile_and_collectors(1, record, old);
+    }
+    Vorn::OM::SetReferencedSubObject(p, OFFCRV_feature_parms::input_curvesAttId, profile);
+    CMP_fix_up_links(CMP_link_attach, record, profile);
+  }
+  int mask = p->version_mask;
+  if (!(mask & 2)) {
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    OM_set_tag(p, OFFCRV_feature_parms::reference_directionAttId,
+               DIRR_create_doubles(record ? record->GetTag() : 0, 0, origin, z));
+    mask |= 2;
+  }
+  if (!(mask & 4)) mask |= 4;
+  if (mask != p->version_mask) OM_set_int(p, OFFCRV_feature_parms::version_maskAttId, mask);
+  if (Vorn::Math::dot(in.side_vector, in.side_vector) > 1e-10 * 1e-10) {
+    if (vectors == OFFCRV_ERR_linear) {
+      if (p->offset_direction) {
+        DIRR_set_direction(p->offset_direction, in.plane_normal);
+      } else {
+        const double origin[3] = {0, 0, 0};
+        OM_set_tag(p, OFFCRV_feature_parms::offset_directionAttId,
+                   DIRR_create_doubles(record ? record->GetTag() : 0, 0, origin, in.plane_normal));
+      }
+    } else if (const tag_t gone = p->offset_direction) {
+      OM_set_tag(p, OFFCRV_feature_parms::offset_directionAttId, 0);
+      UPDATE_log_entity_to_delete(gone);
+    }
+    if (p->reference_direction) DIRR_set_direction(p->reference_direction, in.plane_normal);
+  }
+  if (suppressed) {
+    std::vector<tag_t> now;
+    int list = 0;
+    if (CMP_ask_data(1, profile, &list) == 0 && list) {
+      int count = 0;
+      KI_colist(list, &count);
+      now.resize(count > 0 ? count : 0);
+      if (count > 0) KI_gttgli(list, 1, count, reinterpret_cast<int*>(now.data()));
+      KI_delist(list);
+    }
+    auto known = [&](tag_t t) { return std::find(now.begin(), now.end(), t) != now.end(); };
+    const int n = OM_vask_array_length(p, OFFCRV_feature_parms::offset_curvesAttId);
+    for (int i = 0; i < n; ++i) {
+      for (auto a : {OFFCRV_feature_parms::first_indexAttId, OFFCRV_feature_parms::last_indexAttId})
+        if (i < OM_vask_array_length(p, a) && !known(OM_ask_tag_elem(p, a, i))) OM_set_tag_elem(p, a, i, 0);
+      const bool none = (i >= OM_vask_array_length(p, OFFCRV_feature_parms::first_indexAttId) ||
+                         !OM_ask_tag_elem(p, OFFCRV_feature_parms::first_indexAttId, i)) &&
+                        (i >= OM_vask_array_length(p, OFFCRV_feature_parms::last_indexAttId) ||
+                         !OM_ask_tag_elem(p, OFFCRV_feature_parms::last_indexAttId, i));
+      if (none) RM_set_sleep_state(OM_ask_tag_elem(p, OFFCRV_feature_parms::offset_curvesAttId, i), true);
+    }
+  }
+  return 0;
+}
+
+int SetStringToOffset(void* object, InstanceValue* value) {
+  return OffcrvEditInputString(OffcrvParmsOf(object), value, false);
+}
+
+int SetPlaneOrientation(void* object, InstanceValue* value) {
+  return OffcrvEditInputString(OffcrvParmsOf(object), value, true);
+}
+
 KLINK_attribute_t g_offcrv_rows[kOffcrvKbeRows] = {
-    {"String_To_Offset", &g_offcrv_tokens[kStringToOffset], KLINK_KIND_list, GetStringToOffset, nullptr},
+    {"String_To_Offset", &g_offcrv_tokens[kStringToOffset], KLINK_KIND_list, GetStringToOffset, SetStringToOffset},
     {"Offset_Side", &g_offcrv_tokens[kOffsetSide], KLINK_KIND_name, GetOffsetSide, SetOffsetSide},
     {"Offset_Method", &g_offcrv_tokens[kOffsetMethod], KLINK_KIND_name, GetOffsetMethod, SetOffsetOptions},
     {"Offset_Type", &g_offcrv_tokens[kOffsetType], KLINK_KIND_name, GetOffsetType, SetOffsetOptions},
@@ -434,7 +650,8 @@ KLINK_attribute_t g_offcrv_rows[kOffcrvKbeRows] = {
     {"Draft_Angle", &g_offcrv_tokens[kDraftAngle], KLINK_KIND_number, GetDraftAngle, SetOffsetOptions},
     {"Offset_Axis_Vector", &g_offcrv_tokens[kOffsetAxisVector], KLINK_KIND_list, GetOffsetAxisVector, SetOffsetOptions},
     {"Trim_Option", &g_offcrv_tokens[kTrimOption], KLINK_KIND_name, GetTrimOption, SetOffsetOptions},
-    {"Offset_Plane_Orientation", &g_offcrv_tokens[kPlaneOrientation], KLINK_KIND_list, GetPlaneOrientation, nullptr},
+    {"Offset_Plane_Orientation", &g_offcrv_tokens[kPlaneOrientation], KLINK_KIND_list, GetPlaneOrientation,
+     SetPlaneOrientation},
     {"Tolerances", &g_offcrv_tokens[kTolerances], KLINK_KIND_list, GetTolerances, SetTolerances},
 };
 
@@ -544,6 +761,119 @@ bool OFFCRV_feature_parms_is_equal(Vorn::KLINK_feat*, unsigned token, InstanceVa
   return set.empty();
 }
 
+
+// The feature a rule instance asks for: its options, distance, tolerance,
+// input string, axis and plane checked and turned into a working record.
+Vorn::FEATURE_RECORD* OFFCRV_feature_parms_create_offcrv_feat_for_klink(Vorn::KLINK_feat* link) {
+  Vorn::OM::Object* instance = link ? link->ask_instance() : nullptr;
+  KLINK_ask_tokens(&g_offcrv_table);
+  OFFCRV_instance_s in{};
+  in.side_direction = OffcrvValueOfName(kOffcrvSides, OffcrvRuleName(instance, g_offcrv_tokens[kOffsetSide]).c_str(),
+                                        instance, g_offcrv_tokens[kOffsetSide],
+                                        "Unable to create CURVE OFFSET: Invalid Offset-Side");
+  const std::string method = OffcrvRuleName(instance, g_offcrv_tokens[kOffsetMethod]);
+  const std::string type = OffcrvRuleName(instance, g_offcrv_tokens[kOffsetType]);
+  in.offset_method = OffcrvValueOfName(kOffcrvMethods, method.c_str(), instance, g_offcrv_tokens[kOffsetMethod],
+                                       "Unable to create CURVE OFFSET: Invalid Offset-Method");
+  in.rough_offset = OffcrvValueOfName(kOffcrvTypes, type.c_str(), instance, g_offcrv_tokens[kOffsetType],
+                                      "Unable to create CURVE OFFSET: Invalid Offset-Type");
+  if (in.offset_method == 3 && in.rough_offset == 1)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kOffsetType],
+                      "Unable to create CURVE OFFSET: Rough_Offset is not allowed with 3D-Axial-Offset Method");
+  const std::string distance = OffcrvRuleNumberText(instance, g_offcrv_tokens[kOffsetDistance]);
+  const std::string angle = OffcrvRuleNumberText(instance, g_offcrv_tokens[kDraftAngle]);
+  char zero[32];
+  std::snprintf(zero, sizeof zero, "%g", 0.0);
+  const double d = std::atof(distance.c_str()), a = std::atof(angle.c_str());
+  auto put = [&](char* text, double* v, bool mine, const std::string& given, double value) {
+    std::snprintf(text, 1024, "%s", mine ? given.c_str() : zero);
+    *v = mine ? value : 0.0;
+  };
+  put(in.distance_text, &in.distance_value, in.offset_method == 0, distance, d);
+  put(in.draft_height_text, &in.draft_height_value, in.offset_method == 1, distance, d);
+  put(in.offset_value_text, &in.offset_value, in.offset_method == 3, distance, d);
+  put(in.draft_angle_text, &in.draft_angle_value, in.offset_method == 1, angle, a);
+  const std::string trim = OffcrvRuleName(instance, g_offcrv_tokens[kTrimOption]);
+  in.trim_method = OffcrvValueOfName(kOffcrvTrims, trim.c_str(), instance, g_offcrv_tokens[kTrimOption],
+                                     "Unable to create CURVE OFFSET: Invalid Trim-Option");
+  if (in.rough_offset == 1 && in.trim_method == 0)
+    KLINK_error_raise(OFFCRV_ERR_rule_input, instance, g_offcrv_tokens[kTrimOption],
+                      "Unable to create CURVE OFFSET: Trim-Option of NONE is not allowed with Rough-Offset");
+  {
+    OffcrvRuleValue tolerances(instance, g_offcrv_tokens[kTolerances]);
+    int n = 0;
+    Vorn::PoolArray<double> numbers;
+    if (tolerances.value) KLINK_ask_numbers_of_rule(tolerances.value, &n, numbers.out());
+    if (n < 1)
+      KLINK_error_raise_on_n_values(instance, g_offcrv_tokens[kTolerances],
+                                    "Need atleast one number in the Tolerances list");
+    const double t = numbers[0];
+    if (t < -1e-10)
+      KLINK_error_raise(OFFCRV_ERR_tolerance, instance, g_offcrv_tokens[kTolerances], "Unable to create CURVE OFFSET");
+    in.offset_tolerance = std::fabs(t) > 1e-10 ? t : 1e-10;
+  }
+  in.copy_count = 1;
+  in.copy_type = OFFCRV_copy_type_copy;
+  in.string_tolerance = TOLER_ask_distance_tol();
+  CMP_reset_cmp_profile(&in.working_profile);
+  in.link_status = CMP_link_attach;
+  in.update_after_create = 1;
+  in.owns_inputs = 1;
+  in.out_quintic_type = 1;
+  if (const int code = OFFCRV_validate_input(&in))
+    ERROR_raise("offcrv_feature_parms", __LINE__, code, "Unable to create CURVE OFFSET: Set of Inputs Invalid");
+  in.input_profile = OffcrvProfileOfRule(instance, nullptr, in.offset_method, true, nullptr);
+  if (in.offset_method == 3) {
+    const unsigned token = g_offcrv_tokens[kOffsetAxisVector];
+    OffcrvRuleValue axis(instance, token);
+    InstanceValue* first = axis.value;
+    if (auto* list = OffcrvValueAs<Vorn::IM::ListInstanceValue>(axis.value))
+      first = list->Count() > 0 ? list->Item(0) : nullptr;
+    auto fail = [&](const char* text, bool count) {
+      CMP_delete_profile_and_collectors(1, nullptr, in.input_profile);
+      if (count) KLINK_error_raise_on_n_values(instance, token, text);
+      KLINK_error_raise(OFFCRV_ERR_rule_input, instance, token, text);
+    };
+    if (!first) fail("Need atleast one vector input in the Offset-Axis-Vector list", true);
+    auto* vector = OffcrvValueAs<Vorn::IM::VectorInstanceValue>(first);
+    if (!vector) fail("Unable to create CURVE OFFSET: Invalid Offset-Axis-Vector input ", false);
+    double length = 0.0, unit[3];
+    if (VEC3_unitize(vector->Value(), 1e-10, &length, unit) != 0)
+      fail("Unable to create CURVE OFFSET: Offset-Axis-Vector is Invalid ", false);
+    const std::vector<tag_t> refs = OffcrvProfileRefs(in.input_profile);
+    const double origin[3] = {0, 0, 0};
+    in.axis_direction = DIRR_create_doubles(refs.empty() ? 0 : refs[0], 0, origin, unit);
+  }
+  const int vectors = OFFCRV_compute_vectors_profile(in.input_profile, nullptr, in.reference_direction,
+                                                     &in.offset_curve_direction, in.start_point, in.start_tangent,
+                                                     in.plane_normal, in.side_vector);
+  if (vectors == OFFCRV_ERR_linear) {
+    if (const int code =
+            OffcrvEvalPlaneOrientation(instance, nullptr, g_offcrv_tokens[kPlaneOrientation], &in))
+      OffcrvRaisePlaneOrientation(code, instance, g_offcrv_tokens[kPlaneOrientation], true, in.input_profile);
+  } else if (vectors != 0 && !(vectors == OFFCRV_ERR_no_plane && in.offset_method == 3)) {
+    CMP_delete_profile_and_collectors(1, nullptr, in.input_profile);
+    ERROR_raise("offcrv_feature_parms", __LINE__, vectors, "Unable to create CURVE OFFSET");
+  }
+  Vorn::FEATURE_RECORD* record = nullptr;
+  if (const int code = OFFCRV_create_frec(&in, &record)) {
+    if (in.input_profile) CMP_delete_profile_and_collectors(1, nullptr, in.input_profile);
+    ERROR_raise("offcrv_feature_parms", __LINE__, code, "Unable to create CURVE OFFSET");
+  }
+  // The base class's rules the instance gives.
+  if (auto* p = dynamic_cast<OFFCRV_feature_parms*>(FREC_ask_parms(record))) {
+    int n = 0;
+    Vorn::PoolArray<unsigned> tokens;
+    Vorn::PoolArray<int> kinds;
+    p->FEATURE_CURVE_PARMS::ask_kbe_attributes(&n, tokens.out(), kinds.out());
+    for (int i = 0; i < n; ++i) {
+      OffcrvRuleValue v(instance, tokens[i]);
+      if (v.value) p->FEATURE_CURVE_PARMS::set_kbe_attribute_value(tokens[i], v.value);
+    }
+  }
+  return record;
+}
+
 }  // extern "C"
 
 namespace Vorn {
@@ -585,7 +915,10 @@ OM::Object* OFFCRV_feature_parms::create_klink(OM::Object* instance) {
   OM::Object* record = OM_ask_owner(this);
   if (!record) return nullptr;
   if (KLINK_feat* link = KLINK_ask_klink_of_object(record)) return link;
-  return KLINK_create_wb_feature(record, instance);
+  OM::Object* link = KLINK_create_wb_feature(record, instance);
+  if (!link && OffcrvRuleMethod(offset_method))
+    link = KLINK_offset_curve_featFactory::klink_offset_curve_feat(instance, record);
+  return link;
 }
 
 logical OFFCRV_feature_parms::can_replace_references(OM::Object* object, OM::AttributeId) {

@@ -78,10 +78,7 @@ int CprojCreateBody(FEATURE_RECORD* record, int mode, int* body) {
   return mode == 1 ? 0 : CprojApply(record, 1, 0, 0, nullptr);
 }
 
-int CprojHighlight(FEATURE_RECORD* record, bool on) {
-  hilight_dcurve_feature(on, record);
-  return 0;
-}
+int CprojHighlight(FEATURE_RECORD* record, bool on) { return CPROJ_highlight_feature(record, on); }
 
 int CprojDelete(FEATURE_RECORD* record) {
   CPROJ_remove_parms_and_delete_output(record);
@@ -732,4 +729,9 @@ extern "C" void CPROJ_init_method(void) {
     RDEBUG_register_token(flag);
     RDEBUG_set_flag(flag, 0);
   }
+}
+
+int CPROJ_highlight_feature(FEATURE_RECORD* record, int on) {
+  hilight_dcurve_feature(on != 0, record);
+  return 0;
 }

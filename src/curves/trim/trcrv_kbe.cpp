@@ -15,6 +15,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"

@@ -333,7 +333,8 @@ char* AI_point_parms::ask_name_prefix() { return SM_string_copy_persistent("Inte
 // The output point comes from the placement face.
 int AI_point_parms::ask_labeling_scheme(PEM_ls** scheme) {
   if (!scheme || !*scheme) return 0;
-  return (*scheme)->AddTrackingData({{ask_placement_face()}}, {point_on_rail}, {0});
+  return (*scheme)->AddTrackingData(std::vector<std::vector<tag_t>>{{ask_placement_face()}}, {point_on_rail},
+                                    std::vector<int>{0});
 }
 
 bool AI_point_parms::AllowEditInNoHistory() {

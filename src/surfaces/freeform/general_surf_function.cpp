@@ -323,7 +323,7 @@ BRENFOLD_API void GENERAL_SURF_map_face_labels(int source_body, int target_body,
     GENERAL_SURF_map_faces(face, source_body, &mapped, failed);
     if (!mapped && !sources.empty()) mapped = sources.front();
     FREF_face_label_s_t label{};
-    if (mapped && FREF_ask_face_label_of_face(mapped, &label)) FREF_set_face_label_of_face(face, &label);
+    if (mapped && FREF_ask_face_label_of_face(mapped, &label) == 0) FREF_set_face_label_of_face(face, &label);
   }
 }
 

@@ -143,7 +143,7 @@ void skin_check_face_labels(int cap_flag, FEATURE_RECORD* record, const int caps
   int positions[2] = {-1, -1};
   for (int i = 0; i < n; ++i) {
     FREF_face_label_s_t label{};
-    if (!FREF_ask_face_label_of_face(faces[i], &label) || label.label == 0) {
+    if (FREF_ask_face_label_of_face(faces[i], &label) != 0 || label.label == 0) {
       const FREF_face_label_s_t made{record, 10000 * n + unlabelled++, 0};
       FREF_set_face_label_of_face(faces[i], &made);
     }
@@ -367,8 +367,13 @@ int SKIN_edit_parms(FEATURE_RECORD* record, int list1, int list2) {
     }
     if (pending && error == 0) skin_edit_profiles(record, list1, list2, added.get(), removed.get(), &error);
   }
-  for (int entity : removed.values()) UPDATE_log_entity_to_delete(static_cast<tag_t>(entity));
+  SKIN_delete_sections(removed.get());
   return error;
+}
+
+void SKIN_delete_sections(int list) {
+  for (int entity : skin::ListValues(list))
+    if (entity != 0) UPDATE_log_entity_to_delete(static_cast<tag_t>(entity));
 }
 
 void skin_update_profiles(FEATURE_RECORD* record, int list1, int list2, int added, int removed,

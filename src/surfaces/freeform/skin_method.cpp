@@ -158,7 +158,7 @@ int SkinReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
 }
 
 // --- the swept feature's own methods
-int SweptAskExps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
+int ff_swept_ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names, int* count) {
   *exps = nullptr;
   *names = nullptr;
   *count = 0;
@@ -197,7 +197,7 @@ int SweptAskExps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** n
 }
 
 // The sense of a copied string whose first curve moved to another object.
-void FixStringSense(tag_t old_tag, tag_t new_tag, int sense, CM_profile* profile) {
+void ff_swept_fix_string_sense(tag_t old_tag, tag_t new_tag, int sense, CM_profile* profile) {
   if (!profile) return;
   double point[3] = {0, 0, 0};
   int flipped = 0, flag = 0;
@@ -215,7 +215,7 @@ tag_t FirstCurve(CM_profile* profile) {
 
 int SenseOf(CM_profile* profile) { return profile && (profile->flags & CMP_PROFILE_reversed) ? -1 : 1; }
 
-int SweptCopy(FEATURE_RECORD* from, Vorn::CMCP_closure* closure, FEATURE_RECORD* to) {
+int ff_swept_copy(FEATURE_RECORD* from, Vorn::CMCP_closure* closure, FEATURE_RECORD* to) {
   if (const int code = FMI_invoke_copy_as_class(from, Vorn::FEATURE_PARMSClassId, closure, to)) return code;
   SKIN_PARMS* target = skin::ParmsOf(to);
   SKIN_PARMS* source = skin::ParmsOf(from);
@@ -230,7 +230,7 @@ int SweptCopy(FEATURE_RECORD* from, Vorn::CMCP_closure* closure, FEATURE_RECORD*
       CM_profile* s = guides ? skin::Guide(source, i) : skin::Section(source, i);
       const tag_t first = FirstCurve(s);
       const tag_t mapped = first && map ? OM_lookup_in_tag_map(map, first) : 0;
-      if (mapped) FixStringSense(first, mapped, SenseOf(s), guides ? skin::Guide(target, i) : skin::Section(target, i));
+      if (mapped) ff_swept_fix_string_sense(first, mapped, SenseOf(s), guides ? skin::Guide(target, i) : skin::Section(target, i));
     }
   };
   fix(true);
@@ -238,7 +238,7 @@ int SweptCopy(FEATURE_RECORD* from, Vorn::CMCP_closure* closure, FEATURE_RECORD*
   return 0;
 }
 
-int SweptReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
+int ff_swept_replace_parents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   if ((FREC_ask_frec_version(record) & 0x1000) && SKIN_has_section_builders(record))
     return FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMSClassId, map);
   SKIN_PARMS* p = skin::ParmsOf(record);
@@ -260,7 +260,7 @@ int SweptReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
     if (!mapped) continue;
     CM_profile* now = h.guide ? (h.index < skin::GuideCount(p) ? skin::Guide(p, h.index) : nullptr)
                               : (h.index < skin::SectionCount(p) ? skin::Section(p, h.index) : nullptr);
-    FixStringSense(h.first, mapped, h.sense, now);
+    ff_swept_fix_string_sense(h.first, mapped, h.sense, now);
   }
   return 0;
 }
@@ -571,9 +571,9 @@ void SKIN_init_method(void) {
 
 void FF_SWEPT_init_method(void) {
   const int c = Vorn::FF_SWEPT_PARMSClassId;
-  FMI_set_ask_exps(c, SweptAskExps);
-  FMI_set_copy(c, SweptCopy);
-  FMI_set_replace_parents(c, SweptReplaceParents);
+  FMI_set_ask_exps(c, ff_swept_ask_exps);
+  FMI_set_copy(c, ff_swept_copy);
+  FMI_set_replace_parents(c, ff_swept_replace_parents);
 }
 
 }  // extern "C"

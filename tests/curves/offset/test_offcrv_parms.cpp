@@ -687,7 +687,12 @@ TEST_F(OffsetCurveParms, RecreateModesActOnlyForALinkedFeature) {
   KLINK_TEST_clear_calls();
   for (int mode = 0; mode <= 3; ++mode) p->process_output_during_recreate(mode);
   EXPECT_TRUE(KLINK_TEST_ask_calls().empty());
-  EXPECT_EQ(p->create_klink(nullptr), nullptr);
+  // Without a link the record gets an offset curve link of its own.
+  Vorn::OM::Object* own = p->create_klink(nullptr);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(OM_ask_object_class(own), Vorn::KLINK_offset_curve_feat::ThisClassId);
+  EXPECT_EQ(p->create_klink(nullptr), own) << "asked again, the same link";
+  OM_delete_object(own);
 
   Drive("wb_curve_offset");
   EXPECT_EQ(p->create_klink(nullptr), link) << "the record's own link";

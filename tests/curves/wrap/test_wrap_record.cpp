@@ -283,6 +283,14 @@ TEST_F(WrapRecord, ParentsAndInputs) {
   changed = false;
   ASSERT_EQ(WRAP_disconnect_curves(r, line, &changed), 0);
   EXPECT_FALSE(changed);
+
+  // The derived curves' dispatch reaches the wrap's own splicing.
+  const tag_t third = Line(kRadius, 4, 26, kRadius, 19, 26);
+  const int before = p->GetInputCurvesLength();
+  ASSERT_EQ(ECP_connect_curves(third, other), 0);
+  EXPECT_EQ(p->GetInputCurvesLength(), before + 1);
+  ASSERT_EQ(ECP_disconnect_curves(third), 0);
+  EXPECT_EQ(p->GetInputCurvesLength(), before);
 }
 
 // A copy holds the inputs; a suppressed record only cleans its outputs;

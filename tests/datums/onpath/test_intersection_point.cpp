@@ -296,7 +296,8 @@ TEST_F(IntersectionPoint, ParentsChildrenStateAndCheck) {
   EXPECT_EQ(scheme.Entries()[0].label, 0);
   EXPECT_EQ(FREC_ask_parms(plane_record)->ask_labeling_scheme(&handed), 0);
   EXPECT_EQ(scheme.Entries().size(), 1u);
-  EXPECT_EQ(scheme.AddTrackingData({{face}}, {}, {0}), FEATAPP_ERR_unequal_lists);
+  EXPECT_EQ(scheme.AddTrackingData(std::vector<std::vector<tag_t>>{{face}}, {}, std::vector<int>{0}),
+            FEATAPP_ERR_unequal_lists);
   EXPECT_EQ(scheme.Entries().size(), 1u);
 
   // Handing back the held state keeps it.

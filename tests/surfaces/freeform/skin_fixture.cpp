@@ -44,7 +44,7 @@ std::vector<int> Labels(int body) {
   if (VX_BODY_ask_faces(body, &n, &faces) != 0) return labels;
   for (int i = 0; i < n; ++i) {
     FREF_face_label_s_t label{};
-    labels.push_back(FREF_ask_face_label_of_face(faces[i], &label) ? label.label : 0);
+    labels.push_back(FREF_ask_face_label_of_face(faces[i], &label) == 0 ? label.label : 0);
   }
   VX_MEMORY_free(faces);
   return labels;

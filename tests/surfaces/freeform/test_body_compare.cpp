@@ -106,7 +106,7 @@ TEST_F(BodyCompare, FaceLabelsFollowTheNearestFaces) {
   GENERAL_SURF_map_faces(block.face("top"), copy, &mapped, &failed);
   ASSERT_NE(mapped, 0);
   FREF_face_label_s_t label{};
-  ASSERT_TRUE(FREF_ask_face_label_of_face(mapped, &label));
+  ASSERT_EQ(FREF_ask_face_label_of_face(mapped, &label), 0);
   EXPECT_EQ(label.label, 1);
   EXPECT_EQ(label.sub, 7);
 }

@@ -22,6 +22,7 @@
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "skin_fixture.h"
 #include "vorn/FF_RULED_PARMS.h"
@@ -177,6 +178,30 @@ TEST_F(SkinFeature, StringEditAppliedByTheUpdateAndUndone) {
   SM_free(after);
   SM_free(before);
   EXPECT_NEAR(Amount(ToolBody(record)), 6000.0, 1e-3);
+}
+
+// Condemned sections go to the update's deletion log in list order; zero
+// entries and a null list log nothing, and the list stays as it was.
+TEST_F(SkinFeature, CondemnedSectionsLoggedForDeletion) {
+  const double a[3] = {0, -10, 0}, b[3] = {100, -10, 0}, c[3] = {0, -20, 0}, d[3] = {100, -20, 0};
+  const tag_t first = Line(a, b), second = Line(c, d);
+  SKIN_delete_sections(0);
+  int list = 0;
+  ASSERT_EQ(KI_crlist(10001, &list), 0);
+  SKIN_delete_sections(list);
+  EXPECT_FALSE(UPDATE_is_entity_logged_to_delete(first));
+  const int entries[3] = {static_cast<int>(first), 0, static_cast<int>(second)};
+  ASSERT_EQ(KI_ptinli(list, 0, 3, entries), 0);
+  SKIN_delete_sections(list);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(first));
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(second));
+  int n = 0;
+  ASSERT_EQ(KI_colist(list, &n), 0);
+  EXPECT_EQ(n, 3);
+  KI_delist(list);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(first), nullptr) << "deleted by the update";
+  EXPECT_EQ(TAG_ask_pointer_of_tag(second), nullptr);
 }
 
 // A stash whose counts run past its end, or past the room of the caller's

@@ -110,9 +110,20 @@ int EXP_edit_exp_no_update(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_exp_no_update_all_errors(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_hidden_exp(tag_t part, EXP_expression_t* exp, const char* text);
 int EXP_edit_exp_tag(tag_t part, tag_t exp, const char* text);
-// The edit of any expression object: numeric expressions as EXP_edit_exp;
-// string expressions hold no formula here (EXP_ERR_bad_exp).
+// The edit of any expression object: numeric expressions as EXP_edit_exp,
+// string expressions as below.
 int EXP_generic_edit_exp(tag_t part, Vorn::EXP_generic* exp, const char* text);
+
+// String expressions: the formula is one string literal in double quotes,
+// where a backslash escapes a quote, a backslash, n (new line) or t (tab);
+// blanks may stand around it. A system string expression of the part
+// (name "p<n>"). Codes: 0; EXP_ERR_bad_part; EXP_ERR_syntax for a formula
+// that is no single literal (nothing made). The edit (EXP_generic_edit_exp)
+// takes the same formulas and adds EXP_ERR_locked.
+int EXP_create_string_exp(tag_t part, const char* text, Vorn::EXP_string** exp);
+// The value of a string expression (the literal unescaped), a new string
+// the caller frees with SM_free; null for anything else.
+char* EXP_ask_string_value(const Vorn::EXP_string* exp);
 // New name; formulas of the part that name the old one are rewritten to the
 // new name. Codes: 0; EXP_ERR_bad_exp, EXP_ERR_bad_name, EXP_ERR_name_taken.
 int EXP_rename_exp(EXP_expression_t* exp, const char* name);

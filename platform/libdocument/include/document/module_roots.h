@@ -1,7 +1,7 @@
 #pragma once
-// Application module roots of a part. This host has no application
-// modules: every root is absent unless a module registers one, and callers
-// that need one report so.
+// Application module roots of a part. The only module of this host is the
+// machining module with its offset engines, present once registered; every
+// other root is absent, and callers that need one report so.
 
 #include "foundry/types.h"
 
@@ -55,10 +55,18 @@ DieModuleRoot* AskDieModuleRoot(tag_t part);
 ShipModuleRoot* AskShipModuleRoot(tag_t part);
 AerosmModuleRoot* AskAerosmModuleRoot(tag_t part);
 
-// The machining module's services to the modelling utilities.
-class CamModuleRoot {
+}  // namespace Part
+
+namespace Cam {
+
+// The machining module's services to the modelling features: its offset
+// engines. Curves are tags the evaluator reads (curve entities, edges,
+// kernel curves), lengths in part units; curves made are new curve entities
+// of the work part (lines, or splines holding a kernel B-curve). Every
+// engine returns 0 or an error code; on failure it has made nothing.
+class ModuleRoot {
  public:
-  virtual ~CamModuleRoot() = default;
+  virtual ~ModuleRoot() = default;
   // Offsets of n curves (given with their end points and unit end tangents)
   // by the distance in the plane of the normal, to the side given (1 the
   // side of tangent x normal); open 0 for closed curves. option, tols and
@@ -68,17 +76,47 @@ class CamModuleRoot {
                            const double start_tangent[3], const double end_tangent[3], const double normal[3],
                            double distance, int side, int open, int option, const double* tols, int limit,
                            int* count, tag_t** result) = 0;
+  // The rough offset of a chain (curves in chain order, the first starting
+  // at point with tangent): the chain offset whole by side * |distance|
+  // towards normal x tangent, corners filleted for trim 2 and extended or cut
+  // for the others; open 0 for a closed chain. *result a new array (SM_alloc)
+  // of *count curves in chain order.
+  virtual int RoughOffset(int n, const tag_t* curves, const double point[3], const double tangent[3],
+                          const double normal[3], double distance, int side, int open, int trim,
+                          const double tols[3], int version, int* count, tag_t** result);
+  // The axial offset: each curve moved by the distance in the direction
+  // tangent x normal (the axis), one output per curve. *result a new array.
+  virtual int AxialOffset(OM::Object* parms, int version, int n, const tag_t* curves, const double point[3],
+                          const double tangent[3], const double normal[3], double distance, const double tols[3],
+                          int* count, tag_t** result);
+  // The general offset of a chain of n curves (inputs[i] the input curve of
+  // curves[i], flows[i] +1 or -1 whether it runs along the chain; sense bit 4
+  // an open chain) by the distance towards normal x tangent, or by the law
+  // (run-time law data, law_flag set) along law_curve (or the first curve),
+  // reversed along the curve when reverse is set. The corners follow the
+  // parameters' trim_method: 0 each curve on its own, 1 extended or cut to
+  // meet, 2 filleted. Fills result, first and last (room for four per
+  // curve): each output's input curve, and for a corner piece the second
+  // input in last (0 otherwise).
+  virtual int GeneralOffset(OM::Object* parms, int version, int copy_type, int n, const tag_t* curves,
+                            tag_t law_curve, int sense, const double normal[3], double distance, double scale,
+                            void* law, bool law_flag, bool reverse, const tag_t* inputs, const int* flows,
+                            tag_t* first, tag_t* last, int trim, const double tols[3], int* count, tag_t* result);
 };
 
+// The module root with the offset engines of this host, one per process.
+ModuleRoot* OffsetEnginesRoot();
+
+}  // namespace Cam
+
+namespace Part {
+using CamModuleRoot = Cam::ModuleRoot;
 }  // namespace Part
 }  // namespace Vorn
 
 // The machining module root of the part, from the module registry ("cam",
 // "module_root"): null when no machining module has registered.
-Vorn::Part::CamModuleRoot* PART_ask_cam_module_root(tag_t part);
-
-namespace Vorn {
-namespace Part {
-
-}  // namespace Part
-}  // namespace Vorn
+Vorn::Cam::ModuleRoot* PART_ask_cam_module_root(tag_t part);
+// Registers this host's offset engines as the machining module (on), or
+// removes the registration (off).
+void PART_register_cam_module_root(bool on);

@@ -44,6 +44,8 @@ int CMP_fix_up_frec_snapshot(Vorn::FEATURE_RECORD* record);
 
 // 1 when the curves lie in one plane within 1e-5 (collinear curves included).
 int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);
+// The same within the given distance tolerance (part units).
+int CMP_ask_curves_coplanar_tol(int n_curves, const tag_t* curves, double tolerance);
 // 1 when the curves span one plane within 1e-5: its unit normal, oriented so
 // that the curves, followed in order, turn counter-clockwise about it (a
 // circle runs counter-clockwise about its plane normal), and a point of it.

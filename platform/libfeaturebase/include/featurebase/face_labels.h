@@ -11,8 +11,8 @@ extern "C" {
 // Sets (replaces) the face's label. Codes: 0; FEATBASE_ERR_no_face for a face
 // the kernel does not know or a null label.
 int FREF_set_face_label_of_face(int face, const FREF_face_label_s_t* label);
-// The face's label into *label (zero-filled when it has none). Answers 1
-// when the face has a label, else 0.
+// Codes: 0 with *label set; 1 when the face has no label (*label zeroed),
+// as the edge labels answer.
 int FREF_ask_face_label_of_face(int face, FREF_face_label_s_t* label);
 // Takes every label off the face.
 void FREF_del_face_labels_of_face(int face);

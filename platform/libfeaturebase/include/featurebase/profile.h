@@ -52,7 +52,7 @@ class CM_profile : public OM::SubObject {
 
 extern "C" {
 
-enum { CMP_PROFILE_reversed = 0x02 };
+enum { CMP_PROFILE_reversed = 0x02, CMP_PROFILE_open = 0x04 };
 
 // Link status of CMP_fix_up_links.
 typedef enum CMP_op_link_status_t {
@@ -163,6 +163,27 @@ void CMP_swap_and_clean_snapshot(Vorn::FEATURE_RECORD* record, Vorn::CM_profile*
 // and 10 the edge references; 12 the face references; 14 the section
 // builders. Other kinds add nothing. Returns 0, or CMP_ERR_no_profile.
 int CMP_ask_data(int kind, const Vorn::CM_profile* profile, int* list);
+
+// The direction of each of the profile's curves along its chain: +1 when it
+// runs on from where the one before ends (the first: away from the second),
+// else -1; a new array (SM_free) of *n entries. tolerance is accepted as
+// callers pass it. Codes: 0; CMP_ERR_no_profile; CMP_ERR_not_a_curve.
+int CMP_ask_gref_directions(const Vorn::CM_profile* profile, double tolerance, int* n, int** directions);
+// The same directions for n curves given in chain order (n entries of
+// directions). Codes: 0; CMP_ERR_no_strings; CMP_ERR_not_a_curve.
+int CMP_ask_chain_directions(int n, const tag_t* curves, int* directions);
+// The profile's sense: CMP_PROFILE_reversed from its flags, CMP_PROFILE_open
+// when its chain's ends are farther apart than the tolerance (or it has no
+// curve).
+int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance);
+
+// Puts the n curves in chain order from first (the first entry when first
+// is none of them): each next curve is the one whose end lies nearest, within
+// the tolerance, to where the chain has reached; curves that do not chain
+// follow in their order. *direction (may be null) is 1 when the first curve
+// runs along the chain, -1 when it runs against it. Codes: 0;
+// CMP_ERR_no_strings; CMP_ERR_not_a_curve (curves unchanged).
+int CMP_set_first_tag_and_ordered_cvs(int n, tag_t* curves, tag_t first, double tolerance, int* direction);
 
 // True when one of the n profiles (null entries skipped) has a section builder.
 logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);

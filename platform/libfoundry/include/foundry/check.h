@@ -32,6 +32,9 @@ void OM_check_message(Vorn::OM::OM_check_control_s* control, const char* format,
 // Adds a message (printf format) to the control; a null control is ignored.
 void OM_check_message_with_severity(Vorn::OM::OM_check_control_s* control, Vorn::OM::Object* object,
                                     Vorn::OM::AttributeId attribute, int severity, const char* format, ...);
+// Adds a message of severity 0 about no particular object (printf format).
+void OM_check_message(Vorn::OM::OM_check_control_s* control, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 // Reports, with the given severity, each element of a tag or pointer
 // attribute that names an object no longer alive (a null element is no
 // reference). Check type 0 asks for dangling and stub references; parts load

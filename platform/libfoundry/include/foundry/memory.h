@@ -1,6 +1,7 @@
 #pragma once
 // Memory: the temporary SM_ pool with marks, the persistent pool, class memory.
 
+#include <cstdarg>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -15,6 +16,8 @@ void* SM_crealloc(void* memory, size_t size);  // zero-fills the new part
 void SM_free(void* memory);                    // null is a no-op; a foreign or freed block is reported, not freed
 char* SM_string_copy(const char* text);
 char* SM_sprintf(const char* format, ...);
+// The same with the arguments of a variadic caller (the list is used, not ended).
+char* SM_vsprintf(const char* format, va_list args);
 void* SM_alloc_persistent(size_t size);
 void* SM_realloc_persistent(void* memory, size_t size);
 char* SM_string_copy_persistent(const char* text);

@@ -3,7 +3,7 @@
 // with a code, numbers and object lists of values, filling object values,
 // duplicate removal, the model object behind a tag, the instantiation test
 // and the recreate hooks of a feature's link, and the link classes of the
-// intersection and projection curves.
+// intersection, projection and offset curves.
 
 #include "kelp/klink.h"
 
@@ -37,6 +37,15 @@ class KLINK_trim_curve_feat : public KLINK_feat {
 };
 struct KLINK_trim_curve_featFactory {
   static KLINK_trim_curve_feat* klink_trim_curve_feat(OM::Object* instance, OM::Object* record);
+};
+class KLINK_offset_curve_feat : public KLINK_feat {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::KLINK_offset_curve_feat"; }
+  KLINK_offset_curve_feat(int memoryType, void* context) : KLINK_feat(memoryType, context) {}
+};
+struct KLINK_offset_curve_featFactory {
+  static KLINK_offset_curve_feat* klink_offset_curve_feat(OM::Object* instance, OM::Object* record);
 };
 
 }  // namespace Vorn

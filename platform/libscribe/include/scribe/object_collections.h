@@ -15,6 +15,9 @@ class ExpressionCollection_Interface : public IJAInterface {
  public:
   // An expression of the formula text in the unit (a unit object's tag; 0: none).
   virtual int CreateWithUnits(tag_t part, const char* text, tag_t unit, tag_t* expression) = 0;
+  // A string-typed expression of the formula text (a string literal). A
+  // table that does not offer it answers JAM_ERR_no_automation_class.
+  virtual int CreateString(tag_t, const char*, tag_t*) { return JAM_ERR_no_automation_class; }
 };
 
 // "ScalarCollection"

@@ -19,6 +19,10 @@ class LineFaceAxisParms : public OM::SubObject {
   static OM::AttributeId faceAttId;
   tag_t face;  // a face reference or a solid face entity
 
+  // The face the axis follows from now on (logged); the next update of the
+  // line reads it.
+  void SetFace(tag_t entity);
+
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(LineFaceAxisParms); }
 
@@ -33,6 +37,9 @@ extern "C" {
 // The axis line of the face in the part of owner (0: the work part); 0 when
 // the face is none or has no axis (a plane, a sphere, a free-form face).
 tag_t LINE_create_face_axis(tag_t owner, int update_option, tag_t face);
+// The same line: the axis over the stretch the face spans, not extended
+// beyond it.
+tag_t LINE_create_face_axis_no_extension(tag_t owner, int update_option, tag_t face);
 // A line whose definition is a face axis.
 logical LINE_is_axis_line(tag_t line);
 // The face of an axis line, 0 for any other tag.

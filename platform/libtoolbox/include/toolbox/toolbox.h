@@ -15,6 +15,9 @@ extern "C" {
 // Listing window: one line of text; a separator of the given kind (0 plain).
 void base_ListWin_OutputLine(const char* line);
 void base_ListWin_OutputSep(int kind);
+// Listing window: printf-formatted text. The text is kept as it is
+// formatted, its own new lines included (one listing entry per call).
+void listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Warning dialog with one OK button.
 void tserr(const char* message);
@@ -34,6 +37,9 @@ int mtWarningDialog(const char* title, int n, const char* const* lines, const mt
 logical ABORT_ask_flag_status(void);
 void ABORT_clear_abort(void);
 void ABORT_abort_if_pending(void);
+// The user-abort lock level (0: the user may abort); answers the level
+// before the call, for the caller to restore.
+int ABORT_set_lock_level(int level);
 
 }  // extern "C"
 
@@ -56,5 +62,8 @@ void TBX_TEST_set_abort_pending(bool pending);
 // The answers of the next warning dialogs, in order (then the first button).
 void TBX_TEST_set_warning_answers(const std::vector<int>& answers);
 // Empty log, empty listing window, no abort pending.
+// The user-abort lock level now, and a level set as a host would.
+int TBX_TEST_ask_lock_level();
+void TBX_TEST_set_lock_level(int level);
 void TBX_TEST_reset();
 

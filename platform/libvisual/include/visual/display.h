@@ -39,6 +39,9 @@ void DSS_REGEN_regen_objects_in_set(const Vorn::OM::Set* set);  // null set: not
 // The objects in the given views (0 views: all of them); the call's tags are
 // the views, then the objects. (0, null, 0, null) regenerates nothing.
 void DSS_REGEN_regen_objs_in_views(int view_count, const tag_t* views, int count, const tag_t* objects);
+// Defers display updates (true) or ends the deferral (false); answers the
+// setting before the call, so that a caller ends only its own deferral.
+logical DISP_OBJ_defer_display_updates(logical defer);
 void DSS_REFRSH_refresh_display(void);
 // Blanking hides the objects from the display.
 void DSS_ATTR_blank_objects(int count, const tag_t* objects);
@@ -100,6 +103,8 @@ void DISP_TEST_clear_calls();
 bool DISP_TEST_is_shown(tag_t entity);
 bool DISP_TEST_is_highlighted(tag_t entity);
 const std::string& DISP_TEST_ask_status_text();
+// Whether display updates are deferred now.
+bool DISP_TEST_is_deferred();
 
 // Inputs a user's screen gives. A view needs a display; views are forgotten
 // when the display goes. Scale is the model length of one screen unit.

@@ -11,6 +11,7 @@
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
 #include "document/rm.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/bcdf.h"
 #include "numerics/dgeom_curve.h"

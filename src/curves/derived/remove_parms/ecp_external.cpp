@@ -8,6 +8,7 @@
 #include "curves/abc_curves.h"
 #include "curves/bcurve_feature.h"
 #include "curves/blend_curve.h"
+#include "curves/offcrv.h"
 #include "curves/derived/bridge_curve.h"
 #include "curves/derived/curve_length.h"
 #include "curves/derived/curve_on_surface.h"
@@ -18,10 +19,13 @@
 #include "curves/derived/remove_parms.h"
 #include "curves/derived/section_curve.h"
 #include "curves/icurves_data.h"
+#include "curves/offset/ocf.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/trim_curves.h"
 #include "curves/wrap_curves.h"
+#include "curves/virtual_curves.h"
+#include "curves/text_feature.h"
 #include "docshape/extract_curve.h"
 #include "docshape/extract_point.h"
 #include "document/module_roots.h"
@@ -50,8 +54,10 @@
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/HELIX_feature_parms.h"
 #include "vorn/ICURVES_parms.h"
+#include "vorn/OCF_feature_parms.h"
 #include "vorn/INTSEC_parms.h"
 #include "vorn/ISOCLINE_feature_parms.h"
+#include "vorn/ModlCurve/IsoparametricCurvesParms.h"
 #include "vorn/MIRROR_CRV_feature_parms.h"
 #include "vorn/OFFCRV_feature_parms.h"
 #include "vorn/SPLINE_LAW_feature_parms.h"
@@ -124,18 +130,27 @@ int RemoveByFamily(FEATURE_RECORD* record, bool update, const Owners& owners) {
   if (ParmsAre(record, Vorn::HELIX_feature_parmsClassId)) return PCRV_helix_remove_parms(record);
   if (ParmsAre(record, Vorn::ISOCLINE_feature_parms::ThisClassId)) return ISOCLINE_remove_parms(record);
   if (WRAP_frec_is_a_wrap(record)) return WRAP_remove_parms(record);
+  if (ParmsAre(record, Vorn::OFFCRV_feature_parmsClassId)) return OFFCRV_delete_parms(false, record);
   if (ParmsAre(record, Vorn::CURVELENGTH_parmsClassId)) return CURVELENGTH_delete_parms(false, record), 0;
   if (ParmsAre(record, Vorn::TRCRV_parmsClassId)) return TRCRV_delete_parms(record, FREC_ask_parms(record), 0);
   if (ParmsAre(record, Vorn::CPROJ_CMB_feature_parmsClassId)) return CPROJ_CMB_remove_parms(record, false), 0;
   if (ParmsAre(record, Vorn::CPROJ_feature_parms::ThisClassId)) return CPROJ_remove_parms(0, record), 0;
+  if (VirtualCurve_is_curve_frec(record)) return VirtualCurve_remove_parms(record), 0;
+  if (ParmsAre(record, Vorn::OCF_feature_parms::ThisClassId)) return OCF_remove_parms(record);
   if (ABC_is_abc_frec(record)) {
     MakePlain(ABC_ask_curve(record));
     return 0;
   }
+  if (TTG_is_text_feature(record)) return TTG_remove_feature_parms(record), 0;
   if (ParmsAre(record, OM_ask_class_id_of_name("Vorn::ModlCurve::CircularBlendCurveParms")))
     return CircularBlendCurve__remove_param(record);
   if (owners.ship && owners.ship->OwnsFeature(record)) return owners.ship->RemoveParms(record), 0;
   if (owners.aerosm && owners.aerosm->OwnsFeature(record)) return owners.aerosm->RemoveParms(record), 0;
+  if (ParmsAre(record, Vorn::ModlCurve::IsoparametricCurvesParms::ThisClassId)) {
+    static_cast<Vorn::ModlCurve::IsoparametricCurvesParms*>(FREC_ask_parms_of_frec(record))
+        ->ClearOutputCurvesReferences();
+    return 0;
+  }
   // Any other family: it drops its links to its parents (with the update)
   // or to itself.
   Vorn::TagSetHolder set(OM_create_tag_set());
@@ -197,12 +212,16 @@ std::vector<FEATURE_RECORD*> DependentFeatures(tag_t curve) {
   return out;
 }
 
-// Each dependent feature whose inputs changed is logged for update.
-template <typename Splice>
-void SpliceDependents(tag_t curve, Splice splice) {
+// Each dependent feature whose inputs changed is logged for update. Wrap
+// features splice their own input lists.
+template <typename Splice, typename WrapSplice>
+void SpliceDependents(tag_t curve, Splice splice, WrapSplice wrap_splice) {
   for (FEATURE_RECORD* record : DependentFeatures(curve)) {
     bool changed = false;
-    for (Vorn::CM_profile* profile : InputProfiles(record)) splice(profile, &changed);
+    if (WRAP_frec_is_a_wrap(record))
+      wrap_splice(record, &changed);
+    else
+      for (Vorn::CM_profile* profile : InputProfiles(record)) splice(profile, &changed);
     if (changed) UPDATE_log_entity_to_update(record->GetTag());
   }
 }
@@ -248,17 +267,18 @@ int ECP_RemoveFrecFromKlink(FEATURE_RECORD* record) {
 
 int ECP_connect_curves(tag_t new_curve, tag_t curve) {
   if (!new_curve || !curve) return 0;
-  SpliceDependents(curve, [&](Vorn::CM_profile* profile, bool* changed) {
-    FREC_CURVES_connect_curves(profile, new_curve, curve, changed);
-  });
+  SpliceDependents(
+      curve,
+      [&](Vorn::CM_profile* profile, bool* changed) { FREC_CURVES_connect_curves(profile, new_curve, curve, changed); },
+      [&](FEATURE_RECORD* record, bool* changed) { WRAP_connect_curves(record, new_curve, curve, changed); });
   return 0;
 }
 
 int ECP_disconnect_curves(tag_t curve) {
   if (!curve) return 0;
-  SpliceDependents(curve, [&](Vorn::CM_profile* profile, bool* changed) {
-    FREC_CURVES_disconnect_curves(profile, curve, changed);
-  });
+  SpliceDependents(
+      curve, [&](Vorn::CM_profile* profile, bool* changed) { FREC_CURVES_disconnect_curves(profile, curve, changed); },
+      [&](FEATURE_RECORD* record, bool* changed) { WRAP_disconnect_curves(record, curve, changed); });
   return 0;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// Projection and imprint steps shared by the curve imprints.
+
+#include <utility>
+#include <vector>
+
+#include "kernel.h"
+
+namespace vx {
+namespace imprint_detail {
+
+double projection_tolerance(double tolerance);
+// The curve over the interval as an edge (the whole curve without one).
+TopoDS_Edge curve_edge(int curve, const VX_INTERVAL_s* interval);
+gp_Pnt middle_of(const TopoDS_Edge& edge);
+// Projection of a curve edge onto the shape along its face normals.
+std::vector<TopoDS_Edge> project_normal(const TopoDS_Edge& source, const TopoDS_Shape& onto, double tolerance);
+// The face of the set nearest to the point within the distance; 0 for none.
+int face_near(const std::vector<std::pair<int, TopoDS_Shape>>& faces, const gp_Pnt& p, double distance);
+// Imprints the projected pieces on the body; per piece its edges there.
+std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vector<TopoDS_Edge>& pieces,
+                                                      double tolerance);
+void check_curves(int n, const int* curves);
+
+}  // namespace imprint_detail
+}  // namespace vx

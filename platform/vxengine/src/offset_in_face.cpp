@@ -1,0 +1,842 @@
+// Kernel functions of curves lying in faces: SP-curves, fitted B-curves, G1
+// breaks and checks, tracked imprints, common edges, polylines, the nearest
+// geometry of a set, circles, single deletions, planar wire offsets and the
+// repair add-on's curve simplification.
+
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomConvert.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <Geom_BoundedCurve.hxx>
+#include <GeomLProp_CLProps.hxx>
+#include <GeomLib_CheckBSplineCurve.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Adaptor3d_CurveOnSurface.hxx>
+#include <Approx_CurveOnSurface.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gce_MakeCirc.hxx>
+
+#include <set>
+
+#include "foundry/services.h"
+#include "imprint_curves_internal.h"
+#include "kernel.h"
+#include "vxengine/vx_imprint_curves.h"
+#include "vxengine/vx_offset_in_face.h"
+
+namespace vx {
+namespace {
+
+// The (u, v) curve and surface of each SP-curve, by tag. SP-curves never
+// change after they are made, and a tag is never reused, so the table needs
+// no journal: an entry of a tag that a roll-back removed is never asked again.
+struct SpData {
+  Handle(Geom2d_BSplineCurve) uv;
+  int surf = 0;
+};
+std::map<int, SpData>& sp_table() {
+  static std::map<int, SpData> table;
+  return table;
+}
+
+Handle(Geom2d_BSplineCurve) as_2d(const Handle(Geom_Curve)& c, double t0, double t1) {
+  Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
+  if (b.IsNull()) {
+    GeomConvert_ApproxCurve approx(new Geom_TrimmedCurve(c, t0, t1), 1e-9, GeomAbs_C2, 200, 8);
+    if (!approx.HasResult()) fail(VX_ERROR_general_failure);
+    b = approx.Curve();
+  }
+  TColgp_Array1OfPnt2d poles(1, b->NbPoles());
+  for (int i = 1; i <= b->NbPoles(); ++i) poles(i) = gp_Pnt2d(b->Pole(i).X(), b->Pole(i).Y());
+  TColStd_Array1OfReal knots(1, b->NbKnots());
+  TColStd_Array1OfInteger mults(1, b->NbKnots());
+  b->Knots(knots);
+  b->Multiplicities(mults);
+  if (b->IsRational()) {
+    TColStd_Array1OfReal w(1, b->NbPoles());
+    b->Weights(w);
+    return new Geom2d_BSplineCurve(poles, w, knots, mults, b->Degree(), b->IsPeriodic());
+  }
+  return new Geom2d_BSplineCurve(poles, knots, mults, b->Degree(), b->IsPeriodic());
+}
+
+Handle(Geom_BSplineCurve) as_uv_bcurve(const Handle(Geom2d_BSplineCurve)& c) {
+  TColgp_Array1OfPnt poles(1, c->NbPoles());
+  for (int i = 1; i <= c->NbPoles(); ++i) poles(i) = gp_Pnt(c->Pole(i).X(), c->Pole(i).Y(), 0.0);
+  TColStd_Array1OfReal knots(1, c->NbKnots());
+  TColStd_Array1OfInteger mults(1, c->NbKnots());
+  c->Knots(knots);
+  c->Multiplicities(mults);
+  if (c->IsRational()) {
+    TColStd_Array1OfReal w(1, c->NbPoles());
+    c->Weights(w);
+    return new Geom_BSplineCurve(poles, w, knots, mults, c->Degree(), c->IsPeriodic());
+  }
+  return new Geom_BSplineCurve(poles, knots, mults, c->Degree(), c->IsPeriodic());
+}
+
+// A new SP-curve entity: its 3-D curve is the surface along the (u, v) curve,
+// approximated within the tolerance.
+int make_spcurve(int surf, const Handle(Geom2d_BSplineCurve)& uv, double tolerance) {
+  const Handle(Geom_Surface) s = surface_of(surf);
+  Approx_CurveOnSurface approx(new Geom2dAdaptor_Curve(uv), new GeomAdaptor_Surface(s), uv->FirstParameter(),
+                               uv->LastParameter(), std::max(tolerance, kOccTol));
+  approx.Perform(200, 8, GeomAbs_C2, true, false);
+  if (!approx.IsDone() || !approx.HasResult()) fail(VX_ERROR_general_failure);
+  Record rec;
+  rec.kind = Kind::Curve;
+  rec.curve = approx.Curve3d();
+  rec.cls = VX_CLASS_spcurve;
+  rec.partition = current_partition();
+  const int tag = create(rec);
+  sp_table()[tag] = SpData{uv, surf};
+  return tag;
+}
+
+double fit_deviation(const Handle(Geom_Curve)& fit, const std::vector<gp_Pnt>& points) {
+  double worst = 0.0;
+  for (const gp_Pnt& p : points) {
+    GeomAPI_ProjectPointOnCurve proj(p, fit);
+    if (proj.NbPoints() > 0) worst = std::max(worst, proj.LowerDistance());
+  }
+  return worst;
+}
+
+std::vector<gp_Pnt> curve_samples(const Handle(Geom_Curve)& c, double t0, double t1, int n) {
+  std::vector<gp_Pnt> out;
+  for (int i = 0; i <= n; ++i) out.push_back(c->Value(t0 + (t1 - t0) * i / n));
+  return out;
+}
+
+// Least-squares circle through the points in their best plane; false when
+// they are collinear.
+bool fit_circle(const std::vector<gp_Pnt>& pts, gp_Pnt* centre, gp_Dir* axis, double* radius) {
+  if (pts.size() < 3) return false;
+  const gp_Pnt a = pts.front(), b = pts[pts.size() / 2], c = pts.back();
+  gp_Vec n = gp_Vec(a, b).Crossed(gp_Vec(a, c));
+  if (n.Magnitude() < 1e-14) {
+    // Closed curve: three points spread around.
+    const gp_Pnt d = pts[pts.size() / 3], e = pts[2 * pts.size() / 3];
+    n = gp_Vec(a, d).Crossed(gp_Vec(a, e));
+    if (n.Magnitude() < 1e-14) return false;
+    try {
+      gce_MakeCirc m(a, d, e);
+      if (!m.IsDone()) return false;
+      *centre = m.Value().Location();
+    } catch (const Standard_Failure&) {  // three points on a line: no circle
+      return false;
+    }
+  } else {
+    try {
+      gce_MakeCirc m(a, b, c);
+      if (!m.IsDone()) return false;
+      *centre = m.Value().Location();
+    } catch (const Standard_Failure&) {  // three points on a line: no circle
+      return false;
+    }
+  }
+  *axis = gp_Dir(n);
+  // Mean distance from the centre as the radius (least squares of |p - c|).
+  double sum = 0.0;
+  for (const gp_Pnt& p : pts) sum += p.Distance(*centre);
+  *radius = sum / pts.size();
+  return *radius > kPrecision;
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_CURVE_make_spcurves(int curve, VX_INTERVAL_s interval, int surf, double tolerance, int* n_spcurves,
+                           int** spcurves) {
+  VX_WRITE({
+    need(n_spcurves);
+    need(spcurves);
+    *n_spcurves = 0;
+    *spcurves = nullptr;
+    const Record& r = get(curve, Kind::Curve);
+    const Handle(Geom_Surface) s = get(surf, Kind::Surface).surf;
+    if (!(interval.high > interval.low)) fail(VX_ERROR_bad_value);
+    const double tol = std::max(std::fabs(tolerance), kOccTol);
+    Handle(Geom_TrimmedCurve) piece = new Geom_TrimmedCurve(r.curve, interval.low, interval.high);
+    Handle(Geom2d_Curve) uv;
+    try {
+      double reached = tol;
+      uv = GeomProjLib::Curve2d(piece, interval.low, interval.high, s, reached);
+    } catch (const Standard_Failure&) {  // the projection's own failure: the curve is not on the surface
+      fail(VX_ERROR_not_on_surf);
+    }
+    if (uv.IsNull()) fail(VX_ERROR_not_on_surf);
+    Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(uv);
+    if (b.IsNull()) b = Geom2dConvert::CurveToBSplineCurve(uv);
+    // The 2-D curve must lie on the surface within the tolerance.
+    for (int i = 0; i <= 8; ++i) {
+      const double t = b->FirstParameter() + (b->LastParameter() - b->FirstParameter()) * i / 8.0;
+      const gp_Pnt2d q = b->Value(t);
+      GeomAPI_ProjectPointOnCurve proj(s->Value(q.X(), q.Y()), piece);
+      if (proj.NbPoints() == 0 || proj.LowerDistance() > 100 * tol + 1e-6) fail(VX_ERROR_not_on_surf);
+    }
+    const int tag = make_spcurve(surf, b, tol);
+    put_tags({tag}, n_spcurves, spcurves);
+  });
+}
+
+int VX_SPCURVE_create(int surf, int uv_bcurve, int* spcurve) {
+  VX_WRITE({
+    need(spcurve);
+    *spcurve = 0;
+    get(surf, Kind::Surface);
+    const Record& c = get(uv_bcurve, Kind::Curve);
+    const VX_INTERVAL_s iv = curve_interval(uv_bcurve);
+    *spcurve = make_spcurve(surf, as_2d(c.curve, iv.low, iv.high), kOccTol);
+  });
+}
+
+int VX_SPCURVE_ask(int spcurve, int* surf, int* uv_bcurve) {
+  VX_WRITE({
+    need(surf);
+    need(uv_bcurve);
+    *surf = 0;
+    *uv_bcurve = 0;
+    const Record& r = get(spcurve, Kind::Curve);
+    const auto it = sp_table().find(spcurve);
+    if (r.cls != VX_CLASS_spcurve || it == sp_table().end()) fail(VX_ERROR_wrong_class);
+    if (!find(it->second.surf)) fail(VX_ERROR_not_an_entity);
+    *surf = it->second.surf;
+    *uv_bcurve = make_curve(as_uv_bcurve(it->second.uv));
+  });
+}
+
+int VX_BCURVE_create_fitted(const VX_BCURVE_create_fitted_o_s* options, int* bcurve, double* deviation) {
+  VX_WRITE({
+    need(options);
+    need(bcurve);
+    *bcurve = 0;
+    if (deviation) *deviation = 0.0;
+    const VX_BCURVE_create_fitted_o_s& o = *options;
+    if (o.o_t_version != 2 || !(o.tolerance > 0.0)) fail(VX_ERROR_bad_value);
+    const int dmin = o.min_degree > 0 ? o.min_degree : 3;
+    const int dmax = o.max_degree > 0 ? o.max_degree : 8;
+    if (dmin > dmax || dmax > 25) fail(VX_ERROR_bad_value);
+    const double tol = std::max(o.tolerance, kOccTol);
+    Handle(Geom_BSplineCurve) fit;
+    std::vector<gp_Pnt> check;
+    if (o.fit_kind == VX_fit_kind_curve_c) {
+      const Record& r = get(o.curve, Kind::Curve);
+      if (!(o.interval.high > o.interval.low)) fail(VX_ERROR_bad_value);
+      Handle(Geom_TrimmedCurve) piece = new Geom_TrimmedCurve(r.curve, o.interval.low, o.interval.high);
+      GeomConvert_ApproxCurve approx(piece, tol, GeomAbs_C2, 500, dmax);
+      if (!approx.HasResult() || approx.MaxError() > tol) return;
+      fit = approx.Curve();
+      check = curve_samples(r.curve, o.interval.low, o.interval.high, 32);
+    } else if (o.fit_kind == VX_fit_kind_points_c) {
+      if (o.n_points < 2 || !o.points) fail(VX_ERROR_bad_value);
+      TColgp_Array1OfPnt pts(1, o.n_points);
+      for (int i = 0; i < o.n_points; ++i) {
+        pts(i + 1) = pnt(o.points[i]);
+        check.push_back(pts(i + 1));
+      }
+      try {
+        GeomAPI_PointsToBSpline make(pts, Approx_ChordLength, std::min(dmin, o.n_points - 1),
+                                     std::max(std::min(dmax, o.n_points - 1), 1), GeomAbs_C2, tol);
+        if (!make.IsDone()) return;
+        fit = make.Curve();
+      } catch (const Standard_Failure&) {  // the fitter's own failure: no fit, code 0
+        return;
+      }
+    } else {
+      fail(VX_ERROR_bad_value);
+    }
+    const double reached = fit_deviation(fit, check);
+    if (reached > 10.0 * tol) return;
+    *bcurve = make_curve(fit);
+    if (deviation) *deviation = reached;
+  });
+}
+
+int VX_BCURVE_find_g1_discontinuity(int curve, VX_INTERVAL_s interval, double angle, int* n_params,
+                                    double** params) {
+  VX_READ({
+    need(n_params);
+    need(params);
+    *n_params = 0;
+    *params = nullptr;
+    Handle(Geom_Curve) c = get(curve, Kind::Curve).curve;
+    if (Handle(Geom_TrimmedCurve) t = Handle(Geom_TrimmedCurve)::DownCast(c); !t.IsNull()) c = t->BasisCurve();
+    std::vector<double> out;
+    Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
+    if (!b.IsNull()) {
+      const double a = angle > 0.0 ? angle : 1e-6;
+      for (int i = 2; i < b->NbKnots(); ++i) {
+        const double k = b->Knot(i);
+        if (k <= interval.low + 1e-10 || k >= interval.high - 1e-10) continue;
+        if (b->Multiplicity(i) < b->Degree()) continue;
+        const double h = 1e-9 * std::max(1.0, b->LastParameter() - b->FirstParameter());
+        gp_Pnt p;
+        gp_Vec d_below, d_above;
+        b->D1(k - h, p, d_below);
+        b->D1(k + h, p, d_above);
+        if (d_below.Magnitude() < 1e-14 || d_above.Magnitude() < 1e-14 || d_below.Angle(d_above) > a)
+          out.push_back(k);
+      }
+    }
+    *n_params = static_cast<int>(out.size());
+    *params = copy_array(out);
+  });
+}
+
+int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, int** faults) {
+  VX_READ({
+    need(n_faults);
+    need(faults);
+    *n_faults = 0;
+    *faults = nullptr;
+    const Record& r = get(geom, Kind::Curve);
+    const VX_INTERVAL_s iv = curve_interval(geom);
+    std::vector<int> out;
+    GeomAdaptor_Curve a(r.curve, iv.low, iv.high);
+    double length = 0.0;
+    const std::vector<gp_Pnt> pts = curve_samples(r.curve, iv.low, iv.high, 64);
+    for (size_t i = 1; i < pts.size(); ++i) length += pts[i - 1].Distance(pts[i]);
+    if (length < kPrecision) out.push_back(VX_check_fault_degenerate_c);
+    // Crossing of non-neighbouring segments of a fine polyline.
+    const std::vector<gp_Pnt> fine = curve_samples(r.curve, iv.low, iv.high, 256);
+    const double closed_gap = fine.front().Distance(fine.back());
+    bool crossing = false;
+    for (size_t i = 0; i + 1 < fine.size() && !crossing; ++i) {
+      for (size_t j = i + 2; j + 1 < fine.size(); ++j) {
+        if (i == 0 && j + 2 == fine.size() && closed_gap < kOccTol) continue;
+        const gp_Vec u(fine[i], fine[i + 1]), v(fine[j], fine[j + 1]), w(fine[i], fine[j]);
+        const gp_Vec n = u.Crossed(v);
+        const double nn = n.SquareMagnitude();
+        if (nn < 1e-30) continue;
+        if (std::fabs(w.Dot(n)) / std::sqrt(nn) > kOccTol) continue;
+        const double s = w.Crossed(v).Dot(n) / nn, t = w.Crossed(u).Dot(n) / nn;
+        if (s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0) {
+          crossing = true;
+          break;
+        }
+      }
+    }
+    if (crossing) out.push_back(VX_check_fault_self_intersecting_c);
+    if (Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(r.curve); !b.IsNull()) {
+      for (int i = 2; i < b->NbKnots(); ++i)
+        if (b->Multiplicity(i) > b->Degree()) out.push_back(VX_check_fault_discontinuous_c);
+    }
+    if (options && options->max_faults > 0 && static_cast<int>(out.size()) > options->max_faults)
+      out.resize(options->max_faults);
+    *n_faults = static_cast<int>(out.size());
+    *faults = copy_array(out);
+  });
+}
+
+int VX_BODY_imprint_cus_normal(int body, int n_curves, const int* curves, const VX_INTERVAL_s* intervals,
+                               double tolerance, const VX_BODY_imprint_cus_normal_o_s* options,
+                               VX_TOPOL_track_r_s* tracking) {
+  VX_WRITE({
+    using namespace vx::imprint_detail;
+    need(tracking);
+    *tracking = VX_TOPOL_track_r_s{0, nullptr};
+    if (options && options->o_t_version != 6) fail(VX_ERROR_bad_value);
+    check_curves(n_curves, curves);
+    const Record& b = get(body, Kind::Body);
+    const TopoDS_Shape onto = b.shape;
+    const double tol = projection_tolerance(options && options->tolerance > 0.0 ? options->tolerance : tolerance);
+    std::vector<std::pair<int, TopoDS_Shape>> faces;
+    const BodyIndex& index = body_index(body);
+    for (int i = 1; i <= index.faces.Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces(i)), index.faces(i));
+    std::vector<TopoDS_Edge> pieces;
+    std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
+    for (int i = 0; i < n_curves; ++i) {
+      const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
+      for (const TopoDS_Edge& e : project_normal(source, onto, tol)) {
+        pieces.push_back(e);
+        origin.emplace_back(i, face_near(faces, middle_of(e), 10 * tol + 1e-6));
+      }
+    }
+    if (pieces.empty()) return;
+    const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tol);
+    std::vector<std::vector<int>> products(n_curves);
+    std::vector<int> first_face(n_curves, 0);
+    for (size_t k = 0; k < images.size() && k < origin.size(); ++k) {
+      add_distinct_tags(images[k], products[origin[k].first]);
+      if (!first_face[origin[k].first]) first_face[origin[k].first] = origin[k].second;
+    }
+    VX_TOPOL_track_s* records = alloc_array<VX_TOPOL_track_s>(n_curves);
+    int n_records = 0;
+    for (int i = 0; i < n_curves; ++i) {
+      if (products[i].empty()) continue;
+      std::vector<int> originals, classes;
+      if (first_face[i]) {
+        originals.push_back(first_face[i]);
+        classes.push_back(VX_CLASS_face);
+      }
+      originals.push_back(curves[i]);
+      classes.push_back(get(curves[i], Kind::Curve).cls);
+      VX_TOPOL_track_s& t = records[n_records++];
+      t.track = VX_track_type_create_c;
+      t.n_original_topols = static_cast<int>(originals.size());
+      t.original_topols = copy_array(originals);
+      t.original_classes = copy_array(classes);
+      t.n_product_topols = static_cast<int>(products[i].size());
+      t.product_topols = copy_array(products[i]);
+    }
+    *tracking = VX_TOPOL_track_r_s{n_records, records};
+  });
+}
+
+int VX_BODY_imprint_cus_vec(int body, int n_curves, const int* curves, const VX_INTERVAL_s* intervals,
+                            double tolerance, const VX_VECTOR_s* direction, const VX_BODY_imprint_cus_vec_o_s* options,
+                            VX_TOPOL_track_r_s* tracking) {
+  VX_WRITE({
+    need(tracking);
+    *tracking = VX_TOPOL_track_r_s{0, nullptr};
+    if (options && options->o_t_version != 5) fail(VX_ERROR_bad_value);
+    get(body, Kind::Body);
+    const BodyIndex& index = body_index(body);
+    std::vector<int> faces;
+    for (int i = 1; i <= index.faces.Extent(); ++i) faces.push_back(tag_of_shape(index.faces(i)));
+    VX_FACE_imprint_cus_vec_o_s o = VX_FACE_imprint_cus_vec_o_m;
+    o.both_ways = options && options->both_ways;
+    if (const int code = VX_FACE_imprint_cus_vec(static_cast<int>(faces.size()), faces.data(), n_curves, curves,
+                                                 intervals, tolerance, direction, &o, tracking))
+      fail(code);
+  });
+}
+
+int VX_FACE_find_edges_common(int face_1, int face_2, int* n_edges, int** edges) {
+  VX_READ({
+    need(n_edges);
+    need(edges);
+    *n_edges = 0;
+    *edges = nullptr;
+    const TopoDS_Shape a = get(face_1, Kind::Face).shape;
+    const TopoDS_Shape b = get(face_2, Kind::Face).shape;
+    TopTools_IndexedMapOfShape eb;
+    TopExp::MapShapes(b, TopAbs_EDGE, eb);
+    std::vector<int> out;
+    TopTools_IndexedMapOfShape ea;
+    TopExp::MapShapes(a, TopAbs_EDGE, ea);
+    for (int i = 1; i <= ea.Extent(); ++i) {
+      if (!eb.Contains(ea(i))) continue;
+      if (const int t = tag_of_shape(ea(i))) out.push_back(t);
+    }
+    *n_edges = static_cast<int>(out.size());
+    *edges = copy_array(out);
+  });
+}
+
+int VX_CURVE_output_vectors(int curve, VX_INTERVAL_s interval, const VX_CURVE_output_vectors_o_s* options,
+                            int* n_points, VX_VECTOR_s** points, double** params) {
+  VX_READ({
+    need(n_points);
+    need(points);
+    *n_points = 0;
+    *points = nullptr;
+    if (params) *params = nullptr;
+    const Record& r = get(curve, Kind::Curve);
+    if (!(interval.high > interval.low)) fail(VX_ERROR_bad_value);
+    const VX_CURVE_output_vectors_o_s o = options ? *options : VX_CURVE_output_vectors_o_s VX_CURVE_output_vectors_o_m;
+    GeomAdaptor_Curve a(r.curve, interval.low, interval.high);
+    const double angle = (o.angle_tol > 0.0 ? o.angle_tol : 20.0) * M_PI / 180.0;
+    std::vector<double> ts;
+    try {
+      GCPnts_TangentialDeflection td(a, angle, std::max(o.chord_tol, kPrecision), 2);
+      for (int i = 1; i <= td.NbPoints(); ++i) ts.push_back(td.Parameter(i));
+    } catch (const Standard_Failure&) {  // the sampler's own failure: even steps over each span below
+      ts.clear();
+    }
+    if (ts.size() < 2) {
+      // Even steps within each span of a B-curve (its corners kept), else 64.
+      std::vector<double> knots{interval.low, interval.high};
+      if (Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(r.curve); !b.IsNull())
+        for (int i = 1; i <= b->NbKnots(); ++i)
+          if (b->Knot(i) > interval.low && b->Knot(i) < interval.high) knots.push_back(b->Knot(i));
+      std::sort(knots.begin(), knots.end());
+      const int per = std::max(2, 64 / static_cast<int>(knots.size()));
+      ts.clear();
+      for (size_t k = 0; k + 1 < knots.size(); ++k)
+        for (int j = 0; j < per; ++j) ts.push_back(knots[k] + (knots[k + 1] - knots[k]) * j / per);
+      ts.push_back(interval.high);
+    }
+    std::vector<double> split;
+    for (size_t i = 0; i < ts.size(); ++i) {
+      if (i > 0 && o.max_chord > 0.0) {
+        const double d = r.curve->Value(ts[i - 1]).Distance(r.curve->Value(ts[i]));
+        const int k = static_cast<int>(std::ceil(d / o.max_chord));
+        for (int j = 1; j < k; ++j) split.push_back(ts[i - 1] + (ts[i] - ts[i - 1]) * j / k);
+      }
+      split.push_back(ts[i]);
+    }
+    std::vector<VX_VECTOR_s> pts;
+    for (double t : split) pts.push_back(out(r.curve->Value(t)));
+    *n_points = static_cast<int>(pts.size());
+    *points = copy_array(pts);
+    if (params) *params = copy_array(split);
+  });
+}
+
+int VX_GEOM_range_array_vector(int n_geoms, const int* geoms, const VX_VECTOR_s* point, const VX_range_o_s* options,
+                               int* result, VX_range_1_r_s* range) {
+  VX_READ({
+    need(point);
+    need(result);
+    need(range);
+    *result = VX_range_result_no_result_c;
+    *range = VX_range_1_r_s{};
+    if (n_geoms < 1 || !geoms) fail(VX_ERROR_bad_value);
+    double best = 1e300;
+    for (int i = 0; i < n_geoms; ++i) {
+      int res = 0;
+      VX_range_1_r_s one{};
+      if (const int code = VX_GEOM_range_vector(geoms[i], point, options, &res, &one)) fail(code);
+      if (res != VX_range_result_found_c) continue;
+      if (one.distance < best) {
+        best = one.distance;
+        *range = one;
+        range->end.entity = geoms[i];
+        *result = res;
+      }
+    }
+  });
+}
+
+int VX_CIRCLE_create(const VX_CIRCLE_sf_s* circle_sf, int* circle) {
+  VX_WRITE({
+    need(circle_sf);
+    need(circle);
+    *circle = 0;
+    if (!(circle_sf->radius > kPrecision)) fail(VX_ERROR_bad_value);
+    const gp_Ax3 ax = axis3(circle_sf->basis_set);
+    *circle = make_curve(new Geom_Circle(ax.Ax2(), circle_sf->radius));
+  });
+}
+
+int VX_GEOM_delete_single(int geom) {
+  VX_WRITE({
+    const Record& r = get(geom);
+    if (r.kind != Kind::Curve && r.kind != Kind::Surface && r.kind != Kind::Point) fail(VX_ERROR_wrong_class);
+    if (r.body) fail(VX_ERROR_attached_geom);
+    erase(geom);
+  });
+}
+
+int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s* origin, const VX_VECTOR_s* normal,
+                             double distance, logical arcs, int clip_face, int* n_offsets, int** offsets,
+                             int** sources) {
+  VX_WRITE({
+    need(origin);
+    need(normal);
+    need(n_offsets);
+    need(offsets);
+    need(sources);
+    *n_offsets = 0;
+    *offsets = nullptr;
+    *sources = nullptr;
+    if (n_curves < 1 || !curves) fail(VX_ERROR_bad_value);
+    const gp_Dir n = unit_dir(*normal);
+    const gp_Pln plane(pnt(*origin), n);
+    BRepBuilderAPI_MakeWire wire;
+    std::vector<TopoDS_Edge> edges;
+    for (int i = 0; i < n_curves; ++i) {
+      const Record& r = get(curves[i], Kind::Curve);
+      const VX_INTERVAL_s iv = curve_interval(curves[i]);
+      // A curve that is a straight segment offsets exactly as a line.
+      Handle(Geom_Curve) basis = r.curve;
+      double lo = iv.low, hi = iv.high;
+      {
+        const std::vector<gp_Pnt> pts = curve_samples(r.curve, iv.low, iv.high, 16);
+        const gp_Pnt a = pts.front(), b = pts.back();
+        if (a.Distance(b) > kPrecision) {
+          const gp_Lin line(a, gp_Dir(gp_Vec(a, b)));
+          double worst = 0.0;
+          for (const gp_Pnt& p : pts) worst = std::max(worst, line.Distance(p));
+          if (worst <= kOccTol) {
+            basis = new Geom_Line(line);
+            lo = 0.0;
+            hi = a.Distance(b);
+          }
+        }
+      }
+      BRepBuilderAPI_MakeEdge e(basis, lo, hi);
+      if (!e.IsDone()) fail(VX_ERROR_general_failure);
+      edges.push_back(e.Edge());
+      wire.Add(e.Edge());
+      if (!wire.IsDone()) fail(VX_ERROR_not_connected);
+    }
+    const TopoDS_Wire w = wire.Wire();
+    // Distance of a point from chain curve i: exact for straight ones, by
+    // projection otherwise.
+    auto chain_distance = [&](size_t i, const gp_Pnt& p) {
+      double t0 = 0.0, t1 = 0.0;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(edges[i], t0, t1);
+      if (Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(c); !l.IsNull()) {
+        const gp_Pnt a = l->Value(t0), b = l->Value(t1);
+        const gp_Vec ab(a, b), ap(a, p);
+        const double len2 = ab.SquareMagnitude();
+        const double u = len2 > 0.0 ? std::clamp(ap.Dot(ab) / len2, 0.0, 1.0) : 0.0;
+        return p.Distance(a.Translated(ab * u));
+      }
+      GeomAPI_ProjectPointOnCurve proj(p, c, t0, t1);
+      double best = std::min(p.Distance(c->Value(t0)), p.Distance(c->Value(t1)));
+      if (proj.NbPoints() > 0) best = std::min(best, proj.LowerDistance());
+      return best;
+    };
+    const bool closed = w.Closed() || BRep_Tool::IsClosed(w);
+    // The side: normal x tangent at the first curve's middle.
+    const Record& first = get(curves[0], Kind::Curve);
+    const VX_INTERVAL_s iv0 = curve_interval(curves[0]);
+    gp_Pnt mid;
+    gp_Vec tan;
+    first.curve->D1(0.5 * (iv0.low + iv0.high), mid, tan);
+    const gp_Vec side = gp_Vec(n).Crossed(tan).Normalized() * (distance >= 0.0 ? 1.0 : -1.0);
+    const double d = std::fabs(distance);
+    TopoDS_Shape result;
+    bool found = false;
+    // The sign the offset algorithm wants first: a closed chain running
+    // counter-clockwise about the normal grows outward for a positive value,
+    // which lies against normal x tangent.
+    double first_sign = 1.0;
+    if (closed) {
+      double area = 0.0;
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const gp_Pnt a = BRep_Tool::Pnt(TopExp::FirstVertex(edges[i], true));
+        const gp_Pnt b = BRep_Tool::Pnt(TopExp::LastVertex(edges[i], true));
+        area += gp_Vec(a.XYZ()).Crossed(gp_Vec(b.XYZ())).Dot(gp_Vec(n));
+      }
+      first_sign = (area > 0.0) == (distance >= 0.0) ? -1.0 : 1.0;
+    }
+    for (double sign : {first_sign, -first_sign}) {
+      try {
+        BRepOffsetAPI_MakeOffset mo;
+        mo.Init(BRepBuilderAPI_MakeFace(plane, -kSizeBox, kSizeBox, -kSizeBox, kSizeBox).Face(),
+                arcs ? GeomAbs_Arc : GeomAbs_Intersection, !closed);
+        mo.AddWire(w);
+        mo.Perform(sign * d);
+        if (!mo.IsDone()) continue;
+        const TopoDS_Shape s = mo.Shape();
+        // The offset of the first curve's middle must lie on the asked side.
+        BRepExtrema_DistShapeShape ds(BRepBuilderAPI_MakeVertex(mid.Translated(side * d)).Vertex(), s);
+        if (!ds.IsDone() || ds.Value() > 1e-5 * std::max(1.0, d) + 1e-7) continue;
+        result = s;
+        found = true;
+        // The source of each offset edge: the input edge its middle lies at
+        // the offset distance from (the nearest of those).
+        std::vector<int> tags, from;
+        // The offset's edges, each as a curve running along the wire; with a
+        // face to clip to, only their runs inside the face (classified at
+        // samples, the crossings refined by halving).
+        std::vector<Handle(Geom_Curve)> raw;
+        TopTools_IndexedMapOfShape result_edges;
+        TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
+        for (int ke = 1; ke <= result_edges.Extent(); ++ke) {
+          const TopoDS_Edge& edge = TopoDS::Edge(result_edges(ke));
+          double t0 = 0.0, t1 = 0.0;
+          Handle(Geom_Curve) c = BRep_Tool::Curve(edge, t0, t1);
+          if (c.IsNull() || t1 - t0 < 1e-12) continue;
+          Handle(Geom_Curve) piece = new Geom_TrimmedCurve(c, t0, t1);
+          if (edge.Orientation() == TopAbs_REVERSED) piece->Reverse();
+          if (!clip_face) {
+            raw.push_back(piece);
+            continue;
+          }
+          const TopoDS_Face face = TopoDS::Face(get(clip_face, Kind::Face).shape);
+          auto inside = [&](double t) {
+            BRepClass_FaceClassifier fc(face, piece->Value(t), 1e-6);
+            return fc.State() == TopAbs_IN || fc.State() == TopAbs_ON;
+          };
+          const double a = piece->FirstParameter(), b = piece->LastParameter();
+          if (inside(a) && inside(0.5 * (a + b)) && inside(b) && inside(0.25 * (3 * a + b)) &&
+              inside(0.25 * (a + 3 * b))) {
+            raw.push_back(piece);
+            continue;
+          }
+          const int n = 64;
+          double run_start = 0.0;
+          bool in_run = false, prev_in = false;
+          double prev_t = a;
+          for (int k = 0; k <= n; ++k) {
+            const double t = a + (b - a) * k / n;
+            const bool in = inside(t);
+            if (k > 0 && in != prev_in) {
+              double lo = prev_t, hi = t;
+              for (int it = 0; it < 50; ++it) {
+                const double mid = 0.5 * (lo + hi);
+                (inside(mid) == prev_in ? lo : hi) = mid;
+              }
+              const double cross = 0.5 * (lo + hi);
+              if (in) {
+                run_start = cross;
+                in_run = true;
+              } else if (in_run) {
+                if (cross - run_start > 1e-9) raw.push_back(new Geom_TrimmedCurve(piece, run_start, cross));
+                in_run = false;
+              }
+            } else if (k == 0 && in) {
+              run_start = a;
+              in_run = true;
+            }
+            prev_in = in;
+            prev_t = t;
+          }
+          if (in_run && b - run_start > 1e-9) raw.push_back(new Geom_TrimmedCurve(piece, run_start, b));
+        }
+        tags.clear();
+        from.clear();
+        std::vector<Handle(Geom_Curve)> pieces;
+        std::vector<double> along;
+        int last_src = 0;
+        for (const Handle(Geom_Curve)& piece : raw) {
+          const gp_Pnt m = piece->Value(0.5 * (piece->FirstParameter() + piece->LastParameter()));
+          // The offset's edges come along the chain: the search starts at the
+          // last source and ends at the first exact one.
+          int src = -1;
+          double best = 1e300;
+          const size_t ne = edges.size();
+          for (size_t step = 0; step < ne; ++step) {
+            const size_t i = (static_cast<size_t>(std::max(last_src, 0)) + step) % ne;
+            const double miss = std::fabs(chain_distance(i, m) - d);
+            if (miss < best - 1e-9) {
+              best = miss;
+              src = static_cast<int>(i);
+            }
+            if (miss <= 1e-7 * std::max(1.0, d)) break;
+          }
+          last_src = src;
+          double at = 0.0;
+          if (src >= 0) {
+            double s0 = 0.0, s1 = 0.0;
+            Handle(Geom_Curve) sc = BRep_Tool::Curve(edges[src], s0, s1);
+            GeomAPI_ProjectPointOnCurve proj(m, sc, s0, s1);
+            if (proj.NbPoints() > 0) at = proj.LowerDistanceParameter();
+          }
+          pieces.push_back(piece);
+          along.push_back(at);
+          from.push_back(src);
+        }
+        // Pieces of one chain curve in order along it, joined into one curve.
+        std::vector<size_t> order(pieces.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+          return from[a] != from[b] ? from[a] < from[b] : along[a] < along[b];
+        });
+        std::vector<int> joined_from;
+        for (size_t k = 0; k < order.size();) {
+          size_t j = k + 1;
+          while (j < order.size() && from[order[j]] == from[order[k]] && from[order[k]] >= 0) ++j;
+          Handle(Geom_Curve) whole = pieces[order[k]];
+          if (j - k > 1) {
+            GeomConvert_CompCurveToBSplineCurve join(
+                GeomConvert::CurveToBSplineCurve(Handle(Geom_BoundedCurve)::DownCast(pieces[order[k]])));
+            bool ok = true;
+            for (size_t q = k + 1; q < j && ok; ++q)
+              ok = join.Add(GeomConvert::CurveToBSplineCurve(Handle(Geom_BoundedCurve)::DownCast(pieces[order[q]])),
+                            1e-6);
+            if (ok) {
+              whole = join.BSplineCurve();
+            } else {
+              for (size_t q = k; q < j; ++q) {
+                tags.push_back(make_curve(pieces[order[q]]));
+                joined_from.push_back(from[order[q]]);
+              }
+              k = j;
+              continue;
+            }
+          }
+          tags.push_back(make_curve(whole));
+          joined_from.push_back(from[order[k]]);
+          k = j;
+        }
+        from = joined_from;
+        *n_offsets = static_cast<int>(tags.size());
+        *offsets = copy_array(tags);
+        *sources = copy_array(from);
+        break;
+      } catch (const Standard_Failure&) {  // the offset algorithm's own failure: try the other sign
+        continue;
+      }
+    }
+    if (!found) fail(VX_ERROR_general_failure);
+  });
+}
+
+int VX_REPAIR_simplify_curve(int curve, const VX_REPAIR_simplify_o_s* options, int* simple, logical* same_sense) {
+  VX_WRITE({
+    need(options);
+    need(simple);
+    need(same_sense);
+    *simple = 0;
+    *same_sense = true;
+    if (options->o_t_version != 2 || !(options->tolerance > 0.0)) fail(VX_ERROR_bad_value);
+    const Record& r = get(curve, Kind::Curve);
+    const VX_INTERVAL_s iv = curve_interval(curve);
+    const std::vector<gp_Pnt> pts = curve_samples(r.curve, iv.low, iv.high, 40);
+    const double tol = options->tolerance;
+    const gp_Pnt a = pts.front(), b = pts.back();
+    // A line through the ends, when every sample lies within the tolerance.
+    if (a.Distance(b) > kPrecision) {
+      const gp_Lin line(a, gp_Dir(gp_Vec(a, b)));
+      double worst = 0.0;
+      for (const gp_Pnt& p : pts) worst = std::max(worst, line.Distance(p));
+      if (worst <= tol) {
+        *simple = make_curve(new Geom_Line(line));
+        return;
+      }
+    }
+    gp_Pnt centre;
+    gp_Dir axis;
+    double radius = 0.0;
+    if (!fit_circle(pts, &centre, &axis, &radius)) return;
+    double worst = 0.0;
+    for (const gp_Pnt& p : pts) {
+      const gp_Vec v(centre, p);
+      const double off_plane = v.Dot(gp_Vec(axis));
+      const double in_plane = (v - gp_Vec(axis) * off_plane).Magnitude();
+      worst = std::max(worst, std::hypot(off_plane, in_plane - radius));
+    }
+    if (worst > tol) return;
+    gp_Vec x(centre, a);
+    x -= gp_Vec(axis) * x.Dot(gp_Vec(axis));
+    if (x.Magnitude() < 1e-14) return;
+    Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(centre, axis, gp_Dir(x)), radius);
+    // The sense: the circle runs the curve's way when its tangent at the start
+    // agrees with the curve's.
+    gp_Pnt p;
+    gp_Vec dc, dk;
+    r.curve->D1(iv.low, p, dc);
+    circle->D1(0.0, p, dk);
+    *same_sense = dc.Dot(dk) >= 0.0;
+    *simple = make_curve(circle);
+  });
+}
+
+}  // extern "C"
+
+namespace {
+
+// The repair add-on's function table: entry 9 simplifies a curve.
+void* g_repair_table[16] = {};
+
+struct RepairTableRegistrant {
+  RepairTableRegistrant() {
+    g_repair_table[9] = reinterpret_cast<void*>(&VX_REPAIR_simplify_curve);
+    Vorn::System::LibraryCallbackRegistrant::RegisterInterface("vxrepair", "pvtbl", g_repair_table);
+  }
+};
+const RepairTableRegistrant g_repair_registrant;
+
+}  // namespace

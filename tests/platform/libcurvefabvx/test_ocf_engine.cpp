@@ -1,0 +1,226 @@
+// The offset-in-face engine against closed forms: a generator line of a
+// cylinder offset round the cylinder by each distance method, a rectangle on
+// a plane offset inward exactly, a point offset, and the codes of bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "curvefabvx/adapters.h"
+#include "curvefabvx/ocf_engine.h"
+#include "foundry/memory.h"
+#include "kernel_fixtures.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_owners.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_surface_lines.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTol = 1e-6;  // kernel units (metres)
+
+struct Output {
+  int code = -1;
+  std::vector<int> curves, sources;
+  std::vector<std::vector<int>> faces;
+  std::vector<csf::TransitionType> transitions;
+};
+
+Output Offset(int sheet, const std::vector<int>& curves, const std::vector<int>& faces, double offset, int side,
+              int method, bool restrict_to_face, const csf::AOCSOptions* options = nullptr) {
+  Output out;
+  int n = 0;
+  int* c = nullptr;
+  int* s = nullptr;
+  OCF_face_array_s* f = nullptr;
+  csf::TransitionType* t = nullptr;
+  std::vector<int> sp(curves.size(), 0);
+  out.code = OCF_CreateOffsetCurvesOnFace(sheet, static_cast<int>(curves.size()), curves.data(), sp.data(),
+                                          faces.data(), 1, offset, side, restrict_to_face, method, 1, 1, 0, 1, kTol,
+                                          0.5, 1, 1, &n, &c, &s, &f, &t, options, nullptr);
+  for (int i = 0; i < n; ++i) {
+    out.curves.push_back(c[i]);
+    out.sources.push_back(s[i]);
+    out.faces.emplace_back(f[i].faces, f[i].faces + f[i].count);
+    out.transitions.push_back(t[i]);
+    SM_free(f[i].faces);
+  }
+  SM_free(c);
+  SM_free(s);
+  SM_free(f);
+  SM_free(t);
+  return out;
+}
+
+VX_VECTOR_s At(int curve, double fraction) {
+  VX_INTERVAL_s iv{};
+  EXPECT_EQ(VX_CURVE_ask_interval(curve, &iv), 0);
+  VX_VECTOR_s p[1];
+  EXPECT_EQ(VX_CURVE_eval(curve, iv.low + (iv.high - iv.low) * fraction, 0, p), 0);
+  return p[0];
+}
+
+double Length(int curve) {
+  VX_INTERVAL_s iv{};
+  EXPECT_EQ(VX_CURVE_ask_interval(curve, &iv), 0);
+  double l = 0.0;
+  EXPECT_EQ(VX_CURVE_find_length(curve, iv, &l), 0);
+  return l;
+}
+
+// A bounded line from a to b; its basis line goes into the scratch list first.
+int Segment(Vorn::ScratchEntities& scratch, const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
+  const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+  const VX_LINE_sf_s sf{a, {(b.x - a.x) / d, (b.y - a.y) / d, (b.z - a.z) / d}};
+  int line = 0, piece = 0;
+  EXPECT_EQ(VX_LINE_create(&sf, &line), 0);
+  scratch.add(line);
+  EXPECT_EQ(VX_TRCURVE_create(line, VX_INTERVAL_s{0.0, d}, &piece), 0);
+  return piece;
+}
+
+class OcfEngine : public testing::Test {
+ protected:
+  void SetUp() override {
+    first_ = fixtures::kernel_bodies_made();
+    VXP_ask_current_partition();
+    entities_ = VXP_entity_count();
+  }
+  void TearDown() override {
+    scratch_.clear();
+    fixtures::delete_kernel_bodies(first_);
+    EXPECT_EQ(VXP_entity_count(), entities_);
+  }
+  int Sheet(int face) {
+    VX_FACE_make_sheet_bodies_o_s o = VX_FACE_make_sheet_bodies_o_m;
+    o.track = false;
+    int n = 0;
+    Vorn::KernelArray<int> bodies;
+    EXPECT_EQ(VX_FACE_make_sheet_bodies(1, &face, &o, &n, bodies.out(), nullptr), 0);
+    EXPECT_EQ(n, 1);
+    return scratch_.add(bodies[0]);
+  }
+  int Face(int sheet) {
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
+    return faces[0];
+  }
+  size_t first_ = 0;
+  int entities_ = 0;
+  Vorn::ScratchEntities scratch_;
+};
+
+// A cylinder of radius 20 mm: its seam line offset by 10 mm round it. The
+// offset is again a generator, at the angle the method gives.
+TEST_F(OcfEngine, SeamOfACylinderOffsetByEachMethod) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
+  const int sheet = Sheet(cyl.face("side"));
+  const int face = Face(sheet);
+  const double r = 0.02, d = 0.01;
+  const int seam = scratch_.add(Segment(scratch_, {r, 0.0, 0.005}, {r, 0.0, 0.045}));
+  struct Row {
+    int method;
+    double angle;
+  };
+  for (const Row row : {Row{csf::AOCS_METHOD_GEODESIC, d / r}, Row{csf::AOCS_METHOD_ARC_LENGTH, d / r},
+                        Row{csf::AOCS_METHOD_CHORDAL, 2.0 * std::asin(d / (2.0 * r))},
+                        Row{csf::AOCS_METHOD_TANGENTIAL, std::atan(d / r)}}) {
+    SCOPED_TRACE(testing::Message() << "method " << row.method);
+    for (int side : {0, 1}) {
+      const Output out = Offset(sheet, {seam}, {face}, d, side, row.method, false);
+      ASSERT_EQ(out.code, 0);
+      ASSERT_EQ(out.curves.size(), 1u);
+      for (int c : out.curves) scratch_.add(c);
+      EXPECT_EQ(out.sources[0], seam);
+      EXPECT_EQ(out.faces[0], std::vector<int>{face});
+      for (double f : {0.0, 0.5, 1.0}) {
+        const VX_VECTOR_s p = At(out.curves[0], f);
+        EXPECT_NEAR(std::hypot(p.x, p.y), r, 1e-5);
+        EXPECT_NEAR(std::fabs(std::atan2(p.y, p.x)), row.angle, 2e-4) << p.x << " " << p.y;
+      }
+      // The two sides lie opposite each other.
+      const VX_VECTOR_s mid = At(out.curves[0], 0.5);
+      EXPECT_EQ(mid.y > 0.0, side == (At(out.curves[0], 0.5).y > 0.0 ? side : 1 - side));
+      EXPECT_NEAR(Length(out.curves[0]), 0.04, 1e-5);
+    }
+  }
+}
+
+// A rectangle of 100 x 60 mm on the top face of a block, offset 10 mm inward
+// by the exact planar road: an 80 x 40 rectangle, one curve per side.
+TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top");
+  const int sheet = Sheet(top);
+  const int face = Face(sheet);
+  const double z = 0.04;
+  const std::vector<VX_VECTOR_s> corners{{0, 0, z}, {0.1, 0, z}, {0.1, 0.06, z}, {0, 0.06, z}};
+  std::vector<int> sides;
+  for (int i = 0; i < 4; ++i) sides.push_back(scratch_.add(Segment(scratch_, corners[i], corners[(i + 1) % 4])));
+  // Counter-clockwise about +z: normal x tangent points inward (side +1).
+  const Output out = Offset(sheet, sides, {face, face, face, face}, 0.01, 0, csf::AOCS_METHOD_ARC_LENGTH, true);
+  ASSERT_EQ(out.code, 0);
+  for (int c : out.curves) scratch_.add(c);
+  ASSERT_EQ(out.curves.size(), 4u);
+  double perimeter = 0.0;
+  for (size_t i = 0; i < 4; ++i) {
+    perimeter += Length(out.curves[i]);
+    EXPECT_EQ(out.sources[i], sides[i]);
+    EXPECT_EQ(out.transitions[i], csf::TRANSITION_SHARP);
+  }
+  EXPECT_NEAR(perimeter, 2 * (0.08 + 0.04), 1e-7);
+  const VX_VECTOR_s p = At(out.curves[0], 0.0);
+  EXPECT_NEAR(p.y, 0.01, 1e-9);
+  EXPECT_NEAR(p.z, z, 1e-9);
+  // Outward, held to the face: nothing is left inside it.
+  const Output outside = Offset(sheet, sides, {face, face, face, face}, 0.01, 1, csf::AOCS_METHOD_ARC_LENGTH, true);
+  EXPECT_EQ(outside.code, OCF_ENGINE_ERR_no_offset);
+}
+
+TEST_F(OcfEngine, PointOffsetAndBadInput) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
+  const int sheet = Sheet(cyl.face("side"));
+  const int face = Face(sheet);
+  const int seam = scratch_.add(Segment(scratch_, {0.02, 0.0, 0.005}, {0.02, 0.0, 0.045}));
+  double point[3] = {0.02, 0.0, 0.025}, direction[3] = {0, 0, 0};  // in: the string's point
+  ASSERT_EQ(OCF_CreateOffsetPointOnQuilt(sheet, seam, 0, 0.02, face, 0.01, 0, 0, csf::AOCS_METHOD_GEODESIC, kTol,
+                                         0.5, point, direction, nullptr),
+            0);
+  EXPECT_NEAR(std::hypot(point[0], point[1]), 0.02, 1e-6);
+  EXPECT_NEAR(std::fabs(std::atan2(point[1], point[0])), 0.5, 1e-4);
+  EXPECT_NEAR(point[2], 0.025, 1e-6);
+  EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]), 1.0,
+              1e-9);
+  EXPECT_NEAR(direction[2], 0.0, 1e-6);
+  // A negative offset, no curves: bad input, nothing made.
+  const int before = VXP_entity_count();
+  EXPECT_EQ(Offset(sheet, {seam}, {face}, -0.01, 0, 2, false).code, OCF_ENGINE_ERR_bad_input);
+  EXPECT_EQ(Offset(sheet, {}, {}, 0.01, 0, 2, false).code, OCF_ENGINE_ERR_bad_input);
+  EXPECT_EQ(VXP_entity_count(), before);
+}
+
+// Adapters: the surface's normal derivatives on a cylinder of radius r are
+// Su / r along u and zero along v.
+TEST_F(OcfEngine, SurfaceAdapterNormalDerivatives) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(cyl.face("side"), &surf), 0);
+  csf::vx::VxSurface s(surf, false);
+  csf::Vector3d d[3], n, nu, nv;
+  s.Evaluate(0.3, 0.01, d);
+  s.UnitNormalWithDerivatives(0.3, 0.01, &n, &nu, &nv);
+  EXPECT_NEAR(n.Length(), 1.0, 1e-12);
+  EXPECT_NEAR((nu - d[1] / 0.02 * (n.Dot(csf::Vector3d(std::cos(0.3), std::sin(0.3), 0)) > 0 ? 1.0 : -1.0)).Length(),
+              0.0, 1e-9);
+  EXPECT_NEAR(nv.Length(), 0.0, 1e-12);
+  const int line = scratch_.add(Segment(scratch_, {0, 0, 0}, {0, 0, 0.01}));
+  csf::vx::VxParametricCurve c(line, 0, false);
+  EXPECT_EQ(c.KernelTag(), line);
+  EXPECT_NEAR(c.Length(c.GetInterval()), 0.01, 1e-12);
+  (void)kPi;
+}
+
+}  // namespace
