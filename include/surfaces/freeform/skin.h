@@ -25,6 +25,7 @@ class MODL_law;
 class BREF;
 class FACE_REFERENCE;
 class EDGE_REFERENCE;
+class OM_tag_map;
 namespace OM {
 class Set;
 struct OM_check_control_s;
@@ -116,6 +117,10 @@ BRENFOLD_API double SKIN_ask_dist_tolerance(int unused, Vorn::FEATURE_RECORD* re
 BRENFOLD_API bool SKIN_can_use_section_builders(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API bool SKIN_has_section_builders(Vorn::FEATURE_RECORD* record);
 BRENFOLD_API bool SKIN_can_edit_curves(Vorn::FEATURE_RECORD* record);
+// Adds to result the images in the map of the section builders of every
+// string and law of the feature.
+BRENFOLD_API void SKIN_find_mapped_scs_in_profiles(Vorn::FEATURE_RECORD* record, const Vorn::OM_tag_map* map,
+                                                   Vorn::OM::Set* result);
 BRENFOLD_API void SKIN__ask_parm_profiles(int kind, Vorn::SKIN_PARMS* parms, int* list);
 BRENFOLD_API void SKIN_ask_parm_profiles(int kind, Vorn::FEATURE_RECORD* record, int* list);
 BRENFOLD_API void SKIN_ask_parent_features(Vorn::FEATURE_RECORD* record, int* list);
@@ -144,6 +149,27 @@ BRENFOLD_API void SKIN_convert_v104(tag_t part);
 BRENFOLD_API int SKIN_ask_section_frefs(int stop_at_first, Vorn::FEATURE_RECORD* record, Vorn::OM::Set* found);
 BRENFOLD_API void SKIN_set_plane_tol_cm_condit(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile,
                                                double tolerance);
+// Status bits of a string beyond the feature core's: closed guide, point
+// section.
+enum { SKIN_STRING_closed = 0x10, SKIN_STRING_point = 0x20 };
+// Alignment methods the sections allow (codes, room for 8).
+BRENFOLD_API void SKIN_ask_alignment_condition(Vorn::FEATURE_RECORD* record, int a, int b,
+                                               const CMP_profile_s* sections, int* count, int codes[8]);
+// Whether the sections and guides may make a solid, and whether they close
+// on themselves.
+BRENFOLD_API void SKIN_ask_solid_condition(bool need_planar_ends, bool ask_preference, const CMP_profile_s* sections,
+                                           const CMP_profile_s* guides, int* solid, int* closed);
+// 1 when the selections may be combined with a target (3 when one holds an
+// edge reference), else 0.
+BRENFOLD_API void SKIN_ask_boolean_condition(int mode, const SKIN_selections_s* selections, int* solid,
+                                             int* result);
+// Mode 1: 1 when a string holds a reference; 2 and 3: the features of edge
+// references' labels go to the feature list (3 answers 1 at the first).
+BRENFOLD_API int SKIN_ask_erefs_from_profiles(int mode, const CMP_profile_s* strings, int features);
+BRENFOLD_API void SKIN_ask_cvmesh_spine_condition(const CMP_profile_s* primaries, int* ok);
+// The curve snapshots of the first string (caller frees); 0 and null when
+// one is missing.
+BRENFOLD_API int SKIN_ask_gdt_target_curves(const CMP_profile_s* selection, tag_t** curves);
 BRENFOLD_API int SKIN_set_plane_tol_condition(Vorn::FEATURE_RECORD* record, CMP_profile_s* selection,
                                               double tolerance);
 BRENFOLD_API void SKIN_ask_bplane_condition(Vorn::FEATURE_RECORD* record, CMP_profile_s* selection, int* error);

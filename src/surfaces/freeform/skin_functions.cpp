@@ -31,17 +31,7 @@ namespace {
 
 constexpr const char* kFunctionsSource = "skin_functions";
 
-// Curve snapshots of a string of a selection (no record).
-bool StringSnapshots(FEATURE_RECORD* record, const CMP_STRING_s& string, std::vector<tag_t>& curves) {
-  curves.clear();
-  for (int i = 0; i < string.num_curves; ++i) {
-    int e = 0;
-    const tag_t c = CMP_ask_curve_snapshot(string.curves[i], record, false, -1.0, &e);
-    if (e != 0 || c == 0) return false;
-    curves.push_back(c);
-  }
-  return !curves.empty();
-}
+using skin::StringSnapshots;
 
 // --- the stash ------------------------------------------------------------------
 // Packed behind the kind's N parameters: M, the M parameters, 5, then per
@@ -63,14 +53,19 @@ FileTags FileObjects(FEATURE_RECORD* record) {
     const tag_t tag = OM_ask_object_tag(o);
     objects.emplace_back(static_cast<int>(TAG_ask_sub_file_id_of_tag(tag)), tag);
   }
-  std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Over raw pointers: iterator comparisons of the standard library would
+  // be exported.
+  std::pair<int, tag_t>* first = objects.data();
+  std::sort(first, first + objects.size(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return objects;
 }
 
 tag_t FileTag(const FileTags& objects, int identifier) {
-  auto it = std::lower_bound(objects.begin(), objects.end(), identifier,
-                             [](const std::pair<int, tag_t>& a, int id) { return a.first < id; });
-  return it != objects.end() && it->first == identifier ? it->second : 0;
+  const std::pair<int, tag_t>* first = objects.data();
+  const std::pair<int, tag_t>* last = first + objects.size();
+  const auto* it = std::lower_bound(first, last, identifier,
+                                    [](const std::pair<int, tag_t>& a, int id) { return a.first < id; });
+  return it != last && it->first == identifier ? it->second : 0;
 }
 
 void PackSelection(const CMP_profile_s& s, std::vector<int>& out, bool by_file = true) {
@@ -239,6 +234,17 @@ void ForgetStart() {
 }
 
 }  // namespace
+
+bool skin::StringSnapshots(FEATURE_RECORD* record, const CMP_STRING_s& string, std::vector<tag_t>& curves) {
+  curves.clear();
+  for (int i = 0; i < string.num_curves; ++i) {
+    int e = 0;
+    const tag_t c = CMP_ask_curve_snapshot(string.curves[i], record, false, -1.0, &e);
+    if (e != 0 || c == 0) return false;
+    curves.push_back(c);
+  }
+  return !curves.empty();
+}
 
 extern "C" {
 
@@ -593,22 +599,38 @@ void skin_ask_update_status(int operation, FEATURE_RECORD* record, const double 
 }
 
 // --- transform of absolute references
+
+}  // extern "C"
+
+namespace {
+
+// The first expressions of the absolute direction and of the two points of
+// the parameters (three expressions each), -1 for none.
+void SKIN_get_abs_refs(SKIN_PARMS* p, int* direction, int* point1, int* point2) {
+  *direction = *point1 = *point2 = -1;
+  const int kind = skin::Kind(p);
+  if (kind == 1) {
+    const int o = skin::Param(p, 3), s = skin::Param(p, 4);
+    if (o == 2 || o == 7) *direction = 0;
+    if (o == 5) *point1 = 0;
+    if (s == 4) *point2 = 3;
+  } else if (kind == 3 || kind == 4) {
+    const int a = skin::Param(p, 0);
+    if (a == 3) *direction = 0;
+    if (a == 4) *point1 = 0, *point2 = 3;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
 int SKIN_xform_parms(int, FEATURE_RECORD* record, const double matrix[16]) {
   SKIN_PARMS* p = skin::ParmsOf(record);
   const char* type = record ? FREC_ask_type(record) : nullptr;
   if (!p || (type && std::strcmp(type, "SS") == 0)) return 0;
-  const int kind = skin::Kind(p);
   int direction = -1, point1 = -1, point2 = -1;
-  if (kind == 1) {
-    const int o = skin::Param(p, 3), s = skin::Param(p, 4);
-    if (o == 2 || o == 7) direction = 0;
-    if (o == 5) point1 = 0;
-    if (s == 4) point2 = 3;
-  } else if (kind == 3 || kind == 4) {
-    const int a = skin::Param(p, 0);
-    if (a == 3) direction = 0;
-    if (a == 4) point1 = 0, point2 = 3;
-  }
+  SKIN_get_abs_refs(p, &direction, &point1, &point2);
   const Vorn::Math::Placement placement = Vorn::Math::Placement::of(matrix);
   const tag_t part = CONTEXT_ask_work_part();
   const auto edit = [&](int first, const double v[3]) {

@@ -38,6 +38,10 @@ Vorn::CM_profile* Scale(const Vorn::SKIN_PARMS* p);
 int LawCount(const Vorn::SKIN_PARMS* p);
 Vorn::MODL_law* Law(const Vorn::SKIN_PARMS* p, int i);
 
+// The curve snapshots of a string's items (no record: the items' own
+// curves); false when one is missing or the string is empty.
+bool StringSnapshots(Vorn::FEATURE_RECORD* record, const CMP_STRING_s& string, std::vector<tag_t>& curves);
+
 // Every profile in walk order: guides, sections, spine, orient, scale
 // (null single profiles skipped).
 void ForEachProfile(const Vorn::SKIN_PARMS* p, const std::function<void(Vorn::CM_profile*)>& f);

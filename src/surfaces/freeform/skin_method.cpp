@@ -326,6 +326,19 @@ bool SKIN_can_edit_curves(FEATURE_RECORD* record) {
   return false;
 }
 
+void SKIN_find_mapped_scs_in_profiles(FEATURE_RECORD* record, const Vorn::OM_tag_map* map, Vorn::OM::Set* result) {
+  SKIN_PARMS* p = skin::ParmsOf(record);
+  if (!p || !map || !result) return;
+  Vorn::TagSetHolder builders;
+  skin::ForEachProfile(p, [&](CM_profile* profile) { CMP_ask_section_builder(profile, builders.get()); });
+  skin::ForEachLaw(p, [&](Vorn::MODL_law* law) { MODL_law_ask_section_builders(law, builders.get()); });
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(builders.get(), &n, tags.out());
+  for (int i = 0; i < n; ++i)
+    if (const tag_t image = OM_lookup_in_tag_map(map, tags[i])) OM_insert_into_tag_set(result, image);
+}
+
 // --- walks
 void SKIN__ask_parm_profiles(int kind, SKIN_PARMS* parms, int* list) {
   if (!parms || !list) return;
