@@ -76,6 +76,19 @@ void SkinPart::TearDown() {
   fixtures::MillimetrePart::TearDown();
 }
 
+void FillSelection(CMP_profile_s& s, const std::vector<StringSpec>& strings) {
+  CMP_create_cmp_profile(&s);
+  s.num_strings = static_cast<int>(strings.size());
+  s.strings = static_cast<CMP_STRING_s*>(SM_calloc(strings.size() ? strings.size() : 1, sizeof(CMP_STRING_s)));
+  for (size_t i = 0; i < strings.size(); ++i) {
+    CMP_STRING_s& out = s.strings[i];
+    out.flags = strings[i].flags;
+    out.num_curves = static_cast<int>(strings[i].curves.size());
+    out.curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (out.num_curves ? out.num_curves : 1)));
+    for (int k = 0; k < out.num_curves; ++k) out.curves[k] = strings[i].curves[static_cast<size_t>(k)];
+  }
+}
+
 SKIN_PARMS* SkinPart::Parms(const ParmsSpec& spec) {
   auto* p = static_cast<SKIN_PARMS*>(CM_create_object(spec.cls));
   EXPECT_NE(p, nullptr);
@@ -92,20 +105,8 @@ SKIN_PARMS* SkinPart::Parms(const ParmsSpec& spec) {
   OM_set_short(p, SKIN_PARMS::senseAttId, static_cast<short>(SKIN_SENSE_new_labels | (spec.solid ? SKIN_SENSE_solid : 0)));
   OM_set_byte(p, SKIN_PARMS::algorithm_versionAttId, static_cast<unsigned char>(spec.version));
   SKIN_selections_s selections{};
-  const auto fill = [](CMP_profile_s& s, const std::vector<StringSpec>& strings) {
-    CMP_create_cmp_profile(&s);
-    s.num_strings = static_cast<int>(strings.size());
-    s.strings = static_cast<CMP_STRING_s*>(SM_calloc(strings.size() ? strings.size() : 1, sizeof(CMP_STRING_s)));
-    for (size_t i = 0; i < strings.size(); ++i) {
-      CMP_STRING_s& out = s.strings[i];
-      out.flags = strings[i].flags;
-      out.num_curves = static_cast<int>(strings[i].curves.size());
-      out.curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (out.num_curves ? out.num_curves : 1)));
-      for (int k = 0; k < out.num_curves; ++k) out.curves[k] = strings[i].curves[static_cast<size_t>(k)];
-    }
-  };
-  fill(selections.sections, spec.sections);
-  fill(selections.guides, spec.guides);
+  FillSelection(selections.sections, spec.sections);
+  FillSelection(selections.guides, spec.guides);
   for (CMP_profile_s* s : {&selections.orientation, &selections.scaling, &selections.spine}) CMP_create_cmp_profile(s);
   SKIN_create_profile_objects(&selections, spec.tolerance, nullptr, p);
   skin_free_selections(&selections);

@@ -32,6 +32,9 @@ struct ParmsSpec {
   int version = 90;
 };
 
+// A selection of the strings (freed with CMP_free_cmp_profile).
+void FillSelection(CMP_profile_s& selection, const std::vector<StringSpec>& strings);
+
 // Kernel mass of a body: area of a sheet (mm^2) or volume of a solid (mm^3).
 double Amount(int body);
 int FaceCount(int body);

@@ -30,16 +30,7 @@ class SkinConditions : public SkinPart {
   CMP_profile_s* Selection(const std::vector<StringSpec>& strings) {
     made.emplace_back();
     CMP_profile_s& s = made.back();
-    CMP_create_cmp_profile(&s);
-    s.num_strings = static_cast<int>(strings.size());
-    s.strings = static_cast<CMP_STRING_s*>(SM_calloc(strings.size() ? strings.size() : 1, sizeof(CMP_STRING_s)));
-    for (size_t i = 0; i < strings.size(); ++i) {
-      CMP_STRING_s& out = s.strings[i];
-      out.flags = strings[i].flags;
-      out.num_curves = static_cast<int>(strings[i].curves.size());
-      out.curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (strings[i].curves.size() + 1)));
-      for (size_t k = 0; k < strings[i].curves.size(); ++k) out.curves[k] = strings[i].curves[k];
-    }
+    FillSelection(s, strings);
     return &s;
   }
   StringSpec Circle(double z, int flags = CMP_STRING_planar) {
