@@ -26,6 +26,7 @@ class BREF;
 class FACE_REFERENCE;
 class EDGE_REFERENCE;
 class OM_tag_map;
+class SKIN_CONSTR_feature_parms;
 namespace OM {
 class Set;
 struct OM_check_control_s;
@@ -265,6 +266,31 @@ BRENFOLD_API int SKIN_xform_parms(int unused, Vorn::FEATURE_RECORD* record, cons
 // Exact class identifiers of the plain and the constrained skin families.
 BRENFOLD_API bool SKIN_PARMS_ask_equal_class(int class_id);
 BRENFOLD_API bool SKIN_CONSTR_PARMS_ask_equal_class(int class_id);
+
+// --- face constraints of the constrained kinds
+// Constraint slots of a kind: 2 through curves, 4 curve mesh, else 0.
+BRENFOLD_API int SKIN_ask_constraint_size(int kind);
+// Fills the slots from selected solid faces or face collectors (not mixed);
+// 670077 for anything else, with the parameters unchanged.
+BRENFOLD_API void SKIN_CONSTR_setup_face_constraints(Vorn::SKIN_CONSTR_feature_parms* parms, int kind,
+                                                     const unsigned* tags, const int* counts, const int* types,
+                                                     int* error);
+// The slots' faces again from what their collectors hold now.
+BRENFOLD_API void SKIN_CONSTR_set_constraint_faces(Vorn::SKIN_CONSTR_feature_parms* parms);
+BRENFOLD_API void SKIN_CONSTR_get_marrow_data(Vorn::FEATURE_RECORD* record, Vorn::BREF*** brefs);
+BRENFOLD_API void skin_constr_ask_constraint_types(Vorn::FEATURE_RECORD* record, int n, int* types);
+// 0, or 5 when a slot's collector and its faces differ (messages to control).
+BRENFOLD_API int skin_constr_check_constraint_faces(Vorn::FEATURE_RECORD* record,
+                                                    Vorn::OM::OM_check_control_s* control);
+BRENFOLD_API void skin_constr_remove_deleted_faces(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* deleted);
+BRENFOLD_API void skin_constr_convert_faces_to_collectors(Vorn::FEATURE_RECORD* record);
+BRENFOLD_API void skin_constr_move_constraints(Vorn::SKIN_CONSTR_feature_parms* from,
+                                               Vorn::SKIN_CONSTR_feature_parms* to);
+BRENFOLD_API void skin_constr_ask_collector_parents(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* set);
+BRENFOLD_API bool skin_constr_constraint_collector_deleted(Vorn::FEATURE_RECORD* record, int flag,
+                                                           Vorn::OM::Set* deleted);
+BRENFOLD_API void skin_constr_delete_collectors(Vorn::FEATURE_RECORD* record);
+BRENFOLD_API void skin_constr_remove_collectors(Vorn::FEATURE_RECORD* record);
 
 // --- body comparison and label mapping (kernel units)
 BRENFOLD_API void GENERAL_SURF_get_min_dis(double* point, int position_only, int n, int* tags, int* nearest,
