@@ -65,6 +65,25 @@ int face_bounded_by(const TopoDS_Shape& shape, const TopoDS_Shape& wire) {
   return 0;
 }
 
+// The body of a lofted or swept shape (a single face made a shell), its
+// caps bounded by the first and last wires when solid; its lateral faces.
+std::vector<int> body_with_caps(TopoDS_Shape shape, bool solid, const TopoDS_Shape& first, const TopoDS_Shape& last,
+                                VX_SKIN_result_s* result) {
+  if (shape.ShapeType() == TopAbs_FACE) {
+    TopoDS_Shell shell;
+    BRep_Builder bb;
+    bb.MakeShell(shell);
+    bb.Add(shell, shape);
+    shape = shell;
+  }
+  result->body = make_body(shape);
+  if (solid) {
+    result->caps[0] = face_bounded_by(shape, first);
+    result->caps[1] = face_bounded_by(shape, last);
+  }
+  return lateral_faces(result->body, result->caps);
+}
+
 void publish(const std::vector<int>& faces, const std::vector<int>& rows, VX_SKIN_result_s* result) {
   put_tags(faces, &result->n_faces, &result->faces);
   put_tags(rows, &result->n_rows, &result->row_counts);
@@ -104,21 +123,8 @@ int VX_BODY_make_lofted(int n_sections, const VX_SKIN_section_s* sections, const
     }
     loft.Build();
     if (!loft.IsDone() || loft.Shape().IsNull()) fail(VX_ERROR_general_failure);
-    TopoDS_Shape shape = loft.Shape();
-    if (shape.ShapeType() == TopAbs_FACE) {
-      TopoDS_Shell shell;
-      BRep_Builder bb;
-      bb.MakeShell(shell);
-      bb.Add(shell, shape);
-      shape = shell;
-    }
-    const int body = make_body(shape);
-    result->body = body;
-    if (options->solid) {
-      result->caps[0] = face_bounded_by(shape, loft.FirstShape());
-      result->caps[1] = face_bounded_by(shape, loft.LastShape());
-    }
-    const std::vector<int> faces = lateral_faces(body, result->caps);
+    const std::vector<int> faces =
+        body_with_caps(loft.Shape(), options->solid, loft.FirstShape(), loft.LastShape(), result);
     std::vector<int> rows;
     const int spans = options->ruled ? n_sections - 1 : 1;
     if (spans > 0 && static_cast<int>(faces.size()) % spans == 0)
@@ -185,22 +191,9 @@ int VX_BODY_make_swept(int n_sections, const VX_SKIN_section_s* sections, const 
     pipe.Build();
     if (!pipe.IsDone()) fail(VX_ERROR_general_failure);
     if (options->solid && !pipe.MakeSolid()) fail(VX_ERROR_general_failure);
-    TopoDS_Shape shape = pipe.Shape();
-    if (shape.IsNull()) fail(VX_ERROR_general_failure);
-    if (shape.ShapeType() == TopAbs_FACE) {
-      TopoDS_Shell shell;
-      BRep_Builder bb;
-      bb.MakeShell(shell);
-      bb.Add(shell, shape);
-      shape = shell;
-    }
-    const int body = make_body(shape);
-    result->body = body;
-    if (options->solid) {
-      result->caps[0] = face_bounded_by(shape, pipe.FirstShape());
-      result->caps[1] = face_bounded_by(shape, pipe.LastShape());
-    }
-    const std::vector<int> faces = lateral_faces(body, result->caps);
+    if (pipe.Shape().IsNull()) fail(VX_ERROR_general_failure);
+    const std::vector<int> faces =
+        body_with_caps(pipe.Shape(), options->solid, pipe.FirstShape(), pipe.LastShape(), result);
     publish(faces, std::vector<int>(1, static_cast<int>(faces.size())), result);
   });
 }

@@ -19,8 +19,16 @@ namespace {
 
 constexpr double kFar = 1e13;
 
+// Element by element: a range constructor or insert would export the
+// standard library's iterator helpers.
+std::vector<int> Copy(const int* array, int n) {
+  std::vector<int> v;
+  for (int i = 0; array && i < n; ++i) v.push_back(array[i]);
+  return v;
+}
+
 std::vector<int> Take(int n, int* array) {
-  std::vector<int> v(array, array + (array && n > 0 ? n : 0));
+  std::vector<int> v = Copy(array, n);
   VX_MEMORY_free(array);
   return v;
 }
@@ -38,7 +46,7 @@ std::vector<int> LaminarEdges(int body) {
   std::vector<int> edges;
   if (VX_BODY_find_laminar_edges(body, &n, &loops) != 0) return edges;
   for (int i = 0; i < n; ++i) {
-    edges.insert(edges.end(), loops[i].edges, loops[i].edges + loops[i].n_edges);
+    for (int k = 0; k < loops[i].n_edges; ++k) edges.push_back(loops[i].edges[k]);
     VX_MEMORY_free(loops[i].edges);
   }
   VX_MEMORY_free(loops);
@@ -261,7 +269,7 @@ BRENFOLD_API void GENERAL_SURF_map_faces2(int face, int n, int* candidates, int*
   if (n <= 0) return;
   double point[3];
   *mapped = 0;
-  if (FacePoint(face, point)) Nearest(point, std::vector<int>(candidates, candidates + n), mapped);
+  if (FacePoint(face, point)) Nearest(point, Copy(candidates, n), mapped);
   *failed = *mapped ? 0 : 1;
 }
 
@@ -274,7 +282,7 @@ BRENFOLD_API void GENERAL_SURF_map_edges2(int edge, int n, int* candidates, int*
   if (n <= 0) return;
   double point[3];
   *mapped = 0;
-  if (EdgePoint(edge, point)) Nearest(point, std::vector<int>(candidates, candidates + n), mapped);
+  if (EdgePoint(edge, point)) Nearest(point, Copy(candidates, n), mapped);
   *failed = *mapped ? 0 : 1;
 }
 

@@ -57,6 +57,12 @@ std::vector<Vorn::FACE_REFERENCE*> CollectorFaces(tag_t tag) {
   return faces;
 }
 
+// Element by element: a range insert would export the standard library's
+// iterator helpers.
+void Append(std::vector<Vorn::FACE_REFERENCE*>& to, const std::vector<Vorn::FACE_REFERENCE*>& from) {
+  for (Vorn::FACE_REFERENCE* f : from) to.push_back(f);
+}
+
 tag_t TagOf(const OM_object_t* o) { return o ? OM_ask_object_tag(o) : 0; }
 
 // A collector in the part holding the face references (the face list of
@@ -137,7 +143,7 @@ void SKIN_CONSTR_setup_face_constraints(SKIN_CONSTR_feature_parms* parms, int ki
       } else if (type == 113 && !faces_seen) {
         const std::vector<Vorn::FACE_REFERENCE*> collected = CollectorFaces(tag);
         if (collected.empty()) return fail();
-        held.insert(held.end(), collected.begin(), collected.end());
+        Append(held, collected);
         collectors[static_cast<size_t>(slot)] = tag;
         collectors_seen = true;
       } else {
@@ -145,7 +151,7 @@ void SKIN_CONSTR_setup_face_constraints(SKIN_CONSTR_feature_parms* parms, int ki
       }
     }
     numf[static_cast<size_t>(slot)] = static_cast<int>(held.size());
-    faces.insert(faces.end(), held.begin(), held.end());
+    Append(faces, held);
   }
   // Selected faces: each slot's faces in a collector of their own, made only
   // once the whole selection is accepted.
@@ -156,7 +162,9 @@ void SKIN_CONSTR_setup_face_constraints(SKIN_CONSTR_feature_parms* parms, int ki
   WriteInts(parms, C::numfAttId, numf);
   WriteTags(parms, C::constraint_collectorsAttId, collectors);
   WriteFaces(parms, faces);
-  WriteInts(parms, C::ctypeAttId, types ? std::vector<int>(types, types + n) : std::vector<int>(static_cast<size_t>(n), 0));
+  std::vector<int> ctype(static_cast<size_t>(n), 0);
+  for (int i = 0; types && i < n; ++i) ctype[static_cast<size_t>(i)] = types[i];
+  WriteInts(parms, C::ctypeAttId, ctype);
 }
 
 void SKIN_CONSTR_set_constraint_faces(SKIN_CONSTR_feature_parms* parms) {
@@ -168,7 +176,7 @@ void SKIN_CONSTR_set_constraint_faces(SKIN_CONSTR_feature_parms* parms) {
     const std::vector<Vorn::FACE_REFERENCE*> held =
         CollectorFaces(OM_ask_tag_elem(parms, C::constraint_collectorsAttId, slot));
     numf[static_cast<size_t>(slot)] = static_cast<int>(held.size());
-    faces.insert(faces.end(), held.begin(), held.end());
+    Append(faces, held);
   }
   WriteInts(parms, C::numfAttId, numf);
   WriteFaces(parms, faces);
