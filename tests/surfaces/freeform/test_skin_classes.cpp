@@ -30,6 +30,12 @@ class SkinClasses : public SkinPart {
     const double centre[3] = {50, 30, z}, normal[3] = {0, 0, 1};
     return StringSpec{{Circle(centre, normal, 10)}, CMP_STRING_planar};
   }
+  // n rings 20 mm apart from height z.
+  std::vector<StringSpec> Rings(int n, double z) {
+    std::vector<StringSpec> rings;
+    for (int i = 0; i < n; ++i) rings.push_back(Ring(z + 20 * i));
+    return rings;
+  }
   Vorn::SKIN_PARMS* Of(int cls, int method, std::vector<StringSpec> sections, std::vector<StringSpec> guides = {}) {
     ParmsSpec spec;
     spec.cls = cls;
@@ -61,10 +67,7 @@ TEST_F(SkinClasses, CopyChecksOfTheStringsAndConstraints) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    std::vector<StringSpec> sections, guides;
-    for (int i = 0; i < r.sections; ++i) sections.push_back(Ring(40 + 20 * i));
-    for (int i = 0; i < r.guides; ++i) guides.push_back(Ring(50 + 20 * i));
-    Vorn::SKIN_PARMS* p = Of(r.cls, r.method, sections, guides);
+    Vorn::SKIN_PARMS* p = Of(r.cls, r.method, Rings(r.sections, 40), Rings(r.guides, 50));
     EXPECT_EQ(p->CopyChecker(), r.answer);
     OM_delete_object(p);
   }
@@ -161,10 +164,7 @@ TEST_F(SkinClasses, NavigatorFolders) {
   const tag_t collector_stand_in = Line(a, b);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    std::vector<StringSpec> sections, guides;
-    for (int i = 0; i < r.sections; ++i) sections.push_back(Ring(40 + 20 * i));
-    for (int i = 0; i < r.guides; ++i) guides.push_back(Ring(50 + 20 * i));
-    Vorn::SKIN_PARMS* p = Of(r.cls, r.method, sections, guides);
+    Vorn::SKIN_PARMS* p = Of(r.cls, r.method, Rings(r.sections, 40), Rings(r.guides, 50));
     if (r.cls == Vorn::FF_CURVE_MESH_PARMSClassId) {
       // The second slot: curvature held by a collector, which stands alone.
       Ints(p, C::ctypeAttId, {0, 2, 0, 0});
