@@ -135,7 +135,7 @@ TEST(CatalogueTotals, MatchTheCatalogue) {
   }
   EXPECT_EQ(classes, 285);
   EXPECT_EQ(schemas.size(), 69u);
-  EXPECT_EQ(attributes, 1529u);
+  EXPECT_EQ(attributes, 1528u);
   EXPECT_EQ(withoutAttributes, 59);
   EXPECT_EQ(withConstructor, 37);
   std::map<unsigned, int> expectedKinds = {{0x200, 224}, {0x1000, 48}, {0x1001, 4},
@@ -283,7 +283,7 @@ TEST(CatalogueHost, ReportsTheCatalogueTotals) {
   ASSERT_EQ(RunProgram(BRENFOLD_HOST, &output), 0) << output;
   for (const char* expected :
        {" by the platform libraries and 285 by the library\n",
-        "  the library's: 69 schemas, 1529 attributes, 59 classes without attributes, 37 with a class constructor\n",
+        "  the library's: 69 schemas, 1528 attributes, 59 classes without attributes, 37 with a class constructor\n",
         "  the library's by kind: 3 persistent tagged, 224 persistent sub-object, 2 abstract sub-object, 48 transient, "
         "4 abstract transient, 4 transient sub-object\n"})
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;

@@ -57,7 +57,7 @@ TEST(CatalogueExports, EveryClassExportsItsIdentifiers) {
     }
   }
   EXPECT_EQ(classes, 285);
-  EXPECT_EQ(attributes, 1529);
+  EXPECT_EQ(attributes, 1528);
   EXPECT_EQ(exceptions, 2);
 }
 

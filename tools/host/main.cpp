@@ -27,6 +27,7 @@
 #include "demo_constr.h"
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
+#include "demo_face_approx.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_intersection.h"
@@ -36,6 +37,7 @@
 #include "demo_wrap.h"
 #include "demo_join.h"
 #include "demo_offset.h"
+#include "demo_section_surface.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
@@ -45,6 +47,7 @@
 #include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
+#include "demo_surface_math.h"
 #include "demo_text.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
                    runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
                    runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
                    runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
-                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0
+                   runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
+                   runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0
                ? 0
                : 1;
 
@@ -166,6 +170,7 @@ int main(int argc, char** argv) {
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
+  if (runDemoSurfaceMath(library.handle) != 0) return 1;
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
@@ -173,6 +178,8 @@ int main(int argc, char** argv) {
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
+  if (runDemoFaceApprox(library.handle) != 0) return 1;
+  if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

@@ -2,7 +2,11 @@
 
 #include "docshape/modify_surface.h"
 
+#include <vector>
+
 #include "docutil/bsurface.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "vxengine/vx.h"
 
 extern "C" {
@@ -17,6 +21,27 @@ int MODIFYSRF_mk_body_for_bs(const BSURF_DATA* bs, int sheet_kind, int flag) {
   if (VX_SURF_make_sheet_body(surface, box, &body) != 0) body = 0;
   VX_ENTITY_delete(1, &surface);
   return body;
+}
+
+void MODIFYSRF_process_laminar_edges(int face, VX_FACE_replace_surfs_o_s* options) {
+  if (!options) return;
+  int n = 0;
+  int* edges = nullptr;
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_edges(face, &n, &edges); }) != 0) return;
+  std::vector<int> laminar;
+  for (int i = 0; i < n; ++i) {
+    int m = 0;
+    int* faces = nullptr;
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edges[i], &m, &faces); }) == 0 && m == 1)
+      laminar.push_back(edges[i]);
+    VX_MEMORY_free(faces);
+  }
+  VX_MEMORY_free(edges);
+  if (laminar.empty()) return;
+  auto* list = static_cast<int*>(SM_alloc(sizeof(int) * laminar.size()));
+  for (size_t i = 0; i < laminar.size(); ++i) list[i] = laminar[i];
+  options->n_laminar_edges = static_cast<int>(laminar.size());
+  options->laminar_edges = list;
 }
 
 }  // extern "C"

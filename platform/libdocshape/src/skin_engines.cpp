@@ -1,5 +1,5 @@
 // The skin engines over the kernel's lofts, sweeps and sheets, their error
-// report, knitting, face extraction and edge labels.
+// report, tolerant edges, face extraction and edge labels.
 
 #include "docshape/skin_engines.h"
 
@@ -16,7 +16,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "shapes/gordon.h"
+#include "shapes/gordon_surface.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_owners.h"
@@ -411,10 +411,16 @@ void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
       *status = kBadString;
       return;
     }
-  std::vector<const BCURVE_DATA*> primaries, crosses;
+  // Crosses run along v (the first set), primaries along u (the second).
+  std::vector<BCURVE_DATA*> primaries, crosses;
   for (int i = 0; i < np; ++i) primaries.push_back(curves[i].get());
   for (int i = 0; i < nc; ++i) crosses.push_back(curves[np + i].get());
-  M_RAIL_network_s network{np, primaries.data(), nc, crosses.data(), input->tolerances[0]};
+  CRV_NETWORK_INFO network{};
+  network.n_curves[0] = nc;
+  network.curves[0] = crosses.data();
+  network.n_curves[1] = np;
+  network.curves[1] = primaries.data();
+  network.tolerance = input->tolerances[0];
   Vorn::Owned<BSURF_DATA, BSEV_free> surface;
   if (M_RAIL_construct_gordon_surface(&network, false, surface.out()) != 0 || !surface) {
     *status = kNotBuilt;
@@ -451,45 +457,6 @@ void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
   output->faces = static_cast<int*>(SM_alloc(sizeof(int) * (n > 0 ? n : 1)));
   for (int i = 0; i < n; ++i) output->faces[i] = faces[i];
   *status = kDone;
-}
-
-void knit_sheets(int list, double tolerance, int make_solid, int, int* sheet, int* others, int* n_others, int* unused,
-                 int* status) {
-  *sheet = 0;
-  *others = 0;
-  *n_others = 0;
-  if (unused) *unused = 0;
-  *status = 1;
-  int n = 0;
-  if (KI_colist(list, &n) != 0 || n < 1) return;
-  std::vector<int> bodies(static_cast<size_t>(n));
-  if (KI_gttgli(list, 1, n, bodies.data()) != 0) return;
-  VX_BODY_sew_bodies_o_s options = VX_BODY_sew_bodies_o_m;
-  options.allow_disjoint_result = true;
-  int n_sewn = 0, n_unsewn = 0, n_problems = 0;
-  Vorn::KernelArray<int> sewn, unsewn;
-  VX_TOPOL_array_s* problems = nullptr;
-  const int code = Vorn::Error::KernelCode([&] {
-    return VX_BODY_sew_bodies(n, bodies.data(), tolerance * pxsfac[0], &options, &n_sewn, sewn.out(), &n_unsewn,
-                              unsewn.out(), &n_problems, &problems);
-  });
-  VX_MEMORY_free(problems);
-  if (code != 0 || n_sewn < 1) return;
-  *sheet = sewn[0];
-  (void)make_solid;  // closed shells come back as solids
-  if (n_sewn + n_unsewn > 1) {
-    KI_crlist(10003, others);
-    for (int i = 1; i < n_sewn; ++i) KI_pttgli(*others, 0, 1, &sewn[i]);
-    for (int i = 0; i < n_unsewn; ++i) KI_pttgli(*others, 0, 1, &unsewn[i]);
-    *n_others = n_sewn + n_unsewn - 1;
-  }
-  *status = 0;
-}
-
-void k4355(const int* face, const int*, const double*, int* sheet, int* status) {
-  *sheet = 0;
-  *status = Vorn::Error::KernelCode([&] { return VX_FACE_make_sheet_body(1, face, sheet); });
-  if (*status != 0) *sheet = 0;
 }
 
 bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance) {

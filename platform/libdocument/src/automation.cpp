@@ -8,8 +8,6 @@
 #include <string>
 
 #include "document/es.h"
-#include "document/exp.h"
-#include "document/part.h"
 #include "document/rm.h"
 #include "foundry/memory.h"
 #include "scribe/interfaces.h"
@@ -74,25 +72,11 @@ class UpdateTable final : public Vorn::JAM::Update_Interface {
   }
 };
 
-// Expression edits in the work part; a tag that is no expression is refused.
-class ExpressionTable final : public Vorn::JAM::Expression_Interface {
- public:
-  unsigned Signature() const override { return 0x45585052; }
-  int SetRightHandSide(tag_t expression, const char* text) override {
-    OM_object_t* object = expression ? TAG_ask_pointer_of_tag(expression) : nullptr;
-    if (!object || !OM_is_subclass(OM_ask_object_class(object), Vorn::EXP_expressionClassId) || !text)
-      return kNotEntity;
-    return EXP_edit_exp(CONTEXT_ask_work_part(), static_cast<EXP_expression_t*>(object), text);
-  }
-};
-
 ObjectNameTable g_object;
-ExpressionTable g_expression;
 UpdateTable g_update;
 DisplayableTable g_displayable;
 const Vorn::JAM::ClassInitializer g_object_class("ITQObject", &g_object, &g_object);
 const Vorn::JAM::ClassInitializer g_displayable_class("DisplayableObject", &g_displayable, &g_displayable);
 const Vorn::JAM::ClassInitializer g_update_class("Update", &g_update, &g_update);
-const Vorn::JAM::ClassInitializer g_expression_class("Expression", &g_expression, &g_expression);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Automation class "ExpressionCollection": expressions of a formula text in
-// a unit, and string expressions of a string literal. The journaled table records each call.
+// Automation classes "ExpressionCollection" (expressions of a formula text
+// in a unit, and string expressions of a string literal) and "Expression"
+// (the edit of one). The journaled tables record each call.
 
 #include "document/exp.h"
 #include "document/part.h"
@@ -46,5 +47,27 @@ class ExpressionCollectionTable final : public Vorn::JAM::ExpressionCollection_I
 ExpressionCollectionTable g_expressions_journaled(true), g_expressions(false);
 const Vorn::JAM::ClassInitializer g_expressions_class("ExpressionCollection", &g_expressions_journaled,
                                                       &g_expressions);
+
+class ExpressionTable final : public Vorn::JAM::Expression_Interface {
+ public:
+  explicit ExpressionTable(bool journaled) : journaled_(journaled) {}
+  unsigned Signature() const override { return 0x45585045; }
+  int Edit(tag_t expression, const char* text) override {
+    if (journaled_) JAM_start_call("Expression", "Edit");
+    OM_object_t* object = TAG_ask_pointer_of_tag(expression);
+    const int code = object && OM_is_subclass(OM_ask_object_class(object), Vorn::EXP_expressionClassId)
+                         ? EXP_edit_exp(PART_ask_part_of_object(expression), static_cast<EXP_expression_t*>(object),
+                                        text)
+                         : EXP_ERR_bad_exp;
+    if (journaled_) JAM_end_call(code);
+    return code;
+  }
+
+ private:
+  bool journaled_;
+};
+
+ExpressionTable g_expression_journaled(true), g_expression(false);
+const Vorn::JAM::ClassInitializer g_expression_class("Expression", &g_expression_journaled, &g_expression);
 
 }  // namespace

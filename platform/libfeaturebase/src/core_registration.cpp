@@ -38,7 +38,8 @@ OM::AttributeId FEATURE_RECORD::rpo_transformsAttId;
 OM::AttributeId FEATURE_RECORD::snapshot_referencesAttId, FEATURE_RECORD::snapshot_curvesAttId;
 OM::AttributeId EDGE_REFERENCE::pending_snapshotAttId;
 OM::AttributeId FEATURE_HISTORY::partAttId, FEATURE_HISTORY::recordsAttId, FEATURE_HISTORY::referencesAttId,
-    FEATURE_HISTORY::nextStampAttId, FEATURE_HISTORY::datumPlanesAttId, FEATURE_HISTORY::datumAxesAttId;
+    FEATURE_HISTORY::nextStampAttId, FEATURE_HISTORY::datumPlanesAttId, FEATURE_HISTORY::datumAxesAttId,
+    FEATURE_HISTORY::brefsAttId, FEATURE_HISTORY::currentBrefAttId;
 OM::AttributeId CM_reference::owner1AttId, CM_reference::owner2AttId, CM_reference::labelAAttId,
     CM_reference::labelBAttId, CM_reference::labelCAttId, CM_reference::wbEidAttId, CM_reference::kvTagAttId,
     CM_reference::datumAttId;
@@ -113,6 +114,8 @@ const ClassAttributeStruct kHistory[] = {
         OM::AttTypeTag, kVariable),
     Att(HC, &H::datumAxesAttId, "datum_axes", 406, offsetof(H, datumAxes), OM::AttFlagVariable, OM::AttTypeTag,
         kVariable),
+    Att(HC, &H::brefsAttId, "brefs", 407, offsetof(H, brefs), OM::AttFlagVariable, OM::AttTypeTag, kVariable),
+    Att(HC, &H::currentBrefAttId, "current_bref", 408, offsetof(H, currentBref), 0, OM::AttTypeTag, 0),
 };
 
 using F = CM_reference;

@@ -5,6 +5,7 @@
 
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/help_direction.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "kelp/klink.h"
@@ -27,6 +28,28 @@ OM::Object* FEATURE_PARMS::CreateFEATURE_PARMSCallback(void* memory, int memoryT
 }
 
 size_t FEATURE_PARMS::SizeCallback(void*) { return sizeof(FEATURE_PARMS); }
+
+OM::AttributeId FEATURE_PARMS::direction_referenceAttId;
+
+int FEATURE_PARMS::ask_direction_reference_count() const {
+  return OM_vask_array_length(this, direction_referenceAttId);
+}
+
+HELPDIR* FEATURE_PARMS::ask_direction_reference(int index) const {
+  if (index < 0 || index >= ask_direction_reference_count()) return nullptr;
+  OM_object_t* o = OM_ask_pointer_elem(this, direction_referenceAttId, index);
+  return o && OM_is_subclass(o->GetClassId(), HELPDIRClassId) ? static_cast<HELPDIR*>(o) : nullptr;
+}
+
+void FEATURE_PARMS::set_direction_reference(int index, HELPDIR* direction) {
+  if (index < 0) return;
+  const int n = ask_direction_reference_count();
+  OM_object_t* old = index < n ? OM_ask_pointer_elem(this, direction_referenceAttId, index) : nullptr;
+  if (old == direction) return;
+  if (index >= n) OM_set_array_length(this, direction_referenceAttId, index + 1);
+  OM_set_pointer_elem(this, direction_referenceAttId, index, direction);
+  if (old != nullptr) OM_delete_object(old);
+}
 
 char* FEATURE_PARMS::ask_name_prefix() { return SM_string_copy_persistent("Feature"); }
 

@@ -69,3 +69,47 @@ extern "C" Vorn::HELPDIR* HELPDIRFactory_from_axis_in_part(const double point[3]
   OM_set_int(h, Vorn::HELPDIR::algorithm_versionAttId, 1);
   return h;
 }
+
+namespace Vorn {
+
+HELPDIR* HELPDIRFactory::from_axis_in_part(const double point[3], const double direction[3], tag_t face,
+                                           tag_t part) {
+  return HELPDIRFactory_from_axis_in_part(point, direction, face, part);
+}
+
+void HELPDIR::ask_help_direction(tag_t* face_out, double origin_out[3], double direction_out[3], int* flag_out,
+                                 int* sense_out) const {
+  if (face_out) *face_out = face;
+  for (int i = 0; i < 3; ++i) {
+    if (origin_out) origin_out[i] = origin[i];
+    if (direction_out) direction_out[i] = direction[i];
+  }
+  if (flag_out) *flag_out = flags;
+  if (sense_out) *sense_out = sense;
+}
+
+void HELPDIR::set_help_direction(tag_t face_in, const double origin_in[3], const double direction_in[3],
+                                 int flag_in, int sense_in) {
+  SetReferenceEntity(face_in);
+  for (int i = 0; i < 3; ++i) {
+    if (origin_in && origin[i] != origin_in[i]) OM_set_real_elem(this, originAttId, i, origin_in[i]);
+    if (direction_in && direction[i] != direction_in[i]) OM_set_real_elem(this, directionAttId, i, direction_in[i]);
+  }
+  set_flag(flag_in);
+  set_sense(sense_in);
+}
+
+void HELPDIR::set_sense(int sense_in) {
+  const int value = sense_in == -1 ? -1 : 1;
+  if (sense != value) OM_set_int(this, senseAttId, value);
+}
+
+void HELPDIR::set_flag(int flag_in) {
+  if (flags != flag_in) OM_set_int(this, flagsAttId, flag_in);
+}
+
+void HELPDIR::SetReferenceEntity(tag_t face_in) {
+  if (face != face_in) OM_set_tag(this, faceAttId, face_in);
+}
+
+}  // namespace Vorn

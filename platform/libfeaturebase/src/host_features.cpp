@@ -1,5 +1,5 @@
-// Body references, instance sets and feature placements of a host that
-// builds none of them, with the record of what was asked.
+// Instance sets and feature placements of a host that builds neither, with
+// the record of what was asked.
 
 #include "featurebase/host_features.h"
 
@@ -19,18 +19,6 @@ void Record(const char* name, std::vector<tag_t> tags) { Calls().push_back({name
 }  // namespace
 
 extern "C" {
-
-int BREF_ask_current_target(tag_t part) {
-  Record("BREF_ask_current_target", {part});
-  return 0;
-}
-
-OM_object_t* BREF_ask_bref_of_target(int kernel_body) {
-  Record("BREF_ask_bref_of_target", {static_cast<tag_t>(kernel_body)});
-  return nullptr;
-}
-
-void BREF_set_current_bref(OM_object_t* bref) { Record("BREF_set_current_bref", {TagOf(bref)}); }
 
 logical ISET_is_an_instance_frec(Vorn::FEATURE_RECORD* record) {
   Record("ISET_is_an_instance_frec", {TagOf(record)});

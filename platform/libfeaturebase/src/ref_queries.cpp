@@ -1,5 +1,4 @@
-// Queries on references and body references, and the geometric order of
-// kernel tags under a label.
+// Queries on references, and the geometric order of kernel tags under a label.
 
 #include "featurebase/ref_queries.h"
 
@@ -82,16 +81,6 @@ int EREF_ask_fin_of_eref(Vorn::EDGE_REFERENCE* eref) {
   int fin = 0;
   VX_EDGE_ask_first_fin(edge, &fin);
   return fin;
-}
-
-OM_object_t* BREF_ask_bref_of_eidbody(tag_t) { return nullptr; }
-OM_object_t* BREF_ask_top_bref_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD*) { return bref; }
-OM_object_t* CM_reference_ask_bref(Vorn::CM_reference*) { return nullptr; }
-int BREF_ask_kvtag_of_bref(OM_object_t*) { return 0; }
-
-void BREF_ask_all_frecs_of_bref(OM_object_t*, int* count, Vorn::FEATURE_RECORD*** records) {
-  if (count) *count = 0;
-  if (records) *records = nullptr;
 }
 
 char* FREC_ask_proper_name(Vorn::FEATURE_RECORD* record) {

@@ -1,6 +1,8 @@
 // Registers the feature core's own classes with the object manager at load,
 // in base-first order, and destroys their registrants at unload.
 
+#include <cstddef>
+
 #include "featurebase/builders.h"
 #include "featurebase/cm_object.h"
 #include "featurebase/feature_parms.h"
@@ -20,6 +22,15 @@ using fb::kSchemaVersion;
 // Transient classes take numbers from the schema's transient counter.
 constexpr unsigned int kTransient = 0x80000000u;
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+const OM::ClassAttributeStruct kParmsAtts[] = {
+    fb::Att(&FEATURE_PARMSClassId, &FEATURE_PARMS::direction_referenceAttId, "direction_reference", 101,
+            offsetof(FEATURE_PARMS, direction_reference), OM::AttFlagVariable | OM::AttFlagOwned, OM::AttTypePointer,
+            OM::AttCountVariable),
+};
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 struct FeatureBaseRegistration {
@@ -32,13 +43,15 @@ struct FeatureBaseRegistration {
     const char* baseName;
     OM::CreateCallback create;
     OM::SizeCallback size;
+    unsigned count = 0;
+    const OM::ClassAttributeStruct* atts = nullptr;
   };
 
   static constexpr int kCount = 6;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* build(const Class& c) {
-    return OM::NewRegistrant(c.name, 1u, &c.formerName, c.classId, c.number, c.flags, 0u, nullptr, c.baseName,
+    return OM::NewRegistrant(c.name, 1u, &c.formerName, c.classId, c.number, c.flags, c.count, c.atts, c.baseName,
                              kSchemaNames[1], 2u, kSchemaNames, kSchemaVersion, c.create, c.size, nullptr, nullptr);
   }
 
@@ -47,7 +60,8 @@ struct FeatureBaseRegistration {
                                                     "JAX_FEAT_BUILDER", "CM_object", "FEATURES_SERVICES"};
     const Class classes[kCount] = {
         {"Vorn::FEATURE_PARMS", formerNames[0], &FEATURE_PARMSClassId, 100, OM::ClassFlagSubObject,
-         "Vorn::OM::SubObject", &FEATURE_PARMS::CreateFEATURE_PARMSCallback, &FEATURE_PARMS::SizeCallback},
+         "Vorn::OM::SubObject", &FEATURE_PARMS::CreateFEATURE_PARMSCallback, &FEATURE_PARMS::SizeCallback,
+         sizeof kParmsAtts / sizeof kParmsAtts[0], kParmsAtts},
         {"Vorn::JAX_BASE_BUILDER", formerNames[1], &JAX_BASE_BUILDERClassId, kTransient | 0,
          OM::ClassFlagTransient | OM::ClassFlagAbstract, "Vorn::OM::TaggedObject",
          &JAX_BASE_BUILDER::CreateJAX_BASE_BUILDERCallback, nullptr},

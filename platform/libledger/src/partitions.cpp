@@ -80,7 +80,19 @@ int UNDO_CM_set_bref_partition(tag_t bref) {
 int UNDO_CM_ask_bref_partition(tag_t bref) {
   auto& map = partitions().of_bref;
   auto it = map.find(bref);
-  return it == map.end() ? 0 : it->second;
+  if (it == map.end()) return 0;
+  // A partition a roll-back or a deletion ended is none; the entry stays, as
+  // undoing that deletion brings the partition back.
+  logical alive = false;
+  VX_ENTITY_is(it->second, &alive);
+  return alive ? it->second : 0;
+}
+
+int UNDO_CM_delete_bref_partition(tag_t bref) {
+  const int partition = UNDO_CM_ask_bref_partition(bref);
+  if (partition == 0 || partition == partitions().default_partition) return 0;
+  Quiet quiet;
+  return VXP_partition_delete(partition, partitions().default_partition);
 }
 
 int UNDO_CM_copy_body(int body, int partition, int* copy) {

@@ -117,6 +117,10 @@ void DG2SrfPnt::SetDG2SurfDers(const Math::Point3& p, const Math::Vector3& su, c
   set(m_d2[2], svv);
 }
 
+Math::Vector3 DG2SrfPnt::GetSuu() const { return vec(m_d2[0]); }
+Math::Vector3 DG2SrfPnt::GetSuv() const { return vec(m_d2[1]); }
+Math::Vector3 DG2SrfPnt::GetSvv() const { return vec(m_d2[2]); }
+
 bool DG2SrfPnt::GetSectNormalCurvatureVectorWithPlaneNormal(Math::Vector3* out,
                                                              const Math::Vector3& plane_normal) const {
   DG3SrfPnt p;
@@ -130,15 +134,6 @@ bool DG2SrfPnt::GetSectNormalCurvatureVectorWithPlaneNormal(Math::Vector3* out,
   return true;
 }
 
-bool DG2SrfPnt::GetAccelerationVector(Math::Vector3* out, const Math::Vector3& direction) const {
-  Math::Vector3 n;
-  if (!GetUnitNormal(&n)) return false;
-  double nn[3], d[3], m[3];
-  set(nn, n);
-  set(d, direction);
-  cross(nn, d, m);
-  return GetSectNormalCurvatureVectorWithPlaneNormal(out, vec(m));
-}
 
 DG3SrfPnt::DG3SrfPnt(const Math::Vector3 d[10]) {
   SetDG3SurfDers(Math::Point3{d[0].x, d[0].y, d[0].z}, d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]);
@@ -171,6 +166,17 @@ bool DG3SrfPnt::GetSectCurvatureRateVector(Math::Vector3* out, const Math::Vecto
   if (!c.Build(*this, m, w, 3)) return false;
   *out = vec(c.c3);
   return true;
+}
+
+bool DG3SrfPnt::GetAccelerationVector(Math::Vector3* out, const Math::Vector3& direction) const {
+  *out = Math::Vector3{};
+  Math::Vector3 n;
+  if (!GetUnitNormal(&n)) return false;
+  double nn[3], d[3], m[3];
+  set(nn, n);
+  set(d, direction);
+  cross(d, nn, m);
+  return GetSectCurvatureRateVector(out, vec(m), direction);
 }
 
 VDAContinuityChecker::VDAContinuityChecker(double length_tolerance, double angle_tolerance)

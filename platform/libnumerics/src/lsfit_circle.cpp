@@ -116,4 +116,6 @@ int em0928(int poles, int order, const double* knots) {
   return wrap;
 }
 
+int em0928_b(int poles, int order, const double* knots) { return em0928(poles, order, knots); }
+
 }  // extern "C"

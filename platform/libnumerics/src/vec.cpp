@@ -1,5 +1,6 @@
 #include "numerics/vec.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerics/scale.h"
@@ -115,5 +116,17 @@ double h053(double y, double x) {
 }
 
 bool h805(double value) { return std::fabs(value) <= EQ_ask_number_tolerance(); }
+
+bool PNT3_is_colinear(const double a[3], const double b[3], const double c[3], double tol) {
+  const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double ac[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  const double lb = std::sqrt(ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
+  const double lc = std::sqrt(ac[0] * ac[0] + ac[1] * ac[1] + ac[2] * ac[2]);
+  const double far = std::max(lb, lc);
+  if (!(far > tol)) return true;
+  const double x[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0]};
+  // |ab x ac| / far is the distance of the nearer point from the line through a and the farther.
+  return std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) / far <= tol;
+}
 
 }  // extern "C"

@@ -2,7 +2,7 @@
 
 #include "numerics/wcs.h"
 
-acom_s acom = {{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+acom_s acom = {{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 10.0};
 
 extern "C" {
 

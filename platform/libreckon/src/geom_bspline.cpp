@@ -62,6 +62,54 @@ BCURVE_DATA* data_of_spline(const Handle(Geom_BSplineCurve)& c) {
   return made;
 }
 
+namespace {
+
+// The knots repeated by their multiplicities: exactly count of them, or null.
+double* flat_knots(const KnotRow& row, int count) {
+  int sum = 0;
+  for (int i = row.mults.Lower(); i <= row.mults.Upper(); ++i) sum += row.mults(i);
+  if (sum != count || row.knots.Length() != row.mults.Length()) return nullptr;
+  auto* out = static_cast<double*>(SM_alloc(size_t(count) * sizeof(double)));
+  if (!out) return nullptr;
+  int j = 0;
+  for (int i = row.knots.Lower(); i <= row.knots.Upper(); ++i)
+    for (int r = 0; r < row.mults(i - row.knots.Lower() + row.mults.Lower()); ++r) out[j++] = row.knots(i);
+  return out;
+}
+
+}  // namespace
+
+BSURF_DATA* data_of_pole_grid(const TColgp_Array2OfPnt& poles, const TColStd_Array2OfReal& weights, const KnotRow& u,
+                              const KnotRow& v, bool swapped) {
+  const int nu = swapped ? poles.RowLength() : poles.ColLength();
+  const int nv = swapped ? poles.ColLength() : poles.RowLength();
+  if (weights.ColLength() != poles.ColLength() || weights.RowLength() != poles.RowLength()) return nullptr;
+  double* ku = flat_knots(u, nu + u.order);
+  double* kv = flat_knots(v, nv + v.order);
+  auto* p = static_cast<double*>(SM_alloc(size_t(4) * size_t(nu) * size_t(nv) * sizeof(double)));
+  BSURF_DATA* out = nullptr;
+  if (ku && kv && p) {
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < nv; ++j) {
+        const int r = swapped ? j : i, c = swapped ? i : j;
+        const gp_Pnt& q = poles(poles.LowerRow() + r, poles.LowerCol() + c);
+        const double w = weights(weights.LowerRow() + r, weights.LowerCol() + c);
+        double* h = p + 4 * (size_t(i) * size_t(nv) + size_t(j));
+        h[0] = q.X() * w;
+        h[1] = q.Y() * w;
+        h[2] = q.Z() * w;
+        h[3] = w;
+      }
+    out = BSEV_from_nurb(u.order, v.order, nu, nv, ku, kv, p);
+  }
+  if (!out) {
+    SM_free(ku);
+    SM_free(kv);
+    SM_free(p);
+  }
+  return out;
+}
+
 }  // namespace reckon_detail
 
 BCURVE_DATA* RECKON_data_of_spline(const Handle(Geom_BSplineCurve) & spline) {

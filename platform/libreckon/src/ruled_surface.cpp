@@ -101,8 +101,7 @@ SURF* evsrfx(const SURF* surf, const double matrix[9], const double translation[
   const double* t = translation ? translation : zero;
   SURF* made = nullptr;
   if (surf->kind == SURF_BSURF) {
-    double box[4];
-    BSURF_DATA* copy = em4341(surf, box);
+    BSURF_DATA* copy = em4341(surf, nullptr);
     if (!copy) return nullptr;
     for (int i = 0; i < copy->num_poles_u * copy->num_poles_v; ++i) {
       double* h = copy->poles + 4 * i;

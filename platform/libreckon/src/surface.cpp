@@ -188,7 +188,7 @@ BSURF_DATA* BSEV_from_nurb(int order_u, int order_v, int num_poles_u, int num_po
   }
   auto* d = static_cast<BSURF_DATA*>(SM_calloc(1, sizeof(BSURF_DATA)));
   if (!d) return nullptr;
-  *d = BSURF_DATA{num_poles_u, num_poles_v, order_u, order_v, rational, knots_u, knots_v, poles};
+  *d = BSURF_DATA{num_poles_u, num_poles_v, order_u, order_v, rational, knots_u, knots_v, poles, 0, 0};
   return d;
 }
 
@@ -245,6 +245,15 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
 BSURF_DATA* em4341(const SURF* surf, double box[4]) {
   if (!surf || surf->kind != SURF_BSURF || !surf->data) return nullptr;
   const auto& d = *static_cast<const BSURF_DATA*>(surf->data);
+  if (box) {
+    if (BSURF_DATA* part = reckon_detail::cut_bsurf(d, box)) {
+      box[0] = part->knots_u[part->order_u - 1];
+      box[1] = part->knots_u[part->num_poles_u];
+      box[2] = part->knots_v[part->order_v - 1];
+      box[3] = part->knots_v[part->num_poles_v];
+      return part;
+    }
+  }
   const size_t nku = size_t(d.num_poles_u + d.order_u), nkv = size_t(d.num_poles_v + d.order_v);
   const size_t np = size_t(4) * d.num_poles_u * d.num_poles_v;
   auto* ku = static_cast<double*>(SM_alloc(nku * sizeof(double)));
@@ -263,6 +272,8 @@ BSURF_DATA* em4341(const SURF* surf, double box[4]) {
     SM_free(p);
     return nullptr;
   }
+  copy->periodic_u = d.periodic_u;
+  copy->periodic_v = d.periodic_v;
   if (box) {
     box[0] = d.knots_u[d.order_u - 1];
     box[1] = d.knots_u[d.num_poles_u];

@@ -89,6 +89,36 @@ bool BSplineSurface::AskUvBox(double u_range[2], double v_range[2]) const {
   return true;
 }
 
+BSplineCurve* BSplineSurface::makeUIsoParams(double u) const {
+  if (!selfCheck() || !std::isfinite(u)) return nullptr;
+  const int pu = getUDegree(), ou = pu + 1, dim = getDimension();
+  const int su = m_u.FindSpan(u);
+  std::vector<double> bu(static_cast<size_t>(ou));
+  NUM_bspline_basis_derivs(su, u, ou, m_u.getKnots().data(), 0, bu.data());
+  const bool rational = isRational();
+  std::vector<std::vector<double>> points;
+  std::vector<double> weights;
+  for (int iv = 0; iv < m_net.getVNumCp(); ++iv) {
+    std::vector<double> h(static_cast<size_t>(dim) + 1, 0.0);
+    for (int i = 0; i < ou; ++i) {
+      const int iu = su - pu + i;
+      const double w = m_net.getWeight(iu, iv);
+      const std::vector<double>& p = m_net.getControlPoint(iu, iv);
+      for (int c = 0; c < dim; ++c) h[static_cast<size_t>(c)] += bu[static_cast<size_t>(i)] * w * p[static_cast<size_t>(c)];
+      h[static_cast<size_t>(dim)] += bu[static_cast<size_t>(i)] * w;
+    }
+    const double w = h[static_cast<size_t>(dim)];
+    if (rational && !(w > 0)) return nullptr;
+    std::vector<double> point(h.begin(), h.begin() + dim);
+    if (rational) {
+      for (double& c : point) c /= w;
+      weights.push_back(w);
+    }
+    points.push_back(std::move(point));
+  }
+  return new BSplineCurve(m_v, ControlPolygon(points, weights));
+}
+
 namespace {
 
 double SurfaceBinomial(int n, int k) {
@@ -159,6 +189,26 @@ bool BSplineSurface::Eval(double u, double v, const std::vector<int>& u_orders, 
     for (int c = 0; c < 3; ++c) normal[c] = len > 0 ? n[c] / len : 0.0;
   }
   return true;
+}
+
+void BSplineSurface::reverse(int direction) {
+  if (direction != 0 && direction != 1) return;
+  KnotVector& kv = direction == 0 ? m_u : m_v;
+  std::vector<double> k = kv.getKnots();
+  const double s = kv.getStartParameter(), e = kv.getEndParameter();
+  std::reverse(k.begin(), k.end());
+  for (double& x : k) x = s + e - x;
+  kv.setKnotVector(k);
+  ControlPolyhedron::Grid points = m_net.getControlPoints();
+  std::vector<std::vector<double>> weights = m_net.getWeights();
+  if (direction == 0) {
+    for (auto& row : points) std::reverse(row.begin(), row.end());
+    for (auto& row : weights) std::reverse(row.begin(), row.end());
+  } else {
+    std::reverse(points.begin(), points.end());
+    std::reverse(weights.begin(), weights.end());
+  }
+  m_net = ControlPolyhedron(points, weights);
 }
 
 }  // namespace Vorn::ModlMath

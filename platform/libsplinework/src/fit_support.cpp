@@ -9,6 +9,35 @@
 
 namespace Vorn::ModlMath {
 
+void CurveFitPnt::SetDeviationDimension(int n) { m_deviations.assign(static_cast<size_t>(std::max(n, 0)), 0.0); }
+
+void CurveFitPnt::SetToleranceDimension(int n) { m_tolerances.assign(static_cast<size_t>(std::max(n, 0)), 0.0); }
+
+void CurveFitPnt::SetDeviationValue(int i, double value) {
+  if (i >= 0 && i < GetDeviationDimension()) m_deviations[static_cast<size_t>(i)] = value;
+}
+
+void CurveFitPnt::SetToleranceValue(int i, double value) {
+  if (i >= 0 && i < GetToleranceDimension()) m_tolerances[static_cast<size_t>(i)] = value;
+}
+
+double CurveFitPnt::GetDeviationValue(int i) const {
+  return i >= 0 && i < GetDeviationDimension() ? m_deviations[static_cast<size_t>(i)] : 0.0;
+}
+
+double CurveFitPnt::GetToleranceValue(int i) const {
+  return i >= 0 && i < GetToleranceDimension() ? m_tolerances[static_cast<size_t>(i)] : 0.0;
+}
+
+double CurveFitPnt::GetLargestDeviationRatio() const {
+  double worst = 0.0;
+  for (int i = 0; i < GetDeviationDimension(); ++i) {
+    const double tol = GetToleranceValue(i);
+    if (tol > 0) worst = std::max(worst, GetDeviationValue(i) / tol);
+  }
+  return worst;
+}
+
 TolBasedCurveFitterStatus* TolBasedCurveFitterStatus::GetStatus() {
   static TolBasedCurveFitterStatus* status = new TolBasedCurveFitterStatus();
   return status;

@@ -67,6 +67,32 @@ int KnotVector::getMultiplicity(int distinct_index) const {
       std::count_if(m_knots.begin(), m_knots.end(), [&](double k) { return std::fabs(k - d[distinct_index]) <= tol; }));
 }
 
+int KnotVector::convertToPeriodic(int continuity, std::vector<double>& knots) const {
+  knots = m_knots;
+  const int order = m_degree + 1;
+  if (m_degree < 1 || getSize() < 2 * order) return -1;
+  const double tol = getDefaultKnotTol();
+  for (int i = 1; i < order; ++i)
+    if (std::fabs(m_knots[static_cast<size_t>(i)] - m_knots[0]) > tol ||
+        std::fabs(m_knots[m_knots.size() - 1 - static_cast<size_t>(i)] - m_knots.back()) > tol)
+      return -1;
+  return std::max(0, std::min(continuity, m_degree - 1));
+}
+
+void KnotVector::getKnotSamples(int count, std::vector<double>& values) const {
+  values.clear();
+  if (getSize() < 2 * (m_degree + 1)) return;
+  const int n = std::max(count, 0);
+  const double tol = getDefaultKnotTol();
+  const int last = getSize() - m_degree - 1;
+  for (int i = m_degree; i < last; ++i) {
+    const double a = m_knots[static_cast<size_t>(i)], b = m_knots[static_cast<size_t>(i) + 1];
+    if (!(b - a > tol)) continue;
+    for (int j = 0; j <= n; ++j) values.push_back(a + (b - a) * j / (n + 1));
+  }
+  values.push_back(getEndParameter());
+}
+
 bool KnotVector::selfCheck() const {
   return m_degree >= 1 && getSize() >= 2 * (m_degree + 1) && !hasCondition() &&
          getEndParameter() - getStartParameter() > getDefaultKnotTol();

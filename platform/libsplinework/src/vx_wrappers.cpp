@@ -23,15 +23,19 @@ bool VxSurface::Eval(double u, double v, const std::vector<int>& u_orders, const
     mu = std::max(mu, u_orders[k]);
     mv = std::max(mv, v_orders[k]);
   }
-  std::vector<VX_VECTOR_s> grid(static_cast<size_t>((mu + 1) * (mv + 1)));
+  // At most 4 x 4 derivatives: orders up to 3 each way.
+  VX_VECTOR_s grid[16];
   const VX_UV_s uv{u, v};
   VX_VECTOR_s n{};
-  const int rc = normal ? VX_SURF_eval_with_normal(m_surface, uv, mu, mv, false, grid.data(), &n)
-                        : VX_SURF_eval(m_surface, uv, mu, mv, false, grid.data());
+  const int rc = normal ? VX_SURF_eval_with_normal(m_surface, uv, mu, mv, false, grid, &n)
+                        : VX_SURF_eval(m_surface, uv, mu, mv, false, grid);
   if (rc != 0) return false;
+  results.resize(3 * u_orders.size());
   for (size_t k = 0; k < u_orders.size(); ++k) {
     const VX_VECTOR_s& d = grid[static_cast<size_t>(v_orders[k] * (mu + 1) + u_orders[k])];
-    results.insert(results.end(), {d.x, d.y, d.z});
+    results[3 * k] = d.x;
+    results[3 * k + 1] = d.y;
+    results[3 * k + 2] = d.z;
   }
   if (normal) {
     normal[0] = n.x;

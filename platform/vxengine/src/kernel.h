@@ -131,6 +131,8 @@ int geom_tag_of_edge(int edge);  // 0 when the edge has no 3-D curve
 int geom_tag_of_vertex(int vertex);
 VX_INTERVAL_s curve_interval(int curve);
 VX_UVBOX_s surface_box(int surf);
+// The VX_check_fault_*_c tokens of a surface entity, at most limit (0: all).
+std::vector<int> surface_faults(int geom, bool full, int limit);
 
 // Per-body topology index, rebuilt when the body's shape changes.
 struct BodyIndex {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "kernel.h"
 #include "vxengine/vx_platform.h"
@@ -188,6 +189,25 @@ int VXP_partition_create(int* partition) {
     q.partition = tag;
     update(tag, q);
     *partition = tag;
+  });
+}
+
+int VXP_partition_delete(int partition, int into) {
+  VX_WRITE({
+    get(partition, Kind::Partition);
+    get(into, Kind::Partition);
+    if (partition == into) fail(VX_ERROR_bad_value);
+    std::vector<int> moved;
+    for_each_entity([&](int tag, const Record& r) {
+      if (tag != partition && r.partition == partition) moved.push_back(tag);
+    });
+    for (int tag : moved) {
+      Record r = get(tag);
+      r.partition = into;
+      update(tag, r);
+    }
+    if (current_partition() == partition) set_current_partition(into);
+    erase(partition);
   });
 }
 

@@ -97,6 +97,8 @@ int make_spcurve(int surf, const Handle(Geom2d_BSplineCurve)& uv, double toleran
   Record rec;
   rec.kind = Kind::Curve;
   rec.curve = approx.Curve3d();
+  rec.bound[0] = rec.curve->FirstParameter();
+  rec.bound[1] = rec.curve->LastParameter();
   rec.cls = VX_CLASS_spcurve;
   rec.partition = current_partition();
   const int tag = create(rec);
@@ -305,6 +307,13 @@ int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, int
     need(faults);
     *n_faults = 0;
     *faults = nullptr;
+    if (get(geom).kind == Kind::Surface) {
+      const std::vector<int> out = surface_faults(geom, options && options->level == VX_check_geom_full_c,
+                                                  options ? options->max_faults : 0);
+      *n_faults = static_cast<int>(out.size());
+      *faults = copy_array(out);
+      return;
+    }
     const Record& r = get(geom, Kind::Curve);
     const VX_INTERVAL_s iv = curve_interval(geom);
     std::vector<int> out;

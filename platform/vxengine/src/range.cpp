@@ -344,7 +344,9 @@ int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o
     *result = VX_range_result_no_result_c;
     clear(range);
     check_options(options);
-    Found f = range_topol_point(target_of(topol, false), *vector);
+    const Kind kind = get(topol).kind;
+    const bool geometry = kind == Kind::Curve || kind == Kind::Surface || kind == Kind::Point;
+    Found f = range_topol_point(target_of(topol, geometry), *vector);
     range->distance = f.distance;
     range->end = f.a;
     *result = result_of(options, f.distance);

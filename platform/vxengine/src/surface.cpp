@@ -141,16 +141,20 @@ Handle(Geom_BSplineSurface) bsurf_from_form(const VX_BSURF_sf_s& f) {
       ma(i + 1) = m[i];
       sum += m[i];
     }
-    if (periodic ? sum - m[0] != n_vert : sum != n_vert + deg + 1) fail(VX_ERROR_bad_value);
+    // A periodic direction comes in OCCT's form (no wrapped poles) or with
+    // its wrapped poles and full knot sequence, which is held as it is.
+    if (periodic ? sum - m[0] != n_vert && sum != n_vert + deg + 1 : sum != n_vert + deg + 1) fail(VX_ERROR_bad_value);
+    return periodic && sum - m[0] == n_vert;
   };
   TColStd_Array1OfReal uk(1, f.n_u_knots), vk(1, f.n_v_knots);
   TColStd_Array1OfInteger um(1, f.n_u_knots), vm(1, f.n_v_knots);
-  knots(f.n_u_knots, f.u_knot, f.u_knot_mult, f.u_degree, f.n_u_vertices, f.is_u_periodic, uk, um);
-  knots(f.n_v_knots, f.v_knot, f.v_knot_mult, f.v_degree, f.n_v_vertices, f.is_v_periodic, vk, vm);
+  const bool u_periodic =
+      knots(f.n_u_knots, f.u_knot, f.u_knot_mult, f.u_degree, f.n_u_vertices, f.is_u_periodic, uk, um);
+  const bool v_periodic =
+      knots(f.n_v_knots, f.v_knot, f.v_knot_mult, f.v_degree, f.n_v_vertices, f.is_v_periodic, vk, vm);
   if (f.is_rational)
-    return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, f.u_degree, f.v_degree, f.is_u_periodic,
-                                   f.is_v_periodic);
-  return new Geom_BSplineSurface(poles, uk, vk, um, vm, f.u_degree, f.v_degree, f.is_u_periodic, f.is_v_periodic);
+    return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, f.u_degree, f.v_degree, u_periodic, v_periodic);
+  return new Geom_BSplineSurface(poles, uk, vk, um, vm, f.u_degree, f.v_degree, u_periodic, v_periodic);
 }
 
 }  // namespace vx
@@ -209,6 +213,14 @@ int VX_SURF_ask_params(int surf, VX_PARAM_sf_s params[2]) {
       p.periodic = per ? VX_PARAM_periodic_yes_c : VX_PARAM_periodic_no_c;
       p.is_closed = d == 0 ? s->IsUClosed() : s->IsVClosed();
       p.s_bound = p.e_bound = VX_PARAM_bound_bounded_c;
+    }
+    // Directions without an end of their own (planes, the axis of a
+    // cylinder or cone) are unbounded; their range is the stored bound.
+    double nat[4];
+    s->Bounds(nat[0], nat[2], nat[1], nat[3]);
+    for (int d = 0; d < 2; ++d) {
+      if (Precision::IsInfinite(nat[2 * d])) params[d].s_bound = VX_PARAM_bound_unbounded_c;
+      if (Precision::IsInfinite(nat[2 * d + 1])) params[d].e_bound = VX_PARAM_bound_unbounded_c;
     }
     // A direction degenerates at an end when the iso line there collapses to a point
     // (the poles of a sphere: the v ends).

@@ -16,6 +16,7 @@
 #include "reckon/bcurve_ops.h"
 #include "splinework/curve.h"
 #include "splinework/vx_curves.h"
+#include "splinework/vx_factories.h"
 #include "splinework/vx_wrappers.h"
 #include "curves/tq_curve_factory.h"
 #include "vxengine/vx.h"
@@ -146,39 +147,10 @@ BCURVE_DATA* TQBsplineCurveFactory::CreateAbsBsplineCurve(const ModlMath::BSplin
 
 int VXBsplineCurveFactory::CreateAbsBsplineCurve(const ModlMath::BSplineCurve* curve) const {
   if (!curve || !curve->selfCheck() || curve->getDimension() != 3) return 0;
-  const ModlMath::KnotVector& kv = curve->getKnotVector();
-  const int degree = curve->getDegree();
-  const bool periodic = kv.isPeriodic();
-  const bool rational = curve->isRational();
-  // A periodic curve goes to the kernel with its wrapped poles dropped and
-  // one period of knots.
-  const int n = periodic ? curve->getNumCp() - kv.getPeriodicity() - 1 : curve->getNumCp();
-  if (n < 2) return 0;
-  const int dim = rational ? 4 : 3;
-  std::vector<double> vertices;
-  for (int i = 0; i < n; ++i) {
-    const std::vector<double> h = curve->getHomogeneousControlPoint(i);
-    for (int c = 0; c < 3; ++c) vertices.push_back(h[static_cast<size_t>(c)] * pxsfac[0]);
-    if (rational) vertices.push_back(h[3]);
-  }
-  const double a = kv.getStartParameter(), b = kv.getEndParameter(), tol = kv.getDefaultKnotTol();
-  std::vector<double> distinct;
-  std::vector<int> mult;
-  for (double k : kv.getKnots()) {
-    if (periodic && (k < a - tol || k > b + tol)) continue;
-    if (!distinct.empty() && k - distinct.back() <= tol) {
-      ++mult.back();
-    } else {
-      distinct.push_back(k);
-      mult.push_back(1);
-    }
-  }
-  VX_BCURVE_sf_s form{degree, n, dim, rational, vertices.data(), VX_BCURVE_form_unset_c,
-                      static_cast<int>(distinct.size()), mult.data(), distinct.data(), VX_knot_unset_c,
-                      periodic, periodic, VX_self_int_unset_c};
-  int tag = 0;
-  if (VX_BCURVE_create(&form, &tag) != 0) return 0;
-  return tag;
+  ModlMath::ControlPolygon polygon = curve->getControlPolygon();
+  polygon.scale(pxsfac[0]);
+  const ModlMath::BSplineCurve kernel(curve->getKnotVector(), polygon);
+  return ModlMath::VxCurveFactory::CreateVxBCurve(&kernel);
 }
 
 }  // namespace Vorn::ModlCurve

@@ -559,7 +559,15 @@ int ApplyBody(FEATURE_RECORD* record, OFFCRV_feature_parms* p, bool update_profi
         OM_set_int(p, P::side_directionAttId, -p->side_direction);
     }
   }
-  if (p->reference_direction) DIRR_set_direction(p->reference_direction, normal);
+  // Written only when it changes: a write logs the direction changed, and a
+  // direction logged by every update would have every later update rebuild
+  // the feature again.
+  if (p->reference_direction) {
+    double held[3] = {0, 0, 0};
+    if (DIRR_ask_direction(p->reference_direction, held) != 0 || held[0] != normal[0] || held[1] != normal[1] ||
+        held[2] != normal[2])
+      DIRR_set_direction(p->reference_direction, normal);
+  }
   // The offset value, or the law.
   double d = 0.0, h = 0.0;
   bool reverse = false;

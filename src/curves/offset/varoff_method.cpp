@@ -17,6 +17,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
@@ -175,26 +176,46 @@ int CreateBodyOfVersion(FEATURE_RECORD* record, VAROFF_feature_parms* p, int mod
   return VAROFF_ERR_no_body;
 }
 
+// The record's one body reference; none or several raise 670063.
+Vorn::BREF* TargetOf(FEATURE_RECORD* record) {
+  int n = 0;
+  Vorn::PoolArray<Vorn::BREF*> brefs;
+  FREC_ask_brefs(record, &n, brefs.out());
+  if (n != 1) ERROR_raise(kVaroffSource, __LINE__, VAROFF_ERR_no_target, "%s", "Can not get the target body");
+  return brefs.get()[0];
+}
+
+// The partition current before the body's was made current comes back at
+// scope exit, also when an error passes.
+struct PartitionKept {
+  int partition = UNDO_KV_ask_current_partition();
+  ~PartitionKept() { UNDO_KV_set_current_partition(partition); }
+};
+
 int CreateBody(FEATURE_RECORD* record, int mode, int* body) {
   *body = 0;
   if (SUP_is_feature_suppressed(record) && !SUP_is_edu_suppressed_frec(record)) return 0;
   VAROFF_feature_parms* p = VaroffParmsOf(record);
-  // This host keeps no body references: the record's one body is its tool
-  // body, replaced by the sheet built here.
   if (!p) ERROR_raise(kVaroffSource, __LINE__, VAROFF_ERR_no_target, "%s", "Can not get the target body");
+  Vorn::BREF* bref = TargetOf(record);
+  const PartitionKept kept;
+  if (const int code = UNDO_CM_set_bref_partition(OM_ask_object_tag(bref))) return code;
   // The sheet built before: the one the body entity holds, else the tool body.
   const tag_t held = FREC_ask_body_eid_p(record);
   Vorn::RM_entity* held_entity = held ? RM_ask_entity_of_tag(held, 0) : nullptr;
   const int old = held_entity && held_entity->kernelTag ? static_cast<int>(held_entity->kernelTag)
                                                         : FREC_ask_tool_body(record);
   const int code = CreateBodyOfVersion(record, p, mode, body);
-  // The sheet is the record's body entity, which the part saves.
+  // The sheet is the record's body entity, which the part saves, and the
+  // body of its reference.
   if (code == 0 && *body) {
     tag_t entity = FREC_ask_body_eid_p(record);
     if (entity && RM_is_entity(entity))
       OM_set_tag(RM_ask_entity_of_tag(entity, 0), Vorn::RM_entity::kernelTagAttId, static_cast<tag_t>(*body));
     else if (ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(*body), RM_solid_body, &entity) == 0)
       FREC_set_body_eid(record, entity);
+    BREF_set_kvtag_of_bref(bref, *body);
+    BREF_set_wbeid_of_bref(bref, FREC_ask_body_eid_p(record));
   }
   if (code == 0 && *body && old && old != *body) {
     int cls = 0;
@@ -293,6 +314,12 @@ int PartConvert(FEATURE_RECORD* record, int) {
 // The creation's steps inside its mark: 0 or the first code.
 int CreateSteps(VAROFF_data_t* data, FEATURE_RECORD** record) {
   if (const int code = CM_create_frec(V::ThisClassId, record)) return code;
+  // The body reference that holds the record, with its partition.
+  Vorn::BREF* bref = BREF_create_bref();
+  if (!bref) return VAROFF_ERR_no_target;
+  BREF_add_frec_to_bref(bref, *record);
+  if (const int code = UNDO_CM_create_bref_partition(OM_ask_object_tag(bref))) return code;
+  OM_set_short(*record, FEATURE_RECORD::creationAttId, 1);
   FREC_set_type(*record, "VAR_OFFSET_SHEET");
   VAROFF_feature_parms* p = VaroffParmsOf(*record);
   const bool corners = data->algorithm_version > 4;
@@ -329,7 +356,9 @@ int CreateSteps(VAROFF_data_t* data, FEATURE_RECORD** record) {
   }
   OM_set_byte(p, V::algorithm_versionAttId, version);
   OM_set_logical(p, V::m_IsReverseDirectionAttId, data->reverse_direction != 0);
-  return CM_apply_frec(*record, true);
+  if (const int code = CM_apply_frec(*record, true)) return code;
+  BREF_set_current_bref(bref);
+  return 0;
 }
 
 }  // namespace

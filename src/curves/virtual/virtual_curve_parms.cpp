@@ -16,6 +16,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featureapp/pem_ls.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -61,6 +62,13 @@ struct VirtualKind {
 
 SC_collector* CollectorOf(tag_t collector) {
   return static_cast<SC_collector*>(TAG_ask_pointer_of_tag_of_class(collector, SC_collectorClassId));
+}
+
+// The body reference a collector input stands for: the input itself, or the
+// reference of the body entity it is; null for any other object.
+BREF* BrefOf(tag_t input) {
+  if (auto* bref = static_cast<BREF*>(TAG_ask_pointer_of_tag_of_class(input, BREFClassId))) return bref;
+  return input && ES_solid_is_a_body(input) ? BREF_ask_bref_of_eidbody(input) : nullptr;
 }
 
 int KernelFaceOf(tag_t face) { return face && ES_solid_is_a_face(face) ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0; }
@@ -369,11 +377,27 @@ int VirtualCurveParms::ProcessDeleteLinks(FEATURE_RECORD* record, bool removalAl
     PoolArray<tag_t> inputs;
     SC_collector_ask_inputs(collector, &n, inputs.out());
     bool added = false;
-    // No body references here: every object the collector names counts alone.
-    for (int i = 0; i < n && !added; ++i)
-      if (deleted->IsMember(inputs.get()[i])) added = true;
+    // A body reference goes when every feature of it before this one goes
+    // (also when it has none); any other object when it goes itself.
+    for (int i = 0; i < n && !added; ++i) {
+      const tag_t input = inputs.get()[i];
+      if (BREF* bref = BrefOf(input)) {
+        int count = 0;
+        PoolArray<FEATURE_RECORD*> records;
+        BREF_ask_frecs_of_bref(bref, &count, records.out());
+        bool all = true;
+        for (int k = 0; k < count && all; ++k)
+          if (FREC_sort_frecs(records.get()[k], record) < 0 && !deleted->IsMember(records.get()[k])) all = false;
+        added = all;
+      } else if (deleted->IsMember(input)) {
+        added = true;
+      }
+    }
     if (added && !deleted->IsMember(record)) deleted->Insert(record);
     if (!removalAllowed) return 0;
+    if (added)
+      for (int i = 0; i < n; ++i)
+        if (BREF* bref = BrefOf(inputs.get()[i])) BREF_remove_usedby_frec_of_bref(bref, record);
   }
   TRACK_label_table* table = GetCurveTable();
   if (!table) return 0;
@@ -395,9 +419,14 @@ int VirtualCurveParms::ProcessDeleteLinks(FEATURE_RECORD* record, bool removalAl
   return 0;
 }
 
-int VirtualCurveParms::DeleteParms(FEATURE_RECORD*) {
-  // No body references here: the collector's users need no change.
-  if (CollectorOf(m_faceCollector)) {
+int VirtualCurveParms::DeleteParms(FEATURE_RECORD* record) {
+  if (SC_collector* collector = CollectorOf(m_faceCollector)) {
+    // The feature stops using the bodies the collector names.
+    int n = 0;
+    PoolArray<tag_t> inputs;
+    SC_collector_ask_inputs(collector, &n, inputs.out());
+    for (int i = 0; i < n; ++i)
+      if (BREF* bref = BrefOf(inputs.get()[i])) BREF_remove_usedby_frec_of_bref(bref, record);
     UPDATE_log_entity_to_delete(m_faceCollector);
     if (TRACK_label_table* table = GetCurveTable())
       for (int i = table->Count() - 1; i >= 0; --i) {

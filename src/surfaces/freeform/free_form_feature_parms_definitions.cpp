@@ -10,8 +10,8 @@
 #include "featurebase/profile.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "scribe/interfaces.h"
 #include "scribe/jam.h"
+#include "scribe/object_collections.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/FREE_FORM_FEATURE_PARMS.h"
 #include "vorn/SKIN_PARMS.h"
@@ -29,7 +29,7 @@ bool FREE_FORM_FEATURE_PARMS::ask_distance_tolerance_if_exists(double* out) {
 bool FREE_FORM_FEATURE_PARMS::update_distance_tolerance(double value) {
   OM::Object* exp = OM_ask_pointer_elem(this, tolAttId, 0);
   auto* expression = dynamic_cast<JAM::Expression_Interface*>(JAM::ClassInitializer::GetUnjournalledInterface("Expression"));
-  if (exp && expression) expression->SetRightHandSide(OM_ask_object_tag(exp), EXP_format_value(value));
+  if (exp && expression) expression->Edit(OM_ask_object_tag(exp), EXP_format_value(value));
   return true;
 }
 

@@ -20,7 +20,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/secsrf_sewed_sheet.h"
+#include "surfaces/section/secsrf_sewing.h"
 #include "vorn/FF_SWEPT_PARMS.h"
 #include "vorn/SKIN_PARMS.h"
 #include "vxengine/vx.h"

@@ -49,7 +49,7 @@ struct Patch {
       poles[4 * i + 2] = p[i]->z;
       poles[4 * i + 3] = 1.0;
     }
-    data = {2, 2, 2, 2, 0, knots_u, knots_v, poles};
+    data = {2, 2, 2, 2, 0, knots_u, knots_v, poles, 0, 0};
   }
 };
 

@@ -13,15 +13,19 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/edge_labels.h"
+#include "featurebase/fmi.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "ledger/undo.h"
 #include "shapes/point.h"
 #include "shapes/scalar.h"
 #include "vorn/VAROFF_feature_parms.h"
@@ -207,6 +211,59 @@ TEST_F(VariableOffset, CornerPointsOfLaterVersions) {
     EXPECT_NEAR(range.distance * 1000.0, 10.0, 0.01);
     EXPECT_NEAR(range.end.vector.z * 1000.0, k.z, 0.01);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet is the body of a body reference the record makes: the part's
+// current one, with a partition of its own that holds the sheet, following
+// the sheet on update; a record without it cannot be rebuilt.
+TEST_F(VariableOffset, SheetIsTheBodyOfItsReference) {
+  const double d[4] = {10, 10, 10, 10};
+  int error = -1;
+  FEATURE_RECORD* r = Create(Data(d), &error);
+  ASSERT_EQ(error, 0);
+  int n = 0;
+  Vorn::PoolArray<Vorn::BREF*> brefs;
+  FREC_ask_brefs(r, &n, brefs.out());
+  ASSERT_EQ(n, 1);
+  Vorn::BREF* bref = brefs.get()[0];
+  EXPECT_EQ(BREF_ask_root_frec_of_bref(bref), r);
+  EXPECT_EQ(BREF_ask_current_bref(part), bref);
+  const int sheet = FREC_ask_tool_body(r);
+  EXPECT_EQ(BREF_ask_kvtag_of_bref(bref), sheet);
+  EXPECT_EQ(BREF_ask_wbeid_of_bref(bref), FREC_ask_body_eid_p(r));
+  EXPECT_EQ(BREF_ask_bref_of_target(sheet), bref);
+  const int partition = BREF_ask_partition_of_bref(bref);
+  ASSERT_NE(partition, 0);
+  int in = 0;
+  ASSERT_EQ(VX_ENTITY_ask_partition(sheet, &in), 0);
+  EXPECT_EQ(in, partition);
+  EXPECT_NE(UNDO_KV_ask_current_partition(), partition) << "the creation keeps the current partition";
+
+  // Rebuilt, the reference holds the new sheet.
+  int rebuilt = 0;
+  ASSERT_EQ(FMI_invoke_create_body(r, 2, &rebuilt), 0);
+  EXPECT_NE(rebuilt, sheet);
+  EXPECT_EQ(BREF_ask_kvtag_of_bref(bref), rebuilt);
+  ASSERT_EQ(VX_ENTITY_ask_partition(rebuilt, &in), 0);
+  EXPECT_EQ(in, partition);
+  FREC_set_tool_body(r, rebuilt);
+
+  // Without its reference the record cannot find its target.
+  int mark_error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "no target", &mark_error);
+  ASSERT_EQ(mark_error, 0);
+  BREF_change_bref_of_meta_frec(r, BREF_create_bref());
+  BREF_add_frec_to_bref(BREF_create_bref(), r);
+  int none = 0;
+  EXPECT_EQ(Vorn::Error::firewall(__FILE__, __LINE__, [&] { return FMI_invoke_create_body(r, 2, &none); }),
+            VAROFF_ERR_no_target);
+  EXPECT_EQ(none, 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, nullptr), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, nullptr), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/datum_fixtures.h"
@@ -80,11 +81,35 @@ TEST_F(CprojClean, FaceListGivesReferencesOfFacesAndPlanes) {
   int n = -1;
   Vorn::PoolArray<tag_t> out;
   CPROJ_remove_duplicate_faces(static_cast<int>(in.size()), in.data(), &n, out.out());
-  // This host keeps no body references: the body has none to stand for it.
+  // A body without a body reference has nothing to stand for it.
   ASSERT_EQ(n, 2);
   EXPECT_EQ(out[0], block.face("top")->GetTag()) << "a face becomes its reference";
   EXPECT_EQ(out[1], plane);
   EXPECT_EQ(in[0], face) << "the input is not changed";
+}
+
+// A body with a body reference stands for its faces: it comes first, and
+// its face listed too is dropped; faces of other bodies and planes stay.
+TEST_F(CprojClean, FaceListDropsTheFacesOfAListedBody) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 50, 20));
+  fixtures::ReferencedBody other = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  FEATURE_RECORD* root = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &root), 0);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, root);
+  BREF_set_kvtag_of_bref(bref, block.kernel.body);
+  BREF_set_wbeid_of_bref(bref, block.body_entity);
+  const tag_t top = FREF_ask_wb_eid_of_fref(block.face("top"));
+  const tag_t elsewhere = FREF_ask_wb_eid_of_fref(other.face("top"));
+  const tag_t plane = PlaneZ(0);
+  const std::vector<tag_t> in = {top, plane, elsewhere, block.body_entity};
+  int n = -1;
+  Vorn::PoolArray<tag_t> out;
+  CPROJ_remove_duplicate_faces(static_cast<int>(in.size()), in.data(), &n, out.out());
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(out[0], OM_ask_object_tag(bref)) << "the body first, as its reference";
+  EXPECT_EQ(out[1], plane);
+  EXPECT_EQ(out[2], other.face("top")->GetTag());
 }
 
 // Mode 0 (the curve features' dispatch) leaves the outputs as plain curves;

@@ -19,6 +19,7 @@
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featureapp/pem_ls.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
@@ -286,6 +287,44 @@ TEST_F(VirtualCurves, FeatureMethods) {
   EXPECT_STREQ(name.get(), "Virtual Curve");
   Vorn::PoolArray<char> journal(FREC_ask_parms(r)->ask_journal_class_name());
   EXPECT_STREQ(journal.get(), "Features.VirtualCurve");
+}
+
+// A collected body with a body reference goes with the features of that
+// reference made before this one (every one of them, also none); the feature
+// then stops using it.
+TEST_F(VirtualCurves, CollectedBodyGoesWithItsReference) {
+  FEATURE_RECORD* root = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &root), 0);
+  ASSERT_EQ(CM_include_frec(root, false), 0);
+  Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+  ASSERT_EQ(SC_collector_add_input(c, cylinder.body_entity), 0);
+  FEATURE_RECORD* r = Create(VirtualRotationAxisParms::ThisClassId, OM_ask_object_tag(c));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(Curves(r).size(), 1u);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, root);
+  BREF_set_kvtag_of_bref(bref, cylinder.kernel.body);
+  BREF_set_wbeid_of_bref(bref, cylinder.body_entity);
+  BREF_add_usedby_frec_to_bref(bref, r);
+
+  struct Case {
+    const char* name;
+    bool with_root, removal, goes, still_used;
+  } cases[] = {{"root stays", false, true, false, true},
+               {"root goes, no removal", true, false, true, true},
+               {"root goes", true, true, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Vorn::TagSetHolder deleted;
+    if (k.with_root) OM_insert_into_set(deleted.get(), root);
+    EXPECT_EQ(FMI_invoke_process_delete_links(r, k.removal, deleted.get()), 0);
+    EXPECT_EQ(static_cast<bool>(OM_is_member_of_set(deleted.get(), OM_ask_object_tag(r))), k.goes);
+    EXPECT_EQ(static_cast<bool>(BREF_is_bref_usedby_frec(bref, r)), k.still_used);
+  }
+  // Deleting the parameters ends the use too.
+  BREF_add_usedby_frec_to_bref(bref, r);
+  ASSERT_EQ(FMI_invoke_delete(r), 0);
+  EXPECT_FALSE(BREF_is_bref_usedby_frec(bref, r));
 }
 
 // Refusals: no face at all, faces of which none gives a curve, a class or

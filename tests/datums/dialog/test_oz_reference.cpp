@@ -120,19 +120,27 @@ TEST_F(OzReferenceTest, ClassifiesEachKindOfPick) {
   }
 }
 
-// The picked body is to become the work part's current target through its
-// body reference; the host has no body references, so nothing is made current.
-TEST_F(OzReferenceTest, PickedBodyAsksForItsBodyReference) {
-  FEATBASE_TEST_reset();
+// The picked body becomes the work part's current target through its body
+// reference; a body without one leaves the part without a current body.
+TEST_F(OzReferenceTest, PickedBodyBecomesTheCurrentTarget) {
+  const tag_t part = CONTEXT_ask_work_part();
+  {
+    Picks p;
+    ASSERT_EQ(p.Pick(Entity(block.kernel.face("top"))), 0);
+    EXPECT_EQ(p.body, block.body_entity);
+    EXPECT_EQ(BREF_ask_current_bref(part), nullptr);
+  }
+  Vorn::FEATURE_RECORD* root = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &root), 0);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, root);
+  BREF_set_kvtag_of_bref(bref, block.kernel.body);
+  BREF_set_wbeid_of_bref(bref, block.body_entity);
   Picks p;
   ASSERT_EQ(p.Pick(Entity(block.kernel.face("top"))), 0);
-  const auto& calls = FEATBASE_TEST_ask_calls();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].name, "BREF_ask_current_target");
-  EXPECT_EQ(calls[0].tags, std::vector<tag_t>{CONTEXT_ask_work_part()});
-  EXPECT_EQ(calls[1].name, "BREF_ask_bref_of_target");
-  EXPECT_EQ(calls[1].tags, std::vector<tag_t>{static_cast<tag_t>(block.kernel.body)});
   EXPECT_EQ(p.body, block.body_entity);
+  EXPECT_EQ(BREF_ask_current_bref(part), bref);
+  EXPECT_EQ(BREF_ask_current_target(part), block.kernel.body);
 }
 
 TEST_F(OzReferenceTest, DatumFeatureStandsForItsPlane) {

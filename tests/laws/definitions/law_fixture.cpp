@@ -6,6 +6,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "fixtures/feature_fixtures.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -72,23 +73,7 @@ int LawPart::Circle(double radius) {
   return curve;
 }
 
-Vorn::CM_profile* LawPart::Profile(int curve) {
-  CMP_string_list_s list;
-  EXPECT_EQ(CMP_create_string_list(1, 1, &list), 0);
-  list.strings[0].num_curves = 1;
-  list.strings[0].curves[0] = static_cast<tag_t>(curve);
-  CMP_profile_s sel;
-  CMP_reset_cmp_profile(&sel);
-  CMP_create_cmp_profile(&sel);
-  const double tol[3] = {0.01, 0.5, 0.02};
-  int result = -1;
-  CMP_validate_strings(3, nullptr, 1, 4, 0, &list, tol, &sel, &result);
-  EXPECT_EQ(result, 0);
-  Vorn::CM_profile* p = CMP_set_cm_from_cmp(&sel, 0, 0, nullptr, 0.001, 1);
-  CMP_free_cmp_profile(&sel);
-  CMP_free_string_list(&list);
-  return p;
-}
+Vorn::CM_profile* LawPart::Profile(int curve) { return fixtures::curve_profile({static_cast<tag_t>(curve)}); }
 
 int LawPart::Register(int type, std::vector<double> values, double scale) {
   values.resize(4, 0.0);

@@ -204,7 +204,7 @@ TEST_F(Refit, CurveRebuildChoice) {
 
 TEST_F(Refit, Samplers) {
   double ku[8] = {0, 0, 0, 0, 2, 2, 2, 2}, kv[4] = {1, 1, 3, 3};
-  BSURF_DATA bs{4, 2, 4, 2, 0, ku, kv, nullptr};
+  BSURF_DATA bs{4, 2, 4, 2, 0, ku, kv, nullptr, 0, 0};
   double values[1001];
   ASSERT_EQ(sample_bsurf_uniform(&bs, 0, 5, values), 0);
   EXPECT_DOUBLE_EQ(values[4], 2.0);

@@ -1,6 +1,6 @@
-// What the feature core answers about the host's modelling features, which
-// this host does not build: every answer is "none", and every call is
-// recorded. The record's own top target and expressions come from the core.
+// What the feature core answers about the host's instance sets and feature
+// placements, which this host does not build: every answer is "none", and
+// every call is recorded. The record's own top target and expressions come from the core.
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,6 @@ class HostFeatures : public ::testing::Test {
 };
 
 TEST_F(HostFeatures, EachQueryAnswersNoneAndIsRecorded) {
-  EXPECT_EQ(BREF_ask_current_target(part), 0);
-  EXPECT_EQ(BREF_ask_bref_of_target(77), nullptr);
-  BREF_set_current_bref(nullptr);
   EXPECT_FALSE(ISET_is_an_instance_frec(record));
   EXPECT_EQ(ISET_ask_initial_master_of_ins(record), nullptr);
   double placement[16];
@@ -45,10 +42,8 @@ TEST_F(HostFeatures, EachQueryAnswersNoneAndIsRecorded) {
   struct Want {
     const char* name;
     tag_t tag;
-  } want[] = {{"BREF_ask_current_target", part},        {"BREF_ask_bref_of_target", 77},
-              {"BREF_set_current_bref", 0},              {"ISET_is_an_instance_frec", Tag()},
-              {"ISET_ask_initial_master_of_ins", Tag()}, {"cm_eval_transform", Tag()},
-              {"cm_move_feature", Tag()}};
+  } want[] = {{"ISET_is_an_instance_frec", Tag()}, {"ISET_ask_initial_master_of_ins", Tag()},
+              {"cm_eval_transform", Tag()}, {"cm_move_feature", Tag()}};
   const auto& calls = FEATBASE_TEST_ask_calls();
   ASSERT_EQ(calls.size(), std::size(want));
   for (size_t i = 0; i < calls.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "reckon/projection.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/surface.h"
 
 namespace {
@@ -188,6 +189,28 @@ TEST(BSurface, RationalPatchLiesOnTheCylinder) {
       EXPECT_NEAR(c / std::pow(std::hypot(e.du[0], e.du[1]), 3), 1.0, 1e-12);
     }
   }
+}
+
+// A box inside the data's asks for the sub-surface over it.
+TEST(BSurface, SubSurfaceOverABox) {
+  SurfPtr s = own(SURF_create_bsurf(quarter_cylinder()));
+  const BSURF_DATA* whole = static_cast<const BSURF_DATA*>(s->data);
+  const double lo[4] = {whole->knots_u[whole->order_u - 1], whole->knots_u[whole->num_poles_u],
+                        whole->knots_v[whole->order_v - 1], whole->knots_v[whole->num_poles_v]};
+  const double u0 = lo[0] + 0.25 * (lo[1] - lo[0]), u1 = lo[0] + 0.75 * (lo[1] - lo[0]);
+  double box[4] = {u0, u1, lo[2], lo[3]};
+  BSURF_DATA* part = em4341(s.get(), box);
+  ASSERT_NE(part, nullptr);
+  EXPECT_NEAR(part->knots_u[part->order_u - 1], u0, 1e-12);
+  EXPECT_NEAR(part->knots_u[part->num_poles_u], u1, 1e-12);
+  for (double u : {u0, u1})
+    for (double v : {lo[2], lo[3]}) {
+      double a[3], b[3];
+      ASSERT_EQ(ev4300(whole, u, v, 0, a), 0);
+      ASSERT_EQ(ev4300(part, u, v, 0, b), 0);
+      EXPECT_VEC_NEAR(a, b, 1e-12);
+    }
+  BSEV_free(part);
 }
 
 TEST(BSurface, CopyWithParameterBoxAndRejectedData) {

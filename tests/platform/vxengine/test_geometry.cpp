@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vx_test_util.h"
+#include "vxengine/vx_offset_in_face.h"
 
 using namespace vxtest;
 
@@ -190,6 +191,30 @@ TEST(Surfaces, ParamsAndIsoCurves) {
   EXPECT_EQ(none, 0);
   int del[3] = {eq, mer, sphere};
   EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
+}
+
+// Single geometry deletion: free geometry only.
+TEST(Surfaces, DeleteSingleFreeGeometry) {
+  VX_SPHERE_sf_s s{frame(), 0.01};
+  int sphere = 0, point = 0, body = 0;
+  ASSERT_EQ(VX_SPHERE_create(&s, &sphere), 0);
+  const VX_VECTOR_s at{1, 2, 3};
+  ASSERT_EQ(VX_POINT_create(&at, &point), 0);
+  EXPECT_EQ(VX_GEOM_delete_single(sphere), 0);
+  EXPECT_EQ(VX_GEOM_delete_single(point), 0);
+  logical alive = true;
+  EXPECT_EQ(VX_ENTITY_is(sphere, &alive), 0);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(VX_GEOM_delete_single(sphere), VX_ERROR_not_an_entity);
+  const VX_AXIS2_sf_s basis = frame();
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
+  int n = 0, *faces = nullptr, surf = 0;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  ASSERT_EQ(VX_FACE_ask_surf(faces[0], &surf), 0);
+  EXPECT_EQ(VX_GEOM_delete_single(surf), VX_ERROR_attached_geom);
+  EXPECT_EQ(VX_GEOM_delete_single(body), VX_ERROR_wrong_class);
+  VX_MEMORY_free(faces);
+  EXPECT_EQ(VX_ENTITY_delete(1, &body), 0);
 }
 
 TEST(Surfaces, IntersectLineThroughCylinder) {

@@ -1,7 +1,7 @@
 #pragma once
 // The skin engines: swept, lofted (through curves, ruled) and curve-mesh
 // bodies from strings of curves, their input and output records, the
-// engines' error report, sheet knitting, face extraction and the stable
+// engines' error report, tolerant edges, face extraction and the stable
 // labels of the edges of an engine's body.
 //
 // Strings are PROFILE_CURVES records (reckon/law_fit.h) of curve entities,
@@ -13,6 +13,8 @@
 // call failed (its code is in the error report). A failed engine leaves no
 // body and no entity behind. Engines never label faces: the caller labels
 // the faces the output record lists.
+
+#include <cstddef>
 
 #include "foundry/types.h"
 #include "reckon/law_fit.h"
@@ -125,6 +127,9 @@ typedef struct SKIN_OUT {
   char reserved3[16];            // 64
   void* owner;                   // 80: the feature record, null for previews
 } SKIN_OUT;
+static_assert(offsetof(SKIN_OUT, caps) == 40 && offsetof(SKIN_OUT, body) == 60 && offsetof(SKIN_OUT, owner) == 80 &&
+                  sizeof(SKIN_OUT) == 88,
+              "layout of the skin engines' output record");
 
 void SKIN_OUT_free(SKIN_OUT* output);
 
@@ -153,17 +158,6 @@ void k43_error_log_warning_to_frec(void* record, int flag, bool unused);
 // For tests: the entries written since the last init, each kind then values.
 int k43_error_ask_count(void);
 void k43_error_ask_entry(int i, int* kind, int* n, const int** values);
-
-// Sews the sheets of the kernel-interface tag list into one body within the
-// tolerance (part units), a solid when it closes (with make_solid set).
-// *sheet the body, *others a new list (0 when none) of bodies that did not
-// join and *n_others their count; *status 0, or 1 when nothing could be sewn
-// (nothing made). The inputs are consumed on success.
-void knit_sheets(int list, double tolerance, int make_solid, int option, int* sheet, int* others, int* n_others,
-                 int* unused, int* status);
-// A sheet body of a copy of the face; option and tolerance are accepted as
-// callers pass them. *status 0, or the kernel's code (*sheet 0).
-void k4355(const int* face, const int* option, const double* tolerance, int* sheet, int* status);
 
 // Whether the edge's gap exceeds the tolerance (kernel units): true with the
 // gap in *edge_tolerance when the edge's own tolerance is above it.

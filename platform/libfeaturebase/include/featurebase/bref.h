@@ -1,26 +1,158 @@
 #pragma once
-// Body references as the law-surface and sheet features ask about them.
-// This host keeps no body references (BREF_ask_bref_of_target answers none
-// for every body), so each query answers none and each change has nothing
-// to change.
+// Body references: the identity of one body through the history of its part.
+// A body reference (Vorn::BREF, a tagged object of the part) holds the kernel
+// body and the body entity it stands for, the records that contribute to the
+// body (the root, the body-creating feature, first), the records that only
+// use it, the meta feature that absorbed it as a tool and the reference it
+// was absorbed into (its top), and whether it is a tool. Its kernel partition
+// is the ledger's (UNDO_CM_create_bref_partition). The part keeps its body
+// references and a current one on its history. Every write is logged for
+// undo; the part file stores them, and a reference read back gets a new
+// partition holding its body (partitions are not stored).
+//
+// A deleted record leaves every list it is in; a reference whose last
+// contributing record is deleted goes with it, its partition's entities
+// moving into the default partition.
 
+#include "featurebase/cm_object.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
 
+namespace Vorn {
+
+extern int BREFClassId;
+
+class CM_reference;
+class FACE_REFERENCE;
+
+class BREF : public CM_object {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::BREF"; }
+  static OM::AttributeId kv_tagAttId, wb_eidAttId, frecsAttId, used_byAttId, metaAttId, topAttId, toolAttId;
+  tag_t kv_tag;          // kernel body (a kernel-tag attribute), 0 none
+  tag_t wb_eid;          // body entity
+  OM::TagVla* frecs;     // contributing records, the root first
+  OM::TagVla* used_by;   // records that use the body
+  tag_t meta;            // feature that absorbed the body as a tool
+  tag_t top;             // reference the body was absorbed into
+  logical tool;          // the body is a tool of another body
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(BREF); }
+
+  // A reference read back gets a new partition, holding its body.
+  void cascade_post_load() override;
+  // Its partition ends with it.
+  void cascade_destroy() override;
+  // A deleted record leaves the lists; the last contributing one takes the
+  // reference along.
+  void on_reference_deleted(OM::MethodicObject* owner, const OM::AttributeId& attribute, OM::MethodicObject* deleted,
+                            OM::OM_deleted_ref_action_t* action) override;
+
+ protected:
+  BREF(int memoryType, void* context) : CM_object(memoryType, context) {}
+};
+
+}  // namespace Vorn
+
 extern "C" {
 
-// The body entity of a body reference: 0.
-tag_t BREF_ask_wbeid_of_bref(OM_object_t* bref);
-// The feature that made the body: null.
+// --- creation and the part's current body ---------------------------------
+// A new body reference in the work part, with no body and no records; null
+// without a work part.
+Vorn::BREF* BREF_create_bref(void);
+// A body entity of the work part for the kernel body, asleep; 0 when the
+// body is no kernel body or without a work part.
+tag_t BREF_create_sleeping_eid(int body);
+// The part's (0: the work part's) current body reference, null when none.
+Vorn::BREF* BREF_ask_current_bref(tag_t part);
+// Makes the reference its part's current one (null: the work part has none).
+void BREF_set_current_bref(OM_object_t* bref);
+// The kernel body of the part's current reference, 0 when none.
+int BREF_ask_current_target(tag_t part);
+// Makes the reference of the kernel body current in the work part; a body
+// without one leaves the work part with none.
+void BREF_set_current_target(int body);
+
+// --- body -------------------------------------------------------------------
+int BREF_ask_kvtag_of_bref(OM_object_t* bref);  // 0 for none
+void BREF_set_kvtag_of_bref(OM_object_t* bref, int body);
+tag_t BREF_ask_wbeid_of_bref(OM_object_t* bref);  // 0 for none
+void BREF_set_wbeid_of_bref(OM_object_t* bref, tag_t entity);
+// The reference's kernel partition (the ledger's), 0 when it has none.
+int BREF_ask_partition_of_bref(OM_object_t* bref);
+// The reference of a live kernel body, of a body entity: of the references
+// of the work part (of the entity's part) naming it, one that is no tool
+// first; null when none.
+Vorn::BREF* BREF_ask_bref_of_target(int kernel_body);
+Vorn::BREF* BREF_ask_bref_of_eidbody(tag_t body_entity);
+
+// --- contributing records ---------------------------------------------------
+// Adds the record as a contributor (nothing when it is one already).
+void BREF_add_frec_to_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
+// The record stops contributing to its first body reference and contributes
+// to the given one instead (a thickened sheet moved to another target).
+void BREF_change_bref_of_meta_frec(Vorn::FEATURE_RECORD* record, OM_object_t* bref);
+// The first live contributor (the body-creating feature), null when none.
 Vorn::FEATURE_RECORD* BREF_ask_root_frec_of_bref(OM_object_t* bref);
-// The "used by" relation between a body reference and a feature.
+// The contributor last in history order; with a record, the last that does
+// not lie after it. Null when none.
+Vorn::FEATURE_RECORD* BREF_ask_latest_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
+// Whether the record contributes to the reference.
+logical BREF_frec_lives_on_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
+// Count and caller-freed array (SM_free; null when none), history order:
+// the contributors; all records of the body (its own contributors and those
+// of the tools absorbed into it, at any depth); those and the meta features
+// that absorbed the tools; the records using it.
+void BREF_ask_frecs_of_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECORD*** records);
+void BREF_ask_all_frecs_of_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECORD*** records);
+void BREF_ask_all_cont_frecs_of_bref_1(OM_object_t* bref, int* count, Vorn::FEATURE_RECORD*** records);
+void BREF_ask_frecs_using_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECORD*** records);
+// The body references the record contributes to, in creation order: the
+// first (null when none), and count with a caller-freed array.
+Vorn::BREF* FREC_ask_bref(Vorn::FEATURE_RECORD* record);
+void FREC_ask_brefs(Vorn::FEATURE_RECORD* record, int* count, Vorn::BREF*** brefs);
+// The record's first body reference; its top (climbed as far as the
+// context record allows, BREF_ask_top_bref_of_bref).
+Vorn::BREF* BREF_ask_bref_of_frec(Vorn::FEATURE_RECORD* record);
+Vorn::BREF* BREF_ask_topmost_bref_of_frec(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* context);
+
+// --- users --------------------------------------------------------------------
 void BREF_add_usedby_frec_to_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 void BREF_remove_usedby_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 logical BREF_is_bref_usedby_frec(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 
-// --- face references of a body ------------------------------------------------
-// Count and a caller-freed array (SM_free) of the body's face references:
-// 0 and null.
+// --- tools and tops ---------------------------------------------------------
+// The meta feature absorbing the body as a tool; setting one makes the
+// reference a tool of the meta feature's own body reference (its top);
+// removing it (only when it is that record; null: any) ends both.
+Vorn::FEATURE_RECORD* BREF_ask_meta_frec_of_bref(OM_object_t* bref);
+void BREF_set_meta_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
+void BREF_remove_meta_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
+// Whether tool was absorbed into bref (directly or through other tools).
+logical BREF_is_tool_bref(OM_object_t* bref, OM_object_t* tool);
+// Whether the reference's body may serve the record: a live kernel body
+// whose root lies before the record, and neither the reference nor its root
+// in the set (objects being deleted; null for none).
+logical BREF_is_body_valid_wrt_frec(Vorn::FEATURE_RECORD* record, OM_object_t* bref, Vorn::OM::Set* set);
+// The reference the body ends up in: its tops climbed, with a context record
+// only through meta features that do not lie after it. The reference itself
+// when it has no top; null for none.
+Vorn::BREF* BREF_ask_top_bref_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* context);
+// The reference, the tools absorbed into it (at any depth) and then its
+// tops, in that order: count and caller-freed array.
+void BREF_ask_all_brefs_of_bref(OM_object_t* bref, int* count, Vorn::BREF*** brefs);
+
+// --- face and edge references -----------------------------------------------
+// The body reference of a face or edge reference: of the body it resolves in,
+// else the first of its owner record's. Null when neither has one.
+Vorn::BREF* CM_reference_ask_bref(Vorn::CM_reference* reference);
+Vorn::BREF* FREF_ask_bref_of_fref(Vorn::FACE_REFERENCE* fref);
+// Its top for the record (BREF_ask_top_bref_of_bref), null without one.
+Vorn::BREF* CM_reference_ask_top_bref(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* context);
+// The face references of the part whose body reference is this one, in
+// creation order: count and caller-freed array (null when none).
 void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs);
 
 }  // extern "C"

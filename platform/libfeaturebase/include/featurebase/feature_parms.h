@@ -28,11 +28,24 @@ enum StubResolveRule : int {
 
 class CM_STUB_PARMS;
 class PEM_ls;
+class HELPDIR;
 
 class FEATURE_PARMS : public OM::SubObject {
  public:
   static int& ThisClassId;
   static const char* ThisClassName();
+  static OM::AttributeId direction_referenceAttId;
+
+  // Help directions of the feature (featurebase/help_direction.h), owned:
+  // which side of a face counts as positive, the first one the feature's
+  // side arrow. Features give the entries meaning by their flags.
+  OM::PointerVla* direction_reference;
+  int ask_direction_reference_count() const;
+  // The entry at the index, null beyond the array or for an empty slot.
+  HELPDIR* ask_direction_reference(int index = 0) const;
+  // Stores the help direction at the index (the array grows to hold it) and
+  // deletes the one it replaces; null empties the slot. Logged.
+  void set_direction_reference(int index, HELPDIR* direction);
 
   // Prefix of the feature's name; a persistent copy the caller owns.
   virtual char* ask_name_prefix();

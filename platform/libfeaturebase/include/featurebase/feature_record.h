@@ -75,7 +75,7 @@ class FEATURE_HISTORY : public OM::TaggedObject {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::FEATURE_HISTORY"; }
   static OM::AttributeId partAttId, recordsAttId, referencesAttId, nextStampAttId, datumPlanesAttId,
-      datumAxesAttId;
+      datumAxesAttId, brefsAttId, currentBrefAttId;
   tag_t part;
   OM::TagVla* records;
   OM::TagVla* references;
@@ -83,6 +83,9 @@ class FEATURE_HISTORY : public OM::TaggedObject {
   // Datum plane and axis entities the part was told about.
   OM::TagVla* datumPlanes;
   OM::TagVla* datumAxes;
+  // Body references made in the part, and its current one (featurebase/bref.h).
+  OM::TagVla* brefs;
+  tag_t currentBref;
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(FEATURE_HISTORY); }
 

@@ -32,8 +32,25 @@ class HELPDIR : public OM::SubObject {
   int sense = 1;
   int algorithm_version = 0;
 
+  // The five values: face, origin, direction, flag and sense (any output may
+  // be null), and their writes (logged; a sense other than -1 counts as +1).
+  void ask_help_direction(tag_t* face_out, double origin_out[3], double direction_out[3], int* flag_out,
+                          int* sense_out) const;
+  void set_help_direction(tag_t face_in, const double origin_in[3], const double direction_in[3], int flag_in,
+                          int sense_in);
+  int ask_sense() const { return sense; }
+  void set_sense(int sense_in);
+  void set_flag(int flag_in);
+  tag_t GetReferenceEntity() const { return face; }
+  void SetReferenceEntity(tag_t face_in);
+
  protected:
   HELPDIR(int memoryType, void* context) : OM::SubObject(memoryType, context) {}
+};
+
+// The factory of help directions (the C form below).
+struct HELPDIRFactory {
+  static HELPDIR* from_axis_in_part(const double point[3], const double direction[3], tag_t face, tag_t part);
 };
 
 }  // namespace Vorn

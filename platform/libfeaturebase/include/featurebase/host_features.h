@@ -1,26 +1,18 @@
 #pragma once
-// The host's modelling features as datum code asks about them: body
-// references and the current target body, instance sets, and the placement
-// of positioned features. This host builds none of them: no part has a body
-// reference or a current target, no record is an instance, no feature is
-// positioned. Each function answers so and records its call for tests to
-// read back.
+// The host's modelling features as datum code asks about them: instance
+// sets and the placement of positioned features. This host builds neither:
+// no record is an instance, no feature is positioned. Each function answers
+// so and records its call for tests to read back. Body references and the
+// current target body are in featurebase/bref.h.
 
 #include <string>
 #include <vector>
 
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
 
 extern "C" {
-
-// The part's current target body (a kernel body); 0: the part has none.
-int BREF_ask_current_target(tag_t part);
-// The body reference of a kernel body; null: no body has one.
-OM_object_t* BREF_ask_bref_of_target(int kernel_body);
-// Makes a body reference the part's current one; as there are none, the
-// current target stays none.
-void BREF_set_current_bref(OM_object_t* bref);
 
 // Whether the record is an instance of an instance set: false.
 logical ISET_is_an_instance_frec(Vorn::FEATURE_RECORD* record);

@@ -1,11 +1,8 @@
 #pragma once
-// Queries on references and body references that derived curve features
-// ask, and the order of kernel tags under a label.
-//
-// Body references: this host keeps none (featurebase/bref.h), so the body
-// reference of any body is null and the queries of a null reference answer
-// none.
+// Queries on references that derived curve features ask, and the order of
+// kernel tags under a label. Body references are in featurebase/bref.h.
 
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
@@ -29,14 +26,6 @@ void FREF_ask_all_eref_of_fref(Vorn::FACE_REFERENCE* fref, int* count, Vorn::EDG
 // The first fin of the edge the reference resolves to; 0 when it resolves
 // to none.
 int EREF_ask_fin_of_eref(Vorn::EDGE_REFERENCE* eref);
-
-// Body references (none in this host).
-OM_object_t* BREF_ask_bref_of_eidbody(tag_t body_entity);  // null
-OM_object_t* BREF_ask_top_bref_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* context);  // bref itself
-OM_object_t* CM_reference_ask_bref(Vorn::CM_reference* reference);  // null
-int BREF_ask_kvtag_of_bref(OM_object_t* bref);  // 0
-// All records of a body reference: count 0 and null.
-void BREF_ask_all_frecs_of_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECORD*** records);
 
 // The record's name for listings: its displayed name, "(null)" for none.
 // A copy the caller frees.

@@ -91,6 +91,8 @@ int KI_crtrcu(int basis, double t0, double t1, int* trimmed);
 
 // Deletes a list, or a kernel entity (body or free geometry).
 int KI_delent(int entity);
+// Reverses a sheet's normals (the sheet keeps its tag). Codes: 0 or the kernel's.
+int KI_negent(int sheet);
 
 int delist(int list);
 int gtinli(int list, int position, int n, int* values);

@@ -78,6 +78,11 @@ int UNDO_CM_create_bref_partition(tag_t bref);
 // Codes: 0, UNDO_ERR_no_partition for a reference without a partition.
 int UNDO_CM_set_bref_partition(tag_t bref);
 int UNDO_CM_ask_bref_partition(tag_t bref);  // 0 when it has none
+// Ends the reference's partition: its entities move into the default
+// partition and the partition is deleted (journaled: a roll-back restores
+// both). Nothing for a reference without a live partition. Codes: 0 or the
+// kernel's number.
+int UNDO_CM_delete_bref_partition(tag_t bref);
 // Copies a body into the partition (the current partition is kept); kernel
 // failures are raised.
 int UNDO_CM_copy_body(int body, int partition, int* copy);

@@ -44,14 +44,13 @@ class DG2SrfPnt : public DG1SrfPnt {
  public:
   void SetDG2SurfDers(const Math::Point3& p, const Math::Vector3& su, const Math::Vector3& sv,
                       const Math::Vector3& suu, const Math::Vector3& suv, const Math::Vector3& svv);
+  Math::Vector3 GetSuu() const;
+  Math::Vector3 GetSuv() const;
+  Math::Vector3 GetSvv() const;
   // Curvature vector of the section by the plane through the point with the
   // given normal. False (out zero) when the plane is tangent to the surface
   // or the point is singular.
   bool GetSectNormalCurvatureVectorWithPlaneNormal(Math::Vector3* out, const Math::Vector3& plane_normal) const;
-  // Second derivative along the unit direction (in the tangent plane):
-  // Suu a^2 + 2 Suv a b + Svv b^2 + Su a'' + Sv b'' of the section by the
-  // plane through direction and normal; false at a singular point.
-  bool GetAccelerationVector(Math::Vector3* out, const Math::Vector3& direction) const;
 
  protected:
   double m_d2[3][3] = {};
@@ -72,6 +71,12 @@ class DG3SrfPnt : public DG2SrfPnt {
   // along the tangent that makes a positive product with towards.
   bool GetSectCurvatureRateVector(Math::Vector3* out, const Math::Vector3& plane_normal,
                                   const Math::Vector3& towards) const;
+  // The third-order term of the normal section in the direction (a tangent
+  // of the surface): the third derivative by arc length of the curve in
+  // which the plane through the direction and the normal cuts the surface,
+  // run along the direction. False (out zero) at a singular point or for a
+  // direction normal to the surface.
+  bool GetAccelerationVector(Math::Vector3* out, const Math::Vector3& direction) const;
 
  protected:
   double m_d3[4][3] = {};

@@ -70,6 +70,8 @@ void LSFIT_circle_to_points_3d(const double* points, int n, double centre[3], do
 // when the spans repeat with the period of the distinct poles (wrapped
 // poles), 0 for a clamped or other sequence.
 int em0928(int poles, int order, const double* knots);
+// The same count for the knot sequences of B-surface data (one direction).
+int em0928_b(int poles, int order, const double* knots);
 
 #ifdef __cplusplus
 }

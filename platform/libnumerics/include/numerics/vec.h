@@ -30,6 +30,11 @@ void VEC3_ask_perpendicular(const double v[3], double perp[3]);
 // unsigned angle in [0, pi]. A zero a or b gives 0.
 double VEC3_angle_between(const double a[3], const double b[3], const double n[3]);
 
+// Three points on one line within tol: the nearer of b and c to a lies
+// within tol of the line through a and the farther (points all within tol
+// of a count as collinear).
+bool PNT3_is_colinear(const double a[3], const double b[3], const double c[3], double tol);
+
 // Distance between two points.
 double h301(const double a[3], const double b[3]);
 

@@ -11,6 +11,7 @@ extern "C" {
 typedef struct acom_s {
   double wcs_origin[3];
   double wcs_rows[9];
+  double symbol_size;  // screen length of temporary symbols (arrows, labels); 10 at load
 } acom_s;
 
 // Identity at load.

@@ -19,6 +19,19 @@ int ev4300(const BSURF_DATA* bs, double u, double v, int order, double* out);
 // empty range.
 int BSRF_scale_knots(BSURF_DATA* bs, const double u_range[2], const double v_range[2]);
 
+// New B-surface data from a header {u poles, v poles, u order, v order, u
+// periodic, v periodic}, the knots (poles + order each way) and the poles
+// as v rows (rows[iv] holds the u poles, four doubles each, homogeneous).
+// Takes over the knot arrays (SM_ or evallo allocated) and frees the rows
+// and the row array once copied. Null, everything left with the caller, for
+// bad counts, knots that decrease or a weight not positive.
+BSURF_DATA* ev43p0(const int header[6], double* knots_u, double* knots_v, double** rows);
+
+// Surface record (evsrff) of a kernel surface or face in part units: kind
+// SURF_BSURF for a kernel B-surface, an analytic kind for the elementary
+// surfaces. Null for a tag without a surface.
+SURF* ev43kv(int kernel_surface);
+
 #ifdef __cplusplus
 }
 #endif

@@ -166,6 +166,9 @@ int evcrve(const OZ_CURVE_struct_s* curve, int order, double t, double* out);
 
 // Parameter limits [start, end]. Returns 0, or 1 for a null record.
 int evcrvp(const OZ_CURVE_struct_s* curve, double limits[2]);
+// 1 when the curve is tangent continuous within the angle (degrees) at its
+// inner joints (every curve but a B-curve is), else 0.
+int ev_crv_is_g1_continous(const OZ_CURVE_struct_s* curve, double angle_tolerance);
 int EVC_ask_curve_limits(const OZ_CURVE_struct_s* curve, double limits[2]);
 
 bool EVC_is_curve_periodic(const OZ_CURVE_struct_s* curve);

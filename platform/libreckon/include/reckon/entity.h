@@ -65,6 +65,8 @@ SURF* evsrfu_01(tag_t face);
 // Surface record of a kernel face with its parameter box. Returns 0, 1 for a
 // null output, or the kernel's error (*surface null).
 int kfp_srf(int face, SURF** surface, double tolerance);
+// The same record, null when the face has none.
+SURF* ev70u0p(int face);
 
 // Parameters of a point on a face's surface. *status 1 when the point lies
 // within the distance tolerance (TOLER_ask_distance_tol) of the surface, else

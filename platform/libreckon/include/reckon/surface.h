@@ -58,6 +58,8 @@ typedef struct BSURF_DATA {
   double* knots_u;
   double* knots_v;
   double* poles;
+  int periodic_u;  // 1 when the knots wrap poles at a seam in u (set by ev43p0 and the record makers)
+  int periodic_v;
 } BSURF_DATA;
 
 // Surface point with derivatives. The evaluator fills u, v, the point, the
@@ -130,9 +132,13 @@ int em76b(const SURF* surf, const double point[3], double uv[2]);
 int em0158(const SURF* surf, const double point[3], double uv[2], double foot[3], double su[3], double sv[3],
            int* status);
 
-// Copy of the B-surface data of a record of kind SURF_BSURF, with its
-// parameter box {u0, u1, v0, v1} written to box (may be null). Null for any
-// other record.
+// Copy of the B-surface data of a record of kind SURF_BSURF. box (may be
+// null) is in and out: a box {u0, u1, v0, v1} that lies within the data's
+// parameter range (within 1e-9 of its size) and is not all of it gives the
+// part of the surface over it (the knots inserted to full multiplicity at
+// the cuts); any other box, an empty one included, gives the whole data.
+// The copy's parameter box is written back to box. Null for any other
+// record.
 BSURF_DATA* em4341(const SURF* surf, double box[4]);
 
 #ifdef __cplusplus

@@ -114,11 +114,4 @@ class Update_Interface : public IJAInterface {
   virtual int AskFlag(logical* flag) = 0;
 };
 
-// "Expression": the edit of an expression by tag.
-class Expression_Interface : public IJAInterface {
- public:
-  // Gives the expression the text as its right-hand side in its part.
-  virtual int SetRightHandSide(tag_t expression, const char* text) = 0;
-};
-
 }  // namespace Vorn::JAM

@@ -20,6 +20,13 @@ class ExpressionCollection_Interface : public IJAInterface {
   virtual int CreateString(tag_t, const char*, tag_t*) { return JAM_ERR_no_automation_class; }
 };
 
+// "Expression"
+class Expression_Interface : public IJAInterface {
+ public:
+  // Edits the expression to the formula text.
+  virtual int Edit(tag_t expression, const char* text) = 0;
+};
+
 // "ScalarCollection"
 class ScalarCollection_Interface : public IJAInterface {
  public:

@@ -2,6 +2,7 @@
 // Control polygons: points of any dimension with weights (none for a
 // non-rational polygon).
 
+#include <cstddef>
 #include <vector>
 
 namespace Vorn {

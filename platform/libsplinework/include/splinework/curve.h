@@ -52,6 +52,11 @@ class BSplineCurve : public AbsCurve {
   bool IsPeriodic() const override { return m_knots.isPeriodic(); }
   // Reverses the direction in place over the same range.
   void reverse();
+  // Raises the degree by times (> 0) without changing the curve: every
+  // distinct knot's multiplicity grows by times and the poles (homogeneous
+  // for a rational curve) interpolate the curve at the new Greville
+  // points. False, the curve unchanged, for an invalid curve or times < 1.
+  bool elevateDegree(int times);
   // Knots, poles and weights agree: size = poles + degree + 1.
   bool selfCheck() const;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "splinework/curve.h"
+#include "splinework/surface.h"
 
 namespace Vorn {
 namespace ModlMath {
@@ -170,11 +171,68 @@ class ProceduralDisplacementCurve : public AbsCurve {
   bool IsGlobal() const { return m_global; }
   const BSplineCurve* GetBaseCurve() const { return m_base; }
   const I1DDisplacement* GetDisplacementField() const { return m_field; }
+  // The displacement the curve carries (still the curve's).
+  I1DDisplacement* GetDisplacement() const { return m_field; }
 
  private:
   I1DDisplacement* m_field;
   BSplineCurve* m_base;
   bool m_global = false;
+};
+
+// A field over the unit square: displacement i (a field along s) holds at
+// r = p_i across, and shape i says how it falls off across r, centred on p_i
+// (a shape made about another centre c_i is moved there: it is evaluated at
+// r - p_i + c_i): D(s, r) = sum_i c_i(s) shape_i(r) with
+// sum_i c_i(s) shape_i(p_j) = d_j(s). Owns the shapes; the displacements stay
+// their curves'. Counts that differ use the shortest list.
+class Scodef2DDisplacement {
+ public:
+  Scodef2DDisplacement(const std::vector<I1DDisplacement*>& displacements, const std::vector<double>& parameters,
+                       const std::vector<I1DShapeFunction*>& shapes);
+  ~Scodef2DDisplacement();
+  Scodef2DDisplacement(const Scodef2DDisplacement&) = delete;
+  Scodef2DDisplacement& operator=(const Scodef2DDisplacement&) = delete;
+
+  // D and its first derivatives at (s, r): out holds 3 doubles each of D,
+  // dD/ds and dD/dr (9 in all). False when the system is singular or a
+  // displacement fails.
+  bool Evaluate(double s, double r, double out[9]) const;
+  int GetNumberOfDisplacements() const { return static_cast<int>(m_displacements.size()); }
+  const I1DShapeFunction* GetShape(int i) const { return m_shapes.at(static_cast<size_t>(i)); }
+  double GetParameter(int i) const { return m_parameters.at(static_cast<size_t>(i)); }
+
+ private:
+  // Where shape i is evaluated for the cross parameter r.
+  double Local(int i, double r) const;
+  std::vector<I1DDisplacement*> m_displacements;
+  std::vector<double> m_parameters;
+  std::vector<I1DShapeFunction*> m_shapes;
+};
+
+// A base surface moved by a field: along is the direction the displacement
+// curves run in (the flag set: curves along u at v parameters, so s = u and
+// r = v, both normalised over the base's box; clear: s = v, r = u). Owns the
+// field and the base.
+class ProceduralDisplacementSurface : public AbsSurface {
+ public:
+  ProceduralDisplacementSurface(Scodef2DDisplacement* displacement, BSplineSurface* base, bool direction);
+  ~ProceduralDisplacementSurface() override;
+  ProceduralDisplacementSurface(const ProceduralDisplacementSurface&) = delete;
+  ProceduralDisplacementSurface& operator=(const ProceduralDisplacementSurface&) = delete;
+
+  // Position and first derivatives (orders 0 and 1 in each direction).
+  bool Eval(double u, double v, const std::vector<int>& u_orders, const std::vector<int>& v_orders,
+            std::vector<double>& results, double* normal) const override;
+  bool AskUvBox(double u_range[2], double v_range[2]) const override;
+  const BSplineSurface* GetBaseSurface() const { return m_base; }
+  const Scodef2DDisplacement* GetDisplacement() const { return m_displacement; }
+  bool GetDirection() const { return m_direction; }
+
+ private:
+  Scodef2DDisplacement* m_displacement;
+  BSplineSurface* m_base;
+  bool m_direction;
 };
 
 }  // namespace ModlMath

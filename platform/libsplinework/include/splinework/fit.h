@@ -10,6 +10,11 @@
 namespace Vorn {
 namespace ModlMath {
 
+// A point to fit, of any dimension, with what the fitters and knot
+// refiners read of it: its parameter, its influence in a data term, the
+// multiplicity of the knot wanted at it and the deviations found there by
+// the last check with their tolerances (one slot per measure; a slot whose
+// deviation exceeds its tolerance marks the point as failing).
 class CurveFitPnt {
  public:
   explicit CurveFitPnt(const std::vector<double>& point) : m_point(point) {}
@@ -17,12 +22,42 @@ class CurveFitPnt {
 
   const std::vector<double>& GetFitPoint() const { return m_point; }
   int GetFitPointDimension() const { return static_cast<int>(m_point.size()); }
+  void ScaleFitPointCoordinates(double factor) {
+    for (double& c : m_point) c *= factor;
+  }
+
+  double GetParameter() const { return m_parameter; }
+  void SetParameter(double t) { m_parameter = t; }
+  double GetInfluence() const { return m_influence; }
+  void SetInfluence(double influence) { m_influence = influence; }
+  // 0: no knot wanted at this point.
+  int GetKnotMultiplicity() const { return m_knotMultiplicity; }
+  void SetKnotMultiplicity(int multiplicity) { m_knotMultiplicity = multiplicity; }
+
+  // The slots are zero-filled when sized; an index out of range is ignored
+  // by the setters and reads 0.
+  void SetDeviationDimension(int n);
+  void SetToleranceDimension(int n);
+  int GetDeviationDimension() const { return static_cast<int>(m_deviations.size()); }
+  int GetToleranceDimension() const { return static_cast<int>(m_tolerances.size()); }
+  void SetDeviationValue(int i, double value);
+  void SetToleranceValue(int i, double value);
+  double GetDeviationValue(int i) const;
+  double GetToleranceValue(int i) const;
+  // The largest deviation over tolerance of the slots that have a positive
+  // tolerance (0 without any): above 1 the point fails its check.
+  double GetLargestDeviationRatio() const;
 
   // The fit parameter, read and written directly by parameterizers.
   double m_parameter = 0.0;
+  // Weight of the point in a data term.
+  double m_influence = 1.0;
+  int m_knotMultiplicity = 0;
 
  private:
   std::vector<double> m_point;
+  std::vector<double> m_deviations;
+  std::vector<double> m_tolerances;
 };
 
 class ICurveFitParameterizer {

@@ -46,6 +46,15 @@ class KnotVector {
   // A usable vector: degree >= 1, at least 2 (degree + 1) knots, in order,
   // with a range of positive length.
   bool selfCheck() const;
+  // A clamped sequence of a closed direction read as periodic: the knots
+  // stay as they are (the clamped form already describes the surface, so
+  // no pole moves) and the continuity at the seam is answered, at most
+  // degree - 1; -1 for a sequence that is not clamped at both ends.
+  int convertToPeriodic(int continuity, std::vector<double>& knots) const;
+  // Parameter samples: each span of positive length gives its start knot
+  // and count values evenly inside it, then the range's end closes the
+  // list. count < 0 counts as 0.
+  void getKnotSamples(int count, std::vector<double>& values) const;
   // Index i of the span [knot[i], knot[i + 1]) of t within the range; side 1
   // takes a knot as the end of the span before it.
   int FindSpan(double t, int side = 0) const;

@@ -65,6 +65,12 @@ class BSplineSurface : public AbsSurface {
   bool AskUvBox(double u_range[2], double v_range[2]) const override;
   // Knot sizes agree with the net: size = poles + degree + 1 each way.
   bool selfCheck() const;
+  // Reverses the parameter of direction 0 (u) or 1 (v) over the same range:
+  // S'(u, v) = S(a + b - u, v). Other directions do nothing.
+  void reverse(int direction);
+  // The iso curve at u, running along v on the v knot vector: a new curve
+  // (rational when the net is), or null outside a valid net.
+  BSplineCurve* makeUIsoParams(double u) const;
 
  private:
   KnotVector m_u;

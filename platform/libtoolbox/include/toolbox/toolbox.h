@@ -15,6 +15,11 @@ extern "C" {
 // Listing window: one line of text; a separator of the given kind (0 plain).
 void base_ListWin_OutputLine(const char* line);
 void base_ListWin_OutputSep(int kind);
+// Formatted lines: "label = value" (six significant digits for a real), and
+// printf texts whose new lines end lines (a last line without one counts).
+void base_ListWin_OutputInteger(const char* label, int value);
+void base_ListWin_OutputReal(const char* label, double value);
+void base_ListWin_OutputPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Listing window: printf-formatted text. The text is kept as it is
 // formatted, its own new lines included (one listing entry per call).
 void listUIprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

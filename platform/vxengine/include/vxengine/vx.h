@@ -195,6 +195,10 @@ int VX_SURF_intersect_curve(int surf, int curve, VX_INTERVAL_s bounds, int* n_in
 int VX_SURF_make_curve_u_isoparam(int surf, double u, int* curve);
 int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve);
 int VX_SURF_make_sheet_body(int surf, VX_UVBOX_s uvbox, int* body);
+// One sheet for each piece of the box of the surface between the places where
+// it is not tangent continuous within the tolerance (kernel units), in
+// parameter order; the caller frees the array.
+int VX_SURF_make_sheets_at_breaks(int surf, VX_UVBOX_s uvbox, double tolerance, int* n_sheets, int** sheets);
 
 int VX_PLANE_create(const VX_PLANE_sf_s* plane_sf, int* plane);  // zero ref_direction: one is chosen
 int VX_PLANE_ask(int plane, VX_PLANE_sf_s* plane_sf);
@@ -215,6 +219,8 @@ int VX_BSURF_ask(int bsurf, VX_BSURF_sf_s* bsurf_sf);  // caller frees the six a
 int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
                          VX_range_1_r_s* range);
 int VX_GEOM_range(int geom_1, int geom_2, const VX_range_o_s* options, int* result, VX_range_r_s* range);
+// topol may also be a curve or surface (a face's surface, a curve on a
+// surface).
 int VX_TOPOL_range_vector(int topol, const VX_VECTOR_s* vector, const VX_range_o_s* options, int* result,
                           VX_range_1_r_s* range);
 int VX_TOPOL_range_array_vector(int n_topols, const int* topols, const VX_VECTOR_s* vector,
@@ -230,5 +236,42 @@ int VX_TOPOL_eval_mass_props(int n_topols, const int* topols, double accuracy,
 int VX_TOPOL_facet_2(int n_topols, const int* topols, const int* transfs, const VX_TOPOL_facet_mesh_2_o_s* mesh,
                      const VX_TOPOL_facet_choice_2_o_s* choice, VX_TOPOL_facet_2_r_s* result);
 void VX_TOPOL_facet_2_r_f(VX_TOPOL_facet_2_r_s* result);
+
+
+// --- B-surfaces of surfaces, checks, free geometry ---------------------------
+// A B-surface of the surface over the box: exact where the surface has a
+// B-spline form, else an approximation within the options' tolerance
+// (*status VX_bsurf_status_approx_c and *deviation the largest deviation
+// found; VX_bsurf_status_exact_c otherwise). *status_2 becomes
+// VX_bsurf_status_2_done_c. Free geometry; the caller deletes it.
+int VX_SURF_make_bsurf_2(int surf, VX_UVBOX_s uvbox, const VX_SURF_make_bsurf_o_s* options, int* bsurf,
+                         int* status, int* status_2, double* deviation);
+// Maps the B-surface's parameter range in u and v linearly onto the given
+// intervals (in place, tag kept).
+int VX_BSURF_reparameterise(int bsurf, const VX_BSURF_reparameterise_o_s* options);
+// VX_GEOM_check, VX_GEOM_delete_single and the SP-curves: vx_offset_in_face.h.
+
+// --- local operations on faces ----------------------------------------------
+// Puts surfs[i] under faces[i]: the edges keep their curves and get
+// parameter curves on the new surface; each face keeps its orientation
+// against its new surface when senses[i] is true and turns over against it
+// when false. results->status VX_local_status_ok_c, or
+// VX_local_status_failed_c with the faces that failed (nothing changed).
+// The new surfaces become the faces' geometry. tracking may be null.
+int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, const logical* senses,
+                            double tolerance, const VX_FACE_replace_surfs_o_s* options,
+                            VX_TOPOL_track_r_s* tracking, VX_TOPOL_local_r_s* results);
+void VX_TOPOL_local_r_f(VX_TOPOL_local_r_s* result);
+// Reverses every face of the body in place (a sheet's normals turn, a solid
+// turns inside out); the body and its faces keep their tags.
+int VX_BODY_reverse_orientation(int body);
+// The face's outer loop; 0 for a face without loops.
+int VX_FACE_find_outer_loop(int face, const VX_FACE_find_outer_loop_o_s* options, int* loop);
+
+// --- curves on surfaces, matched curves --------------------------------------
+// Two new B-curves equal to the given ones with one degree and one knot
+// sequence (the second's knots first mapped onto the first's range).
+int VX_BCURVE_make_matched(int curve_a, int curve_b, const VX_BCURVE_make_matched_o_s* options, int* matched_a,
+                           int* matched_b);
 
 }  // extern "C"

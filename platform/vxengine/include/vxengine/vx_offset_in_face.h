@@ -14,9 +14,10 @@ enum {
   VX_CLASS_spcurve = 3007,       // a curve on a surface: a (u, v) B-curve and the surface
   VX_fit_kind_curve_c = 23191,   // VX_BCURVE_create_fitted: refit a curve over an interval
   VX_fit_kind_points_c = 23192,  // VX_BCURVE_create_fitted: fit a curve through points (ours)
-  VX_check_fault_degenerate_c = 18290,      // a curve of no length
+  VX_check_fault_degenerate_c = 18290,      // a curve of no length, a surface whose normal vanishes
   VX_check_fault_self_intersecting_c = 18291,  // a curve that crosses itself
-  VX_check_fault_discontinuous_c = 18292,   // a B-curve with a gap at a knot
+  VX_check_fault_discontinuous_c = 18292,   // a B-curve with a gap at a knot, a B-surface whose normal turns at one
+  VX_check_fault_bad_data_c = 18293,        // an empty range, a weight not positive
 };
 
 // --- SP-curves --------------------------------------------------------------
@@ -65,7 +66,10 @@ typedef struct VX_GEOM_check_o_s {
 } VX_GEOM_check_o_s;
 #define VX_GEOM_check_o_m { 1, 0, 18282 }
 
-// Faults of a curve: VX_check_fault_*_c tokens (the caller frees the array).
+// Faults of a curve or surface: VX_check_fault_*_c tokens (the caller frees
+// the array). A surface is sampled over its box for vanishing normals (more
+// densely at level VX_check_geom_full_c), a B-surface's weights and the turn
+// of its normal across interior knots are checked too.
 int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, int** faults);
 
 // --- imprints with tracking ------------------------------------------------------

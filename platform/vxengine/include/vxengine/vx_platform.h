@@ -26,6 +26,10 @@ logical VXP_mark_is(int mark);
 int VXP_partition_create(int* partition);
 int VXP_set_current_partition(int partition);
 int VXP_ask_current_partition(void);
+// Deletes a partition, its entities moving into another one (which becomes
+// current when the deleted one was). Journaled like every write, so a roll-back
+// brings the partition and its entities back. VX_ERROR_bad_value when both are one.
+int VXP_partition_delete(int partition, int into);
 
 // Number of live entities (all classes).
 int VXP_entity_count(void);

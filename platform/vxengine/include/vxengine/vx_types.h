@@ -554,4 +554,83 @@ typedef struct VX_CURVE_make_approx_o_s {
 } VX_CURVE_make_approx_o_s;
 #define VX_CURVE_make_approx_o_m { 1, 22120, 1e-5, 0, 0, 2, false }
 
+
+// ---------------------------------------------------------------------------
+// B-surfaces of surfaces, reparameterisation, geometry checks.
+enum {
+  VX_bsurf_approx_c = 23611,        // approximate where no exact form exists
+  VX_bsurf_keep_params_c = 23150,   // keep the surface's parameters
+  VX_bsurf_new_params_c = 23151,    // the caller reparameterises afterwards
+  VX_bsurf_continuity_c = 24970,
+  VX_bsurf_status_unset_c = 23620,
+  VX_bsurf_status_exact_c = 23621,
+  VX_bsurf_status_approx_c = 23622,  // approximated; the deviation is set
+  VX_bsurf_status_2_unset_c = 23631,
+  VX_bsurf_status_2_done_c = 23632,
+};
+
+typedef struct VX_SURF_make_bsurf_o_s {
+  int o_t_version;
+  double tolerance;      // largest deviation of an approximation, kernel units
+  logical flag_1;
+  logical flag_2;
+  int approx;            // VX_bsurf_approx_c
+  int params;            // VX_bsurf_keep_params_c / _new_params_c
+  int continuity;        // VX_bsurf_continuity_c
+} VX_SURF_make_bsurf_o_s;
+#define VX_SURF_make_bsurf_o_m { 2, 1e-5, false, true, 23611, 23151, 24970 }
+
+typedef struct VX_BSURF_reparameterise_o_s {
+  int o_t_version;
+  logical have_u_interval;
+  VX_INTERVAL_s u_interval;
+  logical have_v_interval;
+  VX_INTERVAL_s v_interval;
+} VX_BSURF_reparameterise_o_s;
+#define VX_BSURF_reparameterise_o_m { 2, false, {0.0, 1.0}, false, {0.0, 1.0} }
+
+enum {
+  VX_check_geom_c = 18282,        // VX_GEOM_check: geometry of free entities
+  VX_check_geom_full_c = 18284,   // the same, sampled more densely
+};
+
+// ---------------------------------------------------------------------------
+// Local operations on faces.
+enum {
+  VX_local_status_ok_c = 21450,
+  VX_local_status_ok_merged_c = 21451,
+  VX_local_status_failed_c = 21453,
+};
+
+typedef struct VX_TOPOL_local_r_s {
+  int status;        // VX_local_status_*_c
+  int n_topols;      // entities at which the operation failed
+  int* topols;
+} VX_TOPOL_local_r_s;
+
+typedef struct VX_FACE_replace_surfs_o_s {
+  int o_t_version;
+  int update;              // 18341
+  int n_keep_edges;
+  int* keep_edges;
+  int edge_treatment;      // 22660
+  int n_laminar_edges;
+  int* laminar_edges;
+  int check;               // 22300
+  int repair;              // 22651
+  int local_check;         // 24330
+  long long update_version;  // 23280
+} VX_FACE_replace_surfs_o_s;
+#define VX_FACE_replace_surfs_o_m { 6, 18341, 0, nullptr, 22660, 0, nullptr, 22300, 22651, 24330, 23280 }
+
+typedef struct VX_FACE_find_outer_loop_o_s {
+  int o_t_version;
+} VX_FACE_find_outer_loop_o_s;
+#define VX_FACE_find_outer_loop_o_m { 1 }
+
+typedef struct VX_BCURVE_make_matched_o_s {
+  int o_t_version;
+} VX_BCURVE_make_matched_o_s;
+#define VX_BCURVE_make_matched_o_m { 1 }
+
 }  // extern "C"

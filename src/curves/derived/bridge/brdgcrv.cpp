@@ -24,7 +24,7 @@
 #include "reckon/bridge_surface.h"
 #include "reckon/law_fit.h"
 #include "reckon/rebuild.h"
-#include "surfaces/secsrf_sewed_sheet.h"
+#include "surfaces/section/secsrf_sewing.h"
 #include "surfaces/sflange_projection.h"
 #include "surfaces/stybld_end_data.h"
 #include "vxengine/vx_owners.h"

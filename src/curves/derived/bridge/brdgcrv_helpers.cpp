@@ -24,12 +24,14 @@
 #include "reckon/bridge_surface.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/entity.h"
-#include "reckon/face_approximator.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_fit.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
+#include "splinework/surface.h"
+#include "surfaces/math/ModlSurface_SurfaceFactories.h"
+#include "surfaces/math/ModlSurface_VXFaceApproximator.h"
 #include "vxengine/vx.h"
 
 namespace brdgcrv {
@@ -104,24 +106,31 @@ double wrap_and_normalise(double u, double lo, double hi) {
 BSURF_DATA* face_approx_surface(int kernel_face, double tolerance) {
   Vorn::ModlSurface::VXFaceApproximator approximator(kernel_face);
   approximator.m_algorithmVersion = 90;
-  int type = 1;
+  auto type = Vorn::ModlSurface::VXFaceApproximator::ApproximateFaceBox;
   double max_error = 0;
   Vorn::ModlMath::BSplineSurface* surface = nullptr;
-  if (Vorn::Error::KernelCode([&] { surface = approximator.Approximate(type, 0, tolerance * pxsfac[0], max_error); }) !=
-      0)
+  if (Vorn::Error::KernelCode([&] { surface = approximator.Approximate(type, 0, tolerance, &max_error); }) != 0)
     return nullptr;
   const std::unique_ptr<Vorn::ModlMath::BSplineSurface> held(surface);
-  return Vorn::ModlSurface::TQBsplineSurfaceFactory::CreateAbsBsplineSurface(held.get());
+  return Vorn::ModlSurface::TQBsplineSurfaceFactory().CreateAbsBsplineSurface(held.get());
 }
 
-bool face_approx_box(int kernel_face, double tolerance, double box[4]) {
-  const Vorn::Owned<BSURF_DATA, ev4350> bs(face_approx_surface(kernel_face, tolerance));
+bool face_approx_uv(int kernel_face, double tolerance, const double point[3], double uv[2]) {
+  BSURF_DATA* bs = face_approx_surface(kernel_face, tolerance);
   if (!bs) return false;
-  box[0] = bs->knots_u[bs->order_u - 1];
-  box[1] = bs->knots_u[bs->num_poles_u];
-  box[2] = bs->knots_v[bs->order_v - 1];
-  box[3] = bs->knots_v[bs->num_poles_v];
-  return box[1] > box[0] && box[3] > box[2];
+  const double box[4] = {bs->knots_u[bs->order_u - 1], bs->knots_u[bs->num_poles_u], bs->knots_v[bs->order_v - 1],
+                         bs->knots_v[bs->num_poles_v]};
+  const Vorn::Owned<SURF, evsrff> surface(SURF_create_bsurf(bs));
+  if (!surface) {
+    ev4350(bs);
+    return false;
+  }
+  if (!(box[1] > box[0]) || !(box[3] > box[2])) return false;
+  double at[2] = {0, 0};
+  if (em76b(surface.get(), point, at) != 0) return false;
+  uv[0] = wrap_and_normalise(at[0], box[0], box[1]);
+  uv[1] = wrap_and_normalise(at[1], box[2], box[3]);
+  return true;
 }
 
 bool curves_coplanar(tag_t a, tag_t b) {
@@ -270,10 +279,14 @@ void BRDGCRV_VXProjectPointOnSurface(tag_t face, double* const point, double tol
           0 ||
       result != VX_range_result_found_c)
     return;
-  double box[4];
-  if (!brdgcrv::face_approx_box(kernel, tolerance, box)) return;
-  uv[0] = brdgcrv::wrap_and_normalise(range.end.parameters[0], box[0], box[1]);
-  uv[1] = brdgcrv::wrap_and_normalise(range.end.parameters[1], box[2], box[3]);
+  // The (u, v) of the point on the face's approximation, normalised over its
+  // box: the kernel's own parameters need not be the approximation's.
+  const double foot[3] = {range.end.vector.x * pxsfac[1], range.end.vector.y * pxsfac[1],
+                          range.end.vector.z * pxsfac[1]};
+  double found[2];
+  if (!brdgcrv::face_approx_uv(kernel, tolerance, foot, found)) return;
+  uv[0] = found[0];
+  uv[1] = found[1];
   if (out_point) {
     out_point[0] = range.end.vector.x * pxsfac[1];
     out_point[1] = range.end.vector.y * pxsfac[1];

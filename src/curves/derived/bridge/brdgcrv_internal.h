@@ -45,8 +45,9 @@ double wrap_and_normalise(double u, double lo, double hi);
 // B-surface data (part units) approximating a kernel face within tolerance
 // (part units), through the face approximator; null when it fails.
 BSURF_DATA* face_approx_surface(int kernel_face, double tolerance);
-// The parameter box {u0, u1, v0, v1} of that approximation.
-bool face_approx_box(int kernel_face, double tolerance, double box[4]);
+// The (u, v) of a point (part units) on that approximation, normalised over
+// its parameter box; false when there is none.
+bool face_approx_uv(int kernel_face, double tolerance, const double point[3], double uv[2]);
 
 bool inputs_alive(const BRDGCRV_s* rec);
 bool curves_coplanar(tag_t a, tag_t b);

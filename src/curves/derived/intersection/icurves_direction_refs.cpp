@@ -21,6 +21,17 @@ using Vorn::HELPDIR;
 using Vorn::ICURVES_parms;
 
 namespace icurves {
+
+// The face's point and direction at its middle; the given ones when that fails.
+void mid_point_axis(tag_t face, const double old_point[3], const double old_direction[3], double point[3],
+                    double direction[3]) {
+  if (face && MOD_UI_get_face_dir_at_mid_point(face, point, direction) == 0) return;
+  for (int i = 0; i < 3; ++i) {
+    point[i] = old_point[i];
+    direction[i] = old_direction[i];
+  }
+}
+
 namespace {
 
 constexpr int kKeyedVersion = 0x400;
@@ -74,16 +85,6 @@ bool holds(const std::vector<tag_t>& tags, tag_t t) {
   for (tag_t x : tags)
     if (x == t) return true;
   return false;
-}
-
-// The face's point and direction at its middle; the given ones when that fails.
-void mid_point_axis(tag_t face, const double old_point[3], const double old_direction[3], double point[3],
-                    double direction[3]) {
-  if (face && MOD_UI_get_face_dir_at_mid_point(face, point, direction) == 0) return;
-  for (int i = 0; i < 3; ++i) {
-    point[i] = old_point[i];
-    direction[i] = old_direction[i];
-  }
 }
 
 // Face entries for every face of the set: existing entries keep their sense.

@@ -52,6 +52,9 @@ bool first_entry_is_collector_1(Vorn::ICURVES_parms* p);
 // The member standing for an entry's face: the face itself when a member,
 // else one on the same body, else the imported entity, else the first.
 tag_t face_of_entry(tag_t face, const std::vector<tag_t>& members, tag_t imported);
+// The face's point and direction at its middle; the given ones when that fails.
+void mid_point_axis(tag_t face, const double old_point[3], const double old_direction[3], double point[3],
+                    double direction[3]);
 // Face references of a collector, in order.
 std::vector<tag_t> collector_faces(tag_t collector);
 // The collector's imported face among its members (0 for none).

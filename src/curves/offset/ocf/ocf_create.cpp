@@ -12,6 +12,7 @@
 #include "curvefabvx/ocf_engine.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "document/update.h"
+#include "featurebase/help_direction.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -89,9 +90,13 @@ double SmallOffsetRule(double value, double tol_kernel) {
   return std::fabs(value) >= 0.5 * tol_kernel && std::fabs(value) >= 2e-8 ? value : 0.0;
 }
 
-// The feature's side arrow: parameters here keep no direction reference, so
-// the sense is +1.
-int ArrowSense(const OCF_appl_data_s*) { return 1; }
+// The sense of the feature's side arrow (the first help direction of its
+// parameters): -1 turns every string's side; +1 without an arrow.
+int ArrowSense(const OCF_appl_data_s* data) {
+  Vorn::OCF_feature_parms* p = data && data->frec ? ocf::ParmsOf(data->frec) : nullptr;
+  const Vorn::HELPDIR* arrow = p ? p->ask_direction_reference(0) : nullptr;
+  return arrow && arrow->ask_sense() == -1 ? -1 : 1;
+}
 
 }  // namespace
 

@@ -12,7 +12,9 @@
 #include "curvefab/debug_graphics.h"
 #include "curvefab/tolerances.h"
 #include "curves/cproj.h"
+#include "curves/derived/intersection/icurves_direction_refs.h"
 #include "curves/offset/ocf/ocf_internal.h"
+#include "docshape/mod_ui_face_dir.h"
 #include "docshape/redef.h"
 #include "docshape/section.h"
 #include "document/env.h"
@@ -25,6 +27,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/help_direction.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
@@ -169,6 +172,65 @@ void WriteOutputs(FEATURE_RECORD* record, OCF_feature_parms* p, OCF_appl_data_s*
     if (o) OM_delete_object(o);
 }
 
+// --- the side arrow -------------------------------------------------------------
+
+// A live face tag, 0 for none or a dead one.
+tag_t LiveFace(tag_t face) { return face && TAG_ask_pointer_of_tag_checked(face) ? face : 0; }
+
+// Sets the arrow (a new one when there is none) to the face, at its middle
+// (the arrow's old origin and direction when that fails), sense negated when
+// flip; a new arrow has sense +1 and flag 0.
+void PutArrow(FEATURE_RECORD* record, OCF_feature_parms* p, tag_t face, bool flip) {
+  Vorn::HELPDIR* arrow = p->ask_direction_reference(0);
+  tag_t old_face = 0;
+  double origin[3] = {0, 0, 0}, direction[3] = {1, 0, 0};
+  int flag = 0, sense = 1;
+  if (arrow) arrow->ask_help_direction(&old_face, origin, direction, &flag, &sense);
+  double point[3], normal[3];
+  icurves::mid_point_axis(face, origin, direction, point, normal);
+  if (flip) sense = -sense;
+  if (arrow) {
+    arrow->set_help_direction(face, point, normal, flag, sense);
+    return;
+  }
+  arrow = Vorn::HELPDIRFactory::from_axis_in_part(point, normal, face, PART_ask_part_of_object(record->GetTag()));
+  if (!arrow) return;
+  arrow->set_sense(sense);
+  arrow->set_flag(0);
+  p->set_direction_reference(0, arrow);
+}
+
+// Keeps the arrow on the collector's faces: on its own face while that is one
+// of them, else on one of the same body, else on the first; an arrow is made
+// on the collector's implied entity when there is none.
+void KeepArrowOnFaces(FEATURE_RECORD* record, OCF_feature_parms* p) {
+  const std::vector<tag_t> faces = icurves::collector_faces(p->face_collector);
+  if (faces.empty()) return;
+  const Vorn::HELPDIR* arrow = p->ask_direction_reference(0);
+  const tag_t face = arrow ? icurves::face_of_entry(LiveFace(arrow->GetReferenceEntity()), faces, 0)
+                           : icurves::collector_imported_face(p->face_collector, 0);
+  PutArrow(record, p, face, false);
+}
+
+// Whether the new object is picked from the other side than the old one.
+bool PickedReversed(tag_t old_object, tag_t new_object) {
+  double point[3] = {0, 0, 0};
+  int side = 0, flag = 0;
+  return old_object && new_object && CMCP_ask_object_pick_point(old_object, new_object, point, &side, &flag) &&
+         side == 1;
+}
+
+// The arrow moved from the old face collector to the new one: its face when
+// the new one holds it, else one of the same body, else the new collector's
+// implied entity; sense negated when the new collector is picked reversed.
+void MoveArrow(FEATURE_RECORD* record, OCF_feature_parms* p, tag_t old_collector) {
+  const Vorn::HELPDIR* arrow = p->ask_direction_reference(0);
+  const tag_t start = arrow ? LiveFace(arrow->GetReferenceEntity()) : 0;
+  const tag_t face = icurves::collector_imported_face(p->face_collector, start);
+  if (!face) return;
+  PutArrow(record, p, face, PickedReversed(old_collector, p->face_collector));
+}
+
 int Apply(FEATURE_RECORD* record, int mode) {
   OCF_feature_parms* p = ocf::ParmsOf(record);
   if (!p) return 0;
@@ -207,6 +269,7 @@ int Apply(FEATURE_RECORD* record, int mode) {
     if (const int c = p->split_sections(data, mode)) return c;
     csf::Tolerances::setShapeAngTol(p->angle_tol * M_PI / 180.0);
     csf::Tolerances::setShapeMsTol(p->distance_tol * ocf::ToKernel());
+    KeepArrowOnFaces(record, p);
     if (const int c = OCF_create_offcrv_on_surface(data, false)) return c;
     WriteOutputs(record, p, data, mode);
     return 0;
@@ -417,6 +480,10 @@ int OcfCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
     if (s) OM_delete_object(s);
   }
   if (ocf::StringCount(p) == 0) return OCF_ERR_no_curves;
+  // The copy's arrow on its collector's implied entity, turned when the
+  // collector is picked from the other side.
+  if (const tag_t face = icurves::collector_imported_face(p->face_collector, 0))
+    PutArrow(copy, p, face, PickedReversed(from->face_collector, p->face_collector));
   return 0;
 }
 
@@ -527,11 +594,30 @@ int OcfUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* co
   return 0;
 }
 
-// Without a side arrow in the parameters nothing is implied.
-int OcfImpCollectorEntity(FEATURE_RECORD*, tag_t, tag_t*, double*, double*) { return 0; }
+// The entity the feature's own face collector stands for: the face of its
+// side arrow among the collector's faces (else one of the same body, else
+// the collector's implied entity) with the direction at its middle; nothing
+// without an arrow on a face.
+int OcfImpCollectorEntity(FEATURE_RECORD* record, tag_t collector, tag_t* face, double* point, double* direction) {
+  if (face) *face = 0;
+  OCF_feature_parms* p = ocf::ParmsOf(record);
+  if (!p || !face || !collector || collector != p->face_collector) return 0;
+  const Vorn::HELPDIR* arrow = p->ask_direction_reference(0);
+  const tag_t start = arrow ? LiveFace(arrow->GetReferenceEntity()) : 0;
+  if (!start) return 0;
+  const tag_t chosen = icurves::collector_imported_face(collector, start);
+  auto* fref = static_cast<Vorn::FACE_REFERENCE*>(chosen ? TAG_ask_pointer_of_tag_checked(chosen) : nullptr);
+  if (fref && MOD_UI_get_face_dir_at_mid_point(chosen, point, direction) == 0) *face = FREF_ask_wb_eid_of_fref(fref);
+  return 0;
+}
 
 int OcfReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
-  return FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, map);
+  OCF_feature_parms* p = ocf::ParmsOf(record);
+  const tag_t old_collector = p ? p->face_collector : 0;
+  if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, map))
+    return code;
+  if (p && p->face_collector && p->face_collector != old_collector) MoveArrow(record, p, old_collector);
+  return 0;
 }
 
 int OcfPartConvert(FEATURE_RECORD* record, int version) {

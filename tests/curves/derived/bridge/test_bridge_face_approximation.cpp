@@ -1,6 +1,6 @@
-// Approximating B-surfaces of kernel faces, their B-surface data in part
-// units, and the parameter box the bridge curve's face projection takes
-// from them.
+// Approximating B-surfaces of kernel faces as the bridge curve asks for
+// them, their B-surface data in part units, and the normalised (u, v) the
+// bridge curve's face projection takes from them.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
-#include "reckon/face_approximator.h"
+#include "splinework/surface.h"
+#include "surfaces/math/ModlSurface_SurfaceFactories.h"
+#include "surfaces/math/ModlSurface_VXFaceApproximator.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -33,9 +35,9 @@ std::unique_ptr<BSplineSurface> approximate(int face, double tolerance, int* typ
                                             double* error_out = nullptr) {
   VXFaceApproximator approximator(face);
   approximator.m_algorithmVersion = 90;
-  int type = 1;
+  auto type = VXFaceApproximator::ApproximateFaceBox;
   double error = -1;
-  std::unique_ptr<BSplineSurface> s(approximator.Approximate(type, 0, tolerance, error));
+  std::unique_ptr<BSplineSurface> s(approximator.Approximate(type, 0, tolerance, &error));
   if (type_out) *type_out = type;
   if (error_out) *error_out = error;
   return s;
@@ -86,71 +88,58 @@ TEST(BSplineSurfaces, RationalNetEvaluation) {
   EXPECT_FALSE(ragged.Eval(0.5, 0.5, {0}, {0}, r, nullptr));
 }
 
-// A plane face is met exactly over the face's own box; a cylinder's side
-// within the tolerance asked, over its full turn; the data in part units
-// evaluates to the same points.
+// A plane face is met exactly on the unit square; a cylinder's side within
+// the tolerance asked, over its full turn; the data in part units lies on
+// the faces.
 TEST_F(FaceApproximation, FacesWithinTheirTolerance) {
   const fixtures::KernelBody block = fixtures::make_block(20, 30, 10);
   const int top = block.face("top");
   int type = 0;
   double error = -1;
-  const auto plane = approximate(top, 1e-7, &type, &error);
+  const auto plane = approximate(top, 1e-4, &type, &error);
   ASSERT_TRUE(plane);
   EXPECT_EQ(type, 1);
-  EXPECT_LT(error, 1e-12);
-  VX_UVBOX_s face_box{};
-  ASSERT_EQ(VX_FACE_find_uvbox(top, &face_box), 0);
+  EXPECT_EQ(error, 0.0);
+  EXPECT_EQ(plane->getUDegree(), 1);
   double ur[2], vr[2];
   ASSERT_TRUE(plane->AskUvBox(ur, vr));
-  EXPECT_DOUBLE_EQ(ur[0], face_box.param[0]);
-  EXPECT_DOUBLE_EQ(ur[1], face_box.param[2]);
-  EXPECT_DOUBLE_EQ(vr[0], face_box.param[1]);
-  EXPECT_DOUBLE_EQ(vr[1], face_box.param[3]);
+  EXPECT_EQ(ur[0], 0.0);
+  EXPECT_EQ(ur[1], 1.0);
+  EXPECT_EQ(vr[1], 1.0);
 
   const fixtures::KernelBody cyl = fixtures::make_cylinder(10, 20);
   const int side = cyl.face("side");
-  const double tolerance = 1e-7;  // kernel metres
+  const double tolerance = 1e-4;  // part units
   const auto round = approximate(side, tolerance, &type, &error);
   ASSERT_TRUE(round);
   EXPECT_LE(error, tolerance);
-  ASSERT_TRUE(round->AskUvBox(ur, vr));
-  EXPECT_NEAR(std::fabs(ur[1] - ur[0]) + std::fabs(vr[1] - vr[0]), 2 * M_PI + 0.02, 1e-9);
-
-  const Vorn::Owned<BSURF_DATA, ev4350> bs(TQBsplineSurfaceFactory::CreateAbsBsplineSurface(round.get()));
+  const Vorn::Owned<BSURF_DATA, ev4350> bs(TQBsplineSurfaceFactory().CreateAbsBsplineSurface(round.get()));
   ASSERT_TRUE(bs);
-  int surf = 0;
-  ASSERT_EQ(VX_FACE_ask_surf(side, &surf), 0);
+  ASSERT_TRUE(round->AskUvBox(ur, vr));
   for (double f : {0.1, 0.45, 0.8}) {
-    const double u = ur[0] + f * (ur[1] - ur[0]), v = vr[0] + (1 - f) * (vr[1] - vr[0]);
     double part[3];
-    ASSERT_EQ(ev4300(bs.get(), u, v, 0, part), 0);
-    VX_VECTOR_s k{};
-    ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{u, v}, 0, 0, false, &k), 0);
-    EXPECT_NEAR(part[0], k.x * pxsfac[1], 1e-3);
-    EXPECT_NEAR(part[1], k.y * pxsfac[1], 1e-3);
-    EXPECT_NEAR(part[2], k.z * pxsfac[1], 1e-3);
+    ASSERT_EQ(ev4300(bs.get(), ur[0] + f * (ur[1] - ur[0]), vr[0] + (1 - f) * (vr[1] - vr[0]), 0, part), 0);
+    EXPECT_NEAR(std::hypot(part[0], part[1]), 10.0, 1e-9);
+    EXPECT_NEAR(part[2], 20 * (1 - f), 1e-9);
   }
-  EXPECT_EQ(TQBsplineSurfaceFactory::CreateAbsBsplineSurface(nullptr), nullptr);
+  EXPECT_EQ(TQBsplineSurfaceFactory().CreateAbsBsplineSurface(nullptr), nullptr);
 }
 
-// No face, a face the kernel does not know and an unknown approximation kind
-// give no surface, with the error left alone.
+// No face, and a face the kernel does not know, give no surface and an
+// error of 0.
 TEST_F(FaceApproximation, Refusals) {
   int type = 0;
   double error = -1;
-  EXPECT_FALSE(approximate(0, 1e-7, &type, &error));
-  EXPECT_EQ(type, 0);
-  EXPECT_EQ(error, -1);
-  const fixtures::KernelBody block = fixtures::make_block(20, 30, 10);
-  VXFaceApproximator approximator(block.face("top"));
-  type = 2;
-  EXPECT_EQ(approximator.Approximate(type, 0, 1e-7, error), nullptr);
-  EXPECT_EQ(type, 0);
+  EXPECT_FALSE(approximate(0, 1e-4, &type, &error));
+  EXPECT_EQ(error, 0.0);
+  EXPECT_FALSE(approximate(987654, 1e-4, &type, &error));
 }
 
-// With each kernel call of the face projection failing in turn (the range,
-// then every query and evaluation of the approximation), the (u, v) are left
-// as they were and the kernel is as before.
+// With each kernel call of the face projection failing in turn, the (u, v)
+// are left as they were and the kernel is as before until the projection
+// goes through: the range, then the approximation's first query; a later
+// query that fails makes the approximation fall back to the kernel's, which
+// gives the same (u, v).
 TEST_F(FaceApproximation, ProjectionUnderKernelFaults) {
   const fixtures::KernelBody block = fixtures::make_block(20, 30, 10);
   const tag_t top = FaceEntity(block.face("top"));
@@ -162,7 +151,7 @@ TEST_F(FaceApproximation, ProjectionUnderKernelFaults) {
     EXPECT_NEAR(uv[1], 0.5, 1e-9);
     return 0;
   });
-  EXPECT_GT(failed, 3);
+  EXPECT_GE(failed, 2);
 }
 
 }  // namespace

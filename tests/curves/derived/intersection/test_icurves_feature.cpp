@@ -22,6 +22,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/es_dcurve.h"
 #include "docshape/section.h"
 #include "docutil/px.h"
@@ -41,6 +42,7 @@
 #include "icurves_test_support.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
@@ -987,6 +989,61 @@ TEST_F(IcurvesFeature, DeletedLinksReplacedParentsAndDialogParents) {
   double s[3], e[3];
   EndsOf(back[0], s, e);
   EXPECT_NEAR(s[1], 60, 1e-9);
+}
+
+// A body with a body reference is held as that reference (not as its
+// faces): the feature uses it, follows its root feature, cuts its body, and
+// lets go of it when the root goes (the feature itself stays: only a deleted
+// collector takes it along).
+TEST_F(IcurvesFeature, ABodyWithAReferenceIsHeldAsItsBody) {
+  FEATURE_RECORD* root = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &root), 0);
+  ASSERT_EQ(CM_include_frec(root, false), 0);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, root);
+  BREF_set_kvtag_of_bref(bref, block.kernel.body);
+  BREF_set_wbeid_of_bref(bref, block.body_entity);
+  tag_t plane = PlaneZ(20), body = block.body_entity;
+  ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);
+  tag_t feature = 0;
+  ASSERT_EQ(Create(&data, &feature), 0);
+  FEATURE_RECORD* record = RecordOf(feature);
+  auto* p = static_cast<ICURVES_parms*>(FREC_ask_parms(record));
+  EXPECT_EQ(p->ents2_type, ICURVES_bodies);
+  EXPECT_EQ(OM_ask_pointer(p, ICURVES_parms::bref2AttId), bref);
+  EXPECT_EQ(OM_vask_array_length(p, ICURVES_parms::frefs2AttId), 0);
+  EXPECT_TRUE(BREF_is_bref_usedby_frec(bref, record));
+  EXPECT_NEAR(TotalLength(CurvesOf(feature)), 2 * (100 + 60), 1e-6);
+
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), OM_ask_object_tag(root)));
+  CMCP_parent_select_c* ui = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(record, &ui, &count), 0);
+  bool body_parent = false;
+  for (int i = 0; i < count; ++i) body_parent = body_parent || (ui[i].tag == block.body_entity && std::string(ui[i].label) == "Body");
+  CMCP_free_cmcp_parent_select_array(ui, count);
+  EXPECT_TRUE(body_parent);
+
+  // The plane moves: the body is cut again through its reference.
+  const double up[3] = {0, 0, 30};
+  ASSERT_EQ(DPLANE_set_point(plane, up), 0);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  for (tag_t c : CurvesOf(feature)) EXPECT_NEAR(HeightOf(c), 30, 1e-9);
+
+  // The root deleted: asked only, nothing changes; really, the feature stops
+  // using the body.
+  Vorn::TagSetHolder deleted;
+  OM_insert_into_set(deleted.get(), root);
+  EXPECT_EQ(FMI_invoke_process_delete_links(record, false, deleted.get()), 0);
+  EXPECT_TRUE(BREF_is_bref_usedby_frec(bref, record));
+  EXPECT_EQ(OM_ask_pointer(p, ICURVES_parms::bref2AttId), bref);
+  EXPECT_EQ(FMI_invoke_process_delete_links(record, true, deleted.get()), 0);
+  EXPECT_FALSE(OM_is_member_of_set(deleted.get(), feature));
+  EXPECT_FALSE(BREF_is_bref_usedby_frec(bref, record));
+  EXPECT_EQ(OM_ask_pointer(p, ICURVES_parms::bref2AttId), nullptr);
 }
 
 TEST_F(IcurvesFeature, PartConversionClearsABodySlotHoldingAList) {

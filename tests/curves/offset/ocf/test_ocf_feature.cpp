@@ -27,6 +27,8 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
+#include "featurebase/help_direction.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
@@ -217,6 +219,59 @@ TEST_F(OffsetInFace, CylinderSeamByEachMethod) {
     }
     EXPECT_NEAR(Length(out[0]), 50.0, 1e-3);
   }
+}
+
+// The side arrow: made on the collector's face at its middle (sense +1),
+// it names the collector's implied entity; turned to -1 it offsets every
+// string to the other side, the curve keeping its tag.
+TEST_F(OffsetInFace, SideArrowTurnsTheSide) {
+  const fixtures::ReferencedBody cyl = fixtures::reference_body(fixtures::make_cylinder(20, 50));
+  Vorn::SC_collector* faces = Faces({cyl.face("side")->GetTag()});
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(Create(Run(faces, cyl.body_entity, Section({cyl.edge("seam")->GetTag()}), 1, {"10"},
+                       csf::AOCS_METHOD_GEODESIC),
+                   &r),
+            0);
+  Vorn::HELPDIR* arrow = Parms(r)->ask_direction_reference(0);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(Parms(r)->ask_direction_reference_count(), 1);
+  tag_t face = 0;
+  double origin[3], direction[3];
+  int flag = -1, sense = 0;
+  arrow->ask_help_direction(&face, origin, direction, &flag, &sense);
+  EXPECT_EQ(face, cyl.face("side")->GetTag());
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(sense, 1);
+  EXPECT_NEAR(std::hypot(origin[0], origin[1]), 20.0, 1e-6);
+  EXPECT_NEAR(std::hypot(direction[0], direction[1]), 1.0, 1e-6);
+
+  // The collector's implied entity is the arrow's face.
+  auto implied = reinterpret_cast<FMI_ask_imp_collector_entity_f>(
+      FMI_ask_callback("ask_imp_collector_entity", OCF_feature_parms::ThisClassId, nullptr));
+  ASSERT_NE(implied, nullptr);
+  tag_t entity = 0;
+  double point[3], normal[3];
+  EXPECT_EQ(implied(r, OM_ask_object_tag(faces), &entity, point, normal), 0);
+  EXPECT_EQ(entity, FREF_ask_wb_eid_of_fref(cyl.face("side")));
+  EXPECT_NEAR(std::hypot(point[0], point[1]), 20.0, 1e-6);
+  entity = 7;
+  EXPECT_EQ(implied(r, 0, &entity, point, normal), 0);
+  EXPECT_EQ(entity, 0u) << "only its own collector";
+
+  const std::vector<tag_t> out = Outputs(r);
+  ASSERT_EQ(out.size(), 1u);
+  double p[3];
+  PointAt(out[0], 0.5, p);
+  const double before = std::atan2(p[1], p[0]);
+  EXPECT_NEAR(std::fabs(before), 0.5, 2e-4);
+  arrow->set_sense(-1);
+  UPDATE_log_object_to_update(r);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Outputs(r), out);
+  PointAt(out[0], 0.5, p);
+  EXPECT_NEAR(std::atan2(p[1], p[0]), -before, 2e-4);
+  EXPECT_EQ(Parms(r)->ask_direction_reference(0), arrow) << "the arrow stays, its sense too";
+  EXPECT_EQ(arrow->ask_sense(), -1);
 }
 
 // The inward offset of the top face, made once: the run's side is the

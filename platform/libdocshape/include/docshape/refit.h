@@ -1,0 +1,37 @@
+#pragma once
+// The surface refit service: a B-surface rebuilt to the degrees and segment
+// counts of a rebuild record.
+//
+// The rebuild record (REBUILD_data_s, 208 bytes) is shared with the library,
+// which defines it; this service reads it at its fixed offsets: u and v
+// method (24, 28; 0 leaves the direction's degree and knots as they are,
+// 1 the fewest uniform segments up to the maximum count (120, 124) at the
+// degree (32, 40) that keep the distance tolerance, any other the degree and
+// segment count given (32/36, 40/44)), the distance tolerance (64).
+
+#include "reckon/surface.h"
+
+struct REBUILD_data_s;
+
+extern "C" {
+
+// A new surface (ev4350) fitted by least squares over a grid of the
+// surface's points, polynomial, on clamped uniform knots over the same
+// parameter box. *status 0 when the fit keeps the distance tolerance, 1 when
+// it does not (the surface is still returned), 2 (null) for a null argument,
+// a degree below 1 or above 24 or a segment count below 1 or above 200, or a
+// failed fit. option is accepted as callers pass it (0, 1).
+BSURF_DATA* MODL_refit_bsurf(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int option, int* status);
+// The section surfaces' refit: the same fit.
+BSURF_DATA* MODL_refit_sec_bsurf(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int option, int* status);
+// The law extension's refit with a flipped record (MODL_refit_flip_rb_data):
+// the same fit.
+BSURF_DATA* MODL_refit_split_rb_bs(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int option, int* status);
+// Copies the record into fresh with the u and v settings exchanged (methods,
+// degrees, segment counts and maximum degrees and counts); the tolerances,
+// options and texts pointer are copied, the result area is left as fresh
+// had it. Null arguments are ignored.
+void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuild);
+// The status of the last refit (0 before any).
+int MODL_refit_get_rb_status(void);
+}

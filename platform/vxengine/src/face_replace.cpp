@@ -1,0 +1,219 @@
+// Local operations on faces: new surfaces under faces, reversed bodies, the
+// outer loop of a face.
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomProjLib.hxx>
+#include <set>
+#include <Geom2d_Curve.hxx>
+
+#include "kernel.h"
+
+namespace vx {
+namespace {
+
+// Replaces the surfaces of chosen faces; the edges keep their 3-D curves
+// and take parameter curves projected onto the new surfaces.
+class ReplaceSurfaces : public BRepTools_Modification {
+ public:
+  // face as the body holds it; turn: whether it turns over against its
+  // surface; flip: whether the new surface's normal runs against the old
+  // one's, so that its loops must turn over.
+  void add(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, bool turn, bool flip) {
+    m_surfaces[face.TShape().get()] = {surface, turn};
+    if (flip) m_flips.insert(face.TShape().get());
+  }
+  Handle(Geom_Surface) surface_of(const TopoDS_Face& face) const {
+    auto it = m_surfaces.find(face.TShape().get());
+    return it == m_surfaces.end() ? Handle(Geom_Surface)() : it->second.first;
+  }
+  bool turns(const TopoDS_Face& face) const {
+    auto it = m_surfaces.find(face.TShape().get());
+    return it != m_surfaces.end() && it->second.second;
+  }
+
+  Standard_Boolean NewSurface(const TopoDS_Face& F, Handle(Geom_Surface)& S, TopLoc_Location& L, Standard_Real& Tol,
+                              Standard_Boolean& RevWires, Standard_Boolean& RevFace) override {
+    Handle(Geom_Surface) s = surface_of(F);
+    if (s.IsNull()) return Standard_False;
+    S = s;
+    L = TopLoc_Location();
+    Tol = BRep_Tool::Tolerance(F);
+    RevWires = m_flips.count(F.TShape().get()) ? Standard_True : Standard_False;
+    RevFace = turns(F) ? Standard_True : Standard_False;
+    return Standard_True;
+  }
+  Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
+    return Standard_False;
+  }
+  Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
+  Standard_Boolean NewCurve2d(const TopoDS_Edge& E, const TopoDS_Face& F, const TopoDS_Edge&, const TopoDS_Face&,
+                              Handle(Geom2d_Curve)& C, Standard_Real& Tol) override {
+    Handle(Geom_Surface) s = surface_of(F);
+    if (s.IsNull()) return Standard_False;
+    double a = 0, b = 0;
+    TopLoc_Location loc;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(E, loc, a, b);
+    if (c.IsNull()) {
+      m_failed = true;
+      return Standard_False;
+    }
+    if (!loc.IsIdentity()) c = Handle(Geom_Curve)::DownCast(c->Transformed(loc.Transformation()));
+    double tol = BRep_Tool::Tolerance(E);
+    C = GeomProjLib::Curve2d(c, a, b, s, tol);
+    if (C.IsNull()) {
+      m_failed = true;
+      return Standard_False;
+    }
+    Tol = std::max(tol, BRep_Tool::Tolerance(E));
+    m_worst = std::max(m_worst, Tol);
+    return Standard_True;
+  }
+  Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
+    return Standard_False;
+  }
+  GeomAbs_Shape Continuity(const TopoDS_Edge& E, const TopoDS_Face& F1, const TopoDS_Face& F2, const TopoDS_Edge&,
+                           const TopoDS_Face&, const TopoDS_Face&) override {
+    return BRep_Tool::Continuity(E, F1, F2);
+  }
+
+  bool failed() const { return m_failed; }
+  double worst() const { return m_worst; }
+
+ private:
+  std::map<const void*, std::pair<Handle(Geom_Surface), bool>> m_surfaces;
+  std::set<const void*> m_flips;
+  bool m_failed = false;
+  double m_worst = 0;
+};
+
+// Whether the new surface's normal runs against the old one's at the face
+// (compared at the middle of the face's box): the face's loops, which run
+// about its surface's normal, then turn over with it.
+bool normal_flips(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) {
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  BRepAdaptor_Surface old(face, false);
+  gp_Pnt p;
+  gp_Vec du, dv;
+  old.D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), p, du, dv);
+  const gp_Vec n0 = du.Crossed(dv);
+  GeomAPI_ProjectPointOnSurf on(p, surface);
+  if (on.NbPoints() == 0) return false;
+  double u, v;
+  on.LowerDistanceParameters(u, v);
+  gp_Pnt q;
+  surface->D1(u, v, q, du, dv);
+  return n0.Dot(du.Crossed(dv)) < 0;
+}
+
+// The face as the body holds it (with its orientation there).
+TopoDS_Face face_in(const TopoDS_Shape& body, const TopoDS_Shape& face) {
+  for (TopExp_Explorer e(body, TopAbs_FACE); e.More(); e.Next())
+    if (e.Current().IsSame(face)) return TopoDS::Face(e.Current());
+  return TopoDS_Face();
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, const logical* senses, double tolerance,
+                            const VX_FACE_replace_surfs_o_s* options, VX_TOPOL_track_r_s* tracking,
+                            VX_TOPOL_local_r_s* results) {
+  VX_WRITE({
+    need(options);
+    need(results);
+    *results = VX_TOPOL_local_r_s{0, 0, nullptr};
+    if (tracking) *tracking = VX_TOPOL_track_r_s{0, nullptr};
+    if (n_faces < 1 || !faces || !surfs || !senses) fail(VX_ERROR_bad_value);
+    const int body = get(faces[0], Kind::Face).body;
+    Handle(ReplaceSurfaces) handle = new ReplaceSurfaces();
+    std::vector<TopoDS_Face> old_faces;
+    for (int i = 0; i < n_faces; ++i) {
+      const Record& f = get(faces[i], Kind::Face);
+      if (f.body != body) fail(VX_ERROR_bad_value);
+      const Record& s = get(surfs[i], Kind::Surface);
+      if (s.body) fail(VX_ERROR_attached_geom);
+      // The face keeps its orientation against the new surface unless the
+      // sense asks otherwise.
+      const bool forward = f.shape.Orientation() != TopAbs_REVERSED;
+      handle->add(TopoDS::Face(f.shape), s.surf, forward != static_cast<bool>(senses[i]),
+                  normal_flips(TopoDS::Face(f.shape), s.surf));
+      old_faces.push_back(TopoDS::Face(f.shape));
+    }
+    const TopoDS_Shape shape = get(body, Kind::Body).shape;
+    BRepTools_Modifier modifier(shape, handle);
+    std::vector<int> failed;
+    TopoDS_Shape result;
+    if (!modifier.IsDone() || handle->failed()) {
+      failed.assign(faces, faces + n_faces);
+    } else {
+      result = modifier.ModifiedShape(shape);
+      for (int i = 0; i < n_faces; ++i) {
+        const TopoDS_Face now = face_in(result, modifier.ModifiedShape(old_faces[static_cast<size_t>(i)]));
+        if (now.IsNull() || (now.Orientation() == TopAbs_FORWARD) != static_cast<bool>(senses[i]))
+          failed.push_back(faces[i]);
+      }
+      if (failed.empty() && (result.IsNull() || !BRepCheck_Analyzer(result).IsValid() ||
+                             handle->worst() > std::max(tol_or(tolerance), 1e-4)))
+        failed.assign(faces, faces + n_faces);
+    }
+    if (!failed.empty()) {
+      results->status = VX_local_status_failed_c;
+      results->n_topols = static_cast<int>(failed.size());
+      results->topols = copy_array(failed);
+      return;
+    }
+    BRepTools_History history;
+    for (const TopoDS_Face& f : old_faces) {
+      const TopoDS_Face now = face_in(result, modifier.ModifiedShape(f));
+      if (!now.IsSame(f)) history.AddModified(f, now);
+    }
+    rebuild_body(body, result, &history);
+    // The new surfaces become the faces' geometry.
+    for (int i = 0; i < n_faces; ++i) {
+      Record s = get(surfs[i]);
+      s.body = body;
+      s.partition = get(body).partition;
+      update(surfs[i], s);
+      append_sub(body, surfs[i]);
+      if (find(faces[i])) {
+        Record f = get(faces[i]);
+        f.geom_tag = surfs[i];
+        update(faces[i], f);
+      }
+    }
+    results->status = VX_local_status_ok_c;
+  });
+}
+
+void VX_TOPOL_local_r_f(VX_TOPOL_local_r_s* result) {
+  if (!result) return;
+  VX_MEMORY_free(result->topols);
+  *result = VX_TOPOL_local_r_s{0, 0, nullptr};
+}
+
+int VX_BODY_reverse_orientation(int body) {
+  VX_WRITE({
+    const TopoDS_Shape shape = get(body, Kind::Body).shape;
+    rebuild_body(body, shape.Reversed(), nullptr);
+  });
+}
+
+int VX_FACE_find_outer_loop(int face, const VX_FACE_find_outer_loop_o_s* options, int* loop) {
+  VX_READ({
+    need(loop);
+    *loop = 0;
+    (void)options;
+    const std::vector<int> loops = face_loops(face);
+    *loop = loops.empty() ? 0 : loops[0];
+  });
+}
+
+}  // extern "C"

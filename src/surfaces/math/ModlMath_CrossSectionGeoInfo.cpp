@@ -1,0 +1,83 @@
+// Cross sections and the surfacers' records of them.
+
+#include <algorithm>
+#include <cmath>
+
+#include "surfaces/math/cross_section.h"
+
+namespace Vorn::ModlMath {
+
+CrossSectionGeoInfo::CrossSectionGeoInfo(BSplineCurve* curve, double parameter,
+                                         const CrvDGSrfPntContactConstraint contacts[2],
+                                         const std::vector<double> tolerances[2], double interiorTolerance)
+    : m_curve(curve),
+      m_parameter(parameter),
+      m_interiorTolerance(interiorTolerance),
+      m_contacts{contacts[0], contacts[1]},
+      m_tolerances{tolerances[0], tolerances[1]} {}
+
+CrossSectionGeoInfo::CrossSectionGeoInfo(const CrossSectionGeoInfo& other)
+    : m_curve(other.m_curve ? new BSplineCurve(*other.m_curve) : nullptr),
+      m_parameter(other.m_parameter),
+      m_interiorTolerance(other.m_interiorTolerance),
+      m_contacts{other.m_contacts[0], other.m_contacts[1]},
+      m_tolerances{other.m_tolerances[0], other.m_tolerances[1]} {}
+
+CrossSectionGeoInfo::~CrossSectionGeoInfo() { delete m_curve; }
+
+int CrossSectionGeoInfo::GetMaxOrderOfContact() const {
+  return std::max(m_contacts[0].AskOrderOfContact(), m_contacts[1].AskOrderOfContact());
+}
+
+bool CrossSectionGeoInfo::DoesContactTouchWall(int end, double tolerance) const {
+  if (!m_curve) return false;
+  const int e = std::clamp(end, 0, 1);
+  int count = 0;
+  SURF_DERIVATIVES d;
+  m_contacts[e].AskContactDerivatives(count, d);
+  const KnotVector& kv = m_curve->getKnotVector();
+  std::vector<std::vector<double>> at;
+  if (!m_curve->evaluate(0, e == 0 ? kv.getStartParameter() : kv.getEndParameter(), e, at) || at[0].size() < 3)
+    return false;
+  const double gap = std::hypot(at[0][0] - d.point[0], at[0][1] - d.point[1], at[0][2] - d.point[2]);
+  return gap <= tolerance + 1e-10;
+}
+
+void CrossSectionLoftingInfo::SizeEndResults() {
+  for (int e = 0; e < 2; ++e) {
+    const size_t n = static_cast<size_t>(std::max(0, m_section.GetContact(e).AskOrderOfContact()));
+    m_endDeviations[e].assign(n, 0.0);
+    m_endPassed[e].assign(n, true);
+  }
+}
+
+void CrossSectionLoftingInfo::SetEndDeviation(int end, int order, double value) {
+  std::vector<double>& slots = m_endDeviations[end <= 0 ? 0 : 1];
+  if (slots.empty()) return;
+  slots[static_cast<size_t>(std::clamp(order, 0, static_cast<int>(slots.size()) - 1))] = value;
+}
+
+void CrossSectionLoftingInfo::SetEndPassed(int end, int order, bool passed) {
+  std::vector<bool>& slots = m_endPassed[end <= 0 ? 0 : 1];
+  if (slots.empty()) return;
+  slots[static_cast<size_t>(std::clamp(order, 0, static_cast<int>(slots.size()) - 1))] = passed;
+}
+
+void CrossSectionLoftingInfo::ResetCheckResults() {
+  m_interiorDeviation = 0.0;
+  m_interiorPassed = true;
+  for (int e = 0; e < 2; ++e) {
+    m_endDeviations[e].assign(m_endDeviations[e].size(), 0.0);
+    m_endPassed[e].assign(m_endPassed[e].size(), true);
+  }
+}
+
+bool CrossSectionLoftingInfo::Passes() const {
+  if (!m_interiorPassed) return false;
+  for (int e = 0; e < 2; ++e)
+    for (size_t k = 0; k < m_endPassed[e].size(); ++k)
+      if (!m_endPassed[e][k]) return false;
+  return true;
+}
+
+}  // namespace Vorn::ModlMath

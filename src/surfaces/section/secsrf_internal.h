@@ -1,0 +1,117 @@
+#pragma once
+// Shared pieces of the section surface modules.
+
+#include "featurebase/cmerr.h"
+#include "foundry/holders.h"
+#include "foundry/types.h"
+#include "ledger/ki.h"
+#include "ledger/undo.h"
+#include "reckon/law_fit.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+class SECSRF_feature_parms;
+class MODL_law;
+class CM_profile;
+class EXP_expression;
+namespace OM {
+class Object;
+}
+}  // namespace Vorn
+
+namespace secsrf {
+
+// A profile's curves, freed at scope exit unless taken.
+struct ProfileCurves {
+  PROFILE_CURVES curves{};
+  ProfileCurves() = default;
+  ProfileCurves(const ProfileCurves&) = delete;
+  ProfileCurves& operator=(const ProfileCurves&) = delete;
+  ~ProfileCurves() { PROFILE_CURVES_free(&curves); }
+};
+
+// The record's section surface parameters, null for another class or none.
+Vorn::SECSRF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* record);
+// The record that owns the parameters.
+Vorn::FEATURE_RECORD* RecordOf(Vorn::SECSRF_feature_parms* parms);
+
+// Array attributes of the parameters, by their length and element.
+int ControlCount(const Vorn::SECSRF_feature_parms* p);
+Vorn::CM_profile* Control(const Vorn::SECSRF_feature_parms* p, int i);
+int FaceCount(const Vorn::SECSRF_feature_parms* p, int set);  // set 1 or 2
+Vorn::OM::Object* Face(const Vorn::SECSRF_feature_parms* p, int set, int i);
+int IntCount(const Vorn::SECSRF_feature_parms* p);
+int IntValue(const Vorn::SECSRF_feature_parms* p, int i);  // 0 past the end
+int RealCount(const Vorn::SECSRF_feature_parms* p);
+double RealValue(const Vorn::SECSRF_feature_parms* p, int i);  // 0 past the end
+int CollectorCount(const Vorn::SECSRF_feature_parms* p, int set);
+tag_t Collector(const Vorn::SECSRF_feature_parms* p, int set, int i);
+Vorn::MODL_law* RhoLaw(const Vorn::SECSRF_feature_parms* p);
+Vorn::MODL_law* RadiusLaw(const Vorn::SECSRF_feature_parms* p);
+Vorn::MODL_law* AngleLaw(const Vorn::SECSRF_feature_parms* p);
+Vorn::CM_profile* Spine(const Vorn::SECSRF_feature_parms* p);
+double ExpValue(Vorn::OM::Object* expression);  // 0 for none
+
+// A law's type with its start and end values (MODL_law_read_pm_type).
+struct LawValues {
+  int type = 0;
+  double pair[2] = {0.0, 0.0};
+};
+LawValues ReadLaw(Vorn::MODL_law* law);
+
+// Kinds by family, on the kind number.
+bool IsFilletKind(int kind);
+bool IsFlangeKind(int kind);
+bool IsTangentKind(int kind);
+bool HasRhoKind(int kind);
+bool HasRadiusLawKind(int kind);
+bool IsKnownKind(int kind);  // 1 to 26
+
+// The preview flag of the dialog's temporary surface: set only while the
+// temporary surface is made, cleared by every body construction.
+void ClearPreviewMode();
+bool PreviewMode();
+void SetPreviewMode(bool on);
+
+// The feature core's temporary undo marks for the mark holder: rolled back
+// at scope exit unless kept.
+struct TempMarks {
+  static int set(const char* name, int* error) {
+    int mark = 0;
+    const int code = CMERR_set_temp_undo_mark(&mark, name);
+    if (error) *error = code;
+    return code == 0 ? mark : 0;
+  }
+  static void roll_back(int mark, const char*) { CMERR_undo_to_mark(mark); }
+  static void remove(int mark, const char* name) { UNDO_WB_delete_mark(mark, name); }
+};
+using TempMark = Vorn::MarkHolder<TempMarks>;
+constexpr const char* kTempMark = "temp mark";
+
+// A kernel-interface list, deleted at scope exit.
+struct TagList {
+  int list = 0;
+  TagList() = default;
+  TagList(const TagList&) = delete;
+  TagList& operator=(const TagList&) = delete;
+  ~TagList() {
+    if (list) KI_delist(list);
+  }
+};
+
+// The evaluator's curve-fit version raised to at least a version while held,
+// set back to what it was on every way out.
+class CurveFitVersion {
+ public:
+  explicit CurveFitVersion(int version) : m_saved(BSRF_crvfit_qur_vers()) {
+    if (m_saved < version) BSRF_crvfit_version(version);
+  }
+  ~CurveFitVersion() { BSRF_crvfit_version(m_saved); }
+  CurveFitVersion(const CurveFitVersion&) = delete;
+  CurveFitVersion& operator=(const CurveFitVersion&) = delete;
+
+ private:
+  int m_saved;
+};
+
+}  // namespace secsrf

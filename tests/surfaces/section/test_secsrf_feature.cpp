@@ -1,0 +1,435 @@
+// Section surface features on a 100 x 60 x 40 mm block: the kind-10 fillet
+// between the top and front faces (a quarter circle at rho = sqrt(2) - 1,
+// the shoulder of rho 0.5), the law extension from the top front edge plain,
+// symmetric and turned over, bad input, every kernel call failing, a part
+// saved and read back in a second process, and an inch part.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/exp.h"
+#include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "fixtures/curve_entity_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "fixtures/teardown_check.h"
+#include "foundry/file.h"
+#include "foundry/memory.h"
+#include "laws/modl_law_rd_ini.h"
+#include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "reckon/entity.h"
+#include "reckon/surface.h"
+#include "secsrf_fixture.h"
+#include "surfaces/section/secsrf.h"
+#include "surfaces/section/secsrf_create.h"
+#include "vorn/MODL_law.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+using Vorn::FEATURE_RECORD;
+using Vorn::SECSRF_feature_parms;
+
+namespace {
+
+constexpr double kRadius = 10.0;
+const double kCircleRho = std::sqrt(2.0) - 1.0;
+
+class SectionFeature : public secsrf_test::SectionPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(secsrf_test::SectionPart::SetUp());
+    SECSRF_init_method();
+    Block();
+    faces = fixtures::face_entities(block.kernel);
+  }
+  void TearDown() override {
+    for (FEATURE_RECORD* r : made) {
+      const int body = FREC_ask_tool_body(r);
+      CM_delete_frec(r);
+      Vorn::DeleteScratchEntity(body);
+    }
+    made.clear();
+    UPDATE_do_delete_no_update();
+    secsrf_test::SectionPart::TearDown();
+  }
+  tag_t Line(double ax, double ay, double az, double bx, double by, double bz) {
+    const double a[3] = {ax, ay, az}, b[3] = {bx, by, bz};
+    return fixtures::line_entity(part, a, b);
+  }
+  static int* Tags(std::initializer_list<tag_t> tags) {
+    auto* out = static_cast<int*>(SM_alloc(sizeof(int) * tags.size()));
+    int i = 0;
+    for (tag_t t : tags) out[i++] = static_cast<int>(t);
+    return out;
+  }
+  static int* Ints(std::initializer_list<int> values) {
+    auto* out = static_cast<int*>(SM_alloc(sizeof(int) * (values.size() + 1)));
+    int i = 0;
+    for (int v : values) out[i++] = v;
+    out[i] = 0;
+    return out;
+  }
+  static double* Reals(std::initializer_list<double> values) {
+    auto* out = static_cast<double*>(SM_alloc(sizeof(double) * (values.size() + 2)));
+    int i = 0;
+    for (double v : values) out[i++] = v;
+    out[i] = out[i + 1] = 0.5;
+    return out;
+  }
+  // The kind-10 fillet between the top and front faces along the top front
+  // edge, contacts r from the edge on both faces.
+  SECSRF_data_t* Fillet(const char* rho) {
+    SECSRF_data_t* d = nullptr;
+    SECSRF_init_api_data(0, &d);
+    d->create_method = 10;
+    d->rho_method = 1;
+    d->rho_exp_text = SM_string_copy(rho);
+    d->tolerance_exp_text = SM_string_copy("0.01");
+    d->curve_count = 2;
+    d->profiles[0] = Profile({Line(0, kRadius, 40, 100, kRadius, 40)});
+    d->profiles[1] = Profile({Line(0, 0, 40 - kRadius, 100, 0, 40 - kRadius)});
+    d->spine_profile = Profile({Line(0, 0, 40, 100, 0, 40)});
+    d->face_count_1 = 1;
+    d->face_tags_1 = Tags({faces["top"]});
+    d->face_count_2 = 1;
+    d->face_tags_2 = Tags({faces["front"]});
+    d->i_count = 1;
+    d->i_values = Ints({0});
+    return d;
+  }
+  // The law extension of the top front edge by 10 mm along -y.
+  SECSRF_data_t* Extension(bool symmetric, double angle, double second = 0.0) {
+    SECSRF_data_t* d = nullptr;
+    SECSRF_init_api_data(0, &d);
+    d->create_method = 25;
+    d->tolerance_exp_text = SM_string_copy("0.01");
+    d->curve_count = 1;
+    d->profiles[0] = Profile({Line(0, 0, 40, 100, 0, 40)});
+    double length[4] = {10, 10, 0, 0}, turn[4] = {angle, angle, 0, 0};
+    int error = 0;
+    d->radius_law = MODL_law_mk_smp_pm(1, nullptr, length, &error);
+    d->angle_law = MODL_law_mk_smp_pm(1, nullptr, turn, &error);
+    if (second > 0.0) {
+      double opposite[4] = {second, second, 0, 0};
+      d->rho_law = MODL_law_mk_smp_pm(1, nullptr, opposite, &error);
+    }
+    d->i_count = 5;
+    d->i_values = Ints({0, 0, symmetric ? 1 : 0, 0, 0});
+    d->r_count = 8;
+    d->r_values = Reals({0.5, 0, 0, -1, 0, 0, 0, 40});
+    return d;
+  }
+  FEATURE_RECORD* Create(SECSRF_data_t* d, int* error) {
+    FEATURE_RECORD* r = nullptr;
+    double result[12];
+    SECSRF_create_frec_2(d, &r, result, error);
+    SECSRF_init_api_data(1, &d);
+    if (r) made.push_back(r);
+    return r;
+  }
+  static SURF* SurfaceOf(FEATURE_RECORD* r) {
+    const int body = FREC_ask_tool_body(r);
+    int n = 0;
+    Vorn::KernelArray<int> f;
+    if (!body || VX_BODY_ask_faces(body, &n, f.out()) != 0 || n < 1) return nullptr;
+    return ev70u0p(f[0]);
+  }
+  static double Area(int body) {
+    VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+    VX_mass_props_r_s props{};
+    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.999, &options, &props), 0);
+    return props.amount * pxsfac[1] * pxsfac[1];
+  }
+  static void Box(int body, double box[6]) {
+    VX_BOX_s b{};
+    EXPECT_EQ(VX_TOPOL_find_box(body, &b), 0);
+    for (int i = 0; i < 6; ++i) box[i] = b.coord[i] * pxsfac[1];
+  }
+
+  std::map<std::string, tag_t> faces;
+  std::vector<FEATURE_RECORD*> made;
+};
+
+// rho sqrt(2) - 1 makes the section a quarter circle about the line 10 mm
+// inside both faces, meeting them tangentially.
+TEST_F(SectionFeature, QuarterCircleFillet) {
+  int error = -1;
+  FEATURE_RECORD* r = Create(Fillet("0.41421356237"), &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(FREC_ask_type(r), "SECTION_SURF");
+  int reason = -1;
+  EXPECT_TRUE(SECSRF_is_valid(r, &reason)) << reason;
+  SURF* s = SurfaceOf(r);
+  ASSERT_NE(s, nullptr);
+  for (double fu : {0.1, 0.5, 0.9})
+    for (double fv : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      EVM_surf_eval_data_s e{};
+      const double u = s->u_range[0] + fu * (s->u_range[1] - s->u_range[0]);
+      const double v = s->v_range[0] + fv * (s->v_range[1] - s->v_range[0]);
+      ASSERT_EQ(evsrfe(s, u, v, 1, &e), 0);
+      EXPECT_NEAR(std::hypot(e.point[1] - kRadius, e.point[2] - (40 - kRadius)), kRadius, 0.02) << fu << " " << fv;
+      if (fv == 0.0 || fv == 1.0) {
+        // The wall's normal is +z on the top contact and -y on the front one.
+        const bool top = std::fabs(e.point[2] - 40) < 0.02;
+        const double wall[3] = {0, top ? 0.0 : -1.0, top ? 1.0 : 0.0};
+        EXPECT_GT(std::fabs(Vorn::Math::dot(e.normal, wall)), 1 - 1e-4) << "G1 at " << fv;
+      }
+    }
+  evsrff(s);
+}
+
+// rho 0.5: the section's middle is the shoulder M + rho (C - M) of the chord
+// middle M and the apex C at the edge.
+TEST_F(SectionFeature, ShoulderOfRhoHalf) {
+  int error = -1;
+  FEATURE_RECORD* r = Create(Fillet("0.5"), &error);
+  ASSERT_EQ(error, 0);
+  SURF* s = SurfaceOf(r);
+  ASSERT_NE(s, nullptr);
+  EVM_surf_eval_data_s e{};
+  ASSERT_EQ(evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 0, &e), 0);
+  EXPECT_NEAR(e.point[1], kRadius / 4, 0.02);
+  EXPECT_NEAR(e.point[2], 40 - kRadius / 4, 0.02);
+  evsrff(s);
+}
+
+// A constant 10 mm at 0 degrees reaches 10 mm beyond the front; symmetric
+// to both sides; at 180 degrees back over the top; a second length of 4 mm
+// reaches back that far on the other side.
+TEST_F(SectionFeature, LawExtensionExtents) {
+  struct Case {
+    bool symmetric;
+    double angle, second, y_min, y_max;
+  } cases[] = {{false, 0, 0, -10, 0}, {true, 0, 0, -10, 10}, {false, 180, 0, 0, 10}, {false, 0, 4, -10, 4},
+               {false, 180, 4, -4, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.symmetric << " " << c.angle << " " << c.second);
+    int error = -1;
+    FEATURE_RECORD* r = Create(Extension(c.symmetric, c.angle, c.second), &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(FREC_ask_type(r), "LAW_EXTENSION");
+    const int body = FREC_ask_tool_body(r);
+    ASSERT_NE(body, 0);
+    double box[6];
+    Box(body, box);
+    EXPECT_NEAR(box[1], c.y_min, 0.02);
+    EXPECT_NEAR(box[4], c.y_max, 0.02);
+    EXPECT_NEAR(box[2], 40, 0.02);
+    EXPECT_NEAR(box[5], 40, 0.02);
+    EXPECT_NEAR(Area(body), 100 * (c.y_max - c.y_min), 0.5);
+  }
+}
+
+// A curve-defined length law over 0.2 to 0.8 of the edge trims the base
+// curve to that range: the sheet spans x from 20 to 80 mm only.
+TEST_F(SectionFeature, CurveDefinedLengthTrimsTheEdge) {
+  SECSRF_data_t* d = Extension(false, 0);
+  MODL_law_pm_free(d->radius_law);
+  MODL_law_t_data* t = MODL_law_cre_new_td(8);
+  SM_free(t->params);
+  SM_free(t->values);
+  SM_free(t->exps);
+  t->n_points = 2;
+  t->algorithm_version = 90;
+  t->params = static_cast<double*>(SM_alloc(sizeof(double) * 2));
+  t->values = static_cast<double*>(SM_alloc(sizeof(double) * 2));
+  t->exps = static_cast<Vorn::EXP_expression**>(SM_calloc(2, sizeof(void*)));
+  t->point_types = static_cast<int*>(SM_alloc(sizeof(int) * 2));
+  for (int i = 0; i < 2; ++i) {
+    t->params[i] = i == 0 ? 0.2 : 0.8;
+    t->values[i] = 10;
+    t->point_types[i] = 2;
+  }
+  t->spine = Profile({Line(0, 0, 40, 100, 0, 40)});
+  d->radius_law = static_cast<Vorn::MODL_law*>(CM_create_object(Vorn::MODL_lawClassId));
+  MODL_law_td_2_pm(t, d->radius_law);
+  int error = -1;
+  FEATURE_RECORD* r = Create(d, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(r, nullptr);
+  double box[6];
+  Box(FREC_ask_tool_body(r), box);
+  EXPECT_NEAR(box[0], 20, 0.05);
+  EXPECT_NEAR(box[3], 80, 0.05);
+  EXPECT_NEAR(box[1], -10, 0.05);
+  EXPECT_NEAR(Area(FREC_ask_tool_body(r)), 600, 1);
+}
+
+TEST_F(SectionFeature, BadInputLeavesNothing) {
+  const int before = fixtures::feature_count(part, SECSRF_feature_parms::ThisClassId);
+  struct Case {
+    const char* name;
+    int code;
+    void (*spoil)(SECSRF_data_t*);
+  } cases[] = {
+      {"kind 27", SECSRF_ERR_bad_input, [](SECSRF_data_t* d) { d->create_method = 27; }},
+      {"a dead face tag", SECSRF_ERR_no_fref, [](SECSRF_data_t* d) { d->face_tags_1[0] = 0x7ffffff0; }},
+      {"no first faces", SECSRF_ERR_no_faces_1, [](SECSRF_data_t* d) { d->face_count_1 = 0; }},
+      {"no second faces", SECSRF_ERR_no_faces_2, [](SECSRF_data_t* d) { d->face_count_2 = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SECSRF_data_t* d = Fillet("0.5");
+    c.spoil(d);
+    int error = 0;
+    EXPECT_EQ(Create(d, &error), nullptr);
+    EXPECT_EQ(error, c.code);
+    EXPECT_EQ(fixtures::feature_count(part, SECSRF_feature_parms::ThisClassId), before);
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  }
+}
+
+// A maker's own failure reaches the caller as its code: a contact curve the
+// station planes do not cross.
+TEST_F(SectionFeature, MakerStatusIsKept) {
+  SECSRF_data_t* d = Fillet("0.5");
+  d->profiles[0] = Profile({Line(50, kRadius, 40, 50, kRadius + 5, 40)});
+  int error = 0;
+  EXPECT_EQ(Create(d, &error), nullptr);
+  EXPECT_EQ(error, SECSRF_status_to_error(3));
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+}
+
+TEST_F(SectionFeature, EveryKernelCallFailing) {
+  for (bool extension : {false, true}) {
+    SCOPED_TRACE(extension ? "law extension" : "fillet");
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      int error = 0;
+      FEATURE_RECORD* r = Create(extension ? Extension(true, 0) : Fillet("0.5"), &error);
+      return r ? 0 : error ? error : -2;
+    });
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  }
+}
+
+// Below version 60 the older road rebuilds the same quarter circle and keeps
+// no seed sheet; the bridge preview of the same inputs gives a B-surface and
+// makes no body, and nothing it made stays, whether it succeeds or fails.
+TEST_F(SectionFeature, OlderRoadAndPreview) {
+  int error = -1;
+  FEATURE_RECORD* r = Create(Fillet("0.41421356237"), &error);
+  ASSERT_EQ(error, 0);
+  auto* p = static_cast<SECSRF_feature_parms*>(FREC_ask_parms(r));
+  OM_set_byte(p, SECSRF_feature_parms::algorithm_versionAttId, 50);
+  const fixtures::Holdings before = fixtures::holdings();
+  int body = 0;
+  double result[12];
+  ASSERT_EQ(SECSRF_make_body(r, 0, &body, result), 0);
+  ASSERT_NE(body, 0);
+  int n = 0;
+  Vorn::KernelArray<int> f;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, f.out()), 0);
+  ASSERT_GT(n, 0);
+  SURF* s = ev70u0p(f[0]);
+  ASSERT_NE(s, nullptr);
+  EVM_surf_eval_data_s e{};
+  ASSERT_EQ(evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 0, &e), 0);
+  EXPECT_NEAR(std::hypot(e.point[1] - kRadius, e.point[2] - (40 - kRadius)), kRadius, 0.02);
+  evsrff(s);
+  Vorn::DeleteScratchEntity(body);
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities) << "a seed sheet stayed";
+
+  const double values[6] = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  for (int selector : {-1, 0}) {
+    SCOPED_TRACE(selector);
+    const fixtures::Holdings start = fixtures::holdings();
+    int status = -1;
+    BSURF_DATA* bs = SECSRF_create_tmp_bs(r, 1, selector, 0, 0, values, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(bs, nullptr);
+    ev4350(bs);
+    const fixtures::Holdings end = fixtures::holdings();
+    EXPECT_EQ(end.kernel_entities, start.kernel_entities);
+    EXPECT_EQ(end.transient_objects, start.transient_objects);
+    EXPECT_EQ(end.pool_blocks, start.pool_blocks);
+  }
+  // Without its second faces the preview fails and leaves nothing either.
+  OM_vset_array_length(p, SECSRF_feature_parms::tangent_faces_2AttId, 0, 0);
+  const fixtures::Holdings start = fixtures::holdings();
+  int status = 0;
+  EXPECT_EQ(SECSRF_create_tmp_bs(r, 1, -1, 0, 0, values, &status), nullptr);
+  EXPECT_NE(status, 0);
+  const fixtures::Holdings end = fixtures::holdings();
+  EXPECT_EQ(end.kernel_entities, start.kernel_entities);
+  EXPECT_EQ(end.transient_objects, start.transient_objects);
+  EXPECT_EQ(end.pool_blocks, start.pool_blocks);
+}
+
+// An inch part: lengths are inches, the fillet is the same shape at 10 in.
+TEST_F(SectionFeature, QuarterCircleInInches) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_units_inches), 0);
+  const tag_t millimetre = part;
+  part = inch;
+  block = fixtures::reference_body(fixtures::make_block(100, 60, 40, fixtures::kInch));
+  faces = fixtures::face_entities(block.kernel);
+  SECSRF_data_t* d = Fillet("0.41421356237");
+  SM_free(d->tolerance_exp_text);
+  d->tolerance_exp_text = SM_string_copy("0.0005");
+  int error = -1;
+  FEATURE_RECORD* r = Create(d, &error);
+  ASSERT_EQ(error, 0);
+  SURF* s = SurfaceOf(r);
+  ASSERT_NE(s, nullptr);
+  EVM_surf_eval_data_s e{};
+  ASSERT_EQ(evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 0, &e), 0);
+  EXPECT_NEAR(std::hypot(e.point[1] - kRadius, e.point[2] - (40 - kRadius)), kRadius, 0.001);
+  evsrff(s);
+  for (FEATURE_RECORD* f : made) {
+    const int body = FREC_ask_tool_body(f);
+    CM_delete_frec(f);
+    Vorn::DeleteScratchEntity(body);
+  }
+  made.clear();
+  UPDATE_do_delete_no_update();
+  part = millimetre;
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_units_millimetres), 0);
+}
+
+// Saved, read back in a fresh process, rho edited to 0.5 and updated.
+TEST_F(SectionFeature, SavedAndReadBack) {
+  int error = -1;
+  ASSERT_NE(Create(Fillet("0.41421356237"), &error), nullptr);
+  ASSERT_EQ(error, 0);
+  const std::string path = (std::filesystem::temp_directory_path() / "secsrf_read_back.prt").string();
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  EXPECT_EQ(fixtures::run_tests_in_second_process("SectionFeatureReadBack.*", "SECSRF_PART", path, false), 0);
+  std::remove(path.c_str());
+}
+
+TEST(SectionFeatureReadBack, EditRhoAndUpdate) {
+  const char* path = std::getenv("SECSRF_PART");
+  if (!path) GTEST_SKIP() << "run by SectionFeature.SavedAndReadBack";
+  SECSRF_init_method();
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, SECSRF_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  SECSRF_data_t* d = nullptr;
+  int error = -1;
+  SECSRF_populate_parm(saved.feature, 0, &d, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(d->create_method, 10);
+  EXPECT_NEAR(d->rho, std::sqrt(2.0) - 1.0, 1e-9);
+  SM_free(d->rho_exp_text);
+  d->rho_exp_text = SM_string_copy("0.5");
+  EXPECT_EQ(SECSRF_edit_frec(saved.feature, d), 0);
+  SECSRF_init_api_data(1, &d);
+  auto* p = static_cast<SECSRF_feature_parms*>(FREC_ask_parms(saved.feature));
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->const_rho_exp)), 0.5);
+  EXPECT_NE(FREC_ask_tool_body(saved.feature), 0);
+}
+
+}  // namespace
