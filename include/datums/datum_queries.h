@@ -32,6 +32,9 @@ BRENFOLD_API int DATUM_is_frec_a_datum(Vorn::FEATURE_RECORD* record);
 // (plane); the entity is returned through the optional output (0 otherwise).
 BRENFOLD_API int DATUM_is_a_datum_eref(Vorn::EDGE_REFERENCE* eref, tag_t* entity);
 BRENFOLD_API int DATUM_is_a_datum_fref(Vorn::FACE_REFERENCE* fref, tag_t* entity);
+// Match test of a datum feature's node-list search for the edge reference of
+// a label: the feature core's edge-label search, unchanged.
+BRENFOLD_API int datum_match_edge_label(Vorn::EDGE_REFERENCE* reference, EREF_edge_label_s_t* label);
 BRENFOLD_API bool DATUM_is_an_abs_datum_fref(Vorn::FACE_REFERENCE* fref);
 // First datum edge reference of the axis entity's feature; 0 when none.
 BRENFOLD_API tag_t DATUM_ask_daxis_tag(tag_t entity);

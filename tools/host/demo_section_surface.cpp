@@ -133,13 +133,15 @@ FEATURE_RECORD* fillet(void* library, tag_t part, tag_t top, tag_t front, const 
   return feature;
 }
 
+// A kernel body the job made or read, while it is alive.
+void dropBody(int body) {
+  logical alive = false;
+  if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
+}
+
 // The kernel bodies of the job's features go with the job.
 void dropBodies(const std::vector<FEATURE_RECORD*>& features) {
-  for (FEATURE_RECORD* f : features) {
-    int body = FREC_ask_tool_body(f);
-    logical alive = false;
-    if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
-  }
+  for (FEATURE_RECORD* f : features) dropBody(FREC_ask_tool_body(f));
 }
 
 double extent(void* library, tag_t part, bool symmetric, std::vector<FEATURE_RECORD*>* made) {
@@ -212,7 +214,10 @@ void readBack(void* library, const std::string& partFile) {
   const double before = d->rho;
   SM_free(d->rho_exp_text);
   d->rho_exp_text = SM_string_copy("0.5");
+  // The file carried the feature's body; the edit makes it a new one.
+  const int read_body = FREC_ask_tool_body(read.feature);
   error = SEC_FN(library, SECSRF_edit_frec)(read.feature, d);
+  if (error == 0 && read_body != FREC_ask_tool_body(read.feature)) dropBody(read_body);
   SEC_FN(library, SECSRF_init_api_data)(1, &d);
   check("the fillet's rho made 0.5", error);
   SURF* s = firstFace(read.feature);

@@ -104,11 +104,14 @@ inline std::string vec(const double v[3]) {
 }
 
 // The kernel geometry of a job's part goes with the job, so that the
-// process keeps the main part's alone.
+// process keeps the main part's alone; feature records carry their tool
+// bodies in the file, so those go too.
 inline void dropKernelGeometry(OM_file_t* file) {
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
     Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
     int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORD::ThisClassId))
+      kernel = FREC_ask_tool_body(static_cast<Vorn::FEATURE_RECORD*>(o));
     logical alive = false;
     if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
   }

@@ -86,6 +86,7 @@ const struct {
     {"TANGENT_POINT_DATUM_PLANE", "edit_tan_poi_dplane_feature"},
     {"TANGENT_PARALLEL_DATUM_PLANE", "edit_tan_par_dplane_feature"},
     {"TANGENT_NORMAL_DATUM_PLANE", "edit_tan_nor_dplane_feature"},
+    {"SKIN", "SKIN_edit_feature"},
 };
 
 const char* const kCallbackReasons[] = {

@@ -31,6 +31,7 @@
 #include "demo_curves.h"
 #include "demo_face_approx.h"
 #include "demo_fitting.h"
+#include "demo_freeform.h"
 #include "demo_intersection.h"
 #include "demo_iso.h"
 #include "demo_isocline.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
                    runReadBackIsocline(library.handle, options.partFile + ".isocline.prt") == 0 &&
                    runReadBackTrim(library.handle, options.partFile + ".trim.prt") == 0 &&
                    runReadBackWrap(library.handle, options.partFile + ".wrap.prt") == 0 &&
+                   runReadBackFreeform(library.handle, options.partFile + ".freeform.prt") == 0 &&
                    runReadBackIso(library.handle, options.partFile + ".iso.prt") == 0 &&
                    runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
                    runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
   if (runDemoSurfaceMath(library.handle) != 0) return 1;
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
+  if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;

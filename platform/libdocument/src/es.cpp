@@ -152,6 +152,13 @@ tag_t ES_solid_ask_kernvex_tag(tag_t entity) {
   RM_entity* e = Entity(entity);
   return e && e->type == RM_type_solid ? e->kernelTag : 0;
 }
+int ES_solid_set_kernvex_tag(tag_t entity, tag_t kernel_tag) {
+  RM_entity* e = Entity(entity);
+  if (!e) return RM_ERR_not_entity;
+  if (e->type != RM_type_solid) return RM_ERR_bad_type;
+  if (e->kernelTag != kernel_tag) OM_set_tag(e, RM_entity::kernelTagAttId, kernel_tag);
+  return 0;
+}
 logical ES_solid_is_a_face(tag_t entity) {
   RM_entity* e = Entity(entity);
   return e && e->type == RM_type_solid && e->subtype == RM_solid_face;

@@ -87,7 +87,8 @@ const ClassAttributeStruct kRecord[] = {
     Att(RC, &R::timeStampAttId, "time_stamp", 310, offsetof(R, timeStamp), 0, OM::AttTypeInt, 0),
     Att(RC, &R::errorAttId, "error", 311, offsetof(R, error), 0, OM::AttTypeInt, 0),
     Att(RC, &R::suppressedAttId, "suppressed", 312, offsetof(R, suppressed), 0, OM::AttTypeInt, 0),
-    Att(RC, &R::toolBodyAttId, "tool_body", 313, offsetof(R, toolBody), 0, OM::AttTypeInt, 0),
+    // A kernel tag, so a part file carries the body and a read maps it.
+    Att(RC, &R::toolBodyAttId, "tool_body", 313, offsetof(R, toolBody), 0, OM::AttTypeKernelTag, 0),
     Att(RC, &R::includedAttId, "included", 314, offsetof(R, included), 0, OM::AttTypeLogical, 0),
     Att(RC, &R::face_reference_listAttId, "face_reference_list", 315, offsetof(R, face_reference_list),
         OM::AttFlagVariable, OM::AttTypeTag, kVariable),

@@ -119,13 +119,24 @@ int UpdateRecord(tag_t tag) {
   FEATURE_RECORD* record = RecordOfTag(tag);
   if (record == nullptr) return 0;
   if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
-  // Snapshots follow their edges while these resolve, and keep the old curve otherwise.
-  CMP_fix_up_frec_snapshot(record);
   int body = 0, code = 0;
-  {
+  // A failure raised while the record rebuilds (a kernel call refused, say)
+  // ends as the record's code, so the update goes on with the next record.
+  code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    // Snapshots follow their edges while these resolve, and keep the old curve otherwise.
+    CMP_fix_up_frec_snapshot(record);
+    int result = 0;
     GlobalRecordScope global(record);
-    code = InvokeUpdate(record, &body);
-  }
+    // A family that rebuilds through the update entry point registered for
+    // its type string, and has no create-body callback, is rebuilt by it.
+    const char* type = FREC_ask_type(record);
+    auto edit = type ? EditFunctions().find(type) : EditFunctions().end();
+    if (edit != EditFunctions().end() && !FMI_has_create_body(record))
+      edit->second(record, &result);
+    else
+      result = InvokeUpdate(record, &body);
+    return result;
+  });
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
   if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
   else if (code == 0 && record->error != 0) FREC_set_error(record, 0);

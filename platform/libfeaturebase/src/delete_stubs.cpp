@@ -20,6 +20,8 @@ extern "C" void DELETE_CM_add_objs_to_delete_from_apply(Vorn::FEATURE_RECORD*, i
 namespace Vorn {
 
 bool FEATURE_PARMS::is_curve_frec() { return false; }
+bool FEATURE_PARMS::ask_distance_tolerance_if_exists(double*) { return false; }
+bool FEATURE_PARMS::update_distance_tolerance(double) { return false; }
 bool FEATURE_PARMS::has_deleted_parents(CM_STUB_PARMS* stub) { return stub && stub->HasDeletedParents(); }
 
 }  // namespace Vorn

@@ -191,7 +191,7 @@ void FREC_set_body_eid(FEATURE_RECORD* record, tag_t entity) {
 int FREC_ask_tool_body(FEATURE_RECORD* record) { return Record(record) ? record->toolBody : 0; }
 
 void FREC_set_tool_body(FEATURE_RECORD* record, int body) {
-  if (Record(record)) OM_set_int(record, FEATURE_RECORD::toolBodyAttId, body);
+  if (Record(record)) OM_set_tag(record, FEATURE_RECORD::toolBodyAttId, static_cast<tag_t>(body));
 }
 
 void FREC_ask_top_target_of_frec(FEATURE_RECORD* record, int* target) {

@@ -373,6 +373,10 @@ int FMI_invoke_create_body(Vorn::FEATURE_RECORD* record, int mode, int* body) {
   return 0;
 }
 
+logical FMI_has_create_body(Vorn::FEATURE_RECORD* record) {
+  return lookup<FMI_create_body_f>(Method_create_body, parmsClassOf(record)) != nullptr;
+}
+
 logical FMA_without_kv_tag(Vorn::FEATURE_RECORD* record) {
   bool value = false;
   return FMA_ask_attribute("without_kv_tag", parmsClassOf(record), &value) && value;

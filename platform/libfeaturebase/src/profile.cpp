@@ -218,7 +218,8 @@ CM_profile* CMP_set_cm_from_cmp(const CMP_profile_s* sel, int, int, Vorn::FEATUR
   if (!p) return nullptr;
   std::vector<tag_t> curves(s.curves, s.curves + s.num_curves);
   set_tags(p, CM_profile::grefAttId, curves);
-  OM_set_int(p, CM_profile::flagsAttId, (s.flags & CMP_STRING_reversed) ? CMP_PROFILE_reversed : 0);
+  // The string's status bits (reversed, open, planar, point) carry over.
+  OM_set_int(p, CM_profile::flagsAttId, s.flags & (CMP_STRING_reversed | CMP_STRING_open | CMP_STRING_planar | 0x20));
   OM_set_real(p, CM_profile::toleranceAttId, tolerance);
   if (sel->num_align > 0 && sel->align_index && sel->align_parms) {
     OM_set_array_length(p, CM_profile::align_indexAttId, sel->num_align);
@@ -238,7 +239,7 @@ int CMP_set_cmp_from_cm(CMP_profile_s* sel, const CM_profile* p) {
   const std::vector<tag_t> g = tags_of(p, CM_profile::grefAttId);
   CMP_STRING_s s{};
   s.num_curves = static_cast<int>(g.size());
-  s.flags = (p->flags & CMP_PROFILE_reversed) ? CMP_STRING_reversed : 0;
+  s.flags = p->flags & (CMP_STRING_reversed | CMP_STRING_open | CMP_STRING_planar | 0x20);
   if (!g.empty()) {
     s.curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * g.size()));
     s.directions = static_cast<int*>(SM_alloc(sizeof(int) * g.size()));

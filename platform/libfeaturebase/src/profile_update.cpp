@@ -34,15 +34,6 @@ bool UpdHasCurve(tag_t tag) {
   return has;
 }
 
-std::vector<tag_t> UpdListTags(int list) {
-  std::vector<tag_t> out;
-  int n = 0;
-  if (list == 0 || KI_colist(list, &n) != 0 || n <= 0) return out;
-  std::vector<int> values(static_cast<size_t>(n));
-  if (KI_gtinli(list, 1, n, values.data()) != 0) return {};
-  for (int v : values) out.push_back(static_cast<tag_t>(static_cast<unsigned>(v)));
-  return out;
-}
 
 }  // namespace
 
@@ -85,9 +76,5 @@ tag_t CMP_ask_updated_snapshot(tag_t reference, FEATURE_RECORD* record, const do
   return 0;
 }
 
-void SKIN_edit_profile_assoc(FEATURE_RECORD* record, int, int list2) {
-  for (tag_t t : UpdListTags(list2))
-    if (Vorn::EDGE_REFERENCE* eref = UpdEdgeReference(t)) CMP_delete_snapshot(eref, record);
-}
 
 }  // extern "C"

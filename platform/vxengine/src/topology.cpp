@@ -259,6 +259,17 @@ int VX_EDGE_find_interval(int edge, VX_INTERVAL_s* interval) {
   });
 }
 
+int VX_FIN_find_interval(int fin, VX_INTERVAL_s* interval) {
+  VX_READ({
+    need(interval);
+    const Record& r = get(fin, Kind::Fin);
+    double f, l;
+    BRep_Tool::Range(TopoDS::Edge(get(r.fin_edge, Kind::Edge).shape), TopoDS::Face(get(r.fin_face, Kind::Face).shape),
+                     f, l);
+    *interval = VX_INTERVAL_s{f, l};
+  });
+}
+
 int VX_EDGE_ask_precision(int edge, double* precision) {
   VX_READ({
     need(precision);

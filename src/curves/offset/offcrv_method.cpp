@@ -49,7 +49,7 @@
 #include "shapes/arcui.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
-#include "surfaces/skin_profile.h"
+#include "surfaces/freeform/skin.h"
 #include "visual/display.h"
 #include "vorn/MODL_law.h"
 #include "vorn/OFFCRV_feature_parms.h"

@@ -104,7 +104,10 @@ std::vector<int> BodyFaces(int body) {
 }
 
 FREF_face_label_s_t FaceLabel(int face, FEATURE_RECORD* record, int set) {
-  if (set) FREF_set_face_label_of_face(face, record, 1);
+  if (set) {
+    const FREF_face_label_s_t own{record, 1, 0};
+    FREF_set_face_label_of_face(face, &own);
+  }
   FREF_face_label_s_t label{};
   FREF_ask_face_label_of_face(face, &label);
   return label;

@@ -37,7 +37,7 @@
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "shapes/dplane.h"
-#include "surfaces/skin_profile.h"
+#include "surfaces/freeform/skin.h"
 #include "visual/display.h"
 #include "vorn/WRAP_UNWRAP_feature_parms.h"
 #include "vxengine/vx.h"

@@ -137,6 +137,10 @@ int DATUM_is_frec_a_datum(FEATURE_RECORD* record) {
   return is_csys(record) || is_kind_of(record->parms, Vorn::DATUM_PARMS::ThisClassId);
 }
 
+int datum_match_edge_label(Vorn::EDGE_REFERENCE* reference, EREF_edge_label_s_t* label) {
+  return EREF_search_edge_label(reference, label);
+}
+
 int DATUM_is_a_datum_eref(Vorn::EDGE_REFERENCE* eref, tag_t* entity) {
   if (entity) *entity = 0;
   if (!eref) return 0;

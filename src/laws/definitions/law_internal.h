@@ -6,6 +6,7 @@
 #include "foundry/om.h"
 #include "foundry/types.h"
 #include "reckon/curve.h"
+#include "reckon/law_fit.h"
 
 #include <utility>
 
@@ -38,19 +39,5 @@ T* CopyArray(const T* values, int n) {
   return out;
 }
 
-// Keeps the process-wide curve-fit version and puts it back at scope exit.
-class CurveFitVersionGuard {
- public:
-  CurveFitVersionGuard();
-  ~CurveFitVersionGuard();
-  CurveFitVersionGuard(const CurveFitVersionGuard&) = delete;
-  CurveFitVersionGuard& operator=(const CurveFitVersionGuard&) = delete;
-  // Raises the version to at least v.
-  void RaiseTo(int v);
-  void Set(int v);
-
- private:
-  int m_saved;
-};
 
 }  // namespace Vorn::laws

@@ -31,15 +31,3 @@ void AddSectionBuilderDependency(tag_t builder, OM::Set* set) {
 
 }  // namespace Vorn::laws
 
-#include "reckon/law_fit.h"
-
-namespace Vorn::laws {
-
-CurveFitVersionGuard::CurveFitVersionGuard() : m_saved(BSRF_crvfit_qur_vers()) {}
-CurveFitVersionGuard::~CurveFitVersionGuard() { BSRF_crvfit_version(m_saved); }
-void CurveFitVersionGuard::RaiseTo(int v) {
-  if (v > BSRF_crvfit_qur_vers()) BSRF_crvfit_version(v);
-}
-void CurveFitVersionGuard::Set(int v) { BSRF_crvfit_version(v); }
-
-}  // namespace Vorn::laws

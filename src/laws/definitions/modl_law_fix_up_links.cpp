@@ -16,7 +16,7 @@
 #include "document/rm.h"
 #include "laws/definitions/law_internal.h"
 #include "ledger/ki.h"
-#include "surfaces/skin_profile.h"
+#include "surfaces/freeform/skin.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlUtils/SmartSpinePointData.h"
 

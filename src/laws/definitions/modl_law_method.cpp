@@ -215,7 +215,7 @@ int spline_law_apply(Vorn::FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*
   int error = 0;
   LDS_populate_parm(record, d.out(), &error);
   if (error) return error;
-  Vorn::laws::CurveFitVersionGuard version;
+  Vorn::CurveFitVersionGuard version;
   if (d->algorithm_version >= 76) version.Set(d->algorithm_version);
   BCURVE_DATA* bc = LDS_create_bcurve(d.get(), &error);
   int result = 0;

@@ -17,7 +17,8 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
-#include "surfaces/skin_profile.h"
+#include "foundry/owned.h"
+#include "surfaces/freeform/skin.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlUtils/SmartSpinePointData.h"
 
@@ -214,17 +215,18 @@ MODL_law_r_data* MODL_law_td_2_rd(MODL_law_t_data* t, int* error) {
   r->param_exp = t->param_exp;
   r->equation_exp = t->equation_exp;
 
-  Vorn::laws::CurveFitVersionGuard version;
+  Vorn::CurveFitVersionGuard version;
   if (t->algorithm_version >= 40) version.RaiseTo(t->algorithm_version);
 
-  PROFILE_CURVES curves{};
   auto profile_curve = [&](CM_profile* p, OZ_CURVE_struct_s** out) {
     if (!p || *error) return;
     int e = 0;
+    PROFILE_CURVES curves{};
+    // The string's arrays go also when a kernel failure passes.
+    Vorn::Owned<PROFILE_CURVES, PROFILE_CURVES_free> held(&curves);
     SKIN_assign_skin_profile(t->record, p, &curves, &e);
     if (e == 0) *out = convert_profile_2_cv(&curves, t->tolerances[3], &e);
     if (e != 0 || !*out) *error = 1;
-    PROFILE_CURVES_free(&curves);
   };
   profile_curve(t->spine, &r->spine);
   profile_curve(t->law_cv, &r->law_cv);

@@ -143,7 +143,8 @@ int SECSRF_label_body(FEATURE_RECORD* record, int body, int mode) {
                         ? 1
                         : 2;
           }
-          FREF_set_face_label_of_face(faces[i], record, index);
+          const FREF_face_label_s_t label{record, index, 0};
+          FREF_set_face_label_of_face(faces[i], &label);
         }
         status = VAROFF_label_body(body, record, mode, 0);
       },

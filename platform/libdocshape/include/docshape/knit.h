@@ -3,28 +3,10 @@
 // into sheets at their discontinuities. Tolerances are in part units;
 // bodies, faces and lists are kernel tags.
 
-#include <cstddef>
-
+#include "docshape/skin_engines.h"
 #include "reckon/surface.h"
 
 extern "C" {
-
-// Output record of the skin engines (88 bytes); the caller sets the owner.
-typedef struct SKIN_OUT {
-  int* row_face_counts;  // face count of each lateral row
-  int row_count;
-  char reserved_1[28];
-  int has_caps;          // non-zero when the body has cap faces
-  int start_cap;         // cap faces, 0 when absent
-  int end_cap;
-  char reserved_2[8];
-  int body;              // the new body, 0 when the result is in the lists
-  char reserved_3[16];
-  void* owner;           // feature record whose labels the faces get
-} SKIN_OUT;
-static_assert(offsetof(SKIN_OUT, has_caps) == 40 && offsetof(SKIN_OUT, body) == 60 &&
-                  offsetof(SKIN_OUT, owner) == 80 && sizeof(SKIN_OUT) == 88,
-              "layout of the skin engines' output record");
 
 // A new sheet body of a copy of the face (or of a surface over its box); the
 // face stays as it is. Both options make the same copy. *sheet 0 and *status

@@ -39,6 +39,9 @@ int ES_cycle_entities_by_type(tag_t part, int type, tag_t* entity);
 
 // Kernel tag of a solid entity; 0 for anything else.
 tag_t ES_solid_ask_kernvex_tag(tag_t entity);
+// Gives a solid entity another kernel entity (a rebuilt body), logged.
+// Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type for an entity that is not solid.
+int ES_solid_set_kernvex_tag(tag_t entity, tag_t kernel_tag);
 logical ES_solid_is_a_face(tag_t entity);
 logical ES_solid_is_a_body(tag_t entity);
 logical ES_solid_is_an_edge(tag_t entity);

@@ -1,15 +1,24 @@
 #pragma once
-// Labels of kernel faces: the feature record and numbers that name a face of
-// a body (FREF_face_label_s_t), kept beside the kernel as the edge labels
-// are: dropped when the face stops being an entity.
+// Labels on kernel faces: the (feature record, label, sub) a feature gave a
+// face of its body. They are kernel attributes, so they stay with the face
+// while it lives; a face's label is replaced by the next one set.
 
+#include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 
 extern "C" {
 
-// Codes: 0; 1 when face is not a kernel face (nothing set).
-int FREF_set_face_label_of_face(int face, Vorn::FEATURE_RECORD* record, int label);
-// Codes: 0 with *label set; 1 when the face has no label (*label zeroed).
+// Sets (replaces) the face's label. Codes: 0; FEATBASE_ERR_no_face for a face
+// the kernel does not know or a null label.
+int FREF_set_face_label_of_face(int face, const FREF_face_label_s_t* label);
+// Codes: 0 with *label set; 1 when the face has no label (*label zeroed),
+// as the edge labels answer.
 int FREF_ask_face_label_of_face(int face, FREF_face_label_s_t* label);
+// Takes every label off the face.
+void FREF_del_face_labels_of_face(int face);
+// Gives the record's faces of its tool body whose labels are the record's
+// and not below cap new labels start, start + 1, ... in the body's face
+// order; count faces at most (-1: all). Codes: 0; FEATBASE_ERR_no_record.
+int FREF_reset_face_label_of_face(Vorn::FEATURE_RECORD* record, int start, int count, int cap);
 
 }  // extern "C"

@@ -132,6 +132,11 @@ class FEATURE_PARMS : public OM::SubObject {
   // Whether a parent the delete-stub parameters name has been deleted; false
   // without stub parameters.
   virtual bool has_deleted_parents(CM_STUB_PARMS* stub);
+  // The feature's distance tolerance (part units) into *out: the base keeps
+  // none and answers false. update_distance_tolerance gives the feature a new
+  // one: the base has none to change and answers false.
+  virtual bool ask_distance_tolerance_if_exists(double* out);
+  virtual bool update_distance_tolerance(double value);
 
   ~FEATURE_PARMS() override;
 

@@ -34,7 +34,7 @@ class FEATURE_RECORD : public OM::TaggedObject {
   int timeStamp;       // history position; FREC_no_time_stamp until included
   int error;           // stored update error
   int suppressed;      // 0 no, 1 by the user, 2 by a failed update
-  int toolBody;        // kernel body made by create-body, 0 none
+  int toolBody;        // kernel body made by create-body, 0 none (a kernel tag: files carry it)
   logical included;
   OM::TagVla* face_reference_list;
   OM::TagVla* edge_reference_list;

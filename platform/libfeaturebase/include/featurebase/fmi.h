@@ -109,6 +109,9 @@ void FMA_set_mbf(int classId, bool value);
 // nothing happens and the answer is 0 (create-body: *body 0).
 int FMI_invoke_apply_feature(Vorn::FEATURE_RECORD* record, int mode, int arg2, int arg3, Vorn::OM::Set* set);
 int FMI_invoke_create_body(Vorn::FEATURE_RECORD* record, int mode, int* body);
+// Whether a create-body callback is registered for the record's parameter
+// class (or a base of it).
+logical FMI_has_create_body(Vorn::FEATURE_RECORD* record);
 // The record's class (or a base) set the attribute true.
 logical FMA_without_kv_tag(Vorn::FEATURE_RECORD* record);
 logical FMA_apply_when_suppressed(Vorn::FEATURE_RECORD* record);

@@ -6,6 +6,7 @@
 
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "reckon/law_fit.h"
 
 extern "C" {
 
@@ -37,11 +38,48 @@ int CMP_update_frec_profile(logical renew, int mode, Vorn::FEATURE_RECORD* recor
 // gone, CMP_ERR_not_a_curve otherwise); else *result is 0.
 tag_t CMP_ask_updated_snapshot(tag_t reference, Vorn::FEATURE_RECORD* record, const double* tolerances, int* result);
 
-// After a profile update: the objects of list1 were added to the record's
-// profile, those of list2 dropped from it (libledger int lists of tags, 0:
-// none). Nothing when both are empty; the dropped edge references lose the
-// record's curve snapshot. Used-by relations are kept on body references
-// only, which this host has none of.
-void SKIN_edit_profile_assoc(Vorn::FEATURE_RECORD* record, int list1, int list2);
+
+}  // extern "C"
+
+// --- profiles as the surfacing features read them
+extern "C" {
+
+enum { CMP_ERR_assign_failed = 1395027 };  // a profile's curves cannot be listed for surfacing
+
+// Evaluates the profile's smart collectors into the int list (appending).
+// The collectors here are section builders of the section service, which
+// keeps its own output curves: nothing is appended. *error 0.
+void CMP_process_smart_collectors(const Vorn::CM_profile* profile, logical flag, double tolerance,
+                                  Vorn::FEATURE_RECORD* record, int list, int* error);
+// The profile as one string for surfacing: its curve references, each as the
+// record evaluates it (an edge reference's curve snapshot brought up to date,
+// any other curve itself), its direction (-1 reversed) and alignment points
+// (0-based). Without a record each reference's curve as CMP_ask_curve_snapshot
+// gives it for no record (an edge reference's edge). mode and the
+// tolerances are accepted as callers pass them. *error 0, or
+// CMP_ERR_assign_failed (curves emptied) for no profile, none of its
+// references or one without a curve.
+void CMP_assign_skin_profile(Vorn::FEATURE_RECORD* record, const Vorn::CM_profile* profile, int mode,
+                             const double* tolerances, PROFILE_CURVES* curves, int* error);
+// Used-by links of one item of a profile: the host keeps used-by relations on
+// body references only, so nothing is kept for face and edge references.
+void CMP_fix_up_usedby_link(int status, tag_t item, Vorn::FEATURE_RECORD* record);
+// Takes every place of the tag out of the profile's curve references (logged).
+void CMP_delete_gref_from_profile(Vorn::CM_profile* profile, tag_t tag);
+// Whether a feature record other than record refers to the reference.
+logical CMP_eref_is_usedby_others(Vorn::EDGE_REFERENCE* reference, Vorn::FEATURE_RECORD* record);
+logical CMP_fref_is_usedby_others(Vorn::FACE_REFERENCE* reference, Vorn::FEATURE_RECORD* record);
+// The profile's input objects: its curve references then its section
+// builders, a new array (SM_alloc'd, caller frees; null when none).
+void CMP_ask_profile_inputs(const Vorn::CM_profile* profile, Vorn::FEATURE_RECORD* record, int* n, tag_t** tags);
+// Fills the first count strings of the array from the profile: its curve
+// references (directions 1) and status bits; a string's earlier arrays are
+// freed. Codes: 0; CMP_ERR_no_profile.
+int CMP_set_string_from_cm(CMP_STRING_s* strings, const Vorn::CM_profile* profile, int count);
+// Editing a selection's strings: the strings of string go in after position
+// index (0: first; copies), or string index (1-based) goes. Codes: 0;
+// CMP_ERR_no_strings for a position outside the selection (nothing changed).
+int CMP_insert_cmp_profile(CMP_profile_s* selection, int index, const CMP_profile_s* string);
+int CMP_delete_cmp_profile(CMP_profile_s* selection, int index);
 
 }  // extern "C"

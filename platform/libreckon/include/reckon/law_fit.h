@@ -24,6 +24,9 @@ void BSRF_crvfit_version(int version);
 // direction (-1 reversed, else 1) and optional alignment data (0-based curve
 // indices and parameters). The arrays are SM_alloc'd and belong to whoever
 // filled the record.
+// 48 bytes, laid out as the skin engines take it: count (0), curves (8),
+// direction (16), alignment indices (24), parameters (32), a last word (40)
+// that is 0; the alignment count sits in the padding after the direction.
 typedef struct PROFILE_CURVES {
   int num_curves;
   tag_t* curves;
@@ -31,6 +34,7 @@ typedef struct PROFILE_CURVES {
   int num_align;
   int* align_index;
   double* align_parms;
+  int reserved;
 } PROFILE_CURVES;
 
 // Frees the arrays and zeroes the record (null ignored).
@@ -132,4 +136,27 @@ BCURVE_DATA* BC_by_law_offset(const OZ_CURVE_struct_s* curve, void* law, const d
 
 #ifdef __cplusplus
 }
+#endif
+
+#ifdef __cplusplus
+namespace Vorn {
+// Keeps the process-wide curve-fit version and puts it back at scope exit,
+// also when an error passes.
+class CurveFitVersionGuard {
+ public:
+  CurveFitVersionGuard() : m_saved(BSRF_crvfit_qur_vers()) {}
+  ~CurveFitVersionGuard() { BSRF_crvfit_version(m_saved); }
+  CurveFitVersionGuard(const CurveFitVersionGuard&) = delete;
+  CurveFitVersionGuard& operator=(const CurveFitVersionGuard&) = delete;
+  // Raises the version to at least v.
+  void RaiseTo(int v) {
+    if (v > BSRF_crvfit_qur_vers()) BSRF_crvfit_version(v);
+  }
+  void Set(int v) { BSRF_crvfit_version(v); }
+  int Saved() const { return m_saved; }
+
+ private:
+  int m_saved;
+};
+}  // namespace Vorn
 #endif

@@ -114,6 +114,8 @@ int VX_FIN_ask_edge(int fin, int* edge);
 int VX_FIN_ask_face(int fin, int* face);
 int VX_FIN_ask_loop(int fin, int* loop);
 int VX_FIN_ask_curve(int fin, int* curve);
+// The interval of the fin's edge as its face holds it (the parameter curve's).
+int VX_FIN_find_interval(int fin, VX_INTERVAL_s* interval);
 // As VX_EDGE_ask_geometry; sense: the fin runs with the curve.
 int VX_FIN_ask_geometry(int fin, logical want_interval, int* curve, int* curve_class, VX_VECTOR_s ends[2],
                         VX_INTERVAL_s* interval, logical* sense);

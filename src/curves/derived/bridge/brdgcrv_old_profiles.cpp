@@ -14,7 +14,7 @@
 #include "laws/modl_law_fix_up_links.h"
 #include "reckon/curve.h"
 #include "reckon/law_fit.h"
-#include "surfaces/skin_profile.h"
+#include "surfaces/freeform/skin.h"
 #include "vorn/BRIDGECRV_feature_parms.h"
 #include "vorn/BRIDGECRV_inherit_parms.h"
 

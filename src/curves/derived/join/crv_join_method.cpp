@@ -31,6 +31,7 @@
 #include "reckon/rebuild.h"
 #include "reckon/law_fit.h"
 #include "shapes/curve_entities.h"
+#include "surfaces/freeform/skin.h"
 #include "vorn/CRV_JOIN_feature_parms.h"
 
 using Vorn::CM_profile;

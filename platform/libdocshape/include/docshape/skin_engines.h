@@ -1,0 +1,175 @@
+#pragma once
+// The skin engines: swept, lofted (through curves, ruled) and curve-mesh
+// bodies from strings of curves, their input and output records, the
+// engines' error report, tolerant edges, face extraction and the stable
+// labels of the edges of an engine's body.
+//
+// Strings are PROFILE_CURVES records (reckon/law_fit.h) of curve entities,
+// edges or kernel curves in part units; bodies are kernel bodies made
+// through the kernel (vxengine), so they follow its marks. Engines answer
+// their status through an out-argument: 0 success; 4 the geometry could not
+// be built; 5 a string has no curve or a curve cannot be read; 8 the inputs
+// do not fit the engine (too few strings, a point in the middle); 9 a kernel
+// call failed (its code is in the error report). A failed engine leaves no
+// body and no entity behind. Engines never label faces: the caller labels
+// the faces the output record lists.
+
+#include <cstddef>
+
+#include "foundry/types.h"
+#include "reckon/law_fit.h"
+
+struct REBUILD_data_s;
+
+extern "C" {
+
+// Input of k43skin and k43smp_swp: 248 bytes.
+typedef struct SKIN_IN {
+  int num_guides;                // 0
+  PROFILE_CURVES* guides;        // 8
+  int num_sections;              // 16
+  PROFILE_CURVES* sections;      // 24
+  int alignment;                 // 32
+  int num_align_points;          // 36
+  int fit;                       // 40
+  int blend;                     // 44
+  PROFILE_CURVES* spine;         // 48
+  int orientation;               // 56
+  PROFILE_CURVES* orient_string; // 64
+  int orient_face;               // 72
+  double orient_vector[3];       // 80
+  int scaling;                   // 104
+  PROFILE_CURVES* scale_string;  // 112
+  char reserved1[8];             // 120
+  int scale_option;              // 128
+  double scale_values[3];        // 136
+  double tolerances[3];          // 160
+  double engine_setting;         // 184
+  int closed;                    // 192: 1 closed sections, 2 closed guides
+  int new_labelling;             // 196
+  int simplified;                // 200
+  int algorithm_version;         // 204
+  int laws[2];                   // 208
+  char reserved2[8];             // 216
+  int orient_sheet;              // 224
+  REBUILD_data_s* rebuild;       // 232
+  int orient_direction;          // 240
+} SKIN_IN;
+
+// Input of k43loft: 200 bytes.
+typedef struct LOFT {
+  int num_sections;              // 0
+  PROFILE_CURVES* sections;      // 8: num_sections + 2 entries (extra section, terminator)
+  char reserved1[8];             // 16
+  int point_sections;            // 24: 1 first, 2 last
+  int alignment;                 // 28
+  int num_align_points;          // 32
+  double values[6];              // 40
+  PROFILE_CURVES* spine;         // 88
+  char reserved2[8];             // 96
+  int option1;                   // 104
+  int fit;                       // 108: 1 ruled faces between sections, else smooth
+  int option3;                   // 112
+  int option4;                   // 116
+  double tolerances[3];          // 120
+  double distance_tolerance;     // 144
+  int closed;                    // 152: non-zero asks a solid of closed sections
+  int new_labelling;             // 156
+  int simplified;                // 160
+  int alignment7;                // 164
+  int algorithm_version;         // 168
+  char reserved3[8];             // 172
+  int reserved4;                 // 180
+  int extra_section;             // 184
+  REBUILD_data_s* rebuild;       // 192
+} LOFT;
+
+// Input of k43cvmesh: 160 bytes.
+typedef struct CVMESH {
+  int num_primaries;             // 0
+  PROFILE_CURVES* primaries;     // 8: num_primaries + 2 entries
+  char reserved1[8];             // 16
+  int num_crosses;               // 24
+  PROFILE_CURVES* crosses;       // 32: num_crosses + 2 entries
+  char reserved2[8];             // 40
+  REBUILD_data_s* rebuild;       // 48
+  int point_strings;             // 56
+  PROFILE_CURVES* spine;         // 64
+  char reserved3[8];             // 72
+  int option1;                   // 80
+  double tolerances[3];          // 88
+  double distance_tolerance;     // 112
+  int solid;                     // 120
+  int new_labelling;             // 124
+  int simplified;                // 128
+  int option2;                   // 132
+  int algorithm_version;         // 136
+  char reserved4[8];             // 140
+  int reserved5;                 // 148
+  int extra_strings;             // 152
+} CVMESH;
+
+// Output of k43skin, k43loft and k43cvmesh: 88 bytes. The caller sets the
+// owner; the engine fills the rest. The face list (offsets 16 and 24, the
+// lateral faces row by row) and the row counts are SM_alloc'd and freed by
+// SKIN_OUT_free, which leaves the body to the caller.
+typedef struct SKIN_OUT {
+  int* row_counts;               // 0
+  int num_rows;                  // 8
+  int* faces;                    // 16
+  int num_faces;                 // 24
+  char reserved1[12];            // 28
+  int caps;                      // 40
+  int start_cap;                 // 44
+  int end_cap;                   // 48
+  char reserved2[8];             // 52
+  int body;                      // 60
+  char reserved3[16];            // 64
+  void* owner;                   // 80: the feature record, null for previews
+} SKIN_OUT;
+static_assert(offsetof(SKIN_OUT, caps) == 40 && offsetof(SKIN_OUT, body) == 60 && offsetof(SKIN_OUT, owner) == 80 &&
+                  sizeof(SKIN_OUT) == 88,
+              "layout of the skin engines' output record");
+
+void SKIN_OUT_free(SKIN_OUT* output);
+
+// The engines. Each answers its status in *status.
+void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status);
+void k43loft(LOFT* input, SKIN_OUT* output, int* status);
+void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status);
+// One section along one guide (fixed orientation, constant scale); out1 the
+// body, out2 its face count, out3 a new array (SM_alloc'd, caller frees) of
+// out2 pointers to one-int face tags, out4 a new array of the out2 face
+// tags. option1 asks a solid of a closed section; with option2 the section
+// must be one arc of the given radius (a tube).
+void k43smp_swp(SKIN_IN* input, bool option1, bool option2, int version, double radius, const double tolerances[4],
+                int* out1, int* out2, int*** out3, int** out4, int* status);
+// Whether the last one-section sweep with blend method 3 was built at the
+// middle of its guide: never here (0).
+int k43skin_single_at_mid_status(void);
+
+// The engines' error report: a per-operation log, opened (cleared) by
+// k43_error_init; entries are (kind, values).
+void k43_error_init(void);
+void k43_error_write_int_array(int kind, int n, const int* values);
+void k43_error_write_ifail(int kernel_failure);
+// Logs every entry of the report as a warning of the record.
+void k43_error_log_warning_to_frec(void* record, int flag, bool unused);
+// For tests: the entries written since the last init, each kind then values.
+int k43_error_ask_count(void);
+void k43_error_ask_entry(int i, int* kind, int* n, const int** values);
+
+// Whether the edge's gap exceeds the tolerance (kernel units): true with the
+// gap in *edge_tolerance when the edge's own tolerance is above it.
+bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance);
+
+// Stable edge labels of an engine's body: every edge of the body gets the
+// label (owner, 1 + its position in the body's edge order) unless it has
+// one. *code 0, or 1 for a body the kernel does not know.
+void SKIN_label_tcurve_edges(LOFT* input, int body, double tolerance, int* code);
+void SKIN_label_swept_edges(SKIN_IN* input, int body, double tolerance, int* code);
+void SKIN_label_swept_edges_2(SKIN_IN* input, int body, double tolerance, int* code);
+// The label of an edge set by the labellers: 0 when it has none.
+int SKIN_ask_edge_label(int edge);
+
+}  // extern "C"

@@ -1,0 +1,486 @@
+// The skin engines over the kernel's lofts, sweeps and sheets, their error
+// report, tolerant edges, face extraction and edge labels.
+
+#include "docshape/skin_engines.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "featurebase/feature_record.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/gordon_surface.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
+#include "vxengine/vx_owners.h"
+#include "vxengine/vx_skin.h"
+
+static_assert(sizeof(PROFILE_CURVES) == 48 && offsetof(PROFILE_CURVES, align_index) == 24 &&
+                  offsetof(PROFILE_CURVES, align_parms) == 32,
+              "string record layout");
+static_assert(sizeof(SKIN_IN) == 248 && offsetof(SKIN_IN, scale_option) == 128 &&
+                  offsetof(SKIN_IN, engine_setting) == 184 && offsetof(SKIN_IN, laws) == 208 &&
+                  offsetof(SKIN_IN, orient_sheet) == 224 && offsetof(SKIN_IN, rebuild) == 232 &&
+                  offsetof(SKIN_IN, orient_direction) == 240,
+              "sweep input layout");
+static_assert(sizeof(LOFT) == 200 && offsetof(LOFT, values) == 40 && offsetof(LOFT, spine) == 88 &&
+                  offsetof(LOFT, option1) == 104 && offsetof(LOFT, tolerances) == 120 &&
+                  offsetof(LOFT, closed) == 152 && offsetof(LOFT, algorithm_version) == 168 &&
+                  offsetof(LOFT, extra_section) == 184 && offsetof(LOFT, rebuild) == 192,
+              "loft input layout");
+static_assert(sizeof(CVMESH) == 160 && offsetof(CVMESH, crosses) == 32 && offsetof(CVMESH, rebuild) == 48 &&
+                  offsetof(CVMESH, spine) == 64 && offsetof(CVMESH, option1) == 80 &&
+                  offsetof(CVMESH, solid) == 120 && offsetof(CVMESH, algorithm_version) == 136 &&
+                  offsetof(CVMESH, extra_strings) == 152,
+              "curve mesh input layout");
+static_assert(sizeof(SKIN_OUT) == 88 && offsetof(SKIN_OUT, caps) == 40 && offsetof(SKIN_OUT, start_cap) == 44 &&
+                  offsetof(SKIN_OUT, body) == 60 && offsetof(SKIN_OUT, owner) == 80,
+              "engine output layout");
+
+namespace {
+
+enum Status { kDone = 0, kNotBuilt = 4, kBadString = 5, kBadInput = 8, kKernel = 9 };
+
+// --- the error report --------------------------------------------------------
+struct ReportEntry {
+  int kind;
+  std::vector<int> values;
+};
+std::vector<ReportEntry>& Report() {
+  static std::vector<ReportEntry> report;
+  return report;
+}
+
+// A string read as kernel B-curve standard forms, in metres.
+struct StringForms {
+  std::vector<std::vector<double>> vertices, knots;
+  std::vector<std::vector<int>> mults;
+  std::vector<VX_BCURVE_sf_s> forms;
+  VX_SKIN_section_s section{};
+};
+
+void Distinct(const double* knots, int n, std::vector<double>& values, std::vector<int>& mults);
+
+bool FormOf(const BCURVE_DATA& b, std::vector<double>& vertices, std::vector<double>& knots, std::vector<int>& mults,
+            VX_BCURVE_sf_s& form) {
+  if (b.order < 2 || b.num_poles < b.order || !b.knots || !b.poles) return false;
+  const double s = pxsfac[0];
+  const bool rational = b.polynomial == 0;
+  const int dim = rational ? 4 : 3;
+  vertices.resize(static_cast<size_t>(b.num_poles) * dim);
+  for (int i = 0; i < b.num_poles; ++i) {
+    const double* p = b.poles + 4 * i;
+    const double w = p[3] != 0.0 ? p[3] : 1.0;
+    for (int k = 0; k < 3; ++k) vertices[i * dim + k] = rational ? p[k] * s : p[k] / w * s;
+    if (rational) vertices[i * dim + 3] = w;
+  }
+  Distinct(b.knots, b.num_poles + b.order, knots, mults);
+  form = VX_BCURVE_sf_s{};
+  form.degree = b.order - 1;
+  form.n_vertices = b.num_poles;
+  form.vertex_dim = dim;
+  form.is_rational = rational;
+  form.vertex = vertices.data();
+  form.n_knots = static_cast<int>(knots.size());
+  form.knot_mult = mults.data();
+  form.knot = knots.data();
+  form.is_periodic = false;
+  return true;
+}
+
+// The string's curves as standard forms; false when a curve cannot be read.
+bool ReadString(const PROFILE_CURVES& string, StringForms& out) {
+  if (string.num_curves < 1 || !string.curves) return false;
+  const size_t n = static_cast<size_t>(string.num_curves);
+  out.vertices.resize(n);
+  out.knots.resize(n);
+  out.mults.resize(n);
+  out.forms.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    Vorn::CurveRecord c(EVC_initialize_as_bcurve(string.curves[i]));
+    if (!c || c->type != 9 || !c->data) return false;
+    if (!FormOf(*static_cast<BCURVE_DATA*>(c->data), out.vertices[i], out.knots[i], out.mults[i], out.forms[i]))
+      return false;
+  }
+  out.section.n_curves = string.num_curves;
+  out.section.curves = out.forms.data();
+  out.section.reversed = string.direction < 0;
+  return true;
+}
+
+// The kernel's result into the output record; the record takes the body.
+void Fill(SKIN_OUT* output, VX_SKIN_result_s& made) {
+  output->body = made.body;
+  output->num_rows = made.n_rows;
+  output->row_counts = static_cast<int*>(SM_alloc(sizeof(int) * (made.n_rows > 0 ? made.n_rows : 1)));
+  if (made.n_rows > 0) std::memcpy(output->row_counts, made.row_counts, sizeof(int) * made.n_rows);
+  output->num_faces = made.n_faces;
+  output->faces = static_cast<int*>(SM_alloc(sizeof(int) * (made.n_faces > 0 ? made.n_faces : 1)));
+  if (made.n_faces > 0) std::memcpy(output->faces, made.faces, sizeof(int) * made.n_faces);
+  output->start_cap = made.caps[0];
+  output->end_cap = made.caps[1];
+  output->caps = (made.caps[0] || made.caps[1]) ? 1 : 0;
+  VX_SKIN_result_r_f(&made);
+}
+
+// Distinct knots and multiplicities of a full knot vector.
+void Distinct(const double* knots, int n, std::vector<double>& values, std::vector<int>& mults) {
+  values.clear();
+  mults.clear();
+  for (int i = 0; i < n; ++i) {
+    if (!values.empty() && knots[i] - values.back() <= 1e-12 * (1.0 + std::abs(values.back())))
+      ++mults.back();
+    else
+      values.push_back(knots[i]), mults.push_back(1);
+  }
+}
+
+// A B-surface record in kernel units as a standard form over the vectors.
+void SurfaceForm(const BSURF_DATA& b, VX_BSURF_sf_s& sf, std::vector<double>& vertices, std::vector<double>& uknots,
+                 std::vector<int>& umults, std::vector<double>& vknots, std::vector<int>& vmults) {
+  const double s = pxsfac[0];
+  const int n = b.num_poles_u * b.num_poles_v;
+  vertices.resize(static_cast<size_t>(n) * 3);
+  for (int i = 0; i < n; ++i) {
+    const double* p = b.poles + 4 * i;
+    const double w = p[3] != 0.0 ? p[3] : 1.0;
+    for (int k = 0; k < 3; ++k) vertices[3 * i + k] = p[k] / w * s;
+  }
+  Distinct(b.knots_u, b.num_poles_u + b.order_u, uknots, umults);
+  Distinct(b.knots_v, b.num_poles_v + b.order_v, vknots, vmults);
+  sf = VX_BSURF_sf_s{};
+  sf.u_degree = b.order_u - 1;
+  sf.v_degree = b.order_v - 1;
+  sf.n_u_vertices = b.num_poles_u;
+  sf.n_v_vertices = b.num_poles_v;
+  sf.vertex_dim = 3;
+  sf.is_rational = false;
+  sf.vertex = vertices.data();
+  sf.n_u_knots = static_cast<int>(uknots.size());
+  sf.n_v_knots = static_cast<int>(vknots.size());
+  sf.u_knot_mult = umults.data();
+  sf.v_knot_mult = vmults.data();
+  sf.u_knot = uknots.data();
+  sf.v_knot = vknots.data();
+}
+
+void ClearOutput(SKIN_OUT* output) {
+  void* owner = output->owner;
+  std::memset(output, 0, sizeof(SKIN_OUT));
+  output->owner = owner;
+}
+
+// A kernel call of an engine: its failure ends the engine with status 9 and
+// goes into the report.
+template <class Call>
+int Kernel(Call&& call) {
+  const int code = Vorn::Error::KernelCode(std::forward<Call>(call));
+  if (code != 0) k43_error_write_ifail(code);
+  return code;
+}
+
+int AttributeDefinition(const char* name, int owner_class) {
+  int attdef = 0;
+  if (VX_ATTDEF_find(name, &attdef) == 0 && attdef != 0) return attdef;
+  const int field = VX_ATTRIB_field_int_c;
+  const VX_ATTDEF_sf_s sf{name, VX_ATTDEF_class_simple_c, 1, &owner_class, 1, &field};
+  if (VX_ATTDEF_create(&sf, &attdef) != 0) return 0;
+  return attdef;
+}
+
+constexpr const char* kEdgeLabel = "SKIN_edge_label";
+
+void LabelEdges(int body, int* code) {
+  *code = 0;
+  logical alive = false;
+  if (body == 0 || VX_ENTITY_is(body, &alive) != 0 || !alive) {
+    *code = 1;
+    return;
+  }
+  int n = 0;
+  Vorn::KernelArray<int> edges;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_edges(body, &n, edges.out()); }) != 0) {
+    *code = 1;
+    return;
+  }
+  const int attdef = AttributeDefinition(kEdgeLabel, VX_CLASS_edge);
+  if (attdef == 0) {
+    *code = 1;
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (SKIN_ask_edge_label(edges[i]) != 0) continue;
+    int attrib = 0;
+    const int label = i + 1;
+    if (VX_ATTRIB_create_empty(edges[i], attdef, &attrib) != 0 || VX_ATTRIB_set_ints(attrib, 0, 1, &label) != 0) {
+      *code = 1;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void SKIN_OUT_free(SKIN_OUT* output) {
+  if (!output) return;
+  SM_free(output->row_counts);
+  SM_free(output->faces);
+  output->row_counts = nullptr;
+  output->faces = nullptr;
+  output->num_rows = output->num_faces = 0;
+}
+
+void k43_error_init(void) { Report().clear(); }
+
+void k43_error_write_int_array(int kind, int n, const int* values) {
+  Report().push_back({kind, std::vector<int>(values, values + (values && n > 0 ? n : 0))});
+}
+
+void k43_error_write_ifail(int kernel_failure) { Report().push_back({0, {kernel_failure}}); }
+
+void k43_error_log_warning_to_frec(void* record, int, bool) {
+  auto* r = static_cast<Vorn::FEATURE_RECORD*>(record);
+  if (!r) return;
+  for (const ReportEntry& e : Report())
+    FREC_log_diagnostic(r, e.values.empty() ? 0 : e.values.front(), "skin engine report", false, e.kind);
+}
+
+int k43_error_ask_count(void) { return static_cast<int>(Report().size()); }
+
+void k43_error_ask_entry(int i, int* kind, int* n, const int** values) {
+  const ReportEntry& e = Report().at(static_cast<size_t>(i));
+  *kind = e.kind;
+  *n = static_cast<int>(e.values.size());
+  *values = e.values.data();
+}
+
+int k43skin_single_at_mid_status(void) { return 0; }
+
+void k43loft(LOFT* input, SKIN_OUT* output, int* status) {
+  *status = kBadInput;
+  if (!input || !output) return;
+  ClearOutput(output);
+  const int n = input->num_sections + (input->extra_section ? 1 : 0);
+  if (n < 2 || !input->sections) return;
+  std::vector<StringForms> strings(static_cast<size_t>(n));
+  std::vector<VX_SKIN_section_s> sections;
+  for (int i = 0; i < n; ++i) {
+    if (!ReadString(input->sections[i], strings[i])) {
+      k43_error_write_int_array(1, 1, &i);
+      *status = kBadString;
+      return;
+    }
+    sections.push_back(strings[i].section);
+  }
+  VX_BODY_make_lofted_o_s options = VX_BODY_make_lofted_o_m;
+  options.ruled = input->option3 == 1;
+  options.solid = input->closed != 0;
+  options.tolerance = input->tolerances[0] * pxsfac[0];
+  VX_SKIN_result_s made{};
+  const int code = Kernel([&] { return VX_BODY_make_lofted(n, sections.data(), &options, &made); });
+  if (code != 0) {
+    *status = code == VX_ERROR_general_failure ? kNotBuilt : kKernel;
+    return;
+  }
+  Fill(output, made);
+  *status = kDone;
+}
+
+void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
+  *status = kBadInput;
+  if (!input || !output) return;
+  ClearOutput(output);
+  if (input->num_guides < 1 || !input->guides || input->num_sections < 1 || !input->sections) return;
+  StringForms guide;
+  if (!ReadString(input->guides[0], guide)) {
+    *status = kBadString;
+    return;
+  }
+  std::vector<StringForms> strings(static_cast<size_t>(input->num_sections));
+  std::vector<VX_SKIN_section_s> sections;
+  for (int i = 0; i < input->num_sections; ++i) {
+    if (!ReadString(input->sections[i], strings[i])) {
+      k43_error_write_int_array(1, 1, &i);
+      *status = kBadString;
+      return;
+    }
+    sections.push_back(strings[i].section);
+  }
+  VX_BODY_make_swept_o_s options = VX_BODY_make_swept_o_m;
+  switch (input->orientation) {
+    case 2:
+      options.orientation = VX_SWEEP_orient_binormal_c;
+      options.direction = VX_VECTOR_s{input->orient_vector[0], input->orient_vector[1], input->orient_vector[2]};
+      break;
+    case 4:
+      options.orientation = VX_SWEEP_orient_fixed_c;
+      break;
+    default:
+      options.orientation = VX_SWEEP_orient_frenet_c;
+      break;
+  }
+  switch (input->scaling) {
+    case 1:
+      options.scaling = VX_SWEEP_scale_constant_c;
+      options.scale[0] = options.scale[1] = input->scale_values[0];
+      break;
+    case 2:
+    case 5:
+      options.scaling = VX_SWEEP_scale_linear_c;
+      options.scale[0] = input->scale_values[0];
+      options.scale[1] = input->scale_values[1];
+      break;
+    default:
+      break;
+  }
+  if (options.scaling != VX_SWEEP_scale_none_c && options.scale[0] == 1.0 && options.scale[1] == 1.0)
+    options.scaling = VX_SWEEP_scale_none_c;
+  options.solid = input->closed == 1;
+  options.tolerance = input->tolerances[0] * pxsfac[0];
+  VX_SKIN_result_s made{};
+  const int code = Kernel(
+      [&] { return VX_BODY_make_swept(input->num_sections, sections.data(), &guide.section, &options, &made); });
+  if (code != 0) {
+    *status = code == VX_ERROR_general_failure ? 4 : kKernel;
+    return;
+  }
+  Fill(output, made);
+  *status = kDone;
+}
+
+void k43smp_swp(SKIN_IN* input, bool option1, bool, int, double, const double*, int* out1, int* out2, int*** out3,
+                int** out4, int* status) {
+  *out1 = *out2 = 0;
+  *out3 = nullptr;
+  *out4 = nullptr;
+  SKIN_OUT output{};
+  if (input) input->closed = option1 ? input->closed : 0;
+  k43skin(input, &output, status);
+  if (*status != 0) return;
+  const int n = output.num_faces + (output.start_cap ? 1 : 0) + (output.end_cap ? 1 : 0);
+  int* faces = static_cast<int*>(SM_alloc(sizeof(int) * (n > 0 ? n : 1)));
+  int** slots = static_cast<int**>(SM_alloc(sizeof(int*) * (n > 0 ? n : 1)));
+  int k = 0;
+  if (output.start_cap) faces[k++] = output.start_cap;
+  for (int i = 0; i < output.num_faces; ++i) faces[k++] = output.faces[i];
+  if (output.end_cap) faces[k++] = output.end_cap;
+  for (int i = 0; i < n; ++i) slots[i] = faces + i;
+  *out1 = output.body;
+  *out2 = n;
+  *out3 = slots;
+  *out4 = faces;
+  SKIN_OUT_free(&output);
+}
+
+void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
+  *status = kBadInput;
+  if (!input || !output) return;
+  ClearOutput(output);
+  const int np = input->num_primaries + ((input->extra_strings & 1) ? 1 : 0);
+  const int nc = input->num_crosses + ((input->extra_strings & 2) ? 1 : 0);
+  if (np < 2 || nc < 2 || !input->primaries || !input->crosses) return;
+  // Each string joined into one B-curve in part units.
+  std::vector<Vorn::Owned<BCURVE_DATA, ev0952>> curves;
+  auto join = [&](PROFILE_CURVES& string, int kind, int index) {
+    int error = 0;
+    BCURVE_DATA* joined = create_bc_from_profile(&string, input->tolerances[0], 0, nullptr, &error);
+    if (!joined || error != 0) {
+      ev0952(joined);
+      k43_error_write_int_array(kind, 1, &index);
+      return false;
+    }
+    curves.emplace_back(joined);
+    return true;
+  };
+  for (int i = 0; i < np; ++i)
+    if (!join(input->primaries[i], i < input->num_primaries ? 1 : 3, i)) {
+      *status = kBadString;
+      return;
+    }
+  for (int i = 0; i < nc; ++i)
+    if (!join(input->crosses[i], i < input->num_crosses ? 2 : 4, i)) {
+      *status = kBadString;
+      return;
+    }
+  // Crosses run along v (the first set), primaries along u (the second).
+  std::vector<BCURVE_DATA*> primaries, crosses;
+  for (int i = 0; i < np; ++i) primaries.push_back(curves[i].get());
+  for (int i = 0; i < nc; ++i) crosses.push_back(curves[np + i].get());
+  CRV_NETWORK_INFO network{};
+  network.n_curves[0] = nc;
+  network.curves[0] = crosses.data();
+  network.n_curves[1] = np;
+  network.curves[1] = primaries.data();
+  network.tolerance = input->tolerances[0];
+  Vorn::Owned<BSURF_DATA, BSEV_free> surface;
+  if (M_RAIL_construct_gordon_surface(&network, false, surface.out()) != 0 || !surface) {
+    *status = kNotBuilt;
+    return;
+  }
+  // The surface in kernel units, and a sheet over its whole box.
+  VX_BSURF_sf_s sf{};
+  std::vector<double> vertices, uknots, vknots;
+  std::vector<int> umults, vmults;
+  SurfaceForm(*surface, sf, vertices, uknots, umults, vknots, vmults);
+  Vorn::ScratchEntity bsurf;
+  if (Kernel([&] { return VX_BSURF_create(&sf, bsurf.out()); }) != 0 || !bsurf) {
+    *status = kKernel;
+    return;
+  }
+  VX_UVBOX_s box{{uknots.front(), vknots.front(), uknots.back(), vknots.back()}};
+  int sheet = 0;
+  if (Kernel([&] { return VX_SURF_make_sheet_body(bsurf.get(), box, &sheet); }) != 0) {
+    *status = kKernel;
+    return;
+  }
+  Vorn::ScratchEntity made_sheet(sheet);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (Kernel([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); }) != 0) {
+    *status = kKernel;
+    return;
+  }
+  output->body = made_sheet.release();
+  output->num_rows = 1;
+  output->row_counts = static_cast<int*>(SM_alloc(sizeof(int)));
+  output->row_counts[0] = n;
+  output->num_faces = n;
+  output->faces = static_cast<int*>(SM_alloc(sizeof(int) * (n > 0 ? n : 1)));
+  for (int i = 0; i < n; ++i) output->faces[i] = faces[i];
+  *status = kDone;
+}
+
+bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance) {
+  double precision = 0.0;
+  if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_precision(edge, &precision); }) != 0) return false;
+  if (!(precision > tolerance)) return false;
+  if (edge_tolerance) *edge_tolerance = precision;
+  return true;
+}
+
+void SKIN_label_tcurve_edges(LOFT*, int body, double, int* code) { LabelEdges(body, code); }
+void SKIN_label_swept_edges(SKIN_IN*, int body, double, int* code) { LabelEdges(body, code); }
+void SKIN_label_swept_edges_2(SKIN_IN*, int body, double, int* code) { LabelEdges(body, code); }
+
+int SKIN_ask_edge_label(int edge) {
+  int attdef = 0;
+  if (VX_ATTDEF_find(kEdgeLabel, &attdef) != 0 || attdef == 0) return 0;
+  int n = 0;
+  Vorn::KernelArray<int> attribs;
+  if (VX_ENTITY_ask_attribs(edge, attdef, &n, attribs.out()) != 0 || n < 1) return 0;
+  int count = 0;
+  Vorn::KernelArray<int> values;
+  if (VX_ATTRIB_ask_ints(attribs[0], 0, &count, values.out()) != 0 || count < 1) return 0;
+  return values[0];
+}
+
+}  // extern "C"

@@ -1,0 +1,76 @@
+#pragma once
+// Skinned bodies: lofts through section chains (ruled or smooth) and sweeps
+// of sections along a guide, with the lateral faces grouped into rows and the
+// cap faces of a closed result. Same conventions as vx.h: lengths in metres,
+// 0 or a kernel code, every writing call atomic.
+
+#include "vxengine/vx_types.h"
+
+extern "C" {
+
+// One section: a chain of B-curves (each as it runs) or a single point.
+typedef struct VX_SKIN_section_s {
+  int n_curves;                  // 0 for a point section
+  const VX_BCURVE_sf_s* curves;  // standard forms, in chain order
+  logical reversed;              // the chain runs from its last curve's end
+  logical is_point;
+  VX_VECTOR_s point;             // the point of a point section
+} VX_SKIN_section_s;
+
+// What a skinning call made: the body, its lateral faces row by row (each
+// row the faces between two consecutive sections, or along the guide) and
+// its start and end caps (0 when the body has none). Arrays are
+// caller-freed through VX_SKIN_result_r_f.
+typedef struct VX_SKIN_result_s {
+  int body;
+  int n_rows;
+  int* row_counts;
+  int n_faces;
+  int* faces;
+  int caps[2];
+} VX_SKIN_result_s;
+
+// Frees the arrays and zero-fills the record; a zero-filled record is accepted.
+void VX_SKIN_result_r_f(VX_SKIN_result_s* result);
+
+typedef struct VX_BODY_make_lofted_o_s {
+  int o_t_version;   // 1
+  logical ruled;     // planar (ruled) faces between consecutive sections
+  logical solid;     // closed sections make a solid with two caps
+  double tolerance;  // fitting tolerance, metres
+} VX_BODY_make_lofted_o_s;
+#define VX_BODY_make_lofted_o_m { 1, false, false, 1e-5 }
+
+// A body through n >= 2 sections in order (a point section only first or
+// last). A smooth loft has one row of faces, a ruled one a row per span.
+// Codes: VX_ERROR_bad_value (fewer than two sections, an empty chain, a bad
+// standard form), VX_ERROR_general_failure (the loft cannot be built).
+int VX_BODY_make_lofted(int n_sections, const VX_SKIN_section_s* sections, const VX_BODY_make_lofted_o_s* options,
+                        VX_SKIN_result_s* result);
+
+enum {
+  VX_SWEEP_orient_frenet_c = 0,     // corrected Frenet frame along the guide
+  VX_SWEEP_orient_fixed_c = 1,      // the section keeps its orientation
+  VX_SWEEP_orient_binormal_c = 2,   // the section's binormal stays along direction
+  VX_SWEEP_scale_none_c = 0,
+  VX_SWEEP_scale_constant_c = 1,    // scale[0] all along
+  VX_SWEEP_scale_linear_c = 2,      // from scale[0] at the start to scale[1] at the end
+};
+
+typedef struct VX_BODY_make_swept_o_s {
+  int o_t_version;  // 1
+  int orientation;  // VX_SWEEP_orient_*
+  VX_VECTOR_s direction;
+  int scaling;      // VX_SWEEP_scale_*; only with one section
+  double scale[2];
+  logical solid;    // closed sections make a solid with two caps
+  double tolerance;
+} VX_BODY_make_swept_o_s;
+#define VX_BODY_make_swept_o_m { 1, VX_SWEEP_orient_frenet_c, {0.0, 0.0, 1.0}, VX_SWEEP_scale_none_c, {1.0, 1.0}, false, 1e-5 }
+
+// Sweeps the n >= 1 sections (placed along the guide in order) along the
+// guide chain: one row of lateral faces. Codes as VX_BODY_make_lofted.
+int VX_BODY_make_swept(int n_sections, const VX_SKIN_section_s* sections, const VX_SKIN_section_s* guide,
+                       const VX_BODY_make_swept_o_s* options, VX_SKIN_result_s* result);
+
+}  // extern "C"

@@ -1,0 +1,201 @@
+// Skinned bodies: lofts through section chains and sweeps along a guide.
+
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRep_Builder.hxx>
+#include <Law_Constant.hxx>
+#include <Law_Linear.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include "kernel.h"
+#include "vxengine/vx_skin.h"
+
+namespace vx {
+
+Handle(Geom_BSplineCurve) bcurve_from_form(const VX_BCURVE_sf_s& f);
+
+namespace {
+
+TopoDS_Wire wire_of(const VX_SKIN_section_s& s) {
+  if (s.n_curves < 1 || !s.curves) fail(VX_ERROR_bad_value);
+  BRepBuilderAPI_MakeWire mw;
+  for (int i = 0; i < s.n_curves; ++i) {
+    Handle(Geom_BSplineCurve) c = bcurve_from_form(s.curves[i]);
+    BRepBuilderAPI_MakeEdge me(c);
+    if (!me.IsDone()) fail(VX_ERROR_bad_value);
+    mw.Add(me.Edge());
+    if (!mw.IsDone()) fail(VX_ERROR_general_failure);
+  }
+  TopoDS_Wire w = mw.Wire();
+  if (s.reversed) w.Reverse();
+  return w;
+}
+
+// Tags of the body's faces other than the caps, in kernel order.
+std::vector<int> lateral_faces(int body, const int caps[2]) {
+  const BodyIndex& index = body_index(body);
+  std::vector<int> faces;
+  for (int i = 1; i <= index.faces.Extent(); ++i) {
+    const int tag = tag_of_shape(index.faces(i));
+    if (tag && tag != caps[0] && tag != caps[1]) faces.push_back(tag);
+  }
+  return faces;
+}
+
+// The face of the shape whose edges all belong to the wire, or 0.
+int face_bounded_by(const TopoDS_Shape& shape, const TopoDS_Shape& wire) {
+  if (wire.IsNull()) return 0;
+  if (wire.ShapeType() == TopAbs_FACE) return tag_of_shape(wire);
+  TopTools_IndexedMapOfShape bound;
+  TopExp::MapShapes(wire, TopAbs_EDGE, bound);
+  if (bound.Extent() == 0) return 0;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+    bool all = true;
+    int n = 0;
+    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More() && all; e.Next(), ++n) all = bound.Contains(e.Current());
+    if (all && n > 0) return tag_of_shape(f.Current());
+  }
+  return 0;
+}
+
+// The body of a lofted or swept shape (a single face made a shell), its
+// caps bounded by the first and last wires when solid; its lateral faces.
+std::vector<int> body_with_caps(TopoDS_Shape shape, bool solid, const TopoDS_Shape& first, const TopoDS_Shape& last,
+                                VX_SKIN_result_s* result) {
+  if (shape.ShapeType() == TopAbs_FACE) {
+    TopoDS_Shell shell;
+    BRep_Builder bb;
+    bb.MakeShell(shell);
+    bb.Add(shell, shape);
+    shape = shell;
+  }
+  result->body = make_body(shape);
+  if (solid) {
+    result->caps[0] = face_bounded_by(shape, first);
+    result->caps[1] = face_bounded_by(shape, last);
+  }
+  return lateral_faces(result->body, result->caps);
+}
+
+void publish(const std::vector<int>& faces, const std::vector<int>& rows, VX_SKIN_result_s* result) {
+  put_tags(faces, &result->n_faces, &result->faces);
+  put_tags(rows, &result->n_rows, &result->row_counts);
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+void VX_SKIN_result_r_f(VX_SKIN_result_s* result) {
+  if (!result) return;
+  VX_MEMORY_free(result->row_counts);
+  VX_MEMORY_free(result->faces);
+  *result = VX_SKIN_result_s{};
+}
+
+int VX_BODY_make_lofted(int n_sections, const VX_SKIN_section_s* sections, const VX_BODY_make_lofted_o_s* options,
+                        VX_SKIN_result_s* result) {
+  VX_WRITE({
+    need(result);
+    *result = VX_SKIN_result_s{};
+    need(sections);
+    need(options);
+    if (n_sections < 2) fail(VX_ERROR_bad_value);
+    BRepOffsetAPI_ThruSections loft(options->solid, options->ruled, tol_or(options->tolerance));
+    for (int i = 0; i < n_sections; ++i) {
+      const VX_SKIN_section_s& s = sections[i];
+      if (s.is_point) {
+        if (i != 0 && i != n_sections - 1) fail(VX_ERROR_bad_value);
+        loft.AddVertex(BRepBuilderAPI_MakeVertex(pnt(s.point)).Vertex());
+      } else {
+        loft.AddWire(wire_of(s));
+      }
+    }
+    loft.Build();
+    if (!loft.IsDone() || loft.Shape().IsNull()) fail(VX_ERROR_general_failure);
+    const std::vector<int> faces =
+        body_with_caps(loft.Shape(), options->solid, loft.FirstShape(), loft.LastShape(), result);
+    std::vector<int> rows;
+    const int spans = options->ruled ? n_sections - 1 : 1;
+    if (spans > 0 && static_cast<int>(faces.size()) % spans == 0)
+      rows.assign(spans, static_cast<int>(faces.size()) / spans);
+    else
+      rows.assign(1, static_cast<int>(faces.size()));
+    publish(faces, rows, result);
+  });
+}
+
+int VX_BODY_make_swept(int n_sections, const VX_SKIN_section_s* sections, const VX_SKIN_section_s* guide,
+                       const VX_BODY_make_swept_o_s* options, VX_SKIN_result_s* result) {
+  VX_WRITE({
+    need(result);
+    *result = VX_SKIN_result_s{};
+    need(sections);
+    need(guide);
+    need(options);
+    if (n_sections < 1 || guide->is_point) fail(VX_ERROR_bad_value);
+    const TopoDS_Wire spine = wire_of(*guide);
+    BRepOffsetAPI_MakePipeShell pipe(spine);
+    switch (options->orientation) {
+      case VX_SWEEP_orient_fixed_c: {
+        // The trihedron at the spine's start, kept all along.
+        TopoDS_Vertex v0, v1;
+        TopExp::Vertices(spine, v0, v1);
+        BRepAdaptor_CompCurve along(spine);
+        gp_Pnt p;
+        gp_Vec d;
+        along.D1(along.FirstParameter(), p, d);
+        if (d.Magnitude() < kPrecision) fail(VX_ERROR_general_failure);
+        pipe.SetMode(gp_Ax2(p, gp_Dir(d)));
+        break;
+      }
+      case VX_SWEEP_orient_binormal_c:
+        pipe.SetMode(unit_dir(options->direction));
+        break;
+      default:
+        pipe.SetMode(false);  // corrected Frenet
+        break;
+    }
+    if (n_sections == 1 && options->scaling != VX_SWEEP_scale_none_c) {
+      if (!(options->scale[0] > 0.0) || !(options->scale[1] > 0.0)) fail(VX_ERROR_bad_value);
+      BRepAdaptor_CompCurve along(spine);
+      const double t0 = along.FirstParameter(), t1 = along.LastParameter();
+      Handle(Law_Function) law;
+      if (options->scaling == VX_SWEEP_scale_linear_c) {
+        Handle(Law_Linear) linear = new Law_Linear();
+        linear->Set(t0, options->scale[0], t1, options->scale[1]);
+        law = linear;
+      } else {
+        Handle(Law_Constant) constant = new Law_Constant();
+        constant->Set(options->scale[0], t0, t1);
+        law = constant;
+      }
+      pipe.SetLaw(wire_of(sections[0]), law, false, false);
+    } else {
+      for (int i = 0; i < n_sections; ++i) {
+        if (sections[i].is_point) fail(VX_ERROR_bad_value);
+        pipe.Add(wire_of(sections[i]), false, false);
+      }
+    }
+    pipe.SetTolerance(tol_or(options->tolerance), tol_or(options->tolerance), 1e-3);
+    pipe.Build();
+    if (!pipe.IsDone()) fail(VX_ERROR_general_failure);
+    if (options->solid && !pipe.MakeSolid()) fail(VX_ERROR_general_failure);
+    if (pipe.Shape().IsNull()) fail(VX_ERROR_general_failure);
+    const std::vector<int> faces =
+        body_with_caps(pipe.Shape(), options->solid, pipe.FirstShape(), pipe.LastShape(), result);
+    publish(faces, std::vector<int>(1, static_cast<int>(faces.size())), result);
+  });
+}
+
+}  // extern "C"

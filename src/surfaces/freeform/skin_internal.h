@@ -1,0 +1,78 @@
+#pragma once
+// Shared by the skin modules: the parameters of a record, reads of the
+// kind's arrays, the walk over the strings and laws, and list holders.
+
+#include <functional>
+#include <vector>
+
+#include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
+#include "foundry/om.h"
+#include "ledger/ki.h"
+#include "surfaces/freeform/skin.h"
+#include "vorn/SKIN_PARMS.h"
+
+namespace skin {
+
+// The skin parameters of a record, null for any other.
+Vorn::SKIN_PARMS* ParmsOf(const Vorn::FEATURE_RECORD* record);
+bool IsSkinParms(const OM_object_t* object);
+
+int Kind(const Vorn::SKIN_PARMS* p);
+int Param(const Vorn::SKIN_PARMS* p, int i);                 // params[i]; raises past the length
+int ParamCount(const Vorn::SKIN_PARMS* p);
+double ExpValue(const Vorn::SKIN_PARMS* p, int i);          // exps[i]; a null entry reads as 0
+double Tol(const Vorn::SKIN_PARMS* p, int i);               // tol[i]; a null entry reads as 0
+short Sense(const Vorn::SKIN_PARMS* p);
+// Writes sense with the object logged for undo.
+void SetSense(Vorn::SKIN_PARMS* p, short sense);
+int Version(const Vorn::SKIN_PARMS* p);
+
+int SectionCount(const Vorn::SKIN_PARMS* p);
+int GuideCount(const Vorn::SKIN_PARMS* p);
+Vorn::CM_profile* Section(const Vorn::SKIN_PARMS* p, int i);
+Vorn::CM_profile* Guide(const Vorn::SKIN_PARMS* p, int i);
+Vorn::CM_profile* Spine(const Vorn::SKIN_PARMS* p);
+Vorn::CM_profile* Orient(const Vorn::SKIN_PARMS* p);
+Vorn::CM_profile* Scale(const Vorn::SKIN_PARMS* p);
+int LawCount(const Vorn::SKIN_PARMS* p);
+Vorn::MODL_law* Law(const Vorn::SKIN_PARMS* p, int i);
+
+// The curve snapshots of a string's items (no record: the items' own
+// curves); false when one is missing or the string is empty.
+bool StringSnapshots(Vorn::FEATURE_RECORD* record, const CMP_STRING_s& string, std::vector<tag_t>& curves);
+
+// Every profile in walk order: guides, sections, spine, orient, scale
+// (null single profiles skipped).
+void ForEachProfile(const Vorn::SKIN_PARMS* p, const std::function<void(Vorn::CM_profile*)>& f);
+// Every non-null law.
+void ForEachLaw(const Vorn::SKIN_PARMS* p, const std::function<void(Vorn::MODL_law*)>& f);
+
+// A kernel-interface list deleted at scope exit unless released.
+class List {
+ public:
+  explicit List(int type = 10001) { KI_crlist(type, &m_list); }
+  ~List() { reset(); }
+  List(const List&) = delete;
+  List& operator=(const List&) = delete;
+  int get() const { return m_list; }
+  int* slot() { return &m_list; }
+  int release() { return std::exchange(m_list, 0); }
+  void reset() {
+    if (m_list) KI_delist(m_list);
+    m_list = 0;
+  }
+  std::vector<int> values() const;
+  bool contains(int value) const;
+  void add(int value) { KI_ptinli(m_list, 0, 1, &value); }
+
+ private:
+  int m_list = 0;
+};
+std::vector<int> ListValues(int list);
+
+// Kernel type of a body (5601 solid, 5602 sheet), 0 when it is no body.
+int BodyType(int body);
+bool KernelKnows(int entity);
+
+}  // namespace skin

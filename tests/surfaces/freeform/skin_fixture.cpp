@@ -1,0 +1,185 @@
+// The skin test part: block, edge references, parameters and features.
+
+#include "skin_fixture.h"
+
+#include <cmath>
+
+#include "document/es.h"
+#include "document/es_curves.h"
+#include "document/exp.h"
+#include "document/update.h"
+#include "featurebase/face_labels.h"
+#include "featurebase/feature_record.h"
+#include "foundry/memory.h"
+#include "ledger/undo.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "vorn/SKIN_PARMS.h"
+#include "vxengine/vx.h"
+
+namespace skin_tests {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::SKIN_PARMS;
+
+double Amount(int body) {
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  if (VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &props) != 0) return -1.0;
+  int type = 0;
+  VX_BODY_ask_type(body, &type);
+  return props.amount * (type == VX_BODY_type_solid_c ? 1e9 : 1e6);
+}
+
+int FaceCount(int body) {
+  int n = 0, *faces = nullptr;
+  if (VX_BODY_ask_faces(body, &n, &faces) != 0) return -1;
+  VX_MEMORY_free(faces);
+  return n;
+}
+
+std::vector<int> Labels(int body) {
+  std::vector<int> labels;
+  int n = 0, *faces = nullptr;
+  if (VX_BODY_ask_faces(body, &n, &faces) != 0) return labels;
+  for (int i = 0; i < n; ++i) {
+    FREF_face_label_s_t label{};
+    labels.push_back(FREF_ask_face_label_of_face(faces[i], &label) == 0 ? label.label : 0);
+  }
+  VX_MEMORY_free(faces);
+  return labels;
+}
+
+int Update() { return UPDATE_do_update(); }
+
+void SkinPart::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+  SKIN_init_method();
+  FF_SWEPT_init_method();
+  CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
+  block = fixtures::make_block(100, 60, 40);
+  referenced = fixtures::reference_body(block);
+  check.watch_writes();
+}
+
+void SkinPart::TearDown() {
+  for (tag_t f : features) {
+    auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(f));
+    if (!record) continue;
+    int body = FREC_ask_tool_body(record);
+    logical alive = false;
+    CM_delete_frec(record);
+    if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
+  }
+  UPDATE_do_delete_no_update();
+  CM_set_edit_feature_function("SKIN", nullptr);
+  fixtures::MillimetrePart::TearDown();
+}
+
+void FillSelection(CMP_profile_s& s, const std::vector<StringSpec>& strings) {
+  CMP_create_cmp_profile(&s);
+  s.num_strings = static_cast<int>(strings.size());
+  s.strings = static_cast<CMP_STRING_s*>(SM_calloc(strings.size() ? strings.size() : 1, sizeof(CMP_STRING_s)));
+  for (size_t i = 0; i < strings.size(); ++i) {
+    CMP_STRING_s& out = s.strings[i];
+    out.flags = strings[i].flags;
+    out.num_curves = static_cast<int>(strings[i].curves.size());
+    out.curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * (out.num_curves ? out.num_curves : 1)));
+    for (int k = 0; k < out.num_curves; ++k) out.curves[k] = strings[i].curves[static_cast<size_t>(k)];
+  }
+}
+
+SKIN_PARMS* SkinPart::Parms(const ParmsSpec& spec) {
+  auto* p = static_cast<SKIN_PARMS*>(CM_create_object(spec.cls));
+  EXPECT_NE(p, nullptr);
+  if (!p) return nullptr;
+  OM_set_int(p, SKIN_PARMS::methodAttId, spec.method);
+  const std::string texts[3] = {std::to_string(spec.tolerance), "0.5", "0.01"};
+  for (int i = 0; i < 3; ++i) OM_set_pointer_elem(p, SKIN_PARMS::tolAttId, i, Exp(texts[i].c_str()));
+  OM_set_array_length(p, SKIN_PARMS::paramsAttId, static_cast<int>(spec.params.size()));
+  for (size_t i = 0; i < spec.params.size(); ++i)
+    OM_set_int_elem(p, SKIN_PARMS::paramsAttId, static_cast<int>(i), spec.params[i]);
+  OM_set_array_length(p, SKIN_PARMS::expsAttId, spec.n_exps);
+  for (size_t i = 0; i < spec.exps.size(); ++i)
+    OM_set_pointer_elem(p, SKIN_PARMS::expsAttId, static_cast<int>(i), Exp(std::to_string(spec.exps[i]).c_str()));
+  OM_set_short(p, SKIN_PARMS::senseAttId, static_cast<short>(SKIN_SENSE_new_labels | (spec.solid ? SKIN_SENSE_solid : 0)));
+  OM_set_byte(p, SKIN_PARMS::algorithm_versionAttId, static_cast<unsigned char>(spec.version));
+  SKIN_selections_s selections{};
+  FillSelection(selections.sections, spec.sections);
+  FillSelection(selections.guides, spec.guides);
+  for (CMP_profile_s* s : {&selections.orientation, &selections.scaling, &selections.spine}) CMP_create_cmp_profile(s);
+  SKIN_create_profile_objects(&selections, spec.tolerance, nullptr, p);
+  skin_free_selections(&selections);
+  return p;
+}
+
+int SkinPart::Create(const ParmsSpec& spec, FEATURE_RECORD** made) {
+  *made = nullptr;
+  SKIN_PARMS* p = Parms(spec);
+  int error = 0, new_body = 0;
+  {
+    Vorn::UndoMark<UNDO_WB_visible> mark("Create Skin");
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(FREC_create_frec(part, &record), 0);
+    FREC_set_type(record, "SKIN");
+    EXPECT_EQ(CM_include_frec(record, true), 0);
+    SKIN_create_feature(0, p, &record, &new_body, &error);
+    if (error == 0) {
+      mark.keep();
+      *made = record;
+      features.push_back(record->GetTag());
+    }
+  }
+  OM_delete_object(p);
+  return error;
+}
+
+tag_t SkinPart::Circle(const double centre[3], const double normal[3], double radius) {
+  // A frame with the normal as its z axis.
+  double z[3] = {normal[0], normal[1], normal[2]};
+  const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
+  for (double& c : z) c /= lz;
+  double x[3] = {1, 0, 0};
+  if (std::fabs(z[0]) > 0.9) x[0] = 0, x[1] = 1;
+  const double d = x[0] * z[0] + x[1] * z[1] + x[2] * z[2];
+  for (int i = 0; i < 3; ++i) x[i] -= d * z[i];
+  const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  for (double& c : x) c /= lx;
+  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  // Columns X, Y, Z.
+  const double m[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
+  tag_t matrix = 0, arc = 0;
+  EXPECT_EQ(ES_create_matrix_in_part(part, m, &matrix), 0);
+  const double values[6] = {0.0,
+                            2.0 * M_PI,
+                            centre[0] * x[0] + centre[1] * x[1] + centre[2] * x[2],
+                            centre[0] * y[0] + centre[1] * y[1] + centre[2] * y[2],
+                            centre[0] * z[0] + centre[1] * z[1] + centre[2] * z[2],
+                            radius};
+  EXPECT_EQ(ES_create_arc_in_part(part, values, matrix, &arc), 0);
+  return arc;
+}
+
+tag_t SkinPart::Line(const double start[3], const double end[3]) {
+  const double ends[6] = {start[0], start[1], start[2], end[0], end[1], end[2]};
+  tag_t line = 0;
+  EXPECT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  return line;
+}
+
+StringSpec SkinPart::Edge(const std::string& name, const double toward[3]) {
+  StringSpec s;
+  Vorn::EDGE_REFERENCE* eref = referenced.edge(name);
+  if (!eref) return s;
+  s.curves.push_back(eref->GetTag());
+  s.flags = CMP_STRING_open;
+  Vorn::CurveRecord c(evcrvu(static_cast<tag_t>(block.edge(name))));
+  double lim[2] = {0, 0}, a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+  if (c && evcrvp(c.get(), lim) == 0 && evcrve(c.get(), 0, lim[0], a) == 0 && evcrve(c.get(), 0, lim[1], b) == 0) {
+    const double along = (b[0] - a[0]) * toward[0] + (b[1] - a[1]) * toward[1] + (b[2] - a[2]) * toward[2];
+    if (along < 0) s.flags |= CMP_STRING_reversed;
+  }
+  return s;
+}
+
+}  // namespace skin_tests

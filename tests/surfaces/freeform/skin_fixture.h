@@ -1,0 +1,68 @@
+#pragma once
+// A millimetre part with a 100 x 60 x 40 block, its edge references, and
+// skin parameters and features made from strings of curves or edges.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "surfaces/freeform/skin.h"
+#include "vorn/SKIN_PARMS.h"
+
+namespace skin_tests {
+
+// One string: its curve tags and status bits.
+struct StringSpec {
+  std::vector<tag_t> curves;
+  int flags = 0;
+};
+
+struct ParmsSpec {
+  int cls = 0;
+  int method = 0;
+  std::vector<int> params;
+  int n_exps = 0;
+  std::vector<double> exps;  // values of the first entries
+  bool solid = false;
+  std::vector<StringSpec> sections, guides;
+  double tolerance = 0.01;
+  int version = 90;
+};
+
+// A selection of the strings (freed with CMP_free_cmp_profile).
+void FillSelection(CMP_profile_s& selection, const std::vector<StringSpec>& strings);
+
+// Kernel mass of a body: area of a sheet (mm^2) or volume of a solid (mm^3).
+double Amount(int body);
+int FaceCount(int body);
+// Face labels of the body's faces in face order (0 for a face without).
+std::vector<int> Labels(int body);
+
+class SkinPart : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Parameters not owned by a record; the test deletes them (Release).
+  Vorn::SKIN_PARMS* Parms(const ParmsSpec& spec);
+  // A skin feature of the parameters inside an undo mark, rolled back on
+  // failure; the parameters are deleted afterwards. Answers the code.
+  int Create(const ParmsSpec& spec, Vorn::FEATURE_RECORD** record);
+  tag_t Circle(const double centre[3], const double normal[3], double radius);
+  tag_t Line(const double start[3], const double end[3]);
+  // The edge reference of a named block edge, running from start towards end
+  // when forward (its string is reversed otherwise).
+  StringSpec Edge(const std::string& name, const double toward[3]);
+
+  fixtures::KernelBody block;
+  fixtures::ReferencedBody referenced;
+  std::vector<tag_t> features;
+};
+
+// Runs an update of the whole part; answers its code.
+int Update();
+
+}  // namespace skin_tests
