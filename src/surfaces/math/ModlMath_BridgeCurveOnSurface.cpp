@@ -514,8 +514,12 @@ void BridgeCurveOnSurface::MakePartitionsOfVector(const std::vector<int>& starts
   partitionFlags.clear();
   for (size_t i = 0; i + 1 < starts.size(); ++i) {
     const auto b = static_cast<std::ptrdiff_t>(starts[i]), e = static_cast<std::ptrdiff_t>(starts[i + 1]);
-    partitions.emplace_back(points.begin() + b, points.begin() + e);
-    partitionFlags.emplace_back(flags.begin() + b, flags.begin() + e);
+    partitions.emplace_back();
+    partitionFlags.emplace_back();
+    for (auto k = b; k < e; ++k) {
+      partitions.back().push_back(points[static_cast<size_t>(k)]);
+      partitionFlags.back().push_back(flags[static_cast<size_t>(k)]);
+    }
   }
 }
 
@@ -590,16 +594,22 @@ int BridgeCurveOnSurface::CreateBridgeSPCurve(const std::vector<Math::Point3>& g
   }
 
   // Densify: 98 fine samples before each sample that starts a new face.
-  std::vector<Math::Point3> dense = samples;
-  std::vector<int> denseFlags(samples.size(), 0);
-  for (size_t k = 1; k < changes.size(); ++k) {
-    const auto j = static_cast<size_t>(changes[k]);
-    std::vector<Math::Point3> fine;
-    std::vector<double> fineParameters;
-    MakeSamplePointsOnCurve(kSampleCount, parameters[j - 1], parameters[j], bridge.get(), fine, fineParameters);
-    const auto at = static_cast<std::ptrdiff_t>(j + (kSampleCount - 2) * (k - 1));
-    dense.insert(dense.begin() + at, fine.begin() + 1, fine.end() - 1);
-    denseFlags.insert(denseFlags.begin() + at, kSampleCount - 2, 1);
+  std::vector<Math::Point3> dense;
+  std::vector<int> denseFlags;
+  size_t next = 1;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (next < changes.size() && static_cast<size_t>(changes[next]) == i && i > 0) {
+      std::vector<Math::Point3> fine;
+      std::vector<double> fineParameters;
+      MakeSamplePointsOnCurve(kSampleCount, parameters[i - 1], parameters[i], bridge.get(), fine, fineParameters);
+      for (size_t f = 1; f + 1 < fine.size(); ++f) {
+        dense.push_back(fine[f]);
+        denseFlags.push_back(1);
+      }
+      ++next;
+    }
+    dense.push_back(samples[i]);
+    denseFlags.push_back(0);
   }
 
   // Fine pass: projected points and the runs on one face.
@@ -659,7 +669,8 @@ int BridgeCurveOnSurface::CreateBridgeSPCurve(const std::vector<Math::Point3>& g
       CalculateTangentOfParameterDomain(part.back(), face, endTangents.front(), t);
       if (!t.empty()) et.push_back(t);
     }
-    const Points interior(part.begin() + 1, part.end() - 1);
+    Points interior;
+    for (size_t i = 1; i + 1 < part.size(); ++i) interior.push_back(part[i]);
     const Curve fitted(part.size() == 2 ? CreateLine(part.front(), part.back())
                                         : CurveFittingWithEndConstraints(interior, part.front(), part.back(), st, et,
                                                                          kParameterFitTolerance));
