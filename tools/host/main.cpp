@@ -49,6 +49,7 @@
 #include "demo_section.h"
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
+#include "demo_surface_bridge.h"
 #include "demo_surface_math.h"
 #include "demo_text.h"
 #include "demo_tracing.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
   if (runDemoSurfaceMath(library.handle) != 0) return 1;
+  if (runDemoSurfaceBridge(library.handle) != 0) return 1;
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
