@@ -581,15 +581,25 @@ TEST_F(BridgeCurves, EveryKernelCallFailingInTurn) {
     fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, [&] { run(op); }, after);
   }
   // The bridges that project 100 samples (some 700 to 2500 calls, each
-  // sample's queries alike): every call fails in turn too, as a code.
+  // sample's queries alike, every run going on through all of them): their
+  // first and last calls fail in turn (the fits, the first samples' queries,
+  // the edge crossings, the per-face fits and the kernel curves made), as
+  // codes. Failing every call in turn takes over a quarter of an hour under
+  // the sanitizers.
   VXP_set_error_handler(nullptr);
   for (int index : {0, 3, 4}) {
-    SCOPED_TRACE(testing::Message() << "operation " << index);
     const auto& op = operations[index];
     const long calls = fixtures::count_kernel_calls([&] { run(op); });
     after(0);
-    ASSERT_GT(calls, 0);
-    fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, [&] { run(op); }, after);
+    const long window = 60;
+    ASSERT_GT(calls, 2 * window);
+    for (long k = 1; k <= calls; k = (k == window ? calls - window + 1 : k + 1)) {
+      SCOPED_TRACE(testing::Message() << "operation " << index << ", kernel call " << k);
+      VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
+      run(op);
+      VXT_fail_call(0, 0);
+      after(k);
+    }
   }
   KI_install_error_handler();
 }
