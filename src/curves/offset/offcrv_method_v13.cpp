@@ -77,11 +77,6 @@ struct WorkLists {
   WorkLists& operator=(const WorkLists&) = delete;
 };
 
-void Cross(const double a[3], const double b[3], double out[3]) {
-  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  for (int i = 0; i < 3; ++i) out[i] = r[i];
-}
-
 struct StringVectors {
   double point[3] = {0, 0, 0}, tangent[3] = {0, 0, 0}, normal[3] = {0, 0, 0}, direction[3] = {0, 0, 0};
 };
@@ -113,7 +108,7 @@ int StringVectorsOf(const std::vector<tag_t>& curves, int sense, StringVectors* 
   VEC3_unitize(v->tangent, kZeroTol, &length, v->tangent);
   const int result = StringNormal(curves, v);
   VEC3_unitize(v->normal, kZeroTol, &length, v->normal);
-  Cross(v->normal, v->tangent, v->direction);
+  Vorn::Math::cross(v->normal, v->tangent, v->direction);
   return result;
 }
 
@@ -136,7 +131,7 @@ int Setup(FEATURE_RECORD* record, OFFCRV_feature_parms* p, std::vector<tag_t>* i
       DirectionOf(p->offset_direction, v.normal);
       double length = 0.0;
       VEC3_unitize(v.normal, kZeroTol, &length, v.normal);
-      Cross(v.normal, v.tangent, v.direction);
+      Vorn::Math::cross(v.normal, v.tangent, v.direction);
       result = 0;
     }
     if (result) return result;
