@@ -106,6 +106,10 @@ TEST_F(BoundedPlaneBody, BoundariesOnTheBlock) {
   open.curves.pop_back();
   const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40}, c[3] = {100, 60, 60}, d[3] = {0, 60, 40};
   const StringSpec skew{{Line(a, b), Line(b, c), Line(c, d), Line(d, a)}, 0};
+  // A hole that no flattening makes planar: the sheet must not go without it.
+  StringSpec skew_hole = TopRectangle();
+  const double h[4][3] = {{30, 20, 40}, {70, 20, 40}, {70, 40, 45}, {30, 40, 40}};
+  for (int i = 0; i < 4; ++i) skew_hole.curves.push_back(Line(h[i], h[(i + 1) % 4]));
   struct Case {
     const char* name;
     StringSpec boundary;
@@ -118,6 +122,7 @@ TEST_F(BoundedPlaneBody, BoundariesOnTheBlock) {
       {"three top edges: an open boundary is not closed", open, 670973, 0, 1},
       {"a hole above the rectangle's plane", WithHole(10.0, 50.0), 670973, 0, 2},
       {"a skew quadrilateral", skew, 670973, 0, 1},
+      {"a skew hole in the rectangle", skew_hole, 670973, 0, 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
