@@ -16,6 +16,8 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "numerics/layouts.h"
+#include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/box_curve.h"
 #include "reckon/curve.h"
@@ -87,23 +89,16 @@ void OrientAlongChain(std::vector<BCURVE_DATA*>& pieces) {
 // Gives every pole the third coordinate of the first pole in the box frame
 // of the curve: the curve flattened onto the plane of its box.
 bool Flatten(BCURVE_DATA* bc, const double box[12]) {
-  double frame[9];
-  for (int r = 0; r < 2; ++r) {
-    const double* axis = box + 3 + 3 * r;
-    const double length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-    if (!(length > 1e-10)) return false;
-    for (int k = 0; k < 3; ++k) frame[3 * r + k] = axis[k] / length;
-  }
-  const double* x = frame;
-  const double* y = frame + 3;
-  double z[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  const double lz = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
-  if (!(lz > 1e-10)) return false;
-  for (int k = 0; k < 3; ++k) frame[6 + k] = z[k] / lz;
-  if (ev0940_x(bc, 0, frame, box, 1.0, 0) != 0) return false;
+  using Vorn::Math::Vector3;
+  const Vector3 first{box[3], box[4], box[5]}, second{box[6], box[7], box[8]};
+  Vector3 x, y, z;
+  if (!unit(first, 1e-10, &x) || !unit(second, 1e-10, &y) || !unit(cross(x, y), 1e-10, &z)) return false;
+  Vorn::Math::Orientation frame{};
+  for (int k = 0; k < 3; ++k) frame.x()[k] = xyz(x)[k], frame.y()[k] = xyz(y)[k], frame.z()[k] = xyz(z)[k];
+  if (ev0940_x(bc, 0, frame.m, box, 1.0, 0) != 0) return false;
   const double level = bc->poles[2] / bc->poles[3];
   for (int i = 0; i < bc->num_poles; ++i) bc->poles[4 * i + 2] = level * bc->poles[4 * i + 3];
-  return ev0940_x(bc, 1, frame, box, 1.0, 0) == 0;
+  return ev0940_x(bc, 1, frame.m, box, 1.0, 0) == 0;
 }
 
 // The bounded plane's parameters, or an internal error.
