@@ -282,7 +282,7 @@ int skin_planarize_boundary_loops(SKIN_PARMS* parms, int count, const unsigned* 
       for (unsigned c : gathered) UPDATE_log_entity_to_delete(static_cast<tag_t>(c));
       return 0;
     }
-    gathered.insert(gathered.end(), made.get(), made.get() + n);
+    for (int i = 0; i < n; ++i) gathered.push_back(made.get()[i]);
   }
   *new_curves = static_cast<unsigned*>(SM_alloc(sizeof(unsigned) * (gathered.empty() ? 1 : gathered.size())));
   for (size_t i = 0; i < gathered.size(); ++i) (*new_curves)[i] = gathered[i];
