@@ -1,6 +1,7 @@
-// The host's job for the free-form features: skin sheets and solids on a
-// block, a section edit applied by the update, and an edit that waits in the
-// saved part for the read-back process's update.
+// The host's job for the free-form features: skin sheets and solids and a
+// bounded plane with a hole on a block, a section edit applied by the
+// update, and an edit that waits in the saved part for the read-back
+// process's update.
 
 #include "demo_freeform.h"
 
@@ -41,6 +42,7 @@ struct Made {
   FEATURE_RECORD* ruled = nullptr;
   FEATURE_RECORD* loft = nullptr;
   FEATURE_RECORD* tube = nullptr;
+  FEATURE_RECORD* plane = nullptr;
 };
 
 // Area (mm^2) of a sheet or volume (mm^3) of a solid, with the word.
@@ -147,28 +149,33 @@ FEATURE_RECORD* createSkin(void* library, tag_t part, const char* cls, int kind,
   return record;
 }
 
-// The block edge whose two ends have the y and z given, as a string running +x.
-String topEdge(int body, double y, double z) {
+// The block edge whose two ends have coordinate k at value and z at z, as a
+// string running the way that coordinate does not stay.
+String blockEdge(int body, int k, double value, double z) {
   int n = 0, *edges = nullptr;
   check("edges of the block", VX_BODY_ask_edges(body, &n, &edges));
   String s;
+  const int along = k == 0 ? 1 : 0;
   for (int i = 0; i < n && s.curves.empty(); ++i) {
     OZ_CURVE_struct_s* c = evcrvu(static_cast<tag_t>(edges[i]));
     double lim[2], a[6], b[6];
     if (c && evcrvp(c, lim) == 0 && evcrve(c, 0, lim[0], a) == 0 && evcrve(c, 0, lim[1], b) == 0 &&
-        std::fabs(a[1] - y) < 1e-6 && std::fabs(b[1] - y) < 1e-6 && std::fabs(a[2] - z) < 1e-6 &&
+        std::fabs(a[k] - value) < 1e-6 && std::fabs(b[k] - value) < 1e-6 && std::fabs(a[2] - z) < 1e-6 &&
         std::fabs(b[2] - z) < 1e-6) {
       Vorn::EDGE_REFERENCE* eref = EREF_ask_eref_of_edge(edges[i]);
       if (!eref) host::fail("reference to a block edge", 1);
       s.curves.push_back(eref->GetTag());
-      s.flags = CMP_STRING_open | (b[0] < a[0] ? CMP_STRING_reversed : 0);
+      s.flags = CMP_STRING_open | (b[along] < a[along] ? CMP_STRING_reversed : 0);
     }
     evcrvf(c);
   }
   VX_MEMORY_free(edges);
-  if (s.curves.empty()) host::fail("the block edge at y, z", 1);
+  if (s.curves.empty()) host::fail("the block edge at the coordinates", 1);
   return s;
 }
+
+// The top edge running along x at the given y.
+String topEdge(int body, double y, double z) { return blockEdge(body, 1, y, z); }
 
 tag_t circle(tag_t part, const double centre[3], const double x[3], const double y[3], const double z[3], double r) {
   const double m[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
@@ -218,6 +225,13 @@ void job(void* library, const std::string& partFile) {
   made.tube = createSkin(library, part, "Vorn::FF_SWEPT_PARMS", 1, {1, 1, 1, 4, 1, 0, 0, 0}, 8, 1.0, true,
                          {{{circle(part, g0, ey, ez, ex, 5)}, CMP_STRING_planar}}, {{{guide}, CMP_STRING_open}});
   report("swept tube r 5 mm along a 100 mm line", made.tube);
+  String boundary;
+  for (const String& e : {topEdge(block, 0, 40), blockEdge(block, 0, 100, 40), topEdge(block, 60, 40),
+                          blockEdge(block, 0, 0, 40)})
+    boundary.curves.push_back(e.curves.front());
+  boundary.curves.push_back(circle(part, c1, ex, ey, ez, 10));
+  made.plane = createSkin(library, part, "Vorn::FF_BOUNDED_PLANE_PARMS", 5, {0}, 0, 1.0, false, {boundary}, {});
+  report("bounded plane on the top edges with a hole r 10 mm", made.plane);
   replaceSecond(library, made.ruled, topEdge(block, 60, 0));
   check("the update", UPDATE_do_update());
   const std::string edited = bodyText(made.ruled);
@@ -238,12 +252,13 @@ void readBack(void* library, const std::string& partFile) {
     const char* t = FREC_ask_type(static_cast<FEATURE_RECORD*>(o));
     if (t && std::string(t) == "SKIN") features.push_back(static_cast<FEATURE_RECORD*>(o));
   }
-  if (features.size() != 3) host::fail("the three skin features read back", 1);
+  if (features.size() != 4) host::fail("the four skin features read back", 1);
   for (FEATURE_RECORD* f : features) UPDATE_log_object_to_update(f);
   check("the update", UPDATE_do_update());
   report("free-form features read back and updated: ruled sheet, the waiting edit applied", features[0]);
   report("through-curves solid", features[1]);
   report("swept tube", features[2]);
+  report("bounded plane with a hole", features[3]);
   (void)library;
   host::dropKernelGeometry(read.file);
 }

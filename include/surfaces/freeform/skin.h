@@ -200,6 +200,35 @@ BRENFOLD_API void SKIN_create_cvmesh_body(Vorn::FEATURE_RECORD* record, int new_
                                           int* error);
 BRENFOLD_API void SKIN_create_tcurve_body(Vorn::FEATURE_RECORD* record, int new_labelling, int* body, int caps[2],
                                           int* error);
+// The bounded plane (kind 5): a planar sheet of one face bounded by the
+// closed loops of its boundary strings (the outer loop and its holes), made
+// again from the loops flattened within the distance tolerance when the
+// curves are planar only within it. Errors: 670973 no planar sheet (an open
+// or non-planar boundary, or more than one face); 671373 flattening failed;
+// 670178 the profile update (from version 76) or the edge labels failed;
+// 670057 curves the sheet service cannot use. The preview takes the
+// parameters alone: no plane rebuilt, no labels.
+BRENFOLD_API void SKIN_create_bplane_body(Vorn::FEATURE_RECORD* record, int* body, int* error);
+BRENFOLD_API void SKIN_create_bplane_preview_body(Vorn::SKIN_PARMS* parms, int* body, int* error);
+// Loops of a chain of boundary curves: a loop starts at each curve sharing
+// no end with the one before (within the distance tolerance); starts (room
+// for count + 1) gets 0, the loops' first indices and count. Answers the
+// loop count (also in *loop_count).
+BRENFOLD_API int skin_split_boundary_loops(Vorn::SKIN_PARMS* parms, int count, const unsigned* curves,
+                                           int* loop_count, int* starts);
+// Whether an end of one curve lies within the tolerance of an end of the other.
+BRENFOLD_API bool skin_curves_share_end(int curve1, int curve2, double tolerance);
+// One loop joined into a B-curve and flattened onto its plane when it is
+// planar within half the distance tolerance; the new curve entities, one
+// per curve, in *new_curves (SM_free; the caller queues them for
+// deletion). Answers their number, 0 when the loop is not planar or does
+// not join (*status the joiner's). An open loop is never closed: only a
+// gap within the tolerance is. The _loops form flattens loop by loop and
+// gives no curves when any loop gives none.
+BRENFOLD_API int skin_planarize_boundary(Vorn::SKIN_PARMS* parms, int count, const unsigned* curves,
+                                         unsigned** new_curves, int* status);
+BRENFOLD_API int skin_planarize_boundary_loops(Vorn::SKIN_PARMS* parms, int count, const unsigned* curves,
+                                               unsigned** new_curves, int* status);
 BRENFOLD_API void SKIN_cre_preview_body_from_parms(Vorn::FEATURE_RECORD* record, Vorn::SKIN_PARMS* parms, int* body,
                                                    int* error);
 BRENFOLD_API int skin_map_sweep_error(int status);

@@ -3,6 +3,7 @@
 
 #include "docshape/skin_engines.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -197,16 +198,25 @@ int AttributeDefinition(const char* name, int owner_class) {
 
 constexpr const char* kEdgeLabel = "SKIN_edge_label";
 
+// The body's edges when the kernel knows the body; false otherwise.
+bool BodyEdges(int body, int* n, Vorn::KernelArray<int>& edges) {
+  logical alive = false;
+  if (body == 0 || VX_ENTITY_is(body, &alive) != 0 || !alive) return false;
+  return Vorn::Error::KernelCode([&] { return VX_BODY_ask_edges(body, n, edges.out()); }) == 0;
+}
+
+// Gives the edge the label unless it has one; false when the kernel refuses.
+bool SetEdgeLabel(int attdef, int edge, int label) {
+  if (SKIN_ask_edge_label(edge) != 0) return true;
+  int attrib = 0;
+  return VX_ATTRIB_create_empty(edge, attdef, &attrib) == 0 && VX_ATTRIB_set_ints(attrib, 0, 1, &label) == 0;
+}
+
 void LabelEdges(int body, int* code) {
   *code = 0;
-  logical alive = false;
-  if (body == 0 || VX_ENTITY_is(body, &alive) != 0 || !alive) {
-    *code = 1;
-    return;
-  }
   int n = 0;
   Vorn::KernelArray<int> edges;
-  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_edges(body, &n, edges.out()); }) != 0) {
+  if (!BodyEdges(body, &n, edges)) {
     *code = 1;
     return;
   }
@@ -215,14 +225,65 @@ void LabelEdges(int body, int* code) {
     *code = 1;
     return;
   }
-  for (int i = 0; i < n; ++i) {
-    if (SKIN_ask_edge_label(edges[i]) != 0) continue;
-    int attrib = 0;
-    const int label = i + 1;
-    if (VX_ATTRIB_create_empty(edges[i], attdef, &attrib) != 0 || VX_ATTRIB_set_ints(attrib, 0, 1, &label) != 0) {
+  for (int i = 0; i < n; ++i)
+    if (!SetEdgeLabel(attdef, edges[i], i + 1)) {
       *code = 1;
       return;
     }
+}
+
+// Labels each edge of a planar sheet with 1 + the position of the boundary
+// curve it runs along: the curve whose end points are the edge's, within
+// the tolerance (part units), the first one not taken when several are.
+void LabelBoundaryEdges(int n_curves, const tag_t* curves, int body, double tolerance, int* status) {
+  *status = 0;
+  int n = 0;
+  Vorn::KernelArray<int> edges;
+  const int attdef = AttributeDefinition(kEdgeLabel, VX_CLASS_edge);
+  if (n_curves < 1 || !curves || !BodyEdges(body, &n, edges) || attdef == 0) {
+    *status = 1;
+    return;
+  }
+  std::vector<std::array<double, 6>> ends(static_cast<size_t>(n_curves));
+  for (int i = 0; i < n_curves; ++i)
+    if (em20(curves[i], ends[static_cast<size_t>(i)].data(), ends[static_cast<size_t>(i)].data() + 3) != 0) {
+      *status = 1;
+      return;
+    }
+  const double tol2 = tolerance * tolerance;
+  const auto near = [tol2](const double* a, const double* b) {
+    double d = 0.0;
+    for (int k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
+    return d <= tol2;
+  };
+  std::vector<bool> taken(static_cast<size_t>(n_curves), false);
+  for (int e = 0; e < n; ++e) {
+    int curve = 0, curve_class = 0;
+    VX_VECTOR_s kernel_ends[2];
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    if (Vorn::Error::KernelCode([&] {
+          return VX_EDGE_ask_geometry(edges[e], true, &curve, &curve_class, kernel_ends, &interval, &sense);
+        }) != 0) {
+      *status = 1;
+      return;
+    }
+    double a[3], b[3];
+    const VX_VECTOR_s& s = kernel_ends[0];
+    const VX_VECTOR_s& t = kernel_ends[1];
+    const double values[6] = {s.x, s.y, s.z, t.x, t.y, t.z};
+    for (int k = 0; k < 3; ++k) a[k] = values[k] * pxsfac[1], b[k] = values[3 + k] * pxsfac[1];
+    int found = -1;
+    for (int i = 0; i < n_curves && found < 0; ++i) {
+      const double* c = ends[static_cast<size_t>(i)].data();
+      if (!taken[static_cast<size_t>(i)] && ((near(a, c) && near(b, c + 3)) || (near(a, c + 3) && near(b, c))))
+        found = i;
+    }
+    if (found < 0 || !SetEdgeLabel(attdef, edges[e], found + 1)) {
+      *status = 1;
+      return;
+    }
+    taken[static_cast<size_t>(found)] = true;
   }
 }
 
@@ -470,6 +531,15 @@ bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance)
 void SKIN_label_tcurve_edges(LOFT*, int body, double, int* code) { LabelEdges(body, code); }
 void SKIN_label_swept_edges(SKIN_IN*, int body, double, int* code) { LabelEdges(body, code); }
 void SKIN_label_swept_edges_2(SKIN_IN*, int body, double, int* code) { LabelEdges(body, code); }
+
+void SKIN_label_bplane_edges(int n, const tag_t* curves, int body, double tolerance, int* status) {
+  int dummy = 0;
+  LabelBoundaryEdges(n, curves, body, tolerance, status ? status : &dummy);
+}
+
+void SKIN_label_bplane_edges_01(const void*, int n, const tag_t* curves, int body, double tolerance, int* status) {
+  SKIN_label_bplane_edges(n, curves, body, tolerance, status);
+}
 
 int SKIN_ask_edge_label(int edge) {
   int attdef = 0;

@@ -1,5 +1,5 @@
-// Wire bodies of curve entities for sweeping, and a stable order of kernel
-// edges.
+// Wire bodies of curve entities for sweeping, planar sheets bounded by loops
+// of curves, and a stable order of kernel edges.
 
 #include "docshape/sweep_scribe.h"
 
@@ -44,9 +44,98 @@ bool sweep_edge_points(int edge, double out[9]) {
   return true;
 }
 
+// Kernel B-curves of the curve entities; false when one has no geometry.
+bool sweep_kernel_curves(int count, const tag_t* curves, Vorn::ScratchEntities& kernel_curves) {
+  for (int i = 0; i < count; ++i) {
+    const Vorn::CurveRecord record(evcrvu(curves[i]));
+    int failed = 1;
+    const Vorn::BCurveData data(record ? em0960(record.get(), 1, &failed) : nullptr);
+    int bcurve = 0;
+    if (!data || failed != 0 || kfp_bcurve_to_kernel(data.get(), &bcurve) != 0 || !bcurve) return false;
+    kernel_curves.add(bcurve);
+  }
+  return true;
+}
+
+// Loop starts of a chain: a new loop at each curve sharing no end with the
+// one before.
+std::vector<int> sweep_chain_loops(int count, const tag_t* curves, double tolerance) {
+  std::vector<int> starts{0};
+  double previous[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    double ends[6] = {0, 0, 0, 0, 0, 0};
+    em20(curves[i], ends, ends + 3);
+    if (i > 0) {
+      bool shared = false;
+      for (int a = 0; a < 2 && !shared; ++a)
+        for (int b = 0; b < 2 && !shared; ++b) {
+          double d = 0.0;
+          for (int k = 0; k < 3; ++k) d += (previous[3 * a + k] - ends[3 * b + k]) * (previous[3 * a + k] - ends[3 * b + k]);
+          shared = d <= tolerance * tolerance;
+        }
+      if (!shared) starts.push_back(i);
+    }
+    for (int k = 0; k < 6; ++k) previous[k] = ends[k];
+  }
+  starts.push_back(count);
+  return starts;
+}
+
 }  // namespace
 
 extern "C" {
+
+int SWEEP_scribe_curves_01(logical, logical, int count, const tag_t* curves, int loop_count, const int* starts,
+                           int* body, int* face, int* edge_list, int* error) {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = 0;
+  for (int* out : {body, face, edge_list})
+    if (out) *out = 0;
+  if (count < 1 || !curves || !body || !face || !edge_list) return *error = SWEEP_SCRIBE_bad_input;
+  std::vector<int> loops;
+  if (loop_count >= 1 && starts) {
+    loops.assign(starts, starts + loop_count + 1);
+    if (loops.front() != 0 || loops.back() != count) return *error = SWEEP_SCRIBE_bad_input;
+    for (int k = 0; k < loop_count; ++k)
+      if (loops[static_cast<size_t>(k) + 1] <= loops[static_cast<size_t>(k)]) return *error = SWEEP_SCRIBE_bad_input;
+  } else {
+    loops = sweep_chain_loops(count, curves, srfc1[0]);
+  }
+  Vorn::ScratchEntities kernel_curves;
+  if (!sweep_kernel_curves(count, curves, kernel_curves)) return *error = SWEEP_SCRIBE_bad_curve;
+  Vorn::ScratchEntity sheet;
+  int made_face = 0;
+  const int code = Vorn::Error::KernelCode([&] {
+    return VX_CURVE_make_sheet_planar(count, kernel_curves.entities().data(), nullptr,
+                                      static_cast<int>(loops.size()) - 1, loops.data(), srfc1[0] * pxsfac[0],
+                                      sheet.out(), &made_face);
+  });
+  if (code == VX_ERROR_open_loop) return *error = SWEEP_SCRIBE_open_loop;
+  if (code == VX_ERROR_not_planar) return *error = SWEEP_SCRIBE_not_planar;
+  if (code != 0 || !sheet || !made_face) return *error = SWEEP_SCRIBE_no_sheet;
+  int n_edges = 0;
+  Vorn::KernelArray<int> edges;
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_edges(made_face, &n_edges, edges.out()); }) != 0)
+    return *error = SWEEP_SCRIBE_no_sheet;
+  const int list = sweep_scribe_list(std::vector<int>(edges.get(), edges.get() + n_edges));
+  if (!list) return *error = SWEEP_SCRIBE_no_sheet;
+  *edge_list = list;
+  *face = made_face;
+  *body = sheet.release();
+  return 0;
+}
+
+int SWEEP_ask_cm_error(int status, int, int) {
+  switch (status) {
+    case 0: return 0;
+    case SWEEP_SCRIBE_open_loop:
+    case SWEEP_SCRIBE_not_planar:
+    case SWEEP_SCRIBE_no_sheet:
+    case SWEEP_SCRIBE_no_wire: return 1070013;
+    default: return 670057;
+  }
+}
 
 int SWEEP_scribe_curves(logical, logical sheet, int count, const tag_t* curves, int* body, int* edge_list,
                         int* curve_list, int* vertex_list, int* error) {
@@ -58,15 +147,7 @@ int SWEEP_scribe_curves(logical, logical sheet, int count, const tag_t* curves, 
   if (sheet || count < 1 || !curves || !body || !edge_list || !curve_list || !vertex_list)
     return *error = SWEEP_SCRIBE_bad_input;
   Vorn::ScratchEntities kernel_curves;
-  for (int i = 0; i < count; ++i) {
-    const Vorn::CurveRecord record(evcrvu(curves[i]));
-    int failed = 1;
-    const Vorn::BCurveData data(record ? em0960(record.get(), 1, &failed) : nullptr);
-    int bcurve = 0;
-    if (!data || failed != 0 || kfp_bcurve_to_kernel(data.get(), &bcurve) != 0 || !bcurve)
-      return *error = SWEEP_SCRIBE_bad_curve;
-    kernel_curves.add(bcurve);
-  }
+  if (!sweep_kernel_curves(count, curves, kernel_curves)) return *error = SWEEP_SCRIBE_bad_curve;
   Vorn::ScratchEntity wire;
   Vorn::KernelArray<int> edges;
   const double tolerance = srfc1[0] * pxsfac[0];

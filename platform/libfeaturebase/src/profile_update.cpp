@@ -9,6 +9,7 @@
 
 #include "featurebase/cmp.h"
 #include "featurebase/references.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "internal.h"
 #include "ledger/ki.h"
@@ -76,5 +77,26 @@ tag_t CMP_ask_updated_snapshot(tag_t reference, FEATURE_RECORD* record, const do
   return 0;
 }
 
+int CMP_ask_snapshot_list(int list, FEATURE_RECORD* record, int* n, tag_t** curves) {
+  *n = 0;
+  *curves = nullptr;
+  int count = 0;
+  if (!list || KI_colist(list, &count) != 0 || count <= 0) return 0;
+  std::vector<int> entries(static_cast<size_t>(count));
+  if (KI_gtinli(list, 1, count, entries.data()) != 0) return 0;
+  std::vector<tag_t> found;
+  for (int entry : entries) {
+    int code = 0;
+    const tag_t tag = static_cast<tag_t>(entry);
+    const tag_t curve = record ? CMP_ask_updated_snapshot(tag, record, nullptr, &code)
+                               : CMP_ask_curve_snapshot(tag, nullptr, false, -1.0, &code);
+    if (curve == 0) return code ? code : CMP_ERR_not_a_curve;
+    found.push_back(curve);
+  }
+  *curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * found.size()));
+  for (size_t i = 0; i < found.size(); ++i) (*curves)[i] = found[i];
+  *n = static_cast<int>(found.size());
+  return 0;
+}
 
 }  // extern "C"

@@ -207,8 +207,7 @@ void skin_create_body(FEATURE_RECORD* record, int new_labelling, int caps[2], in
     case 2: SKIN_create_cvmesh_body(record, new_labelling, &body, caps, error); break;
     case 3:
     case 4: SKIN_create_tcurve_body(record, new_labelling, &body, caps, error); break;
-    // The bounded plane's builder is not part of this library yet.
-    case 5: *error = SKIN_ERR_body_failed; return;
+    case 5: SKIN_create_bplane_body(record, &body, error); break;
     default: ERROR_raise(kCreFeatureSource, __LINE__, 0, "Unknown skin type = %d ", skin::Kind(p));
   }
   if (*error) return;

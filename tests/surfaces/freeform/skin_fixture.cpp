@@ -15,7 +15,9 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "vorn/SKIN_PARMS.h"
+#include "fixtures/kernel_faults.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 
 namespace skin_tests {
 
@@ -50,7 +52,43 @@ std::vector<int> Labels(int body) {
   return labels;
 }
 
+int ToolBody(FEATURE_RECORD* record) { return FREC_ask_tool_body(record); }
+SKIN_PARMS* ParmsOf(FEATURE_RECORD* record) { return static_cast<SKIN_PARMS*>(FREC_ask_parms(record)); }
+
 int Update() { return UPDATE_do_update(); }
+
+int FailEachCall(const std::function<int()>& operation) {
+  const std::string before = fixtures::dump_all();
+  int error = 0;
+  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "Count", &error);
+  const long first = VXT_call_count();
+  EXPECT_EQ(operation(), 0);
+  const long calls = VXT_call_count() - first;
+  UNDO_WB_undo_to_mark(mark, "Count");
+  UNDO_WB_delete_mark(mark, "Count");
+  int failed = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k << " of " << calls);
+    mark = UNDO_WB_set_mark(UNDO_WB_invisible, "Fault", &error);
+    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
+    int code = -1;
+    try {
+      code = operation();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "raised instead of a code: " << e.what();
+    }
+    VXT_fail_call(0, 0);
+    if (code != 0) ++failed;
+    UNDO_WB_undo_to_mark(mark, "Fault");
+    UNDO_WB_delete_mark(mark, "Fault");
+    if (fixtures::dump_all() != before) {
+      ADD_FAILURE() << "state differs after roll-back";
+      break;
+    }
+  }
+  return failed;
+}
+
 
 void SkinPart::SetUp() {
   ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,18 @@ class SkinPart : public fixtures::MillimetrePart {
   std::vector<tag_t> features;
 };
 
+// The record's tool body and parameters.
+int ToolBody(Vorn::FEATURE_RECORD* record);
+Vorn::SKIN_PARMS* ParmsOf(Vorn::FEATURE_RECORD* record);
+
 // Runs an update of the whole part; answers its code.
 int Update();
+
+// Runs the operation once to count its kernel calls (and takes it back),
+// then with each of them failing in turn inside an undo mark: a failure
+// comes back as a code (a retried call may let the operation succeed), and
+// the roll-back leaves part and kernel exactly as before. Answers the
+// number of runs that failed.
+int FailEachCall(const std::function<int()>& operation);
 
 }  // namespace skin_tests

@@ -77,8 +77,6 @@ ParmsSpec Swept(StringSpec section, StringSpec guide, bool solid) {
 StringSpec Closed(tag_t curve) { return StringSpec{{curve}, CMP_STRING_planar}; }
 StringSpec Open(tag_t curve) { return StringSpec{{curve}, CMP_STRING_open}; }
 
-int ToolBody(FEATURE_RECORD* record) { return FREC_ask_tool_body(record); }
-SKIN_PARMS* ParmsOf(FEATURE_RECORD* record) { return static_cast<SKIN_PARMS*>(FREC_ask_parms(record)); }
 
 class SkinFeature : public SkinPart {};
 
@@ -253,43 +251,6 @@ TEST_F(SkinFeature, DamagedStashChangesNothing) {
   UPDATE_log_object_to_update(record);
   EXPECT_EQ(Update(), 0) << "the repaired stash applies";
   EXPECT_EQ(OM_vask_array_length(p, SKIN_PARMS::paramsAttId), n);
-}
-
-// Runs the operation once to count its kernel calls (and takes it back),
-// then with each of them failing in turn inside an undo mark: a failure
-// comes back as a code (a retried call may let the operation succeed), and
-// the roll-back leaves part and kernel exactly as before. Answers the
-// number of runs that failed.
-int FailEachCall(const std::function<int()>& operation) {
-  const std::string before = fixtures::dump_all();
-  int error = 0;
-  UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "Count", &error);
-  const long first = VXT_call_count();
-  EXPECT_EQ(operation(), 0);
-  const long calls = VXT_call_count() - first;
-  UNDO_WB_undo_to_mark(mark, "Count");
-  UNDO_WB_delete_mark(mark, "Count");
-  int failed = 0;
-  for (long k = 1; k <= calls; ++k) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k << " of " << calls);
-    mark = UNDO_WB_set_mark(UNDO_WB_invisible, "Fault", &error);
-    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
-    int code = -1;
-    try {
-      code = operation();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "raised instead of a code: " << e.what();
-    }
-    VXT_fail_call(0, 0);
-    if (code != 0) ++failed;
-    UNDO_WB_undo_to_mark(mark, "Fault");
-    UNDO_WB_delete_mark(mark, "Fault");
-    if (fixtures::dump_all() != before) {
-      ADD_FAILURE() << "state differs after roll-back";
-      break;
-    }
-  }
-  return failed;
 }
 
 // Every kernel call of a creation and of an update failing in turn: the

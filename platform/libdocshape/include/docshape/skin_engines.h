@@ -169,6 +169,15 @@ bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance)
 void SKIN_label_tcurve_edges(LOFT* input, int body, double tolerance, int* code);
 void SKIN_label_swept_edges(SKIN_IN* input, int body, double tolerance, int* code);
 void SKIN_label_swept_edges_2(SKIN_IN* input, int body, double tolerance, int* code);
+// Edge labels of a bounded-plane sheet from its boundary curves: each edge
+// gets 1 + the position of the curve it runs along (the curve whose end
+// points are the edge's within the tolerance, part units) unless it has a
+// label. *status 0, or 1 when the body is unknown, a curve has no ends or an
+// edge runs along none of the curves (edges before it keep their labels).
+// The parameters of the _01 form are accepted as callers pass them.
+void SKIN_label_bplane_edges(int n_curves, const tag_t* curves, int body, double tolerance, int* status);
+void SKIN_label_bplane_edges_01(const void* parms, int n_curves, const tag_t* curves, int body, double tolerance,
+                                int* status);
 // The label of an edge set by the labellers: 0 when it has none.
 int SKIN_ask_edge_label(int edge);
 

@@ -38,6 +38,15 @@ int CMP_update_frec_profile(logical renew, int mode, Vorn::FEATURE_RECORD* recor
 // gone, CMP_ERR_not_a_curve otherwise); else *result is 0.
 tag_t CMP_ask_updated_snapshot(tag_t reference, Vorn::FEATURE_RECORD* record, const double* tolerances, int* result);
 
+// The curves the record evaluates for the entries of an int list (libledger,
+// e.g. the curve references of profiles), in list order: each entry as
+// CMP_ask_updated_snapshot gives it for the record, or as
+// CMP_ask_curve_snapshot gives it for no record when record is null. *curves
+// a new array (SM_free; null when none) of *n tags. Returns 0, or the code
+// of the first entry without a curve (*n 0, *curves null); an empty or
+// unknown list gives no curves and 0.
+int CMP_ask_snapshot_list(int list, Vorn::FEATURE_RECORD* record, int* n, tag_t** curves);
+
 
 }  // extern "C"
 

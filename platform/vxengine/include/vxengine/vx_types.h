@@ -158,6 +158,8 @@ enum VX_ERROR_e {
   VX_ERROR_attached_geom = 1203,        // geometry used by topology cannot be deleted alone
   VX_ERROR_not_a_unit_vector = 5019,
   VX_ERROR_out_of_memory = 1204,
+  VX_ERROR_open_loop = 1205,            // curves of a boundary loop that do not close
+  VX_ERROR_not_planar = 1206,           // boundary loops in no common plane
 };
 
 enum VX_ERROR_severity_e {
