@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "featurebase/feature_record.h"
 #include "foundry/memory.h"
 #include "numerics/bspline_basis.h"
 #include "numerics/dense.h"
@@ -254,5 +255,11 @@ void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuil
 }
 
 int MODL_refit_get_rb_status(void) { return g_status; }
+
+void MODL_refit_log_warning_to_frec(const REBUILD_data_s*, Vorn::FEATURE_RECORD* record, int, bool) {
+  if (!record || g_status == 0) return;
+  const int code = g_status == 1 ? 672029 : 672031;
+  FREC_log_diagnostic(record, code, "surface rebuild outside its tolerance", false, 1);
+}
 
 }  // extern "C"
