@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "docshape/skin_engines.h"
+#include "featurebase/board.h"
+#include "featurebase/boolean.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
+#include "ledger/undo.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/holders.h"
@@ -194,6 +199,73 @@ TEST_F(ConstrainedBuild, EveryKernelCallFailingInTurn) {
     return code;
   });
   EXPECT_GT(failed, 0);
+}
+
+// Creation from values: a new body of its own reference, the record in
+// the history, the logged solid entity handed out, and the sheet tangent to
+// the top face; joining a current body that does not exist is refused.
+class ConstrainedCreation : public ConstrainedBuild {
+ protected:
+  int Create(int sign, const char* face, FEATURE_RECORD** record, unsigned* solid) {
+    SKIN_selections_s s{};
+    StringSpec far;
+    far.curves = {far_line};
+    far.flags = CMP_STRING_open;
+    FillSelection(s.sections, {Edge("top back", kAlongEdge), far});
+    for (CMP_profile_s* p : {&s.guides, &s.spine, &s.orientation, &s.scaling}) CMP_create_cmp_profile(p);
+    const Vorn::UString tols[3] = {"0.01", "0.5", "0.01"};
+    const Vorn::UString exps[6] = {"0", "0", "0", "0", "0", "0"};
+    int params[7] = {1, 1, 2, 3, 0, 0, 0};
+    unsigned faces[1] = {entities[face]};
+    int counts[2] = {1, 0}, types[2] = {1, 0};
+    double factors[2] = {1.0, 1.0};
+    int error = -1;
+    SKIN_CONSTR_create_frec(3, sign, tols, params, exps, &s.sections, &s.guides, &s.spine, &s.orientation,
+                            &s.scaling, 0, faces, counts, types, 0, factors, 4, nullptr, solid, record, &error);
+    skin_free_selections(&s);
+    if (*record) features.push_back((*record)->GetTag());
+    return error;
+  }
+};
+
+TEST_F(ConstrainedCreation, NewBodyTangentToTheFace) {
+  FEATURE_RECORD* record = nullptr;
+  unsigned solid = 0;
+  ASSERT_EQ(Create(0, "top", &record, &solid), 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(FREC_ask_type(record), "THRU_CURVE");
+  EXPECT_FALSE(FREC_is_not_added_yet(record));
+  const int body = FREC_ask_tool_body(record);
+  ASSERT_NE(body, 0);
+  Vorn::BREF* bref = FREC_ask_bref(record);
+  ASSERT_NE(bref, nullptr);
+  EXPECT_EQ(BREF_ask_current_bref(0), bref);
+  EXPECT_EQ(BREF_ask_kvtag_of_bref(bref), body);
+  tag_t logged = 0;
+  EXPECT_TRUE(is_solid_logged(body, &logged));
+  EXPECT_EQ(static_cast<tag_t>(solid), logged);
+  EXPECT_NEAR(std::fabs(SheetNormalAt(body, VX_VECTOR_s{50e-3, 60e-3, 40e-3}).z), 1.0, 1e-6);
+}
+
+TEST_F(ConstrainedCreation, RefusalsAnswerTheirCodes) {
+  FEATURE_RECORD* record = nullptr;
+  unsigned solid = 7;
+  // No current body to join.
+  EXPECT_EQ(Create(1, "top", &record, &solid), FEATBASE_ERR_no_target);
+  EXPECT_EQ(solid, 0u);
+  // A constraint face off the section.
+  EXPECT_EQ(Create(0, "bottom", &record, &solid), 670077);
+  // Parameters of another class, or not the record's.
+  int error = 0;
+  SKIN_CONSTR_create_frec_with_parms(0, nullptr, nullptr, &record, &error);
+  EXPECT_EQ(error, 690000);
+  FEATURE_RECORD* other = Record({"top"}, 1);
+  FEATURE_RECORD* owner = Record({"top"}, 1);
+  const Vorn::UString tols[3] = {"0.01", "0.5", "0.01"};
+  SKIN_CONSTR_load_parms(other, static_cast<C*>(FREC_ask_parms(owner)), 3, tols, nullptr, nullptr, 0, nullptr, 0,
+                         nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, 4, nullptr,
+                         &error);
+  EXPECT_EQ(error, 690000);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ BSURF_DATA* MODL_refit_split_rb_bs(const BSURF_DATA* bs, const REBUILD_data_s* r
 // options and texts pointer are copied, the result area is left as fresh
 // had it. Null arguments are ignored.
 void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuild);
+// Checks a rebuild record before it is stored: 0 when each direction's
+// method is 0 to 2 and, with a method, its degree 1 to 24 and its segment
+// count 1 to 200; 1 otherwise (and for null). Nothing is changed.
+int MODL_refit_validate_rb_data(const REBUILD_data_s* rebuild);
 // The status of the last refit (0 before any).
 int MODL_refit_get_rb_status(void);
 // Logs the last refit's failure to keep its tolerance (status 1) on the
