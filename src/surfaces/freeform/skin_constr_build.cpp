@@ -66,24 +66,10 @@ double Doubles(const OM_object_t* p, const Vorn::OM::AttributeId& a, int i) {
 
 int SlotCount(int kind) { return kind == 3 ? 2 : kind == 2 ? 4 : 0; }
 
-// Table A: status of the through-curves engine.
+// Table A, status of the through-curves engine: the constrained statuses,
+// then those the unconstrained loft shares.
 int MapTcurve(int status) {
   switch (status) {
-    case 0: case 20: return 0;
-    case 1: return 670944;
-    case 2: return 670941;
-    case 3: return 670942;
-    case 5: return 670949;
-    case 6: return 670952;
-    case 7: return 670953;
-    case 8: return 670954;
-    case 9: return 670947;
-    case 10: return 670943;
-    case 11: return 670938;
-    case 13: return 670986;
-    case 19: return 670989;
-    case 21: return 670422;
-    case 22: return 670057;
     case 23: return 670077;
     case 24: return 670380;
     case 25: return 671072;
@@ -93,27 +79,16 @@ int MapTcurve(int status) {
     case 222: return 672032;
     case 333: return 672030;
     case 444: case 672031: return 672031;
-    default: return kNoTcurveBody;
+    default: return skin_map_loft_error(status, false);
   }
 }
 
-// Table B: status of the curve-mesh engine; -2 builds with the rebuild warning.
+// Table B, status of the curve-mesh engine, likewise; 10 is success and -2
+// builds with the rebuild warning.
 int MapCvmesh(int status, bool* warned) {
   switch (status) {
-    case 0: case 10: case 20: return 0;
+    case 10: return 0;
     case -2: *warned = true; return 0;
-    case 1: return 670936;
-    case 2: return 670937;
-    case 3: return 670941;
-    case 4: return 670944;
-    case 5: return 670945;
-    case 6: return 670946;
-    case 7: return 670947;
-    case 11: return 670985;
-    case 12: return 670984;
-    case 13: return 670952;
-    case 21: return 670422;
-    case 22: return 670057;
     case 23: return 670077;
     case 24: return 670380;
     case 25: return 671051;
@@ -126,7 +101,7 @@ int MapCvmesh(int status, bool* warned) {
     case 222: return 672032;
     case 333: return 672030;
     case 444: return 672031;
-    default: return kNoCvmeshBody;
+    default: return skin_map_cvmesh_error(status);
   }
 }
 

@@ -102,6 +102,18 @@ void SetRefit(SKIN_CONSTR_feature_parms* p, const REBUILD_data_s* rebuild) {
   if (refit != p->do_refit) OM_set_pointer(p, C::do_refitAttId, refit);
 }
 
+// The kind's expressions, one constant per text ("0" without texts).
+int SetExpressions(SKIN_CONSTR_feature_parms* p, int kind, const Vorn::UString* exps) {
+  const int n = SKIN_ask_exp_size(kind);
+  OM_set_array_length(p, C::expsAttId, n);
+  for (int i = 0; i < n; ++i) {
+    Vorn::EXP_expression* e = nullptr;
+    if (const int code = Constant(exps ? exps[i].c_str() : "0", &e)) return code;
+    OM_set_pointer_elem(p, C::expsAttId, i, e);
+  }
+  return 0;
+}
+
 void SetParams(SKIN_CONSTR_feature_parms* p, int kind, const int* params) {
   const int n = SKIN_ask_param_size(kind);
   OM_set_array_length(p, C::paramsAttId, n);
@@ -180,13 +192,7 @@ void SKIN_CONSTR_create_frec(int kind, int sign, const Vorn::UString tolerances[
     SKIN_create_profile_objects(&selections, EXP_ask_value_of_exp(tol[0]), nullptr, p);
     for (int i = 0; i < 5; ++i)
       if (!given[i]) CMP_free_cmp_profile(slots[i]);
-    const int n_exps = SKIN_ask_exp_size(kind);
-    OM_set_array_length(p, C::expsAttId, n_exps);
-    for (int i = 0; i < n_exps; ++i) {
-      Vorn::EXP_expression* e = nullptr;
-      if (const int code = Constant(exps ? exps[i].c_str() : "0", &e)) return code;
-      OM_set_pointer_elem(p, C::expsAttId, i, e);
-    }
+    if (const int code = SetExpressions(p, kind, exps)) return code;
     if (const int code = SetConstraintValues(p, kind, solid != 0, entities, counts, types, lead, factors, numi))
       return code;
     CMP_fix_up_frec_snapshot(made);
@@ -265,13 +271,7 @@ void SKIN_CONSTR_load_parms(FEATURE_RECORD* record, Vorn::SKIN_CONSTR_feature_pa
       OM_set_pointer_elem(p, C::expsAttId, i, nullptr);
       if (e && OM_count_referencing_top_objects(e, 0) == 0) EXP_delete_exp(e);
     }
-    const int n_exps = SKIN_ask_exp_size(kind);
-    OM_set_array_length(p, C::expsAttId, n_exps);
-    for (int i = 0; i < n_exps; ++i) {
-      Vorn::EXP_expression* e = nullptr;
-      if (const int code = Constant(exps ? exps[i].c_str() : "0", &e)) return code;
-      OM_set_pointer_elem(p, C::expsAttId, i, e);
-    }
+    if (const int code = SetExpressions(p, kind, exps)) return code;
     for (int i = 0; i < 3; ++i) {
       auto* e = static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(p, C::tolAttId, i));
       const char* text = tolerances ? tolerances[i].c_str() : "";
