@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepFill_Filling.hxx>
+#include <GC_MakeSegment.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "vxengine/vx.h"
+#include "vxengine/vx_skin.h"
 
 namespace {
 
@@ -247,6 +251,57 @@ BENCHMARK(RangeCurve_kernel)->Arg(8)->Arg(64);
 BENCHMARK(RangeCurve_direct)->Arg(8)->Arg(64);
 BENCHMARK(RangeSurf_kernel);
 BENCHMARK(RangeSurf_direct);
+// A loft from the edge y = 0.06 of the plane sheet z = 0.04 (x 0 to 0.1)
+// to the line y = 0.1, z = 0.02, tangent to the sheet along its first
+// section: through the kernel, and as a fill of the same four-sided
+// boundary with the first side tangent to the sheet's face.
+const gp_Pnt kLoftCorners[4] = {gp_Pnt(0, 0.06, 0.04), gp_Pnt(0.1, 0.06, 0.04), gp_Pnt(0.1, 0.1, 0.02),
+                                gp_Pnt(0, 0.1, 0.02)};
+
+void ConstrainedLoft_kernel(benchmark::State& st) {
+  const VX_VECTOR_s rectangle[4] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.06, 0}, {0, 0.06, 0}};
+  const VX_AXIS2_sf_s basis{{0, 0, 0.04}, {0, 0, 1}, {1, 0, 0}};
+  int sheet = 0;
+  VX_BODY_create_sheet_planar(4, rectangle, &basis, &sheet);
+  std::vector<double> a = {0, 0.06, 0.04, 0.1, 0.06, 0.04}, b = {0, 0.1, 0.02, 0.1, 0.1, 0.02};
+  std::vector<double> knots = {0, 1};
+  std::vector<int> mults = {2, 2};
+  const VX_BCURVE_sf_s first{1, 2, 3, false, a.data(), 0, 2, mults.data(), knots.data(), 0, false, false, 0};
+  const VX_BCURVE_sf_s last{1, 2, 3, false, b.data(), 0, 2, mults.data(), knots.data(), 0, false, false, 0};
+  const VX_SKIN_section_s sections[2] = {{1, &first, false, false, {0, 0, 0}}, {1, &last, false, false, {0, 0, 0}}};
+  VX_BODY_make_lofted_o_s options = VX_BODY_make_lofted_o_m;
+  options.ends[0] = {sheet, VX_SKIN_continuity_tangent_c, 1.0};
+  for (auto _ : st) {
+    VX_SKIN_result_s made{};
+    if (VX_BODY_make_lofted(2, sections, &options, &made) != 0) st.SkipWithError("loft refused");
+    st.PauseTiming();
+    VX_ENTITY_delete(1, &made.body);
+    VX_SKIN_result_r_f(&made);
+    st.ResumeTiming();
+  }
+  VX_ENTITY_delete(1, &sheet);
+}
+
+void ConstrainedLoft_direct(benchmark::State& st) {
+  BRepBuilderAPI_MakePolygon rectangle(gp_Pnt(0, 0, 0.04), gp_Pnt(0.1, 0, 0.04), gp_Pnt(0.1, 0.06, 0.04),
+                                       gp_Pnt(0, 0.06, 0.04), true);
+  const TopoDS_Face support = BRepBuilderAPI_MakeFace(rectangle.Wire(), true).Face();
+  TopoDS_Edge sides[4];
+  for (int i = 0; i < 4; ++i)
+    sides[i] = BRepBuilderAPI_MakeEdge(GC_MakeSegment(kLoftCorners[i], kLoftCorners[(i + 1) % 4]).Value()).Edge();
+  for (auto _ : st) {
+    BRepFill_Filling fill;
+    fill.Add(sides[0], support, GeomAbs_G1, true);
+    for (int i = 1; i < 4; ++i) fill.Add(sides[i], GeomAbs_C0, true);
+    fill.Build();
+    if (!fill.IsDone()) st.SkipWithError("fill refused");
+    benchmark::DoNotOptimize(fill.Face());
+  }
+}
+
+BENCHMARK(ConstrainedLoft_kernel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConstrainedLoft_direct)->Unit(benchmark::kMicrosecond);
+
 void BodySizes(benchmark::internal::Benchmark* b) {
   for (int n = 250; n <= 4000; n *= 2) b->Arg(n);
   b->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "featurebase/feature_record.h"
 #include "foundry/memory.h"
 #include "numerics/bspline_basis.h"
 #include "numerics/dense.h"
@@ -253,6 +254,22 @@ void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuil
   std::swap(out.max_segments[0], out.max_segments[1]);
 }
 
+int MODL_refit_validate_rb_data(const REBUILD_data_s* rebuild) {
+  if (!rebuild) return 1;
+  const RebuildView& r = view(rebuild);
+  auto direction = [](int method, int degree, int segments) {
+    if (method < 0 || method > 2) return false;
+    return method == 0 || (degree >= 1 && degree <= 24 && segments >= 1 && segments <= 200);
+  };
+  return direction(r.method[0], r.u_degree, r.u_segments) && direction(r.method[1], r.v_degree, r.v_segments) ? 0 : 1;
+}
+
 int MODL_refit_get_rb_status(void) { return g_status; }
+
+void MODL_refit_log_warning_to_frec(const REBUILD_data_s*, Vorn::FEATURE_RECORD* record, int, bool) {
+  if (!record || g_status == 0) return;
+  const int code = g_status == 1 ? 672029 : 672031;
+  FREC_log_diagnostic(record, code, "surface rebuild outside its tolerance", false, 1);
+}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
+#include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -47,7 +48,7 @@ static_assert(sizeof(SKIN_OUT) == 88 && offsetof(SKIN_OUT, caps) == 40 && offset
 
 namespace {
 
-enum Status { kDone = 0, kNotBuilt = 4, kBadString = 5, kBadInput = 8, kKernel = 9 };
+enum Status { kDone = 0, kNotBuilt = 4, kBadString = 5, kBadInput = 8, kKernel = 9, kNoConstraintFace = 23 };
 
 // --- the error report --------------------------------------------------------
 struct ReportEntry {
@@ -196,6 +197,40 @@ int AttributeDefinition(const char* name, int owner_class) {
   return attdef;
 }
 
+// The through-curves engine: a loft through the sections, its end sections
+// held to the constraint sheets as asked.
+void Loft(LOFT* input, const VX_SKIN_end_constraint_s ends[2], SKIN_OUT* output, int* status) {
+  *status = kBadInput;
+  if (!input || !output) return;
+  ClearOutput(output);
+  const int n = input->num_sections + (input->extra_section ? 1 : 0);
+  if (n < 2 || !input->sections) return;
+  std::vector<StringForms> strings(static_cast<size_t>(n));
+  std::vector<VX_SKIN_section_s> sections;
+  for (int i = 0; i < n; ++i) {
+    if (!ReadString(input->sections[i], strings[i])) {
+      k43_error_write_int_array(1, 1, &i);
+      *status = kBadString;
+      return;
+    }
+    sections.push_back(strings[i].section);
+  }
+  VX_BODY_make_lofted_o_s options = VX_BODY_make_lofted_o_m;
+  options.ruled = input->option3 == 1;
+  options.solid = input->closed != 0;
+  options.tolerance = input->tolerances[0] * pxsfac[0];
+  options.ends[0] = ends[0];
+  options.ends[1] = ends[1];
+  VX_SKIN_result_s made{};
+  const int code = Kernel([&] { return VX_BODY_make_lofted(n, sections.data(), &options, &made); });
+  if (code != 0) {
+    *status = code == VX_ERROR_general_failure ? kNotBuilt : code == VX_ERROR_not_on_surf ? kNoConstraintFace : kKernel;
+    return;
+  }
+  Fill(output, made);
+  *status = kDone;
+}
+
 constexpr const char* kEdgeLabel = "SKIN_edge_label";
 
 // The body's edges when the kernel knows the body; false otherwise.
@@ -327,33 +362,44 @@ void k43_error_ask_entry(int i, int* kind, int* n, const int** values) {
 int k43skin_single_at_mid_status(void) { return 0; }
 
 void k43loft(LOFT* input, SKIN_OUT* output, int* status) {
+  const VX_SKIN_end_constraint_s none[2] = {{0, 0, 1.0}, {0, 0, 1.0}};
+  Loft(input, none, output, status);
+}
+
+void k43tcurve_top2(LOFT* input, const int* sheets, const int* continuities, int, const double* factors, int,
+                    SKIN_OUT* output, int* status) {
   *status = kBadInput;
-  if (!input || !output) return;
-  ClearOutput(output);
-  const int n = input->num_sections + (input->extra_section ? 1 : 0);
-  if (n < 2 || !input->sections) return;
-  std::vector<StringForms> strings(static_cast<size_t>(n));
-  std::vector<VX_SKIN_section_s> sections;
-  for (int i = 0; i < n; ++i) {
-    if (!ReadString(input->sections[i], strings[i])) {
-      k43_error_write_int_array(1, 1, &i);
-      *status = kBadString;
+  if (!input || !output || !continuities) return;
+  VX_SKIN_end_constraint_s ends[2] = {{0, 0, 1.0}, {0, 0, 1.0}};
+  for (int e = 0; e < 2; ++e) {
+    if (continuities[e] < 0 || continuities[e] > 2 || (continuities[e] != 0 && (!sheets || sheets[e] == 0))) return;
+    ends[e] = {continuities[e] != 0 ? sheets[e] : 0, continuities[e],
+               factors && factors[e] > 0.0 ? factors[e] : 1.0};
+  }
+  Loft(input, ends, output, status);
+}
+
+void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continuities, const double* factors,
+                   SKIN_OUT* output, int* status) {
+  *status = kBadInput;
+  if (!input || !output || !continuities) return;
+  // Each constrained end's face as a sheet of its own, for the engine's time.
+  Vorn::ScratchEntity sheets[2];
+  int tags[2] = {0, 0};
+  for (int e = 0; e < 2; ++e) {
+    if (continuities[e] == 0) continue;
+    const int face = faces && faces[e] ? ASSO_ask_kv_tag_of_fref(faces[e]) : 0;
+    if (face == 0) {
+      *status = kNoConstraintFace;
       return;
     }
-    sections.push_back(strings[i].section);
+    if (Kernel([&] { return VX_FACE_make_sheet_body(1, &face, sheets[e].out()); }) != 0) {
+      *status = kKernel;
+      return;
+    }
+    tags[e] = sheets[e].get();
   }
-  VX_BODY_make_lofted_o_s options = VX_BODY_make_lofted_o_m;
-  options.ruled = input->option3 == 1;
-  options.solid = input->closed != 0;
-  options.tolerance = input->tolerances[0] * pxsfac[0];
-  VX_SKIN_result_s made{};
-  const int code = Kernel([&] { return VX_BODY_make_lofted(n, sections.data(), &options, &made); });
-  if (code != 0) {
-    *status = code == VX_ERROR_general_failure ? kNotBuilt : kKernel;
-    return;
-  }
-  Fill(output, made);
-  *status = kDone;
+  k43tcurve_top2(input, tags, continuities, 0, factors, 2, output, status);
 }
 
 void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
@@ -520,6 +566,23 @@ void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
   *status = kDone;
 }
 
+void k43cvmesh_top2(CVMESH* input, const int*, const int* continuities, int, int, SKIN_OUT* output, int* status) {
+  *status = kBadInput;
+  if (!input || !output || !continuities) return;
+  for (int i = 0; i < 4; ++i)
+    if (continuities[i] != 0) {
+      // Continuity to faces across a mesh boundary is not built here.
+      ClearOutput(output);
+      *status = kNotBuilt;
+      return;
+    }
+  k43cvmesh(input, output, status);
+}
+
+void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE**, const int* continuities, SKIN_OUT* output, int* status) {
+  k43cvmesh_top2(input, nullptr, continuities, 0, 4, output, status);
+}
+
 bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance) {
   double precision = 0.0;
   if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_precision(edge, &precision); }) != 0) return false;
@@ -529,6 +592,7 @@ bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance)
 }
 
 void SKIN_label_tcurve_edges(LOFT*, int body, double, int* code) { LabelEdges(body, code); }
+void SKIN_label_cvmesh_edges(CVMESH*, int body, double, int* code) { LabelEdges(body, code); }
 void SKIN_label_swept_edges(SKIN_IN*, int body, double, int* code) { LabelEdges(body, code); }
 void SKIN_label_swept_edges_2(SKIN_IN*, int body, double, int* code) { LabelEdges(body, code); }
 

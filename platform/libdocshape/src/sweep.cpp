@@ -1,10 +1,13 @@
 // Sweep queries of a host without swept features, with the record of what
-// was asked.
+// was asked, and the body-type check of swept and skin bodies.
 
 #include "docshape/sweep.h"
 
 #include <cstddef>
 #include <string_view>
+
+#include "foundry/errors.h"
+#include "ledger/ki.h"
 
 namespace {
 
@@ -58,6 +61,13 @@ bool SWEEP_is_rev_dummy_fref(OM_object_t* object) {
 
 void SWEEP_ask_rev_profile_normal(Vorn::FEATURE_RECORD* record, double*) {
   Record("SWEEP_ask_rev_profile_normal"sv, record);
+}
+
+void SWEEP_check_body_type(int body, int solid, int* report) {
+  int type = 0;
+  const bool known = body != 0 && Vorn::Error::KernelCode([&] { return KI_enbyty(body, &type); }) == 0;
+  const int answer = !known ? 2 : ((type == 5601) == (solid != 0)) ? 0 : 1;
+  if (report) *report = answer;
 }
 
 }  // extern "C"

@@ -324,6 +324,16 @@ tag_t CMP_ask_curve_snapshot(tag_t reference, FEATURE_RECORD* record, bool creat
   return has ? reference : 0;
 }
 
+int CMP_fix_up_frec_snapshot_tol(FEATURE_RECORD* record, logical, logical, double) {
+  CMP_fix_up_frec_snapshot(record);
+  return 0;
+}
+
+int CMP_snapshot_set_curve_tol(FEATURE_RECORD* record, logical, double) {
+  CMP_fix_up_frec_snapshot(record);
+  return 0;
+}
+
 int CMP_fix_up_frec_snapshot(FEATURE_RECORD* record) {
   if (!Vorn::fb::Record(record)) return 0;
   const bool asleep = SUP_is_feature_suppressed(record);

@@ -15,6 +15,25 @@
 #include "vxengine/vx_imprint.h"
 
 namespace vx {
+
+void put_tracking(const std::vector<Track>& tracks, VX_TOPOL_track_r_s* tracking) {
+  if (!tracking) return;
+  VX_TOPOL_track_s* records = alloc_array<VX_TOPOL_track_s>(tracks.size());
+  for (size_t i = 0; i < tracks.size(); ++i) records[i] = VX_TOPOL_track_s{0, 0, nullptr, nullptr, 0, nullptr};
+  // Published whole or not at all: the record is complete before the caller sees it.
+  VX_TOPOL_track_r_s made{static_cast<int>(tracks.size()), records};
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    const Track& t = tracks[i];
+    records[i].track = t.type;
+    records[i].n_original_topols = static_cast<int>(t.originals.size());
+    records[i].original_topols = copy_array(t.originals);
+    records[i].original_classes = copy_array(t.classes);
+    records[i].n_product_topols = static_cast<int>(t.products.size());
+    records[i].product_topols = copy_array(t.products);
+  }
+  *tracking = made;
+}
+
 namespace {
 
 // Unit normal of the face's surface at the point nearest to p; false where
@@ -92,29 +111,6 @@ void set_imprint_report(const std::vector<int>& touching_edges) {
   Report& r = report_of(report_handle(VX_REPORT_imprint_name));
   r.items.clear();
   if (!touching_edges.empty()) r.items.emplace_back(VX_REPORT_item_touching_c, touching_edges);
-}
-
-struct Track {
-  int type = VX_track_type_create_c;
-  std::vector<int> originals, classes, products;
-};
-
-void put_tracking(const std::vector<Track>& tracks, VX_TOPOL_track_r_s* tracking) {
-  if (!tracking) return;
-  VX_TOPOL_track_s* records = alloc_array<VX_TOPOL_track_s>(tracks.size());
-  for (size_t i = 0; i < tracks.size(); ++i) records[i] = VX_TOPOL_track_s{0, 0, nullptr, nullptr, 0, nullptr};
-  // Published whole or not at all: the record is complete before the caller sees it.
-  VX_TOPOL_track_r_s made{static_cast<int>(tracks.size()), records};
-  for (size_t i = 0; i < tracks.size(); ++i) {
-    const Track& t = tracks[i];
-    records[i].track = t.type;
-    records[i].n_original_topols = static_cast<int>(t.originals.size());
-    records[i].original_topols = copy_array(t.originals);
-    records[i].original_classes = copy_array(t.classes);
-    records[i].n_product_topols = static_cast<int>(t.products.size());
-    records[i].product_topols = copy_array(t.products);
-  }
-  *tracking = made;
 }
 
 // Tags of edges of a body's index that the shapes are (the old edges a section runs along).

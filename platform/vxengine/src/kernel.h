@@ -186,6 +186,14 @@ void need(const T* p) {
   if (!p) fail(VX_ERROR_bad_value);
 }
 
+// One tracking record being gathered, and its publication as a caller-freed
+// result (published whole or not at all; nothing when tracking is null).
+struct Track {
+  int type = VX_track_type_create_c;
+  std::vector<int> originals, classes, products;
+};
+void put_tracking(const std::vector<Track>& tracks, VX_TOPOL_track_r_s* tracking);
+
 // --- firewall ---------------------------------------------------------------------
 // Every entry point runs its body through guard(): fault injection, for writing
 // calls an internal mark that is rolled back on failure, conversion of OCCT and

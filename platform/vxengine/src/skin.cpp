@@ -6,6 +6,7 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <BRep_Builder.hxx>
 #include <Law_Constant.hxx>
 #include <Law_Linear.hxx>
@@ -20,6 +21,8 @@
 namespace vx {
 
 Handle(Geom_BSplineCurve) bcurve_from_form(const VX_BCURVE_sf_s& f);
+TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, const VX_SKIN_end_constraint_s ends[2],
+                              double tolerance);
 
 namespace {
 
@@ -36,6 +39,17 @@ TopoDS_Wire wire_of(const VX_SKIN_section_s& s) {
   TopoDS_Wire w = mw.Wire();
   if (s.reversed) w.Reverse();
   return w;
+}
+
+// A section chain as one B-curve, running as the section runs.
+Handle(Geom_BSplineCurve) curve_of(const VX_SKIN_section_s& s, double tolerance) {
+  if (s.is_point || s.n_curves < 1 || !s.curves) fail(VX_ERROR_bad_value);
+  GeomConvert_CompCurveToBSplineCurve chain(bcurve_from_form(s.curves[0]));
+  for (int i = 1; i < s.n_curves; ++i)
+    if (!chain.Add(bcurve_from_form(s.curves[i]), std::max(tolerance, kOccTol), true)) fail(VX_ERROR_bad_value);
+  Handle(Geom_BSplineCurve) c = chain.BSplineCurve();
+  if (s.reversed) c->Reverse();
+  return c;
 }
 
 // Tags of the body's faces other than the caps, in kernel order.
@@ -111,6 +125,16 @@ int VX_BODY_make_lofted(int n_sections, const VX_SKIN_section_s* sections, const
     need(sections);
     need(options);
     if (n_sections < 2) fail(VX_ERROR_bad_value);
+    if (options->o_t_version >= 2 && (options->ends[0].continuity != 0 || options->ends[1].continuity != 0)) {
+      const double tolerance = tol_or(options->tolerance);
+      std::vector<Handle(Geom_BSplineCurve)> curves;
+      for (int i = 0; i < n_sections; ++i) curves.push_back(curve_of(sections[i], tolerance));
+      result->body = make_body(constrained_loft(curves, options->ends, tolerance));
+      const int caps[2] = {0, 0};
+      const std::vector<int> faces = lateral_faces(result->body, caps);
+      publish(faces, {static_cast<int>(faces.size())}, result);
+      return;
+    }
     BRepOffsetAPI_ThruSections loft(options->solid, options->ruled, tol_or(options->tolerance));
     for (int i = 0; i < n_sections; ++i) {
       const VX_SKIN_section_s& s = sections[i];

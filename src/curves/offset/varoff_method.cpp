@@ -17,6 +17,7 @@
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/edge_labels.h"
@@ -356,9 +357,13 @@ int CreateSteps(VAROFF_data_t* data, FEATURE_RECORD** record) {
   }
   OM_set_byte(p, V::algorithm_versionAttId, version);
   OM_set_logical(p, V::m_IsReverseDirectionAttId, data->reverse_direction != 0);
-  if (const int code = CM_apply_frec(*record, true)) return code;
+  int body = 0;
+  if (const int code = CreateBody(*record, 0, &body)) return code;
+  FREC_set_tool_body(*record, body);
   BREF_set_current_bref(bref);
-  return 0;
+  int error = 0;
+  boolean_feature(1, *record, 1, 0, 1, nullptr, &error);
+  return error;
 }
 
 }  // namespace

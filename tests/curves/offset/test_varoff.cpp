@@ -217,6 +217,26 @@ TEST_F(VariableOffset, CornerPointsOfLaterVersions) {
 
 namespace {
 
+// The creation adds the sheet through the feature core as a body of its own:
+// the record is in the history, its reference current and holding the sheet.
+TEST_F(VariableOffset, CreationAddsTheSheetAsANewBody) {
+  const double d[4] = {10, 10, 10, 10};
+  int error = -1;
+  FEATURE_RECORD* r = Create(Data(d), &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_FALSE(FREC_is_not_added_yet(r));
+  EXPECT_GT(FREC_ask_time_stamp(r), 0);
+  Vorn::BREF* bref = FREC_ask_bref(r);
+  ASSERT_NE(bref, nullptr);
+  EXPECT_EQ(BREF_ask_current_bref(part), bref);
+  EXPECT_EQ(BREF_ask_kvtag_of_bref(bref), FREC_ask_tool_body(r));
+  EXPECT_EQ(FREC_ask_error(r), 0);
+}
+
+}  // namespace
+
+namespace {
+
 // The sheet is the body of a body reference the record makes: the part's
 // current one, with a partition of its own that holds the sheet, following
 // the sheet on update; a record without it cannot be rebuilt.

@@ -12,6 +12,9 @@
 #include "reckon/surface.h"
 
 struct REBUILD_data_s;
+namespace Vorn {
+class FEATURE_RECORD;
+}
 
 extern "C" {
 
@@ -32,6 +35,16 @@ BSURF_DATA* MODL_refit_split_rb_bs(const BSURF_DATA* bs, const REBUILD_data_s* r
 // options and texts pointer are copied, the result area is left as fresh
 // had it. Null arguments are ignored.
 void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuild);
+// Checks a rebuild record before it is stored: 0 when each direction's
+// method is 0 to 2 and, with a method, its degree 1 to 24 and its segment
+// count 1 to 200; 1 otherwise (and for null). Nothing is changed.
+int MODL_refit_validate_rb_data(const REBUILD_data_s* rebuild);
 // The status of the last refit (0 before any).
 int MODL_refit_get_rb_status(void);
+// Logs the last refit's failure to keep its tolerance (status 1) on the
+// feature as the rebuild warning 672029 (672031 for any other non-zero
+// status); nothing when the status is 0 or there is no record. The flags
+// are accepted as callers pass them.
+void MODL_refit_log_warning_to_frec(const REBUILD_data_s* rebuild, Vorn::FEATURE_RECORD* record, int flag,
+                                    bool unused);
 }

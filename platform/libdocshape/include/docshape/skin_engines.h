@@ -19,6 +19,10 @@
 #include "foundry/types.h"
 #include "reckon/law_fit.h"
 
+namespace Vorn {
+class FACE_REFERENCE;
+}
+
 struct REBUILD_data_s;
 
 extern "C" {
@@ -137,6 +141,30 @@ void SKIN_OUT_free(SKIN_OUT* output);
 void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status);
 void k43loft(LOFT* input, SKIN_OUT* output, int* status);
 void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status);
+// Through curves with the first and the last section held to constraint
+// sheets: continuities[e] (e = 0 first, 1 last; 0 none, 1 tangency, 2
+// curvature) to sheets[e], the cross tangent factors[e] mean span lengths
+// long (1 when null or not positive). The first two slots of sheets and
+// continuities are read (sheets may be null when neither asks a
+// continuity); count and the direction argument are accepted, the cross
+// direction being always normal to the section within the sheet. Status as the other engines, and 23 for
+// a constrained section that does not lie on its sheet (or, for
+// k43tcurve_top, a face reference without a face). The sheets stay the
+// caller's. k43tcurve_top takes each constrained end's face reference and
+// makes a sheet of its face for the engine's time.
+void k43tcurve_top2(LOFT* input, const int* sheets, const int* continuities, int direction, const double* factors,
+                    int count, SKIN_OUT* output, int* status);
+void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continuities, const double* factors,
+                   SKIN_OUT* output, int* status);
+// The curve mesh with its boundary strings (slots: first and last primary,
+// first and last cross) held to sheets: this engine builds the mesh when no
+// slot asks a continuity (the four continuities 0; count accepted), and
+// answers 4 (not built, no body) when one does: continuity to faces across
+// a mesh boundary is not built. k43cvmesh_top takes face references.
+void k43cvmesh_top2(CVMESH* input, const int* sheets, const int* continuities, int direction, int count,
+                    SKIN_OUT* output, int* status);
+void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE** faces, const int* continuities, SKIN_OUT* output,
+                   int* status);
 // One section along one guide (fixed orientation, constant scale); out1 the
 // body, out2 its face count, out3 a new array (SM_alloc'd, caller frees) of
 // out2 pointers to one-int face tags, out4 a new array of the out2 face
@@ -167,6 +195,7 @@ bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance)
 // label (owner, 1 + its position in the body's edge order) unless it has
 // one. *code 0, or 1 for a body the kernel does not know.
 void SKIN_label_tcurve_edges(LOFT* input, int body, double tolerance, int* code);
+void SKIN_label_cvmesh_edges(CVMESH* input, int body, double tolerance, int* code);
 void SKIN_label_swept_edges(SKIN_IN* input, int body, double tolerance, int* code);
 void SKIN_label_swept_edges_2(SKIN_IN* input, int body, double tolerance, int* code);
 // Edge labels of a bounded-plane sheet from its boundary curves: each edge

@@ -17,6 +17,10 @@ enum DOCSHAPE_error_e {
 
 extern "C" {
 
+// Whether the body's type agrees with the solid flag: *report 0 when a
+// solid is a solid (5601) and a non-solid no solid, 1 otherwise, 2 for no
+// body. Callers may ignore the report.
+void SWEEP_check_body_type(int body, int solid, int* report);
 // Whether the feature is a sweep: false.
 logical SWEEP_is_a_sweep_frec(Vorn::FEATURE_RECORD* record);
 // Whether the feature is a revolved sweep: false.

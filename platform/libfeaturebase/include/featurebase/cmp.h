@@ -41,6 +41,12 @@ void CMP_delete_snapshot(Vorn::CM_reference* reference, Vorn::FEATURE_RECORD* re
 // while the record is suppressed and is awake otherwise. Returns how many
 // snapshots took a new curve.
 int CMP_fix_up_frec_snapshot(Vorn::FEATURE_RECORD* record);
+// The same refresh for callers that name a curve tolerance (part units):
+// snapshots are exact copies of their edges' curves, so the tolerance and
+// flags are accepted and the refresh is CMP_fix_up_frec_snapshot's. Codes:
+// 0 (the refreshed count is not reported).
+int CMP_fix_up_frec_snapshot_tol(Vorn::FEATURE_RECORD* record, logical all, logical wake, double tolerance);
+int CMP_snapshot_set_curve_tol(Vorn::FEATURE_RECORD* record, logical all, double tolerance);
 
 // 1 when the curves lie in one plane within 1e-5 (collinear curves included).
 int CMP_ask_curves_coplanar(int n_curves, const tag_t* curves);

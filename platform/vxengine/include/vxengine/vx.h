@@ -63,6 +63,14 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
 // Imprints the intersection of the two bodies on the target (and on the tool).
 // Tags of faces that are not split stay; a split face keeps its tag on one piece.
 int VX_BODY_imprint_body(int target, int tool, const VX_BODY_imprint_body_o_s* options, VX_imprint_r_s* result);
+// Combines the target with the tools (unite, subtract or intersect). The
+// target keeps its tag and takes the first piece of the result; further
+// pieces are new bodies, listed after it in bodies (caller frees). The tools
+// are consumed. Faces the operation changed or removed are tracked (may be
+// null). An empty result fails with VX_ERROR_no_intersection and changes
+// nothing.
+int VX_BODY_boolean_2(int target, int n_tools, const int* tools, const VX_BODY_boolean_o_s* options, int* n_bodies,
+                      int** bodies, VX_TOPOL_track_r_s* tracking);
 // Replaces the surface of every face of a sheet by the given surface; the face
 // tags stay. The array lists the faces changed.
 int VX_BODY_embed_in_surf(int sheet, int surf, double tolerance, int* n_faces, int** faces);

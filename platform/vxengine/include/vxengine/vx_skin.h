@@ -33,18 +33,38 @@ typedef struct VX_SKIN_result_s {
 // Frees the arrays and zero-fills the record; a zero-filled record is accepted.
 void VX_SKIN_result_r_f(VX_SKIN_result_s* result);
 
+// Continuity of a loft's end section to the faces of a sheet it lies on:
+// none, tangency (the loft's surface has the sheet's tangent plane along
+// the section) or curvature (also its normal curvature across the section).
+enum {
+  VX_SKIN_continuity_none_c = 0,
+  VX_SKIN_continuity_tangent_c = 1,
+  VX_SKIN_continuity_curvature_c = 2,
+};
+typedef struct VX_SKIN_end_constraint_s {
+  int sheet;       // sheet body the section lies on, 0 none
+  int continuity;  // VX_SKIN_continuity_*_c
+  double factor;   // length of the cross tangent, in units of the loft's mean span length
+} VX_SKIN_end_constraint_s;
+
 typedef struct VX_BODY_make_lofted_o_s {
-  int o_t_version;   // 1
+  int o_t_version;   // 2
   logical ruled;     // planar (ruled) faces between consecutive sections
   logical solid;     // closed sections make a solid with two caps
   double tolerance;  // fitting tolerance, metres
+  VX_SKIN_end_constraint_s ends[2];  // at the first and the last section
 } VX_BODY_make_lofted_o_s;
-#define VX_BODY_make_lofted_o_m { 1, false, false, 1e-5 }
+#define VX_BODY_make_lofted_o_m { 2, false, false, 1e-5, {{0, 0, 1.0}, {0, 0, 1.0}} }
 
 // A body through n >= 2 sections in order (a point section only first or
 // last). A smooth loft has one row of faces, a ruled one a row per span.
-// Codes: VX_ERROR_bad_value (fewer than two sections, an empty chain, a bad
-// standard form), VX_ERROR_general_failure (the loft cannot be built).
+// With an end constraint the loft is one face of a cubic B-surface through
+// the sections (u along them, v across) whose cross derivatives at the
+// constrained ends follow the sheet: a sheet, never ruled or solid, and no
+// point sections. Codes: VX_ERROR_bad_value (fewer than two sections, an
+// empty chain, a bad standard form, a point section or a non-sheet with a
+// constraint), VX_ERROR_not_on_surf (a constrained section off its sheet),
+// VX_ERROR_general_failure (the loft cannot be built).
 int VX_BODY_make_lofted(int n_sections, const VX_SKIN_section_s* sections, const VX_BODY_make_lofted_o_s* options,
                         VX_SKIN_result_s* result);
 

@@ -426,6 +426,19 @@ typedef struct VX_BODY_imprint_body_o_s {
 } VX_BODY_imprint_body_o_s;
 #define VX_BODY_imprint_body_o_m { 3, false, false, nullptr, 22780, 22790, 22780, 22790 }
 
+// Booleans: the function and a fuzzy tolerance (0: the kernel's precision).
+enum VX_boolean_function_e {
+  VX_boolean_unite_c = 15901,
+  VX_boolean_subtract_c = 15902,
+  VX_boolean_intersect_c = 15903,
+};
+typedef struct VX_BODY_boolean_o_s {
+  int o_t_version;
+  int function;  // VX_boolean_*_c
+  double tolerance;
+} VX_BODY_boolean_o_s;
+#define VX_BODY_boolean_o_m { 1, VX_boolean_unite_c, 0.0 }
+
 typedef struct VX_BODY_transform_o_s {
   int o_t_version;
   logical allow_disjoint;

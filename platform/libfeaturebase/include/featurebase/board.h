@@ -1,0 +1,20 @@
+#pragma once
+// The model's body bookkeeping: which kernel bodies have a body entity of
+// the work part, logging a new one, and processing what changed.
+
+#include "featurebase/types.h"
+
+extern "C" {
+
+// Whether the kernel body has a body entity in the work part; *solid, when
+// given, the entity (0 when none).
+logical is_solid_logged(int body, tag_t* solid);
+// Gives the kernel body a body entity of the work part (its own when it has
+// one) and answers it in *solid; *solid 0 for no body or no work part. body
+// is read only.
+void log_wb_solid(int* body, tag_t* solid);
+// Processes the bodies changed since the last call: this host shows no
+// bodies, so nothing is waiting and the call does nothing.
+void process_wb_board(void);
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+#pragma once
+// Adding a feature's body to the model, and turning a feature into a plain
+// body feature. Each call runs inside its own undo mark: a failure leaves
+// records, body references and kernel bodies as they were.
+
+#include "featurebase/feature_record.h"
+#include "foundry/om.h"
+
+extern "C" {
+
+// Operations of boolean_feature.
+enum FEATBASE_boolean_e {
+  FEATBASE_BOOLEAN_unite = 1,
+  FEATBASE_BOOLEAN_subtract = 2,
+  FEATBASE_BOOLEAN_intersect = 3,
+};
+
+enum FEATBASE_boolean_error_e {
+  FEATBASE_ERR_no_body = 5560007,    // the feature's tool body is no live kernel body
+  FEATBASE_ERR_no_target = 5560008,  // no current body reference with a live body to combine with
+};
+
+// Adds the record's tool body to the model. With include non-zero a record
+// not yet in the history is included; with apply non-zero the family's
+// apply and create-body callbacks (mode 1) run first and make the tool body.
+// new_body non-zero: the tool body stands as a body of its own, held by the
+// record's first body reference (a new one, with its partition, when the
+// record has none), which becomes current. new_body 0: a copy of the tool
+// body is combined by the operation with the body of the part's current
+// body reference (the target keeps its tag; pieces beyond the first get
+// body references of their own, the record their root), the record joins
+// the target's reference, and a reference of the record's own that holds the
+// tool body becomes a tool of it. The tool body stays the record's. A record
+// without a tool body (or whose class has no kernel tag) is only included
+// and applied. bodies, when given, receives the bodies made or changed.
+// Answers the code, also stored in *error when given: 0;
+// FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument (unknown operation);
+// FEATBASE_ERR_no_body; FEATBASE_ERR_no_target; the callbacks' and the
+// kernel's codes.
+int boolean_feature(int operation, Vorn::FEATURE_RECORD* record, int include, int apply, int new_body,
+                    Vorn::OM::Set* bodies, int* error);
+// boolean_feature with the operation of the record's sign: -1 subtracts,
+// any other sign unites.
+int add_feature(Vorn::FEATURE_RECORD* record, int include, int apply, int new_body, Vorn::OM::Set* bodies,
+                int* error);
+
+// Turns the feature into a body feature without history: the parameters
+// let go of their inputs (SetNoHistory) and are deleted, the record takes
+// the type "UNPARAMETERIZED_FEATURE" and leaves the update queue; its tool
+// body, body entity and body references stay. Answers the code, also in
+// *error when given: 0; FEATBASE_ERR_no_record; FEATBASE_ERR_no_body for a
+// feature with no live body.
+int convert_to_brep_feature(Vorn::FEATURE_RECORD* record, int* error);
+
+}  // extern "C"

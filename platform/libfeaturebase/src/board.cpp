@@ -1,0 +1,42 @@
+// Body entities of kernel bodies in the work part.
+
+#include "featurebase/board.h"
+
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
+#include "foundry/errors.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+tag_t BodyEntity(int body) {
+  const tag_t part = CONTEXT_ask_work_part();
+  if (body == 0 || part == 0) return 0;
+  for (tag_t e = RM_cycle_entities_by_type(part, RM_type_solid); e != 0; e = RM_next_entity_of_type(part, RM_type_solid, e))
+    if (ES_solid_is_a_body(e) && static_cast<int>(ES_solid_ask_kernvex_tag(e)) == body) return e;
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+logical is_solid_logged(int body, tag_t* solid) {
+  const tag_t e = BodyEntity(body);
+  if (solid) *solid = e;
+  return e != 0;
+}
+
+void log_wb_solid(int* body, tag_t* solid) {
+  tag_t e = body ? BodyEntity(*body) : 0;
+  int cls = 0;
+  if (e == 0 && body && *body && Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(*body, &cls); }) == 0 &&
+      cls == VX_CLASS_body && ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(*body), RM_solid_body, &e) != 0)
+    e = 0;
+  if (solid) *solid = e;
+}
+
+void process_wb_board(void) {}
+
+}  // extern "C"
