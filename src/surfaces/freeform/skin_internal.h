@@ -42,6 +42,11 @@ Vorn::MODL_law* Law(const Vorn::SKIN_PARMS* p, int i);
 // curves); false when one is missing or the string is empty.
 bool StringSnapshots(Vorn::FEATURE_RECORD* record, const CMP_STRING_s& string, std::vector<tag_t>& curves);
 
+// The input objects of a profile of the parameters (their owner the record).
+std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile);
+// A navigator folder at the top of the node holding the objects.
+void Folder(Vorn::OM::Object* node, const char* name, const char* icon, const std::vector<Vorn::OM::Object*>& objects);
+
 // Every profile in walk order: guides, sections, spine, orient, scale
 // (null single profiles skipped).
 void ForEachProfile(const Vorn::SKIN_PARMS* p, const std::function<void(Vorn::CM_profile*)>& f);
