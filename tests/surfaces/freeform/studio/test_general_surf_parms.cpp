@@ -12,7 +12,7 @@
 #include "featurebase/bref.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "skin_fixture.h"
+#include "studio/studio_fixture.h"
 #include "vorn/GENERAL_SURF_parms.h"
 
 namespace skin_tests {
@@ -20,42 +20,8 @@ namespace {
 
 using P = Vorn::GENERAL_SURF_parms;
 
-class StudioParms : public SkinPart {
+class StudioParms : public StudioPart {
  protected:
-  StringSpec Ring(double z) {
-    const double centre[3] = {50, 30, z}, normal[3] = {0, 0, 1};
-    return StringSpec{{Circle(centre, normal, 10)}, CMP_STRING_planar};
-  }
-  std::vector<StringSpec> Rings(int n, double z) {
-    std::vector<StringSpec> rings;
-    for (int i = 0; i < n; ++i) rings.push_back(Ring(z + 20 * i));
-    return rings;
-  }
-  P* Studio(int sections, int guides) {
-    ParmsSpec spec;
-    spec.cls = Vorn::GENERAL_SURF_parmsClassId;
-    spec.method = 2;
-    spec.sections = Rings(sections, 40);
-    spec.guides = Rings(guides, 50);
-    return static_cast<P*>(Parms(spec));
-  }
-  static void Ints(OM_object_t* p, const Vorn::OM::AttributeId& a, std::vector<int> values) {
-    OM_set_array_length(p, a, static_cast<int>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) OM_set_int_elem(p, a, static_cast<int>(i), values[i]);
-  }
-  static void Objects(OM_object_t* p, const Vorn::OM::AttributeId& a, std::vector<Vorn::OM::Object*> values) {
-    OM_set_array_length(p, a, static_cast<int>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) OM_set_pointer_elem(p, a, static_cast<int>(i), values[i]);
-  }
-  static void Tags(OM_object_t* p, const Vorn::OM::AttributeId& a, std::vector<tag_t> values) {
-    OM_set_array_length(p, a, static_cast<int>(values.size()));
-    for (size_t i = 0; i < values.size(); ++i) OM_set_tag_elem(p, a, static_cast<int>(i), values[i]);
-  }
-  tag_t Collector(std::vector<std::string> names) {
-    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(CONTEXT_ask_work_part());
-    for (const std::string& n : names) SC_collector_add_input(c, referenced.face(n)->GetTag());
-    return OM_ask_object_tag(c);
-  }
   static std::vector<std::string> FolderNames() {
     std::vector<std::string> names;
     for (const Vorn::Navigator::Folder& f : PARTNAV_TEST_ask_folders()) names.push_back(f.name + " / " + f.icon);
