@@ -61,6 +61,12 @@ BRENFOLD_API int BRIDGESRF_set_data_from_frec(Vorn::FEATURE_RECORD* frec, BRIDGE
 // The older construction type of the record's faces and strings. 0 with
 // type set, or 1 when none fits or a face does not resolve.
 BRENFOLD_API int BRIDGESRF_set_type(BRIDGESRF_data_s* d);
+// Which end of the edge (an edge or curve entity, or a kernel edge) lies
+// nearer the point's projection onto the face's surface: *sense 1 and end
+// the start point and derivative, or -1 and the end point with the negated
+// derivative; mid the curve's middle point (part units). Answers 0.
+BRENFOLD_API int BRIDGESRF_ask_edge_dir(Vorn::FEATURE_RECORD* frec, tag_t face, tag_t edge_eid, const double point[3],
+                                        int* sense, double mid[3], double end[6]);
 // The side of the face's parameter box the edge (or, for edge 0, the curve)
 // lies on: 1 u low, 2 u high (running along v), 3 v low, 4 v high (running
 // along u); *sense_out is sense_in when the edge starts at the low end of its

@@ -7,6 +7,8 @@
 #include "docshape/varoff_sheets.h"
 #include "document/exp.h"
 #include "document/update.h"
+#include "docutil/face_projection.h"
+#include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
@@ -18,6 +20,7 @@
 #include "reckon/entity.h"
 #include "surfaces/freeform/bridge.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
+#include "vxengine/vx.h"
 
 namespace bridge_surf {
 namespace {
@@ -72,6 +75,19 @@ int ResolvedFace(Vorn::FACE_REFERENCE* fref, tag_t face) {
   return ss_get_fref_part_face(fref, &slot, &kernel_face) == 0 ? kernel_face : 0;
 }
 
+// Kernel-interface lists a query made, deleted at scope exit (also when a
+// kernel failure passes).
+struct HeldLists {
+  int ids[3] = {0, 0, 0};
+  HeldLists() = default;
+  HeldLists(const HeldLists&) = delete;
+  HeldLists& operator=(const HeldLists&) = delete;
+  ~HeldLists() {
+    for (int list : ids)
+      if (list) KI_delist(list);
+  }
+};
+
 bool PeriodicToken(int list) {
   if (!list) return false;
   int n = 0;
@@ -90,15 +106,15 @@ void FaceParameters(int face, const double point[3], const double u_box[2], cons
   uv[0] = uv[1] = 0.0;
   const double kernel_point[3] = {point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
   double foot[3], distance = 0;
-  int results = 0, params = 0, tokens = 0;
-  KI_clpten(face, kernel_point, 0, nullptr, nullptr, foot, &distance, &results, &params, &tokens);
+  HeldLists lists;
+  int& params = lists.ids[1];
+  KI_clpten(face, kernel_point, 0, nullptr, nullptr, foot, &distance, &lists.ids[0], &params, &lists.ids[2]);
   if (params) KI_gtrlli(params, 1, 2, uv);
-  for (int list : {results, params, tokens})
-    if (list) KI_delist(list);
   int surface = 0, sense = 0;
   if (KI_idsoff(face, &surface, &sense) != 0 || !surface) return;
   double ranges[4];
-  int u_tokens = 0, v_tokens = 0;
+  HeldLists tokens;
+  int &u_tokens = tokens.ids[0], &v_tokens = tokens.ids[1];
   if (KI_ensupa(surface, ranges, &u_tokens, &v_tokens) != 0) return;
   const bool periodic[2] = {PeriodicToken(u_tokens), PeriodicToken(v_tokens)};
   const double lows[2] = {u_box[0], v_box[0]};
@@ -106,8 +122,6 @@ void FaceParameters(int face, const double point[3], const double u_box[2], cons
     double moved = 0;
     if (periodic[k] && h0063(uv[k], lows[k], ranges[2 * k + 1] - ranges[2 * k], &moved)) uv[k] = moved;
   }
-  for (int list : {u_tokens, v_tokens})
-    if (list) KI_delist(list);
 }
 
 }  // namespace
@@ -203,25 +217,24 @@ int BRIDGESRF_ask_edge_index(tag_t face, tag_t edge, tag_t curve, double tol, in
   double u_box[2], v_box[2];
   int rectangular = 0;
   KI_enfapr(static_cast<int>(face), &rectangular, u_box, v_box);
-  OZ_CURVE_struct_s* record = nullptr;
+  Vorn::CurveRecord record;
   double range[2] = {0, 1};
   int edge_sense = 1;
   if (edge) {
     const double tolerances[2] = {tol, tol};
-    kfp_kv_edge_ev(static_cast<int>(edge), tolerances, &record, range, &edge_sense);
+    kfp_kv_edge_ev(static_cast<int>(edge), tolerances, record.out(), range, &edge_sense);
   } else if (curve) {
-    record = evcrvu(curve);
-    if (record) evcrvp(record, range);
+    record.reset(evcrvu(curve));
+    if (record) evcrvp(record.get(), range);
   }
   if (!record) return 0;
   double at[3][3];
   const double t[3] = {range[0], range[1], 0.5 * (range[0] + range[1])};
   double uv[3][2];
   for (int k = 0; k < 3; ++k) {
-    evcrve(record, 0, t[k], at[k]);
+    evcrve(record.get(), 0, t[k], at[k]);
     bridge_surf::FaceParameters(static_cast<int>(face), at[k], u_box, v_box, uv[k]);
   }
-  evcrvf(record);
   const double us = uv[0][0], vs = uv[0][1], ue = uv[1][0], ve = uv[1][1], um = uv[2][0];
   const double du = std::fabs(ue - us), dv = std::fabs(ve - vs);
   bool along_v;
@@ -239,6 +252,45 @@ int BRIDGESRF_ask_edge_index(tag_t face, tag_t edge, tag_t curve, double tol, in
   }
   if (index_out) *index_out = index;
   if (sense_out) *sense_out = sense;
+  return 0;
+}
+
+int BRIDGESRF_ask_edge_dir(Vorn::FEATURE_RECORD* frec, tag_t face, tag_t edge_eid, const double point[3], int* sense,
+                           double mid[3], double end[6]) {
+  if (sense) *sense = 1;
+  // The edge's curve: the record's snapshot of its reference when it has one.
+  Vorn::CurveRecord curve;
+  if (Vorn::CM_reference* reference = ASSO_lookup_into_eid_ref_map(edge_eid)) {
+    int error = 0;
+    const tag_t snapshot = CMP_ask_curve_snapshot(OM_ask_object_tag(reference), frec, false, -1.0, &error);
+    if (snapshot) curve.reset(EVC_initialize(snapshot));
+  }
+  if (!curve) curve.reset(evcrvu(edge_eid));
+  if (!curve) return 0;
+  double limits[2] = {0, 1};
+  evcrvp(curve.get(), limits);
+  double start[6], finish[6], middle[3];
+  evcrve(curve.get(), 1, limits[0], start);
+  evcrve(curve.get(), 1, limits[1], finish);
+  evcrve(curve.get(), 0, 0.5 * (limits[0] + limits[1]), middle);
+  if (mid)
+    for (int i = 0; i < 3; ++i) mid[i] = middle[i];
+  double uv[2], near[3] = {point[0], point[1], point[2]};
+  int temporary = 0;
+  PX_get_near_pt_on_face_srf(face, point, uv, near, &temporary);
+  if (temporary) VX_ENTITY_delete(1, &temporary);
+  double to_start = 0, to_end = 0;
+  for (int i = 0; i < 3; ++i) {
+    to_start += std::fabs(near[i] - start[i]);
+    to_end += std::fabs(near[i] - finish[i]);
+  }
+  const bool at_start = to_start <= to_end;
+  if (end)
+    for (int i = 0; i < 3; ++i) {
+      end[i] = at_start ? start[i] : finish[i];
+      end[3 + i] = at_start ? start[3 + i] : -finish[3 + i];
+    }
+  if (sense) *sense = at_start ? 1 : -1;
   return 0;
 }
 

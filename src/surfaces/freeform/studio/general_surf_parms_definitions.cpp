@@ -89,9 +89,22 @@ std::string StringName(const char* kind, int i) {
   return out;
 }
 
+// Folders of the fixed layouts: name, icon.
+using FolderRow = const char* const[2];
+constexpr FolderRow kCross[] = {{"Section", "surface_cross_section_lc"}, {"Guide", "surface_cross_guide_lc"}};
+constexpr FolderRow kH[] = {
+    {"Section", "surface_h_section_lc"}, {"Guide1", "surface_h_guide1_lc"}, {"Guide2", "surface_h_guide2_lc"}};
+constexpr FolderRow kEqualTo[] = {{"Section1", "surface_equalto_section1_lc"},
+                                  {"Section2", "surface_equalto_section2_lc"}};
+constexpr FolderRow kSquare[] = {{"Section1", "surface_square_section1_lc"},
+                                 {"Section2", "surface_square_section2_lc"},
+                                 {"Guide1", "surface_square_guide1_lc"},
+                                 {"Guide2", "surface_square_guide2_lc"}};
+
 struct Layout {
   int sections = 0, guides = 0;  // numbers used in the constraint folder names
-  std::vector<std::pair<const char*, const char*>> folders;  // fixed layouts: name, icon
+  const FolderRow* folders = nullptr;
+  size_t n_folders = 0;
   bool general = false;
   bool none = false;
 };
@@ -99,18 +112,13 @@ struct Layout {
 Layout LayoutOf(int s, int g) {
   Layout l;
   if (s == 1 && g == 1) {
-    l = {1, 1, {{"Section", "surface_cross_section_lc"}, {"Guide", "surface_cross_guide_lc"}}};
+    l = {1, 1, kCross, 2};
   } else if (s == 1 && g == 2) {
-    l = {1, 2, {{"Section", "surface_h_section_lc"}, {"Guide1", "surface_h_guide1_lc"}, {"Guide2", "surface_h_guide2_lc"}}};
+    l = {1, 2, kH, 3};
   } else if (s == 2 && g == 0) {
-    l = {2, 0, {{"Section1", "surface_equalto_section1_lc"}, {"Section2", "surface_equalto_section2_lc"}}};
+    l = {2, 0, kEqualTo, 2};
   } else if (s == 2 && g == 2) {
-    l = {2,
-         2,
-         {{"Section1", "surface_square_section1_lc"},
-          {"Section2", "surface_square_section2_lc"},
-          {"Guide1", "surface_square_guide1_lc"},
-          {"Guide2", "surface_square_guide2_lc"}}};
+    l = {2, 2, kSquare, 4};
   } else if (s > 2 || g > 2) {
     l.sections = s;
     l.guides = g;
@@ -182,10 +190,10 @@ void GENERAL_SURF_parms::implement_get_navigator_substructure(OM::Object* node) 
   } else {
     // Sections first, then guides, in the layout's order.
     size_t k = 0;
-    for (int i = 0; i < s && k < layout.folders.size(); ++i, ++k)
-      skin::Folder(node, layout.folders[k].first, layout.folders[k].second, skin::Inputs(this, skin::Section(this, i)));
-    for (int i = 0; i < g && k < layout.folders.size(); ++i, ++k)
-      skin::Folder(node, layout.folders[k].first, layout.folders[k].second, skin::Inputs(this, skin::Guide(this, i)));
+    for (int i = 0; i < s && k < layout.n_folders; ++i, ++k)
+      skin::Folder(node, layout.folders[k][0], layout.folders[k][1], skin::Inputs(this, skin::Section(this, i)));
+    for (int i = 0; i < g && k < layout.n_folders; ++i, ++k)
+      skin::Folder(node, layout.folders[k][0], layout.folders[k][1], skin::Inputs(this, skin::Guide(this, i)));
   }
   for (int side = 0; side < 4; ++side) {
     std::vector<OM::Object*> bodies = general_surf::Pointers(this, general_surf::BodyRefs(side));

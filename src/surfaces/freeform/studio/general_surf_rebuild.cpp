@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "curves/tq_curve_factory.h"
@@ -66,6 +67,13 @@ void Evaluate(BCURVE_DATA* data, int order, double t, double* out) {
   OZ_CURVE_struct_s* curve = ev09p1(data);
   evcrve(curve, order, t, out);
   ev0951(curve);
+}
+
+// Element by element: iterator-range operations would export the standard
+// library's iterator helpers.
+void InsertAt(std::vector<double>& v, size_t at, double value) {
+  v.push_back(value);
+  for (size_t k = v.size() - 1; k > at; --k) std::swap(v[k], v[k - 1]);
 }
 
 // Moves abscissa j onto e, with its wrapped twin of a periodic curve.
@@ -241,7 +249,7 @@ BCURVE_DATA* Rebuild(int count, BCURVE_DATA** inputs, const double* joins, const
               hi = g[i];
             }
             bc_add_m_knot(w, h128(lo, hi), 1);
-            g.insert(g.begin() + static_cast<std::ptrdiff_t>(i + 1), r);
+            InsertAt(g, i + 1, r);
           }
           break;
         }
@@ -257,17 +265,22 @@ BCURVE_DATA* Rebuild(int count, BCURVE_DATA** inputs, const double* joins, const
       if (v >= 0) rotated.push_back(v);
     for (double v : g)
       if (v < 0) rotated.push_back(v + 1);
-    points.assign(rotated.begin(), rotated.begin() + std::max(0, w->num_poles - wrapped));
+    for (int i = 0; i < w->num_poles - wrapped && i < static_cast<int>(rotated.size()); ++i)
+      points.push_back(rotated[static_cast<size_t>(i)]);
   } else {
     for (int i = 0; i < static_cast<int>(g.size()); ++i)
       if (!(i >= 1 && i <= c0) && !(i >= w->num_poles - 1 - c1 && i < w->num_poles - 1))
         points.push_back(g[static_cast<size_t>(i)]);
   }
   std::vector<double> derivs;
-  if (c0 >= 1) derivs.insert(derivs.end(), {0.0, 1.0});
-  if (c1 >= 1) derivs.insert(derivs.end(), {1.0, 1.0});
-  if (c0 >= 2) derivs.insert(derivs.end(), {0.0, 2.0});
-  if (c1 >= 2) derivs.insert(derivs.end(), {1.0, 2.0});
+  const auto add_row = [&derivs](double at, double order) {
+    derivs.push_back(at);
+    derivs.push_back(order);
+  };
+  if (c0 >= 1) add_row(0.0, 1.0);
+  if (c1 >= 1) add_row(1.0, 1.0);
+  if (c0 >= 2) add_row(0.0, 2.0);
+  if (c1 >= 2) add_row(1.0, 2.0);
   const int n_points = static_cast<int>(points.size()), n_derivs = static_cast<int>(derivs.size() / 2);
   NUM_collocation_s factor{};
   struct FreeFactor {
@@ -308,7 +321,7 @@ BCURVE_DATA* Rebuild(int count, BCURVE_DATA** inputs, const double* joins, const
   const int n = w->num_poles;
   auto* knots = static_cast<double*>(evallo(sizeof(double) * static_cast<size_t>(n + order), "reset_curve"));
   auto* poles = static_cast<double*>(evallo(sizeof(double) * static_cast<size_t>(4 * n), "reset_curve"));
-  std::copy(w->knots, w->knots + n + order, knots);
+  for (int i = 0; i < n + order; ++i) knots[i] = w->knots[i];
   for (int i = 0; i < n; ++i) {
     const int k = i % std::max(factor.size, 1);
     for (int c = 0; c < 3; ++c) poles[4 * i + c] = solved[static_cast<size_t>(3 * k + c)];

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
+#include "foundry/errors.h"
+#include "numerics/vec3.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "skin_fixture.h"
@@ -163,6 +166,46 @@ TEST_F(BridgeData, EdgeSidesOfTheFaceBox) {
   BRIDGESRF_ask_edge_index(cylinder.face("side"), cylinder.edge("bottom circle"), 0, 0.01, 1, &sense, &lower);
   EXPECT_NE(upper, lower);
   EXPECT_EQ((upper - 1) / 2, (lower - 1) / 2);
+}
+
+TEST_F(BridgeData, EndOfAnEdgeNearAPoint) {
+  const int top = block.face("top"), edge = block.edge("top front");
+  const double corners[2][3] = {{0, 0, 40}, {100, 0, 40}};
+  int senses[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    // Above the corner, a little inside: its projection is nearer that end.
+    const double point[3] = {corners[k][0] + (k ? -5 : 5), 3, 55};
+    double mid[3], end[6];
+    EXPECT_EQ(BRIDGESRF_ask_edge_dir(nullptr, top, edge, point, &senses[k], mid, end), 0);
+    EXPECT_LT(Vorn::Math::distance(end, corners[k]), 1e-9);
+    EXPECT_NEAR(mid[0], 50, 1e-9);
+    // The derivative handed back runs from that end into the edge.
+    double inward[3];
+    Vorn::Math::difference(corners[1 - k], corners[k], inward);
+    EXPECT_GT(Vorn::Math::dot(end + 3, inward), 0);
+  }
+  EXPECT_EQ(senses[0], -senses[1]);
+  // Exactly midway: the start.
+  const double middle[3] = {50, 10, 60};
+  int sense = 0;
+  double mid[3], end[6];
+  BRIDGESRF_ask_edge_dir(nullptr, top, edge, middle, &sense, mid, end);
+  EXPECT_EQ(sense, 1);
+}
+
+TEST_F(BridgeData, EdgeSideUnderEveryKernelFailure) {
+  const int top = block.face("top"), edge = block.edge("top back");
+  int expected = 0, sense = 0;
+  BRIDGESRF_ask_edge_index(top, edge, 0, 0.01, 1, &sense, &expected);
+  ASSERT_NE(expected, 0);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    int index = 0, s = 0;
+    const int code = Vorn::Error::KernelCode([&] { return BRIDGESRF_ask_edge_index(top, edge, 0, 0.01, 1, &s, &index); });
+    if (code) return code;
+    return index == expected && s == sense ? 0 : 1;
+  });
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace
