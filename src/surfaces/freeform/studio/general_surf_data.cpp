@@ -22,6 +22,7 @@
 #include "laws/modl_refit.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/GENERAL_SURF_parms.h"
 #include "vxengine/vx.h"
 
@@ -31,16 +32,6 @@ namespace {
 using P = Vorn::GENERAL_SURF_parms;
 
 constexpr int kTextSize = 1024;
-
-const Vorn::OM::AttributeId& SideFaceRefs(int side) {
-  static const Vorn::OM::AttributeId* ids[4] = {&P::fref1AttId, &P::fref2AttId, &P::fref3AttId, &P::fref4AttId};
-  return *ids[side];
-}
-
-const Vorn::OM::AttributeId& SideBodyRefs(int side) {
-  static const Vorn::OM::AttributeId* ids[4] = {&P::bref1AttId, &P::bref2AttId, &P::bref3AttId, &P::bref4AttId};
-  return *ids[side];
-}
 
 template <class T>
 T* PoolCopy(const std::vector<T>& values) {

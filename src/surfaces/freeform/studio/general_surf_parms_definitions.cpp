@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "surfaces/freeform/skin_internal.h"
+#include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/GENERAL_SURF_parms.h"
 
 // File-local helpers live in a namespace of their own: unity units join
@@ -22,16 +23,6 @@ using P = Vorn::GENERAL_SURF_parms;
 
 constexpr int kTooFewStrings = 670991;
 constexpr int kBadConstraints = 674604;
-
-const Vorn::OM::AttributeId& FaceRefs(int side) {
-  static const Vorn::OM::AttributeId* ids[4] = {&P::fref1AttId, &P::fref2AttId, &P::fref3AttId, &P::fref4AttId};
-  return *ids[side];
-}
-
-const Vorn::OM::AttributeId& BodyRefs(int side) {
-  static const Vorn::OM::AttributeId* ids[4] = {&P::bref1AttId, &P::bref2AttId, &P::bref3AttId, &P::bref4AttId};
-  return *ids[side];
-}
 
 std::vector<Vorn::OM::Object*> Pointers(const P* p, const Vorn::OM::AttributeId& a) {
   std::vector<Vorn::OM::Object*> objects;
@@ -48,13 +39,13 @@ int SideType(const P* p, int side) {
 // Every face and body reference of a constrained side is an object, and
 // the side has at least one.
 bool SideReferencesValid(const P* p, int side) {
-  const int n_faces = OM_vask_array_length(p, FaceRefs(side));
-  const int n_bodies = OM_vask_array_length(p, BodyRefs(side));
+  const int n_faces = OM_vask_array_length(p, SideFaceRefs(side));
+  const int n_bodies = OM_vask_array_length(p, SideBodyRefs(side));
   if (n_faces == 0 && n_bodies == 0) return false;
   for (int i = 0; i < n_faces; ++i)
-    if (!OM_ask_pointer_elem(p, FaceRefs(side), i)) return false;
+    if (!OM_ask_pointer_elem(p, SideFaceRefs(side), i)) return false;
   for (int i = 0; i < n_bodies; ++i)
-    if (!OM_ask_pointer_elem(p, BodyRefs(side), i)) return false;
+    if (!OM_ask_pointer_elem(p, SideBodyRefs(side), i)) return false;
   return true;
 }
 
@@ -141,6 +132,17 @@ std::string ConstraintName(const char* kind, bool first, int count, bool* named)
 }
 
 }  // namespace
+
+const Vorn::OM::AttributeId& SideFaceRefs(int side) {
+  static const Vorn::OM::AttributeId* ids[4] = {&P::fref1AttId, &P::fref2AttId, &P::fref3AttId, &P::fref4AttId};
+  return *ids[side];
+}
+
+const Vorn::OM::AttributeId& SideBodyRefs(int side) {
+  static const Vorn::OM::AttributeId* ids[4] = {&P::bref1AttId, &P::bref2AttId, &P::bref3AttId, &P::bref4AttId};
+  return *ids[side];
+}
+
 }  // namespace general_surf
 
 namespace Vorn {
@@ -196,15 +198,15 @@ void GENERAL_SURF_parms::implement_get_navigator_substructure(OM::Object* node) 
       skin::Folder(node, layout.folders[k][0], layout.folders[k][1], skin::Inputs(this, skin::Guide(this, i)));
   }
   for (int side = 0; side < 4; ++side) {
-    std::vector<OM::Object*> bodies = general_surf::Pointers(this, general_surf::BodyRefs(side));
-    std::vector<OM::Object*> faces = general_surf::Pointers(this, general_surf::FaceRefs(side));
-    if (OM_vask_array_length(this, general_surf::BodyRefs(side)) == 0 && OM_vask_array_length(this, general_surf::FaceRefs(side)) == 0) continue;
+    std::vector<OM::Object*> bodies = general_surf::Pointers(this, general_surf::SideBodyRefs(side));
+    std::vector<OM::Object*> faces = general_surf::Pointers(this, general_surf::SideFaceRefs(side));
+    if (OM_vask_array_length(this, general_surf::SideBodyRefs(side)) == 0 && OM_vask_array_length(this, general_surf::SideFaceRefs(side)) == 0) continue;
     const bool guide = side >= 2;
     bool named = false;
     const std::string name =
         general_surf::ConstraintName(guide ? "Guide" : "Section", side % 2 == 0, guide ? layout.guides : layout.sections, &named);
     skin::Folder(node, named ? name.c_str() : nullptr, "select_sheet",
-                 OM_vask_array_length(this, general_surf::BodyRefs(side)) > 0 ? bodies : faces);
+                 OM_vask_array_length(this, general_surf::SideBodyRefs(side)) > 0 ? bodies : faces);
   }
 }
 

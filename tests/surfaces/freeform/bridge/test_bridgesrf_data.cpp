@@ -66,12 +66,8 @@ TEST_F(BridgeData, RecordFromAFeature) {
   OM_set_pointer_elem(p, B::tolsAttId, 0, Exp("0.02"));
   OM_set_pointer_elem(p, B::tolsAttId, 1, Exp("0.5"));
   OM_set_real_elem(p, B::shape_factorsAttId, 1, 2.0);
-  Vorn::FEATURE_RECORD* record = nullptr;
-  ASSERT_EQ(FREC_create_frec(part, &record), 0);
-  int error = 0;
-  assign_feature_record(0, 0, p, &record, &error);
-  ASSERT_EQ(error, 0);
-  features.push_back(record->GetTag());
+  Vorn::FEATURE_RECORD* record = RecordOwning(p);
+  ASSERT_NE(record, nullptr);
 
   BRIDGESRF_data_s d;
   EXPECT_EQ(BRIDGESRF_set_data_from_frec(record, &d), 0);

@@ -15,15 +15,6 @@ namespace skin_tests {
 
 class StudioPart : public SkinPart {
  protected:
-  StringSpec Ring(double z) {
-    const double centre[3] = {50, 30, z}, normal[3] = {0, 0, 1};
-    return StringSpec{{Circle(centre, normal, 10)}, CMP_STRING_planar};
-  }
-  std::vector<StringSpec> Rings(int n, double z) {
-    std::vector<StringSpec> rings;
-    for (int i = 0; i < n; ++i) rings.push_back(Ring(z + 20 * i));
-    return rings;
-  }
   using P = Vorn::GENERAL_SURF_parms;
   P* Studio(int sections, int guides) {
     ParmsSpec spec;

@@ -25,16 +25,6 @@ using P = Vorn::GENERAL_SURF_parms;
 
 class StudioData : public StudioPart {
  protected:
-  // A record that owns the parameters.
-  Vorn::FEATURE_RECORD* RecordOf(P* p) {
-    Vorn::FEATURE_RECORD* record = nullptr;
-    EXPECT_EQ(FREC_create_frec(part, &record), 0);
-    int error = 0;
-    assign_feature_record(0, 0, p, &record, &error);
-    EXPECT_EQ(error, 0);
-    features.push_back(record->GetTag());
-    return record;
-  }
   static std::vector<int> Params(const P* p) {
     std::vector<int> v;
     for (int i = 0; i < OM_vask_array_length(p, P::paramsAttId); ++i) v.push_back(OM_ask_int_elem(p, P::paramsAttId, i));
@@ -140,7 +130,7 @@ TEST_F(StudioData, RecordFromAFeature) {
     const tag_t collector = r.collectors ? Collector({"front"}) : 0;
     if (r.collectors) Tags(p, P::constraint_collectorsAttId, {collector, 0, 0, 0});
     if (r.solid) OM_set_short(p, P::senseAttId, static_cast<short>(p->sense | 0x0002));
-    Vorn::FEATURE_RECORD* record = RecordOf(p);
+    Vorn::FEATURE_RECORD* record = RecordOwning(p);
     GENSURF_data_t* data = nullptr;
     EXPECT_EQ(GENERAL_SURF_populate_parms(record, &data), 0);
     ASSERT_NE(data, nullptr);
