@@ -64,13 +64,7 @@ int ConstraintCheck(Vorn::SKIN_CONSTR_feature_parms* p, bool through_curves) {
   for (int k = 0; k < n_types; ++k) {
     if (OM_ask_int_elem(p, C::ctypeAttId, k) <= 0) continue;
     if (k >= n_collectors) return kBadConstraints;
-    const tag_t tag = OM_ask_tag_elem(p, C::constraint_collectorsAttId, k);
-    OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
-    if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId)) return kBadConstraints;
-    int n = 0;
-    Vorn::PoolArray<int> faces;
-    SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(o), &n, faces.out());
-    if (n < 1) return kBadConstraints;
+    if (!skin::CollectorHoldsFaces(OM_ask_tag_elem(p, C::constraint_collectorsAttId, k))) return kBadConstraints;
   }
   return 0;
 }
@@ -103,6 +97,15 @@ void ConstraintFolders(Vorn::OM::Object* node, Vorn::SKIN_CONSTR_feature_parms* 
 }  // namespace
 
 namespace skin {
+
+bool CollectorHoldsFaces(tag_t tag) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId)) return false;
+  int n = 0;
+  Vorn::PoolArray<int> faces;
+  SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(o), &n, faces.out());
+  return n > 0;
+}
 
 std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile) {
   std::vector<Vorn::OM::Object*> objects;

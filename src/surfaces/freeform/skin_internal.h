@@ -49,6 +49,9 @@ bool AskFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& 
 // unjournaled expression interface). Answers true.
 bool EditFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& a, double value);
 
+// The tag names a face collector that holds at least one face.
+bool CollectorHoldsFaces(tag_t tag);
+
 // The input objects of a profile of the parameters (their owner the record).
 std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile);
 // A navigator folder at the top of the node holding the objects.

@@ -53,13 +53,7 @@ bool SideReferencesValid(const P* p, int side) {
 // read from a file may be shorter than the constrained sides need.
 bool SideCollectorValid(const P* p, int side) {
   if (side >= OM_vask_array_length(p, P::constraint_collectorsAttId)) return false;
-  const tag_t tag = OM_ask_tag_elem(p, P::constraint_collectorsAttId, side);
-  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
-  if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId)) return false;
-  int n = 0;
-  Vorn::PoolArray<int> faces;
-  SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(o), &n, faces.out());
-  return n > 0;
+  return skin::CollectorHoldsFaces(OM_ask_tag_elem(p, P::constraint_collectorsAttId, side));
 }
 
 std::string Named(const char* format, const char* text) {
