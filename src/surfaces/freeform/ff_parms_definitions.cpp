@@ -23,27 +23,12 @@
 #include "vorn/FF_V10_THRU_CURVE_PARMS.h"
 #include "vorn/SKIN_CONSTR_feature_parms.h"
 
+using skin::Folder;
+using skin::Inputs;
+
 namespace {
 
 constexpr int kBadConstraints = 674604;
-
-// The profile's inputs as objects.
-std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile) {
-  std::vector<Vorn::OM::Object*> objects;
-  if (!profile) return objects;
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms));
-  CMP_ask_profile_inputs(profile, record, &n, tags.out());
-  for (int i = 0; i < n; ++i)
-    if (Vorn::OM::Object* o = tags[i] ? TAG_ask_pointer_of_tag(tags[i]) : nullptr) objects.push_back(o);
-  return objects;
-}
-
-void Folder(Vorn::OM::Object* node, const std::string& name, const char* icon, std::vector<Vorn::OM::Object*> objects) {
-  PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, name.c_str(), icon);
-  if (!objects.empty()) PARTNAV_add_objects_to_folder(node, folder, static_cast<int>(objects.size()), objects.data());
-}
 
 std::string Numbered(const char* format, const char* name, int i) {
   char text[128];
@@ -56,7 +41,7 @@ void StringFolders(Vorn::OM::Object* node, Vorn::SKIN_PARMS* p, bool guides, con
                    const char* icon) {
   const int n = guides ? skin::GuideCount(p) : skin::SectionCount(p);
   for (int i = 0; i < n; ++i)
-    Folder(node, Numbered(format, name, i + 1), icon, Inputs(p, guides ? skin::Guide(p, i) : skin::Section(p, i)));
+    Folder(node, Numbered(format, name, i + 1).c_str(), icon, Inputs(p, guides ? skin::Guide(p, i) : skin::Section(p, i)));
 }
 
 int ArrayLength(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& a) { return OM_vask_array_length(o, a); }
@@ -79,13 +64,7 @@ int ConstraintCheck(Vorn::SKIN_CONSTR_feature_parms* p, bool through_curves) {
   for (int k = 0; k < n_types; ++k) {
     if (OM_ask_int_elem(p, C::ctypeAttId, k) <= 0) continue;
     if (k >= n_collectors) return kBadConstraints;
-    const tag_t tag = OM_ask_tag_elem(p, C::constraint_collectorsAttId, k);
-    OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
-    if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId)) return kBadConstraints;
-    int n = 0;
-    Vorn::PoolArray<int> faces;
-    SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(o), &n, faces.out());
-    if (n < 1) return kBadConstraints;
+    if (!skin::CollectorHoldsFaces(OM_ask_tag_elem(p, C::constraint_collectorsAttId, k))) return kBadConstraints;
   }
   return 0;
 }
@@ -116,6 +95,38 @@ void ConstraintFolders(Vorn::OM::Object* node, Vorn::SKIN_CONSTR_feature_parms* 
 }
 
 }  // namespace
+
+namespace skin {
+
+bool CollectorHoldsFaces(tag_t tag) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId)) return false;
+  int n = 0;
+  Vorn::PoolArray<int> faces;
+  SC_collector_ask_faces(static_cast<Vorn::SC_collector*>(o), &n, faces.out());
+  return n > 0;
+}
+
+std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile) {
+  std::vector<Vorn::OM::Object*> objects;
+  if (!profile) return objects;
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  auto* record = static_cast<Vorn::FEATURE_RECORD*>(OM_ask_owner(parms));
+  CMP_ask_profile_inputs(profile, record, &n, tags.out());
+  for (int i = 0; i < n; ++i)
+    if (Vorn::OM::Object* o = tags[i] ? TAG_ask_pointer_of_tag(tags[i]) : nullptr) objects.push_back(o);
+  return objects;
+}
+
+void Folder(Vorn::OM::Object* node, const char* name, const char* icon, const std::vector<Vorn::OM::Object*>& objects) {
+  PARTNAV_folder_t folder = PARTNAV_create_folder(node, 0, name, icon);
+  if (!objects.empty())
+    PARTNAV_add_objects_to_folder(node, folder, static_cast<int>(objects.size()),
+                                  const_cast<Vorn::OM::Object**>(objects.data()));
+}
+
+}  // namespace skin
 
 namespace Vorn {
 

@@ -20,17 +20,11 @@
 namespace Vorn {
 
 bool FREE_FORM_FEATURE_PARMS::ask_distance_tolerance_if_exists(double* out) {
-  if (!out) return false;
-  OM::Object* exp = OM_ask_pointer_elem(this, tolAttId, 0);
-  *out = exp ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(exp)) : 0.0;
-  return true;
+  return skin::AskFirstExpression(this, tolAttId, out);
 }
 
 bool FREE_FORM_FEATURE_PARMS::update_distance_tolerance(double value) {
-  OM::Object* exp = OM_ask_pointer_elem(this, tolAttId, 0);
-  auto* expression = dynamic_cast<JAM::Expression_Interface*>(JAM::ClassInitializer::GetUnjournalledInterface("Expression"));
-  if (exp && expression) expression->Edit(OM_ask_object_tag(exp), EXP_format_value(value));
-  return true;
+  return skin::EditFirstExpression(this, tolAttId, value);
 }
 
 logical SKIN_PARMS::can_replace_references(OM::Object* object, OM::AttributeId) {
@@ -84,6 +78,22 @@ int SKIN_PARMS::CopyChecker() {
 }  // namespace Vorn
 
 namespace skin {
+
+bool AskFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& a, double* out) {
+  if (!out) return false;
+  OM_object_t* exp = OM_ask_pointer_elem(o, a, 0);
+  *out = exp ? EXP_ask_value_of_exp(static_cast<EXP_expression_t*>(exp)) : 0.0;
+  return true;
+}
+
+bool EditFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& a, double value) {
+  OM_object_t* exp = OM_ask_pointer_elem(o, a, 0);
+  auto* expression =
+      dynamic_cast<Vorn::JAM::Expression_Interface*>(Vorn::JAM::ClassInitializer::GetUnjournalledInterface("Expression"));
+  if (exp && expression) expression->Edit(OM_ask_object_tag(exp), EXP_format_value(value));
+  return true;
+}
+
 
 using Vorn::CM_profile;
 using Vorn::SKIN_PARMS;

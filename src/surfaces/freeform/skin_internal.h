@@ -42,6 +42,21 @@ Vorn::MODL_law* Law(const Vorn::SKIN_PARMS* p, int i);
 // curves); false when one is missing or the string is empty.
 bool StringSnapshots(Vorn::FEATURE_RECORD* record, const CMP_STRING_s& string, std::vector<tag_t>& curves);
 
+// The value of the first expression of an expression array (0 for none);
+// false for a null out.
+bool AskFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& a, double* out);
+// Sets the first expression of the array to the value (through the
+// unjournaled expression interface). Answers true.
+bool EditFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId& a, double value);
+
+// The tag names a face collector that holds at least one face.
+bool CollectorHoldsFaces(tag_t tag);
+
+// The input objects of a profile of the parameters (their owner the record).
+std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile);
+// A navigator folder at the top of the node holding the objects.
+void Folder(Vorn::OM::Object* node, const char* name, const char* icon, const std::vector<Vorn::OM::Object*>& objects);
+
 // Every profile in walk order: guides, sections, spine, orient, scale
 // (null single profiles skipped).
 void ForEachProfile(const Vorn::SKIN_PARMS* p, const std::function<void(Vorn::CM_profile*)>& f);

@@ -172,6 +172,27 @@ int SkinPart::Create(const ParmsSpec& spec, FEATURE_RECORD** made) {
   return error;
 }
 
+StringSpec SkinPart::Ring(double z) {
+  const double centre[3] = {50, 30, z}, normal[3] = {0, 0, 1};
+  return StringSpec{{Circle(centre, normal, 10)}, CMP_STRING_planar};
+}
+
+std::vector<StringSpec> SkinPart::Rings(int n, double z) {
+  std::vector<StringSpec> rings;
+  for (int i = 0; i < n; ++i) rings.push_back(Ring(z + 20 * i));
+  return rings;
+}
+
+FEATURE_RECORD* SkinPart::RecordOwning(Vorn::FEATURE_PARMS* parms) {
+  FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(FREC_create_frec(part, &record), 0);
+  int error = 0;
+  assign_feature_record(0, 0, parms, &record, &error);
+  EXPECT_EQ(error, 0);
+  features.push_back(record->GetTag());
+  return record;
+}
+
 tag_t SkinPart::Circle(const double centre[3], const double normal[3], double radius) {
   // A frame with the normal as its z axis.
   double z[3] = {normal[0], normal[1], normal[2]};

@@ -53,6 +53,12 @@ class SkinPart : public fixtures::MillimetrePart {
   // failure; the parameters are deleted afterwards. Answers the code.
   int Create(const ParmsSpec& spec, Vorn::FEATURE_RECORD** record);
   tag_t Circle(const double centre[3], const double normal[3], double radius);
+  // A planar ring of radius 10 about (50, 30) at height z, and n of them
+  // 20 mm apart from height z.
+  StringSpec Ring(double z);
+  std::vector<StringSpec> Rings(int n, double z);
+  // A record that owns the parameters (deleted at tear-down).
+  Vorn::FEATURE_RECORD* RecordOwning(Vorn::FEATURE_PARMS* parms);
   tag_t Line(const double start[3], const double end[3]);
   // The edge reference of a named block edge, running from start towards end
   // when forward (its string is reversed otherwise).

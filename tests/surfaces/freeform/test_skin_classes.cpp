@@ -26,16 +26,6 @@ using C = Vorn::SKIN_CONSTR_feature_parms;
 
 class SkinClasses : public SkinPart {
  protected:
-  StringSpec Ring(double z) {
-    const double centre[3] = {50, 30, z}, normal[3] = {0, 0, 1};
-    return StringSpec{{Circle(centre, normal, 10)}, CMP_STRING_planar};
-  }
-  // n rings 20 mm apart from height z.
-  std::vector<StringSpec> Rings(int n, double z) {
-    std::vector<StringSpec> rings;
-    for (int i = 0; i < n; ++i) rings.push_back(Ring(z + 20 * i));
-    return rings;
-  }
   Vorn::SKIN_PARMS* Of(int cls, int method, std::vector<StringSpec> sections, std::vector<StringSpec> guides = {}) {
     ParmsSpec spec;
     spec.cls = cls;
