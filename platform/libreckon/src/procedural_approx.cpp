@@ -181,7 +181,19 @@ extern "C" BCURVE_DATA* SDM_approx_procedural_curve_by_b_curve(SDM_procedural_ev
   bool within = false;
   try {
     if (!values.empty()) {
-      spline = FitOnKnots(evaluate, record, order, n_knots, knots, tolerance, &within);
+      // The given knots first; while the tolerance is missed every span is
+      // halved (at most 100 spans).
+      std::vector<double> kv(knots, knots + n_knots);
+      for (;;) {
+        spline = FitOnKnots(evaluate, record, order, static_cast<int>(kv.size()), kv.data(), tolerance, &within);
+        if (spline.IsNull() || within || static_cast<int>(kv.size()) - 2 * order >= 100) break;
+        std::vector<double> finer;
+        for (size_t i = 0; i < kv.size(); ++i) {
+          if (i > 0 && kv[i] > kv[i - 1]) finer.push_back(0.5 * (kv[i] + kv[i - 1]));
+          finer.push_back(kv[i]);
+        }
+        kv.swap(finer);
+      }
     } else {
       AdvApprox_ApproxAFunction approx(0, 0, 1, none, none, tol3, range[0], range[1], shape, degree, 100, f,
                                        AdvApprox_DichoCutting());

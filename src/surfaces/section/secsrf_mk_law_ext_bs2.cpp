@@ -762,9 +762,10 @@ int RefitLawExtension(const REBUILD_data_s* refit, int version, BSURF_DATA** bs)
   int status = 0;
   REBUILD_data_s* flipped = nullptr;
   REBUILD_init_api_data(0, &flipped);
+  char** own_texts = flipped->tolerance_texts;
   MODL_refit_flip_rb_data(flipped, refit);
   BSURF_DATA* rebuilt = MODL_refit_split_rb_bs(*bs, flipped, 0, &status);
-  flipped->tolerance_texts = nullptr;  // the copied texts stay the refit data's
+  flipped->tolerance_texts = own_texts;  // the copied texts stay the refit data's
   REBUILD_init_api_data(1, &flipped);
   if (rebuilt) {
     ev4350(*bs);
@@ -884,6 +885,7 @@ int SECSRF__compute_law_ext(SECSRF_law_ext_data_t* le, int* count, BSURF_DATA***
   *count = 0;
   *patches = nullptr;
   if (!le) return kCannotPrepare;
+  MODL_law_register_evaluator_services();  // the evaluators read the run-time laws
   OZ_CURVE_struct_s* const base = le->ext.base;
   const OZ_CURVE_struct_s* const spine = le->ext.spine;
   Base b;
@@ -947,30 +949,44 @@ int SECSRF__cre_law_ext_body(SECSRF_data_t* d, int* status) {
   const bool warning = *status == -1;
   if (warning) *status = 0;
   int body = 0;
-  if (*status == 0 && patches) {
-    std::vector<int> sheets;
+  std::vector<int> sheets;
+  // A raised failure of the sheets' kernel work ends here as the status, so
+  // the single-surface road can follow.
+  const int ended = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+    if (*status != 0 || !patches) return;
     for (int i = 0; i < count && *status == 0; ++i) {
       if (!patches[i]) continue;
       int sheet = 0;
       *status = SECSRF__law_ext_patch_to_sheet(patches[i], d, &sheet);
       if (*status == 0 && !sheet) *status = SECSRF_ERR_body;
-      if (*status == 0) sheets.push_back(sheet);
+      if (sheet && *status == 0) sheets.push_back(sheet);
     }
     if (*status != 0 || sheets.empty()) {
       if (*status == 0) *status = SECSRF_ERR_body;
-      int* list = sheets.data();
-      OPTCRV_delete_bodies(true, static_cast<int>(sheets.size()), &list);
-    } else if (sheets.size() == 1) {
-      body = sheets[0];
-    } else {
-      int failed = 0;
-      OPTCRV_sew_array_of_sheets(static_cast<int>(sheets.size()), sheets.data(), d->distance_tolerance, 3, &body,
-                                 &failed);
-      if (failed || !body) {
-        body = 0;
-        *status = 670458;
-      }
+      return;
     }
+    if (sheets.size() == 1) {
+      body = sheets[0];
+      sheets.clear();
+      return;
+    }
+    int failed = 0;
+    std::vector<int> sewn = sheets;
+    sheets.clear();  // the sewing consumes them
+    OPTCRV_sew_array_of_sheets(static_cast<int>(sewn.size()), sewn.data(), d->distance_tolerance, 3, &body, &failed);
+    if (failed || !body) {
+      body = 0;
+      *status = 670458;
+    }
+  });
+  if (ended != 0) {
+    if (body) sheets.push_back(body);
+    body = 0;
+    *status = ended;
+  }
+  if (body == 0 && !sheets.empty()) {
+    int* list = sheets.data();
+    OPTCRV_delete_bodies(true, static_cast<int>(sheets.size()), &list);
   }
   if (warning && *status == 0) *status = -1;
   return body;

@@ -15,10 +15,10 @@ typedef int (*SDM_procedural_evaluator)(const void* record, double t, int nderiv
 // A B-curve of the given order over range[0] .. range[1] within tolerance
 // of the procedural curve, ends interpolated. Orders 3, 5 and above 6 are
 // made order 4 and their knots dropped. With knots (n_knots values, a
-// clamped knot vector of the order over the range) the approximation cuts
-// only at the given interior knots and then carries every given knot at its
-// multiplicity, so the result has that knot vector; without, it cuts where
-// the tolerance needs (at most 100 spans). option is accepted as the callers
+// clamped knot vector of the order over the range) a least-squares fit on
+// them, every span halved while the tolerance is missed (a result off the
+// given knots tells so); without, the adaptive approximation cuts where the
+// tolerance needs (at most 100 spans). option is accepted as the callers
 // pass it (1, 10). *status 0 within tolerance; 1 the curve is returned but
 // misses the tolerance; 2 (null) for bad input (no evaluator, an empty
 // range, a tolerance not above 0, an order below 2, knots that do not fit
