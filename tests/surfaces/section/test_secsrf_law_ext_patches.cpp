@@ -66,7 +66,7 @@ class LawExtensionPatches : public secsrf_test::SectionPart {
   // The extension of the polyline's edges along the laws, measured against
   // the reference direction, rebuilt patch by patch.
   SECSRF_data_t* Extension(const std::vector<std::vector<double>>& points, const double reference[3], Law length,
-                           Law angle, bool symmetric) {
+                           Law angle, bool symmetric, bool spine = false) {
     SECSRF_data_t* d = nullptr;
     SECSRF_init_api_data(0, &d);
     d->create_method = 25;
@@ -76,6 +76,11 @@ class LawExtensionPatches : public secsrf_test::SectionPart {
     for (size_t i = 0; i + 1 < points.size(); ++i)
       lines.push_back(fixtures::line_entity(part, points[i].data(), points[i + 1].data()));
     d->profiles[0] = Profile(lines);
+    if (spine) {
+      // A spine past both ends of the edge's line.
+      const double a[3] = {-20, 0, 40}, b[3] = {120, 0, 40};
+      d->spine_profile = Profile({fixtures::line_entity(part, a, b)});
+    }
     int error = 0;
     double l[4] = {length.start, length.end, 0, 0}, a[4] = {angle.start, angle.end, 0, 0};
     d->radius_law = MODL_law_mk_smp_pm(length.type, nullptr, l, &error);
@@ -100,6 +105,21 @@ class LawExtensionPatches : public secsrf_test::SectionPart {
     SECSRF_init_api_data(1, &d);
     if (r) made.push_back(r);
     return r;
+  }
+  // The patches of the prepared record: their count, *status the computation's.
+  static int PatchCount(SECSRF_data_t* d, int* status) {
+    *status = -2;
+    SECSRF__prepare_inputs(d, status);
+    if (*status != 0) return -1;
+    SECSRF_law_ext_data_t* le = SECSRF__new_law_ext_data();
+    SECSRF__fill_law_ext(d, 2, 10, le);
+    int count = 0;
+    BSURF_DATA** patches = nullptr;
+    *status = SECSRF__compute_law_ext(le, &count, &patches);
+    for (int i = 0; i < count; ++i) ev4350(patches[i]);
+    SM_free(patches);
+    SECSRF__release_law_ext_data(le);
+    return count;
   }
   static std::vector<int> Faces(int body) {
     int n = 0;
@@ -145,6 +165,7 @@ TEST_F(LawExtensionPatches, OnePatchReachesTheLaws) {
     const char* name;
     Law length, angle;
     std::function<void(double x, double l, double* y, double* z)> expect;
+    bool spine = false;
   } cases[] = {
       {"growing length at 0", {2, 5, 15}, {1, 0, 0}, [](double, double l, double* y, double* z) { *y = -l, *z = 40; }},
       {"constant at 0 (translated)", {1, 10, 10}, {1, 0, 0},
@@ -157,15 +178,22 @@ TEST_F(LawExtensionPatches, OnePatchReachesTheLaws) {
          const double a = 60 * x / 100 * M_PI / 180;
          *y = -l * std::cos(a), *z = 40 - l * std::sin(a);
        }},
+      {"along a spine", {1, 10, 10}, {1, 0, 0}, [](double, double l, double* y, double* z) { *y = -l, *z = 40; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int error = -1;
-    FEATURE_RECORD* r = Create(Extension({{0, 0, 40}, {100, 0, 40}}, kBack, c.length, c.angle, false), &error);
+    FEATURE_RECORD* r =
+        Create(Extension({{0, 0, 40}, {100, 0, 40}}, kBack, c.length, c.angle, false, c.spine), &error);
     ASSERT_EQ(error, 0);
     ASSERT_NE(r, nullptr);
     const std::vector<int> faces = Faces(FREC_ask_tool_body(r));
     ASSERT_EQ(faces.size(), 1u) << "one piece gives one patch";
+    SECSRF_data_t* d = Extension({{0, 0, 40}, {100, 0, 40}}, kBack, c.length, c.angle, false, c.spine);
+    int status = 0;
+    EXPECT_EQ(PatchCount(d, &status), 1);
+    EXPECT_TRUE(status == 0 || status == -1) << status;
+    SECSRF_init_api_data(1, &d);
     const std::vector<std::vector<double>> far = FarSide(faces[0]);
     ASSERT_EQ(far.size(), 11u);
     for (const auto& p : far) {
@@ -209,19 +237,9 @@ TEST_F(LawExtensionPatches, PiecesAndCornerPatches) {
   }
   // Symmetric pieces turned apart leave their gap open: two patches, no corner.
   SECSRF_data_t* d = Extension(corner, kUp, {1, 10, 10}, {2, 80, 100}, true);
-  int status = -1;
-  SECSRF__prepare_inputs(d, &status);
-  ASSERT_EQ(status, 0);
-  SECSRF_law_ext_data_t* le = SECSRF__new_law_ext_data();
-  SECSRF__fill_law_ext(d, 2, 10, le);
-  int count = 0;
-  BSURF_DATA** patches = nullptr;
-  status = SECSRF__compute_law_ext(le, &count, &patches);
+  int status = 0;
+  EXPECT_EQ(PatchCount(d, &status), 2);
   EXPECT_TRUE(status == 0 || status == -1) << status;
-  EXPECT_EQ(count, 2);
-  for (int i = 0; i < count; ++i) ev4350(patches[i]);
-  SM_free(patches);
-  SECSRF__release_law_ext_data(le);
   SECSRF_init_api_data(1, &d);
 }
 
