@@ -230,7 +230,7 @@ int PrepareBase(SECSRF_law_ext_data_t* le, Base& b) {
     BCurve after(DataOf(b.curve.record));
     if (!after.data) return kCannotPrepare;
     for (double k : KnotsOfMultiplicity(after.data, after.data->order - 1, 1000))
-      if (std::none_of(old_c0.begin(), old_c0.end(), [&](double o) { return std::fabs(o - k) <= 1e-12; }))
+      if (std::none_of(old_c0.data(), old_c0.data() + old_c0.size(), [&](double o) { return std::fabs(o - k) <= 1e-12; }))
         law_breaks.push_back(k);
   }
   int n_breaks = 0;
@@ -308,11 +308,11 @@ int PrepareBase(SECSRF_law_ext_data_t* le, Base& b) {
         evcrvf(p);
         p = r;
       }
-      std::reverse(b.pieces.list.begin(), b.pieces.list.end());
+      std::reverse(b.pieces.list.data(), b.pieces.list.data() + b.pieces.list.size());
       double range[2];
       Range(b.curve.record, range);
       for (double& x : b.breaks) x = range[0] + range[1] - x;
-      std::reverse(b.breaks.begin(), b.breaks.end());
+      std::reverse(b.breaks.data(), b.breaks.data() + b.breaks.size());
       for (double& x : law_breaks) x = range[0] + range[1] - x;
       b.knots.clear();
     }
@@ -328,10 +328,10 @@ int PrepareBase(SECSRF_law_ext_data_t* le, Base& b) {
         b.curve.reset(trimmed);
         BCurve data(DataOf(trimmed));
         if (data.data) {
-          std::vector<double> c0 = KnotsOfMultiplicity(data.data, data.data->order - 1, 1000);
           double r[2];
           Range(trimmed, r);
-          c0.insert(c0.begin(), r[0]);
+          std::vector<double> c0 = {r[0]};
+          for (double k : KnotsOfMultiplicity(data.data, data.data->order - 1, 1000)) c0.push_back(k);
           c0.push_back(r[1]);
           if (c0.size() == b.breaks.size()) b.breaks = c0;
         }
@@ -357,8 +357,8 @@ int PrepareBase(SECSRF_law_ext_data_t* le, Base& b) {
     return kCannotPrepare;
   b.partial_knot = c->order >= 4 && !KnotsOfMultiplicity(c, 2, c->order - 2).empty();
   le->fixed_joints = c->order >= 3 ? KnotsOfMultiplicity(c, c->order - 2, c->order - 2) : std::vector<double>{};
-  le->fixed_joints.insert(le->fixed_joints.end(), law_breaks.begin(), law_breaks.end());
-  std::sort(le->fixed_joints.begin(), le->fixed_joints.end());
+  for (double k : law_breaks) le->fixed_joints.push_back(k);
+  std::sort(le->fixed_joints.data(), le->fixed_joints.data() + le->fixed_joints.size());
   le->joint_ratios.assign(b.pieces.list.size(), 0.0);
   for (size_t i = 1; i < b.pieces.list.size(); ++i) {
     BCurve prev(DataOf(b.pieces.list[i - 1])), cur(DataOf(b.pieces.list[i]));
@@ -673,7 +673,7 @@ int BuildPatches(SECSRF_law_ext_data_t* le, Base& b, Patches& patches) {
     if (warning) warned = true;
     // Joints smoothed to the previous patch.
     const double start = b.breaks[i];
-    const bool fixed = std::any_of(le->fixed_joints.begin(), le->fixed_joints.end(),
+    const bool fixed = std::any_of(le->fixed_joints.data(), le->fixed_joints.data() + le->fixed_joints.size(),
                                    [&](double j) { return std::fabs(j - start) <= 1e-10; });
     if (mode3 && prev_far.data && !fixed && !Linear(far_curve.data) && !Linear(prev_far.data) &&
         !patches.list.empty() && patches.list.back()->order_v == 2) {
