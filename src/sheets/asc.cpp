@@ -162,9 +162,8 @@ int ASC_map_curve_to_spine(const double* tolerances, int make_flow, OZ_CURVE_str
   const int ended = Vorn::Error::report_and_continue("asc", __LINE__, [&] {
     // The flow of a curve as another is not a service here.
     if (make_flow) Fail(__LINE__, "The call to ASC_make_curve_flow_as_other failed.");
-    double tols[5];
-    OPTCRV_ask_tols(5, tols);
-    tols[0] = tolerances[0];
+    double tols[5] = {tolerances[0], tolerances[1], 0.0, 0.0, 0.0};
+    OPTCRV_ask_tols(5, tols);  // entries 2 to 4 from entry 0
     tols[1] = tolerances[1];
     tols[2] *= 0.1;
     if (!sample) {

@@ -618,7 +618,7 @@ int BuildPatches(SECSRF_law_ext_data_t* le, Base& b, Patches& patches) {
         double o = at0 ? length : -length;
         double r = at0 ? -second : second;
         if (!has_second) r = -o;
-        double dir[3];
+        double dir[3] = {e.direction[0], e.direction[1], e.direction[2]};
         M::unit(e.direction, 1e-10, dir);
         M::scale(dir, o, far_by);
         M::scale(dir, r, near_by);
