@@ -80,11 +80,12 @@ TEST(ProceduralApproximation, WithinToleranceOnOrOffTheKnots) {
     int order;
     std::vector<double> knots;
     int order_out;
+    bool refined;
   } cases[] = {
-      {"free cubic", 4, {}, 4},
-      {"free quintic becomes cubic", 5, {}, 4},
-      {"cubic on two spans", 4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 4},
-      {"straight pieces on one span", 2, {0, 0, 2, 2}, 2},
+      {"free cubic", 4, {}, 4, false},
+      {"free quintic becomes cubic", 5, {}, 4, false},
+      {"cubic on two spans", 4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 4, false},
+      {"straight pieces on one span", 2, {0, 0, 2, 2}, 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,10 +97,13 @@ TEST(ProceduralApproximation, WithinToleranceOnOrOffTheKnots) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(b->order, c.order_out);
     EXPECT_LE(Deviation(b, 0, 2), 0.011);
-    // Given knots that cannot hold the curve are refined: more knots, each
-    // given one kept.
+    // Given knots that hold the curve are its knots; others are refined:
+    // more knots, each given one kept.
     if (!c.knots.empty()) {
-      EXPECT_GT(b->num_poles + b->order, static_cast<int>(c.knots.size()));
+      if (c.refined)
+        EXPECT_GT(b->num_poles + b->order, static_cast<int>(c.knots.size()));
+      else
+        EXPECT_EQ(b->num_poles + b->order, static_cast<int>(c.knots.size()));
       for (double k : c.knots) {
         bool found = false;
         for (int i = 0; i < b->num_poles + b->order; ++i) found = found || std::fabs(b->knots[i] - k) < 1e-12;
