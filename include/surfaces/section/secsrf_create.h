@@ -62,6 +62,11 @@ BRENFOLD_API int SECSRF_transform_geometry(bool flag, Vorn::FEATURE_RECORD* reco
 BRENFOLD_API BSURF_DATA* SECSRF__create_bsurf(SECSRF_data_t* data, double area[12], int* status);
 // Evaluates the record's inputs: curves, seed sheets, run-time laws.
 BRENFOLD_API void SECSRF__prepare_inputs(SECSRF_data_t* data, int* status);
+// A sheet of the B-surface broken into faces and knitted within the
+// tolerance (labelled for the record when there is one); *status 0 or the
+// failure's code.
+void SECSRF__sheet_from_bsurf(const BSURF_DATA* bs, Vorn::FEATURE_RECORD* record, const double* tolerance, int version,
+                              int* sheet, int* status);
 
 // The older road of features below algorithm version 60: the record's inputs
 // evaluated with the older version switches, then the same makers. Returns

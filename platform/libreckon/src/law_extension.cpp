@@ -135,7 +135,8 @@ struct Extension {
       if (evcrve(spine, 1, ts, sd) != 0) return 4;
       tangent = unit_of(vec(sd + 3));
     }
-    if (!(length(tangent) > 0.0)) return 4;
+    // Only the angle's frame needs the tangent; a constant direction does not.
+    if (mode == 3 && !(length(tangent) > 0.0)) return 4;
     double len = constant_length, len2 = second_length;
     if (length_law && !law_at(length_law, s, len)) return 3;
     if (near) {

@@ -346,18 +346,9 @@ bool PassesUnlessConstruction(int code) { return code != 1395010 && code != 1395
 // status: 0, or below version 63 for a refit that missed its tolerance 101
 // when either refit mode is 2, else 100.
 int Refit(SECSRF_data_t* d, BSURF_DATA** bs) {
+  if (d->create_method == SECSRF_KIND_law_extension) return secsrf::RefitLawExtension(d->refit, d->algorithm_version, bs);
   int status = 0;
-  BSURF_DATA* rebuilt = nullptr;
-  if (d->create_method == SECSRF_KIND_law_extension) {
-    REBUILD_data_s* flipped = nullptr;
-    REBUILD_init_api_data(0, &flipped);
-    MODL_refit_flip_rb_data(flipped, d->refit);
-    rebuilt = MODL_refit_split_rb_bs(*bs, flipped, 0, &status);
-    flipped->tolerance_texts = nullptr;  // the copied texts stay the refit data's
-    REBUILD_init_api_data(1, &flipped);
-  } else {
-    rebuilt = MODL_refit_sec_bsurf(*bs, d->refit, 1, &status);
-  }
+  BSURF_DATA* rebuilt = MODL_refit_sec_bsurf(*bs, d->refit, 1, &status);
   if (rebuilt) {
     ev4350(*bs);
     *bs = rebuilt;
@@ -486,11 +477,24 @@ int SECSRF_cre_secsrf_body(SECSRF_data_t* d, double area[12], int* status) {
     return 0;
   }
   d->law_ext_status = 0;
+  const char* message = ERROR_decode(kMessage800025);
+  const bool multi_patch = d->create_method == SECSRF_KIND_law_extension && d->refit && d->refit->v_method == 3;
+  if (multi_patch) {
+    int law_status = 0;
+    const int body = SECSRF__cre_law_ext_body(d, &law_status);
+    if (body && law_status == 0) return body;
+    if (body && law_status == -1) {
+      SECSRF__log_diagnostic(0, message);
+      return body;
+    }
+    d->law_ext_status = law_status;
+  }
   BSURF_DATA* bs = SECSRF__create_bsurf(d, area, status);
   if (!bs) return 0;
   int body = 0;
   if (d->record && *status != 0) {
     ev4350(bs);
+    if (multi_patch && d->law_ext_status > 0) SECSRF__log_diagnostic(d->law_ext_status, message);
     return 0;
   }
   int made = 0;
@@ -498,14 +502,7 @@ int SECSRF_cre_secsrf_body(SECSRF_data_t* d, double area[12], int* status) {
     int warning = 0;
     body = KernelCode([&] { body = pxbsby_a(bs, 0, d->make_solid, &warning, &made); }) != 0 ? 0 : body;
   } else {
-    const bool knit = d->algorithm_version == 70 ||
-                      (d->algorithm_version > 70 && (!d->record || (FREC_ask_frec_version(d->record) & 0x4000)));
-    if (knit) {
-      SECSRF__sheet_from_bsurf(bs, d->record, &d->distance_tolerance, d->algorithm_version, &body, &made);
-    } else {
-      SFLANGE_cre_body_from_bs(bs, &d->distance_tolerance, &body, d->algorithm_version, &made);
-      if (made == 0 && body && d->algorithm_version > 70 && d->record) made = SECSRF_label_body(d->record, body, 2);
-    }
+    made = SECSRF__law_ext_patch_to_sheet(bs, d, &body);
   }
   ev4350(bs);
   if (made != 0 || !body) {
@@ -514,6 +511,7 @@ int SECSRF_cre_secsrf_body(SECSRF_data_t* d, double area[12], int* status) {
     // The maker's own status stays; a body that could not be made is 670961.
     if (*status == 0) *status = SECSRF_ERR_body;
   }
+  if (multi_patch && d->law_ext_status > 0) SECSRF__log_diagnostic(d->law_ext_status, message);
   return body;
 }
 

@@ -6,7 +6,10 @@
 #include "foundry/types.h"
 #include "ledger/ki.h"
 #include "ledger/undo.h"
+#include "reckon/curve.h"
 #include "reckon/law_fit.h"
+
+struct REBUILD_data_s;
 
 namespace Vorn {
 class FEATURE_RECORD;
@@ -113,5 +116,34 @@ class CurveFitVersion {
  private:
   int m_saved;
 };
+
+// A curve record held for a call, freed with its data at scope exit.
+struct Curve {
+  OZ_CURVE_struct_s* record = nullptr;
+  Curve() = default;
+  Curve(const Curve&) = delete;
+  Curve& operator=(const Curve&) = delete;
+  ~Curve();
+  void reset(OZ_CURVE_struct_s* c);
+  OZ_CURVE_struct_s* release() {
+    OZ_CURVE_struct_s* c = record;
+    record = nullptr;
+    return c;
+  }
+};
+
+// True with the value when the run-time law's value box is narrower than 1e-7.
+bool ConstantLaw(int id, double* value);
+// A translated copy of the curve as a B-curve record, null when it cannot be made.
+OZ_CURVE_struct_s* Translated(const OZ_CURVE_struct_s* curve, const double by[3]);
+// The law extension's base curve cleaned by the curve optimiser at the
+// version with the tolerances {distance, G1 angle, distance}: a new record
+// when exactly one clean curve comes back, else null.
+OZ_CURVE_struct_s* CleanBaseCurve(const OZ_CURVE_struct_s* curve, int version, double distance, double angle);
+
+// The law extension's surface refitted with the rebuild data's u and v
+// settings exchanged; a refitted surface replaces the given one. 0, or below
+// version 63 for a missed tolerance 101 when either refit mode is 2, else 100.
+int RefitLawExtension(const REBUILD_data_s* refit, int version, BSURF_DATA** bs);
 
 }  // namespace secsrf

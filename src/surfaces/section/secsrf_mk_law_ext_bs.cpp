@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "docutil/opcs.h"
 #include "docutil/ruled_sheet.h"
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
@@ -20,19 +21,16 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
-namespace {
+namespace secsrf {
 
 constexpr double kConstant = 1e-7;
 
-// A curve record held for the call.
-struct Curve {
-  OZ_CURVE_struct_s* record = nullptr;
-  ~Curve() { evcrvf(record); }
-  void reset(OZ_CURVE_struct_s* c) {
-    evcrvf(record);
-    record = c;
-  }
-};
+Curve::~Curve() { evcrvf(record); }
+
+void Curve::reset(OZ_CURVE_struct_s* c) {
+  evcrvf(record);
+  record = c;
+}
 
 bool ConstantLaw(int id, double* value) {
   if (!id) return false;
@@ -44,7 +42,6 @@ bool ConstantLaw(int id, double* value) {
   return true;
 }
 
-// A translated copy of the curve (part units), as B-curve data made a record.
 OZ_CURVE_struct_s* Translated(const OZ_CURVE_struct_s* curve, const double by[3]) {
   int error = 0;
   BCURVE_DATA* data = em0960(curve, 1, &error);
@@ -55,6 +52,36 @@ OZ_CURVE_struct_s* Translated(const OZ_CURVE_struct_s* curve, const double by[3]
   }
   return ev09p1(data);
 }
+
+OZ_CURVE_struct_s* CleanBaseCurve(const OZ_CURVE_struct_s* curve, int version, double distance, double angle) {
+  int error = 0;
+  BCURVE_DATA* data = em0960(curve, 1, &error);
+  if (!data) return nullptr;
+  OPCS_data options;
+  OPCS_init_optimize_option(&options);
+  options.version = version;
+  const double tolerances[3] = {distance, angle, distance};
+  int n = 0;
+  BCURVE_DATA** out = nullptr;
+  const int failed = OPCS_make_clean_cvdata_set(1, &data, &options, tolerances, &n, &out);
+  ev0952(data);
+  OZ_CURVE_struct_s* clean = nullptr;
+  for (int i = 0; i < n; ++i) {
+    if (failed == 0 && n == 1) clean = ev09p1(out[i]);
+    else ev0952(out[i]);
+  }
+  SM_free(out);
+  return clean;
+}
+
+}  // namespace secsrf
+
+namespace {
+
+using secsrf::ConstantLaw;
+using secsrf::Curve;
+using secsrf::Translated;
+using secsrf::kConstant;
 
 // The surface over [u0, u1] in u, every column of poles cut alike.
 BSURF_DATA* TrimU(const BSURF_DATA* bs, double u0, double u1) {
@@ -194,10 +221,14 @@ int SECSRF_mk_law_ext_bs(int reference_kind, int seed_sheet, tag_t smart_dir, co
   *surface = nullptr;
   const double angle_tolerance = reals[0];
   const int smart_version = version >= 40 ? version : version - 5;
-  bool continuity = options[2] != 0 && ev_crv_is_g1_continous(base, angle_tolerance);
-  const bool symmetric = options[3] != 0;
   const OZ_CURVE_struct_s* working = base;
   Curve owned;
+  if (version >= 90) {
+    owned.reset(secsrf::CleanBaseCurve(base, version, tolerances[0], angle_tolerance));
+    if (owned.record) working = owned.record;
+  }
+  bool continuity = options[2] != 0 && ev_crv_is_g1_continous(working, angle_tolerance);
+  const bool symmetric = options[3] != 0;
   if (version > 8) {
     for (int id : {second_law, length_law, angle_law}) {
       if (!id) continue;

@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "docshape/mod_ui_face_dir.h"
+#include "document/part.h"
+#include "featurebase/bref.h"
+#include "featurebase/help_direction.h"
+#include "featurebase/references.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -20,6 +25,7 @@
 #include "surfaces/section/secsrf_seed.h"
 #include "surfaces/section/secsrf_sewing.h"
 #include "vxengine/vx.h"
+#include "vorn/SECSRF_feature_parms.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -298,8 +304,63 @@ int SECSRF_redefine_seed_face_2(int mode, const OZ_CURVE_struct_s* curve, int co
   return result;
 }
 
-int SECSRF__update_smart_dir(Vorn::FEATURE_RECORD*, int, int*) { return 0; }
+int SECSRF__update_smart_dir(Vorn::FEATURE_RECORD* record, int count, int* faces) {
+  Vorn::SECSRF_feature_parms* p = secsrf::ParmsOf(record);
+  if (!p || count < 1 || !faces) return 0;
+  std::vector<Vorn::FACE_REFERENCE*> refs;
+  for (int i = 0; i < count; ++i) refs.push_back(faces[i] ? FREF_ask_fref_of_face(faces[i]) : nullptr);
+  auto tag_of = [](Vorn::FACE_REFERENCE* f) { return f ? f->GetTag() : tag_t(0); };
+  Vorn::HELPDIR* h = p->ask_direction_reference(0);
+  if (!h) {
+    double point[3], direction[3];
+    if (!refs[0] || MOD_UI_get_face_dir_at_mid_point(tag_of(refs[0]), point, direction) != 0) return 0;
+    Vorn::HELPDIR* made =
+        Vorn::HELPDIRFactory::from_axis_in_part(point, direction, tag_of(refs[0]), PART_ask_part_of_object(record->GetTag()));
+    if (!made) return 0;
+    made->set_flag(1);
+    made->set_sense(0);
+    p->set_direction_reference(0, made);
+    return 0;
+  }
+  tag_t ref_face = 0;
+  double origin[3], vector[3];
+  int flag = 0, sense = 1;
+  h->ask_help_direction(&ref_face, origin, vector, &flag, &sense);
+  OM_object_t* object = ref_face ? TAG_ask_pointer_of_tag_checked(ref_face) : nullptr;
+  auto* ref = object && OM_IsSubClass(object->GetClassId(), Vorn::FACE_REFERENCE::ThisClassId)
+                  ? static_cast<Vorn::FACE_REFERENCE*>(object)
+                  : nullptr;
+  Vorn::BREF* ref_body = ref ? FREF_ask_bref_of_fref(ref) : nullptr;
+  Vorn::BREF* seed_body = refs[0] ? FREF_ask_bref_of_fref(refs[0]) : nullptr;
+  if (!ref_body || !seed_body) return 0;
+  // The help direction moved to the face at its middle (kept where it was
+  // when the middle cannot be found).
+  auto redefine = [&](Vorn::FACE_REFERENCE* f) {
+    double point[3], direction[3];
+    if (MOD_UI_get_face_dir_at_mid_point(tag_of(f), point, direction) != 0)
+      std::copy(origin, origin + 3, point), std::copy(vector, vector + 3, direction);
+    h->set_help_direction(tag_of(f), point, direction, flag, sense);
+  };
+  if (ref_body == seed_body) {
+    redefine(refs[0]);
+    return 0;
+  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < count; ++i) {
+      const bool match = pass == 0 ? refs[i] == ref : refs[i] && FREF_ask_bref_of_fref(refs[i]) == ref_body;
+      if (!match) continue;
+      redefine(refs[i]);
+      std::swap(faces[0], faces[i]);
+      return 1;
+    }
+  redefine(refs[0]);
+  return 0;
+}
 
-int SECSRF__ask_smart_dir_sense(Vorn::FEATURE_RECORD*) { return 1; }
+int SECSRF__ask_smart_dir_sense(Vorn::FEATURE_RECORD* record) {
+  Vorn::SECSRF_feature_parms* p = secsrf::ParmsOf(record);
+  const Vorn::HELPDIR* h = p ? p->ask_direction_reference(0) : nullptr;
+  return h && h->ask_sense() == -1 ? -1 : 1;
+}
 
 }  // extern "C"

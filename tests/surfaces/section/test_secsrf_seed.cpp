@@ -7,12 +7,16 @@
 
 #include <vector>
 
+#include "featurebase/bref.h"
+#include "featurebase/help_direction.h"
+#include "featurebase/references.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "ledger/ki.h"
 #include "reckon/curve.h"
 #include "secsrf_fixture.h"
 #include "surfaces/section/secsrf_seed.h"
 #include "surfaces/section/secsrf_sewing.h"
+#include "vorn/SECSRF_feature_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -87,3 +91,42 @@ TEST_F(SeedFaces, OrientationAgainstTheFirstFace) {
 }
 
 }  // namespace
+
+// The law extension's help direction: made on the first face at its middle
+// when there is none; kept on a face of its own body, which moves to the
+// front of the faces; its sense is the extension's (1 without one).
+TEST_F(SeedFaces, HelpDirectionFollowsTheFaces) {
+  const fixtures::ReferencedBody other = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  for (const fixtures::ReferencedBody* b : {static_cast<const fixtures::ReferencedBody*>(&block), &other}) {
+    Vorn::BREF* bref = BREF_create_bref();
+    BREF_set_kvtag_of_bref(bref, b->kernel.body);
+    BREF_set_wbeid_of_bref(bref, b->body_entity);
+  }
+  Vorn::FEATURE_RECORD* r = Record(25, "LAW_EXTENSION");
+  Vorn::SECSRF_feature_parms* p = Parms(r);
+  EXPECT_EQ(SECSRF__ask_smart_dir_sense(r), 1);
+  int faces[2] = {Face("top"), Face("front")};
+  EXPECT_EQ(SECSRF__update_smart_dir(r, 2, faces), 0);
+  Vorn::HELPDIR* h = p->ask_direction_reference(0);
+  ASSERT_NE(h, nullptr);
+  tag_t face = 0;
+  double origin[3], direction[3];
+  int flag = 0, sense = 0;
+  h->ask_help_direction(&face, origin, direction, &flag, &sense);
+  EXPECT_EQ(face, FREF_ask_fref_of_face(Face("top"))->GetTag());
+  EXPECT_NEAR(origin[2], 40, 1e-6);
+  EXPECT_NEAR(direction[2], 1, 1e-6);
+  EXPECT_EQ(SECSRF__ask_smart_dir_sense(r), 1);
+  // A face of another body first: the block's face the direction is on moves
+  // to the front, and the direction stays on it.
+  const int square = other.kernel.face("top");
+  ASSERT_NE(square, 0);
+  int mixed[3] = {square, Face("front"), Face("top")};
+  EXPECT_EQ(SECSRF__update_smart_dir(r, 3, mixed), 1);
+  EXPECT_EQ(mixed[0], Face("top"));
+  EXPECT_EQ(mixed[2], square);
+  h->ask_help_direction(&face, origin, direction, &flag, &sense);
+  EXPECT_EQ(face, FREF_ask_fref_of_face(Face("top"))->GetTag());
+  h->set_sense(-1);
+  EXPECT_EQ(SECSRF__ask_smart_dir_sense(r), -1);
+}

@@ -1,0 +1,107 @@
+// Curves against a spine: covered ranges, plane cuts, parameter steps.
+
+#include "reckon/spine_limits.h"
+
+#include <GeomAPI_IntCS.hxx>
+#include <Geom_Plane.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Pln.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "geom_bspline.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/law_fit.h"
+
+namespace {
+
+double Dist(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The spine parameter of the point's foot: the nearest of 64 samples refined.
+bool Foot(const OZ_CURVE_struct_s* spine, const double point[3], double* t) {
+  double r[2];
+  if (evcrvp(spine, r) != 0) return false;
+  double best = 0.0, bt = r[0];
+  for (int i = 0; i <= 64; ++i) {
+    const double s = r[0] + (r[1] - r[0]) * i / 64.0;
+    double p[3];
+    if (evcrve(spine, 0, s, p) != 0) return false;
+    const double d = Dist(p, point);
+    if (i == 0 || d < best) best = d, bt = s;
+  }
+  double foot[3];
+  int found = 0;
+  if (em0157(spine, point, bt, t, foot, &found) != 0) return false;
+  return found == 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int spine_limits_1(int count, const OZ_CURVE_struct_s* const* curves, const OZ_CURVE_struct_s* spine, int /*option*/,
+                   double range[2]) {
+  if (count < 1 || !curves || !spine || !range || !curves[0] || !curves[count - 1]) return 1;
+  double a[2], b[2], p0[3], p1[3];
+  if (evcrvp(curves[0], a) != 0 || evcrvp(curves[count - 1], b) != 0 || evcrve(curves[0], 0, a[0], p0) != 0 ||
+      evcrve(curves[count - 1], 0, b[1], p1) != 0)
+    return 1;
+  if (!Foot(spine, p0, &range[0]) || !Foot(spine, p1, &range[1])) return 2;
+  return 0;
+}
+
+int em7011(const OZ_CURVE_struct_s* curve, const double plane[4], double start, double result[4]) {
+  if (!curve || !plane || !result) return 1;
+  const double nn = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+  if (!(nn > 1e-10)) return 1;
+  int error = 0;
+  BCURVE_DATA* data = em0960(curve, 1, &error);
+  if (!data) return 1;
+  Handle(Geom_BSplineCurve) spline = reckon_detail::spline_of_data(*data, false);
+  ev0952(data);
+  if (spline.IsNull()) return 1;
+  try {
+    const gp_Dir n(plane[0] / nn, plane[1] / nn, plane[2] / nn);
+    const double d = plane[3] / nn;
+    Handle(Geom_Plane) surface = new Geom_Plane(gp_Pln(gp_Pnt(n.X() * d, n.Y() * d, n.Z() * d), n));
+    GeomAPI_IntCS cut(spline, surface);
+    if (!cut.IsDone()) return 2;
+    bool found = false;
+    double best = 0.0;
+    for (int i = 1; i <= cut.NbPoints(); ++i) {
+      double u = 0, v = 0, w = 0;
+      cut.Parameters(i, u, v, w);
+      if (w < start - 1e-10) continue;
+      if (!found || w < best) best = w, found = true;
+    }
+    if (!found) return 2;
+    result[0] = best;
+    double p[3];
+    if (evcrve(curve, 0, best, p) != 0) return 2;
+    std::copy(p, p + 3, result + 1);
+    return 0;
+  } catch (const Standard_Failure&) {
+    return 2;
+  }
+}
+
+int EVM_ask_curve_parametric_tol(const OZ_CURVE_struct_s* curve, double distance, int /*mode*/, double /*value*/,
+                                 double* tolerance) {
+  if (!curve || !tolerance || !(distance > 0.0)) return 1;
+  double r[2];
+  if (evcrvp(curve, r) != 0) return 1;
+  double speed = 0.0;
+  for (int i = 0; i <= 32; ++i) {
+    double d[6];
+    if (evcrve(curve, 1, r[0] + (r[1] - r[0]) * i / 32.0, d) != 0) return 1;
+    speed = std::max(speed, std::sqrt(d[3] * d[3] + d[4] * d[4] + d[5] * d[5]));
+  }
+  if (!(speed > 1e-12)) return 1;
+  *tolerance = distance / speed;
+  return 0;
+}
+
+}  // extern "C"
