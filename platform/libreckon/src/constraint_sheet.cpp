@@ -2,6 +2,7 @@
 // curvature along a direction.
 
 #include <cmath>
+#include <initializer_list>
 
 #include "numerics/scale.h"
 #include "numerics/vec3.h"

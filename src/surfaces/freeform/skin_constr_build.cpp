@@ -105,25 +105,8 @@ int MapCvmesh(int status, bool* warned) {
   }
 }
 
-// The engine's output record, freed with its arrays; the body stays.
-struct Output {
-  SKIN_OUT out{};
-  explicit Output(void* owner) { out.owner = owner; }
-  ~Output() { SKIN_OUT_free(&out); }
-};
-
-// The kernel's local checks are off while an engine runs.
-template <class Call>
-int RunEngine(Call&& call) {
-  int saved = 0, status = 0;
-  SKIN_set_local_checking(1, &saved);
-  struct Back {
-    int* saved;
-    ~Back() { SKIN_set_local_checking(2, saved); }
-  } back{&saved};
-  call(&status);
-  return status;
-}
+using skin::Output;
+using skin::RunEngine;
 
 // The slots' constraint sheets, deleted at scope exit.
 struct Sheets {
@@ -214,14 +197,7 @@ struct Rebuild {
   }
 };
 
-int LabelNewFaces(SKIN_OUT& output, int labelling) {
-  if (labelling != 1 || !output.owner) return 0;
-  skin::List faces(10003);
-  for (int i = 0; i < output.num_faces; ++i) KI_pttgli(faces.get(), 0, 1, &output.faces[i]);
-  int error = 0;
-  SKIN_label_faces(&output, faces.get(), &error);
-  return error;
-}
+using skin::LabelNewFaces;
 
 // A negative edge-labelling result: accepted, a logged warning, or 670178.
 int NegativeLabelling(FEATURE_RECORD* record, bool accepted, const REBUILD_data_s* rebuild) {

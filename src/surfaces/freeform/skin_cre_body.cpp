@@ -8,6 +8,7 @@
 #include "datums/datum_queries.h"
 #include "document/exp.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/cmp.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/profile_update.h"
 #include "foundry/errors.h"
@@ -66,36 +67,13 @@ void MarkTolerant(int body, const SKIN_OUT& output, bool all_edges, double toler
   }
 }
 
-// Runs an engine with the kernel's local checks off; they come back on at
-// scope exit, also when an error passes.
-class LocalChecksOff {
- public:
-  LocalChecksOff() { SKIN_set_local_checking(1, &m_saved); }
-  ~LocalChecksOff() { SKIN_set_local_checking(2, &m_saved); }
-  LocalChecksOff(const LocalChecksOff&) = delete;
-  LocalChecksOff& operator=(const LocalChecksOff&) = delete;
+using skin::LabelNewFaces;
+using skin::Output;
+using skin::RunEngine;
 
- private:
-  int m_saved = 0;
-};
+}  // namespace
 
-template <class Call>
-int Engine(Call&& call) {
-  int status = 0;
-  LocalChecksOff off;
-  call(&status);
-  return status;
-}
-
-// The output record of a builder, freed with its arrays; the body stays.
-struct Output {
-  SKIN_OUT out{};
-  explicit Output(void* owner) { out.owner = owner; }
-  ~Output() { SKIN_OUT_free(&out); }
-};
-
-// Labels the engine's faces when the labels are the current scheme's.
-int LabelNewFaces(SKIN_OUT& output, int new_labelling) {
+int skin::LabelNewFaces(SKIN_OUT& output, int new_labelling) {
   if (new_labelling != 1 || !output.owner) return 0;
   skin::List faces(10003);
   for (int i = 0; i < output.num_faces; ++i) KI_pttgli(faces.get(), 0, 1, &output.faces[i]);
@@ -103,8 +81,6 @@ int LabelNewFaces(SKIN_OUT& output, int new_labelling) {
   SKIN_label_faces(&output, faces.get(), &error);
   return error;
 }
-
-}  // namespace
 
 extern "C" {
 
@@ -569,7 +545,7 @@ void SKIN_create_swept_body(FEATURE_RECORD* record, int new_labelling, int* body
     if (Vorn::MODL_refit_data* refit = static_cast<Vorn::FF_SWEPT_PARMS*>(p)->GetRefitData())
       MODL_refit_populate_parm(refit, &input->rebuild);
   Output output(record);
-  const int status = Engine([&](int* s) { k43skin(input.get(), &output.out, s); });
+  const int status = RunEngine([&](int* s) { k43skin(input.get(), &output.out, s); });
   if ((*error = skin_map_sweep_error(status)) != 0) {
     Vorn::DeleteScratchEntity(output.out.body);
     return;
@@ -594,7 +570,7 @@ void SKIN_create_cvmesh_body(FEATURE_RECORD* record, int new_labelling, int* bod
   Vorn::Owned<CVMESH, free_cvmesh_data> input(raw);
   input->new_labelling = new_labelling == 1 ? 1 : 0;
   Output output(record);
-  const int status = Engine([&](int* s) { k43cvmesh(input.get(), &output.out, s); });
+  const int status = RunEngine([&](int* s) { k43cvmesh(input.get(), &output.out, s); });
   if ((*error = skin_map_cvmesh_error(status)) != 0) {
     Vorn::DeleteScratchEntity(output.out.body);
     return;
@@ -619,7 +595,7 @@ void SKIN_create_tcurve_body(FEATURE_RECORD* record, int new_labelling, int* bod
   REBUILD_init_api_data(1, &input->rebuild);
   SKIN_PARMS* p = skin::ParmsOf(record);
   Output output(record);
-  const int status = Engine([&](int* s) { k43loft(input.get(), &output.out, s); });
+  const int status = RunEngine([&](int* s) { k43loft(input.get(), &output.out, s); });
   if ((*error = skin_map_loft_error(status, skin::Kind(p) == 4)) != 0) {
     Vorn::DeleteScratchEntity(output.out.body);
     return;
@@ -646,7 +622,7 @@ void SKIN_cre_preview_body_from_parms(FEATURE_RECORD* record, SKIN_PARMS* p, int
         if (Vorn::MODL_refit_data* refit = static_cast<Vorn::FF_SWEPT_PARMS*>(p)->GetRefitData())
           MODL_refit_populate_parm(refit, &input->rebuild);
       input->new_labelling = 1;
-      const int status = Engine([&](int* s) { k43skin(input.get(), &output.out, s); });
+      const int status = RunEngine([&](int* s) { k43skin(input.get(), &output.out, s); });
       if (status != 0) *error = skin_map_sweep_error(status);
       if (output.out.body && record) {
         int code = 0;
@@ -661,7 +637,7 @@ void SKIN_cre_preview_body_from_parms(FEATURE_RECORD* record, SKIN_PARMS* p, int
       if (*error) return;
       Vorn::Owned<LOFT, free_tcurve_data> input(raw);
       input->new_labelling = 1;
-      const int status = Engine([&](int* s) { k43loft(input.get(), &output.out, s); });
+      const int status = RunEngine([&](int* s) { k43loft(input.get(), &output.out, s); });
       if (status != 0) *error = skin::Kind(p) == 4 ? 670982 : 670929;
       if (output.out.body && record) {
         int code = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "docshape/skin_engines.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/om.h"
@@ -89,5 +90,31 @@ std::vector<int> ListValues(int list);
 // Kernel type of a body (5601 solid, 5602 sheet), 0 when it is no body.
 int BodyType(int body);
 bool KernelKnows(int entity);
+
+// An engine's output record, freed with its arrays; the body stays.
+struct Output {
+  SKIN_OUT out{};
+  explicit Output(void* owner) { out.owner = owner; }
+  ~Output() { SKIN_OUT_free(&out); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+};
+
+// Runs an engine with the kernel's local checks off; they come back on at
+// scope exit, also when an error passes. Answers the engine's status.
+template <class Call>
+int RunEngine(Call&& call) {
+  int saved = 0, status = 0;
+  SKIN_set_local_checking(1, &saved);
+  struct Back {
+    int* saved;
+    ~Back() { SKIN_set_local_checking(2, saved); }
+  } back{&saved};
+  call(&status);
+  return status;
+}
+
+// Labels the engine's faces when the labels are the current scheme's.
+int LabelNewFaces(SKIN_OUT& output, int new_labelling);
 
 }  // namespace skin
