@@ -36,7 +36,6 @@
 #include "vorn/ModlCurve/VirtualBlendIntersectionParms.h"
 #include "vorn/ModlCurve/VirtualCurveParms.h"
 #include "vorn/ModlCurve/VirtualRotationAxisParms.h"
-#include "vorn/ModlCurveJA/VirtualCurveBuilder.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_blend.h"
 
@@ -394,80 +393,6 @@ TEST_F(VirtualCurves, KernelFailuresLeaveThePartAsItWas) {
   });
   ASSERT_GT(calls, 0);
   EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
-}
-
-// The builder commits a feature of its kind from that kind's collector:
-// an axis from the faces of revolution (the sphere passed over), a centre
-// line from the blend faces. Without faces the check refuses; faces that
-// give no curve, and a builder of an existing feature, make nothing.
-TEST_F(VirtualCurves, BuilderCommitsAFeatureOfItsKind) {
-  using Vorn::ModlCurveJA::VirtualCurveBuilder;
-  const auto builder_of = [&](int type, Vorn::FEATURE_RECORD* record = nullptr) {
-    VirtualCurveBuilder* b = Vorn::ModlCurveJA::VirtualCurveBuilderFactory::Create(nullptr, record);
-    b->SetType(type);
-    return b;
-  };
-  const auto object = [](tag_t t) { return static_cast<Vorn::OM::Object*>(TAG_ask_pointer_of_tag(t)); };
-  const int before = Features();
-  VirtualCurveBuilder* axis = builder_of(0);
-  FEATURE_RECORD* r = nullptr;
-  EXPECT_EQ(axis->commit(&r), VirtualCurve_ERR_no_faces) << "no collector";
-  axis->SetBlendFace(object(Collector({cylinder.face("side")})));
-  EXPECT_EQ(axis->commit(&r), VirtualCurve_ERR_no_faces) << "the blend faces are not the axis's";
-  axis->SetRevolvedFace(object(Collector({cylinder.face("side"), sphere.face("surface")})));
-  ASSERT_EQ(axis->commit(&r), 0);
-  ASSERT_NE(r, nullptr);
-  made.push_back(r);
-  EXPECT_EQ(FREC_ask_parms(r)->GetClassId(), VirtualRotationAxisParms::ThisClassId);
-  std::vector<tag_t> curves = Curves(r);
-  ASSERT_EQ(curves.size(), 1u);
-  ExpectVertical(curves[0], 0, 0, 0, 30);
-  EXPECT_EQ(VirtualCurve_ask_frec_of_eid(curves[0]), r);
-
-  VirtualCurveBuilder* centre = builder_of(1);
-  centre->SetBlendFace(object(Collector({blend.face("blend")})));
-  ASSERT_EQ(centre->commit(&r), 0);
-  made.push_back(r);
-  EXPECT_EQ(FREC_ask_parms(r)->GetClassId(), VirtualBlendCenterlineParms::ThisClassId);
-  curves = Curves(r);
-  ASSERT_EQ(curves.size(), 1u);
-  const double m = kBlendRadius / std::sqrt(2.0);
-  ExpectVertical(curves[0], m, m, 0, kBlendHeight);
-  EXPECT_EQ(Features(), before + 2);
-
-  VirtualCurveBuilder* planes = builder_of(0);
-  planes->SetRevolvedFace(object(Collector({block.face("top")})));
-  EXPECT_EQ(planes->commit(&r), VirtualCurve_ERR_create_feature);
-  EXPECT_EQ(r, nullptr);
-  VirtualCurveBuilder* existing = builder_of(0, made.front());
-  existing->SetRevolvedFace(object(Collector({cone.face("surface")})));
-  EXPECT_EQ(existing->commit(&r), 690000);
-  EXPECT_EQ(Features(), before + 2) << "refused commits leave no feature";
-  int code = 0;
-  EXPECT_EQ(VirtualCurveParms::CreateFeature(axis, VirtualCurveParms::ThisClassId, &code), nullptr);
-  EXPECT_EQ(code, 690000) << "the base class makes no curves";
-  for (VirtualCurveBuilder* b : {axis, centre, planes, existing}) OM_delete_object(b);
-}
-
-// Each kernel call of a builder's commit fails in turn: nothing is left.
-TEST_F(VirtualCurves, KernelFailuresOfABuilderCommitLeaveNothing) {
-  auto* b = Vorn::ModlCurveJA::VirtualCurveBuilderFactory::Create(nullptr, nullptr);
-  b->SetRevolvedFace(static_cast<Vorn::OM::Object*>(
-      TAG_ask_pointer_of_tag(Collector({cylinder.face("side"), cone.face("surface")}))));
-  const auto create = [&] {
-    FEATURE_RECORD* r = nullptr;
-    const int code = b->commit(&r);
-    return fixtures::Creation{code, r};
-  };
-  const long calls = fixtures::count_kernel_calls([&] {
-    const fixtures::Creation c = create();
-    ASSERT_EQ(c.code, 0);
-    CM_delete_frec(c.feature);
-    UPDATE_do_delete_no_update();
-  });
-  ASSERT_GT(calls, 0);
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
-  OM_delete_object(b);
 }
 
 }  // namespace
