@@ -24,6 +24,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libshapeutil
   libvisual
   libmarkup
+  libsheets
   libbrowsetree
   libfeatureapp
   libdrafter

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/cmp.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "internal.h"
@@ -504,6 +506,27 @@ int CMP_RT_to_om(const CMP_RT_s* rt, const CMP_RT_check_s* check, Vorn::FEATURE_
     OM_set_real(p, CM_profile::toleranceAttId, rt->tolerances[0]);
     profiles[i] = p;
   }
+  return 0;
+}
+
+int CMP_update_profile_for_klink(Vorn::FEATURE_RECORD*, CM_profile* profile, int n, const tag_t* entries,
+                                 int direction) {
+  if (!profile || !OM_valid_pointer(profile)) return CMP_ERR_no_profile;
+  std::vector<tag_t> refs;
+  for (int i = 0; entries && i < n; ++i) {
+    const tag_t e = entries[i];
+    if (!e || !RM_is_entity(e)) continue;
+    if (ES_solid_is_an_edge(e)) {
+      Vorn::EDGE_REFERENCE* eref = EREF_ask_eref_of_edge(static_cast<int>(ES_solid_ask_kernvex_tag(e)));
+      if (eref) refs.push_back(eref->GetTag());
+      continue;
+    }
+    refs.push_back(e);
+  }
+  if (refs.empty()) return CMP_ERR_no_strings;
+  if (tags_of(profile, CM_profile::grefAttId) != refs) set_tags(profile, CM_profile::grefAttId, refs);
+  const int flags = direction < 0 ? (profile->flags | CMP_PROFILE_reversed) : (profile->flags & ~CMP_PROFILE_reversed);
+  if (flags != profile->flags) OM_set_int(profile, CM_profile::flagsAttId, flags);
   return 0;
 }
 

@@ -448,6 +448,20 @@ void CopyViewDependency(FEATURE_RECORD* record, const Outputs& out) {
   }
 }
 
+// The output takes the geometry of its loop-free curve, which goes. Loop
+// removal answers a curve entity, or a free kernel curve when it joined
+// pieces: that one is first made a curve entity of the part.
+void TakeCleanedCurve(tag_t output, tag_t cleaned) {
+  tag_t entity = cleaned;
+  if (!RM_is_entity(cleaned)) {
+    entity = 0;
+    int error = 0;
+    if (const Vorn::CurveRecord record(evcrvu(cleaned)); record) kcrvev(record.get(), &entity, &error);
+    EVM_free_wb_curve(&cleaned);
+  }
+  if (entity && RM_replace_object_data(output, entity) != 0) UPDATE_log_entity_to_delete(entity);
+}
+
 // Loop removal of the spline outputs, each keeping its tag.
 void RemoveLoops(const OFFCRV_feature_parms* p, const Outputs& out) {
   const CurveModeScope mode(1);
@@ -463,7 +477,7 @@ void RemoveLoops(const OFFCRV_feature_parms* p, const Outputs& out) {
             bc_remove_loops_2((mask & 64) ? 5 : 1, c, &cleaned, EQ_ask_length_squared_tolerance(), &status);
           else
             bc_remove_loops_old(c, &cleaned, &status);
-          if (cleaned && cleaned != c) RM_replace_object_data(c, cleaned);
+          if (cleaned && cleaned != c) TakeCleanedCurve(c, cleaned);
         }
       },
       kOffcrvPolicy);

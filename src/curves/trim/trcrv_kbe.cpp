@@ -164,9 +164,10 @@ int CheckStringToTrim(const std::vector<tag_t>& tags) {
 }
 
 // A new profile of the entries, running forward or reversed, in place of
-// the stored one (which goes).
+// the stored one (which goes). Entries that load as no string update the
+// stored profile in place instead (in_place_text names their failure).
 CM_profile* NewProfile(TRCRV_parms* p, Vorn::OM::AttributeId a, const std::vector<tag_t>& tags, int direction,
-                       int refused_code, Vorn::OM::Object* instance, unsigned token) {
+                       int refused_code, const char* in_place_text, Vorn::OM::Object* instance, unsigned token) {
   FEATURE_RECORD* record = RecordOf(p);
   CM_profile* old = ProfileOf(OM_ask_pointer(p, a));
   CMP_STRING_s string{};
@@ -185,9 +186,12 @@ CM_profile* NewProfile(TRCRV_parms* p, Vorn::OM::AttributeId a, const std::vecto
     if (CMP_RT_from_om(&stored, true, &old, record) == 0) section = stored.items[0].section;
     CMP_RT_free(&stored);
   }
-  if (const int code = CMP_RT_from_string(&rt, &string, section, nullptr)) {
+  if (const int load = CMP_RT_from_string(&rt, &string, section, nullptr)) {
     CMP_RT_free(&rt);
-    KLINK_error_raise(code, instance, token, kEditText);
+    const int code =
+        old ? CMP_update_profile_for_klink(record, old, static_cast<int>(tags.size()), tags.data(), direction) : load;
+    if (code) KLINK_error_raise(code, instance, token, in_place_text);
+    return old;
   }
   CM_profile* made = nullptr;
   const int code = CMP_RT_to_om(&rt, nullptr, record, &made);
@@ -446,7 +450,8 @@ int SetString(void* o, InstanceValue* v) {
     KLINK_error_raise(code, instance, token, "Unable to create CURVE TRIM: Illegeal String_To_Trim");
   CM_profile* old = ProfileOf(p->string_to_trim);
   const int direction = old && (old->flags & CMP_PROFILE_reversed) ? -1 : 1;
-  NewProfile(p, TRCRV_parms::string_to_trimAttId, tags, direction, TRCRV_ERR_string_profile_refused, instance, token);
+  NewProfile(p, TRCRV_parms::string_to_trimAttId, tags, direction, TRCRV_ERR_string_profile_refused,
+             "Unable to create CURVE TRIM: Illegeal String_To_Trim", instance, token);
   return 0;
 }
 
@@ -480,6 +485,8 @@ int SetBound(TRCRV_parms* p, int b, InstanceValue* v) {
                           b == 1 ? "Illegeal Region_To_Trim_Boundary1 Input" : "Illegeal Region_To_Trim_Boundary2 Input");
     }
     NewProfile(p, string_a, tags, direction, b == 1 ? TRCRV_ERR_bound1_not_in_part : TRCRV_ERR_bound2_not_in_part,
+               b == 1 ? "Unable to edit CURVE TRIM: Illegeal Boundary1_String"
+                      : "Unable to edit CURVE TRIM: Illegeal Boundary2_String",
                instance, token);
     OM_set_tag(p, object_a, 0);
     return 0;

@@ -25,6 +25,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "sheets/sheets.h"
 #include "shapes/curve_entities.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -189,7 +190,10 @@ void Imprint(WRAP_work_data_t* work, tag_t curve, const WRAP_surface_t& face, in
     CPROJ_normal_body(curve, sheet.get(), d * pxsfac[0], edges.out(), &n);
     for (int i = 0; i < n; ++i) made.tags.push_back(CurveOfEdge(edges[i], d));
   }
-  for (tag_t c : made.tags) WRAP_append_output(work, c, k, j);
+  for (tag_t c : made.tags) {
+    es0025(c);
+    WRAP_append_output(work, c, k, j);
+  }
   made.kept = true;
 }
 
@@ -314,6 +318,7 @@ void WRAP__unwrap_curves(Vorn::WRAP_UNWRAP_feature_parms*, WRAP_work_data_t* wor
       if (has_start) Orient(simple, start, tangent, d);
       out = simple;
     }
+    es0025(out);
     WRAP_append_output(work, out, 0, j);
     held.kept = true;
   }

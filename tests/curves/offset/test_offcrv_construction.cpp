@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "curves/bc_remove_loops.h"
 #include "curves/derived/remove_parms.h"
 #include "curves/offcrv.h"
 #include "document/es.h"
@@ -26,6 +27,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
+#include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
@@ -33,6 +35,7 @@
 #include "curves/offset_curves.h"
 #include "docutil/offset_legacy.h"
 #include "foundry/work_lists.h"
+#include "numerics/scale.h"
 #include "numerics/wcs.h"
 #include "kelp/klink.h"
 #include "kelp/klink_feature_links.h"
@@ -239,6 +242,66 @@ TEST_F(OffsetCurve, EditKeepsTheOutputTags) {
   Read(&after);
   EXPECT_EQ(after.curves, o.curves);
   EXPECT_NEAR(after.length, 320.0 + 20.0 * std::acos(-1.0), 1e-3);
+}
+
+// A spline offset by each method is created, edited and deleted: no output
+// keeps a loop (the law offset of the spline and a line crosses itself at
+// the corner, and loop removal joins its pieces into a free kernel curve)
+// and every kernel entity made is given back.
+TEST_F(OffsetCurve, SplineOffsetGivesBackItsKernelEntities) {
+  struct Case {
+    const char* name;
+    int method, trim, rough;
+  } const cases[] = {
+      {"distance, no trim", 0, 0, 0}, {"distance, tangents", 0, 1, 0}, {"distance, fillets", 0, 2, 0},
+      {"draft", 1, 1, 0},             {"law, its loop removed", 2, 0, 0}, {"axial", 3, 0, 0},
+      {"rough", 0, 2, 1},
+  };
+  const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  const fixtures::Holdings start = fixtures::holdings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t spline = fixtures::bezier_entity({{0, 0, 0}, {30, 20, 0}, {70, -20, 0}, {100, 0, 0}});
+    OFFCRV_instance_s in = Instance("2", c.trim, 1);
+    in.offset_method = c.method;
+    in.rough_offset = c.rough;
+    if (c.method == 1) {
+      std::snprintf(in.draft_height_text, sizeof in.draft_height_text, "5");
+      std::snprintf(in.draft_angle_text, sizeof in.draft_angle_text, "30");
+    }
+    if (c.method == 2) ASSERT_EQ(MODL_law_create_pm(1, "2", "", nullptr, 0, nullptr, nullptr, 0, 0, &in.law), 0);
+    if (c.method == 3) {
+      std::snprintf(in.offset_value_text, sizeof in.offset_value_text, "2");
+      in.axis_direction = DIRR_create_doubles(part, 0, origin, z);
+    }
+    const Offset o = Create(in, {spline, Line(100, 0, 100, 40)});
+    if (in.law) MODL_law_pm_free(in.law);
+    ASSERT_EQ(o.code, 0);
+    ASSERT_FALSE(o.curves.empty());
+    for (tag_t out : o.curves) {
+      tag_t again = 0;
+      int status = 0;
+      bc_remove_loops(out, &again, EQ_ask_length_squared_tolerance(), &status);
+      EXPECT_LE(status, 0) << "no loop is left in an output";
+      EVM_free_wb_curve(&again);
+    }
+    if (c.method == 0) {
+      OFFCRV_instance_s edit{};
+      ASSERT_EQ(OFFCRV_read_frec(o.record, nullptr, &edit), 0);
+      std::snprintf(edit.distance_text, sizeof edit.distance_text, "3");
+      ASSERT_EQ(OFFCRV_update_frec(&edit, o.record), 0);
+      ASSERT_EQ(UPDATE_do_update(), 0);
+      Offset after = o;
+      Read(&after);
+      EXPECT_EQ(after.curves, o.curves) << "the edit keeps the output tags";
+    }
+    CM_delete_frec(o.record);
+    Forget(o.record);
+    if (in.axis_direction) UPDATE_log_entity_to_delete(in.axis_direction);
+    UPDATE_log_entity_to_delete(spline);
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(fixtures::holdings().kernel_entities, start.kernel_entities);
+  }
 }
 
 // A draft of height 10 at 45 degrees offsets by 10 in the plane and lifts

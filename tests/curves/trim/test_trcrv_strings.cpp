@@ -10,8 +10,10 @@
 #include "curves/trim_curves.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "featurebase/references.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
@@ -103,6 +105,43 @@ TEST_F(TrimStrings, AnEmptyStringIsRefusedWithTheFeaturesCode) {
   EXPECT_EQ(code, 3000) << "the second bounding string is empty";
   EXPECT_EQ(TRCRV_map_profile_code(code), TRCRV_ERR_bound2_later);
   for (Vorn::CM_profile* p : made) EXPECT_EQ(p, nullptr) << "nothing made";
+}
+
+// A stored profile updated in place for a rule's entries: an edge's entity
+// goes in as its edge reference, an entry that is no entity is skipped, and
+// the direction sets the reversal; entries that leave nothing are refused
+// and the profile stays as it was.
+TEST_F(TrimStrings, AProfileIsUpdatedInPlaceForARule) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(40, 30, 20));
+  const tag_t edge = EREF_ask_wb_eid_of_eref(block.edge("top front"));
+  ASSERT_NE(edge, 0u);
+  const tag_t line = Line(0, 0, 10, 0), other = Line(0, 5, 10, 5);
+  CMP_RT_s one{};
+  tag_t curves[1] = {other};
+  CMP_STRING_s string{1, 0, curves, nullptr, nullptr};
+  ASSERT_EQ(CMP_RT_from_string(&one, &string, 0, nullptr), 0);
+  ASSERT_EQ(CMP_RT_to_om(&one, nullptr, nullptr, made), 0);
+  CMP_RT_free(&one);
+  Vorn::CM_profile* profile = made[0];
+  ASSERT_NE(profile, nullptr);
+
+  const tag_t entries[4] = {line, 0, OM_ask_object_tag(profile), edge};
+  ASSERT_EQ(CMP_update_profile_for_klink(nullptr, profile, 4, entries, -1), 0);
+  const std::vector<tag_t> refs = {line, OM_ask_object_tag(block.edge("top front"))};
+  std::vector<tag_t> held;
+  for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::grefAttId); ++i)
+    held.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i));
+  EXPECT_EQ(held, refs);
+  EXPECT_TRUE(profile->flags & CMP_PROFILE_reversed);
+  ASSERT_EQ(CMP_update_profile_for_klink(nullptr, profile, 1, &line, 1), 0);
+  EXPECT_FALSE(profile->flags & CMP_PROFILE_reversed);
+
+  const tag_t nothing[2] = {0, OM_ask_object_tag(profile)};
+  EXPECT_EQ(CMP_update_profile_for_klink(nullptr, profile, 2, nothing, -1), CMP_ERR_no_strings);
+  EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 1);
+  EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, 0), line);
+  EXPECT_FALSE(profile->flags & CMP_PROFILE_reversed);
+  EXPECT_EQ(CMP_update_profile_for_klink(nullptr, nullptr, 1, &line, 1), CMP_ERR_no_profile);
 }
 
 TEST(TrimStringCodes, EachStringAndReasonHasItsFeatureCode) {

@@ -8,6 +8,7 @@
 
 #include "featurebase/es_dcurve.h"
 #include "reckon/crvfit_points.h"
+#include "sheets/sheets.h"
 #include "vorn/WRAP_UNWRAP_feature_parms.h"
 #include "wrap_feature_fixture.h"
 
@@ -47,11 +48,13 @@ TEST_F(WrapPart, LinesWrapOntoTheCylinder) {
     std::vector<tag_t> faces = {Side()};
     std::vector<tag_t> curves = {Line(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2])};
     WRAP_data_t d = Data(faces, tangent, curves, 0);
+    ES0025_TEST_reset();
     ASSERT_EQ(WRAP_create_frec(&d), 0);
     ASSERT_NE(d.feature, nullptr);
     EXPECT_STREQ(FREC_ask_type(d.feature), "WRAP");
     const std::vector<tag_t> out = Outputs(d.feature);
     ASSERT_FALSE(out.empty());
+    EXPECT_EQ(ES0025_TEST_ask_calls(), out) << "each output is handed to the drawing sheets once";
     const double length = std::sqrt((c.b[1] - c.a[1]) * (c.b[1] - c.a[1]) + (c.b[2] - c.a[2]) * (c.b[2] - c.a[2]));
     EXPECT_NEAR(TotalLength(out), length, 0.01 * length + 0.01);
     EXPECT_LT(Deviation(out, OffCylinder), 0.002);
@@ -137,10 +140,12 @@ TEST_F(WrapPart, CurvesOnTheCylinderUnwrap) {
     std::vector<tag_t> faces = {Side()};
     std::vector<tag_t> curves = {c.curve};
     WRAP_data_t d = Data(faces, tangent, curves, 1);
+    ES0025_TEST_reset();
     ASSERT_EQ(WRAP_create_frec(&d), 0);
     EXPECT_STREQ(FREC_ask_type(d.feature), "UNWRAP");
     const std::vector<tag_t> out = Outputs(d.feature);
     ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(ES0025_TEST_ask_calls(), out);
     double start[3], end[3];
     fixtures::curve_at(out[0], 0, start);
     fixtures::curve_at(out[0], 1, end);

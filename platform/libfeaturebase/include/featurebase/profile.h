@@ -265,6 +265,15 @@ int CMP_RT_check(const CMP_RT_s* rt, const CMP_RT_check_s* check);
 // after the check (null: none). Codes: 0; the check's code (nothing made).
 int CMP_RT_to_om(const CMP_RT_s* rt, const CMP_RT_check_s* check, Vorn::FEATURE_RECORD* record,
                  Vorn::CM_profile** profiles);
+// Updates a stored profile in place for a rule's entries, when they cannot
+// be loaded as a string: its curve references become the entries in order
+// (an edge's display entity by its edge reference, made when missing; an
+// entry that is no live entity skipped) and it runs reversed for a negative
+// direction. The record is accepted as callers pass it. Codes: 0;
+// CMP_ERR_no_profile; CMP_ERR_no_strings when no entry is left (the profile
+// unchanged).
+int CMP_update_profile_for_klink(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile, int n, const tag_t* entries,
+                                 int direction);
 // Curves of string i: a new array (SM_alloc'd) at *tags and their number;
 // with a null tags only the count. flag is accepted as callers pass it.
 void CMP_RT_ask_curves(const CMP_RT_s* rt, int string, int flag, int* n, tag_t** tags);
