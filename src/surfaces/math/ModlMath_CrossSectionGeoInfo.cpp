@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "surfaces/math/cross_section.h"
+#include "splinework/loft_knots.h"
 #include "surfaces/math/cross_section_internal.h"
 
 namespace Vorn::ModlMath {
@@ -109,6 +110,20 @@ void RecordSectionErrorsInFitPoint(const CrossSectionLoftingInfo& section, Curve
     point.SetDeviationValue(1, section.m_interiorDeviation);
     point.SetToleranceValue(1, section.m_section.GetInteriorTolerance());
   }
+}
+
+KnotVector* RefineLoftKnotsAtLocations(int iteration, const KnotVector& templateKnots, int targetSpanCount,
+                                       KnotVector& loftKnots, const std::vector<CurveFitPnt*>& fitPoints,
+                                       std::vector<double>& locations) {
+  if (iteration <= 1) return KnotVectorMakerAverage::MakeKnotVector(templateKnots.getDegree(), targetSpanCount, fitPoints);
+  const int count = targetSpanCount + 2 * loftKnots.getDegree() - loftKnots.getSize() + 1;
+  return KnotVectorRefinerGivenLocations::RefineKnotVector(loftKnots, 0, count, locations);
+}
+
+void AdoptRefinedLoftKnots(const KnotVector& templateKnots, KnotVector& refined, KnotVector& loftKnots) {
+  if (templateKnots.isPeriodic())
+    refined.updateKnotVector(templateKnots.getDegree(), refined.getKnots(), templateKnots.getPeriodicity());
+  loftKnots = refined;
 }
 
 }  // namespace Vorn::ModlMath

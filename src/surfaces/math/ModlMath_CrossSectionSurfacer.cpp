@@ -234,10 +234,7 @@ void CrossSectionSurfacer::RefineLoftKnotVector() {
     }
     if (refined) {
       ic.m_targetSpanCount = refined->getPatchCount();
-      if (m_templateKnotVector.isPeriodic())
-        refined->updateKnotVector(m_templateKnotVector.getDegree(), refined->getKnots(),
-                                  m_templateKnotVector.getPeriodicity());
-      m_loftKnotVector = *refined;
+      AdoptRefinedLoftKnots(m_templateKnotVector, *refined, m_loftKnotVector);
     }
   }
   if (m_parameterizer) m_parameterizer->ClearFitPoints();
@@ -246,13 +243,10 @@ void CrossSectionSurfacer::RefineLoftKnotVector() {
 KnotVector* CrossSectionSurfacer::RefineLoftKnotVectorLegacy() {
   IterationControl& ic = m_iterationControl;
   static const std::vector<CurveFitPnt*> none;
-  const std::vector<CurveFitPnt*>& points = m_parameterizer ? m_parameterizer->GetFitPoints() : none;
-  if (ic.m_iterationCount <= 1)
-    return KnotVectorMakerAverage::MakeKnotVector(m_templateKnotVector.getDegree(), ic.m_targetSpanCount, points);
   std::vector<double> locations;
   for (const auto& l : ic.m_errorLocations) locations.push_back(l.first);
-  const int count = ic.m_targetSpanCount + 2 * m_loftKnotVector.getDegree() - m_loftKnotVector.getSize() + 1;
-  return KnotVectorRefinerGivenLocations::RefineKnotVector(m_loftKnotVector, 0, count, locations);
+  return RefineLoftKnotsAtLocations(ic.m_iterationCount, m_templateKnotVector, ic.m_targetSpanCount, m_loftKnotVector,
+                                    m_parameterizer ? m_parameterizer->GetFitPoints() : none, locations);
 }
 
 KnotVector* CrossSectionSurfacer::FurtherRefineLoftKnotVector(KnotVector& knots, int count) {

@@ -13,6 +13,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "surfaces/math/ModlSurface_SurfaceFactories.h"
+#include "surfaces/math/cross_section_internal.h"
 #include "surfaces/math/cross_section_surfacer_legacy.h"
 #include "surfaces/math/loft_surfacer.h"
 #include "vxengine/vx_owners.h"
@@ -144,7 +145,7 @@ int CrossSectionSurfacerLegacy::InitializeCrossSections() {
 
 int CrossSectionSurfacerLegacy::InsertCrossSectionsGivenLocations() {
   if (m_loftSections.empty()) return legacy::kStatusRefused;
-  std::sort(m_pendingParameters.begin(), m_pendingParameters.end());
+  std::sort(m_pendingParameters.data(), m_pendingParameters.data() + m_pendingParameters.size());
   const double tolerance = m_templateKnotVector.getDefaultKnotTol();
   const size_t before = m_loftSections.size();
   size_t scan = 0;
@@ -246,23 +247,15 @@ void CrossSectionSurfacerLegacy::RefineLoftKnotVector() {
       refined.reset(m_refiner->RefineKnotVector(
           m_iterationCount, m_loftKnotVector, 0,
           m_targetSpanCount + 2 * m_loftKnotVector.getDegree() - m_loftKnotVector.getSize() + 1, points));
-    if (refined) {
-      if (m_templateKnotVector.isPeriodic())
-        refined->updateKnotVector(m_templateKnotVector.getDegree(), refined->getKnots(),
-                                  m_templateKnotVector.getPeriodicity());
-      m_loftKnotVector = *refined;
-    }
+    if (refined) AdoptRefinedLoftKnots(m_templateKnotVector, *refined, m_loftKnotVector);
   }
   if (m_parameterizer) m_parameterizer->ClearFitPoints();
 }
 
 KnotVector* CrossSectionSurfacerLegacy::RefineLoftKnotVectorLegacy() {
   static const std::vector<CurveFitPnt*> none;
-  const std::vector<CurveFitPnt*>& points = m_parameterizer ? m_parameterizer->GetFitPoints() : none;
-  if (m_iterationCount <= 1)
-    return KnotVectorMakerAverage::MakeKnotVector(m_templateKnotVector.getDegree(), m_targetSpanCount, points);
-  const int count = m_targetSpanCount + 2 * m_loftKnotVector.getDegree() - m_loftKnotVector.getSize() + 1;
-  return KnotVectorRefinerGivenLocations::RefineKnotVector(m_loftKnotVector, 0, count, m_errorLocations);
+  return RefineLoftKnotsAtLocations(m_iterationCount, m_templateKnotVector, m_targetSpanCount, m_loftKnotVector,
+                                    m_parameterizer ? m_parameterizer->GetFitPoints() : none, m_errorLocations);
 }
 
 void CrossSectionSurfacerLegacy::GetAllSectionCurves(std::vector<BSplineCurve*>& curves) const {
