@@ -48,6 +48,9 @@ struct CrossSectionSurfacerLegacyAccess {
   static bool Tangency(const S& s, const SURF_DERIVATIVES& wall, double u, double v, double tol, double& angle) {
     return s.TangencyAngleCheck(wall, u, v, tol, angle);
   }
+  static bool Curvature(const S& s, const SURF_DERIVATIVES& wall, double u, double v, double tol, double& dev) {
+    return s.CurvatureDeviationCheck(wall, u, v, tol, dev);
+  }
   static bool Contact(const S& s, CrossSectionLoftingInfo* r) { return s.AssessContactError(r); }
   static bool Interior(const S& s, CrossSectionLoftingInfo* r) { return s.AssessInteriorError(r); }
   static void CheckMinRadius(S& s) { s.CheckMinRadiusCondition(); }
@@ -300,8 +303,8 @@ BSplineSurface* FlatSheet() {
 }
 
 // Tangency in radians: normals 30 degrees apart pass 31 degrees and fail 29;
-// opposite normals are 0 apart.
-TEST_F(LegacySurfacerTest, TangencyAngleInRadians) {
+// opposite normals are 0 apart. Curvature relative to the larger one.
+TEST_F(LegacySurfacerTest, TangencyAngleInRadiansAndCurvatureAlongTheLoft) {
   MillimetreFillet g;
   CrossSectionSurfacerLegacy s(kTemplate, kWholeRange, {}, g.Callback());
   Access::SetSurface(s, FlatSheet());
@@ -319,6 +322,20 @@ TEST_F(LegacySurfacerTest, TangencyAngleInRadians) {
   flipped.Sv[1] = -1;
   EXPECT_TRUE(Access::Tangency(s, flipped, 0.5, 50, 0.0, angle));
   EXPECT_NEAR(angle, 0.0, 1e-12);
+
+  // Curvature across the section plane n x Sv, along the loft: a wall bent
+  // along y (z = 0.05 y^2) deviates fully from the flat sheet, one bent
+  // along x not at all.
+  SURF_DERIVATIVES bentAlong = wall, bentAcross = wall;
+  bentAlong.Sv[1] = bentAcross.Sv[1] = 1;
+  bentAlong.Sv[2] = bentAcross.Sv[2] = 0;
+  bentAlong.Svv[2] = 0.1;
+  bentAcross.Suu[2] = 0.1;
+  double deviation = -1;
+  EXPECT_FALSE(Access::Curvature(s, bentAlong, 0.5, 50, 0.5, deviation));
+  EXPECT_NEAR(deviation, 1.0, 1e-12);
+  EXPECT_TRUE(Access::Curvature(s, bentAcross, 0.5, 50, 1e-9, deviation));
+  EXPECT_NEAR(deviation, 0.0, 1e-12);
   Access::DropSurface(s);
 }
 
