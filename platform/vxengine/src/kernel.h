@@ -18,7 +18,6 @@
 
 class BRepAlgoAPI_Section;
 class BRepTopAdaptor_FClass2d;
-class BRepExtrema_DistShapeShape;
 
 namespace vx {
 
@@ -71,11 +70,6 @@ struct Record {
   // it was built for (shared by the copies a mark journal keeps).
   mutable TopoDS_Shape classified;
   mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
-  // Faces: the distance search with the face loaded (its sub-shapes and
-  // their boxes), for the shape it was loaded with; each point query loads
-  // only its vertex.
-  mutable TopoDS_Shape ranged;
-  mutable std::shared_ptr<BRepExtrema_DistShapeShape> ranger;
 };
 
 // --- entity table -------------------------------------------------------------

@@ -279,31 +279,7 @@ namespace {
 // A point against an edge with a 3D curve, directly: the projection onto the
 // curve within the edge's range and the two ends, the end's vertex the support
 // when an end is nearest. Other topology takes the general distance.
-// A face against a point, with the face's side of the search kept on its
-// record: the same search as range_shapes, without decomposing the face
-// and boxing its sub-shapes again for every point.
-Found range_face_point(const Target& t, const VX_VECTOR_s& v) {
-  const Record& r = get(t.tag, Kind::Face);
-  if (!r.ranger || !r.ranged.IsEqual(r.shape)) {
-    auto ranger = std::make_shared<BRepExtrema_DistShapeShape>();
-    ranger->LoadS1(r.shape);
-    r.ranger = std::move(ranger);
-    r.ranged = r.shape;
-  }
-  BRepExtrema_DistShapeShape& d = *r.ranger;
-  const Target point = point_target(v);
-  d.LoadS2(point.shape);
-  d.Perform();
-  if (!d.IsDone() || d.NbSolution() < 1) fail(VX_ERROR_not_found);
-  Found f;
-  f.distance = d.Value();
-  f.a = end_of(d, 1, true, t);
-  f.b = end_of(d, 1, false, point);
-  return f;
-}
-
 Found range_topol_point(const Target& t, const VX_VECTOR_s& v) {
-  if (t.kind == Kind::Face && t.tag != 0 && t.shape.IsEqual(get(t.tag).shape)) return range_face_point(t, v);
   if (t.kind != Kind::Edge) return range_shapes(t, point_target(v));
   const TopoDS_Edge& edge = TopoDS::Edge(t.shape);
   double first = 0, last = 0;
