@@ -26,6 +26,9 @@ enum : int {
   BRIDGE_CURVE_no_fit = 4015358,
 };
 
+// Samples taken along a bridge for its projections onto the faces.
+inline constexpr int kBridgeSampleCount = 100;
+
 class BRENFOLD_API BridgeCurveOnSurface {
  public:
   VORN_MODLMATH_CLASS_MEMORY
@@ -107,6 +110,9 @@ class BRENFOLD_API BridgeCurveOnSurface {
                                             std::vector<std::vector<int>>& partitionFlags) const;
 
   int m_bridgeCurveDegree = 3;
+  // The coarse samples of a bridge and the fine samples of a face change;
+  // only the tests take fewer.
+  int m_sampleCount = kBridgeSampleCount;
 };
 
 }  // namespace ModlMath

@@ -138,3 +138,90 @@ extern "C" int CRV_PROPS_calc_plane_of_curve(const OZ_CURVE_struct_s* curve, dou
   for (int k = 0; k < 3; ++k) normal[k] = n[k], point[k] = g[k];
   return CRV_PROPS_planar;
 }
+
+namespace {
+
+// Curvature of a curve, or of its projection along a unit direction.
+struct PeakCurvature {
+  const OZ_CURVE_struct_s* curve;
+  double n[3];
+  bool projected;
+  bool ok = true;
+  double at(double t, double point[3] = nullptr) {
+    double e[9];
+    if (evcrve(curve, 2, t, e) != 0) {
+      ok = false;
+      return 0.0;
+    }
+    double d1[3] = {e[3], e[4], e[5]}, d2[3] = {e[6], e[7], e[8]};
+    if (projected) {
+      Vorn::Math::add_scaled(d1, -Vorn::Math::dot(d1, n), n, d1);
+      Vorn::Math::add_scaled(d2, -Vorn::Math::dot(d2, n), n, d2);
+    }
+    if (point) Vorn::Math::copy(e, point);
+    const double speed = Vorn::Math::length(d1);
+    if (!(speed > 0.0)) return 0.0;
+    double c[3];
+    Vorn::Math::cross(d1, d2, c);
+    return Vorn::Math::length(c) / (speed * speed * speed);
+  }
+};
+
+bool SameCurvature(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
+
+}  // namespace
+
+extern "C" int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, const double direction[3], int samples,
+                                    int* count, CRVANL_peak_s** peaks) {
+  *count = 0;
+  *peaks = nullptr;
+  double limits[2];
+  if (!curve || mode != 0 || evcrvp(curve, limits) != 0) return 1;
+  PeakCurvature f{curve, {0, 0, 0}, false};
+  if (direction && Vorn::Math::unit(direction, 1e-12, f.n)) f.projected = true;
+  const int n = std::max(samples, 3);
+  std::vector<double> t(static_cast<size_t>(n)), k(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    t[static_cast<size_t>(i)] = limits[0] + (limits[1] - limits[0]) * i / (n - 1);
+    k[static_cast<size_t>(i)] = f.at(t[static_cast<size_t>(i)]);
+    if (!f.ok) return 1;
+  }
+  std::vector<CRVANL_peak_s> found;
+  for (int a = 0; a < n;) {
+    int b = a;
+    while (b + 1 < n && SameCurvature(k[static_cast<size_t>(b + 1)], k[static_cast<size_t>(a)])) ++b;
+    const double value = k[static_cast<size_t>(a)];
+    const bool above_left = a == 0 || value > k[static_cast<size_t>(a - 1)];
+    const bool above_right = b == n - 1 || value > k[static_cast<size_t>(b + 1)];
+    if (above_left && above_right) {
+      double where = 0.5 * (t[static_cast<size_t>(a)] + t[static_cast<size_t>(b)]);
+      if (a == b && a > 0 && b < n - 1) {
+        // A single sample inside: golden-section search between its neighbours.
+        double lo = t[static_cast<size_t>(a - 1)], hi = t[static_cast<size_t>(a + 1)];
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        double f1 = f.at(x1), f2 = f.at(x2);
+        for (int it = 0; it < 80 && hi - lo > 1e-14 * std::max(1.0, std::fabs(hi)); ++it) {
+          if (f1 >= f2) {
+            hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = f.at(x1);
+          } else {
+            lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = f.at(x2);
+          }
+        }
+        where = 0.5 * (lo + hi);
+      }
+      CRVANL_peak_s peak{};
+      peak.parameter = where;
+      peak.curvature = f.at(where, peak.point);
+      if (!f.ok) return 1;
+      found.push_back(peak);
+    }
+    a = b + 1;
+  }
+  if (found.empty()) return 0;
+  auto* out = static_cast<CRVANL_peak_s*>(SM_alloc(found.size() * sizeof(CRVANL_peak_s)));
+  std::copy(found.begin(), found.end(), out);
+  *count = static_cast<int>(found.size());
+  *peaks = out;
+  return 0;
+}

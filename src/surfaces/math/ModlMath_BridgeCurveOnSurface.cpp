@@ -19,7 +19,6 @@ namespace Vorn::ModlMath {
 namespace {
 
 constexpr double kZero = 1e-10;
-constexpr int kSampleCount = 100;
 constexpr double kEdgePointTolerance = 2.54e-5;
 constexpr double kParameterFitTolerance = 0.01;
 constexpr int kApproximatorSegments = 64;
@@ -326,7 +325,7 @@ void BridgeCurveOnSurface::CreateBridgeCurve(const std::vector<Math::Point3>& gu
 
   std::vector<Math::Point3> samples;
   std::vector<double> parameters;
-  MakeSamplePointsOnCurve(kSampleCount, 0.0, 1.0, first.get(), samples, parameters);
+  MakeSamplePointsOnCurve(m_sampleCount, 0.0, 1.0, first.get(), samples, parameters);
   std::vector<Math::Point3> kept;
   for (const Math::Point3& s : samples) {
     Math::Point3 closest{};
@@ -400,7 +399,7 @@ int BridgeCurveOnSurface::CreateBridgeSPCurveWithInteriorPoints(const std::vecto
   if (!bridge) return BRIDGE_CURVE_no_fit;
   std::vector<Math::Point3> samples;
   std::vector<double> parameters;
-  MakeSamplePointsOnCurve(kSampleCount, 0.0, 1.0, bridge.get(), samples, parameters);
+  MakeSamplePointsOnCurve(m_sampleCount, 0.0, 1.0, bridge.get(), samples, parameters);
   bridge.reset();
   const std::vector<int> faces = {face};
   Points p;
@@ -584,10 +583,10 @@ int BridgeCurveOnSurface::CreateBridgeSPCurve(const std::vector<Math::Point3>& g
   // Coarse pass: the sample numbers at which the nearest face changes.
   std::vector<Math::Point3> samples;
   std::vector<double> parameters;
-  MakeSamplePointsOnCurve(kSampleCount, 0.0, 1.0, bridge.get(), samples, parameters);
+  MakeSamplePointsOnCurve(m_sampleCount, 0.0, 1.0, bridge.get(), samples, parameters);
   std::vector<int> changes;
   int previous = 0;
-  for (int i = 0; i < kSampleCount; ++i) {
+  for (int i = 0; i < m_sampleCount; ++i) {
     Math::Point3 closest{};
     std::vector<double> uv;
     int face = 0;
@@ -604,7 +603,7 @@ int BridgeCurveOnSurface::CreateBridgeSPCurve(const std::vector<Math::Point3>& g
     if (next < changes.size() && static_cast<size_t>(changes[next]) == i && i > 0) {
       std::vector<Math::Point3> fine;
       std::vector<double> fineParameters;
-      MakeSamplePointsOnCurve(kSampleCount, parameters[i - 1], parameters[i], bridge.get(), fine, fineParameters);
+      MakeSamplePointsOnCurve(m_sampleCount, parameters[i - 1], parameters[i], bridge.get(), fine, fineParameters);
       for (size_t f = 1; f + 1 < fine.size(); ++f) {
         dense.push_back(fine[f]);
         denseFlags.push_back(1);

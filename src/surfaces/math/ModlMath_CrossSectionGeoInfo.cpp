@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "surfaces/math/cross_section.h"
+#include "splinework/loft_knots.h"
+#include "surfaces/math/cross_section_internal.h"
 
 namespace Vorn::ModlMath {
 
@@ -78,6 +80,50 @@ bool CrossSectionLoftingInfo::Passes() const {
     for (size_t k = 0; k < m_endPassed[e].size(); ++k)
       if (!m_endPassed[e][k]) return false;
   return true;
+}
+
+void RecordSectionErrorsInFitPoint(const CrossSectionLoftingInfo& section, CurveFitPnt& point) {
+  const int m = section.m_section.GetMaxOrderOfContact();
+  point.SetDeviationDimension(m + 1);
+  point.SetToleranceDimension(m + 1);
+  // End order k goes to slot 0 for k = 0 and to slot k + 1 above; slot 1
+  // is the interior.
+  for (int k = 0; k < 4; ++k) {
+    double deviation = 0.0, tolerance = 0.0;
+    for (int e = 0; e < 2; ++e) {
+      if (static_cast<int>(section.m_endPassed[e].size()) <= k || section.m_endPassed[e][static_cast<size_t>(k)])
+        continue;
+      const double d = section.m_endDeviations[e][static_cast<size_t>(k)];
+      if (d > deviation) {
+        deviation = d;
+        const std::vector<double>& t = section.m_section.GetContactTolerance(e);
+        tolerance = static_cast<int>(t.size()) > k ? t[static_cast<size_t>(k)] : 0.0;
+      }
+    }
+    if (deviation > 0) {
+      const int slot = k == 0 ? 0 : k + 1;
+      point.SetDeviationValue(slot, deviation);
+      point.SetToleranceValue(slot, tolerance);
+    }
+  }
+  if (!section.m_interiorPassed && section.m_interiorDeviation > 0) {
+    point.SetDeviationValue(1, section.m_interiorDeviation);
+    point.SetToleranceValue(1, section.m_section.GetInteriorTolerance());
+  }
+}
+
+KnotVector* RefineLoftKnotsAtLocations(int iteration, const KnotVector& templateKnots, int targetSpanCount,
+                                       KnotVector& loftKnots, const std::vector<CurveFitPnt*>& fitPoints,
+                                       std::vector<double>& locations) {
+  if (iteration <= 1) return KnotVectorMakerAverage::MakeKnotVector(templateKnots.getDegree(), targetSpanCount, fitPoints);
+  const int count = targetSpanCount + 2 * loftKnots.getDegree() - loftKnots.getSize() + 1;
+  return KnotVectorRefinerGivenLocations::RefineKnotVector(loftKnots, 0, count, locations);
+}
+
+void AdoptRefinedLoftKnots(const KnotVector& templateKnots, KnotVector& refined, KnotVector& loftKnots) {
+  if (templateKnots.isPeriodic())
+    refined.updateKnotVector(templateKnots.getDegree(), refined.getKnots(), templateKnots.getPeriodicity());
+  loftKnots = refined;
 }
 
 }  // namespace Vorn::ModlMath

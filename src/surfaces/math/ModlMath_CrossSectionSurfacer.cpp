@@ -8,6 +8,7 @@
 
 #include "foundry/error_kit.h"
 #include "surfaces/math/modl_math_codes.h"
+#include "surfaces/math/cross_section_internal.h"
 #include "surfaces/math/cross_section_surfacer.h"
 #include "surfaces/math/css_constraints.h"
 #include "surfaces/math/geometry_checker_chain.h"
@@ -211,33 +212,7 @@ CurveFitPnt* CrossSectionSurfacer::EvaluatePointOnCrossSection(const CrossSectio
 
 void CrossSectionSurfacer::RecordErrorInfoInFitPointData(const CrossSectionLoftingInfo* section,
                                                          CurveFitPnt* point) const {
-  const int m = section->m_section.GetMaxOrderOfContact();
-  point->SetDeviationDimension(m + 1);
-  point->SetToleranceDimension(m + 1);
-  // End order k goes to slot 0 for k = 0 and to slot k + 1 above; slot 1
-  // is the interior.
-  for (int k = 0; k < 4; ++k) {
-    double deviation = 0.0, tolerance = 0.0;
-    for (int e = 0; e < 2; ++e) {
-      if (static_cast<int>(section->m_endPassed[e].size()) <= k || section->m_endPassed[e][static_cast<size_t>(k)])
-        continue;
-      const double d = section->m_endDeviations[e][static_cast<size_t>(k)];
-      if (d > deviation) {
-        deviation = d;
-        const std::vector<double>& t = section->m_section.GetContactTolerance(e);
-        tolerance = static_cast<int>(t.size()) > k ? t[static_cast<size_t>(k)] : 0.0;
-      }
-    }
-    if (deviation > 0) {
-      const int slot = k == 0 ? 0 : k + 1;
-      point->SetDeviationValue(slot, deviation);
-      point->SetToleranceValue(slot, tolerance);
-    }
-  }
-  if (!section->m_interiorPassed && section->m_interiorDeviation > 0) {
-    point->SetDeviationValue(1, section->m_interiorDeviation);
-    point->SetToleranceValue(1, section->m_section.GetInteriorTolerance());
-  }
+  RecordSectionErrorsInFitPoint(*section, *point);
 }
 
 void CrossSectionSurfacer::RefineLoftKnotVector() {
@@ -259,10 +234,7 @@ void CrossSectionSurfacer::RefineLoftKnotVector() {
     }
     if (refined) {
       ic.m_targetSpanCount = refined->getPatchCount();
-      if (m_templateKnotVector.isPeriodic())
-        refined->updateKnotVector(m_templateKnotVector.getDegree(), refined->getKnots(),
-                                  m_templateKnotVector.getPeriodicity());
-      m_loftKnotVector = *refined;
+      AdoptRefinedLoftKnots(m_templateKnotVector, *refined, m_loftKnotVector);
     }
   }
   if (m_parameterizer) m_parameterizer->ClearFitPoints();
@@ -271,13 +243,10 @@ void CrossSectionSurfacer::RefineLoftKnotVector() {
 KnotVector* CrossSectionSurfacer::RefineLoftKnotVectorLegacy() {
   IterationControl& ic = m_iterationControl;
   static const std::vector<CurveFitPnt*> none;
-  const std::vector<CurveFitPnt*>& points = m_parameterizer ? m_parameterizer->GetFitPoints() : none;
-  if (ic.m_iterationCount <= 1)
-    return KnotVectorMakerAverage::MakeKnotVector(m_templateKnotVector.getDegree(), ic.m_targetSpanCount, points);
   std::vector<double> locations;
   for (const auto& l : ic.m_errorLocations) locations.push_back(l.first);
-  const int count = ic.m_targetSpanCount + 2 * m_loftKnotVector.getDegree() - m_loftKnotVector.getSize() + 1;
-  return KnotVectorRefinerGivenLocations::RefineKnotVector(m_loftKnotVector, 0, count, locations);
+  return RefineLoftKnotsAtLocations(ic.m_iterationCount, m_templateKnotVector, ic.m_targetSpanCount, m_loftKnotVector,
+                                    m_parameterizer ? m_parameterizer->GetFitPoints() : none, locations);
 }
 
 KnotVector* CrossSectionSurfacer::FurtherRefineLoftKnotVector(KnotVector& knots, int count) {

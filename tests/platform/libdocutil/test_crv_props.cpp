@@ -1,9 +1,12 @@
-// The plane a curve lies in: planar, straight, twisted and missing curves.
+// The plane a curve lies in: planar, straight, twisted and missing curves;
+// the curvature peaks of a curve.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "docutil/crv_props.h"
+#include "foundry/holders.h"
 #include "reckon/curve.h"
 
 namespace {
@@ -71,6 +74,52 @@ TEST(CrvPropsPlane, CurvesInNoSinglePlaneLeaveTheOutputsAlone) {
     EXPECT_EQ(n[0], 9) << c.name;
     EXPECT_EQ(p[2], 8) << c.name;
   }
+}
+
+// Curvature peaks: the tips of an ellipse (inside the range and at an end),
+// the middle of an arc of constant curvature, and the refusals.
+TEST(CrvanlPeaks, LocalMaximaOfTheCurvature) {
+  const double centre[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, none[3] = {0, 0, 0};
+  struct Case {
+    const char* name;
+    OZ_CURVE_struct_s* curve;
+    std::vector<double> parameters;
+    double curvature;
+  } cases[] = {
+      // Semi-axes 4 and 2: curvature 4 / 2^2 = 1 at the tips t = 0 and pi.
+      {"ellipse", EVC_create_conic(EVC_CONIC_ELLIPSE, centre, x, y, 4, 2, -1.0, M_PI), {0.0, M_PI}, 1.0},
+      {"arc", EVC_create_arc(centre, x, y, 4, 0.2, 1.4), {0.8}, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Holder held(c.curve);
+    ASSERT_NE(c.curve, nullptr);
+    int count = -1;
+    Vorn::PoolArray<CRVANL_peak_s> peaks;
+    ASSERT_EQ(CRVANL_calc_peak_pts(c.curve, 0, none, 100, &count, peaks.out()), 0);
+    ASSERT_EQ(count, static_cast<int>(c.parameters.size()));
+    for (int i = 0; i < count; ++i) {
+      const CRVANL_peak_s& p = peaks.get()[i];
+      EXPECT_NEAR(p.parameter, c.parameters[static_cast<size_t>(i)], 1e-6);
+      EXPECT_NEAR(p.curvature, c.curvature, 1e-9);
+      double at[3];
+      ASSERT_EQ(evcrve(c.curve, 0, p.parameter, at), 0);
+      EXPECT_NEAR(std::hypot(at[0] - p.point[0], at[1] - p.point[1], at[2] - p.point[2]), 0.0, 1e-12);
+    }
+  }
+  // Seen along the ellipse's minor axis it is a straight line: no peak
+  // above its neighbours but the flat stretch as a whole.
+  Holder ellipse(EVC_create_conic(EVC_CONIC_ELLIPSE, centre, x, y, 4, 2, -1.0, M_PI));
+  int count = -1;
+  Vorn::PoolArray<CRVANL_peak_s> peaks;
+  const double minor[3] = {0, 3, 0};
+  ASSERT_EQ(CRVANL_calc_peak_pts(ellipse.curve, 0, minor, 50, &count, peaks.out()), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_NEAR(peaks.get()[0].curvature, 0.0, 1e-9);
+  EXPECT_EQ(CRVANL_calc_peak_pts(ellipse.curve, 1, none, 100, &count, peaks.out()), 1);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(peaks.get(), nullptr);
+  EXPECT_EQ(CRVANL_calc_peak_pts(nullptr, 0, none, 100, &count, peaks.out()), 1);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct BridgeCurveOnSurfaceAccess {
                       std::vector<double>& out) {
     b.CalculateTangentOfParameterDomain(uv, face, t, out);
   }
+  static void SetSampleCount(B& b, int n) { b.m_sampleCount = n; }
 };
 
 }  // namespace Vorn::ModlMath
@@ -580,28 +581,25 @@ TEST_F(BridgeCurves, EveryKernelCallFailingInTurn) {
     KI_install_error_handler();
     fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, [&] { run(op); }, after);
   }
-  // The bridges that project 100 samples (some 700 to 2500 calls, each
-  // sample's queries alike, every run going on through all of them): their
-  // first and last calls fail in turn (the fits, the first samples' queries,
-  // the edge crossings, the per-face fits and the kernel curves made), as
-  // codes. Failing every call in turn takes over a quarter of an hour under
-  // the sanitizers.
-  VXP_set_error_handler(nullptr);
+  // The bridges that project their samples, on 10 samples instead of 100:
+  // the same roads (the first fit, the coarse and fine samples' queries,
+  // the face changes, the edge crossings, the per-face fits and the kernel
+  // curves made) at a tenth of the calls, so that every call fails in turn,
+  // as a code and raised by the host's handler.
+  Access::SetSampleCount(bridge, 10);
+  const size_t results[] = {1, 0, 0, 1, 2};
   for (int index : {0, 3, 4}) {
+    SCOPED_TRACE(testing::Message() << "operation " << index);
     const auto& op = operations[index];
     const long calls = fixtures::count_kernel_calls([&] { run(op); });
+    EXPECT_EQ(made.size(), results[index]) << "the bridge did not take its whole road";
     after(0);
-    const long window = 60;
-    ASSERT_GT(calls, 2 * window);
-    for (long k = 1; k <= calls; k = (k == window ? calls - window + 1 : k + 1)) {
-      SCOPED_TRACE(testing::Message() << "operation " << index << ", kernel call " << k);
-      VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
-      run(op);
-      VXT_fail_call(0, 0);
-      after(k);
-    }
+    ASSERT_GT(calls, 0);
+    VXP_set_error_handler(nullptr);
+    fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, [&] { run(op); }, after);
+    KI_install_error_handler();
+    fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, [&] { run(op); }, after);
   }
-  KI_install_error_handler();
 }
 
 }  // namespace

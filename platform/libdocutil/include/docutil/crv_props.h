@@ -1,5 +1,6 @@
 #pragma once
-// Inflections of a curve in a plane; the plane a curve lies in.
+// Inflections of a curve in a plane; the plane a curve lies in; the
+// curvature peaks of a curve.
 
 #include "reckon/curve.h"
 
@@ -24,4 +25,23 @@ enum CRV_PROPS_plane_e {
 // and point (the samples' centroid, on the plane) are written; otherwise
 // they are left alone.
 int CRV_PROPS_calc_plane_of_curve(const OZ_CURVE_struct_s* curve, double normal[3], double point[3]);
+
+// A curvature peak: the curve parameter, the point and the curvature there.
+typedef struct CRVANL_peak_s {
+  double parameter;
+  double point[3];
+  double curvature;
+} CRVANL_peak_s;
+
+// The points where the curvature of the curve has a local maximum, found on
+// samples (at least 3) evenly spread over its parameter range and refined
+// between them: a stretch of equal curvature higher than both sides (a whole
+// arc, say) gives its middle, and an end whose curvature is higher than its
+// neighbour's counts. With a non-zero direction the curvature is that of
+// the curve projected along it. mode is reserved (0). *peaks receives a new
+// array (SM_free) of *count peaks by increasing parameter, null when none.
+// Returns 0, or 1 for a null curve, a mode other than 0 or a failed
+// evaluation (nothing allocated).
+int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, const double direction[3], int samples,
+                         int* count, CRVANL_peak_s** peaks);
 }
