@@ -30,6 +30,16 @@ Vorn::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Vorn::FEATURE_RECORD* recor
   return nullptr;
 }
 
+logical ISET_is_an_iset_frec(Vorn::FEATURE_RECORD* record) {
+  Record("ISET_is_an_iset_frec", {TagOf(record)});
+  return false;
+}
+
+Vorn::FEATURE_RECORD* get_initial_master(Vorn::FEATURE_RECORD* record) {
+  Record("get_initial_master", {TagOf(record)});
+  return nullptr;
+}
+
 void cm_eval_transform(Vorn::FEATURE_RECORD* record, int, int, double matrix[16]) {
   Record("cm_eval_transform", {TagOf(record)});
   if (matrix == nullptr) return;
