@@ -135,6 +135,12 @@ BRENFOLD_API bool SKIN_process_delete_links(Vorn::FEATURE_RECORD* record, bool f
 BRENFOLD_API void SKIN_adjust_profiles(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* deleted);
 BRENFOLD_API int SKIN_check_skin_parms(Vorn::FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control);
 BRENFOLD_API void SKIN_remove_collectors_from_parms(Vorn::FEATURE_RECORD* record);
+// Rebuilds every string whose first section builder is in the set from that
+// builder (sections keep their alignment points); from algorithm version 90
+// the first failing rebuild's code ends the walk and is answered, older
+// features attempt every string and answer 0.
+BRENFOLD_API int SKIN_update_profiles_from_scs(Vorn::FEATURE_RECORD* record, const double* tolerances,
+                                              Vorn::OM::Set* builders);
 
 // --- strings for the engines
 BRENFOLD_API void SKIN_assign_skin_profile(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile,

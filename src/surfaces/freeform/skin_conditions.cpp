@@ -66,15 +66,6 @@ constexpr const char* kFunctionsSource = "skin_functions";
 // Distance tolerance of a condition: values[0] when given, else 0.01 mm.
 double ConditionTolerance(const double* values) { return values && values[0] > 0.0 ? values[0] : 0.01; }
 
-// The plane of a string's curves and its normal: false when the curves are
-// missing or span no plane.
-bool StringPlane(FEATURE_RECORD* record, const CMP_STRING_s& s, double normal[3]) {
-  std::vector<tag_t> curves;
-  double point[3];
-  return skin::StringSnapshots(record, s, curves) &&
-         CMP_find_planar_normal(static_cast<int>(curves.size()), curves.data(), normal, point) == 1;
-}
-
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The section's own extent as one joined curve: passes when it is straight,
@@ -82,14 +73,12 @@ double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b
 bool SectionBox(FEATURE_RECORD* record, const CMP_profile_s& sections, int index, double tolerance,
                 double direction[3]) {
   Vorn::CM_profile* profile = CMP_set_cm_from_cmp(&sections, 0, 0, record, tolerance, index + 1);
-  if (!profile) return false;
   PROFILE_CURVES chain{};
   int error = 0;
   SKIN_assign_skin_profile(record, profile, &chain, &error);
   OZ_CURVE_struct_s* joined = error == 0 && chain.num_curves > 0 ? convert_profile_2_cv(&chain, tolerance, &error) : nullptr;
   skin_free_profile_curves(&chain, 1);
   CMP_delete_profile(0, nullptr, profile);
-  if (!joined) return false;
   int count = 0;
   double box[12], extents[3];
   const bool boxed = BoxCurve(joined, nullptr, &count, box, extents) == 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "docshape/section.h"
@@ -19,6 +20,11 @@
 #include "reckon/entity.h"
 #include "skin_fixture.h"
 #include "vorn/DAXIS_CONSTR_PARMS.h"
+#include "vorn/FF_RULED_PARMS.h"
+#include "document/es.h"
+#include "foundry/holders.h"
+#include "foundry/containers.h"
+#include "docutil/px.h"
 
 namespace skin_tests {
 namespace {
@@ -125,7 +131,8 @@ TEST_F(SkinStrings, PerpendicularSpine) {
   const StringSpec spine_z{{L(50, 5, 0, 50, 5, 100)}, CMP_STRING_open};
   const StringSpec spine_y{{L(50, 0, 0, 50, 100, 0)}, CMP_STRING_open};
   const StringSpec spine_x{{L(0, 5, 0, 100, 5, 0)}, CMP_STRING_open};
-  const double tolerance = 1e-4;
+  // The section's box is measured on samples: its axes hold to about 1e-3.
+  const double tolerance = 0.01;
   const CMP_profile_s* rectangles = Selection({Rectangle(0), Rectangle(50)});
   EXPECT_EQ(SKIN_check_perp_spine_condition(rectangles, Selection({}), &tolerance, nullptr), 1) << "no spine";
   EXPECT_EQ(SKIN_check_perp_spine_condition(rectangles, Selection({spine_z}), &tolerance, nullptr), 1)
@@ -189,11 +196,14 @@ TEST_F(SkinStrings, DatumStandsAsASection) {
   SKIN_create_datum_profile(data, 0, out);
   EXPECT_EQ(out->num_strings, 0) << "no datum clears the strings";
   // Something that neither chains nor is a datum.
-  const int raised = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+  std::string text;
+  try {
     SKIN_create_datum_profile(data, OM_ask_object_tag(record), out);
-    return 0;
-  }, {Vorn::Error::passes_nothing, Vorn::Error::reports_none});
-  EXPECT_NE(raised, 0) << "a sorting error";
+  } catch (const Vorn::Error::Exception& e) {  // the internal error the test expects
+    e.endHandling();
+    text = e.askText();
+  }
+  EXPECT_EQ(text, "sorting error \n");
 }
 
 TEST_F(SkinStrings, FirstCurveOfASectionBuiltProfile) {
@@ -236,6 +246,97 @@ TEST_F(SkinStrings, FirstCurveOfASectionBuiltProfile) {
   EXPECT_NE(tags[2], 0u);
   SM_free(tags);
   CMP_delete_profile(0, nullptr, profile);
+}
+
+}  // namespace
+}  // namespace skin_tests
+
+namespace skin_tests {
+namespace {
+
+std::vector<tag_t> Grefs(const Vorn::CM_profile* profile) {
+  std::vector<tag_t> out;
+  for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::grefAttId); ++i)
+    out.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i));
+  return out;
+}
+
+class SkinSectionBuilders : public SkinPart {
+ protected:
+  tag_t L(double x0, double y0, double z0, double x1, double y1, double z1) {
+    const double a[3] = {x0, y0, z0}, b[3] = {x1, y1, z1};
+    return Line(a, b);
+  }
+  // A ruled sheet between two lines whose strings hold section builders:
+  // the first of a line 60 mm away, the second of nothing.
+  FEATURE_RECORD* Ruled(int version) {
+    ParmsSpec spec;
+    spec.cls = Vorn::FF_RULED_PARMSClassId;
+    spec.method = 4;
+    spec.params = {1, 1, 1, 1, 0, 0, 0};
+    spec.n_exps = 6;
+    spec.sections = {{{L(0, 0, 0, 100, 0, 0)}, CMP_STRING_open}, {{L(0, 30, 0, 100, 30, 0)}, CMP_STRING_open}};
+    spec.version = version;
+    FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(Create(spec, &record), 0);
+    if (!record) return nullptr;
+    auto* p = static_cast<Vorn::SKIN_PARMS*>(FREC_ask_parms(record));
+    replacement = L(0, 60, 0, 100, 60, 0);
+    Vorn::SC_section* moved = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    EXPECT_EQ(SC_section_add_input(moved, replacement), 0);
+    Vorn::SC_section* empty = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    first = static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, Vorn::SKIN_PARMS::profileAttId, 0));
+    second = static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, Vorn::SKIN_PARMS::profileAttId, 1));
+    for (auto [profile, section] : {std::pair{first, empty}, std::pair{second, moved}}) {
+      OM_set_array_length(profile, Vorn::CM_profile::collectorsAttId, 1);
+      OM_set_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0, section->GetTag());
+      builders.push_back(section->GetTag());
+    }
+    OM_set_array_length(second, Vorn::CM_profile::align_indexAttId, 1);
+    OM_set_int_elem(second, Vorn::CM_profile::align_indexAttId, 0, 1);
+    OM_set_array_length(second, Vorn::CM_profile::align_parmsAttId, 1);
+    OM_set_real_elem(second, Vorn::CM_profile::align_parmsAttId, 0, 0.25);
+    return record;
+  }
+  tag_t replacement = 0;
+  Vorn::CM_profile* first = nullptr;
+  Vorn::CM_profile* second = nullptr;
+  std::vector<tag_t> builders;
+};
+
+TEST_F(SkinSectionBuilders, StringsRebuiltFromTheirBuilders) {
+  const double tolerances[3] = {0.01, 0.5, 0.01};
+  {
+    SCOPED_TRACE("an older feature tries every string");
+    FEATURE_RECORD* record = Ruled(80);
+    ASSERT_NE(record, nullptr);
+    const std::vector<tag_t> kept = Grefs(first);
+    Vorn::TagSetHolder set;
+    for (tag_t b : builders) OM_insert_into_tag_set(set.get(), b);
+    EXPECT_EQ(SKIN_update_profiles_from_scs(record, tolerances, set.get()), 0) << "the empty builder's failure ignored";
+    EXPECT_EQ(Grefs(first), kept);
+    EXPECT_EQ(Grefs(second), (std::vector<tag_t>{replacement}));
+    EXPECT_EQ(OM_ask_int_elem(second, Vorn::CM_profile::align_indexAttId, 0), 1) << "alignment kept";
+    EXPECT_EQ(OM_ask_real_elem(second, Vorn::CM_profile::align_parmsAttId, 0), 0.25);
+    UPDATE_log_object_to_update(record);
+    ASSERT_EQ(Update(), 0);
+    EXPECT_NEAR(Amount(FREC_ask_tool_body(record)), 6000.0, 1e-3) << "the sheet now reaches the line 60 mm away";
+  }
+  {
+    SCOPED_TRACE("from version 90 the first failure ends the walk");
+    builders.clear();
+    FEATURE_RECORD* record = Ruled(90);
+    ASSERT_NE(record, nullptr);
+    const std::vector<tag_t> kept = Grefs(second);
+    Vorn::TagSetHolder set;
+    for (tag_t b : builders) OM_insert_into_tag_set(set.get(), b);
+    EXPECT_EQ(SKIN_update_profiles_from_scs(record, tolerances, set.get()), CMP_ERR_no_strings);
+    EXPECT_EQ(Grefs(second), kept) << "not reached";
+    Vorn::TagSetHolder only_second;
+    OM_insert_into_tag_set(only_second.get(), builders[1]);
+    EXPECT_EQ(SKIN_update_profiles_from_scs(record, tolerances, only_second.get()), 0) << "builders not in the set are left";
+    EXPECT_EQ(Grefs(second), (std::vector<tag_t>{replacement}));
+  }
 }
 
 }  // namespace

@@ -130,7 +130,12 @@ int create_feature_record(int type_code, int subtype, tag_t reference_body, Vorn
 // Binds parameters to a record: a parameter object that is nobody's becomes
 // the record's own, any other is copied. The old parameters are deleted.
 // *error 0, FEATBASE_ERR_no_record for a null record or non-parameters.
-void assign_feature_record(int reserved, int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
+// With null parameters and a kernel body (the first argument) the body is
+// the record's new body: the record's body reference (made, holding the
+// record, when it has none) takes the body and the record's body entity
+// and becomes the work part's current one; FEATBASE_ERR_no_record for
+// anything that is no kernel body.
+void assign_feature_record(int body, int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
                            int* error);
 // Inserts the record into its part's history with the next time stamp; a
 // record already included keeps its place. Codes: 0; FEATBASE_ERR_no_record.

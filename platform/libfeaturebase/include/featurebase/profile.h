@@ -219,6 +219,22 @@ int CMP_create_profile_lists(const CMP_sorted_s* sorted, int group, CMP_profile_
 // reference order: a new array (SM_free) of *n. Codes: 0; CMP_ERR_no_profile.
 int CMP_ask_profile_edges(const Vorn::CM_profile* profile, int* n, int** edges);
 
+// The output of a section builder as the section service gives it: the
+// input object of each member in loop order and whether it runs reversed
+// (caller-freed arrays). Registered by the section service when it loads.
+typedef int (*CMP_section_output_fn_t)(tag_t section, int* count, tag_t** curves, logical** reversed);
+void CMP_register_section_output(CMP_section_output_fn_t output);
+// (Re)builds *profile from a section builder: its curve references become the
+// builder's output (logged), its joining tolerance tolerances[0] (null:
+// unchanged); with *profile null a new profile holding the builder is made.
+// The bounded-plane flag, the two further flags and the mode are accepted as
+// callers pass them. Codes: 0; CMP_ERR_no_profile (no profile slot);
+// CMP_ERR_no_section_service (no section service loaded); the service's code;
+// CMP_ERR_no_strings for a builder without output (nothing changed).
+int CMP_build_cm_profile_from_section_builder(tag_t section, bool bounded_plane, bool flag2,
+                                              const double* tolerances, bool flag3, int mode,
+                                              Vorn::CM_profile** profile);
+
 // True when one of the n profiles (null entries skipped) has a section builder.
 logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);
 void CMP_ask_section_builder(const Vorn::CM_profile* profile, Vorn::OM::Set* set);
