@@ -58,6 +58,7 @@ const char* TypeOfCode(int code) {
   switch (code) {
     case 80: return "DATUM_AXIS";
     case 81: return "DATUM_PLANE";
+    case 75: return "SKIN";
     // Dialog feature types of relative datums.
     case 43: return "DATUM_PLANE";
     case 47: return "EDGE_EDGE_DATUM_PLANE";

@@ -26,6 +26,7 @@
 #include "foundry/om.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
+#include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/FF_BOUNDED_PLANE_PARMS.h"
 #include "vorn/FF_RULED_PARMS.h"
@@ -624,6 +625,7 @@ void SKIN_init_method(void) {
   FMI_set_ui_parents(c, SkinUiParents);
   FMI_set_copy(c, SkinCopy);
   FMI_set_replace_parents(c, SkinReplaceParents);
+  SKIN_register_dialog_creator();
 }
 
 void FF_SWEPT_init_method(void) {

@@ -166,7 +166,7 @@ void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEA
 Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
 // Type codes of ui_create_feature: 80, 81 and the dialog types of relative
 // datums (43 "DATUM_PLANE", 49 "DATUM_AXIS", 47 to 83 the method planes, e.g.
-// 47 "EDGE_EDGE_DATUM_PLANE"); the subtype becomes the record's. A creator
+// 47 "EDGE_EDGE_DATUM_PLANE"), 75 "SKIN"; the subtype becomes the record's. A creator
 // registered for the type completes the record from a copy of the
 // parameters (binds them, builds the transform and the datum entity) with
 // option 0; *failure 0 or its code. Without one the copy is bound as it is.
