@@ -30,6 +30,13 @@ BRENFOLD_API void SKIN_register_dialog_creator(void);
 // Edits the first two tolerance texts (the third too for a curve mesh) of a
 // constrained skin feature where they differ: 0 or the first edit's code.
 BRENFOLD_API int SKIN_CONSTR_set_tolerance_exp(Vorn::FEATURE_RECORD* record, const char* const texts[3]);
+// New constraint types of a constrained skin feature (also into its refit
+// options). A released constraint (new type 0 where it had one) loses its
+// faces: below version 2 its face reference is cleared in place; without
+// collectors the faces of the others are regrouped in order; with
+// collectors its collector is dropped (logged for deletion) and the faces
+// are read again from the rest.
+BRENFOLD_API void SKIN_CONSTR_set_face_constraint_types(Vorn::FEATURE_RECORD* record, int n, const int* types);
 }
 
 // New parameters of the kind (the caller's): tolerance constants, the kind's
