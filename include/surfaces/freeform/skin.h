@@ -48,6 +48,7 @@ enum SKIN_error_e {
   SKIN_ERR_bad_stash = 671470,           // a stored parameter edit that does not read back whole
   SKIN_ERR_not_coplanar = 670971,        // a bounded-plane boundary that is not coplanar
   SKIN_ERR_open_boundary = 670972,       // a bounded-plane boundary that is open
+  SKIN_ERR_not_continuous = 670969,      // a string whose curves do not run on end to end
 };
 
 // Flags of the sense attribute.
@@ -134,6 +135,12 @@ BRENFOLD_API bool SKIN_process_delete_links(Vorn::FEATURE_RECORD* record, bool f
 BRENFOLD_API void SKIN_adjust_profiles(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* deleted);
 BRENFOLD_API int SKIN_check_skin_parms(Vorn::FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control);
 BRENFOLD_API void SKIN_remove_collectors_from_parms(Vorn::FEATURE_RECORD* record);
+// Rebuilds every string whose first section builder is in the set from that
+// builder (sections keep their alignment points); from algorithm version 90
+// the first failing rebuild's code ends the walk and is answered, older
+// features attempt every string and answer 0.
+BRENFOLD_API int SKIN_update_profiles_from_scs(Vorn::FEATURE_RECORD* record, const double* tolerances,
+                                              Vorn::OM::Set* builders);
 
 // --- strings for the engines
 BRENFOLD_API void SKIN_assign_skin_profile(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile,
@@ -146,6 +153,17 @@ BRENFOLD_API void skin_assign_profile_with_tolerances(Vorn::FEATURE_RECORD* reco
 // new array at *merged, its count answered).
 BRENFOLD_API int skin_merge_curve_tags(int m, const tag_t* b, int n, const tag_t* a, tag_t** merged);
 BRENFOLD_API void SKIN_set_local_checking(int mode, int* saved);
+// The first output curve of the profile's first section that yields curves,
+// as an evaluator record (the caller frees it; null for a profile without
+// section builders), and with want_tags the items of every section (an
+// edge reference as its edge's entity; SM_alloc'd). tolerances: distance,
+// angle. *error 670178 when the record's profile update fails.
+BRENFOLD_API OZ_CURVE_struct_s* SKIN_cnvt_sec_profile_p(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile,
+                                                        const double tolerances[2], int version, int want_tags,
+                                                        int* tag_count, unsigned** tags, int* error);
+// Marks the tolerant edges among the edge references of the strings of the
+// skin feature that made a solid target body.
+BRENFOLD_API void SKIN_setlen_for_target(int target);
 BRENFOLD_API void SKIN_convert_v104(tag_t part);
 BRENFOLD_API int SKIN_ask_section_frefs(int stop_at_first, Vorn::FEATURE_RECORD* record, Vorn::OM::Set* found);
 BRENFOLD_API void SKIN_set_plane_tol_cm_condit(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile,
@@ -174,6 +192,25 @@ BRENFOLD_API int SKIN_ask_gdt_target_curves(const CMP_profile_s* selection, tag_
 BRENFOLD_API int SKIN_set_plane_tol_condition(Vorn::FEATURE_RECORD* record, CMP_profile_s* selection,
                                               double tolerance);
 BRENFOLD_API void SKIN_ask_bplane_condition(Vorn::FEATURE_RECORD* record, CMP_profile_s* selection, int* error);
+// Codes 1, 6 and 21 need nothing; others need every string continuous
+// (values[0] the distance tolerance, null: 0.01), else 670969; code 22 also
+// the sweep's guide condition.
+BRENFOLD_API void SKIN_ask_v_dir_condition(int code, const CMP_profile_s* strings, const tag_t* tags,
+                                           const double* values, int* error);
+// 1 when the spine (no spine: always) runs along the plane normal of the
+// first and last sections within the tolerance, or, failing that, across a
+// straight or thin planar section's main axis; 0 otherwise.
+BRENFOLD_API int SKIN_check_perp_spine_condition(const CMP_profile_s* sections, const CMP_profile_s* spine,
+                                                 const double* tolerance, Vorn::FEATURE_RECORD* record);
+// Reorders and reorients every section string (in place) to start and run
+// as the first guide does (no guides: as the first section starts). Raises
+// 670178 when the guide's curves are missing.
+BRENFOLD_API void SKIN_toward_first_profile(double tolerance, const CMP_profile_s* guides,
+                                            Vorn::FEATURE_RECORD* record, CMP_profile_s* sections);
+// The selection becomes one string holding the datum (0: no strings); data
+// is passed to the sort (data[0] its distance tolerance). A datum that does
+// not sort into one chain raises the internal error "sorting error \n".
+BRENFOLD_API void SKIN_create_datum_profile(const double* data, tag_t datum, CMP_profile_s* selection);
 
 // --- engine records
 BRENFOLD_API void get_skin_data_of_parms(Vorn::FEATURE_RECORD* record, Vorn::SKIN_PARMS* parms, SKIN_IN** input,

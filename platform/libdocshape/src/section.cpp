@@ -10,6 +10,7 @@
 
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
@@ -213,6 +214,22 @@ bool GrowChain(std::vector<Piece>& pieces, double tol, std::vector<ChainMember>*
   }
   return closed();
 }
+
+}  // namespace
+
+namespace {
+
+// The feature core rebuilds profiles from a section builder's output.
+int OutputOfBuilder(tag_t builder, int* count, tag_t** curves, logical** reversed) {
+  OM_object_t* o = builder ? TAG_ask_pointer_of_tag(builder) : nullptr;
+  if (!o || !OM_is_subclass(OM_ask_object_class(o), SC_sectionClassId)) {
+    *count = 0;
+    return DOCSHAPE_ERR_bad_input;
+  }
+  return SC_section_ask_output_curves(static_cast<SC_section*>(o), count, curves, reversed);
+}
+
+[[maybe_unused]] const bool kOutputRegistered = (CMP_register_section_output(OutputOfBuilder), true);
 
 }  // namespace
 

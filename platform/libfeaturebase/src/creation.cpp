@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/cmp.h"
 #include "featurebase/fmi.h"
@@ -16,9 +19,11 @@
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
+#include "vxengine/vx.h"
 #include "internal.h"
 
 using Vorn::FEATURE_HISTORY;
@@ -53,6 +58,7 @@ const char* TypeOfCode(int code) {
   switch (code) {
     case 80: return "DATUM_AXIS";
     case 81: return "DATUM_PLANE";
+    case 75: return "SKIN";
     // Dialog feature types of relative datums.
     case 43: return "DATUM_PLANE";
     case 47: return "EDGE_EDGE_DATUM_PLANE";
@@ -102,6 +108,43 @@ FEATURE_RECORD* NewRecord() {
   return record;
 }
 
+// Whether anything of the record's file other than the record holds the
+// kernel body: another record's tool body, a body reference, or a body
+// entity (which the part file saves).
+bool BodyHeldElsewhere(FEATURE_RECORD* record, int body) {
+  OM_file_t* file = OM_ask_file_of_object(record);
+  if (!file) return true;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (o == record) continue;
+    const int cls = OM_ask_object_class(o);
+    if (OM_is_subclass(cls, Vorn::FEATURE_RECORDClassId)) {
+      if (FREC_ask_tool_body(static_cast<FEATURE_RECORD*>(o)) == body) return true;
+    } else if (OM_is_subclass(cls, Vorn::BREFClassId)) {
+      if (BREF_ask_kvtag_of_bref(o) == body) return true;
+    } else {
+      const tag_t tag = OM_ask_object_tag(o);
+      if (tag && RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_solid &&
+          static_cast<int>(ES_solid_ask_kernvex_tag(tag)) == body)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The body a rebuild made becomes the record's tool body. The one it
+// replaces is deleted when it is still a kernel body that nothing else
+// holds; a family that keeps its body, or deletes the old one itself,
+// leaves nothing here to delete.
+void ReplaceToolBody(FEATURE_RECORD* record, int body) {
+  const int old = FREC_ask_tool_body(record);
+  FREC_set_tool_body(record, body);
+  if (old == 0 || old == body) return;
+  int cls = 0;
+  if (Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(old, &cls); }) != 0 || cls != VX_CLASS_body) return;
+  if (BodyHeldElsewhere(record, old)) return;
+  Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &old); });
+}
+
 // Whether the record's failure was reported already in this update (by the
 // feature's own rebuild, say): the queue then adds no second warning.
 bool WarnedThisUpdate(FEATURE_RECORD* record, int code) {
@@ -137,7 +180,7 @@ int UpdateRecord(tag_t tag) {
       result = InvokeUpdate(record, &body);
     return result;
   });
-  if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
+  if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) ReplaceToolBody(record, body);
   if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
   else if (code == 0 && record->error != 0) FREC_set_error(record, 0);
   return code;
@@ -245,8 +288,32 @@ int create_feature_record(int type_code, int subtype, tag_t reference_body, FEAT
   return 0;
 }
 
-void assign_feature_record(int, int, FEATURE_PARMS* parms, FEATURE_RECORD** record, int* error) {
+void assign_feature_record(int body, int, FEATURE_PARMS* parms, FEATURE_RECORD** record, int* error) {
   int code = 0;
+  // A body without parameters: the record's new tool body, whose body
+  // reference holds the record (there are no Booleans here, so every sign
+  // makes the body a body of its own).
+  if (parms == nullptr && body != 0 && record != nullptr && Record(*record) != nullptr) {
+    int cls = 0;
+    if (Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(body, &cls); }) != 0 || cls != VX_CLASS_body) {
+      if (error) *error = FEATBASE_ERR_no_record;
+      return;
+    }
+    Vorn::BREF* bref = FREC_ask_bref(*record);
+    if (bref == nullptr) {
+      bref = BREF_create_bref();
+      if (bref == nullptr) {
+        if (error) *error = PART_ERR_no_part;
+        return;
+      }
+      BREF_add_frec_to_bref(bref, *record);
+    }
+    BREF_set_kvtag_of_bref(bref, body);
+    BREF_set_wbeid_of_bref(bref, FREC_ask_body_eid_p(*record));
+    BREF_set_current_bref(bref);
+    if (error) *error = 0;
+    return;
+  }
   if (record == nullptr || Record(*record) == nullptr || parms == nullptr || !OM_valid_pointer(parms) ||
       !OM_is_subclass(parms->GetClassId(), Vorn::FEATURE_PARMSClassId))
     code = FEATBASE_ERR_no_record;
@@ -277,7 +344,7 @@ int CM_apply_frec(FEATURE_RECORD* record, logical new_body) {
     code = FMI_invoke_apply_feature(record, 1, 0, 0, nullptr);
     if (code == 0) code = FMI_invoke_create_body(record, 1, &body);
   }
-  if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) FREC_set_tool_body(record, body);
+  if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) ReplaceToolBody(record, body);
   FREC_set_error(record, code);
   return code;
 }

@@ -16,6 +16,8 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "laws/modl_refit.h"
+#include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/SKIN_CONSTR_feature_parms.h"
 
@@ -191,6 +193,61 @@ void SKIN_CONSTR_get_marrow_data(FEATURE_RECORD* record, Vorn::BREF*** brefs) {
   *brefs = static_cast<Vorn::BREF**>(SM_alloc(sizeof(Vorn::BREF*) * 2));
   (*brefs)[0] = first;
   (*brefs)[1] = second;
+}
+
+void SKIN_CONSTR_set_face_constraint_types(FEATURE_RECORD* record, int n, const int* types) {
+  SKIN_CONSTR_feature_parms* p = ConstrOf(record);
+  if (!p || !types || n <= 0) return;
+  std::vector<int> old(static_cast<size_t>(n), 0);
+  const int stored = Length(p, C::ctypeAttId);
+  for (int i = 0; i < n; ++i) old[i] = i < stored ? OM_ask_int_elem(p, C::ctypeAttId, i) : 0;
+  if (stored < n) OM_set_array_length(p, C::ctypeAttId, n);
+  for (int i = 0; i < n; ++i) OM_set_int_elem(p, C::ctypeAttId, i, types[i]);
+  if (auto* refit = reinterpret_cast<Vorn::MODL_refit_data*>(p->do_refit)) {
+    REBUILD_data_s* rebuild = nullptr;
+    MODL_refit_populate_parm(refit, &rebuild);
+    if (rebuild) {
+      for (int i = 0; i < 4 && i < n; ++i) rebuild->options[i] = types[i];
+      MODL_refit_set_parm(rebuild, 1, &refit);
+      REBUILD_init_api_data(1, &rebuild);
+    }
+  }
+  std::vector<bool> released(static_cast<size_t>(n), false);
+  bool any = false;
+  for (int i = 0; i < n; ++i) any = (released[i] = old[i] != 0 && types[i] == 0) || any;
+  if (!any) return;
+  if (skin::Version(p) < 2) {
+    for (int i = 0; i < n && i < Length(p, C::frefAttId); ++i)
+      if (released[i] && OM_ask_pointer_elem(p, C::frefAttId, i)) OM_set_pointer_elem(p, C::frefAttId, i, nullptr);
+    return;
+  }
+  if (Length(p, C::constraint_collectorsAttId) == 0) {
+    // Faces are stored constraint after constraint: keep the groups of the
+    // constraints still held, in order.
+    std::vector<int> numf;
+    std::vector<Vorn::FACE_REFERENCE*> kept;
+    int at = 0;
+    const int total = Length(p, C::frefAttId);
+    for (int i = 0; i < Length(p, C::numfAttId); ++i) {
+      const int count = OM_ask_int_elem(p, C::numfAttId, i);
+      const bool drop = i < n && released[i];
+      for (int k = 0; k < count && at < total; ++k, ++at)
+        if (!drop) kept.push_back(reinterpret_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, at)));
+      numf.push_back(drop ? 0 : count);
+    }
+    WriteInts(p, C::numfAttId, numf);
+    WriteFaces(p, kept);
+    return;
+  }
+  bool cleared = false;
+  for (int i = 0; i < n && i < Length(p, C::constraint_collectorsAttId); ++i) {
+    const tag_t collector = OM_ask_tag_elem(p, C::constraint_collectorsAttId, i);
+    if (!released[i] || !collector) continue;
+    OM_set_tag_elem(p, C::constraint_collectorsAttId, i, 0);
+    UPDATE_log_entity_to_delete(collector);
+    cleared = true;
+  }
+  if (cleared) SKIN_CONSTR_set_constraint_faces(p);
 }
 
 void skin_constr_ask_constraint_types(FEATURE_RECORD* record, int n, int* types) {

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "docshape/section.h"
 #include "document/rm.h"
 #include "docutil/px.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmp.h"
+#include "featurebase/host_features.h"
 #include "featurebase/profile_update.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
@@ -17,6 +20,8 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki_options.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "surfaces/freeform/skin_internal.h"
 
 using Vorn::CM_profile;
@@ -128,6 +133,27 @@ void AssignSkinProfileP(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CUR
   }
   curves->direction = (profile->flags & CMP_PROFILE_reversed) ? -1 : 1;
   Alignment(profile, curves);
+}
+
+Vorn::SC_section* SectionOfTag(tag_t tag) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  if (!o || !OM_is_subclass(OM_ask_object_class(o), Vorn::SC_sectionClassId)) return nullptr;
+  return reinterpret_cast<Vorn::SC_section*>(o);
+}
+
+// The evaluator records of a section's output curves, in loop order.
+std::vector<OZ_CURVE_struct_s*> SectionCurves(FEATURE_RECORD* record, Vorn::SC_section* section) {
+  std::vector<OZ_CURVE_struct_s*> out;
+  int n = 0;
+  Vorn::PoolArray<tag_t> inputs;
+  Vorn::PoolArray<logical> reversed;
+  if (SC_section_ask_output_curves(section, &n, inputs.out(), reversed.out()) != 0) return out;
+  for (int i = 0; i < n; ++i) {
+    int e = 0;
+    const tag_t curve = CMP_ask_curve_snapshot(inputs[i], record, false, -1.0, &e);
+    if (OZ_CURVE_struct_s* c = e == 0 && curve ? EVC_initialize(curve) : nullptr) out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -331,6 +357,82 @@ void SKIN_convert_v104(tag_t part) {
     }
     skin::SetSense(p, sense);
   }
+}
+
+OZ_CURVE_struct_s* SKIN_cnvt_sec_profile_p(FEATURE_RECORD* record, CM_profile* profile, const double tolerances[2],
+                                           int version, int want_tags, int* tag_count, unsigned** tags, int* error) {
+  *error = 0;
+  if (tag_count) *tag_count = 0;
+  if (tags) *tags = nullptr;
+  if (!profile || OM_vask_array_length(profile, CM_profile::collectorsAttId) == 0) return nullptr;
+  double t[4] = {tolerances[0], tolerances[1], tolerances[0], tolerances[0]};
+  if (version >= 75) {
+    for (int i : {0, 2, 3})
+      if (t[i] < 1e-8) t[i] = 1e-8;
+    if (t[1] < 1e-8) t[1] = 0.0;
+  }
+  if ((version >= 40 && version <= 61) || (version >= 62 && record)) CMP_set_section_tolerances(profile, t);
+  if (record) {
+    skin::List added, removed;
+    int e = 0;
+    CMP_update_frec_profile(false, 0, record, profile, 0, t, 4, added.get(), removed.get(), &e);
+    if (e != 0) {
+      *error = SKIN_ERR_string_failed;
+      return nullptr;
+    }
+  }
+  OZ_CURVE_struct_s* result = nullptr;
+  std::vector<unsigned> items;
+  const int n = OM_vask_array_length(profile, CM_profile::collectorsAttId);
+  for (int k = 0; k < n; ++k) {
+    Vorn::SC_section* section = SectionOfTag(OM_ask_tag_elem(profile, CM_profile::collectorsAttId, k));
+    if (!section) continue;
+    if (!result) {
+      std::vector<OZ_CURVE_struct_s*> curves = SectionCurves(record, section);
+      for (size_t i = 0; i < curves.size(); ++i) {
+        if (i == 0)
+          result = curves[0];
+        else
+          EVC_free(curves[i]);
+      }
+    }
+    if (!want_tags) {
+      if (result) break;
+      continue;
+    }
+    int m = 0;
+    Vorn::PoolArray<tag_t> inputs;
+    if (SC_section_ask_inputs(section, &m, inputs.out()) != 0) continue;
+    for (int i = 0; i < m; ++i) {
+      tag_t item = inputs[i];
+      // An edge reference is no modeller object: its edge's entity stands.
+      OM_object_t* o = item ? TAG_ask_pointer_of_tag(item) : nullptr;
+      if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::EDGE_REFERENCEClassId))
+        item = EREF_ask_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(o));
+      items.push_back(item);
+    }
+  }
+  if (want_tags && tags && tag_count && !items.empty()) {
+    *tags = static_cast<unsigned*>(SM_alloc(sizeof(unsigned) * items.size()));
+    for (size_t i = 0; i < items.size(); ++i) (*tags)[i] = items[i];
+    *tag_count = static_cast<int>(items.size());
+  }
+  return result;
+}
+
+void SKIN_setlen_for_target(int target) {
+  if (skin::BodyType(target) != 5601) return;
+  Vorn::BREF* bref = BREF_ask_bref_of_target(target);
+  FEATURE_RECORD* root = bref ? BREF_ask_root_frec_of_bref(bref) : nullptr;
+  if (root && ISET_is_an_iset_frec(root)) root = get_initial_master(root);
+  SKIN_PARMS* p = skin::ParmsOf(root);
+  if (!p) return;
+  const double tolerance = SKIN_ask_dist_tolerance(0, root);
+  skin::ForEachProfile(p, [&](CM_profile* profile) {
+    int n = 0;
+    Vorn::PoolArray<int> edges;
+    if (CMP_ask_profile_edges(profile, &n, edges.out()) == 0 && n > 0) skin_setlen_for_edges(n, edges.get(), tolerance);
+  });
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmp.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/profile_update.h"
@@ -251,6 +252,11 @@ void skin_create_body(FEATURE_RECORD* record, int new_labelling, int caps[2], in
   }
   if (*error) return;
   FREC_set_tool_body(record, made.release());
+  // The body reference follows the body it stands for.
+  if (Vorn::BREF* bref = BREF_ask_bref_of_frec(record)) {
+    BREF_set_kvtag_of_bref(bref, FREC_ask_tool_body(record));
+    BREF_set_wbeid_of_bref(bref, FREC_ask_body_eid_p(record));
+  }
 }
 
 void SKIN_create_feature(int sign, Vorn::FEATURE_PARMS* parms_in, FEATURE_RECORD** record_out, int* new_body,
@@ -286,6 +292,9 @@ void SKIN_create_feature(int sign, Vorn::FEATURE_PARMS* parms_in, FEATURE_RECORD
     skin::SetSense(parms, static_cast<short>((skin::Sense(parms) & ~SKIN_SENSE_solid) | solid));
     skin::SetSense(own, skin::Sense(parms));
     FREC_set_sign(record, sign);
+    int assigned = 0;
+    assign_feature_record(FREC_ask_tool_body(record), sign, nullptr, &record, &assigned);
+    if (assigned) return assigned;
     SKIN_fix_up_usedby_links(1, record);
     skin_check_face_labels(0, record, caps);
     if (g_last_body_type != kSolidBody && release >= 30) {

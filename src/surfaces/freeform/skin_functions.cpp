@@ -432,8 +432,7 @@ int SKIN_set_plane_tol_condition(FEATURE_RECORD* record, CMP_profile_s* selectio
     CMP_STRING_s& s = selection->strings[i];
     if (s.flags & CMP_STRING_planar) continue;
     if (!StringSnapshots(record, s, curves)) continue;
-    double normal[3], point[3];
-    if (CMP_find_planar_normal_tol(static_cast<int>(curves.size()), curves.data(), test, normal, point) == 0)
+    if (CMP_ask_curves_coplanar_tol(static_cast<int>(curves.size()), curves.data(), test) == 1)
       s.flags |= CMP_STRING_planar;
     else
       result = 0;
@@ -462,9 +461,7 @@ void SKIN_ask_bplane_condition(FEATURE_RECORD* record, CMP_profile_s* selection,
       *error = SKIN_ERR_string_failed;
       return;
     }
-    double normal[3], point[3];
-    if (CMP_find_planar_normal_tol(static_cast<int>(curves.size()), curves.data(), 9.999999999999999e-6, normal,
-                                   point) != 0) {
+    if (CMP_ask_curves_coplanar_tol(static_cast<int>(curves.size()), curves.data(), 9.999999999999999e-6) != 1) {
       *error = SKIN_ERR_not_coplanar;
       return;
     }

@@ -26,6 +26,7 @@
 #include "foundry/om.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
+#include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/FF_BOUNDED_PLANE_PARMS.h"
 #include "vorn/FF_RULED_PARMS.h"
@@ -339,6 +340,50 @@ void SKIN_find_mapped_scs_in_profiles(FEATURE_RECORD* record, const Vorn::OM_tag
     if (const tag_t image = OM_lookup_in_tag_map(map, tags[i])) OM_insert_into_tag_set(result, image);
 }
 
+int SKIN_update_profiles_from_scs(FEATURE_RECORD* record, const double* tolerances, Vorn::OM::Set* builders) {
+  SKIN_PARMS* p = skin::ParmsOf(record);
+  if (!p) return 0;
+  const bool bounded_plane = OM_is_subclass(OM_ask_object_class(p), Vorn::FF_BOUNDED_PLANE_PARMS::ThisClassId);
+  // Older features attempt every profile whatever a rebuild answers.
+  const bool failures_count = skin::Version(p) >= 90;
+  int result = 0;
+  const auto rebuild = [&](CM_profile* profile) {
+    if (!profile || !builders || OM_vask_array_length(profile, CM_profile::collectorsAttId) == 0) return 0;
+    const tag_t first = OM_ask_tag_elem(profile, CM_profile::collectorsAttId, 0);
+    if (!OM_is_member_of_set(builders, first)) return 0;
+    CM_profile* slot = profile;
+    return CMP_build_cm_profile_from_section_builder(first, bounded_plane, false, tolerances, false,
+                                                     (profile->flags & 0x40) ? 1 : 2, &slot);
+  };
+  const auto step = [&](CM_profile* profile, bool keep_alignment) {
+    if (result != 0 || !profile) return;
+    std::vector<int> index;
+    std::vector<double> parms;
+    if (keep_alignment) {
+      for (int i = 0; i < OM_vask_array_length(profile, CM_profile::align_indexAttId); ++i)
+        index.push_back(OM_ask_int_elem(profile, CM_profile::align_indexAttId, i));
+      for (int i = 0; i < OM_vask_array_length(profile, CM_profile::align_parmsAttId); ++i)
+        parms.push_back(OM_ask_real_elem(profile, CM_profile::align_parmsAttId, i));
+    }
+    const int status = rebuild(profile);
+    if (keep_alignment) {
+      OM_set_array_length(profile, CM_profile::align_indexAttId, static_cast<int>(index.size()));
+      for (size_t i = 0; i < index.size(); ++i)
+        OM_set_int_elem(profile, CM_profile::align_indexAttId, static_cast<int>(i), index[i]);
+      OM_set_array_length(profile, CM_profile::align_parmsAttId, static_cast<int>(parms.size()));
+      for (size_t i = 0; i < parms.size(); ++i)
+        OM_set_real_elem(profile, CM_profile::align_parmsAttId, static_cast<int>(i), parms[i]);
+    }
+    if (failures_count) result = status;
+  };
+  for (int i = 0; i < skin::SectionCount(p); ++i) step(skin::Section(p, i), true);
+  for (int i = 0; i < skin::GuideCount(p); ++i) step(skin::Guide(p, i), false);
+  step(skin::Spine(p), false);
+  step(skin::Orient(p), false);
+  step(skin::Scale(p), false);
+  return result;
+}
+
 // --- walks
 void SKIN__ask_parm_profiles(int kind, SKIN_PARMS* parms, int* list) {
   if (!parms || !list) return;
@@ -580,6 +625,7 @@ void SKIN_init_method(void) {
   FMI_set_ui_parents(c, SkinUiParents);
   FMI_set_copy(c, SkinCopy);
   FMI_set_replace_parents(c, SkinReplaceParents);
+  SKIN_register_dialog_creator();
 }
 
 void FF_SWEPT_init_method(void) {

@@ -12,6 +12,7 @@
 
 #include "document/es.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featurebase/cmcp.h"
@@ -206,6 +207,44 @@ TEST_F(FeatureCore, CreateIncludeApplyAndUpdateInHistoryOrder) {
   ASSERT_EQ(n, 2);
   EXPECT_EQ(list[0], b);
   SM_free(list);
+}
+
+// A rebuild that makes a new body each time leaves one body behind: the one
+// it replaces goes, unless a body entity or another record still holds it.
+TEST_F(FeatureCore, UpdateReplacesTheToolBodyLeakingNoneDeletingNoHeldOne) {
+  FEATURE_RECORD* a = Block(10);
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  const int start = VXP_entity_count();
+  const auto update = [&](double size) {
+    OM_set_real(FREC_ask_parms(a), FT_BLOCK_PARMS::sizeAttId, size);
+    UPDATE_log_object_to_update(a);
+    return UPDATE_do_update();
+  };
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(update(20 + i), 0);
+    EXPECT_EQ(VXP_entity_count(), start) << "update " << i;
+  }
+  const auto alive = [](int body) {
+    int cls = 0;
+    return VX_ENTITY_ask_class(body, &cls) == 0 && cls == VX_CLASS_body;
+  };
+  const int saved = FREC_ask_tool_body(a);
+  tag_t entity = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(saved), RM_solid_body, &entity), 0);
+  ASSERT_EQ(update(30), 0);
+  EXPECT_NE(FREC_ask_tool_body(a), saved);
+  EXPECT_TRUE(alive(saved)) << "a body entity the part saves still names it";
+
+  FEATURE_RECORD* b = Block(5);
+  ASSERT_EQ(CM_apply_frec(b, true), 0);
+  const int shared = FREC_ask_tool_body(a);
+  FREC_set_tool_body(b, shared);
+  ASSERT_EQ(update(40), 0);
+  EXPECT_TRUE(alive(shared)) << "another record's tool body";
+  FREC_set_tool_body(b, 0);
+  const int last = FREC_ask_tool_body(a);
+  ASSERT_EQ(update(50), 0);
+  EXPECT_FALSE(alive(last)) << "held by nothing else";
 }
 
 TEST_F(FeatureCore, FailingUpdateInsideAMarkLeavesPartAndKernelAsBefore) {

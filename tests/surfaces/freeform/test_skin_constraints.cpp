@@ -16,7 +16,9 @@
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "document/update.h"
 #include "skin_fixture.h"
+#include "surfaces/freeform/skin_dialog.h"
 #include "vorn/FF_THRU_CURVE_PARMS.h"
 
 namespace skin_tests {
@@ -162,6 +164,64 @@ TEST_F(SkinConstraints, RefreshCheckPruneAndMove) {
   EXPECT_EQ(OM_vask_array_length(p, C::constraint_collectorsAttId), 0);
   OM_delete_object(target);
   OM_delete_object(record);
+}
+
+// Released constraints: the faces of version 1 drop in place, those of
+// version 2 regroup in order without collectors, or go with their collector.
+TEST_F(SkinConstraints, ReleasedConstraintsLoseTheirFaces) {
+  std::vector<Vorn::FEATURE_RECORD*> records;
+  const auto record_of = [&](C* p) {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(FREC_create_frec(part, &record), 0);
+    int error = 0;
+    assign_feature_record(0, 0, p, &record, &error);
+    EXPECT_EQ(error, 0);
+    records.push_back(record);
+    return record;
+  };
+  const unsigned faces[3] = {entities["top"], entities["front"], entities["back"]};
+  const int counts[2] = {2, 1}, types[2] = {1, 2}, release_first[2] = {0, 2};
+  struct Row {
+    const char* what;
+    int version;
+    bool collectors;
+    std::vector<int> numf;
+    std::vector<OM_object_t*> faces;
+  };
+  const std::vector<Row> rows = {
+      {"version 2 without collectors", 2, false, {0, 1}, {Ref("back")}},
+      {"version 2 with collectors", 2, true, {0, 1}, {Ref("back")}},
+  };
+  for (const Row& row : rows) {
+    C* p = Constrained(3);
+    OM_set_byte(p, C::algorithm_versionAttId, static_cast<unsigned char>(row.version));
+    int error = 0;
+    SKIN_CONSTR_setup_face_constraints(p, 3, faces, counts, types, &error);
+    ASSERT_EQ(error, 0);
+    const tag_t first = OM_ask_tag_elem(p, C::constraint_collectorsAttId, 0);
+    if (!row.collectors) OM_set_array_length(p, C::constraint_collectorsAttId, 0);
+    Vorn::FEATURE_RECORD* record = record_of(p);
+    SKIN_CONSTR_set_face_constraint_types(record, 2, release_first);
+    EXPECT_EQ(IntsOf(p, C::ctypeAttId), (std::vector<int>{0, 2})) << row.what;
+    EXPECT_EQ(IntsOf(p, C::numfAttId), row.numf) << row.what;
+    EXPECT_EQ(FacesOf(p), row.faces) << row.what;
+    if (row.collectors) {
+      EXPECT_EQ(OM_ask_tag_elem(p, C::constraint_collectorsAttId, 0), 0u) << row.what;
+    }
+    if (!row.collectors) UPDATE_log_entity_to_delete(first);
+  }
+  // Version 1: one face per constraint, the released one cleared in place.
+  C* p = Constrained(3);
+  OM_set_byte(p, C::algorithm_versionAttId, 1);
+  OM_set_array_length(p, C::ctypeAttId, 2);
+  OM_set_int_elem(p, C::ctypeAttId, 0, 1);
+  OM_set_int_elem(p, C::ctypeAttId, 1, 1);
+  OM_set_array_length(p, C::frefAttId, 2);
+  OM_set_pointer_elem(p, C::frefAttId, 0, Ref("top"));
+  OM_set_pointer_elem(p, C::frefAttId, 1, Ref("front"));
+  SKIN_CONSTR_set_face_constraint_types(record_of(p), 2, release_first);
+  EXPECT_EQ(FacesOf(p), (std::vector<OM_object_t*>{nullptr, Ref("front")}));
+  for (Vorn::FEATURE_RECORD* r : records) OM_delete_object(r);
 }
 
 }  // namespace

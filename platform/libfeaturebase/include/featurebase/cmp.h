@@ -61,4 +61,12 @@ int CMP_find_planar_normal(int n_curves, const tag_t* curves, double normal[3], 
 // The same within the given distance tolerance (part units).
 int CMP_find_planar_normal_tol(int n_curves, const tag_t* curves, double tol, double normal[3], double point[3]);
 
+// 1 when each of the n curves, in the order given, meets the next within the
+// tolerance at one of their ends (one curve passes); 0 otherwise or when a
+// tag has no curve.
+int CMP_ask_curves_continuity(int n_curves, const tag_t* curves, double tolerance);
+// Which end of the curve lies within the tolerance of the point: 1 its
+// start, 2 its end (the nearer when both do), 0 neither or no curve.
+int CMP_ask_connection_with_curve(const double point[3], tag_t curve, double tolerance);
+
 }  // extern "C"

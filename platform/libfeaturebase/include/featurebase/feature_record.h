@@ -130,7 +130,12 @@ int create_feature_record(int type_code, int subtype, tag_t reference_body, Vorn
 // Binds parameters to a record: a parameter object that is nobody's becomes
 // the record's own, any other is copied. The old parameters are deleted.
 // *error 0, FEATBASE_ERR_no_record for a null record or non-parameters.
-void assign_feature_record(int reserved, int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
+// With null parameters and a kernel body (the first argument) the body is
+// the record's new body: the record's body reference (made, holding the
+// record, when it has none) takes the body and the record's body entity
+// and becomes the work part's current one; FEATBASE_ERR_no_record for
+// anything that is no kernel body.
+void assign_feature_record(int body, int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record,
                            int* error);
 // Inserts the record into its part's history with the next time stamp; a
 // record already included keeps its place. Codes: 0; FEATBASE_ERR_no_record.
@@ -161,7 +166,7 @@ void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEA
 Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
 // Type codes of ui_create_feature: 80, 81 and the dialog types of relative
 // datums (43 "DATUM_PLANE", 49 "DATUM_AXIS", 47 to 83 the method planes, e.g.
-// 47 "EDGE_EDGE_DATUM_PLANE"); the subtype becomes the record's. A creator
+// 47 "EDGE_EDGE_DATUM_PLANE"), 75 "SKIN"; the subtype becomes the record's. A creator
 // registered for the type completes the record from a copy of the
 // parameters (binds them, builds the transform and the datum entity) with
 // option 0; *failure 0 or its code. Without one the copy is bound as it is.

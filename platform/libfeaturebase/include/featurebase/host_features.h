@@ -18,6 +18,10 @@ extern "C" {
 logical ISET_is_an_instance_frec(Vorn::FEATURE_RECORD* record);
 // The initial master of an instance: null, there are no instances.
 Vorn::FEATURE_RECORD* ISET_ask_initial_master_of_ins(Vorn::FEATURE_RECORD* record);
+// Whether the record is an instance-set feature: false, there are none.
+logical ISET_is_an_iset_frec(Vorn::FEATURE_RECORD* record);
+// The initial master of an instance-set feature: null, there are none.
+Vorn::FEATURE_RECORD* get_initial_master(Vorn::FEATURE_RECORD* record);
 
 // The feature's placement, 4x4 row-major with the translation in the fourth
 // column: the identity, as no feature is positioned. side and units are

@@ -185,6 +185,56 @@ int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance);
 // CMP_ERR_no_strings; CMP_ERR_not_a_curve (curves unchanged).
 int CMP_set_first_tag_and_ordered_cvs(int n, tag_t* curves, tag_t first, double tolerance, int* direction);
 
+// Curves of a selection sorted into chains: each group the curves that meet
+// end to end within the distance tolerance, in chain order, with their
+// directions (+1 along the chain) and whether the chain closes. A datum
+// plane or axis item has no curve to chain and makes a group of its own.
+typedef struct CMP_sorted_group_s {
+  int num_curves;
+  tag_t* curves;    // SM_alloc'd
+  int* directions;  // SM_alloc'd
+  int closed;
+} CMP_sorted_group_s;
+typedef struct CMP_sorted_s {
+  int num_groups;
+  CMP_sorted_group_s* groups;  // SM_alloc'd
+} CMP_sorted_s;
+// Sorts the curves of every item of the selection (their curve snapshots for
+// the record) into groups; reverse runs every chain the other way. data[0]
+// (null: 1e-5) is the distance tolerance; type and kind are accepted as
+// callers pass them. Codes: 0; CMP_ERR_no_strings (no strings);
+// CMP_ERR_not_a_curve (an item without a curve that is no datum; nothing
+// sorted).
+int CMP_sort_profile_curves(bool reverse, int type, int kind, const CMP_profile_s* selection,
+                            Vorn::FEATURE_RECORD* record, const double* data, CMP_sorted_s* sorted);
+void CMP_free_sorted(CMP_sorted_s* sorted);
+// The curves of one group: a new array (SM_free) of *n. Codes: 0;
+// CMP_ERR_no_strings for no such group.
+int CMP_ask_all_sorted_curves(const CMP_sorted_s* sorted, int group, int* n, tag_t** curves);
+// Makes the selection one string of the group's curves and directions, open
+// unless the group closes. Codes: 0; CMP_ERR_no_strings for no such group.
+int CMP_create_profile_lists(const CMP_sorted_s* sorted, int group, CMP_profile_s* selection);
+
+// The kernel edges of the profile's edge references that resolve, in
+// reference order: a new array (SM_free) of *n. Codes: 0; CMP_ERR_no_profile.
+int CMP_ask_profile_edges(const Vorn::CM_profile* profile, int* n, int** edges);
+
+// The output of a section builder as the section service gives it: the
+// input object of each member in loop order and whether it runs reversed
+// (caller-freed arrays). Registered by the section service when it loads.
+typedef int (*CMP_section_output_fn_t)(tag_t section, int* count, tag_t** curves, logical** reversed);
+void CMP_register_section_output(CMP_section_output_fn_t output);
+// (Re)builds *profile from a section builder: its curve references become the
+// builder's output (logged), its joining tolerance tolerances[0] (null:
+// unchanged); with *profile null a new profile holding the builder is made.
+// The bounded-plane flag, the two further flags and the mode are accepted as
+// callers pass them. Codes: 0; CMP_ERR_no_profile (no profile slot);
+// CMP_ERR_no_section_service (no section service loaded); the service's code;
+// CMP_ERR_no_strings for a builder without output (nothing changed).
+int CMP_build_cm_profile_from_section_builder(tag_t section, bool bounded_plane, bool flag2,
+                                              const double* tolerances, bool flag3, int mode,
+                                              Vorn::CM_profile** profile);
+
 // True when one of the n profiles (null entries skipped) has a section builder.
 logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);
 void CMP_ask_section_builder(const Vorn::CM_profile* profile, Vorn::OM::Set* set);

@@ -1,0 +1,130 @@
+// The skin dialogs' interface: parameters from texts and selections,
+// creation through the feature core's dialog creation, failures that leave
+// nothing behind, editing in place, and the current builder.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "document/exp.h"
+#include "document/update.h"
+#include "docutil/px.h"
+#include "document/es.h"
+#include "featurebase/feature_record.h"
+#include "foundry/om.h"
+#include "skin_fixture.h"
+#include "surfaces/freeform/skin_dialog.h"
+#include "vorn/FF_RULED_PARMS.h"
+#include "vorn/SKIN_PARMS.h"
+
+namespace skin_tests {
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::SKIN_PARMS;
+
+constexpr double kX[3] = {1, 0, 0};
+
+class SkinDialog : public SkinPart {
+ protected:
+  void TearDown() override {
+    for (CMP_profile_s& s : made) CMP_free_cmp_profile(&s);
+    SkinPart::TearDown();
+  }
+  CMP_profile_s* Selection(const std::vector<StringSpec>& strings) {
+    made.emplace_back();
+    FillSelection(made.back(), strings);
+    return &made.back();
+  }
+  void SetUp() override {
+    SkinPart::SetUp();
+    made.reserve(16);
+  }
+  std::vector<CMP_profile_s> made;
+};
+
+const int kRuledParams[7] = {1, 1, 1, 1, 0, 0, 0};
+
+TEST_F(SkinDialog, ParametersFromTheDialogsValues) {
+  const Vorn::UString tolerances[3] = {"0.01", "0.5", "0.01"};
+  const Vorn::UString exps[6] = {"2", "", "", "", "", ""};
+  const CMP_profile_s* sections = Selection({Edge("top front", kX), Edge("top back", kX)});
+  SKIN_PARMS* p = nullptr;
+  int error = -1;
+  Vorn::MODL_law* const laws[2] = {nullptr, nullptr};
+  SKIN_ui_create_parms(4, tolerances, kRuledParams, exps, sections, nullptr, nullptr, nullptr, nullptr, laws, 0, true,
+                       0, nullptr, &p, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(OM_ask_object_class(p), Vorn::FF_RULED_PARMSClassId);
+  EXPECT_EQ(p->method, 4);
+  EXPECT_EQ(OM_vask_array_length(p, SKIN_PARMS::paramsAttId), SKIN_ask_param_size(4));
+  ASSERT_EQ(OM_vask_array_length(p, SKIN_PARMS::expsAttId), 6);
+  EXPECT_NE(OM_ask_pointer_elem(p, SKIN_PARMS::expsAttId, 0), nullptr);
+  EXPECT_EQ(OM_ask_pointer_elem(p, SKIN_PARMS::expsAttId, 1), nullptr) << "an empty text is no expression";
+  EXPECT_EQ(p->sense & (SKIN_SENSE_new_labels | SKIN_SENSE_solid), SKIN_SENSE_new_labels | SKIN_SENSE_solid);
+  EXPECT_EQ(OM_vask_array_length(p, SKIN_PARMS::surf_lawsAttId), 2);
+  EXPECT_EQ(OM_vask_array_length(p, SKIN_PARMS::profileAttId), 2);
+  OM_delete_object(p);
+
+  // A text that is no number: the code, and no parameters left behind.
+  const Vorn::UString bad[3] = {"0.01", "not a number", "0.01"};
+  p = nullptr;
+  SKIN_ui_create_parms(4, bad, kRuledParams, exps, sections, nullptr, nullptr, nullptr, nullptr, laws, 0, false, 0,
+                       nullptr, &p, &error);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(p, nullptr);
+}
+
+TEST_F(SkinDialog, CreateEditAndFailures) {
+  const char* const tolerances[3] = {"0.01", "0.5", "0.01"};
+  const char* const exps[6] = {"0", "0", "0", "0", "0", "0"};
+  tag_t body = 0;
+  int error = -1;
+  SKIN_ui_create(4, 0, tolerances, kRuledParams, exps, Selection({Edge("top front", kX), Edge("top back", kX)}),
+                 nullptr, nullptr, nullptr, nullptr, nullptr, 90, false, 0, &body, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(body, 0u);
+  EXPECT_NEAR(Amount(static_cast<int>(ES_solid_ask_kernvex_tag(body))), 6000.0, 1e-3);
+  FEATURE_RECORD* record = CM_GBL_ask_created_frec();
+  ASSERT_NE(record, nullptr);
+  features.push_back(record->GetTag());
+  EXPECT_STREQ(FREC_ask_type(record), "SKIN");
+
+  // Edited in place: the second section becomes the bottom back edge.
+  const Vorn::UString texts[3] = {"0.01", "0.5", "0.01"};
+  const Vorn::UString edits[6] = {"0", "0", "0", "0", "0", "0"};
+  SKIN_edit_skin(record, 4, texts, kRuledParams, edits, Selection({Edge("top front", kX), Edge("bottom back", kX)}),
+                 nullptr, nullptr, nullptr, nullptr, nullptr, &error);
+  ASSERT_EQ(error, 0);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_NEAR(Amount(FREC_ask_tool_body(record)), 7211.1, 0.1);
+
+  // One section cannot make a ruled sheet: the creation rolls back.
+  int records = 0;
+  FEATURE_RECORD** list = nullptr;
+  FREC_ask_frecs_of_part(part, &records, &list);
+  SM_free(list);
+  body = 1;
+  SKIN_ui_create(4, 0, tolerances, kRuledParams, exps, Selection({Edge("top front", kX)}), nullptr, nullptr, nullptr,
+                 nullptr, nullptr, 90, false, 0, &body, &error);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(body, 0u);
+  int after = 0;
+  FREC_ask_frecs_of_part(part, &after, &list);
+  SM_free(list);
+  EXPECT_EQ(after, records) << "no record left";
+}
+
+TEST_F(SkinDialog, CurrentBuilder) {
+  SKIN_set_feature_builder(0);
+  SKIN_delete_feature_builder();
+  EXPECT_EQ(SKIN_get_feature_builder(), 0u) << "none: only the tag is cleared";
+  SKIN_set_feature_builder(12345);
+  EXPECT_EQ(SKIN_get_feature_builder(), 12345u);
+  SKIN_set_feature_builder(0);
+}
+
+}  // namespace
+}  // namespace skin_tests
