@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "kernel.h"
 
@@ -22,6 +23,9 @@ struct FinKeyHash {
 struct Table {
   // Slot per tag ever made (tags are dense and never reused): lookup is an index.
   std::vector<std::unique_ptr<Record>> records;
+  // The tags of live records, ascending: walks over the entities visit these
+  // rather than every slot ever made (fault runs make hundreds of thousands).
+  std::set<int> live_tags;
   int live = 0;
   std::unordered_map<const void*, int> by_shape;  // TShape of sub-entities
   std::unordered_map<const void*, int> by_geom;   // geometry handles
@@ -108,10 +112,12 @@ void raw_set(int tag, const Record* rec) {
     } else {
       slot.reset();
       --t.live;
+      t.live_tags.erase(tag);
     }
   } else if (rec) {
     slot = std::make_unique<Record>(*rec);
     ++t.live;
+    t.live_tags.insert(tag);
   }
   if (rec) key(tag, *rec);
 }
@@ -205,10 +211,8 @@ int tag_of_fin(int face, int edge, TopAbs_Orientation o) {
 }
 
 void for_each_entity(const std::function<void(int, const Record&)>& fn) {
-  auto& recs = table().records;
-  for (size_t tag = 1; tag < recs.size(); ++tag) {
-    if (recs[tag]) fn(static_cast<int>(tag), *recs[tag]);
-  }
+  const Table& t = table();
+  for (int tag : t.live_tags) fn(tag, *t.records[static_cast<size_t>(tag)]);
 }
 
 int entity_count() { return table().live; }
