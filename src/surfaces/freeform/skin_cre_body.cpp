@@ -8,6 +8,7 @@
 #include "datums/datum_queries.h"
 #include "document/exp.h"
 #include "featurebase/cmerr.h"
+#include "featurebase/cmp.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/profile_update.h"
 #include "foundry/errors.h"
