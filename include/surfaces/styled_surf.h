@@ -7,7 +7,11 @@
 // Steps answer 0 or -2 and creations null on failure; only
 // curvenet_eval_wall lets a raised error pass.
 
+#include <memory>
+#include <vector>
+
 #include "brenfold_export.h"
+#include "foundry/owned.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"
@@ -114,13 +118,48 @@ BRENFOLD_API void curvenet_eval_wall(const double point[3], int wall_body, int o
 
 namespace Vorn::ModlSurface::Styled {
 
-// The network of U and V curves and its fitting kernels.
+// The network of U and V curves fitted, per direction, into compatible
+// B-curves (one order and knot vector, parameters on [0, 1], every crossing
+// at a parameter common to the set), and its fitting kernels.
 class BRENFOLD_API StyledNet {
  public:
-  StyledNet() = default;
-  virtual ~StyledNet() = default;
+  // Copies the curves (they stay the caller's) and keeps the settings: the
+  // intersection mode places crossing points on the U curves (1), the V
+  // curves (2) or halfway (other values).
+  StyledNet(OZ_CURVE_struct_s* const* u_curves, OZ_CURVE_struct_s* const* v_curves, int n_u, int n_v, int u_order,
+            int v_order, int intersect_mode, double fit_tolerance, double intersect_tolerance);
+  virtual ~StyledNet();
   StyledNet(const StyledNet&) = delete;
   StyledNet& operator=(const StyledNet&) = delete;
+
+  // The compatible fit of both directions. 0 or -2.
+  int MakeCompatibleNet();
+
+  // The refit of one direction's interior curves, in this order:
+  // SetRefitInputSetMembers, InitRefitSetMembers, RefitCompatibleCurves,
+  // then SetRefitInputSetMembers with no curves. The B-curves are the
+  // caller's and are changed in place; constraint points are n_constr per
+  // curve (three doubles each) at the constraint parameters; derivative
+  // rows (D0..D3, twelve doubles per curve, may be null) fix start_order + 1
+  // and end_order + 1 poles.
+  void SetRefitInputSetMembers(OZ_CURVE_struct_s* const* curves, BCURVE_DATA* const* bcurves, int count,
+                               const double* constr_points, const double* constr_params, int n_constr,
+                               const double* start_derivs, const double* end_derivs, int start_order, int end_order,
+                               int max_iterations);
+  int InitRefitSetMembers();
+  int RefitCompatibleCurves();
+
+  // Results of the compatible fit (owned until taken) and the network.
+  int NumU() const { return m_nU; }
+  int NumV() const { return m_nV; }
+  BCURVE_DATA* UBCurve(int i) const { return m_uBCurves[static_cast<size_t>(i)].get(); }
+  BCURVE_DATA* VBCurve(int j) const { return m_vBCurves[static_cast<size_t>(j)].get(); }
+  // The averaged crossing parameters: of V curve j along U, of U curve i
+  // along V.
+  double AveragedUParam(int j) const { return m_avgUParams[static_cast<size_t>(j)]; }
+  double AveragedVParam(int i) const { return m_avgVParams[static_cast<size_t>(i)]; }
+  // First V, last V, first U, last U curve is a point.
+  bool PointBoundary(int k) const { return m_pointFlags[k]; }
 
   // Least-squares B-curve through the samples (three doubles each) at the
   // parameters, its first b poles start_poles and its last c poles the
@@ -154,6 +193,10 @@ class BRENFOLD_API StyledNet {
  private:
   struct Basis;
   struct System;
+  struct FitSet;
+  using Curves = std::vector<Vorn::Owned<OZ_CURVE_struct_s, evcrvf>>;
+  using BCurves = std::vector<Vorn::BCurveData>;
+
   // Basis values at parameters, computed once per set.
   int SetBasicSystem(int order, const double* knots, int n_knots, const double* params, int n, Basis* basis);
   int SetConstrBasicSystem(int order, const double* knots, int n_knots, const double* params, int n, Basis* basis);
@@ -173,6 +216,57 @@ class BRENFOLD_API StyledNet {
   // The square system of the interior points of an interpolation. 0 or -2.
   int BasicInterpolateSystem(int order, const double* knots, int n_knots, const double* points, const double* params,
                              int n_points, int a, int b, double* poles);
+
+  // The compatible fit.
+  int InitNetMembers();
+  int SetIntersectParams();
+  int Intersect();
+  int HarmonizeUCurves(bool* reversed);
+  int HarmonizeVCurves(bool* reversed);
+  int AverageParams(bool u);
+  int CheckDegeneratedBoundary();
+  int MakeCompatible();
+  BCurves MakeCompatibleCurves(Curves& curves, int order, bool* flags, const std::vector<double>& cross_params,
+                               const std::vector<double>& averaged, int n_cross);
+  int AskPointCurve(FitSet* set);
+  int SampleCurvesByArcLengthRatio(FitSet* set);
+  int SampleCurve(FitSet* set, int curve, const std::vector<int>& span_samples);
+  void MapSamplePoints(double* params, int count, double c0, double c1, double a0, double a1);
+  int InitSetMembers(FitSet* set);
+  int MakeKnotsEnoughDOF(FitSet* set);
+  int FitCurveSet(FitSet* set);
+  void UpdateKnotsByIndex(FitSet* set);
+  int FitAllCurves(FitSet* set);
+  void ModifyParameters(FitSet* set);
+  double CorrectPointParameter(const BCURVE_DATA* curve, const double point[3], double start, bool* ok);
+  bool IsFitWithinTol(FitSet* set, int iteration);
+  int FitMakeKnot(FitSet* set, int iteration);
+  int FitInsertKnot(FitSet* set, int iteration);
+  int FitMaxErrorSpan(const FitSet& set);
+  double FitSpanError(const FitSet& set, int span);
+  void InsertOneKnot(FitSet* set, int index, int iteration);
+  int OutputBestFit(FitSet* set, int iterations);
+  int AddPointCurve(FitSet* set);
+  BCURVE_DATA* CreatePointBcurve(const FitSet& set);
+  // The refit.
+  int RefitSampleCurves(FitSet* set);
+  int SampleKnotVectorBySpan(FitSet* set);
+  void SetCurveEndConstraints(FitSet* set, int curve);
+  bool IsRefitWithinTol(FitSet* set);
+  int RefitInsertKnot(FitSet* set);
+
+  Curves m_uCurves, m_vCurves;
+  int m_nU = 0, m_nV = 0;
+  int m_uOrder = 4, m_vOrder = 4;
+  int m_intersectMode = 0;
+  double m_intersectTol = 0.0;
+  BCurves m_uBCurves, m_vBCurves;
+  std::vector<double> m_uParams, m_vParams;  // nU x nV, nV x nU
+  std::vector<double> m_avgUParams, m_avgVParams;
+  std::vector<double> m_crossPoints;  // nU x nV, four doubles each
+  double m_fitTol = 0.0;
+  std::unique_ptr<FitSet> m_set;
+  bool m_pointFlags[4] = {false, false, false, false};
 };
 
 }  // namespace Vorn::ModlSurface::Styled

@@ -165,22 +165,19 @@ BSURF_DATA* curvenet_copy_bsurf(const BSURF_DATA* surface) {
 
 void curvenet_project_point_on_curve(const double point[3], const OZ_CURVE_struct_s* curve, double foot[3],
                                      double* t, bool* failed) {
+  using Vorn::Math::copy;
   *failed = true;
   double limits[2];
   if (!curve || evcrvp(curve, limits) != 0) return;
-  // Start from the nearest of a few samples along the curve.
-  constexpr int kSamples = 16;
-  double start = limits[0], best = -1.0;
-  for (int i = 0; i <= kSamples; ++i) {
-    const double s = limits[0] + (limits[1] - limits[0]) * i / kSamples;
-    double p[3];
-    if (evcrve(curve, 0, s, p) != 0) return;
-    const double d = Vorn::Math::distance2(p, point);
-    if (best < 0 || d < best) best = d, start = s;
-  }
+  // The global foot is the start; the local search settles it.
+  double start = limits[0], global[3];
+  if (EVC_ask_closest_point(curve, point, 0, &start, global) != 0) return;
   double param = start, tangent[3];
   int status = -1;
-  if (em015a(curve, point, start, &param, foot, tangent, &status) != 0 || status != 1) return;
+  if (em015a(curve, point, start, &param, foot, tangent, &status) != 0 || status != 1) {
+    param = start;
+    copy(global, foot);
+  }
   if (t) *t = param;
   *failed = false;
 }

@@ -49,7 +49,7 @@ class StyledSurfKernels : public ::testing::Test {
  protected:
   void TearDown() override { check.expect_back(); }
   fixtures::TearDownCheck check;
-  StyledNet net;
+  StyledNet net{nullptr, nullptr, 0, 0, 4, 4, 0, 0.01, 0.01};
 };
 
 // Poles from derivatives at either end, for degrees 3 and 5: the curve they
