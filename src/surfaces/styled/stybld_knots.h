@@ -1,5 +1,5 @@
 #pragma once
-// Knot insertion in the second parameter of B-surface data.
+// Knot insertion into B-surface data in one parameter direction.
 
 #include "reckon/surface.h"
 
@@ -7,3 +7,8 @@
 // multiplicity) into the surface's v knots; unchanged when its work buffers
 // cannot be had or a value lies outside the open v range.
 void STYBLD_insert_v_knots(BSURF_DATA* s, int count, const double* knots);
+
+namespace Vorn::ModlSurface::Styled {
+// The same in the first (direction_u) or second parameter.
+void InsertSurfaceKnots(BSURF_DATA* s, bool direction_u, int count, const double* knots);
+}  // namespace Vorn::ModlSurface::Styled

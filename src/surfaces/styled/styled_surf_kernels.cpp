@@ -36,11 +36,25 @@ std::vector<double> NewKnots(const double* knots, int n_knots, const double* val
   for (int i = 0; i < count; ++i) {
     const double t = values[i];
     const auto near = [t](double k) { return std::fabs(k - t) <= kKnotTol; };
-    if (std::any_of(knots, knots + n_knots, near) || std::any_of(kept.begin(), kept.end(), near)) continue;
+    if (std::any_of(knots, knots + n_knots, near) || std::any_of(kept.data(), kept.data() + kept.size(), near))
+      continue;
     kept.push_back(t);
   }
-  std::sort(kept.begin(), kept.end());
+  // On the data, not the vector's iterators, whose comparison the library
+  // would export.
+  std::sort(kept.data(), kept.data() + kept.size());
   return kept;
+}
+
+// A non-rational B-curve of the poles (three doubles each).
+BCURVE_DATA* CurveOfPoles(int order, const double* knots, int n_knots, const std::vector<double>& poles) {
+  const size_t n = poles.size() / 3;
+  std::vector<double> homogeneous(4 * n);
+  for (size_t i = 0; i < n; ++i) {
+    Vorn::Math::copy(poles.data() + 3 * i, homogeneous.data() + 4 * i);
+    homogeneous[4 * i + 3] = 1.0;
+  }
+  return curvenet_create_bcurve(order, n_knots, 0, 0, knots, homogeneous.data());
 }
 
 // Curve derivatives up to order at t, three doubles each.
@@ -220,11 +234,7 @@ int curvenet_insert_bcurve_knots(BCURVE_DATA* curve, const double* values, int c
 }
 
 void curvenet_insert_bsurf_u_knots(BSURF_DATA* surface, int count, const double* knots) {
-  if (!surface || count < 1 || !knots) return;
-  std::vector<KNOT_DATA> records(static_cast<size_t>(count));
-  int distinct = 0;
-  if (e0922(count, knots, records.data(), &distinct) != 0 || distinct < 1) return;
-  em4343(surface, distinct, records.data());
+  Vorn::ModlSurface::Styled::InsertSurfaceKnots(surface, true, count, knots);
 }
 
 int curvenet_insert_bsurf_knots(BSURF_DATA* surface, bool direction_u, const double* values, int count) {
@@ -505,12 +515,7 @@ BCURVE_DATA* StyledNet::FitBsplineCurve(const double* samples, const double* par
   if (FitBsplinePolesConstr(order, knots, n_knots, samples, params, n_samples, constr_points, constr_params,
                             n_constr, b, c, poles.data()) != 0)
     return nullptr;
-  std::vector<double> homogeneous(4 * static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    copy(poles.data() + 3 * i, homogeneous.data() + 4 * i);
-    homogeneous[4 * static_cast<size_t>(i) + 3] = 1.0;
-  }
-  return curvenet_create_bcurve(order, n_knots, 0, 0, knots, homogeneous.data());
+  return CurveOfPoles(order, knots, n_knots, poles);
 }
 
 int StyledNet::RefitBsplineCurve(BCURVE_DATA* curve, const double* samples, const double* params, int n_samples,
@@ -605,12 +610,7 @@ BCURVE_DATA* StyledNet::InterpolateCurve(const double* points, const double* par
   }
   if (BasicInterpolateSystem(order, knots, n_knots, points, params, n_points, a, b, poles.data()) != 0)
     return nullptr;
-  std::vector<double> homogeneous(4 * static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    copy(poles.data() + 3 * i, homogeneous.data() + 4 * i);
-    homogeneous[4 * static_cast<size_t>(i) + 3] = 1.0;
-  }
-  return curvenet_create_bcurve(order, n_knots, 0, 0, knots, homogeneous.data());
+  return CurveOfPoles(order, knots, n_knots, poles);
 }
 
 int StyledNet::MakeKnotsGivenNumber(const double* params, int n_params, int order, int n_interior, double* knots) {

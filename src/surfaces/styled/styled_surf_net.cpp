@@ -264,9 +264,17 @@ int StyledNet::AskPointCurve(FitSet* set) {
   const size_t index = side == 0 ? 0 : set->curves.size() - 1;
   set->point_side = side;
   set->point_curve = set->curves[index];
-  set->curves.erase(set->curves.begin() + static_cast<std::ptrdiff_t>(index));
-  const auto first = set->cross.begin() + static_cast<std::ptrdiff_t>(index * static_cast<size_t>(set->m));
-  set->cross.erase(first, first + set->m);
+  // Copied element by element: the vectors' range operations would be
+  // exported with the library.
+  std::vector<OZ_CURVE_struct_s*> curves;
+  std::vector<double> cross;
+  for (size_t i = 0; i < set->curves.size(); ++i) {
+    if (i == index) continue;
+    curves.push_back(set->curves[i]);
+    for (int j = 0; j < set->m; ++j) cross.push_back(set->cross[i * static_cast<size_t>(set->m) + j]);
+  }
+  set->curves.swap(curves);
+  set->cross.swap(cross);
   return set->curves.empty() ? -2 : 0;
 }
 
@@ -340,7 +348,7 @@ int StyledNet::InitSetMembers(FitSet* set) {
   set->knot_indices = {0, ns - 1};
   UpdateKnotsByIndex(set);
   set->r = set->m >= 3 ? set->m - 2 : 0;
-  set->constr_params.assign(set->averaged.begin() + 1, set->averaged.begin() + 1 + set->r);
+  set->constr_params.assign(set->averaged.data() + 1, set->averaged.data() + 1 + set->r);
   set->constr_points.assign(3 * static_cast<size_t>(n) * set->r, 0.0);
   for (int i = 0; i < n; ++i)
     for (int q = 0; q < set->r; ++q)
@@ -537,7 +545,8 @@ BCURVE_DATA* StyledNet::CreatePointBcurve(const FitSet& set) {
   if (evcrvp(set.point_curve, limits) != 0 || evcrve(set.point_curve, 0, limits[0], p) != 0) return nullptr;
   const BCURVE_DATA* first = set.fitted.front().get();
   std::vector<double> poles;
-  for (int i = 0; i < first->num_poles; ++i) poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+  for (int i = 0; i < first->num_poles; ++i)
+    for (double v : {p[0], p[1], p[2], 1.0}) poles.push_back(v);
   return curvenet_create_bcurve(first->order, first->num_poles + first->order, 0, 0, first->knots, poles.data());
 }
 
@@ -545,7 +554,11 @@ int StyledNet::AddPointCurve(FitSet* set) {
   if (set->fitted.empty()) return -2;
   BCurveData point(CreatePointBcurve(*set));
   if (!point.get()) return -2;
-  set->fitted.insert(set->point_side == 0 ? set->fitted.begin() : set->fitted.end(), std::move(point));
+  BCurves fitted;
+  if (set->point_side == 0) fitted.push_back(std::move(point));
+  for (auto& c : set->fitted) fitted.push_back(std::move(c));
+  if (set->point_side != 0) fitted.push_back(std::move(point));
+  set->fitted.swap(fitted);
   return 0;
 }
 
