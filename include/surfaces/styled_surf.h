@@ -116,6 +116,26 @@ BRENFOLD_API int curvenet_set_bcurve_end_geometry(BCURVE_DATA* curve, const doub
 BRENFOLD_API void curvenet_eval_wall(const double point[3], int wall_body, int order, double record[30], double normal[3],
                         double* derivs, bool* failed);
 
+// ---- cross derivatives against a wall --------------------------------------
+
+// derivs holds a point and the derivatives D1 .. Dorder (three doubles each)
+// of a surface across a side; they are corrected in place to be continuous
+// to that order with the wall (record: point and derivatives as from
+// curvenet_eval_wall; normal: its unit normal). The point becomes the wall
+// point; D1 loses its normal component and keeps its length; D2 takes the
+// normal part of a curve of the wall with tangent D1 (the wall's normal
+// curvature), D3 the normal part from the third derivative of the wall's
+// normal section. When D1 lies along the normal (its projection within
+// 1e-10) D1 .. Dorder become zero. 0, or -2 when the curvature, the section
+// or |D1|^2 (order 3, below 1e-10) fails.
+BRENFOLD_API int curvenet_project_cross_derivs(const double record[30], const double normal[3], int order,
+                                               double* derivs);
+// The same with D1 turned onto the wall's tangent reference direction
+// (D1 . r) r and D2's tangent part (D2 . r) r; reference is made unit
+// (-2 when it cannot be).
+BRENFOLD_API int curvenet_align_cross_derivs(const double record[30], const double normal[3],
+                                             const double reference[3], int order, double* derivs);
+
 namespace Vorn::ModlSurface::Styled {
 
 // The network of U and V curves fitted, per direction, into compatible
@@ -267,6 +287,44 @@ class BRENFOLD_API StyledNet {
   double m_fitTol = 0.0;
   std::unique_ptr<FitSet> m_set;
   bool m_pointFlags[4] = {false, false, false, false};
+};
+
+// One B-surface through the network whose four sides can be made continuous
+// with walls. Sides: 0 the first V curve (u = uMin), 1 the last V curve, 2
+// the first U curve (v = vMin), 3 the last U curve.
+class BRENFOLD_API StyledSurf : public StyledNet {
+ public:
+  // walls may be null (no walls); with rotate the per-side arrays come in
+  // the order first U, last U, first V, last V curve. tolerances: distance,
+  // unused, intersection (and from data version 52 the relative curvature
+  // tolerance, else 0.4), angle in degrees.
+  StyledSurf(OZ_CURVE_struct_s* const* u_curves, OZ_CURVE_struct_s* const* v_curves, int n_u, int n_v, int u_order,
+             int v_order, const int* walls, bool rotate, const int* continuities, int intersect_mode, bool align,
+             const double tolerances[4], int data_version);
+  ~StyledSurf() override;
+
+  // 0 after a successful creation, 26 and 27 for walls not compatible at a
+  // corner or with a network curve, else -2.
+  int GetStatus() const { return m_status; }
+
+  // count values equally spaced over the valid range of the knots (order k:
+  // [t[k-1], t[n-k]]), then each interior knot placed among them: added
+  // inside the sample interval that strictly contains it, or, within 1e-6
+  // of the range from a neighbour, moved onto it (the right one first).
+  // samples holds room for count + n_knots values; *n_samples receives how
+  // many were made. 0, or -2 for fewer than 2 k knots or a count below 2.
+  static int UniformSampleKnotVector(const double* knots, int n_knots, int order, int count, double* samples,
+                                     int* n_samples);
+
+ protected:
+  int m_continuity[4] = {0, 0, 0, 0};
+  int m_wall[4] = {0, 0, 0, 0};
+  double m_distTol = 0.0;
+  double m_angleTol = 0.0;
+  double m_curvTol = 0.4;
+  double m_thirdTol = 0.4;
+  bool m_align = false;
+  int m_status = -2;
 };
 
 }  // namespace Vorn::ModlSurface::Styled
