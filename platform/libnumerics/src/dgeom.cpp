@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "numerics/dgeom_section.h"
 #include "numerics/vec3.h"
 
 using namespace Vorn::Math;
@@ -232,3 +234,22 @@ double VDAContinuityChecker::GetG3Deviation(const DG3SrfPnt& a, const DG3SrfPnt&
 }
 
 }  // namespace Vorn::ModlMath
+
+extern "C" int DGEOM_compute_sectional_geometric_deriv(const double* derivs, const double direction[3],
+                                                       const double plane_normal[3], int order, double* out) {
+  const int k = order < 0 ? 0 : order > 3 ? 3 : order;
+  std::memset(out, 0, sizeof(double) * 3 * static_cast<size_t>(k + 1));
+  double record[30] = {};
+  const int known[4] = {3, 9, 18, 30};
+  std::memcpy(record, derivs, sizeof(double) * static_cast<size_t>(known[k]));
+  if (k >= 1) {
+    const Vorn::ModlMath::DG3SrfPnt point(record);
+    Vorn::ModlMath::DGSectionCurve section;
+    if (!section.Build(point, plane_normal, direction, k < 2 ? 2 : k)) return -2;
+    std::memcpy(out + 3, section.t, sizeof section.t);
+    if (k >= 2) std::memcpy(out + 6, section.c2, sizeof section.c2);
+    if (k >= 3) std::memcpy(out + 9, section.c3, sizeof section.c3);
+  }
+  std::memcpy(out, record, sizeof(double) * 3);
+  return 0;
+}

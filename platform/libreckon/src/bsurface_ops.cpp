@@ -2,6 +2,8 @@
 
 #include "reckon/bsurface_ops.h"
 
+#include "bsurface_derivs.h"
+
 #include <cstring>
 
 extern "C" {
@@ -9,7 +11,8 @@ extern "C" {
 void ev4350(BSURF_DATA* bs) { BSEV_free(bs); }
 
 int ev4300(const BSURF_DATA* bs, double u, double v, int order, double* out) {
-  if (!bs || !out || order < 0 || order > 2) return 1;
+  if (!bs || !out || order < 0 || order > 3) return 1;
+  if (order == 3) return reckon_detail::bsurf_derivs3(*bs, u, v, out) ? 0 : 1;
   // A record that borrows the data for one evaluation.
   SURF s{};
   s.kind = SURF_BSURF;

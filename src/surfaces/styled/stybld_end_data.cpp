@@ -3,10 +3,11 @@
 
 #include "surfaces/stybld_end_data.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundry/types.h"
-#include "numerics/dgeom.h"
+#include "numerics/dgeom_section.h"
 #include "numerics/vec3.h"
 
 namespace {
@@ -46,20 +47,21 @@ int STYBLD_surf_direction_derivs(double* const surface_data, double* const norma
   // The section plane holds the normal and the direction.
   Vector3 m = cross(n, d);
   if (!unit(m, kDegenerate, &m)) return -2;
-  Vector3 t = cross(m, n);
-  if (dot(t, d) < 0) t = -t;
-  copy(xyz(t), out + 3);
-  if (k == 1) return 0;
-  double ders[30] = {};
-  std::memcpy(ders, surface_data, sizeof(double) * (k >= 3 ? 30 : 18));
-  const Vorn::ModlMath::DG3SrfPnt point(ders);
-  Vector3 curvature{0, 0, 0};
-  if (!point.GetSectNormalCurvatureVectorWithPlaneNormal(&curvature, m)) return -2;
-  copy(xyz(curvature), out + 6);
-  if (k == 2) return 0;
-  Vector3 rate{0, 0, 0};
-  if (!point.GetSectCurvatureRateVector(&rate, m, d)) return -2;
-  copy(xyz(rate), out + 9);
+  return DGEOM_compute_sectional_geometric_deriv(surface_data, xyz(d), xyz(m), k, out);
+}
+
+int STYBLD_normal_curvature(const STYBLD_wall_point_s* wall, const double* normal, const double* direction,
+                            double* kappa) {
+  using Vorn::Math::dot;
+  const double* pa = wall->derivs;
+  const double* pb = wall->derivs + 3;
+  const double e = dot(pa, pa), f = dot(pa, pb), g = dot(pb, pb);
+  const double gram = e * g - f * f;
+  if (std::fabs(gram) < kDegenerate) return -2;
+  const double ra = dot(pa, direction), rb = dot(pb, direction);
+  const double a = (ra * g - rb * f) / gram, b = (rb * e - ra * f) / gram;
+  *kappa = a * a * dot(normal, wall->derivs + 6) + 2.0 * a * b * dot(normal, wall->derivs + 9) +
+           b * b * dot(normal, wall->derivs + 12);
   return 0;
 }
 

@@ -67,3 +67,75 @@ TEST(NormalCurvature, AccelerationVectorIsTheSectionsThirdDerivative) {
 }
 
 }  // namespace
+
+// ---- plane sections to third order ------------------------------------------
+
+#include "numerics/dgeom_section.h"
+
+namespace {
+
+// Sphere of radius R: point and derivatives to order 3 in the record layout.
+void SphereRecord(double R, double u, double v, double d[30]) {
+  const double cu = std::cos(u), su = std::sin(u), cv = std::cos(v), sv = std::sin(v);
+  const double e[10][3] = {
+      {R * cu * cv, R * su * cv, R * sv},    {-R * su * cv, R * cu * cv, 0},  {-R * cu * sv, -R * su * sv, R * cv},
+      {-R * cu * cv, -R * su * cv, 0},       {R * su * sv, -R * cu * sv, 0},  {-R * cu * cv, -R * su * cv, -R * sv},
+      {R * su * cv, -R * cu * cv, 0},        {R * cu * sv, R * su * sv, 0},   {R * su * cv, -R * cu * cv, 0},
+      {R * cu * sv, R * su * sv, -R * cv}};
+  for (int i = 0; i < 10; ++i)
+    for (int c = 0; c < 3; ++c) d[3 * i + c] = e[i][c];
+}
+
+TEST(DgeomSection, GreatCirclesOfASphereAtEveryOrder) {
+  // Every normal section of a sphere of radius 2 is a great circle: unit
+  // tangent along the direction, curvature vector towards the centre of
+  // length 1/2, third derivative -T/4. An oblique plane through the point
+  // cuts a small circle: its curvature vector lies in the plane.
+  double rec[30];
+  SphereRecord(2.0, 0.7, 0.3, rec);
+  double n[3] = {rec[0] / 2, rec[1] / 2, rec[2] / 2};
+  const double* su = rec + 3;
+  const double* sv = rec + 6;
+  for (double a : {0.0, 0.5, 1.3, 2.9}) {
+    double d[3], m[3];
+    for (int c = 0; c < 3; ++c) d[c] = std::cos(a) * su[c] / 2 / std::cos(0.3) + std::sin(a) * sv[c] / 2;
+    m[0] = n[1] * d[2] - n[2] * d[1];
+    m[1] = n[2] * d[0] - n[0] * d[2];
+    m[2] = n[0] * d[1] - n[1] * d[0];
+    for (int order = 0; order <= 3; ++order) {
+      double out[12] = {};
+      ASSERT_EQ(DGEOM_compute_sectional_geometric_deriv(rec, d, m, order, out), 0) << a << " " << order;
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(out[c], rec[c], 1e-12);
+        if (order >= 1) {
+          EXPECT_NEAR(out[3 + c], d[c], 1e-10);
+        }
+        if (order >= 2) {
+          EXPECT_NEAR(out[6 + c], -n[c] / 2, 1e-10);
+        }
+        if (order >= 3) {
+          EXPECT_NEAR(out[9 + c], -d[c] / 4, 1e-10);
+        }
+      }
+    }
+    // Against the direction the tangent turns round, the curvature does not.
+    const double back[3] = {-d[0], -d[1], -d[2]};
+    double out[12];
+    ASSERT_EQ(DGEOM_compute_sectional_geometric_deriv(rec, back, m, 2, out), 0);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(out[3 + c], -d[c], 1e-10);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(out[6 + c], -n[c] / 2, 1e-10);
+  }
+  // A plane tangent to the sphere, a zero plane normal and a singular point
+  // give -2 and a zeroed output.
+  double out[12] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(DGEOM_compute_sectional_geometric_deriv(rec, su, n, 3, out), -2);
+  for (double x : out) EXPECT_EQ(x, 0.0);
+  EXPECT_EQ(DGEOM_compute_sectional_geometric_deriv(rec, su, zero, 2, out), -2);
+  double pole[30];
+  SphereRecord(2.0, 0.0, M_PI / 2, pole);
+  pole[3] = pole[4] = pole[5] = 0.0;  // Su vanishes at the pole
+  EXPECT_EQ(DGEOM_compute_sectional_geometric_deriv(pole, sv, su, 2, out), -2);
+}
+
+}  // namespace

@@ -9,9 +9,10 @@ extern "C" {
 
 // Frees B-surface data; null is ignored.
 void ev4350(BSURF_DATA* bs);
-// Position at (u, v), with derivatives up to order (0 to 2) after it: out
+// Position at (u, v), with derivatives up to order (0 to 3) after it: out
 // holds 3 doubles for order 0, 9 (P, Su, Sv) for 1, 18 (P, Su, Sv, Suu, Svv,
-// Suv) for 2. Returns 0, or 1 (out untouched) for null data or another order.
+// Suv) for 2, 30 (those, then Suuu, Suuv, Suvv, Svvv) for 3. Returns 0, or 1
+// (out untouched) for null data or another order.
 int ev4300(const BSURF_DATA* bs, double u, double v, int order, double* out);
 // Maps the knots of each direction linearly onto the range [r0, r1] of that
 // direction (the parameter range of the data, knot order - 1 to knot n,
