@@ -38,7 +38,7 @@ namespace {
 constexpr int kBadParms = 690000;
 constexpr int kWarningRebuild = -2, kWarningLabels = -3;
 
-int ClassOfKind(int kind) {
+int ConstrainedClassOfKind(int kind) {
   return kind == 2 ? Vorn::FF_CURVE_MESH_PARMSClassId
                    : kind == 3 ? Vorn::FF_THRU_CURVE_PARMSClassId : Vorn::SKIN_CONSTR_feature_parmsClassId;
 }
@@ -163,7 +163,7 @@ void SKIN_CONSTR_create_frec(int kind, int sign, const Vorn::UString tolerances[
   if (solid_out) *solid_out = 0;
   if (record) *record = nullptr;
   *error = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
-    auto* p = static_cast<SKIN_CONSTR_feature_parms*>(OM_create_object(ClassOfKind(kind)));
+    auto* p = static_cast<SKIN_CONSTR_feature_parms*>(OM_create_object(ConstrainedClassOfKind(kind)));
     FEATURE_RECORD* made = nullptr;
     if (const int code = NewRecord(sign, p, &made)) return code;
     if (record) *record = made;

@@ -36,7 +36,7 @@ tag_t g_builder = 0;
 // Dialog type and subtype of the skin features, passed by address.
 int g_type = SKIN_DIALOG_TYPE, g_subtype = 1;
 
-int ClassOfKind(int kind) {
+int DialogClassOfKind(int kind) {
   switch (kind) {
     case 1: return Vorn::FF_SWEPT_PARMSClassId;
     case 2: return Vorn::FF_V10_CURVE_MESH_PARMSClassId;
@@ -106,7 +106,7 @@ void SKIN_ui_create_parms(int kind, const UString tolerances[3], const int* para
                           SKIN_PARMS** parms, int* error) {
   *error = 0;
   *parms = nullptr;
-  Vorn::ObjectHolder<SKIN_PARMS> p(static_cast<SKIN_PARMS*>(CM_create_object(ClassOfKind(kind))));
+  Vorn::ObjectHolder<SKIN_PARMS> p(static_cast<SKIN_PARMS*>(CM_create_object(DialogClassOfKind(kind))));
   if (!p) {
     *error = SKIN_ERR_body_failed;
     return;
