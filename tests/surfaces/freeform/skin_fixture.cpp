@@ -3,6 +3,7 @@
 #include "skin_fixture.h"
 
 #include <cmath>
+#include <vector>
 
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -11,6 +12,7 @@
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -57,6 +59,23 @@ SKIN_PARMS* ParmsOf(FEATURE_RECORD* record) { return static_cast<SKIN_PARMS*>(FR
 
 int Update() { return UPDATE_do_update(); }
 
+fixtures::SavedFeature ReadSavedSkinFeature(const char* path) {
+  KI_install_error_handler();
+  SKIN_init_method();
+  FF_SWEPT_init_method();
+  CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
+  std::vector<int> blocks;
+  for (int i = 0; i < 80; ++i) {
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    int b = 0;
+    VX_BODY_create_solid_block(0.1, 0.1, 0.1, &basis, &b);
+    blocks.push_back(b);
+  }
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::SKIN_PARMSClassId);
+  for (int b : blocks) VX_ENTITY_delete(1, &b);
+  return saved;
+}
+
 int FailEachCall(const std::function<int()>& operation) {
   const std::string before = fixtures::dump_all();
   int error = 0;
@@ -100,7 +119,15 @@ void SkinPart::SetUp() {
   check.watch_writes();
 }
 
+CMP_profile_s* SkinPart::Selection(const std::vector<StringSpec>& strings) {
+  selections.emplace_back();
+  FillSelection(selections.back(), strings);
+  return &selections.back();
+}
+
 void SkinPart::TearDown() {
+  for (CMP_profile_s& s : selections) CMP_free_cmp_profile(&s);
+  selections.clear();
   for (tag_t f : features) {
     auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(f));
     if (!record) continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ class SkinPart : public fixtures::MillimetrePart {
   // failure; the parameters are deleted afterwards. Answers the code.
   int Create(const ParmsSpec& spec, Vorn::FEATURE_RECORD** record);
   tag_t Circle(const double centre[3], const double normal[3], double radius);
+  // A selection of the strings, freed at tear-down.
+  CMP_profile_s* Selection(const std::vector<StringSpec>& strings);
   // A planar ring of radius 10 about (50, 30) at height z, and n of them
   // 20 mm apart from height z.
   StringSpec Ring(double z);
@@ -67,6 +70,7 @@ class SkinPart : public fixtures::MillimetrePart {
   fixtures::KernelBody block;
   fixtures::ReferencedBody referenced;
   std::vector<tag_t> features;
+  std::deque<CMP_profile_s> selections;
 };
 
 // The record's tool body and parameters.
@@ -75,6 +79,12 @@ Vorn::SKIN_PARMS* ParmsOf(Vorn::FEATURE_RECORD* record);
 
 // Runs an update of the whole part; answers its code.
 int Update();
+
+// The read-back process's start: the skin methods registered, then the
+// saved skin feature of the file read. Kernel entities made first take the
+// file's stored tags, so the read makes its entities under new ones and the
+// tool body must follow them.
+fixtures::SavedFeature ReadSavedSkinFeature(const char* path);
 
 // Runs the operation once to count its kernel calls (and takes it back),
 // then with each of them failing in turn inside an undo mark: a failure

@@ -22,25 +22,9 @@ constexpr double kAlongX[3] = {1, 0, 0};
 
 class SkinConditions : public SkinPart {
  protected:
-  void TearDown() override {
-    for (CMP_profile_s& s : made) CMP_free_cmp_profile(&s);
-    SkinPart::TearDown();
-  }
-  // A selection of the strings (freed at tear-down).
-  CMP_profile_s* Selection(const std::vector<StringSpec>& strings) {
-    made.emplace_back();
-    CMP_profile_s& s = made.back();
-    FillSelection(s, strings);
-    return &s;
-  }
   StringSpec Circle(double z, int flags = CMP_STRING_planar) {
     const double centre[3] = {50, 30, z}, normal[3] = {0, 0, 1};
     return StringSpec{{SkinPart::Circle(centre, normal, 10)}, flags};
-  }
-  std::vector<CMP_profile_s> made = std::vector<CMP_profile_s>();
-  void SetUp() override {
-    SkinPart::SetUp();
-    made.reserve(16);
   }
 };
 

@@ -25,23 +25,7 @@ using Vorn::SKIN_PARMS;
 
 constexpr double kX[3] = {1, 0, 0};
 
-class SkinDialog : public SkinPart {
- protected:
-  void TearDown() override {
-    for (CMP_profile_s& s : made) CMP_free_cmp_profile(&s);
-    SkinPart::TearDown();
-  }
-  CMP_profile_s* Selection(const std::vector<StringSpec>& strings) {
-    made.emplace_back();
-    FillSelection(made.back(), strings);
-    return &made.back();
-  }
-  void SetUp() override {
-    SkinPart::SetUp();
-    made.reserve(16);
-  }
-  std::vector<CMP_profile_s> made;
-};
+class SkinDialog : public SkinPart {};
 
 const int kRuledParams[7] = {1, 1, 1, 1, 0, 0, 0};
 

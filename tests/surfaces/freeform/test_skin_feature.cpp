@@ -322,21 +322,7 @@ TEST_F(SkinFeature, ParameterClasses) {
 TEST(SkinReadBack, InANewProcess) {
   const char* path = std::getenv(kReadBackFile);
   if (!path) GTEST_SKIP() << "run by SkinFeature.SavedAndReadBackInANewProcess";
-  KI_install_error_handler();
-  SKIN_init_method();
-  FF_SWEPT_init_method();
-  CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
-  // Kernel entities made first take the file's stored tags, so the read
-  // makes its entities under new ones: the tool body must follow.
-  std::vector<int> blocks;
-  for (int i = 0; i < 80; ++i) {
-      const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-      int b = 0;
-      VX_BODY_create_solid_block(0.1, 0.1, 0.1, &basis, &b);
-      blocks.push_back(b);
-    }
-  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::SKIN_PARMSClassId);
-  for (int b : blocks) VX_ENTITY_delete(1, &b);
+  const fixtures::SavedFeature saved = ReadSavedSkinFeature(path);
   ASSERT_NE(saved.feature, nullptr);
   FEATURE_RECORD* record = saved.feature;
   SKIN_PARMS* p = ParmsOf(record);

@@ -31,15 +31,6 @@ namespace {
 
 class SkinStrings : public SkinPart {
  protected:
-  void TearDown() override {
-    for (CMP_profile_s& s : made) CMP_free_cmp_profile(&s);
-    SkinPart::TearDown();
-  }
-  CMP_profile_s* Selection(const std::vector<StringSpec>& strings) {
-    made.emplace_back();
-    FillSelection(made.back(), strings);
-    return &made.back();
-  }
   StringSpec Ring(double z, double nz = 1.0) {
     const double centre[3] = {50, 30, z}, normal[3] = {0, 0, nz};
     return StringSpec{{Circle(centre, normal, 10)}, CMP_STRING_planar};
@@ -53,11 +44,6 @@ class SkinStrings : public SkinPart {
     return StringSpec{{L(0, 0, z, 100, 0, z), L(100, 0, z, 100, 10, z), L(100, 10, z, 0, 10, z), L(0, 10, z, 0, 0, z)},
                       CMP_STRING_planar};
   }
-  void SetUp() override {
-    SkinPart::SetUp();
-    made.reserve(32);
-  }
-  std::vector<CMP_profile_s> made;
 };
 
 TEST_F(SkinStrings, PlanarityMarkingAndBoundedPlaneBoundaries) {
