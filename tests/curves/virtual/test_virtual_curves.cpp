@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "curve_entity_fixtures.h"
@@ -190,6 +191,18 @@ class VirtualCurves : public fixtures::MillimetrePart {
     return std::vector<tag_t>(curves.get(), curves.get() + n);
   }
   int Features() { return fixtures::feature_count(part, VirtualCurveParms::ThisClassId); }
+  // The creation succeeds, then fails with each of its kernel calls in turn,
+  // leaving nothing.
+  void ExpectKernelFailuresLeaveNothing(const std::function<fixtures::Creation()>& create) {
+    const long calls = fixtures::count_kernel_calls([&] {
+      const fixtures::Creation c = create();
+      ASSERT_EQ(c.code, 0);
+      CM_delete_frec(c.feature);
+      UPDATE_do_delete_no_update();
+    });
+    ASSERT_GT(calls, 0);
+    EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
+  }
 
   fixtures::ReferencedBody cylinder, cone, sphere, block, blend;
   fixtures::KernelBody blend_body;
@@ -405,14 +418,7 @@ TEST_F(VirtualCurves, KernelFailuresLeaveThePartAsItWas) {
     const int code = VirtualCurve_create_frec(VirtualRotationAxisParms::ThisClassId, collector, &r);
     return fixtures::Creation{code, r};
   };
-  const long calls = fixtures::count_kernel_calls([&] {
-    const fixtures::Creation c = create();
-    ASSERT_EQ(c.code, 0);
-    CM_delete_frec(c.feature);
-    UPDATE_do_delete_no_update();
-  });
-  ASSERT_GT(calls, 0);
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
+  ExpectKernelFailuresLeaveNothing(create);
 }
 
 // The builder commits a feature of its kind from that kind's collector: an
@@ -527,14 +533,7 @@ TEST_F(VirtualCurves, KernelFailuresOfABuilderCommitLeaveNothing) {
     OM_delete_object(b);
     return fixtures::Creation{code, r};
   };
-  const long calls = fixtures::count_kernel_calls([&] {
-    const fixtures::Creation c = create();
-    ASSERT_EQ(c.code, 0);
-    CM_delete_frec(c.feature);
-    UPDATE_do_delete_no_update();
-  });
-  ASSERT_GT(calls, 0);
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
+  ExpectKernelFailuresLeaveNothing(create);
 }
 
 }  // namespace
