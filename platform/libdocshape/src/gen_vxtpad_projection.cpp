@@ -9,6 +9,7 @@
 #include "foundry/holders.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 

@@ -1,13 +1,15 @@
 // Virtual curve features: registration with the feature core, the methods
 // it calls (each forwarding to the record's parameters), the C functions of
 // the curve-feature inquiries and the removal of parameters, and the
-// creation of a feature inside an undo mark.
+// creation of a feature inside an undo mark, from a face collector or
+// through the virtual curve builder.
 
 #include <vector>
 
 #include "curves/common/feature_creation.h"
 #include "curves/virtual_curves.h"
 #include "docshape/section.h"
+#include "docshape/virtual_curve_builder.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
@@ -19,10 +21,14 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
+#include "vorn/ModlCurve/VirtualBlendCenterlineParms.h"
+#include "vorn/ModlCurve/VirtualBlendIntersectionParms.h"
 #include "vorn/ModlCurve/VirtualCurveParms.h"
+#include "vorn/ModlCurve/VirtualRotationAxisParms.h"
 
 using Vorn::FEATURE_RECORD;
 using Vorn::ModlCurve::VirtualCurveParms;
+using Vorn::ModlCurveJA::VirtualCurveBuilder;
 
 namespace {
 
@@ -91,10 +97,60 @@ int VirtualReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   return Forward(record, __LINE__, [&](VirtualCurveParms* p) { return p->ReplaceParents(record, map); });
 }
 
+// The parameter class of a builder's kind; 0 for none.
+int ClassOfBuilderType(int type) {
+  switch (type) {
+    case VirtualCurveBuilder::TypesRotationAxis: return Vorn::ModlCurve::VirtualRotationAxisParms::ThisClassId;
+    case VirtualCurveBuilder::TypesBlendCenterline: return Vorn::ModlCurve::VirtualBlendCenterlineParms::ThisClassId;
+    case VirtualCurveBuilder::TypesBlendIntersection: return Vorn::ModlCurve::VirtualBlendIntersectionParms::ThisClassId;
+    default: return 0;
+  }
+}
+
+// The builder's commit: a feature of its kind.
+int CreateFromBuilder(VirtualCurveBuilder* builder, FEATURE_RECORD** record) {
+  int code = kVirtualInvalidInputs;
+  *record = builder ? VirtualCurveParms::CreateFeature(builder, ClassOfBuilderType(builder->GetType()), &code) : nullptr;
+  return code;
+}
+
+const Vorn::VIRTUAL_CURVE_BUILDER_feature_service_s kBuilderService = {CreateFromBuilder};
+
 }  // namespace
 
 namespace Vorn {
 namespace ModlCurve {
+
+// The record takes the builder's collector of its kind and makes its curves
+// (Create); with code 0 it joins the part's history and the update runs,
+// all in one undo mark. Any other code, 4010004 included (no one is asked
+// whether to go on), rolls the part back and answers null.
+FEATURE_RECORD* VirtualCurveParms::CreateFeature(VirtualCurveBuilder* builder, int classId, int* code) {
+  FEATURE_RECORD* made = nullptr;
+  int result = kVirtualInvalidInputs;
+  if (builder && classId && classId != ThisClassId && OM_is_subclass(classId, ThisClassId)) {
+    SC_collector* faces =
+        classId == VirtualRotationAxisParms::ThisClassId ? builder->GetRevolvedFace() : builder->GetBlendFace();
+    result = Vorn::Error::firewall(kVirtualMethodSource, __LINE__, [&]() -> int {
+      if (!faces) return kVirtualInvalidInputs;
+      Vorn::UndoMark<UNDO_WB_visible> undo("Create Virtual Curve feature");
+      if (!undo.is_set()) return undo.error();
+      if (const int c = CM_create_frec(classId, &made)) return c;
+      FREC_set_type(made, "Virtual Curve");
+      VirtualCurveParms* p = VirtualParmsOf(made);
+      if (!p) return kVirtualInvalidInputs;
+      p->SetFaceCollector(OM_ask_object_tag(faces));
+      if (const int c = p->Create()) return c;
+      if (const int c = CM_include_frec(made, false)) return c;
+      if (const int c = UPDATE_do_update_no_message()) return c;
+      undo.keep();
+      return 0;
+    });
+  }
+  if (result) made = nullptr;
+  if (code) *code = result;
+  return made;
+}
 
 void VirtualCurveParms::InitMethod() {
   const int c = ThisClassId;
@@ -111,6 +167,7 @@ void VirtualCurveParms::InitMethod() {
   FMA_set_without_kv_tag(c, true);
   FMA_set_apply_when_suppressed(c, false);
   ERROR_register_decoder_fn(4010000, 5000, ERROR_decode_in_table, kVirtualCurveErrors);
+  VIRTUAL_CURVE_BUILDER_register_feature_service(&kBuilderService);
 }
 
 }  // namespace ModlCurve

@@ -2,11 +2,13 @@
 // over, planar faces refused), the centre line and the wall intersection of
 // a blend between two planes against the closed form, blend recognition,
 // reruns that keep the curves, the removal of the parameters, refusals and
-// every kernel call of a creation failing in turn.
+// every kernel call of a creation failing in turn; the same through the
+// virtual curve builder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "curve_entity_fixtures.h"
@@ -14,6 +16,7 @@
 #include "curves/virtual_curves.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
+#include "docshape/virtual_curve_builder.h"
 #include "document/rm.h"
 #include "document/so.h"
 #include "document/update.h"
@@ -46,6 +49,7 @@ using Vorn::ModlCurve::VirtualBlendCenterlineParms;
 using Vorn::ModlCurve::VirtualBlendIntersectionParms;
 using Vorn::ModlCurve::VirtualCurveParms;
 using Vorn::ModlCurve::VirtualRotationAxisParms;
+using Vorn::ModlCurveJA::VirtualCurveBuilder;
 
 constexpr double kVirtualTol = 1e-6;
 constexpr double kBlendRadius = 5, kWallWidth = 20, kBlendHeight = 30;
@@ -143,6 +147,8 @@ class VirtualCurves : public fixtures::MillimetrePart {
     blend = fixtures::reference_body(blend_body);
   }
   void TearDown() override {
+    for (VirtualCurveBuilder* b : builders)
+      if (b) OM_delete_object(b);
     for (FEATURE_RECORD* r : made)
       if (TAG_ask_pointer_of_tag(OM_ask_object_tag(r))) CM_delete_frec(r);
     UPDATE_do_delete_no_update();
@@ -153,6 +159,20 @@ class VirtualCurves : public fixtures::MillimetrePart {
     fixtures::MillimetrePart::TearDown();
   }
 
+  static Vorn::SC_collector* CollectorObject(tag_t collector) {
+    return static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
+  }
+  // A builder of the kind (of a new feature without a record), deleted at
+  // tear-down.
+  VirtualCurveBuilder* Builder(int type, FEATURE_RECORD* record = nullptr) {
+    VirtualCurveBuilder* b = Vorn::ModlCurveJA::VirtualCurveBuilderFactory::Create(nullptr, record);
+    EXPECT_NE(b, nullptr);
+    if (b) {
+      EXPECT_EQ(b->SetType(type), 0);
+    }
+    builders.push_back(b);
+    return b;
+  }
   tag_t Collector(std::initializer_list<Vorn::FACE_REFERENCE*> faces) {
     Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
     for (Vorn::FACE_REFERENCE* f : faces) EXPECT_EQ(SC_collector_add_input(c, OM_ask_object_tag(f)), 0);
@@ -171,10 +191,23 @@ class VirtualCurves : public fixtures::MillimetrePart {
     return std::vector<tag_t>(curves.get(), curves.get() + n);
   }
   int Features() { return fixtures::feature_count(part, VirtualCurveParms::ThisClassId); }
+  // The creation succeeds, then fails with each of its kernel calls in turn,
+  // leaving nothing.
+  void ExpectKernelFailuresLeaveNothing(const std::function<fixtures::Creation()>& create) {
+    const long calls = fixtures::count_kernel_calls([&] {
+      const fixtures::Creation c = create();
+      ASSERT_EQ(c.code, 0);
+      CM_delete_frec(c.feature);
+      UPDATE_do_delete_no_update();
+    });
+    ASSERT_GT(calls, 0);
+    EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
+  }
 
   fixtures::ReferencedBody cylinder, cone, sphere, block, blend;
   fixtures::KernelBody blend_body;
   std::vector<FEATURE_RECORD*> made;
+  std::vector<VirtualCurveBuilder*> builders;
 };
 
 TEST_F(VirtualCurves, BlendFacesAreRecognisedFromTheirShape) {
@@ -385,14 +418,122 @@ TEST_F(VirtualCurves, KernelFailuresLeaveThePartAsItWas) {
     const int code = VirtualCurve_create_frec(VirtualRotationAxisParms::ThisClassId, collector, &r);
     return fixtures::Creation{code, r};
   };
-  const long calls = fixtures::count_kernel_calls([&] {
-    const fixtures::Creation c = create();
-    ASSERT_EQ(c.code, 0);
-    CM_delete_frec(c.feature);
-    UPDATE_do_delete_no_update();
-  });
-  ASSERT_GT(calls, 0);
-  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
+  ExpectKernelFailuresLeaveNothing(create);
+}
+
+// The builder commits a feature of its kind from that kind's collector: an
+// axis from the faces of revolution (the sphere passed over), a centre line
+// and a wall intersection from the blend faces.
+TEST_F(VirtualCurves, BuilderCommitsAFeatureOfItsKind) {
+  const int before = Features();
+  VirtualCurveBuilder* axis = Builder(VirtualCurveBuilder::TypesRotationAxis);
+  axis->SetBlendFace(CollectorObject(Collector({blend.face("blend")})));
+  axis->SetRevolvedFace(CollectorObject(Collector({cylinder.face("side"), sphere.face("surface")})));
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(axis->commit(&r), 0);
+  ASSERT_NE(r, nullptr);
+  made.push_back(r);
+  EXPECT_EQ(axis->get_frec(), r);
+  EXPECT_EQ(FREC_ask_parms(r)->GetClassId(), VirtualRotationAxisParms::ThisClassId);
+  EXPECT_EQ(static_cast<VirtualCurveParms*>(FREC_ask_parms(r))->GetFaceCollector(),
+            OM_ask_object_tag(axis->GetRevolvedFace()));
+  std::vector<tag_t> curves = Curves(r);
+  ASSERT_EQ(curves.size(), 1u);
+  ExpectVertical(curves[0], 0, 0, 0, 30);
+  EXPECT_EQ(VirtualCurve_ask_frec_of_eid(curves[0]), r);
+
+  const double m = kBlendRadius / std::sqrt(2.0);
+  struct Kind {
+    int type, class_id;
+    double x, y;
+  } kinds[] = {{VirtualCurveBuilder::TypesBlendCenterline, VirtualBlendCenterlineParms::ThisClassId, m, m},
+               {VirtualCurveBuilder::TypesBlendIntersection, VirtualBlendIntersectionParms::ThisClassId, kBlendRadius,
+                kBlendRadius}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.type);
+    VirtualCurveBuilder* b = Builder(k.type);
+    b->SetRevolvedFace(CollectorObject(Collector({cylinder.face("side")})));
+    b->SetBlendFace(CollectorObject(Collector({blend.face("blend")})));
+    ASSERT_EQ(b->commit(&r), 0);
+    made.push_back(r);
+    EXPECT_EQ(FREC_ask_parms(r)->GetClassId(), k.class_id);
+    curves = Curves(r);
+    ASSERT_EQ(curves.size(), 1u);
+    ExpectVertical(curves[0], k.x, k.y, 0, kBlendHeight);
+  }
+  EXPECT_EQ(Features(), before + 3);
+}
+
+// Refusals through the builder leave no feature: a missing collector of the
+// kind, an empty one, faces of which none gives a curve, a kind that is
+// none, a builder of an existing feature (also the one just committed), the
+// base class and no builder at all.
+TEST_F(VirtualCurves, BuilderRefusalsLeaveNoFeature) {
+  FEATURE_RECORD* existing = Create(VirtualRotationAxisParms::ThisClassId, Collector({cone.face("surface")}));
+  ASSERT_NE(existing, nullptr);
+  const int before = Features();
+  const tag_t none = 0;
+  struct Case {
+    const char* name;
+    int type;
+    tag_t revolved, blended;
+    FEATURE_RECORD* record;
+    int code;
+  } cases[] = {
+      {"no collector", VirtualCurveBuilder::TypesRotationAxis, none, none, nullptr, 690000},
+      {"only the other kind's", VirtualCurveBuilder::TypesRotationAxis, none,
+       Collector({cylinder.face("side")}), nullptr, 690000},
+      {"no blend collector", VirtualCurveBuilder::TypesBlendCenterline, Collector({blend.face("blend")}), none,
+       nullptr, 690000},
+      {"empty collector", VirtualCurveBuilder::TypesRotationAxis, Collector({}), none, nullptr,
+       VirtualCurve_ERR_no_faces},
+      {"planes only", VirtualCurveBuilder::TypesRotationAxis, Collector({block.face("top"), block.face("left")}),
+       none, nullptr, VirtualCurve_ERR_create_feature},
+      {"no blend face", VirtualCurveBuilder::TypesBlendIntersection, none, Collector({cylinder.face("side")}),
+       nullptr, VirtualCurve_ERR_create_feature},
+      {"existing feature", VirtualCurveBuilder::TypesRotationAxis, Collector({cylinder.face("side")}), none,
+       existing, DOCSHAPE_ERR_virtual_curve_edit},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    VirtualCurveBuilder* b = Builder(k.type, k.record);
+    b->SetRevolvedFace(CollectorObject(k.revolved));
+    b->SetBlendFace(CollectorObject(k.blended));
+    FEATURE_RECORD* r = reinterpret_cast<FEATURE_RECORD*>(1);
+    EXPECT_EQ(b->commit(&r), k.code);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(Features(), before);
+  }
+
+  VirtualCurveBuilder* b = Builder(VirtualCurveBuilder::TypesRotationAxis);
+  EXPECT_EQ(b->SetType(3), DOCSHAPE_ERR_bad_virtual_curve_type);
+  EXPECT_EQ(b->GetType(), VirtualCurveBuilder::TypesRotationAxis) << "a refused kind leaves the kind";
+  b->SetRevolvedFace(CollectorObject(Collector({cylinder.face("side")})));
+  int code = 0;
+  EXPECT_EQ(VirtualCurveParms::CreateFeature(b, VirtualCurveParms::ThisClassId, &code), nullptr);
+  EXPECT_EQ(code, 690000) << "the base class makes no curves";
+  EXPECT_EQ(VirtualCurveParms::CreateFeature(nullptr, VirtualRotationAxisParms::ThisClassId, &code), nullptr);
+  EXPECT_EQ(code, 690000);
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(b->commit(&r), 0);
+  made.push_back(r);
+  EXPECT_EQ(b->commit(&r), DOCSHAPE_ERR_virtual_curve_edit) << "a committed builder commits once";
+  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(Features(), before + 1);
+}
+
+// Each kernel call of a builder's commit fails in turn: nothing is left.
+TEST_F(VirtualCurves, KernelFailuresOfABuilderCommitLeaveNothing) {
+  Vorn::SC_collector* faces = CollectorObject(Collector({cylinder.face("side"), cone.face("surface")}));
+  const auto create = [&] {
+    VirtualCurveBuilder* b = Vorn::ModlCurveJA::VirtualCurveBuilderFactory::Create(nullptr, nullptr);
+    b->SetRevolvedFace(faces);
+    FEATURE_RECORD* r = nullptr;
+    const int code = b->commit(&r);
+    OM_delete_object(b);
+    return fixtures::Creation{code, r};
+  };
+  ExpectKernelFailuresLeaveNothing(create);
 }
 
 }  // namespace
