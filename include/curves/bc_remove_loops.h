@@ -21,6 +21,10 @@ BRENFOLD_API void bc_remove_loops_2(int mode, tag_t curve, tag_t* cleaned, doubl
 // The older passes: the system's squared length tolerance, the pieces
 // joined by the general join, no direction check.
 BRENFOLD_API void bc_remove_loops_old(tag_t curve, tag_t* cleaned, int* status);
+// A loop-removal result as a curve entity: the joined pieces come back as a
+// free kernel curve, which becomes a new curve entity (the kernel curve is
+// freed); an entity is answered as it is. 0 when no entity could be made.
+BRENFOLD_API tag_t bc_remove_loops_as_entity(tag_t cleaned);
 // The legacy construction's passes: as the older ones, with the plane's x
 // axis a perpendicular of its normal, the first crossing of two legs of the
 // polygon (OFFCRV_v13_leg_crossing), and the halves intersected only when

@@ -17,6 +17,8 @@
 #include "docutil/crv_props.h"
 #include "docutil/curve_entity.h"
 #include "docutil/line_line_int.h"
+#include "docutil/shortest_path_curves.h"
+#include "document/rm.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -640,6 +642,15 @@ void bc_remove_loops_2(int mode, tag_t curve, tag_t* cleaned, double tol, int* s
 
 void bc_remove_loops_old(tag_t curve, tag_t* cleaned, int* status) {
   remove_loops(Algo::old, 1, curve, cleaned, EQ_ask_length_squared_tolerance(), status);
+}
+
+tag_t bc_remove_loops_as_entity(tag_t cleaned) {
+  if (!cleaned || RM_is_entity(cleaned)) return cleaned;
+  tag_t entity = 0;
+  int error = 0;
+  if (const Vorn::CurveRecord record(evcrvu(cleaned)); record) kcrvev(record.get(), &entity, &error);
+  EVM_free_wb_curve(&cleaned);
+  return error ? 0 : entity;
 }
 
 void OFFCRV_v13_remove_loops(tag_t curve, tag_t* cleaned, int* status) {

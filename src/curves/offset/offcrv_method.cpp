@@ -452,13 +452,7 @@ void CopyViewDependency(FEATURE_RECORD* record, const Outputs& out) {
 // removal answers a curve entity, or a free kernel curve when it joined
 // pieces: that one is first made a curve entity of the part.
 void TakeCleanedCurve(tag_t output, tag_t cleaned) {
-  tag_t entity = cleaned;
-  if (!RM_is_entity(cleaned)) {
-    entity = 0;
-    int error = 0;
-    if (const Vorn::CurveRecord record(evcrvu(cleaned)); record) kcrvev(record.get(), &entity, &error);
-    EVM_free_wb_curve(&cleaned);
-  }
+  const tag_t entity = bc_remove_loops_as_entity(cleaned);
   if (entity && RM_replace_object_data(output, entity) != 0) UPDATE_log_entity_to_delete(entity);
 }
 

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "curves/bc_remove_loops.h"
+#include "curves/offset/ocf.h"
+#include "document/rm.h"
+#include "document/update.h"
+#include "docutil/bcurve_read.h"
 #include "docshape/intersect.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -14,6 +18,8 @@
 #include "fixtures/curve_sample_fixtures.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 using namespace sampletest;
 
@@ -160,6 +166,44 @@ TEST_F(BcRemoveLoops, SplineOffsetPastItsCurvatureKeepsTheDistance) {
     EXPECT_NEAR(s.x, s0.x, 1e-6);
     EXPECT_NEAR(s.y, s0.y, 1e-6);
   }
+}
+
+// The offsets in faces clean their product curves too: the joined pieces
+// come back as a free kernel curve, taken as an entity, so the product
+// loses its loops and nothing of the kernel is left behind.
+TEST_F(BcRemoveLoops, OffsetInFaceRoadsTakeTheCleanedCurve) {
+  const double d = 1.0;
+  const std::vector<Point3> base = sine(2000);
+  auto nearest = [&](tag_t curve) {
+    double least = 1e300;
+    for_points_of(curve, 2000, [&](const double* e) { least = std::fmin(least, path_distance(e, base)); });
+    return least;
+  };
+  CurveEntity offset(bcurve(4, sine_offset(200, d)));
+  const int kernel = VXP_entity_count();
+  int kv = PX_get_kv_curve_data_of_wb_eid(offset.tag);
+  ASSERT_NE(kv, 0);
+  {
+    tag_t product = 0;
+    OCF_create_wb_curve(kv, 1e-2, false, true, &product);
+    ASSERT_NE(product, 0u);
+    EXPECT_TRUE(RM_is_entity(product));
+    EXPECT_GT(nearest(product), 0.97 * d);
+    UPDATE_log_entity_to_delete(product);
+    UPDATE_do_delete_no_update();
+  }
+  {
+    int n = 0;
+    int* pieces = nullptr;
+    ASSERT_TRUE(OCF_remove_self_interesctions(kv, 1e-5, &n, &pieces));
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) EXPECT_GT(nearest(static_cast<tag_t>(pieces[i])), 0.97 * d);
+    VX_ENTITY_delete(n, pieces);
+    SM_free(pieces);
+    UPDATE_do_delete_no_update();
+  }
+  VX_ENTITY_delete(1, &kv);
+  EXPECT_EQ(VXP_entity_count(), kernel);
 }
 
 TEST_F(BcRemoveLoops, CurvesWithoutLoopsAreLeftAlone) {

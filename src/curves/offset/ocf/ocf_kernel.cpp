@@ -719,6 +719,8 @@ bool OCF_remove_self_interesctions(int curve, double tolerance, int* count, int*
   int loops = 0;
   bc_remove_loops(product, &cleaned, tol * tol, &loops);
   if (loops <= 0 || !cleaned || cleaned == product) return false;
+  cleaned = bc_remove_loops_as_entity(cleaned);
+  if (!cleaned) return false;
   UPDATE_log_entity_to_delete(cleaned);
   const int b = ocf::KernelCurveOf(cleaned);
   int n = 0;
@@ -892,8 +894,8 @@ void OCF_create_wb_curve(int curve, double tolerance, bool simplify, bool remove
     int loops = 0;
     bc_remove_loops(product, &cleaned, tol2, &loops);
     if (loops > 0 && cleaned && cleaned != product) {
-      RM_replace_object_data(product, cleaned);
-      UPDATE_log_entity_to_delete(cleaned);
+      if ((cleaned = bc_remove_loops_as_entity(cleaned)) != 0 && RM_replace_object_data(product, cleaned) != 0)
+        UPDATE_log_entity_to_delete(cleaned);
     }
   }
   *out = product;
