@@ -6,6 +6,7 @@
 
 #include "brenfold_export.h"
 #include "reckon/curve.h"
+#include "reckon/surface.h"
 #include "surfaces/sflange_data.h"
 
 // The flange's own failure codes (SFLANGE_error_decode gives their messages).
@@ -57,6 +58,17 @@ BRENFOLD_API int SFLANGE_error_decode(const SFLANGE_data_t* data, bool tube, int
 // middle; all 0 for a flange on its own curve.
 BRENFOLD_API void SFLANGE_side_test(const SFLANGE_data_t* data, const OZ_CURVE_struct_s* curve, int* flip,
                                     int* section_side, int* offset_side);
+// With a flange blend (flange continuity 2 or 3 and a flange scale): the
+// flange code SFLANGE_ERR_flange_length when, at a station 0, 0.1, ... 1 of
+// the surface whose length law is at least the distance tolerance, the last
+// C0 piece of the cross-section (constant first parameter) is still the
+// law's length, the blend having taken nothing of it; else 0.
+BRENFOLD_API int SFLANGE_check_flange_length(const SFLANGE_data_t* data, const BSURF_DATA* surface);
+// Whether the law's values all lie within tolerance of 0, and whether its
+// largest and smallest values differ by at most tolerance (false for a dead
+// id).
+BRENFOLD_API bool SFLANGE_law_is_zero(int law, double tolerance);
+BRENFOLD_API bool SFLANGE_law_is_constant(int law, double tolerance);
 // The id of a registered simple law of the type and values; 0 with *error
 // set when it cannot be made.
 BRENFOLD_API int SFLANGE_register_constant_law(int type, const double* values, int* error);

@@ -15,6 +15,8 @@
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_extension.h"
 #include "reckon/spine_limits.h"
@@ -203,6 +205,42 @@ void SFLANGE_side_test(const SFLANGE_data_t* d, const OZ_CURVE_struct_s* curve, 
   *flip = (e <= 0.0 && !d->flip_dir) || (e >= 0.0 && d->flip_dir) ? 1 : 0;
   *offset_side = (*flip == 1 && along >= 0.0) || (*flip == 0 && along < 0.0) ? 1 : 0;
   *section_side = d->flip_dir ? d->parent_section_side : (d->parent_section_side == 0 ? 1 : 0);
+}
+
+int SFLANGE_check_flange_length(const SFLANGE_data_t* d, const BSURF_DATA* surface) {
+  if (!d || !surface || (d->flange_cont != 2 && d->flange_cont != 3) || d->flange_scale == 0) return 0;
+  // Stations across the sweep from 0 to 1.
+  for (int k = 0; k <= 10; ++k) {
+    const double b = 0.1 * k;
+    double length[2] = {0.0, 0.0};
+    MODL_law_ev_e(d->length_law_id, 0, b, length);
+    if (length[0] < d->distance_tol) continue;
+    Vorn::BCurveData section(em0918(surface, 1, b));
+    if (!section) continue;
+    std::vector<double> breaks(static_cast<size_t>(section->num_poles + section->order));
+    const int n = find_c0_breaks(section.get(), breaks.data());
+    if (n < 2) continue;
+    double p[12], q[12];
+    if (BCEV_evaluate(section.get(), 0, breaks[static_cast<size_t>(n - 2)], p) != 0 ||
+        BCEV_evaluate(section.get(), 0, breaks[static_cast<size_t>(n - 1)], q) != 0)
+      continue;
+    if (std::fabs(M::distance(p, q) - length[0]) < d->distance_tol) return SFLANGE_ERR_flange_length;
+  }
+  return 0;
+}
+
+bool SFLANGE_law_is_zero(int law, double tolerance) {
+  double box[2] = {0.0, 0.0};
+  int error = 0;
+  MODL_law_f_val_box(law, box, &error);
+  return error == 0 && std::fabs(box[0]) < tolerance && std::fabs(box[1]) < tolerance;
+}
+
+bool SFLANGE_law_is_constant(int law, double tolerance) {
+  double box[2] = {0.0, 0.0};
+  int error = 0;
+  MODL_law_f_val_box(law, box, &error);
+  return error == 0 && std::fabs(box[1] - box[0]) <= tolerance;
 }
 
 int SFLANGE_register_constant_law(int type, const double* values, int* error) {

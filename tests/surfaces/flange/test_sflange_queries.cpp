@@ -14,6 +14,7 @@
 #include "datum_fixtures.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
+#include "reckon/bsurface_ops.h"
 #include "surfaces/sflange_queries.h"
 #include "teardown_check.h"
 #include "vxengine/vx.h"
@@ -285,6 +286,75 @@ TEST_F(SflangeQueries, LawsOfTheFlange) {
   evcrvf(second);
   MODL_law_id_free(constant);
   MODL_law_id_free(linear);
+}
+
+// A flange sheet along x over [0, 100]: across it a 5 mm rise (the radius
+// part) and then the 15 mm flange line, a C0 corner between them.
+BSURF_DATA* FlangeSheet() {
+  const int header[6] = {2, 3, 2, 2, 0, 0};
+  auto* ku = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  auto* kv = static_cast<double*>(SM_alloc(5 * sizeof(double)));
+  const double u[4] = {0, 0, 1, 1}, v[5] = {0, 0, 0.5, 1, 1};
+  std::copy(u, u + 4, ku);
+  std::copy(v, v + 5, kv);
+  const double across[3][2] = {{0, 0}, {5, 0}, {5, 15}};
+  auto** rows = static_cast<double**>(SM_alloc(3 * sizeof(double*)));
+  for (int j = 0; j < 3; ++j) {
+    rows[j] = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+    const double row[8] = {0, across[j][0], across[j][1], 1, 100, across[j][0], across[j][1], 1};
+    std::copy(row, row + 8, rows[j]);
+  }
+  return ev43p0(header, ku, kv, rows);
+}
+
+TEST_F(SflangeQueries, FlangeLengthCheck) {
+  BSURF_DATA* sheet = FlangeSheet();
+  ASSERT_NE(sheet, nullptr);
+  SFLANGE_data_t* d = nullptr;
+  SFLANGE_init_api_data(0, &d);
+  d->distance_tol = 0.01;
+  const struct {
+    const char* what;
+    double length;
+    int cont, scale, expected;
+  } rows[] = {
+      {"the blend took nothing of the line", 15, 2, 50, SFLANGE_ERR_flange_length},
+      {"curvature blend, the same", 15, 3, 50, SFLANGE_ERR_flange_length},
+      {"the line is shorter than the law", 20, 2, 50, 0},
+      {"no flange blend asked", 15, 1, 50, 0},
+      {"no blend extent", 15, 2, 0, 0},
+      {"a length below the tolerance", 0.001, 2, 50, 0},
+  };
+  for (const auto& row : rows) {
+    const double values[4] = {row.length, row.length, 0, 0};
+    int error = 0;
+    d->length_law_id = SFLANGE_register_constant_law(1, values, &error);
+    ASSERT_EQ(error, 0);
+    d->flange_cont = row.cont;
+    d->flange_scale = row.scale;
+    EXPECT_EQ(SFLANGE_check_flange_length(d, sheet), row.expected) << row.what;
+    MODL_law_id_free(d->length_law_id);
+  }
+  SFLANGE_init_api_data(1, &d);
+  ev4350(sheet);
+}
+
+TEST_F(SflangeQueries, ZeroAndConstantLaws) {
+  const struct {
+    int type;
+    double start, end;
+    bool zero, constant;
+  } rows[] = {{1, 0, 0, true, true}, {1, 4, 4, false, true}, {2, 0, 0.005, true, false}, {2, 1, 3, false, false}};
+  for (const auto& row : rows) {
+    const double values[4] = {row.start, row.end, 0, 0};
+    int error = 0;
+    const int id = SFLANGE_register_constant_law(row.type, values, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(SFLANGE_law_is_zero(id, 0.01), row.zero) << row.start << " " << row.end;
+    EXPECT_EQ(SFLANGE_law_is_constant(id, 0.001), row.constant) << row.start << " " << row.end;
+    MODL_law_id_free(id);
+    EXPECT_FALSE(SFLANGE_law_is_zero(id, 0.01)) << "a freed law";
+  }
 }
 
 }  // namespace
