@@ -43,9 +43,15 @@ typedef struct REBUILD_data_s {
   int v_max_degree;
   int u_max_segments;
   int v_max_segments;
-  unsigned char result_head[16];
+  // The result area: the refit service counts the refits made with this
+  // record, those that missed the distance tolerance (with the largest such
+  // deviation) and those that failed.
+  int refit_count;
+  int refit_warnings;
+  double refit_deviation;
   BSURF_DATA* result;  // the rebuilt surface, owned
-  unsigned char result_tail[8];
+  int refit_failures;
+  int result_spare;
   int version;
   int option_a;
   int option_b;

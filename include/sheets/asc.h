@@ -26,8 +26,9 @@ extern "C" {
 // by the placement of the curve's end points. ranges receive {first curve
 // parameter, last curve parameter, first spine parameter, last spine
 // parameter}; unless ranges_only, *law receives the cubic-spline law of the
-// curve parameter by the spine parameter (the caller's). make_flow asks the
-// curve to be made to flow as the spine first. Returns 0, or 1 for too few
+// curve parameter by the spine parameter (the caller's). make_flow first
+// reverses the spine record in place when it runs against the curve (the
+// given sample is then not used). Returns 0, or 1 for too few
 // cuts, a failed interpolation or a reported failure.
 BRENFOLD_API int ASC_map_curve_to_spine(const double* tolerances, int make_flow, OZ_CURVE_struct_s* curve,
                                         OZ_CURVE_struct_s* spine, curvsamp_s* sample, int ranges_only,
@@ -50,6 +51,16 @@ BRENFOLD_API int ASC_place_xyz_pt_wrt_planes_normal_to_curve(const double* toler
 // be null). Raises 670156 without a record or an entity.
 BRENFOLD_API int ASC_is_pt_at_end_of_curve(OZ_CURVE_struct_s* curve, tag_t curve_tag, const double point[3],
                                            double tolerance, double limits[2], double start[3], double end[3]);
+
+// Reverses the curve when it runs against the reference: three of five
+// points at equal parameter steps (the start, middle and end of an open
+// curve; a quarter, half and three quarters of a closed one) are placed on
+// the reference, given as an entity (preferred) or a record. The curve is
+// the entity (reversed keeping its tag; its record is loaded when not given)
+// or, without a tag, the record itself (reversed in place). Returns 0, or 1
+// after a reported failure (nothing reversed).
+BRENFOLD_API int ASC_make_curve_flow_as_other(const double* tolerances, OZ_CURVE_struct_s* reference_record,
+                                              OZ_CURVE_struct_s* curve_record, tag_t reference, tag_t curve);
 
 // The first value and each value farther than tolerance + 1e-10 from the
 // last kept one, with their indices. Returns 0.

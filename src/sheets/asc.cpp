@@ -160,8 +160,12 @@ int ASC_map_curve_to_spine(const double* tolerances, int make_flow, OZ_CURVE_str
   curvsamp_s* own = nullptr;
   int status = 1;
   const int ended = Vorn::Error::report_and_continue("asc", __LINE__, [&] {
-    // The flow of a curve as another is not a service here.
-    if (make_flow) Fail(__LINE__, "The call to ASC_make_curve_flow_as_other failed.");
+    // The spine made to run as the curve is sampled afresh.
+    if (make_flow) {
+      if (ASC_make_curve_flow_as_other(tolerances, curve, spine, 0, 0) != 0)
+        Fail(__LINE__, "The call to ASC_make_curve_flow_as_other failed.");
+      sample = nullptr;
+    }
     double tols[5] = {tolerances[0], tolerances[1], 0.0, 0.0, 0.0};
     OPTCRV_ask_tols(5, tols);  // entries 2 to 4 from entry 0
     tols[1] = tolerances[1];

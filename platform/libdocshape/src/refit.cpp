@@ -26,9 +26,12 @@ struct RebuildView {
   char** texts;
   int max_degree[2];
   int max_segments[2];
-  unsigned char result_head[16];
+  int refit_count;     // 128: refits made with the record
+  int refit_warnings;  // 132: of them, outside the distance tolerance
+  double refit_deviation;  // 136: the largest deviation of those
   BSURF_DATA* result;
-  unsigned char result_tail[8];
+  int refit_failures;  // 152: refits that made no surface
+  int result_spare;
   int version;
   int option_a, option_b;
   unsigned char reserved_tail[36];
@@ -37,7 +40,9 @@ static_assert(sizeof(RebuildView) == 208, "the rebuild record is 208 bytes");
 static_assert(offsetof(RebuildView, method) == 24 && offsetof(RebuildView, u_degree) == 32 &&
                   offsetof(RebuildView, distance_tolerance) == 64 && offsetof(RebuildView, texts) == 104 &&
                   offsetof(RebuildView, max_degree) == 112 && offsetof(RebuildView, max_segments) == 120 &&
-                  offsetof(RebuildView, result) == 144 && offsetof(RebuildView, version) == 160,
+                  offsetof(RebuildView, refit_count) == 128 && offsetof(RebuildView, refit_deviation) == 136 &&
+                  offsetof(RebuildView, result) == 144 && offsetof(RebuildView, refit_failures) == 152 &&
+                  offsetof(RebuildView, version) == 160,
               "rebuild record offsets");
 
 const RebuildView& view(const REBUILD_data_s* r) { return *reinterpret_cast<const RebuildView*>(r); }
@@ -166,13 +171,30 @@ bool direction_of(int method, int degree, int segments, const double* knots, int
   return true;
 }
 
-BSURF_DATA* refit(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int* status) {
+BSURF_DATA* fit_to(const BSURF_DATA* bs, const RebuildView& r, int* status, double* deviation);
+
+// One refit, counted in the record's result area.
+BSURF_DATA* refit(const BSURF_DATA* bs, REBUILD_data_s* rebuild, int* status) {
   int dummy = 0;
   if (!status) status = &dummy;
   *status = 2;
   g_status = 2;
   if (!bs || !rebuild) return nullptr;
-  const RebuildView& r = view(rebuild);
+  RebuildView& r = view(rebuild);
+  double deviation = 0.0;
+  BSURF_DATA* out = fit_to(bs, r, status, &deviation);
+  g_status = *status;
+  ++r.refit_count;
+  if (*status == 1) {
+    ++r.refit_warnings;
+    r.refit_deviation = std::max(r.refit_deviation, deviation);
+  } else if (*status != 0) {
+    ++r.refit_failures;
+  }
+  return out;
+}
+
+BSURF_DATA* fit_to(const BSURF_DATA* bs, const RebuildView& r, int* status, double* deviation) {
   const double u0 = bs->knots_u[bs->order_u - 1], u1 = bs->knots_u[bs->num_poles_u];
   const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
   const double tol = r.distance_tolerance > 0.0 ? r.distance_tolerance : 0.01;
@@ -210,7 +232,7 @@ BSURF_DATA* refit(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int* stat
     if (sv < last[1]) ++sv;
   }
   *status = best_dev <= tol ? 0 : 1;
-  g_status = *status;
+  *deviation = best_dev;
   return best;
 }
 
@@ -218,17 +240,17 @@ BSURF_DATA* refit(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int* stat
 
 extern "C" {
 
-BSURF_DATA* MODL_refit_bsurf(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int option, int* status) {
+BSURF_DATA* MODL_refit_bsurf(const BSURF_DATA* bs, REBUILD_data_s* rebuild, int option, int* status) {
   (void)option;
   return refit(bs, rebuild, status);
 }
 
-BSURF_DATA* MODL_refit_sec_bsurf(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int option, int* status) {
+BSURF_DATA* MODL_refit_sec_bsurf(const BSURF_DATA* bs, REBUILD_data_s* rebuild, int option, int* status) {
   (void)option;
   return refit(bs, rebuild, status);
 }
 
-BSURF_DATA* MODL_refit_split_rb_bs(const BSURF_DATA* bs, const REBUILD_data_s* rebuild, int option, int* status) {
+BSURF_DATA* MODL_refit_split_rb_bs(const BSURF_DATA* bs, REBUILD_data_s* rebuild, int option, int* status) {
   (void)option;
   return refit(bs, rebuild, status);
 }
@@ -237,14 +259,14 @@ void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuil
   if (!fresh || !rebuild) return;
   RebuildView& out = view(fresh);
   const RebuildView& in = view(rebuild);
-  BSURF_DATA* const kept = out.result;
-  unsigned char head[16], tail[8];
-  std::memcpy(head, out.result_head, sizeof head);
-  std::memcpy(tail, out.result_tail, sizeof tail);
+  const RebuildView kept = out;
   out = in;
-  out.result = kept;
-  std::memcpy(out.result_head, head, sizeof head);
-  std::memcpy(out.result_tail, tail, sizeof tail);
+  out.refit_count = kept.refit_count;
+  out.refit_warnings = kept.refit_warnings;
+  out.refit_deviation = kept.refit_deviation;
+  out.result = kept.result;
+  out.refit_failures = kept.refit_failures;
+  out.result_spare = kept.result_spare;
   std::swap(out.method[0], out.method[1]);
   out.u_degree = in.v_degree;
   out.v_degree = in.u_degree;
@@ -266,10 +288,19 @@ int MODL_refit_validate_rb_data(const REBUILD_data_s* rebuild) {
 
 int MODL_refit_get_rb_status(void) { return g_status; }
 
-void MODL_refit_log_warning_to_frec(const REBUILD_data_s*, Vorn::FEATURE_RECORD* record, int, bool) {
-  if (!record || g_status == 0) return;
-  const int code = g_status == 1 ? 672029 : 672031;
-  FREC_log_diagnostic(record, code, "surface rebuild outside its tolerance", false, 1);
+void MODL_refit_log_warning_to_frec(const REBUILD_data_s* rebuild, Vorn::FEATURE_RECORD* record, int, bool) {
+  if (!record) return;
+  int warnings = 0, failures = 0;
+  if (rebuild && view(rebuild).refit_count > 0) {
+    warnings = view(rebuild).refit_warnings;
+    failures = view(rebuild).refit_failures;
+  } else {
+    // No refit counted in the record: the last refit made.
+    warnings = g_status == 1;
+    failures = g_status > 1;
+  }
+  if (warnings > 0) FREC_log_diagnostic(record, 672029, "surface rebuild outside its tolerance", false, 1);
+  if (failures > 0) FREC_log_diagnostic(record, 672031, "surface rebuild failed", false, 1);
 }
 
 }  // extern "C"

@@ -236,6 +236,8 @@ int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s
   double n[3];
   cross(out->du, out->dv, n);
   if (!unit(n, 1e-12, out->normal)) out->normal[0] = out->normal[1] = out->normal[2] = 0.0;
+  if (surf->reversed)
+    for (double& c : out->normal) c = -c;
   // Derivatives above the order asked are not reported.
   if (order < 2) std::memset(out->duu, 0, 9 * sizeof(double));
   if (order < 1) std::memset(out->du, 0, 6 * sizeof(double));

@@ -4,6 +4,7 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/help_direction.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
@@ -31,6 +32,11 @@ void SFLANGE_convert_parms(FEATURE_RECORD* record) {
   SECSRF_feature_parms* old = secsrf::ParmsOf(record);
   if (!old) return;
   auto* p = static_cast<SFLANGE_feature_parms*>(CM_create_object(SFLANGE_feature_parms::ThisClassId));
+  const int directions = old->ask_direction_reference_count();
+  OM_vset_array_length(p, Vorn::FEATURE_PARMS::direction_referenceAttId, directions, 0);
+  for (int k = 0; k < directions; ++k)
+    if (Vorn::HELPDIR* h = old->ask_direction_reference(k))
+      OM_set_pointer_elem(p, Vorn::FEATURE_PARMS::direction_referenceAttId, k, OM_deep_copy_object(h, p));
   int i[19];
   for (int k = 0; k < 19; ++k) i[k] = secsrf::IntValue(old, k);
   double r[9];

@@ -21,6 +21,7 @@
 #include "foundry/om.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
+#include "docshape/refit.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
 #include "surfaces/section/secsrf.h"
@@ -346,11 +347,15 @@ int SECSRF_make_body(FEATURE_RECORD* record, int mode, int* body, double result[
     *body = 0;
     return error;
   }
-  // The multi-patch extension's failure, its surface made the single way.
+  // The multi-patch extension's failure, its surface made the single way;
+  // then the refits that missed their tolerance.
   const REBUILD_data_s* refit = held.data ? held.data->refit : nullptr;
-  if (p->algorithm_version >= 63 && refit && refit->v_method != 0 && mode == 0 &&
-      p->create_method == SECSRF_KIND_law_extension && refit->v_method == 3 && held.data->law_ext_status > 0)
-    FREC_log_diagnostic(record, held.data->law_ext_status, ERROR_decode(800025), false, 1);
+  if (p->algorithm_version >= 63 && refit && refit->v_method != 0) {
+    if (mode == 0 && p->create_method == SECSRF_KIND_law_extension && refit->v_method == 3 &&
+        held.data->law_ext_status > 0)
+      FREC_log_diagnostic(record, held.data->law_ext_status, ERROR_decode(800025), false, 1);
+    MODL_refit_log_warning_to_frec(refit, record, mode != 0, mode == 0);
+  }
   if (*body && label) return SECSRF_label_body(record, *body, mode);
   return 0;
 }

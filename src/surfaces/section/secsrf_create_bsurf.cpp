@@ -192,6 +192,15 @@ int PrepareInputs(SECSRF_data_t* d) {
     if (!d->sheet_1 && sews) {
       int status = 0, flipped = 0;
       bool via_redefine = false;
+      if (kind == SECSRF_KIND_law_extension && d->face_count_1 == 1 && d->record) {
+        // The seed surface's normal follows the face and the help direction.
+        SECSRF__update_smart_dir(d->record, 1, d->faces_1);
+        int surface = 0, with_surface = 1;
+        if (const int code = KernelCode([&] { return KI_idsoff(d->faces_1[0], &surface, &with_surface); }))
+          return code;
+        if ((with_surface == 1 ? 1 : -1) * SECSRF__ask_smart_dir_sense(d->record) == -1 && d->surfaces[0])
+          d->surfaces[0]->reversed = !d->surfaces[0]->reversed;
+      }
       if (kind == SECSRF_KIND_law_extension && d->face_count_1 > 1) {
         if (d->algorithm_version >= 90) {
           SECSRF_redefine_seed_face_2(3, d->eval_curves[0], d->face_count_1, d->faces_1, d->distance_tolerance,

@@ -144,6 +144,6 @@ OZ_CURVE_struct_s* CleanBaseCurve(const OZ_CURVE_struct_s* curve, int version, d
 // The law extension's surface refitted with the rebuild data's u and v
 // settings exchanged; a refitted surface replaces the given one. 0, or below
 // version 63 for a missed tolerance 101 when either refit mode is 2, else 100.
-int RefitLawExtension(const REBUILD_data_s* refit, int version, BSURF_DATA** bs);
+int RefitLawExtension(REBUILD_data_s* refit, int version, BSURF_DATA** bs);
 
 }  // namespace secsrf

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "docshape/mod_ui_face_dir.h"
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/exp.h"
+#include "document/part.h"
 #include "foundry/holders.h"
 #include "document/so.h"
 #include "featurebase/datum_services.h"
+#include "featurebase/help_direction.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
@@ -73,6 +78,76 @@ void AppendLawExps(MODL_law* law, const char* prefix, std::vector<Vorn::EXP_expr
   }
   SM_free(e);
   SM_free(n);
+}
+
+// The first help direction of a law extension as it stood.
+struct HelpDirection {
+  tag_t face = 0;
+  int sense = 1;
+};
+
+HelpDirection NoteHelpDirection(const P* p) {
+  HelpDirection out;
+  if (const Vorn::HELPDIR* h = p ? p->ask_direction_reference(0) : nullptr) {
+    out.face = h->GetReferenceEntity();
+    out.sense = h->ask_sense() == -1 ? -1 : 1;
+  }
+  return out;
+}
+
+// Whether the replacing object was picked on the other side.
+bool Flipped(tag_t old_object, tag_t new_object) {
+  double point[3] = {0, 0, 0};
+  int side = 0, flag = 0;
+  return old_object && new_object && CMCP_ask_object_pick_point(old_object, new_object, point, &side, &flag) &&
+         side == 1;
+}
+
+// The face a collector stands for: the given face when collected, else a
+// collected face of its body, else the collector's implied entity (its
+// first face when it keeps none).
+Vorn::FACE_REFERENCE* CollectorFace(tag_t collector, tag_t face) {
+  auto* c = dynamic_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
+  if (!c) return nullptr;
+  int n = 0;
+  Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
+  if (SC_collector_ask_face_refs(c, &n, refs.out()) != 0 || !refs) n = 0;
+  auto* wanted = face ? dynamic_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag_checked(face)) : nullptr;
+  if (wanted) {
+    for (int i = 0; i < n; ++i)
+      if (refs[i] == wanted) return wanted;
+    if (Vorn::BREF* body = FREF_ask_bref_of_fref(wanted))
+      for (int i = 0; i < n; ++i)
+        if (refs[i] && FREF_ask_bref_of_fref(refs[i]) == body) return refs[i];
+  }
+  tag_t implied = 0;
+  SC_collector_get_imp_entity(c, nullptr, &implied);
+  if (implied)
+    if (Vorn::FACE_REFERENCE* ref = MOD_UI_ask_fref_of_disp_entity(implied)) return ref;
+  return n > 0 ? refs[0] : nullptr;
+}
+
+// The law extension's first help direction put on the face at its middle
+// (its own point and direction kept when the middle cannot be found) with
+// the sense; a new help direction when there is none.
+void Reorient(FEATURE_RECORD* record, P* p, tag_t face, int sense) {
+  Vorn::HELPDIR* h = p->ask_direction_reference(0);
+  double point[3] = {0, 0, 0}, direction[3] = {0, 0, 1};
+  int flag = 1;
+  if (h) h->ask_help_direction(nullptr, point, direction, &flag, nullptr);
+  double mid[3], along[3];
+  if (MOD_UI_get_face_dir_at_mid_point(face, mid, along) == 0)
+    for (int i = 0; i < 3; ++i) point[i] = mid[i], direction[i] = along[i];
+  if (h) {
+    h->set_help_direction(face, point, direction, flag, sense);
+    return;
+  }
+  Vorn::HELPDIR* made =
+      Vorn::HELPDIRFactory::from_axis_in_part(point, direction, face, PART_ask_part_of_object(record->GetTag()));
+  if (!made) return;
+  made->set_flag(1);
+  made->set_sense(sense);
+  p->set_direction_reference(0, made);
 }
 
 }  // namespace
@@ -412,39 +487,57 @@ bool SECSRF_should_rollback_to_previous_state(FEATURE_RECORD* record) {
 static int SECSRF_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   if (const int code = FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMS::ThisClassId, closure, copy)) return code;
   P* p = secsrf::ParmsOf(copy);
+  P* from = secsrf::ParmsOf(source);
+  if (p && from && p->create_method == SECSRF_KIND_law_extension) {
+    const HelpDirection noted = NoteHelpDirection(from);
+    const tag_t old_collector = secsrf::Collector(from, 1, 0), new_collector = secsrf::Collector(p, 1, 0);
+    const HelpDirection mine = NoteHelpDirection(p);
+    if (old_collector && new_collector) {
+      if (Vorn::FACE_REFERENCE* face = CollectorFace(new_collector, 0))
+        Reorient(copy, p, face->GetTag(), Flipped(old_collector, new_collector) ? -mine.sense : mine.sense);
+    } else if (secsrf::FaceCount(from, 1) > 0 && secsrf::FaceCount(p, 1) > 0 && noted.face && closure) {
+      if (const tag_t face = OM_lookup_in_tag_map(closure->TagMap(), noted.face))
+        Reorient(copy, p, face, Flipped(noted.face, face) ? -mine.sense : mine.sense);
+    }
+  }
   return p ? p->CopyChecker() : 0;
 }
 
 static int SECSRF_replace_parents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
-  return FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map);
+  P* p = secsrf::ParmsOf(record);
+  const bool law_extension = p && p->create_method == SECSRF_KIND_law_extension;
+  const HelpDirection noted = law_extension ? NoteHelpDirection(p) : HelpDirection{};
+  const tag_t old_collector = law_extension ? secsrf::Collector(p, 1, 0) : 0;
+  if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map))
+    return code;
+  if (!law_extension || !map) return 0;
+  const tag_t new_collector = old_collector ? OM_lookup_in_tag_map(map, old_collector) : 0;
+  if (new_collector) {
+    if (Vorn::FACE_REFERENCE* face = CollectorFace(new_collector, noted.face))
+      Reorient(record, p, face->GetTag(), Flipped(old_collector, new_collector) ? -noted.sense : noted.sense);
+  } else if (noted.face && secsrf::FaceCount(p, 1) > 0) {
+    if (const tag_t face = OM_lookup_in_tag_map(map, noted.face))
+      Reorient(record, p, face, Flipped(noted.face, face) ? -noted.sense : noted.sense);
+  }
+  return 0;
 }
 
 static int SECSRF_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   return FMI_invoke_ui_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
 }
 
-// The entity a law extension's first collector stands for: the collector's
-// implied entity, else its first face (the parameters keep no direction
-// reference to prefer), with the point and direction at its middle.
+// The entity a law extension's first collector stands for (the collected
+// face of its help direction first), with the point and direction at its
+// middle.
 static int SECSRF_ask_imp_collector_entity(FEATURE_RECORD* record, tag_t collector, tag_t* entity, double point[3],
                                            double direction[3]) {
   *entity = 0;
   P* p = secsrf::ParmsOf(record);
   if (!p || p->create_method != SECSRF_KIND_law_extension || !collector || secsrf::Collector(p, 1, 0) != collector)
     return 0;
-  auto* c = dynamic_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(collector));
-  if (!c) return 0;
-  tag_t implied = 0;
-  SC_collector_get_imp_entity(c, nullptr, &implied);
-  if (!implied) {
-    int n = 0;
-    Vorn::PoolArray<Vorn::FACE_REFERENCE*> refs;
-    if (SC_collector_ask_face_refs(c, &n, refs.out()) == 0 && refs && n > 0) implied = OM_ask_object_tag(refs[0]);
-  }
-  if (implied && MOD_UI_get_face_dir_at_mid_point(implied, point, direction) == 0) {
-    auto* ref = dynamic_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(implied));
-    *entity = ref ? FREF_ask_wb_eid_of_fref(ref) : implied;
-  }
+  Vorn::FACE_REFERENCE* ref = CollectorFace(collector, NoteHelpDirection(p).face);
+  if (ref && MOD_UI_get_face_dir_at_mid_point(ref->GetTag(), point, direction) == 0)
+    *entity = FREF_ask_wb_eid_of_fref(ref);
   return 0;
 }
 

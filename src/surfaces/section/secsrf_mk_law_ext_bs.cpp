@@ -138,7 +138,7 @@ BSURF_DATA* TrimToLawRange(BSURF_DATA* bs, const OZ_CURVE_struct_s* curve, const
     // A record over the data's own box, the data left with the caller.
     record = static_cast<SURF*>(SM_alloc(sizeof(SURF)));
     *record = SURF{SURF_BSURF, bs, {bs->knots_u[bs->order_u - 1], bs->knots_u[bs->num_poles_u]},
-                   {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]}, {1, 1}, {0, 0}};
+                   {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]}, {1, 1}, {0, 0}, 0};
   }
   for (int end = 0; end < 2; ++end) {
     const double t = limits[0] + range[end] * (limits[1] - limits[0]);

@@ -758,7 +758,7 @@ int BuildPatches(SECSRF_law_ext_data_t* le, Base& b, Patches& patches) {
 
 namespace secsrf {
 
-int RefitLawExtension(const REBUILD_data_s* refit, int version, BSURF_DATA** bs) {
+int RefitLawExtension(REBUILD_data_s* refit, int version, BSURF_DATA** bs) {
   int status = 0;
   REBUILD_data_s* flipped = nullptr;
   REBUILD_init_api_data(0, &flipped);
@@ -766,6 +766,11 @@ int RefitLawExtension(const REBUILD_data_s* refit, int version, BSURF_DATA** bs)
   MODL_refit_flip_rb_data(flipped, refit);
   BSURF_DATA* rebuilt = MODL_refit_split_rb_bs(*bs, flipped, 0, &status);
   flipped->tolerance_texts = own_texts;  // the copied texts stay the refit data's
+  // The refit is counted on the feature's record.
+  refit->refit_count += flipped->refit_count;
+  refit->refit_warnings += flipped->refit_warnings;
+  refit->refit_failures += flipped->refit_failures;
+  refit->refit_deviation = std::max(refit->refit_deviation, flipped->refit_deviation);
   REBUILD_init_api_data(1, &flipped);
   if (rebuilt) {
     ev4350(*bs);

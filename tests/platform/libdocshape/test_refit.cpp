@@ -100,6 +100,18 @@ TEST(Refit, DegreesSegmentsAndTolerances) {
   r.set_int(32, 30);
   EXPECT_EQ(MODL_refit_bsurf(cyl, r.get(), 0, &status), nullptr);
   EXPECT_EQ(status, 2);
+  // The record counted its refits: three made (the null surface is no
+  // refit), one outside its tolerance with its deviation, one that failed;
+  // the flipped record counted its own.
+  EXPECT_EQ(r.int_at(128), 3);
+  EXPECT_EQ(r.int_at(132), 1);
+  double worst = 0;
+  std::memcpy(&worst, r.bytes + 136, sizeof worst);
+  EXPECT_GT(worst, 1e-9);
+  EXPECT_LT(worst, 1e-2);
+  EXPECT_EQ(r.int_at(152), 1);
+  EXPECT_EQ(flipped.int_at(128), 1);
+  EXPECT_EQ(flipped.int_at(132), 1);  // at 1e-9 too
   ev4350(cyl);
   check.expect_back();
 }

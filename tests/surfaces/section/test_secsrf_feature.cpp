@@ -12,16 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "docshape/section.h"
 #include "document/exp.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/help_direction.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
 #include "fixtures/teardown_check.h"
+#include "foundry/containers.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
+#include "laws/modl_refit.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/entity.h"
@@ -430,6 +438,137 @@ TEST(SectionFeatureReadBack, EditRhoAndUpdate) {
   auto* p = static_cast<SECSRF_feature_parms*>(FREC_ask_parms(saved.feature));
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->const_rho_exp)), 0.5);
   EXPECT_NE(FREC_ask_tool_body(saved.feature), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The law extension's help direction moves with what the user picked: a
+// copy and a replacement of its parents put it on the face that replaces
+// its own (through the tag map, or the collector that replaces the old one),
+// at that face's middle, and a pick on the other side turns its sense.
+TEST_F(SectionFeature, HelpDirectionFollowsCopiesAndReplacedParents) {
+  const tag_t top = block.face("top")->GetTag(), front = block.face("front")->GetTag();
+  const struct {
+    const char* what;
+    bool collector, flip, copy;
+  } rows[] = {
+      {"faces replaced", false, false, false}, {"faces replaced, flipped", false, true, false},
+      {"collector replaced", true, false, false}, {"collector replaced, flipped", true, true, false},
+      {"copied by faces, flipped", false, true, true}, {"copied with a collector", true, false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    FEATURE_RECORD* r = Record(25, "LAW_EXTENSION");
+    SetFaces(r, 1, {"top"});
+    SECSRF_feature_parms* p = Parms(r);
+    const double origin[3] = {50, 30, 40}, up[3] = {0, 0, 1};
+    Vorn::HELPDIR* h = Vorn::HELPDIRFactory::from_axis_in_part(origin, up, top, part);
+    h->set_flag(1);
+    p->set_direction_reference(0, h);
+    tag_t old_object = top, new_object = front;
+    if (row.collector) {
+      Vorn::SC_collector* was = Vorn::SC_collectorFactory::object(part);
+      Vorn::SC_collector* now = Vorn::SC_collectorFactory::object(part);
+      ASSERT_EQ(SC_collector_add_input(was, top), 0);
+      ASSERT_EQ(SC_collector_add_input(now, front), 0);
+      OM_vset_array_length(p, SECSRF_feature_parms::tangent_collectors_1AttId, 1, 0);
+      OM_set_tag_elem(p, SECSRF_feature_parms::tangent_collectors_1AttId, 0, was->GetTag());
+      old_object = was->GetTag();
+      new_object = now->GetTag();
+    }
+    const double picked[3] = {0, 0, 0};
+    CMCP_clear_object_pick_points();
+    if (row.flip) CMCP_set_object_pick_point(old_object, new_object, picked, 1, 0);
+    FEATURE_RECORD* target = r;
+    if (row.copy) {
+      Vorn::CMCP_closure closure;
+      OM_insert_into_tag_map(closure.TagMap(), old_object, new_object);
+      ASSERT_EQ(CMCP_copy_feature(r, &closure, &target), 0);
+      made.push_back(target);
+    } else {
+      Vorn::OM_tag_map* map = OM_create_tag_map();
+      OM_insert_into_tag_map(map, old_object, new_object);
+      ASSERT_EQ(FMI_invoke_replace_parents_as_class(r, SECSRF_feature_parms::ThisClassId, map), 0);
+      OM_delete_object(map);
+    }
+    CMCP_clear_object_pick_points();
+    const Vorn::HELPDIR* moved = Parms(target)->ask_direction_reference(0);
+    ASSERT_NE(moved, nullptr);
+    tag_t face = 0;
+    double point[3], direction[3];
+    int flag = 0, sense = 0;
+    moved->ask_help_direction(&face, point, direction, &flag, &sense);
+    EXPECT_EQ(face, front);
+    EXPECT_NEAR(point[1], 0, 1e-6);
+    EXPECT_NEAR(point[2], 20, 1e-6);
+    EXPECT_NEAR(direction[1], -1, 1e-9);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(sense, row.flip ? -1 : 1);
+    if (row.copy) {
+      EXPECT_EQ(p->ask_direction_reference(0)->GetReferenceEntity(), top) << "the source keeps its own";
+    }
+  }
+}
+
+// One seed face: the help direction is made on it, and the seed surface's
+// normal follows the direction's sense (reversed for -1).
+TEST_F(SectionFeature, OneSeedFaceFollowsTheHelpDirection) {
+  FEATURE_RECORD* r = Record(25, "LAW_EXTENSION");
+  Vorn::OM::SetReferencedObject(Parms(r), SECSRF_feature_parms::tolerance_expAttId, Exp("0.01"));
+  for (const int sense : {1, -1}) {
+    SCOPED_TRACE(sense);
+    if (sense == -1) Parms(r)->ask_direction_reference(0)->set_sense(-1);
+    SECSRF_data_t* d = Extension(false, 0);
+    d->face_count_1 = 1;
+    d->face_tags_1 = Tags({faces["top"]});
+    d->record = r;
+    int status = -1;
+    SECSRF__prepare_inputs(d, &status);
+    ASSERT_EQ(status, 0);
+    const Vorn::HELPDIR* h = Parms(r)->ask_direction_reference(0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->GetReferenceEntity(), block.face("top")->GetTag());
+    ASSERT_NE(d->surfaces[0], nullptr);
+    EVM_surf_eval_data_s e{};
+    const SURF* s = d->surfaces[0];
+    ASSERT_EQ(evsrfe(s, s->u_range[0], s->v_range[0], 1, &e), 0);
+    EXPECT_NEAR(e.normal[2], sense, 1e-9);
+    SECSRF_init_api_data(1, &d);
+  }
+}
+
+// Refits that miss their tolerance are logged on the feature as the rebuild
+// warning; a refit within it logs nothing.
+TEST_F(SectionFeature, RefitWarningsOnTheFeature) {
+  const struct {
+    const char* what;
+    int method, degree, segments;
+    bool warned;
+  } rows[] = {{"one straight segment", 2, 1, 1, true}, {"cubic, segments as needed", 1, 3, 1, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    SECSRF_data_t* d = Fillet("0.41421356237");
+    REBUILD_init_api_data(0, &d->refit);
+    d->refit->u_method = d->refit->v_method = row.method;
+    d->refit->u_degree = d->refit->v_degree = row.degree;
+    d->refit->u_segments = d->refit->v_segments = row.segments;
+    d->refit->u_max_segments = d->refit->v_max_segments = 30;
+    int error = -1;
+    FEATURE_RECORD* r = Create(d, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(r, nullptr);
+    // The warnings of the update that rebuilds it.
+    UPDATE_log_entity_to_update(r->GetTag());
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    int n = 0;
+    Vorn::PoolArray<int> codes;
+    UPDATE_ask_update_warnings(r->GetTag(), &n, codes.out());
+    bool warned = false;
+    for (int i = 0; i < n; ++i) warned = warned || codes[i] == 672029;
+    EXPECT_EQ(warned, row.warned);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "browsetree/partnav.h"
 #include "document/exp.h"
+#include "featurebase/help_direction.h"
 #include "featurebase/pattern_support.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
@@ -180,6 +181,10 @@ TEST_F(SectionParms, SilhouetteFlangeConversion) {
     for (int i = 0; i < 5; ++i) OM_set_real_elem(old, SECSRF_feature_parms::r_valuesAttId, i, reals[i]);
     SetCurves(r, 1);
     SetLaw(r, SECSRF_feature_parms::radius_law_parmAttId, 10, 10);
+    const double origin[3] = {1, 2, 3}, along[3] = {0, 0, 1};
+    Vorn::HELPDIR* h = Vorn::HELPDIRFactory::from_axis_in_part(origin, along, 0, part);
+    h->set_sense(-1);
+    old->set_direction_reference(1, h);
     SFLANGE_convert_parms(r);
     auto* p = static_cast<SFLANGE_feature_parms*>(FREC_ask_parms(r));
     ASSERT_TRUE(OM_is_subclass(OM_ask_object_class(p), SFLANGE_feature_parms::ThisClassId));
@@ -195,6 +200,13 @@ TEST_F(SectionParms, SilhouetteFlangeConversion) {
     EXPECT_EQ(OM_vask_array_length(p, SFLANGE_feature_parms::i_dataAttId), 17);
     ASSERT_EQ(OM_vask_array_length(p, SFLANGE_feature_parms::r_dataAttId), 2);
     EXPECT_DOUBLE_EQ(OM_ask_real_elem(p, SFLANGE_feature_parms::r_dataAttId, 0), 7.0);
+    // The direction references are copied at their places.
+    ASSERT_EQ(p->ask_direction_reference_count(), 2);
+    EXPECT_EQ(p->ask_direction_reference(0), nullptr);
+    const Vorn::HELPDIR* copied = p->ask_direction_reference(1);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->ask_sense(), -1);
+    EXPECT_DOUBLE_EQ(copied->origin[2], 3.0);
   }
 }
 

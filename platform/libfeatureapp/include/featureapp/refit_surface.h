@@ -61,6 +61,11 @@ int REFITSRF_refit_curve(const REFIT_INFO* info, BCURVE_DATA** curve);
 // The base's orders and knots fitted to the scattered points, pulled gently
 // towards the base's own poles where the points leave poles free.
 int REFITSRF_wrap_to_points(const REFIT_INFO* info, BSURF_DATA** surface);
+// Flag 0: a new core record at *record (mode 1, degrees 3 and 3, tolerance
+// 0.001, version 90, no points or targets); otherwise the record, its data
+// points and its target list (an SM_ array) are freed and *record cleared
+// (null ignored).
+void REFITSRF_init_api_data(int flag, REFIT_CORE_data_t** record);
 // Kind 1: surfaces of the core's degrees on [0, 1] x [0, 1] with 1, 2, ...
 // uniform patches each way (the points' parameters refined to their feet on
 // each fit) until the largest distance is within the tolerance or 16

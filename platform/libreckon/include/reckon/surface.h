@@ -37,6 +37,7 @@ typedef struct SURF {
   double v_range[2];  // the same in v
   double scale[2];    // record parameter per kernel parameter in u and v; 1 when not made from the kernel
   int periodic[2];    // 1 when the parameterisation is periodic in u (v)
+  int reversed;       // 1: the record's normal runs against du x dv
 } SURF;
 
 typedef struct SURF_analytic_s {
@@ -107,8 +108,9 @@ SURF* SURF_create_bsurf(BSURF_DATA* data);
 // Frees a record and its data; null is ignored.
 void evsrff(SURF* surf);
 
-// Evaluates at (u, v) with derivatives up to order (0 to 2). Returns 0, or 1
-// (out cleared) for a null record, an unknown kind or an order out of range.
+// Evaluates at (u, v) with derivatives up to order (0 to 2); the unit normal
+// is du x dv, negated for a reversed record. Returns 0, or 1 (out cleared)
+// for a null record, an unknown kind or an order out of range.
 int evsrfe(const SURF* surf, double u, double v, int order, EVM_surf_eval_data_s* out);
 
 // Parameters (u, v) of the point of the surface nearest to point: closed
