@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "fixtures/curve_entity_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "stybld_fixture.h"
+#include "vxengine/vx_owners.h"
 #include "surfaces/stybld_laws.h"
 
 namespace {
@@ -243,6 +247,46 @@ TEST_F(BlendData, SectionsBecomeOneCurve) {
   EXPECT_EQ(d->has_closed_section, 0);
   evcrvf(curve);
   CMP_delete_profile(0, nullptr, two);
+}
+
+TEST_F(BlendData, AnAdjacentBlendStartsAtTheLowSecondParameterBoundary) {
+  // A bilinear sheet 10 x 10 mm: u along x, v along y, both over [0, 1].
+  std::vector<double> poles;
+  for (int iu = 0; iu < 2; ++iu)
+    for (int iv = 0; iv < 2; ++iv) poles.insert(poles.end(), {iu * 0.01, iv * 0.01, 0.0});
+  int mult[2] = {2, 2};
+  double knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, poles.data(), VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
+                   VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                   VX_convexity_unset_c};
+  int surf = 0, body = 0, n = 0, face = 0;
+  ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0, 0, 1, 1}}, &body), 0);
+  Vorn::KernelArray<int> faces, edges;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  ASSERT_EQ(n, 1);
+  face = faces[0];
+  ASSERT_EQ(VX_BODY_ask_edges(body, &n, edges.out()), 0);
+  uint32_t low = 0, high = 0;
+  for (int i = 0; i < n; ++i) {
+    int curve = 0, kind = 0;
+    VX_VECTOR_s ends[2]{};
+    logical sense = false;
+    ASSERT_EQ(VX_EDGE_ask_geometry(edges[i], false, &curve, &kind, ends, nullptr, &sense), 0);
+    if (std::fabs(ends[0].y - ends[1].y) > 1e-9) continue;
+    (ends[0].y < 0.005 ? low : high) = static_cast<uint32_t>(edges[i]);
+  }
+  ASSERT_NE(low, 0u);
+  ASSERT_NE(high, 0u);
+  const auto f = static_cast<uint32_t>(face);
+  EXPECT_EQ(STYBLD_is_start_adjacent_blend(f, low), 1);
+  EXPECT_EQ(STYBLD_is_start_adjacent_blend(f, high), 0);
+  EXPECT_EQ(STYBLD_is_start_adjacent_blend(0, low), 0);
+  // Every kernel call failing in turn answers 0.
+  const int failed = fixtures::fail_each_kernel_call([&] { return STYBLD_is_start_adjacent_blend(f, low) == 1 ? 0 : 1; });
+  EXPECT_GE(failed, 4);
+  const int made[2] = {body, surf};
+  VX_ENTITY_delete(2, made);
 }
 
 }  // namespace
