@@ -269,4 +269,23 @@ TEST_F(BlendParmsIo, ProfilesReadAndWrittenBackStayWhole) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(tangent), nullptr);
 }
 
+TEST_F(BlendParmsIo, WallsMustBeGiven) {
+  FEATURE_RECORD* r = Record(Vorn::STYBLD_crv_opt_parmsClassId);
+  STYBLD_data_s* d = Filled(r, 0);
+  d->num_wall1_faces = 0;
+  EXPECT_EQ(STYBLD_populate_parms(d), 1395097);
+  d->num_wall1_faces = 1;
+  d->num_wall2_faces = 0;
+  EXPECT_EQ(STYBLD_populate_parms(d), 1395101);
+  d->num_wall2_faces = 1;
+  d->start_adjacent.transition = 0.25;
+  ASSERT_EQ(STYBLD_populate_parms(d), 0);
+  STYBLD_data_s* back = Data();
+  ASSERT_EQ(STYBLD_read_parms(r, back), 0);
+  EXPECT_EQ(back->num_wall2_faces, 1);
+  EXPECT_EQ(back->wall2_is_datum_plane, 0);
+  EXPECT_DOUBLE_EQ(back->start_adjacent.transition, 0.25);
+  EXPECT_EQ(back->dialog->adjacent_control[0], 0) << "no adjacent blend at the start";
+}
+
 }  // namespace
