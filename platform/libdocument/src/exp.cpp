@@ -479,4 +479,12 @@ int EXP_delete_exp(EXP_expression_t* exp) {
 }
 int EXP_delete_exp_tag(tag_t exp) { return EXP_delete_exp(Live<EXP_expression>(exp)); }
 
+int EXP_delete_system_exp_array(int n, EXP_expression_t** exps, logical) {
+  int first = 0;
+  for (int i = 0; exps && i < n; ++i)
+    if (exps[i])
+      if (const int code = EXP_delete_exp(exps[i]); code != 0 && first == 0) first = code;
+  return first;
+}
+
 }  // extern "C"

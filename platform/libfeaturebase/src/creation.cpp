@@ -449,6 +449,7 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
 }
 
 FEATURE_RECORD* CM_GBL_ask_created_frec(void) { return Record(g_created); }
+FEATURE_RECORD* CM_ask_redef_frec(void) { return nullptr; }
 
 void CM_set_ui_feature_creator(int type, CM_ui_feature_creator_f creator) {
   if (creator == nullptr)

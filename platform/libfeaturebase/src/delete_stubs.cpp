@@ -22,6 +22,12 @@ namespace Vorn {
 bool FEATURE_PARMS::is_curve_frec() { return false; }
 bool FEATURE_PARMS::ask_distance_tolerance_if_exists(double*) { return false; }
 bool FEATURE_PARMS::update_distance_tolerance(double) { return false; }
+bool FEATURE_PARMS::is_a_meta_feature() { return false; }
+int FEATURE_PARMS::ask_tool_brefs_of_meta_frec(BREF*** brefs) {
+  if (brefs) *brefs = nullptr;
+  return 0;
+}
+bool FEATURE_PARMS::remove_tool_brefs_of_meta(int, BREF**) { return false; }
 bool FEATURE_PARMS::has_deleted_parents(CM_STUB_PARMS* stub) { return stub && stub->HasDeletedParents(); }
 
 }  // namespace Vorn

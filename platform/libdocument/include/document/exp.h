@@ -165,5 +165,9 @@ Vorn::EXP_generic* EXP_generic_ask_exp_of_var(tag_t part, const char* name);
 // referencing object) still refers to it: nothing is deleted.
 int EXP_delete_exp(EXP_expression_t* exp);
 int EXP_delete_exp_tag(tag_t exp);
+// Deletes n detached system expressions (null entries skipped) as
+// EXP_delete_exp does; keep is accepted as callers pass it. Codes: 0, or the
+// first failure (the others are still tried).
+int EXP_delete_system_exp_array(int n, EXP_expression_t** exps, logical keep);
 
 }  // extern "C"

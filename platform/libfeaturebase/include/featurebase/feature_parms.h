@@ -27,6 +27,7 @@ enum StubResolveRule : int {
 };
 
 class CM_STUB_PARMS;
+class BREF;
 class PEM_ls;
 class HELPDIR;
 
@@ -137,6 +138,13 @@ class FEATURE_PARMS : public OM::SubObject {
   // one: the base has none to change and answers false.
   virtual bool ask_distance_tolerance_if_exists(double* out);
   virtual bool update_distance_tolerance(double value);
+  // Features that absorb tool bodies (a meta feature): whether this one does,
+  // its tool body references as a new array the caller frees (SM_free; null
+  // when there are none) with their count, and the removal of the given ones
+  // (true when any was removed). The base absorbs none: false, 0 and false.
+  virtual bool is_a_meta_feature();
+  virtual int ask_tool_brefs_of_meta_frec(BREF*** brefs);
+  virtual bool remove_tool_brefs_of_meta(int count, BREF** brefs);
 
   ~FEATURE_PARMS() override;
 

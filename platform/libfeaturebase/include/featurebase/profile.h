@@ -169,6 +169,13 @@ int CMP_ask_data(int kind, const Vorn::CM_profile* profile, int* list);
 // else -1; a new array (SM_free) of *n entries. tolerance is accepted as
 // callers pass it. Codes: 0; CMP_ERR_no_profile; CMP_ERR_not_a_curve.
 int CMP_ask_gref_directions(const Vorn::CM_profile* profile, double tolerance, int* n, int** directions);
+// One evaluator curve (the caller frees it, evcrvf) of the profile's curve
+// references, each taken in its chain direction and joined end to end within
+// tolerances[0] (part units); record and options (five integers) are accepted
+// as callers pass them. Null with *error 1 when the profile has no curves, a
+// member has no curve or two members do not meet; *error 0 otherwise.
+struct OZ_CURVE_struct_s* CMP_cnvt_profile_2_ev_crv(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile,
+                                                    const int* options, const double* tolerances, int* error);
 // The same directions for n curves given in chain order (n entries of
 // directions). Codes: 0; CMP_ERR_no_strings; CMP_ERR_not_a_curve.
 int CMP_ask_chain_directions(int n, const tag_t* curves, int* directions);

@@ -24,4 +24,16 @@ class UString {
   std::string text_;
 };
 
+// A C string of a text for a caller that copies it into a buffer of its
+// own; it lives as long as the converter.
+class TemporaryNameString {
+ public:
+  explicit TemporaryNameString(const UString& text) : text_(text.str()) {}
+  const char* c_str() const { return text_.c_str(); }
+  operator const char*() const { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
+
 }  // namespace Vorn

@@ -1,0 +1,70 @@
+#include "stybld_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures/curve_entity_fixtures.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+
+using Vorn::FEATURE_RECORD;
+using Vorn::STYBLD_feature_parms;
+
+namespace stybld_test {
+
+void BlendPart::TearDown() {
+  for (STYBLD_data_s* d : data) {
+    STYBLD__clean_data(d, 1);
+    SM_free(d->dialog);
+    SM_free(d);
+  }
+  data.clear();
+  for (FEATURE_RECORD* r : records) CM_delete_frec(r);
+  records.clear();
+  fixtures::MillimetrePart::TearDown();
+}
+
+FEATURE_RECORD* BlendPart::Record(int class_id) {
+  FEATURE_RECORD* record = nullptr;
+  EXPECT_EQ(FREC_create_frec(part, &record), 0);
+  if (!record) return nullptr;
+  FREC_set_type(record, "STYLED_BLEND");
+  Vorn::OM::SetReferencedSubObject(record, FEATURE_RECORD::parmsAttId, CM_create_object(class_id));
+  records.push_back(record);
+  return record;
+}
+
+STYBLD_feature_parms* BlendPart::Parms(FEATURE_RECORD* record) {
+  return static_cast<STYBLD_feature_parms*>(FREC_ask_parms(record));
+}
+
+void BlendPart::Block() {
+  if (has_block) return;
+  block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  has_block = true;
+}
+
+void BlendPart::SetFaces(FEATURE_RECORD* record, int wall, const std::vector<const char*>& names) {
+  Block();
+  STYBLD_feature_parms* p = Parms(record);
+  const Vorn::OM::AttributeId& a =
+      wall == 1 ? STYBLD_feature_parms::tangent_faces_1AttId : STYBLD_feature_parms::tangent_faces_2AttId;
+  OM_vset_array_length(p, a, 0, 0);
+  std::vector<Vorn::OM::Object*> refs;
+  for (const char* n : names) refs.push_back(block.face(n));
+  OM_set_pointers(p, a, 0, static_cast<int>(refs.size()), refs.data());
+}
+
+void BlendPart::SetProfile(Vorn::OM::Object* parms, const Vorn::OM::AttributeId& attribute) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+  Vorn::OM::SetReferencedSubObject(parms, attribute, fixtures::curve_profile({fixtures::line_entity(part, a, b)}));
+}
+
+STYBLD_data_s* BlendPart::Data() {
+  auto* d = static_cast<STYBLD_data_s*>(SM_calloc(1, sizeof(STYBLD_data_s)));
+  d->dialog = static_cast<STYBLD_data_ui_t*>(SM_calloc(1, sizeof(STYBLD_data_ui_t)));
+  STYBLD__init_data(d, true);
+  data.push_back(d);
+  return d;
+}
+
+}  // namespace stybld_test

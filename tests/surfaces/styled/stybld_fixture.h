@@ -1,0 +1,41 @@
+#pragma once
+// A millimetre part with styled blend parameters on bare feature records,
+// the block whose faces they take as walls, and working records made and
+// cleaned as the feature does.
+
+#include <vector>
+
+#include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_fixtures.h"
+#include "surfaces/stybld_data.h"
+#include "vorn/STYBLD_feature_parms.h"
+
+namespace stybld_test {
+
+class BlendPart : public fixtures::MillimetrePart {
+ protected:
+  void TearDown() override;
+
+ public:
+  // A record whose parameters are a new object of the class.
+  Vorn::FEATURE_RECORD* Record(int class_id);
+  Vorn::STYBLD_feature_parms* Parms(Vorn::FEATURE_RECORD* record);
+  // Face references of the block's named faces as wall 1 or 2.
+  void SetFaces(Vorn::FEATURE_RECORD* record, int wall, const std::vector<const char*>& names);
+  // A profile of one line into the owned profile attribute.
+  void SetProfile(Vorn::OM::Object* parms, const Vorn::OM::AttributeId& attribute);
+  // A zero-filled working record with its settings record, initialised; the
+  // tear-down cleans and frees it.
+  STYBLD_data_s* Data();
+
+  void Block();
+  fixtures::ReferencedBody block;
+  bool has_block = false;
+  std::vector<Vorn::FEATURE_RECORD*> records;
+  std::vector<STYBLD_data_s*> data;
+};
+
+}  // namespace stybld_test
