@@ -132,15 +132,14 @@ void job(void* library) {
   double point[3], before[3];
   if (!FN(library, FLIPNORMAL_get_normal)(static_cast<int>(ES_solid_ask_kernvex_tag(sheet)), point, before))
     host::fail("the sheet's normal", 1);
-  std::printf("reverse normal:\n  through-curves sheet from the top back edge, tangent to the top face: normal at "
-              "its middle %s\n",
-              host::vec(before).c_str());
   tag_t reversed = 0;
   check("the reverse normal feature", FN(library, FLIPNORMAL_construct)(sheet, &reversed));
   FLIPNORMAL_s data{};
   FN(library, FLIPNORMAL_get_data)(reversed, &data);
-  std::printf("  reversed by a Reverse Normal feature: normal %s, %s\n", host::vec(data.normal).c_str(),
-              FN(library, FLIPNORMAL_ask_other_features)(sheet) ? "in the sheet's history" : "not in its history");
+  if (!FN(library, FLIPNORMAL_ask_other_features)(sheet)) host::fail("the feature in the sheet's history", 1);
+  std::printf("reverse normal: a through-curves sheet from the top back edge tangent to the top face, normal at its "
+              "middle %s, reversed by the feature to %s\n",
+              host::vec(before).c_str(), host::vec(data.normal).c_str());
   host::dropKernelGeometry(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)));
 }
 
