@@ -46,6 +46,7 @@ enum SKIN_error_e {
   SKIN_ERR_sew_orientation = 1395083,    // "Unable to sew first set of faces."
   SKIN_ERR_label_rows = 99,              // a row of more than 10000 faces
   SKIN_ERR_bad_stash = 671470,           // a stored parameter edit that does not read back whole
+  SKIN_ERR_bad_rebuild = 671471,         // rebuild options the refit refuses (a method, degree or count out of range)
   SKIN_ERR_not_coplanar = 670971,        // a bounded-plane boundary that is not coplanar
   SKIN_ERR_open_boundary = 670972,       // a bounded-plane boundary that is open
   SKIN_ERR_not_continuous = 670969,      // a string whose curves do not run on end to end

@@ -37,6 +37,22 @@ BRENFOLD_API int SKIN_CONSTR_set_tolerance_exp(Vorn::FEATURE_RECORD* record, con
 // collectors its collector is dropped (logged for deletion) and the faces
 // are read again from the rest.
 BRENFOLD_API void SKIN_CONSTR_set_face_constraint_types(Vorn::FEATURE_RECORD* record, int n, const int* types);
+
+// Records the kind's parameters on the builder's parameter-data object
+// through the journaled tables: a curve mesh (2) the builder's switch
+// (params[0] above 10), params[0] + 12 and whether params[3] is 1; through
+// curves and ruled (3, 4) params[0], params[1] + 8, params[2] + 15,
+// params[3], params[4] + 18; then the data object is set into the builder.
+// Nothing for other kinds or without parameters.
+BRENFOLD_API void SKIN_journal_feature_parameters(tag_t builder, tag_t data, int kind, const int* params);
+// Records the rebuild options on the builder's surface-rebuild data object
+// (journaled or not by the switch): u method, degree, maximum degree and
+// maximum segments, the same for v, then the four tolerances; the data
+// object is set into the builder and released. Nothing without a record or
+// when the builder hands out no data object.
+BRENFOLD_API void SKIN_journalx_surface_rebuilder_data(tag_t builder, const REBUILD_data_s* rebuild,
+                                                       logical journaled);
+BRENFOLD_API void SKIN_journal_surface_rebuilder_data(tag_t builder, const REBUILD_data_s* rebuild);
 }
 
 // New parameters of the kind (the caller's): tolerance constants, the kind's
@@ -44,7 +60,9 @@ BRENFOLD_API void SKIN_CONSTR_set_face_constraint_types(Vorn::FEATURE_RECORD* re
 // the selections, sense (new labels, solid, simplified by the customer
 // default), the version, the laws (none below version 1), the orientation's
 // smart direction and, for a swept kind, the rebuild options. *error an
-// expression's code, nothing left behind.
+// expression's code, or SKIN_ERR_bad_rebuild for rebuild options of a swept
+// kind that the refit refuses (checked before anything is made); nothing
+// left behind.
 BRENFOLD_API void SKIN_ui_create_parms(int kind, const Vorn::UString tolerances[3], const int* params,
                                        const Vorn::UString* expressions, const CMP_profile_s* sections,
                                        const CMP_profile_s* guides, const CMP_profile_s* spine,

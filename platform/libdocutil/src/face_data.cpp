@@ -82,7 +82,10 @@ int PX_face_ask_data(tag_t face, double point[3], double direction[3], double* r
 }
 
 int PX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3], logical* reversed) {
-  const int kface = kernel_face_of(face);
+  return PX_kernel_face_ask_normal_at_midpoint(kernel_face_of(face), point, normal, reversed);
+}
+
+int PX_kernel_face_ask_normal_at_midpoint(int kface, double point[3], double normal[3], logical* reversed) {
   int surf = 0;
   logical sense = true;
   VX_VECTOR_s p, n;

@@ -129,10 +129,17 @@ int boolean_feature(int operation, FEATURE_RECORD* record, int include, int appl
   return Answer(code, error);
 }
 
+int FEATBASE_boolean_of_sign(int sign) {
+  switch (sign) {
+    case UI_FEATURE_SIGN_subtract: return FEATBASE_BOOLEAN_subtract;
+    case UI_FEATURE_SIGN_intersect: return FEATBASE_BOOLEAN_intersect;
+    default: return FEATBASE_BOOLEAN_unite;
+  }
+}
+
 int add_feature(FEATURE_RECORD* record, int include, int apply, int new_body, Vorn::OM::Set* bodies, int* error) {
   if (Record(record) == nullptr) return Answer(FEATBASE_ERR_no_record, error);
-  const int operation = record->sign == -1 ? FEATBASE_BOOLEAN_subtract : FEATBASE_BOOLEAN_unite;
-  return boolean_feature(operation, record, include, apply, new_body, bodies, error);
+  return boolean_feature(FEATBASE_boolean_of_sign(record->sign), record, include, apply, new_body, bodies, error);
 }
 
 int convert_to_brep_feature(FEATURE_RECORD* record, int* error) {

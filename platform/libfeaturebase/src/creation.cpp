@@ -11,6 +11,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/cmp.h"
@@ -407,9 +408,13 @@ int CM_delete_frec(FEATURE_RECORD* record) {
   return code;
 }
 
-void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms, int* failure) {
+void ui_create_feature(int*, int* type, int* subtype, int* sign, FEATURE_PARMS* parms, int* failure) {
   int code = 0;
   int mark = 0;
+  const int the_sign = sign ? *sign : 0;
+  // A signed feature is combined with the body that was current before it.
+  Vorn::BREF* target_bref = BREF_ask_current_bref(0);
+  const tag_t target = target_bref ? OM_ask_object_tag(target_bref) : 0;
   const char* typeName = type ? TypeOfCode(*type) : nullptr;
   if (typeName == nullptr) code = FEATBASE_ERR_bad_type_code;
   else if (parms == nullptr || !OM_valid_pointer(parms) ||
@@ -423,6 +428,7 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
     try {
       FEATURE_RECORD* record = nullptr;
       code = create_feature_record(*type, subtype ? *subtype : 0, 0, &record);
+      if (code == 0) FREC_set_sign(record, the_sign);
       auto creator = UiCreators().find(*type);
       if (code == 0 && creator != UiCreators().end()) {
         // The type's creator binds the copy to the record and builds its body.
@@ -433,6 +439,11 @@ void ui_create_feature(int*, int* type, int* subtype, int*, FEATURE_PARMS* parms
       } else if (code == 0) {
         Attach(record, OM_deep_copy_object(parms, nullptr));
         code = CM_apply_frec(record, true);
+      }
+      if (code == 0 && the_sign != 0) {
+        auto* bref = static_cast<Vorn::BREF*>(TAG_ask_pointer_of_tag(target));
+        if (bref != nullptr && bref != FREC_ask_bref(record)) BREF_set_current_bref(bref);
+        boolean_feature(FEATBASE_boolean_of_sign(the_sign), record, 0, 0, 0, nullptr, &code);
       }
       if (code == 0) code = UPDATE_do_update_no_message();
       if (code == 0) {

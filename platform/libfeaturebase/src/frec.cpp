@@ -9,11 +9,13 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
 #include "foundry/containers.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "internal.h"
@@ -195,7 +197,23 @@ void FREC_set_tool_body(FEATURE_RECORD* record, int body) {
 }
 
 void FREC_ask_top_target_of_frec(FEATURE_RECORD* record, int* target) {
-  if (target) *target = FREC_ask_tool_body(record);
+  if (!target) return;
+  *target = FREC_ask_tool_body(record);
+  if (*target == 0) return;
+  // A tool body combined into another body ends up there: in the reference
+  // the record joined, not in its own reference kept as a tool.
+  int n = 0;
+  Vorn::BREF** brefs = nullptr;
+  FREC_ask_brefs(record, &n, &brefs);
+  Vorn::PoolArray<Vorn::BREF*> held(brefs);
+  for (int i = 0; i < n; ++i) {
+    if (BREF_ask_meta_frec_of_bref(brefs[i]) == record) continue;
+    const int body = BREF_ask_kvtag_of_bref(brefs[i]);
+    if (body != 0 && body != *target) {
+      *target = body;
+      return;
+    }
+  }
 }
 
 int FREC_ask_exps_of_frec(FEATURE_RECORD*, Vorn::EXP_expression*** exps, int* count) {

@@ -7,6 +7,7 @@
 
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
+#include "scribe/mesh_surface_interfaces.h"
 
 namespace Vorn::JAM {
 
@@ -101,6 +102,28 @@ class StubCurves final : public CurveCollection_Interface {
   int CreateSmartCompositeCurve(tag_t, tag_t, int, double, tag_t*) override { return JAM_ERR_no_automation_class; }
 };
 
+class StubMeshBuilder final : public MeshSurfaceBuilder_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int SetFlag(tag_t, logical) override { return JAM_ERR_no_automation_class; }
+  int SetParameterData(tag_t, tag_t) override { return JAM_ERR_no_automation_class; }
+  int GetSurfaceRebuildData(tag_t, tag_t*) override { return JAM_ERR_no_automation_class; }
+  int SetSurfaceRebuildData(tag_t, tag_t) override { return JAM_ERR_no_automation_class; }
+};
+class StubMeshParameters final : public MeshParameterData_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int SetValue(tag_t, int) override { return JAM_ERR_no_automation_class; }
+  int SetFlag(tag_t, logical) override { return JAM_ERR_no_automation_class; }
+};
+class StubRebuildData final : public SurfaceRebuildData_Interface {
+ public:
+  unsigned Signature() const override { return 0; }
+  int SetValue(tag_t, int) override { return JAM_ERR_no_automation_class; }
+  int SetTolerances(tag_t, const double*) override { return JAM_ERR_no_automation_class; }
+  int Release(tag_t) override { return JAM_ERR_no_automation_class; }
+};
+
 IJAInterface* StubFor(const std::string& name) {
   static Stub collection;
   static StubPlane plane;
@@ -113,6 +136,12 @@ IJAInterface* StubFor(const std::string& name) {
   static StubLines lines;
   static StubSections sections;
   static StubCurves curves;
+  static StubMeshBuilder mesh_builder;
+  static StubMeshParameters mesh_parameters;
+  static StubRebuildData rebuild_data;
+  if (name == "Features.MeshSurfaceBuilder") return &mesh_builder;
+  if (name == "MeshParameterData") return &mesh_parameters;
+  if (name == "SurfaceRebuildData") return &rebuild_data;
   if (name == "DirectionCollection") return &directions;
   if (name == "LineCollection") return &lines;
   if (name == "SectionCollection") return &sections;

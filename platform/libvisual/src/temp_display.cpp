@@ -117,6 +117,8 @@ int DSS_TEMP_new_label(void) {
   return s.openLabel;
 }
 
+void DSS_TEMP_open_label(int label) { tempState().openLabel = label; }
+
 void DSS_TEMP_end_label(void) { tempState().openLabel = 0; }
 
 void DSS_TEMP_delete_by_label(const DSS_TEMP_view_spec_t* spec, int label, logical also_protected) {

@@ -1,6 +1,7 @@
 // The skin dialogs' interface: parameters built from the dialog's values,
 // creation through the feature core's dialog creation, editing in place,
-// the tolerances of a constrained skin, and the current feature builder.
+// the tolerances of a constrained skin, the current feature builder and
+// the journaling of parameters and rebuild options on the builder.
 
 #include <algorithm>
 #include <string>
@@ -17,6 +18,8 @@
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
 #include "presets/presets.h"
+#include "docshape/refit.h"
+#include "scribe/mesh_surface_interfaces.h"
 #include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/FF_BOUNDED_PLANE_PARMS.h"
@@ -72,13 +75,15 @@ int EditText(tag_t part, EXP_expression_t* exp, const UString& text) {
 }
 
 // The creator of the skin dialog type: the record takes a feature built
-// from the copy of the parameters, which goes afterwards.
+// from the copy of the parameters, which goes afterwards. The record holds
+// the dialog's sign; the feature core combines a signed body afterwards.
 void CreateFromDialog(int, Vorn::FEATURE_PARMS* copy, FEATURE_RECORD** record, int*, int* failure) {
   Vorn::ObjectHolder<Vorn::FEATURE_PARMS> held(copy);
-  *failure = CM_include_frec(*record, true);
+  const int sign = (*record)->sign;
+  *failure = CM_include_frec(*record, sign == 0);
   if (*failure) return;
   int new_body = 0;
-  SKIN_create_feature(0, copy, record, &new_body, failure);
+  SKIN_create_feature(sign, copy, record, &new_body, failure);
 }
 
 }  // namespace
@@ -106,6 +111,11 @@ void SKIN_ui_create_parms(int kind, const UString tolerances[3], const int* para
                           SKIN_PARMS** parms, int* error) {
   *error = 0;
   *parms = nullptr;
+  const bool swept = OM_is_subclass(DialogClassOfKind(kind), Vorn::FF_SWEPT_PARMSClassId);
+  if (rebuild && swept && MODL_refit_validate_rb_data(rebuild) != 0) {
+    *error = SKIN_ERR_bad_rebuild;
+    return;
+  }
   Vorn::ObjectHolder<SKIN_PARMS> p(static_cast<SKIN_PARMS*>(CM_create_object(DialogClassOfKind(kind))));
   if (!p) {
     *error = SKIN_ERR_body_failed;
@@ -142,7 +152,7 @@ void SKIN_ui_create_parms(int kind, const UString tolerances[3], const int* para
   OM_set_byte(p.get(), SKIN_PARMS::marrow_flagAttId, 0);
   OM_set_array_length(p.get(), SKIN_PARMS::marrow_brefsAttId, 0);
   OM_set_tag(p.get(), SKIN_PARMS::orient_smart_dirAttId, orient_smart_dir);
-  if (rebuild && OM_is_subclass(OM_ask_object_class(p.get()), Vorn::FF_SWEPT_PARMSClassId)) {
+  if (rebuild && swept) {
     auto* swept = reinterpret_cast<Vorn::FF_SWEPT_PARMS*>(p.get());
     Vorn::MODL_refit_data* refit = swept->GetRefitData();
     const bool edit = refit != nullptr;
@@ -243,3 +253,62 @@ extern "C" int SKIN_CONSTR_set_tolerance_exp(FEATURE_RECORD* record, const char*
   }
   return 0;
 }
+
+namespace {
+
+using Vorn::JAM::ClassInitializer;
+
+template <class Table>
+Table* TableOf(const char* name, bool journaled) {
+  Vorn::JAM::IJAInterface* table = journaled ? ClassInitializer::GetJournalledInterface(name)
+                                  : ClassInitializer::GetUnjournalledInterface(name);
+  return dynamic_cast<Table*>(table);
+}
+
+}  // namespace
+
+extern "C" {
+
+void SKIN_journal_feature_parameters(tag_t builder, tag_t data, int kind, const int* params) {
+  using Vorn::JAM::MeshParameterData_Interface;
+  using Vorn::JAM::MeshSurfaceBuilder_Interface;
+  if (!params || (kind != 2 && kind != 3 && kind != 4)) return;
+  auto* mesh = TableOf<MeshSurfaceBuilder_Interface>("Features.MeshSurfaceBuilder", true);
+  auto* values = TableOf<MeshParameterData_Interface>("MeshParameterData", true);
+  if (!mesh || !values) return;
+  if (kind == 2) {
+    mesh->SetFlag(builder, params[0] > 10);
+    values->SetValue(data, params[0] + 12);
+    values->SetFlag(data, params[3] == 1);
+  } else {
+    const int offsets[5] = {0, 8, 15, 0, 18};
+    for (int i = 0; i < 5; ++i) values->SetValue(data, params[i] + offsets[i]);
+  }
+  mesh->SetParameterData(builder, data);
+}
+
+void SKIN_journalx_surface_rebuilder_data(tag_t builder, const REBUILD_data_s* rebuild, logical journaled) {
+  using Vorn::JAM::MeshSurfaceBuilder_Interface;
+  using Vorn::JAM::SurfaceRebuildData_Interface;
+  if (!rebuild) return;
+  auto* mesh = TableOf<MeshSurfaceBuilder_Interface>("Features.MeshSurfaceBuilder", journaled);
+  auto* options = TableOf<SurfaceRebuildData_Interface>("SurfaceRebuildData", journaled);
+  if (!mesh || !options) return;
+  tag_t data = 0;
+  if (mesh->GetSurfaceRebuildData(builder, &data) != 0 || data == 0) return;
+  const int values[8] = {rebuild->u_method,     rebuild->u_degree,     rebuild->u_max_degree,
+                         rebuild->u_max_segments, rebuild->v_method,   rebuild->v_degree,
+                         rebuild->v_max_degree, rebuild->v_max_segments};
+  for (int v : values) options->SetValue(data, v);
+  const double tolerances[4] = {rebuild->distance_tolerance, rebuild->angle_tolerance, rebuild->curvature_tolerance,
+                                rebuild->fourth_tolerance};
+  options->SetTolerances(data, tolerances);
+  mesh->SetSurfaceRebuildData(builder, data);
+  options->Release(data);
+}
+
+void SKIN_journal_surface_rebuilder_data(tag_t builder, const REBUILD_data_s* rebuild) {
+  SKIN_journalx_surface_rebuilder_data(builder, rebuild, true);
+}
+
+}  // extern "C"

@@ -28,6 +28,8 @@ int PX_face_ask_data(tag_t face, double point[3], double direction[3], double* r
 // parameter box; reversed (may be null): the face runs against its surface,
 // so that its own normal is the negated one. Codes: 0; PX_ERR_no_face.
 int PX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3], logical* reversed);
+// The same for a kernel face, which needs no entity of the part.
+int PX_kernel_face_ask_normal_at_midpoint(int kernel_face, double point[3], double normal[3], logical* reversed);
 int PX_face_ask_type(tag_t face);        // kernel surface class, 0 for no face
 logical PX_face_ask_normdir(tag_t face);  // the face runs against its surface
 // Axis-aligned box, low x y z then high x y z. Codes: 0; PX_ERR_no_face.

@@ -15,6 +15,15 @@ enum FEATBASE_boolean_e {
   FEATBASE_BOOLEAN_intersect = 3,
 };
 
+// Boolean signs of a feature (the record's sign): with 0 the feature makes
+// a body of its own; the others combine it with the current body.
+enum UI_FEATURE_SIGNS {
+  UI_FEATURE_SIGN_new_body = 0,
+  UI_FEATURE_SIGN_unite = 1,
+  UI_FEATURE_SIGN_subtract = -1,
+  UI_FEATURE_SIGN_intersect = 2,
+};
+
 enum FEATBASE_boolean_error_e {
   FEATBASE_ERR_no_body = 5560007,    // the feature's tool body is no live kernel body
   FEATBASE_ERR_no_target = 5560008,  // no current body reference with a live body to combine with
@@ -39,8 +48,9 @@ enum FEATBASE_boolean_error_e {
 // kernel's codes.
 int boolean_feature(int operation, Vorn::FEATURE_RECORD* record, int include, int apply, int new_body,
                     Vorn::OM::Set* bodies, int* error);
-// boolean_feature with the operation of the record's sign: -1 subtracts,
-// any other sign unites.
+// The operation of a sign: -1 subtracts, 2 intersects, any other unites.
+int FEATBASE_boolean_of_sign(int sign);
+// boolean_feature with the operation of the record's sign.
 int add_feature(Vorn::FEATURE_RECORD* record, int include, int apply, int new_body, Vorn::OM::Set* bodies,
                 int* error);
 

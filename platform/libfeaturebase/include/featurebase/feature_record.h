@@ -159,8 +159,12 @@ void CM_set_edit_feature_function(const char* type, CM_edit_feature_f edit);
 int CM_delete_frec(Vorn::FEATURE_RECORD* record);
 // Creates a feature from a temporary parameter object the caller keeps:
 // record of the type code and subtype, a copy of the parameters, include,
-// apply and update inside a mark that is rolled back on failure.
-// count, sign are accepted as given. *failure 0 or the code.
+// apply and update inside a mark that is rolled back on failure. The record
+// takes the sign before its creator runs; a non-zero sign then combines its
+// tool body with the body that was current before the call
+// (boolean_feature by FEATBASE_boolean_of_sign; no such body:
+// FEATBASE_ERR_no_target). count is accepted as given. *failure 0 or the
+// code.
 void ui_create_feature(int* count, int* type, int* subtype, int* sign, Vorn::FEATURE_PARMS* parms, int* failure);
 // Record made by the last successful ui_create_feature, null when none.
 Vorn::FEATURE_RECORD* CM_GBL_ask_created_frec(void);
@@ -212,8 +216,9 @@ tag_t FREC_ask_body_eid_p(Vorn::FEATURE_RECORD* record);
 void FREC_set_body_eid(Vorn::FEATURE_RECORD* record, tag_t entity);
 int FREC_ask_tool_body(Vorn::FEATURE_RECORD* record);
 void FREC_set_tool_body(Vorn::FEATURE_RECORD* record, int body);
-// The kernel body the feature's body ends up in: its tool body, as no body is
-// combined with another here (0 for none or no record).
+// The kernel body the feature's body ends up in: the body of the reference
+// its tool body was combined into, else its tool body (0 for none or no
+// record).
 void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
 // The core's own expression list of a record, for families that keep none of
 // their own: the core keeps none either, so *exps is null, *count 0; code 0.

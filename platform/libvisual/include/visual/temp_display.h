@@ -54,6 +54,8 @@ void DSS_TEMP_display_multi_line_text(const DSS_TEMP_view_spec_t* spec, int n, c
 // Labels: items drawn between new_label and end_label carry the label.
 int DSS_TEMP_new_label(void);
 void DSS_TEMP_end_label(void);
+// Opens one of the callers' predefined labels (below 100) as new_label does.
+void DSS_TEMP_open_label(int label);
 void DSS_TEMP_delete_by_label(const DSS_TEMP_view_spec_t* spec, int label, logical also_protected);
 void DSS_TEMP_set_protect_status(logical protect);
 // Erases every unprotected item (the argument is the caller's view option, 0 all).
