@@ -13,6 +13,7 @@
 #include "brenfold_export.h"
 #include "foundry/owned.h"
 #include "reckon/bcurve.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"
 
@@ -210,6 +211,17 @@ class BRENFOLD_API StyledNet {
   // Point constraints of the current fitting set.
   int m_nPointConstraints = 0;
 
+  // The network curves (reversed where their crossings ran backwards), the
+  // crossing parameters on U curve i with V curve j and on V curve j with U
+  // curve i, and the crossing point of the pair (four doubles).
+  const OZ_CURVE_struct_s* UCurve(int i) const { return m_uCurves[static_cast<size_t>(i)].get(); }
+  const OZ_CURVE_struct_s* VCurve(int j) const { return m_vCurves[static_cast<size_t>(j)].get(); }
+  double UCrossParam(int i, int j) const { return m_uParams[static_cast<size_t>(i * m_nV + j)]; }
+  double VCrossParam(int j, int i) const { return m_vParams[static_cast<size_t>(j * m_nU + i)]; }
+  const double* CrossPoint(int i, int j) const { return m_crossPoints.data() + 4 * static_cast<size_t>(i * m_nV + j); }
+  int UOrder() const { return m_uOrder; }
+  int VOrder() const { return m_vOrder; }
+
  private:
   struct Basis;
   struct System;
@@ -316,6 +328,32 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   static int UniformSampleKnotVector(const double* knots, int n_knots, int order, int count, double* samples,
                                      int* n_samples);
 
+  // The surface through the network, owned by the caller, or null (the
+  // status tells why). One call per object.
+  BSURF_DATA* Create();
+  // Per side in the caller's order: 0, -1 when the G1 error of the last
+  // tolerance check exceeds the angle tolerance, -2 when the G2 error
+  // exceeds the curvature tolerance.
+  void GetBoundaryErrors(int errors[4]) const;
+
+  // Steps of Create, callable one by one after MakeCompatibleNet.
+  // Walls compatible at the corners (else status 26) and with the network
+  // curves ending on them (else 27).
+  bool IsConstraintCompatible();
+  // The Boolean sum of the fitted network as the surface. 0 or -2.
+  int CreateBaseSurf();
+  // The side targets against the walls and the derivative curves of each
+  // side, from the current surface. 0 or -2.
+  int ConstraintSet();
+  // The poles of every derivative curve, least squares to the targets with
+  // the corner, crossing and point-side conditions. 0 or -2.
+  int Solver();
+
+  // The current surface (still owned) and the derivative curve of a side
+  // (order 0 its position, k its k-th cross derivative), or null.
+  const BSURF_DATA* Surface() const { return m_surface.get(); }
+  const BCURVE_DATA* DerivCurve(int side, int order) const;
+
  protected:
   int m_continuity[4] = {0, 0, 0, 0};
   int m_wall[4] = {0, 0, 0, 0};
@@ -325,6 +363,78 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   double m_thirdTol = 0.4;
   bool m_align = false;
   int m_status = -2;
+
+ private:
+  using Surf = Vorn::Owned<BSURF_DATA, ev4350>;
+  // Per side: the sample direction (0 u for sides 2 and 3, 1 v for sides 0
+  // and 1) and its pole count.
+  static int SideDirection(int side) { return side < 2 ? 1 : 0; }
+  int SidePoles(int side) const { return side < 2 ? m_nVp : m_nUp; }
+  int SideSamples(int side) const { return static_cast<int>(m_samples[SideDirection(side)].size()); }
+  // The network curve of a side (first V, last V, first U, last U).
+  const OZ_CURVE_struct_s* SideCurve(int side) const;
+
+  bool IsCornerCompatible();
+  bool IsWallsGnCompatible(int wall_a, int wall_b, const double point[3], int continuity);
+  bool IsCurveConstraintCompatible();
+  bool IsCurveWallContinuous(const OZ_CURVE_struct_s* curve, double t, int wall, int continuity);
+  Surf MakeLoftBaseSurf(bool u_curves);
+  Surf MakeCrossBaseSurf();
+  int MakeBaseKnots(const double* params, int m, int order, std::vector<double>* knots, int* used_order);
+  int InterpolatePoints(const double* points, const double* params, int m, int order, const std::vector<double>& knots,
+                        double* poles);
+  int GetBaseMiddlePoint(const double p0[3], const double q[3], const double p2[3], double t, double p1[3]);
+  int MakeBaseEnoughDOF();
+  void EnforceTriangleSurf();
+
+  int InitConstrMembers();
+  int InitSamples();
+  int SetBsplineConstrValues(int direction);
+  int InitDerivCurves();
+  int SetNeighborConstraints();
+  int SetNeighborSideConstraints(int side);
+  int SetSideConstraints(int side, int continuity, bool align);
+  int SurfDirectionDeriv(int side, int sample, int continuity, double* derivs) const;
+  int SetDerivCurveEndConstraints();
+  struct ConstrSystem;
+  int SetConstrMatrixSizes(ConstrSystem* system) const;
+  int SetConstrSurfSystem(ConstrSystem* system);
+  int SetBoundaryConstraints(ConstrSystem* system) const;
+  int SetSideSystem(int side, int order, ConstrSystem* system) const;
+  int SetCornerConstraints(ConstrSystem* system) const;
+  int SetCurveConstrParams(int side, int order, int k, bool at_start, std::vector<double>* coefficients) const;
+  int SetInteriorConstraints(ConstrSystem* system) const;
+  int SetBoundaryConstrPoints(int side, ConstrSystem* system) const;
+  int SetDegeneratedConstraints(ConstrSystem* system) const;
+  int SetDegeneratedCurve(int side, std::vector<double>* poles) const;
+
+  Surf m_surface;
+  Surf m_tolSurface;
+  int m_nUp = 0, m_nVp = 0;
+  // Boundary samples, basis values (order per sample) and first basis
+  // indices, per direction (0 u, 1 v).
+  std::vector<double> m_samples[2];
+  std::vector<double> m_basis[2];
+  std::vector<int> m_spans[2];
+  // Per side: targets of orders 0..continuity (three doubles per sample),
+  // wall records (thirty), unit normals (three), derivative curves, errors
+  // (G0, G1, G2, G3) and their maxima.
+  std::vector<double> m_targets[4][4];
+  std::vector<double> m_records[4];
+  std::vector<double> m_normals[4];
+  std::vector<Vorn::BCurveData> m_derivCurves[4];
+  std::vector<double> m_errors[4][4];
+  double m_maxErrors[4][4] = {};
 };
+
+// The surface of a curve network with sides G0..G3 continuous with walls
+// (per-side arrays in the order first U, last U, first V, last V curve;
+// walls may be null): the object is made, Create run and destroyed, also
+// when an error passes. status and errors (may be null) receive GetStatus
+// and GetBoundaryErrors. The surface is the caller's, null on failure.
+BRENFOLD_API BSURF_DATA* StyledMeshSurf(OZ_CURVE_struct_s* const* u_curves, OZ_CURVE_struct_s* const* v_curves,
+                                        int n_u, int n_v, int u_order, int v_order, const int* walls,
+                                        const int* continuities, int intersect_mode, const double tolerances[4],
+                                        int data_version, int* status, int errors[4]);
 
 }  // namespace Vorn::ModlSurface::Styled
