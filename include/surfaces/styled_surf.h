@@ -348,6 +348,16 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   // The poles of every derivative curve, least squares to the targets with
   // the corner, crossing and point-side conditions. 0 or -2.
   int Solver();
+  // Solve, check the sides against the tolerances and insert knots where the
+  // error is largest, at most 12 passes. 0 or -2 (tolerances not met is no
+  // failure).
+  int ConstraintSolve();
+  // The interior network curves refitted to the solved sides and the final
+  // Boolean sum of two constrained skins and their tensor surface. 0 or -2.
+  int ConstraintCreate();
+  // The largest error of the last tolerance check of a side: level 0
+  // position, 1 angle in degrees, 2 curvature.
+  double MaxError(int side, int level) const { return m_maxErrors[side][level]; }
 
   // The current surface (still owned) and the derivative curve of a side
   // (order 0 its position, k its k-th cross derivative), or null.
@@ -407,6 +417,34 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   int SetBoundaryConstrPoints(int side, ConstrSystem* system) const;
   int SetDegeneratedConstraints(ConstrSystem* system) const;
   int SetDegeneratedCurve(int side, std::vector<double>* poles) const;
+
+  // Tolerance refinement.
+  int MakeTolSurf();
+  void GetSideConstraints(int side, int index, double* values) const;
+  int SetSurfConstraints(BSURF_DATA* s, int first_side, int index) const;
+  bool IsConstraintWithinTol(bool failed_pairs[2], int* level);
+  bool IsSideWithinTol(int pair, int level, double tolerance);
+  bool IsSurfWithinG0(int side, double tolerance);
+  bool IsSurfWithinG1(int side, double tolerance);
+  bool IsSurfWithinG2(int side, double tolerance);
+  int UpdateBsplines(int direction) { return SetBsplineConstrValues(direction); }
+  int InsertKnot(int direction, int level);
+  int InsertKnotUniform(int direction);
+  int GetMaxErrorSpan(int direction, int level, double* start, double* end) const;
+  double GetSpanError(int direction, int level, double start, double end) const;
+  double SampleError(int direction, int level, int sample) const;
+  int InsertKnotToConstraint(double x, int direction);
+  int UpdateKnot(double x, int direction);
+  int GetAdjacentKnots(double x, int direction, double* before, double* after) const;
+  int AddPointToConstraint(double t, int position, int direction);
+  // The final surface.
+  int RefitConstraintCurveNet();
+  int RefitConstraintCurveSet(bool u_curves);
+  int UpdateRefit(bool u_curves);
+  int CreateSurfByBooleanSum();
+  Surf MakeSideSurf(bool u_curves);
+  int MakeConstrSurfKnots(bool u_curves, int n, int order, std::vector<double>* knots);
+  Surf MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin);
 
   Surf m_surface;
   Surf m_tolSurface;

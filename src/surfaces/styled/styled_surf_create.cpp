@@ -40,9 +40,8 @@ BSURF_DATA* StyledSurf::Create() {
     if (!IsConstraintCompatible()) return static_cast<BSURF_DATA*>(nullptr);
     if (CreateBaseSurf() != 0) return static_cast<BSURF_DATA*>(nullptr);
     const bool constrained = std::any_of(m_continuity, m_continuity + 4, [](int c) { return c != 0; });
-    // The tolerance refinement of constrained sides is not built: such a
-    // network gives no surface.
-    if (constrained) return static_cast<BSURF_DATA*>(nullptr);
+    if (constrained && (ConstraintSet() != 0 || ConstraintSolve() != 0 || ConstraintCreate() != 0))
+      return static_cast<BSURF_DATA*>(nullptr);
     m_status = 0;
     return m_surface.release();
   });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -262,28 +263,107 @@ TEST_F(StyledSurfWalls, CornerAndCurveChecksAgainstTheWalls) {
   EXPECT_EQ(status, 26);
 }
 
+// U curves at y = 10, 30, 50 across V curves z = 40 + 0.005 (y - 10)^2 that
+// leave the block's top face tangentially; the middle U curve sags by sag.
+void Rising(NetCurves* net, double sag) {
+  const double a0[3] = {20, 10, 40}, b0[3] = {80, 10, 40};
+  net->u.push_back(EVC_create_line(a0, b0));
+  const double a1[3] = {20, 30, 42}, m1[3] = {50, 30, 42 + 2 * sag}, b1[3] = {80, 30, 42};
+  net->u.push_back(Quadratic(a1, m1, b1));
+  const double a2[3] = {20, 50, 48}, b2[3] = {80, 50, 48};
+  net->u.push_back(EVC_create_line(a2, b2));
+  for (double x : {20.0, 80.0}) {
+    const double a[3] = {x, 10, 40}, m[3] = {x, 30, 40}, b[3] = {x, 50, 48};
+    net->v.push_back(Quadratic(a, m, b));
+  }
+}
+
+// The angle in degrees between the surface normal along v = vMin and the
+// top face's, at the worst of the samples.
+double WorstAngleOnTheWall(const BSURF_DATA* s) {
+  double range[4], worst = 0.0;
+  curvenet_bsurf_param_range(s, range);
+  for (int k = 0; k <= 40; ++k) {
+    double e[9], n[3];
+    EXPECT_EQ(curvenet_eval_bsurf(s, range[0] + (range[2] - range[0]) * k / 40, range[1], 1, e), 0);
+    Vorn::Math::cross(e + 3, e + 6, n);
+    worst = std::max(worst, std::acos(std::fabs(n[2]) / Vorn::Math::length(n)) * 57.29577951308232);
+  }
+  return worst;
+}
+
+// A G1 side against the top face: a network already tangent to it needs no
+// refinement; a sagging middle curve tilts the loft at the wall and the
+// refinement brings it within the angle tolerance. The surface keeps its
+// sides on the network curves.
+TEST_F(StyledSurfWalls, SideMadeTangentToItsWall) {
+  const fixtures::KernelBody top = fixtures::make_block(100, 60, 40);
+  const int walls[4] = {top.body, 0, 0, 0}, continuities[4] = {1, 0, 0, 0};  // caller order: first U curve
+  for (double sag : {0.0, 1.0}) {
+    SCOPED_TRACE(testing::Message() << "sag " << sag);
+    NetCurves net;
+    Rising(&net, sag);
+    StyledSurf base(net.u.data(), net.v.data(), 3, 2, 4, 4, nullptr, true, kNone, 3, false, kTolerances, 90);
+    ASSERT_EQ(base.MakeCompatibleNet(), 0);
+    ASSERT_EQ(base.CreateBaseSurf(), 0);
+    const double before = WorstAngleOnTheWall(base.Surface());
+    if (sag > 0) {
+      EXPECT_GT(before, 2.0) << "the loft leaves the wall at an angle";
+    }
+    int status = -5, errors[4] = {9, 9, 9, 9};
+    Vorn::Owned<BSURF_DATA, ev4350> s(StyledMeshSurf(net.u.data(), net.v.data(), 3, 2, 4, 4, walls, continuities, 3,
+                                                     kTolerances, 90, &status, errors));
+    ASSERT_NE(s.get(), nullptr);
+    EXPECT_EQ(status, 0);
+    for (int e : errors) EXPECT_EQ(e, 0);
+    EXPECT_LE(WorstAngleOnTheWall(s.get()), kTolerances[3] * 1.05);
+    double range[4];
+    curvenet_bsurf_param_range(s.get(), range);
+    for (double t : {0.0, 0.3, 0.5, 1.0}) {
+      double p[3];
+      ASSERT_EQ(curvenet_eval_bsurf(s.get(), range[0] + t * (range[2] - range[0]), range[1], 0, p), 0);
+      EXPECT_NEAR(p[2], 40.0, 2 * kTolerances[0]);
+      EXPECT_NEAR(p[1], 10.0, 2 * kTolerances[0]);
+      ASSERT_EQ(curvenet_eval_bsurf(s.get(), range[0], range[1] + t * (range[3] - range[1]), 0, p), 0);
+      EXPECT_NEAR(p[0], 20.0, 2 * kTolerances[0]);
+      EXPECT_NEAR(p[2], 40 + 0.005 * (p[1] - 10) * (p[1] - 10), 2 * kTolerances[0]);
+    }
+  }
+}
+
+// An angle tolerance that twelve passes cannot meet still gives a surface;
+// the side is reported in the caller's entry 0 as missing G1.
+TEST_F(StyledSurfWalls, UnmetToleranceIsReportedNotFailed) {
+  const fixtures::KernelBody top = fixtures::make_block(100, 60, 40);
+  const int walls[4] = {top.body, 0, 0, 0}, continuities[4] = {1, 0, 0, 0};
+  const double tight[4] = {1e-4, 0.0, 1e-6, 1e-9};
+  NetCurves net;
+  Rising(&net, 1.0);
+  int status = -5, errors[4] = {9, 9, 9, 9};
+  Vorn::Owned<BSURF_DATA, ev4350> s(StyledMeshSurf(net.u.data(), net.v.data(), 3, 2, 4, 4, walls, continuities, 3,
+                                                   tight, 90, &status, errors));
+  ASSERT_NE(s.get(), nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors[0], -1);
+  for (int j = 1; j < 4; ++j) EXPECT_EQ(errors[j], 0) << j;
+}
+
 // A kernel failure in a wall evaluation leaves StyledMeshSurf raised, each
-// kernel call in turn, with nothing of the object left behind.
+// kernel call in turn (corner and curve checks, side targets), with nothing
+// of the object left behind.
 TEST_F(StyledSurfWalls, KernelFailureOfAWallPassesAsARaisedError) {
   const fixtures::KernelBody top = fixtures::make_block(100, 60, 40);
   NetCurves net;
-  for (double y : {10.0, 50.0}) {
-    const double a[3] = {20, y, 40}, b[3] = {80, y, 40};
-    net.u.push_back(EVC_create_line(a, b));
-  }
-  for (double x : {20.0, 80.0}) {
-    const double a[3] = {x, 10, 40}, b[3] = {x, 50, 40};
-    net.v.push_back(EVC_create_line(a, b));
-  }
-  const int walls[4] = {top.body, top.body, top.body, top.body}, continuities[4] = {1, 1, 1, 1};
+  Rising(&net, 0.0);
+  const int walls[4] = {top.body, 0, 0, 0}, continuities[4] = {1, 0, 0, 0};
   const auto run = [&] {
     int status = 0;
-    Vorn::Owned<BSURF_DATA, ev4350> s(StyledMeshSurf(net.u.data(), net.v.data(), 2, 2, 4, 4, walls, continuities, 3,
+    Vorn::Owned<BSURF_DATA, ev4350> s(StyledMeshSurf(net.u.data(), net.v.data(), 3, 2, 4, 4, walls, continuities, 3,
                                                      kTolerances, 90, &status, nullptr));
     return status;
   };
   const long before = VXT_call_count();
-  run();
+  EXPECT_EQ(run(), 0);
   const long calls = VXT_call_count() - before;
   ASSERT_GT(calls, 0);
   const fixtures::Holdings start = fixtures::holdings();
