@@ -214,8 +214,8 @@ class BRENFOLD_API StyledNet {
   // The network curves (reversed where their crossings ran backwards), the
   // crossing parameters on U curve i with V curve j and on V curve j with U
   // curve i, and the crossing point of the pair (four doubles).
-  const OZ_CURVE_struct_s* UCurve(int i) const { return m_uCurves[static_cast<size_t>(i)].get(); }
-  const OZ_CURVE_struct_s* VCurve(int j) const { return m_vCurves[static_cast<size_t>(j)].get(); }
+  OZ_CURVE_struct_s* UCurve(int i) const { return m_uCurves[static_cast<size_t>(i)].get(); }
+  OZ_CURVE_struct_s* VCurve(int j) const { return m_vCurves[static_cast<size_t>(j)].get(); }
   double UCrossParam(int i, int j) const { return m_uParams[static_cast<size_t>(i * m_nV + j)]; }
   double VCrossParam(int j, int i) const { return m_vParams[static_cast<size_t>(j * m_nU + i)]; }
   const double* CrossPoint(int i, int j) const { return m_crossPoints.data() + 4 * static_cast<size_t>(i * m_nV + j); }
@@ -422,7 +422,8 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   int MakeTolSurf();
   void GetSideConstraints(int side, int index, double* values) const;
   int SetSurfConstraints(BSURF_DATA* s, int first_side, int index) const;
-  bool IsConstraintWithinTol(bool failed_pairs[2], int* level);
+  // 0 with *holds, the failed pairs ((0, 1), (2, 3)) and level, or -2.
+  int IsConstraintWithinTol(bool* holds, bool failed_pairs[2], int* level);
   bool IsSideWithinTol(int pair, int level, double tolerance);
   bool IsSurfWithinG0(int side, double tolerance);
   bool IsSurfWithinG1(int side, double tolerance);

@@ -73,7 +73,7 @@ int StyledSurf::RefitConstraintCurveSet(bool u_curves) {
   std::vector<double> params, points, starts, ends;
   for (int q = 1; q + 1 < m; ++q) params.push_back(u_curves ? AveragedUParam(q) : AveragedVParam(q));
   for (int i = 1; i + 1 < n; ++i) {
-    curves.push_back(const_cast<OZ_CURVE_struct_s*>(u_curves ? UCurve(i) : VCurve(i)));
+    curves.push_back(u_curves ? UCurve(i) : VCurve(i));
     BCURVE_DATA* b = u_curves ? UBCurve(i) : VBCurve(i);
     bcurves.push_back(b);
     for (int q = 1; q + 1 < m; ++q) {

@@ -28,8 +28,10 @@ int StyledSurf::ConstraintSolve() {
   for (int pass = 1; pass <= kMaxPasses; ++pass) {
     if (Solver() != 0) return -2;
     bool failed[2] = {false, false};  // pair (0, 1), pair (2, 3)
+    bool holds = false;
     int level = 0;
-    if (IsConstraintWithinTol(failed, &level) || pass == kMaxPasses) return 0;
+    if (IsConstraintWithinTol(&holds, failed, &level) != 0) return -2;
+    if (holds || pass == kMaxPasses) return 0;
     if (level == 2) {
       if (InsertKnotUniform(0) != 0 || UpdateBsplines(0) != 0 || InsertKnotUniform(1) != 0 || UpdateBsplines(1) != 0)
         return -2;
@@ -95,25 +97,25 @@ int StyledSurf::MakeTolSurf() {
 
 // ---- the checks ------------------------------------------------------------
 
-bool StyledSurf::IsConstraintWithinTol(bool failed_pairs[2], int* level) {
+int StyledSurf::IsConstraintWithinTol(bool* holds, bool failed_pairs[2], int* level) {
   failed_pairs[0] = failed_pairs[1] = false;
   *level = 0;
-  if (MakeTolSurf() != 0) {
-    failed_pairs[0] = failed_pairs[1] = true;
-    return false;
-  }
+  *holds = false;
+  if (MakeTolSurf() != 0) return -2;
   const double tolerances[3] = {m_distTol, m_angleTol, m_curvTol};
   for (int l = 0; l < 3; ++l) {
-    if (l == 1 && std::all_of(m_continuity, m_continuity + 4, [](int c) { return c < 1; })) return true;
-    if (l == 2 && std::all_of(m_continuity, m_continuity + 4, [](int c) { return c < 2; })) return true;
+    if ((l == 1 && std::all_of(m_continuity, m_continuity + 4, [](int c) { return c < 1; })) ||
+        (l == 2 && std::all_of(m_continuity, m_continuity + 4, [](int c) { return c < 2; })))
+      break;
     failed_pairs[0] = !IsSideWithinTol(0, l, tolerances[l]);
     failed_pairs[1] = !IsSideWithinTol(1, l, tolerances[l]);
     if (failed_pairs[0] || failed_pairs[1]) {
       *level = l;
-      return false;
+      return 0;
     }
   }
-  return true;
+  *holds = true;
+  return 0;
 }
 
 bool StyledSurf::IsSideWithinTol(int pair, int level, double tolerance) {
