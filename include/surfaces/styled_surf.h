@@ -441,11 +441,24 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   // The final surface.
   int RefitConstraintCurveNet();
   int RefitConstraintCurveSet(bool u_curves);
+  struct RefitVariables;
+  // The interior curves of a direction with their crossing constraints and
+  // the end rows from the sides they meet. 0 or -2.
+  int SetRefitSetVariables(bool u_curves, RefitVariables* set) const;
   int UpdateRefit(bool u_curves);
   int CreateSurfByBooleanSum();
   Surf MakeSideSurf(bool u_curves);
   int MakeConstrSurfKnots(bool u_curves, int n, int order, std::vector<double>* knots);
   Surf MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin);
+  // The poles (three doubles each, per V curve) of the curves along v
+  // through each V curve's crossings, with the U skin's v knots.
+  int SetCrossCurves(const BSURF_DATA& u_skin, std::vector<double>* cross);
+  // Derivatives 0..c0 at the start and 0..c1 at the end of the curve along u
+  // of the U skin's pole row q (D0..D3 rows).
+  int GetSurfConstraints(const BSURF_DATA& u_skin, int q, double start[12], double end[12]) const;
+  // Pole row q of the tensor surface along u with the V skin's u knots.
+  int SetCrossPoles(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin, const std::vector<double>& cross, int q,
+                    double* row);
 
   Surf m_surface;
   Surf m_tolSurface;

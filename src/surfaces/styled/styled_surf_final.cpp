@@ -62,28 +62,30 @@ int StyledSurf::RefitConstraintCurveNet() {
   return UpdateRefit(true) == 0 && UpdateRefit(false) == 0 ? 0 : -2;
 }
 
-int StyledSurf::RefitConstraintCurveSet(bool u_curves) {
-  const int n = u_curves ? NumU() : NumV();
-  const int m = u_curves ? NumV() : NumU();
-  if (n <= 2) return 0;
-  const int start_side = u_curves ? 0 : 2, end_side = u_curves ? 1 : 3;
-  const bool third = std::any_of(m_continuity, m_continuity + 4, [](int c) { return c == 3; });
+struct StyledSurf::RefitVariables {
   std::vector<OZ_CURVE_struct_s*> curves;
   std::vector<BCURVE_DATA*> bcurves;
   std::vector<double> params, points, starts, ends;
-  for (int q = 1; q + 1 < m; ++q) params.push_back(u_curves ? AveragedUParam(q) : AveragedVParam(q));
+};
+
+int StyledSurf::SetRefitSetVariables(bool u_curves, RefitVariables* set) const {
+  const int n = u_curves ? NumU() : NumV();
+  const int m = u_curves ? NumV() : NumU();
+  const int start_side = u_curves ? 0 : 2, end_side = u_curves ? 1 : 3;
+  const bool third = std::any_of(m_continuity, m_continuity + 4, [](int c) { return c == 3; });
+  for (int q = 1; q + 1 < m; ++q) set->params.push_back(u_curves ? AveragedUParam(q) : AveragedVParam(q));
   for (int i = 1; i + 1 < n; ++i) {
-    curves.push_back(u_curves ? UCurve(i) : VCurve(i));
+    set->curves.push_back(u_curves ? UCurve(i) : VCurve(i));
     BCURVE_DATA* b = u_curves ? UBCurve(i) : VBCurve(i);
-    bcurves.push_back(b);
+    set->bcurves.push_back(b);
     for (int q = 1; q + 1 < m; ++q) {
       double p[12];
       if (third) {
-        if (!CurveRow(b, 0, params[static_cast<size_t>(q - 1)], p)) return -2;
-      } else if (evcrve(curves.back(), 0, u_curves ? UCrossParam(i, q) : VCrossParam(i, q), p) != 0) {
+        if (!CurveRow(b, 0, set->params[static_cast<size_t>(q - 1)], p)) return -2;
+      } else if (evcrve(set->curves.back(), 0, u_curves ? UCrossParam(i, q) : VCrossParam(i, q), p) != 0) {
         return -2;
       }
-      points.insert(points.end(), p, p + 3);
+      for (int e = 0; e < 3; ++e) set->points.push_back(p[e]);
     }
     // The curve's ends follow the derivative curves of the sides it meets.
     const double at = u_curves ? AveragedVParam(i) : AveragedUParam(i);
@@ -95,12 +97,22 @@ int StyledSurf::RefitConstraintCurveSet(bool u_curves) {
         if (!CurveRow(m_derivCurves[side][static_cast<size_t>(k)].get(), 0, at, value)) return -2;
         Vorn::Math::copy(value, row + 3 * k);
       }
-      (e == 0 ? starts : ends).insert((e == 0 ? starts : ends).end(), row, row + 12);
+      std::vector<double>& rows = e == 0 ? set->starts : set->ends;
+      for (double x : row) rows.push_back(x);
     }
   }
-  const int count = n - 2;
-  SetRefitInputSetMembers(curves.data(), bcurves.data(), count, points.empty() ? nullptr : points.data(),
-                          params.empty() ? nullptr : params.data(), m - 2, starts.data(), ends.data(),
+  return 0;
+}
+
+int StyledSurf::RefitConstraintCurveSet(bool u_curves) {
+  const int n = u_curves ? NumU() : NumV();
+  const int m = u_curves ? NumV() : NumU();
+  if (n <= 2) return 0;
+  RefitVariables set;
+  if (SetRefitSetVariables(u_curves, &set) != 0) return -2;
+  const int start_side = u_curves ? 0 : 2, end_side = u_curves ? 1 : 3;
+  SetRefitInputSetMembers(set.curves.data(), set.bcurves.data(), n - 2, set.points.empty() ? nullptr : set.points.data(),
+                          set.params.empty() ? nullptr : set.params.data(), m - 2, set.starts.data(), set.ends.data(),
                           m_continuity[start_side], m_continuity[end_side], kRefitIterations);
   const int result = InitRefitSetMembers() == 0 && RefitCompatibleCurves() == 0 ? 0 : -2;
   SetRefitInputSetMembers(nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0, 0);
@@ -188,18 +200,15 @@ StyledSurf::Surf StyledSurf::MakeSideSurf(bool u_curves) {
   return Surf(bs_rev_dir(skin.get(), 3));
 }
 
-StyledSurf::Surf StyledSurf::MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin) {
+int StyledSurf::SetCrossCurves(const BSURF_DATA& u_skin, std::vector<double>* cross) {
   const int nu = NumU(), nv = NumV();
-  const int c2 = m_continuity[2], c3 = m_continuity[3], c0 = m_continuity[0], c1 = m_continuity[1];
-  // Cross curves along v, one per V curve, with the U skin's v knots.
+  const int c2 = m_continuity[2], c3 = m_continuity[3];
   const int order_v = u_skin.order_v, poles_v = u_skin.num_poles_v;
-  const std::vector<double> knots_v(u_skin.knots_v, u_skin.knots_v + poles_v + order_v);
-  std::vector<double> pv(static_cast<size_t>(nu)), pu(static_cast<size_t>(nv));
+  std::vector<double> pv(static_cast<size_t>(nu));
   for (int i = 0; i < nu; ++i) pv[static_cast<size_t>(i)] = AveragedVParam(i);
-  for (int j = 0; j < nv; ++j) pu[static_cast<size_t>(j)] = AveragedUParam(j);
   double range[4];
   curvenet_bsurf_param_range(m_tolSurface.get(), range);
-  std::vector<double> cross(3 * static_cast<size_t>(nv) * poles_v);  // per V curve, its poles
+  cross->assign(3 * static_cast<size_t>(nv) * poles_v, 0.0);
   std::vector<double> points(4 * static_cast<size_t>(nu));
   for (int j = 0; j < nv; ++j) {
     for (int i = 0; i < nu; ++i) {
@@ -213,7 +222,7 @@ StyledSurf::Surf StyledSurf::MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF
       double e0[30], e1[30];
       if (curvenet_eval_bsurf(m_tolSurface.get(), u, range[1], c2, e0) != 0 ||
           curvenet_eval_bsurf(m_tolSurface.get(), u, range[3], c3, e1) != 0)
-        return Surf();
+        return -2;
       const int entries[4] = {0, 2, 5, 9};
       for (int k = 0; k <= c2; ++k) Vorn::Math::copy(e0 + 3 * entries[k], start + 3 * k);
       for (int k = 0; k <= c3; ++k) Vorn::Math::copy(e1 + 3 * entries[k], end + 3 * k);
@@ -221,50 +230,63 @@ StyledSurf::Surf StyledSurf::MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF
       Vorn::Math::copy(end, points.data() + 4 * (nu - 1));
     } else {
       const BCURVE_DATA* v = VBCurve(j);
-      if (!CurveRow(v, c2, 0.0, start) || !CurveRow(v, c3, 1.0, end)) return Surf();
-      Vorn::Math::copy(points.data(), start);
-      Vorn::Math::copy(points.data() + 4 * (nu - 1), end);
+      if (!CurveRow(v, c2, 0.0, start) || !CurveRow(v, c3, 1.0, end)) return -2;
     }
-    Vorn::BCurveData curve(InterpolateCurve(points.data(), pv.data(), nu, start, end, c2 + 1, c3 + 1, knots_v.data(),
-                                            static_cast<int>(knots_v.size()), order_v));
-    if (!curve.get() || curve->num_poles != poles_v) return Surf();
+    Vorn::BCurveData curve(InterpolateCurve(points.data(), pv.data(), nu, start, end, c2 + 1, c3 + 1, u_skin.knots_v,
+                                            poles_v + order_v, order_v));
+    if (!curve.get() || curve->num_poles != poles_v) return -2;
     for (int q = 0; q < poles_v; ++q)
       for (int e = 0; e < 3; ++e)
-        cross[3 * (static_cast<size_t>(j) * poles_v + q) + e] = curve->poles[4 * q + e] / curve->poles[4 * q + 3];
+        (*cross)[3 * (static_cast<size_t>(j) * poles_v + q) + e] = curve->poles[4 * q + e] / curve->poles[4 * q + 3];
   }
-  // Rows along u with the V skin's u knots, their ends from the U skin's rows.
+  return 0;
+}
+
+int StyledSurf::GetSurfConstraints(const BSURF_DATA& u_skin, int q, double start[12], double end[12]) const {
+  const int n = u_skin.num_poles_u, nv = u_skin.num_poles_v;
+  std::vector<double> row_poles(4 * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    std::memcpy(row_poles.data() + 4 * i, u_skin.poles + 4 * (static_cast<size_t>(i) * nv + q), 4 * sizeof(double));
+  Vorn::BCurveData row(curvenet_create_bcurve(u_skin.order_u, n + u_skin.order_u, 1, 0, u_skin.knots_u,
+                                              row_poles.data()));
+  if (!row.get()) return -2;
+  return CurveRow(row.get(), m_continuity[0], row->knots[row->order - 1], start) &&
+                 CurveRow(row.get(), m_continuity[1], row->knots[row->num_poles], end)
+             ? 0
+             : -2;
+}
+
+int StyledSurf::SetCrossPoles(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin, const std::vector<double>& cross,
+                              int q, double* row) {
+  const int nv = NumV(), poles_v = u_skin.num_poles_v;
   const int order_u = v_skin.order_u, poles_u = v_skin.num_poles_u;
-  const std::vector<double> knots_u(v_skin.knots_u, v_skin.knots_u + poles_u + order_u);
-  std::vector<double> rows(3 * static_cast<size_t>(poles_u) * poles_v);
-  std::vector<double> row_poles(4 * static_cast<size_t>(u_skin.num_poles_u));
-  for (int q = 0; q < poles_v; ++q) {
-    // The curve along u of the U skin's pole row q.
-    for (int i = 0; i < u_skin.num_poles_u; ++i) {
-      const double* p = u_skin.poles + 4 * (static_cast<size_t>(i) * poles_v + q);
-      for (int e = 0; e < 4; ++e) row_poles[4 * static_cast<size_t>(i) + e] = p[e];
-    }
-    Vorn::BCurveData row(curvenet_create_bcurve(u_skin.order_u, u_skin.num_poles_u + u_skin.order_u, 1, 0,
-                                                u_skin.knots_u, row_poles.data()));
-    if (!row.get()) return Surf();
-    double start[12] = {}, end[12] = {};
-    if (!CurveRow(row.get(), c0, row->knots[row->order - 1], start) ||
-        !CurveRow(row.get(), c1, row->knots[row->num_poles], end))
-      return Surf();
-    for (int j = 0; j < nv; ++j) {
-      Vorn::Math::copy(cross.data() + 3 * (static_cast<size_t>(j) * poles_v + q), points.data() + 4 * j);
-      points[4 * static_cast<size_t>(j) + 3] = 1.0;
-    }
-    std::vector<double> along(4 * static_cast<size_t>(nv));
-    std::memcpy(along.data(), points.data(), sizeof(double) * along.size());
-    Vorn::BCurveData curve(InterpolateCurve(along.data(), pu.data(), nv, start, end, c0 + 1, c1 + 1, knots_u.data(),
-                                            static_cast<int>(knots_u.size()), order_u));
-    if (!curve.get() || curve->num_poles != poles_u) return Surf();
-    for (int i = 0; i < poles_u; ++i)
-      for (int e = 0; e < 3; ++e)
-        rows[3 * (static_cast<size_t>(q) * poles_u + i) + e] = curve->poles[4 * i + e] / curve->poles[4 * i + 3];
+  double start[12] = {}, end[12] = {};
+  if (GetSurfConstraints(u_skin, q, start, end) != 0) return -2;
+  std::vector<double> pu(static_cast<size_t>(nv)), points(4 * static_cast<size_t>(nv));
+  for (int j = 0; j < nv; ++j) {
+    pu[static_cast<size_t>(j)] = AveragedUParam(j);
+    Vorn::Math::copy(cross.data() + 3 * (static_cast<size_t>(j) * poles_v + q), points.data() + 4 * j);
+    points[4 * static_cast<size_t>(j) + 3] = 1.0;
   }
-  return Surf(curvenet_create_bsurf(order_u, order_v, knots_u.data(), knots_v.data(), static_cast<int>(knots_u.size()),
-                                    static_cast<int>(knots_v.size()), 0, 0, 0, rows.data()));
+  Vorn::BCurveData curve(InterpolateCurve(points.data(), pu.data(), nv, start, end, m_continuity[0] + 1,
+                                          m_continuity[1] + 1, v_skin.knots_u, poles_u + order_u, order_u));
+  if (!curve.get() || curve->num_poles != poles_u) return -2;
+  for (int i = 0; i < poles_u; ++i)
+    for (int e = 0; e < 3; ++e) row[3 * i + e] = curve->poles[4 * i + e] / curve->poles[4 * i + 3];
+  return 0;
+}
+
+StyledSurf::Surf StyledSurf::MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin) {
+  // The tensor surface with the V skin's u knots and the U skin's v knots.
+  std::vector<double> cross;
+  if (SetCrossCurves(u_skin, &cross) != 0) return Surf();
+  const int poles_u = v_skin.num_poles_u, poles_v = u_skin.num_poles_v;
+  std::vector<double> rows(3 * static_cast<size_t>(poles_u) * poles_v);
+  for (int q = 0; q < poles_v; ++q)
+    if (SetCrossPoles(u_skin, v_skin, cross, q, rows.data() + 3 * static_cast<size_t>(q) * poles_u) != 0)
+      return Surf();
+  return Surf(curvenet_create_bsurf(v_skin.order_u, u_skin.order_v, v_skin.knots_u, u_skin.knots_v,
+                                    poles_u + v_skin.order_u, poles_v + u_skin.order_v, 0, 0, 0, rows.data()));
 }
 
 int StyledSurf::CreateSurfByBooleanSum() {

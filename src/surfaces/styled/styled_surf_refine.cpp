@@ -424,8 +424,12 @@ int StyledSurf::AddPointToConstraint(double t, int position, int direction) {
       if (failed) return -2;
       Vorn::Math::copy(record, d);
     }
+    // By hand: the vector's range insertion would be exported with the library.
     const auto insert = [at](std::vector<double>& values, const double* entry, size_t width) {
-      values.insert(values.begin() + static_cast<std::ptrdiff_t>(at * width), entry, entry + width);
+      const size_t tail = values.size() - at * width;
+      values.resize(values.size() + width);
+      std::memmove(values.data() + (at + 1) * width, values.data() + at * width, tail * sizeof(double));
+      std::memcpy(values.data() + at * width, entry, width * sizeof(double));
     };
     for (int k = 0; k <= c; ++k) insert(m_targets[side][k], d + 3 * k, 3);
     insert(m_records[side], record, 30);

@@ -166,18 +166,9 @@ TEST_F(StyledSurfCreate, PointBoundaryCollapsesThePoles) {
   EXPECT_LT(Vorn::Math::distance(q, apex), 1e-9);
 }
 
-// Without walls the targets are the surface's own boundary derivatives:
-// the solved derivative curves are the surface's cross derivatives along
-// each side, with G0 to G3 sides and corners between all of them.
-TEST_F(StyledSurfCreate, SideSystemReproducesTheSurfaceDerivatives) {
-  NetCurves net;
-  Translational(&net, {0, 3, 8}, {0, 2.5, 6, 10});
-  const int continuities[4] = {1, 2, 0, 3};
-  StyledSurf surf(net.u.data(), net.v.data(), 3, 4, 5, 5, nullptr, false, continuities, 3, false, kTolerances, 90);
-  ASSERT_EQ(surf.MakeCompatibleNet(), 0);
-  ASSERT_EQ(surf.CreateBaseSurf(), 0);
-  ASSERT_EQ(surf.ConstraintSet(), 0);
-  ASSERT_EQ(surf.Solver(), 0);
+// The solved derivative curves of each side against the surface's cross
+// derivatives along it.
+void ExpectSurfaceDerivatives(const StyledSurf& surf, const int continuities[4]) {
   const BSURF_DATA* s = surf.Surface();
   double range[4];
   curvenet_bsurf_param_range(s, range);
@@ -200,10 +191,51 @@ TEST_F(StyledSurfCreate, SideSystemReproducesTheSurfaceDerivatives) {
       }
     }
   }
-  // No surface yet: the targets cannot be set.
-  StyledSurf bare(net.u.data(), net.v.data(), 3, 4, 5, 5, nullptr, false, continuities, 3, false, kTolerances, 90);
-  EXPECT_EQ(bare.ConstraintSet(), -2);
-  EXPECT_EQ(bare.Solver(), -2);
+}
+
+// Without walls the targets are the surface's own boundary derivatives:
+// the solved derivative curves are the surface's cross derivatives along
+// each side, with G0 to G3 sides and corners between all of them, and with
+// a point side held by its neighbours' derivatives.
+TEST_F(StyledSurfCreate, SideSystemReproducesTheSurfaceDerivatives) {
+  {
+    SCOPED_TRACE("translational network");
+    NetCurves net;
+    Translational(&net, {0, 3, 8}, {0, 2.5, 6, 10});
+    const int continuities[4] = {1, 2, 0, 3};
+    StyledSurf surf(net.u.data(), net.v.data(), 3, 4, 5, 5, nullptr, false, continuities, 3, false, kTolerances, 90);
+    ASSERT_EQ(surf.MakeCompatibleNet(), 0);
+    ASSERT_EQ(surf.CreateBaseSurf(), 0);
+    ASSERT_EQ(surf.ConstraintSet(), 0);
+    ASSERT_EQ(surf.Solver(), 0);
+    ExpectSurfaceDerivatives(surf, continuities);
+    // No surface yet: the targets cannot be set.
+    StyledSurf bare(net.u.data(), net.v.data(), 3, 4, 5, 5, nullptr, false, continuities, 3, false, kTolerances, 90);
+    EXPECT_EQ(bare.ConstraintSet(), -2);
+    EXPECT_EQ(bare.Solver(), -2);
+  }
+  {
+    SCOPED_TRACE("last V curve a point");
+    NetCurves net;
+    const double apex[3] = {10, 5, 0};
+    for (double y : {0.0, 5.0, 10.0}) {
+      const double a[3] = {0, y, 0.02 * y * y};
+      net.u.push_back(EVC_create_line(a, apex));
+    }
+    net.v.push_back(Quadratic(std::vector<double>{0, 0, 0}.data(), std::vector<double>{0, 5, 0}.data(),
+                              std::vector<double>{0, 10, 2}.data()));
+    const double knots[4] = {0, 0, 1, 1};
+    const double point[8] = {10, 5, 0, 1, 10, 5, 0, 1};
+    net.v.push_back(EVC_create_bcurve(curvenet_create_bcurve(2, 4, 0, 0, knots, point)));
+    const int continuities[4] = {1, 0, 1, 1};
+    StyledSurf surf(net.u.data(), net.v.data(), 3, 2, 4, 4, nullptr, false, continuities, 3, false, kTolerances, 90);
+    ASSERT_EQ(surf.MakeCompatibleNet(), 0);
+    ASSERT_TRUE(surf.PointBoundary(1));
+    ASSERT_EQ(surf.CreateBaseSurf(), 0);
+    ASSERT_EQ(surf.ConstraintSet(), 0);
+    ASSERT_EQ(surf.Solver(), 0);
+    ExpectSurfaceDerivatives(surf, continuities);
+  }
 }
 
 // Networks on the block's top face (z = 40) with walls.
