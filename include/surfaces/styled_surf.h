@@ -388,6 +388,9 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   bool IsWallsGnCompatible(int wall_a, int wall_b, const double point[3], int continuity);
   bool IsCurveConstraintCompatible();
   bool IsCurveWallContinuous(const OZ_CURVE_struct_s* curve, double t, int wall, int continuity);
+  // The Boolean sum first + second - tensor of three surfaces made
+  // compatible (at least the orders given) becomes the surface. 0 or -2.
+  int SetBooleanSum(Surf first, Surf second, Surf tensor, int min_order_u, int min_order_v);
   Surf MakeLoftBaseSurf(bool u_curves);
   Surf MakeCrossBaseSurf();
   int MakeBaseKnots(const double* params, int m, int order, std::vector<double>* knots, int* used_order);
@@ -425,6 +428,13 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   // 0 with *holds, the failed pairs ((0, 1), (2, 3)) and level, or -2.
   int IsConstraintWithinTol(bool* holds, bool failed_pairs[2], int* level);
   bool IsSideWithinTol(int pair, int level, double tolerance);
+  // error(i, e) over the side's samples of the tolerance surface evaluated
+  // to order (e the record), the first and last sample moved by shift of
+  // their interval inwards when the side there is a point; the errors of
+  // level stored and the largest recorded. Within the tolerance or not;
+  // false when an evaluation fails.
+  template <class Error>
+  bool SideErrors(int side, int level, int order, double shift, double tolerance, Error&& error);
   bool IsSurfWithinG0(int side, double tolerance);
   bool IsSurfWithinG1(int side, double tolerance);
   bool IsSurfWithinG2(int side, double tolerance);

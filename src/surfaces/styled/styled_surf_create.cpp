@@ -274,27 +274,30 @@ StyledSurf::Surf StyledSurf::MakeCrossBaseSurf() {
                                     static_cast<int>(kv.size()), 0, 0, 0, rows.data()));
 }
 
-int StyledSurf::CreateBaseSurf() {
-  Surf u_loft = MakeLoftBaseSurf(true);
-  Surf v_loft = MakeLoftBaseSurf(false);
-  Surf cross = MakeCrossBaseSurf();
-  if (!u_loft.get() || !v_loft.get() || !cross.get()) return -2;
-  BSURF_DATA* set[3] = {u_loft.release(), v_loft.release(), cross.release()};
-  const int made = curvenet_make_bsurfs_compatible(set, 3, UOrder(), VOrder());
-  u_loft = Surf(set[0]);
-  v_loft = Surf(set[1]);
-  cross = Surf(set[2]);
+int StyledSurf::SetBooleanSum(Surf first, Surf second, Surf tensor, int min_order_u, int min_order_v) {
+  if (!first.get() || !second.get() || !tensor.get()) return -2;
+  BSURF_DATA* set[3] = {first.release(), second.release(), tensor.release()};
+  const int made = curvenet_make_bsurfs_compatible(set, 3, min_order_u, min_order_v);
+  first = Surf(set[0]);
+  second = Surf(set[1]);
+  tensor = Surf(set[2]);
   if (made != 0) return -2;
-  const size_t poles = static_cast<size_t>(u_loft->num_poles_u) * static_cast<size_t>(u_loft->num_poles_v);
+  const size_t poles = static_cast<size_t>(first->num_poles_u) * static_cast<size_t>(first->num_poles_v);
   for (size_t p = 0; p < poles; ++p) {
-    double* r = u_loft->poles + 4 * p;
-    const double* b = v_loft->poles + 4 * p;
-    const double* c = cross->poles + 4 * p;
+    double* r = first->poles + 4 * p;
+    const double* b = second->poles + 4 * p;
+    const double* c = tensor->poles + 4 * p;
     for (int e = 0; e < 3; ++e) r[e] = r[e] / r[3] + b[e] / b[3] - c[e] / c[3];
     r[3] = 1.0;
   }
-  u_loft->rational = 0;
-  m_surface = std::move(u_loft);
+  first->rational = 0;
+  m_surface = std::move(first);
+  return 0;
+}
+
+int StyledSurf::CreateBaseSurf() {
+  if (SetBooleanSum(MakeLoftBaseSurf(true), MakeLoftBaseSurf(false), MakeCrossBaseSurf(), UOrder(), VOrder()) != 0)
+    return -2;
   if (MakeBaseEnoughDOF() != 0) return -2;
   EnforceTriangleSurf();
   return 0;

@@ -294,24 +294,8 @@ int StyledSurf::CreateSurfByBooleanSum() {
   Surf v_skin = MakeSideSurf(false);
   if (!u_skin.get() || !v_skin.get()) return -2;
   Surf tensor = MakeCrossSurf(*u_skin, *v_skin);
-  if (!tensor.get()) return -2;
-  BSURF_DATA* set[3] = {u_skin.release(), v_skin.release(), tensor.release()};
-  const int made = curvenet_make_bsurfs_compatible(set, 3, m_surface->order_u, m_surface->order_v);
-  u_skin = Surf(set[0]);
-  v_skin = Surf(set[1]);
-  tensor = Surf(set[2]);
-  if (made != 0) return -2;
-  const size_t poles = static_cast<size_t>(u_skin->num_poles_u) * static_cast<size_t>(u_skin->num_poles_v);
-  for (size_t p = 0; p < poles; ++p) {
-    double* r = u_skin->poles + 4 * p;
-    const double* b = v_skin->poles + 4 * p;
-    const double* c = tensor->poles + 4 * p;
-    for (int e = 0; e < 3; ++e) r[e] = r[e] / r[3] + b[e] / b[3] - c[e] / c[3];
-    r[3] = 1.0;
-  }
-  u_skin->rational = 0;
-  m_surface = std::move(u_skin);
-  return 0;
+  const int order_u = m_surface->order_u, order_v = m_surface->order_v;
+  return SetBooleanSum(std::move(u_skin), std::move(v_skin), std::move(tensor), order_u, order_v);
 }
 
 }  // namespace Vorn::ModlSurface::Styled

@@ -145,25 +145,8 @@ int EndSide(int side) { return side < 2 ? 3 : 1; }
 
 }  // namespace
 
-bool StyledSurf::IsSurfWithinG0(int side, double tolerance) {
-  double range[4];
-  curvenet_bsurf_param_range(m_tolSurface.get(), range);
-  const std::vector<double>& t = m_samples[SideDirection(side)];
-  double worst = 0.0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    double u, v, p[3];
-    SideParams(range, side, t[i], &u, &v);
-    if (curvenet_eval_bsurf(m_tolSurface.get(), u, v, 0, p) != 0) return false;
-    const double d = Vorn::Math::distance(p, m_records[side].data() + 30 * i);
-    m_errors[side][0][i] = d;
-    worst = std::max(worst, d);
-  }
-  m_maxErrors[side][0] = worst;
-  return worst <= tolerance;
-}
-
-bool StyledSurf::IsSurfWithinG1(int side, double tolerance) {
-  using namespace Vorn::Math;
+template <class Error>
+bool StyledSurf::SideErrors(int side, int level, int order, double shift, double tolerance, Error&& error) {
   double range[4];
   curvenet_bsurf_param_range(m_tolSurface.get(), range);
   const std::vector<double>& t = m_samples[SideDirection(side)];
@@ -171,67 +154,63 @@ bool StyledSurf::IsSurfWithinG1(int side, double tolerance) {
   double worst = 0.0;
   for (size_t i = 0; i < n; ++i) {
     double s = t[i];
-    if (i == 0 && PointBoundary(StartSide(side))) s = 0.95 * t[0] + 0.05 * t[1];
-    if (i + 1 == n && PointBoundary(EndSide(side))) s = 0.05 * t[n - 2] + 0.95 * t[n - 1];
-    double u, v, e[9];
+    if (i == 0 && PointBoundary(StartSide(side))) s = (1.0 - shift) * t[0] + shift * t[1];
+    if (i + 1 == n && PointBoundary(EndSide(side))) s = shift * t[n - 2] + (1.0 - shift) * t[n - 1];
+    double u, v, e[30];
     SideParams(range, side, s, &u, &v);
-    if (curvenet_eval_bsurf(m_tolSurface.get(), u, v, 1, e) != 0) return false;
+    if (curvenet_eval_bsurf(m_tolSurface.get(), u, v, order, e) != 0) return false;
+    const double value = error(i, e);
+    m_errors[side][level][i] = value;
+    worst = std::max(worst, value);
+  }
+  m_maxErrors[side][level] = worst;
+  return worst <= tolerance;
+}
+
+bool StyledSurf::IsSurfWithinG0(int side, double tolerance) {
+  return SideErrors(side, 0, 0, 0.0, tolerance, [&](size_t i, const double* e) {
+    return Vorn::Math::distance(e, m_records[side].data() + 30 * i);
+  });
+}
+
+bool StyledSurf::IsSurfWithinG1(int side, double tolerance) {
+  using namespace Vorn::Math;
+  return SideErrors(side, 1, 1, 0.05, tolerance, [&](size_t i, const double* e) {
     const double* wall_normal = m_normals[side].data() + 3 * i;
-    double error = 0.0;
     if (PointBoundary(side)) {
       const double* d = e + 3 * (side < 2 ? kSu : kSv);
       const double l = length(d);
-      if (l >= kRefineZero)
-        error = std::fabs(std::acos(std::min(1.0, std::fabs(dot(d, wall_normal)) / l)) * kToDegrees - 90.0);
-    } else {
-      double m[3], normal[3];
-      cross(e + 3, e + 6, m);
-      if (unit(m, kRefineZero, normal))
-        error = std::acos(std::min(1.0, std::fabs(dot(normal, wall_normal)))) * kToDegrees;
+      if (l < kRefineZero) return 0.0;
+      return std::fabs(std::acos(std::min(1.0, std::fabs(dot(d, wall_normal)) / l)) * kToDegrees - 90.0);
     }
-    m_errors[side][1][i] = error;
-    worst = std::max(worst, error);
-  }
-  m_maxErrors[side][1] = worst;
-  return worst <= tolerance;
+    double m[3], normal[3];
+    cross(e + 3, e + 6, m);
+    if (!unit(m, kRefineZero, normal)) return 0.0;
+    return std::acos(std::min(1.0, std::fabs(dot(normal, wall_normal)))) * kToDegrees;
+  });
 }
 
 bool StyledSurf::IsSurfWithinG2(int side, double tolerance) {
   using namespace Vorn::Math;
   if (PointBoundary(side)) return true;
-  double range[4];
-  curvenet_bsurf_param_range(m_tolSurface.get(), range);
-  const std::vector<double>& t = m_samples[SideDirection(side)];
-  const size_t n = t.size();
-  double worst = 0.0;
-  for (size_t i = 0; i < n; ++i) {
-    double s = t[i];
-    if (i == 0 && PointBoundary(StartSide(side))) s = 0.5 * (t[0] + t[1]);
-    if (i + 1 == n && PointBoundary(EndSide(side))) s = 0.5 * (t[n - 2] + t[n - 1]);
-    double u, v, e[30];
-    SideParams(range, side, s, &u, &v);
-    m_errors[side][2][i] = 0.0;
-    if (curvenet_eval_bsurf(m_tolSurface.get(), u, v, 2, e) != 0) return false;
+  // A sample where a plane or a section cannot be formed counts 0.
+  return SideErrors(side, 2, 2, 0.5, tolerance, [&](size_t i, const double* e) {
     const double* d = e + 3 * (side < 2 ? kSu : kSv);
     const double* record = m_records[side].data() + 30 * i;
     const double* wall_normal = m_normals[side].data() + 3 * i;
     double m[3], surface_normal[3], plane_s[3], plane_w[3];
     cross(e + 3, e + 6, m);
-    if (!unit(m, kRefineZero, surface_normal)) continue;
+    if (!unit(m, kRefineZero, surface_normal)) return 0.0;
     cross(d, surface_normal, m);
-    if (!unit(m, kRefineZero, plane_s)) continue;
+    if (!unit(m, kRefineZero, plane_s)) return 0.0;
     cross(wall_normal, d, m);
-    if (!unit(m, kRefineZero, plane_w)) continue;
+    if (!unit(m, kRefineZero, plane_w)) return 0.0;
     double section_s[9], section_w[9];
     if (DGEOM_compute_sectional_geometric_deriv(e, d, plane_s, 2, section_s) != 0 ||
         DGEOM_compute_sectional_geometric_deriv(record, d, plane_w, 2, section_w) != 0)
-      continue;
-    const double error = std::fabs(length(section_s + 6) - length(section_w + 6));
-    m_errors[side][2][i] = error;
-    worst = std::max(worst, error);
-  }
-  m_maxErrors[side][2] = worst;
-  return worst <= tolerance;
+      return 0.0;
+    return std::fabs(length(section_s + 6) - length(section_w + 6));
+  });
 }
 
 // ---- knots -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "datum_fixtures.h"
 #include "foundry/errors.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
@@ -394,26 +395,26 @@ TEST_F(StyledSurfWalls, KernelFailureOfAWallPassesAsARaisedError) {
                                                      kTolerances, 90, &status, nullptr));
     return status;
   };
-  const long before = VXT_call_count();
   EXPECT_EQ(run(), 0);
-  const long calls = VXT_call_count() - before;
+  const long calls = fixtures::count_kernel_calls([&] { run(); });
   ASSERT_GT(calls, 0);
   const fixtures::Holdings start = fixtures::holdings();
-  for (long k = 1; k <= calls; ++k) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k);
-    VXT_fail_call(static_cast<int>(k), 999);
-    int code = 0;
-    try {
-      run();
-    } catch (const Vorn::Error::Exception& e) {  // the raised kernel failure is the answer checked
-      code = e.askCode();
-      e.endHandling();
-    }
-    VXT_fail_call(0, 0);
-    EXPECT_EQ(code, 820999);
-    EXPECT_EQ(fixtures::holdings().lists, start.lists);
-    EXPECT_EQ(fixtures::holdings().pool_blocks, start.pool_blocks);
-  }
+  int code = 0;
+  fixtures::fail_every_kernel_call(
+      calls, 999, [&](long) { code = 0; },
+      [&] {
+        try {
+          run();
+        } catch (const Vorn::Error::Exception& e) {  // the raised kernel failure is the answer checked
+          code = e.askCode();
+          e.endHandling();
+        }
+      },
+      [&](long) {
+        EXPECT_EQ(code, 820999);
+        EXPECT_EQ(fixtures::holdings().lists, start.lists);
+        EXPECT_EQ(fixtures::holdings().pool_blocks, start.pool_blocks);
+      });
 }
 
 }  // namespace
