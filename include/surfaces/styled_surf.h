@@ -13,6 +13,7 @@
 #include "brenfold_export.h"
 #include "foundry/owned.h"
 #include "reckon/bcurve.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"
 
@@ -210,6 +211,17 @@ class BRENFOLD_API StyledNet {
   // Point constraints of the current fitting set.
   int m_nPointConstraints = 0;
 
+  // The network curves (reversed where their crossings ran backwards), the
+  // crossing parameters on U curve i with V curve j and on V curve j with U
+  // curve i, and the crossing point of the pair (four doubles).
+  OZ_CURVE_struct_s* UCurve(int i) const { return m_uCurves[static_cast<size_t>(i)].get(); }
+  OZ_CURVE_struct_s* VCurve(int j) const { return m_vCurves[static_cast<size_t>(j)].get(); }
+  double UCrossParam(int i, int j) const { return m_uParams[static_cast<size_t>(i * m_nV + j)]; }
+  double VCrossParam(int j, int i) const { return m_vParams[static_cast<size_t>(j * m_nU + i)]; }
+  const double* CrossPoint(int i, int j) const { return m_crossPoints.data() + 4 * static_cast<size_t>(i * m_nV + j); }
+  int UOrder() const { return m_uOrder; }
+  int VOrder() const { return m_vOrder; }
+
  private:
   struct Basis;
   struct System;
@@ -316,6 +328,42 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   static int UniformSampleKnotVector(const double* knots, int n_knots, int order, int count, double* samples,
                                      int* n_samples);
 
+  // The surface through the network, owned by the caller, or null (the
+  // status tells why). One call per object.
+  BSURF_DATA* Create();
+  // Per side in the caller's order: 0, -1 when the G1 error of the last
+  // tolerance check exceeds the angle tolerance, -2 when the G2 error
+  // exceeds the curvature tolerance.
+  void GetBoundaryErrors(int errors[4]) const;
+
+  // Steps of Create, callable one by one after MakeCompatibleNet.
+  // Walls compatible at the corners (else status 26) and with the network
+  // curves ending on them (else 27).
+  bool IsConstraintCompatible();
+  // The Boolean sum of the fitted network as the surface. 0 or -2.
+  int CreateBaseSurf();
+  // The side targets against the walls and the derivative curves of each
+  // side, from the current surface. 0 or -2.
+  int ConstraintSet();
+  // The poles of every derivative curve, least squares to the targets with
+  // the corner, crossing and point-side conditions. 0 or -2.
+  int Solver();
+  // Solve, check the sides against the tolerances and insert knots where the
+  // error is largest, at most 12 passes. 0 or -2 (tolerances not met is no
+  // failure).
+  int ConstraintSolve();
+  // The interior network curves refitted to the solved sides and the final
+  // Boolean sum of two constrained skins and their tensor surface. 0 or -2.
+  int ConstraintCreate();
+  // The largest error of the last tolerance check of a side: level 0
+  // position, 1 angle in degrees, 2 curvature.
+  double MaxError(int side, int level) const { return m_maxErrors[side][level]; }
+
+  // The current surface (still owned) and the derivative curve of a side
+  // (order 0 its position, k its k-th cross derivative), or null.
+  const BSURF_DATA* Surface() const { return m_surface.get(); }
+  const BCURVE_DATA* DerivCurve(int side, int order) const;
+
  protected:
   int m_continuity[4] = {0, 0, 0, 0};
   int m_wall[4] = {0, 0, 0, 0};
@@ -325,6 +373,130 @@ class BRENFOLD_API StyledSurf : public StyledNet {
   double m_thirdTol = 0.4;
   bool m_align = false;
   int m_status = -2;
+
+ private:
+  using Surf = Vorn::Owned<BSURF_DATA, ev4350>;
+  // Per side: the sample direction (0 u for sides 2 and 3, 1 v for sides 0
+  // and 1) and its pole count.
+  static int SideDirection(int side) { return side < 2 ? 1 : 0; }
+  int SidePoles(int side) const { return side < 2 ? m_nVp : m_nUp; }
+  int SideSamples(int side) const { return static_cast<int>(m_samples[SideDirection(side)].size()); }
+  // The network curve of a side (first V, last V, first U, last U).
+  const OZ_CURVE_struct_s* SideCurve(int side) const;
+
+  bool IsCornerCompatible();
+  bool IsWallsGnCompatible(int wall_a, int wall_b, const double point[3], int continuity);
+  bool IsCurveConstraintCompatible();
+  bool IsCurveWallContinuous(const OZ_CURVE_struct_s* curve, double t, int wall, int continuity);
+  // The Boolean sum first + second - tensor of three surfaces made
+  // compatible (at least the orders given) becomes the surface. 0 or -2.
+  int SetBooleanSum(Surf first, Surf second, Surf tensor, int min_order_u, int min_order_v);
+  Surf MakeLoftBaseSurf(bool u_curves);
+  Surf MakeCrossBaseSurf();
+  int MakeBaseKnots(const double* params, int m, int order, std::vector<double>* knots, int* used_order);
+  int InterpolatePoints(const double* points, const double* params, int m, int order, const std::vector<double>& knots,
+                        double* poles);
+  int GetBaseMiddlePoint(const double p0[3], const double q[3], const double p2[3], double t, double p1[3]);
+  int MakeBaseEnoughDOF();
+  void EnforceTriangleSurf();
+
+  int InitConstrMembers();
+  int InitSamples();
+  int SetBsplineConstrValues(int direction);
+  int InitDerivCurves();
+  int SetNeighborConstraints();
+  int SetNeighborSideConstraints(int side);
+  int SetSideConstraints(int side, int continuity, bool align);
+  int SurfDirectionDeriv(int side, int sample, int continuity, double* derivs) const;
+  int SetDerivCurveEndConstraints();
+  struct ConstrSystem;
+  int SetConstrMatrixSizes(ConstrSystem* system) const;
+  int SetConstrSurfSystem(ConstrSystem* system);
+  int SetBoundaryConstraints(ConstrSystem* system) const;
+  int SetSideSystem(int side, int order, ConstrSystem* system) const;
+  int SetCornerConstraints(ConstrSystem* system) const;
+  int SetCurveConstrParams(int side, int order, int k, bool at_start, std::vector<double>* coefficients) const;
+  int SetInteriorConstraints(ConstrSystem* system) const;
+  int SetBoundaryConstrPoints(int side, ConstrSystem* system) const;
+  int SetDegeneratedConstraints(ConstrSystem* system) const;
+  int SetDegeneratedCurve(int side, std::vector<double>* poles) const;
+
+  // Tolerance refinement.
+  int MakeTolSurf();
+  void GetSideConstraints(int side, int index, double* values) const;
+  int SetSurfConstraints(BSURF_DATA* s, int first_side, int index) const;
+  // 0 with *holds, the failed pairs ((0, 1), (2, 3)) and level, or -2.
+  int IsConstraintWithinTol(bool* holds, bool failed_pairs[2], int* level);
+  bool IsSideWithinTol(int pair, int level, double tolerance);
+  // error(i, e) over the side's samples of the tolerance surface evaluated
+  // to order (e the record), the first and last sample moved by shift of
+  // their interval inwards when the side there is a point; the errors of
+  // level stored and the largest recorded. Within the tolerance or not;
+  // false when an evaluation fails.
+  template <class Error>
+  bool SideErrors(int side, int level, int order, double shift, double tolerance, Error&& error);
+  bool IsSurfWithinG0(int side, double tolerance);
+  bool IsSurfWithinG1(int side, double tolerance);
+  bool IsSurfWithinG2(int side, double tolerance);
+  int UpdateBsplines(int direction) { return SetBsplineConstrValues(direction); }
+  int InsertKnot(int direction, int level);
+  int InsertKnotUniform(int direction);
+  int GetMaxErrorSpan(int direction, int level, double* start, double* end) const;
+  double GetSpanError(int direction, int level, double start, double end) const;
+  double SampleError(int direction, int level, int sample) const;
+  int InsertKnotToConstraint(double x, int direction);
+  int UpdateKnot(double x, int direction);
+  int GetAdjacentKnots(double x, int direction, double* before, double* after) const;
+  int AddPointToConstraint(double t, int position, int direction);
+  // The final surface.
+  int RefitConstraintCurveNet();
+  int RefitConstraintCurveSet(bool u_curves);
+  struct RefitVariables;
+  // The interior curves of a direction with their crossing constraints and
+  // the end rows from the sides they meet. 0 or -2.
+  int SetRefitSetVariables(bool u_curves, RefitVariables* set) const;
+  int UpdateRefit(bool u_curves);
+  int CreateSurfByBooleanSum();
+  Surf MakeSideSurf(bool u_curves);
+  int MakeConstrSurfKnots(bool u_curves, int n, int order, std::vector<double>* knots);
+  Surf MakeCrossSurf(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin);
+  // The poles (three doubles each, per V curve) of the curves along v
+  // through each V curve's crossings, with the U skin's v knots.
+  int SetCrossCurves(const BSURF_DATA& u_skin, std::vector<double>* cross);
+  // Derivatives 0..c0 at the start and 0..c1 at the end of the curve along u
+  // of the U skin's pole row q (D0..D3 rows).
+  int GetSurfConstraints(const BSURF_DATA& u_skin, int q, double start[12], double end[12]) const;
+  // Pole row q of the tensor surface along u with the V skin's u knots.
+  int SetCrossPoles(const BSURF_DATA& u_skin, const BSURF_DATA& v_skin, const std::vector<double>& cross, int q,
+                    double* row);
+
+  Surf m_surface;
+  Surf m_tolSurface;
+  int m_nUp = 0, m_nVp = 0;
+  // Boundary samples, basis values (order per sample) and first basis
+  // indices, per direction (0 u, 1 v).
+  std::vector<double> m_samples[2];
+  std::vector<double> m_basis[2];
+  std::vector<int> m_spans[2];
+  // Per side: targets of orders 0..continuity (three doubles per sample),
+  // wall records (thirty), unit normals (three), derivative curves, errors
+  // (G0, G1, G2, G3) and their maxima.
+  std::vector<double> m_targets[4][4];
+  std::vector<double> m_records[4];
+  std::vector<double> m_normals[4];
+  std::vector<Vorn::BCurveData> m_derivCurves[4];
+  std::vector<double> m_errors[4][4];
+  double m_maxErrors[4][4] = {};
 };
+
+// The surface of a curve network with sides G0..G3 continuous with walls
+// (per-side arrays in the order first U, last U, first V, last V curve;
+// walls may be null): the object is made, Create run and destroyed, also
+// when an error passes. status and errors (may be null) receive GetStatus
+// and GetBoundaryErrors. The surface is the caller's, null on failure.
+BRENFOLD_API BSURF_DATA* StyledMeshSurf(OZ_CURVE_struct_s* const* u_curves, OZ_CURVE_struct_s* const* v_curves,
+                                        int n_u, int n_v, int u_order, int v_order, const int* walls,
+                                        const int* continuities, int intersect_mode, const double tolerances[4],
+                                        int data_version, int* status, int errors[4]);
 
 }  // namespace Vorn::ModlSurface::Styled

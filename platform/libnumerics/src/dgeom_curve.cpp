@@ -35,6 +35,17 @@ int DGEOM_crv_curvature(const double d1[3], const double d2[3], double curvature
   return 0;
 }
 
+int DGEOM_convert_to_geometric_deriv(const double* derivs, double* out) {
+  const double v = length(derivs + 3);
+  if (!(v > kRegular)) return -2;
+  double k[3];
+  DGEOM_crv_curvature(derivs + 3, derivs + 6, k, nullptr);
+  copy(derivs, out);
+  scale(derivs + 3, 1.0 / v, out + 3);
+  copy(k, out + 6);
+  return 0;
+}
+
 int DGEOM_crv_diff_property(const double d1[3], const double d2[3], const double d3[3], double tangent[3],
                             double normal[3], double binormal[3], double* curvature, double* rate) {
   zero(tangent);

@@ -16,6 +16,7 @@
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_extension.h"

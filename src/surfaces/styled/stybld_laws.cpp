@@ -16,6 +16,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "shapes/dplane.h"

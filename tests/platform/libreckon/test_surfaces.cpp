@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "fixtures.h"
 #include "reckon/projection.h"
+#include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/surface.h"
 
@@ -233,6 +235,45 @@ TEST(BSurface, CopyWithParameterBoxAndRejectedData) {
   SM_free(kv);
   SM_free(p);
   EXPECT_EQ(SURF_create_bsurf(nullptr), nullptr);
+}
+
+// Iso curves are exact (also rational) in both directions; reversal and
+// exchange of the directions keep the surface's points.
+TEST(BSurface, IsoCurvesAndDirectionReversalKeepThePoints) {
+  SurfPtr s = own(SURF_create_bsurf(quarter_cylinder()));
+  const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(s->data);
+  struct Iso {
+    int direction;
+    double t;
+  };
+  for (const Iso iso : {Iso{1, 0.3}, Iso{1, 1.0}, Iso{2, 0.0}, Iso{2, 0.7}, Iso{1, -5.0}}) {
+    Vorn::BCurveData c(em0918(bs, iso.direction, iso.t));
+    ASSERT_NE(c.get(), nullptr);
+    const double t = std::clamp(iso.t, 0.0, 1.0);
+    for (double x : {0.0, 0.4, 1.0}) {
+      double a[3], b[6];
+      ASSERT_EQ(ev4300(bs, iso.direction == 1 ? t : x, iso.direction == 1 ? x : t, 0, a), 0);
+      ASSERT_EQ(BCEV_evaluate(c.get(), 0, x, b), 0);
+      EXPECT_VEC_NEAR(a, b, 1e-14) << iso.direction << " " << iso.t << " " << x;
+    }
+  }
+  EXPECT_EQ(em0918(bs, 3, 0.5), nullptr);
+  EXPECT_EQ(em0918(nullptr, 1, 0.5), nullptr);
+  for (int direction : {1, 2, 3}) {
+    BSURF_DATA* r = bs_rev_dir(bs, direction);
+    ASSERT_NE(r, nullptr);
+    for (double u : {0.0, 0.3, 1.0})
+      for (double v : {0.0, 0.6}) {
+        const double ru = direction == 1 ? 1.0 - u : direction == 3 ? v : u;
+        const double rv = direction == 2 ? 1.0 - v : direction == 3 ? u : v;
+        double a[3], b[3];
+        ASSERT_EQ(ev4300(bs, u, v, 0, a), 0);
+        ASSERT_EQ(ev4300(r, ru, rv, 0, b), 0);
+        EXPECT_VEC_NEAR(a, b, 1e-14) << direction;
+      }
+    ev4350(r);
+  }
+  EXPECT_EQ(bs_rev_dir(bs, 4), nullptr);
 }
 
 // Feet from a guess: the search settles on the nearest point the guess leads

@@ -18,6 +18,12 @@ int DGEOM_crv_curvature(const double d1[3], const double d2[3], double curvature
 int DGEOM_crv_diff_property(const double d1[3], const double d2[3], const double d3[3], double tangent[3],
                             double normal[3], double binormal[3], double* curvature, double* rate);
 
+// Geometric derivatives of a curve from its parametric ones: derivs holds
+// the point, D1 and D2 (three doubles each), out receives the point, the
+// unit tangent and the curvature vector. Returns 0, or -2 (out untouched)
+// when |D1| is not above 1e-12.
+int DGEOM_convert_to_geometric_deriv(const double* derivs, double* out);
+
 // Unsigned angle between two vectors in degrees, 0 to 180; 0 when either is
 // zero.
 double h058(const double a[3], const double b[3]);

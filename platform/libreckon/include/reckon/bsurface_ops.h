@@ -15,11 +15,6 @@ void ev4350(BSURF_DATA* bs);
 // Suv) for 2, 30 (those, then Suuu, Suuv, Suvv, Svvv) for 3. Returns 0, or 1
 // (out untouched) for null data or another order.
 int ev4300(const BSURF_DATA* bs, double u, double v, int order, double* out);
-// The isoparametric B-curve of the data (the caller frees it, ev0952):
-// direction 1 the curve of constant first parameter t (it runs along the
-// second parameter), direction 2 of constant second parameter. Null for null
-// data, another direction or t outside the range of that parameter.
-struct BCURVE_DATA* em0918(const BSURF_DATA* bs, int direction, double t);
 // Maps the knots of each direction linearly onto the range [r0, r1] of that
 // direction (the parameter range of the data, knot order - 1 to knot n,
 // onto the given range). Returns 0, or 1 (unchanged) for null data or an
