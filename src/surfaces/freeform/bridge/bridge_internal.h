@@ -23,6 +23,10 @@ enum : int {
   kNoBody = 670422,
 };
 
+// A curve made for a step and no longer needed: a product object is logged
+// for deletion at the end of the update, a kernel curve deleted now.
+void DropCurve(tag_t curve);
+
 // The parameters of a record of the bridge class, or null.
 Vorn::BRIDGESRF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* frec);
 

@@ -219,7 +219,7 @@ int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
   int error = 0;
   Bcurve data(record ? em0960(record.get(), 1, &error) : nullptr);
   if (!data) {
-    UPDATE_log_entity_to_delete(section);
+    DropCurve(section);
     return 0;
   }
   if (p->GetIDataCount() > 4 + i && p->GetIData(4 + i) == 1) {
@@ -235,7 +235,7 @@ int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
     }
   }
   *curve = BC_generate_eid(nullptr, data.get(), 0);
-  UPDATE_log_entity_to_delete(section);
+  DropCurve(section);
   return 0;
 }
 
@@ -434,7 +434,7 @@ int bridgesrf_build_tcurve_body(FEATURE_RECORD* frec, Vorn::FACE_REFERENCE** fre
     code = MapLoftCode(code);
   }
   if (version >= 90)
-    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
+    for (tag_t t : made) DropCurve(t);
   return code;
 }
 

@@ -41,6 +41,13 @@
 #include "vxengine/vx_surface_lines.h"
 
 namespace bridge_surf {
+
+void DropCurve(tag_t curve) {
+  if (!curve) return;
+  if (TAG_ask_pointer_of_tag(curve)) UPDATE_log_entity_to_delete(curve);
+  else Vorn::DeleteScratchEntity(static_cast<int>(curve));
+}
+
 namespace offsets {
 namespace {
 
@@ -276,11 +283,17 @@ void BRIDGESRF_create_OCF(tag_t face, tag_t edge, double offset, int side, int v
     // error passes.
     struct Rollback {
       UNDO_WB_mark_t mark;
+      int partition;
       ~Rollback() {
+        UNDO_KV_set_current_partition(partition);
         UNDO_WB_undo_to_mark(mark, kMarkName);
         UNDO_WB_delete_mark(mark, kMarkName);
       }
-    } rollback{mark};
+    } rollback{mark, UNDO_KV_ask_current_partition()};
+    int edge_partition = 0;
+    if (VX_ENTITY_ask_partition(static_cast<int>(edge), &edge_partition) == 0 && edge_partition &&
+        edge_partition != rollback.partition)
+      UNDO_KV_set_current_partition(edge_partition);
     *rc = OffsetInSheet(static_cast<int>(face), static_cast<int>(edge), offset, distance_flag, tolerance, angle,
                         kept);
   }
@@ -298,8 +311,11 @@ tag_t BRIDGESRF_CreateOffsetHandlePath(int side, tag_t curve, tag_t edge, tag_t 
       near_curve = kfp_edge(edge, TOLER_ask_distance_tol(), &error);
     }
     if (!near_curve) return 0;
-    UPDATE_log_entity_to_delete(near_curve);
   }
+  struct Made {
+    tag_t curve;
+    ~Made() { DropCurve(curve); }
+  } made{curve ? 0 : near_curve};
   Vorn::CurveRecord near_record(evcrvu(near_curve));
   if (!near_record) return 0;
   double limits[2] = {0, 1}, at[6];
@@ -365,6 +381,6 @@ double bridgesrf_offset_distance(int side, double ratio, tag_t face, tag_t edge)
     evcrvp(record.get(), limits);
     ev_crv_length(record.get(), limits, &length);
   }
-  UPDATE_log_entity_to_delete(path);
+  DropCurve(path);
   return length * ratio * pxsfac[0];
 }

@@ -427,12 +427,14 @@ void BRIDGESRF_create_frec(BRIDGESRF_data_s* d, int* rc) {
     *rc = mark_error;
     return;
   }
+  const int partition = UNDO_KV_ask_current_partition();
   *rc = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return bridge_surf::CreateSteps(d); });
   if (*rc) {
     d->frec = nullptr;
     d->body = 0;
     UNDO_WB_undo_to_mark(mark, bridge_surf::kCreateMark);
     UNDO_WB_delete_mark(mark, bridge_surf::kCreateMark);
+    UNDO_KV_set_current_partition(partition);
     return;
   }
   UNDO_WB_delete_mark(mark, bridge_surf::kCreateMark);

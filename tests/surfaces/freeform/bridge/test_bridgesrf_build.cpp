@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "fixtures/kernel_fixtures.h"
@@ -172,6 +173,7 @@ TEST_F(BridgeBuild, ShapeFactorsScaleTheCrossTangents) {
 }
 
 TEST_F(BridgeBuild, FailedCreationLeavesThePartAsItWas) {
+  FrontRecord(1);  // the edges' geometry asked once
   const std::string before = fixtures::dump_all();
   struct Row {
     const char* what;
@@ -207,6 +209,7 @@ TEST_F(BridgeBuild, OffsetSectionCurvesOnPlanarFaces) {
   // Across the top face from its front edge: 60 long, away from the edge.
   const tag_t path = BRIDGESRF_CreateOffsetHandlePath(0, 0, edge, top);
   ASSERT_NE(path, 0u);
+  const Vorn::ScratchEntity path_held(static_cast<int>(path));
   Vorn::CurveRecord record(evcrvu(path));
   double limits[2], length = 0, start[3], end[3];
   evcrvp(record.get(), limits);
@@ -223,6 +226,7 @@ TEST_F(BridgeBuild, OffsetSectionCurvesOnPlanarFaces) {
   BRIDGESRF_create_OCF(top, edge, 15.0 * pxsfac[0], 0, 90, &curve, &rc);
   EXPECT_EQ(rc, 0);
   ASSERT_NE(curve, 0u);
+  UPDATE_log_entity_to_delete(curve);  // a product curve: deleted with the update's queue
   Vorn::CurveRecord offset(evcrvu(curve));
   evcrvp(offset.get(), limits);
   for (int k = 0; k <= 4; ++k) {
