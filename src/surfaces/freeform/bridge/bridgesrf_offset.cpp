@@ -164,7 +164,9 @@ int OffsetInSheet(int face, int edge, double offset, int distance_flag, double t
   csf::DiagnosticData diagnostics;
   int code = 0;
   try {
-    code = OCF_CreateOffsetCurvesOnFace(sheet, 1, &spcurve, &spcurve, &image_face, 1, offset, 0, distance_flag, 0,
+    // Into the face: the side left of the fin's direction.
+    const int into_face = sense ? 0 : 1;
+    code = OCF_CreateOffsetCurvesOnFace(sheet, 1, &spcurve, &spcurve, &image_face, 1, offset, into_face, distance_flag, 0,
                                         true, true, 2, 0, tolerance, angle, true, true, &n_out, &out_curves,
                                         &out_sources, &out_faces, nullptr, nullptr, &diagnostics);
   } catch (Vorn::Error::Exception& e) {  // the engine's failure: a code the error system knows ends here

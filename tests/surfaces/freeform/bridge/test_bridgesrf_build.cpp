@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include "ledger/undo.h"
+#include "fixtures/kernel_faults.h"
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +15,11 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "document/exp.h"
+#include "foundry/memory.h"
 #include "fixtures/kernel_fixtures.h"
 #include "foundry/om.h"
 #include "numerics/vec3.h"
@@ -52,6 +59,12 @@ double BezierLength(const std::vector<std::array<double, 2>>& poles) {
   return length;
 }
 
+// The registered callback of a method of the bridge class.
+template <class F>
+F Method(const char* name) {
+  return reinterpret_cast<F>(FMI_ask_callback(name, Vorn::BRIDGESRF_feature_parmsClassId, nullptr));
+}
+
 class BridgeBuild : public SkinPart {
  protected:
   void SetUp() override {
@@ -78,6 +91,8 @@ class BridgeBuild : public SkinPart {
     d.angle_tol = 0.5;
     return d;
   }
+
+  BRIDGESRF_data_s V90Record(BRIDGESRF_data_s d, const char* offset, const char* range_end, const char* drag);
 
   // The only face of a sheet and its surface record.
   static SURF* SheetSurface(int sheet) {
@@ -269,24 +284,161 @@ TEST_F(BridgeBuild, IsoSectionCurvesOfAB_SurfaceFace) {
   ev4350(bs);
 }
 
-TEST_F(BridgeBuild, Version90BridgeThroughOffsetSections) {
-  BRIDGESRF_data_s d = FrontRecord(1);
-  const char* ranges[4] = {"0", "100", "0", "100"};
+// A version-90 record between the front edges with the offsets, ranges and
+// drags given as texts.
+BRIDGESRF_data_s BridgeBuild::V90Record(BRIDGESRF_data_s d, const char* offset, const char* range_end,
+                                        const char* drag) {
+  const char* ranges[4] = {"0", range_end, "0", "100"};
   for (int i = 0; i < 4; ++i) d.range_exp[i] = Exp(ranges[i]);
-  d.offset_value_exp[0] = Exp("0");
-  d.offset_value_exp[1] = Exp("0");
-  d.drag_factor_exp[0] = Exp("1");
+  d.offset_value_exp[0] = Exp(offset);
+  d.offset_value_exp[1] = Exp(offset);
+  d.drag_factor_exp[0] = Exp(drag);
   d.drag_factor_exp[1] = Exp("1");
+  return d;
+}
+
+TEST_F(BridgeBuild, Version90BridgesThroughOffsetSections) {
+  // Offsets in percent of the faces' 60 mm depth: the sections run at y = 0
+  // and y = 30 on the top and bottom faces.
+  struct Row {
+    const char* offset;
+    double y;
+  } rows[] = {{"0", 0.0}, {"50", 30.0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.offset);
+    BRIDGESRF_data_s d = V90Record(FrontRecord(1), r.offset, "100", "1");
+    int rc = -1;
+    BRIDGESRF_create_frec(&d, &rc);
+    ASSERT_EQ(rc, 0);
+    features.push_back(d.frec->GetTag());
+    B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+    EXPECT_EQ(p->algorithm_version, 90);
+    EXPECT_EQ(p->type, 5);
+    EXPECT_EQ(p->GetIDataCount(), 6);
+    const int sheet = ToolBody(d.frec);
+    ASSERT_NE(sheet, 0);
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    VX_BODY_ask_faces(sheet, &n, faces.out());
+    ASSERT_GE(n, 1);
+    // Along both section curves the sheet meets its face at the section's
+    // depth with the face's normal (tangent continuity).
+    int checked = 0;
+    for (int f = 0; f < n; ++f) {
+      SURF* s = evsrfu(static_cast<tag_t>(faces.get()[f]));
+      ASSERT_NE(s, nullptr);
+      double box[4];
+      evsrfp(s, box, nullptr);
+      for (int k = 0; k <= 4; ++k)
+        for (int end = 0; end < 2; ++end)
+          for (int dir = 0; dir < 2; ++dir) {
+            const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
+            const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
+            EVM_surf_eval_data_s e{};
+            evsrfe(s, u, v, 1, &e);
+            const bool on_top = std::fabs(e.point[2] - 40) < 1e-6, on_bottom = std::fabs(e.point[2]) < 1e-6;
+            if (!on_top && !on_bottom) continue;
+            if (std::fabs(e.point[0]) < 1e-6 || std::fabs(e.point[0] - 100) < 1e-6) continue;  // the sheet's sides
+            ++checked;
+            EXPECT_NEAR(e.point[1], r.y, 1e-3);
+            EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3);
+          }
+      evsrff(s);
+    }
+    EXPECT_GT(checked, 4);
+  }
+}
+
+TEST_F(BridgeBuild, Version90ValueAndRangeErrors) {
+  struct Row {
+    const char* what;
+    BRIDGESRF_data_s d;
+    int answer;
+  } rows[] = {
+      {"a negative offset", V90Record(FrontRecord(1), "-1", "100", "1"), BRIDGESRF_ERR_bad_value},
+      {"a range past 100", V90Record(FrontRecord(1), "0", "100.0001", "1"), BRIDGESRF_ERR_bad_value},
+      {"a negative drag", V90Record(FrontRecord(1), "0", "100", "-0.5"), BRIDGESRF_ERR_bad_value},
+      {"a range that ends before it starts", V90Record(FrontRecord(1), "0", "100", "1"), BRIDGESRF_ERR_bad_range},
+  };
+  rows[3].d.range_exp[2] = Exp("30");
+  rows[3].d.range_exp[3] = Exp("20");
+  rows[3].d.end_to_end[1] = false;
+  const std::string before = fixtures::dump_all();
+  for (Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    int rc = -1;
+    BRIDGESRF_create_frec(&r.d, &rc);
+    EXPECT_EQ(rc, r.answer);
+    EXPECT_EQ(r.d.frec, nullptr);
+    EXPECT_EQ(fixtures::dump_all(), before);
+  }
+}
+
+TEST_F(BridgeBuild, CreationUnderEveryKernelFailure) {
+  const BRIDGESRF_data_s given = FrontRecord(2);
+  // The kernel's current partition is no part of the marks: each run puts
+  // back the one found here (again when the failed call is the putting back).
+  const int partition = UNDO_KV_ask_current_partition();
+  const int failed = FailEachCall([&] {
+    BRIDGESRF_data_s d = given;
+    int rc = -1;
+    BRIDGESRF_pi_method(&d, &rc);
+    // A failure leaves no record behind.
+    if (rc != 0) EXPECT_EQ(d.frec, nullptr);
+    if (Vorn::Error::KernelCode([&] { return UNDO_KV_set_current_partition(partition); }))
+      UNDO_KV_set_current_partition(partition);
+    return rc;
+  });
+  EXPECT_GT(failed, 0);
+}
+
+TEST_F(BridgeBuild, FeatureMethods) {
+  BRIDGESRF_data_s d = FrontRecord(1);
   int rc = -1;
-  BRIDGESRF_create_frec(&d, &rc);
+  BRIDGESRF_pi_method(&d, &rc);
   ASSERT_EQ(rc, 0);
   features.push_back(d.frec->GetTag());
+  char* name = nullptr;
+  const auto ask_name = Method<FMI_ask_name_f>("ask_name");
+  ASSERT_NE(ask_name, nullptr);
+  EXPECT_EQ(ask_name(d.frec, &name), 0);
+  EXPECT_STREQ(name, "BRIDGESRF_SHEET");
+  SM_free(name);
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  const auto ask_exps = Method<FMI_ask_exps_f>("ask_exps");
+  ASSERT_NE(ask_exps, nullptr);
+  EXPECT_EQ(ask_exps(d.frec, &exps, &names, &count), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_STREQ(names[0], "Distance Tolerance");
+  EXPECT_STREQ(names[1], "Angle Tolerance");
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(exps[0]), 0.01);
+  for (int i = 0; i < count; ++i) SM_free(names[i]);
+  SM_free(names);
+  SM_free(exps);
+  // A suppressed bridge builds no body and answers no error.
+  const auto create_body = Method<FMI_create_body_f>("create_body");
+  ASSERT_NE(create_body, nullptr);
+  SUP_set_suppress_frec(d.frec, 1);
+  int body = -1;
+  EXPECT_EQ(create_body(d.frec, 2, &body), 0);
+  EXPECT_EQ(body, 0);
+  SUP_set_suppress_frec(d.frec, 0);
+  // Its parents: the two faces' references and the edges'.
+  Vorn::TagSetHolder parents_held;
+  Vorn::OM::Set* parents = parents_held.get();
+  EXPECT_EQ(Method<FMI_ask_parents_f>("ask_parents")(d.frec, 0, parents), 0);
   B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
-  EXPECT_EQ(p->algorithm_version, 90);
-  EXPECT_EQ(p->type, 5);
-  const int sheet = ToolBody(d.frec);
-  ASSERT_NE(sheet, 0);
-  EXPECT_GT(Amount(sheet), 4000.0);
+  for (const Vorn::OM::AttributeId& a : {B::frefAttId, B::erefAttId})
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(OM_is_member_of_set(parents, OM_ask_object_tag(OM_ask_pointer_elem(p, a, i))));
+  // Losing a face's reference deletes the bridge with it.
+  Vorn::TagSetHolder deleted_held;
+  Vorn::OM::Set* deleted = deleted_held.get();
+  OM_insert_into_set(deleted, OM_ask_pointer_elem(p, B::frefAttId, 1));
+  EXPECT_EQ(Method<FMI_process_delete_links_f>("process_delete_links")(d.frec, false, deleted), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted, d.frec->GetTag()));
 }
 
 }  // namespace
