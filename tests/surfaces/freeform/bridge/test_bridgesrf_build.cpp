@@ -103,6 +103,14 @@ class BridgeBuild : public SkinPart {
   }
 };
 
+// Kernel bodies alive.
+size_t BodyCount() {
+  const std::string state = VXP_dump_state();
+  size_t n = 0;
+  for (size_t at = state.find("class=5007"); at != std::string::npos; at = state.find("class=5007", at + 1)) ++n;
+  return n;
+}
+
 // Sheet normal and the v curve's derivatives at (u, v) of the record.
 struct Station {
   double point[3], normal[3], dv[3], dvv[3];
@@ -234,14 +242,16 @@ TEST_F(BridgeBuild, OffsetSectionCurvesOnPlanarFaces) {
   evcrve(record.get(), 0, limits[1], end);
   EXPECT_NEAR(start[1], 0.0, 1e-6);
   EXPECT_NEAR(end[1], 60.0, 1e-6);
-  // A quarter across: the offset curve runs at y = 15 over the whole edge.
-  const std::string before = fixtures::dump_all();
+  // A quarter across: the offset curve runs at y = 15 over the whole edge,
+  // and the sheet it was made in is gone again.
+  const size_t bodies = BodyCount();
   tag_t curve = 0;
   int rc = -1;
   BRIDGESRF_create_OCF(top, edge, 15.0 * pxsfac[0], 0, 90, &curve, &rc);
   EXPECT_EQ(rc, 0);
   ASSERT_NE(curve, 0u);
   UPDATE_log_entity_to_delete(curve);  // a product curve: deleted with the update's queue
+  EXPECT_EQ(BodyCount(), bodies);
   Vorn::CurveRecord offset(evcrvu(curve));
   evcrvp(offset.get(), limits);
   for (int k = 0; k <= 4; ++k) {
