@@ -51,7 +51,11 @@ BSURF_DATA* AnalyticData(const SURF& s) {
     if (surface.IsNull()) return nullptr;
     Handle(Geom_RectangularTrimmedSurface) trimmed = new Geom_RectangularTrimmedSurface(
         surface, s.u_range[0], s.u_range[1], s.v_range[0] * f, s.v_range[1] * f);
-    BSURF_DATA* d = reckon_detail::bsurface_data_of(GeomConvert::SurfaceToBSplineSurface(trimmed));
+    Handle(Geom_BSplineSurface) spline = GeomConvert::SurfaceToBSplineSurface(trimmed);
+    // A face round the whole period comes back periodic: its data are open.
+    if (spline->IsUPeriodic()) spline->SetUNotPeriodic();
+    if (spline->IsVPeriodic()) spline->SetVNotPeriodic();
+    BSURF_DATA* d = reckon_detail::bsurface_data_of(spline);
     if (d && BSRF_scale_knots(d, s.u_range, s.v_range) != 0) {
       ev4350(d);
       return nullptr;
