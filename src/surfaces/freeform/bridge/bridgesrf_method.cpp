@@ -196,6 +196,8 @@ int CreateBody(FEATURE_RECORD* frec, int reason, int* body) {
   if (const int code = bridgesrf_build_body(frec, type, frefs.data(), erefs.data(), senses.data(), p->nfref, strings,
                                             n_strings, tolerances, continuities.data(), shape, body))
     return code;
+  // A bridge that is not suppressed and made no body failed.
+  if (*body == 0) return kNoBody;
   if (release < 30) return 0;
   const int version = FREC_ask_frec_version(frec);
   if (!(version & 2) && reason > 1) return 0;
