@@ -52,6 +52,7 @@
 #include "demo_section_feature.h"
 #include "demo_surface_lines.h"
 #include "demo_surface_bridge.h"
+#include "demo_bridge_surface.h"
 #include "demo_surface_math.h"
 #include "demo_text.h"
 #include "demo_tracing.h"
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
   if (runDemoFlipNormal(library.handle) != 0) return 1;
+  if (runDemoBridgeSurface(library.handle) != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;

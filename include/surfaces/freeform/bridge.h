@@ -7,6 +7,8 @@
 #include "foundry/types.h"
 
 struct REBUILD_data_s;
+struct BSURF_DATA;
+struct BCURVE_DATA;
 namespace Vorn {
 class BRIDGESRF_feature_parms;
 class CM_profile;
@@ -89,4 +91,40 @@ BRENFOLD_API int BRIDGESRF_validate_references(Vorn::BRIDGESRF_feature_parms* pa
 BRENFOLD_API int BRIDGESRF_validate_edge_range(const double range[4]);
 // Offsets and drag factors not negative, ranges in [0, 100] (from version 90).
 BRENFOLD_API int BRIDGESRF_validate_values(Vorn::BRIDGESRF_feature_parms* parms);
+
+// Creates, builds and adds a bridge feature from the record (version 75
+// when old_version, else 90); *rc 0, or the code of the failed step, the
+// part then rolled back to where it was (no record left). On success
+// frec and body (the sheet's entity) are set.
+BRENFOLD_API void BRIDGESRF_create_frec(BRIDGESRF_data_s* d, int* rc);
+// BRIDGESRF_create_frec for programs: always a version-75 feature; every
+// raised error ends as 671124.
+BRENFOLD_API void BRIDGESRF_pi_method(BRIDGESRF_data_s* d, int* rc);
+// Registers the bridge surface's methods with the feature core.
+BRENFOLD_API void BRIDGESRF_init_method(void);
+// Gives a feature stored with boundary indices instead of edges its edge
+// references and continuities. 0, or 671189 for a face of a later feature.
+BRENFOLD_API int BRIDGESRF_update_convert(Vorn::FEATURE_RECORD* frec, int release);
+
+// --- section curves inside the primary faces (kernel faces and edges)
+// The edge lies on a boundary of its face's surface: side 1 u min, 2 u max,
+// 3 v min, 4 v max.
+BRENFOLD_API bool BRIDGESRF_IsIsoEdgeAvailable(tag_t edge, int* iso_side);
+// The iso curve at the normalised parameter t from the side's boundary
+// (sides 2 and 4 reversed). 0 with a new B-curve (ev0952), or 1 for no
+// surface or a degenerate curve.
+BRENFOLD_API int BRIDGESRF_ExtractIsoCurveFromBS(const BSURF_DATA* surface, int iso_side, double t,
+                                                 BCURVE_DATA** curve);
+// The iso section curve (a curve entity), or *curve 0.
+BRENFOLD_API void BRIDGESRF_CreateIsoOffsetCurve(tag_t face, tag_t edge, int version, double t, tag_t* curve);
+// The section curve of one side: the iso curve at offset (normalised) on an
+// iso edge, else the edge offset by offset (kernel units) inside the face.
+// *curve a new curve entity, or 0 with *rc 674974 (or the offset engine's
+// code); the kernel holds nothing else afterwards.
+BRENFOLD_API void BRIDGESRF_create_OCF(tag_t face, tag_t edge, double offset, int side, int version, tag_t* curve,
+                                       int* rc);
+// The path across the face in the plane normal to the curve (or, for curve
+// 0, to a section curve close to the edge) at its middle, running away from
+// it; a new curve entity, or 0.
+BRENFOLD_API tag_t BRIDGESRF_CreateOffsetHandlePath(int side, tag_t curve, tag_t edge, tag_t face);
 }

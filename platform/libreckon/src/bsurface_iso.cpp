@@ -106,7 +106,12 @@ BSURF_DATA* bs_rev_dir(const BSURF_DATA* bs, int direction) {
     for (int i = 0; i < nu; ++i)
       for (int j = 0; j < nv; ++j)
         std::memcpy(poles.data() + 4 * (static_cast<size_t>(j) * nu + i), Pole(*bs, i, j), 4 * sizeof(double));
-    return MakeData(nv, nu, kv, ku, bs->knots_v, bs->knots_u, poles);
+    BSURF_DATA* out = MakeData(nv, nu, kv, ku, bs->knots_v, bs->knots_u, poles);
+    if (out) {
+      out->periodic_u = bs->periodic_v;
+      out->periodic_v = bs->periodic_u;
+    }
+    return out;
   }
   const bool u = direction == 1;
   const int n = u ? nu : nv, k = u ? ku : kv;
@@ -120,7 +125,12 @@ BSURF_DATA* bs_rev_dir(const BSURF_DATA* bs, int direction) {
       const int si = u ? nu - 1 - i : i, sj = u ? j : nv - 1 - j;
       std::memcpy(poles.data() + 4 * (static_cast<size_t>(i) * nv + j), Pole(*bs, si, sj), 4 * sizeof(double));
     }
-  return MakeData(nu, nv, ku, kv, u ? reversed.data() : bs->knots_u, u ? bs->knots_v : reversed.data(), poles);
+  BSURF_DATA* out = MakeData(nu, nv, ku, kv, u ? reversed.data() : bs->knots_u, u ? bs->knots_v : reversed.data(), poles);
+  if (out) {
+    out->periodic_u = bs->periodic_u;
+    out->periodic_v = bs->periodic_v;
+  }
+  return out;
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@
 #include "foundry/memory.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/entity.h"
+#include "geom_bspline.h"
 #include "records.h"
 
 namespace reckon_detail {
@@ -90,6 +91,9 @@ BSURF_DATA* data_of(const Handle(Geom_BSplineSurface)& s) {
 }
 
 }  // namespace
+
+Handle(Geom_BSplineSurface) bsurface_spline_of(const BSURF_DATA& d) { return spline_of(d); }
+BSURF_DATA* bsurface_data_of(const Handle(Geom_BSplineSurface)& s) { return data_of(s); }
 
 // The part of the data over the box, or null when the box is not a proper
 // sub-box of the data's range.

@@ -2,6 +2,7 @@
 // B-curve data and the geometry library's splines, both ways.
 
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -33,6 +34,10 @@ struct KnotRow {
 // grid or the pool refuses.
 BSURF_DATA* data_of_pole_grid(const TColgp_Array2OfPnt& poles, const TColStd_Array2OfReal& weights, const KnotRow& u,
                               const KnotRow& v, bool swapped);
+
+// The B-surface data as a spline surface, and back (new data, ev4350).
+Handle(Geom_BSplineSurface) bsurface_spline_of(const BSURF_DATA& data);
+BSURF_DATA* bsurface_data_of(const Handle(Geom_BSplineSurface)& spline);
 
 }  // namespace reckon_detail
 

@@ -4,7 +4,19 @@
 
 #include <cmath>
 
+#include <vector>
+
 #include "docshape/varoff_sheets.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "featurebase/board.h"
+#include "featurebase/boolean.h"
+#include "featurebase/bref.h"
+#include "foundry/error_kit.h"
+#include "laws/modl_refit.h"
+#include "ledger/undo.h"
+#include "surfaces/freeform/bridge/bridge_internal.h"
+#include "vorn/MODL_refit_data.h"
 #include "document/exp.h"
 #include "document/update.h"
 #include "docutil/face_projection.h"
@@ -293,6 +305,153 @@ int BRIDGESRF_ask_edge_dir(Vorn::FEATURE_RECORD* frec, tag_t face, tag_t edge_ei
     }
   if (sense) *sense = at_start ? 1 : -1;
   return 0;
+}
+
+}  // extern "C"
+
+namespace bridge_surf {
+namespace {
+
+constexpr const char* kCreateMark = "Create Bridge Surface";
+
+int SystemExpression(double value, EXP_expression_t** exp) {
+  return EXP_create_system_exp(CONTEXT_ask_work_part(), EXP_format_value(value), exp);
+}
+
+void SetInts(B* p, const Vorn::OM::AttributeId& a, const std::vector<int>& values) {
+  OM_set_array_length(p, a, static_cast<int>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) OM_set_int_elem(p, a, static_cast<int>(i), values[i]);
+}
+
+// The kernel tag of a face or edge given as a product entity or already as
+// a kernel tag.
+int KernelTag(tag_t tag) {
+  const tag_t kernel = ES_solid_ask_kernvex_tag(tag);
+  return static_cast<int>(kernel ? kernel : tag);
+}
+
+// The creation's steps inside its mark: 0 or the first code.
+int CreateSteps(BRIDGESRF_data_s* d) {
+  auto* p = static_cast<B*>(CM_create_object(Vorn::BRIDGESRF_feature_parmsClassId));
+  Vorn::FEATURE_RECORD* frec = nullptr;
+  if (const int code = FREC_create_frec(CONTEXT_ask_work_part(), &frec)) return code;
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, frec);
+  OM_set_short(frec, Vorn::FEATURE_RECORD::creationAttId, 1);
+  p->SetIDataCount(6);
+  OM_set_pointer(frec, Vorn::FEATURE_RECORD::parmsAttId, p);
+  if (const int code = UNDO_CM_create_bref_partition(OM_ask_object_tag(bref))) return code;
+  if (const int code = UNDO_CM_set_bref_partition(OM_ask_object_tag(bref))) return code;
+  FREC_set_type(frec, "BRIDGESRF_SHEET");
+  OM_set_byte(p, B::algorithm_versionAttId, d->old_version ? 75 : 90);
+  EXP_expression_t* tols[2] = {nullptr, nullptr};
+  if (const int code = SystemExpression(d->dist_tol, &tols[0])) return code;
+  if (const int code = SystemExpression(d->angle_tol, &tols[1])) return code;
+  for (int i = 0; i < 2; ++i) OM_set_pointer_elem(p, B::tolsAttId, i, tols[i]);
+  OM_set_int(p, B::typeAttId, d->type);
+  OM_set_int(p, B::nfrefAttId, d->num_faces);
+  // The older constructions read their shape factors from the parameters.
+  for (int i = 0; i < 2; ++i) OM_set_real_elem(p, B::shape_factorsAttId, i, d->shape_factor[i]);
+  const int n = d->num_faces;
+  OM_set_array_length(p, B::frefAttId, n);
+  OM_set_array_length(p, B::erefAttId, n);
+  std::vector<int> senses, continuities;
+  for (int i = 0; i < n && i < 4; ++i) {
+    const tag_t face = i < 2 ? d->face[i] : d->side_face[i - 2];
+    const tag_t edge = i < 2 ? d->edge[i] : d->side_edge[i - 2];
+    Vorn::FACE_REFERENCE* fref = face ? FREF_ask_fref_of_face(KernelTag(face)) : nullptr;
+    if (!fref) return BRIDGESRF_ERR_bad_face;
+    OM_set_pointer_elem(p, B::frefAttId, i, fref);
+    Vorn::EDGE_REFERENCE* eref = edge ? EREF_ask_eref_of_edge(KernelTag(edge)) : nullptr;
+    if (!eref) return BRIDGESRF_ERR_bad_edge;
+    OM_set_pointer_elem(p, B::erefAttId, i, eref);
+    senses.push_back(i < 2 ? d->edge_sense[i] : d->side_edge_sense[i - 2]);
+    continuities.push_back(i < 2 ? d->continuity[i] : d->side_continuity[i - 2]);
+  }
+  SetInts(p, B::e_indexAttId, senses);
+  CMP_fix_up_frec_snapshot(frec);
+  OM_set_pointer(p, B::cmp1AttId, d->side_string[0]);
+  OM_set_pointer(p, B::cmp2AttId, d->side_string[1]);
+  SetInts(p, B::continuityAttId, continuities);
+  if (!d->old_version) {
+    for (int i = 0; i < 2; ++i) {
+      OM_set_int_elem(p, B::end_to_endAttId, i, d->end_to_end[i] ? 1 : 0);
+      OM_set_int_elem(p, B::offset_to_rightAttId, i, d->offset_to_right[i]);
+      OM_set_pointer_elem(p, B::m_offsetValueExpAttId, i, d->offset_value_exp[i]);
+      OM_set_pointer_elem(p, B::m_dragFactorExpAttId, i, d->drag_factor_exp[i]);
+    }
+    for (int i = 0; i < 4; ++i) OM_set_pointer_elem(p, B::m_rangeExpAttId, i, d->range_exp[i]);
+    OM_set_int(p, B::flow_directionAttId, d->flow_direction);
+    for (int i = 0; i < 6; ++i) p->SetIData(i, d->idata[i] == 1 ? 1 : 0);
+  }
+  if (d->refit_data) {
+    MODL_refit_validate_rb_data(d->refit_data);
+    auto* refit = static_cast<Vorn::MODL_refit_data*>(p->do_refit);
+    MODL_refit_set_parm(d->refit_data, refit != nullptr, &refit);
+    if (refit != p->do_refit) OM_set_pointer(p, B::do_refitAttId, refit);
+  }
+  int body = 0;
+  if (const int code = bridgesrf_create_body(frec, 0, &body)) return code;
+  if (!body) return kNoBody;
+  FREC_set_tool_body(frec, body);
+  BREF_set_current_bref(bref);
+  int error = 0;
+  boolean_feature(1, frec, 1, 0, 1, nullptr, &error);
+  if (error) return error;
+  for (void* string : {p->cmp1, p->cmp2})
+    if (string) CMP_fix_up_links(1, frec, static_cast<Vorn::CM_profile*>(string));
+  tag_t solid = 0;
+  if (!is_solid_logged(body, &solid)) log_wb_solid(&body, &solid);
+  BREF_set_kvtag_of_bref(bref, body);
+  BREF_set_wbeid_of_bref(bref, solid);
+  d->body = solid;
+  d->frec = frec;
+  process_wb_board();
+  return 0;
+}
+
+}  // namespace
+}  // namespace bridge_surf
+
+extern "C" {
+
+void BRIDGESRF_create_frec(BRIDGESRF_data_s* d, int* rc) {
+  *rc = 0;
+  if (!d) {
+    *rc = BRIDGESRF_ERR_bad_face;
+    return;
+  }
+  // A failed creation leaves no record: the part goes back to the mark.
+  int mark_error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, bridge_surf::kCreateMark, &mark_error);
+  if (mark_error) {
+    *rc = mark_error;
+    return;
+  }
+  const int partition = UNDO_KV_ask_current_partition();
+  *rc = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return bridge_surf::CreateSteps(d); });
+  if (*rc) {
+    d->frec = nullptr;
+    d->body = 0;
+    UNDO_WB_undo_to_mark(mark, bridge_surf::kCreateMark);
+    UNDO_WB_delete_mark(mark, bridge_surf::kCreateMark);
+    UNDO_KV_set_current_partition(partition);
+    return;
+  }
+  UNDO_WB_delete_mark(mark, bridge_surf::kCreateMark);
+  UPDATE_do_update_no_message();
+}
+
+void BRIDGESRF_pi_method(BRIDGESRF_data_s* d, int* rc) {
+  *rc = 0;
+  if (d) d->old_version = true;
+  // Every raised error ends as this entry's code.
+  const Vorn::Error::CatchPolicy policy{Vorn::Error::passes_nothing};
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    BRIDGESRF_create_frec(d, rc);
+    return 0;
+  }, policy);
+  if (code) *rc = bridge_surf::kNoType;
 }
 
 }  // extern "C"
