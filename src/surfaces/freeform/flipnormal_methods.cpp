@@ -33,7 +33,7 @@ using Vorn::FLIPNORMAL_feature_parms;
 
 namespace {
 
-constexpr const char* kSource = "flipnormal_methods";
+constexpr const char* kFlipNormalSource = "flipnormal_methods";
 constexpr const char* kDebugFlag = "flipnormal";
 constexpr const char* kType = "REVERSE_NORMAL";
 // The family's arrows live under this predefined temporary-display label.
@@ -156,7 +156,7 @@ int FLIPNORMAL_construct(tag_t body_entity, tag_t* record_tag) {
   const int body = static_cast<int>(ES_solid_ask_kernvex_tag(body_entity));
   int type = 0;
   if (const int code = Vorn::Error::KernelCode([&] { return KI_enbyty(body, &type); })) {
-    ERROR_note(kSource, __LINE__, "Error obtaining body type = code %d", code);
+    ERROR_note(kFlipNormalSource, __LINE__, "Error obtaining body type = code %d", code);
     return FLIPNORMAL_no_body_type;
   }
   if (type != kSheetBody) return FLIPNORMAL_not_a_sheet;
@@ -168,11 +168,11 @@ int FLIPNORMAL_construct(tag_t body_entity, tag_t* record_tag) {
   if (error != 0) {
     if (mark) UNDO_WB_delete_mark(mark, name);
     SM_free_to_mark(memory);
-    ERROR_note(kSource, __LINE__, "Failed to set mark = code %d", error);
+    ERROR_note(kFlipNormalSource, __LINE__, "Failed to set mark = code %d", error);
     return FLIPNORMAL_no_body_type;
   }
   FEATURE_RECORD* record = nullptr;
-  const int code = Vorn::Error::firewall(kSource, __LINE__, [&]() -> int {
+  const int code = Vorn::Error::firewall(kFlipNormalSource, __LINE__, [&]() -> int {
     if (const int c = CM_create_frec(FLIPNORMAL_feature_parms::ThisClassId, &record)) return c;
     if (Debug()) ERROR_lprintf("### FLIPNORMAL_construct: Created feature record: %u\n", record->GetTag());
     FREC_set_sign(record, 1);
