@@ -32,6 +32,7 @@
 #include "demo_face_approx.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
+#include "demo_studio.h"
 #include "demo_intersection.h"
 #include "demo_iso.h"
 #include "demo_isocline.h"
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
+  if (runDemoStudio(library.handle) != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
