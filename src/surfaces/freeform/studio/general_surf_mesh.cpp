@@ -481,9 +481,203 @@ int OneSectionOneGuide(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[
   return 0;
 }
 
-// One section along two or three guides: not swept here.
-int OneSectionGuides(Vorn::FEATURE_RECORD*, P*, const int[4], const int[4], std::vector<tag_t>&, std::vector<tag_t>&) {
-  return kUnsupported;
+// The guide the cross curves are rebuilt on.
+size_t ReferenceGuide(const std::vector<BC>& guides) {
+  const auto open = [&](size_t i) { return !Periodic(guides[i].get()); };
+  if (guides.size() == 2) {
+    if (open(0) != open(1)) return open(0) ? 0 : 1;
+    return Poles(guides[1].get()) > Poles(guides[0].get()) ? 1 : 0;
+  }
+  size_t choice = 0;
+  bool open_met = open(0);
+  for (size_t i = 1; i < guides.size(); ++i) {
+    const bool more = Poles(guides[i].get()) >= Poles(guides[choice].get());
+    if (!open(i)) {
+      if (open_met || more) choice = i;
+    } else if (open_met && more) {
+      choice = i;
+      open_met = true;
+    }
+  }
+  return choice;
+}
+
+// One section along two or three guides (cases 13 to 16 and 33 to 36).
+int OneSectionGuides(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[4], const int continuity[4],
+                     MeshCurves& mesh) {
+  Prepared prep;
+  if (const int code = Prepare(record, p, continuity, prep)) return code;
+  SKIN_IN* in = prep.in.get();
+  const SKIN_WORK* w = prep.work.get();
+  const size_t ng = static_cast<size_t>(w->num_guides);
+  BC section(Copy(w->sections[0]));
+  std::vector<BC> guides;
+  std::vector<Crossing> x(ng);
+  bool all_periodic = true, all_touch = true;
+  for (size_t i = 0; i < ng; ++i) {
+    if (const int code = Cross(w->guides[i], w->sections[0], w->positions[i], in->tolerances[2], &x[i])) return code;
+    guides.emplace_back(Copy(w->guides[i]));
+    all_periodic = all_periodic && Periodic(w->guides[i]);
+    all_touch = all_touch && x[i].touch;
+  }
+  const bool reverse = ng == 2 ? x[1].q < x[0].q : (x[0].q > x[1].q || x[0].q > x[2].q);
+  if (reverse) {
+    bc_rev_dir(section.get());
+    Unit(section.get());
+    for (Crossing& c : x) c.q = 1 - c.q;
+  }
+  const int pairs[3][2] = {{2, 3}, {4, 5}, {6, 7}};
+  for (size_t i = 0; i < ng; ++i) {
+    const int* pair = pairs[ng == 2 ? i + 1 : i];
+    TrimByRange(guides[i], x[i].p, RangeValue(p, pair[0]), RangeValue(p, pair[1]));
+  }
+  const bool across_periodic = Periodic(section.get());
+  bool every_split = true;
+  for (const Crossing& c : x) every_split = every_split && c.p >= kEps;
+  std::vector<BS> sheets;
+  {
+    Temporaries temps;
+    const tag_t s = temps.add(CurveEntity(section.get()));
+    if (!s) return kOpenEnd;
+    ReplaceSections(in, {{s, 1}});
+    if (every_split) {
+      std::vector<BC> firsts(ng), seconds(ng);
+      std::vector<const BCURVE_DATA*> a, b;
+      for (size_t i = 0; i < ng; ++i) {
+        if (!Split(guides[i].get(), x[i].p, firsts[i], seconds[i])) return kOpenEnd;
+        a.push_back(firsts[i].get());
+        b.push_back(seconds[i].get());
+      }
+      if (const int code = SweepHalves(in, temps, a, b, sheets)) return code;
+    } else {
+      std::vector<std::pair<tag_t, int>> strings;
+      for (size_t i = 0; i < ng; ++i) {
+        if (x[i].p >= kEps) {
+          BC first, second;
+          if (!Split(guides[i].get(), x[i].p, first, second)) return kOpenEnd;
+          guides[i].reset(second.release());
+          x[i].p = 0;
+        }
+        const tag_t g = temps.add(CurveEntity(guides[i].get()));
+        if (!g) return kOpenEnd;
+        strings.emplace_back(g, 1);
+      }
+      ReplaceGuides(in, strings);
+      if (const int code = Sweep(in, sheets)) return code;
+      if (sheets.size() != 1) return kUnsupported;
+    }
+  }
+  const int n = static_cast<int>(sheets.size());
+  const bool first_start = x.front().q < kEps, last_end = std::fabs(x.back().q - 1) < kEps;
+  const int kase = (n == 1 ? 13 : 33) + (first_start ? (last_end ? 0 : 1) : (last_end ? 3 : 2));
+  bool allowed = true;
+  switch (kase) {
+    case 13: allowed = Allowed(continuity, {1, 3, 4}); break;
+    case 14: allowed = Allowed(continuity, {1, 3}); break;
+    case 15: allowed = Allowed(continuity, {1}); break;
+    case 16: allowed = Allowed(continuity, {1, 4}); break;
+    case 33: allowed = Allowed(continuity, {3, 4}); break;
+    case 34: allowed = Allowed(continuity, {3}); break;
+    case 35: allowed = Allowed(continuity, {}); break;
+    default: allowed = Allowed(continuity, {4}); break;
+  }
+  if (!allowed || (!all_touch && Any(continuity, {1, 3, 4})) || (across_periodic && Any(continuity, {3, 4})) ||
+      (all_periodic && Any(continuity, {1})))
+    return kMeshFailure;
+  const int c3 = Continuity(continuity, 3), c4 = Continuity(continuity, 4);
+  int error = 0;
+  // A primary rebuilt on the reference with the guide sides' continuity,
+  // from two pieces split at the case's guide where it asks so.
+  const auto rebuild_primary = [&](BCURVE_DATA* c, const BCURVE_DATA* reference) -> BCURVE_DATA* {
+    if (!(c3 || c4) || kase % 10 == 5) return c;
+    std::vector<BC> inputs;
+    std::vector<double> joins;
+    const int at = kase % 10 == 4 ? 1 : kase % 10 == 6 ? 0 : -1;
+    if (at >= 0) {
+      BC whole(c), a, b;
+      if (!Split(whole.get(), x[static_cast<size_t>(at)].q, a, b)) {
+        error = kMeshFailure;
+        return nullptr;
+      }
+      inputs.push_back(std::move(a));
+      inputs.push_back(std::move(b));
+      joins.push_back(x[static_cast<size_t>(at)].q);
+    } else {
+      inputs.emplace_back(c);
+    }
+    return Rebuilt(inputs, joins, reference, c3, c4, sheet_tags[2], sheet_tags[3], &error);
+  };
+  if (n == 1) {
+    const BSURF_DATA* S = sheets[0].get();
+    BC p0(Iso(S, 1, 0));
+    std::vector<BCURVE_DATA*> rest;
+    if (all_periodic) {
+      rest.push_back(rebuild_primary(Iso(S, 1, 0.5), p0.get()));
+      rest.push_back(Copy(p0.get()));
+    } else {
+      rest.push_back(rebuild_primary(Iso(S, 1, 1), p0.get()));
+    }
+    int code = error ? error : AddCurve(mesh.primaries, p0.release(), true);
+    for (BCURVE_DATA* c : rest) {
+      if (code) {
+        ev0952(c);
+        continue;
+      }
+      code = AddCurve(mesh.primaries, c, true);
+    }
+    if (code) return code;
+  } else {
+    BC q1(Iso(sheets[0].get(), 1, 1));
+    BCURVE_DATA* q0 = rebuild_primary(Iso(sheets[0].get(), 1, 0), q1.get());
+    BCURVE_DATA* q2 = error ? nullptr : rebuild_primary(Iso(sheets[1].get(), 1, 1), q1.get());
+    if (error) {
+      ev0952(q0);
+      ev0952(q2);
+      return error;
+    }
+    if (const int code = AddCurve(mesh.primaries, q0, false)) {
+      ev0952(q2);
+      return code;
+    }
+    if (const int code = AddCurve(mesh.primaries, q1.release(), false)) {
+      ev0952(q2);
+      return code;
+    }
+    if (const int code = AddCurve(mesh.primaries, q2, false)) return code;
+  }
+  // Cross curves: the guides at their crossings, then the boundaries.
+  const BCURVE_DATA* reference = guides[ReferenceGuide(guides)].get();
+  std::vector<BC> at_guides;
+  for (size_t i = 0; i < ng; ++i) {
+    if (x[i].touch) {
+      at_guides.emplace_back(Copy(guides[i].get()));
+    } else {
+      at_guides.emplace_back(Boundary(sheets, x[i].q, x[i].p, reference, 0, 0, 0, 0, &error));
+      if (!at_guides.back().get()) return error ? error : kMeshFailure;
+    }
+  }
+  double mean = 0;
+  for (const Crossing& c : x) mean += c.p / static_cast<double>(ng);
+  const int c1 = Continuity(continuity, 1), c2 = Continuity(continuity, 2);
+  const int k = kase % 10;
+  BC b0, b1;
+  if (k == 5 || k == 6) {
+    b0.reset(across_periodic && k == 6 ? Copy(at_guides.back().get())
+                                       : Boundary(sheets, 0, mean, reference, c1, c2, sheet_tags[0], sheet_tags[1], &error));
+    if (!b0.get()) return error ? error : kMeshFailure;
+  }
+  if (k == 4 || k == 5) {
+    b1.reset(across_periodic && k == 4 ? Copy(at_guides.front().get())
+                                       : Boundary(sheets, 1, mean, reference, c1, c2, sheet_tags[0], sheet_tags[1], &error));
+    if (!b1.get()) return error ? error : kMeshFailure;
+  }
+  if (b0.get())
+    if (const int code = AddCurve(mesh.crosses, b0.release(), false)) return code;
+  for (BC& c : at_guides)
+    if (const int code = AddCurve(mesh.crosses, c.release(), false)) return code;
+  if (b1.get())
+    if (const int code = AddCurve(mesh.crosses, b1.release(), false)) return code;
+  return 0;
 }
 
 // Several sections along one guide: not swept here.
@@ -572,7 +766,7 @@ void GENERAL_SURF_get_smesh_data(Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SUR
   if (s == 1 && g == 1)
     code = OneSectionOneGuide(record, parms, tags, types, curves);
   else if (s == 1 && (g == 2 || g == 3))
-    code = OneSectionGuides(record, parms, tags, types, curves.primaries, curves.crosses);
+    code = OneSectionGuides(record, parms, tags, types, curves);
   else if (s > 1 && g == 1)
     code = SeveralSections(record, parms, tags, types, curves.primaries, curves.crosses);
   else

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "docshape/skin_engines.h"
@@ -90,6 +91,46 @@ TEST_F(StudioBody, CasesByWhereTheGuideMeetsTheSection) {
     double area = 0;
     EXPECT_EQ(Build(p, &area), 0);
     EXPECT_NEAR(area, 6000, 1e-3);
+    OM_delete_object(p);
+  }
+}
+
+TEST_F(StudioBody, OneSectionAlongSeveralGuides) {
+  using V = std::vector<double>;
+  struct Row {
+    const char* what;
+    V s0, s1;
+    std::vector<std::pair<V, V>> guides;
+    int primaries, crosses;
+    double area;
+  } rows[] = {
+      {"13: guides at both ends", {0, 0, 40}, {100, 0, 40}, {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {100, 60, 40}}},
+       2, 2, 6000},
+      {"13: the second guide leaning in", {0, 0, 40}, {100, 0, 40},
+       {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {80, 60, 40}}}, 2, 2, 5400},
+      {"13: guides listed from the section's end", {0, 0, 40}, {100, 0, 40},
+       {{{100, 0, 40}, {100, 60, 40}}, {{0, 0, 40}, {0, 60, 40}}}, 2, 2, 6000},
+      {"14: the last guide inside", {0, 0, 40}, {100, 0, 40}, {{{0, 0, 40}, {0, 60, 40}}, {{50, 0, 40}, {50, 60, 40}}},
+       2, 3, 6000},
+      {"15: both guides inside", {0, 0, 40}, {100, 0, 40}, {{{25, 0, 40}, {25, 60, 40}}, {{75, 0, 40}, {75, 60, 40}}},
+       2, 4, 6000},
+      {"13: three guides", {0, 0, 40}, {100, 0, 40},
+       {{{0, 0, 40}, {0, 60, 40}}, {{50, 0, 40}, {50, 60, 40}}, {{100, 0, 40}, {100, 60, 40}}}, 2, 3, 6000},
+      {"33: the section halfway along both guides", {0, 30, 40}, {100, 30, 40},
+       {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {100, 60, 40}}}, 3, 2, 6000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<StringSpec> guides;
+    for (const auto& g : r.guides) guides.push_back(LineString(g.first, g.second));
+    P* p = Construction({LineString(r.s0, r.s1)}, guides);
+    int primaries = 0, crosses = 0;
+    EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
+    EXPECT_EQ(primaries, r.primaries);
+    EXPECT_EQ(crosses, r.crosses);
+    double area = 0;
+    EXPECT_EQ(Build(p, &area), 0);
+    EXPECT_NEAR(area, r.area, 1e-3);
     OM_delete_object(p);
   }
 }
