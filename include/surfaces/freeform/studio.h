@@ -88,7 +88,8 @@ BRENFOLD_API BCURVE_DATA* GENSURF_rebuild_boundary_curve(int count, BCURVE_DATA*
 // or 0, and 0 none, 1 tangent, 2 tangent and curvature). On success *mesh
 // gets a new record (free_cvmesh_data) whose strings are new curve or point
 // entities the caller deletes; on failure *error holds the code and no mesh
-// or entity is left. Supported: one section along one guide.
+// or entity is left. One section along one to three guides, or several
+// sections along one guide; other numbers answer 670961.
 BRENFOLD_API void GENERAL_SURF_get_smesh_data(Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SURF_parms* parms,
                                               int sheets[4], int continuity[4], CVMESH** mesh, int* error);
 

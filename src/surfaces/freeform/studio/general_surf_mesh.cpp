@@ -32,6 +32,7 @@
 #include "surfaces/freeform/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "visual/display.h"
+#include "vxengine/vx_owners.h"
 #include "vorn/GENERAL_SURF_parms.h"
 
 namespace general_surf {
@@ -127,21 +128,30 @@ struct Crossing {
   bool touch = false;
 };
 
+int Foot(const BCURVE_DATA* guide, const BCURVE_DATA* section, double p, double touch_tolerance, Crossing* out,
+         int* status);
+
 // Where the guide at position p meets the section: q on the section.
 int Cross(const BCURVE_DATA* guide, const BCURVE_DATA* section, double p, double touch_tolerance, Crossing* out) {
   if (p > 1 - kEps) {
     if (!Periodic(guide)) return kOpenEnd;
     p = 0;
   }
+  int status = 0;
+  return Foot(guide, section, p, touch_tolerance, out, &status);
+}
+
+// The closest point on the section to the guide at p: q, and the touch.
+int Foot(const BCURVE_DATA* guide, const BCURVE_DATA* section, double p, double touch_tolerance, Crossing* out,
+         int* status) {
   double g[3], result[7], foot[3];
   At(guide, p, g);
   OZ_CURVE_struct_s* s = ev09p1(const_cast<BCURVE_DATA*>(section));
   double start = 0.5, q = 0;
   if (em015c(s, g, result) == 0) start = result[0];
-  int status = 0;
-  const int failed = em015a(s, g, start, &q, foot, nullptr, &status);
+  const int failed = em015a(s, g, start, &q, foot, nullptr, status);
   ev0951(s);
-  if (failed || (status != 1 && status != 2)) return kNoFoot;
+  if (failed || (*status != 1 && *status != 2)) return kNoFoot;
   out->p = p;
   out->q = std::clamp(q, 0.0, 1.0);
   out->touch = Vorn::Math::distance(g, foot) < touch_tolerance;
@@ -680,9 +690,178 @@ int OneSectionGuides(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[4]
   return 0;
 }
 
-// Several sections along one guide: not swept here.
-int SeveralSections(Vorn::FEATURE_RECORD*, P*, const int[4], const int[4], std::vector<tag_t>&, std::vector<tag_t>&) {
-  return kUnsupported;
+// A chain of pieces rebuilt on the reference with the section sides'
+// continuity; the pieces are taken.
+BCURVE_DATA* Chain(std::vector<BC>& pieces, const std::vector<double>& joins, const BCURVE_DATA* reference,
+                   const int continuity[4], const int sheet_tags[4], int* error) {
+  return Rebuilt(pieces, joins, reference, Continuity(continuity, 1), Continuity(continuity, 2), sheet_tags[0],
+                 sheet_tags[1], error);
+}
+
+// The pieces of a curve fitted through the sections' start (0) or end (1)
+// points at their positions, cut at the joins.
+int FitPieces(const std::vector<BC>& sections, const std::vector<double>& t, double end, std::vector<BC>& pieces) {
+  std::vector<double> points;
+  for (const BC& c : sections) {
+    double at[3];
+    At(c.get(), end, at);
+    for (double v : at) points.push_back(v);
+  }
+  const int n = static_cast<int>(sections.size());
+  const int sizes[3] = {n > 3 ? 3 : 2, 0, n}, options[3] = {0, 0, 0};
+  tag_t fitted = 0;
+  int fail = 0;
+  if (BCRVFIT_thru_pts(sizes, options, points.data(), t.data(), &fitted, &fail) != 0 || fail || !fitted)
+    return kUnsupported;
+  // The fitter answers a kernel curve: it goes once its data are read.
+  Vorn::ScratchEntity held(static_cast<int>(fitted));
+  BC curve(Unit(bc_jnt_1(fitted)));
+  if (!curve.get()) return kUnsupported;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    pieces.emplace_back(Piece(curve.get(), t[i], t[i + 1]));
+    if (!pieces.back().get()) return kUnsupported;
+  }
+  return 0;
+}
+
+// Several sections along one guide (kinds 101 to 103).
+int SeveralSections(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[4], const int continuity[4],
+                    MeshCurves& mesh) {
+  Prepared prep;
+  if (const int code = Prepare(record, p, continuity, prep)) return code;
+  SKIN_IN* in = prep.in.get();
+  const SKIN_WORK* w = prep.work.get();
+  const size_t ns = static_cast<size_t>(w->num_sections);
+  std::vector<double> pos(w->positions, w->positions + ns);
+  double first = pos.front(), last = pos.back();
+  if (std::fabs(last - first) < kEps) return kUnsupported;
+  BC guide(Copy(w->guides[0]));
+  const bool guide_periodic = Periodic(guide.get());
+  if (first >= last) {
+    bc_rev_dir(guide.get());
+    Unit(guide.get());
+    for (double& v : pos) v = 1 - v;
+    first = pos.front();
+    last = pos.back();
+  }
+  if (first > kEps || last < 1 - kEps) {
+    guide.reset(Piece(guide.get(), first, last));
+    if (!guide.get()) return kUnsupported;
+  }
+  std::vector<double> t;
+  for (double v : pos) t.push_back((v - first) / (last - first));
+  std::vector<Crossing> x(ns);
+  bool all_touch = true, all_periodic = true, any_start = false, any_end = false;
+  std::vector<BC> sections;
+  for (size_t i = 0; i < ns; ++i) {
+    sections.emplace_back(Copy(w->sections[i]));
+    int status = 0;
+    const int code = Foot(guide.get(), w->sections[i], t[i], in->tolerances[2], &x[i], &status);
+    if (code || (status == 2 && !x[i].touch)) return kNoFoot;
+    all_touch = all_touch && x[i].touch;
+    all_periodic = all_periodic && Periodic(w->sections[i]);
+    any_start = any_start || x[i].q < kEps;
+    any_end = any_end || x[i].q > 1 - kEps;
+  }
+  if (any_start && any_end) return kUnsupported;
+  const int kind = any_start ? 101 : any_end ? 103 : 102;
+  const bool sweep = ns == 2 || guide_periodic || !all_touch;
+  std::vector<BS> sheets;
+  std::vector<BC> firsts, seconds;  // kind 102: the parts before and after the crossings
+  {
+    Temporaries temps;
+    if (kind == 101 || kind == 103) {
+      for (size_t i = 0; i < ns; ++i) {
+        const bool cut = kind == 101 ? x[i].q > kEps : x[i].q < 1 - kEps;
+        if (!cut) continue;
+        BC a, b;
+        if (!Split(sections[i].get(), x[i].q, a, b)) return kSectionSplit;
+        sections[i].reset(kind == 101 ? b.release() : a.release());
+        x[i].q = kind == 101 ? 0 : 1;
+      }
+    } else if (sweep) {
+      for (size_t i = 0; i < ns; ++i) {
+        BC a, b;
+        if (!Split(sections[i].get(), x[i].q, a, b)) return kSectionSplit;
+        firsts.push_back(std::move(a));
+        seconds.push_back(std::move(b));
+      }
+    }
+    if (sweep) {
+      const tag_t g = temps.add(CurveEntity(guide.get()));
+      if (!g) return kUnsupported;
+      ReplaceGuides(in, {{g, 1}});
+      for (std::vector<BC>* list : {kind == 102 ? &firsts : &sections, &seconds}) {
+        if (list->empty()) continue;
+        std::vector<std::pair<tag_t, int>> strings;
+        for (const BC& c : *list) {
+          const tag_t e = temps.add(CurveEntity(c.get()));
+          if (!e) return kUnsupported;
+          strings.emplace_back(e, 1);
+        }
+        ReplaceSections(in, strings);
+        std::vector<BS> made;
+        if (const int code = Sweep(in, made)) return code;
+        if (made.size() != ns - 1) return kUnsupported;
+        for (BS& m : made) sheets.push_back(std::move(m));
+      }
+    }
+    if ((!all_touch && Any(continuity, {1, 2, 3, 4})) || (kind == 101 && Any(continuity, {4})) ||
+        (kind == 103 && Any(continuity, {3})) || (kind == 102 && Any(continuity, {3, 4})) ||
+        (all_periodic && Any(continuity, {3, 4})) || (guide_periodic && Any(continuity, {1, 2})))
+      return kMeshFailure;
+    // Primary curves: the sections as cut.
+    for (BC& c : sections)
+      if (const int code = AddCurve(mesh.primaries, Copy(c.get()), false)) return code;
+    std::vector<double> joins;
+    for (size_t i = 1; i + 1 < t.size(); ++i) joins.push_back(t[i]);
+    int error = 0;
+    // The rebuilt chain of iso-curves at v of the sheets [from, from + ns - 1).
+    const auto iso_chain = [&](size_t from, double v) -> BCURVE_DATA* {
+      std::vector<BC> pieces;
+      for (size_t k = from; k < from + ns - 1; ++k) pieces.emplace_back(Iso(sheets[k].get(), 2, v));
+      return Chain(pieces, joins, guide.get(), continuity, sheet_tags, &error);
+    };
+    const auto fit_chain = [&](double end) -> BCURVE_DATA* {
+      std::vector<BC> pieces;
+      if ((error = FitPieces(sections, t, end, pieces))) return nullptr;
+      return Chain(pieces, joins, guide.get(), continuity, sheet_tags, &error);
+    };
+    std::vector<BCURVE_DATA*> crosses;
+    const auto done = [&](int code) {
+      for (BCURVE_DATA* c : crosses) ev0952(c);
+      return code;
+    };
+    if (kind == 101 || kind == 103) {
+      const double on = kind == 101 ? 0.0 : 1.0, other = 1.0 - on;
+      BCURVE_DATA* along = all_touch ? Copy(guide.get()) : iso_chain(0, on);
+      if (!along) return done(error ? error : kMeshFailure);
+      BCURVE_DATA* far = all_periodic ? Copy(along) : sweep ? iso_chain(0, other) : fit_chain(other);
+      if (!far) {
+        ev0952(along);
+        return done(error ? error : kMeshFailure);
+      }
+      crosses = kind == 101 ? std::vector<BCURVE_DATA*>{along, far} : std::vector<BCURVE_DATA*>{far, along};
+    } else {
+      crosses.push_back(sweep ? iso_chain(0, 0) : fit_chain(0));
+      if (!crosses.back()) return done(error ? error : kMeshFailure);
+      crosses.push_back(all_touch ? Copy(guide.get()) : iso_chain(0, 1));
+      if (!crosses.back()) return done(error ? error : kMeshFailure);
+      crosses.push_back(sweep ? iso_chain(ns - 1, 1) : fit_chain(1));
+      if (!crosses.back()) return done(error ? error : kMeshFailure);
+    }
+    int code = 0;
+    for (BCURVE_DATA* c : crosses) {
+      if (code) {
+        ev0952(c);
+        continue;
+      }
+      code = AddCurve(mesh.crosses, c, false);
+    }
+    crosses.clear();
+    if (code) return code;
+  }
+  return 0;
 }
 
 // Deletes entities made for a mesh that is not handed out.
@@ -768,7 +947,7 @@ void GENERAL_SURF_get_smesh_data(Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SUR
   else if (s == 1 && (g == 2 || g == 3))
     code = OneSectionGuides(record, parms, tags, types, curves);
   else if (s > 1 && g == 1)
-    code = SeveralSections(record, parms, tags, types, curves.primaries, curves.crosses);
+    code = SeveralSections(record, parms, tags, types, curves);
   else
     code = kUnsupported;
   if (code) {

@@ -135,6 +135,55 @@ TEST_F(StudioBody, OneSectionAlongSeveralGuides) {
   }
 }
 
+TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
+  using V = std::vector<double>;
+  struct Row {
+    const char* what;
+    std::vector<std::pair<V, V>> sections;
+    V g0, g1;
+    int crosses;
+    double area;
+  } rows[] = {
+      // Two sections always sweep; the guide runs along their starts.
+      {"101, two sections", {{{0, 0, 40}, {100, 0, 40}}, {{0, 60, 40}, {100, 60, 40}}}, {0, 0, 40}, {0, 60, 40}, 2,
+       6000},
+      // Three touching sections on an open guide: no sweep, the far
+      // boundary fitted through the section ends.
+      {"101, three sections", {{{0, 0, 40}, {100, 0, 40}}, {{0, 30, 40}, {100, 30, 40}}, {{0, 60, 40}, {100, 60, 40}}},
+       {0, 0, 40}, {0, 60, 40}, 2, 6000},
+      {"103, the guide along the ends, sections listed from the guide's end",
+       {{{0, 60, 40}, {100, 60, 40}}, {{0, 0, 40}, {100, 0, 40}}}, {100, 0, 40}, {100, 60, 40}, 2, 6000},
+      {"102, the guide through the middles", {{{0, 0, 40}, {100, 0, 40}}, {{0, 60, 40}, {100, 60, 40}}},
+       {50, 0, 40}, {50, 60, 40}, 3, 6000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<StringSpec> sections;
+    for (const auto& c : r.sections) sections.push_back(LineString(c.first, c.second));
+    P* p = Construction(sections, {LineString(r.g0, r.g1)});
+    int primaries = 0, crosses = 0;
+    EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
+    EXPECT_EQ(primaries, static_cast<int>(r.sections.size()));
+    EXPECT_EQ(crosses, r.crosses);
+    double area = 0;
+    EXPECT_EQ(Build(p, &area), 0);
+    EXPECT_NEAR(area, r.area, 1e-3);
+    OM_delete_object(p);
+  }
+  // Continuity on the first section with a guide through the sections'
+  // middles is allowed; on a guide side it is not.
+  P* p = Construction({LineString({0, 0, 40}, {100, 0, 40}), LineString({0, 60, 40}, {100, 60, 40})},
+                      {LineString({50, 0, 40}, {50, 60, 40})});
+  int primaries = 0, crosses = 0;
+  EXPECT_EQ(Mesh(p, &primaries, &crosses, {0, 0, 1, 0}), 671388);
+  OM_delete_object(p);
+  // Both sections at one guide position.
+  P* same = Construction({LineString({0, 0, 40}, {100, 0, 40}), LineString({0, 0, 40}, {0, 0, 0})},
+                         {LineString({0, 0, 40}, {0, 60, 40})});
+  EXPECT_EQ(Mesh(same, &primaries, &crosses), 670961);
+  OM_delete_object(same);
+}
+
 TEST_F(StudioBody, BlockEdgesAsSectionAndGuide) {
   P* p = Construction({Edge("top front", kX)}, {Edge("top left", kY)});
   double area = 0;
