@@ -246,6 +246,10 @@ TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
   EXPECT_NEAR(Amount(sheets[0]), 100 * 40 + 60 * 40, 1e-3);
   EXPECT_EQ(sheets[1] + sheets[2] + sheets[3], 0);
   VX_ENTITY_delete(1, &sheets[0]);
+  // The mesh engine answers a constrained side without a body: the build
+  // fails and leaves no sheet, curve or entity behind (the tear-down checks).
+  EXPECT_EQ(Build(p, &area), 670961);
+  EXPECT_EQ(area, -1);
   // A solid body on a side is refused.
   Vorn::BREF* solid = BREF_create_bref();
   BREF_set_kvtag_of_bref(solid, block.body);
