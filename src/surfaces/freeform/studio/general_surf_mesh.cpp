@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -359,6 +360,48 @@ BCURVE_DATA* Boundary(const std::vector<BS>& sheets, double t, double join, cons
   return Rebuilt(inputs, joins, reference, c0, c1, s0, s1, error);
 }
 
+// The primary curves of the sheets into the mesh: one sheet P0 then P1
+// (Pm and a copy of P0 on a periodic guide), two sheets Q0, Q1 (the
+// section), Q2. rebuild takes each curve off the section and answers it or
+// its rebuilt form (null with *error set).
+int AddPrimaries(const std::vector<BS>& sheets, bool periodic_guide,
+                 const std::function<BCURVE_DATA*(BCURVE_DATA*, const BCURVE_DATA*)>& rebuild, int* error,
+                 MeshCurves& mesh) {
+  const auto rebuilt = [&](BCURVE_DATA* c, const BCURVE_DATA* reference) -> BCURVE_DATA* {
+    if (*error || !c || !reference) {
+      ev0952(c);
+      return nullptr;
+    }
+    return rebuild(c, reference);
+  };
+  std::vector<BCURVE_DATA*> curves;
+  const bool one = sheets.size() == 1;
+  if (one) {
+    BCURVE_DATA* p0 = Iso(sheets[0].get(), 1, 0);
+    curves.push_back(p0);
+    if (periodic_guide) {
+      curves.push_back(rebuilt(Iso(sheets[0].get(), 1, 0.5), p0));
+      curves.push_back(Copy(p0));
+    } else {
+      curves.push_back(rebuilt(Iso(sheets[0].get(), 1, 1), p0));
+    }
+  } else {
+    BCURVE_DATA* q1 = Iso(sheets[0].get(), 1, 1);
+    curves = {rebuilt(Iso(sheets[0].get(), 1, 0), q1), q1, rebuilt(Iso(sheets[1].get(), 1, 1), q1)};
+  }
+  int code = *error;
+  for (BCURVE_DATA* c : curves) {
+    if (!code && !c) code = kMeshFailure;
+    if (code) {
+      ev0952(c);
+      continue;
+    }
+    // Degenerate primaries of one sheet become points.
+    code = AddCurve(mesh.primaries, c, one);
+  }
+  return code;
+}
+
 // One section along one guide (cases 10 to 12 and 30 to 32).
 int OneSectionOneGuide(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[4], const int continuity[4],
                        MeshCurves& mesh) {
@@ -410,56 +453,14 @@ int OneSectionOneGuide(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[
   const int c3 = Continuity(continuity, 3), c4 = Continuity(continuity, 4);
   const bool side_guides = c3 || c4;
   int error = 0;
-  // Primary curves.
-  if (n == 1) {
-    const BSURF_DATA* S = sheets[0].get();
-    std::vector<BCURVE_DATA*> primaries{Iso(S, 1, 0)};
-    if (guide_periodic) {
-      primaries.push_back(Iso(S, 1, 0.5));
-      primaries.push_back(Copy(primaries[0]));
-    } else {
-      primaries.push_back(Iso(S, 1, 1));
-    }
-    if (side_guides && primaries[0] && primaries[1]) {
-      std::vector<BC> inputs;
-      inputs.emplace_back(primaries[1]);
-      primaries[1] = Rebuilt(inputs, {}, primaries[0], c3, c4, sheet_tags[2], sheet_tags[3], &error);
-    }
-    int code = error;
-    for (BCURVE_DATA* c : primaries) {
-      if (code) {
-        ev0952(c);
-        continue;
-      }
-      code = AddCurve(mesh.primaries, c, true);
-    }
-    if (code) return code;
-  } else {
-    BC q1(Iso(sheets[0].get(), 1, 1));
-    BCURVE_DATA* q0 = Iso(sheets[0].get(), 1, 0);
-    BCURVE_DATA* q2 = Iso(sheets[1].get(), 1, 1);
-    if (side_guides) {
-      std::vector<BC> a, b;
-      a.emplace_back(q0);
-      b.emplace_back(q2);
-      q0 = Rebuilt(a, {}, q1.get(), c3, c4, sheet_tags[2], sheet_tags[3], &error);
-      q2 = error ? nullptr : Rebuilt(b, {}, q1.get(), c3, c4, sheet_tags[2], sheet_tags[3], &error);
-      if (error) {
-        ev0952(q0);
-        ev0952(q2);
-        return error;
-      }
-    }
-    if (const int code = AddCurve(mesh.primaries, q0, false)) {
-      ev0952(q2);
-      return code;
-    }
-    if (const int code = AddCurve(mesh.primaries, q1.release(), false)) {
-      ev0952(q2);
-      return code;
-    }
-    if (const int code = AddCurve(mesh.primaries, q2, false)) return code;
-  }
+  // Primary curves, those off the section rebuilt for the guide sides.
+  const auto rebuild_primary = [&](BCURVE_DATA* c, const BCURVE_DATA* reference) -> BCURVE_DATA* {
+    if (!side_guides) return c;
+    std::vector<BC> inputs;
+    inputs.emplace_back(c);
+    return Rebuilt(inputs, {}, reference, c3, c4, sheet_tags[2], sheet_tags[3], &error);
+  };
+  if (const int code = AddPrimaries(sheets, guide_periodic, rebuild_primary, &error, mesh)) return code;
   // Cross curves.
   const int c1 = Continuity(continuity, 1), c2 = Continuity(continuity, 2);
   BCURVE_DATA* g = nullptr;
@@ -617,44 +618,7 @@ int OneSectionGuides(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[4]
     }
     return Rebuilt(inputs, joins, reference, c3, c4, sheet_tags[2], sheet_tags[3], &error);
   };
-  if (n == 1) {
-    const BSURF_DATA* S = sheets[0].get();
-    BC p0(Iso(S, 1, 0));
-    std::vector<BCURVE_DATA*> rest;
-    if (all_periodic) {
-      rest.push_back(rebuild_primary(Iso(S, 1, 0.5), p0.get()));
-      rest.push_back(Copy(p0.get()));
-    } else {
-      rest.push_back(rebuild_primary(Iso(S, 1, 1), p0.get()));
-    }
-    int code = error ? error : AddCurve(mesh.primaries, p0.release(), true);
-    for (BCURVE_DATA* c : rest) {
-      if (code) {
-        ev0952(c);
-        continue;
-      }
-      code = AddCurve(mesh.primaries, c, true);
-    }
-    if (code) return code;
-  } else {
-    BC q1(Iso(sheets[0].get(), 1, 1));
-    BCURVE_DATA* q0 = rebuild_primary(Iso(sheets[0].get(), 1, 0), q1.get());
-    BCURVE_DATA* q2 = error ? nullptr : rebuild_primary(Iso(sheets[1].get(), 1, 1), q1.get());
-    if (error) {
-      ev0952(q0);
-      ev0952(q2);
-      return error;
-    }
-    if (const int code = AddCurve(mesh.primaries, q0, false)) {
-      ev0952(q2);
-      return code;
-    }
-    if (const int code = AddCurve(mesh.primaries, q1.release(), false)) {
-      ev0952(q2);
-      return code;
-    }
-    if (const int code = AddCurve(mesh.primaries, q2, false)) return code;
-  }
+  if (const int code = AddPrimaries(sheets, all_periodic, rebuild_primary, &error, mesh)) return code;
   // Cross curves: the guides at their crossings, then the boundaries.
   const BCURVE_DATA* reference = guides[ReferenceGuide(guides)].get();
   std::vector<BC> at_guides;
