@@ -468,11 +468,9 @@ int STUDIO_SURFACE_create_preview_body(GENSURF_data_t* data, Vorn::FEATURE_RECOR
     if (p) OM_delete_object(p);
     return code;
   }
-  // A raised error of the build is reported and ends here as the preview's
-  // code.
   try {
     code = studio_surface_build_body(record, p, 1, body);
-  } catch (Vorn::Error::Exception& e) {
+  } catch (Vorn::Error::Exception& e) {  // a raised error: reported, ends as the preview's code
     const int raised = Vorn::Error::end_here(e, kSource, __LINE__);
     if (code == 0) code = *body ? kNoBody : (raised ? raised : kNoBody);
   } catch (const std::exception& e) {  // foreign: a severe error of the kit
