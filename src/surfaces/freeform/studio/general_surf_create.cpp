@@ -177,6 +177,19 @@ int UnderMark(const char* name, Body&& body) {
   return code;
 }
 
+
+// A new studio surface record (algorithm version 90) filled and applied by
+// the body under a mark that a failure rolls back.
+template <class Body>
+int CreateUnderMark(GENSURF_data_t* data, Vorn::FEATURE_RECORD** made, Body&& body) {
+  if (!data) return kNoBody;
+  return UnderMark("Create Studio Surface", [&]() -> int {
+    if (const int code = CM_create_frec(Vorn::GENERAL_SURF_parmsClassId, made)) return code;
+    P* p = StudioOf(*made);
+    OM_set_byte(p, P::algorithm_versionAttId, 90);
+    return body(p);
+  });
+}
 }  // namespace
 }  // namespace create
 }  // namespace general_surf
@@ -332,15 +345,8 @@ void studio_surface_write_parms(GENSURF_data_t* data, int mode, Vorn::FEATURE_RE
 void GENERAL_SURF_create_frec(GENSURF_data_t* data, bool, unsigned* eid, int* rc) {
   using namespace general_surf::create;
   if (eid) *eid = 0;
-  if (!data) {
-    *rc = kNoBody;
-    return;
-  }
   Vorn::FEATURE_RECORD* made = nullptr;
-  *rc = UnderMark("Create Studio Surface", [&]() -> int {
-    if (const int code = CM_create_frec(Vorn::GENERAL_SURF_parmsClassId, &made)) return code;
-    P* p = StudioOf(made);
-    OM_set_byte(p, P::algorithm_versionAttId, 90);
+  *rc = CreateUnderMark(data, &made, [&](P* p) -> int {
     const int counts[2] = {SectionCount(data), GuideCount(data)};
     studio_surface_set_method(1, counts, p);
     if (const int code = ConstantArray(p, P::tolAttId, 3, Texts(data->tol_texts, 3))) return code;
@@ -412,15 +418,8 @@ void GENERAL_SURF_edit_frec(GENSURF_data_t* data, Vorn::FEATURE_RECORD* record, 
 void STUDIO_SURFACE_create_frec(GENSURF_data_t* data, Vorn::FEATURE_RECORD** record, int* rc) {
   using namespace general_surf::create;
   if (record) *record = nullptr;
-  if (!data) {
-    *rc = kNoBody;
-    return;
-  }
   Vorn::FEATURE_RECORD* made = nullptr;
-  *rc = UnderMark("Create Studio Surface", [&]() -> int {
-    if (const int code = CM_create_frec(Vorn::GENERAL_SURF_parmsClassId, &made)) return code;
-    P* p = StudioOf(made);
-    OM_set_byte(p, P::algorithm_versionAttId, 90);
+  *rc = CreateUnderMark(data, &made, [&](P* p) -> int {
     int code = 0;
     studio_surface_write_parms(data, 1, made, &p, &code);
     if (code) return code;

@@ -58,6 +58,18 @@ class StudioBody : public StudioPart {
     if (body) VX_ENTITY_delete(1, &body);
     return code;
   }
+  // The mesh has the string counts and the sheet the area; the
+  // parameters go.
+  void ExpectMeshAndSheet(P* p, int primaries, int crosses, double area) {
+    int np = 0, nc = 0;
+    EXPECT_EQ(Mesh(p, &np, &nc), 0);
+    EXPECT_EQ(np, primaries);
+    EXPECT_EQ(nc, crosses);
+    double made = 0;
+    EXPECT_EQ(Build(p, &made), 0);
+    EXPECT_NEAR(made, area, 1e-3);
+    OM_delete_object(p);
+  }
   void TearDown() override {
     for (tag_t e : made_entities) UPDATE_log_entity_to_delete(e);
     StudioPart::TearDown();
@@ -82,16 +94,8 @@ TEST_F(StudioBody, CasesByWhereTheGuideMeetsTheSection) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    P* p = Construction({LineString(r.s0, r.s1)}, {LineString(r.g0, r.g1)});
-    int primaries = 0, crosses = 0;
-    EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
-    EXPECT_EQ(primaries, r.primaries);
-    EXPECT_EQ(crosses, r.crosses);
     // The sheet is the top rectangle, 100 x 60.
-    double area = 0;
-    EXPECT_EQ(Build(p, &area), 0);
-    EXPECT_NEAR(area, 6000, 1e-3);
-    OM_delete_object(p);
+    ExpectMeshAndSheet(Construction({LineString(r.s0, r.s1)}, {LineString(r.g0, r.g1)}), r.primaries, r.crosses, 6000);
   }
 }
 
@@ -123,15 +127,7 @@ TEST_F(StudioBody, OneSectionAlongSeveralGuides) {
     SCOPED_TRACE(r.what);
     std::vector<StringSpec> guides;
     for (const auto& g : r.guides) guides.push_back(LineString(g.first, g.second));
-    P* p = Construction({LineString(r.s0, r.s1)}, guides);
-    int primaries = 0, crosses = 0;
-    EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
-    EXPECT_EQ(primaries, r.primaries);
-    EXPECT_EQ(crosses, r.crosses);
-    double area = 0;
-    EXPECT_EQ(Build(p, &area), 0);
-    EXPECT_NEAR(area, r.area, 1e-3);
-    OM_delete_object(p);
+    ExpectMeshAndSheet(Construction({LineString(r.s0, r.s1)}, guides), r.primaries, r.crosses, r.area);
   }
 }
 
@@ -160,15 +156,8 @@ TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
     SCOPED_TRACE(r.what);
     std::vector<StringSpec> sections;
     for (const auto& c : r.sections) sections.push_back(LineString(c.first, c.second));
-    P* p = Construction(sections, {LineString(r.g0, r.g1)});
-    int primaries = 0, crosses = 0;
-    EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
-    EXPECT_EQ(primaries, static_cast<int>(r.sections.size()));
-    EXPECT_EQ(crosses, r.crosses);
-    double area = 0;
-    EXPECT_EQ(Build(p, &area), 0);
-    EXPECT_NEAR(area, r.area, 1e-3);
-    OM_delete_object(p);
+    ExpectMeshAndSheet(Construction(sections, {LineString(r.g0, r.g1)}), static_cast<int>(r.sections.size()),
+                       r.crosses, r.area);
   }
   // Continuity on the first section with a guide through the sections'
   // middles is allowed; on a guide side it is not.
