@@ -33,6 +33,7 @@
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_flipnormal.h"
+#include "demo_studio.h"
 #include "demo_intersection.h"
 #include "demo_iso.h"
 #include "demo_isocline.h"
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
   if (runDemoFlipNormal(library.handle) != 0) return 1;
   if (runDemoBridgeSurface(library.handle) != 0) return 1;
+  if (runDemoStudio(library.handle) != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;

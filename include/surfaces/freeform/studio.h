@@ -5,13 +5,16 @@
 // section, 2 last section, 3 first guide, 4 last guide (index 0 to 3).
 
 #include "brenfold_export.h"
+#include "docshape/skin_engines.h"
 #include "featurebase/profile.h"
 #include "foundry/types.h"
 #include "reckon/bcurve.h"
 
 struct REBUILD_data_s;
 namespace Vorn {
+class BREF;
 class CM_profile;
+class FACE_REFERENCE;
 class FEATURE_RECORD;
 class GENERAL_SURF_parms;
 }  // namespace Vorn
@@ -79,4 +82,58 @@ BRENFOLD_API int GENSURF_ask_algorithm_version(void);
 BRENFOLD_API BCURVE_DATA* GENSURF_rebuild_boundary_curve(int count, BCURVE_DATA** inputs, const double* joins,
                                                          const BCURVE_DATA* reference, const int continuity[2],
                                                          const int constraints[2], int* error);
+
+// The curve mesh of a construction of method 1 from trial sweeps of the
+// strings: sheets[k] and continuity[k] of side k + 1 (the constraint sheet
+// or 0, and 0 none, 1 tangent, 2 tangent and curvature). On success *mesh
+// gets a new record (free_cvmesh_data) whose strings are new curve or point
+// entities the caller deletes; on failure *error holds the code and no mesh
+// or entity is left. One section along one to three guides, or several
+// sections along one guide; other numbers answer 670961.
+BRENFOLD_API void GENERAL_SURF_get_smesh_data(Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SURF_parms* parms,
+                                              int sheets[4], int continuity[4], CVMESH** mesh, int* error);
+
+// The sheet of the parameters (record may be null): 0 with the new body in
+// *body, or a code with *body 0. reason 1 is a creation.
+BRENFOLD_API int studio_surface_build_body(Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SURF_parms* parms, int reason,
+                                           int* body);
+// The four sides' boundary sheets (sewn from their faces and bodies; the
+// caller deletes them), their continuity types and the flow value. On
+// failure *code is set and no sheet is left.
+BRENFOLD_API void studio_surface_boundary_sheets(Vorn::GENERAL_SURF_parms* parms, int sheets[4], int continuities[4],
+                                                 int* flow, int* code);
+// One sheet of the n faces and m sheet bodies (copies), sewn within the
+// tolerance (part units). Answers n + m.
+BRENFOLD_API int studio_surface_sew_side(Vorn::FACE_REFERENCE** faces, int n, Vorn::BREF** bodies, int m,
+                                         double tolerance, int* sheet, int* code);
+BRENFOLD_API void studio_surface_check_body(int reason, int body, Vorn::GENERAL_SURF_parms* parms, int* code);
+// Whether every string the engine reads is polynomial: kind 1 the loft's
+// sections, 2 the mesh's strings (point strings skipped).
+BRENFOLD_API bool studio_surface_sections_polynomial(int kind, LOFT* loft, CVMESH* mesh);
+BRENFOLD_API void studio_surface_label_edges(int reason, Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SURF_parms* parms,
+                                             int body, LOFT* loft, CVMESH* mesh, int* code);
+
+// Feature methods: registration, the preparation before a build, and the
+// create-body callback.
+BRENFOLD_API void GENERAL_SURF_init_method(void);
+BRENFOLD_API int studio_surface_prepare(Vorn::FEATURE_RECORD* record);
+BRENFOLD_API int studio_surface_create_body(Vorn::FEATURE_RECORD* record, int reason, int* body);
+
+// Creation, editing and preview from a creation data record.
+BRENFOLD_API void GENERAL_SURF_create_frec(GENSURF_data_t* data, bool flag, unsigned* eid, int* rc);
+BRENFOLD_API void GENERAL_SURF_edit_frec(GENSURF_data_t* data, Vorn::FEATURE_RECORD* record, int* rc);
+BRENFOLD_API void STUDIO_SURFACE_create_frec(GENSURF_data_t* data, Vorn::FEATURE_RECORD** record, int* rc);
+BRENFOLD_API void STUDIO_SURFACE_edit_frec(GENSURF_data_t* data, Vorn::FEATURE_RECORD* record, int* rc);
+BRENFOLD_API int STUDIO_SURFACE_create_preview_body(GENSURF_data_t* data, Vorn::FEATURE_RECORD* record, int* body);
+BRENFOLD_API int STUDIO_SURFACE_construction_type(int sections, int guides);
+// The feature's sections (true) or guides in a new SM_ array (null, 0 when none).
+BRENFOLD_API void STUDIO_SURFACE_get_profiles(Vorn::FEATURE_RECORD* record, bool sections, int* count,
+                                              Vorn::CM_profile*** profiles);
+// mode 1 creation, 2 edit; a null *parms gets a new object.
+BRENFOLD_API void studio_surface_write_parms(GENSURF_data_t* data, int mode, Vorn::FEATURE_RECORD* record,
+                                             Vorn::GENERAL_SURF_parms** parms, int* rc);
+BRENFOLD_API void studio_surface_clear_side_refs(Vorn::GENERAL_SURF_parms* parms);
+BRENFOLD_API void studio_surface_sides_from_record(GENSURF_data_t* data, Vorn::GENERAL_SURF_parms* parms, int* rc);
+BRENFOLD_API int studio_surface_sides_from_collectors(Vorn::FEATURE_RECORD* record, Vorn::GENERAL_SURF_parms* parms,
+                                                      const int continuities[4], const tag_t collectors[4]);
 }

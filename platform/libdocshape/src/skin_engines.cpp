@@ -60,6 +60,11 @@ std::vector<ReportEntry>& Report() {
   return report;
 }
 
+std::array<std::vector<double>, 2>& BreakPars() {
+  static std::array<std::vector<double>, 2> pars;
+  return pars;
+}
+
 // A string read as kernel B-curve standard forms, in metres.
 struct StringForms {
   std::vector<std::vector<double>> vertices, knots;
@@ -360,6 +365,20 @@ void k43_error_ask_entry(int i, int* kind, int* n, const int** values) {
 }
 
 int k43skin_single_at_mid_status(void) { return 0; }
+
+void skin_set_break_pars(int direction, int n, const double* values) {
+  if (direction < 0 || direction > 1) return;
+  std::vector<double>& kept = BreakPars()[direction];
+  kept.clear();
+  for (int i = 0; values && i < n; ++i) kept.push_back(values[i]);
+}
+
+int skin_ask_break_pars(int direction, const double** values) {
+  if (direction < 0 || direction > 1) return 0;
+  const std::vector<double>& kept = BreakPars()[direction];
+  if (values) *values = kept.data();
+  return static_cast<int>(kept.size());
+}
 
 void k43loft(LOFT* input, SKIN_OUT* output, int* status) {
   const VX_SKIN_end_constraint_s none[2] = {{0, 0, 1.0}, {0, 0, 1.0}};

@@ -16,6 +16,11 @@ std::map<tag_t, std::pair<int, int>>& GridCountTable() {
   return counts;
 }
 
+std::pair<int, int>& DefaultGridCounts() {
+  static std::pair<int, int> counts{0, 0};
+  return counts;
+}
+
 bool GridEntityLive(tag_t entity) { return entity != 0 && Vorn::Doc::Entity(entity) != nullptr; }
 
 }  // namespace
@@ -37,6 +42,17 @@ int ES_write_grid_counts(tag_t entity, int u, int v) {
   if (!GridEntityLive(entity)) return RM_ERR_bad_type;
   GridCountTable()[entity] = {std::max(u, 0), std::max(v, 0)};
   return 0;
+}
+
+void ES_ask_default_grid_counts(int counts[2]) {
+  counts[0] = DefaultGridCounts().first;
+  counts[1] = DefaultGridCounts().second;
+}
+
+void ES_set_default_grid_counts(int u, int v) { DefaultGridCounts() = {std::max(u, 0), std::max(v, 0)}; }
+
+int ES_write_def_grid_counts(tag_t entity) {
+  return ES_write_grid_counts(entity, DefaultGridCounts().first, DefaultGridCounts().second);
 }
 
 }  // extern "C"

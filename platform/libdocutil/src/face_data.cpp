@@ -2,6 +2,7 @@
 
 #include "docutil/px.h"
 #include "document/es.h"
+#include "document/es_grid.h"
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
 
@@ -103,6 +104,8 @@ int PX_face_ask_type(tag_t face) {
   if (kface == 0 || VX_FACE_ask_surf(kface, &surf) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0) return 0;
   return cls;
 }
+
+void PX_ask_default_face_grid_counts(int counts[2]) { ES_ask_default_grid_counts(counts); }
 
 logical PX_face_ask_normdir(tag_t face) {
   const int kface = kernel_face_of(face);

@@ -79,6 +79,20 @@ int em0940(const BCURVE_DATA* data, double t, BCURVE_DATA** left, BCURVE_DATA** 
   return 0;
 }
 
+int em0940_b(const BCURVE_DATA* data, double t, BCURVE_DATA** left, BCURVE_DATA** right) {
+  if (left) *left = nullptr;
+  if (right) *right = nullptr;
+  if (!data || !data->knots || !left || !right) return 1;
+  const double lo = data->knots[data->order - 1], hi = data->knots[data->num_poles];
+  const double tol = 1e-9 * std::max(1.0, hi - lo);
+  for (int i = data->order; i < data->num_poles; ++i)
+    if (std::fabs(data->knots[i] - t) <= tol) {
+      t = data->knots[i];
+      break;
+    }
+  return em0940(data, t, left, right);
+}
+
 BCURVE_DATA* BCEV_refine_curve(const BCURVE_DATA* data, int times) {
   if (!data || times < 1) return nullptr;
   BCURVE_DATA* out = BCEV_copy(data);

@@ -172,6 +172,12 @@ void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE** faces, const int* conti
 // must be one arc of the given radius (a tube).
 void k43smp_swp(SKIN_IN* input, bool option1, bool option2, int version, double radius, const double tolerances[4],
                 int* out1, int* out2, int*** out3, int** out4, int* status);
+// Break parameters of the engines' next surfaces in direction 0 (u) or 1
+// (v): where a surface is to be split into faces (n values, copied; n 0
+// clears). The engines here make one face per surface and split none; the
+// values are kept for skin_ask_break_pars.
+void skin_set_break_pars(int direction, int n, const double* values);
+int skin_ask_break_pars(int direction, const double** values);
 // Whether the last one-section sweep with blend method 3 was built at the
 // middle of its guide: never here (0).
 int k43skin_single_at_mid_status(void);

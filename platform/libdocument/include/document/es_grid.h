@@ -14,4 +14,11 @@ int ES_read_grid_counts(tag_t entity, int* u, int* v);
 // RM_ERR_bad_type (nothing kept) for a tag that is no live entity.
 int ES_write_grid_counts(tag_t entity, int u, int v);
 
+// The session's default face grid counts, (0, 0) at load (negative counts
+// are taken as 0), and their writing to an entity (ES_write_grid_counts'
+// codes).
+void ES_ask_default_grid_counts(int counts[2]);
+void ES_set_default_grid_counts(int u, int v);
+int ES_write_def_grid_counts(tag_t entity);
+
 }

@@ -31,6 +31,8 @@ int PX_face_ask_normal_at_midpoint(tag_t face, double point[3], double normal[3]
 // The same for a kernel face, which needs no entity of the part.
 int PX_kernel_face_ask_normal_at_midpoint(int kernel_face, double point[3], double normal[3], logical* reversed);
 int PX_face_ask_type(tag_t face);        // kernel surface class, 0 for no face
+// The default face grid counts of the session (document/es_grid.h).
+void PX_ask_default_face_grid_counts(int counts[2]);
 logical PX_face_ask_normdir(tag_t face);  // the face runs against its surface
 // Axis-aligned box, low x y z then high x y z. Codes: 0; PX_ERR_no_face.
 int PX_face_ask_box(tag_t face, double box[6]);

@@ -14,6 +14,10 @@ extern "C" {
 // 1 (both null) for null data or t not inside the range.
 int em0940(const BCURVE_DATA* data, double t, BCURVE_DATA** left, BCURVE_DATA** right);
 
+// em0940 with a split parameter within the knot tolerance of an interior knot
+// moved onto that knot, so that no piece starts with a sliver span.
+int em0940_b(const BCURVE_DATA* data, double t, BCURVE_DATA** left, BCURVE_DATA** right);
+
 // A copy with a knot inserted at the middle of every non-empty span, times
 // times over (the shape stays); null for null data or times below 1.
 BCURVE_DATA* BCEV_refine_curve(const BCURVE_DATA* data, int times);

@@ -1,0 +1,281 @@
+// The studio surface's mesh of trial sweeps and its body on the block's top:
+// the cases by where the guide meets the section, closed-form areas, the
+// continuity and string errors, the boundary sheets of the sides, the
+// engines by method, and every kernel call of a build failing in turn.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "docshape/skin_engines.h"
+#include "document/exp.h"
+#include "document/update.h"
+#include "featurebase/bref.h"
+#include "featurebase/references.h"
+#include "foundry/om.h"
+#include "studio/studio_fixture.h"
+#include "surfaces/freeform/studio.h"
+#include "vxengine/vx.h"
+
+namespace skin_tests {
+namespace studio_body {
+namespace {
+
+using P = Vorn::GENERAL_SURF_parms;
+
+const double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0};
+
+class StudioBody : public StudioPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(StudioPart::SetUp());
+    GENERAL_SURF_init_method();
+  }
+  // The mesh of the parameters: its code, string counts; the mesh goes.
+  int Mesh(P* p, int* primaries, int* crosses, std::vector<int> continuity = {0, 0, 0, 0}) {
+    int sheets[4] = {0, 0, 0, 0};
+    CVMESH* mesh = nullptr;
+    int error = 0;
+    GENERAL_SURF_get_smesh_data(nullptr, p, sheets, continuity.data(), &mesh, &error);
+    *primaries = mesh ? mesh->num_primaries : -1;
+    *crosses = mesh ? mesh->num_crosses : -1;
+    if (mesh) {
+      for (int i = 0; i < mesh->num_primaries; ++i) EXPECT_EQ(mesh->primaries[i].num_curves, 1);
+      EXPECT_EQ(mesh->primaries[mesh->num_primaries].num_curves, 0);
+      EXPECT_EQ(mesh->option1, 3 + 10 * 0);
+      for (int i = 0; i < mesh->num_primaries; ++i) made_entities.push_back(mesh->primaries[i].curves[0]);
+      for (int i = 0; i < mesh->num_crosses; ++i) made_entities.push_back(mesh->crosses[i].curves[0]);
+      free_cvmesh_data(mesh);
+    }
+    return error;
+  }
+  // Builds the body; answers the code and the area (the body goes).
+  int Build(P* p, double* area) {
+    int body = 0;
+    const int code = studio_surface_build_body(nullptr, p, 1, &body);
+    *area = body ? Amount(body) : -1;
+    if (body) VX_ENTITY_delete(1, &body);
+    return code;
+  }
+  // The mesh has the string counts and the sheet the area; the
+  // parameters go.
+  void ExpectMeshAndSheet(P* p, int primaries, int crosses, double area) {
+    int np = 0, nc = 0;
+    EXPECT_EQ(Mesh(p, &np, &nc), 0);
+    EXPECT_EQ(np, primaries);
+    EXPECT_EQ(nc, crosses);
+    double made = 0;
+    EXPECT_EQ(Build(p, &made), 0);
+    EXPECT_NEAR(made, area, 1e-3);
+    OM_delete_object(p);
+  }
+  void TearDown() override {
+    for (tag_t e : made_entities) UPDATE_log_entity_to_delete(e);
+    StudioPart::TearDown();
+  }
+  std::vector<tag_t> made_entities;
+};
+
+TEST_F(StudioBody, CasesByWhereTheGuideMeetsTheSection) {
+  struct Row {
+    const char* what;
+    std::vector<double> s0, s1, g0, g1;
+    int primaries, crosses;
+  } rows[] = {
+      // One sheet: the section at the guide's start.
+      {"10: guide at the section's start", {0, 0, 40}, {100, 0, 40}, {0, 0, 40}, {0, 60, 40}, 2, 2},
+      {"11: guide through the section's middle", {0, 0, 40}, {100, 0, 40}, {50, 0, 40}, {50, 60, 40}, 2, 3},
+      {"12: guide at the section's end", {0, 0, 40}, {100, 0, 40}, {100, 0, 40}, {100, 60, 40}, 2, 2},
+      // Two sheets: the section halfway along the guide.
+      {"30", {0, 30, 40}, {100, 30, 40}, {0, 0, 40}, {0, 60, 40}, 3, 2},
+      {"31", {0, 30, 40}, {100, 30, 40}, {25, 0, 40}, {25, 60, 40}, 3, 3},
+      {"32", {0, 30, 40}, {100, 30, 40}, {100, 0, 40}, {100, 60, 40}, 3, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // The sheet is the top rectangle, 100 x 60.
+    ExpectMeshAndSheet(Construction({LineString(r.s0, r.s1)}, {LineString(r.g0, r.g1)}), r.primaries, r.crosses, 6000);
+  }
+}
+
+TEST_F(StudioBody, OneSectionAlongSeveralGuides) {
+  using V = std::vector<double>;
+  struct Row {
+    const char* what;
+    V s0, s1;
+    std::vector<std::pair<V, V>> guides;
+    int primaries, crosses;
+    double area;
+  } rows[] = {
+      {"13: guides at both ends", {0, 0, 40}, {100, 0, 40}, {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {100, 60, 40}}},
+       2, 2, 6000},
+      {"13: the second guide leaning in", {0, 0, 40}, {100, 0, 40},
+       {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {80, 60, 40}}}, 2, 2, 5400},
+      {"13: guides listed from the section's end", {0, 0, 40}, {100, 0, 40},
+       {{{100, 0, 40}, {100, 60, 40}}, {{0, 0, 40}, {0, 60, 40}}}, 2, 2, 6000},
+      {"14: the last guide inside", {0, 0, 40}, {100, 0, 40}, {{{0, 0, 40}, {0, 60, 40}}, {{50, 0, 40}, {50, 60, 40}}},
+       2, 3, 6000},
+      {"15: both guides inside", {0, 0, 40}, {100, 0, 40}, {{{25, 0, 40}, {25, 60, 40}}, {{75, 0, 40}, {75, 60, 40}}},
+       2, 4, 6000},
+      {"13: three guides", {0, 0, 40}, {100, 0, 40},
+       {{{0, 0, 40}, {0, 60, 40}}, {{50, 0, 40}, {50, 60, 40}}, {{100, 0, 40}, {100, 60, 40}}}, 2, 3, 6000},
+      {"33: the section halfway along both guides", {0, 30, 40}, {100, 30, 40},
+       {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {100, 60, 40}}}, 3, 2, 6000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<StringSpec> guides;
+    for (const auto& g : r.guides) guides.push_back(LineString(g.first, g.second));
+    ExpectMeshAndSheet(Construction({LineString(r.s0, r.s1)}, guides), r.primaries, r.crosses, r.area);
+  }
+}
+
+TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
+  using V = std::vector<double>;
+  struct Row {
+    const char* what;
+    std::vector<std::pair<V, V>> sections;
+    V g0, g1;
+    int crosses;
+    double area;
+  } rows[] = {
+      // Two sections always sweep; the guide runs along their starts.
+      {"101, two sections", {{{0, 0, 40}, {100, 0, 40}}, {{0, 60, 40}, {100, 60, 40}}}, {0, 0, 40}, {0, 60, 40}, 2,
+       6000},
+      // Three touching sections on an open guide: no sweep, the far
+      // boundary fitted through the section ends.
+      {"101, three sections", {{{0, 0, 40}, {100, 0, 40}}, {{0, 30, 40}, {100, 30, 40}}, {{0, 60, 40}, {100, 60, 40}}},
+       {0, 0, 40}, {0, 60, 40}, 2, 6000},
+      {"103, the guide along the ends, sections listed from the guide's end",
+       {{{0, 60, 40}, {100, 60, 40}}, {{0, 0, 40}, {100, 0, 40}}}, {100, 0, 40}, {100, 60, 40}, 2, 6000},
+      {"102, the guide through the middles", {{{0, 0, 40}, {100, 0, 40}}, {{0, 60, 40}, {100, 60, 40}}},
+       {50, 0, 40}, {50, 60, 40}, 3, 6000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<StringSpec> sections;
+    for (const auto& c : r.sections) sections.push_back(LineString(c.first, c.second));
+    ExpectMeshAndSheet(Construction(sections, {LineString(r.g0, r.g1)}), static_cast<int>(r.sections.size()),
+                       r.crosses, r.area);
+  }
+  // Continuity on the first section with a guide through the sections'
+  // middles is allowed; on a guide side it is not.
+  P* p = Construction({LineString({0, 0, 40}, {100, 0, 40}), LineString({0, 60, 40}, {100, 60, 40})},
+                      {LineString({50, 0, 40}, {50, 60, 40})});
+  int primaries = 0, crosses = 0;
+  EXPECT_EQ(Mesh(p, &primaries, &crosses, {0, 0, 1, 0}), 671388);
+  OM_delete_object(p);
+  // Both sections at one guide position.
+  P* same = Construction({LineString({0, 0, 40}, {100, 0, 40}), LineString({0, 0, 40}, {0, 0, 0})},
+                         {LineString({0, 0, 40}, {0, 60, 40})});
+  EXPECT_EQ(Mesh(same, &primaries, &crosses), 670961);
+  OM_delete_object(same);
+}
+
+TEST_F(StudioBody, BlockEdgesAsSectionAndGuide) {
+  P* p = Construction({Edge("top front", kX)}, {Edge("top left", kY)});
+  double area = 0;
+  EXPECT_EQ(Build(p, &area), 0);
+  EXPECT_NEAR(area, 6000, 1e-3);
+  // A trim range on the section: its first half only (range pair 0, 1.5 at
+  // the crossing 0: lo 0, hi 0.5).
+  EXP_edit_exp(part, static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, P::rangeAttId, 1)), "1.5");
+  EXPECT_EQ(Build(p, &area), 0);
+  EXPECT_NEAR(area, 3000, 1e-3);
+  OM_delete_object(p);
+}
+
+TEST_F(StudioBody, RefusedStringsAndContinuity) {
+  struct Row {
+    const char* what;
+    std::vector<double> s0, s1, g0, g1;
+    std::vector<int> continuity;
+    int code;
+  } rows[] = {
+      {"last section side with one section", {0, 0, 40}, {100, 0, 40}, {0, 0, 40}, {0, 60, 40}, {0, 1, 0, 0}, 671388},
+      {"first section side when the guide runs through it", {0, 30, 40}, {100, 30, 40}, {25, 0, 40}, {25, 60, 40},
+       {1, 0, 0, 0}, 671388},
+      {"last guide side when the guide is at the section's start", {0, 0, 40}, {100, 0, 40}, {0, 0, 40}, {0, 60, 40},
+       {0, 0, 0, 2}, 671388},
+      {"a guide that does not touch the section", {0, 0, 40}, {100, 0, 40}, {0, 0, 45}, {0, 60, 45}, {1, 0, 0, 0},
+       671388},
+      {"the section at the end of an open guide", {0, 60, 40}, {100, 60, 40}, {0, 0, 40}, {0, 60, 40}, {0, 0, 0, 0},
+       670975},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    P* p = Construction({LineString(r.s0, r.s1)}, {LineString(r.g0, r.g1)});
+    int primaries = 0, crosses = 0;
+    EXPECT_EQ(Mesh(p, &primaries, &crosses, r.continuity), r.code);
+    EXPECT_EQ(primaries, -1);
+    OM_delete_object(p);
+  }
+  // Numbers of strings the mesh does not take.
+  P* p = Construction({Ring(40), Ring(60)}, {LineString({0, 0, 0}, {0, 0, 10}), LineString({1, 0, 0}, {1, 0, 10})});
+  int primaries = 0, crosses = 0;
+  EXPECT_EQ(Mesh(p, &primaries, &crosses), 670961);
+  OM_delete_object(p);
+}
+
+TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
+  P* p = Construction({Edge("top front", kX)}, {Edge("top left", kY)}, {2, 0, 0}, {1, 0, 0, 0});
+  // A constrained side without references fails before any engine runs.
+  double area = 0;
+  EXPECT_EQ(Build(p, &area), 670077);
+  // Two faces of the side sewn into one sheet.
+  Objects(p, P::fref1AttId, {referenced.face("front"), referenced.face("left")});
+  int sheets[4] = {0, 0, 0, 0}, continuity[4] = {0, 0, 0, 0}, flow = -1, code = 0;
+  studio_surface_boundary_sheets(p, sheets, continuity, &flow, &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(flow, 0);
+  EXPECT_EQ(continuity[0], 1);
+  ASSERT_NE(sheets[0], 0);
+  EXPECT_EQ(FaceCount(sheets[0]), 2);
+  EXPECT_NEAR(Amount(sheets[0]), 100 * 40 + 60 * 40, 1e-3);
+  EXPECT_EQ(sheets[1] + sheets[2] + sheets[3], 0);
+  VX_ENTITY_delete(1, &sheets[0]);
+  // The mesh engine answers a constrained side without a body: the build
+  // fails and leaves no sheet, curve or entity behind (the tear-down checks).
+  EXPECT_EQ(Build(p, &area), 670961);
+  EXPECT_EQ(area, -1);
+  // A solid body on a side is refused.
+  Vorn::BREF* solid = BREF_create_bref();
+  BREF_set_kvtag_of_bref(solid, block.body);
+  Objects(p, P::bref1AttId, {reinterpret_cast<Vorn::OM::Object*>(solid)});
+  studio_surface_boundary_sheets(p, sheets, continuity, &flow, &code);
+  EXPECT_EQ(code, 671412);
+  EXPECT_EQ(sheets[0], 0);
+  OM_delete_object(p);
+}
+
+TEST_F(StudioBody, EnginesByMethod) {
+  // Through curves of two top edges (no guide).
+  P* loft = Construction({Edge("top front", kX), Edge("top back", kX)}, {}, {2, 0, 0});
+  EXPECT_EQ(loft->method, 3);
+  double area = 0;
+  EXPECT_EQ(Build(loft, &area), 0);
+  EXPECT_NEAR(area, 6000, 1e-3);
+  OM_delete_object(loft);
+  // The swept engine (option 6, unconstrained) needs alignment points.
+  P* swept = Construction({Edge("top front", kX)}, {Edge("top left", kY)}, {6, 0, 0});
+  EXPECT_EQ(Build(swept, &area), 671688);
+  OM_delete_object(swept);
+}
+
+TEST_F(StudioBody, EveryKernelCallOfABuildFailingInTurn) {
+  P* p = Construction({LineString({0, 30, 40}, {100, 30, 40})}, {LineString({25, 0, 40}, {25, 60, 40})});
+  const int failed = FailEachCall([&] {
+    int body = 0;
+    const int code = studio_surface_build_body(nullptr, p, 1, &body);
+    if (code == 0) EXPECT_NE(body, 0);
+    else EXPECT_EQ(body, 0);
+    return code;
+  });
+  EXPECT_GT(failed, 0);
+  OM_delete_object(p);
+}
+
+}  // namespace
+}  // namespace studio_body
+}  // namespace skin_tests
