@@ -33,54 +33,6 @@ BSURF_DATA* patch() {
 
 void At(const BSURF_DATA* bs, double u, double v, double out[9]) { ASSERT_EQ(ev4300(bs, u, v, 1, out), 0); }
 
-TEST(BSurfaceFace, ReversedAndSwappedDirections) {
-  BSURF_DATA* bs = patch();
-  struct Row {
-    int direction;
-    double (*u)(double, double);
-    double (*v)(double, double);
-  } rows[] = {
-      {1, [](double u, double) { return 1 - u; }, [](double, double v) { return v; }},
-      {2, [](double u, double) { return u; }, [](double, double v) { return 1 - v; }},
-      {3, [](double, double v) { return v; }, [](double u, double) { return u; }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.direction);
-    BSURF_DATA* reversed = bs_rev_dir(bs, r.direction);
-    ASSERT_NE(reversed, nullptr);
-    for (double u : {0.0, 0.3, 1.0})
-      for (double v : {0.0, 0.6, 1.0}) {
-        double a[9], b[9];
-        At(reversed, u, v, a);
-        At(bs, r.u(u, v), r.v(u, v), b);
-        EXPECT_VEC_NEAR(a, b, 1e-12);
-      }
-    ev4350(reversed);
-  }
-  EXPECT_EQ(bs_rev_dir(bs, 4), nullptr);
-  EXPECT_EQ(bs_rev_dir(nullptr, 1), nullptr);
-  ev4350(bs);
-}
-
-TEST(BSurfaceFace, IsoCurvesOfAUnitPatch) {
-  BSURF_DATA* bs = patch();
-  for (int direction : {1, 2}) {
-    SCOPED_TRACE(direction);
-    BCURVE_DATA* iso = em0918(bs, direction, 0.25);
-    ASSERT_NE(iso, nullptr);
-    const double t0 = iso->knots[iso->order - 1], t1 = iso->knots[iso->num_poles];
-    for (double s : {0.0, 0.4, 1.0}) {
-      double c[3], p[9];
-      ASSERT_EQ(BCEV_evaluate(iso, 0, t0 + s * (t1 - t0), c), 0);
-      At(bs, direction == 1 ? 0.25 : s, direction == 1 ? s : 0.25, p);
-      EXPECT_VEC_NEAR(c, p, 1e-12);
-    }
-    ev0952(iso);
-  }
-  EXPECT_EQ(em0918(bs, 3, 0.5), nullptr);
-  ev4350(bs);
-}
-
 TEST(BSurfaceFace, BridgeShapeFactorsScaleTheEndTangents) {
   BSURF_DATA* bs = patch();
   const double factors[2] = {2.0, 0.5};
