@@ -186,6 +186,15 @@ BRENFOLD_API void SKIN_ask_boolean_condition(int mode, const SKIN_selections_s* 
 // references' labels go to the feature list (3 answers 1 at the first).
 BRENFOLD_API int SKIN_ask_erefs_from_profiles(int mode, const CMP_profile_s* strings, int features);
 BRENFOLD_API void SKIN_ask_cvmesh_spine_condition(const CMP_profile_s* primaries, int* ok);
+// Validates the inputs of a new or edited skin feature of the record's kind
+// and version: the kind's new params (a through-curves patch 1 zeroes
+// params[3] and [4]), tolerances (the first the distance), the selections
+// (sections, guides, orientation, scaling, spine) and the two surface laws
+// (either may be null). *error 0, or the code of the first rule broken.
+BRENFOLD_API void SKIN_check_new_parms(Vorn::FEATURE_RECORD* record, int* params, const double* tolerances,
+                                       const CMP_profile_s* sections, const CMP_profile_s* guides,
+                                       const CMP_profile_s* orientation, const CMP_profile_s* scaling,
+                                       const CMP_profile_s* spine, Vorn::MODL_law* const laws[2], int* error);
 // The curve snapshots of the first string (caller frees); 0 and null when
 // one is missing.
 BRENFOLD_API int SKIN_ask_gdt_target_curves(const CMP_profile_s* selection, tag_t** curves);

@@ -93,6 +93,13 @@ int KI_crtrcu(int basis, double t0, double t1, int* trimmed);
 int KI_delent(int entity);
 // Reverses a sheet's normals (the sheet keeps its tag). Codes: 0 or the kernel's.
 int KI_negent(int sheet);
+// A kernel transform of a 4x4 matrix, rows, translation in the fourth column
+// in kernel units: 0 with *transform (deleted with KI_delent), or the
+// kernel's code for a matrix it refuses.
+int KI_cretfm(const double matrix[16], int* transform);
+// Transforms a body, or each body of a tag list, in place. Codes: 0;
+// KI_ERROR_wrong_type for an entity that is no body; the kernel's.
+int KI_apptra(int entity, int transform);
 
 int delist(int list);
 int gtinli(int list, int position, int n, int* values);

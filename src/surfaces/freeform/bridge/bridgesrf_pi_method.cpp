@@ -10,6 +10,7 @@
 #include "docutil/face_projection.h"
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
