@@ -526,4 +526,127 @@ int SKIN_cre_oz_curve_mesh1(int create, FEATURE_RECORD** record, CMP_string_list
   });
 }
 
+void skin_oz_ref_to_eid(tag_t* tag) {
+  OM_object_t* o = *tag ? TAG_ask_pointer_of_tag(*tag) : nullptr;
+  if (!o) return;
+  const int cls = OM_ask_object_class(o);
+  if (OM_is_subclass(cls, Vorn::EDGE_REFERENCE::ThisClassId))
+    *tag = EREF_ask_wb_eid_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(o));
+  else if (OM_is_subclass(cls, Vorn::FACE_REFERENCE::ThisClassId))
+    *tag = FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o));
+}
+
+void skin_oz_string_refs_to_eids(CMP_string_list_s* strings) {
+  if (!strings) return;
+  for (int i = 0; i < strings->num_strings; ++i)
+    for (int k = 0; k < strings->strings[i].num_curves; ++k) skin_oz_ref_to_eid(&strings->strings[i].curves[k]);
+}
+
+void skin_oz_constraint_refs_to_eids(int slots, const int* counts, unsigned** faces) {
+  for (int i = 0; i < slots && counts && faces; ++i)
+    for (int k = 0; faces[i] && k < counts[i]; ++k) {
+      tag_t tag = static_cast<tag_t>(faces[i][k]);
+      skin_oz_ref_to_eid(&tag);
+      faces[i][k] = static_cast<unsigned>(tag);
+    }
+}
+
+void skin_oz_features_to_bodies(CMP_string_list_s* strings) {
+  if (!strings) return;
+  for (int i = 0; i < strings->num_strings; ++i)
+    for (int k = 0; k < strings->strings[i].num_curves; ++k) {
+      tag_t& tag = strings->strings[i].curves[k];
+      int type = -1, subtype = -1;
+      if (RM_ask_entity_type_and_subtype(tag, &type, &subtype) != 0) type = -1;
+      // A feature named by its entity is a displayed feature.
+      OM_object_t* o = tag ? CM_ask_object_of_eid(tag) : nullptr;
+      FEATURE_RECORD* feature = o && OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORDClassId)
+                                    ? static_cast<FEATURE_RECORD*>(o)
+                                    : nullptr;
+      if (!feature || (type != -1 && type != RM_type_displayed_feature)) continue;
+      const tag_t body = FREC_ask_body_eid_p(feature);
+      int body_type = -1;
+      if (body && RM_ask_entity_type_and_subtype(body, &body_type, &subtype) == 0 && body_type == 134) tag = body;
+    }
+}
+
+FEATURE_RECORD* SKIN_create_klink_sweep(int create, FEATURE_RECORD* record, CMP_string_list_s* guides,
+                                        CMP_string_list_s* sections, CMP_string_list_s* spine,
+                                        skin_method_list* scaling, skin_method_list* orientation, int alignment,
+                                        int blend, double* tol, int body_type, int sign, int* error) {
+  const int version = create ? 90 : SKIN_ask_algorithm_version(record);
+  *error = 0;
+  for (CMP_string_list_s* strings : {guides, sections, spine}) {
+    skin_oz_features_to_bodies(strings);
+    skin_oz_string_refs_to_eids(strings);
+  }
+  for (skin_method_list* method : {orientation, scaling})
+    if (method && method->string) {
+      CMP_string_list_s one{1, method->string};
+      skin_oz_features_to_bodies(&one);
+      skin_oz_string_refs_to_eids(&one);
+    }
+  unsigned body = 0;
+  int detail = 0;
+  const int cls = SKIN_cre_oz_sweep(create, record, guides, sections, spine, orientation, scaling, &alignment, &blend,
+                                    &body_type, sign, tol, version, &body, &detail);
+  const auto validation = [&](const int row[5]) { return detail >= 1 && detail <= 7 ? CodeOfClass(detail, row) : 0; };
+  switch (cls) {
+    case 0: break;
+    case 1: *error = validation(kGuideCodes); break;
+    case 2: *error = validation(kSectionCodes); break;
+    case 3: *error = validation(kSpineCodes); break;
+    case 4: *error = 670047; break;
+    case 5:
+    case 6: *error = detail; break;
+    default: ERROR_internal(kOzSource, __LINE__, "unknown error class of %i returned by creation\n", cls);
+  }
+  if (cls >= 1 && cls <= 3 && *error == 0)
+    ERROR_internal(kOzSource, __LINE__, "CMP_validate_strings returns uncognized error code.");
+  if (create && *error == 0 && body)
+    if (Vorn::BREF* bref = BREF_ask_bref_of_eidbody(static_cast<tag_t>(body)))
+      return BREF_ask_latest_frec_of_bref(bref, nullptr);
+  return record;
+}
+
+int SKIN_create_klink_thru_curves(int create, FEATURE_RECORD** record, CMP_string_list_s* sections,
+                                  CMP_string_list_s* spine, int patch, int alignment, double* alignment_data,
+                                  int n_points, unsigned** point_curves, int** point_ends, int degree, int status,
+                                  int creation, int body_type, int sign, double tol[3], int* counts, unsigned** faces,
+                                  int* types, int direction, unsigned* body) {
+  for (CMP_string_list_s* strings : {sections, spine}) {
+    skin_oz_features_to_bodies(strings);
+    skin_oz_string_refs_to_eids(strings);
+  }
+  skin_oz_constraint_refs_to_eids(SKIN_ask_constraint_size(3), counts, faces);
+  // With a template the last string is it, for the call.
+  const bool templ = creation == 2 && sections && sections->num_strings > 0;
+  if (templ) --sections->num_strings;
+  const int code = SKIN_cre_oz_thru_curves1(create, record, sections, spine, patch, alignment, alignment_data,
+                                            n_points, point_curves, point_ends, degree, status, creation, body_type,
+                                            sign, tol, counts, faces, types, direction, body);
+  if (templ) ++sections->num_strings;
+  return code;
+}
+
+int SKIN_create_klink_curve_mesh(int create, FEATURE_RECORD** record, CMP_string_list_s* primaries,
+                                 CMP_string_list_s* crosses, CMP_string_list_s* spine, int end_points, int emphasis,
+                                 int spline_points, int creation, int body_type, int sign, double tol[3], int* counts,
+                                 unsigned** faces, int* types, unsigned* body) {
+  for (CMP_string_list_s* strings : {primaries, crosses, spine}) {
+    skin_oz_features_to_bodies(strings);
+    skin_oz_string_refs_to_eids(strings);
+  }
+  skin_oz_constraint_refs_to_eids(SKIN_ask_constraint_size(2), counts, faces);
+  const bool primary_template = (creation == 2 || creation == 4) && primaries && primaries->num_strings > 0;
+  const bool cross_template = (creation == 3 || creation == 4) && crosses && crosses->num_strings > 0;
+  if (primary_template) --primaries->num_strings;
+  if (cross_template) --crosses->num_strings;
+  const int code = SKIN_cre_oz_curve_mesh1(create, record, primaries, crosses, spine, end_points, emphasis,
+                                           spline_points, creation, body_type, sign, tol, counts, faces, types, body);
+  if (primary_template) ++primaries->num_strings;
+  if (cross_template) ++crosses->num_strings;
+  return code;
+}
+
 }  // extern "C"

@@ -338,3 +338,62 @@ TEST_F(ProgramEntryPoints, EveryKernelCallOfACreationFailingInTurn) {
 }  // namespace
 }  // namespace skin_tests
 
+
+namespace skin_tests {
+namespace {
+
+// The rule-language forms take references and a template as the last
+// string: references become entities, the count comes back whole.
+TEST_F(ProgramEntryPoints, LinkFormsTakeReferencesAndTemplates) {
+  // References become their entities in place.
+  const double along[3] = {100, 60, 40};
+  const StringSpec edge = Edge("top back", along);
+  StringsRecord referenced({edge});
+  skin_oz_string_refs_to_eids(referenced.get());
+  const tag_t entity = referenced.get()->strings[0].curves[0];
+  OM_object_t* o = TAG_ask_pointer_of_tag(entity);
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(entity, edge.curves[0]);
+  EXPECT_FALSE(OM_is_subclass(OM_ask_object_class(o), Vorn::EDGE_REFERENCE::ThisClassId));
+  // The last string is the template; the record's count comes back whole.
+  const StringSpec templ = Ring(70);
+  StringsRecord sections(Rings(3, 0), &templ);
+  sections.get()->num_strings = 4;
+  ThruCall call;
+  Vorn::FEATURE_RECORD* record = nullptr;
+  unsigned body = 0;
+  double tol[3] = {0.01, 0.5, 0.01};
+  int counts[2] = {0, 0};
+  unsigned* faces[2] = {nullptr, nullptr};
+  ASSERT_EQ(SKIN_create_klink_thru_curves(1, &record, sections.get(), nullptr, 1, 1, call.data, 0, nullptr, nullptr, 3,
+                                          0, 2, 0, 0, tol, counts, faces, call.types, 0, &body),
+            0);
+  features.push_back(record->GetTag());
+  EXPECT_EQ(sections.get()->num_strings, 4);
+  EXPECT_EQ(Param(record, 1), 11);
+  sections.get()->num_strings = 3;
+  // The swept form answers codes: no guide, an orientation by curve without
+  // its string.
+  const double a[3] = {60, 30, 0}, b[3] = {60, 30, 60};
+  StringsRecord none({}), guide({StringSpec{{Line(a, b)}, CMP_STRING_open}}), ring({Ring(0)});
+  struct Case {
+    const char* what;
+    CMP_string_list_s* guides;
+    int orientation;
+    int code;
+  } cases[] = {{"no guide", none.get(), 4, 670155}, {"orientation by curve, no string", guide.get(), 3, 670220}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    skin_method_list orientation{}, scaling{};
+    orientation.method = c.orientation;
+    scaling.method = 6;
+    int error = -1;
+    EXPECT_EQ(SKIN_create_klink_sweep(1, nullptr, c.guides, ring.get(), nullptr, &scaling, &orientation, 1, 0, tol, 0,
+                                      0, &error),
+              nullptr);
+    EXPECT_EQ(error, c.code);
+  }
+}
+
+}  // namespace
+}  // namespace skin_tests
