@@ -225,5 +225,24 @@ TEST_F(ConstrainedMethods, DialogParentsListTheConstraintCollector) {
   CMCP_free_cmcp_parent_select_array(parents, count);
 }
 
+// A copy holds the constraint faces its collectors give, and passes the
+// concrete class's copy check.
+TEST_F(ConstrainedMethods, CopyKeepsTheConstraints) {
+  Vorn::UndoMark<UNDO_WB_invisible> mark("Copy");
+  FEATURE_RECORD* record = Create();
+  ASSERT_NE(record, nullptr);
+  Vorn::CMCP_closure closure;
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  C* made = Constr(copy);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, Constr(record));
+  EXPECT_EQ(OM_ask_object_class(made), Vorn::FF_THRU_CURVE_PARMSClassId);
+  EXPECT_EQ(OM_ask_int_elem(made, C::numfAttId, 0), 1);
+  EXPECT_EQ(OM_ask_int_elem(made, C::ctypeAttId, 0), 1);
+  EXPECT_EQ(OM_ask_pointer_elem(made, C::frefAttId, 0), OM_ask_pointer_elem(Constr(record), C::frefAttId, 0));
+}
+
 }  // namespace
 }  // namespace skin_tests
