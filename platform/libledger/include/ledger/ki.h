@@ -100,6 +100,11 @@ int KI_cretfm(const double matrix[16], int* transform);
 // Transforms a body, or each body of a tag list, in place. Codes: 0;
 // KI_ERROR_wrong_type for an entity that is no body; the kernel's.
 int KI_apptra(int entity, int transform);
+// Deletes the faces of a tag list, all of one body, which becomes a sheet of
+// the others; the option (13304: leave the body open) is taken as callers
+// pass it, and no result list is made (*result 0). Codes: 0;
+// KI_ERROR_not_a_list; KI_ERROR_wrong_type; the kernel's.
+int KI_delfas(int faces, int option, int* result);
 
 int delist(int list);
 int gtinli(int list, int position, int n, int* values);
