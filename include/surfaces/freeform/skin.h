@@ -187,6 +187,30 @@ BRENFOLD_API void SKIN_ask_boolean_condition(int mode, const SKIN_selections_s* 
 // references' labels go to the feature list (3 answers 1 at the first).
 BRENFOLD_API int SKIN_ask_erefs_from_profiles(int mode, const CMP_profile_s* strings, int features);
 BRENFOLD_API void SKIN_ask_cvmesh_spine_condition(const CMP_profile_s* primaries, int* ok);
+// Whether a skin solid may join its target by knitting: a skin feature of
+// a kind with cap positions, a solid skin body, a boolean sign of 1 or 2,
+// every section on faces used by it alone and bounded by its edges, and at
+// least one end whose first face is a target face facing the skin's cap.
+// On 1 the two tag lists (the caller's) hold the target and cap faces, end
+// after end; on 0 both are 0.
+BRENFOLD_API int SKIN_ask_knitting_condition(Vorn::FEATURE_RECORD* record, int target, int skin_body,
+                                             int* target_faces, int* skin_faces);
+// Deletes the listed faces of both bodies (the lists are consumed) and
+// knits the rest into one body within the tolerance (part units), its
+// entity's form solid or sheet. Answers 1 with *result a list of the first
+// body and *knitted 1; 0 with nothing changed (a 0 list sets no mark; a
+// failure rolls back to the mark) and *error the kernel's code.
+BRENFOLD_API int SKIN_knit_bodies(int first, int second, double tolerance, int first_faces, int second_faces,
+                                  int* result, int* knitted, int* error);
+// Validates the inputs of a new or edited skin feature of the record's kind
+// and version: the kind's new params (a through-curves patch 1 zeroes
+// params[3] and [4]), tolerances (the first the distance), the selections
+// (sections, guides, orientation, scaling, spine) and the two surface laws
+// (either may be null). *error 0, or the code of the first rule broken.
+BRENFOLD_API void SKIN_check_new_parms(Vorn::FEATURE_RECORD* record, int* params, const double* tolerances,
+                                       const CMP_profile_s* sections, const CMP_profile_s* guides,
+                                       const CMP_profile_s* orientation, const CMP_profile_s* scaling,
+                                       const CMP_profile_s* spine, Vorn::MODL_law* const laws[2], int* error);
 // The curve snapshots of the first string (caller frees); 0 and null when
 // one is missing.
 BRENFOLD_API int SKIN_ask_gdt_target_curves(const CMP_profile_s* selection, tag_t** curves);

@@ -34,6 +34,10 @@ BRENFOLD_API void SKIN_CONSTR_create_frec(int kind, int sign, char** tolerances,
 
 extern "C" {
 
+// Registers the feature methods of the constrained kinds (their parameter
+// class and the concrete classes below it).
+BRENFOLD_API void SKIN_CONSTR_init_method(void);
+
 // Sews the faces of the references (their kernel faces; references
 // without one are skipped) into one sheet within the tolerance (part
 // units): *error 0 with *sheet; 670077 when no face has a kernel face;
@@ -52,6 +56,20 @@ BRENFOLD_API int skin_constr_build_body(Vorn::FEATURE_RECORD* record, int mode, 
 // feature changes. *error 0 with *body, or the code.
 BRENFOLD_API void SKIN_CONSTR_preview_body_by_parms(Vorn::FEATURE_RECORD* record,
                                                     Vorn::SKIN_CONSTR_feature_parms* parms, int* body, int* error);
+
+// Edits a constrained feature in place: its skin inputs (as the dialog's
+// in-place edit), then its constraints from face entities slot after slot
+// (counts, types), lead, the factors (kind 3), numi and rebuild data. A
+// slot's collector is kept when it holds the slot's faces, takes the new
+// faces otherwise, is made for a slot that had none and dropped for an
+// emptied slot. *error 0; 690000 for a record of another class; the skin
+// edit's code; 670077 for an entity that is no face with a reference. The
+// caller runs the update and rolls back its mark on failure.
+BRENFOLD_API void SKIN_CONSTR_edit_frec(Vorn::FEATURE_RECORD* record, int kind, const Vorn::UString tolerances[3],
+                                       int* params, const Vorn::UString* exps, CMP_profile_s* sections,
+                                       CMP_profile_s* guides, CMP_profile_s* spine, CMP_profile_s* orientation,
+                                       CMP_profile_s* scale, unsigned* entities, int* counts, int* types, int lead,
+                                       double* factors, int numi, REBUILD_data_s* rebuild, int* error);
 
 // A feature of a filled parameter object (used unchanged); outs as above.
 // 690000 for an object of another class.

@@ -51,6 +51,15 @@ int SC_collector_add_input(SC_collector* collector, tag_t input) {
   return 0;
 }
 
+int SC_collector_set_inputs(SC_collector* collector, int count, const tag_t* inputs) {
+  if (!collector || count < 0 || (count > 0 && !inputs)) return DOCSHAPE_ERR_bad_input;
+  for (int i = 0; i < count; ++i)
+    if (!IsFaceInput(inputs[i])) return DOCSHAPE_ERR_bad_input;
+  OM_set_array_length(collector, SC_collector::inputsAttId, count);
+  for (int i = 0; i < count; ++i) OM_set_tag_elem(collector, SC_collector::inputsAttId, i, inputs[i]);
+  return 0;
+}
+
 int SC_collector_ask_inputs(SC_collector* collector, int* count, tag_t** inputs) {
   *count = 0;
   *inputs = nullptr;

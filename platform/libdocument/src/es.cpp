@@ -159,6 +159,23 @@ int ES_solid_set_kernvex_tag(tag_t entity, tag_t kernel_tag) {
   if (e->kernelTag != kernel_tag) OM_set_tag(e, RM_entity::kernelTagAttId, kernel_tag);
   return 0;
 }
+int es_solid_set_entity_form(tag_t entity, int form) {
+  RM_entity* e = Entity(entity);
+  if (!e) return RM_ERR_not_entity;
+  if (e->type != RM_type_solid || e->subtype != RM_solid_body || (form != 1 && form != 2)) return RM_ERR_bad_type;
+  if (es_solid_ask_entity_form(entity) == form) return 0;
+  OM_set_array_length(e, RM_entity::dataAttId, 1);
+  OM_set_real_elem(e, RM_entity::dataAttId, 0, form);
+  return 0;
+}
+
+int es_solid_ask_entity_form(tag_t entity) {
+  RM_entity* e = Entity(entity);
+  if (!e || e->type != RM_type_solid || e->subtype != RM_solid_body) return 0;
+  if (OM_vask_array_length(e, RM_entity::dataAttId) < 1) return 0;
+  return static_cast<int>(OM_ask_real_elem(e, RM_entity::dataAttId, 0));
+}
+
 logical ES_solid_is_a_face(tag_t entity) {
   RM_entity* e = Entity(entity);
   return e && e->type == RM_type_solid && e->subtype == RM_solid_face;

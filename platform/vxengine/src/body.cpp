@@ -400,4 +400,24 @@ void VX_imprint_r_f(VX_imprint_r_s* result) {
   *result = VX_imprint_r_s{0, nullptr, 0, nullptr};
 }
 
+int VX_FACE_delete(int n_faces, const int* faces) {
+  VX_WRITE({
+    if (n_faces < 1 || !faces) fail(VX_ERROR_bad_value);
+    const int body = get(faces[0], Kind::Face).body;
+    std::set<const void*> gone;
+    for (int i = 0; i < n_faces; ++i) {
+      const Record& f = get(faces[i], Kind::Face);
+      if (f.body != body) fail(VX_ERROR_bad_value);
+      gone.insert(f.shape.TShape().get());
+    }
+    std::vector<TopoDS_Face> kept;
+    std::set<const void*> seen;
+    for (TopExp_Explorer e(get(body, Kind::Body).shape, TopAbs_FACE); e.More(); e.Next())
+      if (!gone.count(e.Current().TShape().get()) && seen.insert(e.Current().TShape().get()).second)
+        kept.push_back(TopoDS::Face(e.Current()));
+    if (kept.empty()) fail(VX_ERROR_bad_value);
+    rebuild_body(body, sheet_of_faces(kept), nullptr);
+  });
+}
+
 }  // extern "C"

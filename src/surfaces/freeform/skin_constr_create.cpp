@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "docshape/refit.h"
+#include "docshape/section.h"
+#include "document/es.h"
+#include "document/rm.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -15,6 +18,8 @@
 #include "featurebase/bref.h"
 #include "featurebase/cmp.h"
 #include "featurebase/profile.h"
+#include "featurebase/references.h"
+#include "foundry/memory.h"
 #include "foundry/error_kit.h"
 #include "foundry/om.h"
 #include "foundry/ustring.h"
@@ -23,6 +28,7 @@
 #include "ledger/undo.h"
 #include "presets/presets.h"
 #include "surfaces/freeform/skin_constr.h"
+#include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/FF_CURVE_MESH_PARMS.h"
 #include "vorn/FF_THRU_CURVE_PARMS.h"
@@ -36,6 +42,24 @@ using C = Vorn::SKIN_CONSTR_feature_parms;
 namespace {
 
 constexpr int kBadParms = 690000;
+constexpr int kBadConstraintFace = 670077;
+
+// Whether the collector's face references are exactly the tags (as sets).
+bool SameFaces(Vorn::SC_collector* collector, const std::vector<tag_t>& tags) {
+  int n = 0;
+  Vorn::FACE_REFERENCE** refs = nullptr;
+  SC_collector_ask_face_refs(collector, &n, &refs);
+  std::vector<tag_t> held;
+  for (int i = 0; i < n; ++i)
+    if (refs[i]) held.push_back(OM_ask_object_tag(refs[i]));
+  SM_free(refs);
+  if (held.size() != tags.size()) return false;
+  for (tag_t t : tags)
+    if (std::find(held.begin(), held.end(), t) == held.end()) return false;
+  for (tag_t t : held)
+    if (std::find(tags.begin(), tags.end(), t) == tags.end()) return false;
+  return true;
+}
 constexpr int kWarningRebuild = -2, kWarningLabels = -3;
 
 int ConstrainedClassOfKind(int kind) {
@@ -314,6 +338,83 @@ void SKIN_CONSTR_load_parms(FEATURE_RECORD* record, Vorn::SKIN_CONSTR_feature_pa
       if (const int code = CMP_fix_up_frec_snapshot_tol(record, true, true, skin::Tol(p, 0))) return code;
     if (const int code = SetConstraintValues(p, kind, solid != 0, entities, counts, types, lead, factors, numi))
       return code;
+    SetRefit(p, rebuild);
+    return 0;
+  });
+}
+
+
+void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString tolerances[3], int* params,
+                           const Vorn::UString* exps, CMP_profile_s* sections, CMP_profile_s* guides,
+                           CMP_profile_s* spine, CMP_profile_s* orientation, CMP_profile_s* scale,
+                           unsigned* entities, int* counts, int* types, int lead, double* factors, int numi,
+                           REBUILD_data_s* rebuild, int* error) {
+  *error = 0;
+  auto* p = static_cast<SKIN_CONSTR_feature_parms*>(record ? FREC_ask_parms(record) : nullptr);
+  if (!p || !OM_is_subclass(OM_ask_object_class(p), Vorn::SKIN_CONSTR_feature_parmsClassId)) {
+    *error = kBadParms;
+    return;
+  }
+  SKIN_edit_skin(record, kind, tolerances, params, exps, sections, guides, spine, orientation, scale, nullptr, error);
+  if (*error) return;
+  *error = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    // Each slot's faces as face references, slot after slot.
+    const int n = SKIN_ask_constraint_size(kind);
+    std::vector<std::vector<tag_t>> slots(static_cast<size_t>(n));
+    std::vector<OM_object_t*> faces;
+    for (int slot = 0, next = 0; slot < n; ++slot)
+      for (int i = 0; counts && i < counts[slot]; ++i) {
+        const tag_t tag = static_cast<tag_t>(entities[next++]);
+        int type = 0, subtype = 0;
+        if (tag == 0 || RM_ask_entity_type_and_subtype(tag, &type, &subtype) != 0 || type != 70 || subtype != 2)
+          return kBadConstraintFace;
+        Vorn::FACE_REFERENCE* f = FREF_ask_fref_of_face(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
+        if (!f) return kBadConstraintFace;
+        faces.push_back(f);
+        slots[static_cast<size_t>(slot)].push_back(OM_ask_object_tag(f));
+      }
+    for (const Vorn::OM::AttributeId* a : {&C::frefAttId, &C::ctypeAttId, &C::numfAttId, &C::cfactorAttId})
+      OM_set_array_length(p, *a, 0);
+    OM_set_array_length(p, C::numfAttId, n);
+    OM_set_array_length(p, C::ctypeAttId, n);
+    for (int slot = 0; slot < n; ++slot) {
+      OM_set_int_elem(p, C::numfAttId, slot, static_cast<int>(slots[static_cast<size_t>(slot)].size()));
+      OM_set_int_elem(p, C::ctypeAttId, slot, types ? types[slot] : 0);
+    }
+    OM_set_array_length(p, C::frefAttId, static_cast<int>(faces.size()));
+    for (size_t i = 0; i < faces.size(); ++i) OM_set_pointer_elem(p, C::frefAttId, static_cast<int>(i), faces[i]);
+    // Collectors: kept when they hold the slot's faces, given the new faces
+    // otherwise, made for a slot that had none, dropped for an emptied slot.
+    const int held = OM_vask_array_length(p, C::constraint_collectorsAttId);
+    std::vector<tag_t> collectors(static_cast<size_t>(n), 0);
+    for (int slot = 0; slot < n; ++slot) {
+      const std::vector<tag_t>& want = slots[static_cast<size_t>(slot)];
+      const tag_t old = slot < held ? OM_ask_tag_elem(p, C::constraint_collectorsAttId, slot) : 0;
+      OM_object_t* o = old ? TAG_ask_pointer_of_tag(old) : nullptr;
+      auto* collector = o && OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId)
+                            ? static_cast<Vorn::SC_collector*>(o)
+                            : nullptr;
+      if (collector && want.empty()) {
+        UPDATE_log_entity_to_delete(old);
+        continue;
+      }
+      if (want.empty()) continue;
+      if (!collector) collector = Vorn::SC_collectorFactory::object(PART_ask_part_of_object(record->GetTag()));
+      if (!collector) return kBadConstraintFace;
+      if (!SameFaces(collector, want))
+        if (const int code = SC_collector_set_inputs(collector, static_cast<int>(want.size()), want.data()))
+          return code;
+      collectors[static_cast<size_t>(slot)] = OM_ask_object_tag(collector);
+    }
+    OM_set_array_length(p, C::constraint_collectorsAttId, n);
+    for (int slot = 0; slot < n; ++slot)
+      OM_set_tag_elem(p, C::constraint_collectorsAttId, slot, collectors[static_cast<size_t>(slot)]);
+    OM_set_int(p, C::leadAttId, lead);
+    OM_set_int(p, C::numiAttId, numi);
+    if (kind == 3 && factors) {
+      OM_set_array_length(p, C::cfactorAttId, 2);
+      for (int i = 0; i < 2; ++i) OM_set_real_elem(p, C::cfactorAttId, i, factors[i]);
+    }
     SetRefit(p, rebuild);
     return 0;
   });

@@ -78,6 +78,9 @@ fixtures::SavedFeature ReadSavedSkinFeature(const char* path) {
 
 int FailEachCall(const std::function<int()>& operation) {
   const std::string before = fixtures::dump_all();
+  // A new body's partition stays current across a roll-back (the marks do
+  // not hold which partition is current): each run starts from this one.
+  const int partition = UNDO_KV_ask_current_partition();
   int error = 0;
   UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "Count", &error);
   const long first = VXT_call_count();
@@ -85,6 +88,7 @@ int FailEachCall(const std::function<int()>& operation) {
   const long calls = VXT_call_count() - first;
   UNDO_WB_undo_to_mark(mark, "Count");
   UNDO_WB_delete_mark(mark, "Count");
+  UNDO_KV_set_current_partition(partition);
   int failed = 0;
   for (long k = 1; k <= calls; ++k) {
     SCOPED_TRACE(testing::Message() << "kernel call " << k << " of " << calls);
@@ -100,6 +104,7 @@ int FailEachCall(const std::function<int()>& operation) {
     if (code != 0) ++failed;
     UNDO_WB_undo_to_mark(mark, "Fault");
     UNDO_WB_delete_mark(mark, "Fault");
+    UNDO_KV_set_current_partition(partition);
     if (fixtures::dump_all() != before) {
       ADD_FAILURE() << "state differs after roll-back";
       break;

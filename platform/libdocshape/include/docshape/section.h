@@ -163,6 +163,9 @@ int SC_ask_sc_class(tag_t tag);
 
 // Collectors: face references, or solid body entities for all their faces.
 int SC_collector_add_input(Vorn::SC_collector* collector, tag_t input);
+// The inputs become the given ones, in order (logged). Codes: 0;
+// DOCSHAPE_ERR_bad_input for an input that is neither (nothing changed).
+int SC_collector_set_inputs(Vorn::SC_collector* collector, int count, const tag_t* inputs);
 int SC_collector_ask_inputs(Vorn::SC_collector* collector, int* count, tag_t** inputs);  // caller frees
 // Kernel faces of the inputs in input order, duplicates dropped; array the
 // caller frees. Codes: 0; DOCSHAPE_ERR_input_gone when an input resolves to

@@ -4,7 +4,7 @@
 //
 // Data layouts: point x y z; line start and end; plane origin then the matrix
 // rows X, Y, Z (Z the normal); coordinate system the same; solid entity none
-// (its kernel tag).
+// (its kernel tag), or a body entity's form once set.
 
 #include "document/rm.h"
 
@@ -42,6 +42,11 @@ tag_t ES_solid_ask_kernvex_tag(tag_t entity);
 // Gives a solid entity another kernel entity (a rebuilt body), logged.
 // Codes: 0; RM_ERR_not_entity; RM_ERR_bad_type for an entity that is not solid.
 int ES_solid_set_kernvex_tag(tag_t entity, tag_t kernel_tag);
+// The form of a body entity: 1 solid, 2 sheet (logged). Codes: 0;
+// RM_ERR_not_entity; RM_ERR_bad_type for another entity or form. The ask
+// answers the form set, 0 for none.
+int es_solid_set_entity_form(tag_t entity, int form);
+int es_solid_ask_entity_form(tag_t entity);
 logical ES_solid_is_a_face(tag_t entity);
 logical ES_solid_is_a_body(tag_t entity);
 logical ES_solid_is_an_edge(tag_t entity);

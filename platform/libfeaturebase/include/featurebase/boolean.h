@@ -62,4 +62,18 @@ int add_feature(Vorn::FEATURE_RECORD* record, int include, int apply, int new_bo
 // feature with no live body.
 int convert_to_brep_feature(Vorn::FEATURE_RECORD* record, int* error);
 
+// Whether a feature that lost an input becomes a body feature without
+// history (convert_to_brep_feature) rather than being deleted with it: the
+// session's setting, off unless the host turns it on (the setter answers
+// the previous setting).
+bool DELETE_CM_dumbify_feature(void);
+bool DELETE_CM_set_dumbify_feature(bool dumbify);
+// Before that: the sections (section collectors) the record's parameters
+// refer to leave their slots and are logged for deletion.
+void FREC_delete_sections_of_frec(Vorn::FEATURE_RECORD* record);
+void FREC_delete_sc_of_frec(Vorn::FEATURE_RECORD* record);
+// The objects a skin feature's parameters refer to, into the set (mode as
+// the parents query takes it). Codes: 0; FEATBASE_ERR_no_record.
+int ask_references_of_skin(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents);
+
 }  // extern "C"

@@ -253,6 +253,10 @@ void CMP_remove_collectors_from_cm_profile(Vorn::CM_profile* profile);
 int CMP_cnvt_old_profile_by_add_section(Vorn::FEATURE_RECORD* record, Vorn::CM_profile* profile, double tolerance,
                                         double chaining, double angle);
 
+// Moves a point section of the profile onto its point within the
+// tolerances (distance, angle). Codes: 0; CMP_ERR_no_profile.
+int CMP_adjust_profile_for_section_point(const double tolerances[2], Vorn::CM_profile* profile);
+
 logical CMP_is_valid_cm_profile(const Vorn::CM_profile* profile);
 // True when a reference or builder of the profile is in the set of deleted
 // objects. flag is accepted as callers pass it.

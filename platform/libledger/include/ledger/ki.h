@@ -93,6 +93,18 @@ int KI_crtrcu(int basis, double t0, double t1, int* trimmed);
 int KI_delent(int entity);
 // Reverses a sheet's normals (the sheet keeps its tag). Codes: 0 or the kernel's.
 int KI_negent(int sheet);
+// A kernel transform of a 4x4 matrix, rows, translation in the fourth column
+// in kernel units: 0 with *transform (deleted with KI_delent), or the
+// kernel's code for a matrix it refuses.
+int KI_cretfm(const double matrix[16], int* transform);
+// Transforms a body, or each body of a tag list, in place. Codes: 0;
+// KI_ERROR_wrong_type for an entity that is no body; the kernel's.
+int KI_apptra(int entity, int transform);
+// Deletes the faces of a tag list, all of one body, which becomes a sheet of
+// the others; the option (13304: leave the body open) is taken as callers
+// pass it, and no result list is made (*result 0). Codes: 0;
+// KI_ERROR_not_a_list; KI_ERROR_wrong_type; the kernel's.
+int KI_delfas(int faces, int option, int* result);
 
 int delist(int list);
 int gtinli(int list, int position, int n, int* values);

@@ -273,6 +273,10 @@ void VX_TOPOL_local_r_f(VX_TOPOL_local_r_s* result);
 // Reverses every face of the body in place (a sheet's normals turn, a solid
 // turns inside out); the body and its faces keep their tags.
 int VX_BODY_reverse_orientation(int body);
+// Deletes faces of one body, which keeps its tag and becomes a sheet of the
+// others (their edges along the deleted faces left open). VX_ERROR_bad_value
+// for faces of several bodies or all of a body's faces (nothing changed).
+int VX_FACE_delete(int n_faces, const int* faces);
 // The face's outer loop; 0 for a face without loops.
 int VX_FACE_find_outer_loop(int face, const VX_FACE_find_outer_loop_o_s* options, int* loop);
 
