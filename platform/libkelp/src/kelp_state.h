@@ -1,6 +1,7 @@
 #pragma once
 // State of the rule-language library, shared by its sources.
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct State {
   std::map<const void*, Payload> payloads;
   std::map<const OM::Object*, KLINK_feat*> links;  // record -> its link
   std::map<std::string, unsigned> tokens;
+  std::deque<std::string> names;  // token - 1 -> its name (texts never move)
   std::vector<Call> calls;
 };
 

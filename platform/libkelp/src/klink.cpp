@@ -70,7 +70,13 @@ unsigned DFK_get_token(const char* name) {
   if (it != tokens.end()) return it->second;
   unsigned token = static_cast<unsigned>(tokens.size() + 1);
   tokens.emplace(name, token);
+  state().names.emplace_back(name);
   return token;
+}
+
+const char* DFK_ask_string(unsigned token) {
+  const std::deque<std::string>& names = state().names;
+  return token >= 1 && token <= names.size() ? names[token - 1].c_str() : nullptr;
 }
 
 unsigned DFK_ask_token(const char* name) {

@@ -177,6 +177,8 @@ extern "C" {
 // none; ask answers 0 for a name never tokenised.
 unsigned DFK_get_token(const char* name);
 unsigned DFK_ask_token(const char* name);
+// The name of a token (the service's text); null for 0 or a token never made.
+const char* DFK_ask_string(unsigned token);
 
 // A rule attribute: name, the word that keeps its token (0 until resolved),
 // kind, getter and setter (null: read-only). Getter and setter take the
