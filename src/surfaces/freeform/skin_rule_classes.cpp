@@ -40,13 +40,30 @@ std::vector<CM_profile*> Stored(SKIN_PARMS* p, bool guides) {
   return out;
 }
 
+// Temporary profiles of every string of a selection (a new array of *n;
+// the caller deletes the profiles and frees the array).
+void SKIN_PARMS__get_cms_from_cmp(const CMP_profile_s* selection, SKIN_PARMS* p, FEATURE_RECORD* record, int* n,
+                                  CM_profile*** profiles) {
+  *n = selection ? selection->num_strings : 0;
+  *profiles = nullptr;
+  if (*n <= 0) {
+    *n = 0;
+    return;
+  }
+  *profiles = static_cast<CM_profile**>(SM_calloc(static_cast<size_t>(*n), sizeof(CM_profile*)));
+  const double tolerance = skin::Tol(p, 0);
+  for (int i = 1; i <= *n; ++i) (*profiles)[i - 1] = SKIN_PARMS_set_cm_from_cmp(selection, p, record, tolerance, i);
+}
+
 // Profiles made for one reading, deleted at scope exit.
 class TempProfiles {
  public:
   TempProfiles(SKIN_PARMS* p, const CMP_profile_s& selection) : m_record(RecordOf(p)) {
-    const double tolerance = skin::Tol(p, 0);
-    for (int i = 1; i <= selection.num_strings; ++i)
-      m_profiles.push_back(SKIN_PARMS_set_cm_from_cmp(&selection, p, m_record, tolerance, i));
+    int n = 0;
+    CM_profile** made = nullptr;
+    SKIN_PARMS__get_cms_from_cmp(&selection, p, m_record, &n, &made);
+    m_profiles.assign(made, made + n);
+    SM_free(made);
   }
   ~TempProfiles() {
     for (CM_profile* profile : m_profiles)

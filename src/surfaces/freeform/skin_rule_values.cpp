@@ -68,6 +68,11 @@ Vorn::IM::ListInstanceValue* AsList(InstanceValue* value) {
   return value ? dynamic_cast<Vorn::IM::ListInstanceValue*>(value) : nullptr;
 }
 
+// A list value becomes the one name.
+void skin_klink_set_name_list(InstanceValue* value, unsigned token) {
+  if (auto* list = AsList(value)) list->Append(Vorn::IM::NameInstanceValue::Create(Text(token)));
+}
+
 // A name into a name or string value; a list value becomes the one name.
 int WriteName(InstanceValue* value, const char* text) {
   if (auto* name = value ? dynamic_cast<Vorn::IM::NameInstanceValue*>(value) : nullptr) {
@@ -78,8 +83,8 @@ int WriteName(InstanceValue* value, const char* text) {
     s->Set(text);
     return 0;
   }
-  if (auto* list = AsList(value)) {
-    list->Append(Vorn::IM::NameInstanceValue::Create(text));
+  if (AsList(value)) {
+    skin_klink_set_name_list(value, Token(text));
     return 0;
   }
   return KLINK_ERR_bad_value;
@@ -128,7 +133,7 @@ FEATURE_RECORD* RecordOf(const Vorn::OM::Object* parms) {
 }
 
 // The string value [flow, curves...]; nothing for no curves.
-void SetStringList(InstanceValue* value, int n, const tag_t* tags, unsigned flow) {
+void skin_klink_set_string_list(InstanceValue* value, int n, const tag_t* tags, unsigned flow) {
   auto* list = AsList(value);
   if (n <= 0 || !list) return;
   list->Append(Vorn::IM::NameInstanceValue::Create(Text(flow)));
@@ -140,11 +145,11 @@ void SetProfileString(InstanceValue* value, CM_profile* profile) {
   int n = 0, flow = 1;
   Vorn::PoolArray<tag_t> tags;
   skin_profile_ask_curves(profile, &n, tags.out(), &flow);
-  SetStringList(value, n, tags.get(), SKIN_PARMS__convert_flow_to_token(flow));
+  skin_klink_set_string_list(value, n, tags.get(), SKIN_PARMS__convert_flow_to_token(flow));
 }
 
 // n new empty lists appended to a list value.
-std::vector<Vorn::IM::ListInstanceValue*> MakeSublists(int n, InstanceValue* value) {
+std::vector<Vorn::IM::ListInstanceValue*> skin_klink_make_sublists(int n, InstanceValue* value) {
   std::vector<Vorn::IM::ListInstanceValue*> out;
   auto* list = AsList(value);
   if (!list) return out;
@@ -162,7 +167,7 @@ void SetNameAnd(InstanceValue* value, const char* name, InstanceValue* item) {
     if (item) OM_delete_object(item);
     return;
   }
-  list->Append(Vorn::IM::NameInstanceValue::Create(name));
+  skin_klink_set_name_list(list, Token(name));
   if (item) list->Append(item);
 }
 
@@ -179,7 +184,7 @@ struct Items {
 
 // The record's curve string of a method list item: a new one-string record
 // (curves copied, the flow as its reversed bit) when it has curves.
-int MethodStringFromList(Vorn::OM::Object* instance, unsigned token, InstanceValue* item, skin_method_list* record) {
+int skin_method_string_from_list(Vorn::OM::Object* instance, unsigned token, InstanceValue* item, skin_method_list* record) {
   int n = 0;
   Vorn::PoolArray<tag_t> tags;
   unsigned flow_token = Token("Forward");
@@ -199,7 +204,7 @@ int MethodStringFromList(Vorn::OM::Object* instance, unsigned token, InstanceVal
 }
 
 // The curve of the section with the point at one of its ends.
-bool FindEndpointCurve(int count, const tag_t* curves, const double point[3], double tolerance, tag_t* curve,
+bool skin_find_endpoint_curve(int count, const tag_t* curves, const double point[3], double tolerance, tag_t* curve,
                        int* end) {
   const double t2 = tolerance * tolerance;
   for (int i = 0; i < count; ++i) {
@@ -224,7 +229,7 @@ bool FindEndpointCurve(int count, const tag_t* curves, const double point[3], do
 }
 
 // Profiles as strings: counts, flows and the curves one after another.
-void ProfilesToStrings(int n, CM_profile* const* profiles, int* count, int** counts, tag_t** tags, int** flows) {
+void skin_profiles_to_strings(int n, CM_profile* const* profiles, int* count, int** counts, tag_t** tags, int** flows) {
   *count = n;
   *counts = nullptr;
   *tags = nullptr;
@@ -357,7 +362,7 @@ int SKIN_PARMS__ask_operation(SKIN_PARMS* parms, InstanceValue* value) {
 }
 
 int SKIN_PARMS__ask_profile(int n, CM_profile* const* profiles, InstanceValue* value) {
-  const std::vector<Vorn::IM::ListInstanceValue*> sublists = MakeSublists(n, value);
+  const std::vector<Vorn::IM::ListInstanceValue*> sublists = skin_klink_make_sublists(n, value);
   for (size_t i = 0; i < sublists.size(); ++i) SetProfileString(sublists[i], profiles[i]);
   return AsList(value) ? 0 : KLINK_ERR_bad_value;
 }
@@ -381,7 +386,7 @@ int SKIN_PARMS__ask_scale_template(CM_profile* profile, InstanceValue* value) {
 }
 
 int SKIN_PARMS__ask_aligment_points(FEATURE_RECORD* record, int n, CM_profile* const* profiles, InstanceValue* value) {
-  const std::vector<Vorn::IM::ListInstanceValue*> sublists = MakeSublists(n, value);
+  const std::vector<Vorn::IM::ListInstanceValue*> sublists = skin_klink_make_sublists(n, value);
   for (size_t i = 0; i < sublists.size(); ++i) {
     CM_profile* p = profiles[i];
     const int points = p ? OM_vask_array_length(p, CM_profile::align_indexAttId) : 0;
@@ -444,7 +449,7 @@ int SKIN_PARMS__ask_scaling(const skin_method_list* method, InstanceValue* value
     case 3: {
       Vorn::IM::ListInstanceValue* string = Vorn::IM::ListInstanceValue::Create();
       if (const CMP_STRING_s* s = method->string)
-        SetStringList(string, s->num_curves, s->curves,
+        skin_klink_set_string_list(string, s->num_curves, s->curves,
                       SKIN_PARMS__convert_flow_to_token((s->flags & CMP_STRING_reversed) ? -1 : 1));
       SetNameAnd(value, "Scale_Curve", string);
       break;
@@ -477,7 +482,7 @@ int SKIN_CONSTR_feature_parms__ask_constrained(SKIN_CONSTR_feature_parms* parms,
     first += std::max(count, 0);
   }
   if (reported.empty()) return 0;
-  const std::vector<Vorn::IM::ListInstanceValue*> sublists = MakeSublists(static_cast<int>(reported.size()), value);
+  const std::vector<Vorn::IM::ListInstanceValue*> sublists = skin_klink_make_sublists(static_cast<int>(reported.size()), value);
   for (size_t i = 0; i < sublists.size(); ++i) {
     const Slot& s = reported[i];
     const char* name = NameOf(kConstraintMethod, s.type);
@@ -656,7 +661,7 @@ void SKIN_PARMS__get_orientation(Vorn::OM::Object* instance, unsigned token, Ins
     for (int i = 0; i < 3; ++i) method->values[i] = v->Value()[i];
   } else if (name == Token("Orientation_Curve")) {
     if (items.n < 2) KLINK_error_raise_on_value(instance, token, "'%s' needs value", Text(name));
-    MethodStringFromList(instance, token, items[1], method);
+    skin_method_string_from_list(instance, token, items[1], method);
     method->method = 3;
   } else if (name == Token("Orientation_Fixed")) {
     method->method = 4;
@@ -676,7 +681,7 @@ void SKIN_PARMS__get_scaling(Vorn::OM::Object* instance, unsigned token, Instanc
     KLINK_ask_number_of_rule(value, 1, &method->values[0]);
   } else if (name == Token("Scale_Curve")) {
     if (items.n < 2) KLINK_error_raise_on_value(instance, token, "Need a value for '%s'", Text(name));
-    MethodStringFromList(instance, token, items[1], method);
+    skin_method_string_from_list(instance, token, items[1], method);
     method->method = 3;
   } else if (name == Token("Scale_Uniform")) {
     method->method = 7;
@@ -723,7 +728,7 @@ void SKIN_PARMS__extract_alignment_points(Vorn::OM::Object* instance, unsigned t
     held.e[i] = static_cast<int*>(SM_alloc(static_cast<size_t>(per) * sizeof(int)));
     for (int j = 0; j < per; ++j) {
       auto* point = dynamic_cast<Vorn::IM::PointInstanceValue*>(items[j]);
-      if (!point || !FindEndpointCurve(counts[i], curves[i], point->Value(), tolerance, &held.c[i][j], &held.e[i][j]))
+      if (!point || !skin_find_endpoint_curve(counts[i], curves[i], point->Value(), tolerance, &held.c[i][j], &held.e[i][j]))
         KLINK_error_raise_on_value(instance, token, "%s", "Element in sublists is not endpoint of section objects");
     }
   }
@@ -737,19 +742,19 @@ void SKIN_PARMS__extract_alignment_points(Vorn::OM::Object* instance, unsigned t
 void SKIN_PARMS__get_profiles_from_frec(FEATURE_RECORD* record, int* n, int** counts, tag_t** tags, int** flows) {
   SKIN_PARMS* p = skin::ParmsOf(record);
   const std::vector<CM_profile*> profiles = p ? ProfilesOf(p, false) : std::vector<CM_profile*>{};
-  ProfilesToStrings(static_cast<int>(profiles.size()), profiles.data(), n, counts, tags, flows);
+  skin_profiles_to_strings(static_cast<int>(profiles.size()), profiles.data(), n, counts, tags, flows);
 }
 
 void SKIN_PARMS__get_trajectory_from_frec(FEATURE_RECORD* record, int* n, int** counts, tag_t** tags, int** flows) {
   SKIN_PARMS* p = skin::ParmsOf(record);
   const std::vector<CM_profile*> profiles = p ? ProfilesOf(p, true) : std::vector<CM_profile*>{};
-  ProfilesToStrings(static_cast<int>(profiles.size()), profiles.data(), n, counts, tags, flows);
+  skin_profiles_to_strings(static_cast<int>(profiles.size()), profiles.data(), n, counts, tags, flows);
 }
 
 void SKIN_PARMS__get_spine_from_frec(FEATURE_RECORD* record, int* n, int** counts, tag_t** tags, int** flows) {
   SKIN_PARMS* p = skin::ParmsOf(record);
   CM_profile* spine = p ? skin::Spine(p) : nullptr;
-  ProfilesToStrings(spine ? 1 : 0, &spine, n, counts, tags, flows);
+  skin_profiles_to_strings(spine ? 1 : 0, &spine, n, counts, tags, flows);
 }
 
 void skin_profile_ask_curves(CM_profile* profile, int* n, tag_t** tags, int* flow) {

@@ -594,6 +594,54 @@ TEST_F(SkinRuleClasses, ThroughCurvesAttributes) {
   OM_delete_object(p);
 }
 
+// Alignment points of stored sections read as points at their curves' ends,
+// and those points read back to the same curves and ends; a failing kernel
+// call ends the reading with nothing changed.
+TEST_F(SkinRuleClasses, AlignmentPointsBothWaysAndUnderKernelFaults) {
+  const double x[3] = {1, 0, 0};
+  ParmsSpec spec;
+  spec.cls = Vorn::FF_THRU_CURVE_PARMSClassId;
+  spec.method = 3;
+  spec.params = {6, 1, 2, 0, 0, 0, 0};
+  spec.n_exps = 6;
+  spec.sections = {Edge("top front", x), Edge("top back", x)};
+  C* p = static_cast<C*>(Parms(spec));
+  for (int i = 0; i < 2; ++i) {
+    auto* profile = static_cast<CM_profile*>(OM_ask_pointer_elem(p, SKIN_PARMS::profileAttId, i));
+    OM_set_array_length(profile, CM_profile::align_indexAttId, 1);
+    OM_set_array_length(profile, CM_profile::align_parmsAttId, 1);
+    OM_set_int_elem(profile, CM_profile::align_indexAttId, 0, 1);
+    OM_set_real_elem(profile, CM_profile::align_parmsAttId, 0, i == 0 ? 1.0 : 0.0);
+  }
+  auto* value = Held(Vorn::IM::ListInstanceValue::Create());
+  ASSERT_EQ(p->ask_kbe_attribute_value(Token("Alignment_Points"), value), 0);
+  ASSERT_EQ(Render(value).find("[[("), 0u) << Render(value);
+  const tag_t front = spec.sections[0].curves[0], back = spec.sections[1].curves[0];
+  const int counts[2] = {1, 1};
+  const tag_t* curves[2] = {&front, &back};
+  int points = 0;
+  tag_t** pc = nullptr;
+  int** pe = nullptr;
+  SKIN_PARMS__extract_alignment_points(nullptr, 0, value, 0.01, 2, counts, curves, &points, &pc, &pe);
+  ASSERT_EQ(points, 1);
+  EXPECT_EQ(pc[0][0], front);
+  EXPECT_EQ(pc[1][0], back);
+  EXPECT_EQ(pe[0][0], 1);
+  EXPECT_EQ(pe[1][0], 0);
+  skin_free_alignment_points(2, pc, pe);
+  EXPECT_GT(FailEachCall([&] {
+              try {
+                ListAttribute(p, "Alignment_Points");
+              } catch (Vorn::Error::Exception& e) {  // the failure under test, as a code
+                e.endHandling();
+                return 1;
+              }
+              return 0;
+            }),
+            0);
+  OM_delete_object(p);
+}
+
 TEST_F(SkinRuleClasses, CurveMeshAttributes) {
   C* p = Mesh({13, 0, 0, 1});
   EXPECT_STREQ(p->ask_kbe_class_name(), "wb_curve_mesh");
