@@ -1,11 +1,9 @@
 // The link classes of the skin features, registered in the rule language's
 // schema after its own classes, and their factories.
 
-#include <new>
-
 #include "docshape/klink_skin_links.h"
-#include "foundry/registration_kit.h"
 #include "kelp/klink_feature_links.h"
+#include "kelp/klink_link_registration.h"
 
 int KLINK_swept_featClassId = 0;
 int KLINK_thru_curve_featClassId = 0;
@@ -21,31 +19,13 @@ namespace {
 
 // Numbers after the rule language's curve links.
 constexpr unsigned kFirstNumber = 0x80000000u | 50u;
-const char* const kSchemaNames[] = {"KELP", "Vorn::KELP"};
-
-template <class T>
-OM::Object* create(void* memory, int memoryType, void* context) {
-  return memory != nullptr ? ::new (memory) T(memoryType, context) : nullptr;
-}
-template <class T>
-size_t size(void*) {
-  return sizeof(T);
-}
-
-template <class T>
-OM::ClassRegistrant* build(unsigned number) {
-  const char* const formerNames[] = {T::ThisClassName()};
-  return OM::NewRegistrant(T::ThisClassName(), 1u, formerNames, &T::ThisClassId, number, OM::ClassFlagTransient, 0u,
-                           nullptr, "Vorn::KLINK_feat", kSchemaNames[1], 2u, kSchemaNames, 1u, &create<T>, &size<T>,
-                           nullptr, nullptr);
-}
 
 struct SkinLinkRegistration {
   OM::ClassRegistrant* registrants[3] = {};
   SkinLinkRegistration() {
-    registrants[0] = build<KLINK_swept_feat>(kFirstNumber);
-    registrants[1] = build<KLINK_thru_curve_feat>(kFirstNumber + 1);
-    registrants[2] = build<KLINK_curve_mesh_feat>(kFirstNumber + 2);
+    registrants[0] = Kelp::LinkRegistrant<KLINK_swept_feat>(kFirstNumber);
+    registrants[1] = Kelp::LinkRegistrant<KLINK_thru_curve_feat>(kFirstNumber + 1);
+    registrants[2] = Kelp::LinkRegistrant<KLINK_curve_mesh_feat>(kFirstNumber + 2);
   }
   ~SkinLinkRegistration() {
     for (int i = 2; i >= 0; --i)

@@ -36,5 +36,14 @@ struct State {
 
 State& state();
 
+// A call logged for tests; the caller fills its arguments.
+inline Call& LogCall(const char* name) {
+  Call call;
+  call.name = name;
+  state().calls.push_back(std::move(call));
+  return state().calls.back();
+}
+inline tag_t TagOf(const OM::Object* object) { return object != nullptr ? OM_ask_object_tag(object) : NULL_TAG; }
+
 }  // namespace Kelp
 }  // namespace Vorn

@@ -17,15 +17,6 @@ namespace KelpSkinValues {
 using Vorn::Kelp::state;
 using Vorn::IM::InstanceValue;
 
-Vorn::Kelp::Call& skinLogCall(const char* name) {
-  Vorn::Kelp::Call call;
-  call.name = name;
-  state().calls.push_back(std::move(call));
-  return state().calls.back();
-}
-
-tag_t skinTagOf(const Vorn::OM::Object* object) { return object != nullptr ? OM_ask_object_tag(object) : NULL_TAG; }
-
 Vorn::IM::ListInstanceValue* skinAsList(InstanceValue* value) {
   return value != nullptr ? dynamic_cast<Vorn::IM::ListInstanceValue*>(value) : nullptr;
 }
@@ -53,8 +44,8 @@ extern "C" {
 
 void KLINK_error_raise_on_list_item_value_type(Vorn::OM::Object* instance, unsigned token, const char* expected,
                                                const char* actual, const char* format, ...) {
-  Vorn::Kelp::Call& call = skinLogCall("KLINK_error_raise_on_list_item_value_type");
-  call.tags.push_back(skinTagOf(instance));
+  Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_error_raise_on_list_item_value_type");
+  call.tags.push_back(Vorn::Kelp::TagOf(instance));
   call.tokens.push_back(token);
   std::string text;
   if (format != nullptr) {
@@ -111,8 +102,8 @@ InstanceValue** KLINK_create_objects_for_array(int count, const tag_t* tags) {
 InstanceValue* KLINK_create_face_value(tag_t face) { return Vorn::IM::ObjectInstanceValue::Create(1, &face); }
 
 int KLINK_set_operation_of_value(Vorn::OM::Object* instance, unsigned token, InstanceValue* value, int sign) {
-  Vorn::Kelp::Call& call = skinLogCall("KLINK_set_operation_of_value");
-  call.tags.push_back(skinTagOf(instance));
+  Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_set_operation_of_value");
+  call.tags.push_back(Vorn::Kelp::TagOf(instance));
   call.tokens = {token, static_cast<unsigned>(sign)};
   static const char* const names[] = {"Create", "Unite", "Subtract", "Intersect"};
   auto* name = value != nullptr ? dynamic_cast<Vorn::IM::NameInstanceValue*>(value) : nullptr;

@@ -149,6 +149,7 @@ class KLINK_feat : public OM::TaggedObject {
   KLINK_feat(int memoryType, void* context) : OM::TaggedObject(memoryType, context) {}
 };
 
+// A link class with its factory; other libraries make theirs with it too.
 #define KLINK_LINK_CLASS(Name, Maker)                                             \
   class Name : public KLINK_feat {                                               \
    public:                                                                       \
@@ -167,7 +168,6 @@ KLINK_LINK_CLASS(KLINK_relative_daxis_feat, klink_relative_daxis_feat)
 KLINK_LINK_CLASS(KLINK_extract_dplane, klink)
 KLINK_LINK_CLASS(KLINK_extract_daxis, klink)
 KLINK_LINK_CLASS(KLINK_joined_curve_feat, klink_joined_curve_feat)
-#undef KLINK_LINK_CLASS
 
 }  // namespace Vorn
 
