@@ -62,7 +62,7 @@ class TempProfiles {
     int n = 0;
     CM_profile** made = nullptr;
     SKIN_PARMS__get_cms_from_cmp(&selection, p, m_record, &n, &made);
-    m_profiles.assign(made, made + n);
+    for (int i = 0; i < n; ++i) m_profiles.push_back(made[i]);
     SM_free(made);
   }
   ~TempProfiles() {

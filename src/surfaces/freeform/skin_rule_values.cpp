@@ -400,7 +400,7 @@ int SKIN_PARMS__ask_aligment_points(FEATURE_RECORD* record, int n, CM_profile* c
           !CMP_ask_endpoints_of_gref(OM_ask_tag_elem(p, CM_profile::grefAttId, index - 1), record, s, e))
         ERROR_internal(kSource, __LINE__, "%s", "Cannot extract endpoints from grefs in profile");
       const double* at = std::fabs(std::trunc(parm)) > 1e-10 ? e : s;
-      xyz.insert(xyz.end(), at, at + 3);
+      for (int c = 0; c < 3; ++c) xyz.push_back(at[c]);
     }
     KLINK_set_points_of_list(sublists[i], points, xyz.data());
   }

@@ -720,6 +720,20 @@ TEST_F(SkinRuleClasses, PendingEditReadRepeatedlyAndFreedAtTheEnd) {
   SM_free(after);
   SM_free(before);
 
+  // The record's own strings, as an update without strings takes them.
+  const auto strings_of = [&](auto get) {
+    int n = 0;
+    Vorn::PoolArray<int> counts, flows;
+    Vorn::PoolArray<tag_t> tags;
+    get(record, &n, counts.out(), tags.out(), flows.out());
+    std::string text = std::to_string(n);
+    for (int i = 0; i < n; ++i) text += " " + std::to_string(counts[i]) + "/" + std::to_string(flows[i]);
+    return text;
+  };
+  EXPECT_EQ(strings_of(SKIN_PARMS__get_profiles_from_frec), "2 1/1 1/1");
+  EXPECT_EQ(strings_of(SKIN_PARMS__get_trajectory_from_frec), "2 1/1 1/1");
+  EXPECT_EQ(strings_of(SKIN_PARMS__get_spine_from_frec), "0");
+
   // A through-curves feature without a stashed edit keeps its stored values.
   C* t = Through({1, 1, 2, 0, 0, 0, 0});
   FEATURE_RECORD* through = RecordOwning(t);
