@@ -1,6 +1,7 @@
 #pragma once
 // State of the rule-language library, shared by its sources.
 
+#include <cstdarg>
 #include <deque>
 #include <map>
 #include <string>
@@ -43,6 +44,9 @@ inline Call& LogCall(const char* name) {
   state().calls.push_back(std::move(call));
   return state().calls.back();
 }
+// The text of a printf-style format and its arguments ("" for no format).
+std::string FormatV(const char* format, va_list args);
+
 inline tag_t TagOf(const OM::Object* object) { return object != nullptr ? OM_ask_object_tag(object) : NULL_TAG; }
 
 }  // namespace Kelp

@@ -3,7 +3,6 @@
 // classes registered by other libraries.
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "foundry/errors.h"
@@ -47,20 +46,10 @@ void KLINK_error_raise_on_list_item_value_type(Vorn::OM::Object* instance, unsig
   Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_error_raise_on_list_item_value_type");
   call.tags.push_back(Vorn::Kelp::TagOf(instance));
   call.tokens.push_back(token);
-  std::string text;
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-      text.resize(static_cast<size_t>(n));
-      std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, format);
+  const std::string text = Vorn::Kelp::FormatV(format, args);
+  va_end(args);
   call.text = text + " [expected " + (expected != nullptr ? expected : "") + ", got " +
               (actual != nullptr ? actual : "") + "]";
   ERROR_raise(__FILE__, __LINE__, KLINK_ERR_bad_value, "%s", text.c_str());
