@@ -7,7 +7,7 @@
 
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "foundry/registration_kit.h"
+#include "kelp/klink_link_registration.h"
 #include "kelp/klink_feature_links.h"
 #include "kelp_state.h"
 
@@ -27,53 +27,21 @@ namespace KelpCurveLinks {
 
 using Kelp::state;
 
-Kelp::Call& logCall(const char* name) {
-  Kelp::Call call;
-  call.name = name;
-  state().calls.push_back(std::move(call));
-  return state().calls.back();
-}
-
-tag_t tagOf(const OM::Object* object) { return object != nullptr ? OM_ask_object_tag(object) : NULL_TAG; }
-
 template <class T>
 T* makeLink(OM::Object* instance, OM::Object* record) {
-  T* link = static_cast<T*>(OM_create_object(T::ThisClassId));
-  Kelp::Payload& p = state().payloads[link];
-  p.instance = instance;
-  p.record = record;
-  if (record != nullptr) state().links[record] = link;
-  return link;
+  return static_cast<T*>(KLINK_create_link_of_class(T::ThisClassId, instance, record));
 }
 
 // Numbers after the 19 classes of the library's first registration.
 constexpr unsigned kFirstNumber = 0x80000000u | 40u;
-const char* const kSchemaNames[] = {"KELP", "Vorn::KELP"};
-
-template <class T>
-OM::Object* create(void* memory, int memoryType, void* context) {
-  return memory != nullptr ? ::new (memory) T(memoryType, context) : nullptr;
-}
-template <class T>
-size_t size(void*) {
-  return sizeof(T);
-}
-
-template <class T>
-OM::ClassRegistrant* build(unsigned number) {
-  const char* const formerNames[] = {T::ThisClassName()};
-  return OM::NewRegistrant(T::ThisClassName(), 1u, formerNames, &T::ThisClassId, number, OM::ClassFlagTransient, 0u,
-                           nullptr, "Vorn::KLINK_feat", kSchemaNames[1], 2u, kSchemaNames, 1u, &create<T>, &size<T>,
-                           nullptr, nullptr);
-}
 
 struct CurveLinkRegistration {
   OM::ClassRegistrant* registrants[4] = {};
   CurveLinkRegistration() {
-    registrants[0] = build<KLINK_intersect_curve_feat>(kFirstNumber);
-    registrants[1] = build<KLINK_projection_curve_feat>(kFirstNumber + 1);
-    registrants[2] = build<KLINK_trim_curve_feat>(kFirstNumber + 2);
-    registrants[3] = build<KLINK_offset_curve_feat>(kFirstNumber + 6);
+    registrants[0] = Kelp::LinkRegistrant<KLINK_intersect_curve_feat>(kFirstNumber);
+    registrants[1] = Kelp::LinkRegistrant<KLINK_projection_curve_feat>(kFirstNumber + 1);
+    registrants[2] = Kelp::LinkRegistrant<KLINK_trim_curve_feat>(kFirstNumber + 2);
+    registrants[3] = Kelp::LinkRegistrant<KLINK_offset_curve_feat>(kFirstNumber + 6);
   }
   ~CurveLinkRegistration() {
     for (int i = 3; i >= 0; --i)
@@ -119,23 +87,23 @@ using Vorn::Kelp::state;
 extern "C" {
 
 void KLINK_error_raise(int code, Vorn::OM::Object* instance, unsigned token, const char* text) {
-  Vorn::Kelp::Call& call = Vorn::KelpCurveLinks::logCall("KLINK_error_raise");
-  call.tags.push_back(Vorn::KelpCurveLinks::tagOf(instance));
+  Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_error_raise");
+  call.tags.push_back(Vorn::Kelp::TagOf(instance));
   call.tokens = {token, static_cast<unsigned>(code)};
   call.text = text != nullptr ? text : "";
   ERROR_raise(__FILE__, __LINE__, code, "%s", call.text.c_str());
 }
 
 void KLINK_error_raise_on_n_values(Vorn::OM::Object* instance, unsigned token, const char* text) {
-  Vorn::Kelp::Call& call = Vorn::KelpCurveLinks::logCall("KLINK_error_raise_on_n_values");
-  call.tags.push_back(Vorn::KelpCurveLinks::tagOf(instance));
+  Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_error_raise_on_n_values");
+  call.tags.push_back(Vorn::Kelp::TagOf(instance));
   call.tokens.push_back(token);
   call.text = text != nullptr ? text : "";
   ERROR_raise(__FILE__, __LINE__, KLINK_ERR_value_count, "%s", call.text.c_str());
 }
 
 int KLINK_ask_numbers_of_rule(Vorn::IM::InstanceValue* value, int* count, double** numbers) {
-  Vorn::KelpCurveLinks::logCall("KLINK_ask_numbers_of_rule").tags.push_back(Vorn::KelpCurveLinks::tagOf(value));
+  Vorn::Kelp::LogCall("KLINK_ask_numbers_of_rule").tags.push_back(Vorn::Kelp::TagOf(value));
   *count = 0;
   *numbers = nullptr;
   std::vector<double> found;
@@ -159,7 +127,7 @@ int KLINK_ask_numbers_of_rule(Vorn::IM::InstanceValue* value, int* count, double
 }
 
 int KLINK_get_eids_from_input_list(Vorn::IM::InstanceValue* value, int* count, tag_t** tags) {
-  Vorn::KelpCurveLinks::logCall("KLINK_get_eids_from_input_list").tags.push_back(Vorn::KelpCurveLinks::tagOf(value));
+  Vorn::Kelp::LogCall("KLINK_get_eids_from_input_list").tags.push_back(Vorn::Kelp::TagOf(value));
   *count = 0;
   *tags = nullptr;
   if (value == nullptr || (!dynamic_cast<Vorn::IM::ObjectInstanceValue*>(value) &&
@@ -175,7 +143,7 @@ int KLINK_get_eids_from_input_list(Vorn::IM::InstanceValue* value, int* count, t
 }
 
 int KLINK_set_tags_of_rule(Vorn::IM::InstanceValue* value, int count, const tag_t* tags) {
-  Vorn::KelpCurveLinks::logCall("KLINK_set_tags_of_rule").tags.push_back(Vorn::KelpCurveLinks::tagOf(value));
+  Vorn::Kelp::LogCall("KLINK_set_tags_of_rule").tags.push_back(Vorn::Kelp::TagOf(value));
   if (auto* o = value != nullptr ? dynamic_cast<Vorn::IM::ObjectInstanceValue*>(value) : nullptr) {
     o->Set(count, tags);
     return 0;
@@ -204,17 +172,17 @@ logical KLINK_is_object_instantiated(Vorn::OM::Object* record) {
 }
 
 void KLINK_clean_feature_children_links(Vorn::OM::Object* record) {
-  Vorn::KelpCurveLinks::logCall("KLINK_clean_feature_children_links").tags.push_back(Vorn::KelpCurveLinks::tagOf(record));
+  Vorn::Kelp::LogCall("KLINK_clean_feature_children_links").tags.push_back(Vorn::Kelp::TagOf(record));
 }
 
 void KLINK_adopt_feature_children(Vorn::OM::Object* link, const char* name) {
-  Vorn::Kelp::Call& call = Vorn::KelpCurveLinks::logCall("KLINK_adopt_feature_children");
-  call.tags.push_back(Vorn::KelpCurveLinks::tagOf(link));
+  Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_adopt_feature_children");
+  call.tags.push_back(Vorn::Kelp::TagOf(link));
   call.text = name != nullptr ? name : "";
 }
 
 const char* KLINK_ask_rule_text_of_exp(Vorn::OM::Object* expression) {
-  Vorn::KelpCurveLinks::logCall("KLINK_ask_rule_text_of_exp").tags.push_back(Vorn::KelpCurveLinks::tagOf(expression));
+  Vorn::Kelp::LogCall("KLINK_ask_rule_text_of_exp").tags.push_back(Vorn::Kelp::TagOf(expression));
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // State of the rule-language library, shared by its sources.
 
+#include <cstdarg>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,10 +31,23 @@ struct State {
   std::map<const void*, Payload> payloads;
   std::map<const OM::Object*, KLINK_feat*> links;  // record -> its link
   std::map<std::string, unsigned> tokens;
+  std::deque<std::string> names;  // token - 1 -> its name (texts never move)
   std::vector<Call> calls;
 };
 
 State& state();
+
+// A call logged for tests; the caller fills its arguments.
+inline Call& LogCall(const char* name) {
+  Call call;
+  call.name = name;
+  state().calls.push_back(std::move(call));
+  return state().calls.back();
+}
+// The text of a printf-style format and its arguments ("" for no format).
+std::string FormatV(const char* format, va_list args);
+
+inline tag_t TagOf(const OM::Object* object) { return object != nullptr ? OM_ask_object_tag(object) : NULL_TAG; }
 
 }  // namespace Kelp
 }  // namespace Vorn

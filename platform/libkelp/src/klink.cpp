@@ -61,6 +61,20 @@ const Vorn::Kelp::Payload* sourceOf(Vorn::KLINK_feat* link) {
 
 }  // namespace
 
+std::string Vorn::Kelp::FormatV(const char* format, va_list args) {
+  std::string text;
+  if (format == nullptr) return text;
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n > 0) {
+    text.resize(static_cast<size_t>(n));
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+  }
+  return text;
+}
+
 extern "C" {
 
 unsigned DFK_get_token(const char* name) {
@@ -70,7 +84,13 @@ unsigned DFK_get_token(const char* name) {
   if (it != tokens.end()) return it->second;
   unsigned token = static_cast<unsigned>(tokens.size() + 1);
   tokens.emplace(name, token);
+  state().names.emplace_back(name);
   return token;
+}
+
+const char* DFK_ask_string(unsigned token) {
+  const std::deque<std::string>& names = state().names;
+  return token >= 1 && token <= names.size() ? names[token - 1].c_str() : nullptr;
 }
 
 unsigned DFK_ask_token(const char* name) {
@@ -137,19 +157,10 @@ void KLINK_error_raise_on_value(Vorn::OM::Object* instance, unsigned token, cons
   Vorn::Kelp::Call& call = record("KLINK_error_raise_on_value");
   call.tags.push_back(tagOf(instance));
   call.tokens.push_back(token);
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n > 0) {
-      call.text.resize(static_cast<size_t>(n));
-      std::vsnprintf(call.text.data(), call.text.size() + 1, format, args);
-    }
-    va_end(args);
-  }
+  va_list args;
+  va_start(args, format);
+  call.text = Vorn::Kelp::FormatV(format, args);
+  va_end(args);
   ERROR_raise(__FILE__, __LINE__, KLINK_ERR_rule, "%s", call.text.c_str());
 }
 

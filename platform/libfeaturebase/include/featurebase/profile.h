@@ -183,6 +183,13 @@ int CMP_ask_chain_directions(int n, const tag_t* curves, int* directions);
 // when its chain's ends are farther apart than the tolerance (or it has no
 // curve).
 int CMP_ask_profile_sense(const Vorn::CM_profile* profile, double tolerance);
+// The profile's direction: -1 when it runs reversed, else 1 (left as it was
+// for no profile). Codes: 0; CMP_ERR_no_profile.
+int CMP_ask_profile_direction(const Vorn::CM_profile* profile, int* direction);
+// Start and end point of a curve reference of a profile (an edge
+// reference through its curve snapshot for the record, else its edge).
+// False (outputs untouched) when it has no curve.
+logical CMP_ask_endpoints_of_gref(tag_t reference, Vorn::FEATURE_RECORD* record, double start[3], double end[3]);
 
 // Puts the n curves in chain order from first (the first entry when first
 // is none of them): each next curve is the one whose end lies nearest, within

@@ -149,6 +149,7 @@ class KLINK_feat : public OM::TaggedObject {
   KLINK_feat(int memoryType, void* context) : OM::TaggedObject(memoryType, context) {}
 };
 
+// A link class with its factory; other libraries make theirs with it too.
 #define KLINK_LINK_CLASS(Name, Maker)                                             \
   class Name : public KLINK_feat {                                               \
    public:                                                                       \
@@ -167,7 +168,6 @@ KLINK_LINK_CLASS(KLINK_relative_daxis_feat, klink_relative_daxis_feat)
 KLINK_LINK_CLASS(KLINK_extract_dplane, klink)
 KLINK_LINK_CLASS(KLINK_extract_daxis, klink)
 KLINK_LINK_CLASS(KLINK_joined_curve_feat, klink_joined_curve_feat)
-#undef KLINK_LINK_CLASS
 
 }  // namespace Vorn
 
@@ -177,6 +177,8 @@ extern "C" {
 // none; ask answers 0 for a name never tokenised.
 unsigned DFK_get_token(const char* name);
 unsigned DFK_ask_token(const char* name);
+// The name of a token (the service's text); null for 0 or a token never made.
+const char* DFK_ask_string(unsigned token);
 
 // A rule attribute: name, the word that keeps its token (0 until resolved),
 // kind, getter and setter (null: read-only). Getter and setter take the

@@ -90,4 +90,41 @@ void KLINK_adopt_feature_children(Vorn::OM::Object* link, const char* name);
 // rule language). The text is the service's.
 const char* KLINK_ask_rule_text_of_exp(Vorn::OM::Object* expression);
 
+// --- values of the skin feature bindings
+// Raises KLINK_ERR_bad_value for a list item of the wrong kind: the text
+// formatted printf-style (the caller's fixed format), logged with the
+// expected kind and the item's class. Does not return.
+[[noreturn]] void KLINK_error_raise_on_list_item_value_type(Vorn::OM::Object* instance, unsigned token,
+                                                            const char* expected, const char* actual,
+                                                            const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+// The number of item index of a list (a number or integer item; index 0 of
+// a plain number value is the value). Codes: 0; KLINK_ERR_bad_value
+// (*number 0).
+int KLINK_ask_number_of_rule(Vorn::IM::InstanceValue* value, int index, double* number);
+// The model object an object value stands for (its first tag's live
+// object); null for another value, no tag or a dead tag.
+Vorn::OM::Object* KLINK_ask_object_of_value(Vorn::IM::InstanceValue* value);
+// A list gains one number value per number / one point value per three
+// doubles. Codes: 0; KLINK_ERR_bad_value (not a list; unchanged).
+int KLINK_set_numbers_of_list(Vorn::IM::InstanceValue* list, int count, const double* numbers);
+int KLINK_set_points_of_list(Vorn::IM::InstanceValue* list, int count, const double* points);
+// One new object value per tag: a new array (SM_free) of count values, the
+// values the caller's (a list takes them with Append). Null for none.
+Vorn::IM::InstanceValue** KLINK_create_objects_for_array(int count, const tag_t* tags);
+// A new object value naming the face (a face or face reference tag).
+Vorn::IM::InstanceValue* KLINK_create_face_value(tag_t face);
+// Writes the name of a feature's boolean operation (its sign: 0 "Create",
+// 1 "Unite", 2 "Subtract", 3 "Intersect") into a name value; the instance
+// and token are the caller's (logged). Codes: 0; KLINK_ERR_bad_value (not a
+// name value, or another sign; unchanged).
+int KLINK_set_operation_of_value(Vorn::OM::Object* instance, unsigned token, Vorn::IM::InstanceValue* value,
+                                 int sign);
+
+// A link of a class derived from Vorn::KLINK_feat that another library
+// registered: made by class identifier, holding the instance and record and
+// found again by the record (KLINK_ask_klink_of_object). Null for a class
+// that is no link class.
+Vorn::KLINK_feat* KLINK_create_link_of_class(int class_id, Vorn::OM::Object* instance, Vorn::OM::Object* record);
+
 }  // extern "C"
