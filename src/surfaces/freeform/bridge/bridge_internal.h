@@ -2,6 +2,7 @@
 // The bridge surface's construction paths and the offset distance of a
 // section curve, shared by the feature methods and the construction.
 
+#include "foundry/om.h"
 #include "foundry/types.h"
 
 namespace Vorn {
@@ -26,6 +27,11 @@ enum : int {
 // A curve made for a step and no longer needed: a product object is logged
 // for deletion at the end of the update, a kernel curve deleted now.
 void DropCurve(tag_t curve);
+
+// Entry i of an integer array attribute (0 past its end), and the value of
+// entry i of an expression array attribute (0 for a null entry).
+int IntAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i);
+double ExpAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i);
 
 // The parameters of a record of the bridge class, or null.
 Vorn::BRIDGESRF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* frec);

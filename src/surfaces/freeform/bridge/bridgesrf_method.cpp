@@ -43,13 +43,6 @@ Vorn::EDGE_REFERENCE* Eref(const B* p, int i) {
   return i < Length(p, B::erefAttId) ? static_cast<Vorn::EDGE_REFERENCE*>(OM_ask_pointer_elem(p, B::erefAttId, i))
                                      : nullptr;
 }
-int IntAt(const B* p, const Vorn::OM::AttributeId& a, int i) {
-  return i < Length(p, a) ? OM_ask_int_elem(p, a, i) : 0;
-}
-double ExpAt(const B* p, const Vorn::OM::AttributeId& a, int i) {
-  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
-  return exp ? EXP_ask_value_of_exp(exp) : 0.0;
-}
 
 Vorn::CM_profile* Profile(void* p) { return static_cast<Vorn::CM_profile*>(p); }
 

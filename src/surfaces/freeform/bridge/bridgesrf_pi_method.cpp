@@ -36,20 +36,21 @@
 #include "vxengine/vx.h"
 
 namespace bridge_surf {
+
+int IntAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i) {
+  return i < OM_vask_array_length(p, a) ? OM_ask_int_elem(p, a, i) : 0;
+}
+
+double ExpAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i) {
+  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
+  return exp ? EXP_ask_value_of_exp(exp) : 0.0;
+}
+
 namespace {
 
 using B = Vorn::BRIDGESRF_feature_parms;
 
 constexpr double kSame = 1e-10;
-
-int IntAt(const B* p, const Vorn::OM::AttributeId& a, int i) {
-  return i < OM_vask_array_length(p, a) ? OM_ask_int_elem(p, a, i) : 0;
-}
-
-double ExpAt(const B* p, const Vorn::OM::AttributeId& a, int i) {
-  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
-  return exp ? EXP_ask_value_of_exp(exp) : 0.0;
-}
 
 // The kernel edge of a reference: on its top target during an update, else
 // its own resolution.
