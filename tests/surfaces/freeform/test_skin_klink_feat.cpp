@@ -158,6 +158,44 @@ TEST_F(KlinkFeatures, ThroughCurvesMadeAndUpdatedFromAnInstance) {
   EXPECT_EQ(FF_THRU_CURVE_PARMS_cre_klink_feat(0, record, again), record);
   EXPECT_EQ(StringCount(record, "Section"), 4);
   EXPECT_EQ(Param(record, 3), 2);
+  // A suppressed feature is answered as it is.
+  SUP_set_suppress_frec(record, 1);
+  Vorn::IM::Instance* later = nullptr;
+  ThruLink* third =
+      Linked(&Vorn::KLINK_thru_curve_featFactory::klink_thru_curve_feat, "wb_thru_curve", {{"Degree", Integer(3)}}, &later);
+  const std::string before = fixtures::dump_all();
+  EXPECT_EQ(FF_THRU_CURVE_PARMS_cre_klink_feat(0, record, third), record);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  SUP_set_suppress_frec(record, 0);
+}
+
+// Alignment by angles passes the point, and the point moved by the
+// direction.
+TEST_F(KlinkFeatures, AnglesAlignmentTakesPointAndDirection) {
+  auto rules = ThruRules(Rings(3, 0));
+  for (auto& r : rules)
+    if (std::string(r.first) == "Alignment") {
+      OM_delete_object(r.second);
+      r.second = Name("Angles");
+    }
+  rules.emplace_back("Direction", Triple(false, 0, 0, 1));
+  rules.emplace_back("Point", Triple(true, 1, 2, 3));
+  Vorn::IM::Instance* instance = nullptr;
+  ThruLink* link = Linked(&Vorn::KLINK_thru_curve_featFactory::klink_thru_curve_feat, "wb_thru_curve", rules, &instance);
+  FEATURE_RECORD* record = Kept(FF_THRU_CURVE_PARMS_cre_klink_feat(1, nullptr, link));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(Attr(record, "Alignment"), "Angles");
+  const auto triple = [&](const char* name, bool point) {
+    const Vorn::ObjectHolder<InstanceValue> value(Triple(point, 0, 0, 0));
+    EXPECT_EQ(FREC_ask_parms(record)->ask_kbe_attribute_value(DFK_get_token(name), value.get()), 0) << name;
+    const double* v = point ? static_cast<Vorn::IM::PointInstanceValue*>(value.get())->Value()
+                            : static_cast<Vorn::IM::VectorInstanceValue*>(value.get())->Value();
+    return std::vector<double>(v, v + 3);
+  };
+  // The stored data (1, 2, 3, 1, 2, 4): the class answers the first half as
+  // "Direction" and the second as "Point".
+  EXPECT_EQ(triple("Direction", false), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(triple("Point", true), (std::vector<double>{1, 2, 4}));
 }
 
 // Templates the creation method does not allow, and "Constrained" lists of
