@@ -69,15 +69,15 @@ struct Strings {
   void add(int count, const tag_t* curves, int flow) {
     counts.push_back(count);
     flows.push_back(flow < 0 ? -1 : 1);
-    tags.insert(tags.end(), curves, curves + count);
+    for (int k = 0; k < count; ++k) tags.push_back(curves[k]);
   }
   // The curves of each string.
   std::vector<std::vector<tag_t>> split() const {
     std::vector<std::vector<tag_t>> out;
     size_t at = 0;
     for (int c : counts) {
-      out.emplace_back(tags.begin() + static_cast<long>(at), tags.begin() + static_cast<long>(at + c));
-      at += static_cast<size_t>(c);
+      out.emplace_back();
+      for (int k = 0; k < c; ++k) out.back().push_back(tags[at++]);
     }
     return out;
   }
@@ -177,7 +177,8 @@ struct Slots {
   void fill(size_t slot, int count, const tag_t* f, unsigned method) {
     counts[slot] = count;
     types[slot] = count > 0 ? SKIN_PARMS__convert_token_to_constraint_method(method) : 0;
-    faces[slot].assign(f, f + count);
+    faces[slot].clear();
+    for (int k = 0; k < count; ++k) faces[slot].push_back(f[k]);
     pointers[slot] = faces[slot].empty() ? nullptr : faces[slot].data();
   }
 };
