@@ -8,6 +8,7 @@
 
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
+#include "reckon/bcurve_loops.h"
 #include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 
