@@ -279,7 +279,11 @@ TEST_F(BridgeBuild, IsoSectionCurvesOfAB_SurfaceFace) {
     SCOPED_TRACE(r.side);
     BCURVE_DATA* iso = nullptr;
     ASSERT_EQ(BRIDGESRF_ExtractIsoCurveFromBS(bs, r.side, r.t, &iso), 0);
-    BCURVE_DATA* plain = em0918(bs, r.direction, r.at);
+    // The side's parameter is normalised over the fixed direction's range.
+    const int n = r.direction == 1 ? bs->num_poles_u : bs->num_poles_v;
+    const int k = r.direction == 1 ? bs->order_u : bs->order_v;
+    const double* knots = r.direction == 1 ? bs->knots_u : bs->knots_v;
+    BCURVE_DATA* plain = em0918(bs, r.direction, knots[k - 1] + r.at * (knots[n] - knots[k - 1]));
     ASSERT_NE(plain, nullptr);
     double a[3], b[3];
     const double t0 = iso->knots[iso->order - 1], t1 = iso->knots[iso->num_poles];
