@@ -60,7 +60,6 @@ void job(void* library) {
   const host::BlockPart made_block = host::blockPart("brenfold bridge surface");
   const tag_t part = made_block.part;
   const int block = made_block.block;
-  tag_t body = made_block.body;
   BRIDGESRF_data_s d;
   symbol<decltype(&BRIDGESRF_init_data)>(library, "BRIDGESRF_init_data")(&d);
   const auto edge_dir = symbol<decltype(&BRIDGESRF_ask_edge_dir)>(library, "BRIDGESRF_ask_edge_dir");

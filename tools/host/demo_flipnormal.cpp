@@ -96,7 +96,6 @@ void job(void* library) {
   const host::BlockPart made_block = host::blockPart("brenfold reverse normal", RM_solid_body);
   const tag_t part = made_block.part;
   const int block = made_block.block;
-  tag_t body = made_block.body;
   tag_t top = 0;
   check("the top face's entity",
         ES_create_solid_entity(part, static_cast<tag_t>(topFace(block)), RM_solid_face, &top));

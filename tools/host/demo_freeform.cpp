@@ -201,7 +201,6 @@ void job(void* library, const std::string& partFile) {
   const host::BlockPart made_block = host::blockPart("brenfold free-form");
   const tag_t part = made_block.part;
   const int block = made_block.block;
-  tag_t body = made_block.body;
   std::printf("free-form features on a 100 x 60 x 40 mm block:\n");
   Made made;
   made.ruled = createSkin(library, part, "Vorn::FF_RULED_PARMS", 4, {1, 1, 1, 1, 0, 0, 0}, 6, 1.0, false,

@@ -72,7 +72,6 @@ void job(void* library) {
   const host::BlockPart made_block = host::blockPart("brenfold studio");
   const tag_t part = made_block.part;
   const int block = made_block.block;
-  tag_t body = made_block.body;
   auto* d = static_cast<GENSURF_data_t*>(SM_alloc(sizeof(GENSURF_data_t)));
   STUDIO_FN(library, GENSURF_data_init)(d);
   d->sections_cmp = topEdge(block, 1, 0, 40);

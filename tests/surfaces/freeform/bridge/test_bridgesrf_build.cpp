@@ -169,7 +169,9 @@ TEST_F(BridgeBuild, OlderBridgesBetweenParallelEdges) {
         EXPECT_NEAR(st.point[1], 0.0, 1e-6);
         EXPECT_LT(end ? -st.dv[1] : st.dv[1], 0.0);
         // Curvature continuity with the planes: no normal curvature along v.
-        if (r.continuity == 2) EXPECT_NEAR(Vorn::Math::dot(st.dvv, st.normal), 0.0, 1e-6);
+        if (r.continuity == 2) {
+          EXPECT_NEAR(Vorn::Math::dot(st.dvv, st.normal), 0.0, 1e-6);
+        }
       }
     }
     evsrff(s);
@@ -398,7 +400,9 @@ TEST_F(BridgeBuild, CreationUnderEveryKernelFailure) {
     int rc = -1;
     BRIDGESRF_pi_method(&d, &rc);
     // A failure leaves no record behind.
-    if (rc != 0) EXPECT_EQ(d.frec, nullptr);
+    if (rc != 0) {
+      EXPECT_EQ(d.frec, nullptr);
+    }
     if (Vorn::Error::KernelCode([&] { return UNDO_KV_set_current_partition(partition); }))
       UNDO_KV_set_current_partition(partition);
     return rc;
