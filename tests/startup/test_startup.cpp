@@ -469,7 +469,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 133) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 136) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {

@@ -93,15 +93,10 @@ tag_t topBackEdge(int block) {
 }
 
 void job(void* library) {
-  tag_t part = 0;
-  check("creating the part", PART_create("brenfold reverse normal", PART_units_millimetres, &part));
-  check("making it the work part", CONTEXT_set_work_part(part));
-  check("part unit factors", pxsfac_set_part_units(PART_units_millimetres));
-  int block = 0;
-  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-  check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
-  tag_t body = 0, top = 0;
-  check("the block's body entity", ES_create_solid_entity(part, static_cast<tag_t>(block), RM_solid_body, &body));
+  const host::BlockPart made_block = host::blockPart("brenfold reverse normal", RM_solid_body);
+  const tag_t part = made_block.part;
+  const int block = made_block.block;
+  tag_t top = 0;
   check("the top face's entity",
         ES_create_solid_entity(part, static_cast<tag_t>(topFace(block)), RM_solid_face, &top));
   const double ends[6] = {0, 100, 20, 100, 100, 20};

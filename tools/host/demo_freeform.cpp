@@ -198,15 +198,9 @@ void replaceSecond(void* library, FEATURE_RECORD* record, const String& string) 
 }
 
 void job(void* library, const std::string& partFile) {
-  tag_t part = 0;
-  check("creating the part", PART_create("brenfold free-form", PART_units_millimetres, &part));
-  check("making it the work part", CONTEXT_set_work_part(part));
-  check("part unit factors", pxsfac_set_part_units(PART_units_millimetres));
-  int block = 0;
-  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-  check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
-  tag_t body = 0;
-  check("the block's body entity", ES_create_solid_entity(part, static_cast<tag_t>(block), 0, &body));
+  const host::BlockPart made_block = host::blockPart("brenfold free-form");
+  const tag_t part = made_block.part;
+  const int block = made_block.block;
   std::printf("free-form features on a 100 x 60 x 40 mm block:\n");
   Made made;
   made.ruled = createSkin(library, part, "Vorn::FF_RULED_PARMS", 4, {1, 1, 1, 1, 0, 0, 0}, 6, 1.0, false,

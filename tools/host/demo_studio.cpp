@@ -69,15 +69,9 @@ char** texts(const char* const* values, int n) {
 }
 
 void job(void* library) {
-  tag_t part = 0;
-  check("creating the part", PART_create("brenfold studio", PART_units_millimetres, &part));
-  check("making it the work part", CONTEXT_set_work_part(part));
-  check("part unit factors", pxsfac_set_part_units(PART_units_millimetres));
-  int block = 0;
-  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
-  check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
-  tag_t body = 0;
-  check("the block's body entity", ES_create_solid_entity(part, static_cast<tag_t>(block), 0, &body));
+  const host::BlockPart made_block = host::blockPart("brenfold studio");
+  const tag_t part = made_block.part;
+  const int block = made_block.block;
   auto* d = static_cast<GENSURF_data_t*>(SM_alloc(sizeof(GENSURF_data_t)));
   STUDIO_FN(library, GENSURF_data_init)(d);
   d->sections_cmp = topEdge(block, 1, 0, 40);

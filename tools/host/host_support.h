@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -94,6 +95,24 @@ int runJob(const char* name, Job job) {
     std::fprintf(stderr, "brenfold_host: the %s job failed: %s\n", name, e.what());
     return 1;
   }
+}
+
+// A millimetre part of the given name, made the work part, holding a
+// 100 x 60 x 40 mm kernel block at the origin and its body entity.
+struct BlockPart {
+  tag_t part = 0;
+  int block = 0;
+  tag_t body = 0;
+};
+inline BlockPart blockPart(const char* name, int entityType = 0) {
+  BlockPart b;
+  check("creating the part", PART_create(name, PART_units_millimetres, &b.part));
+  check("making it the work part", CONTEXT_set_work_part(b.part));
+  check("part unit factors", pxsfac_set_part_units(PART_units_millimetres));
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &b.block));
+  check("the block's body entity", ES_create_solid_entity(b.part, static_cast<tag_t>(b.block), entityType, &b.body));
+  return b;
 }
 
 inline std::string vec(const double v[3]) {

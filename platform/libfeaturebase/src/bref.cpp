@@ -34,17 +34,15 @@ OM::Object* BREF::Create(void* memory, int type, void* context) {
 
 namespace {
 
-constexpr unsigned kBrefVariable = OM::AttCountVariable;
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 const OM::ClassAttributeStruct kBrefAtts[] = {
     fb::Att(&BREFClassId, &BREF::kv_tagAttId, "kv_tag", 3001, offsetof(BREF, kv_tag), 0, OM::AttTypeKernelTag, 0),
     fb::Att(&BREFClassId, &BREF::wb_eidAttId, "wb_eid", 3002, offsetof(BREF, wb_eid), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::frecsAttId, "frecs", 3003, offsetof(BREF, frecs), OM::AttFlagVariable,
-            OM::AttTypeTag, kBrefVariable),
+            OM::AttTypeTag, OM::AttCountVariable),
     fb::Att(&BREFClassId, &BREF::used_byAttId, "used_by", 3004, offsetof(BREF, used_by), OM::AttFlagVariable,
-            OM::AttTypeTag, kBrefVariable),
+            OM::AttTypeTag, OM::AttCountVariable),
     fb::Att(&BREFClassId, &BREF::metaAttId, "meta", 3005, offsetof(BREF, meta), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::topAttId, "top", 3006, offsetof(BREF, top), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::toolAttId, "tool", 3007, offsetof(BREF, tool), 0, OM::AttTypeLogical, 0),

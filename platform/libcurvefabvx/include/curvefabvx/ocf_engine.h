@@ -5,6 +5,7 @@
 
 #include "curvefab/aocs.h"
 #include "curvefab/diagnostics.h"
+#include "foundry/memory.h"
 
 extern "C" {
 
@@ -23,6 +24,20 @@ typedef struct OCF_face_array_s {
   int count;
   int* faces;  // SM_alloc'd
 } OCF_face_array_s;
+
+// The engine's per-curve face arrays (n of them, SM_alloc'd like each one's
+// faces), freed at scope exit.
+struct OCF_FaceArrays {
+  OCF_face_array_s* faces = nullptr;
+  int n = 0;
+  OCF_FaceArrays(OCF_face_array_s* f, int count) : faces(f), n(count) {}
+  OCF_FaceArrays(const OCF_FaceArrays&) = delete;
+  OCF_FaceArrays& operator=(const OCF_FaceArrays&) = delete;
+  ~OCF_FaceArrays() {
+    for (int i = 0; faces && i < n; ++i) SM_free(faces[i].faces);
+    SM_free(faces);
+  }
+};
 
 // Offsets of the n curves (in string order) by the offset, to side +1
 // (normal x tangent, side_flag 0) or -1 (side_flag 1). spcurves and faces:

@@ -27,6 +27,16 @@ struct SurfaceCurveHits {
   KernelArray<int> types;
 };
 
+// A topology tracking record the kernel fills (`VX_FACE_make_sheet_bodies(...,
+// &tracking.record)`), its arrays freed at scope exit.
+struct TrackingRecord {
+  VX_TOPOL_track_r_s record{0, nullptr};
+  TrackingRecord() = default;
+  TrackingRecord(const TrackingRecord&) = delete;
+  TrackingRecord& operator=(const TrackingRecord&) = delete;
+  ~TrackingRecord() { VX_TOPOL_track_r_f(&record); }
+};
+
 // Deletes an entity: 0 and dead tags are ignored; a deletion that fails (a
 // returned code, or a kernel error the host's handler raises) is tried once
 // more while the entity lives. A raised error that `passes` names goes on

@@ -252,14 +252,7 @@ int OCF_create_offcrv_on_surface(OCF_appl_data_s* data, bool continue_on_failure
       }
       // The engine's arrays are held until handed on, also when an error passes.
       const Vorn::PoolArray<int> held_curves(out_curves), held_sources(out_sources);
-      struct FaceArrays {
-        OCF_face_array_s* faces;
-        int n;
-        ~FaceArrays() {
-          for (int i = 0; faces && i < n; ++i) SM_free(faces[i].faces);
-          SM_free(faces);
-        }
-      } held_faces{out_faces, n_out};
+      const OCF_FaceArrays held_faces(out_faces, n_out);
       r->state = 0;
       r->needs_post = true;
       r->raw_saved = false;

@@ -346,11 +346,8 @@ int OCF_create_sheet_body(OCF_appl_data_s* data) {
     VX_FACE_make_sheet_bodies_o_s o = VX_FACE_make_sheet_bodies_o_m;
     int n_bodies = 0;
     Vorn::KernelArray<int> bodies;
-    VX_TOPOL_track_r_s tracking{0, nullptr};
-    struct TrackFree {
-      VX_TOPOL_track_r_s* t;
-      ~TrackFree() { VX_TOPOL_track_r_f(t); }
-    } track_free{&tracking};
+    Vorn::TrackingRecord held_tracking;
+    VX_TOPOL_track_r_s& tracking = held_tracking.record;
     Kernel(VX_FACE_make_sheet_bodies(n, faces.get(), &o, &n_bodies, bodies.out(), &tracking),
            "VX_FACE_make_sheet_bodies");
     if (n_bodies != 1) {

@@ -122,11 +122,8 @@ int OffsetInSheet(int face, int edge, double offset, int distance_flag, double t
   VX_FACE_make_sheet_bodies_o_s options = {2, false, true, 23980, 23991};
   int n_bodies = 0;
   Vorn::KernelArray<int> bodies;
-  VX_TOPOL_track_r_s tracking{0, nullptr};
-  struct TrackFree {
-    VX_TOPOL_track_r_s* t;
-    ~TrackFree() { VX_TOPOL_track_r_f(t); }
-  } track_free{&tracking};
+  Vorn::TrackingRecord held_tracking;
+  VX_TOPOL_track_r_s& tracking = held_tracking.record;
   if (Vorn::Error::KernelCode(
           [&] { return VX_FACE_make_sheet_bodies(1, &face, &options, &n_bodies, bodies.out(), &tracking); }) ||
       n_bodies < 1)
@@ -178,14 +175,7 @@ int OffsetInSheet(int face, int edge, double offset, int distance_flag, double t
     e.endHandling(8);
   }
   const Vorn::PoolArray<int> held_curves(out_curves), held_sources(out_sources);
-  struct FaceArrays {
-    OCF_face_array_s* faces;
-    int n;
-    ~FaceArrays() {
-      for (int i = 0; faces && i < n; ++i) SM_free(faces[i].faces);
-      SM_free(faces);
-    }
-  } held_faces{out_faces, n_out};
+  const OCF_FaceArrays held_faces(out_faces, n_out);
   std::vector<int> diagnostic_codes;
   diagnostics.GetAllErrorCode(diagnostic_codes);
   if (code) return code;

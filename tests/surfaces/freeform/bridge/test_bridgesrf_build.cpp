@@ -169,7 +169,9 @@ TEST_F(BridgeBuild, OlderBridgesBetweenParallelEdges) {
         EXPECT_NEAR(st.point[1], 0.0, 1e-6);
         EXPECT_LT(end ? -st.dv[1] : st.dv[1], 0.0);
         // Curvature continuity with the planes: no normal curvature along v.
-        if (r.continuity == 2) EXPECT_NEAR(Vorn::Math::dot(st.dvv, st.normal), 0.0, 1e-6);
+        if (r.continuity == 2) {
+          EXPECT_NEAR(Vorn::Math::dot(st.dvv, st.normal), 0.0, 1e-6);
+        }
       }
     }
     evsrff(s);
@@ -279,7 +281,11 @@ TEST_F(BridgeBuild, IsoSectionCurvesOfAB_SurfaceFace) {
     SCOPED_TRACE(r.side);
     BCURVE_DATA* iso = nullptr;
     ASSERT_EQ(BRIDGESRF_ExtractIsoCurveFromBS(bs, r.side, r.t, &iso), 0);
-    BCURVE_DATA* plain = em0918(bs, r.direction, r.at);
+    // The side's parameter is normalised over the fixed direction's range.
+    const int n = r.direction == 1 ? bs->num_poles_u : bs->num_poles_v;
+    const int k = r.direction == 1 ? bs->order_u : bs->order_v;
+    const double* knots = r.direction == 1 ? bs->knots_u : bs->knots_v;
+    BCURVE_DATA* plain = em0918(bs, r.direction, knots[k - 1] + r.at * (knots[n] - knots[k - 1]));
     ASSERT_NE(plain, nullptr);
     double a[3], b[3];
     const double t0 = iso->knots[iso->order - 1], t1 = iso->knots[iso->num_poles];
@@ -394,7 +400,9 @@ TEST_F(BridgeBuild, CreationUnderEveryKernelFailure) {
     int rc = -1;
     BRIDGESRF_pi_method(&d, &rc);
     // A failure leaves no record behind.
-    if (rc != 0) EXPECT_EQ(d.frec, nullptr);
+    if (rc != 0) {
+      EXPECT_EQ(d.frec, nullptr);
+    }
     if (Vorn::Error::KernelCode([&] { return UNDO_KV_set_current_partition(partition); }))
       UNDO_KV_set_current_partition(partition);
     return rc;
