@@ -16,6 +16,7 @@
 #include "surfaces/freeform/skin.h"
 
 namespace Vorn {
+class KLINK_swept_feat;
 class KLINK_thru_curve_feat;
 class KLINK_curve_mesh_feat;
 }  // namespace Vorn
@@ -126,6 +127,16 @@ BRENFOLD_API void FF_CURVE_MESH_PARMS_ask_kbe_attributes(int* count, unsigned** 
 // Start (starting true) or end the pending mode of a modification through
 // the link: while it lasts the attributes answer from the feature's pending
 // parameter edit.
+// A feature made (create 1) or updated (create 0, record) from the link's
+// rule instance; answers the feature record (null for a suppressed curve
+// mesh). Wrong values and failures raise the rule language's errors and
+// leave the part as it was.
+BRENFOLD_API Vorn::FEATURE_RECORD* FF_SWEPT_PARMS_cre_klink_feat(int create, Vorn::FEATURE_RECORD* record,
+                                                                 Vorn::KLINK_swept_feat* link);
+BRENFOLD_API Vorn::FEATURE_RECORD* FF_THRU_CURVE_PARMS_cre_klink_feat(int create, Vorn::FEATURE_RECORD* record,
+                                                                      Vorn::KLINK_thru_curve_feat* link);
+BRENFOLD_API Vorn::FEATURE_RECORD* FF_CURVE_MESH_PARMS_cre_klink_feat(int create, Vorn::FEATURE_RECORD* record,
+                                                                      Vorn::KLINK_curve_mesh_feat* link);
 BRENFOLD_API void FF_THRU_CURVE_PARMS_on_modify(Vorn::KLINK_thru_curve_feat* link, bool starting);
 BRENFOLD_API void FF_CURVE_MESH_PARMS_on_modify(Vorn::KLINK_curve_mesh_feat* link, bool starting);
 

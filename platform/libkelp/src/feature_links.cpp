@@ -102,6 +102,37 @@ void KLINK_error_raise_on_n_values(Vorn::OM::Object* instance, unsigned token, c
   ERROR_raise(__FILE__, __LINE__, KLINK_ERR_value_count, "%s", call.text.c_str());
 }
 
+void KLINK_error_raise_on_feature_creation_failure(Vorn::OM::Object* instance, unsigned token, const char* text) {
+  Vorn::Kelp::Call& call = Vorn::Kelp::LogCall("KLINK_error_raise_on_feature_creation_failure");
+  call.tags.push_back(Vorn::Kelp::TagOf(instance));
+  call.tokens.push_back(token);
+  call.text = text != nullptr ? text : "";
+  ERROR_raise(__FILE__, __LINE__, KLINK_ERR_feature_failed, "%s", call.text.c_str());
+}
+
+tag_t KLINK_ask_target_of_rule(Vorn::OM::Object* instance) {
+  Vorn::Kelp::LogCall("KLINK_ask_target_of_rule").tags.push_back(Vorn::Kelp::TagOf(instance));
+  auto* i = instance != nullptr ? dynamic_cast<Vorn::IM::Instance*>(instance) : nullptr;
+  Vorn::IM::InstanceValue* v = i != nullptr ? i->RuleValue(DFK_get_token("Target")) : nullptr;
+  if (auto* list = v != nullptr ? dynamic_cast<Vorn::IM::ListInstanceValue*>(v) : nullptr)
+    v = list->Count() > 0 ? list->Item(0) : nullptr;
+  auto* o = v != nullptr ? dynamic_cast<Vorn::IM::ObjectInstanceValue*>(v) : nullptr;
+  return o != nullptr && !o->Tags().empty() ? o->Tags().front() : 0;
+}
+
+int KLINK_ask_operation_of_rule(Vorn::OM::Object* instance) {
+  Vorn::Kelp::LogCall("KLINK_ask_operation_of_rule").tags.push_back(Vorn::Kelp::TagOf(instance));
+  auto* i = instance != nullptr ? dynamic_cast<Vorn::IM::Instance*>(instance) : nullptr;
+  const unsigned token = DFK_get_token("Operation");
+  Vorn::IM::InstanceValue* v = i != nullptr ? i->RuleValue(token) : nullptr;
+  auto* name = v != nullptr ? dynamic_cast<Vorn::IM::NameInstanceValue*>(v) : nullptr;
+  if (name == nullptr) return 0;
+  static const char* const names[] = {"Create", "Unite", "Subtract", "Intersect"};
+  for (int k = 0; k < 4; ++k)
+    if (name->Text() == names[k]) return k;
+  KLINK_error_raise_on_value(instance, token, "Unrecognized operation '%s'", name->Text().c_str());
+}
+
 int KLINK_ask_numbers_of_rule(Vorn::IM::InstanceValue* value, int* count, double** numbers) {
   Vorn::Kelp::LogCall("KLINK_ask_numbers_of_rule").tags.push_back(Vorn::Kelp::TagOf(value));
   *count = 0;

@@ -53,7 +53,8 @@ struct KLINK_offset_curve_featFactory {
 extern "C" {
 
 enum {
-  KLINK_ERR_value_count = 5530020,  // a list with too few values (KLINK_error_raise_on_n_values)
+  KLINK_ERR_value_count = 5530020,     // a list with too few values (KLINK_error_raise_on_n_values)
+  KLINK_ERR_feature_failed = 5530021,  // a feature the instance drives failed to build
 };
 
 // Raises code with the text (the caller's fixed text); logged with the
@@ -61,6 +62,19 @@ enum {
 [[noreturn]] void KLINK_error_raise(int code, Vorn::OM::Object* instance, unsigned token, const char* text);
 // Raises KLINK_ERR_value_count with the text; does not return.
 [[noreturn]] void KLINK_error_raise_on_n_values(Vorn::OM::Object* instance, unsigned token, const char* text);
+
+// Raises KLINK_ERR_feature_failed with the text (the decoded code of the
+// failure), logged with the instance and the token of its class name. Does
+// not return.
+[[noreturn]] void KLINK_error_raise_on_feature_creation_failure(Vorn::OM::Object* instance, unsigned token,
+                                                                const char* text);
+// The boolean target of an instance: the first tag of its "Target" rule (an
+// object value or a list of them), 0 when it has none.
+tag_t KLINK_ask_target_of_rule(Vorn::OM::Object* instance);
+// The boolean operation of an instance from its "Operation" name: 0
+// "Create" (also when the rule has no value), 1 "Unite", 2 "Subtract", 3
+// "Intersect"; another name raises KLINK_ERR_rule on the rule.
+int KLINK_ask_operation_of_rule(Vorn::OM::Object* instance);
 
 // Numbers of a value as a new array (SM_free): a number or integer value
 // gives one, a list the numbers and integers among its items in order.
