@@ -5,6 +5,7 @@
 // create or edit the feature. Failures go back to the rule language as a
 // feature-creation error.
 
+#include <exception>
 #include <vector>
 
 #include "docshape/klink_skin_links.h"
@@ -229,6 +230,22 @@ Object* InstanceOf(Vorn::KLINK_feat* link) {
   return instance;
 }
 
+// Puts the work part's current body reference back when an error leaves the
+// scope (a creation that fails after its target was made current).
+class CurrentTargetGuard {
+ public:
+  CurrentTargetGuard() : m_bref(BREF_ask_current_bref(0)), m_errors(std::uncaught_exceptions()) {}
+  CurrentTargetGuard(const CurrentTargetGuard&) = delete;
+  CurrentTargetGuard& operator=(const CurrentTargetGuard&) = delete;
+  ~CurrentTargetGuard() {
+    if (std::uncaught_exceptions() > m_errors) BREF_set_current_bref(m_bref);
+  }
+
+ private:
+  Vorn::BREF* m_bref;
+  int m_errors;
+};
+
 // The operation, and the target made current when there is one.
 int Operation(Object* instance) {
   const int operation = KLINK_ask_operation_of_rule(instance);
@@ -313,6 +330,7 @@ FEATURE_RECORD* SweptFeat(int create, FEATURE_RECORD* record, Vorn::KLINK_swept_
   Named(instance, "Alignment", SKIN_PARMS__get_alignment, &alignment);
   Named(instance, "Interpolation", SKIN_PARMS__get_interpolation, &interpolation);
   Tolerances(instance, tol);
+  const CurrentTargetGuard target_guard;
   const int operation = Operation(instance);
   const int body_type = BodyType(instance);
   StringList g(guides), sec(sections), sp(spine);
@@ -333,6 +351,7 @@ FEATURE_RECORD* ThruCurveFeat(int create, FEATURE_RECORD* record, Vorn::KLINK_th
   Tolerances(instance, tol);
   int direction = 0;
   Named(instance, "Constraint_Direction", SKIN_PARMS__get_constraint_direction, &direction);
+  const CurrentTargetGuard target_guard;
   const int operation = Operation(instance);
   int degree = 0;
   {
@@ -415,6 +434,7 @@ FEATURE_RECORD* CurveMeshFeat(int create, FEATURE_RECORD* record, Vorn::KLINK_cu
   double tol[3] = {0, 0, 0};
   const int body_type = BodyType(instance);
   Tolerances(instance, tol);
+  const CurrentTargetGuard target_guard;
   const int operation = Operation(instance);
   int end_points = 0, creation = 0, emphasis = 0, spline_points = 0;
   Named(instance, "End_Point_Method", SKIN_PARMS__get_end_point_method, &end_points);

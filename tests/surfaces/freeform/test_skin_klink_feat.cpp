@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "docshape/klink_skin_links.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/errors.h"
@@ -242,6 +243,26 @@ TEST_F(KlinkFeatures, TemplateAndConstrainedErrorsChangeNothing) {
   Vorn::IM::Instance* instance = nullptr;
   ThruLink* link = Linked(&Vorn::KLINK_thru_curve_featFactory::klink_thru_curve_feat, "wb_thru_curve", rules, &instance);
   EXPECT_NE(Kept(FF_THRU_CURVE_PARMS_cre_klink_feat(1, nullptr, link)), nullptr);
+}
+
+// A creation that fails after its target was made current puts the part's
+// current body reference back.
+TEST_F(KlinkFeatures, FailedCreationPutsTheCurrentTargetBack) {
+  Vorn::BREF* bref = BREF_create_bref();
+  held.push_back(bref);
+  BREF_set_kvtag_of_bref(bref, block.body);
+  BREF_set_current_bref(nullptr);
+  std::vector<std::pair<const char*, InstanceValue*>> rules = ThruRules(Rings(3, 0));
+  rules.emplace_back("Creation_Method", Name("User_Template"));
+  rules.emplace_back("Target", Objects({static_cast<tag_t>(block.body)}));
+  rules.emplace_back("Operation", Name("Unite"));
+  Vorn::IM::Instance* instance = nullptr;
+  ThruLink* link = Linked(&Vorn::KLINK_thru_curve_featFactory::klink_thru_curve_feat, "wb_thru_curve", rules, &instance);
+  FEATURE_RECORD* made = nullptr;
+  const Raised r = RaisedBy([&] { made = FF_THRU_CURVE_PARMS_cre_klink_feat(1, nullptr, link); });
+  Kept(made);
+  EXPECT_EQ(r.code, KLINK_ERR_feature_failed);
+  EXPECT_EQ(BREF_ask_current_bref(0), nullptr);
 }
 
 TEST_F(KlinkFeatures, CurveMeshUpdateKeepsItsCrossStrings) {
