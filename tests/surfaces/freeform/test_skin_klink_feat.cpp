@@ -234,7 +234,9 @@ TEST_F(KlinkFeatures, TemplateAndConstrainedErrorsChangeNothing) {
     const Raised r = RaisedBy([&] { made = FF_THRU_CURVE_PARMS_cre_klink_feat(1, nullptr, link); });
     Kept(made);
     EXPECT_EQ(r.code, c.code);
-    if (c.decoded) EXPECT_NE(r.text.find(ERROR_decode(c.decoded)), std::string::npos) << r.text;
+    if (c.decoded) {
+      EXPECT_NE(r.text.find(ERROR_decode(c.decoded)), std::string::npos) << r.text;
+    }
     EXPECT_EQ(fixtures::dump_all(), before);
   }
   // Two entries without faces are two unconstrained slots.

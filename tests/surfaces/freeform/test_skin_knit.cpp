@@ -146,7 +146,9 @@ TEST_F(SkinKnitting, KnitsOneSolidOrChangesNothing) {
   EXPECT_EQ(BodyType(block.body), 5601);
   EXPECT_NEAR(Amount(block.body), 100.0 * 60 * 60, 1.0);
   EXPECT_EQ(FaceCount(block.body), 10);
-  if (const tag_t entity = pxlook(block.body)) EXPECT_EQ(es_solid_ask_entity_form(entity), 1);
+  if (const tag_t entity = pxlook(block.body)) {
+    EXPECT_EQ(es_solid_ask_entity_form(entity), 1);
+  }
 }
 
 TEST_F(SkinKnitting, EveryKernelCallFailingInTurn) {
