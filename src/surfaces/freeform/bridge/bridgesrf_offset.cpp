@@ -166,7 +166,8 @@ int OffsetInSheet(int face, int edge, double offset, int distance_flag, double t
     code = OCF_CreateOffsetCurvesOnFace(sheet, 1, &spcurve, &spcurve, &image_face, 1, offset, into_face, distance_flag, 0,
                                         true, true, 2, 0, tolerance, angle, true, true, &n_out, &out_curves,
                                         &out_sources, &out_faces, nullptr, nullptr, &diagnostics);
-  } catch (Vorn::Error::Exception& e) {  // the engine's failure: a code the error system knows ends here
+  } catch (Vorn::Error::Exception& e) {  // the engine's failure: a code the error system knows ends here (its
+    // last failure code comes before the raised one, which the kit's catch does not ask)
     e.addSite(kSource, __LINE__, 8);
     code = ERROR_ask_last_failure_code();
     if (!code) code = e.askCode();

@@ -467,15 +467,13 @@ int STUDIO_SURFACE_create_preview_body(GENSURF_data_t* data, Vorn::FEATURE_RECOR
     if (p) OM_delete_object(p);
     return code;
   }
-  try {
+  // A raised error is reported and ends as the preview's code.
+  bool built = false;
+  const int raised = Vorn::Error::firewall(kSource, __LINE__, [&] {
     code = studio_surface_build_body(record, p, 1, body);
-  } catch (Vorn::Error::Exception& e) {  // a raised error: reported, ends as the preview's code
-    const int raised = Vorn::Error::end_here(e, kSource, __LINE__);
-    if (code == 0) code = *body ? kNoBody : (raised ? raised : kNoBody);
-  } catch (const std::exception& e) {  // foreign: a severe error of the kit
-    const int raised = Vorn::Error::end_here(e, kSource, __LINE__);
-    if (code == 0) code = *body ? kNoBody : (raised ? raised : kNoBody);
-  }
+    built = true;
+  });
+  if (!built && code == 0) code = *body ? kNoBody : (raised ? raised : kNoBody);
   // The profiles are the caller's: they leave the object before it goes.
   for (const Vorn::OM::AttributeId* a : {&P::profileAttId, &P::trajectoryAttId}) {
     for (int i = 0; i < OM_vask_array_length(p, *a); ++i) OM_set_pointer_elem(p, *a, i, nullptr);

@@ -133,7 +133,7 @@ int Foot(const BCURVE_DATA* guide, const BCURVE_DATA* section, double p, double 
          int* status);
 
 // Where the guide at position p meets the section: q on the section.
-int Cross(const BCURVE_DATA* guide, const BCURVE_DATA* section, double p, double touch_tolerance, Crossing* out) {
+int GuideCrossing(const BCURVE_DATA* guide, const BCURVE_DATA* section, double p, double touch_tolerance, Crossing* out) {
   if (p > 1 - kEps) {
     if (!Periodic(guide)) return kOpenEnd;
     p = 0;
@@ -411,7 +411,7 @@ int OneSectionOneGuide(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[
   const SKIN_WORK* w = prep.work.get();
   const bool guide_periodic = Periodic(w->guides[0]);
   Crossing x;
-  if (const int code = Cross(w->guides[0], w->sections[0], w->positions[0], in->tolerances[2], &x)) return code;
+  if (const int code = GuideCrossing(w->guides[0], w->sections[0], w->positions[0], in->tolerances[2], &x)) return code;
   BC section(Copy(w->sections[0])), guide(Copy(w->guides[0]));
   double q = x.q, pos = x.p;
   TrimByRange(section, q, RangeValue(p, 0), RangeValue(p, 1));
@@ -526,7 +526,7 @@ int OneSectionGuides(Vorn::FEATURE_RECORD* record, P* p, const int sheet_tags[4]
   std::vector<Crossing> x(ng);
   bool all_periodic = true, all_touch = true;
   for (size_t i = 0; i < ng; ++i) {
-    if (const int code = Cross(w->guides[i], w->sections[0], w->positions[i], in->tolerances[2], &x[i])) return code;
+    if (const int code = GuideCrossing(w->guides[i], w->sections[0], w->positions[i], in->tolerances[2], &x[i])) return code;
     guides.emplace_back(Copy(w->guides[i]));
     all_periodic = all_periodic && Periodic(w->guides[i]);
     all_touch = all_touch && x[i].touch;
