@@ -56,10 +56,16 @@ BRENFOLD_API OZ_CURVE_struct_s* SFLANGE_guide_line(const OZ_CURVE_struct_s* sect
 // last piece, and otherwise the pieces are joined end to end within the
 // distance tolerance. The result is the caller's: a piece handed out is
 // cleared in pieces, the others stay there for the caller to free. xt holds
-// the point X and the spine tangent T. Null with *error 1 without an arc, for
-// pieces that do not join, or when a blend is still wanted after the arc
-// parameter of X has dropped the blends near its ends (the blends are not
-// made here).
+// the point X and the spine tangent T. The flange blend of continuity 1
+// keeps the arc up to 1 - (1 - s) k of its range (s the arc parameter of X,
+// k the flange scale x 0.0095) and bridges it (G1) to the flange line's
+// point nearest to the arc's end point moved on by k (1 - s) of the arc's
+// length, the line cut there: the arc and the line are replaced (and
+// freed) by the kept arc, the bridge and the rest of the line. Null with
+// *error 1 without an arc, for pieces that do not join, or when a base blend
+// or a flange blend of continuity 2 or 3 is still wanted after the arc
+// parameter of X has dropped the blends near its ends (those are not made
+// here).
 BRENFOLD_API BCURVE_DATA* SFLANGE_join_section(SFLANGE_data_t* data, const OZ_CURVE_struct_s* face_section,
                                                BCURVE_DATA* pieces[4], const double xt[6], const double values[2],
                                                const double record[SFLANGE_SEC_size], int orientation, int* error);

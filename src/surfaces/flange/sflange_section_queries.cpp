@@ -8,6 +8,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
+#include "reckon/law_extension.h"
 #include "reckon/law_fit.h"
 #include "reckon/section_curves.h"
 #include "reckon/spine_limits.h"
@@ -34,9 +35,67 @@ bool GuideCut(const OZ_CURVE_struct_s* curve, const double normal[3], const doub
   return true;
 }
 
+// Point and unit tangent of the B-curve at t.
+bool PointAndTangent(const BCURVE_DATA* c, double t, double p[3], double tangent[3]) {
+  double e[12];
+  if (BCEV_evaluate(c, 1, t, e) != 0) return false;
+  M::copy(e, p);
+  return M::unit(e + 3, 1e-10, tangent);
+}
+
+// Length of the B-curve between t0 and t1 (chords of 64 steps).
+double Length(const BCURVE_DATA* c, double t0, double t1) {
+  double total = 0.0, prev[12], cur[12];
+  if (BCEV_evaluate(c, 0, t0, prev) != 0) return 0.0;
+  for (int i = 1; i <= 64; ++i) {
+    if (BCEV_evaluate(c, 0, t0 + (t1 - t0) * i / 64.0, cur) != 0) return 0.0;
+    total += M::distance(prev, cur);
+    M::copy(cur, prev);
+  }
+  return total;
+}
+
+// The G1 flange blend: the arc kept up to its parameter fraction last, a
+// bridge from its end to the flange line's point nearest to the arc's point
+// l2 further along its end tangent, and the line from there. Replaces (and
+// frees) the arc and the line; false when a step fails.
+bool FlangeBlend(BCURVE_DATA* pieces[4], double first, double last, double l2_fraction) {
+  BCURVE_DATA* arc = pieces[0];
+  BCURVE_DATA* line = pieces[1];
+  const double a0 = arc->knots[arc->order - 1], a1 = arc->knots[arc->num_poles];
+  const double te = a0 + last * (a1 - a0);
+  double E[3], tangent[3], Y[3];
+  if (!PointAndTangent(arc, te, E, tangent)) return false;
+  M::add_scaled(E, l2_fraction * Length(arc, a0, a1), tangent, Y);
+  OZ_CURVE_struct_s* record = ev09p1(line);
+  double foot[7];
+  const bool found = record && em015c(record, Y, foot) == 0;
+  ev0951(record);
+  double direction[3];
+  if (!found || !M::unit(foot + 4, 1e-10, direction)) return false;
+  const double l1 = line->knots[line->num_poles];
+  BCURVE_DATA* kept = em0941(arc, a0 + first * (a1 - a0), te);
+  if (!kept) return false;
+  const int senses[2] = {1, -1};
+  BCURVE_DATA* bridge = bc_bridge_pts(E, tangent, foot + 1, direction, senses, 1);
+  BCURVE_DATA* rest = bridge ? em0941(line, foot[0], l1) : nullptr;
+  if (!bridge || !rest) {
+    ev0952(kept);
+    ev0952(bridge);
+    return false;
+  }
+  ev0952(arc);
+  ev0952(line);
+  pieces[0] = kept;
+  pieces[1] = bridge;
+  pieces[2] = rest;
+  return true;
+}
+
 }  // namespace
 }  // namespace sflange_guide
 
+using sflange_guide::FlangeBlend;
 using sflange_guide::GuideCut;
 
 extern "C" {
@@ -107,12 +166,16 @@ BCURVE_DATA* SFLANGE_join_section(SFLANGE_data_t* d, const OZ_CURVE_struct_s* fa
     const double s = (res[0] - limits[0]) / (limits[1] - limits[0]);
     if (s > 0.95) flange = false;
     if (s < 0.05) base = false;
+    const double k = d->flange_scale * 0.01 * 0.95;
     const double first = base ? d->base_scale * 0.01 * 0.95 * s : 0.0;
-    const double last = flange ? 1.0 - (1.0 - s) * d->flange_scale * 0.01 * 0.95 : 1.0;
-    // The bridges into the faces and the flange line are not made here.
+    const double last = flange ? 1.0 - (1.0 - s) * k : 1.0;
     if ((base || flange) && last - first > 0.01) {
-      *error = 1;
-      return nullptr;
+      // The bridge into the base faces and the soft (curvature) bridges are
+      // not made here.
+      if (base || d->flange_cont >= 2 || !FlangeBlend(pieces, first, last, k * (1.0 - s))) {
+        *error = 1;
+        return nullptr;
+      }
     }
   }
   int n = 0;

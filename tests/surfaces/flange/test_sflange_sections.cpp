@@ -44,6 +44,18 @@ void ExpectPoint(const double* got, Point3 want, double tol, const char* what) {
   EXPECT_NEAR(got[2], want.z, tol) << what;
 }
 
+// The quarter circle of radius 3 about the origin in z = 0 from (3, 0, 0)
+// to (0, 3, 0), one rational span.
+BCURVE_DATA* QuarterArc() {
+  const double w = std::sqrt(0.5);
+  auto* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
+  const double k[6] = {0, 0, 0, 1, 1, 1}, p[12] = {3, 0, 0, 1, 3 * w, 3 * w, 0, w, 0, 3, 0, 1};
+  std::copy(k, k + 6, knots);
+  std::copy(p, p + 12, poles);
+  return BCEV_from_nurb(3, 3, knots, poles);
+}
+
 Point3 CurveAt(const OZ_CURVE_struct_s* c, double t) {
   double e[3];
   EXPECT_EQ(evcrve(c, 0, t, e), 0);
@@ -434,6 +446,36 @@ TEST_F(SflangeSections, JoiningSectionPieces) {
   pieces[0] = nullptr;
   EXPECT_EQ(SFLANGE_join_section(d, nullptr, pieces, xt, values, record, 0, &error), nullptr);
   EXPECT_EQ(error, 1) << "no arc";
+
+  // A flange blend of continuity 1 at the quarter arc's middle: the arc kept
+  // to 1 - 0.5 (0.475) of its range, a G1 bridge, the line from the point
+  // the bridge reaches; of continuity 2 it is refused.
+  d->base_cont = d->base_scale = 0;
+  d->flange_cont = 2;
+  d->flange_scale = 50;
+  pieces[0] = QuarterArc();
+  pieces[1] = LineData({0, 3, 0}, {-10, 3, 0});
+  const Point3 mid = BcurveAt(pieces[0], 0.5), kept_end = BcurveAt(pieces[0], 0.7625);
+  const double x_mid[6] = {mid.x, mid.y, mid.z, 0, 0, 1};
+  EXPECT_EQ(SFLANGE_join_section(d, nullptr, pieces, x_mid, values, record, 0, &error), nullptr);
+  EXPECT_EQ(error, 1) << "a soft flange blend";
+  d->flange_cont = 1;
+  BCURVE_DATA* blended = SFLANGE_join_section(d, nullptr, pieces, x_mid, values, record, 0, &error);
+  ASSERT_NE(blended, nullptr);
+  EXPECT_EQ(error, 0);
+  const Point3 s0 = BcurveAt(blended, 0.0), s1 = BcurveAt(blended, 1.0);
+  ExpectPoint(&s0.x, {3, 0, 0}, 1e-9, "blended start");
+  ExpectPoint(&s1.x, {-10, 3, 0}, 1e-9, "blended end");
+  const Point3 kept = BcurveAt(pieces[0], pieces[0]->knots[pieces[0]->num_poles]);
+  ExpectPoint(&kept.x, kept_end, 1e-9, "the arc kept to its blend");
+  const Point3 reached = BcurveAt(pieces[2], pieces[2]->knots[pieces[2]->order - 1]);
+  EXPECT_NEAR(reached.y, 3.0, 1e-9) << "the bridge ends on the line";
+  EXPECT_NEAR(reached.x, 0.0, 0.01) << "beyond the arc's kept end";
+  for (BCURVE_DATA*& piece : pieces) {
+    ev0952(piece);
+    piece = nullptr;
+  }
+  ev0952(blended);
 }
 
 // The section callback of the sweep: the flange's section record at the
