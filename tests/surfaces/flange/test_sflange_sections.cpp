@@ -14,6 +14,7 @@
 #include "curve_sample_fixtures.h"
 #include "datum_fixtures.h"
 #include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bsurface_ops.h"
@@ -379,30 +380,24 @@ TEST_F(SflangeSections, FitRangesAndErrors) {
   EXPECT_EQ(error, 2) << "a plane that misses the faces";
 }
 
-// Every kernel call of a section failing in turn: a code or the section,
-// never a raised error, and nothing left behind.
+// Every kernel call of a section failing in turn: a code, never a raised
+// error, and the kernel and the objects as they were; a raised error at any
+// call (a user abort) passes to the caller.
 TEST_F(SflangeSections, EachKernelCallOfASectionFailingInTurn) {
   OnTop();
   const double T[3] = {1, 0, 0}, S[3] = {50, 30, 40};
   double record[SFLANGE_SEC_size];
-  int orientation = 0, error = 0;
-  const long before = VXT_call_count();
-  SFLANGE_section_points(d, 0.5, T, S, S, 1, 0.01, record, &orientation, nullptr, &error);
-  ASSERT_EQ(error, 0);
-  const long calls = VXT_call_count() - before;
-  ASSERT_GT(calls, 0);
+  int orientation = 0;
   const fixtures::Holdings start = fixtures::holdings();
-  for (long k = 1; k <= calls; ++k) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k);
-    VXT_fail_call(static_cast<int>(k), 999);
-    EXPECT_NO_THROW(
-        SFLANGE_section_points(d, 0.5, T, S, S, 1, 0.01, record, &orientation, nullptr, &error));
-    VXT_fail_call(0, 0);
-    const fixtures::Holdings now = fixtures::holdings();
-    EXPECT_EQ(now.pool_blocks, start.pool_blocks);
-    EXPECT_EQ(now.lists, start.lists);
-    EXPECT_EQ(now.kernel_entities, start.kernel_entities);
-  }
+  auto section = [&] {
+    int error = -1;
+    SFLANGE_section_points(d, 0.5, T, S, S, 1, 0.01, record, &orientation, nullptr, &error);
+    return error;
+  };
+  EXPECT_GT(fixtures::fail_each_kernel_call(section), 0);
+  EXPECT_GT(fixtures::raise_at_each_kernel_call(66, [&] { section(); }), 0);
+  EXPECT_EQ(fixtures::holdings().pool_blocks, start.pool_blocks);
+  EXPECT_EQ(fixtures::holdings().lists, start.lists);
 }
 
 TEST_F(SflangeSections, JoiningSectionPieces) {
