@@ -6,7 +6,9 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfBoolean.hxx>
 #include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_Array1OfVec.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <algorithm>
@@ -16,10 +18,13 @@
 #include "geom_bspline.h"
 
 
-extern "C" {
+namespace {
 
-BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const double range[2],
-                           const double tolerances[2], int mode, int max_points, int* status) {
+// The fit of both fitters: interpolation of the callback's points (with its
+// tangents everywhere when tangents is set), refined until the points
+// between lie within tolerance.
+BCURVE_DATA* fit(void* record, BSRF_point_callback_f callback, const double range[2], const double tolerances[2],
+                 int max_points, bool tangents, int* status) {
   int ignored = 0;
   int* s = status ? status : &ignored;
   *s = 1;
@@ -27,8 +32,9 @@ BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const d
   const double tolerance = tolerances && tolerances[0] > 0.0 ? tolerances[0] : 1e-6;
   const double span = range[1] - range[0];
   for (int n = 9; n <= std::max(max_points, 9); n = 2 * n - 1) {
-    std::vector<double> pts(size_t(3 * n));
-    if (callback(record, range, n, 0, pts.data(), nullptr, s) != 0) return nullptr;
+    std::vector<double> pts(size_t(3 * n)), ders(size_t(3 * n));
+    if (callback(record, range, n, tangents ? 2 : 0, pts.data(), tangents ? ders.data() : nullptr, s) != 0)
+      return nullptr;
     // Points between the fitted ones.
     const double half = 0.5 * span / (n - 1);
     const double inner[2] = {range[0] + half, range[1] - half};
@@ -43,6 +49,15 @@ BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const d
         params->SetValue(i + 1, i == n - 1 ? range[1] : range[0] + span * i / (n - 1));
       }
       GeomAPI_Interpolate interpolate(points, params, false, 1e-12);
+      if (tangents) {
+        TColgp_Array1OfVec vectors(1, n);
+        Handle(TColStd_HArray1OfBoolean) flags = new TColStd_HArray1OfBoolean(1, n);
+        for (int i = 0; i < n; ++i) {
+          vectors.SetValue(i + 1, gp_Vec(ders[3 * i], ders[3 * i + 1], ders[3 * i + 2]));
+          flags->SetValue(i + 1, Standard_True);
+        }
+        interpolate.Load(vectors, flags, Standard_False);
+      }
       interpolate.Perform();
       if (!interpolate.IsDone()) return nullptr;
       const Handle(Geom_BSplineCurve) c = interpolate.Curve();
@@ -61,6 +76,22 @@ BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const d
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const double range[2],
+                           const double tolerances[2], int mode, int max_points, int* status) {
+  (void)mode;
+  return fit(record, callback, range, tolerances, max_points, false, status);
+}
+
+BCURVE_DATA* BSRF_crvfit_t(void* record, BSRF_point_callback_f callback, const double range[2],
+                           const double tolerances[2], int mode, int max_points, int* status) {
+  (void)mode;
+  return fit(record, callback, range, tolerances, max_points, true, status);
 }
 
 }  // extern "C"

@@ -97,6 +97,24 @@ int BSRF__get_near_nor(const double point[3], int count, const tag_t* faces, int
   return 0;
 }
 
+int BSRF_get_near_nor_w_seg_data(const BSRF_seg_data_t* record, const double point[3], double t, int option_1,
+                                 int option_2, double foot[3], double normal[3]) {
+  (void)option_1;
+  (void)option_2;
+  if (!record || record->num_input_faces < 1 || !record->faces) return 1;
+  const tag_t* own = nullptr;
+  if (record->breaks && record->num_segments > 0 && t >= record->breaks[0] &&
+      t <= record->breaks[record->num_segments]) {
+    int i = 0;
+    while (i + 1 < record->num_segments && t > record->breaks[i + 1]) ++i;
+    const tag_t* face = record->faces + record->num_input_faces + i;
+    if (*face != 0) own = face;
+  }
+  if (own) return BSRF__get_near_nor(point, 1, own, 0, foot, normal, nullptr, nullptr, nullptr);
+  return BSRF__get_near_nor(point, record->num_input_faces, record->faces, 0, foot, normal, nullptr, nullptr,
+                            nullptr);
+}
+
 int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_t* faces, double tolerance,
                            BSRF_seg_data_t** record) {
   if (record) *record = nullptr;

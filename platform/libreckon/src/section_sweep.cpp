@@ -41,6 +41,17 @@ int Stations::init(const OZ_CURVE_struct_s* spine, const OZ_CURVE_struct_s* guid
   return 0;
 }
 
+int Stations::init(const OZ_CURVE_struct_s* spine, double first, double last) {
+  m_curve = spine;
+  if (!m_curve || !(last > first)) return 2;
+  m_first = first;
+  m_last = last;
+  Station probe;
+  for (int i = 0; i <= 4; ++i)
+    if (at(m_first + (m_last - m_first) * i / 4.0, probe) != 0) return 2;
+  return 0;
+}
+
 int Stations::at(double s, Station& out) const {
   s = std::clamp(s, m_first, m_last);
   double d[6];
@@ -58,9 +69,14 @@ namespace {
 // section at a parameter, with derivatives by central differences.
 class Function : public Approx_SweepFunction {
  public:
-  Function(const Stations& stations, SectionSource& source)
+  Function(const Stations& stations, SectionSource& source, const std::vector<double>& breaks)
       : m_stations(stations), m_source(source), m_layout(source.layout()) {
     m_h = (stations.last() - stations.first()) * 1e-5;
+    m_lo = stations.first();
+    m_hi = stations.last();
+    for (double b : breaks)
+      if (b > m_lo + 4 * m_h && b < m_hi - 4 * m_h) m_breaks.push_back(b);
+    std::sort(m_breaks.begin(), m_breaks.end());
     const size_t n = size_t(m_layout.poles);
     m_p.resize(3 * n);
     m_w.resize(n);
@@ -149,12 +165,21 @@ class Function : public Approx_SweepFunction {
     for (size_t i = 0; i < m_layout.mults.size(); ++i) mults.SetValue(mults.Lower() + int(i), m_layout.mults[i]);
   }
   Standard_Boolean IsRational() const override { return m_layout.rational; }
-  Standard_Integer NbIntervals(const GeomAbs_Shape) const override { return 1; }
-  void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
-    t.SetValue(t.Lower(), m_stations.first());
-    t.SetValue(t.Lower() + 1, m_stations.last());
+  // The sweep is smooth between the breaks and C0 across them.
+  Standard_Integer NbIntervals(const GeomAbs_Shape shape) const override {
+    return shape == GeomAbs_C0 ? 1 : 1 + Standard_Integer(m_breaks.size());
   }
-  void SetInterval(const Standard_Real, const Standard_Real) override {}
+  void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape shape) const override {
+    int i = t.Lower();
+    t.SetValue(i++, m_stations.first());
+    if (shape != GeomAbs_C0)
+      for (double b : m_breaks) t.SetValue(i++, b);
+    t.SetValue(i, m_stations.last());
+  }
+  void SetInterval(const Standard_Real first, const Standard_Real last) override {
+    m_lo = first;
+    m_hi = last;
+  }
   void GetTolerance(const Standard_Real, const Standard_Real surf_tol, const Standard_Real,
                     TColStd_Array1OfReal& tol3d) const override {
     // The homogeneous approximation needs tighter tolerances where weights are small.
@@ -209,7 +234,8 @@ class Function : public Approx_SweepFunction {
   bool three(double param, double* s, double& h) {
     h = m_h;
     double c = param;
-    c = std::clamp(c, m_stations.first() + h, m_stations.last() - h);
+    // Differences stay inside the interval being approximated.
+    c = std::clamp(c, m_lo + h, m_hi - h);
     s[0] = c - h;
     s[1] = c;
     s[2] = c + h;
@@ -230,6 +256,8 @@ class Function : public Approx_SweepFunction {
   SectionLayout m_layout;
   double m_h = 1e-5;
   double m_hs = 1e-5;
+  double m_lo = 0.0, m_hi = 1.0;
+  std::vector<double> m_breaks;
   std::vector<double> m_p, m_w, m_pm, m_pc, m_pp, m_wm, m_wc, m_wp;
   int m_status = 0;
   std::exception_ptr m_error;
@@ -259,7 +287,7 @@ int sweep(const Stations& stations, SectionSource& source, const SweepOptions& o
           double* deviation) {
   *out = nullptr;
   if (deviation) *deviation = 0.0;
-  Handle(Function) f = new Function(stations, source);
+  Handle(Function) f = new Function(stations, source, options.breaks);
   int rc = f->survey(8);
   if (f->error()) std::rethrow_exception(f->error());
   if (rc != 0) return rc;

@@ -24,6 +24,11 @@ typedef int (*BSRF_point_callback_f)(void* record, const double range[2], int nu
 // within max_points.
 BCURVE_DATA* BSRF_crvfit_p(void* record, BSRF_point_callback_f callback, const double range[2],
                            const double tolerances[2], int mode, int max_points, int* status);
+// The same fit through the callback's points and its tangents (derivatives
+// 2: a tangent at every point), each interpolated as the curve's first
+// derivative.
+BCURVE_DATA* BSRF_crvfit_t(void* record, BSRF_point_callback_f callback, const double range[2],
+                           const double tolerances[2], int mode, int max_points, int* status);
 
 #ifdef __cplusplus
 }

@@ -193,6 +193,13 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
 // Frees the record, its breaks and faces, and the cut-face list unless the
 // caller cleared it. Null is ignored.
 void BSRF_seg_prof_free_data(BSRF_seg_data_t* record);
+// BSRF__get_near_nor through a segmentation: the faces searched are the
+// face of the segment holding curve parameter t, or every input face when
+// that segment lies on none (or t lies outside the breaks). option_1 (4) and
+// option_2 (0) are accepted as callers pass them. Returns as
+// BSRF__get_near_nor (1 for a null record).
+int BSRF_get_near_nor_w_seg_data(const BSRF_seg_data_t* record, const double point[3], double t, int option_1,
+                                 int option_2, double foot[3], double normal[3]);
 
 #ifdef __cplusplus
 }

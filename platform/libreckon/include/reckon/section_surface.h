@@ -172,6 +172,57 @@ BSURF_DATA* BSRF_cre_clay_sweeper(const OZ_CURVE_struct_s* const curves[6], cons
 // at the middle. Statuses as above (4 for a degenerate frame or size).
 BSURF_DATA* BSRF_cre_swoop_sf(const int ints[5], const double reals[14], const double shape[25], int* status);
 
+// Sections from the caller (BSRF_cre_sec_bsurf, BSRF_cre_m_sec_bsurf).
+//
+// The callback is asked, at each station, for the section B-curve (new
+// data, ev0952; the maker frees it): x the station's normalised spine
+// parameter (0 at the spine's start, 1 at its end), the spine point, the
+// unit spine tangent (the station plane's normal), the number of section
+// curves and their points at the station (three doubles each; where each
+// crosses the station plane). It writes 0 to *error, or a code that ends
+// the sweep. Sections of different degrees or knots (over their own range,
+// mapped onto [0, 1]) are raised to the highest degree and given each
+// other's knots; a section with a knot the surveyed sections lack cannot
+// join them (status 4).
+typedef BCURVE_DATA* (*BSRF_section_callback_f)(void* record, double x, const double point[3],
+                                                const double tangent[3], int count, const double* points,
+                                                int* error);
+
+// The option record of the callback makers: two reserved eight-byte words,
+// a reserved int, the merge code (11 or 0), the loft method and the
+// caller's algorithm version; accepted as callers pass them.
+typedef struct BSRF_sec_options_t {
+  long long reserved[2];
+  int reserved_2;
+  int merge;
+  int loft_method;
+  int version;
+} BSRF_sec_options_t;
+
+// Sweeps the callback's sections along the spine over the part of its range
+// that every section curve covers (spine_limits_1; all of it without
+// section curves), within tolerances[0] (tolerances[1], [2] angles,
+// accepted). pair (may be null) is accepted as callers pass it. range (may
+// be null) receives the spine parameters swept. The surface: u across the
+// sections over [0, 1], v along the spine by x. The m_ maker cuts the
+// approximation at the spine's interior knots (the surface may break there,
+// C0); the other makes one smooth approximation over the range.
+// Statuses: 0 built; 1 a degenerate spine (no range or a zero tangent);
+// 2 bad input (no callback or spine, a null section curve, a tolerance not
+// positive); 3 a section curve misses the station planes (no covered range
+// or no crossing); 4 a section that is missing (null without an error) or
+// cannot join the layout of the others; 5 the callback's error 1 to 8;
+// 6 the surface misses the tolerance (it is returned); 7 the approximation
+// failed; above 8 the callback's own error. The surface is null unless the
+// status is 0 or 6. Raised errors of the callback pass through once the
+// maker's memory is freed.
+BSURF_DATA* BSRF_cre_sec_bsurf(void* record, BSRF_section_callback_f callback, const OZ_CURVE_struct_s* spine,
+                               int count, const OZ_CURVE_struct_s* const* curves, const double tolerances[3],
+                               const BSRF_sec_options_t* options, const int pair[2], double range[2], int* status);
+BSURF_DATA* BSRF_cre_m_sec_bsurf(void* record, BSRF_section_callback_f callback, const OZ_CURVE_struct_s* spine,
+                                 int count, const OZ_CURVE_struct_s* const* curves, const double tolerances[3],
+                                 const BSRF_sec_options_t* options, const int pair[2], double range[2], int* status);
+
 // Soft scaling of a bridge surface's sections: every v section (a cubic or
 // quintic row of poles) gets its end tangents rescaled to depth and skew:
 // start tangent 4 depth skew chord lengths, end 4 depth (1 - skew), the

@@ -48,6 +48,8 @@ class Stations {
  public:
   // Returns 0, or 2 for a degenerate spine (or guide).
   int init(const OZ_CURVE_struct_s* spine, const OZ_CURVE_struct_s* guide);
+  // Over the part [first, last] of the spine's range only.
+  int init(const OZ_CURVE_struct_s* spine, double first, double last);
   double first() const { return m_first; }
   double last() const { return m_last; }
   // Station at s (clamped to the range); 2 for a zero tangent.
@@ -64,6 +66,9 @@ struct SweepOptions {
   int continuity = 2;       // along the spine: 0, 1 or 2
   int max_degree = 11;
   int max_segments = 64;
+  // Station parameters inside the range where the sweep may break (C0): the
+  // approximation is cut there.
+  std::vector<double> breaks;
 };
 
 // Sweeps the source over the stations' range and approximates the sweep.

@@ -1,0 +1,120 @@
+#pragma once
+// The flange's cross-sections at one spine parameter: the guide line and
+// the joining of a section's pieces, the section record, the section of the
+// base or reference faces by the plane normal to the spine, the tube normal
+// near a point, and the curve fits through section points. Part units.
+
+#include "brenfold_export.h"
+#include "reckon/bcurve.h"
+#include "reckon/crvfit_points.h"
+#include "reckon/curve.h"
+#include "surfaces/sflange_data.h"
+
+// The section record of one spine parameter (fifteen doubles).
+enum SFLANGE_section_e {
+  SFLANGE_SEC_centre = 0,   // P0, centre of the arc
+  SFLANGE_SEC_touch = 3,    // P1, where the arc touches the base faces
+  SFLANGE_SEC_side = 6,     // P2, flange-side end of the arc before the angle
+  SFLANGE_SEC_start = 9,    // P3, start of the flange line
+  SFLANGE_SEC_radius = 12,  // h
+  SFLANGE_SEC_angle = 13,   // a, degrees
+  SFLANGE_SEC_length = 14,  // g
+  SFLANGE_SEC_size = 15,
+};
+
+// Which point the fit of a section curve evaluates (fit_mode of the record).
+enum SFLANGE_fit_mode_e {
+  SFLANGE_FIT_flange_start = -3,  // the flange start on the reference faces
+  SFLANGE_FIT_arc_centre = -2,    // the centre of the arc through the base and flange edges
+  SFLANGE_FIT_parent_offset = -1, // offset from the first control curve (beside a parent)
+  SFLANGE_FIT_centre = 1,         // P0
+  SFLANGE_FIT_touch = 2,          // P1
+  SFLANGE_FIT_side = 3,           // P2
+  SFLANGE_FIT_none = 4,           // no point (the radius surface is built)
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The guide line of a cross-section: N (first row, made unit in place) and T
+// (third row) give the frame rows N, R, T; the face section curve cut by the
+// plane through B = U - R h s (s = sides[1], set to 1 with flip_side, else
+// -1) normal to R gives X (B without a cut). *point receives X + N h' (h'
+// -h with flip_dir, else h); the line starts at G = X + R h s (G - D with
+// flip_dir) and runs along D = 4 h N. kind 0 only (offset not read). Returns
+// the line record (evcrvf), or null with *error 1 for a degenerate frame.
+BRENFOLD_API OZ_CURVE_struct_s* SFLANGE_guide_line(const OZ_CURVE_struct_s* section, int kind, int flip_side,
+                                                   int flip_dir, const double T[3], double N[3], const double U[3],
+                                                   double h, double offset, double sides[3], double point[3],
+                                                   int* error);
+
+// Joins the pieces of a section (pieces[0] the arc, pieces[1] the optional
+// flange line; room for four, the caller's) into the section curve. Without
+// a blend wanted (base or flange continuity and scale, output type 0), one
+// piece is the result itself, output type 2 in the surface pass gives the
+// last piece, and otherwise the pieces are joined end to end within the
+// distance tolerance. The result is the caller's: a piece handed out is
+// cleared in pieces, the others stay there for the caller to free. xt holds
+// the point X and the spine tangent T. The flange blend of continuity 1
+// keeps the arc up to 1 - (1 - s) k of its range (s the arc parameter of X,
+// k the flange scale x 0.0095) and bridges it (G1) to the flange line's
+// point nearest to the arc's end point moved on by k (1 - s) of the arc's
+// length, the line cut there: the arc and the line are replaced (and
+// freed) by the kept arc, the bridge and the rest of the line. Null with
+// *error 1 without an arc, for pieces that do not join, or when a base blend
+// or a flange blend of continuity 2 or 3 is still wanted after the arc
+// parameter of X has dropped the blends near its ends (those are not made
+// here).
+BRENFOLD_API BCURVE_DATA* SFLANGE_join_section(SFLANGE_data_t* data, const OZ_CURVE_struct_s* face_section,
+                                               BCURVE_DATA* pieces[4], const double xt[6], const double values[2],
+                                               const double record[SFLANGE_SEC_size], int orientation, int* error);
+
+// The section record at spine parameter x (in [0, 1] of spine_range) from
+// the spine tangent T and point S and the section input points Q (count of
+// them, three doubles each, at most four). *orientation receives the
+// orientation flag and *face_section (may be null) the face section curve
+// of the radius pass (evcrvf; null in the surface pass). *error 0, or 1 (no
+// face section curve, a normal too short or within 0.9 of the tangents, the
+// spine too far from the section, no guide line, a radius not above the
+// distance tolerance, section input points missing), 2 (the faces give no
+// section), 23 (the fillet arc failed) or the fillet's status. With fewer
+// than four input points the flange-side point of the surface pass is the
+// third one's.
+BRENFOLD_API void SFLANGE_section_points(SFLANGE_data_t* data, double x, const double T[3], const double S[3],
+                                         const double* Q, int count, double tolerance,
+                                         double record[SFLANGE_SEC_size], int* orientation,
+                                         OZ_CURVE_struct_s** face_section, int* error);
+
+// The section of the base faces (on_ref 0) or the reference faces by the
+// plane through P normal to n, of size 4 (h + c) + 1 (from version 77 on the
+// reference faces grown by P's distance from them); d the direction of the
+// frame of mode 2 (a flange beside a parent). The curve-fit version is at
+// least 8 for the call. Null with *error 1 without base faces (or reference
+// faces asked) or 2 when the faces give no section.
+BRENFOLD_API OZ_CURVE_struct_s* SFLANGE_face_section_curve(SFLANGE_data_t* data, const double n[3],
+                                                           const double P[3], double h, double c, const double d[3],
+                                                           int on_ref, double* tolerance, int* error);
+
+// The unit normal of the tube surface (first parameter across, second x)
+// near the point. Returns 0, or 1 without a tube or when the point does not
+// project onto it.
+BRENFOLD_API int SFLANGE_tube_normal_near(SFLANGE_data_t* data, const double point[3], double x, double normal[3]);
+
+// The point (and unit-free tangent, the spine's or control curve's
+// derivative) the fit of the record's fit mode takes at x in [0, 1].
+// Returns 0, a section code (fit modes 1 to 3), 1 for a point that cannot
+// be evaluated, or -1 for fit mode 4 (no point).
+BRENFOLD_API int SFLANGE_eval_fit_point(SFLANGE_data_t* data, double x, double point[3], double tangent[3]);
+// The fitter's point callback over the record (SFLANGE_data_t).
+BRENFOLD_API int SFLANGE_fit_points_cb(void* data, const double range[2], int number, int derivatives, double* points,
+                                       double* derivs, int* status);
+// The B-curve (ev0952) fitted over [0, 1] through the points of fit mode
+// mode; null with *error 6 without control curves, 7 for a distance
+// tolerance below 1e-10 or a failed spine-limit query, 8 when the fitter
+// fails, raises or gives no curve.
+BRENFOLD_API BCURVE_DATA* SFLANGE_fit_section_curve(SFLANGE_data_t* data, int mode, int* error);
+
+#ifdef __cplusplus
+}
+#endif
