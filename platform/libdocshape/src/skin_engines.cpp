@@ -204,6 +204,21 @@ int AttributeDefinition(const char* name, int owner_class) {
   return attdef;
 }
 
+// Each constrained slot's face as a sheet of its own, for an engine's time:
+// kDone, kNoConstraintFace for a constrained slot without a face, or kKernel.
+int SheetsOfFaces(int n, Vorn::FACE_REFERENCE** faces, const int* continuities, Vorn::ScratchEntity* sheets,
+                  int* tags) {
+  for (int i = 0; i < n; ++i) {
+    tags[i] = 0;
+    if (continuities[i] == 0) continue;
+    const int face = faces && faces[i] ? ASSO_ask_kv_tag_of_fref(faces[i]) : 0;
+    if (face == 0) return kNoConstraintFace;
+    if (Kernel([&] { return VX_FACE_make_sheet_body(1, &face, sheets[i].out()); }) != 0) return kKernel;
+    tags[i] = sheets[i].get();
+  }
+  return kDone;
+}
+
 // The through-curves engine: a loft through the sections, its end sections
 // held to the constraint sheets as asked.
 void Loft(LOFT* input, const VX_SKIN_end_constraint_s ends[2], SKIN_OUT* output, int* status) {
@@ -404,22 +419,9 @@ void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continu
                    SKIN_OUT* output, int* status) {
   *status = kBadInput;
   if (!input || !output || !continuities) return;
-  // Each constrained end's face as a sheet of its own, for the engine's time.
   Vorn::ScratchEntity sheets[2];
   int tags[2] = {0, 0};
-  for (int e = 0; e < 2; ++e) {
-    if (continuities[e] == 0) continue;
-    const int face = faces && faces[e] ? ASSO_ask_kv_tag_of_fref(faces[e]) : 0;
-    if (face == 0) {
-      *status = kNoConstraintFace;
-      return;
-    }
-    if (Kernel([&] { return VX_FACE_make_sheet_body(1, &face, sheets[e].out()); }) != 0) {
-      *status = kKernel;
-      return;
-    }
-    tags[e] = sheets[e].get();
-  }
+  if ((*status = SheetsOfFaces(2, faces, continuities, sheets, tags)) != kDone) return;
   k43tcurve_top2(input, tags, continuities, 0, factors, 2, output, status);
 }
 
@@ -659,22 +661,9 @@ void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE** faces, const int* conti
                    int* status) {
   *status = kBadInput;
   if (!input || !output || !continuities) return;
-  // Each constrained slot's face as a sheet of its own, for the engine's time.
   Vorn::ScratchEntity sheets[4];
   int tags[4] = {0, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    if (continuities[i] == 0) continue;
-    const int face = faces && faces[i] ? ASSO_ask_kv_tag_of_fref(faces[i]) : 0;
-    if (face == 0) {
-      *status = kNoConstraintFace;
-      return;
-    }
-    if (Kernel([&] { return VX_FACE_make_sheet_body(1, &face, sheets[i].out()); }) != 0) {
-      *status = kKernel;
-      return;
-    }
-    tags[i] = sheets[i].get();
-  }
+  if ((*status = SheetsOfFaces(4, faces, continuities, sheets, tags)) != kDone) return;
   k43cvmesh_top2(input, tags, continuities, 0, 4, output, status);
 }
 
