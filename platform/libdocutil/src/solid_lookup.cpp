@@ -17,6 +17,8 @@ tag_t pxlook(int kernel_tag) {
   return 0;
 }
 
+tag_t es7034(int kernel_face) { return kernel_face ? pxlook(kernel_face) : 0; }
+
 tag_t es7000(int kernel_body) {
   int cls = 0;
   if (kernel_body == 0 || VX_ENTITY_ask_class(kernel_body, &cls) != 0 || cls != VX_CLASS_body) return 0;

@@ -16,6 +16,7 @@ const std::map<Key, int>& BuiltIn() {
   static const std::map<Key, int> defaults = {
       {{"Model_PreviewColor", PRESETS_KIND_colour, 0}, 0},
       {{"Sketch_outdatedCurveColor", PRESETS_KIND_colour, 0}, 0},
+      {{"Output_editff_assoc", PRESETS_KIND_int, 0}, 1},
   };
   return defaults;
 }
@@ -58,7 +59,7 @@ int cdUIaskoutput_quintic(int, int* value) {
 }
 
 int cdUIaskoutput_editff_assoc(int, int* associative) {
-  if (associative) *associative = 1;
+  if (associative) cdUIgetDefault("Output_editff_assoc", PRESETS_KIND_int, 0, associative);
   return 0;
 }
 

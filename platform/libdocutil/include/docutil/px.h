@@ -89,6 +89,8 @@ void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status);
 // Solid entity (type 70) of the work part whose kernel tag is the given
 // kernel body, face or edge; 0 when none.
 tag_t pxlook(int kernel_tag);
+// The model entity of a kernel face: pxlook's entity of it.
+tag_t es7034(int kernel_face);
 // Body entity of a kernel body in the work part: the one there is, else a new
 // one; 0 for a tag that is no kernel body or without a work part.
 tag_t es7000(int kernel_body);

@@ -16,6 +16,7 @@ enum PRESETS_error_e {
 
 enum PRESETS_kind_e {
   PRESETS_KIND_colour = 10,
+  PRESETS_KIND_int = 1,
 };
 
 // A named default: for the colour kind *value is an int. Codes: 0; PRESETS_ERR_unknown.
@@ -25,7 +26,8 @@ void cdUIsetDefault(const char* name, int kind, int index, int value);
 
 // Output curve type: 0 none, 1 quintic, 2 rebuild. Code 0.
 int cdUIaskoutput_quintic(int reserved, int* value);
-// Associative output of free-form edits (1). Code 0.
+// Associative output of free-form edits: the int default
+// "Output_editff_assoc" (1 unless set). Code 0.
 int cdUIaskoutput_editff_assoc(int reserved, int* associative);
 // Inter-part selection enabled: false in a host without assemblies.
 logical cdUIaskInterpart(void);

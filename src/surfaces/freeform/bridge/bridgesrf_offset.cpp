@@ -29,6 +29,7 @@
 #include "reckon/bcurve_entity.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bridge_surface.h"
+#include "reckon/bsurface_iso.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
