@@ -1,0 +1,37 @@
+#pragma once
+// Styled blend trimming and sewing: the wall sheets, the bodies behind the
+// walls, and the blend surface trimmed and attached into its walls through
+// the kernel's face blend, with its fault report and debug dump.
+
+#include <cstdint>
+
+#include "brenfold_export.h"
+#include "surfaces/stybld_data.h"
+
+enum STYBLD_trim_error_e {
+  STYBLD_ERR_trim_not_supported = 1395140,
+  STYBLD_ERR_blend_failed = 1395146,
+};
+
+extern "C" {
+
+// The sheet of one wall sewn from its faces (from the feature parameters'
+// face references when from_parameters, else from the record's faces): 0,
+// 1395097 / 1395101 without faces, 1395099 / 1395103 when a face has no
+// kernel face or the sewing fails. A datum-plane wall 2 becomes a plane.
+BRENFOLD_API int STYBLD__make_sewed_sheet(STYBLD_data_s* data, int wall, bool from_parameters);
+// Wall 1, then wall 2 when wall 1 succeeded, both from the parameters.
+BRENFOLD_API int STYBLD__make_wall_sheets(STYBLD_data_s* data);
+// The distinct bodies of a wall's faces in first-seen order (SM_free), none
+// for a datum-plane wall 2.
+BRENFOLD_API void STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int** bodies, int* count);
+// Prints the name of a face blend fault under the "Styled Blend" flag.
+BRENFOLD_API void STYBLD__report_blend_fault(int fault);
+// Trims the blend surface to the walls and attaches it (trim option 0):
+// *result the body made, *face the blend face. 0; 1395097 / 1395101 when a
+// wall has no face; 1395140 for another trim option; 1395146 when the face
+// blend fails, reports a fault or makes no blend face. On failure the walls
+// are as they were.
+BRENFOLD_API int STYBLD__trim_n_attach(STYBLD_data_s* data, uint32_t surface, uint32_t* result, int* face);
+
+}  // extern "C"
