@@ -11,6 +11,7 @@
 enum STYBLD_trim_error_e {
   STYBLD_ERR_trim_not_supported = 1395140,
   STYBLD_ERR_blend_failed = 1395146,
+  STYBLD_ERR_walls_not_trimmed = 1395166,
 };
 
 extern "C" {
@@ -25,6 +26,16 @@ BRENFOLD_API int STYBLD__make_wall_sheets(STYBLD_data_s* data);
 // The distinct bodies of a wall's faces in first-seen order (SM_free), none
 // for a datum-plane wall 2.
 BRENFOLD_API void STYBLD_distinct_wall_sheet_body(STYBLD_data_s* data, int wall, int** bodies, int* count);
+// Trims the wall bodies along the tangent-holding curves on the side away
+// from the blend (copies of them with copy): the trimmed bodies and their
+// number per wall in bodies and counts (SM_free). 0, or 1395166 when the
+// walls share a body or a trim fails (nothing returned, copies deleted).
+BRENFOLD_API int STYBLD_trim(STYBLD_data_s* data, bool copy, int* bodies[2], int counts[2]);
+// Trims the adjacent blends at their transitions (copies with copy),
+// keeping the part away from this blend: the bodies per end (the body
+// itself when its transition leaves it whole, 0 without adjacent blend).
+// 0, or 1 when a trim fails (a copy made is deleted).
+BRENFOLD_API int STYBLD_trim_adj_blends(STYBLD_data_s* data, bool copy, int bodies[2]);
 // Prints the name of a face blend fault under the "Styled Blend" flag.
 BRENFOLD_API void STYBLD__report_blend_fault(int fault);
 // Trims the blend surface to the walls and attaches it (trim option 0):

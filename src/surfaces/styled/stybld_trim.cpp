@@ -23,13 +23,17 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "reckon/surface.h"
 #include "shapes/debug_records.h"
 #include "shapes/dplane.h"
 #include "surfaces/section/secsrf_sewing.h"
 #include "vorn/STYBLD_feature_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_imprint_curves.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_extend.h"
 
@@ -282,6 +286,173 @@ int TrimAndAttach(STYBLD_data_s* data, uint32_t surface, uint32_t* result, int* 
   return 0;
 }
 
+
+// ---- trimming bodies along curves -------------------------------------------
+
+constexpr double kTransitionLimit = 0.99;
+
+void ToPart(const double kernel[3], double part[3]) {
+  for (int k = 0; k < 3; ++k) part[k] = kernel[k] * pxsfac[1];
+}
+
+// Nearest point of the body's faces to a point (kernel units), face by face.
+bool NearestOnBody(int body, const double point[3], double nearest[3]) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (KernelCode([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0) return false;
+  double best = 100000.0;
+  bool found = false;
+  for (int i = 0; i < n; ++i) {
+    int list = 0, result = 0, params = 0, tokens = 0;
+    const int face = faces.get()[i];
+    if (KernelCode([&] { return KI_crlist(KI_list_tag_c, &list); }) != 0) return false;
+    double foot[3], distance = 0.0;
+    const int code = KernelCode([&] {
+      const int put = KI_pttgli(list, 1, 1, &face);
+      return put != 0 ? put : KI_clpten(list, point, 0, nullptr, nullptr, foot, &distance, &result, &params, &tokens);
+    });
+    for (int l : {list, result, params, tokens})
+      if (l) KI_delent(l);
+    if (code != 0) return false;
+    if (result && distance < best) {
+      best = distance;
+      std::copy(foot, foot + 3, nearest);
+      found = true;
+    }
+  }
+  return found;
+}
+
+// The face of the body holding the point (kernel units); the last one wins.
+int FaceHolding(int body, const double point[3]) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (KernelCode([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0) return 0;
+  int holding = 0;
+  const VX_VECTOR_s at{point[0], point[1], point[2]};
+  for (int i = 0; i < n; ++i) {
+    const int face = faces.get()[i];
+    int surface = 0, topol = 0;
+    VX_UV_s uv{};
+    VX_FACE_contains_vectors_o_s options = VX_FACE_contains_vectors_o_m;
+    if (KernelCode([&] { return VX_FACE_ask_surf(face, &surface); }) != 0 ||
+        KernelCode([&] { return VX_SURF_parameterise_vector(surface, &at, &uv); }) != 0 ||
+        KernelCode([&] { return VX_FACE_contains_vectors(face, &options, 1, &uv, &topol); }) != 0)
+      continue;
+    if (topol != 0) holding = face;
+  }
+  return holding;
+}
+
+// A point of the wall beside the first new edge, on the side away from the
+// blend surface (side 1 before its first u, side 2 past its last).
+bool WallKeepPoint(int body, int side, const SURF* surface, int edge, double keep[3]) {
+  int curve = 0;
+  VX_INTERVAL_s interval{};
+  VX_VECTOR_s at{};
+  if (KernelCode([&] { return VX_EDGE_ask_curve(edge, &curve); }) != 0 || curve == 0 ||
+      KernelCode([&] { return VX_EDGE_find_interval(edge, &interval); }) != 0 ||
+      KernelCode([&] { return VX_CURVE_eval(curve, interval.low + 0.1 * (interval.high - interval.low), 0, &at); }) != 0)
+    return false;
+  const double kernel_point[3] = {at.x, at.y, at.z};
+  double point[3], uv[2], foot[3];
+  ToPart(kernel_point, point);
+  int status = 0;
+  if (em76b(surface, point, uv) != 0 || em0158(surface, point, uv, foot, nullptr, nullptr, &status) != 0 ||
+      status == -1)
+    return false;
+  EVM_surf_eval_data_s e{};
+  const double u = side == 1 ? surface->u_range[0] : surface->u_range[1];
+  if (evsrfe(surface, u, uv[1], 1, &e) != 0) return false;
+  const double s = side == 1 ? -0.1 : 0.1;
+  double moved[3];
+  for (int k = 0; k < 3; ++k) moved[k] = (point[k] + s * e.du[k]) * pxsfac[0];
+  return NearestOnBody(body, moved, keep);
+}
+
+// Imprints the curve (a kernel curve made of the record unless one is given
+// with its keep point) on the body along the face normals and keeps the
+// face holding the keep point with what hangs on it. True on success,
+// also when the curve misses the body.
+bool TrimBodyByCurve(int body, int side, const SURF* surface, const OZ_CURVE_struct_s* record, int given,
+                     const double* given_keep) {
+  Vorn::ScratchEntity made;
+  int curve = given;
+  if (!given || !given_keep) {
+    int status = 0;
+    pxcub1(record, made.out(), nullptr, &status);
+    if (status != 0 || !made) return false;
+    curve = made.get();
+  }
+  const double tolerance = std::max(pxsfac[0] * 1e-10, 1e-5);
+  int n = 0;
+  Vorn::KernelArray<int> edges;
+  if (KernelCode([&] { return VX_BODY_imprint_curves_normal(body, 1, &curve, tolerance, &n, edges.out()); }) != 0)
+    return false;
+  if (n == 0) return true;
+  double keep[3];
+  if (given && given_keep)
+    std::copy(given_keep, given_keep + 3, keep);
+  else if (!WallKeepPoint(body, side, surface, edges.get()[0], keep))
+    return false;
+  const int face = FaceHolding(body, keep);
+  if (face == 0) return false;
+  return KernelCode([&] { return VX_BODY_trim(body, n, edges.get(), 1, &face, true); }) == 0;
+}
+
+// The body itself, or a copy of it when asked.
+int BodyToTrim(int body, bool copy, Vorn::ScratchEntities& copies) {
+  if (!copy) return body;
+  int made = 0;
+  if (KernelCode([&] { return VX_ENTITY_copy(body, &made); }) != 0 || made == 0) return 0;
+  copies.add(made);
+  return made;
+}
+
+// One wall's bodies trimmed along its tangent-holding curve.
+bool TrimWall(STYBLD_data_s* data, int wall, bool copy, std::vector<int>& trimmed, Vorn::ScratchEntities& copies) {
+  if (wall == 2 && data->wall2_is_datum_plane) return true;
+  const OZ_CURVE_struct_s* curve = wall == 1 ? data->tangent_crv1 : data->tangent_crv2;
+  int n = 0;
+  Vorn::PoolArray<int> bodies;
+  STYBLD_distinct_wall_sheet_body(data, wall, bodies.out(), &n);
+  if (!data->surfaces[0] || !curve || n == 0) return false;
+  for (int i = 0; i < n; ++i) {
+    const int body = BodyToTrim(bodies.get()[i], copy, copies);
+    if (body == 0 || !TrimBodyByCurve(body, wall, data->surfaces[0], curve, 0, nullptr)) return false;
+    trimmed.push_back(body);
+  }
+  return true;
+}
+
+// The adjacent blend of one end cut at its transition, the part away from
+// this blend kept: the body, or 0 on failure.
+int TrimAdjacentBlend(const STYBLD_adjacent_end_s& end, bool copy, Vorn::ScratchEntities& copies) {
+  if (end.blend_body == 0) return 0;
+  const int body = BodyToTrim(static_cast<int>(end.blend_body), copy, copies);
+  if (body == 0) return 0;
+  double t = end.transition;
+  if (!(t >= 1e-10)) return body;
+  if (t > kTransitionLimit) t = kTransitionLimit;
+  int n = 0, surface = 0;
+  Vorn::KernelArray<int> faces;
+  VX_UVBOX_s box{};
+  if (KernelCode([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0 || n != 1 ||
+      KernelCode([&] { return VX_FACE_ask_surf(faces.get()[0], &surface); }) != 0 ||
+      KernelCode([&] { return VX_SURF_ask_uvbox(surface, &box); }) != 0)
+    return 0;
+  const double u_min = box.param[0], v_min = box.param[1], u_max = box.param[2], v_max = box.param[3];
+  const double v = v_min + (end.edge_at_start ? t : 1.0 - t) * (v_max - v_min);
+  const double keep_v = end.edge_at_start ? 0.5 * (v + v_max) : 0.5 * (v_min + v);
+  VX_VECTOR_s keep{};
+  Vorn::ScratchEntity iso;
+  if (KernelCode([&] { return VX_SURF_eval(surface, VX_UV_s{0.5 * (u_min + u_max), keep_v}, 0, 0, false, &keep); }) != 0 ||
+      KernelCode([&] { return VX_SURF_make_curve_v_isoparam(surface, v, iso.out()); }) != 0)
+    return 0;
+  const double keep_point[3] = {keep.x, keep.y, keep.z};
+  return TrimBodyByCurve(body, 0, nullptr, nullptr, iso.get(), keep_point) ? body : 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -357,6 +528,56 @@ int STYBLD__trim_n_attach(STYBLD_data_s* data, uint32_t surface, uint32_t* resul
     CMERR_delete_to_mark(mark, "temp mark");
   }
   return code;
+}
+
+int STYBLD_trim(STYBLD_data_s* data, bool copy, int* bodies[2], int counts[2]) {
+  for (int w = 0; w < 2; ++w) bodies[w] = nullptr, counts[w] = 0;
+  if (!data) return STYBLD_ERR_walls_not_trimmed;
+  int n1 = 0, n2 = 0;
+  Vorn::PoolArray<int> b1, b2;
+  STYBLD_distinct_wall_sheet_body(data, 1, b1.out(), &n1);
+  STYBLD_distinct_wall_sheet_body(data, 2, b2.out(), &n2);
+  for (int i = 0; i < n1; ++i)
+    for (int j = 0; j < n2; ++j)
+      if (b1.get()[i] == b2.get()[j]) return STYBLD_ERR_walls_not_trimmed;
+  Vorn::ScratchEntities copies;
+  std::vector<int> trimmed[2];
+  const Vorn::Error::CatchPolicy policy{Vorn::Error::passes_house};
+  bool done = false;
+  const int raised = Vorn::Error::firewall(
+      __FILE__, __LINE__,
+      [&] { done = TrimWall(data, 1, copy, trimmed[0], copies) && TrimWall(data, 2, copy, trimmed[1], copies); },
+      policy);
+  if (raised != 0 || !done) return STYBLD_ERR_walls_not_trimmed;
+  for (int w = 0; w < 2; ++w) {
+    if (trimmed[w].empty()) continue;
+    bodies[w] = static_cast<int*>(SM_alloc(trimmed[w].size() * sizeof(int)));
+    std::copy(trimmed[w].begin(), trimmed[w].end(), bodies[w]);
+    counts[w] = static_cast<int>(trimmed[w].size());
+  }
+  copies.release();
+  return 0;
+}
+
+int STYBLD_trim_adj_blends(STYBLD_data_s* data, bool copy, int bodies[2]) {
+  bodies[0] = bodies[1] = 0;
+  if (!data) return 1;
+  Vorn::ScratchEntities copies;
+  int made[2] = {0, 0};
+  bool done = true;
+  const int raised = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    const STYBLD_adjacent_end_s* ends[2] = {&data->start_adjacent, &data->end_adjacent};
+    for (int e = 0; e < 2 && done; ++e) {
+      if (ends[e]->blend_face == 0) continue;
+      made[e] = TrimAdjacentBlend(*ends[e], copy, copies);
+      done = made[e] != 0;
+    }
+  });
+  if (raised != 0 || !done) return 1;
+  copies.release();
+  bodies[0] = made[0];
+  bodies[1] = made[1];
+  return 0;
 }
 
 }  // extern "C"

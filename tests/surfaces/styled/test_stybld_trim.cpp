@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +20,11 @@
 #include "featurebase/references.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/debug_files.h"
+#include "foundry/holders.h"
 #include "foundry/services.h"
+#include "reckon/bsurface_ops.h"
+#include "reckon/curve.h"
+#include "reckon/surface.h"
 #include "shapes/debug_records.h"
 #include "stybld_fixture.h"
 #include "surfaces/stybld_trim.h"
@@ -38,12 +43,12 @@ constexpr double kRadius = 5.0;
 // A circular arc of radius 5 about the block's top front edge (y 0, z 40)
 // from angle a0 to a1 (degrees, 0 along +y, 90 along +z) swept along x from
 // x0 to x1: a rational B-surface in kernel units, u along the arc.
-int ArcSurface(double a0, double a1, double x0, double x1, double z_centre = 40.0) {
+int ArcSurface(double a0, double a1, double x0, double x1, double z_centre = 40.0, double y_centre = 0.0) {
   const double t0 = a0 * kPi / 180.0, t1 = a1 * kPi / 180.0, m = 0.5 * (t0 + t1);
   const double w = std::cos(0.5 * (t1 - t0));
-  const double yz[3][2] = {{kRadius * std::cos(t0), z_centre + kRadius * std::sin(t0)},
-                           {kRadius / w * std::cos(m), z_centre + kRadius / w * std::sin(m)},
-                           {kRadius * std::cos(t1), z_centre + kRadius * std::sin(t1)}};
+  const double yz[3][2] = {{y_centre + kRadius * std::cos(t0), z_centre + kRadius * std::sin(t0)},
+                           {y_centre + kRadius / w * std::cos(m), z_centre + kRadius / w * std::sin(m)},
+                           {y_centre + kRadius * std::cos(t1), z_centre + kRadius * std::sin(t1)}};
   const double weights[3] = {1.0, w, 1.0};
   double poles[3 * 2 * 4];
   for (int iu = 0; iu < 3; ++iu)
@@ -356,6 +361,182 @@ TEST_F(TrimTest, DebugDumpGoesToAPrivateFolder) {
   // A second dump makes a folder of its own.
   std::filesystem::remove_all(base);
   CFI_set_debug_directory(nullptr);
+}
+
+
+// ---- trimming walls and adjacent blends along curves ---------------------------
+
+// A bilinear B-surface sheet through four corners in millimetres: c[0] at
+// (u 0, v 0), c[1] at (0, 1), c[2] at (1, 0), c[3] at (1, 1).
+int BilinearSheet(const double c[4][3]) {
+  double poles[12];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) poles[3 * i + k] = c[i][k] * kMm;
+  int mult[2] = {2, 2};
+  double knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{};
+  sf.u_degree = sf.v_degree = 1;
+  sf.n_u_vertices = sf.n_v_vertices = 2;
+  sf.vertex_dim = 3;
+  sf.vertex = poles;
+  sf.n_u_knots = sf.n_v_knots = 2;
+  sf.u_knot_mult = sf.v_knot_mult = mult;
+  sf.u_knot = sf.v_knot = knots;
+  Vorn::ScratchEntity surface;
+  int sheet = 0;
+  EXPECT_EQ(VX_BSURF_create(&sf, surface.out()), 0);
+  EXPECT_EQ(VX_SURF_make_sheet_body(surface.get(), VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheet), 0);
+  return sheet;
+}
+
+int OnlyFace(int body) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  return n > 0 ? faces.get()[0] : 0;
+}
+
+struct Cut {
+  const char* name;
+  double transition;
+  int edge_at_start;
+  double kept;  // the share of the adjacent blend that stays
+  bool whole;   // the body comes back as it was
+};
+
+class AdjacentCutTest : public TrimTest, public testing::WithParamInterface<Cut> {};
+
+TEST_P(AdjacentCutTest, CutAtTheTransitionKeepingTheFarPart) {
+  const Cut& c = GetParam();
+  STYBLD_data_s* d = Data();
+  const double corners[4][3] = {{0, 5, 40}, {50, 5, 40}, {0, 0, 35}, {50, 0, 35}};
+  sheets.push_back(BilinearSheet(corners));
+  const int adjacent = sheets.back();
+  const double area = Amount(adjacent);
+  d->start_adjacent.blend_body = static_cast<uint32_t>(adjacent);
+  d->start_adjacent.blend_face = static_cast<uint32_t>(OnlyFace(adjacent));
+  d->start_adjacent.transition = c.transition;
+  d->start_adjacent.edge_at_start = c.edge_at_start;
+  int bodies[2] = {-1, -1};
+  ASSERT_EQ(STYBLD_trim_adj_blends(d, true, bodies), 0);
+  EXPECT_EQ(bodies[1], 0);
+  ASSERT_NE(bodies[0], 0);
+  sheets.push_back(bodies[0]);
+  EXPECT_NE(bodies[0], adjacent);  // a copy was trimmed
+  EXPECT_NEAR(Amount(adjacent), area, 1e-9 * area);
+  EXPECT_NEAR(Amount(bodies[0]), c.kept * area, 1e-6 * area);
+  VX_BOX_s box{};
+  ASSERT_EQ(VX_TOPOL_find_box(bodies[0], &box), 0);
+  if (!c.whole) {
+    // The cut at the transition (at most 99 %) of the way from the common
+    // edge, which lies at x = 0 when at the start, else at x = 50.
+    const double t = std::min(c.transition, 0.99);
+    if (c.edge_at_start) {
+      EXPECT_NEAR(box.coord[0], 50 * t * kMm, 1e-6);
+      EXPECT_NEAR(box.coord[3], 50 * kMm, 1e-6);
+    } else {
+      EXPECT_NEAR(box.coord[0], 0.0, 1e-6);
+      EXPECT_NEAR(box.coord[3], 50 * (1 - t) * kMm, 1e-6);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdjacentCutTest,
+                         testing::Values(Cut{"quarter_from_start", 0.25, 1, 0.75, false},
+                                         Cut{"quarter_from_end", 0.25, 0, 0.75, false},
+                                         Cut{"beyond_the_end_is_99_percent", 1.5, 1, 0.01, false},
+                                         Cut{"zero_leaves_it_whole", 0.0, 1, 1.0, true},
+                                         Cut{"negative_leaves_it_whole", -1.0, 0, 1.0, true}),
+                         [](const testing::TestParamInfo<Cut>& i) { return std::string(i.param.name); });
+
+TEST_F(TrimTest, WallsAreTrimmedAlongTheirTangentHoldingCurves) {
+  STYBLD_data_s* d = SheetWalls();
+  std::map<std::string, tag_t> entities[2];
+  for (int w = 0; w < 2; ++w) {
+    fixtures::KernelBody kb;
+    kb.body = sheets[w];
+    kb.faces["wall"] = OnlyFace(sheets[w]);
+    entities[w] = fixtures::face_entities(kb);
+  }
+  d->num_wall1_faces = d->num_wall2_faces = 1;
+  d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+  d->wall2_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+  d->wall1_faces[0] = entities[0]["wall"];
+  d->wall2_faces[0] = entities[1]["wall"];
+  // A round of radius 5 tangent to both walls, from the top (u 0) to the
+  // front (u 1), and the lines where it touches them.
+  surface.reset(ArcSurface(90, 180, 0, 100, 35.0, 5.0));
+  d->surfaces[0] = ev43kv(surface.get());
+  const double a[3] = {0, 5, 40}, b[3] = {100, 5, 40}, c[3] = {0, 0, 35}, e[3] = {100, 0, 35};
+  d->tangent_crv1 = EVC_create_line(a, b);
+  d->tangent_crv2 = EVC_create_line(c, e);
+  int* bodies[2] = {nullptr, nullptr};
+  int counts[2] = {0, 0};
+  ASSERT_EQ(STYBLD_trim(d, true, bodies, counts), 0);
+  ASSERT_EQ(counts[0], 1);
+  ASSERT_EQ(counts[1], 1);
+  Vorn::PoolArray<int> first(bodies[0]), second(bodies[1]);
+  sheets.push_back(first.get()[0]);
+  sheets.push_back(second.get()[0]);
+  EXPECT_NEAR(Amount(first.get()[0]), 100 * 55 * kMm * kMm, 1e-6 * 5500 * kMm * kMm);
+  EXPECT_NEAR(Amount(second.get()[0]), 100 * 35 * kMm * kMm, 1e-6 * 3500 * kMm * kMm);
+  // The walls themselves are as they were.
+  EXPECT_NEAR(Amount(sheets[0]), 6000 * kMm * kMm, 1e-6);
+  EXPECT_NEAR(Amount(sheets[1]), 4000 * kMm * kMm, 1e-6);
+  // Without a tangent-holding curve nothing is trimmed and nothing returned.
+  evcrvf(d->tangent_crv2);
+  d->tangent_crv2 = nullptr;
+  EXPECT_EQ(STYBLD_trim(d, true, bodies, counts), STYBLD_ERR_walls_not_trimmed);
+  EXPECT_EQ(bodies[0], nullptr);
+  EXPECT_EQ(counts[0], 0);
+}
+
+TEST_F(TrimTest, WallsOfOneBodyAreNotTrimmedAndADatumPlaneHasNoBodies) {
+  Block();
+  STYBLD_data_s* d = Data();
+  const std::map<std::string, tag_t> faces = fixtures::face_entities(block.kernel);
+  d->num_wall1_faces = d->num_wall2_faces = 1;
+  d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+  d->wall2_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+  d->wall1_faces[0] = faces.at("top");
+  d->wall2_faces[0] = faces.at("front");
+  int* bodies[2] = {nullptr, nullptr};
+  int counts[2] = {0, 0};
+  EXPECT_EQ(STYBLD_trim(d, true, bodies, counts), STYBLD_ERR_walls_not_trimmed);
+  int* found = nullptr;
+  int n = 0;
+  STYBLD_distinct_wall_sheet_body(d, 2, &found, &n);
+  EXPECT_EQ(n, 1);
+  SM_free(found);
+  d->wall2_is_datum_plane = 1;
+  STYBLD_distinct_wall_sheet_body(d, 2, &found, &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(TrimTest, WallSheetsAreSewnFromTheirFaces) {
+  Block();
+  Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_feature_parmsClassId);
+  SetFaces(r, 1, {"top", "back"});
+  STYBLD_data_s* d = Data();
+  d->frec = r;
+  EXPECT_EQ(STYBLD__make_wall_sheets(d), STYBLD_ERR_no_wall2);
+  ASSERT_NE(d->wall1_sheet, 0u);
+  EXPECT_EQ(FaceCount(static_cast<int>(d->wall1_sheet)), 2);
+  EXPECT_NEAR(Amount(static_cast<int>(d->wall1_sheet)), (6000 + 4000) * kMm * kMm, 1e-6);
+  SetFaces(r, 2, {"front"});
+  for (int version : {59, 64, 90}) {
+    d->algorithm_version = version;
+    ASSERT_EQ(STYBLD__make_wall_sheets(d), 0) << version;
+    EXPECT_EQ(FaceCount(static_cast<int>(d->wall2_sheet)), 1);
+  }
+  // A wall face that is no kernel face: 1395099, and no sheet.
+  const std::map<std::string, tag_t> faces = fixtures::face_entities(block.kernel);
+  d->num_wall1_faces = 1;
+  d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+  d->wall1_faces[0] = faces.at("top") + 1000000;
+  EXPECT_EQ(STYBLD__make_sewed_sheet(d, 1, false), STYBLD_ERR_wall1_not_sewn);
+  EXPECT_EQ(d->wall1_sheet, 0u);
 }
 
 TEST(PrivateFiles, OnlyInsidePrivateFolders) {
