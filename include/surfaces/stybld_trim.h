@@ -8,6 +8,10 @@
 #include "brenfold_export.h"
 #include "surfaces/stybld_data.h"
 
+namespace Vorn {
+class FACE_REFERENCE;
+}
+
 enum STYBLD_trim_error_e {
   STYBLD_ERR_trim_not_supported = 1395140,
   STYBLD_ERR_blend_failed = 1395146,
@@ -36,6 +40,11 @@ BRENFOLD_API int STYBLD_trim(STYBLD_data_s* data, bool copy, int* bodies[2], int
 // itself when its transition leaves it whole, 0 without adjacent blend).
 // 0, or 1 when a trim fails (a copy made is deleted).
 BRENFOLD_API int STYBLD_trim_adj_blends(STYBLD_data_s* data, bool copy, int bodies[2]);
+// Before an update: the root features of the bodies behind the walls and
+// the adjacent blends save their pristine bodies where they can.
+BRENFOLD_API void STYBLD__save_pristine_walls(STYBLD_data_s* data);
+// The same for the bodies behind one face reference.
+BRENFOLD_API void STYBLD_save_p_body_of_fref(Vorn::FACE_REFERENCE* fref);
 // Prints the name of a face blend fault under the "Styled Blend" flag.
 BRENFOLD_API void STYBLD__report_blend_fault(int fault);
 // Trims the blend surface to the walls and attaches it (trim option 0):

@@ -12,6 +12,7 @@
 #include "docutil/px.h"
 #include "document/rm.h"
 #include "document/es.h"
+#include "featurebase/bref.h"
 #include "featurebase/cm_debug.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
@@ -578,6 +579,40 @@ int STYBLD_trim_adj_blends(STYBLD_data_s* data, bool copy, int bodies[2]) {
   bodies[0] = made[0];
   bodies[1] = made[1];
   return 0;
+}
+
+void STYBLD_save_p_body_of_fref(Vorn::FACE_REFERENCE* fref) {
+  if (!fref) return;
+  FREF_face_label_s_t label{};
+  FREF_ask_face_label_of_fref(fref, &label);
+  if (!label.frec) return;
+  int n = 0;
+  Vorn::BREF** brefs = nullptr;
+  FREC_ask_brefs(label.frec, &n, &brefs);
+  Vorn::PoolArray<Vorn::BREF*> held(brefs);
+  for (int i = 0; i < n; ++i) {
+    Vorn::FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(brefs[i]);
+    if (root && FREC_can_optimize_pristine_body(root)) FREC_save_pristine_body(root);
+  }
+}
+
+void STYBLD__save_pristine_walls(STYBLD_data_s* data) {
+  STYBLD_feature_parms* p = data ? ParmsOf(data) : nullptr;
+  if (!p) return;
+  auto save_all = [&](const Vorn::OM::AttributeId& a) {
+    const int n = OM_vask_array_length(p, a);
+    for (int i = 0; i < n; ++i) {
+      Vorn::OM::Object* o = OM_ask_pointer_elem(p, a, i);
+      if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId))
+        STYBLD_save_p_body_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o));
+    }
+  };
+  save_all(STYBLD_feature_parms::tangent_faces_1AttId);
+  if (!data->wall2_is_datum_plane) save_all(STYBLD_feature_parms::tangent_faces_2AttId);
+  for (Vorn::OM::Object* o : {static_cast<Vorn::OM::Object*>(p->adjacent_blend_1), static_cast<Vorn::OM::Object*>(p->adjacent_blend_2)})
+    if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId))
+      STYBLD_save_p_body_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o));
+  pxebul(nullptr);
 }
 
 }  // extern "C"

@@ -530,6 +530,10 @@ TEST_F(TrimTest, WallSheetsAreSewnFromTheirFaces) {
     ASSERT_EQ(STYBLD__make_wall_sheets(d), 0) << version;
     EXPECT_EQ(FaceCount(static_cast<int>(d->wall2_sheet)), 1);
   }
+  // Saving the pristine walls changes nothing here: no pristine bodies are kept.
+  const std::string before = fixtures::dump_all();
+  STYBLD__save_pristine_walls(d);
+  EXPECT_EQ(fixtures::dump_all(), before);
   // A wall face that is no kernel face: 1395099, and no sheet.
   const std::map<std::string, tag_t> faces = fixtures::face_entities(block.kernel);
   d->num_wall1_faces = 1;
