@@ -85,10 +85,9 @@ void EdgeMiddle(const TopoDS_Edge& e, gp_Pnt* p, gp_Vec* t) {
   *t = d.Magnitude() > 1e-15 ? d.Normalized() : gp_Vec();
 }
 
-// Unit direction into the face at a point of its boundary, across the edge
-// direction and in the face's tangent plane; zero when neither side is in.
-gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
-  Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+// Unit normal (du x dv) of the surface at the foot of the point; zero when
+// there is none.
+gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
   GeomAPI_ProjectPointOnSurf proj(p, s);
   if (proj.NbPoints() == 0) return gp_Vec();
   double u = 0, v = 0;
@@ -96,7 +95,14 @@ gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir
   gp_Pnt q;
   gp_Vec su, sv;
   s->D1(u, v, q, su, sv);
-  gp_Vec m = (su ^ sv) ^ edge_dir;
+  const gp_Vec n = su ^ sv;
+  return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
+}
+
+// Unit direction into the face at a point of its boundary, across the edge
+// direction and in the face's tangent plane; zero when neither side is in.
+gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
+  gp_Vec m = NormalAt(BRep_Tool::Surface(face), p) ^ edge_dir;
   if (m.Magnitude() < 1e-15) return gp_Vec();
   m.Normalize();
   for (double sign : {1.0, -1.0}) {
@@ -107,17 +113,6 @@ gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir
   return gp_Vec();
 }
 
-gp_Vec SurfaceNormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
-  GeomAPI_ProjectPointOnSurf proj(p, s);
-  if (proj.NbPoints() == 0) return gp_Vec();
-  double u = 0, v = 0;
-  proj.LowerDistanceParameters(u, v);
-  gp_Pnt q;
-  gp_Vec su, sv;
-  s->D1(u, v, q, su, sv);
-  gp_Vec n = su ^ sv;
-  return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
-}
 
 // The orientation of an edge as the face uses it.
 TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
@@ -242,7 +237,7 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     gp_Vec e;
     EdgeMiddle(contact, &p, &e);
     const gp_Vec d_b = InwardAt(piece, p, e, step, tolerance);
-    const gp_Vec n_b = SurfaceNormalAt(surface, p);
+    const gp_Vec n_b = NormalAt(surface, p);
     double score[2];
     for (int j = 0; j < 2; ++j) {
       const gp_Vec d_w = InwardAt(TopoDS::Face(pieces[across[j]]), p, e, step, tolerance);

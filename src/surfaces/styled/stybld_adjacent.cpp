@@ -198,40 +198,46 @@ int CurveParameters(const STYBLD_data_s* rec, const double point[3], double* cen
 
 int ContinuityIndex(int wall) { return wall == 1 ? 0 : 1; }
 
+// Fills both trim-edge records of an active end, each from its end point of
+// the common edge: fill(point, record) answers 0 or -2.
+template <class Fill>
+int ForEachEndPoint(STYBLD_data_s* data, int start, Fill&& fill) {
+  STYBLD_adjacent_end_s& end = EndOf(data, start);
+  double points[2][3];
+  if (LocateCommonEdge(end) != 0 || EdgeEndPoints(end, points) != 0) return kFailed;
+  for (int i = 0; i < 2; ++i)
+    if (fill(points[i], end.trim_edge[i]) != 0) return kFailed;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
 
 int STYBLD_set_trim_edge_to_walls(STYBLD_data_s* data, int start) {
   if (!data || !EndIsActive(data, start)) return 0;
-  STYBLD_adjacent_end_s& end = EndOf(data, start);
   const STYBLD_data_s* adjacent = AdjacentOf(data, start);
-  double points[2][3];
-  if (LocateCommonEdge(end) != 0 || EdgeEndPoints(end, points) != 0) return kFailed;
-  for (int i = 0; i < 2; ++i) {
-    STYBLD_trim_edge_s& t = end.trim_edge[i];
-    if (NearestWallPoint(points[i], data, &t.wall_point, &t.wall) != 0 ||
-        NearestWallPoint(points[i], adjacent, &t.adj_wall_point, &t.adj_wall) != 0)
-      return kFailed;
-  }
+  const int code = ForEachEndPoint(data, start, [&](const double* point, STYBLD_trim_edge_s& t) {
+    return NearestWallPoint(point, data, &t.wall_point, &t.wall) != 0 ||
+                   NearestWallPoint(point, adjacent, &t.adj_wall_point, &t.adj_wall) != 0
+               ? kFailed
+               : 0;
+  });
+  if (code != 0) return code;
   for (int i = 0; i < 2; ++i)
-    if (FaceDerivatives(end, i) != 0) return kFailed;
+    if (FaceDerivatives(EndOf(data, start), i) != 0) return kFailed;
   return 0;
 }
 
 int STYBLD_set_trim_edge_to_curves(STYBLD_data_s* data, int start) {
   if (!data || !EndIsActive(data, start)) return 0;
-  STYBLD_adjacent_end_s& end = EndOf(data, start);
   const STYBLD_data_s* adjacent = AdjacentOf(data, start);
-  double points[2][3];
-  if (LocateCommonEdge(end) != 0 || EdgeEndPoints(end, points) != 0) return kFailed;
-  for (int i = 0; i < 2; ++i) {
-    STYBLD_trim_edge_s& t = end.trim_edge[i];
-    if (CurveParameters(data, points[i], &t.center_param, &t.spine_param) != 0 ||
-        CurveParameters(adjacent, points[i], &t.adj_center_param, &t.adj_spine_param) != 0)
-      return kFailed;
-  }
-  return 0;
+  return ForEachEndPoint(data, start, [&](const double* point, STYBLD_trim_edge_s& t) {
+    return CurveParameters(data, point, &t.center_param, &t.spine_param) != 0 ||
+                   CurveParameters(adjacent, point, &t.adj_center_param, &t.adj_spine_param) != 0
+               ? kFailed
+               : 0;
+  });
 }
 
 int STYBLD_set_compatible_by_adjacent(STYBLD_data_s* data) {
