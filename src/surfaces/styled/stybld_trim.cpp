@@ -223,7 +223,7 @@ void DumpBlendInput(const std::vector<int> faces[2], const bool reversed[2], con
   auto line = [&](const std::string& text) { CFI_write_line(channel, text.c_str()); };
   auto face_list = [&](const char* name, const std::vector<int>& list) {
     std::string text = "(define " + std::string(name) + " (list";
-    for (int f : list) text += " (entity " + std::to_string(f) + ")";
+    for (int f : list) text += Formatted(" (entity %.0f)", f);
     line(text + "))");
   };
   line(";; Styled blend: trim and attach");
