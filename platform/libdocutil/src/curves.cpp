@@ -9,6 +9,8 @@
 #include "foundry/om.h"
 #include "kernel_class.h"
 #include "numerics/scale.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/law_fit.h"
 #include "numerics/vec.h"
 #include "vxengine/vx.h"
 
@@ -77,6 +79,30 @@ void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status) {
   if ((*status = RM_create_entity(RM_type_spline, 0, &entity)) != 0) return;
   OM_set_tag(RM_ask_entity_of_tag(entity, 0), Vorn::RM_entity::kernelTagAttId, static_cast<tag_t>(kernel_curve));
   *curve = entity;
+}
+
+void pxcub1(const OZ_CURVE_struct_s* record, int* curve, double ends[6], int* status) {
+  if (curve) *curve = 0;
+  if (status) *status = 1;
+  if (!record || !curve) return;
+  int failed = 0;
+  BCURVE_DATA* data = em0960(record, 1, &failed);
+  int made = 0;
+  const int code = data && !failed ? kfp_bcurve_to_kernel(data, &made) : 1;
+  if (data) ev0952(data);
+  if (code != 0 || made == 0) return;
+  double limits[2];
+  if (ends && (evcrvp(record, limits) != 0 || evcrve(record, 0, limits[0], ends) != 0 ||
+               evcrve(record, 0, limits[1], ends + 3) != 0)) {
+    VX_ENTITY_delete(1, &made);
+    return;
+  }
+  *curve = made;
+  if (status) *status = 0;
+}
+
+void pxebul(int* scratch) {
+  if (scratch) *scratch = 0;
 }
 
 }  // extern "C"

@@ -504,4 +504,8 @@ void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs)
   PutArray(out, count, frefs);
 }
 
+logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD*) { return false; }
+
+void FREC_save_pristine_body(Vorn::FEATURE_RECORD*) {}
+
 }  // extern "C"

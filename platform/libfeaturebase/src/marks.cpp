@@ -8,6 +8,11 @@
 #include "ledger/undo.h"
 
 namespace {
+std::vector<int>& ErrorBodies() {
+  static auto* list = new std::vector<int>();
+  return *list;
+}
+
 std::vector<int>& Printed() {
   static auto* list = new std::vector<int>();
   return *list;
@@ -52,6 +57,16 @@ int CMERR_ask_printed_count(void) { return static_cast<int>(Printed().size()); }
 
 int CMERR_ask_printed_error(int index) {
   return (index >= 0 && index < CMERR_ask_printed_count()) ? Printed()[index] : 0;
+}
+
+void CMERR_log_error_bodies(int n, const int* entities) {
+  ErrorBodies().assign(entities && n > 0 ? entities : nullptr, entities && n > 0 ? entities + n : nullptr);
+}
+
+int CMERR_ask_error_body_count(void) { return static_cast<int>(ErrorBodies().size()); }
+
+int CMERR_ask_error_body(int index) {
+  return (index >= 0 && index < CMERR_ask_error_body_count()) ? ErrorBodies()[index] : 0;
 }
 
 }  // extern "C"

@@ -16,6 +16,16 @@
 #include "kernel.h"
 
 namespace vx {
+
+TopoDS_Shape sheet_of_faces(const std::vector<TopoDS_Face>& faces) {
+  BRep_Builder b;
+  TopoDS_Shell sh;
+  b.MakeShell(sh);
+  for (const TopoDS_Face& f : faces) b.Add(sh, f);
+  sh.Closed(BRep_Tool::IsClosed(sh));
+  return sh;
+}
+
 namespace {
 
 std::vector<int> tags_of(const TopTools_IndexedMapOfShape& m) {
@@ -42,15 +52,6 @@ int edge_uses(const BodyIndex& ix, const TopoDS_Shape& edge, TopoDS_Face* face) 
     }
   }
   return uses;
-}
-
-TopoDS_Shape sheet_of_faces(const std::vector<TopoDS_Face>& faces) {
-  BRep_Builder b;
-  TopoDS_Shell sh;
-  b.MakeShell(sh);
-  for (const TopoDS_Face& f : faces) b.Add(sh, f);
-  sh.Closed(BRep_Tool::IsClosed(sh));
-  return sh;
 }
 
 void rebuild_from(int body, const TopoDS_Shape& shape, const TopTools_ListOfShape& args,

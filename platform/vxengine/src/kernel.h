@@ -116,6 +116,8 @@ TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, doub
 // Appends the tags of the shapes not in tags yet.
 void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags);
 void delete_body(int body);
+// A shell of the faces as they are (closed when it closes).
+TopoDS_Shape sheet_of_faces(const std::vector<TopoDS_Face>& faces);
 int body_type(const TopoDS_Shape& s);
 
 // Geometry entities

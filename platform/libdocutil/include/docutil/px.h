@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundry/types.h"
+#include "reckon/curve.h"
 
 extern "C" {
 
@@ -78,6 +79,15 @@ int PX_intersect_edge_and_face(tag_t curve, tag_t face, const double help[3], do
 // New free plane surface through the point (part units) normal to the
 // direction. Codes: 0; the kernel's for a zero normal.
 int pxplsu(const double point[3], const double normal[3], int* surface);
+
+// New free kernel curve of a curve record (part units; a B-curve over the
+// record's range), with the record's start and end points (part units) in
+// ends when given. *status 0 with *curve set, else 1 and *curve 0.
+void pxcub1(const OZ_CURVE_struct_s* record, int* curve, double ends[6], int* status);
+
+// Resets the kernel's partial-body buffer; no buffer is kept here, so there
+// is nothing to reset. scratch may be null.
+void pxebul(int* scratch);
 
 // Model curve of a kernel curve in the work part, in part units: a line
 // entity (type 3) when the curve deviates from its chord by at most the

@@ -113,6 +113,11 @@ void BREF_ask_frecs_using_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECO
 // first (null when none), and count with a caller-freed array.
 Vorn::BREF* FREC_ask_bref(Vorn::FEATURE_RECORD* record);
 void FREC_ask_brefs(Vorn::FEATURE_RECORD* record, int* count, Vorn::BREF*** brefs);
+// Pristine bodies: the untouched body of a root feature, kept so that later
+// features can start from it. The feature core here keeps none, so no
+// record can keep one (false) and a save keeps nothing.
+logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD* record);
+void FREC_save_pristine_body(Vorn::FEATURE_RECORD* record);
 // The record's first body reference; its top (climbed as far as the
 // context record allows, BREF_ask_top_bref_of_bref).
 Vorn::BREF* BREF_ask_bref_of_frec(Vorn::FEATURE_RECORD* record);

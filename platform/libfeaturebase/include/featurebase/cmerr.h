@@ -23,5 +23,10 @@ void CMERR_log_error_frec(Vorn::FEATURE_RECORD* record, int code);
 void CMERR_print_error(int code);
 int CMERR_ask_printed_count(void);
 int CMERR_ask_printed_error(int index);  // 0 out of range
+// Logs the kernel entities (bodies or their faces) of a failed kernel
+// operation for the user to see (recorder: the last call's entities).
+void CMERR_log_error_bodies(int n, const int* entities);
+int CMERR_ask_error_body_count(void);
+int CMERR_ask_error_body(int index);  // 0 out of range
 
 }  // extern "C"

@@ -102,6 +102,13 @@ int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2,
                          VX_VECTOR_s* point);
 // One new sheet of copies of connected faces of one body; the originals stay.
 int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body);
+// Cuts the body along the edges into regions (faces meeting across other
+// edges stay together) and keeps the region of each keep face (keep true)
+// or removes it (keep false); a solid that loses faces becomes a sheet.
+// Codes: 0; VX_ERROR_trim_gaps when the edges leave the keep faces' region
+// the whole body; VX_ERROR_trim_body_gone when nothing would be left;
+// VX_ERROR_bad_value for empty lists or entities of another body.
+int VX_BODY_trim(int body, int n_edges, const int* edges, int n_keep, const int* keep_faces, logical keep);
 
 // --- edges, fins, loops, vertices -------------------------------------------
 int VX_EDGE_ask_body(int edge, int* body);

@@ -160,6 +160,8 @@ enum VX_ERROR_e {
   VX_ERROR_out_of_memory = 1204,
   VX_ERROR_open_loop = 1205,            // curves of a boundary loop that do not close
   VX_ERROR_not_planar = 1206,           // boundary loops in no common plane
+  VX_ERROR_trim_gaps = 73,              // trim edges that do not cut the body into regions
+  VX_ERROR_trim_body_gone = 1060,       // a trim that would leave no face
 };
 
 enum VX_ERROR_severity_e {

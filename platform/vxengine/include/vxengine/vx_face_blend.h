@@ -1,0 +1,99 @@
+#pragma once
+// Blends between two sets of wall faces. The blend surface is the caller's
+// (user-surface mode): it is made a face, sectioned with the walls, walls
+// and blend face are split along the sections, the side of each wall that
+// the blend continues is kept, and with the walls attached everything is
+// sewn into one body (a solid when it closes). The kernel builds no blend
+// surface of its own here: a call without a user surface is refused.
+
+#include "vxengine/vx_types.h"
+
+extern "C" {
+
+enum {
+  VX_blend_trim_none_c = 17401,
+  VX_blend_trim_to_walls_c = 17402,
+  VX_blend_walls_attach_c = 17404,
+  VX_blend_trim_short_c = 17420,
+  VX_blend_trim_long_c = 17421,
+  VX_blend_walls_unattached_c = 18480,
+  VX_blend_update_default_c = 23340,
+  VX_blend_update_current_c = 23341,
+};
+
+// Faults of a blend (the first field of the fault record).
+enum {
+  VX_fxf_fault_no_fault_c = 17451,
+  VX_fxf_fault_sheet_c = 17452,
+  VX_fxf_fault_unknown_c = 17453,
+  VX_fxf_fault_insufficient_c = 17454,
+  VX_fxf_fault_inconsistent_c = 17455,
+  VX_fxf_fault_wall_c = 17456,
+  VX_fxf_fault_range_c = 17457,
+  VX_fxf_fault_thl_c = 17458,
+  VX_fxf_fault_cliff_c = 17459,
+  VX_fxf_fault_curved_c = 17460,
+  VX_fxf_fault_small_c = 17461,
+  VX_fxf_fault_large_c = 17462,
+  VX_fxf_fault_left_c = 17463,
+  VX_fxf_fault_right_c = 17464,
+  VX_fxf_fault_both_c = 17465,
+  VX_fxf_fault_sheet_clash_c = 17466,
+  VX_fxf_fault_wall_clash_c = 17467,
+  VX_fxf_fault_self_int_c = 17468,
+  VX_fxf_fault_face_face_c = 17469,
+  VX_fxf_fault_rho_value_c = 17470,
+  VX_fxf_fault_asymmetric_c = 17471,
+  VX_fxf_fault_chl_c = 17472,
+  VX_fxf_fault_bad_spine_c = 17473,
+  VX_fxf_fault_bad_ribs_c = 17474,
+};
+
+// Options, version 21. VX_FACE_make_blend_o_init gives the defaults: trim to
+// the walls, walls attached, tolerance 1e-5, no user surface, update 23340.
+typedef struct VX_FACE_make_blend_o_s {
+  int o_t_version;
+  int trim;           // VX_blend_trim_to_walls_c: the only trim made
+  int walls;          // VX_blend_walls_attach_c: the only walls option made
+  double tolerance;   // kernel lengths
+  int user_surface;   // the blend surface (required)
+  int update;         // 23340 or 23341; both behave alike
+} VX_FACE_make_blend_o_s;
+
+void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);
+
+// What went wrong when the blend is not made: the fault token, the entities
+// it concerns (walls without contact, for instance) and values (none yet).
+typedef struct VX_fxf_error_s {
+  int fault;
+  int n_entities;
+  int* entities;
+  int n_entities_2;
+  int* entities_2;
+  int n_values;
+  double* values;
+} VX_fxf_error_s;
+
+// Frees the arrays of a fault record and zeroes it.
+void VX_fxf_error_r_f(VX_fxf_error_s* fault);
+
+// Blends the left wall faces to the right ones with the options' user
+// surface. The reversal flags turn a side's face normals: the two sides must
+// then meet the blend face with one orientation, else the fault is
+// inconsistent. Which side of a wall is kept follows the blend: the wall
+// piece into which the blend's surface normal, less its direction into the
+// blend face, points at the contact. On success (fault no_fault) the wall
+// bodies become one body (the first wall body's tag, the others deleted),
+// returned as the one sheet, with the blend face and per blend face the
+// faces around it (blend_walls, one array each; may be null). On a fault
+// nothing is changed and every result is empty. Codes: 0 (see the fault);
+// VX_ERROR_partition_mismatch for walls of different partitions;
+// VX_ERROR_bad_value for empty sides, a face on both sides, no user
+// surface or options other than trim to walls with walls attached. Each
+// result array is the caller's (VX_MEMORY_free), blend_walls with the
+// topols array of each entry; fault arrays through VX_fxf_error_r_f.
+int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* right, logical left_reversed,
+                       logical right_reversed, const VX_FACE_make_blend_o_s* options, int* n_sheets, int** sheets,
+                       int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls, VX_fxf_error_s* fault);
+
+}  // extern "C"

@@ -1,0 +1,394 @@
+// Blends between wall face sets with the caller's blend surface: section,
+// split, keep the sides the blend continues, sew.
+
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GProp_GProps.hxx>
+#include <Bnd_Box.hxx>
+#include <BRepBndLib.hxx>
+#include <ShapeFix_Shell.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <set>
+
+#include "kernel.h"
+#include "vxengine/vx_face_blend.h"
+
+namespace vx {
+namespace {
+
+struct Side {
+  std::vector<int> faces;
+  std::vector<TopoDS_Shape> sections;  // section edges with the blend face
+};
+
+// A fault found while the blend is worked out: nothing is changed.
+struct Fault {
+  int token;
+  std::vector<int> entities;
+};
+
+double EdgeLength(const TopoDS_Shape& e) {
+  GProp_GProps g;
+  BRepGProp::LinearProperties(e, g);
+  return g.Mass();
+}
+
+TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
+  BRep_Builder b;
+  TopoDS_Compound c;
+  b.MakeCompound(c);
+  for (const TopoDS_Shape& s : shapes) b.Add(c, s);
+  return c;
+}
+
+std::vector<TopoDS_Shape> EdgesOf(const TopoDS_Shape& s) {
+  std::vector<TopoDS_Shape> out;
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, TopAbs_EDGE, m);
+  for (int i = 1; i <= m.Extent(); ++i) out.push_back(m(i));
+  return out;
+}
+
+// The section edges of the blend face with faces; none when the section
+// cannot be built.
+std::vector<TopoDS_Shape> SectionWith(const TopoDS_Face& blend, const std::vector<TopoDS_Shape>& faces,
+                                      double tolerance) {
+  if (faces.empty()) return {};
+  BRepAlgoAPI_Section section(blend, CompoundOf(faces), false);
+  section.ComputePCurveOn1(true);
+  section.ComputePCurveOn2(true);
+  section.Approximation(true);
+  section.SetFuzzyValue(tolerance);
+  section.SetNonDestructive(true);
+  section.Build();
+  if (!section.IsDone() || section.HasErrors()) return {};
+  return EdgesOf(section.Shape());
+}
+
+// Middle point and unit tangent of an edge.
+void EdgeMiddle(const TopoDS_Edge& e, gp_Pnt* p, gp_Vec* t) {
+  BRepAdaptor_Curve c(e);
+  const double m = 0.5 * (c.FirstParameter() + c.LastParameter());
+  gp_Vec d;
+  c.D1(m, *p, d);
+  *t = d.Magnitude() > 1e-15 ? d.Normalized() : gp_Vec();
+}
+
+// Unit normal (du x dv) of the surface at the foot of the point; zero when
+// there is none.
+gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
+  GeomAPI_ProjectPointOnSurf proj(p, s);
+  if (proj.NbPoints() == 0) return gp_Vec();
+  double u = 0, v = 0;
+  proj.LowerDistanceParameters(u, v);
+  gp_Pnt q;
+  gp_Vec su, sv;
+  s->D1(u, v, q, su, sv);
+  const gp_Vec n = su ^ sv;
+  return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
+}
+
+// Unit direction into the face at a point of its boundary, across the edge
+// direction and in the face's tangent plane; zero when neither side is in.
+gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
+  gp_Vec m = NormalAt(BRep_Tool::Surface(face), p) ^ edge_dir;
+  if (m.Magnitude() < 1e-15) return gp_Vec();
+  m.Normalize();
+  for (double sign : {1.0, -1.0}) {
+    const gp_Pnt probe = p.Translated(sign * step * m);
+    BRepClass_FaceClassifier in(face, probe, tolerance);
+    if (in.State() == TopAbs_IN) return sign * m;
+  }
+  return gp_Vec();
+}
+
+
+// The orientation of an edge as the face uses it.
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+    if (e.Current().IsSame(edge)) return e.Current().Orientation();
+  return TopAbs_EXTERNAL;
+}
+
+struct Outcome {
+  TopoDS_Shape result;
+  Handle(Geom_Surface) blend_surface;
+};
+
+// Works the blend out on shapes alone; a fault is thrown as Fault.
+Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
+              const VX_UVBOX_s& box, double tolerance) {
+  BRepBuilderAPI_MakeFace mf(surface, box.param[0], box.param[2], box.param[1], box.param[3], tolerance);
+  if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  const TopoDS_Face blend = mf.Face();
+  // Sections with each side's faces, then with the other faces of the wall
+  // bodies (they close the blend off at its ends).
+  std::set<int> wall_faces;
+  std::vector<TopoDS_Shape> tools;
+  for (int k = 0; k < 2; ++k) {
+    std::vector<TopoDS_Shape> faces;
+    for (int f : sides[k].faces) {
+      faces.push_back(get(f).shape);
+      wall_faces.insert(f);
+    }
+    sides[k].sections = SectionWith(blend, faces, tolerance);
+    if (sides[k].sections.empty()) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
+    tools.insert(tools.end(), sides[k].sections.begin(), sides[k].sections.end());
+  }
+  std::vector<TopoDS_Shape> others;
+  for (int b : bodies)
+    for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next()) {
+      const int t = tag_of_shape(e.Current());
+      if (!wall_faces.count(t)) others.push_back(e.Current());
+    }
+  std::vector<TopoDS_Shape> caps = SectionWith(blend, others, tolerance);
+  tools.insert(tools.end(), caps.begin(), caps.end());
+  // One split of the blend face and the wall bodies: they share the images
+  // of the section edges.
+  TopTools_ListOfShape args, tool_list;
+  args.Append(blend);
+  for (int b : bodies) args.Append(get(b).shape);
+  for (const TopoDS_Shape& t : tools) tool_list.Append(t);
+  BRepAlgoAPI_Splitter split;
+  split.SetArguments(args);
+  split.SetTools(tool_list);
+  split.SetNonDestructive(true);
+  split.SetFuzzyValue(tolerance);
+  split.Build();
+  if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
+  auto images = [&](const TopoDS_Shape& s) {
+    std::vector<TopoDS_Shape> out;
+    const TopTools_ListOfShape& m = split.Modified(s);
+    if (m.IsEmpty()) {
+      if (!split.IsDeleted(s)) out.push_back(s);
+    } else {
+      for (const TopoDS_Shape& x : m) out.push_back(x);
+    }
+    return out;
+  };
+  TopTools_MapOfShape on_section, side_edges[2];
+  for (int k = 0; k < 2; ++k)
+    for (const TopoDS_Shape& e : sides[k].sections)
+      for (const TopoDS_Shape& i : images(e)) side_edges[k].Add(i), on_section.Add(i);
+  for (const TopoDS_Shape& e : caps)
+    for (const TopoDS_Shape& i : images(e)) on_section.Add(i);
+  // The blend piece: touches both sides, most of its boundary on sections.
+  TopoDS_Face piece;
+  double best = -1.0;
+  for (const TopoDS_Shape& f : images(blend)) {
+    bool touches[2] = {false, false};
+    double on = 0.0, all = 0.0;
+    for (const TopoDS_Shape& e : EdgesOf(f)) {
+      const double l = EdgeLength(e);
+      all += l;
+      if (on_section.Contains(e)) on += l;
+      for (int k = 0; k < 2; ++k) touches[k] = touches[k] || side_edges[k].Contains(e);
+    }
+    const double share = all > 0.0 ? on / all : 0.0;
+    if (touches[0] && touches[1] && share > best) best = share, piece = TopoDS::Face(f);
+  }
+  if (piece.IsNull()) throw Fault{VX_fxf_fault_range_c, {}};
+  // The wall pieces and their neighbours across edges that are no section.
+  std::vector<TopoDS_Shape> pieces;
+  TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+  for (int b : bodies)
+    for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next())
+      for (const TopoDS_Shape& i : images(e.Current())) {
+        bool seen = false;
+        for (const TopoDS_Shape& q : pieces) seen = seen || q.IsSame(i);
+        if (!seen) pieces.push_back(i);
+      }
+  for (const TopoDS_Shape& p : pieces) TopExp::MapShapesAndAncestors(p, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+  auto piece_index = [&](const TopoDS_Shape& f) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (pieces[i].IsSame(f)) return static_cast<int>(i);
+    return -1;
+  };
+  std::vector<int> kept(2), dropped(2), sense(2);
+  // Probing steps into the faces, small against the blend piece.
+  Bnd_Box piece_box;
+  BRepBndLib::Add(piece, piece_box);
+  const double step = 1e-3 * std::sqrt(piece_box.SquareExtent());
+  for (int k = 0; k < 2; ++k) {
+    // The longest contact edge of the side with the blend piece.
+    TopoDS_Edge contact;
+    double longest = -1.0;
+    for (const TopoDS_Shape& e : EdgesOf(piece))
+      if (side_edges[k].Contains(e) && EdgeLength(e) > longest) longest = EdgeLength(e), contact = TopoDS::Edge(e);
+    std::vector<int> across;
+    if (edge_faces.Contains(contact))
+      for (const TopoDS_Shape& f : edge_faces.FindFromKey(contact)) {
+        const int i = piece_index(f);
+        if (i >= 0 && std::find(across.begin(), across.end(), i) == across.end()) across.push_back(i);
+      }
+    if (across.size() != 2) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
+    gp_Pnt p;
+    gp_Vec e;
+    EdgeMiddle(contact, &p, &e);
+    const gp_Vec d_b = InwardAt(piece, p, e, step, tolerance);
+    const gp_Vec n_b = NormalAt(surface, p);
+    double score[2];
+    for (int j = 0; j < 2; ++j) {
+      const gp_Vec d_w = InwardAt(TopoDS::Face(pieces[across[j]]), p, e, step, tolerance);
+      if (d_w.Magnitude() < 0.5 || d_b.Magnitude() < 0.5) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
+      score[j] = d_w.Dot(n_b - d_b);
+    }
+    if (std::fabs(score[0] - score[1]) < 1e-9) throw Fault{k == 0 ? VX_fxf_fault_left_c : VX_fxf_fault_right_c,
+                                                           sides[k].faces};
+    const int keep = score[0] > score[1] ? 0 : 1;
+    kept[k] = across[keep];
+    dropped[k] = across[1 - keep];
+    // In a consistent sheet the two faces use the contact edge oppositely.
+    const bool opposite = UseIn(pieces[kept[k]], contact) != UseIn(piece, contact);
+    sense[k] = (opposite ? 1 : -1) * (reversed[k] ? -1 : 1);
+  }
+  if (sense[0] != sense[1]) throw Fault{VX_fxf_fault_inconsistent_c, {}};
+  // The dropped pieces and what hangs on them short of a section.
+  std::vector<bool> gone(pieces.size(), false);
+  std::vector<int> queue{dropped[0], dropped[1]};
+  while (!queue.empty()) {
+    const int i = queue.back();
+    queue.pop_back();
+    if (gone[i]) continue;
+    gone[i] = true;
+    for (const TopoDS_Shape& e : EdgesOf(pieces[i])) {
+      if (on_section.Contains(e) || !edge_faces.Contains(e)) continue;
+      for (const TopoDS_Shape& f : edge_faces.FindFromKey(e)) {
+        const int j = piece_index(f);
+        if (j >= 0 && !gone[j]) queue.push_back(j);
+      }
+    }
+  }
+  if (gone[kept[0]] || gone[kept[1]]) throw Fault{VX_fxf_fault_range_c, {}};
+  // Sew what stays with the blend piece; the shell's faces are turned to
+  // agree with one another.
+  BRepBuilderAPI_Sewing sew(tolerance);
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (!gone[i]) sew.Add(pieces[i]);
+  sew.Add(piece);
+  sew.Perform();
+  TopoDS_Shape sewn = sew.SewedShape();
+  std::vector<TopoDS_Shape> shells;
+  for (TopExp_Explorer e(sewn, TopAbs_SHELL); e.More(); e.Next()) shells.push_back(e.Current());
+  int loose = 0;
+  for (TopExp_Explorer e(sewn, TopAbs_FACE, TopAbs_SHELL); e.More(); e.Next()) ++loose;
+  if (shells.size() != 1 || loose != 0) throw Fault{VX_fxf_fault_sheet_c, {}};
+  Handle(ShapeFix_Shell) orient = new ShapeFix_Shell(TopoDS::Shell(shells[0]));
+  orient->FixFaceOrientation(TopoDS::Shell(shells[0]));
+  TopoDS_Shape result = orient->Shell();
+  if (BRep_Tool::IsClosed(result)) {
+    BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(result));
+    if (solid.IsDone()) {
+      Handle(ShapeFix_Solid) fix = new ShapeFix_Solid(solid.Solid());
+      fix->Perform();
+      result = fix->Solid();
+    }
+  }
+  return Outcome{result, surface};
+}
+
+}  // namespace
+}  // namespace vx
+
+using namespace vx;
+
+extern "C" {
+
+void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options) {
+  if (!options) return;
+  *options = VX_FACE_make_blend_o_s{21, VX_blend_trim_to_walls_c, VX_blend_walls_attach_c, 1e-5, 0,
+                                    VX_blend_update_default_c};
+}
+
+void VX_fxf_error_r_f(VX_fxf_error_s* fault) {
+  if (!fault) return;
+  VX_MEMORY_free(fault->entities);
+  VX_MEMORY_free(fault->entities_2);
+  VX_MEMORY_free(fault->values);
+  *fault = VX_fxf_error_s{0, 0, nullptr, 0, nullptr, 0, nullptr};
+}
+
+int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* right, logical left_reversed,
+                       logical right_reversed, const VX_FACE_make_blend_o_s* options, int* n_sheets, int** sheets,
+                       int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls, VX_fxf_error_s* fault) {
+  VX_WRITE({
+    need(options);
+    need(n_sheets);
+    need(sheets);
+    need(n_blends);
+    need(blend_faces);
+    need(fault);
+    *n_sheets = *n_blends = 0;
+    *sheets = *blend_faces = nullptr;
+    if (blend_walls) *blend_walls = nullptr;
+    *fault = VX_fxf_error_s{VX_fxf_fault_no_fault_c, 0, nullptr, 0, nullptr, 0, nullptr};
+    if (n_left < 1 || n_right < 1 || !left || !right) fail(VX_ERROR_bad_value);
+    if (options->trim != VX_blend_trim_to_walls_c || options->walls != VX_blend_walls_attach_c) fail(VX_ERROR_bad_value);
+    if (!options->user_surface) fail(VX_ERROR_bad_value);
+    const Record& user = get(options->user_surface, Kind::Surface);
+    Side sides[2];
+    std::vector<int> bodies;
+    std::set<int> seen;
+    for (int k = 0; k < 2; ++k) {
+      const int n = k == 0 ? n_left : n_right;
+      const int* faces = k == 0 ? left : right;
+      for (int i = 0; i < n; ++i) {
+        const Record& f = get(faces[i], Kind::Face);
+        if (f.partition != user.partition) fail(VX_ERROR_partition_mismatch);
+        if (!seen.insert(faces[i]).second) fail(VX_ERROR_bad_value);
+        sides[k].faces.push_back(faces[i]);
+        if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
+      }
+    }
+    const double tolerance = std::max(tol_or(options->tolerance), kOccTol);
+    // The faces get their own copy of the surface: the free surface stays.
+    Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
+    bool reversed[2] = {left_reversed != 0, right_reversed != 0};
+    Outcome outcome;
+    try {
+      outcome = Blend(sides, bodies, reversed, surface, surface_box(options->user_surface), tolerance);
+    } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
+      *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
+                              nullptr, 0, nullptr};
+      return;
+    }
+    rebuild_body(bodies[0], outcome.result, nullptr);
+    for (size_t i = 1; i < bodies.size(); ++i) delete_body(bodies[i]);
+    std::vector<int> blends;
+    const BodyIndex& index = body_index(bodies[0]);
+    for (int i = 1; i <= index.faces.Extent(); ++i)
+      if (BRep_Tool::Surface(TopoDS::Face(index.faces(i))) == outcome.blend_surface)
+        blends.push_back(tag_of_shape(index.faces(i)));
+    if (blend_walls) {
+      VX_TOPOL_array_s* around = alloc_array<VX_TOPOL_array_s>(blends.size());
+      for (size_t b = 0; b < blends.size(); ++b) {
+        std::vector<int> next;
+        for (TopExp_Explorer e(get(blends[b]).shape, TopAbs_EDGE); e.More(); e.Next()) {
+          if (!index.edge_faces.Contains(e.Current())) continue;
+          for (const TopoDS_Shape& f : index.edge_faces.FindFromKey(e.Current())) {
+            const int t = tag_of_shape(f);
+            if (t != blends[b] && std::find(next.begin(), next.end(), t) == next.end()) next.push_back(t);
+          }
+        }
+        around[b] = VX_TOPOL_array_s{static_cast<int>(next.size()), copy_array(next)};
+      }
+      *blend_walls = around;
+    }
+    const std::vector<int> made{bodies[0]};
+    put_tags(made, n_sheets, sheets);
+    put_tags(blends, n_blends, blend_faces);
+  });
+}
+
+}  // extern "C"
