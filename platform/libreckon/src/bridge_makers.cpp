@@ -247,12 +247,12 @@ int bc_soft_magnitude(const double* start, const double* end, int continuity, in
   int* st = status ? status : &dummy;
   *st = 1;
   if (!start || !end || !m0 || !m1) return 1;
-  const int form[4] = {0, 0, 0, 0};
-  const int senses[2] = {sense0, sense1};
-  End a, b;
-  if (!ends_of(start, end, senses, form, &a, &b)) return 1;
-  const double chord = distance(a.p, b.p);
-  if (!(chord > kShort)) return 1;
+  (void)sense0;  // the senses turn the tangents, not their lengths
+  (void)sense1;
+  // Only the points and first derivatives are read: records of nine
+  // doubles (no third derivative) are enough.
+  const double chord = distance(start, end);
+  if (!(chord > kShort) || !(length(start + 3) > kShort) || !(length(end + 3) > kShort)) return 1;
   *m0 = *m1 = chord;
   *st = 0;
   return 0;

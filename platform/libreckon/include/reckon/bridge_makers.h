@@ -71,8 +71,9 @@ BCURVE_DATA* bc_min_radius_bridge(const double* start, const double* end, const 
                                   const double shape[6], const OZ_CURVE_struct_s* shape_curve, int* status);
 
 // The end tangent lengths of the soft bridge of depth 0.5 and skew 0.5
-// between two ends (end data as above, senses turning the tangents; the
-// continuity is accepted as callers pass it, 3): both the chord. Returns 0
+// between two ends (end data as above; only the points and first
+// derivatives are read; the continuity and senses are accepted as callers
+// pass them, 3, 1, 1): both the chord. Returns 0
 // (*status 0), or 1 (*status 1, magnitudes untouched) for a null argument,
 // coincident ends or a tangent shorter than 1e-12. status may be null.
 int bc_soft_magnitude(const double* start, const double* end, int continuity, int sense0, int sense1, double* m0,
