@@ -434,6 +434,8 @@ bool ContinuityHolds(const Context& c) {
       STYBLD_wall_point_s body = BodyPoint(c, b, i);
       if (std::fabs(dot(s.normal, body.normal)) < cos_tol) return false;
       if (c.continuity[b] >= 2) {
+        // Both curvatures signed against the body's side.
+        if (dot(s.normal, body.normal) < 0.0) scale(s.normal, -1.0, s.normal);
         double ks = 0, kb = 0;
         if (!SectionCurvature(&s, r + 6, &ks) || !SectionCurvature(&body, r + 6, &kb)) return false;
         if (ks + kb > 1e-5 && std::fabs(2.0 * (kb - ks) / (ks + kb)) > c.curvature_tol) return false;

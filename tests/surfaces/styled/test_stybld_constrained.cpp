@@ -135,3 +135,57 @@ TEST_F(BlendPart, ConstrainedBlendTurnsTangentToItsNeighbour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A curved neighbour z = -c y^2 (y in [-10, 0]) asks for curvature across
+// the common line: the blend's cross curvature there comes within the
+// relative curvature tolerance of the neighbour's normal curvature.
+TEST_F(BlendPart, ConstrainedBlendFollowsItsNeighboursCurvature) {
+  const double c = 0.01;
+  STYBLD_data_s* d = Data();
+  d->dialog->distance_tol = 0.01;
+  d->dialog->angle_tol = 0.5;
+  d->dialog->v_degree = 5;
+  d->dialog->adjacent_control[0] = 2;
+  const double b00[3] = {0, 0, 0}, b10[3] = {20, 0, 0}, b01[3] = {0, 10, 5}, b11[3] = {20, 10, 5};
+  d->surfaces[0] = SURF_create_bsurf(Patch(b00, b10, b01, b11, 4));
+  // The neighbour's quadratic rows: (y, z) poles (-10, -100 c), (-5, 0), (0, 0).
+  const double ku[4] = {0, 0, 1, 1}, kv[6] = {0, 0, 0, 1, 1, 1};
+  std::vector<double> poles;
+  const double ys[3] = {-10, -5, 0}, zs[3] = {-100 * c, 0, 0};
+  for (int iv = 0; iv < 3; ++iv)
+    for (double x : {0.0, 20.0}) poles.insert(poles.end(), {x, ys[iv], zs[iv]});
+  SURF* neighbour = SURF_create_bsurf(curvenet_create_bsurf(2, 3, ku, kv, 4, 6, 0, 0, 0, poles.data()));
+  ASSERT_NE(neighbour, nullptr);
+  int warning = 0, status = 0;
+  const int sheet = pxbsby_a(static_cast<BSURF_DATA*>(neighbour->data), 0, 0, &warning, &status);
+  ASSERT_NE(sheet, 0);
+  d->start_adjacent.edge = 1;
+  d->start_adjacent.blend_body = static_cast<uint32_t>(sheet);
+  d->start_adjacent.surface = neighbour;
+  d->start_adjacent.edge_at_start = 1;
+  d->start_adjacent.transition = 1.0;
+  const int result = STYBLD_make_constrained_blend(d);
+  EXPECT_TRUE(result == 0 || result == STYBLD_ERR_loft_problem) << result;
+  const auto* bs = static_cast<const BSURF_DATA*>(d->surfaces[0]->data);
+  double box[4];
+  curvenet_bsurf_param_range(bs, box);
+  for (int i = 1; i <= 5; ++i) {
+    const double u = box[0] + (box[2] - box[0]) * i / 6;
+    double p[3], n[3], d1[6], d2[9];
+    STYBLD_evaluate_bsurf(bs, u, box[1], 2, p, n, d1, d2, nullptr);
+    EXPECT_NEAR(p[2], 0.0, 0.01) << i;
+    EXPECT_GE(std::fabs(n[2]), std::cos(0.5 * M_PI / 180.0)) << i;
+    const double* sv = d1 + 3;
+    const double up[3] = {0, 0, 1};
+    const double ks = dot(d2 + 6, up) / dot(sv, sv), dy = sv[1] / length(sv);
+    const double kb = -2 * c * dy * dy;
+    EXPECT_LE(std::fabs(2 * (kb - ks) / (ks + kb)), 0.2) << i << " " << ks << " " << kb;
+  }
+  d->start_adjacent.surface = nullptr;
+  evsrff(neighbour);
+  VX_ENTITY_delete(1, &sheet);
+}
+
+}  // namespace
