@@ -287,7 +287,7 @@ std::vector<double> PositionTargets(const Context& c, int b) {
     if (c.iso_crv[k]) curvenet_project_point_on_curve(p, c.iso_crv[k], foot, nullptr, &failed);
     if (failed) copy(p, foot);
     ClosestDistance(foot, c.body[k], foot);
-    out.insert(out.end(), foot, foot + 3);
+    for (int m = 0; m < 3; ++m) out.push_back(foot[m]);
   }
   return out;
 }
@@ -523,7 +523,7 @@ int STYBLD_make_constrained_blend(STYBLD_data_s* data) {
     if (rb->v_method == 2 && rb->v_segments >= 1) {
       template_knots.assign(static_cast<size_t>(o + 1), 0.0);
       for (int i = 1; i < rb->v_segments; ++i) template_knots.push_back(static_cast<double>(i) / rb->v_segments);
-      template_knots.insert(template_knots.end(), static_cast<size_t>(o + 1), 1.0);
+      for (int i = 0; i <= o; ++i) template_knots.push_back(1.0);
     }
   }
   for (int i = 0; i < bs->num_poles_u * bs->num_poles_v; ++i) {

@@ -78,10 +78,34 @@ BSURF_DATA* Patch(const double c00[3], const double c10[3], const double c01[3],
   return curvenet_create_bsurf(2, order_v, ku, kv.data(), 4, 2 * order_v, 0, 0, 0, poles.data());
 }
 
-struct Adjacent {
-  BSURF_DATA* data = nullptr;
+// A neighbour blend of the data's start end: its surface record and a
+// kernel sheet of it, taken off the record again at the end of the scope.
+struct Neighbour {
+  STYBLD_data_s* d;
+  SURF* surface;
   int sheet = 0;
+  Neighbour(STYBLD_data_s* data, BSURF_DATA* bs) : d(data), surface(SURF_create_bsurf(bs)) {
+    int warning = 0, status = 0;
+    if (surface) sheet = pxbsby_a(static_cast<BSURF_DATA*>(surface->data), 0, 0, &warning, &status);
+    d->start_adjacent.edge = 1;
+    d->start_adjacent.blend_body = static_cast<uint32_t>(sheet);
+    d->start_adjacent.surface = surface;
+    d->start_adjacent.edge_at_start = 1;
+    d->start_adjacent.transition = 1.0;
+  }
+  ~Neighbour() {
+    d->start_adjacent.surface = nullptr;
+    evsrff(surface);
+    if (sheet) VX_ENTITY_delete(1, &sheet);
+  }
 };
+
+// The blend constrained against its neighbour: its new data.
+const BSURF_DATA* Constrained(STYBLD_data_s* d) {
+  const int result = STYBLD_make_constrained_blend(d);
+  EXPECT_TRUE(result == 0 || result == STYBLD_ERR_loft_problem) << result;
+  return static_cast<const BSURF_DATA*>(d->surfaces[0]->data);
+}
 
 TEST_F(BlendPart, ConstrainedBlendTurnsTangentToItsNeighbour) {
   STYBLD_data_s* d = Data();
@@ -102,19 +126,9 @@ TEST_F(BlendPart, ConstrainedBlendTurnsTangentToItsNeighbour) {
 
   // The flat neighbour y in [-10, 0], z = 0, meets the blend's low v edge.
   const double a00[3] = {0, -10, 0}, a10[3] = {20, -10, 0}, a01[3] = {0, 0, 0}, a11[3] = {20, 0, 0};
-  SURF* neighbour = SURF_create_bsurf(Patch(a00, a10, a01, a11, 2));
-  ASSERT_NE(neighbour, nullptr);
-  int warning = 0, status = 0;
-  const int sheet = pxbsby_a(static_cast<BSURF_DATA*>(neighbour->data), 0, 0, &warning, &status);
-  ASSERT_NE(sheet, 0);
-  d->start_adjacent.edge = 1;
-  d->start_adjacent.blend_body = static_cast<uint32_t>(sheet);
-  d->start_adjacent.surface = neighbour;
-  d->start_adjacent.edge_at_start = 1;
-  d->start_adjacent.transition = 1.0;
-  const int result = STYBLD_make_constrained_blend(d);
-  EXPECT_TRUE(result == 0 || result == STYBLD_ERR_loft_problem) << result;
-  const auto* bs = static_cast<const BSURF_DATA*>(d->surfaces[0]->data);
+  Neighbour neighbour(d, Patch(a00, a10, a01, a11, 2));
+  ASSERT_NE(neighbour.sheet, 0);
+  const BSURF_DATA* bs = Constrained(d);
   double box[4];
   curvenet_bsurf_param_range(bs, box);
   for (int i = 0; i <= 6; ++i) {
@@ -129,14 +143,7 @@ TEST_F(BlendPart, ConstrainedBlendTurnsTangentToItsNeighbour) {
     EXPECT_NEAR(p[1], 10.0, 0.01) << i;
     EXPECT_NEAR(p[2], 5.0, 0.01) << i;
   }
-  d->start_adjacent.surface = nullptr;
-  evsrff(neighbour);
-  VX_ENTITY_delete(1, &sheet);
 }
-
-}  // namespace
-
-namespace {
 
 // A curved neighbour z = -c y^2 (y in [-10, 0]) asks for curvature across
 // the common line: the blend's cross curvature there comes within the
@@ -156,19 +163,9 @@ TEST_F(BlendPart, ConstrainedBlendFollowsItsNeighboursCurvature) {
   const double ys[3] = {-10, -5, 0}, zs[3] = {-100 * c, 0, 0};
   for (int iv = 0; iv < 3; ++iv)
     for (double x : {0.0, 20.0}) poles.insert(poles.end(), {x, ys[iv], zs[iv]});
-  SURF* neighbour = SURF_create_bsurf(curvenet_create_bsurf(2, 3, ku, kv, 4, 6, 0, 0, 0, poles.data()));
-  ASSERT_NE(neighbour, nullptr);
-  int warning = 0, status = 0;
-  const int sheet = pxbsby_a(static_cast<BSURF_DATA*>(neighbour->data), 0, 0, &warning, &status);
-  ASSERT_NE(sheet, 0);
-  d->start_adjacent.edge = 1;
-  d->start_adjacent.blend_body = static_cast<uint32_t>(sheet);
-  d->start_adjacent.surface = neighbour;
-  d->start_adjacent.edge_at_start = 1;
-  d->start_adjacent.transition = 1.0;
-  const int result = STYBLD_make_constrained_blend(d);
-  EXPECT_TRUE(result == 0 || result == STYBLD_ERR_loft_problem) << result;
-  const auto* bs = static_cast<const BSURF_DATA*>(d->surfaces[0]->data);
+  Neighbour neighbour(d, curvenet_create_bsurf(2, 3, ku, kv, 4, 6, 0, 0, 0, poles.data()));
+  ASSERT_NE(neighbour.sheet, 0);
+  const BSURF_DATA* bs = Constrained(d);
   double box[4];
   curvenet_bsurf_param_range(bs, box);
   for (int i = 1; i <= 5; ++i) {
@@ -183,9 +180,6 @@ TEST_F(BlendPart, ConstrainedBlendFollowsItsNeighboursCurvature) {
     const double kb = -2 * c * dy * dy;
     EXPECT_LE(std::fabs(2 * (kb - ks) / (ks + kb)), 0.2) << i << " " << ks << " " << kb;
   }
-  d->start_adjacent.surface = nullptr;
-  evsrff(neighbour);
-  VX_ENTITY_delete(1, &sheet);
 }
 
 }  // namespace
