@@ -32,14 +32,14 @@ BRENFOLD_API int STYBLD_section_derivs(const STYBLD_wall_point_s* wall, const do
 
 // Derivatives of the radius of a section circle about the rail (its start
 // with at_start, else its end) that keeps the circle on the adjacent
-// boundary: frame holds the boundary's point, unit tangent and curvature
+// boundary: boundary holds its point, unit tangent and curvature
 // vector at the trim point (nine doubles), kappa the wall's normal curvature
 // along that tangent and wall_normal the wall's unit normal. out[0] = r'
 // and out[1] = r'' by the rail's arc-length fraction. -2 for a rail shorter
 // than 1e-10 or with a vanishing tangent, a point on the rail or a tangent
 // that cannot fix the radius; r'' is 0 where its own system degenerates.
 BRENFOLD_API int STYBLD_radius_derivs_along_curve(const OZ_CURVE_struct_s* rail, const double* wall_normal,
-                                                  double kappa, int at_start, const double* frame, double* out);
+                                                  double kappa, int at_start, const double* boundary, double* out);
 
 // Closest point on a wall: a kernel surface (use_surface; first derivatives,
 // the normal negated) or the nearest face of a body (derivatives up to

@@ -203,7 +203,7 @@ int STYBLD_section_derivs(const STYBLD_wall_point_s* wall, const double* normal_
 }
 
 int STYBLD_radius_derivs_along_curve(const OZ_CURVE_struct_s* rail, const double* wall_normal, double kappa,
-                                     int at_start, const double* frame, double* out) {
+                                     int at_start, const double* boundary, double* out) {
   using namespace stybld_shape;
   double lim[2], c[12] = {};
   if (evcrvp(rail, lim) != 0) return -2;
@@ -213,7 +213,7 @@ int STYBLD_radius_derivs_along_curve(const OZ_CURVE_struct_s* rail, const double
   const double *c1 = c + 3, *c2 = c + 6;
   const double speed = length(c1);
   if (!(speed >= kSmall)) return -2;
-  const double *q0 = frame, *tb = frame + 3, *kb = frame + 6;
+  const double *q0 = boundary, *tb = boundary + 3, *kb = boundary + 6;
   double dvec[3];
   difference(q0, c, dvec);
   const double dist = length(dvec);
