@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
+#include "fixtures/kernel_faults.h"
 #include "stybld_fixture.h"
 #include "surfaces/stybld_constrained.h"
 #include "surfaces/stybld_shape_math.h"
@@ -180,6 +181,24 @@ TEST_F(BlendPart, ConstrainedBlendFollowsItsNeighboursCurvature) {
     const double kb = -2 * c * dy * dy;
     EXPECT_LE(std::fabs(2 * (kb - ks) / (ks + kb)), 0.2) << i << " " << ks << " " << kb;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every kernel call of the edge's shape parameters failing in turn comes
+// back as -2 with the part and kernel as they were.
+TEST_F(BlendPart, EdgeShapeParametersUnderKernelFaults) {
+  Block();
+  const uint32_t edge = static_cast<uint32_t>(block.kernel.edge("top back"));
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    double shape[2] = {0, 0}, m[2] = {0, 0};
+    const int code = STYBLD_edge_end_shape_params(edge, 0, 2, shape, m);
+    if (code != 0) EXPECT_EQ(code, -2);
+    return code;
+  });
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace
