@@ -99,11 +99,25 @@ bool template_ratios(const OZ_CURVE_struct_s* curve, double* alpha, double* beta
   return *alpha > kShort && *beta > kShort;
 }
 
-// Tangent lengths in chords from depth and skew, kept away from zero.
-void shape_ratios(const double* shape, double* alpha, double* beta) {
-  const double depth = std::fmax(shape[0], 0.01), skew = std::fmin(std::fmax(shape[1], 0.01), 0.99);
-  *alpha = 4.0 * depth * skew;
-  *beta = 4.0 * depth * (1.0 - skew);
+// Tangent lengths in chords from depth and skew (a depth of 0.01 at least).
+// Tangent continuity: the shorter tangent is F(depth) chords, F(x) = 4 (x -
+// 0.5) + 1 from 0.5 on and 2 x below; a skew below 0.5 lengthens the start
+// tangent by 1 + 2 (0.5 - skew), above 0.5 the end tangent by 1 + 2 (skew -
+// 0.5). Curvature continuity: 4 depth^2 / (skew + 0.5)^2 and 4 depth^2 /
+// (1.5 - skew)^2 times the soft magnitudes (bc_soft_magnitude), the skew kept
+// inside (-0.49, 1.49).
+void shape_ratios(const double* shape, int continuity, double* alpha, double* beta) {
+  const double depth = std::fmax(shape[0], 0.01);
+  if (continuity >= 2) {
+    const double skew = std::fmin(std::fmax(shape[1], -0.49), 1.49), d2 = 4.0 * depth * depth;
+    *alpha = d2 / ((skew + 0.5) * (skew + 0.5));
+    *beta = d2 / ((1.5 - skew) * (1.5 - skew));
+    return;
+  }
+  const double skew = std::fmin(shape[1], 0.99);
+  const double m = depth >= 0.5 ? 4.0 * (depth - 0.5) + 1.0 : 2.0 * depth;
+  *alpha = skew < 0.5 ? m * (1.0 + 2.0 * (0.5 - skew)) : m;
+  *beta = skew > 0.5 ? m * (1.0 + 2.0 * (skew - 0.5)) : m;
 }
 
 bool ends_of(const double* start, const double* end, const int senses[2], const int options[4], End* a, End* b) {
@@ -129,7 +143,7 @@ BCURVE_DATA* bc_soft_bridge(const double* start, const double* end, const int se
       return nullptr;
     }
   } else {
-    shape_ratios(shape, &alpha, &beta);
+    shape_ratios(shape, options[0], &alpha, &beta);
   }
   return done(hermite(a, b, alpha * chord, beta * chord, degree_of(options[0])), status, 1);
 }
@@ -224,6 +238,24 @@ BCURVE_DATA* bc_min_radius_bridge(const double* start, const double* end, const 
   }
   const double f = std::exp(std::log(best_f) * (1 - lo)), g = std::exp(std::log(best_g) * (1 - lo));
   return done(hermite(a, b, f * chord, g * chord, degree), status, 1);
+}
+
+int bc_soft_magnitude(const double* start, const double* end, int continuity, int sense0, int sense1, double* m0,
+                      double* m1, int* status) {
+  (void)continuity;  // the soft curve's natural tangents are chord-long at every continuity
+  int dummy = 0;
+  int* st = status ? status : &dummy;
+  *st = 1;
+  if (!start || !end || !m0 || !m1) return 1;
+  (void)sense0;  // the senses turn the tangents, not their lengths
+  (void)sense1;
+  // Only the points and first derivatives are read: records of nine
+  // doubles (no third derivative) are enough.
+  const double chord = distance(start, end);
+  if (!(chord > kShort) || !(length(start + 3) > kShort) || !(length(end + 3) > kShort)) return 1;
+  *m0 = *m1 = chord;
+  *st = 0;
+  return 0;
 }
 
 void bc_min_radius_init_report(void) { g_report = std::numeric_limits<double>::infinity(); }

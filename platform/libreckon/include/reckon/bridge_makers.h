@@ -14,11 +14,16 @@
 // curvature too), 2 curvature, anything else (the callers pass -2) tangent;
 // [1] the maker's variant (below); [2] 2 for end data in curvature form;
 // [3] the symmetry of bc_symmetric_bridge.
-// Shape record (6 doubles): [0] depth and [1] skew as fractions (a depth of
-// 0.5 and a skew of 0.5 give end tangents as long as the chord; the depth
-// scales both, the skew shares them out: the start gets 4 depth skew and the
-// end 4 depth (1 - skew) chord lengths), [5] the minimum radius of
-// bc_min_radius_bridge; the others are not read.
+// Shape record (6 doubles): [0] depth and [1] skew as fractions, [5] the
+// minimum radius of bc_min_radius_bridge; the others are not read. A depth
+// of 0.5 and a skew of 0.5 give end tangents as long as the chord. For
+// tangent continuity the shorter tangent is F(depth) chords (F(x) = 4 (x -
+// 0.5) + 1 from 0.5 on, 2 x below) and a skew below 0.5 lengthens the start
+// tangent by the factor 1 + 2 (0.5 - skew), above 0.5 the end tangent by
+// 1 + 2 (skew - 0.5). For curvature and flow continuity the tangents are
+// 4 depth^2 / (skew + 0.5)^2 and 4 depth^2 / (1.5 - skew)^2 times the soft
+// magnitudes of bc_soft_magnitude. Both rules are the inverses of the shape
+// parameters the styled blend reads off a curve's ends.
 //
 // The curve is one Bezier segment over [0, 1]: degree 3 for tangent, 5 for
 // curvature and 7 for flow continuity. Its end derivatives are those of the
@@ -64,6 +69,15 @@ BCURVE_DATA* bc_symmetric_bridge(const double* start, const double* end, const i
 // (in ratio); status 2 when none does. The template curve is not read.
 BCURVE_DATA* bc_min_radius_bridge(const double* start, const double* end, const int senses[2], const int options[4],
                                   const double shape[6], const OZ_CURVE_struct_s* shape_curve, int* status);
+
+// The end tangent lengths of the soft bridge of depth 0.5 and skew 0.5
+// between two ends (end data as above; only the points and first
+// derivatives are read; the continuity and senses are accepted as callers
+// pass them, 3, 1, 1): both the chord. Returns 0
+// (*status 0), or 1 (*status 1, magnitudes untouched) for a null argument,
+// coincident ends or a tangent shorter than 1e-12. status may be null.
+int bc_soft_magnitude(const double* start, const double* end, int continuity, int sense0, int sense1, double* m0,
+                      double* m1, int* status);
 
 // The smallest radius of curvature of the bridges made since the report
 // was started (every maker adds the curve it returns). ask answers 0 with

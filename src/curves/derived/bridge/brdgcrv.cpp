@@ -405,15 +405,17 @@ OZ_CURVE_struct_s* BRDGCRV_cre_end_tan_bc(double* start, double* end, int* sense
     double a[12], b[12];
     brdgcrv::end_derivatives(exact.get(), a, b);
     double soft_shape[6] = {};
-    STYBLD_end_point_shape_params_ext(a, b, 2, soft_shape, nullptr);
-    for (int i = 2; i < 6; ++i) soft_shape[i] = shape[i];
-    const int options[4] = {3, 3, data_mode == 1 ? 0 : 2, 0};
-    int status = 0;
-    BCURVE_DATA* soft = bc_soft_bridge(kept[0], kept[1], senses, options, soft_shape, nullptr, &status);
-    if (soft && status == 0)
-      exact.reset(soft);
-    else
-      ev0952(soft);
+    // Ends the shape cannot be read from keep the exact curve.
+    if (STYBLD_end_point_shape_params_ext(a, b, 2, soft_shape, nullptr) == 0) {
+      for (int i = 2; i < 6; ++i) soft_shape[i] = shape[i];
+      const int options[4] = {3, 3, data_mode == 1 ? 0 : 2, 0};
+      int status = 0;
+      BCURVE_DATA* soft = bc_soft_bridge(kept[0], kept[1], senses, options, soft_shape, nullptr, &status);
+      if (soft && status == 0)
+        exact.reset(soft);
+      else
+        ev0952(soft);
+    }
   }
   return ev09p1(exact.release());
 }
@@ -500,9 +502,13 @@ int BRDGCRV_create_crv(BRDGCRV_s* rec, int make_entity) {
       const int g = std::max(c[0], c[1]);
       double a[12], b[12], out[6] = {};
       brdgcrv::curve_end_derivatives(rec->result_curve, a, b);
-      STYBLD_end_point_shape_params_ext(a, b, g, out, nullptr);
-      rec->shape_value[0] = out[0];
-      rec->shape_value[1] = out[1];
+      if (STYBLD_end_point_shape_params_ext(a, b, g, out, nullptr) == 0) {
+        rec->shape_value[0] = out[0];
+        rec->shape_value[1] = out[1];
+      } else {
+        // No depth and skew to be had: the caller's magnitudes build it.
+        rec->shape_method = restore.method;
+      }
       evcrvf(std::exchange(rec->result_curve, nullptr));
     }
   }

@@ -132,7 +132,7 @@ int eval_face_end(BRDGCRV_s* rec, int end, int c, const double other[3], double*
     scale(su, std::cos(a), dir);
     add_scaled(dir, std::sin(a), sv, dir);
   }
-  return STYBLD_surf_direction_derivs(data, normal, dir, std::min(c, 3), out) == 0 ? 0 : 1;
+  return STYBLD_surf_direction_derivs(data, dir, normal, std::min(c, 3), out) == 0 ? 0 : 1;
 }
 
 // The curve end (end data up to order c).
@@ -149,7 +149,7 @@ int eval_curve_end(BRDGCRV_s* rec, int end, int kind, int c, double* out) {
     surface_data(rec->perp_surface[end], foot[0], foot[1], std::max(order, 1), data, normal);
     cross(normal, d + 3, dir);
     // The section is taken at the curve's point, on the face beside it.
-    if (STYBLD_surf_direction_derivs(data, normal, dir, order, out) != 0) return 1;
+    if (STYBLD_surf_direction_derivs(data, dir, normal, order, out) != 0) return 1;
     copy(d, out);
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "docshape/refit.h"
 #include "docshape/varoff_sheets.h"
 #include "docshape/skin_engines.h"
+#include "docshape/varoff_sheets.h"
 #include "docutil/bsurface.h"
 #include "docutil/curve_entity.h"
 #include "document/exp.h"
