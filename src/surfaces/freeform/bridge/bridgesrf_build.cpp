@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "docshape/refit.h"
-#include "docshape/varoff_sheets.h"
 #include "docshape/skin_engines.h"
 #include "docshape/varoff_sheets.h"
 #include "docutil/bsurface.h"
