@@ -202,6 +202,75 @@ BSURF_DATA* OneSection(const SKIN_WORK& w) {
   return Surface(u, c, points, weights);
 }
 
+// One section along three guides. The section gets knots of full
+// multiplicity where each guide crosses it, so that one of its poles lies on
+// each crossing; each pole moves by the guides' translations weighted with
+// the Lagrange polynomials of the crossings at its Greville abscissa. The
+// surface's curve at each crossing is then its guide, and equal guides give
+// a plain translation.
+BSURF_DATA* ThreeGuides(const SKIN_WORK& w) {
+  std::vector<BCURVE_DATA*> curves;
+  for (int k = 0; k < 3; ++k) curves.push_back(BCEV_copy(w.guides[k]));
+  curves.push_back(BCEV_copy(w.sections[0]));
+  struct Free {
+    std::vector<BCURVE_DATA*>& c;
+    ~Free() {
+      for (BCURVE_DATA* x : c) ev0952(x);
+    }
+  } free_curves{curves};
+  for (BCURVE_DATA* x : curves)
+    if (!x) return nullptr;
+  BCURVE_DATA* section = curves[3];
+  if (em4322(curves.data(), 3) != 0) return nullptr;
+  const double lo = section->knots[section->order - 1], hi = section->knots[section->num_poles];
+  double q[3];
+  std::vector<std::vector<double>> origin;
+  for (int k = 0; k < 3; ++k) {
+    double p[3], result[7];
+    Point(curves[static_cast<size_t>(k)], w.positions[k], p);
+    origin.emplace_back(p, p + 3);
+    OZ_CURVE_struct_s* s = ev09p1(section);
+    const int failed = em015c(s, p, result);
+    ev0951(s);
+    if (failed) return nullptr;
+    q[k] = std::clamp(result[0], lo, hi);
+  }
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b)
+      if (std::fabs(q[a] - q[b]) < 1e-6 * (hi - lo)) return nullptr;
+  for (double at : q) {
+    if (at <= lo || at >= hi) continue;
+    int have = 0;
+    for (int i = 0; i < section->num_poles + section->order; ++i)
+      if (std::fabs(section->knots[i] - at) <= 1e-12 * (hi - lo)) ++have;
+    if (have < section->order - 1 && bc_add_m_knot(section, at, section->order - 1 - have) != 0) return nullptr;
+  }
+  const Basis c = BasisOf(*section);
+  std::vector<Basis> g;
+  for (int k = 0; k < 3; ++k) g.push_back(BasisOf(*curves[static_cast<size_t>(k)]));
+  const Basis& u = g[0];
+  std::vector<double> points, weights;
+  for (int j = 0; j < c.n; ++j) {
+    const double v = c.greville[static_cast<size_t>(j)];
+    double lagrange[3];
+    for (int m = 0; m < 3; ++m) {
+      lagrange[m] = 1.0;
+      for (int n = 0; n < 3; ++n)
+        if (n != m) lagrange[m] *= (v - q[n]) / (q[m] - q[n]);
+    }
+    for (int i = 0; i < u.n; ++i) {
+      for (size_t k = 0; k < 3; ++k) {
+        double d = 0.0;
+        for (size_t m = 0; m < 3; ++m)
+          d += lagrange[m] * (g[m].points[3 * static_cast<size_t>(i) + k] - origin[m][k]);
+        points.push_back(c.points[3 * static_cast<size_t>(j) + k] + d);
+      }
+      weights.push_back(c.weights[static_cast<size_t>(j)] * u.weights[static_cast<size_t>(i)]);
+    }
+  }
+  return Surface(u, c, points, weights);
+}
+
 // The surface between sections a and b carried along the guide between
 // their positions.
 BSURF_DATA* Between(const SKIN_WORK& w, int a, int b) {
@@ -301,7 +370,9 @@ void k43skin_surf(const SKIN_WORK* work, int* n_sheets, BSURF_DATA*** sheets, in
   const int n = work->num_sections == 1 ? 1 : work->num_sections - 1;
   std::vector<BSURF_DATA*> made;
   for (int k = 0; k < n; ++k) {
-    BSURF_DATA* s = work->num_sections == 1 ? split_sweep::OneSection(*work) : split_sweep::Between(*work, k, k + 1);
+    BSURF_DATA* s = work->num_sections > 1  ? split_sweep::Between(*work, k, k + 1)
+                    : work->num_guides == 3 ? split_sweep::ThreeGuides(*work)
+                                            : split_sweep::OneSection(*work);
     if (!s) {
       for (BSURF_DATA* m : made) ev4350(m);
       *status = split_sweep::kNotBuilt;

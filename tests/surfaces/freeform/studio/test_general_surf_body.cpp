@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,53 @@ TEST_F(StudioBody, OneSectionAlongSeveralGuides) {
     for (const auto& g : r.guides) guides.push_back(LineString(g.first, g.second));
     ExpectMeshAndSheet(Construction({LineString(r.s0, r.s1)}, guides), r.primaries, r.crosses, r.area);
   }
+}
+
+TEST_F(StudioBody, ThreeGuidesEachShapeTheSheet) {
+  // A straight section across two flat guides and a middle one rising by 30
+  // over its length: the sheet is ruled between the middle guide and each
+  // outer one, z = 40 + x y / 100 on the left half (mirrored on the right).
+  const std::vector<double> low0{50, 0, 40}, high{50, 60, 70};
+  P* p = Construction({LineString({0, 0, 40}, {100, 0, 40})},
+                      {LineString({0, 0, 40}, {0, 60, 40}), LineString(low0, high),
+                       LineString({100, 0, 40}, {100, 60, 40})});
+  int primaries = 0, crosses = 0;
+  EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
+  EXPECT_EQ(primaries, 2);
+  EXPECT_EQ(crosses, 3);
+  int body = 0;
+  ASSERT_EQ(studio_surface_build_body(nullptr, p, 1, &body), 0);
+  ASSERT_NE(body, 0);
+  // Twice the area of the left half by Simpson's rule on a fine grid.
+  const int n = 200;
+  double area = 0;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const double x = 50.0 * i / n, y = 60.0 * j / n;
+      const double wx = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2), wy = (j == 0 || j == n) ? 1 : (j % 2 ? 4 : 2);
+      area += wx * wy * std::sqrt(1 + (x * x + y * y) / 1e4);
+    }
+  area *= 2 * (50.0 / n / 3) * (60.0 / n / 3);
+  // The kernel's area of a curved sheet is good to about 1e-3 (a flat one
+  // would be 6000).
+  EXPECT_NEAR(Amount(body), area, 10);
+  // The middle guide and the ruled halves lie on the sheet, within the
+  // distance tolerance the mesh is fitted to.
+  for (int k = 0; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const double t = k / 4.0;
+    for (double x : {50.0, 10.0, 35.0, 80.0}) {
+      const double y = 60 * t, z = 40 + std::min(x, 100 - x) * y / 100;
+      VX_VECTOR_s at{x * 1e-3, y * 1e-3, z * 1e-3};
+      VX_range_o_s options = VX_range_o_m;
+      int found = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(body, &at, &options, &found, &range), 0);
+      EXPECT_LT(range.distance * 1000.0, 0.01) << x << " " << y;
+    }
+  }
+  VX_ENTITY_delete(1, &body);
+  OM_delete_object(p);
 }
 
 TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
