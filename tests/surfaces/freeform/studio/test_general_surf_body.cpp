@@ -137,9 +137,8 @@ TEST_F(StudioBody, ThreeGuidesEachShapeTheSheet) {
   // A straight section across two flat guides and a middle one rising by 30
   // over its length: the sheet is ruled between the middle guide and each
   // outer one, z = 40 + x y / 100 on the left half (mirrored on the right).
-  const std::vector<double> low0{50, 0, 40}, high{50, 60, 70};
   P* p = Construction({LineString({0, 0, 40}, {100, 0, 40})},
-                      {LineString({0, 0, 40}, {0, 60, 40}), LineString(low0, high),
+                      {LineString({0, 0, 40}, {0, 60, 40}), LineString({50, 0, 40}, {50, 60, 70}),
                        LineString({100, 0, 40}, {100, 60, 40})});
   int primaries = 0, crosses = 0;
   EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
@@ -178,6 +177,13 @@ TEST_F(StudioBody, ThreeGuidesEachShapeTheSheet) {
   }
   VX_ENTITY_delete(1, &body);
   OM_delete_object(p);
+  // Two guides crossing the section at one point leave the sweep nothing
+  // to blend between.
+  P* same = Construction({LineString({0, 0, 40}, {100, 0, 40})},
+                         {LineString({0, 0, 40}, {0, 60, 40}), LineString({0, 0, 40}, {0, 60, 50}),
+                          LineString({100, 0, 40}, {100, 60, 40})});
+  EXPECT_EQ(Mesh(same, &primaries, &crosses), 670941);
+  OM_delete_object(same);
 }
 
 TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
