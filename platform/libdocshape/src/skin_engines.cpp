@@ -275,10 +275,10 @@ void LabelEdges(int body, int* code) {
 // Labels each edge of the body that runs along one of the curves (given by
 // their end points, part units: the curve whose ends are the edge's within
 // the tolerance, the first one not taken when several are) with 1 + the
-// curve's position. Edges along no curve fail the labelling (*status 1, the
-// edges before keep their labels) when others_fail, else get n + 1, n + 2,
-// ... in the body's order, and a curve no edge runs along is a warning
-// (*status -1).
+// curve's position. When others_fail, an edge along no curve fails the
+// labelling (*status 1, the edges before keep their labels); otherwise such
+// edges get n + 1, n + 2, ... in the body's order, and a curve that no edge
+// runs along is a warning (*status -1).
 void LabelEdgesAlong(const std::vector<std::array<double, 6>>& ends, int body, double tolerance, bool others_fail,
                      int* status) {
   *status = 0;
@@ -329,6 +329,7 @@ void LabelEdgesAlong(const std::vector<std::array<double, 6>>& ends, int body, d
     }
     if (found >= 0) taken[static_cast<size_t>(found)] = true;
   }
+  if (others_fail) return;
   for (bool t : taken)
     if (!t) *status = -1;
 }

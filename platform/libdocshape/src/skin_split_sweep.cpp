@@ -126,20 +126,27 @@ BSURF_DATA* Surface(const Basis& u, const Basis& v, const std::vector<double>& p
   return s;
 }
 
+// Curve copies freed together.
+struct Copies {
+  std::vector<BCURVE_DATA*> curves;
+  Copies() = default;
+  Copies(const Copies&) = delete;
+  Copies& operator=(const Copies&) = delete;
+  ~Copies() {
+    for (BCURVE_DATA* c : curves) ev0952(c);
+  }
+  bool complete() const { return std::find(curves.begin(), curves.end(), nullptr) == curves.end(); }
+};
+
 // One section along one or two guides (the second drawn in along v).
 BSURF_DATA* OneSection(const SKIN_WORK& w) {
   const BCURVE_DATA* section = w.sections[0];
   const int last = w.num_guides - 1;
-  std::vector<BCURVE_DATA*> guides{BCEV_copy(w.guides[0])};
+  Copies held;
+  std::vector<BCURVE_DATA*>& guides = held.curves;
+  guides.push_back(BCEV_copy(w.guides[0]));
   if (last > 0) guides.push_back(BCEV_copy(w.guides[last]));
-  struct Free {
-    std::vector<BCURVE_DATA*>& c;
-    ~Free() {
-      for (BCURVE_DATA* x : c) ev0952(x);
-    }
-  } free_guides{guides};
-  for (BCURVE_DATA* g : guides)
-    if (!g) return nullptr;
+  if (!held.complete()) return nullptr;
   if (guides.size() == 2 && em4322(guides.data(), 2) != 0) return nullptr;
   const Basis c = BasisOf(*section);
   std::vector<Basis> g;
@@ -209,17 +216,11 @@ BSURF_DATA* OneSection(const SKIN_WORK& w) {
 // surface's curve at each crossing is then its guide, and equal guides give
 // a plain translation.
 BSURF_DATA* ThreeGuides(const SKIN_WORK& w) {
-  std::vector<BCURVE_DATA*> curves;
+  Copies held;
+  std::vector<BCURVE_DATA*>& curves = held.curves;
   for (int k = 0; k < 3; ++k) curves.push_back(BCEV_copy(w.guides[k]));
   curves.push_back(BCEV_copy(w.sections[0]));
-  struct Free {
-    std::vector<BCURVE_DATA*>& c;
-    ~Free() {
-      for (BCURVE_DATA* x : c) ev0952(x);
-    }
-  } free_curves{curves};
-  for (BCURVE_DATA* x : curves)
-    if (!x) return nullptr;
+  if (!held.complete()) return nullptr;
   BCURVE_DATA* section = curves[3];
   if (em4322(curves.data(), 3) != 0) return nullptr;
   const double lo = section->knots[section->order - 1], hi = section->knots[section->num_poles];

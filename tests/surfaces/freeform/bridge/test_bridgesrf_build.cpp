@@ -96,6 +96,18 @@ class BridgeBuild : public SkinPart {
 
   BRIDGESRF_data_s V90Record(BRIDGESRF_data_s d, const char* offset, const char* range_end, const char* drag);
 
+  // A program's bridge of the record: its parameters, null (with a
+  // failure) when none was made; the feature goes at tear-down.
+  B* Created(BRIDGESRF_data_s& d) {
+    int rc = -1;
+    BRIDGESRF_pi_method(&d, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(d.frec, nullptr);
+    if (rc != 0 || !d.frec) return nullptr;
+    features.push_back(d.frec->GetTag());
+    return static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+  }
+
   // The only face of a sheet and its surface record.
   static SURF* SheetSurface(int sheet) {
     int n = 0;
@@ -146,12 +158,8 @@ TEST_F(BridgeBuild, OlderBridgesBetweenParallelEdges) {
     SCOPED_TRACE(r.what);
     OM_set_int(TAG_ask_pointer_of_tag(part), Vorn::PART_part::releaseAttId, r.release);
     BRIDGESRF_data_s d = FrontRecord(r.continuity);
-    int rc = -1;
-    BRIDGESRF_pi_method(&d, &rc);
-    ASSERT_EQ(rc, 0);
-    ASSERT_NE(d.frec, nullptr);
-    features.push_back(d.frec->GetTag());
-    B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+    B* p = Created(d);
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->algorithm_version, 75);
     EXPECT_EQ(p->type, r.type);
     const int sheet = ToolBody(d.frec);
@@ -220,12 +228,8 @@ TEST_F(BridgeBuild, CurveMeshOfFourEdges) {
     return d;
   };
   BRIDGESRF_data_s d = mesh_record(0);
-  int rc = -1;
-  BRIDGESRF_pi_method(&d, &rc);
-  ASSERT_EQ(rc, 0);
-  ASSERT_NE(d.frec, nullptr);
-  features.push_back(d.frec->GetTag());
-  B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+  B* p = Created(d);
+  ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->type, 6);
   const int sheet = ToolBody(d.frec);
   ASSERT_NE(sheet, 0);
@@ -255,7 +259,7 @@ TEST_F(BridgeBuild, CurveMeshOfFourEdges) {
   // its answer is passed on and the part is left as it was.
   const std::string before = fixtures::dump_all();
   BRIDGESRF_data_s curved = mesh_record(2);
-  rc = -1;
+  int rc = -1;
   BRIDGESRF_pi_method(&curved, &rc);
   EXPECT_EQ(rc, 670944);
   EXPECT_EQ(curved.frec, nullptr);
