@@ -16,9 +16,11 @@
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/gordon_surface.h"
+#include "skin_mesh_constraint.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_owners.h"
@@ -525,7 +527,41 @@ void k43smp_swp(SKIN_IN* input, bool option1, bool, int, double, const double*, 
   SKIN_OUT_free(&output);
 }
 
-void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
+namespace {
+
+// The side of the surface whose corners are the curve's ends.
+Vorn::DocShape::MeshSide SideOf(const BSURF_DATA& bs, const BCURVE_DATA& curve) {
+  auto at = [](const double* p, bool rational) {
+    const double w = rational && p[3] != 0.0 ? p[3] : 1.0;
+    return std::array<double, 3>{p[0] / w, p[1] / w, p[2] / w};
+  };
+  auto corner = [&](int iu, int iv) {
+    return at(bs.poles + 4 * (static_cast<size_t>(iu) * bs.num_poles_v + iv), bs.rational != 0);
+  };
+  const std::array<double, 3> a = at(curve.poles, curve.polynomial == 0),
+                              b = at(curve.poles + 4 * (curve.num_poles - 1), curve.polynomial == 0);
+  const int nu = bs.num_poles_u - 1, nv = bs.num_poles_v - 1;
+  const std::array<double, 3> ends[4][2] = {{corner(0, 0), corner(nu, 0)},
+                                            {corner(0, nv), corner(nu, nv)},
+                                            {corner(0, 0), corner(0, nv)},
+                                            {corner(nu, 0), corner(nu, nv)}};
+  int best = 0;
+  double nearest = -1.0;
+  for (int i = 0; i < 4; ++i) {
+    const double d = std::min(Vorn::Math::distance(a.data(), ends[i][0].data()) +
+                                  Vorn::Math::distance(b.data(), ends[i][1].data()),
+                              Vorn::Math::distance(a.data(), ends[i][1].data()) +
+                                  Vorn::Math::distance(b.data(), ends[i][0].data()));
+    if (nearest < 0 || d < nearest) nearest = d, best = i;
+  }
+  Vorn::DocShape::MeshSide side;
+  side.across_u = best >= 2;
+  side.from_end = best % 2 == 1;
+  return side;
+}
+
+// The curve mesh; the four slots' sheets and continuities when given.
+void Mesh(CVMESH* input, const int* sheets, const int* continuities, SKIN_OUT* output, int* status) {
   *status = kBadInput;
   if (!input || !output) return;
   ClearOutput(output);
@@ -570,6 +606,27 @@ void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
     *status = kNotBuilt;
     return;
   }
+  if (continuities) {
+    // Slots: first and last primary, first and last cross.
+    const BCURVE_DATA* slot_curves[4] = {primaries.front(), primaries.back(), crosses.front(), crosses.back()};
+    Vorn::DocShape::MeshSide sides[4];
+    for (int i = 0; i < 4; ++i) {
+      if (continuities[i] == 0) continue;
+      sides[i] = SideOf(*surface, *slot_curves[i]);
+      sides[i].sheet = sheets ? sheets[i] : 0;
+      sides[i].continuity = continuities[i];
+    }
+    BSURF_DATA* held = surface.release();
+    const Vorn::DocShape::MeshConstraintStatus constrained =
+        Vorn::DocShape::constrain_mesh_sides(&held, sides, input->tolerances[0]);
+    *surface.out() = held;
+    switch (constrained) {
+      case Vorn::DocShape::MeshConstraintStatus::kDone: break;
+      case Vorn::DocShape::MeshConstraintStatus::kOffSheet: *status = kNoConstraintFace; return;
+      case Vorn::DocShape::MeshConstraintStatus::kKernel: *status = kKernel; return;
+      default: *status = kNotBuilt; return;
+    }
+  }
   // The surface in kernel units, and a sheet over its whole box.
   VX_BSURF_sf_s sf{};
   std::vector<double> vertices, uknots, vknots;
@@ -603,21 +660,40 @@ void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) {
   *status = kDone;
 }
 
-void k43cvmesh_top2(CVMESH* input, const int*, const int* continuities, int, int, SKIN_OUT* output, int* status) {
+}  // namespace
+
+void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status) { Mesh(input, nullptr, nullptr, output, status); }
+
+void k43cvmesh_top2(CVMESH* input, const int* sheets, const int* continuities, int, int, SKIN_OUT* output,
+                    int* status) {
   *status = kBadInput;
   if (!input || !output || !continuities) return;
   for (int i = 0; i < 4; ++i)
-    if (continuities[i] != 0) {
-      // Continuity to faces across a mesh boundary is not built here.
-      ClearOutput(output);
-      *status = kNotBuilt;
-      return;
-    }
-  k43cvmesh(input, output, status);
+    if (continuities[i] < 0 || continuities[i] > 2 || (continuities[i] != 0 && (!sheets || sheets[i] == 0))) return;
+  Mesh(input, sheets, continuities, output, status);
 }
 
-void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE**, const int* continuities, SKIN_OUT* output, int* status) {
-  k43cvmesh_top2(input, nullptr, continuities, 0, 4, output, status);
+void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE** faces, const int* continuities, SKIN_OUT* output,
+                   int* status) {
+  *status = kBadInput;
+  if (!input || !output || !continuities) return;
+  // Each constrained slot's face as a sheet of its own, for the engine's time.
+  Vorn::ScratchEntity sheets[4];
+  int tags[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    if (continuities[i] == 0) continue;
+    const int face = faces && faces[i] ? ASSO_ask_kv_tag_of_fref(faces[i]) : 0;
+    if (face == 0) {
+      *status = kNoConstraintFace;
+      return;
+    }
+    if (Kernel([&] { return VX_FACE_make_sheet_body(1, &face, sheets[i].out()); }) != 0) {
+      *status = kKernel;
+      return;
+    }
+    tags[i] = sheets[i].get();
+  }
+  k43cvmesh_top2(input, tags, continuities, 0, 4, output, status);
 }
 
 bool KNIT_is_a_tolerant_edge(int edge, double tolerance, double* edge_tolerance) {

@@ -157,10 +157,18 @@ void k43tcurve_top2(LOFT* input, const int* sheets, const int* continuities, int
 void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continuities, const double* factors,
                    SKIN_OUT* output, int* status);
 // The curve mesh with its boundary strings (slots: first and last primary,
-// first and last cross) held to sheets: this engine builds the mesh when no
-// slot asks a continuity (the four continuities 0; count accepted), and
-// answers 4 (not built, no body) when one does: continuity to faces across
-// a mesh boundary is not built. k43cvmesh_top takes face references.
+// first and last cross) held to sheets with continuity 0 (free), 1 (tangent)
+// or 2 (curvature): the pole rows next to a constrained boundary are fitted
+// so that the cross tangent lies in the sheet's tangent plane along it (its
+// length kept) and, for curvature, the normal curvature across it is the
+// sheet's; the boundary strings keep their place, the strings across a
+// constrained boundary are left only where they already meet the sheet so.
+// Statuses as k43cvmesh, and 23 for a constrained boundary off its sheet, 4
+// for a rational mesh surface or a cross tangent along the sheet's normal,
+// 8 for a continuity outside 0..2 or a constrained slot without a sheet
+// (count accepted). The sheets stay the caller's. k43cvmesh_top takes face
+// references and makes a sheet of each constrained slot's face for the
+// engine's time.
 void k43cvmesh_top2(CVMESH* input, const int* sheets, const int* continuities, int direction, int count,
                     SKIN_OUT* output, int* status);
 void k43cvmesh_top(CVMESH* input, Vorn::FACE_REFERENCE** faces, const int* continuities, SKIN_OUT* output,
