@@ -255,8 +255,9 @@ TEST_F(BridgeBuild, CurveMeshOfFourEdges) {
     }
   }
   evsrff(s);
-  // Curvature continuity to the faces is beyond the platform's mesh engine:
-  // its answer is passed on and the part is left as it was.
+  // Held curvature-continuous to the top and bottom faces, the mesh would
+  // have to turn its surface, which leaves each edge along the face's
+  // normal: the engine's refusal is passed on and the part left as it was.
   const std::string before = fixtures::dump_all();
   BRIDGESRF_data_s curved = mesh_record(2);
   int rc = -1;

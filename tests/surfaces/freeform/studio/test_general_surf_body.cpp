@@ -16,6 +16,9 @@
 #include "featurebase/bref.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "reckon/bridge_surface.h"
+#include "reckon/surface.h"
+#include "vxengine/vx_owners.h"
 #include "studio/studio_fixture.h"
 #include "surfaces/freeform/studio.h"
 #include "vxengine/vx.h"
@@ -290,7 +293,8 @@ TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
   EXPECT_NEAR(Amount(sheets[0]), 100 * 40 + 60 * 40, 1e-3);
   EXPECT_EQ(sheets[1] + sheets[2] + sheets[3], 0);
   VX_ENTITY_delete(1, &sheets[0]);
-  // The mesh engine answers a constrained side without a body: the build
+  // The sheet over the top face leaves the section along the front face's
+  // normal, which the mesh engine cannot turn into the face: the build
   // fails and leaves no sheet, curve or entity behind (the tear-down checks).
   EXPECT_EQ(Build(p, &area), 670961);
   EXPECT_EQ(area, -1);
@@ -301,6 +305,41 @@ TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
   studio_surface_boundary_sheets(p, sheets, continuity, &flow, &code);
   EXPECT_EQ(code, 671412);
   EXPECT_EQ(sheets[0], 0);
+  OM_delete_object(p);
+}
+
+TEST_F(StudioBody, TangentToTheTopFaceAlongTheSection) {
+  // The top front edge swept along a guide rising away from the block, the
+  // first section side held tangent to the top face: along the edge the
+  // sheet's normal is the face's.
+  P* p = Construction({Edge("top front", kX)}, {LineString({0, 0, 40}, {0, -30, 60})}, {2, 0, 0}, {1, 0, 0, 0});
+  Objects(p, P::fref1AttId, {referenced.face("top")});
+  int body = 0;
+  ASSERT_EQ(studio_surface_build_body(nullptr, p, 1, &body), 0);
+  ASSERT_NE(body, 0);
+  int n = 0, checked = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  for (int f = 0; f < n; ++f) {
+    SURF* s = evsrfu(static_cast<tag_t>(faces.get()[f]));
+    ASSERT_NE(s, nullptr);
+    double box[4];
+    ASSERT_EQ(evsrfp(s, box, nullptr), 0);
+    for (int k = 0; k <= 8; ++k)
+      for (int side = 0; side < 4; ++side) {
+        const double t = k / 8.0;
+        const double u = side < 2 ? box[side] : box[0] + (box[1] - box[0]) * t;
+        const double v = side < 2 ? box[2] + (box[3] - box[2]) * t : box[side];
+        EVM_surf_eval_data_s e{};
+        evsrfe(s, u, v, 1, &e);
+        if (std::fabs(e.point[1]) > 1e-6 || std::fabs(e.point[2] - 40) > 1e-6) continue;
+        ++checked;
+        EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-6) << e.point[0];
+      }
+    evsrff(s);
+  }
+  EXPECT_GE(checked, 9);
+  VX_ENTITY_delete(1, &body);
   OM_delete_object(p);
 }
 
