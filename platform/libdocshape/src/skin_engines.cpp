@@ -289,31 +289,32 @@ void LabelEdges(int body, int* code) {
     }
 }
 
-// Labels each edge of a planar sheet with 1 + the position of the boundary
-// curve it runs along: the curve whose end points are the edge's, within
-// the tolerance (part units), the first one not taken when several are.
-void LabelBoundaryEdges(int n_curves, const tag_t* curves, int body, double tolerance, int* status) {
+// Labels each edge of the body that runs along one of the curves (given by
+// their end points, part units: the curve whose ends are the edge's within
+// the tolerance, the first one not taken when several are) with 1 + the
+// curve's position. When others_fail, an edge along no curve fails the
+// labelling (*status 1, the edges before keep their labels); otherwise such
+// edges get n + 1, n + 2, ... in the body's order, and a curve that no edge
+// runs along is a warning (*status -1).
+void LabelEdgesAlong(const std::vector<std::array<double, 6>>& ends, int body, double tolerance, bool others_fail,
+                     int* status) {
   *status = 0;
   int n = 0;
   Vorn::KernelArray<int> edges;
   const int attdef = AttributeDefinition(kEdgeLabel, VX_CLASS_edge);
-  if (n_curves < 1 || !curves || !BodyEdges(body, &n, edges) || attdef == 0) {
+  if (ends.empty() || !BodyEdges(body, &n, edges) || attdef == 0) {
     *status = 1;
     return;
   }
-  std::vector<std::array<double, 6>> ends(static_cast<size_t>(n_curves));
-  for (int i = 0; i < n_curves; ++i)
-    if (em20(curves[i], ends[static_cast<size_t>(i)].data(), ends[static_cast<size_t>(i)].data() + 3) != 0) {
-      *status = 1;
-      return;
-    }
   const double tol2 = tolerance * tolerance;
   const auto near = [tol2](const double* a, const double* b) {
     double d = 0.0;
     for (int k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
     return d <= tol2;
   };
-  std::vector<bool> taken(static_cast<size_t>(n_curves), false);
+  const size_t n_curves = ends.size();
+  std::vector<bool> taken(n_curves, false);
+  int next = static_cast<int>(n_curves);
   for (int e = 0; e < n; ++e) {
     int curve = 0, curve_class = 0;
     VX_VECTOR_s kernel_ends[2];
@@ -331,17 +332,34 @@ void LabelBoundaryEdges(int n_curves, const tag_t* curves, int body, double tole
     const double values[6] = {s.x, s.y, s.z, t.x, t.y, t.z};
     for (int k = 0; k < 3; ++k) a[k] = values[k] * pxsfac[1], b[k] = values[3 + k] * pxsfac[1];
     int found = -1;
-    for (int i = 0; i < n_curves && found < 0; ++i) {
-      const double* c = ends[static_cast<size_t>(i)].data();
-      if (!taken[static_cast<size_t>(i)] && ((near(a, c) && near(b, c + 3)) || (near(a, c + 3) && near(b, c))))
-        found = i;
+    for (size_t i = 0; i < n_curves && found < 0; ++i) {
+      const double* c = ends[i].data();
+      if (!taken[i] && ((near(a, c) && near(b, c + 3)) || (near(a, c + 3) && near(b, c)))) found = static_cast<int>(i);
     }
-    if (found < 0 || !SetEdgeLabel(attdef, edges[e], found + 1)) {
+    if (found < 0 && others_fail) {
       *status = 1;
       return;
     }
-    taken[static_cast<size_t>(found)] = true;
+    if (!SetEdgeLabel(attdef, edges[e], found < 0 ? ++next : found + 1)) {
+      *status = 1;
+      return;
+    }
+    if (found >= 0) taken[static_cast<size_t>(found)] = true;
   }
+  if (others_fail) return;
+  for (bool t : taken)
+    if (!t) *status = -1;
+}
+
+// Labels each edge of a planar sheet with 1 + the position of the boundary
+// curve it runs along.
+void LabelBoundaryEdges(int n_curves, const tag_t* curves, int body, double tolerance, int* status) {
+  *status = 1;
+  if (n_curves < 1 || !curves) return;
+  std::vector<std::array<double, 6>> ends(static_cast<size_t>(n_curves));
+  for (int i = 0; i < n_curves; ++i)
+    if (em20(curves[i], ends[static_cast<size_t>(i)].data(), ends[static_cast<size_t>(i)].data() + 3) != 0) return;
+  LabelEdgesAlong(ends, body, tolerance, true, status);
 }
 
 }  // namespace
@@ -687,6 +705,26 @@ void SKIN_label_bplane_edges(int n, const tag_t* curves, int body, double tolera
 
 void SKIN_label_bplane_edges_01(const void*, int n, const tag_t* curves, int body, double tolerance, int* status) {
   SKIN_label_bplane_edges(n, curves, body, tolerance, status);
+}
+
+void SKIN_label_edges(int n_curves, OZ_CURVE_struct_s* const* curves, const double* ranges, int body,
+                      double tolerance, int* rc) {
+  int dummy = 0;
+  int* status = rc ? rc : &dummy;
+  *status = 1;
+  if (n_curves < 1 || !curves || !ranges) return;
+  std::vector<std::array<double, 6>> ends(static_cast<size_t>(n_curves));
+  for (int i = 0; i < n_curves; ++i) {
+    double start[9], end[9];
+    if (!curves[i] || evcrve(curves[i], 0, ranges[2 * i], start) != 0 ||
+        evcrve(curves[i], 0, ranges[2 * i + 1], end) != 0)
+      return;
+    for (int k = 0; k < 3; ++k) {
+      ends[static_cast<size_t>(i)][static_cast<size_t>(k)] = start[k];
+      ends[static_cast<size_t>(i)][static_cast<size_t>(3 + k)] = end[k];
+    }
+  }
+  LabelEdgesAlong(ends, body, tolerance, false, status);
 }
 
 int SKIN_ask_edge_label(int edge) {

@@ -126,20 +126,27 @@ BSURF_DATA* Surface(const Basis& u, const Basis& v, const std::vector<double>& p
   return s;
 }
 
+// Curve copies freed together.
+struct Copies {
+  std::vector<BCURVE_DATA*> curves;
+  Copies() = default;
+  Copies(const Copies&) = delete;
+  Copies& operator=(const Copies&) = delete;
+  ~Copies() {
+    for (BCURVE_DATA* c : curves) ev0952(c);
+  }
+  bool complete() const { return std::find(curves.begin(), curves.end(), nullptr) == curves.end(); }
+};
+
 // One section along one or two guides (the second drawn in along v).
 BSURF_DATA* OneSection(const SKIN_WORK& w) {
   const BCURVE_DATA* section = w.sections[0];
   const int last = w.num_guides - 1;
-  std::vector<BCURVE_DATA*> guides{BCEV_copy(w.guides[0])};
+  Copies held;
+  std::vector<BCURVE_DATA*>& guides = held.curves;
+  guides.push_back(BCEV_copy(w.guides[0]));
   if (last > 0) guides.push_back(BCEV_copy(w.guides[last]));
-  struct Free {
-    std::vector<BCURVE_DATA*>& c;
-    ~Free() {
-      for (BCURVE_DATA* x : c) ev0952(x);
-    }
-  } free_guides{guides};
-  for (BCURVE_DATA* g : guides)
-    if (!g) return nullptr;
+  if (!held.complete()) return nullptr;
   if (guides.size() == 2 && em4322(guides.data(), 2) != 0) return nullptr;
   const Basis c = BasisOf(*section);
   std::vector<Basis> g;
@@ -199,6 +206,69 @@ BSURF_DATA* OneSection(const SKIN_WORK& w) {
       }
       weights.push_back(c.weights[static_cast<size_t>(j)] * u.weights[static_cast<size_t>(i)]);
     }
+  return Surface(u, c, points, weights);
+}
+
+// One section along three guides. The section gets knots of full
+// multiplicity where each guide crosses it, so that one of its poles lies on
+// each crossing; each pole moves by the guides' translations weighted with
+// the Lagrange polynomials of the crossings at its Greville abscissa. The
+// surface's curve at each crossing is then its guide, and equal guides give
+// a plain translation.
+BSURF_DATA* ThreeGuides(const SKIN_WORK& w) {
+  Copies held;
+  std::vector<BCURVE_DATA*>& curves = held.curves;
+  for (int k = 0; k < 3; ++k) curves.push_back(BCEV_copy(w.guides[k]));
+  curves.push_back(BCEV_copy(w.sections[0]));
+  if (!held.complete()) return nullptr;
+  BCURVE_DATA* section = curves[3];
+  if (em4322(curves.data(), 3) != 0) return nullptr;
+  const double lo = section->knots[section->order - 1], hi = section->knots[section->num_poles];
+  double q[3];
+  std::vector<std::vector<double>> origin;
+  for (int k = 0; k < 3; ++k) {
+    double p[3], result[7];
+    Point(curves[static_cast<size_t>(k)], w.positions[k], p);
+    origin.emplace_back(p, p + 3);
+    OZ_CURVE_struct_s* s = ev09p1(section);
+    const int failed = em015c(s, p, result);
+    ev0951(s);
+    if (failed) return nullptr;
+    q[k] = std::clamp(result[0], lo, hi);
+  }
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b)
+      if (std::fabs(q[a] - q[b]) < 1e-6 * (hi - lo)) return nullptr;
+  for (double at : q) {
+    if (at <= lo || at >= hi) continue;
+    int have = 0;
+    for (int i = 0; i < section->num_poles + section->order; ++i)
+      if (std::fabs(section->knots[i] - at) <= 1e-12 * (hi - lo)) ++have;
+    if (have < section->order - 1 && bc_add_m_knot(section, at, section->order - 1 - have) != 0) return nullptr;
+  }
+  const Basis c = BasisOf(*section);
+  std::vector<Basis> g;
+  for (int k = 0; k < 3; ++k) g.push_back(BasisOf(*curves[static_cast<size_t>(k)]));
+  const Basis& u = g[0];
+  std::vector<double> points, weights;
+  for (int j = 0; j < c.n; ++j) {
+    const double v = c.greville[static_cast<size_t>(j)];
+    double lagrange[3];
+    for (int m = 0; m < 3; ++m) {
+      lagrange[m] = 1.0;
+      for (int n = 0; n < 3; ++n)
+        if (n != m) lagrange[m] *= (v - q[n]) / (q[m] - q[n]);
+    }
+    for (int i = 0; i < u.n; ++i) {
+      for (size_t k = 0; k < 3; ++k) {
+        double d = 0.0;
+        for (size_t m = 0; m < 3; ++m)
+          d += lagrange[m] * (g[m].points[3 * static_cast<size_t>(i) + k] - origin[m][k]);
+        points.push_back(c.points[3 * static_cast<size_t>(j) + k] + d);
+      }
+      weights.push_back(c.weights[static_cast<size_t>(j)] * u.weights[static_cast<size_t>(i)]);
+    }
+  }
   return Surface(u, c, points, weights);
 }
 
@@ -301,7 +371,9 @@ void k43skin_surf(const SKIN_WORK* work, int* n_sheets, BSURF_DATA*** sheets, in
   const int n = work->num_sections == 1 ? 1 : work->num_sections - 1;
   std::vector<BSURF_DATA*> made;
   for (int k = 0; k < n; ++k) {
-    BSURF_DATA* s = work->num_sections == 1 ? split_sweep::OneSection(*work) : split_sweep::Between(*work, k, k + 1);
+    BSURF_DATA* s = work->num_sections > 1  ? split_sweep::Between(*work, k, k + 1)
+                    : work->num_guides == 3 ? split_sweep::ThreeGuides(*work)
+                                            : split_sweep::OneSection(*work);
     if (!s) {
       for (BSURF_DATA* m : made) ev4350(m);
       *status = split_sweep::kNotBuilt;

@@ -221,6 +221,15 @@ void SKIN_label_swept_edges_2(SKIN_IN* input, int body, double tolerance, int* c
 void SKIN_label_bplane_edges(int n_curves, const tag_t* curves, int body, double tolerance, int* status);
 void SKIN_label_bplane_edges_01(const void* parms, int n_curves, const tag_t* curves, int body, double tolerance,
                                 int* status);
+// Edge labels from curves over ranges (ranges[2i], ranges[2i + 1] the
+// parameters of curve i's ends): each edge whose end points are a curve's
+// within the tolerance (part units) gets 1 + the curve's position, the
+// other edges n + 1, n + 2, ... in the body's order, each unless it has a
+// label. *rc 0; -1 (a warning) when an edge runs along none of a curve's
+// ends; 1 for a body the kernel does not know, a null argument or a curve
+// that does not evaluate.
+void SKIN_label_edges(int n_curves, OZ_CURVE_struct_s* const* curves, const double* ranges, int body,
+                      double tolerance, int* rc);
 // The label of an edge set by the labellers: 0 when it has none.
 int SKIN_ask_edge_label(int edge);
 

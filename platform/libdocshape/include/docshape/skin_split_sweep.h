@@ -33,13 +33,15 @@ void k43skin_process_input(SKIN_IN* input, SKIN_WORK** work, int* status);
 // The sweep surfaces of the work record, u along the guides (the sweep
 // parameter, 0 at the guides' start) and v along the sections, both over
 // [0, 1]. One section: one surface, the section carried along the guide
-// (two or three guides: carried along the first and drawn towards the last,
-// passing through both at the section's nearest points). Several sections
+// (two guides: carried along the first and drawn towards the second; three
+// guides: moved with each guide and blended between them; the surface passes
+// through every guide at the section's nearest point). Several sections
 // and one guide: one surface between each two consecutive sections, passing
 // through both and carried along the guide between their positions. *sheets
 // gets a new array of *n_sheets new records (free each with ev4350, the
 // array with SM_free). *status 0; 4 (nothing made) when the curves cannot be
-// combined (guides of different degree, sections at one position); 8 for a
+// combined (guides of different degree, sections at one position, guides
+// crossing the section at one point); 8 for a
 // null work record or several sections with several guides.
 void k43skin_surf(const SKIN_WORK* work, int* n_sheets, BSURF_DATA*** sheets, int* status);
 

@@ -14,6 +14,9 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
+#include "docshape/skin_engines.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -84,6 +87,41 @@ int bridgesrf_ask_parents(FEATURE_RECORD* frec, int flag, Vorn::OM::Set* depende
   for (void* profile : {p->cmp1, p->cmp2})
     if (profile) MODL_law_cmp_dependency(Profile(profile), flag, dependence);
   return 0;
+}
+
+// The two primary edges labelled on the body from their curves, each over
+// its range in its sense; a negative labelling code is a warning.
+void bridgesrf_label_edges(Vorn::EDGE_REFERENCE* const* erefs, const int* senses, int body, FEATURE_RECORD* frec,
+                           double tolerance, int* code) {
+  *code = 0;
+  // Kernel failures pass through here as exceptions: the records are owned.
+  Vorn::CurveRecord held[2];
+  double ranges[4] = {0, 0, 0, 0};
+  for (int n = 0; n < 2; ++n) {
+    Vorn::EDGE_REFERENCE* eref = erefs[n];
+    tag_t curve = 0;
+    if (eref && ASSO_ask_kv_tag_of_eref(eref) != 0) {
+      *code = EREF_ask_good_cv_of_eref(eref, frec, false, &curve);
+      if (curve) UPDATE_log_entity_to_delete(curve);
+    } else {
+      int error = 0;
+      curve = eref ? CMP_ask_curve_snapshot(CM_ask_eid_of_object(eref), frec, false, 0.0, &error) : 0;
+      *code = error;
+    }
+    if (*code == 0 && !curve) *code = 1;
+    if (*code) return;
+    held[n].reset(evcrvu(curve));
+    double limits[2];
+    if (!held[n] || evcrvp(held[n].get(), limits) != 0) {
+      *code = 1;
+      return;
+    }
+    const bool forward = senses[n] == 1;
+    ranges[2 * n] = forward ? limits[0] : limits[1];
+    ranges[2 * n + 1] = forward ? limits[1] : limits[0];
+  }
+  OZ_CURVE_struct_s* curves[2] = {held[0].get(), held[1].get()};
+  SKIN_label_edges(2, curves, ranges, body, tolerance, code);
 }
 
 bool InSet(const Vorn::OM::Set* set, const void* object) {
@@ -195,7 +233,11 @@ int CreateBody(FEATURE_RECORD* frec, int reason, int* body) {
   const int version = FREC_ask_frec_version(frec);
   if (!(version & 2) && reason > 1) return 0;
   if (reason == 0 || reason == 1) FREC_set_frec_version(frec, 2);
-  return 0;
+  // Version 90 labels its edges in the construction.
+  if (p->algorithm_version >= 90) return 0;
+  int labelled = 0;
+  bridgesrf_label_edges(erefs.data(), senses.data(), *body, frec, tolerances[0], &labelled);
+  return labelled > 0 ? BRIDGESRF_ERR_bad_edge : 0;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "docshape/skin_engines.h"
+#include "document/part.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -94,6 +96,18 @@ class BridgeBuild : public SkinPart {
 
   BRIDGESRF_data_s V90Record(BRIDGESRF_data_s d, const char* offset, const char* range_end, const char* drag);
 
+  // A program's bridge of the record: its parameters, null (with a
+  // failure) when none was made; the feature goes at tear-down.
+  B* Created(BRIDGESRF_data_s& d) {
+    int rc = -1;
+    BRIDGESRF_pi_method(&d, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(d.frec, nullptr);
+    if (rc != 0 || !d.frec) return nullptr;
+    features.push_back(d.frec->GetTag());
+    return static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+  }
+
   // The only face of a sheet and its surface record.
   static SURF* SheetSurface(int sheet) {
     int n = 0;
@@ -135,24 +149,46 @@ TEST_F(BridgeBuild, OlderBridgesBetweenParallelEdges) {
     int continuity;
     int type;
     std::vector<std::array<double, 2>> section;  // (y, z) poles of the cross curve
+    int release;  // of the part: edge labels from release 30 on
   } rows[] = {
-      {"tangent", 1, 1, {{0, 40}, {-40.0 / 3, 40}, {-40.0 / 3, 0}, {0, 0}}},
-      {"curvature", 2, 2, {{0, 40}, {-8, 40}, {-16, 40}, {-16, 0}, {-8, 0}, {0, 0}}},
+      {"tangent", 1, 1, {{0, 40}, {-40.0 / 3, 40}, {-40.0 / 3, 0}, {0, 0}}, 30},
+      {"curvature", 2, 2, {{0, 40}, {-8, 40}, {-16, 40}, {-16, 0}, {-8, 0}, {0, 0}}, 29},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
+    OM_set_int(TAG_ask_pointer_of_tag(part), Vorn::PART_part::releaseAttId, r.release);
     BRIDGESRF_data_s d = FrontRecord(r.continuity);
-    int rc = -1;
-    BRIDGESRF_pi_method(&d, &rc);
-    ASSERT_EQ(rc, 0);
-    ASSERT_NE(d.frec, nullptr);
-    features.push_back(d.frec->GetTag());
-    B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+    B* p = Created(d);
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->algorithm_version, 75);
     EXPECT_EQ(p->type, r.type);
     const int sheet = ToolBody(d.frec);
     ASSERT_NE(sheet, 0);
     EXPECT_NEAR(Amount(sheet), 100 * BezierLength(r.section), 0.5);
+    // The edges along the top and bottom front edges are labelled 1 and 2,
+    // the sheet's other two edges after them; none in an older part.
+    std::vector<int> labels;
+    int n_edges = 0;
+    Vorn::KernelArray<int> edges;
+    ASSERT_EQ(VX_BODY_ask_edges(sheet, &n_edges, edges.out()), 0);
+    ASSERT_EQ(n_edges, 4);
+    for (int e = 0; e < n_edges; ++e) {
+      VX_BOX_s box{};
+      ASSERT_EQ(VX_TOPOL_find_box(edges.get()[e], &box), 0);
+      const int label = SKIN_ask_edge_label(edges.get()[e]);
+      const bool flat = std::fabs(box.coord[5] - box.coord[2]) < 1e-6;
+      if (r.release < 30) {
+        EXPECT_EQ(label, 0);
+      } else if (flat) {
+        EXPECT_EQ(label, box.coord[2] > 0.02 ? 1 : 2);
+      } else {
+        labels.push_back(label);
+      }
+    }
+    if (r.release >= 30) {
+      EXPECT_EQ(labels.size(), 2u);
+      for (int label : labels) EXPECT_TRUE(label == 3 || label == 4) << label;
+    }
     SURF* s = SheetSurface(sheet);
     ASSERT_NE(s, nullptr);
     double box[4];
@@ -176,6 +212,59 @@ TEST_F(BridgeBuild, OlderBridgesBetweenParallelEdges) {
     }
     evsrff(s);
   }
+}
+
+TEST_F(BridgeBuild, CurveMeshOfFourEdges) {
+  // The top and bottom front edges with the left and right faces' front
+  // edges across them: the mesh of the four edges spans the front face.
+  const auto mesh_record = [&](int continuity) {
+    BRIDGESRF_data_s d = FrontRecord(continuity);
+    d.side_face[0] = block.face("left");
+    d.side_edge[0] = block.edge("front left");
+    d.side_face[1] = block.face("right");
+    d.side_edge[1] = block.edge("front right");
+    d.side_continuity[0] = d.side_continuity[1] = 0;
+    d.num_faces = 4;
+    return d;
+  };
+  BRIDGESRF_data_s d = mesh_record(0);
+  B* p = Created(d);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->type, 6);
+  const int sheet = ToolBody(d.frec);
+  ASSERT_NE(sheet, 0);
+  EXPECT_NEAR(Amount(sheet), 100 * 40, 1e-3);
+  SURF* s = SheetSurface(sheet);
+  ASSERT_NE(s, nullptr);
+  double box[4];
+  ASSERT_EQ(evsrfp(s, box, nullptr), 0);
+  // Position continuity: the sheet's boundary runs along the four edges,
+  // and the sheet lies in the front face (normal along y).
+  for (int k = 0; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    for (int end = 0; end < 2; ++end) {
+      const double t = k / 4.0;
+      for (const Station& st : {At(s, box[0] + (box[1] - box[0]) * t, box[2 + end]),
+                                At(s, box[end], box[2] + (box[3] - box[2]) * t)}) {
+        EXPECT_NEAR(st.point[1], 0.0, 1e-6);
+        EXPECT_NEAR(std::fabs(st.normal[1]), 1.0, 1e-6);
+        const bool on_edge = std::fabs(st.point[2]) < 1e-6 || std::fabs(st.point[2] - 40) < 1e-6 ||
+                             std::fabs(st.point[0]) < 1e-6 || std::fabs(st.point[0] - 100) < 1e-6;
+        EXPECT_TRUE(on_edge) << st.point[0] << " " << st.point[2];
+      }
+    }
+  }
+  evsrff(s);
+  // Held curvature-continuous to the top and bottom faces, the mesh would
+  // have to turn its surface, which leaves each edge along the face's
+  // normal: the engine's refusal is passed on and the part left as it was.
+  const std::string before = fixtures::dump_all();
+  BRIDGESRF_data_s curved = mesh_record(2);
+  int rc = -1;
+  BRIDGESRF_pi_method(&curved, &rc);
+  EXPECT_EQ(rc, 670944);
+  EXPECT_EQ(curved.frec, nullptr);
+  EXPECT_EQ(fixtures::dump_all(), before);
 }
 
 TEST_F(BridgeBuild, ShapeFactorsScaleTheCrossTangents) {
@@ -391,6 +480,8 @@ TEST_F(BridgeBuild, Version90ValueAndRangeErrors) {
 }
 
 TEST_F(BridgeBuild, CreationUnderEveryKernelFailure) {
+  // A current part: the edges are labelled too.
+  OM_set_int(TAG_ask_pointer_of_tag(part), Vorn::PART_part::releaseAttId, 30);
   const BRIDGESRF_data_s given = FrontRecord(2);
   // The kernel's current partition is no part of the marks: each run puts
   // back the one found here (again when the failed call is the putting back).

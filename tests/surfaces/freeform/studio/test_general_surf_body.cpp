@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,9 @@
 #include "featurebase/bref.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
+#include "reckon/bridge_surface.h"
+#include "reckon/surface.h"
+#include "vxengine/vx_owners.h"
 #include "studio/studio_fixture.h"
 #include "surfaces/freeform/studio.h"
 #include "vxengine/vx.h"
@@ -131,6 +136,59 @@ TEST_F(StudioBody, OneSectionAlongSeveralGuides) {
   }
 }
 
+TEST_F(StudioBody, ThreeGuidesEachShapeTheSheet) {
+  // A straight section across two flat guides and a middle one rising by 30
+  // over its length: the sheet is ruled between the middle guide and each
+  // outer one, z = 40 + x y / 100 on the left half (mirrored on the right).
+  P* p = Construction({LineString({0, 0, 40}, {100, 0, 40})},
+                      {LineString({0, 0, 40}, {0, 60, 40}), LineString({50, 0, 40}, {50, 60, 70}),
+                       LineString({100, 0, 40}, {100, 60, 40})});
+  int primaries = 0, crosses = 0;
+  EXPECT_EQ(Mesh(p, &primaries, &crosses), 0);
+  EXPECT_EQ(primaries, 2);
+  EXPECT_EQ(crosses, 3);
+  int body = 0;
+  ASSERT_EQ(studio_surface_build_body(nullptr, p, 1, &body), 0);
+  ASSERT_NE(body, 0);
+  // Twice the area of the left half by Simpson's rule on a fine grid.
+  const int n = 200;
+  double area = 0;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const double x = 50.0 * i / n, y = 60.0 * j / n;
+      const double wx = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2), wy = (j == 0 || j == n) ? 1 : (j % 2 ? 4 : 2);
+      area += wx * wy * std::sqrt(1 + (x * x + y * y) / 1e4);
+    }
+  area *= 2 * (50.0 / n / 3) * (60.0 / n / 3);
+  // The kernel's area of a curved sheet is good to about 1e-3 (a flat one
+  // would be 6000).
+  EXPECT_NEAR(Amount(body), area, 10);
+  // The middle guide and the ruled halves lie on the sheet, within the
+  // distance tolerance the mesh is fitted to.
+  for (int k = 0; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const double t = k / 4.0;
+    for (double x : {50.0, 10.0, 35.0, 80.0}) {
+      const double y = 60 * t, z = 40 + std::min(x, 100 - x) * y / 100;
+      VX_VECTOR_s at{x * 1e-3, y * 1e-3, z * 1e-3};
+      VX_range_o_s options = VX_range_o_m;
+      int found = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(body, &at, &options, &found, &range), 0);
+      EXPECT_LT(range.distance * 1000.0, 0.01) << x << " " << y;
+    }
+  }
+  VX_ENTITY_delete(1, &body);
+  OM_delete_object(p);
+  // Two guides crossing the section at one point leave the sweep nothing
+  // to blend between.
+  P* same = Construction({LineString({0, 0, 40}, {100, 0, 40})},
+                         {LineString({0, 0, 40}, {0, 60, 40}), LineString({0, 0, 40}, {0, 60, 50}),
+                          LineString({100, 0, 40}, {100, 60, 40})});
+  EXPECT_EQ(Mesh(same, &primaries, &crosses), 670941);
+  OM_delete_object(same);
+}
+
 TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
   using V = std::vector<double>;
   struct Row {
@@ -235,7 +293,8 @@ TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
   EXPECT_NEAR(Amount(sheets[0]), 100 * 40 + 60 * 40, 1e-3);
   EXPECT_EQ(sheets[1] + sheets[2] + sheets[3], 0);
   VX_ENTITY_delete(1, &sheets[0]);
-  // The mesh engine answers a constrained side without a body: the build
+  // The sheet over the top face leaves the section along the front face's
+  // normal, which the mesh engine cannot turn into the face: the build
   // fails and leaves no sheet, curve or entity behind (the tear-down checks).
   EXPECT_EQ(Build(p, &area), 670961);
   EXPECT_EQ(area, -1);
@@ -246,6 +305,41 @@ TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
   studio_surface_boundary_sheets(p, sheets, continuity, &flow, &code);
   EXPECT_EQ(code, 671412);
   EXPECT_EQ(sheets[0], 0);
+  OM_delete_object(p);
+}
+
+TEST_F(StudioBody, TangentToTheTopFaceAlongTheSection) {
+  // The top front edge swept along a guide rising away from the block, the
+  // first section side held tangent to the top face: along the edge the
+  // sheet's normal is the face's.
+  P* p = Construction({Edge("top front", kX)}, {LineString({0, 0, 40}, {0, -30, 60})}, {2, 0, 0}, {1, 0, 0, 0});
+  Objects(p, P::fref1AttId, {referenced.face("top")});
+  int body = 0;
+  ASSERT_EQ(studio_surface_build_body(nullptr, p, 1, &body), 0);
+  ASSERT_NE(body, 0);
+  int n = 0, checked = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  for (int f = 0; f < n; ++f) {
+    SURF* s = evsrfu(static_cast<tag_t>(faces.get()[f]));
+    ASSERT_NE(s, nullptr);
+    double box[4];
+    ASSERT_EQ(evsrfp(s, box, nullptr), 0);
+    for (int k = 0; k <= 8; ++k)
+      for (int side = 0; side < 4; ++side) {
+        const double t = k / 8.0;
+        const double u = side < 2 ? box[side] : box[0] + (box[1] - box[0]) * t;
+        const double v = side < 2 ? box[2] + (box[3] - box[2]) * t : box[side];
+        EVM_surf_eval_data_s e{};
+        evsrfe(s, u, v, 1, &e);
+        if (std::fabs(e.point[1]) > 1e-6 || std::fabs(e.point[2] - 40) > 1e-6) continue;
+        ++checked;
+        EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-6) << e.point[0];
+      }
+    evsrff(s);
+  }
+  EXPECT_GE(checked, 9);
+  VX_ENTITY_delete(1, &body);
   OM_delete_object(p);
 }
 
