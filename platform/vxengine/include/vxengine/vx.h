@@ -106,6 +106,10 @@ int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body);
 // --- edges, fins, loops, vertices -------------------------------------------
 int VX_EDGE_ask_body(int edge, int* body);
 int VX_EDGE_ask_faces(int edge, int* n_faces, int** faces);
+// *smooth true when the edge joins two faces whose oriented normals differ
+// by at most the angle (radians) along the whole edge; false for an edge
+// with fewer or more than two faces.
+int VX_EDGE_is_smooth(int edge, double angle, logical* smooth);
 int VX_EDGE_ask_fins(int edge, int* n_fins, int** fins);
 int VX_EDGE_ask_first_fin(int edge, int* fin);
 int VX_EDGE_ask_vertices(int edge, int vertices[2]);  // (0, 0) for a ring edge
