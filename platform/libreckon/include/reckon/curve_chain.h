@@ -1,0 +1,28 @@
+#pragma once
+// Curves chained into one B-curve, B-curves extended along their end
+// tangents, and B-curves remade as piecewise cubics. Part units.
+
+#include "reckon/bcurve.h"
+#include "reckon/curve.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum BSRF_chain_status_e {
+  BSRF_CHAIN_bad_input = 1,  // no curves, a null curve or a curve that gives no B-curve
+  BSRF_CHAIN_gap = 2,        // some curve meets no end of the chain within the tolerance
+  BSRF_CHAIN_too_many = 3,   // more curves than the limit
+};
+
+// Chains the count records end to end into one B-curve record (type 9, over
+// [0, 1]) in *joined: the chain starts at the curve end nearest to the
+// reference point and each next curve is the one with an end within the
+// tolerance of an end of the chain, reversed where needed. limit is the
+// largest count taken. Returns 0, or a BSRF_chain_status_e (*joined null).
+int BSRF_ck_all_cv_joinable(int count, const OZ_CURVE_struct_s* const* curves, const double reference[3],
+                            double tolerance, int limit, OZ_CURVE_struct_s** joined);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,124 @@
+// Curves chained into one B-curve, linear end extensions and piecewise
+// cubics.
+
+#include "reckon/curve_chain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundry/memory.h"
+#include "numerics/bcdf.h"
+#include "numerics/vec3.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/bridge_makers.h"
+#include "reckon/entity.h"
+
+namespace {
+
+namespace M = Vorn::Math;
+
+double RangeStart(const BCURVE_DATA* d) { return d->knots[d->order - 1]; }
+double RangeEnd(const BCURVE_DATA* d) { return d->knots[d->num_poles]; }
+
+struct Piece {
+  BCURVE_DATA* data;
+  double start[3], end[3];
+};
+
+}  // namespace
+
+extern "C" {
+
+int BSRF_ck_all_cv_joinable(int count, const OZ_CURVE_struct_s* const* curves, const double reference[3],
+                            double tolerance, int limit, OZ_CURVE_struct_s** joined) {
+  *joined = nullptr;
+  if (count < 1 || !curves || !reference) return BSRF_CHAIN_bad_input;
+  if (count > limit) return BSRF_CHAIN_too_many;
+  std::vector<Piece> left;
+  auto free_all = [&](std::vector<Piece>& v) {
+    for (Piece& p : v) ev0952(p.data);
+    v.clear();
+  };
+  for (int i = 0; i < count; ++i) {
+    int error = 0;
+    BCURVE_DATA* d = curves[i] ? em0960(curves[i], 1, &error) : nullptr;
+    Piece p{d, {}, {}};
+    if (!d || BCEV_evaluate(d, 0, RangeStart(d), p.start) != 0 || BCEV_evaluate(d, 0, RangeEnd(d), p.end) != 0) {
+      ev0952(d);
+      free_all(left);
+      return BSRF_CHAIN_bad_input;
+    }
+    left.push_back(p);
+  }
+  auto reverse = [](Piece& p) {
+    int error = 0;
+    OZ_CURVE_struct_s* r = ev09p1(p.data);
+    BCURVE_DATA* back = r ? em0960(r, -1, &error) : nullptr;
+    if (r) ev0951(r);
+    if (!back) return false;
+    ev0952(p.data);
+    p.data = back;
+    double t[3];
+    M::copy(p.start, t);
+    M::copy(p.end, p.start);
+    M::copy(t, p.end);
+    return true;
+  };
+  // The first piece: the end nearest to the reference point starts the chain.
+  size_t first = 0;
+  bool flip = false;
+  double best = 1e300;
+  for (size_t i = 0; i < left.size(); ++i) {
+    const double ds = M::distance(left[i].start, reference), de = M::distance(left[i].end, reference);
+    if (ds < best) best = ds, first = i, flip = false;
+    if (de < best) best = de, first = i, flip = true;
+  }
+  std::vector<Piece> chain{left[first]};
+  left.erase(left.begin() + static_cast<long>(first));
+  if (flip && !reverse(chain.front())) {
+    free_all(chain), free_all(left);
+    return BSRF_CHAIN_bad_input;
+  }
+  while (!left.empty()) {
+    bool found = false;
+    for (size_t i = 0; i < left.size() && !found; ++i) {
+      Piece p = left[i];
+      const double* head = chain.front().start;
+      const double* tail = chain.back().end;
+      bool ok = true;
+      if (M::distance(p.start, tail) <= tolerance) {
+        chain.push_back(p);
+      } else if (M::distance(p.end, tail) <= tolerance) {
+        ok = reverse(p);
+        chain.push_back(p);
+      } else if (M::distance(p.end, head) <= tolerance) {
+        chain.insert(chain.begin(), p);
+      } else if (M::distance(p.start, head) <= tolerance) {
+        ok = reverse(p);
+        chain.insert(chain.begin(), p);
+      } else {
+        continue;
+      }
+      left.erase(left.begin() + static_cast<long>(i));
+      found = true;
+      if (!ok) {
+        free_all(chain), free_all(left);
+        return BSRF_CHAIN_bad_input;
+      }
+    }
+    if (!found) {
+      free_all(chain), free_all(left);
+      return BSRF_CHAIN_gap;
+    }
+  }
+  std::vector<BCURVE_DATA*> pieces;
+  for (const Piece& p : chain) pieces.push_back(p.data);
+  BCURVE_DATA* one = bc_jnt_bcs(static_cast<int>(pieces.size()), pieces.data(), 0, 0, tolerance);
+  free_all(chain);
+  if (!one) return BSRF_CHAIN_gap;
+  *joined = ev09p1(one);
+  return 0;
+}
+
+}  // extern "C"
