@@ -18,6 +18,19 @@ namespace {
 
 namespace M = Vorn::Math;
 
+// A straight B-curve of order 2 from a to b over [t0, t1].
+BCURVE_DATA* Segment(const double a[3], const double b[3], double t0, double t1) {
+  auto* knots = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  knots[0] = knots[1] = t0;
+  knots[2] = knots[3] = t1;
+  for (int c = 0; c < 3; ++c) poles[c] = a[c], poles[4 + c] = b[c];
+  poles[3] = poles[7] = 1.0;
+  BCURVE_DATA* s = BCEV_from_nurb(2, 2, knots, poles);
+  if (!s) SM_free(knots), SM_free(poles);
+  return s;
+}
+
 double RangeStart(const BCURVE_DATA* d) { return d->knots[d->order - 1]; }
 double RangeEnd(const BCURVE_DATA* d) { return d->knots[d->num_poles]; }
 
@@ -119,6 +132,39 @@ int BSRF_ck_all_cv_joinable(int count, const OZ_CURVE_struct_s* const* curves, c
   if (!one) return BSRF_CHAIN_gap;
   *joined = ev09p1(one);
   return 0;
+}
+
+BCURVE_DATA* bc_by_linear_extension(const BCURVE_DATA* data, double start_length, double end_length,
+                                    const double tolerances[2], int flag, int* status) {
+  (void)flag;
+  *status = 1;
+  if (!data || !(start_length >= 0.0) || !(end_length >= 0.0)) return nullptr;
+  const double t0 = RangeStart(data), t1 = RangeEnd(data);
+  double s[6], e[6];
+  if (BCEV_evaluate(data, 1, t0, s) != 0 || BCEV_evaluate(data, 1, t1, e) != 0) return nullptr;
+  const double vs = M::length(s + 3), ve = M::length(e + 3);
+  if ((start_length > 0.0 && !(vs > 1e-12)) || (end_length > 0.0 && !(ve > 1e-12))) return nullptr;
+  std::vector<BCURVE_DATA*> pieces;
+  BCURVE_DATA* copy = BCEV_copy(data);
+  if (start_length > 0.0) {
+    double a[3];
+    M::add_scaled(s, -start_length / vs, s + 3, a);
+    pieces.push_back(Segment(a, s, t0 - start_length / vs, t0));
+  }
+  pieces.push_back(copy);
+  if (end_length > 0.0) {
+    double b[3];
+    M::add_scaled(e, end_length / ve, e + 3, b);
+    pieces.push_back(Segment(e, b, t1, t1 + end_length / ve));
+  }
+  BCURVE_DATA* out = nullptr;
+  if (std::none_of(pieces.begin(), pieces.end(), [](BCURVE_DATA* p) { return p == nullptr; }))
+    out = pieces.size() == 1 ? BCEV_copy(copy)
+                             : bc_jnt_bcs(static_cast<int>(pieces.size()), pieces.data(), 1, 0,
+                                          std::max(tolerances ? tolerances[0] : 0.0, 1e-9));
+  for (BCURVE_DATA* p : pieces) ev0952(p);
+  if (out) *status = 0;
+  return out;
 }
 
 }  // extern "C"

@@ -23,6 +23,16 @@ enum BSRF_chain_status_e {
 int BSRF_ck_all_cv_joinable(int count, const OZ_CURVE_struct_s* const* curves, const double reference[3],
                             double tolerance, int limit, OZ_CURVE_struct_s** joined);
 
+// The B-curve lengthened by straight pieces along its end tangents, start
+// by the first length and end by the second (0: that end as it was); the
+// pieces' parameter lengths follow the curve's end speeds, so the result is
+// tangent continuous and keeps the curve's own parameters, the range grown
+// at both ends. tolerances {distance, angle}: the distance joins the pieces.
+// flag is accepted as the callers pass it (1). *status 0, or 1 (null
+// returned) for null data, a negative length or an end without tangent.
+BCURVE_DATA* bc_by_linear_extension(const BCURVE_DATA* data, double start_length, double end_length,
+                                    const double tolerances[2], int flag, int* status);
+
 #ifdef __cplusplus
 }
 #endif
