@@ -34,6 +34,34 @@ BCURVE_DATA* Segment(const double a[3], const double b[3], double t0, double t1)
 double RangeStart(const BCURVE_DATA* d) { return d->knots[d->order - 1]; }
 double RangeEnd(const BCURVE_DATA* d) { return d->knots[d->num_poles]; }
 
+// A cubic through samples of the piece within the tolerance; null when 257
+// samples do not reach it.
+BCURVE_DATA* CubicOf(const BCURVE_DATA* piece, double tolerance) {
+  const double t0 = RangeStart(piece), t1 = RangeEnd(piece);
+  for (int n = 9; n <= 257; n = 2 * n - 1) {
+    std::vector<double> points(3 * static_cast<size_t>(n)), params(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      params[static_cast<size_t>(i)] = t0 + (t1 - t0) * i / (n - 1);
+      if (BCEV_evaluate(piece, 0, params[static_cast<size_t>(i)], &points[3 * static_cast<size_t>(i)]) != 0)
+        return nullptr;
+    }
+    BCDF_s* df = BCDF_create_df_from_pts(points.data(), n, 3, 4, params.data());
+    BCURVE_DATA* cubic = df ? BCEV_create_exact(df) : nullptr;
+    BCDF_free_structure(df);
+    if (!cubic) return nullptr;
+    double worst = 0.0;
+    for (int i = 0; i + 1 < n; ++i) {
+      const double t = 0.5 * (params[static_cast<size_t>(i)] + params[static_cast<size_t>(i + 1)]);
+      double p[3], q[3];
+      if (BCEV_evaluate(piece, 0, t, p) != 0 || BCEV_evaluate(cubic, 0, t, q) != 0) worst = 1e300;
+      worst = std::max(worst, M::distance(p, q));
+    }
+    if (worst <= tolerance) return cubic;
+    ev0952(cubic);
+  }
+  return nullptr;
+}
+
 struct Piece {
   BCURVE_DATA* data;
   double start[3], end[3];
@@ -164,6 +192,33 @@ BCURVE_DATA* bc_by_linear_extension(const BCURVE_DATA* data, double start_length
                                           std::max(tolerances ? tolerances[0] : 0.0, 1e-9));
   for (BCURVE_DATA* p : pieces) ev0952(p);
   if (out) *status = 0;
+  return out;
+}
+
+BCURVE_DATA* BSRF_bc_2_p_cub(const BCURVE_DATA* data, const double tolerances[2]) {
+  if (!data) return nullptr;
+  const double tolerance = tolerances && tolerances[0] > 0.0 ? tolerances[0] : 1e-6;
+  std::vector<double> breaks(static_cast<size_t>(data->num_poles + data->order));
+  const int n = find_c0_breaks(data, breaks.data());
+  if (n < 2) return nullptr;
+  std::vector<BCURVE_DATA*> pieces;
+  bool ok = true;
+  for (int i = 0; i + 1 < n && ok; ++i) {
+    BCURVE_DATA* piece = em0941(data, breaks[static_cast<size_t>(i)], breaks[static_cast<size_t>(i + 1)]);
+    BCURVE_DATA* cubic = nullptr;
+    if (piece && piece->polynomial && piece->order <= 4) {
+      if (em0950(piece, 4, &cubic) != 0) cubic = nullptr;
+    } else if (piece) {
+      cubic = CubicOf(piece, tolerance);
+    }
+    ev0952(piece);
+    ok = cubic != nullptr;
+    if (cubic) pieces.push_back(cubic);
+  }
+  BCURVE_DATA* out = nullptr;
+  if (ok) out = pieces.size() == 1 ? BCEV_copy(pieces[0])
+                                   : bc_jnt_bcs(static_cast<int>(pieces.size()), pieces.data(), 1, 0, tolerance);
+  for (BCURVE_DATA* p : pieces) ev0952(p);
   return out;
 }
 

@@ -33,6 +33,13 @@ int BSRF_ck_all_cv_joinable(int count, const OZ_CURVE_struct_s* const* curves, c
 BCURVE_DATA* bc_by_linear_extension(const BCURVE_DATA* data, double start_length, double end_length,
                                     const double tolerances[2], int flag, int* status);
 
+// The B-curve as a piecewise cubic over the same range with C0 joints where
+// it had them: each piece between C0 breaks raised to order 4 when it is
+// polynomial of order 4 or less, else interpolated by a cubic within the
+// distance tolerance (tolerances {distance, angle}; a distance not above 0
+// takes 1e-6). Null for null data or a piece that cannot be made.
+BCURVE_DATA* BSRF_bc_2_p_cub(const BCURVE_DATA* data, const double tolerances[2]);
+
 #ifdef __cplusplus
 }
 #endif
