@@ -7,8 +7,10 @@
 
 #include "docshape/refit.h"
 #include "docshape/skin_engines.h"
+#include "docshape/varoff_sheets.h"
 #include "docutil/bsurface.h"
 #include "docutil/curve_entity.h"
+#include "document/exp.h"
 #include "document/update.h"
 #include "featureapp/bridge_bsurf.h"
 #include "featurebase/bref.h"
