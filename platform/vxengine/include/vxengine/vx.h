@@ -37,6 +37,12 @@ int VX_ENTITY_delete(int n_entities, const int* entities);
 // --- bodies ---------------------------------------------------------------
 int VX_BODY_ask_type(int body, int* body_type);
 int VX_BODY_ask_faces(int body, int* n_faces, int** faces);
+// Offsets the body in place by the signed distance along its faces' normals
+// (kernel units; faces keep their tags); tolerance the kernel's precision
+// when not above it; option is accepted as callers pass it (0). A distance
+// within the precision changes nothing. VX_ERROR_general_failure when no
+// offset can be made (the body as it was).
+int VX_BODY_offset(int body, double distance, double tolerance, int option);
 int VX_BODY_ask_edges(int body, int* n_edges, int** edges);
 int VX_BODY_ask_vertices(int body, int* n_vertices, int** vertices);
 // Free edges grouped into boundary loops, each in loop order.
