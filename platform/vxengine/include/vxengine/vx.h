@@ -103,6 +103,11 @@ int VX_FACE_is_periodic(int face, int* u_periodic, int* v_periodic);
 // boundary, 0 when outside. options may be null.
 int VX_FACE_contains_vectors(int face, const VX_FACE_contains_vectors_o_s* options, int n_uvs, const VX_UV_s* uvs,
                              int* topols);
+// The points where the curve crosses the face (inside its loops or on
+// them) over the interval (the curve's own when null; clipped to the
+// curve's), in the order along the curve: *points a caller-freed array of
+// *n_points.
+int VX_FACE_intersect_curve(int face, int curve, const VX_INTERVAL_s* interval, int* n_points, VX_VECTOR_s** points);
 // Extreme point along d1; ties broken along d2, then d3.
 int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2, const VX_VECTOR_s* d3,
                          VX_VECTOR_s* point);
