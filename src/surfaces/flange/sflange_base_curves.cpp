@@ -120,9 +120,24 @@ int SFLANGE_compute_base_curves(SFLANGE_data_t* d, int* error) {
   int h = 0;
   double l = 0.0;
   if (!constant_radius) {
-    // A varying radius beside a parent is traced over the base faces, and
-    // the tracer is not built here.
-    if (d->flange_type == 1) return *error = SFLANGE_BASE_ERR_no_tube;
+    // A varying radius beside a parent is traced over the base faces.
+    if (d->flange_type == 1) {
+      d->parent_radius_law_id = SFLANGE_transfer_parent_law(d, 1, error);
+      if (*error) return *error;
+      // A parent radius without a law is traced as a constant law of it.
+      int own = 0;
+      if (!d->parent_radius_law_id) {
+        const double values[2] = {d->parent_radius, d->parent_radius};
+        own = d->parent_radius_law_id = SFLANGE_register_constant_law(1, values, error);
+        if (*error) return *error;
+      }
+      *error = SFLANGE_trace_base_curve(d);
+      if (own) {
+        MODL_law_id_free(own);
+        d->parent_radius_law_id = 0;
+      }
+      return *error;
+    }
   } else if (constant_parent) {
     l = d->gap + d->radius + d->parent_radius;
   } else {
@@ -160,7 +175,7 @@ int SFLANGE_compute_base_curves(SFLANGE_data_t* d, int* error) {
     if (*error) return *error;
     Put(d->start_curve, result);
   }
-  if (!result) return *error = flange_side ? SFLANGE_ERR_no_flange_curve : SFLANGE_BASE_ERR_no_apex;
+  if (!result) return *error = flange_side ? static_cast<int>(SFLANGE_ERR_no_flange_curve) : SFLANGE_BASE_ERR_no_apex;
   if (flange_side && d->algorithm_version >= 40) {
     // The spine itself, without projection.
     if (d->extend) SFLANGE_extend_curve_both_ends(d, &result);
@@ -178,7 +193,7 @@ int SFLANGE_compute_base_curves(SFLANGE_data_t* d, int* error) {
                                              direction, p, tolerances, &failed)
              : nullptr;
   evcrvf(record);
-  if (!projected) return *error = flange_side ? SFLANGE_ERR_no_flange_curve : SFLANGE_BASE_ERR_no_apex;
+  if (!projected) return *error = flange_side ? static_cast<int>(SFLANGE_ERR_no_flange_curve) : SFLANGE_BASE_ERR_no_apex;
   if (flange_side) {
     if (d->algorithm_version >= 40 && d->extend) SFLANGE_extend_curve_both_ends(d, &projected);
     Put(d->end_curve, projected);

@@ -134,16 +134,52 @@ TEST_F(SflangeBaseCurves, SpineAndVaryingRadius) {
   ASSERT_EQ(BCEV_evaluate(b.d->end_curve, 0, StartOf(b.d->end_curve), p), 0);
   EXPECT_NEAR(p[0], -12, 1e-6) << "the spine extended by four radii";
 
-  b.d->flange_type = 1;
+  b.d->flange_type = 0;
+  EXPECT_EQ(SFLANGE_compute_base_curves(b.d, &error), 0) << "nothing for a flange on its own curve";
+}
+
+// R(t) = 3 + 3 t along slot 0 (x = -10 + 120 t): the traced centre lies R(t)
+// above the face and gap + parent radius + R(t) = 7 + R(t) from slot 0.
+TEST_F(SflangeBaseCurves, TracedVaryingRadius) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  Beside b(block);
+  const std::string before = fixtures::dump_all();
   const double values[2] = {3, 6};
   int made = 0;
   b.d->radius_law_id = SFLANGE_register_constant_law(2, values, &made);
   ASSERT_NE(b.d->radius_law_id, 0);
-  EXPECT_EQ(SFLANGE_compute_base_curves(b.d, &error), SFLANGE_BASE_ERR_no_tube)
-      << "a varying radius beside a parent is traced";
+  int error = -1;
+  ASSERT_EQ(SFLANGE_compute_base_curves(b.d, &error), 0);
+  ASSERT_NE(b.d->start_curve, nullptr);
+  ASSERT_NE(b.d->apex_curve, nullptr);
+  const BCURVE_DATA* c = b.d->start_curve;
+  double ends[2][3];
+  ASSERT_EQ(BCEV_evaluate(c, 0, StartOf(c), ends[0]), 0);
+  ASSERT_EQ(BCEV_evaluate(c, 0, EndOf(c), ends[1]), 0);
+  // Stored against the trace's order, lengthened past the face's edges.
+  EXPECT_GT(ends[0][0], 102);
+  EXPECT_LT(ends[1][0], -2);
+  for (double f : {0.2, 0.35, 0.5, 0.65, 0.8}) {
+    double p[3];
+    ASSERT_EQ(BCEV_evaluate(c, 0, StartOf(c) + f * (EndOf(c) - StartOf(c)), p), 0);
+    const double r = 3 + 3 * (p[0] + 10) / 120;
+    EXPECT_NEAR(p[2] - 40, r, 0.02) << f;
+    EXPECT_NEAR(std::hypot(p[1] - 5, p[2] - 45), 7 + r, 0.02) << f;
+    double q[3];
+    ASSERT_EQ(BCEV_evaluate(b.d->apex_curve, 0, StartOf(b.d->apex_curve) +
+                                                    f * (EndOf(b.d->apex_curve) - StartOf(b.d->apex_curve)), q), 0);
+    EXPECT_NEAR(q[2], 40, 1e-6) << "the apex curve lies on the face";
+  }
+  EXPECT_EQ(b.d->parent_radius_law_id, 0) << "the parent's constant law is gone again";
+  EXPECT_EQ(fixtures::dump_all(), before) << "the offsets of the start search rolled back";
+  // A radius too large for any start circle to meet the offset face.
+  const double huge[2] = {300, 300.5};
   MODL_law_id_free(b.d->radius_law_id);
-  b.d->flange_type = 0;
-  EXPECT_EQ(SFLANGE_compute_base_curves(b.d, &error), 0) << "nothing for a flange on its own curve";
+  b.d->radius_law_id = SFLANGE_register_constant_law(2, huge, &made);
+  b.d->gap = 500;
+  EXPECT_EQ(SFLANGE_compute_base_curves(b.d, &error), 1) << "no start point, nothing traced";
+  MODL_law_id_free(b.d->radius_law_id);
+  EXPECT_EQ(fixtures::dump_all(), before);
 }
 
 // Each kernel call failing in turn (the offset and the imprint among them):
