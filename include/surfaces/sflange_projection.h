@@ -1,6 +1,7 @@
 #pragma once
 // A curve projected onto a body along the body's normals.
 
+#include "brenfold_export.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 
@@ -8,15 +9,17 @@
 extern "C" {
 #endif
 
-// With along_vector false: the curve projected onto the body along the
-// surface normals, as one new B-curve (a cubic through the feet of 33 points
-// at equal parameter steps, with the curve's end tangents made tangent to the
-// body), or null when a point has no foot on the body. tolerances holds the
-// distance (part units) and the angle tolerance; a foot farther than the
-// distance tolerance from the body's surface is no foot. curve2, vector and
-// point are not read. *ifail 0, 1 for bad input or along_vector, 2 when
-// nothing is projected, or the kernel's code.
-BCURVE_DATA* SFLANGE_project_curve_to_body(int body, OZ_CURVE_struct_s* curve, OZ_CURVE_struct_s* curve2,
+// The curve imprinted on the body (along the vector when along_vector is
+// set, again along the reversed vector when nothing results; else along the
+// body's normals) and its new edges joined from the end nearest to point
+// into one new B-curve running with the spine curve2; the imprint is rolled
+// back in every case, so the body stays as it was. Without curve2 the curve
+// is its own spine, without point its start is the reference. tolerances
+// holds the distance (part units) and the angle tolerance. Null with *ifail
+// 1 (no kernel curve of the curve, or missing input), 2 (the imprint
+// failed), 24 (no edge made) or 25 (the edges do not join); *ifail 0 with
+// the curve.
+BRENFOLD_API BCURVE_DATA* SFLANGE_project_curve_to_body(int body, OZ_CURVE_struct_s* curve, OZ_CURVE_struct_s* curve2,
                                            bool along_vector, double* const vector, double* const point,
                                            double* tolerances, int* ifail);
 

@@ -40,6 +40,31 @@ BRENFOLD_API int SFLANGE_find_closest_point(const double point[3], int n, const 
 // parallel), 3 beside them or with no face.
 BRENFOLD_API int SFLANGE_project_pt_on_faces(const double point[3], int n, const int* faces, double tolerance,
                                              double parallel);
+// 0 when the curve turns evenly against the direction between its
+// inflections: no piece has an end tangent along the direction, nor turns
+// (by (V x T0) . (V x T1)) the way its chord says it does not; else 1, and 1
+// for a closed curve or one that cannot be evaluated. A curve that is no
+// B-curve passes.
+BRENFOLD_API int SFLANGE_check_curve_parallel_dir(const OZ_CURVE_struct_s* curve, const double direction[3]);
+// Adds to the result set (KI_SET_) every face of the candidate set reached
+// from the face across edges smooth within the angle (radians), depth first.
+BRENFOLD_API void SFLANGE_collect_g1_faces(int face, int candidates, double tolerance, int result);
+// Beside a parent with a radius law: the id of that law carried along slot 0
+// of the curves (each point at the parameter of slot 0 nearest to the
+// parent curve's point; a start or end of slot 0 away from the parent curve
+// by more than the distance tolerance gets a point of kind 1 holding the
+// end value). Without the keep flag the gap and the radius are added to
+// every value; with it and both ends on the parent curve the parent's id
+// comes back, as it does without a parent law or when the law cannot be
+// made (*error then holds the registration's code).
+BRENFOLD_API int SFLANGE_transfer_parent_law(const SFLANGE_data_t* data, int keep, int* error);
+// The tube of the radius law (a constant law of the radius when the id is 0)
+// about the first curve along the spine, its sections started towards the
+// second curve (any start without it); null with *error the maker's status,
+// or null alone when the maker raised.
+BRENFOLD_API BSURF_DATA* SFLANGE_conic_tube(const OZ_CURVE_struct_s* spine, const OZ_CURVE_struct_s* first,
+                                            const OZ_CURVE_struct_s* second, int law, double radius,
+                                            const double tolerances[2], int version, int* error);
 // Beside a parent: SFLANGE_ERR_gap when the start curve's middle lies on
 // the side of the line from slot 0's middle to slot 1's that the flip side
 // does not ask for; else (and for a flange on its own curve) 0.

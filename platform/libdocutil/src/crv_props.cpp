@@ -225,3 +225,72 @@ extern "C" int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, co
   *peaks = out;
   return 0;
 }
+
+namespace {
+
+// The unit binormal direction d1 x d2 of the curve at t; false where the
+// curve is straight.
+bool Binormal(const OZ_CURVE_struct_s* curve, double t, double b[3], bool* ok) {
+  double e[9];
+  if (evcrve(curve, 2, t, e) != 0) {
+    *ok = false;
+    return false;
+  }
+  double c[3];
+  Vorn::Math::cross(e + 3, e + 6, c);
+  const double speed = Vorn::Math::length(e + 3);
+  if (!(speed > 0.0) || Vorn::Math::length(c) / (speed * speed * speed) <= kInflFlat) return false;
+  return Vorn::Math::unit(c, 0.0, b);
+}
+
+}  // namespace
+
+extern "C" int CRVANL_calc_inflection_pts(const OZ_CURVE_struct_s* curve, int* count, double** parameters) {
+  *count = 0;
+  *parameters = nullptr;
+  double limits[2];
+  if (!curve || evcrvp(curve, limits) != 0) return 1;
+  double normal[3], point[3];
+  const int plane = CRV_PROPS_calc_plane_of_curve(curve, normal, point);
+  if (plane == CRV_PROPS_linear) return 0;
+  std::vector<double> found;
+  if (plane == CRV_PROPS_planar) {
+    const double frame[9] = {0, 0, 0, 0, 0, 0, normal[0], normal[1], normal[2]};
+    int n = 0;
+    double* records = nullptr;
+    if (CRV_PROPS_calc_inflection_pts_with_crvpter(curve, frame, 0.0, 100.0, &n, &records) != 0) return 1;
+    for (int k = 0; k < n; ++k) found.push_back(records[4 * k]);
+    SM_free(records);
+  } else {
+    bool ok = true, have = false;
+    double last[3] = {0, 0, 0}, last_t = limits[0];
+    for (int i = 0; i <= kInflSamples; ++i) {
+      const double t = limits[0] + (limits[1] - limits[0]) * i / kInflSamples;
+      double b[3];
+      const bool bent = Binormal(curve, t, b, &ok);
+      if (!ok) return 1;
+      if (!bent) continue;
+      if (have && Vorn::Math::dot(b, last) < 0.0) {
+        // Bisection on the side of the binormal against the last sample's.
+        double lo = last_t, hi = t;
+        for (int it = 0; it < 60 && hi - lo > 1e-14 * std::max(1.0, std::fabs(hi)); ++it) {
+          const double mid = 0.5 * (lo + hi);
+          double m[3];
+          const bool mb = Binormal(curve, mid, m, &ok);
+          if (!ok) return 1;
+          if (mb && Vorn::Math::dot(m, last) > 0.0) lo = mid;
+          else hi = mid;
+        }
+        found.push_back(0.5 * (lo + hi));
+      }
+      Vorn::Math::copy(b, last);
+      last_t = t;
+      have = true;
+    }
+  }
+  if (found.empty()) return 0;
+  *parameters = static_cast<double*>(SM_alloc(sizeof(double) * found.size()));
+  std::copy(found.begin(), found.end(), *parameters);
+  *count = static_cast<int>(found.size());
+  return 0;
+}

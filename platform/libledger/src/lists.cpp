@@ -190,6 +190,13 @@ int KI_delent(int entity) {
   return VX_ENTITY_delete(1, &entity);
 }
 
+int KI_copyen(int entity, int* copy) {
+  KiCall call;
+  if (!copy) return KI_ERROR_bad_position;
+  *copy = 0;
+  return VX_ENTITY_copy(entity, copy);
+}
+
 int delist(int list) { return KI_delist(list); }
 int gtinli(int list, int position, int n, int* values) { return KI_gtinli(list, position, n, values); }
 int delent(int entity) { return KI_delent(entity); }

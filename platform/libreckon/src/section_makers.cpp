@@ -591,7 +591,8 @@ BSURF_DATA* BSRF_cre_conic_bsurf(int family, int method, int cubic_status, const
                                  .rho_method = rho_method,
                                  .reals = reals,
                                  .ints = ints};
-  return Vorn::Sweep::conic_maker(2, a, curves, tolerances, status, bcurve, area);
+  // Family 1 here has no seed surfaces: its methods read only the curves.
+  return Vorn::Sweep::conic_maker(family == 1 ? 1 : 2, a, curves, tolerances, status, bcurve, area);
 }
 
 BSURF_DATA* BSRF_cre_tan_to_bsurf(const OZ_CURVE_struct_s* curve, const OZ_CURVE_struct_s* spine, const void* reserved,

@@ -13,6 +13,7 @@
 #include "imprint_runs.h"
 #include "imprint_curves_internal.h"
 #include "kernel.h"
+#include "vxengine/vx_imprint.h"
 #include "vxengine/vx_imprint_curves.h"
 
 namespace vx {

@@ -1,48 +1,30 @@
-// A curve projected onto a body along the body's normals.
+// A curve projected onto a body by imprinting it and reading the new edges
+// back as one B-curve; the imprint is always rolled back.
 
 #include "surfaces/sflange_projection.h"
 
-#include <vector>
-
+#include "featurebase/cmerr.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
-#include "numerics/bcdf.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
-#include "reckon/bridge_makers.h"
-#include "reckon/entity.h"
+#include "reckon/tracer.h"
+#include "surfaces/sflange_curve_ops.h"
+#include "surfaces/sflange_queries.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_imprint_curves.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
-constexpr int kSamples = 33;
-
-// The foot of a point (part units) on the body, and the body's unit normal
-// there (zero when the surface gives none). Returns 0, 2 for no foot, or the
-// kernel's code.
-int foot_on(int body, const double point[3], double distance_tolerance, double foot[3], double normal[3]) {
-  using namespace Vorn::Math;
-  const VX_VECTOR_s p{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
-  VX_range_o_s options = VX_range_o_m;
-  int result = 0;
-  VX_range_1_r_s range{};
-  if (const int code =
-          Vorn::Error::KernelCode([&] { return VX_TOPOL_range_vector(body, &p, &options, &result, &range); }))
-    return code;
-  if (result != VX_range_result_found_c) return 2;
-  foot[0] = range.end.vector.x * pxsfac[1];
-  foot[1] = range.end.vector.y * pxsfac[1];
-  foot[2] = range.end.vector.z * pxsfac[1];
-  normal[0] = normal[1] = normal[2] = 0;
-  const Vorn::Owned<SURF, evsrff> surface(EVC_surface_of_kernel_tag(range.end.entity));
-  EVM_surf_eval_data_s e{};
-  if (surface && evsrfe(surface.get(), range.end.parameters[0] * surface->scale[0],
-                        range.end.parameters[1] * surface->scale[1], 1, &e) == 0) {
-    copy(e.normal, normal);
-    // A foot off the surface the normal belongs to is no foot.
-    if (distance(e.point, foot) > distance_tolerance) return 2;
+// The projection's mark: rolled back and deleted on every way out.
+struct ImprintMark {
+  int mark = 0;
+  ImprintMark() { CMERR_set_temp_undo_mark(&mark, "Imprint Curves"); }
+  ~ImprintMark() {
+    if (mark) CMERR_undo_and_delete_mark(&mark, "Imprint curves");
   }
-  return 0;
-}
+};
 
 }  // namespace
 
@@ -51,38 +33,65 @@ extern "C" {
 BCURVE_DATA* SFLANGE_project_curve_to_body(int body, OZ_CURVE_struct_s* curve, OZ_CURVE_struct_s* curve2,
                                            bool along_vector, double* const vector, double* const point,
                                            double* tolerances, int* ifail) {
-  using namespace Vorn::Math;
-  (void)curve2, (void)vector, (void)point;
-  *ifail = 1;
-  double lim[2];
-  if (!body || !curve || along_vector || !tolerances || evcrvp(curve, lim) != 0 || !(lim[1] > lim[0])) return nullptr;
-  std::vector<double> feet(3 * kSamples), params(kSamples);
-  double normals[2][3] = {}, tangents[2][6] = {};
-  for (int i = 0; i < kSamples; ++i) {
-    params[i] = static_cast<double>(i) / (kSamples - 1);
-    const double t = lim[0] + (lim[1] - lim[0]) * params[i];
-    double d[6];
-    if (evcrve(curve, 1, t, d) != 0) return nullptr;
-    double normal[3];
-    if ((*ifail = foot_on(body, d, tolerances[0], &feet[3 * i], normal)) != 0) return nullptr;
-    if (i == 0 || i == kSamples - 1) {
-      copy(normal, normals[i == 0 ? 0 : 1]);
-      copy(d + 3, tangents[i == 0 ? 0 : 1] + 3);
+  *ifail = 0;
+  int kernel = 0;
+  if (!body || !curve || !tolerances || (along_vector && !vector) ||
+      TraceConvertWBToKernvexCurve(curve, &kernel) != 0) {
+    *ifail = 1;
+    return nullptr;
+  }
+  const Vorn::ScratchEntity kernel_curve(kernel);
+  const double tolerance = tolerances[0] * pxsfac[0];
+  BCURVE_DATA* result = nullptr;
+  {
+    ImprintMark mark;
+    if (!mark.mark) {
+      // No mark to take the imprint back: nothing is imprinted.
+      *ifail = 2;
+      return nullptr;
+    }
+    int n = 0, status = 0;
+    Vorn::KernelArray<int> edges;
+    const int raised = Vorn::Error::report_and_continue(
+        __FILE__, __LINE__,
+        [&] {
+          if (along_vector) {
+            VX_VECTOR_s d{vector[0], vector[1], vector[2]};
+            status = VX_BODY_imprint_curves_vector(body, 1, &kernel, tolerance, &d, &n, edges.out());
+            if (status == 0 && n == 0) {
+              // Nothing ahead of the curve: the other way.
+              d = VX_VECTOR_s{-vector[0], -vector[1], -vector[2]};
+              status = VX_BODY_imprint_curves_vector(body, 1, &kernel, tolerance, &d, &n, edges.out());
+            }
+          } else {
+            status = VX_BODY_imprint_curves_normal(body, 1, &kernel, tolerance, &n, edges.out());
+          }
+        },
+        {Vorn::Error::passes_unless_kernel});
+    if (raised != 0 || status != 0) {
+      *ifail = 2;
+      return nullptr;
+    }
+    if (n == 0) {
+      *ifail = SFLANGE_ERR_no_imprint;
+      return nullptr;
+    }
+    double start[3];
+    const double* reference = point;
+    if (!reference) {
+      double limits[2];
+      if (evcrvp(curve, limits) == 0 && evcrve(curve, 0, limits[0], start) == 0) reference = start;
+    }
+    int error = 0;
+    if (reference) result = SFLANGE_edges_to_bcurve(n, 0, edges.get(), curve2 ? curve2 : curve, reference,
+                                                    tolerances, &error);
+    if (!result || error) {
+      ev0952(result);
+      result = nullptr;
+      *ifail = SFLANGE_ERR_no_joined_curve;
     }
   }
-  BCDF_s* df = BCDF_create_df_from_pts(feet.data(), kSamples, 3, 4, params.data());
-  for (int e = 0; e < 2 && df; ++e) {
-    // The curve's end derivative by the record's parameter, made tangent to
-    // the body.
-    double s[3];
-    scale(tangents[e] + 3, lim[1] - lim[0], s);
-    add_scaled(s, -dot(s, normals[e]), normals[e], s);
-    BCDF_change_slope(df, e, s);
-  }
-  BCURVE_DATA* projected = df ? BCEV_create_exact(df) : nullptr;
-  BCDF_free_structure(df);
-  *ifail = projected ? 0 : 2;
-  return projected;
+  return result;
 }
 
 }  // extern "C"

@@ -15,6 +15,14 @@ extern "C" {
 int CRV_PROPS_calc_inflection_pts_with_crvpter(const OZ_CURVE_struct_s* curve, const double plane[9],
                                                double start_pct, double end_pct, int* count, double** records);
 
+// The inflection parameters of a curve over its whole range: for a planar
+// curve the sign changes of its curvature in its plane, for a curve in no
+// plane the parameters where its binormal turns over (d1 x d2 against the
+// last sample's), none for a straight one. *parameters a new array (SM_free)
+// of *count by increasing parameter, null when none. Returns 0, or 1 for a
+// null curve or a failed evaluation.
+int CRVANL_calc_inflection_pts(const OZ_CURVE_struct_s* curve, int* count, double** parameters);
+
 enum CRV_PROPS_plane_e {
   CRV_PROPS_not_planar = 0,  // no plane holds the curve, or no curve
   CRV_PROPS_linear = 1,      // the curve is straight (or a point): no single plane

@@ -91,6 +91,10 @@ int KI_crtrcu(int basis, double t0, double t1, int* trimmed);
 
 // Deletes a list, or a kernel entity (body or free geometry).
 int KI_delent(int entity);
+// A copy of a kernel entity (a body with all its topology, or free
+// geometry) in the current partition. Codes: 0 with *copy, or the kernel's
+// (*copy 0).
+int KI_copyen(int entity, int* copy);
 // Reverses a sheet's normals (the sheet keeps its tag). Codes: 0 or the kernel's.
 int KI_negent(int sheet);
 // A kernel transform of a 4x4 matrix, rows, translation in the fourth column

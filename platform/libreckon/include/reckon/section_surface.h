@@ -88,7 +88,8 @@ enum {
 };
 
 // Face-based section surfaces, family 2 (and family 1 through conic_bsurf of
-// libshapes, which takes surface records instead of sheets).
+// libshapes, which takes surface records instead of sheets; family 1 given
+// here runs without seed surfaces, as its methods read only the curves).
 //
 // Arguments: family (2), method (below), cubic status (section form), six
 // control curves (null where unused), the seed sheets of the first and

@@ -37,6 +37,12 @@ int VX_ENTITY_delete(int n_entities, const int* entities);
 // --- bodies ---------------------------------------------------------------
 int VX_BODY_ask_type(int body, int* body_type);
 int VX_BODY_ask_faces(int body, int* n_faces, int** faces);
+// Offsets the body in place by the signed distance along its faces' normals
+// (kernel units; faces keep their tags); tolerance the kernel's precision
+// when not above it; option is accepted as callers pass it (0). A distance
+// within the precision changes nothing. VX_ERROR_general_failure when no
+// offset can be made (the body as it was).
+int VX_BODY_offset(int body, double distance, double tolerance, int option);
 int VX_BODY_ask_edges(int body, int* n_edges, int** edges);
 int VX_BODY_ask_vertices(int body, int* n_vertices, int** vertices);
 // Free edges grouped into boundary loops, each in loop order.
@@ -97,6 +103,11 @@ int VX_FACE_is_periodic(int face, int* u_periodic, int* v_periodic);
 // boundary, 0 when outside. options may be null.
 int VX_FACE_contains_vectors(int face, const VX_FACE_contains_vectors_o_s* options, int n_uvs, const VX_UV_s* uvs,
                              int* topols);
+// The points where the curve crosses the face (inside its loops or on
+// them) over the interval (the curve's own when null; clipped to the
+// curve's), in the order along the curve: *points a caller-freed array of
+// *n_points.
+int VX_FACE_intersect_curve(int face, int curve, const VX_INTERVAL_s* interval, int* n_points, VX_VECTOR_s** points);
 // Extreme point along d1; ties broken along d2, then d3.
 int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2, const VX_VECTOR_s* d3,
                          VX_VECTOR_s* point);
@@ -113,6 +124,10 @@ int VX_BODY_trim(int body, int n_edges, const int* edges, int n_keep, const int*
 // --- edges, fins, loops, vertices -------------------------------------------
 int VX_EDGE_ask_body(int edge, int* body);
 int VX_EDGE_ask_faces(int edge, int* n_faces, int** faces);
+// *smooth true when the edge joins two faces whose oriented normals differ
+// by at most the angle (radians) along the whole edge; false for an edge
+// with fewer or more than two faces.
+int VX_EDGE_is_smooth(int edge, double angle, logical* smooth);
 int VX_EDGE_ask_fins(int edge, int* n_fins, int** fins);
 int VX_EDGE_ask_first_fin(int edge, int* fin);
 int VX_EDGE_ask_vertices(int edge, int vertices[2]);  // (0, 0) for a ring edge
