@@ -35,4 +35,35 @@ int BSRF_get_a_mtx(double frame[9]) {
   return 0;
 }
 
+int BSRF_find_spine_u(const OZ_CURVE_struct_s* guide, const double* samples, int count, const double point[3],
+                      double* u) {
+  if (!guide || !samples || count < 1 || !point || !u) return 1;
+  double limits[2];
+  if (evcrvp(guide, limits) != 0) return 1;
+  double t = std::clamp(em0156c(samples, count, point), limits[0], limits[1]);
+  double ev[9];
+  if (evcrve(guide, 0, t, ev) != 0) return 1;
+  double best_t = t, best_d = Vorn::Math::distance(ev, point);
+  for (int i = 0; i < 50; ++i) {
+    if (evcrve(guide, 2, t, ev) != 0) return 1;
+    double d[3];
+    Vorn::Math::difference(ev, point, d);
+    const double f = Vorn::Math::dot(d, ev + 3);
+    const double g = Vorn::Math::dot(ev + 3, ev + 3) + Vorn::Math::dot(d, ev + 6);
+    if (!(std::fabs(g) > kTiny)) break;
+    const double next = std::clamp(t - f / g, limits[0], limits[1]);
+    if (evcrve(guide, 0, next, ev) != 0) return 1;
+    const double dist = Vorn::Math::distance(ev, point);
+    if (dist < best_d) {
+      best_d = dist;
+      best_t = next;
+    }
+    const double step = std::fabs(next - t);
+    t = next;
+    if (step <= 1e-13 * std::max(1.0, limits[1] - limits[0])) break;
+  }
+  *u = best_t;
+  return 0;
+}
+
 }  // extern "C"
