@@ -1,0 +1,18 @@
+#pragma once
+// Geometry of styled-sweep sections: the reference frame of a section curve
+// and the placing of a section about a point of it.
+
+#include "reckon/curve.h"
+
+extern "C" {
+
+// Reference frame (rows x, y, z) of a section curve that spans a plane: z
+// the normal of its best plane, signed like the start tangent x the chord, x
+// the unit chord from start to end in that plane (with two_guide set, or
+// when the chord is longer than the distance tolerance; else the longest
+// axis of the curve's box), y = z x x. Answers 1 with the frame, or 0
+// (frame untouched) for a null argument, a straight or point-like curve or a
+// failed evaluation.
+int STYSWEEP__get_cv_ref(const OZ_CURVE_struct_s* curve, int two_guide, double frame[9]);
+
+}
