@@ -15,4 +15,12 @@ extern "C" {
 // failed evaluation.
 int STYSWEEP__get_cv_ref(const OZ_CURVE_struct_s* curve, int two_guide, double frame[9]);
 
+// The section moved rigidly so that its point at parameter t lies at origin
+// and its reference frame's normal (for a straight section the direction
+// perpendicular to it nearest to axis) lies along axis, its x axis turned as
+// little as the move allows. tolerances: distance, angle (degrees). A new
+// B-curve record (the caller frees it, evcrvf), or null for a null argument,
+// a zero axis, an axis along a straight section or a failed evaluation.
+OZ_CURVE_struct_s* STYSWEEP_clay_orient_cv_sec(const OZ_CURVE_struct_s* curve, double t, const double origin[3],
+                                               const double axis[3], const double tolerances[2]);
 }
