@@ -1,0 +1,65 @@
+// The styled sweep's record and the services of its section helpers.
+
+#include "featureapp/stysweep.h"
+
+#include "foundry/memory.h"
+#include "numerics/vec3.h"
+#include "reckon/curve_reverse.h"
+
+namespace {
+
+// Start and end of a curve's range.
+bool ends_of(const OZ_CURVE_struct_s* curve, double start[3], double end[3]) {
+  double limits[2];
+  return curve && evcrvp(curve, limits) == 0 && evcrve(curve, 0, limits[0], start) == 0 &&
+         evcrve(curve, 0, limits[1], end) == 0;
+}
+
+// True when the curve runs against the reference from start to end.
+bool runs_against(const OZ_CURVE_struct_s* curve, const double ref_start[3], const double ref_end[3]) {
+  double s[3], e[3];
+  if (!ends_of(curve, s, e)) return false;
+  const double along = Vorn::Math::distance(s, ref_start) + Vorn::Math::distance(e, ref_end);
+  const double against = Vorn::Math::distance(s, ref_end) + Vorn::Math::distance(e, ref_start);
+  return against < along;
+}
+
+// Replaces *curve by its reverse; false (curve kept) when none is made.
+bool reverse_in_place(OZ_CURVE_struct_s** curve) {
+  OZ_CURVE_struct_s* reversed = ev_rev_dir(*curve);
+  if (!reversed) return false;
+  evcrvf(*curve);
+  *curve = reversed;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+void STYSWEEP_init_api_data(int flag, STYSWEEP_data_t** data) {
+  if (!data) return;
+  if (flag != 0) {
+    if (STYSWEEP_data_t* d = *data) {
+      if (d->sections) {
+        if (d->release_section)
+          for (int i = 0; i < d->section_count; ++i) d->release_section(d->sections[i]);
+        SM_free(d->sections);
+      }
+      evcrvf(d->guide1_curve);
+      evcrvf(d->guide2_curve);
+      evcrvf(d->orientation_curve);
+      evcrvf(d->extra_curve);
+      SM_free(d->tolerance_names[0]);
+      SM_free(d->tolerance_names[1]);
+      SM_free(d);
+    }
+    *data = nullptr;
+    return;
+  }
+  auto* d = static_cast<STYSWEEP_data_t*>(SM_calloc(1, sizeof(STYSWEEP_data_t)));
+  if (d) d->version = STYSWEEP_current_version;
+  *data = d;
+}
+
+}  // extern "C"
