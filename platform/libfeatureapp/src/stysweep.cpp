@@ -62,4 +62,16 @@ void STYSWEEP_init_api_data(int flag, STYSWEEP_data_t** data) {
   *data = d;
 }
 
+int STYSWEEP__cnvt_prof_2_cv(Vorn::CM_profile* profile, const double tolerances[2], OZ_CURVE_struct_s** curve) {
+  if (!curve) return 1;
+  *curve = nullptr;
+  if (!profile) return 1;
+  int error = 1;
+  *curve = CMP_cnvt_profile_2_ev_crv(nullptr, profile, nullptr, tolerances, &error);
+  if (error == 0 && *curve) return 0;
+  evcrvf(*curve);
+  *curve = nullptr;
+  return 1;
+}
+
 }  // extern "C"

@@ -60,4 +60,9 @@ typedef struct STYSWEEP_data_s {
 // name buffers; the profiles belong to the feature) and set to null.
 void STYSWEEP_init_api_data(int flag, STYSWEEP_data_t** data);
 
+// One curve (the caller frees it, evcrvf) of the profile's curves joined
+// within tolerances[0]. Returns 0, or 1 (*curve null) for a null argument or
+// a profile that gives no curve.
+int STYSWEEP__cnvt_prof_2_cv(Vorn::CM_profile* profile, const double tolerances[2], OZ_CURVE_struct_s** curve);
+
 }
