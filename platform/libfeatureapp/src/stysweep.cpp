@@ -74,4 +74,30 @@ int STYSWEEP__cnvt_prof_2_cv(Vorn::CM_profile* profile, const double tolerances[
   return 1;
 }
 
+int STYSWEEP_align_guide(STYSWEEP_data_t* data) {
+  if (!data || !data->guide1_profile) return 1;
+  const double tolerances[2] = {data->distance_tolerance, data->angle_tolerance};
+  Vorn::CM_profile* profiles[4] = {data->guide1_profile, data->guide2_profile, data->orientation_profile,
+                                   data->extra_profile};
+  OZ_CURVE_struct_s* made[4] = {nullptr, nullptr, nullptr, nullptr};
+  bool whole = true;
+  for (int i = 0; i < 4 && whole; ++i)
+    if (profiles[i]) whole = STYSWEEP__cnvt_prof_2_cv(profiles[i], tolerances, &made[i]) == 0;
+  double s[3], e[3];
+  whole = whole && ends_of(made[0], s, e);
+  for (int i = 1; i < 3 && whole; ++i)
+    if (made[i] && runs_against(made[i], s, e)) whole = reverse_in_place(&made[i]);
+  if (!whole) {
+    for (OZ_CURVE_struct_s* c : made) evcrvf(c);
+    return 1;
+  }
+  OZ_CURVE_struct_s** slots[4] = {&data->guide1_curve, &data->guide2_curve, &data->orientation_curve,
+                                  &data->extra_curve};
+  for (int i = 0; i < 4; ++i) {
+    evcrvf(*slots[i]);
+    *slots[i] = made[i];
+  }
+  return 0;
+}
+
 }  // extern "C"

@@ -65,4 +65,12 @@ void STYSWEEP_init_api_data(int flag, STYSWEEP_data_t** data);
 // a profile that gives no curve.
 int STYSWEEP__cnvt_prof_2_cv(Vorn::CM_profile* profile, const double tolerances[2], OZ_CURVE_struct_s** curve);
 
+// Makes the record's curves from its profiles with the record's distance
+// tolerance, replacing those it holds: the first guide's, and the second
+// guide's, the orientation's and the extra profile's where given; the
+// second guide and the orientation curve are reversed when they run against
+// the first guide. Returns 0, or 1 (the record's curves as they were) for a
+// null record, no first guide or a profile that gives no curve.
+int STYSWEEP_align_guide(STYSWEEP_data_t* data);
+
 }
