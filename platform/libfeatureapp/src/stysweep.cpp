@@ -100,4 +100,8 @@ int STYSWEEP_align_guide(STYSWEEP_data_t* data) {
   return 0;
 }
 
+void STYSWEEP_map_tq4_to_tq5(STYSWEEP_data_t* data) {
+  if (data && data->version < STYSWEEP_current_version) data->version = STYSWEEP_current_version;
+}
+
 }  // extern "C"

@@ -73,4 +73,8 @@ int STYSWEEP__cnvt_prof_2_cv(Vorn::CM_profile* profile, const double tolerances[
 // null record, no first guide or a profile that gives no curve.
 int STYSWEEP_align_guide(STYSWEEP_data_t* data);
 
+// Brings a record below the current version up to it (the members it shares
+// with the library keep their meaning); null is ignored.
+void STYSWEEP_map_tq4_to_tq5(STYSWEEP_data_t* data);
+
 }
