@@ -104,4 +104,19 @@ void STYSWEEP_map_tq4_to_tq5(STYSWEEP_data_t* data) {
   if (data && data->version < STYSWEEP_current_version) data->version = STYSWEEP_current_version;
 }
 
+int STYSWEEP_align_section_cvs_by_sharp_corners(int count, OZ_CURVE_struct_s** curves) {
+  if (count < 1 || !curves) return 1;
+  for (int i = 0; i < count; ++i)
+    if (!curves[i]) return 1;
+  double s[3], e[3];
+  if (!ends_of(curves[0], s, e)) return 1;
+  for (int i = 1; i < count; ++i) {
+    if (EVC_is_curve_periodic(curves[i])) continue;
+    double a[3], b[3];
+    if (!ends_of(curves[i], a, b) || Vorn::Math::distance(a, b) <= 1e-9) continue;
+    if (runs_against(curves[i], s, e)) reverse_in_place(&curves[i]);
+  }
+  return 0;
+}
+
 }  // extern "C"

@@ -77,4 +77,9 @@ int STYSWEEP_align_guide(STYSWEEP_data_t* data);
 // with the library keep their meaning); null is ignored.
 void STYSWEEP_map_tq4_to_tq5(STYSWEEP_data_t* data);
 
+// Orders the open curves consistently: each whose ends lie nearer to the
+// first curve's opposite ends than to its own (summed distances) is
+// replaced by its reverse (the old record freed); closed curves stay. Returns 0, or 1 (nothing changed) for count below 1,
+// a null array or a null curve.
+int STYSWEEP_align_section_cvs_by_sharp_corners(int count, OZ_CURVE_struct_s** curves);
 }
