@@ -61,6 +61,12 @@ int MakeSection(const STYSWEEP_data_t* d, Vorn::CM_profile* profile, OZ_CURVE_st
                 int option, STYSWEEP_section_t** out);
 void ReleaseSection(STYSWEEP_section_t* s);
 
+// The section (part units) turned about the axis through p1 along csys's z
+// until it meets the second guide; null when it does not or the kernel
+// refuses a step. Every kernel entity made for it is deleted.
+OZ_CURVE_struct_s* RevolveToSecondGuide(const STYSWEEP_data_t* d, const OZ_CURVE_struct_s* section,
+                                        const Math::Orientation& csys, const double p1[3]);
+
 // Copies of curves as records of B-curve data.
 OZ_CURVE_struct_s* CurveOfData(BCURVE_DATA* data);
 

@@ -261,9 +261,21 @@ OZ_CURVE_struct_s* STYSWEEP_update_local_section(STYSWEEP_data_t* data, int inde
       result = oriented;
     }
   } else if (d->type == 1 && d->subtype == 1) {
-    // The section revolved and met with the second guide is not made here.
-    ev0952(bc);
-    return fail(kOrientation);
+    if (ev0940_x(bc, 0, rows, world, 1.0, 0) != 0) return failed_data();
+    ScaleAndStretch(bc, s->scale, s->stretch, d->placement_mode);
+    if (ev0940_x(bc, 1, rows, p1, 1.0, 0) != 0) return failed_data();
+    OZ_CURVE_struct_s* placed = CurveOfData(bc);
+    if (!placed) return fail(kConversion);
+    result = RevolveToSecondGuide(d, placed, frame, p1);
+    evcrvf(placed);
+    if (!result) return fail(kDegenerate);
+    OZ_CURVE_struct_s* kept = ev_copy_curve(result);
+    if (!kept) {
+      evcrvf(result);
+      return fail(kConversion);
+    }
+    evcrvf(s->result_curve);
+    s->result_curve = kept;
   } else {
     if (Is(d, 3, 1, 4)) {
       double limits[2], a[3], b[3];

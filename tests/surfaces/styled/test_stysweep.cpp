@@ -11,6 +11,7 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/teardown_check.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
@@ -692,6 +693,33 @@ TEST_F(SweepPart, TwoGuideSectionIsFittedBetweenTheGuides) {
   ExpectNear3(b, g2, 1e-6);
   ExpectNear3(l.guide_point, g1, 1e-6);
   EXPECT_EQ(d->sections[0]->scale, 1.0) << "type 3 on stations keeps scale 1";
+}
+
+TEST_F(SweepPart, RevolvedSectionMeetsTheSecondGuide) {
+  // Type 1, subtype 1: the section starting on the first guide is turned
+  // about it until it meets the second guide, 5 above the first.
+  Inputs in;
+  in.s[0] = 1, in.s[1] = 1, in.s[9] = 1;
+  in.guide1 = Line(0, 0, 0, 100, 0, 0);
+  in.guide2 = Line(0, 0, 5, 100, 0, 5);
+  in.sections = {Line(0, 0, 0, 0, 10, 0), Line(0, 0, 0, 0, 10, 0)};
+  STYSWEEP_data_t* d = nullptr;
+  ASSERT_EQ(Create(in, &d), 0);
+  const fixtures::Holdings before = fixtures::holdings();
+  Settings s;
+  s.station = 0.5;
+  Local l = LocalUpdate(d, 0, s);
+  ASSERT_EQ(l.error, 0);
+  ASSERT_NE(l.curve, nullptr);
+  EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities) << "the kernel entities made are deleted";
+  double a[3], b[3];
+  Ends(l.curve, a, b);
+  const double p1[3] = {50, 0, 0};
+  ExpectNear3(a, p1, 1e-6);
+  EXPECT_NEAR(b[0], 50.0, 1e-6);
+  EXPECT_NEAR(b[1], 0.0, 1e-6);
+  EXPECT_NEAR(b[2], 10.0, 1e-9) << "turned up through the second guide";
+  ExpectNear3(l.section_point, p1, 1e-6);
 }
 
 }  // namespace
