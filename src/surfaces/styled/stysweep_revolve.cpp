@@ -26,26 +26,29 @@ namespace {
 constexpr double kExtension = 9.0;
 
 // The kernel curve extended at its end by kExtension times its length
-// (held in made); the curve itself when the kernel leaves it unchanged.
-int Extended(int curve, ScratchEntities& made, bool* changed) {
+// (held in made), or the curve itself when the kernel finds no extension
+// (*changed false). False when the kernel cannot answer for the curve.
+bool Extend(int curve, ScratchEntities& made, int* out, bool* changed) {
   *changed = false;
+  *out = curve;
   VX_INTERVAL_s interval{};
   double length = 0.0;
   VX_VECTOR_s at[2];
   if (Error::KernelCode([&] { return VX_CURVE_ask_interval(curve, &interval); }) != 0 ||
       Error::KernelCode([&] { return VX_CURVE_find_length(curve, interval, &length); }) != 0 ||
       Error::KernelCode([&] { return VX_CURVE_eval(curve, interval.high, 1, at); }) != 0)
-    return curve;
+    return false;
   double t[3] = {at[1].x, at[1].y, at[1].z};
-  if (!(length > 0.0) || !Math::unit(t, kTiny, t)) return curve;
+  if (!(length > 0.0) || !Math::unit(t, kTiny, t)) return true;
   const VX_VECTOR_s target{at[0].x + kExtension * length * t[0], at[0].y + kExtension * length * t[1],
                            at[0].z + kExtension * length * t[2]};
   int extended = 0;
   if (Error::KernelCode([&] { return VX_CURVE_extend_to_point(curve, interval, 2, &target, 1, &extended); }) != 0 ||
       extended == 0)
-    return curve;
+    return true;
   *changed = true;
-  return made.add(extended);
+  *out = made.add(extended);
+  return true;
 }
 
 }  // namespace
@@ -65,8 +68,8 @@ OZ_CURVE_struct_s* RevolveToSecondGuide(const STYSWEEP_data_t* d, const OZ_CURVE
   if (Error::KernelCode([&] { return VX_CURVE_ask_interval(kg, &guide_interval); }) != 0) return nullptr;
 
   bool section_changed = false, guide_changed = false;
-  const int spun_curve = Extended(ks, made, &section_changed);
-  const int guide = Extended(kg, made, &guide_changed);
+  int spun_curve = 0, guide = 0;
+  if (!Extend(ks, made, &spun_curve, &section_changed) || !Extend(kg, made, &guide, &guide_changed)) return nullptr;
   const VX_VECTOR_s point{p1[0] * pxsfac[0], p1[1] * pxsfac[0], p1[2] * pxsfac[0]};
   const VX_VECTOR_s axis{csys.z()[0], csys.z()[1], csys.z()[2]};
   int surface = 0;

@@ -11,6 +11,7 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
@@ -720,6 +721,45 @@ TEST_F(SweepPart, RevolvedSectionMeetsTheSecondGuide) {
   EXPECT_NEAR(b[1], 0.0, 1e-6);
   EXPECT_NEAR(b[2], 10.0, 1e-9) << "turned up through the second guide";
   ExpectNear3(l.section_point, p1, 1e-6);
+}
+
+TEST_F(SweepPart, RevolvedSectionAnswersEachKernelFailure) {
+  Inputs in;
+  in.s[0] = 1, in.s[1] = 1, in.s[9] = 1;
+  in.guide1 = Line(0, 0, 0, 100, 0, 0);
+  in.guide2 = Line(0, 0, 5, 100, 0, 5);
+  in.sections = {Line(0, 0, 0, 0, 10, 0), Line(0, 0, 0, 0, 10, 0)};
+  STYSWEEP_data_t* d = nullptr;
+  ASSERT_EQ(Create(in, &d), 0);
+  Settings s;
+  s.station = 0.5;
+  const long start = VXT_call_count();
+  ASSERT_EQ(LocalUpdate(d, 0, s).error, 0);
+  const long calls = VXT_call_count() - start;
+  ASSERT_GT(calls, 5);
+  const std::string before = fixtures::dump_all();
+  int failed = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    OZ_CURVE_struct_s* kept = d->sections[0]->result_curve;
+    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
+    Local l = LocalUpdate(d, 0, s);
+    VXT_fail_call(0, 0);
+    EXPECT_EQ(fixtures::dump_all(), before) << "every kernel entity made is deleted";
+    if (l.error == 0) {
+      // A failure the step can do without (a refused extension, a second
+      // try of a deletion) still gives the section met with the guide.
+      double a[3], b[3];
+      Ends(l.curve, a, b);
+      const double top[3] = {50, 0, 10};
+      ExpectNear3(b, top, 1e-6);
+    } else {
+      ++failed;
+      EXPECT_EQ(l.curve, nullptr);
+      EXPECT_EQ(d->sections[0]->result_curve, kept) << "a failure keeps the section's curve";
+    }
+  }
+  EXPECT_GE(failed, calls / 2);
 }
 
 }  // namespace
