@@ -210,7 +210,7 @@ int FrameAtStation(const STYSWEEP_data_t* d, const STYSWEEP_section_t* s, double
   if (!have_normal) {
     double ref[9];
     if (STYSWEEP__get_cv_ref(g1, 0, ref)) {
-      have_normal = Math::unit(ref + 6, kTiny, n);
+      have_normal = Math::unit(Math::Orientation::of(ref).z(), kTiny, n);
     }
     // A guide without a plane of its own: a perpendicular of the direction.
     if (!have_normal) {
@@ -392,7 +392,7 @@ void ScaleAndStretch(BCURVE_DATA* data, double a, double b, int placement) {
   view.type = OZ_CURVE_BCURVE;
   view.range[0] = data->knots[data->order - 1];
   view.range[1] = data->knots[data->num_poles] - view.range[0];
-  if (STYSWEEP__get_cv_ref(&view, 0, ref)) Math::copy(ref + 6, normal);
+  if (STYSWEEP__get_cv_ref(&view, 0, ref)) Math::copy(Math::Orientation::of(ref).z(), normal);
   Math::cross(x, normal, c);
   if (Math::length(c) < tol) {
     normal[0] = 0.0, normal[1] = 1.0, normal[2] = 0.0;

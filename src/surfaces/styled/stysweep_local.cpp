@@ -47,9 +47,11 @@ int ChordFrame(const double chord[3], const double tangent[3], double rows[9]) {
   if (Math::length(c) <= 1e-10 * std::max(1.0, Math::length(tangent)) || !Math::unit(c, kTiny, y)) return kParallel;
   Math::cross(x, y, c);
   if (!Math::unit(c, kTiny, z)) return kParallel;
-  Math::copy(x, rows);
-  Math::copy(y, rows + 3);
-  Math::copy(z, rows + 6);
+  Math::Orientation m{};
+  Math::copy(x, m.row(0));
+  Math::copy(y, m.row(1));
+  Math::copy(z, m.row(2));
+  m.store(rows);
   return 0;
 }
 
