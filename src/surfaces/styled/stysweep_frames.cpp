@@ -65,6 +65,26 @@ bool DataPoint(const BCURVE_DATA* data, bool at_end, double point[3], double tan
   return true;
 }
 
+// Takes data over as S's placed curve at section parameter x, first mapped
+// into the frame (when given) at the point of curve at x with the factor.
+int StorePlaced(STYSWEEP_section_t* s, BCURVE_DATA* data, const Math::Orientation* frame,
+                const OZ_CURVE_struct_s* curve, double x, double factor) {
+  if (frame) {
+    double at[3], rows[9];
+    frame->store(rows);
+    if (evcrve(curve, 0, x, at) != 0 || ev0940_x(data, 0, rows, at, factor, 0) != 0) {
+      ev0952(data);
+      return kDegenerate;
+    }
+  }
+  OZ_CURVE_struct_s* placed = CurveOfData(data);
+  if (!placed) return kConversion;
+  evcrvf(s->placed_curve);
+  s->placed_curve = placed;
+  s->section_parameter = x;
+  return 0;
+}
+
 }  // namespace
 
 double LengthTolerance() { return srfc1[0] > 0.0 ? srfc1[0] : 1e-6; }
@@ -288,21 +308,7 @@ int PlaceSection(const STYSWEEP_data_t* d, STYSWEEP_section_t* s, double x, cons
       ev0952(data);
       return kConversion;
     }
-    double at[3];
-    if (d->placement_mode != 0) {
-      double rows[9];
-      identity.store(rows);
-      if (evcrve(s->placed_curve, 0, x, at) != 0 || ev0940_x(data, 0, rows, at, 1.0, 0) != 0) {
-        ev0952(data);
-        return kDegenerate;
-      }
-    }
-    OZ_CURVE_struct_s* placed = CurveOfData(data);
-    if (!placed) return kConversion;
-    evcrvf(s->placed_curve);
-    s->placed_curve = placed;
-    s->section_parameter = x;
-    return 0;
+    return StorePlaced(s, data, d->placement_mode != 0 ? &identity : nullptr, s->placed_curve, x, 1.0);
   }
 
   const OZ_CURVE_struct_s* curve = s->curve;
@@ -359,20 +365,7 @@ int PlaceSection(const STYSWEEP_data_t* d, STYSWEEP_section_t* s, double x, cons
     ev0952(data);
     return kConversion;
   }
-  if (use_frame) {
-    double at[3], rows[9];
-    frame.store(rows);
-    if (evcrve(curve, 0, x, at) != 0 || ev0940_x(data, 0, rows, at, s->scale, 0) != 0) {
-      ev0952(data);
-      return kDegenerate;
-    }
-  }
-  OZ_CURVE_struct_s* placed = CurveOfData(data);
-  if (!placed) return kConversion;
-  evcrvf(s->placed_curve);
-  s->placed_curve = placed;
-  s->section_parameter = x;
-  return 0;
+  return StorePlaced(s, data, use_frame ? &frame : nullptr, curve, x, s->scale);
 }
 
 void ScaleAndStretch(BCURVE_DATA* data, double a, double b, int placement) {

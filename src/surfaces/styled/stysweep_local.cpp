@@ -113,6 +113,16 @@ void FramingRectangle(const OZ_CURVE_struct_s* curve, const Math::Orientation& c
   for (int i = 0; i < 4; ++i) Math::copy(k[i], rectangle[i]);
 }
 
+// S's result curve becomes a copy of the curve; false (S as it was) when
+// none can be made.
+bool KeepCopy(STYSWEEP_section_t* s, const OZ_CURVE_struct_s* curve) {
+  OZ_CURVE_struct_s* kept = ev_copy_curve(curve);
+  if (!kept) return false;
+  evcrvf(s->result_curve);
+  s->result_curve = kept;
+  return true;
+}
+
 }  // namespace
 
 }  // namespace Vorn::ModlSurface::Styled::Sweep
@@ -253,13 +263,10 @@ OZ_CURVE_struct_s* STYSWEEP_update_local_section(STYSWEEP_data_t* data, int inde
         evcrvf(oriented);
         return fail(code);
       }
-      OZ_CURVE_struct_s* kept = ev_copy_curve(oriented);
-      if (!kept) {
+      if (!KeepCopy(s, oriented)) {
         evcrvf(oriented);
         return fail(kConversion);
       }
-      evcrvf(s->result_curve);
-      s->result_curve = kept;
       result = oriented;
     }
   } else if (d->type == 1 && d->subtype == 1) {
@@ -271,13 +278,10 @@ OZ_CURVE_struct_s* STYSWEEP_update_local_section(STYSWEEP_data_t* data, int inde
     result = RevolveToSecondGuide(d, placed, frame, p1);
     evcrvf(placed);
     if (!result) return fail(kDegenerate);
-    OZ_CURVE_struct_s* kept = ev_copy_curve(result);
-    if (!kept) {
+    if (!KeepCopy(s, result)) {
       evcrvf(result);
       return fail(kConversion);
     }
-    evcrvf(s->result_curve);
-    s->result_curve = kept;
   } else {
     if (Is(d, 3, 1, 4)) {
       double limits[2], a[3], b[3];

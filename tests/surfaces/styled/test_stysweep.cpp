@@ -135,6 +135,17 @@ class SweepPart : public fixtures::MillimetrePart {
     return l;
   }
 
+  // Type 1, subtype 1 on stations: two sections starting on a straight first
+  // guide, the second guide 5 above it.
+  void TurnedSweep(STYSWEEP_data_t** d) {
+    Inputs in;
+    in.s[0] = 1, in.s[1] = 1, in.s[9] = 1;
+    in.guide1 = Line(0, 0, 0, 100, 0, 0);
+    in.guide2 = Line(0, 0, 5, 100, 0, 5);
+    in.sections = {Line(0, 0, 0, 0, 10, 0), Line(0, 0, 0, 0, 10, 0)};
+    ASSERT_EQ(Create(in, d), 0);
+  }
+
   // Point of a curve at a fraction of its range.
   static void AtStation(const OZ_CURVE_struct_s* c, double f, double p[3]) {
     double lim[2];
@@ -699,13 +710,8 @@ TEST_F(SweepPart, TwoGuideSectionIsFittedBetweenTheGuides) {
 TEST_F(SweepPart, RevolvedSectionMeetsTheSecondGuide) {
   // Type 1, subtype 1: the section starting on the first guide is turned
   // about it until it meets the second guide, 5 above the first.
-  Inputs in;
-  in.s[0] = 1, in.s[1] = 1, in.s[9] = 1;
-  in.guide1 = Line(0, 0, 0, 100, 0, 0);
-  in.guide2 = Line(0, 0, 5, 100, 0, 5);
-  in.sections = {Line(0, 0, 0, 0, 10, 0), Line(0, 0, 0, 0, 10, 0)};
   STYSWEEP_data_t* d = nullptr;
-  ASSERT_EQ(Create(in, &d), 0);
+  ASSERT_NO_FATAL_FAILURE(TurnedSweep(&d));
   const fixtures::Holdings before = fixtures::holdings();
   Settings s;
   s.station = 0.5;
@@ -724,13 +730,8 @@ TEST_F(SweepPart, RevolvedSectionMeetsTheSecondGuide) {
 }
 
 TEST_F(SweepPart, RevolvedSectionAnswersEachKernelFailure) {
-  Inputs in;
-  in.s[0] = 1, in.s[1] = 1, in.s[9] = 1;
-  in.guide1 = Line(0, 0, 0, 100, 0, 0);
-  in.guide2 = Line(0, 0, 5, 100, 0, 5);
-  in.sections = {Line(0, 0, 0, 0, 10, 0), Line(0, 0, 0, 0, 10, 0)};
   STYSWEEP_data_t* d = nullptr;
-  ASSERT_EQ(Create(in, &d), 0);
+  ASSERT_NO_FATAL_FAILURE(TurnedSweep(&d));
   Settings s;
   s.station = 0.5;
   const long start = VXT_call_count();
