@@ -229,16 +229,20 @@ OZ_CURVE_struct_s* STYSWEEP_update_local_section(STYSWEEP_data_t* data, int inde
     ev0952(bc);
     return fail(kDegenerate);
   };
+  // The data become S's result curve; the caller gets a copy.
+  auto KeepData = [&]() -> OZ_CURVE_struct_s* {
+    OZ_CURVE_struct_s* made = CurveOfData(bc);
+    if (!made) return nullptr;
+    evcrvf(s->result_curve);
+    s->result_curve = made;
+    return ev_copy_curve(made);
+  };
   OZ_CURVE_struct_s* result = nullptr;
   if (d->placement_mode == 0) {
     if (ev0940_x(bc, 0, rows, p1, s->scale, 0) != 0) return failed_data();
     if (d->version >= 50 && !d->extra_curve) ScaleAndStretch(bc, s->scale, s->stretch, 0);
     if (!map_out(out_mode)) return failed_data();
-    OZ_CURVE_struct_s* made = CurveOfData(bc);
-    if (!made) return fail(kConversion);
-    evcrvf(s->result_curve);
-    s->result_curve = made;
-    result = ev_copy_curve(made);
+    result = KeepData();
   } else if (two_guide) {
     if (d->version >= 50) ScaleAndStretch(bc, s->scale, s->stretch, d->placement_mode);
     if (ev0940_x(bc, 1, identity, s->offset, s->scale, d->version >= 50 ? 0 : -1) != 0) return failed_data();
@@ -296,11 +300,7 @@ OZ_CURVE_struct_s* STYSWEEP_update_local_section(STYSWEEP_data_t* data, int inde
       if (d->version >= 50) ScaleAndStretch(bc, s->scale, s->stretch, d->placement_mode);
       if (!map_out(out_mode)) return failed_data();
     }
-    OZ_CURVE_struct_s* made = CurveOfData(bc);
-    if (!made) return fail(kConversion);
-    evcrvf(s->result_curve);
-    s->result_curve = made;
-    result = ev_copy_curve(made);
+    result = KeepData();
   }
   if (!result) return fail(kConversion);
   double at[3];
