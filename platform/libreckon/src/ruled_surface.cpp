@@ -138,7 +138,10 @@ SURF* evsrfx(const SURF* surf, const double matrix[9], const double translation[
 
 int ev0940_x(BCURVE_DATA* bc, int direction, const double frame[9], const double origin[3], double factor,
              int scale_mode) {
-  if (!bc || !frame || !origin || (direction != 0 && direction != 1) || factor != 1.0 || scale_mode != 0) return 1;
+  if (!bc || !frame || !origin || (direction != 0 && direction != 1)) return 1;
+  if (scale_mode != 0 && scale_mode != 1 && scale_mode != -1) return 1;
+  if (scale_mode != 0 && !(std::isfinite(factor) && factor > 0.0)) return 1;
+  const double f = scale_mode == 0 ? 1.0 : factor;
   const Vorn::Math::Orientation axes = Vorn::Math::Orientation::of(frame);
   for (int i = 0; i < bc->num_poles; ++i) {
     double* h = bc->poles + 4 * i;
@@ -148,9 +151,11 @@ int ev0940_x(BCURVE_DATA* bc, int direction, const double frame[9], const double
       double d[3];
       Vorn::Math::difference(p, origin, d);
       axes.apply(d, q);
+      Vorn::Math::scale(q, f, q);
     } else {
-      double r[3];
-      axes.apply_transpose(p, r);
+      double r[3], g[3];
+      Vorn::Math::scale(p, f, g);
+      axes.apply_transpose(g, r);
       Vorn::Math::sum(r, origin, q);
     }
     Vorn::Math::scale(q, w, h);

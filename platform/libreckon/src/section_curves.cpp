@@ -60,20 +60,6 @@ bool on_faces_and_plane(const FaceSet& set, const double n[3], double d, double 
 
 extern "C" {
 
-int BSRF_get_a_mtx(double frame[9]) {
-  if (!frame) return 1;
-  Vorn::Math::Orientation f = Vorn::Math::Orientation::of(frame);
-  double z[3], x[3], rest[3];
-  if (!M::unit(f.z(), 1e-10, z)) return 1;
-  M::add_scaled(f.x(), -M::dot(f.x(), z), z, rest);
-  if (!M::unit(rest, 1e-10, x)) return 1;
-  M::copy(x, f.x());
-  M::copy(z, f.z());
-  M::cross(z, x, f.y());
-  f.store(frame);
-  return 0;
-}
-
 int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mode, const double start[3],
                           const double frame[9], double size, int face_count, const tag_t* faces, int option_1,
                           int option_2, const double* tolerance, int* count, OZ_CURVE_struct_s*** curves) {

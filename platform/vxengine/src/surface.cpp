@@ -367,6 +367,24 @@ int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve) {
   });
 }
 
+int VX_BSURF_make_bcurve_v_isoparam(int bsurf, double v, int* bcurve) {
+  VX_WRITE({
+    need(bcurve);
+    *bcurve = 0;
+    const Record& r = surf_rec(bsurf);
+    if (Handle(Geom_BSplineSurface)::DownCast(r.surf).IsNull()) fail(VX_ERROR_wrong_class);
+    check_uv(r, VX_UV_s{r.bound[0], v});
+    Handle(Geom_BSplineCurve) c = Handle(Geom_BSplineCurve)::DownCast(r.surf->VIso(v));
+    if (c.IsNull()) fail(VX_ERROR_bad_iso_param);
+    const int tag = make_curve(c);
+    Record cr = get(tag);
+    cr.bound[0] = r.bound[0];
+    cr.bound[1] = r.bound[2];
+    update(tag, cr);
+    *bcurve = tag;
+  });
+}
+
 int VX_SURF_make_sheet_body(int surf, VX_UVBOX_s b, int* body) {
   VX_WRITE({
     need(body);

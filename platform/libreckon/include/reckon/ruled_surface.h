@@ -28,8 +28,12 @@ SURF* evsrfx(const SURF* surf, const double matrix[9], const double translation[
 // Maps B-curve data in place into or out of a frame given as three unit
 // rows X, Y, Z and an origin: direction 0 into it (q = ((p - o) . X,
 // (p - o) . Y, (p - o) . Z)), direction 1 out of it (p = o + q0 X + q1 Y +
-// q2 Z). factor must be 1 and scale_mode 0. Returns 0, or 1 (data unchanged)
-// for a null argument, another direction, factor or scale mode.
+// q2 Z). scale_mode 0 maps rigidly and does not read factor; 1 and -1 also
+// multiply the frame coordinates by factor (after the mapping into the
+// frame, before the mapping out of it: callers spell it 1 into a frame and
+// -1 out of one). Returns 0, or 1 (data unchanged) for a null argument,
+// another direction or scale mode, or a scaled mode whose factor is not
+// positive and finite.
 int ev0940_x(BCURVE_DATA* bc, int direction, const double frame[9], const double origin[3], double factor,
              int scale_mode);
 

@@ -1,22 +1,15 @@
 #pragma once
-// Curves in a section plane: the completion of a frame from two of its
-// rows, the one-sided section of faces by a plane, and the fillet arc of a
-// radius between two curves of a section plane. Part units.
+// Curves in a section plane: the one-sided section of faces by a plane and
+// the fillet arc of a radius between two curves of the plane. Part units.
 
 #include "foundry/types.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
+#include "reckon/sweep_frames.h"  // BSRF_get_a_mtx
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-// Completes the frame rows X (frame[0..2]) and Z (frame[6..8]) into an
-// orthonormal right-handed frame: Z made unit, X made unit after its part
-// along Z is removed, Y = Z x X. The given Y (frame[3..5]) is not read.
-// Returns 0, or 1 (the frame untouched) when Z or the rest of X is shorter
-// than 1e-10.
-int BSRF_get_a_mtx(double frame[9]);
 
 // The section of the faces by the plane through point with the unit normal
 // normal, as far as size from point: the section is traced over the faces

@@ -224,6 +224,10 @@ int VX_SURF_intersect_curve(int surf, int curve, VX_INTERVAL_s bounds, int* n_in
                             VX_VECTOR_s** points, VX_UV_s** uvs, double** params, int** types);
 int VX_SURF_make_curve_u_isoparam(int surf, double u, int* curve);
 int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve);
+// The B-curve of a B-surface at constant v over the surface's u range.
+// VX_ERROR_wrong_class for another surface, the iso-parameter codes for a v
+// outside the surface's range.
+int VX_BSURF_make_bcurve_v_isoparam(int bsurf, double v, int* bcurve);
 int VX_SURF_make_sheet_body(int surf, VX_UVBOX_s uvbox, int* body);
 // One sheet for each piece of the box of the surface between the places where
 // it is not tangent continuous within the tolerance (kernel units), in
