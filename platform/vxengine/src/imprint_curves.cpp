@@ -288,4 +288,61 @@ int VX_FACE_imprint_cus_vec(int n_faces, const int* faces, int n_curves, const i
   });
 }
 
+int VX_FACE_imprint_cus_normal(int n_faces, const int* faces, int n_curves, const int* curves,
+                               const VX_INTERVAL_s* intervals, double tolerance,
+                               const VX_FACE_imprint_cus_normal_o_s* options, VX_TOPOL_track_r_s* tracking) {
+  VX_WRITE({
+    need(tracking);
+    *tracking = VX_TOPOL_track_r_s{0, nullptr};
+    if (n_faces < 1 || !faces) fail(VX_ERROR_bad_value);
+    check_curves(n_curves, curves);
+    if (options && options->o_t_version != 6) fail(VX_ERROR_bad_value);
+    const double tol = projection_tolerance(options && options->tolerance > 0.0 ? options->tolerance : tolerance);
+    // The faces as one compound of one body.
+    const int body = get(faces[0], Kind::Face).body;
+    BRep_Builder bb;
+    TopoDS_Compound onto;
+    bb.MakeCompound(onto);
+    std::vector<std::pair<int, TopoDS_Shape>> face_shapes;
+    std::set<int> seen;
+    for (int i = 0; i < n_faces; ++i) {
+      const Record& f = get(faces[i], Kind::Face);
+      if (f.body != body) fail(VX_ERROR_not_connected);
+      if (!seen.insert(faces[i]).second) continue;
+      bb.Add(onto, f.shape);
+      face_shapes.emplace_back(faces[i], f.shape);
+    }
+    std::vector<TopoDS_Edge> pieces;
+    std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
+    for (int i = 0; i < n_curves; ++i) {
+      const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
+      for (const TopoDS_Edge& e : project_normal(source, onto, tol)) {
+        pieces.push_back(e);
+        origin.emplace_back(i, face_near(face_shapes, middle_of(e), 10 * tol + 1e-6));
+      }
+    }
+    if (pieces.empty()) return;
+    const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tol);
+    std::vector<Track> tracks(n_curves);
+    std::vector<int> first_face(n_curves, 0);
+    for (size_t k = 0; k < images.size() && k < origin.size(); ++k) {
+      add_distinct_tags(images[k], tracks[origin[k].first].products);
+      if (!first_face[origin[k].first]) first_face[origin[k].first] = origin[k].second;
+    }
+    std::vector<Track> made;
+    for (int i = 0; i < n_curves; ++i) {
+      Track& t = tracks[i];
+      if (t.products.empty()) continue;
+      if (first_face[i]) {
+        t.originals.push_back(first_face[i]);
+        t.classes.push_back(VX_CLASS_face);
+      }
+      t.originals.push_back(curves[i]);
+      t.classes.push_back(get(curves[i], Kind::Curve).cls);
+      made.push_back(t);
+    }
+    put_tracking(made, tracking);
+  });
+}
+
 }  // extern "C"
