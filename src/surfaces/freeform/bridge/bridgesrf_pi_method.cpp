@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "docshape/refit.h"
 #include "docshape/varoff_sheets.h"
 #include "document/es.h"
 #include "document/part.h"
