@@ -81,8 +81,8 @@ int EdgeMiddle(int edge, VX_VECTOR_s* p) {
 // Whether the blend edge (its kernel curve over the interval) lies on the
 // base faces, and with the tangency test whether the blend is tangent to the
 // base along it. The trial imprint is undone on every way out.
-int EdgeLiesOnBase(int curve, const double interval[2], const STYCORNER_data_t* d, bool tangency, int blend_face,
-                   OnBase* answer) {
+int STYCORNER_edge_lies_on_base(int curve, const double interval[2], const STYCORNER_data_t* d, bool tangency,
+                                int blend_face, OnBase* answer) {
   *answer = OnBase::no;
   if (d->num_base_faces <= 0 || !d->base_faces) return STYCORNER_LOCAL_no_kernel_tag;
   const double tol = d->dist_tol * pxsfac[0];
@@ -141,7 +141,7 @@ int EdgeLiesOnBase(int curve, const double interval[2], const STYCORNER_data_t* 
 
 // The distinct edges of the blend face (kernel) that lie on the base, or
 // with the tangency test those along which it is tangent to the base.
-int AskBaseEdges(const STYCORNER_data_t* d, int face, bool tangency, std::vector<int>* base_edges) {
+int STYCORNER_ask_base_edges(const STYCORNER_data_t* d, int face, bool tangency, std::vector<int>* base_edges) {
   base_edges->clear();
   int n = 0;
   Vorn::KernelArray<int> edges;
@@ -151,7 +151,7 @@ int AskBaseEdges(const STYCORNER_data_t* d, int face, bool tangency, std::vector
     EdgeCurve ec;
     if (const int code = ec.ask(edge)) return code;
     OnBase answer = OnBase::no;
-    if (const int code = EdgeLiesOnBase(ec.curve, ec.interval, d, tangency, face, &answer)) return code;
+    if (const int code = STYCORNER_edge_lies_on_base(ec.curve, ec.interval, d, tangency, face, &answer)) return code;
     const bool take = tangency ? answer == OnBase::tangent : answer != OnBase::no;
     bool seen = false;
     for (int e : *base_edges) seen = seen || e == edge;
@@ -237,7 +237,7 @@ bool WithinEdge(double t, const double iv[2]) {
 
 // Where the edges' curves come nearest, when they meet within the edges and
 // within half the modelling distance tolerance.
-int IntersectEdgeCurves(int edge_a, int edge_b, Candidate* c) {
+int STYCORNER_intersect_edge_curves(int edge_a, int edge_b, Candidate* c) {
   c->found = false;
   EdgeCurve a, b;
   if (const int code = a.ask(edge_a)) return code;
@@ -280,7 +280,7 @@ int IntersectEdgeCurves(int edge_a, int edge_b, Candidate* c) {
 }
 
 // With both blends on the base the point must lie on it, else off it.
-bool PointPassesBase(const STYCORNER_data_t* d, const double point[3], bool both_on_base) {
+bool STYCORNER_check_point_on_base(const STYCORNER_data_t* d, const double point[3], bool both_on_base) {
   const bool from_50 = d->version >= 50;
   const double search = from_50 ? 0.5 * srfc1[0] : srfc1[0];
   const double limit = from_50 ? 0.5 * srfc1[0] : 0.1 * srfc1[0];
@@ -331,7 +331,8 @@ int BaseCornerFromEnds(STYCORNER_data_t* d, const STYCORNER_BLEND_s& A, const ST
   if (!ca.get() || !cb.get()) return STYCORNER_LOCAL_no_vertex;
   double pa[2][3], pb[2][3];
   for (int k = 0; k < 2; ++k)
-    if (!CurveAt(ca.get(), k, pa[k], nullptr) || !CurveAt(cb.get(), k, pb[k], nullptr)) return STYCORNER_LOCAL_no_vertex;
+    if (!CurveAt(ca.get(), k, pa[k], nullptr) || !CurveAt(cb.get(), k, pb[k], nullptr))
+      return STYCORNER_LOCAL_no_vertex;
   int ia = 0, ib = 0;
   double best = HUGE_VAL;
   for (int i = 0; i < 2; ++i)
@@ -361,8 +362,8 @@ int STYCORNER_calculate_vertex(STYCORNER_data_t* d, const STYCORNER_BLEND_s* A, 
   const int fa = KernelFace(A->face), fb = KernelFace(B->face);
   if (fa == 0 || fb == 0) return STYCORNER_LOCAL_no_kernel_tag;
   std::vector<int> base_a, base_b;
-  if (const int code = AskBaseEdges(d, fa, true, &base_a)) return code;
-  if (const int code = AskBaseEdges(d, fb, true, &base_b)) return code;
+  if (const int code = STYCORNER_ask_base_edges(d, fa, true, &base_a)) return code;
+  if (const int code = STYCORNER_ask_base_edges(d, fb, true, &base_b)) return code;
   const bool both = !base_a.empty() && !base_b.empty();
   std::vector<int> edges_a, edges_b;
   if (const int code = CandidateEdges(fa, base_a, both, &edges_a)) return code;
@@ -371,8 +372,8 @@ int STYCORNER_calculate_vertex(STYCORNER_data_t* d, const STYCORNER_BLEND_s* A, 
   for (int ea : edges_a) {
     for (int eb : edges_b) {
       Candidate c;
-      if (const int code = IntersectEdgeCurves(ea, eb, &c)) return code;
-      if (!c.found || !PointPassesBase(d, c.point, both)) continue;
+      if (const int code = STYCORNER_intersect_edge_curves(ea, eb, &c)) return code;
+      if (!c.found || !STYCORNER_check_point_on_base(d, c.point, both)) continue;
       if (!kept.found || c.distance < kept.distance - 1e-10) {
         kept = c;
       } else if (std::fabs(c.distance - kept.distance) <= 1e-10) {
@@ -414,7 +415,7 @@ int STYCORNER_calculate_vertexes(STYCORNER_data_t* d) {
     const int face = KernelFace(b.face);
     if (face == 0) return STYCORNER_ERR_base;
     std::vector<int> edges;
-    if (AskBaseEdges(d, face, true, &edges) != 0) return STYCORNER_ERR_base;
+    if (STYCORNER_ask_base_edges(d, face, true, &edges) != 0) return STYCORNER_ERR_base;
     if (edges.empty()) ++off_base;
   }
   if (d->version >= 50 && off_base != 1) return STYCORNER_ERR_base;

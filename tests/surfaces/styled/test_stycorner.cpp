@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/es.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -237,6 +238,14 @@ TEST_F(CornerPart, OpenVertexesAtTheirDefaultPositions) {
   EXPECT_EQ(std::abs(d->open_vertexes[0].direction), 1);
   EXPECT_TRUE(STYCORNER__is_openvertex_right(d, d->open_vertexes[0].default_point, 0));
   EXPECT_TRUE(STYCORNER__is_openvertex_right(d, d->open_vertexes[0].point, 0));
+  // From the current place the tangent is the same: along the base edge away
+  // from the corner, whichever way the edge runs.
+  ASSERT_EQ(STYCORNER__calculate_pos_tan_new(d->open_vertexes, 0, d->vertexes, pos_tan, true), 0);
+  ExpectAt(pos_tan, {92, 5, 40}, 1e-6, "position");
+  ExpectAt(pos_tan + 3, {-1, 0, 0}, 1e-9, "tangent from the current place");
+  // Beyond the vertex's side the point is not on the right side.
+  double beyond[3] = {99, 5, 40};
+  EXPECT_FALSE(STYCORNER__is_openvertex_right(d, beyond, 0));
 
   // Back at the corner, then out to the iso curves' far ends: the same places.
   for (STYCORNER_OPEN_VRTX_s& o : d->open_vertexes) {
@@ -277,6 +286,9 @@ TEST_F(CornerPart, EqualRadiiGiveAThreeSidedDefault) {
 TEST_F(CornerPart, CornerCodes) {
   const int a = TopFront(), b = TopRight(), c = FrontRight(8), back = BackRight(), left = FrontLeft();
   const int other_top = QuarterCylinder({100, 55, 35}, {-1, 0, 0}, {0, 0, 1}, 5, 100);
+  tag_t edge_entity = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(block.edge("top front")), 3, &edge_entity), 0);
+  const int edge = static_cast<int>(edge_entity);
   struct Case {
     const char* name;
     int blends[3];
@@ -288,6 +300,8 @@ TEST_F(CornerPart, CornerCodes) {
       {"all three on the base", {a, b, other_top}, 75, false, STYCORNER_ERR_base},
       {"two off the base", {a, c, back}, 75, false, STYCORNER_ERR_base},
       {"no base faces", {a, b, c}, 75, true, STYCORNER_ERR_base},
+      {"a blend that is an edge", {a, b, edge}, 75, false, STYCORNER_ERR_base},
+      {"a blend that is the part", {a, static_cast<int>(part), c}, 75, false, STYCORNER_ERR_base},
       {"first pair apart", {a, back, b}, 75, false, STYCORNER_ERR_vertex_0},
       {"second pair apart", {a, b, left}, 75, false, STYCORNER_ERR_vertex_1},
       {"third pair apart", {a, b, back}, 75, false, STYCORNER_ERR_vertex_2},
@@ -313,6 +327,59 @@ TEST_F(CornerPart, CornerCodes) {
   EXPECT_EQ(old->vertexes[0].is_base_corner, 0);
   EXPECT_EQ(old->vertexes[1].is_base_corner, 0);
   EXPECT_EQ(old->vertexes[2].is_base_corner, 1);
+}
+
+// Each kernel call of the search for the base corner failing in turn: the
+// trial imprints are undone and the scratch curves deleted whatever comes
+// back. (A failed imprint counts as one that made no edge, so a failure may
+// also end in another vertex; a failed range or edge query is a code.)
+TEST_F(CornerPart, BaseCornerThroughKernelFailures) {
+  STYCORNER_data_t* d = Record(TopFront(), TopRight(), FrontRight(8));
+  auto search = [&] {
+    STYCORNER_VERTEX_s& w = d->vertexes[0];
+    w.is_base_corner = 0;
+    return STYCORNER_calculate_vertex(d, &d->blends[0], &d->blends[1], &w);
+  };
+  ASSERT_EQ(search(), 0);
+  ExpectAt(d->vertexes[0].point, {95, 5, 40}, 1e-6, "base corner");
+  const long calls = fixtures::count_kernel_calls([&] { search(); });
+  const std::string before = fixtures::dump_all();
+  int codes = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, nullptr, [&] { codes += search() != 0 ? 1 : 0; },
+      [&](long) { EXPECT_EQ(fixtures::dump_all(), before); });
+  EXPECT_GT(codes, 0);
+}
+
+// Two edges of a blend meet the other blend's edge equally near at the same
+// angle: the vertex is ambiguous.
+TEST_F(CornerPart, AmbiguousVertex) {
+  const int plate = FaceEntity(PlaneSheet({90, 0, 0}, {0, -1, 0}, {1, 0, 0}, 0, 0, 6, 40));
+  STYCORNER_data_t* d = Record(TopFront(), plate, TopRight());
+  STYCORNER_VERTEX_s v{};
+  EXPECT_EQ(STYCORNER_calculate_vertex(d, &d->blends[0], &d->blends[1], &v), -2);
+  EXPECT_EQ(v.curve_a, nullptr);
+  EXPECT_EQ(STYCORNER_calculate_vertexes(d), STYCORNER_ERR_vertex_0);
+}
+
+// Open vertexes closer than 1e-6 are one point.
+TEST_F(CornerPart, SidesByTheOpenVertexes) {
+  STYCORNER_data_t* d = Record(0, 0, 0);
+  const struct {
+    double apart;
+    int sides;
+  } cases[] = {{0.0, 3}, {1e-7, 3}, {9e-7, 3}, {2e-6, 4}, {1.0, 4}};
+  for (const auto& c : cases) {
+    d->open_vertexes[1].point[0] = d->open_vertexes[0].point[0] + c.apart;
+    EXPECT_EQ(STYCORNER_get_geom_state_from_frec(d), c.sides) << c.apart;
+  }
+  d->open_vertexes[1].default_point[1] = 0.5 * srfc1[0];
+  EXPECT_TRUE(STYCORNER__is_base_intersect(d));
+  d->open_vertexes[1].default_point[1] = 2.0 * srfc1[0];
+  EXPECT_FALSE(STYCORNER__is_base_intersect(d));
+  EXPECT_EQ(STYCORNER_get_geom_state_from_frec(nullptr), 3);
+  EXPECT_EQ(STYCORNER_calculate_vertexes(nullptr), STYCORNER_ERR_base);
+  EXPECT_EQ(STYCONRER_set_default_openvertex_position(nullptr), -2);
 }
 
 // A failing kernel call leaves the open vertexes where they were and comes
