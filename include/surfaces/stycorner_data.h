@@ -176,10 +176,11 @@ extern "C" {
 // Finds the three vertexes and places the open vertexes. Codes: 0;
 // STYCORNER_ERR_base, _vertex_0, _vertex_1, _vertex_2.
 BRENFOLD_API int STYCORNER_calculate_vertexes(STYCORNER_data_t* data);
-// The vertex of blends a and b (kernel face tags via their entities) into
-// vertex; 0, or a local code.
+// The vertex of blends a and b into vertex, their base edges found with or
+// without the tangency test; 0, or a local code.
 BRENFOLD_API int STYCORNER_calculate_vertex(STYCORNER_data_t* data, const STYCORNER_BLEND_s* blend_a,
-                                            const STYCORNER_BLEND_s* blend_b, STYCORNER_VERTEX_s* vertex);
+                                            const STYCORNER_BLEND_s* blend_b, bool tangency,
+                                            STYCORNER_VERTEX_s* vertex);
 // Distributes the vertexes and open vertexes over the curve records.
 BRENFOLD_API void STYCORNER_reorder_inputblends_new(STYCORNER_VERTEX_s* vertexes, STYCORNER_OPEN_VRTX_s* open_vertexes,
                                                     STYCORNER_TRIMCURVE_s* trimcurves,

@@ -357,13 +357,13 @@ int BaseCornerFromEnds(STYCORNER_data_t* d, const STYCORNER_BLEND_s& A, const ST
 extern "C" {
 
 int STYCORNER_calculate_vertex(STYCORNER_data_t* d, const STYCORNER_BLEND_s* A, const STYCORNER_BLEND_s* B,
-                               STYCORNER_VERTEX_s* v) {
+                               bool tangency, STYCORNER_VERTEX_s* v) {
   if (!d || !A || !B || !v) return STYCORNER_LOCAL_failed;
   const int fa = KernelFace(A->face), fb = KernelFace(B->face);
   if (fa == 0 || fb == 0) return STYCORNER_LOCAL_no_kernel_tag;
   std::vector<int> base_a, base_b;
-  if (const int code = STYCORNER_ask_base_edges(d, fa, true, &base_a)) return code;
-  if (const int code = STYCORNER_ask_base_edges(d, fb, true, &base_b)) return code;
+  if (const int code = STYCORNER_ask_base_edges(d, fa, tangency, &base_a)) return code;
+  if (const int code = STYCORNER_ask_base_edges(d, fb, tangency, &base_b)) return code;
   const bool both = !base_a.empty() && !base_b.empty();
   std::vector<int> edges_a, edges_b;
   if (const int code = CandidateEdges(fa, base_a, both, &edges_a)) return code;
@@ -419,13 +419,16 @@ int STYCORNER_calculate_vertexes(STYCORNER_data_t* d) {
     if (edges.empty()) ++off_base;
   }
   if (d->version >= 50 && off_base != 1) return STYCORNER_ERR_base;
+  // With two or three blends off the base (older corners) a blend edge that
+  // merely lies on the base counts.
+  const bool tangency = off_base <= 1;
   static const int kPairs[3][2] = {{0, 1}, {1, 2}, {0, 2}};
   static const int kCodes[3] = {STYCORNER_ERR_vertex_0, STYCORNER_ERR_vertex_1, STYCORNER_ERR_vertex_2};
   for (int i = 0; i < 3; ++i) {
     const STYCORNER_BLEND_s& a = d->blends[kPairs[i][0]];
     const STYCORNER_BLEND_s& b = d->blends[kPairs[i][1]];
     if (a.face == 0 || b.face == 0) continue;
-    if (STYCORNER_calculate_vertex(d, &a, &b, &d->vertexes[i]) != 0) return kCodes[i];
+    if (STYCORNER_calculate_vertex(d, &a, &b, tangency, &d->vertexes[i]) != 0) return kCodes[i];
   }
   return 0;
 }

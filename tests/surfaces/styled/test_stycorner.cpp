@@ -327,6 +327,11 @@ TEST_F(CornerPart, CornerCodes) {
   EXPECT_EQ(old->vertexes[0].is_base_corner, 0);
   EXPECT_EQ(old->vertexes[1].is_base_corner, 0);
   EXPECT_EQ(old->vertexes[2].is_base_corner, 1);
+  // With two blends off the base an edge that merely lies on the base
+  // counts: the vertical blend's top arc meets the front blend's base edge.
+  STYCORNER_data_t* loose = Record(a, c, back, 40);
+  EXPECT_EQ(STYCORNER_calculate_vertexes(loose), 0);
+  ExpectAt(loose->vertexes[0].point, {92 + std::sqrt(55.0), 5, 40}, 1e-6, "on the base arc");
 }
 
 // Each kernel call of the search for the base corner failing in turn: the
@@ -338,7 +343,7 @@ TEST_F(CornerPart, BaseCornerThroughKernelFailures) {
   auto search = [&] {
     STYCORNER_VERTEX_s& w = d->vertexes[0];
     w.is_base_corner = 0;
-    return STYCORNER_calculate_vertex(d, &d->blends[0], &d->blends[1], &w);
+    return STYCORNER_calculate_vertex(d, &d->blends[0], &d->blends[1], true, &w);
   };
   ASSERT_EQ(search(), 0);
   ExpectAt(d->vertexes[0].point, {95, 5, 40}, 1e-6, "base corner");
@@ -357,7 +362,7 @@ TEST_F(CornerPart, AmbiguousVertex) {
   const int plate = FaceEntity(PlaneSheet({90, 0, 0}, {0, -1, 0}, {1, 0, 0}, 0, 0, 6, 40));
   STYCORNER_data_t* d = Record(TopFront(), plate, TopRight());
   STYCORNER_VERTEX_s v{};
-  EXPECT_EQ(STYCORNER_calculate_vertex(d, &d->blends[0], &d->blends[1], &v), -2);
+  EXPECT_EQ(STYCORNER_calculate_vertex(d, &d->blends[0], &d->blends[1], true, &v), -2);
   EXPECT_EQ(v.curve_a, nullptr);
   EXPECT_EQ(STYCORNER_calculate_vertexes(d), STYCORNER_ERR_vertex_0);
 }
