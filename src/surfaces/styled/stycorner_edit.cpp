@@ -68,6 +68,23 @@ Match MatchCorner(const STYCORNER_BLEND_s& blend, const double corner[3], const 
   return m;
 }
 
+// The first of the blends in the order on which both corners match, the
+// boundary excluded; -1 when none does.
+int FindBlend(const STYCORNER_data_t* d, const int* order, int n, const double* first, const double* second,
+              const OZ_CURVE_struct_s* boundary, Match* first_match, Match* second_match) {
+  for (int k = 0; k < n; ++k) {
+    const int i = order[k];
+    Match a = MatchCorner(d->blends[i], first, boundary);
+    if (!a.found()) continue;
+    Match b = MatchCorner(d->blends[i], second, boundary);
+    if (!b.found()) continue;
+    *first_match = std::move(a);
+    *second_match = std::move(b);
+    return i;
+  }
+  return -1;
+}
+
 void SetEditedOpenVertex(STYCORNER_data_t* d, int index, const STYCORNER_BLEND_s& blend, const double corner[3],
                    Match& match) {
   STYCORNER_OPEN_VRTX_s& o = d->open_vertexes[index];
@@ -121,29 +138,12 @@ void STYCORNER_fill_stycorner_data_from_edit(STYCORNER_data_t* d) {
   const double* s_bb = corner[1][1];
 
   // The blend under trim curve 0, then under trim curve 1 among the others.
-  int trim0 = -1, trim1 = -1;
   Match ov0, v1a, ov1, v2a, v1b, v2b;
-  for (int i = 0; i < 3 && trim0 < 0; ++i) {
-    Match a = MatchCorner(d->blends[i], s_ba, iso_va.get());
-    if (!a.found()) continue;
-    Match b = MatchCorner(d->blends[i], s_aa, iso_va.get());
-    if (!b.found()) continue;
-    trim0 = i;
-    ov0 = std::move(a);
-    v1a = std::move(b);
-  }
+  static const int kAll[3] = {0, 1, 2};
+  const int trim0 = FindBlend(d, kAll, 3, s_ba, s_aa, iso_va.get(), &ov0, &v1a);
   if (trim0 < 0) return;
   static const int kOthers[3][2] = {{1, 2}, {0, 2}, {1, 0}};
-  for (int i : kOthers[trim0]) {
-    if (trim1 >= 0) break;
-    Match a = MatchCorner(d->blends[i], s_bb, iso_vb.get());
-    if (!a.found()) continue;
-    Match b = MatchCorner(d->blends[i], s_ab, iso_vb.get());
-    if (!b.found()) continue;
-    trim1 = i;
-    ov1 = std::move(a);
-    v2a = std::move(b);
-  }
+  const int trim1 = FindBlend(d, kOthers[trim0], 2, s_bb, s_ab, iso_vb.get(), &ov1, &v2a);
   int bottom = -1;
   if (trim1 >= 0) {
     bottom = 3 - trim0 - trim1;
