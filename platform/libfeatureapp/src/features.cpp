@@ -3,6 +3,10 @@
 
 #include "featureapp/features.h"
 
+#include "docutil/px.h"
+#include "foundry/errors.h"
+#include "vxengine/vx.h"
+
 namespace {
 
 std::vector<Vorn::FeatureApp::Call>& Calls() {
@@ -32,6 +36,18 @@ int get_axis_tags(Vorn::FEATURE_RECORD* record, tag_t axes[2]) {
 int get_direction_values(tag_t direction, double*) {
   Record("get_direction_values", direction);
   return FEATAPP_ERR_no_direction;
+}
+
+tag_t STYCORNER__ask_blend_face_eid_from_frec(Vorn::FEATURE_RECORD* record) {
+  Record("STYCORNER__ask_blend_face_eid_from_frec", TagOf(record));
+  if (record == nullptr || record->toolBody == 0) return 0;
+  // The corner's sheet is the record's tool body: its one face.
+  const int body = record->toolBody;
+  int n = 0, *faces = nullptr;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(body, &n, &faces); }) != 0) return 0;
+  const int face = n == 1 ? faces[0] : 0;
+  VX_MEMORY_free(faces);
+  return face != 0 ? pxlook(face) : 0;
 }
 
 }  // extern "C"

@@ -60,6 +60,19 @@ int MTX3_init_z(const double z[3], double m[9]) {
   return 0;
 }
 
+int MTX3_init_x(const double x[3], double m[9]) {
+  double X[3];
+  if (!unit(x, kUnitTol, X)) {
+    set_identity(m);
+    return 1;
+  }
+  double Y[3] = {0.0, 0.0, 0.0}, Z[3];
+  VEC3_ask_perpendicular(X, Y);
+  cross(X, Y, Z);
+  set_rows(X, Y, Z, m);
+  return 0;
+}
+
 int MTX3_init_y_z(const double y[3], const double z[3], double m[9]) {
   double Z[3];
   if (!unit(z, kUnitTol, Z)) return 0;

@@ -374,4 +374,28 @@ int kfp_kv_edge_ev(int edge, const double* tolerances, OZ_CURVE_struct_s** curve
   return 0;
 }
 
+OZ_CURVE_struct_s* kfp_iso(int face, int direction, double value, double tolerance) {
+  (void)tolerance;  // the iso curve of an analytic or B-surface is converted exactly
+  if (direction != 1 && direction != 2 || kernel_class(face) != VX_CLASS_face) return nullptr;
+  int surf = 0;
+  VX_UVBOX_s box{};
+  if (KQ(VX_FACE_ask_surf(face, &surf)) != 0 || surf == 0 || KQ(VX_FACE_find_uvbox(face, &box)) != 0) return nullptr;
+  SURF* record = EVC_surface_of_kernel_tag(face);
+  if (!record) return nullptr;
+  const double scale = direction == 1 ? record->scale[0] : record->scale[1];
+  evsrff(record);
+  if (!(scale > 0.0)) return nullptr;
+  const double k = value / scale;
+  int iso = 0;
+  const int rc = direction == 1 ? KQ(VX_SURF_make_curve_u_isoparam(surf, k, &iso))
+                                : KQ(VX_SURF_make_curve_v_isoparam(surf, k, &iso));
+  if (rc != 0 || iso == 0) return nullptr;
+  // Along v over the face's v range for a constant u, along u otherwise.
+  const double t0 = direction == 1 ? box.param[1] : box.param[0];
+  const double t1 = direction == 1 ? box.param[3] : box.param[2];
+  OZ_CURVE_struct_s* c = kernel_curve_record(iso, t0, t1);
+  KQ(VX_ENTITY_delete(1, &iso));
+  return c;
+}
+
 }  // extern "C"

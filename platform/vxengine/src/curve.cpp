@@ -1,6 +1,8 @@
 // Curves: lines, evaluation, parameterisation, length, B-curves.
 
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
@@ -437,6 +439,63 @@ int VX_BCURVE_create_spline(int n_points, const VX_VECTOR_s* points, const doubl
       c = interpolate(n_points, points, t.data(), degree, derivs);
     }
     *bcurve = make_curve(c);
+  });
+}
+
+int VX_CURVE_intersect_curve(int curve_1, VX_INTERVAL_s bounds_1, int curve_2, VX_INTERVAL_s bounds_2,
+                             int* n_intersections, VX_VECTOR_s** points, double** params_1, double** params_2) {
+  VX_READ({
+    need(n_intersections);
+    *n_intersections = 0;
+    if (points) *points = nullptr;
+    if (params_1) *params_1 = nullptr;
+    if (params_2) *params_2 = nullptr;
+    const Record& a = get(curve_1, Kind::Curve);
+    const Record& b = get(curve_2, Kind::Curve);
+    if (!(bounds_1.high >= bounds_1.low) || !(bounds_2.high >= bounds_2.low)) fail(VX_ERROR_bad_value);
+    const double tol = 10.0 * kOccTol;
+    std::vector<VX_VECTOR_s> ps;
+    std::vector<double> t1, t2;
+    auto add = [&](const gp_Pnt& p, double u, double v) {
+      for (const VX_VECTOR_s& q : ps)
+        if (pnt(q).Distance(p) <= tol) return;
+      ps.push_back(out(p));
+      t1.push_back(u);
+      t2.push_back(v);
+    };
+    // Meeting points inside both intervals: the nearest points of the curves
+    // where they touch, and the ends of either lying on the other (which also
+    // gives the ends of an overlap).
+    GeomAPI_ExtremaCurveCurve ext(a.curve, b.curve, bounds_1.low, bounds_1.high, bounds_2.low, bounds_2.high);
+    if (!ext.Extrema().IsParallel()) {
+      for (int i = 1; i <= ext.NbExtrema(); ++i) {
+        if (ext.Distance(i) > tol) continue;
+        gp_Pnt p, q;
+        ext.Points(i, p, q);
+        double u = 0.0, v = 0.0;
+        ext.Parameters(i, u, v);
+        add(p, u, v);
+      }
+    }
+    auto ends_on = [&](const Handle(Geom_Curve)& from, const VX_INTERVAL_s& fb, const Handle(Geom_Curve)& onto,
+                       const VX_INTERVAL_s& ob, bool first) {
+      for (double t : {fb.low, fb.high}) {
+        const gp_Pnt p = from->Value(t);
+        GeomAPI_ProjectPointOnCurve proj(p, onto, ob.low, ob.high);
+        if (proj.NbPoints() == 0 || proj.LowerDistance() > tol) continue;
+        const double s = proj.LowerDistanceParameter();
+        if (first)
+          add(p, t, s);
+        else
+          add(p, s, t);
+      }
+    };
+    ends_on(a.curve, bounds_1, b.curve, bounds_2, true);
+    ends_on(b.curve, bounds_2, a.curve, bounds_1, false);
+    if (points) *points = copy_array(ps);
+    if (params_1) *params_1 = copy_array(t1);
+    if (params_2) *params_2 = copy_array(t2);
+    *n_intersections = static_cast<int>(ps.size());
   });
 }
 

@@ -176,6 +176,58 @@ void check_curves(int n, const int* curves) {
   for (int i = 0; i < n; ++i) get(curves[i], Kind::Curve);
 }
 
+int faces_compound(int n_faces, const int* faces, TopoDS_Compound* onto,
+                   std::vector<std::pair<int, TopoDS_Shape>>* face_shapes) {
+  if (n_faces < 1 || !faces) fail(VX_ERROR_bad_value);
+  const int body = get(faces[0], Kind::Face).body;
+  BRep_Builder bb;
+  bb.MakeCompound(*onto);
+  std::set<int> seen;
+  for (int i = 0; i < n_faces; ++i) {
+    const Record& f = get(faces[i], Kind::Face);
+    if (f.body != body) fail(VX_ERROR_not_connected);
+    if (!seen.insert(faces[i]).second) continue;
+    bb.Add(*onto, f.shape);
+    face_shapes->emplace_back(faces[i], f.shape);
+  }
+  return body;
+}
+
+std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
+                                         const std::vector<std::pair<int, TopoDS_Shape>>& face_shapes, int n_curves,
+                                         const int* curves, const VX_INTERVAL_s* intervals, double tolerance) {
+  std::vector<TopoDS_Edge> pieces;
+  std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
+  for (int i = 0; i < n_curves; ++i) {
+    const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
+    for (const TopoDS_Edge& e : project_normal(source, onto, tolerance)) {
+      pieces.push_back(e);
+      origin.emplace_back(i, face_near(face_shapes, middle_of(e), 10 * tolerance + 1e-6));
+    }
+  }
+  if (pieces.empty()) return {};
+  const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tolerance);
+  std::vector<Track> tracks(n_curves);
+  std::vector<int> first_face(n_curves, 0);
+  for (size_t k = 0; k < images.size() && k < origin.size(); ++k) {
+    add_distinct_tags(images[k], tracks[origin[k].first].products);
+    if (!first_face[origin[k].first]) first_face[origin[k].first] = origin[k].second;
+  }
+  std::vector<Track> made;
+  for (int i = 0; i < n_curves; ++i) {
+    Track& t = tracks[i];
+    if (t.products.empty()) continue;
+    if (first_face[i]) {
+      t.originals.push_back(first_face[i]);
+      t.classes.push_back(VX_CLASS_face);
+    }
+    t.originals.push_back(curves[i]);
+    t.classes.push_back(get(curves[i], Kind::Curve).cls);
+    made.push_back(t);
+  }
+  return made;
+}
+
 }  // namespace imprint_detail
 }  // namespace vx
 
@@ -238,20 +290,9 @@ int VX_FACE_imprint_cus_vec(int n_faces, const int* faces, int n_curves, const i
     const gp_Dir dir(vec(*direction));
     const bool both_ways = options && options->both_ways;
     const double tol = projection_tolerance(tolerance);
-    // The faces as one compound of one body.
-    const int body = get(faces[0], Kind::Face).body;
-    BRep_Builder bb;
     TopoDS_Compound onto;
-    bb.MakeCompound(onto);
     std::vector<std::pair<int, TopoDS_Shape>> face_shapes;
-    std::set<int> seen;
-    for (int i = 0; i < n_faces; ++i) {
-      const Record& f = get(faces[i], Kind::Face);
-      if (f.body != body) fail(VX_ERROR_not_connected);
-      if (!seen.insert(faces[i]).second) continue;
-      bb.Add(onto, f.shape);
-      face_shapes.emplace_back(faces[i], f.shape);
-    }
+    const int body = faces_compound(n_faces, faces, &onto, &face_shapes);
     std::vector<TopoDS_Edge> pieces;
     std::vector<std::pair<int, int>> origins;  // face, curve of each piece
     for (int i = 0; i < n_curves; ++i) {
@@ -286,6 +327,25 @@ int VX_FACE_imprint_cus_vec(int n_faces, const int* faces, int n_curves, const i
       t.product_topols = copy_array(products);
     }
     *tracking = VX_TOPOL_track_r_s{static_cast<int>(n_records), records};
+  });
+}
+
+int VX_FACE_imprint_cus_normal(int n_faces, const int* faces, int n_curves, const int* curves,
+                               const VX_INTERVAL_s* intervals, double tolerance,
+                               const VX_FACE_imprint_cus_normal_o_s* options, VX_TOPOL_track_r_s* tracking) {
+  VX_WRITE({
+    need(tracking);
+    *tracking = VX_TOPOL_track_r_s{0, nullptr};
+    if (n_faces < 1 || !faces) fail(VX_ERROR_bad_value);
+    check_curves(n_curves, curves);
+    if (options && options->o_t_version != 6) fail(VX_ERROR_bad_value);
+    const double tol = projection_tolerance(options && options->tolerance > 0.0 ? options->tolerance : tolerance);
+    TopoDS_Compound onto;
+    std::vector<std::pair<int, TopoDS_Shape>> face_shapes;
+    const int body = faces_compound(n_faces, faces, &onto, &face_shapes);
+    const std::vector<Track> tracks =
+        imprint_normal_tracks(body, onto, face_shapes, n_curves, curves, intervals, tol);
+    if (!tracks.empty()) put_tracking(tracks, tracking);
   });
 }
 

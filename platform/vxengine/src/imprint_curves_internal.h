@@ -21,6 +21,17 @@ int face_near(const std::vector<std::pair<int, TopoDS_Shape>>& faces, const gp_P
 std::vector<std::vector<TopoDS_Shape>> imprint_pieces(int body, const std::vector<TopoDS_Edge>& pieces,
                                                       double tolerance);
 void check_curves(int n, const int* curves);
+// The faces, each once, as one compound with their tags; all must lie on one
+// body (VX_ERROR_not_connected), which is answered.
+int faces_compound(int n_faces, const int* faces, TopoDS_Compound* onto,
+                   std::vector<std::pair<int, TopoDS_Shape>>* face_shapes);
+// The curves, each over its interval (whole without intervals), projected
+// along the normals of onto and imprinted on the body: one record of type
+// create per curve that left edges, originals the face of face_shapes the
+// first piece lies on and the curve, products its new edges in curve order.
+std::vector<Track> imprint_normal_tracks(int body, const TopoDS_Shape& onto,
+                                         const std::vector<std::pair<int, TopoDS_Shape>>& face_shapes, int n_curves,
+                                         const int* curves, const VX_INTERVAL_s* intervals, double tolerance);
 
 }  // namespace imprint_detail
 }  // namespace vx

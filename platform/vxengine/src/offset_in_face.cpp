@@ -368,43 +368,8 @@ int VX_BODY_imprint_cus_normal(int body, int n_curves, const int* curves, const 
     std::vector<std::pair<int, TopoDS_Shape>> faces;
     const BodyIndex& index = body_index(body);
     for (int i = 1; i <= index.faces.Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces(i)), index.faces(i));
-    std::vector<TopoDS_Edge> pieces;
-    std::vector<std::pair<int, int>> origin;  // per piece: curve index, face
-    for (int i = 0; i < n_curves; ++i) {
-      const TopoDS_Edge source = curve_edge(curves[i], intervals ? &intervals[i] : nullptr);
-      for (const TopoDS_Edge& e : project_normal(source, onto, tol)) {
-        pieces.push_back(e);
-        origin.emplace_back(i, face_near(faces, middle_of(e), 10 * tol + 1e-6));
-      }
-    }
-    if (pieces.empty()) return;
-    const std::vector<std::vector<TopoDS_Shape>> images = imprint_pieces(body, pieces, tol);
-    std::vector<std::vector<int>> products(n_curves);
-    std::vector<int> first_face(n_curves, 0);
-    for (size_t k = 0; k < images.size() && k < origin.size(); ++k) {
-      add_distinct_tags(images[k], products[origin[k].first]);
-      if (!first_face[origin[k].first]) first_face[origin[k].first] = origin[k].second;
-    }
-    VX_TOPOL_track_s* records = alloc_array<VX_TOPOL_track_s>(n_curves);
-    int n_records = 0;
-    for (int i = 0; i < n_curves; ++i) {
-      if (products[i].empty()) continue;
-      std::vector<int> originals, classes;
-      if (first_face[i]) {
-        originals.push_back(first_face[i]);
-        classes.push_back(VX_CLASS_face);
-      }
-      originals.push_back(curves[i]);
-      classes.push_back(get(curves[i], Kind::Curve).cls);
-      VX_TOPOL_track_s& t = records[n_records++];
-      t.track = VX_track_type_create_c;
-      t.n_original_topols = static_cast<int>(originals.size());
-      t.original_topols = copy_array(originals);
-      t.original_classes = copy_array(classes);
-      t.n_product_topols = static_cast<int>(products[i].size());
-      t.product_topols = copy_array(products[i]);
-    }
-    *tracking = VX_TOPOL_track_r_s{n_records, records};
+    const std::vector<Track> tracks = imprint_normal_tracks(body, onto, faces, n_curves, curves, intervals, tol);
+    if (!tracks.empty()) put_tracking(tracks, tracking);
   });
 }
 

@@ -44,6 +44,22 @@ TEST(Mtx3Frames, DefaultFrameAroundZ) {
   EXPECT_EQ(MTX3_init_z(zero, m), 1);
 }
 
+TEST(Mtx3Frames, DefaultFrameAlongX) {
+  const double xs[][3] = {{1, 0, 0}, {-2, 0, 0}, {0, 0, 4}, {1, 2, 3}, {5, -1e-3, 0.2}};
+  for (const auto& x : xs) {
+    double m[9];
+    ASSERT_EQ(MTX3_init_x(x, m), 0);
+    expect_right_handed_frame(m);
+    const double n = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    const double u[3] = {x[0] / n, x[1] / n, x[2] / n};
+    EXPECT_VEC_NEAR(m, u, 1e-15) << "X row";
+  }
+  double m[9];
+  const double zero[3] = {0, 0, 0};
+  EXPECT_EQ(MTX3_init_x(zero, m), 1);
+  EXPECT_TRUE(MTX3_is_identity(m));
+}
+
 // The unit vector, perpendicular and z frame worked out the plain way: root,
 // reciprocal, products, in this order.
 bool plain_unit(const double* a, double tol, double* out) {

@@ -622,3 +622,45 @@ TEST_F(KernelSurfaces, TagsWithoutSurfacesGiveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Iso curves of faces at record parameters: a cylinder's at constant angle
+// is a generator over the face's height, at constant height an arc over the
+// face's angle; a value off the surface or a tag that is no face gives none.
+TEST_F(KernelCurves, IsoCurvesOfFacesInRecordParameters) {
+  const auto cyl = keep(fixtures::make_cylinder(5.0, 8.0));
+  const int side = cyl.face("side");
+  SURF* s = nullptr;
+  ASSERT_EQ(kfp_srf(side, &s, 1e-8), 0);
+  const double u = 0.5 * (s->u_range[0] + s->u_range[1]);
+  const double v = 0.25 * s->v_range[0] + 0.75 * s->v_range[1];
+  EVM_surf_eval_data_s at{};
+  ASSERT_EQ(evsrfe(s, u, v, 0, &at), 0);
+  struct Case {
+    int direction;
+    double value;
+    double length;  // part units
+  };
+  const Case cases[] = {{1, u, 8.0}, {2, v, 2.0 * M_PI * 5.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    OZ_CURVE_struct_s* iso = kfp_iso(side, c.direction, c.value, 1e-8);
+    ASSERT_NE(iso, nullptr);
+    double len = 0.0;
+    const double range[2] = {iso->range[0], iso->range[0] + iso->range[1]};
+    ASSERT_EQ(ev_crv_length(iso, range, &len), 0);
+    EXPECT_NEAR(len, c.length, 1e-6);
+    // The iso passes through the surface point at (u, v).
+    double t = 0.0, foot[3];
+    ASSERT_EQ(EVC_ask_closest_point(iso, at.point, 0, &t, foot), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(foot[i], at.point[i], 1e-7);
+    evcrvf(iso);
+  }
+  EXPECT_EQ(kfp_iso(side, 3, u, 1e-8), nullptr);
+  EXPECT_EQ(kfp_iso(cyl.edge("seam"), 1, u, 1e-8), nullptr);
+  EXPECT_EQ(kfp_iso(side, 2, 1e9, 1e-8), nullptr);
+  evsrff(s);
+}
+
+}  // namespace

@@ -246,6 +246,55 @@ TEST(Surfaces, IntersectLineThroughCylinder) {
   EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
 }
 
+// Lines meeting across, at an end, overlapping and missing each other, each
+// within the intervals given.
+TEST(Curves, IntersectCurveWithCurve) {
+  struct Case {
+    const char* name;
+    VX_LINE_sf_s b;
+    VX_INTERVAL_s b_bounds;
+    std::vector<VX_VECTOR_s> expected;
+  };
+  const VX_LINE_sf_s a{{0.0, 0.0, 0.0}, {1, 0, 0}};
+  const VX_INTERVAL_s a_bounds{0.0, 0.1};
+  const Case cases[] = {
+      {"crossing", {{0.04, -0.05, 0.0}, {0, 1, 0}}, {0.0, 0.1}, {{0.04, 0.0, 0.0}}},
+      {"crossing outside the interval", {{0.04, -0.05, 0.0}, {0, 1, 0}}, {0.0, 0.03}, {}},
+      {"meeting at an end", {{0.1, 0.0, 0.0}, {0, 0, 1}}, {0.0, 0.1}, {{0.1, 0.0, 0.0}}},
+      {"skew, apart", {{0.04, -0.05, 0.001}, {0, 1, 0}}, {0.0, 0.1}, {}},
+      {"overlap", {{0.05, 0.0, 0.0}, {1, 0, 0}}, {0.0, 0.1}, {{0.1, 0.0, 0.0}, {0.05, 0.0, 0.0}}},
+  };
+  int la = 0;
+  ASSERT_EQ(VX_LINE_create(&a, &la), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int lb = 0;
+    ASSERT_EQ(VX_LINE_create(&c.b, &lb), 0);
+    int n = -1;
+    VX_VECTOR_s* pts = nullptr;
+    double *t1 = nullptr, *t2 = nullptr;
+    ASSERT_EQ(VX_CURVE_intersect_curve(la, a_bounds, lb, c.b_bounds, &n, &pts, &t1, &t2), 0);
+    ASSERT_EQ(n, static_cast<int>(c.expected.size()));
+    for (int i = 0; i < n; ++i) {
+      bool listed = false;
+      for (const VX_VECTOR_s& e : c.expected)
+        listed = listed || (std::fabs(pts[i].x - e.x) + std::fabs(pts[i].y - e.y) + std::fabs(pts[i].z - e.z) < 1e-9);
+      EXPECT_TRUE(listed) << pts[i].x << " " << pts[i].y << " " << pts[i].z;
+      EXPECT_NEAR(t1[i], pts[i].x, 1e-9);  // line a runs along x from the origin
+      EXPECT_NEAR(pts[i].x, c.b.position.x + t2[i] * c.b.direction.x, 1e-9);
+      EXPECT_NEAR(pts[i].y, c.b.position.y + t2[i] * c.b.direction.y, 1e-9);
+      EXPECT_NEAR(pts[i].z, c.b.position.z + t2[i] * c.b.direction.z, 1e-9);
+    }
+    VX_MEMORY_free(pts);
+    VX_MEMORY_free(t1);
+    VX_MEMORY_free(t2);
+    EXPECT_EQ(VX_ENTITY_delete(1, &lb), 0);
+  }
+  EXPECT_EQ(VX_ENTITY_delete(1, &la), 0);
+  int n = 0;
+  EXPECT_NE(VX_CURVE_intersect_curve(la, a_bounds, la, a_bounds, &n, nullptr, nullptr, nullptr), 0);
+}
+
 // Quarter circle of radius r as a rational quadratic B-curve.
 int quarter_circle(double r) {
   const double w = std::sqrt(0.5);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "vx_test_util.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_imprint.h"
+#include "vxengine/vx_imprint_curves.h"
 #include "vxengine/vx_platform.h"
 
 namespace trackedtest {
@@ -171,6 +173,68 @@ TEST(TrackedImprints, FaceSetsGiveTargetAndToolEdgesWithTheirSources) {
   EXPECT_EQ(misses, 1);
   VX_ENTITY_delete(1, &block);
   VX_ENTITY_delete(1, &cylinder);
+}
+
+}  // namespace trackedtest
+
+namespace trackedtest {
+
+// A curve pressed along the normals of chosen faces of a block: only those
+// faces are split, and the tracking gives the curve's new edges.
+TEST(TrackedImprints, CurveAlongFaceNormalsOntoChosenFaces) {
+  int block = 0;
+  const VX_AXIS2_sf_s at = frame();
+  ASSERT_EQ(VX_BODY_create_solid_block(0.1, 0.06, 0.04, &at, &block), 0);
+  const std::vector<int> before = faces_of(block);
+  int top = 0;
+  for (int f : before) {
+    int surf = 0;
+    ASSERT_EQ(VX_FACE_ask_surf(f, &surf), 0);
+    VX_PLANE_sf_s plane{};
+    ASSERT_EQ(VX_PLANE_ask(surf, &plane), 0);
+    if (plane.basis_set.location.z > 0.039 && std::fabs(plane.basis_set.axis.z) > 0.5) top = f;
+  }
+  ASSERT_NE(top, 0);
+  // A line 1 mm above the top face, across it at y = 0.03.
+  const VX_LINE_sf_s sf{{0.0, 0.03, 0.041}, {1, 0, 0}};
+  int line = 0;
+  ASSERT_EQ(VX_LINE_create(&sf, &line), 0);
+  const VX_INTERVAL_s interval{0.02, 0.08};
+  VX_FACE_imprint_cus_normal_o_s options = VX_FACE_imprint_cus_normal_o_m;
+  VX_TOPOL_track_r_s tracking{};
+  ASSERT_EQ(VX_FACE_imprint_cus_normal(1, &top, 1, &line, &interval, 1e-8, &options, &tracking), 0);
+  ASSERT_EQ(tracking.n_track_records, 1);
+  const VX_TOPOL_track_s& t = tracking.track_records[0];
+  EXPECT_EQ(t.track, VX_track_type_create_c);
+  ASSERT_EQ(t.n_original_topols, 2);
+  EXPECT_EQ(t.original_topols[0], top);
+  EXPECT_EQ(t.original_topols[1], line);
+  ASSERT_GE(t.n_product_topols, 1);
+  double length = 0.0;
+  for (int i = 0; i < t.n_product_topols; ++i) {
+    int curve = 0, cls = 0;
+    VX_VECTOR_s ends[2];
+    VX_INTERVAL_s iv{};
+    logical sense = false;
+    ASSERT_EQ(VX_EDGE_ask_geometry(t.product_topols[i], true, &curve, &cls, ends, &iv, &sense), 0);
+    for (const VX_VECTOR_s& e : ends) {
+      EXPECT_NEAR(e.z, 0.04, 1e-9);
+      EXPECT_NEAR(e.y, 0.03, 1e-9);
+    }
+    length += std::fabs(ends[1].x - ends[0].x);
+  }
+  EXPECT_NEAR(length, 0.06, 1e-9);
+  VX_TOPOL_track_r_f(&tracking);
+  // The new edge lies inside the top face: it is not split, so the block
+  // keeps its six faces.
+  EXPECT_EQ(faces_of(block).size(), before.size());
+  // Wrong options and no faces are refused with the body unchanged.
+  options.o_t_version = 5;
+  EXPECT_NE(VX_FACE_imprint_cus_normal(1, &top, 1, &line, &interval, 1e-8, &options, &tracking), 0);
+  EXPECT_EQ(tracking.n_track_records, 0);
+  EXPECT_NE(VX_FACE_imprint_cus_normal(0, &top, 1, &line, &interval, 1e-8, nullptr, &tracking), 0);
+  VX_ENTITY_delete(1, &block);
+  VX_ENTITY_delete(1, &line);
 }
 
 }  // namespace trackedtest

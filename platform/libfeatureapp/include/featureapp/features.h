@@ -25,6 +25,10 @@ int get_axis_tags(Vorn::FEATURE_RECORD* record, tag_t axes[2]);
 // The three values of a direction expression. Codes: 0;
 // FEATAPP_ERR_no_direction, nothing written.
 int get_direction_values(tag_t direction, double values[3]);
+// The corner face of a styled corner feature: the one face of the record's
+// tool body (the corner's sheet) as its face entity; 0 when the record has
+// no such body or the face has no entity.
+tag_t STYCORNER__ask_blend_face_eid_from_frec(Vorn::FEATURE_RECORD* record);
 
 }  // extern "C"
 

@@ -19,6 +19,10 @@ void MTX3_init(const double x[3], const double y[3], double m[9]);
 // |z| <= 1e-10 (m is then the identity).
 int MTX3_init_z(const double z[3], double m[9]);
 
+// The default frame along x: X = unit(x), Y = VEC3_ask_perpendicular(X),
+// Z = X x Y. Returns 0, or 1 when |x| <= 1e-10 (m is then the identity).
+int MTX3_init_x(const double x[3], double m[9]);
+
 // Frame with Z = unit(z) and Y = unit(part of y perpendicular to z),
 // X = Y x Z. Returns 1 when built, or 0 (m untouched) when z is zero or y is
 // parallel to z (lengths compared with 1e-10).

@@ -68,6 +68,15 @@ int kfp_srf(int face, SURF** surface, double tolerance);
 // The same record, null when the face has none.
 SURF* ev70u0p(int face);
 
+// Iso curve of a kernel face as a record (part units, the caller frees it):
+// direction 1 the curve of constant u = value running in v over the face's
+// v range, direction 2 the curve of constant v = value running in u over its
+// u range; value in the parameters of the face's surface record (kfp_srf).
+// Exact for analytic faces and B-surfaces, so the tolerance is not needed.
+// Null for another direction, a tag that is no face, or a value the kernel
+// refuses.
+OZ_CURVE_struct_s* kfp_iso(int face, int direction, double value, double tolerance);
+
 // Parameters of a point on a face's surface. *status 1 when the point lies
 // within the distance tolerance (TOLER_ask_distance_tol) of the surface, else
 // 0; uv, the first derivatives du, dv and the foot on the surface are written

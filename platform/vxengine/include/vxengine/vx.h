@@ -181,6 +181,12 @@ int VX_CURVE_ask_param(int curve, VX_PARAM_sf_s* param);
 int VX_CURVE_eval(int curve, double t, int n_derivs, VX_VECTOR_s* p);
 int VX_CURVE_eval_with_tangent(int curve, double t, VX_VECTOR_s* point, VX_VECTOR_s* tangent);
 int VX_CURVE_find_length(int curve, VX_INTERVAL_s interval, double* length);
+// Points where the two curves meet within the kernel's precision, each curve
+// within its interval: crossings, touchings and the ends of an overlap (the
+// ends of either curve lying on the other), each once, with the parameters
+// on both curves. Arrays (each may be null) are the caller's to free.
+int VX_CURVE_intersect_curve(int curve_1, VX_INTERVAL_s bounds_1, int curve_2, VX_INTERVAL_s bounds_2,
+                             int* n_intersections, VX_VECTOR_s** points, double** params_1, double** params_2);
 // B-curve of the curve over the interval within the tolerance; exact when the
 // conversion is exact (analytic curves, B-curves).
 int VX_CURVE_make_bcurve(int curve, VX_INTERVAL_s interval, logical force_non_rational, logical force_cubic,
