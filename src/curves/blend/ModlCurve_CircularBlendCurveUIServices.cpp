@@ -12,6 +12,7 @@
 #include "document/update.h"
 #include "docshape/curve_copy.h"
 #include "foundry/errors.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "visual/display.h"

@@ -9,6 +9,7 @@
 #include "curves/cproj.h"
 #include "docshape/section.h"
 #include "document/es.h"
+#include "document/es_curves.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "foundry/error_kit.h"

@@ -22,6 +22,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile_update.h"
+#include "foundry/services.h"
 #include "reckon/curve.h"
 #include "featurebase/so_parents.h"
 #include "foundry/check.h"

@@ -15,6 +15,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_ops.h"
 #include "surfaces/sflange_curve_ops.h"
 #include "surfaces/sflange_projection.h"
 #include "surfaces/sflange_queries.h"

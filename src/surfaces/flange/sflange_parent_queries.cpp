@@ -13,6 +13,7 @@
 #include "ledger/ki_sets.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/foot_search.h"
 #include "reckon/section_surface.h"

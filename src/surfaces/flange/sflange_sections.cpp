@@ -35,7 +35,7 @@ namespace {
 
 constexpr double kDegree = 0.01745329251994328;
 
-double LawAt(int law, double t) {
+double RadiusLawAt(int law, double t) {
   double out[4] = {0.0, 0.0, 0.0, 0.0};
   MODL_law_ev_e(law, 0, t, out);
   return out[0];
@@ -73,7 +73,7 @@ double CurveStart(const OZ_CURVE_struct_s* curve) {
 
 // The parent's offset beside it: its radius (law at x or value) and the gap.
 double ParentOffset(const SFLANGE_data_t* d, double x) {
-  return (d->parent_radius_law_id ? LawAt(d->parent_radius_law_id, x) : d->parent_radius) + d->gap;
+  return (d->parent_radius_law_id ? RadiusLawAt(d->parent_radius_law_id, x) : d->parent_radius) + d->gap;
 }
 
 // Frame completed from a first and a third row: false when degenerate.
@@ -173,11 +173,11 @@ void SFLANGE_section_points(SFLANGE_data_t* d, double x, const double T[3], cons
     return;
   }
   const double l = (1.0 - x) * d->spine_range[0] + x * d->spine_range[1];
-  double h = d->radius_law_id ? LawAt(d->radius_law_id, l) : d->radius;
+  double h = d->radius_law_id ? RadiusLawAt(d->radius_law_id, l) : d->radius;
   double a = 0.0, g = 0.0;
   if (d->surface_pass) {
-    g = d->length_law_id ? LawAt(d->length_law_id, l) : d->length;
-    a = d->angle_law_id ? LawAt(d->angle_law_id, l) : d->angle;
+    g = d->length_law_id ? RadiusLawAt(d->length_law_id, l) : d->length;
+    a = d->angle_law_id ? RadiusLawAt(d->angle_law_id, l) : d->angle;
   }
   const double c = d->flange_type != 0 ? ParentOffset(d, x) : 0.0;
   double points[12] = {};
@@ -387,7 +387,7 @@ int SFLANGE_eval_fit_point(SFLANGE_data_t* d, double x, double point[3], double 
       SFLANGE_eval_law_on_curve(d->curves[0], along ? along : d->curves[0], d->radius_law_id, range, 0, x, out);
       R = out[0];
     } else {
-      R = LawAt(d->radius_law_id, (1.0 - x) * d->used_range[0] + x * d->used_range[1]);
+      R = RadiusLawAt(d->radius_law_id, (1.0 - x) * d->used_range[0] + x * d->used_range[1]);
     }
   }
   switch (d->fit_mode) {

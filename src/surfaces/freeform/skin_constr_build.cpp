@@ -13,6 +13,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/bref.h"
+#include "featurebase/cmp.h"
 #include "featurebase/references.h"
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"

@@ -3,6 +3,7 @@
 #include "surfaces/freeform/snipsrf.h"
 
 #include "docshape/modify_surface.h"
+#include "document/es.h"
 #include "docutil/px.h"
 #include "document/part.h"
 #include "document/update.h"

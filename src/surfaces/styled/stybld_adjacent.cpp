@@ -16,6 +16,7 @@
 #include "numerics/vec3.h"
 #include "reckon/foot_search.h"
 #include "surfaces/styled_surf.h"
+#include "surfaces/stybld_shape_math.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -23,7 +24,6 @@ namespace {
 using Vorn::Error::KernelCode;
 
 constexpr int kFailed = -2;
-constexpr int kDatumPlaneType = 197;
 
 STYBLD_adjacent_end_s& EndOf(STYBLD_data_s* data, int start) { return start ? data->start_adjacent : data->end_adjacent; }
 STYBLD_data_s* AdjacentOf(STYBLD_data_s* data, int start) {
@@ -119,50 +119,23 @@ int FaceDerivatives(STYBLD_adjacent_end_s& end, int record) {
   return 0;
 }
 
-// Closest point with third-order derivatives on a wall sheet body.
-int WallBodyPoint(const double point[3], uint32_t sheet, STYBLD_wall_point_s* out) {
-  double record[30];
-  bool failed = false;
+// Closest point on a wall: third-order derivatives on a wall sheet body,
+// first-order ones and the normal turned over on a datum plane's surface.
+int WallPoint(const double point[3], uint32_t wall, bool plane, STYBLD_wall_point_s* out) {
+  std::memset(out, 0, sizeof(*out));
+  int failed = 0;
   const Vorn::Error::CatchPolicy policy{Vorn::Error::passes_unless_kernel, Vorn::Error::reports_none};
   const int code = Vorn::Error::firewall(
       __FILE__, __LINE__,
-      [&] { curvenet_eval_wall(point, static_cast<int>(sheet), 3, record, out->normal, out->derivs, &failed); },
+      [&] { STYBLD_closest_wall_point(plane ? 1 : 0, point, wall, plane ? 1 : 3, out->point, out->normal, out->derivs, &failed); },
       policy);
-  if (code != 0 || failed) return kFailed;
-  std::memcpy(out->point, record, sizeof(out->point));
-  return 0;
-}
-
-// The same on a datum-plane wall held as a kernel plane surface: the foot of
-// the point, first derivatives, and the surface normal turned over.
-int WallPlanePoint(const double point[3], uint32_t surface, STYBLD_wall_point_s* out) {
-  const int s = static_cast<int>(surface);
-  VX_VECTOR_s r[3]{};
-  if (KernelCode([&] { return VX_SURF_eval(s, VX_UV_s{0.0, 0.0}, 1, 1, true, r); }) != 0) return kFailed;
-  const double su[3] = {r[1].x, r[1].y, r[1].z}, sv[3] = {r[2].x, r[2].y, r[2].z};
-  double n[3], unit_n[3];
-  Vorn::Math::cross(su, sv, n);
-  if (!Vorn::Math::unit(n, 1e-10, unit_n)) return kFailed;
-  const double k = pxsfac[0];
-  const double p[3] = {point[0] * k - r[0].x, point[1] * k - r[0].y, point[2] * k - r[0].z};
-  const double h = Vorn::Math::dot(p, unit_n);
-  const VX_VECTOR_s foot{point[0] * k - h * unit_n[0], point[1] * k - h * unit_n[1], point[2] * k - h * unit_n[2]};
-  VX_UV_s uv{};
-  if (KernelCode([&] { return VX_SURF_parameterise_vector(s, &foot, &uv); }) != 0) return kFailed;
-  VX_VECTOR_s e[3]{}, normal{};
-  if (KernelCode([&] { return VX_SURF_eval_with_normal(s, uv, 1, 1, true, e, &normal); }) != 0) return kFailed;
-  std::memset(out, 0, sizeof(*out));
-  ToPart(e[0], out->point);
-  ToPart(e[1], out->derivs);
-  ToPart(e[2], out->derivs + 3);
-  const double turned[3] = {-normal.x, -normal.y, -normal.z};
-  return Vorn::Math::unit(turned, 1e-10, out->normal) ? 0 : kFailed;
+  return code != 0 || failed ? kFailed : 0;
 }
 
 bool WallTwoIsDatumPlane(const STYBLD_data_s* rec) {
   if (!rec->wall2_is_datum_plane || rec->num_wall2_faces != 1 || !rec->wall2_faces) return false;
   int type = 0, subtype = 0;
-  return RM_ask_entity_type_and_subtype(rec->wall2_faces[0], &type, &subtype) == 0 && type == kDatumPlaneType;
+  return RM_ask_entity_type_and_subtype(rec->wall2_faces[0], &type, &subtype) == 0 && type == RM_type_datum_plane;
 }
 
 // The nearer of the record's two wall sheets to the point (wall 2 at equal
@@ -170,10 +143,8 @@ bool WallTwoIsDatumPlane(const STYBLD_data_s* rec) {
 int NearestWallPoint(const double point[3], const STYBLD_data_s* rec, STYBLD_wall_point_s* out, int32_t* wall) {
   if (!rec->wall1_sheet || !rec->wall2_sheet) return kFailed;
   STYBLD_wall_point_s one{}, two{};
-  if (WallBodyPoint(point, rec->wall1_sheet, &one) != 0) return kFailed;
-  const int code = WallTwoIsDatumPlane(rec) ? WallPlanePoint(point, rec->wall2_sheet, &two)
-                                            : WallBodyPoint(point, rec->wall2_sheet, &two);
-  if (code != 0) return kFailed;
+  if (WallPoint(point, rec->wall1_sheet, false, &one) != 0) return kFailed;
+  if (WallPoint(point, rec->wall2_sheet, WallTwoIsDatumPlane(rec), &two) != 0) return kFailed;
   const bool first = Vorn::Math::distance(point, one.point) < Vorn::Math::distance(point, two.point);
   *out = first ? one : two;
   *wall = first ? 1 : 2;

@@ -53,7 +53,6 @@ using Vorn::OM::Object;
 
 namespace {
 
-constexpr int kDatumPlaneType = 197;
 constexpr int kNoPreviousType = 6;
 
 void Trace(const char* text) {
@@ -442,7 +441,7 @@ int WriteWall(STYBLD_feature_parms* p, const AttributeId& attribute, const uint3
   const int stamp = FREC_ask_time_stamp(frec);
   for (int i = 0; i < count; ++i) {
     FACE_REFERENCE* ref = nullptr;
-    if (allow_plane && i == 0 && RM_ask_entity_type(faces[0]) == kDatumPlaneType) {
+    if (allow_plane && i == 0 && RM_ask_entity_type(faces[0]) == RM_type_datum_plane) {
       ref = FREF_ask_fref_of_dplane(faces[0]);
     } else {
       const tag_t face = faces[i] ? ES_solid_ask_kernvex_tag(faces[i]) : 0;
@@ -452,7 +451,7 @@ int WriteWall(STYBLD_feature_parms* p, const AttributeId& attribute, const uint3
     if (FEATURE_RECORD* owner = FREF_ask_frec_of_fref(ref); owner && FREC_ask_time_stamp(owner) > stamp)
       return newer_code;
     OM_set_pointer_elem(p, attribute, i, ref);
-    if (allow_plane && i == 0 && RM_ask_entity_type(faces[0]) == kDatumPlaneType) break;
+    if (allow_plane && i == 0 && RM_ask_entity_type(faces[0]) == RM_type_datum_plane) break;
   }
   return 0;
 }
@@ -506,7 +505,7 @@ int STYBLD_read_parms(FEATURE_RECORD* frec, STYBLD_data_s* data) {
                                                   Vorn::FACE_REFERENCEClassId)
                         : nullptr;
   const tag_t plane = first2 ? FREF_ask_wb_eid_of_fref(first2) : 0;
-  if (plane && RM_ask_entity_type(plane) == kDatumPlaneType) {
+  if (plane && RM_ask_entity_type(plane) == RM_type_datum_plane) {
     if (data->wall2_faces) SM_free(data->wall2_faces);
     data->wall2_faces = static_cast<uint32_t*>(SM_calloc(static_cast<size_t>(n2), sizeof(uint32_t)));
     const bool alive = RM_ask_entity_state(plane) == 3;

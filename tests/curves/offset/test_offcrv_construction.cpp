@@ -269,7 +269,9 @@ TEST_F(OffsetCurve, SplineOffsetGivesBackItsKernelEntities) {
       std::snprintf(in.draft_height_text, sizeof in.draft_height_text, "5");
       std::snprintf(in.draft_angle_text, sizeof in.draft_angle_text, "30");
     }
-    if (c.method == 2) ASSERT_EQ(MODL_law_create_pm(1, "2", "", nullptr, 0, nullptr, nullptr, 0, 0, &in.law), 0);
+    if (c.method == 2) {
+      ASSERT_EQ(MODL_law_create_pm(1, "2", "", nullptr, 0, nullptr, nullptr, 0, 0, &in.law), 0);
+    }
     if (c.method == 3) {
       std::snprintf(in.offset_value_text, sizeof in.offset_value_text, "2");
       in.axis_direction = DIRR_create_doubles(part, 0, origin, z);

@@ -381,6 +381,8 @@ TEST_F(CprojPlane, AngleExtentOfTheBoxCorners) {
     ok = -1;
     cproj_angvec_params_pln(rising, r.vector, r.angle, ref, origin, r.normal, range, &ok);
     EXPECT_EQ(ok, 0);
-    if (r.angle > 1.5) EXPECT_EQ(range[0], 7.0) << "returns before the range is touched";
+    if (r.angle > 1.5) {
+      EXPECT_EQ(range[0], 7.0) << "returns before the range is touched";
+    }
   }
 }

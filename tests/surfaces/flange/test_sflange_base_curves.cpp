@@ -108,8 +108,12 @@ TEST_F(SflangeBaseCurves, ConstantRadiusCentreAndApexInClosedForm) {
       ASSERT_EQ(BCEV_evaluate(c, 0, StartOf(c) + f * (EndOf(c) - StartOf(c)), p), 0);
       EXPECT_NEAR(p[1], y, 0.01) << f;
       EXPECT_NEAR(p[2], z, 0.01) << f;
-      if (f == 0.0) EXPECT_NEAR(p[0], 0, 0.01) << "runs with slot 0";
-      if (f == 1.0) EXPECT_NEAR(p[0], 100, 0.01);
+      if (f == 0.0) {
+        EXPECT_NEAR(p[0], 0, 0.01) << "runs with slot 0";
+      }
+      if (f == 1.0) {
+        EXPECT_NEAR(p[0], 100, 0.01);
+      }
     }
   }
   EXPECT_EQ(fixtures::dump_all(), before) << "the base sheet as it was, nothing left";

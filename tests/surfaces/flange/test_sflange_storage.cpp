@@ -52,7 +52,9 @@ TEST_F(SflangeStorage, CurvesThereAndBack) {
     EXPECT_EQ(ints[1], 3);
     EXPECT_EQ(ints[3], row.plain);
     EXPECT_EQ(ints[4], row.doubles);
-    if (row.plain) EXPECT_DOUBLE_EQ(doubles[6 + 3], 10) << "the second pole divided by its weight";
+    if (row.plain) {
+      EXPECT_DOUBLE_EQ(doubles[6 + 3], 10) << "the second pole divided by its weight";
+    }
     BCURVE_DATA* back = nullptr;
     SFLANGE_convert_bc_2_data(1, &back, ints, &doubles);
     ASSERT_NE(back, nullptr);

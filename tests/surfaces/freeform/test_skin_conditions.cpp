@@ -37,7 +37,7 @@ std::vector<int> Codes(Vorn::FEATURE_RECORD* record, int a, int b, const CMP_pro
 TEST_F(SkinConditions, AlignmentMethodsOfTheSections) {
   const CMP_profile_s* one = Selection({Circle(40)});
   const CMP_profile_s* two = Selection({Circle(40), Circle(80)});
-  const CMP_profile_s* with_point = Selection({Circle(40), Circle(80, CMP_STRING_planar | SKIN_STRING_point)});
+  const CMP_profile_s* with_point = Selection({Circle(40), Circle(80, static_cast<int>(CMP_STRING_planar) | SKIN_STRING_point)});
   EXPECT_EQ(Codes(nullptr, 2, 3, one), (std::vector<int>{1, 2})) << "one string: whatever a and b";
   EXPECT_EQ(Codes(nullptr, 2, 2, two), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(Codes(nullptr, 1, 2, two), (std::vector<int>{1, 2, 6}));

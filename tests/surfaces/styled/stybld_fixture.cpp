@@ -5,11 +5,35 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 using Vorn::FEATURE_RECORD;
 using Vorn::STYBLD_feature_parms;
 
 namespace stybld_test {
+
+int BilinearSheet(const double c[4][3]) {
+  double poles[12];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) poles[3 * i + k] = c[i][k] * 0.001;
+  int mult[2] = {2, 2};
+  double knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{};
+  sf.u_degree = sf.v_degree = 1;
+  sf.n_u_vertices = sf.n_v_vertices = 2;
+  sf.vertex_dim = 3;
+  sf.vertex = poles;
+  sf.n_u_knots = sf.n_v_knots = 2;
+  sf.u_knot_mult = sf.v_knot_mult = mult;
+  sf.u_knot = sf.v_knot = knots;
+  Vorn::ScratchEntity surface;
+  int sheet = 0;
+  EXPECT_EQ(VX_BSURF_create(&sf, surface.out()), 0);
+  EXPECT_EQ(VX_SURF_make_sheet_body(surface.get(), VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheet), 0);
+  return sheet;
+}
+
 
 void BlendPart::TearDown() {
   for (STYBLD_data_s* d : data) {

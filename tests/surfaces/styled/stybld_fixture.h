@@ -15,6 +15,10 @@
 
 namespace stybld_test {
 
+// A bilinear B-surface sheet through four corners given in millimetres:
+// c[0] at (u 0, v 0), c[1] at (0, 1), c[2] at (1, 0), c[3] at (1, 1).
+int BilinearSheet(const double c[4][3]);
+
 class BlendPart : public fixtures::MillimetrePart {
  protected:
   void TearDown() override;

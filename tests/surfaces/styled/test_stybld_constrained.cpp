@@ -195,7 +195,9 @@ TEST_F(BlendPart, EdgeShapeParametersUnderKernelFaults) {
   const int failed = fixtures::fail_each_kernel_call([&] {
     double shape[2] = {0, 0}, m[2] = {0, 0};
     const int code = STYBLD_edge_end_shape_params(edge, 0, 2, shape, m);
-    if (code != 0) EXPECT_EQ(code, -2);
+    if (code != 0) {
+      EXPECT_EQ(code, -2);
+    }
     return code;
   });
   EXPECT_GT(failed, 0);

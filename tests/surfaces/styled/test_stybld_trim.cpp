@@ -34,6 +34,7 @@
 
 namespace stybld_trim_test {
 
+using stybld_test::BilinearSheet;
 using stybld_test::BlendPart;
 
 constexpr double kMm = 0.001;
@@ -365,29 +366,6 @@ TEST_F(TrimTest, DebugDumpGoesToAPrivateFolder) {
 
 
 // ---- trimming walls and adjacent blends along curves ---------------------------
-
-// A bilinear B-surface sheet through four corners in millimetres: c[0] at
-// (u 0, v 0), c[1] at (0, 1), c[2] at (1, 0), c[3] at (1, 1).
-int BilinearSheet(const double c[4][3]) {
-  double poles[12];
-  for (int i = 0; i < 4; ++i)
-    for (int k = 0; k < 3; ++k) poles[3 * i + k] = c[i][k] * kMm;
-  int mult[2] = {2, 2};
-  double knots[2] = {0.0, 1.0};
-  VX_BSURF_sf_s sf{};
-  sf.u_degree = sf.v_degree = 1;
-  sf.n_u_vertices = sf.n_v_vertices = 2;
-  sf.vertex_dim = 3;
-  sf.vertex = poles;
-  sf.n_u_knots = sf.n_v_knots = 2;
-  sf.u_knot_mult = sf.v_knot_mult = mult;
-  sf.u_knot = sf.v_knot = knots;
-  Vorn::ScratchEntity surface;
-  int sheet = 0;
-  EXPECT_EQ(VX_BSURF_create(&sf, surface.out()), 0);
-  EXPECT_EQ(VX_SURF_make_sheet_body(surface.get(), VX_UVBOX_s{{0.0, 0.0, 1.0, 1.0}}, &sheet), 0);
-  return sheet;
-}
 
 int OnlyFace(int body) {
   int n = 0;

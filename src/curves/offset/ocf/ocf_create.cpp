@@ -18,6 +18,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
+#include "vorn/OCF_feature_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"

@@ -23,6 +23,7 @@
 #include "docutil/bcurve_read.h"
 #include "docutil/px.h"
 #include "featurebase/diagnostic.h"
+#include "foundry/services.h"
 #include "ledger/ki.h"
 #include "vxplus/vuz.h"
 #include "featurebase/references.h"
