@@ -70,6 +70,20 @@ BRENFOLD_API BCURVE_DATA* SFLANGE_join_section(SFLANGE_data_t* data, const OZ_CU
                                                BCURVE_DATA* pieces[4], const double xt[6], const double values[2],
                                                const double record[SFLANGE_SEC_size], int orientation, int* error);
 
+// The section callback of the section-surface makers (record the
+// SFLANGE_data_t): the arc of the section record from P1 about P0 to P3
+// (turning by the orientation flag about the spine tangent), and with a
+// flange length the flange line of length g (the distance tolerance when g
+// is 0, its poles then all at its start) from the arc's end along its end
+// tangent (on the reference side, ref_dir 2 or 3 of the surface pass, along
+// the direction of the flange angle about ref_vector); the surface pass
+// joins the pieces (output type 2 with a line: the line alone). Without
+// section points the spine point stands in for the first. *error 0, the
+// section record's code, the curve maker's status, or 1 (a direction that
+// degenerates, no flange-side end curve, pieces that do not join).
+BRENFOLD_API BCURVE_DATA* SFLANGE_section_cb(void* record, double x, const double point[3], const double tangent[3],
+                                             int count, const double* points, int* error);
+
 // The section record at spine parameter x (in [0, 1] of spine_range) from
 // the spine tangent T and point S and the section input points Q (count of
 // them, three doubles each, at most four). *orientation receives the

@@ -48,9 +48,11 @@ BCURVE_DATA* Line(int segments, const double* a, const double* b) {
 }
 
 // Rational quadratic spans of the arc about centre in the frame (e1, e2) of
-// radius r from angle 0 to sweep (signed).
-BCURVE_DATA* Arc(const double* centre, const double* e1, const double* e2, double r, double sweep, int segments) {
-  const int quarter = static_cast<int>(std::ceil(std::fabs(sweep) / (M_PI / 2.0) - 1e-9));
+// radius r from angle 0 to sweep (signed). A sweep past a quarter turn by no
+// more than fuzz (radians) stays one span per quarter.
+BCURVE_DATA* Arc(const double* centre, const double* e1, const double* e2, double r, double sweep, int segments,
+                 double fuzz) {
+  const int quarter = static_cast<int>(std::ceil(std::fabs(sweep) / (M_PI / 2.0) - fuzz / (M_PI / 2.0)));
   const int n_spans = std::max({segments, quarter, 1});
   const double phi = sweep / n_spans, w = std::cos(phi / 2.0);
   const int n = 2 * n_spans + 1;
@@ -107,7 +109,8 @@ BCURVE_DATA* ArcOrCircle(int kind, int segments, int option, const double* plane
   if (sweep > 2.0 * M_PI - 1e-12) sweep = 2.0 * M_PI;
   if (sign < 0) scale(e2, -1.0, e2);
   const int minimum = sweep >= 2.0 * M_PI ? std::max(segments, 4) : segments;
-  BCURVE_DATA* bc = Arc(centre, e1, e2, r, sweep, minimum);
+  // Ends within the tolerance of a quarter turn keep the span count.
+  BCURVE_DATA* bc = Arc(centre, e1, e2, r, sweep, minimum, std::max(1e-9, tol / r));
   *status = bc ? BSRF_RHO_ok : BSRF_RHO_bad_input;
   return bc;
 }

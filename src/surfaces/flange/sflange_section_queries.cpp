@@ -1,6 +1,7 @@
-// The guide line of a flange cross-section and the joining of a section's
-// pieces into one curve.
+// The guide line of a flange cross-section, the joining of a section's
+// pieces into one curve, and the section callback of the surface sweep.
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerics/layouts.h"
@@ -10,6 +11,7 @@
 #include "reckon/foot_search.h"
 #include "reckon/law_extension.h"
 #include "reckon/law_fit.h"
+#include "reckon/rho_sections.h"
 #include "reckon/section_curves.h"
 #include "reckon/spine_limits.h"
 #include "surfaces/sflange_sections.h"
@@ -18,6 +20,8 @@ namespace M = Vorn::Math;
 
 namespace sflange_guide {
 namespace {
+
+constexpr double kDegree = 0.01745329251994328;
 
 // The first crossing of the curve with the plane {normal, normal . point}
 // from start, else from the curve's start.
@@ -92,11 +96,67 @@ bool FlangeBlend(BCURVE_DATA* pieces[4], double first, double last, double l2_fr
   return true;
 }
 
+// The pieces of one section the callback has not handed out.
+struct SectionPieces {
+  BCURVE_DATA* pieces[4] = {nullptr, nullptr, nullptr, nullptr};
+  OZ_CURVE_struct_s* face_section = nullptr;
+  SectionPieces() = default;
+  SectionPieces(const SectionPieces&) = delete;
+  SectionPieces& operator=(const SectionPieces&) = delete;
+  ~SectionPieces() {
+    for (BCURVE_DATA* piece : pieces) ev0952(piece);
+    evcrvf(face_section);
+  }
+};
+
+// The unit tangent of the B-curve at its point nearest to point.
+bool NearestTangent(BCURVE_DATA* c, const double point[3], double tangent[3]) {
+  if (!c) return false;
+  OZ_CURVE_struct_s* record = ev09p1(c);
+  double foot[7];
+  const bool found = record && em015c(record, point, foot) == 0 && M::unit(foot + 4, 1e-10, tangent);
+  ev0951(record);
+  return found;
+}
+
+// The flange line's direction on the reference side (ref_dir 2 or 3): from
+// the flange angle a (degrees) about the reference vector, turned to the
+// side away from the tube. False when a direction degenerates.
+bool ReferenceDirection(SFLANGE_data_t* d, double x, const double* Q, double a, int orientation, double D[3]) {
+  double D0[3], Ti[3], A[3], V[3], W[3], Y[3], t[3];
+  M::difference(Q + 6, Q, t);
+  if (!M::unit(t, 1e-10, D0)) return false;
+  double N[3];
+  if (SFLANGE_tube_normal_near(d, Q + 6, x, N) == 0) M::scale(N, M::dot(N, D0) > 0.0 ? 1.0 : -1.0, D0);
+  if (!NearestTangent(d->ref_end_curve, Q + 6, Ti)) return false;
+  if (orientation)
+    M::cross(D0, Ti, t);
+  else
+    M::cross(Ti, D0, t);
+  if (!M::unit(t, 1e-10, A)) return false;
+  M::scale(d->ref_vector, d->flip_dir ? -1.0 : 1.0, V);
+  if (orientation)
+    M::cross(Ti, V, W);
+  else
+    M::cross(V, Ti, W);
+  M::cross(W, V, t);
+  M::cross(V, t, W);
+  if (!M::unit(W, 1e-10, Y)) return false;
+  const double r = a * kDegree;
+  M::scale(V, std::cos(r), t);
+  M::add_scaled(t, -std::sin(r), Y, t);
+  if (!(M::dot(t, A) > 0.0)) M::scale(t, -1.0, t);
+  return M::unit(t, 1e-10, D);
+}
+
 }  // namespace
 }  // namespace sflange_guide
 
 using sflange_guide::FlangeBlend;
 using sflange_guide::GuideCut;
+using sflange_guide::PointAndTangent;
+using sflange_guide::ReferenceDirection;
+using sflange_guide::SectionPieces;
 
 extern "C" {
 
@@ -190,6 +250,80 @@ BCURVE_DATA* SFLANGE_join_section(SFLANGE_data_t* d, const OZ_CURVE_struct_s* fa
   } else {
     result = bc_jnt_bcs(n, pieces, 0, 0, d->distance_tol);
     if (!result) *error = 1;
+  }
+  return result;
+}
+
+BCURVE_DATA* SFLANGE_section_cb(void* record, double x, const double point[3], const double tangent[3], int count,
+                                const double* points, int* error) {
+  auto* d = static_cast<SFLANGE_data_t*>(record);
+  *error = 0;
+  if (!d || !point || !tangent || count < 0 || count > 4 || (count > 0 && !points)) {
+    *error = 1;
+    return nullptr;
+  }
+  double Q[12] = {};
+  if (count > 0)
+    std::copy(points, points + 3 * count, Q);
+  else
+    M::copy(point, Q);
+  const int n = count > 0 ? count : 1;
+  double sec[SFLANGE_SEC_size];
+  int orientation = 0;
+  SectionPieces own;
+  SFLANGE_section_points(d, x, tangent, point, Q, n, d->distance_tol, sec, &orientation, &own.face_section, error);
+  if (*error) return nullptr;
+  const double h = sec[SFLANGE_SEC_radius], a = sec[SFLANGE_SEC_angle], g = sec[SFLANGE_SEC_length];
+  const double values[2] = {h, h};
+  // The arc from P1 about P0 to P3; P2 is kept for the joiner.
+  double xt[6];
+  M::copy(sec + SFLANGE_SEC_side, xt);
+  M::copy(tangent, xt + 3);
+  M::copy(sec + SFLANGE_SEC_start, sec + SFLANGE_SEC_side);
+  int status = 0;
+  own.pieces[0] = BSRF_crv_by_rho_pts(BSRF_RHO_arc, 1, orientation, tangent, sec + SFLANGE_SEC_centre,
+                                      sec + SFLANGE_SEC_touch, sec + SFLANGE_SEC_side, values, d->distance_tol,
+                                      &status);
+  if (!own.pieces[0]) {
+    *error = status ? status : 1;
+    return nullptr;
+  }
+  BCURVE_DATA* result = nullptr;
+  if (d->length > 1e-10 || g > 1e-10) {
+    double E[3], D[3];
+    if (!PointAndTangent(own.pieces[0], 1.0, E, D) ||
+        (d->surface_pass && (d->ref_dir == 2 || d->ref_dir == 3) &&
+         (n < 3 || !ReferenceDirection(d, x, Q, a, orientation, D)))) {
+      *error = 1;
+      return nullptr;
+    }
+    double F[3];
+    M::add_scaled(E, g > 1e-10 ? g : d->distance_tol, D, F);
+    own.pieces[1] = BSRF_crv_by_rho_pts(BSRF_RHO_line, 1, 0, nullptr, E, F, nullptr, nullptr, d->distance_tol, &status);
+    if (!own.pieces[1]) {
+      *error = status ? status : 1;
+      return nullptr;
+    }
+    if (!(g > 1e-10)) {
+      // A line of no length that keeps the section's pole structure.
+      BCURVE_DATA* line = own.pieces[1];
+      for (int i = 1; i < line->num_poles; ++i) std::copy(line->poles, line->poles + 4, line->poles + 4 * i);
+    }
+    if (d->surface_pass && d->output_type == 2) {
+      result = own.pieces[1];
+      own.pieces[1] = nullptr;
+    } else {
+      result = SFLANGE_join_section(d, own.face_section, own.pieces, xt, values, sec, orientation, error);
+    }
+  } else if (d->surface_pass) {
+    result = SFLANGE_join_section(d, own.face_section, own.pieces, xt, values, sec, orientation, error);
+  } else {
+    result = own.pieces[0];
+    own.pieces[0] = nullptr;
+  }
+  if (*error) {
+    ev0952(result);
+    return nullptr;
   }
   return result;
 }

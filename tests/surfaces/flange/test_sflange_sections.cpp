@@ -2,7 +2,8 @@
 // z = 40): the guide line, the section record of the radius arc and of the
 // flange start in closed form, the sections of the faces, the fits in every
 // fit mode, the joining of section pieces, the section-surface maker
-// sweeping the radius section into a quarter cylinder, and failures that
+// sweeping the section callback into a quarter cylinder and into a radius
+// with its flange line, and failures that
 // leave the kernel and the pools as they were.
 
 #include <gtest/gtest.h>
@@ -473,31 +474,6 @@ TEST_F(SflangeSections, JoiningSectionPieces) {
   ev0952(blended);
 }
 
-// The section callback of the sweep: the flange's section record at the
-// station, its arc from the touch point to the flange side about the centre.
-BCURVE_DATA* RadiusSection(void* record, double x, const double point[3], const double tangent[3], int count,
-                           const double* points, int* error) {
-  auto* d = static_cast<SFLANGE_data_t*>(record);
-  double r[SFLANGE_SEC_size];
-  int orientation = 0;
-  SFLANGE_section_points(d, x, tangent, point, count ? points : point, count ? count : 1, d->distance_tol, r,
-                         &orientation, nullptr, error);
-  if (*error) return nullptr;
-  const double w = std::sqrt(0.5);
-  double* poles = static_cast<double*>(SM_alloc(12 * sizeof(double)));
-  double* knots = static_cast<double*>(SM_alloc(6 * sizeof(double)));
-  const double corner[3] = {r[3] + r[6] - r[0], r[4] + r[7] - r[1], r[5] + r[8] - r[2]};
-  const double* p[3] = {r + 3, corner, r + 6};
-  const double weight[3] = {1, w, 1};
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k < 3; ++k) poles[4 * i + k] = p[i][k] * weight[i];
-    poles[4 * i + 3] = weight[i];
-  }
-  const double k[6] = {0, 0, 0, 1, 1, 1};
-  std::copy(k, k + 6, knots);
-  return BCEV_from_nurb(3, 3, knots, poles);
-}
-
 BCURVE_DATA* FailingSection(void* record, double, const double*, const double*, int, const double*, int* error) {
   *error = *static_cast<int*>(record);
   return nullptr;
@@ -519,11 +495,11 @@ TEST_F(SflangeSections, SweptRadiusSectionIsAQuarterCylinder) {
     double range[2] = {1.0, 1.0};
     int status = -1;
     const OZ_CURVE_struct_s* spine = cut ? knotted : plain;
-    BSURF_DATA* bs = cut ? BSRF_cre_m_sec_bsurf(d, RadiusSection, spine, 1, &d->curves[0], tolerances, &options,
+    BSURF_DATA* bs = cut ? BSRF_cre_m_sec_bsurf(d, SFLANGE_section_cb, spine, 1, &d->curves[0], tolerances, &options,
                                                 pair, range, &status)
-                         : BSRF_cre_sec_bsurf(d, RadiusSection, spine, 1, &d->curves[0], tolerances, &options, pair,
+                         : BSRF_cre_sec_bsurf(d, SFLANGE_section_cb, spine, 1, &d->curves[0], tolerances, &options, pair,
                                               range, &status);
-    ASSERT_NE(bs, nullptr);
+    ASSERT_NE(bs, nullptr) << status;
     EXPECT_EQ(status, 0);
     EXPECT_EQ(range[0], 0.0);
     EXPECT_EQ(range[1], 1.0);
@@ -570,12 +546,75 @@ TEST_F(SflangeSections, SweptRadiusSectionIsAQuarterCylinder) {
   EXPECT_EQ(BSRF_cre_sec_bsurf(d, nullptr, plain, 0, nullptr, tolerances, &options, pair, nullptr, &status), nullptr);
   EXPECT_EQ(status, 2) << "no callback";
   OZ_CURVE_struct_s* point = Line({1, 1, 1}, {1, 1, 1});
-  EXPECT_EQ(BSRF_cre_sec_bsurf(d, RadiusSection, point, 0, nullptr, tolerances, &options, pair, nullptr, &status),
+  EXPECT_EQ(BSRF_cre_sec_bsurf(d, SFLANGE_section_cb, point, 0, nullptr, tolerances, &options, pair, nullptr, &status),
             nullptr);
   EXPECT_EQ(status, 1) << "a spine of no length";
   evcrvf(point);
   evcrvf(plain);
   evcrvf(knotted);
+}
+
+// The surface pass over the quarter cylinder's centre, touch and side lines
+// with a flange angle of 90 and a length of 15: the arc runs from the touch
+// line over the side (y = 30) to the top of the circle (z = 46), and the
+// flange line goes on along its end tangent to y = 12; output type 2 gives
+// the line alone. The callback's failures leave nothing behind.
+TEST_F(SflangeSections, SectionCallbackAddsTheFlangeLine) {
+  d->surface_pass = 1;
+  d->angle = 90;
+  d->length = 15;
+  d->curves[0] = Line({0, 27, 43}, {100, 27, 43});
+  d->curves[1] = Line({0, 27, 40}, {100, 27, 40});
+  d->curves[2] = Line({0, 30, 43}, {100, 30, 43});
+  d->curve_count = 3;
+  OZ_CURVE_struct_s* spine = Line({0, 27, 43}, {100, 27, 43});
+  const double tolerances[3] = {0.02, 0.5, 0.5};
+  const BSRF_sec_options_t options{{0, 0}, 0, 11, 11, 90};
+  const int pair[2] = {3, 0};
+  for (int output : {0, 2}) {
+    SCOPED_TRACE(output);
+    d->output_type = output;
+    int status = -1;
+    BSURF_DATA* bs = BSRF_cre_sec_bsurf(d, SFLANGE_section_cb, spine, 3, &d->curves[0], tolerances, &options, pair,
+                                        nullptr, &status);
+    ASSERT_NE(bs, nullptr);
+    EXPECT_EQ(status, 0);
+    for (double v : {0.0, 0.4, 1.0}) {
+      double a[3], b[3];
+      ASSERT_EQ(ev4300(bs, 0.0, v, 0, a), 0);
+      ASSERT_EQ(ev4300(bs, 1.0, v, 0, b), 0);
+      ExpectPoint(a, output ? Point3{100 * v, 27, 46} : Point3{100 * v, 27, 40}, 0.02, "section start");
+      ExpectPoint(b, {100 * v, 12, 46}, 0.02, "flange line end");
+      double widest = 0.0;
+      for (int i = 0; i <= 40; ++i) {
+        double p[3];
+        ASSERT_EQ(ev4300(bs, i / 40.0, v, 0, p), 0);
+        EXPECT_NEAR(p[0], 100 * v, 0.02);
+        // On the circle, or on the line beside its top.
+        const double off_circle = std::fabs(std::hypot(p[1] - 27, p[2] - 43) - 3.0);
+        const double off_line = p[1] <= 27 + 0.02 ? std::fabs(p[2] - 46) : 1.0;
+        EXPECT_LT(std::min(off_circle, off_line), 0.02) << i;
+        EXPECT_GE(p[1], 12 - 0.02);
+        widest = std::max(widest, p[1]);
+      }
+      EXPECT_NEAR(widest, output ? 27.0 : 30.0, 0.02) << "the arc passes the flange side";
+    }
+    ev4350(bs);
+  }
+  // Failures: too few section points, and on the reference side no
+  // flange-side end curve to turn the line by.
+  d->output_type = 0;
+  const double S[3] = {50, 27, 43}, T[3] = {1, 0, 0}, Q[9] = {50, 27, 43, 50, 27, 40, 50, 30, 43};
+  const struct {
+    int ref_dir, count;
+  } failures[] = {{0, 2}, {2, 3}, {3, 3}};
+  for (const auto& row : failures) {
+    d->ref_dir = row.ref_dir;
+    int error = 0;
+    EXPECT_EQ(SFLANGE_section_cb(d, 0.5, S, T, row.count, Q, &error), nullptr);
+    EXPECT_EQ(error, 1) << row.ref_dir << " " << row.count;
+  }
+  evcrvf(spine);
 }
 
 }  // namespace
