@@ -133,12 +133,15 @@ CMP_profile_s* SkinPart::Selection(const std::vector<StringSpec>& strings) {
 void SkinPart::TearDown() {
   for (CMP_profile_s& s : selections) CMP_free_cmp_profile(&s);
   selections.clear();
-  for (tag_t f : features) {
-    auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(f));
-    if (!record) continue;
-    int body = FREC_ask_tool_body(record);
+  // Deleting a record can delete the records that depend on it too, so
+  // every tool body is taken before any record goes.
+  std::vector<int> bodies;
+  for (tag_t f : features)
+    if (auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(f))) bodies.push_back(FREC_ask_tool_body(record));
+  for (tag_t f : features)
+    if (auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(f))) CM_delete_frec(record);
+  for (int body : bodies) {
     logical alive = false;
-    CM_delete_frec(record);
     if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
   }
   UPDATE_do_delete_no_update();

@@ -190,7 +190,32 @@ TEST_F(ConstrainedMesh, CreatedAndUpdated) {
   ASSERT_EQ(Update(), 0);
   EXPECT_NE(FREC_ask_tool_body(record), before) << "rebuilt";
   EXPECT_NEAR(tangent(FREC_ask_tool_body(record)), 1.0, 1e-9);
+}
 
+// Two new-body features from filled parameters in the same part, with the
+// feature methods registered: each has its own tangent sheet, and tear-down
+// finds no body left over (deleting the first takes the second along).
+TEST_F(ConstrainedMesh, TwoNewBodiesFromParameters) {
+  SKIN_CONSTR_init_method();
+  std::vector<int> bodies;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    C* p = Parameters({"top"}, 1);
+    FEATURE_RECORD* record = nullptr;
+    unsigned solid = 0;
+    int error = -1;
+    SKIN_CONSTR_create_frec_with_parms(0, p, &solid, &record, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(record, nullptr);
+    features.push_back(record->GetTag());
+    EXPECT_STREQ(FREC_ask_type(record), "THRU_CURVE_MESH");
+    const int body = FREC_ask_tool_body(record);
+    double n[3], k = 0;
+    NormalAndCurvature(body, VX_VECTOR_s{50e-3, 60e-3, 40e-3}, n, &k);
+    EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-9);
+    bodies.push_back(body);
+  }
+  EXPECT_NE(bodies[0], bodies[1]);
 }
 
 TEST_F(ConstrainedMesh, RefusedInputs) {
