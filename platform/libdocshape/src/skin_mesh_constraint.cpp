@@ -26,11 +26,24 @@
 namespace Vorn::DocShape {
 namespace {
 
+// Value wrappers over the vector core's array operations.
 using V3 = std::array<double, 3>;
 
-V3 Sub(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-V3 Add(const V3& a, const V3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-V3 Mul(const V3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+V3 Sub(const V3& a, const V3& b) {
+  V3 c{};
+  Math::add_scaled(a.data(), -1.0, b.data(), c.data());
+  return c;
+}
+V3 Add(const V3& a, const V3& b) {
+  V3 c{};
+  Math::sum(a.data(), b.data(), c.data());
+  return c;
+}
+V3 Mul(const V3& a, double s) {
+  V3 c{};
+  Math::scale(a.data(), s, c.data());
+  return c;
+}
 double Dot(const V3& a, const V3& b) { return Math::dot(a.data(), b.data()); }
 double Len(const V3& a) { return Math::length(a.data()); }
 V3 Cross(const V3& a, const V3& b) {
