@@ -135,7 +135,7 @@ void StartPending(Pending& state, Vorn::KLINK_feat* link, bool mesh) {
 }
 
 // Parameter i of the pending edit or of the stored parameters.
-int P(const Pending& state, SKIN_PARMS* p, int i) { return state.pending ? state.params[i] : skin::Param(p, i); }
+int PendingParam(const Pending& state, SKIN_PARMS* p, int i) { return state.pending ? state.params[i] : skin::Param(p, i); }
 
 int AlignmentIndex(SKIN_PARMS* p) {
   int index = -1;
@@ -245,17 +245,17 @@ int ThruSection(void* o, InstanceValue* v) {
 }
 int ThruAlignment(void* o, InstanceValue* v) {
   const int index = AlignmentIndex(Parms(o));
-  return index >= 0 ? SKIN_PARMS__ask_alignment(P(ThruPending(), Parms(o), index), v) : 0;
+  return index >= 0 ? SKIN_PARMS__ask_alignment(PendingParam(ThruPending(), Parms(o), index), v) : 0;
 }
 int ThruSpine(void* o, InstanceValue* v) { return AskSpineOf(ThruPending(), Parms(o), v); }
-int ThruPatch(void* o, InstanceValue* v) { return SKIN_PARMS__ask_patch(P(ThruPending(), Parms(o), 1) % 10, v); }
+int ThruPatch(void* o, InstanceValue* v) { return SKIN_PARMS__ask_patch(PendingParam(ThruPending(), Parms(o), 1) % 10, v); }
 int ThruDirection(void* o, InstanceValue* v) {
   const int index = AlignmentIndex(Parms(o));
-  return index >= 0 ? SKIN_PARMS__ask_direction(Parms(o), P(ThruPending(), Parms(o), index), v) : 0;
+  return index >= 0 ? SKIN_PARMS__ask_direction(Parms(o), PendingParam(ThruPending(), Parms(o), index), v) : 0;
 }
 int ThruPoint(void* o, InstanceValue* v) {
   const int index = AlignmentIndex(Parms(o));
-  return index >= 0 ? SKIN_PARMS__ask_point(Parms(o), P(ThruPending(), Parms(o), index), v) : 0;
+  return index >= 0 ? SKIN_PARMS__ask_point(Parms(o), PendingParam(ThruPending(), Parms(o), index), v) : 0;
 }
 int ThruAlignmentPoints(void* o, InstanceValue* v) {
   SKIN_PARMS* p = Parms(o);
@@ -266,14 +266,14 @@ int ThruAlignmentPoints(void* o, InstanceValue* v) {
   const std::vector<CM_profile*> stored = Stored(p, false);
   return SKIN_PARMS__ask_aligment_points(RecordOf(p), static_cast<int>(stored.size()), stored.data(), v);
 }
-int ThruDegree(void* o, InstanceValue* v) { return SKIN_PARMS__ask_degree(P(ThruPending(), Parms(o), 3), v); }
-int ThruStatus(void* o, InstanceValue* v) { return SKIN_PARMS__ask_status(P(ThruPending(), Parms(o), 4), v); }
+int ThruDegree(void* o, InstanceValue* v) { return SKIN_PARMS__ask_degree(PendingParam(ThruPending(), Parms(o), 3), v); }
+int ThruStatus(void* o, InstanceValue* v) { return SKIN_PARMS__ask_status(PendingParam(ThruPending(), Parms(o), 4), v); }
 int ThruCreationMethod(void* o, InstanceValue* v) {
   SKIN_PARMS* p = Parms(o);
   const Pending& state = ThruPending();
   const bool has_template = state.pending ? state.templates[0] != nullptr : skin::Orient(p) != nullptr;
   const bool has_cross = state.pending ? false : skin::Scale(p) != nullptr;
-  return SKIN_PARMS__ask_creation_method(has_template, has_cross, 3, P(state, p, 1), skin::Version(p), v);
+  return SKIN_PARMS__ask_creation_method(has_template, has_cross, 3, PendingParam(state, p, 1), skin::Version(p), v);
 }
 int ThruUserTemplate(void* o, InstanceValue* v) { return AskTemplate(ThruPending(), skin::Orient(Parms(o)), 0, v); }
 
@@ -330,16 +330,16 @@ int MeshEndPointMethod(void* o, InstanceValue* v) {
   state.first_point = state.last_point = false;
   return SKIN_PARMS__ask_end_point_method(first, last, v);
 }
-int MeshEmphasis(void* o, InstanceValue* v) { return SKIN_PARMS__ask_emphasis(P(MeshPending(), Parms(o), 0) % 10, v); }
+int MeshEmphasis(void* o, InstanceValue* v) { return SKIN_PARMS__ask_emphasis(PendingParam(MeshPending(), Parms(o), 0) % 10, v); }
 int MeshSplinePoints(void* o, InstanceValue* v) {
-  return SKIN_PARMS__ask_spline_points(P(MeshPending(), Parms(o), 3), v);
+  return SKIN_PARMS__ask_spline_points(PendingParam(MeshPending(), Parms(o), 3), v);
 }
 int MeshCreationMethod(void* o, InstanceValue* v) {
   SKIN_PARMS* p = Parms(o);
   const Pending& state = MeshPending();
   const bool primary = state.pending ? state.templates[0] != nullptr : skin::Orient(p) != nullptr;
   const bool cross = state.pending ? state.templates[1] != nullptr : skin::Scale(p) != nullptr;
-  return SKIN_PARMS__ask_creation_method(primary, cross, 2, P(state, p, 0), skin::Version(p), v);
+  return SKIN_PARMS__ask_creation_method(primary, cross, 2, PendingParam(state, p, 0), skin::Version(p), v);
 }
 int MeshPrimaryTemplate(void* o, InstanceValue* v) {
   return AskTemplate(MeshPending(), skin::Orient(Parms(o)), 0, v);
