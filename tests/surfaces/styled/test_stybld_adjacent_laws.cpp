@@ -16,6 +16,7 @@
 #include "stybld_fixture.h"
 #include "surfaces/stybld_adjacent.h"
 #include "surfaces/stybld_adjacent_laws.h"
+#include "surfaces/stybld_end_data.h"
 #include "toolbox/toolbox.h"
 #include "visual/display.h"
 #include "vxengine/vx.h"
@@ -636,6 +637,24 @@ TEST_F(TangentCurveTest, CurvesLeavingTheCommonEdgeAlongTheAdjacentFace) {
   evcrvf(d->tangent_crv1);
   d->tangent_crv1 = Line(150, 5, 40, 50, 5, 41);  // a millimetre above the edge
   EXPECT_EQ(Continuity(d), std::vector<int>{STYBLD_ADJ_tangent_1_blend_1});
+}
+
+TEST_F(TangentCurveTest, MinimumRadiusNeighbourOfABlendWithoutItIsMeasuredOnTheEdge) {
+  STYBLD_data_s* d = Fixture();
+  d->tangent_crv1 = Line(150, 5, 40, 50, 5, 40);
+  d->tangent_crv2 = Line(150, 0, 35, 50, 0, 35);
+  d->start_adjacent.boundary_crv = Line(0, 5, 40, 50, 5, 40);
+  d->start_adjacent.boundary_length = 50.0;
+  d->start_adjacent_data = NewAdjacent();
+  d->start_adjacent_data->dialog->min_radius_mode = 1;
+  d->start_adjacent_data->dialog->min_radius = 7.5;
+  double shape[2] = {0, 0}, magnitudes[2] = {0, 0};
+  ASSERT_EQ(STYBLD_edge_end_shape_params(d->start_adjacent.edge, 0, 1, shape, magnitudes), 0);
+  ASSERT_EQ(STYBLD_set_adjacent_shape_law(d), 0);
+  EXPECT_NEAR(d->depth_ends[0][0], shape[0], 1e-12);
+  EXPECT_NEAR(d->skew_ends[0][0], shape[1], 1e-12);
+  EXPECT_NE(d->depth_ends[0][0], 7.5) << "not the neighbour's radius";
+  EXPECT_EQ(d->depth_ends[0][1], 0.0);
 }
 
 TEST_F(TangentCurveTest, KernelFailuresNeverFailTheCheckOrLeaveAnything) {
