@@ -27,7 +27,6 @@ namespace stybld_adjacent_laws_test {
 using stybld_test::BilinearSheet;
 using stybld_test::BlendPart;
 
-constexpr double kMm = 0.001;
 
 STYBLD_data_s* NewAdjacent() {
   auto* d = static_cast<STYBLD_data_s*>(SM_calloc(1, sizeof(STYBLD_data_s)));
@@ -597,18 +596,10 @@ class TangentCurveTest : public AdjacentLawsTest {
     const double corners[4][3] = {{0, 5, 40}, {50, 5, 40}, {0, 0, 35}, {50, 0, 35}};
     sheet.reset(BilinearSheet(corners));
     int n = 0;
-    Vorn::KernelArray<int> faces, edges;
+    Vorn::KernelArray<int> faces;
     EXPECT_EQ(VX_BODY_ask_faces(sheet.get(), &n, faces.out()), 0);
     d->start_adjacent.blend_face = static_cast<uint32_t>(faces.get()[0]);
-    EXPECT_EQ(VX_BODY_ask_edges(sheet.get(), &n, edges.out()), 0);
-    for (int i = 0; i < n; ++i) {
-      int curve = 0, cls = 0;
-      VX_VECTOR_s ends[2]{};
-      logical sense = false;
-      if (VX_EDGE_ask_geometry(edges.get()[i], false, &curve, &cls, ends, nullptr, &sense) == 0 &&
-          std::fabs(ends[0].x - 50 * kMm) < 1e-9 && std::fabs(ends[1].x - 50 * kMm) < 1e-9)
-        d->start_adjacent.edge = static_cast<uint32_t>(edges.get()[i]);
-    }
+    d->start_adjacent.edge = static_cast<uint32_t>(stybld_test::EdgeAtX(sheet.get(), 50));
     EXPECT_NE(d->start_adjacent.edge, 0u);
     // Record points on both blends' walls at the edge's two ends.
     const double pa[3] = {1, 0, 0}, pb[3] = {0, 1, 0}, up[3] = {0, 0, 1};

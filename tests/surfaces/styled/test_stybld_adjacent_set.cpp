@@ -23,7 +23,6 @@ namespace stybld_adjacent_set_test {
 using stybld_test::BilinearSheet;
 using stybld_test::BlendPart;
 
-constexpr double kMm = 0.001;
 
 class AdjacentSetTest : public BlendPart {
  protected:
@@ -35,20 +34,12 @@ class AdjacentSetTest : public BlendPart {
     const double corners[4][3] = {{0, 5, 40}, {50, 5, 40}, {0, 0, 35}, {50, 0, 35}};
     sheet.reset(BilinearSheet(corners));
     int n = 0;
-    Vorn::KernelArray<int> faces, edges;
+    Vorn::KernelArray<int> faces;
     ASSERT_EQ(VX_BODY_ask_faces(sheet.get(), &n, faces.out()), 0);
     face = faces.get()[0];
     const FREF_face_label_s_t label{adjacent, 1, 0};
     ASSERT_EQ(FREF_set_face_label_of_face(face, &label), 0);
-    ASSERT_EQ(VX_BODY_ask_edges(sheet.get(), &n, edges.out()), 0);
-    for (int i = 0; i < n; ++i) {
-      int curve = 0, cls = 0;
-      VX_VECTOR_s ends[2]{};
-      logical sense = false;
-      if (VX_EDGE_ask_geometry(edges.get()[i], false, &curve, &cls, ends, nullptr, &sense) == 0 &&
-          std::fabs(ends[0].x - 50 * kMm) < 1e-9 && std::fabs(ends[1].x - 50 * kMm) < 1e-9)
-        edge = edges.get()[i];
-    }
+    edge = stybld_test::EdgeAtX(sheet.get(), 50);
     ASSERT_NE(edge, 0);
     eid = EREF_ask_wb_eid_of_eref(EREF_ask_eref_of_edge(edge));
     ASSERT_NE(eid, 0u);
