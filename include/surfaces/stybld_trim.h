@@ -10,6 +10,7 @@
 
 namespace Vorn {
 class FACE_REFERENCE;
+class FEATURE_RECORD;
 }
 
 enum STYBLD_trim_error_e {
@@ -53,5 +54,18 @@ BRENFOLD_API void STYBLD__report_blend_fault(int fault);
 // blend fails, reports a fault or makes no blend face. On failure the walls
 // are as they were.
 BRENFOLD_API int STYBLD__trim_n_attach(STYBLD_data_s* data, uint32_t surface, uint32_t* result, int* face);
+
+// The kernel edge of an entity identifier that bounds the face of a styled
+// blend feature alone along an iso boundary: edge, face, the feature record
+// and the boundary (matched index, as the matched-edge check answers). 0, or
+// -2 (outputs untouched) for anything else.
+BRENFOLD_API int STYBLD_get_feature_edge_from_eid(uint32_t eid, int* edge, int* face, Vorn::FEATURE_RECORD** frec,
+                                                  int* matched_index);
+// The adjacent blend of the start (end 1) or the end: the end's edge, face,
+// feature record, a fresh working record of the feature with its wall sheets
+// (none when that fails), the direction flag and the wall trim edges. An
+// identifier 0 clears the end; one that names no styled blend's edge changes
+// nothing.
+BRENFOLD_API void STYBLD_set_adjacent_blend(STYBLD_data_s* data, uint32_t eid, int end);
 
 }  // extern "C"

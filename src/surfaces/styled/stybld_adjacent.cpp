@@ -17,11 +17,92 @@
 #include "reckon/foot_search.h"
 #include "surfaces/styled_surf.h"
 #include "surfaces/stybld_shape_math.h"
+#include "stybld_adjacent_internal.h"
 #include "vxengine/vx.h"
+
+namespace Vorn::ModlSurface::Styled {
+
+using Vorn::Error::KernelCode;
+
+void ToPart(const VX_VECTOR_s& v, double out[3]) {
+  const double s = pxsfac[1];
+  out[0] = v.x * s;
+  out[1] = v.y * s;
+  out[2] = v.z * s;
+}
+
+bool AdjacentSurface(const STYBLD_adjacent_end_s& end, int* surface, VX_UVBOX_s* box) {
+  const int face = static_cast<int>(end.blend_face);
+  return KernelCode([&] { return VX_FACE_ask_surf(face, surface); }) == 0 &&
+         KernelCode([&] { return VX_SURF_ask_uvbox(*surface, box); }) == 0;
+}
+
+int LocateCommonEdge(STYBLD_adjacent_end_s& end) {
+  if (end.trim_edge[0].u_end != 0 && end.trim_edge[1].u_end != 0) return 0;
+  int curve = 0, curve_class = 0, surface = 0;
+  VX_VECTOR_s ends[2]{};
+  VX_INTERVAL_s interval{};
+  logical sense = false;
+  const int edge = static_cast<int>(end.edge);
+  if (KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &curve_class, ends, &interval, &sense); }) != 0)
+    return -2;
+  VX_VECTOR_s first{}, last{};
+  if (KernelCode([&] { return VX_CURVE_eval(curve, interval.low, 0, &first); }) != 0 ||
+      KernelCode([&] { return VX_CURVE_eval(curve, interval.high, 0, &last); }) != 0)
+    return -2;
+  double start_point[3];
+  ToPart(first, start_point);
+  VX_UVBOX_s box{};
+  if (!AdjacentSurface(end, &surface, &box)) return -2;
+  const double kernel_point[3] = {start_point[0] * pxsfac[0], start_point[1] * pxsfac[0], start_point[2] * pxsfac[0]};
+  double u = 0.0, v = 0.0;
+  if (KernelCode([&] { return KI_enpaps(surface, kernel_point, &u, &v); }) != 0) return -2;
+  const bool nearer_high = std::fabs(u - box.param[0]) >= std::fabs(box.param[2] - u);
+  end.trim_edge[0].u_end = nearer_high ? 2 : 1;
+  end.trim_edge[1].u_end = nearer_high ? 1 : 2;
+  return 0;
+}
+
+double SectionParameter(const STYBLD_adjacent_end_s& end, const VX_UVBOX_s& box) {
+  const double x = end.edge_at_start ? end.transition : 1.0 - end.transition;
+  return box.param[1] + (box.param[3] - box.param[1]) * x;
+}
+
+double BoundaryU(const VX_UVBOX_s& box, int u_end) { return u_end == 2 ? box.param[2] : box.param[0]; }
+
+int EdgeEndPoints(const STYBLD_adjacent_end_s& end, double points[2][3]) {
+  int surface = 0;
+  VX_UVBOX_s box{};
+  if (!AdjacentSurface(end, &surface, &box)) return -2;
+  const double v = SectionParameter(end, box);
+  for (int i = 0; i < 2; ++i) {
+    VX_VECTOR_s p{};
+    const VX_UV_s uv{BoundaryU(box, end.trim_edge[i].u_end), v};
+    if (KernelCode([&] { return VX_SURF_eval(surface, uv, 0, 0, false, &p); }) != 0) return -2;
+    ToPart(p, points[i]);
+  }
+  return 0;
+}
+
+int ProjectOnCurve(const OZ_CURVE_struct_s* curve, const double point[3], double* param) {
+  int status = 0;
+  const double start = curve->range[0] + 0.5 * curve->range[1];
+  if (em015a(curve, point, start, param, nullptr, nullptr, &status) != 0 || status == -1) return -2;
+  return 0;
+}
+
+}  // namespace Vorn::ModlSurface::Styled
 
 namespace {
 
 using Vorn::Error::KernelCode;
+using Vorn::ModlSurface::Styled::AdjacentSurface;
+using Vorn::ModlSurface::Styled::BoundaryU;
+using Vorn::ModlSurface::Styled::EdgeEndPoints;
+using Vorn::ModlSurface::Styled::LocateCommonEdge;
+using Vorn::ModlSurface::Styled::ProjectOnCurve;
+using Vorn::ModlSurface::Styled::SectionParameter;
+using Vorn::ModlSurface::Styled::ToPart;
 
 constexpr int kFailed = -2;
 
@@ -33,72 +114,6 @@ STYBLD_data_s* AdjacentOf(STYBLD_data_s* data, int start) {
 bool EndIsActive(STYBLD_data_s* data, int start) {
   const STYBLD_adjacent_end_s& end = EndOf(data, start);
   return AdjacentOf(data, start) && end.blend_face != 0 && end.edge != 0;
-}
-
-void ToPart(const VX_VECTOR_s& v, double out[3]) {
-  const double s = pxsfac[1];
-  out[0] = v.x * s;
-  out[1] = v.y * s;
-  out[2] = v.z * s;
-}
-
-// The adjacent face's surface and its box (u low, v low, u high, v high).
-bool AdjacentSurface(const STYBLD_adjacent_end_s& end, int* surface, VX_UVBOX_s* box) {
-  const int face = static_cast<int>(end.blend_face);
-  return KernelCode([&] { return VX_FACE_ask_surf(face, surface); }) == 0 &&
-         KernelCode([&] { return VX_SURF_ask_uvbox(*surface, box); }) == 0;
-}
-
-// Which first-parameter boundary of the adjacent face each record's end of
-// the common edge lies on (u_end 1 low, 2 high); kept once decided.
-int LocateCommonEdge(STYBLD_adjacent_end_s& end) {
-  if (end.trim_edge[0].u_end != 0 && end.trim_edge[1].u_end != 0) return 0;
-  int curve = 0, curve_class = 0, surface = 0;
-  VX_VECTOR_s ends[2]{};
-  VX_INTERVAL_s interval{};
-  logical sense = false;
-  const int edge = static_cast<int>(end.edge);
-  if (KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &curve_class, ends, &interval, &sense); }) != 0)
-    return kFailed;
-  VX_VECTOR_s first{}, last{};
-  if (KernelCode([&] { return VX_CURVE_eval(curve, interval.low, 0, &first); }) != 0 ||
-      KernelCode([&] { return VX_CURVE_eval(curve, interval.high, 0, &last); }) != 0)
-    return kFailed;
-  double start_point[3];
-  ToPart(first, start_point);
-  VX_UVBOX_s box{};
-  if (!AdjacentSurface(end, &surface, &box)) return kFailed;
-  const double kernel_point[3] = {start_point[0] * pxsfac[0], start_point[1] * pxsfac[0], start_point[2] * pxsfac[0]};
-  double u = 0.0, v = 0.0;
-  if (KernelCode([&] { return KI_enpaps(surface, kernel_point, &u, &v); }) != 0) return kFailed;
-  const bool nearer_high = std::fabs(u - box.param[0]) >= std::fabs(box.param[2] - u);
-  end.trim_edge[0].u_end = nearer_high ? 2 : 1;
-  end.trim_edge[1].u_end = nearer_high ? 1 : 2;
-  return 0;
-}
-
-// The section parameter of the end's transition on the adjacent face.
-double SectionParameter(const STYBLD_adjacent_end_s& end, const VX_UVBOX_s& box) {
-  const double x = end.edge_at_start ? end.transition : 1.0 - end.transition;
-  return box.param[1] + (box.param[3] - box.param[1]) * x;
-}
-
-double BoundaryU(const VX_UVBOX_s& box, int u_end) { return u_end == 2 ? box.param[2] : box.param[0]; }
-
-// The two end points of the common edge (part units): first the one on
-// record 0's boundary.
-int EdgeEndPoints(const STYBLD_adjacent_end_s& end, double points[2][3]) {
-  int surface = 0;
-  VX_UVBOX_s box{};
-  if (!AdjacentSurface(end, &surface, &box)) return kFailed;
-  const double v = SectionParameter(end, box);
-  for (int i = 0; i < 2; ++i) {
-    VX_VECTOR_s p{};
-    const VX_UV_s uv{BoundaryU(box, end.trim_edge[i].u_end), v};
-    if (KernelCode([&] { return VX_SURF_eval(surface, uv, 0, 0, false, &p); }) != 0) return kFailed;
-    ToPart(p, points[i]);
-  }
-  return 0;
 }
 
 // Point and second-parameter derivatives of the adjacent face at a record's
@@ -148,14 +163,6 @@ int NearestWallPoint(const double point[3], const STYBLD_data_s* rec, STYBLD_wal
   const bool first = Vorn::Math::distance(point, one.point) < Vorn::Math::distance(point, two.point);
   *out = first ? one : two;
   *wall = first ? 1 : 2;
-  return 0;
-}
-
-// Parameter of the point's foot on a curve (from the middle of its range).
-int ProjectOnCurve(const OZ_CURVE_struct_s* curve, const double point[3], double* param) {
-  int status = 0;
-  const double start = curve->range[0] + 0.5 * curve->range[1];
-  if (em015a(curve, point, start, param, nullptr, nullptr, &status) != 0 || status == -1) return kFailed;
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fixtures/curve_entity_fixtures.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -34,6 +36,21 @@ int BilinearSheet(const double c[4][3]) {
   return sheet;
 }
 
+int EdgeAtX(int sheet, double x) {
+  int n = 0;
+  Vorn::KernelArray<int> edges;
+  EXPECT_EQ(VX_BODY_ask_edges(sheet, &n, edges.out()), 0);
+  for (int i = 0; i < n; ++i) {
+    int curve = 0, cls = 0;
+    VX_VECTOR_s ends[2]{};
+    logical sense = false;
+    if (VX_EDGE_ask_geometry(edges.get()[i], false, &curve, &cls, ends, nullptr, &sense) == 0 &&
+        std::fabs(ends[0].x - x * 0.001) < 1e-9 && std::fabs(ends[1].x - x * 0.001) < 1e-9)
+      return edges.get()[i];
+  }
+  ADD_FAILURE() << "no edge at x = " << x;
+  return 0;
+}
 
 void BlendPart::TearDown() {
   for (STYBLD_data_s* d : data) {

@@ -18,6 +18,8 @@ namespace stybld_test {
 // A bilinear B-surface sheet through four corners given in millimetres:
 // c[0] at (u 0, v 0), c[1] at (0, 1), c[2] at (1, 0), c[3] at (1, 1).
 int BilinearSheet(const double c[4][3]);
+// The sheet's edge whose two ends lie at x (millimetres); 0 with a failure.
+int EdgeAtX(int sheet, double x);
 
 class BlendPart : public fixtures::MillimetrePart {
  protected:

@@ -19,25 +19,8 @@ namespace stybld_adjacent_test {
 
 using stybld_test::BilinearSheet;
 using stybld_test::BlendPart;
+using stybld_test::EdgeAtX;
 
-constexpr double kMm = 0.001;
-
-// The sheet's edge whose two ends lie at x (millimetres).
-int EdgeAtX(int sheet, double x) {
-  int n = 0;
-  Vorn::KernelArray<int> edges;
-  EXPECT_EQ(VX_BODY_ask_edges(sheet, &n, edges.out()), 0);
-  for (int i = 0; i < n; ++i) {
-    int curve = 0, cls = 0;
-    VX_VECTOR_s ends[2]{};
-    logical sense = false;
-    if (VX_EDGE_ask_geometry(edges.get()[i], false, &curve, &cls, ends, nullptr, &sense) == 0 &&
-        std::fabs(ends[0].x - x * kMm) < 1e-9 && std::fabs(ends[1].x - x * kMm) < 1e-9)
-      return edges.get()[i];
-  }
-  ADD_FAILURE() << "no edge at x = " << x;
-  return 0;
-}
 
 int FirstFace(int body) {
   int n = 0;
