@@ -114,16 +114,16 @@ CMP_string_list_s OneString(const CMP_string_list_s* strings, int at) {
 }
 
 // The five selections of a call, reset at the start and freed on every way out.
-struct Selections {
+struct OzSelections {
   CMP_profile_s sections{}, guides{}, spine{}, orientation{}, scale{};
-  Selections() {
+  OzSelections() {
     for (CMP_profile_s* s : all()) CMP_reset_cmp_profile(s);
   }
-  ~Selections() {
+  ~OzSelections() {
     for (CMP_profile_s* s : all()) CMP_free_cmp_profile(s);
   }
-  Selections(const Selections&) = delete;
-  Selections& operator=(const Selections&) = delete;
+  OzSelections(const OzSelections&) = delete;
+  OzSelections& operator=(const OzSelections&) = delete;
   std::vector<CMP_profile_s*> all() { return {&sections, &guides, &spine, &orientation, &scale}; }
   // Empty selections are created too: the creation reads every one.
   void CreateEmpty() {
@@ -276,7 +276,7 @@ int SKIN_cre_oz_sweep(int create, FEATURE_RECORD* record, CMP_string_list_s* gui
   } else if (n_guides == 2) {
     params[4] = scale == 7 ? 1 : 0;
   }
-  Selections s;
+  OzSelections s;
   const double tols[3] = {tolerance, tol[1], tol[2]};
   if (n_guides == 1) {
     skin_method_list none{};
@@ -345,7 +345,7 @@ std::vector<unsigned> SlotFaces(int slots, const int* counts, unsigned* const* f
 }
 
 // Creates (create set) or edits the constrained feature of the kind.
-int CreateOrEdit(int create, int kind, FEATURE_RECORD** record, const Texts& texts, int* params, Selections& s,
+int CreateOrEdit(int create, int kind, FEATURE_RECORD** record, const Texts& texts, int* params, OzSelections& s,
                  bool solid, int operation, std::vector<unsigned>& faces, int* counts, int* types, int lead,
                  double* factors, unsigned* body) {
   s.CreateEmpty();
@@ -450,7 +450,7 @@ int SKIN_cre_oz_thru_curves1(int create, FEATURE_RECORD** record, CMP_string_lis
       params[4] = status;
       if (n < degree + 1) return 670252;
     }
-    Selections s;
+    OzSelections s;
     if (const int cls = Validate(3, *record, kSections, 3, 0, sections, tols, &s.sections))
       return CodeOfClass(cls, kSectionCodes);
     if (const int code = AlignmentPoints(alignment, n_points, point_curves, point_ends, &s.sections)) return code;
@@ -493,7 +493,7 @@ int SKIN_cre_oz_curve_mesh1(int create, FEATURE_RECORD** record, CMP_string_list
     Texts texts;
     ToleranceTexts(tol, false, texts);
     int params[4] = {creation != 0 ? 10 : emphasis, 0, 0, spline_points};
-    Selections s;
+    OzSelections s;
     if (const int cls = Validate(3, *record, kSections, 2, end_points, primaries, tol, &s.sections))
       return CodeOfClass(cls, kPrimaryCodes);
     if (creation == 2 || creation == 4) {

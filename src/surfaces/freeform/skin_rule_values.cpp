@@ -32,7 +32,7 @@ using Vorn::IM::InstanceValue;
 
 namespace skin_rules {
 
-constexpr const char* kSource = "skin_functions";
+constexpr const char* kSkinRulesSource = "skin_functions";
 constexpr int kSketchMissing = 671397;
 
 struct Named {
@@ -93,7 +93,7 @@ int WriteName(InstanceValue* value, const char* text) {
 template <size_t N>
 int AskName(const Named (&table)[N], int code, InstanceValue* value, const char* format) {
   const char* name = NameOf(table, code);
-  if (!name) ERROR_internal(kSource, __LINE__, format, code);
+  if (!name) ERROR_internal(kSkinRulesSource, __LINE__, format, code);
   return WriteName(value, name);
 }
 
@@ -287,7 +287,7 @@ int SKIN_PARMS__ask_status(int code, InstanceValue* value) {
 }
 int SKIN_PARMS__ask_emphasis(int code, InstanceValue* value) {
   const char* name = NameOf(kEmphasisAsk, code);
-  if (!name) ERROR_internal(kSource, __LINE__, "%s", "Unrecognized Emphasis Method found in feature parms");
+  if (!name) ERROR_internal(kSkinRulesSource, __LINE__, "%s", "Unrecognized Emphasis Method found in feature parms");
   return WriteName(value, name);
 }
 
@@ -300,7 +300,7 @@ int SKIN_PARMS__ask_creation_method(bool has_primary, bool has_cross, int kind, 
   if (word < 10) return WriteName(value, "None");
   if (kind == 3) {
     if (version < 3)
-      ERROR_internal(kSource, __LINE__, "Unrecognized Creation Method (%d) with specified method (%d)", word, kind);
+      ERROR_internal(kSkinRulesSource, __LINE__, "Unrecognized Creation Method (%d) with specified method (%d)", word, kind);
     return WriteName(value, has_primary ? "User_Template" : "System_Template");
   }
   if (kind == 2)
@@ -308,11 +308,11 @@ int SKIN_PARMS__ask_creation_method(bool has_primary, bool has_cross, int kind, 
                             : has_primary            ? "Primary_Template"
                             : has_cross              ? "Cross_Template"
                                                      : "System_Template");
-  ERROR_internal(kSource, __LINE__, "Unrecognized Creation Method (%d) with specified method (%d)", word, kind);
+  ERROR_internal(kSkinRulesSource, __LINE__, "Unrecognized Creation Method (%d) with specified method (%d)", word, kind);
 }
 
 int SKIN_PARMS__ask_degree(int degree, InstanceValue* value) {
-  if (degree < 0 || degree > 2147483600) ERROR_internal(kSource, __LINE__, "Invalid degree (%d) found in feature parms", degree);
+  if (degree < 0 || degree > 2147483600) ERROR_internal(kSkinRulesSource, __LINE__, "Invalid degree (%d) found in feature parms", degree);
   auto* v = value ? dynamic_cast<Vorn::IM::IntegerInstanceValue*>(value) : nullptr;
   if (!v) return KLINK_ERR_bad_value;
   v->Set(degree);
@@ -398,7 +398,7 @@ int SKIN_PARMS__ask_aligment_points(FEATURE_RECORD* record, int n, CM_profile* c
       double s[3], e[3];
       if (index < 1 || index > grefs ||
           !CMP_ask_endpoints_of_gref(OM_ask_tag_elem(p, CM_profile::grefAttId, index - 1), record, s, e))
-        ERROR_internal(kSource, __LINE__, "%s", "Cannot extract endpoints from grefs in profile");
+        ERROR_internal(kSkinRulesSource, __LINE__, "%s", "Cannot extract endpoints from grefs in profile");
       const double* at = std::fabs(std::trunc(parm)) > 1e-10 ? e : s;
       for (int c = 0; c < 3; ++c) xyz.push_back(at[c]);
     }
@@ -486,11 +486,11 @@ int SKIN_CONSTR_feature_parms__ask_constrained(SKIN_CONSTR_feature_parms* parms,
   for (size_t i = 0; i < sublists.size(); ++i) {
     const Slot& s = reported[i];
     const char* name = NameOf(kConstraintMethod, s.type);
-    if (!name) ERROR_internal(kSource, __LINE__, "%s", "Uncognized Constraint Method Type found in feature parms");
+    if (!name) ERROR_internal(kSkinRulesSource, __LINE__, "%s", "Uncognized Constraint Method Type found in feature parms");
     sublists[i]->Append(Vorn::IM::NameInstanceValue::Create(name));
     for (int f = s.first; f < s.first + s.count; ++f) {
       Vorn::OM::Object* face = f < n_fref ? OM_ask_pointer_elem(parms, C::frefAttId, f) : nullptr;
-      if (!face) ERROR_internal(kSource, __LINE__, "%s", "Constraint face missing in feature parms");
+      if (!face) ERROR_internal(kSkinRulesSource, __LINE__, "%s", "Constraint face missing in feature parms");
       const tag_t tag = OM_ask_object_tag(face);
       sublists[i]->Append(Vorn::IM::ObjectInstanceValue::Create(1, &tag));
     }
@@ -504,7 +504,7 @@ int SKIN_CONSTR_feature_parms__ask_constraint_dir(SKIN_CONSTR_feature_parms* par
   if (lead == 100 && skin::Kind(parms) == 3 && version >= 40 && version <= 50)
     return WriteName(value, "Normal_to_String");
   const char* name = NameOf(kConstraintDir, lead);
-  if (!name) ERROR_internal(kSource, __LINE__, "%s", " Unrecognized Constraint Direction Type found in feature parms");
+  if (!name) ERROR_internal(kSkinRulesSource, __LINE__, "%s", " Unrecognized Constraint Direction Type found in feature parms");
   return WriteName(value, name);
 }
 
@@ -565,20 +565,20 @@ void SKIN_PARMS__get_tolerances(Vorn::OM::Object* instance, unsigned token, Inst
 unsigned SKIN_PARMS__convert_flow_to_token(int flow) {
   if (flow == 1) return Token("Forward");
   if (flow == -1) return Token("Reverse");
-  ERROR_internal(kSource, __LINE__, "Unrecognized flow (%d) passed to SKIN_PARMS__convert_flow_to_token.", flow);
+  ERROR_internal(kSkinRulesSource, __LINE__, "Unrecognized flow (%d) passed to SKIN_PARMS__convert_flow_to_token.", flow);
 }
 
 int SKIN_PARMS__convert_token_to_flow(unsigned token) {
   if (token == Token("Forward")) return 1;
   if (token == Token("Reverse")) return -1;
-  ERROR_internal(kSource, __LINE__, "Expecting '%s' or '%s', but receive unsupported '%s'", "Forward", "Reverse",
+  ERROR_internal(kSkinRulesSource, __LINE__, "Expecting '%s' or '%s', but receive unsupported '%s'", "Forward", "Reverse",
                  Text(token));
 }
 
 int SKIN_PARMS__convert_token_to_constraint_method(unsigned token) {
   if (token == Token("Tangency")) return 1;
   if (token == Token("Curvature")) return 2;
-  ERROR_internal(kSource, __LINE__, "Expecting '%s' or '%s', but receive unsupported '%s'", "Tangency", "Curvature",
+  ERROR_internal(kSkinRulesSource, __LINE__, "Expecting '%s' or '%s', but receive unsupported '%s'", "Tangency", "Curvature",
                  Text(token));
 }
 
@@ -605,7 +605,7 @@ void SKIN_PARMS__get_curves_and_token_from_list(Vorn::OM::Object* instance, unsi
                                  j);
     if (!named) KLINK_error_raise_on_value(instance, token, "Unexpected Instance or hostpointer in list item '%d'", j);
     Vorn::OM::Object* object = KLINK_ask_object_of_value(item);
-    if (!object) ERROR_internal(kSource, __LINE__, "%s", "Instance has no WB object.");
+    if (!object) ERROR_internal(kSkinRulesSource, __LINE__, "%s", "Instance has no WB object.");
     out[k++] = OM_ask_object_tag(object);
   }
   *count = k;
@@ -771,7 +771,7 @@ void skin_profile_ask_curves(CM_profile* profile, int* n, tag_t** tags, int* flo
     int type = 0, subtype = 0;
     RM_ask_entity_type_and_subtype(found[0], &type, &subtype);
     if (type != RM_type_sketch)
-      ERROR_raise(kSource, __LINE__, kSketchMissing, "%s", "A Sketch was expected but not found\n");
+      ERROR_raise(kSkinRulesSource, __LINE__, kSketchMissing, "%s", "A Sketch was expected but not found\n");
     if (FEATURE_RECORD* owner = frec_by_eid(found[0])) found[0] = owner->GetTag();
   } else {
     skin::List curves;
