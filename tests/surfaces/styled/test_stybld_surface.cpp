@@ -7,19 +7,33 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "document/es.h"
 #include "document/rm.h"
+#include "document/update.h"
+#include "featurebase/face_labels.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "foundry/check.h"
+#include "foundry/containers.h"
+#include "foundry/file.h"
+#include "foundry/holders.h"
+#include "foundry/services.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"
 #include "stybld_fixture.h"
+#include "surfaces/stybld_method.h"
 #include "surfaces/stybld_parms_io.h"
 #include "surfaces/stybld_surface.h"
 #include "surfaces/stybld_trim.h"
@@ -43,24 +57,28 @@ void At(const OZ_CURVE_struct_s* c, double share, double p[3]) {
 class SurfaceTest : public BlendPart {
  protected:
   void TearDown() override {
-    // The stored center curves keep their kernel curves: those go with the test.
-    for (Vorn::FEATURE_RECORD* r : records)
-      if (auto* p = dynamic_cast<Vorn::STYBLD_law_opt_parms*>(FREC_ask_parms(r)))
-        if (Vorn::RM_entity* e = p->center_copy ? RM_ask_entity_of_tag(p->center_copy, 0) : nullptr)
-          if (e->kernelTag) Vorn::ScratchEntity gone(static_cast<int>(e->kernelTag));
+    // The stored center curves (also those replaced) keep their kernel
+    // curves: those go with the test.
+    UPDATE_do_delete_no_update();
+    for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_spline, &e) == 0 && e != 0;)
+      if (Vorn::RM_entity* r = RM_ask_entity_of_tag(e, 0))
+        if (r->kernelTag) curves.push_back(static_cast<int>(r->kernelTag));
+    for (int k : curves) {
+      logical alive = false;
+      if (VX_ENTITY_is(k, &alive) == 0 && alive) Vorn::ScratchEntity gone(k);
+    }
+    curves.clear();
     for (int b : bodies) Vorn::ScratchEntity gone(b);
     bodies.clear();
     BlendPart::TearDown();
   }
 
-  // A law-tube blend between the block's top (wall 1) and front (wall 2)
-  // with both radii 5, written into new parameters.
-  Vorn::FEATURE_RECORD* LawBlend(int trim) {
+  // A filled working record of a law-tube blend between the block's top
+  // (wall 1) and front (wall 2) with both radii radius.
+  STYBLD_data_s* Filled(int trim, const char* radius = "5") {
     Block();
     if (faces.empty()) faces = fixtures::face_entities(block.kernel);
-    Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_law_opt_parmsClassId);
     STYBLD_data_s* d = Data();
-    d->frec = r;
     d->auto_center = 1;
     d->algorithm_version = STYBLD_VERSION;
     STYBLD_data_ui_t* u = d->dialog;
@@ -69,15 +87,23 @@ class SurfaceTest : public BlendPart {
     u->continuity[0] = u->continuity[1] = 1;
     for (int slot : {0, 1}) {
       u->law_type[slot] = 0;
-      std::strcpy(u->laws.law_start_text[slot], "5");
-      std::strcpy(u->laws.law_end_text[slot], "5");
-      std::strcpy(u->laws.law_peak_text[slot], "5");
+      std::strcpy(u->laws.law_start_text[slot], radius);
+      std::strcpy(u->laws.law_end_text[slot], radius);
+      std::strcpy(u->laws.law_peak_text[slot], radius);
     }
     d->wall1_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
     d->wall2_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
     d->wall1_faces[0] = faces.at("top");
     d->wall2_faces[0] = faces.at("front");
     d->num_wall1_faces = d->num_wall2_faces = 1;
+    return d;
+  }
+
+  // The same written into new parameters.
+  Vorn::FEATURE_RECORD* LawBlend(int trim) {
+    STYBLD_data_s* d = Filled(trim);
+    Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_law_opt_parmsClassId);
+    d->frec = r;
     EXPECT_EQ(STYBLD_populate_parms(d), 0);
     return r;
   }
@@ -105,6 +131,7 @@ class SurfaceTest : public BlendPart {
 
   std::map<std::string, tag_t> faces;
   std::vector<int> bodies;
+  std::vector<int> curves;
 };
 
 // The walls meet along the top front edge; the tubes of radius 5 about it
@@ -254,6 +281,160 @@ TEST_F(SurfaceTest, EveryKernelCallOfAnUpdateMayFail) {
     return code;
   });
   EXPECT_GT(failures, 0);
+}
+
+// The feature methods: a styled blend created from a filled record as a
+// sheet feature, labelled, edited to radius 4 and updated.
+class MethodTest : public SurfaceTest {
+ protected:
+  void SetUp() override {
+    SurfaceTest::SetUp();
+    STYBLD_init_method();
+  }
+  // The y extent of a body's box (millimetres).
+  static double Width(int body) {
+    double box[6];
+    EXPECT_EQ(KI_enbxen(body, box), 0);
+    return (box[4] - box[1]) * pxsfac[1];
+  }
+  Vorn::FEATURE_RECORD* Created(STYBLD_data_s* d) {
+    EXPECT_EQ(STYBLD_create_frec(d), 0);
+    if (d->frec) {
+      records.push_back(d->frec);
+      if (const int body = FREC_ask_tool_body(d->frec)) bodies.push_back(body);
+    }
+    return d->frec;
+  }
+};
+
+TEST_F(MethodTest, CreatedLabelledEditedAndUpdated) {
+  STYBLD_data_s* d = Filled(1);
+  Vorn::FEATURE_RECORD* r = Created(d);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(FREC_ask_type(r), "STYLED_BLEND");
+  const int body = FREC_ask_tool_body(r);
+  ASSERT_NE(body, 0);
+  EXPECT_NEAR(Width(body), kRadius, 1e-3) << "the blend runs from y 0 to y 5";
+  int n = 0;
+  Vorn::KernelArray<int> f;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, f.out()), 0);
+  ASSERT_EQ(n, 1);
+  FREF_face_label_s_t label{};
+  ASSERT_EQ(FREF_ask_face_label_of_face(f.get()[0], &label), 0);
+  EXPECT_EQ(label.frec, r);
+  EXPECT_EQ(label.label, 1);
+
+  // Edited to radius 4 and updated: the new tool body is narrower.
+  STYBLD_data_s* e = Filled(1, "4");
+  e->frec = r;
+  e->update_mode = 1;
+  ASSERT_EQ(STYBLD_edit_frec(e), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const int edited = FREC_ask_tool_body(r);
+  ASSERT_NE(edited, 0);
+  if (edited != body) bodies.push_back(edited);
+  EXPECT_NEAR(Width(edited), 4.0, 1e-3);
+}
+
+// A creation that fails leaves the part as it was and no record.
+TEST_F(MethodTest, AFailedCreationLeavesNothing) {
+  STYBLD_data_s* d = Filled(1);
+  d->num_wall2_faces = 0;
+  const std::string before = fixtures::dump_all();
+  EXPECT_EQ(STYBLD_create_frec(d), STYBLD_ERR_no_wall2);
+  EXPECT_EQ(d->frec, nullptr);
+  EXPECT_EQ(fixtures::dump_all(), before);
+}
+
+// Unused references go, each of them, also when they follow one another.
+TEST_F(MethodTest, EveryUnusedReferenceIsRemoved) {
+  Vorn::FEATURE_RECORD* r = LawBlend(1);
+  SetFaces(r, 1, {"top", "back", "left"});
+  Vorn::TagSetHolder unused;
+  auto* p = Parms(r);
+  unused.get()->Insert(OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId, 0));
+  unused.get()->Insert(OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId, 1));
+  Vorn::OM::Object* kept = OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId, 2);
+  EXPECT_EQ(STYBLD_rm_unused_feature_refs(r, unused.get()), 0);
+  ASSERT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId), 1);
+  EXPECT_EQ(OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId, 0), kept);
+  EXPECT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_2AttId), 1);
+}
+
+// Deleted walls take the feature into the delete set; without commit it is
+// never converted, and the conversion mark is kept per feature.
+TEST_F(MethodTest, DeletedWallsDeleteTheFeature) {
+  Vorn::FEATURE_RECORD* r = LawBlend(1);
+  Vorn::FEATURE_RECORD* other = LawBlend(1);
+  auto* p = Parms(r);
+  Vorn::TagSetHolder doomed;
+  doomed.get()->Insert(OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_2AttId, 0));
+  EXPECT_EQ(STYBLD_delete_links(r, false, doomed.get()), 0);
+  EXPECT_TRUE(doomed.get()->IsMember(r));
+  EXPECT_FALSE(STYBLD_is_converted_to_brep(r));
+  EXPECT_FALSE(STYBLD_is_converted_to_brep(other));
+  Vorn::TagSetHolder none;
+  EXPECT_EQ(STYBLD_delete_links(other, true, none.get()), 0);
+  EXPECT_FALSE(none.get()->IsMember(other));
+}
+
+// The check names what is missing or of the wrong class, at every checking level.
+TEST_F(MethodTest, CheckNamesBrokenWalls) {
+  Vorn::FEATURE_RECORD* r = LawBlend(1);
+  for (int level : {0, 1}) {
+    MACH__checking_level = level;
+    Vorn::OM::OM_check_control_s control{};
+    EXPECT_EQ(STYBLD_check(r, &control), 5) << "no collectors";
+    auto* p = Parms(r);
+    Vorn::OM::Object* spine_not_profile = OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId, 0);
+    OM_set_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_2AttId, 0, Parms(LawBlend(1)));
+    EXPECT_EQ(STYBLD_check(r, &control), 5);
+    OM_set_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_2AttId, 0, spine_not_profile);
+  }
+  MACH__checking_level = 0;
+  EXPECT_EQ(STYBLD_check(nullptr, nullptr), 0);
+}
+
+// Saved, read back in a fresh process, its radius edited and updated.
+TEST_F(MethodTest, SavedAndReadBack) {
+  Vorn::FEATURE_RECORD* r = Created(Filled(1));
+  ASSERT_NE(r, nullptr);
+  const std::string path = (std::filesystem::temp_directory_path() / "stybld_read_back.prt").string();
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  EXPECT_EQ(fixtures::run_tests_in_second_process("StyledBlendReadBack.*", "STYBLD_PART", path, false), 0);
+  std::remove(path.c_str());
+}
+
+TEST(StyledBlendReadBack, EditRadiusAndUpdate) {
+  const char* path = std::getenv("STYBLD_PART");
+  if (!path) GTEST_SKIP() << "run by MethodTest.SavedAndReadBack";
+  STYBLD_init_method();
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::STYBLD_feature_parmsClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* d = static_cast<STYBLD_data_s*>(SM_calloc(1, sizeof(STYBLD_data_s)));
+  d->dialog = static_cast<STYBLD_data_ui_t*>(SM_calloc(1, sizeof(STYBLD_data_ui_t)));
+  STYBLD__init_data(d, true);
+  ASSERT_EQ(STYBLD_read_parms(saved.feature, d), 0);
+  EXPECT_EQ(d->dialog->tangent_method, 1);
+  EXPECT_DOUBLE_EQ(d->dialog->laws.law_start[0], kRadius);
+  EXPECT_NE(d->center_copy, 0u) << "the stored center curve came back";
+  d->frec = saved.feature;
+  for (int slot : {0, 1}) {
+    std::strcpy(d->dialog->laws.law_start_text[slot], "3");
+    std::strcpy(d->dialog->laws.law_end_text[slot], "3");
+  }
+  d->update_mode = 1;
+  EXPECT_EQ(STYBLD_edit_frec(d), 0);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  STYBLD__clean_data(d, 1);
+  SM_free(d->dialog);
+  SM_free(d);
+  const int body = FREC_ask_tool_body(saved.feature);
+  ASSERT_NE(body, 0);
+  double box[6];
+  ASSERT_EQ(KI_enbxen(body, box), 0);
+  EXPECT_NEAR((box[4] - box[1]) * pxsfac[1], 3.0, 1e-3);
 }
 
 TEST(StyledBlendCurves, LinesAndKnotDomain) {
