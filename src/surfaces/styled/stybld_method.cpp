@@ -591,8 +591,12 @@ int STYBLD_check(FEATURE_RECORD* frec, Vorn::OM::OM_check_control_s* control) {
 
 int STYBLD_copy_frec(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   Trace("STYBLD_copy_frec");
-  if (const int code = CMCP_copy_subobject(copy, closure)) return code;
   STYBLD_feature_parms* from = ParmsOf(source);
+  if (!from || !copy) return STYBLD_ERR_not_a_blend;
+  // The copy's parameter object, of the source's class, takes the source's through the closure.
+  if (!FREC_ask_parms_of_frec(copy))
+    Vorn::OM::SetReferencedSubObject(copy, FEATURE_RECORD::parmsAttId, CM_create_object(OM_ask_object_class(from)));
+  if (const int code = CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure)) return code;
   STYBLD_feature_parms* to = ParmsOf(copy);
   if (!from || !to || OfClass<STYBLD_crv_opt_parms>(to, Vorn::STYBLD_crv_opt_parmsClassId)) return 0;
   const tag_t pairs[2][2] = {{from->tangent_collection_1, to->tangent_collection_1},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/datum_services.h"
 #include "featurebase/face_labels.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
@@ -393,6 +396,45 @@ TEST_F(MethodTest, CheckNamesBrokenWalls) {
   }
   MACH__checking_level = 0;
   EXPECT_EQ(STYBLD_check(nullptr, nullptr), 0);
+}
+
+// A copy and a replacement of the face collectors turn the wall normals by
+// the pick sides.
+TEST_F(MethodTest, NormalsFollowCopiedAndReplacedCollectors) {
+  Vorn::FEATURE_RECORD* r = LawBlend(1);
+  const tag_t old_collector = block.face("back")->GetTag(), new_collector = block.face("left")->GetTag();
+  OM_set_tag(Parms(r), Vorn::STYBLD_feature_parms::tangent_collection_1AttId, old_collector);
+  const double picked[3] = {0, 0, 0};
+  CMCP_clear_object_pick_points();
+  CMCP_set_object_pick_point(old_collector, new_collector, picked, 1, 0);
+  Vorn::CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), old_collector, new_collector);
+  Vorn::FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(r, &closure, &copy), 0);
+  records.push_back(copy);
+  EXPECT_EQ(Parms(copy)->tangent_collection_1, new_collector);
+  EXPECT_TRUE(Parms(copy)->reverse_normal_1);
+  EXPECT_EQ(Parms(copy)->reverse_normal_2, Parms(r)->reverse_normal_2) << "no collector, no change";
+  const bool before = Parms(r)->reverse_normal_1;
+  CMCP_set_object_pick_point(old_collector, new_collector, picked, 1, 0);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, old_collector, new_collector);
+  ASSERT_EQ(STYBLD_replace_parents(r, map), 0);
+  OM_delete_object(map);
+  CMCP_clear_object_pick_points();
+  EXPECT_EQ(Parms(r)->tangent_collection_1, new_collector);
+  EXPECT_EQ(Parms(r)->reverse_normal_1, !before) << "inverted";
+}
+
+// Deleting a created feature takes its stored center curve along.
+TEST_F(MethodTest, DeletingTakesTheCenterCopy) {
+  Vorn::FEATURE_RECORD* r = Created(Filled(1));
+  ASSERT_NE(r, nullptr);
+  const tag_t copy = static_cast<Vorn::STYBLD_law_opt_parms*>(FREC_ask_parms(r))->center_copy;
+  ASSERT_NE(copy, 0u);
+  records.erase(std::find(records.begin(), records.end(), r));
+  ASSERT_EQ(CM_delete_frec(r), 0);
+  EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(copy) || !RM_ask_entity_of_tag(copy, 0));
 }
 
 // Saved, read back in a fresh process, its radius edited and updated.
