@@ -6,7 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <algorithm>
 #include <vector>
 
 #include "document/exp.h"
@@ -64,9 +64,32 @@ constexpr const char* kToken = "Styled Blend";
 constexpr int kDatumPlaneType = 197;
 
 // Features just turned into unparametrised ones, by tag: their next body
-// creation runs with update mode 2.
-std::set<tag_t>& ConvertedFeatures() {
-  static std::set<tag_t> converted;
+// creation runs with update mode 2. (A plain array: the library exports no
+// standard containers' instantiations.)
+class ConvertedSet {
+ public:
+  bool contains(tag_t tag) const { return find(tag) != end(); }
+  void insert(tag_t tag) {
+    if (!contains(tag)) tags_.push_back(tag);
+  }
+  // Whether the tag was there.
+  bool erase(tag_t tag) {
+    tag_t* at = find(tag);
+    if (at == end()) return false;
+    *at = tags_.back();
+    tags_.pop_back();
+    return true;
+  }
+
+ private:
+  tag_t* begin() const { return const_cast<tag_t*>(tags_.data()); }
+  tag_t* end() const { return begin() + tags_.size(); }
+  tag_t* find(tag_t tag) const { return std::find(begin(), end(), tag); }
+  std::vector<tag_t> tags_;
+};
+
+ConvertedSet& ConvertedFeatures() {
+  static ConvertedSet converted;
   return converted;
 }
 
@@ -223,7 +246,7 @@ int SideCode(int face, int edge) {
 extern "C" {
 
 bool STYBLD_is_converted_to_brep(FEATURE_RECORD* frec) {
-  return frec && ConvertedFeatures().count(OM_ask_object_tag(frec)) != 0;
+  return frec && ConvertedFeatures().contains(OM_ask_object_tag(frec));
 }
 
 int STYBLD_ask_name(FEATURE_RECORD*, char** name) {
@@ -275,7 +298,7 @@ int STYBLD_create_body(FEATURE_RECORD* frec, int mode, int* body) {
   {
     UpdateRecord record(frec, mode);
     const tag_t tag = OM_ask_object_tag(frec);
-    if (ConvertedFeatures().erase(tag) != 0) record.get()->update_mode = 2;
+    if (ConvertedFeatures().erase(tag)) record.get()->update_mode = 2;
     code = STYBLD__update_body(record.get(), &made);
   }
   if (code != 0 || made == 0) {

@@ -512,7 +512,10 @@ int STYBLD__sort_bc_by_spine(int count, BCURVE_DATA** bcurves, OZ_CURVE_struct_s
   }
   std::vector<int> order(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) order[size_t(i)] = i;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return lower[size_t(a)] < lower[size_t(b)]; });
+  // Insertion by lower limit, ties kept in their order.
+  for (size_t i = 1; i < order.size(); ++i)
+    for (size_t j = i; j > 0 && lower[size_t(order[j])] < lower[size_t(order[j - 1])]; --j)
+      std::swap(order[j], order[j - 1]);
   std::vector<OZ_CURVE_struct_s*> sorted;
   for (int i : order) sorted.push_back(curves[i]);
   std::copy(sorted.begin(), sorted.end(), curves);
