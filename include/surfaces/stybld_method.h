@@ -4,6 +4,7 @@
 // and the callbacks that list, check, copy, repair and delete the feature.
 
 #include "brenfold_export.h"
+#include "foundry/om.h"
 #include "surfaces/stybld_data.h"
 
 namespace Vorn {
@@ -11,6 +12,7 @@ class FEATURE_RECORD;
 class CMCP_closure;
 class OM_tag_map;
 class EXP_expression;
+class SC_collector;
 namespace OM {
 class Set;
 struct OM_check_control_s;
@@ -42,6 +44,10 @@ BRENFOLD_API int STYBLD_copy_frec(Vorn::FEATURE_RECORD* source, Vorn::CMCP_closu
                                   Vorn::FEATURE_RECORD* copy);
 BRENFOLD_API int STYBLD_replace_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM_tag_map* map);
 BRENFOLD_API int STYBLD_ask_body_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* parents);
+// The wall face references of a collector attribute replaced by the objects of the tags.
+BRENFOLD_API int STYBLD_populate_from_collectors(Vorn::FEATURE_RECORD* frec, Vorn::SC_collector* collector,
+                                                 Vorn::OM::AttributeId attribute, Vorn::OM::Object* object, int count,
+                                                 unsigned int* tags, int count2, unsigned int* tags2);
 BRENFOLD_API int STYBLD_delete_with_parent(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* deleted, bool flag, bool* out);
 // Whether the feature was just turned into an unparametrised one (its next
 // body creation runs with update mode 2).

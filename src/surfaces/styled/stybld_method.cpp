@@ -31,6 +31,7 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "laws/modl_law_fix_up_links.h"
+#include "laws/modl_law_rd_ini.h"
 #include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
@@ -45,7 +46,9 @@
 #include "vorn/STYBLD_curve_transition.h"
 #include "vorn/STYBLD_feature_parms.h"
 #include "vorn/STYBLD_law_opt_parms.h"
+#include "vorn/MODL_law.h"
 #include "vorn/STYBLD_proj_crv_opt_parms.h"
+#include "vorn/STYBLD_shape_transition.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -390,20 +393,30 @@ int STYBLD_edit_frec(STYBLD_data_s* data) {
 int STYBLD_ask_feature_parents(FEATURE_RECORD* frec, int mode, Vorn::OM::Set* dependence) {
   STYBLD_feature_parms* p = ParmsOf(frec);
   if (!p || !dependence) return 0;
+  auto add_reference = [&](Object* o) {
+    auto* ref = OfClass<Vorn::FACE_REFERENCE>(o, Vorn::FACE_REFERENCEClassId);
+    if (!ref) return;
+    dependence->Insert(ref);
+    if (FEATURE_RECORD* owner = FREF_ask_frec_of_fref(ref)) dependence->Insert(owner);
+  };
   for (int wall = 1; wall <= 2; ++wall)
-    for (int i = 0; i < FaceCount(p, wall); ++i)
-      if (Vorn::FACE_REFERENCE* ref = FaceRef(p, wall, i)) {
-        dependence->Insert(ref);
-        if (const tag_t target = FREF_ask_wb_eid_of_fref(ref)) dependence->Insert(target);
-      }
-  for (const tag_t c : {p->tangent_collection_1, p->tangent_collection_2})
-    if (c) dependence->Insert(c);
+    for (int i = 0; i < FaceCount(p, wall); ++i) add_reference(FaceRef(p, wall, i));
   if (CM_profile* spine = ProfileAt(p, STYBLD_feature_parms::spine_curveAttId))
     MODL_law_cmp_dependency(spine, mode, dependence);
+  add_reference(p->adjacent_blend_1);
+  add_reference(p->adjacent_blend_2);
+  if (auto* l = OfClass<STYBLD_law_opt_parms>(p, Vorn::STYBLD_law_opt_parmsClassId))
+    for (Object* control : {l->tangent_crv_control1, l->tangent_crv_control2})
+      if (auto* t = OfClass<Vorn::STYBLD_curve_transition>(control, Vorn::STYBLD_curve_transitionClassId))
+        if (auto* law = OfClass<Vorn::MODL_law>(t->dyn_law_parm, Vorn::MODL_lawClassId))
+          MODL_law_dependency(law, mode, dependence);
+  for (Object* shape : {p->depth, p->skew})
+    if (auto* t = OfClass<Vorn::STYBLD_shape_transition>(shape, Vorn::STYBLD_shape_transitionClassId))
+      if (t->type == 4)
+        if (auto* law = OfClass<Vorn::MODL_law>(t->dyn_law_parm, Vorn::MODL_lawClassId))
+          MODL_law_dependency(law, mode, dependence);
   for (const OptionProfile& o : OptionProfiles(p))
     if (CM_profile* c = ProfileAt(o.owner, *o.attribute)) MODL_law_cmp_dependency(c, mode, dependence);
-  for (Object* o : {p->adjacent_blend_1, p->adjacent_blend_2, p->adjacent_edge_1, p->adjacent_edge_2})
-    if (o) dependence->Insert(o);
   return 0;
 }
 
@@ -411,31 +424,69 @@ int STYBLD_ask_exps(FEATURE_RECORD* frec, Vorn::EXP_expression*** exps, char*** 
   *exps = nullptr;
   *labels = nullptr;
   *count = 0;
-  auto* l = OfClass<STYBLD_law_opt_parms>(ParmsOf(frec), Vorn::STYBLD_law_opt_parmsClassId);
-  if (!l) return 0;
+  STYBLD_feature_parms* p = ParmsOf(frec);
+  if (!p) return 0;
   std::vector<Vorn::EXP_expression*> found;
-  std::vector<const char*> names;
-  auto add = [&](Object* e, const char* name) {
+  std::vector<char*> names;
+  auto add = [&](Object* e, const char* label, const char* part) {
     if (auto* x = OfClass<Vorn::EXP_expression>(e, Vorn::EXP_expressionClassId)) {
       found.push_back(x);
-      names.push_back(name);
+      names.push_back(part ? SM_sprintf("%s %s", nat110(label), part) : SM_sprintf("%s", nat110(label)));
     }
   };
-  const char* const sides[2] = {"Tube Radius 1", "Tube Radius 2"};
-  Object* const controls[2] = {l->tangent_crv_control1, l->tangent_crv_control2};
-  for (int k = 0; k < 2; ++k)
-    if (auto* t = OfClass<Vorn::STYBLD_curve_transition>(controls[k], Vorn::STYBLD_curve_transitionClassId)) {
-      add(t->start, sides[k]);
-      add(t->end, sides[k]);
-      add(t->peak, sides[k]);
+  // A stored law's expressions: Start, Middle, End (type 11) or Start, Slope,
+  // End (type 12) of three, else numbered from 1.
+  auto add_law = [&](Object* o, const char* label) {
+    auto* law = OfClass<Vorn::MODL_law>(o, Vorn::MODL_lawClassId);
+    if (!law) return;
+    Vorn::EXP_expression** e = nullptr;
+    char** n = nullptr;
+    int k = 0;
+    MODL_law_ask_pm_exp(law, &e, &n, &k);
+    static const char* const kMiddle[3] = {"Start", "Middle", "End"};
+    static const char* const kSlope[3] = {"Start", "Slope", "End"};
+    const char* const* parts = k == 3 && law->type == 11 ? kMiddle : k == 3 && law->type == 12 ? kSlope : nullptr;
+    for (int i = 0; i < k; ++i) {
+      found.push_back(e[i]);
+      names.push_back(parts ? SM_sprintf("%s %s", nat110(label), parts[i]) : SM_sprintf("%s %d", nat110(label), i + 1));
+      SM_free(n[i]);
     }
-  add(l->min_radius_exp, "Minimum Radius");
+    SM_free(e);
+    SM_free(n);
+  };
+  if (auto* l = OfClass<STYBLD_law_opt_parms>(p, Vorn::STYBLD_law_opt_parmsClassId)) {
+    const char* const sides[2] = {"Tube Radius 1", "Tube Radius 2"};
+    Object* const controls[2] = {l->tangent_crv_control1, l->tangent_crv_control2};
+    for (int k = 0; k < 2; ++k) {
+      auto* t = OfClass<Vorn::STYBLD_curve_transition>(controls[k], Vorn::STYBLD_curve_transitionClassId);
+      if (!t) continue;
+      if (t->type == 0) {
+        add(t->start, sides[k], nullptr);
+      } else if (t->type == 1 || t->type == 3) {
+        add(t->start, sides[k], "Start");
+        add(t->end, sides[k], "End");
+      } else if (t->type == 2) {
+        add(t->start, sides[k], "Start");
+        add(t->peak, sides[k], "Peak");
+        add(t->end, sides[k], "End");
+      } else if (t->type == 4) {
+        add_law(t->dyn_law_parm, sides[k]);
+      }
+    }
+  }
+  const bool magnitudes = p->shape_control == 1;
+  Object* const shapes[2] = {p->depth, p->skew};
+  const char* const shape_labels[2] = {magnitudes ? "Tangent Magnitude 1" : "Depth",
+                                       magnitudes ? "Tangent Magnitude 2" : "Skew"};
+  for (int k = 0; k < 2; ++k)
+    if (auto* t = OfClass<Vorn::STYBLD_shape_transition>(shapes[k], Vorn::STYBLD_shape_transitionClassId))
+      if (t->type == 4) add_law(t->dyn_law_parm, shape_labels[k]);
   if (found.empty()) return 0;
   *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(found.size() * sizeof(Vorn::EXP_expression*)));
   *labels = static_cast<char**>(SM_alloc(found.size() * sizeof(char*)));
   for (size_t i = 0; i < found.size(); ++i) {
     (*exps)[i] = found[i];
-    (*labels)[i] = SM_string_copy(names[i]);
+    (*labels)[i] = names[i];
   }
   *count = static_cast<int>(found.size());
   return 0;
@@ -656,16 +707,33 @@ int STYBLD_replace_parents(FEATURE_RECORD* frec, Vorn::OM_tag_map* map) {
 
 int STYBLD_ask_body_parents(FEATURE_RECORD* frec, Vorn::OM::Set* parents) {
   STYBLD_feature_parms* p = ParmsOf(frec);
-  if (!p || !parents) return 0;
-  for (int wall = 1; wall <= 2; ++wall)
-    for (int i = 0; i < FaceCount(p, wall); ++i)
-      if (Vorn::FACE_REFERENCE* ref = FaceRef(p, wall, i))
-        if (Vorn::BREF* bref = FREF_ask_bref_of_fref(ref)) parents->Insert(bref);
+  if (!p || !parents || p->trim != 0) return 0;
+  if (Vorn::FACE_REFERENCE* first = FaceRef(p, 1, 0)) parents->Insert(first);
   return 0;
 }
 
-int STYBLD_delete_with_parent(FEATURE_RECORD*, Vorn::OM::Set*, bool, bool* out) {
+int STYBLD_delete_with_parent(FEATURE_RECORD* frec, Vorn::OM::Set* deleted, bool flag, bool* out) {
   *out = false;
+  STYBLD_feature_parms* p = ParmsOf(frec);
+  if (!flag || !p || !deleted || p->trim != 0) return 0;
+  for (int i = OM_vask_array_length(p, STYBLD_feature_parms::toolsAttId) - 1; i >= 0; --i)
+    if (Object* t = OM_ask_pointer_elem(p, STYBLD_feature_parms::toolsAttId, i); t && deleted->IsMember(t))
+      OM_remove_elems(p, STYBLD_feature_parms::toolsAttId, i, 1);
+  return 0;
+}
+
+int STYBLD_populate_from_collectors(FEATURE_RECORD* frec, Vorn::SC_collector*, AttributeId attribute, Object*,
+                                    int count, unsigned int* tags, int, unsigned int*) {
+  STYBLD_feature_parms* p = ParmsOf(frec);
+  if (!p) return 0;
+  int wall = 0;
+  if (attribute == STYBLD_feature_parms::tangent_collection_1AttId) wall = 1;
+  if (attribute == STYBLD_feature_parms::tangent_collection_2AttId) wall = 2;
+  if (wall == 0) return 0;
+  std::vector<Object*> objects;
+  for (int i = 0; i < count && tags; ++i) objects.push_back(TAG_ask_pointer_of_tag(tags[i]));
+  OM_vset_array_length(p, FacesAttribute(wall), 0, 0);
+  if (!objects.empty()) OM_replace_pointer_elems(p, FacesAttribute(wall), 0, int(objects.size()), objects.data());
   return 0;
 }
 
@@ -685,6 +753,7 @@ void STYBLD_init_method(void) {
   FMI_set_rm_unused_refs(c, STYBLD_rm_unused_feature_refs);
   FMI_set_ask_body_parents(c, STYBLD_ask_body_parents);
   FMI_set_delete_with_parent(c, STYBLD_delete_with_parent);
+  FMI_set_populate_parms_from_sc(c, STYBLD_populate_from_collectors);
   FMI_set_copy(c, STYBLD_copy_frec);
   FMI_set_replace_parents(c, STYBLD_replace_parents);
   FMA_set_can_be_moved(c, false);

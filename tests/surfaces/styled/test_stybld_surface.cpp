@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "document/es.h"
@@ -435,6 +436,56 @@ TEST_F(MethodTest, DeletingTakesTheCenterCopy) {
   records.erase(std::find(records.begin(), records.end(), r));
   ASSERT_EQ(CM_delete_frec(r), 0);
   EXPECT_TRUE(UPDATE_is_entity_logged_to_delete(copy) || !RM_ask_entity_of_tag(copy, 0));
+}
+
+// The tube radius expressions are labelled by their transitions' types.
+TEST_F(MethodTest, ExpressionsAreLabelledByTheirTransitions) {
+  STYBLD_data_s* d = Filled(1);
+  d->dialog->both_walls = 0;  // a transition of each wall
+  d->dialog->law_type[0] = 2;
+  std::strcpy(d->dialog->laws.law_end_text[0], "6");
+  std::strcpy(d->dialog->laws.law_peak_text[0], "8");
+  d->frec = Record(Vorn::STYBLD_law_opt_parmsClassId);
+  ASSERT_EQ(STYBLD_populate_parms(d), 0);
+  Vorn::EXP_expression** exps = nullptr;
+  char** labels = nullptr;
+  int n = 0;
+  ASSERT_EQ(STYBLD_ask_exps(d->frec, &exps, &labels, &n), 0);
+  std::vector<std::string> got;
+  for (int i = 0; i < n; ++i) {
+    got.push_back(labels[i]);
+    SM_free(labels[i]);
+  }
+  SM_free(labels);
+  SM_free(exps);
+  const std::vector<std::string> expected = {"Tube Radius 1 Start", "Tube Radius 1 Peak", "Tube Radius 1 End",
+                                             "Tube Radius 2"};
+  EXPECT_EQ(got, expected);
+}
+
+// The collectors' faces become the walls' face references; the body parent
+// of an attached blend is its first wall-1 face.
+TEST_F(MethodTest, CollectorsFillTheWalls) {
+  Vorn::FEATURE_RECORD* r = LawBlend(0);
+  auto* p = Parms(r);
+  unsigned int tags[2] = {block.face("back")->GetTag(), block.face("left")->GetTag()};
+  EXPECT_EQ(STYBLD_populate_from_collectors(r, nullptr, Vorn::STYBLD_feature_parms::tangent_collection_1AttId, nullptr,
+                                            2, tags, 0, nullptr),
+            0);
+  ASSERT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId), 2);
+  EXPECT_EQ(OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId, 1), block.face("left"));
+  Vorn::TagSetHolder parents;
+  EXPECT_EQ(STYBLD_ask_body_parents(r, parents.get()), 0);
+  EXPECT_EQ(parents.get()->Size(), 1);
+  EXPECT_TRUE(parents.get()->IsMember(block.face("back")));
+  EXPECT_EQ(STYBLD_populate_from_collectors(r, nullptr, Vorn::STYBLD_feature_parms::tangent_collection_2AttId, nullptr,
+                                            0, nullptr, 0, nullptr),
+            0);
+  EXPECT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_2AttId), 0);
+  EXPECT_EQ(STYBLD_populate_from_collectors(r, nullptr, Vorn::STYBLD_feature_parms::trimAttId, nullptr, 2, tags, 0,
+                                            nullptr),
+            0);
+  EXPECT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId), 2) << "another attribute";
 }
 
 // Saved, read back in a fresh process, its radius edited and updated.
