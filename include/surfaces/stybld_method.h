@@ -49,6 +49,11 @@ BRENFOLD_API int STYBLD_populate_from_collectors(Vorn::FEATURE_RECORD* frec, Vor
                                                  Vorn::OM::AttributeId attribute, Vorn::OM::Object* object, int count,
                                                  unsigned int* tags, int count2, unsigned int* tags2);
 BRENFOLD_API int STYBLD_delete_with_parent(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* deleted, bool flag, bool* out);
+// Dialog helpers: one profile of the option object cleared (0 and 1 the
+// tangent curves, 2 the project curve, 3 the center curve, where the option
+// has them); the stored laws detached from the shape and tube transitions.
+BRENFOLD_API void STYBLD_reset_feature_profile(STYBLD_data_s* data, int which);
+BRENFOLD_API void STYBLD_delete_dynamic_law_parms(STYBLD_data_s* data);
 // Whether the feature was just turned into an unparametrised one (its next
 // body creation runs with update mode 2).
 BRENFOLD_API bool STYBLD_is_converted_to_brep(Vorn::FEATURE_RECORD* frec);

@@ -737,6 +737,33 @@ int STYBLD_populate_from_collectors(FEATURE_RECORD* frec, Vorn::SC_collector*, A
   return 0;
 }
 
+void STYBLD_reset_feature_profile(STYBLD_data_s* data, int which) {
+  STYBLD_feature_parms* p = data ? ParmsOf(data->frec) : nullptr;
+  if (!p) return;
+  if (auto* c = OfClass<STYBLD_crv_opt_parms>(p, Vorn::STYBLD_crv_opt_parmsClassId)) {
+    if (which == 0) Vorn::OM::SetReferencedSubObject(c, STYBLD_crv_opt_parms::tangent_curve1AttId, nullptr);
+    if (which == 1) Vorn::OM::SetReferencedSubObject(c, STYBLD_crv_opt_parms::tangent_curve2AttId, nullptr);
+  } else if (auto* j = OfClass<STYBLD_proj_crv_opt_parms>(p, Vorn::STYBLD_proj_crv_opt_parmsClassId)) {
+    if (which == 2) Vorn::OM::SetReferencedSubObject(j, STYBLD_proj_crv_opt_parms::project_curveAttId, nullptr);
+    if (which == 3) Vorn::OM::SetReferencedSubObject(j, STYBLD_proj_crv_opt_parms::center_curveAttId, nullptr);
+  } else if (auto* l = OfClass<STYBLD_law_opt_parms>(p, Vorn::STYBLD_law_opt_parmsClassId)) {
+    if (which == 3) Vorn::OM::SetReferencedSubObject(l, STYBLD_law_opt_parms::center_curveAttId, nullptr);
+  }
+}
+
+void STYBLD_delete_dynamic_law_parms(STYBLD_data_s* data) {
+  STYBLD_feature_parms* p = data ? ParmsOf(data->frec) : nullptr;
+  if (!p) return;
+  // The laws are detached only: the working record keeps its pointers to them.
+  for (Object* shape : {p->depth, p->skew})
+    if (auto* t = OfClass<Vorn::STYBLD_shape_transition>(shape, Vorn::STYBLD_shape_transitionClassId))
+      Vorn::OM::SetReferencedSubObject(t, Vorn::STYBLD_shape_transition::dyn_law_parmAttId, nullptr);
+  if (auto* l = OfClass<STYBLD_law_opt_parms>(p, Vorn::STYBLD_law_opt_parmsClassId))
+    for (Object* control : {l->tangent_crv_control1, l->tangent_crv_control2})
+      if (auto* t = OfClass<Vorn::STYBLD_curve_transition>(control, Vorn::STYBLD_curve_transitionClassId))
+        Vorn::OM::SetReferencedSubObject(t, Vorn::STYBLD_curve_transition::dyn_law_parmAttId, nullptr);
+}
+
 void STYBLD_init_method(void) {
   // The token is registered once however often the family registers.
   if (RDEBUG_ask_registration_count(kToken) == 0) RDEBUG_register_token(kToken);

@@ -41,6 +41,7 @@
 #include "surfaces/stybld_parms_io.h"
 #include "surfaces/stybld_surface.h"
 #include "surfaces/stybld_trim.h"
+#include "vorn/STYBLD_crv_opt_parms.h"
 #include "vorn/STYBLD_law_opt_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -486,6 +487,20 @@ TEST_F(MethodTest, CollectorsFillTheWalls) {
                                             nullptr),
             0);
   EXPECT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId), 2) << "another attribute";
+}
+
+// The dialog clears one profile of the option it belongs to, and no other.
+TEST_F(MethodTest, OneProfileIsReset) {
+  Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_crv_opt_parmsClassId);
+  Vorn::OM::Object* p = FREC_ask_parms(r);
+  SetProfile(p, Vorn::STYBLD_crv_opt_parms::tangent_curve1AttId);
+  SetProfile(p, Vorn::STYBLD_crv_opt_parms::tangent_curve2AttId);
+  STYBLD_data_s* d = Data();
+  d->frec = r;
+  STYBLD_reset_feature_profile(d, 3);  // no center curve in this option
+  STYBLD_reset_feature_profile(d, 1);
+  EXPECT_NE(OM_ask_pointer(p, Vorn::STYBLD_crv_opt_parms::tangent_curve1AttId), nullptr);
+  EXPECT_EQ(OM_ask_pointer(p, Vorn::STYBLD_crv_opt_parms::tangent_curve2AttId), nullptr);
 }
 
 // Saved, read back in a fresh process, its radius edited and updated.
