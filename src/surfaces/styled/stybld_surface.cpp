@@ -181,6 +181,15 @@ const OZ_CURVE_struct_s* Guide(const STYBLD_data_s* data) {
   return data->spine_crv ? data->spine_crv : data->ext_center_crv;
 }
 
+// The run-time laws the record made, freed by their ids: the laws of other
+// records (the adjacent blends') stay registered.
+void ReleaseRecordLaws(STYBLD_data_s* data) {
+  for (int32_t* id : {&data->tube_law_id[0], &data->tube_law_id[1], &data->depth_law_id, &data->skew_law_id}) {
+    if (*id) MODL_law_id_free(*id);
+    *id = 0;
+  }
+}
+
 bool HasAdjacentEdge(const STYBLD_data_s* data) { return data->start_adjacent.edge || data->end_adjacent.edge; }
 
 // Whether the candidate lies on the blend's side of the other wall.
@@ -733,10 +742,7 @@ int STYBLD__create_bsurf(STYBLD_data_s* data) {
   FreeSurface(&data->surfaces[0]);
   data->surfaces[0] = SurfaceShell(bs);
   if (!data->surfaces[0]) return STYBLD_ERR_surface;
-  if (data->algorithm_version < 60) {
-    MODL_law_cancel(0);
-    data->tube_law_id[0] = data->tube_law_id[1] = data->depth_law_id = data->skew_law_id = 0;
-  }
+  if (data->algorithm_version < 60) ReleaseRecordLaws(data);
   return status == 7 ? STYBLD_ERR_loft_problem : 0;
 }
 
@@ -1204,8 +1210,7 @@ int UpdateBody(STYBLD_data_s* data, int* body) {
     else
       FREC_log_diagnostic(data->frec, warning, ERROR_decode(warning), false, 0);
   }
-  MODL_law_cancel(0);
-  data->tube_law_id[0] = data->tube_law_id[1] = data->depth_law_id = data->skew_law_id = 0;
+  ReleaseRecordLaws(data);
   DeleteSheet(&data->wall1_sheet);
   DeleteSheet(&data->wall2_sheet);
   if (code != 0) {

@@ -37,6 +37,8 @@
 #include "reckon/curve.h"
 #include "reckon/surface.h"
 #include "stybld_fixture.h"
+#include "laws/modl_law_rd_ini.h"
+#include "surfaces/stybld_laws.h"
 #include "surfaces/stybld_method.h"
 #include "surfaces/stybld_parms_io.h"
 #include "surfaces/stybld_surface.h"
@@ -207,11 +209,24 @@ TEST_F(SurfaceTest, ABlendAtAnAngleToItsWallIsAWarning) {
 // trimmed and attached into the block (trim option 0).
 TEST_F(SurfaceTest, UpdateDeliversASheet) {
   {
+    // A run-time law of another record (a neighbour's) outlives the update.
+    STYBLD_data_s* other = Filled(1);
+    int neighbour = 0;
+    ASSERT_EQ(STYBLD__tube_radius_law(other, 1, &neighbour), 0);
+    auto live_laws = [] {
+      int live = 0;
+      for (int id = 1; id <= MODL_law_ask_id_count(); ++id) live += MODL_law_id_type(id) > 0 ? 1 : 0;
+      return live;
+    };
+    const int live = live_laws();
     STYBLD_data_s* d = Data();
     d->frec = LawBlend(1);
     d->in_update = 1;
     int body = 0;
     ASSERT_EQ(STYBLD__update_body(d, &body), 0);
+    EXPECT_EQ(live_laws(), live) << "the update frees its own laws only";
+    EXPECT_GT(MODL_law_id_type(neighbour), 0);
+    MODL_law_id_free(neighbour);
     ASSERT_NE(body, 0);
     bodies.push_back(body);
     EXPECT_NE(body, block.kernel.body);
