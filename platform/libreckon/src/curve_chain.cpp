@@ -222,4 +222,73 @@ BCURVE_DATA* BSRF_bc_2_p_cub(const BCURVE_DATA* data, const double tolerances[2]
   return out;
 }
 
+OZ_CURVE_struct_s* BSRF_crv_2_p_cub(const OZ_CURVE_struct_s* curve, const double tolerances[2]) {
+  int error = 0;
+  BCURVE_DATA* data = curve ? em0960(curve, 1, &error) : nullptr;
+  if (!data) return nullptr;
+  BCURVE_DATA* cubic = BSRF_bc_2_p_cub(data, tolerances);
+  ev0952(data);
+  return cubic ? ev09p1(cubic) : nullptr;
+}
+
+OZ_CURVE_struct_s* bc_jnt_crv(int count, const OZ_CURVE_struct_s* const* curves, double tolerance, int* status) {
+  int ignored = 0;
+  if (!status) status = &ignored;
+  *status = 1;
+  if (count < 1 || !curves) return nullptr;
+  std::vector<BCURVE_DATA*> pieces;
+  auto free_pieces = [&] {
+    for (BCURVE_DATA* p : pieces) ev0952(p);
+  };
+  auto end_point = [](const BCURVE_DATA* d, bool start) {
+    const double t = start ? d->knots[d->order - 1] : d->knots[d->num_poles];
+    double out[3] = {0.0, 0.0, 0.0};
+    OZ_CURVE_struct_s* shell = ev09p1(BCEV_copy(d));
+    if (shell) evcrve(shell, 0, t, out);
+    evcrvf(shell);
+    return M::Point3{out[0], out[1], out[2]};
+  };
+  for (int i = 0; i < count; ++i) {
+    int error = 0;
+    BCURVE_DATA* d = curves[i] ? em0960(curves[i], 1, &error) : nullptr;
+    if (!d) {
+      free_pieces();
+      return nullptr;
+    }
+    if (!pieces.empty()) {
+      const M::Point3 last = end_point(pieces.back(), false);
+      if (M::distance(end_point(d, true), last) > tolerance && M::distance(end_point(d, false), last) <= tolerance)
+        bc_rev_dir(d);
+    } else if (count > 1) {
+      // The first piece is turned when its start, not its end, meets the second.
+      BCURVE_DATA* next = curves[1] ? em0960(curves[1], 1, &error) : nullptr;
+      if (next) {
+        const M::Point3 s = end_point(d, true), e = end_point(d, false);
+        const double ds = std::min(M::distance(s, end_point(next, true)), M::distance(s, end_point(next, false)));
+        const double de = std::min(M::distance(e, end_point(next, true)), M::distance(e, end_point(next, false)));
+        if (ds <= tolerance && de > tolerance) bc_rev_dir(d);
+        ev0952(next);
+      }
+    }
+    pieces.push_back(d);
+  }
+  BCURVE_DATA* joined = nullptr;
+  if (count == 1) {
+    joined = pieces[0];
+    pieces.clear();
+  } else {
+    int join_status = 1;
+    joined = BSRF_join_bcs(count, pieces.data(), tolerance, 0.0, &join_status);
+    if (join_status != 0) {
+      ev0952(joined);
+      joined = nullptr;
+    }
+  }
+  free_pieces();
+  if (!joined) return nullptr;
+  OZ_CURVE_struct_s* out = ev09p1(joined);
+  if (out) *status = 0;
+  return out;
+}
+
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
+#include "reckon/law_fit.h"
 #include "reckon/section_surface.h"
 #include "section_forms.h"
 #include "section_stations.h"
@@ -22,6 +23,10 @@ using Vorn::Math::dot;
 using Vorn::Math::length;
 using Vorn::Sweep::SectionLayout;
 using Vorn::Sweep::Station;
+
+namespace reckon_detail {
+const EVC_law_services_s& law_services();
+}
 
 namespace {
 
@@ -573,6 +578,60 @@ class SwoopSource : public Vorn::Sweep::SectionSource {
   double m_length, m_width, m_height, m_rho, m_taper;
 };
 
+// Soft scaling with the depth and skew of each u row given by row_values
+// (row index, number of rows, depth, skew): the shared body of the two
+// scalers.
+template <class RowValues>
+int scale_soft_rows(const BSURF_DATA* bs, const int kinds[2], const int signs[2], const double values[6],
+                    RowValues row_values, BSURF_DATA** scaled) {
+  if (scaled) *scaled = nullptr;
+  if (!bs || !scaled || !values || bs->num_poles_v < 4 || bs->num_poles_v != bs->order_v) return 1;
+  BSURF_DATA* out = nullptr;
+  {
+    SURF shell{};
+    shell.kind = SURF_BSURF;
+    shell.data = const_cast<BSURF_DATA*>(bs);
+    out = em4341(&shell, nullptr);
+  }
+  if (!out) return 1;
+  const bool curvature = kinds && kinds[0] != -1 && out->order_v >= 6;
+  const int nv = out->num_poles_v, deg = out->order_v - 1;
+  for (int i = 0; i < out->num_poles_u; ++i) {
+    double depth = values[0] != 0.0 ? values[0] : 0.5, skew = values[1] != 0.0 ? values[1] : 0.5;
+    if (!row_values(i, out->num_poles_u, &depth, &skew)) {
+      ev4350(out);
+      return 1;
+    }
+    if (signs && signs[0] == -1) skew = 1.0 - skew;
+    const double d0 = values[2] != 0.0 ? values[2] : depth, s0 = values[3] != 0.0 ? values[3] : skew;
+    const double d1 = values[4] != 0.0 ? values[4] : depth, s1 = values[5] != 0.0 ? values[5] : skew;
+    double* row = out->poles + 4 * size_t(i) * size_t(nv);
+    auto cart = [&](int j) {
+      const double* h = row + 4 * j;
+      return V{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+    };
+    auto store = [&](int j, const V& p) {
+      double* h = row + 4 * j;
+      h[0] = p.x * h[3];
+      h[1] = p.y * h[3];
+      h[2] = p.z * h[3];
+    };
+    const V p0 = cart(0), p1 = cart(1), p2 = cart(2), q0 = cart(nv - 1), q1 = cart(nv - 2), q2 = cart(nv - 3);
+    const double chord = length(q0 - p0), l0 = deg * length(p1 - p0), l1 = deg * length(q0 - q1);
+    if (!(chord > 0.0) || !(l0 > 0.0) || !(l1 > 0.0)) continue;
+    const double f0 = 4.0 * d0 * s0 * chord / l0, f1 = 4.0 * d1 * (1.0 - s1) * chord / l1;
+    const V n1 = p0 + (p1 - p0) * f0, m1 = q0 + (q1 - q0) * f1;
+    if (curvature) {
+      store(2, n1 * 2.0 - p0 + (p2 - p1 * 2.0 + p0) * (f0 * f0));
+      store(nv - 3, m1 * 2.0 - q0 + (q2 - q1 * 2.0 + q0) * (f1 * f1));
+    }
+    store(1, n1);
+    store(nv - 2, m1);
+  }
+  *scaled = out;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -687,48 +746,30 @@ int bs_scale_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int opt
                      const double values[6], BSURF_DATA** scaled) {
   (void)mode;
   (void)option;
-  if (scaled) *scaled = nullptr;
-  if (!bs || !scaled || !values || bs->num_poles_v < 4 || bs->num_poles_v != bs->order_v) return 1;
-  BSURF_DATA* out = nullptr;
-  {
-    SURF shell{};
-    shell.kind = SURF_BSURF;
-    shell.data = const_cast<BSURF_DATA*>(bs);
-    out = em4341(&shell, nullptr);
+  return scale_soft_rows(bs, kinds, signs, values, [](int, int, double*, double*) { return true; }, scaled);
+}
+
+int bs_scale_law_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int option, const int signs[2],
+                         const int laws[2], const double values[6], BSURF_DATA** scaled) {
+  (void)mode;
+  (void)option;
+  const EVC_law_services_s& services = reckon_detail::law_services();
+  if (laws && (laws[0] != 0 || laws[1] != 0) && !services.law_value) {
+    if (scaled) *scaled = nullptr;
+    return 1;
   }
-  if (!out) return 1;
-  const bool curvature = kinds && kinds[0] != -1 && out->order_v >= 6;
-  double depth = values[0] != 0.0 ? values[0] : 0.5, skew = values[1] != 0.0 ? values[1] : 0.5;
-  if (signs && signs[0] == -1) skew = 1.0 - skew;
-  const double d0 = values[2] != 0.0 ? values[2] : depth, s0 = values[3] != 0.0 ? values[3] : skew;
-  const double d1 = values[4] != 0.0 ? values[4] : depth, s1 = values[5] != 0.0 ? values[5] : skew;
-  const int nv = out->num_poles_v, deg = out->order_v - 1;
-  for (int i = 0; i < out->num_poles_u; ++i) {
-    double* row = out->poles + 4 * size_t(i) * size_t(nv);
-    auto cart = [&](int j) {
-      const double* h = row + 4 * j;
-      return V{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
-    };
-    auto store = [&](int j, const V& p) {
-      double* h = row + 4 * j;
-      h[0] = p.x * h[3];
-      h[1] = p.y * h[3];
-      h[2] = p.z * h[3];
-    };
-    const V p0 = cart(0), p1 = cart(1), p2 = cart(2), q0 = cart(nv - 1), q1 = cart(nv - 2), q2 = cart(nv - 3);
-    const double chord = length(q0 - p0), l0 = deg * length(p1 - p0), l1 = deg * length(q0 - q1);
-    if (!(chord > 0.0) || !(l0 > 0.0) || !(l1 > 0.0)) continue;
-    const double f0 = 4.0 * d0 * s0 * chord / l0, f1 = 4.0 * d1 * (1.0 - s1) * chord / l1;
-    const V n1 = p0 + (p1 - p0) * f0, m1 = q0 + (q1 - q0) * f1;
-    if (curvature) {
-      store(2, n1 * 2.0 - p0 + (p2 - p1 * 2.0 + p0) * (f0 * f0));
-      store(nv - 3, m1 * 2.0 - q0 + (q2 - q1 * 2.0 + q0) * (f1 * f1));
+  auto row_values = [&](int i, int rows, double* depth, double* skew) {
+    const double s = rows > 1 ? double(i) / double(rows - 1) : 0.0;
+    double* out[2] = {depth, skew};
+    for (int k = 0; k < 2; ++k) {
+      if (!laws || laws[k] == 0) continue;
+      double v = 0.0;
+      if (services.law_value(laws[k], s, &v) != 0 || !std::isfinite(v) || !(v > 0.0)) return false;
+      *out[k] = v;
     }
-    store(1, n1);
-    store(nv - 2, m1);
-  }
-  *scaled = out;
-  return 0;
+    return true;
+  };
+  return scale_soft_rows(bs, kinds, signs, values, row_values, scaled);
 }
 
 }  // extern "C"

@@ -9,6 +9,8 @@
 #include "fixtures.h"
 #include "kernel_fixtures.h"
 #include "numerics/scale.h"
+#include "reckon/curve.h"
+#include "reckon/curve_chain.h"
 #include "reckon/entity.h"
 #include "vxengine/vx.h"
 
@@ -143,6 +145,32 @@ TEST_F(JoinCurves, EdgesJoinEndToEndWhicheverWayTheyRun) {
   EXPECT_EQ(bc_jnt_cvs(&two, apart, &option, &distance, &joined, &status), 1);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(joined, 0u);
+}
+
+// Curve records joined in order, a piece running the other way turned; a
+// gap gives nothing. The piecewise cubic of a record keeps its points.
+TEST(JoinCurveRecords, PiecesJoinInOrderAndGapsRefuse) {
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {1, 1, 0}, far[3] = {5, 5, 0};
+  Vorn::CurveRecord first(EVC_create_line(a, b)), second(EVC_create_line(c, b)), apart(EVC_create_line(far, c));
+  const OZ_CURVE_struct_s* pair[2] = {first.get(), second.get()};
+  int status = -1;
+  Vorn::CurveRecord joined(bc_jnt_crv(2, pair, 1e-9, &status));
+  ASSERT_NE(joined.get(), nullptr);
+  EXPECT_EQ(status, 0);
+  double lim[2], p[3];
+  ASSERT_EQ(evcrvp(joined.get(), lim), 0);
+  ASSERT_EQ(evcrve(joined.get(), 0, lim[1], p), 0);
+  EXPECT_NEAR(p[1], 1.0, 1e-12) << "ends where the turned second piece ends";
+  const OZ_CURVE_struct_s* gap[2] = {first.get(), apart.get()};
+  EXPECT_EQ(bc_jnt_crv(2, gap, 1e-6, &status), nullptr);
+  EXPECT_EQ(status, 1);
+  const double tolerances[2] = {1e-6, 30.0};
+  Vorn::CurveRecord cubic(BSRF_crv_2_p_cub(first.get(), tolerances));
+  ASSERT_NE(cubic.get(), nullptr);
+  ASSERT_EQ(evcrvp(cubic.get(), lim), 0);
+  ASSERT_EQ(evcrve(cubic.get(), 0, 0.5 * (lim[0] + lim[1]), p), 0);
+  EXPECT_NEAR(p[0], 0.5, 1e-9);
+  EXPECT_EQ(static_cast<BCURVE_DATA*>(cubic->data)->order, 4);
 }
 
 TEST(JoinCurvesOne, CircleBecomesBcurveDataToJoin) {

@@ -249,6 +249,38 @@ TEST_F(SectionMakers, BridgesLeaveTheWallsTangentially) {
   EXPECT_EQ(bs_pre_scale_soft(nullptr, 1, 0), 1);
 }
 
+// Law-scaled soft scaling: each row takes its depth from the law at its
+// share of the rows; a law that cannot be evaluated gives no surface.
+TEST_F(SectionMakers, SoftScalingFollowsTheDepthLaw) {
+  const OZ_CURVE_struct_s* curves[6] = {line(0, 10, 40, 100, 10, 40), line(0, 0, 30, 100, 0, 30)};
+  const double tol[2] = {0.001, 0.5};
+  double reals[BSRF_CONIC_REALS] = {};
+  int ints[BSRF_CONIC_INTS] = {};
+  int status = -1;
+  Owned s{BSRF_cre_conic_bsurf(2, 4, 1, curves, tag_t(top_sheet), tag_t(front_sheet), nullptr, 1, tol, 0, 0, reals,
+                               ints, &status, nullptr, nullptr)};
+  ASSERT_EQ(status, 0);
+  g_laws[21] = [](double t) { return 0.25 + 0.25 * t; };
+  const int kinds[2] = {-1, 3}, signs[2] = {1, 1}, laws[2] = {21, 0};
+  const double values[6] = {0, 0, 0, 0, 0, 0};
+  BSURF_DATA* scaled = nullptr;
+  ASSERT_EQ(bs_scale_law_soft_c2(s.bs, 1, kinds, 1, signs, laws, values, &scaled), 0);
+  Owned sc{scaled};
+  // The first tangent leg of the first and last rows: 4 depth skew chords
+  // over the degree, the chord 10 sqrt 2, skew 0.5.
+  const int nu = scaled->num_poles_u, nv = scaled->num_poles_v;
+  auto leg = [&](int row) {
+    const double* p0 = scaled->poles + 4 * size_t(row) * size_t(nv);
+    const double* p1 = p0 + 4;
+    return 3.0 * std::hypot(p1[1] / p1[3] - p0[1] / p0[3], p1[2] / p1[3] - p0[2] / p0[3]);
+  };
+  EXPECT_NEAR(leg(0), 4.0 * 0.25 * 0.5 * 10.0 * std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(leg(nu - 1), 4.0 * 0.5 * 0.5 * 10.0 * std::sqrt(2.0), 1e-9);
+  const int unknown[2] = {99, 0};
+  EXPECT_EQ(bs_scale_law_soft_c2(s.bs, 1, kinds, 1, signs, unknown, values, &scaled), 1);
+  EXPECT_EQ(scaled, nullptr);
+}
+
 // The inherited-shape bridge takes its legs from the third and fourth
 // curves: three times their distance from the walls' points, or the third's
 // for both ends when there is no fourth.

@@ -39,6 +39,15 @@ BCURVE_DATA* bc_by_linear_extension(const BCURVE_DATA* data, double start_length
 // distance tolerance (tolerances {distance, angle}; a distance not above 0
 // takes 1e-6). Null for null data or a piece that cannot be made.
 BCURVE_DATA* BSRF_bc_2_p_cub(const BCURVE_DATA* data, const double tolerances[2]);
+// The same for a curve record: a new B-curve record (evcrvf), or null. The
+// angle of the tolerances is accepted in degrees or radians.
+OZ_CURVE_struct_s* BSRF_crv_2_p_cub(const OZ_CURVE_struct_s* curve, const double tolerances[2]);
+
+// Joins count curve records into one B-curve record on [0, 1] (evcrvf):
+// taken in the given order, each piece turned where its end, not its start,
+// meets the chain; consecutive pieces must meet within tolerance. *status 0,
+// else 1 and null.
+OZ_CURVE_struct_s* bc_jnt_crv(int count, const OZ_CURVE_struct_s* const* curves, double tolerance, int* status);
 
 #ifdef __cplusplus
 }

@@ -238,6 +238,13 @@ BSURF_DATA* BSRF_cre_m_sec_bsurf(void* record, BSRF_section_callback_f callback,
 // null surface or a section of fewer than four poles.
 int bs_scale_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int option, const int signs[2],
                      const double values[6], BSURF_DATA** scaled);
+// bs_scale_soft_c2 with the depth (laws[0]) and skew (laws[1]) of each row
+// read from run-time laws through the law services at the row's share of
+// the u poles (0 to 1); a law id of 0 takes values[0] or values[1]. Returns
+// 1 (*scaled null) also when a law cannot be evaluated or gives a value not
+// above 0.
+int bs_scale_law_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int option, const int signs[2],
+                         const int laws[2], const double values[6], BSURF_DATA** scaled);
 
 // The process-wide pre-scaling switch of soft (bridge) surfaces: with
 // pre-scaling on, the bridge methods take their tangent lengths from the

@@ -1,0 +1,61 @@
+#pragma once
+// The styled blend in the feature core: registration, creation and editing
+// from a filled working record, the update and body callbacks, labelling,
+// and the callbacks that list, check, copy, repair and delete the feature.
+
+#include "brenfold_export.h"
+#include "foundry/om.h"
+#include "surfaces/stybld_data.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+class CMCP_closure;
+class OM_tag_map;
+class EXP_expression;
+class SC_collector;
+namespace OM {
+class Set;
+struct OM_check_control_s;
+}  // namespace OM
+}  // namespace Vorn
+
+extern "C" {
+
+BRENFOLD_API void STYBLD_init_method(void);
+// A new feature of the record's tangent method, applied and updated; on
+// failure the part is as it was and data->frec is cleared.
+BRENFOLD_API int STYBLD_create_frec(STYBLD_data_s* data);
+// The record written into data->frec's parameters, the feature queued for update.
+BRENFOLD_API int STYBLD_edit_frec(STYBLD_data_s* data);
+// Face labels {frec, 1..n}; with label_edges the laminar edges get a side code too.
+BRENFOLD_API void STYBLD_LabelBody(int body, Vorn::FEATURE_RECORD* frec, bool label_edges);
+
+BRENFOLD_API int STYBLD_apply(Vorn::FEATURE_RECORD* frec, int mode, int option, int unused, Vorn::OM::Set* set);
+BRENFOLD_API int STYBLD_create_body(Vorn::FEATURE_RECORD* frec, int mode, int* body);
+BRENFOLD_API int STYBLD_ask_name(Vorn::FEATURE_RECORD* frec, char** name);
+BRENFOLD_API int STYBLD_ask_feature_parents(Vorn::FEATURE_RECORD* frec, int mode, Vorn::OM::Set* dependence);
+BRENFOLD_API int STYBLD_ask_exps(Vorn::FEATURE_RECORD* frec, Vorn::EXP_expression*** exps, char*** labels,
+                                 int* count);
+BRENFOLD_API int STYBLD_delete_feature_parms(Vorn::FEATURE_RECORD* frec);
+BRENFOLD_API int STYBLD_delete_links(Vorn::FEATURE_RECORD* frec, bool commit, Vorn::OM::Set* delete_objects);
+BRENFOLD_API int STYBLD_rm_unused_feature_refs(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* unused);
+BRENFOLD_API int STYBLD_check(Vorn::FEATURE_RECORD* frec, Vorn::OM::OM_check_control_s* control);
+BRENFOLD_API int STYBLD_copy_frec(Vorn::FEATURE_RECORD* source, Vorn::CMCP_closure* closure,
+                                  Vorn::FEATURE_RECORD* copy);
+BRENFOLD_API int STYBLD_replace_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM_tag_map* map);
+BRENFOLD_API int STYBLD_ask_body_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* parents);
+// The wall face references of a collector attribute replaced by the objects of the tags.
+BRENFOLD_API int STYBLD_populate_from_collectors(Vorn::FEATURE_RECORD* frec, Vorn::SC_collector* collector,
+                                                 Vorn::OM::AttributeId attribute, Vorn::OM::Object* object, int count,
+                                                 unsigned int* tags, int count2, unsigned int* tags2);
+BRENFOLD_API int STYBLD_delete_with_parent(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* deleted, bool flag, bool* out);
+// Dialog helpers: one profile of the option object cleared (0 and 1 the
+// tangent curves, 2 the project curve, 3 the center curve, where the option
+// has them); the stored laws detached from the shape and tube transitions.
+BRENFOLD_API void STYBLD_reset_feature_profile(STYBLD_data_s* data, int which);
+BRENFOLD_API void STYBLD_delete_dynamic_law_parms(STYBLD_data_s* data);
+// Whether the feature was just turned into an unparametrised one (its next
+// body creation runs with update mode 2).
+BRENFOLD_API bool STYBLD_is_converted_to_brep(Vorn::FEATURE_RECORD* frec);
+
+}  // extern "C"
