@@ -1,6 +1,7 @@
 // The bridge makers: soft (depth and skew, or a template's shape),
 // symmetric and minimum-radius bridges, each one Hermite Bezier segment;
-// and the cross-section of a surface they take as end geometry.
+// and the end geometry they take from a surface's cross-section or from a
+// curve's derivatives.
 
 #include <cmath>
 #include <limits>
@@ -319,6 +320,34 @@ int bc_soft_section(const double* partials, const double direction[3], double se
   copy(c1, section + 3);
   copy(c2, section + 6);
   copy(c3, section + 9);
+  return 0;
+}
+
+int bc_soft_geometry(const double* derivatives, double geometry[13]) {
+  if (!derivatives || !geometry) return 1;
+  const double *d1 = derivatives + 3, *d2 = derivatives + 6, *d3 = derivatives + 9;
+  const double v = length(d1);
+  if (!(v > kShort)) return 1;
+  // c' = v T, c'' = v' T + v^2 K, c''' = v'' T + 3 v v' K + v^3 K_s, and
+  // T . K_s = -|K|^2 since T . K = 0.
+  double t[3], k[3], w[3], ks[3];
+  scale(d1, 1.0 / v, t);
+  const double dv = dot(d2, t);
+  add_scaled(d2, -dv, t, k);
+  scale(k, 1.0 / (v * v), k);
+  add_scaled(d3, -3.0 * v * dv, k, w);
+  scale(w, 1.0 / (v * v * v), w);
+  add_scaled(w, -dot(w, t), t, ks);
+  add_scaled(ks, -dot(k, k), t, ks);
+  const double curvature = length(k);
+  copy(derivatives, geometry);
+  copy(t, geometry + 3);
+  if (curvature > kShort)
+    scale(k, 1.0 / curvature, geometry + 6);
+  else
+    geometry[6] = geometry[7] = geometry[8] = 0.0;
+  copy(ks, geometry + 9);
+  geometry[12] = curvature > kShort ? curvature : 0.0;
   return 0;
 }
 
