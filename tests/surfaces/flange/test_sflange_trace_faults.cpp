@@ -1,18 +1,17 @@
 // The traced centre curve of a varying radius beside a parent with every
 // kernel call failing in turn, on the smallest sheet that traces: the top
-// face of an 8 x 10 x 10 block.
+// face of an 8 x 20 x 10 block.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "curve_sample_fixtures.h"
 #include "datum_fixtures.h"
-#include "foundry/memory.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/bcurve_ops.h"
+#include "sflange_beside_fixture.h"
 #include "surfaces/sflange_base_curves.h"
 #include "surfaces/sflange_queries.h"
 #include "teardown_check.h"
@@ -23,43 +22,16 @@ namespace {
 
 class SflangeTraceFaults : public fixtures::MillimetrePart {};
 
-// A flange beside a parent on a sheet of the top face (z = 10 over [0, 8]
-// x [0, 10]): the parent's centre line along x at y = 2, 5 above the face,
-// its flange-side edge at y = 0; gap 2, radius 1 to 2 along the line.
-struct Traced {
-  SFLANGE_data_t* d = nullptr;
-  explicit Traced(const fixtures::KernelBody& block) {
-    SFLANGE_init_api_data(0, &d);
-    d->flange_type = 1;
-    d->distance_tol = 0.01;
-    d->angle_tol = 0.5;
-    d->gap = 2;
-    d->radius = 1;
-    d->parent_radius = 5;
-    d->parent_flange_direction[2] = 1;
-    d->ref_dir = 0;
-    d->curves[0] = sampletest::line_curve({-1, 2, 15}, {9, 2, 15});
-    d->curves[1] = sampletest::line_curve({-1, 0, 15}, {9, 0, 15});
-    const int top = block.face("top");
-    EXPECT_EQ(VX_FACE_make_sheet_body(1, &top, &d->base_sheet), 0);
-    int n = 0, *faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(d->base_sheet, &n, &faces), 0);
-    d->base_faces = static_cast<int*>(SM_alloc(sizeof(int)));
-    d->base_faces[0] = n > 0 ? faces[0] : 0;
-    d->base_face_count = 1;
-    VX_MEMORY_free(faces);
-    // Made once when first asked: there before the states are compared.
-    int surf = 0;
-    EXPECT_EQ(VX_FACE_ask_surf(d->base_faces[0], &surf), 0);
+// Beside a parent on the top face of an 8 x 20 x 10 block (x from -1 to 9),
+// the radius 1 to 2 along the parent's centre line.
+struct Traced : flangetest::Beside {
+  explicit Traced(const fixtures::KernelBody& block) : Beside(block, 10, -1, 9) {
     const double values[2] = {1, 2};
     int made = 0;
     d->radius_law_id = SFLANGE_register_constant_law(2, values, &made);
     EXPECT_NE(d->radius_law_id, 0);
   }
-  ~Traced() {
-    MODL_law_id_free(d->radius_law_id);
-    SFLANGE_init_api_data(1, &d);
-  }
+  ~Traced() { MODL_law_id_free(d->radius_law_id); }
 };
 
 // Each kernel call of the trace failing in turn (the start search's circle
@@ -67,7 +39,7 @@ struct Traced {
 // projection): a code or the curves, never a raised error, the base sheet
 // and the kernel as they were and nothing left in the pools.
 TEST_F(SflangeTraceFaults, EachKernelCallOfTheTraceFailingInTurn) {
-  const fixtures::KernelBody block = fixtures::make_block(8, 10, 10);
+  const fixtures::KernelBody block = fixtures::make_block(8, 20, 10);
   Traced t(block);
   const std::string before = fixtures::dump_all();
   const fixtures::Holdings start = fixtures::holdings();
