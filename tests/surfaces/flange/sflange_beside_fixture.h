@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "curve_sample_fixtures.h"
 #include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "reckon/bcurve_ops.h"
+#include "surfaces/sflange_base_curves.h"
 #include "surfaces/sflange_data.h"
+#include "teardown_check.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 
 namespace flangetest {
 
@@ -46,5 +53,42 @@ struct Beside {
   Beside(const Beside&) = delete;
   Beside& operator=(const Beside&) = delete;
 };
+
+// The base curves of the record once, then again for each kernel call they
+// made with that call failing: a code (the one put in *error) or the
+// curves, never a raised error, the kernel and the objects as before and no
+// list left; the curves are freed before each run and at the end, when the
+// pools are back too. Answers the runs that failed.
+inline int FailEachBaseCurveCall(SFLANGE_data_t* d) {
+  auto drop_curves = [d] {
+    ev0952(d->start_curve);
+    ev0952(d->apex_curve);
+    d->start_curve = d->apex_curve = nullptr;
+  };
+  const std::string before = fixtures::dump_all();
+  const fixtures::Holdings start = fixtures::holdings();
+  int error = -1;
+  const long first = VXT_call_count();
+  EXPECT_EQ(SFLANGE_compute_base_curves(d, &error), 0);
+  const long calls = VXT_call_count() - first;
+  EXPECT_NE(d->start_curve, nullptr);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  int failed = 0;
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k << " of " << calls);
+    drop_curves();
+    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
+    int code = -1;
+    EXPECT_NO_THROW(code = SFLANGE_compute_base_curves(d, &error));
+    VXT_fail_call(0, 0);
+    EXPECT_EQ(code, error);
+    if (code) ++failed;
+    EXPECT_EQ(fixtures::dump_all(), before);
+    EXPECT_EQ(fixtures::holdings().lists, start.lists);
+  }
+  drop_curves();
+  EXPECT_EQ(fixtures::holdings().pool_blocks, start.pool_blocks);
+  return failed;
+}
 
 }  // namespace flangetest

@@ -161,26 +161,7 @@ TEST_F(SflangeBaseCurves, TracedVaryingRadius) {
 TEST_F(SflangeBaseCurves, EachKernelCallFailingInTurn) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   Beside b(block);
-  const std::string before = fixtures::dump_all();
-  const fixtures::Holdings start = fixtures::holdings();
-  int error = 0;
-  const long first = VXT_call_count();
-  ASSERT_EQ(SFLANGE_compute_base_curves(b.d, &error), 0);
-  const long calls = VXT_call_count() - first;
-  ASSERT_GT(calls, 3);
-  int failed = 0;
-  for (long k = 1; k <= calls; ++k) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k);
-    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
-    int code = -1;
-    EXPECT_NO_THROW(code = SFLANGE_compute_base_curves(b.d, &error));
-    VXT_fail_call(0, 0);
-    EXPECT_EQ(code, error);
-    if (code) ++failed;
-    EXPECT_EQ(fixtures::dump_all(), before);
-    EXPECT_EQ(fixtures::holdings().lists, start.lists);
-  }
-  EXPECT_GT(failed, 0);
+  EXPECT_GT(flangetest::FailEachBaseCurveCall(b.d), 0);
 }
 
 }  // namespace

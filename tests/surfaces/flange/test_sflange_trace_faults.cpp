@@ -4,19 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "datum_fixtures.h"
-#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
-#include "reckon/bcurve_ops.h"
 #include "sflange_beside_fixture.h"
-#include "surfaces/sflange_base_curves.h"
 #include "surfaces/sflange_queries.h"
-#include "teardown_check.h"
-#include "vxengine/vx.h"
-#include "vxengine/vx_testing.h"
 
 namespace {
 
@@ -41,34 +33,7 @@ struct Traced : flangetest::Beside {
 TEST_F(SflangeTraceFaults, EachKernelCallOfTheTraceFailingInTurn) {
   const fixtures::KernelBody block = fixtures::make_block(8, 20, 10);
   Traced t(block);
-  const std::string before = fixtures::dump_all();
-  const fixtures::Holdings start = fixtures::holdings();
-  int error = -1;
-  const long first = VXT_call_count();
-  ASSERT_EQ(SFLANGE_compute_base_curves(t.d, &error), 0);
-  const long calls = VXT_call_count() - first;
-  ASSERT_NE(t.d->start_curve, nullptr) << "traced";
-  EXPECT_EQ(fixtures::dump_all(), before);
-  int failed = 0;
-  for (long k = 1; k <= calls; ++k) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k << " of " << calls);
-    ev0952(t.d->start_curve);
-    ev0952(t.d->apex_curve);
-    t.d->start_curve = t.d->apex_curve = nullptr;
-    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
-    int code = -1;
-    EXPECT_NO_THROW(code = SFLANGE_compute_base_curves(t.d, &error));
-    VXT_fail_call(0, 0);
-    EXPECT_EQ(code, error);
-    if (code) ++failed;
-    EXPECT_EQ(fixtures::dump_all(), before);
-    EXPECT_EQ(fixtures::holdings().lists, start.lists);
-  }
-  EXPECT_GT(failed, 0);
-  ev0952(t.d->start_curve);
-  ev0952(t.d->apex_curve);
-  t.d->start_curve = t.d->apex_curve = nullptr;
-  EXPECT_EQ(fixtures::holdings().pool_blocks, start.pool_blocks);
+  EXPECT_GT(flangetest::FailEachBaseCurveCall(t.d), 0);
 }
 
 }  // namespace
