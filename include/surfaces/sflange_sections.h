@@ -50,22 +50,29 @@ BRENFOLD_API OZ_CURVE_struct_s* SFLANGE_guide_line(const OZ_CURVE_struct_s* sect
                                                    int* error);
 
 // Joins the pieces of a section (pieces[0] the arc, pieces[1] the optional
-// flange line; room for four, the caller's) into the section curve. Without
-// a blend wanted (base or flange continuity and scale, output type 0), one
-// piece is the result itself, output type 2 in the surface pass gives the
-// last piece, and otherwise the pieces are joined end to end within the
-// distance tolerance. The result is the caller's: a piece handed out is
-// cleared in pieces, the others stay there for the caller to free. xt holds
-// the point X and the spine tangent T. The flange blend of continuity 1
-// keeps the arc up to 1 - (1 - s) k of its range (s the arc parameter of X,
-// k the flange scale x 0.0095) and bridges it (G1) to the flange line's
-// point nearest to the arc's end point moved on by k (1 - s) of the arc's
-// length, the line cut there: the arc and the line are replaced (and
-// freed) by the kept arc, the bridge and the rest of the line. Null with
-// *error 1 without an arc, for pieces that do not join, or when a base blend
-// or a flange blend of continuity 2 or 3 is still wanted after the arc
-// parameter of X has dropped the blends near its ends (those are not made
-// here).
+// flange line; room for four, the caller's) into the section curve. xt
+// holds the point X and the spine tangent T; record the section record (its
+// centre P0 read), values and orientation as the arc was made with. With s
+// the arc parameter fraction of X, a base blend (base continuity and scale
+// at least 1, output type 0, s not below 0.05) keeps the arc from k s (k
+// the base scale x 0.0095) and bridges into the base faces: from the arc's
+// start stepped back k s of its length along its tangent, the line across
+// it (T x tangent) meets the faces nearest there, and the bridge runs from
+// the section of that face by the plane normal to T to the kept arc. A
+// flange blend (flange continuity and scale at least 1, a line, output type
+// 0, s not above 0.95) keeps the arc up to 1 - (1 - s) k' and bridges it to
+// the line's point nearest to the arc's end moved on by k' (1 - s) of its
+// length, the line cut there. A bridge of continuity 1 is tangent; of 2 and
+// 3 it keeps the curvature and, for 3, its rate at both ends. The kept arc
+// (more than 0.01 of the range, else no blend) is remade about P0; when
+// every blend is made the pieces become base bridge, arc, flange bridge and
+// line (the replaced ones freed). One piece is the result itself, output
+// type 2 in the surface pass gives the last piece, and otherwise the pieces
+// are joined end to end within the distance tolerance. The result is the
+// caller's: a piece handed out is cleared in pieces, the others stay there
+// for the caller to free. Null with *error 1 without an arc, when a blend
+// cannot be made (the pieces then as they were) or for pieces that do not
+// join.
 BRENFOLD_API BCURVE_DATA* SFLANGE_join_section(SFLANGE_data_t* data, const OZ_CURVE_struct_s* face_section,
                                                BCURVE_DATA* pieces[4], const double xt[6], const double values[2],
                                                const double record[SFLANGE_SEC_size], int orientation, int* error);

@@ -1,10 +1,13 @@
 // The bridge makers: soft (depth and skew, or a template's shape),
-// symmetric and minimum-radius bridges, each one Hermite Bezier segment.
+// symmetric and minimum-radius bridges, each one Hermite Bezier segment;
+// and the end geometry they take from a surface's cross-section or from a
+// curve's derivatives.
 
 #include <cmath>
 #include <limits>
 
 #include "bridge_segment.h"
+#include "numerics/dense.h"
 #include "numerics/dgeom_curve.h"
 #include "numerics/vec3.h"
 #include "reckon/bridge_makers.h"
@@ -255,6 +258,96 @@ int bc_soft_magnitude(const double* start, const double* end, int continuity, in
   if (!(chord > kShort) || !(length(start + 3) > kShort) || !(length(end + 3) > kShort)) return 1;
   *m0 = *m1 = chord;
   *st = 0;
+  return 0;
+}
+
+int bc_soft_section(const double* partials, const double direction[3], double section[12]) {
+  if (!partials || !direction || !section) return 1;
+  // Triangular order of the third-order evaluation.
+  const double *S = partials, *Su = partials + 3, *Suu = partials + 6, *Suuu = partials + 9, *Sv = partials + 12,
+               *Suv = partials + 15, *Suuv = partials + 18, *Svv = partials + 21, *Suvv = partials + 24,
+               *Svvv = partials + 27;
+  double n[3], normal[3], t[3];
+  if (!unit(direction, 0.0, n)) return 1;
+  cross(Su, Sv, normal);
+  if (!unit(normal, 0.0, normal)) return 1;
+  // The plane meets the tangent plane along t; a plane parallel to the
+  // tangent plane has no section curve.
+  cross(normal, n, t);
+  if (!(length(t) > 1e-9) || !unit(t, 0.0, t)) return 1;
+  // The section (u(s), v(s)) keeps n . c(s) constant and |c'(s)| = 1, so
+  // each order's (u^(k), v^(k)) solves one system: n . (Su u^(k) + Sv v^(k))
+  // and t . (Su u^(k) + Sv v^(k)) are set by the lower orders. Its
+  // determinant is |normal x n|, not below 1e-9.
+  double a[4] = {dot(n, Su), dot(n, Sv), dot(t, Su), dot(t, Sv)};
+  int piv[2];
+  if (!lu_factor(2, a, piv, PivotTolerance{0.0, 1e-300})) return 1;
+  auto tangent_part = [&](const double w[2], double out[3]) {
+    scale(Su, w[0], out);
+    add_scaled(out, w[1], Sv, out);
+  };
+  double w1[2] = {0.0, 1.0};
+  lu_solve(2, a, piv, 1, w1);
+  const double u1 = w1[0], v1 = w1[1];
+  double c1[3], c2[3], c3[3];
+  tangent_part(w1, c1);
+  // c'' = Suu u'^2 + 2 Suv u' v' + Svv v'^2 + Su u'' + Sv v''.
+  double a2[3];
+  scale(Suu, u1 * u1, a2);
+  add_scaled(a2, 2.0 * u1 * v1, Suv, a2);
+  add_scaled(a2, v1 * v1, Svv, a2);
+  double w2[2] = {-dot(n, a2), -dot(c1, a2)};
+  lu_solve(2, a, piv, 1, w2);
+  const double u2 = w2[0], v2 = w2[1];
+  tangent_part(w2, c2);
+  add_scaled(c2, 1.0, a2, c2);
+  // c''' = Suuu u'^3 + 3 Suuv u'^2 v' + 3 Suvv u' v'^2 + Svvv v'^3
+  //      + 3 (Suu u' u'' + Suv (u' v'' + u'' v') + Svv v' v'') + Su u''' + Sv v''',
+  // with n . c''' = 0 and c' . c''' = -|c''|^2 (arc length).
+  double a3[3];
+  scale(Suuu, u1 * u1 * u1, a3);
+  add_scaled(a3, 3.0 * u1 * u1 * v1, Suuv, a3);
+  add_scaled(a3, 3.0 * u1 * v1 * v1, Suvv, a3);
+  add_scaled(a3, v1 * v1 * v1, Svvv, a3);
+  add_scaled(a3, 3.0 * u1 * u2, Suu, a3);
+  add_scaled(a3, 3.0 * (u1 * v2 + u2 * v1), Suv, a3);
+  add_scaled(a3, 3.0 * v1 * v2, Svv, a3);
+  double w3[2] = {-dot(n, a3), -dot(c2, c2) - dot(c1, a3)};
+  lu_solve(2, a, piv, 1, w3);
+  tangent_part(w3, c3);
+  add_scaled(c3, 1.0, a3, c3);
+  copy(S, section);
+  copy(c1, section + 3);
+  copy(c2, section + 6);
+  copy(c3, section + 9);
+  return 0;
+}
+
+int bc_soft_geometry(const double* derivatives, double geometry[13]) {
+  if (!derivatives || !geometry) return 1;
+  const double *d1 = derivatives + 3, *d2 = derivatives + 6, *d3 = derivatives + 9;
+  const double v = length(d1);
+  if (!(v > kShort)) return 1;
+  // c' = v T, c'' = v' T + v^2 K, c''' = v'' T + 3 v v' K + v^3 K_s, and
+  // T . K_s = -|K|^2 since T . K = 0.
+  double t[3], k[3], w[3], ks[3];
+  scale(d1, 1.0 / v, t);
+  const double dv = dot(d2, t);
+  add_scaled(d2, -dv, t, k);
+  scale(k, 1.0 / (v * v), k);
+  add_scaled(d3, -3.0 * v * dv, k, w);
+  scale(w, 1.0 / (v * v * v), w);
+  add_scaled(w, -dot(w, t), t, ks);
+  add_scaled(ks, -dot(k, k), t, ks);
+  const double curvature = length(k);
+  copy(derivatives, geometry);
+  copy(t, geometry + 3);
+  if (curvature > kShort)
+    scale(k, 1.0 / curvature, geometry + 6);
+  else
+    geometry[6] = geometry[7] = geometry[8] = 0.0;
+  copy(ks, geometry + 9);
+  geometry[12] = curvature > kShort ? curvature : 0.0;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel_util.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_entity.h"
 #include "reckon/bcurve_ops.h"
@@ -52,8 +53,10 @@ bool SurfaceAt(int face, const double uv[2], double s[6][3]) {
   int surf = 0;
   logical same = true;
   VX_VECTOR_s r[9];
-  if (VX_FACE_ask_oriented_surf(face, &surf, &same) != 0 ||
-      VX_SURF_eval(surf, VX_UV_s{uv[0], uv[1]}, 2, 2, false, r) != 0)
+  // A failing evaluation stops the step; a raised kernel error counts as
+  // one (KQ), so that it does not unwind through the solver.
+  if (KQ(VX_FACE_ask_oriented_surf(face, &surf, &same)) != 0 ||
+      KQ(VX_SURF_eval(surf, VX_UV_s{uv[0], uv[1]}, 2, 2, false, r)) != 0)
     return false;
   const int index[6] = {0, 1, 3, 2, 4, 6};
   for (int k = 0; k < 6; ++k) s[k][0] = r[index[k]].x, s[k][1] = r[index[k]].y, s[k][2] = r[index[k]].z;
@@ -63,7 +66,7 @@ bool SurfaceAt(int face, const double uv[2], double s[6][3]) {
 bool Inside(int face, const double uv[2]) {
   int topol = 0;
   const VX_UV_s p{uv[0], uv[1]};
-  return VX_FACE_contains_vectors(face, nullptr, 1, &p, &topol) == 0 && topol != 0;
+  return KQ(VX_FACE_contains_vectors(face, nullptr, 1, &p, &topol)) == 0 && topol != 0;
 }
 
 // The face's point nearest to the point: (S - P) . Su = (S - P) . Sv = 0.
@@ -230,7 +233,7 @@ int BSRF_TraceMakeBsplineFromWBface(int face, int option, BSRF_TraceBspline_t** 
   (void)option;
   *spline = nullptr;
   int cls = 0;
-  if (VX_ENTITY_ask_class(face, &cls) != 0 || cls != VX_CLASS_face) return 1;
+  if (KQ(VX_ENTITY_ask_class(face, &cls)) != 0 || cls != VX_CLASS_face) return 1;
   *spline = new BSRF_TraceBspline_s;
   (*spline)->face = face;
   return 0;

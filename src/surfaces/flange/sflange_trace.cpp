@@ -268,8 +268,15 @@ int SFLANGE_trace_to_bcurve(const SFLANGE_trace_data_t* d, const BSRF_TraceCurve
   tag_t fitted = 0;
   int fail = 0;
   BCRVFIT_thru_pts(sizes, options, points.data(), nullptr, &fitted, &fail);
-  if (fitted) *curve = es0950(fitted);
-  EVM_free_wb_curve(&fitted);
+  // The fitted kernel curve is only read back: deleted (a failed deletion
+  // tried again) also when an error passes. A kernel failure in reading it
+  // leaves no curve.
+  Vorn::ScratchEntity entity(static_cast<int>(fitted));
+  if (fitted && KernelCode([&] { *curve = es0950(fitted); }) != 0) {
+    ev0952(*curve);
+    *curve = nullptr;
+  }
+  Vorn::DeleteEntity(entity.release(), Vorn::Error::passes_house);
   const int status = fail ? fail : *curve ? 0 : 2;
   if (traced->next) return 1;
   return status;

@@ -16,6 +16,7 @@
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "reckon/bcurve_ops.h"
+#include "sflange_beside_fixture.h"
 #include "surfaces/sflange_base_curves.h"
 #include "surfaces/sflange_queries.h"
 #include "teardown_check.h"
@@ -28,38 +29,7 @@ class SflangeBaseCurves : public fixtures::MillimetrePart {};
 
 using sampletest::line_curve;
 
-// A flange beside a parent on a sheet of the block's top face (z = 40 over
-// [0, 100] x [0, 60]): the parent's centre curve runs along x at y = 5 and
-// 5 above the face (parent radius 5), its flange-side edge along y = 0.
-struct Beside {
-  SFLANGE_data_t* d = nullptr;
-  explicit Beside(const fixtures::KernelBody& block) {
-    SFLANGE_init_api_data(0, &d);
-    d->flange_type = 1;
-    d->distance_tol = 0.01;
-    d->angle_tol = 0.5;
-    d->gap = 2;
-    d->radius = 3;
-    d->parent_radius = 5;
-    d->parent_flange_direction[2] = 1;
-    d->ref_dir = 0;
-    d->curves[0] = line_curve({-10, 5, 45}, {110, 5, 45});
-    d->curves[1] = line_curve({-10, 0, 45}, {110, 0, 45});
-    const int top = block.face("top");
-    EXPECT_EQ(VX_FACE_make_sheet_body(1, &top, &d->base_sheet), 0);
-    int n = 0, *faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(d->base_sheet, &n, &faces), 0);
-    d->base_faces = static_cast<int*>(SM_alloc(sizeof(int)));
-    d->base_faces[0] = n > 0 ? faces[0] : 0;
-    d->base_face_count = 1;
-    VX_MEMORY_free(faces);
-    // The face's surface entity, made once when first asked, is there
-    // before the states are compared.
-    int surf = 0;
-    EXPECT_EQ(VX_FACE_ask_surf(d->base_faces[0], &surf), 0);
-  }
-  ~Beside() { SFLANGE_init_api_data(1, &d); }
-};
+using flangetest::Beside;
 
 double StartOf(const BCURVE_DATA* c) { return c->knots[c->order - 1]; }
 double EndOf(const BCURVE_DATA* c) { return c->knots[c->num_poles]; }
@@ -191,26 +161,7 @@ TEST_F(SflangeBaseCurves, TracedVaryingRadius) {
 TEST_F(SflangeBaseCurves, EachKernelCallFailingInTurn) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   Beside b(block);
-  const std::string before = fixtures::dump_all();
-  const fixtures::Holdings start = fixtures::holdings();
-  int error = 0;
-  const long first = VXT_call_count();
-  ASSERT_EQ(SFLANGE_compute_base_curves(b.d, &error), 0);
-  const long calls = VXT_call_count() - first;
-  ASSERT_GT(calls, 3);
-  int failed = 0;
-  for (long k = 1; k <= calls; ++k) {
-    SCOPED_TRACE(testing::Message() << "kernel call " << k);
-    VXT_fail_call(static_cast<int>(k), fixtures::kInjectedKernelFailure);
-    int code = -1;
-    EXPECT_NO_THROW(code = SFLANGE_compute_base_curves(b.d, &error));
-    VXT_fail_call(0, 0);
-    EXPECT_EQ(code, error);
-    if (code) ++failed;
-    EXPECT_EQ(fixtures::dump_all(), before);
-    EXPECT_EQ(fixtures::holdings().lists, start.lists);
-  }
-  EXPECT_GT(failed, 0);
+  EXPECT_GT(flangetest::FailEachBaseCurveCall(b.d), 0);
 }
 
 }  // namespace

@@ -427,7 +427,7 @@ TEST_F(SflangeSections, JoiningSectionPieces) {
   d->output_type = 0;
   d->surface_pass = 0;
   // A base blend wanted: dropped with X at the arc's start; refused (code 1)
-  // in the middle, where it would be made.
+  // in the middle, where it would be made, without base faces to meet.
   d->base_cont = 1;
   d->base_scale = 50;
   const double at_start[6] = {0.1, 0, 0, 0, 0, 1};
@@ -445,17 +445,14 @@ TEST_F(SflangeSections, JoiningSectionPieces) {
 
   // A flange blend of continuity 1 at the quarter arc's middle: the arc kept
   // to 1 - 0.5 (0.475) of its range, a G1 bridge, the line from the point
-  // the bridge reaches; of continuity 2 it is refused.
+  // the bridge reaches.
   d->base_cont = d->base_scale = 0;
-  d->flange_cont = 2;
+  d->flange_cont = 1;
   d->flange_scale = 50;
   pieces[0] = QuarterArc();
   pieces[1] = LineData({0, 3, 0}, {-10, 3, 0});
   const Point3 mid = BcurveAt(pieces[0], 0.5), kept_end = BcurveAt(pieces[0], 0.7625);
   const double x_mid[6] = {mid.x, mid.y, mid.z, 0, 0, 1};
-  EXPECT_EQ(SFLANGE_join_section(d, nullptr, pieces, x_mid, values, record, 0, &error), nullptr);
-  EXPECT_EQ(error, 1) << "a soft flange blend";
-  d->flange_cont = 1;
   BCURVE_DATA* blended = SFLANGE_join_section(d, nullptr, pieces, x_mid, values, record, 0, &error);
   ASSERT_NE(blended, nullptr);
   EXPECT_EQ(error, 0);

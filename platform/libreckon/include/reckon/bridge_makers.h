@@ -4,9 +4,11 @@
 //
 // End data (one array per end, part units): position, first, second and
 // third derivative of the end's curve by its own parameter, three doubles
-// each (12 doubles). With options[2] 2 the array is in curvature form:
-// indices 6 to 8 hold the unit principal normal and index 12 the curvature,
-// and the third derivative is not read. The sense of an end (+1, -1) turns
+// each (12 doubles). With options[2] 2 the array is in curvature form (13
+// doubles, as bc_soft_geometry writes it): indices 3 to 5 the tangent, 6 to
+// 8 the unit principal normal, 9 to 11 the arc-length derivative of the
+// curvature vector times the tangent's length cubed (read for flow
+// continuity only) and 12 the curvature. The sense of an end (+1, -1) turns
 // its tangent: the bridge leaves the start along sense[0] times the start's
 // tangent and arrives at the end along sense[1] times the end's tangent.
 //
@@ -78,6 +80,27 @@ BCURVE_DATA* bc_min_radius_bridge(const double* start, const double* end, const 
 // coincident ends or a tangent shorter than 1e-12. status may be null.
 int bc_soft_magnitude(const double* start, const double* end, int continuity, int sense0, int sense1, double* m0,
                       double* m1, int* status);
+
+// The cross-section of a surface by the plane through its point normal to
+// direction (any length): partials are the surface's point and partial
+// derivatives to the third order in the order of a triangular evaluation
+// (P, Su, Suu, Suuu, Sv, Suv, Suuv, Svv, Suvv, Svvv; 30 doubles). section
+// receives the point and the first three derivatives of the section curve
+// by its arc length (12 doubles: point, unit tangent, curvature vector and
+// its derivative), the curve running along (Su x Sv) x direction. Returns
+// 0, or 1 (section untouched) for a null argument, a zero direction, a
+// surface without a normal there or a plane tangent to the surface (its
+// normal within 1e-9 radians of the direction).
+int bc_soft_section(const double* partials, const double direction[3], double section[12]);
+
+// The end geometry of a curve's point in the soft bridge's curvature form
+// (options[2] 2): from the point and the first three derivatives by any
+// parameter (12 doubles), the point, the unit tangent, the unit principal
+// normal (zero where the curve is straight), the arc-length derivative of
+// the curvature vector and the curvature (13 doubles). Returns 0, or 1
+// (geometry untouched) for a null argument or a first derivative shorter
+// than 1e-12.
+int bc_soft_geometry(const double* derivatives, double geometry[13]);
 
 // The smallest radius of curvature of the bridges made since the report
 // was started (every maker adds the curve it returns). ask answers 0 with
