@@ -87,6 +87,19 @@ class StudioBody : public StudioPart {
     OM_set_real_elem(section, Vorn::CM_profile::align_parmsAttId, 0, 0.0);
     return p;
   }
+  // Each kernel call of the build failing in turn gives a code and no
+  // body; the parameters go.
+  void BuildFailingEachKernelCall(P* p) {
+    const int failed = FailEachCall([&] {
+      int body = 0;
+      const int code = studio_surface_build_body(nullptr, p, 1, &body);
+      if (code == 0) EXPECT_NE(body, 0);
+      else EXPECT_EQ(body, 0);
+      return code;
+    });
+    EXPECT_GT(failed, 0);
+    OM_delete_object(p);
+  }
   void TearDown() override {
     for (tag_t e : made_entities) UPDATE_log_entity_to_delete(e);
     StudioPart::TearDown();
@@ -300,15 +313,7 @@ TEST_F(StudioBody, SweptEngineFollowsEveryGuide) {
 TEST_F(StudioBody, EveryKernelCallOfASweepAlongTwoGuidesFailingInTurn) {
   P* p = Swept({LineString({0, 0, 40}, {100, 0, 40})},
                {LineString({0, 0, 40}, {0, 60, 40}), LineString({100, 0, 40}, {80, 60, 40})});
-  const int failed = FailEachCall([&] {
-    int body = 0;
-    const int code = studio_surface_build_body(nullptr, p, 1, &body);
-    if (code == 0) EXPECT_NE(body, 0);
-    else EXPECT_EQ(body, 0);
-    return code;
-  });
-  EXPECT_GT(failed, 0);
-  OM_delete_object(p);
+  BuildFailingEachKernelCall(p);
 }
 
 TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
@@ -481,15 +486,7 @@ TEST_F(StudioBody, EnginesByMethod) {
 
 TEST_F(StudioBody, EveryKernelCallOfABuildFailingInTurn) {
   P* p = Construction({LineString({0, 30, 40}, {100, 30, 40})}, {LineString({25, 0, 40}, {25, 60, 40})});
-  const int failed = FailEachCall([&] {
-    int body = 0;
-    const int code = studio_surface_build_body(nullptr, p, 1, &body);
-    if (code == 0) EXPECT_NE(body, 0);
-    else EXPECT_EQ(body, 0);
-    return code;
-  });
-  EXPECT_GT(failed, 0);
-  OM_delete_object(p);
+  BuildFailingEachKernelCall(p);
 }
 
 }  // namespace
