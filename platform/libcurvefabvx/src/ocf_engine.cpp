@@ -49,6 +49,7 @@ struct FaceGeom {
   int face = 0;
   int surf = 0;
   bool same = true;  // the face has its surface's sense
+  bool seam = false;  // the face covers a whole period of its surface
 };
 
 struct SurfacePoint {
@@ -74,6 +75,9 @@ class Sheet {
     logical same = true;
     ck(VX_FACE_ask_oriented_surf(face, &g.surf, &same));
     g.same = same;
+    int u_periodic = 0, v_periodic = 0;
+    ck(VX_FACE_is_periodic(face, &u_periodic, &v_periodic));
+    g.seam = u_periodic == VX_PARAM_periodic_yes_c || v_periodic == VX_PARAM_periodic_yes_c;
     return m_geom[face] = g;
   }
 
@@ -101,12 +105,32 @@ class Sheet {
     return s;
   }
 
-  // Inside the face (boundary included).
+  // Inside the face (boundary included; which edge or vertex a boundary
+  // point lies on is not asked).
   bool Inside(int face, VX_UV_s uv) {
     int topol = 0;
-    const VX_FACE_contains_vectors_o_s o VX_FACE_contains_vectors_o_m;
+    VX_FACE_contains_vectors_o_s o VX_FACE_contains_vectors_o_m;
+    o.report_boundary = false;
     ck(VX_FACE_contains_vectors(face, &o, 1, &uv, &topol));
     return topol != 0;
+  }
+
+  // The foot of p on the face's surface when it lies in the face: the
+  // face's nearest point, found without ranging the face's topology. Not
+  // taken on a face with a seam, where a point of the seam has two
+  // parameters.
+  bool FootInFace(int face, const Vector3d& p, VX_UV_s* uv, double* distance) {
+    if (Geom(face).seam) return false;
+    int result = 0;
+    VX_range_1_r_s r{};
+    const VX_VECTOR_s q = X(p);
+    ck(VX_GEOM_range_vector(Geom(face).surf, &q, nullptr, &result, &r));
+    if (result != VX_range_result_found_c) return false;
+    const VX_UV_s at{r.end.parameters[0], r.end.parameters[1]};
+    if (!Inside(face, at)) return false;
+    *uv = at;
+    *distance = r.distance;
+    return true;
   }
 
   // The nearest point of the face (or of the sheet when face is 0) to p:
@@ -364,7 +388,9 @@ bool Begin(Sheet& sheet, int face, const Vector3d& p, const Vector3d& t, int sid
   int f = 0;
   VX_UV_s uv{0, 0};
   double dist = 0.0;
-  if (!sheet.Nearest(face, p, &f, &uv, &dist, nullptr) || dist > 100.0 * tol + 1e-6) {
+  if (face && sheet.FootInFace(face, p, &uv, &dist) && dist <= 100.0 * tol + 1e-6) {
+    f = face;
+  } else if (!sheet.Nearest(face, p, &f, &uv, &dist, nullptr) || dist > 100.0 * tol + 1e-6) {
     if (face && sheet.Nearest(0, p, &f, &uv, &dist, nullptr) && dist <= 100.0 * tol + 1e-6) {
       // the point lies on a neighbouring face
     } else {

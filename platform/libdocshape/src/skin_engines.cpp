@@ -21,6 +21,7 @@
 #include "reckon/entity.h"
 #include "shapes/gordon_surface.h"
 #include "skin_mesh_constraint.h"
+#include "sweep_guides.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_owners.h"
@@ -448,6 +449,10 @@ void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
   if (!input || !output) return;
   ClearOutput(output);
   if (input->num_guides < 1 || !input->guides || input->num_sections < 1 || !input->sections) return;
+  if (input->num_guides > 1) {
+    *status = Vorn::DocShape::sweep_along_guides(input, output);
+    return;
+  }
   StringForms guide;
   if (!ReadString(input->guides[0], guide)) {
     *status = kBadString;

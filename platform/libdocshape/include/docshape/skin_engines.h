@@ -137,7 +137,11 @@ static_assert(offsetof(SKIN_OUT, caps) == 40 && offsetof(SKIN_OUT, body) == 60 &
 
 void SKIN_OUT_free(SKIN_OUT* output);
 
-// The engines. Each answers its status in *status.
+// The engines. Each answers its status in *status. k43skin sweeps along one
+// guide by the kernel's sweep; one section along two or three guides is
+// moved with every guide (k43skin_surf, skin_split_sweep.h) into a sheet of
+// one face that passes through each guide (status 4 for several sections or
+// a solid along several guides).
 void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status);
 void k43loft(LOFT* input, SKIN_OUT* output, int* status);
 void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status);

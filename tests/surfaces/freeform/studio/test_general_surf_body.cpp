@@ -14,6 +14,7 @@
 #include "document/exp.h"
 #include "document/update.h"
 #include "featurebase/bref.h"
+#include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "foundry/om.h"
 #include "reckon/bridge_surface.h"
@@ -73,6 +74,30 @@ class StudioBody : public StudioPart {
     double made = 0;
     EXPECT_EQ(Build(p, &made), 0);
     EXPECT_NEAR(made, area, 1e-3);
+    OM_delete_object(p);
+  }
+  // Parameters for the swept engine: option 6, unconstrained, an alignment
+  // point on the first section.
+  P* Swept(std::vector<StringSpec> sections, std::vector<StringSpec> guides) {
+    P* p = Construction(std::move(sections), std::move(guides), {6, 0, 0});
+    auto* section = static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, P::profileAttId, 0));
+    OM_set_array_length(section, Vorn::CM_profile::align_indexAttId, 1);
+    OM_set_int_elem(section, Vorn::CM_profile::align_indexAttId, 0, 1);
+    OM_set_array_length(section, Vorn::CM_profile::align_parmsAttId, 1);
+    OM_set_real_elem(section, Vorn::CM_profile::align_parmsAttId, 0, 0.0);
+    return p;
+  }
+  // Each kernel call of the build failing in turn gives a code and no
+  // body; the parameters go.
+  void BuildFailingEachKernelCall(P* p) {
+    const int failed = FailEachCall([&] {
+      int body = 0;
+      const int code = studio_surface_build_body(nullptr, p, 1, &body);
+      if (code == 0) EXPECT_NE(body, 0);
+      else EXPECT_EQ(body, 0);
+      return code;
+    });
+    EXPECT_GT(failed, 0);
     OM_delete_object(p);
   }
   void TearDown() override {
@@ -187,6 +212,108 @@ TEST_F(StudioBody, ThreeGuidesEachShapeTheSheet) {
                           LineString({100, 0, 40}, {100, 60, 40})});
   EXPECT_EQ(Mesh(same, &primaries, &crosses), 670941);
   OM_delete_object(same);
+}
+
+TEST_F(StudioBody, SweptEngineFollowsEveryGuide) {
+  // One straight section swept by the swept engine (option 6, unconstrained,
+  // an alignment point on the section) along two and three straight guides.
+  // The exact sheets: ruled between the two guides at equal parameters; with
+  // three, ruled between the middle guide and each outer one.
+  using V = std::vector<double>;
+  struct Row {
+    const char* what;
+    std::vector<std::pair<V, V>> guides;
+  } rows[] = {
+      {"two guides, the second leaning in and rising",
+       {{{0, 0, 40}, {0, 60, 40}}, {{100, 0, 40}, {80, 60, 70}}}},
+      {"three guides, the middle one rising",
+       {{{0, 0, 40}, {0, 60, 40}}, {{50, 0, 40}, {50, 60, 70}}, {{100, 0, 40}, {100, 60, 40}}}},
+  };
+  // The point at sweep parameter u of the exact sheet, at x0 along the
+  // section (the guides' starts lie on it).
+  const auto exact = [](const Row& r, double u, double x0) {
+    const auto at = [&](size_t g) {
+      V p(3);
+      for (int k = 0; k < 3; ++k) p[k] = r.guides[g].first[k] + u * (r.guides[g].second[k] - r.guides[g].first[k]);
+      return p;
+    };
+    size_t a = 0;
+    while (a + 2 < r.guides.size() && x0 > r.guides[a + 1].first[0]) ++a;
+    const double xa = r.guides[a].first[0], xb = r.guides[a + 1].first[0], w = (x0 - xa) / (xb - xa);
+    const V pa = at(a), pb = at(a + 1);
+    return V{pa[0] + w * (pb[0] - pa[0]), pa[1] + w * (pb[1] - pa[1]), pa[2] + w * (pb[2] - pa[2])};
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<StringSpec> guides;
+    for (const auto& g : r.guides) guides.push_back(LineString(g.first, g.second));
+    P* p = Swept({LineString({0, 0, 40}, {100, 0, 40})}, guides);
+    int body = 0;
+    ASSERT_EQ(studio_surface_build_body(nullptr, p, 1, &body), 0);
+    ASSERT_NE(body, 0);
+    // Every guide, and the ruled lines between them, lie on the sheet.
+    double worst = 0;
+    for (int i = 0; i <= 6; ++i)
+      for (double x0 : {0.0, 20.0, 50.0, 65.0, 100.0}) {
+        const V e = exact(r, i / 6.0, x0);
+        VX_VECTOR_s at{e[0] * 1e-3, e[1] * 1e-3, e[2] * 1e-3};
+        VX_range_o_s options = VX_range_o_m;
+        int found = 0;
+        VX_range_1_r_s range{};
+        ASSERT_EQ(VX_TOPOL_range_vector(body, &at, &options, &found, &range), 0);
+        worst = std::max(worst, range.distance * 1000.0);
+      }
+    EXPECT_LT(worst, 1e-4);
+    // The area of the exact sheet by Simpson's rule over each ruled strip.
+    const int n = 100;
+    double area = 0;
+    for (size_t a = 0; a + 1 < r.guides.size(); ++a)
+      for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+          const double u = 1.0 * i / n, w = 1.0 * j / n, h = 1e-6;
+          const double xa = r.guides[a].first[0], xb = r.guides[a + 1].first[0], x0 = xa + w * (xb - xa);
+          const V p0 = exact(r, u, x0), pu = exact(r, u + h, x0), pw = exact(r, u, x0 + h * (xb - xa));
+          const double du[3] = {(pu[0] - p0[0]) / h, (pu[1] - p0[1]) / h, (pu[2] - p0[2]) / h};
+          const double dw[3] = {(pw[0] - p0[0]) / h, (pw[1] - p0[1]) / h, (pw[2] - p0[2]) / h};
+          const double c[3] = {du[1] * dw[2] - du[2] * dw[1], du[2] * dw[0] - du[0] * dw[2],
+                               du[0] * dw[1] - du[1] * dw[0]};
+          const double wi = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2), wj = (j == 0 || j == n) ? 1 : (j % 2 ? 4 : 2);
+          area += wi * wj * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / (9.0 * n * n);
+        }
+    EXPECT_NEAR(Amount(body), area, 2e-3 * area);
+    VX_ENTITY_delete(1, &body);
+    OM_delete_object(p);
+  }
+  // The engine refuses two sections along two guides (the studio surface
+  // makes them a curve mesh) rather than sweep along the first guide alone.
+  const StringSpec strings[4] = {LineString({0, 0, 40}, {100, 0, 40}), LineString({0, 60, 40}, {100, 60, 40}),
+                                 LineString({0, 0, 40}, {0, 60, 40}), LineString({100, 0, 40}, {100, 60, 40})};
+  tag_t curves[4];
+  PROFILE_CURVES profiles[4]{};
+  for (int i = 0; i < 4; ++i) {
+    curves[i] = strings[i].curves[0];
+    profiles[i].num_curves = 1;
+    profiles[i].curves = &curves[i];
+    profiles[i].direction = 1;
+  }
+  SKIN_IN in{};
+  in.num_sections = in.num_guides = 2;
+  in.sections = profiles;
+  in.guides = profiles + 2;
+  in.tolerances[0] = in.tolerances[2] = 0.01;
+  in.tolerances[1] = 0.5;
+  SKIN_OUT out{};
+  int status = 0;
+  k43skin(&in, &out, &status);
+  EXPECT_EQ(status, 4);
+  EXPECT_EQ(out.body, 0);
+  SKIN_OUT_free(&out);
+}
+
+TEST_F(StudioBody, EveryKernelCallOfASweepAlongTwoGuidesFailingInTurn) {
+  P* p = Swept({LineString({0, 0, 40}, {100, 0, 40})},
+               {LineString({0, 0, 40}, {0, 60, 40}), LineString({100, 0, 40}, {80, 60, 40})});
+  BuildFailingEachKernelCall(p);
 }
 
 TEST_F(StudioBody, SeveralSectionsAlongOneGuide) {
@@ -359,15 +486,7 @@ TEST_F(StudioBody, EnginesByMethod) {
 
 TEST_F(StudioBody, EveryKernelCallOfABuildFailingInTurn) {
   P* p = Construction({LineString({0, 30, 40}, {100, 30, 40})}, {LineString({25, 0, 40}, {25, 60, 40})});
-  const int failed = FailEachCall([&] {
-    int body = 0;
-    const int code = studio_surface_build_body(nullptr, p, 1, &body);
-    if (code == 0) EXPECT_NE(body, 0);
-    else EXPECT_EQ(body, 0);
-    return code;
-  });
-  EXPECT_GT(failed, 0);
-  OM_delete_object(p);
+  BuildFailingEachKernelCall(p);
 }
 
 }  // namespace
