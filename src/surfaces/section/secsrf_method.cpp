@@ -198,15 +198,18 @@ NotedSection NoteSection(const CM_profile* profile) {
 int FollowSection(CM_profile* profile, const NotedSection& noted) {
   Vorn::SC_section* now = BuilderOf(profile);
   if (!now || !noted.section) return 0;
-  if (now != noted.section && Flipped(noted.section->GetTag(), now->GetTag()))
+  const bool turn = now != noted.section && Flipped(noted.section->GetTag(), now->GetTag());
+  if (turn)
     if (const int code = SC_section_reverse(now)) return code;
   double distance = 0.0, chaining = 0.0, angle = 0.0;
   SC_section_ask_tolerances(now, &distance, &chaining, &angle);
   const double tolerances[2] = {distance, angle};
   CM_profile* slot = profile;
   if (const int code = CMP_build_cm_profile_from_section_builder(now->GetTag(), false, false, tolerances, false, 2,
-                                                                 &slot))
+                                                                 &slot)) {
+    if (turn) SC_section_reverse(now);  // the section as it was picked
     return code;
+  }
   if (OpposesSection(profile, now) != noted.opposes)
     OM_set_int(profile, CM_profile::flagsAttId, profile->flags ^ CMP_PROFILE_reversed);
   return 0;
