@@ -25,7 +25,7 @@ int& SC_loop::ThisClassId = SC_loopClassId;
 int& SC_collector::ThisClassId = SC_collectorClassId;
 OM::AttributeId SC_section::inputsAttId, SC_section::distanceAttId, SC_section::chainingAttId,
     SC_section::angleAttId, SC_section::loopStartAttId, SC_section::loopsAttId, SC_section::evaluatedAttId,
-    SC_section::seedAttId, SC_section::hasSeedAttId;
+    SC_section::seedAttId, SC_section::hasSeedAttId, SC_section::reversedAttId;
 OM::AttributeId SC_loop::inputsAttId, SC_loop::subsAttId, SC_loop::reversedAttId, SC_loop::closedAttId;
 OM::AttributeId SC_collector::inputsAttId;
 
@@ -79,6 +79,8 @@ const ClassAttributeStruct kSection[] = {
     Att(&SC_sectionClassId, &SC_section::seedAttId, "seed", 306, offsetof(SC_section, seed), 0, OM::AttTypeDouble,
         3),
     Att(&SC_sectionClassId, &SC_section::hasSeedAttId, "has_seed", 307, offsetof(SC_section, hasSeed), 0,
+        OM::AttTypeLogical, 0),
+    Att(&SC_sectionClassId, &SC_section::reversedAttId, "reversed", 308, offsetof(SC_section, reversed), 0,
         OM::AttTypeLogical, 0),
 };
 const ClassAttributeStruct kLoop[] = {
@@ -327,6 +329,12 @@ int SC_section_evaluate(SC_section* section) {
   while (std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return !p.used; })) {
     std::vector<ChainMember> chain;
     const bool closed = GrowChain(pieces, tol, &chain);
+    if (section->reversed) {
+      std::reverse(chain.begin(), chain.end());
+      for (ChainMember& m : chain) m.reversed = !m.reversed;
+      // A closed loop turned round starts where it started.
+      if (closed) std::rotate(chain.begin(), chain.end() - 1, chain.end());
+    }
     if (closed && section->loopStart) {
       const auto at = std::find_if(chain.begin(), chain.end(),
                                    [&](const ChainMember& m) { return m.piece->input == section->loopStart; });
@@ -404,6 +412,15 @@ int SC_section_ask_output_curves(SC_section* section, int* count, tag_t** curves
   *count = n;
   return 0;
 }
+
+int SC_section_reverse(SC_section* section) {
+  if (!section) return DOCSHAPE_ERR_bad_input;
+  OM_set_logical(section, SC_section::reversedAttId, !section->reversed);
+  Invalidate(section);
+  return 0;
+}
+
+logical SC_section_is_reversed(const SC_section* section) { return section && section->reversed; }
 
 logical SC_section_is_empty(SC_section* section) {
   int n = 0;

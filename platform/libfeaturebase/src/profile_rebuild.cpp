@@ -8,6 +8,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
 
 namespace {
 
@@ -18,6 +19,25 @@ CMP_section_output_fn_t g_section_output = nullptr;
 extern "C" {
 
 void CMP_register_section_output(CMP_section_output_fn_t output) { g_section_output = output; }
+
+void CMP_process_smart_collectors(const Vorn::CM_profile* profile, logical, double, Vorn::FEATURE_RECORD*, int list,
+                                  int* error) {
+  if (error) *error = 0;
+  if (!profile || !list || !g_section_output) return;
+  for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::collectorsAttId); ++i) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> curves;
+    // A builder the section service does not keep has no output to give.
+    if (g_section_output(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, i), &n, curves.out(),
+                         nullptr) != 0 ||
+        n < 1)
+      continue;
+    std::vector<int> values(curves.get(), curves.get() + n);
+    int length = 0;
+    KI_colist(list, &length);
+    KI_ptinli(list, length + 1, n, values.data());
+  }
+}
 
 int CMP_build_cm_profile_from_section_builder(tag_t section, bool, bool, const double* tolerances, bool, int,
                                               Vorn::CM_profile** profile) {

@@ -38,10 +38,6 @@ logical UsedByOthers(OM_object_t* reference, FEATURE_RECORD* record) {
 
 extern "C" {
 
-void CMP_process_smart_collectors(const CM_profile*, logical, double, FEATURE_RECORD*, int, int* error) {
-  if (error) *error = 0;
-}
-
 void CMP_assign_skin_profile(FEATURE_RECORD* record, const CM_profile* profile, int, const double* tolerances,
                              PROFILE_CURVES* curves, int* error) {
   *error = 0;

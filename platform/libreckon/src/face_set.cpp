@@ -45,9 +45,25 @@ int FaceSet::add(int count, const tag_t* tags) {
     f.surf = rec;
     f.same = same;
     f.has_box = evsrfp(rec, f.box, nullptr) == 0;
+    f.read_plane();
     m_faces.push_back(f);
   }
   return 0;
+}
+
+void FaceSet::Face::read_plane() {
+  plane = false;
+  if (!surf || surf->kind != SURF_PLANE || !surf->data) return;
+  const auto* a = static_cast<const SURF_analytic_s*>(surf->data);
+  Vorn::Math::copy(a->origin, origin);
+  Vorn::Math::copy(a->x_axis, x);
+  Vorn::Math::cross(a->z_axis, a->x_axis, y);
+  double n[3];
+  Vorn::Math::cross(x, y, n);
+  if (!Vorn::Math::unit(n, 1e-12, normal)) return;
+  // The record's sense, then the face's.
+  Vorn::Math::scale(normal, (surf->reversed ? -1.0 : 1.0) * (same ? 1.0 : -1.0), normal);
+  plane = true;
 }
 
 void FaceSet::add_record(const SURF* surf) {
@@ -56,6 +72,7 @@ void FaceSet::add_record(const SURF* surf) {
   f.surf = const_cast<SURF*>(surf);
   f.owned = false;
   f.has_box = evsrfp(surf, f.box, nullptr) == 0;
+  f.read_plane();
   m_faces.push_back(f);
 }
 
@@ -64,6 +81,31 @@ bool FaceSet::nearest(const double p[3], Near& out) const {
   out.distance = 1e300;
   for (size_t i = 0; i < m_faces.size(); ++i) {
     const Face& f = m_faces[i];
+    if (f.plane) {
+      // The foot on the plane, kept in the face's box.
+      double d[3], uv[2];
+      Vorn::Math::difference(p, f.origin, d);
+      uv[0] = Vorn::Math::dot(d, f.x);
+      uv[1] = Vorn::Math::dot(d, f.y);
+      if (f.has_box) {
+        uv[0] = std::clamp(uv[0], f.box[0], f.box[1]);
+        uv[1] = std::clamp(uv[1], f.box[2], f.box[3]);
+      }
+      double foot[3];
+      for (int k = 0; k < 3; ++k) foot[k] = f.origin[k] + uv[0] * f.x[k] + uv[1] * f.y[k];
+      const double dist = Vorn::Math::distance(foot, p);
+      if (found && !(dist < out.distance)) continue;
+      found = true;
+      out.distance = dist;
+      out.index = int(i);
+      out.uv[0] = uv[0];
+      out.uv[1] = uv[1];
+      Vorn::Math::copy(foot, out.foot);
+      Vorn::Math::copy(f.x, out.su);
+      Vorn::Math::copy(f.y, out.sv);
+      Vorn::Math::copy(f.normal, out.normal);
+      continue;
+    }
     double uv[2] = {0, 0};
     if (em76b(f.surf, p, uv) != 0) continue;
     if (f.has_box) {

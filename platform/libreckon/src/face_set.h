@@ -51,6 +51,10 @@ class FaceSet {
     bool same = true;
     double box[4] = {0, 0, 0, 0};
     bool has_box = false;
+    // A plane's frame, read once: its feet are found without the evaluator.
+    bool plane = false;
+    double origin[3] = {0, 0, 0}, x[3] = {0, 0, 0}, y[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+    void read_plane();
   };
   std::vector<Face> m_faces;
 };

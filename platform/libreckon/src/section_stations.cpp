@@ -30,6 +30,8 @@ bool Crossing::init(const OZ_CURVE_struct_s* curve, bool by_parameter) {
   m_lo = limits[0];
   m_hi = limits[1];
   m_has = false;
+  m_line = !by_parameter && (curve->type == OZ_CURVE_LINE || curve->type == OZ_CURVE_LINE_2) && curve->data &&
+           !EVC_is_callback_curve(curve);
   if (curve->type == OZ_CURVE_BCURVE && curve->data)
     m_spline = spline_of_data(*static_cast<const BCURVE_DATA*>(curve->data), false);
   return true;
@@ -110,8 +112,32 @@ bool Crossing::search(const Station& st, double& t) const {
   return found;
 }
 
+bool Crossing::line_crossing(const Station& st, double& t) const {
+  const auto* l = static_cast<const EVC_line_s*>(m_curve->data);
+  const V o = sections::vec(st.origin), n = sections::vec(st.normal), a = sections::vec(l->start),
+          d = sections::vec(l->delta);
+  const double g = dot(d, n);
+  if (!(std::fabs(g) > 1e-14 * (1.0 + length(d)))) return false;
+  t = std::clamp(dot(o - a, n) / g, m_lo, m_hi);
+  const V p = a + d * t;
+  // Off the line's range the plane misses it.
+  return std::fabs(dot(p - o, n)) < 1e-12 * (1.0 + length(p - o));
+}
+
 int Crossing::at(const Station& st, V& point) {
   double t = 0.0;
+  // A missed or degenerate crossing goes the general way below.
+  if (m_line && line_crossing(st, t)) {
+    const auto* l = static_cast<const EVC_line_s*>(m_curve->data);
+    const V d = sections::vec(l->delta);
+    m_t = t;
+    m_has = true;
+    point = sections::vec(l->start) + d * t;
+    m_last = point;
+    const double len = length(d);
+    m_tangent = len > 0.0 ? d * (1.0 / len) : V{0, 0, 0};
+    return 0;
+  }
   if (m_by_parameter) {
     t = m_lo + (m_hi - m_lo) * st.normalised;
   } else {

@@ -33,9 +33,12 @@ class Crossing {
 
  private:
   bool newton(const Vorn::Sweep::Station& st, double& t) const;
+  // A straight curve's crossing in closed form; false when the plane misses it.
+  bool line_crossing(const Vorn::Sweep::Station& st, double& t) const;
   bool search(const Vorn::Sweep::Station& st, double& t) const;
   const OZ_CURVE_struct_s* m_curve = nullptr;
   bool m_by_parameter = false;
+  bool m_line = false;
   double m_lo = 0.0, m_hi = 1.0;
   double m_t = 0.0;
   bool m_has = false;

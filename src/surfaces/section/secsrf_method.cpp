@@ -150,6 +150,71 @@ void Reorient(FEATURE_RECORD* record, P* p, tag_t face, int sense) {
   p->set_direction_reference(0, made);
 }
 
+// The first section builder of a profile, when it is a section.
+Vorn::SC_section* BuilderOf(const CM_profile* profile) {
+  if (!profile || OM_vask_array_length(profile, CM_profile::collectorsAttId) < 1) return nullptr;
+  OM_object_t* o = TAG_ask_pointer_of_tag(OM_ask_tag_elem(profile, CM_profile::collectorsAttId, 0));
+  return o && OM_is_subclass(OM_ask_object_class(o), Vorn::SC_sectionClassId) ? static_cast<Vorn::SC_section*>(o)
+                                                                              : nullptr;
+}
+
+// Whether the profile runs against its section: its first curve taken the
+// way the profile runs, against the way the section's output runs it.
+bool OpposesSection(const CM_profile* profile, Vorn::SC_section* section) {
+  if (!profile || !section || OM_vask_array_length(profile, CM_profile::grefAttId) < 1) return false;
+  const tag_t first = OM_ask_tag_elem(profile, CM_profile::grefAttId, 0);
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  Vorn::PoolArray<logical> reversed;
+  if (SC_section_ask_output_curves(section, &n, curves.out(), reversed.out()) != 0) return false;
+  int at = -1;
+  for (int i = 0; i < n && at < 0; ++i)
+    if (curves[i] == first) at = i;
+  if (at < 0) return false;
+  int count = 0;
+  Vorn::PoolArray<int> directions;
+  if (CMP_ask_gref_directions(profile, profile->tolerance, &count, directions.out()) != 0 || count < 1) return false;
+  const int runs = directions[0] * ((profile->flags & CMP_PROFILE_reversed) ? -1 : 1);
+  return (runs < 0) != (reversed[at] != 0);
+}
+
+// A law extension's profile (first control curve or spine) and what it
+// stood on before a copy or a replacement of its parents.
+struct NotedSection {
+  Vorn::SC_section* section = nullptr;
+  bool opposes = false;
+};
+
+NotedSection NoteSection(const CM_profile* profile) {
+  NotedSection out;
+  out.section = BuilderOf(profile);
+  out.opposes = OpposesSection(profile, out.section);
+  return out;
+}
+
+// The profile rebuilt from the section that now defines it, which is turned
+// round first when it was picked on the other side of the one it replaces;
+// the profile keeps running with or against its section as before.
+int FollowSection(CM_profile* profile, const NotedSection& noted) {
+  Vorn::SC_section* now = BuilderOf(profile);
+  if (!now || !noted.section) return 0;
+  const bool turn = now != noted.section && Flipped(noted.section->GetTag(), now->GetTag());
+  if (turn)
+    if (const int code = SC_section_reverse(now)) return code;
+  double distance = 0.0, chaining = 0.0, angle = 0.0;
+  SC_section_ask_tolerances(now, &distance, &chaining, &angle);
+  const double tolerances[2] = {distance, angle};
+  CM_profile* slot = profile;
+  if (const int code = CMP_build_cm_profile_from_section_builder(now->GetTag(), false, false, tolerances, false, 2,
+                                                                 &slot)) {
+    if (turn) SC_section_reverse(now);  // the section as it was picked
+    return code;
+  }
+  if (OpposesSection(profile, now) != noted.opposes)
+    OM_set_int(profile, CM_profile::flagsAttId, profile->flags ^ CMP_PROFILE_reversed);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -489,6 +554,8 @@ static int SECSRF_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEAT
   P* p = secsrf::ParmsOf(copy);
   P* from = secsrf::ParmsOf(source);
   if (p && from && p->create_method == SECSRF_KIND_law_extension) {
+    if (const int code = FollowSection(secsrf::Control(p, 0), NoteSection(secsrf::Control(from, 0)))) return code;
+    if (const int code = FollowSection(secsrf::Spine(p), NoteSection(secsrf::Spine(from)))) return code;
     const HelpDirection noted = NoteHelpDirection(from);
     const tag_t old_collector = secsrf::Collector(from, 1, 0), new_collector = secsrf::Collector(p, 1, 0);
     const HelpDirection mine = NoteHelpDirection(p);
@@ -508,9 +575,13 @@ static int SECSRF_replace_parents(FEATURE_RECORD* record, Vorn::OM_tag_map* map)
   const bool law_extension = p && p->create_method == SECSRF_KIND_law_extension;
   const HelpDirection noted = law_extension ? NoteHelpDirection(p) : HelpDirection{};
   const tag_t old_collector = law_extension ? secsrf::Collector(p, 1, 0) : 0;
+  const NotedSection control = law_extension ? NoteSection(secsrf::Control(p, 0)) : NotedSection{};
+  const NotedSection spine = law_extension ? NoteSection(secsrf::Spine(p)) : NotedSection{};
   if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map))
     return code;
   if (!law_extension || !map) return 0;
+  if (const int code = FollowSection(secsrf::Control(p, 0), control)) return code;
+  if (const int code = FollowSection(secsrf::Spine(p), spine)) return code;
   const tag_t new_collector = old_collector ? OM_lookup_in_tag_map(map, old_collector) : 0;
   if (new_collector) {
     if (Vorn::FACE_REFERENCE* face = CollectorFace(new_collector, noted.face))

@@ -310,6 +310,67 @@ TEST_F(Sections, CornersAreTangentDiscontinuitiesAndAClosedLoopRestartsAtOne) {
   EXPECT_TRUE(Loops(Section({"top front"}))[0]->CheckInternalG1Continuity(0.5));
 }
 
+// A section turned round runs every loop the other way: members in reverse
+// order, each against its former direction; a closed loop keeps its start
+// (its own, or the one set on it); turning it round again restores it.
+TEST_F(Sections, ReversedSectionsRunTheirLoopsTheOtherWay) {
+  struct Row {
+    const char* what;
+    std::vector<const char*> edges;
+    const char* start;  // set on the closed loop first
+  };
+  const Row rows[] = {
+      {"one edge", {"top front"}, nullptr},
+      {"open chain", {"top front", "front right"}, nullptr},
+      {"closed loop", {"top front", "top right", "top back", "top left"}, nullptr},
+      {"closed loop from the back", {"top front", "top right", "top back", "top left"}, "top back"},
+      {"two loops", {"top front", "bottom back"}, nullptr},
+  };
+  const auto output = [](Vorn::SC_section* s) {
+    int n = 0;
+    PoolArray<tag_t> curves;
+    PoolArray<logical> flags;
+    EXPECT_EQ(SC_section_ask_output_curves(s, &n, curves.out(), flags.out()), 0);
+    std::vector<std::pair<tag_t, bool>> out;
+    for (int i = 0; i < n; ++i) out.push_back({curves[i], flags[i] != 0});
+    return out;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (const char* e : row.edges) ASSERT_EQ(SC_section_add_input(section, Tag(block.edge(e))), 0);
+    if (row.start) ASSERT_EQ(SC_loop__set_start_of_closed_loop(Loops(section)[0], Tag(block.edge(row.start))), 0);
+    const auto loops = Loops(section);
+    std::vector<std::vector<std::pair<tag_t, bool>>> before;
+    for (Vorn::SC_loop* loop : loops) {
+      before.emplace_back();
+      for (int i = 0; i < loop->Count(); ++i) before.back().push_back({loop->Input(i), loop->IsReversed(i)});
+    }
+    const auto forwards = output(section);
+    EXPECT_FALSE(SC_section_is_reversed(section));
+    ASSERT_EQ(SC_section_reverse(section), 0);
+    EXPECT_TRUE(SC_section_is_reversed(section));
+    const auto turned = Loops(section);
+    ASSERT_EQ(turned.size(), before.size());
+    for (size_t l = 0; l < turned.size(); ++l) {
+      const auto& was = before[l];
+      const int n = static_cast<int>(was.size());
+      ASSERT_EQ(turned[l]->Count(), n);
+      EXPECT_EQ(turned[l]->IsClosed(), loops[l]->IsClosed());
+      for (int i = 0; i < n; ++i) {
+        // Open: member i was member n - 1 - i. Closed: the start stays, the
+        // rest come round the other way.
+        const int from = turned[l]->IsClosed() ? (n - i) % n : n - 1 - i;
+        EXPECT_EQ(turned[l]->Input(i), was[from].first) << l << " " << i;
+        EXPECT_EQ(turned[l]->IsReversed(i), !was[from].second) << l << " " << i;
+      }
+    }
+    ASSERT_EQ(SC_section_reverse(section), 0);
+    EXPECT_EQ(output(section), forwards);
+  }
+  EXPECT_EQ(SC_section_reverse(nullptr), DOCSHAPE_ERR_bad_input);
+}
+
 TEST_F(Sections, InputsAreCheckedParentsListedAndDeletedLinksDropped) {
   Vorn::SC_section* section = Section({"top front", "top right"});
   EXPECT_EQ(SC_section_add_input(section, OM_ask_object_tag(section)), DOCSHAPE_ERR_bad_input);

@@ -512,6 +512,113 @@ TEST_F(SectionFeature, HelpDirectionFollowsCopiesAndReplacedParents) {
   }
 }
 
+// A law extension whose base curve comes from a section: a section that
+// replaces it, or the one its copy is pasted on, picked from the other end
+// is turned round and the profile with it, so the sheet is the same with its
+// direction along the edge reversed; updating again changes nothing.
+TEST_F(SectionFeature, FlippedSectionPickReversesTheBaseCurve) {
+  const tag_t edge = Line(0, 0, 40, 100, 0, 40);
+  const auto section_of = [&] {
+    Vorn::SC_section* s = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    EXPECT_EQ(SC_section_add_input(s, edge), 0);
+    return s;
+  };
+  // The sheet's box and the sense of its surface along x at its middle.
+  struct Shape {
+    double box[6];
+    double area;
+    int along;
+  };
+  const auto shape_of = [&](FEATURE_RECORD* r) {
+    Shape out{};
+    const int body = FREC_ask_tool_body(r);
+    EXPECT_NE(body, 0);
+    if (!body) return out;
+    Box(body, out.box);
+    out.area = Area(body);
+    SURF* s = SurfaceOf(r);
+    EXPECT_NE(s, nullptr);
+    if (!s) return out;
+    EVM_surf_eval_data_s e{};
+    EXPECT_EQ(evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 1, &e), 0);
+    // Whichever parameter runs along the edge.
+    const double* along = std::fabs(e.du[0]) > std::fabs(e.dv[0]) ? e.du : e.dv;
+    out.along = along[0] > 0 ? 1 : -1;
+    evsrff(s);
+    return out;
+  };
+  const auto control_of = [&](FEATURE_RECORD* r) {
+    return static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(Parms(r), SECSRF_feature_parms::control_curvesAttId, 0));
+  };
+  const struct {
+    const char* what;
+    bool copy, flip;
+  } rows[] = {{"replaced", false, false}, {"replaced, flipped", false, true}, {"copied", true, false},
+              {"copied, flipped", true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Vorn::SC_section* was = section_of();
+    Vorn::CM_profile* profile = nullptr;
+    const double tolerances[2] = {0.01, 0.5};
+    ASSERT_EQ(CMP_build_cm_profile_from_section_builder(was->GetTag(), false, false, tolerances, false, 2, &profile),
+              0);
+    SECSRF_data_t* d = Extension(false, 0);
+    CMP_delete_profile(0, nullptr, d->profiles[0]);
+    d->profiles[0] = profile;
+    d->face_count_1 = 1;
+    d->face_tags_1 = Tags({faces["top"]});
+    int error = -1;
+    FEATURE_RECORD* r = Create(d, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(r, nullptr);
+    const Shape before = shape_of(r);
+    EXPECT_NEAR(before.box[1], -10, 0.02);
+
+    Vorn::SC_section* now = section_of();
+    CMCP_clear_object_pick_points();
+    const double picked[3] = {0, 0, 0};
+    if (row.flip) CMCP_set_object_pick_point(was->GetTag(), now->GetTag(), picked, 1, 0);
+    FEATURE_RECORD* target = r;
+    if (row.copy) {
+      Vorn::CMCP_closure closure;
+      OM_insert_into_tag_map(closure.TagMap(), was->GetTag(), now->GetTag());
+      ASSERT_EQ(CMCP_copy_feature(r, &closure, &target), 0);
+      made.push_back(target);
+    } else {
+      Vorn::OM_tag_map* map = OM_create_tag_map();
+      OM_insert_into_tag_map(map, was->GetTag(), now->GetTag());
+      ASSERT_EQ(FMI_invoke_replace_parents_as_class(r, SECSRF_feature_parms::ThisClassId, map), 0);
+      OM_delete_object(map);
+    }
+    CMCP_clear_object_pick_points();
+    Vorn::CM_profile* moved = control_of(target);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(OM_vask_array_length(moved, Vorn::CM_profile::collectorsAttId), 1);
+    EXPECT_EQ(OM_ask_tag_elem(moved, Vorn::CM_profile::collectorsAttId, 0), now->GetTag());
+    EXPECT_EQ(SC_section_is_reversed(now), row.flip);
+    EXPECT_FALSE(SC_section_is_reversed(was));
+    int direction = 0;
+    ASSERT_EQ(CMP_ask_profile_direction(moved, &direction), 0);
+    EXPECT_EQ(direction, row.flip ? -1 : 1);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first update" : "second update");
+      UPDATE_log_entity_to_update(target->GetTag());
+      ASSERT_EQ(UPDATE_do_update(), 0);
+      const Shape after = shape_of(target);
+      for (int i = 0; i < 6; ++i) EXPECT_NEAR(after.box[i], before.box[i], 0.02) << i;
+      EXPECT_NEAR(after.area, before.area, 0.5);
+      EXPECT_EQ(after.along, row.flip ? -before.along : before.along);
+      EXPECT_EQ(SC_section_is_reversed(now), row.flip);
+      ASSERT_EQ(CMP_ask_profile_direction(control_of(target), &direction), 0);
+      EXPECT_EQ(direction, row.flip ? -1 : 1);
+    }
+    if (row.copy) {
+      const Shape source = shape_of(r);
+      EXPECT_EQ(source.along, before.along) << "the source keeps its own";
+    }
+  }
+}
+
 // One seed face: the help direction is made on it, and the seed surface's
 // normal follows the direction's sense (reversed for -1).
 TEST_F(SectionFeature, OneSeedFaceFollowsTheHelpDirection) {

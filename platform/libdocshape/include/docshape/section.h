@@ -69,7 +69,7 @@ class SC_section : public RM_entity {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::SC_section"; }
   static OM::AttributeId inputsAttId, distanceAttId, chainingAttId, angleAttId, loopStartAttId, loopsAttId,
-      evaluatedAttId, seedAttId, hasSeedAttId;
+      evaluatedAttId, seedAttId, hasSeedAttId, reversedAttId;
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(SC_section); }
@@ -89,6 +89,7 @@ class SC_section : public RM_entity {
   logical evaluated = 0;            // transient
   double seed[3] = {0.0, 0.0, 0.0};
   logical hasSeed = 0;
+  logical reversed = 0;  // loops run against the order their inputs chain in
 
  protected:
   SC_section(int memoryType, void* context) : RM_entity(memoryType, context) {}
@@ -147,6 +148,12 @@ int SC_section_ask_num_loops(Vorn::SC_section* section);
 // Output curves in loop order: the input object of each member and whether
 // it runs reversed; arrays the caller frees (either may be null).
 int SC_section_ask_output_curves(Vorn::SC_section* section, int* count, tag_t** curves, logical** reversed);
+// Turns the section round (logged): every loop runs the other way, its
+// members in reverse order and each against its former direction; a closed
+// loop keeps its start. Reversing twice restores it. Codes: 0;
+// DOCSHAPE_ERR_bad_input for no section.
+int SC_section_reverse(Vorn::SC_section* section);
+logical SC_section_is_reversed(const Vorn::SC_section* section);
 logical SC_section_is_empty(Vorn::SC_section* section);
 // The inputs, the feature records whose faces and edges they name, into the set.
 void SC_section_ask_parents(Vorn::SC_section* section, Vorn::OM::Set* parents);

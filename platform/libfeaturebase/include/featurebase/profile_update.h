@@ -55,9 +55,10 @@ extern "C" {
 
 enum { CMP_ERR_assign_failed = 1395027 };  // a profile's curves cannot be listed for surfacing
 
-// Evaluates the profile's smart collectors into the int list (appending).
-// The collectors here are section builders of the section service, which
-// keeps its own output curves: nothing is appended. *error 0.
+// Evaluates the profile's smart collectors into the int list (appending):
+// the output curves of each section builder, in loop order, as the section
+// service registered with CMP_register_section_output gives them (nothing
+// for a builder it does not keep, or without the service). *error 0.
 void CMP_process_smart_collectors(const Vorn::CM_profile* profile, logical flag, double tolerance,
                                   Vorn::FEATURE_RECORD* record, int list, int* error);
 // The profile as one string for surfacing: its curve references, each as the
