@@ -129,6 +129,10 @@ void RegisterSnipMethods() {
   (void)registered;
 }
 
+// The snip feature's methods are there as soon as the library is: a part
+// read back updates its snip features before any snip record is made.
+const bool g_snip_methods = (RegisterSnipMethods(), true);
+
 void WriteRegion(MODIFYSRF_parms* p, tag_t face, const double range[4]) {
   OM_set_int(p, MODIFYSRF_parms::kindAttId, 5);
   OM_set_tag(p, MODIFYSRF_parms::faceAttId, face);

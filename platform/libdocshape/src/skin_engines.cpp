@@ -417,19 +417,24 @@ int skin_ask_break_pars(int direction, const double** values) {
 }
 
 void k43loft(LOFT* input, SKIN_OUT* output, int* status) {
-  const VX_SKIN_end_constraint_s none[2] = {{0, 0, 1.0}, {0, 0, 1.0}};
+  const VX_SKIN_end_constraint_s none[2] = {{0, 0, 1.0, 0}, {0, 0, 1.0, 0}};
   Loft(input, none, output, status);
 }
 
-void k43tcurve_top2(LOFT* input, const int* sheets, const int* continuities, int, const double* factors, int,
-                    SKIN_OUT* output, int* status) {
+void k43tcurve_top2(LOFT* input, const int* sheets, const int* continuities, int direction, const double* factors,
+                    int, SKIN_OUT* output, int* status) {
   *status = kBadInput;
   if (!input || !output || !continuities) return;
-  VX_SKIN_end_constraint_s ends[2] = {{0, 0, 1.0}, {0, 0, 1.0}};
+  // 0 none (the loft's own way, in the sheet's plane), 1 isoparametric,
+  // 2 (and the older 100) normal to the section.
+  const int line = direction == 0   ? VX_SKIN_direction_free_c
+                   : direction == 1 ? VX_SKIN_direction_isoparametric_c
+                                    : VX_SKIN_direction_normal_c;
+  VX_SKIN_end_constraint_s ends[2] = {{0, 0, 1.0, line}, {0, 0, 1.0, line}};
   for (int e = 0; e < 2; ++e) {
     if (continuities[e] < 0 || continuities[e] > 2 || (continuities[e] != 0 && (!sheets || sheets[e] == 0))) return;
     ends[e] = {continuities[e] != 0 ? sheets[e] : 0, continuities[e],
-               factors && factors[e] > 0.0 ? factors[e] : 1.0};
+               factors && factors[e] > 0.0 ? factors[e] : 1.0, line};
   }
   Loft(input, ends, output, status);
 }

@@ -8,7 +8,7 @@ namespace Vorn {
 
 OM::AttributeId RM_entity::optValuesAttId, RM_entity::m_noJournalAttId, RM_entity::m_onlyUIAliveAttId,
     RM_entity::m_viewDependentAttId, RM_entity::m_dependentViewsAttId, RM_entity::m_apattRecordsAttId;
-OM::AttributeId RM_entity::m_curveAnalysisAttId;
+OM::AttributeId RM_entity::m_curveAnalysisAttId, RM_entity::m_poleDisplayAttId;
 
 void RM_entity::SetNoJournal(bool value) { OM_set_logical(this, m_noJournalAttId, value); }
 bool RM_entity::IsNoJournal() const { return OM_ask_logical(this, m_noJournalAttId) != 0; }

@@ -90,6 +90,8 @@ const ClassAttributeStruct kEntity[] = {
         OM::AttFlagOptional | OM::AttFlagVariable, OM::AttTypeInt, kVariable),
     Att(R, &RM_entity::m_curveAnalysisAttId, "m_curveAnalysis", 425, static_cast<size_t>(-1),
         OM::AttFlagOptional | OM::AttFlagVariable, OM::AttTypeDouble, kVariable),
+    Att(R, &RM_entity::m_poleDisplayAttId, "m_poleDisplay", 426, static_cast<size_t>(-1),
+        OM::AttFlagOptional | OM::AttFlagVariable, OM::AttTypeInt, kVariable),
 };
 
 int* const D = &RM_displayable_entityClassId;

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
+#include "document/rm.h"
 #include "featurebase/profile.h"
+#include "foundry/om.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "reckon/bcurve.h"
@@ -35,10 +36,10 @@ void BoxOf(const BSURF_DATA& bs, double box[4]) {
   box[3] = bs.knots_v[bs.num_poles_v];
 }
 
-std::map<tag_t, SURF_POLE_BSSAPRecord>& PoleRecords() {
-  static std::map<tag_t, SURF_POLE_BSSAPRecord> records;
-  return records;
-}
+// The live entity record of the tag, else null.
+Vorn::RM_entity* PoleHolder(tag_t entity) { return RM_is_entity(entity) ? RM_ask_entity_of_tag(entity, 0) : nullptr; }
+
+constexpr int kPoleValues = 2;
 
 }  // namespace
 
@@ -126,14 +127,22 @@ int SNIPSRF_check_snip_cv(const OZ_CURVE_struct_s* curve, const BSURF_DATA* bsur
 
 int SURF_POLE_read_BSSAPRecord(tag_t entity, SURF_POLE_BSSAPRecord* record) {
   if (entity == 0 || !record) return 1;
-  const auto it = PoleRecords().find(entity);
-  *record = it == PoleRecords().end() ? SURF_POLE_BSSAPRecord{0, 0} : it->second;
+  const Vorn::RM_entity* e = PoleHolder(entity);
+  if (!e) return 1;
+  const Vorn::OM::AttributeId a = Vorn::RM_entity::m_poleDisplayAttId;
+  const bool held = OM_vask_array_length(e, a) >= kPoleValues;
+  *record = SURF_POLE_BSSAPRecord{held ? OM_ask_int_elem(e, a, 0) : 0, held ? OM_ask_int_elem(e, a, 1) : 0};
   return 0;
 }
 
 int SURF_POLE_write_BSSAPRecord(tag_t entity, const SURF_POLE_BSSAPRecord* record) {
   if (entity == 0 || !record) return 1;
-  PoleRecords()[entity] = *record;
+  Vorn::RM_entity* e = PoleHolder(entity);
+  if (!e) return 1;
+  const Vorn::OM::AttributeId a = Vorn::RM_entity::m_poleDisplayAttId;
+  OM_set_array_length(e, a, kPoleValues);
+  OM_set_int_elem(e, a, 0, record->show_poles);
+  OM_set_int_elem(e, a, 1, record->show_polygon);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // Lofts whose end sections are constrained to sheets: a cubic B-surface
 // through the sections (u along them, v across) whose cross derivatives at a
-// constrained end give the sheet's tangent plane and, for curvature, its
-// normal curvature across the section.
+// constrained end lie in the sheet's tangent plane, along the line the end
+// asks for, and, for curvature, give its normal curvature across the section.
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -83,6 +83,26 @@ double normal_curvature(const SheetPoint& s, const gp_Vec& d) {
   return a * a * s.normal.Dot(s.suu) + 2 * a * b * s.normal.Dot(s.suv) + b * b * s.normal.Dot(s.svv);
 }
 
+// The line of the cross tangent at a point of a constrained section (t its
+// tangent there, chord the way to the next section), as the direction asks;
+// a zero vector when there is none.
+gp_Vec cross_line(const SheetPoint& s, const gp_Vec& t, const gp_Vec& chord, int direction) {
+  const gp_Vec normal_to_section = s.normal.Crossed(t);
+  gp_Vec d = normal_to_section;
+  if (direction == VX_SKIN_direction_isoparametric_c) {
+    // Of the two parameter lines, the one the section runs least along.
+    const double along_u = std::fabs(t.Dot(s.su)) / std::max(s.su.Magnitude(), 1e-300),
+                 along_v = std::fabs(t.Dot(s.sv)) / std::max(s.sv.Magnitude(), 1e-300);
+    d = along_u <= along_v ? s.su : s.sv;
+  } else if (direction == VX_SKIN_direction_free_c) {
+    d = chord - s.normal * chord.Dot(s.normal);
+  }
+  // A line along the section itself crosses nothing: the normal one instead.
+  if (d.Magnitude() < 1e-14 || d.Crossed(t).Magnitude() < 1e-6 * d.Magnitude() * t.Magnitude())
+    d = normal_to_section;
+  return d;
+}
+
 // Rows of basis values (or derivatives of the order) of a B-spline basis at
 // the parameters, written into the square system from row `first`.
 void basis_rows(int degree, const TColStd_Array1OfReal& flat, double t, int order, math_Matrix& system, int row) {
@@ -116,7 +136,9 @@ TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, c
   if (n < 2) fail(VX_ERROR_bad_value);
   TopoDS_Shape sheets[2];
   for (int e = 0; e < 2; ++e) {
-    if (ends[e].continuity < 0 || ends[e].continuity > 2) fail(VX_ERROR_bad_value);
+    if (ends[e].continuity < 0 || ends[e].continuity > 2 || ends[e].direction < VX_SKIN_direction_normal_c ||
+        ends[e].direction > VX_SKIN_direction_free_c)
+      fail(VX_ERROR_bad_value);
     if (ends[e].continuity == 0) continue;
     const Record& r = get(ends[e].sheet, Kind::Body);
     if (body_type(r.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_bad_value);
@@ -171,6 +193,8 @@ TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, c
     if (ends[e].continuity == 0) continue;
     const int k = e == 0 ? 0 : n - 1;
     Handle(Geom_BSplineCurve) section = new Geom_BSplineCurve(poles[static_cast<size_t>(k)], uknots, umults, pu);
+    Handle(Geom_BSplineCurve) next =
+        new Geom_BSplineCurve(poles[static_cast<size_t>(e == 0 ? 1 : n - 2)], uknots, umults, pu);
     const double length = std::fabs(ends[e].factor) * total;
     std::vector<gp_XYZ> first(static_cast<size_t>(nu)), second(static_cast<size_t>(nu));
     std::vector<SheetPoint> at(static_cast<size_t>(nu));
@@ -181,7 +205,7 @@ TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, c
       section->D1(greville(i), p, t);
       SheetPoint s = nearest_on_sheet(sheets[e], p);
       if (s.distance < 0 || s.distance > std::max(100 * tolerance, 1e-3 * total)) fail(VX_ERROR_not_on_surf);
-      gp_Vec d = s.normal.Crossed(t);
+      gp_Vec d = cross_line(s, t, next->Value(greville(i)).XYZ() - p.XYZ(), ends[e].direction);
       if (d.Magnitude() < 1e-14) fail(VX_ERROR_general_failure);
       d.Normalize();
       at[static_cast<size_t>(i - 1)] = s;

@@ -216,7 +216,9 @@ TEST_F(DocTest, AttributeRecordsOfFilesWrittenBeforeThemAreNone) {
   fixtures::PartFileBytes bytes;
   ASSERT_TRUE(bytes.split(fixtures::read_bytes(path)));
   ASSERT_NE(bytes.find(3), nullptr);
-  // Written before the records and the curve-analysis record that came after them.
+  // Written before the records and the curve-analysis and pole display
+  // records that came after them.
+  ASSERT_TRUE(DropEntityAttribute(bytes.find(3)->body, "m_poleDisplay"));
   ASSERT_TRUE(DropEntityAttribute(bytes.find(3)->body, "m_curveAnalysis"));
   ASSERT_TRUE(DropEntityAttribute(bytes.find(3)->body, "m_apattRecords"));
   {

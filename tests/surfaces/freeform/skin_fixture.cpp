@@ -59,11 +59,8 @@ SKIN_PARMS* ParmsOf(FEATURE_RECORD* record) { return static_cast<SKIN_PARMS*>(FR
 
 int Update() { return UPDATE_do_update(); }
 
-fixtures::SavedFeature ReadSavedSkinFeature(const char* path) {
+fixtures::SavedFeature ReadSavedFeatureUnderNewKernelTags(const char* path, int parms_class) {
   KI_install_error_handler();
-  SKIN_init_method();
-  FF_SWEPT_init_method();
-  CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
   std::vector<int> blocks;
   for (int i = 0; i < 80; ++i) {
     const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -71,9 +68,16 @@ fixtures::SavedFeature ReadSavedSkinFeature(const char* path) {
     VX_BODY_create_solid_block(0.1, 0.1, 0.1, &basis, &b);
     blocks.push_back(b);
   }
-  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::SKIN_PARMSClassId);
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, parms_class);
   for (int b : blocks) VX_ENTITY_delete(1, &b);
   return saved;
+}
+
+fixtures::SavedFeature ReadSavedSkinFeature(const char* path) {
+  SKIN_init_method();
+  FF_SWEPT_init_method();
+  CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
+  return ReadSavedFeatureUnderNewKernelTags(path, Vorn::SKIN_PARMSClassId);
 }
 
 int FailEachCall(const std::function<int()>& operation) {

@@ -80,10 +80,12 @@ Vorn::SKIN_PARMS* ParmsOf(Vorn::FEATURE_RECORD* record);
 // Runs an update of the whole part; answers its code.
 int Update();
 
-// The read-back process's start: the skin methods registered, then the
-// saved skin feature of the file read. Kernel entities made first take the
-// file's stored tags, so the read makes its entities under new ones and the
-// tool body must follow them.
+// The read-back process's start: the last saved feature of the file whose
+// parameters are of the class. Kernel entities made first take the file's
+// stored tags, so the read makes its entities under new ones and the tool
+// body must follow them.
+fixtures::SavedFeature ReadSavedFeatureUnderNewKernelTags(const char* path, int parms_class);
+// The same for the saved skin feature, the skin methods registered first.
 fixtures::SavedFeature ReadSavedSkinFeature(const char* path);
 
 // Runs the operation once to count its kernel calls (and takes it back),

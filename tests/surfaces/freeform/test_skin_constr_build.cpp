@@ -37,20 +37,31 @@ using Vorn::FEATURE_RECORD;
 
 constexpr double kAlongEdge[3] = {1, 0, 0};
 
-// Unit normal of the sheet's face at the point (kernel units).
-VX_VECTOR_s SheetNormalAt(int sheet, const VX_VECTOR_s& at) {
+// The sheet's one face at a point (kernel units): its surface, whether the
+// face runs with it, and the point's parameters.
+struct FacePoint {
+  int surf = 0;
+  logical forward = true;
+  VX_UV_s uv{};
+};
+FacePoint OnTheFace(int sheet, const VX_VECTOR_s& at) {
+  FacePoint f;
   int n = 0;
   Vorn::KernelArray<int> faces;
   EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
   EXPECT_EQ(n, 1);
-  int surf = 0;
-  logical forward = true;
-  EXPECT_EQ(VX_FACE_ask_oriented_surf(faces[0], &surf, &forward), 0);
-  VX_UV_s uv{};
-  EXPECT_EQ(VX_SURF_parameterise_vector(surf, &at, &uv), 0);
+  if (n < 1) return f;
+  EXPECT_EQ(VX_FACE_ask_oriented_surf(faces[0], &f.surf, &f.forward), 0);
+  EXPECT_EQ(VX_SURF_parameterise_vector(f.surf, &at, &f.uv), 0);
+  return f;
+}
+
+// Unit normal of the sheet's face at the point (kernel units).
+VX_VECTOR_s SheetNormalAt(int sheet, const VX_VECTOR_s& at) {
+  const FacePoint f = OnTheFace(sheet, at);
   VX_VECTOR_s p{}, normal{};
-  EXPECT_EQ(VX_SURF_eval_with_normal(surf, uv, 0, 0, false, &p, &normal), 0);
-  if (!forward) normal = VX_VECTOR_s{-normal.x, -normal.y, -normal.z};
+  EXPECT_EQ(VX_SURF_eval_with_normal(f.surf, f.uv, 0, 0, false, &p, &normal), 0);
+  if (!f.forward) normal = VX_VECTOR_s{-normal.x, -normal.y, -normal.z};
   return normal;
 }
 
@@ -199,6 +210,105 @@ TEST_F(ConstrainedBuild, EveryKernelCallFailingInTurn) {
     return code;
   });
   EXPECT_GT(failed, 0);
+}
+
+// Unit cross tangent of the sheet's face at a point of the section along x:
+// of the face's two derivatives, the one across x, turned to leave toward +y.
+VX_VECTOR_s CrossTangentAt(int sheet, const VX_VECTOR_s& at) {
+  const FacePoint f = OnTheFace(sheet, at);
+  VX_VECTOR_s d[4];
+  EXPECT_EQ(VX_SURF_eval(f.surf, f.uv, 1, 1, false, d), 0);
+  const auto across = [](const VX_VECTOR_s& v) {
+    return std::hypot(v.y, v.z) / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  };
+  VX_VECTOR_s c = across(d[1]) > across(d[2]) ? d[1] : d[2];
+  const double len = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) * (c.y < 0 ? -1 : 1);
+  return VX_VECTOR_s{c.x / len, c.y / len, c.z / len};
+}
+
+// The lead direction of the through-curves engine: the sheet leaves its
+// constraint face (a parallelogram whose parameter lines across the edge
+// slope at (30, 60)) along the face's plane in every case, normal to the
+// edge, along the face's parameter line, or along the way to the next
+// section (shifted 20 mm back in x) projected into the plane.
+TEST_F(ConstrainedBuild, CrossTangentFollowsTheLeadDirection) {
+  // The face: corners (0, 0), (100, 0), (30, 60), (130, 60) at z = 40 mm.
+  double vertex[12] = {0, 0, 0.04, 0.03, 0.06, 0.04, 0.1, 0, 0.04, 0.13, 0.06, 0.04};
+  int mult[2] = {2, 2};
+  double knot[2] = {0, 1};
+  VX_BSURF_sf_s sf{};
+  sf.u_degree = sf.v_degree = 1;
+  sf.n_u_vertices = sf.n_v_vertices = 2;
+  sf.vertex_dim = 3;
+  sf.vertex = vertex;
+  sf.n_u_knots = sf.n_v_knots = 2;
+  sf.u_knot_mult = sf.v_knot_mult = mult;
+  sf.u_knot = sf.v_knot = knot;
+  Vorn::ScratchEntity surface, face;
+  ASSERT_EQ(VX_BSURF_create(&sf, surface.out()), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surface.get(), VX_UVBOX_s{{0, 0, 1, 1}}, face.out()), 0);
+  const double a[3] = {30, 60, 40}, b[3] = {130, 60, 40}, c[3] = {10, 100, 20}, d[3] = {110, 100, 20};
+  tag_t curves[2] = {Line(a, b), Line(c, d)};
+  PROFILE_CURVES strings[4] = {};
+  for (int i = 0; i < 2; ++i) {
+    strings[i].num_curves = 1;
+    strings[i].curves = &curves[i];
+    strings[i].direction = 1;
+  }
+  const double slope = 1 / std::sqrt(5.0);
+  struct Case {
+    const char* what;
+    int lead;
+    VX_VECTOR_s tangent;
+  } cases[] = {
+      {"normal to the section", 2, {0, 1, 0}},
+      {"as read from older features", 100, {0, 1, 0}},
+      {"isoparametric", 1, {slope, 2 * slope, 0}},
+      {"none: toward the next section", 0, {-slope, 2 * slope, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    LOFT loft{};
+    loft.num_sections = 2;
+    loft.sections = strings;
+    loft.fit = 2;
+    loft.tolerances[0] = 0.01;
+    const int sheets[2] = {face.get(), 0}, types[2] = {1, 0};
+    const double factors[2] = {1.0, 1.0};
+    SKIN_OUT out{};
+    int status = -1;
+    k43tcurve_top2(&loft, sheets, types, k.lead, factors, 2, &out, &status);
+    ASSERT_EQ(status, 0);
+    Vorn::ScratchEntity sheet(out.body);
+    SKIN_OUT_free(&out);
+    for (double x : {40.0, 80.0, 120.0}) {
+      const VX_VECTOR_s at{x * 1e-3, 60e-3, 40e-3};
+      const VX_VECTOR_s t = CrossTangentAt(sheet.get(), at);
+      EXPECT_NEAR(t.x, k.tangent.x, 1e-6) << x;
+      EXPECT_NEAR(t.y, k.tangent.y, 1e-6) << x;
+      EXPECT_NEAR(t.z, 0.0, 1e-6) << x << ": the face's plane";
+      EXPECT_NEAR(std::fabs(SheetNormalAt(sheet.get(), at).z), 1.0, 1e-6) << x;
+    }
+  }
+}
+
+// The feature hands its lead to the engine: with none, the sheet leaves the
+// top back edge toward the far line shifted 20 mm back in x.
+TEST_F(ConstrainedBuild, FeatureLeadReachesTheEngine) {
+  const double a[3] = {-20, 100, 20}, b[3] = {80, 100, 20};
+  far_line = Line(a, b);
+  const double slope = 1 / std::sqrt(5.0);
+  for (const auto& [lead, x] : {std::pair{2, 0.0}, std::pair{0, -slope}}) {
+    SCOPED_TRACE(lead);
+    FEATURE_RECORD* record = Record({"top"}, 1);
+    OM_set_int(FREC_ask_parms(record), C::leadAttId, lead);
+    int body = 0;
+    ASSERT_EQ(skin_constr_build_body(record, 0, &body), 0);
+    Vorn::ScratchEntity held(body);
+    const VX_VECTOR_s at{50e-3, 60e-3, 40e-3};
+    EXPECT_NEAR(CrossTangentAt(body, at).x, x, 1e-6);
+    EXPECT_NEAR(std::fabs(SheetNormalAt(body, at).z), 1.0, 1e-6);
+  }
 }
 
 // Creation from values: a new body of its own reference, the record in

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "docshape/section.h"
+#include "document/update.h"
 #include "featurebase/boolean.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
@@ -26,6 +27,7 @@
 #include "surfaces/freeform/skin_dialog.h"
 #include "vorn/FF_THRU_CURVE_PARMS.h"
 #include "vorn/SKIN_CONSTR_feature_parms.h"
+#include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
 namespace skin_tests {
@@ -153,6 +155,36 @@ TEST_F(ConstrainedMethods, DeletedInputs) {
       EXPECT_EQ(OM_vask_array_length(p, C::frefAttId), 0);
       EXPECT_EQ(OM_ask_int_elem(p, C::numfAttId, 0), 0);
     }
+  }
+}
+
+// Two new-body features from the same curves and the same top face share
+// their inputs but depend on each other in nothing: deleting either one,
+// in either order, leaves the other with its body and its constraints.
+TEST_F(ConstrainedMethods, DeletingOneOfTwoOnTheSameInputsKeepsTheOther) {
+  for (int gone : {0, 1}) {
+    SCOPED_TRACE(gone);
+    Vorn::UndoMark<UNDO_WB_invisible> mark("Two features");
+    FEATURE_RECORD* records[2] = {Create(), Create()};
+    ASSERT_NE(records[0], nullptr);
+    ASSERT_NE(records[1], nullptr);
+    FEATURE_RECORD* kept = records[1 - gone];
+    const tag_t kept_tag = kept->GetTag(), gone_tag = records[gone]->GetTag();
+    const int body = FREC_ask_tool_body(kept);
+    ASSERT_EQ(CM_delete_frec(records[gone]), 0);
+    UPDATE_do_delete_no_update();
+    EXPECT_EQ(TAG_ask_pointer_of_tag(gone_tag), nullptr);
+    ASSERT_EQ(TAG_ask_pointer_of_tag(kept_tag), kept) << "the other feature stays";
+    EXPECT_STREQ(FREC_ask_type(kept), "THRU_CURVE");
+    EXPECT_EQ(FREC_ask_tool_body(kept), body);
+    logical alive = false;
+    EXPECT_EQ(VX_ENTITY_is(body, &alive), 0);
+    EXPECT_TRUE(alive);
+    C* p = Constr(kept);
+    EXPECT_EQ(OM_ask_int_elem(p, C::numfAttId, 0), 1);
+    EXPECT_NE(OM_ask_pointer_elem(p, C::frefAttId, 0), nullptr);
+    EXPECT_NE(OM_ask_tag_elem(p, C::constraint_collectorsAttId, 0), 0u);
+    EXPECT_EQ(UPDATE_do_update(), 0);
   }
 }
 

@@ -5,15 +5,20 @@
 // display carried over, refusals, and every kernel call failing in turn.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
-#include <array>
+#include <vector>
 
 #include "docshape/modify_surface.h"
 #include "document/es.h"
+#include "document/rm.h"
 #include "docutil/px.h"
 #include "document/update.h"
 #include "featureapp/snip_surface.h"
@@ -21,7 +26,10 @@
 #include "featurebase/profile.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "foundry/file.h"
 #include "foundry/memory.h"
+#include "foundry/om.h"
 #include "ledger/undo.h"
 #include "presets/presets.h"
 #include "reckon/bsurface_face.h"
@@ -36,6 +44,8 @@ namespace skin_tests {
 namespace {
 
 using Vorn::FEATURE_RECORD;
+
+const char* const kSnipReadBackFile = "SNIP_READ_BACK_FILE";
 
 class SnipRecords : public SkinPart {
  protected:
@@ -227,6 +237,16 @@ TEST_F(SnipRecords, PoleDisplayCarriedOver) {
   EXPECT_EQ(read.show_poles, 1);
   EXPECT_EQ(read.show_polygon, 1);
   EXPECT_EQ(SURF_POLE_read_BSSAPRecord(0, &read), 1);
+  EXPECT_EQ(SURF_POLE_read_BSSAPRecord(part, &read), 1) << "not an entity";
+  // The record is the entity's: undone with it.
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("Poles");
+    const SURF_POLE_BSSAPRecord hidden{0, 1};
+    ASSERT_EQ(SURF_POLE_write_BSSAPRecord(entities["bottom"], &hidden), 0);
+  }
+  ASSERT_EQ(SURF_POLE_read_BSSAPRecord(entities["bottom"], &read), 0);
+  EXPECT_EQ(read.show_poles, 1);
+  EXPECT_EQ(read.show_polygon, 1);
 }
 
 TEST_F(SnipRecords, EveryKernelCallFailingInTurn) {
@@ -239,6 +259,61 @@ TEST_F(SnipRecords, EveryKernelCallFailingInTurn) {
     return code;
   });
   EXPECT_GT(failed, 0);
+}
+
+// The read-back process: the snip feature came with the file; its sheet is
+// the face over the stored region before and after an update.
+TEST(SnipReadBack, InANewProcess) {
+  const char* path = std::getenv(kSnipReadBackFile);
+  if (!path) GTEST_SKIP() << "run by SnipRecords.SavedAndReadBackInANewProcess";
+  const fixtures::SavedFeature saved = ReadSavedFeatureUnderNewKernelTags(path, Vorn::MODIFYSRF_parmsClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* record = saved.feature;
+  EXPECT_STREQ(FREC_ask_type(record), "SNIP_SURFACE");
+  const int stored = FREC_ask_tool_body(record);
+  EXPECT_NEAR(Amount(stored), 400, 1e-6);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(Update(), 0);
+  EXPECT_NE(FREC_ask_tool_body(record), stored) << "rebuilt by the update";
+  EXPECT_NEAR(Amount(FREC_ask_tool_body(record)), 400, 1e-6) << "the same region";
+  // The face's pole display came with it.
+  auto* p = static_cast<Vorn::MODIFYSRF_parms*>(FREC_ask_parms(record));
+  auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(OM_ask_tag(p, Vorn::MODIFYSRF_parms::faceAttId)));
+  ASSERT_NE(fref, nullptr);
+  SURF_POLE_BSSAPRecord poles{};
+  ASSERT_EQ(SURF_POLE_read_BSSAPRecord(FREF_ask_wb_eid_of_fref(fref), &poles), 0);
+  EXPECT_EQ(poles.show_poles, 1);
+  EXPECT_EQ(poles.show_polygon, 0);
+  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+  int tool = FREC_ask_tool_body(record);
+  logical alive = false;
+  if (tool && VX_ENTITY_is(tool, &alive) == 0 && alive) VX_ENTITY_delete(1, &tool);
+}
+
+TEST_F(SnipRecords, SavedAndReadBackInANewProcess) {
+  Boundary(10);
+  FEATURE_RECORD* record = nullptr;
+  unsigned body = 0;
+  ASSERT_EQ(SNIPSRF_create_frec(&data, 0, &record, &body), 0);
+  ASSERT_NE(record, nullptr);
+  features.push_back(record->GetTag());
+  ASSERT_NEAR(Amount(FREC_ask_tool_body(record)), 400, 1e-6);
+  auto* p = static_cast<Vorn::MODIFYSRF_parms*>(FREC_ask_parms(record));
+  auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(OM_ask_tag(p, Vorn::MODIFYSRF_parms::faceAttId)));
+  ASSERT_NE(fref, nullptr);
+  const SURF_POLE_BSSAPRecord poles{1, 0};
+  ASSERT_EQ(SURF_POLE_write_BSSAPRecord(FREF_ask_wb_eid_of_fref(fref), &poles), 0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("snip_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("SnipReadBack.InANewProcess", kSnipReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace

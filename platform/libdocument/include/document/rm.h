@@ -21,6 +21,9 @@ class RM_entity : public OM::TaggedObject {
   // Curve-analysis record of a curve (libdocutil's CRVANL_ record), an
   // optional variable array of doubles.
   static OM::AttributeId m_curveAnalysisAttId;
+  // Pole display record of a face or body (libfeatureapp's SURF_POLE_
+  // record), an optional variable array of ints.
+  static OM::AttributeId m_poleDisplayAttId;
 
   // Optional options, stored only once set (logged writes, saved with the
   // entity): kept out of the journal; alive only for the user interface.

@@ -47,14 +47,15 @@ int SNIPSRF_check_snip_cv(const OZ_CURVE_struct_s* curve, const BSURF_DATA* bsur
                           int* cut_u, int* cut_v, int* check);
 
 // Pole display settings of a face or body entity: poles and their polygon
-// shown. Kept per entity for the session (part files do not carry them);
-// an entity never given settings reads zeros.
+// shown. Held by the entity (a logged write, saved with the part); an
+// entity never given settings reads zeros.
 typedef struct SURF_POLE_BSSAPRecord {
   int show_poles;
   int show_polygon;
 } SURF_POLE_BSSAPRecord;
 
-// Codes: 0; 1 for entity 0 or a null record (record untouched).
+// Codes: 0; 1 for a tag that names no entity or a null record (record
+// untouched).
 int SURF_POLE_read_BSSAPRecord(tag_t entity, SURF_POLE_BSSAPRecord* record);
 int SURF_POLE_write_BSSAPRecord(tag_t entity, const SURF_POLE_BSSAPRecord* record);
 

@@ -41,10 +41,21 @@ enum {
   VX_SKIN_continuity_tangent_c = 1,
   VX_SKIN_continuity_curvature_c = 2,
 };
+// The line of the cross tangent within the sheet's tangent plane: normal to
+// the section, along the sheet's parameter line that crosses the section
+// (of the two, the one the section runs least along), or free: the loft's
+// own direction toward the next section, projected into the plane. Its sense
+// always leaves the sheet.
+enum {
+  VX_SKIN_direction_normal_c = 0,
+  VX_SKIN_direction_isoparametric_c = 1,
+  VX_SKIN_direction_free_c = 2,
+};
 typedef struct VX_SKIN_end_constraint_s {
   int sheet;       // sheet body the section lies on, 0 none
   int continuity;  // VX_SKIN_continuity_*_c
   double factor;   // length of the cross tangent, in units of the loft's mean span length
+  int direction;   // VX_SKIN_direction_*_c
 } VX_SKIN_end_constraint_s;
 
 typedef struct VX_BODY_make_lofted_o_s {
@@ -54,7 +65,7 @@ typedef struct VX_BODY_make_lofted_o_s {
   double tolerance;  // fitting tolerance, metres
   VX_SKIN_end_constraint_s ends[2];  // at the first and the last section
 } VX_BODY_make_lofted_o_s;
-#define VX_BODY_make_lofted_o_m { 2, false, false, 1e-5, {{0, 0, 1.0}, {0, 0, 1.0}} }
+#define VX_BODY_make_lofted_o_m { 2, false, false, 1e-5, {{0, 0, 1.0, 0}, {0, 0, 1.0, 0}} }
 
 // A body through n >= 2 sections in order (a point section only first or
 // last). A smooth loft has one row of faces, a ruled one a row per span.
