@@ -49,22 +49,12 @@ constexpr double kRadians = 0.01745329251994328;
 using BSurfRecord = Vorn::Owned<BSURF_DATA, ev4350>;
 
 // The evaluator's curve-fit version raised to the record's algorithm
-// version for a computation, set back on every way out.
-class FitVersion {
- public:
-  explicit FitVersion(int version) : m_saved(BSRF_crvfit_qur_vers()) {
-    m_raised = version > 40 && m_saved < version;
-    if (m_raised) BSRF_crvfit_version(version);
+// version for a computation; the guard sets it back on every way out.
+struct FitVersion {
+  Vorn::CurveFitVersionGuard saved;
+  explicit FitVersion(int version) {
+    if (version > 40) saved.RaiseTo(version);
   }
-  ~FitVersion() {
-    if (m_raised) BSRF_crvfit_version(m_saved);
-  }
-  FitVersion(const FitVersion&) = delete;
-  FitVersion& operator=(const FitVersion&) = delete;
-
- private:
-  int m_saved;
-  bool m_raised = false;
 };
 
 // A spine that may be the record's (borrowed) or the caller's.
