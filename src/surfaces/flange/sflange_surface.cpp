@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "docutil/bsurface.h"
 #include "foundry/error_kit.h"
@@ -423,9 +424,11 @@ BSURF_DATA* SFLANGE_build_radius_surface(SFLANGE_data_t* d, int* error) {
     d->length = 0.0;
     BSRF_seg_prof_free_data(d->seg_profile_data);
     d->seg_profile_data = nullptr;
-    if (d->base_face_count > 1 && d->algorithm_version >= 40 && (d->ref_dir == 0 || d->ref_dir == 2 || d->ref_dir == 3))
-      BSRF_seg_prof_on_faces(d->curves[0], d->base_face_count, reinterpret_cast<const tag_t*>(d->base_faces),
-                             d->distance_tol, &d->seg_profile_data);
+    if (d->base_face_count > 1 && d->algorithm_version >= 40 &&
+        (d->ref_dir == 0 || d->ref_dir == 2 || d->ref_dir == 3)) {
+      const std::vector<tag_t> faces(d->base_faces, d->base_faces + d->base_face_count);
+      BSRF_seg_prof_on_faces(d->curves[0], d->base_face_count, faces.data(), d->distance_tol, &d->seg_profile_data);
+    }
     const double tolerances[3] = {2.0 * d->distance_tol, d->angle_tol, d->angle_tol};
     const BSRF_sec_options_t options{{0, 0}, 0, 11, d->loft_method, d->algorithm_version};
     const int pair[2] = {d->loft_method == 11 ? 3 : 0, 0};
