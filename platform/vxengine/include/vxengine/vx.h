@@ -120,6 +120,12 @@ int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body);
 // the whole body; VX_ERROR_trim_body_gone when nothing would be left;
 // VX_ERROR_bad_value for empty lists or entities of another body.
 int VX_BODY_trim(int body, int n_edges, const int* edges, int n_keep, const int* keep_faces, logical keep);
+// The gaps of a trim along the edges: the end vertices of trim edges that
+// come within the gap tolerance of no other trim edge and of no boundary
+// edge (one face) of the body; *gaps a caller-freed array of *n_gaps vertex
+// tags (none for a trim whose edges close on each other or the boundary).
+int VX_BODY_trim_gap_analysis(int body, int n_edges, const int* edges, double gap_tolerance, int* n_gaps,
+                              int** gaps);
 
 // --- edges, fins, loops, vertices -------------------------------------------
 int VX_EDGE_ask_body(int edge, int* body);
