@@ -9,6 +9,7 @@
 #include "kernel_util.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 
 using Vorn::Math::length;
@@ -189,6 +190,25 @@ BCURVE_DATA* bc_jnt_bcs(int count, BCURVE_DATA* const* pieces, int keep_lengths,
   BCURVE_DATA* out = join_in_order(count, pieces, keep_lengths != 0, tolerance, want_joints == 1 ? joints : nullptr);
   if (out && status) *status = 0;
   return out;
+}
+
+OZ_CURVE_struct_s* bc_jnt_crv(const OZ_CURVE_struct_s* const* curves, int count, double tolerance) {
+  if (!curves || count < 1) return nullptr;
+  std::vector<BCURVE_DATA*> pieces;
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i) {
+    int error = 0;
+    BCURVE_DATA* b = curves[i] ? em0960(curves[i], 1, &error) : nullptr;
+    if (!b || error != 0) {
+      ev0952(b);
+      ok = false;
+      break;
+    }
+    pieces.push_back(b);
+  }
+  BCURVE_DATA* joined = ok ? join_in_order(count, pieces.data(), false, tolerance, nullptr) : nullptr;
+  for (BCURVE_DATA* b : pieces) ev0952(b);
+  return joined ? ev09p1(joined) : nullptr;
 }
 
 int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const double* distance, tag_t* tag,

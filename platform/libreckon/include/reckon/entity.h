@@ -181,6 +181,12 @@ int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const dou
 // B-curve record narrower than its data.
 BCURVE_DATA* bc_jnt_1(tag_t curve);
 
+// Joins count curve records in order, each as its B-curve (em0960), as
+// bc_jnt_bcs does with keep_lengths 0: a new curve record (evcrvf) on
+// [0, 1], or null when a record has no B-curve or two ends are farther
+// apart than tolerance.
+OZ_CURVE_struct_s* bc_jnt_crv(const OZ_CURVE_struct_s* const* curves, int count, double tolerance);
+
 // Request switches of the evaluator, keyed by the argument: a switch answers
 // its argument until a test sets another answer for that argument.
 bool EVM_hide_logical_req(bool default_value);
