@@ -60,7 +60,7 @@ BRENFOLD_API bool STYCORNER_find_region_preference_point_on_face(unsigned face, 
 BRENFOLD_API int STYCORNER_base_wall_trim_curve(STYCORNER_data_t* data, bool given, int* bodies,
                                                 OZ_CURVE_struct_s** curve);
 // A point on the wall body on the far side of the trim curve's imprint
-// from the face; the imprint and its undo mark stay on success.
+// from the face; the imprint stays on success.
 BRENFOLD_API bool STYCORNER_find_wall_keep_region_point(int body, int face, OZ_CURVE_struct_s* trim_curve,
                                                         OZ_CURVE_struct_s*, double tolerance, double, int version,
                                                         double* p, double* q, double* keep_point);

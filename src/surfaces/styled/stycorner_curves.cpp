@@ -14,9 +14,9 @@
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
 #include "document/update.h"
-#include "featurebase/cmerr.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "ledger/undo.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
@@ -366,12 +366,8 @@ int STYCORNER_CreatePlaneVX(const double point[3], const double normal[3], int* 
 int STYCORNER_plane_body_intsct(int body, int plane, const double point[3], const STYCORNER_TRIM_CURVE_OPTION_s* option,
                                 int face_degree, bool accept_first, int version, OZ_CURVE_struct_s** curve) {
   *curve = nullptr;
-  int mark = 0;
-  if (CMERR_set_temp_undo_mark(&mark, "Imprint plane") != 0) return STYCORNER_LOCAL_plane_imprint;
-  struct Undo {
-    int* mark;
-    ~Undo() { CMERR_undo_and_delete_mark(mark, "Imprint plane"); }
-  } undo{&mark};
+  const Vorn::UndoMark<UNDO_WB_invisible> mark("Imprint plane");
+  if (!mark.is_set()) return STYCORNER_LOCAL_plane_imprint;
   int n = 0;
   Vorn::KernelArray<int> edges;
   if (KernelCode([&] { return VX_BODY_imprint_plane(body, plane, 1e-8, &n, edges.out()); }) != 0 || n == 0)

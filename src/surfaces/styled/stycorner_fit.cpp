@@ -12,9 +12,9 @@
 
 #include "docutil/px.h"
 #include "featureapp/refit_surface.h"
-#include "featurebase/cmerr.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
@@ -468,12 +468,8 @@ int ImprintGuide(const ImprintRequest& r, OZ_CURVE_struct_s** result) {
   pxcub1(r.guide, &kernel_curve, guide_ends, &status);
   if (status != 0 || kernel_curve == 0) return STYCORNER_LOCAL_curve_imprint;
   const Vorn::ScratchEntity guide_entity(kernel_curve);
-  int mark = 0;
-  if (CMERR_set_temp_undo_mark(&mark, "Imprint curves") != 0) return STYCORNER_LOCAL_curve_imprint;
-  struct Undo {
-    int* mark;
-    ~Undo() { CMERR_undo_and_delete_mark(mark, "Imprint curves"); }
-  } undo{&mark};
+  const Vorn::UndoMark<UNDO_WB_invisible> mark("Imprint curves");
+  if (!mark.is_set()) return STYCORNER_LOCAL_curve_imprint;
   int n = 0;
   Vorn::KernelArray<int> edges;
   if (KernelCode([&] { return VX_BODY_imprint_curves_normal(r.body, 1, &kernel_curve, r.tolerance, &n, edges.out()); }))

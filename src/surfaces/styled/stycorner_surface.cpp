@@ -13,10 +13,10 @@
 
 #include "docutil/px.h"
 #include "document/es.h"
-#include "featurebase/cmerr.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "ledger/undo.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
 #include "laws/modl_refit.h"
@@ -513,12 +513,8 @@ int STYCORNER_base_wall_trim_curve(STYCORNER_data_t* d, bool given, int* bodies,
     int kernel_curve = 0;
     if (TraceConvertWBToKernvexCurve(c, &kernel_curve) != 0 || kernel_curve == 0) return 1;
     const Vorn::ScratchEntity entity(kernel_curve);
-    int mark = 0;
-    if (CMERR_set_temp_undo_mark(&mark, "Imprint curve") != 0) return STYCORNER_LOCAL_curve_imprint;
-    struct Undo {
-      int* mark;
-      ~Undo() { CMERR_undo_and_delete_mark(mark, "Imprint curve"); }
-    } undo{&mark};
+    const Vorn::UndoMark<UNDO_WB_invisible> mark("Imprint curve");
+    if (!mark.is_set()) return STYCORNER_LOCAL_curve_imprint;
     int n = 0;
     Vorn::KernelArray<int> edges;
     if (KernelCode([&] { return VX_BODY_imprint_curves_normal(body, 1, &kernel_curve, 1e-8, &n, edges.out()); }) != 0 ||
@@ -601,16 +597,8 @@ bool STYCORNER_find_wall_keep_region_point(int body, int face, OZ_CURVE_struct_s
   int kernel_curve = 0;
   if (TraceConvertWBToKernvexCurve(trim_curve, &kernel_curve) != 0 || kernel_curve == 0) return false;
   const Vorn::ScratchEntity entity(kernel_curve);
-  int mark = 0;
-  if (CMERR_set_temp_undo_mark(&mark, "Imprint curve") != 0) return false;
-  bool kept = false;
-  struct Undo {
-    int* mark;
-    const bool* kept;
-    ~Undo() {
-      if (!*kept) CMERR_undo_and_delete_mark(mark, "Imprint curve");
-    }
-  } undo{&mark, &kept};
+  Vorn::UndoMark<UNDO_WB_invisible> mark("Imprint curve");
+  if (!mark.is_set()) return false;
   int n = 0;
   Vorn::KernelArray<int> edges;
   if (KernelCode([&] { return VX_BODY_imprint_curves_normal(body, 1, &kernel_curve, 1e-8, &n, edges.out()); }) != 0 ||
@@ -659,8 +647,8 @@ bool STYCORNER_find_wall_keep_region_point(int body, int face, OZ_CURVE_struct_s
   keep_point[0] = wall.end.vector.x * pxsfac[1];
   keep_point[1] = wall.end.vector.y * pxsfac[1];
   keep_point[2] = wall.end.vector.z * pxsfac[1];
-  // The imprint stays for the caller to trim with, under its mark.
-  kept = true;
+  // The imprint stays for the caller to trim with.
+  mark.keep();
   return true;
 }
 

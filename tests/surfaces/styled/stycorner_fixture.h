@@ -119,6 +119,21 @@ class CornerPart : public fixtures::MillimetrePart {
     return d;
   }
 
+  // Side continuities, curve options of end magnitudes 1 and tolerance
+  // 0.01 mm, full accuracy, three sides until the top curve says otherwise.
+  static void CurveSettings(STYCORNER_data_t* d, int continuity) {
+    for (int& c : d->side_continuity) c = continuity;
+    for (STYCORNER_CURVE_OPTION_s& o : d->curve_options) {
+      o.type = 1;
+      o.start_magnitude = o.end_magnitude = 1.0;
+      o.depth = o.skew = 0.5;
+      o.tolerance = 0.01;
+    }
+    for (STYCORNER_TRIMCURVE_s& t : d->trimcurves) t.option.tolerance = 0.01;
+    d->accurate = 1;
+    d->num_sides = 3;
+  }
+
   // What the caller frees: every curve the record names, once.
   static void FreeRecord(STYCORNER_data_t* d) {
     std::set<OZ_CURVE_struct_s*> curves;

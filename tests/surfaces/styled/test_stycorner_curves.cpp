@@ -64,16 +64,7 @@ class CornerCurves : public CornerPart {
     EXPECT_EQ(STYCORNER_calculate_vertexes(d), 0);
     STYCORNER_reorder_inputblends_new(d->vertexes, d->open_vertexes, d->trimcurves, &d->bottomcurve, &d->topcurve);
     EXPECT_EQ(STYCONRER_set_default_openvertex_position(d), 0);
-    for (int& c : d->side_continuity) c = continuity;
-    for (STYCORNER_CURVE_OPTION_s& o : d->curve_options) {
-      o.type = 1;
-      o.start_magnitude = o.end_magnitude = 1.0;
-      o.depth = o.skew = 0.5;
-      o.tolerance = 0.01;
-    }
-    for (STYCORNER_TRIMCURVE_s& t : d->trimcurves) t.option.tolerance = 0.01;
-    d->accurate = 1;
-    d->num_sides = 3;
+    CurveSettings(d, continuity);
     STYCORNER_set_continuity(d);
     return d;
   }

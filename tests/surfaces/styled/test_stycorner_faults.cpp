@@ -31,15 +31,9 @@ class CornerFaults : public CornerPart {
 TEST_F(CornerFaults, UpdateThroughKernelFailures) {
   STYCORNER_data_t* d = Record(TopFront(), TopRight(), FrontRight(5));
   d->recalc_vertexes = 1;
-  // Position continuity: the fewest wall queries.
-  for (int& c : d->side_continuity) c = 0;
-  for (STYCORNER_CURVE_OPTION_s& o : d->curve_options) {
-    o.type = 1;
-    o.start_magnitude = o.end_magnitude = 1.0;
-    o.tolerance = 0.01;
-  }
-  for (STYCORNER_TRIMCURVE_s& t : d->trimcurves) t.option.tolerance = 0.01;
-  d->num_sides = 3;
+  // Position continuity: the fewest wall queries; preview accuracy.
+  CurveSettings(d, 0);
+  d->accurate = 0;
   ASSERT_EQ(STYCORNER_get_trim_inputs(d), 0);
   auto update = [&] {
     for (char& f : d->recalc_trim) f = 1;

@@ -41,15 +41,7 @@ class CornerSurface : public CornerPart {
   STYCORNER_data_t* Corner(double side_radius, int continuity, int version = 75) {
     STYCORNER_data_t* d = Record(TopFront(), TopRight(), FrontRight(side_radius), version);
     d->recalc_vertexes = 1;
-    for (int& c : d->side_continuity) c = continuity;
-    for (STYCORNER_CURVE_OPTION_s& o : d->curve_options) {
-      o.type = 1;
-      o.start_magnitude = o.end_magnitude = 1.0;
-      o.tolerance = 0.01;
-    }
-    for (STYCORNER_TRIMCURVE_s& t : d->trimcurves) t.option.tolerance = 0.01;
-    d->accurate = 1;
-    d->num_sides = 3;
+    CurveSettings(d, continuity);
     return d;
   }
 
