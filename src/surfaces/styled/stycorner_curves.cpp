@@ -202,13 +202,7 @@ int IsoTrimCurve(STYCORNER_OPEN_VRTX_s* ov, const STYCORNER_VERTEX_s* vertex, OZ
   double start[3];
   if (!CurveAt(iso.get(), 0.0, start, nullptr)) return STYCORNER_LOCAL_no_vertex;
   if (M::distance(start, vertex->point) > srfc1[0]) {
-    int error = 0;
-    BCURVE_DATA* reversed = em0960(iso.get(), -1, &error);
-    if (!reversed || error != 0) {
-      ev0952(reversed);
-      return STYCORNER_LOCAL_no_vertex;
-    }
-    iso.reset(ev09p1(reversed));
+    iso.reset(BCurveCopy(iso.get(), -1));
     if (!iso) return STYCORNER_LOCAL_no_vertex;
   }
   double far_end[3], tangent[3];
@@ -397,13 +391,7 @@ int STYCORNER_plane_body_intsct(int body, int plane, const double point[3], cons
     if (!taken || !CurveAt(taken.get(), 0.0, start, nullptr)) return 1;
     // The trim curve runs from the vertex, whichever way the edge does.
     if (M::distance(start, point) > srfc1[0]) {
-      int error = 0;
-      BCURVE_DATA* reversed = em0960(taken.get(), -1, &error);
-      if (!reversed || error != 0) {
-        ev0952(reversed);
-        return 1;
-      }
-      taken.reset(ev09p1(reversed));
+      taken.reset(BCurveCopy(taken.get(), -1));
       if (!taken) return 1;
     }
     *curve = taken.release();
@@ -691,10 +679,7 @@ int STYCORNER_create_topcurve(STYCORNER_TOPCURVE_s* top, STYCORNER_data_t* d, bo
     r.reference = bridge.get();
     code = ImprintGuide(r, &made);
     if (code != 0 && d->num_sides == 3) {
-      int error = 0;
-      BCURVE_DATA* copy = em0960(bridge.get(), 1, &error);
-      made = copy && error == 0 ? ev09p1(copy) : nullptr;
-      if (!made && copy) ev0952(copy);
+      made = BCurveCopy(bridge.get(), 1);
       code = made ? 0 : code;
     }
   }

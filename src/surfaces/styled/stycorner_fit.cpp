@@ -347,16 +347,6 @@ bool GuideEndVectors(const OZ_CURVE_struct_s* guide, double t, double tangent[3]
   return true;
 }
 
-OZ_CURVE_struct_s* CopyOf(const OZ_CURVE_struct_s* curve) {
-  int error = 0;
-  BCURVE_DATA* b = em0960(curve, 1, &error);
-  if (!b || error != 0) {
-    ev0952(b);
-    return nullptr;
-  }
-  return ev09p1(b);
-}
-
 // Orients the samples from the start point: reversed with the end vectors
 // exchanged and negated when the first sample is not there.
 void OrientFrom(const double start[3], FitSamples* s, FitEnds* ends) {
@@ -475,7 +465,7 @@ int ImprintGuide(const ImprintRequest& r, OZ_CURVE_struct_s** result) {
   if (KernelCode([&] { return VX_BODY_imprint_curves_normal(r.body, 1, &kernel_curve, r.tolerance, &n, edges.out()); }))
     return STYCORNER_LOCAL_curve_imprint;
   if (n == 0) {
-    *result = CopyOf(r.guide);
+    *result = BCurveCopy(r.guide, 1);
     return *result ? 0 : STYCORNER_LOCAL_bcurve;
   }
   FitSamples s;

@@ -120,13 +120,8 @@ int PlaceIsoCurve(STYCORNER_data_t* d, int index, Vorn::CurveRecord* iso_out) {
   if (!CurveAt(iso_curve.get(), 0.0, first, nullptr) || !CurveAt(iso_curve.get(), 1.0, last, nullptr))
     return STYCORNER_LOCAL_no_vertex;
   if (M::distance(first, driving) > srfc1[0]) {
-    int error = 0;
-    BCURVE_DATA* reversed = em0960(iso_curve.get(), -1, &error);
-    if (!reversed || error != 0) {
-      ev0952(reversed);
-      return STYCORNER_LOCAL_no_vertex;
-    }
-    iso_curve.reset(ev09p1(reversed));
+    iso_curve.reset(BCurveCopy(iso_curve.get(), -1));
+    if (!iso_curve) return STYCORNER_LOCAL_no_vertex;
     std::swap(first, last);
   }
   // The other end moves to the other boundary curve.
@@ -533,13 +528,8 @@ int STYCORNER_base_wall_trim_curve(STYCORNER_data_t* d, bool given, int* bodies,
   if (const int code = press(d->trimcurves[0].curve, body_of(0), &pressed[0])) return code;
   std::vector<Vorn::CurveRecord*> chain{&pressed[0]};
   if (d->topcurve.curve && STYCORNER_get_curve_chord_len(d->topcurve.curve) > d->dist_tol) {
-    int error = 0;
-    BCURVE_DATA* b = em0960(d->topcurve.curve, 1, &error);
-    if (!b || error != 0) {
-      ev0952(b);
-      return 1;
-    }
-    top_copy.reset(ev09p1(b));
+    top_copy.reset(BCurveCopy(d->topcurve.curve, 1));
+    if (!top_copy) return 1;
     chain.push_back(&top_copy);
   }
   if (const int code = press(d->trimcurves[1].curve, body_of(1), &pressed[1])) return code;
@@ -549,13 +539,7 @@ int STYCORNER_base_wall_trim_curve(STYCORNER_data_t* d, bool given, int* bodies,
     return CurveAt(c, 0.0, a, nullptr) && CurveAt(c, 1.0, b, nullptr);
   };
   auto reverse = [](Vorn::CurveRecord* c) {
-    int error = 0;
-    BCURVE_DATA* b = em0960(c->get(), -1, &error);
-    if (!b || error != 0) {
-      ev0952(b);
-      return false;
-    }
-    c->reset(ev09p1(b));
+    c->reset(BCurveCopy(c->get(), -1));
     return c->get() != nullptr;
   };
   for (size_t i = 0; i < chain.size(); ++i) {
