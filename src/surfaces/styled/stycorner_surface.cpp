@@ -185,17 +185,19 @@ int BodyFaceNearest(int body, const double point[3], int* face, int* status) {
   return *face != 0;
 }
 
-// True when the point lies on the B-surface (within tolerance of its box).
+// True when the point lies on the B-surface: its projection falls inside
+// the parameter box, or on or beyond the box's edge (the projection stops
+// there) with the edge point within tolerance.
 bool OnSurface(SURF* surf, const BSURF_DATA* bs, const double point[3], double tolerance) {
   double uv[2], foot[3], su[3], sv[3];
   if (!Project(surf, point, uv, foot, su, sv)) return false;
-  double lo[2] = {bs->knots_u[bs->order_u - 1], bs->knots_v[bs->order_v - 1]};
-  double hi[2] = {bs->knots_u[bs->num_poles_u], bs->knots_v[bs->num_poles_v]};
+  const double lo[2] = {bs->knots_u[bs->order_u - 1], bs->knots_v[bs->order_v - 1]};
+  const double hi[2] = {bs->knots_u[bs->num_poles_u], bs->knots_v[bs->num_poles_v]};
   bool inside = true;
   double clamped[2];
   for (int k = 0; k < 2; ++k) {
     clamped[k] = std::clamp(uv[k], lo[k], hi[k]);
-    if (std::fabs(clamped[k] - uv[k]) > 1e-10) inside = false;
+    if (clamped[k] - lo[k] <= 1e-10 || hi[k] - clamped[k] <= 1e-10) inside = false;
   }
   if (inside) return true;
   double edge[3];

@@ -273,4 +273,39 @@ TEST_F(CornerSurface, BaseAndWallTrimCurve) {
   }
 }
 
+// A four-sided corner: the surface meets all four boundary curves; a keep
+// point on the front blend lies beside trim curve 0 off the corner surface;
+// an open vertex moved along its base edge gives a trim point halfway to the
+// end of the edge away from its default place (the base corner), none while
+// it stands there.
+TEST_F(CornerSurface, FourSidedCornerAndKeepPoints) {
+  STYCORNER_data_t* d = Corner(8, 1);
+  ASSERT_EQ(STYCORNER_get_trim_inputs(d), 0);
+  ASSERT_EQ(STYCONRER_set_default_openvertex_position(d), 0);
+  for (char& f : d->recalc_trim) f = 1;
+  d->recalc_top = 1;
+  ASSERT_EQ(STYCORNER_update_geometry(d), 0);
+  EXPECT_EQ(d->num_sides, 4);
+  const BSURF_DATA* bs = d->corner_surface;
+  ASSERT_NE(bs, nullptr);
+  for (const OZ_CURVE_struct_s* c :
+       {d->trimcurves[0].curve, d->trimcurves[1].curve, d->bottomcurve.curve, d->topcurve.curve})
+    EXPECT_LT(OffSurface(bs, c), 0.01);
+
+  double keep[3];
+  ASSERT_TRUE(STYCORNER_find_region_preference_point_on_face(static_cast<unsigned>(d->trimcurves[0].ovrtx.face),
+                                                             d->trimcurves[0].curve, d->corner_surface, 0.01, keep));
+  EXPECT_LT(keep[0], 92.0);
+  EXPECT_GT(keep[0], 91.9);
+  EXPECT_NEAR(std::hypot(keep[1] - 5.0, keep[2] - 35.0), 5.0, 1e-6) << "on the front blend";
+
+  double point[3];
+  double moved[3] = {90, 5, 40}, tangent[3];
+  ASSERT_EQ(STYCORNER_move_openvertex_to_point(&d->open_vertexes[0], moved, tangent), 0);
+  ASSERT_TRUE(STYCORNER__find_trimpoint(d, 0, point));
+  ExpectAt(point, {45, 5, 40}, 1e-6, "halfway to the far end");
+  ASSERT_EQ(STYCORNER_move_openvertex_to_point(&d->open_vertexes[0], d->open_vertexes[0].default_point, tangent), 0);
+  EXPECT_FALSE(STYCORNER__find_trimpoint(d, 0, point));
+}
+
 }  // namespace
