@@ -158,31 +158,17 @@ bool SurfaceNeedsRebuild(const STYCORNER_data_t* d, const bool active[2]) {
   return false;
 }
 
-int BodyFaceNearest(int body, const double point[3], int* face, int* status) {
+// The body's nearest face to the point: status -1 when it has no faces.
+bool BodyFaceNearest(int body, const double point[3], int* face, int* status) {
   *face = 0;
-  *status = 0;
   int n = 0;
   Vorn::KernelArray<int> faces;
   if (KernelCode([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0 || n == 0) {
     *status = -1;
-    return 0;
+    return false;
   }
-  const VX_VECTOR_s at{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
-  double best = 1000.0;
-  for (int i = 0; i < n; ++i) {
-    VX_range_o_s options = VX_range_o_m;
-    int result = 0;
-    VX_range_1_r_s range{};
-    if (KernelCode([&] { return VX_TOPOL_range_vector(faces[i], &at, &options, &result, &range); }) != 0) {
-      *status = STYCORNER_LOCAL_kernel_distance;
-      return 0;
-    }
-    if (range.distance < best && range.distance * pxsfac[1] < 0.5 * srfc1[0]) {
-      best = range.distance;
-      *face = faces[i];
-    }
-  }
-  return *face != 0;
+  *status = STYCORNER_find_nearest_face(body, point, face);
+  return *status == 0 && *face != 0;
 }
 
 // True when the point lies on the B-surface: its projection falls inside
@@ -431,7 +417,7 @@ bool STYCORNER__get_face_from_body_and_point(int sheet_body_tag, double* point_c
   if (MACH__checking_level > 0 && (!sheet_body_tag || !point_coords))
     ERROR_assertion_failed(__FILE__, __LINE__, "sheet_body_tag && point_coords");
   if (!sheet_body_tag || !point_coords || !face || !status) return false;
-  return BodyFaceNearest(sheet_body_tag, point_coords, face, status) != 0;
+  return BodyFaceNearest(sheet_body_tag, point_coords, face, status);
 }
 
 bool STYCORNER__find_trimpoint(STYCORNER_data_t* d, int index, double* point) {
