@@ -44,6 +44,7 @@
 #include "demo_section_surface.h"
 #include "demo_styled.h"
 #include "demo_stybld.h"
+#include "demo_stycorner.h"
 #include "demo_laws.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
   if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
+  if (demo_stycorner(library.handle) != 0) return 1;
   std::printf("read back in a second process:\n");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

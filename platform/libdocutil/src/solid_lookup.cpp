@@ -43,3 +43,10 @@ tag_t es7009(tag_t entity) {
 }
 
 }  // extern "C"
+
+tag_t PX_face_ask_body_sm(tag_t face) {
+  const int kernel = face ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0;
+  int body = 0;
+  if (kernel == 0 || VX_FACE_ask_body(kernel, &body) != 0 || body == 0) return 0;
+  return es7000(body);
+}

@@ -4,6 +4,7 @@
 #include "featureapp/refit_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -189,6 +190,103 @@ bool FitGrid(const std::vector<double>& ku, int ou, const std::vector<double>& k
   return true;
 }
 
+// One pole as an affine function of the unknowns: base + sum of x[u] coef.
+struct AffinePole {
+  double base[3] = {0, 0, 0};
+  std::vector<std::pair<int, std::array<double, 3>>> terms;
+};
+
+// Least squares with end conditions: the constrained end poles follow
+// from the end data and one free tangent length per end, the others are
+// free; poles n x 3.
+bool FitCurveWithEnds(const REFIT_INFO& info, const std::vector<double>& knots, const std::vector<double>& params,
+                      const std::vector<double>& data, std::vector<double>& poles) {
+  const int order = info.order_u, n = static_cast<int>(knots.size()) - order;
+  const int fixed[2] = {std::clamp(info.end_order[0], 0, 3), std::clamp(info.end_order[1], 0, 3)};
+  if (fixed[0] + fixed[1] > n || std::max(fixed[0], fixed[1]) > order) return false;
+  std::vector<AffinePole> pole(static_cast<size_t>(n));
+  int unknowns = 0;
+  int length_unknown[2] = {-1, -1};
+  for (int e = 0; e < 2; ++e)
+    if (fixed[e] >= 2) length_unknown[e] = unknowns++;
+  for (int i = fixed[0]; i < n - fixed[1]; ++i) {
+    for (int d = 0; d < 3; ++d) {
+      std::array<double, 3> c{0, 0, 0};
+      c[static_cast<size_t>(d)] = 1.0;
+      pole[static_cast<size_t>(i)].terms.emplace_back(unknowns++, c);
+    }
+  }
+  for (int e = 0; e < 2; ++e) {
+    if (fixed[e] == 0) continue;
+    // Pole indices from the end inwards; the tangent runs inwards at the end.
+    const int i0 = e == 0 ? 0 : n - 1, step = e == 0 ? 1 : -1;
+    const double sense = e == 0 ? 1.0 : -1.0;
+    AffinePole& p0 = pole[static_cast<size_t>(i0)];
+    for (int d = 0; d < 3; ++d) p0.base[d] = info.end_point[e][d];
+    if (fixed[e] < 2) continue;
+    AffinePole& p1 = pole[static_cast<size_t>(i0 + step)];
+    std::array<double, 3> t{};
+    for (int d = 0; d < 3; ++d) {
+      p1.base[d] = p0.base[d];
+      t[static_cast<size_t>(d)] = sense * info.end_tangent[e][d];
+    }
+    p1.terms.emplace_back(length_unknown[e], t);
+    if (fixed[e] < 3) continue;
+    // Second derivative at the end: N0'' P0 + N1'' P1 + N2'' P2 = D2.
+    const double at = e == 0 ? knots[static_cast<size_t>(order - 1)] : knots[static_cast<size_t>(n)];
+    const int span = e == 0 ? order - 1 : n - 1;
+    std::vector<double> ders(static_cast<size_t>(3 * order));
+    NUM_bspline_basis_derivs(span, at, order, knots.data(), 2, ders.data());
+    const int first = span - order + 1;
+    auto second = [&](int i) { return ders[static_cast<size_t>(2 * order + i - first)]; };
+    const double a0 = second(i0), a1 = second(i0 + step), a2 = second(i0 + 2 * step);
+    if (std::fabs(a2) < 1e-300) return false;
+    AffinePole& p2 = pole[static_cast<size_t>(i0 + 2 * step)];
+    std::array<double, 3> g{};
+    for (int d = 0; d < 3; ++d) {
+      p2.base[d] = (info.end_second[e][d] - (a0 + a1) * p0.base[d]) / a2;
+      g[static_cast<size_t>(d)] = -a1 / a2 * t[static_cast<size_t>(d)];
+    }
+    p2.terms.emplace_back(length_unknown[e], g);
+  }
+  if (unknowns == 0) return false;
+  std::vector<double> a(static_cast<size_t>(unknowns) * unknowns, 0.0), b(static_cast<size_t>(unknowns), 0.0);
+  std::vector<double> values, row(static_cast<size_t>(unknowns));
+  for (size_t k = 0; k < params.size(); ++k) {
+    const int first = Basis(knots, order, params[k], values);
+    for (int d = 0; d < 3; ++d) {
+      std::fill(row.begin(), row.end(), 0.0);
+      double rhs = data[3 * k + static_cast<size_t>(d)];
+      for (int j = 0; j < order; ++j) {
+        const double w = values[static_cast<size_t>(j)];
+        const AffinePole& p = pole[static_cast<size_t>(first + j)];
+        rhs -= w * p.base[d];
+        for (const auto& [u, c] : p.terms) row[static_cast<size_t>(u)] += w * c[static_cast<size_t>(d)];
+      }
+      for (int r = 0; r < unknowns; ++r) {
+        if (row[static_cast<size_t>(r)] == 0.0) continue;
+        for (int c = 0; c < unknowns; ++c)
+          a[static_cast<size_t>(r) * unknowns + c] += row[static_cast<size_t>(r)] * row[static_cast<size_t>(c)];
+        b[static_cast<size_t>(r)] += row[static_cast<size_t>(r)] * rhs;
+      }
+    }
+  }
+  const double w = 1e-10 * MeanDiagonal(a, unknowns);
+  for (int i = 0; i < unknowns; ++i) a[static_cast<size_t>(i) * unknowns + i] += w;
+  if (!Vorn::Math::cholesky_factor(unknowns, a.data(), unknowns - 1, 1e-300)) return false;
+  Vorn::Math::cholesky_solve(unknowns, a.data(), unknowns - 1, b.data());
+  poles.assign(static_cast<size_t>(n * 3), 0.0);
+  for (int i = 0; i < n; ++i) {
+    const AffinePole& p = pole[static_cast<size_t>(i)];
+    for (int d = 0; d < 3; ++d) {
+      double v = p.base[d];
+      for (const auto& [u, c] : p.terms) v += b[static_cast<size_t>(u)] * c[static_cast<size_t>(d)];
+      poles[static_cast<size_t>(3 * i + d)] = v;
+    }
+  }
+  return true;
+}
+
 // The points of the record as flat lists; true when they form the grid of
 // the record's sample counts (s outer, t inner).
 bool PointsOf(const REFIT_INFO& info, std::vector<double>& s, std::vector<double>& t, std::vector<double>& xyz) {
@@ -306,7 +404,13 @@ int REFITSRF_refit_curve(const REFIT_INFO* info, BCURVE_DATA** curve) {
   for (int i = 0; i < p.count; ++i)
     for (int d = 0; d < 3; ++d) data.push_back(d < p.n_coordinates ? p.coordinates[d][i] : 0.0);
   std::vector<double> poles;
-  if (!Fit1D(k, info->order_u, params, data.data(), 3, poles)) return kSingular;
+  if (info->end_order[0] > 0 || info->end_order[1] > 0) {
+    const int n_poles = static_cast<int>(k.size()) - info->order_u;
+    if (std::clamp(info->end_order[0], 0, 3) + std::clamp(info->end_order[1], 0, 3) > n_poles) return kBadRecord;
+    if (!FitCurveWithEnds(*info, k, params, data, poles)) return kSingular;
+  } else if (!Fit1D(k, info->order_u, params, data.data(), 3, poles)) {
+    return kSingular;
+  }
   const int n = static_cast<int>(k.size()) - info->order_u;
   auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * k.size()));
   auto* h = static_cast<double*>(SM_alloc(sizeof(double) * 4 * static_cast<size_t>(n)));

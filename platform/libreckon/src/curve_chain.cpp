@@ -231,10 +231,7 @@ OZ_CURVE_struct_s* BSRF_crv_2_p_cub(const OZ_CURVE_struct_s* curve, const double
   return cubic ? ev09p1(cubic) : nullptr;
 }
 
-OZ_CURVE_struct_s* bc_jnt_crv(int count, const OZ_CURVE_struct_s* const* curves, double tolerance, int* status) {
-  int ignored = 0;
-  if (!status) status = &ignored;
-  *status = 1;
+OZ_CURVE_struct_s* bc_jnt_crv(const OZ_CURVE_struct_s* const* curves, int count, double tolerance) {
   if (count < 1 || !curves) return nullptr;
   std::vector<BCURVE_DATA*> pieces;
   auto free_pieces = [&] {
@@ -286,9 +283,7 @@ OZ_CURVE_struct_s* bc_jnt_crv(int count, const OZ_CURVE_struct_s* const* curves,
   }
   free_pieces();
   if (!joined) return nullptr;
-  OZ_CURVE_struct_s* out = ev09p1(joined);
-  if (out) *status = 0;
-  return out;
+  return ev09p1(joined);
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "kernel_util.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 
 using Vorn::Math::length;

@@ -2,10 +2,12 @@
 
 #include "shapes/ffu_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "foundry/memory.h"
+#include "reckon/bcurve_ops.h"
 
 extern "C" BCURVE_DATA* FFU_create_empty_BCURVE_DATA(int poles, int order, int rational) {
   if (order < 1 || poles < order) return nullptr;
@@ -92,3 +94,57 @@ extern "C" int FFU_append_data_point(DATA_POINT_INFO* points, const double* coor
   for (int p = 0; p < points->n_parameters; ++p) points->parameters[p][k] = parameters ? parameters[p] : 0.0;
   return 0;
 }
+
+extern "C" {
+
+int FFU_get_PNT_data_parameters(DATA_POINT_INFO* p) {
+  if (!p || p->n_parameters < 1 || !p->parameters[0] || p->count < 2) return 1;
+  double* t = p->parameters[0];
+  t[0] = 0.0;
+  for (int i = 1; i < p->count; ++i) {
+    double d2 = 0.0;
+    for (int c = 0; c < p->n_coordinates; ++c) {
+      const double d = p->coordinates[c][i] - p->coordinates[c][i - 1];
+      d2 += d * d;
+    }
+    t[i] = t[i - 1] + std::sqrt(d2);
+  }
+  const double total = t[p->count - 1];
+  if (total <= 0.0) return 1;
+  for (int i = 1; i < p->count; ++i) t[i] /= total;
+  t[p->count - 1] = 1.0;
+  return 0;
+}
+
+double* FFU_select_a_knot_vector(int order, int patches, const DATA_POINT_INFO* p) {
+  if (order < 2 || patches < 1) return nullptr;
+  const int n = patches + 2 * order - 1;
+  auto* k = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<size_t>(n)));
+  for (int i = 0; i < order; ++i) {
+    k[i] = 0.0;
+    k[n - 1 - i] = 1.0;
+  }
+  const bool averaged = p && p->n_parameters > 0 && p->parameters[0] && p->count > patches;
+  for (int j = 1; j < patches; ++j) {
+    double v = static_cast<double>(j) / patches;
+    if (averaged) {
+      // The parameter at the same share of the points.
+      const double at = static_cast<double>(j) * (p->count - 1) / patches;
+      const int i = std::min(static_cast<int>(at), p->count - 2);
+      const double f = at - i;
+      v = (1.0 - f) * p->parameters[0][i] + f * p->parameters[0][i + 1];
+    }
+    k[order - 1 + j] = v;
+  }
+  return k;
+}
+
+int FFU_insert_a_knot_to_BCURVE(BCURVE_DATA* curve, double value) {
+  if (!curve) return 1;
+  const double lo = curve->knots[curve->order - 1], hi = curve->knots[curve->num_poles];
+  if (!(value > lo && value < hi)) return 1;
+  return bc_add_m_knot(curve, value, 1) == 0 ? 0 : 1;
+}
+
+}  // extern "C"
+

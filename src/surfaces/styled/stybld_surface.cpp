@@ -625,8 +625,7 @@ int STYBLD__create_tangent_crv(STYBLD_data_s* data, int wall) {
     for (CurveRecord& c : candidates) list.push_back(c.get());
     int error = 0;
     STYBLD__sort_bc_by_spine(int(list.size()), nullptr, list.data(), guide, &error);
-    int status = 1;
-    result = bc_jnt_crv(int(list.size()), list.data(), dtol, &status);
+    result = bc_jnt_crv(list.data(), int(list.size()), dtol);
     if (!result) {
       double start[3], lim[2];
       OZ_CURVE_struct_s* joined = nullptr;
@@ -891,7 +890,7 @@ int STYBLD_make_depth_curve(STYBLD_data_s* data, OZ_CURVE_struct_s** out, uint32
       }
       previous = t;
       double p[3];
-      PointAt(section.get(), t, p);
+      if (!PointAt(section.get(), t, p)) return -2;
       point = M::Point3{p[0], p[1], p[2]};
     }
     points.push_back(point);

@@ -50,6 +50,16 @@ bool ClosestOnCurve(const OZ_CURVE_struct_s* c, const double point[3], double* t
   return true;
 }
 
+OZ_CURVE_struct_s* BCurveCopy(const OZ_CURVE_struct_s* c, int direction) {
+  int error = 0;
+  BCURVE_DATA* b = c ? em0960(c, direction, &error) : nullptr;
+  if (!b || error != 0) {
+    ev0952(b);
+    return nullptr;
+  }
+  return ev09p1(b);
+}
+
 int KernelFace(int face) {
   if (face == 0) return 0;
   const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(static_cast<tag_t>(face)));

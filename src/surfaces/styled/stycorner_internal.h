@@ -17,6 +17,9 @@ double NormalisedParameter(const OZ_CURVE_struct_s* curve, double parameter);
 bool CurveAt(const OZ_CURVE_struct_s* curve, double t, double point[3], double d1[3]);
 // Normalised parameter and point of the curve nearest to the point.
 bool ClosestOnCurve(const OZ_CURVE_struct_s* curve, const double point[3], double* t, double foot[3]);
+// A B-curve copy of the curve (direction 1), or one running the other way
+// (-1); null when the curve has no B-curve.
+OZ_CURVE_struct_s* BCurveCopy(const OZ_CURVE_struct_s* curve, int direction);
 // Kernel tag of a face entity; 0 when it has none or it is no kernel face.
 int KernelFace(int face);
 // The record's curve in slot becomes curve: the old one is freed and every

@@ -104,6 +104,9 @@ tag_t es7034(int kernel_face);
 // Body entity of a kernel body in the work part: the one there is, else a new
 // one; 0 for a tag that is no kernel body or without a work part.
 tag_t es7000(int kernel_body);
+// Body entity of a face entity (es7000 of its kernel face's body); 0 when
+// the face has no kernel face.
+tag_t PX_face_ask_body_sm(tag_t face);
 // Body entity of a solid entity: a body entity itself, the entity of the
 // kernel body a face or edge entity lies in; 0 when there is none.
 tag_t es7009(tag_t entity);

@@ -33,6 +33,14 @@ typedef struct REFIT_INFO {
   double* knots_u;    // all knots (patches + 2 order - 1 of them), or null
   double* knots_v;
   int flags[4];       // accepted as callers pass them
+  // Curves only: the conditions at the start (0) and the end (1). 0 none;
+  // 1 the end pole at end_point; 2 also the end tangent along the unit
+  // end_tangent (its length free; at the end the tangent points on along
+  // the curve); 3 also the second derivative end_second.
+  int end_order[2];
+  double end_point[2][3];
+  double end_tangent[2][3];
+  double end_second[2][3];
 } REFIT_INFO;
 
 typedef struct REFIT_CORE_data_t {
@@ -56,7 +64,9 @@ typedef struct REFIT_CORE_data_t {
 // poles), 2 when the system is singular or too large.
 int REFITSRF_refit_surface(const REFIT_INFO* info, BSURF_DATA** surface);
 // A least-squares curve of the points (one parameter each) of order_u on
-// knots_u or uniform knots of patches_u spans over [0, 1]. Codes as above.
+// knots_u or uniform knots of patches_u spans over [0, 1], meeting the end
+// conditions exactly (1 also when they need more poles than there are).
+// Codes as above.
 int REFITSRF_refit_curve(const REFIT_INFO* info, BCURVE_DATA** curve);
 // The base's orders and knots fitted to the scattered points, pulled gently
 // towards the base's own poles where the points leave poles free.

@@ -45,9 +45,9 @@ OZ_CURVE_struct_s* BSRF_crv_2_p_cub(const OZ_CURVE_struct_s* curve, const double
 
 // Joins count curve records into one B-curve record on [0, 1] (evcrvf):
 // taken in the given order, each piece turned where its end, not its start,
-// meets the chain; consecutive pieces must meet within tolerance. *status 0,
-// else 1 and null.
-OZ_CURVE_struct_s* bc_jnt_crv(int count, const OZ_CURVE_struct_s* const* curves, double tolerance, int* status);
+// meets the chain; consecutive pieces must meet within tolerance. Null when
+// a record has no B-curve or the pieces do not join.
+OZ_CURVE_struct_s* bc_jnt_crv(const OZ_CURVE_struct_s* const* curves, int count, double tolerance);
 
 #ifdef __cplusplus
 }

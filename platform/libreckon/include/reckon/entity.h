@@ -181,6 +181,7 @@ int bc_jnt_cvs(const int* count, const tag_t* tags, const int* option, const dou
 // B-curve record narrower than its data.
 BCURVE_DATA* bc_jnt_1(tag_t curve);
 
+
 // Request switches of the evaluator, keyed by the argument: a switch answers
 // its argument until a test sets another answer for that argument.
 bool EVM_hide_logical_req(bool default_value);

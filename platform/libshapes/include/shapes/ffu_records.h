@@ -46,4 +46,17 @@ void FFU_destruct_data_point_info(DATA_POINT_INFO* points);
 // Appends a point (n_coordinates values) and its parameters (n_parameters,
 // may be null for none). Returns 0, or 1 when the record is full.
 int FFU_append_data_point(DATA_POINT_INFO* points, const double* coordinates, const double* parameters);
+
+// Chord-length parameters of the points over [0, 1] into parameters[0]
+// (the record needs a parameter array). Returns 0, or 1 for a null record,
+// no parameter array, fewer than two points or points that all coincide.
+int FFU_get_PNT_data_parameters(DATA_POINT_INFO* points);
+// A clamped knot vector over [0, 1] for fitting patches spans of the order
+// (patches + 2 order - 1 values, SM_ allocated, the caller frees it): its
+// inner knots averaged from the points' first parameters when given (null:
+// uniform). Null for an order below 2 or patches below 1.
+double* FFU_select_a_knot_vector(int order, int patches, const DATA_POINT_INFO* points);
+// Inserts the knot once into the curve, its shape kept. Returns 0, or 1 for
+// a null record or a value not inside the range.
+int FFU_insert_a_knot_to_BCURVE(BCURVE_DATA* curve, double value);
 }

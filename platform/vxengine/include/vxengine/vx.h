@@ -134,6 +134,10 @@ int VX_EDGE_ask_faces(int edge, int* n_faces, int** faces);
 // by at most the angle (radians) along the whole edge; false for an edge
 // with fewer or more than two faces.
 int VX_EDGE_is_smooth(int edge, double angle, logical* smooth);
+// *planar true when the edge's curve lies in a plane within the kernel's
+// precision; normal and ref_direction (either may be null) its unit normal
+// and reference direction. A straight edge spans no one plane: false.
+int VX_EDGE_is_planar(int edge, logical* planar, VX_VECTOR_s* normal, VX_VECTOR_s* ref_direction);
 int VX_EDGE_ask_fins(int edge, int* n_fins, int** fins);
 int VX_EDGE_ask_first_fin(int edge, int* fin);
 int VX_EDGE_ask_vertices(int edge, int vertices[2]);  // (0, 0) for a ring edge
