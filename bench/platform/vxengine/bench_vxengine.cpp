@@ -270,7 +270,7 @@ void ConstrainedLoft_kernel(benchmark::State& st) {
   const VX_BCURVE_sf_s last{1, 2, 3, false, b.data(), 0, 2, mults.data(), knots.data(), 0, false, false, 0};
   const VX_SKIN_section_s sections[2] = {{1, &first, false, false, {0, 0, 0}}, {1, &last, false, false, {0, 0, 0}}};
   VX_BODY_make_lofted_o_s options = VX_BODY_make_lofted_o_m;
-  options.ends[0] = {sheet, VX_SKIN_continuity_tangent_c, 1.0};
+  options.ends[0] = {sheet, VX_SKIN_continuity_tangent_c, 1.0, VX_SKIN_direction_normal_c};
   for (auto _ : st) {
     VX_SKIN_result_s made{};
     if (VX_BODY_make_lofted(2, sections, &options, &made) != 0) st.SkipWithError("loft refused");

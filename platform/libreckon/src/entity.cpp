@@ -376,7 +376,7 @@ int kfp_kv_edge_ev(int edge, const double* tolerances, OZ_CURVE_struct_s** curve
 
 OZ_CURVE_struct_s* kfp_iso(int face, int direction, double value, double tolerance) {
   (void)tolerance;  // the iso curve of an analytic or B-surface is converted exactly
-  if (direction != 1 && direction != 2 || kernel_class(face) != VX_CLASS_face) return nullptr;
+  if ((direction != 1 && direction != 2) || kernel_class(face) != VX_CLASS_face) return nullptr;
   int surf = 0;
   VX_UVBOX_s box{};
   if (KQ(VX_FACE_ask_surf(face, &surf)) != 0 || surf == 0 || KQ(VX_FACE_find_uvbox(face, &box)) != 0) return nullptr;

@@ -339,7 +339,9 @@ TEST_F(Sections, ReversedSectionsRunTheirLoopsTheOtherWay) {
     SCOPED_TRACE(row.what);
     Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
     for (const char* e : row.edges) ASSERT_EQ(SC_section_add_input(section, Tag(block.edge(e))), 0);
-    if (row.start) ASSERT_EQ(SC_loop__set_start_of_closed_loop(Loops(section)[0], Tag(block.edge(row.start))), 0);
+    if (row.start) {
+      ASSERT_EQ(SC_loop__set_start_of_closed_loop(Loops(section)[0], Tag(block.edge(row.start))), 0);
+    }
     const auto loops = Loops(section);
     std::vector<std::vector<std::pair<tag_t, bool>>> before;
     for (Vorn::SC_loop* loop : loops) {

@@ -98,7 +98,9 @@ TEST_F(Opcs, SmallKinksAreMadeG1WithinTheDeviation) {
       EXPECT_LT(std::hypot(after[40][0] - before[i][40][0], after[40][1] - before[i][40][1]), 1e-12);
     }
     for (size_t i = 0; i + 1 < n; ++i) EXPECT_LT(JointAngle(c.chain[i], c.chain[i + 1]), 1e-7) << i;
-    if (c.closed) EXPECT_LT(JointAngle(c.chain[n - 1], c.chain[0]), 1e-7);
+    if (c.closed) {
+      EXPECT_LT(JointAngle(c.chain[n - 1], c.chain[0]), 1e-7);
+    }
   }
 }
 

@@ -64,8 +64,10 @@ class BodyReferences : public fixtures::MillimetrePart {
   }
   void TearDown() override {
     // Everything the test made, partitions included, goes with the mark.
-    if (mark) EXPECT_EQ(UNDO_WB_undo_to_mark(mark, nullptr), 0);
-    if (mark) EXPECT_EQ(UNDO_WB_delete_mark(mark, nullptr), 0);
+    if (mark) {
+      EXPECT_EQ(UNDO_WB_undo_to_mark(mark, nullptr), 0);
+      EXPECT_EQ(UNDO_WB_delete_mark(mark, nullptr), 0);
+    }
     fixtures::MillimetrePart::TearDown();
   }
   FEATURE_RECORD* Record() {
