@@ -152,35 +152,6 @@ void Distinct(const double* knots, int n, std::vector<double>& values, std::vect
   }
 }
 
-// A B-surface record in kernel units as a standard form over the vectors.
-void SurfaceForm(const BSURF_DATA& b, VX_BSURF_sf_s& sf, std::vector<double>& vertices, std::vector<double>& uknots,
-                 std::vector<int>& umults, std::vector<double>& vknots, std::vector<int>& vmults) {
-  const double s = pxsfac[0];
-  const int n = b.num_poles_u * b.num_poles_v;
-  vertices.resize(static_cast<size_t>(n) * 3);
-  for (int i = 0; i < n; ++i) {
-    const double* p = b.poles + 4 * i;
-    const double w = p[3] != 0.0 ? p[3] : 1.0;
-    for (int k = 0; k < 3; ++k) vertices[3 * i + k] = p[k] / w * s;
-  }
-  Distinct(b.knots_u, b.num_poles_u + b.order_u, uknots, umults);
-  Distinct(b.knots_v, b.num_poles_v + b.order_v, vknots, vmults);
-  sf = VX_BSURF_sf_s{};
-  sf.u_degree = b.order_u - 1;
-  sf.v_degree = b.order_v - 1;
-  sf.n_u_vertices = b.num_poles_u;
-  sf.n_v_vertices = b.num_poles_v;
-  sf.vertex_dim = 3;
-  sf.is_rational = false;
-  sf.vertex = vertices.data();
-  sf.n_u_knots = static_cast<int>(uknots.size());
-  sf.n_v_knots = static_cast<int>(vknots.size());
-  sf.u_knot_mult = umults.data();
-  sf.v_knot_mult = vmults.data();
-  sf.u_knot = uknots.data();
-  sf.v_knot = vknots.data();
-}
-
 void ClearOutput(SKIN_OUT* output) {
   void* owner = output->owner;
   std::memset(output, 0, sizeof(SKIN_OUT));
@@ -640,35 +611,10 @@ void Mesh(CVMESH* input, const int* sheets, const int* continuities, SKIN_OUT* o
     }
   }
   // The surface in kernel units, and a sheet over its whole box.
-  VX_BSURF_sf_s sf{};
-  std::vector<double> vertices, uknots, vknots;
-  std::vector<int> umults, vmults;
-  SurfaceForm(*surface, sf, vertices, uknots, umults, vknots, vmults);
-  Vorn::ScratchEntity bsurf;
-  if (Kernel([&] { return VX_BSURF_create(&sf, bsurf.out()); }) != 0 || !bsurf) {
+  if (!Vorn::DocShape::sheet_from_surface(*surface, output)) {
     *status = kKernel;
     return;
   }
-  VX_UVBOX_s box{{uknots.front(), vknots.front(), uknots.back(), vknots.back()}};
-  int sheet = 0;
-  if (Kernel([&] { return VX_SURF_make_sheet_body(bsurf.get(), box, &sheet); }) != 0) {
-    *status = kKernel;
-    return;
-  }
-  Vorn::ScratchEntity made_sheet(sheet);
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  if (Kernel([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); }) != 0) {
-    *status = kKernel;
-    return;
-  }
-  output->body = made_sheet.release();
-  output->num_rows = 1;
-  output->row_counts = static_cast<int*>(SM_alloc(sizeof(int)));
-  output->row_counts[0] = n;
-  output->num_faces = n;
-  output->faces = static_cast<int*>(SM_alloc(sizeof(int) * (n > 0 ? n : 1)));
-  for (int i = 0; i < n; ++i) output->faces[i] = faces[i];
   *status = kDone;
 }
 

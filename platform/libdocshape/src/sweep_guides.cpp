@@ -41,17 +41,20 @@ int sweep_along_guides(SKIN_IN* input, SKIN_OUT* output) {
   SM_free(made);
   if (status != 0) return status;
   if (!surface) return kNotBuilt;
-  const BSURF_DATA& s = *surface;
+  return sheet_from_surface(*surface, output) ? 0 : kKernel;
+}
+
+bool sheet_from_surface(const BSURF_DATA& s, SKIN_OUT* output) {
   Vorn::ScratchEntity kernel_surface;
   int errors = 0;
-  if (Kernel([&] { return pxbss1(&s, kernel_surface.out(), &errors); }) != 0 || !kernel_surface) return kKernel;
+  if (Kernel([&] { return pxbss1(&s, kernel_surface.out(), &errors); }) != 0 || !kernel_surface) return false;
   const VX_UVBOX_s box{{s.knots_u[s.order_u - 1], s.knots_v[s.order_v - 1], s.knots_u[s.num_poles_u],
                         s.knots_v[s.num_poles_v]}};
   Vorn::ScratchEntity sheet;
-  if (Kernel([&] { return VX_SURF_make_sheet_body(kernel_surface.get(), box, sheet.out()); }) != 0) return kKernel;
+  if (Kernel([&] { return VX_SURF_make_sheet_body(kernel_surface.get(), box, sheet.out()); }) != 0) return false;
   int faces = 0;
   Vorn::KernelArray<int> face;
-  if (Kernel([&] { return VX_BODY_ask_faces(sheet.get(), &faces, face.out()); }) != 0) return kKernel;
+  if (Kernel([&] { return VX_BODY_ask_faces(sheet.get(), &faces, face.out()); }) != 0) return false;
   output->body = sheet.release();
   output->num_rows = 1;
   output->row_counts = static_cast<int*>(SM_alloc(sizeof(int)));
@@ -59,7 +62,7 @@ int sweep_along_guides(SKIN_IN* input, SKIN_OUT* output) {
   output->num_faces = faces;
   output->faces = static_cast<int*>(SM_alloc(sizeof(int) * (faces > 0 ? faces : 1)));
   for (int i = 0; i < faces; ++i) output->faces[i] = face[i];
-  return 0;
+  return true;
 }
 
 }  // namespace Vorn::DocShape

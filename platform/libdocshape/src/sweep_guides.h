@@ -13,4 +13,9 @@ namespace Vorn::DocShape {
 // read; 8 for bad input; 9 for a kernel failure (reported).
 int sweep_along_guides(SKIN_IN* input, SKIN_OUT* output);
 
+// Makes the surface (rational ones kept) a sheet body over its whole box and
+// fills *output with it: one row of its faces. False on a kernel failure
+// (reported), with nothing made.
+bool sheet_from_surface(const BSURF_DATA& surface, SKIN_OUT* output);
+
 }  // namespace Vorn::DocShape
