@@ -18,6 +18,7 @@ class Set;
 struct OM_check_control_s;
 }  // namespace OM
 }  // namespace Vorn
+class CMCP_parent_select_c;
 
 extern "C" {
 
@@ -44,6 +45,11 @@ BRENFOLD_API int STYBLD_copy_frec(Vorn::FEATURE_RECORD* source, Vorn::CMCP_closu
                                   Vorn::FEATURE_RECORD* copy);
 BRENFOLD_API int STYBLD_replace_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM_tag_map* map);
 BRENFOLD_API int STYBLD_ask_body_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* parents);
+// Appends the labelled parents to the caller's array: the face chains (the
+// collectors, or wall 2's one modeller entity), the option's sections, the
+// spine and the edges of the adjacent blends. Before version 60 the base
+// class answers. 0, or the profile service's code (the array then freed).
+BRENFOLD_API int STYBLD_ask_ui_parents(Vorn::FEATURE_RECORD* frec, CMCP_parent_select_c** parents, int* count);
 // The wall face references of a collector attribute replaced by the objects of the tags.
 BRENFOLD_API int STYBLD_populate_from_collectors(Vorn::FEATURE_RECORD* frec, Vorn::SC_collector* collector,
                                                  Vorn::OM::AttributeId attribute, Vorn::OM::Object* object, int count,

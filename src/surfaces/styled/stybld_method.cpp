@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "docshape/section.h"
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -764,6 +766,79 @@ void STYBLD_delete_dynamic_law_parms(STYBLD_data_s* data) {
         Vorn::OM::SetReferencedSubObject(t, Vorn::STYBLD_curve_transition::dyn_law_parmAttId, nullptr);
 }
 
+int STYBLD_ask_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, int* count) {
+  STYBLD_feature_parms* p = ParmsOf(frec);
+  if (!p) return 0;
+  if (p->algorithm_version < 60)
+    return FMI_invoke_ui_parents_as_class(frec, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
+  const int first = *count;
+  auto append = [&](const char* label, tag_t tag) {
+    *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
+    CMCP_parent_select_c& e = (*parents)[*count];
+    CMCP_init_cmcp_parent_select(&e);
+    std::snprintf(e.label, sizeof e.label, "%s", label);
+    e.tag = tag;
+    ++*count;
+    return &e;
+  };
+  std::vector<int> collectors;  // entries whose selection words the triples must not replace
+  auto collector = [&](const char* label, tag_t tag) {
+    append(label, tag)->collectorClass = SC_ask_sc_class(tag);
+    collectors.push_back(*count - 1);
+  };
+  if (FaceCount(p, 1) > 0 && p->tangent_collection_1) collector("Face Chain 1", p->tangent_collection_1);
+  if (FaceCount(p, 2) > 0) {
+    if (p->tangent_collection_2) {
+      collector("Face Chain 2", p->tangent_collection_2);
+    } else if (auto* ref = OfClass<Vorn::FACE_REFERENCE>(FaceRef(p, 2, 0), Vorn::FACE_REFERENCEClassId)) {
+      if (const tag_t eid = FREF_ask_wb_eid_of_fref(ref)) append("Face Chain 2", eid);
+    }
+  }
+  struct Section {
+    const char* label;
+    Object* owner;
+    const AttributeId* attribute;
+  };
+  std::vector<Section> sections;
+  if (auto* c = OfClass<STYBLD_crv_opt_parms>(p, Vorn::STYBLD_crv_opt_parmsClassId)) {
+    sections.push_back({"Curve Chain 1", c, &STYBLD_crv_opt_parms::tangent_curve1AttId});
+    sections.push_back({"Curve Chain 2", c, &STYBLD_crv_opt_parms::tangent_curve2AttId});
+  } else if (auto* j = OfClass<STYBLD_proj_crv_opt_parms>(p, Vorn::STYBLD_proj_crv_opt_parmsClassId)) {
+    sections.push_back({"Profile Curve", j, &STYBLD_proj_crv_opt_parms::project_curveAttId});
+    if (!j->auto_center) sections.push_back({"Center Curve", j, &STYBLD_proj_crv_opt_parms::center_curveAttId});
+  } else if (auto* l = OfClass<STYBLD_law_opt_parms>(p, Vorn::STYBLD_law_opt_parmsClassId)) {
+    if (!l->auto_center) sections.push_back({"Center Curve", l, &STYBLD_law_opt_parms::center_curveAttId});
+  }
+  sections.push_back({"Spine Curve", p, &STYBLD_feature_parms::spine_curveAttId});
+  for (const Section& sec : sections) {
+    const CM_profile* profile = ProfileAt(sec.owner, *sec.attribute);
+    if (!profile) continue;
+    if (const int code = CMP_ask_section_ui_parents(sec.label, 0, false, profile, 4, 5, 255, parents, count)) {
+      CMCP_free_cmcp_parent_select_array(*parents, *count);
+      *parents = nullptr;
+      *count = 0;
+      return code;
+    }
+  }
+  const std::pair<const char*, Object*> edges[2] = {{"Edge of Blend 1", p->adjacent_edge_1},
+                                                    {"Edge of Blend 2", p->adjacent_edge_2}};
+  for (const auto& [label, object] : edges)
+    if (auto* ref = OfClass<Vorn::EDGE_REFERENCE>(object, Vorn::EDGE_REFERENCEClassId)) {
+      int edge = 0, target = 0;
+      EREF_ask_edge_on_top_target(ref, &edge, &target);
+      if (edge)
+        if (const tag_t eid = EREF_ask_wb_eid_of_eref(EREF_ask_eref_of_edge(edge))) append(label, eid);
+    }
+  for (int i = first; i < *count; ++i) CMCP_ask_triple_of_tag((*parents)[i].tag, &(*parents)[i]);
+  for (int i : collectors) {
+    int* selection = (*parents)[i].selection;
+    selection[0] = 3711;
+    selection[1] = 16;
+    selection[2] = 4;
+  }
+  return 0;
+}
+
 void STYBLD_init_method(void) {
   // The token is registered once however often the family registers.
   if (RDEBUG_ask_registration_count(kToken) == 0) RDEBUG_register_token(kToken);
@@ -783,6 +858,7 @@ void STYBLD_init_method(void) {
   FMI_set_populate_parms_from_sc(c, STYBLD_populate_from_collectors);
   FMI_set_copy(c, STYBLD_copy_frec);
   FMI_set_replace_parents(c, STYBLD_replace_parents);
+  FMI_set_ui_parents(c, STYBLD_ask_ui_parents);
   FMA_set_can_be_moved(c, false);
   FMA_set_use_new_recreate(c, true);
   FMA_set_can_be_instanced(c, false);

@@ -49,6 +49,7 @@
 #include "reckon/section_surface.h"
 #include "reckon/surface.h"
 #include "surfaces/stybld_adjacent.h"
+#include "surfaces/stybld_adjacent_laws.h"
 #include "surfaces/stybld_constrained.h"
 #include "surfaces/stybld_laws.h"
 #include "surfaces/stybld_parms_io.h"
@@ -1017,13 +1018,12 @@ bool RefitMethod2(const STYBLD_data_s* data) {
   return d && d->rebuild && d->rebuild->v_method == 2;
 }
 
-// Steps 2 to 12 of the update, inside its undo mark.
-int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
+// The curve steps of an update: the tangent-holding curves given, or made
+// from the center curve and the tubes, with the adjacent blends' radius laws
+// and their ends snapped onto the common edges.
+int CurveSteps(STYBLD_data_s* data) {
   STYBLD_data_ui_t* d = data->dialog;
   const int version = data->algorithm_version;
-  if (const int code = STYBLD__make_sewed_sheet(data, 1, true)) return code;
-  if (const int code = STYBLD__make_sewed_sheet(data, 2, true)) return code;
-  if (const int code = STYBLD__check_adjacent_blends(data)) return code;
   if (d->tangent_method == 0) {
     STYBLD_set_trim_edge_to_curves(data, 1);
     STYBLD_set_trim_edge_to_curves(data, 0);
@@ -1044,6 +1044,7 @@ int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
     STYBLD_set_trim_edge_to_curves(data, 1);
     STYBLD_set_trim_edge_to_curves(data, 0);
     if (d->tangent_method == 1) {
+      if (const int code = STYBLD_set_adjacent_radius_law(data)) return code;
       if (d->law_type[0] == 4 && !STYBLD_make_dynamic_runtime_radius_law(data, 1)) return STYBLD_ERR_law_not_made;
       if (const int code = STYBLD__create_tube(data, 1)) return code;
       if (d->law_type[1] == 4 && !STYBLD_make_dynamic_runtime_radius_law(data, 2)) return STYBLD_ERR_law_not_made;
@@ -1053,13 +1054,32 @@ int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
     }
     if (const int code = STYBLD__create_tangent_crv(data, 1)) return code;
     if (const int code = STYBLD__create_tangent_crv(data, 2)) return code;
+    if (const int code = STYBLD_match_tangent_curve_ends(data)) return code;
   }
+  return 0;
+}
+
+// Steps 2 to 12 of the update, inside its undo mark.
+int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
+  STYBLD_data_ui_t* d = data->dialog;
+  if (const int code = STYBLD__make_sewed_sheet(data, 1, true)) return code;
+  if (const int code = STYBLD__make_sewed_sheet(data, 2, true)) return code;
+  // An incompatible adjacent blend skips the curves: its continuity is
+  // still reported before the update ends with that code.
+  const int adjacent = STYBLD__check_adjacent_blends(data);
+  if (adjacent != 0 && adjacent != STYBLD_ERR_adjacent_incompatible) return adjacent;
+  if (adjacent == 0) {
+    if (const int code = CurveSteps(data)) return code;
+  }
+  STYBLD__report_adjacent_continuity(data);
+  if (adjacent != 0) return adjacent;
   int ready = 0;
   if (!STYBLD__is_ready_to_create(data, &ready)) return ready;
   if (d->min_radius_mode) bc_min_radius_init_report();
   STYBLD__laws_to_dialog(data);
   STYBLD_create_dynamic_law_curve(data);
   STYBLD_make_dynamic_runtime_laws(data);
+  if (const int code = STYBLD_set_adjacent_shape_law(data)) return code;
   int code = STYBLD__create_bsurf(data);
   if (code == 0 || code == STYBLD_ERR_loft_problem) {
     const int deviation = STYBLD_blend_face_check_deviations(data, 20);

@@ -16,6 +16,8 @@
 #include <vector>
 #include <string>
 
+#include "featurebase/fmi.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -357,6 +359,64 @@ TEST_F(MethodTest, CreatedLabelledEditedAndUpdated) {
 }
 
 // A creation that fails leaves the part as it was and no record.
+// Labelled parents of a created blend, appended after what the caller's
+// array holds: without collectors wall 1 has no entry and wall 2 its face's
+// modeller entity; collectors stand for their walls. A version-59 feature
+// gets the base class's list.
+TEST_F(MethodTest, LabelledParentsAreTheFaceChains) {
+  Vorn::FEATURE_RECORD* r = Created(Filled(1));
+  ASSERT_NE(r, nullptr);
+  auto* p = static_cast<Vorn::STYBLD_feature_parms*>(FREC_ask_parms(r));
+  auto ask = [&](std::vector<std::string>* labels, std::vector<tag_t>* tags) {
+    CMCP_parent_select_c* list = static_cast<CMCP_parent_select_c*>(SM_alloc(sizeof(CMCP_parent_select_c)));
+    CMCP_init_cmcp_parent_select(list);
+    std::snprintf(list[0].label, sizeof list[0].label, "%s", "Caller's");
+    int count = 1;
+    EXPECT_EQ(FMI_invoke_ui_parents(r, &list, &count), 0);
+    for (int i = 0; i < count; ++i) {
+      labels->push_back(list[i].label);
+      tags->push_back(list[i].tag);
+      if (i > 0 && list[i].tag == p->tangent_collection_1) {
+        EXPECT_EQ(list[i].selection[0], 3711);
+        EXPECT_EQ(list[i].selection[1], 16);
+        EXPECT_EQ(list[i].selection[2], 4);
+      }
+    }
+    CMCP_free_cmcp_parent_select_array(list, count);
+  };
+  std::vector<std::string> labels;
+  std::vector<tag_t> tags;
+  ask(&labels, &tags);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Caller's", "Face Chain 2"}));
+  auto* wall2 = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, Vorn::STYBLD_feature_parms::tangent_faces_2AttId, 0));
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[1], FREF_ask_wb_eid_of_fref(wall2));
+  EXPECT_NE(tags[1], 0u);
+  // A collector of wall 1 (any object's tag stands in for it).
+  const tag_t collector = OM_ask_object_tag(wall2);
+  OM_set_tag(p, Vorn::STYBLD_feature_parms::tangent_collection_1AttId, collector);
+  labels.clear();
+  tags.clear();
+  ask(&labels, &tags);
+  OM_set_tag(p, Vorn::STYBLD_feature_parms::tangent_collection_1AttId, 0);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Caller's", "Face Chain 1", "Face Chain 2"}));
+  ASSERT_EQ(tags.size(), 3u);
+  EXPECT_EQ(tags[1], collector);
+  const int version = p->algorithm_version;
+  p->algorithm_version = 59;
+  CMCP_parent_select_c* base = nullptr;
+  int n_base = 0;
+  CMCP_parent_select_c* old = nullptr;
+  int n_old = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents_as_class(r, Vorn::FEATURE_PARMS::ThisClassId, &base, &n_base), 0);
+  ASSERT_EQ(STYBLD_ask_ui_parents(r, &old, &n_old), 0);
+  EXPECT_EQ(n_old, n_base);
+  for (int i = 0; i < std::min(n_old, n_base); ++i) EXPECT_STREQ(old[i].label, base[i].label);
+  CMCP_free_cmcp_parent_select_array(base, n_base);
+  CMCP_free_cmcp_parent_select_array(old, n_old);
+  p->algorithm_version = version;
+}
+
 TEST_F(MethodTest, AFailedCreationLeavesNothing) {
   STYBLD_data_s* d = Filled(1);
   d->num_wall2_faces = 0;
