@@ -36,6 +36,7 @@
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"
 #include "stybld_fixture.h"
@@ -168,6 +169,23 @@ TEST_F(SurfaceTest, LawTubesOfRadiusFiveHoldTheBlendOnBothWalls) {
   EXPECT_NEAR(std::fabs(b[0] - a[0]), 100.0, 1e-3) << "along the whole edge";
   EXPECT_EQ(d->num_tangent_crvs[0], 1);
   ASSERT_NE(d->surfaces[0], nullptr);
+  // The sections run along u, from wall 1's contact line to wall 2's; the
+  // edge along v.
+  {
+    const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(d->surfaces[0]->data);
+    const double u[2] = {bs->knots_u[bs->order_u - 1], bs->knots_u[bs->num_poles_u]};
+    const double v[2] = {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]};
+    double p[2][2][3];
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) ASSERT_EQ(ev4300(bs, u[i], v[j], 0, p[i][j]), 0);
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_NEAR(p[0][j][1], kRadius, 1e-3);
+      EXPECT_NEAR(p[0][j][2], 40.0, 1e-3);
+      EXPECT_NEAR(p[1][j][1], 0.0, 1e-3);
+      EXPECT_NEAR(p[1][j][2], 40.0 - kRadius, 1e-3);
+    }
+    EXPECT_NEAR(std::fabs(p[0][1][0] - p[0][0][0]), 100.0, 1e-3);
+  }
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0);
 
   // The depth curve runs along the blend between the walls and the chord.
