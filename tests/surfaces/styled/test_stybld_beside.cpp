@@ -55,17 +55,7 @@ void EndNear(const OZ_CURVE_struct_s* c, double x, double p[3]) {
 class BesideTest : public BlendPart {
  protected:
   void TearDown() override {
-    UPDATE_do_delete_no_update();
-    std::vector<int> curves;
-    for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_spline, &e) == 0 && e != 0;)
-      if (Vorn::RM_entity* r = RM_ask_entity_of_tag(e, 0))
-        if (r->kernelTag) curves.push_back(static_cast<int>(r->kernelTag));
-    for (int k : curves) {
-      logical alive = false;
-      if (VX_ENTITY_is(k, &alive) == 0 && alive) Vorn::ScratchEntity gone(k);
-    }
-    for (int b : bodies) Vorn::ScratchEntity gone(b);
-    bodies.clear();
+    DropUpdateGeometry();
     BlendPart::TearDown();
   }
 
@@ -75,30 +65,12 @@ class BesideTest : public BlendPart {
   // bounds is the adjacent blend at the start.
   Vorn::FEATURE_RECORD* Blend(const char* radius, double depth, double start_extension, double end_extension,
                               tag_t start_edge = 0) {
-    Block();
-    if (faces.empty()) faces = fixtures::face_entities(block.kernel);
-    STYBLD_data_s* d = Data();
-    d->auto_center = 1;
-    d->algorithm_version = STYBLD_VERSION;
+    STYBLD_data_s* d = LawTubeBlend(1, radius);
     STYBLD_data_ui_t* u = d->dialog;
-    u->tangent_method = 1;
-    u->trim = 1;
-    u->continuity[0] = u->continuity[1] = 1;
     u->extension[0] = start_extension;
     u->extension[1] = end_extension;
-    for (int slot : {0, 1}) {
-      u->law_type[slot] = 0;
-      std::strcpy(u->laws.law_start_text[slot], radius);
-      std::strcpy(u->laws.law_end_text[slot], radius);
-      std::strcpy(u->laws.law_peak_text[slot], radius);
-    }
     u->law_type[2] = 0;
     u->laws.law_start[2] = depth;
-    d->wall1_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall2_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall1_faces[0] = faces.at("top");
-    d->wall2_faces[0] = faces.at("front");
-    d->num_wall1_faces = d->num_wall2_faces = 1;
     Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_law_opt_parmsClassId);
     d->frec = r;
     if (start_edge) STYBLD_set_adjacent_blend(d, start_edge, 1);
@@ -133,8 +105,6 @@ class BesideTest : public BlendPart {
     return d;
   }
 
-  std::map<std::string, tag_t> faces;
-  std::vector<int> bodies;
 };
 
 TEST_F(BesideTest, TheSecondBlendTakesTheFirstsLawsOverAtTheCommonEdge) {

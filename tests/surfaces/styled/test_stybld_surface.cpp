@@ -67,47 +67,11 @@ void At(const OZ_CURVE_struct_s* c, double share, double p[3]) {
 class SurfaceTest : public BlendPart {
  protected:
   void TearDown() override {
-    // The stored center curves (also those replaced) keep their kernel
-    // curves: those go with the test.
-    UPDATE_do_delete_no_update();
-    for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_spline, &e) == 0 && e != 0;)
-      if (Vorn::RM_entity* r = RM_ask_entity_of_tag(e, 0))
-        if (r->kernelTag) curves.push_back(static_cast<int>(r->kernelTag));
-    for (int k : curves) {
-      logical alive = false;
-      if (VX_ENTITY_is(k, &alive) == 0 && alive) Vorn::ScratchEntity gone(k);
-    }
-    curves.clear();
-    for (int b : bodies) Vorn::ScratchEntity gone(b);
-    bodies.clear();
+    DropUpdateGeometry();
     BlendPart::TearDown();
   }
 
-  // A filled working record of a law-tube blend between the block's top
-  // (wall 1) and front (wall 2) with both radii radius.
-  STYBLD_data_s* Filled(int trim, const char* radius = "5") {
-    Block();
-    if (faces.empty()) faces = fixtures::face_entities(block.kernel);
-    STYBLD_data_s* d = Data();
-    d->auto_center = 1;
-    d->algorithm_version = STYBLD_VERSION;
-    STYBLD_data_ui_t* u = d->dialog;
-    u->tangent_method = 1;
-    u->trim = trim;
-    u->continuity[0] = u->continuity[1] = 1;
-    for (int slot : {0, 1}) {
-      u->law_type[slot] = 0;
-      std::strcpy(u->laws.law_start_text[slot], radius);
-      std::strcpy(u->laws.law_end_text[slot], radius);
-      std::strcpy(u->laws.law_peak_text[slot], radius);
-    }
-    d->wall1_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall2_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall1_faces[0] = faces.at("top");
-    d->wall2_faces[0] = faces.at("front");
-    d->num_wall1_faces = d->num_wall2_faces = 1;
-    return d;
-  }
+  STYBLD_data_s* Filled(int trim, const char* radius = "5") { return LawTubeBlend(trim, radius); }
 
   // The same written into new parameters.
   Vorn::FEATURE_RECORD* LawBlend(int trim) {
@@ -139,9 +103,6 @@ class SurfaceTest : public BlendPart {
     ASSERT_EQ(STYBLD__create_bsurf(d), 0);
   }
 
-  std::map<std::string, tag_t> faces;
-  std::vector<int> bodies;
-  std::vector<int> curves;
 };
 
 // The walls meet along the top front edge; the tubes of radius 5 about it
