@@ -733,6 +733,12 @@ int STYBLD__create_bsurf(STYBLD_data_s* data) {
       return STYBLD_ERR_surface;
     ev4350(bs);
     bs = scaled;
+    // The conic maker runs u along the guide; the blend surface keeps its
+    // sections along u (wall 1 at u low) and the guide along v.
+    BSURF_DATA* sections_first = bs_rev_dir(bs, 3);
+    if (!sections_first) return STYBLD_ERR_surface;
+    ev4350(bs);
+    bs = sections_first;
     return 0;
   });
   if (raised != 0) {
@@ -775,9 +781,9 @@ int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
 namespace {
 
 // The largest distance and normal angle (degrees) between the boundary
-// piece [t0, t1] and its face, sampled.
+// piece [t0, t1] (the iso-curve at u) and its face, sampled.
 void FaceDeviations(const OZ_CURVE_struct_s* boundary, double t0, double t1, tag_t face, const BSURF_DATA* bs,
-                    double v, int samples, double out[2]) {
+                    double u, int samples, double out[2]) {
   out[0] = out[1] = 0.0;
   SURF shell{};
   shell.kind = SURF_BSURF;
@@ -789,7 +795,7 @@ void FaceDeviations(const OZ_CURVE_struct_s* boundary, double t0, double t1, tag
       continue;
     out[0] = std::max(out[0], M::distance(p, foot));
     EVM_surf_eval_data_s e{};
-    if (evsrfe(&shell, t, v, 1, &e) != 0) continue;
+    if (evsrfe(&shell, u, t, 1, &e) != 0) continue;
     const double c = std::min(1.0, std::fabs(M::dot(e.normal, n)));
     out[1] = std::max(out[1], std::acos(c) * 180.0 / 3.14159265358979323846);
   }
@@ -805,14 +811,14 @@ int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
   const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(s->data);
   const STYBLD_data_ui_t* d = data->dialog;
   const double dtol = DistanceTol(data), atol = AngleTol(data);
-  const double v_limits[2] = {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]};
+  const double u_limits[2] = {bs->knots_u[bs->order_u - 1], bs->knots_u[bs->num_poles_u]};
   for (int wall = 1; wall <= 2; ++wall) {
     const int count = wall == 1 ? data->num_wall1_faces : data->num_wall2_faces;
     const uint32_t* entities = wall == 1 ? data->wall1_faces : data->wall2_faces;
     if (count < 1 || !entities || (wall == 2 && data->wall2_is_datum_plane)) continue;
     std::vector<tag_t> faces;
     for (int i = 0; i < count; ++i) faces.push_back(static_cast<tag_t>(ES_solid_ask_kernvex_tag(entities[i])));
-    BCURVE_DATA* iso = em0918(bs, 2, v_limits[wall - 1]);
+    BCURVE_DATA* iso = em0918(bs, 1, u_limits[wall - 1]);
     CurveRecord boundary(iso ? ev09p1(iso) : nullptr);
     if (!boundary) continue;
     BSRF_seg_data_t* seg = nullptr;
@@ -825,7 +831,7 @@ int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
       double len = 0.0;
       if (!face || ev_crv_length(boundary.get(), range, &len) != 0 || !(len > dtol)) continue;
       double dev[2];
-      FaceDeviations(boundary.get(), t0, t1, face, bs, v_limits[wall - 1], std::max(samples, 2), dev);
+      FaceDeviations(boundary.get(), t0, t1, face, bs, u_limits[wall - 1], std::max(samples, 2), dev);
       if (dev[0] > dtol)
         warning = STYBLD_WARN_distance;
       else if (d && d->continuity[wall - 1] != 0 && dev[1] > atol)
@@ -843,16 +849,16 @@ int STYBLD_make_depth_curve(STYBLD_data_s* data, OZ_CURVE_struct_s** out, uint32
   const SURF* s = data->surfaces[0];
   if (!s || s->kind != SURF_BSURF || !s->data) return -2;
   const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(s->data);
-  const double lo = bs->knots_u[bs->order_u - 1], hi = bs->knots_u[bs->num_poles_u];
+  const double lo = bs->knots_v[bs->order_v - 1], hi = bs->knots_v[bs->num_poles_v];
   std::vector<double> params;
-  for (int i = bs->order_u - 1; i <= bs->num_poles_u; ++i) {
-    const double k = bs->knots_u[i];
+  for (int i = bs->order_v - 1; i <= bs->num_poles_v; ++i) {
+    const double k = bs->knots_v[i];
     if (params.empty() || k - params.back() > 1e-6 * (hi - lo)) params.push_back(k);
   }
   std::vector<M::Point3> points;
   double previous = -1.0;
-  for (double u : params) {
-    CurveRecord section(ev09p1(em0918(bs, 1, u)));
+  for (double v : params) {
+    CurveRecord section(ev09p1(em0918(bs, 2, v)));
     double lim[2], a[3], b[3];
     if (!section || !Limits(section.get(), lim) || !PointAt(section.get(), lim[0], a) ||
         !PointAt(section.get(), lim[1], b))
@@ -970,15 +976,15 @@ int CenterCurveSteps(STYBLD_data_s* data) {
   return STYBLD__extend_center_curve(data);
 }
 
-// The longer of the two boundaries across the surface's sections.
+// The longer of the surface's two u-boundary iso-curves (along the guide).
 OZ_CURVE_struct_s* LongerBoundary(const SURF* surface, double* length) {
   BSURF_DATA* bs = surface ? em4341(surface, nullptr) : nullptr;
   if (!bs) return nullptr;
   OZ_CURVE_struct_s* best = nullptr;
   *length = 0.0;
   for (int end = 0; end < 2; ++end) {
-    const double v = end == 0 ? bs->knots_v[bs->order_v - 1] : bs->knots_v[bs->num_poles_v];
-    BCURVE_DATA* iso = em0918(bs, 2, v);
+    const double u = end == 0 ? bs->knots_u[bs->order_u - 1] : bs->knots_u[bs->num_poles_u];
+    BCURVE_DATA* iso = em0918(bs, 1, u);
     OZ_CURVE_struct_s* c = iso ? ev09p1(iso) : nullptr;
     const double len = CurveLength(c);
     if (c && len > *length) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/update.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -106,6 +110,48 @@ STYBLD_data_s* BlendPart::Data() {
   STYBLD__init_data(d, true);
   data.push_back(d);
   return d;
+}
+
+void BlendPart::TopFrontWalls(STYBLD_data_s* d) {
+  Block();
+  if (faces.empty()) faces = fixtures::face_entities(block.kernel);
+  d->wall1_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
+  d->wall2_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
+  d->wall1_faces[0] = faces.at("top");
+  d->wall2_faces[0] = faces.at("front");
+  d->num_wall1_faces = d->num_wall2_faces = 1;
+}
+
+STYBLD_data_s* BlendPart::LawTubeBlend(int trim, const char* radius) {
+  STYBLD_data_s* d = Data();
+  d->auto_center = 1;
+  d->algorithm_version = STYBLD_VERSION;
+  STYBLD_data_ui_t* u = d->dialog;
+  u->tangent_method = 1;
+  u->trim = trim;
+  u->continuity[0] = u->continuity[1] = 1;
+  for (int slot : {0, 1}) {
+    u->law_type[slot] = 0;
+    std::strcpy(u->laws.law_start_text[slot], radius);
+    std::strcpy(u->laws.law_end_text[slot], radius);
+    std::strcpy(u->laws.law_peak_text[slot], radius);
+  }
+  TopFrontWalls(d);
+  return d;
+}
+
+void BlendPart::DropUpdateGeometry() {
+  UPDATE_do_delete_no_update();
+  std::vector<int> curves;
+  for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_spline, &e) == 0 && e != 0;)
+    if (Vorn::RM_entity* r = RM_ask_entity_of_tag(e, 0))
+      if (r->kernelTag) curves.push_back(static_cast<int>(r->kernelTag));
+  for (int k : curves) {
+    logical alive = false;
+    if (VX_ENTITY_is(k, &alive) == 0 && alive) Vorn::ScratchEntity gone(k);
+  }
+  for (int b : bodies) Vorn::ScratchEntity gone(b);
+  bodies.clear();
 }
 
 }  // namespace stybld_test

@@ -3,6 +3,8 @@
 // the block whose faces they take as walls, and working records made and
 // cleaned as the feature does.
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "featurebase/feature_record.h"
@@ -36,10 +38,20 @@ class BlendPart : public fixtures::MillimetrePart {
   // A zero-filled working record with its settings record, initialised; the
   // tear-down cleans and frees it.
   STYBLD_data_s* Data();
+  // The block's top face as wall 1 and its front face as wall 2 of the record.
+  void TopFrontWalls(STYBLD_data_s* d);
+  // Data() filled for a law-tube blend between the block's top (wall 1) and
+  // front (wall 2) faces with both radii the expression radius.
+  STYBLD_data_s* LawTubeBlend(int trim, const char* radius);
+  // After updates: the logged deletions done, the kernel curves of the
+  // stored curves (also those replaced) and the bodies deleted.
+  void DropUpdateGeometry();
 
   void Block();
   fixtures::ReferencedBody block;
   bool has_block = false;
+  std::map<std::string, tag_t> faces;  // the block's face entities, by name
+  std::vector<int> bodies;             // kernel bodies the test made
   std::vector<Vorn::FEATURE_RECORD*> records;
   std::vector<STYBLD_data_s*> data;
 };

@@ -33,16 +33,10 @@ class BlendParmsIo : public stybld_test::BlendPart {
  protected:
   // A record for the feature with the block's top and front faces as walls.
   STYBLD_data_s* Filled(FEATURE_RECORD* r, int method) {
-    Block();
-    if (faces.empty()) faces = fixtures::face_entities(block.kernel);
     STYBLD_data_s* d = Data();
     d->frec = r;
     d->dialog->tangent_method = method;
-    d->wall1_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall2_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall1_faces[0] = faces.at("top");
-    d->wall2_faces[0] = faces.at("front");
-    d->num_wall1_faces = d->num_wall2_faces = 1;
+    TopFrontWalls(d);
     return d;
   }
   static void Slot(STYBLD_data_s* d, int slot, int type, const char* start, const char* end, const char* peak) {
@@ -58,7 +52,6 @@ class BlendParmsIo : public stybld_test::BlendPart {
   static double Value(Vorn::OM::Object* e) {
     return e ? EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(e)) : -1.0;
   }
-  std::map<std::string, tag_t> faces;
 };
 
 TEST_F(BlendParmsIo, OnlyStyledBlendParametersAreRead) {

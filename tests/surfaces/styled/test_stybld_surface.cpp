@@ -36,6 +36,7 @@
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"
 #include "stybld_fixture.h"
@@ -66,47 +67,11 @@ void At(const OZ_CURVE_struct_s* c, double share, double p[3]) {
 class SurfaceTest : public BlendPart {
  protected:
   void TearDown() override {
-    // The stored center curves (also those replaced) keep their kernel
-    // curves: those go with the test.
-    UPDATE_do_delete_no_update();
-    for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_spline, &e) == 0 && e != 0;)
-      if (Vorn::RM_entity* r = RM_ask_entity_of_tag(e, 0))
-        if (r->kernelTag) curves.push_back(static_cast<int>(r->kernelTag));
-    for (int k : curves) {
-      logical alive = false;
-      if (VX_ENTITY_is(k, &alive) == 0 && alive) Vorn::ScratchEntity gone(k);
-    }
-    curves.clear();
-    for (int b : bodies) Vorn::ScratchEntity gone(b);
-    bodies.clear();
+    DropUpdateGeometry();
     BlendPart::TearDown();
   }
 
-  // A filled working record of a law-tube blend between the block's top
-  // (wall 1) and front (wall 2) with both radii radius.
-  STYBLD_data_s* Filled(int trim, const char* radius = "5") {
-    Block();
-    if (faces.empty()) faces = fixtures::face_entities(block.kernel);
-    STYBLD_data_s* d = Data();
-    d->auto_center = 1;
-    d->algorithm_version = STYBLD_VERSION;
-    STYBLD_data_ui_t* u = d->dialog;
-    u->tangent_method = 1;
-    u->trim = trim;
-    u->continuity[0] = u->continuity[1] = 1;
-    for (int slot : {0, 1}) {
-      u->law_type[slot] = 0;
-      std::strcpy(u->laws.law_start_text[slot], radius);
-      std::strcpy(u->laws.law_end_text[slot], radius);
-      std::strcpy(u->laws.law_peak_text[slot], radius);
-    }
-    d->wall1_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall2_faces = static_cast<uint32_t*>(SM_alloc(sizeof(uint32_t)));
-    d->wall1_faces[0] = faces.at("top");
-    d->wall2_faces[0] = faces.at("front");
-    d->num_wall1_faces = d->num_wall2_faces = 1;
-    return d;
-  }
+  STYBLD_data_s* Filled(int trim, const char* radius = "5") { return LawTubeBlend(trim, radius); }
 
   // The same written into new parameters.
   Vorn::FEATURE_RECORD* LawBlend(int trim) {
@@ -138,9 +103,6 @@ class SurfaceTest : public BlendPart {
     ASSERT_EQ(STYBLD__create_bsurf(d), 0);
   }
 
-  std::map<std::string, tag_t> faces;
-  std::vector<int> bodies;
-  std::vector<int> curves;
 };
 
 // The walls meet along the top front edge; the tubes of radius 5 about it
@@ -168,6 +130,23 @@ TEST_F(SurfaceTest, LawTubesOfRadiusFiveHoldTheBlendOnBothWalls) {
   EXPECT_NEAR(std::fabs(b[0] - a[0]), 100.0, 1e-3) << "along the whole edge";
   EXPECT_EQ(d->num_tangent_crvs[0], 1);
   ASSERT_NE(d->surfaces[0], nullptr);
+  // The sections run along u, from wall 1's contact line to wall 2's; the
+  // edge along v.
+  {
+    const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(d->surfaces[0]->data);
+    const double u[2] = {bs->knots_u[bs->order_u - 1], bs->knots_u[bs->num_poles_u]};
+    const double v[2] = {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]};
+    double p[2][2][3];
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) ASSERT_EQ(ev4300(bs, u[i], v[j], 0, p[i][j]), 0);
+    for (int j = 0; j < 2; ++j) {
+      EXPECT_NEAR(p[0][j][1], kRadius, 1e-3);
+      EXPECT_NEAR(p[0][j][2], 40.0, 1e-3);
+      EXPECT_NEAR(p[1][j][1], 0.0, 1e-3);
+      EXPECT_NEAR(p[1][j][2], 40.0 - kRadius, 1e-3);
+    }
+    EXPECT_NEAR(std::fabs(p[0][1][0] - p[0][0][0]), 100.0, 1e-3);
+  }
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0);
 
   // The depth curve runs along the blend between the walls and the chord.
