@@ -41,6 +41,9 @@ BRENFOLD_API int SFLANGE_ask_name(Vorn::FEATURE_RECORD* record, char** name);
 BRENFOLD_API int SFLANGE_create_frec(SFLANGE_data_t* data, Vorn::FEATURE_RECORD** record);
 // The parameters of a new feature record from the working record.
 BRENFOLD_API int SFLANGE_set_parms(SFLANGE_data_t* data, Vorn::FEATURE_RECORD* record);
+// The edited record written into the parameters, the expressions evaluated
+// from their texts (a failing text's code returned, the ones before kept).
+BRENFOLD_API int SFLANGE_modify_parms(SFLANGE_data_t* data, Vorn::FEATURE_RECORD* record);
 // The edited record written into the parameters: expressions edited to the
 // record's values, the curve cache cleared, version 90, queued for update.
 BRENFOLD_API int SFLANGE_edit_frec(SFLANGE_data_t* data, Vorn::FEATURE_RECORD* record);

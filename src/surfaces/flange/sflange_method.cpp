@@ -16,6 +16,8 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/boolean.h"
+#include "featurebase/cmcp.h"
+#include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
@@ -826,6 +828,147 @@ int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
   return 0;
 }
 
+int SFLANGE_modify_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
+  P* p = ParmsOf(record);
+  if (!p || !d) return SFLANGE_ERR_read;
+  const tag_t part = PartOf(record);
+  for (const ExpSlot& e : kExps) {
+    Vorn::EXP_expression* exp = ExpAt(p, *e.attribute);
+    if (!exp) continue;
+    double value = 0.0;
+    const char* text = d->*e.text ? d->*e.text : "";
+    if (const int code = EXP_ask_value_of_exp_str(part, text, &value)) {
+      CMERR_print_error(code);
+      return code;
+    }
+    if (std::fabs(value - EXP_ask_value_of_exp(exp)) > 1e-10) EXP_edit_exp(part, exp, EXP_format_value(value));
+  }
+  CM_profile* old = Control(p, 0);
+  CM_profile* now = d->profiles ? d->profiles[0] : nullptr;
+  if (!(d->flange_type == 0 && old && old == now)) {
+    if (old) {
+      CMP_fix_up_links(2, record, old);
+      OM_set_pointer_elem(p, P::control_curvesAttId, 0, nullptr);
+      OM_vset_array_length(p, P::control_curvesAttId, 0, 0);
+      CMP_delete_profile(0, record, old);
+    }
+    if (d->flange_type == 0 && now) {
+      OM_vset_array_length(p, P::control_curvesAttId, 1, 0);
+      OM_set_pointer_elem(p, P::control_curvesAttId, 0, now);
+      CMP_fix_up_links(1, record, now);
+    } else if (d->flange_type != 0 && old && now) {
+      CMP_delete_profile(0, record, now);
+      d->profiles[0] = nullptr;
+    }
+  }
+  SetInts(p, d);
+  OM_set_tag(p, P::smart_dirAttId, d->smart_dir);
+  ResetCache(p, d, 12);
+  if (p->base_collector != d->base_collector) {
+    if (p->base_collector) UPDATE_log_entity_to_delete(p->base_collector);
+    OM_set_tag(p, P::base_collectorAttId, d->base_collector);
+  }
+  if (d->flange_type != 0 && d->parent_frec) OM_set_pointer(p, P::parent_frecAttId, d->parent_frec);
+  for (const LawSlot& l : kLaws) {
+    MODL_law* was = LawAt(p, *l.attribute);
+    MODL_law* law = d->*l.law;
+    if (was == law) continue;
+    if (was) {
+      MODL_law_fix_up_links(2, record, was);
+      Vorn::OM::SetReferencedSubObject(p, *l.attribute, nullptr);
+      MODL_law_feat_swap_law(record, was, law);
+    }
+    Vorn::OM::SetReferencedSubObject(p, *l.attribute, law);
+    if (law) MODL_law_fix_up_links(3, record, law);
+  }
+  OM_set_int(p, P::algorithm_versionAttId, d->algorithm_version);
+  return 0;
+}
+
+static int SFLANGE_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  P* from = ParmsOf(source);
+  if (!from || !copy) return SFLANGE_ERR_copy_parent;
+  if (!FREC_ask_parms_of_frec(copy))
+    Vorn::OM::SetReferencedSubObject(copy, FEATURE_RECORD::parmsAttId, CM_create_object(P::ThisClassId));
+  const int code = CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure);
+  P* to = ParmsOf(copy);
+  if (CM_profile* control = to ? Control(to, 0) : nullptr) {
+    const tag_t builder = OM_vask_array_length(control, CM_profile::collectorsAttId) > 0
+                              ? OM_ask_tag_elem(control, CM_profile::collectorsAttId, 0)
+                              : 0;
+    if (builder && SC_ask_sc_class(builder) != 0) {
+      const double tolerances[2] = {ExpValue(to, P::distance_tol_expAttId), ExpValue(to, P::angle_tol_expAttId)};
+      CM_profile* slot = control;
+      CMP_build_cm_profile_from_section_builder(builder, false, false, tolerances, false, 2, &slot);
+    }
+  }
+  if (code != 0) return code;
+  if (to && to->flange_type != 0 && !ParmsOf(static_cast<FEATURE_RECORD*>(to->parent_frec)))
+    return SFLANGE_ERR_copy_parent;
+  return 0;
+}
+
+static int SFLANGE_process_delete_links(FEATURE_RECORD* record, bool dumbify, Vorn::OM::Set* deleted) {
+  P* p = ParmsOf(record);
+  if (!p || !deleted || deleted->IsMember(record)) return 0;
+  int level = 0;
+  if (p->base_collector && deleted->IsMember(p->base_collector))
+    level = 1;
+  else if ((p->ref_collector && deleted->IsMember(p->ref_collector)) ||
+           (p->parent_frec && deleted->IsMember(p->parent_frec)))
+    level = 2;
+  if (level == 0)
+    for (int i = 0; i < OM_vask_array_length(p, P::control_curvesAttId) && level == 0; ++i)
+      if (CM_profile* c = Control(p, i); c && MODL_law_is_cmp_dep_del(c, 1, deleted)) level = 1;
+  if (level == 0 && p->smart_dir && SO_is_so(p->smart_dir)) {
+    int n = 0;
+    Vorn::PoolArray<tag_t> parents;
+    CMCP_ask_so_ui_parents_2(p->smart_dir, OM_ask_object_tag(record), false, &n, parents.out());
+    for (int i = 0; i < n && level == 0; ++i)
+      if (parents[i] && deleted->IsMember(parents[i])) level = 2;
+  }
+  if (level == 0) return 0;
+  if (level == 1 && dumbify && !SUP_is_feature_suppressed(record) && DELETE_CM_dumbify_feature()) {
+    int error = 0;
+    convert_to_brep_feature(record, &error);
+    if (error == 0) return 0;
+  }
+  deleted->Insert(record);
+  return 0;
+}
+
+static int SFLANGE_ask_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  P* p = ParmsOf(record);
+  if (!p) return 0;
+  const tag_t part = PartOf(record);
+  auto append = [&](const char* label, tag_t tag, bool collector) {
+    *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
+    CMCP_parent_select_c& e = (*parents)[*count];
+    CMCP_init_cmcp_parent_select(&e);
+    std::snprintf(e.label, sizeof e.label, "%s", label);
+    e.tag = tag;
+    if (collector) e.collectorClass = SC_ask_sc_class(tag);
+    CMCP_ask_triple_of_tag(tag, &e);
+    if (PART_ask_part_of_object(tag) != part) e.partFlag = 3;
+    ++*count;
+  };
+  for (int i = 0; i < OM_vask_array_length(p, P::control_curvesAttId); ++i)
+    if (CM_profile* c = Control(p, i))
+      if (const int code = CMP_ask_section_ui_parents("Control curve", 0, false, c, 4, 5, 103, parents, count)) {
+        CMCP_free_cmcp_parent_select_array(*parents, *count);
+        *parents = nullptr;
+        *count = 0;
+        return code;
+      }
+  if (p->base_collector) append("Base Face", p->base_collector, true);
+  if (p->parent_frec) append("Parent feature", OM_ask_object_tag(p->parent_frec), false);
+  if (p->ref_collector) append("Reference Face", p->ref_collector, true);
+  if (p->ref_dir != 0 && p->smart_dir && SO_is_so(p->smart_dir))
+    CMCP_ask_so_ui_parents(p->smart_dir, OM_ask_object_tag(record), false, "Smart Vector", false, 0, 0, parents,
+                           count);
+  return 0;
+}
+
 static int SFLANGE_ask_parents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* set) {
   P* p = ParmsOf(record);
   if (!p || !set) return 0;
@@ -966,6 +1109,9 @@ void SFLANGE_init_method(void) {
   FMI_set_post_load(c, SFLANGE_post_load);
   FMI_set_ask_exps(c, SFLANGE_ask_exps);
   FMI_set_check(c, SFLANGE_check);
+  FMI_set_process_delete_links(c, SFLANGE_process_delete_links);
+  FMI_set_ui_parents(c, SFLANGE_ask_ui_parents);
+  FMI_set_copy(c, SFLANGE_copy);
   FMA_set_can_be_instanced(c, false);
   FMA_set_can_be_converted(c, true);
   FMA_set_can_be_moved(c, false);

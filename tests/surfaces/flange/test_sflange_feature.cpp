@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "docshape/section.h"
+#include "document/exp.h"
 #include "document/update.h"
+#include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "fixtures/curve_entity_fixtures.h"
@@ -21,7 +25,10 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/second_process.h"
+#include "foundry/check.h"
+#include "foundry/containers.h"
 #include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "laws/modl_law_rd_ini.h"
@@ -275,6 +282,112 @@ TEST_F(SflangeFeature, ReadingCodes) {
   SFLANGE_populate_parms(r, 2, &d, &error);
   EXPECT_EQ(error, SFLANGE_ERR_bad_parent);
   MODL_law_cancel(0);
+}
+
+// The labels of the flange sheet: from version 90 its faces are numbered
+// along the rows of the sheet, below 90 every face carries label 1.
+TEST_F(SflangeFeature, FaceLabelsByVersion) {
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  const int body = FREC_ask_tool_body(r);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  ASSERT_GE(n, 1);
+  auto labels = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) {
+      FREF_face_label_s_t label{};
+      EXPECT_EQ(FREF_ask_face_label_of_face(faces[i], &label), 0);
+      EXPECT_EQ(label.frec, r);
+      out.push_back(label.label);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<int> numbered(n);
+  for (int i = 0; i < n; ++i) numbered[i] = i + 1;
+  EXPECT_EQ(labels(), numbered);
+  EXPECT_EQ(SFLANGE_label_body(r, body, nullptr, 89), 0);
+  EXPECT_EQ(labels(), std::vector<int>(n, 1));
+}
+
+// The expressions with their names, the check's messages, an edit from
+// texts that stops at a bad one, and the deletion of the base collector.
+TEST_F(SflangeFeature, SmallerMethods) {
+  SFLANGE_data_t* made = Record();
+  EXP_expression_t* ends[2] = {nullptr, nullptr};
+  ASSERT_EQ(EXP_create_system_exp(part, "3", &ends[0]), 0);
+  ASSERT_EQ(EXP_create_system_exp(part, "3", &ends[1]), 0);
+  double values[4] = {3, 3, 0, 0};
+  int law_error = -1;
+  MODL_law_pm_free(made->radius_law);
+  made->radius_law = MODL_law_mk_smp_pm(1, ends, values, &law_error);
+  ASSERT_EQ(law_error, 0);
+  int code = -1;
+  FEATURE_RECORD* r = Create(made, &code);
+  ASSERT_EQ(code, 0);
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(r, P::ThisClassId, &exps, &names, &n), 0);
+  std::vector<std::string> got;
+  for (int i = 0; i < n; ++i) {
+    got.push_back(names[i]);
+    SM_free(names[i]);
+  }
+  SM_free(names);
+  SM_free(exps);
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[0].rfind("Radius 1", 0), 0u) << got[0];
+  EXPECT_EQ(got[got.size() - 2], "Distance Tolerance");
+  EXPECT_EQ(got.back(), "Angle Tolerance");
+  for (const std::string& name : got) EXPECT_NE(name, "Gap") << "no gap without a parent";
+
+  auto messages = [&] {
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(r, &control), 0);
+    std::vector<std::string> out;
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(r));
+    for (const auto& m : control.messages) {
+      std::string text = m.text;
+      if (const size_t at = text.find(address); at != std::string::npos) text.replace(at, std::strlen(address), "R");
+      out.push_back(text);
+    }
+    return out;
+  };
+  EXPECT_TRUE(messages().empty());
+  Vorn::OM::Object* radius = OM_ask_pointer(p, P::radius_lawAttId);
+  Vorn::OM::SetReferencedSubObject(p, P::radius_lawAttId, nullptr);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"SFLANGE record &R does NOT have a RADIUS law"}));
+  OM_set_int(p, P::algorithm_versionAttId, 39);
+  EXPECT_TRUE(messages().empty()) << "below version 40 a missing radius law is no fault";
+  Vorn::OM::SetReferencedSubObject(p, P::radius_lawAttId, radius);
+  OM_set_int(p, P::algorithm_versionAttId, 90);
+
+  SFLANGE_data_t* d = nullptr;
+  int error = 0;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  ASSERT_EQ(error, 0);
+  SM_free(d->radius_exp_name);
+  d->radius_exp_name = SM_string_copy("5");
+  SM_free(d->gap_exp_name);
+  d->gap_exp_name = SM_string_copy("1 +");
+  EXPECT_NE(SFLANGE_modify_parms(d, r), 0);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->radius_exp)), 5);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->gap_exp)), 0);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+
+  Vorn::TagSetHolder deleted;
+  EXPECT_EQ(FMI_invoke_process_delete_links(r, false, deleted.get()), 0);
+  EXPECT_FALSE(deleted.get()->IsMember(r));
+  deleted.get()->Insert(p->base_collector);
+  EXPECT_EQ(FMI_invoke_process_delete_links(r, false, deleted.get()), 0);
+  EXPECT_TRUE(deleted.get()->IsMember(r));
 }
 
 TEST_F(SflangeFeature, SavedAndReadBack) {
