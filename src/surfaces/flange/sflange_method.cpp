@@ -272,6 +272,56 @@ int SideCode(int face, int edge) {
   return 0;
 }
 
+// The first section builder of a profile, 0 without one.
+tag_t FirstCollector(const CM_profile* profile) {
+  return profile && OM_vask_array_length(profile, CM_profile::collectorsAttId) > 0
+             ? OM_ask_tag_elem(profile, CM_profile::collectorsAttId, 0)
+             : 0;
+}
+
+// The edited record's first profile in place of the stored control profile
+// (nothing changes when it is the same one). The old one is unlinked and
+// deleted, with its section builders when by_sections and the new profile
+// stands on other builders; beside a parent the record's profile is deleted too.
+void ReplaceControl(FEATURE_RECORD* record, P* p, SFLANGE_data_t* d, bool by_sections) {
+  CM_profile* old = Control(p, 0);
+  CM_profile* now = d->profiles ? d->profiles[0] : nullptr;
+  if (d->flange_type == 0 && old && old == now) return;
+  if (old) {
+    CMP_fix_up_links(2, record, old);
+    OM_set_pointer_elem(p, P::control_curvesAttId, 0, nullptr);
+    OM_vset_array_length(p, P::control_curvesAttId, 0, 0);
+    if (by_sections && FirstCollector(old) != FirstCollector(now))
+      CMP_delete_profile_and_collectors(0, record, old);
+    else
+      CMP_delete_profile(0, record, old);
+  }
+  if (d->flange_type == 0 && now) {
+    OM_vset_array_length(p, P::control_curvesAttId, 1, 0);
+    OM_set_pointer_elem(p, P::control_curvesAttId, 0, now);
+    CMP_fix_up_links(1, record, now);
+  } else if (d->flange_type != 0 && old && now) {
+    CMP_delete_profile(0, record, now);
+    d->profiles[0] = nullptr;
+  }
+}
+
+// Each law the record changed swapped into the parameters.
+void SwapLaws(FEATURE_RECORD* record, P* p, SFLANGE_data_t* d) {
+  for (const LawSlot& l : kLaws) {
+    MODL_law* was = LawAt(p, *l.attribute);
+    MODL_law* law = d->*l.law;
+    if (was == law) continue;
+    if (was) {
+      MODL_law_fix_up_links(2, record, was);
+      Vorn::OM::SetReferencedSubObject(p, *l.attribute, nullptr);
+      MODL_law_feat_swap_law(record, was, law);
+    }
+    Vorn::OM::SetReferencedSubObject(p, *l.attribute, law);
+    if (law) MODL_law_fix_up_links(3, record, law);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -773,33 +823,7 @@ int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
   const tag_t part = PartOf(record);
   for (const ExpSlot& e : kExps)
     if (Vorn::EXP_expression* exp = ExpAt(p, *e.attribute)) EXP_edit_exp(part, exp, EXP_format_value(d->*e.value));
-  CM_profile* old = Control(p, 0);
-  CM_profile* now = d->profiles ? d->profiles[0] : nullptr;
-  if (!(d->flange_type == 0 && old && old == now)) {
-    if (old) {
-      CMP_fix_up_links(2, record, old);
-      OM_set_pointer_elem(p, P::control_curvesAttId, 0, nullptr);
-      OM_vset_array_length(p, P::control_curvesAttId, 0, 0);
-      const tag_t old_first = OM_vask_array_length(old, CM_profile::collectorsAttId) > 0
-                                  ? OM_ask_tag_elem(old, CM_profile::collectorsAttId, 0)
-                                  : 0;
-      const tag_t new_first = now && OM_vask_array_length(now, CM_profile::collectorsAttId) > 0
-                                  ? OM_ask_tag_elem(now, CM_profile::collectorsAttId, 0)
-                                  : 0;
-      if (old_first != new_first)
-        CMP_delete_profile_and_collectors(0, record, old);
-      else
-        CMP_delete_profile(0, record, old);
-    }
-    if (d->flange_type == 0 && now) {
-      OM_vset_array_length(p, P::control_curvesAttId, 1, 0);
-      OM_set_pointer_elem(p, P::control_curvesAttId, 0, now);
-      CMP_fix_up_links(1, record, now);
-    } else if (d->flange_type != 0 && old && now) {
-      CMP_delete_profile(0, record, now);
-      d->profiles[0] = nullptr;
-    }
-  }
+  ReplaceControl(record, p, d, true);
   SetInts(p, d);
   OM_set_tag(p, P::smart_dirAttId, d->smart_dir);
   ResetCache(p, d, 12);
@@ -810,18 +834,7 @@ int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
   OM_set_tag(p, P::ref_collectorAttId, d->ref_collector);
   if (ref && d->ref_collector && ref != d->ref_collector) UPDATE_log_entity_to_delete(ref);
   OM_set_pointer(p, P::parent_frecAttId, d->flange_type != 0 ? d->parent_frec : nullptr);
-  for (const LawSlot& l : kLaws) {
-    MODL_law* was = LawAt(p, *l.attribute);
-    MODL_law* law = d->*l.law;
-    if (was == law) continue;
-    if (was) {
-      MODL_law_fix_up_links(2, record, was);
-      Vorn::OM::SetReferencedSubObject(p, *l.attribute, nullptr);
-      MODL_law_feat_swap_law(record, was, law);
-    }
-    Vorn::OM::SetReferencedSubObject(p, *l.attribute, law);
-    if (law) MODL_law_fix_up_links(3, record, law);
-  }
+  SwapLaws(record, p, d);
   OM_set_int(p, P::algorithm_versionAttId, 90);
   OM_set_int(p, P::loft_methodAttId, d->loft_method);
   UPDATE_log_object_to_update(record);
@@ -843,24 +856,7 @@ int SFLANGE_modify_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
     }
     if (std::fabs(value - EXP_ask_value_of_exp(exp)) > 1e-10) EXP_edit_exp(part, exp, EXP_format_value(value));
   }
-  CM_profile* old = Control(p, 0);
-  CM_profile* now = d->profiles ? d->profiles[0] : nullptr;
-  if (!(d->flange_type == 0 && old && old == now)) {
-    if (old) {
-      CMP_fix_up_links(2, record, old);
-      OM_set_pointer_elem(p, P::control_curvesAttId, 0, nullptr);
-      OM_vset_array_length(p, P::control_curvesAttId, 0, 0);
-      CMP_delete_profile(0, record, old);
-    }
-    if (d->flange_type == 0 && now) {
-      OM_vset_array_length(p, P::control_curvesAttId, 1, 0);
-      OM_set_pointer_elem(p, P::control_curvesAttId, 0, now);
-      CMP_fix_up_links(1, record, now);
-    } else if (d->flange_type != 0 && old && now) {
-      CMP_delete_profile(0, record, now);
-      d->profiles[0] = nullptr;
-    }
-  }
+  ReplaceControl(record, p, d, false);
   SetInts(p, d);
   OM_set_tag(p, P::smart_dirAttId, d->smart_dir);
   ResetCache(p, d, 12);
@@ -869,18 +865,7 @@ int SFLANGE_modify_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
     OM_set_tag(p, P::base_collectorAttId, d->base_collector);
   }
   if (d->flange_type != 0 && d->parent_frec) OM_set_pointer(p, P::parent_frecAttId, d->parent_frec);
-  for (const LawSlot& l : kLaws) {
-    MODL_law* was = LawAt(p, *l.attribute);
-    MODL_law* law = d->*l.law;
-    if (was == law) continue;
-    if (was) {
-      MODL_law_fix_up_links(2, record, was);
-      Vorn::OM::SetReferencedSubObject(p, *l.attribute, nullptr);
-      MODL_law_feat_swap_law(record, was, law);
-    }
-    Vorn::OM::SetReferencedSubObject(p, *l.attribute, law);
-    if (law) MODL_law_fix_up_links(3, record, law);
-  }
+  SwapLaws(record, p, d);
   OM_set_int(p, P::algorithm_versionAttId, d->algorithm_version);
   return 0;
 }
@@ -893,9 +878,7 @@ static int SFLANGE_copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEA
   const int code = CMCP_copy_subobject(FREC_ask_parms_of_frec(copy), closure);
   P* to = ParmsOf(copy);
   if (CM_profile* control = to ? Control(to, 0) : nullptr) {
-    const tag_t builder = OM_vask_array_length(control, CM_profile::collectorsAttId) > 0
-                              ? OM_ask_tag_elem(control, CM_profile::collectorsAttId, 0)
-                              : 0;
+    const tag_t builder = FirstCollector(control);
     if (builder && SC_ask_sc_class(builder) != 0) {
       const double tolerances[2] = {ExpValue(to, P::distance_tol_expAttId), ExpValue(to, P::angle_tol_expAttId)};
       CM_profile* slot = control;
