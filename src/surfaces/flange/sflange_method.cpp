@@ -407,6 +407,11 @@ int SFLANGE_set_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
       Vorn::OM::SetReferencedSubObject(p, *l.attribute, nullptr);
       continue;
     }
+    // The law runs along the control profile, not a spine of its own.
+    if (auto* spine = static_cast<CM_profile*>(OM_ask_pointer(law, MODL_law::spineAttId))) {
+      Vorn::OM::SetReferencedSubObject(law, MODL_law::spineAttId, nullptr);
+      CMP_delete_profile(0, record, spine);
+    }
     Vorn::OM::SetReferencedSubObject(p, *l.attribute, law);
     MODL_law_fix_up_links(1, record, law);
     if (stored) {
