@@ -1,0 +1,425 @@
+// Silhouette flange features on the block's top face (100 x 60 x 40 mm)
+// along the line y = 30: radius 3, angle 90, length 15, so the flange line
+// ends at y = 12, z = 46. Creation and update, an edit of the length, bad
+// input leaving nothing, and a part saved and read back in a second process.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "docshape/section.h"
+#include "document/exp.h"
+#include "document/update.h"
+#include "featurebase/face_labels.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "fixtures/curve_entity_fixtures.h"
+#include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/kernel_fixtures.h"
+#include "fixtures/second_process.h"
+#include "foundry/check.h"
+#include "foundry/containers.h"
+#include "foundry/file.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "laws/modl_law_rd_ini.h"
+#include "ledger/undo.h"
+#include "numerics/scale.h"
+#include "reckon/bcurve.h"
+#include "surfaces/sflange_method.h"
+#include "vorn/MODL_law.h"
+#include "vorn/SFLANGE_feature_parms.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+using Vorn::FEATURE_RECORD;
+using P = Vorn::SFLANGE_feature_parms;
+
+namespace {
+
+Vorn::MODL_law* Constant(double value) {
+  double v[4] = {value, value, 0, 0};
+  int error = -1;
+  Vorn::MODL_law* law = MODL_law_mk_smp_pm(1, nullptr, v, &error);
+  EXPECT_EQ(error, 0);
+  return law;
+}
+
+// The body's box in millimetres: x, y, z low then high.
+std::vector<double> Box(int body) {
+  VX_BOX_s b{};
+  EXPECT_EQ(VX_TOPOL_find_box(body, &b), 0);
+  std::vector<double> out(6);
+  for (int i = 0; i < 6; ++i) out[i] = b.coord[i] * pxsfac[1];
+  return out;
+}
+
+// A point of the B-curve at fraction f of its range.
+std::vector<double> At(const BCURVE_DATA* c, double f) {
+  const double t0 = c->knots[c->order - 1], t1 = c->knots[c->num_poles];
+  std::vector<double> e(3);
+  EXPECT_EQ(BCEV_evaluate(c, 0, t0 + f * (t1 - t0), e.data()), 0);
+  return e;
+}
+
+class SflangeFeature : public fixtures::MillimetrePart {
+ public:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    SFLANGE_init_method();
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  }
+  void TearDown() override {
+    for (FEATURE_RECORD* r : made) {
+      const int body = FREC_ask_tool_body(r);
+      CM_delete_frec(r);
+      Vorn::DeleteScratchEntity(body);
+    }
+    made.clear();
+    UPDATE_do_delete_no_update();
+    MODL_law_cancel(0);
+    fixtures::MillimetrePart::TearDown();
+  }
+  tag_t Collector(const char* face) {
+    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+    if (face) {
+      EXPECT_EQ(SC_collector_add_input(c, block.face(face)->GetTag()), 0);
+    }
+    return c->GetTag();
+  }
+  // The flange along y = 30 on the top face.
+  SFLANGE_data_t* Record(double length = 15) {
+    SFLANGE_data_t* d = nullptr;
+    SFLANGE_init_api_data(0, &d);
+    d->radius_exp_name = SM_string_copy("3");
+    d->gap_exp_name = SM_string_copy("0");
+    d->distance_tol_exp_name = SM_string_copy("0.01");
+    d->angle_tol_exp_name = SM_string_copy("0.5");
+    d->flange_type = 0;
+    d->ref_dir = 0;
+    d->curve_count = 1;
+    d->profiles = static_cast<Vorn::CM_profile**>(SM_calloc(2, sizeof(Vorn::CM_profile*)));
+    const double a[3] = {0, 30, 40}, b[3] = {100, 30, 40};
+    d->profiles[0] = fixtures::curve_profile(std::vector<tag_t>{fixtures::line_entity(part, a, b)});
+    d->base_collector = Collector("top");
+    d->length_law = Constant(length);
+    d->angle_law = Constant(90);
+    d->radius_law = Constant(3);
+    return d;
+  }
+  FEATURE_RECORD* Create(SFLANGE_data_t* d, int* code) {
+    FEATURE_RECORD* r = nullptr;
+    *code = SFLANGE_create_frec(d, &r);
+    SFLANGE_init_api_data(1, &d);
+    if (r) made.push_back(r);
+    return r;
+  }
+
+  // The kernel's entities; the expressions in the session.
+  static std::string Kernel() {
+    const std::string all = fixtures::dump_all();
+    return all.substr(0, all.find("--- objects"));
+  }
+  static int Expressions() {
+    const std::string all = fixtures::dump_all();
+    int n = 0;
+    for (size_t at = all.find("Vorn::EXP_expression "); at != std::string::npos;
+         at = all.find("Vorn::EXP_expression ", at + 1))
+      ++n;
+    return n;
+  }
+
+  fixtures::ReferencedBody block;
+  std::vector<FEATURE_RECORD*> made;
+};
+
+// The cache of an updated flange: 17 integers, and the radius curves read
+// back in mode 2 where the surface put them.
+void ExpectCache(FEATURE_RECORD* r) {
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  EXPECT_EQ(OM_vask_array_length(p, P::i_dataAttId), 17);
+  SFLANGE_data_t* d = nullptr;
+  int error = 0;
+  SFLANGE_populate_parms(r, 2, &d, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->start_curve, nullptr);
+  ASSERT_NE(d->apex_curve, nullptr);
+  for (double f : {0.0, 0.5, 1.0}) {
+    const std::vector<double> centre = At(d->start_curve, f), touch = At(d->apex_curve, f);
+    EXPECT_NEAR(centre[0], 100 * f, 0.02);
+    EXPECT_NEAR(centre[1], 27, 0.02);
+    EXPECT_NEAR(centre[2], 43, 0.02);
+    EXPECT_NEAR(touch[1], 27, 0.02);
+    EXPECT_NEAR(touch[2], 40, 0.02);
+  }
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+}
+
+TEST_F(SflangeFeature, CreatedAndUpdated) {
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(FREC_ask_type(r), "SIL_FLANGE");
+  const int body = FREC_ask_tool_body(r);
+  ASSERT_NE(body, 0);
+  const std::vector<double> box = Box(body);
+  EXPECT_NEAR(box[1], 12, 0.05) << "the flange line ends 15 mm on";
+  EXPECT_NEAR(box[4], 30, 0.05);
+  EXPECT_NEAR(box[5], 46, 0.05);
+  ExpectCache(r);
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+  // An update again gives the same sheet.
+  int again = 0;
+  SFLANGE_data_t* d = nullptr;
+  ASSERT_EQ(SFLANGE_update_body(r, 0, &again, &d), 0);
+  ASSERT_NE(again, 0);
+  EXPECT_NEAR(Box(again)[1], 12, 0.05);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+  Vorn::DeleteScratchEntity(again);
+}
+
+// An edit writes the new length and clears the cache (12 and 19 elements)
+// until the update, which moves the flange line's end to y = 7.
+TEST_F(SflangeFeature, LengthEditedAndUpdated) {
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  SFLANGE_data_t* d = nullptr;
+  int error = 0;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_DOUBLE_EQ(d->radius, 3);
+  EXPECT_DOUBLE_EQ(d->distance_tol, 0.01);
+  d->length_law = Constant(20);
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  ASSERT_EQ(SFLANGE_edit_frec(d, r), 0);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+  EXPECT_EQ(OM_vask_array_length(p, P::i_dataAttId), 12);
+  EXPECT_EQ(OM_vask_array_length(p, P::r_dataAttId), 19);
+  EXPECT_EQ(p->algorithm_version, 90);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  const int body = FREC_ask_tool_body(r);
+  ASSERT_NE(body, 0);
+  EXPECT_NEAR(Box(body)[1], 7, 0.05);
+  ExpectCache(r);
+}
+
+// Bad input: the creation fails with the code and leaves no feature, no
+// undo mark and no kernel entity behind.
+TEST_F(SflangeFeature, BadInputLeavesNothing) {
+  const int features = fixtures::feature_count(part, P::ThisClassId);
+  const std::string kernel = Kernel();
+  const struct {
+    const char* name;
+    void (*spoil)(SflangeFeature*, SFLANGE_data_t*);
+  } cases[] = {
+      {"no base face", [](SflangeFeature* t, SFLANGE_data_t* d) { d->base_collector = t->Collector(nullptr); }},
+      {"no control curve", [](SflangeFeature*, SFLANGE_data_t* d) { d->profiles[0] = nullptr; }},
+      {"beside no parent", [](SflangeFeature*, SFLANGE_data_t* d) { d->flange_type = 1; }},
+      {"a reference collector without faces",
+       [](SflangeFeature* t, SFLANGE_data_t* d) { d->ref_collector = t->Collector(nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SFLANGE_data_t* d = Record();
+    c.spoil(this, d);
+    const int expressions = Expressions();
+    int code = 0;
+    EXPECT_EQ(Create(d, &code), nullptr);
+    EXPECT_EQ(code, SFLANGE_ERR_read);
+    EXPECT_EQ(fixtures::feature_count(part, P::ThisClassId), features);
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+    EXPECT_EQ(Kernel(), kernel);
+    EXPECT_EQ(Expressions(), expressions) << "the feature's own expressions are gone";
+  }
+}
+
+// The reading's own codes, kept on request (error -1 on entry).
+TEST_F(SflangeFeature, ReadingCodes) {
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  const tag_t base = p->base_collector;
+  OM_set_tag(p, P::base_collectorAttId, Collector(nullptr));
+  SFLANGE_data_t* d = nullptr;
+  int error = -1;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  EXPECT_EQ(error, SFLANGE_ERR_no_base_face);
+  EXPECT_NE(d, nullptr) << "kept on request";
+  SFLANGE_init_api_data(1, &d);
+  error = 0;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  EXPECT_EQ(error, SFLANGE_ERR_no_base_face);
+  EXPECT_EQ(d, nullptr) << "freed";
+  OM_set_tag(p, P::base_collectorAttId, base);
+  OM_set_int(p, P::flange_typeAttId, 1);
+  OM_set_pointer(p, P::parent_frecAttId, r);
+  error = 0;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  EXPECT_EQ(error, 0) << "a flange beside itself reads its cache as the parent's";
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->parent_frec, r);
+  EXPECT_NEAR(d->parent_flange_direction[2], 1, 1e-3);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+  OM_set_pointer(p, P::parent_frecAttId, nullptr);
+  error = 0;
+  SFLANGE_populate_parms(r, 2, &d, &error);
+  EXPECT_EQ(error, SFLANGE_ERR_bad_parent);
+  MODL_law_cancel(0);
+}
+
+// The labels of the flange sheet: from version 90 its faces are numbered
+// along the rows of the sheet, below 90 every face carries label 1.
+TEST_F(SflangeFeature, FaceLabelsByVersion) {
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  const int body = FREC_ask_tool_body(r);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  ASSERT_GE(n, 1);
+  auto labels = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) {
+      FREF_face_label_s_t label{};
+      EXPECT_EQ(FREF_ask_face_label_of_face(faces[i], &label), 0);
+      EXPECT_EQ(label.frec, r);
+      out.push_back(label.label);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<int> numbered(n);
+  for (int i = 0; i < n; ++i) numbered[i] = i + 1;
+  EXPECT_EQ(labels(), numbered);
+  EXPECT_EQ(SFLANGE_label_body(r, body, nullptr, 89), 0);
+  EXPECT_EQ(labels(), std::vector<int>(n, 1));
+}
+
+// The expressions with their names, the check's messages, an edit from
+// texts that stops at a bad one, and the deletion of the base collector.
+TEST_F(SflangeFeature, SmallerMethods) {
+  SFLANGE_data_t* made = Record();
+  EXP_expression_t* ends[2] = {nullptr, nullptr};
+  ASSERT_EQ(EXP_create_system_exp(part, "3", &ends[0]), 0);
+  ASSERT_EQ(EXP_create_system_exp(part, "3", &ends[1]), 0);
+  double values[4] = {3, 3, 0, 0};
+  int law_error = -1;
+  MODL_law_pm_free(made->radius_law);
+  made->radius_law = MODL_law_mk_smp_pm(1, ends, values, &law_error);
+  ASSERT_EQ(law_error, 0);
+  int code = -1;
+  FEATURE_RECORD* r = Create(made, &code);
+  ASSERT_EQ(code, 0);
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int n = 0;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(r, P::ThisClassId, &exps, &names, &n), 0);
+  std::vector<std::string> got;
+  for (int i = 0; i < n; ++i) {
+    got.push_back(names[i]);
+    SM_free(names[i]);
+  }
+  SM_free(names);
+  SM_free(exps);
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[0].rfind("Radius 1", 0), 0u) << got[0];
+  EXPECT_EQ(got[got.size() - 2], "Distance Tolerance");
+  EXPECT_EQ(got.back(), "Angle Tolerance");
+  for (const std::string& name : got) EXPECT_NE(name, "Gap") << "no gap without a parent";
+
+  auto messages = [&] {
+    Vorn::OM::OM_check_control_s control;
+    EXPECT_EQ(FMI_invoke_check(r, &control), 0);
+    std::vector<std::string> out;
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<void*>(r));
+    for (const auto& m : control.messages) {
+      std::string text = m.text;
+      if (const size_t at = text.find(address); at != std::string::npos) text.replace(at, std::strlen(address), "R");
+      out.push_back(text);
+    }
+    return out;
+  };
+  EXPECT_TRUE(messages().empty());
+  Vorn::OM::Object* radius = OM_ask_pointer(p, P::radius_lawAttId);
+  Vorn::OM::SetReferencedSubObject(p, P::radius_lawAttId, nullptr);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"SFLANGE record &R does NOT have a RADIUS law"}));
+  OM_set_int(p, P::algorithm_versionAttId, 39);
+  EXPECT_TRUE(messages().empty()) << "below version 40 a missing radius law is no fault";
+  Vorn::OM::SetReferencedSubObject(p, P::radius_lawAttId, radius);
+  OM_set_int(p, P::algorithm_versionAttId, 90);
+
+  SFLANGE_data_t* d = nullptr;
+  int error = 0;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  ASSERT_EQ(error, 0);
+  SM_free(d->radius_exp_name);
+  d->radius_exp_name = SM_string_copy("5");
+  SM_free(d->gap_exp_name);
+  d->gap_exp_name = SM_string_copy("1 +");
+  EXPECT_NE(SFLANGE_modify_parms(d, r), 0);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->radius_exp)), 5);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->gap_exp)), 0);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+
+  Vorn::TagSetHolder deleted;
+  EXPECT_EQ(FMI_invoke_process_delete_links(r, false, deleted.get()), 0);
+  EXPECT_FALSE(deleted.get()->IsMember(r));
+  deleted.get()->Insert(p->base_collector);
+  EXPECT_EQ(FMI_invoke_process_delete_links(r, false, deleted.get()), 0);
+  EXPECT_TRUE(deleted.get()->IsMember(r));
+}
+
+TEST_F(SflangeFeature, SavedAndReadBack) {
+  int code = -1;
+  ASSERT_NE(Create(Record(), &code), nullptr);
+  ASSERT_EQ(code, 0);
+  const std::string path = (std::filesystem::temp_directory_path() / "sflange_read_back.prt").string();
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  EXPECT_EQ(fixtures::run_tests_in_second_process("SflangeFeatureReadBack.*", "SFLANGE_PART", path, false), 0);
+  std::remove(path.c_str());
+}
+
+TEST(SflangeFeatureReadBack, CacheReadAndLengthEdited) {
+  const char* path = std::getenv("SFLANGE_PART");
+  if (!path) GTEST_SKIP() << "run by SflangeFeature.SavedAndReadBack";
+  SFLANGE_init_method();
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, P::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  ExpectCache(saved.feature);
+  SFLANGE_data_t* d = nullptr;
+  int error = 0;
+  SFLANGE_populate_parms(saved.feature, 1, &d, &error);
+  ASSERT_EQ(error, 0);
+  d->length_law = Constant(20);
+  ASSERT_EQ(SFLANGE_edit_frec(d, saved.feature), 0);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  const int body = FREC_ask_tool_body(saved.feature);
+  ASSERT_NE(body, 0);
+  EXPECT_NEAR(Box(body)[1], 7, 0.05);
+}
+
+}  // namespace
