@@ -49,14 +49,15 @@ std::vector<SC_rule*> Rules(SC_collector* collector) {
 }
 
 // Drops the tags of the array that are in the deleted set (when deleting);
-// true when it held any.
-bool DropDeleted(OM_object_t* holder, OM::AttributeId att, bool deleting, OM::Set* deleted) {
+// true when it held any. *left: how many are not in the set.
+bool DropDeleted(OM_object_t* holder, OM::AttributeId att, bool deleting, OM::Set* deleted, int* left) {
   std::vector<tag_t> kept;
   const int n = OM_vask_array_length(holder, att);
   for (int i = 0; i < n; ++i) {
     const tag_t input = OM_ask_tag_elem(holder, att, i);
     if (!OM_is_member_of_set(deleted, input)) kept.push_back(input);
   }
+  *left = static_cast<int>(kept.size());
   if (static_cast<int>(kept.size()) == n) return false;
   if (deleting) {
     OM_set_array_length(holder, att, static_cast<int>(kept.size()));
@@ -153,14 +154,15 @@ void SC_collector_ask_parents(SC_collector* collector, OM::Set* parents) {
 
 void SC_collector_process_delete_links(SC_collector* collector, bool deleting, OM::Set* deleted) {
   if (!collector || !deleted) return;
-  bool dropped = DropDeleted(collector, SC_collector::inputsAttId, deleting, deleted);
-  bool left = OM_vask_array_length(collector, SC_collector::inputsAttId) > 0;
+  int kept = 0;
+  bool dropped = DropDeleted(collector, SC_collector::inputsAttId, deleting, deleted, &kept);
+  bool left = kept > 0;
   for (SC_rule* rule : Rules(collector)) {
-    dropped = DropDeleted(rule, SC_rule::inputsAttId, deleting, deleted) || dropped;
+    dropped = DropDeleted(rule, SC_rule::inputsAttId, deleting, deleted, &kept) || dropped;
     const bool body_gone = rule->Body() && OM_is_member_of_set(deleted, rule->Body());
+    left = left || kept > 0 || (rule->Body() && !body_gone);
     if (body_gone && deleting) OM_set_tag(rule, SC_rule::bodyAttId, 0);
     dropped = dropped || body_gone;
-    left = left || rule->Count() > 0 || (rule->Body() && !body_gone);
   }
   if (dropped && !left) OM_insert_into_set(deleted, collector);
 }

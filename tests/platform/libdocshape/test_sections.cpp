@@ -573,6 +573,14 @@ TEST_F(Sections, RulesRefuseWhatTheyCannotSelect) {
   EXPECT_FALSE(OM_is_member_of_set(deleted.get(), Tag(collector)));
   EXPECT_EQ(rule->Count(), 1);
   OM_insert_into_tag_set(deleted.get(), top);
+  {
+    // Asked without deleting: the collector would go, its rule is kept.
+    TagSetHolder asked;
+    OM_insert_into_tag_set(asked.get(), top);
+    SC_collector_process_delete_links(collector, false, asked.get());
+    EXPECT_TRUE(OM_is_member_of_set(asked.get(), Tag(collector)));
+    EXPECT_EQ(rule->Count(), 1);
+  }
   SC_collector_process_delete_links(collector, true, deleted.get());
   EXPECT_TRUE(OM_is_member_of_set(deleted.get(), Tag(collector)));
   EXPECT_TRUE(SC_collector_is_empty(collector));
