@@ -41,6 +41,11 @@ BRENFOLD_API int STYBLD_delete_feature_parms(Vorn::FEATURE_RECORD* frec);
 BRENFOLD_API int STYBLD_delete_links(Vorn::FEATURE_RECORD* frec, bool commit, Vorn::OM::Set* delete_objects);
 BRENFOLD_API int STYBLD_rm_unused_feature_refs(Vorn::FEATURE_RECORD* frec, Vorn::OM::Set* unused);
 BRENFOLD_API int STYBLD_check(Vorn::FEATURE_RECORD* frec, Vorn::OM::OM_check_control_s* control);
+// Parts of version 39 and below: face-list collectors of the walls' face
+// references (wall 2 none when it is one datum plane) become the tangent
+// collections, unless wall 1 has one already. Codes: 0; a code when a
+// collector cannot be made (nothing changed).
+BRENFOLD_API int STYBLD_part_convert(Vorn::FEATURE_RECORD* frec, int version);
 BRENFOLD_API int STYBLD_copy_frec(Vorn::FEATURE_RECORD* source, Vorn::CMCP_closure* closure,
                                   Vorn::FEATURE_RECORD* copy);
 BRENFOLD_API int STYBLD_replace_parents(Vorn::FEATURE_RECORD* frec, Vorn::OM_tag_map* map);

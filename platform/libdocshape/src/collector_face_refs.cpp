@@ -1,5 +1,6 @@
 // The face references a collector evaluates to: its face references as they
-// stand, and for a body entity the references of the body's faces.
+// stand, for a body entity the references of the body's faces, then those
+// its face rules select.
 
 #include <algorithm>
 #include <vector>
@@ -20,9 +21,9 @@ extern "C" int SC_collector_ask_face_refs(SC_collector* collector, int* count, F
   auto add = [&all](FACE_REFERENCE* fref) {
     if (fref && std::find(all.begin(), all.end(), fref) == all.end()) all.push_back(fref);
   };
-  int code = 0;
-  for (int i = 0; i < OM_vask_array_length(collector, SC_collector::inputsAttId); ++i) {
-    const tag_t input = OM_ask_tag_elem(collector, SC_collector::inputsAttId, i);
+  std::vector<tag_t> sources;
+  int code = docshape::CollectorObjects(collector, true, &sources);
+  for (tag_t input : sources) {
     OM_object_t* object = TAG_ask_pointer_of_tag(input);
     if (object && OM_is_subclass(OM_ask_object_class(object), FACE_REFERENCE::ThisClassId)) {
       add(static_cast<FACE_REFERENCE*>(object));

@@ -27,7 +27,7 @@ OM::AttributeId SC_section::inputsAttId, SC_section::distanceAttId, SC_section::
     SC_section::angleAttId, SC_section::loopStartAttId, SC_section::loopsAttId, SC_section::evaluatedAttId,
     SC_section::seedAttId, SC_section::hasSeedAttId, SC_section::reversedAttId;
 OM::AttributeId SC_loop::inputsAttId, SC_loop::subsAttId, SC_loop::reversedAttId, SC_loop::closedAttId;
-OM::AttributeId SC_collector::inputsAttId;
+OM::AttributeId SC_collector::inputsAttId, SC_collector::rulesAttId;
 
 OM::Object* SC_section::Create(void* memory, int type, void* context) {
   return memory ? new (memory) SC_section(type, context) : nullptr;
@@ -95,6 +95,8 @@ const ClassAttributeStruct kLoop[] = {
 const ClassAttributeStruct kCollector[] = {
     Att(&SC_collectorClassId, &SC_collector::inputsAttId, "inputs", 401, offsetof(SC_collector, inputs),
         OM::AttFlagVariable | OM::AttFlagTwoWay, OM::AttTypeTag, kVariable),
+    Att(&SC_collectorClassId, &SC_collector::rulesAttId, "rules", 402, offsetof(SC_collector, rules),
+        OM::AttFlagVariable | OM::AttFlagOwned, OM::AttTypePointer, kVariable),
 };
 #pragma GCC diagnostic pop
 

@@ -38,5 +38,9 @@ std::unique_ptr<csf::IParametricCurve> MakeCurve(const MemberGeometry& member, b
 // Member i of a loop resolved again; false when it no longer resolves.
 bool ResolveMember(const Vorn::SC_loop* loop, int i, double part_to_kernel, MemberGeometry* member);
 Vorn::SC_section* OwningSection(const Vorn::SC_loop* loop);
+// What a collector holds: its inputs, then each rule's objects (only face
+// rules' when faces_only), appended each once; 0 or DOCSHAPE_ERR_input_gone
+// when a rule input selects nothing.
+int CollectorObjects(const Vorn::SC_collector* collector, bool faces_only, std::vector<tag_t>* objects);
 
 }  // namespace docshape

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/rm.h"
@@ -121,6 +122,14 @@ int FaceCount(STYBLD_feature_parms* p, int wall) { return p ? OM_vask_array_leng
 
 Vorn::FACE_REFERENCE* FaceRef(STYBLD_feature_parms* p, int wall, int i) {
   return OfClass<Vorn::FACE_REFERENCE>(OM_ask_pointer_elem(p, FacesAttribute(wall), i), Vorn::FACE_REFERENCEClassId);
+}
+
+// Wall 2 is one reference to a datum plane (which needs no collector).
+bool WallTwoIsOneDatumPlane(STYBLD_feature_parms* p) {
+  int type = 0, subtype = 0;
+  Vorn::FACE_REFERENCE* only = FaceCount(p, 2) == 1 ? FaceRef(p, 2, 0) : nullptr;
+  const tag_t entity = only ? FREF_ask_wb_eid_of_fref(only) : 0;
+  return entity && RM_ask_entity_type_and_subtype(entity, &type, &subtype) == 0 && type == kDatumPlaneType;
 }
 
 CM_profile* ProfileAt(Object* o, const AttributeId& a) {
@@ -631,21 +640,26 @@ int STYBLD_check(FEATURE_RECORD* frec, Vorn::OM::OM_check_control_s* control) {
   if (!p->tangent_faces_2) message("Feature record &%p Tangent Faces 2 is NULL");
   for (int wall = 1; wall <= 2; ++wall) {
     const int n = FaceCount(p, wall);
+    // Every face reference of the wall must be among its collector's objects.
+    std::vector<tag_t> held;
+    const tag_t collector_tag = wall == 1 ? p->tangent_collection_1 : p->tangent_collection_2;
+    auto* collector = OfClass<Vorn::SC_collector>(TAG_ask_pointer_of_tag(collector_tag), Vorn::SC_collectorClassId);
+    if (collector) {
+      int count = 0;
+      Vorn::PoolArray<tag_t> objects;
+      SC_collector_ask_objects(collector, &count, objects.out());
+      held.assign(objects.get(), objects.get() + count);
+    }
     for (int i = 0; i < n; ++i)
-      if (!FaceRef(p, wall, i)) {
+      if (Vorn::FACE_REFERENCE* ref = FaceRef(p, wall, i);
+          !ref || (collector && std::find(held.begin(), held.end(), OM_ask_object_tag(ref)) == held.end())) {
         message(wall == 1 ? "Feature record &%p Tangent Collection 1 is out of sync with array"
                           : "Feature record &%p Tangent Collection 2 is out of sync with array");
         break;
       }
   }
   if (!p->tangent_collection_1) message("Feature record &%p Tangent Collection 1 is NULL");
-  if (!p->tangent_collection_2) {
-    int type = 0, subtype = 0;
-    Vorn::FACE_REFERENCE* only = FaceCount(p, 2) == 1 ? FaceRef(p, 2, 0) : nullptr;
-    const tag_t entity = only ? FREF_ask_wb_eid_of_fref(only) : 0;
-    const bool plane = entity && RM_ask_entity_type_and_subtype(entity, &type, &subtype) == 0 && type == kDatumPlaneType;
-    if (!plane) message("Feature record &%p Tangent Collection 2 is NULL");
-  }
+  if (!p->tangent_collection_2 && !WallTwoIsOneDatumPlane(p)) message("Feature record &%p Tangent Collection 2 is NULL");
   if (Object* spine = p->spine_curve) {
     auto* profile = OfClass<CM_profile>(spine, Vorn::CM_profileClassId);
     if (!profile || !CMP_is_valid_cm_profile(profile)) message("spine_curve of feature record &%p is corrupted");
@@ -839,6 +853,47 @@ int STYBLD_ask_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, 
   return 0;
 }
 
+int STYBLD_part_convert(FEATURE_RECORD* frec, int version) {
+  STYBLD_feature_parms* p = ParmsOf(frec);
+  if (!p || version > 39 || p->tangent_collection_1) return 0;
+  // The display entity of wall 1's first face names the part the
+  // collectors are made in (the record itself when it has none).
+  tag_t owner = 0;
+  for (int i = 0; i < FaceCount(p, 1) && !owner; ++i)
+    if (Vorn::FACE_REFERENCE* ref = FaceRef(p, 1, i)) owner = MOD_UI_disp_entity_of_ref(OM_ask_object_tag(ref));
+  if (!owner) owner = OM_ask_object_tag(frec);
+  const int walls = WallTwoIsOneDatumPlane(p) ? 1 : 2;
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "Styled Blend Convert", &error);
+  if (error != 0) return error;
+  int code = 0;
+  tag_t made[2] = {0, 0};
+  for (int wall = 1; wall <= walls && code == 0; ++wall) {
+    std::vector<tag_t> refs;
+    for (int i = 0; i < FaceCount(p, wall); ++i)
+      if (Vorn::FACE_REFERENCE* ref = FaceRef(p, wall, i)) refs.push_back(OM_ask_object_tag(ref));
+    Vorn::SC_FACE* rule = Vorn::SC_FACEFactory::sc_face_wo_update(Vorn::SC_FACE::kFaceList, 0,
+                                                                   static_cast<int>(refs.size()), refs.data());
+    Vorn::SC_rule* rules[1] = {rule};
+    Vorn::SC_collector* collector = rule ? Vorn::SC_collectorFactory::from_rules(owner, 1, rules) : nullptr;
+    if (!collector) {
+      if (rule) OM_delete_object(rule);
+      code = DOCSHAPE_ERR_bad_input;
+      break;
+    }
+    made[wall - 1] = OM_ask_object_tag(collector);
+  }
+  if (code == 0) {
+    OM_set_tag(p, STYBLD_feature_parms::tangent_collection_1AttId, made[0]);
+    if (made[1]) OM_set_tag(p, STYBLD_feature_parms::tangent_collection_2AttId, made[1]);
+    UNDO_WB_delete_mark(mark, "Styled Blend Convert");
+  } else {
+    UNDO_WB_undo_to_mark(mark, "Styled Blend Convert");
+    UNDO_WB_delete_mark(mark, "Styled Blend Convert");
+  }
+  return code;
+}
+
 void STYBLD_init_method(void) {
   // The token is registered once however often the family registers.
   if (RDEBUG_ask_registration_count(kToken) == 0) RDEBUG_register_token(kToken);
@@ -859,6 +914,7 @@ void STYBLD_init_method(void) {
   FMI_set_copy(c, STYBLD_copy_frec);
   FMI_set_replace_parents(c, STYBLD_replace_parents);
   FMI_set_ui_parents(c, STYBLD_ask_ui_parents);
+  FMI_set_part_convert(c, STYBLD_part_convert);
   FMA_set_can_be_moved(c, false);
   FMA_set_use_new_recreate(c, true);
   FMA_set_can_be_instanced(c, false);

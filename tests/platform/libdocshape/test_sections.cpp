@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "docshape/partmodl.h"
 #include "docshape/section_join.h"
@@ -19,7 +22,9 @@
 #include "vxengine/vx.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
+#include "ledger/undo.h"
 #include "section_fixtures.h"
 
 namespace {
@@ -441,6 +446,144 @@ TEST_F(Sections, CollectorsAnswerTheFacesOfTheirInputs) {
   EXPECT_EQ(frefs[0], block.face("top"));
   EXPECT_EQ(SC_collector_ask_face_refs(nullptr, &m, frefs.out()), DOCSHAPE_ERR_bad_input);
   EXPECT_EQ(m, 0);
+}
+
+// The objects a collector answers, copied out of their pool array.
+std::vector<tag_t> Objects(Vorn::SC_collector* collector, int* code = nullptr) {
+  int n = 0;
+  PoolArray<tag_t> objects;
+  const int answered = SC_collector_ask_objects(collector, &n, objects.out());
+  if (code) *code = answered;
+  return std::vector<tag_t>(objects.get(), objects.get() + n);
+}
+
+TEST_F(Sections, CollectorsFromRulesAnswerWhatTheirRulesSelect) {
+  const tag_t top = Tag(block.face("top")), front = Tag(block.face("front"));
+  const tag_t edge = Tag(block.edge("top front"));
+  const double half[6] = {0, M_PI, 0, 0, 0, 10}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t arc = ARC__create(0, 0, half, frame);
+  ASSERT_NE(arc, 0u);
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "collector", &error);
+  ASSERT_EQ(error, 0);
+  const tag_t faces[2] = {front, top};
+  Vorn::SC_rule* rules[4] = {
+      Vorn::SC_FACEFactory::sc_face(13, {2, faces}),
+      SC_FACEFactory_sc_face_wo_update(17, block.body_entity, 1, &top),
+      Vorn::SC_EDGEFactory::sc_edge(0, {1, &edge}),
+      Vorn::SC_CURVEFactory::sc_curve(28, {1, &arc}),
+  };
+  for (Vorn::SC_rule* rule : rules) ASSERT_NE(rule, nullptr);
+  Vorn::SC_collector* collector = SC_collectorFactory_from_rules(part, 4, rules);
+  ASSERT_NE(collector, nullptr);
+  const tag_t collector_tag = Tag(collector);
+  EXPECT_EQ(SC_ask_sc_class(collector_tag), 2);
+  // A rule a collector holds is not given to another.
+  EXPECT_EQ(Vorn::SC_collectorFactory::from_rules(part, 1, &rules[0]), nullptr);
+
+  // Rule order: the face list, the body's other four faces, the edge, the arc.
+  int code = -1;
+  const std::vector<tag_t> objects = Objects(collector, &code);
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(objects.size(), 8u);
+  EXPECT_EQ(objects[0], front);
+  EXPECT_EQ(objects[1], top);
+  EXPECT_EQ(objects[6], edge);
+  EXPECT_EQ(objects[7], arc);
+  int n = 0;
+  PoolArray<int> kernel;
+  ASSERT_EQ(SC_collector_ask_faces(collector, &n, kernel.out()), 0);
+  ASSERT_EQ(n, 6);
+  EXPECT_EQ(kernel[0], block.kernel.face("front"));
+  EXPECT_FALSE(SC_collector_is_empty(collector));
+  {
+    TagSetHolder parents;
+    SC_collector_ask_parents(collector, parents.get());
+    for (tag_t parent : {top, front, edge, arc, block.body_entity})
+      EXPECT_TRUE(OM_is_member_of_set(parents.get(), parent)) << parent;
+  }
+
+  // Read back from the part's file: the same rules, in order.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("collector_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  const int read = OM_read_file(path.c_str(), &file);
+  std::filesystem::remove(path);
+  ASSERT_EQ(read, 0);
+  Vorn::SC_collector* copy = nullptr;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file))
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::SC_collector::ThisClassId))
+      copy = static_cast<Vorn::SC_collector*>(o);
+  ASSERT_NE(copy, nullptr);
+  int m = 0;
+  PoolArray<Vorn::SC_rule*> read_rules;
+  ASSERT_EQ(SC_collector_ask_rules(copy, &m, read_rules.out()), 0);
+  ASSERT_EQ(m, 4);
+  const int kinds[4] = {13, 17, 0, 28};
+  const int classes[4] = {Vorn::SC_FACEClassId, Vorn::SC_FACEClassId, Vorn::SC_EDGEClassId, Vorn::SC_CURVEClassId};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(read_rules[i]->Kind(), kinds[i]) << i;
+    EXPECT_EQ(OM_ask_object_class(read_rules[i]), classes[i]) << i;
+    EXPECT_EQ(read_rules[i]->Count(), rules[i]->Count()) << i;
+  }
+  EXPECT_NE(read_rules[1]->Body(), 0u);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+
+  // The collector and its rules are undone with the mark.
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "collector"), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(collector_tag), nullptr);
+  UNDO_WB_delete_mark(mark, "collector");
+}
+
+TEST_F(Sections, RulesRefuseWhatTheyCannotSelect) {
+  const tag_t top = Tag(block.face("top")), edge = Tag(block.edge("top front"));
+  const double at[3] = {1, 2, 3};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point_in_part(part, at, &point), 0);
+  const tag_t null_tag = 0;
+  // Wrong kinds, objects the rule does not select and null tags make no rule.
+  EXPECT_EQ(Vorn::SC_FACEFactory::sc_face(0, {1, &top}), nullptr);
+  EXPECT_EQ(Vorn::SC_FACEFactory::sc_face(13, {1, &edge}), nullptr);
+  EXPECT_EQ(Vorn::SC_EDGEFactory::sc_edge(13, {1, &edge}), nullptr);
+  EXPECT_EQ(Vorn::SC_EDGEFactory::sc_edge(0, {1, &top}), nullptr);
+  EXPECT_EQ(Vorn::SC_CURVEFactory::sc_curve(28, {1, &point}), nullptr);
+  EXPECT_EQ(Vorn::SC_FACEFactory::sc_face(13, {-1, &top}), nullptr);
+  EXPECT_EQ(SC_FACEFactory_sc_face_wo_update(13, 0, 1, &null_tag), nullptr);
+  EXPECT_EQ(SC_FACEFactory_sc_face_wo_update(17, point, 1, &top), nullptr);
+
+  // Without evaluation a rule is made over what selects nothing now; its
+  // collector answers the rest and says so.
+  const tag_t faces[2] = {point, top};
+  Vorn::SC_rule* rule = SC_FACEFactory_sc_face_wo_update(13, 0, 2, faces);
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(SC_collectorFactory_from_rules(0, 1, &rule), nullptr);
+  Vorn::SC_collector* collector = SC_collectorFactory_from_rules(top, 1, &rule);
+  ASSERT_NE(collector, nullptr);
+  int code = 0;
+  const std::vector<tag_t> objects = Objects(collector, &code);
+  EXPECT_EQ(code, DOCSHAPE_ERR_input_gone);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0], top);
+
+  // Deleted inputs leave the rules; a collector left with none is deleted too.
+  TagSetHolder deleted;
+  OM_insert_into_tag_set(deleted.get(), point);
+  SC_collector_process_delete_links(collector, true, deleted.get());
+  EXPECT_FALSE(OM_is_member_of_set(deleted.get(), Tag(collector)));
+  EXPECT_EQ(rule->Count(), 1);
+  OM_insert_into_tag_set(deleted.get(), top);
+  {
+    // Asked without deleting: the collector would go, its rule is kept.
+    TagSetHolder asked;
+    OM_insert_into_tag_set(asked.get(), top);
+    SC_collector_process_delete_links(collector, false, asked.get());
+    EXPECT_TRUE(OM_is_member_of_set(asked.get(), Tag(collector)));
+    EXPECT_EQ(rule->Count(), 1);
+  }
+  SC_collector_process_delete_links(collector, true, deleted.get());
+  EXPECT_TRUE(OM_is_member_of_set(deleted.get(), Tag(collector)));
+  EXPECT_TRUE(SC_collector_is_empty(collector));
 }
 
 }  // namespace

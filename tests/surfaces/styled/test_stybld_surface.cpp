@@ -543,6 +543,44 @@ TEST_F(MethodTest, CollectorsFillTheWalls) {
   EXPECT_EQ(OM_vask_array_length(p, Vorn::STYBLD_feature_parms::tangent_faces_1AttId), 2) << "another attribute";
 }
 
+// Older parts get face-list collectors of their walls' references as the
+// tangent collections, once; newer parts are left.
+TEST_F(MethodTest, OlderPartsConvertTheWallsToFaceCollectors) {
+  Vorn::FEATURE_RECORD* r = LawBlend(1);
+  SetFaces(r, 1, {"top", "back"});
+  auto* p = Parms(r);
+  EXPECT_EQ(STYBLD_part_convert(r, 40), 0);
+  EXPECT_EQ(p->tangent_collection_1, 0u);
+  ASSERT_EQ(STYBLD_part_convert(r, 39), 0);
+  const tag_t made[2] = {p->tangent_collection_1, p->tangent_collection_2};
+  for (int wall = 1; wall <= 2; ++wall) {
+    const tag_t tag = made[wall - 1];
+    ASSERT_EQ(SC_ask_sc_class(tag), 2) << wall;
+    const auto& faces = wall == 1 ? Vorn::STYBLD_feature_parms::tangent_faces_1AttId
+                                  : Vorn::STYBLD_feature_parms::tangent_faces_2AttId;
+    std::vector<tag_t> want;
+    for (int i = 0; i < OM_vask_array_length(p, faces); ++i)
+      want.push_back(OM_ask_object_tag(OM_ask_pointer_elem(p, faces, i)));
+    int n = 0;
+    Vorn::PoolArray<tag_t> objects;
+    EXPECT_EQ(SC_collector_ask_objects(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(tag)), &n,
+                                       objects.out()),
+              0);
+    EXPECT_EQ(std::vector<tag_t>(objects.get(), objects.get() + n), want) << wall;
+  }
+  EXPECT_NE(made[0], made[1]);
+  ASSERT_EQ(STYBLD_part_convert(r, 39), 0);
+  EXPECT_EQ(p->tangent_collection_1, made[0]) << "converted once";
+  EXPECT_EQ(p->tangent_collection_2, made[1]);
+
+  // The check holds the walls against their collectors: in sync they pass,
+  // a wall face its collector does not hold is out of sync.
+  Vorn::OM::OM_check_control_s control{};
+  EXPECT_EQ(STYBLD_check(r, &control), 0);
+  SetFaces(r, 1, {"top", "back", "left"});
+  EXPECT_EQ(STYBLD_check(r, &control), 5);
+}
+
 // The dialog clears one profile of the option it belongs to, and no other.
 TEST_F(MethodTest, OneProfileIsReset) {
   Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_crv_opt_parmsClassId);

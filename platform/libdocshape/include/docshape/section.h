@@ -13,7 +13,16 @@
 // first use.
 //
 // A collector holds face references (or body entities standing for all
-// their faces) and evaluates to the kernel faces they resolve to.
+// their faces) and selection rules, and evaluates to the objects they
+// select: its inputs first, then each rule's objects in rule order. A rule
+// is a sub-object the collector owns, written with it and logged for undo.
+// Rules: face list (kind 13: face references, or face display entities
+// standing for their reference), faces of a body (kind 17: the references
+// of the body's faces as it stands, the references the rule was made over
+// when the body resolves to none), edge list (kind 0: edge references),
+// curve list (kind 28: curve entities).
+
+#include <vector>
 
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
@@ -29,6 +38,7 @@ namespace Vorn {
 
 class FACE_REFERENCE;
 extern int SC_sectionClassId, SC_loopClassId, SC_collectorClassId;
+extern int SC_ruleClassId, SC_FACEClassId, SC_EDGEClassId, SC_CURVEClassId;
 
 class SC_loop : public OM::SubObject {
  public:
@@ -95,16 +105,80 @@ class SC_section : public RM_entity {
   SC_section(int memoryType, void* context) : RM_entity(memoryType, context) {}
 };
 
+// A selection rule: its kind, the body of a body rule, its input objects.
+class SC_rule : public OM::SubObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_rule"; }
+  static OM::AttributeId kindAttId, bodyAttId, inputsAttId;
+
+  int Kind() const { return kind; }
+  tag_t Body() const { return body; }
+  int Count() const;
+  tag_t Input(int i) const;
+  // Appends the objects the rule selects now, in input order, leaving out
+  // those already there. False when an input (or a body rule's body and
+  // every input) resolves to nothing; the others are appended.
+  bool Evaluate(std::vector<tag_t>* objects) const;
+
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_rule); }
+
+  int kind = 0;
+  tag_t body = 0;
+  OM::TagVla* inputs = nullptr;
+
+ protected:
+  SC_rule(int memoryType, void* context) : SubObject(memoryType, context) {}
+};
+
+class SC_FACE : public SC_rule {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_FACE"; }
+  static constexpr int kFaceList = 13, kBodyFaces = 17;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_FACE); }
+
+ protected:
+  SC_FACE(int memoryType, void* context) : SC_rule(memoryType, context) {}
+};
+
+class SC_EDGE : public SC_rule {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_EDGE"; }
+  static constexpr int kEdgeList = 0;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_EDGE); }
+
+ protected:
+  SC_EDGE(int memoryType, void* context) : SC_rule(memoryType, context) {}
+};
+
+class SC_CURVE : public SC_rule {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::SC_CURVE"; }
+  static constexpr int kCurveList = 28;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(SC_CURVE); }
+
+ protected:
+  SC_CURVE(int memoryType, void* context) : SC_rule(memoryType, context) {}
+};
+
 class SC_collector : public RM_entity {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::SC_collector"; }
-  static OM::AttributeId inputsAttId;
+  static OM::AttributeId inputsAttId, rulesAttId;
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(SC_collector); }
 
   OM::TagVla* inputs = nullptr;
+  OM::PointerVla* rules = nullptr;  // owned SC_rule objects
 
  protected:
   SC_collector(int memoryType, void* context) : RM_entity(memoryType, context) {}
@@ -117,9 +191,38 @@ class SC_sectionFactory {
   static SC_section* object(tag_t part, double distance, double chaining, double angle);
 };
 
+// The owner of a collector from rules is a part, or an object of one (a
+// feature record, a display entity) naming its part. The collector takes
+// the rules over (a rule already held by a collector is refused); null,
+// nothing made, for no part, a null or held rule.
 class SC_collectorFactory {
  public:
   static SC_collector* object(tag_t part);
+  static SC_collector* from_rules(tag_t owner, int count, SC_rule* const* rules);
+};
+
+// Inputs of a rule: a count and the tags (not taken over).
+struct OZ_SC_input_data_s {
+  int count = 0;
+  const tag_t* tags = nullptr;
+};
+
+// Rules are made free, to be given to a collector. sc_face, sc_edge and
+// sc_curve evaluate the rule at once and answer null when an input selects
+// nothing; sc_face_wo_update makes it without evaluating it. Null as well
+// for another kind, a negative count or a null tag.
+class SC_FACEFactory {
+ public:
+  static SC_FACE* sc_face(int kind, const OZ_SC_input_data_s& data);
+  static SC_FACE* sc_face_wo_update(int kind, tag_t body, int count, const tag_t* tags);
+};
+class SC_EDGEFactory {
+ public:
+  static SC_EDGE* sc_edge(int kind, const OZ_SC_input_data_s& data);
+};
+class SC_CURVEFactory {
+ public:
+  static SC_CURVE* sc_curve(int kind, const OZ_SC_input_data_s& data);
 };
 
 }  // namespace Vorn
@@ -174,6 +277,17 @@ int SC_collector_add_input(Vorn::SC_collector* collector, tag_t input);
 // DOCSHAPE_ERR_bad_input for an input that is neither (nothing changed).
 int SC_collector_set_inputs(Vorn::SC_collector* collector, int count, const tag_t* inputs);
 int SC_collector_ask_inputs(Vorn::SC_collector* collector, int* count, tag_t** inputs);  // caller frees
+Vorn::SC_collector* SC_collectorFactory_object(tag_t part);
+Vorn::SC_collector* SC_collectorFactory_from_rules(tag_t owner, int count, Vorn::SC_rule* const* rules);
+Vorn::SC_FACE* SC_FACEFactory_sc_face_wo_update(int kind, tag_t body, int count, const tag_t* tags);
+// The rules in order: an array of objects the collector owns, the caller's
+// to free.
+int SC_collector_ask_rules(Vorn::SC_collector* collector, int* count, Vorn::SC_rule*** rules);
+// Evaluates the collector: its inputs as they stand, then the objects of
+// each rule in order, each object once; array the caller frees. Codes: 0;
+// DOCSHAPE_ERR_input_gone when a rule input selects nothing (the others are
+// answered); DOCSHAPE_ERR_bad_input for no collector.
+int SC_collector_ask_objects(Vorn::SC_collector* collector, int* count, tag_t** objects);
 // Kernel faces of the inputs in input order, duplicates dropped; array the
 // caller frees. Codes: 0; DOCSHAPE_ERR_input_gone when an input resolves to
 // no face (the others are answered).
@@ -192,8 +306,7 @@ void SC_collector_process_delete_links(Vorn::SC_collector* collector, bool delet
 void CSF_init_tolerances(void);
 
 // The collector's imported entity: the face a selection made it stand for.
-// Collectors here are built from their inputs only and keep none, so
-// *entity is 0 (callers take the collector's first face). The second
+// Collectors here keep none, so *entity is 0 (callers take the collector's first face). The second
 // argument is unused.
 void SC_collector_get_imp_entity(Vorn::SC_collector* collector, void* unused, tag_t* entity);
 }
