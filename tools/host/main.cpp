@@ -42,6 +42,7 @@
 #include "demo_join.h"
 #include "demo_offset.h"
 #include "demo_section_surface.h"
+#include "demo_sflange.h"
 #include "demo_styled.h"
 #include "demo_stybld.h"
 #include "demo_stycorner.h"
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
                    runReadBackOffset(library.handle, options.partFile + ".offset.prt") == 0 &&
                    runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
                    runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
-                   runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0
+                   runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
+                   runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0
                ? 0
                : 1;
 
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   if (runDemoFaceApprox(library.handle) != 0) return 1;
   if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
+  if (runDemoSflange(library.handle, options.partFile + ".sflange.prt") != 0) return 1;
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;

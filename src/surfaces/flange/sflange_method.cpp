@@ -444,8 +444,7 @@ void SFLANGE_populate_parms(FEATURE_RECORD* record, int mode, SFLANGE_data_t** d
       Vorn::EXP_expression* exp = ExpAt(p, *x.attribute);
       const char* text = exp ? EXP_ask_exp_str_of_exp(exp) : nullptr;
       SM_free(d->*x.text);
-      d->*x.text = static_cast<char*>(SM_calloc(1, 1024));
-      if (text) std::snprintf(d->*x.text, 1024, "%s", text);
+      d->*x.text = SM_string_copy(text ? text : "");
       d->*x.value = exp ? EXP_ask_value_of_exp(exp) : 0.0;
     }
     const double tol = d->distance_tol;

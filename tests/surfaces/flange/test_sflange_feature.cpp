@@ -379,6 +379,16 @@ TEST_F(SflangeFeature, SmallerMethods) {
   EXPECT_NE(SFLANGE_modify_parms(d, r), 0);
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->radius_exp)), 5);
   EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(static_cast<Vorn::EXP_expression*>(p->gap_exp)), 0);
+  // An expression text longer than any fixed buffer is read back whole.
+  SFLANGE_init_api_data(1, &d);
+  std::string longText = "4";
+  while (longText.size() <= 1100) longText += " + 0";
+  EXP_edit_exp(CONTEXT_ask_work_part(), static_cast<Vorn::EXP_expression*>(p->radius_exp), longText.c_str());
+  error = 0;
+  SFLANGE_populate_parms(r, 1, &d, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(std::string(d->radius_exp_name), longText);
+  EXPECT_DOUBLE_EQ(d->radius, 4);
   SFLANGE_init_api_data(1, &d);
   MODL_law_cancel(0);
 

@@ -1,0 +1,12 @@
+#pragma once
+// The host's job for silhouette flanges, in a millimetre part of its own: on
+// a 100 x 60 x 40 mm block, a flange on the top face along y = 30 (radius 3,
+// angle 90, length 15), printing its radius centre curve's offset from the
+// line and the face; the part saved to its own file. The read-back process reads it, edits the
+// flange's radius to 4 and updates. 0, or the code of the first step
+// that failed.
+
+#include <string>
+
+int runDemoSflange(void* library, const std::string& partFile);
+int runReadBackSflange(void* library, const std::string& partFile);
