@@ -37,42 +37,9 @@ using Vorn::FEATURE_RECORD;
 
 constexpr double kRadius = 10.0;
 
-// The face of the block whose box is flat at the value in the coordinate.
-int faceAt(int block, int axis, double value) {
-  int n = 0;
-  int* faces = nullptr;
-  check("the block's faces", VX_BODY_ask_faces(block, &n, &faces));
-  int found = 0;
-  for (int i = 0; i < n && !found; ++i) {
-    VX_BOX_s box{};
-    if (VX_TOPOL_find_box(faces[i], &box) == 0 && std::fabs(box.coord[axis] - value * pxsfac[0]) < 1e-9 &&
-        std::fabs(box.coord[axis + 3] - value * pxsfac[0]) < 1e-9)
-      found = faces[i];
-  }
-  VX_MEMORY_free(faces);
-  if (!found) host::fail("a face of the block", 1);
-  return found;
-}
-
 Vorn::CM_profile* lineProfile(tag_t part, double ax, double ay, double az, double bx, double by, double bz) {
   const double ends[6] = {ax, ay, az, bx, by, bz};
-  tag_t line = 0;
-  check("a line", ES_create_line_in_part(part, ends, &line));
-  CMP_string_list_s list{};
-  check("a string", CMP_create_string_list(1, 1, &list));
-  list.strings[0].num_curves = 1;
-  list.strings[0].curves[0] = line;
-  CMP_profile_s selection;
-  CMP_reset_cmp_profile(&selection);
-  CMP_create_cmp_profile(&selection);
-  const double tolerances[3] = {0.01, 0.5, 0.02};
-  int result = 0;
-  CMP_validate_strings(3, nullptr, 1, 4, 0, &list, tolerances, &selection, &result);
-  Vorn::CM_profile* profile = result == 0 ? CMP_set_cm_from_cmp(&selection, 0, 0, nullptr, 0.01, 1) : nullptr;
-  CMP_free_cmp_profile(&selection);
-  CMP_free_string_list(&list);
-  if (!profile) host::fail("the profile of a line", result);
-  return profile;
+  return host::lineProfile(part, ends, 0.01);
 }
 
 int* pool(std::initializer_list<int> values) {
@@ -182,8 +149,8 @@ void job(void* library, const std::string& partFile) {
   check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
   tag_t body = 0, top = 0, front = 0;
   check("the block's body entity", ES_create_solid_entity(part, block, 0, &body));
-  check("the top face entity", ES_create_solid_entity(part, faceAt(block, 2, 40), RM_solid_face, &top));
-  check("the front face entity", ES_create_solid_entity(part, faceAt(block, 1, 0), RM_solid_face, &front));
+  check("the top face entity", ES_create_solid_entity(part, host::flatFace(block, 2, 40), RM_solid_face, &top));
+  check("the front face entity", ES_create_solid_entity(part, host::flatFace(block, 1, 0), RM_solid_face, &front));
   const double rho = std::sqrt(2.0) - 1.0;
   FEATURE_RECORD* feature = fillet(library, part, top, front, EXP_format_value(rho));
   SURF* s = firstFace(feature);

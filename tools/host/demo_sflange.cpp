@@ -32,23 +32,6 @@ using Vorn::FEATURE_RECORD;
 
 #define SFL_FN(lib, name) symbol<decltype(&name)>(lib, #name)
 
-// The top face of the block (its plane at z = 40).
-int topFace(int block) {
-  int n = 0;
-  int* faces = nullptr;
-  check("the block's faces", VX_BODY_ask_faces(block, &n, &faces));
-  int found = 0;
-  for (int i = 0; i < n && !found; ++i) {
-    VX_BOX_s box{};
-    if (VX_TOPOL_find_box(faces[i], &box) == 0 && std::fabs(box.coord[2] - 40 * pxsfac[0]) < 1e-9 &&
-        std::fabs(box.coord[5] - 40 * pxsfac[0]) < 1e-9)
-      found = faces[i];
-  }
-  VX_MEMORY_free(faces);
-  if (!found) host::fail("the block's top face", 1);
-  return found;
-}
-
 Vorn::MODL_law* constant(void* library, double value) {
   double v[4] = {value, value, 0, 0};
   int error = 0;
@@ -59,23 +42,7 @@ Vorn::MODL_law* constant(void* library, double value) {
 
 Vorn::CM_profile* lineProfile(tag_t part) {
   const double ends[6] = {0, 30, 40, 100, 30, 40};
-  tag_t line = 0;
-  check("the flange line", ES_create_line_in_part(part, ends, &line));
-  CMP_string_list_s list{};
-  check("a string", CMP_create_string_list(1, 1, &list));
-  list.strings[0].num_curves = 1;
-  list.strings[0].curves[0] = line;
-  CMP_profile_s selection;
-  CMP_reset_cmp_profile(&selection);
-  CMP_create_cmp_profile(&selection);
-  const double tolerances[3] = {0.01, 0.5, 0.02};
-  int result = 0;
-  CMP_validate_strings(3, nullptr, 1, 4, 0, &list, tolerances, &selection, &result);
-  Vorn::CM_profile* profile = result == 0 ? CMP_set_cm_from_cmp(&selection, 0, 0, nullptr, 0.001, 1) : nullptr;
-  CMP_free_cmp_profile(&selection);
-  CMP_free_string_list(&list);
-  if (!profile) host::fail("the profile of the flange line", result);
-  return profile;
+  return host::lineProfile(part, ends, 0.001);
 }
 
 FEATURE_RECORD* flange(void* library, tag_t part, int top) {
@@ -135,7 +102,7 @@ void dropBodies(const std::vector<FEATURE_RECORD*>& features) {
 
 void job(void* library, const std::string& partFile) {
   host::BlockPart b = host::blockPart("brenfold silhouette flanges");
-  const int top = topFace(b.block);
+  const int top = host::flatFace(b.block, 2, 40);
   FEATURE_RECORD* first = flange(library, b.part, top);
   std::vector<FEATURE_RECORD*> made{first};
   std::printf("silhouette flange: radius 3, angle 90, length 15 on the block's top face, %s",

@@ -34,23 +34,6 @@ using host::symbol;
 
 #define STY_FN(lib, name) symbol<decltype(&name)>(lib, #name)
 
-// The face of the block whose box is flat at the value in the coordinate.
-int faceAt(int block, int axis, double value) {
-  int n = 0;
-  int* faces = nullptr;
-  check("the block's faces", VX_BODY_ask_faces(block, &n, &faces));
-  int found = 0;
-  for (int i = 0; i < n && !found; ++i) {
-    VX_BOX_s box{};
-    if (VX_TOPOL_find_box(faces[i], &box) == 0 && std::fabs(box.coord[axis] - value * pxsfac[0]) < 1e-9 &&
-        std::fabs(box.coord[axis + 3] - value * pxsfac[0]) < 1e-9)
-      found = faces[i];
-  }
-  VX_MEMORY_free(faces);
-  if (!found) host::fail("a face of the block", 1);
-  return found;
-}
-
 // A zero-filled working record with its settings record, made by the library.
 struct Record {
   explicit Record(void* library) : library(library) {
@@ -84,8 +67,8 @@ void job(void* library) {
   check("kernel block", VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block));
   tag_t body = 0, top = 0, front = 0;
   check("the block's body entity", ES_create_solid_entity(part, block, 0, &body));
-  check("the top face entity", ES_create_solid_entity(part, faceAt(block, 2, 40), RM_solid_face, &top));
-  check("the front face entity", ES_create_solid_entity(part, faceAt(block, 1, 0), RM_solid_face, &front));
+  check("the top face entity", ES_create_solid_entity(part, host::flatFace(block, 2, 40), RM_solid_face, &top));
+  check("the front face entity", ES_create_solid_entity(part, host::flatFace(block, 1, 0), RM_solid_face, &front));
 
   Record made(library);
   STYBLD_data_s* d = made.data;

@@ -14,6 +14,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/profile.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/om.h"
@@ -161,6 +162,46 @@ inline ReadBackPart readBackPart(const std::string& partFile, const std::string&
   check("making the part read back the work part", CONTEXT_set_work_part(read.part));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(read.part)));
   return read;
+}
+
+// The face of the block whose box is flat at the value (part units) in the
+// coordinate axis.
+inline int flatFace(int block, int axis, double value) {
+  int n = 0;
+  int* faces = nullptr;
+  check("the block's faces", VX_BODY_ask_faces(block, &n, &faces));
+  int found = 0;
+  for (int i = 0; i < n && !found; ++i) {
+    VX_BOX_s box{};
+    if (VX_TOPOL_find_box(faces[i], &box) == 0 && std::fabs(box.coord[axis] - value * pxsfac[0]) < 1e-9 &&
+        std::fabs(box.coord[axis + 3] - value * pxsfac[0]) < 1e-9)
+      found = faces[i];
+  }
+  VX_MEMORY_free(faces);
+  if (!found) fail("a face of the block", 1);
+  return found;
+}
+
+// A profile of one new line between the ends (part units), made with the
+// given distance tolerance.
+inline Vorn::CM_profile* lineProfile(tag_t part, const double ends[6], double tolerance) {
+  tag_t line = 0;
+  check("a line", ES_create_line_in_part(part, ends, &line));
+  CMP_string_list_s list{};
+  check("a string", CMP_create_string_list(1, 1, &list));
+  list.strings[0].num_curves = 1;
+  list.strings[0].curves[0] = line;
+  CMP_profile_s selection;
+  CMP_reset_cmp_profile(&selection);
+  CMP_create_cmp_profile(&selection);
+  const double tolerances[3] = {0.01, 0.5, 0.02};
+  int result = 0;
+  CMP_validate_strings(3, nullptr, 1, 4, 0, &list, tolerances, &selection, &result);
+  Vorn::CM_profile* profile = result == 0 ? CMP_set_cm_from_cmp(&selection, 0, 0, nullptr, tolerance, 1) : nullptr;
+  CMP_free_cmp_profile(&selection);
+  CMP_free_string_list(&list);
+  if (!profile) fail("the profile of a line", result);
+  return profile;
 }
 
 }  // namespace host
