@@ -38,6 +38,7 @@
 #include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/bridge_surface.h"
@@ -243,7 +244,7 @@ int SideCode(int face, int edge) {
       const double vv = k < 2 ? box_v[0] + s * (box_v[1] - box_v[0]) : box_v[k - 2];
       EVM_surf_eval_data_s e{};
       if (evsrfe(record, uu, vv, 0, &e) != 0) continue;
-      const double d = std::hypot(std::hypot(e.point[0] - mid[0], e.point[1] - mid[1]), e.point[2] - mid[2]);
+      const double d = Vorn::Math::distance(e.point, mid);
       best_here = std::min(best_here, d);
     }
     if (best_here < nearest) {

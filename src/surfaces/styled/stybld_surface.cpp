@@ -863,19 +863,25 @@ int STYBLD_make_depth_curve(STYBLD_data_s* data, OZ_CURVE_struct_s** out, uint32
     if (!section || !Limits(section.get(), lim) || !PointAt(section.get(), lim[0], a) ||
         !PointAt(section.get(), lim[1], b))
       return -2;
-    const double chord[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    double chord[3];
+    M::difference(b, a, chord);
     const double c2 = M::dot(chord, chord);
     auto depth = [&](double t) {
       double p[3];
       if (!PointAt(section.get(), t, p)) return 0.0;
-      const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+      double ap[3];
+      M::difference(p, a, ap);
       const double along = M::dot(ap, chord) / c2;
-      const double q[3] = {ap[0] - along * chord[0], ap[1] - along * chord[1], ap[2] - along * chord[2]};
+      double q[3];
+      M::add_scaled(ap, -along, chord, q);
       return M::dot(q, q);
     };
     M::Point3 point{};
     if (c2 < 1e-20) {
-      point = M::Point3{0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+      double m[3];
+      M::sum(a, b, m);
+      M::scale(m, 0.5, m);
+      point = M::Point3{m[0], m[1], m[2]};
     } else {
       std::vector<double> maxima;
       double f[101];
