@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "docshape/modl.h"
 #include "docshape/section.h"
 #include "document/exp.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
@@ -36,7 +38,9 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
+#include "shapes/dirr.h"
 #include "surfaces/sflange_method.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/MODL_law.h"
 #include "vorn/SFLANGE_feature_parms.h"
 #include "vxengine/vx.h"
@@ -311,6 +315,44 @@ TEST_F(SflangeFeature, BesideAParent) {
   const double y = 26 + std::sqrt(81.0 - 1.0);
   expect(y, y - 3, y + 15);
   EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+}
+
+// A reference direction on a datum plane made after the flange loses its
+// smart parameters; one on a plane made before it stays smart, as does the
+// direction of a flange whose plane comes before it in the history.
+TEST_F(SflangeFeature, CorruptionRepairOfALaterReferenceDirection) {
+  const double o[3] = {0, 0, 50}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* before = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(before, nullptr);
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  FEATURE_RECORD* after = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(FREC_sort_frecs(r, after), -1);
+  EXPECT_TRUE(MODL_check_eid_time_stamp(r, before, 1));
+  EXPECT_FALSE(MODL_check_eid_time_stamp(r, after, 1));
+  EXPECT_TRUE(MODL_check_eid_time_stamp(r, nullptr, 1));
+  EXPECT_FALSE(MODL_check_eid_time_stamp(nullptr, before, 1));
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  const struct {
+    const char* what;
+    FEATURE_RECORD* plane;
+    bool smart_after;
+  } rows[] = {{"on the earlier plane", before, true}, {"on the later plane", after, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const tag_t direction = DIRR_create_plane(part, 1, FREC_ask_body_eid_p(row.plane), false);
+    ASSERT_TRUE(SO_is_so(direction));
+    OM_set_tag(p, P::smart_dirAttId, direction);
+    EXPECT_EQ(FMI_invoke_fix_corruption(r), 0);
+    EXPECT_EQ(SO_is_so(direction), row.smart_after);
+    EXPECT_EQ(p->smart_dir, direction) << "the direction stays the flange's";
+  }
+  OM_set_tag(p, P::smart_dirAttId, 0);
+  EXPECT_EQ(FMI_invoke_fix_corruption(r), 0) << "nothing to repair without a direction";
+  CM_delete_frec(after);
+  CM_delete_frec(before);
 }
 
 // The reading's own codes, kept on request (error -1 on entry).
