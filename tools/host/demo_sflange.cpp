@@ -1,5 +1,6 @@
 // The host's job for silhouette flanges: a flange on the block's top face
-// along y = 30, its radius centre curve read from the feature's cache.
+// along y = 30 and one beside it at gap 2, their radius centre curves read
+// from the features' caches.
 
 #include "demo_sflange.h"
 
@@ -45,18 +46,20 @@ Vorn::CM_profile* lineProfile(tag_t part) {
   return host::lineProfile(part, ends, 0.001);
 }
 
-FEATURE_RECORD* flange(void* library, tag_t part, int top) {
+// The flange on the top face, or, with a parent, beside it at gap 2.
+FEATURE_RECORD* flange(void* library, tag_t part, int top, FEATURE_RECORD* parent = nullptr) {
   SFLANGE_data_t* d = nullptr;
   SFL_FN(library, SFLANGE_init_api_data)(0, &d);
   d->radius_exp_name = SM_string_copy("3");
-  d->gap_exp_name = SM_string_copy("0");
+  d->gap_exp_name = SM_string_copy(parent ? "2" : "0");
   d->distance_tol_exp_name = SM_string_copy("0.01");
   d->angle_tol_exp_name = SM_string_copy("0.5");
-  d->flange_type = 0;
+  d->flange_type = parent ? 1 : 0;
+  d->parent_frec = parent;
   d->ref_dir = 0;
-  d->curve_count = 1;
+  d->curve_count = parent ? 0 : 1;
   d->profiles = static_cast<Vorn::CM_profile**>(SM_calloc(2, sizeof(Vorn::CM_profile*)));
-  d->profiles[0] = lineProfile(part);
+  if (!parent) d->profiles[0] = lineProfile(part);
   Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
   check("the base face collector", SC_collector_add_input(faces, FREF_ask_fref_of_face(top)->GetTag()));
   d->base_collector = faces->GetTag();
@@ -66,28 +69,43 @@ FEATURE_RECORD* flange(void* library, tag_t part, int top) {
   FEATURE_RECORD* r = nullptr;
   const int code = SFL_FN(library, SFLANGE_create_frec)(d, &r);
   SFL_FN(library, SFLANGE_init_api_data)(1, &d);
-  check("the flange on the top face", code);
+  check(parent ? "the flange beside the first" : "the flange on the top face", code);
   return r;
 }
 
-// The middle of the radius centre curve: its offset from the line (y = 30)
-// and above the face (z = 40).
-std::string centre(void* library, FEATURE_RECORD* r) {
+// The middle of the flange's radius centre curve.
+std::vector<double> middle(void* library, FEATURE_RECORD* r) {
   SFLANGE_data_t* d = nullptr;
   int error = 0;
   SFL_FN(library, SFLANGE_populate_parms)(r, 2, &d, &error);
-  double e[3] = {0, 0, 0};
+  std::vector<double> e(3, 0.0);
   if (error == 0 && d && d->start_curve) {
     const BCURVE_DATA* c = d->start_curve;
-    error = BCEV_evaluate(c, 0, (c->knots[c->order - 1] + c->knots[c->num_poles]) / 2, e);
+    error = BCEV_evaluate(c, 0, (c->knots[c->order - 1] + c->knots[c->num_poles]) / 2, e.data());
   } else if (error == 0) {
     error = 1;
   }
   SFL_FN(library, SFLANGE_init_api_data)(1, &d);
   SFL_FN(library, MODL_law_cancel)(0);
   check("the radius centre curve", error);
+  return e;
+}
+
+// The first flange's centre curve: its offset from the line (y = 30) and
+// above the face (z = 40).
+std::string centre(void* library, FEATURE_RECORD* r) {
+  const std::vector<double> e = middle(library, r);
   char text[96];
   std::snprintf(text, sizeof text, "centre curve %.3f mm off the line, %.3f mm above the face", 30 - e[1], e[2] - 40);
+  return text;
+}
+
+// The second flange's centre curve: its offset from the first's.
+std::string beside(void* library, FEATURE_RECORD* first, FEATURE_RECORD* second) {
+  const std::vector<double> a = middle(library, first), b = middle(library, second);
+  char text[96];
+  std::snprintf(text, sizeof text, "  beside it at gap 2: centre curve %.3f mm off the first's",
+                std::hypot(b[1] - a[1], b[2] - a[2]));
   return text;
 }
 
@@ -104,9 +122,11 @@ void job(void* library, const std::string& partFile) {
   host::BlockPart b = host::blockPart("brenfold silhouette flanges");
   const int top = host::flatFace(b.block, 2, 40);
   FEATURE_RECORD* first = flange(library, b.part, top);
-  std::vector<FEATURE_RECORD*> made{first};
-  std::printf("silhouette flange: radius 3, angle 90, length 15 on the block's top face, %s",
+  FEATURE_RECORD* second = flange(library, b.part, top, first);
+  std::vector<FEATURE_RECORD*> made{first, second};
+  std::printf("silhouette flange: radius 3, angle 90, length 15 on the block's top face, %s\n",
               centre(library, first).c_str());
+  std::printf("%s", beside(library, first, second).c_str());
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(b.part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   std::printf("; saved\n");
@@ -116,27 +136,46 @@ void job(void* library, const std::string& partFile) {
 
 void readBack(void* library, const std::string& partFile) {
   host::ReadBackPart read = host::readBackPart(partFile, "SIL_FLANGE");
-  if (!read.feature) host::fail("the flange in " + partFile, 1);
+  // The first flange is the one on its own control curve.
+  FEATURE_RECORD* first = nullptr;
+  FEATURE_RECORD* second = nullptr;
+  for (OM_object_t* o : Vorn::OM::FileObjects(read.file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;
+    auto* f = static_cast<FEATURE_RECORD*>(o);
+    const char* t = FREC_ask_type(f);
+    if (!t || std::string(t) != "SIL_FLANGE") continue;
+    SFLANGE_data_t* d = nullptr;
+    int error = 0;
+    SFL_FN(library, SFLANGE_populate_parms)(f, 2, &d, &error);
+    const int type = d ? d->flange_type : -1;
+    SFL_FN(library, SFLANGE_init_api_data)(1, &d);
+    SFL_FN(library, MODL_law_cancel)(0);
+    (type == 0 ? first : second) = f;
+  }
+  if (!first || !second) host::fail("the two flanges in " + partFile, 1);
   SFLANGE_data_t* d = nullptr;
   int error = 0;
-  SFL_FN(library, SFLANGE_populate_parms)(read.feature, 1, &d, &error);
+  SFL_FN(library, SFLANGE_populate_parms)(first, 1, &d, &error);
   check("reading the flange", error);
   const double before = d->radius;
   d->radius = 4;
   SM_free(d->radius_exp_name);
   d->radius_exp_name = SM_string_copy("4");
   d->radius_law = constant(library, 4);
-  const int read_body = FREC_ask_tool_body(read.feature);
-  error = SFL_FN(library, SFLANGE_edit_frec)(d, read.feature);
+  const std::vector<FEATURE_RECORD*> both{first, second};
+  const std::vector<int> read_bodies{FREC_ask_tool_body(first), FREC_ask_tool_body(second)};
+  error = SFL_FN(library, SFLANGE_edit_frec)(d, first);
   SFL_FN(library, SFLANGE_init_api_data)(1, &d);
   SFL_FN(library, MODL_law_cancel)(0);
   check("the flange's radius made 4", error);
   check("the update", UPDATE_do_update());
-  // The file carried the feature's body; the update makes it a new one.
-  if (read_body != FREC_ask_tool_body(read.feature)) dropBody(read_body);
+  // The file carried the features' bodies; the update makes new ones.
+  for (size_t i = 0; i < both.size(); ++i)
+    if (read_bodies[i] != FREC_ask_tool_body(both[i])) dropBody(read_bodies[i]);
   std::printf("  silhouette flange read back (radius %.0f), radius made 4 and updated: %s\n", before,
-              centre(library, read.feature).c_str());
-  dropBodies({read.feature});
+              centre(library, first).c_str());
+  std::printf("%s\n", beside(library, first, second).c_str());
+  dropBodies(both);
   host::dropKernelGeometry(read.file);
 }
 

@@ -30,23 +30,11 @@
 #include "surfaces/stybld_surface.h"
 #include "vxengine/vx.h"
 
+#include "../block_faces.h"
+
 namespace {
 
-// The block's face whose box is flat at the value (millimetres) in the axis.
-int FaceAt(int block, int axis, double value) {
-  int n = 0;
-  int* faces = nullptr;
-  VX_BODY_ask_faces(block, &n, &faces);
-  int found = 0;
-  for (int i = 0; i < n && !found; ++i) {
-    VX_BOX_s box{};
-    if (VX_TOPOL_find_box(faces[i], &box) == 0 && std::fabs(box.coord[axis] - value * pxsfac[0]) < 1e-9 &&
-        std::fabs(box.coord[axis + 3] - value * pxsfac[0]) < 1e-9)
-      found = faces[i];
-  }
-  VX_MEMORY_free(faces);
-  return found;
-}
+using block_bench::FaceAt;
 
 struct Walls {
   tag_t top = 0, front = 0;

@@ -1,5 +1,6 @@
-// The time-stamp check of a feature's update: every parent feature, and the
-// feature of every parent entity, comes before the feature in the history.
+// The time-stamp checks of a feature's update: every parent feature, and the
+// feature of every parent entity, comes before the feature in the history;
+// and one parent feature against the record.
 
 #include "docshape/modl.h"
 
@@ -29,4 +30,10 @@ extern "C" logical MODL_REDEF_check_frec_timestamp(Vorn::FEATURE_RECORD* record)
     if (FREC_search_greater_time_stamp(parent, stamp)) return false;
   }
   return true;
+}
+
+extern "C" logical MODL_check_eid_time_stamp(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* parent, int option) {
+  (void)option;
+  if (!record) return false;
+  return !parent || FREC_sort_frecs(parent, record) <= 0;
 }

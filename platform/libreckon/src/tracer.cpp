@@ -188,7 +188,10 @@ std::vector<BSRF_TracePoint_t> March(BSRF_Trace_t* tracer, const BSRF_TracePoint
       if (have_edge && std::fabs(edge.t[0] - last.t[0]) > min_dt) out.push_back(edge);
       break;
     }
-    if (have_before && Turn(face, before, last, next) > pm.step_angle && std::fabs(t - last.t[0]) > min_dt) {
+    // The turn at the last point, asked once: it refuses a step that turns
+    // too far and lengthens the next one where the trace is straight.
+    const double turn = have_before ? Turn(face, before, last, next) : 0.0;
+    if (turn > pm.step_angle && std::fabs(t - last.t[0]) > min_dt) {
       dt = 0.5 * std::fabs(t - last.t[0]);
       continue;
     }
@@ -196,10 +199,6 @@ std::vector<BSRF_TracePoint_t> March(BSRF_Trace_t* tracer, const BSRF_TracePoint
     before = last;
     last = next;
     have_before = true;
-    // Step from the turn just made: longer where the trace is straight.
-    const double turn = out.size() > 1 ? Turn(face, out.size() > 2 ? out[out.size() - 3] : start,
-                                              out[out.size() - 2], out.back())
-                                       : 0.0;
     if (turn < 0.25 * pm.step_angle) dt = std::min(1.5 * dt, max_dt);
   }
   return out;

@@ -5,6 +5,7 @@
 #include "surfaces/sflange_base_curves.h"
 
 #include <cmath>
+#include <vector>
 
 #include "docutil/bsurface.h"
 #include "foundry/error_kit.h"
@@ -57,6 +58,53 @@ void Put(BCURVE_DATA*& slot, BCURVE_DATA* value) {
   slot = value;
 }
 
+// The imprint's edges that chain, through shared vertices, with the edge
+// nearest to the reference point (part units; s the kernel factor). The
+// tube meets the offset sheet on both sides of the parent's curve wherever
+// the sheet reaches that far: only the flange's own side is its centre
+// curve. False for a kernel failure.
+bool OwnSide(int n, int list, const double reference[3], double s, std::vector<int>* out) {
+  struct Edge {
+    int tag = 0, vertices[2] = {0, 0};
+    bool taken = false;
+  };
+  std::vector<Edge> edges(static_cast<size_t>(n));
+  const VX_VECTOR_s p{reference[0] * s, reference[1] * s, reference[2] * s};
+  size_t nearest = 0;
+  double best = 0.0;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    Edge& e = edges[i];
+    VX_range_o_s options = VX_range_o_m;
+    int result = 0;
+    VX_range_1_r_s range{};
+    if (KernelCode([&] { return KI_gttgli(list, static_cast<int>(i) + 1, 1, &e.tag); }) != 0 ||
+        KernelCode([&] { return VX_EDGE_ask_vertices(e.tag, e.vertices); }) != 0 ||
+        KernelCode([&] { return VX_TOPOL_range_vector(e.tag, &p, &options, &result, &range); }) != 0 ||
+        result != VX_range_result_found_c)
+      return false;
+    if (i == 0 || range.distance < best) {
+      best = range.distance;
+      nearest = i;
+    }
+  }
+  edges[nearest].taken = true;
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (Edge& e : edges) {
+      if (e.taken) continue;
+      for (const Edge& t : edges) {
+        if (!t.taken) continue;
+        for (int a : e.vertices)
+          for (int b : t.vertices)
+            if (a && a == b) e.taken = grown = true;
+      }
+    }
+  }
+  for (const Edge& e : edges)
+    if (e.taken) out->push_back(e.tag);
+  return true;
+}
+
 // The centre curve where the tube sheet meets the base sheet's copy offset
 // by the radius; 0 or a code.
 int CentreCurve(SFLANGE_data_t* d, int tube_sheet, const double reference[3], BCURVE_DATA** centre) {
@@ -83,8 +131,11 @@ int CentreCurve(SFLANGE_data_t* d, int tube_sheet, const double reference[3], BC
       }) != 0 ||
       n < 1)
     return SFLANGE_ERR_no_parent_edge;
+  std::vector<int> edges;
+  if (!OwnSide(n, curves.list, reference, s, &edges)) return SFLANGE_ERR_no_parent_edge;
   int error = 0;
-  *centre = SFLANGE_edges_to_bcurve(n, curves.list, nullptr, c, reference, &d->distance_tol, &error);
+  *centre = SFLANGE_edges_to_bcurve(static_cast<int>(edges.size()), 0, edges.data(), c, reference, &d->distance_tol,
+                                    &error);
   if (!*centre && !error) error = SFLANGE_ERR_no_parent_edge;
   return error;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "docshape/modl.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -28,6 +29,7 @@
 #include "featurebase/references.h"
 #include "featurebase/so_parents.h"
 #include "foundry/check.h"
+#include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
@@ -968,6 +970,26 @@ static int SFLANGE_ask_parents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* 
   return 0;
 }
 
+// A reference direction hanging on a feature that comes after the flange
+// would make the history run backwards: it loses its smart parameters.
+static int SFLANGE_fix_corruption(FEATURE_RECORD* record) {
+  P* p = ParmsOf(record);
+  if (!p || !p->smart_dir || !SO_is_so(p->smart_dir)) return 0;
+  const Vorn::TagSetHolder parents;
+  SO_ask_parent_frecs_1(p->smart_dir, true, record, parents.get());
+  int n = 0;
+  Vorn::PoolArray<OM_object_t*> objects;
+  OM_flatten_set(parents.get(), &n, objects.out());
+  for (int i = 0; i < n; ++i) {
+    auto* parent = static_cast<FEATURE_RECORD*>(objects[i]);
+    if (parent && !MODL_check_eid_time_stamp(record, parent, 1)) {
+      SO_delete_parms(p->smart_dir);
+      break;
+    }
+  }
+  return 0;
+}
+
 static int SFLANGE_delete_parms(FEATURE_RECORD* record) {
   P* p = ParmsOf(record);
   if (!p) return 0;
@@ -1099,6 +1121,7 @@ void SFLANGE_init_method(void) {
   FMI_set_process_delete_links(c, SFLANGE_process_delete_links);
   FMI_set_ui_parents(c, SFLANGE_ask_ui_parents);
   FMI_set_copy(c, SFLANGE_copy);
+  FMI_set_fix_corruption(c, SFLANGE_fix_corruption);
   FMA_set_can_be_instanced(c, false);
   FMA_set_can_be_converted(c, true);
   FMA_set_can_be_moved(c, false);

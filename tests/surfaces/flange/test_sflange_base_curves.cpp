@@ -94,6 +94,38 @@ TEST_F(SflangeBaseCurves, ConstantRadiusCentreAndApexInClosedForm) {
   EXPECT_EQ(fixtures::dump_all(), before);
 }
 
+// A parent in the middle of the face (centre curve along y = 30, flange
+// side towards y = 25): the tube of radius 10 meets the offset face on both
+// sides of it, and the centre curve is the flange's own side's.
+TEST_F(SflangeBaseCurves, TubeMeetingTheFaceOnBothSides) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  Beside b(block);
+  evcrvf(b.d->curves[0]);
+  evcrvf(b.d->curves[1]);
+  b.d->curves[0] = line_curve({-10, 30, 45}, {110, 30, 45});
+  b.d->curves[1] = line_curve({-10, 25, 45}, {110, 25, 45});
+  const std::string before = fixtures::dump_all();
+  const struct {
+    int flip_side;
+    double y;
+  } rows[] = {{0, 30 - std::sqrt(96.0)}, {1, 30 + std::sqrt(96.0)}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.flip_side);
+    b.d->flip_side = row.flip_side;
+    int error = -1;
+    ASSERT_EQ(SFLANGE_compute_base_curves(b.d, &error), 0);
+    for (const BCURVE_DATA* c : {b.d->start_curve, b.d->apex_curve}) {
+      ASSERT_NE(c, nullptr);
+      for (double f : {0.0, 0.5, 1.0}) {
+        double p[3];
+        ASSERT_EQ(BCEV_evaluate(c, 0, StartOf(c) + f * (EndOf(c) - StartOf(c)), p), 0);
+        EXPECT_NEAR(p[1], row.y, 0.01) << f;
+      }
+    }
+    EXPECT_EQ(fixtures::dump_all(), before);
+  }
+}
+
 TEST_F(SflangeBaseCurves, SpineAndVaryingRadius) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   Beside b(block);

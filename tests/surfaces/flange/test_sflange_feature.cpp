@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "docshape/modl.h"
 #include "docshape/section.h"
 #include "document/exp.h"
+#include "document/so.h"
 #include "document/update.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
@@ -35,7 +38,9 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
+#include "shapes/dirr.h"
 #include "surfaces/sflange_method.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/MODL_law.h"
 #include "vorn/SFLANGE_feature_parms.h"
 #include "vxengine/vx.h"
@@ -79,7 +84,9 @@ class SflangeFeature : public fixtures::MillimetrePart {
     block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   }
   void TearDown() override {
-    for (FEATURE_RECORD* r : made) {
+    // Children (flanges beside a parent) before their parents.
+    for (auto at = made.rbegin(); at != made.rend(); ++at) {
+      FEATURE_RECORD* r = *at;
       const int body = FREC_ask_tool_body(r);
       CM_delete_frec(r);
       Vorn::DeleteScratchEntity(body);
@@ -246,6 +253,106 @@ TEST_F(SflangeFeature, BadInputLeavesNothing) {
     EXPECT_EQ(Kernel(), kernel);
     EXPECT_EQ(Expressions(), expressions) << "the feature's own expressions are gone";
   }
+}
+
+// A flange beside the first one at gap 2 (radius 3, parent radius 3): its
+// centre curve runs 8 from the parent's, at y = 35, 3 above the face, and
+// its half circle comes to y = 32, 2 from the parent's flange side at
+// y = 30, its flange line running 15 mm on to y = 50. An edit of the
+// parent's radius to 4 moves it along in the update.
+TEST_F(SflangeFeature, BesideAParent) {
+  int code = -1;
+  FEATURE_RECORD* parent = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  const auto beside = [&] {
+    SFLANGE_data_t* d = Record();
+    d->flange_type = 1;
+    d->parent_frec = parent;
+    SM_free(d->gap_exp_name);
+    d->gap_exp_name = SM_string_copy("2");
+    return d;
+  };
+  FEATURE_RECORD* r = Create(beside(), &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(r, nullptr);
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  EXPECT_EQ(p->flange_type, 1);
+  EXPECT_EQ(OM_vask_array_length(p, P::control_curvesAttId), 0) << "no control curve of its own";
+  const auto expect = [&](double centre_y, double near_y, double far_y) {
+    SFLANGE_data_t* d = nullptr;
+    int error = 0;
+    SFLANGE_populate_parms(r, 2, &d, &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(d->start_curve, nullptr);
+    for (double f : {0.0, 0.5, 1.0}) {
+      const std::vector<double> c = At(d->start_curve, f);
+      EXPECT_NEAR(c[1], centre_y, 0.02) << f;
+      EXPECT_NEAR(c[2], 43, 0.02) << f;
+    }
+    SFLANGE_init_api_data(1, &d);
+    MODL_law_cancel(0);
+    const std::vector<double> box = Box(FREC_ask_tool_body(r));
+    EXPECT_NEAR(box[1], near_y, 0.05);
+    EXPECT_NEAR(box[4], far_y, 0.05);
+    EXPECT_NEAR(box[5], 46, 0.05);
+  };
+  expect(35, 32, 50);
+  // The parent's radius made 4: its flange side moves to y = 31, its centre
+  // curve to y = 26, 43 + 1 above the face; the child follows at gap 2
+  // (centre 9 from the parent's, 3 above the face).
+  SFLANGE_data_t* d = nullptr;
+  int error = 0;
+  SFLANGE_populate_parms(parent, 1, &d, &error);
+  ASSERT_EQ(error, 0);
+  d->radius = 4;
+  SM_free(d->radius_exp_name);
+  d->radius_exp_name = SM_string_copy("4");
+  d->radius_law = Constant(4);
+  ASSERT_EQ(SFLANGE_edit_frec(d, parent), 0);
+  SFLANGE_init_api_data(1, &d);
+  MODL_law_cancel(0);
+  EXPECT_EQ(UPDATE_do_update(), 0);
+  const double y = 26 + std::sqrt(81.0 - 1.0);
+  expect(y, y - 3, y + 15);
+  EXPECT_EQ(UNDO_WB_ask_mark_count(), 0);
+}
+
+// A reference direction on a datum plane made after the flange loses its
+// smart parameters; one on a plane made before it stays smart, as does the
+// direction of a flange whose plane comes before it in the history.
+TEST_F(SflangeFeature, CorruptionRepairOfALaterReferenceDirection) {
+  const double o[3] = {0, 0, 50}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* before = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(before, nullptr);
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  FEATURE_RECORD* after = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(FREC_sort_frecs(r, after), -1);
+  EXPECT_TRUE(MODL_check_eid_time_stamp(r, before, 1));
+  EXPECT_FALSE(MODL_check_eid_time_stamp(r, after, 1));
+  EXPECT_TRUE(MODL_check_eid_time_stamp(r, nullptr, 1));
+  EXPECT_FALSE(MODL_check_eid_time_stamp(nullptr, before, 1));
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  const struct {
+    const char* what;
+    FEATURE_RECORD* plane;
+    bool smart_after;
+  } rows[] = {{"on the earlier plane", before, true}, {"on the later plane", after, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const tag_t direction = DIRR_create_plane(part, 1, FREC_ask_body_eid_p(row.plane), false);
+    ASSERT_TRUE(SO_is_so(direction));
+    OM_set_tag(p, P::smart_dirAttId, direction);
+    EXPECT_EQ(FMI_invoke_fix_corruption(r), 0);
+    EXPECT_EQ(SO_is_so(direction), row.smart_after);
+    EXPECT_EQ(p->smart_dir, direction) << "the direction stays the flange's";
+  }
+  OM_set_tag(p, P::smart_dirAttId, 0);
+  EXPECT_EQ(FMI_invoke_fix_corruption(r), 0) << "nothing to repair without a direction";
+  CM_delete_frec(after);
+  CM_delete_frec(before);
 }
 
 // The reading's own codes, kept on request (error -1 on entry).

@@ -14,11 +14,13 @@
 #include "curve_sample_fixtures.h"
 #include "datum_fixtures.h"
 #include "foundry/memory.h"
+#include "foundry/owned.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bsurface_ops.h"
+#include "sflange_beside_fixture.h"
 #include "surfaces/sflange_queries.h"
 #include "surfaces/sflange_surface.h"
 #include "vxengine/vx.h"
@@ -27,6 +29,7 @@
 namespace {
 
 using sampletest::bcurve;
+using BSurfOwner = Vorn::Owned<BSURF_DATA, ev4350>;
 using Vorn::Math::Point3;
 
 void ExpectPoint(const double* got, Point3 want, double tol, const std::string& what) {
@@ -275,6 +278,50 @@ TEST_F(SflangeSurface, EveryKernelCallFailingInTurn) {
         EXPECT_EQ(fixtures::dump_all(), before);
       });
   EXPECT_GT(calls, 0);
+}
+
+// Beside a parent whose centre curve runs along y = 30, 5 above the face
+// (parent radius 5), with its flange side towards y = 25: radius 3 at gap 2
+// on that side gives the centre curve 10 from the parent's, at
+// y = 30 - sqrt(96), 3 above the face. Its half circle of radius 3 comes
+// within 7 of the parent's centre curve (the parent radius and the gap), and
+// its flange line runs 15 mm on, away from the parent.
+TEST_F(SflangeSurface, BesideAParentAtTheGap) {
+  const std::string before = fixtures::dump_all();
+  {
+    flangetest::Beside b(block);
+    evcrvf(b.d->curves[0]);
+    evcrvf(b.d->curves[1]);
+    b.d->curves[0] = sampletest::line_curve({-10, 30, 45}, {110, 30, 45});
+    b.d->curves[1] = sampletest::line_curve({-10, 25, 45}, {110, 25, 45});
+    b.d->parent_section_side = 1;  // the parent turns towards -y
+    b.d->angle = 90;
+    b.d->length = 15;
+    int error = -1;
+    BSurfOwner bs(SFLANGE_update_flange(b.d, &error));
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(bs.get(), nullptr);
+    const double y = 30 - std::sqrt(96.0);
+    for (double f : {0.0, 0.5, 1.0}) {
+      ExpectCurve(b.d->start_curve, f, {100 * f, y, 43}, "arc centres");
+      ExpectCurve(b.d->apex_curve, f, {100 * f, y, 40}, "touch line");
+    }
+    double nearest = 1e9;
+    for (double v : {0.1, 0.5, 0.9}) {
+      double a[3], e[3];
+      ASSERT_EQ(ev4300(bs.get(), 0.0, v, 0, a), 0);
+      ASSERT_EQ(ev4300(bs.get(), 1.0, v, 0, e), 0);
+      ExpectPoint(a, {a[0], y, 40}, 0.02, "section start");
+      ExpectPoint(e, {e[0], y - 15, 46}, 0.02, "flange line end");
+      for (int i = 0; i <= 200; ++i) {
+        double p[3];
+        ASSERT_EQ(ev4300(bs.get(), i / 200.0, v, 0, p), 0);
+        nearest = std::min(nearest, std::hypot(p[1] - 30, p[2] - 45));
+      }
+    }
+    EXPECT_NEAR(nearest, 7, 0.02) << "gap 2 from the parent's radius";
+  }
+  EXPECT_EQ(fixtures::dump_all(), before) << "the kernel holds nothing new";
 }
 
 }  // namespace

@@ -31,4 +31,9 @@ int MODL_ask_face_props(tag_t face, const double uv[2], double point[3], double 
 // True when no parent feature of the record (its ask-parents method) comes
 // after it in the history; callers fail the update with 680029 otherwise.
 logical MODL_REDEF_check_frec_timestamp(Vorn::FEATURE_RECORD* record);
+// True when the parent feature does not come after the record in the
+// history (a record not yet included comes after every included one); a
+// null parent passes, a null record fails. option: 1, the check of a
+// parent feature's record (the only one callers ask for).
+logical MODL_check_eid_time_stamp(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* parent, int option);
 }
