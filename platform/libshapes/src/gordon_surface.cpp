@@ -266,12 +266,20 @@ Handle(Geom_BSplineSurface) Skin(const std::vector<Handle(Geom_BSplineCurve)>& c
   return new Geom_BSplineSurface(poles, sk, ck, sm, cm, s0->Degree(), c0->Degree());
 }
 
-// Brings the surface to the degrees and knots given (a superset of its own).
-void Refine(const Handle(Geom_BSplineSurface)& s, int udeg, int vdeg, const std::vector<std::pair<double, int>>& uk,
-            const std::vector<std::pair<double, int>>& vk) {
+// Brings the surface to the degrees and knots given (a superset of its own),
+// the knots of each direction inserted in one pass in increasing order.
+void Refine(const Handle(Geom_BSplineSurface)& s, int udeg, int vdeg, std::vector<std::pair<double, int>> uk,
+            std::vector<std::pair<double, int>> vk) {
   s->IncreaseDegree(udeg, vdeg);
-  for (const auto& [u, m] : uk) s->InsertUKnot(u, m, 1e-10, false);
-  for (const auto& [v, m] : vk) s->InsertVKnot(v, m, 1e-10, false);
+  for (auto* list : {&uk, &vk}) {
+    std::sort(list->begin(), list->end());
+    const int n = static_cast<int>(list->size());
+    TColStd_Array1OfReal knots(1, n);
+    TColStd_Array1OfInteger mults(1, n);
+    for (int i = 0; i < n; ++i) knots(i + 1) = (*list)[i].first, mults(i + 1) = (*list)[i].second;
+    if (list == &uk) s->InsertUKnots(knots, mults, 1e-10, false);
+    else s->InsertVKnots(knots, mults, 1e-10, false);
+  }
 }
 
 void KnotsOf(const Handle(Geom_BSplineSurface)& s, bool u, std::vector<std::pair<double, int>>& all) {
