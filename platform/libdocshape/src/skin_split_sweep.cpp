@@ -5,6 +5,7 @@
 #include "docshape/skin_split_sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -54,20 +55,74 @@ double Distance2(const double* a, const double* b) {
   return d;
 }
 
+// The boxes of each span's poles of a B-curve with positive weights: the
+// curve lies in their union. None for a periodic or a weightless curve.
+std::vector<std::array<double, 6>> SpanBoxes(const BCURVE_DATA* c) {
+  std::vector<std::array<double, 6>> boxes;
+  if (c->periodic) return boxes;
+  for (int i = c->order - 1; i < c->num_poles; ++i) {
+    if (!(c->knots[i + 1] > c->knots[i])) continue;
+    std::array<double, 6> box{HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int j = i - c->order + 1; j <= i; ++j) {
+      const double* q = c->poles + 4 * j;
+      if (!(q[3] > 0.0)) return {};
+      for (int k = 0; k < 3; ++k) {
+        box[k] = std::min(box[k], q[k] / q[3]);
+        box[3 + k] = std::max(box[3 + k], q[k] / q[3]);
+      }
+    }
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// A squared distance the curve of the boxes cannot come nearer p than, kept
+// below the exact bound by a margin far above the rounding of a foot; 0
+// without boxes.
+double NearestBound2(const std::vector<std::array<double, 6>>& boxes, const double p[3]) {
+  double nearest = HUGE_VAL;
+  for (const auto& box : boxes) {
+    double d2 = 0.0, size = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double out = std::max({box[k] - p[k], p[k] - box[3 + k], 0.0});
+      d2 += out * out;
+      size = std::max({size, std::fabs(box[k]), std::fabs(box[3 + k]), std::fabs(p[k])});
+    }
+    nearest = std::min(nearest, std::max(0.0, std::sqrt(d2) - 1e-9 * (1.0 + size)));
+  }
+  return boxes.empty() ? 0.0 : nearest * nearest;
+}
+
 // The guide parameter nearest to the section: sampled feet refined by
-// alternating local feet on both curves.
+// alternating local feet on both curves. The nearest sample (the first of
+// equally near ones) takes the foot; samples are taken nearest bound first,
+// and those the guide cannot come as near as the best foot so far need no
+// foot of their own.
 double Position(BCURVE_DATA* guide, BCURVE_DATA* section) {
   OZ_CURVE_struct_s* g = ev09p1(guide);
   OZ_CURVE_struct_s* s = ev09p1(section);
   double best_t = 0.0, best_s = 0.0, best = -1.0;
   constexpr int kSamples = 64;
+  const std::vector<std::array<double, 6>> boxes = SpanBoxes(guide);
+  std::array<double, 3 * (kSamples + 1)> points{};
+  std::array<double, kSamples + 1> bounds{};
+  std::array<int, kSamples + 1> order{};
   for (int i = 0; i <= kSamples; ++i) {
-    const double sp = static_cast<double>(i) / kSamples;
-    double p[3], result[7];
-    Point(section, sp, p);
+    Point(section, static_cast<double>(i) / kSamples, points.data() + 3 * i);
+    bounds[static_cast<size_t>(i)] = NearestBound2(boxes, points.data() + 3 * i);
+    order[static_cast<size_t>(i)] = i;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return bounds[static_cast<size_t>(a)] < bounds[static_cast<size_t>(b)]; });
+  int best_i = -1;
+  for (int i : order) {
+    if (best >= 0 && bounds[static_cast<size_t>(i)] > best) break;
+    const double* p = points.data() + 3 * i;
+    double result[7];
     if (em015c(g, p, result) != 0) continue;
     const double d = Distance2(p, result + 1);
-    if (best < 0 || d < best) best = d, best_t = result[0], best_s = sp;
+    if (best < 0 || d < best || (d == best && i < best_i))
+      best = d, best_t = result[0], best_s = static_cast<double>(i) / kSamples, best_i = i;
   }
   for (int pass = 0; pass < 20 && best >= 0; ++pass) {
     double p[3], foot[3], t = best_t, u = best_s;

@@ -1,7 +1,9 @@
 // Curve-network surfaces: a 2 x 2 network with its crossing points is the
 // Coons patch of its four curves; any other is both families reparameterised
 // to meet at common parameters, skinned, and corrected by the tensor surface
-// of the crossings.
+// of the crossings. A crossing is found from sampled pairs of points refined
+// by Newton steps; the global extremum search of the two curves settles the
+// pairs that this leaves uncertain.
 
 #include "shapes/gordon_surface.h"
 
@@ -81,9 +83,104 @@ Handle(Geom_BSplineCurve) CurveOf(const BCURVE_DATA* b) {
   return new Geom_BSplineCurve(poles, weights, knots, mults, deg);
 }
 
+// Parameters of a curve at its knots and at even steps inside each span
+// (twice as many for a curve of one span).
+std::vector<double> CrossingSamples(const Handle(Geom_BSplineCurve)& c) {
+  constexpr int kPerSpan = 4;
+  const int spans = c->NbKnots() - 1;
+  const int per = spans == 1 ? 2 * kPerSpan : kPerSpan;
+  std::vector<double> t;
+  for (int k = 1; k <= spans; ++k) {
+    const double lo = c->Knot(k), hi = c->Knot(k + 1);
+    for (int i = 0; i < per; ++i) t.push_back(lo + (hi - lo) * i / per);
+  }
+  t.push_back(c->LastParameter());
+  return t;
+}
+
+// Newton steps on the squared distance of a(s) and b(t) from (s, t), kept
+// in both ranges: a parameter at an end that the step would leave stays
+// there while the other moves. False when the steps do not settle or the
+// curves run parallel there.
+bool RefinedCrossing(const Handle(Geom_BSplineCurve)& a, const Handle(Geom_BSplineCurve)& b, double* s, double* t) {
+  const double s0 = a->FirstParameter(), s1 = a->LastParameter(), t0 = b->FirstParameter(), t1 = b->LastParameter();
+  const double eps_s = 1e-14 * (s1 - s0), eps_t = 1e-14 * (t1 - t0);
+  for (int it = 0; it < 40; ++it) {
+    gp_Pnt pa, pb;
+    gp_Vec a1, a2, b1, b2;
+    a->D2(*s, pa, a1, a2);
+    b->D2(*t, pb, b1, b2);
+    const gp_Vec d(pb, pa);
+    const double gs = d.Dot(a1), gt = -d.Dot(b1);
+    const double hss = a1.Dot(a1) + d.Dot(a2), htt = b1.Dot(b1) - d.Dot(b2), hst = -a1.Dot(b1);
+    if (gs == 0.0 && gt == 0.0) return true;
+    const bool fix_s = (*s <= s0 && gs > 0) || (*s >= s1 && gs < 0);
+    const bool fix_t = (*t <= t0 && gt > 0) || (*t >= t1 && gt < 0);
+    double ds = 0, dt = 0;
+    if (fix_s && fix_t) return true;
+    if (fix_s || fix_t) {
+      const double h = fix_s ? htt : hss;
+      if (!(h > 0)) return false;
+      (fix_s ? dt : ds) = -(fix_s ? gt : gs) / h;
+    } else {
+      const double det = hss * htt - hst * hst;
+      if (!(hss > 0) || !(det > 1e-12 * hss * htt)) return false;
+      ds = (-gs * htt + gt * hst) / det;
+      dt = (-gt * hss + gs * hst) / det;
+    }
+    const double ns = std::clamp(*s + ds, s0, s1), nt = std::clamp(*t + dt, t0, t1);
+    const bool settled = std::fabs(ns - *s) <= eps_s && std::fabs(nt - *t) <= eps_t;
+    *s = ns, *t = nt;
+    if (settled) return true;
+  }
+  return false;
+}
+
+// The crossing of a and b from their sampled points: each pair nearer than
+// its neighbours refined. False when that cannot settle it (no refined pair
+// within the tolerance, more than one crossing, too many candidates, a
+// refinement that does not settle): the global search decides then.
+bool SampledCrossing(const Handle(Geom_BSplineCurve)& a, const Handle(Geom_BSplineCurve)& b, double tolerance,
+                     double* ta, double* tb) {
+  constexpr size_t kMaxCandidates = 8;
+  const std::vector<double> s = CrossingSamples(a), t = CrossingSamples(b);
+  std::vector<gp_Pnt> pa, pb;
+  for (double v : s) pa.push_back(a->Value(v));
+  for (double v : t) pb.push_back(b->Value(v));
+  const size_t n = s.size(), m = t.size();
+  std::vector<double> d(n * m);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < m; ++j) d[i * m + j] = pa[i].SquareDistance(pb[j]);
+  std::vector<std::pair<size_t, size_t>> candidates;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < m; ++j) {
+      bool lowest = true;
+      for (size_t k = i > 0 ? i - 1 : 0; lowest && k <= std::min(i + 1, n - 1); ++k)
+        for (size_t l = j > 0 ? j - 1 : 0; lowest && l <= std::min(j + 1, m - 1); ++l)
+          lowest = d[k * m + l] >= d[i * m + j];
+      if (!lowest) continue;
+      if (candidates.size() == kMaxCandidates) return false;
+      candidates.emplace_back(i, j);
+    }
+  const double same_s = 1e-7 * (s.back() - s.front()), same_t = 1e-7 * (t.back() - t.front());
+  bool found = false;
+  double at_a = 0, at_b = 0;
+  for (const auto& [i, j] : candidates) {
+    double u = s[i], v = t[j];
+    if (!RefinedCrossing(a, b, &u, &v)) return false;
+    if (a->Value(u).Distance(b->Value(v)) > tolerance) continue;
+    if (found && (std::fabs(u - at_a) > same_s || std::fabs(v - at_b) > same_t)) return false;
+    if (!found) at_a = u, at_b = v;
+    found = true;
+  }
+  if (found) *ta = at_a, *tb = at_b;
+  return found;
+}
+
 // The parameter on a of the crossing of a and b (and on b), within the tolerance.
 void Crossing(const Handle(Geom_BSplineCurve)& a, const Handle(Geom_BSplineCurve)& b, double tolerance, double* ta,
               double* tb) {
+  if (SampledCrossing(a, b, tolerance, ta, tb)) return;
   GeomAPI_ExtremaCurveCurve ex(a, b);
   if (ex.NbExtrema() < 1) throw Failed{2};
   double best = 1e300;
@@ -169,12 +266,20 @@ Handle(Geom_BSplineSurface) Skin(const std::vector<Handle(Geom_BSplineCurve)>& c
   return new Geom_BSplineSurface(poles, sk, ck, sm, cm, s0->Degree(), c0->Degree());
 }
 
-// Brings the surface to the degrees and knots given (a superset of its own).
-void Refine(const Handle(Geom_BSplineSurface)& s, int udeg, int vdeg, const std::vector<std::pair<double, int>>& uk,
-            const std::vector<std::pair<double, int>>& vk) {
+// Brings the surface to the degrees and knots given (a superset of its own),
+// the knots of each direction inserted in one pass in increasing order.
+void Refine(const Handle(Geom_BSplineSurface)& s, int udeg, int vdeg, std::vector<std::pair<double, int>> uk,
+            std::vector<std::pair<double, int>> vk) {
   s->IncreaseDegree(udeg, vdeg);
-  for (const auto& [u, m] : uk) s->InsertUKnot(u, m, 1e-10, false);
-  for (const auto& [v, m] : vk) s->InsertVKnot(v, m, 1e-10, false);
+  for (auto* list : {&uk, &vk}) {
+    std::sort(list->begin(), list->end());
+    const int n = static_cast<int>(list->size());
+    TColStd_Array1OfReal knots(1, n);
+    TColStd_Array1OfInteger mults(1, n);
+    for (int i = 0; i < n; ++i) knots(i + 1) = (*list)[i].first, mults(i + 1) = (*list)[i].second;
+    if (list == &uk) s->InsertUKnots(knots, mults, 1e-10, false);
+    else s->InsertVKnots(knots, mults, 1e-10, false);
+  }
 }
 
 void KnotsOf(const Handle(Geom_BSplineSurface)& s, bool u, std::vector<std::pair<double, int>>& all) {

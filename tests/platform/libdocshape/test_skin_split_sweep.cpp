@@ -1,16 +1,19 @@
 // The two-step sweep on straight strings, checked against the closed-form
 // surfaces: a section carried along one guide, drawn between two guides,
-// and a surface between two sections; and the refused inputs.
+// and a surface between two sections; the guide positions nearest to the
+// section; and the refused inputs.
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "datum_fixtures.h"
 #include "docshape/skin_split_sweep.h"
 #include "document/es.h"
 #include "foundry/memory.h"
+#include "reckon/bcurve.h"
 #include "reckon/bsurface_ops.h"
 
 namespace {
@@ -103,6 +106,58 @@ TEST_F(SplitSweep, SurfacesBetweenConsecutiveSections) {
   ExpectAt(sheets[1], 0.5, 0, {0, 15, 0});
   for (BSURF_DATA* s : sheets) ev4350(s);
 }
+
+// Polylines through their vertices: the section and the guide, and the
+// guide's point nearest to the section.
+struct Nearest {
+  const char* name;
+  std::vector<std::vector<double>> section, guide;
+  std::vector<double> foot;
+};
+
+class SplitSweepPositions : public SplitSweep, public ::testing::WithParamInterface<Nearest> {
+ protected:
+  PROFILE_CURVES Polyline(const std::vector<std::vector<double>>& points) {
+    std::vector<tag_t>& curves = polylines.emplace_back();
+    for (size_t i = 0; i + 1 < points.size(); ++i) curves.push_back(Line(points[i], points[i + 1]));
+    PROFILE_CURVES s{};
+    s.num_curves = static_cast<int>(curves.size());
+    s.curves = curves.data();
+    s.direction = 1;
+    return s;
+  }
+  std::deque<std::vector<tag_t>> polylines;
+};
+
+TEST_P(SplitSweepPositions, FootOfTheNearestSectionPoint) {
+  PROFILE_CURVES strings[2] = {Polyline(GetParam().section), Polyline(GetParam().guide)};
+  SKIN_IN in{};
+  in.num_sections = in.num_guides = 1;
+  in.sections = &strings[0];
+  in.guides = &strings[1];
+  in.tolerances[0] = 0.01;
+  SKIN_WORK* work = nullptr;
+  int status = -1;
+  k43skin_process_input(&in, &work, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_NE(work, nullptr);
+  double at[3];
+  BCEV_evaluate(work->guides[0], 0, work->positions[0], at);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], GetParam().foot[static_cast<size_t>(k)], 1e-6);
+  free_skin_work(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SplitSweepPositions,
+    ::testing::Values(Nearest{"EndingOnTheGuide", {{10, 5, 0}, {0, 5, 0}}, {{0, 0, 0}, {0, 20, 0}}, {0, 5, 0}},
+                      Nearest{"AboveTheGuide", {{-5, 10, 3}, {5, 10, 3}}, {{0, 0, 0}, {0, 20, 0}}, {0, 10, 0}},
+                      Nearest{"OnTheGuidesLastCurve", {{10, 15, 0}, {10, 25, 0}}, {{0, 0, 0}, {0, 20, 0}, {20, 20, 0}},
+                              {10, 20, 0}},
+                      Nearest{"NearerOnItsSecondPass",
+                              {{-5, 5, 2}, {5, 5, 2}, {5, 15, 1}, {-5, 15, 1}},
+                              {{0, 0, 0}, {0, 20, 0}},
+                              {0, 15, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitSweep, RefusedInputs) {
   int a = 0, b = 0;
