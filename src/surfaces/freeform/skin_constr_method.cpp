@@ -188,8 +188,8 @@ void SKIN_CONSTR_setup_face_constraints(SKIN_CONSTR_feature_parms* parms, int ki
   if (faces_seen)
     for (int slot = 0, next_entity = 0; slot < n; ++slot) {
       const int count = counts ? counts[slot] : 0;
-      const std::vector<tag_t> slot_entities(tags + next_entity, tags + next_entity + count);
-      next_entity += count;
+      std::vector<tag_t> slot_entities;
+      for (int i = 0; i < count; ++i) slot_entities.push_back(static_cast<tag_t>(tags[next_entity++]));
       if (count == 0) continue;
       const tag_t made = skin::FaceListCollector(part, slot_entities, true);
       if (!made) {
