@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,13 +15,10 @@
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
-#include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/feature_fixtures.h"
-#include "fixtures/second_process.h"
 #include "foundry/containers.h"
-#include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/undo.h"
@@ -101,14 +97,11 @@ double Alignment(FEATURE_RECORD* record, const double direction[3]) {
   return std::fabs(n.x * direction[0] + n.y * direction[1] + n.z * direction[2]);
 }
 
-class ConstraintRules : public SkinPart {
+class ConstraintRules : public ConstrainedPart {
  protected:
   void SetUp() override {
-    SkinPart::SetUp();
+    ConstrainedPart::SetUp();
     SKIN_CONSTR_init_method();
-    entities = fixtures::face_entities(block);
-    const double a[3] = {0, 100, 20}, b[3] = {100, 100, 20};
-    far_line = Line(a, b);
   }
   void Selections(SKIN_selections_s* s) {
     StringSpec far;
@@ -117,19 +110,30 @@ class ConstraintRules : public SkinPart {
     FillSelection(s->sections, {Edge("top back", kAlongEdge), far});
     for (CMP_profile_s* p : {&s->guides, &s->spine, &s->orientation, &s->scaling}) CMP_create_cmp_profile(p);
   }
+  // The first slot tangent to the named faces, the last free.
+  struct Slots {
+    std::vector<unsigned> faces;
+    int counts[2] = {0, 0}, types[2] = {0, 0};
+  };
+  Slots FirstSlot(const std::vector<std::string>& names) {
+    Slots slots;
+    for (const std::string& name : names) slots.faces.push_back(entities[name]);
+    slots.counts[0] = static_cast<int>(names.size());
+    slots.types[0] = names.empty() ? 0 : 1;
+    return slots;
+  }
   // A new-body through-curves feature from the top back edge to a line 40 mm
   // further and 20 mm lower, its first slot tangent to the named faces.
   FEATURE_RECORD* Create(const std::vector<std::string>& first_slot) {
     SKIN_selections_s s{};
     Selections(&s);
-    std::vector<unsigned> faces;
-    for (const std::string& name : first_slot) faces.push_back(entities[name]);
-    int counts[2] = {static_cast<int>(faces.size()), 0}, types[2] = {faces.empty() ? 0 : 1, 0};
+    Slots slots = FirstSlot(first_slot);
     int error = -1;
     unsigned solid = 0;
     FEATURE_RECORD* record = nullptr;
     SKIN_CONSTR_create_frec(3, 0, tols, params, exps, &s.sections, &s.guides, &s.spine, &s.orientation, &s.scaling,
-                            0, faces.data(), counts, types, 0, factors, 4, nullptr, &solid, &record, &error);
+                            0, slots.faces.data(), slots.counts, slots.types, 0, factors, 4, nullptr, &solid, &record,
+                            &error);
     skin_free_selections(&s);
     EXPECT_EQ(error, 0);
     if (record) features.push_back(record->GetTag());
@@ -139,12 +143,10 @@ class ConstraintRules : public SkinPart {
   int Edit(FEATURE_RECORD* record, const std::vector<std::string>& first_slot) {
     SKIN_selections_s s{};
     Selections(&s);
-    std::vector<unsigned> faces;
-    for (const std::string& name : first_slot) faces.push_back(entities[name]);
-    int counts[2] = {static_cast<int>(faces.size()), 0}, types[2] = {faces.empty() ? 0 : 1, 0};
+    Slots slots = FirstSlot(first_slot);
     int error = -1;
     SKIN_CONSTR_edit_frec(record, 3, tols, params, exps, &s.sections, &s.guides, &s.spine, &s.orientation, &s.scaling,
-                          faces.data(), counts, types, 0, factors, 4, nullptr, &error);
+                          slots.faces.data(), slots.counts, slots.types, 0, factors, 4, nullptr, &error);
     skin_free_selections(&s);
     return error;
   }
@@ -164,8 +166,6 @@ class ConstraintRules : public SkinPart {
     return OM_ask_tag_elem(Constr(record), C::constraint_collectorsAttId, 0);
   }
 
-  std::map<std::string, tag_t> entities;
-  tag_t far_line = 0;
   const Vorn::UString tols[3] = {"0.01", "0.5", "0.01"};
   const Vorn::UString exps[6] = {"0", "0", "0", "0", "0", "0"};
   int params[7] = {1, 1, 2, 3, 0, 0, 0};
@@ -232,7 +232,9 @@ TEST_F(ConstraintRules, InPlaceEditReplacesRulesOrInputs) {
     EXPECT_EQ(undone.faces, before.faces);
     EXPECT_EQ(undone.inputs, before.inputs);
     ASSERT_EQ(undone.rules.size(), before.rules.size());
-    if (from_rules) EXPECT_EQ(RuleInputs(undone.rules[0]), std::vector<tag_t>{entities["top"]});
+    if (from_rules) {
+      EXPECT_EQ(RuleInputs(undone.rules[0]), std::vector<tag_t>{entities["top"]});
+    }
   }
 }
 
@@ -282,7 +284,9 @@ TEST_F(ConstraintRules, UpdateFollowsTheRulesFace) {
         static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(Constr(record), C::frefAttId, 0)));
     EXPECT_EQ(face, from_rules ? other.face("top") : old_top);
     EXPECT_NEAR(Alignment(record, from_rules ? z_axis : kZ), 1.0, 1e-6);
-    if (from_rules) EXPECT_LT(Alignment(record, kZ), 0.999);
+    if (from_rules) {
+      EXPECT_LT(Alignment(record, kZ), 0.999);
+    }
     ASSERT_EQ(ES_solid_set_kernvex_tag(entities["top"], static_cast<tag_t>(old_top)), 0);
   }
 }
@@ -330,15 +334,7 @@ TEST(ConstraintRulesReadBack, InANewProcess) {
   ASSERT_EQ(Update(), 0);
   EXPECT_NE(FREC_ask_tool_body(record), before) << "rebuilt";
   EXPECT_NEAR(Alignment(record, kZ), 1.0, 1e-6);
-  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
-  int body = FREC_ask_tool_body(record);
-  logical alive = false;
-  if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
+  DeleteReadBackGeometry(saved.file, record);
 }
 
 TEST_F(ConstraintRules, SavedAndReadBackInANewProcess) {
@@ -348,14 +344,10 @@ TEST_F(ConstraintRules, SavedAndReadBackInANewProcess) {
     FEATURE_RECORD* record = Create({"top"});
     ASSERT_NE(record, nullptr);
     if (!from_rules) InputCollector(record, "top");
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("constr_" + std::string(from_rules ? "rules" : "inputs") + "_" +
-                                        std::to_string(getpid()) + ".prt");
-    ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-    const int status =
-        fixtures::run_tests_in_second_process("ConstraintRulesReadBack.InANewProcess", kReadBackFile, path.string());
-    std::filesystem::remove(path);
-    EXPECT_EQ(status, 0) << "the reading process failed";
+    EXPECT_EQ(SaveAndReadBackInASecondProcess(part, from_rules ? "constr_rules" : "constr_inputs",
+                                              "ConstraintRulesReadBack.InANewProcess", kReadBackFile),
+              0)
+        << "the reading process failed";
   }
 }
 
