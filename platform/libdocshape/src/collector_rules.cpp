@@ -188,10 +188,23 @@ SC_CURVE* SC_CURVEFactory::sc_curve(int kind, const OZ_SC_input_data_s& data) {
   return static_cast<SC_CURVE*>(MakeEvaluated(SC_CURVEClassId, kind, data));
 }
 
+namespace {
+
+// Rules a collector may take: live rules, each once, free or already its own.
+bool RulesToTake(const SC_collector* collector, int count, SC_rule* const* rules) {
+  if (count < 0 || (count > 0 && !rules)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!rules[i] || !OM_is_subclass(OM_ask_object_class(rules[i]), SC_ruleClassId)) return false;
+    OM_object_t* owner = OM_ask_owner(rules[i]);
+    if ((owner && owner != collector) || std::find(rules, rules + i, rules[i]) != rules + i) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 SC_collector* SC_collectorFactory::from_rules(tag_t owner, int count, SC_rule* const* rules) {
-  if (count < 0 || (count > 0 && !rules)) return nullptr;
-  for (int i = 0; i < count; ++i)
-    if (!rules[i] || OM_ask_owner(rules[i]) || std::find(rules, rules + i, rules[i]) != rules + i) return nullptr;
+  if (!RulesToTake(nullptr, count, rules)) return nullptr;
   const tag_t part = owner ? PART_ask_part_of_object(owner) : 0;
   if (!part) return nullptr;
   SC_collector* collector = object(part);
@@ -212,6 +225,19 @@ SC_collector* SC_collectorFactory_from_rules(tag_t owner, int count, SC_rule* co
 }
 SC_FACE* SC_FACEFactory_sc_face_wo_update(int kind, tag_t body, int count, const tag_t* tags) {
   return SC_FACEFactory::sc_face_wo_update(kind, body, count, tags);
+}
+
+int SC_collector_set_rules(SC_collector* collector, int count, SC_rule* const* rules) {
+  if (!collector || !RulesToTake(collector, count, rules)) return DOCSHAPE_ERR_bad_input;
+  std::vector<SC_rule*> dropped;
+  for (int i = 0; i < OM_vask_array_length(collector, SC_collector::rulesAttId); ++i) {
+    auto* old = static_cast<SC_rule*>(OM_ask_pointer_elem(collector, SC_collector::rulesAttId, i));
+    if (old && std::find(rules, rules + count, old) == rules + count) dropped.push_back(old);
+  }
+  OM_set_array_length(collector, SC_collector::rulesAttId, 0);
+  for (int i = 0; i < count; ++i) OM_set_pointer_elem(collector, SC_collector::rulesAttId, i, rules[i]);
+  for (SC_rule* old : dropped) OM_delete_object(old);
+  return 0;
 }
 
 int SC_collector_ask_rules(SC_collector* collector, int* count, SC_rule*** rules) {

@@ -384,7 +384,8 @@ void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString
     OM_set_array_length(p, C::frefAttId, static_cast<int>(faces.size()));
     for (size_t i = 0; i < faces.size(); ++i) OM_set_pointer_elem(p, C::frefAttId, static_cast<int>(i), faces[i]);
     // Collectors: kept when they hold the slot's faces, given the new faces
-    // otherwise, made for a slot that had none, dropped for an emptied slot.
+    // otherwise (in place of their rules or their inputs), made from a rule
+    // for a slot that had none, dropped for an emptied slot.
     const int held = OM_vask_array_length(p, C::constraint_collectorsAttId);
     std::vector<tag_t> collectors(static_cast<size_t>(n), 0);
     for (int slot = 0; slot < n; ++slot) {
@@ -399,11 +400,14 @@ void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString
         continue;
       }
       if (want.empty()) continue;
-      if (!collector) collector = Vorn::SC_collectorFactory::object(PART_ask_part_of_object(record->GetTag()));
-      if (!collector) return kBadConstraintFace;
+      if (!collector) {
+        const tag_t made = skin::FaceListCollector(record->GetTag(), want, false);
+        if (!made) return kBadConstraintFace;
+        collectors[static_cast<size_t>(slot)] = made;
+        continue;
+      }
       if (!SameFaces(collector, want))
-        if (const int code = SC_collector_set_inputs(collector, static_cast<int>(want.size()), want.data()))
-          return code;
+        if (const int code = skin::SetCollectorFaces(collector, want)) return code;
       collectors[static_cast<size_t>(slot)] = OM_ask_object_tag(collector);
     }
     OM_set_array_length(p, C::constraint_collectorsAttId, n);

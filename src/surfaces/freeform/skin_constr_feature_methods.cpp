@@ -18,6 +18,7 @@
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -144,11 +145,18 @@ int skin_constr_process_delete_links(FEATURE_RECORD* record, bool flag, Vorn::OM
   return 0;
 }
 
+// The slots' faces refreshed from their collectors, whose rules are
+// evaluated against the model: a kernel failure there is answered as a code.
+int RefreshConstraintFaces(SKIN_CONSTR_feature_parms* p) {
+  return Vorn::Error::firewall(__FILE__, __LINE__, [p] { SKIN_CONSTR_set_constraint_faces(p); });
+}
+
 int skin_constr_create_body(FEATURE_RECORD* record, int, int* body) {
   *body = 0;
   if (SUP_is_feature_suppressed(record) && !SUP_is_edu_suppressed_frec(record)) return 0;
   SKIN_CONSTR_feature_parms* p = MethodParms(record);
-  if (p && ArrayLength(p, C::constraint_collectorsAttId) > 0) SKIN_CONSTR_set_constraint_faces(p);
+  if (p && ArrayLength(p, C::constraint_collectorsAttId) > 0)
+    if (const int code = RefreshConstraintFaces(p)) return code;
   const int rc = skin_constr_build_body(record, 1, body);
   if (rc > 0) return rc;
   Vorn::Math::Placement placement = Vorn::Math::Placement::identity();
@@ -269,7 +277,7 @@ int skin_constr_copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATUR
   if (by_builders) SKIN_find_mapped_scs_in_profiles(record, closure ? closure->TagMap() : nullptr, builders.get());
   int rc = FMI_invoke_copy_as_class(record, Vorn::FEATURE_PARMSClassId, closure, copy);
   SKIN_CONSTR_feature_parms* made = MethodParms(copy);
-  if (rc == 0 && made) SKIN_CONSTR_set_constraint_faces(made);
+  if (rc == 0 && made) rc = RefreshConstraintFaces(made);
   if (!made) return rc;
   const double tolerances[2] = {skin::Tol(made, 0), skin::Tol(made, 1)};
   if (by_builders) {

@@ -67,13 +67,10 @@ void Append(std::vector<Vorn::FACE_REFERENCE*>& to, const std::vector<Vorn::FACE
 
 tag_t TagOf(const OM_object_t* o) { return o ? OM_ask_object_tag(o) : 0; }
 
-// A collector in the part holding the face references (the face list of
-// the selection).
-tag_t FaceListCollector(tag_t part, const std::vector<Vorn::FACE_REFERENCE*>& faces) {
-  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
-  if (!collector) return 0;
-  for (Vorn::FACE_REFERENCE* f : faces) SC_collector_add_input(collector, TagOf(f));
-  return OM_ask_object_tag(collector);
+std::vector<tag_t> TagsOf(const std::vector<Vorn::FACE_REFERENCE*>& faces) {
+  std::vector<tag_t> tags;
+  for (Vorn::FACE_REFERENCE* f : faces) tags.push_back(TagOf(f));
+  return tags;
 }
 
 void WriteInts(OM_object_t* p, const Vorn::OM::AttributeId& a, const std::vector<int>& values) {
@@ -99,6 +96,37 @@ std::vector<int> ReadInts(const OM_object_t* p, const Vorn::OM::AttributeId& a, 
 }
 
 }  // namespace
+
+namespace skin {
+
+tag_t FaceListCollector(tag_t owner, const std::vector<tag_t>& tags, bool evaluate) {
+  const int n = static_cast<int>(tags.size());
+  Vorn::SC_rule* rule = evaluate
+                            ? Vorn::SC_FACEFactory::sc_face(Vorn::SC_FACE::kFaceList, {n, tags.data()})
+                            : Vorn::SC_FACEFactory::sc_face_wo_update(Vorn::SC_FACE::kFaceList, 0, n, tags.data());
+  if (!rule) return 0;
+  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::from_rules(owner, 1, &rule);
+  if (!collector) {
+    OM_delete_object(rule);
+    return 0;
+  }
+  return OM_ask_object_tag(collector);
+}
+
+int SetCollectorFaces(Vorn::SC_collector* collector, const std::vector<tag_t>& frefs) {
+  const int n = static_cast<int>(frefs.size());
+  if (Length(collector, Vorn::SC_collector::rulesAttId) == 0 && Length(collector, Vorn::SC_collector::inputsAttId) > 0)
+    return SC_collector_set_inputs(collector, n, frefs.data());
+  Vorn::SC_rule* rule = Vorn::SC_FACEFactory::sc_face_wo_update(Vorn::SC_FACE::kFaceList, 0, n, frefs.data());
+  if (!rule) return kBadConstraintInput;
+  if (const int code = SC_collector_set_rules(collector, 1, &rule)) {
+    OM_delete_object(rule);
+    return code;
+  }
+  return SC_collector_set_inputs(collector, 0, nullptr);
+}
+
+}  // namespace skin
 
 namespace Vorn {
 
@@ -155,12 +183,22 @@ void SKIN_CONSTR_setup_face_constraints(SKIN_CONSTR_feature_parms* parms, int ki
     numf[static_cast<size_t>(slot)] = static_cast<int>(held.size());
     Append(faces, held);
   }
-  // Selected faces: each slot's faces in a collector of their own, made only
-  // once the whole selection is accepted.
+  // Selected faces: each slot's face entities in a face-list rule of a
+  // collector of their own, made only once the whole selection is accepted.
   if (faces_seen)
-    for (int slot = 0; slot < n; ++slot)
-      collectors[static_cast<size_t>(slot)] =
-          slot_faces[static_cast<size_t>(slot)].empty() ? 0 : FaceListCollector(part, slot_faces[static_cast<size_t>(slot)]);
+    for (int slot = 0, next_entity = 0; slot < n; ++slot) {
+      const int count = counts ? counts[slot] : 0;
+      std::vector<tag_t> slot_entities;
+      for (int i = 0; i < count; ++i) slot_entities.push_back(static_cast<tag_t>(tags[next_entity++]));
+      if (count == 0) continue;
+      const tag_t made = skin::FaceListCollector(part, slot_entities, true);
+      if (!made) {
+        for (tag_t t : collectors)
+          if (t) OM_delete_object(TAG_ask_pointer_of_tag(t));
+        return fail();
+      }
+      collectors[static_cast<size_t>(slot)] = made;
+    }
   WriteInts(parms, C::numfAttId, numf);
   WriteTags(parms, C::constraint_collectorsAttId, collectors);
   WriteFaces(parms, faces);
@@ -362,7 +400,6 @@ void skin_constr_convert_faces_to_collectors(FEATURE_RECORD* record) {
     if (!CollectorFaces(OM_ask_tag_elem(p, C::constraint_collectorsAttId, slot)).empty()) return;
   const std::vector<int> numf = ReadInts(p, C::numfAttId, n);
   std::vector<tag_t> made(static_cast<size_t>(n), 0);
-  const tag_t part = PART_ask_part_of_object(record->GetTag());
   int offset = 0;
   for (int slot = 0; slot < n; ++slot) {
     const int count = numf[static_cast<size_t>(slot)];
@@ -372,7 +409,7 @@ void skin_constr_convert_faces_to_collectors(FEATURE_RECORD* record) {
         if (auto* f = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, i))) faces.push_back(f);
       if (slot < n_collectors)
         if (const tag_t old = OM_ask_tag_elem(p, C::constraint_collectorsAttId, slot)) UPDATE_log_entity_to_delete(old);
-      if (!faces.empty()) made[static_cast<size_t>(slot)] = FaceListCollector(part, faces);
+      if (!faces.empty()) made[static_cast<size_t>(slot)] = skin::FaceListCollector(record->GetTag(), TagsOf(faces), false);
     }
     offset += count > 0 ? count : 0;
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "docshape/section.h"
 #include "docshape/skin_engines.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
@@ -52,6 +53,16 @@ bool EditFirstExpression(const Vorn::OM::Object* o, const Vorn::OM::AttributeId&
 
 // The tag names a face collector that holds at least one face.
 bool CollectorHoldsFaces(tag_t tag);
+
+// A collector of one face-list rule over the tags (face entities or face
+// references) for the owner (a part or an object of one), the rule checked
+// against the model first when evaluate is set; 0, nothing left, when one
+// is refused.
+tag_t FaceListCollector(tag_t owner, const std::vector<tag_t>& tags, bool evaluate);
+// The face references become what the collector holds: its inputs when it
+// was built from inputs alone, else its only rule (a face list, its inputs
+// dropped), so that it never holds both. Answers 0 or the collector's code.
+int SetCollectorFaces(Vorn::SC_collector* collector, const std::vector<tag_t>& frefs);
 
 // The input objects of a profile of the parameters (their owner the record).
 std::vector<Vorn::OM::Object*> Inputs(Vorn::OM::Object* parms, Vorn::CM_profile* profile);

@@ -586,4 +586,48 @@ TEST_F(Sections, RulesRefuseWhatTheyCannotSelect) {
   EXPECT_TRUE(SC_collector_is_empty(collector));
 }
 
+// Rules replaced: the collector answers what the new ones select, keeps an
+// own rule given again, refuses a rule held elsewhere (nothing changed), and
+// an undo brings the rules it had back.
+TEST_F(Sections, ReplacedRulesAnswerAloneAndUndoBringsTheOldOnesBack) {
+  const tag_t top = Tag(block.face("top")), front = Tag(block.face("front"));
+  const tag_t back = Tag(block.face("back"));
+  Vorn::SC_rule* first = Vorn::SC_FACEFactory::sc_face(13, {1, &top});
+  ASSERT_NE(first, nullptr);
+  Vorn::SC_collector* collector = SC_collectorFactory_from_rules(part, 1, &first);
+  ASSERT_NE(collector, nullptr);
+  Vorn::SC_rule* other = Vorn::SC_FACEFactory::sc_face(13, {1, &back});
+  ASSERT_NE(SC_collectorFactory_from_rules(part, 1, &other), nullptr);
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_invisible, "rules", &error);
+  ASSERT_EQ(error, 0);
+
+  Vorn::SC_rule* second = SC_FACEFactory_sc_face_wo_update(13, 0, 1, &front);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(SC_collector_set_rules(collector, 1, &second), 0);
+  EXPECT_EQ(Objects(collector), std::vector<tag_t>{front});
+  // The collector's own rule stays when given again, beside a new one.
+  Vorn::SC_rule* third = SC_FACEFactory_sc_face_wo_update(13, 0, 1, &top);
+  Vorn::SC_rule* both[2] = {third, second};
+  ASSERT_EQ(SC_collector_set_rules(collector, 2, both), 0);
+  EXPECT_EQ(Objects(collector), (std::vector<tag_t>{top, front}));
+  // Refused: no collector, a null, repeated or other collector's rule.
+  Vorn::SC_rule* repeated[2] = {second, second};
+  Vorn::SC_rule* null_rule = nullptr;
+  EXPECT_EQ(SC_collector_set_rules(nullptr, 1, &second), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(SC_collector_set_rules(collector, 1, &null_rule), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(SC_collector_set_rules(collector, 2, repeated), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(SC_collector_set_rules(collector, 1, &other), DOCSHAPE_ERR_bad_input);
+  EXPECT_EQ(Objects(collector), (std::vector<tag_t>{top, front}));
+
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "rules"), 0);
+  UNDO_WB_delete_mark(mark, "rules");
+  int n = 0;
+  PoolArray<Vorn::SC_rule*> rules;
+  ASSERT_EQ(SC_collector_ask_rules(collector, &n, rules.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(rules[0], first);
+  EXPECT_EQ(Objects(collector), std::vector<tag_t>{top});
+}
+
 }  // namespace

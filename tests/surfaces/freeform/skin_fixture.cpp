@@ -2,12 +2,16 @@
 
 #include "skin_fixture.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"
+#include "document/rm.h"
 #include "document/update.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
@@ -18,6 +22,8 @@
 #include "reckon/entity.h"
 #include "vorn/SKIN_PARMS.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "foundry/file.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_testing.h"
 
@@ -78,6 +84,29 @@ fixtures::SavedFeature ReadSavedSkinFeature(const char* path) {
   FF_SWEPT_init_method();
   CM_set_edit_feature_function("SKIN", SKIN_edit_feature);
   return ReadSavedFeatureUnderNewKernelTags(path, Vorn::SKIN_PARMSClassId);
+}
+
+void DeleteReadBackGeometry(OM_file_t* file, FEATURE_RECORD* record) {
+  const auto gone = [](int kernel) {
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  };
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    gone(e ? static_cast<int>(e->kernelTag) : 0);
+  }
+  if (record) gone(FREC_ask_tool_body(record));
+}
+
+int SaveAndReadBackInASecondProcess(tag_t part, const std::string& stem, const std::string& filter,
+                                    const char* setting) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()) + ".prt");
+  const int written = OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str());
+  EXPECT_EQ(written, 0) << path;
+  const int status = written == 0 ? fixtures::run_tests_in_second_process(filter, setting, path.string()) : -1;
+  std::filesystem::remove(path);
+  return status;
 }
 
 int FailEachCall(const std::function<int()>& operation) {
@@ -209,6 +238,13 @@ int SkinPart::Create(const ParmsSpec& spec, FEATURE_RECORD** made) {
   }
   OM_delete_object(p);
   return error;
+}
+
+void ConstrainedPart::SetUp() {
+  SkinPart::SetUp();
+  entities = fixtures::face_entities(block);
+  const double a[3] = {0, 100, 20}, b[3] = {100, 100, 20};
+  far_line = Line(a, b);
 }
 
 StringSpec SkinPart::Ring(double z) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,16 @@ class SkinPart : public fixtures::MillimetrePart {
   std::deque<CMP_profile_s> selections;
 };
 
+// The block's face entities by name and a line 40 mm beyond the top back
+// edge and 20 mm lower, the far section of the constrained through-curves
+// features.
+class ConstrainedPart : public SkinPart {
+ protected:
+  void SetUp() override;
+  std::map<std::string, tag_t> entities;
+  tag_t far_line = 0;
+};
+
 // The record's tool body and parameters.
 int ToolBody(Vorn::FEATURE_RECORD* record);
 Vorn::SKIN_PARMS* ParmsOf(Vorn::FEATURE_RECORD* record);
@@ -87,6 +98,17 @@ int Update();
 fixtures::SavedFeature ReadSavedFeatureUnderNewKernelTags(const char* path, int parms_class);
 // The same for the saved skin feature, the skin methods registered first.
 fixtures::SavedFeature ReadSavedSkinFeature(const char* path);
+
+// The read-back process's end: the kernel geometry the file brought, and
+// the record's tool body when one is given, go before the process ends.
+void DeleteReadBackGeometry(OM_file_t* file, Vorn::FEATURE_RECORD* record = nullptr);
+
+// The part saved to a temporary file whose name starts with the stem, read
+// back by the filter's tests in a second process that finds the file's path
+// in the setting, and removed; answers the process's status (0: its tests
+// passed, -1 when the part could not be written).
+int SaveAndReadBackInASecondProcess(tag_t part, const std::string& stem, const std::string& filter,
+                                    const char* setting);
 
 // Runs the operation once to count its kernel calls (and takes it back),
 // then with each of them failing in turn inside an undo mark: a failure

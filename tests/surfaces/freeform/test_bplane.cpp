@@ -248,25 +248,15 @@ TEST(BoundedPlaneReadBack, InANewProcess) {
   EXPECT_NEAR(Amount(ToolBody(record)), 6000.0 - M_PI * 25.0, 1e-2);
   EXPECT_EQ(Labels(ToolBody(record)), std::vector<int>{10001});
   EXPECT_EQ(EdgeLabels(ToolBody(record)), OneTo(5));
-  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
+  DeleteReadBackGeometry(saved.file);
 }
 
 TEST_F(BoundedPlaneBody, SavedAndReadBackInANewProcess) {
   FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(Create(BoundedPlane(WithHole(10.0)), &record), 0);
   ASSERT_EQ(EditBoundary(record, WithHole(5.0)), 0);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("bplane_" + std::to_string(getpid()) + ".prt");
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status =
-      fixtures::run_tests_in_second_process("BoundedPlaneReadBack.InANewProcess", kBplaneReadBackFile, path.string());
-  std::filesystem::remove(path);
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(SaveAndReadBackInASecondProcess(part, "bplane", "BoundedPlaneReadBack.InANewProcess", kBplaneReadBackFile), 0)
+      << "the reading process failed";
 }
 
 }  // namespace

@@ -65,14 +65,8 @@ VX_VECTOR_s SheetNormalAt(int sheet, const VX_VECTOR_s& at) {
   return normal;
 }
 
-class ConstrainedBuild : public SkinPart {
+class ConstrainedBuild : public ConstrainedPart {
  protected:
-  void SetUp() override {
-    SkinPart::SetUp();
-    entities = fixtures::face_entities(block);
-    const double a[3] = {0, 100, 20}, b[3] = {100, 100, 20};
-    far_line = Line(a, b);
-  }
   // A through-curves record from the top back edge to a line 40 mm further
   // and 20 mm lower, its first slot holding the named faces.
   FEATURE_RECORD* Record(const std::vector<std::string>& first_slot, int type, int version = 90) {
@@ -105,8 +99,6 @@ class ConstrainedBuild : public SkinPart {
     features.push_back(record->GetTag());
     return record;
   }
-  std::map<std::string, tag_t> entities;
-  tag_t far_line = 0;
 };
 
 // Along the top back edge the tangent sheet's normal is the top face's; the

@@ -36,14 +36,11 @@ namespace {
 using C = Vorn::SKIN_CONSTR_feature_parms;
 using Vorn::FEATURE_RECORD;
 
-class ConstrainedMethods : public SkinPart {
+class ConstrainedMethods : public ConstrainedPart {
  protected:
   void SetUp() override {
-    SkinPart::SetUp();
+    ConstrainedPart::SetUp();
     SKIN_CONSTR_init_method();
-    entities = fixtures::face_entities(block);
-    const double a[3] = {0, 100, 20}, b[3] = {100, 100, 20};
-    far_line = Line(a, b);
   }
   // A through-curves feature from the top back edge to a line 40 mm further
   // and 20 mm lower, tangent to the top face.
@@ -72,9 +69,6 @@ class ConstrainedMethods : public SkinPart {
     return record;
   }
   static C* Constr(FEATURE_RECORD* record) { return static_cast<C*>(FREC_ask_parms(record)); }
-
-  std::map<std::string, tag_t> entities;
-  tag_t far_line = 0;
 };
 
 TEST_F(ConstrainedMethods, NameAndBodyThroughTheCore) {

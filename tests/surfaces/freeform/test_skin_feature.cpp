@@ -334,13 +334,7 @@ TEST(SkinReadBack, InANewProcess) {
   EXPECT_NEAR(Amount(ToolBody(record)), 100.0 * std::hypot(60.0, 40.0), 1e-2);
   std::vector<int> labels = Labels(ToolBody(record));
   EXPECT_EQ(labels, std::vector<int>{10001});
-  // The kernel geometry the file brought goes before the process ends.
-  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
+  DeleteReadBackGeometry(saved.file);
 }
 
 TEST_F(SkinFeature, SavedAndReadBackInANewProcess) {
@@ -359,12 +353,8 @@ TEST_F(SkinFeature, SavedAndReadBackInANewProcess) {
   SKIN_edit_strings_no_update(record, nullptr, 2, 2, &string, 1, &error);
   CMP_free_cmp_profile(&string);
   ASSERT_EQ(error, 0);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("skin_" + std::to_string(getpid()) + ".prt");
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status = fixtures::run_tests_in_second_process("SkinReadBack.InANewProcess", kReadBackFile, path.string());
-  std::filesystem::remove(path);
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(SaveAndReadBackInASecondProcess(part, "skin", "SkinReadBack.InANewProcess", kReadBackFile), 0)
+      << "the reading process failed";
 }
 
 }  // namespace

@@ -284,15 +284,7 @@ TEST(SnipReadBack, InANewProcess) {
   ASSERT_EQ(SURF_POLE_read_BSSAPRecord(FREF_ask_wb_eid_of_fref(fref), &poles), 0);
   EXPECT_EQ(poles.show_poles, 1);
   EXPECT_EQ(poles.show_polygon, 0);
-  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
-  int tool = FREC_ask_tool_body(record);
-  logical alive = false;
-  if (tool && VX_ENTITY_is(tool, &alive) == 0 && alive) VX_ENTITY_delete(1, &tool);
+  DeleteReadBackGeometry(saved.file, record);
 }
 
 TEST_F(SnipRecords, SavedAndReadBackInANewProcess) {
@@ -308,12 +300,8 @@ TEST_F(SnipRecords, SavedAndReadBackInANewProcess) {
   ASSERT_NE(fref, nullptr);
   const SURF_POLE_BSSAPRecord poles{1, 0};
   ASSERT_EQ(SURF_POLE_write_BSSAPRecord(FREF_ask_wb_eid_of_fref(fref), &poles), 0);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("snip_" + std::to_string(getpid()) + ".prt");
-  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
-  const int status = fixtures::run_tests_in_second_process("SnipReadBack.InANewProcess", kSnipReadBackFile, path.string());
-  std::filesystem::remove(path);
-  EXPECT_EQ(status, 0) << "the reading process failed";
+  EXPECT_EQ(SaveAndReadBackInASecondProcess(part, "snip", "SnipReadBack.InANewProcess", kSnipReadBackFile), 0)
+      << "the reading process failed";
 }
 
 }  // namespace

@@ -280,6 +280,11 @@ int SC_collector_ask_inputs(Vorn::SC_collector* collector, int* count, tag_t** i
 Vorn::SC_collector* SC_collectorFactory_object(tag_t part);
 Vorn::SC_collector* SC_collectorFactory_from_rules(tag_t owner, int count, Vorn::SC_rule* const* rules);
 Vorn::SC_FACE* SC_FACEFactory_sc_face_wo_update(int kind, tag_t body, int count, const tag_t* tags);
+// The rules become the given ones, in order (logged): free rules are taken
+// over, the collector's own may stay, the others it held are deleted; the
+// inputs are kept. Codes: 0; DOCSHAPE_ERR_bad_input for no collector, a
+// null, repeated or other collector's rule (nothing changed).
+int SC_collector_set_rules(Vorn::SC_collector* collector, int count, Vorn::SC_rule* const* rules);
 // The rules in order: an array of objects the collector owns, the caller's
 // to free.
 int SC_collector_ask_rules(Vorn::SC_collector* collector, int* count, Vorn::SC_rule*** rules);
