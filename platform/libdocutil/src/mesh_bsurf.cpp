@@ -327,30 +327,45 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
   }
   // Around the loop: first u, last v, last u, first v.
   const int k[4] = {0, 3, 1, 2};
-  Handle(Geom_BSplineSurface) surface;
-  try {
+  // The fill of the loop; a three-sided one is tried with the point as a
+  // degenerate bound, then as three bounds taken from each in turn.
+  auto fill_loop = [&](int attempt) -> Handle(Geom_BSplineSurface) {
     if (!tangency) {
       // Free sides: the bilinearly blended fill of the curves as they run.
       GeomFill_BSplineCurves fill(curves[k[0]], curves[k[1]], curves[k[2]], curves[k[3]], GeomFill_StretchStyle);
-      surface = fill.Surface();
-    } else {
-      GeomFill_ConstrainedFilling fill(8, 20);
-      Handle(GeomFill_Boundary) b[4];
-      for (int i = 0; i < 4; ++i) {
-        const double first = curves[k[i]]->FirstParameter(), last = curves[k[i]]->LastParameter();
-        if (point[k[i]])
-          b[i] = new GeomFill_DegeneratedBound(apex, first, last, tol3d, tolang);
-        else
-          b[i] = Bound(curves[k[i]], strips[k[i]], tol3d, tolang);
-      }
-      fill.Init(b[0], b[1], b[2], b[3], true);
-      surface = fill.Surface();
+      return fill.Surface();
     }
-  } catch (const Standard_Failure&) {
-    // The fill refused the boundary: reported as no surface below.
-    surface.Nullify();
+    GeomFill_ConstrainedFilling fill(8, 20);
+    Handle(GeomFill_Boundary) b[4];
+    int n = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (!point[k[i]]) {
+        b[n++] = Bound(curves[k[i]], strips[k[i]], tol3d, tolang);
+      } else if (attempt == 0) {
+        b[n++] = new GeomFill_DegeneratedBound(apex, curves[k[i]]->FirstParameter(), curves[k[i]]->LastParameter(),
+                                               tol3d, tolang);
+      }
+    }
+    if (n == 4) {
+      fill.Init(b[0], b[1], b[2], b[3], true);
+    } else {
+      const int r = attempt - 1;
+      fill.Init(b[r % 3], b[(r + 1) % 3], b[(r + 2) % 3], true);
+    }
+    return fill.Surface();
+  };
+  const int attempts = tangency && (point[2] || point[3]) ? 4 : 1;
+  Handle(Geom_BSplineSurface) surface;
+  for (int attempt = 0; attempt < attempts && surface.IsNull(); ++attempt) {
+    try {
+      surface = fill_loop(attempt);
+    } catch (const Standard_Failure&) {
+      // The fill refused the boundary in this form: the next is tried.
+      surface.Nullify();
+    }
+    if (!surface.IsNull() && !Orient(surface, corners, 10.0 * tol3d)) surface.Nullify();
   }
-  if (surface.IsNull() || !Orient(surface, corners, 10.0 * tol3d)) {
+  if (surface.IsNull()) {
     *result = MESH_BSURF_fill_failed;
     return nullptr;
   }
