@@ -329,6 +329,11 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
   const int k[4] = {0, 3, 1, 2};
   // The fill of the loop; a three-sided one is tried with the point as a
   // degenerate bound, then as three bounds taken from each in turn.
+  // Where curvature is asked the bounds are approximated closely enough to
+  // keep the curvature of the boundary curves at the corners.
+  bool curvature = false;
+  for (int i = 0; i < 4; ++i) curvature = curvature || orders[i] >= 2;
+  const double bound_tol = curvature ? 1e-6 : tol3d;
   auto fill_loop = [&](int attempt) -> Handle(Geom_BSplineSurface) {
     if (!tangency) {
       // Free sides: the bilinearly blended fill of the curves as they run.
@@ -340,7 +345,7 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
     int n = 0;
     for (int i = 0; i < 4; ++i) {
       if (!point[k[i]]) {
-        b[n++] = Bound(curves[k[i]], strips[k[i]], tol3d, tolang);
+        b[n++] = Bound(curves[k[i]], strips[k[i]], bound_tol, tolang);
       } else if (attempt == 0) {
         b[n++] = new GeomFill_DegeneratedBound(apex, curves[k[i]]->FirstParameter(), curves[k[i]]->LastParameter(),
                                                tol3d, tolang);

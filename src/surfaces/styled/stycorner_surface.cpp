@@ -386,7 +386,7 @@ int STYCORNER_create_styled_surf(STYCORNER_data_t* d) {
     }
   });
   if (raised != 0) {
-    if (surface) ev4350(std::exchange(surface, nullptr));
+      if (surface) ev4350(std::exchange(surface, nullptr));
     ERROR_lprintf(older ? "STYLED CORNER: mesh_bsurf_constr() failed\n" : "STYLED CORNER: StyledMeshSurf() failed\n");
     return raised;
   }

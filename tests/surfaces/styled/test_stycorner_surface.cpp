@@ -439,4 +439,32 @@ TEST_F(CornerSurface, KernelCurveOfACornerCurve) {
   EXPECT_GT(failures, 0);
 }
 
+// A curvature-continuous three-sided corner (of version 45: the blends of
+// the block meet at right angles, so their curvatures disagree at the
+// corners and the newer fitter refuses G2 walls there): across the side
+// blend, at the two bottom corners, the surface bends up the trim curves
+// with the side blend's normal curvature there (0, straight up its axis),
+// not with the 1/5 of the blends the trim curves lie on.
+TEST_F(CornerSurface, CurvatureContinuousCornerTakesTheSideBlendsNormalCurvature) {
+  STYCORNER_data_t* d = Corner(5, 2, 45);
+  ASSERT_EQ(STYCORNER_get_trim_inputs(d), 0);
+  ASSERT_EQ(STYCORNER_update_geometry(d), 0);
+  const BSURF_DATA* bs = d->corner_surface;
+  ASSERT_NE(bs, nullptr);
+  const double u = bs->knots_u[bs->order_u - 1];
+  struct Corner {
+    double v;
+    V3 at;
+    double normal[3];
+  } corners[] = {{bs->knots_v[bs->order_v - 1], {95, 0, 35}, {0, -1, 0}},
+                 {bs->knots_v[bs->num_poles_v], {100, 5, 35}, {1, 0, 0}}};
+  for (const Corner& c : corners) {
+    double e[18];
+    ASSERT_EQ(ev4300(bs, u, c.v, 2, e), 0);
+    ExpectAt(e, c.at, 1e-5, "bottom corner");
+    // P, Su, Sv, Suu, ...: the normal curvature along u.
+    EXPECT_NEAR(M::dot(e + 9, c.normal) / M::dot(e + 3, e + 3), 0.0, 0.02);
+  }
+}
+
 }  // namespace
