@@ -299,7 +299,7 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
     try {
       strips[k] = WallStrip(curves[k], walls[k], sides ? sides[k] : 0, &normals[k], &code);
     } catch (const Standard_Failure&) {
-      // The geometry library refused the strip: no tangency on this side.
+      // The geometry library refused the strip: no surface.
       code = MESH_BSURF_fill_failed;
     }
     if (strips[k].IsNull()) {

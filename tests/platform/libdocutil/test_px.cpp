@@ -186,11 +186,8 @@ TEST_F(Px, ModelCurves) {
   ASSERT_EQ(status, 0);
   const int back = pxcvpr(curve);
   ASSERT_NE(back, 0);
-  VX_INTERVAL_s interval{};
-  ASSERT_EQ(VX_CURVE_ask_interval(back, &interval), 0);
   VX_VECTOR_s ends[2]{};
-  ASSERT_EQ(VX_CURVE_eval(back, interval.low, 0, &ends[0]), 0);
-  ASSERT_EQ(VX_CURVE_eval(back, interval.high, 0, &ends[1]), 0);
+  ASSERT_TRUE(fixtures::curve_ends(back, ends));
   EXPECT_NEAR(ends[0].y, 0.002, 1e-12);
   EXPECT_NEAR(ends[1].z, 0.003, 1e-12);
   EXPECT_EQ(VX_ENTITY_delete(1, &back), 0);

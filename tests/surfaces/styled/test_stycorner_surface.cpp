@@ -47,6 +47,24 @@ class CornerSurface : public CornerPart {
     return d;
   }
 
+  // The corner surface of the record after its trim inputs and the update;
+  // null (the test failing) when a step fails.
+  static const BSURF_DATA* Updated(STYCORNER_data_t* d) {
+    EXPECT_EQ(STYCORNER_get_trim_inputs(d), 0);
+    EXPECT_EQ(STYCORNER_update_geometry(d), 0);
+    EXPECT_NE(d->corner_surface, nullptr);
+    return d->corner_surface;
+  }
+
+  // Every row of the control net ends in the apex at the base corner.
+  static void ExpectApexRows(const BSURF_DATA* bs) {
+    for (int iv = 0; iv < bs->num_poles_v; ++iv) {
+      const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + iv);
+      const double p[3] = {pole[0] / pole[3], pole[1] / pole[3], pole[2] / pole[3]};
+      ExpectAt(p, {95, 5, 40}, 1e-9, "apex");
+    }
+  }
+
   // Largest distance from the surface of samples of the curve.
   static double OffSurface(const BSURF_DATA* bs, const OZ_CURVE_struct_s* c) {
     SURF* surf = SURF_create_bsurf(FFU_copy_a_BSURF_DATA(bs));
@@ -82,11 +100,7 @@ TEST_F(CornerSurface, ThreeSidedCornerG0AndG1) {
     EXPECT_LT(OffSurface(bs, d->trimcurves[0].curve), 0.01);
     EXPECT_LT(OffSurface(bs, d->trimcurves[1].curve), 0.01);
     EXPECT_LT(OffSurface(bs, d->bottomcurve.curve), 0.01);
-    for (int iv = 0; iv < bs->num_poles_v; ++iv) {
-      const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + iv);
-      const double p[3] = {pole[0] / pole[3], pole[1] / pole[3], pole[2] / pole[3]};
-      ExpectAt(p, {95, 5, 40}, 1e-9, "apex");
-    }
+    ExpectApexRows(bs);
     // A second update keeps the curves and makes a new surface.
     const OZ_CURVE_struct_s* trim = d->trimcurves[0].curve;
     ASSERT_EQ(STYCORNER_update_geometry(d), 0);
@@ -341,19 +355,13 @@ double CreaseAlong(const BSURF_DATA* bs, const OZ_CURVE_struct_s* c, int face_ta
 // record carries the walls.
 TEST_F(CornerSurface, OlderVersionAndRebuiltCornersThroughTheMeshConstructor) {
   STYCORNER_data_t* d = Corner(5, 1, 45);
-  ASSERT_EQ(STYCORNER_get_trim_inputs(d), 0);
-  ASSERT_EQ(STYCORNER_update_geometry(d), 0);
-  const BSURF_DATA* bs = d->corner_surface;
+  const BSURF_DATA* bs = Updated(d);
   ASSERT_NE(bs, nullptr);
   for (const OZ_CURVE_struct_s* c : {d->trimcurves[0].curve, d->trimcurves[1].curve, d->bottomcurve.curve})
     EXPECT_LT(OffSurface(bs, c), 0.01);
   EXPECT_LT(CreaseAlong(bs, d->trimcurves[0].curve, d->trimcurves[0].ovrtx.face_tag), 1.0);
   EXPECT_LT(CreaseAlong(bs, d->trimcurves[1].curve, d->trimcurves[1].ovrtx.face_tag), 1.0);
-  for (int iv = 0; iv < bs->num_poles_v; ++iv) {
-    const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + iv);
-    const double p[3] = {pole[0] / pole[3], pole[1] / pole[3], pole[2] / pole[3]};
-    ExpectAt(p, {95, 5, 40}, 1e-9, "apex");
-  }
+  ExpectApexRows(bs);
 
   STYCORNER_data_t* four = Corner(8, 1);
   ASSERT_EQ(STYCORNER_get_trim_inputs(four), 0);
@@ -388,16 +396,15 @@ TEST_F(CornerSurface, KernelCurveOfACornerCurve) {
   int kernel = 0;
   ASSERT_EQ(STYCORNER_create_kv_curve(line.get(), &kernel), 0);
   ASSERT_NE(kernel, 0);
-  VX_INTERVAL_s interval{};
-  ASSERT_EQ(VX_CURVE_ask_interval(kernel, &interval), 0);
   VX_VECTOR_s at[2]{};
-  ASSERT_EQ(VX_CURVE_eval(kernel, interval.low, 0, &at[0]), 0);
-  ASSERT_EQ(VX_CURVE_eval(kernel, interval.high, 0, &at[1]), 0);
+  ASSERT_TRUE(fixtures::curve_ends(kernel, at));
   for (int e = 0; e < 2; ++e) {
     const double p[3] = {at[e].x / fixtures::kMillimetre, at[e].y / fixtures::kMillimetre,
                          at[e].z / fixtures::kMillimetre};
     ExpectAt(p, {ends[3 * e], ends[3 * e + 1], ends[3 * e + 2]}, 1e-9, "end");
   }
+  VX_INTERVAL_s interval{};
+  ASSERT_EQ(VX_CURVE_ask_interval(kernel, &interval), 0);
   const Vorn::CurveRecord wrapped(EVC_create_kernel_curve(kernel, interval.low, interval.high, 0));
   int held = 0;
   ASSERT_EQ(STYCORNER_create_kv_curve(wrapped.get(), &held), 0);
@@ -446,10 +453,7 @@ TEST_F(CornerSurface, KernelCurveOfACornerCurve) {
 // with the side blend's normal curvature there (0, straight up its axis),
 // not with the 1/5 of the blends the trim curves lie on.
 TEST_F(CornerSurface, CurvatureContinuousCornerTakesTheSideBlendsNormalCurvature) {
-  STYCORNER_data_t* d = Corner(5, 2, 45);
-  ASSERT_EQ(STYCORNER_get_trim_inputs(d), 0);
-  ASSERT_EQ(STYCORNER_update_geometry(d), 0);
-  const BSURF_DATA* bs = d->corner_surface;
+  const BSURF_DATA* bs = Updated(Corner(5, 2, 45));
   ASSERT_NE(bs, nullptr);
   const double u = bs->knots_u[bs->order_u - 1];
   struct Corner {
