@@ -55,7 +55,11 @@ typedef struct REBUILD_data_s {
   int version;
   int option_a;
   int option_b;
-  unsigned char reserved_tail[36];
+  // The walls a surface refit keeps continuity with: four body tags and
+  // their continuity orders (0 none).
+  int constraint_sides[4];
+  int constraint_orders[4];
+  unsigned char reserved_tail[4];
 } REBUILD_data_s;
 
 // A curve feature's rebuild choice.

@@ -37,6 +37,11 @@ BRENFOLD_API int STYCORNER_create_styled_surf(STYCORNER_data_t* data);
 // As STYCORNER_create_styled_surf for a rebuild request: 670961 without
 // rebuild options or for a three-sided corner.
 BRENFOLD_API int STYCORNER_create_styled_surf_rb(STYCORNER_data_t* data);
+// The kernel curve of an evaluator curve: the one a kernel-curve record
+// (type 10) holds, which stays the record's; otherwise a new one made through
+// a curve entity, which is logged for deletion at the end of the update.
+// 0, or 1 (*kernel_curve 0) on failure.
+BRENFOLD_API int STYCORNER_create_kv_curve(const OZ_CURVE_struct_s* curve, int* kernel_curve);
 
 // Cuts the blend face's sheet body along the trim curve and keeps the side
 // of the face nearest the keep point: 0 with the trimmed body's entity, 1.

@@ -10,6 +10,7 @@
 #include "kernel_class.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/entity.h"
 #include "reckon/law_fit.h"
 #include "numerics/vec.h"
 #include "vxengine/vx.h"
@@ -99,6 +100,15 @@ void pxcub1(const OZ_CURVE_struct_s* record, int* curve, double ends[6], int* st
   }
   *curve = made;
   if (status) *status = 0;
+}
+
+int pxcvpr(tag_t curve) {
+  OZ_CURVE_struct_s* record = curve ? evcrvu(curve) : nullptr;
+  if (!record) return 0;
+  int made = 0, status = 1;
+  pxcub1(record, &made, nullptr, &status);
+  evcrvf(record);
+  return status == 0 ? made : 0;
 }
 
 void pxebul(int* scratch) {

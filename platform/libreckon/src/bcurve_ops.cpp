@@ -514,3 +514,26 @@ BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* d, int mode, double tolerance,
 }
 
 }  // extern "C"
+
+int BSRF_cal_bc_end_cnd(const BCURVE_DATA* data, double conditions[14]) {
+  if (!conditions) return -2;
+  std::fill(conditions, conditions + 14, 0.0);
+  if (!data || data->num_poles < 1 || data->order < 1) return -2;
+  const double ends[2] = {data->knots[data->order - 1], data->knots[data->num_poles]};
+  double out[14];
+  for (int e = 0; e < 2; ++e) {
+    double d[9];
+    if (BCEV_evaluate(data, 2, ends[e], d) != 0) return -2;
+    const double* d1 = d + 3;
+    const double* d2 = d + 6;
+    const double speed = length(d1);
+    if (!(speed >= 1e-10)) return -2;
+    double* c = out + 7 * e;
+    for (int k = 0; k < 3; ++k) c[k] = d1[k] / speed;
+    const double along = dot(d2, c);
+    for (int k = 0; k < 3; ++k) c[3 + k] = (d2[k] - along * c[k]) / (speed * speed);
+    c[6] = speed;
+  }
+  std::copy(out, out + 14, conditions);
+  return 0;
+}

@@ -115,3 +115,15 @@ BSURF_DATA* data_of_pole_grid(const TColgp_Array2OfPnt& poles, const TColStd_Arr
 BCURVE_DATA* RECKON_data_of_spline(const Handle(Geom_BSplineCurve) & spline) {
   return reckon_detail::data_of_spline(spline);
 }
+
+Handle(Geom_BSplineCurve) RECKON_spline_of_data(const BCURVE_DATA& data) {
+  return reckon_detail::spline_of_data(data, false);
+}
+
+BSURF_DATA* RECKON_data_of_bsurface(const Handle(Geom_BSplineSurface) & surface) {
+  return reckon_detail::bsurface_data_of(surface);
+}
+
+Handle(Geom_BSplineSurface) RECKON_spline_of_bsurface(const BSURF_DATA& data) {
+  return reckon_detail::bsurface_spline_of(data);
+}

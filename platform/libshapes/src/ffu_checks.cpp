@@ -7,6 +7,9 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/dgeom_surface.h"
+#include "numerics/vec3.h"
+
 namespace {
 
 double Relative(double difference, double a, double b, double threshold) {
@@ -52,4 +55,18 @@ extern "C" void FFU_heap_sort(int count, double* values, int* indices) {
 
 extern "C" void FFU_heap_sort_double_int(int count, double* values, int* indices) {
   FFU_heap_sort(count, values, indices);
+}
+
+extern "C" int FFU_compute_plane_cut_wall_curvature(const double su[3], const double sv[3], const double suu[3],
+                                                    const double suv[3], const double svv[3], const double normal[3],
+                                                    const double tangent[3], double curvature[3]) {
+  namespace M = Vorn::Math;
+  curvature[0] = curvature[1] = curvature[2] = 0.0;
+  double across[3], plane_normal[3];
+  M::cross(tangent, normal, across);
+  if (!M::unit(across, 1e-15, plane_normal)) return 1;
+  double k = 0.0;
+  if (DGEOM_srf_normal_curvature(su, sv, suu, suv, svv, normal, plane_normal, &k) != 0) return 1;
+  M::scale(normal, k, curvature);
+  return 0;
 }

@@ -23,6 +23,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_fit.h"
+#include "shapes/ffu_checks.h"
 #include "shapes/ffu_records.h"
 #include "surfaces/sflange_queries.h"
 #include "surfaces/styled/stycorner_internal.h"
@@ -160,6 +161,50 @@ int Refit(const FitSamples& s, const FitEnds& ends, int order, const std::vector
   return REFITSRF_refit_curve(&info, out);
 }
 
+// The fit with the walls' normal curvatures at its curvature-continuous
+// wall ends: first with the tangents only, then with each such end's
+// second derivative turned so that its part along the wall normal is the
+// speed squared times the wall's section curvature, refitted until the
+// speeds settle (the refit holds the second derivative, not the speed).
+int RefitToWalls(const FitSamples& s, const FitEnds& ends, int order, const std::vector<double>& knots,
+                 BCURVE_DATA** out) {
+  FitEnds e = ends;
+  bool walls = false;
+  for (int k = 0; k < 2; ++k)
+    if (e.continuity[k] >= 2 && e.wall_curvature[k]) {
+      walls = true;
+      e.continuity[k] = 1;
+    }
+  if (!walls) return Refit(s, ends, order, knots, out);
+  BCURVE_DATA* raw = nullptr;
+  if (const int code = Refit(s, e, order, knots, &raw)) return code;
+  Vorn::BCurveData fit(raw);
+  double speeds[2] = {-1.0, -1.0};
+  for (int pass = 0; pass < 8; ++pass) {
+    bool settled = true;
+    for (int k = 0; k < 2; ++k) {
+      if (ends.continuity[k] < 2 || !ends.wall_curvature[k]) continue;
+      const double t = k == 0 ? fit->knots[fit->order - 1] : fit->knots[fit->num_poles];
+      double d[9];
+      if (BCEV_evaluate(fit.get(), 2, t, d) != 0) return STYCORNER_LOCAL_no_vertex;
+      const double speed2 = M::dot(d + 3, d + 3);
+      if (speeds[k] < 0.0 || std::fabs(speed2 - speeds[k]) > 1e-9 * speed2) settled = false;
+      speeds[k] = speed2;
+      const double* n = ends.wall_normal[k];
+      double target[3];
+      M::add_scaled(d + 6, -M::dot(d + 6, n), n, target);
+      M::add_scaled(target, speed2, ends.wall_section[k], target);
+      e.continuity[k] = 2;
+      M::copy(target, e.second[k]);
+    }
+    if (settled) break;
+    if (const int code = Refit(s, e, order, knots, &raw)) return code;
+    fit.reset(raw);
+  }
+  *out = fit.release();
+  return 0;
+}
+
 // The knot span of the curve's distinct knots around t.
 void SpanAround(const BCURVE_DATA& b, double t, double* a, double* c) {
   const std::vector<double> k = DistinctKnots(b);
@@ -181,7 +226,7 @@ int FitPointsWithEnds(const FitSamples& s, const FitEnds& ends, int degree, doub
   std::vector<double> knots(static_cast<size_t>(order), 0.0);
   knots.insert(knots.end(), static_cast<size_t>(order), 1.0);
   BCURVE_DATA* raw = nullptr;
-  if (const int code = Refit(s, ends, order, knots, &raw)) return code;
+  if (const int code = RefitToWalls(s, ends, order, knots, &raw)) return code;
   Vorn::BCurveData fit(raw);
   Vorn::CurveRecord curve(Wrap(fit.get()));
   Deviation dev;
@@ -207,7 +252,7 @@ int FitPointsWithEnds(const FitSamples& s, const FitEnds& ends, int degree, doub
     if (FFU_insert_a_knot_to_BCURVE(fit.get(), knot) != 0) return STYCORNER_LOCAL_out_of_tolerance;
     last = knot;
     const std::vector<double> k(fit->knots, fit->knots + fit->num_poles + fit->order);
-    if (const int code = Refit(s, ends, order, k, &raw)) return code;
+    if (const int code = RefitToWalls(s, ends, order, k, &raw)) return code;
     fit.reset(raw);
     curve.reset(Wrap(fit.get()));
     if (!curve || CheckDeviation(curve.get(), *fit, s, tolerance, &dev) != 0) return STYCORNER_LOCAL_no_vertex;
@@ -296,6 +341,37 @@ int SampleChainNormal(const FitSamples& s, double normal[3]) {
   return STYCORNER_LOCAL_no_sample_normal;
 }
 
+namespace {
+
+// The wall's section curvature at the point of the face (part units) along
+// the tangent, for the end's normal curvature; the end keeps none when a
+// kernel query fails.
+void WallSection(int face, const double point[3], const double normal[3], const double tangent[3], FitEnds* ends,
+                 int e) {
+  int surf = 0;
+  const VX_VECTOR_s at{point[0] * pxsfac[0], point[1] * pxsfac[0], point[2] * pxsfac[0]};
+  VX_UV_s uv{};
+  VX_VECTOR_s d[6];
+  if (KernelCode([&] { return VX_FACE_ask_surf(face, &surf); }) != 0 ||
+      KernelCode([&] { return VX_SURF_parameterise_vector(surf, &at, &uv); }) != 0 ||
+      KernelCode([&] { return VX_SURF_eval(surf, uv, 2, 2, true, d); }) != 0)
+    return;
+  // P, Su, Suu, Sv, Suv, Svv.
+  const double su[3] = {d[1].x, d[1].y, d[1].z}, suu[3] = {d[2].x, d[2].y, d[2].z};
+  const double sv[3] = {d[3].x, d[3].y, d[3].z}, suv[3] = {d[4].x, d[4].y, d[4].z};
+  const double svv[3] = {d[5].x, d[5].y, d[5].z};
+  double section[3];
+  if (FFU_compute_plane_cut_wall_curvature(su, sv, suu, suv, svv, normal, tangent, section) != 0) return;
+  // Kernel curvature to part units; a flat section is taken as flat.
+  M::scale(section, pxsfac[0], section);
+  if (std::fabs(M::dot(section, normal)) < 1e-12) section[0] = section[1] = section[2] = 0.0;
+  ends->wall_curvature[e] = true;
+  M::copy(normal, ends->wall_normal[e]);
+  M::copy(section, ends->wall_section[e]);
+}
+
+}  // namespace
+
 void WallEndData(const FitSamples& s, const int bodies[2], FitEnds* ends) {
   for (int e = 0; e < 2; ++e) {
     if (ends->continuity[e] <= 0 || bodies[e] == 0) continue;
@@ -309,6 +385,7 @@ void WallEndData(const FitSamples& s, const int bodies[2], FitEnds* ends) {
     double projected[3], unit[3];
     M::add_scaled(ends->tangent[e], -M::dot(ends->tangent[e], normal), normal, projected);
     if (M::unit(projected, 1e-15, unit)) M::copy(unit, ends->tangent[e]);
+    if (ends->continuity[e] >= 2) WallSection(faces[index], closest, normal, ends->tangent[e], ends, e);
   }
 }
 

@@ -20,6 +20,12 @@ struct FitEnds {
   int continuity[2] = {0, 0};
   double tangent[2][3] = {};
   double second[2][3] = {};
+  // At a curvature-continuous end on a wall: the wall's unit normal and the
+  // curvature vector of its section along the end tangent, which the fit's
+  // normal curvature there takes.
+  bool wall_curvature[2] = {false, false};
+  double wall_normal[2][3] = {};
+  double wall_section[2][3] = {};
 };
 
 // One-span fit of the given degree with knots inserted (span-weighted, or
@@ -35,7 +41,8 @@ int FitWithFallbacks(const FitSamples& samples, const FitEnds& ends, int degree,
 int SampleEdges(int n, const int* edges, double imprint_tolerance, int version, FitSamples* out);
 // The normal of the plane of a sample chain; 0 or -22.
 int SampleChainNormal(const FitSamples& samples, double normal[3]);
-// End tangents pressed into the tangent planes of the end bodies.
+// End tangents pressed into the tangent planes of the end bodies, and at
+// curvature-continuous ends the walls' section curvatures.
 void WallEndData(const FitSamples& samples, const int bodies[2], FitEnds* ends);
 
 // A guide curve imprinted normally on a body and refitted.

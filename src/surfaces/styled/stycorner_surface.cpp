@@ -11,7 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "docutil/mesh_bsurf.h"
 #include "docutil/px.h"
+#include "docutil/shortest_path_curves.h"
+#include "document/update.h"
+#include "docshape/refit.h"
 #include "document/es.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -345,21 +349,58 @@ int STYCORNER_create_styled_surf(STYCORNER_data_t* d) {
     sides[3] = 0;
     orders[3] = 0;
   }
-  // The older mesh constructor (below version 50 and for refits) is not
-  // available here: no surface.
-  if (ctor_version < 50 || refit) return STYCORNER_ERR_surface;
+  // The end conditions of every curve (zeros for a point).
+  std::vector<double> first_ends(14 * first.size(), 0.0), second_ends(14 * second.size(), 0.0);
+  auto end_conditions = [](const std::vector<OZ_CURVE_struct_s*>& list, std::vector<double>* out) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      const OZ_CURVE_struct_s* c = list[i];
+      if (c->type == OZ_CURVE_POINT) continue;
+      Vorn::BCurveData converted;
+      const BCURVE_DATA* data = static_cast<const BCURVE_DATA*>(c->data);
+      if (c->type != OZ_CURVE_BCURVE) {
+        int error = 0;
+        converted.reset(em0960(c, 1, &error));
+        data = converted.get();
+      }
+      if (!data) return false;
+      BSRF_cal_bc_end_cnd(data, out->data() + 14 * i);
+    }
+    return true;
+  };
+  if (!end_conditions(first, &first_ends) || !end_conditions(second, &second_ends)) return STYCORNER_ERR_surface;
+  // The older mesh constructor below version 50 and for refits.
+  const bool older = ctor_version < 50 || refit;
   BSURF_DATA* surface = nullptr;
   int status = 0;
   const int raised = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
-    surface = Vorn::ModlSurface::Styled::StyledMeshSurf(second.data(), first.data(), static_cast<int>(second.size()),
-                             static_cast<int>(first.size()), 6, 6, sides, orders, 3, tolerances, ctor_version, &status,
-                             d->constraint_report);
+    if (older) {
+      BSURF_DATA* const no_surfaces[4] = {};
+      int held = 0;
+      surface = mesh_bsurf_constr(static_cast<int>(second.size()), second.data(), static_cast<int>(first.size()),
+                                  first.data(), 3, tolerances, second_ends.data(), first_ends.data(), ctor_version,
+                                  no_surfaces, sides, orders, 0, 4, &status, &held);
+    } else {
+      surface = Vorn::ModlSurface::Styled::StyledMeshSurf(second.data(), first.data(), static_cast<int>(second.size()),
+                                                          static_cast<int>(first.size()), 6, 6, sides, orders, 3,
+                                                          tolerances, ctor_version, &status, d->constraint_report);
+    }
   });
   if (raised != 0) {
-    if (surface) ev4350(std::exchange(surface, nullptr));
-    ERROR_lprintf("STYLED CORNER: StyledMeshSurf() failed\n");
+      if (surface) ev4350(std::exchange(surface, nullptr));
+    ERROR_lprintf(older ? "STYLED CORNER: mesh_bsurf_constr() failed\n" : "STYLED CORNER: StyledMeshSurf() failed\n");
     return raised;
   }
+  if (surface && refit) {
+    REBUILD_data_s* rb = d->rebuild_data;
+    rb->fourth_tolerance = rb->distance_tolerance_copy = rb->distance_tolerance;
+    std::copy(sides, sides + 4, rb->constraint_sides);
+    std::copy(orders, orders + 4, rb->constraint_orders);
+    int refit_status = 0;
+    BSURF_DATA* refitted = MODL_refit_bsurf(surface, rb, 0, &refit_status);
+    ev4350(std::exchange(surface, refitted));
+  }
+  sheets.clear();
+  if (ctor_version < 50) mesh_bsurf_constraint_error_report();
   if (!surface) return STYCORNER_ERR_surface;
   if (status != 0 && status != -2) {
     // A surface that is not stored is freed.
@@ -383,6 +424,30 @@ int STYCORNER_create_styled_surf(STYCORNER_data_t* d) {
   }
   d->corner_surface = surface;
   return 0;
+}
+
+int STYCORNER_create_kv_curve(const OZ_CURVE_struct_s* curve, int* kernel_curve) {
+  if (!kernel_curve) return 1;
+  *kernel_curve = 0;
+  if (!curve) return 1;
+  if (curve->type == OZ_CURVE_KERNEL) {
+    const auto* held = static_cast<const EVC_kernel_curve_s*>(curve->data);
+    if (!held || held->curve == 0) return 1;
+    *kernel_curve = held->curve;
+    return 0;
+  }
+  // A kernel failure on the way ends here as a failed conversion.
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+    tag_t entity = 0;
+    int error = 0;
+    kcrvev(curve, &entity, &error);
+    if (error != 0 || entity == 0) return 1;
+    UPDATE_log_entity_to_delete(entity);
+    *kernel_curve = pxcvpr(entity);
+    return *kernel_curve != 0 ? 0 : 1;
+  });
+  if (code != 0 && *kernel_curve != 0) Vorn::DeleteScratchEntity(std::exchange(*kernel_curve, 0));
+  return code == 0 ? 0 : 1;
 }
 
 int STYCORNER__trim_input_blend_face_with_trimcurve(unsigned face, int face_tag, OZ_CURVE_struct_s* trim_curve,

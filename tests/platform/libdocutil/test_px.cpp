@@ -179,6 +179,19 @@ TEST_F(Px, ModelCurves) {
   pxtccu(cyl.face("side"), 0.01, &curve, &status);
   EXPECT_EQ(status, VX_ERROR_wrong_class);
   EXPECT_EQ(curve, 0u);
+
+  // Back to the kernel: a line entity gives a new kernel curve along the
+  // line; no tag gives none.
+  pxtccu(kernel_line, 0.01, &curve, &status);
+  ASSERT_EQ(status, 0);
+  const int back = pxcvpr(curve);
+  ASSERT_NE(back, 0);
+  VX_VECTOR_s ends[2]{};
+  ASSERT_TRUE(fixtures::curve_ends(back, ends));
+  EXPECT_NEAR(ends[0].y, 0.002, 1e-12);
+  EXPECT_NEAR(ends[1].z, 0.003, 1e-12);
+  EXPECT_EQ(VX_ENTITY_delete(1, &back), 0);
+  EXPECT_EQ(pxcvpr(0), 0);
 }
 
 // A failed kernel call handed to pxerr goes to the error log with the

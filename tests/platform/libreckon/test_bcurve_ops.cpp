@@ -405,4 +405,38 @@ TEST_F(KernelSplines, PeriodicKernelCurveRoundTripsThroughWrappedData) {
   EXPECT_EQ(kfp_c09_px(0), nullptr);
 }
 
+// End conditions in closed form: unit tangent, curvature vector and speed at
+// each end of a parabola arch and of a quarter circle; a curve that stops at
+// its start has none.
+TEST(BcurveEndConditions, TangentCurvatureAndSpeedAtBothEnds) {
+  const double r = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    BCURVE_DATA* curve;
+    double expected[14];
+  };
+  // C(t) = (2t, 2t - 2t^2): C' = (2, 2 - 4t), C'' = (0, -4).
+  // The unit circle from (1, 0) to (0, 1): curvature 1 towards the centre;
+  // the rational quadratic of middle weight w has speed 2 w at its ends.
+  const Case cases[] = {
+      {"arch", BCEV_from_nurb(3, 3, sm_array({0, 0, 0, 1, 1, 1}), sm_array({0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1})),
+       {r, r, 0, 0.25, -0.25, 0, 2 * std::sqrt(2.0), r, -r, 0, -0.25, -0.25, 0, 2 * std::sqrt(2.0)}},
+      {"quarter circle", quarter_circle(), {0, 1, 0, -1, 0, 0, 2 * r, -1, 0, 0, 0, -1, 0, 2 * r}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpsData curve(c.curve);
+    double got[14];
+    ASSERT_EQ(BSRF_cal_bc_end_cnd(curve.get(), got), 0);
+    for (int k = 0; k < 14; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-12) << k;
+  }
+  // Two equal first poles: no speed at the start.
+  OpsData stalled(BCEV_from_nurb(3, 3, sm_array({0, 0, 0, 1, 1, 1}), sm_array({0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 0, 1})));
+  double none[14];
+  std::fill(none, none + 14, 7.0);
+  EXPECT_EQ(BSRF_cal_bc_end_cnd(stalled.get(), none), -2);
+  for (const double v : none) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(BSRF_cal_bc_end_cnd(nullptr, none), -2);
+}
+
 }  // namespace

@@ -37,4 +37,33 @@ TEST(FfuChecks, HeapSortCarriesTheIndices) {
   FFU_heap_sort(0, nullptr, nullptr);
 }
 
+// Section curvature of a cylinder of radius 2 about z at (2, 0, 0), with
+// S(u, v) = (2 cos u, 2 sin u, v): 1/2 towards the axis across it whichever
+// way the normal points, none along it, a quarter at 45 degrees.
+TEST(FfuChecks, PlaneCutWallCurvature) {
+  const double su[3] = {0, 2, 0}, sv[3] = {0, 0, 1}, suu[3] = {-2, 0, 0}, suv[3] = {0, 0, 0}, svv[3] = {0, 0, 0};
+  const double outward[3] = {1, 0, 0}, inward[3] = {-1, 0, 0};
+  const double r = std::sqrt(0.5);
+  struct Case {
+    const double* normal;
+    double tangent[3];
+    double expected[3];
+  };
+  const Case cases[] = {
+      {outward, {0, 1, 0}, {-0.5, 0, 0}},    // across
+      {inward, {0, 1, 0}, {-0.5, 0, 0}},     // the other normal: the same vector
+      {outward, {0, 0, 1}, {0, 0, 0}},       // along the axis: straight
+      {outward, {0, r, r}, {-0.25, 0, 0}},   // half-way
+      {outward, {0.3, 1, 0}, {-0.5, 0, 0}},  // a tangent off the tangent plane is taken in it
+  };
+  for (const Case& c : cases) {
+    double k[3];
+    ASSERT_EQ(FFU_compute_plane_cut_wall_curvature(su, sv, suu, suv, svv, c.normal, c.tangent, k), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(k[i], c.expected[i], 1e-12);
+  }
+  double k[3] = {9, 9, 9};
+  EXPECT_EQ(FFU_compute_plane_cut_wall_curvature(su, sv, suu, suv, svv, outward, outward, k), 1);
+  EXPECT_EQ(k[0], 0.0);
+}
+
 }  // namespace

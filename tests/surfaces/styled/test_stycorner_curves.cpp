@@ -158,6 +158,41 @@ TEST_F(CornerCurves, TrimCurvesOfEveryType) {
   }
 }
 
+// Normal curvature of the curve at its start (end 0) or end relative to the
+// unit normal.
+double NormalCurvature(const OZ_CURVE_struct_s* c, int end, const double normal[3]) {
+  double d[9];
+  EXPECT_EQ(evcrve(c, 2, c->range[0] + (end == 0 ? 0.0 : c->range[1]), d), 0);
+  return M::dot(d + 6, normal) / M::dot(d + 3, d + 3);
+}
+
+// Curvature-continuous trim curves take their walls' normal curvature at
+// both ends: at the vertex the side blend's, straight up its axis (0), at
+// the base corner the top face's (0), where the front blend's arc they
+// follow bends by 1/5; in between they stay within the fit tolerance of the
+// arc.
+TEST_F(CornerCurves, CurvatureContinuousTrimCurvesTakeTheWallsNormalCurvature) {
+  STYCORNER_data_t* d = Corner(5, 2);
+  const double side_normal[3] = {0, -1, 0}, top_normal[3] = {0, 0, 1};
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    STYCORNER_TRIMCURVE_s t = d->trimcurves[0];
+    t.curve = nullptr;
+    t.option.type = type;
+    ASSERT_EQ(t.option.start_continuity, 2);
+    ASSERT_EQ(t.option.end_continuity, 2);
+    ASSERT_EQ(STYCORNER_update_trimcurve(&t, false, 75), 0);
+    ASSERT_NE(t.curve, nullptr);
+    const Vorn::CurveRecord owned(t.curve);
+    EXPECT_NEAR(NormalCurvature(t.curve, 0, side_normal), 0.0, 1e-6);
+    EXPECT_NEAR(NormalCurvature(t.curve, 1, top_normal), 0.0, 1e-6);
+    const ArcCheck r = CheckArc(t.curve, {95, 5, 35}, {1, 0, 0}, 5, {95, 0, 35}, {95, 5, 40});
+    EXPECT_LT(r.off_circle, 0.01);
+    EXPECT_LT(r.start_gap, 1e-6);
+    EXPECT_LT(r.end_gap, 1e-6);
+  }
+}
+
 // The whole boundary of a three-sided and of a four-sided corner.
 TEST_F(CornerCurves, BoundaryOfThreeAndFourSidedCorners) {
   for (const double r : {5.0, 8.0}) {

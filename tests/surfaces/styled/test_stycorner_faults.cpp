@@ -58,4 +58,38 @@ TEST_F(CornerFaults, UpdateThroughKernelFailures) {
   EXPECT_NE(d->corner_surface, nullptr);
 }
 
+// The older constructor's surface of a G1 corner of version 45 with each
+// kernel call of the surface step failing in turn: a code, no surface, and
+// the kernel and the store as they were; the surface again once nothing
+// fails.
+TEST_F(CornerFaults, OlderSurfaceThroughKernelFailures) {
+  STYCORNER_data_t* d = Record(TopFront(), TopRight(), FrontRight(5), 45);
+  d->recalc_vertexes = 1;
+  CurveSettings(d, 1);
+  d->accurate = 0;
+  ASSERT_EQ(STYCORNER_get_trim_inputs(d), 0);
+  ASSERT_EQ(STYCORNER_update_geometry(d), 0);
+  auto surface = [&] {
+    if (d->corner_surface) ev4350(std::exchange(d->corner_surface, nullptr));
+    return STYCORNER_create_styled_surf(d);
+  };
+  UPDATE_do_delete_no_update();
+  const long calls = fixtures::count_kernel_calls([&] { surface(); });
+  const std::string before = fixtures::dump_all();
+  int codes = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, nullptr,
+      [&] {
+        const int code = surface();
+        if (code != 0) {
+          ++codes;
+          EXPECT_EQ(d->corner_surface, nullptr);
+        }
+      },
+      [&](long) { EXPECT_EQ(fixtures::dump_all(), before); });
+  EXPECT_GT(codes, 0);
+  EXPECT_EQ(surface(), 0);
+  EXPECT_NE(d->corner_surface, nullptr);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/update.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "foundry/memory.h"
@@ -17,6 +18,7 @@
 #include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "reckon/surface.h"
 #include "shapes/ffu_records.h"
 #include "stycorner_fixture.h"
@@ -43,6 +45,24 @@ class CornerSurface : public CornerPart {
     d->recalc_vertexes = 1;
     CurveSettings(d, continuity);
     return d;
+  }
+
+  // The corner surface of the record after its trim inputs and the update;
+  // null (the test failing) when a step fails.
+  static const BSURF_DATA* Updated(STYCORNER_data_t* d) {
+    EXPECT_EQ(STYCORNER_get_trim_inputs(d), 0);
+    EXPECT_EQ(STYCORNER_update_geometry(d), 0);
+    EXPECT_NE(d->corner_surface, nullptr);
+    return d->corner_surface;
+  }
+
+  // Every row of the control net ends in the apex at the base corner.
+  static void ExpectApexRows(const BSURF_DATA* bs) {
+    for (int iv = 0; iv < bs->num_poles_v; ++iv) {
+      const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + iv);
+      const double p[3] = {pole[0] / pole[3], pole[1] / pole[3], pole[2] / pole[3]};
+      ExpectAt(p, {95, 5, 40}, 1e-9, "apex");
+    }
   }
 
   // Largest distance from the surface of samples of the curve.
@@ -80,11 +100,7 @@ TEST_F(CornerSurface, ThreeSidedCornerG0AndG1) {
     EXPECT_LT(OffSurface(bs, d->trimcurves[0].curve), 0.01);
     EXPECT_LT(OffSurface(bs, d->trimcurves[1].curve), 0.01);
     EXPECT_LT(OffSurface(bs, d->bottomcurve.curve), 0.01);
-    for (int iv = 0; iv < bs->num_poles_v; ++iv) {
-      const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + iv);
-      const double p[3] = {pole[0] / pole[3], pole[1] / pole[3], pole[2] / pole[3]};
-      ExpectAt(p, {95, 5, 40}, 1e-9, "apex");
-    }
+    ExpectApexRows(bs);
     // A second update keeps the curves and makes a new surface.
     const OZ_CURVE_struct_s* trim = d->trimcurves[0].curve;
     ASSERT_EQ(STYCORNER_update_geometry(d), 0);
@@ -115,7 +131,6 @@ TEST_F(CornerSurface, EntryPointCodes) {
       {"vertexes together", true,
        [](STYCORNER_data_t* d, REBUILD_data_s*) { M::copy(d->vertexes[0].point, d->vertexes[1].point); },
        STYCORNER_ERR_top},
-      {"old constructor", true, [](STYCORNER_data_t* d, REBUILD_data_s*) { d->version = 45; }, STYCORNER_ERR_surface},
       {"rebuild of three sides", true, [](STYCORNER_data_t* d, REBUILD_data_s* r) { d->rebuild_data = r; },
        STYCORNER_ERR_no_rebuild},
   };
@@ -306,6 +321,154 @@ TEST_F(CornerSurface, FourSidedCornerAndKeepPoints) {
   ExpectAt(point, {45, 5, 40}, 1e-6, "halfway to the far end");
   ASSERT_EQ(STYCORNER_move_openvertex_to_point(&d->open_vertexes[0], d->open_vertexes[0].default_point, tangent), 0);
   EXPECT_FALSE(STYCORNER__find_trimpoint(d, 0, point));
+}
+
+// Largest angle (degrees) between the corner surface's normal and the
+// blend face's along the inner part of a curve on both.
+double CreaseAlong(const BSURF_DATA* bs, const OZ_CURVE_struct_s* c, int face_tag) {
+  SURF* surf = SURF_create_bsurf(FFU_copy_a_BSURF_DATA(bs));
+  double worst = 0.0;
+  for (int i = 2; i <= 18; ++i) {
+    double p[3], uv[2] = {0, 0}, foot[3], su[3], sv[3], n[3], m[3], a[3], b[3];
+    int status = -1;
+    EXPECT_EQ(evcrve(c, 0, c->range[0] + i / 20.0 * c->range[1], p), 0);
+    EXPECT_EQ(em76b(surf, p, uv), 0);
+    EXPECT_EQ(em0158(surf, p, uv, foot, su, sv, &status), 0);
+    M::cross(su, sv, n);
+    double fuv[2], du[3], dv[3], on[3];
+    EXPECT_EQ(em700p(static_cast<tag_t>(face_tag), p, &status, fuv, du, dv, on), 0);
+    M::cross(du, dv, m);
+    if (!M::unit(n, 1e-12, a) || !M::unit(m, 1e-12, b)) {
+      worst = 180.0;
+      continue;
+    }
+    worst = std::max(worst, std::acos(std::min(1.0, std::fabs(M::dot(a, b)))) * 180.0 / M_PI);
+  }
+  evsrff(surf);
+  return worst;
+}
+
+// Corners of an older version and rebuilt corners go through the mesh
+// constructor: a G1 three-sided corner of version 45 meets its trim and
+// bottom curves, closes in the apex and is tangent to the three blends; a
+// four-sided corner rebuilt to a refit keeps its boundary, and the refit
+// record carries the walls.
+TEST_F(CornerSurface, OlderVersionAndRebuiltCornersThroughTheMeshConstructor) {
+  STYCORNER_data_t* d = Corner(5, 1, 45);
+  const BSURF_DATA* bs = Updated(d);
+  ASSERT_NE(bs, nullptr);
+  for (const OZ_CURVE_struct_s* c : {d->trimcurves[0].curve, d->trimcurves[1].curve, d->bottomcurve.curve})
+    EXPECT_LT(OffSurface(bs, c), 0.01);
+  EXPECT_LT(CreaseAlong(bs, d->trimcurves[0].curve, d->trimcurves[0].ovrtx.face_tag), 1.0);
+  EXPECT_LT(CreaseAlong(bs, d->trimcurves[1].curve, d->trimcurves[1].ovrtx.face_tag), 1.0);
+  ExpectApexRows(bs);
+
+  STYCORNER_data_t* four = Corner(8, 1);
+  ASSERT_EQ(STYCORNER_get_trim_inputs(four), 0);
+  ASSERT_EQ(STYCONRER_set_default_openvertex_position(four), 0);
+  for (char& f : four->recalc_trim) f = 1;
+  four->recalc_top = 1;
+  REBUILD_data_s* rebuild = nullptr;
+  REBUILD_init_api_data(0, &rebuild);
+  ASSERT_NE(rebuild, nullptr);
+  rebuild->u_method = rebuild->v_method = 1;
+  four->rebuild_data = rebuild;
+  EXPECT_EQ(STYCORNER_update_geometry(four), 0);
+  ASSERT_NE(four->corner_surface, nullptr);
+  EXPECT_EQ(four->num_sides, 4);
+  for (const OZ_CURVE_struct_s* c :
+       {four->trimcurves[0].curve, four->trimcurves[1].curve, four->bottomcurve.curve, four->topcurve.curve})
+    EXPECT_LT(OffSurface(four->corner_surface, c), 0.01 + rebuild->distance_tolerance);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(rebuild->constraint_orders[k], 1) << k;
+  EXPECT_EQ(rebuild->constraint_sides[3], four->base_body);
+  EXPECT_EQ(rebuild->fourth_tolerance, rebuild->distance_tolerance);
+  four->rebuild_data = nullptr;
+  REBUILD_init_api_data(1, &rebuild);
+}
+
+// A corner curve's kernel curve: a new one along a line record, through a
+// curve entity logged for deletion; the one a kernel-curve record holds;
+// none for no record. Each kernel call failing in turn gives 1 or a sound
+// curve and leaves nothing once the logged entities are deleted.
+TEST_F(CornerSurface, KernelCurveOfACornerCurve) {
+  const double ends[6] = {10, 20, 30, 40, 20, 30};
+  const Vorn::CurveRecord line(STYCORNER_thru_2_pts(ends));
+  int kernel = 0;
+  ASSERT_EQ(STYCORNER_create_kv_curve(line.get(), &kernel), 0);
+  ASSERT_NE(kernel, 0);
+  VX_VECTOR_s at[2]{};
+  ASSERT_TRUE(fixtures::curve_ends(kernel, at));
+  for (int e = 0; e < 2; ++e) {
+    const double p[3] = {at[e].x / fixtures::kMillimetre, at[e].y / fixtures::kMillimetre,
+                         at[e].z / fixtures::kMillimetre};
+    ExpectAt(p, {ends[3 * e], ends[3 * e + 1], ends[3 * e + 2]}, 1e-9, "end");
+  }
+  VX_INTERVAL_s interval{};
+  ASSERT_EQ(VX_CURVE_ask_interval(kernel, &interval), 0);
+  const Vorn::CurveRecord wrapped(EVC_create_kernel_curve(kernel, interval.low, interval.high, 0));
+  int held = 0;
+  ASSERT_EQ(STYCORNER_create_kv_curve(wrapped.get(), &held), 0);
+  EXPECT_EQ(held, kernel);
+  EXPECT_EQ(VX_ENTITY_delete(1, &kernel), 0);
+  EXPECT_EQ(STYCORNER_create_kv_curve(nullptr, &held), 1);
+  EXPECT_EQ(held, 0);
+  UPDATE_do_delete_no_update();
+
+  const std::string before = fixtures::dump_all();
+  int made = 0, failures = 0;
+  auto convert = [&] { return STYCORNER_create_kv_curve(line.get(), &made); };
+  auto clean = [&] {
+    if (made != 0) EXPECT_EQ(VX_ENTITY_delete(1, &made), 0);
+    made = 0;
+    UPDATE_do_delete_no_update();
+  };
+  const long calls = fixtures::count_kernel_calls([&] { convert(); });
+  clean();
+  ASSERT_GT(calls, 0);
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, nullptr,
+      [&] {
+        // A failure the conversion does not need passes unnoticed; any other
+        // gives 1 and no curve.
+        if (convert() == 0) {
+          logical alive = false;
+          VX_ENTITY_is(made, &alive);
+          EXPECT_TRUE(alive);
+        } else {
+          EXPECT_EQ(made, 0);
+          ++failures;
+        }
+      },
+      [&](long) {
+        clean();
+        EXPECT_EQ(fixtures::dump_all(), before);
+      });
+  EXPECT_GT(failures, 0);
+}
+
+// A curvature-continuous three-sided corner (of version 45: the blends of
+// the block meet at right angles, so their curvatures disagree at the
+// corners and the newer fitter refuses G2 walls there): across the side
+// blend, at the two bottom corners, the surface bends up the trim curves
+// with the side blend's normal curvature there (0, straight up its axis),
+// not with the 1/5 of the blends the trim curves lie on.
+TEST_F(CornerSurface, CurvatureContinuousCornerTakesTheSideBlendsNormalCurvature) {
+  const BSURF_DATA* bs = Updated(Corner(5, 2, 45));
+  ASSERT_NE(bs, nullptr);
+  const double u = bs->knots_u[bs->order_u - 1];
+  struct Corner {
+    double v;
+    V3 at;
+    double normal[3];
+  } corners[] = {{bs->knots_v[bs->order_v - 1], {95, 0, 35}, {0, -1, 0}},
+                 {bs->knots_v[bs->num_poles_v], {100, 5, 35}, {1, 0, 0}}};
+  for (const Corner& c : corners) {
+    double e[18];
+    ASSERT_EQ(ev4300(bs, u, c.v, 2, e), 0);
+    ExpectAt(e, c.at, 1e-5, "bottom corner");
+    // P, Su, Sv, Suu, ...: the normal curvature along u.
+    EXPECT_NEAR(M::dot(e + 9, c.normal) / M::dot(e + 3, e + 3), 0.0, 0.02);
+  }
 }
 
 }  // namespace

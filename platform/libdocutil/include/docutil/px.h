@@ -85,6 +85,10 @@ int pxplsu(const double point[3], const double normal[3], int* surface);
 // ends when given. *status 0 with *curve set, else 1 and *curve 0.
 void pxcub1(const OZ_CURVE_struct_s* record, int* curve, double ends[6], int* status);
 
+// New free kernel curve of a curve entity (its record through pxcub1); 0
+// when the entity has no curve or the kernel refuses it.
+int pxcvpr(tag_t curve);
+
 // Resets the kernel's partial-body buffer; no buffer is kept here, so there
 // is nothing to reset. scratch may be null.
 void pxebul(int* scratch);

@@ -99,6 +99,12 @@ BCURVE_DATA* BSRF_mk_bc_period(const BCURVE_DATA* data, int mode, double toleran
 BCURVE_DATA* BCEV_make_bcurve_periodic_uw(const BCURVE_DATA* data, int mode, const double tolerances[4],
                                           double angle, int* status);
 
+// End conditions of a B-curve at the two ends of its range: seven doubles
+// per end, start first: the unit tangent, the curvature vector
+// (C'' - (C'' . T) T) / |C'|^2 and the speed |C'|. Returns 0, or -2 (all
+// fourteen zero) for null arguments or a speed below 1e-10 at either end.
+int BSRF_cal_bc_end_cnd(const BCURVE_DATA* data, double conditions[14]);
+
 #ifdef __cplusplus
 }
 #endif

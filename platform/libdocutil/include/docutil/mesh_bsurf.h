@@ -1,0 +1,47 @@
+#pragma once
+// The curve-mesh surface of an older constructor: a B-surface filled from
+// the four boundary curves of a two-by-two curve network, with sides held
+// tangent to walls.
+
+#include "reckon/curve.h"
+#include "reckon/surface.h"
+
+extern "C" {
+
+// Result codes of mesh_bsurf_constr.
+enum {
+  MESH_BSURF_orders_not_held = -2,  // a surface, but a side below its asked order
+  MESH_BSURF_bad_input = 1,         // null arguments, counts other than 2 or a curve not convertible
+  MESH_BSURF_open_network = 2,      // the boundary curves do not meet at the four corners
+  MESH_BSURF_fill_failed = 3,       // no surface fills the boundary
+  MESH_BSURF_interior_curves = 4,   // a network with interior curves (three curves in a family)
+  MESH_BSURF_wall_query = 5         // a wall's normal could not be found along its side
+};
+
+// The surface of the network (part units). The n_u curves run along u and lie
+// at v = 0 and v = 1, the n_v curves run along v at u = 0 and u = 1; the first
+// u curve starts where the first v curve starts. A v curve may be a point
+// (a three-sided patch, that side collapsed). Sides are numbered first u,
+// last u, first v, last v curve; side k is held to its wall with order
+// orders[k]: 0 position, 1 or more the wall's tangent plane, the wall being
+// the constraint surface of the side when one is given, else the kernel body
+// sides[k] (0 none). Tangency is the most the fill holds: an order above 1,
+// or an order of 1 without a wall, is not held. The tolerances are distance,
+// angle (degrees), and two more accepted as callers pass them; mode, version,
+// report and n_sides (4) likewise, and the end conditions (fourteen doubles a
+// curve, BSRF_cal_bc_end_cnd) are read only for being given.
+// *result 0 (every side held), MESH_BSURF_orders_not_held (a surface with a
+// side not held) or one of the failures above with null returned. *held (may
+// be null) is the number of sides held. The surface is the caller's (ev4350).
+BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
+                              OZ_CURVE_struct_s* const* v_curves, int mode, const double tolerances[4],
+                              const double* u_end_conditions, const double* v_end_conditions, int version,
+                              BSURF_DATA* const constraint_surfaces[4], const int sides[4], const int orders[4],
+                              int report, int n_sides, int* result, int* held);
+
+// Prints the largest distance and angle of each side of the last surface
+// mesh_bsurf_constr made to its boundary curve and wall, one line a side,
+// on standard output; nothing before the first surface.
+void mesh_bsurf_constraint_error_report(void);
+
+}  // extern "C"

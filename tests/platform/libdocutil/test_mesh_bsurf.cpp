@@ -1,0 +1,310 @@
+// The curve-mesh surface of four boundary curves: bilinear and
+// translational surfaces reproduced in closed form, a three-sided patch
+// closing in its apex, a side held tangent to a planar wall that the free
+// fill leaves, and the refused networks.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "datum_fixtures.h"
+#include "docutil/mesh_bsurf.h"
+#include "fixtures/kernel_faults.h"
+#include "foundry/errors.h"
+#include "foundry/memory.h"
+#include "numerics/scale.h"
+#include "numerics/vec3.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/bsurface_ops.h"
+#include "reckon/curve.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
+
+namespace {
+
+namespace M = Vorn::Math;
+
+// A Bezier curve record through the poles (part units).
+OZ_CURVE_struct_s* Bezier(std::initializer_list<std::array<double, 3>> poles) {
+  const int n = static_cast<int>(poles.size());
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 2 * n));
+  auto* p = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  for (int i = 0; i < n; ++i) {
+    knots[i] = 0.0;
+    knots[n + i] = 1.0;
+  }
+  int i = 0;
+  for (const auto& q : poles) {
+    p[4 * i] = q[0];
+    p[4 * i + 1] = q[1];
+    p[4 * i + 2] = q[2];
+    p[4 * i + 3] = 1.0;
+    ++i;
+  }
+  return ev09p1(BCEV_from_nurb(n, n, knots, p));
+}
+
+struct Network {
+  Vorn::CurveRecord u[2], v[2];
+};
+
+class MeshSurface : public fixtures::MillimetrePart {
+ protected:
+  void TearDown() override {
+    for (int e : made) VX_ENTITY_delete(1, &e);
+    fixtures::MillimetrePart::TearDown();
+  }
+
+  // The surface of the network with the given walls and orders.
+  BSURF_DATA* Fill(const Network& n, const int sides[4], const int orders[4], int* result, int* held = nullptr) {
+    OZ_CURVE_struct_s* u[2] = {n.u[0].get(), n.u[1].get()};
+    OZ_CURVE_struct_s* v[2] = {n.v[0].get(), n.v[1].get()};
+    double conditions[2][28] = {};
+    for (int k = 0; k < 2; ++k) {
+      for (int f = 0; f < 2; ++f) {
+        OZ_CURVE_struct_s* c = f == 0 ? u[k] : v[k];
+        if (c->type == OZ_CURVE_BCURVE) BSRF_cal_bc_end_cnd(static_cast<BCURVE_DATA*>(c->data), conditions[f] + 14 * k);
+      }
+    }
+    const double tolerances[4] = {0.01, 0.5, 0.02, 0.5};
+    BSURF_DATA* const walls[4] = {};
+    return mesh_bsurf_constr(2, u, 2, v, 3, tolerances, conditions[0], conditions[1], 45, walls, sides, orders, 0, 4,
+                             result, held);
+  }
+
+  // Largest |z - f(x, y)| over a grid of the surface.
+  static double OffGraph(const BSURF_DATA* bs, const std::function<double(double, double)>& f) {
+    const double u0 = bs->knots_u[bs->order_u - 1], u1 = bs->knots_u[bs->num_poles_u];
+    const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
+    double worst = 0.0;
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        double p[3];
+        EXPECT_EQ(ev4300(bs, u0 + (u1 - u0) * i / 10, v0 + (v1 - v0) * j / 10, 0, p), 0);
+        worst = std::max(worst, std::fabs(p[2] - f(p[0], p[1])));
+      }
+    return worst;
+  }
+
+  static void ExpectCorner(const BSURF_DATA* bs, int iu, int iv, std::array<double, 3> at) {
+    const double u = iu ? bs->knots_u[bs->num_poles_u] : bs->knots_u[bs->order_u - 1];
+    const double v = iv ? bs->knots_v[bs->num_poles_v] : bs->knots_v[bs->order_v - 1];
+    double p[3];
+    ASSERT_EQ(ev4300(bs, u, v, 0, p), 0);
+    EXPECT_LT(M::distance(p, at.data()), 1e-6) << "corner " << iu << iv;
+  }
+
+  // Largest angle (degrees) between the surface normal along u = u_lo and z.
+  static double TiltAlongFirstV(const BSURF_DATA* bs) {
+    const double u = bs->knots_u[bs->order_u - 1];
+    const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
+    double worst = 0.0;
+    for (int j = 1; j < 10; ++j) {
+      double d[9], n[3], unit[3];
+      EXPECT_EQ(ev4300(bs, u, v0 + (v1 - v0) * j / 10, 1, d), 0);
+      M::cross(d + 3, d + 6, n);
+      EXPECT_TRUE(M::unit(n, 1e-12, unit));
+      worst = std::max(worst, std::acos(std::min(1.0, std::fabs(unit[2]))) * 180.0 / M_PI);
+    }
+    return worst;
+  }
+
+  // The plane z = 0 as a sheet over x in [-20, 0], y in [-5, 15] (mm).
+  int FloorWall() {
+    const double s = fixtures::kMillimetre;
+    const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+    int plane = 0, sheet = 0;
+    EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
+    made.push_back(plane);
+    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{-20 * s, -5 * s, 0, 15 * s}}, &sheet), 0);
+    made.push_back(sheet);
+    return sheet;
+  }
+
+  // A parabolic sheet rising from the floor along x = 0, its far side bent.
+  static Network Rising() {
+    Network n;
+    n.u[0].reset(Bezier({{0, 0, 0}, {5, 0, 0}, {10, 0, 5}}));
+    n.u[1].reset(Bezier({{0, 10, 0}, {5, 10, 0}, {10, 10, 5}}));
+    n.v[0].reset(Bezier({{0, 0, 0}, {0, 10, 0}}));
+    n.v[1].reset(Bezier({{10, 0, 5}, {10, 10.0 / 3, 9}, {10, 20.0 / 3, 9}, {10, 10, 5}}));
+    return n;
+  }
+
+  std::vector<int> made;
+};
+
+// Free sides: the fill of straight edges is the bilinear surface and that of
+// two pairs of translated parabolas the translational surface, each with
+// its corners where the curves meet.
+TEST_F(MeshSurface, ReproducesBilinearAndTranslationalSurfaces) {
+  struct Case {
+    const char* name;
+    std::function<Network()> make;
+    std::function<double(double, double)> z;
+    std::array<double, 3> corners[4];
+  };
+  const Case cases[] = {
+      {"bilinear",
+       [] {
+         Network n;
+         n.u[0].reset(Bezier({{0, 0, 0}, {10, 0, 0}}));
+         n.u[1].reset(Bezier({{0, 10, 2}, {10, 10, 5}}));
+         n.v[0].reset(Bezier({{0, 0, 0}, {0, 10, 2}}));
+         n.v[1].reset(Bezier({{10, 0, 0}, {10, 10, 5}}));
+         return n;
+       },
+       [](double x, double y) { return 2 * (y / 10) * (1 - x / 10) + 5 * (x / 10) * (y / 10); },
+       {{0, 0, 0}, {10, 0, 0}, {0, 10, 2}, {10, 10, 5}}},
+      {"translational",
+       [] {
+         Network n;
+         n.u[0].reset(Bezier({{0, 0, 0}, {5, 0, 2}, {10, 0, 0}}));
+         n.u[1].reset(Bezier({{0, 10, 3}, {5, 10, 5}, {10, 10, 3}}));
+         n.v[0].reset(Bezier({{0, 0, 0}, {0, 5, 0}, {0, 10, 3}}));
+         n.v[1].reset(Bezier({{10, 0, 0}, {10, 5, 0}, {10, 10, 3}}));
+         return n;
+       },
+       [](double x, double y) { return 4 * (x / 10) * (1 - x / 10) + 3 * (y / 10) * (y / 10); },
+       {{0, 0, 0}, {10, 0, 0}, {0, 10, 3}, {10, 10, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Network n = c.make();
+    const int orders[4] = {0, 0, 0, 0};
+    int result = -1, held = -1;
+    BSURF_DATA* bs = Fill(n, nullptr, orders, &result, &held);
+    ASSERT_NE(bs, nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(held, 4);
+    EXPECT_LT(OffGraph(bs, c.z), 1e-6);
+    ExpectCorner(bs, 0, 0, c.corners[0]);
+    ExpectCorner(bs, 1, 0, c.corners[1]);
+    ExpectCorner(bs, 0, 1, c.corners[2]);
+    ExpectCorner(bs, 1, 1, c.corners[3]);
+    ev4350(bs);
+  }
+}
+
+// A point as the last v curve: the patch closes in it along u = u_hi.
+TEST_F(MeshSurface, ThreeSidedPatchClosesInItsApex) {
+  Network n;
+  n.u[0].reset(Bezier({{0, 0, 0}, {5, 0, 1}, {10, 5, 0}}));
+  n.u[1].reset(Bezier({{0, 10, 0}, {5, 10, 1}, {10, 5, 0}}));
+  n.v[0].reset(Bezier({{0, 0, 0}, {0, 5, -1}, {0, 10, 0}}));
+  n.v[1].reset(Bezier({{10, 5, 0}, {10, 5, 0}}));
+  const int orders[4] = {0, 0, 0, 0};
+  int result = -1;
+  BSURF_DATA* bs = Fill(n, nullptr, orders, &result);
+  ASSERT_NE(bs, nullptr) << result;
+  EXPECT_EQ(result, 0);
+  const double u = bs->knots_u[bs->num_poles_u];
+  for (int j = 0; j <= 4; ++j) {
+    const double v = bs->knots_v[bs->order_v - 1] + (bs->knots_v[bs->num_poles_v] - bs->knots_v[bs->order_v - 1]) * j / 4;
+    double p[3];
+    ASSERT_EQ(ev4300(bs, u, v, 0, p), 0);
+    const double apex[3] = {10, 5, 0};
+    EXPECT_LT(M::distance(p, apex), 1e-6);
+  }
+  ExpectCorner(bs, 0, 0, {0, 0, 0});
+  ExpectCorner(bs, 0, 1, {0, 10, 0});
+  ev4350(bs);
+}
+
+// The side on the floor: free, the fill tilts away from the floor in the
+// middle of the side; held G1, it stays tangent to it. G2 asked is made G1
+// and counted as not held.
+TEST_F(MeshSurface, SideHeldTangentToAPlanarWall) {
+  const Network n = Rising();
+  const int sides[4] = {0, 0, FloorWall(), 0};
+  int result = -1, held = -1;
+  const int free_orders[4] = {0, 0, 0, 0};
+  BSURF_DATA* free_fill = Fill(n, sides, free_orders, &result);
+  ASSERT_NE(free_fill, nullptr);
+  EXPECT_GT(TiltAlongFirstV(free_fill), 5.0);
+  ev4350(free_fill);
+
+  const int g1[4] = {0, 0, 1, 0};
+  BSURF_DATA* tangent = Fill(n, sides, g1, &result, &held);
+  ASSERT_NE(tangent, nullptr);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(held, 4);
+  EXPECT_LT(TiltAlongFirstV(tangent), 0.1);
+  ExpectCorner(tangent, 1, 1, {10, 10, 5});
+  ev4350(tangent);
+
+  const int g2[4] = {0, 0, 2, 0};
+  BSURF_DATA* second = Fill(n, sides, g2, &result, &held);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(result, MESH_BSURF_orders_not_held);
+  EXPECT_EQ(held, 3);
+  EXPECT_LT(TiltAlongFirstV(second), 0.1);
+  ev4350(second);
+}
+
+// Every kernel call of the wall's normals failing in turn: no surface, with
+// the wall query's code or the kernel's error passed on; nothing left in the
+// kernel.
+TEST_F(MeshSurface, WallQueryFailuresGiveNoSurface) {
+  const Network n = Rising();
+  const int sides[4] = {0, 0, FloorWall(), 0};
+  const int g1[4] = {0, 0, 1, 0};
+  int result = -1;
+  const long calls = fixtures::count_kernel_calls([&] { ev4350(Fill(n, sides, g1, &result)); });
+  ASSERT_GT(calls, 0);
+  const std::string before = fixtures::dump_all();
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, nullptr,
+      [&] {
+        result = -1;
+        try {
+          BSURF_DATA* bs = Fill(n, sides, g1, &result);
+          EXPECT_EQ(bs, nullptr);
+          EXPECT_EQ(result, MESH_BSURF_wall_query);
+          ev4350(bs);
+        } catch (const Vorn::Error::Exception& e) {
+          EXPECT_EQ(e.askCode(), 820000 + fixtures::kInjectedKernelFailure);
+          e.endHandling();
+        }
+      },
+      [&](long) { EXPECT_EQ(fixtures::dump_all(), before); });
+}
+
+// Refused networks: curves that do not meet, interior curves, null curves,
+// two points.
+TEST_F(MeshSurface, RefusedNetworks) {
+  const int orders[4] = {0, 0, 0, 0};
+  const double tolerances[4] = {0.01, 0.5, 0.02, 0.5};
+  const double conditions[42] = {};
+  int result = -1;
+  Network open = Rising();
+  open.v[0].reset(Bezier({{0, 0, 1}, {0, 10, 0}}));
+  EXPECT_EQ(Fill(open, nullptr, orders, &result), nullptr);
+  EXPECT_EQ(result, MESH_BSURF_open_network);
+
+  Network n = Rising();
+  OZ_CURVE_struct_s* three[3] = {n.u[0].get(), n.u[0].get(), n.u[1].get()};
+  OZ_CURVE_struct_s* two[2] = {n.v[0].get(), n.v[1].get()};
+  EXPECT_EQ(mesh_bsurf_constr(3, three, 2, two, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders, 0,
+                              4, &result, nullptr),
+            nullptr);
+  EXPECT_EQ(result, MESH_BSURF_interior_curves);
+  OZ_CURVE_struct_s* missing[2] = {n.u[0].get(), nullptr};
+  EXPECT_EQ(mesh_bsurf_constr(2, missing, 2, two, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders,
+                              0, 4, &result, nullptr),
+            nullptr);
+  EXPECT_EQ(result, MESH_BSURF_bad_input);
+  Vorn::CurveRecord dot(Bezier({{0, 0, 0}, {0, 0, 0}}));
+  OZ_CURVE_struct_s* points[2] = {dot.get(), dot.get()};
+  EXPECT_EQ(mesh_bsurf_constr(2, three, 2, points, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders,
+                              0, 4, &result, nullptr),
+            nullptr);
+  EXPECT_EQ(result, MESH_BSURF_bad_input);
+}
+
+}  // namespace
