@@ -60,6 +60,7 @@
 #include "vorn/STYBLD_law_opt_parms.h"
 #include "vorn/STYBLD_proj_crv_opt_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_face_surf.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 
@@ -116,18 +117,55 @@ double CurveLength(const OZ_CURVE_struct_s* c) {
   return len;
 }
 
-// A B-curve record of a kernel edge over the edge, running with it.
-OZ_CURVE_struct_s* EdgeCurve(int edge, const double tolerances[2]) {
-  OZ_CURVE_struct_s* basis = nullptr;
-  double interval[2] = {0.0, 0.0};
-  int sense = 1;
-  if (kfp_kv_edge_ev(edge, tolerances, &basis, interval, &sense) != 0 || !basis) return nullptr;
+// A B-curve record of the basis record over the interval, running with the
+// basis when sense is set.
+OZ_CURVE_struct_s* PieceCurve(OZ_CURVE_struct_s* basis, const double interval[2], bool sense) {
+  if (!basis) return nullptr;
   CurveRecord held(basis);
   CurveRecord piece(kpart_cv(basis, std::min(interval[0], interval[1]), std::max(interval[0], interval[1])));
   if (!piece) return nullptr;
   int error = 0;
   BCURVE_DATA* bc = em0960(piece.get(), sense ? 1 : -1, &error);
   return bc ? ev09p1(bc) : nullptr;
+}
+
+// A B-curve record of a kernel edge over the edge, running with it.
+OZ_CURVE_struct_s* EdgeCurve(int edge, const double tolerances[2]) {
+  OZ_CURVE_struct_s* basis = nullptr;
+  double interval[2] = {0.0, 0.0};
+  int sense = 1;
+  if (kfp_kv_edge_ev(edge, tolerances, &basis, interval, &sense) != 0 || !basis) return nullptr;
+  return PieceCurve(basis, interval, sense != 0);
+}
+
+// The curves where the faces of the sheet meet the surface of the one-face
+// cutter sheet, as curve records: the intersection curves alone, nothing
+// imprinted. Returns 0, or 1 when the kernel fails.
+int CutCurves(int sheet, int cutter, std::vector<CurveRecord>* out) {
+  int n_faces = 0, n_cutter = 0, surface = 0;
+  Vorn::KernelArray<int> faces, cutter_faces;
+  if (KernelCode([&] { return VX_BODY_ask_faces(sheet, &n_faces, faces.out()); }) != 0 ||
+      KernelCode([&] { return VX_BODY_ask_faces(cutter, &n_cutter, cutter_faces.out()); }) != 0 || n_cutter != 1 ||
+      KernelCode([&] { return VX_FACE_ask_surf(cutter_faces.get()[0], &surface); }) != 0)
+    return 1;
+  const VX_FACE_intersect_surf_o_s options = VX_FACE_intersect_surf_o_m;
+  for (int i = 0; i < n_faces; ++i) {
+    int n = 0;
+    Vorn::KernelArray<int> curves;
+    Vorn::KernelArray<VX_INTERVAL_s> intervals;
+    if (KernelCode([&] {
+          return VX_FACE_intersect_surf(faces.get()[i], surface, &options, &n, curves.out(), intervals.out());
+        }) != 0)
+      return 1;
+    Vorn::ScratchEntities made;
+    for (int k = 0; k < n; ++k) made.add(curves.get()[k]);
+    for (int k = 0; k < n; ++k) {
+      const double interval[2] = {intervals.get()[k].low, intervals.get()[k].high};
+      if (OZ_CURVE_struct_s* c = PieceCurve(EVC_curve_of_kernel_tag(curves.get()[k]), interval, true))
+        out->emplace_back(c);
+    }
+  }
+  return 0;
 }
 
 // The kernel edges where first meets second (datum plane: the plane
@@ -594,11 +632,7 @@ int STYBLD__create_tangent_crv(STYBLD_data_s* data, int wall) {
   const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&]() -> int {
     tube_sheet = KernelSheetOf(data->surfaces[wall]);
     if (!tube_sheet) return tube_fail;
-    const double tolerances[2] = {0.5 * dtol, atol};
-    if (IntersectionCurves(data, plane ? static_cast<int>(wall_sheet) : static_cast<int>(tube_sheet),
-                           plane ? static_cast<int>(tube_sheet) : static_cast<int>(wall_sheet), false, tolerances,
-                           &candidates) != 0)
-      return one;
+    if (CutCurves(static_cast<int>(wall_sheet), static_cast<int>(tube_sheet), &candidates) != 0) return one;
     return 0;
   });
   if (tube_sheet) {
