@@ -48,6 +48,7 @@
 #include "reckon/spine_limits.h"
 #include "reckon/section_surface.h"
 #include "reckon/surface.h"
+#include "shapes/scao.h"
 #include "surfaces/stybld_adjacent.h"
 #include "surfaces/stybld_adjacent_laws.h"
 #include "surfaces/stybld_constrained.h"
@@ -810,35 +811,6 @@ int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
   return code == 0 ? 1 : 0;
 }
 
-}  // extern "C"
-
-namespace {
-
-// The largest distance and normal angle (degrees) between the boundary
-// piece [t0, t1] (the iso-curve at u) and its face, sampled.
-void FaceDeviations(const OZ_CURVE_struct_s* boundary, double t0, double t1, tag_t face, const BSURF_DATA* bs,
-                    double u, int samples, double out[2]) {
-  out[0] = out[1] = 0.0;
-  SURF shell{};
-  shell.kind = SURF_BSURF;
-  shell.data = const_cast<BSURF_DATA*>(bs);
-  for (int i = 0; i <= samples; ++i) {
-    const double t = t0 + (t1 - t0) * i / std::max(samples, 1);
-    double p[3], foot[3], n[3];
-    if (!PointAt(boundary, t, p) || BSRF__get_near_nor(p, 1, &face, 0, foot, n, nullptr, nullptr, nullptr) != 0)
-      continue;
-    out[0] = std::max(out[0], M::distance(p, foot));
-    EVM_surf_eval_data_s e{};
-    if (evsrfe(&shell, u, t, 1, &e) != 0) continue;
-    const double c = std::min(1.0, std::fabs(M::dot(e.normal, n)));
-    out[1] = std::max(out[1], std::acos(c) * 180.0 / 3.14159265358979323846);
-  }
-}
-
-}  // namespace
-
-extern "C" {
-
 int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
   const SURF* s = data->surfaces[0];
   if (!s || s->kind != SURF_BSURF || !s->data || !data->tangent_crv1 || !data->tangent_crv2) return 0;
@@ -864,12 +836,19 @@ int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
       const double range[2] = {t0, t1};
       double len = 0.0;
       if (!face || ev_crv_length(boundary.get(), range, &len) != 0 || !(len > dtol)) continue;
-      double dev[2];
-      FaceDeviations(boundary.get(), t0, t1, face, bs, u_limits[wall - 1], std::max(samples, 2), dev);
+      // Curvature is compared where the wall asks for it; a failing
+      // comparison counts as no deviation.
+      const int continuity = d ? d->continuity[wall - 1] : 0;
+      double dev[3];
+      if (SCAO_find_max_deviations_2edges_or_edge_face(boundary.get(), range, s, face, continuity != 0 ? 2 : 1,
+                                                       std::max(samples, 2), dev) != 0)
+        continue;
       if (dev[0] > dtol)
         warning = STYBLD_WARN_distance;
-      else if (d && d->continuity[wall - 1] != 0 && dev[1] > atol)
+      else if (continuity != 0 && dev[1] > atol)
         warning = STYBLD_WARN_angle;
+      else if (continuity == STYBLD_CONT_curvature && dev[2] > atol)
+        warning = STYBLD_WARN_curvature;
     }
     BSRF_seg_prof_free_data(seg);
     if (warning) return warning;

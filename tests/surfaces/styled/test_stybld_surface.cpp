@@ -186,6 +186,41 @@ TEST_F(SurfaceTest, ABlendAtAnAngleToItsWallIsAWarning) {
   d->wall1_faces[0] = top;
 }
 
+// A blend built curvature-continuous to its walls meets the flat top with
+// no deviation. Checked against a cylinder of radius 20 touching the top
+// along the same contact line (same position and tangent plane, curvature
+// 1/20 across it) it is a curvature deviation, and none when the wall asks
+// only for the tangent plane or position.
+TEST_F(SurfaceTest, ACurvatureBreakAtAWallIsAWarning) {
+  STYBLD_data_s* d = Read(LawBlend(1));
+  d->dialog->continuity[0] = d->dialog->continuity[1] = 2;
+  BuildSurface(d);
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "curvature-continuous to both flat walls";
+
+  constexpr double kCylinder = 20.0;
+  VX_CYL_sf_s sf{{{-1e-3, kRadius * 1e-3, (40.0 - kCylinder) * 1e-3}, {1, 0, 0}, {0, 0, 1}}, kCylinder * 1e-3};
+  Vorn::ScratchEntity cylinder;
+  ASSERT_EQ(VX_CYL_create(&sf, cylinder.out()), 0);
+  int sheet = 0;
+  ASSERT_EQ(VX_SURF_make_sheet_body(cylinder.get(), VX_UVBOX_s{{-0.5, 0.0, 0.5, 0.102}}, &sheet), 0);
+  bodies.push_back(sheet);
+  fixtures::KernelBody kb;
+  kb.body = sheet;
+  int n = 0;
+  Vorn::KernelArray<int> f;
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, f.out()), 0);
+  kb.faces["round"] = f.get()[0];
+  const std::map<std::string, tag_t> round = fixtures::face_entities(kb);
+  const uint32_t top = d->wall1_faces[0];
+  d->wall1_faces[0] = round.at("round");
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), STYBLD_WARN_curvature);
+  d->dialog->continuity[0] = 1;
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "the tangent plane holds";
+  d->dialog->continuity[0] = 0;
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "position continuity asks neither";
+  d->wall1_faces[0] = top;
+}
+
 // A whole update: a sheet body of the blend (trim option 1), and the blend
 // trimmed and attached into the block (trim option 0).
 TEST_F(SurfaceTest, UpdateDeliversASheet) {
