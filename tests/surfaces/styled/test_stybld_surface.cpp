@@ -630,6 +630,50 @@ TEST_F(MethodTest, OneProfileIsReset) {
   EXPECT_EQ(OM_ask_pointer(p, Vorn::STYBLD_crv_opt_parms::tangent_curve2AttId), nullptr);
 }
 
+// A dialog that moved to the law method takes its new builders out of the
+// tangent-curve object's profiles (the tangent curves and the spine; the
+// object has no center curve) and leaves the other builders; a dialog of
+// the object's own method takes nothing out.
+TEST_F(MethodTest, SectionBuildersAreUnlinkedForAnotherMethod) {
+  Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_crv_opt_parmsClassId);
+  Vorn::OM::Object* p = FREC_ask_parms(r);
+  const Vorn::OM::AttributeId* attributes[3] = {&Vorn::STYBLD_crv_opt_parms::tangent_curve1AttId,
+                                                &Vorn::STYBLD_crv_opt_parms::tangent_curve2AttId,
+                                                &Vorn::STYBLD_feature_parms::spine_curveAttId};
+  tag_t b1 = 0, b2 = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_section, 0, &b1), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_section, 0, &b2), 0);
+  auto builders = [&](int k) {
+    auto* profile = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, *attributes[k]));
+    std::vector<tag_t> out;
+    for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::collectorsAttId); ++i)
+      out.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, i));
+    return out;
+  };
+  for (const Vorn::OM::AttributeId* a : attributes) {
+    SetProfile(p, *a);
+    auto* profile = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, *a));
+    OM_set_array_length(profile, Vorn::CM_profile::collectorsAttId, 2);
+    OM_set_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0, b1);
+    OM_set_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 1, b2);
+  }
+  const std::vector<tag_t> both = {b1, b2};
+  STYBLD_data_s* d = Data();
+  d->frec = r;
+  d->dialog->tangent_method = 0;
+  STYBLD_unlink_section_from_CM_profile(d, b1, b1, b1, b1, b1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(builders(k), both) << "the object's own method";
+
+  d->dialog->tangent_method = 1;
+  STYBLD_unlink_section_from_CM_profile(d, b2, b2, b1, 0, b2);
+  EXPECT_EQ(builders(0), std::vector<tag_t>{b2});
+  EXPECT_EQ(builders(1), both) << "no builder given";
+  EXPECT_EQ(builders(2), std::vector<tag_t>{b1});
+  STYBLD_unlink_section_from_CM_profile(d, 0, 0, b1, 0, b2);
+  EXPECT_EQ(builders(0), std::vector<tag_t>{b2}) << "a builder the profile no longer has";
+  EXPECT_EQ(builders(2), std::vector<tag_t>{b1});
+}
+
 // Saved, read back in a fresh process, its radius edited and updated.
 TEST_F(MethodTest, SavedAndReadBack) {
   Vorn::FEATURE_RECORD* r = Created(Filled(1));
