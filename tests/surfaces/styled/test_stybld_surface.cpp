@@ -92,6 +92,19 @@ class SurfaceTest : public BlendPart {
     return d;
   }
 
+  // The face entity of a one-face sheet, the sheet deleted with the test.
+  uint32_t SheetFace(int sheet) {
+    bodies.push_back(sheet);
+    fixtures::KernelBody kb;
+    kb.body = sheet;
+    int n = 0;
+    Vorn::KernelArray<int> f;
+    EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, f.out()), 0);
+    if (n < 1) return 0;
+    kb.faces["sheet"] = f.get()[0];
+    return fixtures::face_entities(kb).at("sheet");
+  }
+
   // The geometry steps of an update up to the blend surface.
   void BuildSurface(STYBLD_data_s* d) {
     ASSERT_EQ(STYBLD__create_center_curve(d), 0);
@@ -169,17 +182,8 @@ TEST_F(SurfaceTest, ABlendAtAnAngleToItsWallIsAWarning) {
   BuildSurface(d);
   const double c = 20.0 * std::cos(3.14159265358979323846 / 6.0), s = 20.0 * std::sin(3.14159265358979323846 / 6.0);
   const double corners[4][3] = {{-1, kRadius, 40}, {-1, kRadius + c, 40 + s}, {101, kRadius, 40}, {101, kRadius + c, 40 + s}};
-  const int sheet = stybld_test::BilinearSheet(corners);
-  bodies.push_back(sheet);
-  fixtures::KernelBody kb;
-  kb.body = sheet;
-  int n = 0;
-  Vorn::KernelArray<int> f;
-  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, f.out()), 0);
-  kb.faces["tilted"] = f.get()[0];
-  const std::map<std::string, tag_t> tilted = fixtures::face_entities(kb);
   const uint32_t top = d->wall1_faces[0];
-  d->wall1_faces[0] = tilted.at("tilted");
+  d->wall1_faces[0] = SheetFace(stybld_test::BilinearSheet(corners));
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), STYBLD_WARN_angle);
   d->dialog->continuity[0] = 0;
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "position continuity asks no angle";
@@ -203,16 +207,8 @@ TEST_F(SurfaceTest, ACurvatureBreakAtAWallIsAWarning) {
   ASSERT_EQ(VX_CYL_create(&sf, cylinder.out()), 0);
   int sheet = 0;
   ASSERT_EQ(VX_SURF_make_sheet_body(cylinder.get(), VX_UVBOX_s{{-0.5, 0.0, 0.5, 0.102}}, &sheet), 0);
-  bodies.push_back(sheet);
-  fixtures::KernelBody kb;
-  kb.body = sheet;
-  int n = 0;
-  Vorn::KernelArray<int> f;
-  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, f.out()), 0);
-  kb.faces["round"] = f.get()[0];
-  const std::map<std::string, tag_t> round = fixtures::face_entities(kb);
   const uint32_t top = d->wall1_faces[0];
-  d->wall1_faces[0] = round.at("round");
+  d->wall1_faces[0] = SheetFace(sheet);
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), STYBLD_WARN_curvature);
   d->dialog->continuity[0] = 1;
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "the tangent plane holds";
