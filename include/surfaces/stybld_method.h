@@ -64,6 +64,12 @@ BRENFOLD_API int STYBLD_delete_with_parent(Vorn::FEATURE_RECORD* frec, Vorn::OM:
 // tangent curves, 2 the project curve, 3 the center curve, where the option
 // has them); the stored laws detached from the shape and tube transitions.
 BRENFOLD_API void STYBLD_reset_feature_profile(STYBLD_data_s* data, int which);
+// Unless the option object already is of the dialog's tangent method, the
+// given section builders (0: none) leave the object's matching profiles:
+// center from the center curve, project from the project curve, tangent1 and
+// tangent2 from the tangent curves, spine from the spine.
+BRENFOLD_API void STYBLD_unlink_section_from_CM_profile(STYBLD_data_s* data, tag_t center, tag_t project,
+                                                        tag_t tangent1, tag_t tangent2, tag_t spine);
 BRENFOLD_API void STYBLD_delete_dynamic_law_parms(STYBLD_data_s* data);
 // Whether the feature was just turned into an unparametrised one (its next
 // body creation runs with update mode 2).

@@ -383,6 +383,15 @@ void CMP_ask_section_builder(const CM_profile* p, Vorn::OM::Set* set) {
   for (tag_t t : tags_of(p, CM_profile::collectorsAttId)) OM_insert_into_tag_set(set, t);
 }
 
+void CMP_remove_section_builder(CM_profile* p, tag_t builder) {
+  if (!p || !builder) return;
+  const std::vector<tag_t> all = tags_of(p, CM_profile::collectorsAttId);
+  std::vector<tag_t> keep;
+  for (tag_t t : all)
+    if (t != builder) keep.push_back(t);
+  if (keep.size() != all.size()) set_tags(p, CM_profile::collectorsAttId, keep);
+}
+
 void CMP_remove_collectors_from_cm_profile(CM_profile* p) {
   if (p) OM_set_array_length(p, CM_profile::collectorsAttId, 0);
 }

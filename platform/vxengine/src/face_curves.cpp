@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "kernel.h"
@@ -48,6 +49,49 @@ Handle(Geom2d_Curve) ImageInFace(const TopoDS_Face& f, const Handle(Geom_Surface
 }
 
 }  // namespace
+
+// The stretches of [a, b] of the curve in the face; none when the curve has
+// no image on the face's surface.
+std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Handle(Geom_Curve)& c, double a,
+                                                            double b) {
+  const TopoDS_Face& f = TopoDS::Face(get(face, Kind::Face).shape);
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(f);
+  if (c.IsNull() || s.IsNull()) fail(VX_ERROR_no_geometry);
+  const Handle(Geom2d_Curve) image = ImageInFace(f, s, c, a, b);
+  if (image.IsNull()) return std::nullopt;
+  const Handle(Geom2d_Curve) piece = new Geom2d_TrimmedCurve(image, a, b);
+  std::vector<double> cuts = {a, b};
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), f, first, last);
+    if (pcurve.IsNull()) continue;
+    Geom2dAPI_InterCurveCurve cut(piece, new Geom2d_TrimmedCurve(pcurve, first, last), kOccTol);
+    const Geom2dInt_GInter& found = cut.Intersector();
+    for (int k = 1; k <= found.NbPoints(); ++k) cuts.push_back(found.Point(k).ParamOnFirst());
+    for (int k = 1; k <= found.NbSegments(); ++k) {
+      const IntRes2d_IntersectionSegment& seg = found.Segment(k);
+      if (seg.HasFirstPoint()) cuts.push_back(seg.FirstPoint().ParamOnFirst());
+      if (seg.HasLastPoint()) cuts.push_back(seg.LastPoint().ParamOnFirst());
+    }
+  }
+  for (double& t : cuts) t = std::clamp(t, a, b);
+  std::sort(cuts.begin(), cuts.end());
+  const double tiny = (b - a) * 1e-9;
+  const BRepTopAdaptor_FClass2d& classifier = face_classifier(face);
+  std::vector<VX_INTERVAL_s> in;
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    const double t0 = cuts[i - 1], t1 = cuts[i];
+    if (t1 - t0 <= tiny) continue;
+    const TopAbs_State state = classifier.Perform(image->Value(0.5 * (t0 + t1)), false);
+    if (state != TopAbs_IN && state != TopAbs_ON) continue;
+    if (!in.empty() && t0 - in.back().high <= tiny)
+      in.back().high = t1;
+    else
+      in.push_back(VX_INTERVAL_s{t0, t1});
+  }
+  return in;
+}
+
 }  // namespace vx
 
 using namespace vx;
@@ -61,44 +105,10 @@ extern "C" int VX_FACE_find_curve_stretches(int face, int curve, VX_INTERVAL_s i
     *stretches = nullptr;
     const double a = interval.low, b = interval.high;
     if (!(b > a)) fail(VX_ERROR_bad_value);
-    const TopoDS_Face& f = TopoDS::Face(get(face, Kind::Face).shape);
-    const Handle(Geom_Curve) c = get(curve, Kind::Curve).curve;
-    const Handle(Geom_Surface) s = BRep_Tool::Surface(f);
-    if (c.IsNull() || s.IsNull()) fail(VX_ERROR_no_geometry);
-    const Handle(Geom2d_Curve) image = ImageInFace(f, s, c, a, b);
-    if (image.IsNull()) fail(VX_ERROR_not_on_surf);
-    const Handle(Geom2d_Curve) piece = new Geom2d_TrimmedCurve(image, a, b);
-    std::vector<double> cuts = {a, b};
-    for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
-      double first = 0.0, last = 0.0;
-      const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), f, first, last);
-      if (pcurve.IsNull()) continue;
-      Geom2dAPI_InterCurveCurve cut(piece, new Geom2d_TrimmedCurve(pcurve, first, last), kOccTol);
-      const Geom2dInt_GInter& found = cut.Intersector();
-      for (int k = 1; k <= found.NbPoints(); ++k) cuts.push_back(found.Point(k).ParamOnFirst());
-      for (int k = 1; k <= found.NbSegments(); ++k) {
-        const IntRes2d_IntersectionSegment& seg = found.Segment(k);
-        if (seg.HasFirstPoint()) cuts.push_back(seg.FirstPoint().ParamOnFirst());
-        if (seg.HasLastPoint()) cuts.push_back(seg.LastPoint().ParamOnFirst());
-      }
-    }
-    for (double& t : cuts) t = std::clamp(t, a, b);
-    std::sort(cuts.begin(), cuts.end());
-    const double tiny = (b - a) * 1e-9;
-    const BRepTopAdaptor_FClass2d& classifier = face_classifier(face);
-    std::vector<VX_INTERVAL_s> in;
-    for (size_t i = 1; i < cuts.size(); ++i) {
-      const double t0 = cuts[i - 1], t1 = cuts[i];
-      if (t1 - t0 <= tiny) continue;
-      const TopAbs_State state = classifier.Perform(image->Value(0.5 * (t0 + t1)), false);
-      if (state != TopAbs_IN && state != TopAbs_ON) continue;
-      if (!in.empty() && t0 - in.back().high <= tiny)
-        in.back().high = t1;
-      else
-        in.push_back(VX_INTERVAL_s{t0, t1});
-    }
-    if (in.empty()) return;
-    *n = static_cast<int>(in.size());
-    *stretches = copy_array(in);
+    const std::optional<std::vector<VX_INTERVAL_s>> in = stretches_in_face(face, get(curve, Kind::Curve).curve, a, b);
+    if (!in) fail(VX_ERROR_not_on_surf);
+    if (in->empty()) return;
+    *n = static_cast<int>(in->size());
+    *stretches = copy_array(*in);
   });
 }

@@ -167,6 +167,11 @@ Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
 // The classifier of a face's parameter space, built again only when the
 // face has another shape than the one it was built for.
 const BRepTopAdaptor_FClass2d& face_classifier(int face);
+// The stretches of [a, b] of a curve lying on the face's surface that run in
+// the face (its boundary counts), in order; none when the curve has no image
+// on the surface.
+std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Handle(Geom_Curve)& c, double a,
+                                                            double b);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);

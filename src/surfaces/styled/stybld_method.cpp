@@ -768,6 +768,32 @@ void STYBLD_reset_feature_profile(STYBLD_data_s* data, int which) {
   }
 }
 
+void STYBLD_unlink_section_from_CM_profile(STYBLD_data_s* data, tag_t center, tag_t project, tag_t tangent1,
+                                           tag_t tangent2, tag_t spine) {
+  STYBLD_feature_parms* p = data && data->dialog ? ParmsOf(data->frec) : nullptr;
+  if (!p) return;
+  // The object already is of the dialog's method: its profiles keep their builders.
+  const int asked = data->dialog->tangent_method == 0   ? Vorn::STYBLD_crv_opt_parmsClassId
+                    : data->dialog->tangent_method == 1 ? Vorn::STYBLD_law_opt_parmsClassId
+                    : data->dialog->tangent_method == 2 ? Vorn::STYBLD_proj_crv_opt_parmsClassId
+                                                        : 0;
+  if (asked && OM_ask_object_class(p) == asked) return;
+  auto unlink = [](Object* owner, const AttributeId& a, tag_t builder) {
+    if (builder)
+      if (CM_profile* profile = ProfileAt(owner, a)) CMP_remove_section_builder(profile, builder);
+  };
+  if (auto* c = OfClass<STYBLD_crv_opt_parms>(p, Vorn::STYBLD_crv_opt_parmsClassId)) {
+    unlink(c, STYBLD_crv_opt_parms::tangent_curve1AttId, tangent1);
+    unlink(c, STYBLD_crv_opt_parms::tangent_curve2AttId, tangent2);
+  } else if (auto* j = OfClass<STYBLD_proj_crv_opt_parms>(p, Vorn::STYBLD_proj_crv_opt_parmsClassId)) {
+    unlink(j, STYBLD_proj_crv_opt_parms::center_curveAttId, center);
+    unlink(j, STYBLD_proj_crv_opt_parms::project_curveAttId, project);
+  } else if (auto* l = OfClass<STYBLD_law_opt_parms>(p, Vorn::STYBLD_law_opt_parmsClassId)) {
+    unlink(l, STYBLD_law_opt_parms::center_curveAttId, center);
+  }
+  unlink(p, STYBLD_feature_parms::spine_curveAttId, spine);
+}
+
 void STYBLD_delete_dynamic_law_parms(STYBLD_data_s* data) {
   STYBLD_feature_parms* p = data ? ParmsOf(data->frec) : nullptr;
   if (!p) return;

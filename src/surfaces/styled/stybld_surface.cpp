@@ -48,6 +48,7 @@
 #include "reckon/spine_limits.h"
 #include "reckon/section_surface.h"
 #include "reckon/surface.h"
+#include "shapes/scao.h"
 #include "surfaces/stybld_adjacent.h"
 #include "surfaces/stybld_adjacent_laws.h"
 #include "surfaces/stybld_constrained.h"
@@ -60,6 +61,7 @@
 #include "vorn/STYBLD_law_opt_parms.h"
 #include "vorn/STYBLD_proj_crv_opt_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_face_surf.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 
@@ -116,18 +118,55 @@ double CurveLength(const OZ_CURVE_struct_s* c) {
   return len;
 }
 
-// A B-curve record of a kernel edge over the edge, running with it.
-OZ_CURVE_struct_s* EdgeCurve(int edge, const double tolerances[2]) {
-  OZ_CURVE_struct_s* basis = nullptr;
-  double interval[2] = {0.0, 0.0};
-  int sense = 1;
-  if (kfp_kv_edge_ev(edge, tolerances, &basis, interval, &sense) != 0 || !basis) return nullptr;
+// A B-curve record of the basis record over the interval, running with the
+// basis when sense is set.
+OZ_CURVE_struct_s* PieceCurve(OZ_CURVE_struct_s* basis, const double interval[2], bool sense) {
+  if (!basis) return nullptr;
   CurveRecord held(basis);
   CurveRecord piece(kpart_cv(basis, std::min(interval[0], interval[1]), std::max(interval[0], interval[1])));
   if (!piece) return nullptr;
   int error = 0;
   BCURVE_DATA* bc = em0960(piece.get(), sense ? 1 : -1, &error);
   return bc ? ev09p1(bc) : nullptr;
+}
+
+// A B-curve record of a kernel edge over the edge, running with it.
+OZ_CURVE_struct_s* EdgeCurve(int edge, const double tolerances[2]) {
+  OZ_CURVE_struct_s* basis = nullptr;
+  double interval[2] = {0.0, 0.0};
+  int sense = 1;
+  if (kfp_kv_edge_ev(edge, tolerances, &basis, interval, &sense) != 0 || !basis) return nullptr;
+  return PieceCurve(basis, interval, sense != 0);
+}
+
+// The curves where the faces of the sheet meet the surface of the one-face
+// cutter sheet, as curve records: the intersection curves alone, nothing
+// imprinted. Returns 0, or 1 when the kernel fails.
+int CutCurves(int sheet, int cutter, std::vector<CurveRecord>* out) {
+  int n_faces = 0, n_cutter = 0, surface = 0;
+  Vorn::KernelArray<int> faces, cutter_faces;
+  if (KernelCode([&] { return VX_BODY_ask_faces(sheet, &n_faces, faces.out()); }) != 0 ||
+      KernelCode([&] { return VX_BODY_ask_faces(cutter, &n_cutter, cutter_faces.out()); }) != 0 || n_cutter != 1 ||
+      KernelCode([&] { return VX_FACE_ask_surf(cutter_faces.get()[0], &surface); }) != 0)
+    return 1;
+  const VX_FACE_intersect_surf_o_s options = VX_FACE_intersect_surf_o_m;
+  for (int i = 0; i < n_faces; ++i) {
+    int n = 0;
+    Vorn::KernelArray<int> curves;
+    Vorn::KernelArray<VX_INTERVAL_s> intervals;
+    if (KernelCode([&] {
+          return VX_FACE_intersect_surf(faces.get()[i], surface, &options, &n, curves.out(), intervals.out());
+        }) != 0)
+      return 1;
+    Vorn::ScratchEntities made;
+    for (int k = 0; k < n; ++k) made.add(curves.get()[k]);
+    for (int k = 0; k < n; ++k) {
+      const double interval[2] = {intervals.get()[k].low, intervals.get()[k].high};
+      if (OZ_CURVE_struct_s* c = PieceCurve(EVC_curve_of_kernel_tag(curves.get()[k]), interval, true))
+        out->emplace_back(c);
+    }
+  }
+  return 0;
 }
 
 // The kernel edges where first meets second (datum plane: the plane
@@ -594,11 +633,7 @@ int STYBLD__create_tangent_crv(STYBLD_data_s* data, int wall) {
   const int raised = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&]() -> int {
     tube_sheet = KernelSheetOf(data->surfaces[wall]);
     if (!tube_sheet) return tube_fail;
-    const double tolerances[2] = {0.5 * dtol, atol};
-    if (IntersectionCurves(data, plane ? static_cast<int>(wall_sheet) : static_cast<int>(tube_sheet),
-                           plane ? static_cast<int>(tube_sheet) : static_cast<int>(wall_sheet), false, tolerances,
-                           &candidates) != 0)
-      return one;
+    if (CutCurves(static_cast<int>(wall_sheet), static_cast<int>(tube_sheet), &candidates) != 0) return one;
     return 0;
   });
   if (tube_sheet) {
@@ -776,35 +811,6 @@ int STYBLD_create_dynamic_law_curve(STYBLD_data_s* data) {
   return code == 0 ? 1 : 0;
 }
 
-}  // extern "C"
-
-namespace {
-
-// The largest distance and normal angle (degrees) between the boundary
-// piece [t0, t1] (the iso-curve at u) and its face, sampled.
-void FaceDeviations(const OZ_CURVE_struct_s* boundary, double t0, double t1, tag_t face, const BSURF_DATA* bs,
-                    double u, int samples, double out[2]) {
-  out[0] = out[1] = 0.0;
-  SURF shell{};
-  shell.kind = SURF_BSURF;
-  shell.data = const_cast<BSURF_DATA*>(bs);
-  for (int i = 0; i <= samples; ++i) {
-    const double t = t0 + (t1 - t0) * i / std::max(samples, 1);
-    double p[3], foot[3], n[3];
-    if (!PointAt(boundary, t, p) || BSRF__get_near_nor(p, 1, &face, 0, foot, n, nullptr, nullptr, nullptr) != 0)
-      continue;
-    out[0] = std::max(out[0], M::distance(p, foot));
-    EVM_surf_eval_data_s e{};
-    if (evsrfe(&shell, u, t, 1, &e) != 0) continue;
-    const double c = std::min(1.0, std::fabs(M::dot(e.normal, n)));
-    out[1] = std::max(out[1], std::acos(c) * 180.0 / 3.14159265358979323846);
-  }
-}
-
-}  // namespace
-
-extern "C" {
-
 int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
   const SURF* s = data->surfaces[0];
   if (!s || s->kind != SURF_BSURF || !s->data || !data->tangent_crv1 || !data->tangent_crv2) return 0;
@@ -830,12 +836,19 @@ int STYBLD_blend_face_check_deviations(STYBLD_data_s* data, int samples) {
       const double range[2] = {t0, t1};
       double len = 0.0;
       if (!face || ev_crv_length(boundary.get(), range, &len) != 0 || !(len > dtol)) continue;
-      double dev[2];
-      FaceDeviations(boundary.get(), t0, t1, face, bs, u_limits[wall - 1], std::max(samples, 2), dev);
+      // Curvature is compared where the wall asks for it; a failing
+      // comparison counts as no deviation.
+      const int continuity = d ? d->continuity[wall - 1] : 0;
+      double dev[3];
+      if (SCAO_find_max_deviations_2edges_or_edge_face(boundary.get(), range, s, face, continuity != 0 ? 2 : 1,
+                                                       std::max(samples, 2), dev) != 0)
+        continue;
       if (dev[0] > dtol)
         warning = STYBLD_WARN_distance;
-      else if (d && d->continuity[wall - 1] != 0 && dev[1] > atol)
+      else if (continuity != 0 && dev[1] > atol)
         warning = STYBLD_WARN_angle;
+      else if (continuity == STYBLD_CONT_curvature && dev[2] > atol)
+        warning = STYBLD_WARN_curvature;
     }
     BSRF_seg_prof_free_data(seg);
     if (warning) return warning;

@@ -92,6 +92,19 @@ class SurfaceTest : public BlendPart {
     return d;
   }
 
+  // The face entity of a one-face sheet, the sheet deleted with the test.
+  uint32_t SheetFace(int sheet) {
+    bodies.push_back(sheet);
+    fixtures::KernelBody kb;
+    kb.body = sheet;
+    int n = 0;
+    Vorn::KernelArray<int> f;
+    EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, f.out()), 0);
+    if (n < 1) return 0;
+    kb.faces["sheet"] = f.get()[0];
+    return fixtures::face_entities(kb).at("sheet");
+  }
+
   // The geometry steps of an update up to the blend surface.
   void BuildSurface(STYBLD_data_s* d) {
     ASSERT_EQ(STYBLD__create_center_curve(d), 0);
@@ -169,20 +182,38 @@ TEST_F(SurfaceTest, ABlendAtAnAngleToItsWallIsAWarning) {
   BuildSurface(d);
   const double c = 20.0 * std::cos(3.14159265358979323846 / 6.0), s = 20.0 * std::sin(3.14159265358979323846 / 6.0);
   const double corners[4][3] = {{-1, kRadius, 40}, {-1, kRadius + c, 40 + s}, {101, kRadius, 40}, {101, kRadius + c, 40 + s}};
-  const int sheet = stybld_test::BilinearSheet(corners);
-  bodies.push_back(sheet);
-  fixtures::KernelBody kb;
-  kb.body = sheet;
-  int n = 0;
-  Vorn::KernelArray<int> f;
-  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, f.out()), 0);
-  kb.faces["tilted"] = f.get()[0];
-  const std::map<std::string, tag_t> tilted = fixtures::face_entities(kb);
   const uint32_t top = d->wall1_faces[0];
-  d->wall1_faces[0] = tilted.at("tilted");
+  d->wall1_faces[0] = SheetFace(stybld_test::BilinearSheet(corners));
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), STYBLD_WARN_angle);
   d->dialog->continuity[0] = 0;
   EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "position continuity asks no angle";
+  d->wall1_faces[0] = top;
+}
+
+// A blend built curvature-continuous to its walls meets the flat top with
+// no deviation. Checked against a cylinder of radius 20 touching the top
+// along the same contact line (same position and tangent plane, curvature
+// 1/20 across it) it is a curvature deviation, and none when the wall asks
+// only for the tangent plane or position.
+TEST_F(SurfaceTest, ACurvatureBreakAtAWallIsAWarning) {
+  STYBLD_data_s* d = Read(LawBlend(1));
+  d->dialog->continuity[0] = d->dialog->continuity[1] = 2;
+  BuildSurface(d);
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "curvature-continuous to both flat walls";
+
+  constexpr double kCylinder = 20.0;
+  VX_CYL_sf_s sf{{{-1e-3, kRadius * 1e-3, (40.0 - kCylinder) * 1e-3}, {1, 0, 0}, {0, 0, 1}}, kCylinder * 1e-3};
+  Vorn::ScratchEntity cylinder;
+  ASSERT_EQ(VX_CYL_create(&sf, cylinder.out()), 0);
+  int sheet = 0;
+  ASSERT_EQ(VX_SURF_make_sheet_body(cylinder.get(), VX_UVBOX_s{{-0.5, 0.0, 0.5, 0.102}}, &sheet), 0);
+  const uint32_t top = d->wall1_faces[0];
+  d->wall1_faces[0] = SheetFace(sheet);
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), STYBLD_WARN_curvature);
+  d->dialog->continuity[0] = 1;
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "the tangent plane holds";
+  d->dialog->continuity[0] = 0;
+  EXPECT_EQ(STYBLD_blend_face_check_deviations(d, 20), 0) << "position continuity asks neither";
   d->wall1_faces[0] = top;
 }
 
@@ -593,6 +624,50 @@ TEST_F(MethodTest, OneProfileIsReset) {
   STYBLD_reset_feature_profile(d, 1);
   EXPECT_NE(OM_ask_pointer(p, Vorn::STYBLD_crv_opt_parms::tangent_curve1AttId), nullptr);
   EXPECT_EQ(OM_ask_pointer(p, Vorn::STYBLD_crv_opt_parms::tangent_curve2AttId), nullptr);
+}
+
+// A dialog that moved to the law method takes its new builders out of the
+// tangent-curve object's profiles (the tangent curves and the spine; the
+// object has no center curve) and leaves the other builders; a dialog of
+// the object's own method takes nothing out.
+TEST_F(MethodTest, SectionBuildersAreUnlinkedForAnotherMethod) {
+  Vorn::FEATURE_RECORD* r = Record(Vorn::STYBLD_crv_opt_parmsClassId);
+  Vorn::OM::Object* p = FREC_ask_parms(r);
+  const Vorn::OM::AttributeId* attributes[3] = {&Vorn::STYBLD_crv_opt_parms::tangent_curve1AttId,
+                                                &Vorn::STYBLD_crv_opt_parms::tangent_curve2AttId,
+                                                &Vorn::STYBLD_feature_parms::spine_curveAttId};
+  tag_t b1 = 0, b2 = 0;
+  ASSERT_EQ(RM_create_entity(RM_type_section, 0, &b1), 0);
+  ASSERT_EQ(RM_create_entity(RM_type_section, 0, &b2), 0);
+  auto builders = [&](int k) {
+    auto* profile = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, *attributes[k]));
+    std::vector<tag_t> out;
+    for (int i = 0; i < OM_vask_array_length(profile, Vorn::CM_profile::collectorsAttId); ++i)
+      out.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, i));
+    return out;
+  };
+  for (const Vorn::OM::AttributeId* a : attributes) {
+    SetProfile(p, *a);
+    auto* profile = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, *a));
+    OM_set_array_length(profile, Vorn::CM_profile::collectorsAttId, 2);
+    OM_set_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0, b1);
+    OM_set_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 1, b2);
+  }
+  const std::vector<tag_t> both = {b1, b2};
+  STYBLD_data_s* d = Data();
+  d->frec = r;
+  d->dialog->tangent_method = 0;
+  STYBLD_unlink_section_from_CM_profile(d, b1, b1, b1, b1, b1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(builders(k), both) << "the object's own method";
+
+  d->dialog->tangent_method = 1;
+  STYBLD_unlink_section_from_CM_profile(d, b2, b2, b1, 0, b2);
+  EXPECT_EQ(builders(0), std::vector<tag_t>{b2});
+  EXPECT_EQ(builders(1), both) << "no builder given";
+  EXPECT_EQ(builders(2), std::vector<tag_t>{b1});
+  STYBLD_unlink_section_from_CM_profile(d, 0, 0, b1, 0, b2);
+  EXPECT_EQ(builders(0), std::vector<tag_t>{b2}) << "a builder the profile no longer has";
+  EXPECT_EQ(builders(2), std::vector<tag_t>{b1});
 }
 
 // Saved, read back in a fresh process, its radius edited and updated.

@@ -252,6 +252,9 @@ int CMP_build_cm_profile_from_section_builder(tag_t section, bool bounded_plane,
 // True when one of the n profiles (null entries skipped) has a section builder.
 logical CMP_has_section_builder(int n, Vorn::CM_profile* const* profiles);
 void CMP_ask_section_builder(const Vorn::CM_profile* profile, Vorn::OM::Set* set);
+// Removes the section builder from the profile's builders (logged; nothing
+// happens for a null profile, builder 0 or a builder the profile has not).
+void CMP_remove_section_builder(Vorn::CM_profile* profile, tag_t builder);
 void CMP_remove_collectors_from_cm_profile(Vorn::CM_profile* profile);
 // Converts a profile without section builders into a section-based one.
 // Section builders are objects of the section service, which is not built
