@@ -18,8 +18,11 @@
 
 class BRepAlgoAPI_Section;
 class BRepTopAdaptor_FClass2d;
+class gp_Pnt2d;
 
 namespace vx {
+
+struct FaceOutline;
 
 // A failure inside the kernel: unwinds to the firewall, which restores the state.
 struct Failure {
@@ -70,6 +73,7 @@ struct Record {
   // it was built for (shared by the copies a mark journal keeps).
   mutable TopoDS_Shape classified;
   mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
+  mutable std::shared_ptr<const FaceOutline> outline;  // with the classifier
 };
 
 // --- entity table -------------------------------------------------------------
@@ -167,6 +171,10 @@ Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
 // The classifier of a face's parameter space, built again only when the
 // face has another shape than the one it was built for.
 const BRepTopAdaptor_FClass2d& face_classifier(int face);
+// The state of a parameter point of the face, as its classifier answers it;
+// a face bounded by straight parameter lines answers points clearly off its
+// boundary, and points on it, from its outline without the classifier.
+TopAbs_State classify_uv(int face, const gp_Pnt2d& uv);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);
