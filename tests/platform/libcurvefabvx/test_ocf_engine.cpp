@@ -149,6 +149,40 @@ TEST_F(OcfEngine, SeamOfACylinderOffsetByEachMethod) {
   }
 }
 
+// The chordal and the projected offset (normal along x) of the seam of a
+// cylinder of radius 20 mm by 10 mm: the distance is met at the ends of the
+// offset to far below the tolerance, at the angle of each measure.
+TEST_F(OcfEngine, ChordAndProjectedDistanceMetWithinTheStep) {
+  const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
+  const int sheet = Sheet(cyl.face("side"));
+  const int face = Face(sheet);
+  const double r = 0.02, d = 0.01;
+  const int seam = scratch_.add(Segment(scratch_, {r, 0.0, 0.005}, {r, 0.0, 0.045}));
+  struct Row {
+    int method;
+    double angle;
+  };
+  for (const Row row : {Row{csf::AOCS_METHOD_CHORDAL, 2.0 * std::asin(d / (2.0 * r))},
+                        Row{csf::AOCS_METHOD_PROJECTED, std::asin(d / r)}}) {
+    SCOPED_TRACE(testing::Message() << "method " << row.method);
+    csf::AOCSOptions options;
+    options.m_projectionNormal = csf::Vector3d(1, 0, 0);
+    const Output out = Offset(sheet, {seam}, {face}, d, 0, row.method, false, &options);
+    ASSERT_EQ(out.code, 0);
+    ASSERT_EQ(out.curves.size(), 1u);
+    for (int c : out.curves) scratch_.add(c);
+    for (double f : {0.0, 1.0}) {
+      const VX_VECTOR_s p = At(out.curves[0], f);
+      const double dx = p.x - r, dy = p.y, dz = p.z - (0.005 + 0.04 * f);
+      const double measure = row.method == csf::AOCS_METHOD_CHORDAL ? std::sqrt(dx * dx + dy * dy + dz * dz)
+                                                                    : std::hypot(dy, dz);
+      EXPECT_NEAR(measure, d, 1e-3 * kTol);
+      EXPECT_NEAR(std::hypot(p.x, p.y), r, 1e-3 * kTol);
+      EXPECT_NEAR(std::fabs(std::atan2(p.y, p.x)), row.angle, 1e-7);
+    }
+  }
+}
+
 // A rectangle of 100 x 60 mm on the top face of a block, offset 10 mm inward
 // by the exact planar road: an 80 x 40 rectangle, one curve per side.
 TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
