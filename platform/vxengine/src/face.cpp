@@ -264,38 +264,70 @@ std::shared_ptr<const FaceOutline> outline_of(const TopoDS_Face& f) {
   return outline;
 }
 
-}  // namespace
-
-// The classifier of the face's parameter space, built again only when the
-// face has another shape than the one it was built for.
-const BRepTopAdaptor_FClass2d& face_classifier(int face) {
+// The face's record with its outline for its present shape; the classifier
+// kept for an earlier shape is dropped.
+const Record& outlined_face(int face) {
   const Record& r = get(face, Kind::Face);
-  if (!r.classifier || !r.classified.IsEqual(r.shape)) {
-    r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
+  if (!r.classified.IsEqual(r.shape)) {
+    r.classifier.reset();
     r.outline = outline_of(TopoDS::Face(r.shape));
     r.classified = r.shape;
   }
+  return r;
+}
+
+}  // namespace
+
+// The classifier of the face's parameter space, built when first asked for
+// the face's shape.
+const BRepTopAdaptor_FClass2d& face_classifier(int face) {
+  const Record& r = outlined_face(face);
+  if (!r.classifier) r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
   return *r.classifier;
 }
 
-TopAbs_State classify_uv(int face, const gp_Pnt2d& uv) {
-  const BRepTopAdaptor_FClass2d& classifier = face_classifier(face);
-  if (const FaceOutline* outline = get(face).outline.get()) {
-    const double x = uv.X(), y = uv.Y();
-    double nearest = 1e300;  // squared
-    bool inside = false;
-    for (const FaceOutline::Segment& s : outline->segments) {
-      const double dx = s.bx - s.ax, dy = s.by - s.ay, ex = x - s.ax, ey = y - s.ay;
-      const double ll = dx * dx + dy * dy;
-      const double t = ll > 0.0 ? std::clamp((ex * dx + ey * dy) / ll, 0.0, 1.0) : 0.0;
-      const double fx = ex - t * dx, fy = ey - t * dy;
-      nearest = std::min(nearest, fx * fx + fy * fy);
-      if ((s.ay > y) != (s.by > y) && x < s.ax + (y - s.ay) * dx / dy) inside = !inside;
-    }
-    if (nearest <= outline->on * outline->on) return TopAbs_ON;
-    if (nearest > outline->clear * outline->clear) return inside ? TopAbs_IN : TopAbs_OUT;
+namespace {
+
+// The outline's answer for the point: on the boundary, or in or out when
+// farther than clear from it; unknown between.
+TopAbs_State outline_answer(const FaceOutline& outline, const gp_Pnt2d& uv, double clear) {
+  const double x = uv.X(), y = uv.Y();
+  double nearest = 1e300;  // squared
+  bool inside = false;
+  for (const FaceOutline::Segment& s : outline.segments) {
+    const double dx = s.bx - s.ax, dy = s.by - s.ay, ex = x - s.ax, ey = y - s.ay;
+    const double ll = dx * dx + dy * dy;
+    const double t = ll > 0.0 ? std::clamp((ex * dx + ey * dy) / ll, 0.0, 1.0) : 0.0;
+    const double fx = ex - t * dx, fy = ey - t * dy;
+    nearest = std::min(nearest, fx * fx + fy * fy);
+    if ((s.ay > y) != (s.by > y) && x < s.ax + (y - s.ay) * dx / dy) inside = !inside;
   }
-  return classifier.Perform(uv, false);
+  if (nearest <= outline.on * outline.on) return TopAbs_ON;
+  if (nearest > clear * clear) return inside ? TopAbs_IN : TopAbs_OUT;
+  return TopAbs_UNKNOWN;
+}
+
+}  // namespace
+
+TopAbs_State classify_uv(int face, const gp_Pnt2d& uv) {
+  if (const FaceOutline* outline = outlined_face(face).outline.get()) {
+    const TopAbs_State state = outline_answer(*outline, uv, outline->clear);
+    if (state != TopAbs_UNKNOWN) return state;
+  }
+  return face_classifier(face).Perform(uv, false);
+}
+
+TopAbs_State outline_state(const TopoDS_Face& face, const gp_Pnt2d& uv, double tolerance) {
+  std::shared_ptr<const FaceOutline> outline;
+  const int tag = tag_of_shape(face);
+  const Record* r = tag ? find(tag) : nullptr;
+  if (r && r->kind == Kind::Face && r->shape.IsSame(face)) {
+    outline = outlined_face(tag).outline;
+  } else {
+    outline = outline_of(face);
+  }
+  if (!outline) return TopAbs_UNKNOWN;
+  return outline_answer(*outline, uv, outline->clear + 10.0 * tolerance);
 }
 }  // namespace vx
 

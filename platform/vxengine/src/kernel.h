@@ -175,6 +175,11 @@ const BRepTopAdaptor_FClass2d& face_classifier(int face);
 // a face bounded by straight parameter lines answers points clearly off its
 // boundary, and points on it, from its outline without the classifier.
 TopAbs_State classify_uv(int face, const gp_Pnt2d& uv);
+// The state of a parameter point of a face (of the table or not) as a
+// classifier of the given parameter tolerance answers it, when the face's
+// outline decides it (on the boundary, or clearly in or out); else
+// TopAbs_UNKNOWN.
+TopAbs_State outline_state(const TopoDS_Face& face, const gp_Pnt2d& uv, double tolerance);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);
