@@ -217,31 +217,17 @@ class Marcher {
       return true;
     }
     // Chordal and projected distance: march the normal section until the
-    // measure reaches d, then solve for the arc length by bisection.
+    // measure reaches d, then solve for the arc length within the last step.
     const double limit = 4.0 * d;
     double s = 0.0;
     for (int guard = 0; s < limit && guard < 4 * steps; ++guard) {
       March before = m;
+      const double below = Measure(start, m.p) - d;
       if (!Step(m, h)) return false;
       s += h;
-      if (Measure(start, m.p) >= d) {
-        double lo = 0.0, hi = h;
-        March best = m;
-        for (int k = 0; k < 40 && hi - lo > 1e-3 * m_tol; ++k) {
-          const double mid = 0.5 * (lo + hi);
-          March trial = before;
-          if (!Step(trial, mid)) {
-            hi = mid;
-            continue;
-          }
-          if (Measure(start, trial.p) >= d) {
-            hi = mid;
-            best = trial;
-          } else {
-            lo = mid;
-          }
-        }
-        m = best;
+      const double above = Measure(start, m.p) - d;
+      if (above >= 0.0) {
+        m = WithinStep(before, start, d, h, below, above, m);
         return true;
       }
     }
@@ -249,6 +235,51 @@ class Marcher {
   }
 
  private:
+  // The march from before by the arc length in [0, h] whose measure from
+  // start first reaches d (below and above: the measure less d at both
+  // ends; at_h: the march at h), to a thousandth of the tolerance in arc
+  // length: false position with the Illinois weighting while the steps
+  // succeed, halving once a step stops at a boundary.
+  March WithinStep(const March& before, const Vector3d& start, double d, double h, double below, double above,
+                   const March& at_h) {
+    const double resolution = 1e-3 * m_tol;
+    double lo = 0.0, hi = h;
+    double f_lo = below, f_hi = above;  // weighted ends of the false position
+    double g_hi = above;                // the measure less d at hi
+    bool interpolate = f_hi > f_lo;
+    int kept = 0;  // the end kept by the last two steps: -1 lo, +1 hi
+    March best = at_h;
+    for (int k = 0; k < 40 && hi - lo > resolution; ++k) {
+      // Done when the measure's slope puts the root within the resolution.
+      if (interpolate && hi > lo && g_hi <= resolution * (g_hi - below) / hi) break;
+      double x = 0.5 * (lo + hi);
+      if (interpolate && f_hi > f_lo) {
+        x = lo + (hi - lo) * (-f_lo) / (f_hi - f_lo);
+        x = std::clamp(x, lo + 1e-3 * (hi - lo), hi - 1e-3 * (hi - lo));
+      }
+      March trial = before;
+      if (!Step(trial, x)) {
+        hi = x;
+        interpolate = false;
+        continue;
+      }
+      const double g = Measure(start, trial.p) - d;
+      if (g >= 0.0) {
+        hi = x;
+        f_hi = g_hi = g;
+        best = trial;
+        if (kept == 1) f_lo *= 0.5;
+        kept = 1;
+      } else {
+        lo = x;
+        f_lo = g;
+        if (kept == -1) f_hi *= 0.5;
+        kept = -1;
+      }
+    }
+    return best;
+  }
+
   double Measure(const Vector3d& a, const Vector3d& b) const {
     Vector3d c = b - a;
     if (m_method == csf::AOCS_METHOD_PROJECTED && m_proj.SquareLength() > 0.0) c = c - m_proj * c.Dot(m_proj);

@@ -5,6 +5,8 @@
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <ShapeFix_Face.hxx>
 #include <BRepLib.hxx>
 
@@ -194,15 +196,138 @@ bool surface_attached(int face) {
 
 }  // namespace
 
-// The classifier of the face's parameter space, built again only when the
-// face has another shape than the one it was built for.
-const BRepTopAdaptor_FClass2d& face_classifier(int face) {
+// The boundary of a face in its parameter space when every boundary curve
+// there is a straight line, on a surface without periods: its segments, the
+// distance within which a point lies on the boundary for any classifier (a
+// thousandth of the parameter length of the kernel's confusion), and the
+// distance beyond which the boundary's crossings decide in or out (the
+// parameter length of ten times the largest edge tolerance, at least of a
+// micrometre, with a margin).
+struct FaceOutline {
+  struct Segment {
+    double ax, ay, bx, by;
+  };
+  std::vector<Segment> segments;
+  double on = 0.0;
+  double clear = 0.0;
+};
+
+namespace {
+
+std::shared_ptr<const FaceOutline> outline_of(const TopoDS_Face& f) {
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
+  if (surface.IsNull() || surface->IsUPeriodic() || surface->IsVPeriodic()) return nullptr;
+  auto outline = std::make_shared<FaceOutline>();
+  double tolerance = std::max(1e-6, 10.0 * BRep_Tool::Tolerance(f));
+  for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+    if (edge.Orientation() != TopAbs_FORWARD && edge.Orientation() != TopAbs_REVERSED) return nullptr;
+    double a = 0.0, b = 0.0;
+    const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, f, a, b);
+    if (pcurve.IsNull()) return nullptr;
+    Handle(Geom2d_Curve) basis = pcurve;
+    while (const Handle(Geom2d_TrimmedCurve) t = Handle(Geom2d_TrimmedCurve)::DownCast(basis)) basis = t->BasisCurve();
+    if (basis.IsNull() || !basis->IsKind(STANDARD_TYPE(Geom2d_Line))) return nullptr;
+    const gp_Pnt2d p = pcurve->Value(a), q = pcurve->Value(b);
+    outline->segments.push_back(FaceOutline::Segment{p.X(), p.Y(), q.X(), q.Y()});
+    tolerance = std::max(tolerance, 10.0 * BRep_Tool::Tolerance(edge));
+  }
+  if (outline->segments.size() < 3) return nullptr;
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const FaceOutline::Segment& s : outline->segments) {
+    lo[0] = std::min({lo[0], s.ax, s.bx});
+    lo[1] = std::min({lo[1], s.ay, s.by});
+    hi[0] = std::max({hi[0], s.ax, s.bx});
+    hi[1] = std::max({hi[1], s.ay, s.by});
+  }
+  const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+  const GeomAdaptor_Surface adaptor(surface);
+  outline->on = 1e-3 * std::min(adaptor.UResolution(kOccTol), adaptor.VResolution(kOccTol));
+  outline->clear = std::max(adaptor.UResolution(tolerance), adaptor.VResolution(tolerance)) + 1e-9 * diagonal;
+  if (!(outline->on > 0.0) || !(outline->clear > outline->on) || !std::isfinite(outline->clear)) return nullptr;
+  // Closed loops only: every end meets the end of another segment.
+  const double meet = outline->clear;
+  const size_t n = outline->segments.size();
+  for (size_t i = 0; i < n; ++i) {
+    const FaceOutline::Segment& s = outline->segments[i];
+    for (int end = 0; end < 2; ++end) {
+      const double x = end ? s.bx : s.ax, y = end ? s.by : s.ay;
+      bool met = false;
+      for (size_t j = 0; j < n && !met; ++j) {
+        if (j == i) continue;
+        const FaceOutline::Segment& o = outline->segments[j];
+        met = std::hypot(o.ax - x, o.ay - y) <= meet || std::hypot(o.bx - x, o.by - y) <= meet;
+      }
+      if (!met) return nullptr;
+    }
+  }
+  return outline;
+}
+
+// The face's record with its outline for its present shape; the classifier
+// kept for an earlier shape is dropped.
+const Record& outlined_face(int face) {
   const Record& r = get(face, Kind::Face);
-  if (!r.classifier || !r.classified.IsEqual(r.shape)) {
-    r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
+  if (!r.classified.IsEqual(r.shape)) {
+    r.classifier.reset();
+    r.outline = outline_of(TopoDS::Face(r.shape));
     r.classified = r.shape;
   }
+  return r;
+}
+
+}  // namespace
+
+// The classifier of the face's parameter space, built when first asked for
+// the face's shape.
+const BRepTopAdaptor_FClass2d& face_classifier(int face) {
+  const Record& r = outlined_face(face);
+  if (!r.classifier) r.classifier = std::make_shared<BRepTopAdaptor_FClass2d>(TopoDS::Face(r.shape), kOccTol);
   return *r.classifier;
+}
+
+namespace {
+
+// The outline's answer for the point: on the boundary, or in or out when
+// farther than clear from it; unknown between.
+TopAbs_State outline_answer(const FaceOutline& outline, const gp_Pnt2d& uv, double clear) {
+  const double x = uv.X(), y = uv.Y();
+  double nearest = 1e300;  // squared
+  bool inside = false;
+  for (const FaceOutline::Segment& s : outline.segments) {
+    const double dx = s.bx - s.ax, dy = s.by - s.ay, ex = x - s.ax, ey = y - s.ay;
+    const double ll = dx * dx + dy * dy;
+    const double t = ll > 0.0 ? std::clamp((ex * dx + ey * dy) / ll, 0.0, 1.0) : 0.0;
+    const double fx = ex - t * dx, fy = ey - t * dy;
+    nearest = std::min(nearest, fx * fx + fy * fy);
+    if ((s.ay > y) != (s.by > y) && x < s.ax + (y - s.ay) * dx / dy) inside = !inside;
+  }
+  if (nearest <= outline.on * outline.on) return TopAbs_ON;
+  if (nearest > clear * clear) return inside ? TopAbs_IN : TopAbs_OUT;
+  return TopAbs_UNKNOWN;
+}
+
+}  // namespace
+
+TopAbs_State classify_uv(int face, const gp_Pnt2d& uv) {
+  if (const FaceOutline* outline = outlined_face(face).outline.get()) {
+    const TopAbs_State state = outline_answer(*outline, uv, outline->clear);
+    if (state != TopAbs_UNKNOWN) return state;
+  }
+  return face_classifier(face).Perform(uv, false);
+}
+
+TopAbs_State outline_state(const TopoDS_Face& face, const gp_Pnt2d& uv, double tolerance) {
+  std::shared_ptr<const FaceOutline> outline;
+  const int tag = tag_of_shape(face);
+  const Record* r = tag ? find(tag) : nullptr;
+  if (r && r->kind == Kind::Face && r->shape.IsSame(face)) {
+    outline = outlined_face(tag).outline;
+  } else {
+    outline = outline_of(face);
+  }
+  if (!outline) return TopAbs_UNKNOWN;
+  return outline_answer(*outline, uv, outline->clear + 10.0 * tolerance);
 }
 }  // namespace vx
 
@@ -268,11 +393,10 @@ int VX_FACE_contains_vectors(int face, const VX_FACE_contains_vectors_o_s* optio
     if (n_uvs < 0 || (n_uvs > 0 && (!uvs || !topols))) fail(VX_ERROR_bad_value);
     const TopoDS_Face& f = face_shape(face);
     bool report_boundary = options ? options->report_boundary : true;
-    const BRepTopAdaptor_FClass2d& cls = face_classifier(face);
     std::vector<int> res(n_uvs, 0);
     for (int i = 0; i < n_uvs; ++i) {
       gp_Pnt2d p(uvs[i].u, uvs[i].v);
-      TopAbs_State st = cls.Perform(p, false);
+      TopAbs_State st = classify_uv(face, p);
       if (st == TopAbs_IN) {
         res[i] = face;
       } else if (st == TopAbs_ON) {

@@ -1,6 +1,5 @@
 // The stretches of a curve in a face, found in the face's parameter space.
 
-#include <BRepTopAdaptor_FClass2d.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
@@ -77,12 +76,11 @@ std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Hand
   for (double& t : cuts) t = std::clamp(t, a, b);
   std::sort(cuts.begin(), cuts.end());
   const double tiny = (b - a) * 1e-9;
-  const BRepTopAdaptor_FClass2d& classifier = face_classifier(face);
   std::vector<VX_INTERVAL_s> in;
   for (size_t i = 1; i < cuts.size(); ++i) {
     const double t0 = cuts[i - 1], t1 = cuts[i];
     if (t1 - t0 <= tiny) continue;
-    const TopAbs_State state = classifier.Perform(image->Value(0.5 * (t0 + t1)), false);
+    const TopAbs_State state = classify_uv(face, image->Value(0.5 * (t0 + t1)));
     if (state != TopAbs_IN && state != TopAbs_ON) continue;
     if (!in.empty() && t0 - in.back().high <= tiny)
       in.back().high = t1;

@@ -18,8 +18,11 @@
 
 class BRepAlgoAPI_Section;
 class BRepTopAdaptor_FClass2d;
+class gp_Pnt2d;
 
 namespace vx {
+
+struct FaceOutline;
 
 // A failure inside the kernel: unwinds to the firewall, which restores the state.
 struct Failure {
@@ -70,6 +73,7 @@ struct Record {
   // it was built for (shared by the copies a mark journal keeps).
   mutable TopoDS_Shape classified;
   mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
+  mutable std::shared_ptr<const FaceOutline> outline;  // with the classifier
 };
 
 // --- entity table -------------------------------------------------------------
@@ -172,6 +176,15 @@ const BRepTopAdaptor_FClass2d& face_classifier(int face);
 // on the surface.
 std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Handle(Geom_Curve)& c, double a,
                                                             double b);
+// The state of a parameter point of the face, as its classifier answers it;
+// a face bounded by straight parameter lines answers points clearly off its
+// boundary, and points on it, from its outline without the classifier.
+TopAbs_State classify_uv(int face, const gp_Pnt2d& uv);
+// The state of a parameter point of a face (of the table or not) as a
+// classifier of the given parameter tolerance answers it, when the face's
+// outline decides it (on the boundary, or clearly in or out); else
+// TopAbs_UNKNOWN.
+TopAbs_State outline_state(const TopoDS_Face& face, const gp_Pnt2d& uv, double tolerance);
 
 // --- results ---------------------------------------------------------------------
 void* alloc(size_t bytes);

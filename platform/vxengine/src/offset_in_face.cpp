@@ -115,6 +115,38 @@ double fit_deviation(const Handle(Geom_Curve)& fit, const std::vector<gp_Pnt>& p
   return worst;
 }
 
+// Whether no point lies farther than the limit from the fit, as
+// fit_deviation would find: a point within the limit of the curve point at
+// its share of the points' chord length, or of one a few Newton steps
+// towards its foot from there, is; any other is projected onto the whole
+// curve.
+bool fit_within(const Handle(Geom_Curve)& fit, const std::vector<gp_Pnt>& points, double limit) {
+  if (points.empty()) return true;
+  const double first = fit->FirstParameter(), last = fit->LastParameter();
+  std::vector<double> chord(points.size(), 0.0);
+  for (size_t i = 1; i < points.size(); ++i) chord[i] = chord[i - 1] + points[i].Distance(points[i - 1]);
+  const double total = chord.back();
+  for (size_t i = 0; i < points.size(); ++i) {
+    const gp_Pnt& p = points[i];
+    double t = total > 0.0 ? first + (last - first) * chord[i] / total : first;
+    double nearest = 1e300;
+    for (int k = 0; k < 8 && nearest > limit; ++k) {
+      gp_Pnt c;
+      gp_Vec d1, d2;
+      fit->D2(t, c, d1, d2);
+      const gp_Vec w(p, c);
+      nearest = std::min(nearest, w.Magnitude());
+      const double g = w.Dot(d1), dg = d1.SquareMagnitude() + w.Dot(d2);
+      if (!(dg > 0.0)) break;
+      t = std::clamp(t - g / dg, first, last);
+    }
+    if (nearest <= limit) continue;
+    GeomAPI_ProjectPointOnCurve proj(p, fit);
+    if (proj.NbPoints() > 0 && proj.LowerDistance() > limit) return false;
+  }
+  return true;
+}
+
 std::vector<gp_Pnt> curve_samples(const Handle(Geom_Curve)& c, double t0, double t1, int n) {
   std::vector<gp_Pnt> out;
   for (int i = 0; i <= n; ++i) out.push_back(c->Value(t0 + (t1 - t0) * i / n));
@@ -263,8 +295,9 @@ int VX_BCURVE_create_fitted(const VX_BCURVE_create_fitted_o_s* options, int* bcu
     } else {
       fail(VX_ERROR_bad_value);
     }
-    const double reached = fit_deviation(fit, check);
-    if (reached > 10.0 * tol) return;
+    // The deviation itself only when it is asked for.
+    const double reached = deviation ? fit_deviation(fit, check) : 0.0;
+    if (deviation ? reached > 10.0 * tol : !fit_within(fit, check, 10.0 * tol)) return;
     *bcurve = make_curve(fit);
     if (deviation) *deviation = reached;
   });

@@ -188,6 +188,14 @@ Found range_geom_point(int geom, const VX_VECTOR_s& v) {
       pr.Parameters(i, u, w);
       consider(pr.Point(i), u, w);
     }
+    // On a plane the foot is the nearest point of all: a foot clear of the
+    // box's sides leaves them out.
+    if (pr.NbPoints() > 0 && r.surf->IsKind(STANDARD_TYPE(Geom_Plane))) {
+      const double margin = 1e-6 * (1.0 + f.distance);
+      const double u = f.a.parameters[0], w = f.a.parameters[1];
+      if (u - r.bound[0] > margin && r.bound[2] - u > margin && w - r.bound[1] > margin && r.bound[3] - w > margin)
+        return f;
+    }
     // Sides of the box that are real boundaries.
     for (int side = 0; side < 4; ++side) {
       bool u_side = side < 2;

@@ -37,6 +37,14 @@ struct SheetPoint {
   gp_Vec normal, su, sv, suu, suv, svv;
 };
 
+// The state of a parameter point of the face to a micrometre of parameter
+// length: from its outline when that decides it.
+TopAbs_State face_state(const TopoDS_Face& face, const gp_Pnt2d& uv) {
+  constexpr double kTolerance = 1e-6;
+  const TopAbs_State state = outline_state(face, uv, kTolerance);
+  return state != TopAbs_UNKNOWN ? state : BRepClass_FaceClassifier(face, uv, kTolerance).State();
+}
+
 SheetPoint nearest_on_sheet(const TopoDS_Shape& sheet, const gp_Pnt& p) {
   SheetPoint best;
   for (TopExp_Explorer e(sheet, TopAbs_FACE); e.More(); e.Next()) {
@@ -48,8 +56,7 @@ SheetPoint nearest_on_sheet(const TopoDS_Shape& sheet, const gp_Pnt& p) {
     for (int i = 1; i <= proj.NbPoints(); ++i) {
       double u = 0, v = 0;
       proj.Parameters(i, u, v);
-      BRepClass_FaceClassifier inside(face, gp_Pnt2d(u, v), 1e-6);
-      if (inside.State() == TopAbs_OUT) continue;
+      if (face_state(face, gp_Pnt2d(u, v)) == TopAbs_OUT) continue;
       const double d = proj.Distance(i);
       if (best.distance >= 0 && d >= best.distance) continue;
       GeomLProp_SLProps props(s, u, v, 2, kOccTol);
@@ -70,7 +77,7 @@ bool on_face(const TopoDS_Face& face, const gp_Pnt& q, double near) {
   if (!proj.IsDone() || proj.NbPoints() == 0 || proj.LowerDistance() > near) return false;
   double u = 0, v = 0;
   proj.LowerDistanceParameters(u, v);
-  return BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-6).State() == TopAbs_IN;
+  return face_state(face, gp_Pnt2d(u, v)) == TopAbs_IN;
 }
 
 // Normal curvature of the sheet in the unit tangent direction d.

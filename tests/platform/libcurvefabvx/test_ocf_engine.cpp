@@ -81,6 +81,12 @@ int Segment(Vorn::ScratchEntities& scratch, const VX_VECTOR_s& a, const VX_VECTO
   return piece;
 }
 
+// A distance method and the angle round the cylinder its offset reaches.
+struct MethodAngle {
+  int method;
+  double angle;
+};
+
 class OcfEngine : public testing::Test {
  protected:
   void SetUp() override {
@@ -108,6 +114,19 @@ class OcfEngine : public testing::Test {
     EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
     return faces[0];
   }
+  // The side of a cylinder of radius 20 mm as a sheet, its face, and a line
+  // along its seam from 5 to 45 mm up.
+  struct Seam {
+    int sheet = 0, face = 0, line = 0;
+  };
+  Seam CylinderSeam() {
+    const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
+    Seam s;
+    s.sheet = Sheet(cyl.face("side"));
+    s.face = Face(s.sheet);
+    s.line = scratch_.add(Segment(scratch_, {0.02, 0.0, 0.005}, {0.02, 0.0, 0.045}));
+    return s;
+  }
   size_t first_ = 0;
   int entities_ = 0;
   Vorn::ScratchEntities scratch_;
@@ -116,18 +135,11 @@ class OcfEngine : public testing::Test {
 // A cylinder of radius 20 mm: its seam line offset by 10 mm round it. The
 // offset is again a generator, at the angle the method gives.
 TEST_F(OcfEngine, SeamOfACylinderOffsetByEachMethod) {
-  const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
-  const int sheet = Sheet(cyl.face("side"));
-  const int face = Face(sheet);
+  const auto [sheet, face, seam] = CylinderSeam();
   const double r = 0.02, d = 0.01;
-  const int seam = scratch_.add(Segment(scratch_, {r, 0.0, 0.005}, {r, 0.0, 0.045}));
-  struct Row {
-    int method;
-    double angle;
-  };
-  for (const Row row : {Row{csf::AOCS_METHOD_GEODESIC, d / r}, Row{csf::AOCS_METHOD_ARC_LENGTH, d / r},
-                        Row{csf::AOCS_METHOD_CHORDAL, 2.0 * std::asin(d / (2.0 * r))},
-                        Row{csf::AOCS_METHOD_TANGENTIAL, std::atan(d / r)}}) {
+  for (const MethodAngle row : {MethodAngle{csf::AOCS_METHOD_GEODESIC, d / r}, MethodAngle{csf::AOCS_METHOD_ARC_LENGTH, d / r},
+                                MethodAngle{csf::AOCS_METHOD_CHORDAL, 2.0 * std::asin(d / (2.0 * r))},
+                                MethodAngle{csf::AOCS_METHOD_TANGENTIAL, std::atan(d / r)}}) {
     SCOPED_TRACE(testing::Message() << "method " << row.method);
     for (int side : {0, 1}) {
       const Output out = Offset(sheet, {seam}, {face}, d, side, row.method, false);
@@ -145,6 +157,33 @@ TEST_F(OcfEngine, SeamOfACylinderOffsetByEachMethod) {
       const VX_VECTOR_s mid = At(out.curves[0], 0.5);
       EXPECT_EQ(mid.y > 0.0, side == (At(out.curves[0], 0.5).y > 0.0 ? side : 1 - side));
       EXPECT_NEAR(Length(out.curves[0]), 0.04, 1e-5);
+    }
+  }
+}
+
+// The chordal and the projected offset (normal along x) of the seam of a
+// cylinder of radius 20 mm by 10 mm: the distance is met at the ends of the
+// offset to far below the tolerance, at the angle of each measure.
+TEST_F(OcfEngine, ChordAndProjectedDistanceMetWithinTheStep) {
+  const auto [sheet, face, seam] = CylinderSeam();
+  const double r = 0.02, d = 0.01;
+  for (const MethodAngle row : {MethodAngle{csf::AOCS_METHOD_CHORDAL, 2.0 * std::asin(d / (2.0 * r))},
+                                MethodAngle{csf::AOCS_METHOD_PROJECTED, std::asin(d / r)}}) {
+    SCOPED_TRACE(testing::Message() << "method " << row.method);
+    csf::AOCSOptions options;
+    options.m_projectionNormal = csf::Vector3d(1, 0, 0);
+    const Output out = Offset(sheet, {seam}, {face}, d, 0, row.method, false, &options);
+    ASSERT_EQ(out.code, 0);
+    ASSERT_EQ(out.curves.size(), 1u);
+    for (int c : out.curves) scratch_.add(c);
+    for (double f : {0.0, 1.0}) {
+      const VX_VECTOR_s p = At(out.curves[0], f);
+      const double dx = p.x - r, dy = p.y, dz = p.z - (0.005 + 0.04 * f);
+      const double measure = row.method == csf::AOCS_METHOD_CHORDAL ? std::sqrt(dx * dx + dy * dy + dz * dz)
+                                                                    : std::hypot(dy, dz);
+      EXPECT_NEAR(measure, d, 1e-3 * kTol);
+      EXPECT_NEAR(std::hypot(p.x, p.y), r, 1e-3 * kTol);
+      EXPECT_NEAR(std::fabs(std::atan2(p.y, p.x)), row.angle, 1e-7);
     }
   }
 }
@@ -181,10 +220,7 @@ TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
 }
 
 TEST_F(OcfEngine, PointOffsetAndBadInput) {
-  const fixtures::KernelBody cyl = fixtures::make_cylinder(20, 50);
-  const int sheet = Sheet(cyl.face("side"));
-  const int face = Face(sheet);
-  const int seam = scratch_.add(Segment(scratch_, {0.02, 0.0, 0.005}, {0.02, 0.0, 0.045}));
+  const auto [sheet, face, seam] = CylinderSeam();
   double point[3] = {0.02, 0.0, 0.025}, direction[3] = {0, 0, 0};  // in: the string's point
   ASSERT_EQ(OCF_CreateOffsetPointOnQuilt(sheet, seam, 0, 0.02, face, 0.01, 0, 0, csf::AOCS_METHOD_GEODESIC, kTol,
                                          0.5, point, direction, nullptr),

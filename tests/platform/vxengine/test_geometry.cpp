@@ -383,6 +383,71 @@ TEST(Curves, MakeBcurveOfCircleIsExact) {
   EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
 }
 
+// Points fitted with and without asking for the deviation: the same curve or
+// none either way, every point within ten times the tolerance of it.
+TEST(Curves, PointsFitWithAndWithoutItsDeviation) {
+  constexpr double kTol = 1e-6;
+  struct Row {
+    const char* name;
+    std::function<VX_VECTOR_s(double)> at;  // over [0, 1]
+    int min_degree, max_degree;
+  };
+  const Row rows[] = {
+      {"arc", [](double s) { return VX_VECTOR_s{0.02 * std::cos(2.5 * s), 0.02 * std::sin(2.5 * s), 0.0}; }, 0, 0},
+      {"wave", [](double s) { return VX_VECTOR_s{0.05 * s, 0.004 * std::sin(12.0 * s), 0.001 * s}; }, 0, 0},
+      {"hairpin",
+       [](double s) {
+         const double a = 3.0 * s;
+         return VX_VECTOR_s{0.01 * std::sin(a), 0.002 * (1.0 - std::cos(a)), 0.0};
+       },
+       0, 0},
+      {"arc in lines", [](double s) { return VX_VECTOR_s{0.02 * std::cos(2.5 * s), 0.02 * std::sin(2.5 * s), 0.0}; },
+       1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<VX_VECTOR_s> points;
+    for (int i = 0; i <= 24; ++i) points.push_back(row.at(std::pow(i / 24.0, 1.3)));  // unevenly spaced
+    VX_BCURVE_create_fitted_o_s o = VX_BCURVE_create_fitted_o_m;
+    o.fit_kind = VX_fit_kind_points_c;
+    o.tolerance = kTol;
+    o.min_degree = row.min_degree;
+    o.max_degree = row.max_degree;
+    o.n_points = static_cast<int>(points.size());
+    o.points = points.data();
+    int with = 0, without = 0;
+    double deviation = -1.0;
+    ASSERT_EQ(VX_BCURVE_create_fitted(&o, &with, &deviation), 0);
+    ASSERT_EQ(VX_BCURVE_create_fitted(&o, &without, nullptr), 0);
+    EXPECT_EQ(with != 0, without != 0);
+    if (!with || !without) {
+      if (with) remove(with);
+      if (without) remove(without);
+      continue;
+    }
+    EXPECT_LE(deviation, 10 * kTol);
+    VX_INTERVAL_s a{}, b{};
+    ASSERT_EQ(VX_CURVE_ask_interval(with, &a), 0);
+    ASSERT_EQ(VX_CURVE_ask_interval(without, &b), 0);
+    EXPECT_EQ(a.low, b.low);
+    EXPECT_EQ(a.high, b.high);
+    for (int k = 0; k <= 8; ++k) {
+      VX_VECTOR_s p[1], q[1];
+      ASSERT_EQ(VX_CURVE_eval(with, a.low + (a.high - a.low) * k / 8, 0, p), 0);
+      ASSERT_EQ(VX_CURVE_eval(without, a.low + (a.high - a.low) * k / 8, 0, q), 0);
+      EXPECT_EQ(dist(p[0], q[0]), 0.0);
+    }
+    for (const VX_VECTOR_s& p : points) {
+      int result = 0;
+      VX_range_1_r_s r{};
+      ASSERT_EQ(VX_GEOM_range_vector(without, &p, nullptr, &result, &r), 0);
+      EXPECT_LE(r.distance, deviation + 1e-12);
+    }
+    remove(with);
+    remove(without);
+  }
+}
+
 TEST(Curves, LineTangentAndParam) {
   VX_LINE_sf_s l{{0.1, 0.2, 0.3}, {0, 1, 0}};
   int line = 0;

@@ -266,6 +266,57 @@ TEST(Faces, ContainsVectors) {
   remove(sheet);
 }
 
+// An L-shaped face (a 20 x 20 mm square less its upper right 10 x 10 mm
+// quarter): points far inside, in the notch, on edges and corners, and a
+// hair off the boundary on either side.
+TEST(Faces, ContainsVectorsOfANonConvexFace) {
+  VX_VECTOR_s l[6] = {{0, 0, 0}, {0.02, 0, 0}, {0.02, 0.01, 0}, {0.01, 0.01, 0}, {0.01, 0.02, 0}, {0, 0.02, 0}};
+  VX_AXIS2_sf_s fr = frame();
+  int sheet = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(6, l, &fr, &sheet), 0);
+  const int face = faces_of(sheet)[0];
+  enum Expect { kIn, kOut, kEdge, kVertex };
+  struct Row {
+    VX_UV_s uv;
+    Expect expect;
+  };
+  const Row rows[] = {
+      {{0.005, 0.005}, kIn},           {{0.015, 0.005}, kIn},         {{0.005, 0.015}, kIn},
+      {{0.015, 0.015}, kOut},          {{0.0101, 0.0101}, kOut},      {{-0.001, 0.005}, kOut},
+      {{0.03, 0.015}, kOut},           {{0.005, 0.025}, kOut},        {{0.015, 0.01}, kEdge},
+      {{0.01, 0.015}, kEdge},          {{0.0, 0.0125}, kEdge},        {{0.01, 0.01}, kVertex},
+      {{0.02, 0.0}, kVertex},          {{0.015, 0.01 + 1e-12}, kEdge}, {{0.015, 0.01 + 1e-9}, kEdge},
+      {{0.015, 0.01 - 1e-9}, kEdge},   {{0.015, 0.01 + 1e-5}, kOut},  {{0.015, 0.01 - 1e-5}, kIn},
+      {{0.01 - 1e-5, 0.015}, kIn},     {{0.01 + 1e-5, 0.015}, kOut},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.uv.u << " " << row.uv.v);
+    int topol = -1;
+    ASSERT_EQ(VX_FACE_contains_vectors(face, nullptr, 1, &row.uv, &topol), 0);
+    int cls = 0;
+    switch (row.expect) {
+      case kIn:
+        EXPECT_EQ(topol, face);
+        break;
+      case kOut:
+        EXPECT_EQ(topol, 0);
+        break;
+      case kEdge:
+      case kVertex:
+        ASSERT_NE(topol, 0);
+        ASSERT_EQ(VX_ENTITY_ask_class(topol, &cls), 0);
+        EXPECT_EQ(cls, row.expect == kEdge ? VX_CLASS_edge : VX_CLASS_vertex);
+        break;
+    }
+    // Without boundary reports a boundary point is the face's.
+    VX_FACE_contains_vectors_o_s o VX_FACE_contains_vectors_o_m;
+    o.report_boundary = false;
+    ASSERT_EQ(VX_FACE_contains_vectors(face, &o, 1, &row.uv, &topol), 0);
+    EXPECT_EQ(topol, row.expect == kOut ? 0 : face);
+  }
+  remove(sheet);
+}
+
 TEST(Faces, ExtremePointWithTieBreaks) {
   // Cylinder on z: along the axis the top circle ties; along x the seam side wins.
   KernelBody c = fixtures::make_cylinder(10, 30);
