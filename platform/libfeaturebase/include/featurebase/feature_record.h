@@ -21,6 +21,7 @@ class FEATURE_RECORD : public OM::TaggedObject {
       toolBodyAttId, includedAttId, face_reference_listAttId, edge_reference_listAttId;
   static OM::AttributeId rpo_transformsAttId;
   static OM::AttributeId snapshot_referencesAttId, snapshot_curvesAttId;
+  static OM::AttributeId modified_frecsAttId;
 
   OM::ValueVla* type;  // type string, "DATUM_PLANE"
   OM::Object* parms;   // owned parameter object
@@ -43,6 +44,8 @@ class FEATURE_RECORD : public OM::TaggedObject {
   // reference and the spline entity copied from its edge (featurebase/cmp.h).
   OM::TagVla* snapshot_references;
   OM::TagVla* snapshot_curves;
+  // Records this one modifies (FREC_add_modifying_frec), in the order added.
+  OM::TagVla* modified_frecs;
 
   // Owning feature of the record's output (the record itself here).
   FEATURE_RECORD* ask_owning_feature() { return this; }
@@ -216,6 +219,18 @@ tag_t FREC_ask_body_eid_p(Vorn::FEATURE_RECORD* record);
 void FREC_set_body_eid(Vorn::FEATURE_RECORD* record, tag_t entity);
 int FREC_ask_tool_body(Vorn::FEATURE_RECORD* record);
 void FREC_set_tool_body(Vorn::FEATURE_RECORD* record, int body);
+// "record modifies other" (a feature that trims or attaches to another
+// feature's body). Kept by the modifier with logged writes: undone with it,
+// saved with the part; a deleted record drops out of every list. Adding a
+// pair twice keeps one; deleting a pair that is not there does nothing.
+// Codes: 0; FEATBASE_ERR_no_record for a null or dead record;
+// FEATBASE_ERR_bad_argument for a record paired with itself.
+int FREC_add_modifying_frec(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* other);
+int FREC_delete_modifying_frec(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* other);
+// The live records the record modifies, in the order added: count, and with
+// records a caller-freed array (null when none). Codes: 0;
+// FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument for a null count.
+int FREC_ask_modified_frecs(Vorn::FEATURE_RECORD* record, int* count, Vorn::FEATURE_RECORD*** records);
 // The kernel body the feature's body ends up in: the body of the reference
 // its tool body was combined into, else its tool body (0 for none or no
 // record).
