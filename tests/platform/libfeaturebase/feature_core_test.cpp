@@ -31,6 +31,7 @@
 #include "second_process.h"
 #include "shapes/daxis.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_platform.h"
 
 namespace Vorn {
@@ -976,6 +977,71 @@ TEST_F(FeatureCore, ModifyingRelationIsSavedWithThePart) {
       fixtures::run_tests_in_second_process("FeatureCoreReadBack.*", kModifyingReadBack, path.string(), false);
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+// Feature tags: one replaces the record's tags, another is added beside
+// it; their faces, deletion and an undo of the whole.
+TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
+  FEATURE_RECORD* record = Block(1);
+  FEATURE_RECORD* other = Block(2);
+  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0, second = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
+  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &second), 0);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  const std::vector<int> face(faces, faces + n);
+  VX_MEMORY_free(faces);
+  auto members = [](int group) {
+    int m = 0, *e = nullptr;
+    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
+    std::vector<int> out(e, e + m);
+    VX_MEMORY_free(e);
+    return out;
+  };
+  EXPECT_EQ(FREC_ask_feature_tag(record), 0);
+  EXPECT_FALSE(FREC_has_feature_tag(record));
+  EXPECT_EQ(FREC_add_entities_to_feature_tag(record, 1, &face[0]), FEATBASE_ERR_no_feature_tag);
+  EXPECT_EQ(FREC_create_empty_feature_tag(record, face[0]), FEATBASE_ERR_bad_argument) << "a face is no body";
+  EXPECT_EQ(FREC_create_empty_feature_tag(nullptr, body), FEATBASE_ERR_no_record);
+
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "tags", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  const int first = FREC_ask_feature_tag(record);
+  ASSERT_NE(first, 0);
+  EXPECT_TRUE(members(first).empty());
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(record, 2, face.data()), 0);
+  EXPECT_EQ(members(first), (std::vector<int>{face[0], face[1]}));
+  EXPECT_EQ(FREC_ask_feature_tag(other), 0) << "tags are the record's own";
+  int added = 0;
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, second, &added), 0);
+  EXPECT_NE(added, first);
+  EXPECT_EQ(FREC_ask_feature_tag(record), first) << "the first tag stays the first";
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  const int fresh = FREC_ask_feature_tag(record);
+  EXPECT_NE(fresh, first);
+  EXPECT_TRUE(members(fresh).empty()) << "an empty tag in place of both";
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(added, &alive), 0);
+  EXPECT_FALSE(alive);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, second, &added), 0);
+  ASSERT_EQ(FREC_delete_feature_tag(record), 0);
+  EXPECT_EQ(FREC_ask_feature_tag(record), added);
+  ASSERT_EQ(FREC_delete_feature_tags(record), 0);
+  EXPECT_FALSE(FREC_has_feature_tag(record));
+
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "tags"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "tags"), 0);
+  EXPECT_EQ(FREC_ask_feature_tag(record), 0);
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  const int last = FREC_ask_feature_tag(record);
+  int bodies[2] = {body, second};
+  ASSERT_EQ(VX_ENTITY_delete(2, bodies), 0);
+  ASSERT_EQ(VX_ENTITY_is(last, &alive), 0);
+  EXPECT_FALSE(alive) << "a tag goes with its body";
+  EXPECT_EQ(FREC_ask_feature_tag(record), 0);
 }
 
 }  // namespace
