@@ -170,6 +170,22 @@ class TrimTest : public BlendPart {
     OM_set_pointers(p, a, 0, static_cast<int>(refs.size()), refs.data());
   }
 
+  // The sheet walls' face entities, a round of radius 5 from the top (u 0)
+  // to the front and the lines where it touches them, as an update has them
+  // before its trims.
+  void RoundOnSheetWalls(STYBLD_data_s* d) {
+    d->num_wall1_faces = d->num_wall2_faces = 1;
+    d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+    d->wall2_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+    d->wall1_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[0].face("wall"));
+    d->wall2_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[1].face("wall"));
+    surface.reset(ArcSurface(90, 180, 0, 100, 35.0, 5.0));
+    d->surfaces[0] = ev43kv(surface.get());
+    const double a[3] = {0, 5, 40}, b[3] = {100, 5, 40}, c[3] = {0, 0, 35}, e[3] = {100, 0, 35};
+    d->tangent_crv1 = EVC_create_line(a, b);
+    d->tangent_crv2 = EVC_create_line(c, e);
+  }
+
   // A body feature holding the body, as the feature that made it.
   Vorn::FEATURE_RECORD* BodyFeature(int body) {
     Vorn::FEATURE_RECORD* record = nullptr;
@@ -585,16 +601,7 @@ TEST_F(TrimTest, TrimmedWallsRecordTheirFeaturesAsModified) {
   STYBLD_data_s* d = SheetWalls();
   Vorn::FEATURE_RECORD* walls[2] = {BodyFeature(sheets[0]), BodyFeature(sheets[1])};
   Vorn::FEATURE_RECORD* other = Record(Vorn::STYBLD_feature_parmsClassId);
-  d->num_wall1_faces = d->num_wall2_faces = 1;
-  d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
-  d->wall2_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
-  d->wall1_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[0].face("wall"));
-  d->wall2_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[1].face("wall"));
-  surface.reset(ArcSurface(90, 180, 0, 100, 35.0, 5.0));
-  d->surfaces[0] = ev43kv(surface.get());
-  const double a[3] = {0, 5, 40}, b[3] = {100, 5, 40}, c[3] = {0, 0, 35}, e[3] = {100, 0, 35};
-  d->tangent_crv1 = EVC_create_line(a, b);
-  d->tangent_crv2 = EVC_create_line(c, e);
+  RoundOnSheetWalls(d);
   ASSERT_EQ(FREC_add_modifying_frec(d->frec, other), 0);
 
   int error = 0;
@@ -630,16 +637,7 @@ TEST_F(TrimTest, TrimmedWallsRecordTheirFeaturesAsModified) {
 TEST_F(TrimTest, EveryKernelCallOfTheWallTrimMayFail) {
   STYBLD_data_s* d = SheetWalls();
   Vorn::FEATURE_RECORD* walls[2] = {BodyFeature(sheets[0]), BodyFeature(sheets[1])};
-  d->num_wall1_faces = d->num_wall2_faces = 1;
-  d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
-  d->wall2_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
-  d->wall1_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[0].face("wall"));
-  d->wall2_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[1].face("wall"));
-  surface.reset(ArcSurface(90, 180, 0, 100, 35.0, 5.0));
-  d->surfaces[0] = ev43kv(surface.get());
-  const double a[3] = {0, 5, 40}, b[3] = {100, 5, 40}, c[3] = {0, 0, 35}, e[3] = {100, 0, 35};
-  d->tangent_crv1 = EVC_create_line(a, b);
-  d->tangent_crv2 = EVC_create_line(c, e);
+  RoundOnSheetWalls(d);
   d->update_mode = 1;
   UNDO_WB_mark_t mark = 0;
   int code = 0;
