@@ -55,6 +55,18 @@ BRENFOLD_API void STYBLD__report_blend_fault(int fault);
 // are as they were.
 BRENFOLD_API int STYBLD__trim_n_attach(STYBLD_data_s* data, uint32_t surface, uint32_t* result, int* face);
 
+// The trims an update runs in place: the features behind the wall faces,
+// or behind the adjacent blends' faces, are registered as modified by the
+// blend (those it no longer modifies unregistered when update_mode is 1),
+// then STYBLD_trim or STYBLD_trim_adj_blends runs without copies. The
+// walls: 0 or 1395166 (also without a feature record). The adjacent
+// blends: 0 (also without an adjacent blend face) or 1.
+BRENFOLD_API int STYBLD__trim_walls_of_feature(STYBLD_data_s* data);
+BRENFOLD_API int STYBLD__trim_adj_blends_of_feature(STYBLD_data_s* data);
+// The entity identifier of a blend feature's face: the one member of its
+// feature tag, else the face entity of its first face reference; 0 for none.
+BRENFOLD_API uint32_t STYBLD__ask_blend_face_eid_from_frec(Vorn::FEATURE_RECORD* frec);
+
 // The kernel edge of an entity identifier that bounds the face of a styled
 // blend feature alone along an iso boundary: edge, face, the feature record
 // and the boundary (matched index, as the matched-edge check answers). 0, or

@@ -36,6 +36,7 @@ OM::AttributeId FEATURE_RECORD::typeAttId, FEATURE_RECORD::parmsAttId, FEATURE_R
     FEATURE_RECORD::edge_reference_listAttId;
 OM::AttributeId FEATURE_RECORD::rpo_transformsAttId;
 OM::AttributeId FEATURE_RECORD::snapshot_referencesAttId, FEATURE_RECORD::snapshot_curvesAttId;
+OM::AttributeId FEATURE_RECORD::modified_frecsAttId;
 OM::AttributeId EDGE_REFERENCE::pending_snapshotAttId;
 OM::AttributeId FEATURE_HISTORY::partAttId, FEATURE_HISTORY::recordsAttId, FEATURE_HISTORY::referencesAttId,
     FEATURE_HISTORY::nextStampAttId, FEATURE_HISTORY::datumPlanesAttId, FEATURE_HISTORY::datumAxesAttId,
@@ -99,6 +100,9 @@ const ClassAttributeStruct kRecord[] = {
     Att(RC, &R::snapshot_referencesAttId, "snapshot_references", 318, offsetof(R, snapshot_references),
         OM::AttFlagVariable, OM::AttTypeTag, kVariable),
     Att(RC, &R::snapshot_curvesAttId, "snapshot_curves", 319, offsetof(R, snapshot_curves), OM::AttFlagVariable,
+        OM::AttTypeTag, kVariable),
+    // Files written before it read an empty list.
+    Att(RC, &R::modified_frecsAttId, "modified_frecs", 320, offsetof(R, modified_frecs), OM::AttFlagVariable,
         OM::AttTypeTag, kVariable),
 };
 

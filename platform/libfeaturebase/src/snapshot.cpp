@@ -188,6 +188,11 @@ void FEATURE_RECORD::cascade_destroy() {
 
 void FEATURE_RECORD::on_reference_deleted(OM::MethodicObject* owner, const OM::AttributeId& attribute,
                                           OM::MethodicObject* deleted, OM::OM_deleted_ref_action_t* action) {
+  // A deleted record is no longer modified by this one.
+  if (attribute == modified_frecsAttId) {
+    if (action) *action = OM::OM_deleted_ref_action_remove;
+    return;
+  }
   if (attribute != snapshot_referencesAttId && attribute != snapshot_curvesAttId) {
     TaggedObject::on_reference_deleted(owner, attribute, deleted, action);
     return;

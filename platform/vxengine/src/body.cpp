@@ -248,7 +248,9 @@ int VX_BODY_change_partition(int body, int partition) {
   VX_WRITE({
     Record b = get(body, Kind::Body);
     get(partition, Kind::Partition);
-    for (int s : b.subs) {
+    std::vector<int> moved = b.subs;
+    for (int g : groups_of_body(body)) moved.push_back(g);
+    for (int s : moved) {
       Record r = get(s);
       r.partition = partition;
       update(s, r);
@@ -349,6 +351,7 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
         merged.insert(merged.end(), other.subs.begin(), other.subs.end());
         other.subs.clear();
         update(inputs[owners[k]], other);
+        move_groups(inputs[owners[k]], keeper);
         erase(inputs[owners[k]]);
       }
       kr.subs = merged;

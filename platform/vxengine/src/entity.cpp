@@ -129,6 +129,7 @@ int VX_ENTITY_delete(int n_entities, const int* entities) {
       switch (r.kind) {
         case Kind::Body:
         case Kind::Transf:
+        case Kind::Group:
           break;
         case Kind::Curve:
         case Kind::Surface:

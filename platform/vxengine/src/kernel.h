@@ -37,7 +37,7 @@ constexpr double kOccTol = 1e-7;
 // Half size of the modelling space; unbounded geometry is bounded by it.
 constexpr double kSizeBox = 1000.0;
 
-enum class Kind { None, Body, Shell, Face, Loop, Fin, Edge, Vertex, Curve, Surface, Point, Transf, Partition };
+enum class Kind { None, Body, Shell, Face, Loop, Fin, Edge, Vertex, Curve, Surface, Point, Transf, Partition, Group };
 
 // One entity. Records are values: a before-image in a mark journal is a copy,
 // and the OCCT data it refers to is never changed in place (every operation that
@@ -60,6 +60,10 @@ struct Record {
   int fin_face = 0, fin_edge = 0, fin_loop = 0;
   TopAbs_Orientation fin_orient = TopAbs_FORWARD;
   std::vector<int> subs;  // body: every sub-entity and attached geometry tag
+  // Groups: the members (faces, edges, vertices of the owning body) and the
+  // caller's key; the owning body is `body`.
+  std::vector<int> members;
+  int group_key = 0;
   // Topology: the box last found, for the shape it was found for (a record
   // given another shape finds its box again).
   mutable TopoDS_Shape boxed;
@@ -120,6 +124,17 @@ TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, doub
 // Appends the tags of the shapes not in tags yet.
 void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags);
 void delete_body(int body);
+// Live groups, ascending; those owned by the body.
+std::vector<int> group_tags();
+std::vector<int> groups_of_body(int body);
+// A rebuilt body's groups: a member still in the body stays, and the
+// products the old member's shape has in the history join it (every piece
+// of a split face); members gone without products leave. old_shapes holds
+// the body's sub-entities before the rebuild.
+void groups_follow(int body, const std::vector<std::pair<int, TopoDS_Shape>>& old_shapes,
+                   const BRepTools_History* history);
+// Hands the groups of one body to another (bodies merged into one).
+void move_groups(int from, int to);
 // A shell of the faces as they are (closed when it closes).
 TopoDS_Shape sheet_of_faces(const std::vector<TopoDS_Face>& faces);
 int body_type(const TopoDS_Shape& s);

@@ -26,6 +26,8 @@ struct Table {
   // The tags of live records, ascending: walks over the entities visit these
   // rather than every slot ever made (fault runs make hundreds of thousands).
   std::set<int> live_tags;
+  // The live groups: kept by raw_set, so that a mark's replay keeps it too.
+  std::set<int> groups;
   int live = 0;
   std::unordered_map<const void*, int> by_shape;  // TShape of sub-entities
   std::unordered_map<const void*, int> by_geom;   // geometry handles
@@ -107,6 +109,7 @@ void raw_set(int tag, const Record* rec) {
   std::unique_ptr<Record>& slot = t.records[tag];
   if (slot) {
     unkey(tag, *slot);
+    if (slot->kind == Kind::Group) t.groups.erase(tag);
     if (rec) {
       *slot = *rec;
     } else {
@@ -120,6 +123,16 @@ void raw_set(int tag, const Record* rec) {
     t.live_tags.insert(tag);
   }
   if (rec) key(tag, *rec);
+  if (rec && rec->kind == Kind::Group) t.groups.insert(tag);
+}
+
+std::vector<int> group_tags() { return std::vector<int>(table().groups.begin(), table().groups.end()); }
+
+std::vector<int> groups_of_body(int body) {
+  std::vector<int> out;
+  for (int g : table().groups)
+    if (const Record* r = find(g); r && r->body == body) out.push_back(g);
+  return out;
 }
 
 void raw_truncate_subs(int body, size_t n) {
@@ -291,6 +304,11 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
     const Record* r = find(t);
     if (r && keyed_by_shape(r->kind)) old_by_tshape[r->shape.TShape().get()] = t;
   }
+  // The groups of the body follow what happens to their members.
+  std::vector<std::pair<int, TopoDS_Shape>> grouped_shapes;
+  if (!groups_of_body(body).empty())
+    for (int t : old_subs)
+      if (const Record* r = find(t); r && keyed_by_shape(r->kind)) grouped_shapes.emplace_back(t, r->shape);
   // Products of modified sub-shapes take the old tag; the first product only.
   std::unordered_map<const void*, int> inherited;
   if (history) {
@@ -406,6 +424,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   brec.shape = shape;
   brec.subs = subs;
   update(body, brec);
+  if (!grouped_shapes.empty()) groups_follow(body, grouped_shapes, history);
 }
 
 int make_body(const TopoDS_Shape& shape) {
@@ -421,6 +440,7 @@ void delete_body(int body) {
   const Record& r = get(body, Kind::Body);
   std::vector<int> subs = r.subs;
   for (int t : subs) erase(t);
+  for (int g : groups_of_body(body)) erase(g);
   erase(body);
 }
 

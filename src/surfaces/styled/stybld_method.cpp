@@ -196,6 +196,14 @@ bool KernelAlive(int entity) {
 }
 
 // The body a trim-0 blend joins: the body of wall 1's first face.
+// The features the record modifies.
+std::vector<FEATURE_RECORD*> ModifiedFrecs(FEATURE_RECORD* frec) {
+  int n = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> list;
+  FREC_ask_modified_frecs(frec, &n, list.out());
+  return std::vector<FEATURE_RECORD*>(list.get(), list.get() + n);
+}
+
 int TargetBody(STYBLD_feature_parms* p) {
   Vorn::FACE_REFERENCE* ref = FaceRef(p, 1, 0);
   const int face = ref ? ASSO_ask_kv_tag_of_fref(ref) : 0;
@@ -334,7 +342,7 @@ int STYBLD_apply(FEATURE_RECORD* frec, int mode, int, int, Vorn::OM::Set*) {
   STYBLD_feature_parms* p = ParmsOf(frec);
   if (!p) return STYBLD_ERR_not_a_blend;
   // Another trim makes a body of its own: the feature core asks for it next.
-  if (p->trim != 0) return 0;
+  if (p->trim != 0) return FREC_delete_feature_tags(frec);
   if (FaceCount(p, 1) == 0) return STYBLD_ERR_no_wall1;
   if (FaceCount(p, 2) == 0) return STYBLD_ERR_no_wall2;
   if (TargetBody(p) == 0) return STYBLD_ERR_blend_failed;
@@ -552,6 +560,8 @@ int STYBLD_delete_feature_parms(FEATURE_RECORD* frec) {
   for (int i = 0; i < tools; ++i)
     if (Object* t = OM_ask_pointer_elem(p, STYBLD_feature_parms::toolsAttId, i)) BREF_remove_meta_frec_of_bref(t, frec);
   OM_vset_array_length(p, STYBLD_feature_parms::toolsAttId, 0, 0);
+  for (FEATURE_RECORD* m : ModifiedFrecs(frec)) FREC_delete_modifying_frec(frec, m);
+  FREC_delete_feature_tags(frec);
   ConvertedFeatures().erase(OM_ask_object_tag(frec));
   return 0;
 }
@@ -561,6 +571,9 @@ int STYBLD_delete_links(FEATURE_RECORD* frec, bool commit, Vorn::OM::Set* delete
   if (!frec || !delete_objects) return 0;
   ConvertedFeatures().erase(OM_ask_object_tag(frec));
   if (delete_objects->IsMember(frec)) return 0;
+  if (commit)
+    for (FEATURE_RECORD* m : ModifiedFrecs(frec))
+      if (delete_objects->IsMember(m)) FREC_delete_modifying_frec(frec, m);
   STYBLD_feature_parms* p = ParmsOf(frec);
   if (!p) return 0;
   // The walls count as deleted with their collector, or their first face.

@@ -13,6 +13,7 @@
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
 #include "document/rm.h"
+#include "docutil/px.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/face_labels.h"
@@ -1128,17 +1129,8 @@ int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
   SURF* blend = data->surfaces[0];
   if (!blend || blend->kind != SURF_BSURF || !blend->data) return STYBLD_ERR_surface;
   const BSURF_DATA* bs = static_cast<const BSURF_DATA*>(blend->data);
-  if (d->trim == 3) {
-    int bodies[2] = {0, 0};
-    if (STYBLD_trim_adj_blends(data, false, bodies) != 0) return STYBLD_ERR_adjacent_trim;
-  }
-  if (d->trim == 2) {
-    int* bodies[2] = {nullptr, nullptr};
-    int counts[2] = {0, 0};
-    if (STYBLD_trim(data, false, bodies, counts) != 0) return STYBLD_ERR_walls_not_trimmed;
-    SM_free(bodies[0]);
-    SM_free(bodies[1]);
-  }
+  if (d->trim == 3 && STYBLD__trim_adj_blends_of_feature(data) != 0) return STYBLD_ERR_adjacent_trim;
+  if (d->trim == 2 && STYBLD__trim_walls_of_feature(data) != 0) return STYBLD_ERR_walls_not_trimmed;
   if (d->trim >= 1 && d->trim <= 3) {
     int kernel_warning = 0, status = 0;
     const int sheet = pxbsby_a(bs, 0, 0, &kernel_warning, &status);
@@ -1163,6 +1155,14 @@ int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
   if (data->frec) FREC_ask_brefs(data->frec, &n, &brefs);
   Vorn::PoolArray<Vorn::BREF*> held(brefs);
   *body = n > 0 ? BREF_ask_kvtag_of_bref(brefs[0]) : static_cast<int>(result);
+  // The feature tag holds the blend face, in the body the face now lies in.
+  if (data->frec && face) {
+    int face_body = 0;
+    if (KernelCode([&] { return VX_FACE_ask_body(face, &face_body); }) != 0 ||
+        FREC_create_empty_feature_tag(data->frec, face_body) != 0 ||
+        FREC_add_entities_to_feature_tag(data->frec, 1, &face) != 0)
+      return STYBLD_ERR_blend_failed;
+  }
   return 0;
 }
 
@@ -1179,7 +1179,7 @@ int STYBLD__update_body_geometry(STYBLD_data_s* adjacent, uint32_t face, int edg
   if (adjacent->dialog && adjacent->dialog->tangent_method != 0)
     if (const int code = CenterCurveSteps(adjacent)) return code;
   *edge_at_start = STYBLD_is_start_adjacent_blend(face, static_cast<uint32_t>(edge));
-  *face_eid = face;
+  *face_eid = pxlook(static_cast<int>(face));
   *surface = adjacent->algorithm_version >= 40 ? evsrfu_ver(face, adjacent->algorithm_version) : evsrfu(face);
   if (!*surface) return -2;
   *boundary = LongerBoundary(*surface, length);

@@ -17,6 +17,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/containers.h"
 #include "foundry/debug_files.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -33,6 +34,7 @@
 #include "surfaces/section/secsrf_sewing.h"
 #include "vorn/STYBLD_feature_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_face_blend.h"
 #include "vxengine/vx_imprint_curves.h"
 #include "vxengine/vx_owners.h"
@@ -454,6 +456,67 @@ int TrimAdjacentBlend(const STYBLD_adjacent_end_s& end, bool copy, Vorn::Scratch
   return TrimBodyByCurve(body, 0, nullptr, nullptr, iso.get(), keep_point) ? body : 0;
 }
 
+// ---- the features a blend modifies --------------------------------------
+
+using Vorn::FEATURE_RECORD;
+
+// The feature records behind entity identifiers: through each one's
+// reference, the latest feature of the body it ends up in; this feature
+// left out, each record once.
+// A face no reference is bound to (an adjacent blend's face seldom has
+// one) gives the body reference of its kernel body instead.
+struct Source {
+  tag_t entity;
+  int kernel_face;
+};
+
+std::vector<FEATURE_RECORD*> FrecsOfEntities(const std::vector<Source>& sources, FEATURE_RECORD* frec) {
+  std::vector<FEATURE_RECORD*> found;
+  for (const Source& source : sources) {
+    Vorn::CM_reference* reference = source.entity ? ASSO_lookup_into_eid_ref_map(source.entity) : nullptr;
+    Vorn::BREF* bref = reference ? CM_reference_ask_top_bref(reference, frec) : nullptr;
+    int body = 0;
+    if (!bref && source.kernel_face &&
+        KernelCode([&] { return VX_FACE_ask_body(source.kernel_face, &body); }) == 0 && body != 0)
+      if (Vorn::BREF* own = BREF_ask_bref_of_target(body)) bref = BREF_ask_top_bref_of_bref(own, frec);
+    FEATURE_RECORD* latest = bref ? BREF_ask_latest_frec_of_bref(bref, frec) : nullptr;
+    if (latest && latest != frec && std::find(found.begin(), found.end(), latest) == found.end())
+      found.push_back(latest);
+  }
+  return found;
+}
+
+// Registers the features behind the wall faces, or behind the adjacent
+// blends' faces, as modified by this feature; without keep_existing the
+// records it modified before and no longer does are unregistered.
+void STYBLD__set_modifying_frecs(STYBLD_data_s* data, FEATURE_RECORD* frec, bool from_walls, bool keep_existing) {
+  std::vector<Source> entities;
+  if (from_walls) {
+    for (int i = 0; i < data->num_wall1_faces && data->wall1_faces; ++i) entities.push_back({data->wall1_faces[i], 0});
+    if (!data->wall2_is_datum_plane)
+      for (int i = 0; i < data->num_wall2_faces && data->wall2_faces; ++i)
+        entities.push_back({data->wall2_faces[i], 0});
+  } else {
+    for (const STYBLD_adjacent_end_s* end : {&data->start_adjacent, &data->end_adjacent})
+      if (end->edge_eid_2 || end->blend_face) entities.push_back({end->edge_eid_2, static_cast<int>(end->blend_face)});
+    if (entities.empty()) return;
+  }
+  std::vector<FEATURE_RECORD*> set = FrecsOfEntities(entities, frec);
+  if (!keep_existing) {
+    int n = 0;
+    Vorn::PoolArray<FEATURE_RECORD*> modified;
+    FREC_ask_modified_frecs(frec, &n, modified.out());
+    for (int i = 0; i < n; ++i) {
+      auto it = std::find(set.begin(), set.end(), modified.get()[i]);
+      if (it != set.end())
+        set.erase(it);
+      else
+        FREC_delete_modifying_frec(frec, modified.get()[i]);
+    }
+  }
+  for (FEATURE_RECORD* r : set) FREC_add_modifying_frec(frec, r);
+}
+
 }  // namespace
 
 extern "C" {
@@ -613,6 +676,54 @@ void STYBLD__save_pristine_walls(STYBLD_data_s* data) {
     if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId))
       STYBLD_save_p_body_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o));
   pxebul(nullptr);
+}
+
+int STYBLD__trim_walls_of_feature(STYBLD_data_s* data) {
+  if (!data || !data->frec) return STYBLD_ERR_walls_not_trimmed;
+  // A kernel failure while the records are looked up is the trim's failure.
+  if (Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+        STYBLD__set_modifying_frecs(data, data->frec, true, data->update_mode != 1);
+      }) != 0)
+    return STYBLD_ERR_walls_not_trimmed;
+  int* bodies[2] = {nullptr, nullptr};
+  int counts[2] = {0, 0};
+  const int code = STYBLD_trim(data, false, bodies, counts);
+  SM_free(bodies[0]);
+  SM_free(bodies[1]);
+  return code;
+}
+
+int STYBLD__trim_adj_blends_of_feature(STYBLD_data_s* data) {
+  if (!data) return 1;
+  if (data->start_adjacent.blend_face == 0 && data->end_adjacent.blend_face == 0) return 0;
+  if (!data->frec) return 1;
+  if (Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+        STYBLD__set_modifying_frecs(data, data->frec, false, data->update_mode != 1);
+      }) != 0)
+    return 1;
+  int bodies[2] = {0, 0};
+  return STYBLD_trim_adj_blends(data, false, bodies);
+}
+
+uint32_t STYBLD__ask_blend_face_eid_from_frec(Vorn::FEATURE_RECORD* frec) {
+  if (!frec) return 0;
+  if (const int group = FREC_ask_feature_tag(frec)) {
+    int n = 0;
+    Vorn::KernelArray<int> members;
+    if (KernelCode([&] { return VX_GROUP_ask_entities(group, &n, members.out()); }) == 0 && n == 1)
+      return pxlook(members.get()[0]);
+  }
+  Vorn::TagSetHolder set;
+  FREC_traverse_frefs_of_frec(frec, set.get());
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  OM_flatten_tag_set(set.get(), &n, tags.out());
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* o = TAG_ask_pointer_of_tag(tags.get()[i]);
+    if (o && OM_is_subclass(OM_ask_object_class(o), Vorn::FACE_REFERENCEClassId))
+      return FREF_ask_wb_eid_of_fref(static_cast<Vorn::FACE_REFERENCE*>(o));
+  }
+  return 0;
 }
 
 }  // extern "C"

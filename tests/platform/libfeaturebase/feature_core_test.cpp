@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <new>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,10 @@
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
+#include "second_process.h"
 #include "shapes/daxis.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_platform.h"
 
 namespace Vorn {
@@ -876,6 +880,168 @@ TEST_F(FeatureCore, GenericCopyMapsReferencesAndDeleteTakesDependants) {
   EXPECT_EQ(TAG_ask_pointer_of_tag(s), nullptr);
   EXPECT_EQ(TAG_ask_pointer_of_tag(u), nullptr);
   EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
+}
+
+// The modifying relation: kept once per pair, undone with its mark, gone
+// with either record, and refused for a record paired with itself.
+TEST_F(FeatureCore, ModifyingRelationFollowsUndoAndDeletion) {
+  FEATURE_RECORD* blend = Block(1);
+  FEATURE_RECORD* wall = Block(2);
+  FEATURE_RECORD* other = Block(3);
+  auto modified = [](FEATURE_RECORD* r) {
+    int n = 0;
+    FEATURE_RECORD** list = nullptr;
+    EXPECT_EQ(FREC_ask_modified_frecs(r, &n, &list), 0);
+    std::vector<FEATURE_RECORD*> out(list, list + n);
+    SM_free(list);
+    return out;
+  };
+  EXPECT_EQ(FREC_add_modifying_frec(blend, blend), FEATBASE_ERR_bad_argument);
+  EXPECT_EQ(FREC_add_modifying_frec(nullptr, wall), FEATBASE_ERR_no_record);
+  EXPECT_EQ(FREC_ask_modified_frecs(blend, nullptr, nullptr), FEATBASE_ERR_bad_argument);
+  EXPECT_TRUE(modified(blend).empty());
+
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "modify", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(FREC_add_modifying_frec(blend, wall), 0);
+  ASSERT_EQ(FREC_add_modifying_frec(blend, other), 0);
+  ASSERT_EQ(FREC_add_modifying_frec(blend, wall), 0);
+  EXPECT_EQ(modified(blend), (std::vector<FEATURE_RECORD*>{wall, other}));
+  EXPECT_TRUE(modified(wall).empty()) << "the relation has a direction";
+  ASSERT_EQ(FREC_delete_modifying_frec(blend, other), 0);
+  ASSERT_EQ(FREC_delete_modifying_frec(blend, other), 0);
+  EXPECT_EQ(modified(blend), (std::vector<FEATURE_RECORD*>{wall}));
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "modify"), 0);
+  EXPECT_TRUE(modified(blend).empty());
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "modify"), 0);
+
+  // Deleting the modified record drops it; undoing the deletion brings both back.
+  ASSERT_EQ(FREC_add_modifying_frec(blend, wall), 0);
+  ASSERT_EQ(FREC_add_modifying_frec(blend, other), 0);
+  const UNDO_WB_mark_t deletion = UNDO_WB_set_mark(0, "delete", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_delete_frec(wall), 0);
+  EXPECT_EQ(modified(blend), (std::vector<FEATURE_RECORD*>{other}));
+  EXPECT_EQ(OM_vask_array_length(blend, FEATURE_RECORD::modified_frecsAttId), 1) << "no dead tag left behind";
+  ASSERT_EQ(UNDO_WB_undo_to_mark(deletion, "delete"), 0);
+  EXPECT_EQ(modified(blend), (std::vector<FEATURE_RECORD*>{wall, other}));
+  ASSERT_EQ(UNDO_WB_delete_mark(deletion, "delete"), 0);
+
+  // Deleting the modifier leaves the modified records as they were.
+  const tag_t w = wall->GetTag();
+  ASSERT_EQ(CM_delete_frec(blend), 0);
+  EXPECT_NE(TAG_ask_pointer_of_tag(w), nullptr);
+  EXPECT_TRUE(modified(wall).empty());
+}
+
+const char* const kModifyingReadBack = "FEATURE_CORE_MODIFYING_FILE";
+
+// The reading process: the record of size 1 modifies the one of size 2.
+TEST(FeatureCoreReadBack, ModifyingRelationInANewProcess) {
+  const char* path = std::getenv(kModifyingReadBack);
+  if (!path) GTEST_SKIP() << "run by FeatureCore.ModifyingRelationIsSavedWithThePart";
+  RegisterOnce();
+  OM_file_t* file = nullptr;
+  ASSERT_EQ(OM_read_file(path, &file), 0);
+  FEATURE_RECORD* by_size[3] = {nullptr, nullptr, nullptr};
+  for (OM_object_t* o : OM::FileObjects(file)) {
+    if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORDClassId)) continue;
+    auto* r = static_cast<FEATURE_RECORD*>(o);
+    FEATURE_PARMS* p = FREC_ask_parms(r);
+    const int size = p ? static_cast<int>(OM_ask_real(p, FT_BLOCK_PARMS::sizeAttId)) : 0;
+    if (size >= 1 && size <= 2) by_size[size] = r;
+  }
+  ASSERT_NE(by_size[1], nullptr);
+  ASSERT_NE(by_size[2], nullptr);
+  int n = 0;
+  FEATURE_RECORD** list = nullptr;
+  ASSERT_EQ(FREC_ask_modified_frecs(by_size[1], &n, &list), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(list[0], by_size[2]);
+  SM_free(list);
+  ASSERT_EQ(FREC_ask_modified_frecs(by_size[2], &n, nullptr), 0);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(FeatureCore, ModifyingRelationIsSavedWithThePart) {
+  FEATURE_RECORD* blend = Block(1);
+  FEATURE_RECORD* wall = Block(2);
+  ASSERT_EQ(CM_include_frec(blend, true), 0);
+  ASSERT_EQ(CM_include_frec(wall, true), 0);
+  ASSERT_EQ(FREC_add_modifying_frec(blend, wall), 0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("modifying_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("FeatureCoreReadBack.*", kModifyingReadBack, path.string(), false);
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+// Feature tags: one replaces the record's tags, another is added beside
+// it; their faces, deletion and an undo of the whole.
+TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
+  FEATURE_RECORD* record = Block(1);
+  FEATURE_RECORD* other = Block(2);
+  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0, second = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
+  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &second), 0);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  const std::vector<int> face(faces, faces + n);
+  VX_MEMORY_free(faces);
+  auto members = [](int group) {
+    int m = 0, *e = nullptr;
+    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
+    std::vector<int> out(e, e + m);
+    VX_MEMORY_free(e);
+    return out;
+  };
+  EXPECT_EQ(FREC_ask_feature_tag(record), 0);
+  EXPECT_FALSE(FREC_has_feature_tag(record));
+  EXPECT_EQ(FREC_add_entities_to_feature_tag(record, 1, &face[0]), FEATBASE_ERR_no_feature_tag);
+  EXPECT_EQ(FREC_create_empty_feature_tag(record, face[0]), FEATBASE_ERR_bad_argument) << "a face is no body";
+  EXPECT_EQ(FREC_create_empty_feature_tag(nullptr, body), FEATBASE_ERR_no_record);
+
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "tags", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  const int first = FREC_ask_feature_tag(record);
+  ASSERT_NE(first, 0);
+  EXPECT_TRUE(members(first).empty());
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(record, 2, face.data()), 0);
+  EXPECT_EQ(members(first), (std::vector<int>{face[0], face[1]}));
+  EXPECT_EQ(FREC_ask_feature_tag(other), 0) << "tags are the record's own";
+  int added = 0;
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, second, &added), 0);
+  EXPECT_NE(added, first);
+  EXPECT_EQ(FREC_ask_feature_tag(record), first) << "the first tag stays the first";
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  const int fresh = FREC_ask_feature_tag(record);
+  EXPECT_NE(fresh, first);
+  EXPECT_TRUE(members(fresh).empty()) << "an empty tag in place of both";
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(added, &alive), 0);
+  EXPECT_FALSE(alive);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, second, &added), 0);
+  ASSERT_EQ(FREC_delete_feature_tag(record), 0);
+  EXPECT_EQ(FREC_ask_feature_tag(record), added);
+  ASSERT_EQ(FREC_delete_feature_tags(record), 0);
+  EXPECT_FALSE(FREC_has_feature_tag(record));
+
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "tags"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "tags"), 0);
+  EXPECT_EQ(FREC_ask_feature_tag(record), 0);
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  const int last = FREC_ask_feature_tag(record);
+  int bodies[2] = {body, second};
+  ASSERT_EQ(VX_ENTITY_delete(2, bodies), 0);
+  ASSERT_EQ(VX_ENTITY_is(last, &alive), 0);
+  EXPECT_FALSE(alive) << "a tag goes with its body";
+  EXPECT_EQ(FREC_ask_feature_tag(record), 0);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "document/update.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/references.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "ledger/undo.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bsurface_ops.h"
@@ -64,8 +66,8 @@ class BesideTest : public BlendPart {
   // extensions (percent) given; with an edge identifier, the blend it
   // bounds is the adjacent blend at the start.
   Vorn::FEATURE_RECORD* Blend(const char* radius, double depth, double start_extension, double end_extension,
-                              tag_t start_edge = 0) {
-    STYBLD_data_s* d = LawTubeBlend(1, radius);
+                              tag_t start_edge = 0, int trim = 1) {
+    STYBLD_data_s* d = LawTubeBlend(trim, radius);
     STYBLD_data_ui_t* u = d->dialog;
     u->extension[0] = start_extension;
     u->extension[1] = end_extension;
@@ -201,6 +203,47 @@ TEST_F(BesideTest, TheSecondBlendTakesTheFirstsLawsOverAtTheCommonEdge) {
   EXPECT_EQ(std::vector<int>(codes, codes + std::max(count, 0)), std::vector<int>{STYBLD_ADJ_center_blend_1});
   evcrvf(second->ext_center_crv);
   second->ext_center_crv = held;
+}
+
+// The second blend, trimming its adjacent blend (trim option 3), records
+// that it modifies the first's feature; an undo takes the record back, and
+// deleting the first feature ends it.
+TEST_F(BesideTest, TrimmingTheFirstBlendRecordsThatTheSecondModifiesIt) {
+  int first_sheet = 0;
+  Vorn::FEATURE_RECORD* first = Blend("5", 70.0, 0.0, -50.0);
+  Update(first, &first_sheet);
+  ASSERT_NE(first_sheet, 0);
+  // The first feature holds its sheet, before the second in the history.
+  int error = 0;
+  assign_feature_record(first_sheet, 0, nullptr, &first, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_include_frec(first, true), 0);
+  const int edge = stybld_test::EdgeAtX(first_sheet, 50.0);
+  ASSERT_NE(edge, 0);
+  const tag_t eid = EREF_ask_wb_eid_of_eref(EREF_ask_eref_of_edge(edge));
+  Vorn::FEATURE_RECORD* second = Blend("8", 50.0, -50.0, 0.0, eid, 3);
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "second", &error);
+  ASSERT_EQ(error, 0);
+  int second_sheet = 0;
+  STYBLD_data_s* d = Update(second, &second_sheet);
+  ASSERT_NE(second_sheet, 0);
+  ASSERT_EQ(d->start_adjacent.blend_body, static_cast<uint32_t>(first_sheet));
+  auto modified = [](Vorn::FEATURE_RECORD* r) {
+    int n = 0;
+    Vorn::PoolArray<Vorn::FEATURE_RECORD*> list;
+    EXPECT_EQ(FREC_ask_modified_frecs(r, &n, list.out()), 0);
+    return std::vector<Vorn::FEATURE_RECORD*>(list.get(), list.get() + n);
+  };
+  EXPECT_EQ(modified(second), std::vector<Vorn::FEATURE_RECORD*>{first});
+  EXPECT_TRUE(modified(first).empty());
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "second"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "second"), 0);
+  bodies.erase(std::remove(bodies.begin(), bodies.end(), second_sheet), bodies.end());
+  EXPECT_TRUE(modified(second).empty());
+  ASSERT_EQ(FREC_add_modifying_frec(second, first), 0);
+  records.erase(std::find(records.begin(), records.end(), first));
+  ASSERT_EQ(CM_delete_frec(first), 0);
+  EXPECT_TRUE(modified(second).empty());
 }
 
 }  // namespace stybld_beside_test

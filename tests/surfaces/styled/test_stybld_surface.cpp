@@ -49,7 +49,9 @@
 #include "vorn/STYBLD_crv_opt_parms.h"
 #include "vorn/STYBLD_law_opt_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_owners.h"
+#include "ledger/undo.h"
 
 namespace stybld_surface_test {
 
@@ -252,10 +254,15 @@ TEST_F(SurfaceTest, UpdateDeliversASheet) {
   }
 }
 
+// The round's face is the one member of the feature's tag, which an undo
+// takes back with the round.
 TEST_F(SurfaceTest, UpdateRoundsTheBlock) {
   {
     STYBLD_data_s* d = Data();
     d->frec = LawBlend(0);
+    int error = 0;
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "round", &error);
+    ASSERT_EQ(error, 0);
     int body = 0;
     ASSERT_EQ(STYBLD__update_body(d, &body), 0);
     int n = 0;
@@ -263,6 +270,26 @@ TEST_F(SurfaceTest, UpdateRoundsTheBlock) {
     ASSERT_EQ(VX_BODY_ask_faces(block.kernel.body, &n, f.out()), 0);
     EXPECT_EQ(n, 7) << "the block with its round";
     EXPECT_EQ(fixtures::check_body(block.kernel.body), "");
+    const int group = FREC_ask_feature_tag(d->frec);
+    ASSERT_NE(group, 0);
+    int m = 0;
+    Vorn::KernelArray<int> members;
+    ASSERT_EQ(VX_GROUP_ask_entities(group, &m, members.out()), 0);
+    ASSERT_EQ(m, 1);
+    const int round = members.get()[0];
+    FREF_face_label_s_t label{};
+    ASSERT_EQ(FREF_ask_face_label_of_face(round, &label), 0);
+    EXPECT_EQ(label.frec, d->frec);
+    EXPECT_EQ(label.label, 1);
+    tag_t entity = 0;
+    ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(round), RM_solid_face, &entity), 0);
+    EXPECT_EQ(STYBLD__ask_blend_face_eid_from_frec(d->frec), entity);
+    EXPECT_EQ(STYBLD__ask_blend_face_eid_from_frec(nullptr), 0u);
+    ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "round"), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(mark, "round"), 0);
+    EXPECT_EQ(FREC_ask_feature_tag(d->frec), 0);
+    ASSERT_EQ(VX_BODY_ask_faces(block.kernel.body, &n, f.out()), 0);
+    EXPECT_EQ(n, 6);
   }
 }
 
@@ -299,20 +326,23 @@ TEST_F(SurfaceTest, MissingInputsGiveTheirCodes) {
   EXPECT_EQ(out, nullptr);
 }
 
-// Every kernel call of a sheet update failing in turn comes back as a code
-// with part and kernel rolled back.
+// Every kernel call of an update failing in turn comes back as a code with
+// part and kernel rolled back: a sheet, and a round attached into the block
+// with its feature tag.
 TEST_F(SurfaceTest, EveryKernelCallOfAnUpdateMayFail) {
-  Vorn::FEATURE_RECORD* r = LawBlend(1);
-  const int failures = fixtures::fail_each_kernel_call([&] {
-    STYBLD_data_s* d = Data();
-    d->frec = r;
-    int body = 0;
-    const int code = STYBLD__update_body(d, &body);
-    if (code == 0) bodies.push_back(body);
-    STYBLD__clean_data(d, 1);
-    return code;
-  });
-  EXPECT_GT(failures, 0);
+  for (int trim : {1, 0}) {
+    Vorn::FEATURE_RECORD* r = LawBlend(trim);
+    const int failures = fixtures::fail_each_kernel_call([&] {
+      STYBLD_data_s* d = Data();
+      d->frec = r;
+      int body = 0;
+      const int code = STYBLD__update_body(d, &body);
+      if (code == 0 && trim != 0) bodies.push_back(body);
+      STYBLD__clean_data(d, 1);
+      return code;
+    });
+    EXPECT_GT(failures, 0) << trim;
+  }
 }
 
 // The feature methods: a styled blend created from a filled record as a

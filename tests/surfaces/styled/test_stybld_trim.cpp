@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,9 @@
 
 #include "featurebase/cmerr.h"
 #include "featurebase/references.h"
+#include "featurebase/feature_record.h"
+#include "ledger/undo.h"
+#include "surfaces/stybld_method.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/debug_files.h"
 #include "foundry/holders.h"
@@ -164,6 +168,34 @@ class TrimTest : public BlendPart {
                                                : Vorn::STYBLD_feature_parms::tangent_faces_2AttId;
     OM_vset_array_length(p, a, 0, 0);
     OM_set_pointers(p, a, 0, static_cast<int>(refs.size()), refs.data());
+  }
+
+  // The sheet walls' face entities, a round of radius 5 from the top (u 0)
+  // to the front and the lines where it touches them, as an update has them
+  // before its trims.
+  void RoundOnSheetWalls(STYBLD_data_s* d) {
+    d->num_wall1_faces = d->num_wall2_faces = 1;
+    d->wall1_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+    d->wall2_faces = static_cast<uint32_t*>(SM_calloc(1, sizeof(uint32_t)));
+    d->wall1_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[0].face("wall"));
+    d->wall2_faces[0] = FREF_ask_wb_eid_of_fref(sheet_refs[1].face("wall"));
+    surface.reset(ArcSurface(90, 180, 0, 100, 35.0, 5.0));
+    d->surfaces[0] = ev43kv(surface.get());
+    const double a[3] = {0, 5, 40}, b[3] = {100, 5, 40}, c[3] = {0, 0, 35}, e[3] = {100, 0, 35};
+    d->tangent_crv1 = EVC_create_line(a, b);
+    d->tangent_crv2 = EVC_create_line(c, e);
+  }
+
+  // A body feature holding the body, as the feature that made it.
+  Vorn::FEATURE_RECORD* BodyFeature(int body) {
+    Vorn::FEATURE_RECORD* record = nullptr;
+    EXPECT_EQ(FREC_create_frec(part, &record), 0);
+    int error = 0;
+    assign_feature_record(body, 0, nullptr, &record, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(CM_include_frec(record, true), 0);  // before the blend in the history
+    records.push_back(record);
+    return record;
   }
 
   Vorn::ScratchEntity surface;
@@ -550,6 +582,114 @@ TEST(PrivateFiles, OnlyInsidePrivateFolders) {
   EXPECT_EQ(CFI_create_private_directory("a/b"), nullptr);
   CFI_set_debug_directory(nullptr);
   std::filesystem::remove_all(base);
+}
+
+// ---- the features a trimming blend modifies ------------------------------------
+
+std::vector<Vorn::FEATURE_RECORD*> Modified(Vorn::FEATURE_RECORD* frec) {
+  int n = 0;
+  Vorn::PoolArray<Vorn::FEATURE_RECORD*> list;
+  EXPECT_EQ(FREC_ask_modified_frecs(frec, &n, list.out()), 0);
+  return std::vector<Vorn::FEATURE_RECORD*>(list.get(), list.get() + n);
+}
+
+// Trimming the walls in place records that the blend modifies the features
+// of both walls; an update of mode 1 drops what it no longer modifies, and
+// an undo takes the trim and the records back. Deleting a wall's feature
+// or the blend ends the relation.
+TEST_F(TrimTest, TrimmedWallsRecordTheirFeaturesAsModified) {
+  STYBLD_data_s* d = SheetWalls();
+  Vorn::FEATURE_RECORD* walls[2] = {BodyFeature(sheets[0]), BodyFeature(sheets[1])};
+  Vorn::FEATURE_RECORD* other = Record(Vorn::STYBLD_feature_parmsClassId);
+  RoundOnSheetWalls(d);
+  ASSERT_EQ(FREC_add_modifying_frec(d->frec, other), 0);
+
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "trim walls", &error);
+  ASSERT_EQ(error, 0);
+  d->update_mode = 0;  // records are only added
+  ASSERT_EQ(STYBLD__trim_walls_of_feature(d), 0);
+  EXPECT_EQ(Modified(d->frec), (std::vector<Vorn::FEATURE_RECORD*>{other, walls[0], walls[1]}));
+  EXPECT_NEAR(Amount(sheets[0]), 100 * 55 * kMm * kMm, 1e-6 * 5500 * kMm * kMm) << "trimmed in place";
+  EXPECT_NEAR(Amount(sheets[1]), 100 * 35 * kMm * kMm, 1e-6 * 3500 * kMm * kMm);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "trim walls"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "trim walls"), 0);
+  EXPECT_EQ(Modified(d->frec), std::vector<Vorn::FEATURE_RECORD*>{other});
+  EXPECT_NEAR(Amount(sheets[0]), 6000 * kMm * kMm, 1e-6);
+
+  d->update_mode = 1;  // reconciled: what the walls do not give goes
+  ASSERT_EQ(STYBLD__trim_walls_of_feature(d), 0);
+  EXPECT_EQ(Modified(d->frec), (std::vector<Vorn::FEATURE_RECORD*>{walls[0], walls[1]}));
+  records.erase(std::find(records.begin(), records.end(), walls[0]));
+  ASSERT_EQ(CM_delete_frec(walls[0]), 0);
+  EXPECT_EQ(Modified(d->frec), (std::vector<Vorn::FEATURE_RECORD*>{walls[1]}));
+  ASSERT_EQ(STYBLD_delete_feature_parms(d->frec), 0);
+  EXPECT_TRUE(Modified(d->frec).empty());
+
+  // Without a feature record nothing is trimmed.
+  d->frec = nullptr;
+  EXPECT_EQ(STYBLD__trim_walls_of_feature(d), STYBLD_ERR_walls_not_trimmed);
+}
+
+// Every kernel call of the wall trim failing in turn: a failure rolled back
+// to the caller's mark leaves records and walls as they were; a run that
+// goes through has trimmed both walls.
+TEST_F(TrimTest, EveryKernelCallOfTheWallTrimMayFail) {
+  STYBLD_data_s* d = SheetWalls();
+  Vorn::FEATURE_RECORD* walls[2] = {BodyFeature(sheets[0]), BodyFeature(sheets[1])};
+  RoundOnSheetWalls(d);
+  d->update_mode = 1;
+  UNDO_WB_mark_t mark = 0;
+  int code = 0;
+  auto set_mark = [&](long) {
+    int error = 0;
+    mark = UNDO_WB_set_mark(0, "trim walls", &error);
+    EXPECT_EQ(error, 0);
+  };
+  auto trim = [&] { code = STYBLD__trim_walls_of_feature(d); };
+  auto check_and_undo = [&](long) {
+    if (code == 0) {
+      EXPECT_EQ(Modified(d->frec), (std::vector<Vorn::FEATURE_RECORD*>{walls[0], walls[1]}));
+      EXPECT_NEAR(Amount(sheets[1]), 100 * 35 * kMm * kMm, 1e-6 * 3500 * kMm * kMm);
+    } else {
+      EXPECT_EQ(code, STYBLD_ERR_walls_not_trimmed);
+    }
+    ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "trim walls"), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(mark, "trim walls"), 0);
+    EXPECT_TRUE(Modified(d->frec).empty());
+    EXPECT_NEAR(Amount(sheets[0]), 6000 * kMm * kMm, 1e-6);
+  };
+  set_mark(0);
+  const long calls = fixtures::count_kernel_calls(trim);
+  check_and_undo(0);
+  ASSERT_GT(calls, 0);
+  fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, set_mark, trim, check_and_undo);
+}
+
+// A blend beside another trims it at the transition and records that it
+// modifies the other's feature, found through the other's face.
+TEST_F(TrimTest, TrimmedAdjacentBlendRecordsItsFeatureAsModified) {
+  STYBLD_data_s* d = Data();
+  d->frec = Record(Vorn::STYBLD_feature_parmsClassId);
+  d->update_mode = 1;
+  EXPECT_EQ(STYBLD__trim_adj_blends_of_feature(d), 0) << "no adjacent blend: nothing to do";
+  EXPECT_TRUE(Modified(d->frec).empty());
+  const double corners[4][3] = {{0, 5, 40}, {50, 5, 40}, {0, 0, 35}, {50, 0, 35}};
+  sheets.push_back(BilinearSheet(corners));
+  const int adjacent = sheets.back();
+  Vorn::FEATURE_RECORD* first = BodyFeature(adjacent);
+  const double area = Amount(adjacent);
+  d->start_adjacent.blend_body = static_cast<uint32_t>(adjacent);
+  d->start_adjacent.blend_face = static_cast<uint32_t>(OnlyFace(adjacent));
+  d->start_adjacent.transition = 0.25;
+  d->start_adjacent.edge_at_start = 1;
+  ASSERT_EQ(STYBLD__trim_adj_blends_of_feature(d), 0);
+  EXPECT_EQ(Modified(d->frec), std::vector<Vorn::FEATURE_RECORD*>{first});
+  EXPECT_NEAR(Amount(adjacent), 0.75 * area, 1e-6 * area) << "trimmed in place";
+  Vorn::FEATURE_RECORD* frec = d->frec;
+  d->frec = nullptr;
+  EXPECT_EQ(STYBLD__trim_adj_blends_of_feature(d), 1) << "an adjacent blend without a feature record";
+  d->frec = frec;
 }
 
 }  // namespace stybld_trim_test

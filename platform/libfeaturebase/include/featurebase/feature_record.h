@@ -21,6 +21,7 @@ class FEATURE_RECORD : public OM::TaggedObject {
       toolBodyAttId, includedAttId, face_reference_listAttId, edge_reference_listAttId;
   static OM::AttributeId rpo_transformsAttId;
   static OM::AttributeId snapshot_referencesAttId, snapshot_curvesAttId;
+  static OM::AttributeId modified_frecsAttId;
 
   OM::ValueVla* type;  // type string, "DATUM_PLANE"
   OM::Object* parms;   // owned parameter object
@@ -43,6 +44,8 @@ class FEATURE_RECORD : public OM::TaggedObject {
   // reference and the spline entity copied from its edge (featurebase/cmp.h).
   OM::TagVla* snapshot_references;
   OM::TagVla* snapshot_curves;
+  // Records this one modifies (FREC_add_modifying_frec), in the order added.
+  OM::TagVla* modified_frecs;
 
   // Owning feature of the record's output (the record itself here).
   FEATURE_RECORD* ask_owning_feature() { return this; }
@@ -100,6 +103,7 @@ extern "C" {
 enum FEATBASE_error_e {
   FEATBASE_ERR_no_record = 670314,       // no feature record, or a parameter object of the wrong class
   FEATBASE_ERR_no_parms = 690000,        // record without parameters
+  FEATBASE_ERR_no_feature_tag = 690000,  // "Invalid feature tag": the record has none
   FEATBASE_ERR_no_face = 670269,         // face reference that cannot be resolved or evaluated
   FEATBASE_ERR_no_edge = 670305,         // edge reference without an edge
   FEATBASE_ERR_no_snapshot = 671423,     // edge reference without a curve snapshot for the feature
@@ -216,6 +220,38 @@ tag_t FREC_ask_body_eid_p(Vorn::FEATURE_RECORD* record);
 void FREC_set_body_eid(Vorn::FEATURE_RECORD* record, tag_t entity);
 int FREC_ask_tool_body(Vorn::FEATURE_RECORD* record);
 void FREC_set_tool_body(Vorn::FEATURE_RECORD* record, int body);
+// "record modifies other" (a feature that trims or attaches to another
+// feature's body). Kept by the modifier with logged writes: undone with it,
+// saved with the part; a deleted record drops out of every list. Adding a
+// pair twice keeps one; deleting a pair that is not there does nothing.
+// Codes: 0; FEATBASE_ERR_no_record for a null or dead record;
+// FEATBASE_ERR_bad_argument for a record paired with itself.
+int FREC_add_modifying_frec(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* other);
+int FREC_delete_modifying_frec(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* other);
+// The live records the record modifies, in the order added: count, and with
+// records a caller-freed array (null when none). Codes: 0;
+// FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument for a null count.
+int FREC_ask_modified_frecs(Vorn::FEATURE_RECORD* record, int* count, Vorn::FEATURE_RECORD*** records);
+// Feature tags: kernel groups (vxengine/vx_attrib.h) of the entities the
+// feature made in a body, keyed by the record. They follow the body's
+// splits and sewing and are undone with it; they are not saved with the
+// part. The first tag is the one made first.
+// A new empty tag of the record on the kernel body, in place of the tags
+// it had. Codes: 0; FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument for
+// anything that is no live kernel body; a kernel code.
+int FREC_create_empty_feature_tag(Vorn::FEATURE_RECORD* record, int body);
+// One more tag of the record on the body (a feature with several result
+// bodies); *group the new tag. Codes as above.
+int FREC_create_and_add_feature_tag(Vorn::FEATURE_RECORD* record, int body, int* group);
+// Adds faces, edges or vertices of the tag's body to the first tag.
+// Codes: 0; FEATBASE_ERR_no_feature_tag; the kernel's refusal.
+int FREC_add_entities_to_feature_tag(Vorn::FEATURE_RECORD* record, int n, const int* entities);
+// The first tag, 0 when the record has none.
+int FREC_ask_feature_tag(Vorn::FEATURE_RECORD* record);
+logical FREC_has_feature_tag(Vorn::FEATURE_RECORD* record);
+// Deletes the first tag, or every tag of the record. Code 0 or the kernel's.
+int FREC_delete_feature_tag(Vorn::FEATURE_RECORD* record);
+int FREC_delete_feature_tags(Vorn::FEATURE_RECORD* record);
 // The kernel body the feature's body ends up in: the body of the reference
 // its tool body was combined into, else its tool body (0 for none or no
 // record).

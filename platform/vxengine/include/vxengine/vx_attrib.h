@@ -59,4 +59,33 @@ int VX_ENTITY_copy_2(int n, const int* entities, const VX_ENTITY_copy_2_o_s* opt
 // Releases copy tracking records; a zero-filled record is accepted.
 void VX_ENTITY_track_r_f(VX_TOPOL_track_r_s* tracking);
 
+// Groups: sets of the faces, edges and vertices of one body (the host's
+// feature tags). A group is an entity of class VX_CLASS_group owned by its
+// body: journaled like the body (a mark's goto takes it back), deleted with
+// the body, handed to the surviving body when bodies are sewn into one.
+// Members follow the body's changes: a split member is followed by every
+// piece, a modified one by its product, and a member the body loses leaves.
+// Groups are not written to part files. The key is the caller's integer
+// (the host keeps its feature record's tag there).
+//
+// A new empty group of the body. VX_ERROR_wrong_class for an owner that is
+// no body.
+int VX_GROUP_create(int owner, int key, int* group);
+// Adds the entities (faces, edges or vertices of the group's body; one
+// already a member is not added again). VX_ERROR_wrong_class for another
+// class or a group that is none; VX_ERROR_bad_value for an entity of
+// another body.
+int VX_GROUP_add_entities(int group, int n, const int* entities);
+// The members, in the order they joined (caller-freed; n 0 when none).
+int VX_GROUP_ask_entities(int group, int* n, int** entities);
+// Adds members taken from another group: the live faces, edges and vertices
+// of the group's body among them; the rest are passed over.
+int VX_GROUP_merge_entities(int group, int n, const int* entities);
+// The groups of a body, or of every body in a partition, ascending
+// (caller-freed). VX_ERROR_wrong_class for another entity.
+int VX_PART_ask_groups(int owner, int* n, int** groups);
+// The group's key, and the live groups of a key, ascending (caller-freed).
+int VX_GROUP_ask_key(int group, int* key);
+int VX_GROUP_find_by_key(int key, int* n, int** groups);
+
 }  // extern "C"

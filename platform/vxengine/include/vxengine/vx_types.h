@@ -54,6 +54,7 @@ enum VX_class_e {
   VX_CLASS_point = 5101,
   VX_CLASS_transf = 5201,
   VX_CLASS_partition = 5301,
+  VX_CLASS_group = 5401,
 };
 
 // Body, loop and parameterisation tokens

@@ -1,0 +1,65 @@
+// The "record modifies another record" relation: the modifier holds the
+// tags of the records it modifies, written with logged writes so that undo
+// and the part file carry them. A deleted record leaves every list it was in.
+
+#include <algorithm>
+
+#include "featurebase/feature_record.h"
+#include "foundry/memory.h"
+#include "internal.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+
+int IndexOf(FEATURE_RECORD* record, tag_t other) {
+  const int n = OM_vask_array_length(record, FEATURE_RECORD::modified_frecsAttId);
+  for (int i = 0; i < n; ++i)
+    if (OM_ask_tag_elem(record, FEATURE_RECORD::modified_frecsAttId, i) == other) return i;
+  return -1;
+}
+
+// Both live records, and not one record twice.
+int CheckPair(FEATURE_RECORD* record, FEATURE_RECORD* other) {
+  if (!Vorn::fb::Record(record) || !Vorn::fb::Record(other)) return FEATBASE_ERR_no_record;
+  return record == other ? FEATBASE_ERR_bad_argument : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int FREC_add_modifying_frec(FEATURE_RECORD* record, FEATURE_RECORD* other) {
+  if (const int code = CheckPair(record, other)) return code;
+  if (IndexOf(record, other->GetTag()) < 0)
+    Vorn::fb::AppendTag(record, FEATURE_RECORD::modified_frecsAttId, other->GetTag());
+  return 0;
+}
+
+int FREC_delete_modifying_frec(FEATURE_RECORD* record, FEATURE_RECORD* other) {
+  if (const int code = CheckPair(record, other)) return code;
+  const int i = IndexOf(record, other->GetTag());
+  if (i >= 0) OM_remove_elems(record, FEATURE_RECORD::modified_frecsAttId, i, 1);
+  return 0;
+}
+
+int FREC_ask_modified_frecs(FEATURE_RECORD* record, int* count, FEATURE_RECORD*** records) {
+  if (count) *count = 0;
+  if (records) *records = nullptr;
+  if (!count) return FEATBASE_ERR_bad_argument;
+  if (!Vorn::fb::Record(record)) return FEATBASE_ERR_no_record;
+  const int n = OM_vask_array_length(record, FEATURE_RECORD::modified_frecsAttId);
+  auto* found = static_cast<FEATURE_RECORD**>(SM_alloc(std::max(n, 1) * sizeof(FEATURE_RECORD*)));
+  int live = 0;
+  for (int i = 0; i < n; ++i)
+    if (FEATURE_RECORD* r = Vorn::fb::RecordOfTag(OM_ask_tag_elem(record, FEATURE_RECORD::modified_frecsAttId, i)))
+      found[live++] = r;
+  *count = live;
+  if (records && live > 0)
+    *records = found;
+  else
+    SM_free(found);
+  return 0;
+}
+
+}  // extern "C"
