@@ -116,20 +116,7 @@ Vorn::FEATURE_RECORD* frec_by_eid(tag_t eid) { return Vorn::fb::RecordOfTag(eid)
 Vorn::FEATURE_RECORD* MODL_ask_feature_of_rm_entity(tag_t entity) {
   if (!RM_is_entity(entity)) return nullptr;
   if (Vorn::FEATURE_RECORD* f = es_dcurve_ask_link_rec(entity, 0)) return f;
-  // Else the first record in history order of the entity's part that refers
-  // to it: its body entity, or an output its parameters hold.
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> referencing;
-  OM_ask_referencing_top_objects(TAG_ask_pointer_of_tag(entity), Vorn::FEATURE_RECORD::ThisClassId, &n,
-                                 referencing.out());
-  const tag_t part = PART_ask_part_of_object(entity);
-  Vorn::FEATURE_RECORD* owner = nullptr;
-  for (int i = 0; i < n; ++i) {
-    auto* r = static_cast<Vorn::FEATURE_RECORD*>(referencing[i]);
-    if (PART_ask_part_of_object(OM_ask_object_tag(r)) != part) continue;
-    if (!owner || FREC_sort_frecs(r, owner) == -1) owner = r;
-  }
-  return owner;
+  return FREC_ask_first_frec_of_entity(entity, Vorn::fb::MadeEntity);
 }
 
 }  // extern "C"

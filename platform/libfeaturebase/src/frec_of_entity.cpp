@@ -1,11 +1,32 @@
-// The feature record behind an entity: of the records that reference it.
+// The feature record behind an entity: of the records that reference it,
+// and whether a record made it.
 
 #include "document/part.h"
+#include "featurebase/feature_parms.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "internal.h"
 
 using Vorn::FEATURE_RECORD;
+
+bool Vorn::fb::MadeEntity(FEATURE_RECORD* record, tag_t entity) {
+  if (!Record(record) || !entity) return false;
+  if (record->body_eid == entity) return true;
+  if (AnswersEntityChildren(record)) {
+    Vorn::OM::Set* children = nullptr;
+    const int code = FMI_invoke_ask_rm_children(record, &children);
+    const bool made = code == 0 && children && OM_is_member_of_set(children, entity);
+    if (children) OM_delete_object(children);
+    return made;
+  }
+  Vorn::FEATURE_PARMS* parms = FREC_ask_parms(record);
+  if (!parms || !parms->is_curve_frec()) return false;
+  for (const Slot& s : ReferenceSlots(parms))
+    if (s.holder == parms && s.value == entity) return true;
+  return false;
+}
 
 FEATURE_RECORD* FREC_ask_first_frec_of_entity(tag_t entity, bool (*accept)(FEATURE_RECORD* record, tag_t entity)) {
   OM_object_t* object = entity ? TAG_ask_pointer_of_tag(entity) : nullptr;

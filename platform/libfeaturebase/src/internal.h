@@ -86,6 +86,14 @@ void WriteMatrix(OM_object_t* holder, OM::AttributeId matrix, const double value
 // Part-to-kernel length factor of the part of an object (the work part for 0).
 double PartToKernel(tag_t object);
 
+// Whether the record's class (or a base) answers its entity children.
+bool AnswersEntityChildren(FEATURE_RECORD* record);
+// Whether the record made the entity: its body entity, one of its entity
+// children, or, for a curve feature whose class answers no children, an
+// entity its parameter object holds itself (such a feature keeps its inputs
+// in owned sub-objects: constraints, profiles, collectors).
+bool MadeEntity(FEATURE_RECORD* record, tag_t entity);
+
 // The update queue knows feature records.
 void EnsureUpdateRegistered();
 // The update of a record's feature: its create-body in mode 2, or, for a

@@ -397,3 +397,6 @@ int Vorn::fb::InvokeUpdate(Vorn::FEATURE_RECORD* record, int* body) {
   return 0;
 }
 
+bool Vorn::fb::AnswersEntityChildren(Vorn::FEATURE_RECORD* record) {
+  return lookup<FMI_ask_rm_children_f>(Method_ask_rm_children, parmsClassOf(record)) != nullptr;
+}

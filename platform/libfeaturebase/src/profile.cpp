@@ -58,18 +58,6 @@ bool is_class(tag_t tag, int classId) {
   return o && OM_is_subclass(OM_ask_object_class(o), classId);
 }
 
-// The feature that made a string's entity. The feature of an entity that no
-// developed-curve link names is the first record that refers to it; a
-// record that holds it only among its own strings uses it as an input, as
-// this profile's feature does, and made nothing.
-Vorn::FEATURE_RECORD* maker_of(tag_t entity) {
-  Vorn::FEATURE_RECORD* f = MODL_ask_feature_of_rm_entity(entity);
-  if (!f || es_dcurve_ask_link_rec(entity, 0) == f || FREC_ask_body_eid_p(f) == entity) return f;
-  for (const Vorn::fb::Slot& s : Vorn::fb::ReferenceSlots(OM_ask_pointer(f, Vorn::FEATURE_RECORD::parmsAttId)))
-    if (s.value == entity && !OM_is_subclass(OM_ask_object_class(s.holder), Vorn::CM_profileClassId)) return f;
-  return nullptr;
-}
-
 // End points of a curve tag (part units), an edge reference's through the
 // edge it resolves to; false without a curve.
 bool ends_of(tag_t curve, double s[3], double e[3]) {
@@ -346,7 +334,7 @@ int CMP_ask_data(int kind, const CM_profile* p, int* list) {
       break;
     case 8:
       for (tag_t t : g)
-        if (Vorn::FEATURE_RECORD* f = RM_is_entity(t) ? maker_of(t) : nullptr)
+        if (Vorn::FEATURE_RECORD* f = RM_is_entity(t) ? MODL_ask_feature_of_rm_entity(t) : nullptr)
           if (tag_t eid = CM_ask_eid_of_object(f)) out.push_back(static_cast<int>(eid));
       break;
     case 9:

@@ -1,11 +1,15 @@
-// Local operations on faces: new surfaces under faces, reversed bodies, the
+// Local operations on faces: new surfaces under faces (a face of a sheet of
+// its own bounded by a new surface its edges leave), reversed bodies, the
 // outer loop of a face.
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepTools_Modification.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRepTools_Modifier.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomProjLib.hxx>
+#include <Precision.hxx>
 #include <set>
 #include <Geom2d_Curve.hxx>
 
@@ -116,6 +120,24 @@ TopoDS_Face face_in(const TopoDS_Shape& body, const TopoDS_Shape& face) {
   return TopoDS_Face();
 }
 
+// A face whose edges all lie on no other face (each named laminar by the
+// caller) that its edges cannot follow onto a bounded new surface: a new
+// face over the whole surface, turned by the sense; null otherwise.
+TopoDS_Face free_face_on(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, bool sense,
+                         const std::set<const void*>& laminar) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+    if (!laminar.count(e.Current().TShape().get())) return TopoDS_Face();
+  double u0, u1, v0, v1;
+  surface->Bounds(u0, u1, v0, v1);
+  for (double b : {u0, u1, v0, v1})
+    if (Precision::IsInfinite(b)) return TopoDS_Face();
+  BRepBuilderAPI_MakeFace made(surface, Precision::Confusion());
+  if (!made.IsDone()) return TopoDS_Face();
+  TopoDS_Face out = made.Face();
+  out.Orientation(sense ? TopAbs_FORWARD : TopAbs_REVERSED);
+  return out;
+}
+
 }  // namespace
 }  // namespace vx
 
@@ -164,6 +186,28 @@ int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, con
                              handle->worst() > std::max(tol_or(tolerance), 1e-4)))
         failed.assign(faces, faces + n_faces);
     }
+    // Faces of a sheet of their own whose edges the new surfaces do not
+    // hold are bounded by the new surfaces themselves.
+    std::vector<TopoDS_Face> new_faces;
+    if (!failed.empty() && options->n_laminar_edges > 0 && options->laminar_edges) {
+      std::set<const void*> laminar;
+      for (int i = 0; i < options->n_laminar_edges; ++i)
+        if (const Record* e = find(options->laminar_edges[i]); e && e->kind == Kind::Edge)
+          laminar.insert(e->shape.TShape().get());
+      BRepTools_ReShape reshape;
+      for (int i = 0; i < n_faces; ++i) {
+        const TopoDS_Face made = free_face_on(old_faces[static_cast<size_t>(i)], get(surfs[i]).surf,
+                                              static_cast<bool>(senses[i]), laminar);
+        if (made.IsNull()) break;
+        reshape.Replace(old_faces[static_cast<size_t>(i)], made);
+        new_faces.push_back(made);
+      }
+      if (new_faces.size() == static_cast<size_t>(n_faces)) {
+        result = reshape.Apply(shape);
+        if (!result.IsNull() && BRepCheck_Analyzer(result).IsValid()) failed.clear();
+      }
+      if (!failed.empty()) new_faces.clear();
+    }
     if (!failed.empty()) {
       results->status = VX_local_status_failed_c;
       results->n_topols = static_cast<int>(failed.size());
@@ -171,8 +215,9 @@ int VX_FACE_replace_surfs_3(int n_faces, const int* faces, const int* surfs, con
       return;
     }
     BRepTools_History history;
-    for (const TopoDS_Face& f : old_faces) {
-      const TopoDS_Face now = face_in(result, modifier.ModifiedShape(f));
+    for (size_t i = 0; i < old_faces.size(); ++i) {
+      const TopoDS_Face& f = old_faces[i];
+      const TopoDS_Face now = face_in(result, new_faces.empty() ? modifier.ModifiedShape(f) : new_faces[i]);
       if (!now.IsSame(f)) history.AddModified(f, now);
     }
     rebuild_body(body, result, &history);

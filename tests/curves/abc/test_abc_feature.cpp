@@ -28,6 +28,7 @@
 #include "document/shortest_path_services.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/feature_parms.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
@@ -113,6 +114,8 @@ TEST_F(AbcFeature, LineFollowsItsPointsThroughTheFeatureUpdate) {
   ASSERT_TRUE(ABC_is_abc_frec(record));
   EXPECT_STREQ(FREC_ask_type(record), "LINE");
   EXPECT_EQ(ABC_ask_frec_of_eid(line), record);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), record) << "the feature that made the line";
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(a), nullptr) << "a point of no feature";
   const double moved[3] = {0, 7, 0};
   ASSERT_EQ(ES_edit_point(b, moved), 0);
   ASSERT_EQ(UPDATE_do_update(), 0);

@@ -553,6 +553,43 @@ TEST_F(CombinedProjection, DeleteAndDeletedParents) {
   EXPECT_EQ(p->first_curves, nullptr);
 }
 
+// Two features on one curve depend on the feature that made it, not on
+// each other: the deletion of one leaves the other, the maker's takes it.
+TEST_F(CombinedProjection, FeaturesOnOneCurveHangOnItsMakerNotOnEachOther) {
+  TwoViews();
+  const double a[3] = {0, 0, 0}, b[3] = {5, 0, 0};
+  const tag_t shared = Line(a, b);
+  FEATURE_RECORD* users[2] = {Record(), Record()};
+  for (FEATURE_RECORD* f : users) {
+    ASSERT_EQ(CPROJ_CMB_populate_parms(&data, f), 0);
+    OM_set_tag(ParmsOf(f), CPROJ_CMB_feature_parms::first_curveAttId, shared);
+  }
+  const auto parents_hold = [](FEATURE_RECORD* f, FEATURE_RECORD* parent) {
+    Vorn::TagSetHolder parents(OM_create_tag_set());
+    EXPECT_EQ(FMI_invoke_ask_parents(f, 0, parents.get()), 0);
+    return OM_is_member_of_set(parents.get(), parent->GetTag());
+  };
+  const auto goes_with = [](FEATURE_RECORD* f, FEATURE_RECORD* gone) {
+    Vorn::TagSetHolder deleted(OM_create_tag_set());
+    OM_insert_into_set(deleted.get(), gone);
+    EXPECT_EQ(FMI_invoke_process_delete_links(f, false, deleted.get()), 0);
+    return OM_is_member_of_set(deleted.get(), f->GetTag());
+  };
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(shared), nullptr) << "a curve of no feature";
+  EXPECT_FALSE(parents_hold(users[1], users[0]));
+  EXPECT_FALSE(goes_with(users[1], users[0])) << "deleting one user keeps the other";
+  EXPECT_FALSE(goes_with(users[0], users[1]));
+
+  FEATURE_RECORD* maker = Record();
+  ASSERT_EQ(CPROJ_CMB_populate_parms(&data, maker), 0);
+  ASSERT_EQ(es_dcurve_create_link_rec(shared, CM_ask_eid_of_object(maker)), 0);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(shared), maker);
+  EXPECT_TRUE(parents_hold(users[1], maker));
+  EXPECT_FALSE(goes_with(users[1], users[0]));
+  EXPECT_TRUE(goes_with(users[1], maker)) << "deleting the maker takes its users";
+  ASSERT_EQ(es_dcurve_delete_link_rec(shared), 0);
+}
+
 TEST_F(CombinedProjection, CopyStartsWithoutOutputs) {
   TwoViews();
   FEATURE_RECORD* f = Record();

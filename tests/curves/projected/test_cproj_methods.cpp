@@ -220,4 +220,45 @@ TEST_F(CprojMethods, FacesFromACollectorAndTheDialogParents) {
   CMCP_free_cmcp_parent_select_array(generic, generic_count);
 }
 
+// Whether the feature's parents hold the object.
+bool ParentsHold(FEATURE_RECORD* record, tag_t object) {
+  Vorn::TagSetHolder parents(OM_create_tag_set());
+  EXPECT_EQ(FMI_invoke_ask_parents(record, 0, parents.get()), 0);
+  return OM_is_member_of_set(parents.get(), object);
+}
+
+// Features on one curve hang on the feature that made it, not on each
+// other: deleting one keeps the other.
+TEST_F(CprojMethods, FeaturesOnOneCurveDependOnItsMakerOnly) {
+  const tag_t low = PlaneZ(-10);
+  const tag_t plain = Line(0);
+  FEATURE_RECORD* users[2] = {Create({plain}, {low}), Create({plain}, {low})};
+  ASSERT_NE(users[0], nullptr);
+  ASSERT_NE(users[1], nullptr);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(plain), nullptr) << "a curve of no feature";
+  EXPECT_TRUE(ParentsHold(users[1], plain));
+  EXPECT_FALSE(ParentsHold(users[1], users[0]->GetTag()));
+  const tag_t kept = users[1]->GetTag(), kept_output = Outputs(users[1]).at(0);
+  ASSERT_EQ(CM_delete_frec(users[0]), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_NE(TAG_ask_pointer_of_tag(kept), nullptr) << "the other user stays";
+  EXPECT_TRUE(RM_is_entity(kept_output));
+  EXPECT_TRUE(RM_is_entity(plain));
+
+  FEATURE_RECORD* maker = Create({Line(5)}, {PlaneZ(0)});
+  ASSERT_NE(maker, nullptr);
+  const tag_t made = Outputs(maker).at(0);
+  FEATURE_RECORD* on_made[2] = {Create({made}, {low}), Create({made}, {low})};
+  ASSERT_NE(on_made[0], nullptr);
+  ASSERT_NE(on_made[1], nullptr);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(made), maker);
+  EXPECT_TRUE(ParentsHold(on_made[1], maker->GetTag()));
+  EXPECT_FALSE(ParentsHold(on_made[1], on_made[0]->GetTag()));
+  const tag_t second = on_made[1]->GetTag();
+  ASSERT_EQ(CM_delete_frec(on_made[0]), 0);
+  UPDATE_do_delete_no_update();
+  ASSERT_NE(TAG_ask_pointer_of_tag(second), nullptr) << "the other user stays";
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(made), maker);
+}
+
 }  // namespace cproj_methods_test

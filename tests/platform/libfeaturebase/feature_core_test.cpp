@@ -20,6 +20,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/datum_services.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/fmi.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/ref_data.h"
@@ -801,6 +802,50 @@ TEST_F(FeatureCore, DatumReferencesBelongToTheirEntity) {
   EXPECT_EQ(FREF_search_face_label(r, &label), 1);
   EXPECT_EQ(create_feature_record(99, 0, 0, &rec), FEATBASE_ERR_bad_type_code);
   EXPECT_EQ(rec, nullptr);
+}
+
+// Entity children a test record answers: the entity of the one record named.
+FEATURE_RECORD* g_childOwner = nullptr;
+tag_t g_child = 0;
+int BlockChildren(FEATURE_RECORD* record, OM::Set** children) {
+  if (*children == nullptr) *children = OM_create_tag_set();
+  if (record == g_childOwner && g_child) OM_insert_into_tag_set(*children, g_child);
+  return 0;
+}
+
+// The feature of an entity is the one that made it (its developed-curve
+// link, its body entity, its entity children), never a record that only
+// refers to it, wherever the records stand in the history.
+TEST_F(FeatureCore, FeatureOfAnEntityIsItsMakerNotARecordThatUsesIt) {
+  const double ends[6] = {0, 0, 0, 10, 0, 0};
+  tag_t line = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, ends, &line), 0);
+  FEATURE_RECORD* users[2] = {Block(4, line), Block(5, line)};
+  for (FEATURE_RECORD* u : users) ASSERT_EQ(CM_apply_frec(u, true), 0);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), nullptr) << "two users and no maker";
+
+  FEATURE_RECORD* maker = Block(6, line);
+  ASSERT_EQ(CM_apply_frec(maker, true), 0);
+  ASSERT_EQ(FREC_sort_frecs(users[0], maker), -1) << "the users come first in the history";
+  FREC_set_body_eid(maker, line);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), maker) << "its body entity";
+  FREC_set_body_eid(maker, 0);
+
+  FMI_set_ask_rm_children(FT_BLOCK_PARMSClassId, BlockChildren);
+  g_childOwner = maker;
+  g_child = line;
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), maker) << "one of its entity children";
+  g_childOwner = nullptr;
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), nullptr) << "the class answers children without it";
+  FMI_set_ask_rm_children(FT_BLOCK_PARMSClassId, nullptr);
+
+  ASSERT_EQ(es_dcurve_create_link_rec(line, users[1]->GetTag()), 0);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), users[1]) << "its developed-curve link";
+  ASSERT_EQ(es_dcurve_delete_link_rec(line), 0);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(line), nullptr);
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(users[0]->GetTag()), nullptr) << "no entity";
+  EXPECT_EQ(MODL_ask_feature_of_rm_entity(0), nullptr);
+  for (FEATURE_RECORD* r : {users[0], users[1], maker}) ASSERT_EQ(CM_delete_frec(r), 0);
 }
 
 TEST_F(FeatureCore, TransformKeepsItsOwnCopyOfTheParameters) {

@@ -221,6 +221,45 @@ TEST_F(SnipRecords, BodyFeaturesAndRefusals) {
   EXPECT_EQ(fixtures::dump_all(), before);
 }
 
+// A sheet of the top face's surface alone: its face is replaced in the body
+// by the face over the region (20 x 20 at 40..60 x 20..40, z = 40), keeping
+// its tag; every kernel call failing in turn leaves the sheet as it was.
+TEST_F(SnipRecords, SheetFaceReplacedOverTheRegion) {
+  cdUIsetDefault("Output_editff_assoc", PRESETS_KIND_int, 0, 0);
+  Vorn::UndoMark<UNDO_WB_invisible> mark("Sheet");
+  tag_t sheet = 0;
+  int error = -1;
+  ASSERT_EQ(j_create_brep_frec(top, &sheet, &error), 0);
+  ASSERT_EQ(error, 0);
+  const int body = static_cast<int>(ES_solid_ask_kernvex_tag(sheet));
+  ASSERT_NEAR(Amount(body), 6000, 1e-6);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  ASSERT_EQ(n, 1);
+  const int face = faces[0];
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(face), RM_solid_face, &data.face), 0);
+  const auto replace = [&] {
+    Boundary(10);
+    FEATURE_RECORD* record = reinterpret_cast<FEATURE_RECORD*>(1);
+    unsigned made = 7;
+    const int code = SNIPSRF_create_frec(&data, 0, &record, &made);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(made, 0u);
+    return code;
+  };
+  EXPECT_GT(fixtures::fail_each_kernel_call(replace), 0);
+  EXPECT_NEAR(Amount(body), 400, 1e-6);
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(faces[0], face) << "the face keeps its tag";
+  VX_BOX_s box;
+  ASSERT_EQ(VX_TOPOL_find_box(face, &box), 0);
+  // Kernel metres; the box takes the tolerance on.
+  const double want[6] = {0.040, 0.020, 0.040, 0.060, 0.040, 0.040};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.coord[i], want[i], 1e-6) << i;
+}
+
 TEST_F(SnipRecords, PoleDisplayCarriedOver) {
   const SURF_POLE_BSSAPRecord shown{1, 1};
   ASSERT_EQ(SURF_POLE_write_BSSAPRecord(entities["bottom"], &shown), 0);

@@ -67,9 +67,11 @@ int MODIFYSRF_init_api_data(int flag, int reserved, MODIFYSRF_data_t** data);
 // MODIFYSRF_ERR_no_surface.
 int MODIFYSRF_create_bsrf(MODIFYSRF_data_t* data, BSURF_DATA** surface);
 // Puts the surface under the kernel face: the face keeps its edges, which
-// must lie on the new surface (the kernel refuses otherwise); laminar edges
-// are kept. *error 0, MODIFYSRF_ERR_bad_data, MODIFYSRF_ERR_no_surface or
-// the kernel's code; nothing changes on failure. Returns *error.
+// must lie on the new surface (the kernel refuses otherwise); the face's
+// laminar edges go to the kernel, which bounds a face all of whose edges are
+// laminar (a sheet face on its own) by the new surface when its edges leave
+// it. *error 0, MODIFYSRF_ERR_bad_data, MODIFYSRF_ERR_no_surface or the
+// kernel's code; nothing changes on failure. Returns *error.
 int MODIFYSRF_replace_face(int face, const BSURF_DATA* surface, int* error);
 // A snip surface feature (type "SNIP_SURFACE") of the record's face and
 // region in the work part, added as a body of its own; *record the new

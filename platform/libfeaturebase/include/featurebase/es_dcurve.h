@@ -35,8 +35,11 @@ bool FREC_collect_all_dcurve(Vorn::FEATURE_RECORD* record, int* count, tag_t** c
 Vorn::FEATURE_RECORD* frec_by_eid(tag_t eid);
 // The feature that made a model entity: the first feature linked to it as
 // its developed curve, else the first record in history order of the
-// entity's part that refers to it (its body entity or an output its
-// parameters hold); null for an entity of no feature.
+// entity's part whose body entity or entity children (FMI_invoke_ask_rm_children)
+// it is; a curve feature whose class answers no children made the entities
+// its parameter object holds itself. A record that only uses the
+// entity (among its strings, constraints, references or other inputs) did
+// not make it. Null for an entity no feature made.
 Vorn::FEATURE_RECORD* MODL_ask_feature_of_rm_entity(tag_t entity);
 
 }  // extern "C"

@@ -52,9 +52,7 @@ constexpr const char* kIntsecFeatureName = "SECTION_CURVES";
 
 bool InSet(const Vorn::OM::Set* set, tag_t tag) { return tag && set && OM_is_member_of_set(set, tag); }
 
-// The feature that made an entity; null when none did. The feature query
-// also answers a feature that only refers to the entity, as this one does
-// to its inputs: this one is never the owner.
+// The feature that made an entity; null when none did or when this one did.
 FEATURE_RECORD* OwnerOf(tag_t entity, FEATURE_RECORD* record) {
   FEATURE_RECORD* owner = RM_is_entity(entity) ? MODL_ask_feature_of_rm_entity(entity) : nullptr;
   return owner == record ? nullptr : owner;
