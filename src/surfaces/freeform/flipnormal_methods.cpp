@@ -1,5 +1,5 @@
-// The Reverse Normal feature: creation on a sheet body, its apply (the body
-// reversed in place, the new normal kept), parents, deletion links, name,
+// The Reverse Normal feature: creation on a sheet body, its apply (an empty
+// feature tag on the body, the body reversed in place, the new normal kept), parents, deletion links, name,
 // highlight with a cone-head arrow and the listing of its type.
 
 #include <cstdio>
@@ -82,6 +82,11 @@ int Apply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   Vorn::BREF* bref = BREF_ask_bref_of_frec(record);
   FREC_set_tool_body(record, 0);
   const int body = bref ? BREF_ask_kvtag_of_bref(bref) : 0;
+  // The feature's tag on its body stays empty: it makes no new faces.
+  if (const int tagged = FREC_create_empty_feature_tag(record, body)) {
+    Trace("### Leaving FLIPNORMAL_apply_feature\n");
+    return tagged;
+  }
   const int code = Vorn::Error::KernelCode([&] { return VX_BODY_reverse_orientation(body); });
   double point[3], normal[3];
   if (code == 0 && p && FLIPNORMAL_get_normal(body, point, normal))

@@ -1,12 +1,13 @@
 // The Reverse Normal feature on a ruled sheet over the block's top face:
-// creation, the stored normal following each apply, its parents, deletion
-// with the sheet, highlight arrows, listing; a solid refused; every kernel
-// call failing in turn.
+// creation, the feature's empty tag on the sheet's body, the stored normal
+// following each apply, its parents, deletion with the sheet, highlight
+// arrows, listing; undo; a solid refused; every kernel call failing in turn.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document/es.h"
 #include "featurebase/bref.h"
@@ -25,6 +26,8 @@
 #include "vorn/FF_RULED_PARMS.h"
 #include "vorn/FLIPNORMAL_feature_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
+#include "vxengine/vx_owners.h"
 
 namespace skin_tests {
 namespace {
@@ -54,6 +57,26 @@ class ReverseNormal : public SkinPart {
     EXPECT_TRUE(FLIPNORMAL_get_normal(SheetBody(), point, normal));
     return normal[2];
   }
+  // The groups of the sheet's body.
+  std::vector<int> Groups() const {
+    int n = 0;
+    Vorn::KernelArray<int> groups;
+    EXPECT_EQ(VX_PART_ask_groups(SheetBody(), &n, groups.out()), 0);
+    return std::vector<int>(groups.get(), groups.get() + n);
+  }
+  // The record's one feature tag: on the sheet's body, keyed by the record,
+  // with no members.
+  void ExpectEmptyTagOnTheSheet(FEATURE_RECORD* record) {
+    const int tag = FREC_ask_feature_tag(record);
+    ASSERT_NE(tag, 0);
+    EXPECT_EQ(Groups(), std::vector<int>{tag});
+    int key = 0, n = -1;
+    Vorn::KernelArray<int> members;
+    ASSERT_EQ(VX_GROUP_ask_key(tag, &key), 0);
+    EXPECT_EQ(key, static_cast<int>(record->GetTag()));
+    ASSERT_EQ(VX_GROUP_ask_entities(tag, &n, members.out()), 0);
+    EXPECT_EQ(n, 0);
+  }
   FEATURE_RECORD* Construct() {
     tag_t tag = 0;
     EXPECT_EQ(FLIPNORMAL_construct(entity, &tag), FLIPNORMAL_created);
@@ -77,6 +100,7 @@ TEST_F(ReverseNormal, ReversesTheSheetAndKeepsTheNormal) {
   EXPECT_STREQ(FREC_ask_type(record), "REVERSE_NORMAL");
   EXPECT_EQ(record->sign, 1);
   EXPECT_EQ(SheetBody(), body) << "reversed in place";
+  ExpectEmptyTagOnTheSheet(record);
   EXPECT_NEAR(NormalZ(), -before, 1e-9);
   FLIPNORMAL_s data{};
   FLIPNORMAL_get_data(record->GetTag(), &data);
@@ -89,6 +113,7 @@ TEST_F(ReverseNormal, ReversesTheSheetAndKeepsTheNormal) {
   FLIPNORMAL_get_data(record->GetTag(), &data);
   EXPECT_NEAR(data.normal[2], before, 1e-9);
   EXPECT_NEAR(NormalZ(), before, 1e-9);
+  ExpectEmptyTagOnTheSheet(record);
 
   // Parents, name, and what the class allows.
   Vorn::TagSetHolder parents;
@@ -155,6 +180,30 @@ TEST_F(ReverseNormal, HighlightInquireAndDeletion) {
   VX_ENTITY_delete(1, &body);
 }
 
+// Undo to a mark set before the creation takes the feature and its tag away.
+TEST_F(ReverseNormal, UndoRemovesTheFeatureTag) {
+  const double normal = NormalZ();
+  const std::string before = fixtures::dump_all();
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, "Reverse", &error);
+  ASSERT_NE(mark, 0);
+  tag_t tag = 0;
+  ASSERT_EQ(FLIPNORMAL_construct(entity, &tag), FLIPNORMAL_created);
+  auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(tag));
+  ASSERT_NE(record, nullptr);
+  ASSERT_NO_FATAL_FAILURE(ExpectEmptyTagOnTheSheet(record));
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "Reverse"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "Reverse"), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
+  EXPECT_TRUE(Groups().empty());
+  int n = -1;
+  Vorn::KernelArray<int> keyed;
+  ASSERT_EQ(VX_GROUP_find_by_key(static_cast<int>(tag), &n, keyed.out()), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  EXPECT_NEAR(NormalZ(), normal, 1e-9);
+}
+
 TEST_F(ReverseNormal, RefusalsAndFailuresLeaveThePartAsItWas) {
   // A solid is refused before anything is made.
   const std::string before = fixtures::dump_all();
@@ -172,6 +221,7 @@ TEST_F(ReverseNormal, RefusalsAndFailuresLeaveThePartAsItWas) {
     const int code = FLIPNORMAL_construct(entity, &made);
     if (code != 0) {
       EXPECT_EQ(made, 0u);
+      EXPECT_TRUE(Groups().empty()) << "no feature tag left on the sheet";
     }
     EXPECT_TRUE(code == 0 || code == FLIPNORMAL_not_applied || code == FLIPNORMAL_no_body_type) << code;
     return code;
