@@ -1,11 +1,13 @@
 // The Reverse Normal feature on a ruled sheet over the block's top face:
 // creation, the feature's empty tag on the sheet's body, the stored normal
 // following each apply, its parents, deletion with the sheet, highlight
-// arrows, listing; undo; a solid refused; every kernel call failing in turn.
+// arrows, listing; undo; the debug description of the body; a solid
+// refused; every kernel call failing in turn.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@
 #include "featurebase/fmi_introspect.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/containers.h"
+#include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/services.h"
 #include "skin_fixture.h"
 #include "surfaces/freeform/flipnormal.h"
 #include "toolbox/toolbox.h"
@@ -202,6 +206,54 @@ TEST_F(ReverseNormal, UndoRemovesTheFeatureTag) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(fixtures::dump_all(), before);
   EXPECT_NEAR(NormalZ(), normal, 1e-9);
+}
+
+// With the debug flag the apply describes the body before and after the
+// reversal; a kernel failure while describing does not stop the apply.
+TEST_F(ReverseNormal, DebugDescribesTheBodyAroundTheReversal) {
+  const int body = SheetBody();
+  const double before = NormalZ();
+  struct DebugOn {
+    DebugOn() { MACH__checking_level = 1, RDEBUG_set_flag("flipnormal", 1); }
+    ~DebugOn() { Off(); }
+    static void Off() { RDEBUG_set_flag("flipnormal", 0), MACH__checking_level = 0; }
+  } debug;
+  const int mark = ERROR_ask_log_count();
+  FEATURE_RECORD* record = Construct();
+  std::vector<std::string> bodies, normals;
+  for (int i = mark; i < ERROR_ask_log_count(); ++i) {
+    const std::string line = ERROR_ask_log_line(i);
+    if (line.rfind("Body ", 0) == 0) bodies.push_back(line);
+    if (line.find("Normal at the middle (") != std::string::npos) normals.push_back(line);
+  }
+  ASSERT_NE(record, nullptr);
+  const std::string described = "Body " + std::to_string(body) + ": type sheet, 4 edges, 1 faces\n";
+  EXPECT_EQ(bodies, (std::vector<std::string>{described, described}));
+  ASSERT_EQ(normals.size(), 2u);
+  // The face's normal: the surface's, turned when the face is reversed.
+  auto face_z = [](const std::string& line) {
+    double x = 0, y = 0, z = 0;
+    char sense[32] = {};
+    EXPECT_EQ(std::sscanf(line.c_str(), "  Normal at the middle (%lf, %lf, %lf), face %31[a-z ]", &x, &y, &z, sense), 4)
+        << line;
+    return std::string(sense) == "reversed" ? -z : z;
+  };
+  EXPECT_NEAR(face_z(normals[0]), before, 1e-9) << normals[0];
+  EXPECT_NEAR(face_z(normals[1]), -before, 1e-9) << normals[1];
+
+  // Each kernel call failing in turn: the describing adds calls but no
+  // failed creation.
+  auto apply = [&] {
+    tag_t made = 0;
+    return FLIPNORMAL_construct(entity, &made);
+  };
+  const long first = VXT_call_count();
+  const int failed_describing = FailEachCall(apply);
+  const long described_calls = VXT_call_count() - first;
+  DebugOn::Off();
+  const long quiet = VXT_call_count();
+  EXPECT_EQ(FailEachCall(apply), failed_describing);
+  EXPECT_GT(described_calls, VXT_call_count() - quiet);
 }
 
 TEST_F(ReverseNormal, RefusalsAndFailuresLeaveThePartAsItWas) {
