@@ -1,6 +1,7 @@
-// The Reverse Normal feature: creation on a sheet body, its apply (the body
-// reversed in place, the new normal kept), parents, deletion links, name,
-// highlight with a cone-head arrow and the listing of its type.
+// The Reverse Normal feature: creation on a sheet body, its apply (an empty
+// feature tag on the body, the body reversed in place, the new normal kept),
+// parents, deletion links, name, highlight with a cone-head arrow and the
+// listing of its type.
 
 #include <cstdio>
 
@@ -76,13 +77,60 @@ Vorn::BREF* ReferenceOf(int body, tag_t entity) {
   return bref;
 }
 
+const char* BodyTypeName(int type) {
+  switch (type) {
+    case VX_BODY_type_solid_c: return "solid";
+    case VX_BODY_type_sheet_c: return "sheet";
+    case VX_BODY_type_minimum_c: return "minimum";
+    case VX_BODY_type_wire_c: return "wire";
+    case VX_BODY_type_general_c: return "general";
+    default: return "unknown";
+  }
+}
+
+// With the debug flag, the body to the listing: tag, type, numbers of edges
+// and faces and, for a single face, its surface, parameter ranges, the normal
+// at their middle and the face's sense. A failure is reported here and ends.
+void Describe(int body) {
+  if (!Debug()) return;
+  Vorn::Error::report_and_continue(kFlipNormalSource, __LINE__, [&]() -> int {
+    int type = 0, n_edges = 0, n_faces = 0;
+    Vorn::KernelArray<int> edges, faces;
+    if (const int c = VX_BODY_ask_type(body, &type)) return c;
+    if (const int c = VX_BODY_ask_edges(body, &n_edges, edges.out())) return c;
+    if (const int c = VX_BODY_ask_faces(body, &n_faces, faces.out())) return c;
+    ERROR_lprintf("Body %d: type %s, %d edges, %d faces\n", body, BodyTypeName(type), n_edges, n_faces);
+    if (n_faces != 1) return 0;
+    int surf = 0;
+    logical along = false;
+    VX_UVBOX_s box{};
+    if (const int c = VX_FACE_ask_oriented_surf(faces.get()[0], &surf, &along)) return c;
+    if (const int c = VX_FACE_find_uvbox(faces.get()[0], &box)) return c;
+    const VX_UV_s middle{(box.param[0] + box.param[2]) / 2, (box.param[1] + box.param[3]) / 2};
+    VX_VECTOR_s at{}, normal{};
+    if (const int c = VX_SURF_eval_with_normal(surf, middle, 0, 0, false, &at, &normal)) return c;
+    ERROR_lprintf("  Surface %d: u %g to %g (middle %g), v %g to %g (middle %g)\n", surf, box.param[0],
+                  box.param[2], middle.u, box.param[1], box.param[3], middle.v);
+    ERROR_lprintf("  Normal at the middle (%g, %g, %g), face %s\n", normal.x, normal.y,
+                  normal.z, along ? "not reversed" : "reversed");
+    return 0;
+  });
+}
+
 int Apply(FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   Trace("### Entering FLIPNORMAL_apply_feature\n");
   FLIPNORMAL_feature_parms* p = ParmsOf(record);
   Vorn::BREF* bref = BREF_ask_bref_of_frec(record);
   FREC_set_tool_body(record, 0);
   const int body = bref ? BREF_ask_kvtag_of_bref(bref) : 0;
+  // The feature's tag on its body stays empty: it makes no new faces.
+  if (const int tagged = FREC_create_empty_feature_tag(record, body)) {
+    Trace("### Leaving FLIPNORMAL_apply_feature\n");
+    return tagged;
+  }
+  Describe(body);
   const int code = Vorn::Error::KernelCode([&] { return VX_BODY_reverse_orientation(body); });
+  Describe(body);
   double point[3], normal[3];
   if (code == 0 && p && FLIPNORMAL_get_normal(body, point, normal))
     for (int i = 0; i < 3; ++i) OM_set_real_elem(p, FLIPNORMAL_feature_parms::normalAttId, i, normal[i]);

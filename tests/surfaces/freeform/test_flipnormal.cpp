@@ -1,12 +1,15 @@
 // The Reverse Normal feature on a ruled sheet over the block's top face:
-// creation, the stored normal following each apply, its parents, deletion
-// with the sheet, highlight arrows, listing; a solid refused; every kernel
-// call failing in turn.
+// creation, the feature's empty tag on the sheet's body, the stored normal
+// following each apply, its parents, deletion with the sheet, highlight
+// arrows, listing; undo; the debug description of the body; a solid
+// refused; every kernel call failing in turn.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "document/es.h"
 #include "featurebase/bref.h"
@@ -15,8 +18,10 @@
 #include "featurebase/fmi_introspect.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/containers.h"
+#include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/services.h"
 #include "skin_fixture.h"
 #include "surfaces/freeform/flipnormal.h"
 #include "toolbox/toolbox.h"
@@ -25,6 +30,8 @@
 #include "vorn/FF_RULED_PARMS.h"
 #include "vorn/FLIPNORMAL_feature_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
+#include "vxengine/vx_owners.h"
 
 namespace skin_tests {
 namespace {
@@ -54,6 +61,26 @@ class ReverseNormal : public SkinPart {
     EXPECT_TRUE(FLIPNORMAL_get_normal(SheetBody(), point, normal));
     return normal[2];
   }
+  // The groups of the sheet's body.
+  std::vector<int> Groups() const {
+    int n = 0;
+    Vorn::KernelArray<int> groups;
+    EXPECT_EQ(VX_PART_ask_groups(SheetBody(), &n, groups.out()), 0);
+    return std::vector<int>(groups.get(), groups.get() + n);
+  }
+  // The record's one feature tag: on the sheet's body, keyed by the record,
+  // with no members.
+  void ExpectEmptyTagOnTheSheet(FEATURE_RECORD* record) {
+    const int tag = FREC_ask_feature_tag(record);
+    ASSERT_NE(tag, 0);
+    EXPECT_EQ(Groups(), std::vector<int>{tag});
+    int key = 0, n = -1;
+    Vorn::KernelArray<int> members;
+    ASSERT_EQ(VX_GROUP_ask_key(tag, &key), 0);
+    EXPECT_EQ(key, static_cast<int>(record->GetTag()));
+    ASSERT_EQ(VX_GROUP_ask_entities(tag, &n, members.out()), 0);
+    EXPECT_EQ(n, 0);
+  }
   FEATURE_RECORD* Construct() {
     tag_t tag = 0;
     EXPECT_EQ(FLIPNORMAL_construct(entity, &tag), FLIPNORMAL_created);
@@ -77,6 +104,7 @@ TEST_F(ReverseNormal, ReversesTheSheetAndKeepsTheNormal) {
   EXPECT_STREQ(FREC_ask_type(record), "REVERSE_NORMAL");
   EXPECT_EQ(record->sign, 1);
   EXPECT_EQ(SheetBody(), body) << "reversed in place";
+  ExpectEmptyTagOnTheSheet(record);
   EXPECT_NEAR(NormalZ(), -before, 1e-9);
   FLIPNORMAL_s data{};
   FLIPNORMAL_get_data(record->GetTag(), &data);
@@ -89,6 +117,7 @@ TEST_F(ReverseNormal, ReversesTheSheetAndKeepsTheNormal) {
   FLIPNORMAL_get_data(record->GetTag(), &data);
   EXPECT_NEAR(data.normal[2], before, 1e-9);
   EXPECT_NEAR(NormalZ(), before, 1e-9);
+  ExpectEmptyTagOnTheSheet(record);
 
   // Parents, name, and what the class allows.
   Vorn::TagSetHolder parents;
@@ -155,6 +184,78 @@ TEST_F(ReverseNormal, HighlightInquireAndDeletion) {
   VX_ENTITY_delete(1, &body);
 }
 
+// Undo to a mark set before the creation takes the feature and its tag away.
+TEST_F(ReverseNormal, UndoRemovesTheFeatureTag) {
+  const double normal = NormalZ();
+  const std::string before = fixtures::dump_all();
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, "Reverse", &error);
+  ASSERT_NE(mark, 0);
+  tag_t tag = 0;
+  ASSERT_EQ(FLIPNORMAL_construct(entity, &tag), FLIPNORMAL_created);
+  auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(tag));
+  ASSERT_NE(record, nullptr);
+  ASSERT_NO_FATAL_FAILURE(ExpectEmptyTagOnTheSheet(record));
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "Reverse"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "Reverse"), 0);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(tag), nullptr);
+  EXPECT_TRUE(Groups().empty());
+  int n = -1;
+  Vorn::KernelArray<int> keyed;
+  ASSERT_EQ(VX_GROUP_find_by_key(static_cast<int>(tag), &n, keyed.out()), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  EXPECT_NEAR(NormalZ(), normal, 1e-9);
+}
+
+// With the debug flag the apply describes the body before and after the
+// reversal; a kernel failure while describing does not stop the apply.
+TEST_F(ReverseNormal, DebugDescribesTheBodyAroundTheReversal) {
+  const int body = SheetBody();
+  const double before = NormalZ();
+  struct DebugOn {
+    DebugOn() { MACH__checking_level = 1, RDEBUG_set_flag("flipnormal", 1); }
+    ~DebugOn() { Off(); }
+    static void Off() { RDEBUG_set_flag("flipnormal", 0), MACH__checking_level = 0; }
+  } debug;
+  const int mark = ERROR_ask_log_count();
+  FEATURE_RECORD* record = Construct();
+  std::vector<std::string> bodies, normals;
+  for (int i = mark; i < ERROR_ask_log_count(); ++i) {
+    const std::string line = ERROR_ask_log_line(i);
+    if (line.rfind("Body ", 0) == 0) bodies.push_back(line);
+    if (line.find("Normal at the middle (") != std::string::npos) normals.push_back(line);
+  }
+  ASSERT_NE(record, nullptr);
+  const std::string described = "Body " + std::to_string(body) + ": type sheet, 4 edges, 1 faces\n";
+  EXPECT_EQ(bodies, (std::vector<std::string>{described, described}));
+  ASSERT_EQ(normals.size(), 2u);
+  // The face's normal: the surface's, turned when the face is reversed.
+  auto face_z = [](const std::string& line) {
+    double x = 0, y = 0, z = 0;
+    char sense[32] = {};
+    EXPECT_EQ(std::sscanf(line.c_str(), "  Normal at the middle (%lf, %lf, %lf), face %31[a-z ]", &x, &y, &z, sense), 4)
+        << line;
+    return std::string(sense) == "reversed" ? -z : z;
+  };
+  EXPECT_NEAR(face_z(normals[0]), before, 1e-9) << normals[0];
+  EXPECT_NEAR(face_z(normals[1]), -before, 1e-9) << normals[1];
+
+  // Each kernel call failing in turn: the describing adds calls but no
+  // failed creation.
+  auto apply = [&] {
+    tag_t made = 0;
+    return FLIPNORMAL_construct(entity, &made);
+  };
+  const long first = VXT_call_count();
+  const int failed_describing = FailEachCall(apply);
+  const long described_calls = VXT_call_count() - first;
+  DebugOn::Off();
+  const long quiet = VXT_call_count();
+  EXPECT_EQ(FailEachCall(apply), failed_describing);
+  EXPECT_GT(described_calls, VXT_call_count() - quiet);
+}
+
 TEST_F(ReverseNormal, RefusalsAndFailuresLeaveThePartAsItWas) {
   // A solid is refused before anything is made.
   const std::string before = fixtures::dump_all();
@@ -172,6 +273,7 @@ TEST_F(ReverseNormal, RefusalsAndFailuresLeaveThePartAsItWas) {
     const int code = FLIPNORMAL_construct(entity, &made);
     if (code != 0) {
       EXPECT_EQ(made, 0u);
+      EXPECT_TRUE(Groups().empty()) << "no feature tag left on the sheet";
     }
     EXPECT_TRUE(code == 0 || code == FLIPNORMAL_not_applied || code == FLIPNORMAL_no_body_type) << code;
     return code;
