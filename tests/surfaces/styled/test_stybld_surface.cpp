@@ -85,6 +85,18 @@ class SurfaceTest : public BlendPart {
     return r;
   }
 
+  // The block rounded by a trim-and-attach blend of new parameters, under
+  // an undo mark (answered, for the test to undo).
+  UNDO_WB_mark_t RoundUnderMark(STYBLD_data_s* d) {
+    d->frec = LawBlend(0);
+    int error = 0;
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "round", &error);
+    EXPECT_EQ(error, 0);
+    int body = 0;
+    EXPECT_EQ(STYBLD__update_body(d, &body), 0);
+    return mark;
+  }
+
   // A working record read from the parameters with its wall sheets.
   STYBLD_data_s* Read(Vorn::FEATURE_RECORD* r) {
     STYBLD_data_s* d = Data();
@@ -260,12 +272,7 @@ TEST_F(SurfaceTest, UpdateDeliversASheet) {
 TEST_F(SurfaceTest, UpdateRoundsTheBlock) {
   {
     STYBLD_data_s* d = Data();
-    d->frec = LawBlend(0);
-    int error = 0;
-    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "round", &error);
-    ASSERT_EQ(error, 0);
-    int body = 0;
-    ASSERT_EQ(STYBLD__update_body(d, &body), 0);
+    const UNDO_WB_mark_t mark = RoundUnderMark(d);
     int n = 0;
     Vorn::KernelArray<int> f;
     ASSERT_EQ(VX_BODY_ask_faces(block.kernel.body, &n, f.out()), 0);
@@ -298,12 +305,7 @@ TEST_F(SurfaceTest, UpdateRoundsTheBlock) {
 // record's feature tag holds the round's face, and nothing else.
 TEST_F(SurfaceTest, RoundsFeatureTagIsSavedWithThePart) {
   STYBLD_data_s* d = Data();
-  d->frec = LawBlend(0);
-  int error = 0;
-  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "round", &error);
-  ASSERT_EQ(error, 0);
-  int body = 0;
-  ASSERT_EQ(STYBLD__update_body(d, &body), 0);
+  const UNDO_WB_mark_t mark = RoundUnderMark(d);
   ASSERT_NE(FREC_ask_feature_tag(d->frec), 0);
   const std::string path = fixtures::temp_part_path("stybld_tag");
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
