@@ -137,6 +137,15 @@ int VX_GROUP_ask_key(int group, int* key) {
   });
 }
 
+int VX_GROUP_set_key(int group, int key) {
+  VX_WRITE({
+    Record g = get(group, Kind::Group);
+    if (g.group_key == key) return;
+    g.group_key = key;
+    update(group, g);
+  });
+}
+
 int VX_GROUP_find_by_key(int key, int* n, int** groups) {
   VX_READ({
     need(n);

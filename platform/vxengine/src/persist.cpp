@@ -21,7 +21,9 @@ namespace vx {
 namespace {
 
 constexpr uint32_t kSectionKind = 16;
-constexpr uint32_t kSectionVersion = 1;
+// Version 2 adds groups; a version 1 section holds none.
+constexpr uint32_t kSectionVersion = 2;
+constexpr uint32_t kFirstGroupVersion = 2;
 constexpr int kRaised = 820000;  // the host's code of a raised kernel error
 
 // A damaged section: caught at the top of the read, which refuses it.
@@ -109,6 +111,7 @@ Kind kind_of_class(uint32_t cls) {
     case VX_CLASS_surf_other: return Kind::Surface;
     case VX_CLASS_point: return Kind::Point;
     case VX_CLASS_transf: return Kind::Transf;
+    case VX_CLASS_group: return Kind::Group;
     default: return Kind::None;
   }
 }
@@ -147,6 +150,7 @@ class Writer {
 
   void count(size_t n) { m_out.u32(static_cast<uint32_t>(n)); }
 
+  // subs: a body's stored sub-entities, a group's stored members.
   void entity(int tag, const Record& r, const std::vector<int>& subs) {
     m_out.u32(static_cast<uint32_t>(tag));
     m_out.u32(static_cast<uint32_t>(r.cls));
@@ -194,6 +198,11 @@ class Writer {
         for (int i = 1; i <= 3; ++i)
           for (int j = 1; j <= 4; ++j) m_out.f64(r.trsf.Value(i, j));
         break;
+      case Kind::Group:
+        m_out.u32(static_cast<uint32_t>(r.group_key));
+        m_out.u32(static_cast<uint32_t>(subs.size()));
+        for (int s : subs) m_out.u32(static_cast<uint32_t>(s));
+        break;
       default:  // shell, face, loop, edge, vertex
         shape(r.shape);
         m_out.u32(static_cast<uint32_t>(r.geom_tag));
@@ -218,17 +227,25 @@ class Writer {
 };
 
 // The entities a file stores for the kernel tags its objects hold: the whole
-// body of any topology or attached geometry, and free geometry and
-// transforms themselves. Partitions and dead tags are not stored.
+// body of any topology, attached geometry or group, the groups named, and
+// free geometry and transforms themselves. Partitions and dead tags are not
+// stored.
 std::map<int, const Record*> entities_to_store(const std::vector<tag_t>& tags) {
   std::set<int> bodies;
   std::map<int, const Record*> out;
   for (tag_t t : tags) {
     const Record* r = t < (1u << 30) ? find(static_cast<int>(t)) : nullptr;
     if (!r) continue;
-    if (r->kind == Kind::Body) bodies.insert(static_cast<int>(t));
-    else if (r->body && (is_topology(r->kind) || is_geometry(r->kind))) bodies.insert(r->body);
-    else if (is_geometry(r->kind) || r->kind == Kind::Transf) out[static_cast<int>(t)] = r;
+    if (r->kind == Kind::Body) {
+      bodies.insert(static_cast<int>(t));
+    } else if (r->kind == Kind::Group) {
+      bodies.insert(r->body);
+      out[static_cast<int>(t)] = r;
+    } else if (r->body && (is_topology(r->kind) || is_geometry(r->kind))) {
+      bodies.insert(r->body);
+    } else if (is_geometry(r->kind) || r->kind == Kind::Transf) {
+      out[static_cast<int>(t)] = r;
+    }
   }
   for (int b : bodies) {
     const Record& body = get(b, Kind::Body);
@@ -245,9 +262,13 @@ int write_section(const std::vector<tag_t>& tags, std::vector<unsigned char>& by
     Writer w(bytes);
     w.count(entities.size());
     for (const auto& [tag, r] : entities) {
+      // A group keeps the members its body still has (a dead member is
+      // stored by no one).
       std::vector<int> subs;
-      for (int s : r->subs)
-        if (entities.count(s)) subs.push_back(s);
+      for (int s : r->kind == Kind::Group ? r->members : r->subs) {
+        const auto it = entities.find(s);
+        if (it != entities.end() && (r->kind != Kind::Group || it->second->body == r->body)) subs.push_back(s);
+      }
       w.entity(tag, *r, subs);
       stored.push_back(static_cast<tag_t>(tag));
     }
@@ -273,12 +294,13 @@ struct Entry {
   int body = 0;
   ShapeRef ref;
   int geom = 0, face = 0, edge = 0, loop = 0;
-  std::vector<int> subs;
+  std::vector<int> subs;  // a body's sub-entities, a group's members
   uint32_t carrier = 0;
   double numbers[12] = {};
+  int key = 0;
 };
 
-Entry read_entry(In& in) {
+Entry read_entry(In& in, uint32_t version) {
   Entry e;
   uint32_t tag = in.u32();
   if (tag == 0 || tag >= (1u << 30)) damaged();
@@ -322,13 +344,20 @@ Entry read_entry(In& in) {
     case Kind::Transf:
       for (double& v : e.numbers) v = in.f64();
       break;
+    case Kind::Group: {
+      if (version < kFirstGroupVersion) damaged();
+      e.key = static_cast<int>(in.u32());
+      const uint32_t n = in.count(4);
+      for (uint32_t i = 0; i < n; ++i) e.subs.push_back(tag_of());
+      break;
+    }
     case Kind::None: damaged();
     default:
       ref();
       e.geom = tag_of();
       break;
   }
-  bool owned = is_topology(e.kind) || (is_geometry(e.kind) && e.body != 0);
+  bool owned = is_topology(e.kind) || e.kind == Kind::Group || (is_geometry(e.kind) && e.body != 0);
   if ((e.body != 0) != owned) damaged();
   return e;
 }
@@ -358,6 +387,7 @@ class Content : public Vorn::OM::FileSectionContent {
         r.fin_edge = map_tag(r.fin_edge);
         r.fin_loop = map_tag(r.fin_loop);
         for (int& s : r.subs) s = map_tag(s);
+        for (int& m : r.members) m = map_tag(m);
         r.partition = current_partition();
         create_at(to.at(tag), std::move(r));
       }
@@ -381,12 +411,12 @@ class Content : public Vorn::OM::FileSectionContent {
     }
   }
 
-  void parse(const unsigned char* body, size_t size) {
+  void parse(uint32_t version, const unsigned char* body, size_t size) {
     In in(body, size);
     const uint32_t n = in.count(12);
     std::vector<Entry> entries;
     for (uint32_t i = 0; i < n; ++i) {
-      entries.push_back(read_entry(in));
+      entries.push_back(read_entry(in, version));
       if (i > 0 && entries[i].tag <= entries[i - 1].tag) damaged();
     }
     const uint32_t length = in.u32();
@@ -425,13 +455,15 @@ class Content : public Vorn::OM::FileSectionContent {
       if (it == by_tag.end() || it->second->kind != kind || it->second->body != body) damaged();
       return *it->second;
     };
-    // Every owned entity is listed once, by its own body.
+    // Every owned entity but a group is listed once, by its own body.
     std::unordered_set<int> listed;
     for (const Entry& e : entries) {
       if (e.kind != Kind::Body) continue;
       for (int s : e.subs) {
         auto it = by_tag.find(s);
-        if (it == by_tag.end() || it->second->body != e.tag || !listed.insert(s).second) damaged();
+        if (it == by_tag.end() || it->second->body != e.tag || it->second->kind == Kind::Group ||
+            !listed.insert(s).second)
+          damaged();
       }
     }
     // Sub-shapes of every body, to find the shapes of its entities in.
@@ -451,7 +483,7 @@ class Content : public Vorn::OM::FileSectionContent {
     for (const Entry& e : entries) {
       if (e.body != 0) {
         entry(e.body, Kind::Body, 0);
-        if (!listed.count(e.tag)) damaged();
+        if (e.kind != Kind::Group && !listed.count(e.tag)) damaged();
       }
       Record r;
       r.kind = e.kind;
@@ -502,6 +534,17 @@ class Content : public Vorn::OM::FileSectionContent {
         std::copy(e.numbers, e.numbers + 4, r.bound);
       } else if (e.kind == Kind::Point) {
         r.point = new Geom_CartesianPoint(e.numbers[0], e.numbers[1], e.numbers[2]);
+      } else if (e.kind == Kind::Group) {
+        // Distinct faces, edges and vertices of the group's body.
+        std::unordered_set<int> seen;
+        for (int m : e.subs) {
+          auto it = by_tag.find(m);
+          if (it == by_tag.end() || it->second->body != e.body || !seen.insert(m).second) damaged();
+          const Kind k = it->second->kind;
+          if (k != Kind::Face && k != Kind::Edge && k != Kind::Vertex) damaged();
+        }
+        r.members = e.subs;
+        r.group_key = e.key;
       } else {
         const double* m = e.numbers;
         try {
@@ -528,11 +571,11 @@ class KernelSection : public Vorn::OM::FileSection {
     return write_section(tags, body, stored);
   }
 
-  int Read(uint32_t, const unsigned char* body, size_t size,
+  int Read(uint32_t version, const unsigned char* body, size_t size,
            std::unique_ptr<Vorn::OM::FileSectionContent>& content) override {
     auto c = std::make_unique<Content>();
     try {
-      c->parse(body, size);
+      c->parse(version, body, size);
     } catch (const std::bad_alloc&) {  // no memory for the section: 903
       return 903;
     } catch (...) {  // anything the parse raised (the kernel's or Open CASCADE's failures): a damaged section

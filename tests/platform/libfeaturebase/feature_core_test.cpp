@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <new>
 #include <array>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
+#include "part_file_bytes.h"
 #include "second_process.h"
 #include "shapes/daxis.h"
 #include "vxengine/vx.h"
@@ -1022,6 +1024,64 @@ TEST_F(FeatureCore, ModifyingRelationIsSavedWithThePart) {
       fixtures::run_tests_in_second_process("FeatureCoreReadBack.*", kModifyingReadBack, path.string(), false);
   std::filesystem::remove(path);
   EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+const char* const kTagsReadBack = "FEATURE_CORE_TAGS_FILE";
+
+// The reading process reads the part twice: each read record finds its one
+// tag with the block's two faces under its own tag, apart from the other's.
+TEST(FeatureCoreReadBack, FeatureTagsTakeTheTagOfTheReadRecord) {
+  const char* path = std::getenv(kTagsReadBack);
+  if (!path) GTEST_SKIP() << "run by FeatureCore.FeatureTagsAreSavedWithThePart";
+  RegisterOnce();
+  std::vector<int> bodies;
+  for (int read = 0; read < 2; ++read) {
+    SCOPED_TRACE(read);
+    OM_file_t* file = nullptr;
+    ASSERT_EQ(OM_read_file(path, &file), 0);
+    FEATURE_RECORD* record = nullptr;
+    for (OM_object_t* o : OM::FileObjects(file))
+      if (OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORDClassId)) record = static_cast<FEATURE_RECORD*>(o);
+    ASSERT_NE(record, nullptr);
+    const int group = FREC_ask_feature_tag(record);
+    ASSERT_NE(group, 0);
+    int n = 0, *tags = nullptr;
+    ASSERT_EQ(VX_GROUP_find_by_key(static_cast<int>(record->GetTag()), &n, &tags), 0);
+    EXPECT_EQ(std::vector<int>(tags, tags + n), std::vector<int>{group}) << "the dead tag stayed behind";
+    VX_MEMORY_free(tags);
+    ASSERT_EQ(VX_GROUP_ask_entities(group, &n, &tags), 0);
+    const std::vector<int> members(tags, tags + n);
+    VX_MEMORY_free(tags);
+    ASSERT_EQ(members.size(), 2u);
+    int body = 0;
+    ASSERT_EQ(VX_FACE_ask_body(members[0], &body), 0);
+    bodies.push_back(body);
+  }
+  EXPECT_NE(bodies[0], bodies[1]) << "each read has its own block";
+}
+
+// A record's tag on a block and one whose block was deleted, saved.
+TEST_F(FeatureCore, FeatureTagsAreSavedWithThePart) {
+  FEATURE_RECORD* record = Block(3);
+  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0, gone = 0, added = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
+  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &gone), 0);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  const std::vector<int> face(faces, faces + n);
+  VX_MEMORY_free(faces);
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(record, 2, face.data()), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, gone, &added), 0);
+  ASSERT_EQ(VX_ENTITY_delete(1, &gone), 0);
+  const std::string path = fixtures::temp_part_path("feature_tags");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("FeatureCoreReadBack.FeatureTags*", kTagsReadBack, path,
+                                                           false);
+  std::remove(path.c_str());
+  EXPECT_EQ(status, 0) << "the reading process failed";
+  ASSERT_EQ(VX_ENTITY_delete(1, &body), 0);
 }
 
 // Feature tags: one replaces the record's tags, another is added beside

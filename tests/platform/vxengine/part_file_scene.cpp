@@ -14,6 +14,7 @@
 #include "kernel_fixtures.h"
 #include "vx_test_util.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_platform.h"
 
 namespace vxtest {
@@ -104,7 +105,7 @@ std::vector<int> kernel_roots(OM_file_t* file) {
       if (!tag || VX_ENTITY_ask_class(tag, &cls) != 0) continue;
       if (cls == VX_CLASS_body) bodies.push_back(tag);
       else if (VX_FACE_ask_body(tag, &body) == 0 || VX_EDGE_ask_body(tag, &body) == 0) bodies.push_back(body);
-      else if (cls != VX_CLASS_vertex && cls != VX_CLASS_partition) others.push_back(tag);
+      else if (cls != VX_CLASS_vertex && cls != VX_CLASS_partition && cls != VX_CLASS_group) others.push_back(tag);
     }
   }
   // Bodies first: geometry attached to them goes with them.
@@ -166,6 +167,11 @@ Scene make_scene(const std::string& path) {
   EXPECT_EQ(VX_LINE_create(&line_sf, &line), 0);
   EXPECT_EQ(VX_PLANE_create(&plane_sf, &plane), 0);
   EXPECT_EQ(VX_POINT_create(&where, &point), 0);
+  // A group of the block's top face and top front edge.
+  int group = 0;
+  EXPECT_EQ(VX_GROUP_create(block.body, 41, &group), 0);
+  const int members[2] = {block.face("top"), block.edge("top front")};
+  EXPECT_EQ(VX_GROUP_add_entities(group, 2, members), 0);
   int gone = fixtures::make_block(1, 1, 1).body;
   remove(gone);
   s.dead = gone;
@@ -173,7 +179,7 @@ Scene make_scene(const std::string& path) {
   s.file = OM_create_file("kernel scene");
   s.holders.push_back(new_holder(s.file, block.face("top"),
                                  {cylinder.body, sphere.face("surface"), torus.face("surface"), sheet.face("surface"),
-                                  moved.edge("top front"), attached, vertex_point},
+                                  moved.edge("top front"), attached, vertex_point, group},
                                  1));
   s.holders.push_back(new_holder(s.file, line, {plane, point, transf, s.dead, s.partition, 0}, 2));
   s.roots = {block.body, cylinder.body, sphere.body, torus.body, sheet.body, moved.body, line, plane, point, transf};
@@ -204,8 +210,9 @@ std::string partition_dump(int partition) {
     if (line.find(mine) == std::string::npos || line.find(" class=5301 ") != std::string::npos) continue;
     line.replace(line.find(mine), mine.size(), " partition=P ");
     // Tags stand at the start and after body=, geom=, fin= (all but its last
-    // number, the orientation) and subs=.
-    static const std::regex token(R"((^\d+)|((body|geom)=)(\d+)|(fin=)(\d+),(\d+),(\d+),|(subs=)([\d,]*)|\b(s|g)(\d+)\b)");
+    // number, the orientation), subs= and members=.
+    static const std::regex token(
+        R"((^\d+)|((body|geom)=)(\d+)|(fin=)(\d+),(\d+),(\d+),|((?:subs|members)=)([\d,]*)|\b(s|g)(\d+)\b)");
     std::string result;
     auto begin = std::sregex_iterator(line.begin(), line.end(), token);
     size_t last = 0;
@@ -221,7 +228,7 @@ std::string partition_dump(int partition) {
       } else if (m[5].matched) {
         result += "fin=" + tag(m[6]) + "," + tag(m[7]) + "," + tag(m[8]) + ",";
       } else if (m[9].matched) {
-        result += "subs=";
+        result += m[9].str();
         std::istringstream list(m[10]);
         for (std::string t; std::getline(list, t, ',');) result += tag(t) + ",";
       } else {

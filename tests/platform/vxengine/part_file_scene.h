@@ -1,7 +1,7 @@
 #pragma once
 // A part file over varied kernel entities for the tests of the kernel's
 // section of part files: one holder class with kernel-tag attributes, and a
-// scene of bodies, attached and free geometry, a transform and tags that
+// scene of bodies, attached and free geometry, a group, a transform and tags that
 // name nothing, all in a partition of its own.
 
 #include <string>

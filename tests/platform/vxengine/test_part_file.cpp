@@ -14,11 +14,13 @@
 #include <sstream>
 
 #include "fixtures/part_file_bytes.h"
+#include "foundry/errors.h"
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "part_file_scene.h"
 #include "vx_test_util.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_platform.h"
 
 extern char** environ;
@@ -110,6 +112,75 @@ TEST_F(KernelPartFile, ReadingInsideMarksIsTakenBackByRollingThemBack) {
   EXPECT_EQ(text_of(OM_ask_store_dump()), objects);
   OM_journal_delete_mark(journal_mark);
   VXP_mark_delete(kernel_mark);
+}
+
+// The group the scene's file names comes back with its key and its members
+// under the new tags.
+TEST_F(KernelPartFile, ANamedGroupIsReadWithItsBodyKeyAndMembers) {
+  OM_file_t* file = read();
+  ASSERT_NE(file, nullptr);
+  loaded_roots = kernel_roots(file);
+  const int group = holder_entities(loaded[0]).back();
+  const int block = holder_entity(loaded[0]);  // the top face
+  int key = 0, body = 0, n = 0, *m = nullptr;
+  ASSERT_EQ(VX_GROUP_ask_key(group, &key), 0);
+  EXPECT_EQ(key, 41);
+  ASSERT_EQ(VX_FACE_ask_body(block, &body), 0);
+  std::vector<int> groups;
+  ASSERT_EQ(VX_PART_ask_groups(body, &n, &m), 0);
+  groups = take(n, m);
+  EXPECT_EQ(groups, std::vector<int>{group}) << "owned by the block read back";
+  ASSERT_EQ(VX_GROUP_ask_entities(group, &n, &m), 0);
+  const std::vector<int> members = take(n, m);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0], block);
+  int cls = 0;
+  ASSERT_EQ(VX_ENTITY_ask_class(members[1], &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_edge);
+}
+
+// Files of the section's first version hold no groups: one without reads,
+// a group in one is damage. A group no object names is not stored.
+TEST_F(KernelPartFile, AFirstVersionSectionReadsWithoutGroups) {
+  auto as_first_version = [](const std::string& path) {
+    fixtures::PartFileBytes f;
+    EXPECT_TRUE(f.split(fixtures::read_bytes(path)));
+    fixtures::PartFileSection* kernel = f.find(16);
+    EXPECT_NE(kernel, nullptr);
+    if (!kernel) return fixtures::Bytes();
+    EXPECT_EQ(fixtures::get32(kernel->body, 0), 2u);
+    fixtures::put32(kernel->body, 0, 1);
+    return f.join();
+  };
+  const int before = VXP_entity_count();
+  const fixtures::Bytes with_group = as_first_version(scene.path);
+  OM_file_t* file = nullptr;
+  EXPECT_EQ(OM_read_file_bytes(with_group.data(), with_group.size(), "first", &file), FOUNDRY_ERR_FILE_CORRUPT);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(VXP_entity_count(), before);
+
+  fixtures::KernelBody block = fixtures::make_block(10, 20, 30);
+  int unnamed = 0;
+  ASSERT_EQ(VX_GROUP_create(block.body, 7, &unnamed), 0);
+  OM_file_t* plain = OM_create_file("first version");
+  OM_object_t* holder = new_holder(plain, block.body, {}, 3);
+  const std::string path = fixtures::temp_part_path("first-version");
+  ASSERT_EQ(OM_write_file(plain, path.c_str()), 0);
+  OM_delete_object(holder);
+  const fixtures::Bytes without = as_first_version(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(OM_read_file_bytes(without.data(), without.size(), "first", &file), 0);
+  loaded = Vorn::OM::FileObjects(file);
+  ASSERT_EQ(loaded.size(), 1u);
+  const int body = holder_entity(loaded[0]);
+  loaded_roots.push_back(body);
+  int n = 0, *m = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &m), 0);
+  EXPECT_EQ(take(n, m).size(), 6u);
+  ASSERT_EQ(VX_PART_ask_groups(body, &n, &m), 0);
+  EXPECT_EQ(n, 0) << "the unnamed group stayed behind";
+  VX_MEMORY_free(m);
+  remove(block.body);
 }
 
 // Runs the reader program on the scene's file; its output, or empty on failure.

@@ -25,6 +25,7 @@
 #include "featurebase/datum_services.h"
 #include "featurebase/face_labels.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/part_file_bytes.h"
 #include "fixtures/second_process.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
@@ -82,6 +83,18 @@ class SurfaceTest : public BlendPart {
     d->frec = r;
     EXPECT_EQ(STYBLD_populate_parms(d), 0);
     return r;
+  }
+
+  // The block rounded by a trim-and-attach blend of new parameters, under
+  // an undo mark (answered, for the test to undo).
+  UNDO_WB_mark_t RoundUnderMark(STYBLD_data_s* d) {
+    d->frec = LawBlend(0);
+    int error = 0;
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "round", &error);
+    EXPECT_EQ(error, 0);
+    int body = 0;
+    EXPECT_EQ(STYBLD__update_body(d, &body), 0);
+    return mark;
   }
 
   // A working record read from the parameters with its wall sheets.
@@ -259,12 +272,7 @@ TEST_F(SurfaceTest, UpdateDeliversASheet) {
 TEST_F(SurfaceTest, UpdateRoundsTheBlock) {
   {
     STYBLD_data_s* d = Data();
-    d->frec = LawBlend(0);
-    int error = 0;
-    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "round", &error);
-    ASSERT_EQ(error, 0);
-    int body = 0;
-    ASSERT_EQ(STYBLD__update_body(d, &body), 0);
+    const UNDO_WB_mark_t mark = RoundUnderMark(d);
     int n = 0;
     Vorn::KernelArray<int> f;
     ASSERT_EQ(VX_BODY_ask_faces(block.kernel.body, &n, f.out()), 0);
@@ -291,6 +299,47 @@ TEST_F(SurfaceTest, UpdateRoundsTheBlock) {
     ASSERT_EQ(VX_BODY_ask_faces(block.kernel.body, &n, f.out()), 0);
     EXPECT_EQ(n, 6);
   }
+}
+
+// The part saved with the round and read back in a fresh process: the
+// record's feature tag holds the round's face, and nothing else.
+TEST_F(SurfaceTest, RoundsFeatureTagIsSavedWithThePart) {
+  STYBLD_data_s* d = Data();
+  const UNDO_WB_mark_t mark = RoundUnderMark(d);
+  ASSERT_NE(FREC_ask_feature_tag(d->frec), 0);
+  const std::string path = fixtures::temp_part_path("stybld_tag");
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  EXPECT_EQ(fixtures::run_tests_in_second_process("StyledBlendTagReadBack.*", "STYBLD_TAG_PART", path, false), 0);
+  std::remove(path.c_str());
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "round"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "round"), 0);
+}
+
+TEST(StyledBlendTagReadBack, FeatureTagHoldsTheRoundsFace) {
+  const char* path = std::getenv("STYBLD_TAG_PART");
+  if (!path) GTEST_SKIP() << "run by SurfaceTest.RoundsFeatureTagIsSavedWithThePart";
+  STYBLD_init_method();
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::STYBLD_law_opt_parmsClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  const int group = FREC_ask_feature_tag(saved.feature);
+  ASSERT_NE(group, 0) << "the tag came back under the record's new tag";
+  int n = 0;
+  Vorn::KernelArray<int> tags;
+  ASSERT_EQ(VX_GROUP_find_by_key(static_cast<int>(saved.feature->GetTag()), &n, tags.out()), 0);
+  EXPECT_EQ(n, 1) << "one feature tag";
+  Vorn::KernelArray<int> members;
+  ASSERT_EQ(VX_GROUP_ask_entities(group, &n, members.out()), 0);
+  ASSERT_EQ(n, 1);
+  const int round = members.get()[0];
+  int body = 0, faces = 0, surface = 0, cls = 0;
+  ASSERT_EQ(VX_FACE_ask_body(round, &body), 0);
+  Vorn::KernelArray<int> f;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &faces, f.out()), 0);
+  EXPECT_EQ(faces, 7) << "the block with its round";
+  ASSERT_EQ(VX_FACE_ask_surf(round, &surface), 0);
+  ASSERT_EQ(VX_ENTITY_ask_class(surface, &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_bsurf) << "the blend face, not a wall";
 }
 
 // Missing inputs give their codes and leave nothing made.

@@ -65,8 +65,9 @@ void VX_ENTITY_track_r_f(VX_TOPOL_track_r_s* tracking);
 // the body, handed to the surviving body when bodies are sewn into one.
 // Members follow the body's changes: a split member is followed by every
 // piece, a modified one by its product, and a member the body loses leaves.
-// Groups are not written to part files. The key is the caller's integer
-// (the host keeps its feature record's tag there).
+// A part file stores a group its objects name, with its body: members and
+// key as they are. The key is the caller's integer (the host keeps its
+// feature record's tag there, and sets it again when the record is read).
 //
 // A new empty group of the body. VX_ERROR_wrong_class for an owner that is
 // no body.
@@ -87,5 +88,7 @@ int VX_PART_ask_groups(int owner, int* n, int** groups);
 // The group's key, and the live groups of a key, ascending (caller-freed).
 int VX_GROUP_ask_key(int group, int* key);
 int VX_GROUP_find_by_key(int key, int* n, int** groups);
+// Gives the group another key (journaled).
+int VX_GROUP_set_key(int group, int key);
 
 }  // extern "C"
