@@ -443,6 +443,105 @@ int VX_FACE_find_extreme(int face, const VX_VECTOR_s* d1, const VX_VECTOR_s* d2,
   });
 }
 
+}  // extern "C"
+
+namespace vx {
+namespace {
+
+// The copy BRepBuilderAPI_Copy makes of a face whose sub-shapes carry no
+// locations and whose edges are plain (two distinct vertices, a curve, one
+// parameter curve on the face, no seam), built directly; false for any
+// other face.
+bool copy_plain_face(const TopoDS_Face& face, TopoDS_Face* copy) {
+  if (!face.Location().IsIdentity()) return false;
+  TopLoc_Location location;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face, location);
+  if (surface.IsNull() || !location.IsIdentity()) return false;
+  BRep_Builder bb;
+  TopoDS_Face made;
+  bb.MakeFace(made, Handle(Geom_Surface)::DownCast(surface->Copy()), location, BRep_Tool::Tolerance(face));
+  bb.NaturalRestriction(made, BRep_Tool::NaturalRestriction(face));
+  std::unordered_map<const void*, TopoDS_Vertex> vertices;
+  std::unordered_map<const void*, TopoDS_Edge> edges;
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  for (TopoDS_Iterator w(forward, false, false); w.More(); w.Next()) {
+    const TopoDS_Shape& wire = w.Value();
+    if (wire.ShapeType() != TopAbs_WIRE || !wire.Location().IsIdentity()) return false;
+    if (wire.Orientation() != TopAbs_FORWARD && wire.Orientation() != TopAbs_REVERSED) return false;
+    TopoDS_Wire made_wire;
+    bb.MakeWire(made_wire);
+    for (TopoDS_Iterator e(wire, false, false); e.More(); e.Next()) {
+      const TopoDS_Shape& use = e.Value();
+      if (use.ShapeType() != TopAbs_EDGE || !use.Location().IsIdentity()) return false;
+      if (use.Orientation() != TopAbs_FORWARD && use.Orientation() != TopAbs_REVERSED) return false;
+      const TopoDS_Edge edge = TopoDS::Edge(use.Oriented(TopAbs_FORWARD));
+      auto found = edges.find(edge.TShape().get());
+      if (found == edges.end()) {
+        if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, face)) return false;
+        TopLoc_Location curve_location;
+        double first = 0, last = 0, pfirst = 0, plast = 0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, curve_location, first, last);
+        if (curve.IsNull() || !curve_location.IsIdentity()) return false;
+        const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, forward, pfirst, plast);
+        if (pcurve.IsNull()) return false;
+        TopoDS_Vertex ends[2];
+        TopExp::Vertices(edge, ends[0], ends[1]);
+        if (ends[0].IsNull() || ends[1].IsNull() || ends[0].IsSame(ends[1])) return false;
+        TopoDS_Edge made_edge;
+        bb.MakeEdge(made_edge, Handle(Geom_Curve)::DownCast(curve->Copy()), curve_location, BRep_Tool::Tolerance(edge));
+        bb.UpdateEdge(made_edge, Handle(Geom2d_Curve)::DownCast(pcurve->Copy()), made, BRep_Tool::Tolerance(edge));
+        bb.Range(made_edge, first, last, true);
+        bb.Range(made_edge, made, pfirst, plast);
+        for (TopoDS_Iterator v(edge, false, false); v.More(); v.Next()) {
+          const TopoDS_Vertex vertex = TopoDS::Vertex(v.Value());
+          if (!vertex.Location().IsIdentity()) return false;
+          if (vertex.Orientation() != TopAbs_FORWARD && vertex.Orientation() != TopAbs_REVERSED) return false;
+          TopoDS_Vertex& image = vertices[vertex.TShape().get()];
+          if (image.IsNull()) bb.MakeVertex(image, BRep_Tool::Pnt(vertex), BRep_Tool::Tolerance(vertex));
+          const TopoDS_Vertex oriented = TopoDS::Vertex(image.Oriented(vertex.Orientation()));
+          bb.Add(made_edge, oriented);
+          bb.UpdateVertex(oriented, BRep_Tool::Parameter(vertex, edge), made_edge, BRep_Tool::Tolerance(vertex));
+        }
+        bb.SameParameter(made_edge, BRep_Tool::SameParameter(edge));
+        bb.SameRange(made_edge, BRep_Tool::SameRange(edge));
+        found = edges.emplace(edge.TShape().get(), made_edge).first;
+      }
+      bb.Add(made_wire, found->second.Oriented(use.Orientation()));
+    }
+    made_wire.Closed(wire.Closed());
+    bb.Add(made, made_wire.Oriented(wire.Orientation()));
+  }
+  *copy = TopoDS::Face(made.Oriented(face.Orientation()));
+  return true;
+}
+
+}  // namespace
+
+TopoDS_Shell copy_face_shell(const TopoDS_Shape& face, TopoDS_Shape* copied_face) {
+  BRep_Builder bb;
+  TopoDS_Shell shell;
+  bb.MakeShell(shell);
+  TopoDS_Face plain;
+  if (copy_plain_face(TopoDS::Face(face), &plain)) {
+    bb.Add(shell, plain);
+    *copied_face = plain;
+  } else {
+    TopoDS_Shell one;
+    bb.MakeShell(one);
+    bb.Add(one, face);
+    BRepBuilderAPI_Copy copy(one, true, false);
+    shell = TopoDS::Shell(copy.Shape());
+    const TopTools_ListOfShape& m = copy.Modified(face);
+    *copied_face = m.IsEmpty() ? TopoDS_Shape() : m.First();
+  }
+  shell.Closed(BRep_Tool::IsClosed(shell));
+  return shell;
+}
+
+}  // namespace vx
+
+extern "C" {
+
 int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body) {
   VX_WRITE({
     need(body);
@@ -475,6 +574,11 @@ int VX_FACE_make_sheet_body(int n_faces, const int* faces, int* body) {
       }
     }
     if (group.size() != fs.size()) fail(VX_ERROR_not_connected);
+    if (fs.size() == 1) {
+      TopoDS_Shape copied;
+      *body = make_body(copy_face_shell(fs[0], &copied));
+      return;
+    }
     BRep_Builder bb;
     TopoDS_Shell sh;
     bb.MakeShell(sh);

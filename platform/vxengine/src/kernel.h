@@ -104,6 +104,9 @@ uint64_t change_epoch();
 
 // Bodies and their sub-entities
 int make_body(const TopoDS_Shape& shape);
+// A shell holding a copy of one face (geometry copied, nothing shared with
+// the face's body) and the copy of the face in it.
+TopoDS_Shell copy_face_shell(const TopoDS_Shape& face, TopoDS_Shape* copied_face);
 // Gives the body a new shape: sub-entities found unchanged keep their tags, as do
 // the first products of modified ones (through the history when given).
 void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* history);

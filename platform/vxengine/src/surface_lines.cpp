@@ -391,6 +391,13 @@ int VX_FACE_make_sheet_bodies(int n_faces, const int* faces, const VX_FACE_make_
     std::vector<int> made;
     std::vector<std::pair<int, int>> track;  // face, copy
     for (int s = 0; s < sets; ++s) {
+      if (std::count(set_of.begin(), set_of.end(), s) == 1) {
+        const int tag = tags[static_cast<size_t>(std::find(set_of.begin(), set_of.end(), s) - set_of.begin())];
+        TopoDS_Shape copied;
+        made.push_back(make_body(copy_face_shell(get(tag, Kind::Face).shape, &copied)));
+        track.push_back({tag, tag_of_shape(copied)});
+        continue;
+      }
       BRep_Builder bb;
       TopoDS_Shell sh;
       bb.MakeShell(sh);

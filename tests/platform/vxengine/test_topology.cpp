@@ -3,6 +3,7 @@
 #include <set>
 
 #include "foundry/memory.h"
+#include "vxengine/vx_surface_lines.h"
 
 #include "vx_test_util.h"
 
@@ -352,6 +353,73 @@ TEST(Faces, SheetOfFaces) {
   EXPECT_EQ(VX_FACE_make_sheet_body(2, apart, &none), VX_ERROR_not_connected);
   EXPECT_EQ(none, 0);
   int del[2] = {b.body, sheet};
+  EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+}
+
+// Each face of a block (plain edges) and of a cylinder (a seam, circles of
+// one vertex) copied alone, by both sheet makers: the copy lies where the
+// face lies, faces the same way, has its edges and vertices, is a valid
+// body, and shares nothing with the solid (moving it leaves the face).
+TEST(Faces, SheetOfOneFaceIsAWholeCopy) {
+  KernelBody solids[2] = {fixtures::make_block(10, 20, 30), fixtures::make_cylinder(5, 10)};
+  for (const KernelBody& solid : solids) {
+    for (int face : faces_of(solid.body)) {
+      for (int maker = 0; maker < 2; ++maker) {
+        SCOPED_TRACE(testing::Message() << "face " << face << " maker " << maker);
+        int sheet = 0, copy = 0;
+        if (maker == 0) {
+          ASSERT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
+          std::vector<int> fs = faces_of(sheet);
+          ASSERT_EQ(fs.size(), 1u);
+          copy = fs[0];
+        } else {
+          const VX_FACE_make_sheet_bodies_o_s options = VX_FACE_make_sheet_bodies_o_m;
+          int n = 0, *bodies = nullptr;
+          VX_TOPOL_track_r_s tracking{};
+          ASSERT_EQ(VX_FACE_make_sheet_bodies(1, &face, &options, &n, &bodies, &tracking), 0);
+          std::vector<int> made = take(n, bodies);
+          ASSERT_EQ(made.size(), 1u);
+          sheet = made[0];
+          ASSERT_GE(tracking.n_track_records, 1);
+          ASSERT_EQ(tracking.track_records[0].n_product_topols, 1);
+          copy = tracking.track_records[0].product_topols[0];
+          VX_TOPOL_track_r_f(&tracking);
+          EXPECT_EQ(faces_of(sheet), std::vector<int>{copy});
+        }
+        EXPECT_EQ(fixtures::check_body(sheet), "");
+        VX_BOX_s was{}, box{};
+        ASSERT_EQ(VX_TOPOL_find_box(face, &was), 0);
+        ASSERT_EQ(VX_TOPOL_find_box(copy, &box), 0);
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(box.coord[k], was.coord[k], 1e-12);
+        VX_VECTOR_s at{}, copy_at{};
+        const VX_VECTOR_s n = outward(face, &at), m = outward(copy, &copy_at);
+        EXPECT_VEC_NEAR(m, n, 1e-12);
+        EXPECT_VEC_NEAR(copy_at, at, 1e-12);
+        int ne = 0, nc = 0, *e = nullptr, *c = nullptr;
+        ASSERT_EQ(VX_FACE_ask_edges(face, &ne, &e), 0);
+        ASSERT_EQ(VX_FACE_ask_edges(copy, &nc, &c), 0);
+        take(ne, e);
+        take(nc, c);
+        EXPECT_EQ(nc, ne);
+        int nv = 0, nw = 0, *v = nullptr, *w = nullptr;
+        ASSERT_EQ(VX_FACE_ask_vertices(face, &nv, &v), 0);
+        ASSERT_EQ(VX_FACE_ask_vertices(copy, &nw, &w), 0);
+        take(nv, v);
+        take(nw, w);
+        EXPECT_EQ(nw, nv);
+        VX_TRANSF_sf_s shift{{{1, 0, 0, 0.5}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+        int t = 0;
+        ASSERT_EQ(VX_TRANSF_create(&shift, &t), 0);
+        ASSERT_EQ(VX_BODY_transform(sheet, t, 1e-8), 0);
+        ASSERT_EQ(VX_TOPOL_find_box(face, &box), 0);
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(box.coord[k], was.coord[k], 1e-12);
+        EXPECT_EQ(fixtures::check_body(solid.body), "");
+        int del[2] = {sheet, t};
+        EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
+      }
+    }
+  }
+  int del[2] = {solids[0].body, solids[1].body};
   EXPECT_EQ(VX_ENTITY_delete(2, del), 0);
 }
 

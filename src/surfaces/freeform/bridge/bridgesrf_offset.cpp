@@ -115,28 +115,36 @@ int ImageEdge(int face, int edge, double tolerance) {
   return best;
 }
 
-// The offset within the sheet of the face, in the kernel between the mark
-// and its roll-back: 0 with the B-curve data of the one result curve kept,
-// or a code.
-int OffsetInSheet(int face, int edge, double offset, int distance_flag, double tolerance, double angle,
-                  Bcurve& kept) {
+// A sheet of the face alone and its copy of the face: 0, or a code with
+// nothing made.
+int MakeFaceSheet(int face, int* sheet, int* image_face) {
+  *sheet = *image_face = 0;
   VX_FACE_make_sheet_bodies_o_s options = {2, false, true, 23980, 23991};
   int n_bodies = 0;
   Vorn::KernelArray<int> bodies;
   Vorn::TrackingRecord held_tracking;
   VX_TOPOL_track_r_s& tracking = held_tracking.record;
-  if (Vorn::Error::KernelCode(
-          [&] { return VX_FACE_make_sheet_bodies(1, &face, &options, &n_bodies, bodies.out(), &tracking); }) ||
-      n_bodies < 1)
-    return kNoOffsetCurve;
-  const int sheet = bodies.get()[0];
-  int image_face = 0;
-  for (int i = 0; i < tracking.n_track_records && !image_face; ++i) {
+  if (const int code = Vorn::Error::KernelCode(
+          [&] { return VX_FACE_make_sheet_bodies(1, &face, &options, &n_bodies, bodies.out(), &tracking); }))
+    return code;
+  if (n_bodies < 1) return kNoOffsetCurve;
+  Vorn::ScratchEntity made(bodies.get()[0]);
+  for (int i = 0; i < tracking.n_track_records && !*image_face; ++i) {
     const VX_TOPOL_track_s& t = tracking.track_records[i];
     if (t.n_original_topols > 0 && t.original_topols[0] == face && t.n_product_topols > 0)
-      image_face = t.product_topols[0];
+      *image_face = t.product_topols[0];
   }
-  const int image_edge = image_face ? ImageEdge(image_face, edge, 10 * tolerance) : 0;
+  if (!*image_face) return kNoOffsetCurve;
+  *sheet = made.release();
+  return 0;
+}
+
+// The offset within the sheet of the face (image_face its copy of the face),
+// in the kernel between the mark and its roll-back: 0 with the B-curve data
+// of the one result curve kept, or a code.
+int OffsetInSheet(int sheet, int image_face, int edge, double offset, int distance_flag, double tolerance,
+                  double angle, Bcurve& kept) {
+  const int image_edge = ImageEdge(image_face, edge, 10 * tolerance);
   if (!image_edge) return kNoOffsetCurve;
   int fin = 0, curve = 0, cls = 0, surf = 0;
   VX_VECTOR_s ends[2];
@@ -220,6 +228,77 @@ BCURVE_DATA* TrimmedToFace(int curve, int face) {
 using namespace bridge_surf;
 using namespace bridge_surf::offsets;
 
+namespace bridge_surf {
+
+FaceSheets::~FaceSheets() {
+  for (const Entry& e : m_entries) Vorn::DeleteScratchEntity(e.sheet);
+}
+
+int FaceSheets::SheetOf(int face, int* sheet, int* image_face) {
+  for (const Entry& e : m_entries)
+    if (e.face == face) {
+      *sheet = e.sheet;
+      *image_face = e.image_face;
+      return 0;
+    }
+  if (const int code = MakeFaceSheet(face, sheet, image_face)) return code;
+  m_entries.push_back(Entry{face, *sheet, *image_face});
+  return 0;
+}
+
+void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, FaceSheets* sheets, tag_t* curve,
+                       int* rc) {
+  *curve = 0;
+  *rc = 0;
+  if (!face || !edge) return;
+  BRIDGESRF_CreateIsoOffsetCurve(face, edge, version, offset, curve);
+  if (*curve) return;
+  const double tolerance = TOLER_ask_distance_tol() * pxsfac[0], angle = TOLER_ask_angular_tol();
+  const int distance_flag = std::fabs(offset) <= 1e-4 ? 0 : 1;
+  // A sheet the build holds is made before the mark, so that the roll-back
+  // keeps it for the build's other users.
+  int sheet = 0, image_face = 0;
+  if (sheets && sheets->SheetOf(static_cast<int>(face), &sheet, &image_face) != 0) {
+    *rc = kNoOffsetCurve;
+    return;
+  }
+  int mark_error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, kMarkName, &mark_error);
+  if (mark_error) {
+    *rc = mark_error;
+    return;
+  }
+  Bcurve kept;
+  {
+    // Every kernel change of the offset goes back to the mark, also when an
+    // error passes.
+    struct Rollback {
+      UNDO_WB_mark_t mark;
+      int partition;
+      ~Rollback() {
+        UNDO_KV_set_current_partition(partition);
+        UNDO_WB_undo_to_mark(mark, kMarkName);
+        UNDO_WB_delete_mark(mark, kMarkName);
+      }
+    } rollback{mark, UNDO_KV_ask_current_partition()};
+    int edge_partition = 0;
+    if (VX_ENTITY_ask_partition(static_cast<int>(edge), &edge_partition) == 0 && edge_partition &&
+        edge_partition != rollback.partition)
+      UNDO_KV_set_current_partition(edge_partition);
+    if (!sheet) {
+      const int code = MakeFaceSheet(static_cast<int>(face), &sheet, &image_face);
+      if (code) sheet = image_face = 0;  // nothing made: the roll-back has nothing of it to undo
+    }
+    *rc = sheet ? OffsetInSheet(sheet, image_face, static_cast<int>(edge), offset, distance_flag, tolerance, angle,
+                                kept)
+                : kNoOffsetCurve;
+  }
+  if (kept) *curve = k0990c(kept.get());
+}
+
+}  // namespace bridge_surf
+
+
 extern "C" {
 
 bool BRIDGESRF_IsIsoEdgeAvailable(tag_t edge, int* iso_side) {
@@ -264,40 +343,7 @@ void BRIDGESRF_CreateIsoOffsetCurve(tag_t face, tag_t edge, int version, double 
 
 void BRIDGESRF_create_OCF(tag_t face, tag_t edge, double offset, int side, int version, tag_t* curve, int* rc) {
   (void)side;  // accepted as the callers pass it
-  *curve = 0;
-  *rc = 0;
-  if (!face || !edge) return;
-  BRIDGESRF_CreateIsoOffsetCurve(face, edge, version, offset, curve);
-  if (*curve) return;
-  const double tolerance = TOLER_ask_distance_tol() * pxsfac[0], angle = TOLER_ask_angular_tol();
-  const int distance_flag = std::fabs(offset) <= 1e-4 ? 0 : 1;
-  int mark_error = 0;
-  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, kMarkName, &mark_error);
-  if (mark_error) {
-    *rc = mark_error;
-    return;
-  }
-  Bcurve kept;
-  {
-    // Every kernel change of the offset goes back to the mark, also when an
-    // error passes.
-    struct Rollback {
-      UNDO_WB_mark_t mark;
-      int partition;
-      ~Rollback() {
-        UNDO_KV_set_current_partition(partition);
-        UNDO_WB_undo_to_mark(mark, kMarkName);
-        UNDO_WB_delete_mark(mark, kMarkName);
-      }
-    } rollback{mark, UNDO_KV_ask_current_partition()};
-    int edge_partition = 0;
-    if (VX_ENTITY_ask_partition(static_cast<int>(edge), &edge_partition) == 0 && edge_partition &&
-        edge_partition != rollback.partition)
-      UNDO_KV_set_current_partition(edge_partition);
-    *rc = OffsetInSheet(static_cast<int>(face), static_cast<int>(edge), offset, distance_flag, tolerance, angle,
-                        kept);
-  }
-  if (kept) *curve = k0990c(kept.get());
+  bridge_surf::CreateOffsetCurve(face, edge, offset, version, nullptr, curve, rc);
 }
 
 tag_t BRIDGESRF_CreateOffsetHandlePath(int side, tag_t curve, tag_t edge, tag_t face) {
