@@ -275,6 +275,127 @@ TEST_F(MeshSurface, WallQueryFailuresGiveNoSurface) {
       [&](long) { EXPECT_EQ(fixtures::dump_all(), before); });
 }
 
+// A 3 x 3 network of iso curves of z = v^2 (3 + 2 u^3) + v k w(u) over the
+// square [0, 10]^2, with w vanishing at u = 0, 1/2, 1: the v curves stand
+// tangent to the floor, the u curves of k = 1 leave it between them.
+class MeshNetwork : public MeshSurface {
+ protected:
+  static double W(double u) { return 8 * u * u * u - 12 * u * u + 4 * u; }
+  static double Z(double k, double u, double v) { return v * v * (3 + 2 * u * u * u) + v * k * W(u); }
+
+  // The u curve at v: cubic in u (its Bezier values from the power form).
+  static OZ_CURVE_struct_s* UCurve(double k, double v) {
+    const double c[4] = {3 * v * v, 4 * k * v, -12 * k * v, 2 * v * v + 8 * k * v};
+    const double b[4] = {c[0], c[0] + c[1] / 3, c[0] + 2 * c[1] / 3 + c[2] / 3, c[0] + c[1] + c[2] + c[3]};
+    return Bezier({{0, 10 * v, b[0]}, {10.0 / 3, 10 * v, b[1]}, {20.0 / 3, 10 * v, b[2]}, {10, 10 * v, b[3]}});
+  }
+  // The v curve at u (w(u) = 0 there): quadratic in v.
+  static OZ_CURVE_struct_s* VCurve(double u) {
+    return Bezier({{10 * u, 0, 0}, {10 * u, 5, 0}, {10 * u, 10, 3 + 2 * u * u * u}});
+  }
+
+  BSURF_DATA* FillNetwork(double k, const int sides[4], const int orders[4], int* result, int* held) {
+    const double at[3] = {0.0, 0.5, 1.0};
+    Vorn::CurveRecord uc[3], vc[3];
+    OZ_CURVE_struct_s *u[3], *v[3];
+    for (int i = 0; i < 3; ++i) {
+      uc[i].reset(UCurve(k, at[i]));
+      vc[i].reset(VCurve(at[i]));
+      u[i] = uc[i].get();
+      v[i] = vc[i].get();
+    }
+    const double tolerances[4] = {0.01, 0.5, 10.0, 0.5};
+    const double conditions[42] = {};
+    return mesh_bsurf_constr(3, u, 3, v, 3, tolerances, conditions, conditions, 45, nullptr, sides, orders, 0, 4,
+                             result, held);
+  }
+
+  // The floor z = 0 under the first u curve.
+  int FloorUnderFirstU() {
+    const double s = fixtures::kMillimetre;
+    const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
+    int plane = 0, sheet = 0;
+    EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
+    made.push_back(plane);
+    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{-2 * s, -10 * s, 12 * s, 0}}, &sheet), 0);
+    made.push_back(sheet);
+    return sheet;
+  }
+
+  // Largest distance of the surface from the known one at the network's
+  // parameters, over the grid, on the curves only when `curves`.
+  static double OffKnown(const BSURF_DATA* bs, double k, bool curves) {
+    double worst = 0.0;
+    for (int i = 0; i <= 20; ++i)
+      for (int j = 0; j <= 20; ++j) {
+        const double u = i / 20.0, v = j / 20.0;
+        if (curves && j % 10 != 0 && i % 10 != 0) continue;
+        double p[3];
+        EXPECT_EQ(ev4300(bs, u, v, 0, p), 0);
+        const double q[3] = {10 * u, 10 * v, Z(k, u, v)};
+        worst = std::max(worst, M::distance(p, q));
+      }
+    return worst;
+  }
+
+  // Largest angle (degrees) between the normal along v = 0 and z.
+  static double TiltAlongFirstU(const BSURF_DATA* bs) {
+    double worst = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+      double d[9], n[3], unit[3];
+      EXPECT_EQ(ev4300(bs, i / 20.0, 0.0, 1, d), 0);
+      M::cross(d + 3, d + 6, n);
+      EXPECT_TRUE(M::unit(n, 1e-12, unit));
+      worst = std::max(worst, std::acos(std::min(1.0, std::fabs(unit[2]))) * 180.0 / M_PI);
+    }
+    return worst;
+  }
+};
+
+// Free sides: the surface of the iso curves is the known surface (quadratic
+// in v), on [0, 1]^2; held to the floor it stays so.
+TEST_F(MeshNetwork, InteriorCurvesReproduceTheKnownSurface) {
+  const int sides[4] = {FloorUnderFirstU(), 0, 0, 0};
+  for (const int order : {0, 1}) {
+    SCOPED_TRACE(order);
+    const int orders[4] = {order, 0, 0, 0};
+    int result = -1, held = -1;
+    BSURF_DATA* bs = FillNetwork(0.0, sides, orders, &result, &held);
+    ASSERT_NE(bs, nullptr) << result;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(held, 4);
+    EXPECT_LT(OffKnown(bs, 0.0, false), 1e-3);
+    EXPECT_LT(TiltAlongFirstU(bs), 0.1);
+    ExpectCorner(bs, 1, 1, {10, 10, 5});
+    ev4350(bs);
+  }
+}
+
+// The u curves leaving the floor between the v curves: free, the surface
+// tilts along the floor; held G1 it is tangent to it and still runs through
+// all six curves. G2 asked is held G1 and counted as not held.
+TEST_F(MeshNetwork, SideHeldTangentBetweenTheCurves) {
+  const int sides[4] = {FloorUnderFirstU(), 0, 0, 0};
+  int result = -1, held = -1;
+  const int free_orders[4] = {0, 0, 0, 0};
+  BSURF_DATA* free_fill = FillNetwork(1.0, sides, free_orders, &result, &held);
+  ASSERT_NE(free_fill, nullptr) << result;
+  EXPECT_LT(OffKnown(free_fill, 1.0, false), 1e-3);
+  EXPECT_GT(TiltAlongFirstU(free_fill), 1.0);
+  ev4350(free_fill);
+  for (const int order : {1, 2}) {
+    SCOPED_TRACE(order);
+    const int orders[4] = {order, 0, 0, 0};
+    BSURF_DATA* bs = FillNetwork(1.0, sides, orders, &result, &held);
+    ASSERT_NE(bs, nullptr) << result;
+    EXPECT_EQ(result, order == 1 ? 0 : MESH_BSURF_orders_not_held);
+    EXPECT_EQ(held, order == 1 ? 4 : 3);
+    EXPECT_LT(TiltAlongFirstU(bs), 0.1);
+    EXPECT_LT(OffKnown(bs, 1.0, true), 1e-3);
+    ev4350(bs);
+  }
+}
+
 // Refused networks: curves that do not meet, interior curves, null curves,
 // two points.
 TEST_F(MeshSurface, RefusedNetworks) {
@@ -288,6 +409,7 @@ TEST_F(MeshSurface, RefusedNetworks) {
   EXPECT_EQ(result, MESH_BSURF_open_network);
 
   Network n = Rising();
+  // An interior curve lying on a boundary curve.
   OZ_CURVE_struct_s* three[3] = {n.u[0].get(), n.u[0].get(), n.u[1].get()};
   OZ_CURVE_struct_s* two[2] = {n.v[0].get(), n.v[1].get()};
   EXPECT_EQ(mesh_bsurf_constr(3, three, 2, two, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders, 0,
