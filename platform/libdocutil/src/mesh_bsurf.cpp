@@ -68,17 +68,38 @@ Handle(Geom_BSplineCurve) SplineOf(const OZ_CURVE_struct_s* curve) {
   return spline;
 }
 
-// The wall's unit normal at a point near it (part units): the constraint
-// surface when given, else the kernel body. False when it cannot be found.
-bool WallNormal(const Handle(Geom_BSplineSurface)& surface, int body, const gp_Pnt& p, gp_Vec* normal) {
+// The wall at a point near it (part units): its unit normal, and with
+// `second` its first and second derivatives there.
+struct WallPoint {
+  gp_Vec normal, du, dv, duu, duv, dvv;
+  // The second fundamental form of the wall in the tangent direction d.
+  double Second(const gp_Vec& d) const {
+    const double g11 = du.Dot(du), g12 = du.Dot(dv), g22 = dv.Dot(dv), det = g11 * g22 - g12 * g12;
+    if (std::fabs(det) < 1e-300) return 0.0;
+    const double r1 = d.Dot(du), r2 = d.Dot(dv);
+    const double a = (r1 * g22 - r2 * g12) / det, b = (r2 * g11 - r1 * g12) / det;
+    return normal.Dot(duu * (a * a) + duv * (2 * a * b) + dvv * (b * b));
+  }
+};
+
+// The wall is the constraint surface when given, else the kernel body.
+// False when it cannot be found.
+bool WallAt(const Handle(Geom_BSplineSurface)& surface, int body, const gp_Pnt& p, bool second, WallPoint* wall) {
   if (!surface.IsNull()) {
     GeomAPI_ProjectPointOnSurf projection(p, surface);
     if (projection.NbPoints() == 0) return false;
     double u = 0.0, v = 0.0;
     projection.LowerDistanceParameters(u, v);
-    GeomLProp_SLProps props(surface, u, v, 1, 1e-12);
+    GeomLProp_SLProps props(surface, u, v, second ? 2 : 1, 1e-12);
     if (!props.IsNormalDefined()) return false;
-    *normal = gp_Vec(props.Normal());
+    wall->normal = gp_Vec(props.Normal());
+    if (second) {
+      wall->du = props.D1U();
+      wall->dv = props.D1V();
+      wall->duu = props.D2U();
+      wall->duv = props.DUV();
+      wall->dvv = props.D2V();
+    }
     return true;
   }
   // The nearest face of the body, with the point's (u, v) on it.
@@ -102,11 +123,28 @@ bool WallNormal(const Handle(Geom_BSplineSurface)& surface, int body, const gp_P
   }
   int surf = 0;
   if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0) return false;
-  VX_VECTOR_s point{}, n{};
-  if (VX_SURF_eval_with_normal(surf, uv, 0, 0, false, &point, &n) != 0) return false;
+  // P, Su, Suu, Sv, Suv, Svv with second derivatives.
+  VX_VECTOR_s d[6] = {}, n{};
+  const int order = second ? 2 : 0;
+  if (VX_SURF_eval_with_normal(surf, uv, order, order, true, d, &n) != 0) return false;
   const gp_Vec w(n.x, n.y, n.z);
   if (w.Magnitude() < 1e-12) return false;
-  *normal = w.Normalized();
+  wall->normal = w.Normalized();
+  if (second) {
+    auto part = [](const VX_VECTOR_s& q) { return gp_Vec(q.x, q.y, q.z) / pxsfac[0]; };
+    wall->du = part(d[1]);
+    wall->duu = part(d[2]);
+    wall->dv = part(d[3]);
+    wall->duv = part(d[4]);
+    wall->dvv = part(d[5]);
+  }
+  return true;
+}
+
+bool WallNormal(const Handle(Geom_BSplineSurface)& surface, int body, const gp_Pnt& p, gp_Vec* normal) {
+  WallPoint wall;
+  if (!WallAt(surface, body, p, false, &wall)) return false;
+  *normal = wall.normal;
   return true;
 }
 
@@ -256,26 +294,38 @@ struct NetCurve {
 
 using NetSurface = std::function<gp_Pnt(double, double)>;
 
-// One side's correction: the part of the cross derivative along the wall
-// normal taken away, less its values at the network curves across the side,
-// times a blend that vanishes on the curves along the side and whose
-// derivative is 1 at the side and 0 at the opposite one.
+// One side's correction of order 1 or 2. Order 1: the part of the cross
+// derivative along the wall normal taken away; order 2: the second cross
+// derivative's normal part made the wall's normal curvature in the cross
+// direction (its second fundamental form there). Each less its values at
+// the network curves across the side, times a blend that vanishes on the
+// curves along the side, whose derivative of that order is 1 at the side,
+// and which leaves the lower orders there and those at the opposite side.
 struct SideCorrection {
   int side = 0;  // 0 v = 0, 1 v = 1, 2 u = 0, 3 u = 1
+  int order = 1;
   std::vector<double> along, across;
   std::vector<gp_Vec> at_nodes;
-  std::function<bool(const gp_Pnt&, gp_Vec*)> normal;
+  std::function<bool(const gp_Pnt&, bool, WallPoint*)> wall;
   NetSurface base;
+  mutable std::vector<std::pair<double, gp_Vec>> known;
 
   gp_Pnt On(double x, double y) const { return side < 2 ? base(x, y) : base(y, x); }
   // The raw correction at x along the side.
   bool Raw(double x, gp_Vec* out) const {
-    const double e = side % 2 == 0 ? 0.0 : 1.0, sign = side % 2 == 0 ? 1.0 : -1.0;
-    const gp_Pnt p0 = On(x, e), p1 = On(x, e + sign * kNetworkStep), p2 = On(x, e + 2 * sign * kNetworkStep);
-    const gp_Vec d = (gp_Vec(p0.XYZ()) * -3.0 + gp_Vec(p1.XYZ()) * 4.0 - gp_Vec(p2.XYZ())) / (2 * sign * kNetworkStep);
-    gp_Vec n;
-    if (!normal(p0, &n)) return false;
-    *out = n * -d.Dot(n);
+    const double e = side % 2 == 0 ? 0.0 : 1.0;
+    const double h = (side % 2 == 0 ? 1.0 : -1.0) * (order == 1 ? kNetworkStep : 10 * kNetworkStep);
+    const gp_Vec p0(On(x, e).XYZ()), p1(On(x, e + h).XYZ()), p2(On(x, e + 2 * h).XYZ());
+    const gp_Vec d = (p0 * -3.0 + p1 * 4.0 - p2) / (2 * h);
+    WallPoint w;
+    if (!wall(gp_Pnt(p0.XYZ()), order > 1, &w)) return false;
+    if (order == 1) {
+      *out = w.normal * -d.Dot(w.normal);
+      return true;
+    }
+    const gp_Vec p3(On(x, e + 3 * h).XYZ());
+    const gp_Vec dd = (p0 * 2.0 - p1 * 5.0 + p2 * 4.0 - p3) / (h * h);
+    *out = w.normal * (w.Second(d) - dd.Dot(w.normal));
     return true;
   }
   bool Prepare() {
@@ -286,26 +336,44 @@ struct SideCorrection {
   }
   double Blend(double y) const {
     const bool first = side % 2 == 0;
-    double b = first ? y * (y - 1) * (y - 1) : y * y * (y - 1);
-    for (size_t m = 1; m + 1 < across.size(); ++m) b *= (y - across[m]) / ((first ? 0.0 : 1.0) - across[m]);
+    const double s = first ? 0.0 : 1.0;
+    double b = 0.0;
+    if (order == 1)
+      b = first ? y * (y - 1) * (y - 1) : y * y * (y - 1);
+    else
+      b = first ? -0.5 * y * y * (y - 1) * (y - 1) * (y - 1) : 0.5 * y * y * y * (y - 1) * (y - 1);
+    for (size_t m = 1; m + 1 < across.size(); ++m) b *= (y - across[m]) / (s - across[m]);
     return b;
   }
   bool Term(double x, double y, gp_Vec* out) const {
     const double b = Blend(y);
     *out = gp_Vec();
     if (b == 0.0) return true;
+    for (const auto& [at, value] : known)
+      if (at == x) {
+        *out = value * b;
+        return true;
+      }
     gp_Vec raw;
     if (!Raw(x, &raw)) return false;
     for (size_t m = 0; m < along.size(); ++m) raw -= at_nodes[m] * Lagrange(along, m, x);
+    known.emplace_back(x, raw);
     *out = raw * b;
     return true;
   }
 };
 
 // The grid's parameters: uniform steps with the network's own parameters
-// taking the place of the nearest steps.
+// taking the place of the nearest steps, the first and last step split in
+// four so that the derivatives across the sides are kept.
 std::vector<double> GridParameters(const std::vector<double>& nodes) {
   std::vector<double> t;
+  for (int i = 1; i < 4; ++i)
+    for (const double x : {i / (4.0 * kNetworkGrid), 1.0 - i / (4.0 * kNetworkGrid)}) {
+      bool near = false;
+      for (double n : nodes) near = near || std::fabs(n - x) < 0.1 / kNetworkGrid;
+      if (!near) t.push_back(x);
+    }
   for (int i = 0; i <= kNetworkGrid; ++i) {
     const double x = static_cast<double>(i) / kNetworkGrid;
     bool near = false;
@@ -496,43 +564,48 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
   };
 
   // The walled sides, those along u first, then those along v on the
-  // surface the first gave.
+  // surface the first gave; each direction tangency first, then curvature.
   bool failed = false;
   Handle(Geom_BSplineSurface) walls[4];
-  std::vector<SideCorrection> corrections;
   NetSurface surface = gordon;
   int kept = 0;
   const bool point_side[4] = {false, false, v.front().spline.IsNull(), v.back().spline.IsNull()};
-  for (int pass = 0; pass < 2; ++pass) {
+  bool walled[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    const bool has_wall = (constraint_surfaces && constraint_surfaces[k]) || (sides && sides[k] != 0);
+    if (point_side[k] || orders[k] <= 0) {
+      ++kept;
+      continue;
+    }
+    if (!has_wall) continue;
+    if (constraint_surfaces && constraint_surfaces[k]) {
+      walls[k] = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
+      if (walls[k].IsNull()) return nullptr;
+    }
+    walled[k] = true;
+    if (orders[k] <= 2) ++kept;
+  }
+  for (int pass = 0; pass < 4; ++pass) {
     std::vector<SideCorrection> made;
-    for (int k = 2 * pass; k < 2 * pass + 2; ++k) {
-      const bool has_wall = (constraint_surfaces && constraint_surfaces[k]) || (sides && sides[k] != 0);
-      if (point_side[k] || orders[k] <= 0) {
-        ++kept;
-        continue;
-      }
-      if (!has_wall) continue;
-      if (constraint_surfaces && constraint_surfaces[k]) {
-        walls[k] = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
-        if (walls[k].IsNull()) return nullptr;
-      }
+    const int order = pass % 2 + 1;
+    for (int k = pass / 2 * 2; k < pass / 2 * 2 + 2; ++k) {
+      if (!walled[k] || orders[k] < order) continue;
       SideCorrection c;
       c.side = k;
+      c.order = order;
       c.along = k < 2 ? U : V;
       c.across = k < 2 ? V : U;
       c.base = surface;
       const Handle(Geom_BSplineSurface) wall = walls[k];
       const int body = sides ? sides[k] : 0;
-      c.normal = [wall, body](const gp_Pnt& p, gp_Vec* n) { return WallNormal(wall, body, p, n); };
+      c.wall = [wall, body](const gp_Pnt& p, bool second, WallPoint* w) { return WallAt(wall, body, p, second, w); };
       if (!c.Prepare()) {
         *result = MESH_BSURF_wall_query;
         return nullptr;
       }
       made.push_back(std::move(c));
-      if (orders[k] == 1) ++kept;
     }
     if (made.empty()) continue;
-    corrections.insert(corrections.end(), made.begin(), made.end());
     const NetSurface before = surface;
     surface = [before, made, &failed](double x, double y) {
       gp_XYZ s = before(x, y).XYZ();
@@ -571,12 +644,12 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
     measured.distance[k] = measured.angle[k] = point_side[k] ? 0.0 : -1.0;
     if (point_side[k]) continue;
     std::vector<gp_Vec> normals;
-    for (const SideCorrection& c : corrections) {
-      if (c.side != k) continue;
+    if (walled[k]) {
       const double a = boundary[k]->spline->FirstParameter(), b = boundary[k]->spline->LastParameter();
       for (int i = 0; i <= kMeshWallSamples; ++i) {
         gp_Vec n;
-        if (!c.normal(boundary[k]->spline->Value(a + (b - a) * i / kMeshWallSamples), &n)) {
+        if (!WallNormal(walls[k], sides ? sides[k] : 0, boundary[k]->spline->Value(a + (b - a) * i / kMeshWallSamples),
+                        &n)) {
           *result = MESH_BSURF_wall_query;
           return nullptr;
         }

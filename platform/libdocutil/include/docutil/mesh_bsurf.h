@@ -29,11 +29,16 @@ enum {
 // last u, first v, last v curve; side k is held to its wall with order
 // orders[k]: 0 position, 1 or more the wall's tangent plane, the wall being
 // the constraint surface of the side when one is given, else the kernel body
-// sides[k] (0 none). Tangency is the most the fill holds: an order above 1,
-// or an order of 1 without a wall, is not held. The tolerances are distance,
-// angle (degrees), and two more accepted as callers pass them; mode, version,
-// report and n_sides (4) likewise, and the end conditions (fourteen doubles a
-// curve, BSRF_cal_bc_end_cnd) are read only for being given.
+// sides[k] (0 none). Tangency is the most the fill of four curves holds: an
+// order above 1, or an order of 1 without a wall, is not held. A network
+// with interior curves holds tangency and, for order 2, the wall's normal
+// curvature across the side; an order above 2, or one without a wall, is
+// not held there. The network curves are kept as they are, so a side holds
+// at a curve crossing it only as far as that curve meets its wall. The
+// tolerances are distance, angle (degrees), and two more accepted as callers
+// pass them; mode, version, report and n_sides (4) likewise, and the end
+// conditions (fourteen doubles a curve, BSRF_cal_bc_end_cnd) are read only
+// for being given.
 // *result 0 (every side held), MESH_BSURF_orders_not_held (a surface with a
 // side not held) or one of the failures above with null returned. *held (may
 // be null) is the number of sides held. The surface is the caller's (ev4350).
