@@ -409,19 +409,31 @@ Handle(Geom_BSplineSurface) ThroughGrid(const std::vector<std::vector<gp_Pnt>>& 
   }
   const Handle(Geom_BSplineCurve)& first = along.front();
   const int nu = first->NbPoles();
-  std::vector<Handle(Geom_BSplineCurve)> columns;
+  // A column standing still (the apex of a three-sided network) is that
+  // point at every pole.
+  std::vector<Handle(Geom_BSplineCurve)> columns(nu);
+  std::vector<gp_Pnt> still(nu);
+  Handle(Geom_BSplineCurve) moving;
   for (int i = 1; i <= nu; ++i) {
     std::vector<gp_Pnt> column;
-    for (const auto& c : along) column.push_back(c->Pole(i));
-    columns.push_back(Through(column, tv));
-    if (columns.back().IsNull()) return nullptr;
+    double spread = 0.0;
+    for (const auto& c : along) {
+      column.push_back(c->Pole(i));
+      spread = std::max(spread, column.back().Distance(column.front()));
+    }
+    still[i - 1] = column.front();
+    if (spread < 1e-9) continue;
+    columns[i - 1] = Through(column, tv);
+    if (columns[i - 1].IsNull()) return nullptr;
+    moving = columns[i - 1];
   }
-  const int nv = columns.front()->NbPoles();
+  if (moving.IsNull()) return nullptr;
+  const int nv = moving->NbPoles();
   TColgp_Array2OfPnt poles(1, nu, 1, nv);
   for (int i = 1; i <= nu; ++i)
-    for (int j = 1; j <= nv; ++j) poles.SetValue(i, j, columns[i - 1]->Pole(j));
-  return new Geom_BSplineSurface(poles, first->Knots(), columns.front()->Knots(), first->Multiplicities(),
-                                 columns.front()->Multiplicities(), first->Degree(), columns.front()->Degree());
+    for (int j = 1; j <= nv; ++j) poles.SetValue(i, j, columns[i - 1].IsNull() ? still[i - 1] : columns[i - 1]->Pole(j));
+  return new Geom_BSplineSurface(poles, first->Knots(), moving->Knots(), first->Multiplicities(),
+                                 moving->Multiplicities(), first->Degree(), moving->Degree());
 }
 
 // Crossing of u curve c and v curve d: their parameters, c's given at its

@@ -440,6 +440,47 @@ TEST_F(MeshNetwork, SideHeldCurvatureContinuousBetweenTheCurves) {
   ev4350(bs);
 }
 
+// A three-sided network with an interior curve: the lines from the first v
+// curve's points at v = 0, 1/2, 1 to a point make the ruled surface
+// closing in it, every column of poles at u = u_hi that point.
+TEST_F(MeshNetwork, ThreeSidedNetworkClosesInItsApex) {
+  auto first_v = [](double v) { return std::array<double, 3>{0, 10 * v, 4 * v * (1 - v)}; };
+  const std::array<double, 3> apex{10, 5, 0};
+  Vorn::CurveRecord uc[3] = {Vorn::CurveRecord(Bezier({first_v(0), apex})),
+                             Vorn::CurveRecord(Bezier({first_v(0.5), apex})),
+                             Vorn::CurveRecord(Bezier({first_v(1), apex}))};
+  Vorn::CurveRecord vc[2] = {Vorn::CurveRecord(Bezier({{0, 0, 0}, {0, 5, 2}, {0, 10, 0}})),
+                             Vorn::CurveRecord(Bezier({apex, apex}))};
+  OZ_CURVE_struct_s* u[3] = {uc[0].get(), uc[1].get(), uc[2].get()};
+  OZ_CURVE_struct_s* v[2] = {vc[0].get(), vc[1].get()};
+  const double tolerances[4] = {0.01, 0.5, 10.0, 0.5};
+  const double conditions[42] = {};
+  const int orders[4] = {0, 0, 0, 0};
+  int result = -1;
+  BSURF_DATA* bs =
+      mesh_bsurf_constr(3, u, 2, v, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders, 0, 4, &result,
+                        nullptr);
+  ASSERT_NE(bs, nullptr) << result;
+  EXPECT_EQ(result, 0);
+  double worst = 0.0;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      const double a = i / 10.0, b = j / 10.0;
+      double p[3];
+      ASSERT_EQ(ev4300(bs, a, b, 0, p), 0);
+      const std::array<double, 3> q = first_v(b);
+      double known[3];
+      for (int c = 0; c < 3; ++c) known[c] = (1 - a) * q[c] + a * apex[c];
+      worst = std::max(worst, M::distance(p, known));
+    }
+  EXPECT_LT(worst, 1e-3);
+  for (int j = 0; j < bs->num_poles_v; ++j) {
+    const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + j);
+    EXPECT_LT(M::distance(pole, apex.data()), 1e-9);
+  }
+  ev4350(bs);
+}
+
 // Refused networks: curves that do not meet, interior curves, null curves,
 // two points.
 TEST_F(MeshSurface, RefusedNetworks) {
