@@ -261,6 +261,19 @@ bool IsPoint(const OZ_CURVE_struct_s* c, const Handle(Geom_BSplineCurve)& spline
              1e-10;
 }
 
+// Whether side k has a wall: its constraint surface (read into *wall) or
+// its kernel body. *unreadable when the constraint surface cannot be read.
+bool SideWall(int k, BSURF_DATA* const constraint_surfaces[4], const int sides[4], Handle(Geom_BSplineSurface)* wall,
+              bool* unreadable) {
+  *unreadable = false;
+  if (constraint_surfaces && constraint_surfaces[k]) {
+    *wall = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
+    *unreadable = wall->IsNull();
+    return true;
+  }
+  return sides && sides[k] != 0;
+}
+
 // Networks with interior curves: the Gordon surface of the two families
 // (each curve's crossings moved to the network's averaged parameters),
 // each walled side's cross derivative then turned into its wall's tangent
@@ -584,16 +597,13 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
   const bool point_side[4] = {false, false, v.front().spline.IsNull(), v.back().spline.IsNull()};
   bool walled[4] = {};
   for (int k = 0; k < 4; ++k) {
-    const bool has_wall = (constraint_surfaces && constraint_surfaces[k]) || (sides && sides[k] != 0);
     if (point_side[k] || orders[k] <= 0) {
       ++kept;
       continue;
     }
-    if (!has_wall) continue;
-    if (constraint_surfaces && constraint_surfaces[k]) {
-      walls[k] = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
-      if (walls[k].IsNull()) return nullptr;
-    }
+    bool unreadable = false;
+    if (!SideWall(k, constraint_surfaces, sides, &walls[k], &unreadable)) continue;
+    if (unreadable) return nullptr;
     walled[k] = true;
     if (orders[k] <= 2) ++kept;
   }
@@ -745,16 +755,13 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
       ++kept;
       continue;
     }
-    const bool has_wall = (constraint_surfaces && constraint_surfaces[k]) || (sides && sides[k] != 0);
     if (orders[k] <= 0) {
       ++kept;
       continue;
     }
-    if (!has_wall) continue;
-    if (constraint_surfaces && constraint_surfaces[k]) {
-      walls[k] = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
-      if (walls[k].IsNull()) return nullptr;
-    }
+    bool unreadable = false;
+    if (!SideWall(k, constraint_surfaces, sides, &walls[k], &unreadable)) continue;
+    if (unreadable) return nullptr;
     int code = 0;
     try {
       strips[k] = WallStrip(curves[k], walls[k], sides ? sides[k] : 0, &normals[k], &code);

@@ -114,17 +114,18 @@ class MeshSurface : public fixtures::MillimetrePart {
     return worst;
   }
 
-  // The plane z = 0 as a sheet over x in [-20, 0], y in [-5, 15] (mm).
-  int FloorWall() {
+  // The plane z = 0 as a sheet over x in [x0, x1], y in [y0, y1] (mm).
+  int Floor(double x0, double y0, double x1, double y1) {
     const double s = fixtures::kMillimetre;
     const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
     int plane = 0, sheet = 0;
     EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
     made.push_back(plane);
-    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{-20 * s, -5 * s, 0, 15 * s}}, &sheet), 0);
+    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{x0 * s, y0 * s, x1 * s, y1 * s}}, &sheet), 0);
     made.push_back(sheet);
     return sheet;
   }
+  int FloorWall() { return Floor(-20, -5, 0, 15); }
 
   // A parabolic sheet rising from the floor along x = 0, its far side bent.
   static Network Rising() {
@@ -317,16 +318,7 @@ class MeshNetwork : public MeshSurface {
   }
 
   // The floor z = 0 under the first u curve.
-  int FloorUnderFirstU() {
-    const double s = fixtures::kMillimetre;
-    const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
-    int plane = 0, sheet = 0;
-    EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
-    made.push_back(plane);
-    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{-2 * s, -10 * s, 12 * s, 0}}, &sheet), 0);
-    made.push_back(sheet);
-    return sheet;
-  }
+  int FloorUnderFirstU() { return Floor(-2, -10, 12, 0); }
 
   // Largest distance of the surface from the known one at the network's
   // parameters, over the grid, on the curves only when `curves`.
