@@ -5,7 +5,9 @@
 #include "docutil/mesh_bsurf.h"
 
 #include <Adaptor3d_CurveOnSurface.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -24,12 +26,14 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "numerics/scale.h"
@@ -64,17 +68,38 @@ Handle(Geom_BSplineCurve) SplineOf(const OZ_CURVE_struct_s* curve) {
   return spline;
 }
 
-// The wall's unit normal at a point near it (part units): the constraint
-// surface when given, else the kernel body. False when it cannot be found.
-bool WallNormal(const Handle(Geom_BSplineSurface)& surface, int body, const gp_Pnt& p, gp_Vec* normal) {
+// The wall at a point near it (part units): its unit normal, and with
+// `second` its first and second derivatives there.
+struct WallPoint {
+  gp_Vec normal, du, dv, duu, duv, dvv;
+  // The second fundamental form of the wall in the tangent direction d.
+  double Second(const gp_Vec& d) const {
+    const double g11 = du.Dot(du), g12 = du.Dot(dv), g22 = dv.Dot(dv), det = g11 * g22 - g12 * g12;
+    if (std::fabs(det) < 1e-300) return 0.0;
+    const double r1 = d.Dot(du), r2 = d.Dot(dv);
+    const double a = (r1 * g22 - r2 * g12) / det, b = (r2 * g11 - r1 * g12) / det;
+    return normal.Dot(duu * (a * a) + duv * (2 * a * b) + dvv * (b * b));
+  }
+};
+
+// The wall is the constraint surface when given, else the kernel body.
+// False when it cannot be found.
+bool WallAt(const Handle(Geom_BSplineSurface)& surface, int body, const gp_Pnt& p, bool second, WallPoint* wall) {
   if (!surface.IsNull()) {
     GeomAPI_ProjectPointOnSurf projection(p, surface);
     if (projection.NbPoints() == 0) return false;
     double u = 0.0, v = 0.0;
     projection.LowerDistanceParameters(u, v);
-    GeomLProp_SLProps props(surface, u, v, 1, 1e-12);
+    GeomLProp_SLProps props(surface, u, v, second ? 2 : 1, 1e-12);
     if (!props.IsNormalDefined()) return false;
-    *normal = gp_Vec(props.Normal());
+    wall->normal = gp_Vec(props.Normal());
+    if (second) {
+      wall->du = props.D1U();
+      wall->dv = props.D1V();
+      wall->duu = props.D2U();
+      wall->duv = props.DUV();
+      wall->dvv = props.D2V();
+    }
     return true;
   }
   // The nearest face of the body, with the point's (u, v) on it.
@@ -98,11 +123,28 @@ bool WallNormal(const Handle(Geom_BSplineSurface)& surface, int body, const gp_P
   }
   int surf = 0;
   if (face == 0 || VX_FACE_ask_surf(face, &surf) != 0) return false;
-  VX_VECTOR_s point{}, n{};
-  if (VX_SURF_eval_with_normal(surf, uv, 0, 0, false, &point, &n) != 0) return false;
+  // P, Su, Suu, Sv, Suv, Svv with second derivatives.
+  VX_VECTOR_s d[6] = {}, n{};
+  const int order = second ? 2 : 0;
+  if (VX_SURF_eval_with_normal(surf, uv, order, order, true, d, &n) != 0) return false;
   const gp_Vec w(n.x, n.y, n.z);
   if (w.Magnitude() < 1e-12) return false;
-  *normal = w.Normalized();
+  wall->normal = w.Normalized();
+  if (second) {
+    auto part = [](const VX_VECTOR_s& q) { return gp_Vec(q.x, q.y, q.z) / pxsfac[0]; };
+    wall->du = part(d[1]);
+    wall->duu = part(d[2]);
+    wall->dv = part(d[3]);
+    wall->duv = part(d[4]);
+    wall->dvv = part(d[5]);
+  }
+  return true;
+}
+
+bool WallNormal(const Handle(Geom_BSplineSurface)& surface, int body, const gp_Pnt& p, gp_Vec* normal) {
+  WallPoint wall;
+  if (!WallAt(surface, body, p, false, &wall)) return false;
+  *normal = wall.normal;
   return true;
 }
 
@@ -219,6 +261,436 @@ bool IsPoint(const OZ_CURVE_struct_s* c, const Handle(Geom_BSplineCurve)& spline
              1e-10;
 }
 
+// Whether side k has a wall: its constraint surface (read into *wall) or
+// its kernel body. *unreadable when the constraint surface cannot be read.
+bool SideWall(int k, BSURF_DATA* const constraint_surfaces[4], const int sides[4], Handle(Geom_BSplineSurface)* wall,
+              bool* unreadable) {
+  *unreadable = false;
+  if (constraint_surfaces && constraint_surfaces[k]) {
+    *wall = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
+    *unreadable = wall->IsNull();
+    return true;
+  }
+  return sides && sides[k] != 0;
+}
+
+// Networks with interior curves: the Gordon surface of the two families
+// (each curve's crossings moved to the network's averaged parameters),
+// each walled side's cross derivative then turned into its wall's tangent
+// plane by a correction that vanishes on every network curve, the result
+// interpolated on a grid through the network's parameter lines.
+
+constexpr int kNetworkGrid = 20;
+constexpr double kNetworkStep = 1e-4;
+
+double Lagrange(const std::vector<double>& t, size_t k, double x) {
+  double l = 1.0;
+  for (size_t m = 0; m < t.size(); ++m)
+    if (m != k) l *= (x - t[m]) / (t[k] - t[m]);
+  return l;
+}
+
+// A network curve over [0, 1]: its crossings at the network parameters
+// `at`, its own parameters `own` there, linear between; a point stays.
+struct NetCurve {
+  Handle(Geom_BSplineCurve) spline;
+  gp_Pnt point;
+  std::vector<double> at, own;
+  gp_Pnt Value(double x) const {
+    if (spline.IsNull()) return point;
+    size_t s = 1;
+    while (s + 1 < at.size() && x > at[s]) ++s;
+    const double f = (x - at[s - 1]) / (at[s] - at[s - 1]);
+    return spline->Value(own[s - 1] + f * (own[s] - own[s - 1]));
+  }
+};
+
+using NetSurface = std::function<gp_Pnt(double, double)>;
+
+// One side's correction of order 1 or 2. Order 1: the part of the cross
+// derivative along the wall normal taken away; order 2: the second cross
+// derivative's normal part made the wall's normal curvature in the cross
+// direction (its second fundamental form there). Each less its values at
+// the network curves across the side, times a blend that vanishes on the
+// curves along the side, whose derivative of that order is 1 at the side,
+// and which leaves the lower orders there and those at the opposite side.
+struct SideCorrection {
+  int side = 0;  // 0 v = 0, 1 v = 1, 2 u = 0, 3 u = 1
+  int order = 1;
+  std::vector<double> along, across;
+  std::vector<gp_Vec> at_nodes;
+  std::function<bool(const gp_Pnt&, bool, WallPoint*)> wall;
+  NetSurface base;
+  mutable std::vector<std::pair<double, gp_Vec>> known;
+
+  gp_Pnt On(double x, double y) const { return side < 2 ? base(x, y) : base(y, x); }
+  // The raw correction at x along the side.
+  bool Raw(double x, gp_Vec* out) const {
+    const double e = side % 2 == 0 ? 0.0 : 1.0;
+    const double h = (side % 2 == 0 ? 1.0 : -1.0) * (order == 1 ? kNetworkStep : 10 * kNetworkStep);
+    const gp_Vec p0(On(x, e).XYZ()), p1(On(x, e + h).XYZ()), p2(On(x, e + 2 * h).XYZ());
+    const gp_Vec d = (p0 * -3.0 + p1 * 4.0 - p2) / (2 * h);
+    WallPoint w;
+    if (!wall(gp_Pnt(p0.XYZ()), order > 1, &w)) return false;
+    if (order == 1) {
+      *out = w.normal * -d.Dot(w.normal);
+      return true;
+    }
+    const gp_Vec p3(On(x, e + 3 * h).XYZ());
+    const gp_Vec dd = (p0 * 2.0 - p1 * 5.0 + p2 * 4.0 - p3) / (h * h);
+    *out = w.normal * (w.Second(d) - dd.Dot(w.normal));
+    return true;
+  }
+  bool Prepare() {
+    at_nodes.resize(along.size());
+    for (size_t m = 0; m < along.size(); ++m)
+      if (!Raw(along[m], &at_nodes[m])) return false;
+    return true;
+  }
+  double Blend(double y) const {
+    const bool first = side % 2 == 0;
+    const double s = first ? 0.0 : 1.0;
+    double b = 0.0;
+    if (order == 1)
+      b = first ? y * (y - 1) * (y - 1) : y * y * (y - 1);
+    else
+      b = first ? -0.5 * y * y * (y - 1) * (y - 1) * (y - 1) : 0.5 * y * y * y * (y - 1) * (y - 1);
+    for (size_t m = 1; m + 1 < across.size(); ++m) b *= (y - across[m]) / (s - across[m]);
+    return b;
+  }
+  bool Term(double x, double y, gp_Vec* out) const {
+    const double b = Blend(y);
+    *out = gp_Vec();
+    if (b == 0.0) return true;
+    for (const auto& [at, value] : known)
+      if (at == x) {
+        *out = value * b;
+        return true;
+      }
+    gp_Vec raw;
+    if (!Raw(x, &raw)) return false;
+    for (size_t m = 0; m < along.size(); ++m) raw -= at_nodes[m] * Lagrange(along, m, x);
+    known.emplace_back(x, raw);
+    *out = raw * b;
+    return true;
+  }
+};
+
+// The grid's parameters: uniform steps with the network's own parameters
+// taking the place of the nearest steps, the first and last step split in
+// four so that the derivatives across the sides are kept.
+std::vector<double> GridParameters(const std::vector<double>& nodes) {
+  std::vector<double> t;
+  for (int i = 1; i < 4; ++i)
+    for (const double x : {i / (4.0 * kNetworkGrid), 1.0 - i / (4.0 * kNetworkGrid)}) {
+      bool near = false;
+      for (double n : nodes) near = near || std::fabs(n - x) < 0.1 / kNetworkGrid;
+      if (!near) t.push_back(x);
+    }
+  for (int i = 0; i <= kNetworkGrid; ++i) {
+    const double x = static_cast<double>(i) / kNetworkGrid;
+    bool near = false;
+    for (double n : nodes) near = near || std::fabs(n - x) < 0.5 / kNetworkGrid;
+    if (!near) t.push_back(x);
+  }
+  t.insert(t.end(), nodes.begin(), nodes.end());
+  std::sort(t.begin(), t.end());
+  return t;
+}
+
+// Cubic interpolation through the points at the parameters; null on failure.
+Handle(Geom_BSplineCurve) Through(const std::vector<gp_Pnt>& points, const std::vector<double>& t) {
+  Handle(TColgp_HArray1OfPnt) p = new TColgp_HArray1OfPnt(1, static_cast<int>(points.size()));
+  Handle(TColStd_HArray1OfReal) q = new TColStd_HArray1OfReal(1, static_cast<int>(t.size()));
+  for (size_t i = 0; i < points.size(); ++i) {
+    p->SetValue(static_cast<int>(i) + 1, points[i]);
+    q->SetValue(static_cast<int>(i) + 1, t[i]);
+  }
+  GeomAPI_Interpolate interpolate(p, q, false, 1e-12);
+  interpolate.Perform();
+  return interpolate.IsDone() ? interpolate.Curve() : nullptr;
+}
+
+// The tensor-product cubic through the grid: rows along u first, then
+// their poles across v.
+Handle(Geom_BSplineSurface) ThroughGrid(const std::vector<std::vector<gp_Pnt>>& rows, const std::vector<double>& tu,
+                                        const std::vector<double>& tv) {
+  std::vector<Handle(Geom_BSplineCurve)> along;
+  for (const auto& row : rows) {
+    along.push_back(Through(row, tu));
+    if (along.back().IsNull()) return nullptr;
+  }
+  const Handle(Geom_BSplineCurve)& first = along.front();
+  const int nu = first->NbPoles();
+  // A column standing still (the apex of a three-sided network) is that
+  // point at every pole.
+  std::vector<Handle(Geom_BSplineCurve)> columns(nu);
+  std::vector<gp_Pnt> still(nu);
+  Handle(Geom_BSplineCurve) moving;
+  for (int i = 1; i <= nu; ++i) {
+    std::vector<gp_Pnt> column;
+    double spread = 0.0;
+    for (const auto& c : along) {
+      column.push_back(c->Pole(i));
+      spread = std::max(spread, column.back().Distance(column.front()));
+    }
+    still[i - 1] = column.front();
+    if (spread < 1e-9) continue;
+    columns[i - 1] = Through(column, tv);
+    if (columns[i - 1].IsNull()) return nullptr;
+    moving = columns[i - 1];
+  }
+  if (moving.IsNull()) return nullptr;
+  const int nv = moving->NbPoles();
+  TColgp_Array2OfPnt poles(1, nu, 1, nv);
+  for (int i = 1; i <= nu; ++i)
+    for (int j = 1; j <= nv; ++j) poles.SetValue(i, j, columns[i - 1].IsNull() ? still[i - 1] : columns[i - 1]->Pole(j));
+  return new Geom_BSplineSurface(poles, first->Knots(), moving->Knots(), first->Multiplicities(),
+                                 moving->Multiplicities(), first->Degree(), moving->Degree());
+}
+
+// Crossing of u curve c and v curve d: their parameters, c's given at its
+// ends (fixed_c), d's at its ends (fixed_d); false when they pass apart.
+bool Crossing(const NetCurve& c, const NetCurve& d, const double* fixed_c, const double* fixed_d, double gap,
+              double* tc, double* td) {
+  if (d.spline.IsNull()) {
+    *tc = *fixed_c;
+    *td = 0.0;
+    return c.spline->Value(*tc).Distance(d.point) <= gap;
+  }
+  if (fixed_c) {
+    *tc = *fixed_c;
+    GeomAPI_ProjectPointOnCurve projection(c.spline->Value(*tc), d.spline);
+    if (projection.NbPoints() == 0) return false;
+    *td = projection.LowerDistanceParameter();
+    return projection.LowerDistance() <= gap;
+  }
+  if (fixed_d) {
+    *td = *fixed_d;
+    GeomAPI_ProjectPointOnCurve projection(d.spline->Value(*td), c.spline);
+    if (projection.NbPoints() == 0) return false;
+    *tc = projection.LowerDistanceParameter();
+    return projection.LowerDistance() <= gap;
+  }
+  GeomAPI_ExtremaCurveCurve extrema(c.spline, d.spline);
+  if (!extrema.TotalLowerDistanceParameters(*tc, *td)) return false;
+  return c.spline->Value(*tc).Distance(d.spline->Value(*td)) <= gap;
+}
+
+BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v, OZ_CURVE_struct_s* const* v_curves,
+                           const double tolerances[4], BSURF_DATA* const constraint_surfaces[4], const int sides[4],
+                           const int orders[4], int* result, int* held) {
+  *result = MESH_BSURF_bad_input;
+  std::vector<NetCurve> u(n_u), v(n_v);
+  auto read = [](const OZ_CURVE_struct_s* record, NetCurve* c) {
+    if (!record) return false;
+    if (record->type == OZ_CURVE_POINT) {
+      double p[3];
+      if (evcrve(record, 0, record->range[0], p) != 0) return false;
+      c->point = gp_Pnt(p[0], p[1], p[2]);
+      return true;
+    }
+    c->spline = SplineOf(record);
+    if (c->spline.IsNull()) return false;
+    if (IsPoint(record, c->spline)) {
+      c->point = c->spline->StartPoint();
+      c->spline.Nullify();
+    }
+    return true;
+  };
+  for (int i = 0; i < n_u; ++i)
+    if (!read(u_curves[i], &u[i]) || u[i].spline.IsNull()) return nullptr;
+  for (int j = 0; j < n_v; ++j)
+    if (!read(v_curves[j], &v[j]) || (v[j].spline.IsNull() && j != 0 && j != n_v - 1)) return nullptr;
+  if (v.front().spline.IsNull() && v.back().spline.IsNull()) return nullptr;
+  const double tol3d = std::max(tolerances[0], 1e-6), gap = 10.0 * tol3d;
+  // Interior curves run the way of their family's boundary curves.
+  auto start_of = [](const NetCurve& c, bool last) {
+    return c.spline.IsNull() ? c.point : (last ? c.spline->EndPoint() : c.spline->StartPoint());
+  };
+  auto distance_to = [](const gp_Pnt& p, const NetCurve& c) {
+    if (c.spline.IsNull()) return p.Distance(c.point);
+    GeomAPI_ProjectPointOnCurve projection(p, c.spline);
+    return projection.NbPoints() == 0 ? 1e300 : projection.LowerDistance();
+  };
+  for (int i = 1; i + 1 < n_u; ++i)
+    if (distance_to(u[i].spline->StartPoint(), v.back()) < distance_to(u[i].spline->StartPoint(), v.front()))
+      u[i].spline = Handle(Geom_BSplineCurve)::DownCast(u[i].spline->Reversed());
+  for (int j = 1; j + 1 < n_v; ++j)
+    if (distance_to(v[j].spline->StartPoint(), u.back()) < distance_to(v[j].spline->StartPoint(), u.front()))
+      v[j].spline = Handle(Geom_BSplineCurve)::DownCast(v[j].spline->Reversed());
+  // The four corners first, then every crossing.
+  const gp_Pnt corners[4] = {start_of(u[0], false), start_of(u[0], true), start_of(u[n_u - 1], false),
+                             start_of(u[n_u - 1], true)};
+  const gp_Pnt meets[4] = {start_of(v[0], false), start_of(v[n_v - 1], false), start_of(v[0], true),
+                           start_of(v[n_v - 1], true)};
+  for (int k = 0; k < 4; ++k)
+    if (corners[k].Distance(meets[k]) > tol3d) {
+      *result = MESH_BSURF_open_network;
+      return nullptr;
+    }
+  std::vector<std::vector<double>> su(n_u, std::vector<double>(n_v)), sv(n_u, std::vector<double>(n_v));
+  for (int i = 0; i < n_u; ++i)
+    for (int j = 0; j < n_v; ++j) {
+      const double c_end = j == 0 ? u[i].spline->FirstParameter() : u[i].spline->LastParameter();
+      double d_end = 0.0;
+      if (!v[j].spline.IsNull()) d_end = i == 0 ? v[j].spline->FirstParameter() : v[j].spline->LastParameter();
+      const bool c_fixed = j == 0 || j == n_v - 1, d_fixed = i == 0 || i == n_u - 1;
+      if (!Crossing(u[i], v[j], c_fixed ? &c_end : nullptr, d_fixed ? &d_end : nullptr, gap, &su[i][j], &sv[i][j])) {
+        *result = MESH_BSURF_open_network;
+        return nullptr;
+      }
+    }
+  // The averaged parameters of the crossings, a point curve left out.
+  std::vector<double> U(n_v, 0.0), V(n_u, 0.0);
+  for (int j = 0; j < n_v; ++j) {
+    for (int i = 0; i < n_u; ++i) {
+      const NetCurve& c = u[i];
+      U[j] += (su[i][j] - c.spline->FirstParameter()) / (c.spline->LastParameter() - c.spline->FirstParameter()) / n_u;
+    }
+  }
+  for (int i = 0; i < n_u; ++i) {
+    int n = 0;
+    for (int j = 0; j < n_v; ++j) {
+      if (v[j].spline.IsNull()) continue;
+      const NetCurve& d = v[j];
+      V[i] += (sv[i][j] - d.spline->FirstParameter()) / (d.spline->LastParameter() - d.spline->FirstParameter());
+      ++n;
+    }
+    V[i] /= n;
+  }
+  U.front() = V.front() = 0.0;
+  U.back() = V.back() = 1.0;
+  for (int j = 1; j < n_v; ++j)
+    if (U[j] - U[j - 1] < 1e-3) *result = MESH_BSURF_interior_curves;
+  for (int i = 1; i < n_u; ++i)
+    if (V[i] - V[i - 1] < 1e-3) *result = MESH_BSURF_interior_curves;
+  if (*result == MESH_BSURF_interior_curves) return nullptr;
+  for (int i = 0; i < n_u; ++i) {
+    u[i].at = U;
+    u[i].own = su[i];
+  }
+  for (int j = 0; j < n_v; ++j) {
+    v[j].at = V;
+    for (int i = 0; i < n_u; ++i) v[j].own.push_back(sv[i][j]);
+  }
+  std::vector<std::vector<gp_Pnt>> cross(n_u, std::vector<gp_Pnt>(n_v));
+  for (int i = 0; i < n_u; ++i)
+    for (int j = 0; j < n_v; ++j) cross[i][j] = gp_Pnt((u[i].Value(U[j]).XYZ() + v[j].Value(V[i]).XYZ()) / 2.0);
+  const NetSurface gordon = [&](double x, double y) {
+    gp_XYZ s;
+    for (int i = 0; i < n_u; ++i) {
+      const double li = Lagrange(V, i, y);
+      s += u[i].Value(x).XYZ() * li;
+      for (int j = 0; j < n_v; ++j) s -= cross[i][j].XYZ() * (li * Lagrange(U, j, x));
+    }
+    for (int j = 0; j < n_v; ++j) s += v[j].Value(y).XYZ() * Lagrange(U, j, x);
+    return gp_Pnt(s);
+  };
+
+  // The walled sides, those along u first, then those along v on the
+  // surface the first gave; each direction tangency first, then curvature.
+  bool failed = false;
+  Handle(Geom_BSplineSurface) walls[4];
+  NetSurface surface = gordon;
+  int kept = 0;
+  const bool point_side[4] = {false, false, v.front().spline.IsNull(), v.back().spline.IsNull()};
+  bool walled[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    if (point_side[k] || orders[k] <= 0) {
+      ++kept;
+      continue;
+    }
+    bool unreadable = false;
+    if (!SideWall(k, constraint_surfaces, sides, &walls[k], &unreadable)) continue;
+    if (unreadable) return nullptr;
+    walled[k] = true;
+    if (orders[k] <= 2) ++kept;
+  }
+  for (int pass = 0; pass < 4; ++pass) {
+    std::vector<SideCorrection> made;
+    const int order = pass % 2 + 1;
+    for (int k = pass / 2 * 2; k < pass / 2 * 2 + 2; ++k) {
+      if (!walled[k] || orders[k] < order) continue;
+      SideCorrection c;
+      c.side = k;
+      c.order = order;
+      c.along = k < 2 ? U : V;
+      c.across = k < 2 ? V : U;
+      c.base = surface;
+      const Handle(Geom_BSplineSurface) wall = walls[k];
+      const int body = sides ? sides[k] : 0;
+      c.wall = [wall, body](const gp_Pnt& p, bool second, WallPoint* w) { return WallAt(wall, body, p, second, w); };
+      if (!c.Prepare()) {
+        *result = MESH_BSURF_wall_query;
+        return nullptr;
+      }
+      made.push_back(std::move(c));
+    }
+    if (made.empty()) continue;
+    const NetSurface before = surface;
+    surface = [before, made, &failed](double x, double y) {
+      gp_XYZ s = before(x, y).XYZ();
+      for (const SideCorrection& c : made) {
+        gp_Vec t;
+        if (!(c.side < 2 ? c.Term(x, y, &t) : c.Term(y, x, &t))) failed = true;
+        s += t.XYZ();
+      }
+      return gp_Pnt(s);
+    };
+  }
+  const std::vector<double> tu = GridParameters(U), tv = GridParameters(V);
+  std::vector<std::vector<gp_Pnt>> rows(tv.size(), std::vector<gp_Pnt>(tu.size()));
+  for (size_t b = 0; b < tv.size(); ++b)
+    for (size_t a = 0; a < tu.size(); ++a) rows[b][a] = surface(tu[a], tv[b]);
+  if (failed) {
+    *result = MESH_BSURF_wall_query;
+    return nullptr;
+  }
+  Handle(Geom_BSplineSurface) fill;
+  try {
+    fill = ThroughGrid(rows, tu, tv);
+  } catch (const Standard_Failure&) {
+    // The interpolation refused the grid: no surface.
+    fill.Nullify();
+  }
+  if (fill.IsNull() || !Orient(fill, corners, 10.0 * tol3d)) {
+    *result = MESH_BSURF_fill_failed;
+    return nullptr;
+  }
+  // The report measures the boundary curves against the walls' normals.
+  MeshReport measured;
+  measured.made = true;
+  const NetCurve* boundary[4] = {&u.front(), &u.back(), &v.front(), &v.back()};
+  for (int k = 0; k < 4; ++k) {
+    measured.distance[k] = measured.angle[k] = point_side[k] ? 0.0 : -1.0;
+    if (point_side[k]) continue;
+    std::vector<gp_Vec> normals;
+    if (walled[k]) {
+      const double a = boundary[k]->spline->FirstParameter(), b = boundary[k]->spline->LastParameter();
+      for (int i = 0; i <= kMeshWallSamples; ++i) {
+        gp_Vec n;
+        if (!WallNormal(walls[k], sides ? sides[k] : 0, boundary[k]->spline->Value(a + (b - a) * i / kMeshWallSamples),
+                        &n)) {
+          *result = MESH_BSURF_wall_query;
+          return nullptr;
+        }
+        normals.push_back(n);
+      }
+    }
+    MeasureSide(fill, boundary[k]->spline, normals, &measured.distance[k], &measured.angle[k]);
+  }
+  BSURF_DATA* data = RECKON_data_of_bsurface(fill);
+  if (!data) {
+    *result = MESH_BSURF_fill_failed;
+    return nullptr;
+  }
+  LastReport() = measured;
+  if (held) *held = kept;
+  *result = kept == 4 ? 0 : MESH_BSURF_orders_not_held;
+  return data;
+}
+
 }  // namespace
 
 extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
@@ -235,11 +707,9 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
   if (held) *held = 0;
   *result = MESH_BSURF_bad_input;
   if (!u_curves || !v_curves || !tolerances || !orders || !u_end_conditions || !v_end_conditions) return nullptr;
-  if (n_u == 3 || n_v == 3) {
-    *result = MESH_BSURF_interior_curves;
-    return nullptr;
-  }
-  if (n_u != 2 || n_v != 2) return nullptr;
+  if (n_u < 2 || n_u > 3 || n_v < 2 || n_v > 3) return nullptr;
+  if (n_u == 3 || n_v == 3)
+    return NetworkSurface(n_u, u_curves, n_v, v_curves, tolerances, constraint_surfaces, sides, orders, result, held);
   const OZ_CURVE_struct_s* records[4] = {u_curves[0], u_curves[1], v_curves[0], v_curves[1]};
   Handle(Geom_BSplineCurve) curves[4];
   bool point[4] = {};
@@ -285,16 +755,13 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
       ++kept;
       continue;
     }
-    const bool has_wall = (constraint_surfaces && constraint_surfaces[k]) || (sides && sides[k] != 0);
     if (orders[k] <= 0) {
       ++kept;
       continue;
     }
-    if (!has_wall) continue;
-    if (constraint_surfaces && constraint_surfaces[k]) {
-      walls[k] = RECKON_spline_of_bsurface(*constraint_surfaces[k]);
-      if (walls[k].IsNull()) return nullptr;
-    }
+    bool unreadable = false;
+    if (!SideWall(k, constraint_surfaces, sides, &walls[k], &unreadable)) continue;
+    if (unreadable) return nullptr;
     int code = 0;
     try {
       strips[k] = WallStrip(curves[k], walls[k], sides ? sides[k] : 0, &normals[k], &code);

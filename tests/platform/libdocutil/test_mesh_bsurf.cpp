@@ -114,17 +114,18 @@ class MeshSurface : public fixtures::MillimetrePart {
     return worst;
   }
 
-  // The plane z = 0 as a sheet over x in [-20, 0], y in [-5, 15] (mm).
-  int FloorWall() {
+  // The plane z = 0 as a sheet over x in [x0, x1], y in [y0, y1] (mm).
+  int Floor(double x0, double y0, double x1, double y1) {
     const double s = fixtures::kMillimetre;
     const VX_PLANE_sf_s sf{{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}};
     int plane = 0, sheet = 0;
     EXPECT_EQ(VX_PLANE_create(&sf, &plane), 0);
     made.push_back(plane);
-    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{-20 * s, -5 * s, 0, 15 * s}}, &sheet), 0);
+    EXPECT_EQ(VX_SURF_make_sheet_body(plane, VX_UVBOX_s{{x0 * s, y0 * s, x1 * s, y1 * s}}, &sheet), 0);
     made.push_back(sheet);
     return sheet;
   }
+  int FloorWall() { return Floor(-20, -5, 0, 15); }
 
   // A parabolic sheet rising from the floor along x = 0, its far side bent.
   static Network Rising() {
@@ -275,6 +276,203 @@ TEST_F(MeshSurface, WallQueryFailuresGiveNoSurface) {
       [&](long) { EXPECT_EQ(fixtures::dump_all(), before); });
 }
 
+// A 3 x 3 network of iso curves of z = v^p (3 + 2 u^3) + v^(p-1) k w(u)
+// over the square [0, 10]^2, with w vanishing at u = 0, 1/2, 1: the v curves
+// stand tangent to the floor (p = 2) or flat on it (p = 3), the u curves of
+// k = 1 leaving it between them to the first or second order.
+class MeshNetwork : public MeshSurface {
+ protected:
+  static double W(double u) { return 8 * u * u * u - 12 * u * u + 4 * u; }
+  static double Z(int p, double k, double u, double v) {
+    return std::pow(v, p) * (3 + 2 * u * u * u) + std::pow(v, p - 1) * k * W(u);
+  }
+
+  // The u curve at v: cubic in u (its Bezier values from the power form).
+  static OZ_CURVE_struct_s* UCurve(int p, double k, double v) {
+    const double a = std::pow(v, p), b1 = k * std::pow(v, p - 1);
+    const double c[4] = {3 * a, 4 * b1, -12 * b1, 2 * a + 8 * b1};
+    const double b[4] = {c[0], c[0] + c[1] / 3, c[0] + 2 * c[1] / 3 + c[2] / 3, c[0] + c[1] + c[2] + c[3]};
+    return Bezier({{0, 10 * v, b[0]}, {10.0 / 3, 10 * v, b[1]}, {20.0 / 3, 10 * v, b[2]}, {10, 10 * v, b[3]}});
+  }
+  // The v curve at u (w(u) = 0 there): of degree p in v.
+  static OZ_CURVE_struct_s* VCurve(int p, double u) {
+    const double top = 3 + 2 * u * u * u;
+    if (p == 2) return Bezier({{10 * u, 0, 0}, {10 * u, 5, 0}, {10 * u, 10, top}});
+    return Bezier({{10 * u, 0, 0}, {10 * u, 10.0 / 3, 0}, {10 * u, 20.0 / 3, 0}, {10 * u, 10, top}});
+  }
+
+  BSURF_DATA* FillNetwork(int p, double k, const int sides[4], const int orders[4], int* result, int* held) {
+    const double at[3] = {0.0, 0.5, 1.0};
+    Vorn::CurveRecord uc[3], vc[3];
+    OZ_CURVE_struct_s *u[3], *v[3];
+    for (int i = 0; i < 3; ++i) {
+      uc[i].reset(UCurve(p, k, at[i]));
+      vc[i].reset(VCurve(p, at[i]));
+      u[i] = uc[i].get();
+      v[i] = vc[i].get();
+    }
+    const double tolerances[4] = {0.01, 0.5, 10.0, 0.5};
+    const double conditions[42] = {};
+    return mesh_bsurf_constr(3, u, 3, v, 3, tolerances, conditions, conditions, 45, nullptr, sides, orders, 0, 4,
+                             result, held);
+  }
+
+  // The floor z = 0 under the first u curve.
+  int FloorUnderFirstU() { return Floor(-2, -10, 12, 0); }
+
+  // Largest distance of the surface from the known one at the network's
+  // parameters, over the grid, on the curves only when `curves`.
+  static double OffKnown(const BSURF_DATA* bs, int power, double k, bool curves) {
+    double worst = 0.0;
+    for (int i = 0; i <= 20; ++i)
+      for (int j = 0; j <= 20; ++j) {
+        const double u = i / 20.0, v = j / 20.0;
+        if (curves && j % 10 != 0 && i % 10 != 0) continue;
+        double p[3];
+        EXPECT_EQ(ev4300(bs, u, v, 0, p), 0);
+        const double q[3] = {10 * u, 10 * v, Z(power, k, u, v)};
+        worst = std::max(worst, M::distance(p, q));
+      }
+    return worst;
+  }
+
+  // Largest angle (degrees) between the normal along v = 0 and z.
+  static double TiltAlongFirstU(const BSURF_DATA* bs) {
+    double worst = 0.0;
+    for (int i = 0; i <= 20; ++i) {
+      double d[9], n[3], unit[3];
+      EXPECT_EQ(ev4300(bs, i / 20.0, 0.0, 1, d), 0);
+      M::cross(d + 3, d + 6, n);
+      EXPECT_TRUE(M::unit(n, 1e-12, unit));
+      worst = std::max(worst, std::acos(std::min(1.0, std::fabs(unit[2]))) * 180.0 / M_PI);
+    }
+    return worst;
+  }
+};
+
+// Free sides: the surface of the iso curves is the known surface (quadratic
+// in v), on [0, 1]^2; held to the floor it stays so.
+TEST_F(MeshNetwork, InteriorCurvesReproduceTheKnownSurface) {
+  const int sides[4] = {FloorUnderFirstU(), 0, 0, 0};
+  for (const int order : {0, 1}) {
+    SCOPED_TRACE(order);
+    const int orders[4] = {order, 0, 0, 0};
+    int result = -1, held = -1;
+    BSURF_DATA* bs = FillNetwork(2, 0.0, sides, orders, &result, &held);
+    ASSERT_NE(bs, nullptr) << result;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(held, 4);
+    EXPECT_LT(OffKnown(bs, 2, 0.0, false), 1e-3);
+    EXPECT_LT(TiltAlongFirstU(bs), 0.1);
+    ExpectCorner(bs, 1, 1, {10, 10, 5});
+    ev4350(bs);
+  }
+}
+
+// The u curves leaving the floor between the v curves: free, the surface
+// tilts along the floor; held G1 it is tangent to it and still runs through
+// all six curves. G3 asked is counted as not held.
+TEST_F(MeshNetwork, SideHeldTangentBetweenTheCurves) {
+  const int sides[4] = {FloorUnderFirstU(), 0, 0, 0};
+  int result = -1, held = -1;
+  const int free_orders[4] = {0, 0, 0, 0};
+  BSURF_DATA* free_fill = FillNetwork(2, 1.0, sides, free_orders, &result, &held);
+  ASSERT_NE(free_fill, nullptr) << result;
+  EXPECT_LT(OffKnown(free_fill, 2, 1.0, false), 1e-3);
+  EXPECT_GT(TiltAlongFirstU(free_fill), 1.0);
+  ev4350(free_fill);
+  for (const int order : {1, 3}) {
+    SCOPED_TRACE(order);
+    const int orders[4] = {order, 0, 0, 0};
+    BSURF_DATA* bs = FillNetwork(2, 1.0, sides, orders, &result, &held);
+    ASSERT_NE(bs, nullptr) << result;
+    EXPECT_EQ(result, order == 1 ? 0 : MESH_BSURF_orders_not_held);
+    EXPECT_EQ(held, order == 1 ? 4 : 3);
+    EXPECT_LT(TiltAlongFirstU(bs), 0.1);
+    EXPECT_LT(OffKnown(bs, 2, 1.0, true), 1e-3);
+    ev4350(bs);
+  }
+}
+
+// The u curves bending off the floor between the v curves, which lie flat
+// on it: held G1 the surface's normal curvature across the floor's edge
+// follows the u curves; held G2 it is the floor's, zero, with the surface
+// still tangent and through all six curves.
+TEST_F(MeshNetwork, SideHeldCurvatureContinuousBetweenTheCurves) {
+  const int sides[4] = {FloorUnderFirstU(), 0, 0, 0};
+  // Largest normal curvature across v = 0 (second-order one-sided steps).
+  auto bending = [](const BSURF_DATA* bs) {
+    double worst = 0.0;
+    const double h = 1e-3;
+    for (int i = 0; i <= 20; ++i) {
+      double p[4][3], d[9], n[3], unit[3], dd[3];
+      for (int s = 0; s < 4; ++s) EXPECT_EQ(ev4300(bs, i / 20.0, s * h, 0, p[s]), 0);
+      EXPECT_EQ(ev4300(bs, i / 20.0, 0.0, 1, d), 0);
+      M::cross(d + 3, d + 6, n);
+      EXPECT_TRUE(M::unit(n, 1e-12, unit));
+      for (int c = 0; c < 3; ++c) dd[c] = (2 * p[0][c] - 5 * p[1][c] + 4 * p[2][c] - p[3][c]) / (h * h);
+      worst = std::max(worst, std::fabs(M::dot(dd, unit)) / M::dot(d + 6, d + 6));
+    }
+    return worst;
+  };
+  int result = -1, held = -1;
+  const int g1[4] = {1, 0, 0, 0};
+  BSURF_DATA* tangent = FillNetwork(3, 1.0, sides, g1, &result, &held);
+  ASSERT_NE(tangent, nullptr) << result;
+  EXPECT_GT(bending(tangent), 5e-3);
+  ev4350(tangent);
+  const int g2[4] = {2, 0, 0, 0};
+  BSURF_DATA* bs = FillNetwork(3, 1.0, sides, g2, &result, &held);
+  ASSERT_NE(bs, nullptr) << result;
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(held, 4);
+  EXPECT_LT(bending(bs), 5e-4);
+  EXPECT_LT(TiltAlongFirstU(bs), 0.1);
+  EXPECT_LT(OffKnown(bs, 3, 1.0, true), 1e-3);
+  ev4350(bs);
+}
+
+// A three-sided network with an interior curve: the lines from the first v
+// curve's points at v = 0, 1/2, 1 to a point make the ruled surface
+// closing in it, every column of poles at u = u_hi that point.
+TEST_F(MeshNetwork, ThreeSidedNetworkClosesInItsApex) {
+  auto first_v = [](double v) { return std::array<double, 3>{0, 10 * v, 4 * v * (1 - v)}; };
+  const std::array<double, 3> apex{10, 5, 0};
+  Vorn::CurveRecord uc[3] = {Vorn::CurveRecord(Bezier({first_v(0), apex})),
+                             Vorn::CurveRecord(Bezier({first_v(0.5), apex})),
+                             Vorn::CurveRecord(Bezier({first_v(1), apex}))};
+  Vorn::CurveRecord vc[2] = {Vorn::CurveRecord(Bezier({{0, 0, 0}, {0, 5, 2}, {0, 10, 0}})),
+                             Vorn::CurveRecord(Bezier({apex, apex}))};
+  OZ_CURVE_struct_s* u[3] = {uc[0].get(), uc[1].get(), uc[2].get()};
+  OZ_CURVE_struct_s* v[2] = {vc[0].get(), vc[1].get()};
+  const double tolerances[4] = {0.01, 0.5, 10.0, 0.5};
+  const double conditions[42] = {};
+  const int orders[4] = {0, 0, 0, 0};
+  int result = -1;
+  BSURF_DATA* bs =
+      mesh_bsurf_constr(3, u, 2, v, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders, 0, 4, &result,
+                        nullptr);
+  ASSERT_NE(bs, nullptr) << result;
+  EXPECT_EQ(result, 0);
+  double worst = 0.0;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      const double a = i / 10.0, b = j / 10.0;
+      double p[3];
+      ASSERT_EQ(ev4300(bs, a, b, 0, p), 0);
+      const std::array<double, 3> q = first_v(b);
+      double known[3];
+      for (int c = 0; c < 3; ++c) known[c] = (1 - a) * q[c] + a * apex[c];
+      worst = std::max(worst, M::distance(p, known));
+    }
+  EXPECT_LT(worst, 1e-3);
+  for (int j = 0; j < bs->num_poles_v; ++j) {
+    const double* pole = bs->poles + 4 * ((bs->num_poles_u - 1) * bs->num_poles_v + j);
+    EXPECT_LT(M::distance(pole, apex.data()), 1e-9);
+  }
+  ev4350(bs);
+}
+
 // Refused networks: curves that do not meet, interior curves, null curves,
 // two points.
 TEST_F(MeshSurface, RefusedNetworks) {
@@ -288,6 +486,7 @@ TEST_F(MeshSurface, RefusedNetworks) {
   EXPECT_EQ(result, MESH_BSURF_open_network);
 
   Network n = Rising();
+  // An interior curve lying on a boundary curve.
   OZ_CURVE_struct_s* three[3] = {n.u[0].get(), n.u[0].get(), n.u[1].get()};
   OZ_CURVE_struct_s* two[2] = {n.v[0].get(), n.v[1].get()};
   EXPECT_EQ(mesh_bsurf_constr(3, three, 2, two, 3, tolerances, conditions, conditions, 45, nullptr, nullptr, orders, 0,

@@ -418,7 +418,9 @@ TEST_F(CornerSurface, KernelCurveOfACornerCurve) {
   int made = 0, failures = 0;
   auto convert = [&] { return STYCORNER_create_kv_curve(line.get(), &made); };
   auto clean = [&] {
-    if (made != 0) EXPECT_EQ(VX_ENTITY_delete(1, &made), 0);
+    if (made != 0) {
+      EXPECT_EQ(VX_ENTITY_delete(1, &made), 0);
+    }
     made = 0;
     UPDATE_do_delete_no_update();
   };

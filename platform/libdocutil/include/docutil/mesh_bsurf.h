@@ -1,7 +1,7 @@
 #pragma once
 // The curve-mesh surface of an older constructor: a B-surface filled from
-// the four boundary curves of a two-by-two curve network, with sides held
-// tangent to walls.
+// the boundary curves of a curve network, through its interior curves when
+// it has them, with sides held tangent to walls.
 
 #include "reckon/curve.h"
 #include "reckon/surface.h"
@@ -11,25 +11,34 @@ extern "C" {
 // Result codes of mesh_bsurf_constr.
 enum {
   MESH_BSURF_orders_not_held = -2,  // a surface, but a side below its asked order
-  MESH_BSURF_bad_input = 1,         // null arguments, counts other than 2 or a curve not convertible
-  MESH_BSURF_open_network = 2,      // the boundary curves do not meet at the four corners
+  MESH_BSURF_bad_input = 1,         // null arguments, counts other than 2 or 3, a curve not convertible
+  MESH_BSURF_open_network = 2,      // the boundary curves do not meet at the four corners, or curves do not cross
   MESH_BSURF_fill_failed = 3,       // no surface fills the boundary
-  MESH_BSURF_interior_curves = 4,   // a network with interior curves (three curves in a family)
+  MESH_BSURF_interior_curves = 4,   // an interior curve not crossing strictly between its family's boundary curves
   MESH_BSURF_wall_query = 5         // a wall's normal could not be found along its side
 };
 
 // The surface of the network (part units). The n_u curves run along u and lie
 // at v = 0 and v = 1, the n_v curves run along v at u = 0 and u = 1; the first
 // u curve starts where the first v curve starts. A v curve may be a point
-// (a three-sided patch, that side collapsed). Sides are numbered first u,
+// (a three-sided patch, that side collapsed). A family may have a third,
+// interior curve between its two (a 2 x 3, 3 x 2 or 3 x 3 network): every
+// curve of one family must cross every curve of the other within ten times
+// the distance tolerance, and the surface runs through all of them, its
+// network parameters the averaged crossings. Sides are numbered first u,
 // last u, first v, last v curve; side k is held to its wall with order
 // orders[k]: 0 position, 1 or more the wall's tangent plane, the wall being
 // the constraint surface of the side when one is given, else the kernel body
-// sides[k] (0 none). Tangency is the most the fill holds: an order above 1,
-// or an order of 1 without a wall, is not held. The tolerances are distance,
-// angle (degrees), and two more accepted as callers pass them; mode, version,
-// report and n_sides (4) likewise, and the end conditions (fourteen doubles a
-// curve, BSRF_cal_bc_end_cnd) are read only for being given.
+// sides[k] (0 none). Tangency is the most the fill of four curves holds: an
+// order above 1, or an order of 1 without a wall, is not held. A network
+// with interior curves holds tangency and, for order 2, the wall's normal
+// curvature across the side; an order above 2, or one without a wall, is
+// not held there. The network curves are kept as they are, so a side holds
+// at a curve crossing it only as far as that curve meets its wall. The
+// tolerances are distance, angle (degrees), and two more accepted as callers
+// pass them; mode, version, report and n_sides (4) likewise, and the end
+// conditions (fourteen doubles a curve, BSRF_cal_bc_end_cnd) are read only
+// for being given.
 // *result 0 (every side held), MESH_BSURF_orders_not_held (a surface with a
 // side not held) or one of the failures above with null returned. *held (may
 // be null) is the number of sides held. The surface is the caller's (ev4350).
