@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "docshape/modl.h"
-#include "docutil/px.h"
 #include "docshape/section.h"
+#include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/so.h"
@@ -785,12 +785,15 @@ int SFLANGE_apply_feature(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::
   // applies before either is made and trims once they are (SFLANGE_create_frec).
   const int tool = FREC_ask_tool_body(record);
   logical alive = false;
-  const bool made = tool != 0 && VX_ENTITY_is(tool, &alive) == 0 && alive;
+  if (tool != 0)
+    if (const int code = KernelCode([&] { return VX_ENTITY_is(tool, &alive); })) return code;
+  const bool made = tool != 0 && alive;
   if (p->trim && made && OM_vask_array_length(p, P::i_dataAttId) >= 17 && OM_ask_int_elem(p, P::i_dataAttId, 2) > 0)
     if (const int code = TrimBaseFaces(record, mode)) return code;
   if (const int code = FREC_delete_feature_tag(record)) return code;
+  // A refused union keeps the body as the record's tool body.
   const int code = BOOLEAN_new_body(record, mode);
-  FREC_set_tool_body(record, 0);
+  if (code == 0) FREC_set_tool_body(record, 0);
   return code;
 }
 

@@ -33,6 +33,7 @@
 #include "fixtures/second_process.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -527,7 +528,8 @@ TEST_F(SflangeFeature, TrimmedBaseFace) {
 // The apply callback on a flange whose body and curve cache are made (the
 // order of an update that applies after the body): with trim set it trims
 // the base face, lets go of a feature it no longer modifies (mode 1) and
-// adds the sheet's, and hands its body to a body reference of its own.
+// adds the sheet's, and hands its body to a body reference of its own; a
+// failure keeps the body the record's.
 TEST_F(SflangeFeature, ApplyAfterTheBody) {
   int error = 0;
   const UNDO_WB_mark_t outer = UNDO_WB_set_mark(0, "apply after the body", &error);
@@ -549,7 +551,18 @@ TEST_F(SflangeFeature, ApplyAfterTheBody) {
   auto* p = static_cast<P*>(FREC_ask_parms(r));
   OM__log(p);
   OM_set_int(p, P::trimAttId, 1);
-  EXPECT_EQ(SFLANGE_apply_feature(r, 1, 0, 0, nullptr), 0);
+  // Every kernel call failing in turn comes back as a code with the part as
+  // it was, the body still the record's; the run that passes is kept.
+  EXPECT_GT(fixtures::fail_each_kernel_call(
+                [&] {
+                  // Raised failures end as codes, as in the feature core's update.
+                  const int code = Vorn::Error::firewall(
+                      __FILE__, __LINE__, [&] { return SFLANGE_apply_feature(r, 1, 0, 0, nullptr); });
+                  if (code != 0) EXPECT_EQ(FREC_ask_tool_body(r), body);
+                  return code;
+                },
+                "apply"),
+            0);
   EXPECT_NEAR(Area(base.Top()), 100 * 27, 0.05);
   EXPECT_EQ(Modified(r), std::vector<FEATURE_RECORD*>{base.owner});
   EXPECT_EQ(FREC_ask_tool_body(r), 0);
