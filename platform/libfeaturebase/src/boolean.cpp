@@ -142,6 +142,10 @@ int add_feature(FEATURE_RECORD* record, int include, int apply, int new_body, Vo
   return boolean_feature(FEATBASE_boolean_of_sign(record->sign), record, include, apply, new_body, bodies, error);
 }
 
+int BOOLEAN_new_body(FEATURE_RECORD* record, int) {
+  return boolean_feature(FEATBASE_BOOLEAN_unite, record, 0, 0, 1, nullptr, nullptr);
+}
+
 int convert_to_brep_feature(FEATURE_RECORD* record, int* error) {
   if (Record(record) == nullptr) return Answer(FEATBASE_ERR_no_record, error);
   const int tool = FREC_ask_tool_body(record);

@@ -12,11 +12,13 @@
 
 #include "docshape/modl.h"
 #include "docshape/section.h"
+#include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "featurebase/boolean.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmcp_so_ui_parents.h"
 #include "featurebase/cmerr.h"
@@ -51,6 +53,7 @@
 #include "surfaces/sflange_queries.h"
 #include "surfaces/sflange_storage.h"
 #include "surfaces/sflange_surface.h"
+#include "surfaces/sflange_trim.h"
 #include "vorn/MODL_law.h"
 #include "vorn/SFLANGE_feature_parms.h"
 #include "vxengine/vx.h"
@@ -202,6 +205,93 @@ OZ_CURVE_struct_s* ProfileCurve(FEATURE_RECORD* record, CM_profile* profile, dou
 void FreeRecord(SFLANGE_data_t** data) {
   MODL_law_cancel(0);
   SFLANGE_init_api_data(1, data);
+}
+
+// The face reference of a base face (a kernel face), null when none.
+Vorn::CM_reference* BaseFaceReference(int face) {
+  const tag_t entity = pxlook(face);
+  return entity ? ASSO_lookup_into_eid_ref_map(entity) : nullptr;
+}
+
+// The untouched bodies of the root features behind the base faces are kept
+// before the faces are trimmed.
+void SFLANGE_save_base_pristine_bodies(const SFLANGE_data_t* d) {
+  for (int i = 0; i < d->base_face_count; ++i) {
+    Vorn::CM_reference* reference = BaseFaceReference(d->base_faces[i]);
+    if (!reference || !OM_is_subclass(OM_ask_object_class(reference), Vorn::FACE_REFERENCEClassId)) continue;
+    FEATURE_RECORD* owner = FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(reference));
+    if (!owner) continue;
+    int n = 0;
+    Vorn::PoolArray<Vorn::BREF*> brefs;
+    FREC_ask_brefs(owner, &n, brefs.out());
+    for (int k = 0; k < n; ++k) {
+      FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(brefs.get()[k]);
+      if (root && FREC_can_optimize_pristine_body(root)) FREC_save_pristine_body(root);
+    }
+  }
+  pxebul(nullptr);
+}
+
+// The features that own the base faces are modified by this one; with a
+// non-zero mode the features it modified before and no longer does are
+// let go.
+void SFLANGE_set_modifying_frecs(FEATURE_RECORD* record, const SFLANGE_data_t* d, int mode) {
+  std::vector<FEATURE_RECORD*> owners;
+  for (int i = 0; i < d->base_face_count; ++i) {
+    Vorn::CM_reference* reference = BaseFaceReference(d->base_faces[i]);
+    Vorn::BREF* bref = reference ? CM_reference_ask_top_bref(reference, record) : nullptr;
+    FEATURE_RECORD* latest = bref ? BREF_ask_latest_frec_of_bref(bref, record) : nullptr;
+    if (latest && latest != record && std::find(owners.begin(), owners.end(), latest) == owners.end())
+      owners.push_back(latest);
+  }
+  if (mode != 0) {
+    int n = 0;
+    Vorn::PoolArray<FEATURE_RECORD*> modified;
+    FREC_ask_modified_frecs(record, &n, modified.out());
+    for (int i = 0; i < n; ++i) {
+      FEATURE_RECORD* other = modified.get()[i];
+      const auto at = std::find(owners.begin(), owners.end(), other);
+      if (at != owners.end())
+        owners.erase(at);
+      else
+        FREC_delete_modifying_frec(record, other);
+    }
+  }
+  for (FEATURE_RECORD* other : owners) FREC_add_modifying_frec(record, other);
+}
+
+// The base faces trimmed along the cached edge curve (the apex curve when
+// there is none), keeping the side away from the flange-side curve, and
+// the faces' features recorded as modified by this one. A failure leaves
+// faces and records as they were. 0, SFLANGE_ERR_read or SFLANGE_ERR_trim.
+int TrimBaseFaces(FEATURE_RECORD* record, int mode) {
+  struct Reading {
+    SFLANGE_data_t* d = nullptr;
+    ~Reading() { FreeRecord(&d); }
+  } reading;
+  int error = 0;
+  SFLANGE_populate_parms(record, 2, &reading.d, &error);
+  if (error != 0 || !reading.d) return SFLANGE_ERR_read;
+  const SFLANGE_data_t* d = reading.d;
+  const BCURVE_DATA* edge = d->edge_curve ? d->edge_curve : d->apex_curve;
+  const Vorn::CurveRecord a(edge ? EVC_create_bcurve(BCEV_copy(edge)) : nullptr);
+  const Vorn::CurveRecord b(d->end_curve ? EVC_create_bcurve(BCEV_copy(d->end_curve)) : nullptr);
+  int mark = 0;
+  if (CMERR_set_temp_undo_mark(&mark, "SFLANGE_trim_base_faces") != 0) return SFLANGE_ERR_trim;
+  SFLANGE_save_base_pristine_bodies(d);
+  SFLANGE_set_modifying_frecs(record, d, mode);
+  int* bodies = nullptr;
+  int n = 0;
+  const double tolerance = d->distance_tol;
+  const int code = SFLANGE_trim_base_faces(d->base_faces, d->base_face_count, a.get(), b.get(), 0,
+                                           d->base_scale > 0, &tolerance, &bodies, &n);
+  SM_free(bodies);
+  if (code != 0) {
+    CMERR_undo_and_delete_mark(&mark, "SFLANGE_trim_base_faces");
+    return SFLANGE_ERR_trim;
+  }
+  UNDO_WB_delete_mark(mark, "SFLANGE_trim_base_faces");
+  return 0;
 }
 
 // A run-time law on the curve as spine; its id, 0 with *code on failure.
@@ -688,7 +778,24 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
   return code;
 }
 
-int SFLANGE_apply_feature(FEATURE_RECORD*, int, int, int, Vorn::OM::Set*) { return 0; }
+int SFLANGE_apply_feature(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
+  P* p = ParmsOf(record);
+  if (!p) return SFLANGE_ERR_read;
+  // The trim follows the flange's own body and its curve cache; a creation
+  // applies before either is made and trims once they are (SFLANGE_create_frec).
+  const int tool = FREC_ask_tool_body(record);
+  logical alive = false;
+  if (tool != 0)
+    if (const int code = KernelCode([&] { return VX_ENTITY_is(tool, &alive); })) return code;
+  const bool made = tool != 0 && alive;
+  if (p->trim && made && OM_vask_array_length(p, P::i_dataAttId) >= 17 && OM_ask_int_elem(p, P::i_dataAttId, 2) > 0)
+    if (const int code = TrimBaseFaces(record, mode)) return code;
+  if (const int code = FREC_delete_feature_tag(record)) return code;
+  // A refused union keeps the body as the record's tool body.
+  const int code = BOOLEAN_new_body(record, mode);
+  if (code == 0) FREC_set_tool_body(record, 0);
+  return code;
+}
 
 int SFLANGE_ask_neighbour_face(int face, int side) {
   int n = 0;
@@ -810,7 +917,10 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD** record) {
     if (const int c = CM_create_frec(P::ThisClassId, &made)) return c;
     if (const int c = SFLANGE_set_parms(data, made)) return c;
     if (const int c = CM_include_frec(made, true)) return c;
-    return CM_apply_frec(made, true);
+    if (const int c = CM_apply_frec(made, true)) return c;
+    // The feature core applies before it makes the body: the base faces are
+    // trimmed once the body and its curve cache are there.
+    return ParmsOf(made)->trim ? TrimBaseFaces(made, 1) : 0;
   });
   if (code != 0) {
     int m = mark;

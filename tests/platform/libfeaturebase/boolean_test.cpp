@@ -106,6 +106,24 @@ TEST_F(AddingFeatures, NewBodyStandsInTheRecordsReference) {
   EXPECT_NEAR(Volume(block), 1000 * kMm3, 1e-12);
 }
 
+// The new-body union of an included record: its tool body stands in a
+// reference of its own, which becomes current; a record without a tool
+// body gets none.
+TEST_F(AddingFeatures, NewBodyUnionOfAnIncludedRecord) {
+  const int block = fixtures::make_block(10, 10, 10).body;
+  FEATURE_RECORD* record = Record(block);
+  ASSERT_EQ(CM_include_frec(record, true), 0);
+  EXPECT_EQ(BOOLEAN_new_body(record, 1), 0);
+  BREF* bref = FREC_ask_bref(record);
+  ASSERT_NE(bref, nullptr);
+  EXPECT_EQ(BREF_ask_kvtag_of_bref(bref), block);
+  EXPECT_EQ(BREF_ask_current_bref(0), bref);
+  FEATURE_RECORD* bare = Record(0);
+  EXPECT_EQ(BOOLEAN_new_body(bare, 1), 0);
+  EXPECT_EQ(FREC_ask_bref(bare), nullptr);
+  EXPECT_EQ(BOOLEAN_new_body(nullptr, 1), FEATBASE_ERR_no_record);
+}
+
 // Each operation on the block and a 100 x 20 x 20 bar through its middle,
 // half of which lies outside it: the target keeps its tag and takes the
 // result, the tool body stays the record's and is unchanged, the record joins

@@ -19,9 +19,12 @@
 #include "document/exp.h"
 #include "document/so.h"
 #include "document/update.h"
+#include "featurebase/boolean.h"
+#include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/references.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -30,6 +33,7 @@
 #include "fixtures/second_process.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -418,6 +422,154 @@ TEST_F(SflangeFeature, FaceLabelsByVersion) {
   EXPECT_EQ(labels(), numbered);
   EXPECT_EQ(SFLANGE_label_body(r, body, nullptr, 89), 0);
   EXPECT_EQ(labels(), std::vector<int>(n, 1));
+}
+
+// The faces' area in square millimetres.
+double Area(const std::vector<int>& faces) {
+  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(static_cast<int>(faces.size()), faces.data(), 0.999, &options, &props), 0);
+  return props.amount * 1e6;
+}
+
+std::vector<FEATURE_RECORD*> Modified(FEATURE_RECORD* r) {
+  int n = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> list;
+  EXPECT_EQ(FREC_ask_modified_frecs(r, &n, list.out()), 0);
+  return std::vector<FEATURE_RECORD*>(list.get(), list.get() + n);
+}
+
+// The block's top face as a sheet of its own, held by a body feature
+// (made under the caller's undo mark).
+struct BaseSheet {
+  fixtures::ReferencedBody sheet;
+  FEATURE_RECORD* owner = nullptr;
+  std::vector<int> Top() const { return {ASSO_ask_kv_tag_of_fref(sheet.face("top"))}; }
+  tag_t Collector(tag_t part) const {
+    Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+    EXPECT_EQ(SC_collector_add_input(collector, sheet.face("top")->GetTag()), 0);
+    return collector->GetTag();
+  }
+};
+
+void MakeBaseSheet(const fixtures::ReferencedBody& block, BaseSheet* out) {
+  fixtures::KernelBody kernel;
+  const int face = block.kernel.face("top");
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &face, &kernel.body), 0);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(kernel.body, &n, faces.out()), 0);
+  ASSERT_EQ(n, 1);
+  kernel.faces["top"] = faces[0];
+  out->sheet = fixtures::reference_body(kernel);
+  ASSERT_EQ(CM_create_frec(Vorn::FEATURE_PARMSClassId, &out->owner), 0);
+  FREC_set_type(out->owner, "SHEET");
+  FREC_set_tool_body(out->owner, kernel.body);
+  ASSERT_EQ(CM_include_frec(out->owner, true), 0);
+  ASSERT_EQ(BOOLEAN_new_body(out->owner, 1), 0);
+}
+
+// The trim on the block's top face as a sheet of its own, held by a body
+// feature: with trim set the creation cuts the face along the touch line
+// y = 27 and keeps the side away from the radius (100 x 27 mm), and the
+// flange modifies the sheet's feature; an undo gives the whole face back.
+// Without trim the face stays whole and nothing is modified. On the solid
+// block an open trim line cannot cut a face away: 674084, and the part as
+// it was.
+TEST_F(SflangeFeature, TrimmedBaseFace) {
+  int error = 0;
+  const UNDO_WB_mark_t outer = UNDO_WB_set_mark(0, "trimmed base face", &error);
+  ASSERT_EQ(error, 0);
+  BaseSheet base;
+  ASSERT_NO_FATAL_FAILURE(MakeBaseSheet(block, &base));
+  FEATURE_RECORD* owner = base.owner;
+  auto top = [&] { return base.Top(); };
+  const double whole = 100 * 60;
+  ASSERT_NEAR(Area(top()), whole, 1e-3);
+  const struct {
+    int trim;
+    bool solid;
+    int code;
+    double area;
+  } cases[] = {{0, false, 0, whole}, {1, false, 0, 100 * 27}, {1, true, SFLANGE_ERR_trim, whole}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trim + 2 * c.solid);
+    const std::string kernel_before = Kernel();
+    const int features = fixtures::feature_count(part, P::ThisClassId);
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "flange", &error);
+    ASSERT_EQ(error, 0);
+    SFLANGE_data_t* d = Record();
+    d->trim = c.trim;
+    if (!c.solid) d->base_collector = base.Collector(part);
+    int code = -1;
+    FEATURE_RECORD* r = Create(d, &code);
+    ASSERT_EQ(code, c.code);
+    EXPECT_NEAR(Area(top()), c.area, 0.05);
+    if (c.code != 0) {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_EQ(Kernel(), kernel_before);
+      EXPECT_EQ(fixtures::feature_count(part, P::ThisClassId), features);
+      EXPECT_EQ(Modified(owner), std::vector<FEATURE_RECORD*>{});
+    } else {
+      EXPECT_EQ(Modified(r), c.trim ? std::vector<FEATURE_RECORD*>{owner} : std::vector<FEATURE_RECORD*>{});
+      EXPECT_NEAR(Box(FREC_ask_tool_body(r))[1], 12, 0.05) << "the flange's own sheet as without trim";
+      made.pop_back();
+    }
+    EXPECT_EQ(UNDO_WB_ask_mark_count(), 2);
+    ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "flange"), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(mark, "flange"), 0);
+    EXPECT_NEAR(Area(top()), whole, 1e-3);
+    EXPECT_EQ(Kernel(), kernel_before);
+  }
+  ASSERT_EQ(UNDO_WB_undo_to_mark(outer, "trimmed base face"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(outer, "trimmed base face"), 0);
+}
+
+// The apply callback on a flange whose body and curve cache are made (the
+// order of an update that applies after the body): with trim set it trims
+// the base face, lets go of a feature it no longer modifies (mode 1) and
+// adds the sheet's, and hands its body to a body reference of its own; a
+// failure keeps the body the record's.
+TEST_F(SflangeFeature, ApplyAfterTheBody) {
+  int error = 0;
+  const UNDO_WB_mark_t outer = UNDO_WB_set_mark(0, "apply after the body", &error);
+  ASSERT_EQ(error, 0);
+  BaseSheet base;
+  ASSERT_NO_FATAL_FAILURE(MakeBaseSheet(block, &base));
+  SFLANGE_data_t* d = Record();
+  d->base_collector = base.Collector(part);
+  int code = -1;
+  FEATURE_RECORD* r = Create(d, &code);
+  ASSERT_EQ(code, 0);
+  made.pop_back();
+  const int body = FREC_ask_tool_body(r);
+  ASSERT_NE(body, 0);
+  EXPECT_NEAR(Area(base.Top()), 100 * 60, 1e-3);
+  FEATURE_RECORD* stale = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::FEATURE_PARMSClassId, &stale), 0);
+  ASSERT_EQ(FREC_add_modifying_frec(r, stale), 0);
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  OM__log(p);
+  OM_set_int(p, P::trimAttId, 1);
+  // Every kernel call failing in turn comes back as a code with the part as
+  // it was, the body still the record's; the run that passes is kept.
+  EXPECT_GT(fixtures::fail_each_kernel_call(
+                [&] {
+                  // Raised failures end as codes, as in the feature core's update.
+                  const int code = Vorn::Error::firewall(
+                      __FILE__, __LINE__, [&] { return SFLANGE_apply_feature(r, 1, 0, 0, nullptr); });
+                  if (code != 0) EXPECT_EQ(FREC_ask_tool_body(r), body);
+                  return code;
+                },
+                "apply"),
+            0);
+  EXPECT_NEAR(Area(base.Top()), 100 * 27, 0.05);
+  EXPECT_EQ(Modified(r), std::vector<FEATURE_RECORD*>{base.owner});
+  EXPECT_EQ(FREC_ask_tool_body(r), 0);
+  ASSERT_NE(FREC_ask_bref(r), nullptr);
+  EXPECT_EQ(BREF_ask_kvtag_of_bref(FREC_ask_bref(r)), body);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(outer, "apply after the body"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(outer, "apply after the body"), 0);
 }
 
 // The expressions with their names, the check's messages, an edit from

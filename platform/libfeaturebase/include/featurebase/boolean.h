@@ -53,6 +53,11 @@ int FEATBASE_boolean_of_sign(int sign);
 // boolean_feature with the operation of the record's sign.
 int add_feature(Vorn::FEATURE_RECORD* record, int include, int apply, int new_body, Vorn::OM::Set* bodies,
                 int* error);
+// The record's tool body added to the model as a body of its own
+// (boolean_feature's new-body union, without include or apply); the option
+// is accepted as given. A record without a tool body changes nothing.
+// Codes as boolean_feature's.
+int BOOLEAN_new_body(Vorn::FEATURE_RECORD* record, int option);
 
 // Turns the feature into a body feature without history: the parameters
 // let go of their inputs (SetNoHistory) and are deleted, the record takes
