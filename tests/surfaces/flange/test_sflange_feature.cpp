@@ -558,7 +558,9 @@ TEST_F(SflangeFeature, ApplyAfterTheBody) {
                   // Raised failures end as codes, as in the feature core's update.
                   const int code = Vorn::Error::firewall(
                       __FILE__, __LINE__, [&] { return SFLANGE_apply_feature(r, 1, 0, 0, nullptr); });
-                  if (code != 0) EXPECT_EQ(FREC_ask_tool_body(r), body);
+                  if (code != 0) {
+                    EXPECT_EQ(FREC_ask_tool_body(r), body);
+                  }
                   return code;
                 },
                 "apply"),
