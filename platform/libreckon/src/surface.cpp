@@ -81,16 +81,18 @@ int eval_analytic(int kind, const SURF_analytic_s& s, double u, double v, EVM_su
 int eval_bsurf(const BSURF_DATA& d, double u, double v, int order, EVM_surf_eval_data_s* out) {
   const int nu = d.num_poles_u, nv = d.num_poles_v, ku = d.order_u, kv = d.order_v;
   const int su = NUM_bspline_find_span(nu, ku, d.knots_u, u, false), sv = NUM_bspline_find_span(nv, kv, d.knots_v, v, false);
+  // First derivatives always (the normal needs them), second ones when asked.
+  const int top = order >= 2 ? 2 : 1;
   double Nu[3 * kMaxOrder], Nv[3 * kMaxOrder];
-  NUM_bspline_basis_derivs(su, u, ku, d.knots_u, 2, Nu);
-  NUM_bspline_basis_derivs(sv, v, kv, d.knots_v, 2, Nv);
+  NUM_bspline_basis_derivs(su, u, ku, d.knots_u, top, Nu);
+  NUM_bspline_basis_derivs(sv, v, kv, d.knots_v, top, Nv);
   // S[a][b][c]: homogeneous partial d^a/du^a d^b/dv^b, component c.
   double S[3][3][4] = {};
   for (int i = 0; i < ku; ++i) {
     for (int j = 0; j < kv; ++j) {
       const double* P = d.poles + 4 * ((su - ku + 1 + i) * nv + (sv - kv + 1 + j));
-      for (int a = 0; a <= 2; ++a)
-        for (int b = 0; a + b <= 2; ++b)
+      for (int a = 0; a <= top; ++a)
+        for (int b = 0; a + b <= top; ++b)
           for (int c = 0; c < 4; ++c) S[a][b][c] += Nu[a * ku + i] * Nv[b * kv + j] * P[c];
     }
   }
@@ -114,7 +116,6 @@ int eval_bsurf(const BSURF_DATA& d, double u, double v, int order, EVM_surf_eval
     out->dvv[c] = C[0][2][c];
     out->duv[c] = C[1][1][c];
   }
-  (void)order;
   return 0;
 }
 

@@ -2,6 +2,8 @@
 // iso curves, curve intersection and sheets bounded by a parameter box.
 
 #include <ElSLib.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <GeomAPI_IntCS.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -268,6 +270,57 @@ bool ElementaryParameters(const Record& r, const gp_Pnt& p, double* u, double* v
   return s->Value(*u, *v).Distance(p) <= kPrecision;
 }
 
+// Whether a boundary of the B-surface collapses to a point (its row of poles
+// in one place).
+bool HasPointBoundary(const Geom_BSplineSurface& b) {
+  auto collapsed = [&](bool row_u, int index) {
+    const int n = row_u ? b.NbVPoles() : b.NbUPoles();
+    const gp_Pnt first = row_u ? b.Pole(index, 1) : b.Pole(1, index);
+    for (int k = 2; k <= n; ++k)
+      if ((row_u ? b.Pole(index, k) : b.Pole(k, index)).Distance(first) > kPrecision) return false;
+    return true;
+  };
+  return collapsed(true, 1) || collapsed(true, b.NbUPoles()) || collapsed(false, 1) || collapsed(false, b.NbVPoles());
+}
+
+// The parameters of a point on a B-surface that is open in both directions
+// with no boundary collapsed to a point, where a point on it has one pair of
+// parameters: Newton steps from the nearest of a few samples a knot span.
+// False when they reach no point within the precision (the projection
+// decides then).
+bool BSurfaceParameters(const Record& r, const gp_Pnt& p, double* u, double* v) {
+  const Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(r.surf);
+  if (b.IsNull() || b->IsUPeriodic() || b->IsVPeriodic() || b->IsUClosed() || b->IsVClosed() || HasPointBoundary(*b))
+    return false;
+  const double u0 = r.bound[0], u1 = r.bound[2], v0 = r.bound[1], v1 = r.bound[3];
+  if (!(u1 > u0) || !(v1 > v0)) return false;
+  const GeomAdaptor_Surface surface(b, u0, u1, v0, v1);
+  const int nu = std::min(64, 4 * b->NbUKnots()), nv = std::min(64, 4 * b->NbVKnots());
+  double best = 1e300, su = u0, sv = v0;
+  for (int i = 0; i <= nu; ++i) {
+    for (int j = 0; j <= nv; ++j) {
+      const double tu = u0 + (u1 - u0) * i / nu, tv = v0 + (v1 - v0) * j / nv;
+      const double d = surface.Value(tu, tv).SquareDistance(p);
+      if (d < best) {
+        best = d;
+        su = tu;
+        sv = tv;
+      }
+    }
+  }
+  Extrema_GenLocateExtPS locate(surface);
+  locate.Perform(p, su, sv, true);
+  if (locate.IsDone() && locate.SquareDistance() <= kPrecision * kPrecision) {
+    locate.Point().Parameter(*u, *v);
+  } else if (best <= 1e-4 * kPrecision * kPrecision) {  // a sample on the point: no step to take
+    *u = su;
+    *v = sv;
+  } else {
+    return false;
+  }
+  return *u >= u0 - kPrecision && *u <= u1 + kPrecision && *v >= v0 - kPrecision && *v <= v1 + kPrecision;
+}
+
 }  // namespace
 
 int VX_SURF_parameterise_vector(int surf, const VX_VECTOR_s* position, VX_UV_s* uv) {
@@ -277,6 +330,10 @@ int VX_SURF_parameterise_vector(int surf, const VX_VECTOR_s* position, VX_UV_s* 
     const Record& r = surf_rec(surf);
     double eu = 0.0, ev = 0.0;
     if (ElementaryParameters(r, pnt(*position), &eu, &ev)) {
+      *uv = VX_UV_s{eu, ev};
+      return;
+    }
+    if (BSurfaceParameters(r, pnt(*position), &eu, &ev)) {
       *uv = VX_UV_s{eu, ev};
       return;
     }

@@ -649,3 +649,44 @@ TEST(Curves, PeriodicSplineThroughGivenParameters) {
 }
 
 }  // namespace
+
+// Points of an open, curved B-surface (bicubic, two spans along u, poles
+// spaced unevenly) parameterise back to where they were evaluated: inside,
+// on each boundary, at corners and on the sample lines the search starts
+// from; a point off it is refused.
+TEST(BSurface, PointsOnAnOpenSurfaceParameteriseBack) {
+  std::vector<double> vertex;
+  const double xs[5] = {0.0, 0.01, 0.035, 0.06, 0.1};
+  for (int iu = 0; iu < 5; ++iu)
+    for (int iv = 0; iv < 4; ++iv) {
+      const double y = 0.02 * iv * iv / 9.0;
+      vertex.insert(vertex.end(), {xs[iu], y, 0.01 * std::sin(1.3 * iu + 0.7 * iv)});
+    }
+  int u_mult[3] = {4, 1, 4}, v_mult[2] = {4, 4};
+  double u_knots[3] = {0.0, 0.4, 1.0}, v_knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{3, 3, 5, 4, 3, false, vertex.data(), VX_BSURF_form_unset_c, 3, 2, u_mult, v_mult, u_knots,
+                   v_knots, VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                   VX_convexity_unset_c};
+  int s = 0;
+  ASSERT_EQ(VX_BSURF_create(&sf, &s), 0);
+  const VX_UV_s cases[] = {{0.37, 0.61}, {0.5, 0.5}, {0.0, 0.3}, {1.0, 0.8}, {0.7, 0.0},
+                           {0.2, 1.0},   {0.0, 0.0}, {1.0, 1.0}, {0.4, 0.25}, {0.999, 0.001}};
+  for (const VX_UV_s& at : cases) {
+    SCOPED_TRACE(testing::Message() << at.u << ", " << at.v);
+    VX_VECTOR_s p[1];
+    ASSERT_EQ(VX_SURF_eval(s, at, 0, 0, false, p), 0);
+    VX_UV_s uv{};
+    ASSERT_EQ(VX_SURF_parameterise_vector(s, &p[0], &uv), 0);
+    EXPECT_NEAR(uv.u, at.u, 1e-7);
+    EXPECT_NEAR(uv.v, at.v, 1e-7);
+    VX_VECTOR_s back[1];
+    ASSERT_EQ(VX_SURF_eval(s, uv, 0, 0, false, back), 0);
+    EXPECT_VEC_NEAR(back[0], p[0], 1e-10);
+  }
+  VX_VECTOR_s q[1];
+  ASSERT_EQ(VX_SURF_eval(s, VX_UV_s{0.3, 0.3}, 0, 0, false, q), 0);
+  const VX_VECTOR_s off{q[0].x, q[0].y, q[0].z + 1e-4};
+  VX_UV_s uv{};
+  EXPECT_EQ(VX_SURF_parameterise_vector(s, &off, &uv), VX_ERROR_not_on_surf);
+  remove(s);
+}

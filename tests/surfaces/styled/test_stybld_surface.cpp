@@ -187,7 +187,10 @@ TEST_F(SurfaceTest, LawTubesOfRadiusFiveHoldTheBlendOnBothWalls) {
   EXPECT_LT(m[1], kRadius);
   EXPECT_GT(m[2], 40.0 - kRadius);
   EXPECT_LT(m[2], 40.0);
-  EXPECT_GT(m[1] + m[2] - 40.0, 0.0) << "beyond the chord from (5, 40) to (0, 35), towards the edge";
+  // The chord runs on z - y = 35, the edge (0, 40) on z - y = 40; by the
+  // section's symmetry the deepest point lies on y + z = 40.
+  EXPECT_GT(m[2] - m[1] - 35.0, 0.1) << "beyond the chord from (5, 40) to (0, 35), towards the edge";
+  EXPECT_NEAR(m[1] + m[2], 40.0, 1e-6) << "on the section's line of symmetry";
 }
 
 // Checked against a wall through the same contact line but tilted by 30
