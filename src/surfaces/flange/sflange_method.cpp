@@ -43,6 +43,7 @@
 #include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "shapes/dirr.h"
@@ -694,7 +695,7 @@ void SFLANGE_populate_parms(FEATURE_RECORD* record, int mode, SFLANGE_data_t** d
     if (d->smart_dir) {
       double v[3] = {0, 0, 0};
       if (DIRR_ask_direction(d->smart_dir, v) == 0) {
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const double l = Vorn::Math::length(v);
         for (int i = 0; i < 3 && l > 0; ++i) d->ref_vector[i] = v[i] / l;
       }
     }
