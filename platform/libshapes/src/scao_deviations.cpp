@@ -60,7 +60,7 @@ struct Follower {
     return best >= 0.0;
   }
   bool Foot(const double p[3]) {
-    double guess[2];
+    double guess[2] = {0.0, 0.0};
     if (found && Descend(p, uv)) return true;
     found = (!found && GridGuess(p, guess) && Descend(p, guess)) || em76b(surface, p, uv) == 0;
     return found;

@@ -60,7 +60,7 @@ static int SECSRF__ck_sewed_sheet_flip(const int* faces, int sheet) {
   if (!near_derivatives(faces[0], e.point, du, dv)) return 0;
   Vorn::Math::cross(du, dv, normal);
   if (Vorn::Math::length(normal) < 1e-8) return 0;
-  double unit_normal[3];
+  double unit_normal[3] = {0.0, 0.0, 0.0};
   Vorn::Math::unit(normal, 0.0, unit_normal);
   return Vorn::Math::dot(e.normal, unit_normal) < -1e-8 ? 1 : 0;
 }
