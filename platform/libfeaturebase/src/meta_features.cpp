@@ -75,7 +75,10 @@ int ask_target_body_of_refs(FEATURE_RECORD* record, int n_refs, Vorn::CM_referen
         }
         if (target == nullptr) return FEATBASE_ERR_no_target;
         body = BREF_ask_kvtag_of_bref(target);
-        return LiveBody(body) ? 0 : FEATBASE_ERR_no_body;
+        if (!LiveBody(body)) return FEATBASE_ERR_no_body;
+        // The feature's kernel work goes into the target's partition.
+        const tag_t tag = target->GetTag();
+        return UNDO_CM_ask_bref_partition(tag) != 0 ? UNDO_CM_set_bref_partition(tag) : 0;
       },
       kQuiet);
   if (code != 0) return NoTarget(code, error);

@@ -27,11 +27,12 @@ enum FEATBASE_meta_error_e {
 // body reference (climbed as the record allows) of every face or edge
 // reference given; datum references and nulls are passed over. The record
 // joins that body reference as a contributor, which becomes the part's
-// current one. Mode and option are accepted as given. Answers the body, 0 on
+// current one, its partition the current partition. Mode and option are accepted as given. Answers the body, 0 on
 // failure, with the code in *error (when given): 0; FEATBASE_ERR_no_record;
 // FEATBASE_ERR_bad_argument (no references); FEATBASE_ERR_no_target (no
 // reference has a body reference); FEATBASE_ERR_other_body; FEATBASE_ERR_no_body
-// (the target's body is no live kernel body). A failure changes nothing.
+// (the target's body is no live kernel body); the ledger's code of the
+// partition. A failure changes nothing.
 int ask_target_body_of_refs(Vorn::FEATURE_RECORD* record, int n_refs, Vorn::CM_reference* const* refs, int mode,
                             int option, int* error);
 
