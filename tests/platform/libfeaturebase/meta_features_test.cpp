@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bref_checks.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -75,16 +76,7 @@ void RegisterOnce() {
   registrant = Vorn::OM::BuildRegistrant(c, schema, 1);
 }
 
-bool Alive(int kernel_tag) {
-  logical is = false;
-  return kernel_tag != 0 && VX_ENTITY_is(kernel_tag, &is) == 0 && is;
-}
-
-int PartitionOf(int entity) {
-  int partition = 0;
-  EXPECT_EQ(VX_ENTITY_ask_partition(entity, &partition), 0);
-  return partition;
-}
+using bref_checks::PartitionOf;
 
 class MetaFeatures : public fixtures::MillimetrePart {
  protected:
