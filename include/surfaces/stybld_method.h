@@ -31,6 +31,11 @@ BRENFOLD_API int STYBLD_edit_frec(STYBLD_data_s* data);
 // Face labels {frec, 1..n}; with label_edges the laminar edges get a side code too.
 BRENFOLD_API void STYBLD_LabelBody(int body, Vorn::FEATURE_RECORD* frec, bool label_edges);
 
+// Tools of a trim-0 blend: the bodies of the wall faces besides the one of
+// wall 1's first face (and those the feature joined into its body already);
+// tools no longer among them are released and their features queued for
+// update. Another trim releases every tool.
+BRENFOLD_API void STYBLD__update_tools(Vorn::FEATURE_RECORD* frec);
 BRENFOLD_API int STYBLD_apply(Vorn::FEATURE_RECORD* frec, int mode, int option, int unused, Vorn::OM::Set* set);
 BRENFOLD_API int STYBLD_create_body(Vorn::FEATURE_RECORD* frec, int mode, int* body);
 BRENFOLD_API int STYBLD_ask_name(Vorn::FEATURE_RECORD* frec, char** name);

@@ -432,7 +432,9 @@ void BREF_remove_meta_frec_of_bref(OM_object_t* bref, FEATURE_RECORD* record) {
   BREF* b = AsBref(bref);
   if (b == nullptr || b->meta == 0) return;
   if (record != nullptr && OM_ask_object_tag(record) != b->meta) return;
+  const tag_t meta = b->meta;
   OM_set_tag(b, BREF::metaAttId, 0);
+  Remove(b, BREF::used_byAttId, meta);
   if (b->top != 0) OM_set_tag(b, BREF::topAttId, 0);
   if (b->tool) OM_set_logical(b, BREF::toolAttId, false);
 }

@@ -23,6 +23,7 @@
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/meta_features.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"
 #include "foundry/check.h"
@@ -121,7 +122,9 @@ const AttributeId& FacesAttribute(int wall) {
 
 int FaceCount(STYBLD_feature_parms* p, int wall) { return p ? OM_vask_array_length(p, FacesAttribute(wall)) : 0; }
 
+// The wall's i-th face reference; null past the end of the wall.
 Vorn::FACE_REFERENCE* FaceRef(STYBLD_feature_parms* p, int wall, int i) {
+  if (i < 0 || i >= FaceCount(p, wall)) return nullptr;
   return OfClass<Vorn::FACE_REFERENCE>(OM_ask_pointer_elem(p, FacesAttribute(wall), i), Vorn::FACE_REFERENCEClassId);
 }
 
@@ -195,7 +198,6 @@ bool KernelAlive(int entity) {
   return entity && Vorn::Error::KernelCode([&] { return VX_ENTITY_is(entity, &alive); }) == 0 && alive;
 }
 
-// The body a trim-0 blend joins: the body of wall 1's first face.
 // The features the record modifies.
 std::vector<FEATURE_RECORD*> ModifiedFrecs(FEATURE_RECORD* frec) {
   int n = 0;
@@ -204,12 +206,23 @@ std::vector<FEATURE_RECORD*> ModifiedFrecs(FEATURE_RECORD* frec) {
   return std::vector<FEATURE_RECORD*>(list.get(), list.get() + n);
 }
 
-int TargetBody(STYBLD_feature_parms* p) {
-  Vorn::FACE_REFERENCE* ref = FaceRef(p, 1, 0);
-  const int face = ref ? ASSO_ask_kv_tag_of_fref(ref) : 0;
-  int body = 0;
-  if (!face || Vorn::Error::KernelCode([&] { return VX_FACE_ask_body(face, &body); }) != 0) return 0;
-  return body;
+Vorn::BREF* ToolAt(STYBLD_feature_parms* p, int i) {
+  return OfClass<Vorn::BREF>(OM_ask_pointer_elem(p, STYBLD_feature_parms::toolsAttId, i), Vorn::BREFClassId);
+}
+
+// The body reference a wall face stands for as the feature's input: a body
+// this feature absorbed counts as itself, not as the body it went into.
+Vorn::BREF* InputBref(Vorn::FACE_REFERENCE* ref, FEATURE_RECORD* frec) {
+  Vorn::BREF* own = CM_reference_ask_bref(ref);
+  if (own && BREF_ask_meta_frec_of_bref(own) == frec) return own;
+  return CM_reference_ask_top_bref(ref, frec);
+}
+
+// A tool whose body this feature has already joined into its own: the part
+// keeps no earlier state to rebuild it from, so its faces now lie in the
+// feature's body.
+bool Consumed(Vorn::BREF* tool, FEATURE_RECORD* frec) {
+  return BREF_ask_meta_frec_of_bref(tool) == frec && !KernelAlive(BREF_ask_kvtag_of_bref(tool));
 }
 
 // The side code of a laminar edge from the surface parameters of its mid
@@ -337,20 +350,90 @@ int STYBLD_create_body(FEATURE_RECORD* frec, int mode, int* body) {
   return 0;
 }
 
-int STYBLD_apply(FEATURE_RECORD* frec, int mode, int, int, Vorn::OM::Set*) {
-  Trace("STYBLD_apply");
+void STYBLD__update_tools(FEATURE_RECORD* frec) {
   STYBLD_feature_parms* p = ParmsOf(frec);
-  if (!p) return STYBLD_ERR_not_a_blend;
+  if (!p) return;
+  const int n_tools = OM_vask_array_length(p, STYBLD_feature_parms::toolsAttId);
+  if (n_tools == 0 && p->trim != 0) return;
+  // The bodies of the walls besides the one of wall 1's first face.
+  // Without wall 1's first face there is no body to join the others into.
+  std::vector<Vorn::BREF*> kept;
+  Vorn::FACE_REFERENCE* first = FaceRef(p, 1, 0);
+  if (p->trim == 0 && first) {
+    Vorn::BREF* target = InputBref(first, frec);
+    for (int wall = 1; wall <= 2; ++wall)
+      for (int i = wall == 1 ? 1 : 0; i < FaceCount(p, wall); ++i) {
+        Vorn::FACE_REFERENCE* ref = FaceRef(p, wall, i);
+        Vorn::BREF* b = ref ? InputBref(ref, frec) : nullptr;
+        if (b && b != target && std::find(kept.begin(), kept.end(), b) == kept.end()) kept.push_back(b);
+      }
+    for (int i = 0; i < n_tools; ++i)
+      if (Vorn::BREF* t = ToolAt(p, i); t && Consumed(t, frec) && std::find(kept.begin(), kept.end(), t) == kept.end())
+        kept.push_back(t);
+  }
+  for (int i = n_tools - 1; i >= 0; --i) {
+    Vorn::BREF* t = ToolAt(p, i);
+    if (!t || std::find(kept.begin(), kept.end(), t) != kept.end()) continue;
+    BREF_remove_meta_frec_of_bref(t, frec);
+    FREC_log_bref_features_to_update(frec, t);
+  }
+  OM_vset_array_length(p, STYBLD_feature_parms::toolsAttId, 0, 0);
+  if (p->trim != 0) return;
+  OM_vset_array_length(p, STYBLD_feature_parms::toolsAttId, static_cast<int>(kept.size()), 0);
+  for (size_t i = 0; i < kept.size(); ++i)
+    OM_set_pointer_elem(p, STYBLD_feature_parms::toolsAttId, static_cast<int>(i), kept[i]);
+}
+
+namespace {
+
+// The update of STYBLD_apply: the tools refreshed; with trim 0 the tools
+// absorbed, or the walls' target found, and the blend joined into the body.
+int ApplyJoined(FEATURE_RECORD* frec, STYBLD_feature_parms* p, int mode, int option) {
+  STYBLD__update_tools(frec);
   // Another trim makes a body of its own: the feature core asks for it next.
   if (p->trim != 0) return FREC_delete_feature_tags(frec);
-  if (FaceCount(p, 1) == 0) return STYBLD_ERR_no_wall1;
-  if (FaceCount(p, 2) == 0) return STYBLD_ERR_no_wall2;
-  if (TargetBody(p) == 0) return STYBLD_ERR_blend_failed;
+  const int n_tools = OM_vask_array_length(p, STYBLD_feature_parms::toolsAttId);
+  if (Debug()) std::printf("STYBLD_apply: num tools = %d\n", n_tools);
   int body = 0;
+  if (n_tools > 0) {
+    // The tools' bodies go into the feature's body.
+    Vorn::BREF* own = FREC_ask_bref(frec);
+    if (const int code = UNDO_CM_set_bref_partition(own ? OM_ask_object_tag(own) : 0)) return code;
+    if (const int code = FREC_delete_feature_tags(frec)) return code;
+    FREC_set_tool_body(frec, 0);
+    for (int i = 0; i < n_tools; ++i) {
+      Vorn::BREF* t = ToolAt(p, i);
+      if (!t || !KernelAlive(BREF_ask_kvtag_of_bref(t))) continue;
+      BREF_set_meta_frec_of_bref(t, frec);
+      if (const int code = ASSO_process_tool_body(frec, t, mode, option, nullptr)) return code;
+    }
+  } else {
+    if (FaceCount(p, 1) == 0) return STYBLD_ERR_no_wall1;
+    if (FaceCount(p, 2) == 0) return STYBLD_ERR_no_wall2;
+    std::vector<Vorn::CM_reference*> refs;
+    for (int wall = 1; wall <= 2; ++wall)
+      for (int i = 0; i < FaceCount(p, wall); ++i) refs.push_back(FaceRef(p, wall, i));
+    int error = 0;
+    body = ask_target_body_of_refs(frec, static_cast<int>(refs.size()), refs.data(), mode, option, &error);
+    if (error != 0) return STYBLD_ERR_blend_failed;
+  }
   UpdateRecord record(frec, mode);
   const int code = STYBLD__update_body(record.get(), &body);
   if (Debug()) std::printf("STYBLD_apply: body = %d\n", body);
   return code;
+}
+
+}  // namespace
+
+int STYBLD_apply(FEATURE_RECORD* frec, int mode, int option, int, Vorn::OM::Set*) {
+  Trace("STYBLD_apply");
+  STYBLD_feature_parms* p = ParmsOf(frec);
+  if (!p) return STYBLD_ERR_not_a_blend;
+  // The blend's kernel work runs in its body's partition; the caller's stays current after.
+  const Vorn::CurrentPartitionScope partition;
+  // A kernel failure raised on the way (the tools' and walls' bodies looked
+  // up) is the update's failure.
+  return Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int { return ApplyJoined(frec, p, mode, option); });
 }
 
 int STYBLD_create_frec(STYBLD_data_s* data) {
@@ -384,6 +467,8 @@ int STYBLD_create_frec(STYBLD_data_s* data) {
       Vorn::BREF* bref = first ? CM_reference_ask_top_bref(first, data->frec) : nullptr;
       if (!bref) return STYBLD_ERR_no_wall1;
       BREF_set_current_bref(bref);
+      // The feature joins that body: its own body reference from now on.
+      BREF_add_frec_to_bref(bref, data->frec);
       new_body = false;
     }
     FREC_set_frec_version(data->frec, 2);

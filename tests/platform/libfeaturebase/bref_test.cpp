@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bref_checks.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -28,16 +29,8 @@ namespace {
 using Vorn::BREF;
 using Vorn::FEATURE_RECORD;
 
-bool Alive(int kernel_tag) {
-  logical is = false;
-  return kernel_tag != 0 && VX_ENTITY_is(kernel_tag, &is) == 0 && is;
-}
-
-int PartitionOf(int entity) {
-  int partition = 0;
-  EXPECT_EQ(VX_ENTITY_ask_partition(entity, &partition), 0);
-  return partition;
-}
+using bref_checks::Alive;
+using bref_checks::PartitionOf;
 
 template <class T>
 std::vector<T*> Take(int n, T** array) {

@@ -131,7 +131,8 @@ logical BREF_is_bref_usedby_frec(OM_object_t* bref, Vorn::FEATURE_RECORD* record
 // --- tools and tops ---------------------------------------------------------
 // The meta feature absorbing the body as a tool; setting one makes the
 // reference a tool of the meta feature's own body reference (its top);
-// removing it (only when it is that record; null: any) ends both.
+// removing it (only when it is that record; null: any) ends both and the
+// meta feature's use of the body.
 Vorn::FEATURE_RECORD* BREF_ask_meta_frec_of_bref(OM_object_t* bref);
 void BREF_set_meta_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 void BREF_remove_meta_frec_of_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);

@@ -104,4 +104,17 @@ struct UndoMarks {
 template <int Visibility>
 using UndoMark = MarkHolder<UndoMarks<Visibility>>;
 
+// Keeps the current partition and makes it current again at scope exit: a
+// roll-back restores the partitions' entities, not which one is current.
+class CurrentPartitionScope {
+ public:
+  CurrentPartitionScope() : saved_(UNDO_KV_ask_current_partition()) {}
+  ~CurrentPartitionScope() { UNDO_KV_set_current_partition(saved_); }
+  CurrentPartitionScope(const CurrentPartitionScope&) = delete;
+  CurrentPartitionScope& operator=(const CurrentPartitionScope&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace Vorn
