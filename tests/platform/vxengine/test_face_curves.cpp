@@ -272,7 +272,9 @@ TEST(FaceCurves, TubesCutFacesWhereTheyMeetThem) {
         const double along = rel.x * c.axis.x + rel.y * c.axis.y + rel.z * c.axis.z;
         const VX_VECTOR_s off{rel.x - along * c.axis.x, rel.y - along * c.axis.y, rel.z - along * c.axis.z};
         EXPECT_NEAR(norm(off), r + (c.r1 - r) * along / c.length, 1e-6) << k;
-        if (!std::strcmp(c.face, "top")) EXPECT_NEAR(p.z, 0.04, 1e-7) << k;
+        if (!std::strcmp(c.face, "top")) {
+          EXPECT_NEAR(p.z, 0.04, 1e-7) << k;
+        }
       }
     }
     for (int t : cut.curves) remove(t);
