@@ -27,6 +27,8 @@ class FaceSet {
   bool empty() const { return m_faces.empty(); }
   int size() const { return int(m_faces.size()); }
   tag_t face(int i) const { return m_faces[size_t(i)].face; }
+  // Whether the i-th face's surface is a plane.
+  bool is_plane(int i) const { return i >= 0 && i < size() && m_faces[size_t(i)].plane; }
 
   struct Near {
     double foot[3];
