@@ -11,6 +11,8 @@
 
 namespace reckon_detail {
 
+class FaceReads;
+
 class FaceSet {
  public:
   FaceSet() = default;
@@ -59,6 +61,24 @@ class FaceSet {
     void read_plane();
   };
   std::vector<Face> m_faces;
+  friend class FaceReads;
+};
+
+// Faces read once over a span of work in which they do not change (a
+// section sweep running its caller's callback): while the outermost
+// FaceReads of the thread lives, FaceSet::add takes a face it read before
+// from it, not from the kernel again. Its surface records are freed with it.
+class FaceReads {
+ public:
+  FaceReads();
+  ~FaceReads();
+  FaceReads(const FaceReads&) = delete;
+  FaceReads& operator=(const FaceReads&) = delete;
+
+ private:
+  std::vector<FaceSet::Face> m_read;
+  bool m_installed = false;
+  friend class FaceSet;
 };
 
 }  // namespace reckon_detail

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "face_set.h"
 #include "geom_bspline.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
@@ -248,6 +249,8 @@ BSURF_DATA* make(bool cut, void* record, BSRF_section_callback_f callback, const
   }
   Vorn::Sweep::Stations stations;
   if (stations.init(spine, lo, hi) != 0) return nullptr;
+  // The callback's faces do not change during the sweep: each is read once.
+  reckon_detail::FaceReads reads;
   CallbackSource source(record, callback, count, curves, limits[0], limits[1]);
   if (!source.ready()) {
     *st = 2;
