@@ -13,6 +13,22 @@
 
 namespace reckon_detail {
 
+namespace {
+// The outermost live FaceReads of the thread, if any.
+thread_local FaceReads* t_reads = nullptr;
+}  // namespace
+
+FaceReads::FaceReads() {
+  if (t_reads) return;
+  t_reads = this;
+  m_installed = true;
+}
+
+FaceReads::~FaceReads() {
+  if (m_installed) t_reads = nullptr;
+  for (FaceSet::Face& f : m_read) evsrff(f.surf);
+}
+
 FaceSet::~FaceSet() {
   for (Face& f : m_faces)
     if (f.owned) evsrff(f.surf);
@@ -21,6 +37,16 @@ FaceSet::~FaceSet() {
 int FaceSet::add(int count, const tag_t* tags) {
   for (int i = 0; i < count; ++i) {
     const int tag = int(tags[i]);
+    if (t_reads) {
+      const auto read = std::find_if(t_reads->m_read.begin(), t_reads->m_read.end(),
+                                     [&](const Face& f) { return f.face == tags[i]; });
+      if (read != t_reads->m_read.end()) {
+        Face f = *read;
+        f.owned = false;
+        m_faces.push_back(f);
+        continue;
+      }
+    }
     const int cls = kernel_class(tag);
     if (cls == VX_CLASS_body) {
       int n = 0;
@@ -46,6 +72,11 @@ int FaceSet::add(int count, const tag_t* tags) {
     f.same = same;
     f.has_box = evsrfp(rec, f.box, nullptr) == 0;
     f.read_plane();
+    if (t_reads) {
+      // The span's copy owns the record; this set borrows it.
+      t_reads->m_read.push_back(f);
+      f.owned = false;
+    }
     m_faces.push_back(f);
   }
   return 0;

@@ -11,6 +11,8 @@
 
 namespace reckon_detail {
 
+class FaceReads;
+
 class FaceSet {
  public:
   FaceSet() = default;
@@ -27,6 +29,8 @@ class FaceSet {
   bool empty() const { return m_faces.empty(); }
   int size() const { return int(m_faces.size()); }
   tag_t face(int i) const { return m_faces[size_t(i)].face; }
+  // Whether the i-th face's surface is a plane.
+  bool is_plane(int i) const { return i >= 0 && i < size() && m_faces[size_t(i)].plane; }
 
   struct Near {
     double foot[3];
@@ -57,6 +61,24 @@ class FaceSet {
     void read_plane();
   };
   std::vector<Face> m_faces;
+  friend class FaceReads;
+};
+
+// Faces read once over a span of work in which they do not change (a
+// section sweep running its caller's callback): while the outermost
+// FaceReads of the thread lives, FaceSet::add takes a face it read before
+// from it, not from the kernel again. Its surface records are freed with it.
+class FaceReads {
+ public:
+  FaceReads();
+  ~FaceReads();
+  FaceReads(const FaceReads&) = delete;
+  FaceReads& operator=(const FaceReads&) = delete;
+
+ private:
+  std::vector<FaceSet::Face> m_read;
+  bool m_installed = false;
+  friend class FaceSet;
 };
 
 }  // namespace reckon_detail

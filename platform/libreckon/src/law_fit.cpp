@@ -447,7 +447,8 @@ int em0157(const OZ_CURVE_struct_s* c, const double point[3], double start, doub
     const double w[3] = {e[0] - point[0], e[1] - point[1], e[2] - point[2]};
     const double g = dot(w, e + 3), h = dot(e + 3, e + 3) + dot(w, e + 6);
     const double scale = length(e + 3) * (length(w) + 1e-300);
-    if (std::fabs(g) <= 1e-12 * std::max(scale, 1e-300) || length(w) <= 1e-14) {
+    // A point on the curve to the rounding of its coordinates is its own foot.
+    if (std::fabs(g) <= 1e-12 * std::max(scale, 1e-300) || length(w) <= 1e-14 * (1.0 + length(point))) {
       *found = 1;
       break;
     }

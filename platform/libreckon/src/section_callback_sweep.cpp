@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
+#include "face_set.h"
 #include "geom_bspline.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
@@ -122,6 +124,7 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
       if (stations.at(s, st) != 0) return 1;
       Handle(Geom_BSplineCurve) c;
       if (const int rc = section_at(st, c)) return rc;
+      m_given.emplace_back(st.s, Handle(Geom_BSplineCurve)::DownCast(c->Copy()));
       m_degree = std::max(m_degree, c->Degree());
       m_rational = m_rational || c->IsRational();
       m_samples.push_back(c);
@@ -149,9 +152,22 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
 
   SectionLayout layout() const override { return m_layout; }
 
+  // A copy of the section the callback gave at the station s in the survey
+  // (the sweep's own survey asks for the same stations again); false when
+  // the survey had none there.
+  bool given_at(double s, Handle(Geom_BSplineCurve)& out) const {
+    for (const auto& [at, c] : m_given)
+      if (at == s) {
+        out = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+        return !out.IsNull();
+      }
+    return false;
+  }
+
   int section(const Station& st, double* poles, double* weights) override {
     Handle(Geom_BSplineCurve) c;
-    if (const int rc = section_at(st, c)) return rc;
+    if (!given_at(st.s, c))
+      if (const int rc = section_at(st, c)) return rc;
     if (c->Degree() > m_degree) return 4;
     try {
       if (c->Degree() < m_degree) c->IncreaseDegree(m_degree);
@@ -180,6 +196,7 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
   int m_degree = 1;
   bool m_rational = false;
   std::vector<Handle(Geom_BSplineCurve)> m_samples;
+  std::vector<std::pair<double, Handle(Geom_BSplineCurve)>> m_given;
   SectionLayout m_layout;
 };
 
@@ -232,6 +249,8 @@ BSURF_DATA* make(bool cut, void* record, BSRF_section_callback_f callback, const
   }
   Vorn::Sweep::Stations stations;
   if (stations.init(spine, lo, hi) != 0) return nullptr;
+  // The callback's faces do not change during the sweep: each is read once.
+  reckon_detail::FaceReads reads;
   CallbackSource source(record, callback, count, curves, limits[0], limits[1]);
   if (!source.ready()) {
     *st = 2;

@@ -30,10 +30,11 @@ namespace section_curves {
 
 // A point of the faces on the plane {n . x = d} near p: the foot of p on the
 // faces moved within the face towards the plane and projected again until
-// it lies on the plane. false when p's first foot is farther than reach or
-// the faces run parallel to the plane there.
+// it lies on the plane (the index of its face in *face). false when p's
+// first foot is farther than reach or the faces run parallel to the plane
+// there.
 bool on_faces_and_plane(const FaceSet& set, const double n[3], double d, double p[3], double normal[3],
-                        double reach) {
+                        double reach, int* face = nullptr) {
   double x[3];
   M::copy(p, x);
   for (int k = 0; k < 30; ++k) {
@@ -44,6 +45,7 @@ bool on_faces_and_plane(const FaceSet& set, const double n[3], double d, double 
     if (std::fabs(off) < 1e-9 * std::max(1.0, std::fabs(d))) {
       M::copy(nn.foot, p);
       M::copy(nn.normal, normal);
+      if (face) *face = nn.index;
       return true;
     }
     // The direction within the face along which the plane's value grows most.
@@ -80,7 +82,8 @@ int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mod
   M::copy(mode == 2 ? start : point, seed);
   // The start point itself moved into the plane.
   M::add_scaled(seed, d - M::dot(n, seed), n, seed);
-  if (!section_curves::on_faces_and_plane(set, n, d, seed, seed_normal, size)) return 2;
+  int seed_face = -1;
+  if (!section_curves::on_faces_and_plane(set, n, d, seed, seed_normal, size, &seed_face)) return 2;
   // The section's direction at the seed.
   double dir0[3];
   M::cross(n, seed_normal, dir0);
@@ -93,8 +96,29 @@ int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mod
     M::copy(seed, p);
     M::copy(seed_normal, nor);
     M::scale(dir0, side, dir);
+    // On a plane face the section runs straight: steps of twice the length
+    // each time while they stay on that face, within the size, then the
+    // plain steps to the end as ever (the points are on the same line).
+    int face = seed_face;
+    double grow = 2.0;
     for (int i = 0; i < 512; ++i) {
       double q[3], qn[3];
+      if (grow > 1.0 && set.is_plane(face)) {
+        const double length = grow * step;
+        M::add_scaled(p, length, dir, q);
+        int at = -1;
+        if (section_curves::on_faces_and_plane(set, n, d, q, qn, length, &at) && at == face &&
+            std::fabs(M::distance(q, p) - length) <= 1e-9 * length && M::distance(q, point) <= size) {
+          if (side > 0)
+            pts.push_back({q[0], q[1], q[2]});
+          else
+            pts.push_front({q[0], q[1], q[2]});
+          M::copy(q, p);
+          grow *= 2.0;
+          continue;
+        }
+        grow = 1.0;
+      }
       M::add_scaled(p, step, dir, q);
       if (!section_curves::on_faces_and_plane(set, n, d, q, qn, step)) break;
       // A step that makes no headway has met the faces' boundary.

@@ -71,6 +71,17 @@ bool Crossing::search(const Station& st, double& t) const {
       t = cand;
     }
   };
+  // A plane through an end of the curve may miss it by rounding: the end is
+  // the crossing then.
+  const auto ends = [&] {
+    for (double end : {m_lo, m_hi}) {
+      double d[3];
+      if (evcrve(m_curve, 0, end, d) != 0) continue;
+      const V p = sections::vec(d);
+      if (std::fabs(dot(p - o, n)) <= 1e-7 * (1.0 + length(p - o))) consider(end);
+    }
+    return found;
+  };
   if (!m_spline.IsNull()) {
     Handle(Geom_Plane) plane = new Geom_Plane(gp_Pln(gp_Pnt(o.x, o.y, o.z), gp_Dir(n.x, n.y, n.z)));
     GeomAPI_IntCS inter(m_spline, plane);
@@ -80,7 +91,7 @@ bool Crossing::search(const Station& st, double& t) const {
         inter.Parameters(i, u, v, w);
         if (w >= m_lo - 1e-9 && w <= m_hi + 1e-9) consider(std::clamp(w, m_lo, m_hi));
       }
-    return found;
+    return found || ends();
   }
   // Other records: sign changes on a sample, refined by bisection.
   const int n_samples = 128;
@@ -109,7 +120,7 @@ bool Crossing::search(const Station& st, double& t) const {
     prev_t = ti;
     prev_f = fi;
   }
-  return found;
+  return found || ends();
 }
 
 bool Crossing::line_crossing(const Station& st, double& t) const {

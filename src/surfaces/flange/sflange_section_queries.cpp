@@ -41,8 +41,25 @@ bool GuideCut(const OZ_CURVE_struct_s* curve, const double normal[3], const doub
   const double plane[4] = {normal[0], normal[1], normal[2], M::dot(normal, point)};
   double hit[4];
   double limits[2] = {0.0, 1.0};
-  if (em7011(curve, plane, start, hit) != 0) {
-    if (evcrvp(curve, limits) != 0 || em7011(curve, plane, limits[0], hit) != 0) return false;
+  if (evcrvp(curve, limits) != 0) return false;
+  if (em7011(curve, plane, start, hit) != 0 && em7011(curve, plane, limits[0], hit) != 0) return false;
+  // The crossing polished by Newton steps on the plane's equation: the
+  // intersector's root is only good to its own tolerance, and its scatter
+  // from station to station would make the sweep's sections jitter.
+  double w = hit[0], e[6];
+  for (int it = 0; it < 8; ++it) {
+    if (evcrve(curve, 1, w, e) != 0) break;
+    const double f = M::dot(normal, e) - plane[3], g = M::dot(normal, e + 3);
+    if (!(std::fabs(g) > 1e-12)) break;
+    const double next = w - f / g;
+    if (!(next >= limits[0] && next <= limits[1])) break;
+    const bool done = std::fabs(next - w) <= 1e-14 * (1.0 + std::fabs(w));
+    w = next;
+    if (done) break;
+  }
+  if (evcrve(curve, 0, w, e) == 0) {
+    hit[0] = w;
+    M::copy(e, hit + 1);
   }
   M::copy(hit + 1, out);
   if (t) *t = hit[0];

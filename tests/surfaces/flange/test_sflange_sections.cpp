@@ -140,6 +140,26 @@ TEST_F(SflangeSections, GuideLineClosedForm) {
   evcrvf(section);
 }
 
+// The radius pass's record at stations all along the line: the arc's
+// centre and its touch point are where they are in closed form, at every
+// station alike. Stations scattered by a few parts in a hundred million
+// (an inexact cut of the traced face section, the fillet settled a step
+// late) make the sweep of the sections ask for ever more stations.
+TEST_F(SflangeSections, SectionRecordAlikeAtEveryStation) {
+  OnTop();
+  const double T[3] = {1, 0, 0};
+  for (int i = 0; i <= 40; ++i) {
+    SCOPED_TRACE(testing::Message() << "station " << i);
+    const double x = 100.0 * (i + 0.37) / 41.3, S[3] = {x, 30, 40};
+    double record[SFLANGE_SEC_size];
+    int orientation = -1, error = -1;
+    SFLANGE_section_points(d, x / 100.0, T, S, S, 1, d->distance_tol, record, &orientation, nullptr, &error);
+    ASSERT_EQ(error, 0);
+    ExpectPoint(record + SFLANGE_SEC_centre, {x, 27, 43}, 1e-10, "centre");
+    ExpectPoint(record + SFLANGE_SEC_touch, {x, 27, 40}, 1e-10, "touch");
+  }
+}
+
 // The radius arc at the middle of the control curve: it touches the top face
 // 3 mm to the side (the side the flip side says), its centre 3 mm above;
 // then the flange start of the surface pass turned 90 degrees about the

@@ -226,9 +226,9 @@ TEST_F(SflangeSurface, ErrorsByTable) {
   EXPECT_EQ(SFLANGE_eval_local_csys(d, 0.5, origin, axes), 1);
 }
 
-// The radius curves given (their build sections the faces at every station,
-// tens of thousands of kernel calls): the spine's check against the base
-// sheet and the sweep of the full sections, each kernel call failing in turn.
+// The radius curves given (their build sections the faces at every
+// station): the spine's check against the base sheet and the sweep of the
+// full sections, each kernel call failing in turn.
 TEST_F(SflangeSurface, EveryKernelCallFailingInTurn) {
   const auto given = [&] {
     Record();
