@@ -1096,29 +1096,33 @@ int SFLANGE_detach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
   parents->detached = 1;
   // Each parent is recorded before it leaves, so that a write that raises
   // part way puts back what had gone.
-  try {
-    const int n = OM_vask_array_length(p, P::control_curvesAttId);
-    parents->profiles = static_cast<CM_profile**>(SM_calloc(n > 0 ? n : 1, sizeof(CM_profile*)));
-    parents->profile_count = n;
-    for (int i = 0; i < n; ++i) {
-      CM_profile* c = Control(p, i);
-      const tag_t builder = c ? FirstCollector(c) : 0;
-      if (!builder || SC_ask_sc_class(builder) == 0) continue;
-      parents->profiles[i] = c;
-      OM_set_pointer_elem(p, P::control_curvesAttId, i, nullptr);
+  struct PutBack {
+    FEATURE_RECORD* record;
+    SFLANGE_parents_t* parents;
+    bool done = false;
+    ~PutBack() {
+      if (!done) SFLANGE_attach_parents(record, parents);
     }
-    parents->base_collector = p->base_collector;
-    OM_set_tag(p, P::base_collectorAttId, 0);
-    parents->ref_collector = p->ref_collector;
-    OM_set_tag(p, P::ref_collectorAttId, 0);
-    parents->parent_frec = static_cast<FEATURE_RECORD*>(p->parent_frec);
-    OM_set_pointer(p, P::parent_frecAttId, nullptr);
-    parents->smart_dir = p->smart_dir;
-    OM_set_tag(p, P::smart_dirAttId, 0);
-  } catch (...) {
-    SFLANGE_attach_parents(record, parents);
-    throw;
+  } put_back{record, parents};
+  const int n = OM_vask_array_length(p, P::control_curvesAttId);
+  parents->profiles = static_cast<CM_profile**>(SM_calloc(n > 0 ? n : 1, sizeof(CM_profile*)));
+  parents->profile_count = n;
+  for (int i = 0; i < n; ++i) {
+    CM_profile* c = Control(p, i);
+    const tag_t builder = c ? FirstCollector(c) : 0;
+    if (!builder || SC_ask_sc_class(builder) == 0) continue;
+    parents->profiles[i] = c;
+    OM_set_pointer_elem(p, P::control_curvesAttId, i, nullptr);
   }
+  parents->base_collector = p->base_collector;
+  OM_set_tag(p, P::base_collectorAttId, 0);
+  parents->ref_collector = p->ref_collector;
+  OM_set_tag(p, P::ref_collectorAttId, 0);
+  parents->parent_frec = static_cast<FEATURE_RECORD*>(p->parent_frec);
+  OM_set_pointer(p, P::parent_frecAttId, nullptr);
+  parents->smart_dir = p->smart_dir;
+  OM_set_tag(p, P::smart_dirAttId, 0);
+  put_back.done = true;
   return 0;
 }
 
