@@ -7,7 +7,10 @@
 #include "foundry/types.h"
 #include "surfaces/sflange_data.h"
 
+class CMCP_parent_select_c;
+
 namespace Vorn {
+class CM_profile;
 class FEATURE_RECORD;
 namespace OM {
 class Set;
@@ -28,6 +31,19 @@ enum SFLANGE_method_error_e {
   SFLANGE_ERR_read = 674085,         // update / apply: the profile or the parameters failed
   SFLANGE_ERR_copy_parent = 672164,  // copy: the parent is not a silhouette flange
   SFLANGE_ERR_label = 670178,        // labelling: an open edge on no side, or the labelling raised
+};
+
+// The parents of a flange moved out of its parameters: the control profiles
+// that have a section builder (by their index, null for the others), the
+// base and reference collectors, the parent record and the smart direction.
+struct SFLANGE_parents_t {
+  int profile_count;              // entries of profiles
+  Vorn::CM_profile** profiles;    // SM memory, freed by the attach
+  tag_t base_collector;
+  tag_t ref_collector;
+  Vorn::FEATURE_RECORD* parent_frec;
+  tag_t smart_dir;
+  int detached;                   // 1 from the detach to the attach
 };
 
 extern "C" {
@@ -66,9 +82,37 @@ BRENFOLD_API void SFLANGE_store_curve_data(Vorn::FEATURE_RECORD* record, const S
 BRENFOLD_API int SFLANGE_create_body(Vorn::FEATURE_RECORD* record, int mode, int* body);
 BRENFOLD_API int SFLANGE_apply_feature(Vorn::FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*);
 
+// The dialog's parent entries (control curves, base faces, parent, reference
+// faces, smart vector) into *parents and *count; the list is freed on failure.
+BRENFOLD_API int SFLANGE_ask_ui_parent_list(Vorn::FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count);
+// The parent list, with the parents moved out of the parameters and back.
+BRENFOLD_API int SFLANGE_ask_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count);
+// Moves the parents out of the parameters into *parents (zeroed first);
+// what was moved stays recorded also when a write raises part way.
+BRENFOLD_API int SFLANGE_detach_parents(Vorn::FEATURE_RECORD* record, SFLANGE_parents_t* parents);
+// Puts detached parents back and empties *parents; nothing when none is out.
+BRENFOLD_API int SFLANGE_attach_parents(Vorn::FEATURE_RECORD* record, SFLANGE_parents_t* parents);
+
 // The face across the first edge of the face on the side (1 to 4), or 0.
 BRENFOLD_API int SFLANGE_ask_neighbour_face(int face, int side);
 // The side (1 u-low, 2 u-high, 3 v-low, 4 v-high) of the face's edge, -1 for none.
 BRENFOLD_API int SFLANGE_ask_edge_side(int face, int edge);
 
 }  // extern "C"
+
+namespace Vorn {
+// The parents out of the flange's parameters for a scope, and back at its
+// end however it ends.
+class SflangeParentsOut {
+ public:
+  explicit SflangeParentsOut(FEATURE_RECORD* record) : m_record(record) { SFLANGE_detach_parents(record, &m_parents); }
+  ~SflangeParentsOut() { SFLANGE_attach_parents(m_record, &m_parents); }
+  SflangeParentsOut(const SflangeParentsOut&) = delete;
+  SflangeParentsOut& operator=(const SflangeParentsOut&) = delete;
+  const SFLANGE_parents_t& parents() const { return m_parents; }
+
+ private:
+  FEATURE_RECORD* m_record;
+  SFLANGE_parents_t m_parents{};
+};
+}  // namespace Vorn

@@ -13,6 +13,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/file.h"
@@ -114,8 +115,16 @@ void dropBody(int body) {
   if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
 }
 
+// A flange's sheet: its tool body, or the body its update's apply handed to
+// its body reference.
+int sheetOf(FEATURE_RECORD* f) {
+  if (const int tool = FREC_ask_tool_body(f)) return tool;
+  Vorn::BREF* bref = FREC_ask_bref(f);
+  return bref ? BREF_ask_kvtag_of_bref(bref) : 0;
+}
+
 void dropBodies(const std::vector<FEATURE_RECORD*>& features) {
-  for (FEATURE_RECORD* f : features) dropBody(FREC_ask_tool_body(f));
+  for (FEATURE_RECORD* f : features) dropBody(sheetOf(f));
 }
 
 void job(void* library, const std::string& partFile) {
@@ -163,7 +172,7 @@ void readBack(void* library, const std::string& partFile) {
   d->radius_exp_name = SM_string_copy("4");
   d->radius_law = constant(library, 4);
   const std::vector<FEATURE_RECORD*> both{first, second};
-  const std::vector<int> read_bodies{FREC_ask_tool_body(first), FREC_ask_tool_body(second)};
+  const std::vector<int> read_bodies{sheetOf(first), sheetOf(second)};
   error = SFL_FN(library, SFLANGE_edit_frec)(d, first);
   SFL_FN(library, SFLANGE_init_api_data)(1, &d);
   SFL_FN(library, MODL_law_cancel)(0);
@@ -171,7 +180,7 @@ void readBack(void* library, const std::string& partFile) {
   check("the update", UPDATE_do_update());
   // The file carried the features' bodies; the update makes new ones.
   for (size_t i = 0; i < both.size(); ++i)
-    if (read_bodies[i] != FREC_ask_tool_body(both[i])) dropBody(read_bodies[i]);
+    if (read_bodies[i] != sheetOf(both[i])) dropBody(read_bodies[i]);
   std::printf("  silhouette flange read back (radius %.0f), radius made 4 and updated: %s\n", before,
               centre(library, first).c_str());
   std::printf("%s\n", beside(library, first, second).c_str());

@@ -764,6 +764,9 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
     SFLANGE_data_t* d = nullptr;
     ~Update() { FreeRecord(&d); }
   } update;
+  // A labelling that fails leaves the record with the body it had.
+  Vorn::UndoMark<UNDO_WB_invisible> mark("SFLANGE_create_body");
+  if (!mark.is_set()) return mark.error();
   int made = 0;
   int code = SFLANGE_update_body(record, 0, &made, &update.d);
   if (code == 0 && made != 0) {
@@ -776,14 +779,16 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
     if (code == 0 && mode <= 1) FREC_set_frec_version(record, 2);
     if (code == 0) *body = made;
   }
+  if (code == 0) mark.keep();
   return code;
 }
 
 int SFLANGE_apply_feature(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
   P* p = ParmsOf(record);
   if (!p) return SFLANGE_ERR_read;
-  // The trim follows the flange's own body and its curve cache; a creation
-  // applies before either is made and trims once they are (SFLANGE_create_frec).
+  // The trim follows the flange's own body and its curve cache: an update
+  // applies after both are made; a creation applies before and trims once
+  // they are (SFLANGE_create_frec).
   const int tool = FREC_ask_tool_body(record);
   logical alive = false;
   if (tool != 0)
@@ -930,6 +935,9 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD** record) {
     UNDO_WB_delete_to_mark(mark, "SFLANGE_create_frec");
     *record = made;
   }
+  // Laws registered on the control profile hold memory of the mark: a
+  // creation that stopped before its update still has them registered.
+  MODL_law_cancel(0);
   SM_free_to_mark(memory);
   return code;
 }
@@ -1037,7 +1045,7 @@ static int SFLANGE_process_delete_links(FEATURE_RECORD* record, bool dumbify, Vo
   return 0;
 }
 
-static int SFLANGE_ask_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+int SFLANGE_ask_ui_parent_list(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   P* p = ParmsOf(record);
   if (!p) return 0;
   const tag_t part = PartOf(record);
@@ -1066,6 +1074,70 @@ static int SFLANGE_ask_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c**
   if (p->ref_dir != 0 && p->smart_dir && SO_is_so(p->smart_dir))
     CMCP_ask_so_ui_parents(p->smart_dir, OM_ask_object_tag(record), false, "Smart Vector", false, 0, 0, parents,
                            count);
+  return 0;
+}
+
+int SFLANGE_ask_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
+  if (const int code = SFLANGE_ask_ui_parent_list(record, parents, count)) {
+    CMCP_free_cmcp_parent_select_array(*parents, *count);
+    *parents = nullptr;
+    *count = 0;
+    return code;
+  }
+  const Vorn::SflangeParentsOut out(record);
+  return 0;
+}
+
+int SFLANGE_detach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
+  if (!parents) return SFLANGE_ERR_read;
+  *parents = SFLANGE_parents_t{};
+  P* p = ParmsOf(record);
+  if (!p) return SFLANGE_ERR_read;
+  parents->detached = 1;
+  // Each parent is recorded before it leaves, so that a write that raises
+  // part way puts back what had gone.
+  struct PutBack {
+    FEATURE_RECORD* record;
+    SFLANGE_parents_t* parents;
+    bool done = false;
+    ~PutBack() {
+      if (!done) SFLANGE_attach_parents(record, parents);
+    }
+  } put_back{record, parents};
+  const int n = OM_vask_array_length(p, P::control_curvesAttId);
+  parents->profiles = static_cast<CM_profile**>(SM_calloc(n > 0 ? n : 1, sizeof(CM_profile*)));
+  parents->profile_count = n;
+  for (int i = 0; i < n; ++i) {
+    CM_profile* c = Control(p, i);
+    const tag_t builder = c ? FirstCollector(c) : 0;
+    if (!builder || SC_ask_sc_class(builder) == 0) continue;
+    parents->profiles[i] = c;
+    OM_set_pointer_elem(p, P::control_curvesAttId, i, nullptr);
+  }
+  parents->base_collector = p->base_collector;
+  OM_set_tag(p, P::base_collectorAttId, 0);
+  parents->ref_collector = p->ref_collector;
+  OM_set_tag(p, P::ref_collectorAttId, 0);
+  parents->parent_frec = static_cast<FEATURE_RECORD*>(p->parent_frec);
+  OM_set_pointer(p, P::parent_frecAttId, nullptr);
+  parents->smart_dir = p->smart_dir;
+  OM_set_tag(p, P::smart_dirAttId, 0);
+  put_back.done = true;
+  return 0;
+}
+
+int SFLANGE_attach_parents(FEATURE_RECORD* record, SFLANGE_parents_t* parents) {
+  if (!parents || !parents->detached) return 0;
+  P* p = ParmsOf(record);
+  if (!p) return SFLANGE_ERR_read;
+  for (int i = 0; i < parents->profile_count; ++i)
+    if (parents->profiles[i]) OM_set_pointer_elem(p, P::control_curvesAttId, i, parents->profiles[i]);
+  if (parents->base_collector) OM_set_tag(p, P::base_collectorAttId, parents->base_collector);
+  if (parents->ref_collector) OM_set_tag(p, P::ref_collectorAttId, parents->ref_collector);
+  if (parents->parent_frec) OM_set_pointer(p, P::parent_frecAttId, parents->parent_frec);
+  if (parents->smart_dir) OM_set_tag(p, P::smart_dirAttId, parents->smart_dir);
+  SM_free(parents->profiles);
+  *parents = SFLANGE_parents_t{};
   return 0;
 }
 

@@ -3,179 +3,11 @@
 // ends at y = 12, z = 46. Creation and update, an edit of the length, bad
 // input leaving nothing, and a part saved and read back in a second process.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "docshape/modl.h"
-#include "docshape/section.h"
-#include "document/exp.h"
-#include "document/so.h"
-#include "document/update.h"
-#include "featurebase/boolean.h"
-#include "featurebase/bref.h"
-#include "featurebase/face_labels.h"
-#include "featurebase/feature_record.h"
-#include "featurebase/fmi.h"
-#include "featurebase/references.h"
-#include "fixtures/curve_entity_fixtures.h"
-#include "fixtures/datum_fixtures.h"
-#include "fixtures/feature_fixtures.h"
-#include "fixtures/kernel_faults.h"
-#include "fixtures/kernel_fixtures.h"
-#include "fixtures/second_process.h"
-#include "foundry/check.h"
-#include "foundry/containers.h"
-#include "foundry/error_kit.h"
-#include "foundry/file.h"
-#include "foundry/holders.h"
-#include "foundry/memory.h"
-#include "foundry/om.h"
-#include "laws/modl_law_rd_ini.h"
-#include "ledger/undo.h"
-#include "numerics/scale.h"
-#include "reckon/bcurve.h"
-#include "shapes/dirr.h"
-#include "surfaces/sflange_method.h"
-#include "vorn/DPLANE_CONSTR_PARMS.h"
-#include "vorn/MODL_law.h"
-#include "vorn/SFLANGE_feature_parms.h"
-#include "vxengine/vx.h"
-#include "vxengine/vx_owners.h"
-
-using Vorn::FEATURE_RECORD;
-using P = Vorn::SFLANGE_feature_parms;
+#include "sflange_feature_fixture.h"
 
 namespace {
 
-Vorn::MODL_law* Constant(double value) {
-  double v[4] = {value, value, 0, 0};
-  int error = -1;
-  Vorn::MODL_law* law = MODL_law_mk_smp_pm(1, nullptr, v, &error);
-  EXPECT_EQ(error, 0);
-  return law;
-}
-
-// The body's box in millimetres: x, y, z low then high.
-std::vector<double> Box(int body) {
-  VX_BOX_s b{};
-  EXPECT_EQ(VX_TOPOL_find_box(body, &b), 0);
-  std::vector<double> out(6);
-  for (int i = 0; i < 6; ++i) out[i] = b.coord[i] * pxsfac[1];
-  return out;
-}
-
-// A point of the B-curve at fraction f of its range.
-std::vector<double> At(const BCURVE_DATA* c, double f) {
-  const double t0 = c->knots[c->order - 1], t1 = c->knots[c->num_poles];
-  std::vector<double> e(3);
-  EXPECT_EQ(BCEV_evaluate(c, 0, t0 + f * (t1 - t0), e.data()), 0);
-  return e;
-}
-
-class SflangeFeature : public fixtures::MillimetrePart {
- public:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
-    SFLANGE_init_method();
-    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  }
-  void TearDown() override {
-    // Children (flanges beside a parent) before their parents.
-    for (auto at = made.rbegin(); at != made.rend(); ++at) {
-      FEATURE_RECORD* r = *at;
-      const int body = FREC_ask_tool_body(r);
-      CM_delete_frec(r);
-      Vorn::DeleteScratchEntity(body);
-    }
-    made.clear();
-    UPDATE_do_delete_no_update();
-    MODL_law_cancel(0);
-    fixtures::MillimetrePart::TearDown();
-  }
-  tag_t Collector(const char* face) {
-    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
-    if (face) {
-      EXPECT_EQ(SC_collector_add_input(c, block.face(face)->GetTag()), 0);
-    }
-    return c->GetTag();
-  }
-  // The flange along y = 30 on the top face.
-  SFLANGE_data_t* Record(double length = 15) {
-    SFLANGE_data_t* d = nullptr;
-    SFLANGE_init_api_data(0, &d);
-    d->radius_exp_name = SM_string_copy("3");
-    d->gap_exp_name = SM_string_copy("0");
-    d->distance_tol_exp_name = SM_string_copy("0.01");
-    d->angle_tol_exp_name = SM_string_copy("0.5");
-    d->flange_type = 0;
-    d->ref_dir = 0;
-    d->curve_count = 1;
-    d->profiles = static_cast<Vorn::CM_profile**>(SM_calloc(2, sizeof(Vorn::CM_profile*)));
-    const double a[3] = {0, 30, 40}, b[3] = {100, 30, 40};
-    d->profiles[0] = fixtures::curve_profile(std::vector<tag_t>{fixtures::line_entity(part, a, b)});
-    d->base_collector = Collector("top");
-    d->length_law = Constant(length);
-    d->angle_law = Constant(90);
-    d->radius_law = Constant(3);
-    return d;
-  }
-  FEATURE_RECORD* Create(SFLANGE_data_t* d, int* code) {
-    FEATURE_RECORD* r = nullptr;
-    *code = SFLANGE_create_frec(d, &r);
-    SFLANGE_init_api_data(1, &d);
-    if (r) made.push_back(r);
-    return r;
-  }
-
-  // The kernel's entities; the expressions in the session.
-  static std::string Kernel() {
-    const std::string all = fixtures::dump_all();
-    return all.substr(0, all.find("--- objects"));
-  }
-  static int Expressions() {
-    const std::string all = fixtures::dump_all();
-    int n = 0;
-    for (size_t at = all.find("Vorn::EXP_expression "); at != std::string::npos;
-         at = all.find("Vorn::EXP_expression ", at + 1))
-      ++n;
-    return n;
-  }
-
-  fixtures::ReferencedBody block;
-  std::vector<FEATURE_RECORD*> made;
-};
-
-// The cache of an updated flange: 17 integers, and the radius curves read
-// back in mode 2 where the surface put them.
-void ExpectCache(FEATURE_RECORD* r) {
-  auto* p = static_cast<P*>(FREC_ask_parms(r));
-  EXPECT_EQ(OM_vask_array_length(p, P::i_dataAttId), 17);
-  SFLANGE_data_t* d = nullptr;
-  int error = 0;
-  SFLANGE_populate_parms(r, 2, &d, &error);
-  ASSERT_EQ(error, 0);
-  ASSERT_NE(d, nullptr);
-  ASSERT_NE(d->start_curve, nullptr);
-  ASSERT_NE(d->apex_curve, nullptr);
-  for (double f : {0.0, 0.5, 1.0}) {
-    const std::vector<double> centre = At(d->start_curve, f), touch = At(d->apex_curve, f);
-    EXPECT_NEAR(centre[0], 100 * f, 0.02);
-    EXPECT_NEAR(centre[1], 27, 0.02);
-    EXPECT_NEAR(centre[2], 43, 0.02);
-    EXPECT_NEAR(touch[1], 27, 0.02);
-    EXPECT_NEAR(touch[2], 40, 0.02);
-  }
-  SFLANGE_init_api_data(1, &d);
-  MODL_law_cancel(0);
-}
+using namespace sflangetest;
 
 TEST_F(SflangeFeature, CreatedAndUpdated) {
   int code = -1;
@@ -223,7 +55,7 @@ TEST_F(SflangeFeature, LengthEditedAndUpdated) {
   EXPECT_EQ(OM_vask_array_length(p, P::r_dataAttId), 19);
   EXPECT_EQ(p->algorithm_version, 90);
   EXPECT_EQ(UPDATE_do_update(), 0);
-  const int body = FREC_ask_tool_body(r);
+  const int body = Body(r);
   ASSERT_NE(body, 0);
   EXPECT_NEAR(Box(body)[1], 7, 0.05);
   ExpectCache(r);
@@ -295,7 +127,7 @@ TEST_F(SflangeFeature, BesideAParent) {
     }
     SFLANGE_init_api_data(1, &d);
     MODL_law_cancel(0);
-    const std::vector<double> box = Box(FREC_ask_tool_body(r));
+    const std::vector<double> box = Box(Body(r));
     EXPECT_NEAR(box[1], near_y, 0.05);
     EXPECT_NEAR(box[4], far_y, 0.05);
     EXPECT_NEAR(box[5], 46, 0.05);
@@ -574,6 +406,115 @@ TEST_F(SflangeFeature, ApplyAfterTheBody) {
   ASSERT_EQ(UNDO_WB_delete_mark(outer, "apply after the body"), 0);
 }
 
+// The update of an edit applies the new sheet as a creation does: radius 5
+// gives a sheet whose half circle reaches z = 50 and whose flange line ends
+// at y = 10, held by the flange's body reference (the tool body handed on),
+// and the first sheet goes. An undo of the edit and its update gives the
+// first sheet back.
+TEST_F(SflangeFeature, UpdateAppliesTheNewSheet) {
+  int error = 0;
+  const UNDO_WB_mark_t outer = UNDO_WB_set_mark(0, "update applies", &error);
+  ASSERT_EQ(error, 0);
+  int code = -1;
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  made.pop_back();
+  const int first = Body(r);
+  ASSERT_NE(first, 0);
+  const std::string kernel_first = Kernel();
+  const UNDO_WB_mark_t edit = UNDO_WB_set_mark(0, "radius 5", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NO_FATAL_FAILURE(EditRadius(r, 5));
+  const long calls = fixtures::count_kernel_calls([&] { ASSERT_EQ(UPDATE_do_update(), 0); });
+  std::printf("kernel calls of the update: %ld\n", calls);
+  EXPECT_EQ(FREC_ask_tool_body(r), 0);
+  ASSERT_NE(FREC_ask_bref(r), nullptr);
+  const int second = Body(r);
+  ASSERT_NE(second, 0);
+  EXPECT_NE(second, first);
+  const std::vector<double> box = Box(second);
+  EXPECT_NEAR(box[1], 10, 0.05);
+  EXPECT_NEAR(box[4], 30, 0.05);
+  EXPECT_NEAR(box[5], 50, 0.05);
+  logical alive = true;
+  EXPECT_EQ(VX_ENTITY_is(first, &alive), 0);
+  EXPECT_FALSE(alive) << "the first sheet went with the update";
+  ASSERT_EQ(UNDO_WB_undo_to_mark(edit, "radius 5"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(edit, "radius 5"), 0);
+  EXPECT_EQ(Body(r), first);
+  EXPECT_EQ(Kernel(), kernel_first);
+  ExpectCache(r);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(outer, "update applies"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(outer, "update applies"), 0);
+}
+
+// The dialog's parents: the list in its order, and the parameters as they
+// were afterwards, with the control profile that has a section builder, the
+// collectors, the parent and the smart direction moved out and back. While
+// they are out a raised failure puts them back.
+TEST_F(SflangeFeature, DialogParentsMovedOutAndBack) {
+  int error = 0;
+  const UNDO_WB_mark_t outer = UNDO_WB_set_mark(0, "dialog parents", &error);
+  ASSERT_EQ(error, 0);
+  int code = -1;
+  FEATURE_RECORD* parent = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  FEATURE_RECORD* r = Create(Record(), &code);
+  ASSERT_EQ(code, 0);
+  made.clear();
+  auto* p = static_cast<P*>(FREC_ask_parms(r));
+  auto* control = static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, P::control_curvesAttId, 0));
+  ASSERT_NE(control, nullptr);
+  // A section builder on the profile; a reference collector, a parent and a
+  // smart direction in the parameters.
+  const tag_t builder = Collector("top"), reference = Collector("front");
+  OM__log(control);
+  OM_vset_array_length(control, Vorn::CM_profile::collectorsAttId, 1, 1);
+  OM_set_tag_elem(control, Vorn::CM_profile::collectorsAttId, 0, builder);
+  OM__log(p);
+  OM_set_tag(p, P::ref_collectorAttId, reference);
+  OM_set_pointer(p, P::parent_frecAttId, parent);
+  OM_set_tag(p, P::smart_dirAttId, builder);
+  const tag_t base = p->base_collector;
+  ASSERT_NE(base, 0u);
+  const std::string before = fixtures::dump_all();
+  CMCP_parent_select_c* parents = nullptr;
+  int count = 0;
+  ASSERT_EQ(SFLANGE_ask_ui_parents(r, &parents, &count), 0);
+  std::vector<std::string> labels;
+  for (int i = 0; i < count; ++i) labels.push_back(parents[i].label);
+  CMCP_free_cmcp_parent_select_array(parents, count);
+  ASSERT_GE(labels.size(), 3u);
+  const std::vector<std::string> tail(labels.end() - 3, labels.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Base Face", "Parent feature", "Reference Face"}));
+  EXPECT_EQ(fixtures::dump_all(), before) << "the parameters as they were";
+  const int caught = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    const Vorn::SflangeParentsOut out(r);
+    EXPECT_EQ(OM_ask_pointer_elem(p, P::control_curvesAttId, 0), nullptr);
+    EXPECT_EQ(out.parents().profiles[0], control);
+    EXPECT_EQ(p->base_collector, 0u);
+    EXPECT_EQ(p->ref_collector, 0u);
+    EXPECT_EQ(p->parent_frec, nullptr);
+    EXPECT_EQ(p->smart_dir, 0u);
+    ERROR_raise(__FILE__, __LINE__, 670000, "a failure while the parents are out");
+    return 0;
+  });
+  EXPECT_EQ(caught, 670000);
+  EXPECT_EQ(OM_ask_pointer_elem(p, P::control_curvesAttId, 0), control);
+  EXPECT_EQ(OM_ask_owner(control), static_cast<OM_object_t*>(p));
+  EXPECT_EQ(p->base_collector, base);
+  EXPECT_EQ(p->ref_collector, reference);
+  EXPECT_EQ(p->parent_frec, static_cast<Vorn::OM::Object*>(parent));
+  EXPECT_EQ(p->smart_dir, builder);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  // Nothing out: the attach does nothing.
+  SFLANGE_parents_t none{};
+  EXPECT_EQ(SFLANGE_attach_parents(r, &none), 0);
+  EXPECT_EQ(fixtures::dump_all(), before);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(outer, "dialog parents"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(outer, "dialog parents"), 0);
+}
+
 // The expressions with their names, the check's messages, an edit from
 // texts that stops at a bad one, and the deletion of the base collector.
 TEST_F(SflangeFeature, SmallerMethods) {
@@ -688,7 +629,7 @@ TEST(SflangeFeatureReadBack, CacheReadAndLengthEdited) {
   SFLANGE_init_api_data(1, &d);
   MODL_law_cancel(0);
   EXPECT_EQ(UPDATE_do_update(), 0);
-  const int body = FREC_ask_tool_body(saved.feature);
+  const int body = Body(saved.feature);
   ASSERT_NE(body, 0);
   EXPECT_NEAR(Box(body)[1], 7, 0.05);
 }
