@@ -114,6 +114,17 @@ class MeshSurface : public fixtures::MillimetrePart {
     return worst;
   }
 
+  // |normal curvature| across u = u_lo at the fraction t of v.
+  static double BendingAcrossFirstV(const BSURF_DATA* bs, double t) {
+    const double u = bs->knots_u[bs->order_u - 1];
+    const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
+    double d[18], n[3], unit[3];
+    EXPECT_EQ(ev4300(bs, u, v0 + (v1 - v0) * t, 2, d), 0);
+    M::cross(d + 3, d + 6, n);
+    EXPECT_TRUE(M::unit(n, 1e-12, unit));
+    return std::fabs(M::dot(d + 9, unit)) / M::dot(d + 3, d + 3);
+  }
+
   // The plane z = 0 as a sheet over x in [x0, x1], y in [y0, y1] (mm).
   int Floor(double x0, double y0, double x1, double y1) {
     const double s = fixtures::kMillimetre;
@@ -139,6 +150,10 @@ class MeshSurface : public fixtures::MillimetrePart {
 
   std::vector<int> made;
 };
+
+double bs_u(const BSURF_DATA* bs, double t) {
+  return bs->knots_u[bs->order_u - 1] + t * (bs->knots_u[bs->num_poles_u] - bs->knots_u[bs->order_u - 1]);
+}
 
 // Free sides: the fill of straight edges is the bilinear surface and that of
 // two pairs of translated parabolas the translational surface, each with
@@ -218,8 +233,10 @@ TEST_F(MeshSurface, ThreeSidedPatchClosesInItsApex) {
 }
 
 // The side on the floor: free, the fill tilts away from the floor in the
-// middle of the side; held G1, it stays tangent to it. G2 asked is made G1
-// and counted as not held.
+// middle of the side; held G1, it stays tangent to it but bends across the
+// side, there more than the u curves at the corners (z = 5 t^2 over
+// x = 10 t: 10 / 10^2 = 0.1); held G2 it bends as the floor does (0) beyond
+// the reach of the u curves, which keep their own 0.1 at the corners.
 TEST_F(MeshSurface, SideHeldTangentToAPlanarWall) {
   const Network n = Rising();
   const int sides[4] = {0, 0, FloorWall(), 0};
@@ -237,15 +254,30 @@ TEST_F(MeshSurface, SideHeldTangentToAPlanarWall) {
   EXPECT_EQ(held, 4);
   EXPECT_LT(TiltAlongFirstV(tangent), 0.1);
   ExpectCorner(tangent, 1, 1, {10, 10, 5});
-  ev4350(tangent);
+
+  for (int j = 2; j <= 8; ++j) EXPECT_GT(BendingAcrossFirstV(tangent, j / 10.0), 0.1) << j;
 
   const int g2[4] = {0, 0, 2, 0};
   BSURF_DATA* second = Fill(n, sides, g2, &result, &held);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(result, MESH_BSURF_orders_not_held);
-  EXPECT_EQ(held, 3);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(held, 4);
   EXPECT_LT(TiltAlongFirstV(second), 0.1);
+  for (int j = 2; j <= 8; ++j) EXPECT_LT(BendingAcrossFirstV(second, j / 10.0), 2e-3) << j;
+  EXPECT_NEAR(BendingAcrossFirstV(second, 0.0), 0.1, 2e-3);
+  EXPECT_NEAR(BendingAcrossFirstV(second, 1.0), 0.1, 2e-3);
+  ExpectCorner(second, 0, 0, {0, 0, 0});
+  ExpectCorner(second, 1, 1, {10, 10, 5});
+  for (int i = 0; i <= 10; ++i) {
+    // Along the first u curve, y = 0 and z = x^2 / 20.
+    const double u = bs_u(second, i / 10.0);
+    double p[3];
+    ASSERT_EQ(ev4300(second, u, second->knots_v[second->order_v - 1], 0, p), 0);
+    EXPECT_NEAR(p[1], 0.0, 1e-6);
+    EXPECT_NEAR(p[2], p[0] * p[0] / 20, 1e-6);
+  }
   ev4350(second);
+  ev4350(tangent);
 }
 
 // Every kernel call of the wall's normals failing in turn: no surface, with

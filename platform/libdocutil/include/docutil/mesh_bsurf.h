@@ -29,12 +29,13 @@ enum {
 // last u, first v, last v curve; side k is held to its wall with order
 // orders[k]: 0 position, 1 or more the wall's tangent plane, the wall being
 // the constraint surface of the side when one is given, else the kernel body
-// sides[k] (0 none). Tangency is the most the fill of four curves holds: an
-// order above 1, or an order of 1 without a wall, is not held. A network
-// with interior curves holds tangency and, for order 2, the wall's normal
-// curvature across the side; an order above 2, or one without a wall, is
-// not held there. The network curves are kept as they are, so a side holds
-// at a curve crossing it only as far as that curve meets its wall. The
+// sides[k] (0 none). Four curves with no walled side asked above tangency
+// are filled by the constrained fill; a network with interior curves, or
+// with a walled side asked curvature, holds tangency and, for order 2, the
+// wall's normal curvature across the side; an order above 2 (held 2), or
+// one without a wall, is not held. The network curves are kept as they are,
+// so a side holds near a curve crossing it only as far as that curve meets
+// its wall, and near a side held before it only as that side allows. The
 // tolerances are distance, angle (degrees), and two more accepted as callers
 // pass them; mode, version, report and n_sides (4) likewise, and the end
 // conditions (fourteen doubles a curve, BSRF_cal_bc_end_cnd) are read only
