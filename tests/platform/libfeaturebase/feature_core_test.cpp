@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/datum_services.h"
@@ -36,6 +38,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace Vorn {
 
@@ -1147,6 +1150,98 @@ TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
   ASSERT_EQ(VX_ENTITY_is(last, &alive), 0);
   EXPECT_FALSE(alive) << "a tag goes with its body";
   EXPECT_EQ(FREC_ask_feature_tag(record), 0);
+}
+
+// Tags of one key that a body holds several of merge into the earliest with
+// all their members; a key held once and other bodies stay as they were.
+// Each kernel call failing in turn gives a code and loses no member.
+TEST_F(FeatureCore, MergingAttributesJoinsTheTagsOfOneKey) {
+  FEATURE_RECORD* record = Block(1);
+  FEATURE_RECORD* other = Block(2);
+  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0, second = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
+  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &second), 0);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  const std::vector<int> face(faces, faces + n);
+  VX_MEMORY_free(faces);
+  ASSERT_GE(face.size(), 4u);
+  int tags[3] = {}, other_tag = 0, elsewhere = 0;
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  tags[0] = FREC_ask_feature_tag(record);
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(record, 2, face.data()), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, body, &tags[1]), 0);
+  ASSERT_EQ(VX_GROUP_add_entities(tags[1], 2, face.data() + 1), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, body, &tags[2]), 0);
+  ASSERT_EQ(VX_GROUP_add_entities(tags[2], 1, &face[3]), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, second, &elsewhere), 0);
+  ASSERT_EQ(FREC_create_empty_feature_tag(other, body), 0);
+  other_tag = FREC_ask_feature_tag(other);
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(other, 1, &face[0]), 0);
+
+  auto members = [](int group) {
+    int m = 0, *e = nullptr;
+    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
+    std::vector<int> out(e, e + m);
+    VX_MEMORY_free(e);
+    return out;
+  };
+  // Every member of the record's tags on the body, once each, sorted.
+  auto held = [&] {
+    int m = 0, *groups = nullptr;
+    EXPECT_EQ(VX_GROUP_find_by_key(static_cast<int>(record->GetTag()), &m, &groups), 0);
+    std::vector<int> out;
+    for (int g = 0; g < m; ++g) {
+      if (groups[g] == elsewhere) continue;
+      for (int e : members(groups[g]))
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    }
+    VX_MEMORY_free(groups);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<int> all = held();
+  ASSERT_EQ(all.size(), 4u);
+
+  int mark_error = 0;
+  int failures = 0;
+  for (int k = 1; k <= 100; ++k) {
+    SCOPED_TRACE(k);
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "merge", &mark_error);
+    ASSERT_EQ(mark_error, 0);
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    const int code = CM_merge_attributes(body);
+    VXT_fail_call(0, 0);
+    EXPECT_EQ(held(), all) << "no member lost";
+    if (code == 0) {
+      ASSERT_EQ(UNDO_WB_delete_mark(mark, "merge"), 0);
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "merge"), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(mark, "merge"), 0);
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(FREC_ask_feature_tag(record), tags[0]) << "the earliest stays";
+  EXPECT_EQ(members(tags[0]), (std::vector<int>{face[0], face[1], face[2], face[3]}));
+  logical alive = true;
+  for (int g : {tags[1], tags[2]}) {
+    ASSERT_EQ(VX_ENTITY_is(g, &alive), 0);
+    EXPECT_FALSE(alive);
+  }
+  ASSERT_EQ(VX_ENTITY_is(elsewhere, &alive), 0);
+  EXPECT_TRUE(alive) << "a tag on another body stays";
+  EXPECT_EQ(FREC_ask_feature_tag(other), other_tag);
+  EXPECT_EQ(members(other_tag), (std::vector<int>{face[0]}));
+  EXPECT_EQ(CM_merge_attributes(body), 0) << "nothing more to merge";
+  EXPECT_EQ(members(tags[0]).size(), 4u);
+
+  EXPECT_EQ(CM_merge_attributes(0), FEATBASE_ERR_bad_argument);
+  EXPECT_EQ(CM_merge_attributes(face[0]), FEATBASE_ERR_bad_argument) << "a face is no body";
+  int bodies[2] = {body, second};
+  ASSERT_EQ(VX_ENTITY_delete(2, bodies), 0);
+  EXPECT_EQ(CM_merge_attributes(body), FEATBASE_ERR_bad_argument) << "a deleted body";
 }
 
 }  // namespace
