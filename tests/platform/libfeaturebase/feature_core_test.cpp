@@ -24,6 +24,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/face_labels.h"
 #include "featurebase/fmi.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/ref_data.h"
@@ -1242,6 +1243,79 @@ TEST_F(FeatureCore, MergingAttributesJoinsTheTagsOfOneKey) {
   int bodies[2] = {body, second};
   ASSERT_EQ(VX_ENTITY_delete(2, bodies), 0);
   EXPECT_EQ(CM_merge_attributes(body), FEATBASE_ERR_bad_argument) << "a deleted body";
+}
+
+// A face of a record's body is referred to by its record's label: asked,
+// the first time it gets a new reference carrying the label, then that one
+// again; after the record rebuilds its body and labels the new faces, the
+// reference names the new face of its label. A face without a label gets a
+// reference of its own; deleting the owner leaves the reference no face.
+TEST_F(FeatureCore, FaceReferencesCarryTheirRecordsLabels) {
+  FEATURE_RECORD* record = Block(10);
+  ASSERT_EQ(CM_apply_frec(record, true), 0);
+  auto faces_of = [](int body) {
+    int n = 0, *faces = nullptr;
+    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+    std::vector<int> out(faces, faces + n);
+    VX_MEMORY_free(faces);
+    return out;
+  };
+  auto label_faces = [&] {
+    const std::vector<int> faces = faces_of(FREC_ask_tool_body(record));
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const FREF_face_label_s_t label{record, static_cast<int>(i) + 1, 0};
+      EXPECT_EQ(FREF_set_face_label_of_face(faces[i], &label), 0);
+    }
+    return faces;
+  };
+  const std::vector<int> faces = label_faces();
+  ASSERT_GE(faces.size(), 6u);
+  const int third = faces[2];
+  EXPECT_EQ(FREF_find_fref_of_face(third), nullptr);
+  FACE_REFERENCE* r = FREF_ask_fref_of_face(third);
+  ASSERT_NE(r, nullptr);
+  FREF_face_label_s_t label{};
+  FREF_ask_face_label_of_fref(r, &label);
+  EXPECT_EQ(label.frec, record);
+  EXPECT_EQ(label.label, 3);
+  EXPECT_EQ(FREF_ask_fref_of_face(third), r) << "asked again";
+  EXPECT_EQ(FREF_find_fref_of_face(third), r);
+  const FREF_face_label_s_t third_label{record, 3, 0};
+  EXPECT_EQ(FREF_ask_fref_of_face_label(&third_label), r);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(r), third);
+  FACE_REFERENCE* fourth = FREF_ask_fref_of_face(faces[3]);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_NE(fourth, r);
+
+  VX_AXIS2_sf_s basis = {{0, 0, 0.1}, {0, 0, 1}, {1, 0, 0}};
+  int plain = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &plain), 0);
+  const int unlabelled = faces_of(plain)[0];
+  FACE_REFERENCE* own = FREF_ask_fref_of_face(unlabelled);
+  ASSERT_NE(own, nullptr);
+  FREF_ask_face_label_of_fref(own, &label);
+  EXPECT_EQ(label.frec, nullptr) << "no label to carry";
+  EXPECT_EQ(FREF_ask_fref_of_face(unlabelled), own);
+
+  OM_set_real(FREC_ask_parms(record), FT_BLOCK_PARMS::sizeAttId, 30);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<int> rebuilt = label_faces();
+  ASSERT_EQ(rebuilt.size(), faces.size());
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(third, &alive), 0);
+  ASSERT_FALSE(alive) << "the rebuild made new faces";
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(r), rebuilt[2]);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(fourth), rebuilt[3]);
+  EXPECT_EQ(FREF_ask_fref_of_face(rebuilt[2]), r);
+  EXPECT_EQ(FREF_find_fref_of_face(rebuilt[3]), fourth);
+
+  ASSERT_EQ(CM_delete_frec(record), 0);
+  UPDATE_do_delete_no_update();
+  int face = -1;
+  FREF_ask_face_of_fref_1(r, 0, 0, &face);
+  EXPECT_EQ(face, 0);
+  ASSERT_EQ(VX_ENTITY_delete(1, &plain), 0);
 }
 
 }  // namespace
