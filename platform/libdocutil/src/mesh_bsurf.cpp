@@ -53,6 +53,9 @@ struct MeshReport {
   bool made = false;
   double distance[4] = {};
   double angle[4] = {};
+  // The given end conditions against the curves' own ends.
+  int ends = 0;
+  double end_angle = 0.0, end_curvature = 0.0;
 };
 MeshReport& LastReport() {
   static MeshReport report;
@@ -744,23 +747,54 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
   return data;
 }
 
-}  // namespace
 
-extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
-                                         OZ_CURVE_struct_s* const* v_curves, int mode, const double tolerances[4],
-                                         const double* u_end_conditions, const double* v_end_conditions, int version,
-                                         BSURF_DATA* const constraint_surfaces[4], const int sides[4],
-                                         const int orders[4], int report, int n_sides, int* result, int* held) {
-  (void)mode;
-  (void)version;
-  (void)report;
-  (void)n_sides;
-  int ignored = 0;
-  if (!result) result = &ignored;
-  if (held) *held = 0;
-  *result = MESH_BSURF_bad_input;
-  if (!u_curves || !v_curves || !tolerances || !orders || !u_end_conditions || !v_end_conditions) return nullptr;
-  if (n_u < 2 || n_u > 3 || n_v < 2 || n_v > 3) return nullptr;
+// How far the given end conditions of a family's curves are from the
+// curves' own ends: largest angle (degrees) between the tangents and
+// largest difference of the curvature vectors. False for conditions that
+// are none (a unit tangent, a positive speed, finite values) or given for
+// a point or a curve that cannot be read.
+struct EndConditionFit {
+  int given = 0;  // curves with conditions
+  double angle = 0.0, curvature = 0.0;
+};
+bool ReadEndConditions(int n, OZ_CURVE_struct_s* const* curves, const double* conditions, EndConditionFit* fit) {
+  for (int i = 0; i < n; ++i) {
+    const double* c = conditions + 14 * i;
+    if (std::all_of(c, c + 14, [](double x) { return x == 0.0; })) continue;
+    if (!std::all_of(c, c + 14, [](double x) { return std::isfinite(x); })) return false;
+    for (int e = 0; e < 2; ++e) {
+      const gp_Vec t(c[7 * e], c[7 * e + 1], c[7 * e + 2]);
+      if (std::fabs(t.Magnitude() - 1.0) > 1e-6 || !(c[7 * e + 6] > 0.0)) return false;
+    }
+    if (!curves[i] || curves[i]->type == OZ_CURVE_POINT) return false;
+    const Handle(Geom_BSplineCurve) spline = SplineOf(curves[i]);
+    if (spline.IsNull() || IsPoint(curves[i], spline)) return false;
+    ++fit->given;
+    for (int e = 0; e < 2; ++e) {
+      gp_Pnt p;
+      gp_Vec d1, d2;
+      spline->D2(e == 0 ? spline->FirstParameter() : spline->LastParameter(), p, d1, d2);
+      const double speed = d1.Magnitude();
+      if (speed < 1e-10) return false;
+      const gp_Vec t = d1 / speed, k = (d2 - t * d2.Dot(t)) / (speed * speed);
+      const gp_Vec given_t(c[7 * e], c[7 * e + 1], c[7 * e + 2]), given_k(c[7 * e + 3], c[7 * e + 4], c[7 * e + 5]);
+      fit->angle = std::max(fit->angle, std::acos(std::clamp(t.Dot(given_t), -1.0, 1.0)) * 180.0 / kMeshPi);
+      fit->curvature = std::max(fit->curvature, (k - given_k).Magnitude());
+    }
+  }
+  return true;
+}
+
+bool IsPointRecord(const OZ_CURVE_struct_s* c) {
+  if (!c) return false;
+  if (c->type == OZ_CURVE_POINT) return true;
+  const Handle(Geom_BSplineCurve) spline = SplineOf(c);
+  return !spline.IsNull() && IsPoint(c, spline);
+}
+
+BSURF_DATA* MeshSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v, OZ_CURVE_struct_s* const* v_curves,
+                        const double tolerances[4], BSURF_DATA* const constraint_surfaces[4], const int sides[4],
+                        const int orders[4], int* result, int* held) {
   // The constrained fill holds no more than tangency: curvature asked of a
   // walled side takes the network's construction.
   bool walled_curvature = false;
@@ -919,6 +953,38 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
   return data;
 }
 
+}  // namespace
+
+extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
+                                         OZ_CURVE_struct_s* const* v_curves, int mode, const double tolerances[4],
+                                         const double* u_end_conditions, const double* v_end_conditions, int version,
+                                         BSURF_DATA* const constraint_surfaces[4], const int sides[4],
+                                         const int orders[4], int report, int n_sides, int* result, int* held) {
+  (void)mode;
+  (void)version;
+  int ignored = 0;
+  if (!result) result = &ignored;
+  if (held) *held = 0;
+  *result = MESH_BSURF_bad_input;
+  if (!u_curves || !v_curves || !tolerances || !orders || !u_end_conditions || !v_end_conditions) return nullptr;
+  if (n_u < 2 || n_u > 3 || n_v < 2 || n_v > 3 || (n_sides != 3 && n_sides != 4)) return nullptr;
+  // Three sides: a v boundary curve is the apex.
+  if (n_sides == 3 && !IsPointRecord(v_curves[0]) && !IsPointRecord(v_curves[n_v - 1])) return nullptr;
+  EndConditionFit ends;
+  if (!ReadEndConditions(n_u, u_curves, u_end_conditions, &ends) ||
+      !ReadEndConditions(n_v, v_curves, v_end_conditions, &ends))
+    return nullptr;
+  BSURF_DATA* data = MeshSurface(n_u, u_curves, n_v, v_curves, tolerances, constraint_surfaces, sides, orders, result,
+                                 held);
+  if (!data) return nullptr;
+  MeshReport& last = LastReport();
+  last.ends = ends.given;
+  last.end_angle = ends.angle;
+  last.end_curvature = ends.curvature;
+  if (report != 0) mesh_bsurf_constraint_error_report();
+  return data;
+}
+
 extern "C" void mesh_bsurf_constraint_error_report(void) {
   const MeshReport& last = LastReport();
   if (!last.made) return;
@@ -928,4 +994,7 @@ extern "C" void mesh_bsurf_constraint_error_report(void) {
     else
       std::printf("mesh surface side %d: distance %.3g, angle %.3g\n", k, last.distance[k], last.angle[k]);
   }
+  if (last.ends > 0)
+    std::printf("mesh surface end conditions of %d curves: angle %.3g, curvature %.3g\n", last.ends, last.end_angle,
+                last.end_curvature);
 }

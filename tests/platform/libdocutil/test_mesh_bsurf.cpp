@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -536,6 +537,107 @@ TEST_F(MeshSurface, RefusedNetworks) {
                               0, 4, &result, nullptr),
             nullptr);
   EXPECT_EQ(result, MESH_BSURF_bad_input);
+}
+
+// The side count, the end conditions and the report: counts other than 3
+// or 4, and 3 without a point, are refused, as are end conditions that are
+// none (no unit tangent, no speed, a value not finite, given for a point);
+// the report measures the given conditions against the curves' ends, at
+// once when asked.
+TEST_F(MeshSurface, SideCountEndConditionsAndReport) {
+  const Network n = Rising();
+  OZ_CURVE_struct_s* u[2] = {n.u[0].get(), n.u[1].get()};
+  OZ_CURVE_struct_s* v[2] = {n.v[0].get(), n.v[1].get()};
+  double own[2][28] = {};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(BSRF_cal_bc_end_cnd(static_cast<BCURVE_DATA*>(u[k]->data), own[0] + 14 * k), 0);
+    ASSERT_EQ(BSRF_cal_bc_end_cnd(static_cast<BCURVE_DATA*>(v[k]->data), own[1] + 14 * k), 0);
+  }
+  const double tolerances[4] = {0.01, 0.5, 0.02, 0.5};
+  const int orders[4] = {0, 0, 0, 0};
+  auto make = [&](const double* uc, const double* vc, int n_sides, int report, int* result,
+                  OZ_CURVE_struct_s* const* vs = nullptr) {
+    return mesh_bsurf_constr(2, u, 2, vs ? vs : v, 3, tolerances, uc, vc, 45, nullptr, nullptr, orders, report,
+                             n_sides, result, nullptr);
+  };
+  int result = -1;
+  for (const int sides : {0, 2, 5}) {
+    EXPECT_EQ(make(own[0], own[1], sides, 0, &result), nullptr) << sides;
+    EXPECT_EQ(result, MESH_BSURF_bad_input);
+  }
+  EXPECT_EQ(make(own[0], own[1], 3, 0, &result), nullptr) << "three sides without a point";
+  EXPECT_EQ(result, MESH_BSURF_bad_input);
+  Vorn::CurveRecord apex(Bezier({{10, 5, 0}, {10, 5, 0}}));
+  Vorn::CurveRecord first(Bezier({{0, 0, 0}, {0, 5, -1}, {0, 10, 0}}));
+  Vorn::CurveRecord to_apex[2] = {Vorn::CurveRecord(Bezier({{0, 0, 0}, {5, 0, 1}, {10, 5, 0}})),
+                                  Vorn::CurveRecord(Bezier({{0, 10, 0}, {5, 10, 1}, {10, 5, 0}}))};
+  OZ_CURVE_struct_s* three_u[2] = {to_apex[0].get(), to_apex[1].get()};
+  OZ_CURVE_struct_s* three_v[2] = {first.get(), apex.get()};
+  const double none[28] = {};
+  for (const int sides : {3, 4}) {
+    BSURF_DATA* bs = mesh_bsurf_constr(2, three_u, 2, three_v, 3, tolerances, none, none, 45, nullptr, nullptr,
+                                       orders, 0, sides, &result, nullptr);
+    EXPECT_NE(bs, nullptr) << sides;
+    ev4350(bs);
+  }
+
+  struct Bad {
+    const char* what;
+    int at;
+    double value;
+  } bad[] = {{"tangent not unit", 0, 2.0}, {"no speed", 6, 0.0}, {"not finite", 10, NAN}, {"negative speed", 13, -1}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    double changed[28];
+    std::copy(own[1], own[1] + 28, changed);
+    changed[14 + b.at] = b.value;
+    EXPECT_EQ(make(own[0], changed, 4, 0, &result), nullptr);
+    EXPECT_EQ(result, MESH_BSURF_bad_input);
+  }
+  double for_point[28] = {};
+  std::copy(own[1], own[1] + 14, for_point + 14);
+  EXPECT_EQ(mesh_bsurf_constr(2, three_u, 2, three_v, 3, tolerances, none, for_point, 45, nullptr, nullptr, orders, 0,
+                              4, &result, nullptr),
+            nullptr)
+      << "conditions given for a point";
+  EXPECT_EQ(result, MESH_BSURF_bad_input);
+
+  // The curves' own conditions fit; a start tangent turned by 10 degrees
+  // about z and a curvature vector 0.5 off are reported so.
+  testing::internal::CaptureStdout();
+  BSURF_DATA* bs = make(own[0], own[1], 4, 1, &result);
+  std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_NE(bs, nullptr);
+  EXPECT_EQ(result, 0);
+  ev4350(bs);
+  EXPECT_NE(printed.find("mesh surface side 3: distance"), std::string::npos) << printed;
+  // The last line's angle and curvature difference, -1 when there is none.
+  auto fit = [](const std::string& text) {
+    std::pair<double, double> out{-1, -1};
+    const size_t at = text.find("mesh surface end conditions of 4 curves: angle ");
+    if (at != std::string::npos)
+      std::sscanf(text.c_str() + at, "mesh surface end conditions of 4 curves: angle %lf, curvature %lf", &out.first,
+                  &out.second);
+    return out;
+  };
+  EXPECT_NEAR(fit(printed).first, 0.0, 1e-5) << printed;
+  EXPECT_NEAR(fit(printed).second, 0.0, 1e-9) << printed;
+  double turned[28];
+  std::copy(own[0], own[0] + 28, turned);
+  const double a = 10.0 * M_PI / 180.0, x = turned[0], y = turned[1];
+  turned[0] = x * std::cos(a) - y * std::sin(a);
+  turned[1] = x * std::sin(a) + y * std::cos(a);
+  turned[3 + 2] += 0.5;
+  testing::internal::CaptureStdout();
+  bs = make(turned, own[1], 4, 0, &result);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "report 0 prints nothing";
+  ASSERT_NE(bs, nullptr);
+  ev4350(bs);
+  testing::internal::CaptureStdout();
+  mesh_bsurf_constraint_error_report();
+  printed = testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(fit(printed).first, 10.0, 1e-6) << printed;
+  EXPECT_NEAR(fit(printed).second, 0.5, 1e-9) << printed;
 }
 
 }  // namespace
