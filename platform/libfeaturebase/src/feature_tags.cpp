@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
+#include "featurebase/model_attributes.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/registration_kit.h"

@@ -25,6 +25,7 @@
 #include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/face_labels.h"
+#include "featurebase/model_attributes.h"
 #include "featurebase/fmi.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/ref_data.h"
@@ -176,6 +177,28 @@ class FeatureCore : public ::testing::Test {
     OM_set_real(p, FT_BLOCK_PARMS::sizeAttId, size);
     OM_set_tag(p, FT_BLOCK_PARMS::faceAttId, face);
     return record;
+  }
+
+  // Two kernel blocks of 10 and 20 mm at the origin, and the first one's faces.
+  static void TwoBlocks(int* body, int* second, std::vector<int>* faces) {
+    VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, body), 0);
+    ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, second), 0);
+    *faces = FacesOf(*body);
+  }
+  static std::vector<int> FacesOf(int body) {
+    int n = 0, *faces = nullptr;
+    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+    std::vector<int> out(faces, faces + n);
+    VX_MEMORY_free(faces);
+    return out;
+  }
+  static std::vector<int> Members(int group) {
+    int m = 0, *e = nullptr;
+    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
+    std::vector<int> out(e, e + m);
+    VX_MEMORY_free(e);
+    return out;
   }
 
   static double Volume(int body) {
@@ -1093,21 +1116,10 @@ TEST_F(FeatureCore, FeatureTagsAreSavedWithThePart) {
 TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
   FEATURE_RECORD* record = Block(1);
   FEATURE_RECORD* other = Block(2);
-  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
   int body = 0, second = 0;
-  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
-  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &second), 0);
-  int n = 0, *faces = nullptr;
-  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-  const std::vector<int> face(faces, faces + n);
-  VX_MEMORY_free(faces);
-  auto members = [](int group) {
-    int m = 0, *e = nullptr;
-    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
-    std::vector<int> out(e, e + m);
-    VX_MEMORY_free(e);
-    return out;
-  };
+  std::vector<int> face;
+  TwoBlocks(&body, &second, &face);
+  auto members = Members;
   EXPECT_EQ(FREC_ask_feature_tag(record), 0);
   EXPECT_FALSE(FREC_has_feature_tag(record));
   EXPECT_EQ(FREC_add_entities_to_feature_tag(record, 1, &face[0]), FEATBASE_ERR_no_feature_tag);
@@ -1159,14 +1171,9 @@ TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
 TEST_F(FeatureCore, MergingAttributesJoinsTheTagsOfOneKey) {
   FEATURE_RECORD* record = Block(1);
   FEATURE_RECORD* other = Block(2);
-  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
   int body = 0, second = 0;
-  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
-  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &second), 0);
-  int n = 0, *faces = nullptr;
-  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-  const std::vector<int> face(faces, faces + n);
-  VX_MEMORY_free(faces);
+  std::vector<int> face;
+  TwoBlocks(&body, &second, &face);
   ASSERT_GE(face.size(), 4u);
   int tags[3] = {}, other_tag = 0, elsewhere = 0;
   ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
@@ -1181,13 +1188,7 @@ TEST_F(FeatureCore, MergingAttributesJoinsTheTagsOfOneKey) {
   other_tag = FREC_ask_feature_tag(other);
   ASSERT_EQ(FREC_add_entities_to_feature_tag(other, 1, &face[0]), 0);
 
-  auto members = [](int group) {
-    int m = 0, *e = nullptr;
-    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
-    std::vector<int> out(e, e + m);
-    VX_MEMORY_free(e);
-    return out;
-  };
+  auto members = Members;
   // Every member of the record's tags on the body, once each, sorted.
   auto held = [&] {
     int m = 0, *groups = nullptr;
@@ -1253,13 +1254,7 @@ TEST_F(FeatureCore, MergingAttributesJoinsTheTagsOfOneKey) {
 TEST_F(FeatureCore, FaceReferencesCarryTheirRecordsLabels) {
   FEATURE_RECORD* record = Block(10);
   ASSERT_EQ(CM_apply_frec(record, true), 0);
-  auto faces_of = [](int body) {
-    int n = 0, *faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-    std::vector<int> out(faces, faces + n);
-    VX_MEMORY_free(faces);
-    return out;
-  };
+  auto faces_of = FacesOf;
   auto label_faces = [&] {
     const std::vector<int> faces = faces_of(FREC_ask_tool_body(record));
     for (size_t i = 0; i < faces.size(); ++i) {

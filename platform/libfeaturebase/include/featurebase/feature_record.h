@@ -252,15 +252,6 @@ logical FREC_has_feature_tag(Vorn::FEATURE_RECORD* record);
 // Deletes the first tag, or every tag of the record. Code 0 or the kernel's.
 int FREC_delete_feature_tag(Vorn::FEATURE_RECORD* record);
 int FREC_delete_feature_tags(Vorn::FEATURE_RECORD* record);
-// Merges the modelling attributes of a kernel body, as after its feature
-// tag was rebuilt: tags of one key that the body holds several of (handed
-// to it by sewing or made for several result bodies since joined) become
-// the earliest, holding all their members. The kernel keeps no other
-// attribute to merge: an attribute (vx_attrib.h) hangs on one entity and
-// stays with it.
-// Codes: 0; FEATBASE_ERR_bad_argument for anything that is no live kernel
-// body; a kernel code, with every member still in a tag of its key.
-int CM_merge_attributes(int body);
 // The kernel body the feature's body ends up in: the body of the reference
 // its tool body was combined into, else its tool body (0 for none or no
 // record).
