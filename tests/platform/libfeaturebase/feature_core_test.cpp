@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,19 +187,19 @@ class FeatureCore : public ::testing::Test {
     ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, second), 0);
     *faces = FacesOf(*body);
   }
-  static std::vector<int> FacesOf(int body) {
-    int n = 0, *faces = nullptr;
-    EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-    std::vector<int> out(faces, faces + n);
-    VX_MEMORY_free(faces);
-    return out;
-  }
-  static std::vector<int> Members(int group) {
-    int m = 0, *e = nullptr;
-    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
-    std::vector<int> out(e, e + m);
+  // The caller-freed array a kernel query hands out, as a vector.
+  static std::vector<int> Listed(const std::function<int(int*, int**)>& ask) {
+    int n = 0, *e = nullptr;
+    EXPECT_EQ(ask(&n, &e), 0);
+    std::vector<int> out(e, e + n);
     VX_MEMORY_free(e);
     return out;
+  }
+  static std::vector<int> FacesOf(int body) {
+    return Listed([body](int* n, int** e) { return VX_BODY_ask_faces(body, n, e); });
+  }
+  static std::vector<int> Members(int group) {
+    return Listed([group](int* n, int** e) { return VX_GROUP_ask_entities(group, n, e); });
   }
 
   static double Volume(int body) {
