@@ -53,6 +53,9 @@ struct MeshReport {
   bool made = false;
   double distance[4] = {};
   double angle[4] = {};
+  // The given end conditions against the curves' own ends.
+  int ends = 0;
+  double end_angle = 0.0, end_curvature = 0.0;
 };
 MeshReport& LastReport() {
   static MeshReport report;
@@ -282,6 +285,12 @@ bool SideWall(int k, BSURF_DATA* const constraint_surfaces[4], const int sides[4
 
 constexpr int kNetworkGrid = 20;
 constexpr double kNetworkStep = 1e-4;
+constexpr double kNetworkReach = 0.15;
+constexpr double kFieldSlope = 1e3;
+constexpr int kFieldStations = 40;
+// Grid steps next to each side, from the scale at which a curve's end
+// curvature may turn to its own.
+constexpr double kSideSteps[] = {1e-5, 3e-5, 1e-4, 3e-4, 1e-3, 3e-3, 6.25e-3, 0.0125, 0.025, 0.0375};
 
 double Lagrange(const std::vector<double>& t, size_t k, double x) {
   double l = 1.0;
@@ -307,27 +316,34 @@ struct NetCurve {
 
 using NetSurface = std::function<gp_Pnt(double, double)>;
 
+Handle(Geom_BSplineCurve) Through(const std::vector<gp_Pnt>& points, const std::vector<double>& t);
+
 // One side's correction of order 1 or 2. Order 1: the part of the cross
 // derivative along the wall normal taken away; order 2: the second cross
 // derivative's normal part made the wall's normal curvature in the cross
 // direction (its second fundamental form there). Each less its values at
-// the network curves across the side, times a blend that vanishes on the
+// the network curves across the side (near them only), times a blend that vanishes on the
 // curves along the side, whose derivative of that order is 1 at the side,
 // and which leaves the lower orders there and those at the opposite side.
 struct SideCorrection {
   int side = 0;  // 0 v = 0, 1 v = 1, 2 u = 0, 3 u = 1
   int order = 1;
   std::vector<double> along, across;
-  std::vector<gp_Vec> at_nodes;
+  double reach = 0.0;
+  int keep_first = 0, keep_last = 0;  // orders held before at the first and last curve across
+  // The raw correction along the side, interpolated through stations so
+  // that the walls' query noise does not reach the surface's derivatives
+  // along it; its value and derivatives at the network curves across.
+  Handle(Geom_BSplineCurve) field;
+  std::vector<gp_Vec> at_nodes, d1_nodes, d2_nodes;
   std::function<bool(const gp_Pnt&, bool, WallPoint*)> wall;
   NetSurface base;
-  mutable std::vector<std::pair<double, gp_Vec>> known;
 
   gp_Pnt On(double x, double y) const { return side < 2 ? base(x, y) : base(y, x); }
   // The raw correction at x along the side.
   bool Raw(double x, gp_Vec* out) const {
     const double e = side % 2 == 0 ? 0.0 : 1.0;
-    const double h = (side % 2 == 0 ? 1.0 : -1.0) * (order == 1 ? kNetworkStep : 10 * kNetworkStep);
+    const double h = (side % 2 == 0 ? 1.0 : -1.0) * (order == 1 ? kNetworkStep : 0.1 * kNetworkStep);
     const gp_Vec p0(On(x, e).XYZ()), p1(On(x, e + h).XYZ()), p2(On(x, e + 2 * h).XYZ());
     const gp_Vec d = (p0 * -3.0 + p1 * 4.0 - p2) / (2 * h);
     WallPoint w;
@@ -341,11 +357,52 @@ struct SideCorrection {
     *out = w.normal * (w.Second(d) - dd.Dot(w.normal));
     return true;
   }
+  // 1 at network curve m across the side, falling smoothly (to the second
+  // derivative) to 0 within `reach` of it, so that the side holds its wall
+  // beyond the reach of a curve that does not meet the wall to that order.
+  double Window(size_t m, double x) const {
+    const double t = std::fabs(x - along[m]) / reach;
+    if (t >= 1.0) return 0.0;
+    return 1.0 - t * t * t * (10.0 - 15.0 * t + 6.0 * t * t);
+  }
   bool Prepare() {
-    at_nodes.resize(along.size());
-    for (size_t m = 0; m < along.size(); ++m)
-      if (!Raw(along[m], &at_nodes[m])) return false;
+    reach = kNetworkReach;
+    for (size_t m = 1; m < along.size(); ++m) reach = std::min(reach, 0.5 * (along[m] - along[m - 1]));
+    std::vector<double> stations = along;
+    for (int i = 0; i <= kFieldStations; ++i) stations.push_back(static_cast<double>(i) / kFieldStations);
+    std::sort(stations.begin(), stations.end());
+    stations.erase(std::unique(stations.begin(), stations.end(), [](double a, double b) { return b - a < 1e-9; }),
+                   stations.end());
+    // The values run along a line of slope kFieldSlope, which the cubic
+    // keeps exactly, so that no two stations' values coincide.
+    std::vector<gp_Pnt> values;
+    for (const double x : stations) {
+      gp_Vec raw;
+      if (!Raw(x, &raw)) return false;
+      values.emplace_back(raw.XYZ() + gp_XYZ(kFieldSlope * x, 0.0, 0.0));
+    }
+    try {
+      field = Through(values, stations);
+    } catch (const Standard_Failure&) {
+      // The interpolation refused the stations: no correction.
+      field.Nullify();
+    }
+    if (field.IsNull()) return false;
+    for (const double a : along) {
+      gp_Vec d1, d2;
+      at_nodes.push_back(Field(a, &d1, &d2));
+      d1_nodes.push_back(d1);
+      d2_nodes.push_back(d2);
+    }
     return true;
+  }
+  gp_Vec Field(double x, gp_Vec* d1 = nullptr, gp_Vec* d2 = nullptr) const {
+    gp_Pnt p;
+    gp_Vec first, second;
+    field->D2(x, p, first, second);
+    if (d1) *d1 = first - gp_Vec(kFieldSlope, 0.0, 0.0);
+    if (d2) *d2 = second;
+    return gp_Vec(p.XYZ() - gp_XYZ(kFieldSlope * x, 0.0, 0.0));
   }
   double Blend(double y) const {
     const bool first = side % 2 == 0;
@@ -358,33 +415,37 @@ struct SideCorrection {
     for (size_t m = 1; m + 1 < across.size(); ++m) b *= (y - across[m]) / (s - across[m]);
     return b;
   }
-  bool Term(double x, double y, gp_Vec* out) const {
+  // The correction at (x along, y across): the field less, near each
+  // network curve across the side, its value there, and at the first and
+  // last curve, when that is a side held before, its expansion to the
+  // order held, so that the correction leaves that side as it was held.
+  gp_Vec Term(double x, double y) const {
     const double b = Blend(y);
-    *out = gp_Vec();
-    if (b == 0.0) return true;
-    for (const auto& [at, value] : known)
-      if (at == x) {
-        *out = value * b;
-        return true;
-      }
-    gp_Vec raw;
-    if (!Raw(x, &raw)) return false;
-    for (size_t m = 0; m < along.size(); ++m) raw -= at_nodes[m] * Lagrange(along, m, x);
-    known.emplace_back(x, raw);
-    *out = raw * b;
-    return true;
+    if (b == 0.0) return gp_Vec();
+    gp_Vec f = Field(x);
+    for (size_t m = 0; m < along.size(); ++m) {
+      const double w = Window(m, x);
+      if (w == 0.0) continue;
+      const double dx = x - along[m];
+      const int keep = m == 0 ? keep_first : m + 1 == along.size() ? keep_last : 0;
+      gp_Vec expansion = at_nodes[m];
+      if (keep >= 1) expansion += d1_nodes[m] * dx;
+      if (keep >= 2) expansion += d2_nodes[m] * (0.5 * dx * dx);
+      f -= expansion * w;
+    }
+    return f * b;
   }
 };
 
 // The grid's parameters: uniform steps with the network's own parameters
-// taking the place of the nearest steps, the first and last step split in
-// four so that the derivatives across the sides are kept.
+// taking the place of the nearest steps, and steps shrinking towards each
+// side so that the derivatives across the sides are kept.
 std::vector<double> GridParameters(const std::vector<double>& nodes) {
   std::vector<double> t;
-  for (int i = 1; i < 4; ++i)
-    for (const double x : {i / (4.0 * kNetworkGrid), 1.0 - i / (4.0 * kNetworkGrid)}) {
+  for (const double step : kSideSteps)
+    for (const double x : {step, 1.0 - step}) {
       bool near = false;
-      for (double n : nodes) near = near || std::fabs(n - x) < 0.1 / kNetworkGrid;
+      for (double n : nodes) near = near || std::fabs(n - x) < 0.5 * step;
       if (!near) t.push_back(x);
     }
   for (int i = 0; i <= kNetworkGrid; ++i) {
@@ -590,7 +651,6 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
 
   // The walled sides, those along u first, then those along v on the
   // surface the first gave; each direction tangency first, then curvature.
-  bool failed = false;
   Handle(Geom_BSplineSurface) walls[4];
   NetSurface surface = gordon;
   int kept = 0;
@@ -618,6 +678,10 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
       c.along = k < 2 ? U : V;
       c.across = k < 2 ? V : U;
       c.base = surface;
+      if (k >= 2) {
+        c.keep_first = walled[0] ? std::min(orders[0], 2) : 0;
+        c.keep_last = walled[1] ? std::min(orders[1], 2) : 0;
+      }
       const Handle(Geom_BSplineSurface) wall = walls[k];
       const int body = sides ? sides[k] : 0;
       c.wall = [wall, body](const gp_Pnt& p, bool second, WallPoint* w) { return WallAt(wall, body, p, second, w); };
@@ -629,13 +693,9 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
     }
     if (made.empty()) continue;
     const NetSurface before = surface;
-    surface = [before, made, &failed](double x, double y) {
+    surface = [before, made](double x, double y) {
       gp_XYZ s = before(x, y).XYZ();
-      for (const SideCorrection& c : made) {
-        gp_Vec t;
-        if (!(c.side < 2 ? c.Term(x, y, &t) : c.Term(y, x, &t))) failed = true;
-        s += t.XYZ();
-      }
+      for (const SideCorrection& c : made) s += (c.side < 2 ? c.Term(x, y) : c.Term(y, x)).XYZ();
       return gp_Pnt(s);
     };
   }
@@ -643,10 +703,6 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
   std::vector<std::vector<gp_Pnt>> rows(tv.size(), std::vector<gp_Pnt>(tu.size()));
   for (size_t b = 0; b < tv.size(); ++b)
     for (size_t a = 0; a < tu.size(); ++a) rows[b][a] = surface(tu[a], tv[b]);
-  if (failed) {
-    *result = MESH_BSURF_wall_query;
-    return nullptr;
-  }
   Handle(Geom_BSplineSurface) fill;
   try {
     fill = ThroughGrid(rows, tu, tv);
@@ -691,24 +747,64 @@ BSURF_DATA* NetworkSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
   return data;
 }
 
-}  // namespace
 
-extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
-                                         OZ_CURVE_struct_s* const* v_curves, int mode, const double tolerances[4],
-                                         const double* u_end_conditions, const double* v_end_conditions, int version,
-                                         BSURF_DATA* const constraint_surfaces[4], const int sides[4],
-                                         const int orders[4], int report, int n_sides, int* result, int* held) {
-  (void)mode;
-  (void)version;
-  (void)report;
-  (void)n_sides;
-  int ignored = 0;
-  if (!result) result = &ignored;
-  if (held) *held = 0;
-  *result = MESH_BSURF_bad_input;
-  if (!u_curves || !v_curves || !tolerances || !orders || !u_end_conditions || !v_end_conditions) return nullptr;
-  if (n_u < 2 || n_u > 3 || n_v < 2 || n_v > 3) return nullptr;
-  if (n_u == 3 || n_v == 3)
+// How far the given end conditions of a family's curves are from the
+// curves' own ends: largest angle (degrees) between the tangents and
+// largest difference of the curvature vectors. False for conditions that
+// are none (a unit tangent, a positive speed, finite values) or given for
+// a point or a curve that cannot be read.
+struct EndConditionFit {
+  int given = 0;  // curves with conditions
+  double angle = 0.0, curvature = 0.0;
+};
+bool ReadEndConditions(int n, OZ_CURVE_struct_s* const* curves, const double* conditions, EndConditionFit* fit) {
+  for (int i = 0; i < n; ++i) {
+    const double* c = conditions + 14 * i;
+    if (std::all_of(c, c + 14, [](double x) { return x == 0.0; })) continue;
+    if (!std::all_of(c, c + 14, [](double x) { return std::isfinite(x); })) return false;
+    for (int e = 0; e < 2; ++e) {
+      const gp_Vec t(c[7 * e], c[7 * e + 1], c[7 * e + 2]);
+      if (std::fabs(t.Magnitude() - 1.0) > 1e-6 || !(c[7 * e + 6] > 0.0)) return false;
+    }
+    if (!curves[i] || curves[i]->type == OZ_CURVE_POINT) return false;
+    const Handle(Geom_BSplineCurve) spline = SplineOf(curves[i]);
+    if (spline.IsNull() || IsPoint(curves[i], spline)) return false;
+    ++fit->given;
+    for (int e = 0; e < 2; ++e) {
+      gp_Pnt p;
+      gp_Vec d1, d2;
+      spline->D2(e == 0 ? spline->FirstParameter() : spline->LastParameter(), p, d1, d2);
+      const double speed = d1.Magnitude();
+      if (speed < 1e-10) return false;
+      const gp_Vec t = d1 / speed, k = (d2 - t * d2.Dot(t)) / (speed * speed);
+      const gp_Vec given_t(c[7 * e], c[7 * e + 1], c[7 * e + 2]), given_k(c[7 * e + 3], c[7 * e + 4], c[7 * e + 5]);
+      fit->angle = std::max(fit->angle, std::acos(std::clamp(t.Dot(given_t), -1.0, 1.0)) * 180.0 / kMeshPi);
+      fit->curvature = std::max(fit->curvature, (k - given_k).Magnitude());
+    }
+  }
+  return true;
+}
+
+bool IsPointRecord(const OZ_CURVE_struct_s* c) {
+  if (!c) return false;
+  if (c->type == OZ_CURVE_POINT) return true;
+  const Handle(Geom_BSplineCurve) spline = SplineOf(c);
+  return !spline.IsNull() && IsPoint(c, spline);
+}
+
+BSURF_DATA* MeshSurface(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v, OZ_CURVE_struct_s* const* v_curves,
+                        const double tolerances[4], BSURF_DATA* const constraint_surfaces[4], const int sides[4],
+                        const int orders[4], int* result, int* held) {
+  // The constrained fill holds no more than tangency: curvature asked of a
+  // walled side takes the network's construction.
+  bool walled_curvature = false;
+  for (int k = 0; k < 4; ++k) {
+    Handle(Geom_BSplineSurface) wall;
+    bool unreadable = false;
+    walled_curvature =
+        walled_curvature || (orders[k] >= 2 && SideWall(k, constraint_surfaces, sides, &wall, &unreadable));
+  }
+  if (n_u == 3 || n_v == 3 || walled_curvature)
     return NetworkSurface(n_u, u_curves, n_v, v_curves, tolerances, constraint_surfaces, sides, orders, result, held);
   const OZ_CURVE_struct_s* records[4] = {u_curves[0], u_curves[1], v_curves[0], v_curves[1]};
   Handle(Geom_BSplineCurve) curves[4];
@@ -857,6 +953,38 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
   return data;
 }
 
+}  // namespace
+
+extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_curves, int n_v,
+                                         OZ_CURVE_struct_s* const* v_curves, int mode, const double tolerances[4],
+                                         const double* u_end_conditions, const double* v_end_conditions, int version,
+                                         BSURF_DATA* const constraint_surfaces[4], const int sides[4],
+                                         const int orders[4], int report, int n_sides, int* result, int* held) {
+  (void)mode;
+  (void)version;
+  int ignored = 0;
+  if (!result) result = &ignored;
+  if (held) *held = 0;
+  *result = MESH_BSURF_bad_input;
+  if (!u_curves || !v_curves || !tolerances || !orders || !u_end_conditions || !v_end_conditions) return nullptr;
+  if (n_u < 2 || n_u > 3 || n_v < 2 || n_v > 3 || (n_sides != 3 && n_sides != 4)) return nullptr;
+  // Three sides: a v boundary curve is the apex.
+  if (n_sides == 3 && !IsPointRecord(v_curves[0]) && !IsPointRecord(v_curves[n_v - 1])) return nullptr;
+  EndConditionFit ends;
+  if (!ReadEndConditions(n_u, u_curves, u_end_conditions, &ends) ||
+      !ReadEndConditions(n_v, v_curves, v_end_conditions, &ends))
+    return nullptr;
+  BSURF_DATA* data = MeshSurface(n_u, u_curves, n_v, v_curves, tolerances, constraint_surfaces, sides, orders, result,
+                                 held);
+  if (!data) return nullptr;
+  MeshReport& last = LastReport();
+  last.ends = ends.given;
+  last.end_angle = ends.angle;
+  last.end_curvature = ends.curvature;
+  if (report != 0) mesh_bsurf_constraint_error_report();
+  return data;
+}
+
 extern "C" void mesh_bsurf_constraint_error_report(void) {
   const MeshReport& last = LastReport();
   if (!last.made) return;
@@ -866,4 +994,7 @@ extern "C" void mesh_bsurf_constraint_error_report(void) {
     else
       std::printf("mesh surface side %d: distance %.3g, angle %.3g\n", k, last.distance[k], last.angle[k]);
   }
+  if (last.ends > 0)
+    std::printf("mesh surface end conditions of %d curves: angle %.3g, curvature %.3g\n", last.ends, last.end_angle,
+                last.end_curvature);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
+#include "featurebase/model_attributes.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/registration_kit.h"
@@ -198,5 +199,46 @@ int FREC_delete_feature_tag(FEATURE_RECORD* record) {
 }
 
 int FREC_delete_feature_tags(FEATURE_RECORD* record) { return Vorn::DeleteGroups(record, Vorn::TagsOf(record)); }
+
+int CM_merge_attributes(int body) {
+  logical alive = false;
+  int cls = 0;
+  if (body == 0 || KernelCode([&] { return VX_ENTITY_is(body, &alive); }) != 0 || !alive ||
+      KernelCode([&] { return VX_ENTITY_ask_class(body, &cls); }) != 0 || cls != VX_CLASS_body)
+    return FEATBASE_ERR_bad_argument;
+  int n = 0;
+  Vorn::KernelArray<int> groups;
+  if (const int code = KernelCode([&] { return VX_PART_ask_groups(body, &n, groups.out()); })) return code;
+  // The body's groups by key, the earliest first.
+  std::vector<std::pair<int, std::vector<int>>> keyed;
+  for (int i = 0; i < n; ++i) {
+    int key = 0;
+    if (const int code = KernelCode([&] { return VX_GROUP_ask_key(groups[i], &key); })) return code;
+    auto it = std::find_if(keyed.begin(), keyed.end(), [&](const auto& k) { return k.first == key; });
+    if (it == keyed.end()) keyed.push_back({key, {groups[i]}});
+    else it->second.push_back(groups[i]);
+  }
+  for (const auto& [key, same] : keyed) {
+    if (same.size() < 2) continue;
+    // Every later group's members join the first before the later go, so
+    // that a failure loses no member.
+    for (size_t g = 1; g < same.size(); ++g) {
+      int m = 0;
+      Vorn::KernelArray<int> members;
+      if (const int code = KernelCode([&] { return VX_GROUP_ask_entities(same[g], &m, members.out()); })) return code;
+      if (const int code = KernelCode([&] { return VX_GROUP_merge_entities(same.front(), m, members.get()); }))
+        return code;
+    }
+    const std::vector<int> later(same.begin() + 1, same.end());
+    FEATURE_RECORD* record = Vorn::fb::RecordOfTag(static_cast<tag_t>(key));
+    if (record) {
+      if (const int code = Vorn::DeleteGroups(record, later)) return code;
+    } else if (const int code = KernelCode(
+                   [&] { return VX_ENTITY_delete(static_cast<int>(later.size()), later.data()); })) {
+      return code;
+    }
+  }
+  return 0;
+}
 
 }  // extern "C"

@@ -7,11 +7,14 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/face_labels.h"
+#include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
 
 using Vorn::CM_reference;
@@ -150,11 +153,31 @@ bool KernelLive(int tag) {
   return tag != 0 && VX_ENTITY_is(tag, &is) == 0 && is;
 }
 
+// The face of the owner's body carrying the label, 0 when none does.
+int FaceOfLabel(FEATURE_RECORD* owner, int label, int sub) {
+  if (owner == nullptr) return 0;
+  int body = 0;
+  FREC_ask_top_target_of_frec(owner, &body);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (body == 0 || VX_BODY_ask_faces(body, &n, faces.out()) != 0) return 0;
+  for (int i = 0; i < n; ++i) {
+    FREF_face_label_s_t on{};
+    if (FREF_ask_face_label_of_face(faces[i], &on) == 0 && on.frec == owner && on.label == label && on.sub == sub)
+      return faces[i];
+  }
+  return 0;
+}
+
 int Resolve(CM_reference* r) {
   if (r == nullptr || r->datum) return 0;
   if (KernelLive(r->kvTag)) return r->kvTag;
   tag_t k = ES_solid_ask_kernvex_tag(r->wbEid);
-  return KernelLive(static_cast<int>(k)) ? static_cast<int>(k) : 0;
+  if (KernelLive(static_cast<int>(k))) return static_cast<int>(k);
+  // A face reference with a label names the face of its owner's body that
+  // carries the label now (the owner rebuilt its faces).
+  if (r->GetClassId() != Vorn::FACE_REFERENCEClassId || r->owner1 == 0 || r->labelA == 0) return 0;
+  return FaceOfLabel(RecordOfTag(r->owner1), r->labelA, r->labelB);
 }
 
 
@@ -293,7 +316,22 @@ FACE_REFERENCE* FREF_find_fref_of_face(int face) {
   return FindByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId);
 }
 FACE_REFERENCE* FREF_ask_fref_of_face(int face) {
-  return AskByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId, 2);
+  if (FACE_REFERENCE* found = FindByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId)) return found;
+  if (!KernelLive(face)) return nullptr;
+  // A face of a record's body is referred to by the record's label: the
+  // reference of that label, when it names no other face now, or a new one
+  // carrying the label.
+  FREF_face_label_s_t label{};
+  if (FREF_ask_face_label_of_face(face, &label) != 0 || label.frec == nullptr || label.label == 0)
+    return AskByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId, 2);
+  FACE_REFERENCE* r = FREF_ask_fref_of_face_label(&label);
+  if (r != nullptr && Resolve(r) != 0 && Resolve(r) != face) r = nullptr;
+  tag_t entity = 0;
+  if (ES_create_solid_entity(CONTEXT_ask_work_part(), face, 2, &entity) != 0) return nullptr;
+  if (r == nullptr && (r = FREF_create_fref(&label)) == nullptr) return nullptr;
+  OM_set_tag(r, CM_reference::wbEidAttId, entity);
+  OM_set_int(r, CM_reference::kvTagAttId, face);
+  return r;
 }
 EDGE_REFERENCE* EREF_find_eref_of_edge(int edge) {
   return FindByKernel<EDGE_REFERENCE>(edge, Vorn::EDGE_REFERENCEClassId);

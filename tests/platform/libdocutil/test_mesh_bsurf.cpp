@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -114,6 +115,17 @@ class MeshSurface : public fixtures::MillimetrePart {
     return worst;
   }
 
+  // |normal curvature| across u = u_lo at the fraction t of v.
+  static double BendingAcrossFirstV(const BSURF_DATA* bs, double t) {
+    const double u = bs->knots_u[bs->order_u - 1];
+    const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
+    double d[18], n[3], unit[3];
+    EXPECT_EQ(ev4300(bs, u, v0 + (v1 - v0) * t, 2, d), 0);
+    M::cross(d + 3, d + 6, n);
+    EXPECT_TRUE(M::unit(n, 1e-12, unit));
+    return std::fabs(M::dot(d + 9, unit)) / M::dot(d + 3, d + 3);
+  }
+
   // The plane z = 0 as a sheet over x in [x0, x1], y in [y0, y1] (mm).
   int Floor(double x0, double y0, double x1, double y1) {
     const double s = fixtures::kMillimetre;
@@ -139,6 +151,10 @@ class MeshSurface : public fixtures::MillimetrePart {
 
   std::vector<int> made;
 };
+
+double bs_u(const BSURF_DATA* bs, double t) {
+  return bs->knots_u[bs->order_u - 1] + t * (bs->knots_u[bs->num_poles_u] - bs->knots_u[bs->order_u - 1]);
+}
 
 // Free sides: the fill of straight edges is the bilinear surface and that of
 // two pairs of translated parabolas the translational surface, each with
@@ -218,8 +234,10 @@ TEST_F(MeshSurface, ThreeSidedPatchClosesInItsApex) {
 }
 
 // The side on the floor: free, the fill tilts away from the floor in the
-// middle of the side; held G1, it stays tangent to it. G2 asked is made G1
-// and counted as not held.
+// middle of the side; held G1, it stays tangent to it but bends across the
+// side, there more than the u curves at the corners (z = 5 t^2 over
+// x = 10 t: 10 / 10^2 = 0.1); held G2 it bends as the floor does (0) beyond
+// the reach of the u curves, which keep their own 0.1 at the corners.
 TEST_F(MeshSurface, SideHeldTangentToAPlanarWall) {
   const Network n = Rising();
   const int sides[4] = {0, 0, FloorWall(), 0};
@@ -237,15 +255,30 @@ TEST_F(MeshSurface, SideHeldTangentToAPlanarWall) {
   EXPECT_EQ(held, 4);
   EXPECT_LT(TiltAlongFirstV(tangent), 0.1);
   ExpectCorner(tangent, 1, 1, {10, 10, 5});
-  ev4350(tangent);
+
+  for (int j = 2; j <= 8; ++j) EXPECT_GT(BendingAcrossFirstV(tangent, j / 10.0), 0.1) << j;
 
   const int g2[4] = {0, 0, 2, 0};
   BSURF_DATA* second = Fill(n, sides, g2, &result, &held);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(result, MESH_BSURF_orders_not_held);
-  EXPECT_EQ(held, 3);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(held, 4);
   EXPECT_LT(TiltAlongFirstV(second), 0.1);
+  for (int j = 2; j <= 8; ++j) EXPECT_LT(BendingAcrossFirstV(second, j / 10.0), 2e-3) << j;
+  EXPECT_NEAR(BendingAcrossFirstV(second, 0.0), 0.1, 2e-3);
+  EXPECT_NEAR(BendingAcrossFirstV(second, 1.0), 0.1, 2e-3);
+  ExpectCorner(second, 0, 0, {0, 0, 0});
+  ExpectCorner(second, 1, 1, {10, 10, 5});
+  for (int i = 0; i <= 10; ++i) {
+    // Along the first u curve, y = 0 and z = x^2 / 20.
+    const double u = bs_u(second, i / 10.0);
+    double p[3];
+    ASSERT_EQ(ev4300(second, u, second->knots_v[second->order_v - 1], 0, p), 0);
+    EXPECT_NEAR(p[1], 0.0, 1e-6);
+    EXPECT_NEAR(p[2], p[0] * p[0] / 20, 1e-6);
+  }
   ev4350(second);
+  ev4350(tangent);
 }
 
 // Every kernel call of the wall's normals failing in turn: no surface, with
@@ -504,6 +537,107 @@ TEST_F(MeshSurface, RefusedNetworks) {
                               0, 4, &result, nullptr),
             nullptr);
   EXPECT_EQ(result, MESH_BSURF_bad_input);
+}
+
+// The side count, the end conditions and the report: counts other than 3
+// or 4, and 3 without a point, are refused, as are end conditions that are
+// none (no unit tangent, no speed, a value not finite, given for a point);
+// the report measures the given conditions against the curves' ends, at
+// once when asked.
+TEST_F(MeshSurface, SideCountEndConditionsAndReport) {
+  const Network n = Rising();
+  OZ_CURVE_struct_s* u[2] = {n.u[0].get(), n.u[1].get()};
+  OZ_CURVE_struct_s* v[2] = {n.v[0].get(), n.v[1].get()};
+  double own[2][28] = {};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(BSRF_cal_bc_end_cnd(static_cast<BCURVE_DATA*>(u[k]->data), own[0] + 14 * k), 0);
+    ASSERT_EQ(BSRF_cal_bc_end_cnd(static_cast<BCURVE_DATA*>(v[k]->data), own[1] + 14 * k), 0);
+  }
+  const double tolerances[4] = {0.01, 0.5, 0.02, 0.5};
+  const int orders[4] = {0, 0, 0, 0};
+  auto make = [&](const double* uc, const double* vc, int n_sides, int report, int* result,
+                  OZ_CURVE_struct_s* const* vs = nullptr) {
+    return mesh_bsurf_constr(2, u, 2, vs ? vs : v, 3, tolerances, uc, vc, 45, nullptr, nullptr, orders, report,
+                             n_sides, result, nullptr);
+  };
+  int result = -1;
+  for (const int sides : {0, 2, 5}) {
+    EXPECT_EQ(make(own[0], own[1], sides, 0, &result), nullptr) << sides;
+    EXPECT_EQ(result, MESH_BSURF_bad_input);
+  }
+  EXPECT_EQ(make(own[0], own[1], 3, 0, &result), nullptr) << "three sides without a point";
+  EXPECT_EQ(result, MESH_BSURF_bad_input);
+  Vorn::CurveRecord apex(Bezier({{10, 5, 0}, {10, 5, 0}}));
+  Vorn::CurveRecord first(Bezier({{0, 0, 0}, {0, 5, -1}, {0, 10, 0}}));
+  Vorn::CurveRecord to_apex[2] = {Vorn::CurveRecord(Bezier({{0, 0, 0}, {5, 0, 1}, {10, 5, 0}})),
+                                  Vorn::CurveRecord(Bezier({{0, 10, 0}, {5, 10, 1}, {10, 5, 0}}))};
+  OZ_CURVE_struct_s* three_u[2] = {to_apex[0].get(), to_apex[1].get()};
+  OZ_CURVE_struct_s* three_v[2] = {first.get(), apex.get()};
+  const double none[28] = {};
+  for (const int sides : {3, 4}) {
+    BSURF_DATA* bs = mesh_bsurf_constr(2, three_u, 2, three_v, 3, tolerances, none, none, 45, nullptr, nullptr,
+                                       orders, 0, sides, &result, nullptr);
+    EXPECT_NE(bs, nullptr) << sides;
+    ev4350(bs);
+  }
+
+  struct Bad {
+    const char* what;
+    int at;
+    double value;
+  } bad[] = {{"tangent not unit", 0, 2.0}, {"no speed", 6, 0.0}, {"not finite", 10, NAN}, {"negative speed", 13, -1}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.what);
+    double changed[28];
+    std::copy(own[1], own[1] + 28, changed);
+    changed[14 + b.at] = b.value;
+    EXPECT_EQ(make(own[0], changed, 4, 0, &result), nullptr);
+    EXPECT_EQ(result, MESH_BSURF_bad_input);
+  }
+  double for_point[28] = {};
+  std::copy(own[1], own[1] + 14, for_point + 14);
+  EXPECT_EQ(mesh_bsurf_constr(2, three_u, 2, three_v, 3, tolerances, none, for_point, 45, nullptr, nullptr, orders, 0,
+                              4, &result, nullptr),
+            nullptr)
+      << "conditions given for a point";
+  EXPECT_EQ(result, MESH_BSURF_bad_input);
+
+  // The curves' own conditions fit; a start tangent turned by 10 degrees
+  // about z and a curvature vector 0.5 off are reported so.
+  testing::internal::CaptureStdout();
+  BSURF_DATA* bs = make(own[0], own[1], 4, 1, &result);
+  std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_NE(bs, nullptr);
+  EXPECT_EQ(result, 0);
+  ev4350(bs);
+  EXPECT_NE(printed.find("mesh surface side 3: distance"), std::string::npos) << printed;
+  // The last line's angle and curvature difference, -1 when there is none.
+  auto fit = [](const std::string& text) {
+    std::pair<double, double> out{-1, -1};
+    const size_t at = text.find("mesh surface end conditions of 4 curves: angle ");
+    if (at != std::string::npos)
+      std::sscanf(text.c_str() + at, "mesh surface end conditions of 4 curves: angle %lf, curvature %lf", &out.first,
+                  &out.second);
+    return out;
+  };
+  EXPECT_NEAR(fit(printed).first, 0.0, 1e-5) << printed;
+  EXPECT_NEAR(fit(printed).second, 0.0, 1e-9) << printed;
+  double turned[28];
+  std::copy(own[0], own[0] + 28, turned);
+  const double a = 10.0 * M_PI / 180.0, x = turned[0], y = turned[1];
+  turned[0] = x * std::cos(a) - y * std::sin(a);
+  turned[1] = x * std::sin(a) + y * std::cos(a);
+  turned[3 + 2] += 0.5;
+  testing::internal::CaptureStdout();
+  bs = make(turned, own[1], 4, 0, &result);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "report 0 prints nothing";
+  ASSERT_NE(bs, nullptr);
+  ev4350(bs);
+  testing::internal::CaptureStdout();
+  mesh_bsurf_constraint_error_report();
+  printed = testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(fit(printed).first, 10.0, 1e-6) << printed;
+  EXPECT_NEAR(fit(printed).second, 0.5, 1e-9) << printed;
 }
 
 }  // namespace

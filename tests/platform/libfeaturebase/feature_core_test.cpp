@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,13 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "feature_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
+#include "featurebase/face_labels.h"
+#include "featurebase/model_attributes.h"
 #include "featurebase/fmi.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/ref_data.h"
@@ -36,6 +41,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 
 namespace Vorn {
 
@@ -180,6 +186,28 @@ class FeatureCore : public ::testing::Test {
     OM_set_real(p, FT_BLOCK_PARMS::sizeAttId, size);
     OM_set_tag(p, FT_BLOCK_PARMS::faceAttId, face);
     return record;
+  }
+
+  // Two kernel blocks of 10 and 20 mm at the origin, and the first one's faces.
+  static void TwoBlocks(int* body, int* second, std::vector<int>* faces) {
+    VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, body), 0);
+    ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, second), 0);
+    *faces = FacesOf(*body);
+  }
+  // The caller-freed array a kernel query hands out, as a vector.
+  static std::vector<int> Listed(const std::function<int(int*, int**)>& ask) {
+    int n = 0, *e = nullptr;
+    EXPECT_EQ(ask(&n, &e), 0);
+    std::vector<int> out(e, e + n);
+    VX_MEMORY_free(e);
+    return out;
+  }
+  static std::vector<int> FacesOf(int body) {
+    return Listed([body](int* n, int** e) { return VX_BODY_ask_faces(body, n, e); });
+  }
+  static std::vector<int> Members(int group) {
+    return Listed([group](int* n, int** e) { return VX_GROUP_ask_entities(group, n, e); });
   }
 
   static double Volume(int body) {
@@ -1125,21 +1153,10 @@ TEST_F(FeatureCore, FeatureTagsAreSavedWithThePart) {
 TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
   FEATURE_RECORD* record = Block(1);
   FEATURE_RECORD* other = Block(2);
-  VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
   int body = 0, second = 0;
-  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &body), 0);
-  ASSERT_EQ(VX_BODY_create_solid_block(0.02, 0.02, 0.02, &basis, &second), 0);
-  int n = 0, *faces = nullptr;
-  ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-  const std::vector<int> face(faces, faces + n);
-  VX_MEMORY_free(faces);
-  auto members = [](int group) {
-    int m = 0, *e = nullptr;
-    EXPECT_EQ(VX_GROUP_ask_entities(group, &m, &e), 0);
-    std::vector<int> out(e, e + m);
-    VX_MEMORY_free(e);
-    return out;
-  };
+  std::vector<int> face;
+  TwoBlocks(&body, &second, &face);
+  auto members = Members;
   EXPECT_EQ(FREC_ask_feature_tag(record), 0);
   EXPECT_FALSE(FREC_has_feature_tag(record));
   EXPECT_EQ(FREC_add_entities_to_feature_tag(record, 1, &face[0]), FEATBASE_ERR_no_feature_tag);
@@ -1183,6 +1200,154 @@ TEST_F(FeatureCore, FeatureTagsAreKernelGroupsOfTheRecord) {
   ASSERT_EQ(VX_ENTITY_is(last, &alive), 0);
   EXPECT_FALSE(alive) << "a tag goes with its body";
   EXPECT_EQ(FREC_ask_feature_tag(record), 0);
+}
+
+// Tags of one key that a body holds several of merge into the earliest with
+// all their members; a key held once and other bodies stay as they were.
+// Each kernel call failing in turn gives a code and loses no member.
+TEST_F(FeatureCore, MergingAttributesJoinsTheTagsOfOneKey) {
+  FEATURE_RECORD* record = Block(1);
+  FEATURE_RECORD* other = Block(2);
+  int body = 0, second = 0;
+  std::vector<int> face;
+  TwoBlocks(&body, &second, &face);
+  ASSERT_GE(face.size(), 4u);
+  int tags[3] = {}, other_tag = 0, elsewhere = 0;
+  ASSERT_EQ(FREC_create_empty_feature_tag(record, body), 0);
+  tags[0] = FREC_ask_feature_tag(record);
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(record, 2, face.data()), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, body, &tags[1]), 0);
+  ASSERT_EQ(VX_GROUP_add_entities(tags[1], 2, face.data() + 1), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, body, &tags[2]), 0);
+  ASSERT_EQ(VX_GROUP_add_entities(tags[2], 1, &face[3]), 0);
+  ASSERT_EQ(FREC_create_and_add_feature_tag(record, second, &elsewhere), 0);
+  ASSERT_EQ(FREC_create_empty_feature_tag(other, body), 0);
+  other_tag = FREC_ask_feature_tag(other);
+  ASSERT_EQ(FREC_add_entities_to_feature_tag(other, 1, &face[0]), 0);
+
+  auto members = Members;
+  // Every member of the record's tags on the body, once each, sorted.
+  auto held = [&] {
+    int m = 0, *groups = nullptr;
+    EXPECT_EQ(VX_GROUP_find_by_key(static_cast<int>(record->GetTag()), &m, &groups), 0);
+    std::vector<int> out;
+    for (int g = 0; g < m; ++g) {
+      if (groups[g] == elsewhere) continue;
+      for (int e : members(groups[g]))
+        if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
+    }
+    VX_MEMORY_free(groups);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<int> all = held();
+  ASSERT_EQ(all.size(), 4u);
+
+  int mark_error = 0;
+  int failures = 0;
+  for (int k = 1; k <= 100; ++k) {
+    SCOPED_TRACE(k);
+    const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "merge", &mark_error);
+    ASSERT_EQ(mark_error, 0);
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    const int code = CM_merge_attributes(body);
+    VXT_fail_call(0, 0);
+    EXPECT_EQ(held(), all) << "no member lost";
+    if (code == 0) {
+      ASSERT_EQ(UNDO_WB_delete_mark(mark, "merge"), 0);
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "merge"), 0);
+    ASSERT_EQ(UNDO_WB_delete_mark(mark, "merge"), 0);
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(FREC_ask_feature_tag(record), tags[0]) << "the earliest stays";
+  EXPECT_EQ(members(tags[0]), (std::vector<int>{face[0], face[1], face[2], face[3]}));
+  logical alive = true;
+  for (int g : {tags[1], tags[2]}) {
+    ASSERT_EQ(VX_ENTITY_is(g, &alive), 0);
+    EXPECT_FALSE(alive);
+  }
+  ASSERT_EQ(VX_ENTITY_is(elsewhere, &alive), 0);
+  EXPECT_TRUE(alive) << "a tag on another body stays";
+  EXPECT_EQ(FREC_ask_feature_tag(other), other_tag);
+  EXPECT_EQ(members(other_tag), (std::vector<int>{face[0]}));
+  EXPECT_EQ(CM_merge_attributes(body), 0) << "nothing more to merge";
+  EXPECT_EQ(members(tags[0]).size(), 4u);
+
+  EXPECT_EQ(CM_merge_attributes(0), FEATBASE_ERR_bad_argument);
+  EXPECT_EQ(CM_merge_attributes(face[0]), FEATBASE_ERR_bad_argument) << "a face is no body";
+  int bodies[2] = {body, second};
+  ASSERT_EQ(VX_ENTITY_delete(2, bodies), 0);
+  EXPECT_EQ(CM_merge_attributes(body), FEATBASE_ERR_bad_argument) << "a deleted body";
+}
+
+// A face of a record's body is referred to by its record's label: asked,
+// the first time it gets a new reference carrying the label, then that one
+// again; after the record rebuilds its body and labels the new faces, the
+// reference names the new face of its label. A face without a label gets a
+// reference of its own; deleting the owner leaves the reference no face.
+TEST_F(FeatureCore, FaceReferencesCarryTheirRecordsLabels) {
+  FEATURE_RECORD* record = Block(10);
+  ASSERT_EQ(CM_apply_frec(record, true), 0);
+  auto faces_of = FacesOf;
+  auto label_faces = [&] {
+    const std::vector<int> faces = faces_of(FREC_ask_tool_body(record));
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const FREF_face_label_s_t label{record, static_cast<int>(i) + 1, 0};
+      EXPECT_EQ(FREF_set_face_label_of_face(faces[i], &label), 0);
+    }
+    return faces;
+  };
+  const std::vector<int> faces = label_faces();
+  ASSERT_GE(faces.size(), 6u);
+  const int third = faces[2];
+  EXPECT_EQ(FREF_find_fref_of_face(third), nullptr);
+  FACE_REFERENCE* r = FREF_ask_fref_of_face(third);
+  ASSERT_NE(r, nullptr);
+  FREF_face_label_s_t label{};
+  FREF_ask_face_label_of_fref(r, &label);
+  EXPECT_EQ(label.frec, record);
+  EXPECT_EQ(label.label, 3);
+  EXPECT_EQ(FREF_ask_fref_of_face(third), r) << "asked again";
+  EXPECT_EQ(FREF_find_fref_of_face(third), r);
+  const FREF_face_label_s_t third_label{record, 3, 0};
+  EXPECT_EQ(FREF_ask_fref_of_face_label(&third_label), r);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(r), third);
+  FACE_REFERENCE* fourth = FREF_ask_fref_of_face(faces[3]);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_NE(fourth, r);
+
+  VX_AXIS2_sf_s basis = {{0, 0, 0.1}, {0, 0, 1}, {1, 0, 0}};
+  int plain = 0;
+  ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &basis, &plain), 0);
+  const int unlabelled = faces_of(plain)[0];
+  FACE_REFERENCE* own = FREF_ask_fref_of_face(unlabelled);
+  ASSERT_NE(own, nullptr);
+  FREF_ask_face_label_of_fref(own, &label);
+  EXPECT_EQ(label.frec, nullptr) << "no label to carry";
+  EXPECT_EQ(FREF_ask_fref_of_face(unlabelled), own);
+
+  OM_set_real(FREC_ask_parms(record), FT_BLOCK_PARMS::sizeAttId, 30);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::vector<int> rebuilt = label_faces();
+  ASSERT_EQ(rebuilt.size(), faces.size());
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(third, &alive), 0);
+  ASSERT_FALSE(alive) << "the rebuild made new faces";
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(r), rebuilt[2]);
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(fourth), rebuilt[3]);
+  EXPECT_EQ(FREF_ask_fref_of_face(rebuilt[2]), r);
+  EXPECT_EQ(FREF_find_fref_of_face(rebuilt[3]), fourth);
+
+  ASSERT_EQ(CM_delete_frec(record), 0);
+  UPDATE_do_delete_no_update();
+  int face = -1;
+  FREF_ask_face_of_fref_1(r, 0, 0, &face);
+  EXPECT_EQ(face, 0);
+  ASSERT_EQ(VX_ENTITY_delete(1, &plain), 0);
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST_F(AdjacentSetTest, FeatureEdgeOfAnIdentifier) {
   EXPECT_EQ(r, adjacent);
   EXPECT_EQ(index, 4) << "the v maximum of the sheet's surface";
   // Refused, outputs untouched: no identifier, a face's, an edge between two
-  // faces, a face labelled by a feature of another class, or by none.
+  // faces, a face labelled by a feature of another class, or by none with
+  // no reference (the reference made while it was labelled keeps the label).
   const tag_t face_eid = FREF_ask_wb_eid_of_fref(FREF_ask_fref_of_face(face));
   int block_edge = 0;
   {
@@ -92,6 +93,10 @@ TEST_F(AdjacentSetTest, FeatureEdgeOfAnIdentifier) {
   ASSERT_EQ(FREF_set_face_label_of_face(face, &other), 0);
   EXPECT_EQ(STYBLD_get_feature_edge_from_eid(eid, &e, &f, &r, &index), -2) << "not a styled blend";
   FREF_del_face_labels_of_face(face);
+  EXPECT_EQ(STYBLD_get_feature_edge_from_eid(eid, &e, &f, &r, &index), 0) << "the face's reference keeps its label";
+  EXPECT_EQ(r, adjacent);
+  OM_delete_object(FREF_find_fref_of_face(face));
+  e = -7;
   EXPECT_EQ(STYBLD_get_feature_edge_from_eid(eid, &e, &f, &r, &index), -2) << "no feature";
   EXPECT_EQ(e, -7);
 }

@@ -450,27 +450,57 @@ TEST_F(CornerSurface, KernelCurveOfACornerCurve) {
 
 // A curvature-continuous three-sided corner (of version 45: the blends of
 // the block meet at right angles, so their curvatures disagree at the
-// corners and the newer fitter refuses G2 walls there): across the side
-// blend, at the two bottom corners, the surface bends up the trim curves
-// with the side blend's normal curvature there (0, straight up its axis),
-// not with the 1/5 of the blends the trim curves lie on.
-TEST_F(CornerSurface, CurvatureContinuousCornerTakesTheSideBlendsNormalCurvature) {
-  const BSURF_DATA* bs = Updated(Corner(5, 2, 45));
+// corners and the newer fitter refuses G2 walls there). Each side bends
+// across as the blend it lies on: every blend is a cylinder of radius 5
+// whose side curve runs round it, so its normal curvature in the cross
+// direction d is (d . (N x A))^2 / (5 |d|^2), N its normal, A its axis. At the
+// two bottom corners that is 0 (straight up the side blend's axis), as the
+// trim curves' curvature-continuous ends are there, and not the 1/5 the
+// trim curves take a little way up.
+TEST_F(CornerSurface, CurvatureContinuousCornerTakesTheBlendsNormalCurvature) {
+  STYCORNER_data_t* d = Corner(5, 2, 45);
+  const BSURF_DATA* bs = Updated(d);
   ASSERT_NE(bs, nullptr);
-  const double u = bs->knots_u[bs->order_u - 1];
-  struct Corner {
-    double v;
-    V3 at;
-    double normal[3];
-  } corners[] = {{bs->knots_v[bs->order_v - 1], {95, 0, 35}, {0, -1, 0}},
-                 {bs->knots_v[bs->num_poles_v], {100, 5, 35}, {1, 0, 0}}};
-  for (const Corner& c : corners) {
-    double e[18];
-    ASSERT_EQ(ev4300(bs, u, c.v, 2, e), 0);
-    ExpectAt(e, c.at, 1e-5, "bottom corner");
-    // P, Su, Sv, Suu, ...: the normal curvature along u.
-    EXPECT_NEAR(M::dot(e + 9, c.normal) / M::dot(e + 3, e + 3), 0.0, 0.02);
+  const double u0 = bs->knots_u[bs->order_u - 1], u1 = bs->knots_u[bs->num_poles_u];
+  const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
+  // |normal curvature| of the surface and of the blend of the given axis
+  // across the side at the fractions (a, b), across along u (0) or v (1).
+  auto across = [&](double a, double b, int along, V3 axis) {
+    double e[18], n[3], unit[3], round[3];
+    EXPECT_EQ(ev4300(bs, u0 + a * (u1 - u0), v0 + b * (v1 - v0), 2, e), 0);
+    M::cross(e + 3, e + 6, n);
+    EXPECT_TRUE(M::unit(n, 1e-12, unit));
+    const double* cross = along == 0 ? e + 3 : e + 6;
+    const double* second = along == 0 ? e + 9 : e + 12;  // Suu, Svv
+    const double a3[3] = {axis.x, axis.y, axis.z};
+    M::cross(unit, a3, round);
+    const double dd = M::dot(cross, cross), dt = M::dot(cross, round);
+    return std::pair{std::fabs(M::dot(second, unit)) / dd, dt * dt / (5.0 * dd)};
+  };
+  const V3 side_axis{0, 0, 1}, front_axis{1, 0, 0}, right_axis{0, 1, 0};
+  double at[3];
+  ASSERT_EQ(ev4300(bs, u0, v0, 0, at), 0);
+  ExpectAt(at, {95, 0, 35}, 1e-5, "bottom corner");
+  ASSERT_EQ(ev4300(bs, u0, v1, 0, at), 0);
+  ExpectAt(at, {100, 5, 35}, 1e-5, "bottom corner");
+  for (const double t : {0.0, 1.0}) {
+    const auto [surface, blend] = across(0, t, 0, side_axis);
+    EXPECT_NEAR(blend, 0.0, 1e-6);
+    EXPECT_LT(surface, 0.01) << "up the trim curve at a bottom corner";
   }
+  for (const double t : {0.3, 0.4, 0.5, 0.6, 0.7}) {
+    SCOPED_TRACE(t);
+    const auto side = across(0, t, 0, side_axis), trim0 = across(t, 0, 1, front_axis),
+               trim1 = across(t, 1, 1, right_axis);
+    EXPECT_NEAR(side.first, side.second, 0.01) << "across the side blend";
+    EXPECT_NEAR(trim0.first, trim0.second, 0.01) << "across trim curve 0";
+    EXPECT_NEAR(trim1.first, trim1.second, 0.01) << "across trim curve 1";
+  }
+  EXPECT_LT(CreaseAlong(bs, d->trimcurves[0].curve, d->trimcurves[0].ovrtx.face_tag), 1.0);
+  EXPECT_LT(CreaseAlong(bs, d->trimcurves[1].curve, d->trimcurves[1].ovrtx.face_tag), 1.0);
+  for (const OZ_CURVE_struct_s* c : {d->trimcurves[0].curve, d->trimcurves[1].curve, d->bottomcurve.curve})
+    EXPECT_LT(OffSurface(bs, c), 0.01);
+  ExpectApexRows(bs);
 }
 
 }  // namespace

@@ -94,8 +94,13 @@ Vorn::EDGE_REFERENCE* EREF_create_daxis_eref(Vorn::FEATURE_RECORD* record);
 Vorn::FACE_REFERENCE* FREF_ask_fref_of_dplane(tag_t dplane);
 Vorn::EDGE_REFERENCE* EREF_ask_eref_of_daxis(tag_t daxis);
 
-// Kernel face or edge -> reference. find never creates; ask creates an
-// unlabelled reference bound to a new entity of the face or edge when none exists.
+// Kernel face or edge -> reference. find never creates; ask, when none
+// exists, binds a reference to a new entity of the face or edge: for a face
+// carrying a record's label (face_labels.h), the reference of that label
+// when it names no other face now, else a new one carrying the label; for
+// any other face or edge a new unlabelled one. A labelled face reference
+// whose face is gone names the face of its record's body that carries the
+// label then (the record rebuilt its faces and labelled them again).
 Vorn::FACE_REFERENCE* FREF_find_fref_of_face(int face);
 Vorn::FACE_REFERENCE* FREF_ask_fref_of_face(int face);
 Vorn::EDGE_REFERENCE* EREF_find_eref_of_edge(int edge);
