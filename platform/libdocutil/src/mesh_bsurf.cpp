@@ -332,8 +332,8 @@ struct SideCorrection {
   double reach = 0.0;
   int keep_first = 0, keep_last = 0;  // orders held before at the first and last curve across
   // The raw correction along the side, interpolated through stations so
-  // that the walls' query noise does not reach the surface's derivatives
-  // along it; its value and derivatives at the network curves across.
+  // that its derivatives along the side are smooth; its value and
+  // derivatives at the network curves across.
   Handle(Geom_BSplineCurve) field;
   std::vector<gp_Vec> at_nodes, d1_nodes, d2_nodes;
   std::function<bool(const gp_Pnt&, bool, WallPoint*)> wall;
