@@ -400,7 +400,7 @@ int VX_BODY_imprint_cus_normal(int body, int n_curves, const int* curves, const 
     const double tol = projection_tolerance(options && options->tolerance > 0.0 ? options->tolerance : tolerance);
     std::vector<std::pair<int, TopoDS_Shape>> faces;
     const BodyIndex& index = body_index(body);
-    for (int i = 1; i <= index.faces.Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces(i)), index.faces(i));
+    for (int i = 1; i <= index.faces().Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces()(i)), index.faces()(i));
     const std::vector<Track> tracks = imprint_normal_tracks(body, onto, faces, n_curves, curves, intervals, tol);
     if (!tracks.empty()) put_tracking(tracks, tracking);
   });
@@ -416,7 +416,7 @@ int VX_BODY_imprint_cus_vec(int body, int n_curves, const int* curves, const VX_
     get(body, Kind::Body);
     const BodyIndex& index = body_index(body);
     std::vector<int> faces;
-    for (int i = 1; i <= index.faces.Extent(); ++i) faces.push_back(tag_of_shape(index.faces(i)));
+    for (int i = 1; i <= index.faces().Extent(); ++i) faces.push_back(tag_of_shape(index.faces()(i)));
     VX_FACE_imprint_cus_vec_o_s o = VX_FACE_imprint_cus_vec_o_m;
     o.both_ways = options && options->both_ways;
     if (const int code = VX_FACE_imprint_cus_vec(static_cast<int>(faces.size()), faces.data(), n_curves, curves,

@@ -250,17 +250,7 @@ const BodyIndex& body_index(int body) {
   const Record& r = get(body, Kind::Body);
   auto& slot = table().index[body];
   if (!slot || !slot->shape.IsEqual(r.shape)) {
-    auto ix = std::make_shared<BodyIndex>();
-    ix->shape = r.shape;
-    TopExp::MapShapes(r.shape, TopAbs_FACE, ix->faces);
-    TopExp::MapShapes(r.shape, TopAbs_EDGE, ix->edges);
-    TopExp::MapShapes(r.shape, TopAbs_VERTEX, ix->vertices);
-    TopExp::MapShapes(r.shape, TopAbs_SHELL, ix->shells);
-    TopExp::MapShapes(r.shape, TopAbs_WIRE, ix->wires);
-    TopExp::MapShapesAndAncestors(r.shape, TopAbs_EDGE, TopAbs_FACE, ix->edge_faces);
-    TopExp::MapShapesAndAncestors(r.shape, TopAbs_VERTEX, TopAbs_FACE, ix->vertex_faces);
-    TopExp::MapShapesAndAncestors(r.shape, TopAbs_WIRE, TopAbs_FACE, ix->wire_faces);
-    slot = ix;
+    slot = std::make_shared<BodyIndex>(r.shape);
   }
   return *slot;
 }
