@@ -102,7 +102,12 @@ const Record& get(int tag, Kind kind) {
 
 uint64_t change_epoch() { return table().epoch; }
 
-void raw_set(int tag, const Record* rec) {
+namespace {
+
+// The slot of a tag, its old record unkeyed: the one place that empties or
+// fills slots (raw_set and put).
+template <class Fill>
+void set_slot(int tag, bool filled, Fill fill) {
   Table& t = table();
   ++t.epoch;
   if (static_cast<size_t>(tag) >= t.records.size()) t.records.resize(static_cast<size_t>(tag) + 1);
@@ -110,20 +115,37 @@ void raw_set(int tag, const Record* rec) {
   if (slot) {
     unkey(tag, *slot);
     if (slot->kind == Kind::Group) t.groups.erase(tag);
-    if (rec) {
-      *slot = *rec;
+    if (filled) {
+      fill(slot);
     } else {
       slot.reset();
       --t.live;
       t.live_tags.erase(tag);
     }
-  } else if (rec) {
-    slot = std::make_unique<Record>(*rec);
+  } else if (filled) {
+    fill(slot);
     ++t.live;
     t.live_tags.insert(tag);
   }
-  if (rec) key(tag, *rec);
-  if (rec && rec->kind == Kind::Group) t.groups.insert(tag);
+  if (filled) key(tag, *slot);
+  if (filled && slot->kind == Kind::Group) t.groups.insert(tag);
+}
+
+// raw_set of a record the caller gives up.
+void put(int tag, Record&& rec) {
+  set_slot(tag, true, [&](std::unique_ptr<Record>& slot) {
+    if (slot) *slot = std::move(rec);
+    else slot = std::make_unique<Record>(std::move(rec));
+  });
+}
+
+}  // namespace
+
+void raw_set(int tag, const Record* rec) {
+  set_slot(tag, rec != nullptr, [&](std::unique_ptr<Record>& slot) {
+    if (slot) *slot = *rec;
+    else slot = std::make_unique<Record>(*rec);
+  });
 }
 
 std::vector<int> group_tags() { return std::vector<int>(table().groups.begin(), table().groups.end()); }
@@ -166,14 +188,14 @@ int create_at(int tag, Record rec) {
   if (tag < t.next_tag) fail(VX_ERROR_bad_value);  // tags are never reused
   t.next_tag = tag + 1;
   journal(tag, nullptr);
-  raw_set(tag, &rec);
+  put(tag, std::move(rec));
   return tag;
 }
 
 void update(int tag, Record rec) {
   const Record& old = get(tag);
   journal(tag, &old);
-  raw_set(tag, &rec);
+  put(tag, std::move(rec));
 }
 
 void erase(int tag) {
@@ -337,7 +359,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
         bool geometry_changed = !r.shape.IsSame(ss.shape);
         r.shape = ss.shape;
         if (geometry_changed) r.geom_tag = 0;
-        update(tag, r);
+        update(tag, std::move(r));
       }
     } else {
       Record r;
@@ -346,7 +368,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
       r.body = body;
       r.shape = ss.shape;
       r.partition = brec.partition;
-      tag = create(r);
+      tag = create(std::move(r));
     }
     used[tag] = true;
     new_by_tshape[key] = tag;
@@ -371,7 +393,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
           if (!r.shape.IsEqual(e) || r.fin_loop != wtag) {
             r.shape = e;
             r.fin_loop = wtag;
-            update(fin, r);
+            update(fin, std::move(r));
           }
         } else if (!fin) {
           Record r;
@@ -384,7 +406,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
           r.fin_loop = wtag;
           r.fin_orient = o;
           r.partition = brec.partition;
-          fin = create(r);
+          fin = create(std::move(r));
         } else {
           continue;  // the same use twice: one fin
         }
@@ -412,8 +434,8 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
     erase(t);
   }
   brec.shape = shape;
-  brec.subs = subs;
-  update(body, brec);
+  brec.subs = std::move(subs);
+  update(body, std::move(brec));
   if (!grouped_shapes.empty()) groups_follow(body, grouped_shapes, history);
 }
 
@@ -522,7 +544,7 @@ int attach_geom(int owner, const H& handle, Make make) {
     append_sub(r.body, g);
   }
   r.geom_tag = g;
-  update(owner, r);
+  update(owner, std::move(r));
   return g;
 }
 
@@ -560,7 +582,7 @@ int geom_tag_of_vertex(int vertex) {
   append_sub(r.body, tag);
   Record vr = r;
   vr.geom_tag = tag;
-  update(vertex, vr);
+  update(vertex, std::move(vr));
   return tag;
 }
 
