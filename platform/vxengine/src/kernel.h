@@ -322,6 +322,7 @@ bool mark_is(int mark);
 void journal(int tag, const Record* before);
 void journal_append(int body, size_t subs_before);
 void raw_set(int tag, const Record* rec);  // no journal
+void raw_put(int tag, Record&& rec);       // raw_set of a record the caller gives up
 void raw_truncate_subs(int body, size_t n);  // no journal
 bool marks_active();
 

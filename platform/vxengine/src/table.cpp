@@ -105,7 +105,7 @@ uint64_t change_epoch() { return table().epoch; }
 namespace {
 
 // The slot of a tag, its old record unkeyed: the one place that empties or
-// fills slots (raw_set and put).
+// fills slots (raw_set and raw_put).
 template <class Fill>
 void set_slot(int tag, bool filled, Fill fill) {
   Table& t = table();
@@ -131,15 +131,14 @@ void set_slot(int tag, bool filled, Fill fill) {
   if (filled && slot->kind == Kind::Group) t.groups.insert(tag);
 }
 
-// raw_set of a record the caller gives up.
-void put(int tag, Record&& rec) {
+}  // namespace
+
+void raw_put(int tag, Record&& rec) {
   set_slot(tag, true, [&](std::unique_ptr<Record>& slot) {
     if (slot) *slot = std::move(rec);
     else slot = std::make_unique<Record>(std::move(rec));
   });
 }
-
-}  // namespace
 
 void raw_set(int tag, const Record* rec) {
   set_slot(tag, rec != nullptr, [&](std::unique_ptr<Record>& slot) {
@@ -188,14 +187,14 @@ int create_at(int tag, Record rec) {
   if (tag < t.next_tag) fail(VX_ERROR_bad_value);  // tags are never reused
   t.next_tag = tag + 1;
   journal(tag, nullptr);
-  put(tag, std::move(rec));
+  raw_put(tag, std::move(rec));
   return tag;
 }
 
 void update(int tag, Record rec) {
   const Record& old = get(tag);
   journal(tag, &old);
-  put(tag, std::move(rec));
+  raw_put(tag, std::move(rec));
 }
 
 void erase(int tag) {
@@ -338,8 +337,10 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   std::unordered_map<int, bool> used;
   std::unordered_map<const void*, int> new_by_tshape;
   const std::vector<SubShape> shapes = sub_shapes(shape);
+  // What the result holds, asked only of tags passed on by the history.
   std::unordered_map<const void*, bool> present;
-  for (const SubShape& ss : shapes) present[ss.shape.TShape().get()] = true;
+  if (!inherited.empty())
+    for (const SubShape& ss : shapes) present[ss.shape.TShape().get()] = true;
   for (const SubShape& ss : shapes) {
     const void* key = ss.shape.TShape().get();
     int tag = 0;
@@ -417,9 +418,10 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   }
   // Attached geometry stays when its owner kept the same geometry handle.
   std::unordered_map<int, bool> geom_in_use;
-  for (int s : subs) {
-    if (int g = get(s).geom_tag) geom_in_use[g] = true;
-  }
+  if (!old_subs.empty())
+    for (int s : subs) {
+      if (int g = get(s).geom_tag) geom_in_use[g] = true;
+    }
   for (int t : old_subs) {
     if (used[t]) continue;
     const Record* r = find(t);
