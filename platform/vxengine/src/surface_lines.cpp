@@ -371,10 +371,10 @@ int VX_FACE_make_sheet_bodies(int n_faces, const int* faces, const VX_FACE_make_
       std::vector<size_t> group{i};
       for (size_t k = 0; k < group.size(); ++k) {
         const Record& rk = get(tags[group[k]], Kind::Face);
-        TopTools_IndexedMapOfShape ek;
-        TopExp::MapShapes(rk.shape, TopAbs_EDGE, ek);
+        TopTools_IndexedMapOfShape ek;  // the face's edges, once another face is left to test
         for (size_t j = 0; j < tags.size(); ++j) {
           if (set_of[j] >= 0) continue;
+          if (ek.IsEmpty()) TopExp::MapShapes(rk.shape, TopAbs_EDGE, ek);
           const Record& rj = get(tags[j], Kind::Face);
           if (rj.body != rk.body) continue;
           for (TopExp_Explorer e(rj.shape, TopAbs_EDGE); e.More(); e.Next()) {
