@@ -217,11 +217,14 @@ int VX_CURVE_make_spcurves(int curve, VX_INTERVAL_s interval, int surf, double t
     if (uv.IsNull()) fail(VX_ERROR_not_on_surf);
     Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(uv);
     if (b.IsNull()) b = Geom2dConvert::CurveToBSplineCurve(uv);
-    // The 2-D curve must lie on the surface within the tolerance.
+    // The 2-D curve must lie on the surface within the tolerance (one
+    // projector onto the piece for all the samples).
+    GeomAPI_ProjectPointOnCurve proj;
+    proj.Init(piece, piece->FirstParameter(), piece->LastParameter());
     for (int i = 0; i <= 8; ++i) {
       const double t = b->FirstParameter() + (b->LastParameter() - b->FirstParameter()) * i / 8.0;
       const gp_Pnt2d q = b->Value(t);
-      GeomAPI_ProjectPointOnCurve proj(s->Value(q.X(), q.Y()), piece);
+      proj.Perform(s->Value(q.X(), q.Y()));
       if (proj.NbPoints() == 0 || proj.LowerDistance() > 100 * tol + 1e-6) fail(VX_ERROR_not_on_surf);
     }
     const int tag = make_spcurve(surf, b, tol);
