@@ -448,12 +448,11 @@ struct Offset {
   csf::TransitionType next = csf::TRANSITION_NONE;
 };
 
-// Parameters of a curve's samples: enough for the fit within the tolerance.
-std::vector<double> SampleParameters(int curve, double tol) {
+// Parameters of a curve's samples (length: its length over its interval):
+// enough for the fit within the tolerance.
+std::vector<double> SampleParameters(int curve, double length, double tol) {
   VX_INTERVAL_s iv{0, 1};
   ck(VX_CURVE_ask_interval(curve, &iv));
-  double length = 0.0;
-  ck(VX_CURVE_find_length(curve, iv, &length));
   VX_CURVE_output_vectors_o_s o = VX_CURVE_output_vectors_o_m;
   o.chord_tol = std::max(tol, 1e-8);
   o.angle_tol = 5.0;
@@ -617,7 +616,7 @@ int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves
       std::vector<Vector3d> points;
       std::vector<int> met;
       bool truncated = false;
-      for (double t : SampleParameters(curves[i], tol)) {
+      for (double t : SampleParameters(curves[i], lengths[i], tol)) {
         Vector3d tangent;
         const Vector3d p = CurvePoint(curves[i], t, &tangent);
         March m;

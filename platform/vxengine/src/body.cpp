@@ -39,10 +39,10 @@ std::vector<int> tags_of(const TopTools_IndexedMapOfShape& m) {
 
 // Faces holding the edge, each once, and how often the edge is used in them.
 int edge_uses(const BodyIndex& ix, const TopoDS_Shape& edge, TopoDS_Face* face) {
-  if (!ix.edge_faces.Contains(edge)) return 0;
+  if (!ix.edge_faces().Contains(edge)) return 0;
   int uses = 0;
   std::set<const void*> seen;
-  for (const TopoDS_Shape& f : ix.edge_faces.FindFromKey(edge)) {
+  for (const TopoDS_Shape& f : ix.edge_faces().FindFromKey(edge)) {
     if (!seen.insert(f.TShape().get()).second) continue;
     for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
       if (e.Current().IsSame(edge)) {
@@ -92,7 +92,7 @@ int VX_BODY_ask_faces(int body, int* n_faces, int** faces) {
     need(faces);
     *n_faces = 0;
     *faces = nullptr;
-    put_tags(tags_of(body_index(body).faces), n_faces, faces);
+    put_tags(tags_of(body_index(body).faces()), n_faces, faces);
   });
 }
 
@@ -102,7 +102,7 @@ int VX_BODY_ask_edges(int body, int* n_edges, int** edges) {
     need(edges);
     *n_edges = 0;
     *edges = nullptr;
-    put_tags(tags_of(body_index(body).edges), n_edges, edges);
+    put_tags(tags_of(body_index(body).edges()), n_edges, edges);
   });
 }
 
@@ -112,7 +112,7 @@ int VX_BODY_ask_vertices(int body, int* n_vertices, int** vertices) {
     need(vertices);
     *n_vertices = 0;
     *vertices = nullptr;
-    put_tags(tags_of(body_index(body).vertices), n_vertices, vertices);
+    put_tags(tags_of(body_index(body).vertices()), n_vertices, vertices);
   });
 }
 
@@ -125,12 +125,12 @@ int VX_BODY_find_laminar_edges(int body, int* n_loops, VX_EDGE_array_s** loops) 
     const BodyIndex& ix = body_index(body);
     // Free edges, oriented as their one face uses them.
     std::vector<TopoDS_Edge> free_edges;
-    for (int i = 1; i <= ix.edges.Extent(); ++i) {
-      if (BRep_Tool::Degenerated(TopoDS::Edge(ix.edges(i)))) continue;
+    for (int i = 1; i <= ix.edges().Extent(); ++i) {
+      if (BRep_Tool::Degenerated(TopoDS::Edge(ix.edges()(i)))) continue;
       TopoDS_Face f;
-      if (edge_uses(ix, ix.edges(i), &f) != 1) continue;
+      if (edge_uses(ix, ix.edges()(i), &f) != 1) continue;
       for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) {
-        if (e.Current().IsSame(ix.edges(i))) {
+        if (e.Current().IsSame(ix.edges()(i))) {
           TopoDS_Shape oe = e.Current();
           if (f.Orientation() == TopAbs_REVERSED) oe.Reverse();
           free_edges.push_back(TopoDS::Edge(oe));

@@ -25,28 +25,28 @@ int VX_BODY_trim(int body, int n_edges, const int* edges, int n_keep, const int*
       cuts.insert(e.shape.TShape().get());
     }
     // The region of the keep faces: faces met across edges that are no cut.
-    std::vector<bool> in(static_cast<size_t>(index.faces.Extent()) + 1, false);
+    std::vector<bool> in(static_cast<size_t>(index.faces().Extent()) + 1, false);
     std::vector<int> queue;
     for (int i = 0; i < n_keep; ++i) {
       const Record& f = get(keep_faces[i], Kind::Face);
       if (f.body != body) fail(VX_ERROR_bad_value);
-      queue.push_back(index.faces.FindIndex(f.shape));
+      queue.push_back(index.faces().FindIndex(f.shape));
     }
     while (!queue.empty()) {
       const int i = queue.back();
       queue.pop_back();
       if (i < 1 || in[i]) continue;
       in[i] = true;
-      for (TopExp_Explorer e(index.faces(i), TopAbs_EDGE); e.More(); e.Next()) {
-        if (cuts.count(e.Current().TShape().get()) || !index.edge_faces.Contains(e.Current())) continue;
-        for (const TopoDS_Shape& f : index.edge_faces.FindFromKey(e.Current())) queue.push_back(index.faces.FindIndex(f));
+      for (TopExp_Explorer e(index.faces()(i), TopAbs_EDGE); e.More(); e.Next()) {
+        if (cuts.count(e.Current().TShape().get()) || !index.edge_faces().Contains(e.Current())) continue;
+        for (const TopoDS_Shape& f : index.edge_faces().FindFromKey(e.Current())) queue.push_back(index.faces().FindIndex(f));
       }
     }
     std::vector<TopoDS_Face> kept;
-    for (int i = 1; i <= index.faces.Extent(); ++i)
-      if (in[i] == (keep != 0)) kept.push_back(TopoDS::Face(index.faces(i)));
+    for (int i = 1; i <= index.faces().Extent(); ++i)
+      if (in[i] == (keep != 0)) kept.push_back(TopoDS::Face(index.faces()(i)));
     if (kept.empty()) fail(VX_ERROR_trim_body_gone);
-    if (static_cast<int>(kept.size()) == index.faces.Extent()) fail(VX_ERROR_trim_gaps);
+    if (static_cast<int>(kept.size()) == index.faces().Extent()) fail(VX_ERROR_trim_gaps);
     (void)b;
     rebuild_body(body, sheet_of_faces(kept), nullptr);
   });
@@ -79,9 +79,9 @@ int VX_BODY_trim_gap_analysis(int body, int n_edges, const int* edges, double ga
     BRep_Builder builder;
     builder.MakeCompound(boundary);
     bool has_boundary = false;
-    for (int i = 1; i <= index.edge_faces.Extent(); ++i) {
-      const TopoDS_Shape& e = index.edge_faces.FindKey(i);
-      if (index.edge_faces(i).Extent() != 1 || cuts.count(e.TShape().get())) continue;
+    for (int i = 1; i <= index.edge_faces().Extent(); ++i) {
+      const TopoDS_Shape& e = index.edge_faces().FindKey(i);
+      if (index.edge_faces()(i).Extent() != 1 || cuts.count(e.TShape().get())) continue;
       builder.Add(boundary, e);
       has_boundary = true;
     }

@@ -74,7 +74,7 @@ int VX_BODY_boolean_2(int target, int n_tools, const int* tools, const VX_BODY_b
     all.insert(all.end(), inputs.begin(), inputs.end());
     for (int body : all) {
       const BodyIndex& ix = body_index(body);
-      for (int i = 1; i <= ix.faces.Extent(); ++i) faces.emplace_back(tag_of_shape(ix.faces(i)), ix.faces(i));
+      for (int i = 1; i <= ix.faces().Extent(); ++i) faces.emplace_back(tag_of_shape(ix.faces()(i)), ix.faces()(i));
     }
     Handle(BRepTools_History) history = op->History();
     rebuild_body(target, pieces[0], history.get());

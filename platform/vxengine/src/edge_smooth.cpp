@@ -36,9 +36,9 @@ extern "C" int VX_EDGE_is_smooth(int edge, double angle, logical* smooth) {
     *smooth = false;
     const Record& e = get(edge, Kind::Edge);
     const BodyIndex& ix = body_index(e.body);
-    if (!ix.edge_faces.Contains(e.shape)) return;
+    if (!ix.edge_faces().Contains(e.shape)) return;
     std::vector<TopoDS_Face> faces;
-    for (const TopoDS_Shape& s : ix.edge_faces.FindFromKey(e.shape)) {
+    for (const TopoDS_Shape& s : ix.edge_faces().FindFromKey(e.shape)) {
       const TopoDS_Face f = TopoDS::Face(s);
       if (std::none_of(faces.begin(), faces.end(), [&](const TopoDS_Face& g) { return g.IsSame(f); }))
         faces.push_back(f);

@@ -367,16 +367,16 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     for (size_t i = 1; i < bodies.size(); ++i) delete_body(bodies[i]);
     std::vector<int> blends;
     const BodyIndex& index = body_index(bodies[0]);
-    for (int i = 1; i <= index.faces.Extent(); ++i)
-      if (BRep_Tool::Surface(TopoDS::Face(index.faces(i))) == outcome.blend_surface)
-        blends.push_back(tag_of_shape(index.faces(i)));
+    for (int i = 1; i <= index.faces().Extent(); ++i)
+      if (BRep_Tool::Surface(TopoDS::Face(index.faces()(i))) == outcome.blend_surface)
+        blends.push_back(tag_of_shape(index.faces()(i)));
     if (blend_walls) {
       VX_TOPOL_array_s* around = alloc_array<VX_TOPOL_array_s>(blends.size());
       for (size_t b = 0; b < blends.size(); ++b) {
         std::vector<int> next;
         for (TopExp_Explorer e(get(blends[b]).shape, TopAbs_EDGE); e.More(); e.Next()) {
-          if (!index.edge_faces.Contains(e.Current())) continue;
-          for (const TopoDS_Shape& f : index.edge_faces.FindFromKey(e.Current())) {
+          if (!index.edge_faces().Contains(e.Current())) continue;
+          for (const TopoDS_Shape& f : index.edge_faces().FindFromKey(e.Current())) {
             const int t = tag_of_shape(f);
             if (t != blends[b] && std::find(next.begin(), next.end(), t) == next.end()) next.push_back(t);
           }

@@ -158,11 +158,48 @@ VX_UVBOX_s surface_box(int surf);
 // The VX_check_fault_*_c tokens of a surface entity, at most limit (0: all).
 std::vector<int> surface_faults(int geom, bool full, int limit);
 
-// Per-body topology index, rebuilt when the body's shape changes.
-struct BodyIndex {
+// Per-body topology index of one shape, made again when the body's shape
+// changes; each map is built when it is first asked for.
+class BodyIndex {
+ public:
+  explicit BodyIndex(const TopoDS_Shape& s = TopoDS_Shape()) : shape(s) {}
+  const TopTools_IndexedMapOfShape& faces() const { return Sub(m_faces, TopAbs_FACE); }
+  const TopTools_IndexedMapOfShape& edges() const { return Sub(m_edges, TopAbs_EDGE); }
+  const TopTools_IndexedMapOfShape& vertices() const { return Sub(m_vertices, TopAbs_VERTEX); }
+  const TopTools_IndexedMapOfShape& shells() const { return Sub(m_shells, TopAbs_SHELL); }
+  const TopTools_IndexedMapOfShape& wires() const { return Sub(m_wires, TopAbs_WIRE); }
+  // The faces of each edge, vertex and wire.
+  const TopTools_IndexedDataMapOfShapeListOfShape& edge_faces() const { return Faces(m_edge_faces, TopAbs_EDGE); }
+  const TopTools_IndexedDataMapOfShapeListOfShape& vertex_faces() const {
+    return Faces(m_vertex_faces, TopAbs_VERTEX);
+  }
+  const TopTools_IndexedDataMapOfShapeListOfShape& wire_faces() const { return Faces(m_wire_faces, TopAbs_WIRE); }
+
   TopoDS_Shape shape;
-  TopTools_IndexedMapOfShape faces, edges, vertices, shells, wires;
-  TopTools_IndexedDataMapOfShapeListOfShape edge_faces, vertex_faces, wire_faces;
+
+ private:
+  template <class Map>
+  struct Lazy {
+    Map map;
+    bool built = false;
+  };
+  const TopTools_IndexedMapOfShape& Sub(Lazy<TopTools_IndexedMapOfShape>& m, TopAbs_ShapeEnum type) const {
+    if (!m.built) {
+      TopExp::MapShapes(shape, type, m.map);
+      m.built = true;
+    }
+    return m.map;
+  }
+  const TopTools_IndexedDataMapOfShapeListOfShape& Faces(Lazy<TopTools_IndexedDataMapOfShapeListOfShape>& m,
+                                                         TopAbs_ShapeEnum type) const {
+    if (!m.built) {
+      TopExp::MapShapesAndAncestors(shape, type, TopAbs_FACE, m.map);
+      m.built = true;
+    }
+    return m.map;
+  }
+  mutable Lazy<TopTools_IndexedMapOfShape> m_faces, m_edges, m_vertices, m_shells, m_wires;
+  mutable Lazy<TopTools_IndexedDataMapOfShapeListOfShape> m_edge_faces, m_vertex_faces, m_wire_faces;
 };
 const BodyIndex& body_index(int body);
 // Fins of a loop in loop order, and the loops of a face (outer first).
@@ -285,6 +322,7 @@ bool mark_is(int mark);
 void journal(int tag, const Record* before);
 void journal_append(int body, size_t subs_before);
 void raw_set(int tag, const Record* rec);  // no journal
+void raw_put(int tag, Record&& rec);       // raw_set of a record the caller gives up
 void raw_truncate_subs(int body, size_t n);  // no journal
 bool marks_active();
 

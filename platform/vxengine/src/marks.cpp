@@ -65,7 +65,7 @@ void replay(Mark& m) {
         raw_set(tag, nullptr);
         break;
       case Before::What::Whole:
-        raw_set(tag, &*before.record);
+        raw_put(tag, std::move(*before.record));  // the journal is cleared below
         break;
       case Before::What::Appended:
         raw_truncate_subs(tag, before.subs);

@@ -59,11 +59,11 @@ double periphery(int tag) {
     }
   } else if (r.kind == Kind::Body && body_type(r.shape) == VX_BODY_type_sheet_c) {
     const BodyIndex& ix = body_index(tag);
-    for (int i = 1; i <= ix.edges.Extent(); ++i) {
-      const TopoDS_Shape& E = ix.edges(i);
-      if (BRep_Tool::Degenerated(TopoDS::Edge(E)) || !ix.edge_faces.Contains(E)) continue;
+    for (int i = 1; i <= ix.edges().Extent(); ++i) {
+      const TopoDS_Shape& E = ix.edges()(i);
+      if (BRep_Tool::Degenerated(TopoDS::Edge(E)) || !ix.edge_faces().Contains(E)) continue;
       int uses = 0;
-      for (const TopoDS_Shape& f : ix.edge_faces.FindFromKey(E)) {
+      for (const TopoDS_Shape& f : ix.edge_faces().FindFromKey(E)) {
         for (TopExp_Explorer e(f, TopAbs_EDGE); e.More(); e.Next()) uses += e.Current().IsSame(E);
       }
       if (uses == 1) edges.Add(E);

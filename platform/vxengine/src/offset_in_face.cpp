@@ -217,11 +217,14 @@ int VX_CURVE_make_spcurves(int curve, VX_INTERVAL_s interval, int surf, double t
     if (uv.IsNull()) fail(VX_ERROR_not_on_surf);
     Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(uv);
     if (b.IsNull()) b = Geom2dConvert::CurveToBSplineCurve(uv);
-    // The 2-D curve must lie on the surface within the tolerance.
+    // The 2-D curve must lie on the surface within the tolerance (one
+    // projector onto the piece for all the samples).
+    GeomAPI_ProjectPointOnCurve proj;
+    proj.Init(piece, piece->FirstParameter(), piece->LastParameter());
     for (int i = 0; i <= 8; ++i) {
       const double t = b->FirstParameter() + (b->LastParameter() - b->FirstParameter()) * i / 8.0;
       const gp_Pnt2d q = b->Value(t);
-      GeomAPI_ProjectPointOnCurve proj(s->Value(q.X(), q.Y()), piece);
+      proj.Perform(s->Value(q.X(), q.Y()));
       if (proj.NbPoints() == 0 || proj.LowerDistance() > 100 * tol + 1e-6) fail(VX_ERROR_not_on_surf);
     }
     const int tag = make_spcurve(surf, b, tol);
@@ -400,7 +403,7 @@ int VX_BODY_imprint_cus_normal(int body, int n_curves, const int* curves, const 
     const double tol = projection_tolerance(options && options->tolerance > 0.0 ? options->tolerance : tolerance);
     std::vector<std::pair<int, TopoDS_Shape>> faces;
     const BodyIndex& index = body_index(body);
-    for (int i = 1; i <= index.faces.Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces(i)), index.faces(i));
+    for (int i = 1; i <= index.faces().Extent(); ++i) faces.emplace_back(tag_of_shape(index.faces()(i)), index.faces()(i));
     const std::vector<Track> tracks = imprint_normal_tracks(body, onto, faces, n_curves, curves, intervals, tol);
     if (!tracks.empty()) put_tracking(tracks, tracking);
   });
@@ -416,7 +419,7 @@ int VX_BODY_imprint_cus_vec(int body, int n_curves, const int* curves, const VX_
     get(body, Kind::Body);
     const BodyIndex& index = body_index(body);
     std::vector<int> faces;
-    for (int i = 1; i <= index.faces.Extent(); ++i) faces.push_back(tag_of_shape(index.faces(i)));
+    for (int i = 1; i <= index.faces().Extent(); ++i) faces.push_back(tag_of_shape(index.faces()(i)));
     VX_FACE_imprint_cus_vec_o_s o = VX_FACE_imprint_cus_vec_o_m;
     o.both_ways = options && options->both_ways;
     if (const int code = VX_FACE_imprint_cus_vec(static_cast<int>(faces.size()), faces.data(), n_curves, curves,

@@ -470,13 +470,7 @@ class Content : public Vorn::OM::FileSectionContent {
     std::unordered_map<int, BodyIndex> bodies;
     for (const Entry& e : entries) {
       if (e.kind != Kind::Body) continue;
-      BodyIndex& ix = bodies[e.tag];
-      ix.shape = shape_of(e.ref);
-      TopExp::MapShapes(ix.shape, TopAbs_FACE, ix.faces);
-      TopExp::MapShapes(ix.shape, TopAbs_EDGE, ix.edges);
-      TopExp::MapShapes(ix.shape, TopAbs_VERTEX, ix.vertices);
-      TopExp::MapShapes(ix.shape, TopAbs_SHELL, ix.shells);
-      TopExp::MapShapes(ix.shape, TopAbs_WIRE, ix.wires);
+      bodies.insert_or_assign(e.tag, BodyIndex(shape_of(e.ref)));
     }
     std::unordered_set<const void*> tshapes;
     std::set<std::tuple<int, int, int>> fins;
@@ -496,11 +490,11 @@ class Content : public Vorn::OM::FileSectionContent {
         r.shape = shape_of(e.ref);
         if (r.shape.ShapeType() != shape_type_of(e.kind)) damaged();
         const BodyIndex& ix = bodies.at(e.body);
-        const TopTools_IndexedMapOfShape& within = e.kind == Kind::Shell  ? ix.shells
-                                                   : e.kind == Kind::Face ? ix.faces
-                                                   : e.kind == Kind::Loop ? ix.wires
-                                                   : e.kind == Kind::Vertex ? ix.vertices
-                                                                            : ix.edges;
+        const TopTools_IndexedMapOfShape& within = e.kind == Kind::Shell  ? ix.shells()
+                                                   : e.kind == Kind::Face ? ix.faces()
+                                                   : e.kind == Kind::Loop ? ix.wires()
+                                                   : e.kind == Kind::Vertex ? ix.vertices()
+                                                                            : ix.edges();
         if (within.FindIndex(r.shape) == 0) damaged();
         if (e.kind == Kind::Fin) {
           const Entry& edge = entry(e.edge, Kind::Edge, e.body);

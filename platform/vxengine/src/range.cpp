@@ -182,6 +182,20 @@ Found range_geom_point(int geom, const VX_VECTOR_s& v) {
       consider(r.curve->Value(r.bound[1]), r.bound[1], 0.0);
     }
   } else if (r.kind == Kind::Surface) {
+    // On a plane the foot is the nearest point of all: one clear of the
+    // box's sides is the answer, found directly.
+    if (r.surf->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+      const gp_Ax3& ax = Handle(Geom_Plane)::DownCast(r.surf)->Position();
+      const gp_Vec op(ax.Location(), p);
+      const double u = op.Dot(gp_Vec(ax.XDirection())), w = op.Dot(gp_Vec(ax.YDirection()));
+      const gp_Pnt q = p.Translated(gp_Vec(ax.Direction()) * -op.Dot(gp_Vec(ax.Direction())));
+      const double d = p.Distance(q);
+      const double margin = 1e-6 * (1.0 + d);
+      if (u - r.bound[0] > margin && r.bound[2] - u > margin && w - r.bound[1] > margin && r.bound[3] - w > margin) {
+        consider(q, u, w);
+        return f;
+      }
+    }
     GeomAPI_ProjectPointOnSurf pr(p, r.surf, r.bound[0], r.bound[2], r.bound[1], r.bound[3]);
     for (int i = 1; i <= pr.NbPoints(); ++i) {
       double u, w;

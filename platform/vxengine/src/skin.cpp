@@ -56,8 +56,8 @@ Handle(Geom_BSplineCurve) curve_of(const VX_SKIN_section_s& s, double tolerance)
 std::vector<int> lateral_faces(int body, const int caps[2]) {
   const BodyIndex& index = body_index(body);
   std::vector<int> faces;
-  for (int i = 1; i <= index.faces.Extent(); ++i) {
-    const int tag = tag_of_shape(index.faces(i));
+  for (int i = 1; i <= index.faces().Extent(); ++i) {
+    const int tag = tag_of_shape(index.faces()(i));
     if (tag && tag != caps[0] && tag != caps[1]) faces.push_back(tag);
   }
   return faces;

@@ -316,13 +316,13 @@ int VX_LOOP_delete_from_sheet_body(int n_loops, const int* loops) {
       const Record& l = get(loops[i], Kind::Loop);
       if (body_type(get(l.body, Kind::Body).shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_bad_value);
       const BodyIndex& bi = body_index(l.body);
-      if (!bi.wire_faces.Contains(l.shape)) fail(VX_ERROR_general_failure);
-      const TopoDS_Face face = TopoDS::Face(bi.wire_faces.FindFromKey(l.shape).First());
+      if (!bi.wire_faces().Contains(l.shape)) fail(VX_ERROR_general_failure);
+      const TopoDS_Face face = TopoDS::Face(bi.wire_faces().FindFromKey(l.shape).First());
       const TopoDS_Wire outer = BRepTools::OuterWire(face);
       if (!outer.IsNull() && outer.IsSame(l.shape)) fail(VX_ERROR_bad_value);
       for (TopExp_Explorer e(l.shape, TopAbs_EDGE); e.More(); e.Next()) {
-        const int k = bi.edge_faces.FindIndex(e.Current());
-        if (k == 0 || distinct_faces(bi.edge_faces(k)).size() != 1) fail(VX_ERROR_bad_value);
+        const int k = bi.edge_faces().FindIndex(e.Current());
+        if (k == 0 || distinct_faces(bi.edge_faces()(k)).size() != 1) fail(VX_ERROR_bad_value);
       }
       drop[l.body][tag_of_shape(face)].push_back(l.shape);
     }
@@ -371,10 +371,10 @@ int VX_FACE_make_sheet_bodies(int n_faces, const int* faces, const VX_FACE_make_
       std::vector<size_t> group{i};
       for (size_t k = 0; k < group.size(); ++k) {
         const Record& rk = get(tags[group[k]], Kind::Face);
-        TopTools_IndexedMapOfShape ek;
-        TopExp::MapShapes(rk.shape, TopAbs_EDGE, ek);
+        TopTools_IndexedMapOfShape ek;  // the face's edges, once another face is left to test
         for (size_t j = 0; j < tags.size(); ++j) {
           if (set_of[j] >= 0) continue;
+          if (ek.IsEmpty()) TopExp::MapShapes(rk.shape, TopAbs_EDGE, ek);
           const Record& rj = get(tags[j], Kind::Face);
           if (rj.body != rk.body) continue;
           for (TopExp_Explorer e(rj.shape, TopAbs_EDGE); e.More(); e.Next()) {

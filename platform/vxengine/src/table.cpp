@@ -102,7 +102,12 @@ const Record& get(int tag, Kind kind) {
 
 uint64_t change_epoch() { return table().epoch; }
 
-void raw_set(int tag, const Record* rec) {
+namespace {
+
+// The slot of a tag, its old record unkeyed: the one place that empties or
+// fills slots (raw_set and raw_put).
+template <class Fill>
+void set_slot(int tag, bool filled, Fill fill) {
   Table& t = table();
   ++t.epoch;
   if (static_cast<size_t>(tag) >= t.records.size()) t.records.resize(static_cast<size_t>(tag) + 1);
@@ -110,20 +115,36 @@ void raw_set(int tag, const Record* rec) {
   if (slot) {
     unkey(tag, *slot);
     if (slot->kind == Kind::Group) t.groups.erase(tag);
-    if (rec) {
-      *slot = *rec;
+    if (filled) {
+      fill(slot);
     } else {
       slot.reset();
       --t.live;
       t.live_tags.erase(tag);
     }
-  } else if (rec) {
-    slot = std::make_unique<Record>(*rec);
+  } else if (filled) {
+    fill(slot);
     ++t.live;
     t.live_tags.insert(tag);
   }
-  if (rec) key(tag, *rec);
-  if (rec && rec->kind == Kind::Group) t.groups.insert(tag);
+  if (filled) key(tag, *slot);
+  if (filled && slot->kind == Kind::Group) t.groups.insert(tag);
+}
+
+}  // namespace
+
+void raw_put(int tag, Record&& rec) {
+  set_slot(tag, true, [&](std::unique_ptr<Record>& slot) {
+    if (slot) *slot = std::move(rec);
+    else slot = std::make_unique<Record>(std::move(rec));
+  });
+}
+
+void raw_set(int tag, const Record* rec) {
+  set_slot(tag, rec != nullptr, [&](std::unique_ptr<Record>& slot) {
+    if (slot) *slot = *rec;
+    else slot = std::make_unique<Record>(*rec);
+  });
 }
 
 std::vector<int> group_tags() { return std::vector<int>(table().groups.begin(), table().groups.end()); }
@@ -166,14 +187,14 @@ int create_at(int tag, Record rec) {
   if (tag < t.next_tag) fail(VX_ERROR_bad_value);  // tags are never reused
   t.next_tag = tag + 1;
   journal(tag, nullptr);
-  raw_set(tag, &rec);
+  raw_put(tag, std::move(rec));
   return tag;
 }
 
 void update(int tag, Record rec) {
   const Record& old = get(tag);
   journal(tag, &old);
-  raw_set(tag, &rec);
+  raw_put(tag, std::move(rec));
 }
 
 void erase(int tag) {
@@ -250,17 +271,7 @@ const BodyIndex& body_index(int body) {
   const Record& r = get(body, Kind::Body);
   auto& slot = table().index[body];
   if (!slot || !slot->shape.IsEqual(r.shape)) {
-    auto ix = std::make_shared<BodyIndex>();
-    ix->shape = r.shape;
-    TopExp::MapShapes(r.shape, TopAbs_FACE, ix->faces);
-    TopExp::MapShapes(r.shape, TopAbs_EDGE, ix->edges);
-    TopExp::MapShapes(r.shape, TopAbs_VERTEX, ix->vertices);
-    TopExp::MapShapes(r.shape, TopAbs_SHELL, ix->shells);
-    TopExp::MapShapes(r.shape, TopAbs_WIRE, ix->wires);
-    TopExp::MapShapesAndAncestors(r.shape, TopAbs_EDGE, TopAbs_FACE, ix->edge_faces);
-    TopExp::MapShapesAndAncestors(r.shape, TopAbs_VERTEX, TopAbs_FACE, ix->vertex_faces);
-    TopExp::MapShapesAndAncestors(r.shape, TopAbs_WIRE, TopAbs_FACE, ix->wire_faces);
-    slot = ix;
+    slot = std::make_shared<BodyIndex>(r.shape);
   }
   return *slot;
 }
@@ -326,8 +337,10 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   std::unordered_map<int, bool> used;
   std::unordered_map<const void*, int> new_by_tshape;
   const std::vector<SubShape> shapes = sub_shapes(shape);
+  // What the result holds, asked only of tags passed on by the history.
   std::unordered_map<const void*, bool> present;
-  for (const SubShape& ss : shapes) present[ss.shape.TShape().get()] = true;
+  if (!inherited.empty())
+    for (const SubShape& ss : shapes) present[ss.shape.TShape().get()] = true;
   for (const SubShape& ss : shapes) {
     const void* key = ss.shape.TShape().get();
     int tag = 0;
@@ -347,7 +360,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
         bool geometry_changed = !r.shape.IsSame(ss.shape);
         r.shape = ss.shape;
         if (geometry_changed) r.geom_tag = 0;
-        update(tag, r);
+        update(tag, std::move(r));
       }
     } else {
       Record r;
@@ -356,7 +369,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
       r.body = body;
       r.shape = ss.shape;
       r.partition = brec.partition;
-      tag = create(r);
+      tag = create(std::move(r));
     }
     used[tag] = true;
     new_by_tshape[key] = tag;
@@ -381,7 +394,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
           if (!r.shape.IsEqual(e) || r.fin_loop != wtag) {
             r.shape = e;
             r.fin_loop = wtag;
-            update(fin, r);
+            update(fin, std::move(r));
           }
         } else if (!fin) {
           Record r;
@@ -394,7 +407,7 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
           r.fin_loop = wtag;
           r.fin_orient = o;
           r.partition = brec.partition;
-          fin = create(r);
+          fin = create(std::move(r));
         } else {
           continue;  // the same use twice: one fin
         }
@@ -405,9 +418,10 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
   }
   // Attached geometry stays when its owner kept the same geometry handle.
   std::unordered_map<int, bool> geom_in_use;
-  for (int s : subs) {
-    if (int g = get(s).geom_tag) geom_in_use[g] = true;
-  }
+  if (!old_subs.empty())
+    for (int s : subs) {
+      if (int g = get(s).geom_tag) geom_in_use[g] = true;
+    }
   for (int t : old_subs) {
     if (used[t]) continue;
     const Record* r = find(t);
@@ -422,8 +436,8 @@ void rebuild_body(int body, const TopoDS_Shape& shape, const BRepTools_History* 
     erase(t);
   }
   brec.shape = shape;
-  brec.subs = subs;
-  update(body, brec);
+  brec.subs = std::move(subs);
+  update(body, std::move(brec));
   if (!grouped_shapes.empty()) groups_follow(body, grouped_shapes, history);
 }
 
@@ -532,7 +546,7 @@ int attach_geom(int owner, const H& handle, Make make) {
     append_sub(r.body, g);
   }
   r.geom_tag = g;
-  update(owner, r);
+  update(owner, std::move(r));
   return g;
 }
 
@@ -570,7 +584,7 @@ int geom_tag_of_vertex(int vertex) {
   append_sub(r.body, tag);
   Record vr = r;
   vr.geom_tag = tag;
-  update(vertex, vr);
+  update(vertex, std::move(vr));
   return tag;
 }
 

@@ -34,8 +34,8 @@ namespace {
 // The loop's wire as its face holds it (orientations composed).
 TopoDS_Wire wire_in_face(const Record& loop, TopoDS_Face* face) {
   const BodyIndex& ix = body_index(loop.body);
-  if (!ix.wire_faces.Contains(loop.shape)) fail(VX_ERROR_general_failure);
-  const TopoDS_Face& f = TopoDS::Face(ix.wire_faces.FindFromKey(loop.shape).First());
+  if (!ix.wire_faces().Contains(loop.shape)) fail(VX_ERROR_general_failure);
+  const TopoDS_Face& f = TopoDS::Face(ix.wire_faces().FindFromKey(loop.shape).First());
   *face = TopoDS::Face(get(tag_of_shape(f)).shape);
   for (TopExp_Explorer w(*face, TopAbs_WIRE); w.More(); w.Next()) {
     if (w.Current().IsSame(loop.shape)) return TopoDS::Wire(w.Current());
@@ -66,8 +66,8 @@ std::vector<int> edge_fins(int edge) {
   const Record& e = get(edge, Kind::Edge);
   const BodyIndex& ix = body_index(e.body);
   std::vector<int> out;
-  if (!ix.edge_faces.Contains(e.shape)) return out;
-  for (int f : distinct_faces(ix.edge_faces.FindFromKey(e.shape))) {
+  if (!ix.edge_faces().Contains(e.shape)) return out;
+  for (int f : distinct_faces(ix.edge_faces().FindFromKey(e.shape))) {
     for (TopAbs_Orientation o : {TopAbs_FORWARD, TopAbs_REVERSED}) {
       int fin = tag_of_fin(f, edge, o);
       if (fin) out.push_back(fin);
@@ -180,7 +180,7 @@ int VX_EDGE_ask_faces(int edge, int* n_faces, int** faces) {
     const Record& e = get(edge, Kind::Edge);
     const BodyIndex& ix = body_index(e.body);
     std::vector<int> tags;
-    if (ix.edge_faces.Contains(e.shape)) tags = distinct_faces(ix.edge_faces.FindFromKey(e.shape));
+    if (ix.edge_faces().Contains(e.shape)) tags = distinct_faces(ix.edge_faces().FindFromKey(e.shape));
     put_tags(tags, n_faces, faces);
   });
 }
@@ -421,7 +421,7 @@ int VX_VERTEX_ask_faces(int vertex, int* n_faces, int** faces) {
     const Record& v = get(vertex, Kind::Vertex);
     const BodyIndex& ix = body_index(v.body);
     std::vector<int> tags;
-    if (ix.vertex_faces.Contains(v.shape)) tags = distinct_faces(ix.vertex_faces.FindFromKey(v.shape));
+    if (ix.vertex_faces().Contains(v.shape)) tags = distinct_faces(ix.vertex_faces().FindFromKey(v.shape));
     put_tags(tags, n_faces, faces);
   });
 }

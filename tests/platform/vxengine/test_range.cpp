@@ -43,6 +43,46 @@ TEST(GeomRange, PointToTorusClosedForm) {
   remove(torus);
 }
 
+TEST(GeomRange, PointToTiltedPlaneClosedForm) {
+  // The foot on a plane whose frame is tilted and moved off the origin: the
+  // point less its normal component, on either side; the parameters are the
+  // components along the plane's own axes and name the same point.
+  const double c = std::sqrt(0.5);
+  const VX_VECTOR_s at{0.2, -0.1, 0.3}, n{0, c, c}, x{1, 0, 0}, y{0, c, -c};
+  VX_PLANE_sf_s sf{};
+  sf.basis_set = frame(at, n, x);
+  int plane = 0;
+  ASSERT_EQ(VX_PLANE_create(&sf, &plane), 0);
+  struct Case {
+    double u, v, h;
+  };
+  const Case cases[] = {{0.03, -0.02, 0.05}, {-0.4, 0.7, -0.25}, {0, 0, 0}, {300, -450, 1e-3}};
+  for (const Case& k : cases) {
+    const VX_VECTOR_s foot{at.x + k.u * x.x + k.v * y.x, at.y + k.u * x.y + k.v * y.y, at.z + k.u * x.z + k.v * y.z};
+    const VX_VECTOR_s p{foot.x + k.h * n.x, foot.y + k.h * n.y, foot.z + k.h * n.z};
+    int result = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_GEOM_range_vector(plane, &p, nullptr, &result, &range), 0);
+    EXPECT_EQ(result, VX_range_result_found_c);
+    EXPECT_VEC_NEAR(range.end.vector, foot, 1e-9 * (1 + std::fabs(k.u) + std::fabs(k.v)));
+    EXPECT_NEAR(range.distance, std::fabs(k.h), 1e-9);
+    EXPECT_NEAR(range.end.parameters[0], k.u, 1e-9 * (1 + std::fabs(k.u)));
+    EXPECT_NEAR(range.end.parameters[1], k.v, 1e-9 * (1 + std::fabs(k.v)));
+    VX_VECTOR_s on[1];
+    ASSERT_EQ(VX_SURF_eval(plane, VX_UV_s{range.end.parameters[0], range.end.parameters[1]}, 0, 0, false, on), 0);
+    EXPECT_VEC_NEAR(on[0], range.end.vector, 1e-9 * (1 + std::fabs(k.u) + std::fabs(k.v)));
+  }
+  // A foot beyond the plane's box: the nearest point of the box's side.
+  const VX_VECTOR_s far{at.x + 1500 * x.x + 0.01 * n.x, at.y + 1500 * x.y + 0.01 * n.y, at.z + 1500 * x.z + 0.01 * n.z};
+  int result = 0;
+  VX_range_1_r_s range{};
+  ASSERT_EQ(VX_GEOM_range_vector(plane, &far, nullptr, &result, &range), 0);
+  EXPECT_NEAR(range.end.parameters[0], 1000.0, 1e-6);
+  EXPECT_NEAR(range.end.parameters[1], 0.0, 1e-6);
+  EXPECT_NEAR(range.distance, std::hypot(500.0, 0.01), 1e-6);
+  remove(plane);
+}
+
 TEST(GeomRange, CurvesAndBounds) {
   VX_LINE_sf_s l{{0, 0, 0}, {1, 0, 0}};
   int line = 0;

@@ -418,9 +418,10 @@ tag_t BRIDGESRF_CreateOffsetHandlePath(int side, tag_t curve, tag_t edge, tag_t 
 
 double bridgesrf_offset_distance(int side, double ratio, tag_t face, tag_t edge) {
   if (!edge) return 0.0;
+  // No share: the same zero on an iso edge and on a path, whose length is
+  // not needed.
+  if (ratio == 0.0) return ratio;
   if (BRIDGESRF_IsIsoEdgeAvailable(edge, nullptr)) return ratio;
-  // No share of the path: its length is not needed.
-  if (ratio == 0.0) return 0.0;
   const tag_t path = BRIDGESRF_CreateOffsetHandlePath(side, 0, edge, face);
   if (!path) return 0.0;
   Vorn::CurveRecord record(evcrvu(path));
