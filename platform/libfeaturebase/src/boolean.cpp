@@ -58,11 +58,15 @@ int VxFunction(int operation) {
   }
 }
 
-// The tool body stands alone in the record's first body reference.
+// The tool body stands alone in the record's first body reference; a body
+// of an earlier run that the reference held goes when nothing else holds it.
 void AddAsNewBody(FEATURE_RECORD* record, int tool, Vorn::OM::Set* bodies) {
   BREF* bref = FREC_ask_bref(record);
   if (bref == nullptr) bref = NewBref(record, tool);
+  const int previous = BREF_ask_kvtag_of_bref(bref);
   BREF_set_kvtag_of_bref(bref, tool);
+  if (previous != tool && IsBody(previous) && !BodyHeldElsewhere(record, previous))
+    Kernel(Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &previous); }));
   if (record->body_eid != 0 && BREF_ask_wbeid_of_bref(bref) == 0) BREF_set_wbeid_of_bref(bref, record->body_eid);
   BREF_set_current_bref(bref);
   Insert(bodies, tool);

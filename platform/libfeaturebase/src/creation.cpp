@@ -109,29 +109,6 @@ FEATURE_RECORD* NewRecord() {
   return record;
 }
 
-// Whether anything of the record's file other than the record holds the
-// kernel body: another record's tool body, a body reference, or a body
-// entity (which the part file saves).
-bool BodyHeldElsewhere(FEATURE_RECORD* record, int body) {
-  OM_file_t* file = OM_ask_file_of_object(record);
-  if (!file) return true;
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    if (o == record) continue;
-    const int cls = OM_ask_object_class(o);
-    if (OM_is_subclass(cls, Vorn::FEATURE_RECORDClassId)) {
-      if (FREC_ask_tool_body(static_cast<FEATURE_RECORD*>(o)) == body) return true;
-    } else if (OM_is_subclass(cls, Vorn::BREFClassId)) {
-      if (BREF_ask_kvtag_of_bref(o) == body) return true;
-    } else {
-      const tag_t tag = OM_ask_object_tag(o);
-      if (tag && RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_solid &&
-          static_cast<int>(ES_solid_ask_kernvex_tag(tag)) == body)
-        return true;
-    }
-  }
-  return false;
-}
-
 // The body a rebuild made becomes the record's tool body. The one it
 // replaces is deleted when it is still a kernel body that nothing else
 // holds; a family that keeps its body, or deletes the old one itself,
@@ -144,6 +121,29 @@ void ReplaceToolBody(FEATURE_RECORD* record, int body) {
   if (Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(old, &cls); }) != 0 || cls != VX_CLASS_body) return;
   if (BodyHeldElsewhere(record, old)) return;
   Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &old); });
+}
+
+// The update of a class that applies as well: the body the create-body
+// made is put in place and the apply takes it into the model (trims,
+// Booleans), as after a creation. A refused apply leaves the record and the
+// part as they were before the create-body; a create-body that fails or
+// makes no body ends as before.
+int UpdateAndApply(FEATURE_RECORD* record) {
+  Vorn::UndoMark<UNDO_WB_invisible> mark("Update Feature");
+  if (!mark.is_set()) return mark.error();
+  int body = 0;
+  const int code = InvokeUpdate(record, &body);
+  if (code != 0 || body == 0) {
+    mark.keep();
+    return code;
+  }
+  ReplaceToolBody(record, body);
+  const int applied = FMI_invoke_apply_feature(record, 2, 0, 0, nullptr);
+  if (applied != 0) return applied;
+  // A body the apply let go of without handing it on stays the record's.
+  if (FREC_ask_tool_body(record) == 0 && !BodyHeldElsewhere(record, body)) FREC_set_tool_body(record, body);
+  mark.keep();
+  return 0;
 }
 
 // Whether the record's failure was reported already in this update (by the
@@ -177,8 +177,10 @@ int UpdateRecord(tag_t tag) {
     auto edit = type ? EditFunctions().find(type) : EditFunctions().end();
     if (edit != EditFunctions().end() && !FMI_has_create_body(record))
       edit->second(record, &result);
-    else
+    else if (FMA_without_kv_tag(record) || !AppliesAfterBody(record))
       result = InvokeUpdate(record, &body);
+    else
+      result = UpdateAndApply(record);
     return result;
   });
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) ReplaceToolBody(record, body);
@@ -229,6 +231,27 @@ void DeleteRecordNow(FEATURE_RECORD* record) {
 
 namespace Vorn {
 namespace fb {
+// A body entity counts because the part file saves it.
+bool BodyHeldElsewhere(FEATURE_RECORD* record, int body) {
+  OM_file_t* file = OM_ask_file_of_object(record);
+  if (!file) return true;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    if (o == record) continue;
+    const int cls = OM_ask_object_class(o);
+    if (OM_is_subclass(cls, Vorn::FEATURE_RECORDClassId)) {
+      if (FREC_ask_tool_body(static_cast<FEATURE_RECORD*>(o)) == body) return true;
+    } else if (OM_is_subclass(cls, Vorn::BREFClassId)) {
+      if (BREF_ask_kvtag_of_bref(o) == body) return true;
+    } else {
+      const tag_t tag = OM_ask_object_tag(o);
+      if (tag && RM_is_entity(tag) && RM_ask_entity_type(tag) == RM_type_solid &&
+          static_cast<int>(ES_solid_ask_kernvex_tag(tag)) == body)
+        return true;
+    }
+  }
+  return false;
+}
+
 void EnsureUpdateRegistered() {
   static const UPDATE_class_methods_t methods = {UpdateRecord, AskParents, AskOrder};
   static bool done = false;

@@ -99,6 +99,12 @@ void EnsureUpdateRegistered();
 // The update of a record's feature: its create-body in mode 2, or, for a
 // class that registers none, its apply-feature in mode 2.
 int InvokeUpdate(FEATURE_RECORD* record, int* body);
+// Whether the record's class registers an apply-feature besides its
+// create-body: the update then applies the body the create-body made.
+bool AppliesAfterBody(FEATURE_RECORD* record);
+// Whether anything of the record's file other than the record holds the
+// kernel body: another record's tool body, a body reference, or a body entity.
+bool BodyHeldElsewhere(FEATURE_RECORD* record, int body);
 
 }  // namespace fb
 }  // namespace Vorn

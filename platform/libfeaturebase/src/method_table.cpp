@@ -397,6 +397,12 @@ int Vorn::fb::InvokeUpdate(Vorn::FEATURE_RECORD* record, int* body) {
   return 0;
 }
 
+bool Vorn::fb::AppliesAfterBody(Vorn::FEATURE_RECORD* record) {
+  const int classId = parmsClassOf(record);
+  return lookup<FMI_create_body_f>(Method_create_body, classId) != nullptr &&
+         lookup<FMI_apply_feature_f>(Method_apply_feature, classId) != nullptr;
+}
+
 bool Vorn::fb::AnswersEntityChildren(Vorn::FEATURE_RECORD* record) {
   return lookup<FMI_ask_rm_children_f>(Method_ask_rm_children, parmsClassOf(record)) != nullptr;
 }

@@ -111,8 +111,16 @@ int BlockBody(FEATURE_RECORD* record, int mode, int* body) {
   return VX_BODY_create_solid_block(s, s, s, &basis, body);
 }
 
+// The tool body the last update's apply saw, and the code it refuses with.
+int g_appliedTool = 0;
+int g_refuseApply = 0;
+
 int BlockApply(FEATURE_RECORD* record, int mode, int, int, OM::Set*) {
   if (mode == 1) FREC_set_type(record, "FT_BLOCK");
+  if (mode == 2) {
+    g_appliedTool = FREC_ask_tool_body(record);
+    return g_refuseApply;
+  }
   return 0;
 }
 
@@ -252,6 +260,34 @@ TEST_F(FeatureCore, UpdateReplacesTheToolBodyLeakingNoneDeletingNoHeldOne) {
   const int last = FREC_ask_tool_body(a);
   ASSERT_EQ(update(50), 0);
   EXPECT_FALSE(alive(last)) << "held by nothing else";
+}
+
+// A class that applies besides its create-body gets its apply in the update
+// after the create-body, with the new body in place as the tool body; a
+// refused apply leaves the record's body and the kernel as before the update.
+TEST_F(FeatureCore, UpdateAppliesTheNewBodyAndARefusedApplyKeepsTheOldOne) {
+  FEATURE_RECORD* a = Block(10);
+  ASSERT_EQ(CM_apply_frec(a, true), 0);
+  const int created = FREC_ask_tool_body(a);
+  const auto update = [&](double size) {
+    OM_set_real(FREC_ask_parms(a), FT_BLOCK_PARMS::sizeAttId, size);
+    UPDATE_log_object_to_update(a);
+    return UPDATE_do_update();
+  };
+  g_appliedTool = 0;
+  ASSERT_EQ(update(20), 0);
+  const int rebuilt = FREC_ask_tool_body(a);
+  EXPECT_NE(rebuilt, created);
+  EXPECT_EQ(g_appliedTool, rebuilt);
+  const std::string kernel = VXP_dump_state();
+  g_refuseApply = 670002;
+  EXPECT_EQ(update(30), 670002);
+  g_refuseApply = 0;
+  EXPECT_EQ(FREC_ask_error(a), 670002);
+  EXPECT_EQ(FREC_ask_tool_body(a), rebuilt);
+  EXPECT_EQ(VXP_dump_state(), kernel) << "the refused rebuild's body went";
+  ASSERT_EQ(update(40), 0);
+  EXPECT_EQ(FREC_ask_error(a), 0);
 }
 
 TEST_F(FeatureCore, FailingUpdateInsideAMarkLeavesPartAndKernelAsBefore) {
