@@ -20,6 +20,7 @@
 #include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/meta_features.h"
+#include "featurebase/references.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/part_file_bytes.h"
 #include "fixtures/second_process.h"
@@ -53,20 +54,38 @@ int FaceCount(int body) {
   return n;
 }
 
-// The box of the body's planar face lying in the plane coordinate axis =
-// value (millimetres): low x, y, z, high x, y, z; empty when none.
-std::vector<double> PlaneFaceBox(int body, int axis, double value) {
+// The body's planar face lying in the plane coordinate axis = value
+// (millimetres); 0 when none.
+int PlaneFace(int body, int axis, double value) {
   int n = 0;
   Vorn::KernelArray<int> f;
   EXPECT_EQ(VX_BODY_ask_faces(body, &n, f.out()), 0);
   for (int i = 0; i < n; ++i) {
     VX_BOX_s box{};
     if (VX_TOPOL_find_box(f.get()[i], &box) != 0) continue;
-    std::vector<double> out(6);
-    for (int k = 0; k < 6; ++k) out[k] = box.coord[k] * pxsfac[1];
-    if (std::fabs(out[axis] - value) < 0.01 && std::fabs(out[axis + 3] - value) < 0.01) return out;
+    if (std::fabs(box.coord[axis] * pxsfac[1] - value) < 0.01 &&
+        std::fabs(box.coord[axis + 3] * pxsfac[1] - value) < 0.01)
+      return f.get()[i];
   }
-  return {};
+  return 0;
+}
+
+// The box of that face: low x, y, z, high x, y, z; empty when none.
+std::vector<double> PlaneFaceBox(int body, int axis, double value) {
+  const int face = PlaneFace(body, axis, value);
+  VX_BOX_s box{};
+  if (!face || VX_TOPOL_find_box(face, &box) != 0) return {};
+  std::vector<double> out(6);
+  for (int k = 0; k < 6; ++k) out[k] = box.coord[k] * pxsfac[1];
+  return out;
+}
+
+// A face's area in square millimetres.
+double Area(int face) {
+  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &face, 0.999, &options, &props), 0);
+  return props.amount * pxsfac[1] * pxsfac[1];
 }
 
 std::vector<BREF*> Tools(FEATURE_RECORD* r) {
@@ -161,17 +180,28 @@ TEST_F(JoinTest, CreatedBlendJoinsTheBlock) {
   int round_body = 0;
   ASSERT_EQ(VX_FACE_ask_body(members.get()[0], &round_body), 0);
   EXPECT_EQ(round_body, body);
-  // The walls end where the round begins: the top at its far side, the
-  // front at its low side.
+  // The walls end at the tangent-holding curves, 5 mm from the edge, where
+  // the round begins: the top at its far side, the front at its low side.
+  const int round_face = members.get()[0];
   VX_BOX_s round{};
-  ASSERT_EQ(VX_TOPOL_find_box(members.get()[0], &round), 0);
+  ASSERT_EQ(VX_TOPOL_find_box(round_face, &round), 0);
   const std::vector<double> top = PlaneFaceBox(body, 2, 40.0), front = PlaneFaceBox(body, 1, 0.0);
   ASSERT_EQ(top.size(), 6u);
   ASSERT_EQ(front.size(), 6u);
-  EXPECT_GT(top[1], 1.0) << "the top trimmed back";
-  EXPECT_NEAR(top[1], round.coord[4] * pxsfac[1], 0.01);
-  EXPECT_LT(front[5], 39.0) << "the front trimmed down";
-  EXPECT_NEAR(front[5], round.coord[2] * pxsfac[1], 0.01);
+  EXPECT_NEAR(top[1], 5.0, 0.01) << "the top trimmed back to its curve";
+  EXPECT_NEAR(round.coord[4] * pxsfac[1], 5.0, 0.01);
+  EXPECT_NEAR(front[5], 35.0, 0.01) << "the front trimmed down to its curve";
+  EXPECT_NEAR(round.coord[2] * pxsfac[1], 35.0, 0.01);
+  // The walls' areas; the round lies between the chord of its ends and the
+  // corner's two legs, so its area is between 100 x 5 sqrt(2) and 100 x 10.
+  EXPECT_NEAR(Area(PlaneFace(body, 2, 40.0)), 100 * 55, 0.5);
+  EXPECT_NEAR(Area(PlaneFace(body, 1, 0.0)), 100 * 35, 0.5);
+  const double round_area = Area(round_face);
+  EXPECT_GT(round_area, 100 * 5 * std::sqrt(2.0));
+  EXPECT_LT(round_area, 100 * 10);
+  // The walls' references still reach their faces, now trimmed.
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("top")), PlaneFace(body, 2, 40.0));
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("front")), PlaneFace(body, 1, 0.0));
 
   EXPECT_EQ(FREC_ask_bref(r), block_bref);
   EXPECT_EQ(BREF_ask_root_frec_of_bref(block_bref), roots[0]);
