@@ -277,6 +277,15 @@ int SideCode(int face, int edge) {
   return best;
 }
 
+// The update of a joined blend: the join again, all of it taken back when refused.
+int UpdateJoined(FEATURE_RECORD* frec) {
+  Vorn::UndoMark<UNDO_WB_invisible> mark("Styled Blend Update");
+  if (!mark.is_set()) return mark.error();
+  const int code = STYBLD_apply(frec, 2, 0, 0, nullptr);
+  if (code == 0) mark.keep();
+  return code;
+}
+
 }  // namespace
 
 extern "C" {
@@ -327,7 +336,8 @@ int STYBLD_create_body(FEATURE_RECORD* frec, int mode, int* body) {
   if (!p) return STYBLD_ERR_not_a_blend;
   if (p->trim == 0) {
     FREC_set_tool_body(frec, 0);
-    return 0;
+    // The update (mode 2) joins the blend into its walls' body again.
+    return mode == 2 ? UpdateJoined(frec) : 0;
   }
   OM_set_short(frec, FEATURE_RECORD::creationAttId, 1);
   int made = 0, code = 0;

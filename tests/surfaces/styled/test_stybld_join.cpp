@@ -303,11 +303,86 @@ TEST_F(JoinTest, OtherBodiesOfTheWallsAreTools) {
   EXPECT_EQ(BREF_ask_top_bref_of_bref(other_bref, nullptr), other_bref);
 }
 
+// Where the walls end and what holds the round: the top's low y, the
+// front's high z (millimetres), the body's face count, and whether the
+// feature's tag holds one face of the body.
+struct Joint {
+  double top_from, front_to;
+  int faces;
+  bool round_in_body;
+};
+
+Joint JointOf(int body, FEATURE_RECORD* r) {
+  const std::vector<double> top = PlaneFaceBox(body, 2, 40.0), front = PlaneFaceBox(body, 1, 0.0);
+  Joint j{top.empty() ? -1 : top[1], front.empty() ? -1 : front[5], FaceCount(body), false};
+  int n = 0, round_body = 0;
+  Vorn::KernelArray<int> members;
+  if (const int group = FREC_ask_feature_tag(r); group && VX_GROUP_ask_entities(group, &n, members.out()) == 0 && n == 1)
+    j.round_in_body = VX_FACE_ask_body(members.get()[0], &round_body) == 0 && round_body == body;
+  return j;
+}
+
+void ExpectJoint(int body, FEATURE_RECORD* r, double radius, const char* what) {
+  const Joint j = JointOf(body, r);
+  EXPECT_NEAR(j.top_from, radius, 0.01) << what;
+  EXPECT_NEAR(j.front_to, 40.0 - radius, 0.01) << what;
+  EXPECT_EQ(j.faces, 7) << what;
+  EXPECT_TRUE(j.round_in_body) << what;
+  EXPECT_EQ(fixtures::check_body(body), "") << what;
+  EXPECT_EQ(FREC_ask_error(r), 0) << what;
+}
+
+// The update queue joins a trim-0 blend into its walls' body. Once joined,
+// the walls no longer meet and the part keeps no body from before the
+// join: a later update (a new tube radius, another trim) finds no center
+// curve, and gives its code with the kernel and the round as they were.
+TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlend) {
+  FEATURE_RECORD* r = Joined();
+  BREF_add_frec_to_bref(block_bref, r);
+  const int body = block.kernel.body;
+  UPDATE_log_object_to_update(r);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectJoint(body, r, 5.0, "updated");
+  EXPECT_EQ(FREC_ask_bref(r), block_bref);
+  EXPECT_EQ(FREC_ask_tool_body(r), 0);
+
+  const std::string kernel = VXP_dump_state();
+  struct Edit {
+    const char* what;
+    int trim;
+    const char* radius;
+  } const edits[] = {{"tube radius 8", 0, "8"}, {"trim 1", 1, "5"}};
+  for (const Edit& edit : edits) {
+    STYBLD_data_s* e = LawTubeBlend(edit.trim, edit.radius);
+    e->frec = r;
+    ASSERT_EQ(STYBLD_edit_frec(e), 0) << edit.what;
+    EXPECT_EQ(UPDATE_do_update(), STYBLD_ERR_no_center_found) << edit.what;
+    EXPECT_EQ(FREC_ask_error(r), STYBLD_ERR_no_center_found) << edit.what;
+    EXPECT_EQ(VXP_dump_state(), kernel) << edit.what;
+    const Joint j = JointOf(body, r);
+    EXPECT_NEAR(j.top_from, 5.0, 0.01) << edit.what;
+    EXPECT_TRUE(j.round_in_body) << edit.what;
+    EXPECT_EQ(FREC_ask_tool_body(r), 0) << edit.what;
+  }
+}
+
 // Every kernel call of a trim-0 update failing in turn: a code, with part
 // and kernel as they were.
 TEST_F(JoinTest, EveryKernelCallOfTheJoinMayFail) {
   FEATURE_RECORD* r = Joined();
   EXPECT_GT(fixtures::fail_each_kernel_call([&] { return STYBLD_apply(r, 1, 0, 0, nullptr); }), 0);
+}
+
+// The same through the update queue, which rolls a refused join back.
+TEST_F(JoinTest, EveryKernelCallOfTheQueuedJoinMayFail) {
+  FEATURE_RECORD* r = Joined();
+  BREF_add_frec_to_bref(block_bref, r);
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+    UPDATE_log_object_to_update(r);
+    return UPDATE_do_update();
+  }),
+            0);
+  ExpectJoint(block.kernel.body, r, 5.0, "joined at last");
 }
 
 // The joined blend and a feature with a tool saved and read back in a fresh
