@@ -152,6 +152,20 @@ class JoinTest : public BlendPart {
     return r;
   }
 
+  // An edit as the dialog makes it: the parameters read into a working
+  // record, the trim and the tube radius set, the feature queued.
+  void Edit(FEATURE_RECORD* r, int trim, const char* radius) {
+    STYBLD_data_s* e = Data();
+    EXPECT_EQ(STYBLD_read_parms(r, e), 0);
+    e->dialog->trim = trim;
+    for (int slot : {0, 1}) {
+      std::strcpy(e->dialog->laws.law_start_text[slot], radius);
+      std::strcpy(e->dialog->laws.law_end_text[slot], radius);
+      std::strcpy(e->dialog->laws.law_peak_text[slot], radius);
+    }
+    EXPECT_EQ(STYBLD_edit_frec(e), 0);
+  }
+
   BREF* block_bref = nullptr;
   BREF* other_bref = nullptr;
   fixtures::ReferencedBody other;
@@ -332,11 +346,15 @@ void ExpectJoint(int body, FEATURE_RECORD* r, double radius, const char* what) {
   EXPECT_EQ(FREC_ask_error(r), 0) << what;
 }
 
-// The update queue joins a trim-0 blend into its walls' body. Once joined,
-// the walls no longer meet and the part keeps no body from before the
-// join: a later update (a new tube radius, another trim) finds no center
-// curve, and gives its code with the kernel and the round as they were.
-TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlend) {
+// The update queue joins a trim-0 blend into its walls' body, and joins it
+// again after an edit (the stored center copy stands for the walls' common
+// edge, which the join took away): a larger tube radius moves the walls'
+// ends out, the earlier round going with the strips of wall it left; a
+// smaller one, whose tube no longer reaches the trimmed walls, gives its
+// code with the kernel as it was; trim 1 makes a sheet of the feature's own, and
+// trim 0 again joins the blend and deletes that sheet. An undo takes it
+// all back.
+TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
   FEATURE_RECORD* r = Joined();
   BREF_add_frec_to_bref(block_bref, r);
   const int body = block.kernel.body;
@@ -346,24 +364,39 @@ TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlend) {
   EXPECT_EQ(FREC_ask_bref(r), block_bref);
   EXPECT_EQ(FREC_ask_tool_body(r), 0);
 
+  const auto edit = [&](int trim, const char* radius) {
+    Edit(r, trim, radius);
+    return UPDATE_do_update();
+  };
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "edits", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(edit(0, "8"), 0);
+  ExpectJoint(body, r, 8.0, "tube radius 8");
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("top")), PlaneFace(body, 2, 40.0));
+
   const std::string kernel = VXP_dump_state();
-  struct Edit {
-    const char* what;
-    int trim;
-    const char* radius;
-  } const edits[] = {{"tube radius 8", 0, "8"}, {"trim 1", 1, "5"}};
-  for (const Edit& edit : edits) {
-    STYBLD_data_s* e = LawTubeBlend(edit.trim, edit.radius);
-    e->frec = r;
-    ASSERT_EQ(STYBLD_edit_frec(e), 0) << edit.what;
-    EXPECT_EQ(UPDATE_do_update(), STYBLD_ERR_no_center_found) << edit.what;
-    EXPECT_EQ(FREC_ask_error(r), STYBLD_ERR_no_center_found) << edit.what;
-    EXPECT_EQ(VXP_dump_state(), kernel) << edit.what;
-    const Joint j = JointOf(body, r);
-    EXPECT_NEAR(j.top_from, 5.0, 0.01) << edit.what;
-    EXPECT_TRUE(j.round_in_body) << edit.what;
-    EXPECT_EQ(FREC_ask_tool_body(r), 0) << edit.what;
-  }
+  EXPECT_EQ(edit(0, "3"), STYBLD_ERR_no_tangent_crv1_found);
+  EXPECT_EQ(FREC_ask_error(r), STYBLD_ERR_no_tangent_crv1_found);
+  EXPECT_EQ(VXP_dump_state(), kernel) << "a refused join changes nothing";
+
+  ASSERT_EQ(edit(1, "8"), 0);
+  const int sheet = FREC_ask_tool_body(r);
+  int type = 0;
+  ASSERT_EQ(VX_BODY_ask_type(sheet, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_sheet_c);
+  EXPECT_EQ(FREC_ask_feature_tag(r), 0);
+
+  ASSERT_EQ(edit(0, "8"), 0);
+  ExpectJoint(body, r, 8.0, "trim 0 again");
+  EXPECT_EQ(FREC_ask_tool_body(r), 0);
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(sheet, &alive), 0);
+  EXPECT_FALSE(alive) << "the sheet of trim 1 went";
+
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "edits"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "edits"), 0);
+  ExpectJoint(body, r, 5.0, "undone");
 }
 
 // Every kernel call of a trim-0 update failing in turn: a code, with part
@@ -373,16 +406,28 @@ TEST_F(JoinTest, EveryKernelCallOfTheJoinMayFail) {
   EXPECT_GT(fixtures::fail_each_kernel_call([&] { return STYBLD_apply(r, 1, 0, 0, nullptr); }), 0);
 }
 
-// The same through the update queue, which rolls a refused join back.
+// The same through the update queue, which rolls a refused join back: the
+// first join, the join again at a larger tube radius, and the join from
+// trim 1 that deletes the feature's sheet.
 TEST_F(JoinTest, EveryKernelCallOfTheQueuedJoinMayFail) {
   FEATURE_RECORD* r = Joined();
   BREF_add_frec_to_bref(block_bref, r);
-  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+  const auto update = [&] {
     UPDATE_log_object_to_update(r);
     return UPDATE_do_update();
-  }),
-            0);
-  ExpectJoint(block.kernel.body, r, 5.0, "joined at last");
+  };
+  EXPECT_GT(fixtures::fail_each_kernel_call(update), 0);
+  ExpectJoint(block.kernel.body, r, 5.0, "joined");
+  Edit(r, 0, "8");
+  UPDATE_do_delete_no_update();
+  EXPECT_GT(fixtures::fail_each_kernel_call(update), 0);
+  ExpectJoint(block.kernel.body, r, 8.0, "joined again");
+  Edit(r, 1, "8");
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  Edit(r, 0, "8");
+  UPDATE_do_delete_no_update();
+  EXPECT_GT(fixtures::fail_each_kernel_call(update), 0);
+  ExpectJoint(block.kernel.body, r, 8.0, "joined from trim 1");
 }
 
 // The joined blend and a feature with a tool saved and read back in a fresh
