@@ -15,6 +15,10 @@
 #include <GProp_GProps.hxx>
 #include <Bnd_Box.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTools_History.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -124,16 +128,166 @@ TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
 struct Outcome {
   TopoDS_Shape result;
   Handle(Geom_Surface) blend_surface;
+  BRepTools_History history;  // the wall bodies' faces to the result's
 };
+
+// ---- ends of the blend surface lying on a wall -------------------------------
+//
+// A blend surface that holds tangency with a wall and was grown past its
+// contact line runs on along the wall: there it is no blend, and its section
+// with the wall is no contact line. Such an end of the parameter box is cut
+// back to where the surface leaves the wall, and its iso line there is the
+// contact with that wall.
+
+// The point of the surface at parameter t across the end (dir 0: u, 1: v)
+// and s in [0, 1] along it.
+gp_Pnt IsoPoint(const Handle(Geom_Surface)& surface, const double box[4], int dir, double t, double s) {
+  const double along = dir == 0 ? box[1] + s * (box[3] - box[1]) : box[0] + s * (box[2] - box[0]);
+  return dir == 0 ? surface->Value(t, along) : surface->Value(along, t);
+}
+
+// Whether the iso line at t lies on the faces within the distance: every
+// sample on the surface of its nearest face (the line may run on past the
+// faces' bounds), one of them on a face.
+bool IsoOnFaces(const Handle(Geom_Surface)& surface, const double box[4], int dir, double t,
+                const TopoDS_Compound& faces, double distance) {
+  constexpr int kSamples = 9;
+  bool on_a_face = false;
+  for (int i = 0; i < kSamples; ++i) {
+    const gp_Pnt p = IsoPoint(surface, box, dir, t, i / double(kSamples - 1));
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), faces);
+    if (!d.IsDone() || d.NbSolution() < 1) return false;
+    if (d.Value() <= distance) {
+      on_a_face = true;
+      continue;
+    }
+    const TopoDS_Shape nearest = d.SupportOnShape2(1);
+    if (nearest.ShapeType() != TopAbs_FACE && nearest.ShapeType() != TopAbs_EDGE &&
+        nearest.ShapeType() != TopAbs_VERTEX)
+      return false;
+    // The face of the nearest support: the support itself or a face holding it.
+    TopoDS_Face face;
+    if (nearest.ShapeType() == TopAbs_FACE) {
+      face = TopoDS::Face(nearest);
+    } else {
+      for (TopExp_Explorer f(faces, TopAbs_FACE); f.More() && face.IsNull(); f.Next())
+        for (TopExp_Explorer x(f.Current(), nearest.ShapeType()); x.More(); x.Next())
+          if (x.Current().IsSame(nearest)) {
+            face = TopoDS::Face(f.Current());
+            break;
+          }
+    }
+    if (face.IsNull()) return false;
+    GeomAPI_ProjectPointOnSurf foot(p, BRep_Tool::Surface(face));
+    if (foot.NbPoints() == 0 || foot.LowerDistance() > distance) return false;
+  }
+  return on_a_face;
+}
+
+// The knots of the surface in the direction, or none.
+std::vector<double> KnotsOf(const Handle(Geom_Surface)& surface, int dir) {
+  Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(surface);
+  std::vector<double> out;
+  if (b.IsNull()) return out;
+  const int n = dir == 0 ? b->NbUKnots() : b->NbVKnots();
+  for (int i = 1; i <= n; ++i) out.push_back(dir == 0 ? b->UKnot(i) : b->VKnot(i));
+  return out;
+}
+
+// Where the surface leaves the faces going in from one end of the box
+// (end 0 the low, 1 the high parameter); the end itself when it does not
+// lie on them. The surface leaves them at the last knot up to which its
+// spans coincide with them; without such a knot, at the last iso line
+// found on them.
+double LeavingParameter(const Handle(Geom_Surface)& surface, const double box[4], int dir, int end,
+                        const TopoDS_Compound& faces, double tolerance) {
+  const double lo = box[dir], hi = box[dir + 2];
+  const double from = end == 0 ? lo : hi, sign = end == 0 ? 1.0 : -1.0;
+  if (!IsoOnFaces(surface, box, dir, from, faces, tolerance)) return from;
+  // The part of the box near the end that lies on the faces, to a step.
+  constexpr int kSteps = 64;
+  const double step = (hi - lo) / kSteps;
+  double last_on = from;
+  for (int i = 1; i < kSteps; ++i) {
+    const double t = from + sign * i * step;
+    if (!IsoOnFaces(surface, box, dir, t, faces, tolerance)) break;
+    last_on = t;
+  }
+  // Spans that coincide with the faces, knot by knot from the end.
+  std::vector<double> knots = KnotsOf(surface, dir);
+  if (end == 1) std::reverse(knots.begin(), knots.end());
+  const double reach = last_on + sign * step;
+  double leaving = from;
+  bool knot_found = false;
+  for (double k : knots) {
+    if (sign * (k - from) <= 0.0) continue;
+    if (sign * (k - reach) > 0.0) break;
+    if (!IsoOnFaces(surface, box, dir, 0.5 * (leaving + k), faces, 1e-2 * tolerance) ||
+        !IsoOnFaces(surface, box, dir, k, faces, tolerance))
+      break;
+    leaving = k;
+    knot_found = true;
+  }
+  return knot_found ? leaving : last_on;
+}
+
+// The box cut back at ends that lie on a side's faces; for each side, the
+// ends (dir, end) that became its contact lines.
+struct CutBox {
+  double box[4];
+  std::vector<std::pair<int, int>> contacts[2];
+};
+
+CutBox CutBackEnds(const Handle(Geom_Surface)& surface, const VX_UVBOX_s& given, Side sides[2], double tolerance) {
+  CutBox cut;
+  std::copy(given.param, given.param + 4, cut.box);
+  TopoDS_Compound faces[2];
+  for (int k = 0; k < 2; ++k) {
+    std::vector<TopoDS_Shape> shapes;
+    for (int f : sides[k].faces) shapes.push_back(get(f).shape);
+    faces[k] = CompoundOf(shapes);
+  }
+  const double original[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
+  for (int dir = 0; dir < 2; ++dir)
+    for (int end = 0; end < 2; ++end)
+      for (int k = 0; k < 2; ++k) {
+        const double t = LeavingParameter(surface, original, dir, end, faces[k], tolerance);
+        if (t == original[dir + 2 * end]) continue;
+        cut.box[dir + 2 * end] = t;
+        cut.contacts[k].emplace_back(dir, end);
+        break;
+      }
+  return cut;
+}
+
+// The edge of the face along the iso line at the box end.
+std::vector<TopoDS_Shape> EndEdges(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, const double box[4],
+                                   int dir, int end, double tolerance) {
+  std::vector<TopoDS_Shape> out;
+  const double t = box[dir + 2 * end];
+  for (const TopoDS_Shape& e : EdgesOf(face)) {
+    gp_Pnt p;
+    gp_Vec d;
+    EdgeMiddle(TopoDS::Edge(e), &p, &d);
+    GeomAPI_ProjectPointOnSurf proj(p, surface);
+    if (proj.NbPoints() == 0 || proj.LowerDistance() > tolerance) continue;
+    double u = 0, v = 0;
+    proj.LowerDistanceParameters(u, v);
+    if (std::fabs((dir == 0 ? u : v) - t) < 1e-9 * (1.0 + std::fabs(t))) out.push_back(e);
+  }
+  return out;
+}
 
 // Works the blend out on shapes alone; a fault is thrown as Fault.
 Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
               const VX_UVBOX_s& box, double tolerance) {
-  BRepBuilderAPI_MakeFace mf(surface, box.param[0], box.param[2], box.param[1], box.param[3], tolerance);
+  const CutBox cut = CutBackEnds(surface, box, sides, tolerance);
+  BRepBuilderAPI_MakeFace mf(surface, cut.box[0], cut.box[2], cut.box[1], cut.box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
   const TopoDS_Face blend = mf.Face();
-  // Sections with each side's faces, then with the other faces of the wall
-  // bodies (they close the blend off at its ends).
+  // Sections with each side's faces (an end of the blend lying on them is
+  // its contact line), then with the other faces of the wall bodies (they
+  // close the blend off at its ends).
   std::set<int> wall_faces;
   std::vector<TopoDS_Shape> tools;
   for (int k = 0; k < 2; ++k) {
@@ -142,7 +296,14 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
       faces.push_back(get(f).shape);
       wall_faces.insert(f);
     }
-    sides[k].sections = SectionWith(blend, faces, tolerance);
+    if (cut.contacts[k].empty()) {
+      sides[k].sections = SectionWith(blend, faces, tolerance);
+    } else {
+      for (const auto& [dir, end] : cut.contacts[k]) {
+        const std::vector<TopoDS_Shape> edges = EndEdges(blend, surface, cut.box, dir, end, tolerance);
+        sides[k].sections.insert(sides[k].sections.end(), edges.begin(), edges.end());
+      }
+    }
     if (sides[k].sections.empty()) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
     tools.insert(tools.end(), sides[k].sections.begin(), sides[k].sections.end());
   }
@@ -295,7 +456,21 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
       result = fix->Solid();
     }
   }
-  return Outcome{result, surface};
+  // A wall face lives on in its kept piece, as the result holds it.
+  Outcome outcome{result, surface, {}};
+  for (int b : bodies)
+    for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next())
+      for (const TopoDS_Shape& i : images(e.Current())) {
+        const int at = piece_index(i);
+        if (at < 0 || gone[at]) continue;
+        const TopoDS_Shape sewn = sew.IsModified(i) ? sew.Modified(i) : i;
+        for (TopExp_Explorer r(result, TopAbs_FACE); r.More(); r.Next())
+          if (r.Current().TShape() == sewn.TShape() && !r.Current().IsSame(e.Current())) {
+            outcome.history.AddModified(e.Current(), r.Current());
+            break;
+          }
+      }
+  return outcome;
 }
 
 }  // namespace
@@ -363,7 +538,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
                               nullptr, 0, nullptr};
       return;
     }
-    rebuild_body(bodies[0], outcome.result, nullptr);
+    rebuild_body(bodies[0], outcome.result, &outcome.history);
     for (size_t i = 1; i < bodies.size(); ++i) delete_body(bodies[i]);
     std::vector<int> blends;
     const BodyIndex& index = body_index(bodies[0]);

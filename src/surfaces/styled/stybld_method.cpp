@@ -277,6 +277,22 @@ int SideCode(int face, int edge) {
   return best;
 }
 
+// The update of a joined blend: the join again, all of it taken back when
+// refused. A body of its own that an earlier trim left goes.
+int UpdateJoined(FEATURE_RECORD* frec, int previous) {
+  Vorn::UndoMark<UNDO_WB_invisible> mark("Styled Blend Update");
+  if (!mark.is_set()) return mark.error();
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    if (const int c = STYBLD_apply(frec, 2, 0, 0, nullptr)) return c;
+    Vorn::BREF* own = FREC_ask_bref(frec);
+    if (KernelAlive(previous) && (!own || BREF_ask_kvtag_of_bref(own) != previous))
+      return Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &previous); });
+    return 0;
+  });
+  if (code == 0) mark.keep();
+  return code;
+}
+
 }  // namespace
 
 extern "C" {
@@ -326,8 +342,10 @@ int STYBLD_create_body(FEATURE_RECORD* frec, int mode, int* body) {
   STYBLD_feature_parms* p = ParmsOf(frec);
   if (!p) return STYBLD_ERR_not_a_blend;
   if (p->trim == 0) {
+    const int previous = FREC_ask_tool_body(frec);
     FREC_set_tool_body(frec, 0);
-    return 0;
+    // The update (mode 2) joins the blend into its walls' body again.
+    return mode == 2 ? UpdateJoined(frec, previous) : 0;
   }
   OM_set_short(frec, FEATURE_RECORD::creationAttId, 1);
   int made = 0, code = 0;

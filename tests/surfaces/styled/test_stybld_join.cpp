@@ -20,6 +20,7 @@
 #include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/meta_features.h"
+#include "featurebase/references.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/part_file_bytes.h"
 #include "fixtures/second_process.h"
@@ -53,20 +54,38 @@ int FaceCount(int body) {
   return n;
 }
 
-// The box of the body's planar face lying in the plane coordinate axis =
-// value (millimetres): low x, y, z, high x, y, z; empty when none.
-std::vector<double> PlaneFaceBox(int body, int axis, double value) {
+// The body's planar face lying in the plane coordinate axis = value
+// (millimetres); 0 when none.
+int PlaneFace(int body, int axis, double value) {
   int n = 0;
   Vorn::KernelArray<int> f;
   EXPECT_EQ(VX_BODY_ask_faces(body, &n, f.out()), 0);
   for (int i = 0; i < n; ++i) {
     VX_BOX_s box{};
     if (VX_TOPOL_find_box(f.get()[i], &box) != 0) continue;
-    std::vector<double> out(6);
-    for (int k = 0; k < 6; ++k) out[k] = box.coord[k] * pxsfac[1];
-    if (std::fabs(out[axis] - value) < 0.01 && std::fabs(out[axis + 3] - value) < 0.01) return out;
+    if (std::fabs(box.coord[axis] * pxsfac[1] - value) < 0.01 &&
+        std::fabs(box.coord[axis + 3] * pxsfac[1] - value) < 0.01)
+      return f.get()[i];
   }
-  return {};
+  return 0;
+}
+
+// The box of that face: low x, y, z, high x, y, z; empty when none.
+std::vector<double> PlaneFaceBox(int body, int axis, double value) {
+  const int face = PlaneFace(body, axis, value);
+  VX_BOX_s box{};
+  if (!face || VX_TOPOL_find_box(face, &box) != 0) return {};
+  std::vector<double> out(6);
+  for (int k = 0; k < 6; ++k) out[k] = box.coord[k] * pxsfac[1];
+  return out;
+}
+
+// A face's area in square millimetres.
+double Area(int face) {
+  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &face, 0.999, &options, &props), 0);
+  return props.amount * pxsfac[1] * pxsfac[1];
 }
 
 std::vector<BREF*> Tools(FEATURE_RECORD* r) {
@@ -133,6 +152,20 @@ class JoinTest : public BlendPart {
     return r;
   }
 
+  // An edit as the dialog makes it: the parameters read into a working
+  // record, the trim and the tube radius set, the feature queued.
+  void Edit(FEATURE_RECORD* r, int trim, const char* radius) {
+    STYBLD_data_s* e = Data();
+    EXPECT_EQ(STYBLD_read_parms(r, e), 0);
+    e->dialog->trim = trim;
+    for (int slot : {0, 1}) {
+      std::strcpy(e->dialog->laws.law_start_text[slot], radius);
+      std::strcpy(e->dialog->laws.law_end_text[slot], radius);
+      std::strcpy(e->dialog->laws.law_peak_text[slot], radius);
+    }
+    EXPECT_EQ(STYBLD_edit_frec(e), 0);
+  }
+
   BREF* block_bref = nullptr;
   BREF* other_bref = nullptr;
   fixtures::ReferencedBody other;
@@ -161,17 +194,28 @@ TEST_F(JoinTest, CreatedBlendJoinsTheBlock) {
   int round_body = 0;
   ASSERT_EQ(VX_FACE_ask_body(members.get()[0], &round_body), 0);
   EXPECT_EQ(round_body, body);
-  // The walls end where the round begins: the top at its far side, the
-  // front at its low side.
+  // The walls end at the tangent-holding curves, 5 mm from the edge, where
+  // the round begins: the top at its far side, the front at its low side.
+  const int round_face = members.get()[0];
   VX_BOX_s round{};
-  ASSERT_EQ(VX_TOPOL_find_box(members.get()[0], &round), 0);
+  ASSERT_EQ(VX_TOPOL_find_box(round_face, &round), 0);
   const std::vector<double> top = PlaneFaceBox(body, 2, 40.0), front = PlaneFaceBox(body, 1, 0.0);
   ASSERT_EQ(top.size(), 6u);
   ASSERT_EQ(front.size(), 6u);
-  EXPECT_GT(top[1], 1.0) << "the top trimmed back";
-  EXPECT_NEAR(top[1], round.coord[4] * pxsfac[1], 0.01);
-  EXPECT_LT(front[5], 39.0) << "the front trimmed down";
-  EXPECT_NEAR(front[5], round.coord[2] * pxsfac[1], 0.01);
+  EXPECT_NEAR(top[1], 5.0, 0.01) << "the top trimmed back to its curve";
+  EXPECT_NEAR(round.coord[4] * pxsfac[1], 5.0, 0.01);
+  EXPECT_NEAR(front[5], 35.0, 0.01) << "the front trimmed down to its curve";
+  EXPECT_NEAR(round.coord[2] * pxsfac[1], 35.0, 0.01);
+  // The walls' areas; the round lies between the chord of its ends and the
+  // corner's two legs, so its area is between 100 x 5 sqrt(2) and 100 x 10.
+  EXPECT_NEAR(Area(PlaneFace(body, 2, 40.0)), 100 * 55, 0.5);
+  EXPECT_NEAR(Area(PlaneFace(body, 1, 0.0)), 100 * 35, 0.5);
+  const double round_area = Area(round_face);
+  EXPECT_GT(round_area, 100 * 5 * std::sqrt(2.0));
+  EXPECT_LT(round_area, 100 * 10);
+  // The walls' references still reach their faces, now trimmed.
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("top")), PlaneFace(body, 2, 40.0));
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("front")), PlaneFace(body, 1, 0.0));
 
   EXPECT_EQ(FREC_ask_bref(r), block_bref);
   EXPECT_EQ(BREF_ask_root_frec_of_bref(block_bref), roots[0]);
@@ -273,11 +317,117 @@ TEST_F(JoinTest, OtherBodiesOfTheWallsAreTools) {
   EXPECT_EQ(BREF_ask_top_bref_of_bref(other_bref, nullptr), other_bref);
 }
 
+// Where the walls end and what holds the round: the top's low y, the
+// front's high z (millimetres), the body's face count, and whether the
+// feature's tag holds one face of the body.
+struct Joint {
+  double top_from, front_to;
+  int faces;
+  bool round_in_body;
+};
+
+Joint JointOf(int body, FEATURE_RECORD* r) {
+  const std::vector<double> top = PlaneFaceBox(body, 2, 40.0), front = PlaneFaceBox(body, 1, 0.0);
+  Joint j{top.empty() ? -1 : top[1], front.empty() ? -1 : front[5], FaceCount(body), false};
+  int n = 0, round_body = 0;
+  Vorn::KernelArray<int> members;
+  if (const int group = FREC_ask_feature_tag(r); group && VX_GROUP_ask_entities(group, &n, members.out()) == 0 && n == 1)
+    j.round_in_body = VX_FACE_ask_body(members.get()[0], &round_body) == 0 && round_body == body;
+  return j;
+}
+
+void ExpectJoint(int body, FEATURE_RECORD* r, double radius, const char* what) {
+  const Joint j = JointOf(body, r);
+  EXPECT_NEAR(j.top_from, radius, 0.01) << what;
+  EXPECT_NEAR(j.front_to, 40.0 - radius, 0.01) << what;
+  EXPECT_EQ(j.faces, 7) << what;
+  EXPECT_TRUE(j.round_in_body) << what;
+  EXPECT_EQ(fixtures::check_body(body), "") << what;
+  EXPECT_EQ(FREC_ask_error(r), 0) << what;
+}
+
+// The update queue joins a trim-0 blend into its walls' body, and joins it
+// again after an edit (the stored center copy stands for the walls' common
+// edge, which the join took away): a larger tube radius moves the walls'
+// ends out, the earlier round going with the strips of wall it left; a
+// smaller one, whose tube no longer reaches the trimmed walls, gives its
+// code with the kernel as it was; trim 1 makes a sheet of the feature's own, and
+// trim 0 again joins the blend and deletes that sheet. An undo takes it
+// all back.
+TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
+  FEATURE_RECORD* r = Joined();
+  BREF_add_frec_to_bref(block_bref, r);
+  const int body = block.kernel.body;
+  UPDATE_log_object_to_update(r);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectJoint(body, r, 5.0, "updated");
+  EXPECT_EQ(FREC_ask_bref(r), block_bref);
+  EXPECT_EQ(FREC_ask_tool_body(r), 0);
+
+  const auto edit = [&](int trim, const char* radius) {
+    Edit(r, trim, radius);
+    return UPDATE_do_update();
+  };
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "edits", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(edit(0, "8"), 0);
+  ExpectJoint(body, r, 8.0, "tube radius 8");
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("top")), PlaneFace(body, 2, 40.0));
+
+  const std::string kernel = VXP_dump_state();
+  EXPECT_EQ(edit(0, "3"), STYBLD_ERR_no_tangent_crv1_found);
+  EXPECT_EQ(FREC_ask_error(r), STYBLD_ERR_no_tangent_crv1_found);
+  EXPECT_EQ(VXP_dump_state(), kernel) << "a refused join changes nothing";
+
+  ASSERT_EQ(edit(1, "8"), 0);
+  const int sheet = FREC_ask_tool_body(r);
+  int type = 0;
+  ASSERT_EQ(VX_BODY_ask_type(sheet, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_sheet_c);
+  EXPECT_EQ(FREC_ask_feature_tag(r), 0);
+
+  ASSERT_EQ(edit(0, "8"), 0);
+  ExpectJoint(body, r, 8.0, "trim 0 again");
+  EXPECT_EQ(FREC_ask_tool_body(r), 0);
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(sheet, &alive), 0);
+  EXPECT_FALSE(alive) << "the sheet of trim 1 went";
+
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "edits"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "edits"), 0);
+  ExpectJoint(body, r, 5.0, "undone");
+}
+
 // Every kernel call of a trim-0 update failing in turn: a code, with part
 // and kernel as they were.
 TEST_F(JoinTest, EveryKernelCallOfTheJoinMayFail) {
   FEATURE_RECORD* r = Joined();
   EXPECT_GT(fixtures::fail_each_kernel_call([&] { return STYBLD_apply(r, 1, 0, 0, nullptr); }), 0);
+}
+
+// The same through the update queue, which rolls a refused join back: the
+// first join, the join again at a larger tube radius, and the join from
+// trim 1 that deletes the feature's sheet.
+TEST_F(JoinTest, EveryKernelCallOfTheQueuedJoinMayFail) {
+  FEATURE_RECORD* r = Joined();
+  BREF_add_frec_to_bref(block_bref, r);
+  const auto update = [&] {
+    UPDATE_log_object_to_update(r);
+    return UPDATE_do_update();
+  };
+  EXPECT_GT(fixtures::fail_each_kernel_call(update), 0);
+  ExpectJoint(block.kernel.body, r, 5.0, "joined");
+  Edit(r, 0, "8");
+  UPDATE_do_delete_no_update();
+  EXPECT_GT(fixtures::fail_each_kernel_call(update), 0);
+  ExpectJoint(block.kernel.body, r, 8.0, "joined again");
+  Edit(r, 1, "8");
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  Edit(r, 0, "8");
+  UPDATE_do_delete_no_update();
+  EXPECT_GT(fixtures::fail_each_kernel_call(update), 0);
+  ExpectJoint(block.kernel.body, r, 8.0, "joined from trim 1");
 }
 
 // The joined blend and a feature with a tool saved and read back in a fresh
