@@ -18,6 +18,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/model_attributes.h"
 #include "featurebase/references.h"
 #include "document/update.h"
 #include "foundry/error_kit.h"
@@ -1160,7 +1161,7 @@ int UpdateSteps(STYBLD_data_s* data, int* body, int* warning) {
     int face_body = 0;
     if (KernelCode([&] { return VX_FACE_ask_body(face, &face_body); }) != 0 ||
         FREC_create_empty_feature_tag(data->frec, face_body) != 0 ||
-        FREC_add_entities_to_feature_tag(data->frec, 1, &face) != 0)
+        FREC_add_entities_to_feature_tag(data->frec, 1, &face) != 0 || CM_merge_attributes(face_body) != 0)
       return STYBLD_ERR_blend_failed;
   }
   return 0;
