@@ -64,7 +64,8 @@ bool BracketedRoot(const OZ_CURVE_struct_s* curve, const double n[3], double d, 
       b = x;
     const double newton = std::fabs(g) > 0.0 ? x - f / g : a;
     const double next = newton > std::min(a, b) && newton < std::max(a, b) ? newton : 0.5 * (a + b);
-    const bool done = std::fabs(next - x) <= 1e-15 * (1.0 + std::fabs(x)) || std::fabs(b - a) <= 1e-15 * (1.0 + std::fabs(x));
+    const double close = 1e-15 * (1.0 + std::fabs(x));
+    const bool done = std::fabs(next - x) <= close || std::fabs(b - a) <= close;
     x = next;
     if (done) break;
   }
@@ -76,7 +77,8 @@ bool BracketedRoot(const OZ_CURVE_struct_s* curve, const double n[3], double d, 
 // the plane at most as often as the signed distances of its poles change
 // sign (weights are positive): spans without a change are passed over, and
 // one with a single change crosses once where its ends' distances differ in
-// sign, at the root between them, and nowhere else.
+// sign, at the root between them, and nowhere else. A weight that is not
+// positive leaves the count unbounded: the intersector decides.
 // Returns 1 with the crossing, 0 when there is none, -1 when a span has more
 // changes or a pole on the plane (the caller's intersector decides) or an
 // evaluation fails.
@@ -92,7 +94,7 @@ int SpanCut(const OZ_CURVE_struct_s* curve, const BCURVE_DATA& data, const doubl
     for (int j = i - k + 1; j <= i; ++j) {
       const double* p = data.poles + 4 * j;
       const double c = n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - d * p[3];
-      if (c == 0.0 || !std::isfinite(c)) return -1;
+      if (c == 0.0 || !std::isfinite(c) || !(p[3] > 0.0)) return -1;
       if (j > i - k + 1 && (c < 0.0) != (previous < 0.0)) ++changes;
       previous = c;
     }

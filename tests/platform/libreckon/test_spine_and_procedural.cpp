@@ -90,7 +90,10 @@ double SampledCut(const OZ_CURVE_struct_s* c, const double plane[4], double star
       double lo = a, hi = b;
       for (int k = 0; k < 80; ++k) {
         const double m = 0.5 * (lo + hi);
-        if ((f(m) < 0.0) == (fa < 0.0)) lo = m; else hi = m;
+        if ((f(m) < 0.0) == (fa < 0.0))
+          lo = m;
+        else
+          hi = m;
       }
       return 0.5 * (lo + hi);
     }
