@@ -38,6 +38,86 @@ bool Foot(const OZ_CURVE_struct_s* spine, const double point[3], double* t) {
   return found == 1;
 }
 
+// The signed distance of the curve's point at w from the plane {n, d}, and
+// its rate when rate is given.
+bool PlaneDistance(const OZ_CURVE_struct_s* curve, const double n[3], double d, double w, double* f,
+                   double* rate = nullptr) {
+  double e[6];
+  if (evcrve(curve, rate ? 1 : 0, w, e) != 0) return false;
+  *f = n[0] * e[0] + n[1] * e[1] + n[2] * e[2] - d;
+  if (rate) *rate = n[0] * e[3] + n[1] * e[4] + n[2] * e[5];
+  return true;
+}
+
+// The one root of the distance between a and b, whose values fa and fb
+// differ in sign: Newton steps kept inside the bracket, else halvings.
+bool BracketedRoot(const OZ_CURVE_struct_s* curve, const double n[3], double d, double a, double fa, double b,
+                   double* w) {
+  double x = 0.5 * (a + b);
+  for (int it = 0; it < 100; ++it) {
+    double f = 0.0, g = 0.0;
+    if (!PlaneDistance(curve, n, d, x, &f, &g)) return false;
+    if (f == 0.0) break;
+    if ((f < 0.0) == (fa < 0.0))
+      a = x, fa = f;
+    else
+      b = x;
+    const double newton = std::fabs(g) > 0.0 ? x - f / g : a;
+    const double next = newton > std::min(a, b) && newton < std::max(a, b) ? newton : 0.5 * (a + b);
+    const double close = 1e-15 * (1.0 + std::fabs(x));
+    const bool done = std::fabs(next - x) <= close || std::fabs(b - a) <= close;
+    x = next;
+    if (done) break;
+  }
+  *w = x;
+  return true;
+}
+
+// The first crossing at or after start found span by span. A span crosses
+// the plane at most as often as the signed distances of its poles change
+// sign (weights are positive): spans without a change are passed over, and
+// one with a single change crosses once where its ends' distances differ in
+// sign, at the root between them, and nowhere else. A weight that is not
+// positive leaves the count unbounded: the intersector decides.
+// Returns 1 with the crossing, 0 when there is none, -1 when a span has more
+// changes or a pole on the plane (the caller's intersector decides) or an
+// evaluation fails.
+int SpanCut(const OZ_CURVE_struct_s* curve, const BCURVE_DATA& data, const double n[3], double d, double start,
+            double* w) {
+  const int k = data.order;
+  if (k < 2 || data.num_poles < k) return -1;
+  for (int i = k - 1; i < data.num_poles; ++i) {
+    const double t0 = data.knots[i], t1 = data.knots[i + 1];
+    if (!(t1 > t0) || t1 < start - 1e-10) continue;
+    int changes = 0;
+    double previous = 0.0;
+    for (int j = i - k + 1; j <= i; ++j) {
+      const double* p = data.poles + 4 * j;
+      const double c = n[0] * p[0] + n[1] * p[1] + n[2] * p[2] - d * p[3];
+      if (c == 0.0 || !std::isfinite(c) || !(p[3] > 0.0)) return -1;
+      if (j > i - k + 1 && (c < 0.0) != (previous < 0.0)) ++changes;
+      previous = c;
+    }
+    if (changes == 0) continue;
+    if (changes > 1) return -1;
+    double f0 = 0.0, f1 = 0.0, root = 0.0;
+    if (!PlaneDistance(curve, n, d, t0, &f0) || !PlaneDistance(curve, n, d, t1, &f1)) return -1;
+    if (f0 == 0.0)
+      root = t0;
+    else if (f1 == 0.0)
+      root = t1;
+    else if ((f0 < 0.0) == (f1 < 0.0))
+      continue;  // an even count of crossings, at most one: none
+    else if (!BracketedRoot(curve, n, d, t0, f0, t1, &root))
+      return -1;
+    if (root >= start - 1e-10) {
+      *w = root;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -60,11 +140,23 @@ int em7011(const OZ_CURVE_struct_s* curve, const double plane[4], double start, 
   int error = 0;
   BCURVE_DATA* data = em0960(curve, 1, &error);
   if (!data) return 1;
+  const double unit[3] = {plane[0] / nn, plane[1] / nn, plane[2] / nn};
+  double w = 0.0;
+  const int spans = SpanCut(curve, *data, unit, plane[3] / nn, start, &w);
+  if (spans >= 0) {
+    ev0952(data);
+    if (spans == 0) return 2;
+    result[0] = w;
+    double p[3];
+    if (evcrve(curve, 0, w, p) != 0) return 2;
+    std::copy(p, p + 3, result + 1);
+    return 0;
+  }
   Handle(Geom_BSplineCurve) spline = reckon_detail::spline_of_data(*data, false);
   ev0952(data);
   if (spline.IsNull()) return 1;
   try {
-    const gp_Dir n(plane[0] / nn, plane[1] / nn, plane[2] / nn);
+    const gp_Dir n(unit[0], unit[1], unit[2]);
     const double d = plane[3] / nn;
     Handle(Geom_Plane) surface = new Geom_Plane(gp_Pln(gp_Pnt(n.X() * d, n.Y() * d, n.Z() * d), n));
     GeomAPI_IntCS cut(spline, surface);

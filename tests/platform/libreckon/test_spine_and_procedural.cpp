@@ -73,6 +73,76 @@ TEST(SpineCurves, CutsLimitsAndSteps) {
   for (OZ_CURVE_struct_s* c : {line, spine, back}) evcrvf(c);
 }
 
+// The first crossing at or after start by dense sampling and halving: the
+// parameter, or -1 when the curve stays on one side.
+double SampledCut(const OZ_CURVE_struct_s* c, const double plane[4], double start) {
+  auto f = [&](double t) {
+    double p[3];
+    evcrve(c, 0, t, p);
+    return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] - plane[3];
+  };
+  const int n = 20000;
+  double a = start, fa = f(a);
+  if (fa == 0.0) return a;
+  for (int i = 1; i <= n; ++i) {
+    const double b = start + (1.0 - start) * i / n, fb = f(b);
+    if ((fa < 0.0) != (fb < 0.0) || fb == 0.0) {
+      double lo = a, hi = b;
+      for (int k = 0; k < 80; ++k) {
+        const double m = 0.5 * (lo + hi);
+        if ((f(m) < 0.0) == (fa < 0.0))
+          lo = m;
+        else
+          hi = m;
+      }
+      return 0.5 * (lo + hi);
+    }
+    a = b, fa = fb;
+  }
+  return -1.0;
+}
+
+// Curves of many spans crossing a plane more than once, polynomial and
+// rational: the crossing is the first at or after the start, on the plane.
+TEST(SpineCurves, FirstCrossingOfManySpans) {
+  // A cubic of eight poles rising and falling in y, x running on.
+  OZ_CURVE_struct_s* wave = ev09p1(BCEV_from_nurb(
+      4, 8, sm_array({0, 0, 0, 0, 0.2, 0.4, 0.6, 0.8, 1, 1, 1, 1}),
+      sm_array({0, 2, 0, 1, 1, 2, 0, 1, 2, 2, 0, 1, 3, -1, 0, 1, 4, 3, 0, 1, 5, 3, 0, 1, 6, -2, 0, 1, 7, 1, 0, 1})));
+  // A quarter of the unit circle in the plane z = 0, as weighted poles.
+  const double s = std::sqrt(0.5);
+  OZ_CURVE_struct_s* arc =
+      ev09p1(BCEV_from_nurb(3, 3, sm_array({0, 0, 0, 1, 1, 1}), sm_array({1, 0, 0, 1, s, s, 0, s, 0, 1, 0, 1})));
+  struct Case {
+    const OZ_CURVE_struct_s* curve;
+    double plane[4], start;
+  } cases[] = {
+      {wave, {0, 1, 0, 0.5}, 0.0},  {wave, {0, 1, 0, 0.5}, 0.35}, {wave, {0, 1, 0, 0.5}, 0.7},
+      {wave, {0, 1, 0, 2.5}, 0.0},  {wave, {0, 1, 0, 1.9}, 0.1},  {wave, {0, -2, 0, 3}, 0.0},
+      {wave, {1, 0, 0, 4.4}, 0.0},  {wave, {1, 1, 0, 5}, 0.2},    {wave, {0, 1, 0, 9}, 0.0},
+      {wave, {0, 1, 0, 0.5}, 0.99}, {arc, {1, 0, 0, 0.5}, 0.0},   {arc, {1, -1, 0, 0}, 0.0},
+      {arc, {1, 0, 0, 0.5}, 0.9},   {arc, {0, 1, 0, 2}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "plane " << c.plane[0] << " " << c.plane[1] << " " << c.plane[3] << " from "
+                                    << c.start);
+    const double expected = SampledCut(c.curve, c.plane, c.start);
+    double result[4] = {-1, 0, 0, 0};
+    const int rc = em7011(c.curve, c.plane, c.start, result);
+    if (expected < 0.0) {
+      EXPECT_EQ(rc, 2);
+      continue;
+    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_NEAR(result[0], expected, 1e-8);
+    const double nn = std::hypot(c.plane[0], c.plane[1], c.plane[2]);
+    EXPECT_NEAR((c.plane[0] * result[1] + c.plane[1] * result[2] + c.plane[2] * result[3]) / nn, c.plane[3] / nn,
+                1e-10);
+  }
+  evcrvf(wave);
+  evcrvf(arc);
+}
+
 TEST(ProceduralApproximation, WithinToleranceOnOrOffTheKnots) {
   const double range[2] = {0, 2};
   struct Case {
