@@ -33,7 +33,9 @@ enum CacheSlot { kPointSlot = 0, kUSlot = 1, kVSlot = 2 };
 // reached through the owner's raw-pointer attributes. A roll-back restores
 // an owner's attribute bytes, so a pointer it brings back may name a block
 // dropped since: a block is only taken when it is the live block of that
-// owner and slot, anything else reads as no cache.
+// owner and slot, anything else reads as no cache. A slot never gets a
+// block at an address it had before, so a restored pointer cannot name a
+// newer block that the allocator placed where an older one was.
 struct IsoCacheKey {
   const void* owner;
   int slot;
@@ -49,7 +51,14 @@ class IsoCacheStore {
   T* Make(const void* owner, int slot) {
     const IsoCacheKey key{owner, slot};
     m_blocks.erase(key);
+    std::set<const void*>& had = m_addresses[key];
+    std::vector<std::unique_ptr<T>> taken;  // held until a fresh address comes
     auto block = std::make_unique<T>();
+    while (had.count(block.get()) != 0) {
+      taken.push_back(std::move(block));
+      block = std::make_unique<T>();
+    }
+    had.insert(block.get());
     T* made = block.get();
     m_blocks.insert(std::make_pair(key, std::move(block)));
     return made;
@@ -64,6 +73,7 @@ class IsoCacheStore {
 
  private:
   std::map<IsoCacheKey, std::unique_ptr<T>> m_blocks;
+  std::map<IsoCacheKey, std::set<const void*>> m_addresses;  // every block address a slot had
 };
 
 // Tags in ascending order (a comparison of this file, so that the set's
