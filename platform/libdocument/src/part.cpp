@@ -1,6 +1,7 @@
 // Parts, their files and units, the work part and the identity assembly context.
 
 #include "numerics/wcs.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -8,9 +9,12 @@
 
 #include "document/part.h"
 #include "foundry/errors.h"
+#include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "internal.h"
 #include "numerics/scale.h"
+#include "part_index.h"
+#include "vxengine/vx.h"
 
 namespace Vorn {
 
@@ -117,6 +121,35 @@ void ApplyUnits(const PART_part* part) {
   if (part && PART_ask_kv_scale_factors(part->GetTag(), &first, &second) == 0) pxsfac_set(second, first);
 }
 
+bool KernelAlive(int entity) {
+  logical alive = false;
+  return entity != 0 && VX_ENTITY_is(entity, &alive) == 0 && alive;
+}
+
+// Kernel entities the part's entities own: the bodies of its entities, and
+// the curves its spline entities made. A curve that a body uses goes with
+// the body.
+int DeleteOwnedKernelEntities(const PART_part* part) {
+  std::vector<int> bodies, curves;
+  for (OM::Object* o : ObjectsOfPart(part)) {
+    if (!OM_is_subclass(o->GetClassId(), RM_entityClassId)) continue;
+    const auto* e = static_cast<const RM_entity*>(o);
+    const int kernel = static_cast<int>(e->kernelTag);
+    if (!KernelAlive(kernel)) continue;
+    int cls = 0;
+    if (VX_ENTITY_ask_class(kernel, &cls) == 0 && cls == VX_CLASS_body) bodies.push_back(kernel);
+    else if (e->type == RM_type_spline) curves.push_back(kernel);
+  }
+  std::sort(bodies.begin(), bodies.end());
+  bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+  if (!bodies.empty())
+    if (int code = Error::KernelCode([&] { return VX_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data()); }))
+      return code;
+  for (int curve : curves)
+    if (KernelAlive(curve)) Error::KernelCode([&] { return VX_ENTITY_delete(1, &curve); });  // attached: stays
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace Doc
@@ -159,6 +192,29 @@ int PART_create(const char* name, int units, tag_t* part) {
     restore.file = file;
   }
   if (part) *part = p->GetTag();
+  return 0;
+}
+
+int PART_close(tag_t part) {
+  PART_part* p = Live<PART_part>(part);
+  if (!p) return PART_ERR_no_part;
+  if (OM_journal_ask_mark_count() > 0) return PART_ERR_marks_open;
+  OM_file_t* file = Doc::FileOfPart(p);
+  if (int code = Doc::DeleteOwnedKernelEntities(p)) return code;
+  if (int code = OM_free_file_objects(file)) return code == FOUNDRY_ERR_MARK_OPEN ? PART_ERR_marks_open : code;
+  Doc::DropIndexesOf(part);
+  auto& parts = Doc::Parts();
+  parts.erase(std::remove_if(parts.begin(), parts.end(), [&](const Doc::PartEntry& e) { return e.file == file; }),
+              parts.end());
+  if (Doc::g_workPart == part) {
+    Doc::g_workPart = 0;
+    for (auto it = parts.rbegin(); it != parts.rend() && !Doc::g_workPart; ++it)
+      if (Live<PART_part>(it->part)) CONTEXT_set_work_part(it->part);
+    if (!Doc::g_workPart) OM_set_current_file(nullptr);
+  } else if (OM_ask_current_file() == file) {
+    PART_part* work = CONTEXT_ask_work_part_p();
+    OM_set_current_file(work ? Doc::FileOfPart(work) : nullptr);
+  }
   return 0;
 }
 

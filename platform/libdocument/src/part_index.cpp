@@ -28,11 +28,17 @@ tag_t LastIssued(tag_t issued) {
   return issued;
 }
 
+// An index lives as long as its part: a saved stamp is restored at its
+// address by a roll-back, and a part closes only while no mark is open.
+template <class Index>
+std::unordered_map<tag_t, std::unique_ptr<Index>>& Indexes() {
+  static auto* indexes = new std::unordered_map<tag_t, std::unique_ptr<Index>>;
+  return *indexes;
+}
+
 template <class Index>
 Index& IndexOf(const PART_part* part) {
-  // Never freed: a saved stamp is restored at its address by a roll-back.
-  static auto* indexes = new std::unordered_map<tag_t, std::unique_ptr<Index>>;
-  std::unique_ptr<Index>& index = (*indexes)[part->GetTag()];
+  std::unique_ptr<Index>& index = Indexes<Index>()[part->GetTag()];
   if (!index) index = std::make_unique<Index>();
   return *index;
 }
@@ -169,6 +175,11 @@ void NameIndex::Renamed(EXP_generic* exp, const std::string& old) {
 
 EntityIndex& EntitiesOf(const PART_part* part) { return IndexOf<EntityIndex>(part); }
 NameIndex& NamesOf(const PART_part* part) { return IndexOf<NameIndex>(part); }
+
+void DropIndexesOf(tag_t part) {
+  Indexes<EntityIndex>().erase(part);
+  Indexes<NameIndex>().erase(part);
+}
 
 }  // namespace Doc
 }  // namespace Vorn

@@ -91,9 +91,12 @@ class NameIndex final : public PartIndex {
   std::unordered_map<std::string, tag_t> names_;
 };
 
-// The indexes of a part: they live for the session (the journal may hold their addresses).
+// The indexes of a part: they live until the part closes (the journal may
+// hold their addresses).
 EntityIndex& EntitiesOf(const PART_part* part);
 NameIndex& NamesOf(const PART_part* part);
+// Frees the indexes of a part that closes.
+void DropIndexesOf(tag_t part);
 
 }  // namespace Doc
 }  // namespace Vorn

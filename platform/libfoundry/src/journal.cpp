@@ -264,6 +264,8 @@ uint64_t CurrentEpoch() {
 
 bool AnyMarkOpen() { return !J().marks.empty(); }
 
+void NoteChange() { Changed(); }
+
 void ForEachInnermostSnapshot(void (*fn)(ObjectRecord* rec, const unsigned char* bytes, void* data), void* data) {
   const Journal& jr = J();
   if (jr.marks.empty()) return;

@@ -214,6 +214,10 @@ struct Store {
   // Moves a record to a file (null: none), keeping the per-file index.
   static void SetFile(ObjectRecord* rec, OM_file_s* file);
   static void SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId);
+  // Frees the file's objects and the sub-objects they own at once, without
+  // their methods; pointers to them from other objects are cleared. Only
+  // while no mark is open and no deletion runs. Answers the number freed.
+  static int FreeFileObjects(const OM_file_s* file);
   static uint64_t NextSerial();
   static void ForgetAll();  // session end
 };
@@ -284,6 +288,7 @@ void LogStorage(VariableObject* v);
 void LogStorageCreation(VariableObject* v);
 bool JournalHolds(const JournalEpochs& j);  // any open mark keeps an entry or a saved reference
 bool AnyMarkOpen();
+void NoteChange();  // moves the change epoch on for a change made without logging
 // Object snapshots of the innermost open mark, the first of each object.
 void ForEachInnermostSnapshot(void (*fn)(ObjectRecord* rec, const unsigned char* bytes, void* data), void* data);
 

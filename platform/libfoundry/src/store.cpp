@@ -395,6 +395,32 @@ void Store::SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId) {
   sub->ownerAtt = owner ? attId : 0;
 }
 
+int Store::FreeFileObjects(const OM_file_s* file) {
+  StoreState& s = S();
+  std::unordered_set<ObjectRecord*> closing;
+  std::vector<ObjectRecord*> order;
+  std::vector<ObjectRecord*> todo = RecordsOfFile(file);
+  while (!todo.empty()) {
+    ObjectRecord* rec = todo.back();
+    todo.pop_back();
+    if (!closing.insert(rec).second) continue;
+    order.push_back(rec);
+    for (ObjectRecord* sub : OwnedSubObjects(rec)) todo.push_back(sub);
+  }
+  // Objects that stay keep no pointer to freed memory; tags they hold to the
+  // file's objects answer as gone from now on.
+  for (ObjectRecord* rec : order)
+    for (RefEntry* e : RefIncoming(rec)) {
+      if (closing.count(e->from) || e->from->dead()) continue;
+      const AttrInfo* att = FindAttr(e->attId);
+      if (att && att->type == AttTypePointer) DropReferences(e->from, att, rec, false);
+    }
+  NoteChange();
+  for (ObjectRecord* rec : order) rec->state |= RecordDeleted;
+  for (ObjectRecord* rec : order) FreeNow(rec);
+  return static_cast<int>(order.size());
+}
+
 void Store::ForgetAll() {}
 
 bool TagWasIssued(tag_t tag) { return tag >= kFirstTag && tag < S().nextTag; }
@@ -403,3 +429,11 @@ tag_t TombstoneTag() { return kTombstoneTag; }
 
 }  // namespace OM
 }  // namespace Vorn
+
+extern "C" int OM_free_file_objects(OM_file_t* file) {
+  using namespace Vorn::OM;
+  if (!file) return 0;
+  if (AnyMarkOpen() || S().busy != 0) return FOUNDRY_ERR_MARK_OPEN;
+  Store::FreeFileObjects(file);
+  return 0;
+}

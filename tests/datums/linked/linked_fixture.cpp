@@ -17,14 +17,12 @@
 namespace linkedtest {
 
 namespace {
-tag_t g_part = NULL_TAG;
+tag_t g_part = NULL_TAG;  // the running test's
 }
 
 void LinkedTest::SetUp() {
   KI_install_error_handler();  // as the host does at start-up
-  if (g_part == NULL_TAG) {
-    ASSERT_EQ(PART_create("linked", PART_units_millimetres, &g_part), 0);
-  }
+  ASSERT_EQ(PART_create("linked", PART_units_millimetres, &g_part), 0);
   ASSERT_EQ(CONTEXT_set_work_part(g_part), 0);
   int error = 0;
   m_mark = UNDO_WB_set_mark(1, "linked test", &error);
@@ -32,11 +30,12 @@ void LinkedTest::SetUp() {
 }
 
 void LinkedTest::TearDown() {
-  m_check.expect_back();
+  m_check.expect_back(false);
   if (m_mark != 0) {
     UNDO_WB_undo_to_mark(m_mark, "linked test");
     UNDO_WB_delete_mark(m_mark, "linked test");
   }
+  m_check.close_parts();
 }
 
 tag_t LinkedTest::Plane(const double o[3], const double n[3]) {

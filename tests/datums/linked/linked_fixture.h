@@ -21,8 +21,8 @@ inline constexpr double kOrigin[3] = {10, 20, 30};
 inline constexpr double kZ[3] = {0, 0, 1};
 inline constexpr double kStart[3] = {0, 0, 0}, kEnd[3] = {0, 0, 10};
 
-// Each test works in one millimetre work part, inside an undo mark that is
-// rolled back after the tear-down check.
+// Each test works in a millimetre work part of its own, inside an undo mark
+// that is rolled back after the tear-down check; the part closes after that.
 class LinkedTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -75,12 +75,24 @@ enum UNIT_MEASURE_TYPE_t {
 enum PART_error_e {
   PART_ERR_bad_units = 1100001,  // units code other than 0 or 1
   PART_ERR_no_part = 1100002,    // tag is not a live part
+  PART_ERR_marks_open = 1100003, // refused while an undo mark is open
 };
 
 // New part with its units, in a file of its own. The first part created
 // becomes the work part. Codes: 0 with *part set; PART_ERR_bad_units (*part 0,
 // nothing created).
 int PART_create(const char* name, int units, tag_t* part);
+// Closes the part, as the host does: its objects (records, expressions,
+// entities and what they own) are freed at once, without their methods, with
+// the kernel bodies of its entities and the curves its spline entities made;
+// the session's other parts and the objects in no part stay, and the closed
+// part's tags answer as gone. When it was the work part, the part opened
+// last of those still open becomes the work part (none: 0, no current file).
+// Codes: 0; PART_ERR_no_part; PART_ERR_marks_open while an undo mark is
+// open, since a roll-back would need the part (both change nothing); the
+// kernel's code (820000 + n) when it refuses to delete the bodies (nothing
+// freed).
+int PART_close(tag_t part);
 // Part whose file holds the object's top object; 0 for an object in no part,
 // a dead or unknown tag.
 tag_t PART_ask_part_of_object(tag_t object);

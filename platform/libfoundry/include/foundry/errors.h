@@ -87,6 +87,7 @@ enum FOUNDRY_error_code {
   FOUNDRY_ERR_FILE_CORRUPT = 5500011,    // part file damaged or truncated
   FOUNDRY_ERR_FILE_SCHEMA = 5500012,     // part file names a class or schema not known
   FOUNDRY_ERR_ATTRIBUTE_RANGE = 5500013, // value outside the range of its attribute
+  FOUNDRY_ERR_MARK_OPEN = 5500014,       // refused while an undo mark is open
   FOUNDRY_ERR_FOREIGN = 5500099,         // foreign exception wrapped as a severe error
 };
 

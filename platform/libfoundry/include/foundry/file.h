@@ -33,6 +33,13 @@ int OM_init_tagged_object(OM_object_t* object, const OM_object_t* other);
 // Live tagged members in sub-file id order; the caller frees the array with SM_free.
 void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects);
 
+// Frees every object of the file and the sub-objects they own at once,
+// without running their methods; the file stays, empty. Pointers to them from
+// other objects are cleared, tags of them answer as deleted. Codes: 0;
+// FOUNDRY_ERR_MARK_OPEN while a mark is open or a deletion runs (nothing
+// freed: a roll-back would have to bring them back).
+int OM_free_file_objects(OM_file_t* file);
+
 // Codes: 0; FOUNDRY_ERR_FILE_IO when the path cannot be written; the code of a
 // section of another library that cannot write its part (the kernel's: 820000
 // plus its error number), before the file is opened.
