@@ -396,7 +396,6 @@ void Store::SetOwner(ObjectRecord* sub, ObjectRecord* owner, int attId) {
 }
 
 int Store::FreeFileObjects(const OM_file_s* file) {
-  StoreState& s = S();
   std::unordered_set<ObjectRecord*> closing;
   std::vector<ObjectRecord*> order;
   std::vector<ObjectRecord*> todo = RecordsOfFile(file);
