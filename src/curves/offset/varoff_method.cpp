@@ -186,20 +186,15 @@ Vorn::BREF* TargetOf(FEATURE_RECORD* record) {
   return brefs.get()[0];
 }
 
-// The partition current before the body's was made current comes back at
-// scope exit, also when an error passes.
-struct PartitionKept {
-  int partition = UNDO_KV_ask_current_partition();
-  ~PartitionKept() { UNDO_KV_set_current_partition(partition); }
-};
-
 int CreateBody(FEATURE_RECORD* record, int mode, int* body) {
   *body = 0;
   if (SUP_is_feature_suppressed(record) && !SUP_is_edu_suppressed_frec(record)) return 0;
   VAROFF_feature_parms* p = VaroffParmsOf(record);
   if (!p) ERROR_raise(kVaroffSource, __LINE__, VAROFF_ERR_no_target, "%s", "Can not get the target body");
   Vorn::BREF* bref = TargetOf(record);
-  const PartitionKept kept;
+  // The partition current before the body's comes back at scope exit, also
+  // when an error passes.
+  const Vorn::CurrentPartitionScope kept;
   if (const int code = UNDO_CM_set_bref_partition(OM_ask_object_tag(bref))) return code;
   // The sheet built before: the one the body entity holds, else the tool body.
   const tag_t held = FREC_ask_body_eid_p(record);

@@ -281,11 +281,8 @@ void CPROJ_create_feature(int curve_count, tag_t* curves, tag_t section, int fac
   }
   const CreateInput in{curve_count, curves, section, face_count, faces, face_collector, spline_mode, *tolerance, data};
   // The default partition takes the new kernel work; the caller's comes back on every exit.
-  struct Partition {
-    int saved = UNDO_KV_ask_current_partition();
-    Partition() { UNDO_KV_set_current_partition(UNDO_KV_ask_default_partition()); }
-    ~Partition() { UNDO_KV_set_current_partition(saved); }
-  } partition;
+  const Vorn::CurrentPartitionScope partition;
+  UNDO_KV_set_current_partition(UNDO_KV_ask_default_partition());
   Vorn::UndoMark<UNDO_WB_invisible> mark("CPROJ_create_feature");
   if (!mark.is_set()) {
     if (ifail) *ifail = mark.error() ? mark.error() : CPROJ_ERR_no_output;

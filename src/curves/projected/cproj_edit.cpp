@@ -57,12 +57,8 @@ struct NumericModeScope {
 };
 
 // The default partition takes the edit's kernel work; the caller's comes back on every exit.
-struct DefaultPartitionScope {
-  int saved = UNDO_KV_ask_current_partition();
+struct DefaultPartitionScope : Vorn::CurrentPartitionScope {
   DefaultPartitionScope() { UNDO_KV_set_current_partition(UNDO_KV_ask_default_partition()); }
-  ~DefaultPartitionScope() { UNDO_KV_set_current_partition(saved); }
-  DefaultPartitionScope(const DefaultPartitionScope&) = delete;
-  DefaultPartitionScope& operator=(const DefaultPartitionScope&) = delete;
 };
 
 bool Holds(const std::vector<tag_t>& tags, tag_t t) {

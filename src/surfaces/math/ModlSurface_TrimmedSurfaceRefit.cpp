@@ -302,10 +302,7 @@ bool TrimmedSurfaceRefit::CreateBoundaryCurves(ModlMath::BSplineCurve* const cur
   Error::KernelCode([&] { return VX_ENTITY_ask_partition(static_cast<int>(m_surface), &partition); });
   // The previous partition comes back however the making ends, an error
   // that passes on included.
-  struct PartitionRestorer {
-    int previous;
-    ~PartitionRestorer() { UNDO_KV_set_current_partition(previous); }
-  } restorer{UNDO_KV_ask_current_partition()};
+  const Vorn::CurrentPartitionScope restorer;
   UNDO_KV_set_current_partition(partition);
   for (int a = 0; a < 4; ++a) {
     if (!curves[a]) continue;
