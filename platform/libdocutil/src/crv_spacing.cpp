@@ -190,7 +190,7 @@ int v6068(const double line_start[3], const double line_end[3], const double poi
                                                                                            : 2;
   double axis[3] = {0, 0, 0};
   axis[least] = 1.0;
-  double square[3], x[3], y[3];
+  double square[3], x[3] = {0, 0, 0}, y[3];
   vm::add_scaled(axis, -vm::dot(axis, z), z, square);
   vm::unit(square, 1e-12, x);
   vm::cross(z, x, y);

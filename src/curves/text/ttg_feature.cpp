@@ -100,7 +100,7 @@ void FrameOfDirections(tag_t d1, int r1, tag_t d2, int r2, double axes[9]) {
   if (r1 == r2) RaiseDecoded(__LINE__, TTG_ERR_frame);
   if (r1 < 0 || r1 > 2 || r2 < 0 || r2 > 2) return;
   using Vorn::Math::cross;
-  double u[3];
+  double u[3] = {0, 0, 0};
   Vorn::Math::unit(a, 0.0, u);
   double* row[3] = {m.x(), m.y(), m.z()};
   const int third = 3 - r1 - r2;
