@@ -1078,12 +1078,8 @@ int SFLANGE_ask_ui_parent_list(FEATURE_RECORD* record, CMCP_parent_select_c** pa
 }
 
 int SFLANGE_ask_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
-  if (const int code = SFLANGE_ask_ui_parent_list(record, parents, count)) {
-    CMCP_free_cmcp_parent_select_array(*parents, *count);
-    *parents = nullptr;
-    *count = 0;
-    return code;
-  }
+  // A list that fails is freed by the list itself.
+  if (const int code = SFLANGE_ask_ui_parent_list(record, parents, count)) return code;
   const Vorn::SflangeParentsOut out(record);
   return 0;
 }

@@ -27,8 +27,9 @@ enum FEATBASE_meta_error_e {
 // body reference (climbed as the record allows) of every face or edge
 // reference given; datum references and nulls are passed over. The record
 // joins that body reference as a contributor, which becomes the part's
-// current one, its partition the current partition. Mode and option are accepted as given. Answers the body, 0 on
-// failure, with the code in *error (when given): 0; FEATBASE_ERR_no_record;
+// current one, its partition the current partition. Mode and option are
+// accepted as given. Answers the body, 0 on failure, with the code in
+// *error (when given): 0; FEATBASE_ERR_no_record;
 // FEATBASE_ERR_bad_argument (no references); FEATBASE_ERR_no_target (no
 // reference has a body reference); FEATBASE_ERR_other_body; FEATBASE_ERR_no_body
 // (the target's body is no live kernel body); the ledger's code of the
