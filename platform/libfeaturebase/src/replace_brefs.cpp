@@ -10,9 +10,11 @@
 #include "featurebase/meta_features.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "internal.h"
+#include "ledger/undo.h"
 
 using Vorn::BREF;
 using Vorn::FEATURE_RECORD;
@@ -109,18 +111,25 @@ int FREC_find_targets_from_body_parents(FEATURE_RECORD* record, int* count, BREF
   if (targets) *targets = nullptr;
   if (Record(record) == nullptr) return FEATBASE_ERR_no_record;
   if (count == nullptr) return FEATBASE_ERR_bad_argument;
-  Vorn::TagSetHolder parents;
-  if (const int code = FMI_invoke_ask_body_parents(record, parents.get())) return code;
-  int n = 0;
-  Vorn::PoolArray<OM_object_t*> objects;
-  OM_flatten_set(parents.get(), &n, objects.out());
   std::vector<BREF*> found;
-  for (int i = 0; i < n; ++i) {
-    auto* r = static_cast<Vorn::CM_reference*>(objects.get()[i]);
-    if (!IsRef(r, Vorn::CM_referenceClassId) || r->datum) continue;
-    BREF* top = CM_reference_ask_top_bref(r, record);
-    if (top != nullptr && !Listed(found, top)) found.push_back(top);
-  }
+  // A kernel failure raised while the references resolve is the answer.
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    Vorn::TagSetHolder parents;
+    if (const int c = FMI_invoke_ask_body_parents(record, parents.get())) return c;
+    int n = 0;
+    Vorn::PoolArray<OM_object_t*> objects;
+    OM_flatten_set(parents.get(), &n, objects.out());
+    for (int i = 0; i < n; ++i) {
+      OM_object_t* o = objects.get()[i];
+      if (!IsRef(o, Vorn::CM_referenceClassId)) continue;
+      auto* r = static_cast<Vorn::CM_reference*>(o);
+      if (r->datum) continue;
+      BREF* top = CM_reference_ask_top_bref(r, record);
+      if (top != nullptr && !Listed(found, top)) found.push_back(top);
+    }
+    return 0;
+  });
+  if (code != 0) return code;
   *count = static_cast<int>(found.size());
   if (targets != nullptr && !found.empty()) {
     *targets = static_cast<BREF**>(SM_alloc(found.size() * sizeof(BREF*)));
@@ -136,23 +145,33 @@ int FREC_replace_brefs(FEATURE_RECORD* record, int n_add, BREF* const* added, BR
   if (const int code = CheckRelink(record, n_add, added, replacing, modes, recipes, n_removed, removed, &relink))
     return code;
   if (relink.joined.empty() && relink.left.empty()) return 0;
-  // A new reference is empty, so the record joins it as its root.
-  for (BREF* b : relink.joined) BREF_add_frec_to_bref(b, record);
-  for (BREF* b : relink.left) {
-    LeaveBref(b, record);
-    // The reference's other features rebuild its body without the record;
-    // one left with no contributor goes, as with its last contributor.
-    if (OtherContributorsOf(b, record).empty())
+  // The partition of a reference that goes is a kernel change: a refusal
+  // takes everything back.
+  Vorn::UndoMark<UNDO_WB_invisible> mark("FREC_replace_brefs");
+  if (!mark.is_set()) return mark.error();
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    // A new reference is empty, so the record joins it as its root.
+    for (BREF* b : relink.joined) BREF_add_frec_to_bref(b, record);
+    for (BREF* b : relink.left) {
+      LeaveBref(b, record);
+      if (!OtherContributorsOf(b, record).empty()) {
+        // Its other features rebuild its body without the record.
+        FREC_log_bref_features_to_update(record, b);
+        continue;
+      }
+      // Left with no contributor, it goes, as with its last contributor.
+      if (const int c = UNDO_CM_delete_bref_partition(b->GetTag())) return c;
       OM_delete_object(b);
-    else
-      FREC_log_bref_features_to_update(record, b);
-  }
-  // The features after the record on a body it joins build on its result.
-  for (BREF* b : relink.joined)
-    for (FEATURE_RECORD* r : OtherContributorsOf(b, record))
-      if (FREC_sort_frecs(r, record) > 0) UPDATE_log_object_to_update(r);
-  UPDATE_log_object_to_update(record);
-  return 0;
+    }
+    // The features after the record on a body it joins build on its result.
+    for (BREF* b : relink.joined)
+      for (FEATURE_RECORD* r : OtherContributorsOf(b, record))
+        if (FREC_sort_frecs(r, record) > 0) UPDATE_log_object_to_update(r);
+    UPDATE_log_object_to_update(record);
+    return 0;
+  });
+  if (code == 0) mark.keep();
+  return code;
 }
 
 }  // extern "C"

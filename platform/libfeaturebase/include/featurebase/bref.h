@@ -182,7 +182,7 @@ enum FREC_bref_mode_e {
 // references, references of no body and other objects are passed over.
 // Nothing changes. Count and caller-freed array (SM_free; null when none).
 // Codes: 0; FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument (no count);
-// the callback's code.
+// the callback's code; the code of an error raised on the way.
 int FREC_find_targets_from_body_parents(Vorn::FEATURE_RECORD* record, int* count, Vorn::BREF*** targets);
 
 // Relinks the record to other bodies. Each added reference i is joined with
@@ -199,8 +199,9 @@ int FREC_find_targets_from_body_parents(Vorn::FEATURE_RECORD* record, int* count
 // after it on every reference it joins are logged for update.
 // Codes: 0; FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument (a negative
 // count, a missing array, a mode or recipe not accepted, a reference added
-// twice, added and left, or replaced by itself); FEATBASE_ERR_bad_bref. A
-// refusal changes nothing.
+// twice, added and left, or replaced by itself); FEATBASE_ERR_bad_bref; the
+// kernel's code when the partition of a reference that goes cannot end, or
+// the ledger's when no undo mark can be set. A refusal changes nothing.
 int FREC_replace_brefs(Vorn::FEATURE_RECORD* record, int n_add, Vorn::BREF* const* added,
                        Vorn::BREF* const* replacing, const int* modes, const void* const* recipes, int n_removed,
                        Vorn::BREF* const* removed);
