@@ -524,9 +524,11 @@ int STYBLD_edit_frec(STYBLD_data_s* data) {
   // A refused edit leaves the feature as it was.
   Vorn::UndoMark<UNDO_WB_invisible> mark("STYBLD_edit_frec");
   if (!mark.is_set()) return mark.error();
-  if (const int code = STYBLD_populate_parms(data)) return code;
-  if (ParmsOf(data->frec)->trim == 0)
-    if (const int code = MoveToWallsBody(data->frec)) return code;
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    if (const int c = STYBLD_populate_parms(data)) return c;
+    return ParmsOf(data->frec)->trim == 0 ? MoveToWallsBody(data->frec) : 0;
+  });
+  if (code != 0) return code;
   mark.keep();
   UPDATE_log_object_to_update(data->frec);
   return 0;
