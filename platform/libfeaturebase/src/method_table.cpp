@@ -262,6 +262,11 @@ int FMI_invoke_ask_parents_as_class(Vorn::FEATURE_RECORD* record, int classId, i
   return FB_generic_ask_parents(record, mode, parents);
 }
 
+int FMI_invoke_ask_body_parents(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* parents) {
+  if (auto f = lookup<FMI_ask_body_parents_f>(Method_ask_body_parents, parmsClassOf(record))) return f(record, parents);
+  return 0;
+}
+
 int FMI_invoke_ask_point(Vorn::FEATURE_RECORD* record, double point[3]) {
   if (auto f = lookup<FMI_ask_point_f>(Method_ask_point, parmsClassOf(record))) return f(record, point);
   return 0;

@@ -293,6 +293,19 @@ int UpdateJoined(FEATURE_RECORD* frec, int previous) {
   return code;
 }
 
+// A blend joined into its walls' body follows its walls: when the body of
+// its first wall face is another than its own, that body becomes its own.
+int MoveToWallsBody(FEATURE_RECORD* frec) {
+  int n = 0;
+  Vorn::PoolArray<Vorn::BREF*> targets;
+  if (const int code = FREC_find_targets_from_body_parents(frec, &n, targets.out())) return code;
+  Vorn::BREF* target = n > 0 ? targets.get()[0] : nullptr;
+  Vorn::BREF* own = FREC_ask_bref(frec);
+  if (!target || target == own) return 0;
+  const int mode = FREC_BREF_modify;
+  return FREC_replace_brefs(frec, 1, &target, &own, &mode, nullptr, 0, nullptr);
+}
+
 }  // namespace
 
 extern "C" {
@@ -508,7 +521,15 @@ int STYBLD_create_frec(STYBLD_data_s* data) {
 int STYBLD_edit_frec(STYBLD_data_s* data) {
   Trace("STYBLD_edit_frec");
   if (!data || !data->dialog || !ParmsOf(data->frec)) return STYBLD_ERR_not_a_blend;
-  if (const int code = STYBLD_populate_parms(data)) return code;
+  // A refused edit leaves the feature as it was.
+  Vorn::UndoMark<UNDO_WB_invisible> mark("STYBLD_edit_frec");
+  if (!mark.is_set()) return mark.error();
+  const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
+    if (const int c = STYBLD_populate_parms(data)) return c;
+    return ParmsOf(data->frec)->trim == 0 ? MoveToWallsBody(data->frec) : 0;
+  });
+  if (code != 0) return code;
+  mark.keep();
   UPDATE_log_object_to_update(data->frec);
   return 0;
 }

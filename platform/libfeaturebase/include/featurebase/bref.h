@@ -161,4 +161,49 @@ Vorn::BREF* CM_reference_ask_top_bref(Vorn::CM_reference* reference, Vorn::FEATU
 // creation order: count and caller-freed array (null when none).
 void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs);
 
+// --- relinking a record to other bodies (replace_brefs.cpp) -----------------
+enum FEATBASE_bref_error_e {
+  // A body reference the relink cannot take: none of the record's part, one
+  // the record does not contribute to where it must, or one whose body comes
+  // after the record.
+  FEATBASE_ERR_bad_bref = 5560010,
+};
+
+// How a record joins a body reference it is relinked to.
+enum FREC_bref_mode_e {
+  FREC_BREF_new_body = 0,  // a new reference: the record becomes its root
+  FREC_BREF_modify = 1,    // an existing body: the record modifies it
+};
+
+// The body references the record's body parents lie in (its class's
+// ask-body-parents callback, FMI_invoke_ask_body_parents): for each face or
+// edge reference among them, its top body reference for the record
+// (CM_reference_ask_top_bref), each once, in the parents' order; datum
+// references, references of no body and other objects are passed over.
+// Nothing changes. Count and caller-freed array (SM_free; null when none).
+// Codes: 0; FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument (no count);
+// the callback's code; the code of an error raised on the way.
+int FREC_find_targets_from_body_parents(Vorn::FEATURE_RECORD* record, int* count, Vorn::BREF*** targets);
+
+// Relinks the record to other bodies. Each added reference i is joined with
+// modes[i]: FREC_BREF_modify for a body whose root lies before the record,
+// FREC_BREF_new_body for a reference no other live record contributes to (the
+// record becomes its root). replacing (null: none) gives per added reference
+// one of the record's references it takes the place of (null: none): the
+// record leaves it, as it leaves every removed reference. A reference left
+// without a live contributor goes, as when its last contributor is deleted.
+// Joining a reference the record already contributes to adds nothing.
+// The core keeps nothing per link beyond the mode: recipes must be null (or
+// hold nulls). Logged writes (a mark takes them back, the part file keeps
+// them). The record, the features of every reference it leaves and those
+// after it on every reference it joins are logged for update.
+// Codes: 0; FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument (a negative
+// count, a missing array, a mode or recipe not accepted, a reference added
+// twice, added and left, or replaced by itself); FEATBASE_ERR_bad_bref; the
+// kernel's code when the partition of a reference that goes cannot end, or
+// the ledger's when no undo mark can be set. A refusal changes nothing.
+int FREC_replace_brefs(Vorn::FEATURE_RECORD* record, int n_add, Vorn::BREF* const* added,
+                       Vorn::BREF* const* replacing, const int* modes, const void* const* recipes, int n_removed,
+                       Vorn::BREF* const* removed);
+
 }  // extern "C"

@@ -118,6 +118,9 @@ logical FMA_apply_when_suppressed(Vorn::FEATURE_RECORD* record);
 int FMI_invoke_ask_name(Vorn::FEATURE_RECORD* record, char** name);
 int FMI_invoke_ask_parents(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents);
 int FMI_invoke_ask_parents_as_class(Vorn::FEATURE_RECORD* record, int classId, int mode, Vorn::OM::Set* parents);
+// The bodies the record's feature builds on, as its class names them (face
+// references, say); without a callback the set stays as it is and the answer is 0.
+int FMI_invoke_ask_body_parents(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* parents);
 int FMI_invoke_ask_point(Vorn::FEATURE_RECORD* record, double point[3]);
 int FMI_invoke_ask_rm_children(Vorn::FEATURE_RECORD* record, Vorn::OM::Set** children);
 int FMI_invoke_ask_exps_as_class(Vorn::FEATURE_RECORD* record, int classId, Vorn::EXP_expression*** exps,
