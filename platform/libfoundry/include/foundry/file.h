@@ -65,7 +65,8 @@ inline std::vector<OM_object_t*> FileObjects(OM_file_t* file) {
   int count = 0;
   OM_object_t** objects = nullptr;
   OM_ask_file_objects(file, &count, &objects);
-  std::vector<OM_object_t*> out(objects, objects + count);
+  std::vector<OM_object_t*> out;
+  if (objects && count > 0) out.assign(objects, objects + count);
   SM_free(objects);
   return out;
 }
