@@ -18,6 +18,8 @@
 #include "reckon/entity.h"
 #include "reckon/law_extension.h"
 #include "reckon/law_fit.h"
+#include "reckon/foot_search.h"
+#include "reckon/section_curves.h"
 #include "reckon/section_surface.h"
 #include "splinework/law_extension_curve.h"
 #include "vxengine/vx.h"
@@ -559,6 +561,70 @@ TEST_F(SectionMakers, SegmentsOfAProfileOnFaces) {
   ASSERT_EQ(BSRF__get_near_nor(point, 1, body, 0, foot, normal, nullptr, nullptr, &face), 0);
   EXPECT_EQ(face, faces[0]);
   EXPECT_EQ(BSRF__get_near_nor(point, 0, faces, 0, foot, normal, nullptr, nullptr, &face), 1);
+}
+
+// Half sections of faces by a plane: of the block's top face by x = 50 a
+// straight cubic whose point moves evenly from end to end; of a cylinder's
+// side by z = 15 the circle.
+TEST_F(SectionMakers, HalfSectionsOfFacesByAPlane) {
+  const double n[3] = {1, 0, 0}, tolerance = 0.001;
+  auto section = [&](const double point[3], double size, int count, const tag_t* faces) {
+    int made = 0;
+    OZ_CURVE_struct_s** curves = nullptr;
+    EXPECT_EQ(BSRF_cre_half_int_crv(n, point, 0, nullptr, nullptr, size, count, faces, 1, 0, &tolerance, &made,
+                                    &curves),
+              0);
+    EXPECT_EQ(made, 1);
+    Vorn::CurveRecord first(made > 0 ? curves[0] : nullptr);
+    SM_free(curves);
+    return first;
+  };
+  const tag_t top = tag_t(block.face("top"));
+  const double middle[3] = {50, 30, 40};
+  const Vorn::CurveRecord flat = section(middle, 13, 1, &top);
+  ASSERT_TRUE(flat);
+  double ends[2][3], limits[2];
+  ASSERT_EQ(evcrvp(flat.get(), limits), 0);
+  ASSERT_EQ(evcrve(flat.get(), 0, limits[0], ends[0]), 0);
+  ASSERT_EQ(evcrve(flat.get(), 0, limits[1], ends[1]), 0);
+  for (const double* e : ends) {
+    EXPECT_NEAR(e[0], 50, 1e-9);
+    EXPECT_NEAR(e[2], 40, 1e-9);
+    EXPECT_LE(std::fabs(e[1] - 30), 13 + 1e-9);
+    EXPECT_GT(std::fabs(e[1] - 30), 6);  // well along the face on either side
+  }
+  EXPECT_LT((ends[0][1] - 30) * (ends[1][1] - 30), 0);
+  for (int i = 0; i <= 10; ++i) {
+    const double f = i / 10.0;
+    double e[6];
+    ASSERT_EQ(evcrve(flat.get(), 1, limits[0] + f * (limits[1] - limits[0]), e), 0);
+    const double lerp[3] = {50, ends[0][1] + f * (ends[1][1] - ends[0][1]), 40};
+    EXPECT_NEAR(e[1], lerp[1], 1e-9) << f;
+    EXPECT_NEAR(e[0], 50, 1e-9);
+    EXPECT_NEAR(e[2], 40, 1e-9);
+    EXPECT_NEAR(e[4] * (limits[1] - limits[0]), ends[1][1] - ends[0][1], 1e-7) << f;
+  }
+  // Round a cylinder of radius 10 by the plane z = 15: points of the circle,
+  // not of the chord between the ends.
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 30);
+  const tag_t side = tag_t(cylinder.face("side"));
+  const double on_side[3] = {10, 0, 15}, up[3] = {0, 0, 1};
+  int made = 0;
+  OZ_CURVE_struct_s** curves = nullptr;
+  ASSERT_EQ(BSRF_cre_half_int_crv(up, on_side, 0, nullptr, nullptr, 13, 1, &side, 1, 0, &tolerance, &made, &curves), 0);
+  ASSERT_EQ(made, 1);
+  const Vorn::CurveRecord round(curves[0]);
+  SM_free(curves);
+  ASSERT_EQ(evcrvp(round.get(), limits), 0);
+  for (int i = 0; i <= 10; ++i) {
+    double e[3];
+    ASSERT_EQ(evcrve(round.get(), 0, limits[0] + i / 10.0 * (limits[1] - limits[0]), e), 0);
+    EXPECT_NEAR(std::hypot(e[0], e[1]), 10, 1e-3) << i;
+    EXPECT_NEAR(e[2], 15, 1e-9);
+  }
+  double nearest[7];
+  ASSERT_EQ(em015c(round.get(), on_side, nearest), 0);
+  EXPECT_LT(std::hypot(nearest[1] - 10, nearest[2]), 1e-6);
 }
 
 // Every maker's refusals: the status and no surface.
