@@ -10,9 +10,9 @@
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
-#include <vector>
 
 #include "face_set.h"
 #include "foundry/memory.h"
@@ -83,7 +83,7 @@ BCURVE_DATA* straight_section(const double a[3], const double b[3]) {
 
 // The cubic through the traced points by their chord lengths over [0, 1];
 // null when the geometry library refuses them.
-BCURVE_DATA* interpolated_section(const std::deque<std::vector<double>>& pts) {
+BCURVE_DATA* interpolated_section(const std::deque<std::array<double, 3>>& pts) {
   try {
     Handle(TColgp_HArray1OfPnt) arr = new TColgp_HArray1OfPnt(1, int(pts.size()));
     for (size_t i = 0; i < pts.size(); ++i) arr->SetValue(int(i) + 1, gp_Pnt(pts[i][0], pts[i][1], pts[i][2]));
@@ -133,7 +133,7 @@ int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mod
   M::cross(n, seed_normal, dir0);
   if (!M::unit(dir0, 1e-12, dir0)) return 2;
   const double step = std::max(size / 32.0, 4.0 * tol);
-  std::deque<std::vector<double>> pts;
+  std::deque<std::array<double, 3>> pts;
   pts.push_back({seed[0], seed[1], seed[2]});
   // Whether every point lies on the seed's face and that face is a plane:
   // the section is then straight.
