@@ -8,6 +8,7 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <gp.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -98,8 +99,8 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
 
   bool ready() const { return m_ok; }
 
-  // The caller's section at the station: 0 with the spline, or the status.
-  int section_at(const Station& st, Handle(Geom_BSplineCurve)& out) {
+  // The caller's section data at the station: 0, or the status.
+  int data_at(const Station& st, DataOwner& section) {
     std::vector<double> points(3 * std::max<size_t>(m_crossings.size(), 1));
     for (size_t i = 0; i < m_crossings.size(); ++i) {
       reckon_detail::sections::V p;
@@ -108,12 +109,55 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
     }
     const double x = (st.s - m_first) / (m_last - m_first);
     int error = 0;
-    DataOwner section;
     section.data = m_callback(m_record, x, st.origin, st.normal, int(m_crossings.size()), points.data(), &error);
     if (error > 8) return error;
     if (error != 0) return 5;
+    return 0;
+  }
+
+  // The caller's section at the station: 0 with the spline, or the status.
+  int section_at(const Station& st, Handle(Geom_BSplineCurve)& out) {
+    DataOwner section;
+    if (const int rc = data_at(st, section)) return rc;
     out = unit_spline(section.data);
     return out.IsNull() ? 4 : 0;
+  }
+
+  // The poles and weights of section data that has the layout already: its
+  // degree, its knots over [0, 1] with their multiplicities, each inner knot
+  // of full multiplicity (no knot to insert). They are the spline's (the
+  // Cartesian poles, unit weights when all are equal). False for data of any
+  // other layout or that the spline would refuse (the spline decides).
+  bool direct_section(const BCURVE_DATA* data, double* poles, double* weights) const {
+    if (!data || data->order - 1 != m_degree || data->num_poles != m_layout.poles || !data->knots || !data->poles)
+      return false;
+    const int n = data->num_poles, count = n + data->order;
+    std::vector<KNOT_DATA> distinct(static_cast<size_t>(count));
+    int m = 0;
+    if (e0922(count, data->knots, distinct.data(), &m) != 0 || m != int(m_layout.knots.size())) return false;
+    const double first = distinct[0].value, span = distinct[size_t(m - 1)].value - first;
+    if (!(span > 0.0)) return false;
+    for (int i = 0; i < m; ++i) {
+      const double at = (distinct[size_t(i)].value - first) / span;
+      if (i > 0 && !(distinct[size_t(i)].value > distinct[size_t(i - 1)].value)) return false;
+      if (std::fabs(at - m_layout.knots[size_t(i)]) > 1e-9 || distinct[size_t(i)].multiplicity != m_layout.mults[size_t(i)])
+        return false;
+      if (i > 0 && i < m - 1 && distinct[size_t(i)].multiplicity != m_degree) return false;
+    }
+    bool rational = false;
+    for (int i = 0; i < n; ++i) {
+      const double w = data->poles[4 * i + 3];
+      if (!(w > 0.0) || !std::isfinite(w)) return false;
+      if (i > 0 && std::fabs(w - data->poles[4 * (i - 1) + 3]) > gp::Resolution()) rational = true;
+    }
+    for (int i = 0; i < n; ++i) {
+      const double* p = data->poles + 4 * i;
+      poles[3 * i] = p[0] / p[3];
+      poles[3 * i + 1] = p[1] / p[3];
+      poles[3 * i + 2] = p[2] / p[3];
+      weights[i] = rational ? p[3] : 1.0;
+    }
+    return true;
   }
 
   // The common layout from the sections at the given stations.
@@ -166,8 +210,13 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
 
   int section(const Station& st, double* poles, double* weights) override {
     Handle(Geom_BSplineCurve) c;
-    if (!given_at(st.s, c))
-      if (const int rc = section_at(st, c)) return rc;
+    if (!given_at(st.s, c)) {
+      DataOwner section;
+      if (const int rc = data_at(st, section)) return rc;
+      if (direct_section(section.data, poles, weights)) return 0;
+      c = unit_spline(section.data);
+      if (c.IsNull()) return 4;
+    }
     if (c->Degree() > m_degree) return 4;
     try {
       if (c->Degree() < m_degree) c->IncreaseDegree(m_degree);

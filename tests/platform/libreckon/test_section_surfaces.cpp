@@ -627,6 +627,52 @@ TEST_F(SectionMakers, HalfSectionsOfFacesByAPlane) {
   EXPECT_LT(std::hypot(nearest[1] - 10, nearest[2]), 1e-6);
 }
 
+// Half circles about a line spine from x = 0 to 10, of radius 1 + x / 10,
+// as two rational quarters: the swept surface is the cone they sweep.
+BCURVE_DATA* HalfCircleSection(void*, double x, const double point[3], const double*, int, const double*,
+                               int* error) {
+  *error = 0;
+  const double r = 1 + x, w = std::sqrt(0.5);
+  const double yz[5][3] = {{0, r, 1}, {r, r, w}, {r, 0, 1}, {r, -r, w}, {0, -r, 1}};
+  auto* poles = static_cast<double*>(SM_alloc(20 * sizeof(double)));
+  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  const double k[8] = {0, 0, 0, 0.5, 0.5, 1, 1, 1};
+  std::copy(k, k + 8, knots);
+  for (int i = 0; i < 5; ++i) {
+    const double q = yz[i][2];
+    poles[4 * i] = q * point[0];
+    poles[4 * i + 1] = q * yz[i][0];
+    poles[4 * i + 2] = q * yz[i][1];
+    poles[4 * i + 3] = q;
+  }
+  return BCEV_from_nurb(3, 5, knots, poles);
+}
+
+TEST_F(SectionMakers, CallbackSectionsSweptAlongALine) {
+  const OZ_CURVE_struct_s* spine = line(0, 0, 0, 10, 0, 0);
+  const double tolerances[3] = {1e-4, 0.5, 0.5};
+  const BSRF_sec_options_t options{{0, 0}, 0, 0, 0, 90};
+  const int pair[2] = {0, 0};
+  double range[2] = {0, 0};
+  int status = -1;
+  Owned made;
+  made.bs = BSRF_cre_sec_bsurf(nullptr, HalfCircleSection, spine, 0, nullptr, tolerances, &options, pair, range,
+                               &status);
+  ASSERT_NE(made.bs, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(range[0], 0, 1e-12);
+  EXPECT_NEAR(range[1], 1, 1e-12);
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      const double u = u_lo(made.bs) + (u_hi(made.bs) - u_lo(made.bs)) * i / 8.0;
+      const double v = v_lo(made.bs) + (v_hi(made.bs) - v_lo(made.bs)) * j / 8.0;
+      const Point q = at(made.bs, u, v);
+      EXPECT_NEAR(std::hypot(q.p[1], q.p[2]), 1 + q.p[0] / 10, 2e-4) << u << " " << v;
+      EXPECT_GT(q.p[1], -1e-6);
+      EXPECT_NEAR(q.p[0], 10 * v, 2e-4);  // v along the spine
+    }
+}
+
 // Every maker's refusals: the status and no surface.
 TEST_F(SectionMakers, MakersRefuseBadInput) {
   g_laws[1] = [](double) { return 10.0; };
