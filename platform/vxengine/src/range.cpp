@@ -9,6 +9,7 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -305,8 +306,11 @@ extern "C" {
 namespace {
 
 // A point against a plane face whose foot lies inside it, clear of its
-// boundary by more than the distance could gain there: the foot, the face its
-// support. False for other faces and other feet (the general distance decides).
+// boundary: the foot, the face its support. Clear means the boundary cannot
+// be as near within the general distance's precision: a boundary point c
+// beside the foot of a point d above the plane is farther by about
+// c^2 / 2d, more than 1e-6 once c > sqrt(2e-6 d). False for other faces and
+// other feet (the general distance decides).
 bool plane_face_point(const Target& t, const VX_VECTOR_s& v, Found& f) {
   const TopoDS_Face& face = TopoDS::Face(t.shape);
   const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
@@ -317,8 +321,12 @@ bool plane_face_point(const Target& t, const VX_VECTOR_s& v, Found& f) {
   const gp_Pnt q = plane->Value(u, w);
   const double d = p.Distance(q);
   const double clear = std::max(1e-6, std::sqrt(2e-6 * d + 1e-12));
-  BRepClass_FaceClassifier inside(face, gp_Pnt2d(u, w), clear);
-  if (inside.State() != TopAbs_IN) return false;
+  try {
+    BRepClass_FaceClassifier inside(face, gp_Pnt2d(u, w), clear);
+    if (inside.State() != TopAbs_IN) return false;
+  } catch (const Standard_Failure&) {  // a face the classifier refuses: the general distance decides
+    return false;
+  }
   f.distance = d;
   f.a.vector = out(q);
   f.a.entity = t.tag;
