@@ -87,6 +87,14 @@ void knots_of(const Handle(Geom_BSplineCurve)& c, std::vector<double>& k, std::v
   }
 }
 
+// A section the callback gave in the survey: its station, its spline and
+// its data.
+struct Given {
+  double s;
+  Handle(Geom_BSplineCurve) spline;
+  Vorn::BCurveData data;
+};
+
 // The caller's sections at the stations, brought to one layout.
 class CallbackSource : public Vorn::Sweep::SectionSource {
  public:
@@ -113,14 +121,6 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
     if (error > 8) return error;
     if (error != 0) return 5;
     return 0;
-  }
-
-  // The caller's section at the station: 0 with the spline, or the status.
-  int section_at(const Station& st, Handle(Geom_BSplineCurve)& out) {
-    DataOwner section;
-    if (const int rc = data_at(st, section)) return rc;
-    out = unit_spline(section.data);
-    return out.IsNull() ? 4 : 0;
   }
 
   // The poles and weights of section data that has the layout already: its
@@ -166,9 +166,12 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
     for (double s : at) {
       Station st;
       if (stations.at(s, st) != 0) return 1;
-      Handle(Geom_BSplineCurve) c;
-      if (const int rc = section_at(st, c)) return rc;
-      m_given.emplace_back(st.s, Handle(Geom_BSplineCurve)::DownCast(c->Copy()));
+      DataOwner section;
+      if (const int rc = data_at(st, section)) return rc;
+      Handle(Geom_BSplineCurve) c = unit_spline(section.data);
+      if (c.IsNull()) return 4;
+      m_given.push_back(Given{st.s, Handle(Geom_BSplineCurve)::DownCast(c->Copy()), Vorn::BCurveData(section.data)});
+      section.data = nullptr;
       m_degree = std::max(m_degree, c->Degree());
       m_rational = m_rational || c->IsRational();
       m_samples.push_back(c);
@@ -196,21 +199,22 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
 
   SectionLayout layout() const override { return m_layout; }
 
-  // A copy of the section the callback gave at the station s in the survey
-  // (the sweep's own survey asks for the same stations again); false when
-  // the survey had none there.
-  bool given_at(double s, Handle(Geom_BSplineCurve)& out) const {
-    for (const auto& [at, c] : m_given)
-      if (at == s) {
-        out = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
-        return !out.IsNull();
-      }
-    return false;
+  // The section the callback gave at the station s in the survey (the
+  // sweep's own survey asks for the same stations again); null when the
+  // survey had none there.
+  const Given* given_at(double s) const {
+    for (const Given& g : m_given)
+      if (g.s == s) return &g;
+    return nullptr;
   }
 
   int section(const Station& st, double* poles, double* weights) override {
     Handle(Geom_BSplineCurve) c;
-    if (!given_at(st.s, c)) {
+    if (const Given* given = given_at(st.s)) {
+      if (direct_section(given->data.get(), poles, weights)) return 0;
+      c = Handle(Geom_BSplineCurve)::DownCast(given->spline->Copy());
+      if (c.IsNull()) return 4;
+    } else {
       DataOwner section;
       if (const int rc = data_at(st, section)) return rc;
       if (direct_section(section.data, poles, weights)) return 0;
@@ -245,7 +249,7 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
   int m_degree = 1;
   bool m_rational = false;
   std::vector<Handle(Geom_BSplineCurve)> m_samples;
-  std::vector<std::pair<double, Handle(Geom_BSplineCurve)>> m_given;
+  std::vector<Given> m_given;
   SectionLayout m_layout;
 };
 
