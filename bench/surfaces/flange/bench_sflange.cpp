@@ -21,8 +21,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "document/part.h"
 #include "foundry/memory.h"
@@ -94,14 +92,6 @@ void BM_Flange100_ours(benchmark::State& state) {
     BSURF_DATA* bs = SFLANGE_update_flange(d, &error);
     state.PauseTiming();
     if (error || !bs) state.SkipWithError("the flange failed");
-    if (std::getenv("FS_DUMP") && bs) {  // TEMPDUMP
-      FILE* f = std::fopen(std::getenv("FS_DUMP"), "w");
-      std::fprintf(f, "%d %d %d %d %d\n", bs->num_poles_u, bs->num_poles_v, bs->order_u, bs->order_v, bs->rational);
-      for (int i = 0; i < bs->num_poles_u + bs->order_u; ++i) std::fprintf(f, "%.17g\n", bs->knots_u[i]);
-      for (int i = 0; i < bs->num_poles_v + bs->order_v; ++i) std::fprintf(f, "%.17g\n", bs->knots_v[i]);
-      for (int i = 0; i < 4 * bs->num_poles_u * bs->num_poles_v; ++i) std::fprintf(f, "%.17g\n", bs->poles[i]);
-      std::fclose(f);
-    }
     ev4350(bs);
     SFLANGE_init_api_data(1, &d);
     state.ResumeTiming();
