@@ -8,6 +8,7 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <gp.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,14 @@ void knots_of(const Handle(Geom_BSplineCurve)& c, std::vector<double>& k, std::v
   }
 }
 
+// A section the callback gave in the survey: its station, its spline and
+// its data.
+struct Given {
+  double s;
+  Handle(Geom_BSplineCurve) spline;
+  Vorn::BCurveData data;
+};
+
 // The caller's sections at the stations, brought to one layout.
 class CallbackSource : public Vorn::Sweep::SectionSource {
  public:
@@ -98,8 +107,8 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
 
   bool ready() const { return m_ok; }
 
-  // The caller's section at the station: 0 with the spline, or the status.
-  int section_at(const Station& st, Handle(Geom_BSplineCurve)& out) {
+  // The caller's section data at the station: 0, or the status.
+  int data_at(const Station& st, DataOwner& section) {
     std::vector<double> points(3 * std::max<size_t>(m_crossings.size(), 1));
     for (size_t i = 0; i < m_crossings.size(); ++i) {
       reckon_detail::sections::V p;
@@ -108,12 +117,47 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
     }
     const double x = (st.s - m_first) / (m_last - m_first);
     int error = 0;
-    DataOwner section;
     section.data = m_callback(m_record, x, st.origin, st.normal, int(m_crossings.size()), points.data(), &error);
     if (error > 8) return error;
     if (error != 0) return 5;
-    out = unit_spline(section.data);
-    return out.IsNull() ? 4 : 0;
+    return 0;
+  }
+
+  // The poles and weights of section data that has the layout already: its
+  // degree, its knots over [0, 1] with their multiplicities, each inner knot
+  // of full multiplicity (no knot to insert). They are the spline's (the
+  // Cartesian poles, unit weights when all are equal). False for data of any
+  // other layout or that the spline would refuse (the spline decides).
+  bool direct_section(const BCURVE_DATA* data, double* poles, double* weights) const {
+    if (!data || data->order - 1 != m_degree || data->num_poles != m_layout.poles || !data->knots || !data->poles)
+      return false;
+    const int n = data->num_poles, count = n + data->order;
+    std::vector<KNOT_DATA> distinct(static_cast<size_t>(count));
+    int m = 0;
+    if (e0922(count, data->knots, distinct.data(), &m) != 0 || m != int(m_layout.knots.size())) return false;
+    const double first = distinct[0].value, span = distinct[size_t(m - 1)].value - first;
+    if (!(span > 0.0)) return false;
+    for (int i = 0; i < m; ++i) {
+      const double at = (distinct[size_t(i)].value - first) / span;
+      if (i > 0 && !(distinct[size_t(i)].value > distinct[size_t(i - 1)].value)) return false;
+      if (std::fabs(at - m_layout.knots[size_t(i)]) > 1e-9 || distinct[size_t(i)].multiplicity != m_layout.mults[size_t(i)])
+        return false;
+      if (i > 0 && i < m - 1 && distinct[size_t(i)].multiplicity != m_degree) return false;
+    }
+    bool rational = false;
+    for (int i = 0; i < n; ++i) {
+      const double w = data->poles[4 * i + 3];
+      if (!(w > 0.0) || !std::isfinite(w)) return false;
+      if (i > 0 && std::fabs(w - data->poles[4 * (i - 1) + 3]) > gp::Resolution()) rational = true;
+    }
+    for (int i = 0; i < n; ++i) {
+      const double* p = data->poles + 4 * i;
+      poles[3 * i] = p[0] / p[3];
+      poles[3 * i + 1] = p[1] / p[3];
+      poles[3 * i + 2] = p[2] / p[3];
+      weights[i] = rational ? p[3] : 1.0;
+    }
+    return true;
   }
 
   // The common layout from the sections at the given stations.
@@ -122,9 +166,12 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
     for (double s : at) {
       Station st;
       if (stations.at(s, st) != 0) return 1;
-      Handle(Geom_BSplineCurve) c;
-      if (const int rc = section_at(st, c)) return rc;
-      m_given.emplace_back(st.s, Handle(Geom_BSplineCurve)::DownCast(c->Copy()));
+      DataOwner section;
+      if (const int rc = data_at(st, section)) return rc;
+      Handle(Geom_BSplineCurve) c = unit_spline(section.data);
+      if (c.IsNull()) return 4;
+      m_given.push_back(Given{st.s, Handle(Geom_BSplineCurve)::DownCast(c->Copy()), Vorn::BCurveData(section.data)});
+      section.data = nullptr;
       m_degree = std::max(m_degree, c->Degree());
       m_rational = m_rational || c->IsRational();
       m_samples.push_back(c);
@@ -152,22 +199,28 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
 
   SectionLayout layout() const override { return m_layout; }
 
-  // A copy of the section the callback gave at the station s in the survey
-  // (the sweep's own survey asks for the same stations again); false when
-  // the survey had none there.
-  bool given_at(double s, Handle(Geom_BSplineCurve)& out) const {
-    for (const auto& [at, c] : m_given)
-      if (at == s) {
-        out = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
-        return !out.IsNull();
-      }
-    return false;
+  // The section the callback gave at the station s in the survey (the
+  // sweep's own survey asks for the same stations again); null when the
+  // survey had none there.
+  const Given* given_at(double s) const {
+    for (const Given& g : m_given)
+      if (g.s == s) return &g;
+    return nullptr;
   }
 
   int section(const Station& st, double* poles, double* weights) override {
     Handle(Geom_BSplineCurve) c;
-    if (!given_at(st.s, c))
-      if (const int rc = section_at(st, c)) return rc;
+    if (const Given* given = given_at(st.s)) {
+      if (direct_section(given->data.get(), poles, weights)) return 0;
+      c = Handle(Geom_BSplineCurve)::DownCast(given->spline->Copy());
+      if (c.IsNull()) return 4;
+    } else {
+      DataOwner section;
+      if (const int rc = data_at(st, section)) return rc;
+      if (direct_section(section.data, poles, weights)) return 0;
+      c = unit_spline(section.data);
+      if (c.IsNull()) return 4;
+    }
     if (c->Degree() > m_degree) return 4;
     try {
       if (c->Degree() < m_degree) c->IncreaseDegree(m_degree);
@@ -196,7 +249,7 @@ class CallbackSource : public Vorn::Sweep::SectionSource {
   int m_degree = 1;
   bool m_rational = false;
   std::vector<Handle(Geom_BSplineCurve)> m_samples;
-  std::vector<std::pair<double, Handle(Geom_BSplineCurve)>> m_given;
+  std::vector<Given> m_given;
   SectionLayout m_layout;
 };
 

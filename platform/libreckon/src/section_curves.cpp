@@ -10,9 +10,9 @@
 #include <TColgp_HArray1OfPnt.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
-#include <vector>
 
 #include "face_set.h"
 #include "foundry/memory.h"
@@ -58,6 +58,50 @@ bool on_faces_and_plane(const FaceSet& set, const double n[3], double d, double 
   return false;
 }
 
+// The cubic over [0, 1] from a to b whose point moves along the segment in
+// proportion to its parameter; null when it cannot be made.
+BCURVE_DATA* straight_section(const double a[3], const double b[3]) {
+  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
+  if (!knots || !poles) {
+    SM_free(knots);
+    SM_free(poles);
+    return nullptr;
+  }
+  for (int i = 0; i < 8; ++i) knots[i] = i < 4 ? 0.0 : 1.0;
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 3; ++c) poles[4 * i + c] = a[c] + (b[c] - a[c]) * i / 3.0;
+    poles[4 * i + 3] = 1.0;
+  }
+  BCURVE_DATA* out = BCEV_from_nurb(4, 4, knots, poles);
+  if (!out) {
+    SM_free(knots);
+    SM_free(poles);
+  }
+  return out;
+}
+
+// The cubic through the traced points by their chord lengths over [0, 1];
+// null when the geometry library refuses them.
+BCURVE_DATA* interpolated_section(const std::deque<std::array<double, 3>>& pts) {
+  try {
+    Handle(TColgp_HArray1OfPnt) arr = new TColgp_HArray1OfPnt(1, int(pts.size()));
+    for (size_t i = 0; i < pts.size(); ++i) arr->SetValue(int(i) + 1, gp_Pnt(pts[i][0], pts[i][1], pts[i][2]));
+    GeomAPI_Interpolate interpolate(arr, false, 1e-12);
+    interpolate.Perform();
+    if (!interpolate.IsDone()) return nullptr;
+    Handle(Geom_BSplineCurve) c = interpolate.Curve();
+    // Parameters over [0, 1].
+    TColStd_Array1OfReal knots(1, c->NbKnots());
+    c->Knots(knots);
+    BSplCLib::Reparametrize(0.0, 1.0, knots);
+    c->SetKnots(knots);
+    return reckon_detail::data_of_spline(c);
+  } catch (const Standard_Failure&) {  // the geometry library refused the traced points: no section
+    return nullptr;
+  }
+}
+
 }  // namespace section_curves
 
 extern "C" {
@@ -89,8 +133,11 @@ int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mod
   M::cross(n, seed_normal, dir0);
   if (!M::unit(dir0, 1e-12, dir0)) return 2;
   const double step = std::max(size / 32.0, 4.0 * tol);
-  std::deque<std::vector<double>> pts;
+  std::deque<std::array<double, 3>> pts;
   pts.push_back({seed[0], seed[1], seed[2]});
+  // Whether every point lies on the seed's face and that face is a plane:
+  // the section is then straight.
+  bool straight = set.is_plane(seed_face);
   for (int side : {1, -1}) {
     double p[3], nor[3], dir[3];
     M::copy(seed, p);
@@ -120,7 +167,8 @@ int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mod
         grow = 1.0;
       }
       M::add_scaled(p, step, dir, q);
-      if (!section_curves::on_faces_and_plane(set, n, d, q, qn, step)) break;
+      int at = -1;
+      if (!section_curves::on_faces_and_plane(set, n, d, q, qn, step, &at)) break;
       // A step that makes no headway has met the faces' boundary.
       if (M::distance(q, p) < 0.25 * step) break;
       if (M::distance(q, point) > size) break;
@@ -132,28 +180,19 @@ int BSRF_cre_half_int_crv(const double normal[3], const double point[3], int mod
         pts.push_back({q[0], q[1], q[2]});
       else
         pts.push_front({q[0], q[1], q[2]});
+      straight = straight && at == seed_face;
       M::copy(q, p);
       M::copy(nd, dir);
     }
   }
   if (pts.size() < 2) return 2;
-  BCURVE_DATA* data = nullptr;
-  try {
-    Handle(TColgp_HArray1OfPnt) arr = new TColgp_HArray1OfPnt(1, int(pts.size()));
-    for (size_t i = 0; i < pts.size(); ++i) arr->SetValue(int(i) + 1, gp_Pnt(pts[i][0], pts[i][1], pts[i][2]));
-    GeomAPI_Interpolate interpolate(arr, false, 1e-12);
-    interpolate.Perform();
-    if (!interpolate.IsDone()) return 2;
-    Handle(Geom_BSplineCurve) c = interpolate.Curve();
-    // Parameters over [0, 1].
-    TColStd_Array1OfReal knots(1, c->NbKnots());
-    c->Knots(knots);
-    BSplCLib::Reparametrize(0.0, 1.0, knots);
-    c->SetKnots(knots);
-    data = reckon_detail::data_of_spline(c);
-  } catch (const Standard_Failure&) {  // the geometry library refused the traced points: no section, status 2
-    return 2;
-  }
+  // The interpolant of points along a line by their chord lengths is the
+  // line itself, parameterised by length over [0, 1]: on a plane face the
+  // same cubic is made directly, its poles spread evenly from the first
+  // point to the last.
+  BCURVE_DATA* const data = straight && pts.size() >= 4
+                                ? section_curves::straight_section(pts.front().data(), pts.back().data())
+                                : section_curves::interpolated_section(pts);
   if (!data) return 2;
   auto** list = static_cast<OZ_CURVE_struct_s**>(SM_alloc(sizeof(OZ_CURVE_struct_s*)));
   list[0] = ev09p1(data);

@@ -37,15 +37,21 @@ bool Crossing::init(const OZ_CURVE_struct_s* curve, bool by_parameter) {
   return true;
 }
 
-bool Crossing::newton(const Station& st, double& t) const {
+bool Crossing::newton(const Station& st, double& t, const double* first, double* last) const {
   const V o = sections::vec(st.origin), n = sections::vec(st.normal);
   double d[6];
   for (int it = 0; it < 40; ++it) {
-    if (evcrve(m_curve, 1, t, d) != 0) return false;
+    if (it == 0 && first)
+      std::copy(first, first + 6, d);
+    else if (evcrve(m_curve, 1, t, d) != 0)
+      return false;
     const V p = sections::vec(d), dp = sections::vec(d + 3);
     const double f = dot(p - o, n), g = dot(dp, n);
     const double scale = 1.0 + length(p - o);
-    if (std::fabs(f) < 1e-12 * scale) return true;
+    if (std::fabs(f) < 1e-12 * scale) {
+      if (last) std::copy(d, d + 6, last);
+      return true;
+    }
     if (!(std::fabs(g) > 1e-14 * (1.0 + length(dp)))) return false;
     double next = t - f / g;
     if (next < m_lo) next = m_lo;
@@ -143,12 +149,15 @@ int Crossing::at(const Station& st, V& point) {
     const V d = sections::vec(l->delta);
     m_t = t;
     m_has = true;
+    m_has_d = false;
     point = sections::vec(l->start) + d * t;
     m_last = point;
     const double len = length(d);
     m_tangent = len > 0.0 ? d * (1.0 / len) : V{0, 0, 0};
     return 0;
   }
+  double d[6];
+  bool evaluated = false;  // d holds the point and derivative at t
   if (m_by_parameter) {
     t = m_lo + (m_hi - m_lo) * st.normalised;
   } else {
@@ -156,7 +165,7 @@ int Crossing::at(const Station& st, V& point) {
     if (m_has) {
       // Newton from the last crossing follows it from station to station.
       t = m_t;
-      ok = newton(st, t);
+      ok = evaluated = newton(st, t, m_has_d ? m_d : nullptr, d);
     }
     if (!ok && !m_has) {
       // A first station: Newton from the ends and the middle, the crossing
@@ -164,9 +173,9 @@ int Crossing::at(const Station& st, V& point) {
       const V o = sections::vec(st.origin);
       double best = 1e300;
       for (double start : {m_lo, 0.5 * (m_lo + m_hi), m_hi}) {
-        double c = start, d[3];
-        if (!newton(st, c) || evcrve(m_curve, 0, c, d) != 0) continue;
-        const double dist = length(sections::vec(d) - o);
+        double c = start, q[3];
+        if (!newton(st, c) || evcrve(m_curve, 0, c, q) != 0) continue;
+        const double dist = length(sections::vec(q) - o);
         if (!ok || dist < best) {
           ok = true;
           best = dist;
@@ -181,10 +190,11 @@ int Crossing::at(const Station& st, V& point) {
       newton(st, t);
     }
   }
-  double d[6];
-  if (evcrve(m_curve, 1, t, d) != 0) return 3;
+  if (!evaluated && evcrve(m_curve, 1, t, d) != 0) return 3;
   m_t = t;
   m_has = true;
+  std::copy(d, d + 6, m_d);
+  m_has_d = true;
   point = sections::vec(d);
   m_last = point;
   const V dp = sections::vec(d + 3);

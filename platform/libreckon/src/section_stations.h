@@ -32,7 +32,11 @@ class Crossing {
   sections::V tangent() const { return m_tangent; }
 
  private:
-  bool newton(const Vorn::Sweep::Station& st, double& t) const;
+  // Newton steps from t to the crossing. first (may be null) holds the
+  // curve's point and derivative at t, evaluated before; at a crossing the
+  // last evaluation (at the t returned) goes to last when it is given.
+  bool newton(const Vorn::Sweep::Station& st, double& t, const double* first = nullptr,
+              double* last = nullptr) const;
   // A straight curve's crossing in closed form; false when the plane misses it.
   bool line_crossing(const Vorn::Sweep::Station& st, double& t) const;
   bool search(const Vorn::Sweep::Station& st, double& t) const;
@@ -44,6 +48,9 @@ class Crossing {
   bool m_has = false;
   sections::V m_last{0, 0, 0};
   sections::V m_tangent{0, 0, 0};
+  // The point and derivative at m_t, when the last crossing evaluated them.
+  double m_d[6] = {0, 0, 0, 0, 0, 0};
+  bool m_has_d = false;
   Handle(Geom_BSplineCurve) m_spline;
 };
 

@@ -13,6 +13,7 @@
 #include "geom_bspline.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/law_fit.h"
+#include "straight_curve.h"
 
 namespace {
 
@@ -20,8 +21,14 @@ double Dist(const double a[3], const double b[3]) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-// The spine parameter of the point's foot: the nearest of 64 samples refined.
+// The spine parameter of the point's foot: the nearest of 64 samples
+// refined; on a straight spine the projection, where the refinement ends.
 bool Foot(const OZ_CURVE_struct_s* spine, const double point[3], double* t) {
+  reckon_detail::StraightCurve line;
+  if (reckon_detail::straight_curve(spine, &line)) {
+    *t = reckon_detail::straight_foot(line, point);
+    if (std::isfinite(*t)) return true;
+  }
   double r[2];
   if (evcrvp(spine, r) != 0) return false;
   double best = 0.0, bt = r[0];
@@ -118,6 +125,29 @@ int SpanCut(const OZ_CURVE_struct_s* curve, const BCURVE_DATA& data, const doubl
   return 0;
 }
 
+// The cut of a straight B-curve in closed form, where the plane crosses it
+// well inside its domain and clear of start: what the span cut finds there.
+// False elsewhere (the general way decides).
+bool StraightCut(const OZ_CURVE_struct_s* curve, const double n[3], double d, double start, double result[4]) {
+  reckon_detail::StraightCurve line;
+  if (curve->type != OZ_CURVE_BCURVE || !reckon_detail::straight_curve(curve, &line)) return false;
+  const auto* data = static_cast<const BCURVE_DATA*>(curve->data);
+  const double ts = data->knots[data->order - 1], te = data->knots[data->num_poles];
+  const double rate = n[0] * line.v[0] + n[1] * line.v[1] + n[2] * line.v[2];
+  const double speed = std::sqrt(line.v[0] * line.v[0] + line.v[1] * line.v[1] + line.v[2] * line.v[2]);
+  if (!(std::fabs(rate) > 1e-6 * speed)) return false;
+  const double off = n[0] * line.a[0] + n[1] * line.a[1] + n[2] * line.a[2] - d;
+  const double w = line.t0 - off / rate;
+  const double margin = 1e-9 * (te - ts);
+  if (!(w > ts + margin && w < te - margin) || std::fabs(w - start) <= margin + 1e-10) return false;
+  if (w < start) return false;
+  double p[3];
+  if (evcrve(curve, 0, w, p) != 0) return false;
+  result[0] = w;
+  std::copy(p, p + 3, result + 1);
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -137,10 +167,11 @@ int em7011(const OZ_CURVE_struct_s* curve, const double plane[4], double start, 
   if (!curve || !plane || !result) return 1;
   const double nn = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
   if (!(nn > 1e-10)) return 1;
+  const double unit[3] = {plane[0] / nn, plane[1] / nn, plane[2] / nn};
+  if (StraightCut(curve, unit, plane[3] / nn, start, result)) return 0;
   int error = 0;
   BCURVE_DATA* data = em0960(curve, 1, &error);
   if (!data) return 1;
-  const double unit[3] = {plane[0] / nn, plane[1] / nn, plane[2] / nn};
   double w = 0.0;
   const int spans = SpanCut(curve, *data, unit, plane[3] / nn, start, &w);
   if (spans >= 0) {

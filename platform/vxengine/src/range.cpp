@@ -2,13 +2,20 @@
 // Geometry is ranged as the edge, face or vertex it bounds, so that one
 // distance algorithm serves every pair.
 
+#include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <ElSLib.hxx>
+#include <Geom_Plane.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <ShapeAnalysis_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
+
+#include <algorithm>
+#include <cmath>
 
 #include "kernel.h"
 
@@ -298,10 +305,47 @@ extern "C" {
 
 namespace {
 
+// A point against a plane face whose foot lies inside it, clear of its
+// boundary: the foot, the face its support. Clear means the boundary cannot
+// be as near within the general distance's precision: a boundary point c
+// beside the foot of a point d above the plane is farther by about
+// c^2 / 2d, more than 1e-6 once c > sqrt(2e-6 d). False for other faces and
+// other feet (the general distance decides).
+bool plane_face_point(const Target& t, const VX_VECTOR_s& v, Found& f) {
+  const TopoDS_Face& face = TopoDS::Face(t.shape);
+  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+  if (plane.IsNull()) return false;
+  const gp_Pnt p = pnt(v);
+  double u = 0, w = 0;
+  ElSLib::Parameters(plane->Pln(), p, u, w);
+  const gp_Pnt q = plane->Value(u, w);
+  const double d = p.Distance(q);
+  const double clear = std::max(1e-6, std::sqrt(2e-6 * d + 1e-12));
+  try {
+    BRepClass_FaceClassifier inside(face, gp_Pnt2d(u, w), clear);
+    if (inside.State() != TopAbs_IN) return false;
+  } catch (const Standard_Failure&) {  // a face the classifier refuses: the general distance decides
+    return false;
+  }
+  f.distance = d;
+  f.a.vector = out(q);
+  f.a.entity = t.tag;
+  f.a.entity_2 = tag_of_shape(face);
+  f.a.parameters[0] = u;
+  f.a.parameters[1] = w;
+  f.b.vector = v;
+  return true;
+}
+
 // A point against an edge with a 3D curve, directly: the projection onto the
 // curve within the edge's range and the two ends, the end's vertex the support
-// when an end is nearest. Other topology takes the general distance.
+// when an end is nearest. A plane face whose foot lies well inside it takes
+// the foot. Other topology takes the general distance.
 Found range_topol_point(const Target& t, const VX_VECTOR_s& v) {
+  if (t.kind == Kind::Face) {
+    Found f;
+    if (plane_face_point(t, v, f)) return f;
+  }
   if (t.kind != Kind::Edge) return range_shapes(t, point_target(v));
   const TopoDS_Edge& edge = TopoDS::Edge(t.shape);
   double first = 0, last = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "reckon/box_curve.h"
 #include "reckon/foot_search.h"
 #include "reckon/pps.h"
+#include "reckon/spine_limits.h"
 
 namespace {
 
@@ -320,6 +322,77 @@ TEST(FootSearch, SettlesOnTheFootNearItsStartOnEitherSide) {
     EXPECT_NEAR(t, c.t, 1e-9) << c.start;
     const double expected[3] = {5 * std::cos(c.t), 5 * std::sin(c.t), 0};
     EXPECT_VEC_NEAR(foot, expected, 1e-9);
+  }
+}
+
+// B-curves along the segment from (1, 2, 3) to (4, -2, 3): some whose point
+// moves linearly with the parameter (a segment on an offset domain, an even
+// cubic, equal weights, a quadratic with its poles at its Greville points)
+// and some whose poles lie on the line unevenly (the point moves along it
+// at a varying speed). The feet and plane cuts are the nearest point of the
+// curve and the crossing whatever the parameterisation.
+TEST(FootSearch, FeetAndCutsOfCurvesAlongALine) {
+  const double a[3] = {1, 2, 3}, ab[3] = {3, -4, 0};
+  auto along = [&](std::initializer_list<double> fractions, double w = 1.0) {
+    std::vector<double> poles;
+    for (double f : fractions) {
+      for (int c = 0; c < 3; ++c) poles.push_back(w * (a[c] + f * ab[c]));
+      poles.push_back(w);
+    }
+    auto* p = static_cast<double*>(SM_alloc(poles.size() * sizeof(double)));
+    std::copy(poles.begin(), poles.end(), p);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    BCURVE_DATA* data;
+  };
+  const Case cases[] = {
+      {"segment", BCEV_from_nurb(2, 2, sm_array({2, 2, 5, 5}), along({0, 1}))},
+      {"even cubic", BCEV_from_nurb(4, 4, sm_array({0, 0, 0, 0, 1, 1, 1, 1}), along({0, 1.0 / 3, 2.0 / 3, 1}))},
+      {"equal weights", BCEV_from_nurb(4, 4, sm_array({0, 0, 0, 0, 1, 1, 1, 1}), along({0, 1.0 / 3, 2.0 / 3, 1}, 2.0))},
+      {"greville quadratic", BCEV_from_nurb(3, 4, sm_array({0, 0, 0, 1, 3, 3, 3}), along({0, 1.0 / 6, 2.0 / 3, 1}))},
+      {"uneven cubic", BCEV_from_nurb(4, 4, sm_array({0, 0, 0, 0, 1, 1, 1, 1}), along({0, 0.1, 0.9, 1}))},
+      {"uneven quadratic", BCEV_from_nurb(3, 4, sm_array({0, 0, 0, 1, 3, 3, 3}), along({0, 0.5, 0.6, 1}))},
+  };
+  // Points whose feet are at a fifth, in the middle, at nine tenths and
+  // beyond either end of the segment.
+  struct Point {
+    double at;     // fraction along the segment of the point's projection
+    double off;    // distance from the line, across it in z
+  };
+  const Point points[] = {{0.2, 1.5}, {0.5, 0.0}, {0.9, -2.0}, {-0.4, 1.0}, {1.3, 0.5}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.data, nullptr) << c.name;
+    CurvePtr curve = own(ev09p1(c.data));
+    for (const Point& pt : points) {
+      const double f = std::clamp(pt.at, 0.0, 1.0);
+      const double p[3] = {a[0] + pt.at * ab[0], a[1] + pt.at * ab[1], a[2] + pt.off};
+      const double foot[3] = {a[0] + f * ab[0], a[1] + f * ab[1], a[2]};
+      double r[7];
+      ASSERT_EQ(em015c(curve.get(), p, r), 0) << c.name;
+      EXPECT_VEC_NEAR(r + 1, foot, 1e-9) << c.name << " at " << pt.at;
+      double e[6];
+      ASSERT_EQ(evcrve(curve.get(), 1, r[0], e), 0);
+      EXPECT_VEC_NEAR(e, r + 1, 1e-12) << c.name;
+      EXPECT_VEC_NEAR(e + 3, r + 4, 1e-12) << c.name;
+    }
+    // The plane through the point at 0.7 of the segment normal to it, and
+    // one tilted about z: the cut lies there, after a start before it and
+    // not after a start past it.
+    for (const double tilt : {0.0, 0.6}) {
+      const double n[3] = {(0.6 + tilt * 0.8) / std::hypot(1.0, tilt), (-0.8 + tilt * 0.6) / std::hypot(1.0, tilt), 0};
+      const double x[3] = {a[0] + 0.7 * ab[0], a[1] + 0.7 * ab[1], a[2]};
+      const double plane[4] = {n[0], n[1], n[2], n[0] * x[0] + n[1] * x[1] + n[2] * x[2]};
+      double limits[2], cut[4];
+      ASSERT_EQ(evcrvp(curve.get(), limits), 0);
+      ASSERT_EQ(em7011(curve.get(), plane, limits[0], cut), 0) << c.name;
+      EXPECT_VEC_NEAR(cut + 1, x, 1e-9) << c.name << " tilt " << tilt;
+      double e[3];
+      ASSERT_EQ(evcrve(curve.get(), 0, cut[0], e), 0);
+      EXPECT_VEC_NEAR(e, x, 1e-9) << c.name;
+      EXPECT_EQ(em7011(curve.get(), plane, 0.5 * (cut[0] + limits[1]), cut), 2) << c.name;
+    }
   }
 }
 

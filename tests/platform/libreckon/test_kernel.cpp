@@ -187,7 +187,7 @@ TEST_F(KernelCurves, LinesKeepTheKernelParameter) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(EVC_ask_curve_type(c), EVC_TYPE_LINE);
   const double t = 0.5 * (g.interval.low + g.interval.high);
-  double got[6], want[6];
+  double got[6] = {}, want[6] = {};
   ASSERT_EQ(evcrve(c, 1, t, got), 0);
   kernel_point(g.curve, t, 1, want);
   EXPECT_VEC_NEAR(got, want, 1e-9) << "point";

@@ -18,6 +18,8 @@
 #include "reckon/entity.h"
 #include "reckon/law_extension.h"
 #include "reckon/law_fit.h"
+#include "reckon/foot_search.h"
+#include "reckon/section_curves.h"
 #include "reckon/section_surface.h"
 #include "splinework/law_extension_curve.h"
 #include "vxengine/vx.h"
@@ -559,6 +561,116 @@ TEST_F(SectionMakers, SegmentsOfAProfileOnFaces) {
   ASSERT_EQ(BSRF__get_near_nor(point, 1, body, 0, foot, normal, nullptr, nullptr, &face), 0);
   EXPECT_EQ(face, faces[0]);
   EXPECT_EQ(BSRF__get_near_nor(point, 0, faces, 0, foot, normal, nullptr, nullptr, &face), 1);
+}
+
+// Half sections of faces by a plane: of the block's top face by x = 50 a
+// straight cubic whose point moves evenly from end to end; of a cylinder's
+// side by z = 15 the circle.
+TEST_F(SectionMakers, HalfSectionsOfFacesByAPlane) {
+  const double n[3] = {1, 0, 0}, tolerance = 0.001;
+  auto section = [&](const double point[3], double size, int count, const tag_t* faces) {
+    int made = 0;
+    OZ_CURVE_struct_s** curves = nullptr;
+    EXPECT_EQ(BSRF_cre_half_int_crv(n, point, 0, nullptr, nullptr, size, count, faces, 1, 0, &tolerance, &made,
+                                    &curves),
+              0);
+    EXPECT_EQ(made, 1);
+    Vorn::CurveRecord first(made > 0 ? curves[0] : nullptr);
+    SM_free(curves);
+    return first;
+  };
+  const tag_t top = tag_t(block.face("top"));
+  const double middle[3] = {50, 30, 40};
+  const Vorn::CurveRecord flat = section(middle, 13, 1, &top);
+  ASSERT_TRUE(flat);
+  double ends[2][3], limits[2];
+  ASSERT_EQ(evcrvp(flat.get(), limits), 0);
+  ASSERT_EQ(evcrve(flat.get(), 0, limits[0], ends[0]), 0);
+  ASSERT_EQ(evcrve(flat.get(), 0, limits[1], ends[1]), 0);
+  for (const double* e : ends) {
+    EXPECT_NEAR(e[0], 50, 1e-9);
+    EXPECT_NEAR(e[2], 40, 1e-9);
+    EXPECT_LE(std::fabs(e[1] - 30), 13 + 1e-9);
+    EXPECT_GT(std::fabs(e[1] - 30), 6);  // well along the face on either side
+  }
+  EXPECT_LT((ends[0][1] - 30) * (ends[1][1] - 30), 0);
+  for (int i = 0; i <= 10; ++i) {
+    const double f = i / 10.0;
+    double e[6];
+    ASSERT_EQ(evcrve(flat.get(), 1, limits[0] + f * (limits[1] - limits[0]), e), 0);
+    const double lerp[3] = {50, ends[0][1] + f * (ends[1][1] - ends[0][1]), 40};
+    EXPECT_NEAR(e[1], lerp[1], 1e-9) << f;
+    EXPECT_NEAR(e[0], 50, 1e-9);
+    EXPECT_NEAR(e[2], 40, 1e-9);
+    EXPECT_NEAR(e[4] * (limits[1] - limits[0]), ends[1][1] - ends[0][1], 1e-7) << f;
+  }
+  // Round a cylinder of radius 10 by the plane z = 15: points of the circle,
+  // not of the chord between the ends.
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 30);
+  const tag_t side = tag_t(cylinder.face("side"));
+  const double on_side[3] = {10, 0, 15}, up[3] = {0, 0, 1};
+  int made = 0;
+  OZ_CURVE_struct_s** curves = nullptr;
+  ASSERT_EQ(BSRF_cre_half_int_crv(up, on_side, 0, nullptr, nullptr, 13, 1, &side, 1, 0, &tolerance, &made, &curves), 0);
+  ASSERT_EQ(made, 1);
+  const Vorn::CurveRecord round(curves[0]);
+  SM_free(curves);
+  ASSERT_EQ(evcrvp(round.get(), limits), 0);
+  for (int i = 0; i <= 10; ++i) {
+    double e[3];
+    ASSERT_EQ(evcrve(round.get(), 0, limits[0] + i / 10.0 * (limits[1] - limits[0]), e), 0);
+    EXPECT_NEAR(std::hypot(e[0], e[1]), 10, 1e-3) << i;
+    EXPECT_NEAR(e[2], 15, 1e-9);
+  }
+  double nearest[7];
+  ASSERT_EQ(em015c(round.get(), on_side, nearest), 0);
+  EXPECT_LT(std::hypot(nearest[1] - 10, nearest[2]), 1e-6);
+}
+
+// Half circles about a line spine from x = 0 to 10, of radius 1 + x / 10,
+// as two rational quarters: the swept surface is the cone they sweep.
+BCURVE_DATA* HalfCircleSection(void*, double x, const double point[3], const double*, int, const double*,
+                               int* error) {
+  *error = 0;
+  const double r = 1 + x, w = std::sqrt(0.5);
+  const double yz[5][3] = {{0, r, 1}, {r, r, w}, {r, 0, 1}, {r, -r, w}, {0, -r, 1}};
+  auto* poles = static_cast<double*>(SM_alloc(20 * sizeof(double)));
+  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  const double k[8] = {0, 0, 0, 0.5, 0.5, 1, 1, 1};
+  std::copy(k, k + 8, knots);
+  for (int i = 0; i < 5; ++i) {
+    const double q = yz[i][2];
+    poles[4 * i] = q * point[0];
+    poles[4 * i + 1] = q * yz[i][0];
+    poles[4 * i + 2] = q * yz[i][1];
+    poles[4 * i + 3] = q;
+  }
+  return BCEV_from_nurb(3, 5, knots, poles);
+}
+
+TEST_F(SectionMakers, CallbackSectionsSweptAlongALine) {
+  const OZ_CURVE_struct_s* spine = line(0, 0, 0, 10, 0, 0);
+  const double tolerances[3] = {1e-4, 0.5, 0.5};
+  const BSRF_sec_options_t options{{0, 0}, 0, 0, 0, 90};
+  const int pair[2] = {0, 0};
+  double range[2] = {0, 0};
+  int status = -1;
+  Owned made;
+  made.bs = BSRF_cre_sec_bsurf(nullptr, HalfCircleSection, spine, 0, nullptr, tolerances, &options, pair, range,
+                               &status);
+  ASSERT_NE(made.bs, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_NEAR(range[0], 0, 1e-12);
+  EXPECT_NEAR(range[1], 1, 1e-12);
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j) {
+      const double u = u_lo(made.bs) + (u_hi(made.bs) - u_lo(made.bs)) * i / 8.0;
+      const double v = v_lo(made.bs) + (v_hi(made.bs) - v_lo(made.bs)) * j / 8.0;
+      const Point q = at(made.bs, u, v);
+      EXPECT_NEAR(std::hypot(q.p[1], q.p[2]), 1 + q.p[0] / 10, 2e-4) << u << " " << v;
+      EXPECT_GT(q.p[1], -1e-6);
+      EXPECT_NEAR(q.p[0], 10 * v, 2e-4);  // v along the spine
+    }
 }
 
 // Every maker's refusals: the status and no surface.

@@ -184,6 +184,63 @@ TEST(TopolRange, FaceGivesParametersAndBoundary) {
   remove(b.body);
 }
 
+// Points against plane faces near and across their boundaries, where the
+// foot on the plane and the nearest point of the face part: a disc cap whose
+// box holds corners outside the disc, and a block face at and just inside
+// its edge, high and low above it (an edge as near as the face to the
+// kernel's precision is the nearest entity).
+struct PlaneFaceCase {
+  const char* name;
+  bool disc;           // the cap of a cylinder of radius 10 mm at the origin, else the top of a 10 x 20 x 30 mm block
+  VX_VECTOR_s point;   // metres
+  VX_VECTOR_s nearest;
+  int entity_2_class;  // the face, or the edge the nearest point lies on
+};
+
+class PlaneFaceRange : public ::testing::TestWithParam<PlaneFaceCase> {};
+
+TEST_P(PlaneFaceRange, NearestPointOfTheFace) {
+  const PlaneFaceCase& c = GetParam();
+  KernelBody b = c.disc ? fixtures::make_cylinder(10, 30) : fixtures::make_block(10, 20, 30);
+  const int top = b.face("top");
+  int result = 0;
+  VX_range_1_r_s r{};
+  ASSERT_EQ(VX_TOPOL_range_array_vector(1, &top, &c.point, nullptr, &result, &r), 0);
+  EXPECT_EQ(result, VX_range_result_found_c);
+  EXPECT_NEAR(r.distance, dist(c.point, c.nearest), 1e-10);
+  EXPECT_VEC_NEAR(r.end.vector, c.nearest, 1e-10);
+  EXPECT_EQ(r.end.entity, top);
+  EXPECT_EQ(class_of(r.end.entity_2), c.entity_2_class);
+  if (c.entity_2_class == VX_CLASS_face) {
+    EXPECT_EQ(r.end.entity_2, top);
+  }
+  // The parameters name the nearest point on the face's surface.
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(top, &surf), 0);
+  VX_VECTOR_s at[1];
+  ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{r.end.parameters[0], r.end.parameters[1]}, 0, 0, false, at), 0);
+  EXPECT_VEC_NEAR(at[0], c.nearest, 1e-10);
+  remove(b.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaneFaceRange,
+    ::testing::Values(
+        PlaneFaceCase{"disc_inside", true, {0.003, -0.004, 0.031}, {0.003, -0.004, 0.030}, VX_CLASS_face},
+        PlaneFaceCase{"disc_box_corner", true, {0.009, 0.009, 0.032}, {0.01 / std::sqrt(2.0), 0.01 / std::sqrt(2.0), 0.030},
+                      VX_CLASS_edge},
+        PlaneFaceCase{"disc_on_plane_just_inside", true, {0.00999, 0, 0.030}, {0.00999, 0, 0.030}, VX_CLASS_face},
+        PlaneFaceCase{"block_on_edge", false, {0.010, 0.007, 0.030}, {0.010, 0.007, 0.030}, VX_CLASS_edge},
+        PlaneFaceCase{"block_just_inside_low", false, {0.00999, 0.007, 0.0301}, {0.00999, 0.007, 0.030},
+                      VX_CLASS_face},
+        // 1 m above, the edge 10 um aside is as near to the kernel's precision.
+        PlaneFaceCase{"block_just_inside_high", false, {0.00999, 0.007, 1.030}, {0.010, 0.007, 0.030},
+                      VX_CLASS_edge},
+        PlaneFaceCase{"block_well_inside_high", false, {0.005, 0.007, 1.030}, {0.005, 0.007, 0.030}, VX_CLASS_face},
+        PlaneFaceCase{"block_just_outside_high", false, {0.0100001, 0.007, 1.030}, {0.010, 0.007, 0.030},
+                      VX_CLASS_edge}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TopolRange, ArraysPickTheNearestMember) {
   KernelBody b = fixtures::make_block(10, 20, 30);
   int edges[3] = {b.edge("top front"), b.edge("top back"), b.edge("bottom left")};
