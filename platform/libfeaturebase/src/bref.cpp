@@ -194,6 +194,9 @@ void BREF::cascade_post_load() {
   if (KernelBody(static_cast<int>(kv_tag)) && partition != 0)
     if (int code = VX_BODY_change_partition(static_cast<int>(kv_tag), partition))
       ERROR_raise(__FILE__, __LINE__, code, "the body of a body reference stays out of its partition");
+  // Its body may be changed already by the records read with it.
+  OM__log(this);
+  pristine = -1;
   CM_object::cascade_post_load();
 }
 

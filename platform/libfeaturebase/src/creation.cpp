@@ -196,7 +196,7 @@ int UpdateRecord(tag_t tag) {
   if (!RestoresPristineBodies(record)) {
     bool rebuilt = false;
     if (const int code = ReplayPristineBodies(record, &rebuilt, RebuildRecord)) {
-      CMERR_log_error_frec(record, code);
+      if (!WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
       return code;
     }
     return rebuilt ? 0 : RebuildRecord(record);

@@ -1,6 +1,6 @@
 // Pristine bodies: a root feature's body as it was before the first feature
-// that modifies it, kept as a kernel snapshot on the body reference, and
-// the update's replay of a body's modifiers from it.
+// that changes it, kept as a kernel snapshot on the body reference, and the
+// update's replay of a body's changers from it.
 
 #include <algorithm>
 #include <set>
@@ -25,13 +25,27 @@ BREF* BrefOrNull(OM_object_t* o) {
   return static_cast<BREF*>(o);
 }
 
-// A live kernel entity of the class.
-bool KernelEntityOfClass(int tag, int cls) {
+bool LiveKernelBody(int tag) {
   if (tag == 0) return false;
   logical alive = false;
-  int is = 0;
+  int cls = 0;
   return Vorn::Error::KernelCode([&] { return VX_ENTITY_is(tag, &alive); }) == 0 && alive &&
-         Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(tag, &is); }) == 0 && is == cls;
+         Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(tag, &cls); }) == 0 && cls == VX_CLASS_body;
+}
+
+// The reference's snapshot while it stands for the reference's body, else
+// 0 (no kernel call when the reference names none). 0 or a kernel code.
+// A reference read from a file holds kUnknown: the records read with it
+// may have changed its body already.
+constexpr int kUnknown = -1;
+int StandingSnapshot(const BREF* b, int* snapshot) {
+  *snapshot = 0;
+  if (b->pristine <= 0 || b->kv_tag == 0) return 0;
+  int body = 0;
+  const int kept = b->pristine;
+  if (const int code = Vorn::Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(kept, &body); })) return code;
+  if (body != 0 && body == static_cast<int>(b->kv_tag)) *snapshot = kept;
+  return 0;
 }
 
 std::vector<BREF*> BrefsOfRecord(FEATURE_RECORD* record) {
@@ -41,12 +55,14 @@ std::vector<BREF*> BrefsOfRecord(FEATURE_RECORD* record) {
   return std::vector<BREF*>(brefs.get(), brefs.get() + n);
 }
 
-// The references the record is the root of, with a live kernel body.
-std::vector<BREF*> RootedBrefs(FEATURE_RECORD* record) {
+// The references the record is the root of; with live, those with a live
+// kernel body only.
+std::vector<BREF*> RootedBrefs(FEATURE_RECORD* record, bool live) {
   std::vector<BREF*> out;
   if (!Vorn::fb::Record(record)) return out;
   for (BREF* b : BrefsOfRecord(record))
-    if (BREF_ask_root_frec_of_bref(b) == record && KernelEntityOfClass(static_cast<int>(b->kv_tag), VX_CLASS_body)) out.push_back(b);
+    if (BREF_ask_root_frec_of_bref(b) == record && (!live || LiveKernelBody(static_cast<int>(b->kv_tag))))
+      out.push_back(b);
   return out;
 }
 
@@ -59,7 +75,7 @@ void SetPristine(BREF* b, int snapshot) {
 // The bodies the record changes without having made them: those it
 // contributes to and is not the root of (a feature joined into another's
 // body), and those of the records it modifies.
-std::vector<BREF*> ModifiedBodies(FEATURE_RECORD* record) {
+std::vector<BREF*> ChangedBodies(FEATURE_RECORD* record) {
   std::vector<BREF*> out;
   const auto add = [&](BREF* b) {
     if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
@@ -75,12 +91,12 @@ std::vector<BREF*> ModifiedBodies(FEATURE_RECORD* record) {
 }
 
 // The records that change the reference's body so, in stamp order.
-std::vector<FEATURE_RECORD*> BodyModifiers(BREF* b) {
+std::vector<FEATURE_RECORD*> BodyChangers(BREF* b) {
   std::vector<FEATURE_RECORD*> out;
   Vorn::FEATURE_HISTORY* history = Vorn::fb::History(Vorn::fb::PartOf(b), false);
   if (!history) return out;
   for (FEATURE_RECORD* r : Vorn::fb::HistoryRecords(history)) {
-    const std::vector<BREF*> bodies = ModifiedBodies(r);
+    const std::vector<BREF*> bodies = ChangedBodies(r);
     if (std::find(bodies.begin(), bodies.end(), b) != bodies.end()) out.push_back(r);
   }
   return out;
@@ -101,14 +117,27 @@ ReplayRun& CurrentReplayRun(FEATURE_RECORD* record) {
   return run;
 }
 
-// The bodies the record modifies that keep a pristine snapshot and were not
-// restored in this run yet.
+// The bodies the record changes whose reference names a snapshot and that
+// were not restored in this run yet.
 std::vector<BREF*> BodiesToRestore(FEATURE_RECORD* record, const ReplayRun& run) {
   std::vector<BREF*> bodies;
   if (run.rebuilt.count(record->GetTag())) return bodies;
-  for (BREF* b : ModifiedBodies(record))
-    if (!run.restored.count(b->GetTag()) && BREF_ask_pristine_body(b) != 0) bodies.push_back(b);
+  for (BREF* b : ChangedBodies(record))
+    if (b->pristine > 0 && !run.restored.count(b->GetTag())) bodies.push_back(b);
   return bodies;
+}
+
+// Snapshots of the bodies that have none standing for them; a kernel
+// failure keeps none.
+void SaveSnapshots(const std::vector<BREF*>& brefs) {
+  for (BREF* b : brefs) {
+    int standing = 0;
+    if (StandingSnapshot(b, &standing) != 0 || standing != 0) continue;
+    const int body = static_cast<int>(b->kv_tag);
+    int snapshot = 0;
+    if (Vorn::Error::KernelCode([&] { return VXP_BODY_take_snapshot(body, &snapshot); }) != 0) continue;
+    SetPristine(b, snapshot);
+  }
 }
 
 }  // namespace pristine_bodies
@@ -116,7 +145,7 @@ std::vector<BREF*> BodiesToRestore(FEATURE_RECORD* record, const ReplayRun& run)
 namespace Vorn {
 namespace fb {
 
-int ReplayPristineBodies(Vorn::FEATURE_RECORD* record, bool* rebuilt, int (*rebuild)(Vorn::FEATURE_RECORD*)) {
+int ReplayPristineBodies(FEATURE_RECORD* record, bool* rebuilt, int (*rebuild)(FEATURE_RECORD*)) {
   using namespace pristine_bodies;
   *rebuilt = false;
   ReplayRun& run = CurrentReplayRun(record);
@@ -124,44 +153,63 @@ int ReplayPristineBodies(Vorn::FEATURE_RECORD* record, bool* rebuilt, int (*rebu
     *rebuilt = true;
     return 0;
   }
-  // The root's own rebuild gives the body a new start: its snapshot goes.
-  for (Vorn::BREF* b : BrefsOfRecord(record)) {
-    if (b->pristine == 0 || BREF_ask_root_frec_of_bref(b) != record) continue;
-    const int snapshot = b->pristine;
-    if (KernelEntityOfClass(snapshot, VX_CLASS_snapshot))
-      if (const int code = Error::KernelCode([&] { return VX_ENTITY_delete(1, &snapshot); })) return code;
-    SetPristine(b, 0);
+  // The root's own rebuild: a new body it makes is as it made it, and is
+  // snapshotted again before any changer acts on it (also a body read from
+  // a file); a body it keeps keeps its snapshot.
+  std::vector<std::pair<BREF*, tag_t>> roots;
+  for (BREF* b : RootedBrefs(record, false))
+    if (b->pristine != 0) roots.emplace_back(b, b->kv_tag);
+  if (!roots.empty()) {
+    if (const int code = rebuild(record)) return code;
+    *rebuilt = true;
+    std::vector<BREF*> fresh;
+    for (const auto& [b, body] : roots) {
+      if (b->kv_tag == body) continue;
+      if (b->pristine > 0) {
+        int of = 0;
+        const int old = b->pristine;
+        if (const int code = Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(old, &of); })) return code;
+        if (of != 0)
+          if (const int code = Error::KernelCode([&] { return VX_ENTITY_delete(1, &old); })) return code;
+      }
+      SetPristine(b, 0);
+      fresh.push_back(b);
+    }
+    SaveSnapshots(fresh);
   }
-  const std::vector<Vorn::BREF*> bodies = BodiesToRestore(record, run);
-  if (bodies.empty()) return 0;
-  if (run.owner == 0) run.owner = record->GetTag();
-  std::vector<Vorn::FEATURE_RECORD*> earlier, later;
-  for (Vorn::BREF* b : bodies) {
-    const int snapshot = BREF_ask_pristine_body(b);
+  std::vector<FEATURE_RECORD*> earlier, later;
+  for (BREF* b : BodiesToRestore(record, run)) {
+    int snapshot = 0;
+    if (const int code = StandingSnapshot(b, &snapshot)) return code;
+    if (snapshot == 0) continue;
     if (const int code = Error::KernelCode([&] { return VXP_BODY_restore_snapshot(snapshot); })) return code;
+    if (run.owner == 0) run.owner = record->GetTag();
     run.restored.insert(b->GetTag());
-    for (Vorn::FEATURE_RECORD* m : BodyModifiers(b)) {
+    for (FEATURE_RECORD* m : BodyChangers(b)) {
       if (m == record) continue;
       auto& list = FREC_sort_frecs(m, record) < 0 ? earlier : later;
       if (std::find(list.begin(), list.end(), m) == list.end()) list.push_back(m);
     }
   }
-  std::sort(earlier.begin(), earlier.end(), [](Vorn::FEATURE_RECORD* a, Vorn::FEATURE_RECORD* b) { return FREC_sort_frecs(a, b) < 0; });
-  // The modifiers before the record are rebuilt now, on the restored body;
+  std::sort(earlier.begin(), earlier.end(),
+            [](FEATURE_RECORD* a, FEATURE_RECORD* b) { return FREC_sort_frecs(a, b) < 0; });
+  // The changers before the record are rebuilt now, on the restored body;
   // the queue skips them when it meets them, and their dependants follow.
-  for (Vorn::FEATURE_RECORD* m : earlier) {
+  for (FEATURE_RECORD* m : earlier) {
     if (run.rebuilt.count(m->GetTag())) continue;
     if (const int code = rebuild(m)) return code;
     run.rebuilt.insert(m->GetTag());
     UPDATE_log_object_to_update(m);
   }
   // Those after it rebuild in their turn.
-  for (Vorn::FEATURE_RECORD* m : later) UPDATE_log_object_to_update(m);
+  for (FEATURE_RECORD* m : later) UPDATE_log_object_to_update(m);
   return 0;
 }
 
-bool RestoresPristineBodies(Vorn::FEATURE_RECORD* record) {
+bool RestoresPristineBodies(FEATURE_RECORD* record) {
   using namespace pristine_bodies;
+  for (BREF* b : RootedBrefs(record, false))
+    if (b->pristine != 0) return true;
   return !BodiesToRestore(record, CurrentReplayRun(record)).empty();
 }
 
@@ -171,27 +219,30 @@ bool RestoresPristineBodies(Vorn::FEATURE_RECORD* record) {
 extern "C" {
 
 int BREF_ask_pristine_body(OM_object_t* bref) {
-  using namespace pristine_bodies;
-  Vorn::BREF* b = BrefOrNull(bref);
-  if (b == nullptr || b->pristine == 0 || b->kv_tag == 0) return 0;
-  int body = 0;
-  const int snapshot = b->pristine;
-  if (!KernelEntityOfClass(snapshot, VX_CLASS_snapshot)) return 0;
-  if (Vorn::Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(snapshot, &body); }) != 0) return 0;
-  return body != 0 && body == static_cast<int>(b->kv_tag) ? snapshot : 0;
+  const Vorn::BREF* b = pristine_bodies::BrefOrNull(bref);
+  int snapshot = 0;
+  return b && pristine_bodies::StandingSnapshot(b, &snapshot) == 0 ? snapshot : 0;
 }
 
-logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD* record) { return !pristine_bodies::RootedBrefs(record).empty(); }
+logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD* record) {
+  return !pristine_bodies::RootedBrefs(record, true).empty();
+}
 
 void FREC_save_pristine_body(Vorn::FEATURE_RECORD* record) {
   using namespace pristine_bodies;
-  for (Vorn::BREF* b : RootedBrefs(record)) {
-    if (BREF_ask_pristine_body(b) != 0) continue;
-    const int body = static_cast<int>(b->kv_tag);
-    int snapshot = 0;
-    if (Vorn::Error::KernelCode([&] { return VXP_BODY_take_snapshot(body, &snapshot); }) != 0) continue;
-    SetPristine(b, snapshot);
+  // A body another record changes already is no longer as its root made
+  // it; the record being rebuilt (or made) now is about to change it.
+  Vorn::FEATURE_RECORD* current = FREC_ask_global_feature_record();
+  std::vector<Vorn::BREF*> untouched;
+  for (Vorn::BREF* b : RootedBrefs(record, true)) {
+    const std::vector<Vorn::FEATURE_RECORD*> changers = BodyChangers(b);
+    // Read from a file, even that one may have changed it.
+    if (b->pristine == kUnknown ? changers.empty()
+                                : std::all_of(changers.begin(), changers.end(),
+                                              [&](Vorn::FEATURE_RECORD* c) { return c == current; }))
+      untouched.push_back(b);
   }
+  SaveSnapshots(untouched);
 }
 
 }  // extern "C"

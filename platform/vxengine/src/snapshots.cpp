@@ -76,8 +76,9 @@ int VXP_SNAPSHOT_ask_body(int snapshot, int* body) {
   VX_READ({
     need(body);
     *body = 0;
-    const Record& k = get(snapshot, Kind::Snapshot);
-    if (const Record* b = find(k.saved_body); b && b->kind == Kind::Body) *body = k.saved_body;
+    const Record* k = find(snapshot);
+    if (!k || k->kind != Kind::Snapshot) return;
+    if (const Record* b = find(k->saved_body); b && b->kind == Kind::Body) *body = k->saved_body;
   });
 }
 

@@ -248,22 +248,29 @@ TEST_F(PristineBodies, AFailingCutLeavesThePartAsItWas) {
   EXPECT_STREQ(after, store);
 }
 
-// A rebuild of the root itself gives its body a new start: its snapshot
-// goes, and the cut, rebuilt after it, keeps the body as the root left it.
-TEST_F(PristineBodies, TheRootsOwnRebuildDropsTheSnapshot) {
-  Cut(2);
+// A rebuild of the root that keeps its body (this root's rebuild makes
+// none) keeps the snapshot, and the cut rebuilt after it starts from it. A
+// body another record changes already gets no snapshot: a save after the
+// snapshot went (as in a part read back) keeps nothing.
+TEST_F(PristineBodies, ARootThatKeepsItsBodyKeepsTheSnapshot) {
+  FEATURE_RECORD* cut = Cut(2);
   ASSERT_EQ(UPDATE_do_update(), 0);
   Vorn::BREF* bref = FREC_ask_bref(root);
   const int kept = BREF_ask_pristine_body(bref);
   ASSERT_NE(kept, 0);
   EXPECT_FALSE(FREC_can_optimize_pristine_body(nullptr));
+  EXPECT_FALSE(FREC_can_optimize_pristine_body(cut)) << "no root";
   UPDATE_log_object_to_update(root);
+  g_rebuilt.clear();
   ASSERT_EQ(UPDATE_do_update(), 0);
-  logical alive = true;
-  ASSERT_EQ(VX_ENTITY_is(kept, &alive), 0);
-  EXPECT_FALSE(alive);
-  EXPECT_NE(BREF_ask_pristine_body(bref), 0);
-  EXPECT_NE(BREF_ask_pristine_body(bref), kept);
+  EXPECT_EQ(g_rebuilt, std::vector<FEATURE_RECORD*>{cut});
+  EXPECT_EQ(BREF_ask_pristine_body(bref), kept);
+  EXPECT_EQ(Cuts(), std::vector<double>{2});
+  ASSERT_EQ(VX_ENTITY_delete(1, &kept), 0);
+  EXPECT_EQ(BREF_ask_pristine_body(bref), 0);
+  EXPECT_TRUE(FREC_can_optimize_pristine_body(root));
+  FREC_save_pristine_body(root);
+  EXPECT_EQ(BREF_ask_pristine_body(bref), 0);
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(BodySnapshots, WrongEntitiesAreRefused) {
   EXPECT_EQ(VXP_BODY_take_snapshot(plane, &snapshot), VX_ERROR_wrong_class);
   EXPECT_EQ(snapshot, 0);
   EXPECT_EQ(VXP_BODY_restore_snapshot(plane), VX_ERROR_wrong_class);
-  EXPECT_EQ(VXP_SNAPSHOT_ask_body(plane, &of), VX_ERROR_wrong_class);
+  EXPECT_EQ(VXP_SNAPSHOT_ask_body(plane, &of), 0);
+  EXPECT_EQ(of, 0) << "no snapshot";
   int block = 0;
   const VX_AXIS2_sf_s at = frame();
   ASSERT_EQ(VX_BODY_create_solid_block(0.01, 0.01, 0.01, &at, &block), 0);

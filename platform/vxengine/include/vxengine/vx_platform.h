@@ -59,7 +59,8 @@ int VXP_CURVE_replace_geometry(int curve, int source);
 // belongs to another body).
 int VXP_BODY_take_snapshot(int body, int* snapshot);
 int VXP_BODY_restore_snapshot(int snapshot);
-// The body a snapshot was taken of, 0 when that body is gone.
+// The body a snapshot was taken of; 0 for a tag that names no live
+// snapshot. A snapshot goes with its body, deleted or sewn into another.
 int VXP_SNAPSHOT_ask_body(int snapshot, int* body);
 }
 
