@@ -35,8 +35,8 @@ bool LiveKernelBody(int tag) {
 
 // The reference's snapshot while it stands for the reference's body, else
 // 0 (no kernel call when the reference names none). 0 or a kernel code.
-// A reference read from a file holds kUnknown: the records read with it
-// may have changed its body already.
+// A reference read from a file, or whose snapshot failed, holds kUnknown:
+// its body may be changed already.
 constexpr int kUnknown = -1;
 int StandingSnapshot(const BREF* b, int* snapshot) {
   *snapshot = 0;
@@ -127,16 +127,15 @@ std::vector<BREF*> BodiesToRestore(FEATURE_RECORD* record, const ReplayRun& run)
   return bodies;
 }
 
-// Snapshots of the bodies that have none standing for them; a kernel
-// failure keeps none.
+// Snapshots of the bodies of references that name none. After a kernel
+// failure the body is unknown: the changer goes on without one.
 void SaveSnapshots(const std::vector<BREF*>& brefs) {
   for (BREF* b : brefs) {
-    int standing = 0;
-    if (StandingSnapshot(b, &standing) != 0 || standing != 0) continue;
+    if (b->pristine > 0) continue;
     const int body = static_cast<int>(b->kv_tag);
     int snapshot = 0;
-    if (Vorn::Error::KernelCode([&] { return VXP_BODY_take_snapshot(body, &snapshot); }) != 0) continue;
-    SetPristine(b, snapshot);
+    const int code = Vorn::Error::KernelCode([&] { return VXP_BODY_take_snapshot(body, &snapshot); });
+    SetPristine(b, code == 0 ? snapshot : kUnknown);
   }
 }
 
@@ -230,13 +229,15 @@ logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD* record) {
 
 void FREC_save_pristine_body(Vorn::FEATURE_RECORD* record) {
   using namespace pristine_bodies;
-  // A body another record changes already is no longer as its root made
-  // it; the record being rebuilt (or made) now is about to change it.
+  // A snapshot the reference names stays. A body another record changes
+  // already is no longer as its root made it; the record being rebuilt (or
+  // made) now is about to change it, unless the body is unknown (read from
+  // a file, or its snapshot failed): then it may have changed it already.
   Vorn::FEATURE_RECORD* current = FREC_ask_global_feature_record();
   std::vector<Vorn::BREF*> untouched;
   for (Vorn::BREF* b : RootedBrefs(record, true)) {
+    if (b->pristine > 0) continue;
     const std::vector<Vorn::FEATURE_RECORD*> changers = BodyChangers(b);
-    // Read from a file, even that one may have changed it.
     if (b->pristine == kUnknown ? changers.empty()
                                 : std::all_of(changers.begin(), changers.end(),
                                               [&](Vorn::FEATURE_RECORD* c) { return c == current; }))

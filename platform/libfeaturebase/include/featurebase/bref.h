@@ -38,7 +38,7 @@ class BREF : public CM_object {
   tag_t meta;            // feature that absorbed the body as a tool
   tag_t top;             // reference the body was absorbed into
   logical tool;          // the body is a tool of another body
-  int pristine;          // kernel snapshot of the body before its first modifier (not stored), 0 none
+  int pristine;          // kernel snapshot of the body before its first changer (not stored); 0 none, -1 read back
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(BREF); }
@@ -116,13 +116,16 @@ void BREF_ask_frecs_using_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECO
 Vorn::BREF* FREC_ask_bref(Vorn::FEATURE_RECORD* record);
 void FREC_ask_brefs(Vorn::FEATURE_RECORD* record, int* count, Vorn::BREF*** brefs);
 // Pristine bodies: the body of a root feature (the first contributor of a
-// body reference) as it was before the first feature that modifies it, a
+// body reference) as it was before the first feature that changes it (by
+// modifying a contributor, or contributing without being the root), a
 // kernel snapshot held by the body reference (logged, so undo marks take it
 // back; part files do not store it). Whether the record is the root of a
 // reference with a live kernel body; a save snapshots each such body that
-// has no pristine body yet (a later modifier does not overwrite it). A
-// kernel failure keeps nothing. The update restores the body before it
-// rebuilds the body's modifiers again (docs/feature-core.md).
+// has none standing for it and that no record other than the one being
+// rebuilt changes already (a later changer does not overwrite it; a body
+// read from a file with changers gets none). A kernel failure keeps
+// nothing. The update restores the body before it rebuilds the body's
+// changers again (docs/feature-core.md).
 logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD* record);
 void FREC_save_pristine_body(Vorn::FEATURE_RECORD* record);
 // The reference's pristine snapshot while it still stands for the
