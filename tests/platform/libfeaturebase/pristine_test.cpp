@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <unistd.h>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "datum_fixtures.h"
+#include "document/part.h"
 #include "document/update.h"
+#include "foundry/containers.h"
+#include "foundry/file.h"
 #include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
@@ -271,6 +276,46 @@ TEST_F(PristineBodies, ARootThatKeepsItsBodyKeepsTheSnapshot) {
   EXPECT_TRUE(FREC_can_optimize_pristine_body(root));
   FREC_save_pristine_body(root);
   EXPECT_EQ(BREF_ask_pristine_body(bref), 0);
+}
+
+// A part file keeps no snapshot: the body reference read back has none,
+// and as the cut read with it changes its body already, a save keeps none,
+// even one made while that cut rebuilds.
+TEST_F(PristineBodies, APartReadBackHasNoPristineBody) {
+  Cut(2);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_NE(BREF_ask_pristine_body(FREC_ask_bref(root)), 0);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("pristine_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  OM_file_t* file = nullptr;
+  const int read = OM_read_file(path.c_str(), &file);
+  std::filesystem::remove(path);
+  ASSERT_EQ(read, 0);
+  Vorn::BREF* copy = nullptr;
+  FEATURE_RECORD* copy_cut = nullptr;
+  for (Vorn::OM::Object* o : Vorn::OM::FileObjects(file)) {
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::BREFClassId)) copy = static_cast<Vorn::BREF*>(o);
+    if (OM_is_subclass(OM_ask_object_class(o), Vorn::FEATURE_RECORDClassId) &&
+        OM_is_subclass(OM_ask_object_class(FREC_ask_parms(static_cast<FEATURE_RECORD*>(o))),
+                       Vorn::PT_CUT_PARMSClassId))
+      copy_cut = static_cast<FEATURE_RECORD*>(o);
+  }
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy_cut, nullptr);
+  EXPECT_NE(BREF_ask_kvtag_of_bref(copy), cube);
+  EXPECT_EQ(BREF_ask_pristine_body(copy), 0);
+  FEATURE_RECORD* copy_root = BREF_ask_root_frec_of_bref(copy);
+  ASSERT_NE(copy_root, nullptr);
+  EXPECT_TRUE(FREC_can_optimize_pristine_body(copy_root));
+  FREC_save_pristine_body(copy_root);
+  EXPECT_EQ(BREF_ask_pristine_body(copy), 0);
+  FEATURE_RECORD* previous = FREC_ask_global_feature_record();
+  FREC_set_global_feature_record(copy_cut);
+  FREC_save_pristine_body(copy_root);
+  FREC_set_global_feature_record(previous);
+  EXPECT_EQ(BREF_ask_pristine_body(copy), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
 }
 
 }  // namespace
