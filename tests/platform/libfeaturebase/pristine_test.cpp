@@ -54,6 +54,23 @@ class PT_CUT_PARMS : public FEATURE_PARMS {
 int& PT_CUT_PARMS::ThisClassId = PT_CUT_PARMSClassId;
 OM::AttributeId PT_CUT_PARMS::rootAttId, PT_CUT_PARMS::heightAttId, PT_CUT_PARMS::failAttId;
 
+int PT_ROOT_PARMSClassId = 0;
+
+// A root that makes a new cube of the given edge (part units) each rebuild.
+class PT_ROOT_PARMS : public FEATURE_PARMS {
+ public:
+  static int& ThisClassId;
+  static OM::AttributeId sizeAttId;
+  double size;
+  static OM::Object* Create(void* m, int t, void* c) { return m ? new (m) PT_ROOT_PARMS(t, c) : nullptr; }
+  static size_t Size(void*) { return sizeof(PT_ROOT_PARMS); }
+
+ protected:
+  PT_ROOT_PARMS(int t, void* c) : FEATURE_PARMS(t, c) {}
+};
+int& PT_ROOT_PARMS::ThisClassId = PT_ROOT_PARMSClassId;
+OM::AttributeId PT_ROOT_PARMS::sizeAttId;
+
 }  // namespace Vorn
 
 namespace {
@@ -78,6 +95,17 @@ int CutBody(FEATURE_RECORD* record, int, int* body) {
   return FREC_add_modifying_frec(record, root);
 }
 
+int RootBody(FEATURE_RECORD* record, int, int* body) {
+  const double edge = static_cast<Vorn::PT_ROOT_PARMS*>(FREC_ask_parms(record))->size * 0.001;
+  const VX_AXIS2_sf_s basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  return VX_BODY_create_solid_block(edge, edge, edge, &basis, body);
+}
+
+// The update's apply puts the new cube in the root's body reference.
+int RootApply(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::Set*) {
+  return mode == 2 ? BOOLEAN_new_body(record, 1) : 0;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 void RegisterOnce() {
@@ -100,6 +128,17 @@ void RegisterOnce() {
                                     Vorn::OM::ClassFlagSubObject, 3, parms, "Vorn::FEATURE_PARMS", "Vorn::PTEST", 2,
                                     schema, 1, PT_CUT_PARMS::Create, PT_CUT_PARMS::Size, nullptr, nullptr);
   FMI_set_create_body(Vorn::PT_CUT_PARMSClassId, CutBody);
+  static const ClassAttributeStruct root[] = {ClassAttributeStruct{
+      &Vorn::PT_ROOT_PARMSClassId, &Vorn::PT_ROOT_PARMS::sizeAttId, "size", nullptr, nullptr, nullptr, nullptr,
+      nullptr, nullptr, 0, -1, -1, 201, 0, static_cast<int32_t>(offsetof(Vorn::PT_ROOT_PARMS, size)), 0, 0,
+      Vorn::OM::AttTypeDouble, 0}};
+  void* r = Vorn::Memory::CppMemory::allocate(sizeof(Vorn::OM::ClassRegistrant));
+  new (r) Vorn::OM::ClassRegistrant("Vorn::PT_ROOT_PARMS", 0, nullptr, &Vorn::PT_ROOT_PARMSClassId, 200,
+                                    Vorn::OM::ClassFlagSubObject, 1, root, "Vorn::FEATURE_PARMS", "Vorn::PTEST", 2,
+                                    schema, 1, Vorn::PT_ROOT_PARMS::Create, Vorn::PT_ROOT_PARMS::Size, nullptr,
+                                    nullptr);
+  FMI_set_create_body(Vorn::PT_ROOT_PARMSClassId, RootBody);
+  FMI_set_apply_feature(Vorn::PT_ROOT_PARMSClassId, RootApply);
 }
 #pragma GCC diagnostic pop
 
@@ -128,11 +167,11 @@ class PristineBodies : public fixtures::MillimetrePart {
     fixtures::MillimetrePart::TearDown();
   }
 
-  FEATURE_RECORD* Cut(double height) {
+  FEATURE_RECORD* Cut(double height, FEATURE_RECORD* of = nullptr) {
     FEATURE_RECORD* r = nullptr;
     EXPECT_EQ(CM_create_frec(Vorn::PT_CUT_PARMSClassId, &r), 0);
     auto* p = FREC_ask_parms(r);
-    OM_set_tag(p, PT_CUT_PARMS::rootAttId, root->GetTag());
+    OM_set_tag(p, PT_CUT_PARMS::rootAttId, (of ? of : root)->GetTag());
     OM_set_real(p, PT_CUT_PARMS::heightAttId, height);
     EXPECT_EQ(CM_include_frec(r, false), 0);
     UPDATE_log_object_to_update(r);
@@ -148,16 +187,16 @@ class PristineBodies : public fixtures::MillimetrePart {
     UPDATE_log_object_to_update(r);
   }
 
-  std::vector<int> Faces() const {
+  std::vector<int> Faces(int body = 0) const {
     int n = 0;
     Vorn::KernelArray<int> faces;
-    EXPECT_EQ(VX_BODY_ask_faces(cube, &n, faces.out()), 0);
+    EXPECT_EQ(VX_BODY_ask_faces(body ? body : cube, &n, faces.out()), 0);
     return std::vector<int>(faces.get(), faces.get() + n);
   }
   // The heights (mm) at which the cube's side face x = 0 is cut.
-  std::vector<double> Cuts() const {
+  std::vector<double> Cuts(int body = 0) const {
     std::vector<double> out;
-    for (int f : Faces()) {
+    for (int f : Faces(body)) {
       VX_BOX_s box{};
       EXPECT_EQ(VX_TOPOL_find_box(f, &box), 0);
       const double z = box.coord[2] * 1000;
@@ -276,6 +315,46 @@ TEST_F(PristineBodies, ARootThatKeepsItsBodyKeepsTheSnapshot) {
   EXPECT_TRUE(FREC_can_optimize_pristine_body(root));
   FREC_save_pristine_body(root);
   EXPECT_EQ(BREF_ask_pristine_body(bref), 0);
+}
+
+// A root whose rebuild makes a new cube: the old cube goes with its
+// snapshot, the new one is kept at once, and the cut rebuilt after it cuts
+// the new cube from there.
+TEST_F(PristineBodies, ARootThatMakesANewBodyIsKeptAgain) {
+  FEATURE_RECORD* made = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::PT_ROOT_PARMSClassId, &made), 0);
+  OM_set_real(FREC_ask_parms(made), Vorn::PT_ROOT_PARMS::sizeAttId, 10);
+  ASSERT_EQ(CM_apply_frec(made, true), 0);
+  ASSERT_EQ(BOOLEAN_new_body(made, 1), 0);
+  Vorn::BREF* bref = FREC_ask_bref(made);
+  ASSERT_NE(bref, nullptr);
+  const int first = BREF_ask_kvtag_of_bref(bref);
+  FEATURE_RECORD* cut = Cut(2, made);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const int kept = BREF_ask_pristine_body(bref);
+  ASSERT_NE(kept, 0);
+  EXPECT_EQ(Cuts(first), std::vector<double>{2});
+
+  auto* p = FREC_ask_parms(made);
+  OM__log(p);
+  OM_set_real(p, Vorn::PT_ROOT_PARMS::sizeAttId, 12);
+  UPDATE_log_object_to_update(made);
+  g_rebuilt.clear();
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_rebuilt, std::vector<FEATURE_RECORD*>{cut});
+  const int second = BREF_ask_kvtag_of_bref(bref);
+  ASSERT_NE(second, first);
+  logical alive = true;
+  ASSERT_EQ(VX_ENTITY_is(kept, &alive), 0);
+  EXPECT_FALSE(alive);
+  const int again = BREF_ask_pristine_body(bref);
+  EXPECT_NE(again, 0);
+  EXPECT_NE(again, kept);
+  EXPECT_EQ(Cuts(second), std::vector<double>{2});
+  EXPECT_EQ(Faces(second).size(), 10u);
+  VX_BOX_s box{};
+  ASSERT_EQ(VX_TOPOL_find_box(second, &box), 0);
+  EXPECT_NEAR(box.coord[5], 0.012, 1e-9);
 }
 
 // A part file keeps no snapshot: the body reference read back has none,
