@@ -26,7 +26,7 @@ namespace Vorn {
 int BREFClassId = 0;
 int& BREF::ThisClassId = BREFClassId;
 OM::AttributeId BREF::kv_tagAttId, BREF::wb_eidAttId, BREF::frecsAttId, BREF::used_byAttId, BREF::metaAttId,
-    BREF::topAttId, BREF::toolAttId;
+    BREF::topAttId, BREF::toolAttId, BREF::pristineAttId;
 
 OM::Object* BREF::Create(void* memory, int type, void* context) {
   return memory ? ::new (memory) BREF(type, context) : nullptr;
@@ -46,6 +46,8 @@ const OM::ClassAttributeStruct kBrefAtts[] = {
     fb::Att(&BREFClassId, &BREF::metaAttId, "meta", 3005, offsetof(BREF, meta), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::topAttId, "top", 3006, offsetof(BREF, top), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::toolAttId, "tool", 3007, offsetof(BREF, tool), 0, OM::AttTypeLogical, 0),
+    fb::Att(&BREFClassId, &BREF::pristineAttId, "pristine", 0x80000000u | 3008, offsetof(BREF, pristine),
+            OM::AttFlagTransient, OM::AttTypeInt, 0),
 };
 #pragma GCC diagnostic pop
 
@@ -192,6 +194,9 @@ void BREF::cascade_post_load() {
   if (KernelBody(static_cast<int>(kv_tag)) && partition != 0)
     if (int code = VX_BODY_change_partition(static_cast<int>(kv_tag), partition))
       ERROR_raise(__FILE__, __LINE__, code, "the body of a body reference stays out of its partition");
+  // Its body may be changed already by the records read with it.
+  OM__log(this);
+  pristine = -1;
   CM_object::cascade_post_load();
 }
 
@@ -505,9 +510,5 @@ void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs)
       if (!r->datum && IsRef(r, Vorn::FACE_REFERENCEClassId) && CM_reference_ask_bref(r) == b) out.push_back(r);
   PutArray(out, count, frefs);
 }
-
-logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD*) { return false; }
-
-void FREC_save_pristine_body(Vorn::FEATURE_RECORD*) {}
 
 }  // extern "C"

@@ -157,11 +157,9 @@ bool WarnedThisUpdate(FEATURE_RECORD* record, int code) {
   return warned;
 }
 
-// Update of a record: create-body in update mode; suppressed records wait
+// Rebuild of a record: create-body in update mode; suppressed records wait
 // unless their class applies them while suppressed.
-int UpdateRecord(tag_t tag) {
-  FEATURE_RECORD* record = RecordOfTag(tag);
-  if (record == nullptr) return 0;
+int RebuildRecord(FEATURE_RECORD* record) {
   if (SUP_is_feature_actually_suppressed(record) && !FMA_apply_when_suppressed(record)) return 0;
   int body = 0, code = 0;
   // A failure raised while the record rebuilds (a kernel call refused, say)
@@ -186,6 +184,35 @@ int UpdateRecord(tag_t tag) {
   if (code == 0 && body != 0 && !FMA_without_kv_tag(record)) ReplaceToolBody(record, body);
   if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
   else if (code == 0 && record->error != 0) FREC_set_error(record, 0);
+  return code;
+}
+
+// Update of a record: the bodies it modifies start again from their
+// pristine snapshots where they keep one, then the record rebuilds. A
+// failure of either rolls back both.
+int UpdateRecord(tag_t tag) {
+  FEATURE_RECORD* record = RecordOfTag(tag);
+  if (record == nullptr) return 0;
+  if (!RestoresPristineBodies(record)) {
+    bool rebuilt = false;
+    if (const int code = ReplayPristineBodies(record, &rebuilt, RebuildRecord)) {
+      if (!WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
+      return code;
+    }
+    return rebuilt ? 0 : RebuildRecord(record);
+  }
+  int code = 0;
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("Update Feature");
+    if (!mark.is_set()) return mark.error();
+    bool rebuilt = false;
+    code = Vorn::Error::firewall(__FILE__, __LINE__,
+                                 [&] { return ReplayPristineBodies(record, &rebuilt, RebuildRecord); });
+    if (code == 0 && !rebuilt) code = RebuildRecord(record);
+    if (code == 0) mark.keep();
+  }
+  // The roll-back took the record's error along: it is the record's again.
+  if (code != 0 && !WarnedThisUpdate(record, code)) CMERR_log_error_frec(record, code);
   return code;
 }
 

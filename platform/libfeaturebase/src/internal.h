@@ -105,6 +105,17 @@ bool AppliesAfterBody(FEATURE_RECORD* record);
 // Whether anything of the record's file other than the record holds the
 // kernel body: another record's tool body, a body reference, or a body entity.
 bool BodyHeldElsewhere(FEATURE_RECORD* record, int body);
+// Before the update rebuilds the record (pristine.cpp): a root whose body
+// keeps a snapshot is rebuilt here (with rebuild) and its body snapshotted
+// again; the bodies the record changes that keep a snapshot are restored,
+// once per update run, the body's changers before the record rebuilt again
+// on them and those after it logged to update. *rebuilt: the record was
+// rebuilt here or already in this run. 0 or the code of the restore or of a
+// rebuild.
+int ReplayPristineBodies(FEATURE_RECORD* record, bool* rebuilt, int (*rebuild)(FEATURE_RECORD*));
+// Whether that writes anything for the record now (its roll-back then
+// takes the record's rebuild along).
+bool RestoresPristineBodies(FEATURE_RECORD* record);
 
 }  // namespace fb
 }  // namespace Vorn

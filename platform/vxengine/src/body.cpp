@@ -352,6 +352,7 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
         other.subs.clear();
         update(inputs[owners[k]], other);
         move_groups(inputs[owners[k]], keeper);
+        for (int snapshot : snapshots_of_body(inputs[owners[k]])) erase(snapshot);
         erase(inputs[owners[k]]);
       }
       kr.subs = merged;

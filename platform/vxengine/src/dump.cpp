@@ -46,6 +46,10 @@ class Dumper {
       m_os << " subs=";
       for (int s : r.subs) m_os << s << ",";
     }
+    if (r.kind == Kind::Snapshot) {
+      m_os << " of=" << r.saved_body << " saved=";
+      for (const auto& [tag, unused] : *r.saved) m_os << tag << ",";
+    }
     if (r.kind == Kind::Group) {
       m_os << " key=" << r.group_key << " members=";
       for (int m : r.members) m_os << m << ",";

@@ -130,6 +130,7 @@ int VX_ENTITY_delete(int n_entities, const int* entities) {
         case Kind::Body:
         case Kind::Transf:
         case Kind::Group:
+        case Kind::Snapshot:
           break;
         case Kind::Curve:
         case Kind::Surface:

@@ -37,7 +37,12 @@ constexpr double kOccTol = 1e-7;
 // Half size of the modelling space; unbounded geometry is bounded by it.
 constexpr double kSizeBox = 1000.0;
 
-enum class Kind { None, Body, Shell, Face, Loop, Fin, Edge, Vertex, Curve, Surface, Point, Transf, Partition, Group };
+enum class Kind { None, Body, Shell, Face, Loop, Fin, Edge, Vertex, Curve, Surface, Point, Transf, Partition, Group, Snapshot };
+
+struct Record;
+// The records of a body at one moment: the body's own first, then its
+// sub-entities, attached geometry and groups, by tag.
+using SavedRecords = std::vector<std::pair<int, Record>>;
 
 // One entity. Records are values: a before-image in a mark journal is a copy,
 // and the OCCT data it refers to is never changed in place (every operation that
@@ -64,6 +69,10 @@ struct Record {
   // caller's key; the owning body is `body`.
   std::vector<int> members;
   int group_key = 0;
+  // Body snapshots: the body and its records when the snapshot was taken
+  // (shared by the copies a mark journal keeps; never changed).
+  int saved_body = 0;
+  std::shared_ptr<const SavedRecords> saved;
   // Topology: the box last found, for the shape it was found for (a record
   // given another shape finds its box again).
   mutable TopoDS_Shape boxed;
@@ -127,6 +136,8 @@ TopoDS_Shape build_section(BRepAlgoAPI_Section& section, bool pcurves_on_2, doub
 // Appends the tags of the shapes not in tags yet.
 void add_distinct_tags(const std::vector<TopoDS_Shape>& shapes, std::vector<int>& tags);
 void delete_body(int body);
+// Live snapshots of the body, ascending.
+std::vector<int> snapshots_of_body(int body);
 // Live groups, ascending; those owned by the body.
 std::vector<int> group_tags();
 std::vector<int> groups_of_body(int body);

@@ -28,6 +28,8 @@ struct Table {
   std::set<int> live_tags;
   // The live groups: kept by raw_set, so that a mark's replay keeps it too.
   std::set<int> groups;
+  // The live body snapshots, kept likewise.
+  std::set<int> snapshots;
   int live = 0;
   std::unordered_map<const void*, int> by_shape;  // TShape of sub-entities
   std::unordered_map<const void*, int> by_geom;   // geometry handles
@@ -115,6 +117,7 @@ void set_slot(int tag, bool filled, Fill fill) {
   if (slot) {
     unkey(tag, *slot);
     if (slot->kind == Kind::Group) t.groups.erase(tag);
+    if (slot->kind == Kind::Snapshot) t.snapshots.erase(tag);
     if (filled) {
       fill(slot);
     } else {
@@ -129,6 +132,7 @@ void set_slot(int tag, bool filled, Fill fill) {
   }
   if (filled) key(tag, *slot);
   if (filled && slot->kind == Kind::Group) t.groups.insert(tag);
+  if (filled && slot->kind == Kind::Snapshot) t.snapshots.insert(tag);
 }
 
 }  // namespace
@@ -148,6 +152,13 @@ void raw_set(int tag, const Record* rec) {
 }
 
 std::vector<int> group_tags() { return std::vector<int>(table().groups.begin(), table().groups.end()); }
+
+std::vector<int> snapshots_of_body(int body) {
+  std::vector<int> out;
+  for (int s : table().snapshots)
+    if (const Record* r = find(s); r && r->saved_body == body) out.push_back(s);
+  return out;
+}
 
 std::vector<int> groups_of_body(int body) {
   std::vector<int> out;
@@ -455,6 +466,8 @@ void delete_body(int body) {
   std::vector<int> subs = r.subs;
   for (int t : subs) erase(t);
   for (int g : groups_of_body(body)) erase(g);
+  // A snapshot of the body has nothing left to restore.
+  for (int k : snapshots_of_body(body)) erase(k);
   erase(body);
 }
 

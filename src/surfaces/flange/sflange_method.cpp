@@ -215,20 +215,23 @@ Vorn::CM_reference* BaseFaceReference(int face) {
 }
 
 // The untouched bodies of the root features behind the base faces are kept
-// before the faces are trimmed.
+// before the faces are trimmed: the root of the body a face lies in, and
+// those of the bodies of the face reference's owner.
 void SFLANGE_save_base_pristine_bodies(const SFLANGE_data_t* d) {
+  const auto save = [](Vorn::BREF* bref) {
+    FEATURE_RECORD* root = bref ? BREF_ask_root_frec_of_bref(bref) : nullptr;
+    if (root && FREC_can_optimize_pristine_body(root)) FREC_save_pristine_body(root);
+  };
   for (int i = 0; i < d->base_face_count; ++i) {
     Vorn::CM_reference* reference = BaseFaceReference(d->base_faces[i]);
     if (!reference || !OM_is_subclass(OM_ask_object_class(reference), Vorn::FACE_REFERENCEClassId)) continue;
+    save(CM_reference_ask_bref(reference));
     FEATURE_RECORD* owner = FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(reference));
     if (!owner) continue;
     int n = 0;
     Vorn::PoolArray<Vorn::BREF*> brefs;
     FREC_ask_brefs(owner, &n, brefs.out());
-    for (int k = 0; k < n; ++k) {
-      FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(brefs.get()[k]);
-      if (root && FREC_can_optimize_pristine_body(root)) FREC_save_pristine_body(root);
-    }
+    for (int k = 0; k < n; ++k) save(brefs.get()[k]);
   }
   pxebul(nullptr);
 }

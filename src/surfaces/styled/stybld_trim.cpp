@@ -646,6 +646,11 @@ int STYBLD_trim_adj_blends(STYBLD_data_s* data, bool copy, int bodies[2]) {
 
 void STYBLD_save_p_body_of_fref(Vorn::FACE_REFERENCE* fref) {
   if (!fref) return;
+  // The root of the body the face lies in, then those of the label's record.
+  if (Vorn::BREF* bref = FREF_ask_bref_of_fref(fref)) {
+    Vorn::FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(bref);
+    if (root && FREC_can_optimize_pristine_body(root)) FREC_save_pristine_body(root);
+  }
   FREF_face_label_s_t label{};
   FREF_ask_face_label_of_fref(fref, &label);
   if (!label.frec) return;

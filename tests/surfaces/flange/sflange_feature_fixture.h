@@ -204,6 +204,51 @@ inline void EditRadius(FEATURE_RECORD* r, double radius) {
   MODL_law_cancel(0);
 }
 
+// The faces' area in square millimetres.
+inline double Area(const std::vector<int>& faces) {
+  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(static_cast<int>(faces.size()), faces.data(), 0.999, &options, &props), 0);
+  return props.amount * 1e6;
+}
+
+inline std::vector<FEATURE_RECORD*> Modified(FEATURE_RECORD* r) {
+  int n = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> list;
+  EXPECT_EQ(FREC_ask_modified_frecs(r, &n, list.out()), 0);
+  return std::vector<FEATURE_RECORD*>(list.get(), list.get() + n);
+}
+
+// The block's top face as a sheet of its own, held by a body feature
+// (made under the caller's undo mark).
+struct BaseSheet {
+  fixtures::ReferencedBody sheet;
+  FEATURE_RECORD* owner = nullptr;
+  std::vector<int> Top() const { return {ASSO_ask_kv_tag_of_fref(sheet.face("top"))}; }
+  tag_t Collector(tag_t part) const {
+    Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+    EXPECT_EQ(SC_collector_add_input(collector, sheet.face("top")->GetTag()), 0);
+    return collector->GetTag();
+  }
+};
+
+inline void MakeBaseSheet(const fixtures::ReferencedBody& block, BaseSheet* out) {
+  fixtures::KernelBody kernel;
+  const int face = block.kernel.face("top");
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &face, &kernel.body), 0);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(kernel.body, &n, faces.out()), 0);
+  ASSERT_EQ(n, 1);
+  kernel.faces["top"] = faces[0];
+  out->sheet = fixtures::reference_body(kernel);
+  ASSERT_EQ(CM_create_frec(Vorn::FEATURE_PARMSClassId, &out->owner), 0);
+  FREC_set_type(out->owner, "SHEET");
+  FREC_set_tool_body(out->owner, kernel.body);
+  ASSERT_EQ(CM_include_frec(out->owner, true), 0);
+  ASSERT_EQ(BOOLEAN_new_body(out->owner, 1), 0);
+}
+
 // The smallest flange: along a 10 mm edge of a 10 mm cube's top face
 // (y = 5), radius 1, angle 90, length 2, at a coarse 0.1 mm tolerance.
 class SflangeSmallFeature : public SflangeFeature {

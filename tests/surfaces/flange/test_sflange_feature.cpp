@@ -256,49 +256,44 @@ TEST_F(SflangeFeature, FaceLabelsByVersion) {
   EXPECT_EQ(labels(), std::vector<int>(n, 1));
 }
 
-// The faces' area in square millimetres.
-double Area(const std::vector<int>& faces) {
-  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-  VX_mass_props_r_s props{};
-  EXPECT_EQ(VX_TOPOL_eval_mass_props(static_cast<int>(faces.size()), faces.data(), 0.999, &options, &props), 0);
-  return props.amount * 1e6;
-}
-
-std::vector<FEATURE_RECORD*> Modified(FEATURE_RECORD* r) {
-  int n = 0;
-  Vorn::PoolArray<FEATURE_RECORD*> list;
-  EXPECT_EQ(FREC_ask_modified_frecs(r, &n, list.out()), 0);
-  return std::vector<FEATURE_RECORD*>(list.get(), list.get() + n);
-}
-
-// The block's top face as a sheet of its own, held by a body feature
-// (made under the caller's undo mark).
-struct BaseSheet {
-  fixtures::ReferencedBody sheet;
-  FEATURE_RECORD* owner = nullptr;
-  std::vector<int> Top() const { return {ASSO_ask_kv_tag_of_fref(sheet.face("top"))}; }
-  tag_t Collector(tag_t part) const {
-    Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
-    EXPECT_EQ(SC_collector_add_input(collector, sheet.face("top")->GetTag()), 0);
-    return collector->GetTag();
+// Radius edits of a trimming flange rebuild on the base face as it was
+// before the first trim and trim it again: radius 5 touches at y = 25 (the
+// half circle up to z = 50, the flange line ending at y = 10), and radius 3
+// again gives the 27 mm wide face back, which a trim of the trimmed face
+// could not. The base face keeps its tag; an undo gives the first trim back.
+void ExpectRadiusEditsOnTheUntrimmedBase(FEATURE_RECORD* r, const BaseSheet& base) {
+  const int face = base.Top()[0];
+  const int sheet = base.sheet.kernel.body;
+  const std::string trimmed = SflangeFeature::Kernel();
+  int error = 0;
+  const UNDO_WB_mark_t edit = UNDO_WB_set_mark(0, "radius edits", &error);
+  ASSERT_EQ(error, 0);
+  const struct {
+    double radius, width, low, high;
+  } edits[] = {{5, 25, 10, 50}, {3, 27, 12, 46}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.radius);
+    ASSERT_NO_FATAL_FAILURE(EditRadius(r, e.radius));
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(FREC_ask_error(r), 0);
+    const std::vector<double> box = Box(Body(r));
+    EXPECT_NEAR(box[1], e.low, 0.05);
+    EXPECT_NEAR(box[4], 30, 0.05);
+    EXPECT_NEAR(box[5], e.high, 0.05);
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
+    ASSERT_EQ(n, 1) << "the base trimmed once";
+    EXPECT_EQ(faces[0], face);
+    EXPECT_EQ(base.Top(), std::vector<int>{face});
+    EXPECT_NEAR(Area(base.Top()), 100 * e.width, 0.05);
+    EXPECT_EQ(Modified(r), std::vector<FEATURE_RECORD*>{base.owner});
   }
-};
-
-void MakeBaseSheet(const fixtures::ReferencedBody& block, BaseSheet* out) {
-  fixtures::KernelBody kernel;
-  const int face = block.kernel.face("top");
-  ASSERT_EQ(VX_FACE_make_sheet_body(1, &face, &kernel.body), 0);
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  ASSERT_EQ(VX_BODY_ask_faces(kernel.body, &n, faces.out()), 0);
-  ASSERT_EQ(n, 1);
-  kernel.faces["top"] = faces[0];
-  out->sheet = fixtures::reference_body(kernel);
-  ASSERT_EQ(CM_create_frec(Vorn::FEATURE_PARMSClassId, &out->owner), 0);
-  FREC_set_type(out->owner, "SHEET");
-  FREC_set_tool_body(out->owner, kernel.body);
-  ASSERT_EQ(CM_include_frec(out->owner, true), 0);
-  ASSERT_EQ(BOOLEAN_new_body(out->owner, 1), 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(edit, "radius edits"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(edit, "radius edits"), 0);
+  EXPECT_EQ(SflangeFeature::Kernel(), trimmed);
+  EXPECT_NEAR(Area(base.Top()), 100 * 27, 0.05);
+  EXPECT_NEAR(Box(Body(r))[5], 46, 0.05);
 }
 
 // The trim on the block's top face as a sheet of its own, held by a body
@@ -345,6 +340,7 @@ TEST_F(SflangeFeature, TrimmedBaseFace) {
     } else {
       EXPECT_EQ(Modified(r), c.trim ? std::vector<FEATURE_RECORD*>{owner} : std::vector<FEATURE_RECORD*>{});
       EXPECT_NEAR(Box(FREC_ask_tool_body(r))[1], 12, 0.05) << "the flange's own sheet as without trim";
+      if (c.trim) ExpectRadiusEditsOnTheUntrimmedBase(r, base);
       made.pop_back();
     }
     EXPECT_EQ(UNDO_WB_ask_mark_count(), 2);

@@ -347,13 +347,12 @@ void ExpectJoint(int body, FEATURE_RECORD* r, double radius, const char* what) {
 }
 
 // The update queue joins a trim-0 blend into its walls' body, and joins it
-// again after an edit (the stored center copy stands for the walls' common
-// edge, which the join took away): a larger tube radius moves the walls'
-// ends out, the earlier round going with the strips of wall it left; a
-// smaller one, whose tube no longer reaches the trimmed walls, gives its
-// code with the kernel as it was; trim 1 makes a sheet of the feature's own, and
-// trim 0 again joins the blend and deletes that sheet. An undo takes it
-// all back.
+// again after an edit, each time from the walls as they were before the
+// first join (the body's pristine snapshot): a larger tube radius moves the
+// walls' ends out, a smaller one joins at its own size (walls ending at
+// 3 mm); trim 1 makes a sheet of the feature's own and gives the block its
+// unjoined faces back under their tags, and trim 0 again joins the blend and
+// deletes that sheet. An undo takes it all back.
 TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
   FEATURE_RECORD* r = Joined();
   BREF_add_frec_to_bref(block_bref, r);
@@ -375,10 +374,9 @@ TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
   ExpectJoint(body, r, 8.0, "tube radius 8");
   EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("top")), PlaneFace(body, 2, 40.0));
 
-  const std::string kernel = VXP_dump_state();
-  EXPECT_EQ(edit(0, "3"), STYBLD_ERR_no_tangent_crv1_found);
-  EXPECT_EQ(FREC_ask_error(r), STYBLD_ERR_no_tangent_crv1_found);
-  EXPECT_EQ(VXP_dump_state(), kernel) << "a refused join changes nothing";
+  ASSERT_EQ(edit(0, "3"), 0);
+  ExpectJoint(body, r, 3.0, "tube radius 3");
+  EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face("top")), PlaneFace(body, 2, 40.0));
 
   ASSERT_EQ(edit(1, "8"), 0);
   const int sheet = FREC_ask_tool_body(r);
@@ -386,6 +384,18 @@ TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
   ASSERT_EQ(VX_BODY_ask_type(sheet, &type), 0);
   EXPECT_EQ(type, VX_BODY_type_sheet_c);
   EXPECT_EQ(FREC_ask_feature_tag(r), 0);
+  EXPECT_EQ(FaceCount(body), 6) << "the block as before the join";
+  const struct {
+    const char* name;
+    int axis;
+    double at, area;
+  } faces[] = {{"top", 2, 40.0, 100 * 60}, {"front", 1, 0.0, 100 * 40}};
+  for (const auto& f : faces) {
+    const int face = PlaneFace(body, f.axis, f.at);
+    EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face(f.name)), face) << f.name;
+    EXPECT_NEAR(Area(face), f.area, 1e-3) << f.name;
+  }
+  EXPECT_EQ(fixtures::check_body(body), "");
 
   ASSERT_EQ(edit(0, "8"), 0);
   ExpectJoint(body, r, 8.0, "trim 0 again");

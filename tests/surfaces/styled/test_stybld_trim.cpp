@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "featurebase/bref.h"
 #include "featurebase/cmerr.h"
 #include "featurebase/references.h"
 #include "featurebase/feature_record.h"
@@ -540,10 +541,23 @@ TEST_F(TrimTest, WallSheetsAreSewnFromTheirFaces) {
     ASSERT_EQ(STYBLD__make_wall_sheets(d), 0) << version;
     EXPECT_EQ(FaceCount(static_cast<int>(d->wall2_sheet)), 1);
   }
-  // Saving the pristine walls changes nothing here: no pristine bodies are kept.
+  // Saving the pristine walls changes nothing while the walls' body has no
+  // body reference; with one made by a root record, the body is kept once.
   const std::string before = fixtures::dump_all();
   STYBLD__save_pristine_walls(d);
   EXPECT_EQ(fixtures::dump_all(), before);
+  Vorn::FEATURE_RECORD* root = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &root), 0);
+  records.push_back(root);
+  ASSERT_EQ(CM_include_frec(root, false), 0);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, root);
+  BREF_set_kvtag_of_bref(bref, block.kernel.body);
+  STYBLD__save_pristine_walls(d);
+  const int kept = BREF_ask_pristine_body(bref);
+  EXPECT_NE(kept, 0);
+  STYBLD__save_pristine_walls(d);
+  EXPECT_EQ(BREF_ask_pristine_body(bref), kept) << "a second save keeps the first snapshot";
   // A wall face that is no kernel face: 1395099, and no sheet.
   const std::map<std::string, tag_t> faces = fixtures::face_entities(block.kernel);
   d->num_wall1_faces = 1;

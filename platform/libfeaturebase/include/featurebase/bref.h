@@ -29,7 +29,8 @@ class BREF : public CM_object {
  public:
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::BREF"; }
-  static OM::AttributeId kv_tagAttId, wb_eidAttId, frecsAttId, used_byAttId, metaAttId, topAttId, toolAttId;
+  static OM::AttributeId kv_tagAttId, wb_eidAttId, frecsAttId, used_byAttId, metaAttId, topAttId, toolAttId,
+      pristineAttId;
   tag_t kv_tag;          // kernel body (a kernel-tag attribute), 0 none
   tag_t wb_eid;          // body entity
   OM::TagVla* frecs;     // contributing records, the root first
@@ -37,6 +38,7 @@ class BREF : public CM_object {
   tag_t meta;            // feature that absorbed the body as a tool
   tag_t top;             // reference the body was absorbed into
   logical tool;          // the body is a tool of another body
+  int pristine;          // kernel snapshot of the body before its first changer (not stored); 0 none, -1 read back
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(BREF); }
@@ -113,11 +115,22 @@ void BREF_ask_frecs_using_bref(OM_object_t* bref, int* count, Vorn::FEATURE_RECO
 // first (null when none), and count with a caller-freed array.
 Vorn::BREF* FREC_ask_bref(Vorn::FEATURE_RECORD* record);
 void FREC_ask_brefs(Vorn::FEATURE_RECORD* record, int* count, Vorn::BREF*** brefs);
-// Pristine bodies: the untouched body of a root feature, kept so that later
-// features can start from it. The feature core here keeps none, so no
-// record can keep one (false) and a save keeps nothing.
+// Pristine bodies: the body of a root feature (the first contributor of a
+// body reference) as it was before the first feature that changes it (by
+// modifying a contributor, or contributing without being the root), a
+// kernel snapshot held by the body reference (logged, so undo marks take it
+// back; part files do not store it). Whether the record is the root of a
+// reference with a live kernel body; a save snapshots each such body that
+// has none standing for it and that no record other than the one being
+// rebuilt changes already (a later changer does not overwrite it; a body
+// read from a file with changers gets none). A kernel failure keeps
+// nothing. The update restores the body before it rebuilds the body's
+// changers again (docs/feature-core.md).
 logical FREC_can_optimize_pristine_body(Vorn::FEATURE_RECORD* record);
 void FREC_save_pristine_body(Vorn::FEATURE_RECORD* record);
+// The reference's pristine snapshot while it still stands for the
+// reference's body, else 0.
+int BREF_ask_pristine_body(OM_object_t* bref);
 // The record's first body reference; its top (climbed as far as the
 // context record allows, BREF_ask_top_bref_of_bref).
 Vorn::BREF* BREF_ask_bref_of_frec(Vorn::FEATURE_RECORD* record);

@@ -45,6 +45,23 @@ uint64_t VXP_ask_change_epoch(void);
 // in place; journaled like every write. VX_ERROR_attached_geom when `curve`
 // is used by topology.
 int VXP_CURVE_replace_geometry(int curve, int source);
+
+// Body snapshots, for the feature core's pristine bodies. A snapshot is a
+// free entity (class VX_CLASS_snapshot) holding the records of a body as they
+// were when it was taken: the body, its sub-entities, their attached
+// geometry and its groups. Restoring it writes them back under their tags,
+// in the body's partition now, and kills the sub-entities and groups the
+// body gained since; journaled like every write, so a mark takes the restore
+// back. The snapshot stays and may be restored again; it is deleted with
+// VX_ENTITY_delete, and with its body. Part files do not store snapshots.
+// Codes: VX_ERROR_wrong_class (no body, no snapshot), VX_ERROR_not_an_entity
+// (its body is gone), VX_ERROR_general_failure (one of its entities now
+// belongs to another body).
+int VXP_BODY_take_snapshot(int body, int* snapshot);
+int VXP_BODY_restore_snapshot(int snapshot);
+// The body a snapshot was taken of; 0 for a tag that names no live
+// snapshot. A snapshot goes with its body, deleted or sewn into another.
+int VXP_SNAPSHOT_ask_body(int snapshot, int* body);
 }
 
 // Full state of the kernel as text: every live entity with its class,

@@ -55,6 +55,7 @@ enum VX_class_e {
   VX_CLASS_transf = 5201,
   VX_CLASS_partition = 5301,
   VX_CLASS_group = 5401,
+  VX_CLASS_snapshot = 5501,
 };
 
 // Body, loop and parameterisation tokens
