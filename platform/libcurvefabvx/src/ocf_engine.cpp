@@ -64,6 +64,11 @@ class Sheet {
     ck(VX_BODY_ask_faces(body, &n, faces.out()));
     for (int i = 0; i < n; ++i) m_faces.push_back(faces[i]);
   }
+  // Only the given faces of the body (each once, in their first order).
+  Sheet(int body, const std::vector<int>& faces) : m_body(body) {
+    for (int f : faces)
+      if (std::find(m_faces.begin(), m_faces.end(), f) == m_faces.end()) m_faces.push_back(f);
+  }
   int Body() const { return m_body; }
   const std::vector<int>& Faces() const { return m_faces; }
 
@@ -505,31 +510,35 @@ int Piece(int curve, double a, double b) {
   return piece;
 }
 
-}  // namespace
-
-extern "C" {
-
-int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves, const int* /*spcurves*/,
-                                 const int* faces, int /*n_offsets*/, double offset, int side_flag,
-                                 int restrict_to_side, int offset_method, int trim, int extend, int /*spanning*/,
-                                 int /*quintic*/, double distance_tolerance, double /*angle_tolerance*/,
-                                 int /*legacy_a*/, int /*legacy_b*/, int* n_out, int** out_curves, int** out_sources,
-                                 OCF_face_array_s** out_faces, csf::TransitionType** transitions,
-                                 const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
+// The engine over all faces of the sheet, or (faces_only) over the faces
+// given per curve, of a body of any kind.
+int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, const int* faces, double offset,
+            int side_flag, int restrict_to_side, int offset_method, int trim, int extend, double distance_tolerance,
+            int* n_out, int** out_curves, int** out_sources, OCF_face_array_s** out_faces,
+            csf::TransitionType** transitions, const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
   if (n_out) *n_out = 0;
   if (out_curves) *out_curves = nullptr;
   if (out_sources) *out_sources = nullptr;
   if (out_faces) *out_faces = nullptr;
   if (transitions) *transitions = nullptr;
   if (!n_out || !out_curves || !out_sources || !out_faces || n_curves < 1 || !curves || !(offset >= 0.0) ||
-      !(distance_tolerance > 0.0))
+      !(distance_tolerance > 0.0) || (faces_only && !faces))
     return OCF_ENGINE_ERR_bad_input;
+  std::vector<int> given;
+  if (faces_only) {
+    for (int i = 0; i < n_curves; ++i) {
+      int body = 0;
+      if (faces[i]) ck(VX_FACE_ask_body(faces[i], &body));
+      if (!faces[i] || body != sheet_body) return OCF_ENGINE_ERR_bad_input;
+      given.push_back(faces[i]);
+    }
+  }
   const csf::AOCSOptions defaults;
   const csf::AOCSOptions& o = options ? *options : defaults;
   const double tol = distance_tolerance;
   const int side = side_flag ? -1 : 1;
   const int method = offset_method < 0 || offset_method > 4 ? csf::AOCS_METHOD_ARC_LENGTH : offset_method;
-  Sheet sheet(sheet_body);
+  Sheet sheet = faces_only ? Sheet(sheet_body, given) : Sheet(sheet_body);
   Vorn::ScratchEntities made;
   std::vector<Offset> outputs;
 
@@ -752,6 +761,31 @@ int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves
   *out_faces = face_arrays;
   if (transitions) *transitions = pool_copy(kinds);
   return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves, const int* /*spcurves*/,
+                                 const int* faces, int /*n_offsets*/, double offset, int side_flag,
+                                 int restrict_to_side, int offset_method, int trim, int extend, int /*spanning*/,
+                                 int /*quintic*/, double distance_tolerance, double /*angle_tolerance*/,
+                                 int /*legacy_a*/, int /*legacy_b*/, int* n_out, int** out_curves, int** out_sources,
+                                 OCF_face_array_s** out_faces, csf::TransitionType** transitions,
+                                 const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
+  return Offsets(false, sheet_body, n_curves, curves, faces, offset, side_flag, restrict_to_side, offset_method, trim,
+                 extend, distance_tolerance, n_out, out_curves, out_sources, out_faces, transitions, options,
+                 diagnostics);
+}
+
+int OCF_CreateOffsetCurvesInFaces(int body, int n_curves, const int* curves, const int* faces, double offset,
+                                  int side_flag, int restrict_to_side, int offset_method, int trim, int extend,
+                                  double distance_tolerance, int* n_out, int** out_curves, int** out_sources,
+                                  OCF_face_array_s** out_faces, csf::TransitionType** transitions,
+                                  const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
+  return Offsets(true, body, n_curves, curves, faces, offset, side_flag, restrict_to_side, offset_method, trim, extend,
+                 distance_tolerance, n_out, out_curves, out_sources, out_faces, transitions, options, diagnostics);
 }
 
 int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double t, int face, double offset,
