@@ -469,6 +469,23 @@ std::vector<double> SampleParameters(int curve, double length, double tol) {
   return std::vector<double>(params.get(), params.get() + n);
 }
 
+// Whether the points run along the chord of the first and the last in
+// order, each within a millionth of the tolerance of it.
+bool Straight(const std::vector<VX_VECTOR_s>& pts, double tol) {
+  const Vector3d a = V(pts.front()), chord = V(pts.back()) - a;
+  const double length = chord.Length();
+  if (!(length > tol)) return false;
+  const Vector3d d = chord / length;
+  double along = 0.0;
+  for (const VX_VECTOR_s& q : pts) {
+    const Vector3d w = V(q) - a;
+    const double s = w.Dot(d);
+    if (s < along || s > length || (w - d * s).Length() > 1e-6 * tol) return false;
+    along = s;
+  }
+  return true;
+}
+
 int Fit(const std::vector<Vector3d>& points, double tol) {
   std::vector<VX_VECTOR_s> pts;
   for (const Vector3d& p : points) {
@@ -476,6 +493,23 @@ int Fit(const std::vector<Vector3d>& points, double tol) {
     pts.push_back(X(p));
   }
   if (pts.size() < 2) return 0;
+  if (Straight(pts, tol)) {
+    // The line itself, over [0, 1] as the chord-length fit would run.
+    double vertices[6] = {pts.front().x, pts.front().y, pts.front().z, pts.back().x, pts.back().y, pts.back().z};
+    int mults[2] = {2, 2};
+    double knots[2] = {0.0, 1.0};
+    VX_BCURVE_sf_s sf{};
+    sf.degree = 1;
+    sf.n_vertices = 2;
+    sf.vertex_dim = 3;
+    sf.vertex = vertices;
+    sf.n_knots = 2;
+    sf.knot_mult = mults;
+    sf.knot = knots;
+    int curve = 0;
+    ck(VX_BCURVE_create(&sf, &curve));
+    return curve;
+  }
   VX_BCURVE_create_fitted_o_s o = VX_BCURVE_create_fitted_o_m;
   o.fit_kind = VX_fit_kind_points_c;
   o.tolerance = tol;

@@ -252,6 +252,8 @@ TEST_F(OcfEngine, HeldToTheFacesOfASolidAsToASheetOfThem) {
   for (double f : {0.0, 0.3, 0.5, 1.0}) {
     const VX_VECTOR_s p = At(held.curves[0], f);
     EXPECT_LT(Distance(p, At(copied.curves[0], f)), 1e-12) << f;
+    // Straight, and run evenly from end to end as its samples are spaced.
+    EXPECT_NEAR(p.x, 0.1 * f, 1e-12);
     EXPECT_NEAR(p.y, 0.015, 1e-9);
     EXPECT_NEAR(p.z, 0.04, 1e-12);
   }
