@@ -5,6 +5,8 @@
 #include "foundry/om.h"
 #include "foundry/types.h"
 
+struct BCURVE_DATA;
+
 namespace Vorn {
 class CM_profile;
 class EDGE_REFERENCE;
@@ -33,9 +35,10 @@ void DropCurve(tag_t curve);
 int IntAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i);
 double ExpAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i);
 
-// BRIDGESRF_create_OCF: the iso section curve, else the offset of the edge
-// held to the face, under an undo mark rolled back before the curve is made.
-void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, tag_t* curve, int* rc);
+// The B-curve data (part units, the caller's) of BRIDGESRF_create_OCF's
+// curve, or null: the iso section curve, else the offset of the edge held
+// to the face, under an undo mark rolled back before the data is handed on.
+BCURVE_DATA* CreateOffsetData(tag_t face, tag_t edge, double offset, int version, int* rc);
 
 // The parameters of a record of the bridge class, or null.
 Vorn::BRIDGESRF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* frec);

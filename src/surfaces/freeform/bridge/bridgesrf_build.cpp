@@ -212,21 +212,10 @@ int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
   const double ratio = 0.01 * ExpValue(p, B::m_offsetValueExpAttId, i);
   const double offset = bridgesrf_offset_distance(p->offset_to_right[i], ratio, static_cast<tag_t>(face),
                                                   static_cast<tag_t>(edge));
-  tag_t section = 0;
   int rc = 0;
-  CreateOffsetCurve(static_cast<tag_t>(face), static_cast<tag_t>(edge), offset, p->algorithm_version, &section, &rc);
-  if (!section) return 0;
-  Vorn::CurveRecord record(evcrvu(section));
-  int error = 0;
-  Bcurve data(record ? em0960(record.get(), 1, &error) : nullptr);
-  if (!data) {
-    DropCurve(section);
-    return 0;
-  }
-  if (p->GetIDataCount() > 4 + i && p->GetIData(4 + i) == 1) {
-    bc_rev_dir(data.get());
-    j0990c(section, data.get());
-  }
+  Bcurve data(CreateOffsetData(static_cast<tag_t>(face), static_cast<tag_t>(edge), offset, p->algorithm_version, &rc));
+  if (!data) return 0;
+  if (p->GetIDataCount() > 4 + i && p->GetIData(4 + i) == 1) bc_rev_dir(data.get());
   if (!p->end_to_end[i]) {
     const double t0 = data->knots[data->order - 1], t1 = data->knots[data->num_poles], span = t1 - t0;
     const double a = range[2 * i], b = range[2 * i + 1];
@@ -236,7 +225,6 @@ int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
     }
   }
   *curve = BC_generate_eid(nullptr, data.get(), 0);
-  DropCurve(section);
   return 0;
 }
 

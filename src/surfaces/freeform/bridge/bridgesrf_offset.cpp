@@ -170,6 +170,22 @@ BCURVE_DATA* TrimmedToFace(int curve, int face) {
   return DataOf(static_cast<tag_t>(first));
 }
 
+// The iso section curve's B-curve data, or null (as
+// BRIDGESRF_CreateIsoOffsetCurve).
+BCURVE_DATA* IsoData(tag_t face, tag_t edge, int version, double t) {
+  if (!face || !edge) return nullptr;
+  int side = 0;
+  if (!BRIDGESRF_IsIsoEdgeAvailable(edge, &side)) return nullptr;
+  SURF* surface = evsrfu_ver(face, version);
+  if (!surface) return nullptr;
+  BCURVE_DATA* iso = nullptr;
+  if (surface->kind == SURF_BSURF &&
+      BRIDGESRF_ExtractIsoCurveFromBS(static_cast<const BSURF_DATA*>(surface->data), side, t, &iso) != 0)
+    iso = nullptr;
+  evsrff(surface);
+  return iso;
+}
+
 }  // namespace
 }  // namespace offsets
 }  // namespace bridge_surf
@@ -179,19 +195,17 @@ using namespace bridge_surf::offsets;
 
 namespace bridge_surf {
 
-void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, tag_t* curve, int* rc) {
-  *curve = 0;
+BCURVE_DATA* CreateOffsetData(tag_t face, tag_t edge, double offset, int version, int* rc) {
   *rc = 0;
-  if (!face || !edge) return;
-  BRIDGESRF_CreateIsoOffsetCurve(face, edge, version, offset, curve);
-  if (*curve) return;
+  if (!face || !edge) return nullptr;
+  if (BCURVE_DATA* iso = IsoData(face, edge, version, offset)) return iso;
   const double tolerance = TOLER_ask_distance_tol() * pxsfac[0], angle = TOLER_ask_angular_tol();
   const int distance_flag = std::fabs(offset) <= 1e-4 ? 0 : 1;
   int mark_error = 0;
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, kMarkName, &mark_error);
   if (mark_error) {
     *rc = mark_error;
-    return;
+    return nullptr;
   }
   Bcurve kept;
   {
@@ -212,7 +226,7 @@ void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, tag_t
       UNDO_KV_set_current_partition(edge_partition);
     *rc = OffsetInFace(static_cast<int>(face), static_cast<int>(edge), offset, distance_flag, tolerance, angle, kept);
   }
-  if (kept) *curve = k0990c(kept.get());
+  return kept.release();
 }
 
 }  // namespace bridge_surf
@@ -246,23 +260,15 @@ int BRIDGESRF_ExtractIsoCurveFromBS(const BSURF_DATA* surface, int iso_side, dou
 
 void BRIDGESRF_CreateIsoOffsetCurve(tag_t face, tag_t edge, int version, double t, tag_t* curve) {
   *curve = 0;
-  if (!face || !edge) return;
-  int side = 0;
-  if (!BRIDGESRF_IsIsoEdgeAvailable(edge, &side)) return;
-  SURF* surface = evsrfu_ver(face, version);
-  if (!surface) return;
-  BCURVE_DATA* iso = nullptr;
-  if (surface->kind == SURF_BSURF &&
-      BRIDGESRF_ExtractIsoCurveFromBS(static_cast<const BSURF_DATA*>(surface->data), side, t, &iso) == 0) {
-    *curve = k0990c(iso);
-    ev0952(iso);
-  }
-  evsrff(surface);
+  const Bcurve iso(IsoData(face, edge, version, t));
+  if (iso) *curve = k0990c(iso.get());
 }
 
 void BRIDGESRF_create_OCF(tag_t face, tag_t edge, double offset, int side, int version, tag_t* curve, int* rc) {
   (void)side;  // accepted as the callers pass it
-  bridge_surf::CreateOffsetCurve(face, edge, offset, version, curve, rc);
+  *curve = 0;
+  const Bcurve data(bridge_surf::CreateOffsetData(face, edge, offset, version, rc));
+  if (data) *curve = k0990c(data.get());
 }
 
 tag_t BRIDGESRF_CreateOffsetHandlePath(int side, tag_t curve, tag_t edge, tag_t face) {
