@@ -64,6 +64,11 @@ class Sheet {
     ck(VX_BODY_ask_faces(body, &n, faces.out()));
     for (int i = 0; i < n; ++i) m_faces.push_back(faces[i]);
   }
+  // Only the given faces of the body (each once, in their first order).
+  Sheet(int body, const std::vector<int>& faces) : m_body(body) {
+    for (int f : faces)
+      if (std::find(m_faces.begin(), m_faces.end(), f) == m_faces.end()) m_faces.push_back(f);
+  }
   int Body() const { return m_body; }
   const std::vector<int>& Faces() const { return m_faces; }
 
@@ -464,6 +469,23 @@ std::vector<double> SampleParameters(int curve, double length, double tol) {
   return std::vector<double>(params.get(), params.get() + n);
 }
 
+// Whether the points run along the chord of the first and the last in
+// order, each within a millionth of the tolerance of it.
+bool Straight(const std::vector<VX_VECTOR_s>& pts, double tol) {
+  const Vector3d a = V(pts.front()), chord = V(pts.back()) - a;
+  const double length = chord.Length();
+  if (!(length > tol)) return false;
+  const Vector3d d = chord / length;
+  double along = 0.0;
+  for (const VX_VECTOR_s& q : pts) {
+    const Vector3d w = V(q) - a;
+    const double s = w.Dot(d);
+    if (s < along || s > length || (w - d * s).Length() > 1e-6 * tol) return false;
+    along = s;
+  }
+  return true;
+}
+
 int Fit(const std::vector<Vector3d>& points, double tol) {
   std::vector<VX_VECTOR_s> pts;
   for (const Vector3d& p : points) {
@@ -471,6 +493,23 @@ int Fit(const std::vector<Vector3d>& points, double tol) {
     pts.push_back(X(p));
   }
   if (pts.size() < 2) return 0;
+  if (Straight(pts, tol)) {
+    // The line itself, over [0, 1] as the chord-length fit would run.
+    double vertices[6] = {pts.front().x, pts.front().y, pts.front().z, pts.back().x, pts.back().y, pts.back().z};
+    int mults[2] = {2, 2};
+    double knots[2] = {0.0, 1.0};
+    VX_BCURVE_sf_s sf{};
+    sf.degree = 1;
+    sf.n_vertices = 2;
+    sf.vertex_dim = 3;
+    sf.vertex = vertices;
+    sf.n_knots = 2;
+    sf.knot_mult = mults;
+    sf.knot = knots;
+    int curve = 0;
+    ck(VX_BCURVE_create(&sf, &curve));
+    return curve;
+  }
   VX_BCURVE_create_fitted_o_s o = VX_BCURVE_create_fitted_o_m;
   o.fit_kind = VX_fit_kind_points_c;
   o.tolerance = tol;
@@ -505,31 +544,35 @@ int Piece(int curve, double a, double b) {
   return piece;
 }
 
-}  // namespace
-
-extern "C" {
-
-int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves, const int* /*spcurves*/,
-                                 const int* faces, int /*n_offsets*/, double offset, int side_flag,
-                                 int restrict_to_side, int offset_method, int trim, int extend, int /*spanning*/,
-                                 int /*quintic*/, double distance_tolerance, double /*angle_tolerance*/,
-                                 int /*legacy_a*/, int /*legacy_b*/, int* n_out, int** out_curves, int** out_sources,
-                                 OCF_face_array_s** out_faces, csf::TransitionType** transitions,
-                                 const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
+// The engine over all faces of the sheet, or (faces_only) over the faces
+// given per curve, of a body of any kind.
+int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, const int* faces, double offset,
+            int side_flag, int restrict_to_side, int offset_method, int trim, int extend, double distance_tolerance,
+            int* n_out, int** out_curves, int** out_sources, OCF_face_array_s** out_faces,
+            csf::TransitionType** transitions, const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
   if (n_out) *n_out = 0;
   if (out_curves) *out_curves = nullptr;
   if (out_sources) *out_sources = nullptr;
   if (out_faces) *out_faces = nullptr;
   if (transitions) *transitions = nullptr;
   if (!n_out || !out_curves || !out_sources || !out_faces || n_curves < 1 || !curves || !(offset >= 0.0) ||
-      !(distance_tolerance > 0.0))
+      !(distance_tolerance > 0.0) || (faces_only && !faces))
     return OCF_ENGINE_ERR_bad_input;
+  std::vector<int> given;
+  if (faces_only) {
+    for (int i = 0; i < n_curves; ++i) {
+      int body = 0;
+      if (faces[i]) ck(VX_FACE_ask_body(faces[i], &body));
+      if (!faces[i] || body != sheet_body) return OCF_ENGINE_ERR_bad_input;
+      given.push_back(faces[i]);
+    }
+  }
   const csf::AOCSOptions defaults;
   const csf::AOCSOptions& o = options ? *options : defaults;
   const double tol = distance_tolerance;
   const int side = side_flag ? -1 : 1;
   const int method = offset_method < 0 || offset_method > 4 ? csf::AOCS_METHOD_ARC_LENGTH : offset_method;
-  Sheet sheet(sheet_body);
+  Sheet sheet = faces_only ? Sheet(sheet_body, given) : Sheet(sheet_body);
   Vorn::ScratchEntities made;
   std::vector<Offset> outputs;
 
@@ -752,6 +795,31 @@ int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves
   *out_faces = face_arrays;
   if (transitions) *transitions = pool_copy(kinds);
   return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int OCF_CreateOffsetCurvesOnFace(int sheet_body, int n_curves, const int* curves, const int* /*spcurves*/,
+                                 const int* faces, int /*n_offsets*/, double offset, int side_flag,
+                                 int restrict_to_side, int offset_method, int trim, int extend, int /*spanning*/,
+                                 int /*quintic*/, double distance_tolerance, double /*angle_tolerance*/,
+                                 int /*legacy_a*/, int /*legacy_b*/, int* n_out, int** out_curves, int** out_sources,
+                                 OCF_face_array_s** out_faces, csf::TransitionType** transitions,
+                                 const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
+  return Offsets(false, sheet_body, n_curves, curves, faces, offset, side_flag, restrict_to_side, offset_method, trim,
+                 extend, distance_tolerance, n_out, out_curves, out_sources, out_faces, transitions, options,
+                 diagnostics);
+}
+
+int OCF_CreateOffsetCurvesInFaces(int body, int n_curves, const int* curves, const int* faces, double offset,
+                                  int side_flag, int restrict_to_side, int offset_method, int trim, int extend,
+                                  double distance_tolerance, int* n_out, int** out_curves, int** out_sources,
+                                  OCF_face_array_s** out_faces, csf::TransitionType** transitions,
+                                  const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics) {
+  return Offsets(true, body, n_curves, curves, faces, offset, side_flag, restrict_to_side, offset_method, trim, extend,
+                 distance_tolerance, n_out, out_curves, out_sources, out_faces, transitions, options, diagnostics);
 }
 
 int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double t, int face, double offset,

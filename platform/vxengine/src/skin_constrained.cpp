@@ -1,7 +1,8 @@
-// Lofts whose end sections are constrained to sheets: a cubic B-surface
-// through the sections (u along them, v across) whose cross derivatives at a
-// constrained end lie in the sheet's tangent plane, along the line the end
-// asks for, and, for curvature, give its normal curvature across the section.
+// Lofts whose end sections are constrained to sheets or faces: a cubic
+// B-surface through the sections (u along them, v across) whose cross
+// derivatives at a constrained end lie in the sheet's tangent plane, along
+// the line the end asks for, and, for curvature, give its normal curvature
+// across the section.
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -147,7 +148,13 @@ TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, c
         ends[e].direction > VX_SKIN_direction_free_c)
       fail(VX_ERROR_bad_value);
     if (ends[e].continuity == 0) continue;
-    const Record& r = get(ends[e].sheet, Kind::Body);
+    // A sheet body, or a face of any body (as it lies in its body).
+    const Record& r = get(ends[e].sheet);
+    if (r.kind == Kind::Face) {
+      sheets[e] = r.shape;
+      continue;
+    }
+    if (r.kind != Kind::Body) fail(VX_ERROR_wrong_class);
     if (body_type(r.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_bad_value);
     sheets[e] = r.shape;
   }

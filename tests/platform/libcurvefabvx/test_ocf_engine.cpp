@@ -1,6 +1,7 @@
 // The offset-in-face engine against closed forms: a generator line of a
 // cylinder offset round the cylinder by each distance method, a rectangle on
-// a plane offset inward exactly, a point offset, and the codes of bad input.
+// a plane offset inward exactly, offsets held to given faces, a point
+// offset, and the codes of bad input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,8 +29,11 @@ struct Output {
   std::vector<csf::TransitionType> transitions;
 };
 
+// The engine over the sheet's faces, or (in_faces) held to the faces given
+// on a body of any kind.
 Output Offset(int sheet, const std::vector<int>& curves, const std::vector<int>& faces, double offset, int side,
-              int method, bool restrict_to_face, const csf::AOCSOptions* options = nullptr) {
+              int method, bool restrict_to_face, const csf::AOCSOptions* options = nullptr, double tol = kTol,
+              bool in_faces = false) {
   Output out;
   int n = 0;
   int* c = nullptr;
@@ -37,9 +41,13 @@ Output Offset(int sheet, const std::vector<int>& curves, const std::vector<int>&
   OCF_face_array_s* f = nullptr;
   csf::TransitionType* t = nullptr;
   std::vector<int> sp(curves.size(), 0);
-  out.code = OCF_CreateOffsetCurvesOnFace(sheet, static_cast<int>(curves.size()), curves.data(), sp.data(),
-                                          faces.data(), 1, offset, side, restrict_to_face, method, 1, 1, 0, 1, kTol,
-                                          0.5, 1, 1, &n, &c, &s, &f, &t, options, nullptr);
+  const int count = static_cast<int>(curves.size());
+  out.code = in_faces ? OCF_CreateOffsetCurvesInFaces(sheet, count, curves.data(), faces.data(), offset, side,
+                                                      restrict_to_face, method, 1, 1, tol, &n, &c, &s, &f, &t,
+                                                      options, nullptr)
+                      : OCF_CreateOffsetCurvesOnFace(sheet, count, curves.data(), sp.data(), faces.data(), 1, offset,
+                                                     side, restrict_to_face, method, 1, 1, 0, 1, tol, 0.5, 1, 1, &n,
+                                                     &c, &s, &f, &t, options, nullptr);
   for (int i = 0; i < n; ++i) {
     out.curves.push_back(c[i]);
     out.sources.push_back(s[i]);
@@ -60,6 +68,10 @@ VX_VECTOR_s At(int curve, double fraction) {
   VX_VECTOR_s p[1];
   EXPECT_EQ(VX_CURVE_eval(curve, iv.low + (iv.high - iv.low) * fraction, 0, p), 0);
   return p[0];
+}
+
+double Distance(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 double Length(int curve) {
@@ -217,6 +229,78 @@ TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
   // Outward, held to the face: nothing is left inside it.
   const Output outside = Offset(sheet, sides, {face, face, face, face}, 0.01, 1, csf::AOCS_METHOD_ARC_LENGTH, true);
   EXPECT_EQ(outside.code, OCF_ENGINE_ERR_no_offset);
+}
+
+// Held to its faces, the engine offsets within a face of a solid as within a
+// sheet of that face alone: the block's top front edge 15 mm into the top
+// face gives the same curve both ways.
+TEST_F(OcfEngine, HeldToTheFacesOfASolidAsToASheetOfThem) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top");
+  const int sheet = Sheet(top);
+  const int edge = scratch_.add(Segment(scratch_, {0, 0, 0.04}, {0.1, 0, 0.04}));
+  const Output held = Offset(block.body, {edge}, {top}, 0.015, 0, csf::AOCS_METHOD_ARC_LENGTH, true, nullptr, kTol,
+                             true);
+  const Output copied = Offset(sheet, {edge}, {Face(sheet)}, 0.015, 0, csf::AOCS_METHOD_ARC_LENGTH, true);
+  ASSERT_EQ(held.code, 0);
+  ASSERT_EQ(copied.code, 0);
+  for (int c : held.curves) scratch_.add(c);
+  for (int c : copied.curves) scratch_.add(c);
+  ASSERT_EQ(held.curves.size(), 1u);
+  ASSERT_EQ(copied.curves.size(), 1u);
+  EXPECT_EQ(held.faces[0], std::vector<int>{top});
+  for (double f : {0.0, 0.3, 0.5, 1.0}) {
+    const VX_VECTOR_s p = At(held.curves[0], f);
+    EXPECT_LT(Distance(p, At(copied.curves[0], f)), 1e-12) << f;
+    // Straight, and run evenly from end to end as its samples are spaced.
+    EXPECT_NEAR(p.x, 0.1 * f, 1e-12);
+    EXPECT_NEAR(p.y, 0.015, 1e-9);
+    EXPECT_NEAR(p.z, 0.04, 1e-12);
+  }
+  // Every face given must be one of the body's.
+  const fixtures::KernelBody other = fixtures::make_block(10, 10, 10);
+  for (const int face : {0, other.face("top")}) {
+    SCOPED_TRACE(face);
+    const int before = VXP_entity_count();
+    EXPECT_EQ(Offset(block.body, {edge}, {face}, 0.015, 0, 2, true, nullptr, kTol, true).code,
+              OCF_ENGINE_ERR_bad_input);
+    EXPECT_EQ(VXP_entity_count(), before);
+  }
+}
+
+// A line on the flat face of a rounded sheet 10 mm from the joint, offset
+// 20 mm toward it with crossing allowed: over the whole sheet the offsets
+// cross onto the quarter cylinder (radius 20 mm) and end half a radian round
+// it; held to the flat face they stop at the joint and none is left.
+TEST_F(OcfEngine, HeldToItsFacesWhereTheSheetWouldCross) {
+  const fixtures::KernelBody rounded = fixtures::make_rounded_sheet(20, 30, 40);
+  const int flat = rounded.face("flat"), round = rounded.face("round");
+  const int line = scratch_.add(Segment(scratch_, {0.02, -0.01, 0.005}, {0.02, -0.01, 0.035}));
+  const double tol = 1e-5;
+  // The side toward the joint: 5 mm that way reaches y = -5 mm.
+  int side = -1;
+  for (int s : {0, 1}) {
+    const Output near = Offset(rounded.body, {line}, {flat}, 0.005, s, csf::AOCS_METHOD_ARC_LENGTH, false, nullptr,
+                               tol, true);
+    ASSERT_EQ(near.code, 0);
+    for (int c : near.curves) scratch_.add(c);
+    ASSERT_EQ(near.curves.size(), 1u);
+    if (std::fabs(At(near.curves[0], 0.5).y + 0.005) < 1e-6) side = s;
+  }
+  ASSERT_NE(side, -1);
+  const Output crossed = Offset(rounded.body, {line}, {flat}, 0.02, side, csf::AOCS_METHOD_ARC_LENGTH, false, nullptr,
+                                tol);
+  ASSERT_EQ(crossed.code, 0);
+  for (int c : crossed.curves) scratch_.add(c);
+  ASSERT_EQ(crossed.curves.size(), 1u);
+  EXPECT_EQ(crossed.faces[0], (std::vector<int>{flat, round}));
+  const VX_VECTOR_s p = At(crossed.curves[0], 0.5);
+  EXPECT_NEAR(std::hypot(p.x, p.y), 0.02, 1e-5);
+  EXPECT_NEAR(std::atan2(p.y, p.x), 0.5, 1e-3);
+  const Output held = Offset(rounded.body, {line}, {flat}, 0.02, side, csf::AOCS_METHOD_ARC_LENGTH, false, nullptr,
+                             tol, true);
+  EXPECT_EQ(held.code, OCF_ENGINE_ERR_no_offset);
+  EXPECT_TRUE(held.curves.empty());
 }
 
 TEST_F(OcfEngine, PointOffsetAndBadInput) {

@@ -284,6 +284,66 @@ TEST_F(ConstrainedBuild, CrossTangentFollowsTheLeadDirection) {
   }
 }
 
+// The poles and knots of the B-surface of a sheet's one face (kernel units).
+std::vector<double> SurfaceNumbers(int sheet) {
+  int n = 0, surf = 0;
+  Vorn::KernelArray<int> faces;
+  EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
+  if (n != 1 || VX_FACE_ask_surf(faces[0], &surf) != 0) return {};
+  VX_BSURF_sf_s sf{};
+  EXPECT_EQ(VX_BSURF_ask(surf, &sf), 0);
+  std::vector<double> numbers(sf.vertex, sf.vertex + sf.n_u_vertices * sf.n_v_vertices * sf.vertex_dim);
+  numbers.insert(numbers.end(), sf.u_knot, sf.u_knot + sf.n_u_knots);
+  numbers.insert(numbers.end(), sf.v_knot, sf.v_knot + sf.n_v_knots);
+  for (void* a : {static_cast<void*>(sf.vertex), static_cast<void*>(sf.u_knot_mult), static_cast<void*>(sf.v_knot_mult),
+                  static_cast<void*>(sf.u_knot), static_cast<void*>(sf.v_knot)})
+    VX_MEMORY_free(a);
+  return numbers;
+}
+
+// The engine's end held to a face of the block makes the surface a sheet
+// copied from that face makes, number for number: the top face and the
+// bottom one (whose normal runs against its plane's), each held tangent and
+// curvature continuous.
+TEST_F(ConstrainedBuild, FaceOfASolidHoldsTheEndAsASheetOfIt) {
+  for (const auto& [name, z] : {std::pair{"top", 40.0}, std::pair{"bottom", 0.0}}) {
+    const int face = block.face(name);
+    Vorn::ScratchEntity copy;
+    ASSERT_EQ(VX_FACE_make_sheet_body(1, &face, copy.out()), 0);
+    const double a[3] = {0, 60, z}, b[3] = {100, 60, z}, c[3] = {0, 100, 20}, d[3] = {100, 100, 20};
+    tag_t curves[2] = {Line(a, b), Line(c, d)};
+    PROFILE_CURVES strings[4] = {};
+    for (int i = 0; i < 2; ++i) {
+      strings[i].num_curves = 1;
+      strings[i].curves = &curves[i];
+      strings[i].direction = 1;
+    }
+    for (int continuity : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << name << " face, continuity " << continuity);
+      std::vector<double> made[2];
+      const int holders[2] = {face, copy.get()};
+      for (int h = 0; h < 2; ++h) {
+        LOFT loft{};
+        loft.num_sections = 2;
+        loft.sections = strings;
+        loft.fit = 2;
+        loft.tolerances[0] = 0.01;
+        const int sheets[2] = {holders[h], 0}, types[2] = {continuity, 0};
+        const double factors[2] = {1.0, 1.0};
+        SKIN_OUT out{};
+        int status = -1;
+        k43tcurve_top2(&loft, sheets, types, 2, factors, 2, &out, &status);
+        ASSERT_EQ(status, 0);
+        Vorn::ScratchEntity sheet(out.body);
+        SKIN_OUT_free(&out);
+        made[h] = SurfaceNumbers(sheet.get());
+      }
+      ASSERT_FALSE(made[0].empty());
+      EXPECT_EQ(made[0], made[1]);
+    }
+  }
+}
+
 // The feature hands its lead to the engine: with none, the sheet leaves the
 // top back edge toward the far line shifted 20 mm back in x.
 TEST_F(ConstrainedBuild, FeatureLeadReachesTheEngine) {

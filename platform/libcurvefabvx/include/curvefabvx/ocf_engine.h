@@ -57,6 +57,16 @@ int OCF_CreateOffsetCurvesOnFace(int sheet, int n_curves, const int* curves, con
                                  int** out_sources, OCF_face_array_s** out_faces, csf::TransitionType** transitions,
                                  const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics);
 
+// OCF_CreateOffsetCurvesOnFace held to the faces given per curve (none may
+// be 0, each a face of the body), on a body of any kind: the marches start,
+// run and end in those faces only, never crossing into the body's other
+// faces (where a sheet of those faces alone would end them too).
+int OCF_CreateOffsetCurvesInFaces(int body, int n_curves, const int* curves, const int* faces, double offset,
+                                  int side_flag, int restrict_to_side, int offset_method, int trim, int extend,
+                                  double distance_tolerance, int* n_out, int** out_curves, int** out_sources,
+                                  OCF_face_array_s** out_faces, csf::TransitionType** transitions,
+                                  const csf::AOCSOptions* options, csf::DiagnosticData* diagnostics);
+
 // The offset of one point of a curve along the face: the foot on the curve
 // of the point given (in), else the SP-curve's point at parameter t; point
 // out: the offset point; direction: the offset direction there (unit, in the

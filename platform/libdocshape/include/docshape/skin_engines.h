@@ -147,13 +147,15 @@ void k43loft(LOFT* input, SKIN_OUT* output, int* status);
 void k43cvmesh(CVMESH* input, SKIN_OUT* output, int* status);
 // Through curves with the first and the last section held to constraint
 // sheets: continuities[e] (e = 0 first, 1 last; 0 none, 1 tangency, 2
-// curvature) to sheets[e], the cross tangent factors[e] mean span lengths
-// long (1 when null or not positive). The first two slots of sheets and
-// continuities are read (sheets may be null when neither asks a
-// continuity); count is accepted. The cross tangent lies in the sheet's
-// tangent plane along the line the direction gives: 0 none (the loft's own
-// way toward the next section), 1 isoparametric (the sheet's parameter line
-// crossing the section), 2 or any other value normal to the section. Status as the other engines, and 23 for
+// curvature) to sheets[e], a sheet body or a face of any body (which the
+// section lies on as the face lies in its body), the cross tangent
+// factors[e] mean span lengths long (1 when null or not positive). The
+// first two slots of sheets and continuities are read (sheets may be null
+// when neither asks a continuity); count is accepted. The cross tangent
+// lies in the sheet's tangent plane along the line the direction gives: 0
+// none (the loft's own way toward the next section), 1 isoparametric (the
+// sheet's parameter line crossing the section), 2 or any other value normal
+// to the section. Status as the other engines, and 23 for
 // a constrained section that does not lie on its sheet (or, for
 // k43tcurve_top, a face reference without a face). The sheets stay the
 // caller's. k43tcurve_top takes each constrained end's face reference and

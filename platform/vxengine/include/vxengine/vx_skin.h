@@ -52,7 +52,7 @@ enum {
   VX_SKIN_direction_free_c = 2,
 };
 typedef struct VX_SKIN_end_constraint_s {
-  int sheet;       // sheet body the section lies on, 0 none
+  int sheet;       // sheet body, or face of any body, the section lies on; 0 none
   int continuity;  // VX_SKIN_continuity_*_c
   double factor;   // length of the cross tangent, in units of the loft's mean span length
   int direction;   // VX_SKIN_direction_*_c
@@ -73,8 +73,9 @@ typedef struct VX_BODY_make_lofted_o_s {
 // the sections (u along them, v across) whose cross derivatives at the
 // constrained ends follow the sheet: a sheet, never ruled or solid, and no
 // point sections. Codes: VX_ERROR_bad_value (fewer than two sections, an
-// empty chain, a bad standard form, a point section or a non-sheet with a
-// constraint), VX_ERROR_not_on_surf (a constrained section off its sheet),
+// empty chain, a bad standard form, a point section or a body other than a
+// sheet with a constraint), VX_ERROR_wrong_class (a constraint neither a
+// body nor a face), VX_ERROR_not_on_surf (a constrained section off its sheet),
 // VX_ERROR_general_failure (the loft cannot be built).
 int VX_BODY_make_lofted(int n_sections, const VX_SKIN_section_s* sections, const VX_BODY_make_lofted_o_s* options,
                         VX_SKIN_result_s* result);

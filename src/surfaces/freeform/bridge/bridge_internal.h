@@ -2,10 +2,10 @@
 // The bridge surface's construction paths and the offset distance of a
 // section curve, shared by the feature methods and the construction.
 
-#include <vector>
-
 #include "foundry/om.h"
 #include "foundry/types.h"
+
+struct BCURVE_DATA;
 
 namespace Vorn {
 class CM_profile;
@@ -35,31 +35,10 @@ void DropCurve(tag_t curve);
 int IntAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i);
 double ExpAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i);
 
-// Sheets of single faces made for one build and handed to each of its
-// users (the offsets inside a face and the loft's constraints), deleted
-// with the holder.
-class FaceSheets {
- public:
-  FaceSheets() = default;
-  ~FaceSheets();
-  FaceSheets(const FaceSheets&) = delete;
-  FaceSheets& operator=(const FaceSheets&) = delete;
-  // The sheet of the face and its copy of the face, made on the first ask:
-  // 0, or a code with nothing made (a later ask tries again).
-  int SheetOf(int face, int* sheet, int* image_face);
-
- private:
-  struct Entry {
-    int face, sheet, image_face;
-  };
-  std::vector<Entry> m_entries;
-};
-
-// BRIDGESRF_create_OCF offsetting in the sheet the holder keeps of the face
-// (made before the offset's mark, so that its roll-back keeps it); a null
-// holder makes a sheet of its own under the mark.
-void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, FaceSheets* sheets, tag_t* curve,
-                       int* rc);
+// The B-curve data (part units, the caller's) of BRIDGESRF_create_OCF's
+// curve, or null: the iso section curve, else the offset of the edge held
+// to the face, under an undo mark rolled back before the data is handed on.
+BCURVE_DATA* CreateOffsetData(tag_t face, tag_t edge, double offset, int version, int* rc);
 
 // The parameters of a record of the bridge class, or null.
 Vorn::BRIDGESRF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* frec);

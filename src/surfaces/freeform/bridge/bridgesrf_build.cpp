@@ -202,7 +202,7 @@ struct Strings {
 // The section curve of side i from version 90 on: the offset curve inside
 // the face, reversed and trimmed as the parameters ask. 0 with *curve (0
 // when none was made), or a code.
-int OffsetSection(B* p, int i, const double range[4], FaceSheets& face_sheets, tag_t* curve) {
+int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
   *curve = 0;
   int face = 0, edge = 0;
   FREF_ask_face_of_fref_1(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i)), 1, 0, &face);
@@ -212,22 +212,10 @@ int OffsetSection(B* p, int i, const double range[4], FaceSheets& face_sheets, t
   const double ratio = 0.01 * ExpValue(p, B::m_offsetValueExpAttId, i);
   const double offset = bridgesrf_offset_distance(p->offset_to_right[i], ratio, static_cast<tag_t>(face),
                                                   static_cast<tag_t>(edge));
-  tag_t section = 0;
   int rc = 0;
-  CreateOffsetCurve(static_cast<tag_t>(face), static_cast<tag_t>(edge), offset, p->algorithm_version, &face_sheets,
-                    &section, &rc);
-  if (!section) return 0;
-  Vorn::CurveRecord record(evcrvu(section));
-  int error = 0;
-  Bcurve data(record ? em0960(record.get(), 1, &error) : nullptr);
-  if (!data) {
-    DropCurve(section);
-    return 0;
-  }
-  if (p->GetIDataCount() > 4 + i && p->GetIData(4 + i) == 1) {
-    bc_rev_dir(data.get());
-    j0990c(section, data.get());
-  }
+  Bcurve data(CreateOffsetData(static_cast<tag_t>(face), static_cast<tag_t>(edge), offset, p->algorithm_version, &rc));
+  if (!data) return 0;
+  if (p->GetIDataCount() > 4 + i && p->GetIData(4 + i) == 1) bc_rev_dir(data.get());
   if (!p->end_to_end[i]) {
     const double t0 = data->knots[data->order - 1], t1 = data->knots[data->num_poles], span = t1 - t0;
     const double a = range[2 * i], b = range[2 * i + 1];
@@ -237,7 +225,6 @@ int OffsetSection(B* p, int i, const double range[4], FaceSheets& face_sheets, t
     }
   }
   *curve = BC_generate_eid(nullptr, data.get(), 0);
-  DropCurve(section);
   return 0;
 }
 
@@ -260,16 +247,14 @@ int ContinuityOption(const int* c) {
   return 3;
 }
 
-int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, const double factors[2],
-            FaceSheets& face_sheets, SKIN_OUT& out) {
+// The loft of version 90 on, its ends held to the primary faces themselves.
+int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, const double factors[2], SKIN_OUT& out) {
   loft.fit = 1;
   loft.algorithm_version = p->algorithm_version;
-  int sheets[2] = {0, 0};
+  int faces[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    const int face = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i)));
-    if (!face) return 23;
-    int image_face = 0;
-    if (const int code = face_sheets.SheetOf(face, &sheets[i], &image_face)) return code;
+    faces[i] = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i)));
+    if (!faces[i]) return 23;
   }
   REBUILD_data_s* rebuild = nullptr;
   if (p->do_refit) MODL_refit_populate_parm(static_cast<Vorn::MODL_refit_data*>(p->do_refit), &rebuild);
@@ -285,7 +270,7 @@ int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, con
   const int* given = refit ? zeros : continuities;
   loft.option3 = ContinuityOption(given);
   const int status = skin::RunEngine(
-      [&](int* s) { k43tcurve_top2(&loft, sheets, given, p->flow_direction, factors, 2, &out, s); });
+      [&](int* s) { k43tcurve_top2(&loft, faces, given, p->flow_direction, factors, 2, &out, s); });
   loft.rebuild = nullptr;
   (void)frec;
   return status;
@@ -376,7 +361,6 @@ int bridgesrf_build_tcurve_body(FEATURE_RECORD* frec, Vorn::FACE_REFERENCE** fre
     sections.Set(i, curve, senses[i]);
   }
   std::vector<tag_t> made;
-  FaceSheets face_sheets;
   if (code == 0 && version >= 90) {
     double range[4];
     for (int k = 0; k < 4; ++k) range[k] = 0.01 * ExpValue(p, B::m_rangeExpAttId, k);
@@ -385,7 +369,7 @@ int bridgesrf_build_tcurve_body(FEATURE_RECORD* frec, Vorn::FACE_REFERENCE** fre
     else if (OM_vask_array_length(p, B::frefAttId) < 2) code = 23;
     for (int i = 0; i < 2 && code == 0; ++i) {
       tag_t section = 0;
-      code = OffsetSection(p, i, range, face_sheets, &section);
+      code = OffsetSection(p, i, range, &section);
       if (code == 0 && section) {
         made.push_back(section);
         sections.Set(i, section, senses[i]);
@@ -418,7 +402,7 @@ int bridgesrf_build_tcurve_body(FEATURE_RECORD* frec, Vorn::FACE_REFERENCE** fre
         if (p->GetIData(2) == 1) factors[0] = -factors[0];
         if (p->GetIData(3) == 1) factors[1] = -factors[1];
       }
-      status = LoftV90(frec, p, loft, continuities, factors, face_sheets, output.out);
+      status = LoftV90(frec, p, loft, continuities, factors, output.out);
     }
     loft.sections = nullptr;
     if (status == 0) {

@@ -1,6 +1,6 @@
 // Section curves of the bridge surface inside its primary faces: the iso
 // curve at a fraction of the surface's range when the edge lies on a
-// boundary of the face's B-surface, otherwise an offset of the edge within
+// boundary of the face's B-surface, otherwise an offset of the edge held to
 // the face (built in the kernel under a mark that is always rolled back),
 // and the handle path across a face whose length the percentages measure.
 
@@ -77,81 +77,30 @@ BCURVE_DATA* DataOf(tag_t curve) {
   return record ? em0960(record.get(), 1, &error) : nullptr;
 }
 
-// The edge of the face nearest to the middle of the given edge (the sheet
-// copy's image of it), within the tolerance (kernel units).
-int ImageEdge(int face, int edge, double tolerance) {
-  VX_VECTOR_s ends[2];
-  int curve = 0, cls = 0;
-  VX_INTERVAL_s iv{};
-  logical sense = true;
-  if (VX_EDGE_ask_geometry(edge, true, &curve, &cls, ends, &iv, &sense) != 0 || !curve) return 0;
-  VX_VECTOR_s mid{};
-  if (VX_CURVE_eval(curve, 0.5 * (iv.low + iv.high), 0, &mid) != 0) return 0;
+// The edge's fin on the face, or 0.
+int FinOnFace(int edge, int face) {
   int n = 0;
-  Vorn::KernelArray<int> edges;
-  VX_FACE_ask_edges(face, &n, edges.out());
-  int best = 0;
-  double nearest = tolerance;
+  Vorn::KernelArray<int> fins;
+  if (VX_EDGE_ask_fins(edge, &n, fins.out()) != 0) return 0;
   for (int i = 0; i < n; ++i) {
-    int c = 0;
-    VX_INTERVAL_s civ{};
-    VX_VECTOR_s e[2];
-    logical s = true;
-    if (VX_EDGE_ask_geometry(edges.get()[i], true, &c, &cls, e, &civ, &s) != 0 || !c) continue;
-    // Ends must match too (either way round).
-    const double same = std::hypot(e[0].x - ends[0].x, e[0].y - ends[0].y, e[0].z - ends[0].z) +
-                        std::hypot(e[1].x - ends[1].x, e[1].y - ends[1].y, e[1].z - ends[1].z);
-    const double crossed = std::hypot(e[0].x - ends[1].x, e[0].y - ends[1].y, e[0].z - ends[1].z) +
-                           std::hypot(e[1].x - ends[0].x, e[1].y - ends[0].y, e[1].z - ends[0].z);
-    if (std::min(same, crossed) > 2 * tolerance) continue;
-    VX_VECTOR_s p{};
-    if (VX_CURVE_eval(c, 0.5 * (civ.low + civ.high), 0, &p) != 0) continue;
-    const double d = std::hypot(p.x - mid.x, p.y - mid.y, p.z - mid.z);
-    if (d <= nearest) {
-      nearest = d;
-      best = edges.get()[i];
-    }
+    int on = 0;
+    if (VX_FIN_ask_face(fins.get()[i], &on) == 0 && on == face) return fins.get()[i];
   }
-  return best;
-}
-
-// A sheet of the face alone and its copy of the face: 0, or a code with
-// nothing made.
-int MakeFaceSheet(int face, int* sheet, int* image_face) {
-  *sheet = *image_face = 0;
-  VX_FACE_make_sheet_bodies_o_s options = {2, false, true, 23980, 23991};
-  int n_bodies = 0;
-  Vorn::KernelArray<int> bodies;
-  Vorn::TrackingRecord held_tracking;
-  VX_TOPOL_track_r_s& tracking = held_tracking.record;
-  if (const int code = Vorn::Error::KernelCode(
-          [&] { return VX_FACE_make_sheet_bodies(1, &face, &options, &n_bodies, bodies.out(), &tracking); }))
-    return code;
-  if (n_bodies < 1) return kNoOffsetCurve;
-  Vorn::ScratchEntity made(bodies.get()[0]);
-  for (int i = 0; i < tracking.n_track_records && !*image_face; ++i) {
-    const VX_TOPOL_track_s& t = tracking.track_records[i];
-    if (t.n_original_topols > 0 && t.original_topols[0] == face && t.n_product_topols > 0)
-      *image_face = t.product_topols[0];
-  }
-  if (!*image_face) return kNoOffsetCurve;
-  *sheet = made.release();
   return 0;
 }
 
-// The offset within the sheet of the face (image_face its copy of the face),
-// in the kernel between the mark and its roll-back: 0 with the B-curve data
-// of the one result curve kept, or a code.
-int OffsetInSheet(int sheet, int image_face, int edge, double offset, int distance_flag, double tolerance,
-                  double angle, Bcurve& kept) {
-  const int image_edge = ImageEdge(image_face, edge, 10 * tolerance);
-  if (!image_edge) return kNoOffsetCurve;
-  int fin = 0, curve = 0, cls = 0, surf = 0;
+// The offset of the edge within the face, held to the face, in the kernel
+// between the mark and its roll-back: 0 with the B-curve data of the one
+// result curve kept, or a code.
+int OffsetInFace(int face, int edge, double offset, int distance_flag, double tolerance, double angle, Bcurve& kept) {
+  const int fin = FinOnFace(edge, face);
+  if (!fin) return kNoOffsetCurve;
+  int curve = 0, cls = 0, surf = 0, body = 0;
   VX_VECTOR_s ends[2];
   VX_INTERVAL_s interval{};
   logical sense = true;
   if (Vorn::Error::KernelCode([&] {
-        if (const int c = VX_EDGE_ask_first_fin(image_edge, &fin)) return c;
+        if (const int c = VX_FACE_ask_body(face, &body)) return c;
         return VX_FIN_ask_geometry(fin, true, &curve, &cls, ends, &interval, &sense);
       }) ||
       !curve)
@@ -159,7 +108,7 @@ int OffsetInSheet(int sheet, int image_face, int edge, double offset, int distan
   int n_sp = 0;
   Vorn::KernelArray<int> sp;
   const int sp_code = Vorn::Error::report_and_continue(kSource, __LINE__, [&] {
-    if (const int c = VX_FACE_ask_surf(image_face, &surf)) return c;
+    if (const int c = VX_FACE_ask_surf(face, &surf)) return c;
     return VX_CURVE_make_spcurves(curve, interval, surf, tolerance, &n_sp, sp.out());
   });
   if (sp_code || n_sp < 1) return kNoOffsetCurve;
@@ -172,9 +121,9 @@ int OffsetInSheet(int sheet, int image_face, int edge, double offset, int distan
   try {
     // Into the face: the side left of the fin's direction.
     const int into_face = sense ? 0 : 1;
-    code = OCF_CreateOffsetCurvesOnFace(sheet, 1, &spcurve, &spcurve, &image_face, 1, offset, into_face, distance_flag, 0,
-                                        true, true, 2, 0, tolerance, angle, true, true, &n_out, &out_curves,
-                                        &out_sources, &out_faces, nullptr, nullptr, &diagnostics);
+    code = OCF_CreateOffsetCurvesInFaces(body, 1, &spcurve, &face, offset, into_face, distance_flag, 0, true, true,
+                                         tolerance, &n_out, &out_curves, &out_sources, &out_faces, nullptr, nullptr,
+                                         &diagnostics);
   } catch (Vorn::Error::Exception& e) {  // the engine's failure: a code the error system knows ends here (its
     // last failure code comes before the raised one, which the kit's catch does not ask)
     e.addSite(kSource, __LINE__, 8);
@@ -221,6 +170,22 @@ BCURVE_DATA* TrimmedToFace(int curve, int face) {
   return DataOf(static_cast<tag_t>(first));
 }
 
+// The iso section curve's B-curve data, or null (as
+// BRIDGESRF_CreateIsoOffsetCurve).
+BCURVE_DATA* IsoData(tag_t face, tag_t edge, int version, double t) {
+  if (!face || !edge) return nullptr;
+  int side = 0;
+  if (!BRIDGESRF_IsIsoEdgeAvailable(edge, &side)) return nullptr;
+  SURF* surface = evsrfu_ver(face, version);
+  if (!surface) return nullptr;
+  BCURVE_DATA* iso = nullptr;
+  if (surface->kind == SURF_BSURF &&
+      BRIDGESRF_ExtractIsoCurveFromBS(static_cast<const BSURF_DATA*>(surface->data), side, t, &iso) != 0)
+    iso = nullptr;
+  evsrff(surface);
+  return iso;
+}
+
 }  // namespace
 }  // namespace offsets
 }  // namespace bridge_surf
@@ -230,43 +195,17 @@ using namespace bridge_surf::offsets;
 
 namespace bridge_surf {
 
-FaceSheets::~FaceSheets() {
-  for (const Entry& e : m_entries) Vorn::DeleteScratchEntity(e.sheet);
-}
-
-int FaceSheets::SheetOf(int face, int* sheet, int* image_face) {
-  for (const Entry& e : m_entries)
-    if (e.face == face) {
-      *sheet = e.sheet;
-      *image_face = e.image_face;
-      return 0;
-    }
-  if (const int code = MakeFaceSheet(face, sheet, image_face)) return code;
-  m_entries.push_back(Entry{face, *sheet, *image_face});
-  return 0;
-}
-
-void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, FaceSheets* sheets, tag_t* curve,
-                       int* rc) {
-  *curve = 0;
+BCURVE_DATA* CreateOffsetData(tag_t face, tag_t edge, double offset, int version, int* rc) {
   *rc = 0;
-  if (!face || !edge) return;
-  BRIDGESRF_CreateIsoOffsetCurve(face, edge, version, offset, curve);
-  if (*curve) return;
+  if (!face || !edge) return nullptr;
+  if (BCURVE_DATA* iso = IsoData(face, edge, version, offset)) return iso;
   const double tolerance = TOLER_ask_distance_tol() * pxsfac[0], angle = TOLER_ask_angular_tol();
   const int distance_flag = std::fabs(offset) <= 1e-4 ? 0 : 1;
-  // A sheet the build holds is made before the mark, so that the roll-back
-  // keeps it for the build's other users.
-  int sheet = 0, image_face = 0;
-  if (sheets && sheets->SheetOf(static_cast<int>(face), &sheet, &image_face) != 0) {
-    *rc = kNoOffsetCurve;
-    return;
-  }
   int mark_error = 0;
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, kMarkName, &mark_error);
   if (mark_error) {
     *rc = mark_error;
-    return;
+    return nullptr;
   }
   Bcurve kept;
   {
@@ -285,15 +224,9 @@ void CreateOffsetCurve(tag_t face, tag_t edge, double offset, int version, FaceS
     if (VX_ENTITY_ask_partition(static_cast<int>(edge), &edge_partition) == 0 && edge_partition &&
         edge_partition != rollback.partition)
       UNDO_KV_set_current_partition(edge_partition);
-    if (!sheet) {
-      const int code = MakeFaceSheet(static_cast<int>(face), &sheet, &image_face);
-      if (code) sheet = image_face = 0;  // nothing made: the roll-back has nothing of it to undo
-    }
-    *rc = sheet ? OffsetInSheet(sheet, image_face, static_cast<int>(edge), offset, distance_flag, tolerance, angle,
-                                kept)
-                : kNoOffsetCurve;
+    *rc = OffsetInFace(static_cast<int>(face), static_cast<int>(edge), offset, distance_flag, tolerance, angle, kept);
   }
-  if (kept) *curve = k0990c(kept.get());
+  return kept.release();
 }
 
 }  // namespace bridge_surf
@@ -327,23 +260,15 @@ int BRIDGESRF_ExtractIsoCurveFromBS(const BSURF_DATA* surface, int iso_side, dou
 
 void BRIDGESRF_CreateIsoOffsetCurve(tag_t face, tag_t edge, int version, double t, tag_t* curve) {
   *curve = 0;
-  if (!face || !edge) return;
-  int side = 0;
-  if (!BRIDGESRF_IsIsoEdgeAvailable(edge, &side)) return;
-  SURF* surface = evsrfu_ver(face, version);
-  if (!surface) return;
-  BCURVE_DATA* iso = nullptr;
-  if (surface->kind == SURF_BSURF &&
-      BRIDGESRF_ExtractIsoCurveFromBS(static_cast<const BSURF_DATA*>(surface->data), side, t, &iso) == 0) {
-    *curve = k0990c(iso);
-    ev0952(iso);
-  }
-  evsrff(surface);
+  const Bcurve iso(IsoData(face, edge, version, t));
+  if (iso) *curve = k0990c(iso.get());
 }
 
 void BRIDGESRF_create_OCF(tag_t face, tag_t edge, double offset, int side, int version, tag_t* curve, int* rc) {
   (void)side;  // accepted as the callers pass it
-  bridge_surf::CreateOffsetCurve(face, edge, offset, version, nullptr, curve, rc);
+  *curve = 0;
+  const Bcurve data(bridge_surf::CreateOffsetData(face, edge, offset, version, rc));
+  if (data) *curve = k0990c(data.get());
 }
 
 tag_t BRIDGESRF_CreateOffsetHandlePath(int side, tag_t curve, tag_t edge, tag_t face) {
