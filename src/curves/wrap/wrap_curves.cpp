@@ -72,11 +72,11 @@ bool StartOf(tag_t curve, double point[3], double tangent[3]) {
 bool MergeArcs(const std::vector<tag_t>& arcs, double d) {
   if (arcs.size() < 2) return false;
   std::vector<std::vector<double>> values;
-  double first_matrix[9];
+  double first_matrix[9] = {};
   for (size_t i = 0; i < arcs.size(); ++i) {
     if (ES_ask_entity_type(arcs[i]) != RM_type_arc) return false;
     std::vector<double> v(6);
-    double matrix[9];
+    double matrix[9] = {};
     if (ES_ask_data_of_arc(arcs[i], v.data()) != 0 || ES_ask_matrix_values_of_entity(arcs[i], matrix) != 0)
       return false;
     if (i == 0) {

@@ -80,7 +80,8 @@ std::string Render(InstanceValue* v) {
   auto* list = dynamic_cast<Vorn::IM::ListInstanceValue*>(v);
   std::string s = "[";
   for (int i = 0; list && i < list->Count(); ++i) s += (i ? ", " : "") + Render(list->Item(i));
-  return s + "]";
+  s += "]";
+  return s;
 }
 std::string At(tag_t t) { return "@" + std::to_string(t); }
 
