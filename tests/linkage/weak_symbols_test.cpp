@@ -19,7 +19,10 @@ struct Undefined {
 // Undefined dynamic symbols of the library, by binding; versions dropped.
 Undefined UndefinedSymbols() {
   Undefined out;
-  const std::string command = std::string(BRENFOLD_NM) + " -D --undefined-only '" + BRENFOLD_LIBRARY + "'";
+  std::string command = BRENFOLD_NM;
+  command += " -D --undefined-only '";
+  command += BRENFOLD_LIBRARY;
+  command += "'";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return out;
   char line[4096];

@@ -106,7 +106,7 @@ class MeshSurface : public fixtures::MillimetrePart {
     const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
     double worst = 0.0;
     for (int j = 1; j < 10; ++j) {
-      double d[9], n[3], unit[3];
+      double d[9], n[3], unit[3] = {};
       EXPECT_EQ(ev4300(bs, u, v0 + (v1 - v0) * j / 10, 1, d), 0);
       M::cross(d + 3, d + 6, n);
       EXPECT_TRUE(M::unit(n, 1e-12, unit));
@@ -119,7 +119,7 @@ class MeshSurface : public fixtures::MillimetrePart {
   static double BendingAcrossFirstV(const BSURF_DATA* bs, double t) {
     const double u = bs->knots_u[bs->order_u - 1];
     const double v0 = bs->knots_v[bs->order_v - 1], v1 = bs->knots_v[bs->num_poles_v];
-    double d[18], n[3], unit[3];
+    double d[18], n[3], unit[3] = {};
     EXPECT_EQ(ev4300(bs, u, v0 + (v1 - v0) * t, 2, d), 0);
     M::cross(d + 3, d + 6, n);
     EXPECT_TRUE(M::unit(n, 1e-12, unit));
@@ -373,7 +373,7 @@ class MeshNetwork : public MeshSurface {
   static double TiltAlongFirstU(const BSURF_DATA* bs) {
     double worst = 0.0;
     for (int i = 0; i <= 20; ++i) {
-      double d[9], n[3], unit[3];
+      double d[9], n[3], unit[3] = {};
       EXPECT_EQ(ev4300(bs, i / 20.0, 0.0, 1, d), 0);
       M::cross(d + 3, d + 6, n);
       EXPECT_TRUE(M::unit(n, 1e-12, unit));
@@ -438,7 +438,7 @@ TEST_F(MeshNetwork, SideHeldCurvatureContinuousBetweenTheCurves) {
     double worst = 0.0;
     const double h = 1e-3;
     for (int i = 0; i <= 20; ++i) {
-      double p[4][3], d[9], n[3], unit[3], dd[3];
+      double p[4][3], d[9], n[3], unit[3] = {}, dd[3];
       for (int s = 0; s < 4; ++s) EXPECT_EQ(ev4300(bs, i / 20.0, s * h, 0, p[s]), 0);
       EXPECT_EQ(ev4300(bs, i / 20.0, 0.0, 1, d), 0);
       M::cross(d + 3, d + 6, n);

@@ -466,7 +466,7 @@ TEST_F(CornerSurface, CurvatureContinuousCornerTakesTheBlendsNormalCurvature) {
   // |normal curvature| of the surface and of the blend of the given axis
   // across the side at the fractions (a, b), across along u (0) or v (1).
   auto across = [&](double a, double b, int along, V3 axis) {
-    double e[18], n[3], unit[3], round[3];
+    double e[18], n[3], unit[3] = {}, round[3];
     EXPECT_EQ(ev4300(bs, u0 + a * (u1 - u0), v0 + b * (v1 - v0), 2, e), 0);
     M::cross(e + 3, e + 6, n);
     EXPECT_TRUE(M::unit(n, 1e-12, unit));
