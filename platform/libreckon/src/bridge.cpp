@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundry/memory.h"
+#include "geom_bspline.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_entity.h"
 
@@ -38,22 +39,15 @@ int BCRVFIT_cre_bridge_curve(int type, const int continuity[2], const int flags[
   // The bridge leaves the first end away from where its curve continues and
   // reaches the second end heading where that curve continues.
   const double s0 = tangent ? -first->side * chord / 3.0 : 0.0, s1 = tangent ? second->side * chord / 3.0 : 0.0;
-  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
-  for (int i = 0; i < 8; ++i) knots[i] = i < 4 ? 0.0 : 1.0;
+  double poles[4][3];
   for (int k = 0; k < 3; ++k) {
-    poles[k] = p0[k];
-    poles[4 + k] = p0[k] + s0 * t0[k];
-    poles[8 + k] = p1[k] - s1 * t1[k];
-    poles[12 + k] = p1[k];
+    poles[0][k] = p0[k];
+    poles[1][k] = p0[k] + s0 * t0[k];
+    poles[2][k] = p1[k] - s1 * t1[k];
+    poles[3][k] = p1[k];
   }
-  for (int i = 0; i < 4; ++i) poles[4 * i + 3] = 1.0;
-  BCURVE_DATA* data = BCEV_from_nurb(4, 4, knots, poles);
-  if (!data) {
-    SM_free(knots);
-    SM_free(poles);
-    return 1;
-  }
+  BCURVE_DATA* data = reckon_detail::cubic_bezier_data(poles);
+  if (!data) return 1;
   *bridge = BC_generate_eid(nullptr, data, 0);
   ev0952(data);
   return *bridge ? 0 : 1;

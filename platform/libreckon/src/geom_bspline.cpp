@@ -36,6 +36,27 @@ Handle(Geom_BSplineCurve) spline_of_data(const BCURVE_DATA& d, bool unit_range) 
   return new Geom_BSplineCurve(poles, weights, knots, mults, d.order - 1);
 }
 
+BCURVE_DATA* cubic_bezier_data(const double q[4][3]) {
+  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
+  if (!knots || !poles) {
+    SM_free(knots);
+    SM_free(poles);
+    return nullptr;
+  }
+  for (int i = 0; i < 8; ++i) knots[i] = i < 4 ? 0.0 : 1.0;
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 3; ++c) poles[4 * i + c] = q[i][c];
+    poles[4 * i + 3] = 1.0;
+  }
+  BCURVE_DATA* out = BCEV_from_nurb(4, 4, knots, poles);
+  if (!out) {
+    SM_free(knots);
+    SM_free(poles);
+  }
+  return out;
+}
+
 BCURVE_DATA* data_of_spline(const Handle(Geom_BSplineCurve)& c) {
   const int n = c->NbPoles(), order = c->Degree() + 1;
   const TColStd_Array1OfReal& seq = c->KnotSequence();

@@ -22,6 +22,9 @@ namespace reckon_detail {
 Handle(Geom_BSplineCurve) spline_of_data(const BCURVE_DATA& data, bool unit_range);
 // New data (ev0952) of the spline; null when the pool refuses.
 BCURVE_DATA* data_of_spline(const Handle(Geom_BSplineCurve)& spline);
+// New data of the cubic Bezier over [0, 1] with the four poles q (weights
+// 1); null when the pool refuses.
+BCURVE_DATA* cubic_bezier_data(const double q[4][3]);
 
 // A surface's knots and multiplicities in one direction.
 struct KnotRow {

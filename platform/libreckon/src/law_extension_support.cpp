@@ -62,24 +62,9 @@ BCURVE_DATA* bc_bridge_pts(const double p0[3], const double leg0[3], const doubl
   if (!(chord > 0.0) || !(n0 > 0.0) || !(n1 > 0.0)) return nullptr;
   const V d0 = option == 1 ? l0 * (chord / (3.0 * n0)) : l0, d1 = option == 1 ? l1 * (chord / (3.0 * n1)) : l1;
   const V q[4] = {a, a + d0 * double(senses[0]), b + d1 * double(senses[1]), b};
-  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
-  if (!knots || !poles) {
-    SM_free(knots);
-    SM_free(poles);
-    return nullptr;
-  }
-  for (int i = 0; i < 8; ++i) knots[i] = i < 4 ? 0.0 : 1.0;
-  for (int i = 0; i < 4; ++i) {
-    sections::put(q[i], poles + 4 * i);
-    poles[4 * i + 3] = 1.0;
-  }
-  BCURVE_DATA* out = BCEV_from_nurb(4, 4, knots, poles);
-  if (!out) {
-    SM_free(knots);
-    SM_free(poles);
-  }
-  return out;
+  double poles[4][3];
+  for (int i = 0; i < 4; ++i) sections::put(q[i], poles[i]);
+  return cubic_bezier_data(poles);
 }
 
 int BSRF__get_near_nor(const double point[3], int count, const tag_t* faces, int option, double foot[3],

@@ -61,24 +61,10 @@ bool on_faces_and_plane(const FaceSet& set, const double n[3], double d, double 
 // The cubic over [0, 1] from a to b whose point moves along the segment in
 // proportion to its parameter; null when it cannot be made.
 BCURVE_DATA* straight_section(const double a[3], const double b[3]) {
-  auto* knots = static_cast<double*>(SM_alloc(8 * sizeof(double)));
-  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
-  if (!knots || !poles) {
-    SM_free(knots);
-    SM_free(poles);
-    return nullptr;
-  }
-  for (int i = 0; i < 8; ++i) knots[i] = i < 4 ? 0.0 : 1.0;
-  for (int i = 0; i < 4; ++i) {
-    for (int c = 0; c < 3; ++c) poles[4 * i + c] = a[c] + (b[c] - a[c]) * i / 3.0;
-    poles[4 * i + 3] = 1.0;
-  }
-  BCURVE_DATA* out = BCEV_from_nurb(4, 4, knots, poles);
-  if (!out) {
-    SM_free(knots);
-    SM_free(poles);
-  }
-  return out;
+  double q[4][3];
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) q[i][c] = a[c] + (b[c] - a[c]) * i / 3.0;
+  return reckon_detail::cubic_bezier_data(q);
 }
 
 // The cubic through the traced points by their chord lengths over [0, 1];
