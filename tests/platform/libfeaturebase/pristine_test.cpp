@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/containers.h"
@@ -346,6 +347,21 @@ TEST_F(PristineBodies, ADeletedCutLeavesTheCube) {
   ASSERT_EQ(UNDO_WB_delete_mark(del, "delete"), 0);
   EXPECT_EQ(VXP_dump_state(), kernel);
   EXPECT_EQ(Cuts(), (std::vector<double>{2, 6}));
+}
+
+// Every kernel call of the delete and of the update that gives the cube
+// back may fail: each failure is a code with the part as it was, and the
+// run that passes leaves the one cut that remains.
+TEST_F(PristineBodies, EveryKernelCallOfTheDeleteMayFail) {
+  FEATURE_RECORD* first = Cut(2);
+  Cut(6);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+              if (const int code = CM_delete_frec(first)) return code;
+              return UPDATE_do_update();
+            }),
+            0);
+  EXPECT_EQ(Cuts(), std::vector<double>{6});
 }
 
 // A root whose rebuild makes a new cube: the old cube goes with its
