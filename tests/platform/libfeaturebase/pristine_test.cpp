@@ -364,6 +364,30 @@ TEST_F(PristineBodies, EveryKernelCallOfTheDeleteMayFail) {
   EXPECT_EQ(Cuts(), std::vector<double>{6});
 }
 
+// A body reference that goes while its body lives on (its one record
+// deleted) takes its snapshot along; an undo brings both back.
+TEST_F(PristineBodies, AReferenceDeletedTakesItsSnapshot) {
+  const tag_t bref = OM_ask_object_tag(FREC_ask_bref(root));
+  FREC_save_pristine_body(root);
+  const int kept = BREF_ask_pristine_body(FREC_ask_bref(root));
+  ASSERT_NE(kept, 0);
+  int error = 0;
+  const UNDO_WB_mark_t del = UNDO_WB_set_mark(0, "delete", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_delete_frec(root), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(bref), nullptr);
+  logical alive = false;
+  ASSERT_EQ(VX_ENTITY_is(cube, &alive), 0);
+  EXPECT_TRUE(alive) << "the body lives on";
+  int of = -1;
+  ASSERT_EQ(VXP_SNAPSHOT_ask_body(kept, &of), 0);
+  EXPECT_EQ(of, 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(del, "delete"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(del, "delete"), 0);
+  EXPECT_EQ(BREF_ask_pristine_body(FREC_ask_bref(root)), kept);
+}
+
 // A root whose rebuild makes a new cube: the old cube goes with its
 // snapshot, the new one is kept at once, and the cut rebuilt after it cuts
 // the new cube from there.
