@@ -41,8 +41,12 @@ BRENFOLD_API int STYBLD_trim(STYBLD_data_s* data, bool copy, int* bodies[2], int
 // itself when its transition leaves it whole, 0 without adjacent blend).
 // 0, or 1 when a trim fails (a copy made is deleted).
 BRENFOLD_API int STYBLD_trim_adj_blends(STYBLD_data_s* data, bool copy, int bodies[2]);
-// Before an update: the root features of the bodies behind the walls and
-// the adjacent blends save their pristine bodies where they can.
+// Before the blend trims or joins: the root features of the bodies behind
+// the walls and the adjacent blends keep their bodies as they are
+// (FREC_save_pristine_body, once per body: a later changer keeps the first
+// one). The feature core's update restores such a body before its
+// changers rebuild, and when the blend leaves the body (moved to another
+// or deleted) the root's rebuild gives the body back without it.
 BRENFOLD_API void STYBLD__save_pristine_walls(STYBLD_data_s* data);
 // The same for the bodies behind one face reference.
 BRENFOLD_API void STYBLD_save_p_body_of_fref(Vorn::FACE_REFERENCE* fref);

@@ -14,12 +14,14 @@
 #include "document/rm.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/registration_kit.h"
 #include "internal.h"
 #include "ledger/undo.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 
 namespace Vorn {
 
@@ -201,6 +203,17 @@ void BREF::cascade_post_load() {
 }
 
 void BREF::cascade_destroy() {
+  // The reference's snapshot goes with it (journalled), not with the body
+  // that may live on; if the kernel refuses, it goes with the body later.
+  if (pristine > 0) {
+    const int snapshot = pristine;
+    VORN_REPORT_AND_CONTINUE({
+      int body = 0;
+      int code = Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(snapshot, &body); });
+      if (code == 0 && body != 0) code = Error::KernelCode([&] { return VX_ENTITY_delete(1, &snapshot); });
+      return code;
+    });
+  }
   UNDO_CM_delete_bref_partition(GetTag());
   CM_object::cascade_destroy();
 }

@@ -436,6 +436,11 @@ int CM_delete_frec(FEATURE_RECORD* record) {
     all.assign(list, list + n);
     SM_free(list);
   }
+  // The roots of the bodies each record changes, asked before any link is
+  // let go.
+  std::map<FEATURE_RECORD*, std::vector<FEATURE_RECORD*>> changed_roots;
+  for (FEATURE_RECORD* r : all) changed_roots[r] = RootsOfChangedBodies(r);
+  if (!record->included) changed_roots[record] = RootsOfChangedBodies(record);
   for (bool grew = true; grew && code == 0;) {
     grew = false;
     for (FEATURE_RECORD* r : all) {
@@ -445,16 +450,24 @@ int CM_delete_frec(FEATURE_RECORD* record) {
       if (doomed->IsMember(r->GetTag())) grew = true;
     }
   }
-  std::vector<FEATURE_RECORD*> order;
+  std::vector<FEATURE_RECORD*> order, left_roots;
   if (code == 0) {
     for (FEATURE_RECORD* r : all)
       if (doomed->IsMember(r->GetTag())) order.push_back(r);
     if (!record->included) order.push_back(record);
+    for (FEATURE_RECORD* r : order)
+      for (FEATURE_RECORD* root : changed_roots[r])
+        if (!doomed->IsMember(root->GetTag()) &&
+            std::find(left_roots.begin(), left_roots.end(), root) == left_roots.end())
+          left_roots.push_back(root);
     // Latest first, so that no record outlives what it needs.
     for (auto it = order.rbegin(); it != order.rend() && code == 0; ++it) code = FMI_invoke_delete(*it);
   }
   if (code == 0)
     for (auto it = order.rbegin(); it != order.rend(); ++it) DeleteRecordNow(*it);
+  // A body the records changed comes back without them on its root's rebuild.
+  if (code == 0)
+    for (FEATURE_RECORD* root : left_roots) UPDATE_log_object_to_update(root);
   return code;
 }
 

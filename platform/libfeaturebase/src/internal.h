@@ -113,6 +113,10 @@ bool BodyHeldElsewhere(FEATURE_RECORD* record, int body);
 // rebuilt here or already in this run. 0 or the code of the restore or of a
 // rebuild.
 int ReplayPristineBodies(FEATURE_RECORD* record, bool* rebuilt, int (*rebuild)(FEATURE_RECORD*));
+// The roots of the bodies the record changes that keep a snapshot: a
+// delete of the record logs them to update, so that their rebuild restores
+// the body without the record's change.
+std::vector<FEATURE_RECORD*> RootsOfChangedBodies(FEATURE_RECORD* record);
 // Whether that writes anything for the record now (its roll-back then
 // takes the record's rebuild along).
 bool RestoresPristineBodies(FEATURE_RECORD* record);

@@ -139,6 +139,20 @@ void SaveSnapshots(const std::vector<BREF*>& brefs) {
   }
 }
 
+// Deletes the snapshot the reference names, if it still stands as an
+// entity, and names none. 0 or a kernel code.
+int DropSnapshot(BREF* b) {
+  if (b->pristine > 0) {
+    int of = 0;
+    const int old = b->pristine;
+    if (const int code = Vorn::Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(old, &of); })) return code;
+    if (of != 0)
+      if (const int code = Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &old); })) return code;
+  }
+  SetPristine(b, 0);
+  return 0;
+}
+
 }  // namespace pristine_bodies
 
 namespace Vorn {
@@ -152,29 +166,39 @@ int ReplayPristineBodies(FEATURE_RECORD* record, bool* rebuilt, int (*rebuild)(F
     *rebuilt = true;
     return 0;
   }
-  // The root's own rebuild: a new body it makes is as it made it, and is
-  // snapshotted again before any changer acts on it (also a body read from
-  // a file); a body it keeps keeps its snapshot.
+  // The root's own rebuild starts from its body as it made it: a body with
+  // a standing snapshot is restored first (a changer that left the body, by
+  // a relink or a delete, leaves nothing behind). After the rebuild the body
+  // is as the root made it and is snapshotted again; a body it remakes or
+  // read from a file likewise. The body's changers all rebuild after it.
   std::vector<std::pair<BREF*, tag_t>> roots;
   for (BREF* b : RootedBrefs(record, false))
     if (b->pristine != 0) roots.emplace_back(b, b->kv_tag);
   if (!roots.empty()) {
+    std::vector<BREF*> restored;
+    for (const auto& [b, body] : roots) {
+      int snapshot = 0;
+      if (const int code = StandingSnapshot(b, &snapshot)) return code;
+      if (snapshot == 0) continue;
+      if (const int code = Error::KernelCode([&] { return VXP_BODY_restore_snapshot(snapshot); })) return code;
+      restored.push_back(b);
+    }
     if (const int code = rebuild(record)) return code;
     *rebuilt = true;
     std::vector<BREF*> fresh;
     for (const auto& [b, body] : roots) {
-      if (b->kv_tag == body) continue;
-      if (b->pristine > 0) {
-        int of = 0;
-        const int old = b->pristine;
-        if (const int code = Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(old, &of); })) return code;
-        if (of != 0)
-          if (const int code = Error::KernelCode([&] { return VX_ENTITY_delete(1, &old); })) return code;
-      }
-      SetPristine(b, 0);
+      const bool was_restored = std::find(restored.begin(), restored.end(), b) != restored.end();
+      if (b->kv_tag == body && !was_restored) continue;
+      if (const int code = DropSnapshot(b)) return code;
       fresh.push_back(b);
     }
     SaveSnapshots(fresh);
+    for (BREF* b : restored) {
+      if (run.owner == 0) run.owner = record->GetTag();
+      run.restored.insert(b->GetTag());
+      for (FEATURE_RECORD* m : BodyChangers(b))
+        if (m != record) UPDATE_log_object_to_update(m);
+    }
   }
   std::vector<FEATURE_RECORD*> earlier, later;
   for (BREF* b : BodiesToRestore(record, run)) {
@@ -203,6 +227,18 @@ int ReplayPristineBodies(FEATURE_RECORD* record, bool* rebuilt, int (*rebuild)(F
   // Those after it rebuild in their turn.
   for (FEATURE_RECORD* m : later) UPDATE_log_object_to_update(m);
   return 0;
+}
+
+std::vector<FEATURE_RECORD*> RootsOfChangedBodies(FEATURE_RECORD* record) {
+  using namespace pristine_bodies;
+  std::vector<FEATURE_RECORD*> out;
+  for (BREF* b : ChangedBodies(record)) {
+    if (b->pristine <= 0) continue;
+    FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(b);
+    if (root && root != record && std::find(out.begin(), out.end(), root) == out.end())
+      out.push_back(root);
+  }
+  return out;
 }
 
 bool RestoresPristineBodies(FEATURE_RECORD* record) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/containers.h"
@@ -293,10 +294,11 @@ TEST_F(PristineBodies, AFailingCutLeavesThePartAsItWas) {
 }
 
 // A rebuild of the root that keeps its body (this root's rebuild makes
-// none) keeps the snapshot, and the cut rebuilt after it starts from it. A
-// body another record changes already gets no snapshot: a save after the
-// snapshot went (as in a part read back) keeps nothing.
-TEST_F(PristineBodies, ARootThatKeepsItsBodyKeepsTheSnapshot) {
+// none) starts from the snapshot and keeps the body again as the root left
+// it; the cut rebuilt after it starts from there. A body another record
+// changes already gets no snapshot: a save after the snapshot went (as in
+// a part read back) keeps nothing.
+TEST_F(PristineBodies, ARootThatKeepsItsBodyIsKeptAgain) {
   FEATURE_RECORD* cut = Cut(2);
   ASSERT_EQ(UPDATE_do_update(), 0);
   Vorn::BREF* bref = FREC_ask_bref(root);
@@ -308,13 +310,82 @@ TEST_F(PristineBodies, ARootThatKeepsItsBodyKeepsTheSnapshot) {
   g_rebuilt.clear();
   ASSERT_EQ(UPDATE_do_update(), 0);
   EXPECT_EQ(g_rebuilt, std::vector<FEATURE_RECORD*>{cut});
-  EXPECT_EQ(BREF_ask_pristine_body(bref), kept);
+  const int again = BREF_ask_pristine_body(bref);
+  EXPECT_NE(again, 0);
+  EXPECT_NE(again, kept);
   EXPECT_EQ(Cuts(), std::vector<double>{2});
-  ASSERT_EQ(VX_ENTITY_delete(1, &kept), 0);
+  ASSERT_EQ(VX_ENTITY_delete(1, &again), 0);
   EXPECT_EQ(BREF_ask_pristine_body(bref), 0);
   EXPECT_TRUE(FREC_can_optimize_pristine_body(root));
   FREC_save_pristine_body(root);
   EXPECT_EQ(BREF_ask_pristine_body(bref), 0);
+}
+
+// A deleted cut leaves the cube: the delete queues the root, whose rebuild
+// restores the cube and cuts again with the cuts that remain; with none
+// left the cube has its own faces under their tags. An undo gives the cuts
+// back.
+TEST_F(PristineBodies, ADeletedCutLeavesTheCube) {
+  FEATURE_RECORD* first = Cut(2);
+  FEATURE_RECORD* second = Cut(6);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  const std::string kernel = VXP_dump_state();
+  int error = 0;
+  const UNDO_WB_mark_t del = UNDO_WB_set_mark(0, "delete", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_delete_frec(first), 0);
+  EXPECT_TRUE(UPDATE_is_object_logged(root));
+  g_rebuilt.clear();
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(g_rebuilt, std::vector<FEATURE_RECORD*>{second});
+  EXPECT_EQ(Cuts(), std::vector<double>{6});
+  ASSERT_EQ(CM_delete_frec(second), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(Cuts(), std::vector<double>{});
+  EXPECT_EQ(Faces(), cube_faces);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(del, "delete"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(del, "delete"), 0);
+  EXPECT_EQ(VXP_dump_state(), kernel);
+  EXPECT_EQ(Cuts(), (std::vector<double>{2, 6}));
+}
+
+// Every kernel call of the delete and of the update that gives the cube
+// back may fail: each failure is a code with the part as it was, and the
+// run that passes leaves the one cut that remains.
+TEST_F(PristineBodies, EveryKernelCallOfTheDeleteMayFail) {
+  FEATURE_RECORD* first = Cut(2);
+  Cut(6);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_GT(fixtures::fail_each_kernel_call([&] {
+              if (const int code = CM_delete_frec(first)) return code;
+              return UPDATE_do_update();
+            }),
+            0);
+  EXPECT_EQ(Cuts(), std::vector<double>{6});
+}
+
+// A body reference that goes while its body lives on (its one record
+// deleted) takes its snapshot along; an undo brings both back.
+TEST_F(PristineBodies, AReferenceDeletedTakesItsSnapshot) {
+  const tag_t bref = OM_ask_object_tag(FREC_ask_bref(root));
+  FREC_save_pristine_body(root);
+  const int kept = BREF_ask_pristine_body(FREC_ask_bref(root));
+  ASSERT_NE(kept, 0);
+  int error = 0;
+  const UNDO_WB_mark_t del = UNDO_WB_set_mark(0, "delete", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_delete_frec(root), 0);
+  UPDATE_do_delete_no_update();
+  EXPECT_EQ(TAG_ask_pointer_of_tag(bref), nullptr);
+  logical alive = false;
+  ASSERT_EQ(VX_ENTITY_is(cube, &alive), 0);
+  EXPECT_TRUE(alive) << "the body lives on";
+  int of = -1;
+  ASSERT_EQ(VXP_SNAPSHOT_ask_body(kept, &of), 0);
+  EXPECT_EQ(of, 0);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(del, "delete"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(del, "delete"), 0);
+  EXPECT_EQ(BREF_ask_pristine_body(FREC_ask_bref(root)), kept);
 }
 
 // A root whose rebuild makes a new cube: the old cube goes with its

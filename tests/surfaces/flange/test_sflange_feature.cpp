@@ -296,6 +296,26 @@ void ExpectRadiusEditsOnTheUntrimmedBase(FEATURE_RECORD* r, const BaseSheet& bas
   EXPECT_NEAR(Box(Body(r))[5], 46, 0.05);
 }
 
+// The trimmed flange deleted: the delete queues the base's feature, whose
+// update gives the base its whole face back under its tag; an undo gives
+// the flange and its trim back.
+void ExpectDeleteGivesTheWholeBase(FEATURE_RECORD* r, const BaseSheet& base) {
+  const int face = base.Top()[0];
+  const std::string trimmed = SflangeFeature::Kernel();
+  int error = 0;
+  const UNDO_WB_mark_t del = UNDO_WB_set_mark(0, "delete", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_delete_frec(r), 0);
+  EXPECT_TRUE(UPDATE_is_object_logged(base.owner));
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(base.Top(), std::vector<int>{face});
+  EXPECT_NEAR(Area(base.Top()), 100 * 60, 1e-3);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(del, "delete"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(del, "delete"), 0);
+  EXPECT_EQ(SflangeFeature::Kernel(), trimmed);
+  EXPECT_NEAR(Area(base.Top()), 100 * 27, 0.05);
+}
+
 // The trim on the block's top face as a sheet of its own, held by a body
 // feature: with trim set the creation cuts the face along the touch line
 // y = 27 and keeps the side away from the radius (100 x 27 mm), and the
@@ -341,6 +361,7 @@ TEST_F(SflangeFeature, TrimmedBaseFace) {
       EXPECT_EQ(Modified(r), c.trim ? std::vector<FEATURE_RECORD*>{owner} : std::vector<FEATURE_RECORD*>{});
       EXPECT_NEAR(Box(FREC_ask_tool_body(r))[1], 12, 0.05) << "the flange's own sheet as without trim";
       if (c.trim) ExpectRadiusEditsOnTheUntrimmedBase(r, base);
+      if (c.trim) ExpectDeleteGivesTheWholeBase(r, base);
       made.pop_back();
     }
     EXPECT_EQ(UNDO_WB_ask_mark_count(), 2);

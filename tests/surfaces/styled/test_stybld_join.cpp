@@ -352,7 +352,8 @@ void ExpectJoint(int body, FEATURE_RECORD* r, double radius, const char* what) {
 // walls' ends out, a smaller one joins at its own size (walls ending at
 // 3 mm); trim 1 makes a sheet of the feature's own and gives the block its
 // unjoined faces back under their tags, and trim 0 again joins the blend and
-// deletes that sheet. An undo takes it all back.
+// deletes that sheet; deleted, the blend leaves the block unjoined. An undo
+// takes it all back.
 TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
   FEATURE_RECORD* r = Joined();
   BREF_add_frec_to_bref(block_bref, r);
@@ -403,6 +404,23 @@ TEST_F(JoinTest, UpdateFromTheQueueJoinsTheBlendAgain) {
   logical alive = true;
   ASSERT_EQ(VX_ENTITY_is(sheet, &alive), 0);
   EXPECT_FALSE(alive) << "the sheet of trim 1 went";
+
+  // Deleted, the blend leaves the block as before the join; an undo joins
+  // it back.
+  const UNDO_WB_mark_t del = UNDO_WB_set_mark(0, "delete", &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(CM_delete_frec(r), 0);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FaceCount(body), 6) << "the block as before the join";
+  for (const auto& f : faces) {
+    const int face = PlaneFace(body, f.axis, f.at);
+    EXPECT_EQ(ASSO_ask_kv_tag_of_fref(block.face(f.name)), face) << f.name;
+    EXPECT_NEAR(Area(face), f.area, 1e-3) << f.name;
+  }
+  EXPECT_EQ(fixtures::check_body(body), "");
+  ASSERT_EQ(UNDO_WB_undo_to_mark(del, "delete"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(del, "delete"), 0);
+  ExpectJoint(body, r, 8.0, "delete undone");
 
   ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "edits"), 0);
   ASSERT_EQ(UNDO_WB_delete_mark(mark, "edits"), 0);

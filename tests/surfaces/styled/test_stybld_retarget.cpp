@@ -1,7 +1,7 @@
 // A styled blend joined into its walls' body (trim 0) whose walls an edit
 // moves to another body: the feature moves to that body's reference on the
-// edit and joins it on the update; the body it left keeps the earlier join
-// (the part keeps no earlier body to rebuild it from). An undo takes it
+// edit and joins it on the update; the body it left is restored as its root
+// made it (its pristine body, kept by the join). An undo takes it
 // back; walls on a body made after the blend refuse the edit; every kernel
 // call of the edit and update may fail.
 
@@ -131,8 +131,8 @@ class RetargetTest : public BlendPart {
 };
 
 // The edit moves the feature to B's reference, A keeping its root, and
-// queues A's feature; the update joins the blend into B. A keeps the round
-// of the earlier join, no longer the feature's. An undo puts the feature
+// queues A's feature; the update joins the blend into B, and A's rebuild
+// gives A its six faces back under their tags. An undo puts the feature
 // back on A with B untouched.
 TEST_F(RetargetTest, EditMovesTheBlendToItsWallsBody) {
   const int body_a = block.kernel.body, body_b = b.kernel.body;
@@ -154,10 +154,14 @@ TEST_F(RetargetTest, EditMovesTheBlendToItsWallsBody) {
   EXPECT_NEAR(TopFrom(body_b), 5.0, 0.01);
   EXPECT_EQ(fixtures::check_body(body_b), "");
   EXPECT_EQ(BREF_ask_current_bref(part), b_bref);
-  // What A keeps: the earlier round, as the feature core has no earlier body
-  // of A to rebuild it from.
-  EXPECT_EQ(FaceCount(body_a), 7);
-  EXPECT_NEAR(TopFrom(body_a), 5.0, 0.01);
+  // A as its root made it: the six faces under their tags, the top whole.
+  EXPECT_EQ(FaceCount(body_a), 6);
+  for (const auto& [name, face] : block.kernel.faces) {
+    int of = 0;
+    EXPECT_EQ(VX_FACE_ask_body(face, &of), 0) << name;
+    EXPECT_EQ(of, body_a) << name;
+  }
+  EXPECT_NEAR(TopFrom(body_a), 0.0, 0.01);
   EXPECT_EQ(fixtures::check_body(body_a), "");
   EXPECT_EQ(BREF_ask_kvtag_of_bref(a_bref), body_a);
 
