@@ -76,11 +76,6 @@ using namespace Vorn::fb;
 
 namespace {
 
-BREF* AsBref(OM_object_t* o) {
-  if (o == nullptr || !OM_valid_pointer(o) || !OM_is_subclass(o->GetClassId(), Vorn::BREFClassId)) return nullptr;
-  return static_cast<BREF*>(o);
-}
-
 BREF* BrefOfTag(tag_t tag) { return tag ? AsBref(TAG_ask_pointer_of_tag(tag)) : nullptr; }
 
 bool KernelBody(int tag) {
@@ -525,3 +520,8 @@ void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs)
 }
 
 }  // extern "C"
+
+BREF* Vorn::fb::AsBref(OM_object_t* o) {
+  if (o == nullptr || !OM_valid_pointer(o) || !OM_is_subclass(o->GetClassId(), Vorn::BREFClassId)) return nullptr;
+  return static_cast<BREF*>(o);
+}

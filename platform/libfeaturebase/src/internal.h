@@ -8,6 +8,7 @@
 #include "foundry/registration_kit.h"
 
 namespace Vorn {
+class BREF;
 namespace fb {
 
 // The feature core's own schema, under which its classes register.
@@ -120,6 +121,9 @@ std::vector<FEATURE_RECORD*> RootsOfChangedBodies(FEATURE_RECORD* record);
 // Whether that writes anything for the record now (its roll-back then
 // takes the record's rebuild along).
 bool RestoresPristineBodies(FEATURE_RECORD* record);
+// The object as a body reference; null for none, a stale pointer or
+// another class.
+BREF* AsBref(OM_object_t* o);
 
 }  // namespace fb
 }  // namespace Vorn

@@ -32,11 +32,6 @@ bool LiveBody(int tag) {
          Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(tag, &cls); }) == 0 && cls == VX_CLASS_body;
 }
 
-BREF* AsBref(OM_object_t* o) {
-  if (o == nullptr || !OM_valid_pointer(o) || !OM_is_subclass(o->GetClassId(), Vorn::BREFClassId)) return nullptr;
-  return static_cast<BREF*>(o);
-}
-
 // Whether the tool is among the tools the record's parameters list.
 bool IsToolOf(FEATURE_RECORD* record, BREF* tool) {
   Vorn::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(record);

@@ -19,11 +19,7 @@ namespace pristine_bodies {
 
 using Vorn::BREF;
 using Vorn::FEATURE_RECORD;
-
-BREF* BrefOrNull(OM_object_t* o) {
-  if (o == nullptr || !OM_valid_pointer(o) || !OM_is_subclass(o->GetClassId(), Vorn::BREFClassId)) return nullptr;
-  return static_cast<BREF*>(o);
-}
+using Vorn::fb::AsBref;
 
 bool LiveKernelBody(int tag) {
   if (tag == 0) return false;
@@ -254,7 +250,7 @@ bool RestoresPristineBodies(FEATURE_RECORD* record) {
 extern "C" {
 
 int BREF_ask_pristine_body(OM_object_t* bref) {
-  const Vorn::BREF* b = pristine_bodies::BrefOrNull(bref);
+  const Vorn::BREF* b = pristine_bodies::AsBref(bref);
   int snapshot = 0;
   return b && pristine_bodies::StandingSnapshot(b, &snapshot) == 0 ? snapshot : 0;
 }

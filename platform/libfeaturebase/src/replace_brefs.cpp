@@ -22,11 +22,6 @@ using namespace Vorn::fb;
 
 namespace {
 
-BREF* BrefToRelink(OM_object_t* o) {
-  if (o == nullptr || !OM_valid_pointer(o) || !OM_is_subclass(o->GetClassId(), Vorn::BREFClassId)) return nullptr;
-  return static_cast<BREF*>(o);
-}
-
 bool Listed(const std::vector<BREF*>& list, const BREF* b) {
   return std::find(list.begin(), list.end(), b) != list.end();
 }
@@ -66,7 +61,7 @@ int CheckRelink(FEATURE_RECORD* record, int n_add, BREF* const* added, BREF* con
   if ((n_add > 0 && (added == nullptr || modes == nullptr)) || (n_removed > 0 && removed == nullptr))
     return FEATBASE_ERR_bad_argument;
   const tag_t part = PartOf(record);
-  const auto of_part = [&](BREF* b) { return BrefToRelink(b) != nullptr && PartOf(b) == part; };
+  const auto of_part = [&](BREF* b) { return AsBref(b) != nullptr && PartOf(b) == part; };
   const auto lives_on = [&](BREF* b) { return of_part(b) && BREF_frec_lives_on_bref(b, record); };
   std::vector<BREF*> adds;
   for (int i = 0; i < n_add; ++i) {

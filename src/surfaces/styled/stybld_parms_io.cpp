@@ -65,7 +65,13 @@ T* OfClass(Object* o, int class_id) {
   return o && OM_is_subclass(OM_ask_object_class(o), class_id) ? static_cast<T*>(o) : nullptr;
 }
 
-void CopyText(char* buffer, const char* text) { std::snprintf(buffer, STYBLD_TEXT_LENGTH, "%s", text ? text : ""); }
+// At most the buffer's length less one, the end marked; the text may lie in the buffer.
+void CopyText(char* buffer, const char* text) {
+  const char* from = text ? text : "";
+  const size_t n = strnlen(from, STYBLD_TEXT_LENGTH - 1);
+  std::memmove(buffer, from, n);
+  buffer[n] = '\0';
+}
 
 // Value and text of an expression.
 void ReadExp(EXP_expression* e, double* value, char* text) {
