@@ -36,8 +36,7 @@ bool LiveKernelBody(int tag) {
 // The reference's snapshot while it stands for the reference's body, else
 // 0 (no kernel call when the reference names none). 0 or a kernel code.
 // A reference read from a file without its snapshot, or whose snapshot
-// failed, holds kUnknown:
-// its body may be changed already.
+// failed, holds kUnknown: its body may be changed already.
 constexpr int kUnknown = -1;
 int StandingSnapshot(const BREF* b, int* snapshot) {
   *snapshot = 0;
