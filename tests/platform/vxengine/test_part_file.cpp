@@ -222,7 +222,7 @@ TEST_F(KernelPartFile, ASnapshotIsStoredWithItsBodyAndRestoresAfterTheRead) {
   ASSERT_FALSE(alive(top));
 
   OM_file_t* file = OM_create_file("snapshot");
-  OM_object_t* holder = new_holder(file, bottom, {snapshot, front}, 4);
+  OM_object_t* holder = new_holder(file, bottom, {snapshot, front, group}, 4);
   const std::string path = fixtures::temp_part_path("snapshot");
   ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
   OM_delete_object(holder);
@@ -237,7 +237,7 @@ TEST_F(KernelPartFile, ASnapshotIsStoredWithItsBodyAndRestoresAfterTheRead) {
   ASSERT_EQ(loaded.size(), 1u);
   const int read_bottom = holder_entity(loaded[0]);
   const std::vector<int> held = holder_entities(loaded[0]);
-  ASSERT_EQ(held.size(), 2u);
+  ASSERT_EQ(held.size(), 3u);
   const int read_snapshot = held[0];
   const int read_front = held[1];
   int body = 0, of = 0;
@@ -251,6 +251,14 @@ TEST_F(KernelPartFile, ASnapshotIsStoredWithItsBodyAndRestoresAfterTheRead) {
   int later = 0;
   ASSERT_EQ(VX_PLANE_create(&sf, &later), 0);
 
+  // A key set after the read (as the feature core sets its groups' keys)
+  // stays through a restore, on the copy and on the original.
+  int groups_n = 0, *groups = nullptr;
+  ASSERT_EQ(VX_PART_ask_groups(body, &groups_n, &groups), 0);
+  const std::vector<int> read_groups = take(groups_n, groups);
+  ASSERT_EQ(read_groups, std::vector<int>{held[2]});
+  ASSERT_EQ(VX_GROUP_set_key(read_groups[0], 9), 0);
+  ASSERT_EQ(VX_GROUP_set_key(group, 9), 0);
   const std::string split_dump = partition_dump(copy);
   int mark = 0;
   ASSERT_EQ(VX_MARK_create(&mark), 0);
@@ -258,10 +266,11 @@ TEST_F(KernelPartFile, ASnapshotIsStoredWithItsBodyAndRestoresAfterTheRead) {
   const std::vector<int> restored = body_faces(body);
   ASSERT_EQ(restored.size(), 6u);
   EXPECT_NE(std::find(restored.begin(), restored.end(), read_bottom), restored.end()) << "a live face keeps its tag";
-  int groups_n = 0, *groups = nullptr;
   ASSERT_EQ(VX_PART_ask_groups(body, &groups_n, &groups), 0);
-  const std::vector<int> read_groups = take(groups_n, groups);
-  ASSERT_EQ(read_groups.size(), 1u);
+  EXPECT_EQ(take(groups_n, groups), read_groups);
+  int key = 0;
+  ASSERT_EQ(VX_GROUP_ask_key(read_groups[0], &key), 0);
+  EXPECT_EQ(key, 9);
   int n = 0, *m = nullptr;
   ASSERT_EQ(VX_GROUP_ask_entities(read_groups[0], &n, &m), 0);
   const std::vector<int> members = take(n, m);
