@@ -48,8 +48,8 @@ const OM::ClassAttributeStruct kBrefAtts[] = {
     fb::Att(&BREFClassId, &BREF::metaAttId, "meta", 3005, offsetof(BREF, meta), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::topAttId, "top", 3006, offsetof(BREF, top), 0, OM::AttTypeTag, 0),
     fb::Att(&BREFClassId, &BREF::toolAttId, "tool", 3007, offsetof(BREF, tool), 0, OM::AttTypeLogical, 0),
-    fb::Att(&BREFClassId, &BREF::pristineAttId, "pristine", 0x80000000u | 3008, offsetof(BREF, pristine),
-            OM::AttFlagTransient, OM::AttTypeInt, 0),
+    fb::Att(&BREFClassId, &BREF::pristineAttId, "pristine", 3008, offsetof(BREF, pristine), 0,
+            OM::AttTypeKernelTag, 0),
 };
 #pragma GCC diagnostic pop
 
@@ -191,9 +191,15 @@ void BREF::cascade_post_load() {
   if (KernelBody(static_cast<int>(kv_tag)) && partition != 0)
     if (int code = VX_BODY_change_partition(static_cast<int>(kv_tag), partition))
       ERROR_raise(__FILE__, __LINE__, code, "the body of a body reference stays out of its partition");
-  // Its body may be changed already by the records read with it.
-  OM__log(this);
-  pristine = -1;
+  // A snapshot read with it stands while it names the reference's body;
+  // else its body may be changed already by the records read with it.
+  int body = 0;
+  const int snapshot = pristine;
+  if (snapshot <= 0 || VXP_SNAPSHOT_ask_body(snapshot, &body) != 0 || body == 0 ||
+      body != static_cast<int>(kv_tag)) {
+    OM__log(this);
+    pristine = -1;
+  }
   CM_object::cascade_post_load();
 }
 

@@ -31,8 +31,8 @@ bool LiveKernelBody(int tag) {
 
 // The reference's snapshot while it stands for the reference's body, else
 // 0 (no kernel call when the reference names none). 0 or a kernel code.
-// A reference read from a file, or whose snapshot failed, holds kUnknown:
-// its body may be changed already.
+// A reference read from a file without its snapshot, or whose snapshot
+// failed, holds kUnknown: its body may be changed already.
 constexpr int kUnknown = -1;
 int StandingSnapshot(const BREF* b, int* snapshot) {
   *snapshot = 0;
@@ -65,7 +65,7 @@ std::vector<BREF*> RootedBrefs(FEATURE_RECORD* record, bool live) {
 void SetPristine(BREF* b, int snapshot) {
   if (b->pristine == snapshot) return;
   OM__log(b);
-  OM_set_int(b, BREF::pristineAttId, snapshot);
+  OM_set_tag(b, BREF::pristineAttId, static_cast<tag_t>(snapshot));
 }
 
 // The bodies the record changes without having made them: those it

@@ -96,6 +96,7 @@ const Record& get(int tag, Kind kind);              // also VX_ERROR_wrong_class
 int create(Record rec);                             // journaled
 int next_tag();                                     // the tag create() gives next
 int create_at(int tag, Record rec);                 // a tag not below next_tag(); journaled
+void reserve_tags_to(int tag);                      // create() hands out only tags above this one
 void update(int tag, Record rec);                   // journaled
 void erase(int tag);                                // journaled
 // Adds a tag to a body's list of sub-entities; the journal keeps only the

@@ -7,6 +7,8 @@
 
 #include <BinTools_ShapeSet.hxx>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -21,9 +23,10 @@ namespace vx {
 namespace {
 
 constexpr uint32_t kSectionKind = 16;
-// Version 2 adds groups; a version 1 section holds none.
-constexpr uint32_t kSectionVersion = 2;
+// Version 2 adds groups, version 3 body snapshots; older sections hold none.
+constexpr uint32_t kSectionVersion = 3;
 constexpr uint32_t kFirstGroupVersion = 2;
+constexpr uint32_t kFirstSnapshotVersion = 3;
 constexpr int kRaised = 820000;  // the host's code of a raised kernel error
 
 // A damaged section: caught at the top of the read, which refuses it.
@@ -112,6 +115,7 @@ Kind kind_of_class(uint32_t cls) {
     case VX_CLASS_point: return Kind::Point;
     case VX_CLASS_transf: return Kind::Transf;
     case VX_CLASS_group: return Kind::Group;
+    case VX_CLASS_snapshot: return Kind::Snapshot;
     default: return Kind::None;
   }
 }
@@ -210,6 +214,25 @@ class Writer {
     }
   }
 
+  // A snapshot: its body's tag and the saved records, ascending tag, each as
+  // an entity of the body (shapes shared through the one set with the live
+  // body's), the body's sub-entities and a group's members among them only.
+  void snapshot(int tag, const Record& k) {
+    m_out.u32(static_cast<uint32_t>(tag));
+    m_out.u32(static_cast<uint32_t>(k.cls));
+    m_out.u32(0);
+    m_out.u32(static_cast<uint32_t>(k.saved_body));
+    std::map<int, const Record*> saved;
+    for (const auto& [t, r] : *k.saved) saved[t] = &r;
+    m_out.u32(static_cast<uint32_t>(saved.size()));
+    for (const auto& [t, r] : saved) {
+      std::vector<int> subs;
+      for (int s : r->kind == Kind::Group ? r->members : r->subs)
+        if (saved.count(s)) subs.push_back(s);
+      entity(t, *r, subs);
+    }
+  }
+
   void finish() {
     std::ostringstream stream;
     m_set.Write(stream);
@@ -245,6 +268,12 @@ std::map<int, const Record*> entities_to_store(const std::vector<tag_t>& tags) {
       bodies.insert(r->body);
     } else if (is_geometry(r->kind) || r->kind == Kind::Transf) {
       out[static_cast<int>(t)] = r;
+    } else if (r->kind == Kind::Snapshot) {
+      // Stored with its body, while the body lives.
+      const Record* b = find(r->saved_body);
+      if (!b || b->kind != Kind::Body || !r->saved) continue;
+      bodies.insert(r->saved_body);
+      out[static_cast<int>(t)] = r;
     }
   }
   for (int b : bodies) {
@@ -262,6 +291,11 @@ int write_section(const std::vector<tag_t>& tags, std::vector<unsigned char>& by
     Writer w(bytes);
     w.count(entities.size());
     for (const auto& [tag, r] : entities) {
+      if (r->kind == Kind::Snapshot) {
+        w.snapshot(tag, *r);
+        stored.push_back(static_cast<tag_t>(tag));
+        continue;
+      }
       // A group keeps the members its body still has (a dead member is
       // stored by no one).
       std::vector<int> subs;
@@ -298,9 +332,12 @@ struct Entry {
   uint32_t carrier = 0;
   double numbers[12] = {};
   int key = 0;
+  int saved_body = 0;          // a snapshot's body
+  std::vector<Entry> saved;    // a snapshot's records, ascending tag
 };
 
-Entry read_entry(In& in, uint32_t version) {
+// nested: a record of a snapshot.
+Entry read_entry(In& in, uint32_t version, bool nested = false) {
   Entry e;
   uint32_t tag = in.u32();
   if (tag == 0 || tag >= (1u << 30)) damaged();
@@ -351,6 +388,16 @@ Entry read_entry(In& in, uint32_t version) {
       for (uint32_t i = 0; i < n; ++i) e.subs.push_back(tag_of());
       break;
     }
+    case Kind::Snapshot: {
+      if (version < kFirstSnapshotVersion || nested || e.body != 0) damaged();
+      e.saved_body = tag_of();
+      const uint32_t n = in.count(12);
+      for (uint32_t i = 0; i < n; ++i) {
+        e.saved.push_back(read_entry(in, version, true));
+        if (i > 0 && e.saved[i].tag <= e.saved[i - 1].tag) damaged();
+      }
+      return e;
+    }
     case Kind::None: damaged();
     default:
       ref();
@@ -372,14 +419,17 @@ class Content : public Vorn::OM::FileSectionContent {
       current_partition();  // made first, so that the tags below stay free
       // The stored tags where they are all free (always so in a new session),
       // else new ones in the same order.
+      // Snapshots' dead tags are mapped with the others and reserved, since
+      // a restore relies on tags never being handed out again.
+      std::vector<int> all(m_dead);
+      for (tag_t t : m_tags) all.push_back(static_cast<int>(t));
+      std::sort(all.begin(), all.end());
       const int first = next_tag();
-      const bool same = m_tags.empty() || static_cast<int>(m_tags.front()) >= first;
+      const bool same = all.empty() || all.front() >= first;
       std::unordered_map<int, int> to;
-      for (size_t i = 0; i < m_tags.size(); ++i)
-        to[static_cast<int>(m_tags[i])] = same ? static_cast<int>(m_tags[i]) : first + static_cast<int>(i);
+      for (size_t i = 0; i < all.size(); ++i) to[all[i]] = same ? all[i] : first + static_cast<int>(i);
       auto map_tag = [&](int t) { return t ? to.at(t) : 0; };
-      m_mark = mark_create();
-      for (const auto& [tag, stored] : m_records) {
+      auto mapped = [&](const Record& stored) {
         Record r = stored;
         r.body = map_tag(r.body);
         r.geom_tag = map_tag(r.geom_tag);
@@ -389,9 +439,21 @@ class Content : public Vorn::OM::FileSectionContent {
         for (int& s : r.subs) s = map_tag(s);
         for (int& m : r.members) m = map_tag(m);
         r.partition = current_partition();
+        return r;
+      };
+      m_mark = mark_create();
+      for (const auto& [tag, stored] : m_records) {
+        Record r = mapped(stored);
+        if (r.kind == Kind::Snapshot) {
+          r.saved_body = map_tag(r.saved_body);
+          SavedRecords saved;
+          for (const auto& [t, s] : *stored.saved) saved.emplace_back(to.at(t), mapped(s));
+          r.saved = std::make_shared<const SavedRecords>(std::move(saved));
+        }
         create_at(to.at(tag), std::move(r));
       }
-      for (const auto& [from, into] : to) map[static_cast<tag_t>(from)] = static_cast<tag_t>(into);
+      if (!all.empty()) reserve_tags_to(to.at(all.back()));
+      for (tag_t t : m_tags) map[t] = static_cast<tag_t>(to.at(static_cast<int>(t)));
       return 0;
     } catch (...) {  // any failure making the entities: they go, and the file is damaged unless memory ran out
       int code = current_failure();
@@ -446,8 +508,56 @@ class Content : public Vorn::OM::FileSectionContent {
     return s;
   }
 
-  // Records of the entries, with every link between them checked.
+  // The section's records: the entities, and the snapshots with their saved
+  // records checked as a body of their own whose tags, where the section
+  // stores them too, name the same entities of the same body. The others are
+  // tags of entities killed since, kept to be reserved.
   void build(const std::vector<Entry>& entries) {
+    std::vector<Entry> plain;
+    std::unordered_map<int, const Entry*> by_tag;
+    for (const Entry& e : entries) {
+      by_tag[e.tag] = &e;
+      if (e.kind != Kind::Snapshot) plain.push_back(e);
+    }
+    std::map<int, Record> out;
+    for (auto& [tag, r] : records_of(plain)) out.emplace(tag, std::move(r));
+    for (const Entry& e : entries) {
+      if (e.kind != Kind::Snapshot) continue;
+      auto body = by_tag.find(e.saved_body);
+      if (body == by_tag.end() || body->second->kind != Kind::Body) damaged();
+      int bodies = 0;
+      for (const Entry& n : e.saved) {
+        if (n.kind == Kind::Body) {
+          if (n.tag != e.saved_body) damaged();
+          ++bodies;
+        } else if (n.body != e.saved_body) {
+          damaged();
+        }
+        if (auto live = by_tag.find(n.tag); live != by_tag.end()) {
+          if (live->second->kind != n.kind || live->second->body != n.body) damaged();
+        } else {
+          m_dead.push_back(n.tag);
+        }
+      }
+      if (bodies != 1) damaged();
+      Record k;
+      k.kind = Kind::Snapshot;
+      k.cls = static_cast<int>(e.cls);
+      k.saved_body = e.saved_body;
+      k.saved = std::make_shared<const SavedRecords>(records_of(e.saved));
+      out.emplace(e.tag, std::move(k));
+    }
+    std::sort(m_dead.begin(), m_dead.end());
+    m_dead.erase(std::unique(m_dead.begin(), m_dead.end()), m_dead.end());
+    for (auto& [tag, r] : out) {
+      m_records.emplace_back(tag, std::move(r));
+      m_tags.push_back(static_cast<tag_t>(tag));
+    }
+  }
+
+  // Records of the entries, with every link between them checked.
+  SavedRecords records_of(const std::vector<Entry>& entries) {
+    SavedRecords records;
     std::unordered_map<int, const Entry*> by_tag;
     for (const Entry& e : entries) by_tag[e.tag] = &e;
     auto entry = [&](int tag, Kind kind, int body) -> const Entry& {
@@ -548,14 +658,15 @@ class Content : public Vorn::OM::FileSectionContent {
           damaged();
         }
       }
-      m_records.emplace_back(e.tag, std::move(r));
-      m_tags.push_back(static_cast<tag_t>(e.tag));
+      records.emplace_back(e.tag, std::move(r));
     }
+    return records;
   }
 
   BinTools_ShapeSet m_set;
   std::vector<std::pair<int, Record>> m_records;  // ascending stored tag
   std::vector<tag_t> m_tags;
+  std::vector<int> m_dead;  // tags of snapshots' entities killed since, ascending
   int m_mark = 0;
 };
 

@@ -43,6 +43,10 @@ void restore(int snapshot) {
   for (const auto& [tag, r] : *saved) {
     Record c = r;
     c.partition = partition;
+    // A group's key is the caller's (a part read back sets it anew): a live
+    // group keeps the key it has.
+    if (const Record* live = find(tag); live && live->kind == Kind::Group && c.kind == Kind::Group)
+      c.group_key = live->group_key;
     journal(tag, find(tag));
     raw_put(tag, std::move(c));
   }

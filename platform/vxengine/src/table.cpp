@@ -191,6 +191,11 @@ int create(Record rec) {
 
 int next_tag() { return table().next_tag; }
 
+void reserve_tags_to(int tag) {
+  Table& t = table();
+  if (tag >= t.next_tag) t.next_tag = tag + 1;
+}
+
 int create_at(int tag, Record rec) {
   if (rec.partition == 0) rec.partition = current_partition();
   Table& t = table();

@@ -428,13 +428,14 @@ TEST_F(PristineBodies, ARootThatMakesANewBodyIsKeptAgain) {
   EXPECT_NEAR(box.coord[5], 0.012, 1e-9);
 }
 
-// A part file keeps no snapshot: the body reference read back has none,
-// and as the cut read with it changes its body already, a save keeps none,
-// even one made while that cut rebuilds.
-TEST_F(PristineBodies, APartReadBackHasNoPristineBody) {
+// A part file keeps the snapshot with its body: the body reference read
+// back has its own for its body, and a save, even one made while the cut
+// read with it rebuilds, keeps it.
+TEST_F(PristineBodies, APartReadBackKeepsItsPristineBody) {
   Cut(2);
   ASSERT_EQ(UPDATE_do_update(), 0);
-  ASSERT_NE(BREF_ask_pristine_body(FREC_ask_bref(root)), 0);
+  const int original = BREF_ask_pristine_body(FREC_ask_bref(root));
+  ASSERT_NE(original, 0);
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("pristine_" + std::to_string(getpid()) + ".prt");
   ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
@@ -454,17 +455,22 @@ TEST_F(PristineBodies, APartReadBackHasNoPristineBody) {
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy_cut, nullptr);
   EXPECT_NE(BREF_ask_kvtag_of_bref(copy), cube);
-  EXPECT_EQ(BREF_ask_pristine_body(copy), 0);
+  const int kept = BREF_ask_pristine_body(copy);
+  EXPECT_NE(kept, 0);
+  EXPECT_NE(kept, original);
+  int of = 0;
+  ASSERT_EQ(VXP_SNAPSHOT_ask_body(kept, &of), 0);
+  EXPECT_EQ(of, static_cast<int>(BREF_ask_kvtag_of_bref(copy)));
   FEATURE_RECORD* copy_root = BREF_ask_root_frec_of_bref(copy);
   ASSERT_NE(copy_root, nullptr);
   EXPECT_TRUE(FREC_can_optimize_pristine_body(copy_root));
   FREC_save_pristine_body(copy_root);
-  EXPECT_EQ(BREF_ask_pristine_body(copy), 0);
+  EXPECT_EQ(BREF_ask_pristine_body(copy), kept);
   FEATURE_RECORD* previous = FREC_ask_global_feature_record();
   FREC_set_global_feature_record(copy_cut);
   FREC_save_pristine_body(copy_root);
   FREC_set_global_feature_record(previous);
-  EXPECT_EQ(BREF_ask_pristine_body(copy), 0);
+  EXPECT_EQ(BREF_ask_pristine_body(copy), kept);
   ASSERT_EQ(CONTEXT_set_work_part(part), 0);
 }
 

@@ -21,6 +21,7 @@
 #include "part_file_scene.h"
 #include "vx_test_util.h"
 #include "vxengine/vx_attrib.h"
+#include "vxengine/vx_imprint.h"
 #include "vxengine/vx_platform.h"
 
 extern char** environ;
@@ -148,7 +149,7 @@ TEST_F(KernelPartFile, AFirstVersionSectionReadsWithoutGroups) {
     fixtures::PartFileSection* kernel = f.find(16);
     EXPECT_NE(kernel, nullptr);
     if (!kernel) return fixtures::Bytes();
-    EXPECT_EQ(fixtures::get32(kernel->body, 0), 2u);
+    EXPECT_EQ(fixtures::get32(kernel->body, 0), 3u);
     fixtures::put32(kernel->body, 0, 1);
     return f.join();
   };
@@ -181,6 +182,134 @@ TEST_F(KernelPartFile, AFirstVersionSectionReadsWithoutGroups) {
   EXPECT_EQ(n, 0) << "the unnamed group stayed behind";
   VX_MEMORY_free(m);
   remove(block.body);
+}
+
+std::vector<int> body_faces(int body) {
+  int n = 0, *f = nullptr;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &f), 0);
+  return take(n, f);
+}
+
+// A snapshot a file names is stored with its body: read back, a restore
+// gives the body its faces as they were, a live face under its twin's new
+// tag and a face killed since under a tag reserved by the read (never handed
+// out again), the group too; a mark takes the restore back. A section of the
+// version before snapshots holding one is damage.
+TEST_F(KernelPartFile, ASnapshotIsStoredWithItsBodyAndRestoresAfterTheRead) {
+  int original = 0, copy = 0;
+  ASSERT_EQ(VXP_partition_create(&original), 0);
+  ASSERT_EQ(VXP_set_current_partition(original), 0);
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top");
+  const int front = block.face("front");
+  const int bottom = block.face("bottom");
+  int group = 0;
+  ASSERT_EQ(VX_GROUP_create(block.body, 5, &group), 0);
+  const int both[2] = {front, top};
+  ASSERT_EQ(VX_GROUP_add_entities(group, 2, both), 0);
+  int snapshot = 0;
+  ASSERT_EQ(VXP_BODY_take_snapshot(block.body, &snapshot), 0);
+  // The side faces split, the top face deleted: the snapshot holds a face
+  // killed since.
+  const VX_PLANE_sf_s sf{{{0, 0, 0.02}, {0, 0, 1}, {1, 0, 0}}};
+  int plane = 0;
+  ASSERT_EQ(VX_PLANE_create(&sf, &plane), 0);
+  ASSERT_EQ(VX_BODY_imprint_plane_2(block.body, plane, nullptr, nullptr), 0);
+  remove(plane);
+  ASSERT_EQ(VX_FACE_delete(1, &top), 0);
+  const size_t pieces = body_faces(block.body).size();
+  ASSERT_GT(pieces, 6u);
+  ASSERT_FALSE(alive(top));
+
+  OM_file_t* file = OM_create_file("snapshot");
+  OM_object_t* holder = new_holder(file, bottom, {snapshot, front, group}, 4);
+  const std::string path = fixtures::temp_part_path("snapshot");
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  OM_delete_object(holder);
+  const fixtures::Bytes bytes = fixtures::read_bytes(path);
+  std::remove(path.c_str());
+
+  ASSERT_EQ(VXP_partition_create(&copy), 0);
+  ASSERT_EQ(VXP_set_current_partition(copy), 0);
+  OM_file_t* read = nullptr;
+  ASSERT_EQ(OM_read_file_bytes(bytes.data(), bytes.size(), "snapshot", &read), 0);
+  loaded = Vorn::OM::FileObjects(read);
+  ASSERT_EQ(loaded.size(), 1u);
+  const int read_bottom = holder_entity(loaded[0]);
+  const std::vector<int> held = holder_entities(loaded[0]);
+  ASSERT_EQ(held.size(), 3u);
+  const int read_snapshot = held[0];
+  const int read_front = held[1];
+  int body = 0, of = 0;
+  ASSERT_EQ(VX_FACE_ask_body(read_bottom, &body), 0);
+  loaded_roots.push_back(body);
+  ASSERT_EQ(VXP_SNAPSHOT_ask_body(read_snapshot, &of), 0);
+  EXPECT_EQ(of, body);
+  const std::vector<int> split = body_faces(body);
+  EXPECT_EQ(split.size(), pieces);
+  // Made after the read: above every tag the read reserved.
+  int later = 0;
+  ASSERT_EQ(VX_PLANE_create(&sf, &later), 0);
+
+  // A key set after the read (as the feature core sets its groups' keys)
+  // stays through a restore, on the copy and on the original.
+  int groups_n = 0, *groups = nullptr;
+  ASSERT_EQ(VX_PART_ask_groups(body, &groups_n, &groups), 0);
+  const std::vector<int> read_groups = take(groups_n, groups);
+  ASSERT_EQ(read_groups, std::vector<int>{held[2]});
+  ASSERT_EQ(VX_GROUP_set_key(read_groups[0], 9), 0);
+  ASSERT_EQ(VX_GROUP_set_key(group, 9), 0);
+  const std::string split_dump = partition_dump(copy);
+  int mark = 0;
+  ASSERT_EQ(VX_MARK_create(&mark), 0);
+  ASSERT_EQ(VXP_BODY_restore_snapshot(read_snapshot), 0);
+  const std::vector<int> restored = body_faces(body);
+  ASSERT_EQ(restored.size(), 6u);
+  EXPECT_NE(std::find(restored.begin(), restored.end(), read_bottom), restored.end()) << "a live face keeps its tag";
+  ASSERT_EQ(VX_PART_ask_groups(body, &groups_n, &groups), 0);
+  EXPECT_EQ(take(groups_n, groups), read_groups);
+  int key = 0;
+  ASSERT_EQ(VX_GROUP_ask_key(read_groups[0], &key), 0);
+  EXPECT_EQ(key, 9);
+  int n = 0, *m = nullptr;
+  ASSERT_EQ(VX_GROUP_ask_entities(read_groups[0], &n, &m), 0);
+  const std::vector<int> members = take(n, m);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0], read_front);
+  EXPECT_EQ(std::count(split.begin(), split.end(), members[1]), 0) << "the killed face under a tag of its own";
+  EXPECT_LT(members[1], later);
+  EXPECT_TRUE(alive(later));
+  remove(later);
+  // The original restored: the same body under other tags (the snapshots'
+  // lines name their tags unrenamed).
+  ASSERT_EQ(VXP_BODY_restore_snapshot(snapshot), 0);
+  auto without_snapshot = [](const std::string& dump) {
+    std::istringstream in(dump);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+      if (line.find(" class=5501 ") == std::string::npos) out += line + "\n";
+    return out;
+  };
+  EXPECT_EQ(without_snapshot(partition_dump(copy)), without_snapshot(partition_dump(original)));
+  EXPECT_EQ(fixtures::check_body(body), "");
+  ASSERT_EQ(VX_MARK_goto(mark), 0);
+  ASSERT_EQ(VX_MARK_delete(mark), 0);
+  EXPECT_EQ(partition_dump(copy), split_dump);
+
+  // A section of the version before snapshots may not hold one.
+  fixtures::PartFileBytes f;
+  ASSERT_TRUE(f.split(bytes));
+  fixtures::PartFileSection* kernel = f.find(16);
+  ASSERT_NE(kernel, nullptr);
+  fixtures::put32(kernel->body, 0, 2);
+  const fixtures::Bytes older = f.join();
+  const int before = VXP_entity_count();
+  OM_file_t* refused = nullptr;
+  EXPECT_EQ(OM_read_file_bytes(older.data(), older.size(), "older", &refused), FOUNDRY_ERR_FILE_CORRUPT);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(VXP_entity_count(), before);
+  remove(block.body);
+  EXPECT_FALSE(alive(snapshot));
 }
 
 // Runs the reader program on the scene's file; its output, or empty on failure.

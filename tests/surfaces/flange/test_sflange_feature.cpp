@@ -630,6 +630,82 @@ TEST_F(SflangeFeature, SavedAndReadBack) {
   std::remove(path.c_str());
 }
 
+// A trimming flange saved: the file keeps its base's untrimmed body, so that
+// read back in another session a radius edit rebuilds on the whole base face
+// and trims it again (SflangeFeatureReadBack.TrimmedRadiusEdited).
+TEST_F(SflangeFeature, TrimmedSavedAndReadBack) {
+  int error = 0;
+  const UNDO_WB_mark_t outer = UNDO_WB_set_mark(0, "trimmed saved", &error);
+  ASSERT_EQ(error, 0);
+  BaseSheet base;
+  ASSERT_NO_FATAL_FAILURE(MakeBaseSheet(block, &base));
+  SFLANGE_data_t* d = Record();
+  d->trim = 1;
+  d->base_collector = base.Collector(part);
+  int code = -1;
+  FEATURE_RECORD* r = Create(d, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_NE(r, nullptr);
+  ASSERT_NEAR(Area(base.Top()), 100 * 27, 0.05);
+  const std::string path = (std::filesystem::temp_directory_path() / "sflange_trimmed_read_back.prt").string();
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
+  ASSERT_EQ(OM_write_file(file, path.c_str()), 0);
+  EXPECT_EQ(fixtures::run_tests_in_second_process("SflangeFeatureReadBack.TrimmedRadiusEdited", "SFLANGE_TRIMMED_PART",
+                                                  path, false),
+            0);
+  std::remove(path.c_str());
+  made.pop_back();
+  ASSERT_EQ(UNDO_WB_undo_to_mark(outer, "trimmed saved"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(outer, "trimmed saved"), 0);
+}
+
+// Radius 5 touches the whole base face at y = 25 (the flange from y = 10 up
+// to z = 50), radius 3 gives the 27 mm wide face back; the base face keeps
+// its tag and is trimmed once; an undo gives the read trim back.
+TEST(SflangeFeatureReadBack, TrimmedRadiusEdited) {
+  const char* path = std::getenv("SFLANGE_TRIMMED_PART");
+  if (!path) GTEST_SKIP() << "run by SflangeFeature.TrimmedSavedAndReadBack";
+  SFLANGE_init_method();
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, P::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* r = saved.feature;
+  const std::vector<FEATURE_RECORD*> modified = Modified(r);
+  ASSERT_EQ(modified.size(), 1u);
+  const int sheet = Body(modified[0]);
+  auto faces = [&] {
+    int n = 0;
+    Vorn::KernelArray<int> list;
+    EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, list.out()), 0);
+    return std::vector<int>(list.get(), list.get() + n);
+  };
+  const std::vector<int> face = faces();
+  ASSERT_EQ(face.size(), 1u);
+  ASSERT_NEAR(Area(face), 100 * 27, 0.05);
+  const std::string read = SflangeFeature::Kernel();
+  int error = 0;
+  const UNDO_WB_mark_t edit = UNDO_WB_set_mark(0, "radius edits", &error);
+  ASSERT_EQ(error, 0);
+  const struct {
+    double radius, width, low, high;
+  } edits[] = {{5, 25, 10, 50}, {3, 27, 12, 46}};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.radius);
+    ASSERT_NO_FATAL_FAILURE(EditRadius(r, e.radius));
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    EXPECT_EQ(FREC_ask_error(r), 0);
+    const std::vector<double> box = Box(Body(r));
+    EXPECT_NEAR(box[1], e.low, 0.05);
+    EXPECT_NEAR(box[4], 30, 0.05);
+    EXPECT_NEAR(box[5], e.high, 0.05);
+    EXPECT_EQ(faces(), face) << "the base trimmed once, under its tag";
+    EXPECT_NEAR(Area(face), 100 * e.width, 0.05);
+  }
+  ASSERT_EQ(UNDO_WB_undo_to_mark(edit, "radius edits"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(edit, "radius edits"), 0);
+  EXPECT_EQ(SflangeFeature::Kernel(), read);
+  EXPECT_NEAR(Area(faces()), 100 * 27, 0.05);
+}
+
 TEST(SflangeFeatureReadBack, CacheReadAndLengthEdited) {
   const char* path = std::getenv("SFLANGE_PART");
   if (!path) GTEST_SKIP() << "run by SflangeFeature.SavedAndReadBack";

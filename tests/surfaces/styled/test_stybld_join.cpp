@@ -478,6 +478,61 @@ TEST_F(JoinTest, SavedAndReadBack) {
   std::remove(path.c_str());
 }
 
+// A trim-0 blend joined through the queue, saved: the file keeps the
+// walls' body as it was before the join, so that read back in another
+// session a smaller tube radius joins at its own size
+// (StyledBlendJoinReadBack.SmallerRadiusJoins).
+TEST_F(JoinTest, JoinedSavedAndReadBack) {
+  FEATURE_RECORD* r = Joined();
+  BREF_add_frec_to_bref(block_bref, r);
+  UPDATE_log_object_to_update(r);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectJoint(block.kernel.body, r, 5.0, "joined");
+  const std::string path = fixtures::temp_part_path("stybld_joined");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  EXPECT_EQ(fixtures::run_tests_in_second_process("StyledBlendJoinReadBack.SmallerRadiusJoins", "STYBLD_JOINED_PART",
+                                                  path, false),
+            0);
+  std::remove(path.c_str());
+}
+
+// Read back, radius 3 joins with the walls ending at 3 mm, and an undo
+// gives the read join back.
+TEST(StyledBlendJoinReadBack, SmallerRadiusJoins) {
+  const char* path = std::getenv("STYBLD_JOINED_PART");
+  if (!path) GTEST_SKIP() << "run by JoinTest.JoinedSavedAndReadBack";
+  STYBLD_init_method();
+  fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::STYBLD_feature_parmsClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  FEATURE_RECORD* r = saved.feature;
+  BREF* bref = FREC_ask_bref(r);
+  ASSERT_NE(bref, nullptr);
+  const int body = BREF_ask_kvtag_of_bref(bref);
+  ExpectJoint(body, r, 5.0, "read");
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(0, "smaller", &error);
+  ASSERT_EQ(error, 0);
+  auto* e = static_cast<STYBLD_data_s*>(SM_calloc(1, sizeof(STYBLD_data_s)));
+  e->dialog = static_cast<STYBLD_data_ui_t*>(SM_calloc(1, sizeof(STYBLD_data_ui_t)));
+  STYBLD__init_data(e, true);
+  EXPECT_EQ(STYBLD_read_parms(r, e), 0);
+  e->dialog->trim = 0;
+  for (int slot : {0, 1}) {
+    std::strcpy(e->dialog->laws.law_start_text[slot], "3");
+    std::strcpy(e->dialog->laws.law_end_text[slot], "3");
+    std::strcpy(e->dialog->laws.law_peak_text[slot], "3");
+  }
+  EXPECT_EQ(STYBLD_edit_frec(e), 0);
+  STYBLD__clean_data(e, 1);
+  SM_free(e->dialog);
+  SM_free(e);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ExpectJoint(body, r, 3.0, "radius 3");
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "smaller"), 0);
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "smaller"), 0);
+  ExpectJoint(body, r, 5.0, "undone");
+}
+
 TEST(StyledBlendJoinReadBack, BodyAndToolsCameBack) {
   const char* path = std::getenv("STYBLD_JOIN_PART");
   if (!path) GTEST_SKIP() << "run by JoinTest.SavedAndReadBack";

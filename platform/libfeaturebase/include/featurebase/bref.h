@@ -38,7 +38,7 @@ class BREF : public CM_object {
   tag_t meta;            // feature that absorbed the body as a tool
   tag_t top;             // reference the body was absorbed into
   logical tool;          // the body is a tool of another body
-  int pristine;          // kernel snapshot of the body before its first changer (not stored); 0 none, -1 read back
+  int pristine;          // kernel snapshot of the body before its first changer (a kernel tag); 0 none, -1 unknown
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(BREF); }
