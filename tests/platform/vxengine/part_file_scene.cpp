@@ -52,12 +52,6 @@ const OM::ClassAttributeStruct kAttributes[] = {
 };
 #pragma GCC diagnostic pop
 
-std::vector<int> faces_of(int body) {
-  int n = 0, *a = nullptr;
-  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &a), 0);
-  return take(n, a);
-}
-
 std::vector<int> edges_of(int body) {
   int n = 0, *a = nullptr;
   EXPECT_EQ(VX_BODY_ask_edges(body, &n, &a), 0);

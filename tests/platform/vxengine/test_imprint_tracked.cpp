@@ -16,13 +16,8 @@
 namespace trackedtest {
 
 using vxtest::frame;
+using vxtest::faces_of;
 using vxtest::take;
-
-std::vector<int> faces_of(int body) {
-  int n = 0, *f = nullptr;
-  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &f), 0);
-  return take(n, f);
-}
 
 int plane_z(double z) {
   const VX_PLANE_sf_s sf{{{0, 0, z}, {0, 0, 1}, {1, 0, 0}}};

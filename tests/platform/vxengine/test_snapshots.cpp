@@ -17,31 +17,10 @@ namespace snapshotstest {
 
 using vxtest::alive;
 using vxtest::frame;
+using vxtest::face_at_max;
+using vxtest::faces_of;
+using vxtest::members;
 using vxtest::take;
-
-std::vector<int> faces_of(int body) {
-  int n = 0, *f = nullptr;
-  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &f), 0);
-  return take(n, f);
-}
-
-std::vector<int> members(int group) {
-  int n = 0, *m = nullptr;
-  EXPECT_EQ(VX_GROUP_ask_entities(group, &n, &m), 0);
-  return take(n, m);
-}
-
-int face_at_max(int body, int k) {
-  int best = 0;
-  double at = -1e9;
-  for (int f : faces_of(body)) {
-    VX_BOX_s box{};
-    EXPECT_EQ(VX_TOPOL_find_box(f, &box), 0);
-    const double c = 0.5 * (box.coord[k] + box.coord[k + 3]);
-    if (c > at) at = c, best = f;
-  }
-  return best;
-}
 
 TEST(BodySnapshots, RestoreAfterASplitGivesTheOldTagsBackAndAMarkTakesItBack) {
   VXP_ask_current_partition();  // the session's first partition counts too

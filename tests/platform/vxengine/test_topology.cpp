@@ -12,13 +12,6 @@ using fixtures::KernelBody;
 
 namespace {
 
-std::vector<int> faces_of(int body) {
-  int n = 0;
-  int* f = nullptr;
-  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &f), 0);
-  return take(n, f);
-}
-
 std::vector<int> edges_of(int body) {
   int n = 0;
   int* e = nullptr;

@@ -8,6 +8,7 @@
 
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 
 namespace vxtest {
 
@@ -36,6 +37,32 @@ inline bool alive(int tag) {
 inline void remove(int tag) {
   int t[1] = {tag};
   EXPECT_EQ(VX_ENTITY_delete(1, t), 0);
+}
+
+inline std::vector<int> faces_of(int body) {
+  int n = 0, *f = nullptr;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &f), 0);
+  return take(n, f);
+}
+
+// Members of a group.
+inline std::vector<int> members(int group) {
+  int n = 0, *m = nullptr;
+  EXPECT_EQ(VX_GROUP_ask_entities(group, &n, &m), 0);
+  return take(n, m);
+}
+
+// The face of the body whose box centre has the largest coordinate k.
+inline int face_at_max(int body, int k) {
+  int best = 0;
+  double at = -1e9;
+  for (int f : faces_of(body)) {
+    VX_BOX_s box{};
+    EXPECT_EQ(VX_TOPOL_find_box(f, &box), 0);
+    const double c = 0.5 * (box.coord[k] + box.coord[k + 3]);
+    if (c > at) at = c, best = f;
+  }
+  return best;
 }
 
 #define EXPECT_VEC_NEAR(a, b, tol) EXPECT_LT(::vxtest::dist((a), (b)), (tol))
