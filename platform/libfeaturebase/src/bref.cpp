@@ -169,15 +169,6 @@ BREF* OfBody(tag_t part, int body) {
   return first;
 }
 
-std::vector<BREF*> BrefsOfRecord(FEATURE_RECORD* record) {
-  std::vector<BREF*> out;
-  if (Record(record) == nullptr) return out;
-  const tag_t tag = record->GetTag();
-  for (BREF* b : PartBrefs(PartOf(record)))
-    if (Holds(b, BREF::frecsAttId, tag)) out.push_back(b);
-  return out;
-}
-
 }  // namespace
 
 namespace Vorn {
@@ -530,4 +521,20 @@ void BREF_ask_frefs_of_bref(OM_object_t* bref, int* count, OM_object_t*** frefs)
 BREF* Vorn::fb::AsBref(OM_object_t* o) {
   if (o == nullptr || !OM_valid_pointer(o) || !OM_is_subclass(o->GetClassId(), Vorn::BREFClassId)) return nullptr;
   return static_cast<BREF*>(o);
+}
+
+std::vector<BREF*> Vorn::fb::BrefsOfRecord(FEATURE_RECORD* record) {
+  std::vector<BREF*> out;
+  if (Record(record) == nullptr) return out;
+  const tag_t tag = record->GetTag();
+  for (BREF* b : PartBrefs(PartOf(record)))
+    if (Holds(b, BREF::frecsAttId, tag)) out.push_back(b);
+  return out;
+}
+
+bool Vorn::fb::LiveKernelBody(int tag) {
+  logical is = false;
+  int cls = 0;
+  return tag != 0 && Vorn::Error::KernelCode([&] { return VX_ENTITY_is(tag, &is); }) == 0 && is &&
+         Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(tag, &cls); }) == 0 && cls == VX_CLASS_body;
 }

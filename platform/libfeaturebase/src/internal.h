@@ -124,6 +124,10 @@ bool RestoresPristineBodies(FEATURE_RECORD* record);
 // The object as a body reference; null for none, a stale pointer or
 // another class.
 BREF* AsBref(OM_object_t* o);
+// The body references the record contributes to, in history order.
+std::vector<BREF*> BrefsOfRecord(FEATURE_RECORD* record);
+// Whether the tag names a live kernel body; a kernel failure answers false.
+bool LiveKernelBody(int tag);
 
 }  // namespace fb
 }  // namespace Vorn

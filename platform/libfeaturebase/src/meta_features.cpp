@@ -25,13 +25,6 @@ namespace {
 
 constexpr Vorn::Error::CatchPolicy kQuiet{Vorn::Error::passes_house, Vorn::Error::reports_none};
 
-bool LiveBody(int tag) {
-  logical is = false;
-  int cls = 0;
-  return tag != 0 && Vorn::Error::KernelCode([&] { return VX_ENTITY_is(tag, &is); }) == 0 && is &&
-         Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(tag, &cls); }) == 0 && cls == VX_CLASS_body;
-}
-
 // Whether the tool is among the tools the record's parameters list.
 bool IsToolOf(FEATURE_RECORD* record, BREF* tool) {
   Vorn::FEATURE_PARMS* parms = FREC_ask_parms_of_frec(record);
@@ -70,7 +63,7 @@ int ask_target_body_of_refs(FEATURE_RECORD* record, int n_refs, Vorn::CM_referen
         }
         if (target == nullptr) return FEATBASE_ERR_no_target;
         body = BREF_ask_kvtag_of_bref(target);
-        if (!LiveBody(body)) return FEATBASE_ERR_no_body;
+        if (!LiveKernelBody(body)) return FEATBASE_ERR_no_body;
         // The feature's kernel work goes into the target's partition.
         const tag_t tag = target->GetTag();
         return UNDO_CM_ask_bref_partition(tag) != 0 ? UNDO_CM_set_bref_partition(tag) : 0;
@@ -94,9 +87,9 @@ int ASSO_process_tool_body(FEATURE_RECORD* record, OM_object_t* tool, int, int, 
   const int code = Vorn::Error::firewall(
       __FILE__, __LINE__,
       [&]() -> int {
-        if (own == nullptr || own == t || !LiveBody(BREF_ask_kvtag_of_bref(own))) return FEATBASE_ERR_no_target;
+        if (own == nullptr || own == t || !LiveKernelBody(BREF_ask_kvtag_of_bref(own))) return FEATBASE_ERR_no_target;
         tool_body = BREF_ask_kvtag_of_bref(t);
-        if (!LiveBody(tool_body)) return FEATBASE_ERR_no_body;
+        if (!LiveKernelBody(tool_body)) return FEATBASE_ERR_no_body;
         const int partition = BREF_ask_partition_of_bref(own);
         if (partition == 0) return 0;
         int current = 0;

@@ -20,14 +20,8 @@ namespace pristine_bodies {
 using Vorn::BREF;
 using Vorn::FEATURE_RECORD;
 using Vorn::fb::AsBref;
-
-bool LiveKernelBody(int tag) {
-  if (tag == 0) return false;
-  logical alive = false;
-  int cls = 0;
-  return Vorn::Error::KernelCode([&] { return VX_ENTITY_is(tag, &alive); }) == 0 && alive &&
-         Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(tag, &cls); }) == 0 && cls == VX_CLASS_body;
-}
+using Vorn::fb::BrefsOfRecord;
+using Vorn::fb::LiveKernelBody;
 
 // The reference's snapshot while it stands for the reference's body, else
 // 0 (no kernel call when the reference names none). 0 or a kernel code.
@@ -42,13 +36,6 @@ int StandingSnapshot(const BREF* b, int* snapshot) {
   if (const int code = Vorn::Error::KernelCode([&] { return VXP_SNAPSHOT_ask_body(kept, &body); })) return code;
   if (body != 0 && body == static_cast<int>(b->kv_tag)) *snapshot = kept;
   return 0;
-}
-
-std::vector<BREF*> BrefsOfRecord(FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<BREF*> brefs;
-  FREC_ask_brefs(record, &n, brefs.out());
-  return std::vector<BREF*>(brefs.get(), brefs.get() + n);
 }
 
 // The references the record is the root of; with live, those with a live
