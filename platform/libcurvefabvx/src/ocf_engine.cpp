@@ -544,6 +544,37 @@ int Piece(int curve, double a, double b) {
   return piece;
 }
 
+// Where two offsets cross: the parameters on each, false when they do not.
+bool Crossing(int a, int b, double tol, double* sa, double* sb) {
+  int result = 0;
+  VX_range_r_s r{};
+  ck(VX_GEOM_range(a, b, nullptr, &result, &r));
+  if (result != VX_range_result_found_c || r.distance > tol) return false;
+  *sa = r.end[0].parameters[0];
+  *sb = r.end[1].parameters[0];
+  return true;
+}
+
+// Offsets trimmed away whole: an offset whose crossing with the next one
+// comes before its crossing with the one before lies outside the others and
+// goes, so that its neighbours meet (a short side of a polygon offset
+// inward).
+void DropVanishedOffsets(bool closed, std::vector<Offset>* outputs, double tol) {
+  for (bool dropped = true; dropped && outputs->size() > 2;) {
+    dropped = false;
+    const size_t n = outputs->size();
+    for (size_t k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k) {
+      const int a = (*outputs)[(k + n - 1) % n].curve, b = (*outputs)[k].curve, c = (*outputs)[(k + 1) % n].curve;
+      double s_ab = 0.0, s_b_from_a = 0.0, s_b_to_c = 0.0, s_c = 0.0;
+      if (!Crossing(a, b, tol, &s_ab, &s_b_from_a) || !Crossing(b, c, tol, &s_b_to_c, &s_c)) continue;
+      if (s_b_to_c >= s_b_from_a) continue;
+      outputs->erase(outputs->begin() + static_cast<std::ptrdiff_t>(k));
+      dropped = true;
+      break;
+    }
+  }
+}
+
 // The engine over all faces of the sheet, or (faces_only) over the faces
 // given per curve, of a body of any kind.
 int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, const int* faces, double offset,
@@ -625,7 +656,11 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       return VX_CURVE_offset_in_plane(n_curves, curves, &pl.basis_set.location, &nv, side * offset, false,
                                       o.m_datumPlane ? 0 : plane_face, &n, made_curves.out(), sources.out());
     });
-    if (code == 0) {
+    // A closed string on a plane has its exact offset or none: the march
+    // could not close the loop either.
+    if (code == VX_ERROR_general_failure) return OCF_ENGINE_ERR_no_offset;
+    ck(code);
+    {
       int last = 0;
       for (int k = 0; k < n; ++k) {
         made.add(made_curves[k]);
@@ -641,24 +676,26 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
         Offset& a = outputs[k];
         const Offset& b = outputs[(k + 1) % outputs.size()];
         Vector3d ta, tb;
-        CurvePoint(a.curve, IntervalOf(a.curve).high, &ta);
-        CurvePoint(b.curve, IntervalOf(b.curve).low, &tb);
-        a.next = ta.IsParallel(tb, 1e-3) && ta.Dot(tb) > 0.0 ? csf::TRANSITION_NONE : csf::TRANSITION_SHARP;
+        const Vector3d pa = CurvePoint(a.curve, IntervalOf(a.curve).high, &ta);
+        const Vector3d pb = CurvePoint(b.curve, IntervalOf(b.curve).low, &tb);
+        if ((pa - pb).Length() > tol) a.next = csf::TRANSITION_GAP;  // cut by the face, or a loop apart
+        else a.next = ta.IsParallel(tb, 1e-3) && ta.Dot(tb) > 0.0 ? csf::TRANSITION_NONE : csf::TRANSITION_SHARP;
       }
-    } else {
-      planar = false;  // the march below
     }
   }
 
   if (!planar) {
     const Vector3d projection = o.m_projectionNormal;
     double before = 0.0;
+    bool whole = true;  // every sample of every curve was offset
+    int tried = 0;
     for (int i = 0; i < n_curves; ++i) {
       const int face = faces ? faces[i] : 0;
       const VX_INTERVAL_s iv = IntervalOf(curves[i]);
       std::vector<Vector3d> points;
       std::vector<int> met;
       bool truncated = false;
+      ++tried;
       for (double t : SampleParameters(curves[i], lengths[i], tol)) {
         Vector3d tangent;
         const Vector3d p = CurvePoint(curves[i], t, &tangent);
@@ -679,6 +716,7 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       }
       before += lengths[i];
       if (truncated && diagnostics) diagnostics->Add(OCF_ENGINE_DIAG_truncated, curves[i]);
+      if (truncated) whole = false;
       if (points.size() < 2) continue;
       const int fitted = made.add(Fit(points, tol));
       if (!fitted) return OCF_ENGINE_ERR_fit_failed;
@@ -695,6 +733,7 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
                                          CurvePoint(curves[n_curves - 1], IntervalOf(curves[n_curves - 1]).high,
                                                     nullptr))
                                                 .Length() <= tol;
+    if (trim && whole) DropVanishedOffsets(closed, &outputs, tol);
     const size_t n_joints = outputs.size() < 2 ? 0 : (closed ? outputs.size() : outputs.size() - 1);
     for (size_t k = 0; k < n_joints; ++k) {
       Offset& a = outputs[k];
@@ -709,15 +748,13 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       }
       a.next = csf::TRANSITION_GAP;
       if (!trim && !extend) continue;
-      // Crossing: the nearest points of the two curves.
-      int result = 0;
-      VX_range_r_s r{};
-      ck(VX_GEOM_range(a.curve, b.curve, nullptr, &result, &r));
-      if (result == VX_range_result_found_c && r.distance <= tol && trim) {
-        const double sa = r.end[0].parameters[0], sb = r.end[1].parameters[0];
-        if (sa > ia.low + 0.3 * (ia.high - ia.low) && sb < ib.low + 0.7 * (ib.high - ib.low)) {
-          const int na = made.add(Piece(a.curve, ia.low, sa));
-          const int nb = made.add(Piece(b.curve, sb, ib.high));
+      double ca = 0.0, cb = 0.0;
+      if (trim && Crossing(a.curve, b.curve, tol, &ca, &cb)) {
+        // Wherever the crossing lies, as long as a piece of each is left.
+        const double margin = 1e-9 * std::max(ia.high - ia.low, ib.high - ib.low);
+        if (ca > ia.low + margin && cb < ib.high - margin) {
+          const int na = made.add(Piece(a.curve, ia.low, ca));
+          const int nb = made.add(Piece(b.curve, cb, ib.high));
           a.curve = na;
           b.curve = nb;
           a.next = csf::TRANSITION_SHARP;
@@ -769,6 +806,11 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
         a.next = csf::TRANSITION_SHARP;
       }
     }
+    // The offsets of a closed string met wherever they were asked to meet:
+    // a loop that stays open is no offset.
+    if (closed && trim && extend && whole && tried == n_curves && static_cast<int>(outputs.size()) > 1)
+      for (size_t k = 0; k < n_joints; ++k)
+        if (outputs[k].next == csf::TRANSITION_GAP) return OCF_ENGINE_ERR_open_loop;
   }
 
   if (outputs.empty()) return OCF_ENGINE_ERR_no_offset;

@@ -4,6 +4,7 @@
 // offset, and the codes of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -229,6 +230,125 @@ TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
   // Outward, held to the face: nothing is left inside it.
   const Output outside = Offset(sheet, sides, {face, face, face, face}, 0.01, 1, csf::AOCS_METHOD_ARC_LENGTH, true);
   EXPECT_EQ(outside.code, OCF_ENGINE_ERR_no_offset);
+}
+
+// Twice the signed area of a polygon in the (x, y) plane.
+double Area2(const std::vector<VX_VECTOR_s>& p) {
+  double a = 0.0;
+  for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+  return a;
+}
+
+// The convex polygon moved inward by d with its sides extended to meet: the
+// plane cut by every side's inward half-plane at the distance.
+std::vector<VX_VECTOR_s> InwardPolygon(const std::vector<VX_VECTOR_s>& polygon, double d) {
+  const double turn = Area2(polygon) > 0 ? 1.0 : -1.0;
+  std::vector<VX_VECTOR_s> region{{-1e4, -1e4, 0}, {1e4, -1e4, 0}, {1e4, 1e4, 0}, {-1e4, 1e4, 0}};
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const VX_VECTOR_s a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = -(b.y - a.y) / l * turn, ny = (b.x - a.x) / l * turn;
+    const double c = (a.x + nx * d) * nx + (a.y + ny * d) * ny;
+    std::vector<VX_VECTOR_s> cut;
+    for (size_t j = 0; j < region.size(); ++j) {
+      const VX_VECTOR_s p = region[j], q = region[(j + 1) % region.size()];
+      const double fp = p.x * nx + p.y * ny - c, fq = q.x * nx + q.y * ny - c;
+      if (fp >= 0) cut.push_back(p);
+      if ((fp >= 0) != (fq >= 0)) {
+        const double t = fp / (fp - fq);
+        cut.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0});
+      }
+    }
+    region = cut;
+  }
+  return region;
+}
+
+// Convex polygons on the block's top face offset inward with the default
+// corners (offsets extended and trimmed against each other), from every
+// start vertex and both ways round: sides shrink past their middle or vanish,
+// and the offset is always the closed loop of the polygon cut inward, with
+// its length and area. An offset past the polygon's middle is no offset.
+TEST_F(OcfEngine, ConvexPolygonsOffsetInwardCloseWhateverVertexTheyStartAt) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int sheet = Sheet(block.face("top"));
+  const int face = Face(sheet);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);  // attached once, before the counts
+  const double z = 0.04;
+  struct Case {
+    const char* what;
+    std::vector<VX_VECTOR_s> corners;  // mm, counter-clockwise
+    double distance;                   // mm
+  };
+  const std::vector<VX_VECTOR_s> pentagon{
+      {42.4951, 35.0205, 0}, {41.667, 30.4536, 0}, {74.2147, 16.8332, 0}, {77.3491, 25.8796, 0}, {77.0288, 30.3479, 0}};
+  const std::vector<VX_VECTOR_s> hexagon{{20, 10, 0}, {60, 10, 0}, {70, 25, 0}, {72, 32, 0}, {60, 50, 0}, {20, 50, 0}};
+  const std::vector<VX_VECTOR_s> two_short{{10, 10, 0}, {80, 12, 0}, {84, 16, 0}, {85, 22, 0}, {50, 55, 0}, {12, 40, 0}};
+  const Case cases[] = {
+      {"pentagon, a side vanishes", pentagon, 4.235479},
+      {"pentagon, short sides shrink", pentagon, 1.5},
+      {"hexagon, a side past its middle", hexagon, 5.0},
+      {"hexagon, a side vanishes", hexagon, 12.0},
+      {"two short sides shrink", two_short, 3.0},
+      {"two short sides vanish", two_short, 9.0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<VX_VECTOR_s> expected = InwardPolygon(c.corners, c.distance);
+    double length = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i)
+      length += std::hypot(expected[(i + 1) % expected.size()].x - expected[i].x,
+                           expected[(i + 1) % expected.size()].y - expected[i].y);
+    const double area = std::fabs(Area2(expected)) / 2;
+    const size_t n = c.corners.size();
+    for (int sense : {1, -1}) {
+      for (size_t start = 0; start < n; ++start) {
+        SCOPED_TRACE(testing::Message() << c.what << ", sense " << sense << ", start " << start);
+        const int before = VXP_entity_count();
+        Vorn::ScratchEntities made;
+        std::vector<int> sides;
+        for (size_t i = 0; i < n; ++i) {
+          const size_t from = sense > 0 ? (start + i) % n : (start + n - i) % n;
+          const size_t to = sense > 0 ? (from + 1) % n : (from + n - 1) % n;
+          const VX_VECTOR_s a = c.corners[from], b = c.corners[to];
+          sides.push_back(made.add(Segment(made, {a.x / 1000, a.y / 1000, z}, {b.x / 1000, b.y / 1000, z})));
+        }
+        const Output out = Offset(sheet, sides, std::vector<int>(n, face), c.distance / 1000, sense > 0 ? 0 : 1,
+                                  csf::AOCS_METHOD_ARC_LENGTH, true);
+        ASSERT_EQ(out.code, 0);
+        for (int curve : out.curves) made.add(curve);
+        ASSERT_EQ(out.curves.size(), expected.size());
+        std::vector<VX_VECTOR_s> loop;
+        double total = 0.0;
+        for (size_t k = 0; k < out.curves.size(); ++k) {
+          const int next = out.curves[(k + 1) % out.curves.size()];
+          EXPECT_LT(Distance(At(out.curves[k], 1.0), At(next, 0.0)), 1e-9) << "gap after curve " << k;
+          EXPECT_EQ(out.transitions[k], csf::TRANSITION_SHARP) << k;
+          EXPECT_NE(std::find(sides.begin(), sides.end(), out.sources[k]), sides.end());
+          total += Length(out.curves[k]);
+          const VX_VECTOR_s p = At(out.curves[k], 0.0);
+          EXPECT_NEAR(p.z, z, 1e-12);
+          loop.push_back({p.x * 1000, p.y * 1000, 0});
+        }
+        EXPECT_NEAR(total * 1000, length, 1e-6);
+        EXPECT_NEAR(std::fabs(Area2(loop)) / 2, area, 1e-6);
+        made.clear();
+        EXPECT_EQ(VXP_entity_count(), before) << "only the offsets are made";
+      }
+    }
+  }
+  // Offset past its middle the pentagon has no loop left: a code, nothing made.
+  std::vector<int> sides;
+  for (size_t i = 0; i < pentagon.size(); ++i) {
+    const VX_VECTOR_s a = pentagon[i], b = pentagon[(i + 1) % pentagon.size()];
+    sides.push_back(scratch_.add(Segment(scratch_, {a.x / 1000, a.y / 1000, z}, {b.x / 1000, b.y / 1000, z})));
+  }
+  const int before = VXP_entity_count();
+  const Output none = Offset(sheet, sides, std::vector<int>(sides.size(), face), 0.008, 0,
+                             csf::AOCS_METHOD_ARC_LENGTH, true);
+  EXPECT_EQ(none.code, OCF_ENGINE_ERR_no_offset);
+  EXPECT_TRUE(none.curves.empty());
+  EXPECT_EQ(VXP_entity_count(), before);
 }
 
 // Held to its faces, the engine offsets within a face of a solid as within a

@@ -16,6 +16,7 @@ enum OCF_engine_error_e {
   OCF_ENGINE_ERR_not_on_faces = 3605103,  // a curve point lies on no face of the sheet
   OCF_ENGINE_ERR_fit_failed = 3605104,    // the offset points could not be fitted
   OCF_ENGINE_ERR_kernel = 3605105,        // a kernel call failed
+  OCF_ENGINE_ERR_open_loop = 3605106,     // the offsets of a closed string do not close into a loop
   OCF_ENGINE_DIAG_truncated = 3605110,    // diagnostic: offsets stopped at a face boundary
 };
 
