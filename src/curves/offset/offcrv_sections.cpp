@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curves/common/section_profiles.h"
 #include "curves/offset/offcrv_internal.h"
 #include "docshape/section.h"
 #include "document/rm.h"
@@ -31,43 +32,9 @@ SC_section* SectionOfTag(tag_t tag) {
   return tag ? dynamic_cast<SC_section*>(TAG_ask_pointer_of_tag(tag)) : nullptr;
 }
 
-// The section's output curves in loop order, each with whether it runs
-// reversed; false when the section answers a code.
-bool OutputsOf(SC_section* section, std::vector<tag_t>* curves, std::vector<logical>* reversed) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> c;
-  Vorn::PoolArray<logical> r;
-  if (!section || SC_section_ask_output_curves(section, &n, c.out(), r.out()) != 0) return false;
-  curves->assign(c.get(), c.get() + n);
-  if (reversed) reversed->assign(r.get(), r.get() + n);
-  return true;
-}
+using section_profiles::outputs_of;
 
 bool Near(const double a[3], const double b[3], double e) { return math::distance2(a, b) <= e * e; }
-
-// The profile of the sections' outputs, holding the sections as builders.
-int ProfileOfSections(const std::vector<tag_t>& sections, FEATURE_RECORD* record, double tolerance,
-                      CM_profile** profile) {
-  std::vector<tag_t> curves;
-  for (tag_t s : sections) {
-    std::vector<tag_t> out;
-    if (!OutputsOf(SectionOfTag(s), &out, nullptr) || out.empty()) return OFFCRV_ERR_no_profile;
-    curves.insert(curves.end(), out.begin(), out.end());
-  }
-  CMP_profile_s selection{};
-  CMP_create_cmp_profile(&selection);
-  std::vector<int> starts(curves.size(), 0);
-  starts[0] = 1;
-  int code = CMP_set_cmp_from_tags(static_cast<int>(curves.size()), curves.data(), starts.data(), &selection);
-  CM_profile* made = code == 0 ? CMP_set_cm_from_cmp(&selection, 0, 0, record, tolerance, 1) : nullptr;
-  CMP_free_cmp_profile(&selection);
-  if (!made) return OFFCRV_ERR_no_profile;
-  OM_set_array_length(made, CM_profile::collectorsAttId, static_cast<int>(sections.size()));
-  for (size_t i = 0; i < sections.size(); ++i)
-    OM_set_tag_elem(made, CM_profile::collectorsAttId, static_cast<int>(i), sections[i]);
-  *profile = made;
-  return 0;
-}
 
 bool Coplanar(CM_profile* profile, FEATURE_RECORD* record) {
   std::vector<tag_t> curves;
@@ -77,18 +44,12 @@ bool Coplanar(CM_profile* profile, FEATURE_RECORD* record) {
 
 }  // namespace
 
-std::vector<SC_section*> SectionsOf(CM_profile* profile) {
-  std::vector<SC_section*> out;
-  const int n = profile ? OM_vask_array_length(profile, CM_profile::collectorsAttId) : 0;
-  for (int i = 0; i < n; ++i)
-    if (SC_section* s = SectionOfTag(OM_ask_tag_elem(profile, CM_profile::collectorsAttId, i))) out.push_back(s);
-  return out;
-}
+std::vector<SC_section*> SectionsOf(CM_profile* profile) { return section_profiles::sections_of(profile); }
 
 tag_t SectionSourceOf(CM_profile* profile, tag_t curve) {
   for (SC_section* s : SectionsOf(profile)) {
     std::vector<tag_t> outputs;
-    if (!OutputsOf(s, &outputs, nullptr)) continue;
+    if (!outputs_of(s, &outputs)) continue;
     for (tag_t c : outputs)
       if (c && c == curve) return c;
   }
@@ -106,14 +67,15 @@ bool AllSections(const CMP_string_list_s* strings) {
 int ProfileFromSectionStrings(const CMP_string_list_s* strings, FEATURE_RECORD* record, CM_profile** profile) {
   std::vector<tag_t> sections;
   for (int i = 0; i < strings->num_strings; ++i) sections.push_back(strings->strings[i].curves[0]);
-  return ProfileOfSections(sections, record, TOLER_ask_distance_tol(), profile);
+  *profile = section_profiles::new_profile(sections, record, TOLER_ask_distance_tol());
+  return *profile ? 0 : OFFCRV_ERR_no_profile;
 }
 
 int SectionCheck(CM_profile* profile, const Vorn::OFFCRV_feature_parms* parms) {
   const std::vector<SC_section*> sections = SectionsOf(profile);
   if (sections.empty()) return 0;
   std::vector<tag_t> curves;
-  if (!OutputsOf(sections[0], &curves, nullptr) || curves.empty()) return OFFCRV_ERR_section_empty;
+  if (!outputs_of(sections[0], &curves) || curves.empty()) return OFFCRV_ERR_section_empty;
   if (SC_section_ask_num_loops(sections[0]) > 1) return OFFCRV_ERR_section_chains;
   if (parms && parms->offset_method != 3 &&
       !CMP_ask_curves_coplanar_tol(static_cast<int>(curves.size()), curves.data(), kPlanarTol))
@@ -146,7 +108,7 @@ int OFFCRV_build_profile_from_section(FEATURE_RECORD* record, int offset_method,
   // The section's member that is the curve: exactly one.
   std::vector<tag_t> outputs;
   std::vector<logical> reversed;
-  if (!OutputsOf(sc, &outputs, &reversed)) return OFFCRV_ERR_no_profile;
+  if (!outputs_of(sc, &outputs, &reversed)) return OFFCRV_ERR_no_profile;
   int member = -1, hits = 0;
   for (size_t i = 0; i < outputs.size(); ++i)
     if (outputs[i] == curve) member = static_cast<int>(i), ++hits;
@@ -188,8 +150,8 @@ int OFFCRV_build_profile_from_section(FEATURE_RECORD* record, int offset_method,
   if (SC_section_ask_loops(sc, &n_loops, loops.out()) == 0)
     for (int i = 0; i < n_loops; ++i)
       if (loops[i] && loops[i]->IsClosed()) SC_loop__set_start_of_closed_loop(loops[i], curve);
-  CM_profile* made = nullptr;
-  if (ProfileOfSections({section}, record, e, &made) != 0) return OFFCRV_ERR_no_profile;
+  CM_profile* made = section_profiles::new_profile({section}, record, e);
+  if (!made) return OFFCRV_ERR_no_profile;
   if (direction == -1) OM_set_int(made, CM_profile::flagsAttId, made->flags | CMP_PROFILE_reversed);
   if (offset_method != 3 && !Coplanar(made, record)) {
     CMP_delete_profile(1, record, made);

@@ -17,6 +17,7 @@
 
 #include "curve_sample_fixtures.h"
 #include "curves/derived/crv_join.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/part.h"
@@ -622,6 +623,52 @@ TEST_F(JoinFeature, UpdateReEvaluatesTheProfile) {
   ASSERT_EQ(CM_delete_frec(edges.feature), 0);
   UPDATE_do_delete_no_update();
   VX_ENTITY_delete(1, &longer.body);
+}
+
+// A profile of a section builder: each update takes the section's output
+// again, so members the section gains or loses join or leave the curve,
+// which keeps its tag.
+TEST_F(JoinFeature, UpdateFollowsTheSectionBuilder) {
+  const tag_t a = Line(0, 0, 100, 0), b = Line(100, 0, 100, 50), c = Line(100, 50, 60, 50);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  for (tag_t t : {a, b}) ASSERT_EQ(SC_section_add_input(section, t), 0);
+  const double tols[3] = {0.02, 0.5, 0.5};
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(CMP_build_cm_profile_from_section_builder(section->GetTag(), false, false, tols, false, 2, &profile), 0);
+  int not_smooth = -1;
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CRV_JOIN_create_frec_new(1, 5, 4, 0.02, 0.01, 0.5, &profile, &not_smooth, &f), 0);
+  Vorn::CM_profile* held = static_cast<Vorn::CM_profile*>(ParmsOf(f)->input_curves);
+  ASSERT_TRUE(CMP_has_section_builder(1, &held));
+  const tag_t curve = CRV_JOIN_ask_joined_curve(f);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  struct Step {
+    const char* what;
+    std::vector<tag_t> inputs;
+    double length;
+  } steps[] = {
+      {"a member added", {a, b, c}, 190.0},
+      {"two members dropped", {b}, 50.0},
+      {"back to two", {a, b}, 150.0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(SC_section_set_inputs(section, static_cast<int>(step.inputs.size()), step.inputs.data()), 0);
+    UPDATE_log_object_to_update(f);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    ASSERT_EQ(FREC_ask_error(f), 0);
+    EXPECT_EQ(CRV_JOIN_ask_joined_curve(f), curve);
+    EXPECT_NEAR(LengthOf(curve), step.length, 1e-6);
+    EXPECT_EQ(OM_vask_array_length(held, Vorn::CM_profile::grefAttId), static_cast<int>(step.inputs.size()));
+  }
+  // A section left without curves fails the update; the curve keeps its data.
+  ASSERT_EQ(SC_section_set_inputs(section, 0, nullptr), 0);
+  UPDATE_log_object_to_update(f);
+  EXPECT_NE(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  EXPECT_EQ(OM_vask_array_length(held, Vorn::CM_profile::grefAttId), 2);
+  ASSERT_EQ(CM_delete_frec(f), 0);
+  UPDATE_do_delete_no_update();
 }
 
 }  // namespace
