@@ -50,6 +50,8 @@ struct FaceGeom {
   int surf = 0;
   bool same = true;  // the face has its surface's sense
   bool seam = false;  // the face covers a whole period of its surface
+  bool u_periodic = false, v_periodic = false;
+  VX_UVBOX_s box{{0.0, 0.0, 0.0, 0.0}};  // the surface's parameter box
 };
 
 struct SurfacePoint {
@@ -83,11 +85,19 @@ class Sheet {
     int u_periodic = 0, v_periodic = 0;
     ck(VX_FACE_is_periodic(face, &u_periodic, &v_periodic));
     g.seam = u_periodic == VX_PARAM_periodic_yes_c || v_periodic == VX_PARAM_periodic_yes_c;
+    g.u_periodic = u_periodic == VX_PARAM_periodic_yes_c;
+    g.v_periodic = v_periodic == VX_PARAM_periodic_yes_c;
+    ck(VX_SURF_ask_uvbox(g.surf, &g.box));
     return m_geom[face] = g;
   }
 
+  // The surface at (u, v), held to its parameter box along a direction that
+  // does not wrap: a march's trial step past the edge of a bounded surface
+  // sees the edge, and the face test stops it there.
   SurfacePoint Eval(int face, VX_UV_s uv, int derivs) {
     const FaceGeom& g = Geom(face);
+    if (!g.u_periodic) uv.u = std::clamp(uv.u, g.box.param[0], g.box.param[2]);
+    if (!g.v_periodic) uv.v = std::clamp(uv.v, g.box.param[1], g.box.param[3]);
     VX_VECTOR_s r[6];
     SurfacePoint s;
     if (derivs >= 2) {

@@ -464,3 +464,69 @@ TEST_F(OcfEngine, SurfaceAdapterNormalDerivatives) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twenty curves across a 100 mm B-spline sheet with a 20 mm bump (chords of
+// its parameter square, fitted through points of the surface), offset 5 to
+// 40 mm to either side by the geodesic and the arc-length measure: many
+// reach the sheet's edge, where the march stops; none raises, every offset
+// lies on the sheet, and only the offsets are left behind.
+TEST_F(OcfEngine, OffsetsOnABumpedSheetStopAtItsEdge) {
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 20);
+  const int face = sheet.face("surface");
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);
+  unsigned seed = 57;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xffff) / 65535.0;
+  };
+  int offsets = 0, stopped = 0;
+  for (int k = 0; k < 20; ++k) {
+    const double u0 = 0.05 + 0.9 * next(), v0 = 0.05 + 0.9 * next(), u1 = 0.05 + 0.9 * next(),
+                 v1 = 0.05 + 0.9 * next();
+    const double d = 0.005 + 0.035 * next();
+    const int side = next() < 0.5 ? 0 : 1;
+    const int method = k % 2 ? csf::AOCS_METHOD_GEODESIC : csf::AOCS_METHOD_ARC_LENGTH;
+    SCOPED_TRACE(testing::Message() << "curve " << k << " from (" << u0 << ", " << v0 << ") to (" << u1 << ", "
+                                    << v1 << "), " << d << " m, side " << side << ", method " << method);
+    std::vector<VX_VECTOR_s> points;
+    for (int i = 0; i <= 8; ++i) {
+      VX_VECTOR_s p[1];
+      ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{u0 + (u1 - u0) * i / 8, v0 + (v1 - v0) * i / 8}, 0, 0, false, p), 0);
+      points.push_back(p[0]);
+    }
+    VX_BCURVE_create_fitted_o_s o = VX_BCURVE_create_fitted_o_m;
+    o.fit_kind = VX_fit_kind_points_c;
+    o.tolerance = 1e-7;
+    o.n_points = static_cast<int>(points.size());
+    o.points = points.data();
+    int curve = 0;
+    ASSERT_EQ(VX_BCURVE_create_fitted(&o, &curve, nullptr), 0);
+    ASSERT_NE(curve, 0);
+    scratch_.add(curve);
+    const int before = VXP_entity_count();
+    Output out;
+    ASSERT_NO_THROW(out = Offset(sheet.body, {curve}, {face}, d, side, method, false, nullptr, 1e-6));
+    ASSERT_TRUE(out.code == 0 || out.code == OCF_ENGINE_ERR_no_offset) << out.code;
+    EXPECT_EQ(VXP_entity_count(), before + static_cast<int>(out.curves.size()));
+    if (out.code != 0) ++stopped;
+    for (int c : out.curves) {
+      ++offsets;
+      scratch_.add(c);
+      for (double f : {0.0, 0.5, 1.0}) {
+        const VX_VECTOR_s p = At(c, f);
+        int result = 0;
+        VX_range_1_r_s r{};
+        ASSERT_EQ(VX_TOPOL_range_vector(face, &p, nullptr, &result, &r), 0);
+        ASSERT_EQ(result, VX_range_result_found_c);
+        EXPECT_LT(r.distance, 1e-5) << "on the sheet at " << f;
+      }
+    }
+  }
+  EXPECT_GT(offsets, 0);
+  EXPECT_GT(stopped, 0) << "the table reaches the sheet's edge";
+}
+
+}  // namespace
