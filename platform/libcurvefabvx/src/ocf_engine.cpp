@@ -876,9 +876,10 @@ int OCF_CreateOffsetCurvesInFaces(int body, int n_curves, const int* curves, con
 
 int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double t, int face, double offset,
                                  int side_flag, int /*reserved*/, int offset_method, double distance_tolerance,
-                                 double /*angle_tolerance*/, double point[3], double direction[3],
+                                 double angle_tolerance, double point[3], double direction[3],
                                  const csf::AOCSOptions* options) {
-  if (!point || !direction || !(offset >= 0.0) || !(distance_tolerance > 0.0) || (!curve && !spcurve))
+  if (!point || !direction || !(offset >= 0.0) || !(distance_tolerance > 0.0) || !(angle_tolerance > 0.0) ||
+      (!curve && !spcurve))
     return OCF_ENGINE_ERR_bad_input;
   const csf::AOCSOptions defaults;
   const csf::AOCSOptions& o = options ? *options : defaults;
@@ -901,6 +902,11 @@ int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double 
   const Vector3d p = CurvePoint(on, at, &tangent);
   March m;
   if (!Begin(sheet, face, p, tangent, side_flag ? -1 : 1, distance_tolerance, &m)) return OCF_ENGINE_ERR_not_on_faces;
+  // The string runs in the face there: its tangent leaves the face's tangent
+  // plane by no more than the angle tolerance (degrees).
+  const Vector3d normal = sheet.Eval(m.face, m.uv, 1).n;
+  if (std::fabs(tangent.Dot(normal)) > std::sin(std::min(angle_tolerance, 90.0) * M_PI / 180.0))
+    return OCF_ENGINE_ERR_not_on_faces;
   const int method = offset_method < 0 || offset_method > 4 ? csf::AOCS_METHOD_ARC_LENGTH : offset_method;
   Marcher marcher(sheet, method, false, tangent, distance_tolerance, o.m_projectionNormal);
   if (!marcher.Run(m, offset)) return OCF_ENGINE_ERR_no_offset;

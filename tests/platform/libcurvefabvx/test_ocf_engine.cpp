@@ -435,6 +435,22 @@ TEST_F(OcfEngine, PointOffsetAndBadInput) {
   EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]), 1.0,
               1e-9);
   EXPECT_NEAR(direction[2], 0.0, 1e-6);
+  // A line through the same point rising out of the side at 45 degrees runs
+  // in the face only for an angle tolerance above that; a tolerance not
+  // above 0 is refused.
+  const int steep = scratch_.add(Segment(scratch_, {0.02, 0.0, 0.025}, {0.03, 0.0, 0.035}));
+  struct Case {
+    double angle;
+    int code;
+  } cases[] = {{0.5, OCF_ENGINE_ERR_not_on_faces}, {44.0, OCF_ENGINE_ERR_not_on_faces}, {46.0, 0},
+               {0.0, OCF_ENGINE_ERR_bad_input}, {-1.0, OCF_ENGINE_ERR_bad_input}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    double at[3] = {0.02, 0.0, 0.025}, along[3] = {0, 0, 0};
+    EXPECT_EQ(OCF_CreateOffsetPointOnQuilt(sheet, steep, 0, 0.0, face, 0.01, 0, 0, csf::AOCS_METHOD_GEODESIC, kTol,
+                                           c.angle, at, along, nullptr),
+              c.code);
+  }
   // A negative offset, no curves: bad input, nothing made.
   const int before = VXP_entity_count();
   EXPECT_EQ(Offset(sheet, {seam}, {face}, -0.01, 0, 2, false).code, OCF_ENGINE_ERR_bad_input);
