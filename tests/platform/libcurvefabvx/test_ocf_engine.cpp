@@ -16,6 +16,7 @@
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 #include "vxengine/vx_surface_lines.h"
 
 namespace {
@@ -349,6 +350,47 @@ TEST_F(OcfEngine, ConvexPolygonsOffsetInwardCloseWhateverVertexTheyStartAt) {
   EXPECT_EQ(none.code, OCF_ENGINE_ERR_no_offset);
   EXPECT_TRUE(none.curves.empty());
   EXPECT_EQ(VXP_entity_count(), before);
+}
+
+// Every kernel call of the pentagon's inward offset failing in turn: the
+// engine raises the kernel's failure or answers a code, and leaves no
+// entity behind; once nothing fails it closes the loop.
+TEST_F(OcfEngine, KernelFailuresOfAPlanarOffsetLeaveNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int sheet = Sheet(block.face("top"));
+  const int face = Face(sheet);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);
+  const std::vector<VX_VECTOR_s> pentagon{
+      {42.4951, 35.0205, 0}, {41.667, 30.4536, 0}, {74.2147, 16.8332, 0}, {77.3491, 25.8796, 0}, {77.0288, 30.3479, 0}};
+  std::vector<int> sides;
+  for (size_t i = 0; i < pentagon.size(); ++i) {
+    const VX_VECTOR_s a = pentagon[i], b = pentagon[(i + 1) % pentagon.size()];
+    sides.push_back(scratch_.add(Segment(scratch_, {a.x / 1000, a.y / 1000, 0.04}, {b.x / 1000, b.y / 1000, 0.04})));
+  }
+  const int before = VXP_entity_count();
+  int failed = 0;
+  for (int k = 1; k <= 400; ++k) {
+    SCOPED_TRACE(k);
+    VXT_fail_call(k, 999);
+    Output out;
+    bool raised = false;
+    try {
+      out = Offset(sheet, sides, std::vector<int>(sides.size(), face), 0.004235479, 0, csf::AOCS_METHOD_ARC_LENGTH,
+                   true);
+    } catch (const std::exception&) {  // the engine raises a kernel call's failure
+      raised = true;
+    }
+    VXT_fail_call(0, 0);
+    if (!raised && out.code == 0) {
+      EXPECT_EQ(out.curves.size(), 4u);
+      for (int c : out.curves) scratch_.add(c);
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(VXP_entity_count(), before) << "nothing left after a failure";
+  }
+  EXPECT_GT(failed, 0);
 }
 
 // Held to its faces, the engine offsets within a face of a solid as within a
