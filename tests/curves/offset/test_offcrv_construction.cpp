@@ -166,16 +166,7 @@ class OffsetCurve : public fixtures::MillimetrePart {
     return in;
   }
   Offset Create(OFFCRV_instance_s in, const std::vector<tag_t>& curves) {
-    in.input_profile = Profile(curves, in.offset_method);
-    in.owns_inputs = 1;
-    Offset o;
-    o.code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return OFFCRV_create_frec(&in, &o.record); });
-    if (in.input_profile) CMP_delete_profile(1, nullptr, in.input_profile);
-    if (o.code == 0 && o.record) {
-      m_features.push_back(o.record->GetTag());
-      Read(&o);
-    }
-    return o;
+    return CreateFrom(in, Profile(curves, in.offset_method));
   }
   // A creation from a profile made before (deleted here).
   Offset CreateFrom(OFFCRV_instance_s in, Vorn::CM_profile* profile) {
