@@ -661,6 +661,15 @@ TEST_F(JoinFeature, UpdateFollowsTheSectionBuilder) {
     EXPECT_NEAR(LengthOf(curve), step.length, 1e-6);
     EXPECT_EQ(OM_vask_array_length(held, Vorn::CM_profile::grefAttId), static_cast<int>(step.inputs.size()));
   }
+  // Saved and read back in a new process, the profile still takes the
+  // section's output.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("crv_join_section_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("JoinFeatureReadBack.ASectionBuilderInANewProcess", kReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
   // A section left without curves fails the update; the curve keeps its data.
   ASSERT_EQ(SC_section_set_inputs(section, 0, nullptr), 0);
   UPDATE_log_object_to_update(f);
@@ -669,6 +678,40 @@ TEST_F(JoinFeature, UpdateFollowsTheSectionBuilder) {
   EXPECT_EQ(OM_vask_array_length(held, Vorn::CM_profile::grefAttId), 2);
   ASSERT_EQ(CM_delete_frec(f), 0);
   UPDATE_do_delete_no_update();
+}
+
+// The reading process of the test above: the feature's profile holds the
+// section it was saved with; a third line added to the section joins the
+// curve on the next update.
+TEST(JoinFeatureReadBack, ASectionBuilderInANewProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) GTEST_SKIP() << "run by JoinFeature.UpdateFollowsTheSectionBuilder";
+  CRV_JOIN_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CRV_JOIN_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(saved.feature)->input_curves);
+  ASSERT_TRUE(CMP_has_section_builder(1, &profile));
+  auto* section = dynamic_cast<Vorn::SC_section*>(
+      TAG_ask_pointer_of_tag(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0)));
+  ASSERT_NE(section, nullptr);
+  const tag_t curve = CRV_JOIN_ask_joined_curve(saved.feature);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  const double ends[6] = {100, 50, 0, 60, 50, 0};
+  tag_t line = 0;
+  ASSERT_EQ(ES_create_line_in_part(saved.part, ends, &line), 0);
+  ASSERT_EQ(SC_section_add_input(section, line), 0);
+  UPDATE_log_object_to_update(saved.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(saved.feature), curve);
+  EXPECT_NEAR(LengthOf(curve), 190.0, 1e-6);
+  EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 3);
+  // The kernel geometry the file brought goes before the process ends.
+  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
 }
 
 }  // namespace
