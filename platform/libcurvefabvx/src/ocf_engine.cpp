@@ -565,19 +565,45 @@ bool Crossing(int a, int b, double tol, double* sa, double* sb) {
   return true;
 }
 
-// Offsets trimmed away whole: an offset whose crossing with the next one
-// comes before its crossing with the one before lies outside the others and
-// goes, so that its neighbours meet (a short side of a polygon offset
-// inward).
+// Signed distances along the end tangent of a and back along the start
+// tangent of b to the corner where those tangents meet; false when they are
+// parallel.
+bool TangentCorner(int a, int b, double* along_a, double* along_b) {
+  Vector3d ta, tb;
+  const Vector3d pa = CurvePoint(a, IntervalOf(a).high, &ta);
+  const Vector3d pb = CurvePoint(b, IntervalOf(b).low, &tb);
+  const Vector3d n = ta.Cross(tb);
+  const double nn = n.SquareLength();
+  if (nn < 1e-20) return false;
+  const Vector3d w = pb - pa;
+  *along_a = w.Cross(tb).Dot(n) / nn;
+  *along_b = w.Cross(ta).Dot(n) / nn;
+  return true;
+}
+
+// Offsets trimmed away whole: an offset whose corner with the next one comes
+// before its corner with the one before lies outside the others and goes,
+// so that its neighbours meet (a short side of a polygon offset inward).
+// The corners are the crossings of the curves, else those of their end
+// tangents (as far along the curve as its length).
 void DropVanishedOffsets(bool closed, std::vector<Offset>* outputs, double tol) {
   for (bool dropped = true; dropped && outputs->size() > 2;) {
     dropped = false;
     const size_t n = outputs->size();
     for (size_t k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k) {
       const int a = (*outputs)[(k + n - 1) % n].curve, b = (*outputs)[k].curve, c = (*outputs)[(k + 1) % n].curve;
-      double s_ab = 0.0, s_b_from_a = 0.0, s_b_to_c = 0.0, s_c = 0.0;
-      if (!Crossing(a, b, tol, &s_ab, &s_b_from_a) || !Crossing(b, c, tol, &s_b_to_c, &s_c)) continue;
-      if (s_b_to_c >= s_b_from_a) continue;
+      double s_ab = 0.0, from_a = 0.0, to_c = 0.0, s_c = 0.0;
+      bool vanished = false;
+      if (Crossing(a, b, tol, &s_ab, &from_a) && Crossing(b, c, tol, &to_c, &s_c)) {
+        vanished = to_c < from_a;
+      } else {
+        // Along b from its start: where a's corner lies and where c's does.
+        double along_a = 0.0, into_b = 0.0, past_b = 0.0, into_c = 0.0, length = 0.0;
+        if (!TangentCorner(a, b, &along_a, &into_b) || !TangentCorner(b, c, &past_b, &into_c)) continue;
+        ck(VX_CURVE_find_length(b, IntervalOf(b), &length));
+        vanished = length + past_b < into_b;
+      }
+      if (!vanished) continue;
       outputs->erase(outputs->begin() + static_cast<std::ptrdiff_t>(k));
       dropped = true;
       break;
@@ -773,32 +799,42 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       }
       if (!extend) continue;
       // Extended tangents: the corner where the two end tangents meet in the
-      // plane of both, taken back onto the sheet.
-      const Vector3d w = pb - pa;
-      const Vector3d n = ta.Cross(tb);
-      const double nn = n.SquareLength();
-      if (nn < 1e-20) continue;
-      const double sa = w.Cross(tb).Dot(n) / nn, sb = w.Cross(ta).Dot(n) / nn;
-      if (!(sa > 0.0 && sb < 0.0) || sa > 10.0 * (pa - pb).Length() + 10.0 * tol) continue;
+      // plane of both, taken back onto the sheet; each curve is extended to
+      // it, or (the two running just past each other) cut back to it.
+      double sa = 0.0, sb = 0.0;
+      if (!TangentCorner(a.curve, b.curve, &sa, &sb)) continue;
+      const double reach = 10.0 * (pa - pb).Length() + 10.0 * tol;
+      if (std::fabs(sa) > reach || std::fabs(sb) > reach || (sa < 0.0) != (sb > 0.0)) continue;
       Vector3d corner = (pa + ta * sa + pb + tb * sb) * 0.5;
       int cf = 0;
       VX_UV_s cuv{0, 0};
       double cd = 0.0;
       if (!sheet.Nearest(0, corner, &cf, &cuv, &cd, nullptr)) continue;
       corner = sheet.Eval(cf, cuv, 1).p;
-      // Refit each curve with its extension, sampled on the sheet.
-      auto extended = [&](int curve, bool at_end, const Vector3d& to) {
-        std::vector<Vector3d> pts;
+      // Refit each curve up to the corner: sampled up to its point nearest
+      // the corner, then on to the corner on the sheet.
+      auto to_corner = [&](int curve, bool at_end, const Vector3d& to) {
         const VX_INTERVAL_s iv = IntervalOf(curve);
-        for (int j = 0; j <= 32; ++j) pts.push_back(CurvePoint(curve, iv.low + (iv.high - iv.low) * j / 32.0, nullptr));
+        double t = at_end ? iv.high : iv.low;
+        int result = 0;
+        VX_range_1_r_s r{};
+        const VX_VECTOR_s q = X(to);
+        ck(VX_GEOM_range_vector(curve, &q, nullptr, &result, &r));
+        if (result == VX_range_result_found_c) t = std::clamp(r.end.parameters[0], iv.low, iv.high);
+        const double lo = at_end ? iv.low : t, hi = at_end ? t : iv.high;
+        if (!(hi > lo)) return 0;
+        std::vector<Vector3d> pts;
+        for (int j = 0; j <= 32; ++j) pts.push_back(CurvePoint(curve, lo + (hi - lo) * j / 32.0, nullptr));
         const Vector3d from = at_end ? pts.back() : pts.front();
         std::vector<Vector3d> ext;
-        for (int j = 1; j <= 8; ++j) {
-          const Vector3d q = from + (to - from) * (j / 8.0);
-          int f = 0;
-          VX_UV_s uv{0, 0};
-          double d = 0.0;
-          ext.push_back(sheet.Nearest(0, q, &f, &uv, &d, nullptr) ? sheet.Eval(f, uv, 1).p : q);
+        if ((to - from).Length() > 1e-3 * tol) {
+          for (int j = 1; j <= 8; ++j) {
+            const Vector3d e = from + (to - from) * (j / 8.0);
+            int f = 0;
+            VX_UV_s uv{0, 0};
+            double d = 0.0;
+            ext.push_back(sheet.Nearest(0, e, &f, &uv, &d, nullptr) ? sheet.Eval(f, uv, 1).p : e);
+          }
         }
         if (at_end) {
           pts.insert(pts.end(), ext.begin(), ext.end());
@@ -808,8 +844,8 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
         }
         return made.add(Fit(pts, tol));
       };
-      const int na = extended(a.curve, true, corner);
-      const int nb = extended(b.curve, false, corner);
+      const int na = to_corner(a.curve, true, corner);
+      const int nb = to_corner(b.curve, false, corner);
       if (na && nb) {
         a.curve = na;
         b.curve = nb;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curvefab/variable_distance.h"
 #include "curvefabvx/adapters.h"
 #include "curvefabvx/ocf_engine.h"
 #include "foundry/memory.h"
@@ -233,6 +234,36 @@ TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
   EXPECT_EQ(outside.code, OCF_ENGINE_ERR_no_offset);
 }
 
+// A law distance that is the same everywhere.
+class ConstantDistance : public csf::IVariableDistanceFunction {
+ public:
+  explicit ConstantDistance(double d) : m_d(d) {}
+  double value(double) const override { return m_d; }
+  void evaluate(double, int order, csf::ContinuitySide, std::vector<double>& out) const override {
+    out.assign(static_cast<size_t>(order + 1), 0.0);
+    out[0] = m_d;
+  }
+  void point(double, std::vector<double>& out) const override { out.assign(1, m_d); }
+  void evaluate(int order, double, csf::ContinuitySide, std::vector<std::vector<double>>& out) const override {
+    out.assign(static_cast<size_t>(order + 1), std::vector<double>(1, 0.0));
+    out[0][0] = m_d;
+  }
+  double startParameter() const override { return 0.0; }
+  double endParameter() const override { return 1.0; }
+  int getDimension() const override { return 1; }
+  int maxComputationOrder() const override { return 3; }
+  bool CanComputeDerivativeDiscontinuities(int) const override { return true; }
+  bool getDerivativeDiscontinuities(int, std::vector<double>& out) const override {
+    out.clear();
+    return true;
+  }
+  bool isClosed(int, bool) const override { return false; }
+  void RemapArclength(void*) override {}
+
+ private:
+  double m_d;
+};
+
 // Twice the signed area of a polygon in the (x, y) plane.
 double Area2(const std::vector<VX_VECTOR_s>& p) {
   double a = 0.0;
@@ -294,6 +325,10 @@ TEST_F(OcfEngine, ConvexPolygonsOffsetInwardCloseWhateverVertexTheyStartAt) {
       {"two short sides shrink", two_short, 3.0},
       {"two short sides vanish", two_short, 9.0},
   };
+  // The exact planar road (constant distances), then the march (the same
+  // distance as a law), which trims wherever the offsets cross, drops the
+  // sides that vanish and extends the rest to their corners.
+  for (const bool law : {false, true})
   for (const Case& c : cases) {
     const std::vector<VX_VECTOR_s> expected = InwardPolygon(c.corners, c.distance);
     double length = 0.0;
@@ -304,7 +339,8 @@ TEST_F(OcfEngine, ConvexPolygonsOffsetInwardCloseWhateverVertexTheyStartAt) {
     const size_t n = c.corners.size();
     for (int sense : {1, -1}) {
       for (size_t start = 0; start < n; ++start) {
-        SCOPED_TRACE(testing::Message() << c.what << ", sense " << sense << ", start " << start);
+        SCOPED_TRACE(testing::Message() << c.what << ", sense " << sense << ", start " << start
+                                        << (law ? ", marched" : ""));
         const int before = VXP_entity_count();
         Vorn::ScratchEntities made;
         std::vector<int> sides;
@@ -314,8 +350,12 @@ TEST_F(OcfEngine, ConvexPolygonsOffsetInwardCloseWhateverVertexTheyStartAt) {
           const VX_VECTOR_s a = c.corners[from], b = c.corners[to];
           sides.push_back(made.add(Segment(made, {a.x / 1000, a.y / 1000, z}, {b.x / 1000, b.y / 1000, z})));
         }
+        ConstantDistance constant(c.distance / 1000);
+        csf::AOCSOptions options;
+        options.m_distanceType = law ? 1 : 0;
+        options.m_distanceFunction = law ? &constant : nullptr;
         const Output out = Offset(sheet, sides, std::vector<int>(n, face), c.distance / 1000, sense > 0 ? 0 : 1,
-                                  csf::AOCS_METHOD_ARC_LENGTH, true);
+                                  csf::AOCS_METHOD_ARC_LENGTH, true, &options);
         ASSERT_EQ(out.code, 0);
         for (int curve : out.curves) made.add(curve);
         ASSERT_EQ(out.curves.size(), expected.size());
