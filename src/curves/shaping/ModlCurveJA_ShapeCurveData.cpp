@@ -13,7 +13,7 @@
 #include "foundry/errors.h"
 #include "foundry/tag_object_map.h"
 #include "numerics/scale.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"
 #include "curves/shaping/shape_curve_geometry.h"

@@ -12,7 +12,7 @@
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"
