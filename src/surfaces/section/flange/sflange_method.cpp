@@ -2,6 +2,7 @@
 // and editing from a working record, the parameters read back, the update
 // body and its labels, the curve cache and the smaller feature callbacks.
 
+#include "foundry/referenced.h"
 #include "surfaces/section/flange/sflange_method.h"
 
 #include <algorithm>
@@ -84,13 +85,13 @@ tag_t PartOf(FEATURE_RECORD* record) {
 
 CM_profile* Control(P* p, int i) {
   if (!p || i >= OM_vask_array_length(p, P::control_curvesAttId)) return nullptr;
-  return static_cast<CM_profile*>(OM_ask_pointer_elem(p, P::control_curvesAttId, i));
+  return Vorn::OM::AskPointerElemAs<CM_profile>(p, P::control_curvesAttId, i);
 }
 
-MODL_law* LawAt(P* p, const AttributeId& a) { return static_cast<MODL_law*>(OM_ask_pointer(p, a)); }
+MODL_law* LawAt(P* p, const AttributeId& a) { return Vorn::OM::AskPointerAs<MODL_law>(p, a); }
 
 Vorn::EXP_expression* ExpAt(P* p, const AttributeId& a) {
-  return static_cast<Vorn::EXP_expression*>(OM_ask_pointer(p, a));
+  return Vorn::OM::AskPointerAs<Vorn::EXP_expression>(p, a);
 }
 
 double ExpValue(P* p, const AttributeId& a) {
@@ -504,7 +505,7 @@ int SFLANGE_set_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
       continue;
     }
     // The law runs along the control profile, not a spine of its own.
-    if (auto* spine = static_cast<CM_profile*>(OM_ask_pointer(law, MODL_law::spineAttId))) {
+    if (auto* spine = Vorn::OM::AskPointerAs<CM_profile>(law, MODL_law::spineAttId)) {
       Vorn::OM::SetReferencedSubObject(law, MODL_law::spineAttId, nullptr);
       CMP_delete_profile(0, record, spine);
     }
