@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "curvefab/aocs.h"
-#include "curves/offset/ModlCurve_FilletCurves.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/offset/ocf.h"
+#include "curves/offset/ocf/ModlCurve_FilletCurves.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/offset/ocf/ocf.h"
 #include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
 #include "foundry/services.h"
@@ -35,7 +35,7 @@
 #include "featurebase/datum_services.h"
 #include "foundry/error_kit.h"
 #include "laws/modl_law_rd_ini.h"
-#include "curves/variable_distance_function.h"
+#include "curves/offset/variable_distance_function.h"
 #include "numerics/vec3.h"
 #include "foundry/containers.h"
 #include "teardown_check.h"
