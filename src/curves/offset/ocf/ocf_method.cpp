@@ -483,8 +483,10 @@ int OcfCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
                           &copy, &error);
     if (error) return error;
   }
+  if (const int code = CMCP_copy_subobject(ocf::ParmsOf(copy), closure)) return code;
+  // The copied parameters replace the ones made above.
   OCF_feature_parms* p = ocf::ParmsOf(copy);
-  if (const int code = CMCP_copy_subobject(p, closure)) return code;
+  if (!p) return OCF_ERR_no_curves;
   std::vector<OCF_track*> tracks = ocf::Tracks(p);
   OM_set_array_length(p, OCF_feature_parms::track_tableAttId, 0);
   for (OCF_track* t : tracks)

@@ -24,6 +24,7 @@
 #include "document/update.h"
 #include "curvefabvx/ocf_engine.h"
 #include "feature_fixtures.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -607,6 +608,32 @@ TEST_F(OffsetInTopFace, ReplacedSectionsTurnByTheirPickPoints) {
     EXPECT_EQ(FMI_invoke_replace_parents_as_class(r, OCF_feature_parms::ThisClassId, map), 0);
     OM_delete_object(map);
     EXPECT_EQ(s->curves_collector, other->GetTag());
+    EXPECT_EQ(SC_section_is_reversed(other), side == 1);
+  }
+  CMCP_clear_object_pick_points();
+}
+
+// A copy's section that stands for the source's picked from the other end
+// runs the other way; from the same end it is kept.
+TEST_F(OffsetInTopFace, CopiedSectionsTurnByTheirPickPoints) {
+  for (int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    CMCP_clear_object_pick_points();
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+    auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0));
+    const tag_t old_section = s->curves_collector;
+    Vorn::SC_section* other = Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]});
+    const double picked[3] = {0, 0, 40};
+    CMCP_set_object_pick_point(old_section, other->GetTag(), picked, side, 0);
+    Vorn::CMCP_closure closure;
+    OM_insert_into_tag_map(closure.TagMap(), old_section, other->GetTag());
+    FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(r, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    made_.push_back(copy);
+    auto* t = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(copy), OCF_feature_parms::stringsAttId, 0));
+    EXPECT_EQ(t->curves_collector, other->GetTag());
     EXPECT_EQ(SC_section_is_reversed(other), side == 1);
   }
   CMCP_clear_object_pick_points();
