@@ -320,6 +320,34 @@ TEST_F(OffsetCurve, ProfileFromASection) {
   SM_free(curves);
   SM_free(sources);
 
+  // With the section check (version bit 0x4000), a section that no longer
+  // gives one planar chain fails the update; the outputs stay.
+  FREC_set_frec_version(o.record, 0x4000);
+  const std::vector<tag_t> kept = o.curves;
+  const double rise_ends[6] = {0, 60, 0, 0, 60, 30};
+  tag_t rise = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, rise_ends, &rise), 0);
+  const tag_t apart = Line(0, 200, 50, 200);
+  struct Check {
+    const char* what;
+    std::vector<tag_t> inputs;
+    int code;
+  } checks[] = {
+      {"two chains", {bottom, right, top, apart}, OFFCRV_ERR_section_chains},
+      {"out of plane", {bottom, right, top, rise}, OFFCRV_ERR_no_plane},
+      {"no curves: the rebuild refuses it first", {}, CMP_ERR_no_strings},
+  };
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SC_section_set_inputs(section, static_cast<int>(c.inputs.size()), c.inputs.data()), 0);
+    UPDATE_log_object_to_update(o.record);
+    UPDATE_do_update();
+    EXPECT_EQ(FREC_ask_error(o.record), c.code);
+    Read(&o);
+    EXPECT_EQ(o.curves, kept);
+  }
+  ASSERT_EQ(SC_section_set_inputs(section, 3, three), 0);
+
   // A string that is the section builds a profile holding it.
   CMP_string_list_s list{};
   ASSERT_EQ(CMP_create_string_list(1, 1, &list), 0);
