@@ -28,6 +28,7 @@
 #include "foundry/check.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "docshape/section.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -501,6 +502,94 @@ int ProfileDirection(const OFFCRV_feature_parms* p) {
   return profile && (profile->flags & CMP_PROFILE_reversed) ? -1 : 1;
 }
 
+// --- profiles of sections on copy and replace (version bit 0x800) -----------------------
+
+tag_t FirstSectionOf(CM_profile* profile) {
+  const std::vector<Vorn::SC_section*> sections = SectionsOf(profile);
+  return sections.empty() ? 0 : sections[0]->GetTag();
+}
+
+bool IsOpen(CM_profile* profile, double tolerance) {
+  return (CMP_ask_profile_sense(profile, tolerance) & CMP_PROFILE_open) != 0;
+}
+
+// The profile runs reversed whole (its curves' flows follow its chain).
+bool FullyReversed(CM_profile* profile) {
+  return profile && OM_vask_array_length(profile, CM_profile::grefAttId) > 0 &&
+         (profile->flags & CMP_PROFILE_reversed) != 0;
+}
+
+// Whether the profile runs against its first section's first chain at its
+// first curve (one curve: the chain's only flag; an open profile: the
+// chain's first or last curve).
+bool OpposesSection(CM_profile* profile, double tolerance) {
+  const std::vector<Vorn::SC_section*> sections = SectionsOf(profile);
+  if (sections.empty() || OM_vask_array_length(profile, CM_profile::grefAttId) == 0) return false;
+  int n = 0;
+  Vorn::PoolArray<Vorn::SC_loop*> loops;
+  if (SC_section_ask_loops(sections[0], &n, loops.out()) != 0 || n < 1 || !loops[0] || loops[0]->Count() < 1)
+    return false;
+  const Vorn::SC_loop* chain = loops[0];
+  const tag_t first = OM_ask_tag_elem(profile, CM_profile::grefAttId, 0);
+  int at = -1;
+  if (chain->Count() == 1) {
+    at = 0;
+  } else {
+    for (int i = 0; i < chain->Count() && at < 0; ++i)
+      if (chain->Input(i) == first) at = i;
+    if (at < 0 && IsOpen(profile, tolerance)) at = chain->Input(chain->Count() - 1) == first ? chain->Count() - 1 : 0;
+  }
+  if (at < 0) return false;
+  return ((profile->flags & CMP_PROFILE_reversed) != 0) != chain->IsReversed(at);
+}
+
+// The profile taken again from the image of the old first section, with the
+// section's own distance and angle tolerances, turned round when asked. 0
+// when the map has no image; else the rebuild's code.
+int RebuildFromMappedSection(tag_t old_section, Vorn::OM_tag_map* map, CM_profile* profile, bool reverse) {
+  const tag_t mapped = map && old_section ? OM_lookup_in_tag_map(map, old_section) : 0;
+  auto* section = mapped ? dynamic_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(mapped)) : nullptr;
+  if (!section || !profile) return 0;
+  double distance = 0.0, chaining = 0.0, angle = 0.0;
+  SC_section_ask_tolerances(section, &distance, &chaining, &angle);
+  const double tolerances[3] = {distance, angle, 0.0};
+  if (const int code = CMP_build_cm_profile_from_section_builder(mapped, true, true, tolerances, true, 6, &profile))
+    return code;
+  if (!reverse) return 0;
+  std::vector<tag_t> refs = RefsOfProfile(profile);
+  std::reverse(refs.data(), refs.data() + refs.size());
+  for (size_t i = 0; i < refs.size(); ++i) OM_set_tag_elem(profile, CM_profile::grefAttId, static_cast<int>(i), refs[i]);
+  SetReversed(profile, (profile->flags & CMP_PROFILE_reversed) == 0);
+  return 0;
+}
+
+// A copy of a profile of sections: rebuilt from the copied section, its old
+// first curve's image first on a closed chain, and checked.
+int CopyOfSectionProfile(FEATURE_RECORD* record, OFFCRV_feature_parms* p, Vorn::CMCP_closure* closure,
+                         FEATURE_RECORD* copy) {
+  CM_profile* profile = ProfileOf(p);
+  const std::vector<tag_t> refs = RefsOfProfile(profile);
+  const bool opposes = OpposesSection(profile, p->string_tol);
+  const tag_t section = FirstSectionOf(profile);
+  if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, closure, copy)) return code;
+  OFFCRV_feature_parms* made = ParmsOf(copy);
+  CM_profile* copied = ProfileOf(made);
+  Vorn::OM_tag_map* map = closure ? closure->TagMap() : nullptr;
+  if (const int code = RebuildFromMappedSection(section, map, copied, opposes)) return code;
+  const tag_t image = !refs.empty() && map ? OM_lookup_in_tag_map(map, refs[0]) : 0;
+  std::vector<tag_t> now = RefsOfProfile(copied);
+  if (now.size() > 1 && image && image != now[0] && !IsOpen(profile, p->string_tol) &&
+      !IsOpen(copied, made->string_tol)) {
+    const auto at = std::find(now.begin(), now.end(), image);
+    if (at != now.end()) {
+      std::rotate(now.data(), now.data() + (at - now.begin()), now.data() + now.size());
+      for (size_t i = 0; i < now.size(); ++i)
+        OM_set_tag_elem(copied, CM_profile::grefAttId, static_cast<int>(i), now[i]);
+    }
+  }
+  return SectionCheck(copied, made);
+}
+
 int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
   OFFCRV_feature_parms* p = ParmsOf(record);
   CM_profile* profile = ProfileOf(p);
@@ -511,6 +600,8 @@ int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* co
     for (int i = 0; i < n; ++i) out.push_back(OM_ask_tag_elem(profile, CM_profile::grefAttId, i));
     return out;
   }();
+  if ((FREC_ask_frec_version(record) & 0x800) && !SectionsOf(profile).empty())
+    return CopyOfSectionProfile(record, p, closure, copy);
   const int delta = ProfileDirection(p);
   if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, closure, copy)) return code;
   if (OFFCRV_feature_parms* made = ParmsOf(copy))
@@ -524,6 +615,13 @@ int Copy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD* co
 
 int ReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   OFFCRV_feature_parms* p = ParmsOf(record);
+  if (p && (FREC_ask_frec_version(record) & 0x800) && !SectionsOf(ProfileOf(p)).empty()) {
+    const bool reversed = FullyReversed(ProfileOf(p));
+    const tag_t section = FirstSectionOf(ProfileOf(p));
+    if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map))
+      return code;
+    return RebuildFromMappedSection(section, map, ProfileOf(p), reversed);
+  }
   const std::vector<tag_t> refs = RefsOfProfile(ProfileOf(p));
   const int delta = p ? ProfileDirection(p) : 1;
   if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_PARMS::ThisClassId, map))

@@ -24,6 +24,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -386,6 +387,49 @@ TEST_F(OffsetCurve, ProfileFromASection) {
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(SC_section_is_reversed(section), reversed);
   }
+}
+
+// A profile of a section on a replace and a copy (version bit 0x800): the
+// profile is taken again from the image of its section, holding it.
+TEST_F(OffsetCurve, SectionProfilesFollowTheImagesOfTheirSections) {
+  const tag_t bottom = Line(0, 0, 100, 0), right = Line(100, 0, 100, 60), top = Line(100, 60, 0, 60),
+              left = Line(0, 60, 0, 0);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const tag_t four[4] = {bottom, right, top, left};
+  ASSERT_EQ(SC_section_set_inputs(section, 4, four), 0);
+  const double origin[3] = {100, 0, 0}, up[3] = {0, 1, 0};
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(OFFCRV_build_profile_from_section(nullptr, 0, right, 1, origin, up, section->GetTag(), &profile), 0);
+  Offset o = CreateFrom(Instance("5", 1, 1), profile);
+  ASSERT_EQ(o.code, 0);
+  FREC_set_frec_version(o.record, 0x800);
+  // Replaced by a section of three of the sides.
+  Vorn::SC_section* three = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const tag_t sides[3] = {bottom, right, top};
+  ASSERT_EQ(SC_section_set_inputs(three, 3, sides), 0);
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, section->GetTag(), three->GetTag());
+  ASSERT_EQ(FMI_invoke_replace_parents_as_class(o.record, OFFCRV_feature_parms::ThisClassId, map), 0);
+  OM_delete_object(map);
+  auto* held = static_cast<Vorn::CM_profile*>(ParmsOf(o.record)->input_curves);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(OM_ask_tag_elem(held, Vorn::CM_profile::collectorsAttId, 0), three->GetTag());
+  EXPECT_EQ(GrefsOf(held).size(), 3u);
+  // Copied with the section's image given: the copy's profile is that
+  // section's, the sides in its order.
+  Vorn::SC_section* again = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_set_inputs(again, 4, four), 0);
+  Vorn::CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), three->GetTag(), again->GetTag());
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(o.record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  auto* copied = static_cast<Vorn::CM_profile*>(ParmsOf(copy)->input_curves);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(OM_ask_tag_elem(copied, Vorn::CM_profile::collectorsAttId, 0), again->GetTag());
+  EXPECT_EQ(GrefsOf(copied).size(), 4u);
+  CM_delete_frec(copy);
+  UPDATE_do_delete_no_update();
 }
 
 // An edit of the distance rebuilds the outputs into the same curves.
