@@ -69,6 +69,17 @@ CRV_JOIN_feature_parms* ParmsOf(FEATURE_RECORD* record) {
   return static_cast<CRV_JOIN_feature_parms*>(FREC_ask_parms(record));
 }
 
+// The kernel geometry a file read back brought, deleted before the reading
+// process ends.
+void DeleteKernelGeometryOf(OM_file_t* file) {
+  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
+}
+
 // Join curve features in the work part.
 int JoinFeatureCount(tag_t part) { return fixtures::feature_count(part, CRV_JOIN_feature_parms::ThisClassId); }
 
@@ -428,13 +439,7 @@ TEST(JoinFeatureReadBack, InANewProcess) {
   logical alive = false;
   EXPECT_FALSE(kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) << "kernel curve " << kernel;
   EXPECT_EQ(fixtures::holdings().kernel_entities, kernel_before - (kernel ? 1 : 0));
-  // The kernel geometry the file brought goes before the process ends.
-  for (OM_object_t* o : Vorn::OM::FileObjects(file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
+  DeleteKernelGeometryOf(file);
 }
 
 TEST_F(JoinFeature, SavedAndReadBackInANewProcess) {
@@ -705,13 +710,7 @@ TEST(JoinFeatureReadBack, ASectionBuilderInANewProcess) {
   EXPECT_EQ(CRV_JOIN_ask_joined_curve(saved.feature), curve);
   EXPECT_NEAR(LengthOf(curve), 190.0, 1e-6);
   EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 3);
-  // The kernel geometry the file brought goes before the process ends.
-  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
-    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
-    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
-  }
+  DeleteKernelGeometryOf(saved.file);
 }
 
 }  // namespace

@@ -588,54 +588,36 @@ TEST_F(OffsetInFace, InchPart) {
   ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
 }
 
-// One inch: 25.4 mm in a millimetre part; the string's own default is a
-// quarter of the face's width across it (60 mm), when below an inch.
-// A replaced section takes the direction its pick point gives: picked from
-// the other end, it is reversed; from the same end, kept.
-TEST_F(OffsetInTopFace, ReplacedSectionsTurnByTheirPickPoints) {
-  for (int side : {0, 1}) {
-    SCOPED_TRACE(side);
-    CMCP_clear_object_pick_points();
-    FEATURE_RECORD* r = nullptr;
-    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
-    auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0));
-    const tag_t old_section = s->curves_collector;
-    Vorn::SC_section* other = Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]});
-    const double picked[3] = {0, 0, 40};
-    CMCP_set_object_pick_point(old_section, other->GetTag(), picked, side, 0);
-    Vorn::OM_tag_map* map = OM_create_tag_map();
-    OM_insert_into_tag_map(map, old_section, other->GetTag());
-    EXPECT_EQ(FMI_invoke_replace_parents_as_class(r, OCF_feature_parms::ThisClassId, map), 0);
-    OM_delete_object(map);
-    EXPECT_EQ(s->curves_collector, other->GetTag());
-    EXPECT_EQ(SC_section_is_reversed(other), side == 1);
-  }
-  CMCP_clear_object_pick_points();
-}
-
-// A copy's section that stands for the source's picked from the other end
-// runs the other way; from the same end it is kept.
-TEST_F(OffsetInTopFace, CopiedSectionsTurnByTheirPickPoints) {
-  for (int side : {0, 1}) {
-    SCOPED_TRACE(side);
-    CMCP_clear_object_pick_points();
-    FEATURE_RECORD* r = nullptr;
-    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
-    auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0));
-    const tag_t old_section = s->curves_collector;
-    Vorn::SC_section* other = Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]});
-    const double picked[3] = {0, 0, 40};
-    CMCP_set_object_pick_point(old_section, other->GetTag(), picked, side, 0);
-    Vorn::CMCP_closure closure;
-    OM_insert_into_tag_map(closure.TagMap(), old_section, other->GetTag());
-    FEATURE_RECORD* copy = nullptr;
-    ASSERT_EQ(CMCP_copy_feature(r, &closure, &copy), 0);
-    ASSERT_NE(copy, nullptr);
-    made_.push_back(copy);
-    auto* t = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(copy), OCF_feature_parms::stringsAttId, 0));
-    EXPECT_EQ(t->curves_collector, other->GetTag());
-    EXPECT_EQ(SC_section_is_reversed(other), side == 1);
-  }
+// A section that replaces a string's, or stands for it in a copy, takes the
+// direction its pick point gives: picked from the other end it is reversed,
+// from the same end kept.
+TEST_F(OffsetInTopFace, ReplacedAndCopiedSectionsTurnByTheirPickPoints) {
+  for (const bool copying : {false, true})
+    for (int side : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (copying ? "copy" : "replace") << ", side " << side);
+      CMCP_clear_object_pick_points();
+      FEATURE_RECORD* r = nullptr;
+      ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+      const tag_t old_section =
+          static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0))
+              ->curves_collector;
+      Vorn::SC_section* other = Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]});
+      const double picked[3] = {0, 0, 40};
+      CMCP_set_object_pick_point(old_section, other->GetTag(), picked, side, 0);
+      Vorn::CMCP_closure closure;
+      OM_insert_into_tag_map(closure.TagMap(), old_section, other->GetTag());
+      FEATURE_RECORD* holder = r;
+      if (copying) {
+        ASSERT_EQ(CMCP_copy_feature(r, &closure, &holder), 0);
+        ASSERT_NE(holder, nullptr);
+        made_.push_back(holder);
+      } else {
+        EXPECT_EQ(FMI_invoke_replace_parents_as_class(r, OCF_feature_parms::ThisClassId, closure.TagMap()), 0);
+      }
+      auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(holder), OCF_feature_parms::stringsAttId, 0));
+      EXPECT_EQ(s->curves_collector, other->GetTag());
+      EXPECT_EQ(SC_section_is_reversed(other), side == 1);
+    }
   CMCP_clear_object_pick_points();
 }
 
@@ -685,6 +667,8 @@ TEST_F(OffsetInTopFace, LawAlongTheFirstStringsSection) {
   MODL_law_pm_free(law);
 }
 
+// One inch: 25.4 mm in a millimetre part; the string's own default is a
+// quarter of the face's width across it (60 mm), when below an inch.
 TEST_F(OffsetInTopFace, DefaultOffsets) {
   EXPECT_NEAR(OCF_ask_default_offset(), 25.4, 1e-12);
   OCF_appl_data_s* d = Run(Faces({top_.block.face("top")->GetTag()}), top_.block.body_entity,
