@@ -87,8 +87,8 @@ bool AllSections(const CMP_string_list_s* strings);
 // builders. 0 or OFFCRV_ERR_no_profile.
 int ProfileFromSectionStrings(const CMP_string_list_s* strings, Vorn::FEATURE_RECORD* record,
                               Vorn::CM_profile** profile);
-// The check of the profile's first section: curves, one chain, a plane
-// unless axial. 0 without sections.
+// The check of the profile's first section: curves, none crossing another
+// but at their joints, one chain, a plane unless axial. 0 without sections.
 int SectionCheck(Vorn::CM_profile* profile, const Vorn::OFFCRV_feature_parms* parms);
 // The profile's curves again from its first section (tolerances: the string
 // tolerance, 2 pi, 10). 0 without sections, or the builder's code.

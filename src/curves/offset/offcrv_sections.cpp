@@ -8,11 +8,13 @@
 
 #include "curves/common/section_profiles.h"
 #include "curves/offset/offcrv_internal.h"
+#include "docshape/intersect.h"
 #include "docshape/section.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/holders.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -35,6 +37,25 @@ SC_section* SectionOfTag(tag_t tag) {
 using section_profiles::outputs_of;
 
 bool Near(const double a[3], const double b[3], double e) { return math::distance2(a, b) <= e * e; }
+
+// Whether two curves of the section cross other than where their ends meet.
+bool CrossEachOther(const std::vector<tag_t>& curves, double tolerance) {
+  auto at_end = [](double t) { return t <= 1e-6 || t >= 1.0 - 1e-6; };
+  for (size_t i = 0; i < curves.size(); ++i)
+    for (size_t j = i + 1; j < curves.size(); ++j) {
+      int n = 0;
+      INT_info_s** records = nullptr;
+      if (INT_curve_curve(curves[i], curves[j], tolerance, &n, &records) != 0) continue;
+      bool crossing = false;
+      for (int k = 0; k < n; ++k) {
+        if (records[k] && !(at_end(records[k]->first[0]) && at_end(records[k]->second[0]))) crossing = true;
+        SM_free(records[k]);
+      }
+      SM_free(records);
+      if (crossing) return true;
+    }
+  return false;
+}
 
 bool Coplanar(CM_profile* profile, FEATURE_RECORD* record) {
   std::vector<tag_t> curves;
@@ -76,6 +97,9 @@ int SectionCheck(CM_profile* profile, const Vorn::OFFCRV_feature_parms* parms) {
   if (sections.empty()) return 0;
   std::vector<tag_t> curves;
   if (!outputs_of(sections[0], &curves) || curves.empty()) return OFFCRV_ERR_section_empty;
+  double distance = 0.0, chaining = 0.0, angle = 0.0;
+  SC_section_ask_tolerances(sections[0], &distance, &chaining, &angle);
+  if (CrossEachOther(curves, distance)) return OFFCRV_ERR_section_crosses;
   if (SC_section_ask_num_loops(sections[0]) > 1) return OFFCRV_ERR_section_chains;
   if (parms && parms->offset_method != 3 &&
       !CMP_ask_curves_coplanar_tol(static_cast<int>(curves.size()), curves.data(), kPlanarTol))

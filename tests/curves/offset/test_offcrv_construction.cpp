@@ -328,13 +328,14 @@ TEST_F(OffsetCurve, ProfileFromASection) {
   const double rise_ends[6] = {0, 60, 0, 0, 60, 30};
   tag_t rise = 0;
   ASSERT_EQ(ES_create_line_in_part(part, rise_ends, &rise), 0);
-  const tag_t apart = Line(0, 200, 50, 200);
+  const tag_t apart = Line(0, 200, 50, 200), across = Line(100, 60, 20, -10);
   struct Check {
     const char* what;
     std::vector<tag_t> inputs;
     int code;
   } checks[] = {
       {"two chains", {bottom, right, top, apart}, OFFCRV_ERR_section_chains},
+      {"crossing itself", {bottom, right, across}, OFFCRV_ERR_section_crosses},
       {"out of plane", {bottom, right, top, rise}, OFFCRV_ERR_no_plane},
       {"no curves: the rebuild refuses it first", {}, CMP_ERR_no_strings},
   };
