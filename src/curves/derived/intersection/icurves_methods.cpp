@@ -1502,7 +1502,7 @@ int ICURVES_validate_frec(FEATURE_RECORD* record) {
     const double direction[3] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
     double extended[6] = {0, 0, 0, 0, 0, 0};
     if (k0314(ends, direction, extended) != 0) continue;
-    LINE_set_end_points(curve, extended);
+    if (const int code = LINE_set_end_points(curve, extended)) return code;
     DSS_REGEN_regen_object(curve);
   }
   return ICURVES_ERR_two_datum_planes;

@@ -246,6 +246,15 @@ TEST_F(IcurvesFeature, TwoDatumPlanesValidateToAPlainLineAcrossThePart) {
   EXPECT_EQ(IcurvesFeatureCount(part), 0);
   UPDATE_log_entity_to_delete(curves[0]);
   UPDATE_do_update();
+  // Every kernel call of the creation and its validation failing in turn
+  // leaves the part as it was.
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    tag_t made = 0;
+    if (const int code = ICURVES_create_feature(&data, &made)) return code;
+    const int code = ICURVES_validate_frec(RecordOf(made));
+    return code == ICURVES_ERR_two_datum_planes ? 0 : code ? code : -2;
+  });
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(IcurvesFeature, EditToAnotherPlaneAndReadBack) {
