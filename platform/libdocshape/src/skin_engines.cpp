@@ -3,12 +3,15 @@
 
 #include "docshape/skin_engines.h"
 
+#include "docshape/refit.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "docshape/refit.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
@@ -160,6 +163,16 @@ void ClearOutput(SKIN_OUT* output) {
   output->owner = owner;
 }
 
+// The refit the rebuild record asks of a made body; a failed one leaves no
+// body behind.
+void Refit(SKIN_OUT* output, REBUILD_data_s* rebuild, int* status) {
+  *status = skin_refit_output(output, rebuild);
+  if (*status == kDone) return;
+  Vorn::DeleteScratchEntity(output->body);
+  SKIN_OUT_free(output);
+  ClearOutput(output);
+}
+
 // A kernel call of an engine: its failure ends the engine with status 9 and
 // goes into the report.
 template <class Call>
@@ -224,7 +237,7 @@ void Loft(LOFT* input, const VX_SKIN_end_constraint_s ends[2], SKIN_OUT* output,
     return;
   }
   Fill(output, made);
-  *status = kDone;
+  Refit(output, input->rebuild, status);
 }
 
 constexpr const char* kEdgeLabel = "SKIN_edge_label";
@@ -578,7 +591,7 @@ void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
     return;
   }
   Fill(output, made);
-  *status = kDone;
+  Refit(output, input->rebuild, status);
 }
 
 void k43smp_swp(SKIN_IN* input, bool option1, bool, int, double, const double*, int* out1, int* out2, int*** out3,
@@ -704,6 +717,15 @@ void Mesh(CVMESH* input, const int* sheets, const int* continuities, SKIN_OUT* o
       case Vorn::DocShape::MeshConstraintStatus::kKernel: *status = kKernel; return;
       default: *status = kNotBuilt; return;
     }
+  }
+  if (MODL_refit_asks_refit(input->rebuild)) {
+    int refit = 0;
+    BSURF_DATA* refitted = MODL_refit_bsurf(surface.get(), input->rebuild, 0, &refit);
+    if (!refitted) {
+      *status = kNotBuilt;
+      return;
+    }
+    *surface.out() = refitted;
   }
   // The surface in kernel units, and a sheet over its whole box.
   if (!Vorn::DocShape::sheet_from_surface(*surface, output)) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -139,8 +141,21 @@ class SweepModes : public fixtures::MillimetrePart {
     VX_SKIN_result_r_f(&made);
     return sheet;
   }
+  // A rebuild record asking quintic surfaces of three segments each way
+  // within 0.01 mm (the 208-byte record written at its offsets).
+  REBUILD_data_s* Quintic() {
+    std::memset(record, 0, sizeof record);
+    auto set = [&](int offset, int v) { std::memcpy(record + offset, &v, sizeof v); };
+    for (int offset : {24, 28}) set(offset, 2);
+    for (int offset : {32, 40}) set(offset, 5);
+    for (int offset : {36, 44}) set(offset, 3);
+    const double tolerance = 0.01;
+    std::memcpy(record + 64, &tolerance, sizeof tolerance);
+    return reinterpret_cast<REBUILD_data_s*>(record);
+  }
   std::deque<tag_t> tags;
   std::deque<PROFILE_CURVES> strings;
+  alignas(8) unsigned char record[208] = {};
 };
 
 TEST_F(SweepModes, TheLastSectionLandsWhereTheModeSends) {
@@ -275,6 +290,88 @@ TEST_F(SweepModes, AreaAndPerimeterLawsSizeTheSection) {
   }
 }
 
+// The degrees and pole counts of the faces' B-surfaces, each as "du x dv,
+// nu x nv" with u and v sorted so that the engine's choice of directions
+// does not matter.
+std::vector<std::string> SurfaceShapes(int body) {
+  std::vector<std::string> shapes;
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  for (int i = 0; i < n; ++i) {
+    int surf = 0;
+    VX_BSURF_sf_s f{};
+    EXPECT_EQ(VX_FACE_ask_surf(faces[static_cast<size_t>(i)], &surf), 0);
+    if (VX_BSURF_ask(surf, &f) != 0) {
+      shapes.push_back("not a B-surface");
+      continue;
+    }
+    const int a[2] = {std::min(f.u_degree, f.v_degree), std::max(f.u_degree, f.v_degree)};
+    const int b[2] = {std::min(f.n_u_vertices, f.n_v_vertices), std::max(f.n_u_vertices, f.n_v_vertices)};
+    shapes.push_back(std::to_string(a[0]) + "x" + std::to_string(a[1]) + ", " + std::to_string(b[0]) + "x" +
+                     std::to_string(b[1]));
+    for (void* p : {static_cast<void*>(f.vertex), static_cast<void*>(f.u_knot_mult), static_cast<void*>(f.v_knot_mult),
+                    static_cast<void*>(f.u_knot), static_cast<void*>(f.v_knot)})
+      VX_MEMORY_free(p);
+  }
+  return shapes;
+}
+
+// The refit options of the rebuild record rebuild the swept and the lofted
+// surfaces at the degrees and segment counts they give: quintic by three
+// segments each way (8 poles), on the one face of a one-line section and
+// on both faces of a two-line section.
+TEST_F(SweepModes, RefitOptionsRebuildTheSurface) {
+  REBUILD_data_s* rebuild = Quintic();
+  for (const bool two_lines : {false, true}) {
+    SCOPED_TRACE(two_lines);
+    for (const bool refit : {false, true}) {
+      SKIN_IN in = Plain();
+      in.orientation = 3;  // the framed sweep
+      in.orient_string = String(Line({10, 0, 0}, {0, 100, 10}));
+      if (two_lines) {
+        tags.push_back(Line({0, 0, 0}, {10, 0, 0}));
+        tags.push_back(Line({10, 0, 0}, {10, 0, 5}));
+        PROFILE_CURVES& chain = strings.emplace_back();
+        chain.num_curves = 2;
+        chain.curves = &tags[tags.size() - 2];
+        chain.direction = 1;
+        in.sections = &chain;
+      }
+      if (refit) in.rebuild = rebuild;
+      int body = 0;
+      const int st = Sweep(in, &body);
+      ASSERT_EQ(st, 0);
+      const std::vector<std::string> shapes = SurfaceShapes(body);
+      ASSERT_EQ(shapes.size(), two_lines ? 2u : 1u);
+      for (const std::string& shape : shapes)
+        if (refit)
+          EXPECT_EQ(shape, "5x5, 8x8");
+        else
+          EXPECT_NE(shape, "5x5, 8x8");
+      // The refitted sheet still ends at the turned section.
+      EXPECT_TRUE(HasVertex(body, {0, 100, 10}));
+      VX_ENTITY_delete(1, &body);
+    }
+  }
+  // A loft through two lines with the same record.
+  PROFILE_CURVES sections[3] = {*String(Line({0, 0, 0}, {10, 0, 0})), *String(Line({0, 100, 0}, {10, 100, 20})), {}};
+  LOFT loft{};
+  loft.num_sections = 2;
+  loft.sections = sections;
+  loft.fit = 2;
+  loft.tolerances[0] = loft.tolerances[2] = 0.01;
+  loft.tolerances[1] = 0.5;
+  loft.rebuild = rebuild;
+  SKIN_OUT out{};
+  int status = -1;
+  k43loft(&loft, &out, &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(SurfaceShapes(out.body), std::vector<std::string>{"5x5, 8x8"});
+  VX_ENTITY_delete(1, &out.body);
+  SKIN_OUT_free(&out);
+}
+
 TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
   struct Case {
     const char* what;
@@ -311,6 +408,7 @@ TEST_F(SweepModes, EveryKernelCallOfAFramedSweepFailingInTurn) {
   in.orient_string = String(Line({10, 0, 0}, {0, 100, 10}));
   in.scaling = 3;
   in.scale_string = String(Line({10, 0, 0}, {20, 100, 0}));
+  in.rebuild = Quintic();
   int body = 0;
   const int failed = fixtures::fail_each_kernel_call([&] {
     const int status = Sweep(in, &body);
@@ -318,8 +416,9 @@ TEST_F(SweepModes, EveryKernelCallOfAFramedSweepFailingInTurn) {
     return status;
   });
   EXPECT_GT(failed, 0);
-  // Turned toward the curve and scaled to twice its length.
+  // Turned toward the curve, scaled to twice its length and refitted.
   EXPECT_TRUE(HasVertex(body, {0, 100, 20}));
+  EXPECT_EQ(SurfaceShapes(body), std::vector<std::string>{"5x5, 8x8"});
   VX_ENTITY_delete(1, &body);
 }
 
