@@ -27,8 +27,10 @@ enum {
   VX_SURF_extend_update_default_c = 24810,
 };
 
-// Extends a free surface in place (its tag is kept, its box grows; the
-// extension is curvature continuous). The surface must be a B-surface
+// Extends a free surface in place (its tag is kept, its box grows): a
+// polynomial surface by its first and last spans continued (the extension
+// is the same polynomial, so a plane stays a plane), a rational one
+// curvature continuously. The surface must be a B-surface
 // (class 4006, periodic or not: the class, not the periodic token 18020,
 // decides). VX_ERROR_bad_value for other options or a negative extension,
 // VX_ERROR_wrong_class for another class, VX_ERROR_attached_geom for the
