@@ -232,15 +232,16 @@ int MODIFYSRF_create_bsrf(MODIFYSRF_data_t* data, BSURF_DATA** surface) {
 
 namespace {
 
-// Extends the free B-surface naturally in both directions by the face's
-// box diagonal, so that it reaches every edge of the face.
+// Extends the free B-surface by its own end spans in both directions by
+// the face's box diagonal, so that it reaches every edge of the face where
+// the face's surface continues the same way.
 int GrowOverFace(int surf, int face) {
   VX_BOX_s box{};
   if (const int code = Error::KernelCode([&] { return VX_TOPOL_find_box(face, &box); })) return code;
   const double dx = box.coord[3] - box.coord[0], dy = box.coord[4] - box.coord[1], dz = box.coord[5] - box.coord[2];
   const double reach = std::sqrt(dx * dx + dy * dy + dz * dz);
   VX_SURF_extend_o_s options{3,
-                             VX_SURF_extend_shape_natural_c,
+                             VX_SURF_extend_shape_spans_c,
                              VX_SURF_extend_cont_c2_c,
                              VX_SURF_extend_update_default_c,
                              {VX_PARAM_bound_bounded_c, VX_PARAM_bound_bounded_c},
@@ -266,7 +267,7 @@ int MODIFYSRF_replace_face(int face, const BSURF_DATA* surface, int* error) {
       MODIFYSRF_process_laminar_edges(face, &laminar);
       SM_free(laminar.laminar_edges);
       // A face with edges on other faces (of a solid) keeps them: the new
-      // surface grows naturally until it carries them.
+      // surface grows by its spans until it carries them.
       int n_edges = 0;
       Vorn::KernelArray<int> edges;
       code = Error::KernelCode([&] { return VX_FACE_ask_edges(face, &n_edges, edges.out()); });

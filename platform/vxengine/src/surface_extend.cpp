@@ -94,7 +94,8 @@ extern "C" int VX_SURF_extend(int surf, const VX_SURF_extend_o_s* options) {
   VX_WRITE({
     need(options);
     const Record& target = get(surf, Kind::Surface);
-    if (options->o_t_version != 3 || options->shape != VX_SURF_extend_shape_natural_c ||
+    if (options->o_t_version != 3 ||
+        (options->shape != VX_SURF_extend_shape_natural_c && options->shape != VX_SURF_extend_shape_spans_c) ||
         options->continuity != VX_SURF_extend_cont_c2_c || options->update != VX_SURF_extend_update_default_c)
       fail(VX_ERROR_bad_value);
     for (int d = 0; d < 2; ++d) {
@@ -103,6 +104,10 @@ extern "C" int VX_SURF_extend(int surf, const VX_SURF_extend_o_s* options) {
       if (!(options->extension[d] >= 0.0)) fail(VX_ERROR_bad_value);
     }
     if (target.cls != VX_CLASS_bsurf) fail(VX_ERROR_wrong_class);
+    if (options->shape == VX_SURF_extend_shape_spans_c) {
+      Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(target.surf);
+      if (b.IsNull() || b->IsURational() || b->IsVRational()) fail(VX_ERROR_bad_value);
+    }
     if (target.body) fail(VX_ERROR_attached_geom);
     Handle(Geom_BSplineSurface) s = Handle(Geom_BSplineSurface)::DownCast(target.surf->Copy());
     if (s.IsNull()) fail(VX_ERROR_wrong_class);
@@ -112,11 +117,8 @@ extern "C" int VX_SURF_extend(int surf, const VX_SURF_extend_o_s* options) {
       const double length = options->extension[d];
       if (options->bound[d] != VX_PARAM_bound_bounded_c || !(length > 0.0)) continue;
       if (in_u ? grown->IsUPeriodic() : grown->IsVPeriodic()) continue;
-      // The spans continued; a rational surface is continued curvature
-      // continuously by the kernel's extension.
-      Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(grown);
-      if (!b->IsURational() && !b->IsVRational()) {
-        grown = continue_spans(b, in_u, length);
+      if (options->shape == VX_SURF_extend_shape_spans_c) {
+        grown = continue_spans(Handle(Geom_BSplineSurface)::DownCast(grown), in_u, length);
         continue;
       }
       GeomLib::ExtendSurfByLength(grown, length, 2, in_u, Standard_False);

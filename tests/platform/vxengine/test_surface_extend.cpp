@@ -81,7 +81,7 @@ TEST(SurfaceExtend, GrowsTheBoundedDirectionsByTheirLengths) {
 }
 
 // The parabolic sheet (u, v, u^2) in two quadratic spans across u, linear
-// in v: each end grows by the polynomial of its own span, so every point of
+// in v, extended by its spans: each end grows by the polynomial of its own span, so every point of
 // the extension still lies on z = x^2, and by the length along the surface
 // (0.2 at u = 0, where it runs at speed 1; at u = 1 at speed sqrt 5).
 TEST(SurfaceExtend, ThePolynomialOfTheEndSpansGoesOn) {
@@ -99,7 +99,7 @@ TEST(SurfaceExtend, ThePolynomialOfTheEndSpansGoesOn) {
                    VX_convexity_unset_c};
   int surf = 0;
   ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
-  VX_SURF_extend_o_s options{3, VX_SURF_extend_shape_natural_c, VX_SURF_extend_cont_c2_c,
+  VX_SURF_extend_o_s options{3, VX_SURF_extend_shape_spans_c, VX_SURF_extend_cont_c2_c,
                              VX_SURF_extend_update_default_c, {VX_PARAM_bound_bounded_c, VX_PARAM_bound_unbounded_c},
                              {0.2, 0.0}};
   ASSERT_EQ(VX_SURF_extend(surf, &options), 0);
