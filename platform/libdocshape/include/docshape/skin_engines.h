@@ -178,12 +178,12 @@ void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continu
 // first and last cross) held to sheets with continuity 0 (free), 1 (tangent)
 // or 2 (curvature): the pole rows next to a constrained boundary are fitted
 // so that the cross tangent lies in the sheet's tangent plane along it (its
-// length kept) and, for curvature, the normal curvature across it is the
+// length kept; one along the sheet's normal turns across the boundary, away
+// from the sheet) and, for curvature, the normal curvature across it is the
 // sheet's; the boundary strings keep their place, the strings across a
 // constrained boundary are left only where they already meet the sheet so.
 // Statuses as k43cvmesh, and 23 for a constrained boundary off its sheet, 4
-// for a rational mesh surface or a cross tangent along the sheet's normal,
-// 8 for a continuity outside 0..2 or a constrained slot without a sheet
+// for a rational mesh surface, 8 for a continuity outside 0..2 or a constrained slot without a sheet
 // (count accepted). The sheets stay the caller's. k43cvmesh_top takes face
 // references and makes a sheet of each constrained slot's face for the
 // engine's time.

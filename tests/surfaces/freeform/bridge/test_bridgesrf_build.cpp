@@ -255,16 +255,33 @@ TEST_F(BridgeBuild, CurveMeshOfFourEdges) {
     }
   }
   evsrff(s);
-  // Held curvature-continuous to the top and bottom faces, the mesh would
-  // have to turn its surface, which leaves each edge along the face's
-  // normal: the engine's refusal is passed on and the part left as it was.
-  const std::string before = fixtures::dump_all();
+  // Held curvature-continuous to the top and bottom faces, the mesh leaves
+  // each edge along the face's normal: it turns into the face's plane,
+  // away from the face (toward -y), its pole rows next to the edges out in
+  // front of the block.
   BRIDGESRF_data_s curved = mesh_record(2);
   int rc = -1;
   BRIDGESRF_pi_method(&curved, &rc);
-  EXPECT_EQ(rc, 670944);
-  EXPECT_EQ(curved.frec, nullptr);
-  EXPECT_EQ(fixtures::dump_all(), before);
+  ASSERT_EQ(rc, 0);
+  ASSERT_NE(curved.frec, nullptr);
+  const int bulge = ToolBody(curved.frec);
+  ASSERT_NE(bulge, 0);
+  SURF* b = SheetSurface(bulge);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(evsrfp(b, box, nullptr), 0);
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const double u = box[0] + (box[1] - box[0]) * k / 4.0;
+    for (int end = 0; end < 2; ++end) {
+      const Station st = At(b, u, box[2 + end]);
+      EXPECT_NEAR(std::fabs(st.normal[2]), 1.0, 1e-6);
+      EXPECT_NEAR(st.point[1], 0.0, 1e-6);
+    }
+    for (const double v : {box[2] + 0.005 * (box[3] - box[2]), box[3] - 0.005 * (box[3] - box[2])})
+      EXPECT_LT(At(b, u, v).point[1], -0.05);
+  }
+  evsrff(b);
+  features.push_back(curved.frec->GetTag());
 }
 
 TEST_F(BridgeBuild, ShapeFactorsScaleTheCrossTangents) {
