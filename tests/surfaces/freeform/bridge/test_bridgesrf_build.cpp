@@ -15,6 +15,7 @@
 #include "docshape/skin_engines.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/boolean.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
@@ -565,6 +566,43 @@ TEST_F(BridgeBuild, FeatureMethods) {
   OM_insert_into_set(deleted, OM_ask_pointer_elem(p, B::frefAttId, 1));
   EXPECT_EQ(Method<FMI_process_delete_links_f>("process_delete_links")(d.frec, false, deleted), 0);
   EXPECT_TRUE(OM_is_member_of_set(deleted, d.frec->GetTag()));
+}
+
+// A bridge that lost a face's reference is kept as a body without history
+// when the core keeps such features and the caller lets it convert; else
+// it goes with its input.
+TEST_F(BridgeBuild, LostInputKeptAsABodyByTheCoresSwitch) {
+  struct Case {
+    bool keep, convert, suppressed, kept;
+  };
+  for (const Case c : {Case{true, true, false, true}, Case{true, false, false, false}, Case{false, true, false, false},
+                       Case{true, true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.keep << c.convert << c.suppressed);
+    BRIDGESRF_data_s d = FrontRecord(1);
+    int rc = -1;
+    BRIDGESRF_pi_method(&d, &rc);
+    ASSERT_EQ(rc, 0);
+    features.push_back(d.frec->GetTag());
+    const int body = FREC_ask_tool_body(d.frec);
+    ASSERT_NE(body, 0);
+    B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+    Vorn::TagSetHolder deleted_held;
+    Vorn::OM::Set* deleted = deleted_held.get();
+    OM_insert_into_set(deleted, OM_ask_pointer_elem(p, B::frefAttId, 0));
+    if (c.suppressed) SUP_set_suppress_frec(d.frec, 1);
+    const bool before = DELETE_CM_set_dumbify_feature(c.keep);
+    EXPECT_EQ(Method<FMI_process_delete_links_f>("process_delete_links")(d.frec, c.convert, deleted), 0);
+    DELETE_CM_set_dumbify_feature(before);
+    if (c.suppressed) SUP_set_suppress_frec(d.frec, 0);
+    EXPECT_EQ(OM_is_member_of_set(deleted, d.frec->GetTag()), !c.kept);
+    if (c.kept) {
+      EXPECT_STREQ(FREC_ask_type(d.frec), "UNPARAMETERIZED_FEATURE");
+      EXPECT_EQ(FREC_ask_parms_of_frec(d.frec), nullptr);
+      EXPECT_EQ(FREC_ask_tool_body(d.frec), body) << "the sheet stays";
+    } else {
+      EXPECT_STREQ(FREC_ask_type(d.frec), "BRIDGESRF_SHEET");
+    }
+  }
 }
 
 }  // namespace
