@@ -545,6 +545,9 @@ TEST_F(SectionMakers, SegmentsOfAProfileOnFaces) {
   EXPECT_EQ(seg->faces[3], faces[0]);
   EXPECT_EQ(seg->faces[4], 0u);
   EXPECT_EQ(seg->one_body, 1);
+  // The line cuts the top face alone.
+  ASSERT_EQ(seg->num_cut_faces, 1);
+  EXPECT_EQ(seg->cut_faces[0], faces[0]);
   BSRF_seg_prof_free_data(seg);
   BSRF_seg_prof_free_data(nullptr);
   EXPECT_EQ(BSRF_seg_prof_on_faces(nullptr, 2, faces, 0.001, &seg), 1);

@@ -81,6 +81,33 @@ TEST_F(SeedFaces, SeedSheetOfOneBody) {
   EXPECT_EQ(VXP_entity_count(), before);
 }
 
+// The seed sheet of faces of one body is made of the faces the curve cuts:
+// a line across the top face alone gives a sheet of the top face, also when
+// the front face is given first; a curve on both faces takes both.
+TEST_F(SeedFaces, SeedSheetOfTheCutFaces) {
+  struct Case {
+    const char* what;
+    std::vector<double> a, b;
+    size_t sheet_faces;
+  };
+  for (const Case& c : {Case{"across the top", {0, 30, 40}, {100, 30, 40}, 1},
+                        Case{"over the top front edge", {0, 0, 40}, {100, 0, 40}, 2}}) {
+    SCOPED_TRACE(c.what);
+    OZ_CURVE_struct_s* curve = evcrvu(fixtures::line_entity(part, c.a.data(), c.b.data()));
+    int faces[2] = {Face("front"), Face("top")};
+    int sheet = 0, status = -1;
+    SECSRF_redefine_seed_face_2(2, curve, 2, faces, 0.01, 90, 0, nullptr, &sheet, &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(sheet, 0);
+    int n = 0;
+    Vorn::KernelArray<int> sheet_faces;
+    ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, sheet_faces.out()), 0);
+    EXPECT_EQ(static_cast<size_t>(n), c.sheet_faces);
+    bodies.push_back(sheet);
+    evcrvf(curve);
+  }
+}
+
 TEST_F(SeedFaces, OrientationAgainstTheFirstFace) {
   int face = Face("top");
   int sheet = 0, flipped = -1;
