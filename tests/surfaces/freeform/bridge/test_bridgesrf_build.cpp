@@ -16,6 +16,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/boolean.h"
+#include "laws/modl_refit.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
@@ -469,6 +470,56 @@ TEST_F(BridgeBuild, Version90BridgesThroughOffsetSections) {
       evsrff(s);
     }
     EXPECT_GT(checked, 4);
+  }
+}
+
+// With refit options the version-90 bridge is lofted free and refitted
+// (quintic in three segments along the sections), and lofted again through
+// the refitted loft's first and last iso curves held to the faces: the
+// sheet is tangent to both faces and runs quintic along its sections.
+TEST_F(BridgeBuild, Version90RefitRepeatsTheLoftThroughTheRefittedSections) {
+  for (const bool refit : {false, true}) {
+    SCOPED_TRACE(refit);
+    BRIDGESRF_data_s d = V90Record(FrontRecord(1), "0", "100", "1");
+    if (refit) {
+      REBUILD_init_api_data(0, &d.refit_data);
+      d.refit_data->u_method = d.refit_data->v_method = 2;
+      d.refit_data->u_degree = d.refit_data->v_degree = 5;
+      d.refit_data->u_segments = d.refit_data->v_segments = 3;
+      d.refit_data->distance_tolerance = 0.01;
+    }
+    int rc = -1;
+    BRIDGESRF_create_frec(&d, &rc);
+    if (d.refit_data) REBUILD_init_api_data(1, &d.refit_data);
+    ASSERT_EQ(rc, 0);
+    features.push_back(d.frec->GetTag());
+    const int sheet = ToolBody(d.frec);
+    ASSERT_NE(sheet, 0);
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
+    ASSERT_EQ(n, 1);
+    SURF* s = evsrfu(static_cast<tag_t>(faces.get()[0]));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->kind, SURF_BSURF);
+    const auto* bs = static_cast<const BSURF_DATA*>(s->data);
+    EXPECT_EQ(bs->order_u == 6 || bs->order_v == 6, refit) << bs->order_u << " x " << bs->order_v;
+    double box[4];
+    evsrfp(s, box, nullptr);
+    int checked = 0;
+    for (int k = 1; k <= 3; ++k)
+      for (int end = 0; end < 2; ++end)
+        for (int dir = 0; dir < 2; ++dir) {
+          const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
+          const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
+          EVM_surf_eval_data_s e{};
+          evsrfe(s, u, v, 1, &e);
+          if (std::fabs(e.point[2] - 40) > 1e-6 && std::fabs(e.point[2]) > 1e-6) continue;
+          ++checked;
+          EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3) << "tangent to the face";
+        }
+    EXPECT_GT(checked, 4);
+    evsrff(s);
   }
 }
 
