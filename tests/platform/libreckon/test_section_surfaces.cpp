@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <functional>
 #include <map>
 #include <vector>
@@ -281,6 +282,15 @@ TEST_F(SectionMakers, SoftScalingFollowsTheDepthLaw) {
   const int unknown[2] = {99, 0};
   EXPECT_EQ(bs_scale_law_soft_c2(s.bs, 1, kinds, 1, signs, unknown, values, &scaled), 1);
   EXPECT_EQ(scaled, nullptr);
+  // No other mode or option of the scaling.
+  for (const auto& [mode, option] : {std::pair{2, 1}, std::pair{1, 0}}) {
+    scaled = reinterpret_cast<BSURF_DATA*>(1);
+    EXPECT_EQ(bs_scale_law_soft_c2(s.bs, mode, kinds, option, signs, laws, values, &scaled), 1);
+    EXPECT_EQ(scaled, nullptr);
+    scaled = reinterpret_cast<BSURF_DATA*>(1);
+    EXPECT_EQ(bs_scale_soft_c2(s.bs, mode, kinds, option, signs, values, &scaled), 1);
+    EXPECT_EQ(scaled, nullptr);
+  }
 }
 
 // The inherited-shape bridge takes its legs from the third and fourth
