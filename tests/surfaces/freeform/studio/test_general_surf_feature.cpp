@@ -13,11 +13,13 @@
 #include "document/update.h"
 #include "docutil/px.h"
 #include "docutil/px_sections.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
 #include "fixtures/kernel_faults.h"
 #include "ledger/ki.h"
+#include "ledger/undo.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -257,6 +259,22 @@ TEST_F(StudioFeature, SideFacesFromACollector) {
   }
   ASSERT_EQ(expected.size(), 4u);
   for (tag_t t : expected) EXPECT_TRUE(OM_is_member_of_set(parents, t)) << t;
+  // A copy's side faces follow its collector, not the faces the source
+  // holds (here made stale: the top face).
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("Copy");
+    Vorn::OM::Object* front_ref = OM_ask_pointer_elem(p, P::fref1AttId, 0);
+    OM_set_pointer_elem(p, P::fref1AttId, 0, referenced.face("top"));
+    Vorn::CMCP_closure closure;
+    Vorn::FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    P* copied = StudioParms(copy);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(OM_vask_array_length(copied, P::fref1AttId), 1);
+    EXPECT_EQ(OM_ask_pointer_elem(copied, P::fref1AttId, 0), front_ref);
+    EXPECT_EQ(OM_ask_tag_elem(copied, P::constraint_collectorsAttId, 0), front);
+  }
   GENSURF_data_free(&d);
 }
 
