@@ -29,7 +29,7 @@
 #include "laws/modl_law_rd_ini.h"
 #include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vorn/FF_BOUNDED_PLANE_PARMS.h"
 #include "vorn/FF_RULED_PARMS.h"
 #include "vorn/FF_SWEPT_PARMS.h"
