@@ -203,7 +203,9 @@ typedef struct BSRF_sec_options_t {
 // Sweeps the callback's sections along the spine over the part of its range
 // that every section curve covers (spine_limits_1; all of it without
 // section curves), within tolerances[0] (tolerances[1], [2] angles,
-// accepted). pair (may be null) is accepted as callers pass it. range (may
+// accepted). pair (may be null): pair[0] above 0 caps the degree along the
+// spine (3: a cubic polynomial), 0 leaves the approximation its own
+// (up to 11); pair[1] is accepted. range (may
 // be null) receives the spine parameters swept. The surface: u across the
 // sections over [0, 1], v along the spine by x. The m_ maker cuts the
 // approximation at the spine's interior knots (the surface may break there,
