@@ -25,19 +25,23 @@ double* Pool(std::initializer_list<double> values) {
   return p;
 }
 
-// A flat bilinear patch at height z over [x0, x0 + 10] x [0, 10].
-BSURF_DATA* Flat(double x0, double z) {
+// A bilinear patch over [x0, x0 + 10] x [0, 10] whose height goes from z0
+// at x0 to z1 at x0 + 10.
+BSURF_DATA* Tilted(double x0, double z0, double z1) {
   auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
       double* p = poles + 4 * (i * 2 + j);
       p[0] = x0 + 10.0 * i;
       p[1] = 10.0 * j;
-      p[2] = z;
+      p[2] = i ? z1 : z0;
       p[3] = 1.0;
     }
   return BSEV_from_nurb(2, 2, 2, 2, Pool({0, 0, 1, 1}), Pool({0, 0, 1, 1}), poles);
 }
+
+// A flat bilinear patch at height z over [x0, x0 + 10] x [0, 10].
+BSURF_DATA* Flat(double x0, double z) { return Tilted(x0, z, z); }
 
 TEST(BridgeBsurf, CodesOfBadInput) {
   BSURF_DATA* a = Flat(0, 0);
@@ -87,21 +91,6 @@ TEST(BridgeBsurf, CodesOfBadInput) {
   ev4350(out);
   ev4350(a);
   ev4350(b);
-}
-
-// A bilinear patch over [x0, x0 + 10] x [0, 10] whose height goes from z0
-// at x0 to z1 at x0 + 10.
-BSURF_DATA* Tilted(double x0, double z0, double z1) {
-  auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) {
-      double* p = poles + 4 * (i * 2 + j);
-      p[0] = x0 + 10.0 * i;
-      p[1] = 10.0 * j;
-      p[2] = i ? z1 : z0;
-      p[3] = 1.0;
-    }
-  return BSEV_from_nurb(2, 2, 2, 2, Pool({0, 0, 1, 1}), Pool({0, 0, 1, 1}), poles);
 }
 
 // A side surface whose v-minimum boundary is the cubic with the poles, its

@@ -421,6 +421,28 @@ BRIDGESRF_data_s BridgeBuild::V90Record(BRIDGESRF_data_s d, const char* offset, 
   return d;
 }
 
+// The stations of the surface's boundaries (five along each) that lie on
+// the block's top or bottom face, short of the sheet's sides at x = 0 and
+// x = 100.
+std::vector<EVM_surf_eval_data_s> OnTopOrBottom(const SURF* s) {
+  double box[4];
+  evsrfp(s, box, nullptr);
+  std::vector<EVM_surf_eval_data_s> out;
+  for (int k = 0; k <= 4; ++k)
+    for (int end = 0; end < 2; ++end)
+      for (int dir = 0; dir < 2; ++dir) {
+        const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
+        const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
+        EVM_surf_eval_data_s e{};
+        evsrfe(s, u, v, 1, &e);
+        const bool on_top = std::fabs(e.point[2] - 40) < 1e-6, on_bottom = std::fabs(e.point[2]) < 1e-6;
+        if (!on_top && !on_bottom) continue;
+        if (std::fabs(e.point[0]) < 1e-6 || std::fabs(e.point[0] - 100) < 1e-6) continue;
+        out.push_back(e);
+      }
+  return out;
+}
+
 TEST_F(BridgeBuild, Version90BridgesThroughOffsetSections) {
   // Offsets in percent of the faces' 60 mm depth: the sections run at y = 0
   // and y = 30 on the top and bottom faces.
@@ -451,22 +473,11 @@ TEST_F(BridgeBuild, Version90BridgesThroughOffsetSections) {
     for (int f = 0; f < n; ++f) {
       SURF* s = evsrfu(static_cast<tag_t>(faces.get()[f]));
       ASSERT_NE(s, nullptr);
-      double box[4];
-      evsrfp(s, box, nullptr);
-      for (int k = 0; k <= 4; ++k)
-        for (int end = 0; end < 2; ++end)
-          for (int dir = 0; dir < 2; ++dir) {
-            const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
-            const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
-            EVM_surf_eval_data_s e{};
-            evsrfe(s, u, v, 1, &e);
-            const bool on_top = std::fabs(e.point[2] - 40) < 1e-6, on_bottom = std::fabs(e.point[2]) < 1e-6;
-            if (!on_top && !on_bottom) continue;
-            if (std::fabs(e.point[0]) < 1e-6 || std::fabs(e.point[0] - 100) < 1e-6) continue;  // the sheet's sides
-            ++checked;
-            EXPECT_NEAR(e.point[1], r.y, 1e-3);
-            EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3);
-          }
+      for (const EVM_surf_eval_data_s& e : OnTopOrBottom(s)) {
+        ++checked;
+        EXPECT_NEAR(e.point[1], r.y, 1e-3);
+        EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3);
+      }
       evsrff(s);
     }
     EXPECT_GT(checked, 4);
@@ -504,21 +515,9 @@ TEST_F(BridgeBuild, Version90RefitRepeatsTheLoftThroughTheRefittedSections) {
     ASSERT_EQ(s->kind, SURF_BSURF);
     const auto* bs = static_cast<const BSURF_DATA*>(s->data);
     EXPECT_EQ(bs->order_u == 6 || bs->order_v == 6, refit) << bs->order_u << " x " << bs->order_v;
-    double box[4];
-    evsrfp(s, box, nullptr);
-    int checked = 0;
-    for (int k = 1; k <= 3; ++k)
-      for (int end = 0; end < 2; ++end)
-        for (int dir = 0; dir < 2; ++dir) {
-          const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
-          const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
-          EVM_surf_eval_data_s e{};
-          evsrfe(s, u, v, 1, &e);
-          if (std::fabs(e.point[2] - 40) > 1e-6 && std::fabs(e.point[2]) > 1e-6) continue;
-          ++checked;
-          EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3) << "tangent to the face";
-        }
-    EXPECT_GT(checked, 4);
+    const std::vector<EVM_surf_eval_data_s> stations = OnTopOrBottom(s);
+    EXPECT_GT(stations.size(), 4u);
+    for (const EVM_surf_eval_data_s& e : stations) EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3) << "tangent to the face";
     evsrff(s);
   }
 }
