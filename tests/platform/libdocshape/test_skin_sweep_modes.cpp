@@ -18,6 +18,7 @@
 #include "docshape/skin_engines.h"
 #include "document/es.h"
 #include "document/es_curves.h"
+#include "featurebase/references.h"
 #include "fixtures/kernel_faults.h"
 #include "reckon/law_fit.h"
 #include "vxengine/vx.h"
@@ -155,6 +156,7 @@ class SweepModes : public fixtures::MillimetrePart {
   }
   std::deque<tag_t> tags;
   std::deque<PROFILE_CURVES> strings;
+  std::vector<int> sheets;  // orientation sheets of a case, deleted after it
   alignas(8) unsigned char record[208] = {};
 };
 
@@ -179,6 +181,20 @@ TEST_F(SweepModes, TheLastSectionLandsWhereTheModeSends) {
        [this](SKIN_IN& in) {
          in.orientation = 1;
          in.orient_sheet = TwistedSheet();
+       },
+       {0, 100, 10}},
+      // The same through the face reference of the sheet's face.
+      {"by a face reference",
+       [this](SKIN_IN& in) {
+         in.orientation = 1;
+         const int sheet = TwistedSheet();
+         sheets.push_back(sheet);
+         int n = 0;
+         Vorn::KernelArray<int> faces;
+         EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
+         Vorn::FACE_REFERENCE* fref = n == 1 ? FREF_ask_fref_of_face(faces[0]) : nullptr;
+         EXPECT_NE(fref, nullptr);
+         in.orient_face = fref ? static_cast<int>(fref->GetTag()) : 0;
        },
        {0, 100, 10}},
       // A quarter turn about the guide by the orientation law.
@@ -232,6 +248,8 @@ TEST_F(SweepModes, TheLastSectionLandsWhereTheModeSends) {
     }
     VX_ENTITY_delete(1, &body);
     if (in.orient_sheet) VX_ENTITY_delete(1, &in.orient_sheet);
+    for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
+    sheets.clear();
   }
 }
 
