@@ -379,7 +379,7 @@ TEST_F(CprojKbe, RefusedEditsRaiseTheirCodesAndKeepTheParameters) {
 // classes without them read as their defaults and ignore a set.
 TEST_F(CprojKbe, EachClassAnswersItsOwnMembers) {
   const tag_t line = Line(0, -5, 10, 0, 5, 10), plane = PlaneZ(0);
-  const tag_t point = Point(0, 0, 20), axis = Line(-50, 0, -20, 50, 0, -20);
+  const tag_t point = Point(0, 0, -20), axis = Line(-50, 0, -20, 50, 0, -20);
   struct Case {
     const char* method;
     std::vector<tag_t> point_line;
