@@ -488,7 +488,26 @@ int CPROJ_create_curves_body(const tag_t* curve, const tag_t* body, const double
   *count = 0;
   int result = 0;
   Vorn::Error::with_site(__FILE__, __LINE__, [&] {
-    for (int face : FacesOf(KernelTagOf(*body))) {
+    // A body with a reference is read through it: the faces of the
+    // reference's body, each as its reference resolves on its top target.
+    std::vector<int> faces;
+    if (OM_object_t* bref = RM_is_entity(*body) ? BREF_ask_bref_of_eidbody(*body) : nullptr) {
+      int n = 0;
+      Vorn::PoolArray<tag_t> frefs;
+      CPROJ_get_frefs_of_bref(bref, &n, frefs.out());
+      for (int i = 0; i < n; ++i) {
+        auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(frefs[i]));
+        int target = 0, face = 0;
+        FREF_ask_top_target_of_fref(fref, &target);
+        FREF_ask_face_of_fref_1(fref, 1, target, &face);
+        if (!face) continue;
+        const tag_t model = FREF_ask_wb_eid_of_fref(fref);
+        faces.push_back(model ? KernelTagOf(model) : face);
+      }
+    }
+    // A body no reference stands for: the faces of its kernel body.
+    if (faces.empty()) faces = FacesOf(KernelTagOf(*body));
+    for (int face : faces) {
       int n = 0;
       const int code = CurvesOntoFace(*curve, face, tolerance, data, set, &n);
       if (code != 0 && result == 0) result = code;
