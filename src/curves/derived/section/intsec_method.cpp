@@ -65,6 +65,25 @@ bool Lost(const Vorn::OM::Set* set, tag_t tag, FEATURE_RECORD* record) {
   return owner && InSet(set, owner->GetTag());
 }
 
+// A body held by its reference is lost with the reference, or when every
+// feature of the body before this one goes; any other as any input.
+bool BodyLost(const Vorn::OM::Set* set, tag_t body, FEATURE_RECORD* record) {
+  OM_object_t* bref = intsec::BrefOf(body);
+  if (!bref) return Lost(set, body, record);
+  if (InSet(set, body)) return true;
+  int n = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> features;
+  BREF_ask_frecs_of_bref(bref, &n, features.out());
+  bool earlier = false;
+  for (int k = 0; k < n; ++k) {
+    FEATURE_RECORD* f = features[k];
+    if (!f || f == record || FREC_sort_frecs(record, f) != 1) continue;
+    earlier = true;
+    if (!InSet(set, f->GetTag())) return false;
+  }
+  return earlier;
+}
+
 std::vector<tag_t> CurvesOf(FEATURE_RECORD* record) {
   int n = 0;
   Vorn::PoolArray<tag_t> curves;
@@ -333,7 +352,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
   bool objects_gone = true;
   for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::bodiesAttId);) {
     const tag_t body = OM_ask_tag_elem(p, INTSEC_parms::bodiesAttId, i);
-    if (!Lost(deleted, body, record) && TAG_ask_pointer_of_tag(body)) {
+    if (!BodyLost(deleted, body, record) && TAG_ask_pointer_of_tag(body)) {
       objects_gone = false;
       ++i;
       continue;
@@ -345,6 +364,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
     INTSEC_rm_body_table_entries(record, body, &error);
     if (error) return error;
     INTSEC_rm_entity_table_entry(record, body, &error);
+    if (OM_object_t* bref = intsec::BodyBrefOf(body)) BREF_remove_usedby_frec_of_bref(bref, record);
     OM_remove_elems(p, INTSEC_parms::bodiesAttId, i, 1);
   }
   for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::entitiesAttId);) {

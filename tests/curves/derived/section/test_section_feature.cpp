@@ -1092,6 +1092,18 @@ TEST_F(SectionFeature, ABodyWithAReferenceIsSectionedThroughIt) {
   ASSERT_NE(post_load, nullptr);
   EXPECT_EQ(post_load(record, 0), 0);
   EXPECT_TRUE(BREF_is_bref_usedby_frec(bref, record));
+
+  // The body's only feature deleted: the feature goes with it; asked only,
+  // it keeps the body; removing, it lets go of the body.
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removing" : "asked only");
+    Vorn::TagSetHolder deleted;
+    OM_insert_into_set(deleted.get(), root);
+    EXPECT_EQ(FMI_invoke_process_delete_links(record, remove, deleted.get()), 0);
+    EXPECT_TRUE(OM_is_member_of_set(deleted.get(), record->GetTag()));
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::bodiesAttId), remove ? 0 : 1);
+    EXPECT_EQ(BREF_is_bref_usedby_frec(bref, record), !remove);
+  }
 }
 
 // The process that reads the part back (run by the test below): the entry
