@@ -7,7 +7,7 @@
 // holding every ray (ruled to the point, lofted from the line, ruled between
 // two copies swept at the angle) and the sheet is cut by the plane.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@
 #include "docutil/plane_projection.h"
 #include "curves/projected/cproj_swept.h"
 #include "curves/projected/cproj_kernel_lists.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/es_curves.h"
