@@ -23,6 +23,7 @@
 #include "featureapp/optimize_curve_data.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
+#include "foundry/referenced.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -496,7 +497,8 @@ int CPROJ_create_curves_body(const tag_t* curve, const tag_t* body, const double
       Vorn::PoolArray<tag_t> frefs;
       CPROJ_get_frefs_of_bref(bref, &n, frefs.out());
       for (int i = 0; i < n; ++i) {
-        auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(frefs[i]));
+        auto* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(frefs[i]);
+        if (!fref) continue;
         int target = 0, face = 0;
         FREF_ask_top_target_of_fref(fref, &target);
         FREF_ask_face_of_fref_1(fref, 1, target, &face);
