@@ -1102,6 +1102,25 @@ class CombinedProjectionLabels : public CombinedProjection {
     second = Line(m, e);
     front = Line(o, f);
   }
+  // Sections of the top pieces and of the front line behind the strings:
+  // the record's run-time strings name them, and with named both the
+  // record's sections are these.
+  struct Sections {
+    Vorn::SC_section* top;
+    Vorn::SC_section* side;
+  };
+  Sections SectionStrings(const std::vector<tag_t>& top_inputs, bool named) {
+    Sections made{Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5),
+                  Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5)};
+    EXPECT_EQ(SC_section_set_inputs(made.top, static_cast<int>(top_inputs.size()), top_inputs.data()), 0);
+    EXPECT_EQ(SC_section_set_inputs(made.side, 1, &front), 0);
+    TopAndFront(top_inputs);
+    if (named) {
+      data.section1 = made.top->GetTag();
+      data.section2 = made.side->GetTag();
+    }
+    return made;
+  }
   FEATURE_RECORD* Create(const std::vector<tag_t>& top) {
     TopAndFront(top);
     FEATURE_RECORD* f = nullptr;
@@ -1253,16 +1272,9 @@ TEST_F(CombinedProjectionLabels, OutputsOfOnePairKeepTheirOccurrence) {
 // A section-built string: the update reads the strings again from their
 // sections, and a creation that names its sections blanks their inputs.
 TEST_F(CombinedProjectionLabels, SectionInputsFollowTheirSections) {
-  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  const tag_t pieces[2] = {first, second};
-  ASSERT_EQ(SC_section_set_inputs(top, 2, pieces), 0);
-  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
-  TopAndFront({first, second});
+  const auto [top, side] = SectionStrings({first, second}, true);
   data.rt.items[0].section = top->GetTag();
   data.rt.items[1].section = side->GetTag();
-  data.section1 = top->GetTag();
-  data.section2 = side->GetTag();
   data.input_mode = CPROJ_CMB_blank_inputs;
   FEATURE_RECORD* f = nullptr;
   ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
@@ -1303,12 +1315,7 @@ TEST_F(CombinedProjectionLabels, AnEdgeThatNoLongerResolvesDropsOut) {
   fixtures::KernelBody kernel = fixtures::make_block(5, 5, 5, fixtures::kMillimetre, at);
   const fixtures::ReferencedBody block = fixtures::reference_body(kernel);
   const tag_t edge = block.edge("bottom front")->GetTag();
-  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  const tag_t pieces[2] = {second, edge};
-  ASSERT_EQ(SC_section_set_inputs(top, 2, pieces), 0);
-  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
-  TopAndFront({second, edge});
+  const auto [top, side] = SectionStrings({second, edge}, false);
   data.rt.items[0].section = top->GetTag();
   data.rt.items[1].section = side->GetTag();
   FEATURE_RECORD* f = nullptr;
@@ -1344,14 +1351,7 @@ TEST_F(CombinedProjectionLabels, AnEdgeThatNoLongerResolvesDropsOut) {
 // them, in the sections' order: replacing gives the outputs the tags of the
 // section's inputs in that order, and the input left over goes.
 TEST_F(CombinedProjectionLabels, NonAssociativeInputsComeFromTheSections) {
-  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  const tag_t reversed[2] = {second, first};
-  ASSERT_EQ(SC_section_set_inputs(top, 2, reversed), 0);
-  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
-  TopAndFront({first, second});
-  data.section1 = top->GetTag();
-  data.section2 = side->GetTag();
+  SectionStrings({second, first}, true);
   data.input_mode = CPROJ_CMB_replace_inputs;
   int n = 0;
   Vorn::PoolArray<tag_t> curves;

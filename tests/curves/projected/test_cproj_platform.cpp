@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ class ExactCproj : public fixtures::MillimetrePart {
   std::vector<tag_t> made;
 };
 
+// Points of a cut at count + 1 even steps of its parameter range.
+std::vector<std::array<double, 3>> Samples(const BCURVE_DATA* cut, int count) {
+  const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
+  std::vector<std::array<double, 3>> out;
+  for (int i = 0; i <= count; ++i) {
+    double p[12];
+    EXPECT_EQ(BCEV_evaluate(cut, 0, t0 + (t1 - t0) * i / count, p), 0);
+    out.push_back({p[0], p[1], p[2]});
+  }
+  return out;
+}
+
 TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
   const double a0[3] = {0, 0, 0}, a1[3] = {100, 50, 0};   // seen along z
   const double b0[3] = {-20, 0, 0}, b1[3] = {100, 0, 30};  // seen along y, wider in x
@@ -63,10 +76,9 @@ TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
   EXPECT_NEAR(hi[2], 30.0, 1e-6);
 }
 
-// Views whose cut the geometry library returns in pieces (a half circle
-// seen from the top against a slanted front line: a half ellipse, split at
-// its extreme; a full circle: the whole ellipse) give one curve through all
-// of it, on both views.
+// An arc seen from the top against a slanted front line: the part of the
+// ellipse over the arc's sweep (half, three quarters, the whole), one curve
+// on both views whether the geometry library cuts it whole or in pieces.
 TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
   const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
   const double f0[3] = {-20, 0, -10}, f1[3] = {20, 0, 10};  // z = x / 2, seen along y
@@ -83,16 +95,17 @@ TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
     const Vorn::CurveRecord top(evcrvu(arc));
     const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
     ASSERT_TRUE(cut);
-    const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
-    double length = 0.0, last[12];
-    for (int i = 0; i <= 200; ++i) {
-      double p[12];
-      ASSERT_EQ(BCEV_evaluate(cut.get(), 0, t0 + (t1 - t0) * i / 200, p), 0);
+    const std::vector<std::array<double, 3>> points = Samples(cut.get(), 200);
+    double length = 0.0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const std::array<double, 3>& p = points[i];
       EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << "on the top view's circle at " << i;
       EXPECT_NEAR(p[2], 0.5 * p[0], 1e-4) << "on the front view's plane at " << i;
       EXPECT_GT(p[1], -1e-4 - (c.sweep > pi ? 10.0 : 0.0));
-      if (i > 0) length += std::hypot(std::hypot(p[0] - last[0], p[1] - last[1]), p[2] - last[2]);
-      std::copy(p, p + 3, last);
+      if (i > 0) {
+        const std::array<double, 3>& q = points[i - 1];
+        length += std::hypot(std::hypot(p[0] - q[0], p[1] - q[1]), p[2] - q[2]);
+      }
     }
     // The ellipse of semi-axes 10 sqrt(1.25) and 10, over the arc's sweep.
     double expected = 0.0;
@@ -104,9 +117,8 @@ TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
   }
 }
 
-// A top view with a kink (a polyline spline of three spans) against a
-// slanted front line: the cut comes in one piece per span, joined into one
-// curve through the kinks.
+// A top view with kinks (a polyline spline of three spans) against a
+// slanted front line: one curve through the kinks.
 TEST_F(ExactCproj, PiecesOfACutAreJoined) {
   const int n = 4, k = 2;
   auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + k)));
@@ -126,14 +138,11 @@ TEST_F(ExactCproj, PiecesOfACutAreJoined) {
   const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
   ASSERT_TRUE(cut);
-  const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
   double lo = 1e9, hi = -1e9;
-  for (int i = 0; i <= 300; ++i) {
-    double p[12];
-    ASSERT_EQ(BCEV_evaluate(cut.get(), 0, t0 + (t1 - t0) * i / 300, p), 0);
+  for (const std::array<double, 3>& p : Samples(cut.get(), 300)) {
     const double x = p[0], zig = std::fmod(x, 20.0) <= 10.0 ? std::fmod(x, 20.0) : 20.0 - std::fmod(x, 20.0);
-    EXPECT_NEAR(p[1], zig, 1e-4) << "on the top view at " << i;
-    EXPECT_NEAR(p[2], 0.5 * (x + 5), 1e-4) << "on the front view at " << i;
+    EXPECT_NEAR(p[1], zig, 1e-4) << "on the top view at x = " << x;
+    EXPECT_NEAR(p[2], 0.5 * (x + 5), 1e-4) << "on the front view at x = " << x;
     lo = std::min(lo, x), hi = std::max(hi, x);
   }
   EXPECT_NEAR(lo, 0.0, 1e-6);
@@ -142,7 +151,7 @@ TEST_F(ExactCproj, PiecesOfACutAreJoined) {
 
 // Two half circles, seen from the top (y >= 0) and from the front
 // (z >= 0): the half ellipse y = z of two cylinders meeting at right angles,
-// which the geometry library cuts in several pieces; one curve through it.
+// whose ends are where the cylinders touch; one curve through it.
 TEST_F(ExactCproj, TwoHalfCirclesGiveTheHalfEllipse) {
   const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
   const tag_t upper = fixtures::arc_entity(part, centre, 10.0, 0.0, pi);
@@ -155,14 +164,11 @@ TEST_F(ExactCproj, TwoHalfCirclesGiveTheHalfEllipse) {
   const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
   ASSERT_TRUE(cut);
-  const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
   double lo = 1e9, hi = -1e9;
-  for (int i = 0; i <= 200; ++i) {
-    double p[12];
-    ASSERT_EQ(BCEV_evaluate(cut.get(), 0, t0 + (t1 - t0) * i / 200, p), 0);
-    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << i;
-    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << i;
-    EXPECT_NEAR(p[1], p[2], 1e-4) << i;
+  for (const std::array<double, 3>& p : Samples(cut.get(), 200)) {
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0];
+    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0];
+    EXPECT_NEAR(p[1], p[2], 1e-4) << p[0];
     lo = std::min(lo, p[0]), hi = std::max(hi, p[0]);
   }
   EXPECT_NEAR(lo, -10.0, 1e-4);
