@@ -24,8 +24,8 @@ struct CPROJ_inner_curve_s {
 
 // Kernel sheet body holding every perpendicular from the line through the
 // curve, from near the line to beyond the curve, lofted (k43loft) through
-// the outer and then the inner boundary curve, which are deleted when it
-// returns; *failure 0 when made (the sheet is the caller's), else 1 and
+// the outer and then the inner boundary curve, which are logged for
+// deletion at the end of the update; *failure 0 when made (the sheet is the caller's), else 1 and
 // *sheet 0. Raises 1800000 when a boundary curve cannot be fitted (a curve
 // point on the line) and "k43loft failed." when the loft fails.
 BRENFOLD_API void CPROJ_build_surf_to_line(tag_t curve, tag_t line, double tolerance, int* sheet, int* failure);

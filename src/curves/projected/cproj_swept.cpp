@@ -96,24 +96,6 @@ void cproj_swept_cut_and_fit(int sheet, int target, bool face_face_fit, double t
   }
 }
 
-// Model curves made for one step: deleted when it ends, on every path, so
-// none stays logged for the update.
-class cproj_swept_temporaries {
- public:
-  cproj_swept_temporaries() = default;
-  cproj_swept_temporaries(const cproj_swept_temporaries&) = delete;
-  cproj_swept_temporaries& operator=(const cproj_swept_temporaries&) = delete;
-  ~cproj_swept_temporaries() {
-    if (!tags_.empty()) UPDATE_delete_objects_immediately(static_cast<int>(tags_.size()), tags_.data());
-  }
-  void add(tag_t t) {
-    if (t) tags_.push_back(t);
-  }
-
- private:
-  std::vector<tag_t> tags_;
-};
-
 // Extents of the sweep along the vector that reach over the face's box from
 // every curve point (kernel units, in lengths of the vector): the nearest and
 // the farthest. Status 1 when the box lies ahead of the curve with some
@@ -226,13 +208,13 @@ void CPROJ_build_surf_to_line(tag_t curve, tag_t line, double tolerance, int* sh
   if (em20(line, a, b) != 0) return;
   double d[3];
   Vorn::Math::difference(b, a, d);
-  // The boundary curves are the step's own: deleted on every way out.
-  cproj_swept_temporaries boundaries;
+  // The boundary curves live to the end of the update: each is logged for
+  // deletion as soon as it is made, so no way out leaves one behind.
   tag_t inner = 0, outer = 0;
   cproj_fit_inner_curve(a, d, tolerance, curve, 0, &inner);
-  boundaries.add(inner);
+  UPDATE_log_entity_to_delete(inner);
   cproj_fit_inner_curve(a, d, tolerance, curve, 1, &outer);
-  boundaries.add(outer);
+  UPDATE_log_entity_to_delete(outer);
   // A loft through two sections of one curve each, the outer curve first.
   tag_t strings[2][1] = {{outer}, {inner}};
   PROFILE_CURVES sections[4] = {};
