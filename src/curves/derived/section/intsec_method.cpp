@@ -354,7 +354,33 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
     const tag_t body = OM_ask_tag_elem(p, INTSEC_parms::bodiesAttId, i);
     if (!BodyLost(deleted, body, record) && TAG_ask_pointer_of_tag(body)) {
       objects_gone = false;
-      ++i;
+      // Without a join type a body is cut face by face: the entries of its
+      // deleted faces go; with all its faces gone, the body goes too.
+      if (p->join_type != 0 || !intsec::BrefOf(body)) {
+        ++i;
+        continue;
+      }
+      int n = 0;
+      Vorn::PoolArray<tag_t> frefs;
+      INTSEC_get_fref0_of_bref(body, record, &n, frefs.out());
+      bool faces_gone = true;
+      for (int k = 0; k < n; ++k) {
+        if (!frefs[k]) continue;
+        if (!InSet(deleted, frefs[k])) {
+          faces_gone = false;
+          continue;
+        }
+        if (remove) INTSEC_rm_entity_table_entry(record, frefs[k], &error);
+        if (error) return error;
+      }
+      if (!(faces_gone && remove)) {
+        ++i;
+        continue;
+      }
+      INTSEC_rm_body_table_entries(record, body, &error);
+      if (error) return error;
+      BREF_remove_usedby_frec_of_bref(intsec::BrefOf(body), record);
+      OM_remove_elems(p, INTSEC_parms::bodiesAttId, i, 1);
       continue;
     }
     if (!remove) {

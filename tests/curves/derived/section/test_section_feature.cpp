@@ -1093,6 +1093,29 @@ TEST_F(SectionFeature, ABodyWithAReferenceIsSectionedThroughIt) {
   EXPECT_EQ(post_load(record, 0), 0);
   EXPECT_TRUE(BREF_is_bref_usedby_frec(bref, record));
 
+  // A face of the body deleted: only its entries go, the body stays.
+  {
+    const tag_t front = body.face("front")->GetTag();
+    auto entries_of = [&](tag_t input) {
+      int n = 0;
+      for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId); ++i) {
+        auto* e = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, i));
+        n += e && e->input_entity == input ? 1 : 0;
+      }
+      return n;
+    };
+    const int entries = OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId);
+    const int of_front = entries_of(front);
+    ASSERT_GT(of_front, 0);
+    Vorn::TagSetHolder deleted;
+    OM_insert_into_tag_set(deleted.get(), front);
+    EXPECT_EQ(FMI_invoke_process_delete_links(record, true, deleted.get()), 0);
+    EXPECT_FALSE(OM_is_member_of_set(deleted.get(), record->GetTag()));
+    EXPECT_EQ(entries_of(front), 0);
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), entries - of_front);
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::bodiesAttId), 1);
+  }
+
   // The body's only feature deleted: the feature goes with it; asked only,
   // it keeps the body; removing, it lets go of the body.
   for (const bool remove : {false, true}) {
