@@ -46,6 +46,8 @@
 #include "reckon/reint.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
+#include "featurebase/references.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parallel_parms.h"
 #include "vorn/INTSEC_perpcrv_parms.h"
@@ -483,6 +485,42 @@ TEST_F(SectionFeature, ACopyHasCurvesOfItsOwn) {
   UPDATE_do_delete_no_update();
   EXPECT_EQ(SectionCurves(record), source);
   for (tag_t c : source) EXPECT_TRUE(RM_is_entity(c));
+}
+
+// A copy maps a referenced feature to the feature of the copy of its first
+// face reference: an older part's selected plane held as a datum feature
+// becomes, in the copy, the datum feature whose plane the paste maps to.
+TEST_F(SectionFeature, ACopyMapsReferencedFeaturesThroughTheirFaceReferences) {
+  const double low[3] = {0, 0, 0}, high[3] = {0, 0, 10}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* datums[2] = {
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", low, frame),
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", high, frame)};
+  ASSERT_NE(datums[0], nullptr);
+  ASSERT_NE(datums[1], nullptr);
+  Vorn::FACE_REFERENCE* faces[2] = {FREF_create_dplane_fref(datums[0]), FREF_create_dplane_fref(datums[1])};
+  ASSERT_NE(faces[0], nullptr);
+  ASSERT_NE(faces[1], nullptr);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::INTSEC_selected_parms::ThisClassId, &record), 0);
+  records.push_back(record);
+  FREC_set_type(record, "SECTION_CURVES");
+  auto* p = static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(record));
+  const tag_t object = Line(0, 0, -50, 0, 0, 50);
+  int error = -1;
+  INTSEC_load_object_om_tags(record, p, nullptr, &object, 1, &error);
+  ASSERT_EQ(error, 0);
+  OM_set_array_length(p, INTSEC_parms::planesAttId, 1);
+  OM_set_tag_elem(p, INTSEC_parms::planesAttId, 0, datums[0]->GetTag());
+  Vorn::CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), faces[0]->GetTag(), faces[1]->GetTag());
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  records.push_back(copy);
+  INTSEC_parms* copied = ParmsOf(copy);
+  ASSERT_EQ(OM_vask_array_length(copied, INTSEC_parms::planesAttId), 1);
+  EXPECT_EQ(OM_ask_tag_elem(copied, INTSEC_parms::planesAttId, 0), datums[1]->GetTag());
+  EXPECT_EQ(OM_ask_tag_elem(p, INTSEC_parms::planesAttId, 0), datums[0]->GetTag()) << "the source keeps its own";
 }
 
 // Every kernel call of a paste (a copy and its update, under the paste's
