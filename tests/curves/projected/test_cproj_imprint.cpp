@@ -227,6 +227,25 @@ TEST_F(CprojImprint, ABodyIsReadThroughItsReference) {
   std::sort(heights.begin(), heights.end());
   EXPECT_NEAR(heights[0], 0.0, 1e-6);
   EXPECT_NEAR(heights[1], 20.0, 1e-6);
+
+  // A point is projected onto the same faces.
+  const double at[3] = {50, 30, 50};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  Outputs points;
+  int n_points = -1;
+  CPROJ_create_points_body(point, first.body_entity, &data, points.set(), &n_points);
+  ASSERT_EQ(n_points, 2);
+  std::vector<double> zs;
+  for (tag_t t : points.tags()) {
+    double p[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(t, p), 0);
+    zs.push_back(p[2]);
+  }
+  std::sort(zs.begin(), zs.end());
+  EXPECT_NEAR(zs[0], 0.0, 1e-6);
+  EXPECT_NEAR(zs[1], 20.0, 1e-6);
+  UPDATE_log_entity_to_delete(point);
   Vorn::DeleteScratchEntity(lower.body);
 }
 
