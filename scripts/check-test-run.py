@@ -41,9 +41,9 @@ def reported(reports, name):
     program's reports (one per process)."""
     ran = []
     failed = files = 0
-    pattern = re.compile(re.escape(name) + r"(_\d+)?\.xml$")
+    pattern = re.compile(re.escape(name) + r"(_\d+)?\.xml")
     for path in glob.glob(os.path.join(reports, name + "*.xml")):
-        if not pattern.search(os.path.basename(path)):
+        if not pattern.fullmatch(os.path.basename(path)):
             continue
         root = ET.parse(path).getroot()
         cases = root.findall(".//testcase")
