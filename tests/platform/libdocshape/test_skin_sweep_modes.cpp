@@ -407,6 +407,25 @@ TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
       {"a point on the guide", [](SKIN_IN& in) { in.orientation = 5, in.orient_vector[1] = 50; }, 4},
       {"a scale point at the start", [](SKIN_IN& in) { in.scaling = 4; }, 4},
       {"an area law on an open section", [](SKIN_IN& in) { in.scaling = 5, in.laws[1] = 2; }, 4},
+      // The face frame takes one section.
+      {"two sections turned by a face",
+       [this](SKIN_IN& in) {
+         in.orientation = 1;
+         in.orient_sheet = TwistedSheet();
+         sheets.push_back(in.orient_sheet);
+         in.num_sections = 2;
+         PROFILE_CURVES* two = &strings.emplace_back();
+         *two = *in.sections;
+         strings.emplace_back(*String(Line({0, 50, 0}, {10, 50, 0})));
+         in.sections = two;
+       },
+       8},
+      {"a support that is a solid",
+       [this](SKIN_IN& in) {
+         in.orientation = 1;
+         in.orient_sheet = fixtures::make_block(10, 10, 10).body;  // the fixture's, gone at tear-down
+       },
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,6 +435,8 @@ TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
     int body = 7;
     EXPECT_EQ(Sweep(in, &body), c.status);
     EXPECT_EQ(body, 0);
+    for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
+    sheets.clear();
     EXPECT_EQ(fixtures::kernel_bodies_made(), before);
   }
 }
