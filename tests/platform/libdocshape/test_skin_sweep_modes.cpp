@@ -390,6 +390,35 @@ TEST_F(SweepModes, RefitOptionsRebuildTheSurface) {
   SKIN_OUT_free(&out);
 }
 
+// Round a closed guide the section comes back as it started: the sweep
+// closes on its first section. A ring of radius 5 turned toward the centre
+// of a circle of radius 50 makes a solid torus of one face, 2 pi^2 R r^2.
+TEST_F(SweepModes, AClosedGuideClosesTheSweep) {
+  SKIN_IN in = Plain();
+  const double columns[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t matrix = 0, arc = 0;
+  ASSERT_EQ(ES_create_matrix_in_part(part, columns, &matrix), 0);
+  const double values[6] = {0, 2 * M_PI, 50, 0, 0, 5};
+  ASSERT_EQ(ES_create_arc_in_part(part, values, matrix, &arc), 0);
+  in.sections = String(arc);
+  in.guides = String(Ring(50));
+  in.orientation = 5;  // toward the point at the origin
+  in.closed = 1;
+  int body = 0;
+  ASSERT_EQ(Sweep(in, &body), 0);
+  int type = 0, n = 0;
+  ASSERT_EQ(VX_BODY_ask_type(body, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_solid_c);
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  EXPECT_EQ(n, 1) << "no caps where it closes";
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &props), 0);
+  EXPECT_NEAR(props.amount * 1e9, 2 * M_PI * M_PI * 50 * 25, 1.0);
+  VX_ENTITY_delete(1, &body);
+}
+
 TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
   struct Case {
     const char* what;
