@@ -587,7 +587,11 @@ void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
   const int code = Kernel(
       [&] { return VX_BODY_make_swept(input->num_sections, sections.data(), &guide.section, &options, &made); });
   if (code != 0) {
-    *status = code == VX_ERROR_general_failure ? 4 : kKernel;
+    // Inputs the sweep does not take (a point section, a frame for one
+    // section given several, a support of no face or sheet) do not fit it.
+    *status = code == VX_ERROR_general_failure                                 ? kNotBuilt
+              : code == VX_ERROR_bad_value || code == VX_ERROR_wrong_class ? kBadInput
+                                                                             : kKernel;
     return;
   }
   Fill(output, made);

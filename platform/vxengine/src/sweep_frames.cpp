@@ -136,7 +136,9 @@ TopoDS_Shape sweep_by_frames(const SweepFrameInputs& in, const VX_BODY_make_swep
   gp_Ax3 start;
   gp_Vec twist_free;  // the minimal-twist normal carried from station to station
   gp_Vec last_tangent;
-  double start_distance = 0.0;
+  double start_distance = 0.0, start_scale = 1.0;
+  TopoDS_Wire first_wire;
+  bool closed = false;
   for (int i = 0; i < kStations; ++i) {
     const double f = static_cast<double>(i) / (kStations - 1);
     gp_Pnt p;
@@ -217,17 +219,29 @@ TopoDS_Shape sweep_by_frames(const SweepFrameInputs& in, const VX_BODY_make_swep
         break;
     }
     if (!(scale > 0.0) || !std::isfinite(scale)) fail(VX_ERROR_general_failure);
+    if (i == 0) start_scale = scale;
+    // A closed guide that brings the section back as it started closes the
+    // loft on its first section (no caps between).
+    if (i == kStations - 1 && p.Distance(start.Location()) < std::max(o.tolerance, kOccTol) &&
+        std::abs(scale - start_scale) < 1e-9 * start_scale && frame.Direction().IsEqual(start.Direction(), 1e-6) &&
+        frame.XDirection().IsEqual(start.XDirection(), 1e-6)) {
+      loft.AddWire(first_wire);
+      closed = true;
+      break;
+    }
     gp_Trsf move, size;
     move.SetDisplacement(start, frame);
     size.SetScale(p, scale);
     BRepBuilderAPI_Transform placed(in.section, size.Multiplied(move), true);
     if (!placed.IsDone()) fail(VX_ERROR_general_failure);
-    loft.AddWire(TopoDS::Wire(placed.Shape()));
+    const TopoDS_Wire wire = TopoDS::Wire(placed.Shape());
+    if (i == 0) first_wire = wire;
+    loft.AddWire(wire);
   }
   loft.Build();
   if (!loft.IsDone() || loft.Shape().IsNull()) fail(VX_ERROR_general_failure);
-  *first = loft.FirstShape();
-  *last = loft.LastShape();
+  *first = closed ? TopoDS_Shape() : loft.FirstShape();
+  *last = closed ? TopoDS_Shape() : loft.LastShape();
   return loft.Shape();
 }
 

@@ -390,6 +390,35 @@ TEST_F(SweepModes, RefitOptionsRebuildTheSurface) {
   SKIN_OUT_free(&out);
 }
 
+// Round a closed guide the section comes back as it started: the sweep
+// closes on its first section. A ring of radius 5 turned toward the centre
+// of a circle of radius 50 makes a solid torus of one face, 2 pi^2 R r^2.
+TEST_F(SweepModes, AClosedGuideClosesTheSweep) {
+  SKIN_IN in = Plain();
+  const double columns[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t matrix = 0, arc = 0;
+  ASSERT_EQ(ES_create_matrix_in_part(part, columns, &matrix), 0);
+  const double values[6] = {0, 2 * M_PI, 50, 0, 0, 5};
+  ASSERT_EQ(ES_create_arc_in_part(part, values, matrix, &arc), 0);
+  in.sections = String(arc);
+  in.guides = String(Ring(50));
+  in.orientation = 5;  // toward the point at the origin
+  in.closed = 1;
+  int body = 0;
+  ASSERT_EQ(Sweep(in, &body), 0);
+  int type = 0, n = 0;
+  ASSERT_EQ(VX_BODY_ask_type(body, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_solid_c);
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  EXPECT_EQ(n, 1) << "no caps where it closes";
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &props), 0);
+  EXPECT_NEAR(props.amount * 1e9, 2 * M_PI * M_PI * 50 * 25, 1.0);
+  VX_ENTITY_delete(1, &body);
+}
+
 TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
   struct Case {
     const char* what;
@@ -407,6 +436,25 @@ TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
       {"a point on the guide", [](SKIN_IN& in) { in.orientation = 5, in.orient_vector[1] = 50; }, 4},
       {"a scale point at the start", [](SKIN_IN& in) { in.scaling = 4; }, 4},
       {"an area law on an open section", [](SKIN_IN& in) { in.scaling = 5, in.laws[1] = 2; }, 4},
+      // The face frame takes one section.
+      {"two sections turned by a face",
+       [this](SKIN_IN& in) {
+         in.orientation = 1;
+         in.orient_sheet = TwistedSheet();
+         sheets.push_back(in.orient_sheet);
+         in.num_sections = 2;
+         PROFILE_CURVES* two = &strings.emplace_back();
+         *two = *in.sections;
+         strings.emplace_back(*String(Line({0, 50, 0}, {10, 50, 0})));
+         in.sections = two;
+       },
+       8},
+      {"a support that is a solid",
+       [this](SKIN_IN& in) {
+         in.orientation = 1;
+         in.orient_sheet = fixtures::make_block(10, 10, 10).body;  // the fixture's, gone at tear-down
+       },
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -416,6 +464,8 @@ TEST_F(SweepModes, RefusedInputsLeaveNoBody) {
     int body = 7;
     EXPECT_EQ(Sweep(in, &body), c.status);
     EXPECT_EQ(body, 0);
+    for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
+    sheets.clear();
     EXPECT_EQ(fixtures::kernel_bodies_made(), before);
   }
 }

@@ -267,14 +267,25 @@ TEST_F(ConstrainedMesh, RefusedInputs) {
 }
 
 TEST_F(ConstrainedMesh, EveryKernelCallFailingInTurn) {
-  FEATURE_RECORD* record = Record({"top"}, 2);
-  const int failed = fixtures::fail_each_kernel_call([&] {
-    int body = 0;
-    const int code = skin_constr_build_body(record, 0, &body);
-    Vorn::DeleteScratchEntity(body);
-    return code;
-  });
-  EXPECT_GT(failed, 0);
+  // The mesh toward the far line, and the one rising along the face's
+  // normal (its cross tangent turned away from the face).
+  for (const bool rising : {false, true}) {
+    SCOPED_TRACE(rising);
+    if (rising) {
+      const double a[3] = {0, 60, 80}, b[3] = {100, 60, 80}, c[3] = {0, 60, 40}, d[3] = {100, 60, 40};
+      far_line = Line(a, b);
+      cross_left = Line(c, a);
+      cross_right = Line(d, b);
+    }
+    FEATURE_RECORD* record = Record({"top"}, rising ? 1 : 2);
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      int body = 0;
+      const int code = skin_constr_build_body(record, 0, &body);
+      Vorn::DeleteScratchEntity(body);
+      return code;
+    });
+    EXPECT_GT(failed, 0);
+  }
 }
 
 }  // namespace

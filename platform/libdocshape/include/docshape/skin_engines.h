@@ -147,8 +147,10 @@ void SKIN_OUT_free(SKIN_OUT* output);
 // scale_values[0]; 2 from scale_values[0] to [1], cubic with option 2,
 // else linear; 3 the distance to scale_string; 4 the distance to the point
 // scale_values; 5 and 6 the section's area or length given by the law
-// laws[1] in part units); a missing reference or law is status 8, a frame
-// that cannot be set up status 4. One section along two or three guides is
+// laws[1] in part units); a missing reference or law, a support that is
+// no face or sheet, or several sections for a frame that takes one (all but
+// the spine and the curve) is status 8, a frame that cannot be set up
+// status 4. One section along two or three guides is
 // moved with every guide (k43skin_surf, skin_split_sweep.h) into a sheet of
 // one face that passes through each guide (status 4 for several sections or
 // a solid along several guides).

@@ -217,7 +217,14 @@ int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
   const double offset = bridgesrf_offset_distance(p->offset_to_right[i], ratio, static_cast<tag_t>(face),
                                                   static_cast<tag_t>(edge));
   int rc = 0;
-  Bcurve data(CreateOffsetData(static_cast<tag_t>(face), static_cast<tag_t>(edge), offset, p->algorithm_version, &rc));
+  Bcurve data;
+  // A kernel failure on the way ends the section (the engines' status 9).
+  if (Vorn::Error::KernelCode([&] {
+        *data.out() = CreateOffsetData(static_cast<tag_t>(face), static_cast<tag_t>(edge), offset,
+                                       p->algorithm_version, &rc);
+        return 0;
+      }) != 0)
+    return 9;
   if (!data) return 0;
   if (p->GetIDataCount() > 4 + i && p->GetIData(4 + i) == 1) bc_rev_dir(data.get());
   if (!p->end_to_end[i]) {
@@ -253,29 +260,34 @@ int ContinuityOption(const int* c) {
 
 // The sections of the refitted loft: its iso curves along its first and
 // last sections (constant v), as curve entities running as the sections
-// did; false (nothing made) when the face gives no B-surface.
-bool RefittedSections(int sheet, double tolerance, tag_t curves[2]) {
+// did. 0 with both made; -1 (nothing made) when the face gives no
+// B-surface; a kernel failure's code (nothing made).
+int RefittedSections(int sheet, double tolerance, tag_t curves[2]) {
   curves[0] = curves[1] = 0;
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); }) != 0 || n < 1) return false;
-  int error = 0;
-  Vorn::Owned<BSURF_DATA, ev4350> bs;
-  {
-    Vorn::CurveFitVersionGuard version;
-    version.Set(90);
-    *bs.out() = bs_from_rec_face(static_cast<tag_t>(faces[0]), 20, tolerance, &error);
-  }
-  if (!bs) return false;
-  const double ends[2] = {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]};
-  for (int e = 0; e < 2; ++e) {
-    Bcurve iso(em0918(bs.get(), 2, ends[e]));
-    curves[e] = iso ? BC_generate_eid(nullptr, iso.get(), 0) : 0;
-  }
-  if (curves[0] && curves[1]) return true;
-  for (int e = 0; e < 2; ++e)
-    if (curves[e]) UPDATE_log_entity_to_delete(std::exchange(curves[e], 0));
-  return false;
+  const int code = Vorn::Error::KernelCode([&] {
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    if (const int c = VX_BODY_ask_faces(sheet, &n, faces.out())) return c;
+    if (n < 1) return -1;
+    int error = 0;
+    Vorn::Owned<BSURF_DATA, ev4350> bs;
+    {
+      Vorn::CurveFitVersionGuard version;
+      version.Set(90);
+      *bs.out() = bs_from_rec_face(static_cast<tag_t>(faces[0]), 20, tolerance, &error);
+    }
+    if (!bs) return -1;
+    const double ends[2] = {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]};
+    for (int e = 0; e < 2; ++e) {
+      Bcurve iso(em0918(bs.get(), 2, ends[e]));
+      curves[e] = iso ? BC_generate_eid(nullptr, iso.get(), 0) : 0;
+    }
+    return curves[0] && curves[1] ? 0 : -1;
+  });
+  if (code != 0)
+    for (int e = 0; e < 2; ++e)
+      if (curves[e]) UPDATE_log_entity_to_delete(std::exchange(curves[e], 0));
+  return code;
 }
 
 // The loft of version 90 on, its ends held to the primary faces themselves.
@@ -310,11 +322,12 @@ int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, con
   (void)frec;
   if (!refit || status != 0 || !out.body) return status;
   tag_t sections[2] = {0, 0};
-  const bool again = RefittedSections(out.body, loft.tolerances[0], sections);
-  if (!again) return status;
+  const int refitted = RefittedSections(out.body, loft.tolerances[0], sections);
+  if (refitted < 0) return status;
   Vorn::DeleteScratchEntity(out.body);
   SKIN_OUT_free(&out);
   out.body = 0;
+  if (refitted > 0) return 9;  // a kernel call failed
   for (int e = 0; e < 2; ++e) {
     if (loft.sections[e].curves) UPDATE_log_entity_to_delete(loft.sections[e].curves[0]);
     PROFILE_CURVES_free(&loft.sections[e]);

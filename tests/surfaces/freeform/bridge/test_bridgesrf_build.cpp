@@ -569,6 +569,31 @@ TEST_F(BridgeBuild, CreationUnderEveryKernelFailure) {
   EXPECT_GT(failed, 0);
 }
 
+// The version-90 bridge with refit options (two lofts, the iso curves of
+// the first made curves) under every kernel call failing in turn.
+TEST_F(BridgeBuild, Version90RefitUnderEveryKernelFailure) {
+  const int partition = UNDO_KV_ask_current_partition();
+  const BRIDGESRF_data_s given = V90Record(FrontRecord(1), "0", "100", "1");
+  const int failed = FailEachCall([&] {
+    BRIDGESRF_data_s d = given;
+    REBUILD_init_api_data(0, &d.refit_data);
+    d.refit_data->u_method = d.refit_data->v_method = 2;
+    d.refit_data->u_degree = d.refit_data->v_degree = 5;
+    d.refit_data->u_segments = d.refit_data->v_segments = 3;
+    d.refit_data->distance_tolerance = 0.01;
+    int rc = -1;
+    BRIDGESRF_create_frec(&d, &rc);
+    REBUILD_init_api_data(1, &d.refit_data);
+    if (rc != 0) {
+      EXPECT_EQ(d.frec, nullptr);
+    }
+    if (Vorn::Error::KernelCode([&] { return UNDO_KV_set_current_partition(partition); }))
+      UNDO_KV_set_current_partition(partition);
+    return rc;
+  });
+  EXPECT_GT(failed, 0);
+}
+
 TEST_F(BridgeBuild, FeatureMethods) {
   BRIDGESRF_data_s d = FrontRecord(1);
   int rc = -1;
