@@ -1,6 +1,7 @@
 // The platform's pieces for the combined projection: the exact projection
-// of two planar curves (a top and a front view, views that share no extent,
-// parallel views) and the sweep of a wire into a sheet.
+// of two planar curves (a top and a front view; arcs, kinks and cylinders
+// that meet; a cut in pieces joined; views that share no extent, parallel
+// views, cuts of several curves) and the sweep of a wire into a sheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
 // An arc seen from the top against a slanted front line: the part of the
 // ellipse over the arc's sweep (half, three quarters, the whole), one curve
 // on both views whether the geometry library cuts it whole or in pieces.
-TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
+TEST_F(ExactCproj, AnArcAgainstASlantedLineGivesItsEllipse) {
   const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
   const double f0[3] = {-20, 0, -10}, f1[3] = {20, 0, 10};  // z = x / 2, seen along y
   const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -119,7 +120,7 @@ TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
 
 // A top view with kinks (a polyline spline of three spans) against a
 // slanted front line: one curve through the kinks.
-TEST_F(ExactCproj, PiecesOfACutAreJoined) {
+TEST_F(ExactCproj, AKinkedTopViewGivesOneCurve) {
   const int n = 4, k = 2;
   auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + k)));
   auto* h = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
@@ -173,6 +174,36 @@ TEST_F(ExactCproj, TwoHalfCirclesGiveTheHalfEllipse) {
   }
   EXPECT_NEAR(lo, -10.0, 1e-4);
   EXPECT_NEAR(hi, 10.0, 1e-4);
+}
+
+// A full circle from the top and a half circle from the front (z >= 0):
+// the geometry library cuts the two half ellipses y = z and y = -z apart;
+// they meet end to end at x = 10 and x = -10, so the cut is one closed curve
+// through both.
+TEST_F(ExactCproj, TwoPiecesMeetingEndToEndAreOneCurve) {
+  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
+  const tag_t round = fixtures::arc_entity(part, centre, 10.0, 0.0, 2 * pi);
+  made.push_back(round);
+  const double standing_rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, standing_rows);
+  made.push_back(standing);
+  const Vorn::CurveRecord top(evcrvu(round)), front(evcrvu(standing));
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
+  ASSERT_TRUE(cut);
+  const std::vector<std::array<double, 3>> points = Samples(cut.get(), 400);
+  double low_y = 1e9, high_y = -1e9;
+  for (const std::array<double, 3>& p : points) {
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0] << " " << p[1];
+    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0] << " " << p[2];
+    EXPECT_NEAR(std::fabs(p[1]), p[2], 1e-4) << p[1];
+    low_y = std::min(low_y, p[1]), high_y = std::max(high_y, p[1]);
+  }
+  EXPECT_NEAR(low_y, -10.0, 1e-3) << "through the branch y = -z";
+  EXPECT_NEAR(high_y, 10.0, 1e-3) << "and through y = z";
+  const std::array<double, 3>& a = points.front();
+  const std::array<double, 3>& b = points.back();
+  EXPECT_NEAR(std::hypot(std::hypot(a[0] - b[0], a[1] - b[1]), a[2] - b[2]), 0.0, 1e-6) << "closed";
 }
 
 TEST_F(ExactCproj, ViewsWithoutACommonExtentOrDirectionGiveNone) {
