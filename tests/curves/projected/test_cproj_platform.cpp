@@ -150,60 +150,53 @@ TEST_F(ExactCproj, AKinkedTopViewGivesOneCurve) {
   EXPECT_NEAR(hi, 30.0, 1e-6);
 }
 
-// Two half circles, seen from the top (y >= 0) and from the front
-// (z >= 0): the half ellipse y = z of two cylinders meeting at right angles,
-// whose ends are where the cylinders touch; one curve through it.
-TEST_F(ExactCproj, TwoHalfCirclesGiveTheHalfEllipse) {
-  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
-  const tag_t upper = fixtures::arc_entity(part, centre, 10.0, 0.0, pi);
-  made.push_back(upper);
-  // The front half circle in y = 0: the top one turned about x.
-  const double m[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
-  const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, m);
-  made.push_back(standing);
-  const Vorn::CurveRecord top(evcrvu(upper)), front(evcrvu(standing));
-  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
-  ASSERT_TRUE(cut);
-  double lo = 1e9, hi = -1e9;
-  for (const std::array<double, 3>& p : Samples(cut.get(), 200)) {
-    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0];
-    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0];
-    EXPECT_NEAR(p[1], p[2], 1e-4) << p[0];
-    lo = std::min(lo, p[0]), hi = std::max(hi, p[0]);
-  }
-  EXPECT_NEAR(lo, -10.0, 1e-4);
-  EXPECT_NEAR(hi, 10.0, 1e-4);
-}
-
-// A full circle from the top and a half circle from the front (z >= 0):
-// the geometry library cuts the two half ellipses y = z and y = -z apart;
-// they meet end to end at x = 10 and x = -10, so the cut is one closed curve
+// Two cylinders meeting at right angles, from a top arc and the front half
+// circle (z >= 0). A top half circle (y >= 0) gives the half ellipse y = z,
+// whose ends are where the cylinders touch. A full top circle gives the half
+// ellipses y = z and y = -z, which the geometry library cuts apart; they
+// meet end to end at x = 10 and x = -10, so the cut is one closed curve
 // through both.
-TEST_F(ExactCproj, TwoPiecesMeetingEndToEndAreOneCurve) {
+TEST_F(ExactCproj, CylindersAtRightAnglesGiveOneCurve) {
   const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
-  const tag_t round = fixtures::arc_entity(part, centre, 10.0, 0.0, 2 * pi);
-  made.push_back(round);
-  const double standing_rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  const double standing_rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // the top arc turned about x
   const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, standing_rows);
   made.push_back(standing);
-  const Vorn::CurveRecord top(evcrvu(round)), front(evcrvu(standing));
+  const Vorn::CurveRecord front(evcrvu(standing));
   const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
-  ASSERT_TRUE(cut);
-  const std::vector<std::array<double, 3>> points = Samples(cut.get(), 400);
-  double low_y = 1e9, high_y = -1e9;
-  for (const std::array<double, 3>& p : points) {
-    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0] << " " << p[1];
-    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0] << " " << p[2];
-    EXPECT_NEAR(std::fabs(p[1]), p[2], 1e-4) << p[1];
-    low_y = std::min(low_y, p[1]), high_y = std::max(high_y, p[1]);
+  const struct {
+    const char* what;
+    double sweep, low_y;
+    bool closed;
+  } cases[] = {{"half circle", pi, 0.0, false}, {"full circle", 2 * pi, -10.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, c.sweep);
+    made.push_back(arc);
+    const Vorn::CurveRecord top(evcrvu(arc));
+    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
+    ASSERT_TRUE(cut);
+    const std::vector<std::array<double, 3>> points = Samples(cut.get(), 400);
+    double low_x = 1e9, high_x = -1e9, low_y = 1e9, high_y = -1e9;
+    for (const std::array<double, 3>& p : points) {
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0] << " " << p[1];
+      EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0] << " " << p[2];
+      EXPECT_NEAR(std::fabs(p[1]), p[2], 1e-4) << p[1];
+      low_x = std::min(low_x, p[0]), high_x = std::max(high_x, p[0]);
+      low_y = std::min(low_y, p[1]), high_y = std::max(high_y, p[1]);
+    }
+    EXPECT_NEAR(low_x, -10.0, 1e-3);
+    EXPECT_NEAR(high_x, 10.0, 1e-3);
+    EXPECT_NEAR(low_y, c.low_y, 1e-3);
+    EXPECT_NEAR(high_y, 10.0, 1e-3);
+    const std::array<double, 3>& a = points.front();
+    const std::array<double, 3>& b = points.back();
+    const double gap = std::hypot(std::hypot(a[0] - b[0], a[1] - b[1]), a[2] - b[2]);
+    if (c.closed) {
+      EXPECT_NEAR(gap, 0.0, 1e-6) << "closed";
+    } else {
+      EXPECT_NEAR(gap, 20.0, 1e-3) << "from x = 10 to x = -10";
+    }
   }
-  EXPECT_NEAR(low_y, -10.0, 1e-3) << "through the branch y = -z";
-  EXPECT_NEAR(high_y, 10.0, 1e-3) << "and through y = z";
-  const std::array<double, 3>& a = points.front();
-  const std::array<double, 3>& b = points.back();
-  EXPECT_NEAR(std::hypot(std::hypot(a[0] - b[0], a[1] - b[1]), a[2] - b[2]), 0.0, 1e-6) << "closed";
 }
 
 TEST_F(ExactCproj, ViewsWithoutACommonExtentOrDirectionGiveNone) {
