@@ -30,20 +30,6 @@
 
 namespace {
 
-class ExactCproj : public fixtures::MillimetrePart {
- protected:
-  void TearDown() override {
-    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
-    fixtures::MillimetrePart::TearDown();
-  }
-  Vorn::CurveRecord Record(const double a[3], const double b[3]) {
-    const tag_t t = fixtures::line_entity(part, a, b);
-    made.push_back(t);
-    return Vorn::CurveRecord(evcrvu(t));
-  }
-  std::vector<tag_t> made;
-};
-
 // Points of a cut at count + 1 even steps of its parameter range.
 std::vector<std::array<double, 3>> Samples(const BCURVE_DATA* cut, int count) {
   const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
@@ -55,6 +41,32 @@ std::vector<std::array<double, 3>> Samples(const BCURVE_DATA* cut, int count) {
   }
   return out;
 }
+
+class ExactCproj : public fixtures::MillimetrePart {
+ protected:
+  void TearDown() override {
+    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
+    fixtures::MillimetrePart::TearDown();
+  }
+  Vorn::CurveRecord Record(const double a[3], const double b[3]) {
+    const tag_t t = fixtures::line_entity(part, a, b);
+    made.push_back(t);
+    return Vorn::CurveRecord(evcrvu(t));
+  }
+  // The cut of a top-view arc of radius 10 about the origin, from angle 0
+  // over the sweep, against the front view (the identity rows): count + 1
+  // points of it; none, and a failure, when there is no cut.
+  std::vector<std::array<double, 3>> ArcCut(double sweep, const OZ_CURVE_struct_s* front, int count) {
+    const double centre[3] = {0, 0, 0}, rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, sweep);
+    made.push_back(arc);
+    const Vorn::CurveRecord top(evcrvu(arc));
+    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front, rows, 1, 1e-6, 1));
+    EXPECT_TRUE(cut);
+    return cut ? Samples(cut.get(), count) : std::vector<std::array<double, 3>>{};
+  }
+  std::vector<tag_t> made;
+};
 
 TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
   const double a0[3] = {0, 0, 0}, a1[3] = {100, 50, 0};   // seen along z
@@ -81,9 +93,8 @@ TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
 // ellipse over the arc's sweep (half, three quarters, the whole), one curve
 // on both views whether the geometry library cuts it whole or in pieces.
 TEST_F(ExactCproj, AnArcAgainstASlantedLineGivesItsEllipse) {
-  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
+  const double pi = 3.14159265358979323846;
   const double f0[3] = {-20, 0, -10}, f1[3] = {20, 0, 10};  // z = x / 2, seen along y
-  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const Vorn::CurveRecord front = Record(f0, f1);
   struct Case {
     const char* what;
@@ -91,12 +102,8 @@ TEST_F(ExactCproj, AnArcAgainstASlantedLineGivesItsEllipse) {
   } cases[] = {{"half circle", pi}, {"three quarters", 1.5 * pi}, {"full circle", 2 * pi}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, c.sweep);
-    made.push_back(arc);
-    const Vorn::CurveRecord top(evcrvu(arc));
-    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
-    ASSERT_TRUE(cut);
-    const std::vector<std::array<double, 3>> points = Samples(cut.get(), 200);
+    const std::vector<std::array<double, 3>> points = ArcCut(c.sweep, front.get(), 200);
+    ASSERT_FALSE(points.empty());
     double length = 0.0;
     for (size_t i = 0; i < points.size(); ++i) {
       const std::array<double, 3>& p = points[i];
@@ -162,7 +169,6 @@ TEST_F(ExactCproj, CylindersAtRightAnglesGiveOneCurve) {
   const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, standing_rows);
   made.push_back(standing);
   const Vorn::CurveRecord front(evcrvu(standing));
-  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const struct {
     const char* what;
     double sweep, low_y;
@@ -170,12 +176,8 @@ TEST_F(ExactCproj, CylindersAtRightAnglesGiveOneCurve) {
   } cases[] = {{"half circle", pi, 0.0, false}, {"full circle", 2 * pi, -10.0, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, c.sweep);
-    made.push_back(arc);
-    const Vorn::CurveRecord top(evcrvu(arc));
-    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
-    ASSERT_TRUE(cut);
-    const std::vector<std::array<double, 3>> points = Samples(cut.get(), 400);
+    const std::vector<std::array<double, 3>> points = ArcCut(c.sweep, front.get(), 400);
+    ASSERT_FALSE(points.empty());
     double low_x = 1e9, high_x = -1e9, low_y = 1e9, high_y = -1e9;
     for (const std::array<double, 3>& p : points) {
       EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0] << " " << p[1];
