@@ -1,6 +1,7 @@
 // The platform's pieces for the combined projection: the exact projection
-// of two planar curves (a top and a front view, views that share no extent,
-// parallel views) and the sweep of a wire into a sheet.
+// of two planar curves (a top and a front view; arcs, kinks and cylinders
+// that meet; a cut in pieces joined; views that share no extent, parallel
+// views, cuts of several curves) and the sweep of a wire into a sheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,20 +30,6 @@
 
 namespace {
 
-class ExactCproj : public fixtures::MillimetrePart {
- protected:
-  void TearDown() override {
-    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
-    fixtures::MillimetrePart::TearDown();
-  }
-  Vorn::CurveRecord Record(const double a[3], const double b[3]) {
-    const tag_t t = fixtures::line_entity(part, a, b);
-    made.push_back(t);
-    return Vorn::CurveRecord(evcrvu(t));
-  }
-  std::vector<tag_t> made;
-};
-
 // Points of a cut at count + 1 even steps of its parameter range.
 std::vector<std::array<double, 3>> Samples(const BCURVE_DATA* cut, int count) {
   const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
@@ -54,6 +41,32 @@ std::vector<std::array<double, 3>> Samples(const BCURVE_DATA* cut, int count) {
   }
   return out;
 }
+
+class ExactCproj : public fixtures::MillimetrePart {
+ protected:
+  void TearDown() override {
+    for (tag_t t : made) UPDATE_log_entity_to_delete(t);
+    fixtures::MillimetrePart::TearDown();
+  }
+  Vorn::CurveRecord Record(const double a[3], const double b[3]) {
+    const tag_t t = fixtures::line_entity(part, a, b);
+    made.push_back(t);
+    return Vorn::CurveRecord(evcrvu(t));
+  }
+  // The cut of a top-view arc of radius 10 about the origin, from angle 0
+  // over the sweep, against the front view (the identity rows): count + 1
+  // points of it; none, and a failure, when there is no cut.
+  std::vector<std::array<double, 3>> ArcCut(double sweep, const OZ_CURVE_struct_s* front, int count) {
+    const double centre[3] = {0, 0, 0}, rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, sweep);
+    made.push_back(arc);
+    const Vorn::CurveRecord top(evcrvu(arc));
+    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front, rows, 1, 1e-6, 1));
+    EXPECT_TRUE(cut);
+    return cut ? Samples(cut.get(), count) : std::vector<std::array<double, 3>>{};
+  }
+  std::vector<tag_t> made;
+};
 
 TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
   const double a0[3] = {0, 0, 0}, a1[3] = {100, 50, 0};   // seen along z
@@ -79,10 +92,9 @@ TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
 // An arc seen from the top against a slanted front line: the part of the
 // ellipse over the arc's sweep (half, three quarters, the whole), one curve
 // on both views whether the geometry library cuts it whole or in pieces.
-TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
-  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
+TEST_F(ExactCproj, AnArcAgainstASlantedLineGivesItsEllipse) {
+  const double pi = 3.14159265358979323846;
   const double f0[3] = {-20, 0, -10}, f1[3] = {20, 0, 10};  // z = x / 2, seen along y
-  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const Vorn::CurveRecord front = Record(f0, f1);
   struct Case {
     const char* what;
@@ -90,12 +102,8 @@ TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
   } cases[] = {{"half circle", pi}, {"three quarters", 1.5 * pi}, {"full circle", 2 * pi}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, c.sweep);
-    made.push_back(arc);
-    const Vorn::CurveRecord top(evcrvu(arc));
-    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
-    ASSERT_TRUE(cut);
-    const std::vector<std::array<double, 3>> points = Samples(cut.get(), 200);
+    const std::vector<std::array<double, 3>> points = ArcCut(c.sweep, front.get(), 200);
+    ASSERT_FALSE(points.empty());
     double length = 0.0;
     for (size_t i = 0; i < points.size(); ++i) {
       const std::array<double, 3>& p = points[i];
@@ -119,7 +127,7 @@ TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
 
 // A top view with kinks (a polyline spline of three spans) against a
 // slanted front line: one curve through the kinks.
-TEST_F(ExactCproj, PiecesOfACutAreJoined) {
+TEST_F(ExactCproj, AKinkedTopViewGivesOneCurve) {
   const int n = 4, k = 2;
   auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + k)));
   auto* h = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
@@ -149,30 +157,48 @@ TEST_F(ExactCproj, PiecesOfACutAreJoined) {
   EXPECT_NEAR(hi, 30.0, 1e-6);
 }
 
-// Two half circles, seen from the top (y >= 0) and from the front
-// (z >= 0): the half ellipse y = z of two cylinders meeting at right angles,
-// whose ends are where the cylinders touch; one curve through it.
-TEST_F(ExactCproj, TwoHalfCirclesGiveTheHalfEllipse) {
+// Two cylinders meeting at right angles, from a top arc and the front half
+// circle (z >= 0). A top half circle (y >= 0) gives the half ellipse y = z,
+// whose ends are where the cylinders touch. A full top circle gives the half
+// ellipses y = z and y = -z, which the geometry library cuts apart; they
+// meet end to end at x = 10 and x = -10, so the cut is one closed curve
+// through both.
+TEST_F(ExactCproj, CylindersAtRightAnglesGiveOneCurve) {
   const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
-  const tag_t upper = fixtures::arc_entity(part, centre, 10.0, 0.0, pi);
-  made.push_back(upper);
-  // The front half circle in y = 0: the top one turned about x.
-  const double m[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
-  const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, m);
+  const double standing_rows[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // the top arc turned about x
+  const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, standing_rows);
   made.push_back(standing);
-  const Vorn::CurveRecord top(evcrvu(upper)), front(evcrvu(standing));
-  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
-  ASSERT_TRUE(cut);
-  double lo = 1e9, hi = -1e9;
-  for (const std::array<double, 3>& p : Samples(cut.get(), 200)) {
-    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0];
-    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0];
-    EXPECT_NEAR(p[1], p[2], 1e-4) << p[0];
-    lo = std::min(lo, p[0]), hi = std::max(hi, p[0]);
+  const Vorn::CurveRecord front(evcrvu(standing));
+  const struct {
+    const char* what;
+    double sweep, low_y;
+    bool closed;
+  } cases[] = {{"half circle", pi, 0.0, false}, {"full circle", 2 * pi, -10.0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::array<double, 3>> points = ArcCut(c.sweep, front.get(), 400);
+    ASSERT_FALSE(points.empty());
+    double low_x = 1e9, high_x = -1e9, low_y = 1e9, high_y = -1e9;
+    for (const std::array<double, 3>& p : points) {
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0] << " " << p[1];
+      EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0] << " " << p[2];
+      EXPECT_NEAR(std::fabs(p[1]), p[2], 1e-4) << p[1];
+      low_x = std::min(low_x, p[0]), high_x = std::max(high_x, p[0]);
+      low_y = std::min(low_y, p[1]), high_y = std::max(high_y, p[1]);
+    }
+    EXPECT_NEAR(low_x, -10.0, 1e-3);
+    EXPECT_NEAR(high_x, 10.0, 1e-3);
+    EXPECT_NEAR(low_y, c.low_y, 1e-3);
+    EXPECT_NEAR(high_y, 10.0, 1e-3);
+    const std::array<double, 3>& a = points.front();
+    const std::array<double, 3>& b = points.back();
+    const double gap = std::hypot(std::hypot(a[0] - b[0], a[1] - b[1]), a[2] - b[2]);
+    if (c.closed) {
+      EXPECT_NEAR(gap, 0.0, 1e-6) << "closed";
+    } else {
+      EXPECT_NEAR(gap, 20.0, 1e-3) << "from x = 10 to x = -10";
+    }
   }
-  EXPECT_NEAR(lo, -10.0, 1e-4);
-  EXPECT_NEAR(hi, 10.0, 1e-4);
 }
 
 TEST_F(ExactCproj, ViewsWithoutACommonExtentOrDirectionGiveNone) {

@@ -69,6 +69,35 @@ TEST_F(Sections, EdgesChainIntoLoopsInTheOrderOfTheFirstInput) {
   }
 }
 
+// A builder's result is the section evaluated again from its inputs as they
+// stand: an input gone since the last evaluation drops out (the kept loops
+// still name it), and with every input gone the result has no output.
+TEST_F(Sections, TheBuildersResultFollowsTheInputsAsTheyStand) {
+  const double a[6] = {0, 0, 0, 10, 0, 0}, b[6] = {10, 0, 0, 10, 10, 0};
+  tag_t first = 0, second = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, a, &first), 0);
+  ASSERT_EQ(ES_create_line_in_part(part, b, &second), 0);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
+  const tag_t inputs[2] = {first, second};
+  ASSERT_EQ(SC_section_set_inputs(section, 2, inputs), 0);
+  ASSERT_EQ(SC_section_ask_num_loops(section), 1);
+  UPDATE_delete_objects_immediately(1, &second);
+  int n = 0;
+  PoolArray<tag_t> curves;
+  ASSERT_EQ(SC_section_ask_output_curves(section, &n, curves.out(), nullptr), 0);
+  EXPECT_EQ(n, 2) << "the kept loops";
+  logical has_output = false;
+  ASSERT_EQ(SC_section_ask_builder_result(section, &has_output, &n, curves.out()), 0);
+  EXPECT_TRUE(has_output);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(curves[0], first);
+  UPDATE_delete_objects_immediately(1, &first);
+  ASSERT_EQ(SC_section_ask_builder_result(section, &has_output, &n, curves.out()), 0);
+  EXPECT_FALSE(has_output);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(SC_section_ask_builder_result(nullptr, &has_output, &n, curves.out()), DOCSHAPE_ERR_bad_input);
+}
+
 TEST_F(Sections, ALoopJoinsIntoOneCurveEntity) {
   Vorn::SC_section* section = Section({"top front", "front right"});
   PartModl::Section wrapper(section);
