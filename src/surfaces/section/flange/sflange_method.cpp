@@ -1053,15 +1053,9 @@ int SFLANGE_ask_ui_parent_list(FEATURE_RECORD* record, CMCP_parent_select_c** pa
   if (!p) return 0;
   const tag_t part = PartOf(record);
   auto append = [&](const char* label, tag_t tag, bool collector) {
-    *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
-    CMCP_parent_select_c& e = (*parents)[*count];
-    CMCP_init_cmcp_parent_select(&e);
-    std::snprintf(e.label, sizeof e.label, "%s", label);
-    e.tag = tag;
-    if (collector) e.collectorClass = SC_ask_sc_class(tag);
-    CMCP_ask_triple_of_tag(tag, &e);
-    if (PART_ask_part_of_object(tag) != part) e.partFlag = 3;
-    ++*count;
+    CMCP_parent_select_c* e = CMCP_append_ui_parent(parents, count, tag, label);
+    if (collector) e->collectorClass = SC_ask_sc_class(tag);
+    if (PART_ask_part_of_object(tag) != part) e->partFlag = 3;
   };
   for (int i = 0; i < OM_vask_array_length(p, P::control_curvesAttId); ++i)
     if (CM_profile* c = Control(p, i))

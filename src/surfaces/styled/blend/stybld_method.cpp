@@ -950,15 +950,7 @@ int STYBLD_ask_ui_parents(FEATURE_RECORD* frec, CMCP_parent_select_c** parents, 
   if (p->algorithm_version < 60)
     return FMI_invoke_ui_parents_as_class(frec, Vorn::FEATURE_PARMS::ThisClassId, parents, count);
   const int first = *count;
-  auto append = [&](const char* label, tag_t tag) {
-    *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
-    CMCP_parent_select_c& e = (*parents)[*count];
-    CMCP_init_cmcp_parent_select(&e);
-    std::snprintf(e.label, sizeof e.label, "%s", label);
-    e.tag = tag;
-    ++*count;
-    return &e;
-  };
+  auto append = [&](const char* label, tag_t tag) { return CMCP_append_ui_parent(parents, count, tag, label); };
   std::vector<int> collectors;  // entries whose selection words the triples must not replace
   auto collector = [&](const char* label, tag_t tag) {
     append(label, tag)->collectorClass = SC_ask_sc_class(tag);
