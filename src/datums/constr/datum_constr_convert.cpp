@@ -40,6 +40,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
 #include "numerics/vec3.h"
@@ -235,7 +236,7 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
       any = true;
       int n = 0;
       Vorn::PoolArray<tag_t> inputs;
-      SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
+      SC_collector_ask_inputs(Vorn::OM::TagAs<Vorn::SC_collector>(slot.geom_tag), &n,
                               inputs.out());
       for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
     }

@@ -39,6 +39,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
 #include "numerics/vec3.h"
@@ -384,7 +385,7 @@ int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names
   *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(found.size() * sizeof(Vorn::EXP_expression*)));
   *names = static_cast<char**>(SM_alloc(found.size() * sizeof(char*)));
   for (size_t i = 0; i < found.size(); ++i) {
-    (*exps)[i] = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(found[i].first));
+    (*exps)[i] = Vorn::OM::TagAs<Vorn::EXP_expression>(found[i].first);
     (*names)[i] = static_cast<char*>(SM_alloc(CONSTR_MNGMT_STR_LEN));
     std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second.c_str());
   }

@@ -12,6 +12,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "surfaces/section/secsrf.h"
 #include "vorn/SFLANGE_feature_parms.h"
 
@@ -64,7 +65,7 @@ void SFLANGE_feature_parms::implement_get_navigator_substructure(OM::Object* nod
     for (int i = 0; i < curves; ++i) {
       int n = 0;
       PoolArray<OM::Object*> objects;
-      SECSRF_ask_profile_objects(static_cast<CM_profile*>(OM_ask_pointer_elem(this, control_curvesAttId, i)), &n,
+      SECSRF_ask_profile_objects(Vorn::OM::AskPointerElemAs<CM_profile>(this, control_curvesAttId, i), &n,
                                  objects.out());
       for (int k = 0; k < n && objects; ++k) inputs.push_back(objects[k]);
     }

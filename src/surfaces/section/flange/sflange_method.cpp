@@ -37,6 +37,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
@@ -446,7 +447,7 @@ int SFLANGE_set_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
       continue;
     }
     // The law runs along the control profile, not a spine of its own.
-    if (auto* spine = static_cast<CM_profile*>(OM_ask_pointer(law, MODL_law::spineAttId))) {
+    if (auto* spine = Vorn::OM::AskPointerAs<CM_profile>(law, MODL_law::spineAttId)) {
       Vorn::OM::SetReferencedSubObject(law, MODL_law::spineAttId, nullptr);
       CMP_delete_profile(0, record, spine);
     }

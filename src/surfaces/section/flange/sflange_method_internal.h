@@ -7,6 +7,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "surfaces/section/flange/sflange_data.h"
 #include "vorn/MODL_law.h"
 #include "vorn/SFLANGE_feature_parms.h"
@@ -31,13 +32,13 @@ inline tag_t PartOf(FEATURE_RECORD* record) {
 
 inline CM_profile* Control(P* p, int i) {
   if (!p || i >= OM_vask_array_length(p, P::control_curvesAttId)) return nullptr;
-  return static_cast<CM_profile*>(OM_ask_pointer_elem(p, P::control_curvesAttId, i));
+  return Vorn::OM::AskPointerElemAs<CM_profile>(p, P::control_curvesAttId, i);
 }
 
-inline MODL_law* LawAt(P* p, const AttributeId& a) { return static_cast<MODL_law*>(OM_ask_pointer(p, a)); }
+inline MODL_law* LawAt(P* p, const AttributeId& a) { return Vorn::OM::AskPointerAs<MODL_law>(p, a); }
 
 inline Vorn::EXP_expression* ExpAt(P* p, const AttributeId& a) {
-  return static_cast<Vorn::EXP_expression*>(OM_ask_pointer(p, a));
+  return Vorn::OM::AskPointerAs<Vorn::EXP_expression>(p, a);
 }
 
 inline double ExpValue(P* p, const AttributeId& a) {

@@ -17,6 +17,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "vorn/STYBLD_crv_opt_parms.h"
 #include "vorn/STYBLD_curve_transition.h"
 #include "vorn/STYBLD_feature_parms.h"
@@ -97,7 +98,7 @@ int STYBLD_feature_parms::ask_tool_brefs_of_meta_frec(BREF*** brefs) {
   if (brefs) *brefs = nullptr;
   if (n <= 0 || !brefs) return n > 0 ? n : 0;
   *brefs = static_cast<BREF**>(SM_alloc(sizeof(BREF*) * static_cast<size_t>(n)));
-  for (int i = 0; i < n; ++i) (*brefs)[i] = static_cast<BREF*>(OM_ask_pointer_elem(this, toolsAttId, i));
+  for (int i = 0; i < n; ++i) (*brefs)[i] = Vorn::OM::AskPointerElemAs<BREF>(this, toolsAttId, i);
   return n;
 }
 
