@@ -36,7 +36,6 @@
 #include "visual/display.h"
 #include "visual/view_matrix.h"
 
-
 namespace abc_plane_inference {
 
 [[noreturn]] void Fail(int line) { ERROR_raise("abc_support_plane", line, ABC_ERR_support_plane, "Failed to create support plane"); }

@@ -35,7 +35,6 @@
 #include "visual/display.h"
 #include "visual/view_matrix.h"
 
-
 namespace abc_plane_inference {
 
 bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {

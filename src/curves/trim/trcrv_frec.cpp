@@ -61,7 +61,6 @@
 #include "visual/display.h"
 #include "vorn/TRCRV_parms.h"
 
-
 namespace trcrv_frec {
 
 TRCRV_parms* ParmsOf(FEATURE_RECORD* record) {

@@ -62,7 +62,6 @@
 #include "visual/display.h"
 #include "vorn/TRCRV_parms.h"
 
-
 using namespace trcrv_frec;
 
 namespace {

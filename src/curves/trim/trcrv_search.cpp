@@ -32,7 +32,6 @@ using namespace trcrv_search;
 
 namespace {
 
-
 template <typename T>
 void Exchange(T& a, T& b) {
   const T t = a;
@@ -44,8 +43,6 @@ void SwapHalves(MIN_info_s* r) {
   for (int k = 0; k < 3; ++k) Exchange(r->point_a[k], r->point_b[k]);
   for (int k = 0; k < 2; ++k) Exchange(r->parms_a[k], r->parms_b[k]);
 }
-
-
 
 bool IsFaceEntity(tag_t t) {
   int type = 0, subtype = 0;

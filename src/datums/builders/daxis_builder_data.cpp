@@ -2,7 +2,6 @@
 // its evaluation and sizing, the preview axis, the commit that creates or
 // edits the feature, and an existing feature read back into choices.
 
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -59,7 +59,6 @@
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 
-
 using namespace datum_constr_copy;
 
 // The step from the point to the line of the direction.

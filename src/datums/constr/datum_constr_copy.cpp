@@ -58,7 +58,6 @@
 #include "vorn/DAXIS_CONSTR_PARMS.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 
-
 namespace datum_constr_copy {
 
 std::vector<OM_object_t*> constraints_of(Vorn::DATUM_PARMS* parms) {

@@ -4,8 +4,6 @@
 
 #include "datums/datum_dialog_create.h"
 
-#include "datums/dialog/datum_dialog_internal.h"
-
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -14,6 +12,7 @@
 
 #include "datums/datum_create_by_method.h"
 #include "datums/datum_errors.h"
+#include "datums/dialog/datum_dialog_internal.h"
 #include "foundry/error_kit.h"
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_plane_line_checks.h"

@@ -257,7 +257,6 @@ int SKIN_ask_gdt_target_curves(const CMP_profile_s* selection, tag_t** curves) {
   return static_cast<int>(snapshots.size());
 }
 
-
 void SKIN_ask_v_dir_condition(int code, const CMP_profile_s* strings, const tag_t* tags, const double* values,
                               int* error) {
   *error = 0;

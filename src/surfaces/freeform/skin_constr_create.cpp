@@ -345,7 +345,6 @@ void SKIN_CONSTR_load_parms(FEATURE_RECORD* record, Vorn::SKIN_CONSTR_feature_pa
   });
 }
 
-
 void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString tolerances[3], int* params,
                            const Vorn::UString* exps, CMP_profile_s* sections, CMP_profile_s* guides,
                            CMP_profile_s* spine, CMP_profile_s* orientation, CMP_profile_s* scale,

@@ -3,8 +3,6 @@
 // deviation measure and the manual and automatic refits of sampled data.
 #include "surfaces/math/ModlSurface_TrimmedSurfaceRefit.h"
 
-#include "surfaces/math/trimmed_refit_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -33,6 +31,7 @@
 #include "surfaces/math/ModlSurface_TrimmedBoundaryLoop.h"
 #include "surfaces/math/ModlSurface_VXFaceApproximator.h"
 #include "surfaces/math/surface_math_internal.h"
+#include "surfaces/math/trimmed_refit_internal.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"

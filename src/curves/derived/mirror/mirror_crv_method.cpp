@@ -34,7 +34,6 @@ using Vorn::MIRROR_CRV_feature_parms;
 using Vorn::MIRROR_CRV_lookup_table;
 using mirror_crv::ParmsOf;
 
-
 namespace {
 
 int MirrorApply(FEATURE_RECORD* record, int type, int, int, Vorn::OM::Set*) {

@@ -3,8 +3,6 @@
 // swept along the spine, and the section frame.
 #include "surfaces/section/flange/sflange_surface.h"
 
-#include "surfaces/section/flange/sflange_surface_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "reckon/spine_limits.h"
 #include "reckon/surface.h"
 #include "reckon/sweep_frames.h"
+#include "surfaces/section/flange/sflange_surface_internal.h"
 #include "surfaces/section/secsrf_law_ext.h"
 #include "surfaces/section/flange/sflange_base_curves.h"
 #include "surfaces/section/flange/sflange_curve_ops.h"

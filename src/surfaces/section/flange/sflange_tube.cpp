@@ -2,8 +2,6 @@
 // its imprint on the tube, and the tube made around the radius curve.
 #include "surfaces/section/flange/sflange_surface.h"
 
-#include "surfaces/section/flange/sflange_surface_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "reckon/spine_limits.h"
 #include "reckon/surface.h"
 #include "reckon/sweep_frames.h"
+#include "surfaces/section/flange/sflange_surface_internal.h"
 #include "surfaces/section/secsrf_law_ext.h"
 #include "surfaces/section/flange/sflange_base_curves.h"
 #include "surfaces/section/flange/sflange_curve_ops.h"

@@ -3,8 +3,6 @@
 
 #include "surfaces/styled/blend/stybld_adjacent_laws.h"
 
-#include "surfaces/styled/blend/stybld_adjacent_laws_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -22,6 +20,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "stybld_adjacent_internal.h"
+#include "surfaces/styled/blend/stybld_adjacent_laws_internal.h"
 #include "surfaces/styled/blend/stybld_end_data.h"
 #include "surfaces/styled/blend/stybld_laws.h"
 #include "surfaces/styled/blend/stybld_shape_math.h"
@@ -42,7 +41,6 @@ bool Parallel(const double* a, const double* b, double c) {
 }
 
 double CosTolerance(const STYBLD_data_ui_t* d) { return std::cos(d->angle_tol * M_PI / 180.0); }
-
 
 // Codes found, never more than the array holds.
 struct Codes {

@@ -3,8 +3,6 @@
 
 #include "surfaces/styled/blend/stybld_adjacent_laws.h"
 
-#include "surfaces/styled/blend/stybld_adjacent_laws_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -22,6 +20,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "stybld_adjacent_internal.h"
+#include "surfaces/styled/blend/stybld_adjacent_laws_internal.h"
 #include "surfaces/styled/blend/stybld_end_data.h"
 #include "surfaces/styled/blend/stybld_laws.h"
 #include "surfaces/styled/blend/stybld_shape_math.h"

@@ -5,8 +5,6 @@
 
 #include "surfaces/styled/blend/stybld_method.h"
 
-#include "surfaces/styled/blend/stybld_method_internal.h"
-
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -47,6 +45,7 @@
 #include "reckon/entity.h"
 #include "reckon/bridge_surface.h"
 #include "reckon/surface.h"
+#include "surfaces/styled/blend/stybld_method_internal.h"
 #include "surfaces/styled/blend/stybld_parms_io.h"
 #include "surfaces/styled/blend/stybld_surface.h"
 #include "surfaces/styled/blend/stybld_trim.h"
@@ -59,7 +58,6 @@
 #include "vorn/STYBLD_shape_transition.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
-
 
 using namespace stybld_method;
 

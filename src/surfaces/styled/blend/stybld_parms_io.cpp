@@ -2,8 +2,6 @@
 
 #include "surfaces/styled/blend/stybld_parms_io.h"
 
-#include "surfaces/styled/blend/stybld_parms_internal.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
 #include "surfaces/styled/blend/stybld_laws.h"
+#include "surfaces/styled/blend/stybld_parms_internal.h"
 #include "vorn/MODL_law.h"
 #include "vorn/MODL_refit_data.h"
 #include "vorn/STYBLD_crv_opt_parms.h"
@@ -37,7 +36,6 @@
 #include "vorn/STYBLD_proj_crv_opt_parms.h"
 #include "vorn/STYBLD_shape_transition.h"
 #include "vxengine/vx.h"
-
 
 namespace {
 
@@ -182,7 +180,6 @@ void SetCurrentTransition(STYBLD_data_ui_t* d) {
   CopyText(d->current_law_texts[3], d->laws.law_slope_text[0]);
   CopyText(d->current_law_texts[4], d->laws.law_position_text[0]);
 }
-
 
 int UpdateProfiles(STYBLD_data_s* data) {
   int lists[2] = {0, 0};

@@ -3,8 +3,6 @@
 
 #include "surfaces/styled/blend/stybld_parms_io.h"
 
-#include "surfaces/styled/blend/stybld_parms_internal.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
 #include "surfaces/styled/blend/stybld_laws.h"
+#include "surfaces/styled/blend/stybld_parms_internal.h"
 #include "vorn/MODL_law.h"
 #include "vorn/MODL_refit_data.h"
 #include "vorn/STYBLD_crv_opt_parms.h"
@@ -39,11 +38,9 @@
 #include "vorn/STYBLD_shape_transition.h"
 #include "vxengine/vx.h"
 
-
 namespace {
 
 using namespace stybld_parms;
-
 
 int TargetClass(int method) {
   switch (method) {

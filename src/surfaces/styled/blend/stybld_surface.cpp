@@ -190,7 +190,6 @@ const OZ_CURVE_struct_s* Guide(const STYBLD_data_s* data) {
   return data->spine_crv ? data->spine_crv : data->ext_center_crv;
 }
 
-
 // Whether the candidate lies on the blend's side of the other wall.
 bool OnBlendSide(STYBLD_data_s* data, int wall, const OZ_CURVE_struct_s* candidate) {
   const int other = wall == 1 ? 2 : 1;

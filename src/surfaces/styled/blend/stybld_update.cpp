@@ -69,7 +69,6 @@
 
 using namespace stybld_surface;
 
-
 namespace {
 
 // The center copy's tag written to the parameters of the law or projected option.

@@ -3,8 +3,6 @@
 
 #include "surfaces/styled/corner/stycorner_curves.h"
 
-#include "surfaces/styled/corner/stycorner_curves_internal.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,6 +28,7 @@
 #include "reckon/surface.h"
 #include "reckon/curve_sampling.h"
 #include "surfaces/styled/blend/stybld_end_data.h"
+#include "surfaces/styled/corner/stycorner_curves_internal.h"
 #include "surfaces/styled/corner/stycorner_fit.h"
 #include "surfaces/styled/corner/stycorner_internal.h"
 #include "vxengine/vx.h"
