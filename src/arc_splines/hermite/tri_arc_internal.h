@@ -3,7 +3,6 @@
 // chords and segments, the completion to three segments and the end
 // convexities.
 
-#include "arc_splines/arc_spline_internal.h"
 #include "arc_splines/arc_spline_hermite.h"
 
 namespace tri_arcs {

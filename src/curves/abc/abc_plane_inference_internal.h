@@ -3,38 +3,9 @@
 // three share: curve classes, frames, the plane objects made, the
 // projections and the coplanarity tests.
 
-#include <cmath>
-#include <cstring>
-#include <vector>
-#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_support_plane.h"
-#include "curves/abc/abc_temporaries.h"
-#include "document/es.h"
-#include "document/so.h"
-#include "document/part.h"
-#include "document/rm.h"
-#include "document/update.h"
-#include "foundry/error_kit.h"
-#include "foundry/errors.h"
-#include "foundry/owned.h"
 #include "numerics/layouts.h"
-#include "numerics/scale.h"
-#include "numerics/vec.h"
-#include "numerics/vec3.h"
-#include "reckon/curve.h"
-#include "reckon/entity.h"
 #include "reckon/planarity.h"
-#include "reckon/surface.h"
-#include "shapes/curve_entities.h"
-#include "shapes/curve_extract.h"
-#include "shapes/daxis.h"
-#include "shapes/dirr.h"
-#include "shapes/dirr_on_geometry.h"
-#include "shapes/offset.h"
-#include "shapes/point.h"
-#include "shapes/scalar.h"
-#include "visual/display.h"
-#include "visual/view_matrix.h"
 
 namespace abc_plane_inference {
 

@@ -3,61 +3,11 @@
 // flags and codes, parameter and profile reads, output arrays, marks and
 // the update body.
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <utility>
 #include <vector>
-#include "curves/abc/abc_curves.h"
-#include "curves/spline/bcurve_feature.h"
-#include "curves/blend/blend_curve.h"
-#include "curves/derived/on_surface/curve_on_surface.h"
-#include "curves/derived/on_surface/dcurve_tools.h"
-#include "curves/derived/remove_parms/remove_parms.h"
-#include "curves/derived/derived_curve_services.h"
+
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim/trim_curves.h"
-#include "docshape/extract_string.h"
-#include "docshape/gen_vxtpad_order.h"
-#include "docshape/mod_ui_maps.h"
-#include "docshape/modl.h"
-#include "docshape/section.h"
-#include "document/es.h"
-#include "document/exp.h"
-#include "document/part.h"
-#include "document/rm.h"
-#include "document/so.h"
-#include "document/update.h"
-#include "drafter/sketch.h"
-#include "featurebase/cmcp.h"
-#include "featurebase/es_dcurve.h"
-#include "featurebase/feature_record.h"
-#include "featurebase/fmi.h"
-#include "featurebase/profile.h"
-#include "featurebase/references.h"
-#include "featurebase/so_parents.h"
-#include "foundry/check.h"
-#include "foundry/containers.h"
-#include "foundry/error_kit.h"
-#include "foundry/errors.h"
-#include "foundry/holders.h"
-#include "foundry/memory.h"
-#include "foundry/om.h"
-#include "laws/modl_law_fix_up_links.h"
 #include "ledger/undo.h"
-#include "numerics/layouts.h"
-#include "numerics/numeric_mode.h"
-#include "numerics/vec3.h"
-#include "reckon/curve.h"
-#include "reckon/entity.h"
 #include "reckon/law_fit.h"
-#include "shapes/curve_entities.h"
-#include "shapes/dirr.h"
-#include "shapes/plane_expressions.h"
-#include "toolbox/toolbox.h"
-#include "visual/display.h"
 #include "vorn/TRCRV_parms.h"
 
 namespace trcrv_frec {

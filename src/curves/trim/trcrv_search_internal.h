@@ -2,30 +2,11 @@
 // What the minimum-distance queries and the staged trim point search share:
 // vector operations, tolerances and the records of a minimum-distance call.
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim/trim_curves.h"
-#include "docshape/gen_vxtpad.h"
-#include "docshape/gen_vxtpad_sheets.h"
 #include "docshape/min.h"
-#include "document/es.h"
-#include "document/part.h"
-#include "document/rm.h"
-#include "featurebase/cmp.h"
-#include "foundry/errors.h"
-#include "foundry/holders.h"
 #include "foundry/memory.h"
-#include "numerics/scale.h"
 #include "numerics/vec3.h"
-#include "reckon/curve.h"
-#include "reckon/entity.h"
-#include "reckon/evc_evaluate.h"
 #include "shapes/curve_entities.h"
-#include "shapes/multi_int_point_data.h"
-#include "vxengine/vx.h"
-#include "vxengine/vx_owners.h"
 
 namespace trcrv_search {
 

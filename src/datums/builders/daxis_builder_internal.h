@@ -2,15 +2,9 @@
 // What the datum axis builder's choices and its conversion, evaluation and
 // commit share: the axis types, codes, slot helpers and selections.
 
-#include <cstddef>
 
-#include "datums/datum_constr.h"
-#include "datums/datum_constr_solver.h"
 #include "datums/builders/builder_internal.h"
-#include "featurebase/feature_record.h"
 #include "featurebase/select_object_list.h"
-#include "foundry/om.h"
-#include "numerics/vec3.h"
 #include "shapeutil/on_path.h"
 
 namespace Vorn {

@@ -2,59 +2,9 @@
 // What the constraint datums' copy, parent and expression methods and their
 // part conversion and dialog parents share.
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <string>
 #include <vector>
-#include "datums/datum_constr.h"
-#include "datums/datum_constr_features.h"
-#include "datums/datum_constr_solver.h"
-#include "datums/datum_queries.h"
-#include "datums/datum_sizing.h"
-#include "datums/common/datum_class_test.h"
-#include "datums/common/datum_copy_parms.h"
-#include "datums/common/datum_owners.h"
-#include "datums/constr/datum_constr_objects.h"
+
 #include "datums/constr/datum_constr_methods.h"
-#include "docshape/mod_ui_maps.h"
-#include "docshape/section.h"
-#include "document/es.h"
-#include "document/exp.h"
-#include "document/part.h"
-#include "document/rm.h"
-#include "document/so.h"
-#include "document/update.h"
-#include "featurebase/cmcp.h"
-#include "featurebase/cmcp_so_ui_parents.h"
-#include "featurebase/datum_services.h"
-#include "featurebase/es_dcurve.h"
-#include "featurebase/feature_parms.h"
-#include "featurebase/feature_record.h"
-#include "featurebase/fmi.h"
-#include "featurebase/so_parents.h"
-#include "featurebase/references.h"
-#include "foundry/containers.h"
-#include "foundry/error_kit.h"
-#include "foundry/holders.h"
-#include "foundry/memory.h"
-#include "foundry/services.h"
-#include "instances/occ.h"
-#include "numerics/vec3.h"
-#include "scribe/interfaces.h"
-#include "scribe/jam.h"
-#include "scribe/object_collections.h"
-#include "shapes/daxis.h"
-#include "shapes/dirr.h"
-#include "shapes/dirr_on_geometry.h"
-#include "shapes/dplane.h"
-#include "shapes/point.h"
-#include "vorn/CONSTR_DIM_PARMS.h"
-#include "vorn/CONSTR_DIST_PARMS.h"
-#include "vorn/CONSTR_PARMS.h"
-#include "vorn/DATUM_PARMS.h"
-#include "vorn/DAXIS_CONSTR_PARMS.h"
-#include "vorn/DPLANE_CONSTR_PARMS.h"
 
 namespace datum_constr_copy {
 

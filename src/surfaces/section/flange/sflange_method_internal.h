@@ -3,10 +3,8 @@
 // parameter object, part, control profiles, laws and expressions.
 
 #include "document/exp.h"
-#include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
-#include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "surfaces/section/flange/sflange_data.h"
 #include "vorn/MODL_law.h"

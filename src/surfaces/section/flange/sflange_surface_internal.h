@@ -3,41 +3,11 @@
 // version guard, the spine, the shared curves and their replacement, law
 // boxes and B-curve points.
 
-#include "surfaces/section/flange/sflange_surface.h"
-#include <algorithm>
-#include <cmath>
-#include <vector>
-#include "docutil/bsurface.h"
-#include "foundry/error_kit.h"
 #include "foundry/errors.h"
-#include "foundry/memory.h"
-#include "laws/modl_law_rd_ini.h"
-#include "numerics/layouts.h"
-#include "numerics/scale.h"
-#include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
-#include "reckon/box_curve.h"
-#include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
-#include "reckon/curve_part.h"
-#include "reckon/foot_search.h"
 #include "reckon/law_fit.h"
-#include "reckon/law_extension.h"
-#include "reckon/ruled_surface.h"
-#include "reckon/section_surface.h"
-#include "reckon/spine_limits.h"
-#include "reckon/surface.h"
-#include "reckon/sweep_frames.h"
-#include "surfaces/section/secsrf_law_ext.h"
-#include "surfaces/section/flange/sflange_base_curves.h"
-#include "surfaces/section/flange/sflange_curve_ops.h"
-#include "surfaces/section/flange/sflange_projection.h"
-#include "surfaces/section/flange/sflange_queries.h"
 #include "surfaces/section/flange/sflange_sections.h"
-#include "surfaces/styled/blend/stybld_tube.h"
-#include "vxengine/vx.h"
-#include "vxengine/vx_owners.h"
-#include "vxengine/vx_surface_lines.h"
 
 namespace sflange_surface {
 

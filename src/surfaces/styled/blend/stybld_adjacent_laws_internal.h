@@ -3,9 +3,8 @@
 // continuity with it share: the ends, the adjacent records, curve limits and
 // points.
 
-#include "numerics/vec3.h"
 #include "foundry/error_kit.h"
-#include "reckon/curve.h"
+#include "numerics/vec3.h"
 #include "surfaces/styled/blend/stybld_data.h"
 #include "surfaces/styled/network/styled_surf.h"
 

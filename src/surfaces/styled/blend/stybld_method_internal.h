@@ -3,58 +3,14 @@
 // callbacks share: the converted features, parameter and profile reads and
 // the update record.
 
-#include "surfaces/styled/blend/stybld_method.h"
-#include <cmath>
-#include <cstdio>
 #include <algorithm>
-#include <utility>
 #include <vector>
-#include "docshape/mod_ui_maps.h"
-#include "docshape/section.h"
-#include "document/exp.h"
-#include "document/rm.h"
-#include "document/update.h"
-#include "featurebase/boolean.h"
-#include "featurebase/bref.h"
-#include "featurebase/cmerr.h"
-#include "featurebase/cmcp.h"
-#include "featurebase/edge_labels.h"
-#include "featurebase/face_labels.h"
-#include "featurebase/feature_record.h"
-#include "featurebase/fmi.h"
-#include "featurebase/meta_features.h"
-#include "featurebase/profile.h"
-#include "featurebase/references.h"
-#include "foundry/check.h"
-#include "foundry/containers.h"
-#include "foundry/error_kit.h"
-#include "foundry/errors.h"
-#include "foundry/holders.h"
-#include "foundry/memory.h"
-#include "foundry/om.h"
-#include "foundry/services.h"
-#include "laws/modl_law_fix_up_links.h"
-#include "laws/modl_law_rd_ini.h"
-#include "ledger/ki.h"
+
 #include "ledger/undo.h"
-#include "numerics/scale.h"
-#include "numerics/vec3.h"
-#include "reckon/curve.h"
-#include "reckon/entity.h"
-#include "reckon/bridge_surface.h"
-#include "reckon/surface.h"
-#include "surfaces/styled/blend/stybld_parms_io.h"
-#include "surfaces/styled/blend/stybld_surface.h"
 #include "surfaces/styled/blend/stybld_trim.h"
 #include "vorn/STYBLD_crv_opt_parms.h"
-#include "vorn/STYBLD_curve_transition.h"
-#include "vorn/STYBLD_feature_parms.h"
 #include "vorn/STYBLD_law_opt_parms.h"
-#include "vorn/MODL_law.h"
 #include "vorn/STYBLD_proj_crv_opt_parms.h"
-#include "vorn/STYBLD_shape_transition.h"
-#include "vxengine/vx.h"
-#include "vxengine/vx_owners.h"
 
 namespace stybld_method {
 

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "featurebase/profile.h"
-#include "foundry/om.h"
 #include "foundry/services.h"
 #include "surfaces/styled/blend/stybld_data.h"
-#include "vorn/MODL_law.h"
-#include "vorn/MODL_refit_data.h"
 #include "vorn/STYBLD_crv_opt_parms.h"
-#include "vorn/STYBLD_curve_transition.h"
-#include "vorn/STYBLD_feature_parms.h"
 #include "vorn/STYBLD_law_opt_parms.h"
 #include "vorn/STYBLD_proj_crv_opt_parms.h"
 #include "vorn/STYBLD_shape_transition.h"

@@ -4,9 +4,6 @@
 // tolerances and the record's run-time laws.
 
 #include "foundry/error_kit.h"
-#include "numerics/vec3.h"
-#include "reckon/curve.h"
-#include "reckon/surface.h"
 #include "laws/modl_law_rd_ini.h"
 #include "surfaces/styled/blend/stybld_data.h"
 

@@ -2,36 +2,11 @@
 // What the styled corner's trim curves and its bridged curves share: the
 // shared blend, end entities, bridges, senses, face sheets and samples.
 
-#include "surfaces/styled/corner/stycorner_curves.h"
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include "curves/derived/bridge/bridge_curve.h"
-#include "docutil/px.h"
-#include "docutil/shortest_path_curves.h"
-#include "document/es.h"
 #include "document/update.h"
-#include "foundry/errors.h"
-#include "foundry/holders.h"
 #include "ledger/undo.h"
-#include "foundry/memory.h"
-#include "numerics/scale.h"
-#include "numerics/vec3.h"
-#include "reckon/bcurve.h"
-#include "reckon/bcurve_ops.h"
-#include "reckon/bridge_makers.h"
-#include "reckon/bsurface_face.h"
-#include "reckon/bsurface_ops.h"
-#include "reckon/curve.h"
-#include "reckon/entity.h"
-#include "reckon/surface.h"
-#include "reckon/curve_sampling.h"
-#include "surfaces/styled/blend/stybld_end_data.h"
 #include "surfaces/styled/corner/stycorner_fit.h"
-#include "surfaces/styled/corner/stycorner_internal.h"
-#include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
-#include "vxengine/vx_surface_lines.h"
 
 namespace stycorner_curves {
 
