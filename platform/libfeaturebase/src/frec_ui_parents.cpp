@@ -1,7 +1,8 @@
-// The user-interface parents of a feature, and the core's parents of a
-// record named by the parameters that hold them.
+// The user-interface parents of a feature, the entries of their lists, and
+// the core's parents of a record named by the parameters that hold them.
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,17 @@ int CMCP_ask_parent_of_frec(Vorn::FEATURE_RECORD* record, int* count, tag_t** pa
   }
   *count = static_cast<int>(n);
   return 0;
+}
+
+CMCP_parent_select_c* CMCP_append_ui_parent(CMCP_parent_select_c** parents, int* count, tag_t object,
+                                            const char* label) {
+  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
+  CMCP_parent_select_c* entry = *parents + *count;
+  CMCP_init_cmcp_parent_select(entry);
+  std::snprintf(entry->label, sizeof entry->label, "%s", label ? label : "");
+  CMCP_ask_triple_of_tag(object, entry);
+  ++*count;
+  return entry;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/abc/abc_curves.h"
+#include "curves/abc/abc_plane_inference_internal.h"
 #include "curves/abc/abc_support_plane.h"
 #include "curves/abc/abc_temporaries.h"
 #include "document/es.h"
@@ -35,26 +36,11 @@
 #include "visual/display.h"
 #include "visual/view_matrix.h"
 
-namespace vm = Vorn::Math;
-namespace sp = abc_support_plane;
-
-namespace {
-
-// Tolerances of the last inference, shared by its rules.
-double g_distance = 0.0;
-double g_sine = 0.0;
-// Whether the rule running has reset the plane-constraint list: a rule
-// that records nothing leaves the list as it was.
-bool g_listReset = false;
-
-enum class CurveClass { none, straight, planar, spatial };
-
-// A surface record freed with evsrff at scope exit.
-using SurfaceRecord = Vorn::Owned<SURF, evsrff>;
+namespace abc_plane_inference {
 
 [[noreturn]] void Fail(int line) { ERROR_raise("abc_support_plane", line, ABC_ERR_support_plane, "Failed to create support plane"); }
 
-CurveClass ClassOf(tag_t object, double origin[3] = nullptr, double normal[3] = nullptr) {
+CurveClass ClassOf(tag_t object, double origin[3], double normal[3]) {
   const int type = RM_ask_entity_type(object);
   if (type == RM_type_datum_axis) return CurveClass::straight;
   if (type == RM_type_datum_plane || type == RM_type_point || (type == RM_type_solid && ES_solid_is_a_face(object)))
@@ -101,7 +87,6 @@ void Axes(double x[3], double y[3], double z[3]) {
   vm::copy(wcs.x(), x), vm::copy(wcs.y(), y), vm::copy(wcs.z(), z);
 }
 
-// The frame of a straight direction V: Z the plane normal.
 vm::Orientation DirectionFrame(const double V[3]) {
   double X[3], Y[3], Z[3];
   Axes(X, Y, Z);
@@ -129,9 +114,6 @@ vm::Orientation DirectionFrame(const double V[3]) {
   return frame;
 }
 
-// A smart offset point from the base point along a direction by a distance
-// (a direction object, a distance scalar, their offset) that follows the
-// base point; a plain point there when the base is no point object.
 tag_t OffsetFrom(CURVE_ABC_create_data_s* r, const double base[3], tag_t basePoint, const double along[3],
                  double distance) {
   const int option = r->update_option;
@@ -151,8 +133,6 @@ tag_t OffsetFrom(CURVE_ABC_create_data_s* r, const double base[3], tag_t basePoi
   return point;
 }
 
-// A point beside the straight curve from the base point, in the plane of
-// the curve's direction frame, half the curve's length away.
 tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3], tag_t basePoint) {
   double ends[6];
   if (!StraightEnds(line, ends)) Fail(872);
@@ -163,7 +143,6 @@ tag_t OffsetBeside(CURVE_ABC_create_data_s* r, tag_t line, const double base[3],
   return OffsetFrom(r, base, basePoint, frame.x(), vm::distance(ends, ends + 3) / 2.0);
 }
 
-// The point at the middle of a straight curve, following it.
 tag_t MiddleOf(CURVE_ABC_create_data_s* r, tag_t curve, const double mid[3]) {
   const tag_t half = SCALAR_create_double(r->work_part, r->update_option, 0.5, 0);
   tag_t point = half ? POINT_create_on_curve(r->work_part, r->update_option, curve, half) : 0;
@@ -174,7 +153,6 @@ tag_t MiddleOf(CURVE_ABC_create_data_s* r, tag_t curve, const double mid[3]) {
   return point;
 }
 
-// The axis nearest the view direction, in the work coordinate system.
 void ViewAxis(tag_t view, double n[3]) {
   double X[3], Y[3], Z[3];
   Axes(X, Y, Z);
@@ -198,7 +176,6 @@ void Projections(CURVE_ABC_create_data_s* r, int a, int b, int c) {
     if (p[s] >= 0) sp::set_projection(r, s, p[s] != 0);
 }
 
-// Records an entry; the first one of a rule replaces the list.
 void Add(CURVE_ABC_create_data_s* r, tag_t object, int kind, int position) {
   if (!g_listReset) {
     sp::reset_entries(r);
@@ -208,6 +185,7 @@ void Add(CURVE_ABC_create_data_s* r, tag_t object, int kind, int position) {
 }
 
 bool IsKind(const CURVE_ABC_constraint_s* c, int kind) { return c && c->type == kind; }
+
 bool IsDirection(const CURVE_ABC_constraint_s* c) {
   return c && (c->type == ABC_CONSTR_PARALLEL_X || c->type == ABC_CONSTR_PARALLEL_Y || c->type == ABC_CONSTR_PARALLEL_Z);
 }
@@ -255,7 +233,6 @@ bool PointOnStraight(const CURVE_ABC_constraint_s* pc, tag_t line) {
   return vm::length(d) > 0 && vm::length(k) / vm::length(d) <= g_distance;
 }
 
-// One constraint.
 bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) {
   if (IsKind(c, ABC_CONSTR_POINT)) {
     // A point on a face, a curve or the centre of a conic takes its plane
@@ -360,7 +337,6 @@ bool OneRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c, tag_t view) 
   return false;
 }
 
-// The line or linear edge a point constraint's point lies on; 0 otherwise.
 tag_t LineOfPoint(const CURVE_ABC_constraint_s* c) {
   const tag_t P = c->object;
   if (!P || !POINT_is_on_curve(P)) return 0;
@@ -562,208 +538,9 @@ bool TwoRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c1, CURVE_ABC_c
   return false;
 }
 
-bool ThreeRule(CURVE_ABC_create_data_s* r, CURVE_ABC_constraint_s* c[3]) {
-  const bool p[3] = {IsKind(c[0], ABC_CONSTR_POINT), IsKind(c[1], ABC_CONSTR_POINT), IsKind(c[2], ABC_CONSTR_POINT)};
-  const bool t[3] = {IsKind(c[0], ABC_CONSTR_TANGENT), IsKind(c[1], ABC_CONSTR_TANGENT),
-                     IsKind(c[2], ABC_CONSTR_TANGENT)};
-  auto pointTag = [&](CURVE_ABC_constraint_s* k) {
-    if (k->object) return k->object;
-    tag_t made = 0;
-    ABC_ES_create_point_in_part_condemn(r->work_part, k->location, &made, r->condemned_copies);
-    return made;
-  };
-  if (p[0] && p[1] && p[2]) {
-    double A[3], B[3], C[3], u[3], v[3];
-    PointOf(c[0], A), PointOf(c[1], B), PointOf(c[2], C);
-    vm::difference(A, C, u);
-    vm::difference(B, C, v);
-    if (VEC3_is_parallel(u, v, g_sine)) return false;
-    Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-    Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 2);
-    Add(r, pointTag(c[2]), ABC_CONSTR_POINT, 3);
-    Projections(r, 0, 0, 0);
-    return true;
-  }
-  if (p[0] && p[1] && t[2]) {
-    const tag_t o = c[2]->object;
-    const CurveClass k = ClassOf(o);
-    if (k == CurveClass::straight) {
-      const bool on0 = PointOnStraight(c[0], o), on1 = PointOnStraight(c[1], o);
-      if (on0 && on1) return false;
-      if (on0) {
-        Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
-        Add(r, o, ABC_CONSTR_POINT, 2);
-        Projections(r, 1, 0, 0);
-        return true;
-      }
-      double A[3], B[3], l[6];
-      PointOf(c[0], A), PointOf(c[1], B);
-      StraightEnds(o, l);
-      if (!Coplanar2PointsLine(A, B, l)) {
-        const bool ok = TwoPoints(r, c[0], c[1]);
-        Projections(r, -1, -1, 1);
-        return ok;
-      }
-      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-      Add(r, o, ABC_CONSTR_POINT, 2);
-      Projections(r, 0, 1, 0);
-      return true;
-    }
-    if (k == CurveClass::planar) {
-      Add(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
-      Projections(r, 0, 1, 1);
-      return true;
-    }
-    const bool ok = TwoPoints(r, c[0], c[1]);
-    Projections(r, -1, -1, 1);
-    return ok;
-  }
-  if (p[0] && t[1] && p[2]) {
-    const tag_t o = c[1]->object;
-    const CurveClass k = ClassOf(o);
-    if (k == CurveClass::straight) {
-      const bool on0 = PointOnStraight(c[0], o), on2 = PointOnStraight(c[2], o);
-      if (on0 && on2) return false;
-      if (on0) {
-        Add(r, pointTag(c[2]), ABC_CONSTR_POINT, 1);
-        Add(r, o, ABC_CONSTR_POINT, 2);
-        Projections(r, 1, 0, 0);
-      } else {
-        Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-        Add(r, o, ABC_CONSTR_POINT, 2);
-        Projections(r, 0, 0, 1);
-      }
-      return true;
-    }
-    if (k == CurveClass::planar) {
-      Add(r, o, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
-      Projections(r, 0, 1, 1);
-      return true;
-    }
-    Projections(r, 0, 1, 1);
-    return false;
-  }
-  if (t[0] && p[1] && p[2]) {
-    const tag_t o = c[0]->object;
-    const CurveClass k = ClassOf(o);
-    if (k == CurveClass::straight) {
-      const bool e = PointOnStraight(c[1], o);
-      Add(r, pointTag(e ? c[2] : c[1]), ABC_CONSTR_POINT, 1);
-      Add(r, o, ABC_CONSTR_POINT, 2);
-      Projections(r, 0, e ? 1 : 0, e ? 0 : 1);
-      return true;
-    }
-    if (k == CurveClass::planar) {
-      Add(r, o, ABC_CONSTR_CURVE_PLANE, 1);
-      Projections(r, 0, 1, 1);
-      return true;
-    }
-    Fail(2609);
-  }
-  if (t[0] && p[1] && t[2]) {
-    const tag_t o1 = c[0]->object, o3 = c[2]->object;
-    const CurveClass k1 = ClassOf(o1);
-    if (k1 == CurveClass::planar) {
-      Add(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
-      Projections(r, 0, 1, 1);
-      return true;
-    }
-    if (k1 != CurveClass::straight) Fail(2609);
-    if (!PointOnStraight(c[1], o1)) {
-      Add(r, pointTag(c[1]), ABC_CONSTR_POINT, 1);
-      Add(r, o1, ABC_CONSTR_POINT, 2);
-      Projections(r, 0, 0, 1);
-      return true;
-    }
-    const CurveClass k3 = ClassOf(o3);
-    if (k3 == CurveClass::planar) {
-      Add(r, o3, ABC_CONSTR_CURVE_PLANE, 1);
-      Projections(r, 1, 1, 0);
-      return true;
-    }
-    double l1[6], l3[6];
-    if (k3 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o3, l3)) {
-      if (CoplanarDistinct(l1, l3)) {
-        Add(r, o1, ABC_CONSTR_POINT, 1);
-        Add(r, o3, ABC_CONSTR_POINT, 2);
-        Projections(r, 0, 1, 0);
-        return true;
-      }
-      Projections(r, -1, -1, 1);
-    }
-    return false;
-  }
-  if (p[0] && t[1] && t[2]) {
-    const tag_t o2 = c[1]->object, o3 = c[2]->object;
-    const CurveClass k2 = ClassOf(o2);
-    if (k2 == CurveClass::straight) {
-      if (!PointOnStraight(c[0], o2)) {
-        Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 1);
-        Add(r, o2, ABC_CONSTR_POINT, 2);
-        Projections(r, 0, 0, 1);
-        return true;
-      }
-      const CurveClass k3 = ClassOf(o3);
-      const bool on3 = PointOnStraight(c[0], o3);
-      double l2[6], l3[6];
-      if (k3 == CurveClass::straight && StraightEnds(o2, l2) && StraightEnds(o3, l3)) {
-        if (CoplanarDistinct(l2, l3)) {
-          Add(r, o2, ABC_CONSTR_POINT, 1);
-          Add(r, o3, ABC_CONSTR_POINT, 2);
-          Projections(r, 1, 0, 0);
-          return !on3;
-        }
-        Projections(r, -1, -1, 1);
-        return false;
-      }
-      if (k3 == CurveClass::planar) {
-        Add(r, o3, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-        Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
-        Projections(r, 0, 1, 1);
-        return !on3;
-      }
-      return !on3;
-    }
-    if (k2 == CurveClass::planar) {
-      Add(r, o2, ABC_CONSTR_PARALLEL_CURVE_PLANE, 1);
-      Add(r, pointTag(c[0]), ABC_CONSTR_POINT, 2);
-      Projections(r, 0, 1, 1);
-      return true;
-    }
-    Projections(r, 0, 1, 1);
-    return false;
-  }
-  if (t[0] && t[1] && (p[2] || t[2])) {
-    const tag_t o1 = c[0]->object, o2 = c[1]->object;
-    const CurveClass k1 = ClassOf(o1), k2 = ClassOf(o2);
-    if (k1 == CurveClass::planar) {
-      Add(r, o1, ABC_CONSTR_CURVE_PLANE, 1);
-      Projections(r, 0, 1, 1);
-      return true;
-    }
-    double l1[6], l2[6];
-    if (k1 == CurveClass::straight && k2 == CurveClass::straight && StraightEnds(o1, l1) && StraightEnds(o2, l2) &&
-        CoplanarDistinct(l1, l2)) {
-      Add(r, o1, ABC_CONSTR_POINT, 1);
-      Add(r, o2, ABC_CONSTR_POINT, 2);
-      Projections(r, 0, 0, 1);
-      return true;
-    }
-    if (k1 == CurveClass::straight && k2 == CurveClass::planar && LineInCurvePlane(o1, o2)) {
-      Add(r, o2, ABC_CONSTR_CURVE_PLANE, 1);
-      Projections(r, 1, 0, 1);
-      return true;
-    }
-    const bool ok = OneRule(r, c[0], 0);
-    Projections(r, -1, 1, 1);
-    return ok;
-  }
-  return false;
-}
+}  // namespace abc_plane_inference
 
-}  // namespace
+using namespace abc_plane_inference;
 
 extern "C" {
 

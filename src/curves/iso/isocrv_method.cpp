@@ -171,13 +171,7 @@ int IsoUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* co
     Vorn::FACE_REFERENCE* f = p->GetFace(i);
     const tag_t face = f ? OM_ask_object_tag(f) : 0;
     if (!face) continue;
-    *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, sizeof(CMCP_parent_select_c) * (*count + 1)));
-    CMCP_parent_select_c* entry = *parents + *count;
-    CMCP_init_cmcp_parent_select(entry);
-    entry->tag = face;
-    std::snprintf(entry->label, sizeof entry->label, "%s", "Face");
-    CMCP_ask_triple_of_tag(face, entry);
-    ++*count;
+    CMCP_append_ui_parent(parents, count, face, "Face");
   }
   const tag_t owner = OM_ask_object_tag(record);
   for (int i = 0, n = p->GetPointsLength(); i < n; ++i) {

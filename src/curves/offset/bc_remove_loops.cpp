@@ -81,11 +81,6 @@ void cartesian(const BCURVE_DATA* d, int i, double p[3]) {
   p[0] = q[0] / w, p[1] = q[1] / w, p[2] = q[2] / w;
 }
 
-double dist2(const double a[3], const double b[3]) {
-  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
-  return x * x + y * y + z * z;
-}
-
 // The frame of rows x, n x x, n and the translation taking the plane's
 // point to the origin.
 bool set_plane_frame(const double n[3], const double x[3], const double point[3], Vorn::Math::Orientation* frame,
@@ -124,7 +119,7 @@ double polygon_length(const BCURVE_DATA* d) {
   cartesian(d, 0, a);
   for (int i = 1; i < d->num_poles; ++i) {
     cartesian(d, i, b);
-    total += std::sqrt(dist2(a, b));
+    total += std::sqrt(Vorn::Math::distance2(a, b));
     a[0] = b[0], a[1] = b[1], a[2] = b[2];
   }
   return total;
@@ -138,7 +133,7 @@ double curve_length(const BCURVE_DATA* d) {
   if (BCEV_evaluate(d, 0, lo, a) != 0) return 0.0;
   for (int i = 1; i <= samples; ++i) {
     if (BCEV_evaluate(d, 0, lo + (hi - lo) * i / samples, b) != 0) return 0.0;
-    total += std::sqrt(dist2(a, b));
+    total += std::sqrt(Vorn::Math::distance2(a, b));
     a[0] = b[0], a[1] = b[1], a[2] = b[2];
   }
   return total;
@@ -230,7 +225,7 @@ int bc_loops_polygon_crossing(const BCURVE_DATA* given, double point[3], bool en
       if (end_check && i == 0 && j == m - 2 && code != 0) {
         const double first[3] = {xy[0], xy[1], 0}, last[3] = {xy[2 * m - 2], xy[2 * m - 1], 0};
         const double here[3] = {at[0], at[1], 0};
-        if (dist2(here, first) <= 1e-20 && dist2(here, last) <= 1e-20) {
+        if (Vorn::Math::distance2(here, first) <= 1e-20 && Vorn::Math::distance2(here, last) <= 1e-20) {
           code = 0;  // a closed curve's seam
           continue;
         }
@@ -460,7 +455,7 @@ void bc_loops_classify(const BCURVE_DATA* input, bc_loop_list_s* list, double to
   for (int k = 0; k < list->count; ++k) {
     double a[3], b[3];
     if (BCEV_evaluate(input, 0, lo + span * list->pairs[2 * k], a) != 0 ||
-        BCEV_evaluate(input, 0, lo + span * list->pairs[2 * k + 1], b) != 0 || dist2(a, b) > tol) {
+        BCEV_evaluate(input, 0, lo + span * list->pairs[2 * k + 1], b) != 0 || Vorn::Math::distance2(a, b) > tol) {
       list->kinds[k] = 2;
       continue;
     }
@@ -521,7 +516,7 @@ void keep_direction(tag_t input, tag_t made, bool closed) {
     if (!c || CRV_PROPS_calc_plane_of_curve(c.get(), normal, point) < 2) return;
     flip = turning_area(input, normal) * turning_area(made, normal) < 0.0;
   } else {
-    flip = dist2(s0, e1) + dist2(e0, s1) < dist2(s0, s1) + dist2(e0, e1);
+    flip = Vorn::Math::distance2(s0, e1) + Vorn::Math::distance2(e0, s1) < Vorn::Math::distance2(s0, s1) + Vorn::Math::distance2(e0, e1);
   }
   if (flip) CURVE_reverse(made);
 }
@@ -537,7 +532,7 @@ void remove_loops(Algo algo, int mode, tag_t c0, tag_t* out, double tol, int* st
   int join_mode = 11;
   if (algo == Algo::current) {
     double s[3], ds[3], e[3], de[3];
-    if (SWEEP_ask_wb_endpoints(c0, s, ds, e, de) == 0 && dist2(s, e) <= srfc1[0] * srfc1[0]) join_mode = 10;
+    if (SWEEP_ask_wb_endpoints(c0, s, ds, e, de) == 0 && Vorn::Math::distance2(s, e) <= srfc1[0] * srfc1[0]) join_mode = 10;
   }
   const bool slack = algo == Algo::current && mode > 4;
   tag_t current = c0;
@@ -674,7 +669,7 @@ int OFFCRV_v13_leg_crossing(const double p0[3], const double p1[3], const double
   if (r < 0.0 || r > 1.0 || s < 0.0 || s > 1.0) return 0;
   double on_p[3], on_q[3];
   for (int i = 0; i < 3; ++i) on_p[i] = p0[i] + r * d1[i], on_q[i] = q0[i] + s * d2[i];
-  if (dist2(on_p, on_q) > EQ_ask_length_squared_tolerance()) return 0;
+  if (Vorn::Math::distance2(on_p, on_q) > EQ_ask_length_squared_tolerance()) return 0;
   for (int i = 0; i < 3; ++i) point[i] = 0.5 * (on_p[i] + on_q[i]);
   return 1;
 }

@@ -605,15 +605,9 @@ int CprojFixCorruption(FEATURE_RECORD* record) {
 // One plain entry of the edit dialog's parents.
 CMCP_parent_select_c* CprojAddUiParent(CMCP_parent_select_c** parents, int* count, tag_t object, const char* label,
                                        FEATURE_RECORD* record) {
-  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c)));
-  CMCP_parent_select_c* entry = *parents + *count;
-  CMCP_init_cmcp_parent_select(entry);
-  entry->tag = object;
-  std::snprintf(entry->label, sizeof entry->label, "%s", label);
-  CMCP_ask_triple_of_tag(object, entry);
+  CMCP_parent_select_c* entry = CMCP_append_ui_parent(parents, count, object, label);
   OM_object_t* o = TAG_ask_pointer_of_tag_checked(object);
   if (o && CM_ask_cm_part_of_object(o) != CM_ask_cm_part_of_object(record)) entry->partFlag = 3;
-  ++*count;
   return entry;
 }
 

@@ -93,7 +93,7 @@ int SurfaceLineEngine::GetAllOuterLaminarCurves(int** curves) const {
   std::vector<int> live;
   for (int i = 0; i < GetOuterLaminarCurvesLength(); ++i)
     if (const tag_t c = EngineTagElem(this, m_outerLaminarCurvesAttId, i)) live.push_back(static_cast<int>(c));
-  if (live.empty()) RaiseEngine(__LINE__, 670422, "No laminar curves in the wire body.");
+  if (live.empty()) RaiseEngine(__LINE__, surface_line::kNoLaminarCurves, "No laminar curves in the wire body.");
   *curves = static_cast<int*>(SM_alloc(live.size() * sizeof(int)));
   for (size_t i = 0; i < live.size(); ++i) (*curves)[i] = live[i];
   return static_cast<int>(live.size());

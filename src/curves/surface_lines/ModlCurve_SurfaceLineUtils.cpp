@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "curves/surface_lines/surface_line_internal.h"
 #include "docshape/gen_vxtpad_sheets.h"
 #include "document/es.h"
 #include "document/rm.h"
@@ -30,7 +31,7 @@ namespace SurfaceLineUtils {
 namespace {
 
 constexpr int kUserAborted = 66;
-constexpr int kSewFailed = 670458;
+using surface_line::kSewFailed;
 
 void ReportSolids(int code, int line) {
   ERROR_note("ModlCurve_SurfaceLineUtilsSolids", line, "failure %d", code);

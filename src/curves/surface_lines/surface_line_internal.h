@@ -18,6 +18,10 @@ using Vorn::Math::cross;
 using Vorn::Math::distance;
 using Vorn::Math::dot;
 using Vorn::Math::length;
+
+// Error codes of the surface lines.
+constexpr int kNoLaminarCurves = 670422;  // a wire body without laminar curves
+constexpr int kSewFailed = 670458;        // sheets that could not be sewn
 using Vorn::Math::xyz;
 
 inline Point3 PointOf(const double* p) { return Point3{p[0], p[1], p[2]}; }

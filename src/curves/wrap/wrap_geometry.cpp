@@ -51,12 +51,7 @@ void Turn(double angle, double* c) {
 }
 
 void Unitize(double* v) {
-  const double len = M::length(v);
-  if (len > kExact) {
-    M::scale(v, 1.0 / len, v);
-  } else {
-    v[0] = v[1] = v[2] = 0.0;
-  }
+  if (!M::unit(v, kExact, v)) v[0] = v[1] = v[2] = 0.0;
 }
 
 int Evaluate(const WRAP_work_data_t* work, double t, double* p, double* d) {

@@ -1,6 +1,6 @@
 // Relative datums from the relative datum dialog: method dispatch over the
-// kinds of the picked references, the creation functions by method, points
-// picked on edges and the dialog's temporary arrows.
+// kinds of the picked references, points picked on edges and the dialog's
+// temporary arrows.
 
 #include "datums/datum_dialog_create.h"
 
@@ -12,6 +12,7 @@
 
 #include "datums/datum_create_by_method.h"
 #include "datums/datum_errors.h"
+#include "datums/dialog/datum_dialog_internal.h"
 #include "foundry/error_kit.h"
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_plane_line_checks.h"
@@ -69,20 +70,7 @@
 #include "vorn/TWO_POINTS_XFORM_PARMS.h"
 #include "vxengine/vx_owners.h"
 
-namespace {
-
-using Vorn::CM_reference;
-using Vorn::OM::AttributeId;
-
-constexpr int kUnknownMethod = DATUM_ERR_undefinable;
-constexpr int kNoParmsClass = FEATBASE_ERR_no_record;
-constexpr int kMaxKind = 8;
-
-// Feature types of the dialog's datums.
-constexpr int kPlaneType = 43;
-constexpr int kAxisType = 49;
-
-// Kernel surface classes of the tangent-tangent plane.
+namespace datum_dialog {
 
 int* failure_slot(int* failure) {
   static thread_local int ignored = 0;
@@ -90,21 +78,6 @@ int* failure_slot(int* failure) {
 }
 
 tag_t tag_of(const CM_reference* reference) { return reference ? OM_ask_object_tag(reference) : 0; }
-
-template <class Ref>
-Ref* as(CM_reference* reference) {
-  return reference && OM_valid_pointer(reference) && OM_is_subclass(OM_ask_object_class(reference), Ref::ThisClassId)
-             ? static_cast<Ref*>(reference)
-             : nullptr;
-}
-
-// The creators by method complete the records ui_create_feature makes for
-// the dialog's feature types; the feature core learns them on first use.
-template <class P, void (*Create)(int, P*, Vorn::FEATURE_RECORD**, int*, int*)>
-void by_method(int option, Vorn::FEATURE_PARMS* parms, Vorn::FEATURE_RECORD** record, int* completion,
-               int* failure) {
-  Create(option, static_cast<P*>(parms), record, completion, failure);
-}
 
 void register_creators() {
   static const bool done = [] {
@@ -137,81 +110,20 @@ void register_creators() {
   (void)done;
 }
 
-// One creation: expressions first (nothing is created when one does not
-// read), then the temporary parameter object, filled by the method and
-// handed to the feature core, then deleted. Expressions the feature did not
-// keep are deleted again when the creation failed.
-class DialogCreation {
- public:
-  DialogCreation(int* failure, std::initializer_list<const Vorn::UString*> texts) : failure_(failure_slot(failure)) {
-    *failure_ = 0;
-    const tag_t part = CONTEXT_ask_work_part();
-    for (const Vorn::UString* text : texts) {
-      EXP_expression_t* exp = nullptr;
-      if (text != nullptr) {
-        *failure_ = EXP_create_system_exp(part, text->c_str(), &exp);
-        if (*failure_ != 0) {
-          DropExpressions();
-          return;
-        }
-      }
-      exps_.push_back(exp);
-    }
-    ok_ = true;
-  }
-  DialogCreation(const DialogCreation&) = delete;
-  DialogCreation& operator=(const DialogCreation&) = delete;
-  ~DialogCreation() {
-    if (*failure_ != 0) DropExpressions();
-  }
-
-  // The i-th expression of the texts, in the order given (null for a null text).
-  OM_object_t* exp(std::size_t i) const { return i < exps_.size() ? exps_[i] : nullptr; }
-
-  // Creates the parameters of the class, fills them and makes the feature.
-  template <class Fill>
-  void Make(int classId, int type, int subtype, Fill&& fill) {
-    if (!ok_) return;
-    register_creators();
-    // Owned method parameters go with the object, also when an error passes on.
-    const datum_owners::OwnedObject<OM_object_t> parms(CM_create_object(classId));
-    if (!parms) {
-      *failure_ = kNoParmsClass;
-      return;
-    }
-    *failure_ = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
-      fill(parms.get());
-      int count = 3, t = type, s = subtype, sign = 0;
-      ui_create_feature(&count, &t, &s, &sign, static_cast<Vorn::FEATURE_PARMS*>(parms.get()), failure_);
-      return *failure_;
-    }, {.reports = Vorn::Error::reports_none});
-  }
-
- private:
-  void DropExpressions() {
-    for (EXP_expression_t* exp : exps_)
-      if (exp != nullptr && OM_valid_pointer(exp)) EXP_delete_exp(exp);
-    exps_.clear();
-  }
-
-  int* failure_;
-  bool ok_ = false;
-  std::vector<EXP_expression_t*> exps_;
-};
-
 void set_dir(OM_object_t* parms, short dir_type) { OM_set_short(parms, Vorn::DATUM_PARMS::dir_typeAttId, dir_type); }
+
 void set_algo(OM_object_t* parms, unsigned char version) {
   OM_set_byte(parms, Vorn::DATUM_PARMS::algo_versionAttId, version);
 }
-// The index-th of the given references or values; null and 0 without them.
-void set_ref(OM_object_t* parms, AttributeId attribute, CM_reference** slots, int index = 0) {
+
+void set_ref(OM_object_t* parms, AttributeId attribute, CM_reference** slots, int index) {
   OM_set_pointer(parms, attribute, slots ? slots[index] : nullptr);
 }
-void set_int(OM_object_t* parms, AttributeId attribute, const int* values, int index = 0) {
+
+void set_int(OM_object_t* parms, AttributeId attribute, const int* values, int index) {
   OM_set_int(parms, attribute, values ? values[index] : 0);
 }
 
-// A method parameter object of the class, owned by the datum's parameters.
 OM_object_t* attach_method(OM_object_t* parms, AttributeId attribute, int classId) {
   OM_object_t* method = CM_create_object(classId);
   if (method == nullptr) ERROR_raise(__FILE__, __LINE__, kNoParmsClass, "method parameter class not registered");
@@ -219,8 +131,6 @@ OM_object_t* attach_method(OM_object_t* parms, AttributeId attribute, int classI
   return method;
 }
 
-// The dispatchers' reading of kinds: negative values clamped in place; a
-// kind beyond the table, or no table, gives no method.
 bool read_method(int kinds[2], int (*table)[9], int* method) {
   if (kinds == nullptr) return false;
   for (int i = 0; i < 2; ++i)
@@ -230,386 +140,9 @@ bool read_method(int kinds[2], int (*table)[9], int* method) {
   return true;
 }
 
-// Positions of the two picked references by kind.
-struct Positions {
-  int point = 0, edge = 0, plane = 0, axis = 0, face = 0, curve = 0;
-  explicit Positions(const int kinds[2]) {
-    for (int i = 0; i < 2; ++i) {
-      switch (kinds[i]) {
-        case 1: point = i; break;
-        case 2: edge = i; break;
-        case 3: plane = i; break;
-        case 4: axis = i; break;
-        case 5:
-        case 6:
-        case 7: face = i; break;
-        case 8: curve = i; break;
-        default: break;
-      }
-    }
-  }
-};
+}  // namespace datum_dialog
 
-}  // namespace
-
-// Datum axes.
-
-void ui_create_edg_daxis(short dir_type, int values[3], CM_reference** references, int* failure) {
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
-                                   Vorn::THRU_EDGE_XFORM_PARMS::ThisClassId);
-    set_int(m, Vorn::THRU_EDGE_XFORM_PARMS::which_endAttId, values);
-    set_ref(m, Vorn::THRU_EDGE_XFORM_PARMS::edge_refAttId, references);
-  });
-}
-
-void ui_create_cyl_daxis(short dir_type, CM_reference** references, int* failure) {
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 3, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
-                                   Vorn::THRU_CYL_XFORM_PARMS::ThisClassId);
-    set_ref(m, Vorn::THRU_CYL_XFORM_PARMS::face_refAttId, references);
-  });
-}
-
-void ui_create_2po_daxis(short dir_type, int values[3], CM_reference** references, int* failure) {
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 2, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
-                                   Vorn::TWO_POINTS_XFORM_PARMS::ThisClassId);
-    set_int(m, Vorn::TWO_POINTS_XFORM_PARMS::what_point1AttId, values);
-    set_ref(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref1AttId, references);
-    set_int(m, Vorn::TWO_POINTS_XFORM_PARMS::what_point2AttId, values, 1);
-    set_ref(m, Vorn::TWO_POINTS_XFORM_PARMS::edge_ref2AttId, references, 1);
-  });
-}
-
-void ui_create_2pl_daxis(short dir_type, CM_reference** references, int* failure) {
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 4, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
-                                   Vorn::TWO_PLA_DAXIS_XFORM_PARMS::ThisClassId);
-    set_ref(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref1AttId, references);
-    set_ref(m, Vorn::TWO_PLA_DAXIS_XFORM_PARMS::face_ref2AttId, references, 1);
-  });
-}
-
-void ui_create_frenet_daxis(unsigned int curve, const Vorn::UString& parameter, short point_method,
-                            short frenet_type, const Vorn::UString& angle, unsigned int perpendicular, int* failure) {
-  DialogCreation c(failure, {&parameter, angle.empty() ? nullptr : &angle});
-  c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 5, [&](OM_object_t* parms) {
-    set_algo(parms, 1);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
-                                   Vorn::FRENET_DAXIS_XFORM_PARMS::ThisClassId);
-    OM_set_tag(m, Vorn::FRENET_DAXIS_XFORM_PARMS::grefAttId, curve);
-    OM_set_pointer(m, Vorn::FRENET_DAXIS_XFORM_PARMS::curve_parameterAttId, c.exp(0));
-    OM_set_short(m, Vorn::FRENET_DAXIS_XFORM_PARMS::point_methodAttId, point_method);
-    OM_set_short(m, Vorn::FRENET_DAXIS_XFORM_PARMS::frenet_typeAttId, frenet_type);
-    if (c.exp(1) != nullptr) OM_set_pointer(m, Vorn::FRENET_DAXIS_XFORM_PARMS::angleAttId, c.exp(1));
-    if (perpendicular != 0) OM_set_tag(m, Vorn::FRENET_DAXIS_XFORM_PARMS::line_faceAttId, perpendicular);
-  });
-}
-
-void ui_create_coord_daxis(Vorn::FACE_REFERENCE* plane, int axis, int* failure) {
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_AXIS_PARMS::ThisClassId, kAxisType, 6, [&](OM_object_t* parms) {
-    set_algo(parms, 1);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_AXIS_PARMS::datum_axis_parmsAttId,
-                                   Vorn::COORD_DAXIS_XFORM_PARMS::ThisClassId);
-    OM_set_pointer(m, Vorn::COORD_DAXIS_XFORM_PARMS::XY_dplaneAttId, plane);
-    OM_set_int(m, Vorn::COORD_DAXIS_XFORM_PARMS::which_axisAttId, axis);
-  });
-}
-
-// Datum planes.
-
-void ui_create_edg_edg_dplane(short dir_type, CM_reference** references, int* failure) {
-  using P = Vorn::EE_DPLANE_FTR_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 47, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edge1AttId, references);
-    set_ref(parms, P::edge2AttId, references, 1);
-  });
-}
-
-void ui_create_par_poi_dplane(short dir_type, int* what_point, CM_reference** point, CM_reference** plane,
-                              int* failure) {
-  using P = Vorn::PRL_PNT_DPLANE_FTR_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 48, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_int(parms, P::what_pointAttId, what_point);
-    set_ref(parms, P::edgeAttId, point);
-    set_ref(parms, P::parallel_planeAttId, plane);
-  });
-}
-
-void ui_create_axi_cyl_dplane(short dir_type, CM_reference** axis, CM_reference** face, int* failure) {
-  using P = Vorn::AXIS_CYL_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 58, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 4);
-    set_ref(parms, P::axisAttId, axis);
-    set_ref(parms, P::cylAttId, face);
-  });
-}
-
-void ui_create_cyl_dplane(short dir_type, CM_reference** face, unsigned int direction, int* failure) {
-  using P = Vorn::CYL_DATUM_PLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 50, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 1);
-    set_ref(parms, P::face_refAttId, face);
-    OM_set_tag(parms, P::direction_refAttId, direction);
-  });
-}
-
-void ui_create_axi_axi_dplane(short dir_type, CM_reference** references, int* failure) {
-  using P = Vorn::AXIS_AXIS_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 56, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 4);
-    set_ref(parms, P::axis1AttId, references);
-    set_ref(parms, P::axis2AttId, references, 1);
-  });
-}
-
-void ui_create_edg_axi_dplane(short dir_type, CM_reference** edge, CM_reference** axis, int* failure) {
-  using P = Vorn::EDGE_AXIS_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 57, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edgeAttId, edge);
-    set_ref(parms, P::axisAttId, axis);
-  });
-}
-
-void ui_create_edg_cyl_dplane(short dir_type, CM_reference** face, CM_reference** edge, int* failure) {
-  using P = Vorn::EDGE_CYL_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 68, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 1);
-    set_ref(parms, P::cyl_frefAttId, face);
-    set_ref(parms, P::edge_refAttId, edge);
-  });
-}
-
-void ui_create_cyl_cyl_dplane(short dir_type, CM_reference** references, int* failure) {
-  using P = Vorn::CYL_CYL_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 64, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 4);
-    set_ref(parms, P::cyl_fref1AttId, references);
-    set_ref(parms, P::cyl_fref2AttId, references, 1);
-  });
-}
-
-void ui_create_edg_par_dplane(short dir_type, CM_reference** edge, CM_reference** plane, int* failure) {
-  using P = Vorn::EDGE_PARALLEL_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 71, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edge_refAttId, edge);
-    set_ref(parms, P::face_refAttId, plane);
-  });
-}
-
-void ui_create_cen_dplane(short dir_type, CM_reference** references, int* failure) {
-  using M = Vorn::CENTER_PLANE_XFORM_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 3, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
-    set_ref(m, M::face_ref1AttId, references);
-    set_ref(m, M::face_ref2AttId, references, 1);
-  });
-}
-
-void ui_create_axi_poi_dplane(short dir_type, CM_reference** axis, CM_reference** point, int* what_point,
-                              int* failure) {
-  using P = Vorn::AXIS_POINT_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 59, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::axisAttId, axis);
-    set_int(parms, P::what_pointAttId, what_point);
-    set_ref(parms, P::edgeAttId, point);
-  });
-}
-
-void ui_create_edg_poi_dplane(short dir_type, CM_reference** edge, int* what_point, CM_reference** point,
-                              int* failure) {
-  using P = Vorn::EDGE_POINT_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 69, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edge_ref1AttId, edge);
-    set_int(parms, P::what_pointAttId, what_point);
-    set_ref(parms, P::edge_ref2AttId, point);
-  });
-}
-
-void ui_create_tan_poi_dplane(short dir_type, CM_reference** face, int* what_point, CM_reference** point,
-                              int* which_plane, int* failure) {
-  using P = Vorn::TAN_PNT_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 53, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 1);
-    set_ref(parms, P::face_refAttId, face);
-    set_int(parms, P::what_pointAttId, what_point);
-    set_ref(parms, P::edge_refAttId, point);
-    set_int(parms, P::which_planeAttId, which_plane);
-  });
-}
-
-void ui_create_tan_tan_dplane(short dir_type, int surface_classes[2], CM_reference** references, int* which_plane,
-                              int* failure) {
-  using P = Vorn::TAN_TAN_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 52, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 1);
-    set_int(parms, P::face_type1AttId, surface_classes);
-    set_ref(parms, P::face_ref1AttId, references);
-    set_int(parms, P::face_type2AttId, surface_classes, 1);
-    set_ref(parms, P::face_ref2AttId, references, 1);
-    set_int(parms, P::which_planeAttId, which_plane);
-  });
-}
-
-void ui_create_3po_dplane(short dir_type, int values[3], CM_reference** references, int* failure) {
-  using M = Vorn::THREE_POINTS_XFORM_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 2, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
-    const AttributeId points[3] = {M::what_point1AttId, M::what_point2AttId, M::what_point3AttId};
-    const AttributeId edges[3] = {M::edge_ref1AttId, M::edge_ref2AttId, M::edge_ref3AttId};
-    for (int i = 0; i < 3; ++i) {
-      set_int(m, points[i], values, i);
-      set_ref(m, edges[i], references, i);
-    }
-  });
-}
-
-void ui_create_edg_ang_dplane(short dir_type, CM_reference** edge, CM_reference** plane, const Vorn::UString& angle,
-                              int* failure) {
-  using P = Vorn::EDGE_ANGLE_DPLANE_PARMS;
-  DialogCreation c(failure, {&angle});
-  c.Make(P::ThisClassId, 51, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edge_refAttId, edge);
-    set_ref(parms, P::face_refAttId, plane);
-    OM_set_pointer(parms, P::angleAttId, c.exp(0));
-  });
-}
-
-void ui_create_edg_nor_dplane(short dir_type, CM_reference** edge, CM_reference** plane, int* failure) {
-  using P = Vorn::EDGE_NORMAL_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 70, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edge_refAttId, edge);
-    set_ref(parms, P::face_refAttId, plane);
-  });
-}
-
-void ui_create_axi_ang_dplane(short dir_type, CM_reference** axis, CM_reference** plane, const Vorn::UString& angle,
-                              int* failure) {
-  using P = Vorn::AXIS_ANGLE_DPLANE_PARMS;
-  DialogCreation c(failure, {&angle});
-  c.Make(P::ThisClassId, 62, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::edge_refAttId, axis);
-    set_ref(parms, P::face_refAttId, plane);
-    OM_set_pointer(parms, P::angleAttId, c.exp(0));
-  });
-}
-
-void ui_create_axi_nor_dplane(short dir_type, CM_reference** axis, CM_reference** plane, int* failure) {
-  using P = Vorn::AXIS_NORMAL_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 60, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_ref(parms, P::axisAttId, axis);
-    set_ref(parms, P::normal_planeAttId, plane);
-  });
-}
-
-void ui_create_tan_par_dplane(short dir_type, CM_reference** face, CM_reference** plane, int* which_plane,
-                              int* failure) {
-  using P = Vorn::TAN_PAR_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 54, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 1);
-    set_ref(parms, P::tan_frefAttId, face);
-    set_ref(parms, P::para_frefAttId, plane);
-    set_int(parms, P::which_planeAttId, which_plane);
-  });
-}
-
-void ui_create_tan_nor_dplane(short dir_type, CM_reference** face, CM_reference** plane, int* which_plane,
-                              int* failure) {
-  using P = Vorn::TAN_NOR_DPLANE_PARMS;
-  DialogCreation c(failure, {});
-  c.Make(P::ThisClassId, 55, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 2);
-    set_ref(parms, P::tan_frefAttId, face);
-    set_ref(parms, P::nor_frefAttId, plane);
-    set_int(parms, P::which_planeAttId, which_plane);
-  });
-}
-
-void ui_create_cyl_ang_dplane(short dir_type, CM_reference** face, CM_reference** plane, const Vorn::UString& angle,
-                              int* failure) {
-  using P = Vorn::CYL_ANGLE_DPLANE_PARMS;
-  DialogCreation c(failure, {&angle});
-  c.Make(P::ThisClassId, 63, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    set_algo(parms, 1);
-    set_ref(parms, P::cyl_frefAttId, face);
-    set_ref(parms, P::ang_frefAttId, plane);
-    OM_set_pointer(parms, P::angleAttId, c.exp(0));
-  });
-}
-
-void ui_create_frenet_dplane(unsigned int curve, const Vorn::UString& parameter, int point_method, int frenet_type,
-                             int* failure) {
-  using P = Vorn::FRENET_DPLANE_PARMS;
-  DialogCreation c(failure, {&parameter});
-  c.Make(P::ThisClassId, 83, 1, [&](OM_object_t* parms) {
-    set_algo(parms, 1);
-    OM_set_tag(parms, P::grefAttId, curve);
-    OM_set_pointer(parms, P::curve_parameterAttId, c.exp(0));
-    OM_set_short(parms, P::point_methodAttId, static_cast<short>(point_method));
-    OM_set_short(parms, P::frenet_typeAttId, static_cast<short>(frenet_type));
-  });
-}
-
-void ui_create_off_dplane(short dir_type, CM_reference** plane, const Vorn::UString& offset, int* failure) {
-  using M = Vorn::OFFSET_PLANE_XFORM_PARMS;
-  DialogCreation c(failure, {&offset});
-  c.Make(Vorn::DATUM_PLANE_PARMS::ThisClassId, kPlaneType, 1, [&](OM_object_t* parms) {
-    set_dir(parms, dir_type);
-    OM_object_t* m = attach_method(parms, Vorn::DATUM_PLANE_PARMS::datum_plane_parmsAttId, M::ThisClassId);
-    OM_set_pointer(m, M::offsetAttId, c.exp(0));
-    set_ref(m, M::face_refAttId, plane);
-  });
-}
+using namespace datum_dialog;
 
 // Dispatchers.
 

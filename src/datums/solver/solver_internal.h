@@ -8,6 +8,7 @@
 
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_solver.h"
+#include "datums/datum_errors.h"
 #include "foundry/services.h"
 #include "foundry/types.h"
 #include "numerics/layouts.h"
@@ -89,33 +90,33 @@ constexpr int kInvalid = CONSTR_MNGMT_STATUS_INVALID;
 
 // Datum codes the routines report.
 enum Code {
-  kErrNoFace = 670077,
+  kErrNoFace = DATUM_ERR_no_face,
   kErrNoGeometry = 670079,
   kErrNoObject = 670305,
-  kErrBadFaceRef = 670292,
-  kErrNotParallelPlanes = 670294,
-  kErrThreePoints = 670293,
-  kErrNoRoutine = 670297,
-  kErrPointsTooClose = 670302,
-  kErrNotAxial = 670306,
-  kErrNoTangent = 670308,
-  kErrUnsolved = 670309,
-  kErrTangentFace = 670310,
-  kErrTanTanIndex = 670311,
-  kErrTanPointIndex = 670312,
-  kErrNormalFace = 670316,
+  kErrBadFaceRef = DATUM_ERR_bad_face_geometry,
+  kErrNotParallelPlanes = DATUM_ERR_bad_parallelism,
+  kErrThreePoints = DATUM_ERR_no_plane,
+  kErrNoRoutine = DATUM_ERR_bad_curve_class,
+  kErrPointsTooClose = DATUM_ERR_points_too_close,
+  kErrNotAxial = DATUM_ERR_not_axial,
+  kErrNoTangent = DATUM_ERR_no_tangent_plane,
+  kErrUnsolved = DATUM_ERR_bad_relation,
+  kErrTangentFace = DATUM_ERR_bad_tangent_face,
+  kErrTanTanIndex = DATUM_ERR_tan_tan_index,
+  kErrTanPointIndex = DATUM_ERR_tan_point_index,
+  kErrNormalFace = DATUM_ERR_nor_face_not_planar,
   kErrPointOnObject = 670368,  // a normal line from a point on its entity
-  kErrSkewLines = 670319,
-  kErrNotPlanar = 670321,
-  kErrSameLine = 670324,
-  kErrPointOnLine = 670325,
-  kErrUndefinable = 670437,
+  kErrSkewLines = DATUM_ERR_edge_line_not_coplanar,
+  kErrNotPlanar = DATUM_ERR_face_not_planar,
+  kErrSameLine = DATUM_ERR_edge_on_line,
+  kErrPointOnLine = DATUM_ERR_point_on_edge,
+  kErrUndefinable = DATUM_ERR_undefinable,
   kErrFaceForAxis = 670990,
-  kErrZeroDirection = 671238,
-  kErrDeadGeometry = 671387,
+  kErrZeroDirection = DATUM_ERR_zero_vector,
+  kErrDeadGeometry = DATUM_ERR_no_kernel_entity,
   kErrAxisGeometry = 674297,
   kErrLocation = 674386,
-  kErrMissingParent = 674604,
+  kErrMissingParent = DATUM_ERR_missing_parent,
   kErrMultipleLoops = 674780,
 };
 

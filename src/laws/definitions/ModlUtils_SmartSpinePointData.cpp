@@ -27,14 +27,8 @@ namespace {
 constexpr int kNotThisClass = 690000;
 
 void new_entry(CMCP_parent_select_c** parents, int* count, tag_t tag, const char* label) {
-  *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, sizeof(CMCP_parent_select_c) * (*count + 1)));
-  CMCP_parent_select_c* e = &(*parents)[*count];
-  CMCP_init_cmcp_parent_select(e);
-  CMCP_ask_triple_of_tag(tag, e);
-  e->tag = tag;
   PoolArray<char> text(SM_sprintf("%s", nat110(label)));
-  std::strncpy(e->label, text.get(), sizeof e->label - 1);
-  ++*count;
+  CMCP_append_ui_parent(parents, count, tag, text.get());
 }
 
 // Releases a referenced entity nothing else refers to any more.

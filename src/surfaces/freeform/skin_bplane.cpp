@@ -59,12 +59,6 @@ void Pole(const BCURVE_DATA* bc, int i, double p[3]) {
   for (int k = 0; k < 3; ++k) p[k] = bc->poles[4 * i + k] / w;
 }
 
-double Distance2(const double a[3], const double b[3]) {
-  double d = 0.0;
-  for (int k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
-  return d;
-}
-
 // The pieces turned to run along the chain: each starts where the one
 // before ends (the first runs towards the second).
 void OrientAlongChain(std::vector<BCURVE_DATA*>& pieces) {
@@ -76,13 +70,13 @@ void OrientAlongChain(std::vector<BCURVE_DATA*>& pieces) {
   double a0[3], b0[3], a1[3], b1[3];
   ends(pieces[0], a0, b0);
   ends(pieces[1], a1, b1);
-  if (std::min(Distance2(a0, a1), Distance2(a0, b1)) < std::min(Distance2(b0, a1), Distance2(b0, b1)))
+  if (std::min(Vorn::Math::distance2(a0, a1), Vorn::Math::distance2(a0, b1)) < std::min(Vorn::Math::distance2(b0, a1), Vorn::Math::distance2(b0, b1)))
     Reverse(pieces[0]);
   for (size_t i = 1; i < pieces.size(); ++i) {
     double a[3], b[3], reached[3], unused[3];
     ends(pieces[i - 1], unused, reached);
     ends(pieces[i], a, b);
-    if (Distance2(b, reached) < Distance2(a, reached)) Reverse(pieces[i]);
+    if (Vorn::Math::distance2(b, reached) < Vorn::Math::distance2(a, reached)) Reverse(pieces[i]);
   }
 }
 
@@ -185,7 +179,7 @@ bool skin_curves_share_end(int c1, int c2, double tolerance) {
   const double t2 = tolerance * tolerance;
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
-      if (Distance2(a + 3 * i, b + 3 * j) <= t2) return true;
+      if (Vorn::Math::distance2(a + 3 * i, b + 3 * j) <= t2) return true;
   return false;
 }
 
@@ -226,7 +220,7 @@ int skin_planarize_boundary(SKIN_PARMS* parms, int count, const unsigned* curves
     double first[3], last[3];
     Pole(bc, 0, first);
     Pole(bc, bc->num_poles - 1, last);
-    if (Distance2(first, last) <= tolerance * tolerance) {
+    if (Vorn::Math::distance2(first, last) <= tolerance * tolerance) {
       const double w = bc->poles[4 * (bc->num_poles - 1) + 3];
       for (int k = 0; k < 3; ++k) bc->poles[4 * (bc->num_poles - 1) + k] = first[k] * w;
     }

@@ -66,8 +66,6 @@ constexpr const char* kFunctionsSource = "skin_functions";
 // Distance tolerance of a condition: values[0] when given, else 0.01 mm.
 double ConditionTolerance(const double* values) { return values && values[0] > 0.0 ? values[0] : 0.01; }
 
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // The section's own extent as one joined curve: passes when it is straight,
 // or planar with a thin third extent; direction is its main axis.
 bool SectionBox(FEATURE_RECORD* record, const CMP_profile_s& sections, int index, double tolerance,
@@ -86,7 +84,7 @@ bool SectionBox(FEATURE_RECORD* record, const CMP_profile_s& sections, int index
   if (!boxed) return false;
   const bool passes = count == 1 || (count > 1 && std::fabs(extents[1]) > 1e-4 && std::fabs(extents[2]) < 1e-6);
   if (!passes) return false;
-  const double l = std::sqrt(Dot(box + 3, box + 3));
+  const double l = std::sqrt(Vorn::Math::dot(box + 3, box + 3));
   if (!(l > 0.0)) return false;
   for (int i = 0; i < 3; ++i) direction[i] = box[3 + i] / l;
   return true;
@@ -105,7 +103,7 @@ bool SpineTangentAtPlane(tag_t spine_curve, const double normal[3], const double
     return std::fabs((q[0] - point[0]) * normal[0] + (q[1] - point[1]) * normal[1] + (q[2] - point[2]) * normal[2]);
   };
   const double* d = distance(p0) < distance(p1) ? d0 : d1;
-  const double l = std::sqrt(Dot(d, d));
+  const double l = std::sqrt(Vorn::Math::dot(d, d));
   if (!(l > 0.0)) return false;
   for (int i = 0; i < 3; ++i) tangent[i] = d[i] / l;
   return true;
@@ -259,7 +257,6 @@ int SKIN_ask_gdt_target_curves(const CMP_profile_s* selection, tag_t** curves) {
   return static_cast<int>(snapshots.size());
 }
 
-
 void SKIN_ask_v_dir_condition(int code, const CMP_profile_s* strings, const tag_t* tags, const double* values,
                               int* error) {
   *error = 0;
@@ -297,12 +294,12 @@ int SKIN_check_perp_spine_condition(const CMP_profile_s* sections, const CMP_pro
     if (e != 0 || !SpineTangentAtPlane(spine_curve, normal, point, tangent)) return 0;
     double across[3];
     Vorn::Math::cross(normal, tangent, across);
-    if (Dot(across, across) <= tol) continue;
+    if (Vorn::Math::dot(across, across) <= tol) continue;
     // Not along the plane's normal: the section's own extent decides, the
     // spine then running across its main axis.
     double direction[3];
     if (!SectionBox(record, *sections, ends[k], tol, direction)) return 0;
-    if (std::fabs(Dot(direction, tangent)) > tol) return 0;
+    if (std::fabs(Vorn::Math::dot(direction, tangent)) > tol) return 0;
   }
   return 1;
 }

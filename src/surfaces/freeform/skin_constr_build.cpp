@@ -24,6 +24,7 @@
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "reckon/law_fit.h"
+#include "surfaces/freeform/freeform_codes.h"
 #include "surfaces/freeform/skin_constr.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/MODL_refit_data.h"
@@ -39,10 +40,11 @@ namespace {
 
 constexpr const char* kSource = "skin_constr_build.cpp";
 
+using freeform_codes::kNoBody;
+using freeform_codes::kNoFace;
+using freeform_codes::kNotSewn;
+
 enum : int {
-  kNoFace = 670077,
-  kNotSewn = 670458,
-  kNotABody = 670422,
   kNoTcurveBody = 670929,
   kNoCvmeshBody = 670928,
   kEdgeLabels = 670178,
@@ -72,7 +74,7 @@ int SlotCount(int kind) { return kind == 3 ? 2 : kind == 2 ? 4 : 0; }
 // then those the unconstrained loft shares.
 int MapTcurve(int status) {
   switch (status) {
-    case 23: return 670077;
+    case 23: return kNoFace;
     case 24: return 670380;
     case 25: return 671072;
     case 26: return 671073;
@@ -91,7 +93,7 @@ int MapCvmesh(int status, bool* warned) {
   switch (status) {
     case 10: return 0;
     case -2: *warned = true; return 0;
-    case 23: return 670077;
+    case 23: return kNoFace;
     case 24: return 670380;
     case 25: return 671051;
     case 26: return 671052;
@@ -379,7 +381,7 @@ int BuildBody(FEATURE_RECORD* record, int mode, int* body) {
     if (v > 1 && s) KI_delent(s);
     s = 0;
   }
-  if (code == 0 && !skin::KernelKnows(made.get())) code = kNotABody;
+  if (code == 0 && !skin::KernelKnows(made.get())) code = kNoBody;
   if (code == 0 && p->marrow_algorithm && OM_vask_array_length(p, C::marrow_brefAttId) > 0) {
     auto* stored_bref = Vorn::OM::AskPointerElemAs<Vorn::BREF>(p, C::marrow_brefAttId, 1);
     const int stored = BREF_ask_kvtag_of_bref(stored_bref);

@@ -28,6 +28,7 @@
 #include "ledger/ki.h"
 #include "ledger/undo.h"
 #include "presets/presets.h"
+#include "surfaces/freeform/freeform_codes.h"
 #include "surfaces/freeform/skin_constr.h"
 #include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
@@ -43,7 +44,7 @@ using C = Vorn::SKIN_CONSTR_feature_parms;
 namespace {
 
 constexpr int kBadParms = 690000;
-constexpr int kBadConstraintFace = 670077;
+using freeform_codes::kNoFace;
 
 // Whether the collector's face references are exactly the tags (as sets).
 bool SameFaces(Vorn::SC_collector* collector, const std::vector<tag_t>& tags) {
@@ -345,7 +346,6 @@ void SKIN_CONSTR_load_parms(FEATURE_RECORD* record, Vorn::SKIN_CONSTR_feature_pa
   });
 }
 
-
 void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString tolerances[3], int* params,
                            const Vorn::UString* exps, CMP_profile_s* sections, CMP_profile_s* guides,
                            CMP_profile_s* spine, CMP_profile_s* orientation, CMP_profile_s* scale,
@@ -369,9 +369,9 @@ void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString
         const tag_t tag = static_cast<tag_t>(entities[next++]);
         int type = 0, subtype = 0;
         if (tag == 0 || RM_ask_entity_type_and_subtype(tag, &type, &subtype) != 0 || type != 70 || subtype != 2)
-          return kBadConstraintFace;
+          return kNoFace;
         Vorn::FACE_REFERENCE* f = FREF_ask_fref_of_face(static_cast<int>(ES_solid_ask_kernvex_tag(tag)));
-        if (!f) return kBadConstraintFace;
+        if (!f) return kNoFace;
         faces.push_back(f);
         slots[static_cast<size_t>(slot)].push_back(OM_ask_object_tag(f));
       }
@@ -404,7 +404,7 @@ void SKIN_CONSTR_edit_frec(FEATURE_RECORD* record, int kind, const Vorn::UString
       if (want.empty()) continue;
       if (!collector) {
         const tag_t made = skin::FaceListCollector(record->GetTag(), want, false);
-        if (!made) return kBadConstraintFace;
+        if (!made) return kNoFace;
         collectors[static_cast<size_t>(slot)] = made;
         continue;
       }

@@ -217,10 +217,6 @@ int skin_constr_part_convert(FEATURE_RECORD* record, int version) {
 
 // The dialog's parent entry of a constraint slot's collector.
 void FillCollectorEntry(tag_t collector, tag_t part, CMCP_parent_select_c* entry) {
-  entry->tag = collector;
-  std::strncpy(entry->label, "Constraint Face", sizeof entry->label - 1);
-  CMCP_ask_triple_of_tag(collector, entry);
-  entry->tag = collector;
   if (PART_ask_part_of_object(collector) != part) entry->partFlag = 3;
   entry->selection[0] = 63;
   entry->selection[1] = 16;
@@ -260,13 +256,7 @@ int skin_constr_ui_parents(FEATURE_RECORD* record, CMCP_parent_select_c** parent
   for (int slot = 0; slot < ArrayLength(p, C::constraint_collectorsAttId); ++slot) {
     const tag_t collector = OM_ask_tag_elem(p, C::constraint_collectorsAttId, slot);
     if (!collector) continue;
-    // The entry's triples move with it into the caller's array.
-    CMCP_parent_select_c made;
-    CMCP_init_cmcp_parent_select_array(&made, 1);
-    FillCollectorEntry(collector, part, &made);
-    *parents = static_cast<CMCP_parent_select_c*>(SM_realloc(*parents, sizeof(CMCP_parent_select_c) * (*count + 1)));
-    std::memcpy(static_cast<void*>(*parents + *count), &made, sizeof(CMCP_parent_select_c));
-    ++*count;
+    FillCollectorEntry(collector, part, CMCP_append_ui_parent(parents, count, collector, "Constraint Face"));
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "laws/modl_refit.h"
+#include "surfaces/freeform/freeform_codes.h"
 #include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/SKIN_CONSTR_feature_parms.h"
@@ -28,7 +29,7 @@ using C = Vorn::SKIN_CONSTR_feature_parms;
 
 namespace {
 
-constexpr int kBadConstraintInput = 670077;
+using freeform_codes::kNoFace;
 
 SKIN_CONSTR_feature_parms* ConstrOf(FEATURE_RECORD* record) {
   OM_object_t* p = record ? FREC_ask_parms(record) : nullptr;
@@ -119,7 +120,7 @@ int SetCollectorFaces(Vorn::SC_collector* collector, const std::vector<tag_t>& f
   if (Length(collector, Vorn::SC_collector::rulesAttId) == 0 && Length(collector, Vorn::SC_collector::inputsAttId) > 0)
     return SC_collector_set_inputs(collector, n, frefs.data());
   Vorn::SC_rule* rule = Vorn::SC_FACEFactory::sc_face_wo_update(Vorn::SC_FACE::kFaceList, 0, n, frefs.data());
-  if (!rule) return kBadConstraintInput;
+  if (!rule) return kNoFace;
   if (const int code = SC_collector_set_rules(collector, 1, &rule)) {
     OM_delete_object(rule);
     return code;
@@ -156,7 +157,7 @@ void SKIN_CONSTR_setup_face_constraints(SKIN_CONSTR_feature_parms* parms, int ki
   std::vector<Vorn::FACE_REFERENCE*> faces;
   bool faces_seen = false, collectors_seen = false;
   const tag_t part = CONTEXT_ask_work_part();
-  const auto fail = [&] { *error = kBadConstraintInput; };
+  const auto fail = [&] { *error = kNoFace; };
   std::vector<std::vector<Vorn::FACE_REFERENCE*>> slot_faces(static_cast<size_t>(n));
   int next = 0;
   for (int slot = 0; slot < n; ++slot) {

@@ -21,6 +21,7 @@
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr.h"
+#include "surfaces/freeform/freeform_codes.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "surfaces/section/secsrf_sewing.h"
 #include "vorn/FF_SWEPT_PARMS.h"
@@ -451,7 +452,7 @@ int skin_map_sweep_error(int status) {
     case 17: return 670980;
     case 18: return 670981;
     case 19: return 670989;
-    case 21: return 670422;
+    case 21: return freeform_codes::kNoBody;
     case 22: return 670057;
     case 672032: return 672032;
     default: return 670966;
@@ -472,7 +473,7 @@ int skin_map_cvmesh_error(int status) {
     case 11: return 670985;
     case 12: return 670984;
     case 13: return 670952;
-    case 21: return 670422;
+    case 21: return freeform_codes::kNoBody;
     case 22: return 670057;
     default: return 670928;
   }
@@ -493,7 +494,7 @@ int skin_map_loft_error(int status, bool ruled) {
     case 11: return 670938;
     case 13: return ruled ? 670987 : 670986;
     case 19: return 670989;
-    case 21: return 670422;
+    case 21: return freeform_codes::kNoBody;
     case 22: return 670057;
     default: return ruled ? 670982 : 670929;
   }

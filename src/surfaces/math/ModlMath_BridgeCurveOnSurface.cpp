@@ -1,6 +1,7 @@
 // Bridge curves on wall faces: Bezier and fitted 3D bridges, and SP-curve
 // bridges on one face and across a wall of several faces.
 
+#include "numerics/vec3.h"
 #include "surfaces/math/bridge_curve_on_surface.h"
 
 #include <cmath>
@@ -31,8 +32,6 @@ Math::Point3 ToPoint(const VX_VECTOR_s& v) { return Math::Point3{v.x, v.y, v.z};
 std::vector<double> ToVector(const Math::Point3& p) { return {p.x, p.y, p.z}; }
 std::vector<double> ToVector(const double p[3]) { return {p[0], p[1], p[2]}; }
 Math::Point3 ToPoint(const double p[3]) { return Math::Point3{p[0], p[1], p[2]}; }
-
-double Length3(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 bool IsAlive(int entity) {
   logical alive = false;
@@ -91,7 +90,7 @@ std::unique_ptr<ICurveContactConstraint> EndConstraint(const std::vector<double>
 
 // The condition's tangent, or none when it is degenerate.
 Points TangentList(const CurvePointGeomInfo& c) {
-  if (Length3(c.m_direction) > kZero) return {ToVector(c.m_direction)};
+  if (Math::length(c.m_direction) > kZero) return {ToVector(c.m_direction)};
   return {};
 }
 

@@ -39,8 +39,6 @@ Math::Vector3 At(const std::vector<double>& r, int k) {
 
 Math::Point3 PointAt(const std::vector<double>& r) { return Math::Point3{r[0], r[1], r[2]}; }
 
-double Distance(const Math::Point3& a, const Math::Point3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
-
 // w = direction x normal, made unit when longer than 1e-10.
 Math::Vector3 SidewaysOf(const Math::Vector3& direction, const Math::Vector3& normal) {
   Math::Vector3 w = Math::cross(direction, normal);
@@ -131,7 +129,7 @@ void SurfaceGeomEvaluator::GetClosestPointOnSurface(const Math::Point3& point, d
     uv[0] = u;
     uv[1] = v;
     foot = Math::Point3{f[0], f[1], f[2]};
-    distance = Distance(foot, point);
+    distance = Math::distance(foot, point);
     return;
   }
   GetClosestPointOnSurfaceVX(point, guess, uv, foot, distance, status);
@@ -164,7 +162,7 @@ void SurfaceGeomEvaluator::GetClosestPointOnSurfaceVX(const Math::Point3& point,
   uv[0] = range.end.parameters[0];
   uv[1] = range.end.parameters[1];
   foot = Math::Point3{range.end.vector.x, range.end.vector.y, range.end.vector.z};
-  distance = Distance(foot, point);
+  distance = Math::distance(foot, point);
 }
 
 bool SurfaceGeomEvaluator::GetPointToSurfacePointDistance(const Math::Point3& point, const double uv[2],
@@ -172,7 +170,7 @@ bool SurfaceGeomEvaluator::GetPointToSurfacePointDistance(const Math::Point3& po
   std::vector<double> r;
   if (!m_srfEvaluator || !m_srfEvaluator->Eval(uv[0], uv[1], kPointU, kPointV, r, nullptr) || r.size() != 3)
     return false;
-  distance = Distance(PointAt(r), point);
+  distance = Math::distance(PointAt(r), point);
   return true;
 }
 

@@ -449,7 +449,7 @@ void SECSRF__sheet_from_bsurf(const BSURF_DATA* bs, FEATURE_RECORD* record, cons
     int further = 0, n_further = 0, unused = 0;
     if (KernelCode([&] { knit_sheets(sheets.list, *tolerance, 1, 1, sheet, &further, &n_further, &unused, &code); }) != 0 ||
         code != 0 || !*sheet) {
-      *status = 670458;
+      *status = secsrf::kNotSewn;
       *sheet = 0;
       if (further) KI_delist(further);
       return;

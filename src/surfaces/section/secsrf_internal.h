@@ -24,6 +24,9 @@ class Object;
 
 namespace secsrf {
 
+// The sheets of a section surface could not be sewn into one body.
+constexpr int kNotSewn = 670458;
+
 // A profile's curves, freed at scope exit unless taken.
 struct ProfileCurves {
   PROFILE_CURVES curves{};

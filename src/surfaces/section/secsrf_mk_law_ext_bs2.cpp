@@ -981,7 +981,7 @@ int SECSRF__cre_law_ext_body(SECSRF_data_t* d, int* status) {
     OPTCRV_sew_array_of_sheets(static_cast<int>(sewn.size()), sewn.data(), d->distance_tolerance, 3, &body, &failed);
     if (failed || !body) {
       body = 0;
-      *status = 670458;
+      *status = secsrf::kNotSewn;
     }
   });
   if (ended != 0) {

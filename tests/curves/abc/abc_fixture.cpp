@@ -64,8 +64,4 @@ tag_t AbcPart::XyPlane() {
   return Plane(o, m);
 }
 
-void ExpectNear(const double* actual, const double* expected, int n, double tol) {
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(actual[i], expected[i], tol) << "[" << i << "]";
-}
-
 }  // namespace abc_tests

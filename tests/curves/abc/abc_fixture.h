@@ -6,6 +6,7 @@
 
 #include "curves/abc/abc_curves.h"
 #include "datum_fixtures.h"
+#include "fixtures/vector_checks.h"
 
 namespace abc_tests {
 
@@ -34,6 +35,6 @@ class AbcPart : public fixtures::MillimetrePart {
   tag_t xy = 0;
 };
 
-void ExpectNear(const double* actual, const double* expected, int n, double tol = 1e-9);
+using fixtures::ExpectNear;
 
 }  // namespace abc_tests

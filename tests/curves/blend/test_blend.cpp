@@ -18,6 +18,7 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "featurebase/cmxform.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
 #include "foundry/introspect.h"
@@ -41,7 +42,6 @@ using Vorn::ModlCurve::CircularBlendCurveParms;
 using Vorn::ModlCurve::CircularBlendCurveServices;
 using Vorn::ModlCurve::CircularBlendCurveUIServices;
 
-double Dist(const double* a, const double* b) { return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2])); }
 
 class Blend : public AbcPart {
  protected:
@@ -155,7 +155,7 @@ TEST_F(Blend, PreviewAndFeatureMakeAnArcTangentToBothCurves) {
   ExpectNear(a, p1, 3, 1e-6);
   ExpectNear(b, p2, 3, 1e-6);
   // The cylinder is 1.5 times the contact distance high.
-  EXPECT_NEAR(ui->m_cylinderHeight, 1.5 * Dist(p1, p2), 1e-9);
+  EXPECT_NEAR(ui->m_cylinderHeight, 1.5 * fixtures::distance(p1, p2), 1e-9);
   FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(CodeOf([&] { CircularBlendCurve_create_frec(ui, &record); }), 0);
   ASSERT_NE(record, nullptr);

@@ -78,10 +78,7 @@ class VariableOffset : public fixtures::MillimetrePart {
     return r;
   }
   static double AreaOf(int body) {
-    VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s props{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.999, &options, &props), 0);
-    return props.amount * 1e6;  // mm^2
+    return fixtures::mass_amount({body}) * 1e6;  // mm^2
   }
 
   fixtures::KernelBody block;

@@ -29,6 +29,7 @@
 #include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
 #include "fixtures/teardown_check.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -68,10 +69,6 @@ bool EndsOf(tag_t curve, double a[3], double b[3]) {
   Vorn::CurveRecord c(curve ? evcrvu(curve) : nullptr);
   double lim[2];
   return c && evcrvp(c.get(), lim) == 0 && evcrve(c.get(), 0, lim[0], a) == 0 && evcrve(c.get(), 0, lim[1], b) == 0;
-}
-
-double Distance(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 CPROJ_feature_parms* ParmsOf(FEATURE_RECORD* record) {
@@ -176,8 +173,8 @@ TEST_F(CprojFeature, CreatesOntoAPlaneAlongItsNormal) {
   double a[3], b[3];
   ASSERT_TRUE(EndsOf(outputs[0], a, b));
   const double a0[3] = {0, 0, 0}, b0[3] = {100, 0, 0};
-  EXPECT_LT(Distance(a, a0), 1e-9);
-  EXPECT_LT(Distance(b, b0), 1e-9);
+  EXPECT_LT(fixtures::distance(a, a0), 1e-9);
+  EXPECT_LT(fixtures::distance(b, b0), 1e-9);
   EXPECT_NEAR(LengthOf(outputs[0]), 100.0, 1e-9);
   ASSERT_EQ(es_dcurve_ask_num_links(outputs[0]), 1);
   EXPECT_EQ(es_dcurve_ask_link_rec(outputs[0], 0), made.feature);
@@ -372,8 +369,8 @@ TEST_F(CprojFeature, AFaceTargetReachesTheFaceProjection) {
   double a[3], b[3];
   ASSERT_TRUE(EndsOf(outputs[0], a, b));
   const double a0[3] = {10, 10, 20}, b0[3] = {90, 40, 20};
-  EXPECT_LT(Distance(a, a0), 1e-6);
-  EXPECT_LT(Distance(b, b0), 1e-6);
+  EXPECT_LT(fixtures::distance(a, a0), 1e-6);
+  EXPECT_LT(fixtures::distance(b, b0), 1e-6);
   EXPECT_EQ(CPROJ_get_proj_face(0, &kernel, &plane, data, &fail), 0);
 }
 

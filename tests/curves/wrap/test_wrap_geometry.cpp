@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "curves/wrap/wrap_curves.h"
+#include "fixtures/vector_checks.h"
 #include "reckon/curve.h"
 #include "reckon/evc_evaluate.h"
 
@@ -17,16 +18,6 @@ constexpr double kPi = 3.14159265358979323846;
 using Curve = std::unique_ptr<OZ_CURVE_struct_s, void (*)(OZ_CURVE_struct_s*)>;
 
 Curve Line(const double a[3], const double b[3]) { return Curve(EVC_create_line(a, b), evcrvf); }
-
-double Dist(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-void ExpectNear3(const double* got, const double* want, double tol) {
-  EXPECT_NEAR(got[0], want[0], tol);
-  EXPECT_NEAR(got[1], want[1], tol);
-  EXPECT_NEAR(got[2], want[2], tol);
-}
 
 // Cylinder of radius 10 about z through the origin, touched by the plane x = 10.
 const WRAP_surface_t kCylinder = {WRAP_CYLINDER, {0, 0, 0}, {0, 0, 1}, 10.0, 0.0, 0, 0};
@@ -219,15 +210,15 @@ TEST(WrapMaps, LinesAndArcsOntoTheCylinderInClosedForm) {
       ASSERT_EQ(WRAP_map_wrap(&w, t, got, tan), 0);
       const double th = p[1] / 10;
       const double want[3] = {10 * std::cos(th), 10 * std::sin(th), p[2]};
-      ExpectNear3(got, want, 1e-9);
+      EXPECT_VEC_NEAR(got, want, 1e-9);
       double wt[3] = {-d[1] * std::sin(th), d[1] * std::cos(th), d[2]};
       const double n = std::sqrt(wt[0] * wt[0] + wt[1] * wt[1] + wt[2] * wt[2]);
       for (double& v : wt) v /= n;
-      ExpectNear3(tan, wt, 1e-9);
-      if (i > 0) length += Dist(prev, got);
+      EXPECT_VEC_NEAR(tan, wt, 1e-9);
+      if (i > 0) length += fixtures::distance(prev, got);
       for (int j = 0; j < 3; ++j) prev[j] = got[j];
     }
-    const double planar = k.curve == line.get() ? Dist(a, b) : 2 * kPi * 3;
+    const double planar = k.curve == line.get() ? fixtures::distance(a, b) : 2 * kPi * 3;
     EXPECT_NEAR(length, planar, 1e-3 * planar) << "length along the surface";
   }
 }
@@ -246,9 +237,9 @@ TEST(WrapMaps, ALineOfOneTurnClosesAndALongerOneGoesOn) {
     ASSERT_EQ(WRAP_map_wrap(&w, 0, s, nullptr), 0);
     ASSERT_EQ(WRAP_map_wrap(&w, 1, e, nullptr), 0);
     const double want[3] = {10 * std::cos(turns * 2 * kPi), 10 * std::sin(turns * 2 * kPi), 3};
-    ExpectNear3(e, want, 1e-9);
+    EXPECT_VEC_NEAR(e, want, 1e-9);
     if (turns == 1.0) {
-      EXPECT_LT(Dist(s, e), 1e-9);
+      EXPECT_LT(fixtures::distance(s, e), 1e-9);
     }
   }
 }
@@ -290,7 +281,7 @@ TEST(WrapMaps, LinesAndArcsOntoTheConeInClosedForm) {
       double want[3];
       ConeImage(std::hypot(x, y), std::atan2(y, x), want);
       ASSERT_EQ(WRAP_map_wrap(&w, t, got, nullptr), 0);
-      ExpectNear3(got, want, 1e-9);
+      EXPECT_VEC_NEAR(got, want, 1e-9);
     }
   }
   // The arc of angle 2 pi sin(a) closes round the cone.
@@ -298,7 +289,7 @@ TEST(WrapMaps, LinesAndArcsOntoTheConeInClosedForm) {
   double s[3], e[3];
   WRAP_map_wrap(&w, -half, s, nullptr);
   WRAP_map_wrap(&w, half, e, nullptr);
-  EXPECT_LT(Dist(s, e), 1e-9);
+  EXPECT_LT(fixtures::distance(s, e), 1e-9);
 }
 
 // Wraps the planar curve, then unwraps the wrapped one: the plane points come back.
@@ -324,7 +315,7 @@ void ExpectRoundTrip(WRAP_work_data_t w, const OZ_CURVE_struct_s* planar, double
     double p[3], d[3], got[3], tan[3];
     ASSERT_EQ(EVC_evaluate(planar, t, p, d), 0);
     ASSERT_EQ(WRAP_map_unwrap(&u, t, got, tan), 0);
-    ExpectNear3(got, p, 1e-8);
+    EXPECT_VEC_NEAR(got, p, 1e-8);
     const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     EXPECT_NEAR(tan[0] * d[0] + tan[1] * d[1] + tan[2] * d[2], n, 1e-5 * n) << "tangent along the planar one";
   }
@@ -358,7 +349,7 @@ TEST(UnwrapMaps, ACurveMayEndAtTheApexButNotPassThroughIt) {
   w.window_end = 1;
   double got[3];
   EXPECT_EQ(WRAP_map_unwrap(&w, 0, got, nullptr), 0);
-  ExpectNear3(got, kApex, 1e-12);
+  EXPECT_VEC_NEAR(got, kApex, 1e-12);
   w.current_curve = through.get();
   EXPECT_EQ(WRAP_map_unwrap(&w, 0.5, got, nullptr), WRAP_ERR_crosses_axis);
 }
@@ -405,7 +396,7 @@ TEST(UnwrapMaps, AHelixOfTwoTurnsIsCutAndItsPiecesJoinIntoOneLine) {
   }
   const double* s = pts[0];
   const double* e = pts[pieces - 1] + 3 * (kPts - 1);
-  EXPECT_NEAR(Dist(s, e), 2 * std::hypot(2 * kPi * 10, 6), 1e-6) << "length kept";
+  EXPECT_NEAR(fixtures::distance(s, e), 2 * std::hypot(2 * kPi * 10, 6), 1e-6) << "length kept";
   for (int k = 0; k < pieces; ++k)
     for (int i = 0; i < kPts; ++i) {
       const double* p = pts[k] + 3 * i;
@@ -416,7 +407,7 @@ TEST(UnwrapMaps, AHelixOfTwoTurnsIsCutAndItsPiecesJoinIntoOneLine) {
         v[j] = p[j] - s[j];
       }
       const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
-      EXPECT_LT(std::sqrt(cx * cx + cy * cy + cz * cz) / Dist(s, e), 1e-6);
+      EXPECT_LT(std::sqrt(cx * cx + cy * cy + cz * cz) / fixtures::distance(s, e), 1e-6);
     }
 }
 
@@ -439,7 +430,7 @@ TEST(UnwrapMaps, APieceIsTurnedOntoTheDirectionOfTheOneBefore) {
     WRAP_place_piece(&w, end, dir, tan, 4, pts);
     for (int i = 0; i < 4; ++i) {
       const double want[3] = {10, 5.0 + i, 0};
-      ExpectNear3(pts + 3 * i, want, 1e-12);
+      EXPECT_VEC_NEAR(pts + 3 * i, want, 1e-12);
     }
   }
   // Within a tenth of the angle tolerance only the move is made.
@@ -447,7 +438,7 @@ TEST(UnwrapMaps, APieceIsTurnedOntoTheDirectionOfTheOneBefore) {
   double pts[2 * 3] = {10, 0, 0, 10, 1, 0.001};
   WRAP_place_piece(&w, end, dir, tan, 2, pts);
   const double want[3] = {10, 6, 0.001};
-  ExpectNear3(pts + 3, want, 1e-12);
+  EXPECT_VEC_NEAR(pts + 3, want, 1e-12);
 }
 
 TEST(UnwrapMaps, AClosedCurveIsOpenedAtTheCutLine) {
@@ -509,10 +500,10 @@ TEST(WrapFit, FitsStayOnTheSurfaceAndInThePlaneWithinTolerance) {
   double s[3], e[3], want[3], d[3];
   WRAP_map_wrap(&w, 0, want, nullptr);
   EVC_evaluate(fit.get(), t0, s, d);
-  ExpectNear3(s, want, w.distance_tolerance / 2);
+  EXPECT_VEC_NEAR(s, want, w.distance_tolerance / 2);
   WRAP_map_wrap(&w, 1, want, nullptr);
   EVC_evaluate(fit.get(), t1, e, d);
-  ExpectNear3(e, want, w.distance_tolerance / 2);
+  EXPECT_VEC_NEAR(e, want, w.distance_tolerance / 2);
   for (int i = 0; i <= 100; ++i) {
     double p[3];
     EVC_evaluate(fit.get(), t0 + (t1 - t0) * i / 100.0, p, d);
@@ -556,8 +547,8 @@ TEST(WrapFit, AHelixOfTwoTurnsDevelopsIntoOneStraightCurve) {
     EVC_evaluate(flat.get(), t0, s, d);
     EVC_evaluate(flat.get(), t1, e, d);
     ASSERT_EQ(WRAP_map_unwrap(&w, 0, start, nullptr), 0);
-    ExpectNear3(s, start, w.distance_tolerance);
-    EXPECT_NEAR(Dist(s, e), turns * std::hypot(2 * kPi * 10, 6), 1e-3) << "length kept";
+    EXPECT_VEC_NEAR(s, start, w.distance_tolerance);
+    EXPECT_NEAR(fixtures::distance(s, e), turns * std::hypot(2 * kPi * 10, 6), 1e-3) << "length kept";
     for (int i = 0; i <= 200; ++i) {
       double p[3];
       EVC_evaluate(flat.get(), t0 + (t1 - t0) * i / 200.0, p, d);

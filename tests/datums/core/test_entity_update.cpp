@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "datums/datum_entity_update.h"
+#include "fixtures/vector_checks.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/ABS_DAXIS_PARMS.h"
@@ -18,9 +19,7 @@ namespace {
 
 using test_constants::kIdentity;
 
-void ExpectNear(const double* actual, const double* expected, int n, const char* what) {
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << "[" << i << "]";
-}
+using fixtures::ExpectNear;
 
 void SetCorners(tag_t plane, double size) {
   const double c0[3] = {0, 0, 0}, c1[3] = {size, 0, 0}, c2[3] = {size, size, 0}, c3[3] = {0, size, 0};

@@ -6,10 +6,6 @@
 
 namespace fixed_tests {
 
-void ExpectNear(const double* actual, const double* expected, int n, const char* what, double tol) {
-  for (int i = 0; i < n; ++i) EXPECT_NEAR(actual[i], expected[i], tol) << what << "[" << i << "]";
-}
-
 void FixedPart::SetUp() {
   ASSERT_NO_FATAL_FAILURE(MillimetrePart::SetUp());
   DATUM_init_method();

@@ -5,6 +5,7 @@
 
 #include "datum_fixtures.h"
 #include "featurebase/feature_record.h"
+#include "fixtures/vector_checks.h"
 
 namespace fixed_tests {
 
@@ -12,7 +13,7 @@ inline const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Rows X, Y, Z of a frame whose normal is +X.
 inline const double kNormalX[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
 
-void ExpectNear(const double* actual, const double* expected, int n, const char* what, double tol = 1e-9);
+using fixtures::ExpectNear;
 
 class FixedPart : public fixtures::MillimetrePart {
  protected:

@@ -13,6 +13,7 @@
 #include "document/update.h"
 #include "featurebase/feature_versions.h"
 #include "featurebase/references.h"
+#include "fixtures/vector_checks.h"
 #include "section_fixtures.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
@@ -24,6 +25,7 @@
 
 namespace onpath_tests {
 
+using fixtures::ExpectNear;
 using fixtures::raised_code;
 using Vorn::DOP_parms;
 using Vorn::FEATURE_RECORD;
@@ -101,10 +103,6 @@ class DatumOnPath : public OnPathPart {
     double xyz[3] = {0, 0, 0};
     ES_ask_coordinates_of_point(point, xyz);
     return {xyz[0], xyz[1], xyz[2]};
-  }
-
-  static void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "component " << i;
   }
 
   static std::vector<tag_t> AxesOf(FEATURE_RECORD* record) {

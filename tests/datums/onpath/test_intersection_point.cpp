@@ -46,11 +46,6 @@ std::vector<int> Warnings(FEATURE_RECORD* record) {
   return out;
 }
 
-void ExpectNear(const std::vector<double>& got, const std::vector<double>& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "component " << i;
-}
-
 using IntersectionPoint = OnPathPart;
 
 TEST_F(IntersectionPoint, CreatedOnAnEdgeWithAxesForBothRibbons) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "docshape/section.h"
+#include "fixtures/vector_checks.h"
 #include "section_fixtures.h"
 #include "vorn/PDATUM_csys_evaluator.h"
 
@@ -38,9 +39,7 @@ class PathPart : public section_tests::BlockPart {
   std::vector<OM_object_t*> made;
 };
 
-inline double Distance(const Vorn::Math::Point3& a, const Vorn::Math::Point3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
+using fixtures::distance;
 
 using fixtures::raised_code;
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-using path_tests::Distance;
+using path_tests::distance;
 using path_tests::PathPart;
 using path_tests::raised_code;
 using Vorn::Math::Point3;
@@ -184,7 +184,7 @@ TEST_F(CsysEvaluator, ParametersThroughAPointAreSortedFromVersion5000) {
       for (int i = 1; i < n; ++i) EXPECT_LT(params[i - 1], params[i]);
     } else {
       for (int i = 1; i < n; ++i)
-        EXPECT_LE(Distance(Origin(e, params[i - 1]), centre), Distance(Origin(e, params[i]), centre) + 1e-9);
+        EXPECT_LE(distance(Origin(e, params[i - 1]), centre), distance(Origin(e, params[i]), centre) + 1e-9);
     }
   }
 }

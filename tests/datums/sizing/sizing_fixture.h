@@ -12,6 +12,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/teardown_check.h"
+#include "fixtures/vector_checks.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "shapes/daxis.h"
@@ -22,9 +23,7 @@ namespace sizingtest {
 
 inline const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-inline double Dist(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+using fixtures::distance;
 
 // Midpoint of the rectangle's diagonal c0 c2.
 inline void Centre(const double c[12], double m[3]) {
@@ -35,8 +34,8 @@ inline void Centre(const double c[12], double m[3]) {
 // centre at centre, each within tol.
 inline void ExpectRectangle(const double c[12], double along_x, double along_y, const double centre[3],
                             double tol = 1e-9) {
-  EXPECT_NEAR(Dist(c, c + 3), along_x, tol);
-  EXPECT_NEAR(Dist(c, c + 9), along_y, tol);
+  EXPECT_NEAR(distance(c, c + 3), along_x, tol);
+  EXPECT_NEAR(distance(c, c + 9), along_y, tol);
   double m[3];
   Centre(c, m);
   EXPECT_VEC_NEAR(m, centre, tol);

@@ -17,7 +17,7 @@ namespace {
 double Length(tag_t axis) {
   double s[3], e[3];
   EXPECT_EQ(DAXIS_ask_end_points(axis, s, e), 0);
-  return Dist(s, e);
+  return distance(s, e);
 }
 
 TEST(LineSize, CoversTheBoxAlongTheLineAndIsAtLeastTwoLong) {
@@ -174,8 +174,8 @@ TEST_F(DatumGroups, SquarePlaneFromTheReferenceProjection) {
     DATUM_resize_dplane(nullptr, plane, k.size);
     double c[12];
     Corners(plane, c);
-    EXPECT_NEAR(Dist(c, c + 3), k.side, 1e-9);
-    EXPECT_NEAR(Dist(c, c + 9), k.side, 1e-9);
+    EXPECT_NEAR(distance(c, c + 3), k.side, 1e-9);
+    EXPECT_NEAR(distance(c, c + 9), k.side, 1e-9);
     double m[3];
     for (int i = 0; i < 3; ++i) m[i] = 0.5 * (c[i] + c[6 + i]);
     EXPECT_VEC_NEAR(m, origin, 1e-9);
@@ -199,7 +199,7 @@ TEST_F(DatumGroups, PathDatumAxesFollowThePlane) {
       double s[3], e[3], t[3];
       ASSERT_EQ(DAXIS_ask_end_points(a, s, e), 0);
       EXPECT_VEC_NEAR(s, origin, 1e-9);
-      EXPECT_NEAR(Dist(s, e), expected, 1e-9);
+      EXPECT_NEAR(distance(s, e), expected, 1e-9);
       ASSERT_EQ(DAXIS_ask_direction(a, t), 0);
       EXPECT_NEAR(std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]), 1.0, 1e-12);  // still a coordinate axis
     }
@@ -222,7 +222,7 @@ TEST_F(DatumGroups, IntersectionPointAxesFromThePoint) {
       double s[3], e[3];
       ASSERT_EQ(DAXIS_ask_end_points(a, s, e), 0);
       EXPECT_VEC_NEAR(s, p, 1e-9);
-      EXPECT_NEAR(Dist(s, e), 9, 1e-9);
+      EXPECT_NEAR(distance(s, e), 9, 1e-9);
       EXPECT_TRUE(DISP_TEST_is_shown(a));
     }
   }
@@ -246,7 +246,7 @@ TEST_F(DatumGroups, IntersectionPointAxesFromThePoint) {
     double s[3], e[3];
     ASSERT_EQ(DAXIS_ask_end_points(axes[0], s, e), 0);
     EXPECT_VEC_NEAR(s, far, 1e-9);
-    EXPECT_NEAR(Dist(s, e), 2, 1e-12);
+    EXPECT_NEAR(distance(s, e), 2, 1e-12);
   }
 }
 

@@ -104,7 +104,7 @@ TEST_F(FeatureSizing, FixedPlaneCoversTheReferenceBoxCentredOnItsOrigin) {
   ExpectRectangle(c, 40, 60, origin);
   // Not forced: the plane keeps what it shows.
   DATUM_calculate_dplane_size(Body(fixed), c, false);
-  EXPECT_NEAR(Dist(c, c + 3), 2, 1e-12);
+  EXPECT_NEAR(distance(c, c + 3), 2, 1e-12);
 }
 
 TEST_F(FeatureSizing, RelativePlaneIsCentredOverItsDatumParents) {
@@ -200,8 +200,8 @@ TEST_F(FeatureSizing, ConstraintPlaneKeepsItsSizeInANewPlacement) {
   ASSERT_EQ(DPLANE_set_point(plane, moved), 0);
   double c[12];
   DATUM_calculate_dplane_size(plane, c, true);
-  EXPECT_NEAR(Dist(c, c + 3), 10, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 9), 20, 1e-9);
+  EXPECT_NEAR(distance(c, c + 3), 10, 1e-9);
+  EXPECT_NEAR(distance(c, c + 9), 20, 1e-9);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[3 * k], 7, 1e-9) << "corner " << k;
   // c0 -> c1 runs along the new X axis (y).
   EXPECT_NEAR(c[4] - c[1], 10, 1e-9);
@@ -219,7 +219,7 @@ TEST_F(FeatureSizing, PlaneThatMayNotResizeKeepsItsSides) {
   unsigned tag = plane;
   double c[12];
   get_datum_plane_size(&tag, c, true);
-  const double sides[2] = {Dist(c, c + 3), Dist(c, c + 9)};
+  const double sides[2] = {distance(c, c + 3), distance(c, c + 9)};
   EXPECT_NEAR(std::fmin(sides[0], sides[1]), 4, 1e-9);
   EXPECT_NEAR(std::fmax(sides[0], sides[1]), 10, 1e-9);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(c[3 * k + 1], 0, 1e-9) << "corner " << k << " in the plane y = 0";
@@ -294,8 +294,8 @@ TEST_F(FeatureSizing, SmallWireInALargeModelGetsAFifthOfTheReference) {
   const double g = 0.2 * std::sqrt(std::pow(reference[3] - reference[0], 2) + std::pow(reference[4] - reference[1], 2) +
                                    std::pow(reference[5] - reference[2], 2));
   // The wire is 1.2 by 0.3 after margin and aspect; scaled so the shorter side is g.
-  EXPECT_NEAR(Dist(c, c + 9), g, 1e-9);
-  EXPECT_NEAR(Dist(c, c + 3), 4 * g, 1e-9);
+  EXPECT_NEAR(distance(c, c + 9), g, 1e-9);
+  EXPECT_NEAR(distance(c, c + 3), 4 * g, 1e-9);
 }
 
 TEST_F(FeatureSizing, PlaneThroughAPointAndALineIsASquare) {
@@ -417,8 +417,8 @@ TEST_F(FeatureSizing, OlderConstraintPlaneIsSizedFromItsConstraintsAndOffset) {
     double c[12];
     get_datum_plane_size(&tag, c, true);
     // Without constraints the plane keeps its sides about its origin.
-    EXPECT_NEAR(Dist(c, c + 3), 6, 1e-9);
-    EXPECT_NEAR(Dist(c, c + 9), 3, 1e-9);
+    EXPECT_NEAR(distance(c, c + 3), 6, 1e-9);
+    EXPECT_NEAR(distance(c, c + 9), 3, 1e-9);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(c[3 * i + 2], k.z, 1e-9);
   }
 }

@@ -16,7 +16,7 @@ struct Sides {
   double along_x, along_y;
 };
 
-Sides SidesOf(const double c[12]) { return {Dist(c, c + 3), Dist(c, c + 9)}; }
+Sides SidesOf(const double c[12]) { return {distance(c, c + 3), distance(c, c + 9)}; }
 
 TEST(Rectangle, RecentreMovesTheDiagonalMidpointOnly) {
   const double c[12] = {0, 0, 0, 4, 0, 0, 4, 2, 0, 0, 2, 0};
@@ -54,8 +54,8 @@ TEST(Rectangle, ResizeKeepsSideDirectionsAndRebuildsACollapsedOne) {
     SCOPED_TRACE(k.what);
     double out[12];
     resize_rectangle(point, normal, k.c, 10, 4, out);
-    EXPECT_NEAR(Dist(out, out + 3), 10, 1e-12);
-    EXPECT_NEAR(Dist(out, out + 9), 4, 1e-12);
+    EXPECT_NEAR(distance(out, out + 3), 10, 1e-12);
+    EXPECT_NEAR(distance(out, out + 9), 4, 1e-12);
     double u[3], v[3];
     for (int i = 0; i < 3; ++i) {
       u[i] = (out[3 + i] - out[i]) / 10;

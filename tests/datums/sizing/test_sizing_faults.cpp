@@ -197,7 +197,7 @@ TEST_F(SizingFaults, FailedBodiesQueryFallsBackToTheViewCube) {
 
   double view[6];
   DATUM_ask_view_box(view);
-  const double h = Dist(view, view + 3) / std::sqrt(2.0) * 0.415;
+  const double h = distance(view, view + 3) / std::sqrt(2.0) * 0.415;
   const long again = VXT_call_count();
   DATUM_ask_size_of_abs_dplane(nullptr, box);
   VXT_fail_call(static_cast<int>(VXT_call_count() - again), kInjected);

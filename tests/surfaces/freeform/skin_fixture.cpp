@@ -34,12 +34,11 @@ using Vorn::FEATURE_RECORD;
 using Vorn::SKIN_PARMS;
 
 double Amount(int body) {
-  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
-  VX_mass_props_r_s props{};
-  if (VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &props) != 0) return -1.0;
+  const double amount = fixtures::mass_amount({body}, 0.99);
+  if (amount < 0.0) return -1.0;
   int type = 0;
   VX_BODY_ask_type(body, &type);
-  return props.amount * (type == VX_BODY_type_solid_c ? 1e9 : 1e6);
+  return amount * (type == VX_BODY_type_solid_c ? 1e9 : 1e6);
 }
 
 int FaceCount(int body) {

@@ -80,9 +80,8 @@ const std::vector<std::vector<double>> kRectangle = {{0, 0, 0}, {50, 0, 0}, {50,
 TEST_F(BoundedPlane, BlockTopKeepsItsPlaneAndVolume) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
   const int top = block.face("top");
-  VX_mass_props_r_s before{}, after{};
-  const VX_TOPOL_eval_mass_props_o_s mass = VX_TOPOL_eval_mass_props_o_m;
-  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &block.body, 0.99, &mass, &before), 0);
+  const double before = fixtures::mass_amount({block.body}, 0.99);
+  ASSERT_GE(before, 0.0);
   const CurveList edges = Polygon({{0, 0, 40}, {100, 0, 40}, {100, 60, 40}, {0, 60, 40}});
   BoundedPlaneUtility utility;
   EXPECT_EQ(utility.GetTolerance(), 1e-6);
@@ -97,9 +96,9 @@ TEST_F(BoundedPlane, BlockTopKeepsItsPlaneAndVolume) {
   EXPECT_NEAR(plane.basis_set.location.y, centre[1] * pxsfac[0], 1e-12);
   EXPECT_NEAR(plane.basis_set.location.z, 0.04, 1e-12);
   EXPECT_NEAR(NormalZ(top), 1.0, 1e-12);
-  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &block.body, 0.99, &mass, &after), 0);
-  EXPECT_NEAR(after.amount, before.amount, 1e-12);
-  EXPECT_NEAR(after.amount, 2.4e-4, 1e-10);
+  const double after = fixtures::mass_amount({block.body}, 0.99);
+  EXPECT_NEAR(after, before, 1e-12);
+  EXPECT_NEAR(after, 2.4e-4, 1e-10);
   EXPECT_EQ(fixtures::check_body(block.body), "");
 }
 

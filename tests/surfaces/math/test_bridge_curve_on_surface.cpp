@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datum_fixtures.h"
+#include "fixtures/vector_checks.h"
 #include "kernel_faults.h"
 #include "splinework/curve.h"
 #include "surfaces/math/bridge_curve_on_surface.h"
@@ -85,10 +86,6 @@ VX_INTERVAL_s Interval(int curve) {
   VX_INTERVAL_s i{};
   EXPECT_EQ(VX_CURVE_ask_interval(curve, &i), 0);
   return i;
-}
-
-double Distance(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 // Angle between a derivative and a direction.
@@ -292,7 +289,7 @@ TEST_F(BridgeCurves, ThreeDBridgesAndTheirFallBacks) {
   const VX_INTERVAL_s range = Interval(curve);
   for (int i = 0; i <= 10; ++i) EXPECT_NEAR(Eval(curve, range.low + i * (range.high - range.low) / 10).z, 0, 2 * tol);
   VX_VECTOR_s d{};
-  EXPECT_LT(Distance(Eval(curve, range.low, &d), VX_VECTOR_s{0, 0, 0}), 1e-9);
+  EXPECT_LT(fixtures::distance(Eval(curve, range.low, &d), VX_VECTOR_s{0, 0, 0}), 1e-9);
   EXPECT_LT(Angle(d, {1, 0, 0}), 1e-6);
   EXPECT_GT(Eval(curve, 0.5 * (range.low + range.high)).y, 0.1);  // the guides still lead it
 
@@ -332,9 +329,9 @@ TEST_F(BridgeCurves, OneFaceSpCurvesOnPlanesAndCylinders) {
   Keep(sp);
   VX_INTERVAL_s range = Interval(sp);
   VX_VECTOR_s d{};
-  EXPECT_LT(Distance(Eval(sp, range.low, &d), {0.2, 0.2, 0}), 1e-9);
+  EXPECT_LT(fixtures::distance(Eval(sp, range.low, &d), VX_VECTOR_s{0.2, 0.2, 0}), 1e-9);
   EXPECT_LT(Angle(d, {1, 1, 0}), 1e-9);
-  EXPECT_LT(Distance(Eval(sp, range.high, &d), {1.8, 0.5, 0}), 1e-9);
+  EXPECT_LT(fixtures::distance(Eval(sp, range.high, &d), VX_VECTOR_s{1.8, 0.5, 0}), 1e-9);
   EXPECT_LT(Angle(d, {1, 0, 0}), 1e-9);
 
   // With guide points on a cylinder: on the surface throughout, ends and tangents kept.
@@ -351,9 +348,9 @@ TEST_F(BridgeCurves, OneFaceSpCurvesOnPlanesAndCylinders) {
     const VX_VECTOR_s p = Eval(sp, range.low + i * (range.high - range.low) / 10);
     EXPECT_NEAR(std::hypot(p.x, p.y), r, 1e-9) << i;
   }
-  EXPECT_LT(Distance(Eval(sp, range.low, &d), {s.m_point[0], s.m_point[1], s.m_point[2]}), 1e-6);
+  EXPECT_LT(fixtures::distance(Eval(sp, range.low, &d), VX_VECTOR_s{s.m_point[0], s.m_point[1], s.m_point[2]}), 1e-6);
   EXPECT_LT(Angle(d, {0, 0, 1}), 1e-4);
-  EXPECT_LT(Distance(Eval(sp, range.high), {e.m_point[0], e.m_point[1], e.m_point[2]}), 1e-6);
+  EXPECT_LT(fixtures::distance(Eval(sp, range.high), VX_VECTOR_s{e.m_point[0], e.m_point[1], e.m_point[2]}), 1e-6);
 }
 
 TEST_F(BridgeCurves, BadFaceCodesInTheirOrder) {
@@ -436,7 +433,7 @@ TEST_F(BridgeCurves, ParameterSpaceTangents) {
     ASSERT_EQ(bridge.CreateBridgeSPCurve(guides, s, e, face, 1e-4, sp), 0);
     ASSERT_NE(sp, 0) << guides.size();
     Keep(sp);
-    EXPECT_LT(Distance(Eval(sp, Interval(sp).low), {s.m_point[0], s.m_point[1], s.m_point[2]}), 1e-6);
+    EXPECT_LT(fixtures::distance(Eval(sp, Interval(sp).low), VX_VECTOR_s{s.m_point[0], s.m_point[1], s.m_point[2]}), 1e-6);
   }
 }
 
@@ -457,7 +454,7 @@ TEST_F(BridgeCurves, SpCurveAcrossTheSeamOfAFullCylinder) {
 // The crossing points of consecutive SP-curves on a wall.
 void ExpectJoined(const std::vector<int>& curves, double gap) {
   for (size_t i = 0; i + 1 < curves.size(); ++i)
-    EXPECT_LT(Distance(Eval(curves[i], Interval(curves[i]).high), Eval(curves[i + 1], Interval(curves[i + 1]).low)), gap)
+    EXPECT_LT(fixtures::distance(Eval(curves[i], Interval(curves[i]).high), Eval(curves[i + 1], Interval(curves[i + 1]).low)), gap)
         << i;
 }
 
@@ -473,9 +470,9 @@ TEST_F(BridgeCurves, ManyFaceSpCurvesMeetOnTheSharedEdges) {
   EXPECT_NEAR(Eval(list[1], Interval(list[1]).high).x, 2.0, 2.54e-5);
   // Only the first carries the start tangent and only the last the end one.
   VX_VECTOR_s d{};
-  EXPECT_LT(Distance(Eval(list[0], Interval(list[0]).low, &d), {0.2, 0.5, 0}), 1e-9);
+  EXPECT_LT(fixtures::distance(Eval(list[0], Interval(list[0]).low, &d), VX_VECTOR_s{0.2, 0.5, 0}), 1e-9);
   EXPECT_LT(Angle(d, {1, 1, 0}), 1e-6);
-  EXPECT_LT(Distance(Eval(list[2], Interval(list[2]).high, &d), {2.8, 0.5, 0}), 1e-9);
+  EXPECT_LT(fixtures::distance(Eval(list[2], Interval(list[2]).high, &d), VX_VECTOR_s{2.8, 0.5, 0}), 1e-9);
   EXPECT_LT(Angle(d, {1, -1, 0}), 1e-6);
 
   // Without guide points the wall is still crossed; listed in another
@@ -493,7 +490,7 @@ TEST_F(BridgeCurves, ManyFaceSpCurvesMeetOnTheSharedEdges) {
             0);
   for (int t : list) Keep(t);
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_LT(Distance(Eval(list[0], Interval(list[0]).high, &d), {0.8, 0.5, 0}), 1e-9);
+  EXPECT_LT(fixtures::distance(Eval(list[0], Interval(list[0]).high, &d), VX_VECTOR_s{0.8, 0.5, 0}), 1e-9);
   EXPECT_LT(Angle(d, {1, 0, 0}), 1e-6);
 
   // Walls far from the bridge: nothing projects, and that is a failure.

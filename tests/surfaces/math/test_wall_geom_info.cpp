@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datum_fixtures.h"
+#include "fixtures/vector_checks.h"
 #include "kernel_fixtures.h"
 #include "surfaces/math/wall_geom_info.h"
 #include "vxengine/vx.h"
@@ -33,12 +34,6 @@ VX_VECTOR_s SurfacePoint(int face, double u, double v) {
   VX_VECTOR_s p{};
   EXPECT_EQ(VX_SURF_eval(surface, VX_UV_s{u, v}, 0, 0, false, &p), 0);
   return p;
-}
-
-void ExpectNear(const VX_VECTOR_s& a, const VX_VECTOR_s& b, double tol) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
 }
 
 class WallGeomInfoTest : public fixtures::MillimetrePart {
@@ -72,13 +67,13 @@ TEST_F(WallGeomInfoTest, BothSearchesFindTheNearestWallWithItsParameters) {
     ASSERT_EQ(info.GetClosestFaceFromWallsWithoutGuess(c.point, walls, u, v, distance, face), 0);
     EXPECT_EQ(face, block.face(c.face));
     EXPECT_NEAR(distance, c.distance, 1e-9);
-    ExpectNear(SurfacePoint(face, u, v), c.foot, 1e-9);
+    EXPECT_VEC_NEAR(SurfacePoint(face, u, v), c.foot, 1e-9);
 
     double gu = 0.0, gv = 0.0;
     int guessed = -1;
     ASSERT_EQ(info.GetClosestFaceFromWalls(c.point, walls, 0.0, gu, gv, guessed), 0);
     EXPECT_EQ(guessed, block.face(c.face));
-    ExpectNear(SurfacePoint(guessed, gu, gv), c.foot, 1e-9);
+    EXPECT_VEC_NEAR(SurfacePoint(guessed, gu, gv), c.foot, 1e-9);
   }
 }
 

@@ -150,10 +150,7 @@ class SectionFeature : public secsrf_test::SectionPart {
     return ev70u0p(f[0]);
   }
   static double Area(int body) {
-    VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s props{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.999, &options, &props), 0);
-    return props.amount * pxsfac[1] * pxsfac[1];
+    return fixtures::mass_amount({body}) * pxsfac[1] * pxsfac[1];
   }
   static void Box(int body, double box[6]) {
     VX_BOX_s b{};

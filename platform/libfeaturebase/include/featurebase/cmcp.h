@@ -117,5 +117,11 @@ int CMCP_ask_parent_of_frec(Vorn::FEATURE_RECORD* record, int* count, tag_t** pa
                             Vorn::OM::Set** set);
 // Fills the entry's tag, filter triple and selection words from the object's kind.
 void CMCP_ask_triple_of_tag(tag_t tag, CMCP_parent_select_c* entry);
+// Grows the array of UI parents (SM memory; null when empty) by one entry for
+// the object under the label, its filter triple and selection words from the
+// object's kind, and counts it. Returns the new entry, valid until the array
+// grows again.
+CMCP_parent_select_c* CMCP_append_ui_parent(CMCP_parent_select_c** parents, int* count, tag_t object,
+                                            const char* label);
 
 }  // extern "C"

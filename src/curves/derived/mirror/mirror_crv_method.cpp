@@ -34,7 +34,6 @@ using Vorn::MIRROR_CRV_feature_parms;
 using Vorn::MIRROR_CRV_lookup_table;
 using mirror_crv::ParmsOf;
 
-
 namespace {
 
 int MirrorApply(FEATURE_RECORD* record, int type, int, int, Vorn::OM::Set*) {
@@ -142,18 +141,7 @@ int MirrorUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int*
   if (p->m_planeOnTheFly && CMCP_IsValidSoToExposeInUi(p->m_planeOnTheFly))
     CMCP_ask_so_ui_parents(p->m_planeOnTheFly, record->GetTag(), false, "Plane", SO_IsSoInternal(p->m_planeOnTheFly),
                            -1, -1, parents, count);
-  if (p->plane) {
-    auto* grown = static_cast<CMCP_parent_select_c*>(
-        *parents ? SM_realloc(*parents, (*count + 1) * sizeof(CMCP_parent_select_c))
-                 : SM_alloc(sizeof(CMCP_parent_select_c)));
-    CMCP_parent_select_c* e = &grown[*count];
-    CMCP_init_cmcp_parent_select(e);
-    CMCP_ask_triple_of_tag(p->plane, e);
-    e->tag = p->plane;
-    std::snprintf(e->label, sizeof e->label, "%s", "Plane");
-    *parents = grown;
-    ++*count;
-  }
+  if (p->plane) CMCP_append_ui_parent(parents, count, p->plane, "Plane");
   return 0;
 }
 

@@ -174,10 +174,6 @@ bool Same(const double a[3], const double b[3]) {
   return dx * dx + dy * dy + dz * dz <= 1e-20;
 }
 
-double Distance(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
 bool Coincide(const CurvePoints& a, const CurvePoints& b, bool* reversed) {
   *reversed = false;
   if (Same(a.s, b.s)) return Same(a.e, b.e) && Same(a.m, b.m);
@@ -189,8 +185,8 @@ bool Coincide(const CurvePoints& a, const CurvePoints& b, bool* reversed) {
 double PairDistance(const CurvePoints& a, const CurvePoints& b, int* reversed) {
   const double dot = a.dm[0] * b.dm[0] + a.dm[1] * b.dm[1] + a.dm[2] * b.dm[2];
   *reversed = (dot < 0.0 || std::isnan(dot)) ? 1 : 0;
-  return Distance(a.m, b.m) + (*reversed ? Distance(a.s, b.e) + Distance(a.e, b.s)
-                                         : Distance(a.s, b.s) + Distance(a.e, b.e));
+  return Vorn::Math::distance(a.m, b.m) + (*reversed ? Vorn::Math::distance(a.s, b.e) + Vorn::Math::distance(a.e, b.s)
+                                         : Vorn::Math::distance(a.s, b.s) + Vorn::Math::distance(a.e, b.e));
 }
 
 OM_object_t* BrefOf(tag_t tag) {

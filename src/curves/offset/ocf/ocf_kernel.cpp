@@ -72,8 +72,6 @@ Vorn::Math::Vector3 PointOf(int curve, double t, Vorn::Math::Vector3* tangent = 
   return Vorn::Math::Vector3{p.x, p.y, p.z};
 }
 
-double Dist(const Vorn::Math::Vector3& a, const Vorn::Math::Vector3& b) { return Vorn::Math::length(a - b); }
-
 // The sheet face a selected face has become (by the sheet faces' origin
 // attributes); 0 when none.
 std::vector<int> SheetFacesOf(const std::vector<int>& sheet_faces, int selected) {
@@ -771,11 +769,11 @@ bool OCF_remove_self_interescting_loops(int curve, double tolerance, int* count,
         done = true;
         return 0;
       }
-      bool start = Dist(p0, p1) < near, end = start;
+      bool start = Vorn::Math::length(p0 - p1) < near, end = start;
       for (int i = 0; i < n && !(start && end); ++i) {
         const VX_INTERVAL_s pi = IntervalOf(got[i]);
-        if (Dist(PointOf(got[i], pi.low), p0) < near) start = true;
-        if (Dist(PointOf(got[i], pi.high), p1) < near) end = true;
+        if (Vorn::Math::length(PointOf(got[i], pi.low) - p0) < near) start = true;
+        if (Vorn::Math::length(PointOf(got[i], pi.high) - p1) < near) end = true;
       }
       accepted = start && end;
       return 0;
@@ -835,7 +833,7 @@ void OCF_create_wb_curve(int curve, double tolerance, bool simplify, bool remove
     double c0[3], c1[3], s0 = 0, s1 = 0;
     bool ok = VUZ_CURVE_closest_point(simple, Vorn::Math::xyz(pa0), c0, &s0) == 0 &&
               VUZ_CURVE_closest_point(simple, Vorn::Math::xyz(pa1), c1, &s1) == 0;
-    if (ok && Dist(pa0, pa1) <= 1e-10) {
+    if (ok && Vorn::Math::length(pa0 - pa1) <= 1e-10) {
       range = IntervalOf(simple);
     } else if (ok) {
       // A closed circle's end may come out at its start: one period on.
@@ -849,7 +847,7 @@ void OCF_create_wb_curve(int curve, double tolerance, bool simplify, bool remove
     if (ok && AlgorithmVersionGet() >= 5000) {
       const Vorn::Math::Vector3 pb0 = PointOf(simple, range.low, &tb0), pb1 = PointOf(simple, range.high, &tb1);
       const double ang = 0.1 * csf::Tolerances::getShapeAngTol();
-      ok = Dist(pa0, pb0) < 0.2 * tk && Dist(pa1, pb1) < 0.2 * tk &&
+      ok = Vorn::Math::length(pa0 - pb0) < 0.2 * tk && Vorn::Math::length(pa1 - pb1) < 0.2 * tk &&
            Vorn::Math::length(Vorn::Math::cross(ta0, tb0)) <= std::sin(ang) + 1e-12 &&
            Vorn::Math::length(Vorn::Math::cross(ta1, tb1)) <= std::sin(ang) + 1e-12;
     }

@@ -4,6 +4,7 @@
 
 #include "foundry/om.h"
 #include "foundry/types.h"
+#include "surfaces/freeform/freeform_codes.h"
 
 struct BCURVE_DATA;
 
@@ -23,8 +24,8 @@ enum : int {
   kNegativeTol = 670403,  // a negative tolerance
   kLaterFace = 671189,    // a face of a later feature on conversion
   kNoOffsetCurve = 674974,
-  kNoBody = 670422,
 };
+using freeform_codes::kNoBody;
 
 // A curve made for a step and no longer needed: a product object is logged
 // for deletion at the end of the update, a kernel curve deleted now.

@@ -27,6 +27,7 @@
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
 #include "reckon/law_fit.h"
+#include "surfaces/freeform/freeform_codes.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
@@ -45,11 +46,12 @@ using F = Vorn::FREE_FORM_FEATURE_PARMS;
 
 constexpr const char* kSource = "general_surf_body.cpp";
 
+using freeform_codes::kNoBody;
+using freeform_codes::kNoFace;
+using freeform_codes::kNotSewn;
+
 enum : int {
-  kNoReference = 670077,
-  kNoBody = 670422,
   kNotASheet = 671412,
-  kNotSewn = 670458,
   kNoAlignment = 671688,
   kNothingMade = 670961,
   kEdgeLabels = 670178,
@@ -63,8 +65,8 @@ int MapThroughCurves(int code) {
     case 10: return 670943;
     case 11: return 670940;
     case 13: return 670974;
-    case 21: return 670422;
-    case 23: return 670077;
+    case 21: return kNoBody;
+    case 23: return kNoFace;
     case 24: return 670380;
     case 28: return 671055;
     case 111: return 672029;
@@ -83,8 +85,8 @@ int MapCurveMesh(int code) {
     case 6: return 670946;
     case 11: return 670975;
     case 12: return 670974;
-    case 21: return 670422;
-    case 23: return 670077;
+    case 21: return kNoBody;
+    case 23: return kNoFace;
     case 24: return 670380;
     case 25: return 671051;
     case 26: return 671052;
@@ -101,8 +103,8 @@ int MapMeshOfSweeps(int code) {
     case 0: case 10: case 20: case -2: return 0;
     case 2: return 670939;
     case 11: return 670975;
-    case 21: return 670422;
-    case 23: return 670077;
+    case 21: return kNoBody;
+    case 23: return kNoFace;
     case 24: return 670380;
     case 25: return 671051;
     case 26: return 671052;
@@ -226,7 +228,7 @@ int studio_surface_sew_side(Vorn::FACE_REFERENCE** frefs, int n, Vorn::BREF** br
     const int face = frefs[i] ? ASSO_ask_kv_tag_of_fref(frefs[i]) : 0;
     logical alive = false;
     if (!face || VX_ENTITY_is(face, &alive) != 0 || !alive) {
-      *code = kNoReference;
+      *code = kNoFace;
       return n + m;
     }
     int s = 0;
@@ -301,7 +303,7 @@ void studio_surface_boundary_sheets(Vorn::GENERAL_SURF_parms* parms, int sheets[
     for (int i = 0; i < OM_vask_array_length(parms, general_surf::SideBodyRefs(k)); ++i)
       bodies.push_back(Vorn::OM::AskPointerElemAs<Vorn::BREF>(parms, general_surf::SideBodyRefs(k), i));
     if (faces.empty() && bodies.empty()) {
-      if (continuities[k] != 0) *code = kNoReference;
+      if (continuities[k] != 0) *code = kNoFace;
     } else {
       studio_surface_sew_side(faces.data(), static_cast<int>(faces.size()), bodies.data(),
                               static_cast<int>(bodies.size()), skin::Tol(parms, 0), &sheets[k], code);

@@ -30,6 +30,7 @@
 #include "reckon/bsurface_ops.h"
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
+#include "surfaces/freeform/freeform_codes.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
@@ -64,7 +65,7 @@ int MapSweepStatus(int status) {
     case 7: return 670940;
     case 9: return kNoFoot;
     case 11: return kSectionSplit;
-    case 21: return 670422;
+    case 21: return freeform_codes::kNoBody;
     default: return kUnsupported;
   }
 }

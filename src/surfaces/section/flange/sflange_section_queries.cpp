@@ -14,6 +14,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bridge_makers.h"
+#include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "reckon/law_extension.h"
@@ -264,16 +265,14 @@ bool Derivatives(const BCURVE_DATA* c, double t, double e[12], double tangent[3]
   return BCEV_evaluate(c, 3, t, e) == 0 && M::unit(e + 3, 1e-10, tangent);
 }
 
-// Length of the B-curve between t0 and t1 (chords of 64 steps).
+// Arc length of the B-curve between t0 and t1, 0 when it cannot be measured.
 double Length(const BCURVE_DATA* c, double t0, double t1) {
-  double total = 0.0, prev[3], cur[3];
-  if (BCEV_evaluate(c, 0, t0, prev) != 0) return 0.0;
-  for (int i = 1; i <= 64; ++i) {
-    if (BCEV_evaluate(c, 0, t0 + (t1 - t0) * i / 64.0, cur) != 0) return 0.0;
-    total += M::distance(prev, cur);
-    M::copy(cur, prev);
-  }
-  return total;
+  // A curve record over the B-curve's own range, borrowing its data.
+  const OZ_CURVE_struct_s curve{const_cast<BCURVE_DATA*>(c), OZ_CURVE_BCURVE, {StartOf(c), EndOf(c) - StartOf(c)},
+                                c->periodic ? 1 : 0};
+  const double range[2] = {t0, t1};
+  double length = 0.0;
+  return ev_crv_length(&curve, range, &length) == 0 ? length : 0.0;
 }
 
 // The bridge between two ends: G1 (bc_bridge_pts, legs of a third of the

@@ -25,6 +25,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/error_kit.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
@@ -56,10 +57,6 @@ void HelixPoint(const Axes& a, double r, double n, double p, int direction, doub
   const double t = 2 * kHelixPi * n * s, h = direction == 1 ? -1.0 : 1.0;
   for (int i = 0; i < 3; ++i)
     out[i] = a.base[i] + r * (std::cos(t) * a.u[i] + h * std::sin(t) * a.v[i]) + n * p * s * a.w[i];
-}
-
-double HelixDist(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 class Helix : public fixtures::MillimetrePart {
@@ -132,7 +129,7 @@ class Helix : public fixtures::MillimetrePart {
       double expected[3], got[3];
       HelixPoint(a, r0 + (r1 - r0) * s, n, p, direction, s, expected);
       fixtures::curve_at(curve, s, got);
-      ASSERT_LT(HelixDist(expected, got), tol) << "s = " << s << " got " << got[0] << " " << got[1] << " " << got[2]
+      ASSERT_LT(fixtures::distance(expected, got), tol) << "s = " << s << " got " << got[0] << " " << got[1] << " " << got[2]
                                           << ", expected " << expected[0] << " " << expected[1] << " " << expected[2];
     }
   }
@@ -306,7 +303,7 @@ TEST_F(Helix, TransformsWithMirrorAndScale) {
     HelixPoint(kAxes, 12, 3, 8, 0, s, original);
     original[0] = -original[0];
     fixtures::curve_at(m.curve(), s, got);
-    ASSERT_LT(HelixDist(original, got), 2e-3) << "s = " << s;
+    ASSERT_LT(fixtures::distance(original, got), 2e-3) << "s = " << s;
   }
   // Mirrored back: the right hand again.
   ASSERT_EQ(FMI_invoke_transform_geometry(false, m.record, mirror), 0);
@@ -465,7 +462,7 @@ TEST(HelixReadBack, InANewProcess) {
     double expected[3], got[3];
     HelixPoint(a, 12, 4, 8, 0, s, expected);
     fixtures::curve_at(curve, s, got);
-    ASSERT_LT(HelixDist(expected, got), 2e-3) << "s = " << s;
+    ASSERT_LT(fixtures::distance(expected, got), 2e-3) << "s = " << s;
   }
 }
 

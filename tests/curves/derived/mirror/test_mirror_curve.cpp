@@ -19,6 +19,7 @@
 #include "docshape/section.h"
 #include "docutil/crvanl_record.h"
 #include "featureapp/pem_ls.h"
+#include "fixtures/vector_checks.h"
 #include "kelp/klink.h"
 #include "kelp/klink_feature_links.h"
 #include "document/es.h"
@@ -57,10 +58,6 @@ void Reflect(const double p[3], const double o[3], const double n[3], double out
   for (int i = 0; i < 3; ++i) out[i] = p[i] - 2.0 * d * n[i];
 }
 
-double Distance(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
 void Ends(tag_t curve, double a[3], double b[3]) {
   fixtures::curve_at(curve, 0.0, a);
   fixtures::curve_at(curve, 1.0, b);
@@ -74,8 +71,8 @@ void ExpectMirrored(tag_t input, tag_t output, const double o[3], const double n
   Reflect(a, o, n, ra);
   Reflect(b, o, n, rb);
   Ends(output, c, d);
-  const bool same = Distance(c, ra) < tol && Distance(d, rb) < tol;
-  const bool swapped = Distance(c, rb) < tol && Distance(d, ra) < tol;
+  const bool same = fixtures::distance(c, ra) < tol && fixtures::distance(d, rb) < tol;
+  const bool swapped = fixtures::distance(c, rb) < tol && fixtures::distance(d, ra) < tol;
   EXPECT_TRUE(same || swapped) << "ends (" << c[0] << ", " << c[1] << ", " << c[2] << ") and (" << d[0] << ", "
                                << d[1] << ", " << d[2] << "), expected (" << ra[0] << ", " << ra[1] << ", " << ra[2]
                                << ") and (" << rb[0] << ", " << rb[1] << ", " << rb[2] << ")";
@@ -219,7 +216,7 @@ TEST_F(MirrorCurve, EdgesOfABody) {
   double a[3], b[3];
   Ends(out[0], a, b);
   const double e1[3] = {0, 0, 30}, e2[3] = {-50, 0, 30};
-  EXPECT_TRUE((Distance(a, e1) < 1e-7 && Distance(b, e2) < 1e-7) || (Distance(a, e2) < 1e-7 && Distance(b, e1) < 1e-7))
+  EXPECT_TRUE((fixtures::distance(a, e1) < 1e-7 && fixtures::distance(b, e2) < 1e-7) || (fixtures::distance(a, e2) < 1e-7 && fixtures::distance(b, e1) < 1e-7))
       << a[0] << " " << a[1] << " " << a[2] << " / " << b[0] << " " << b[1] << " " << b[2];
 }
 

@@ -12,6 +12,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
+#include "fixtures/vector_checks.h"
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
@@ -48,7 +49,6 @@ std::vector<double> At(const BCURVE_DATA* c, int order, double t) {
   return out;
 }
 
-double Distance(const double* a, const double* b) { return Vorn::Math::distance(a, b); }
 
 class StudioRebuild : public fixtures::MillimetrePart {
  protected:
@@ -106,7 +106,7 @@ TEST_F(StudioRebuild, InputOffTheReferenceKnotsIsReapproximated) {
   ASSERT_EQ(out->num_poles, 5);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(out->knots[i], reference->knots[i], 1e-15);
   for (double g : {0.0, 1.0 / 6, 0.5, 5.0 / 6, 1.0})
-    EXPECT_LT(Distance(At(out, 0, g).data(), At(keep, 0, g).data()), 1e-9) << "at " << g;
+    EXPECT_LT(fixtures::distance(At(out, 0, g).data(), At(keep, 0, g).data()), 1e-9) << "at " << g;
   ev0952(out);
   ev0952(keep);
   ev0952(reference);
@@ -147,7 +147,7 @@ TEST_F(StudioRebuild, TangentToAPlaneAtBothEnds) {
   for (double t : {0.0, 1.0}) {
     SCOPED_TRACE(t);
     const std::vector<double> a = At(out, 1, t), b = At(keep, 1, t);
-    EXPECT_LT(Distance(a.data(), b.data()), 1e-9);
+    EXPECT_LT(fixtures::distance(a.data(), b.data()), 1e-9);
     EXPECT_NEAR(a[5], 0.0, 1e-9) << "tangent in the plane";
     EXPECT_NEAR(length(&a[3]), length(&b[3]), 1e-9) << "the input's speed";
     // The direction is the input's, projected.
@@ -182,7 +182,7 @@ TEST_F(StudioRebuild, CurvatureToARoundSheetAtBothEnds) {
     const std::vector<double> a = At(out, 2, t), b = At(keep, 2, t);
     const double radial[3] = {b[0] / 50, b[1] / 50, 0};
     const double speed = length(&b[3]);
-    EXPECT_LT(Distance(a.data(), b.data()), 1e-9);
+    EXPECT_LT(fixtures::distance(a.data(), b.data()), 1e-9);
     EXPECT_NEAR(dot(&a[3], radial), 0.0, 1e-9) << "tangent to the cylinder";
     EXPECT_NEAR(length(&a[3]), speed, 1e-9);
     // Normal part of the second derivative: the square of the speed around

@@ -206,10 +206,7 @@ inline void EditRadius(FEATURE_RECORD* r, double radius) {
 
 // The faces' area in square millimetres.
 inline double Area(const std::vector<int>& faces) {
-  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-  VX_mass_props_r_s props{};
-  EXPECT_EQ(VX_TOPOL_eval_mass_props(static_cast<int>(faces.size()), faces.data(), 0.999, &options, &props), 0);
-  return props.amount * 1e6;
+  return fixtures::mass_amount(faces) * 1e6;
 }
 
 inline std::vector<FEATURE_RECORD*> Modified(FEATURE_RECORD* r) {

@@ -51,10 +51,7 @@ class SflangeTrim : public fixtures::MillimetrePart {
     ASSERT_EQ(VX_BODY_ask_faces(sheet, &n_faces, &faces), 0);
   }
   static double Area(int body) {
-    VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s props{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.999, &options, &props), 0);
-    return props.amount * 1e6;
+    return fixtures::mass_amount({body}) * 1e6;
   }
   // The trim of the sheet's faces; the bodies it answers in *out.
   int Trim(const OZ_CURVE_struct_s* curve, const OZ_CURVE_struct_s* reference, int copy, int extend,

@@ -82,10 +82,7 @@ std::vector<double> PlaneFaceBox(int body, int axis, double value) {
 
 // A face's area in square millimetres.
 double Area(int face) {
-  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-  VX_mass_props_r_s props{};
-  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &face, 0.999, &options, &props), 0);
-  return props.amount * pxsfac[1] * pxsfac[1];
+  return fixtures::mass_amount({face}) * pxsfac[1] * pxsfac[1];
 }
 
 std::vector<BREF*> Tools(FEATURE_RECORD* r) {

@@ -86,10 +86,7 @@ int ArcSurface(double a0, double a1, double x0, double x1, double z_centre = 40.
 }
 
 double Amount(int topol) {
-  VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
-  VX_mass_props_r_s props{};
-  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &topol, 0.999999, &options, &props), 0);
-  return props.amount;
+  return fixtures::mass_amount({topol}, 0.999999);
 }
 
 int FaceCount(int body) {

@@ -13,6 +13,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/teardown_check.h"
+#include "fixtures/vector_checks.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"
@@ -24,10 +25,6 @@ namespace {
 using Vorn::CM_profile;
 
 constexpr double kTol = 1e-7;
-
-void ExpectNear3(const double* a, const double* b, double tol = kTol) {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << "component " << i;
-}
 
 // Inputs of a creation; each test changes what it needs.
 struct Inputs {
@@ -205,7 +202,7 @@ TEST(StyledSweepRotation, TurnsRowsAboutEachAxis) {
     int error = -1;
     STYSWEEP_rot_local_csys(frame, c.axis, c.angle, out, &error);
     EXPECT_EQ(error, 0);
-    for (int i = 0; i < 3; ++i) ExpectNear3(out[i], c.rows[i], 1e-12);
+    for (int i = 0; i < 3; ++i) EXPECT_VEC_NEAR(out[i], c.rows[i], 1e-12);
   }
 }
 
@@ -366,7 +363,7 @@ TEST_F(SweepPart, LocatedSectionsTakeTheirGuideStations) {
   double at[3];
   AtStation(d->guide1_curve, d->sections[0]->station, at);
   const double crossing[3] = {50 * c, 50 * s, 0};
-  ExpectNear3(at, crossing, 1e-6);
+  EXPECT_VEC_NEAR(at, crossing, 1e-6);
   EXPECT_NEAR(d->sections[0]->section_parameter, 0.5, 1e-6);
 
   Inputs missing = line;
@@ -509,15 +506,15 @@ TEST_F(SweepPart, SectionFollowsTheStationOnAStraightGuide) {
   ASSERT_EQ(l.error, 0);
   ASSERT_NE(l.curve, nullptr);
   const double p1[3] = {40, 0, 0};
-  ExpectNear3(l.guide_point, p1);
-  ExpectNear3(l.section_point, p1);
+  EXPECT_VEC_NEAR(l.guide_point, p1, kTol);
+  EXPECT_VEC_NEAR(l.section_point, p1, kTol);
   const double minus_x[3] = {-1, 0, 0};
-  ExpectNear3(l.csys[2], minus_x);
+  EXPECT_VEC_NEAR(l.csys[2], minus_x, kTol);
   EXPECT_NEAR(Vorn::Math::dot(l.csys[0], l.csys[1]), 0.0, 1e-12);
   double a[3], b[3];
   Ends(l.curve, a, b);
   const double top[3] = {40, 10, 0};
-  ExpectNear3(b, top);
+  EXPECT_VEC_NEAR(b, top, kTol);
   // The framing rectangle of a straight section: 2.1 times its length by a
   // fifth of it.
   EXPECT_NEAR(Vorn::Math::distance(l.rectangle[0], l.rectangle[1]), 10.5, 1e-6);
@@ -529,10 +526,10 @@ TEST_F(SweepPart, SectionFollowsTheStationOnAStraightGuide) {
   l = LocalUpdate(d, 0, s);
   ASSERT_EQ(l.error, 0);
   const double shifted[3] = {35, 0, 0};
-  ExpectNear3(l.section_point, shifted);
+  EXPECT_VEC_NEAR(l.section_point, shifted, kTol);
   Ends(l.curve, a, b);
   const double down[3] = {35, -10, 0};
-  ExpectNear3(b, down);
+  EXPECT_VEC_NEAR(b, down, kTol);
   ASSERT_NE(d->sections[0]->result_curve, nullptr);
   EXPECT_NE(d->sections[0]->result_curve, l.curve) << "the section keeps a curve of its own";
 }
@@ -599,7 +596,7 @@ TEST_F(SweepPart, ScaleAndStretchShapeTheSection) {
   EXPECT_NEAR(Vorn::Math::distance(a, b), 15.0, 1e-6);
   EXPECT_NEAR(Height(l.curve, a, b), 15.0, 1e-6) << "the corner's height: 5 x 1.5 x 2";
   const double p1[3] = {50, 0, 0};
-  ExpectNear3(l.guide_point, p1);
+  EXPECT_VEC_NEAR(l.guide_point, p1, kTol);
 }
 
 TEST_F(SweepPart, DirectionsAndRotationsTurnTheLocalFrame) {
@@ -620,8 +617,8 @@ TEST_F(SweepPart, DirectionsAndRotationsTurnTheLocalFrame) {
   // The frame at 45 degrees on the circle: z against the tangent.
   const double r = std::sqrt(0.5);
   const double p1[3] = {50 * r, 50 * r, 0}, z[3] = {r, -r, 0};
-  ExpectNear3(l.guide_point, p1);
-  ExpectNear3(l.csys[2], z);
+  EXPECT_VEC_NEAR(l.guide_point, p1, kTol);
+  EXPECT_VEC_NEAR(l.csys[2], z, kTol);
 
   s.axis = 1;  // a zero direction
   l = LocalUpdate(d, 0, s);
@@ -632,7 +629,7 @@ TEST_F(SweepPart, DirectionsAndRotationsTurnTheLocalFrame) {
   s.direction[0] = 1.0;  // the frame's x
   l = LocalUpdate(d, 0, s);
   ASSERT_EQ(l.error, 0);
-  ExpectNear3(sec->csys[2], l.csys[0]);
+  EXPECT_VEC_NEAR(sec->csys[2], l.csys[0], kTol);
   EXPECT_NEAR(Vorn::Math::dot(sec->csys[0], sec->csys[2]), 0.0, 1e-12);
   EXPECT_NEAR(Vorn::Math::dot(sec->csys[1], sec->csys[2]), 0.0, 1e-12);
 
@@ -641,9 +638,9 @@ TEST_F(SweepPart, DirectionsAndRotationsTurnTheLocalFrame) {
   const double old_x[3] = {sec->csys[0][0], sec->csys[0][1], sec->csys[0][2]};
   const double old_y[3] = {sec->csys[1][0], sec->csys[1][1], sec->csys[1][2]};
   ASSERT_EQ(LocalUpdate(d, 0, turn).error, 0);
-  ExpectNear3(sec->csys[0], old_y, 1e-12);
+  EXPECT_VEC_NEAR(sec->csys[0], old_y, 1e-12);
   const double minus_old_x[3] = {-old_x[0], -old_x[1], -old_x[2]};
-  ExpectNear3(sec->csys[1], minus_old_x, 1e-12);
+  EXPECT_VEC_NEAR(sec->csys[1], minus_old_x, 1e-12);
 
   Local missing = LocalUpdate(d, 3, s);
   EXPECT_EQ(missing.error, 1);
@@ -663,12 +660,12 @@ TEST_F(SweepPart, LocatedSectionStaysWhereItMeetsTheGuide) {
   ASSERT_EQ(l.error, 0);
   EXPECT_NEAR(d->sections[0]->station, 0.3, 1e-6);
   const double p1[3] = {30, 0, 0};
-  ExpectNear3(l.guide_point, p1, 1e-6);
+  EXPECT_VEC_NEAR(l.guide_point, p1, 1e-6);
   double a[3], b[3];
   Ends(l.curve, a, b);
   const double a0[3] = {30, -5, 0}, b0[3] = {30, 15, 0};
-  ExpectNear3(a, a0);
-  ExpectNear3(b, b0);
+  EXPECT_VEC_NEAR(a, a0, kTol);
+  EXPECT_VEC_NEAR(b, b0, kTol);
 
   // A single sweep takes the station; its section stays where it is.
   in.sections = {in.sections[0]};
@@ -677,9 +674,9 @@ TEST_F(SweepPart, LocatedSectionStaysWhereItMeetsTheGuide) {
   ASSERT_EQ(l.error, 0);
   EXPECT_DOUBLE_EQ(d->sections[0]->station, 0.8);
   const double p80[3] = {80, 0, 0};
-  ExpectNear3(l.guide_point, p80, 1e-6);
+  EXPECT_VEC_NEAR(l.guide_point, p80, 1e-6);
   Ends(l.curve, a, b);
-  ExpectNear3(a, a0);
+  EXPECT_VEC_NEAR(a, a0, kTol);
 }
 
 TEST_F(SweepPart, TwoGuideSectionIsFittedBetweenTheGuides) {
@@ -701,9 +698,9 @@ TEST_F(SweepPart, TwoGuideSectionIsFittedBetweenTheGuides) {
   double a[3], b[3];
   Ends(l.curve, a, b);
   const double g1[3] = {50, 0, 0}, g2[3] = {50, 25, 0};
-  ExpectNear3(a, g1, 1e-6);
-  ExpectNear3(b, g2, 1e-6);
-  ExpectNear3(l.guide_point, g1, 1e-6);
+  EXPECT_VEC_NEAR(a, g1, 1e-6);
+  EXPECT_VEC_NEAR(b, g2, 1e-6);
+  EXPECT_VEC_NEAR(l.guide_point, g1, 1e-6);
   EXPECT_EQ(d->sections[0]->scale, 1.0) << "type 3 on stations keeps scale 1";
 }
 
@@ -722,11 +719,11 @@ TEST_F(SweepPart, RevolvedSectionMeetsTheSecondGuide) {
   double a[3], b[3];
   Ends(l.curve, a, b);
   const double p1[3] = {50, 0, 0};
-  ExpectNear3(a, p1, 1e-6);
+  EXPECT_VEC_NEAR(a, p1, 1e-6);
   EXPECT_NEAR(b[0], 50.0, 1e-6);
   EXPECT_NEAR(b[1], 0.0, 1e-6);
   EXPECT_NEAR(b[2], 10.0, 1e-9) << "turned up through the second guide";
-  ExpectNear3(l.section_point, p1, 1e-6);
+  EXPECT_VEC_NEAR(l.section_point, p1, 1e-6);
 }
 
 TEST_F(SweepPart, RevolvedSectionAnswersEachKernelFailure) {
@@ -753,7 +750,7 @@ TEST_F(SweepPart, RevolvedSectionAnswersEachKernelFailure) {
       double a[3], b[3];
       Ends(l.curve, a, b);
       const double top[3] = {50, 0, 10};
-      ExpectNear3(b, top, 1e-6);
+      EXPECT_VEC_NEAR(b, top, 1e-6);
     } else {
       ++failed;
       EXPECT_EQ(l.curve, nullptr);
