@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_family.h"
 #include "curves/common/shown_parents.h"
 #include "document/es.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featureapp/pem_ls.h"

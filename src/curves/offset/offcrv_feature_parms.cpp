@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
-#include "curves/offcrv.h"
-#include "curves/offset_curves.h"
+#include "curves/offset/offcrv.h"
+#include "curves/offset/offset_curves.h"
 #include "document/es.h"
 #include "featurebase/cmp.h"
 #include "foundry/referenced.h"

@@ -14,7 +14,7 @@
 #include "foundry/referenced.h"
 #include "foundry/tag_object_map.h"
 #include "numerics/scale.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"
 #include "curves/shaping/shape_curve_geometry.h"

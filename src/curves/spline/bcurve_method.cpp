@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 #include "datums/common/datum_copy_parms.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docutil/crv.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"

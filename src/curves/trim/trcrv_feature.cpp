@@ -6,7 +6,7 @@
 #include <string>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "curves/abc_curves.h"
-#include "curves/bcurve_feature.h"
-#include "curves/blend_curve.h"
-#include "curves/derived/curve_on_surface.h"
-#include "curves/derived/dcurve_tools.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/derived_curve_services.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/spline/bcurve_feature.h"
+#include "curves/blend/blend_curve.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/derived/derived_curve_services.h"
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/extract_string.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docshape/mod_ui_maps.h"

@@ -8,7 +8,7 @@
 
 #include "automation/feature_rules.h"
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"

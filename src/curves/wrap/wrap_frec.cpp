@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "curves/wrap/wrap_internal.h"
 #include "document/exp.h"
 #include "document/update.h"

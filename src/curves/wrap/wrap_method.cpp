@@ -8,7 +8,7 @@
 
 #include "curves/wrap/wrap_internal.h"
 #include "datums/datum_queries.h"
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/rm.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -35,7 +35,7 @@
 #include "surfaces/section/secsrf.h"
 #include "surfaces/section/secsrf_create.h"
 #include "surfaces/section/secsrf_internal.h"
-#include "surfaces/sflange_convert.h"
+#include "surfaces/section/flange/sflange_convert.h"
 #include "vorn/MODL_law.h"
 #include "vorn/SECSRF_feature_parms.h"
 

@@ -3,7 +3,7 @@
 // comparison of set values, and the parameters' rule, navigator, pattern
 // and tolerance operations.
 
-#include "curves/derived/icurves_kbe.h"
+#include "curves/derived/intersection/icurves_kbe.h"
 #include "foundry/referenced.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@
 
 #include "automation/feature_rules.h"
 #include "browsetree/partnav.h"
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc_curves.h"
-#include "curves/bcurve_feature.h"
-#include "curves/derived/curve_length.h"
-#include "curves/derived/curve_on_surface.h"
-#include "curves/derived/dcurve_tools.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/spline/bcurve_feature.h"
+#include "curves/derived/length/curve_length.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "docshape/extract_curve.h"
 #include "document/module_roots.h"
 #include "document/part.h"

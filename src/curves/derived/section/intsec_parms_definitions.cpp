@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "browsetree/partnav.h"
 #include "docutil/crv_spacing.h"
 #include "document/part.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/derived/section_curve.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/section_curve.h"
+#include "curves/derived/section/intsec.h"
 #include "datums/datum_queries.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"

@@ -11,7 +11,7 @@
 #include "curvefab/aocs.h"
 #include "curvefab/debug_graphics.h"
 #include "curvefab/tolerances.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "curves/derived/intersection/icurves_direction_refs.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "docshape/mod_ui_face_dir.h"

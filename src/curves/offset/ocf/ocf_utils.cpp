@@ -12,7 +12,7 @@
 #include "curvefab/aocs.h"
 #include "curvefab/diagnostics.h"
 #include "curves/offset/ocf/ocf_internal.h"
-#include "curves/variable_distance_function.h"
+#include "curves/offset/variable_distance_function.h"
 #include "datums/datum_queries.h"
 #include "docshape/section.h"
 #include "docutil/bcurve_read.h"

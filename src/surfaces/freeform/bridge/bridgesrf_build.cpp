@@ -37,7 +37,7 @@
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
 #include "surfaces/freeform/skin.h"
 #include "surfaces/freeform/skin_internal.h"

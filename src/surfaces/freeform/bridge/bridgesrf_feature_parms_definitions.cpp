@@ -13,7 +13,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"

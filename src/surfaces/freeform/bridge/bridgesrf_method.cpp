@@ -24,7 +24,7 @@
 #include "foundry/services.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "document/exp.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"

@@ -33,7 +33,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"
 

@@ -28,7 +28,7 @@
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/FREE_FORM_FEATURE_PARMS.h"
 #include "vorn/GENERAL_SURF_parms.h"

@@ -22,7 +22,7 @@
 #include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/GENERAL_SURF_parms.h"
 #include "vxengine/vx.h"

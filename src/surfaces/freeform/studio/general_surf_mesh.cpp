@@ -31,7 +31,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "visual/display.h"
 #include "vxengine/vx_owners.h"
