@@ -203,7 +203,9 @@ std::vector<SavedPart> saveParts() {
   return out;
 }
 
-// One damage of a part's bytes, said in `what`.
+// One damage of a part's bytes, said in `what`: random bytes, a bit flipped,
+// an integer field set to an extreme, a double to NaN, an infinity, a
+// denormal or a huge value, or a pointer naming another object.
 class Damager {
  public:
   explicit Damager(uint32_t seed) : m_rng(seed) {}
@@ -211,6 +213,24 @@ class Damager {
   Bytes damage(const Bytes& intact, std::string* what) {
     PartFileBytes file;
     if (!file.split(intact)) return intact;
+    // One case in eight names another object from a reference, as a file
+    // made on purpose would (of another class, mostly).
+    if (below(8) == 0) {
+      fixtures::PartFileObjects objects;
+      std::vector<size_t> references;  // offsets of pointer elements in the objects section
+      if (objects.read(file))
+        for (const auto& o : objects.objects)
+          for (const auto& v : o.values)
+            if (objects.classes[v.cls].attributes[v.attribute].type == 4)
+              for (uint32_t k = 0; k < v.count; ++k) references.push_back(v.at + 4 * k);
+      if (!references.empty()) {
+        const size_t at = references[below(references.size())];
+        const uint32_t target = static_cast<uint32_t>(1 + below(objects.objects.size()));
+        fixtures::put32(file.find(4)->body, at, target);
+        *what = "section 4: the pointer at " + std::to_string(at) + " names object " + std::to_string(target - 1);
+        return file.join();
+      }
+    }
     fixtures::PartFileSection& s = file.sections[pickSection(file)];
     Bytes& b = s.body;
     char text[160] = "";
