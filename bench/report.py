@@ -151,6 +151,24 @@ def growth_rows(runs):
     return out
 
 
+def kept_notes(path):
+    """The report's "## Notes" section as it stands (to the next section), kept
+    from one run to the next: what was found slow and why is written by hand."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        old = f.read().split("\n")
+    notes, inside = [], False
+    for line in old:
+        if line.startswith("## "):
+            inside = line.strip() == "## Notes"
+        if inside:
+            notes.append(line)
+    while notes and not notes[-1].strip():
+        notes.pop()
+    return notes + [""] if notes else []
+
+
 def main():
     args = sys.argv[1:]
     machine = ""
@@ -169,14 +187,17 @@ def main():
     alone = {p: load_runs(os.path.join(results, p + ".alone.json")) for p in programs}
 
     failures = []
+    notes = kept_notes(out_path)
     lines = ["# Performance", "",
-             "Written by `scripts/bench.sh`; do not edit by hand. Optimised build, each program",
-             "pinned to one core, every benchmark repeated; times are CPU time medians over the",
-             "repetitions. A ratio is ours / baseline (below 1: ours is faster); its spread is",
-             "the lowest and highest ratio of one repetition to the same repetition of the",
-             "baseline. Growth per doubling is how much the median grows each time the first",
-             "argument doubles (1.00: flat, 2.00: linear), from the smallest to the largest size.",
+             "Written by `scripts/bench.sh`; do not edit by hand, but for the notes, which it",
+             "keeps. Optimised build, each program pinned to one core, every benchmark repeated;",
+             "times are CPU time medians over the repetitions. A ratio is ours / baseline (below",
+             "1: ours is faster); its spread is the lowest and highest ratio of one repetition to",
+             "the same repetition of the baseline. Growth per doubling is how much the median",
+             "grows each time the first argument doubles (1.00: flat, 2.00: linear), from the",
+             "smallest to the largest size.",
              ""]
+    lines += notes
     if machine:
         lines += ["## Machine", "", machine, ""]
 
