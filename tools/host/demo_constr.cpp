@@ -8,13 +8,11 @@
 #include "demo_constr.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -111,7 +109,7 @@ std::map<std::string, tag_t> blockFaces(tag_t part, double toKernel) {
   return out;
 }
 
-void job(void* library) {
+void job(void* library, const std::string& file) {
   auto initData = LIBRARY_FN(library, CONSTR_MNGMT_init_data);
   auto askConstraint = LIBRARY_FN(library, CONSTR_MNGMT_plane_ask_constraint);
   auto askAlternates = LIBRARY_FN(library, CONSTR_MNGMT_plane_ask_alt_constraints);
@@ -278,8 +276,6 @@ void job(void* library) {
               planePoint(middle).c_str(), triple(direction).c_str(), triple(along).c_str());
 
   // Saved and read back: the constraint datums come back with their constraints.
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("brenfold_constr_" + std::to_string(getpid()) + ".prt")).string();
   must("writing " + file, OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), file.c_str()));
   OM_file_t* read = nullptr;
   must("reading " + file, OM_read_file(file.c_str(), &read));
@@ -295,13 +291,13 @@ void job(void* library) {
     storedData(reinterpret_cast<Vorn::DATUM_PARMS*>(p), &data, false);
     constraints += data.num_csts;
   }
-  std::remove(file.c_str());
+  host::removeOwnReadBackFile(file);
   std::printf("  saved and read back: %d constraint datums with %d constraints\n", datums, constraints);
 }
 
 }  // namespace
 
-int runDemoConstraintDatums(void* library) {
+int runDemoConstraintDatums(void* library, const std::string& partFile) {
   std::printf("constraint datums, on a 100 x 60 x 40 mm block in a part of its own:\n");
-  return host::runJob("constraint datum", [&] { job(library); });
+  return host::runJob("constraint datum", [&] { job(library, partFile); });
 }

@@ -294,7 +294,7 @@ void job(void* library, const std::string& partFile) {
       ++blends;
     }
   }
-  std::remove(partFile.c_str());  // the job's own part file is the other one
+  host::removeOwnReadBackFile(partFile);  // the job's own part file is the other one
   std::printf(" saved and read back: %d feature records, %d circular blend\n", features, blends);
 }
 

@@ -93,7 +93,7 @@ void job(void* library, const std::string& partFile) {
   // The kernel geometry of both parts goes with the job: the job's part file
   // is removed, and the process keeps the main part alone.
   for (OM_file_t* f : {read, file}) host::dropKernelGeometry(f);
-  std::remove(partFile.c_str());
+  host::removeOwnReadBackFile(partFile);
   std::printf("; saved and read back: %d join curve feature\n", joins);
 }
 

@@ -214,7 +214,7 @@ void Run(void* library, const std::string& partFile) {
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   OM_file_t* read = nullptr;
   check("reading " + partFile, OM_read_file(partFile.c_str(), &read));
-  std::remove(partFile.c_str());
+  host::removeOwnReadBackFile(partFile);
   int found = 0;
   for (OM_object_t* o : Vorn::OM::FileObjects(read)) {
     if (!OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId)) continue;

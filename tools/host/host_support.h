@@ -140,6 +140,17 @@ inline void dropKernelGeometry(OM_file_t* file) {
   for (OM_object_t* o : Vorn::OM::FileObjects(file)) UPDATE_unlog_entity(OM_ask_object_tag(o), false);
 }
 
+// Whether the jobs that read their own part back in the first process leave
+// the file where it is (a test that damages the saved parts keeps them).
+inline bool& keepOwnReadBackFiles() {
+  static bool keep = false;
+  return keep;
+}
+// Removes a part file a job read back in the first process, unless kept.
+inline void removeOwnReadBackFile(const std::string& partFile) {
+  if (!keepOwnReadBackFiles()) std::remove(partFile.c_str());
+}
+
 // A part file of one job read back and removed: its part, made the work part
 // with its units, and its last feature record of the type. The job fails
 // when the file holds no such part or feature.

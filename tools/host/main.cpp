@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
 
   reportStartup(library);
   if (runDemoPart(library.handle, options.partFile, options.dumpDir) != 0) return 1;
-  if (runDemoConstraintDatums(library.handle) != 0) return 1;
+  if (runDemoConstraintDatums(library.handle, options.partFile + ".constr.prt") != 0) return 1;
   if (runDemoCurves(library.handle, options.partFile + ".curves.prt") != 0) return 1;
   if (runDemoCurveSamples(library.handle) != 0) return 1;
   if (runDemoLaws(library.handle, options.partFile + ".laws.prt") != 0) return 1;

@@ -9,9 +9,12 @@
 
 #include "document/part.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
+#include "foundry/holders.h"
 #include "foundry/journal.h"
 #include "foundry/memory.h"
 #include "internal.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "part_index.h"
 #include "vxengine/vx.h"
@@ -126,9 +129,15 @@ bool KernelAlive(int entity) {
   return entity != 0 && VX_ENTITY_is(entity, &alive) == 0 && alive;
 }
 
-// Kernel entities the part's entities own: the bodies of its entities, and
-// the curves its spline entities made. A curve that a body uses goes with
-// the body.
+// Free geometry and transforms: kernel entities of no body a part may hold.
+bool FreeGeometryClass(int cls) {
+  return (cls >= 3001 && cls <= 3999) || (cls >= 4001 && cls <= 4999) || cls == 5101 || cls == 5201;
+}
+
+// Kernel entities the part owns: the bodies of its entities, the curves its
+// spline entities made, and the bodies and free geometry its objects name in
+// kernel-tag attributes (feature bodies, stored curves and surfaces). A curve
+// or surface that a body uses goes with the body.
 int DeleteOwnedKernelEntities(const PART_part* part) {
   std::vector<int> bodies, curves;
   for (OM::Object* o : ObjectsOfPart(part)) {
@@ -140,6 +149,16 @@ int DeleteOwnedKernelEntities(const PART_part* part) {
     if (VX_ENTITY_ask_class(kernel, &cls) == 0 && cls == VX_CLASS_body) bodies.push_back(kernel);
     else if (e->type == RM_type_spline) curves.push_back(kernel);
   }
+  int held = 0;
+  Vorn::PoolArray<tag_t> tags;
+  OM_ask_kernel_tags_of_file(FileOfPart(part), &held, tags.out());
+  for (int i = 0; i < held; ++i) {
+    const int kernel = static_cast<int>(tags.get()[i]);
+    int cls = 0;
+    if (kernel <= 0 || !KernelAlive(kernel) || VX_ENTITY_ask_class(kernel, &cls) != 0) continue;
+    if (cls == VX_CLASS_body) bodies.push_back(kernel);
+    else if (FreeGeometryClass(cls)) curves.push_back(kernel);
+  }
   std::sort(bodies.begin(), bodies.end());
   bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
   if (!bodies.empty())
@@ -147,6 +166,10 @@ int DeleteOwnedKernelEntities(const PART_part* part) {
       return code;
   for (int curve : curves)
     if (KernelAlive(curve)) Error::KernelCode([&] { return VX_ENTITY_delete(1, &curve); });  // attached: stays
+  // The partitions of its body references (a read gives each one) end with
+  // their bodies; the other objects have none.
+  for (OM::Object* o : ObjectsOfPart(part))
+    if (const tag_t t = o->GetTag()) UNDO_CM_delete_bref_partition(t);
   return 0;
 }
 

@@ -97,6 +97,15 @@ int OM_ask_parent_class(int classId) {
 logical OM_is_subclass(int classId, int baseClassId) { return IsSubClass(classId, baseClassId); }
 logical OM_IsSubClass(int classId, int baseClassId) { return IsSubClass(classId, baseClassId); }
 
+void OM_declare_also_referenced(Vorn::OM::AttributeId attribute, int count, const char* const* classNames) {
+  AttrInfo* a = FindAttr(attribute.Value());
+  if (!a || !classNames) return;
+  for (int i = 0; i < count; ++i)
+    if (classNames[i] && std::find(a->alsoReferenced.begin(), a->alsoReferenced.end(), classNames[i]) ==
+                             a->alsoReferenced.end())
+      a->alsoReferenced.push_back(classNames[i]);
+}
+
 void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
                             const char* newSchema, unsigned int newVersion, const char* newClass, int mappingCount,
                             struct OM_attribute_mapping_s* mappings) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -251,9 +252,30 @@ void Resolve(Parsed& p) {
   }
 }
 
+// The classes a pointer attribute holds: those it declares and those its
+// family declared besides (OM_declare_also_referenced). Empty when it
+// declares none or names a class this session lacks: nothing to hold the
+// object against then. Tag attributes name the kind of entity loosely (a
+// curve entity of the generic entity class where a curve class is declared)
+// and are resolved by class where they are used.
+std::vector<ClassInfo*> DeclaredClasses(const AttrInfo* a) {
+  std::vector<ClassInfo*> out;
+  if (!a || !a->rec || a->type != AttTypePointer) return out;
+  const unsigned count = a->rec->valueBitsAndRefCount >> 16;
+  for (unsigned k = 0; k < count && a->rec->referenced; ++k) {
+    ClassInfo* c = FindClassByName(a->rec->referenced[k]);
+    if (!c) return {};
+    out.push_back(c);
+  }
+  for (const std::string& name : a->alsoReferenced)
+    if (ClassInfo* c = FindClassByName(name.c_str())) out.push_back(c);
+  return out;
+}
+
 // Structure checks: classes, tags, owners and references all consistent.
 void Check(const Parsed& p) {
   size_t n = p.objects.size();
+  std::map<const AttrInfo*, std::vector<ClassInfo*>> declared;
   std::set<uint32_t> subFileIds;
   std::vector<uint32_t> ownedBy(n, 0);  // index + 1 of the object whose owned slot holds it
   for (size_t i = 0; i < n; ++i) {
@@ -286,6 +308,14 @@ void Check(const Parsed& p) {
         if (ref > n) Corrupt("reference to an unknown object");
         const RObject& target = p.objects[ref - 1];
         if (type == AttTypeTag && target.subFileId == 0) Corrupt("tag reference to a sub-object");
+        if (t) {
+          auto d = declared.find(t);
+          if (d == declared.end()) d = declared.emplace(t, DeclaredClasses(t)).first;
+          ClassInfo* of = p.classes[target.cls].resolved;
+          if (!d->second.empty() &&
+              std::none_of(d->second.begin(), d->second.end(), [&](ClassInfo* c) { return ClassDerives(of, c); }))
+            Corrupt("reference " + t->name + " of " + cls->name + " to an object of class " + of->name);
+        }
         if (type == AttTypePointer && (fa.flags & AttFlagOwned)) {
           if (target.owner != i + 1 || ownedBy[ref - 1] != 0) Corrupt("owned object claimed by another owner");
           ownedBy[ref - 1] = static_cast<uint32_t>(i + 1);

@@ -374,6 +374,17 @@ int OM_init_tagged_object(OM_object_t* object, const OM_object_t* other) {
   return OM_add_to_file(file, object);
 }
 
+void OM_ask_kernel_tags_of_file(OM_file_t* file, int* count, tag_t** tags) {
+  if (count) *count = 0;
+  if (tags) *tags = nullptr;
+  if (!file || !count || !tags) return;
+  const std::vector<tag_t> held = KernelTagsOf(MakePlan(file));
+  if (held.empty()) return;
+  *tags = static_cast<tag_t*>(SM_alloc(held.size() * sizeof(tag_t)));
+  std::copy(held.begin(), held.end(), *tags);
+  *count = static_cast<int>(held.size());
+}
+
 void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects) {
   if (count) *count = 0;
   if (objects) *objects = nullptr;

@@ -51,6 +51,7 @@ struct AttrInfo {
   bool twoWay = false;
   bool reference = false;   // pointer or tag that is neither owned nor raw
   bool isHolder = false;    // the optional-attribute holder om_opt_att_values
+  std::vector<std::string> alsoReferenced;  // OM_declare_also_referenced
   unsigned elemSize = 0;    // bytes of one element
   unsigned fixedCount = 1;  // elements held in place (1 for a single value)
   unsigned memberSize = 0;  // bytes at the member position

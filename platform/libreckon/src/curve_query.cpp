@@ -55,7 +55,7 @@ bool gauss(const OZ_CURVE_struct_s* c, double a, double b, double* result) {
     sum += w[i] * s;
   }
   *result = sum * h;
-  return true;
+  return std::isfinite(*result);  // a curve of non-finite speed has no length
 }
 
 bool adaptive(const OZ_CURVE_struct_s* c, double a, double b, double whole, int depth, double* result) {

@@ -5,6 +5,7 @@
 
 #include <GeomAPI_IntCS.hxx>
 #include <Geom_Plane.hxx>
+#include <Standard_Failure.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -89,14 +90,17 @@ bool Crossing::search(const Station& st, double& t) const {
     return found;
   };
   if (!m_spline.IsNull()) {
-    Handle(Geom_Plane) plane = new Geom_Plane(gp_Pln(gp_Pnt(o.x, o.y, o.z), gp_Dir(n.x, n.y, n.z)));
-    GeomAPI_IntCS inter(m_spline, plane);
-    if (inter.IsDone())
-      for (int i = 1; i <= inter.NbPoints(); ++i) {
-        double u = 0, v = 0, w = 0;
-        inter.Parameters(i, u, v, w);
-        if (w >= m_lo - 1e-9 && w <= m_hi + 1e-9) consider(std::clamp(w, m_lo, m_hi));
-      }
+    try {
+      Handle(Geom_Plane) plane = new Geom_Plane(gp_Pln(gp_Pnt(o.x, o.y, o.z), gp_Dir(n.x, n.y, n.z)));
+      GeomAPI_IntCS inter(m_spline, plane);
+      if (inter.IsDone())
+        for (int i = 1; i <= inter.NbPoints(); ++i) {
+          double u = 0, v = 0, w = 0;
+          inter.Parameters(i, u, v, w);
+          if (w >= m_lo - 1e-9 && w <= m_hi + 1e-9) consider(std::clamp(w, m_lo, m_hi));
+        }
+    } catch (const Standard_Failure&) {  // a plane or curve the geometry library refuses to cut: no crossing but the ends
+    }
     return found || ends();
   }
   // Other records: sign changes on a sample, refined by bisection.

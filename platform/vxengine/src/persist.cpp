@@ -52,7 +52,7 @@ class Out {
 };
 
 // Reads within the body; running past it, a count that cannot fit in what is
-// left and a value that is not finite are damage.
+// left and a value that is not finite or above kLargestStoredReal are damage.
 class In {
  public:
   In(const unsigned char* data, size_t size) : m_p(data), m_end(data + size) {}
@@ -74,7 +74,7 @@ class In {
     for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
     double d;
     std::memcpy(&d, &v, sizeof d);
-    if (!std::isfinite(d)) damaged();
+    if (!std::isfinite(d) || std::fabs(d) > kLargestStoredReal) damaged();
     return d;
   }
   uint32_t count(size_t minBytes) {

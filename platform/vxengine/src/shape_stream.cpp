@@ -112,7 +112,9 @@ class Scan {
     m_p += 8;
     double d;
     std::memcpy(&d, &v, sizeof d);
-    if (!std::isfinite(d)) refuse();
+    // OCCT writes its infinity (2e100) for unbounded ranges; no other real
+    // lies beyond kLargestStoredReal.
+    if (!std::isfinite(d) || (std::fabs(d) > kLargestStoredReal && std::fabs(d) != 2e100)) refuse();
     return d;
   }
   void reals(int n) {

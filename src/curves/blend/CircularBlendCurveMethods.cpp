@@ -11,6 +11,7 @@
 #include "featurebase/fmi.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
@@ -99,6 +100,10 @@ int CircularBlendCurveInitMethod(void) {
   FMA_set_can_be_suppressed(c, true);
   FMA_set_without_kv_tag(c, true);
   FMA_set_use_new_recreate(c, true);
+  // A curve entity or an edge reference stands for a one-chain section.
+  const char* const sections[] = {"Vorn::RM_displayable_entity", "Vorn::EDGE_REFERENCE"};
+  OM_declare_also_referenced(CircularBlendCurveParms::m_section1AttId, 2, sections);
+  OM_declare_also_referenced(CircularBlendCurveParms::m_section2AttId, 2, sections);
   for (const char* flag : {"CircularBlendCurve_DontUseMoveAndEvaluate", "CircularBlendCurve_ShowInitialGuess"}) {
     RDEBUG_register_token(flag);
     RDEBUG_set_flag(flag, 0);

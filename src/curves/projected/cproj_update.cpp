@@ -232,6 +232,16 @@ int CprojUpdate(CPROJ_feature_parms* parms, FEATURE_RECORD* frec, CPROJ_data_s* 
   data->angular_tolerance = parms->m_angularTol;
 
   std::vector<CPROJ_project_curve_s> curves, points;
+  // Until the outputs are stored nothing else holds what the projections
+  // made: a failure on the way, returned or raised, takes it along.
+  struct Made {
+    std::vector<tag_t> tags;
+    bool stored = false;
+    ~Made() {
+      if (!stored)
+        for (tag_t t : tags) UPDATE_log_entity_to_delete(t);
+    }
+  } made_here;
   int total = 0;
   for (int i = 0; i < loops; ++i) {
     const tag_t target = targets[i];
@@ -241,10 +251,12 @@ int CprojUpdate(CPROJ_feature_parms* parms, FEATURE_RECORD* frec, CPROJ_data_s* 
       OutputSet out;
       int k = 0;
       int code = CprojProjectInput(frec, input, target, data, t, out.set, &k);
+      const std::vector<tag_t> made = out.Tags();
+      made_here.tags.insert(made_here.tags.end(), made.begin(), made.end());
       if (code != 0) return code == CPROJ_ERR_no_pierce && loops > 1 ? CPROJ_ERR_no_pierce_on_targets : code;
       if (k > 0)
-        for (tag_t made : out.Tags())
-          (RM_ask_entity_type(made) == 2 ? points : curves).push_back(CPROJ_project_curve_s{target, input, made});
+        for (tag_t m : made)
+          (RM_ask_entity_type(m) == 2 ? points : curves).push_back(CPROJ_project_curve_s{target, input, m});
       total += k;
     }
   }
@@ -272,6 +284,7 @@ int CprojUpdate(CPROJ_feature_parms* parms, FEATURE_RECORD* frec, CPROJ_data_s* 
   // a hidden projection keeps its entries and gives their outputs the new
   // geometry. Outputs keep their tags through their labels.
   const bool first = OM_vask_array_length(parms, CPROJ_feature_parms::lookup_tableAttId) == 0;
+  made_here.stored = true;  // the store files them (or the update's clean-up takes them)
   const int stored = CPROJ_store_output_curves(frec, FREC_ask_parms(frec), first, result);
   for (tag_t curve : trace) UPDATE_log_entity_to_delete(curve);
   if (stored != 0) return stored;

@@ -495,6 +495,37 @@ TEST_F(CprojFeature, KernelFailuresLeaveThePartAsItWas) {
   EXPECT_GT(failed, 0);
 }
 
+// An update whose projection fails part way (each kernel call failing in
+// turn) leaves none of the curves it made; the next one makes the outputs.
+TEST_F(CprojFeature, AnUpdateThatFailsPartWayLeavesNothingItMade) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 50, 20));
+  tag_t edge = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.kernel.edge("top front"), RM_solid_edge, &edge), 0);
+  const Made made = Create({Line(0, 8, 5, 30, 8, 5), edge}, {PlaneZ(-3)}, Data());
+  ASSERT_EQ(made.code, 0);
+  const std::vector<tag_t> outputs = Outputs(made.feature);
+  ASSERT_EQ(outputs.size(), 2u);
+  auto update = [&] {
+    UPDATE_log_object_to_update(made.feature);
+    return UPDATE_do_update();
+  };
+  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(update(), 0); });
+  ASSERT_GT(calls, 0);
+  fixtures::Holdings before{};
+  int code = 0, failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { before = fixtures::holdings(); },
+      [&] { code = update(); },
+      [&](long k) {
+        if (code == 0) return;
+        ++failed;
+        EXPECT_EQ(fixtures::holdings().kernel_entities, before.kernel_entities) << "kernel call " << k << " failing";
+      });
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(update(), 0);
+  EXPECT_EQ(Outputs(made.feature).size(), outputs.size());
+}
+
 // The process that reads the part back (run by the test below): the
 // feature and its output came with the file; an update after the input
 // moved keeps the output's tag.

@@ -84,7 +84,9 @@ enum PART_error_e {
 int PART_create(const char* name, int units, tag_t* part);
 // Closes the part, as the host does: its objects (records, expressions,
 // entities and what they own) are freed at once, without their methods, with
-// the kernel bodies of its entities and the curves its spline entities made;
+// the kernel bodies of its entities, the curves its spline entities made, the
+// bodies and free geometry its objects name in kernel-tag attributes and the
+// partitions of its body references;
 // the session's other parts and the objects in no part stay, and the closed
 // part's tags answer as gone. When it was the work part, the part opened
 // last of those still open becomes the work part (none: 0, no current file).

@@ -32,6 +32,10 @@ OM_file_t* OM_ask_file_of_object(const OM_object_t* object);  // top object's fi
 int OM_init_tagged_object(OM_object_t* object, const OM_object_t* other);
 // Live tagged members in sub-file id order; the caller frees the array with SM_free.
 void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects);
+// The kernel tags the objects writing the file would store hold in their
+// kernel-tag attributes, distinct and ascending; the caller frees the array
+// with SM_free.
+void OM_ask_kernel_tags_of_file(OM_file_t* file, int* count, tag_t** tags);
 
 // Frees every object of the file and the sub-objects they own at once,
 // without running their methods; the file stays, empty. Pointers to them from
@@ -39,6 +43,12 @@ void OM_ask_file_objects(OM_file_t* file, int* count, OM_object_t*** objects);
 // FOUNDRY_ERR_MARK_OPEN while a mark is open or a deletion runs (nothing
 // freed: a roll-back would have to bring them back).
 int OM_free_file_objects(OM_file_t* file);
+
+// Classes a pointer attribute holds besides those it declares, for a family
+// that keeps other objects there (a curve standing for a section): reading a
+// part file holds a stored pointer to both. Repeating a declaration adds
+// nothing; an unknown attribute is ignored.
+void OM_declare_also_referenced(Vorn::OM::AttributeId attribute, int count, const char* const* classNames);
 
 // Codes: 0; FOUNDRY_ERR_FILE_IO when the path cannot be written; the code of a
 // section of another library that cannot write its part (the kernel's: 820000

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "bridge_fixture.h"
+#include "fixtures/part_file_bytes.h"
 #include "fixtures/second_process.h"
+#include "fixtures/teardown_check.h"
 #include "curve_sample_fixtures.h"
 #include "curves/derived/bridge/bridge_curve.h"
 #include "datum_fixtures.h"
@@ -29,14 +31,17 @@
 #include "featurebase/datum_services.h"
 #include "featurebase/es_dcurve.h"
 #include "foundry/containers.h"
+#include "foundry/errors.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/so_parents.h"
 #include "foundry/file.h"
 #include "foundry/holders.h"
+#include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
+#include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "kernel_faults.h"
 #include "numerics/vec3.h"
@@ -322,6 +327,71 @@ TEST_F(BridgeFeature, KernelFaultsLeaveNoHalfMadeFeature) {
   EXPECT_GT(failed, 0);
 }
 
+std::vector<OM_object_t*> of_class(const std::vector<OM_object_t*>& objects, int class_id) {
+  std::vector<OM_object_t*> found;
+  for (OM_object_t* o : objects)
+    if (OM_is_subclass(OM_ask_object_class(o), class_id)) found.push_back(o);
+  return found;
+}
+
+// A part file whose expression reference of the bridge names an object of
+// another class is refused whole before anything is made; the same reference
+// to another expression reads. The bytes are edited in place and the
+// checksums made true again, so only the reader's class check can refuse.
+TEST_F(BridgeFeature, AReferenceToAnObjectOfAnotherClassIsRefused) {
+  FeatureBridge b;
+  Fill(b);
+  ASSERT_NE(Create(b), nullptr);
+  const std::string path = fixtures::temp_part_path("bridge_reference_class");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const fixtures::Bytes saved = fixtures::read_bytes(path);
+  std::remove(path.c_str());
+  fixtures::PartFileBytes file;
+  ASSERT_TRUE(file.split(saved));
+  fixtures::PartFileObjects objects;
+  ASSERT_TRUE(objects.read(file));
+  const std::vector<size_t> bridges = objects.of_class("Vorn::BRIDGECRV_feature_parms");
+  ASSERT_EQ(bridges.size(), 1u);
+  const fixtures::PartFileObjects::Value* match = objects.value(bridges[0], "matchparm1_exp");
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(match->count, 1u);
+  const uint32_t stored = fixtures::get32(file.find(4)->body, match->at);
+  uint32_t other_expression = 0, other_class = 0;
+  for (size_t i : objects.of_class("Vorn::EXP_expression"))
+    if (i + 1 != stored) other_expression = static_cast<uint32_t>(i + 1);
+  for (size_t i : objects.of_class("Vorn::FEATURE_RECORD")) other_class = static_cast<uint32_t>(i + 1);
+  ASSERT_NE(other_expression, 0u);
+  ASSERT_NE(other_class, 0u);
+
+  const struct {
+    const char* what;
+    uint32_t target;
+    int code;
+  } cases[] = {{"another expression", other_expression, 0},
+               {"a feature record", other_class, FOUNDRY_ERR_FILE_CORRUPT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::PartFileBytes edited = file;
+    fixtures::put32(edited.find(4)->body, match->at, c.target);
+    const fixtures::Bytes bytes = edited.join();
+    const int objects_before = OM_ask_live_object_count();
+    const int entities_before = fixtures::holdings().kernel_entities;
+    {
+      // What a read makes goes with the mark: the session is as before.
+      Vorn::UndoMark<UNDO_WB_invisible> mark("read back");
+      OM_file_t* read = nullptr;
+      EXPECT_EQ(OM_read_file_bytes(bytes.data(), bytes.size(), "edited", &read), c.code);
+      EXPECT_EQ(read == nullptr, c.code != 0);
+      if (c.code != 0) {
+        EXPECT_EQ(OM_ask_live_object_count(), objects_before);
+        EXPECT_EQ(fixtures::holdings().kernel_entities, entities_before);
+      }
+    }
+    EXPECT_EQ(OM_ask_live_object_count(), objects_before);
+    EXPECT_EQ(fixtures::holdings().kernel_entities, entities_before);
+  }
+}
+
 // A rebuilt output keeps its degree and segment limits as the curve
 // feature's rebuild options: they are read back for the next update and an
 // edit can change them.
@@ -433,13 +503,6 @@ namespace {
 
 // The file a parent run saved, when this process reads it back.
 const char* const kReadBackFile = "BRENFOLD_BRIDGE_READ_BACK";
-
-std::vector<OM_object_t*> of_class(const std::vector<OM_object_t*>& objects, int class_id) {
-  std::vector<OM_object_t*> found;
-  for (OM_object_t* o : objects)
-    if (OM_is_subclass(OM_ask_object_class(o), class_id)) found.push_back(o);
-  return found;
-}
 
 // The second process: the bridge feature comes back with its class, its
 // version, its output curve and its expressions, and updates after an edit
