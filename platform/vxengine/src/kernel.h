@@ -247,6 +247,30 @@ std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Hand
 // a face bounded by straight parameter lines answers points clearly off its
 // boundary, and points on it, from its outline without the classifier.
 TopAbs_State classify_uv(int face, const gp_Pnt2d& uv);
+// The nearest point of a plane face bounded by straight parameter lines to
+// a point at the height above the parameter point, from the face's outline,
+// chosen as the general distance chooses among points as near to its
+// precision (a vertex before an edge before the face): inside (the foot),
+// outside (a boundary point and its support, an edge or a vertex, in
+// nearest), or unknown (no outline, the foot too near the boundary to count
+// its crossings, or two vertices or edges about as near).
+enum class PlaneFootSide { unknown, inside, outside };
+struct BoundaryFoot {
+  gp_Pnt point;
+  TopoDS_Shape support;
+};
+PlaneFootSide plane_foot_side(int face, const gp_Pnt2d& uv, double height, BoundaryFoot* nearest);
+// The nearest points of a straight edge and a curve over [t0, t1]: the
+// points, the edge's parameter (an end's when the end is nearest, edge_end
+// 0 or 1, else -1) and the curve's. False when the edge is no bounded line.
+struct LineCurveNearest {
+  double distance = 0.0;
+  gp_Pnt on_edge, on_curve;
+  double edge_parameter = 0.0, curve_parameter = 0.0;
+  int edge_end = -1;
+};
+bool line_curve_nearest(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double t0, double t1,
+                        LineCurveNearest* out);
 // The state of a parameter point of a face (of the table or not) as a
 // classifier of the given parameter tolerance answers it, when the face's
 // outline decides it (on the boundary, or clearly in or out); else

@@ -238,7 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                       VX_CLASS_edge},
         PlaneFaceCase{"block_well_inside_high", false, {0.005, 0.007, 1.030}, {0.005, 0.007, 0.030}, VX_CLASS_face},
         PlaneFaceCase{"block_just_outside_high", false, {0.0100001, 0.007, 1.030}, {0.010, 0.007, 0.030},
-                      VX_CLASS_edge}),
+                      VX_CLASS_edge},
+        // Clearly outside: the nearest point of an edge, or the corner beyond it.
+        PlaneFaceCase{"block_beyond_edge", false, {0.013, 0.007, 0.5}, {0.010, 0.007, 0.030}, VX_CLASS_edge},
+        PlaneFaceCase{"block_beyond_corner", false, {0.012, 0.023, 0.031}, {0.010, 0.020, 0.030}, VX_CLASS_vertex},
+        PlaneFaceCase{"block_beyond_origin_below", false, {-0.002, -0.001, 0.0}, {0.0, 0.0, 0.030},
+                      VX_CLASS_vertex}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TopolRange, ArraysPickTheNearestMember) {
