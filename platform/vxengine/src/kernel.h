@@ -271,6 +271,20 @@ struct LineCurveNearest {
 };
 bool line_curve_nearest(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double t0, double t1,
                         LineCurveNearest* out);
+// The nearest point of a face on a plane or a cylinder to p without the
+// general distance, chosen among points as near to its precision as it
+// chooses (a vertex, then an edge, then the face): the point, its support
+// and, in the face, its parameters. False when the general distance must
+// answer (another surface, a point on the axis, two vertices or edges about
+// as near).
+struct FacePointNearest {
+  double distance = 0.0;
+  gp_Pnt point;
+  TopoDS_Shape support;
+  bool in_face = false;
+  double u = 0.0, v = 0.0;
+};
+bool face_point_direct(int face_tag, const TopoDS_Face& face, const gp_Pnt& p, FacePointNearest* out);
 // The state of a parameter point of a face (of the table or not) as a
 // classifier of the given parameter tolerance answers it, when the face's
 // outline decides it (on the boundary, or clearly in or out); else

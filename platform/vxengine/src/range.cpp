@@ -390,6 +390,23 @@ Found range_topol_point(const Target& t, const VX_VECTOR_s& v) {
   if (t.kind == Kind::Face) {
     Found f;
     if (plane_face_point(t, v, f)) return f;
+    FacePointNearest n;
+    const TopoDS_Face& face = TopoDS::Face(t.shape);
+    if (face_point_direct(t.tag, face, pnt(v), &n)) {
+      f.distance = n.distance;
+      f.a.vector = out(n.point);
+      f.a.entity = t.tag;
+      if (n.in_face) {
+        f.a.entity_2 = t.tag;
+        f.a.parameters[0] = n.u;
+        f.a.parameters[1] = n.v;
+      } else {
+        f.a.entity_2 = tag_of_shape(n.support);
+        face_params(face, n.point, f.a.parameters);
+      }
+      f.b.vector = v;
+      return f;
+    }
   }
   if (t.kind != Kind::Edge) return range_shapes(t, point_target(v));
   const TopoDS_Edge& edge = TopoDS::Edge(t.shape);
