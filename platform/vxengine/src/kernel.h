@@ -130,6 +130,12 @@ struct SectionImages {
   std::vector<std::pair<TopoDS_Shape, std::vector<TopoDS_Shape>>> split_faces;
 };
 SectionImages imprint_section_images(int body, const TopoDS_Shape& section, double tolerance);
+// The same for a section each of whose edges lies on the given face of the
+// body (in section order; none for an edge of the body itself), each face
+// split by its edges in place; none when that split cannot be made or is not
+// sound, the body then as it was.
+std::optional<SectionImages> imprint_on_faces(int body, const TopoDS_Shape& section,
+                                              const std::vector<TopoDS_Shape>& faces);
 // Builds the section (parameter curves on the first argument, and on the
 // second when asked; fuzzy by the tolerance, arguments left whole) and
 // answers its shape; fails with the code when it cannot be built.
