@@ -171,6 +171,7 @@ int VX_BODY_imprint_plane_2(int body, int plane, const VX_BODY_imprint_plane_o_s
     const TopoDS_Shape section = build_section(sec, false, tol, VX_ERROR_imprint_failed);
     // The ancestors and the touching test read the body as it was.
     std::vector<int> faces;
+    std::vector<TopoDS_Shape> under;  // the face each edge lies on
     std::vector<bool> touches;
     const TopoDS_Face plane_face = BRepBuilderAPI_MakeFace(pl->Pln()).Face();
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
@@ -178,12 +179,16 @@ int VX_BODY_imprint_plane_2(int body, int plane, const VX_BODY_imprint_plane_o_s
       const bool on = sec.HasAncestorFaceOn1(e.Current(), f) ||
                       face_under(before, edge_middle(TopoDS::Edge(e.Current())), 10 * tol, &f);
       faces.push_back(on ? tag_of_shape(f) : 0);
+      under.push_back(on ? TopoDS_Shape(f) : TopoDS_Shape());
       touches.push_back(on && touching(TopoDS::Edge(e.Current()), f, plane_face));
     }
     if (faces.empty()) fail(VX_ERROR_no_intersection);
     std::vector<std::pair<int, TopoDS_Shape>> old_faces;
     for (TopExp_Explorer f(before, TopAbs_FACE); f.More(); f.Next()) old_faces.emplace_back(tag_of_shape(f.Current()), f.Current());
-    const SectionImages images = imprint_section_images(body, section, tol);
+    // Without a tolerance of its own the section's faces are split directly.
+    std::optional<SectionImages> direct;
+    if (!(options && options->have_tolerance)) direct = imprint_on_faces(body, section, under);
+    const SectionImages images = direct ? std::move(*direct) : imprint_section_images(body, section, tol);
     std::vector<Track> tracks;
     std::vector<int> touching_edges;
     for (size_t i = 0; i < images.edges.size(); ++i) {
