@@ -11,7 +11,8 @@ repetitions and the aim, the growth per doubling of every family run at
 several sizes, and every benchmark's median. It exits 1 after writing the
 report when a baseline's median is below FLOOR_NS, when a row of the aims
 table matches no benchmark, or when a benchmark alone and in its program
-differ by more than ALONE_LIMIT.
+differ by more than ALONE_LIMIT. The file's notes (from NOTES_HEADING to its
+end) are kept as they were.
 """
 
 import json
@@ -22,6 +23,7 @@ import sys
 
 FLOOR_NS = 3.0  # a baseline faster than this is folded away by the optimiser
 ALONE_LIMIT = 1.5  # alone / in program, either way, beyond the noise of a loaded machine
+NOTES_HEADING = "## Notes"  # from this heading on the file is written by hand and kept
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -170,7 +172,8 @@ def main():
 
     failures = []
     lines = ["# Performance", "",
-             "Written by `scripts/bench.sh`; do not edit by hand. Optimised build, each program",
+             "Written by `scripts/bench.sh`; do not edit by hand but for the notes at the end,",
+             "which it keeps. Optimised build, each program",
              "pinned to one core, every benchmark repeated; times are CPU time medians over the",
              "repetitions. A ratio is ours / baseline (below 1: ours is faster); its spread is",
              "the lowest and highest ratio of one repetition to the same repetition of the",
@@ -255,8 +258,18 @@ def main():
     lines.append("")
     if failures:
         lines += ["## Failed checks", ""] + ["- " + f for f in failures] + [""]
+    # The notes written by hand at the end of the file stay.
+    notes = ""
+    if os.path.exists(out_path):
+        with open(out_path) as f:
+            old = f.read()
+        at = old.find("\n" + NOTES_HEADING + "\n")
+        if at >= 0:
+            notes = old[at + 1:]
     with open(out_path, "w") as f:
         f.write("\n".join(lines))
+        if notes:
+            f.write("\n" + notes)
     for f in failures:
         print("bench: FAILED: " + f, file=sys.stderr)
     return 1 if failures else 0
