@@ -283,6 +283,15 @@ const Record& outlined_face(int face) {
 
 }  // namespace
 
+const double* face_uv_box(int face) {
+  const Record& r = get(face, Kind::Face);
+  if (!r.uv_boxed.IsEqual(r.shape)) {
+    BRepTools::UVBounds(TopoDS::Face(r.shape), r.uv_box[0], r.uv_box[1], r.uv_box[2], r.uv_box[3]);
+    r.uv_boxed = r.shape;
+  }
+  return r.uv_box;
+}
+
 // The classifier of the face's parameter space, built when first asked for
 // the face's shape.
 const BRepTopAdaptor_FClass2d& face_classifier(int face) {

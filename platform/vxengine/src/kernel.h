@@ -87,6 +87,10 @@ struct Record {
   mutable TopoDS_Shape classified;
   mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
   mutable std::shared_ptr<const FaceOutline> outline;  // with the classifier
+  // Faces: the parameter box last found (u0, u1, v0, v1), for the shape it
+  // was found for.
+  mutable TopoDS_Shape uv_boxed;
+  mutable double uv_box[4] = {0, 0, 0, 0};
 };
 
 // --- entity table -------------------------------------------------------------
@@ -241,6 +245,9 @@ double tol_or(double t);
 // for a singular matrix.
 Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
 
+// The face's parameter box (u0, u1, v0, v1) as BRepTools::UVBounds finds
+// it, found again only when the face has another shape.
+const double* face_uv_box(int face);
 // The classifier of a face's parameter space, built again only when the
 // face has another shape than the one it was built for.
 const BRepTopAdaptor_FClass2d& face_classifier(int face);

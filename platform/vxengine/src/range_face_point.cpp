@@ -67,9 +67,8 @@ bool foot_of(const TopoDS_Face& face, const gp_Pnt& p, gp_Pnt* foot, double* u, 
 }
 
 // The angle moved by periods into the face's box.
-double into_box(const TopoDS_Face& face, double u) {
-  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
-  BRepTools::UVBounds(face, u1, u2, v1, v2);
+double into_box(int face, double u) {
+  const double u1 = face_uv_box(face)[0], u2 = face_uv_box(face)[1];
   const double period = 2.0 * M_PI;
   while (u < u1 - kEnd) u += period;
   while (u > u2 + kEnd && u - period >= u1 - kEnd) u -= period;
@@ -149,7 +148,7 @@ bool face_point_direct(int face_tag, const TopoDS_Face& face, const gp_Pnt& p, F
   consider(edges.d, edge);
   const double height = p.Distance(foot);
   if (height < ref - kTie) {
-    if (periodic) u = into_box(face, u);
+    if (periodic) u = into_box(face_tag, u);
     const TopAbs_State state = classify_uv(face_tag, gp_Pnt2d(u, v));
     if (state == TopAbs_IN || state == TopAbs_ON) consider(height, on_face);
   }
