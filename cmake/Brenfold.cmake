@@ -45,11 +45,14 @@ if(BRENFOLD_SANITIZE)
   set(CMAKE_CXX_FLAGS_DEBUG "-g1" CACHE STRING "Debug flags of the sanitized build" FORCE)
 endif()
 
-# The fastest linker installed: mold, then lld, then the toolchain's own.
+# The fastest linker installed: lld, then mold, then the toolchain's own.
+# mold keeps exported a weak standard-library symbol that a linked platform
+# library also defines (for interposition), which the library's export list
+# refuses; lld makes it local as the version script says.
 if(NOT DEFINED BRENFOLD_LINKER)
   include(CheckLinkerFlag)
   set(_linker "")
-  foreach(ld IN ITEMS mold lld)
+  foreach(ld IN ITEMS lld mold)
     check_linker_flag(CXX "-fuse-ld=${ld}" BRENFOLD_LINKER_${ld})
     if(BRENFOLD_LINKER_${ld})
       set(_linker ${ld})

@@ -3,7 +3,7 @@
 
 usage: check-house.py [--list] [ROOT]
 
-Three checks over ROOT/src (ROOT defaults to the repository):
+Four checks over ROOT/src (ROOT defaults to the repository):
   frame-reads     a 3x3 frame read as rows by index arithmetic on raw doubles
                   (m + 3, frame + 6, matrix + 3 * i, m[3 + i], m[3 * i + j]):
                   frames travel as Vorn::Math::Orientation (numerics/layouts.h)
@@ -13,6 +13,11 @@ Three checks over ROOT/src (ROOT defaults to the repository):
                   above saying why it is there: catches go through the error
                   kit (foundry/error_kit.h), and one the kit cannot express
                   says what it catches
+  reference-casts a referenced object cast without asking its class
+                  (static_cast, reinterpret_cast or a C cast of OM_ask_pointer,
+                  OM_ask_pointer_elem or TAG_ask_pointer_of_tag):
+                  Vorn::OM::AskPointerAs, AskPointerElemAs, TagAs or ObjectAs
+                  (foundry/referenced.h) read a wrong class as none
 
 A check reports its hits; it fails the run only when enforced. Enforced are the
 checks named in scripts/house-checks.enforce (one a line, # comments) and in
@@ -23,7 +28,7 @@ import os
 import re
 import sys
 
-CHECKS = ("frame-reads", "vector-headers", "catch-comments")
+CHECKS = ("frame-reads", "vector-headers", "catch-comments", "reference-casts")
 
 # Names under which the sources hold a 3x3 frame, optionally as a member.
 FRAME_NAME = (r"(?<![\w.>])(?:\w+(?:\.|->))?\b(?:m|mtx|mat|matrix|\w+_matrix|matrix_\w+|frame|\w+_frame|frame_\w+"
@@ -43,6 +48,11 @@ CROSS_WRITTEN = re.compile(r"\b(\w+)\[1\]\s*\*\s*(\w+)\[2\]\s*-\s*\1\[2\]\s*\*\s
 
 CATCH = re.compile(r"(?:^|[};]\s*)catch\s*\(")
 
+# A cast whose operand is a referenced object as the object manager answers it;
+# matched over the whole file, so a cast split over lines is found too.
+REFERENCE_CAST = re.compile(r"(?:\b(?:static_cast|reinterpret_cast)\s*<[^;{}()]*>\s*\(|\(\s*(?:const\s+)?[\w:]+\s*\*\s*\))"
+                            r"\s*(?:OM_ask_pointer(?:_elem)?|TAG_ask_pointer_of_tag)\s*\(")
+
 
 # Lines each check must and must not flag; run before every scan so that a
 # pattern that stops matching fails loudly instead of passing silently.
@@ -59,12 +69,22 @@ SAMPLES = {
          "return {a.y * b.z - a.z * b.y, 0, 0};", "void ShapingCross(const double a[3], const double b[3], double out[3]) {"],
         ["double dot(const double* a, const double* b);", "const double d = dot(a, b);", "bool crossing(int a) {", "int Dotted(int a) {"],
     ),
+    "reference-casts": (
+        ["auto* e = static_cast<EXP_expression_t*>(OM_ask_pointer(p, a));",
+         "return static_cast<const Vorn::CM_LIST*>(\n      OM_ask_pointer_elem(p, a, i));",
+         "x = reinterpret_cast<Vorn::BREF*>( OM_ask_pointer_elem(p, a, 0));", "f((Vorn::BREF*)OM_ask_pointer(p, a));",
+         "auto* e = static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(tag));"],
+        ["auto* e = Vorn::OM::AskPointerAs<EXP_expression_t>(p, a);", "OM_object_t* o = OM_ask_pointer(p, a);",
+         "static_cast<int>(OM_vask_array_length(p, a))", "if (OM_ask_pointer(p, a)) f();",
+         "auto* e = Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(tag);", "static_cast<tag_t>(TAG_ask_tag_loaded(t))"],
+    ),
 }
 
 
 def self_test():
     checks = {"frame-reads": lambda l: any(rx.search(l) for rx in (FRAME_ROW, FRAME_INDEX)),
-              "vector-headers": lambda l: bool(VECTOR_FUNCTION.search(l) or CROSS_WRITTEN.search(l))}
+              "vector-headers": lambda l: bool(VECTOR_FUNCTION.search(l) or CROSS_WRITTEN.search(l)),
+              "reference-casts": lambda l: bool(REFERENCE_CAST.search(l))}
     wrong = [f"{name}: {'missed' if want else 'flagged'} {line!r}"
              for name, (hits, misses) in SAMPLES.items()
              for want, lines in ((True, hits), (False, misses)) for line in lines
@@ -113,6 +133,12 @@ def catch_comments(path, lines):
         yield number, line.strip()[:80]
 
 
+def reference_casts(path, lines):
+    text = "\n".join(strip_comment(line) for line in lines)
+    for m in REFERENCE_CAST.finditer(text):
+        yield text.count("\n", 0, m.start()) + 1, " ".join(m.group(0).split())[:80]
+
+
 def enforced():
     names = set()
     flag = os.path.join(os.path.dirname(os.path.abspath(__file__)), "house-checks.enforce")
@@ -138,7 +164,8 @@ def main(argv):
     root = args[0] if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     self_test()
     strict = enforced()
-    runs = {"frame-reads": frame_reads, "vector-headers": vector_headers, "catch-comments": catch_comments}
+    runs = {"frame-reads": frame_reads, "vector-headers": vector_headers, "catch-comments": catch_comments,
+            "reference-casts": reference_casts}
     hits = {name: [] for name in CHECKS}
     for path in sources(root):
         with open(path, errors="replace") as f:

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cubic_bench_support.h"
-#include "curves/derived/curve_length.h"
+#include "curves/derived/length/curve_length.h"
 #include "docshape/section.h"
 #include "docutil/curve_entity.h"
 #include "document/exp.h"

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc_curves.h"
-#include "curves/blend_curve.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/blend/blend_curve.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cubic_bench_support.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"

@@ -20,8 +20,8 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
-#include "curves/obb_srf_refinement_adapter.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/obb_srf_refinement_adapter.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "curves/shortest_path.h"
+#include "curves/surface_lines/shortest_path.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingPlanar.h"
 #include "vxengine/vx.h"
 

@@ -3,18 +3,18 @@
 
 #include "schema/startup.h"
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "curves/ModlIntersectionStrategy.h"
+#include "curves/derived/section/ModlIntersectionStrategy.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "measure/measure_component_callbacks.h"
 #include "measure/measure_utils.h"
-#include "sheets/midsrf_material_callback.h"
+#include "sheets/midsurface/midsrf_material_callback.h"
 #include "laws/modl_law_rd_ini.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/bc_remove_loops.h"
+#include "curves/offset/bc_remove_loops.h"
 #include "document/module_roots.h"
 #include "foundry/services.h"
 #include "fixtures/curve_sample_fixtures.h"

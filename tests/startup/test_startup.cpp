@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "curves/ModlIntersectionStrategy.h"
+#include "curves/derived/section/ModlIntersectionStrategy.h"
 #include "foundry/callback.h"
 #include "foundry/errors.h"
 #include "foundry/file.h"
@@ -26,7 +26,7 @@
 #include "foundry/om.h"
 #include "foundry/services.h"
 #include "measure/measure_component_callbacks.h"
-#include "sheets/midsrf_material_callback.h"
+#include "sheets/midsurface/midsrf_material_callback.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"
 

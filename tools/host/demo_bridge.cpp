@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -19,7 +19,7 @@
 #include "reckon/bridge_surface.h"
 #include "reckon/entity.h"
 #include "reckon/surface.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "curves/iso_curves.h"
-#include "curves/virtual_curves.h"
+#include "curves/iso/iso_curves.h"
+#include "curves/virtual/virtual_curves.h"
 #include "docshape/section.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/derived/isocline.h"
+#include "curves/derived/isocline/isocline.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

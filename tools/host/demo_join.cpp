@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

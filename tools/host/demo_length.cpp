@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "curves/derived/curve_length.h"
+#include "curves/derived/length/curve_length.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "curves/derived/helix.h"
-#include "curves/derived/mirror_crv.h"
+#include "curves/derived/helix/helix.h"
+#include "curves/derived/mirror/mirror_crv.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "curvefab/aocs.h"
-#include "curves/offset/ocf.h"
+#include "curves/offset/ocf/ocf.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"

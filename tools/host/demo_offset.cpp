@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "curves/offcrv.h"
-#include "curves/varoff.h"
+#include "curves/offset/offcrv.h"
+#include "curves/offset/varoff.h"
 #include "document/exp.h"
 #include "featurebase/fmi.h"
 #include "document/es.h"

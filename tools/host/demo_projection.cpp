@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"

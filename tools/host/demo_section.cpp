@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
 #include "document/es.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/derived/section_curve.h"
+#include "curves/derived/section/section_curve.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -23,7 +23,7 @@
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
-#include "surfaces/sflange_method.h"
+#include "surfaces/section/flange/sflange_method.h"
 #include "vxengine/vx.h"
 
 namespace {

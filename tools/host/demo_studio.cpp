@@ -19,7 +19,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vxengine/vx.h"
 
 namespace {

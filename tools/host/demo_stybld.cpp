@@ -20,11 +20,11 @@
 #include "host_support.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
-#include "surfaces/stybld_data.h"
-#include "surfaces/stybld_method.h"
-#include "surfaces/stybld_parms_io.h"
-#include "surfaces/stybld_surface.h"
-#include "surfaces/stybld_trim.h"
+#include "surfaces/styled/blend/stybld_data.h"
+#include "surfaces/styled/blend/stybld_method.h"
+#include "surfaces/styled/blend/stybld_parms_io.h"
+#include "surfaces/styled/blend/stybld_surface.h"
+#include "surfaces/styled/blend/stybld_trim.h"
 #include "vxengine/vx.h"
 
 namespace {

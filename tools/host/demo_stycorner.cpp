@@ -15,7 +15,7 @@
 #include "host_support.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
-#include "surfaces/stycorner_data.h"
+#include "surfaces/styled/corner/stycorner_data.h"
 
 namespace {
 

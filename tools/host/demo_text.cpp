@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/text_feature.h"
+#include "curves/text/text_feature.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

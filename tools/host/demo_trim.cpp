@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -19,7 +19,7 @@
 #include "foundry/services.h"
 #include "ledger/ki.h"
 #include "measure/measure_component_callbacks.h"
-#include "sheets/midsrf_material_callback.h"
+#include "sheets/midsurface/midsrf_material_callback.h"
 #include "shapes/brenfold_reg.h"
 #include "visual/section_cut.h"
 

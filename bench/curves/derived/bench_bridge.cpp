@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "docutil/shortest_path_curves.h"
 #include "document/part.h"
 #include "document/update.h"

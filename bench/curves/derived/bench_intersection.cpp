@@ -22,7 +22,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "foundry/memory.h"

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/derived/mirror_crv.h"
+#include "curves/derived/mirror/mirror_crv.h"
 #include "docutil/curve_entity.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "curves/derived/section_curve.h"
+#include "curves/derived/section/section_curve.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

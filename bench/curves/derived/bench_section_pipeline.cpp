@@ -15,7 +15,7 @@
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
 #include "document/part.h"

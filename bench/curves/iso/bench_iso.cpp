@@ -23,7 +23,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/iso_curves.h"
+#include "curves/iso/iso_curves.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "numerics/scale.h"

@@ -25,9 +25,9 @@
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
-#include "surfaces/stybld_data.h"
-#include "surfaces/stybld_method.h"
-#include "surfaces/stybld_surface.h"
+#include "surfaces/styled/blend/stybld_data.h"
+#include "surfaces/styled/blend/stybld_method.h"
+#include "surfaces/styled/blend/stybld_surface.h"
 #include "vxengine/vx.h"
 
 #include "../block_faces.h"

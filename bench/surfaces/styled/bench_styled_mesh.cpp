@@ -33,7 +33,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
-#include "surfaces/styled_surf.h"
+#include "surfaces/styled/network/styled_surf.h"
 #include "vxengine/vx.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // the work part; lengths are part units. A zero curve tag answers 0 with no
 // output unless said otherwise.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "curves/projected/cproj_postprocess.h"
 
 namespace Vorn {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 namespace Vorn {
 class FEATURE_RECORD;

@@ -2,7 +2,7 @@
 // Bridges over the gaps between projected curves: which way each end's
 // tangent must run, and the bridge curve itself.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 // Whether each tangent of the gap must be reversed to run along the bridge,
 // from the start point to the end point (reverse[0] start, reverse[1] end).

@@ -7,7 +7,7 @@
 #include <climits>
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 namespace Vorn {
 class SC_loop;

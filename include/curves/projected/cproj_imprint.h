@@ -5,7 +5,7 @@
 // that the kernel cannot imprint here, gives nothing; a degenerate curve
 // raises 1800001.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "foundry/om.h"
 
 extern "C" {

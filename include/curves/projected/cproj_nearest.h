@@ -2,7 +2,7 @@
 // Nearest selections of a vector projection with the nearest option: the
 // candidate record and its initialiser.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 // One candidate piece (or point) of a nearest selection: its tags, its box
 // in the view frame (the third axis along the projection vector) and its

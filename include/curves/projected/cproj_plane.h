@@ -4,7 +4,7 @@
 // then its normal); points are part units unless said otherwise. New points
 // and curves go into the caller's tag set; counts and flags start at 0.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 extern "C" {
 

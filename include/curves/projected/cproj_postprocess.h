@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 // An ordered set of tags. Its own ordering keeps the set's code out of the
 // library's exports.

@@ -4,7 +4,7 @@
 // tags of the caller; new curves and points go into the caller's tag set
 // and *count is their number (0 first).
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // Steps of the swept-sheet projections (toward a line, at an angle) and of
 // the arc-length projection that tests and neighbouring modules reach.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/surface.h"

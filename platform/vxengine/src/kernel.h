@@ -177,6 +177,8 @@ int geom_tag_of_edge(int edge);  // 0 when the edge has no 3-D curve
 int geom_tag_of_vertex(int vertex);
 VX_INTERVAL_s curve_interval(int curve);
 VX_UVBOX_s surface_box(int surf);
+// n + 1 points of the curve at even steps of its parameter over [t0, t1].
+std::vector<gp_Pnt> curve_samples(const Handle(Geom_Curve)& c, double t0, double t1, int n);
 // The VX_check_fault_*_c tokens of a surface entity, at most limit (0: all).
 std::vector<int> surface_faults(int geom, bool full, int limit);
 

@@ -147,12 +147,6 @@ bool fit_within(const Handle(Geom_Curve)& fit, const std::vector<gp_Pnt>& points
   return true;
 }
 
-std::vector<gp_Pnt> curve_samples(const Handle(Geom_Curve)& c, double t0, double t1, int n) {
-  std::vector<gp_Pnt> out;
-  for (int i = 0; i <= n; ++i) out.push_back(c->Value(t0 + (t1 - t0) * i / n));
-  return out;
-}
-
 // Least-squares circle through the points in their best plane; false when
 // they are collinear.
 bool fit_circle(const std::vector<gp_Pnt>& pts, gp_Pnt* centre, gp_Dir* axis, double* radius) {
@@ -189,6 +183,13 @@ bool fit_circle(const std::vector<gp_Pnt>& pts, gp_Pnt* centre, gp_Dir* axis, do
 }
 
 }  // namespace
+
+std::vector<gp_Pnt> curve_samples(const Handle(Geom_Curve)& c, double t0, double t1, int n) {
+  std::vector<gp_Pnt> out;
+  for (int i = 0; i <= n; ++i) out.push_back(c->Value(t0 + (t1 - t0) * i / n));
+  return out;
+}
+
 }  // namespace vx
 
 using namespace vx;
@@ -334,58 +335,6 @@ int VX_BCURVE_find_g1_discontinuity(int curve, VX_INTERVAL_s interval, double an
     }
     *n_params = static_cast<int>(out.size());
     *params = copy_array(out);
-  });
-}
-
-int VX_GEOM_check(int geom, const VX_GEOM_check_o_s* options, int* n_faults, int** faults) {
-  VX_READ({
-    need(n_faults);
-    need(faults);
-    *n_faults = 0;
-    *faults = nullptr;
-    if (get(geom).kind == Kind::Surface) {
-      const std::vector<int> out = surface_faults(geom, options && options->level == VX_check_geom_full_c,
-                                                  options ? options->max_faults : 0);
-      *n_faults = static_cast<int>(out.size());
-      *faults = copy_array(out);
-      return;
-    }
-    const Record& r = get(geom, Kind::Curve);
-    const VX_INTERVAL_s iv = curve_interval(geom);
-    std::vector<int> out;
-    GeomAdaptor_Curve a(r.curve, iv.low, iv.high);
-    double length = 0.0;
-    const std::vector<gp_Pnt> pts = curve_samples(r.curve, iv.low, iv.high, 64);
-    for (size_t i = 1; i < pts.size(); ++i) length += pts[i - 1].Distance(pts[i]);
-    if (length < kPrecision) out.push_back(VX_check_fault_degenerate_c);
-    // Crossing of non-neighbouring segments of a fine polyline.
-    const std::vector<gp_Pnt> fine = curve_samples(r.curve, iv.low, iv.high, 256);
-    const double closed_gap = fine.front().Distance(fine.back());
-    bool crossing = false;
-    for (size_t i = 0; i + 1 < fine.size() && !crossing; ++i) {
-      for (size_t j = i + 2; j + 1 < fine.size(); ++j) {
-        if (i == 0 && j + 2 == fine.size() && closed_gap < kOccTol) continue;
-        const gp_Vec u(fine[i], fine[i + 1]), v(fine[j], fine[j + 1]), w(fine[i], fine[j]);
-        const gp_Vec n = u.Crossed(v);
-        const double nn = n.SquareMagnitude();
-        if (nn < 1e-30) continue;
-        if (std::fabs(w.Dot(n)) / std::sqrt(nn) > kOccTol) continue;
-        const double s = w.Crossed(v).Dot(n) / nn, t = w.Crossed(u).Dot(n) / nn;
-        if (s >= 0.0 && s < 1.0 && t >= 0.0 && t < 1.0) {
-          crossing = true;
-          break;
-        }
-      }
-    }
-    if (crossing) out.push_back(VX_check_fault_self_intersecting_c);
-    if (Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(r.curve); !b.IsNull()) {
-      for (int i = 2; i < b->NbKnots(); ++i)
-        if (b->Multiplicity(i) > b->Degree()) out.push_back(VX_check_fault_discontinuous_c);
-    }
-    if (options && options->max_faults > 0 && static_cast<int>(out.size()) > options->max_faults)
-      out.resize(options->max_faults);
-    *n_faults = static_cast<int>(out.size());
-    *faults = copy_array(out);
   });
 }
 

@@ -1,5 +1,4 @@
-// B-surfaces of surfaces over a box, reparameterisation of B-surfaces and
-// the geometry check of surfaces.
+// B-surfaces of surfaces over a box and reparameterisation of B-surfaces.
 
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
@@ -22,89 +21,7 @@ void map_knots(TColStd_Array1OfReal& knots, double a, double b, double c, double
   for (int i = knots.Lower(); i <= knots.Upper(); ++i) knots(i) = c + (knots(i) - a) * (d - c) / (b - a);
 }
 
-struct Faults {
-  std::vector<int> list;
-  int limit = 0;
-  bool full() const { return limit > 0 && static_cast<int>(list.size()) >= limit; }
-  void add(int state) {
-    if (!full()) list.push_back(state);
-  }
-};
-
-// A surface with vanishing normals inside its box is at fault (the full
-// check samples it more densely); so is a B-surface with a weight not
-// positive or an interior knot where the normal turns sharply (not G1).
-void check_surface(const Handle(Geom_Surface)& s, const double bound[4], bool full, Faults& faults) {
-  const double u0 = bound[0], v0 = bound[1], u1 = bound[2], v1 = bound[3];
-  if (!(u1 > u0) || !(v1 > v0)) {
-    faults.add(VX_check_fault_bad_data_c);
-    return;
-  }
-  const int n = full ? 12 : 6;
-  double scale = 0;
-  std::vector<gp_Vec> normals;
-  for (int i = 0; i <= n && !faults.full(); ++i) {
-    for (int j = 0; j <= n && !faults.full(); ++j) {
-      const double u = u0 + (u1 - u0) * (0.05 + 0.9 * i / n), v = v0 + (v1 - v0) * (0.05 + 0.9 * j / n);
-      gp_Pnt p;
-      gp_Vec du, dv;
-      s->D1(u, v, p, du, dv);
-      scale = std::max(scale, du.Magnitude() * dv.Magnitude());
-      const gp_Vec nv = du.Crossed(dv);
-      if (!(nv.Magnitude() > 1e-12 * std::max(scale, 1e-300)) || !std::isfinite(p.X() + p.Y() + p.Z()))
-        faults.add(VX_check_fault_degenerate_c);
-    }
-  }
-  Handle(Geom_BSplineSurface) b = Handle(Geom_BSplineSurface)::DownCast(s);
-  if (!b.IsNull()) {
-    for (int i = 1; i <= b->NbUPoles() && !faults.full(); ++i)
-      for (int j = 1; j <= b->NbVPoles(); ++j)
-        if (!(b->Weight(i, j) > 0)) {
-          faults.add(VX_check_fault_bad_data_c);
-          break;
-        }
-    // Across interior knots the normal may not jump.
-    for (int d = 0; d < 2 && !faults.full(); ++d) {
-      const int nk = d == 0 ? b->NbUKnots() : b->NbVKnots();
-      for (int k = 2; k < nk && !faults.full(); ++k) {
-        const double t = d == 0 ? b->UKnot(k) : b->VKnot(k);
-        for (int m = 0; m <= 4; ++m) {
-          const double other = d == 0 ? v0 + (v1 - v0) * (0.1 + 0.2 * m) : u0 + (u1 - u0) * (0.1 + 0.2 * m);
-          const double h = 1e-7 * ((d == 0 ? u1 - u0 : v1 - v0));
-          gp_Pnt p, q;
-          gp_Vec a1, a2, b1, b2;
-          if (d == 0) {
-            s->D1(t - h, other, p, a1, a2);
-            s->D1(t + h, other, q, b1, b2);
-          } else {
-            s->D1(other, t - h, p, a1, a2);
-            s->D1(other, t + h, q, b1, b2);
-          }
-          const gp_Vec na = a1.Crossed(a2), nb = b1.Crossed(b2);
-          if (na.Magnitude() > 0 && nb.Magnitude() > 0 && na.Angle(nb) > 0.1) {
-            faults.add(VX_check_fault_discontinuous_c);
-            break;
-          }
-        }
-      }
-    }
-  }
-}
-
 }  // namespace
-
-std::vector<int> surface_faults(int geom, bool full, int limit) {
-  const Record& r = get(geom, Kind::Surface);
-  double b[4];
-  r.surf->Bounds(b[0], b[2], b[1], b[3]);
-  for (int i = 0; i < 4; ++i)
-    if (Precision::IsInfinite(b[i])) b[i] = r.bound[i];
-  Faults found;
-  found.limit = limit;
-  check_surface(r.surf, b, full, found);
-  return found.list;
-}
-
 }  // namespace vx
 
 using namespace vx;

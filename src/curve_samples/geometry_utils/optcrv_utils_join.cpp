@@ -4,7 +4,7 @@
 
 #include "foundry/holders.h"
 #include "shapes/curve_entities.h"
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/sweep_curves.h"
 #include "reckon/bcurve_entity.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "curves/bc_remove_loops.h"
+#include "curves/offset/bc_remove_loops.h"
 #include "curve_samples/common/optcrv_internal.h"
 #include "docshape/gen_vxtpad.h"
 #include "document/exp.h"

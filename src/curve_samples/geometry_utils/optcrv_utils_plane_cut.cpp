@@ -5,7 +5,7 @@
 
 #include "docutil/px.h"
 #include "foundry/holders.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"

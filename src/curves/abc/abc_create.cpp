@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_family.h"
 #include "datums/common/datum_copy_parms.h"
 #include "document/es.h"

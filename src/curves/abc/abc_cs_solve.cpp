@@ -9,7 +9,7 @@
 
 #include "curves/abc/abc_solve_internal.h"
 #include "curves/abc/abc_temporaries.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"

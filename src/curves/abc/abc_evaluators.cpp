@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "curves/abc_curves.h"
-#include "curves/cproj.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/update.h"

@@ -2,7 +2,7 @@
 
 #include "curves/abc/abc_family.h"
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "docshape/extract_point.h"
 #include "docshape/extract_utils.h"
 #include "document/part.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
-#include "curves/part_module_utils.h"
+#include "curves/common/part_module_utils.h"
 #include "shapes/curve_abc.h"
 
 namespace Vorn {

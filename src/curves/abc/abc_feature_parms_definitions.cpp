@@ -4,7 +4,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_family.h"
 #include "browsetree/partnav.h"
 #include "document/rm.h"
@@ -15,7 +15,7 @@
 #include "foundry/services.h"
 #include "foundry/check.h"
 #include "foundry/memory.h"
-#include "curves/part_module_utils.h"
+#include "curves/common/part_module_utils.h"
 #include "shapes/curve_abc.h"
 #include "vorn/ABC_feature_parms.h"
 

@@ -15,7 +15,7 @@
 #include "docutil/crv.h"
 #include "docutil/px.h"
 #include "featureapp/support_plane.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
 #include "numerics/layouts.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_solve_internal.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"

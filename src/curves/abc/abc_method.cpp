@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_family.h"
 #include "docshape/section.h"
 #include "document/part.h"

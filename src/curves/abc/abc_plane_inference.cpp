@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_support_plane.h"
 #include "curves/abc/abc_temporaries.h"
 #include "document/es.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_temporaries.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/part.h"

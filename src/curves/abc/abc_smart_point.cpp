@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_temporaries.h"
 #include "curves/abc/abc_solve_internal.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

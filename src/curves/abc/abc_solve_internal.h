@@ -1,7 +1,7 @@
 #pragma once
 // Pieces of the associative curve solve shared between its sources.
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "numerics/layouts.h"
 
 // Direction of a parallel constraint's object: a direction, or a line, a

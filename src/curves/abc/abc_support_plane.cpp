@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_support_plane.h"
 #include "datums/datum_constr_solver.h"
 #include "document/es.h"

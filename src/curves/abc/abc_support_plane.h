@@ -1,7 +1,7 @@
 #pragma once
 // The plane-constraint list of a recipe and the inference tolerances.
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 
 namespace abc_support_plane {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/abc/abc_family.h"
 #include "curves/common/shown_parents.h"
 #include "document/es.h"
@@ -23,6 +23,7 @@
 #include "featurebase/cmxform.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "numerics/layouts.h"
 #include "reckon/entity.h"
 #include "shapes/offset.h"
@@ -210,7 +211,7 @@ std::string ExactText(double value) {
 
 // rhs -> (rhs)*s: the product keeps its precedence and the factor its value.
 void ScaleExpression(tag_t exp, double s) {
-  auto* e = static_cast<EXP_expression_t*>(TAG_ask_pointer_of_tag(exp));
+  auto* e = Vorn::OM::TagAs<EXP_expression_t>(exp);
   const char* rhs = e ? EXP_ask_exp_str_of_exp(e) : nullptr;
   if (!rhs) return;
   const std::string text = "(" + std::string(rhs) + ")*" + ExactText(s);
@@ -218,7 +219,7 @@ void ScaleExpression(tag_t exp, double s) {
 }
 
 void Append(Vorn::EXP_expression*** exps, char*** names, int* count, tag_t exp, const char* name) {
-  auto* e = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(exp));
+  auto* e = Vorn::OM::TagAs<Vorn::EXP_expression>(exp);
   if (!e) return;
   *exps = static_cast<Vorn::EXP_expression**>(SM_realloc(*exps, (*count + 1) * sizeof(Vorn::EXP_expression*)));
   *names = static_cast<char**>(SM_realloc(*names, (*count + 1) * sizeof(char*)));

@@ -3,7 +3,7 @@
 // look-up of the feature of an output curve.
 
 #include "curves/blend/blend_steps.h"
-#include "curves/blend_curve.h"
+#include "curves/blend/blend_curve.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "featurebase/cmcp.h"

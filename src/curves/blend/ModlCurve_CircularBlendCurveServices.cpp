@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curves/blend/blend_steps.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "curves/abc/abc_solve_internal.h"
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "curves/blend/blend_steps.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/exp.h"

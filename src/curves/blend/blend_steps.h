@@ -3,7 +3,7 @@
 // order create_body runs them: input curves, arc plane and guesses, arc
 // solve, cylinder and contact points, output curve.
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "foundry/types.h"
 #include "numerics/layouts.h"
 #include "vorn/ModlCurve/CircularBlendCurveParms.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -13,6 +13,7 @@
 #include "document/update.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "shapes/point.h"
@@ -254,7 +255,7 @@ int ABC_get_constraints_from_parms(Vorn::CURVE_ABC_parms* parms, int* count, int
     char text[kText];
     std::snprintf(text, kText, "%g", c->value);
     if (c->value_expression && TAG_ask_pointer_of_tag_checked(c->value_expression)) {
-      auto* e = static_cast<EXP_expression_t*>(TAG_ask_pointer_of_tag(c->value_expression));
+      auto* e = Vorn::OM::TagAs<EXP_expression_t>(c->value_expression);
       if (const char* s = EXP_ask_exp_str_of_exp(e)) std::snprintf(text, kText, "%s", s);
     }
     CopyText(c->value_text, text);

@@ -1,7 +1,7 @@
 // Least-squares fit options in a curve feature's refit data, and the update
 // warning of a fit that missed its tolerance.
 
-#include "curves/curve_fit_parms.h"
+#include "curves/fit/curve_fit_parms.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/cproj.h"
-#include "curves/curve_fit_constraint_builders.h"
+#include "curves/projected/cproj.h"
+#include "curves/fit/curve_fit_constraint_builders.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve_ops.h"

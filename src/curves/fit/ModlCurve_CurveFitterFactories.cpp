@@ -1,6 +1,6 @@
 // Fitter factories of the projected, intersection and offset curves.
 
-#include "curves/curve_fitter_factories.h"
+#include "curves/fit/curve_fitter_factories.h"
 
 #include "docutil/bcurve_read.h"
 #include "foundry/errors.h"
@@ -8,9 +8,9 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "splinework/curve.h"
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "vorn/OFFCRV_feature_parms.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/vx_curve_fitter.h"
 
 namespace Vorn::ModlCurve {
 

@@ -18,7 +18,7 @@
 #include "splinework/vx_curves.h"
 #include "splinework/vx_factories.h"
 #include "splinework/vx_wrappers.h"
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/fit_point_parameterizers.h"
+#include "curves/fit/fit_point_parameterizers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"

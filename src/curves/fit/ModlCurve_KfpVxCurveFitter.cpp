@@ -8,7 +8,7 @@
 #include "numerics/scale.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlCurve {

@@ -12,8 +12,8 @@
 #include "numerics/scale.h"
 #include "splinework/fit.h"
 #include "splinework/vx_curves.h"
-#include "curves/tq_curve_factory.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/tq_curve_factory.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace Vorn::ModlCurve {

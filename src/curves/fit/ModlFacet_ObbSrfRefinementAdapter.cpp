@@ -1,7 +1,7 @@
 // Closest points of kernel surfaces: the cached refiner first, the kernel's
 // range query over the surface's faces as a backup.
 
-#include "curves/obb_srf_refinement_adapter.h"
+#include "curves/fit/obb_srf_refinement_adapter.h"
 
 #include <cmath>
 

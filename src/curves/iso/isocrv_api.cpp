@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "curves/iso/isocrv_internal.h"
-#include "curves/iso_curves.h"
+#include "curves/iso/iso_curves.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"

@@ -6,7 +6,7 @@
 
 #include "curves/common/feature_creation.h"
 #include "curves/iso/isocrv_internal.h"
-#include "curves/iso_curves.h"
+#include "curves/iso/iso_curves.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "foundry/error_kit.h"

@@ -13,6 +13,7 @@
 #include "document/rm.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "vorn/ModlCurve/IsoparametricCurvesGroup.h"
 #include "vorn/ModlCurve/IsoparametricCurvesManager.h"
 
@@ -198,11 +199,11 @@ int IsoparametricCurvesManager::GetCurveGroupsVLength() const { return OM_vask_a
 
 IsoparametricCurvesGroup* IsoparametricCurvesManager::GetCurveGroupU(int index) const {
   CheckIndex(index, GetCurveGroupsULength());
-  return static_cast<IsoparametricCurvesGroup*>(OM_ask_pointer_elem(this, m_curveGroupsUAttId, index));
+  return Vorn::OM::AskPointerElemAs<IsoparametricCurvesGroup>(this, m_curveGroupsUAttId, index);
 }
 IsoparametricCurvesGroup* IsoparametricCurvesManager::GetCurveGroupV(int index) const {
   CheckIndex(index, GetCurveGroupsVLength());
-  return static_cast<IsoparametricCurvesGroup*>(OM_ask_pointer_elem(this, m_curveGroupsVAttId, index));
+  return Vorn::OM::AskPointerElemAs<IsoparametricCurvesGroup>(this, m_curveGroupsVAttId, index);
 }
 
 int IsoparametricCurvesManager::GetTempCurvesLength() const { return OM_vask_array_length(this, m_tempCurvesAttId); }

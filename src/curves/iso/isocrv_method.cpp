@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "curves/iso/isocrv_internal.h"
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "document/part.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featureapp/pem_ls.h"
@@ -18,6 +18,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "visual/display.h"
 #include "vorn/ModlCurve/IsoparametricCurvesGroup.h"
 #include "vorn/ModlCurve/IsoparametricCurvesManager.h"
@@ -115,7 +116,7 @@ int IsoparametricCurvesParms::GetFacesLength() const { return OM_vask_array_leng
 FACE_REFERENCE* IsoparametricCurvesParms::GetFace(int index) const {
   const int n = GetFacesLength();
   if (index < 0 || index >= n) OM::ThrowIndexOutOfRange(index, 0, n - 1);
-  return static_cast<FACE_REFERENCE*>(OM_ask_pointer_elem(this, m_facesAttId, index));
+  return Vorn::OM::AskPointerElemAs<FACE_REFERENCE>(this, m_facesAttId, index);
 }
 int IsoparametricCurvesParms::GetPointsLength() const { return OM_vask_array_length(this, m_pointsAttId); }
 tag_t IsoparametricCurvesParms::GetPoint(int index) const {

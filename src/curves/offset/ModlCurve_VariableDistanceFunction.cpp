@@ -11,7 +11,7 @@
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
-#include "curves/variable_distance_function.h"
+#include "curves/offset/variable_distance_function.h"
 
 namespace Vorn::ModlCurve {
 

@@ -2,14 +2,14 @@
 // the curve's plane, is searched for crossings by halving; each loop found
 // is cut out and the pieces joined, pass after pass, until none is left.
 
-#include "curves/bc_remove_loops.h"
+#include "curves/offset/bc_remove_loops.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "docshape/curve_copy.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/intersect.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/curve_fit_parms.h"
-#include "curves/offcrv.h"
+#include "curves/fit/curve_fit_parms.h"
+#include "curves/offset/offcrv.h"
 #include "curves/offset/offcrv_internal.h"
 #include "document/es.h"
 #include "document/exp.h"

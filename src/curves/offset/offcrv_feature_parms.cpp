@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
-#include "curves/offcrv.h"
-#include "curves/offset_curves.h"
+#include "curves/offset/offcrv.h"
+#include "curves/offset/offset_curves.h"
 #include "document/es.h"
 #include "featurebase/cmp.h"
+#include "foundry/referenced.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -696,7 +697,7 @@ int OFFCRV_feature_parms_check_input_eids(int count, const tag_t* entities, tag_
     bool plain = true;
     if (OffcrvIsFeature(e)) {
       int category = 0;
-      if (Vorn::FEATURE_PARMS* parms = FREC_ask_parms(static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(e))))
+      if (Vorn::FEATURE_PARMS* parms = FREC_ask_parms(Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(e)))
         parms->ask_category(&category);
       ok = category == 1 || category == 2;
       plain = false;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/offcrv.h"
+#include "curves/offset/offcrv.h"
 #include "docutil/curve_entity.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/curve_fit_parms.h"
-#include "curves/offcrv.h"
+#include "curves/fit/curve_fit_parms.h"
+#include "curves/offset/offcrv.h"
 #include "curves/offset/offcrv_internal.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "curves/offcrv.h"
+#include "curves/offset/offcrv.h"
 #include "featurebase/profile.h"
 #include "foundry/error_kit.h"
 #include "foundry/om.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/bc_remove_loops.h"
-#include "curves/derived/crv_join.h"
-#include "curves/offcrv.h"
+#include "curves/offset/bc_remove_loops.h"
+#include "curves/derived/join/crv_join.h"
+#include "curves/offset/offcrv.h"
 #include "curves/offset/offcrv_internal.h"
 #include "docshape/curve_copy.h"
 #include "docshape/modl.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/bc_remove_loops.h"
-#include "curves/offcrv.h"
+#include "curves/offset/bc_remove_loops.h"
+#include "curves/offset/offcrv.h"
 #include "curves/offset/offcrv_internal.h"
 #include "curves/offset/offcrv_v13.h"
 #include "docutil/offset_utils.h"

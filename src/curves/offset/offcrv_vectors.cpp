@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/offcrv.h"
+#include "curves/offset/offcrv.h"
 #include "curves/offset/offcrv_internal.h"
 #include "docshape/sweep_curves.h"
 #include "docutil/arc_plane.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/varoff.h"
+#include "curves/offset/varoff.h"
 #include "docshape/varoff_sheets.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_cmb_internal.h"
 #include "docshape/sweep_scribe.h"

@@ -3,6 +3,7 @@
 // features of parts older than version 32.
 
 #include "curves/projected/cproj_convert.h"
+#include "foundry/referenced.h"
 
 #include <cstring>
 #include <vector>
@@ -58,7 +59,7 @@ tag_t TargetOf(tag_t target) {
 // The old lookup entries become lookup entries of the new parameters; the
 // old entries and their list are deleted.
 void MoveOldEntries(PROJ_DCURVE_PARMS* old, CPROJ_feature_parms* p) {
-  auto* list = static_cast<Vorn::CM_LIST*>(OM_ask_pointer(old, PROJ_DCURVE_PARMS::look_upAttId));
+  auto* list = Vorn::OM::AskPointerAs<Vorn::CM_LIST>(old, PROJ_DCURVE_PARMS::look_upAttId);
   if (!list) return;
   std::vector<PROJ_DCURVE_TABLE_ENTRY*> entries;
   for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n))

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/projected/cproj_curve_tools.h"
 #include "datums/datum_queries.h"
 #include "docshape/section.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "document/exp.h"
 #include "numerics/scale.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "curves/curve_fit_parms.h"
+#include "curves/fit/curve_fit_parms.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
 #include "curves/projected/cproj_postprocess.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"

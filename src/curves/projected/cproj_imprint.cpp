@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "curves/curve_fitter_factories.h"
-#include "curves/derived/dcurve_tools.h"
+#include "curves/fit/curve_fitter_factories.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "curves/derived/intersection/icurves_internal.h"
 #include "curves/projected/cproj_project.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
 #include "document/es.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_internal.h"
 #include "curves/projected/cproj_postprocess.h"

@@ -28,6 +28,7 @@
 #include "featurebase/track_label.h"
 #include "docutil/crv_copy.h"
 #include "document/part.h"
+#include "foundry/referenced.h"
 #include "instances/occ.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
@@ -356,7 +357,7 @@ tag_t CprojDatumFref(tag_t target) {
 
 // The old node list of table entries becomes lookup entries.
 void CprojConvertOldTable(FEATURE_RECORD* record, CPROJ_feature_parms* p, int version) {
-  auto* list = static_cast<Vorn::CM_LIST*>(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId));
+  auto* list = Vorn::OM::AskPointerAs<Vorn::CM_LIST>(p, CPROJ_feature_parms::look_upAttId);
   if (!list || CM_LIST_ask_count(list) == 0) return;
   std::vector<Vorn::CPROJ_table_entry*> old;
   for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n))
@@ -496,7 +497,7 @@ int CprojAskLabelingEntities(FEATURE_RECORD* record, int* count, unsigned int** 
     out.push_back(curve);
     made.push_back(set);
   };
-  if (auto* list = p ? static_cast<Vorn::CM_LIST*>(OM_ask_pointer(p, CPROJ_feature_parms::look_upAttId)) : nullptr)
+  if (auto* list = p ? Vorn::OM::AskPointerAs<Vorn::CM_LIST>(p, CPROJ_feature_parms::look_upAttId) : nullptr)
     for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n))
       if (auto* e = As<Vorn::CPROJ_table_entry>(CM_LIST_ask_cm_node_object(n)))
         for (tag_t curve : cproj_kit::Tags(e, Vorn::CPROJ_table_entry::output_curvesAttId))

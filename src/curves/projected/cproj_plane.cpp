@@ -7,7 +7,7 @@
 // fitted through projected points until the chord midpoints lie within the
 // tolerance.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@
 #include "reckon/map_on_surface.h"
 #include "docutil/ruled_sheet.h"
 #include "curves/projected/cproj_kernel_lists.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/es_curves.h"

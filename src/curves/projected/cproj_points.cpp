@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "curves/projected/cproj_plane.h"
 #include "curves/projected/cproj_project.h"
 #include "document/es.h"

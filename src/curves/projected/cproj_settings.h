@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_postprocess.h"
 #include "foundry/holders.h"

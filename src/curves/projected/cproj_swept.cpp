@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "curves/curve_fitter_factories.h"
+#include "curves/fit/curve_fitter_factories.h"
 #include "curves/projected/cproj_kernel_lists.h"
 #include "curves/projected/cproj_project.h"
 #include "curves/projected/cproj_swept.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "docutil/px.h"
 #include "docutil/ruled_sheet.h"
 #include "document/es.h"

@@ -2,7 +2,7 @@
 // projected curve feature: its references, the parents of an output curve
 // and the reference point of an update.
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 
 #include <set>
 #include <vector>

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/curve_fit_parms.h"
-#include "curves/derived/dcurve_tools.h"
+#include "curves/fit/curve_fit_parms.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "curves/projected/cproj_feature.h"
 #include "curves/projected/cproj_hidden_internal.h"
 #include "curves/projected/cproj_internal.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
-#include "curves/curve_shaping_builder_observer.h"
-#include "curves/curve_shaping_evaluator.h"
+#include "curves/shaping/curve_shaping_builder_observer.h"
+#include "curves/shaping/curve_shaping_evaluator.h"
 #include "docshape/geometric_constraint_data_manager.h"
 #include "docshape/quick_aim_builder.h"
 #include "docshape/smart_constraint.h"
@@ -29,7 +29,7 @@
 #include "numerics/layouts.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/curve.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"

@@ -11,9 +11,10 @@
 #include "document/update.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
+#include "foundry/referenced.h"
 #include "foundry/tag_object_map.h"
 #include "numerics/scale.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"
 #include "curves/shaping/shape_curve_geometry.h"
@@ -81,7 +82,7 @@ ModlUtils::SmartConstraint* ShapeCurveData::GetSmartConstraint() const {
 }
 int ShapeCurveData::GetNumberOfPoints() const { return OM_vask_array_length(this, m_pointsAttId); }
 ShapeCurvePoint* ShapeCurveData::GetNthPoint(int index) const {
-  return static_cast<ShapeCurvePoint*>(OM_ask_pointer_elem(this, m_pointsAttId, index));
+  return Vorn::OM::AskPointerElemAs<ShapeCurvePoint>(this, m_pointsAttId, index);
 }
 CurveShapingBuilder* ShapeCurveData::GetParent() const { return static_cast<CurveShapingBuilder*>(m_parent); }
 int ShapeCurveData::GetStartContinuity() const { return m_startContinuity; }

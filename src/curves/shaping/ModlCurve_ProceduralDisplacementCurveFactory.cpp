@@ -8,11 +8,11 @@
 
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve_of_entity.h"
 #include "reckon/curve_shaping_data.h"
 #include "splinework/displacement.h"
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 
 namespace Vorn::ModlCurve {
 

@@ -12,7 +12,7 @@
 #include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/law_fit.h"

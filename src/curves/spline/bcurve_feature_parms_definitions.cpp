@@ -1,7 +1,7 @@
 // Parameters of the spline feature.
 
-#include "curves/abc_curves.h"
-#include "curves/bcurve_feature.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/spline/bcurve_feature.h"
 #include "browsetree/partnav.h"
 #include "document/rm.h"
 #include "document/so.h"

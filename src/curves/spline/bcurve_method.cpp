@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 #include "datums/common/datum_copy_parms.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -19,6 +19,7 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "numerics/layouts.h"
 #include "reckon/entity.h"
 #include "reckon/curve.h"
@@ -230,7 +231,7 @@ int AskExpressions(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char***
   *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(tags.size() * sizeof(Vorn::EXP_expression*)));
   *names = static_cast<char**>(SM_alloc(tags.size() * sizeof(char*)));
   for (size_t i = 0; i < tags.size(); ++i) {
-    (*exps)[i] = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(tags[i]));
+    (*exps)[i] = Vorn::OM::TagAs<Vorn::EXP_expression>(tags[i]);
     (*names)[i] = SM_string_copy(labels[i].c_str());
   }
   return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 #include "curves/common/shown_parents.h"
 #include "document/part.h"
 #include "document/rm.h"

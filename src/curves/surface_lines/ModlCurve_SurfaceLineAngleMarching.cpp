@@ -9,7 +9,7 @@
 
 #include "docshape/gen_vxtpad.h"
 #include "docshape/gen_vxtpad_sheets.h"
-#include "sheets/fit_dev.h"
+#include "sheets/developable/fit_dev.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/owned.h"
@@ -18,7 +18,7 @@
 #include "reckon/entity.h"
 #include "reckon/sheet_points.h"
 #include "curves/surface_lines/surface_line_internal.h"
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "visual/temp_display.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingAngle.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingAngleCurvature.h"

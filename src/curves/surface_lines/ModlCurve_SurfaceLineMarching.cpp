@@ -9,7 +9,7 @@
 #include "foundry/errors.h"
 #include "reckon/sheet_points.h"
 #include "curves/surface_lines/surface_line_internal.h"
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "visual/temp_display.h"
 #include "vorn/ModlCurve/SurfaceLineEngine.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingPlanar.h"

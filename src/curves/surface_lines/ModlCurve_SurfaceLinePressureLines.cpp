@@ -12,7 +12,7 @@
 #include "foundry/holders.h"
 #include "reckon/entity.h"
 #include "curves/surface_lines/surface_line_internal.h"
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"

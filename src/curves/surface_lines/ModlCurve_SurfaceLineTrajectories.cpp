@@ -15,7 +15,7 @@
 #include "ode_tracing/optcrv_ode_solver.h"
 #include "reckon/sheet_points.h"
 #include "curves/surface_lines/surface_line_internal.h"
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingAsymptote.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingGeodesic.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingHighlight.h"

@@ -1,6 +1,6 @@
 // Helpers shared by the surface lines.
 
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 
 #include <cmath>
 #include <locale>

@@ -1,7 +1,7 @@
 // Shortest chain of part curves between two points: a graph of curve ends
 // relaxed depth first with an explicit stack, cheapest records first.
 
-#include "curves/shortest_path.h"
+#include "curves/surface_lines/shortest_path.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "curves/text_feature.h"
+#include "curves/text/text_feature.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"

@@ -19,6 +19,7 @@
 #include "featurebase/track_label.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/text.h"
 #include "foundry/ustring.h"
 #include "scribe/object_collections.h"
@@ -75,7 +76,7 @@ void SetTags(OM::Object* o, OM::AttributeId attribute, const std::vector<tag_t>&
 }
 
 TTG_tracked_character* CharAt(const TTG_feature_parms* p, int i) {
-  return static_cast<TTG_tracked_character*>(OM_ask_pointer_elem(p, TTG_feature_parms::output_charsAttId, i));
+  return Vorn::OM::AskPointerElemAs<TTG_tracked_character>(p, TTG_feature_parms::output_charsAttId, i);
 }
 
 int CharCount(const TTG_feature_parms* p) { return OM_vask_array_length(p, TTG_feature_parms::output_charsAttId); }
@@ -246,7 +247,7 @@ int TTG_tracked_character::ask_segments(int** kinds) {
   int cubic = 0;
   const int n = OM_vask_array_length(this, natural_pointsAttId);
   for (int i = 0; i < n; ++i) {
-    auto* p = static_cast<TTG_point*>(OM_ask_pointer_elem(this, natural_pointsAttId, i));
+    auto* p = Vorn::OM::AskPointerElemAs<TTG_point>(this, natural_pointsAttId, i);
     const int t = p ? p->type : 0;
     if (t == TTG_POINT_LOOP_START) {
       cubic = 0;
@@ -300,7 +301,7 @@ void TTG_tracked_character::ask_natural_points(TTG_character_s* c) {
   int cubic = 0, s = 0;
   const int n = OM_vask_array_length(this, natural_pointsAttId);
   for (int i = 0; i < n && s < c->num_segments; ++i) {
-    auto* p = static_cast<TTG_point*>(OM_ask_pointer_elem(this, natural_pointsAttId, i));
+    auto* p = Vorn::OM::AskPointerElemAs<TTG_point>(this, natural_pointsAttId, i);
     if (!p) continue;
     double xyz[3];
     p->ask_point(xyz);

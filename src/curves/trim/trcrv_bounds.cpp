@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docutil/crv.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/referenced.h"
 #include "shapes/multi_int_point_data.h"
 #include "foundry/error_kit.h"
 #include "document/rm.h"
@@ -102,7 +103,7 @@ void SearchBound(TRCRV_s* record, int bound, int side, bool both, int count, tag
   } else if (object && IsFaceReference(object)) {
     // A face reference stands for its face.
     kind = 2;
-    target = FREF_ask_wb_eid_of_fref(static_cast<FACE_REFERENCE*>(TAG_ask_pointer_of_tag(object)));
+    target = FREF_ask_wb_eid_of_fref(Vorn::OM::TagAs<FACE_REFERENCE>(object));
     if (!target) ERROR_raise(kTrcrvSource, __LINE__, 670269, "%s", "The bounding face cannot be found.");
   } else if (object) {
     kind = CurveEntity(object) ? 3 : 2;

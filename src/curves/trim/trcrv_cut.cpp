@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/gen_vxtpad.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/crvanl_record.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docshape/sweep_curves.h"

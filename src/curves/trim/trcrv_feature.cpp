@@ -6,7 +6,7 @@
 #include <string>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
 #include "document/es.h"
@@ -25,6 +25,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "instances/occ.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
@@ -46,7 +47,7 @@ constexpr const char* kTrcrvFeatureSource = "trcrv_feature";
 constexpr int kTrcrvInternal = 670156;
 constexpr size_t kTrcrvTextRoom = sizeof(TRCRV_s::arc_length_text);
 
-CM_profile* TrcrvProfile(Vorn::OM::Object* o) { return static_cast<CM_profile*>(o); }
+CM_profile* TrcrvProfile(Vorn::OM::Object* o) { return Vorn::OM::ObjectAs<CM_profile>(o); }
 
 constexpr auto TrcrvIsFaceReference = &Vorn::Trcrv::IsFaceReference;
 constexpr auto TrcrvTypeOf = &Vorn::Trcrv::EntityType;
@@ -105,7 +106,7 @@ CM_profile* TrimCurveProfile(TRCRV_parms* parms, Vorn::FEATURE_RECORD* frec) {
 int TrcrvStampOfMaker(tag_t object) {
   Vorn::FEATURE_RECORD* maker = nullptr;
   if (TrcrvIsFaceReference(object)) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(object));
+    auto* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(object);
     maker = FREF_ask_frec_of_fref(fref);
   } else {
     maker = MOD_UI_ask_frec_of_disp_entity(object);

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "curves/abc_curves.h"
-#include "curves/bcurve_feature.h"
-#include "curves/blend_curve.h"
-#include "curves/derived/curve_on_surface.h"
-#include "curves/derived/dcurve_tools.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/derived_curve_services.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/spline/bcurve_feature.h"
+#include "curves/blend/blend_curve.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/derived/derived_curve_services.h"
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/extract_string.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docshape/mod_ui_maps.h"
@@ -46,6 +46,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "ledger/undo.h"
 #include "numerics/layouts.h"
@@ -391,7 +392,7 @@ int TrcrvAskParents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* set) {
     if (!t) continue;
     if (IsFaceReference(t)) {
       OM_insert_into_tag_set(set, t);
-      OM_insert_into_set(set, FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(t))));
+      OM_insert_into_set(set, FREF_ask_frec_of_fref(Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(t)));
     } else if (EntityType(t) == RM_type_point && RM_ask_condemned_state(t)) {
       if (SO_is_so(t)) SO_ask_parents_1(t, 0, record, set);
       if (b == 2) OM_insert_into_tag_set(set, t);

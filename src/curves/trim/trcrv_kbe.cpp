@@ -8,7 +8,7 @@
 
 #include "automation/feature_rules.h"
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -25,6 +25,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "kelp/klink.h"
 #include "kelp/klink_feature_links.h"
 #include "ledger/undo.h"
@@ -72,7 +73,7 @@ Vorn::OM::Object* InstanceOf(TRCRV_parms* p) {
   Vorn::KLINK_feat* link = KLINK_ask_klink_of_object(RecordOf(p));
   return link ? link->ask_instance() : nullptr;
 }
-CM_profile* ProfileOf(Vorn::OM::Object* o) { return static_cast<CM_profile*>(o); }
+CM_profile* ProfileOf(Vorn::OM::Object* o) { return Vorn::OM::ObjectAs<CM_profile>(o); }
 
 // A rule value of the instance; one made for the call goes with the holder.
 struct RuleValue {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/curve_entity.h"
 #include "document/es.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

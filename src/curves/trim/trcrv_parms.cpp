@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/mod_ui_maps.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"

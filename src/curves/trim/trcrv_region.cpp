@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/curve_copy.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/curve_entity.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/section.h"
 #include "docshape/sweep_curves.h"

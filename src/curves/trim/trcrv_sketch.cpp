@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "curves/trim/trcrv_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/min.h"
 #include "document/es.h"

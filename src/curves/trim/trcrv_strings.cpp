@@ -2,7 +2,7 @@
 // record: the string to trim, the first and the second bounding string, and
 // the feature's codes for a string the record refuses to store.
 
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "featurebase/profile.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"

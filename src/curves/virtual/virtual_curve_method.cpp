@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curves/common/feature_creation.h"
-#include "curves/virtual_curves.h"
+#include "curves/virtual/virtual_curves.h"
 #include "docshape/section.h"
 #include "docshape/virtual_curve_builder.h"
 #include "document/so.h"

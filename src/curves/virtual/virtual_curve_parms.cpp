@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "curves/virtual_curves.h"
+#include "curves/virtual/virtual_curves.h"
 #include "datums/datum_constr_solver.h"
 #include "docshape/section.h"
 #include "document/es.h"

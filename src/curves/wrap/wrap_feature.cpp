@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "curves/wrap/wrap_internal.h"
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "document/part.h"
 #include "document/exp.h"
 #include "document/rm.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "curves/wrap/wrap_internal.h"
 #include "document/exp.h"
 #include "document/update.h"
@@ -18,6 +18,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "ledger/undo.h"
 #include "vorn/UNWRAP_feature_parms.h"
 #include "vorn/WRAP_UNWRAP_feature_parms.h"
@@ -108,7 +109,7 @@ void ReadRecord(WRAP_data_t* data, P* p) {
   std::vector<tag_t> faces;
   const int n = OM_vask_array_length(p, P::wrap_facesAttId);
   for (int i = 0; i < n; ++i) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, P::wrap_facesAttId, i));
+    auto* fref = Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, P::wrap_facesAttId, i);
     if (!fref) continue;
     if (const tag_t face = W::FaceEntityOf(fref, WRAP_ERR_wrap_face_missing)) faces.push_back(face);
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "curves/wrap/wrap_internal.h"
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx3.h"
 #include "numerics/vec3.h"

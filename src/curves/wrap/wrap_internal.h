@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "foundry/om.h"
 #include "foundry/types.h"
 

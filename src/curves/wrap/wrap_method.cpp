@@ -8,7 +8,7 @@
 
 #include "curves/wrap/wrap_internal.h"
 #include "datums/datum_queries.h"
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/rm.h"
@@ -19,6 +19,7 @@
 #include "featurebase/references.h"
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -184,7 +185,7 @@ std::vector<Vorn::FACE_REFERENCE*> WrapFaces(WrapParms* p) {
   std::vector<Vorn::FACE_REFERENCE*> out;
   const int n = OM_vask_array_length(p, WrapParms::wrap_facesAttId);
   for (int i = 0; i < n; ++i)
-    out.push_back(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, WrapParms::wrap_facesAttId, i)));
+    out.push_back(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, WrapParms::wrap_facesAttId, i));
   return out;
 }
 

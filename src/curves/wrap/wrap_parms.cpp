@@ -1,7 +1,7 @@
 // Parameters of the wrap and unwrap curve features: names, journal class,
 // tolerance, kind, and the inquiries of a record's outputs.
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"

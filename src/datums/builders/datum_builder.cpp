@@ -15,6 +15,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "scribe/interfaces.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 #include "vorn/DATUM_BUILDER.h"
@@ -212,7 +213,8 @@ int edit_csys_feature(tag_t csys, Vorn::FEATURE_RECORD* record) {
 // The feature-model part of a document part; null without one.
 Vorn::CM_part* cm_part_of(tag_t part) {
   const tag_t cm = PART_ask_cm_part_of_part(part);
-  return cm != NULL_TAG ? reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(cm)) : nullptr;
+  // The feature-model part is a part object; CM_part is its opaque handle.
+  return cm != NULL_TAG ? reinterpret_cast<Vorn::CM_part*>(Vorn::OM::TagAs<Vorn::PART_part>(cm)) : nullptr;
 }
 
 const Vorn::DATUM_CSYS_BUILDER_feature_service_s kCsysFeatureService = {create_csys_feature, edit_csys_feature};

@@ -39,6 +39,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
 #include "numerics/vec3.h"
@@ -403,7 +404,7 @@ int ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char*** names
   *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(found.size() * sizeof(Vorn::EXP_expression*)));
   *names = static_cast<char**>(SM_alloc(found.size() * sizeof(char*)));
   for (size_t i = 0; i < found.size(); ++i) {
-    (*exps)[i] = static_cast<Vorn::EXP_expression*>(TAG_ask_pointer_of_tag(found[i].first));
+    (*exps)[i] = Vorn::OM::TagAs<Vorn::EXP_expression>(found[i].first);
     (*names)[i] = static_cast<char*>(SM_alloc(CONSTR_MNGMT_STR_LEN));
     std::snprintf((*names)[i], CONSTR_MNGMT_STR_LEN, "%s", found[i].second.c_str());
   }
@@ -631,7 +632,7 @@ void list_face_collectors(const CONSTR_MNGMT_data_t& data, FEATURE_RECORD* recor
       any = true;
       int n = 0;
       Vorn::PoolArray<tag_t> inputs;
-      SC_collector_ask_inputs(static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(slot.geom_tag)), &n,
+      SC_collector_ask_inputs(Vorn::OM::TagAs<Vorn::SC_collector>(slot.geom_tag), &n,
                               inputs.out());
       for (int i = 0; i < n; ++i) faces.push_back(inputs[i]);
     }

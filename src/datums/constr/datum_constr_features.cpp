@@ -25,6 +25,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "instances/occ.h"
 #include "visual/display.h"
 #include "foundry/error_kit.h"
@@ -367,7 +368,7 @@ void DATUM_CONSTR_replace_constraint_data(Vorn::DATUM_PARMS* parms, CONSTR_MNGMT
   std::vector<Vorn::CONSTR_PARMS*> old(static_cast<size_t>(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i)
     old[static_cast<size_t>(i)] =
-        static_cast<Vorn::CONSTR_PARMS*>(OM_ask_pointer_elem(parms, Vorn::DATUM_PARMS::constraintsAttId, i));
+        Vorn::OM::AskPointerElemAs<Vorn::CONSTR_PARMS>(parms, Vorn::DATUM_PARMS::constraintsAttId, i);
   const bool fixed_plane = is_exactly(parms, Vorn::ABS_DPLANE_PARMS::ThisClassId);
   const bool fixed_axis = is_exactly(parms, Vorn::ABS_DAXIS_PARMS::ThisClassId);
   if ((fixed_plane || fixed_axis) && data->num_geom > 0) {

@@ -2,6 +2,7 @@
 // parameters of the datum's method.
 
 #include "datums/datum_parents.h"
+#include "foundry/referenced.h"
 
 #include <cstring>
 
@@ -223,7 +224,7 @@ int DATUM_ask_exps(FEATURE_RECORD* record, Vorn::EXP_expression*** exps, char***
         Vorn::OM::ClassRegistrant::Name2AttributeId(OM_ask_object_class(method), entry.attribute, false);
     if (id == Vorn::OM::AttributeId()) return 0;
     *exps = static_cast<Vorn::EXP_expression**>(SM_alloc(sizeof(Vorn::EXP_expression*)));
-    (*exps)[0] = static_cast<Vorn::EXP_expression*>(OM_ask_pointer(method, id));
+    (*exps)[0] = Vorn::OM::AskPointerAs<Vorn::EXP_expression>(method, id);
     *names = static_cast<char**>(SM_alloc(sizeof(char*)));
     (*names)[0] = static_cast<char*>(SM_alloc(1024));
     std::strncpy((*names)[0], entry.name, 1023);

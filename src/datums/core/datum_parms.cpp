@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "datums/transform/transform_classes.h"
+#include "foundry/referenced.h"
 #include "vorn/CONSTR_PARMS.h"
 #include "vorn/DATUM_AXIS_PARMS.h"
 #include "vorn/DATUM_PARMS.h"
@@ -34,7 +35,7 @@ CONSTR_PARMS* DATUM_PARMS::GetConstraint(int index) const {
   const int length = OM_vask_array_length(this, constraintsAttId);
   // A negative index compares as a huge unsigned one.
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(length)) OM::ThrowIndexOutOfRange(index, 0, length);
-  return static_cast<CONSTR_PARMS*>(OM_ask_pointer_elem(this, constraintsAttId, index));
+  return Vorn::OM::AskPointerElemAs<CONSTR_PARMS>(this, constraintsAttId, index);
 }
 
 int DATUM_PARMS::GetConstraintsCount() const { return OM_vask_array_length(this, constraintsAttId); }

@@ -1,6 +1,7 @@
 // Datum recognition and queries over datum features and their references.
 
 #include "datums/datum_queries.h"
+#include "foundry/referenced.h"
 
 #include <cmath>
 #include <cstdint>
@@ -113,10 +114,10 @@ FEATURE_RECORD* DATUM_ask_frec_of_datum_entity(tag_t entity) {
   tag_t owner = 0;
   switch (SHAPES_ask_entity_type(entity)) {
     case SHAPES_type_datum_plane:
-      owner = static_cast<Vorn::DPLANE*>(TAG_ask_pointer_of_tag(entity))->owner;
+      owner = Vorn::OM::TagAs<Vorn::DPLANE>(entity)->owner;
       break;
     case SHAPES_type_datum_axis:
-      owner = static_cast<Vorn::DAXIS*>(TAG_ask_pointer_of_tag(entity))->owner;
+      owner = Vorn::OM::TagAs<Vorn::DAXIS>(entity)->owner;
       break;
     default:
       return nullptr;

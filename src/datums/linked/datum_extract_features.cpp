@@ -4,7 +4,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_journal.h"
 #include "datums/datum_extract.h"
@@ -26,7 +26,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/services.h"
-#include "curves/part_module_utils.h"
+#include "curves/common/part_module_utils.h"
 #include "numerics/layouts.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"

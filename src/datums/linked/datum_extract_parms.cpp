@@ -7,6 +7,7 @@
 #include "datums/datum_extract.h"
 #include "datums/linked/datum_extract_common.h"
 #include "datums/datum_extract_kbe.h"
+#include "foundry/referenced.h"
 #include "numerics/vec3.h"
 #include "document/rm.h"
 #include "document/part.h"
@@ -458,8 +459,7 @@ void DATUM_extract_fill_cached_link_data(DATUM_extract_parms* p) {
   int n = 0;
   Vorn::PoolArray<tag_t> tags;
   OM_flatten_tag_set(set.get(), &n, tags.out());
-  auto* cache = static_cast<Vorn::ModlUtils::CachedTethraLinkData*>(
-      OM_ask_pointer(p, DATUM_extract_parms::broken_link_dataAttId));
+  auto* cache = Vorn::OM::AskPointerAs<Vorn::ModlUtils::CachedTethraLinkData>(p, DATUM_extract_parms::broken_link_dataAttId);
   if (cache) {
     cache->Update(OwnerTag(p), n, tags.get());
   } else if ((cache = Vorn::ModlUtils::CachedTethraLinkDataFactory::Create(OwnerTag(p), n, tags.get()))) {
@@ -471,8 +471,7 @@ void DATUM_extract_fill_cached_link_data(DATUM_extract_parms* p) {
 int DATUM_extract_ask_cached_link_sources(const DATUM_extract_parms* p, tag_t* feature, tag_t** sources) {
   if (feature) *feature = NULL_TAG;
   if (sources) *sources = nullptr;
-  auto* cache = p ? static_cast<const Vorn::ModlUtils::CachedTethraLinkData*>(
-                        OM_ask_pointer(p, DATUM_extract_parms::broken_link_dataAttId))
+  auto* cache = p ? Vorn::OM::AskPointerAs<const Vorn::ModlUtils::CachedTethraLinkData>(p, DATUM_extract_parms::broken_link_dataAttId)
                   : nullptr;
   if (!cache) return 0;
   int n = cache->GetSourceCount();

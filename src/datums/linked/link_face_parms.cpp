@@ -6,6 +6,7 @@
 #include "datums/common/datum_pending.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_units.h"
+#include "foundry/referenced.h"
 #include "numerics/vec3.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/face_placement.h"
@@ -153,19 +154,19 @@ logical Vorn::LINK_FACE_PARMS::can_replace_references(Vorn::OM::Object* object, 
 }
 
 Vorn::FACE_REFERENCE* Vorn::LINK_FACE_PARMS::GetFaceRef1() const {
-  return static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer(this, face_ref1AttId));
+  return Vorn::OM::AskPointerAs<Vorn::FACE_REFERENCE>(this, face_ref1AttId);
 }
 
 Vorn::FACE_REFERENCE* Vorn::LINK_FACE_PARMS::GetFaceRef2() const {
-  return static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer(this, face_ref2AttId));
+  return Vorn::OM::AskPointerAs<Vorn::FACE_REFERENCE>(this, face_ref2AttId);
 }
 
 Vorn::CM_reference* Vorn::LINK_FACE_PARMS::GetHorizontalReference() const {
-  return static_cast<Vorn::CM_reference*>(OM_ask_pointer(this, horz_refAttId));
+  return Vorn::OM::AskPointerAs<Vorn::CM_reference>(this, horz_refAttId);
 }
 
 Vorn::CM_reference* Vorn::LINK_FACE_PARMS::GetVerticalReference() const {
-  return static_cast<Vorn::CM_reference*>(OM_ask_pointer(this, vert_refAttId));
+  return Vorn::OM::AskPointerAs<Vorn::CM_reference>(this, vert_refAttId);
 }
 
 // Exchanges the placement references through the map and moves the placed

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_queries.h"
 #include "datums/common/datum_class_test.h"

@@ -10,6 +10,7 @@
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
 #include "foundry/holders.h"
+#include "foundry/referenced.h"
 #include "numerics/vec3.h"
 #include "docshape/section.h"
 #include "featurebase/references.h"
@@ -170,7 +171,7 @@ Vorn::FACE_REFERENCE* CONSTR_MNGMT__ask_nearest_collector_face(tag_t tag, const 
     if (CONSTR_MNGMT__pick_face_by_angle(static_cast<int>(tied_faces.size()), tied_faces.data(), point, &index))
       answer = tied[index];
   }
-  return answer == NULL_TAG ? nullptr : static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(answer));
+  return answer == NULL_TAG ? nullptr : Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(answer);
 }
 
 bool CONSTR_MNGMT__pick_collector_face(CONSTR_MNGMT_cst_data_t* slots, int point_slot, int collector_slot, int count,

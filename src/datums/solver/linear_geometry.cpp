@@ -9,6 +9,7 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
+#include "foundry/referenced.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "docshape/modl.h"
@@ -106,7 +107,7 @@ void CONSTR_MNGMT__ask_edge_curve_data(tag_t tag, int* kind, double p1[3], doubl
   *r1 = *r2 = 0;
   if (is_edge_reference(tag)) {
     // The feature core's data of the edge, from kernel lengths to the part's.
-    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(tag));
+    auto* eref = Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(tag);
     int edge = 0;
     get_edge_ref_data(eref, &edge, kind, p1, p2, d, r1, r2, err);
     if (*err != 0) return;
@@ -276,8 +277,7 @@ int CONSTR_MNGMT_solver_plane_linear(Record* r, P3* origin, V3* normal, MTX3_s* 
     return kSolved;
   }
   const bool axis = is_entity_type(tag, RM_type_datum_axis) ||
-                    (is_edge_reference(tag) && !EREF_is_solid_eref(static_cast<Vorn::EDGE_REFERENCE*>(
-                                                   TAG_ask_pointer_of_tag(tag))));
+                    (is_edge_reference(tag) && !EREF_is_solid_eref(Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(tag)));
   if (s.cst_attribute != 0 && !axis) {
     copy(p2, p);
     scale(d, -1.0, n);

@@ -8,6 +8,7 @@
 #include "datums/datum_face_planes.h"
 #include "datums/datum_plane_face_checks.h"
 #include "datums/datum_vectors.h"
+#include "foundry/referenced.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "featurebase/references.h"
@@ -321,14 +322,14 @@ void CONSTR_MNGMT__set_linear_angle_frame(Record* r, int* err) {
         is_face_reference(s0.geom_tag) && is_edge_reference(s1.geom_tag)) {
       // About an edge of the cylinder: the frame of the face beyond the edge.
       int face = 0, target = 0, body = 0, edge = 0;
-      FREF_ask_face_on_top_target(static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(s0.geom_tag)), &face,
+      FREF_ask_face_on_top_target(Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(s0.geom_tag), &face,
                                   &target);
       if (face == 0) {
         *err = kErrMissingParent;
         return;
       }
       VX_FACE_ask_body(face, &body);
-      EREF_ask_edge_of_eref_1(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(s1.geom_tag)), 1, body, &edge);
+      EREF_ask_edge_of_eref_1(Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(s1.geom_tag), 1, body, &edge);
       if (edge == 0) {
         *err = kErrNoObject;
         return;

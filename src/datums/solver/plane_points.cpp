@@ -11,6 +11,7 @@
 #include "datums/datum_vectors.h"
 #include "datums/common/datum_class_test.h"
 #include "datums/common/datum_units.h"
+#include "foundry/referenced.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "docshape/mod_ui_maps.h"
@@ -318,7 +319,7 @@ int CONSTR_MNGMT_solver_plane_curve_poi(Record* r, P3* origin, V3* normal, MTX3_
   // An edge reference is read through the curve its feature uses for it.
   if (is_edge_reference(curve)) {
     Vorn::FEATURE_RECORD *feature = nullptr, *other = nullptr;
-    EREF_ask_frecs_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(curve)), &feature, &other);
+    EREF_ask_frecs_of_eref(Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(curve), &feature, &other);
     int e = 0;
     curve = CMP_ask_curve_snapshot(curve, feature, false, -1.0, &e);
     if (curve == NULL_TAG) {

@@ -1,7 +1,7 @@
 // The nearest point of a face's boundary, through the kernel's range
 // search over the face's edges.
 
-#include "faceblend/afb_washout_utility.h"
+#include "faceblend/washout/afb_washout_utility.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 

@@ -17,7 +17,7 @@
 #include "reckon/bsurface_ops.h"
 #include "shapes/daxis.h"
 #include "splinework/vx_wrappers.h"
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "visual/display.h"
 #include "visual/temp_display.h"
 #include "vxengine/vx.h"

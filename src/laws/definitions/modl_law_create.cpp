@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "document/exp.h"
-#include "curves/derived_curve_services.h"
+#include "curves/derived/derived_curve_services.h"
 #include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"

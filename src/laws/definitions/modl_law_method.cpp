@@ -24,7 +24,7 @@
 #include "laws/definitions/law_internal.h"
 #include "ledger/undo.h"
 #include "laws/modl_law_fix_up_links.h"
-#include "curves/derived_curve_services.h"
+#include "curves/derived/derived_curve_services.h"
 #include "numerics/layouts.h"
 #include "numerics/mtx4.h"
 #include "numerics/plane.h"

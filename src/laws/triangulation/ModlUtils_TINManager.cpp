@@ -238,7 +238,7 @@ void FaceTINContainer::DeleteUnusedTIN() {
     if (!tin || tin->GetReferenceCount() != 0) continue;
     RemoveSwapLast(
         this, m_tinObjectsAttId, i,
-        [&](int k) { return static_cast<OM::Object*>(OM_ask_pointer_elem(this, m_tinObjectsAttId, k)); },
+        [&](int k) { return OM_ask_pointer_elem(this, m_tinObjectsAttId, k); },
         [&](int k, OM::Object* o) { SetTINObject(k, o); });
     // Deleting the TIN may delete this container with it: nothing after this.
     OM_delete_object(tin);

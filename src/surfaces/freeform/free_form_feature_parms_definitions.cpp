@@ -10,10 +10,12 @@
 #include "featurebase/profile.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "scribe/jam.h"
 #include "scribe/object_collections.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/FREE_FORM_FEATURE_PARMS.h"
+#include "vorn/MODL_law.h"
 #include "vorn/SKIN_PARMS.h"
 #include "vxengine/vx.h"
 
@@ -133,17 +135,17 @@ int GuideCount(const SKIN_PARMS* p) {
   return p->trajectory ? OM_vask_array_length(p, SKIN_PARMS::trajectoryAttId) : 0;
 }
 CM_profile* Section(const SKIN_PARMS* p, int i) {
-  return static_cast<CM_profile*>(OM_ask_pointer_elem(p, SKIN_PARMS::profileAttId, i));
+  return Vorn::OM::AskPointerElemAs<CM_profile>(p, SKIN_PARMS::profileAttId, i);
 }
 CM_profile* Guide(const SKIN_PARMS* p, int i) {
-  return static_cast<CM_profile*>(OM_ask_pointer_elem(p, SKIN_PARMS::trajectoryAttId, i));
+  return Vorn::OM::AskPointerElemAs<CM_profile>(p, SKIN_PARMS::trajectoryAttId, i);
 }
 CM_profile* Spine(const SKIN_PARMS* p) { return static_cast<CM_profile*>(p->spine); }
 CM_profile* Orient(const SKIN_PARMS* p) { return static_cast<CM_profile*>(p->orient); }
 CM_profile* Scale(const SKIN_PARMS* p) { return static_cast<CM_profile*>(p->scale); }
 int LawCount(const SKIN_PARMS* p) { return p->surf_laws ? OM_vask_array_length(p, SKIN_PARMS::surf_lawsAttId) : 0; }
 Vorn::MODL_law* Law(const SKIN_PARMS* p, int i) {
-  return reinterpret_cast<Vorn::MODL_law*>(OM_ask_pointer_elem(p, SKIN_PARMS::surf_lawsAttId, i));
+  return Vorn::OM::AskPointerElemAs<Vorn::MODL_law>(p, SKIN_PARMS::surf_lawsAttId, i);
 }
 
 void ForEachProfile(const SKIN_PARMS* p, const std::function<void(CM_profile*)>& f) {

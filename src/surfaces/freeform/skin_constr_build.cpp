@@ -19,6 +19,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -144,7 +145,7 @@ Inputs ReadInputs(SKIN_CONSTR_feature_parms* p, bool by_slot_counts) {
       total += in.counts.back();
     }
     for (int i = 0; i < total && i < n_fref; ++i)
-      in.frefs.push_back(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, i)));
+      in.frefs.push_back(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, C::frefAttId, i));
     in.lead = p->lead;
     in.numi = p->numi;
     if (in.kind == 3)
@@ -152,7 +153,7 @@ Inputs ReadInputs(SKIN_CONSTR_feature_parms* p, bool by_slot_counts) {
     in.tolerance = skin::Tol(p, 0);
   } else {
     for (int i = 0; i < in.slots; ++i)
-      in.frefs.push_back(i < n_fref ? static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, i))
+      in.frefs.push_back(i < n_fref ? Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, C::frefAttId, i)
                                     : nullptr);
   }
   return in;
@@ -380,14 +381,14 @@ int BuildBody(FEATURE_RECORD* record, int mode, int* body) {
   }
   if (code == 0 && !skin::KernelKnows(made.get())) code = kNotABody;
   if (code == 0 && p->marrow_algorithm && OM_vask_array_length(p, C::marrow_brefAttId) > 0) {
-    auto* stored_bref = static_cast<Vorn::BREF*>(OM_ask_pointer_elem(p, C::marrow_brefAttId, 1));
+    auto* stored_bref = Vorn::OM::AskPointerElemAs<Vorn::BREF>(p, C::marrow_brefAttId, 1);
     const int stored = BREF_ask_kvtag_of_bref(stored_bref);
     if (stored && skin::KernelKnows(stored)) {
       double distance = 0.0;
       int count = 0;
       const double t = (v > 1 ? in.tolerance : 0.0) * pxsfac[0];
       GENERAL_SURF_compare_bodies(stored, made.get(), t, &distance, &count);
-      const int source = BREF_ask_kvtag_of_bref(static_cast<Vorn::BREF*>(OM_ask_pointer_elem(p, C::marrow_brefAttId, 0)));
+      const int source = BREF_ask_kvtag_of_bref(Vorn::OM::AskPointerElemAs<Vorn::BREF>(p, C::marrow_brefAttId, 0));
       int copy = 0;
       if (distance < t && source && Vorn::Error::KernelCode([&] { return VX_ENTITY_copy(source, &copy); }) == 0) {
         int failed = 0;

@@ -22,6 +22,7 @@
 #include "foundry/memory.h"
 #include "foundry/error_kit.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/ustring.h"
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
@@ -291,13 +292,13 @@ void SKIN_CONSTR_load_parms(FEATURE_RECORD* record, Vorn::SKIN_CONSTR_feature_pa
     OM_set_int(p, C::methodAttId, kind);
     OM_set_byte(p, C::algorithm_versionAttId, 90);
     for (int i = 0; i < OM_vask_array_length(p, C::expsAttId); ++i) {
-      auto* e = static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(p, C::expsAttId, i));
+      auto* e = Vorn::OM::AskPointerElemAs<Vorn::EXP_expression>(p, C::expsAttId, i);
       OM_set_pointer_elem(p, C::expsAttId, i, nullptr);
       if (e && OM_count_referencing_top_objects(e, 0) == 0) EXP_delete_exp(e);
     }
     if (const int code = SetExpressions(p, kind, exps)) return code;
     for (int i = 0; i < 3; ++i) {
-      auto* e = static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(p, C::tolAttId, i));
+      auto* e = Vorn::OM::AskPointerElemAs<Vorn::EXP_expression>(p, C::tolAttId, i);
       const char* text = tolerances ? tolerances[i].c_str() : "";
       if (e) {
         if (const int code = EXP_edit_exp(CONTEXT_ask_work_part(), e, text)) return code;
@@ -311,14 +312,14 @@ void SKIN_CONSTR_load_parms(FEATURE_RECORD* record, Vorn::SKIN_CONSTR_feature_pa
     auto take = [&](const Vorn::OM::AttributeId& a) {
       while (OM_vask_array_length(p, a) > 0) {
         const int last = OM_vask_array_length(p, a) - 1;
-        auto* old = static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, a, last));
+        auto* old = Vorn::OM::AskPointerElemAs<Vorn::CM_profile>(p, a, last);
         OM_set_pointer_elem(p, a, last, nullptr);
         OM_set_array_length(p, a, last);
         skin_constr_delete_old_profile(record, old);
       }
     };
     auto take_one = [&](const Vorn::OM::AttributeId& a) {
-      auto* old = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, a));
+      auto* old = Vorn::OM::AskPointerAs<Vorn::CM_profile>(p, a);
       OM_set_pointer(p, a, nullptr);
       skin_constr_delete_old_profile(record, old);
     };

@@ -16,6 +16,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
@@ -226,8 +227,8 @@ void SKIN_CONSTR_get_marrow_data(FEATURE_RECORD* record, Vorn::BREF*** brefs) {
   *brefs = nullptr;
   SKIN_CONSTR_feature_parms* p = ConstrOf(record);
   if (!p || !p->marrow_algorithm || Length(p, C::marrow_brefAttId) < 1) return;
-  Vorn::BREF* first = reinterpret_cast<Vorn::BREF*>(OM_ask_pointer_elem(p, C::marrow_brefAttId, 0));
-  Vorn::BREF* second = reinterpret_cast<Vorn::BREF*>(OM_ask_pointer_elem(p, C::marrow_brefAttId, 1));
+  Vorn::BREF* first = Vorn::OM::AskPointerElemAs<Vorn::BREF>(p, C::marrow_brefAttId, 0);
+  Vorn::BREF* second = Vorn::OM::AskPointerElemAs<Vorn::BREF>(p, C::marrow_brefAttId, 1);
   *brefs = static_cast<Vorn::BREF**>(SM_alloc(sizeof(Vorn::BREF*) * 2));
   (*brefs)[0] = first;
   (*brefs)[1] = second;
@@ -270,7 +271,7 @@ void SKIN_CONSTR_set_face_constraint_types(FEATURE_RECORD* record, int n, const 
       const int count = OM_ask_int_elem(p, C::numfAttId, i);
       const bool drop = i < n && released[i];
       for (int k = 0; k < count && at < total; ++k, ++at)
-        if (!drop) kept.push_back(reinterpret_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, at)));
+        if (!drop) kept.push_back(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, C::frefAttId, at));
       numf.push_back(drop ? 0 : count);
     }
     WriteInts(p, C::numfAttId, numf);
@@ -353,7 +354,7 @@ void skin_constr_remove_deleted_faces(FEATURE_RECORD* record, Vorn::OM::Set* del
   const int n = SKIN_ask_constraint_size(kind);
   std::vector<Vorn::FACE_REFERENCE*> faces;
   for (int i = 0; i < Length(p, C::frefAttId); ++i)
-    faces.push_back(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, i)));
+    faces.push_back(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, C::frefAttId, i));
   std::vector<int> numf = ReadInts(p, C::numfAttId, n), ctype = ReadInts(p, C::ctypeAttId, n);
   std::vector<double> cfactor(static_cast<size_t>(n), 0.0);
   for (int i = 0; i < n && i < Length(p, C::cfactorAttId); ++i)
@@ -406,7 +407,7 @@ void skin_constr_convert_faces_to_collectors(FEATURE_RECORD* record) {
     if (count > 0) {
       std::vector<Vorn::FACE_REFERENCE*> faces;
       for (int i = offset; i < offset + count && i < Length(p, C::frefAttId); ++i)
-        if (auto* f = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, C::frefAttId, i))) faces.push_back(f);
+        if (auto* f = Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, C::frefAttId, i)) faces.push_back(f);
       if (slot < n_collectors)
         if (const tag_t old = OM_ask_tag_elem(p, C::constraint_collectorsAttId, slot)) UPDATE_log_entity_to_delete(old);
       if (!faces.empty()) made[static_cast<size_t>(slot)] = skin::FaceListCollector(record->GetTag(), TagsOf(faces), false);

@@ -19,6 +19,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "ledger/ki_options.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -116,7 +117,7 @@ void AssignSkinProfileP(FEATURE_RECORD* record, CM_profile* profile, PROFILE_CUR
   for (size_t i = 0; i < tags.size(); ++i) {
     tag_t curve = 0;
     if (IsEdgeReference(tags[i])) {
-      const int edge = CMP_ask_edge_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(tags[i])));
+      const int edge = CMP_ask_edge_of_eref(Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(tags[i]));
       curve = edge ? pxlook(edge) : 0;
     }
     if (curve == 0) {

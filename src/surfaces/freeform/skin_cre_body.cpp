@@ -15,6 +15,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
@@ -155,7 +156,7 @@ void get_skin_data_of_parms(FEATURE_RECORD* record, SKIN_PARMS* p, SKIN_IN** res
         std::vector<int> kernel_faces;
         for (int f : frefs) {
           int face = 0;
-          auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(static_cast<tag_t>(f)));
+          auto* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(static_cast<tag_t>(f));
           if (fref) FREF_ask_face_of_fref_1(fref, 0, 0, &face);
           kernel_faces.push_back(face);
         }
@@ -175,7 +176,7 @@ void get_skin_data_of_parms(FEATURE_RECORD* record, SKIN_PARMS* p, SKIN_IN** res
       CMP_ask_data(1, orient, objects.slot());
       const std::vector<int> first = objects.values();
       if (!first.empty()) {
-        auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(static_cast<tag_t>(first.front())));
+        auto* eref = Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(static_cast<tag_t>(first.front()));
         tag_t axis = 0;
         const bool is_edge_reference =
             eref && OM_is_subclass(OM_ask_object_class(eref), Vorn::EDGE_REFERENCE::ThisClassId);

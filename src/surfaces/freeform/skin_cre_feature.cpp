@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -24,6 +24,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "numerics/scale.h"
 #include "reckon/law_fit.h"
 #include "surfaces/freeform/skin_internal.h"
@@ -570,7 +571,7 @@ void SKIN_get_marrow_data(FEATURE_RECORD* record, Vorn::BREF*** brefs) {
   if (!p || !p->marrow_flag || OM_vask_array_length(p, SKIN_PARMS::marrow_brefsAttId) < 2) return;
   *brefs = static_cast<Vorn::BREF**>(SM_alloc(sizeof(Vorn::BREF*) * 2));
   for (int i = 0; i < 2; ++i)
-    (*brefs)[i] = reinterpret_cast<Vorn::BREF*>(OM_ask_pointer_elem(p, SKIN_PARMS::marrow_brefsAttId, i));
+    (*brefs)[i] = Vorn::OM::AskPointerElemAs<Vorn::BREF>(p, SKIN_PARMS::marrow_brefsAttId, i);
 }
 
 void SKIN_update_parms_for_klink(FEATURE_RECORD* record) {

@@ -15,6 +15,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
 #include "presets/presets.h"
@@ -219,7 +220,7 @@ void SKIN_edit_skin(FEATURE_RECORD* record, int kind, const UString tolerances[3
   OM_set_int(p, SKIN_PARMS::methodAttId, kind);
   const tag_t part = PART_ask_part_of_object(record->GetTag());
   for (int i = 0; i < 3; ++i) {
-    auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, SKIN_PARMS::tolAttId, i));
+    auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, SKIN_PARMS::tolAttId, i);
     if (exp && (*error = EditText(part, exp, tolerances[i])) != 0) return;
   }
   SetParams(p, kind, params);
@@ -227,7 +228,7 @@ void SKIN_edit_skin(FEATURE_RECORD* record, int kind, const UString tolerances[3
   SKIN_create_profile_objects(&selections, skin::Tol(p, 0), record, p);
   const int n = std::min(SKIN_ask_exp_size(kind), OM_vask_array_length(p, SKIN_PARMS::expsAttId));
   for (int i = 0; i < n; ++i) {
-    auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, SKIN_PARMS::expsAttId, i));
+    auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, SKIN_PARMS::expsAttId, i);
     if (exp && expressions && (*error = EditText(part, exp, expressions[i])) != 0) return;
   }
   if (laws) {
@@ -245,7 +246,7 @@ extern "C" int SKIN_CONSTR_set_tolerance_exp(FEATURE_RECORD* record, const char*
   const int count = skin::Kind(p) == 2 ? 3 : 2;
   const tag_t part = CONTEXT_ask_work_part();
   for (int i = 0; i < count; ++i) {
-    auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, SKIN_PARMS::tolAttId, i));
+    auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, SKIN_PARMS::tolAttId, i);
     if (!exp || !texts[i]) continue;
     const char* now = EXP_ask_exp_str_of_exp(exp);
     if (now && std::string(now) == texts[i]) continue;

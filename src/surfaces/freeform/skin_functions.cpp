@@ -18,6 +18,7 @@
 #include "foundry/file.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "numerics/layouts.h"
 #include "reckon/law_fit.h"
 #include "surfaces/freeform/skin_internal.h"
@@ -632,7 +633,7 @@ int SKIN_xform_parms(int, FEATURE_RECORD* record, const double matrix[16]) {
   const tag_t part = CONTEXT_ask_work_part();
   const auto edit = [&](int first, const double v[3]) {
     for (int i = 0; i < 3; ++i) {
-      auto* e = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, SKIN_PARMS::expsAttId, first + i));
+      auto* e = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, SKIN_PARMS::expsAttId, first + i);
       if (e) EXP_edit_exp(part, e, EXP_format_value(v[i]));
     }
   };

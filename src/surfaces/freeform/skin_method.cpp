@@ -24,6 +24,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
 #include "surfaces/freeform/skin_dialog.h"
@@ -465,14 +466,14 @@ void SKIN_delete_feature_record(int mode, int with_collectors, FEATURE_RECORD* r
   for (const Vorn::OM::AttributeId* a : {&SKIN_PARMS::profileAttId, &SKIN_PARMS::trajectoryAttId}) {
     const int n = OM_vask_array_length(p, *a);
     for (int i = 0; i < n; ++i) {
-      auto* profile = static_cast<CM_profile*>(OM_ask_pointer_elem(p, *a, i));
+      auto* profile = Vorn::OM::AskPointerElemAs<CM_profile>(p, *a, i);
       OM_set_pointer_elem(p, *a, i, nullptr);
       remove(profile);
     }
     OM_set_array_length(p, *a, 0);
   }
   for (const Vorn::OM::AttributeId* a : {&SKIN_PARMS::spineAttId, &SKIN_PARMS::orientAttId, &SKIN_PARMS::scaleAttId}) {
-    auto* profile = static_cast<CM_profile*>(OM_ask_pointer(p, *a));
+    auto* profile = Vorn::OM::AskPointerAs<CM_profile>(p, *a);
     if (!profile) continue;
     OM_set_pointer(p, *a, nullptr);
     remove(profile);

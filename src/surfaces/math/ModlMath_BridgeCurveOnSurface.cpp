@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "faceblend/afb_washout_utility.h"
+#include "faceblend/washout/afb_washout_utility.h"
 #include "splinework/fit.h"
 #include "splinework/vx_factories.h"
 #include "surfaces/math/curve_parameterizers.h"

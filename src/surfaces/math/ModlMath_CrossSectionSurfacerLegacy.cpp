@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "docutil/crv_props.h"
 #include "foundry/holders.h"
 #include "numerics/scale.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "foundry/error_kit.h"
 #include "numerics/scale.h"
 #include "surfaces/math/curve_parameterizers.h"

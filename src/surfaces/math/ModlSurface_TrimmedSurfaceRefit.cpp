@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "docutil/bsurface.h"
 #include "docutil/check_points.h"
 #include "docutil/px.h"

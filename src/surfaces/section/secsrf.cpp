@@ -19,6 +19,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
 #include "docshape/refit.h"
@@ -104,7 +105,7 @@ void RetireProfile(FEATURE_RECORD* record, CM_profile* profile) {
 }
 
 void RetireLaw(FEATURE_RECORD* record, P* p, const Vorn::OM::AttributeId& attribute, MODL_law* keep) {
-  auto* law = static_cast<MODL_law*>(OM_ask_pointer(p, attribute));
+  auto* law = Vorn::OM::AskPointerAs<MODL_law>(p, attribute);
   if (!law || law == keep) return;
   Vorn::OM::SetReferencedSubObject(p, attribute, nullptr);
   MODL_law_fix_up_links(2, record, law);
@@ -119,7 +120,7 @@ CM_profile* StoreLaw(FEATURE_RECORD* record, P* p, const Vorn::OM::AttributeId& 
     if (OM_ask_pointer(p, attribute)) Vorn::OM::SetReferencedSubObject(p, attribute, nullptr);
     return candidate;
   }
-  if (auto* spine = static_cast<CM_profile*>(OM_ask_pointer(law, Vorn::MODL_law::spineAttId))) {
+  if (auto* spine = Vorn::OM::AskPointerAs<CM_profile>(law, Vorn::MODL_law::spineAttId)) {
     Vorn::OM::SetReferencedSubObject(law, Vorn::MODL_law::spineAttId, nullptr);
     if (!candidate) candidate = spine;
   }

@@ -10,6 +10,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
 #include "surfaces/section/secsrf.h"
@@ -43,7 +44,7 @@ Vorn::CM_profile* ProfileOf(tag_t curve, int role, int reversed, double toleranc
 }
 
 void DropExpression(Vorn::OM::Object* owner, const Vorn::OM::AttributeId& attribute) {
-  auto* e = static_cast<Vorn::EXP_expression*>(OM_ask_pointer(owner, attribute));
+  auto* e = Vorn::OM::AskPointerAs<Vorn::EXP_expression>(owner, attribute);
   if (!e) return;
   Vorn::OM::SetReferencedObject(owner, attribute, nullptr);
   EXP_delete_exp(e);
@@ -113,7 +114,7 @@ extern "C" int SECSRF_from_consrf(FEATURE_RECORD* record) {
     DropExpression(old, *a);
   std::vector<Vorn::EXP_expression*> rdata;
   for (int i = 0; i < OM_vask_array_length(old, SS_PARMS::rdataAttId); ++i)
-    rdata.push_back(static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(old, SS_PARMS::rdataAttId, i)));
+    rdata.push_back(Vorn::OM::AskPointerElemAs<Vorn::EXP_expression>(old, SS_PARMS::rdataAttId, i));
   OM_vset_array_length(old, SS_PARMS::rdataAttId, 0, 0);
   for (Vorn::EXP_expression* e : rdata)
     if (e) EXP_delete_exp(e);

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "curves/varoff.h"
+#include "curves/offset/varoff.h"
 #include "docshape/section.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"

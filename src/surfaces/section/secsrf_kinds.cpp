@@ -15,6 +15,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
 #include "ledger/ki.h"
@@ -98,7 +99,7 @@ int ControlCount(const SECSRF_feature_parms* p) {
 }
 CM_profile* Control(const SECSRF_feature_parms* p, int i) {
   if (i < 0 || i >= ControlCount(p)) return nullptr;
-  return static_cast<CM_profile*>(OM_ask_pointer_elem(p, SECSRF_feature_parms::control_curvesAttId, i));
+  return Vorn::OM::AskPointerElemAs<CM_profile>(p, SECSRF_feature_parms::control_curvesAttId, i);
 }
 int FaceCount(const SECSRF_feature_parms* p, int set) {
   return OM_vask_array_length(p, set == 1 ? SECSRF_feature_parms::tangent_faces_1AttId

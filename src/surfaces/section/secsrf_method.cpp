@@ -26,6 +26,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
@@ -34,7 +35,7 @@
 #include "surfaces/section/secsrf.h"
 #include "surfaces/section/secsrf_create.h"
 #include "surfaces/section/secsrf_internal.h"
-#include "surfaces/sflange_convert.h"
+#include "surfaces/section/flange/sflange_convert.h"
 #include "vorn/MODL_law.h"
 #include "vorn/SECSRF_feature_parms.h"
 
@@ -56,7 +57,7 @@ void EmptyFaces(P* p, int set) {
 }
 
 void FreeLaw(FEATURE_RECORD* record, P* p, const Vorn::OM::AttributeId& attribute) {
-  auto* law = static_cast<MODL_law*>(OM_ask_pointer(p, attribute));
+  auto* law = Vorn::OM::AskPointerAs<MODL_law>(p, attribute);
   if (!law) return;
   MODL_law_fix_up_links(2, record, law);
   Vorn::OM::SetReferencedSubObject(p, attribute, nullptr);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "datum_fixtures.h"
 
 namespace abc_tests {

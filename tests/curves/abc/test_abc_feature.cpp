@@ -43,7 +43,7 @@
 #include "shapes/point.h"
 #include "featureapp/support_plane.h"
 #include "document/part.h"
-#include "curves/part_module_utils.h"
+#include "curves/common/part_module_utils.h"
 #include "foundry/check.h"
 #include "foundry/services.h"
 #include "toolbox/toolbox.h"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "abc/abc_fixture.h"
-#include "curves/blend_curve.h"
+#include "curves/blend/blend_curve.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/es_curves.h"

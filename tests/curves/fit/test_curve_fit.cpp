@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "curves/curve_fit_parms.h"
-#include "curves/curve_fitter_factories.h"
+#include "curves/fit/curve_fit_parms.h"
+#include "curves/fit/curve_fitter_factories.h"
 #include "datum_fixtures.h"
 #include "docutil/bcurve_entity.h"
 #include "docutil/curve_entity.h"
@@ -23,16 +23,16 @@
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "numerics/scale.h"
-#include "curves/obb_srf_refinement_adapter.h"
+#include "curves/fit/obb_srf_refinement_adapter.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "splinework/fit.h"
 #include "splinework/vx_curves.h"
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "vorn/MODL_refit_data.h"
 #include "vorn/ModlCurve/BCurveData.h"
 #include "vorn/OFFCRV_feature_parms.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "vxengine/vx.h"
 
 namespace {

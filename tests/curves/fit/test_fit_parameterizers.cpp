@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "curves/curve_fit_constraint_builders.h"
+#include "curves/fit/curve_fit_constraint_builders.h"
 #include "datum_fixtures.h"
-#include "curves/fit_point_parameterizers.h"
+#include "curves/fit/fit_point_parameterizers.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
 #include "reckon/bcurve.h"

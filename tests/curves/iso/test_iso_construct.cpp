@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/iso_curves.h"
+#include "curves/iso/iso_curves.h"
 #include "datum_fixtures.h"
 #include "featurebase/cmerr.h"
 #include "fixtures/kernel_faults.h"

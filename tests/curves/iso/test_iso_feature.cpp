@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/iso_curves.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/iso/iso_curves.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/rm.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/bc_remove_loops.h"
-#include "curves/offset/ocf.h"
+#include "curves/offset/bc_remove_loops.h"
+#include "curves/offset/ocf/ocf.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "docutil/bcurve_read.h"

@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "curves/bc_remove_loops.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/offcrv.h"
+#include "curves/offset/bc_remove_loops.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/offset/offcrv.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/module_roots.h"
@@ -32,7 +32,7 @@
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/rule_value_fixtures.h"
-#include "curves/offset_curves.h"
+#include "curves/offset/offset_curves.h"
 #include "docutil/offset_legacy.h"
 #include "foundry/work_lists.h"
 #include "numerics/scale.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
-#include "curves/offset_curves.h"
+#include "curves/offset/offset_curves.h"
 #include "document/exp.h"
 #include "document/update.h"
 #include "featureapp/pem_ls.h"

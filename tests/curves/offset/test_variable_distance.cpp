@@ -19,7 +19,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
-#include "curves/variable_distance_function.h"
+#include "curves/offset/variable_distance_function.h"
 
 namespace {
 

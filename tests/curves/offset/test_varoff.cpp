@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "curves/varoff.h"
+#include "curves/offset/varoff.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/update.h"

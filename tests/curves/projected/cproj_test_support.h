@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"

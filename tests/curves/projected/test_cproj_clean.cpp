@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cproj_feature_fixture.h"
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "curves/projected/cproj_feature.h"
 #include "document/es.h"
 #include "document/part.h"

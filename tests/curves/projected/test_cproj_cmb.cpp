@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "curves/projected/cproj_cmb.h"
 #include "docshape/section.h"
 #include "document/es.h"

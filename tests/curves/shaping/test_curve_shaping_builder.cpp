@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "curves/curve_shaping_builder_observer.h"
-#include "curves/curve_shaping_evaluator.h"
+#include "curves/shaping/curve_shaping_builder_observer.h"
+#include "curves/shaping/curve_shaping_evaluator.h"
 #include "datum_fixtures.h"
 #include "docshape/geometric_constraint_data_manager.h"
 #include "docshape/quick_aim_builder.h"
@@ -27,7 +27,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_of_entity.h"
 #include "reckon/curve.h"

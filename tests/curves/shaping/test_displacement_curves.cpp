@@ -16,7 +16,7 @@
 #include "fixtures/vector_checks.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve_shaping_data.h"
 #include "reckon/entity.h"

@@ -19,7 +19,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "curves/procedural_displacement_curve_factory.h"
+#include "curves/shaping/procedural_displacement_curve_factory.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_of_entity.h"
 #include "reckon/curve_shaping_data.h"

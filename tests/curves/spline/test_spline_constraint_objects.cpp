@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "abc/abc_fixture.h"
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 #include "document/es.h"
 #include "document/so.h"
 #include "document/update.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "abc/abc_fixture.h"
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 #include "browsetree/partnav.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -23,7 +23,7 @@
 #include "foundry/services.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "curves/shortest_path.h"
+#include "curves/surface_lines/shortest_path.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "surface_line_test_utils.h"
-#include "curves/surface_line_utils.h"
+#include "curves/surface_lines/surface_line_utils.h"
 #include "teardown_check.h"
 #include "toolbox/toolbox.h"
 #include "vorn/ModlCurve/SurfaceLineMarchingAngleCurvature.h"

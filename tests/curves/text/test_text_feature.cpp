@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/text_feature.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/text/text_feature.h"
 #include "docshape/section.h"
 #include "datum_fixtures.h"
 #include "document/es.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/rm.h"

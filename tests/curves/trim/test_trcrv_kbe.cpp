@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "document/es.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"

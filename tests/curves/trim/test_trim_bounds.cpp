@@ -9,7 +9,7 @@
 #include "curve_entity_fixtures.h"
 #include "feature_fixtures.h"
 #include "kernel_fixtures.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "featurebase/feature_record.h"

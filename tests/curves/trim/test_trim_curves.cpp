@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "datum_fixtures.h"
 #include "document/es.h"
 #include "document/rm.h"

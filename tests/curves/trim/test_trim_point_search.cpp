@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "curve_entity_fixtures.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/min.h"
 #include "document/rm.h"
 #include "foundry/error_kit.h"

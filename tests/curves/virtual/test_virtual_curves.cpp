@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/virtual_curves.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/virtual/virtual_curves.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "docshape/virtual_curve_builder.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "reckon/curve.h"
 #include "reckon/evc_evaluate.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"

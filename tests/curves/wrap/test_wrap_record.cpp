@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/wrap_curves.h"
+#include "curves/wrap/wrap_curves.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/update.h"

@@ -16,7 +16,7 @@
 #include "foundry/services.h"
 #include "kelp/klink.h"
 #include "linked_fixture.h"
-#include "curves/part_module_utils.h"
+#include "curves/common/part_module_utils.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "vorn/DATUM_extract_parms.h"

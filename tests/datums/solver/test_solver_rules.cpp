@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/abc_curves.h"
+#include "curves/abc/abc_curves.h"
 #include "datums/datum_constr.h"
 #include "datums/datum_constr_solver.h"
 #include "datums/solver_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "datum_fixtures.h"
-#include "faceblend/afb_washout_utility.h"
+#include "faceblend/washout/afb_washout_utility.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"

@@ -18,7 +18,7 @@
 #include "foundry/holders.h"
 #include "laws/definitions/law_fixture.h"
 #include "ledger/undo.h"
-#include "curves/derived_curve_services.h"
+#include "curves/derived/derived_curve_services.h"
 #include "laws/modl_law_method.h"
 #include "reckon/bcurve.h"
 #include "shapes/csystem.h"

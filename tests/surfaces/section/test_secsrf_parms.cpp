@@ -17,7 +17,7 @@
 #include "foundry/om.h"
 #include "secsrf_fixture.h"
 #include "surfaces/section/secsrf.h"
-#include "surfaces/sflange_convert.h"
+#include "surfaces/section/flange/sflange_convert.h"
 #include "toolbox/toolbox.h"
 #include "vorn/SFLANGE_feature_parms.h"
 

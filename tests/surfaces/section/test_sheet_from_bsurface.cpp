@@ -10,7 +10,7 @@
 #include "foundry/memory.h"
 #include "reckon/bsurface_ops.h"
 #include "secsrf_fixture.h"
-#include "surfaces/sflange_body.h"
+#include "surfaces/section/flange/sflange_body.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 

@@ -25,8 +25,8 @@
 #include "reckon/law_fit.h"
 #include "reckon/rebuild.h"
 #include "surfaces/section/secsrf_sewing.h"
-#include "surfaces/sflange_projection.h"
-#include "surfaces/stybld_end_data.h"
+#include "surfaces/section/flange/sflange_projection.h"
+#include "surfaces/styled/blend/stybld_end_data.h"
 #include "vxengine/vx_owners.h"
 
 namespace brdgcrv {

@@ -16,7 +16,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "shapes/dirr.h"
-#include "surfaces/stybld_end_data.h"
+#include "surfaces/styled/blend/stybld_end_data.h"
 
 namespace brdgcrv {
 

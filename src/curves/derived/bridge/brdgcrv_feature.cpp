@@ -33,6 +33,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
@@ -77,7 +78,7 @@ BRIDGECRV_feature_parms* parms_of(FEATURE_RECORD* record) {
 }
 
 EXP_expression_t* exp_at(const Vorn::OM::Object* object, AttributeId attribute) {
-  return static_cast<EXP_expression_t*>(OM_ask_pointer(object, attribute));
+  return Vorn::OM::AskPointerAs<EXP_expression_t>(object, attribute);
 }
 
 // Value and text of an expression; "0.0" and 0 without one.

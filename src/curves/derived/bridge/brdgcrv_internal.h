@@ -2,7 +2,7 @@
 // What the bridge curve's modules share: end kinds, entity kinds and the
 // internal steps of the construction and the feature.
 
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "foundry/om.h"
 
 namespace Vorn {

@@ -11,6 +11,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "reckon/curve.h"
 #include "reckon/law_fit.h"
@@ -33,7 +34,7 @@ bool is_inherit(const Vorn::OM::Object* p) {
 }
 
 CM_profile* profile_at(Vorn::OM::Object* owner, AttributeId attribute) {
-  return static_cast<CM_profile*>(static_cast<Vorn::OM::Object*>(OM_ask_pointer(owner, attribute)));
+  return Vorn::OM::AskPointerAs<CM_profile>(owner, attribute);
 }
 
 // The three profiles of a parameter object: ends 0 and 1, the template.

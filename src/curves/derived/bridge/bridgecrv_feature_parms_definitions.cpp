@@ -13,6 +13,7 @@
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "vorn/BRIDGECRV_conic_parms.h"
 #include "vorn/BRIDGECRV_curv_ends_parms.h"
 #include "vorn/BRIDGECRV_curv_peak_parms.h"
@@ -34,7 +35,7 @@ bool is_class(const Vorn::OM::Object* object, int class_id) {
 
 // Detaches an expression attribute and deletes the expression.
 void drop_expression(Vorn::OM::Object* object, Vorn::OM::AttributeId attribute) {
-  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer(object, attribute));
+  auto* exp = Vorn::OM::AskPointerAs<EXP_expression_t>(object, attribute);
   if (!exp) return;
   OM_set_pointer(object, attribute, nullptr);
   EXP_delete_exp(exp);
@@ -85,8 +86,7 @@ Vorn::OM::Object* profile_copy(Vorn::OM::Object* profile, Vorn::FEATURE_RECORD* 
 
 // The old object's template profile goes (records below version 50).
 void drop_shape_profile(Vorn::OM::Object* from, Vorn::FEATURE_RECORD* record) {
-  auto* profile = static_cast<Vorn::CM_profile*>(
-      static_cast<Vorn::OM::Object*>(OM_ask_pointer(from, Vorn::BRIDGECRV_inherit_parms::shape_curveAttId)));
+  auto* profile = Vorn::OM::AskPointerAs<Vorn::CM_profile>(from, Vorn::BRIDGECRV_inherit_parms::shape_curveAttId);
   if (!profile) return;
   CMP_fix_up_links(CMP_link_detach, record, profile);
   OM_set_pointer(from, Vorn::BRIDGECRV_inherit_parms::shape_curveAttId, nullptr);

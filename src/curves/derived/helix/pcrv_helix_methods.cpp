@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "curves/derived/helix.h"
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/helix/helix.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "docutil/curve_entity.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "curves/curve_fitter_factories.h"
+#include "curves/fit/curve_fitter_factories.h"
 #include "curves/derived/intersection/icurves_internal.h"
-#include "curves/icurves_data.h"
-#include "curves/vx_curve_fitter.h"
+#include "curves/derived/intersection/icurves_data.h"
+#include "curves/fit/vx_curve_fitter.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

@@ -2,6 +2,7 @@
 // upkeep before an update and the carry-over to replaced parents and copies.
 
 #include "curves/derived/intersection/icurves_direction_refs.h"
+#include "foundry/referenced.h"
 
 #include "docshape/mod_ui_face_dir.h"
 #include "docshape/section.h"
@@ -41,7 +42,7 @@ std::vector<HELPDIR*> entries_of(ICURVES_parms* p) {
   std::vector<HELPDIR*> out;
   const int n = OM_vask_array_length(p, ICURVES_parms::direction_referenceAttId);
   for (int i = 0; i < n; ++i)
-    out.push_back(static_cast<HELPDIR*>(OM_ask_pointer_elem(p, ICURVES_parms::direction_referenceAttId, i)));
+    out.push_back(Vorn::OM::AskPointerElemAs<HELPDIR>(p, ICURVES_parms::direction_referenceAttId, i));
   return out;
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "featurebase/references.h"
 #include "foundry/holders.h"
 

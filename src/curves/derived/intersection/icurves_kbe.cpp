@@ -3,7 +3,8 @@
 // comparison of set values, and the parameters' rule, navigator, pattern
 // and tolerance operations.
 
-#include "curves/derived/icurves_kbe.h"
+#include "curves/derived/intersection/icurves_kbe.h"
+#include "foundry/referenced.h"
 
 #include <cmath>
 #include <string>
@@ -11,7 +12,7 @@
 
 #include "automation/feature_rules.h"
 #include "browsetree/partnav.h"
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
@@ -340,7 +341,7 @@ FEATURE_RECORD* ICURVES_parms_create_icurves_feat_for_klink(Vorn::KLINK_intersec
   int code =
       Vorn::Error::firewall(kIcurvesKbeSource, __LINE__, [&] { return ICURVES_create_feature(&data, &feature); });
   if (code != 0) KLINK_error_raise(code, instance, 0, kIcurvesCreateText);
-  auto* record = static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature));
+  auto* record = Vorn::OM::TagAs<FEATURE_RECORD>(feature);
   code = ICURVES_validate_frec(record);
   if (code == 0) code = IcurvesKbeCopyBaseValues(record, instance);
   if (code != 0) {
@@ -468,7 +469,7 @@ void ICURVES_parms::AskPatternReusableParents(std::vector<PatternDataReuse>& par
 void ICURVES_parms::GetUnderlyingFacesOfCurve(tag_t curve, std::vector<tag_t>& faces) {
   const int n = OM_vask_array_length(this, tag_tableAttId);
   for (int i = 0; i < n; ++i) {
-    auto* track = static_cast<TRACK_tag*>(OM_ask_pointer_elem(this, tag_tableAttId, i));
+    auto* track = Vorn::OM::AskPointerElemAs<TRACK_tag>(this, tag_tableAttId, i);
     if (!track) continue;
     const tag_t pair[2] = {TRACK_ask_refd_tag_of_track(track, 0), TRACK_ask_refd_tag_of_track(track, 1)};
     int count = 0;

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/icurves_data.h"
-#include "curves/curve_fit_parms.h"
+#include "curves/derived/intersection/icurves_data.h"
+#include "curves/fit/curve_fit_parms.h"
 #include "curves/derived/intersection/icurves_direction_refs.h"
 #include "curves/derived/intersection/icurves_internal.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "shapes/curve_entities.h"
 #include "foundry/check.h"
 #include "laws/modl_refit.h"

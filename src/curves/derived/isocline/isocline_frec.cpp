@@ -21,6 +21,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
@@ -67,7 +68,7 @@ tag_t IsoclinePartFaceOf(Vorn::FACE_REFERENCE* fref) {
 }
 
 Vorn::FACE_REFERENCE* IsoclineReferenceAt(ISOCLINE_feature_parms* p, int i) {
-  return static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, ISOCLINE_feature_parms::isocline_facesAttId, i));
+  return Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, ISOCLINE_feature_parms::isocline_facesAttId, i);
 }
 
 // A face without a part face ends at the read; every other error goes on.

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "curves/derived/isocline.h"
+#include "curves/derived/isocline/isocline.h"
 #include "featurebase/types.h"
 #include "foundry/om.h"
 #include "foundry/types.h"

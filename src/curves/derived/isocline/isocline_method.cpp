@@ -22,6 +22,7 @@
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "numerics/scale.h"
 #include "reckon/rebuild.h"
 #include "reckon/reint.h"
@@ -48,7 +49,7 @@ std::vector<Vorn::FACE_REFERENCE*> IsoclineFaceReferences(ISOCLINE_feature_parms
   const int n = p ? OM_vask_array_length(p, ISOCLINE_feature_parms::isocline_facesAttId) : 0;
   for (int i = 0; i < n; ++i)
     out.push_back(
-        static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, ISOCLINE_feature_parms::isocline_facesAttId, i)));
+        Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, ISOCLINE_feature_parms::isocline_facesAttId, i));
   return out;
 }
 

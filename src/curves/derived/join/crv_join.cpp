@@ -1,7 +1,7 @@
 // The chain record of a join: curves loaded, oriented and their joints
 // measured; and the join of a chain into one curve entity.
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 
 #include <cmath>
 

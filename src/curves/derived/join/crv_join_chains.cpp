@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/derived/join/crv_join_internal.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"

@@ -8,7 +8,7 @@
 
 #include "automation/feature_rules.h"
 #include "browsetree/partnav.h"
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "featurebase/references.h"

@@ -3,7 +3,7 @@
 // joined data, the not-smooth flag of a chain, the join routine of a type
 // and the code of a routine's status.
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "foundry/owned.h"
 #include "reckon/bcurve.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/derived/join/crv_join_internal.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docutil/curve_entity.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
-#include "curves/abc_curves.h"
-#include "curves/bcurve_feature.h"
-#include "curves/blend_curve.h"
-#include "curves/derived/curve_length.h"
-#include "curves/derived/curve_on_surface.h"
-#include "curves/derived/dcurve_tools.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/spline/bcurve_feature.h"
+#include "curves/blend/blend_curve.h"
+#include "curves/derived/length/curve_length.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "curves/derived/length/curvelength_internal.h"
 #include "docshape/extract_string.h"
 #include "docshape/section.h"

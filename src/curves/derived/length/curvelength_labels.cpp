@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "curves/derived/curve_length.h"
+#include "curves/derived/length/curve_length.h"
 #include "curves/derived/length/curvelength_internal.h"
 #include "docshape/section.h"
 #include "featurebase/es_dcurve.h"

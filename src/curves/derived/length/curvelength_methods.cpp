@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "curves/derived/curve_length.h"
+#include "curves/derived/length/curve_length.h"
 #include "curves/derived/length/curvelength_internal.h"
 #include "datums/common/datum_copy_parms.h"
 #include "document/exp.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/derived/curve_length.h"
+#include "curves/derived/length/curve_length.h"
 #include "curves/derived/length/curvelength_internal.h"
-#include "curves/trim_curves.h"
+#include "curves/trim/trim_curves.h"
 #include "docshape/gen_vxtpad.h"
 #include "docshape/section.h"
 #include "docshape/sweep_curves.h"

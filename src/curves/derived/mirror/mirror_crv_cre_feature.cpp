@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "curves/derived/mirror/mirror_crv_internal.h"
-#include "curves/derived/mirror_crv.h"
+#include "curves/derived/mirror/mirror_crv.h"
 #include "docshape/curve_copy.h"
 #include "docshape/section.h"
 #include "docutil/mirror_frame.h"
@@ -24,6 +24,7 @@
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "ledger/undo.h"
 #include "numerics/layouts.h"
 #include "numerics/scale.h"
@@ -78,7 +79,7 @@ int EntryCount(MIRROR_CRV_feature_parms* p) {
 }
 
 MIRROR_CRV_lookup_table* Entry(MIRROR_CRV_feature_parms* p, int i) {
-  return static_cast<MIRROR_CRV_lookup_table*>(OM_ask_pointer_elem(p, MIRROR_CRV_feature_parms::lookup_tableAttId, i));
+  return Vorn::OM::AskPointerElemAs<MIRROR_CRV_lookup_table>(p, MIRROR_CRV_feature_parms::lookup_tableAttId, i);
 }
 
 int Members(tag_t section, int* count, tag_t** members) {
@@ -133,7 +134,7 @@ tag_t MirrorMember(FEATURE_RECORD* record, tag_t member, const double matrix[16]
   tag_t mirrored = 0;
   if (IsEdgeReference(member)) {
     tag_t curve = 0;
-    EREF_ask_good_cv_of_eref(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(member)), record, true, &curve);
+    EREF_ask_good_cv_of_eref(Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(member), record, true, &curve);
     if (!curve) return 0;
     MIRROR_CRV_create_curves(curve, matrix, &mirrored);
     UPDATE_log_entity_to_delete(curve);
@@ -155,7 +156,7 @@ void ReleaseOutput(tag_t curve, bool remove) {
 tag_t InputGeometry(tag_t input) {
   if (!IsEdgeReference(input)) return input;
   int edge = 0;
-  EREF_ask_edge_of_eref_1(static_cast<Vorn::EDGE_REFERENCE*>(TAG_ask_pointer_of_tag(input)), 0, 0, &edge);
+  EREF_ask_edge_of_eref_1(Vorn::OM::TagAs<Vorn::EDGE_REFERENCE>(input), 0, 0, &edge);
   return edge ? pxlook(edge) : 0;
 }
 

@@ -3,7 +3,7 @@
 // in place, keeping its tag.
 
 #include "curves/derived/mirror/mirror_crv_internal.h"
-#include "curves/derived/mirror_crv.h"
+#include "curves/derived/mirror/mirror_crv.h"
 #include "docshape/section.h"
 #include "document/rm.h"
 #include "docutil/crvanl_record.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "curves/derived/mirror/mirror_crv_internal.h"
-#include "curves/derived/mirror_crv.h"
+#include "curves/derived/mirror/mirror_crv.h"
 #include "docshape/redef.h"
 #include "docshape/section.h"
 #include "document/part.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "browsetree/partnav.h"
-#include "curves/bcurve_feature.h"
-#include "curves/derived/curve_on_surface.h"
+#include "curves/spline/bcurve_feature.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
 #include "datums/common/datum_copy_parms.h"
 #include "document/es.h"
 #include "document/part.h"

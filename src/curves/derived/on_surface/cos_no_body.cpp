@@ -1,6 +1,6 @@
 // The body callback of curve features that make no body.
 
-#include "curves/bcurve_feature.h"
+#include "curves/spline/bcurve_feature.h"
 
 extern "C" int COS_create_no_body(Vorn::FEATURE_RECORD*, int, int* body) {
   if (body) *body = 0;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/abc_curves.h"
-#include "curves/bcurve_feature.h"
-#include "curves/derived/curve_length.h"
-#include "curves/derived/curve_on_surface.h"
-#include "curves/derived/dcurve_tools.h"
+#include "curves/abc/abc_curves.h"
+#include "curves/spline/bcurve_feature.h"
+#include "curves/derived/length/curve_length.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "docshape/extract_curve.h"
 #include "document/module_roots.h"
 #include "document/part.h"
@@ -22,6 +22,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "instances/occ.h"
 #include "vorn/CURVELENGTH_parms.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
@@ -136,7 +137,7 @@ int DCRV_expand_curve_ref(tag_t reference, logical allocate, int* count, tag_t**
   *count = 0;
   std::vector<tag_t> found;
   if (OfClass(reference, FEATURE_RECORD::ThisClassId)) {
-    found = CurvesOfFeature(static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(reference)));
+    found = CurvesOfFeature(Vorn::OM::TagAs<FEATURE_RECORD>(reference));
   } else if (IsSketch(reference)) {
     found = SketchCurves(reference);
   } else if (reference && !OfClass(reference, Vorn::FACE_REFERENCEClassId) &&

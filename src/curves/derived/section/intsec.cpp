@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "curves/derived/section/intsec_lists.h"
 #include "curve_samples/optcrv_utils_plane_cut.h"
 #include "docutil/curve_entity.h"

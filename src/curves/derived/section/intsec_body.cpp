@@ -2,14 +2,14 @@
 // kernel mark that is rolled back, the new edges' curves made part curves;
 // the body steps of a sectioning run; small curve helpers.
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/derived/section/intsec_lists.h"
 #include "docutil/curve_entity.h"
 #include "docutil/plane_sections.h"

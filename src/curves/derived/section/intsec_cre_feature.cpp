@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "curves/derived/section_curve.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/section_curve.h"
+#include "curves/derived/section/intsec.h"
 #include "docutil/px.h"
 #include "document/es.h"
 #include "document/rm.h"

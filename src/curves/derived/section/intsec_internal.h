@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "curves/derived/section_curve.h"
+#include "curves/derived/section/section_curve.h"
 #include "foundry/om.h"
 #include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parms.h"

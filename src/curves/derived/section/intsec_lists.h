@@ -2,7 +2,7 @@
 // What the sectioning modules share: a kernel-interface list of one step,
 // deleted at scope exit, and the joining of the face step's results.
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "ledger/ki.h"
 
 class IntsecKernelList {

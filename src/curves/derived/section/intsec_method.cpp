@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "curves/derived/section_curve.h"
+#include "curves/derived/section/section_curve.h"
 #include "datums/datum_queries.h"
 #include "docshape/curve_copy.h"
 #include "docshape/section.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "browsetree/partnav.h"
 #include "docutil/crv_spacing.h"
 #include "document/part.h"
@@ -16,6 +16,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/work_lists.h"
 #include "instances/occ.h"
 #include "numerics/layouts.h"
@@ -108,7 +109,7 @@ bool INTSEC_parms::has_deleted_parents(CM_STUB_PARMS* stub) {
 void INTSEC_parms::GetUnderlyingFacesOfCurve(tag_t curve, std::vector<tag_t>& faces) {
   const int n = OM_vask_array_length(this, lookup_tableAttId);
   for (int i = 0; i < n; ++i) {
-    auto* entry = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(this, lookup_tableAttId, i));
+    auto* entry = Vorn::OM::AskPointerElemAs<INTSEC_lookup_table>(this, lookup_tableAttId, i);
     if (!entry || !IntsecInArray(entry, INTSEC_lookup_table::output_curvesAttId, curve)) continue;
     OM::Object* input = TAG_ask_pointer_of_tag(entry->input_entity);
     if (!input || !OM_is_subclass(input->GetClassId(), FACE_REFERENCEClassId)) continue;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "curves/derived/section_curve.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/section_curve.h"
+#include "curves/derived/section/intsec.h"
 #include "datums/datum_queries.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"
@@ -23,6 +23,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/work_lists.h"
 #include "instances/occ.h"
 #include "intsec_internal.h"
@@ -74,7 +75,7 @@ INTSEC_parms* ParmsOf(FEATURE_RECORD* record) {
 }
 
 INTSEC_lookup_table* EntryAt(INTSEC_parms* parms, int index) {
-  return static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(parms, INTSEC_parms::lookup_tableAttId, index));
+  return Vorn::OM::AskPointerElemAs<INTSEC_lookup_table>(parms, INTSEC_parms::lookup_tableAttId, index);
 }
 
 int EntryCount(INTSEC_parms* parms) { return parms ? OM_vask_array_length(parms, INTSEC_parms::lookup_tableAttId) : 0; }

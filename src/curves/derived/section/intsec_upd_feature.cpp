@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "curves/derived/section_curve.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/section_curve.h"
+#include "curves/derived/section/intsec.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "docutil/crvanl_record.h"

@@ -8,7 +8,7 @@
 #include "curvefab/debug_graphics.h"
 #include "curvefab/tolerances.h"
 #include "curvefabvx/adapters.h"
-#include "curves/offset/ModlCurve_FilletCurves.h"
+#include "curves/offset/ocf/ModlCurve_FilletCurves.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "vxengine/vx.h"

@@ -10,7 +10,7 @@
 #include "curvefab/debug_graphics.h"
 #include "curvefab/diagnostics.h"
 #include "curvefab/tolerances.h"
-#include "curves/offset/ModlCurve_FilletCurves.h"
+#include "curves/offset/ocf/ModlCurve_FilletCurves.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"

@@ -29,6 +29,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
 #include "presets/presets.h"
@@ -166,7 +167,7 @@ void OCF_feature_parms::GetUnderlyingFacesOfCurve(tag_t, std::vector<tag_t>& fac
   if (!face_collector) return;
   int n = 0;
   PoolArray<int> kernel;
-  OCF_get_faces(static_cast<SC_collector*>(TAG_ask_pointer_of_tag(face_collector)), &n, kernel.out());
+  OCF_get_faces(Vorn::OM::TagAs<SC_collector>(face_collector), &n, kernel.out());
   for (int i = 0; i < n; ++i)
     if (const tag_t f = pxlook(kernel[i])) faces.push_back(f);
 }
@@ -364,7 +365,7 @@ int OCF_feature_parms::read_parms(bool evaluate, OCF_appl_data_s* data) {
   if (!data->face_data) data->face_data = OCF_create_face_data();
   data->face_data->sheet_state = 0;
   data->face_data->face_collector =
-      face_collector ? static_cast<SC_collector*>(TAG_ask_pointer_of_tag(face_collector)) : nullptr;
+      face_collector ? Vorn::OM::TagAs<SC_collector>(face_collector) : nullptr;
   if (evaluate && data->face_data->face_collector) {
     int n = 0;
     PoolArray<int> faces;
@@ -388,7 +389,7 @@ int OCF_feature_parms::read_parms(bool evaluate, OCF_appl_data_s* data) {
     OCF_data_set_s* d = OCF_create_data_set();
     data->data_sets->push_back(d);
     d->state = 0;
-    d->section = s->curves_collector ? static_cast<SC_section*>(TAG_ask_pointer_of_tag(s->curves_collector)) : nullptr;
+    d->section = s->curves_collector ? Vorn::OM::TagAs<SC_section>(s->curves_collector) : nullptr;
     if (evaluate && d->section) {
       const int code = SC_section_evaluate(d->section);
       if (code && (!record || (FREC_ask_frec_version(record) & 0x800)))

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "curves/offset/ocf.h"
+#include "curves/offset/ocf/ocf.h"
 #include "foundry/error_kit.h"
 #include "foundry/types.h"
 

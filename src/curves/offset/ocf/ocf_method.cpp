@@ -11,7 +11,7 @@
 #include "curvefab/aocs.h"
 #include "curvefab/debug_graphics.h"
 #include "curvefab/tolerances.h"
-#include "curves/cproj.h"
+#include "curves/projected/cproj.h"
 #include "curves/derived/intersection/icurves_direction_refs.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "docshape/mod_ui_face_dir.h"
@@ -36,6 +36,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "foundry/syss.h"
 #include "foundry/check.h"
@@ -332,7 +333,7 @@ int OcfProcessDeleteLinks(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* 
   if (OM_is_member_of_set(set, record->GetTag())) return 0;
   bool doomed = false;
   if (p->face_collector) {
-    auto* fc = static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(p->face_collector));
+    auto* fc = Vorn::OM::TagAs<Vorn::SC_collector>(p->face_collector);
     if (fc && !OM_is_member_of_set(set, fc->GetTag())) SC_collector_process_delete_links(fc, deleting, set);
     if (!fc || OM_is_member_of_set(set, fc->GetTag())) doomed = true;
   }
@@ -348,7 +349,7 @@ int OcfProcessDeleteLinks(FEATURE_RECORD* record, bool deleting, Vorn::OM::Set* 
   }
   for (int i = ocf::StringCount(p) - 1; i >= 0; --i) {
     OCF_strings* s = ocf::StringAt(p, i);
-    auto* section = s ? static_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(s->curves_collector)) : nullptr;
+    auto* section = s ? Vorn::OM::TagAs<Vorn::SC_section>(s->curves_collector) : nullptr;
     if (section && !OM_is_member_of_set(set, section->GetTag())) SC_section_process_delete_links(section, deleting, set);
     if (section && OM_is_member_of_set(set, section->GetTag())) {
       if (deleting) {
@@ -368,14 +369,14 @@ int OcfAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
   OCF_feature_parms* p = ocf::ParmsOf(record);
   if (!p || !set) return 0;
   if (p->face_collector) {
-    if (auto* fc = static_cast<Vorn::SC_collector*>(TAG_ask_pointer_of_tag(p->face_collector)))
+    if (auto* fc = Vorn::OM::TagAs<Vorn::SC_collector>(p->face_collector))
       SC_collector_ask_parents(fc, set);
   } else if (p->bref) {
     if (FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(p->bref)) OM_insert_into_set(set, root);
   }
   for (int i = 0; i < ocf::StringCount(p); ++i)
     if (OCF_strings* s = ocf::StringAt(p, i))
-      if (auto* section = static_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(s->curves_collector)))
+      if (auto* section = Vorn::OM::TagAs<Vorn::SC_section>(s->curves_collector))
         SC_section_ask_parents(section, set);
   return 0;
 }
@@ -473,7 +474,7 @@ int OcfCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
   if (!p->face_collector || !TAG_ask_pointer_of_tag(p->face_collector)) return OCF_ERR_no_faces;
   for (int i = ocf::StringCount(p) - 1; i >= 0; --i) {
     OCF_strings* s = ocf::StringAt(p, i);
-    auto* section = s ? static_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(s->curves_collector)) : nullptr;
+    auto* section = s ? Vorn::OM::TagAs<Vorn::SC_section>(s->curves_collector) : nullptr;
     if (s && section && !SC_section_is_empty(section)) continue;
     OCF_cleanup_string(s, false);
     OM_remove_elems(p, OCF_feature_parms::stringsAttId, i, 1);

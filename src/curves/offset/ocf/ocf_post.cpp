@@ -11,8 +11,8 @@
 
 #include "curvefab/aocs.h"
 #include "curvefab/diagnostics.h"
-#include "curves/derived/crv_join.h"
-#include "curves/offset/ModlCurve_FilletCurves.h"
+#include "curves/derived/join/crv_join.h"
+#include "curves/offset/ocf/ModlCurve_FilletCurves.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "document/rm.h"
 #include "document/update.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "arc_splines/arc_spline_orient.h"
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "curves/offset/ocf/ocf_internal.h"
 #include "docshape/curve_copy.h"
 #include "docshape/mod_ui_maps.h"

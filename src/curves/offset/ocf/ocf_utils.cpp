@@ -12,7 +12,7 @@
 #include "curvefab/aocs.h"
 #include "curvefab/diagnostics.h"
 #include "curves/offset/ocf/ocf_internal.h"
-#include "curves/variable_distance_function.h"
+#include "curves/offset/variable_distance_function.h"
 #include "datums/datum_queries.h"
 #include "docshape/section.h"
 #include "docutil/bcurve_read.h"
@@ -32,6 +32,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
@@ -64,13 +65,13 @@ OCF_feature_parms* ParmsOf(Vorn::FEATURE_RECORD* record) {
 
 int StringCount(const OCF_feature_parms* p) { return p ? OM_vask_array_length(p, OCF_feature_parms::stringsAttId) : 0; }
 OCF_strings* StringAt(const OCF_feature_parms* p, int i) {
-  return static_cast<OCF_strings*>(OM_ask_pointer_elem(p, OCF_feature_parms::stringsAttId, i));
+  return Vorn::OM::AskPointerElemAs<OCF_strings>(p, OCF_feature_parms::stringsAttId, i);
 }
 int TrackCount(const OCF_feature_parms* p) {
   return p ? OM_vask_array_length(p, OCF_feature_parms::track_tableAttId) : 0;
 }
 OCF_track* TrackAt(const OCF_feature_parms* p, int i) {
-  return static_cast<OCF_track*>(OM_ask_pointer_elem(p, OCF_feature_parms::track_tableAttId, i));
+  return Vorn::OM::AskPointerElemAs<OCF_track>(p, OCF_feature_parms::track_tableAttId, i);
 }
 std::vector<OCF_track*> Tracks(const OCF_feature_parms* p) {
   std::vector<OCF_track*> out;
@@ -79,7 +80,7 @@ std::vector<OCF_track*> Tracks(const OCF_feature_parms* p) {
 }
 int DistanceCount(const OCF_strings* s) { return s ? OM_vask_array_length(s, OCF_strings::offset_distancesAttId) : 0; }
 Vorn::EXP_expression* DistanceAt(const OCF_strings* s, int j) {
-  return static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(s, OCF_strings::offset_distancesAttId, j));
+  return Vorn::OM::AskPointerElemAs<Vorn::EXP_expression>(s, OCF_strings::offset_distancesAttId, j);
 }
 bool FlipAt(const OCF_strings* s, int j) {
   return j < OM_vask_array_length(s, OCF_strings::flip_flagsAttId) && OM_ask_int_elem(s, OCF_strings::flip_flagsAttId, j);

@@ -24,6 +24,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/owned.h"
+#include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
@@ -36,7 +37,7 @@
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
 #include "surfaces/freeform/skin.h"
 #include "surfaces/freeform/skin_internal.h"
@@ -175,7 +176,7 @@ int MapMeshCode(int code) {
 }
 
 double ExpValue(const B* p, const Vorn::OM::AttributeId& a, int i) {
-  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
+  auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, a, i);
   return exp ? EXP_ask_value_of_exp(exp) : 0.0;
 }
 
@@ -205,9 +206,9 @@ struct Strings {
 int OffsetSection(B* p, int i, const double range[4], tag_t* curve) {
   *curve = 0;
   int face = 0, edge = 0;
-  FREF_ask_face_of_fref_1(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i)), 1, 0, &face);
+  FREF_ask_face_of_fref_1(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, B::frefAttId, i), 1, 0, &face);
   if (!face) return BRIDGESRF_ERR_bad_face;
-  EREF_ask_edge_of_eref_1(static_cast<Vorn::EDGE_REFERENCE*>(OM_ask_pointer_elem(p, B::erefAttId, i)), 1, 0, &edge);
+  EREF_ask_edge_of_eref_1(Vorn::OM::AskPointerElemAs<Vorn::EDGE_REFERENCE>(p, B::erefAttId, i), 1, 0, &edge);
   if (!edge) return BRIDGESRF_ERR_bad_edge;
   const double ratio = 0.01 * ExpValue(p, B::m_offsetValueExpAttId, i);
   const double offset = bridgesrf_offset_distance(p->offset_to_right[i], ratio, static_cast<tag_t>(face),
@@ -253,7 +254,7 @@ int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, con
   loft.algorithm_version = p->algorithm_version;
   int faces[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    faces[i] = ASSO_ask_kv_tag_of_fref(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i)));
+    faces[i] = ASSO_ask_kv_tag_of_fref(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, B::frefAttId, i));
     if (!faces[i]) return 23;
   }
   REBUILD_data_s* rebuild = nullptr;

@@ -12,7 +12,8 @@
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
-#include "surfaces/freeform/bridge.h"
+#include "foundry/referenced.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/skin_internal.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"
@@ -31,7 +32,7 @@ std::vector<Vorn::OM::Object*> FaceObjects(const B* p, int from, int to) {
 }
 
 double ExpressionValue(const B* p, const Vorn::OM::AttributeId& a, int i) {
-  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
+  auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, a, i);
   return exp ? EXP_ask_value_of_exp(exp) : 0.0;
 }
 
@@ -120,8 +121,8 @@ int BRIDGESRF_validate_references(Vorn::BRIDGESRF_feature_parms* parms) {
   if (n_faces < 2) return BRIDGESRF_ERR_bad_face;
   if (n_edges < 2) return BRIDGESRF_ERR_bad_edge;
   for (int i = 0; i < n_edges; ++i) {
-    auto* eref = static_cast<Vorn::EDGE_REFERENCE*>(OM_ask_pointer_elem(parms, B::erefAttId, i));
-    auto* fref = i < n_faces ? static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(parms, B::frefAttId, i))
+    auto* eref = Vorn::OM::AskPointerElemAs<Vorn::EDGE_REFERENCE>(parms, B::erefAttId, i);
+    auto* fref = i < n_faces ? Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(parms, B::frefAttId, i)
                              : nullptr;
     int edge = 0, target = 0;
     if (eref) EREF_ask_edge_on_top_target(eref, &edge, &target);

@@ -15,6 +15,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "docshape/skin_engines.h"
+#include "foundry/referenced.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "foundry/errors.h"
@@ -23,7 +24,7 @@
 #include "foundry/services.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "document/exp.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"
@@ -39,11 +40,11 @@ namespace {
 int Length(const B* p, const Vorn::OM::AttributeId& a) { return OM_vask_array_length(p, a); }
 
 Vorn::FACE_REFERENCE* Fref(const B* p, int i) {
-  return i < Length(p, B::frefAttId) ? static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i))
+  return i < Length(p, B::frefAttId) ? Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, B::frefAttId, i)
                                      : nullptr;
 }
 Vorn::EDGE_REFERENCE* Eref(const B* p, int i) {
-  return i < Length(p, B::erefAttId) ? static_cast<Vorn::EDGE_REFERENCE*>(OM_ask_pointer_elem(p, B::erefAttId, i))
+  return i < Length(p, B::erefAttId) ? Vorn::OM::AskPointerElemAs<Vorn::EDGE_REFERENCE>(p, B::erefAttId, i)
                                      : nullptr;
 }
 
@@ -55,7 +56,7 @@ int bridgesrf_delete(FEATURE_RECORD* frec) {
   for (int i = 0; i < Length(p, B::erefAttId); ++i)
     if (Vorn::EDGE_REFERENCE* e = Eref(p, i)) CMP_delete_snapshot(e, frec);
   for (const Vorn::OM::AttributeId& a : {B::cmp1AttId, B::cmp2AttId}) {
-    auto* profile = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, a));
+    auto* profile = Vorn::OM::AskPointerAs<Vorn::CM_profile>(p, a);
     if (!profile) continue;
     OM_set_pointer(p, a, nullptr);
     CMP_delete_profile(1, frec, profile);
@@ -182,7 +183,7 @@ int bridgesrf_ask_exps(FEATURE_RECORD* frec, Vorn::EXP_expression*** exps, char*
   *names = static_cast<char**>(SM_alloc(2 * sizeof(char*)));
   const char* const labels[2] = {"Distance Tolerance", "Angle Tolerance"};
   for (int i = 0; i < 2; ++i) {
-    (*exps)[i] = static_cast<Vorn::EXP_expression*>(OM_ask_pointer_elem(p, B::tolsAttId, i));
+    (*exps)[i] = Vorn::OM::AskPointerElemAs<Vorn::EXP_expression>(p, B::tolsAttId, i);
     (*names)[i] = SM_string_copy(labels[i]);
   }
   *count = 2;

@@ -9,7 +9,7 @@
 
 #include "curvefab/diagnostics.h"
 #include "curvefabvx/ocf_engine.h"
-#include "curves/offset/ocf.h"
+#include "curves/offset/ocf/ocf.h"
 #include "docshape/knit.h"
 #include "docutil/curve_entity.h"
 #include "document/update.h"
@@ -33,7 +33,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_face_surf.h"

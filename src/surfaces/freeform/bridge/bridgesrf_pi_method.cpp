@@ -14,6 +14,7 @@
 #include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "foundry/error_kit.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
@@ -32,7 +33,7 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"
 
@@ -43,7 +44,7 @@ int IntAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a
 }
 
 double ExpAt(const Vorn::BRIDGESRF_feature_parms* p, const Vorn::OM::AttributeId& a, int i) {
-  auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
+  auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, a, i);
   return exp ? EXP_ask_value_of_exp(exp) : 0.0;
 }
 
@@ -70,12 +71,12 @@ tag_t EdgeOf(Vorn::EDGE_REFERENCE* eref) {
 // the face does not resolve.
 bool FaceAndEdge(const B* p, int i, Vorn::FACE_REFERENCE** fref, tag_t* face, Vorn::EDGE_REFERENCE** eref, tag_t* edge,
                  int* sense, int* continuity) {
-  *fref = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, B::frefAttId, i));
+  *fref = Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, B::frefAttId, i);
   int slot = 0, kernel_face = 0;
   const bool resolved = *fref && ss_get_fref_part_face(*fref, &slot, &kernel_face) == 0 && kernel_face;
   *face = resolved ? static_cast<tag_t>(kernel_face) : 0;
   *eref = i < OM_vask_array_length(p, B::erefAttId)
-              ? static_cast<Vorn::EDGE_REFERENCE*>(OM_ask_pointer_elem(p, B::erefAttId, i))
+              ? Vorn::OM::AskPointerElemAs<Vorn::EDGE_REFERENCE>(p, B::erefAttId, i)
               : nullptr;
   *edge = EdgeOf(*eref);
   *sense = IntAt(p, B::e_indexAttId, i);

@@ -20,6 +20,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/owned.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
@@ -27,7 +28,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/law_fit.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/FREE_FORM_FEATURE_PARMS.h"
 #include "vorn/GENERAL_SURF_parms.h"
@@ -296,9 +297,9 @@ void studio_surface_boundary_sheets(Vorn::GENERAL_SURF_parms* parms, int sheets[
     std::vector<Vorn::FACE_REFERENCE*> faces;
     std::vector<Vorn::BREF*> bodies;
     for (int i = 0; i < OM_vask_array_length(parms, general_surf::SideFaceRefs(k)); ++i)
-      faces.push_back(static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(parms, general_surf::SideFaceRefs(k), i)));
+      faces.push_back(Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(parms, general_surf::SideFaceRefs(k), i));
     for (int i = 0; i < OM_vask_array_length(parms, general_surf::SideBodyRefs(k)); ++i)
-      bodies.push_back(reinterpret_cast<Vorn::BREF*>(OM_ask_pointer_elem(parms, general_surf::SideBodyRefs(k), i)));
+      bodies.push_back(Vorn::OM::AskPointerElemAs<Vorn::BREF>(parms, general_surf::SideBodyRefs(k), i));
     if (faces.empty() && bodies.empty()) {
       if (continuities[k] != 0) *code = kNoReference;
     } else {

@@ -24,10 +24,11 @@
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "ledger/undo.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/FREE_FORM_FEATURE_PARMS.h"
 #include "vorn/GENERAL_SURF_parms.h"
@@ -82,7 +83,7 @@ std::vector<const char*> Texts(char** texts, int n) {
 // Edits each existing expression of the array to its text.
 int EditArray(P* p, const Vorn::OM::AttributeId& a, int n, char** texts) {
   for (int i = 0; i < n && i < OM_vask_array_length(p, a); ++i) {
-    auto* e = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, a, i));
+    auto* e = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, a, i);
     if (!e) continue;
     if (const int code = EXP_edit_exp(CONTEXT_ask_work_part(), e, Text(texts, i))) return code;
   }
@@ -103,7 +104,7 @@ void DeleteProfiles(Vorn::FEATURE_RECORD* record, P* p) {
     const int n = OM_vask_array_length(p, *a);
     std::vector<Vorn::CM_profile*> old;
     for (int i = 0; i < n; ++i) {
-      old.push_back(static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, *a, i)));
+      old.push_back(Vorn::OM::AskPointerElemAs<Vorn::CM_profile>(p, *a, i));
       OM_set_pointer_elem(p, *a, i, nullptr);
     }
     OM_set_array_length(p, *a, 0);
@@ -111,7 +112,7 @@ void DeleteProfiles(Vorn::FEATURE_RECORD* record, P* p) {
       if (c) CMP_delete_profile(1, record, c);
   }
   for (const Vorn::OM::AttributeId* a : {&P::orientAttId, &P::scaleAttId, &P::spineAttId}) {
-    auto* c = static_cast<Vorn::CM_profile*>(OM_ask_pointer(p, *a));
+    auto* c = Vorn::OM::AskPointerAs<Vorn::CM_profile>(p, *a);
     OM_set_pointer(p, *a, nullptr);
     if (c) CMP_delete_profile(1, record, c);
   }
@@ -211,7 +212,7 @@ void STUDIO_SURFACE_get_profiles(Vorn::FEATURE_RECORD* record, bool sections, in
   const int n = OM_vask_array_length(p, a);
   if (n == 0) return;
   *profiles = static_cast<Vorn::CM_profile**>(SM_alloc(sizeof(Vorn::CM_profile*) * static_cast<size_t>(n)));
-  for (int i = 0; i < n; ++i) (*profiles)[i] = static_cast<Vorn::CM_profile*>(OM_ask_pointer_elem(p, a, i));
+  for (int i = 0; i < n; ++i) (*profiles)[i] = Vorn::OM::AskPointerElemAs<Vorn::CM_profile>(p, a, i);
   *count = n;
 }
 
@@ -481,7 +482,7 @@ int STUDIO_SURFACE_create_preview_body(GENSURF_data_t* data, Vorn::FEATURE_RECOR
   }
   for (const Vorn::OM::AttributeId* a : {&P::expsAttId, &P::tolAttId, &P::rangeAttId}) {
     for (int i = 0; i < OM_vask_array_length(p, *a); ++i) {
-      auto* e = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, *a, i));
+      auto* e = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, *a, i);
       OM_set_pointer_elem(p, *a, i, nullptr);
       if (e) EXP_delete_exp(e);
     }

@@ -19,9 +19,10 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/owned.h"
+#include "foundry/referenced.h"
 #include "laws/modl_refit.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "vorn/GENERAL_SURF_parms.h"
 #include "vxengine/vx.h"
@@ -59,7 +60,7 @@ std::vector<int> SideFaces(const P* p, int side) {
   std::vector<int> faces;
   const int n_faces = OM_vask_array_length(p, SideFaceRefs(side));
   for (int i = 0; i < n_faces; ++i) {
-    auto* fref = static_cast<Vorn::FACE_REFERENCE*>(OM_ask_pointer_elem(p, SideFaceRefs(side), i));
+    auto* fref = Vorn::OM::AskPointerElemAs<Vorn::FACE_REFERENCE>(p, SideFaceRefs(side), i);
     if (!fref) continue;
     int n = 0;
     Vorn::PoolArray<int> targets;
@@ -204,7 +205,7 @@ int GENERAL_SURF_populate_parms(Vorn::FEATURE_RECORD* record, GENSURF_data_t** o
   d->tol_texts = static_cast<char**>(SM_calloc(3, sizeof(char*)));
   for (int i = 0; i < 3; ++i) {
     d->tol_texts[i] = static_cast<char*>(SM_calloc(general_surf::kTextSize, 1));
-    auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, P::tolAttId, i));
+    auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, P::tolAttId, i);
     const char* text = exp ? EXP_ask_exp_str_of_exp(exp) : nullptr;
     if (text) std::strncpy(d->tol_texts[i], text, general_surf::kTextSize - 1);
   }
@@ -262,7 +263,7 @@ void studio_surface_set_exps(int mode, Vorn::GENERAL_SURF_parms* parms, int* err
   if (mode == 2) {
     const int n = OM_vask_array_length(parms, P::expsAttId);
     for (int i = 0; i < n; ++i) {
-      auto* exp = static_cast<EXP_expression_t*>(OM_ask_pointer_elem(parms, P::expsAttId, i));
+      auto* exp = Vorn::OM::AskPointerElemAs<EXP_expression_t>(parms, P::expsAttId, i);
       if (!exp) continue;
       OM_set_pointer_elem(parms, P::expsAttId, i, nullptr);
       EXP_delete_exp(exp);

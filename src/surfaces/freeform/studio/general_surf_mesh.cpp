@@ -20,6 +20,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/owned.h"
+#include "foundry/referenced.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
@@ -30,7 +31,7 @@
 #include "reckon/entity.h"
 #include "reckon/foot_search.h"
 #include "surfaces/freeform/skin_internal.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "surfaces/freeform/studio/studio_internal.h"
 #include "visual/display.h"
 #include "vxengine/vx_owners.h"
@@ -108,7 +109,7 @@ int Poles(const BCURVE_DATA* c) { return c ? c->num_poles : 0; }
 
 double RangeValue(const P* p, int i) {
   auto* exp = i < OM_vask_array_length(p, P::rangeAttId)
-                  ? static_cast<EXP_expression_t*>(OM_ask_pointer_elem(p, P::rangeAttId, i))
+                  ? Vorn::OM::AskPointerElemAs<EXP_expression_t>(p, P::rangeAttId, i)
                   : nullptr;
   return exp ? EXP_ask_value_of_exp(exp) : (i % 2 ? 2.0 : 0.0);
 }

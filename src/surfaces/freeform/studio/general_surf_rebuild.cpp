@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/tq_curve_factory.h"
+#include "curves/fit/tq_curve_factory.h"
 #include "foundry/errors.h"
 #include "numerics/between.h"
 #include "numerics/interp.h"
@@ -18,7 +18,7 @@
 #include "reckon/bcurve_ops.h"
 #include "reckon/constraint_sheet.h"
 #include "splinework/curve.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 
 namespace general_surf {
 namespace {

@@ -18,7 +18,7 @@
 #include "document/part.h"
 #include "document/update.h"
 #include "reckon/curve.h"
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/second_process.h"
 #include "foundry/file.h"

@@ -9,7 +9,7 @@
 
 #include "bridge_fixture.h"
 #include "curve_sample_fixtures.h"
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "datum_fixtures.h"
 #include "docutil/shortest_path_curves.h"
 #include "document/es.h"

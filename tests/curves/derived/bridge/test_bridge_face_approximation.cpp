@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bridge_fixture.h"
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "foundry/owned.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"

@@ -15,7 +15,7 @@
 
 #include "bridge_fixture.h"
 #include "curve_sample_fixtures.h"
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "datum_fixtures.h"
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"

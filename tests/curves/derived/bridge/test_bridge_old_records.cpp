@@ -18,7 +18,7 @@
 #include "bridge_fixture.h"
 #include "browsetree/partnav.h"
 #include "curve_sample_fixtures.h"
-#include "curves/derived/bridge_curve.h"
+#include "curves/derived/bridge/bridge_curve.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
 #include "document/part.h"

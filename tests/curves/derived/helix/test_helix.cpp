@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/helix.h"
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/helix/helix.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
 #include "document/part.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "curves/icurves_data.h"
-#include "curves/intsec.h"
+#include "curves/derived/intersection/icurves_data.h"
+#include "curves/derived/section/intsec.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/feature_fixtures.h"

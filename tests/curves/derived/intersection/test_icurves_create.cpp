@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "curve_samples/optcrv_edge.h"
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "curves/icurves_data.h"
-#include "curves/intsec.h"
+#include "curves/derived/intersection/icurves_data.h"
+#include "curves/derived/section/intsec.h"
 #include "docshape/mod_ui_face_dir.h"
 #include "docshape/section.h"
 #include "docutil/px.h"

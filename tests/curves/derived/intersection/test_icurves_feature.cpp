@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "curve_samples/optcrv_edge.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/icurves_data.h"
-#include "curves/intsec.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/derived/intersection/icurves_data.h"
+#include "curves/derived/section/intsec.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"

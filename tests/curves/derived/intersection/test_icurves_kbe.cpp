@@ -13,8 +13,8 @@
 
 #include "browsetree/partnav.h"
 #include "curve_samples/optcrv_edge.h"
-#include "curves/derived/icurves_kbe.h"
-#include "curves/icurves_data.h"
+#include "curves/derived/intersection/icurves_kbe.h"
+#include "curves/derived/intersection/icurves_data.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"

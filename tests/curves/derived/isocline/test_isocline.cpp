@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/isocline.h"
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/isocline/isocline.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docutil/px.h"
 #include "document/part.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "curve_sample_fixtures.h"
-#include "curves/derived/crv_join.h"
+#include "curves/derived/join/crv_join.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/part.h"

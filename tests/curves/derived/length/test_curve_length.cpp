@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/curve_length.h"
-#include "curves/trim_curves.h"
+#include "curves/derived/length/curve_length.h"
+#include "curves/trim/trim_curves.h"
 #include "datum_fixtures.h"
 #include "feature_fixtures.h"
 #include "docshape/section.h"

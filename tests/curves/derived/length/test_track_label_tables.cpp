@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/curve_length.h"
+#include "curves/derived/length/curve_length.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "document/update.h"

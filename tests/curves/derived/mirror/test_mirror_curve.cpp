@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/mirror_crv.h"
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/mirror/mirror_crv.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "docutil/crvanl_record.h"

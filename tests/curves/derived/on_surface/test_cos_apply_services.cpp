@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "curves/derived/curve_on_surface.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
 #include "document/so.h"
 #include "document/update.h"
 #include "feature_fixtures.h"

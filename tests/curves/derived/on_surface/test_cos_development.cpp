@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/curve_on_surface.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "document/es.h"

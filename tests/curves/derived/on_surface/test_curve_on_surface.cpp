@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/curve_length.h"
-#include "curves/derived/curve_on_surface.h"
-#include "curves/derived/dcurve_tools.h"
+#include "curves/derived/length/curve_length.h"
+#include "curves/derived/on_surface/curve_on_surface.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "document/es_curves.h"

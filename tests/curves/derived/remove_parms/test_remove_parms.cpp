@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/bridge_curve.h"
-#include "curves/derived/crv_join.h"
-#include "curves/derived/curve_length.h"
-#include "curves/derived/dcurve_tools.h"
-#include "curves/derived/remove_parms.h"
+#include "curves/derived/bridge/bridge_curve.h"
+#include "curves/derived/join/crv_join.h"
+#include "curves/derived/length/curve_length.h"
+#include "curves/derived/on_surface/dcurve_tools.h"
+#include "curves/derived/remove_parms/remove_parms.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "docshape/extract_curve.h"

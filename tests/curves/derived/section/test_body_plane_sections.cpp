@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/ModlIntersectionStrategy.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/ModlIntersectionStrategy.h"
+#include "curves/derived/section/intsec.h"
 #include "datum_fixtures.h"
 #include "docutil/px.h"
 #include "document/es.h"

@@ -3,13 +3,13 @@
 // a code. Each code is raised by its case in the family's own tests.
 #include <gtest/gtest.h>
 
-#include "curves/derived/helix.h"
-#include "curves/derived/icurves_kbe.h"
-#include "curves/derived/isocline.h"
-#include "curves/derived/mirror_crv.h"
-#include "curves/derived/section_curve.h"
-#include "curves/icurves_data.h"
-#include "curves/intsec.h"
+#include "curves/derived/helix/helix.h"
+#include "curves/derived/intersection/icurves_kbe.h"
+#include "curves/derived/isocline/isocline.h"
+#include "curves/derived/mirror/mirror_crv.h"
+#include "curves/derived/section/section_curve.h"
+#include "curves/derived/intersection/icurves_data.h"
+#include "curves/derived/section/intsec.h"
 
 namespace {
 

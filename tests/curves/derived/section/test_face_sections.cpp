@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "datum_fixtures.h"
 #include "fixtures/kernel_faults.h"
 #include "featurebase/cmerr.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/derived/section_curve.h"
-#include "curves/intsec.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/derived/section/section_curve.h"
+#include "curves/derived/section/intsec.h"
 #include "datum_fixtures.h"
 #include "document/part.h"
 #include "document/es.h"

@@ -10,7 +10,7 @@
 
 #include "browsetree/partnav.h"
 #include "curve_entity_fixtures.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "datum_fixtures.h"
 #include "docutil/crv_spacing.h"
 #include "document/es.h"

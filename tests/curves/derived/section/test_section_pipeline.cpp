@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "curve_entity_fixtures.h"
-#include "curves/intsec.h"
+#include "curves/derived/section/intsec.h"
 #include "datum_fixtures.h"
 #include "docutil/plane_sections.h"
 #include "docutil/px.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "curvefab/aocs.h"
-#include "curves/offset/ModlCurve_FilletCurves.h"
-#include "curves/derived/remove_parms.h"
-#include "curves/offset/ocf.h"
+#include "curves/offset/ocf/ModlCurve_FilletCurves.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "curves/offset/ocf/ocf.h"
 #include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
 #include "foundry/services.h"

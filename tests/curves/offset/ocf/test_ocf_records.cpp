@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "curvefab/aocs.h"
-#include "curves/offset/ocf.h"
+#include "curves/offset/ocf/ocf.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "document/env.h"

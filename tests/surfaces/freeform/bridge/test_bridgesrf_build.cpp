@@ -32,7 +32,7 @@
 #include "reckon/entity.h"
 #include "reckon/surface.h"
 #include "skin_fixture.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"

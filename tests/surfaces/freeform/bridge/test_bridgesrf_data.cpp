@@ -15,7 +15,7 @@
 #include "foundry/om.h"
 #include "numerics/scale.h"
 #include "skin_fixture.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 
 namespace skin_tests {

@@ -12,7 +12,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "skin_fixture.h"
-#include "surfaces/freeform/bridge.h"
+#include "surfaces/freeform/bridge/bridge.h"
 #include "vorn/BRIDGESRF_feature_parms.h"
 
 namespace skin_tests {

@@ -9,7 +9,7 @@
 #include "document/part.h"
 #include "foundry/om.h"
 #include "skin_fixture.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vorn/GENERAL_SURF_parms.h"
 
 namespace skin_tests {

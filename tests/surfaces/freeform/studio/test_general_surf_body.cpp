@@ -21,7 +21,7 @@
 #include "reckon/surface.h"
 #include "vxengine/vx_owners.h"
 #include "studio/studio_fixture.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vxengine/vx.h"
 
 namespace skin_tests {

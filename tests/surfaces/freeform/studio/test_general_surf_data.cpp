@@ -16,7 +16,7 @@
 #include "foundry/om.h"
 #include "laws/modl_refit.h"
 #include "studio/studio_fixture.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 
 namespace skin_tests {
 namespace {

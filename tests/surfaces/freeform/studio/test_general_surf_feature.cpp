@@ -20,7 +20,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "studio/studio_fixture.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vxengine/vx.h"
 
 namespace skin_tests {

@@ -15,7 +15,7 @@
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
 #include "reckon/bcurve.h"
-#include "surfaces/freeform/studio.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vxengine/vx.h"
 
 namespace {
