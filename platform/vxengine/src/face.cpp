@@ -215,9 +215,6 @@ struct FaceOutline {
 
 namespace {
 
-// Nearer by less than this is a tie to the general distance.
-constexpr double kTie = 1e-7;
-
 std::shared_ptr<const FaceOutline> outline_of(const TopoDS_Face& f) {
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
   if (surface.IsNull() || surface->IsUPeriodic() || surface->IsVPeriodic()) return nullptr;
@@ -380,30 +377,26 @@ PlaneFootSide plane_foot_side(int face, const gp_Pnt2d& uv, double height, Bound
   // The general distance lists vertices, then edges, then the face, and
   // answers the first within its precision of the nearest found before it.
   const bool face_in = inside || boundary <= outline->on;
-  enum { none, vertex, edge, in_face } pick = none;
-  double ref = 1e300;
-  auto consider = [&](double d, decltype(pick) what) {
-    if (d < ref - kTie) {
-      ref = d;
-      pick = what;
-    }
-  };
-  consider(at_height(end.d), vertex);
-  if (inner.d < 1e299) consider(at_height(inner.d), edge);
-  if (face_in) consider(height, in_face);
+  enum { vertex, edge, in_face };
+  NearestChoice choice;
+  choice.offer(at_height(end.d), vertex);
+  if (inner.d < 1e299) choice.offer(at_height(inner.d), edge);
+  if (face_in) choice.offer(height, in_face);
+  const int pick = choice.pick;
+  if (pick < 0) return PlaneFootSide::unknown;
   if (pick == in_face) return PlaneFootSide::inside;
   // Each vertex ends two segments: another end about as near counts as a
   // tie only where it lies elsewhere.
-  if (pick == vertex && end.second < 1e299 && at_height(end.second) - at_height(end.d) < kTie) {
+  if (pick == vertex && end.second < 1e299 && at_height(end.second) - at_height(end.d) < kDistanceTie) {
     const FaceOutline::Segment& s = outline->segments[end.at];
     const gp_Pnt2d e = end.t == 0.0 ? gp_Pnt2d(s.ax, s.ay) : gp_Pnt2d(s.bx, s.by);
     for (const FaceOutline::Segment& o : outline->segments)
       for (const gp_Pnt2d& q : {gp_Pnt2d(o.ax, o.ay), gp_Pnt2d(o.bx, o.by)})
-        if (q.Distance(e) > outline->clear && at_height(q.SquareDistance(gp_Pnt2d(x, y))) - at_height(end.d) < kTie)
+        if (q.Distance(e) > outline->clear && at_height(q.SquareDistance(gp_Pnt2d(x, y))) - at_height(end.d) < kDistanceTie)
           return PlaneFootSide::unknown;
   }
   // Inner points of two edges about as near: left to the general distance.
-  if (pick == edge && inner.second < 1e299 && at_height(inner.second) - at_height(inner.d) < kTie)
+  if (pick == edge && inner.second < 1e299 && at_height(inner.second) - at_height(inner.d) < kDistanceTie)
     return PlaneFootSide::unknown;
   const FaceOutline::Segment& s = outline->segments[pick == vertex ? end.at : inner.at];
   const TopoDS_Edge& e = outline->edges[pick == vertex ? end.at : inner.at];

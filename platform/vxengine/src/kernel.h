@@ -262,6 +262,20 @@ std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Hand
 // a face bounded by straight parameter lines answers points clearly off its
 // boundary, and points on it, from its outline without the classifier.
 TopAbs_State classify_uv(int face, const gp_Pnt2d& uv);
+// The general distance's choice among points about as near: of candidates
+// offered in its order (vertices, then edges, then faces), the one that no
+// later candidate betters by more than its precision.
+constexpr double kDistanceTie = 1e-7;
+struct NearestChoice {
+  double ref = 1e300;
+  int pick = -1;  // the candidate chosen, -1 for none
+  void offer(double d, int what) {
+    if (d < ref - kDistanceTie) {
+      ref = d;
+      pick = what;
+    }
+  }
+};
 // The nearest point of a plane face bounded by straight parameter lines to
 // a point at the height above the parameter point, from the face's outline,
 // chosen as the general distance chooses among points as near to its

@@ -20,7 +20,6 @@ namespace vx {
 
 namespace {
 
-constexpr double kTie = 1e-7;    // the general distance's precision
 constexpr double kEnd = 1e-9;    // an extremum this near an end's parameter is the end's vertex
 
 // The nearest of a kind: its distance, the second nearest of another
@@ -39,7 +38,7 @@ struct Best {
       second = dd;
     }
   }
-  bool tied() const { return second - d < kTie; }
+  bool tied() const { return second - d < kDistanceTie; }
 };
 
 // The foot of p on the face's surface and its parameters there; false on
@@ -136,23 +135,18 @@ bool face_point_direct(int face_tag, const TopoDS_Face& face, const gp_Pnt& p, F
   }
   // Vertices, then edges, then the face: the first not bettered by more
   // than the precision. The foot is classified only when it would be.
-  enum { none, vertex, edge, on_face } pick = none;
-  double ref = 1e300;
-  auto consider = [&](double d, decltype(pick) what) {
-    if (d < ref - kTie) {
-      ref = d;
-      pick = what;
-    }
-  };
-  consider(vertices.d, vertex);
-  consider(edges.d, edge);
+  enum { vertex, edge, on_face };
+  NearestChoice choice;
+  choice.offer(vertices.d, vertex);
+  choice.offer(edges.d, edge);
   const double height = p.Distance(foot);
-  if (height < ref - kTie) {
+  if (height < choice.ref - kDistanceTie) {
     if (periodic) u = into_box(face_tag, u);
     const TopAbs_State state = classify_uv(face_tag, gp_Pnt2d(u, v));
-    if (state == TopAbs_IN || state == TopAbs_ON) consider(height, on_face);
+    if (state == TopAbs_IN || state == TopAbs_ON) choice.offer(height, on_face);
   }
-  if (pick == none || (pick == vertex && vertices.tied()) || (pick == edge && edges.tied())) return false;
+  const int pick = choice.pick;
+  if (pick < 0 || (pick == vertex && vertices.tied()) || (pick == edge && edges.tied())) return false;
   out->in_face = pick == on_face;
   if (out->in_face) {
     out->point = foot;

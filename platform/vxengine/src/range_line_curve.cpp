@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kPlainSamples = 64;   // along a curve without spans
 constexpr int kNewtonSteps = 30;
-constexpr double kTieDistance = 1e-7;  // the general distance's own precision
 
 struct Segment {
   gp_Pnt a;
@@ -67,8 +66,7 @@ bool line_curve_nearest(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve
 
   // Candidates in the order the general distance lists them: ends against
   // ends, the segment's ends against the curve, the curve's ends against the
-  // segment, then inner points of both. The first within its precision of
-  // the nearest is the answer.
+  // segment, then inner points of both; chosen as it chooses.
   struct Candidate {
     double distance, s, t;
     int segment_end;  // -1: inside the segment
@@ -125,20 +123,17 @@ bool line_curve_nearest(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve
     const double s = seg.along(curve->Value(t));
     if (s > 0.0 && s < seg.length) add(s, t, -1);
   });
-  double nearest = 1e300;
-  for (const Candidate& k : found) nearest = std::min(nearest, k.distance);
-  for (const Candidate& k : found) {
-    if (k.distance > nearest + kTieDistance) continue;
-    out->distance = nearest;
-    out->on_edge = seg.at(k.s);
-    out->on_curve = curve->Value(k.t);
-    out->edge_parameter = k.segment_end < 0 ? f + k.s * rate : (k.segment_end ? l : f);
-    out->curve_parameter = k.t;
-    out->edge_end = k.segment_end;
-    out->distance = k.distance;
-    return true;
-  }
-  return false;
+  NearestChoice choice;
+  for (size_t i = 0; i < found.size(); ++i) choice.offer(found[i].distance, static_cast<int>(i));
+  if (choice.pick < 0) return false;
+  const Candidate& k = found[static_cast<size_t>(choice.pick)];
+  out->on_edge = seg.at(k.s);
+  out->on_curve = curve->Value(k.t);
+  out->edge_parameter = k.segment_end < 0 ? f + k.s * rate : (k.segment_end ? l : f);
+  out->curve_parameter = k.t;
+  out->edge_end = k.segment_end;
+  out->distance = k.distance;
+  return true;
 }
 
 }  // namespace vx
