@@ -11,8 +11,7 @@ repetitions and the aim, the growth per doubling of every family run at
 several sizes, and every benchmark's median. It exits 1 after writing the
 report when a baseline's median is below FLOOR_NS, when a row of the aims
 table matches no benchmark, or when a benchmark alone and in its program
-differ by more than ALONE_LIMIT. The file's notes (from NOTES_HEADING to its
-end) are kept as they were.
+differ by more than ALONE_LIMIT.
 """
 
 import json
@@ -23,7 +22,6 @@ import sys
 
 FLOOR_NS = 3.0  # a baseline faster than this is folded away by the optimiser
 ALONE_LIMIT = 1.5  # alone / in program, either way, beyond the noise of a loaded machine
-NOTES_HEADING = "## Notes"  # from this heading on the file is written by hand and kept
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -153,6 +151,24 @@ def growth_rows(runs):
     return out
 
 
+def kept_notes(path):
+    """The report's "## Notes" section as it stands (to the next section), kept
+    from one run to the next: what was found slow and why is written by hand."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        old = f.read().split("\n")
+    notes, inside = [], False
+    for line in old:
+        if line.startswith("## "):
+            inside = line.strip() == "## Notes"
+        if inside:
+            notes.append(line)
+    while notes and not notes[-1].strip():
+        notes.pop()
+    return notes + [""] if notes else []
+
+
 def main():
     args = sys.argv[1:]
     machine = ""
@@ -171,15 +187,17 @@ def main():
     alone = {p: load_runs(os.path.join(results, p + ".alone.json")) for p in programs}
 
     failures = []
+    notes = kept_notes(out_path)
     lines = ["# Performance", "",
-             "Written by `scripts/bench.sh`; do not edit by hand but for the notes at the end,",
-             "which it keeps. Optimised build, each program",
-             "pinned to one core, every benchmark repeated; times are CPU time medians over the",
-             "repetitions. A ratio is ours / baseline (below 1: ours is faster); its spread is",
-             "the lowest and highest ratio of one repetition to the same repetition of the",
-             "baseline. Growth per doubling is how much the median grows each time the first",
-             "argument doubles (1.00: flat, 2.00: linear), from the smallest to the largest size.",
+             "Written by `scripts/bench.sh`; do not edit by hand, but for the notes, which it",
+             "keeps. Optimised build, each program pinned to one core, every benchmark repeated;",
+             "times are CPU time medians over the repetitions. A ratio is ours / baseline (below",
+             "1: ours is faster); its spread is the lowest and highest ratio of one repetition to",
+             "the same repetition of the baseline. Growth per doubling is how much the median",
+             "grows each time the first argument doubles (1.00: flat, 2.00: linear), from the",
+             "smallest to the largest size.",
              ""]
+    lines += notes
     if machine:
         lines += ["## Machine", "", machine, ""]
 
@@ -258,18 +276,8 @@ def main():
     lines.append("")
     if failures:
         lines += ["## Failed checks", ""] + ["- " + f for f in failures] + [""]
-    # The notes written by hand at the end of the file stay.
-    notes = ""
-    if os.path.exists(out_path):
-        with open(out_path) as f:
-            old = f.read()
-        at = old.find("\n" + NOTES_HEADING + "\n")
-        if at >= 0:
-            notes = old[at + 1:]
     with open(out_path, "w") as f:
         f.write("\n".join(lines))
-        if notes:
-            f.write("\n" + notes)
     for f in failures:
         print("bench: FAILED: " + f, file=sys.stderr)
     return 1 if failures else 0

@@ -44,6 +44,20 @@ if(BRENFOLD_SANITIZE)
   # full debug information would double the size of the objects.
   set(CMAKE_CXX_FLAGS_DEBUG "-g1" CACHE STRING "Debug flags of the sanitized build" FORCE)
 endif()
+# The library's own code (libbrenfold and the substitutes) in the sanitized
+# build: -Og keeps locals in registers, so the instrumented code runs far
+# faster than at -O0, for little more compile time; the test programs stay
+# at -O0, where optimising costs twice the compile and saves little.
+set(BRENFOLD_SANITIZE_LIBRARY_OPT "-Og" CACHE STRING
+  "Optimisation of the library's code in the sanitized build (empty: the build type's)")
+
+# -Og's weaker range analysis misreads bounded loop indices in snprintf
+# calls; the optimised tree keeps that warning.
+function(brenfold_library_options target)
+  if(BRENFOLD_SANITIZE AND BRENFOLD_SANITIZE_LIBRARY_OPT)
+    target_compile_options(${target} PRIVATE ${BRENFOLD_SANITIZE_LIBRARY_OPT} -Wno-format-truncation)
+  endif()
+endfunction()
 
 # The fastest linker installed: lld, then mold, then the toolchain's own.
 # mold keeps exported a weak standard-library symbol that a linked platform
@@ -117,6 +131,7 @@ function(brenfold_platform_library name)
     target_compile_options(${name} PRIVATE -Winvalid-pch)
   endif()
   brenfold_unity(${name})
+  brenfold_library_options(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   if(NOT name MATCHES "^lib")
     set_target_properties(${name} PROPERTIES PREFIX "lib")
@@ -164,13 +179,29 @@ endfunction()
 # against what ran.
 set_property(GLOBAL PROPERTY BRENFOLD_TEST_PROGRAMS "")
 
-# brenfold_test(<name> SOURCES ... LIBS ... [PER_TEST])
+# One CTest entry of a sharded program: its filter, report and cost.
+function(_brenfold_test_entry entry program index filter cost env)
+  add_test(NAME ${entry} COMMAND ${program} --gtest_filter=${filter})
+  set_tests_properties(${entry} PROPERTIES ENVIRONMENT
+    "${env};GTEST_OUTPUT=xml:${BRENFOLD_TEST_REPORTS}/${program}_${index}.xml")
+  if(cost)
+    set_tests_properties(${entry} PROPERTIES COST ${cost})
+  endif()
+endfunction()
+
+# brenfold_test(<name> SOURCES ... LIBS ... [PER_TEST] [COST <s>] [SHARDS <filter>...])
 # One GoogleTest program and one CTest entry that runs it whole, so that it
 # loads its libraries once; a failure names the failing tests and prints the
 # output. PER_TEST gives every test its own process and CTest entry, for
 # programs whose tests need a fresh process (loading and unloading).
+# SHARDS splits a long program into entries that parallel jobs share: one
+# per filter (GoogleTest patterns such as "SuiteA.*:SuiteB.*") and a last
+# one, <name>/rest, for every test no filter names, so that together they
+# run each test once. COST (the seconds the program takes in the sanitized
+# tree) lets CTest start the longest entries first in a tree that has no
+# timings of its own yet (a clean clone).
 function(brenfold_test name)
-  cmake_parse_arguments(T "PER_TEST" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PER_TEST" "COST" "SOURCES;LIBS;SHARDS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${T_SOURCES})
   # In a unity unit every test file but the first is an included file, for
@@ -201,9 +232,25 @@ function(brenfold_test name)
     # so that each process picks a free report name.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK ${name}_reports)
+  elseif(T_SHARDS)
+    # Each entry writes a report of its own; check-test-run.py adds them up.
+    list(REMOVE_ITEM env "GTEST_OUTPUT=xml:${BRENFOLD_TEST_REPORTS}/")
+    set(index 0)
+    foreach(filter IN LISTS T_SHARDS)
+      if(filter MATCHES "-")
+        message(FATAL_ERROR "${name}: a shard's filter names tests, it excludes none: ${filter}")
+      endif()
+      math(EXPR index "${index} + 1")
+      _brenfold_test_entry(${name}/${index} ${name} ${index} "${filter}" "${T_COST}" "${env}")
+    endforeach()
+    list(JOIN T_SHARDS ":" named)
+    _brenfold_test_entry(${name}/rest ${name} 0 "-${named}" "${T_COST}" "${env}")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    if(T_COST)
+      set_tests_properties(${name} PROPERTIES COST ${T_COST})
+    endif()
   endif()
   set_property(GLOBAL APPEND PROPERTY BRENFOLD_TEST_PROGRAMS "${name}=$<TARGET_FILE:${name}>")
 endfunction()

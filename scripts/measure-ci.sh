@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the CI run as CI makes it: a clean clone of HEAD, .ci/run on two
-# cores (taskset when there are more; CORES=a,b picks them), ccache off.
+# Measures the CI run as CI makes it: a clean clone of HEAD, .ci/run with
+# CI=true on two cores (taskset when there are more; CORES=a,b picks them),
+# no compiler cache (BRENFOLD_CCACHE=0: no launcher at all).
 # Prints the phases of both trees (wall and CPU seconds), the compile cost
 # per thousand lines of library and of test code in each tree, and the
 # projection for a tree of N times today's code (default 10).
@@ -15,7 +16,7 @@ pin=()
 if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then pin=(taskset -c "${CORES:-0,1}"); fi
 start=$SECONDS
 failed=0
-(cd "$work/clone" && CCACHE_DISABLE=1 "${pin[@]}" bash .ci/run) > "$work/run.log" 2>&1 || failed=1
+(cd "$work/clone" && CI=true BRENFOLD_CCACHE=0 CCACHE_DISABLE=1 "${pin[@]}" bash .ci/run) > "$work/run.log" 2>&1 || failed=1
 total=$((SECONDS - start))
 if [ "$failed" = 1 ]; then tail -40 "$work/run.log"; fi
 grep '^test.sh:' "$work/run.log"

@@ -40,12 +40,28 @@ phase() {
   return "$rc"
 }
 
+# run_tests DIR: every CTest entry of the tree, held against what it
+# registered; then the ten slowest entries with their wall times.
 run_tests() {
   local dir=$1 rc=0
-  rm -rf "$dir/test-reports"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error || rc=1
+  rm -rf "$dir/test-reports" "$dir/ctest-times.xml"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error \
+    --output-junit "$PWD/$dir/ctest-times.xml" || rc=1
   scripts/check-test-run.py "$dir" || rc=1
+  slowest "$dir/ctest-times.xml" || true
   return "$rc"
+}
+
+# slowest FILE: the ten slowest entries of a CTest JUnit report.
+slowest() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+cases = ET.parse(sys.argv[1]).getroot().iter("testcase")
+times = sorted(((float(c.get("time", 0)), c.get("name")) for c in cases), reverse=True)
+print("test.sh: the ten slowest CTest entries")
+for t, name in times[:10]:
+    print("test.sh:   %7.1f s  %s" % (t, name))
+PY
 }
 
 # A failed test run does not stop the other tree's; a failed build does.

@@ -341,7 +341,7 @@ def accessor_kind(name, a):
 def has_hand_written_parts(c):
     """Hooks, own init methods, inquire or highlight callbacks: what a class's
     home must define."""
-    return bool(c.hooks or any(not f.explicit_init for f in c.factories)
+    return bool(c.hooks or any(not f.explicit_init for f in c.factories) or c.edit_dialog_name
                 or "inquire" in c.class_constructor or "highlight" in c.class_constructor)
 
 

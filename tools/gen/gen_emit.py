@@ -209,7 +209,7 @@ def emit_header(c, classes, source):
         out.append("  static size_t SizeCallback(void* context);\n")
     if c.class_constructor:
         out.append("  static void %s_ClassConstructor(Vorn::OM::ClassConstructorCallReason reason);\n" % c.short)
-        if "edit-dialog" in c.class_constructor:
+        if "edit-dialog" in c.class_constructor and not c.edit_dialog_name:
             out.append("  static int EditDialogHook(Vorn::FEATURE_RECORD* record, int* out);\n")
         if "inquire" in c.class_constructor:
             out.append("  static int InquireCallback(Vorn::FEATURE_RECORD* record, unsigned int what, "
@@ -403,7 +403,9 @@ def emit_class_code(c, classes, out):
     if c.class_constructor:
         calls = []
         for item in c.class_constructor:
-            if item == "edit-dialog":
+            if item == "edit-dialog" and c.edit_dialog_name:
+                calls.append("  FMI_set_do_edit_dialog(%sClassId, &::%s);" % (s, c.edit_dialog_name))
+            elif item == "edit-dialog":
                 calls.append("  FMI_set_do_edit_dialog(%sClassId, &%s::EditDialogHook);" % (s, s))
             elif item == "inquire":
                 calls.append("  FMI_set_inquire(%sClassId, &%s::InquireCallback);" % (s, s))
@@ -413,7 +415,7 @@ def emit_class_code(c, classes, out):
                 calls.append("  FMA_set_can_be_inquired(%sClassId, true);" % s)
         out.append("void %s::%s_ClassConstructor(Vorn::OM::ClassConstructorCallReason reason) {\n"
                    "  if (reason != 0) return;\n%s\n}\n\n" % (s, s, "\n".join(calls)))
-        if "edit-dialog" in c.class_constructor:
+        if "edit-dialog" in c.class_constructor and not c.edit_dialog_name:
             out.append("int %s::EditDialogHook(Vorn::FEATURE_RECORD* record, int* out) {\n"
                        "  return Vorn::Schema::InvokeEditDialog(typeid(%s).name(), record, out);\n}\n\n" % (s, s))
 
@@ -481,6 +483,12 @@ def emit_schema_unit(sch, classes, source):
         out.append("const char* const %s[] = {%s, %s};\n"
                    % (schema_names_symbol(sch), c_string(sch.short), c_string(sch.name)))
     out.append("}  // namespace\n")
+    named = [c.edit_dialog_name for c in sch.classes if c.edit_dialog_name]
+    if named:
+        out.append("\n// Edit-dialog hooks written by hand under their own names.\nextern \"C\" {\n")
+        for name in named:
+            out.append("int %s(Vorn::FEATURE_RECORD* record, int* out);\n" % name)
+        out.append("}\n")
     for c in sch.classes:
         out.append("\n" + ns_open(c.namespaces) + "\n")
         emit_class_code(c, classes, out)
@@ -518,6 +526,9 @@ def emit_defaults(schemas, source, listed):
         if "inquire" in c.class_constructor:
             defs.append("BRENFOLD_WEAK int %s::InquireCallback(Vorn::FEATURE_RECORD*, unsigned int, "
                         "INQUIRE_PARAMETERS*, int*) { return 0; }\n" % c.short)
+        if c.edit_dialog_name:
+            out.append('\nextern "C" BRENFOLD_WEAK int %s(Vorn::FEATURE_RECORD*, int*) { return 0; }\n'
+                       % c.edit_dialog_name)
         if "highlight" in c.class_constructor:
             defs.append("BRENFOLD_WEAK int %s::HighlightCallback(Vorn::FEATURE_RECORD*, logical) { return 0; }\n"
                         % c.short)

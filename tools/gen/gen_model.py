@@ -268,6 +268,7 @@ class Klass:
         self.uses = []                 # outside types the declarations name
         self.interfaces = []           # outside interface classes it also derives from
         self.class_constructor = []
+        self.edit_dialog_name = None   # a C function of that name is the edit-dialog hook
         self.accessors = []
         self.factories = []
         self.attributes = []           # member order

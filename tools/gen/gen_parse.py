@@ -303,6 +303,13 @@ def parse_class_line(klass, key, rest, line, where):
             klass.introduces.append(op)
     elif key == "class-constructor":
         for item in rest:
+            # edit-dialog=NAME: the hook is the hand-written C function NAME
+            if item.startswith("edit-dialog="):
+                name = item.partition("=")[2]
+                if not NAME_RE.match(name):
+                    raise DescriptionError("edit-dialog hook name %r is no C name" % name)
+                klass.edit_dialog_name = name
+                item = "edit-dialog"
             if item not in CLASS_CONSTRUCTOR_ITEMS:
                 raise DescriptionError("class-constructor items are %s, not %r"
                                        % (", ".join(CLASS_CONSTRUCTOR_ITEMS), item))

@@ -1,7 +1,8 @@
 // Cost of the trimmed refit's least-squares fit against Open CASCADE's
 // approximation of the same grid, of plane and cylinder faces made into
-// B-spline surfaces against Open CASCADE's conversion of their surfaces
-// (ours also checks each result in the kernel), and of one pass of the
+// B-spline surfaces against Open CASCADE's conversion of their surfaces,
+// alone and with the library's check of the result (ours checks each result
+// in the kernel), and of one pass of the
 // refit controller at 50, 100 and 200 patches each way.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax3.hxx>
 
@@ -141,24 +143,75 @@ BENCHMARK(BM_PlaneApproximation_ours);
 void BM_CylinderApproximation_ours(benchmark::State& state) { Approximate(state, TheFaces().side); }
 BENCHMARK(BM_CylinderApproximation_ours);
 
-void BM_PlaneApproximation_occt(benchmark::State& state) {
+// The modelling library's check of a converted surface, the work ours
+// does in the kernel: its normal defined on a 13 x 13 grid inside its box,
+// and on both sides of each interior knot at five places turning by at most
+// 0.1 radians (G1).
+bool CheckedByTheLibrary(const Handle(Geom_BSplineSurface)& b) {
+  if (b.IsNull()) return false;
+  double box[2][2];
+  b->Bounds(box[0][0], box[0][1], box[1][0], box[1][1]);
+  GeomLProp_SLProps props(b, 1, 1e-9);
+  auto normal = [&](double u, double v, gp_Dir& n) {
+    props.SetParameters(u, v);
+    if (!props.IsNormalDefined()) return false;
+    n = props.Normal();
+    return true;
+  };
+  gp_Dir n, m;
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j <= 12; ++j)
+      if (!normal(box[0][0] + (box[0][1] - box[0][0]) * (0.05 + 0.9 * i / 12),
+                  box[1][0] + (box[1][1] - box[1][0]) * (0.05 + 0.9 * j / 12), n))
+        return false;
+  for (int d = 0; d < 2; ++d) {
+    const int knots = d == 0 ? b->NbUKnots() : b->NbVKnots();
+    const double h = 1e-7 * (box[d][1] - box[d][0]);
+    for (int k = 2; k < knots; ++k) {
+      const double t = d == 0 ? b->UKnot(k) : b->VKnot(k);
+      for (int q = 0; q <= 4; ++q) {
+        const double other = box[1 - d][0] + (box[1 - d][1] - box[1 - d][0]) * (0.1 + 0.2 * q);
+        const bool both = d == 0 ? normal(t - h, other, n) && normal(t + h, other, m)
+                                 : normal(other, t - h, n) && normal(other, t + h, m);
+        if (both && n.Angle(m) > 0.1) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The conversion alone, and the conversion with the check above: the second
+// is the work ours does (its result checked before it is given out).
+void PlaneApproximation(benchmark::State& state, bool checked) {
   Handle(Geom_Plane) plane = new Geom_Plane(gp_Ax3(gp_Pnt(0, 0, 0.04), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0)));
+  int failed = 0;
   for (auto _ : state) {
     Handle(Geom_BSplineSurface) b =
         GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(plane, 0, 0.1, 0, 0.06));
+    failed += checked && !CheckedByTheLibrary(b);
     benchmark::DoNotOptimize(b.get());
   }
+  state.counters["failed"] = failed;
 }
+void BM_PlaneApproximation_occt(benchmark::State& state) { PlaneApproximation(state, false); }
 BENCHMARK(BM_PlaneApproximation_occt);
+void BM_PlaneApproximation_occt_checked(benchmark::State& state) { PlaneApproximation(state, true); }
+BENCHMARK(BM_PlaneApproximation_occt_checked);
 
-void BM_CylinderApproximation_occt(benchmark::State& state) {
+void CylinderApproximation(benchmark::State& state, bool checked) {
   Handle(Geom_CylindricalSurface) cyl = new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 0.01);
+  int failed = 0;
   for (auto _ : state) {
     Handle(Geom_BSplineSurface) b =
         GeomConvert::SurfaceToBSplineSurface(new Geom_RectangularTrimmedSurface(cyl, 0, 2 * M_PI, 0, 0.02));
+    failed += checked && !CheckedByTheLibrary(b);
     benchmark::DoNotOptimize(b.get());
   }
+  state.counters["failed"] = failed;
 }
+void BM_CylinderApproximation_occt(benchmark::State& state) { CylinderApproximation(state, false); }
 BENCHMARK(BM_CylinderApproximation_occt);
+void BM_CylinderApproximation_occt_checked(benchmark::State& state) { CylinderApproximation(state, true); }
+BENCHMARK(BM_CylinderApproximation_occt_checked);
 
 }  // namespace

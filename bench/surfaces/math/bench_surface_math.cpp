@@ -2,13 +2,15 @@
 // nearest thing: a loft of 50 sections against a surface fitted through
 // the same grid of points, the evaluator's closest point against a point
 // projection, and the cross-section surfacer against one loft of the
-// sections it ends with (its iterations as a counter).
+// sections it ends with and the same contact checks with the modelling
+// library (its iterations as a counter).
 
 #include <benchmark/benchmark.h>
 
 #include <GeomAPI_PointsToBSplineSurface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -202,8 +204,110 @@ void BM_RoundSurfacer(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundSurfacer)->Unit(benchmark::kMillisecond);
 
+// What the surfacer checks of one section on the built surface: the
+// contact points and normals of the ends that touch their walls, with the
+// section's end parameters, and its interior samples.
+struct SectionCheck {
+  double v = 0, u[2] = {0, 0}, interior_tolerance = 0;
+  bool touches[2] = {false, false};
+  gp_Pnt contact[2];
+  gp_Vec normal[2];
+  double tolerance[2][2] = {{0, 0}, {0, 0}};
+  std::vector<gp_Pnt> samples;
+  double a = 0, b = 0;
+};
+
+std::vector<SectionCheck> ChecksOf(const std::vector<CrossSectionLoftingInfo*>& sections) {
+  std::vector<SectionCheck> out;
+  for (const CrossSectionLoftingInfo* s : sections) {
+    SectionCheck c;
+    const CrossSectionGeoInfo& g = s->m_section;
+    const KnotVector& k = g.GetSectionCurve()->getKnotVector();
+    c.v = s->m_loftParameter;
+    c.a = c.u[0] = k.getStartParameter();
+    c.b = c.u[1] = k.getEndParameter();
+    c.interior_tolerance = g.GetInteriorTolerance();
+    for (int end = 0; end < 2; ++end) {
+      int count = 0;
+      SURF_DERIVATIVES d;
+      g.GetContact(end).AskContactDerivatives(count, d);
+      const std::vector<double>& t = g.GetContactTolerance(end);
+      c.touches[end] = t.size() >= 2 && g.DoesContactTouchWall(end, t[0]);
+      c.contact[end] = gp_Pnt(d.point[0], d.point[1], d.point[2]);
+      c.normal[end] = gp_Vec(d.Su[0], d.Su[1], d.Su[2]).Crossed(gp_Vec(d.Sv[0], d.Sv[1], d.Sv[2]));
+      if (t.size() >= 2) c.tolerance[end][0] = t[0], c.tolerance[end][1] = t[1];
+    }
+    for (const Vorn::Math::Point3& p : s->m_interiorSamples) c.samples.emplace_back(p.x, p.y, p.z);
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The surface as the modelling library's B-spline surface.
+Handle(Geom_BSplineSurface) GeomOf(const BSplineSurface& s) {
+  const ControlPolyhedron& net = s.getControlPolyhedron();
+  const int nu = net.getUNumCp(), nv = net.getVNumCp();
+  TColgp_Array2OfPnt poles(1, nu, 1, nv);
+  TColStd_Array2OfReal weights(1, nu, 1, nv);
+  for (int iu = 0; iu < nu; ++iu)
+    for (int iv = 0; iv < nv; ++iv) {
+      const std::vector<double>& p = net.getControlPoint(iu, iv);
+      poles(iu + 1, iv + 1) = gp_Pnt(p[0], p[1], p[2]);
+      weights(iu + 1, iv + 1) = s.isRational() ? net.getWeight(iu, iv) : 1.0;
+    }
+  auto distinct = [](const std::vector<double>& flat, std::vector<double>& knots, std::vector<int>& mults) {
+    for (double k : flat)
+      if (!knots.empty() && k == knots.back())
+        ++mults.back();
+      else
+        knots.push_back(k), mults.push_back(1);
+  };
+  std::vector<double> uk, vk;
+  std::vector<int> um, vm;
+  distinct(s.getUKnotVector().getKnots(), uk, um);
+  distinct(s.getVKnotVector().getKnots(), vk, vm);
+  TColStd_Array1OfReal uks(1, static_cast<int>(uk.size())), vks(1, static_cast<int>(vk.size()));
+  TColStd_Array1OfInteger ums(1, static_cast<int>(um.size())), vms(1, static_cast<int>(vm.size()));
+  for (size_t i = 0; i < uk.size(); ++i) uks(static_cast<int>(i) + 1) = uk[i], ums(static_cast<int>(i) + 1) = um[i];
+  for (size_t i = 0; i < vk.size(); ++i) vks(static_cast<int>(i) + 1) = vk[i], vms(static_cast<int>(i) + 1) = vm[i];
+  return new Geom_BSplineSurface(poles, weights, uks, vks, ums, vms, s.getUDegree(), s.getVDegree());
+}
+
+// A point within tolerance of the surface at (u, v), or of its projection.
+bool CloseEnough(const Handle(Geom_BSplineSurface)& s, const gp_Pnt& p, double u, double v, double tolerance) {
+  if (s->Value(u, v).Distance(p) <= tolerance) return true;
+  GeomAPI_ProjectPointOnSurf projection(p, s);
+  return projection.NbPoints() > 0 && projection.LowerDistance() <= tolerance;
+}
+
+// The surfacer's checks of the sections on the surface: each touching end's
+// point (G0) and normal (G1), and the interior samples.
+bool Check(const Handle(Geom_BSplineSurface)& s, const std::vector<SectionCheck>& checks) {
+  bool all = true;
+  for (const SectionCheck& c : checks) {
+    for (int end = 0; end < 2; ++end) {
+      if (!c.touches[end]) continue;
+      all = CloseEnough(s, c.contact[end], c.u[end], c.v, c.tolerance[end][0]) && all;
+      gp_Pnt p;
+      gp_Vec su, sv;
+      s->D1(c.u[end], c.v, p, su, sv);
+      const gp_Vec n = su.Crossed(sv);
+      const double angle = n.Magnitude() > 0 && c.normal[end].Magnitude() > 0 ? std::asin(std::min(
+                               1.0, n.Crossed(c.normal[end]).Magnitude() / n.Magnitude() / c.normal[end].Magnitude()))
+                                                                           : 0.0;
+      all = angle <= c.tolerance[end][1] && all;
+    }
+    const double h = (c.b - c.a) / static_cast<double>(c.samples.size() + 1);
+    for (size_t j = 0; j < c.samples.size(); ++j)
+      all = CloseEnough(s, c.samples[j], c.a + static_cast<double>(j + 1) * h, c.v, c.interior_tolerance) && all;
+  }
+  return all;
+}
+
+// The baseline is the same work with the modelling library: one loft of the
+// sections the surfacer ends with, the surface made the library's, and the
+// surfacer's contact checks of its test and loft sections on it.
 void BM_RoundSurfacer_one_loft(benchmark::State& state) {
-  // The sections the surfacer lofts through at the end, lofted once.
   const RoundBuild b;
   const CrossSectionSurfacer& s = b.surfacer;
   const std::unique_ptr<BSplineSurface>& surface = b.surface;
@@ -212,12 +316,19 @@ void BM_RoundSurfacer_one_loft(benchmark::State& state) {
   s.GetCrossSectionSet().CollectSectionCurves(curves);
   s.GetCrossSectionSet().CollectInfluences(influences);
   s.GetCrossSectionSet().CollectLoftParameters(loft, fixed);
+  std::vector<SectionCheck> checks = ChecksOf(s.GetCrossSectionSet().GetTestSections());
+  const std::vector<SectionCheck> lofted = ChecksOf(s.GetCrossSectionSet().GetLoftSections());
+  checks.insert(checks.end(), lofted.begin(), lofted.end());
   const KnotVector knots = surface->getVKnotVector();
   const LoftSurfacer lofter;
+  int failed = 0;
   for (auto _ : state) {
     std::unique_ptr<BSplineSurface> once(lofter.BuildSurface(curves, influences, loft, fixed, knots, 1.0, 1e-9, 1e-9));
+    failed += !once || !Check(GeomOf(*once), checks);
     benchmark::DoNotOptimize(once.get());
   }
+  state.counters["sections checked"] = static_cast<double>(checks.size());
+  state.counters["failed"] = failed;
 }
 BENCHMARK(BM_RoundSurfacer_one_loft)->Unit(benchmark::kMillisecond);
 

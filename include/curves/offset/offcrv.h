@@ -18,6 +18,8 @@ extern "C" {
 
 enum OFFCRV_code_e {
   OFFCRV_ERR_no_plane = 670971,          // the input is not planar, or the plane normal is zero
+  OFFCRV_ERR_section_empty = 670991,     // section check: the section has no curves
+  OFFCRV_ERR_section_chains = 671608,    // section check: the section holds more than one chain
   OFFCRV_ERR_no_projection = 670416,     // a curve has no projection onto the active sketch
   OFFCRV_ERR_no_module = 641139,         // the work part has no machining module root
   OFFCRV_ERR_no_output = 674974,         // the engines made no curve

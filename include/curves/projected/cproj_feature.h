@@ -38,6 +38,10 @@ extern "C" {
 BRENFOLD_API int CPROJ_ask_feature_name(Vorn::FEATURE_RECORD* record, char** name);
 // The gap report of the feature in the listing window; 0, or 690000 without parameters.
 BRENFOLD_API int CPROJ_inquire_gap_information(Vorn::FEATURE_RECORD* record);
+// Edit-dialog hook of the family: the edit-UI invoker libeditpanels registers
+// for the parameter class, called with (record, out); its result, or
+// BRENFOLD_ERR_NO_EDIT_DIALOG when the module offers none.
+BRENFOLD_API int CPROJ_feature_parms_do_edit_dialog(Vorn::FEATURE_RECORD* record, int* out);
 
 // --- creation and output records -----------------------------------------
 // Creates, applies and updates a feature; *frec is 0 and the part as it was

@@ -23,14 +23,17 @@ struct CPROJ_inner_curve_s {
 };
 
 // Kernel sheet body holding every perpendicular from the line through the
-// curve, from near the line to beyond the curve; *failure 0 when made (the
-// sheet is the caller's), else 1 and *sheet 0. Raises 1800000 when a
-// boundary curve cannot be fitted (a curve point on the line).
+// curve, from near the line to beyond the curve, lofted (k43loft) through
+// the outer and then the inner boundary curve, which are logged for
+// deletion at the end of the update; *failure 0 when made (the sheet is the caller's), else 1 and
+// *sheet 0. Raises 1800000 when a boundary curve cannot be fitted (a curve
+// point on the line) and "k43loft failed." when the loft fails.
 BRENFOLD_API void CPROJ_build_surf_to_line(tag_t curve, tag_t line, double tolerance, int* sheet, int* failure);
-// One boundary curve of that sheet over the curve's range (part units; the
-// caller frees it with ev0952). Raises 1800000.
-BRENFOLD_API BCURVE_DATA* cproj_fit_inner_curve(const double start[3], const double direction[3], double tolerance,
-                                                tag_t curve, int side);
+// One boundary curve of that sheet over the curve's range: a new curve
+// entity in *made (the caller's). Raises 1800000 (the spline copy, the fit
+// or the curve entity failing).
+BRENFOLD_API void cproj_fit_inner_curve(const double start[3], const double direction[3], double tolerance,
+                                        tag_t curve, int side, tag_t* made);
 // Fitting callback: number points of the boundary curve over range (the last
 // exactly at its end), with forward-difference derivatives everywhere for
 // request 2, at both ends for 1, nowhere otherwise. Returns *status: 0, or

@@ -49,6 +49,13 @@ class BRENFOLD_API VXFaceApproximator {
   friend struct VXFaceApproximatorAccess;
 
   bool IsFaceTrimmed() const;
+  // The face's parameter box (u low, v low, u high, v high) and whether it is
+  // the face's whole domain, asked of the kernel once for a face within one
+  // approximation.
+  bool FaceParameterBox(double box[4]) const;
+  mutable int m_boxFace = 0;
+  mutable bool m_boxIsDomain = false;
+  mutable double m_box[4] = {0, 0, 0, 0};
   ModlMath::BSplineSurface* ConvertUntrimmedFace(double tolerance, double* maxError);
   ModlMath::BSplineSurface* ConvertPlaneToBSplineSurface();
   ModlMath::BSplineSurface* ConvertCylinderToBSplineSurface(double tolerance, double* maxError);

@@ -50,11 +50,13 @@ struct FaceGeom {
   int surf = 0;
   bool same = true;  // the face has its surface's sense
   bool seam = false;  // the face covers a whole period of its surface
+  bool u_periodic = false, v_periodic = false;
+  VX_UVBOX_s box{{0.0, 0.0, 0.0, 0.0}};  // the surface's parameter box
   // Geodesics run straight in the parameters (a plane or a cylinder), and
   // the face's domain is its parameter box (so a straight run between two
   // points of it stays in it).
   bool straight = false;
-  VX_UVBOX_s box{};
+  VX_UVBOX_s face_box{};
   double u_period = 0.0;  // a cylinder face all round: a run may wrap across its seam
 };
 
@@ -89,22 +91,29 @@ class Sheet {
     int u_periodic = 0, v_periodic = 0;
     ck(VX_FACE_is_periodic(face, &u_periodic, &v_periodic));
     g.seam = u_periodic == VX_PARAM_periodic_yes_c || v_periodic == VX_PARAM_periodic_yes_c;
+    g.u_periodic = u_periodic == VX_PARAM_periodic_yes_c;
+    g.v_periodic = v_periodic == VX_PARAM_periodic_yes_c;
+    ck(VX_SURF_ask_uvbox(g.surf, &g.box));
     int cls = 0;
     ck(VX_ENTITY_ask_class(g.surf, &cls));
     if (cls == VX_CLASS_plane || cls == VX_CLASS_cyl) {
       logical is_box = false;
-      ck(VX_FACE_is_uvbox(face, &is_box, &g.box));
+      ck(VX_FACE_is_uvbox(face, &is_box, &g.face_box));
       g.straight = is_box;
       const double round = 2.0 * M_PI;
-      if (cls == VX_CLASS_cyl && u_periodic == VX_PARAM_periodic_yes_c &&
-          std::fabs(g.box.param[2] - g.box.param[0] - round) <= 1e-9)
+      if (cls == VX_CLASS_cyl && g.u_periodic && std::fabs(g.face_box.param[2] - g.face_box.param[0] - round) <= 1e-9)
         g.u_period = round;
     }
     return m_geom[face] = g;
   }
 
+  // The surface at (u, v), held to its parameter box along a direction that
+  // does not wrap: a march's trial step past the edge of a bounded surface
+  // sees the edge, and the face test stops it there.
   SurfacePoint Eval(int face, VX_UV_s uv, int derivs) {
     const FaceGeom& g = Geom(face);
+    if (!g.u_periodic) uv.u = std::clamp(uv.u, g.box.param[0], g.box.param[2]);
+    if (!g.v_periodic) uv.v = std::clamp(uv.v, g.box.param[1], g.box.param[3]);
     VX_VECTOR_s r[6];
     SurfacePoint s;
     if (derivs >= 2) {
@@ -310,7 +319,7 @@ class Marcher {
     const FaceGeom& g = m_sheet.Geom(m.face);
     if (!g.straight) return false;
     VX_UV_s uv{m.uv.u + m.du * d, m.uv.v + m.dv * d};
-    const double* b = g.box.param;
+    const double* b = g.face_box.param;
     if (g.u_period > 0.0) uv.u = b[0] + std::fmod(std::fmod(uv.u - b[0], g.u_period) + g.u_period, g.u_period);
     if (!(uv.u >= b[0] && uv.u <= b[2] && uv.v >= b[1] && uv.v <= b[3])) return false;
     if (!m_sheet.Inside(m.face, uv)) return false;
@@ -577,6 +586,63 @@ int Piece(int curve, double a, double b) {
   return piece;
 }
 
+// Where two offsets cross: the parameters on each, false when they do not.
+bool Crossing(int a, int b, double tol, double* sa, double* sb) {
+  int result = 0;
+  VX_range_r_s r{};
+  ck(VX_GEOM_range(a, b, nullptr, &result, &r));
+  if (result != VX_range_result_found_c || r.distance > tol) return false;
+  *sa = r.end[0].parameters[0];
+  *sb = r.end[1].parameters[0];
+  return true;
+}
+
+// Signed distances along the end tangent of a and back along the start
+// tangent of b to the corner where those tangents meet; false when they are
+// parallel.
+bool TangentCorner(int a, int b, double* along_a, double* along_b) {
+  Vector3d ta, tb;
+  const Vector3d pa = CurvePoint(a, IntervalOf(a).high, &ta);
+  const Vector3d pb = CurvePoint(b, IntervalOf(b).low, &tb);
+  const Vector3d n = ta.Cross(tb);
+  const double nn = n.SquareLength();
+  if (nn < 1e-20) return false;
+  const Vector3d w = pb - pa;
+  *along_a = w.Cross(tb).Dot(n) / nn;
+  *along_b = w.Cross(ta).Dot(n) / nn;
+  return true;
+}
+
+// Offsets trimmed away whole: an offset whose corner with the next one comes
+// before its corner with the one before lies outside the others and goes,
+// so that its neighbours meet (a short side of a polygon offset inward).
+// The corners are the crossings of the curves, else those of their end
+// tangents (as far along the curve as its length).
+void DropVanishedOffsets(bool closed, std::vector<Offset>* outputs, double tol) {
+  for (bool dropped = true; dropped && outputs->size() > 2;) {
+    dropped = false;
+    const size_t n = outputs->size();
+    for (size_t k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k) {
+      const int a = (*outputs)[(k + n - 1) % n].curve, b = (*outputs)[k].curve, c = (*outputs)[(k + 1) % n].curve;
+      double s_ab = 0.0, from_a = 0.0, to_c = 0.0, s_c = 0.0;
+      bool vanished = false;
+      if (Crossing(a, b, tol, &s_ab, &from_a) && Crossing(b, c, tol, &to_c, &s_c)) {
+        vanished = to_c < from_a;
+      } else {
+        // Along b from its start: where a's corner lies and where c's does.
+        double along_a = 0.0, into_b = 0.0, past_b = 0.0, into_c = 0.0, length = 0.0;
+        if (!TangentCorner(a, b, &along_a, &into_b) || !TangentCorner(b, c, &past_b, &into_c)) continue;
+        ck(VX_CURVE_find_length(b, IntervalOf(b), &length));
+        vanished = length + past_b < into_b;
+      }
+      if (!vanished) continue;
+      outputs->erase(outputs->begin() + static_cast<std::ptrdiff_t>(k));
+      dropped = true;
+      break;
+    }
+  }
+}
+
 // The engine over all faces of the sheet, or (faces_only) over the faces
 // given per curve, of a body of any kind.
 int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, const int* faces, double offset,
@@ -658,7 +724,11 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       return VX_CURVE_offset_in_plane(n_curves, curves, &pl.basis_set.location, &nv, side * offset, false,
                                       o.m_datumPlane ? 0 : plane_face, &n, made_curves.out(), sources.out());
     });
-    if (code == 0) {
+    // A closed string on a plane has its exact offset or none: the march
+    // could not close the loop either.
+    if (code == VX_ERROR_general_failure) return OCF_ENGINE_ERR_no_offset;
+    ck(code);
+    {
       int last = 0;
       for (int k = 0; k < n; ++k) {
         made.add(made_curves[k]);
@@ -674,24 +744,26 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
         Offset& a = outputs[k];
         const Offset& b = outputs[(k + 1) % outputs.size()];
         Vector3d ta, tb;
-        CurvePoint(a.curve, IntervalOf(a.curve).high, &ta);
-        CurvePoint(b.curve, IntervalOf(b.curve).low, &tb);
-        a.next = ta.IsParallel(tb, 1e-3) && ta.Dot(tb) > 0.0 ? csf::TRANSITION_NONE : csf::TRANSITION_SHARP;
+        const Vector3d pa = CurvePoint(a.curve, IntervalOf(a.curve).high, &ta);
+        const Vector3d pb = CurvePoint(b.curve, IntervalOf(b.curve).low, &tb);
+        if ((pa - pb).Length() > tol) a.next = csf::TRANSITION_GAP;  // cut by the face, or a loop apart
+        else a.next = ta.IsParallel(tb, 1e-3) && ta.Dot(tb) > 0.0 ? csf::TRANSITION_NONE : csf::TRANSITION_SHARP;
       }
-    } else {
-      planar = false;  // the march below
     }
   }
 
   if (!planar) {
     const Vector3d projection = o.m_projectionNormal;
     double before = 0.0;
+    bool whole = true;  // every sample of every curve was offset
+    int tried = 0;
     for (int i = 0; i < n_curves; ++i) {
       const int face = faces ? faces[i] : 0;
       const VX_INTERVAL_s iv = IntervalOf(curves[i]);
       std::vector<Vector3d> points;
       std::vector<int> met;
       bool truncated = false;
+      ++tried;
       for (double t : SampleParameters(curves[i], lengths[i], tol)) {
         Vector3d tangent;
         const Vector3d p = CurvePoint(curves[i], t, &tangent);
@@ -712,6 +784,7 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       }
       before += lengths[i];
       if (truncated && diagnostics) diagnostics->Add(OCF_ENGINE_DIAG_truncated, curves[i]);
+      if (truncated) whole = false;
       if (points.size() < 2) continue;
       const int fitted = made.add(Fit(points, tol));
       if (!fitted) return OCF_ENGINE_ERR_fit_failed;
@@ -728,6 +801,7 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
                                          CurvePoint(curves[n_curves - 1], IntervalOf(curves[n_curves - 1]).high,
                                                     nullptr))
                                                 .Length() <= tol;
+    if (trim && whole) DropVanishedOffsets(closed, &outputs, tol);
     const size_t n_joints = outputs.size() < 2 ? 0 : (closed ? outputs.size() : outputs.size() - 1);
     for (size_t k = 0; k < n_joints; ++k) {
       Offset& a = outputs[k];
@@ -742,15 +816,13 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       }
       a.next = csf::TRANSITION_GAP;
       if (!trim && !extend) continue;
-      // Crossing: the nearest points of the two curves.
-      int result = 0;
-      VX_range_r_s r{};
-      ck(VX_GEOM_range(a.curve, b.curve, nullptr, &result, &r));
-      if (result == VX_range_result_found_c && r.distance <= tol && trim) {
-        const double sa = r.end[0].parameters[0], sb = r.end[1].parameters[0];
-        if (sa > ia.low + 0.3 * (ia.high - ia.low) && sb < ib.low + 0.7 * (ib.high - ib.low)) {
-          const int na = made.add(Piece(a.curve, ia.low, sa));
-          const int nb = made.add(Piece(b.curve, sb, ib.high));
+      double ca = 0.0, cb = 0.0;
+      if (trim && Crossing(a.curve, b.curve, tol, &ca, &cb)) {
+        // Wherever the crossing lies, as long as a piece of each is left.
+        const double margin = 1e-9 * std::max(ia.high - ia.low, ib.high - ib.low);
+        if (ca > ia.low + margin && cb < ib.high - margin) {
+          const int na = made.add(Piece(a.curve, ia.low, ca));
+          const int nb = made.add(Piece(b.curve, cb, ib.high));
           a.curve = na;
           b.curve = nb;
           a.next = csf::TRANSITION_SHARP;
@@ -759,32 +831,42 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
       }
       if (!extend) continue;
       // Extended tangents: the corner where the two end tangents meet in the
-      // plane of both, taken back onto the sheet.
-      const Vector3d w = pb - pa;
-      const Vector3d n = ta.Cross(tb);
-      const double nn = n.SquareLength();
-      if (nn < 1e-20) continue;
-      const double sa = w.Cross(tb).Dot(n) / nn, sb = w.Cross(ta).Dot(n) / nn;
-      if (!(sa > 0.0 && sb < 0.0) || sa > 10.0 * (pa - pb).Length() + 10.0 * tol) continue;
+      // plane of both, taken back onto the sheet; each curve is extended to
+      // it, or (the two running just past each other) cut back to it.
+      double sa = 0.0, sb = 0.0;
+      if (!TangentCorner(a.curve, b.curve, &sa, &sb)) continue;
+      const double reach = 10.0 * (pa - pb).Length() + 10.0 * tol;
+      if (std::fabs(sa) > reach || std::fabs(sb) > reach || (sa < 0.0) != (sb > 0.0)) continue;
       Vector3d corner = (pa + ta * sa + pb + tb * sb) * 0.5;
       int cf = 0;
       VX_UV_s cuv{0, 0};
       double cd = 0.0;
       if (!sheet.Nearest(0, corner, &cf, &cuv, &cd, nullptr)) continue;
       corner = sheet.Eval(cf, cuv, 1).p;
-      // Refit each curve with its extension, sampled on the sheet.
-      auto extended = [&](int curve, bool at_end, const Vector3d& to) {
-        std::vector<Vector3d> pts;
+      // Refit each curve up to the corner: sampled up to its point nearest
+      // the corner, then on to the corner on the sheet.
+      auto to_corner = [&](int curve, bool at_end, const Vector3d& to) {
         const VX_INTERVAL_s iv = IntervalOf(curve);
-        for (int j = 0; j <= 32; ++j) pts.push_back(CurvePoint(curve, iv.low + (iv.high - iv.low) * j / 32.0, nullptr));
+        double t = at_end ? iv.high : iv.low;
+        int result = 0;
+        VX_range_1_r_s r{};
+        const VX_VECTOR_s q = X(to);
+        ck(VX_GEOM_range_vector(curve, &q, nullptr, &result, &r));
+        if (result == VX_range_result_found_c) t = std::clamp(r.end.parameters[0], iv.low, iv.high);
+        const double lo = at_end ? iv.low : t, hi = at_end ? t : iv.high;
+        if (!(hi > lo)) return 0;
+        std::vector<Vector3d> pts;
+        for (int j = 0; j <= 32; ++j) pts.push_back(CurvePoint(curve, lo + (hi - lo) * j / 32.0, nullptr));
         const Vector3d from = at_end ? pts.back() : pts.front();
         std::vector<Vector3d> ext;
-        for (int j = 1; j <= 8; ++j) {
-          const Vector3d q = from + (to - from) * (j / 8.0);
-          int f = 0;
-          VX_UV_s uv{0, 0};
-          double d = 0.0;
-          ext.push_back(sheet.Nearest(0, q, &f, &uv, &d, nullptr) ? sheet.Eval(f, uv, 1).p : q);
+        if ((to - from).Length() > 1e-3 * tol) {
+          for (int j = 1; j <= 8; ++j) {
+            const Vector3d e = from + (to - from) * (j / 8.0);
+            int f = 0;
+            VX_UV_s uv{0, 0};
+            double d = 0.0;
+            ext.push_back(sheet.Nearest(0, e, &f, &uv, &d, nullptr) ? sheet.Eval(f, uv, 1).p : e);
+          }
         }
         if (at_end) {
           pts.insert(pts.end(), ext.begin(), ext.end());
@@ -794,14 +876,19 @@ int Offsets(bool faces_only, int sheet_body, int n_curves, const int* curves, co
         }
         return made.add(Fit(pts, tol));
       };
-      const int na = extended(a.curve, true, corner);
-      const int nb = extended(b.curve, false, corner);
+      const int na = to_corner(a.curve, true, corner);
+      const int nb = to_corner(b.curve, false, corner);
       if (na && nb) {
         a.curve = na;
         b.curve = nb;
         a.next = csf::TRANSITION_SHARP;
       }
     }
+    // The offsets of a closed string met wherever they were asked to meet:
+    // a loop that stays open is no offset.
+    if (closed && trim && extend && whole && tried == n_curves && static_cast<int>(outputs.size()) > 1)
+      for (size_t k = 0; k < n_joints; ++k)
+        if (outputs[k].next == csf::TRANSITION_GAP) return OCF_ENGINE_ERR_open_loop;
   }
 
   if (outputs.empty()) return OCF_ENGINE_ERR_no_offset;
@@ -857,9 +944,10 @@ int OCF_CreateOffsetCurvesInFaces(int body, int n_curves, const int* curves, con
 
 int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double t, int face, double offset,
                                  int side_flag, int /*reserved*/, int offset_method, double distance_tolerance,
-                                 double /*angle_tolerance*/, double point[3], double direction[3],
+                                 double angle_tolerance, double point[3], double direction[3],
                                  const csf::AOCSOptions* options) {
-  if (!point || !direction || !(offset >= 0.0) || !(distance_tolerance > 0.0) || (!curve && !spcurve))
+  if (!point || !direction || !(offset >= 0.0) || !(distance_tolerance > 0.0) || !(angle_tolerance > 0.0) ||
+      (!curve && !spcurve))
     return OCF_ENGINE_ERR_bad_input;
   const csf::AOCSOptions defaults;
   const csf::AOCSOptions& o = options ? *options : defaults;
@@ -882,6 +970,11 @@ int OCF_CreateOffsetPointOnQuilt(int sheet_body, int curve, int spcurve, double 
   const Vector3d p = CurvePoint(on, at, &tangent);
   March m;
   if (!Begin(sheet, face, p, tangent, side_flag ? -1 : 1, distance_tolerance, &m)) return OCF_ENGINE_ERR_not_on_faces;
+  // The string runs in the face there: its tangent leaves the face's tangent
+  // plane by no more than the angle tolerance (degrees).
+  const Vector3d normal = sheet.Eval(m.face, m.uv, 1).n;
+  if (std::fabs(tangent.Dot(normal)) > std::sin(std::min(angle_tolerance, 90.0) * M_PI / 180.0))
+    return OCF_ENGINE_ERR_not_on_faces;
   const int method = offset_method < 0 || offset_method > 4 ? csf::AOCS_METHOD_ARC_LENGTH : offset_method;
   Marcher marcher(sheet, method, false, tangent, distance_tolerance, o.m_projectionNormal);
   if (!marcher.Run(m, offset)) return OCF_ENGINE_ERR_no_offset;

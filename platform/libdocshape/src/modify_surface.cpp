@@ -3,6 +3,7 @@
 
 #include "docshape/modify_surface.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "reckon/bsurface_knots.h"
 #include "reckon/bsurface_ops.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_surface_extend.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn {
@@ -226,6 +228,31 @@ int MODIFYSRF_create_bsrf(MODIFYSRF_data_t* data, BSURF_DATA** surface) {
   return 0;
 }
 
+}  // extern "C"
+
+namespace {
+
+// Extends the free B-surface by its own end spans in both directions by
+// the face's box diagonal, so that it reaches every edge of the face where
+// the face's surface continues the same way.
+int GrowOverFace(int surf, int face) {
+  VX_BOX_s box{};
+  if (const int code = Error::KernelCode([&] { return VX_TOPOL_find_box(face, &box); })) return code;
+  const double dx = box.coord[3] - box.coord[0], dy = box.coord[4] - box.coord[1], dz = box.coord[5] - box.coord[2];
+  const double reach = std::sqrt(dx * dx + dy * dy + dz * dz);
+  VX_SURF_extend_o_s options{3,
+                             VX_SURF_extend_shape_spans_c,
+                             VX_SURF_extend_cont_c2_c,
+                             VX_SURF_extend_update_default_c,
+                             {VX_PARAM_bound_bounded_c, VX_PARAM_bound_bounded_c},
+                             {reach, reach}};
+  return Error::KernelCode([&] { return VX_SURF_extend(surf, &options); });
+}
+
+}  // namespace
+
+extern "C" {
+
 int MODIFYSRF_replace_face(int face, const BSURF_DATA* surface, int* error) {
   int code = 0;
   if (face == 0 || !surface) {
@@ -235,6 +262,17 @@ int MODIFYSRF_replace_face(int face, const BSURF_DATA* surface, int* error) {
     ScratchEntity surf;
     code = pxbss1(surface, surf.out(), &errors);
     if (code == 0 && !surf) code = MODIFYSRF_ERR_no_surface;
+    if (code == 0) {
+      VX_FACE_replace_surfs_o_s laminar = VX_FACE_replace_surfs_o_m;
+      MODIFYSRF_process_laminar_edges(face, &laminar);
+      SM_free(laminar.laminar_edges);
+      // A face with edges on other faces (of a solid) keeps them: the new
+      // surface grows by its spans until it carries them.
+      int n_edges = 0;
+      Vorn::KernelArray<int> edges;
+      code = Error::KernelCode([&] { return VX_FACE_ask_edges(face, &n_edges, edges.out()); });
+      if (code == 0 && laminar.n_laminar_edges < n_edges) code = GrowOverFace(surf.get(), face);
+    }
     if (code == 0) {
       VX_FACE_replace_surfs_o_s options = VX_FACE_replace_surfs_o_m;
       MODIFYSRF_process_laminar_edges(face, &options);

@@ -240,6 +240,14 @@ BSURF_DATA* fit_to(const BSURF_DATA* bs, const RebuildView& r, int* status, doub
 
 extern "C" {
 
+int MODL_refit_asks_refit(const REBUILD_data_s* rebuild) {
+  return rebuild && (view(rebuild).method[0] != 0 || view(rebuild).method[1] != 0) ? 1 : 0;
+}
+
+double MODL_refit_distance_tolerance(const REBUILD_data_s* rebuild) {
+  return rebuild && view(rebuild).distance_tolerance > 0.0 ? view(rebuild).distance_tolerance : 0.01;
+}
+
 BSURF_DATA* MODL_refit_bsurf(const BSURF_DATA* bs, REBUILD_data_s* rebuild, int option, int* status) {
   (void)option;
   return refit(bs, rebuild, status);

@@ -387,6 +387,18 @@ int SC_section_ask_num_loops(SC_section* section) {
   return n;
 }
 
+int SC_section_ask_builder_result(SC_section* section, logical* has_output, int* count, tag_t** curves) {
+  *has_output = false;
+  *count = 0;
+  if (curves) *curves = nullptr;
+  if (!section) return DOCSHAPE_ERR_bad_input;
+  // An input gone is no failure of the builder: the section holds the rest.
+  SC_section_evaluate(section);
+  if (const int code = SC_section_ask_output_curves(section, count, curves, nullptr); code != 0) return code;
+  *has_output = *count > 0;
+  return 0;
+}
+
 int SC_section_ask_output_curves(SC_section* section, int* count, tag_t** curves, logical** reversed) {
   *count = 0;
   if (curves) *curves = nullptr;

@@ -3,22 +3,27 @@
 
 #include "docshape/skin_engines.h"
 
+#include "docshape/refit.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "docshape/refit.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "foundry/om.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/law_fit.h"
 #include "shapes/gordon_surface.h"
 #include "skin_mesh_constraint.h"
 #include "sweep_guides.h"
@@ -158,6 +163,16 @@ void ClearOutput(SKIN_OUT* output) {
   output->owner = owner;
 }
 
+// The refit the rebuild record asks of a made body; a failed one leaves no
+// body behind.
+void Refit(SKIN_OUT* output, REBUILD_data_s* rebuild, int* status) {
+  *status = skin_refit_output(output, rebuild);
+  if (*status == kDone) return;
+  Vorn::DeleteScratchEntity(output->body);
+  SKIN_OUT_free(output);
+  ClearOutput(output);
+}
+
 // A kernel call of an engine: its failure ends the engine with status 9 and
 // goes into the report.
 template <class Call>
@@ -222,7 +237,7 @@ void Loft(LOFT* input, const VX_SKIN_end_constraint_s ends[2], SKIN_OUT* output,
     return;
   }
   Fill(output, made);
-  *status = kDone;
+  Refit(output, input->rebuild, status);
 }
 
 constexpr const char* kEdgeLabel = "SKIN_edge_label";
@@ -420,6 +435,121 @@ void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continu
   k43tcurve_top2(input, tags, continuities, 0, factors, 2, output, status);
 }
 
+namespace {
+
+// What the sweep options point into: the strings read and the law samples.
+struct SweepExtras {
+  StringForms spine, orient, scale;
+  std::vector<double> angles, scales;
+};
+
+constexpr int kLawSamples = 33;
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// A registered law at even fractions, each value times factor; false when
+// the law cannot be read.
+bool LawSamples(int id, double factor, std::vector<double>& out) {
+  out.clear();
+  for (int i = 0; i < kLawSamples; ++i) {
+    double v = 0.0;
+    if (id == 0 || EVC_law_value(id, static_cast<double>(i) / (kLawSamples - 1), &v) != 0) return false;
+    out.push_back(v * factor);
+  }
+  return true;
+}
+
+// The kernel's sweep options from the orientation (1 face, 2 and 7 vector,
+// 3 curve, 4 fixed, 5 point, 6 angular law, else Frenet), the scaling (1
+// constant, 2 blend: option 2 cubic, else linear; 3 curve, 4 point, 5 area
+// law, 6 perimeter law) and the spine. Answers kDone, kBadString for a
+// string that cannot be read, kBadInput for a missing reference or law, or
+// kKernel.
+int SweepOptions(const SKIN_IN& in, SweepExtras& extras, VX_BODY_make_swept_o_s& o) {
+  const double s = pxsfac[0];
+  auto string = [](const PROFILE_CURVES* p, StringForms& forms) { return p && ReadString(*p, forms); };
+  if (in.spine) {
+    if (!string(in.spine, extras.spine)) return kBadString;
+    o.spine = &extras.spine.section;
+  }
+  switch (in.orientation) {
+    case 1: {
+      o.orientation = VX_SWEEP_orient_face_c;
+      o.support = in.orient_sheet;
+      if (o.support == 0) {
+        auto* fref = static_cast<Vorn::FACE_REFERENCE*>(TAG_ask_pointer_of_tag(static_cast<tag_t>(in.orient_face)));
+        const int face = fref && OM_is_subclass(OM_ask_object_class(fref), Vorn::FACE_REFERENCE::ThisClassId)
+                             ? ASSO_ask_kv_tag_of_fref(fref)
+                             : 0;
+        if (face == 0) return kBadInput;
+        o.support = face;
+      }
+      break;
+    }
+    case 2:
+    case 7:
+      o.orientation = VX_SWEEP_orient_binormal_c;
+      o.direction = VX_VECTOR_s{in.orient_vector[0], in.orient_vector[1], in.orient_vector[2]};
+      break;
+    case 3:
+      if (!string(in.orient_string, extras.orient)) return in.orient_string ? kBadString : kBadInput;
+      o.orientation = VX_SWEEP_orient_curve_c;
+      o.orient_curve = &extras.orient.section;
+      break;
+    case 4:
+      o.orientation = VX_SWEEP_orient_fixed_c;
+      break;
+    case 5:
+      o.orientation = VX_SWEEP_orient_point_c;
+      o.orient_point = VX_VECTOR_s{in.orient_vector[0] * s, in.orient_vector[1] * s, in.orient_vector[2] * s};
+      break;
+    case 6:
+      if (!LawSamples(in.laws[0], kDegree, extras.angles)) return kBadInput;
+      o.orientation = VX_SWEEP_orient_law_c;
+      o.n_angles = kLawSamples;
+      o.angles = extras.angles.data();
+      break;
+    default:
+      o.orientation = VX_SWEEP_orient_frenet_c;
+      break;
+  }
+  switch (in.scaling) {
+    case 1:
+      o.scaling = VX_SWEEP_scale_constant_c;
+      o.scale[0] = o.scale[1] = in.scale_values[0];
+      break;
+    case 2:
+      o.scaling = in.scale_option == 2 ? VX_SWEEP_scale_cubic_c : VX_SWEEP_scale_linear_c;
+      o.scale[0] = in.scale_values[0];
+      o.scale[1] = in.scale_values[1];
+      break;
+    case 3:
+      if (!string(in.scale_string, extras.scale)) return in.scale_string ? kBadString : kBadInput;
+      o.scaling = VX_SWEEP_scale_curve_c;
+      o.scale_curve = &extras.scale.section;
+      break;
+    case 4:
+      o.scaling = VX_SWEEP_scale_point_c;
+      o.scale_point = VX_VECTOR_s{in.scale_values[0] * s, in.scale_values[1] * s, in.scale_values[2] * s};
+      break;
+    case 5:
+    case 6:
+      // Areas and lengths of the law in part units.
+      if (!LawSamples(in.laws[1], in.scaling == 5 ? s * s : s, extras.scales)) return kBadInput;
+      o.scaling = in.scaling == 5 ? VX_SWEEP_scale_area_c : VX_SWEEP_scale_perimeter_c;
+      o.n_scales = kLawSamples;
+      o.scales = extras.scales.data();
+      break;
+    default:
+      break;
+  }
+  if ((o.scaling == VX_SWEEP_scale_constant_c || o.scaling == VX_SWEEP_scale_linear_c) && o.scale[0] == 1.0 &&
+      o.scale[1] == 1.0)
+    o.scaling = VX_SWEEP_scale_none_c;
+  return kDone;
+}
+
+}  // namespace
+
 void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
   *status = kBadInput;
   if (!input || !output) return;
@@ -445,34 +575,12 @@ void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
     sections.push_back(strings[i].section);
   }
   VX_BODY_make_swept_o_s options = VX_BODY_make_swept_o_m;
-  switch (input->orientation) {
-    case 2:
-      options.orientation = VX_SWEEP_orient_binormal_c;
-      options.direction = VX_VECTOR_s{input->orient_vector[0], input->orient_vector[1], input->orient_vector[2]};
-      break;
-    case 4:
-      options.orientation = VX_SWEEP_orient_fixed_c;
-      break;
-    default:
-      options.orientation = VX_SWEEP_orient_frenet_c;
-      break;
+  options.o_t_version = 2;
+  SweepExtras extras;
+  if (const int code = SweepOptions(*input, extras, options); code != kDone) {
+    *status = code;
+    return;
   }
-  switch (input->scaling) {
-    case 1:
-      options.scaling = VX_SWEEP_scale_constant_c;
-      options.scale[0] = options.scale[1] = input->scale_values[0];
-      break;
-    case 2:
-    case 5:
-      options.scaling = VX_SWEEP_scale_linear_c;
-      options.scale[0] = input->scale_values[0];
-      options.scale[1] = input->scale_values[1];
-      break;
-    default:
-      break;
-  }
-  if (options.scaling != VX_SWEEP_scale_none_c && options.scale[0] == 1.0 && options.scale[1] == 1.0)
-    options.scaling = VX_SWEEP_scale_none_c;
   options.solid = input->closed == 1;
   options.tolerance = input->tolerances[0] * pxsfac[0];
   VX_SKIN_result_s made{};
@@ -483,7 +591,7 @@ void k43skin(SKIN_IN* input, SKIN_OUT* output, int* status) {
     return;
   }
   Fill(output, made);
-  *status = kDone;
+  Refit(output, input->rebuild, status);
 }
 
 void k43smp_swp(SKIN_IN* input, bool option1, bool, int, double, const double*, int* out1, int* out2, int*** out3,
@@ -609,6 +717,15 @@ void Mesh(CVMESH* input, const int* sheets, const int* continuities, SKIN_OUT* o
       case Vorn::DocShape::MeshConstraintStatus::kKernel: *status = kKernel; return;
       default: *status = kNotBuilt; return;
     }
+  }
+  if (MODL_refit_asks_refit(input->rebuild)) {
+    int refit = 0;
+    BSURF_DATA* refitted = MODL_refit_bsurf(surface.get(), input->rebuild, 0, &refit);
+    if (!refitted) {
+      *status = kNotBuilt;
+      return;
+    }
+    *surface.out() = refitted;
   }
   // The surface in kernel units, and a sheet over its whole box.
   if (!Vorn::DocShape::sheet_from_surface(*surface, output)) {

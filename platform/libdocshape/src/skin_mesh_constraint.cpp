@@ -178,6 +178,27 @@ std::vector<double> AlongBasis(const SideGrid& g, double t, int derivative) {
   return row;
 }
 
+// The unit direction in the sheet's tangent plane across the boundary at
+// the along parameter t that leaves the sheet: a short step along it finds
+// no face of the sheet under it.
+MeshConstraintStatus AwayFromSheet(const SideGrid& g, int sheet, double t, const V3& point, const V3& normal,
+                                   V3* out) {
+  const std::vector<double> basis = AlongBasis(g, t, 1);
+  V3 along{};
+  for (int j = 0; j < g.cols(); ++j) along = Add(along, Mul(g.get(0, j), basis[static_cast<size_t>(j)]));
+  V3 across = Cross(normal, along);
+  const double length = Len(across);
+  if (length == 0.0) return MeshConstraintStatus::kNotBuilt;
+  across = Mul(across, 1 / length);
+  constexpr double kStep = 0.01;  // part units
+  SheetPoint beyond;
+  const MeshConstraintStatus found = SheetAt(sheet, Add(point, Mul(across, kStep)), &beyond);
+  if (found == MeshConstraintStatus::kKernel) return found;
+  if (found == MeshConstraintStatus::kDone && beyond.distance < 0.5 * kStep) across = Mul(across, -1.0);
+  *out = across;
+  return MeshConstraintStatus::kDone;
+}
+
 MeshConstraintStatus ConstrainSide(const SideGrid& g, int sheet, int continuity, double reach) {
   const int p = g.across_order() - 1, n = g.cols();
   const double a0 = g.across_knot(0);
@@ -204,10 +225,16 @@ MeshConstraintStatus ConstrainSide(const SideGrid& g, int sheet, int continuity,
     const MeshConstraintStatus found = SheetAt(sheet, point, &s);
     if (found != MeshConstraintStatus::kDone) return found;
     if (s.distance > reach) return MeshConstraintStatus::kOffSheet;
-    // The cross tangent turned into the tangent plane, its length kept.
+    // The cross tangent turned into the tangent plane, its length kept; one
+    // along the sheet's normal turns across the boundary, away from the
+    // sheet.
     const double speed = Len(first);
+    if (speed == 0.0) return MeshConstraintStatus::kNotBuilt;
     V3 tangent = Sub(first, Mul(s.normal, Dot(first, s.normal)));
-    if (Len(tangent) < 1e-3 * speed || speed == 0.0) return MeshConstraintStatus::kNotBuilt;
+    if (Len(tangent) < 1e-3 * speed) {
+      const MeshConstraintStatus turned = AwayFromSheet(g, sheet, t, point, s.normal, &tangent);
+      if (turned != MeshConstraintStatus::kDone) return turned;
+    }
     tangent = Mul(tangent, speed / Len(tangent));
     V3 curved = second;
     if (continuity == 2) {

@@ -171,22 +171,16 @@ bool SameCurvature(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::
 
 }  // namespace
 
-extern "C" int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, const double direction[3], int samples,
-                                    int* count, CRVANL_peak_s** peaks) {
-  *count = 0;
-  *peaks = nullptr;
-  double limits[2];
-  if (!curve || mode != 0 || evcrvp(curve, limits) != 0) return 1;
-  PeakCurvature f{curve, {0, 0, 0}, false};
-  if (direction && Vorn::Math::unit(direction, 1e-12, f.n)) f.projected = true;
-  const int n = std::max(samples, 3);
-  std::vector<double> t(static_cast<size_t>(n)), k(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    t[static_cast<size_t>(i)] = limits[0] + (limits[1] - limits[0]) * i / (n - 1);
-    k[static_cast<size_t>(i)] = f.at(t[static_cast<size_t>(i)]);
-    if (!f.ok) return 1;
-  }
-  std::vector<CRVANL_peak_s> found;
+namespace {
+
+// The extrema of sign x curvature on the samples (maxima for +1, minima for
+// -1), refined between the samples; false when an evaluation fails.
+bool Extrema(PeakCurvature& f, const std::vector<double>& t, const std::vector<double>& curvature, double sign,
+             std::vector<CRVANL_peak_s>* found) {
+  const int n = static_cast<int>(t.size());
+  std::vector<double> k(curvature.size());
+  for (size_t i = 0; i < k.size(); ++i) k[i] = sign * curvature[i];
+  auto value_at = [&](double x) { return sign * f.at(x); };
   for (int a = 0; a < n;) {
     int b = a;
     while (b + 1 < n && SameCurvature(k[static_cast<size_t>(b + 1)], k[static_cast<size_t>(a)])) ++b;
@@ -200,12 +194,12 @@ extern "C" int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, co
         double lo = t[static_cast<size_t>(a - 1)], hi = t[static_cast<size_t>(a + 1)];
         const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        double f1 = f.at(x1), f2 = f.at(x2);
+        double f1 = value_at(x1), f2 = value_at(x2);
         for (int it = 0; it < 80 && hi - lo > 1e-14 * std::max(1.0, std::fabs(hi)); ++it) {
           if (f1 >= f2) {
-            hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = f.at(x1);
+            hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = value_at(x1);
           } else {
-            lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = f.at(x2);
+            lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = value_at(x2);
           }
         }
         where = 0.5 * (lo + hi);
@@ -213,11 +207,36 @@ extern "C" int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, co
       CRVANL_peak_s peak{};
       peak.parameter = where;
       peak.curvature = f.at(where, peak.point);
-      if (!f.ok) return 1;
-      found.push_back(peak);
+      if (!f.ok) return false;
+      found->push_back(peak);
     }
     a = b + 1;
   }
+  return f.ok;
+}
+
+}  // namespace
+
+extern "C" int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, const double direction[3], int samples,
+                                    int* count, CRVANL_peak_s** peaks) {
+  *count = 0;
+  *peaks = nullptr;
+  double limits[2];
+  if (!curve || mode < CRVANL_peaks_maxima || mode > CRVANL_peaks_extrema || evcrvp(curve, limits) != 0) return 1;
+  PeakCurvature f{curve, {0, 0, 0}, false};
+  if (direction && Vorn::Math::unit(direction, 1e-12, f.n)) f.projected = true;
+  const int n = std::max(samples, 3);
+  std::vector<double> t(static_cast<size_t>(n)), k(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    t[static_cast<size_t>(i)] = limits[0] + (limits[1] - limits[0]) * i / (n - 1);
+    k[static_cast<size_t>(i)] = f.at(t[static_cast<size_t>(i)]);
+    if (!f.ok) return 1;
+  }
+  std::vector<CRVANL_peak_s> found;
+  if (mode != CRVANL_peaks_minima && !Extrema(f, t, k, 1.0, &found)) return 1;
+  if (mode != CRVANL_peaks_maxima && !Extrema(f, t, k, -1.0, &found)) return 1;
+  std::stable_sort(found.begin(), found.end(),
+                   [](const CRVANL_peak_s& a, const CRVANL_peak_s& b) { return a.parameter < b.parameter; });
   if (found.empty()) return 0;
   auto* out = static_cast<CRVANL_peak_s*>(SM_alloc(found.size() * sizeof(CRVANL_peak_s)));
   std::copy(found.begin(), found.end(), out);

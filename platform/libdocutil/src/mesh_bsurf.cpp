@@ -5,6 +5,7 @@
 #include "docutil/mesh_bsurf.h"
 
 #include <Adaptor3d_CurveOnSurface.hxx>
+#include <BSplCLib.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -28,12 +29,14 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <math_Matrix.hxx>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "numerics/scale.h"
@@ -62,12 +65,84 @@ MeshReport& LastReport() {
   return report;
 }
 
+// The end conditions of the running call, by curve record: each such
+// curve is reshaped at its ends before the network is filled.
+std::map<const OZ_CURVE_struct_s*, std::array<double, 14>>& EndShapes() {
+  static std::map<const OZ_CURVE_struct_s*, std::array<double, 14>> shapes;
+  return shapes;
+}
+
+// The polynomial spline with its end derivatives set to the conditions
+// (at each end the unit tangent, the curvature vector and the speed: first
+// derivative speed T, second speed^2 K plus the curve's own acceleration
+// along T): the two poles next to each end
+// pole are solved from the end's basis derivatives, after raising the
+// degree to 3 and inserting knots until the ends' poles do not overlap. A
+// rational or periodic spline is left as it is.
+Handle(Geom_BSplineCurve) ShapedEnds(const Handle(Geom_BSplineCurve)& given, const std::array<double, 14>& c) {
+  if (given->IsRational() || given->IsPeriodic()) return given;
+  // Conditions the curve already meets leave it as it is.
+  bool met = true;
+  for (int e = 0; e < 2 && met; ++e) {
+    gp_Pnt q;
+    gp_Vec d1, d2;
+    given->D2(e == 0 ? given->FirstParameter() : given->LastParameter(), q, d1, d2);
+    const double speed = d1.Magnitude();
+    if (!(speed > 1e-300)) return given;
+    const gp_Vec t = d1 / speed, k = (d2 - t * d2.Dot(t)) / (speed * speed);
+    const double* at = c.data() + 7 * e;
+    met = (t - gp_Vec(at[0], at[1], at[2])).Magnitude() < 1e-9 && (k - gp_Vec(at[3], at[4], at[5])).Magnitude() < 1e-9 &&
+          std::fabs(speed - at[6]) < 1e-9 * std::max(1.0, speed);
+  }
+  if (met) return given;
+  Handle(Geom_BSplineCurve) s = Handle(Geom_BSplineCurve)::DownCast(given->Copy());
+  if (s->Degree() < 3) s->IncreaseDegree(3);
+  while (s->NbPoles() < 6) {
+    int widest = 1;
+    for (int i = 1; i < s->NbKnots(); ++i)
+      if (s->Knot(i + 1) - s->Knot(i) > s->Knot(widest + 1) - s->Knot(widest)) widest = i;
+    s->InsertKnot(0.5 * (s->Knot(widest) + s->Knot(widest + 1)));
+  }
+  const int p = s->Degree(), n = s->NbPoles();
+  TColStd_Array1OfReal flat(1, n + p + 1);
+  s->KnotSequence(flat);
+  for (int e = 0; e < 2; ++e) {
+    const double* at = c.data() + 7 * e;
+    // The curve's own acceleration along its tangent stays (the conditions
+    // fix the tangent, the curvature and the speed, not how it changes).
+    gp_Pnt q;
+    gp_Vec own1, own2;
+    s->D2(e == 0 ? s->FirstParameter() : s->LastParameter(), q, own1, own2);
+    const gp_Vec t(at[0], at[1], at[2]);
+    const double along = own1.Magnitude() > 1e-300 ? own2.Dot(own1) / own1.Magnitude() : 0.0;
+    const gp_Vec d1 = t * at[6], d2 = gp_Vec(at[3], at[4], at[5]) * (at[6] * at[6]) + t * along;
+    math_Matrix basis(1, 3, 1, p + 1);
+    int first = 0;
+    if (BSplCLib::EvalBsplineBasis(2, p + 1, flat, e == 0 ? s->FirstParameter() : s->LastParameter(), first,
+                                   basis) != 0)
+      return given;
+    // The end pole, its neighbour and the next, by their basis columns.
+    const int end = e == 0 ? 1 : n, next = e == 0 ? 2 : n - 1, third = e == 0 ? 3 : n - 2;
+    auto column = [&](int pole) { return pole - first + 1; };
+    const double n1 = basis(2, column(next)), n2 = basis(3, column(third));
+    if (std::fabs(n1) < 1e-300 || std::fabs(n2) < 1e-300) return given;
+    const gp_XYZ p0 = s->Pole(end).XYZ();
+    const gp_XYZ p1 = (d1.XYZ() - p0 * basis(2, column(end))) / n1;
+    const gp_XYZ p2 = (d2.XYZ() - p0 * basis(3, column(end)) - p1 * basis(3, column(next))) / n2;
+    s->SetPole(next, gp_Pnt(p1));
+    s->SetPole(third, gp_Pnt(p2));
+  }
+  return s;
+}
+
 Handle(Geom_BSplineCurve) SplineOf(const OZ_CURVE_struct_s* curve) {
   int error = 0;
   BCURVE_DATA* data = em0960(curve, 1, &error);
   if (!data) return nullptr;
   Handle(Geom_BSplineCurve) spline = RECKON_spline_of_data(*data);
   ev0952(data);
+  const auto shaped = EndShapes().find(curve);
+  if (!spline.IsNull() && shaped != EndShapes().end()) return ShapedEnds(spline, shaped->second);
   return spline;
 }
 
@@ -974,6 +1049,22 @@ extern "C" BSURF_DATA* mesh_bsurf_constr(int n_u, OZ_CURVE_struct_s* const* u_cu
   if (!ReadEndConditions(n_u, u_curves, u_end_conditions, &ends) ||
       !ReadEndConditions(n_v, v_curves, v_end_conditions, &ends))
     return nullptr;
+  // The curves with conditions take them at their ends for the fill.
+  struct Shapes {
+    ~Shapes() { EndShapes().clear(); }
+  } shapes;
+  for (int family = 0; family < 2; ++family) {
+    const int n = family == 0 ? n_u : n_v;
+    OZ_CURVE_struct_s* const* curves = family == 0 ? u_curves : v_curves;
+    const double* conditions = family == 0 ? u_end_conditions : v_end_conditions;
+    for (int i = 0; i < n; ++i) {
+      const double* c = conditions + 14 * i;
+      if (std::all_of(c, c + 14, [](double x) { return x == 0.0; })) continue;
+      std::array<double, 14> kept{};
+      std::copy(c, c + 14, kept.begin());
+      EndShapes()[curves[i]] = kept;
+    }
+  }
   BSURF_DATA* data = MeshSurface(n_u, u_curves, n_v, v_curves, tolerances, constraint_surfaces, sides, orders, result,
                                  held);
   if (!data) return nullptr;

@@ -12,6 +12,7 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
 #include "reckon/bsurface_ops.h"
+#include "reckon/curve.h"
 #include "reckon/surface.h"
 
 namespace {
@@ -96,6 +98,64 @@ bool StationPoles(const Boundary& a, const Boundary& b, double t, bool curvature
   return true;
 }
 
+// A side of the bridge: the curve the cross curve at one end of the edges
+// is to follow, sampled at even parameters and run from the first edge.
+struct Side {
+  std::vector<V3> points;
+  double weight[2] = {1.0, 1.0};  // the fitted magnitudes of the two cross legs
+};
+
+constexpr int kSideSamples = 21;
+
+// The points of a side string (part units), or of the boundary index of a
+// side surface, at even parameters.
+bool SidePoints(const OZ_CURVE_struct_s* curve, const BSURF_DATA* bs, int index, std::vector<V3>& out) {
+  out.clear();
+  if (curve) {
+    double lim[2];
+    if (evcrvp(curve, lim) != 0) return false;
+    for (int k = 0; k < kSideSamples; ++k) {
+      double p[3];
+      if (evcrve(curve, 0, lim[0] + (lim[1] - lim[0]) * k / (kSideSamples - 1), p) != 0) return false;
+      out.push_back(V3{p[0], p[1], p[2]});
+    }
+    return true;
+  }
+  if (!bs || index < 1 || index > 4) return false;
+  const Boundary b{bs, index, 1};
+  for (int k = 0; k < kSideSamples; ++k) {
+    V3 p, d1, d2;
+    if (!b.at(static_cast<double>(k) / (kSideSamples - 1), p, d1, d2)) return false;
+    out.push_back(p);
+  }
+  return true;
+}
+
+// The magnitudes of the two cross legs of the end station's cubic poles
+// that bring the cross curve nearest the side's points (least squares at
+// the same parameters), the leg directions and the end points kept.
+void FitLegs(const std::vector<V3>& poles, Side& side) {
+  double a11 = 0, a12 = 0, a22 = 0, r1 = 0, r2 = 0;
+  const V3 d0{poles[1][0] - poles[0][0], poles[1][1] - poles[0][1], poles[1][2] - poles[0][2]};
+  const V3 d1{poles[2][0] - poles[3][0], poles[2][1] - poles[3][1], poles[2][2] - poles[3][2]};
+  const int n = static_cast<int>(side.points.size());
+  for (int k = 0; k < n; ++k) {
+    const double v = static_cast<double>(k) / (n - 1), w = 1.0 - v;
+    const double b0 = w * w * w, b1 = 3 * v * w * w, b2 = 3 * v * v * w, b3 = v * v * v;
+    for (int c = 0; c < 3; ++c) {
+      const double fixed = (b0 + b1) * poles[0][static_cast<size_t>(c)] + (b2 + b3) * poles[3][static_cast<size_t>(c)];
+      const double r = side.points[static_cast<size_t>(k)][static_cast<size_t>(c)] - fixed;
+      const double g1 = b1 * d0[static_cast<size_t>(c)], g2 = b2 * d1[static_cast<size_t>(c)];
+      a11 += g1 * g1, a12 += g1 * g2, a22 += g2 * g2, r1 += g1 * r, r2 += g2 * r;
+    }
+  }
+  const double det = a11 * a22 - a12 * a12;
+  if (std::fabs(det) < 1e-300) return;
+  const double x = (r1 * a22 - r2 * a12) / det, y = (a11 * r2 - a12 * r1) / det;
+  // A leg turned back or shrunk to nothing would break tangency.
+  if (x > 1e-3 && y > 1e-3) side.weight[0] = x, side.weight[1] = y;
+}
+
 BSURF_DATA* Assemble(const std::vector<Handle(Geom_BSplineCurve)>& rows) {
   const Handle(Geom_BSplineCurve)& first = rows.front();
   const int nu = first->NbPoles(), nv = static_cast<int>(rows.size()), ou = first->Degree() + 1, ov = nv;
@@ -134,7 +194,6 @@ BSURF_DATA* Assemble(const std::vector<Handle(Geom_BSplineCurve)>& rows) {
 extern "C" int bridge_bsurf(int type, BSURF_DATA* const primary[2], const int index[2], const int sense[2],
                             BSURF_DATA* const side[2], const int side_index[2], OZ_CURVE_struct_s* const side_curves[2],
                             const double tolerances[2], BSURF_DATA** surface) {
-  (void)side_index;
   if (!surface) return BRIDGE_BSURF_no_surface;
   *surface = nullptr;
   if (type < 1 || type > 4) return BRIDGE_BSURF_bad_type;
@@ -152,10 +211,51 @@ extern "C" int bridge_bsurf(int type, BSURF_DATA* const primary[2], const int in
   for (int r = 0; r < n_rows; ++r) rows.push_back(new TColgp_HArray1OfPnt(1, kStations));
   Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, kStations);
   std::vector<V3> poles;
+  // Types 3 and 4: each side string or side surface's boundary shapes the
+  // cross curve at the end of the edges it meets (the first edge's start or
+  // end): its legs take the magnitudes that follow the side best, and the
+  // stations between blend the two ends' magnitudes.
+  Side ends[2];
+  if (type == 3 || type == 4) {
+    std::vector<V3> first, last;
+    int code = 0;
+    if (!StationPoles(a, b, 0.0, false, tolerances[0], first, &code) ||
+        !StationPoles(a, b, 1.0, false, tolerances[0], last, &code))
+      return code;
+    for (int k = 0; k < 2; ++k) {
+      std::vector<V3> points;
+      const bool given = type == 3 ? side_curves[k] != nullptr : side[k] != nullptr;
+      if (!given) continue;
+      if (!SidePoints(type == 3 ? side_curves[k] : nullptr, type == 4 ? side[k] : nullptr,
+                      side_index ? side_index[k] : 0, points))
+        return BRIDGE_BSURF_no_side_data;
+      // The end whose edge points the side's ends come nearest, and the side
+      // run from the first edge.
+      auto gap = [](const V3& p, const V3& q) { return Vorn::Math::distance(p.data(), q.data()); };
+      const double at_start = std::min(gap(points.front(), first.front()) + gap(points.back(), first.back()),
+                                       gap(points.back(), first.front()) + gap(points.front(), first.back()));
+      const double at_end = std::min(gap(points.front(), last.front()) + gap(points.back(), last.back()),
+                                     gap(points.back(), last.front()) + gap(points.front(), last.back()));
+      const std::vector<V3>& station = at_start <= at_end ? first : last;
+      if (gap(points.back(), station.front()) + gap(points.front(), station.back()) <
+          gap(points.front(), station.front()) + gap(points.back(), station.back()))
+        std::reverse(points.begin(), points.end());
+      Side& s = ends[at_start <= at_end ? 0 : 1];
+      s.points = std::move(points);
+      FitLegs(station, s);
+    }
+  }
   for (int j = 0; j < kStations; ++j) {
     const double t = static_cast<double>(j) / (kStations - 1);
     int code = 0;
     if (!StationPoles(a, b, t, curvature, tolerances[0], poles, &code)) return code;
+    if (type == 3 || type == 4)
+      for (int leg = 0; leg < 2; ++leg) {
+        const double w = (1.0 - t) * ends[0].weight[leg] + t * ends[1].weight[leg];
+        const V3& anchor = poles[leg == 0 ? 0 : 3];
+        V3& pole = poles[leg == 0 ? 1 : 2];
+        for (int c = 0; c < 3; ++c) pole[static_cast<size_t>(c)] = anchor[static_cast<size_t>(c)] + w * (pole[static_cast<size_t>(c)] - anchor[static_cast<size_t>(c)]);
+      }
     params->SetValue(j + 1, t);
     for (int r = 0; r < n_rows; ++r)
       rows[static_cast<size_t>(r)]->SetValue(j + 1, gp_Pnt(poles[r][0], poles[r][1], poles[r][2]));

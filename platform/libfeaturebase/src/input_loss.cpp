@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/es_dcurve.h"
 #include "featurebase/boolean.h"
 #include "featurebase/profile.h"
 #include "featurebase/section_links.h"
@@ -54,7 +56,22 @@ void FREC_delete_sc_of_frec(Vorn::FEATURE_RECORD* record) { DeleteHeld(record, "
 
 int ask_references_of_skin(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents) {
   if (!Vorn::fb::Record(record) || !parents) return FEATBASE_ERR_no_record;
-  return FB_generic_ask_parents(record, mode, parents);
+  // Every object the strings and references hold (section builders among
+  // them), with the records that made the faces and edges (both records of
+  // an edge label) and the features whose curves the strings take.
+  if (const int code = FB_generic_ask_parents(record, mode, parents)) return code;
+  OM_object_t* parms = OM_ask_pointer(record, Vorn::FEATURE_RECORD::parmsAttId);
+  if (!parms) return 0;
+  const tag_t own = record->GetTag();
+  for (const Vorn::fb::Slot& slot : Vorn::fb::ReferenceSlots(parms)) {
+    if (!slot.value) continue;
+    if (Vorn::CM_reference* r = Vorn::fb::ReferenceOfTag(slot.value))
+      if (r->owner2 && r->owner2 != own) parents->Insert(r->owner2);
+    if (RM_is_entity(slot.value))
+      if (Vorn::FEATURE_RECORD* maker = MODL_ask_feature_of_rm_entity(slot.value))
+        if (maker->GetTag() != own) parents->Insert(maker->GetTag());
+  }
+  return 0;
 }
 
 int CMP_adjust_profile_for_section_point(const double tolerances[2], Vorn::CM_profile* profile) {

@@ -96,11 +96,11 @@ BSURF_DATA* bs_from_rec_face(tag_t face, int mode, double tolerance, int* error)
 }
 
 int bs_scale_bridge(const BSURF_DATA* bs, int type, int mode, const double factors[2], BSURF_DATA** scaled) {
-  (void)type;
-  (void)mode;
   if (!scaled) return 1;
   *scaled = nullptr;
   if (!bs || !factors || bs->num_poles_v < 4 || !(factors[0] > 0.0) || !(factors[1] > 0.0)) return 1;
+  // Mode 1 scales at both edges; type 2 carries curvature (six v poles).
+  if (type < 1 || type > 4 || mode != 1 || (type == 2 && (bs->order_v < 6 || bs->num_poles_v < 6))) return 1;
   const int nu = bs->num_poles_u, nv = bs->num_poles_v;
   double* ku = PoolCopy(bs->knots_u, static_cast<size_t>(nu + bs->order_u));
   double* kv = PoolCopy(bs->knots_v, static_cast<size_t>(nv + bs->order_v));
@@ -112,7 +112,7 @@ int bs_scale_bridge(const BSURF_DATA* bs, int type, int mode, const double facto
     SM_free(poles);
     return 1;
   }
-  const bool second = bs->order_v >= 6 && nv >= 6;
+  const bool second = type == 2;
   for (int i = 0; i < nu; ++i)
     for (int end = 0; end < 2; ++end) {
       const double f = factors[end];

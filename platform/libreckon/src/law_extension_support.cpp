@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "face_set.h"
@@ -154,6 +155,33 @@ int BSRF_seg_prof_on_faces(const OZ_CURVE_struct_s* curve, int count, const tag_
   std::copy(breaks.begin(), breaks.end(), rec->breaks);
   std::copy(faces, faces + count, rec->faces);
   for (int i = 0; i < n; ++i) rec->faces[count + i] = owner[size_t(i)] ? set.face(owner[size_t(i)] - 1) : 0;
+  // The faces the curve cuts: every face it comes within the tolerance of
+  // (also where a segment's nearer face hides it, as along a shared edge),
+  // each once, in the order the curve meets them.
+  std::vector<std::pair<int, tag_t>> met;
+  for (int f = 0; f < set.size(); ++f) {
+    FaceSet one;
+    const tag_t face = set.face(f);
+    if (one.add(1, &face) != 0 || one.empty()) continue;
+    for (int i = 0; i <= samples; ++i) {
+      double p[3];
+      FaceSet::Near nn{};
+      if (evcrve(curve, 0, lim[0] + (lim[1] - lim[0]) * i / samples, p) == 0 && one.nearest(p, nn) &&
+          nn.distance <= tolerance) {
+        met.emplace_back(i, face);
+        break;
+      }
+    }
+  }
+  std::stable_sort(met.begin(), met.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<tag_t> cut;
+  for (const auto& m : met) cut.push_back(m.second);
+  if (!cut.empty()) {
+    rec->cut_faces = static_cast<tag_t*>(SM_alloc(cut.size() * sizeof(tag_t)));
+    if (!rec->cut_faces) return 1;
+    std::copy(cut.begin(), cut.end(), rec->cut_faces);
+    rec->num_cut_faces = int(cut.size());
+  }
   // One body when every input face has the same body.
   int first_body = 0;
   rec->one_body = 1;

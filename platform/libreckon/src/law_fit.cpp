@@ -192,6 +192,11 @@ int crvfit_spine(OZ_CURVE_struct_s* const* curves, int count, const OZ_CURVE_str
 
 void EVC_set_law_services(const EVC_law_services_s* services) { g_law = services ? *services : EVC_law_services_s{}; }
 
+int EVC_law_value(int id, double s, double* value) {
+  if (!value || !g_law.law_value || g_law.law_value(id, s, value) != 0 || !std::isfinite(*value)) return 1;
+  return 0;
+}
+
 BCURVE_DATA* bc_by_equation(int kind, void* const expressions[4], const double range[2], const double* tolerances,
                             int* status) {
   (void)kind;

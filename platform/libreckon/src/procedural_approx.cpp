@@ -154,12 +154,9 @@ extern "C" BCURVE_DATA* SDM_approx_procedural_curve_by_b_curve(SDM_procedural_ev
                                                                double tolerance, int /*option*/, int order,
                                                                int n_knots, const double* knots, int* status) {
   *status = 2;
-  if (!evaluate || !range || !(range[1] > range[0]) || !(tolerance > 0.0) || order < 2) return nullptr;
-  if (order == 3 || order == 5 || order > 6) {
-    order = 4;
-    n_knots = 0;
-    knots = nullptr;
-  }
+  if (!evaluate || !range || !(range[1] > range[0]) || !(tolerance > 0.0) || order < 2 ||
+      order > Geom_BSplineCurve::MaxDegree() + 1)
+    return nullptr;
   const int degree = order - 1;
   std::vector<double> values;
   std::vector<int> mults;
@@ -171,7 +168,9 @@ extern "C" BCURVE_DATA* SDM_approx_procedural_curve_by_b_curve(SDM_procedural_ev
     for (size_t i = 1; i + 1 < mults.size(); ++i)
       if (mults[i] > degree) return nullptr;
   }
-  // The continuity the degree allows: C2 from degree 5, C1 from 3.
+  // The continuity the degree allows: C2 from degree 5, C1 from 3 (the
+  // adaptive approximation needs a degree of at least twice the order of
+  // continuity and one more).
   const GeomAbs_Shape shape = degree >= 5 ? GeomAbs_C2 : degree >= 3 ? GeomAbs_C1 : GeomAbs_C0;
   Handle(TColStd_HArray1OfReal) none;
   Handle(TColStd_HArray1OfReal) tol3 = new TColStd_HArray1OfReal(1, 1);

@@ -270,8 +270,9 @@ std::vector<double> spine_breaks(const OZ_CURVE_struct_s* spine) {
   return out;
 }
 
-BSURF_DATA* make(bool cut, void* record, BSRF_section_callback_f callback, const OZ_CURVE_struct_s* spine, int count,
-                 const OZ_CURVE_struct_s* const* curves, const double tolerances[3], double range[2], int* status) {
+BSURF_DATA* make(bool cut, int degree, void* record, BSRF_section_callback_f callback, const OZ_CURVE_struct_s* spine,
+                 int count, const OZ_CURVE_struct_s* const* curves, const double tolerances[3], double range[2],
+                 int* status) {
   int ignored = 0;
   int* st = status ? status : &ignored;
   *st = 2;
@@ -311,6 +312,11 @@ BSURF_DATA* make(bool cut, void* record, BSRF_section_callback_f callback, const
   }
   Vorn::Sweep::SweepOptions options;
   options.tolerance = tolerances[0];
+  // A capped degree carries only the continuity its segments can join with.
+  if (degree > 0) {
+    options.max_degree = degree;
+    options.continuity = std::min(options.continuity, (degree - 1) / 2);
+  }
   std::vector<double> at;
   for (int k = 0; k <= 8; ++k) at.push_back(lo + (hi - lo) * k / 8.0);
   if (cut) {
@@ -360,16 +366,16 @@ BSURF_DATA* BSRF_cre_sec_bsurf(void* record, BSRF_section_callback_f callback, c
                                int count, const OZ_CURVE_struct_s* const* curves, const double tolerances[3],
                                const BSRF_sec_options_t* options, const int pair[2], double range[2], int* status) {
   (void)options;
-  (void)pair;
-  return callback_sweep::make(false, record, callback, spine, count, curves, tolerances, range, status);
+  return callback_sweep::make(false, pair ? pair[0] : 0, record, callback, spine, count, curves, tolerances, range,
+                              status);
 }
 
 BSURF_DATA* BSRF_cre_m_sec_bsurf(void* record, BSRF_section_callback_f callback, const OZ_CURVE_struct_s* spine,
                                  int count, const OZ_CURVE_struct_s* const* curves, const double tolerances[3],
                                  const BSRF_sec_options_t* options, const int pair[2], double range[2], int* status) {
   (void)options;
-  (void)pair;
-  return callback_sweep::make(true, record, callback, spine, count, curves, tolerances, range, status);
+  return callback_sweep::make(true, pair ? pair[0] : 0, record, callback, spine, count, curves, tolerances, range,
+                              status);
 }
 
 }  // extern "C"

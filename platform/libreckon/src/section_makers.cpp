@@ -744,17 +744,17 @@ int bs_pre_scale_soft(const BSURF_DATA* bs, int mode, int value) {
 
 int bs_scale_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int option, const int signs[2],
                      const double values[6], BSURF_DATA** scaled) {
-  (void)mode;
-  (void)option;
+  if (mode != 1 || option != 1) {
+    if (scaled) *scaled = nullptr;
+    return 1;
+  }
   return scale_soft_rows(bs, kinds, signs, values, [](int, int, double*, double*) { return true; }, scaled);
 }
 
 int bs_scale_law_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int option, const int signs[2],
                          const int laws[2], const double values[6], BSURF_DATA** scaled) {
-  (void)mode;
-  (void)option;
   const EVC_law_services_s& services = reckon_detail::law_services();
-  if (laws && (laws[0] != 0 || laws[1] != 0) && !services.law_value) {
+  if (mode != 1 || option != 1 || (laws && (laws[0] != 0 || laws[1] != 0) && !services.law_value)) {
     if (scaled) *scaled = nullptr;
     return 1;
   }

@@ -1,5 +1,5 @@
 // Smart splines on faces: through points on one face, and a planar curve
-// developed onto the first face of a collector.
+// developed onto the faces of a collector.
 
 #include "shapes/curve_on_surface.h"
 
@@ -63,14 +63,20 @@ namespace {
 
 CURVE_collector_inputs_fn_t g_cosCollectorInputs = nullptr;
 
-// The kernel face of the first input of a collector that resolves to one.
-tag_t CosFirstFaceOfCollector(tag_t collector) {
+// The kernel faces of the collector's inputs that resolve to one, in order.
+std::vector<tag_t> CosFacesOfCollector(tag_t collector) {
+  std::vector<tag_t> faces;
   int n = 0;
   PoolArray<tag_t> inputs;
-  if (CURVE_ask_collector_inputs(collector, &n, inputs.out()) != 0) return 0;
+  if (CURVE_ask_collector_inputs(collector, &n, inputs.out()) != 0) return faces;
   for (int i = 0; i < n; ++i)
-    if (const tag_t face = Shapes::PointFaceTag(inputs[i])) return face;
-  return 0;
+    if (const tag_t face = Shapes::PointFaceTag(inputs[i])) faces.push_back(face);
+  return faces;
+}
+
+tag_t CosFirstFaceOfCollector(tag_t collector) {
+  const std::vector<tag_t> faces = CosFacesOfCollector(collector);
+  return faces.empty() ? 0 : faces.front();
 }
 
 int CosWriteSpline(tag_t spline, const BCURVE_DATA *b) {
@@ -125,7 +131,24 @@ void CosSetResults(CurveOnSurfaceParms *p, bool computed, bool within, int resul
 // there is a result.
 int EvaluateDevelopment(tag_t spline, OM_object_t *object) {
   auto *p = static_cast<CurveOnSurfaceParms *>(object);
-  const tag_t face = CosFirstFaceOfCollector(p->collector);
+  const std::vector<tag_t> faces = CosFacesOfCollector(p->collector);
+  if (faces.size() > 1) {
+    // Across the faces, from the first.
+    CurveRecord source(p->source ? evcrvu(p->source) : nullptr);
+    bool within = true;
+    BCURVE_DATA *made = nullptr;
+    const int status = source ? Shapes::DevelopAcrossFaces(source.get(), faces, p->start, p->orientation, p->option,
+                                                           p->tolerance, p->version, &within, &made)
+                              : BSRF_MAP_bad_input;
+    BCurveData b(made);
+    if (status != BSRF_MAP_ok || !b.get()) {
+      CosSetResults(p, status == BSRF_MAP_off_surface, false, 0);
+      return 0;
+    }
+    CosSetResults(p, true, within, 1);
+    return CosWriteSpline(spline, b.get());
+  }
+  const tag_t face = faces.empty() ? 0 : faces.front();
   CosSurfaceRecord surface(face ? evsrfu_01(face) : nullptr);
   CurveRecord source(p->source ? evcrvu(p->source) : nullptr);
   double limits[2], origin[3];

@@ -23,16 +23,28 @@ bool VxSurface::Eval(double u, double v, const std::vector<int>& u_orders, const
     mu = std::max(mu, u_orders[k]);
     mv = std::max(mv, v_orders[k]);
   }
+  // Requests of total order up to the highest single order are asked as a
+  // triangle: the mixed derivatives beyond it are not evaluated.
+  const int top = std::max(mu, mv);
+  bool triangular = true;
+  for (size_t k = 0; k < u_orders.size(); ++k) triangular = triangular && u_orders[k] + v_orders[k] <= top;
+  // Where (iu, iv) lies in the kernel's layout: rows of v, u within a row.
+  auto slot = [&](int iu, int iv) {
+    if (!triangular) return iv * (mu + 1) + iu;
+    int at = 0;
+    for (int row = 0; row < iv; ++row) at += std::min(mu, top - row) + 1;
+    return at + iu;
+  };
   // At most 4 x 4 derivatives: orders up to 3 each way.
   VX_VECTOR_s grid[16];
   const VX_UV_s uv{u, v};
   VX_VECTOR_s n{};
-  const int rc = normal ? VX_SURF_eval_with_normal(m_surface, uv, mu, mv, false, grid, &n)
-                        : VX_SURF_eval(m_surface, uv, mu, mv, false, grid);
+  const int rc = normal ? VX_SURF_eval_with_normal(m_surface, uv, mu, mv, triangular, grid, &n)
+                        : VX_SURF_eval(m_surface, uv, mu, mv, triangular, grid);
   if (rc != 0) return false;
   results.resize(3 * u_orders.size());
   for (size_t k = 0; k < u_orders.size(); ++k) {
-    const VX_VECTOR_s& d = grid[static_cast<size_t>(v_orders[k] * (mu + 1) + u_orders[k])];
+    const VX_VECTOR_s& d = grid[static_cast<size_t>(slot(u_orders[k], v_orders[k]))];
     results[3 * k] = d.x;
     results[3 * k + 1] = d.y;
     results[3 * k + 2] = d.z;

@@ -3,11 +3,15 @@
 #include "visual/facet.h"
 
 #include <algorithm>
+#include <map>
 #include <cstddef>
 #include <new>
 #include <vector>
 
+#include "document/es.h"
 #include "document/part.h"
+#include "document/update.h"
+#include "visual/facet_section.h"
 #include "foundry/registration_kit.h"
 #include "vxengine/vx.h"
 
@@ -142,6 +146,36 @@ FACET_body* facetBody(tag_t tag) {
 
 using Vorn::FACET_body;
 
+namespace Vorn {
+namespace {
+
+// The mesh of every face of a kernel body. Codes: 0; FACET_ERR_not_body;
+// FACET_ERR_failed.
+int meshBody(int body, const Facet::Parameters* parameters, Mesh* mesh) {
+  int cls = 0, n = 0;
+  int* faces = nullptr;
+  if (body == 0 || VX_ENTITY_ask_class(body, &cls) != 0 || cls != VX_CLASS_body) return FACET_ERR_not_body;
+  if (VX_BODY_ask_faces(body, &n, &faces) != 0 || n == 0) {
+    VX_MEMORY_free(faces);
+    return FACET_ERR_not_body;
+  }
+  const Facet::Parameters p = parameters ? *parameters : Facet::Parameters{};
+  bool ok = true;
+  for (int i = 0; i < n && ok; ++i) ok = meshFace(faces[i], p, *mesh);
+  VX_MEMORY_free(faces);
+  return ok ? 0 : FACET_ERR_failed;
+}
+
+void storeMesh(FACET_body* fb, const Mesh& mesh) {
+  store(fb, FACET_body::pointsAttId, mesh.points);
+  store(fb, FACET_body::normalsAttId, mesh.normals);
+  store(fb, FACET_body::trianglesAttId, mesh.triangles);
+  store(fb, FACET_body::faceStartsAttId, mesh.faceStarts);
+}
+
+}  // namespace
+}  // namespace Vorn
+
 extern "C" {
 
 void FACET_ask_faceting_parms(Vorn::Facet::Parameters* parameters) {
@@ -150,33 +184,18 @@ void FACET_ask_faceting_parms(Vorn::Facet::Parameters* parameters) {
 
 int FACET_facet_kernvex_body(tag_t part, int body, const char* name, const Vorn::Facet::Parameters* parameters,
                              tag_t* facet_body) {
+  (void)name;
   if (facet_body) *facet_body = 0;
   if (PART_ask_units(part) < 0) return FACET_ERR_bad_part;
-  int cls = 0, n = 0;
-  int* faces = nullptr;
-  if (body == 0 || VX_ENTITY_ask_class(body, &cls) != 0 || cls != VX_CLASS_body) return FACET_ERR_not_body;
-  if (VX_BODY_ask_faces(body, &n, &faces) != 0 || n == 0) {
-    VX_MEMORY_free(faces);
-    return FACET_ERR_not_body;
-  }
-  const Vorn::Facet::Parameters p = parameters ? *parameters : Vorn::Facet::Parameters{};
   Vorn::Mesh mesh;
-  bool ok = true;
-  for (int i = 0; i < n && ok; ++i) ok = Vorn::meshFace(faces[i], p, mesh);
-  VX_MEMORY_free(faces);
-  if (!ok) return FACET_ERR_failed;
-
+  if (const int code = Vorn::meshBody(body, parameters, &mesh)) return code;
   const tag_t work = CONTEXT_ask_work_part();
   if (work != part) CONTEXT_set_work_part(part);
   tag_t tag = 0;
   const int rc = RM_create_entity_of_class(Vorn::FACET_bodyClassId, RM_type_facet, FACET_subtype_body, &tag);
   if (work != part && work != 0) CONTEXT_set_work_part(work);
   if (rc != 0) return rc;
-  FACET_body* fb = Vorn::facetBody(tag);
-  Vorn::store(fb, FACET_body::pointsAttId, mesh.points);
-  Vorn::store(fb, FACET_body::normalsAttId, mesh.normals);
-  Vorn::store(fb, FACET_body::trianglesAttId, mesh.triangles);
-  Vorn::store(fb, FACET_body::faceStartsAttId, mesh.faceStarts);
+  Vorn::storeMesh(Vorn::facetBody(tag), mesh);
   if (facet_body) *facet_body = tag;
   return 0;
 }
@@ -199,3 +218,48 @@ logical FACET_ask_mesh_sizes(tag_t facet_body, int* n_faces, int* n_vertices, in
 }
 
 }  // extern "C"
+
+namespace Vorn {
+namespace Facet {
+
+// A solid's prototype: one facet body kept per solid body entity, meshed
+// again from the solid's kernel body at every demand so that it never
+// shows an older shape; regenerate makes a new one in its place.
+tag_t SolidToFacetQuery::DemandPrototypeFacetBody(const DemandOptions& options) const {
+  // The objects as well as the tags are kept: an entry whose solid or
+  // prototype went (and whose tag now names something else) is not used.
+  struct Kept {
+    OM_object_t* solid;
+    tag_t prototype;
+    OM_object_t* object;
+  };
+  static std::map<tag_t, Kept> kept;
+  int type = 0, subtype = 0;
+  if (!solid_ || RM_ask_entity_type_and_subtype(solid_, &type, &subtype) != 0 || type != RM_type_solid ||
+      subtype != 0)
+    return 0;
+  const int body = static_cast<int>(ES_solid_ask_kernvex_tag(solid_));
+  auto it = kept.find(solid_);
+  FACET_body* prototype = nullptr;
+  if (it != kept.end() && it->second.solid == TAG_ask_pointer_of_tag(solid_) &&
+      it->second.object == TAG_ask_pointer_of_tag(it->second.prototype))
+    prototype = facetBody(it->second.prototype);
+  if (prototype && options.regenerate) {
+    const tag_t old = it->second.prototype;
+    UPDATE_delete_objects_immediately(1, &old);
+    prototype = nullptr;
+  }
+  if (prototype) {
+    Mesh mesh;
+    if (meshBody(body, nullptr, &mesh) != 0) return 0;
+    storeMesh(prototype, mesh);
+    return it->second.prototype;
+  }
+  tag_t made = 0;
+  if (FACET_facet_kernvex_body(PART_ask_part_of_object(solid_), body, "", nullptr, &made) != 0) return 0;
+  kept[solid_] = Kept{TAG_ask_pointer_of_tag(solid_), made, TAG_ask_pointer_of_tag(made)};
+  return made;
+}
+
+}  // namespace Facet
+}  // namespace Vorn

@@ -174,11 +174,6 @@ double QuickSectionResultList::TotalLength() const {
   return total;
 }
 
-tag_t SolidToFacetQuery::DemandPrototypeFacetBody(const DemandOptions& options) const {
-  (void)options, (void)solid_;
-  return 0;
-}
-
 }  // namespace Facet
 }  // namespace Vorn
 

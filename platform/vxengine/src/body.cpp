@@ -287,10 +287,11 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
         if (options->incremental_widths[i] > widths.back()) widths.push_back(options->incremental_widths[i]);
       }
     }
-    // Sewing runs on copies: it updates edge data of what it is given.
+    // Sewing runs on copies of the topology: it updates edge and vertex data
+    // of what it is given, never the curves and surfaces, which the copies share.
     std::vector<BRepBuilderAPI_Copy> copies;
     copies.reserve(inputs.size());
-    for (int b : inputs) copies.emplace_back(get(b).shape, true, false);
+    for (int b : inputs) copies.emplace_back(get(b).shape, false, false);
     std::unique_ptr<BRepBuilderAPI_Sewing> sew;
     int shells = 0;
     for (double w : widths) {
@@ -304,10 +305,8 @@ int VX_BODY_sew_bodies(int n_bodies, const int* bodies, double gap_width, const 
     const TopoDS_Shape result = sew->SewedShape();
     if (result.IsNull()) fail(VX_ERROR_general_failure);
     // Which inputs went into which result shell.
-    auto product = [&](size_t i, const TopoDS_Shape& s) {
-      TopoDS_Shape c = copies[i].ModifiedShape(s);
-      return sew->IsModifiedSubShape(c) ? sew->ModifiedSubShape(c) : c;
-    };
+    // (The sewing's answer for a shape it did not change is the shape.)
+    auto product = [&](size_t i, const TopoDS_Shape& s) { return sew->ModifiedSubShape(copies[i].ModifiedShape(s)); };
     std::vector<TopoDS_Shape> pieces;
     for (TopExp_Explorer e(result, TopAbs_SHELL); e.More(); e.Next()) pieces.push_back(e.Current());
     if (pieces.empty() && result.ShapeType() == TopAbs_FACE) pieces.push_back(sheet_of_faces({TopoDS::Face(result)}));

@@ -16,6 +16,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 
 #include "kernel.h"
+#include "skin_internal.h"
 #include "vxengine/vx_skin.h"
 
 namespace vx {
@@ -23,8 +24,6 @@ namespace vx {
 Handle(Geom_BSplineCurve) bcurve_from_form(const VX_BCURVE_sf_s& f);
 TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, const VX_SKIN_end_constraint_s ends[2],
                               double tolerance);
-
-namespace {
 
 TopoDS_Wire wire_of(const VX_SKIN_section_s& s) {
   if (s.n_curves < 1 || !s.curves) fail(VX_ERROR_bad_value);
@@ -40,6 +39,8 @@ TopoDS_Wire wire_of(const VX_SKIN_section_s& s) {
   if (s.reversed) w.Reverse();
   return w;
 }
+
+namespace {
 
 // A section chain as one B-curve, running as the section runs.
 Handle(Geom_BSplineCurve) curve_of(const VX_SKIN_section_s& s, double tolerance) {
@@ -168,9 +169,50 @@ int VX_BODY_make_swept(int n_sections, const VX_SKIN_section_s* sections, const 
     need(guide);
     need(options);
     if (n_sections < 1 || guide->is_point) fail(VX_ERROR_bad_value);
-    const TopoDS_Wire spine = wire_of(*guide);
-    BRepOffsetAPI_MakePipeShell pipe(spine);
-    switch (options->orientation) {
+    const bool extended = options->o_t_version >= 2;
+    const int orientation = options->orientation;
+    if (orientation < VX_SWEEP_orient_frenet_c || orientation > (extended ? VX_SWEEP_orient_law_c : 2) ||
+        options->scaling < VX_SWEEP_scale_none_c ||
+        options->scaling > (extended ? VX_SWEEP_scale_perimeter_c : VX_SWEEP_scale_linear_c))
+      fail(VX_ERROR_bad_value);
+    const bool framed = extended && (options->spine || orientation >= VX_SWEEP_orient_face_c ||
+                                     options->scaling >= VX_SWEEP_scale_cubic_c);
+    if (framed && n_sections == 1) {
+      SweepFrameInputs in;
+      in.section = wire_of(sections[0]);
+      in.guide = wire_of(*guide);
+      if (options->spine) in.spine = wire_of(*options->spine);
+      if (orientation == VX_SWEEP_orient_curve_c && options->orient_curve) in.orient_curve = wire_of(*options->orient_curve);
+      if (options->scaling == VX_SWEEP_scale_curve_c && options->scale_curve) in.scale_curve = wire_of(*options->scale_curve);
+      if (orientation == VX_SWEEP_orient_face_c) {
+        const Record& r = get(options->support);
+        if (r.kind != Kind::Face && r.kind != Kind::Body) fail(VX_ERROR_wrong_class);
+        if (r.kind == Kind::Body && body_type(r.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_wrong_class);
+        in.support = r.shape;
+      }
+      TopoDS_Shape first, last;
+      const TopoDS_Shape shape = sweep_by_frames(in, *options, &first, &last);
+      const std::vector<int> faces = body_with_caps(shape, options->solid, first, last, result);
+      publish(faces, std::vector<int>(1, static_cast<int>(faces.size())), result);
+      return;
+    }
+    // Several sections: the pipe takes a spine (the guide kept in touch) or
+    // a curve to turn toward, with constant or linear scaling; the other
+    // frames take one section.
+    const bool piped_spine = options->spine && orientation == VX_SWEEP_orient_frenet_c;
+    const bool piped_curve = !options->spine && orientation == VX_SWEEP_orient_curve_c && options->orient_curve;
+    if (framed && (options->scaling >= VX_SWEEP_scale_cubic_c || !(piped_spine || piped_curve)))
+      fail(VX_ERROR_bad_value);
+    const TopoDS_Wire path = wire_of(framed && options->spine ? *options->spine : *guide);
+    BRepOffsetAPI_MakePipeShell pipe(path);
+    const TopoDS_Wire& spine = path;
+    switch (framed ? -1 : orientation) {
+      case -1:
+        if (piped_spine)
+          pipe.SetMode(wire_of(*guide), false, BRepFill_Contact);
+        else
+          pipe.SetMode(wire_of(*options->orient_curve), true, BRepFill_NoContact);
+        break;
       case VX_SWEEP_orient_fixed_c: {
         // The trihedron at the spine's start, kept all along.
         TopoDS_Vertex v0, v1;

@@ -20,6 +20,7 @@
 #include <math_Matrix.hxx>
 
 #include "kernel.h"
+#include "skin_internal.h"
 #include "vxengine/vx_skin.h"
 
 namespace vx {
@@ -29,15 +30,6 @@ TopoDS_Shape constrained_loft(std::vector<Handle(Geom_BSplineCurve)> sections, c
 
 namespace {
 
-// The sheet's surface at the point nearest to p within its faces: the
-// normal (as the face is oriented) and the derivatives there.
-struct SheetPoint {
-  double distance = -1.0;
-  TopoDS_Face face;
-  gp_Pnt2d uv;
-  gp_Vec normal, su, sv, suu, suv, svv;
-};
-
 // The state of a parameter point of the face to a micrometre of parameter
 // length: from its outline when that decides it.
 TopAbs_State face_state(const TopoDS_Face& face, const gp_Pnt2d& uv) {
@@ -45,6 +37,8 @@ TopAbs_State face_state(const TopoDS_Face& face, const gp_Pnt2d& uv) {
   const TopAbs_State state = outline_state(face, uv, kTolerance);
   return state != TopAbs_UNKNOWN ? state : BRepClass_FaceClassifier(face, uv, kTolerance).State();
 }
+
+}  // namespace
 
 SheetPoint nearest_on_sheet(const TopoDS_Shape& sheet, const gp_Pnt& p) {
   SheetPoint best;
@@ -70,6 +64,8 @@ SheetPoint nearest_on_sheet(const TopoDS_Shape& sheet, const gp_Pnt& p) {
   }
   return best;
 }
+
+namespace {
 
 // Whether q lies on the face (within its boundary and near its surface).
 bool on_face(const TopoDS_Face& face, const gp_Pnt& q, double near) {

@@ -39,7 +39,11 @@ void eval(const Record& r, VX_UV_s uv, int nu, int nv, bool triangular, VX_VECTO
   const Geom_Surface& s = *r.surf;
   const int top = std::max(nu, nv);
   int k = 0;
-  if (nu <= 1 && nv <= 1 && !(triangular && nu == 1 && nv == 1)) {
+  if (nu == 0 && nv == 0) {
+    res[0] = out(s.Value(uv.u, uv.v));
+    return;
+  }
+  if (nu <= 1 && nv <= 1) {
     gp_Pnt p;
     gp_Vec du, dv;
     s.D1(uv.u, uv.v, p, du, dv);
@@ -47,7 +51,7 @@ void eval(const Record& r, VX_UV_s uv, int nu, int nv, bool triangular, VX_VECTO
     if (nu == 1) res[k++] = out(du);
     if (nv == 1) {
       res[k++] = out(dv);
-      if (nu == 1) res[k++] = out(s.DN(uv.u, uv.v, 1, 1));
+      if (nu == 1 && !triangular) res[k++] = out(s.DN(uv.u, uv.v, 1, 1));
     }
     return;
   }

@@ -603,16 +603,23 @@ int OFFCRV_ask_profile_curves(FEATURE_RECORD* record, int* count, tag_t** curves
   *curves = static_cast<tag_t*>(SM_alloc(plain.size() * sizeof(tag_t)));
   for (size_t i = 0; i < plain.size(); ++i) (*curves)[i] = plain[i];
   *count = static_cast<int>(plain.size());
-  // Sources come from sections, which this host does not keep.
+  // Sources only for a profile built from sections.
+  if (sources && !SectionsOf(profile).empty()) {
+    *sources = static_cast<tag_t*>(SM_alloc(plain.size() * sizeof(tag_t)));
+    for (size_t i = 0; i < plain.size(); ++i) (*sources)[i] = SectionSourceOf(profile, plain[i]);
+  }
   return 0;
 }
 
 int OFFCRV_blank_profile(FEATURE_RECORD* record) {
   CM_profile* profile = ProfileOf(ParmsOf(record));
   Vorn::TagSetHolder set(OM_create_tag_set());
-  for (tag_t c : CurveListOf(profile))
+  for (tag_t curve : CurveListOf(profile)) {
+    const tag_t source = SectionSourceOf(profile, curve);
+    const tag_t c = source ? source : curve;
     if (!CMP_ask_cm_object(c)) OM_insert_into_tag_set(set.get(), c);
-  // The hidden curves are blanked one by one: this host has no notifying form.
+  }
+  // The hidden curves are blanked one by one.
   int n = 0;
   Vorn::PoolArray<tag_t> tags;
   OM_flatten_tag_set(set.get(), &n, tags.out());

@@ -13,6 +13,7 @@
 namespace Vorn {
 class FEATURE_RECORD;
 class OFFCRV_feature_parms;
+class SC_section;
 }  // namespace Vorn
 
 namespace offcrv {
@@ -74,5 +75,23 @@ void MoveDisplayLocation(tag_t old_curve, tag_t new_curve);
 void DirectionOf(tag_t direction, double v[3]);
 // Linear profile: a new offset_direction holding the vector.
 tag_t NewDirection(Vorn::FEATURE_RECORD* record, const double v[3]);
+
+// The sections among the profile's builders, in order.
+std::vector<Vorn::SC_section*> SectionsOf(Vorn::CM_profile* profile);
+// The object of the first of the profile's sections that names the curve
+// among its outputs; 0 when none does.
+tag_t SectionSourceOf(Vorn::CM_profile* profile, tag_t curve);
+// Whether every string is one section entity.
+bool AllSections(const CMP_string_list_s* strings);
+// The profile of section strings: their outputs in order, the sections its
+// builders. 0 or OFFCRV_ERR_no_profile.
+int ProfileFromSectionStrings(const CMP_string_list_s* strings, Vorn::FEATURE_RECORD* record,
+                              Vorn::CM_profile** profile);
+// The check of the profile's first section: curves, one chain, a plane
+// unless axial. 0 without sections.
+int SectionCheck(Vorn::CM_profile* profile, const Vorn::OFFCRV_feature_parms* parms);
+// The profile's curves again from its first section (tolerances: the string
+// tolerance, 2 pi, 10). 0 without sections, or the builder's code.
+int RebuildFromFirstSection(Vorn::CM_profile* profile, double string_tol);
 
 }  // namespace offcrv

@@ -122,15 +122,11 @@ std::vector<tag_t> RefsOf(CM_profile* profile) {
   return out;
 }
 
-// The source of a profile curve: the selected object a section made it
-// from; no section service exists here, so the curve itself.
-tag_t SourceOf(CM_profile*, tag_t curve) { return curve; }
-
-// The section check of a profile: without sections here it has nothing to
-// check and passes.
-int SectionCheck(CM_profile* profile, const OFFCRV_feature_parms*) {
-  if (!profile || OM_vask_array_length(profile, CM_profile::collectorsAttId) == 0) return 0;
-  return 0;
+// The source of a profile curve: the object a section of the profile made
+// it from, else the curve itself.
+tag_t SourceOf(CM_profile* profile, tag_t curve) {
+  const tag_t source = SectionSourceOf(profile, curve);
+  return source ? source : curve;
 }
 
 bool IsPlainCurve(tag_t curve) {
@@ -161,6 +157,7 @@ int UpdateProfile(FEATURE_RECORD* record, OFFCRV_feature_parms* p, CM_profile* p
   const int old_sense = CMP_ask_profile_sense(profile, p->string_tol);
   const int old_count = OM_vask_array_length(profile, CM_profile::grefAttId);
   int error = UpdateFrecProfile(record, profile, p->string_tol, SKIN_edit_profile_assoc);
+  if (!error && (version & 0x2000)) error = RebuildFromFirstSection(profile, p->string_tol);
   if (!error && (version & 0x4000)) error = SectionCheck(profile, p);
   if (error) return error;
   CMP_fix_up_links(CMP_link_relink, record, profile);

@@ -1,5 +1,5 @@
 // Vectors of an offset chain (start point, tangent, plane normal, side), the
-// linearity of a profile, the input profile builders, and the two-line
+// linearity of a profile, the input profile builder from strings, and the two-line
 // intersection and tangent arc utilities.
 
 #include <cmath>
@@ -140,9 +140,24 @@ int OFFCRV_create_profile(const CMP_string_list_s* strings, FEATURE_RECORD* reco
   CMP_reset_cmp_profile(&selection);
   CMP_create_cmp_profile(&selection);
   int result = 0;
+  if (AllSections(strings)) {
+    CMP_free_cmp_profile(&selection);
+    const int code = Vorn::Error::firewall("offcrv_vectors", __LINE__,
+                                           [&] { return ProfileFromSectionStrings(strings, record, profile); });
+    if (code != 0) return OFFCRV_ERR_no_profile;
+    std::vector<tag_t> curves;
+    int error = ProfileSnapshots(*profile, record, &curves);
+    if (!error && curves.empty()) error = OFFCRV_ERR_no_profile;
+    if (!error && offset_method != 3 &&
+        !CMP_ask_curves_coplanar_tol(static_cast<int>(curves.size()), curves.data(), kPlanarTol))
+      error = OFFCRV_ERR_no_plane;
+    if (error) {
+      CMP_delete_profile(1, record, *profile);
+      *profile = nullptr;
+    }
+    return error;
+  }
   const int code = Vorn::Error::firewall("offcrv_vectors", __LINE__, [&] {
-    // Sections are strings of section entities; none are made here, so the
-    // strings are validated into the profile in every case.
     CMP_validate_strings(3, record, 1, 6, 0, strings, tols, &selection, &result);
     return result;
   });
@@ -154,15 +169,6 @@ int OFFCRV_create_profile(const CMP_string_list_s* strings, FEATURE_RECORD* reco
   }
   CMP_free_cmp_profile(&selection);
   return error;
-}
-
-int OFFCRV_build_profile_from_section(FEATURE_RECORD*, int, tag_t, int, const double*, const double*, tag_t section,
-                                      CM_profile** profile) {
-  // A section's corresponding curve comes from the section service, which
-  // this host does not have: no section is known, so no profile is built.
-  (void)section;
-  *profile = nullptr;
-  return OFFCRV_ERR_no_profile;
 }
 
 int OFFCRV_find_2_vec_int(const double p1[3], const double d1[3], const double p2[3], const double d2[3],

@@ -397,8 +397,8 @@ int cproj_cmb_rebuild_sections(FEATURE_RECORD* frec) {
   if (!p || !UPDATE_is_in_update()) return 0;
   CM_profile* profiles[2] = {ProfileOf(p, 0), ProfileOf(p, 1)};
   if (!CMP_has_section_builder(2, profiles)) return 0;
-  // Each string is read again from its section: the section's output curves
-  // become the profile's curves; a section with none leaves no profile.
+  // Each string is rebuilt from the result of its first section: the
+  // members its inputs give now; a section with none leaves no profile.
   const int codes[2] = {CPROJ_CMB_ERR_missing_1, CPROJ_CMB_ERR_missing_2};
   const Vorn::OM::AttributeId attributes[2] = {CPROJ_CMB_feature_parms::first_curvesAttId,
                                                CPROJ_CMB_feature_parms::second_curvesAttId};
@@ -410,15 +410,14 @@ int cproj_cmb_rebuild_sections(FEATURE_RECORD* frec) {
                               : tag_t{0};
     Vorn::SC_section* section = CmbSectionOf(builder);
     if (!section) continue;
+    logical has_output = false;
     int n = 0;
     Vorn::PoolArray<tag_t> curves;
-    if (SC_section_ask_output_curves(section, &n, curves.out(), nullptr) != 0) return codes[s];
-    if (n > 0) {
-      bool same = OM_vask_array_length(profile, CM_profile::grefAttId) == n;
-      for (int i = 0; same && i < n; ++i) same = OM_ask_tag_elem(profile, CM_profile::grefAttId, i) == curves[i];
-      if (same) continue;
-      OM_set_array_length(profile, CM_profile::grefAttId, n);
-      for (int i = 0; i < n; ++i) OM_set_tag_elem(profile, CM_profile::grefAttId, i, curves[i]);
+    if (SC_section_ask_builder_result(section, &has_output, &n, curves.out()) != 0) return codes[s];
+    if (has_output && n > 0) {
+      // The profile is rebuilt in place: the feature keeps holding it.
+      if (CMP_build_cm_profile_from_section_builder(builder, true, false, srfc1, true, 1, &profile) != 0)
+        return codes[s];
       continue;
     }
     CMP_fix_up_links(CMP_link_detach, frec, profile);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "browsetree/partnav.h"
@@ -28,6 +29,7 @@
 #include "foundry/services.h"
 #include "numerics/line_plane.h"
 #include "numerics/scale.h"
+#include "schema/schema_support.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "toolbox/toolbox.h"
@@ -112,6 +114,10 @@ void CprojListLine(const char* format, ...) {
 extern "C" int CPROJ_ask_feature_name(Vorn::FEATURE_RECORD*, char** name) {
   if (name) *name = SM_string_copy("CPROJ");
   return 0;
+}
+
+extern "C" int CPROJ_feature_parms_do_edit_dialog(Vorn::FEATURE_RECORD* record, int* out) {
+  return Vorn::Schema::InvokeEditDialog(typeid(Vorn::CPROJ_feature_parms).name(), record, out);
 }
 
 extern "C" int CPROJ_inquire_gap_information(Vorn::FEATURE_RECORD* record) {

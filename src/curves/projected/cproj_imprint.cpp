@@ -22,7 +22,9 @@
 #include "docutil/curve_entity.h"
 #include "featureapp/optimize_curve_data.h"
 #include "featurebase/ref_queries.h"
+#include "curves/projected/cproj_internal.h"
 #include "featurebase/references.h"
+#include "foundry/referenced.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -482,13 +484,42 @@ int CPROJ_create_curves_face(const tag_t* curve, const tag_t* face, const double
   return result;
 }
 
+}  // extern "C"
+
+std::vector<int> cproj_kit::ReferencedBodyFaces(tag_t body) {
+  std::vector<int> faces;
+  OM_object_t* bref = RM_is_entity(body) ? BREF_ask_bref_of_eidbody(body) : nullptr;
+  if (!bref) return faces;
+  int n = 0;
+  Vorn::PoolArray<tag_t> frefs;
+  CPROJ_get_frefs_of_bref(bref, &n, frefs.out());
+  for (int i = 0; i < n; ++i) {
+    auto* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(frefs[i]);
+    if (!fref) continue;
+    int target = 0, face = 0;
+    FREF_ask_top_target_of_fref(fref, &target);
+    FREF_ask_face_of_fref_1(fref, 1, target, &face);
+    if (!face) continue;
+    const tag_t model = FREF_ask_wb_eid_of_fref(fref);
+    const tag_t of_model = model ? ES_solid_ask_kernvex_tag(model) : 0;
+    faces.push_back(of_model ? static_cast<int>(of_model) : face);
+  }
+  return faces;
+}
+
+extern "C" {
+
 int CPROJ_create_curves_body(const tag_t* curve, const tag_t* body, const double* tolerance, CPROJ_data_s* data,
                              Vorn::OM::Set* set, int* count) {
   using namespace cproj_imprint;
   *count = 0;
   int result = 0;
   Vorn::Error::with_site(__FILE__, __LINE__, [&] {
-    for (int face : FacesOf(KernelTagOf(*body))) {
+    // A body with a reference is read through it; one no reference stands
+    // for by the faces of its kernel body.
+    std::vector<int> faces = cproj_kit::ReferencedBodyFaces(*body);
+    if (faces.empty()) faces = FacesOf(KernelTagOf(*body));
+    for (int face : faces) {
       int n = 0;
       const int code = CurvesOntoFace(*curve, face, tolerance, data, set, &n);
       if (code != 0 && result == 0) result = code;

@@ -98,6 +98,12 @@ bool MidTangent(tag_t curve, double tangent[3]);
 // dependent in (an edge reference's edge is in no view).
 void FollowViewDependence(tag_t input, tag_t output);
 
+// The faces of a body entity that the reference standing for it resolves
+// to: each face reference of the reference's body on its top target (its
+// face entity's face when it has one); a body without a reference, or whose
+// reference gives none, answers an empty list.
+std::vector<int> ReferencedBodyFaces(tag_t body);
+
 }  // namespace cproj_kit
 
 // Ordered text keys. The library's own ordering keeps the set's code out of

@@ -184,9 +184,13 @@ FEATURE_RECORD* CprojKbeFeatureOf(tag_t t) {
   return FREC_is_a_feat_frec(record) ? record : nullptr;
 }
 
-// The entity of the body a feature stands for: the body it made (this host
-// keeps no chain of body references to climb).
-tag_t CprojKbeBodyEntityOf(FEATURE_RECORD* feature) { return FREC_ask_body_eid_p(feature); }
+// The entity of the body a feature stands for: of its topmost body
+// reference relative to the context record, else the body it made.
+tag_t CprojKbeBodyEntityOf(FEATURE_RECORD* feature, FEATURE_RECORD* context) {
+  Vorn::BREF* bref = BREF_ask_topmost_bref_of_frec(feature, context);
+  const tag_t entity = bref ? BREF_ask_wbeid_of_bref(bref) : 0;
+  return entity ? entity : FREC_ask_body_eid_p(feature);
+}
 
 int CprojKbeType(tag_t t, int* subtype) {
   int type = -1;
@@ -232,9 +236,8 @@ int CPROJ_kbe_check_curves(int count, const tag_t* tags, bool hidden) {
 
 // Features in the list become the entities of their bodies first.
 int CPROJ_kbe_check_faces(int count, tag_t* tags, FEATURE_RECORD* record) {
-  (void)record;  // the body of a feature is the same relative to any record here
   for (int i = 0; i < count; ++i) {
-    if (FEATURE_RECORD* feature = CprojKbeFeatureOf(tags[i])) tags[i] = CprojKbeBodyEntityOf(feature);
+    if (FEATURE_RECORD* feature = CprojKbeFeatureOf(tags[i])) tags[i] = CprojKbeBodyEntityOf(feature, record);
     const tag_t t = tags[i];
     if (!t || CPROJ_is_foreign_object(t)) return CPROJ_KBE_ERR_bad_target;
     int subtype = 0;
@@ -651,13 +654,13 @@ void CPROJ_feature_parms_ask_kbe_attributes(int* count, unsigned int** tokens, i
 
 bool CPROJ_feature_parms_is_equal(Vorn::KLINK_projection_curve_feat* link, unsigned int, Vorn::OM::Object* value_a,
                                   Vorn::OM::Object* value_b) {
-  (void)link;  // bodies are the same relative to any record here
+  auto* context = link ? dynamic_cast<FEATURE_RECORD*>(link->ask_record()) : nullptr;
   const std::vector<tag_t> a = CprojKbeTagsOf(dynamic_cast<InstanceValue*>(value_a));
   const std::vector<tag_t> b = CprojKbeTagsOf(dynamic_cast<InstanceValue*>(value_b));
   if (a.size() != b.size()) return false;
-  auto mapped = [](tag_t t) {
+  auto mapped = [context](tag_t t) {
     FEATURE_RECORD* feature = CprojKbeFeatureOf(t);
-    return feature ? CprojKbeBodyEntityOf(feature) : t;
+    return feature ? CprojKbeBodyEntityOf(feature, context) : t;
   };
   std::vector<tag_t> left;
   for (tag_t t : a) {

@@ -1,11 +1,11 @@
 // Projection of points and curves onto planes: along the plane's normal or
 // a vector, toward a point, toward a line and at an angle to a vector.
-// Lines and arcs that stay lines and arcs are made exactly, splines along a
-// vector by their control points, toward a point by the projective map of
-// their homogeneous control points; at an angle they are cut from the
-// sheet ruled between two copies swept at the angle; other cases are
-// fitted through projected points until the chord midpoints lie within the
-// tolerance.
+// Along a direction the projection is affine and exact on the control
+// points (splines of later versions pole by pole, split where spans
+// collapse; other curves by the part utilities' projection). Toward a point,
+// toward a line and at an angle the curve is swept into a temporary sheet
+// holding every ray (ruled to the point, lofted from the line, ruled between
+// two copies swept at the angle) and the sheet is cut by the plane.
 
 #include "curves/projected/cproj.h"
 
@@ -21,6 +21,8 @@
 #include "vxengine/vx_owners.h"
 #include "reckon/map_on_surface.h"
 #include "docutil/ruled_sheet.h"
+#include "docutil/plane_projection.h"
+#include "curves/projected/cproj_swept.h"
 #include "curves/projected/cproj_kernel_lists.h"
 #include "curves/derived/section/intsec.h"
 #include "docutil/curve_entity.h"
@@ -48,10 +50,6 @@
 namespace cproj_plane {
 
 namespace vm = Vorn::Math;
-
-// A point and the curve's tangent there mapped onto the plane; false where
-// the map has no image.
-using PointMap = std::function<bool(const double p[3], const double t[3], double out[3])>;
 
 bool UnitNormal(const double plane[6], double n[3]) { return vm::unit(plane + 3, 1e-12, n); }
 
@@ -104,60 +102,6 @@ tag_t ArcOf(tag_t part, const OZ_CURVE_struct_s* c, const double plane[6], const
   return arc;
 }
 
-// A B-curve through the images of points along the curve, refined until
-// the images of the chord midpoints lie within the tolerance of it.
-tag_t FittedOf(const OZ_CURVE_struct_s* c, const PointMap& map, double tolerance) {
-  double lim[2];
-  if (evcrvp(c, lim) != 0) return 0;
-  auto image = [&](double u, double out[3]) {
-    double d[6];
-    if (evcrve(c, 1, u, d) != 0) return false;
-    return map(d, d + 3, out);
-  };
-  for (int count = 16; count <= 1024; count *= 2) {
-    std::vector<double> pts;
-    for (int i = 0; i <= count; ++i) {
-      double f[3];
-      if (!image(lim[0] + (lim[1] - lim[0]) * i / count, f)) return 0;
-      for (double v : f) pts.push_back(v);
-    }
-    const int sizes[4] = {3, 0, count + 1, 0};
-    const int options[2] = {0, 0};
-    tag_t t = 0;
-    int fail = 1;
-    BCRVFIT_thru_pts(sizes, options, pts.data(), nullptr, &t, &fail);
-    if (fail || !t) continue;
-    bool good = true;
-    tag_t made = 0;
-    if (const Vorn::CurveRecord fit{evcrvu(t)}) {
-      for (int i = 0; i < count && good; ++i) {
-        double f[3], q[3], u = 0.0;
-        if (!image(lim[0] + (lim[1] - lim[0]) * (i + 0.5) / count, f)) {
-          good = false;
-          break;
-        }
-        EVC_ask_closest_point(fit.get(), f, 1, &u, q);
-        good = vm::distance2(q, f) <= tolerance * tolerance;
-      }
-      // The fit is a free kernel curve: the result is a spline entity of it.
-      if (good) made = CURVE__create_from_record(CONTEXT_ask_work_part(), fit.get());
-    }
-    const int kernel = t < (1u << 30) ? static_cast<int>(t) : 0;
-    EVM_free_wb_curve(&t);
-    // A fit the kernel would not delete stays behind: the projection fails
-    // so that its caller rolls the part back.
-    logical alive = false;
-    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) {
-      VX_ERROR_s error{};
-      VX_ERROR_ask_last(&error);
-      if (made) UPDATE_log_entity_to_delete(made);
-      ERROR_raise("cproj_plane", __LINE__, error.code ? error.code : 1, "%s", "a fitted curve could not be deleted");
-    }
-    if (good) return made;
-  }
-  return 0;
-}
-
 double ToleranceOf(const double* tolerance, const CPROJ_data_s* data) {
   double tol = tolerance && *tolerance > 0.0 ? *tolerance : (data ? data->distance_tolerance : 0.0);
   if (!(tol > 0.0)) tol = TOLER_ask_distance_tol();
@@ -173,27 +117,34 @@ void Keep(tag_t curve, Vorn::OM::Set* set, int* count) {
   ++*count;
 }
 
-// A line stays a line under every map of this module that sends lines to
-// lines (along a direction, toward a point); its two ends are mapped.
+// The ends of a line; false for any other curve.
 bool LineEnds(const OZ_CURVE_struct_s* c, double a[3], double b[3]) {
   double d[3];
   return EVC_ask_curve_type(c) == EVC_TYPE_LINE && EVC_ask_line_data(c, a, b, d) == 0;
 }
 
-// The curve mapped point by point: lines exactly when the map keeps them
-// straight, else fitted.
-void Mapped(tag_t curve, const PointMap& map, bool keeps_lines, double tolerance, Vorn::OM::Set* set, int* count) {
-  const Vorn::CurveRecord record(evcrvu(curve));
-  if (!record || EVC_ask_curve_type(record.get()) == EVC_TYPE_POINT) return;
-  double a[3], b[3], none[3] = {0, 0, 0};
-  if (keeps_lines && LineEnds(record.get(), a, b)) {
-    double pa[3], pb[3];
-    if (!map(a, none, pa) || !map(b, none, pb)) return;
-    if (vm::distance2(pa, pb) <= EQ_ask_length_tolerance() * EQ_ask_length_tolerance()) return;
-    Keep(LineOf(CONTEXT_ask_work_part(), pa, pb), set, count);
-    return;
+// The plane cut of every face of a temporary sheet, in face order: each
+// cut curve a new curve entity of the set, counted.
+void CutSheetByPlane(int sheet, const double plane[6], double tolerance, Vorn::OM::Set* set, int* count) {
+  int n_faces = 0;
+  Vorn::KernelArray<int> faces;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet, &n_faces, faces.out()); }) != 0) return;
+  for (int f = 0; f < n_faces; ++f) {
+    int n_points = 0, points = 0, n_curves = 0, curves = 0, other = 0;
+    const int code = INTSEC_face_and_plane(static_cast<tag_t>(faces[f]), plane, 0, nullptr, nullptr, &n_points,
+                                           &points, &n_curves, &curves, &other);
+    CprojKernelLists lists;
+    for (int l : {points, curves, other})
+      if (l) lists.lists.push_back(l);
+    if (code != 0 || n_curves < 1) continue;
+    int made = 0;
+    const double zero[3] = {0, 0, 0};
+    INTSEC_output_curves(n_curves, curves, tolerance, 0, zero, zero, zero, set, &made);
+    *count += made;
+    std::vector<int> cut(static_cast<size_t>(n_curves));
+    if (KI_gttgli(curves, 1, n_curves, cut.data()) == 0)
+      for (int k : cut) Vorn::Error::KernelCode([&] { return KI_delent(k); });
   }
-  Keep(FittedOf(record.get(), map, tolerance), set, count);
 }
 
 // The pieces of the poles' spans that did not collapse: ranges of
@@ -358,19 +309,34 @@ void CPROJ_vector_plane(tag_t curve, int algorithm_version, const double plane[6
     CPROJ_spline_vector_plane(curve, plane, direction, tolerance, set, count);
     return;
   }
-  const double tol = ToleranceOf(tolerance, nullptr);
-  // An arc in a plane parallel to the target, along the normal, stays an arc.
-  if (std::fabs(std::fabs(vm::dot(u, n)) - 1.0) < 1e-12) {
-    const Vorn::CurveRecord record(evcrvu(curve));
-    if (record && EVC_ask_curve_type(record.get()) == EVC_TYPE_ARC) {
+  // Lines stay lines (nothing when one runs along the direction); an arc in
+  // a plane parallel to the target, along the normal, stays an arc.
+  if (const Vorn::CurveRecord record{evcrvu(curve)}) {
+    double a[3], b[3], pa[3], pb[3];
+    if (EVC_ask_curve_type(record.get()) == EVC_TYPE_POINT) return;
+    if (LineEnds(record.get(), a, b)) {
+      const double lt = EQ_ask_length_tolerance();
+      if (AlongOnto(plane, u, a, pa) && AlongOnto(plane, u, b, pb) && vm::distance2(pa, pb) > lt * lt)
+        Keep(LineOf(CONTEXT_ask_work_part(), pa, pb), set, count);
+      return;
+    }
+    if (std::fabs(std::fabs(vm::dot(u, n)) - 1.0) < 1e-12 && EVC_ask_curve_type(record.get()) == EVC_TYPE_ARC) {
       if (const tag_t arc = ArcOf(CONTEXT_ask_work_part(), record.get(), plane, n)) {
         Keep(arc, set, count);
         return;
       }
     }
   }
-  const PointMap along = [&](const double p[3], const double*, double out[3]) { return AlongOnto(plane, u, p, out); };
-  Mapped(curve, along, true, tol, set, count);
+  // Any other curve by the part utilities' projection of its poles.
+  // The projection is a free kernel curve: the result is a curve entity of it.
+  tag_t projected = 0;
+  if (cp204(algorithm_version, curve, u, plane, n, &projected) != 0 || !projected) return;
+  const Vorn::ScratchEntity kernel_curve(static_cast<int>(projected));
+  const Vorn::CurveRecord record(evcrvu(projected));
+  const tag_t made = record ? CURVE__create_from_record(CONTEXT_ask_work_part(), record.get()) : 0;
+  if (!made) return;
+  es0131(made);
+  Keep(made, set, count);
 }
 
 void CPROJ_spline_vector_plane(tag_t curve, const double plane[6], const double direction[3], const double* tolerance,
@@ -423,55 +389,10 @@ void CPROJ_to_point_plane(tag_t curve, const double plane[6], tag_t point, doubl
   using namespace cproj_plane;
   *count = 0;
   Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
-    double t[3], n[3];
-    if (ES_ask_coordinates_of_point(point, t) != 0 || !UnitNormal(plane, n)) return;
-    const PointMap toward = [&](const double p[3], const double*, double out[3]) {
-      double d[3];
-      vm::difference(t, p, d);
-      int s = 0;
-      CPROJ_point_vec_plane(p, plane, d, 2, out, &s);
-      return s == 1;
-    };
-    const Vorn::CurveRecord record(evcrvu(curve));
-    if (!record) return;
-    double a[3], b[3];
-    if (LineEnds(record.get(), a, b)) {
-      Mapped(curve, toward, true, tolerance, set, count);
-      return;
-    }
-    // The central projection is projective: exact on the homogeneous poles
-    // while every pole lies on one side of the plane through the point
-    // parallel to the target.
-    const Vorn::BCurveData data(bc_jnt_1(curve));
-    const Vorn::BCurveData image(data ? BCEV_copy(data.get()) : nullptr);
-    if (!image) return;
-    double to_plane[3];
-    vm::difference(plane, t, to_plane);
-    const double c = vm::dot(n, to_plane);
-    int side = 0;
-    for (int i = 0; i < image->num_poles; ++i) {
-      double* pole = image->poles + 4 * i;
-      const double w = pole[3];
-      double p[3] = {pole[0] / w, pole[1] / w, pole[2] / w}, pt[3];
-      vm::difference(p, t, pt);
-      const double dn = vm::dot(n, pt);
-      const int s = dn > 1e-12 ? 1 : (dn < -1e-12 ? -1 : 0);
-      if (s == 0 || (side != 0 && s != side)) return;
-      side = s;
-      const double w2 = w * dn * s;
-      for (int k = 0; k < 3; ++k) pole[k] = w * s * (t[k] * dn + c * pt[k]);
-      pole[3] = w2;
-    }
-    // Weights stay positive; a common scale keeps them near 1.
-    double wmax = 0.0;
-    for (int i = 0; i < image->num_poles; ++i) wmax = std::max(wmax, image->poles[4 * i + 3]);
-    bool polynomial = true;
-    for (int i = 0; i < image->num_poles; ++i) {
-      for (int k = 0; k < 4; ++k) image->poles[4 * i + k] /= wmax;
-      polynomial = polynomial && std::fabs(image->poles[4 * i + 3] - 1.0) < 1e-15;
-    }
-    image->polynomial = polynomial ? 1 : 0;
-    Keep(k0990c(image.get()), set, count);
+    int failure = 1;
+    const Vorn::ScratchEntity sheet(k2143b(curve, point, 1, &failure));
+    if (failure != 0 || !sheet) return;
+    CutSheetByPlane(sheet.get(), plane, tolerance, set, count);
   });
 }
 
@@ -480,12 +401,11 @@ void CPROJ_to_line_plane(tag_t curve, const double plane[6], tag_t line, double 
   using namespace cproj_plane;
   *count = 0;
   Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
-    const PointMap from_line = [&](const double p[3], const double*, double out[3]) {
-      int s = 0;
-      CPROJ_point_to_line_plane(p, plane, line, out, &s);
-      return s == 1;
-    };
-    Mapped(curve, from_line, false, tolerance, set, count);
+    int failure = 1, made = 0;
+    CPROJ_build_surf_to_line(curve, line, tolerance, &made, &failure);
+    const Vorn::ScratchEntity sheet(made);
+    if (failure != 0 || !made) return;
+    CutSheetByPlane(sheet.get(), plane, tolerance, set, count);
   });
 }
 
@@ -533,26 +453,7 @@ void CPROJ_angle_plane(tag_t curve, const double plane[6], const double vector[3
     int failure = 1;
     const Vorn::ScratchEntity sheet(k2143b_data(near_copy.get(), far_copy.get(), nullptr, &failure));
     if (failure != 0 || !sheet) return;
-    // The plane cut of every face of the ruled sheet.
-    int n_faces = 0;
-    Vorn::KernelArray<int> faces;
-    if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet.get(), &n_faces, faces.out()); }) != 0) return;
-    for (int f = 0; f < n_faces; ++f) {
-      int n_points = 0, points = 0, n_curves = 0, curves = 0, other = 0;
-      const int code = INTSEC_face_and_plane(static_cast<tag_t>(faces[f]), plane, 0, nullptr, nullptr, &n_points,
-                                             &points, &n_curves, &curves, &other);
-      CprojKernelLists lists;
-      for (int l : {points, curves, other})
-        if (l) lists.lists.push_back(l);
-      if (code != 0 || n_curves < 1) continue;
-      int made = 0;
-      const double zero[3] = {0, 0, 0};
-      INTSEC_output_curves(n_curves, curves, tolerance, 0, zero, zero, zero, set, &made);
-      *count += made;
-      std::vector<int> cut(static_cast<size_t>(n_curves));
-      if (KI_gttgli(curves, 1, n_curves, cut.data()) == 0)
-        for (int k : cut) Vorn::Error::KernelCode([&] { return KI_delent(k); });
-    }
+    CutSheetByPlane(sheet.get(), plane, tolerance, set, count);
   });
 }
 

@@ -8,6 +8,7 @@
 #include "curves/projected/cproj.h"
 #include "curves/projected/cproj_plane.h"
 #include "curves/projected/cproj_project.h"
+#include "curves/projected/cproj_internal.h"
 #include "document/es.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -201,8 +202,11 @@ void CPROJ_create_points_face(tag_t point, int kernel_face, CPROJ_data_s* data, 
 void CPROJ_create_points_body(tag_t point, tag_t body, CPROJ_data_s* data, Vorn::OM::Set* set, int* count) {
   using namespace cproj_points;
   *count = 0;
+  // Through the body's reference when one stands for it.
+  std::vector<int> faces = cproj_kit::ReferencedBodyFaces(body);
   const tag_t kv = ES_solid_ask_kernvex_tag(body);
-  for (int face : FacesOf(kv ? static_cast<int>(kv) : static_cast<int>(body))) {
+  if (faces.empty()) faces = FacesOf(kv ? static_cast<int>(kv) : static_cast<int>(body));
+  for (int face : faces) {
     int n = 0;
     CPROJ_create_points_face(point, face, data, set, &n);
     *count += n;

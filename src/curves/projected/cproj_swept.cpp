@@ -14,8 +14,11 @@
 #include "curves/fit/vx_curve_fitter.h"
 #include "docutil/px.h"
 #include "docutil/ruled_sheet.h"
+#include "docshape/skin_engines.h"
+#include "docutil/curve_entity.h"
 #include "document/es.h"
 #include "document/rm.h"
+#include "document/update.h"
 #include "featureapp/optimize_curve_data.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -173,23 +176,29 @@ int cproj_inner_curve_points(void* record, const double range[2], int number, in
   return *status;
 }
 
-BCURVE_DATA* cproj_fit_inner_curve(const double start[3], const double direction[3], double tolerance, tag_t curve,
-                                   int side) {
-  const Vorn::CurveRecord record(evcrvu(curve));
-  if (!record) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "Copy to spline failed.");
+void cproj_fit_inner_curve(const double start[3], const double direction[3], double tolerance, tag_t curve, int side,
+                           tag_t* made) {
+  *made = 0;
+  // The curve as a spline, evaluated through its own record.
+  Vorn::BCurveData spline(bc_jnt_1(curve));
+  if (!spline) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "Copy to spline failed.");
+  const Vorn::CurveRecord record(ev09p1(spline.get()));
+  if (record) spline.release();  // the record owns the data now
+  double range[2];
+  if (!record || evcrvp(record.get(), range) != 0)
+    ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "Copy to spline failed.");
   CPROJ_inner_curve_s inner{};
   Vorn::Math::copy(start, inner.start);
   Vorn::Math::copy(direction, inner.direction);
   inner.side = side;
   inner.near_distance = 10.0 * tolerance;
   inner.curve = record.get();
-  double range[2];
-  if (evcrvp(record.get(), range) != 0) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "Copy to spline failed.");
   const double tolerances[2] = {tolerance, srfc1[1]};
   int status = 0;
-  BCURVE_DATA* fitted = BSRF_crvfit_p(&inner, cproj_inner_curve_points, range, tolerances, 1, 1024, &status);
+  const Vorn::BCurveData fitted(BSRF_crvfit_p(&inner, cproj_inner_curve_points, range, tolerances, 1, 1024, &status));
   if (!fitted) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "Projection to inner curve failed.");
-  return fitted;
+  *made = k0990c(fitted.get());
+  if (!*made) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "Convert inner curve to WB curve failed.");
 }
 
 void CPROJ_build_surf_to_line(tag_t curve, tag_t line, double tolerance, int* sheet, int* failure) {
@@ -199,11 +208,38 @@ void CPROJ_build_surf_to_line(tag_t curve, tag_t line, double tolerance, int* sh
   if (em20(line, a, b) != 0) return;
   double d[3];
   Vorn::Math::difference(b, a, d);
-  const Vorn::BCurveData inner(cproj_fit_inner_curve(a, d, tolerance, curve, 0));
-  const Vorn::BCurveData outer(cproj_fit_inner_curve(a, d, tolerance, curve, 1));
-  int made = 1;
-  *sheet = k2143b_data(outer.get(), inner.get(), nullptr, &made);
-  if (made != 0 || !*sheet) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "k43loft failed.");
+  // The boundary curves live to the end of the update: each is logged for
+  // deletion as soon as it is made, so no way out leaves one behind.
+  tag_t inner = 0, outer = 0;
+  cproj_fit_inner_curve(a, d, tolerance, curve, 0, &inner);
+  UPDATE_log_entity_to_delete(inner);
+  cproj_fit_inner_curve(a, d, tolerance, curve, 1, &outer);
+  UPDATE_log_entity_to_delete(outer);
+  // A loft through two sections of one curve each, the outer curve first.
+  tag_t strings[2][1] = {{outer}, {inner}};
+  PROFILE_CURVES sections[4] = {};
+  for (int i = 0; i < 2; ++i) {
+    sections[i].num_curves = 1;
+    sections[i].curves = strings[i];
+    sections[i].direction = 1;
+  }
+  LOFT request{};
+  request.num_sections = 2;
+  request.sections = sections;
+  request.option1 = 2;
+  request.fit = 1;
+  request.option3 = 1;
+  request.tolerances[0] = tolerance;
+  request.tolerances[1] = srfc1[1];
+  request.tolerances[2] = 0.02;
+  request.distance_tolerance = tolerance;
+  SKIN_OUT output{};
+  int status = 0;
+  k43loft(&request, &output, &status);
+  Vorn::ScratchEntity body(status == 0 ? output.body : 0);
+  SKIN_OUT_free(&output);
+  if (status != 0 || !body.get()) ERROR_raise(__FILE__, __LINE__, kCprojSweptFailed, "k43loft failed.");
+  *sheet = body.release();
   *failure = 0;
 }
 

@@ -3,11 +3,18 @@
 
 #include <utility>
 
+#include "docutil/px.h"
+#include "docutil/px_sections.h"
+#include "document/part.h"
+#include "document/es.h"
+#include "document/es_grid.h"
+#include "document/rm.h"
 #include "document/exp.h"
 #include "featureapp/pem_ls.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/pattern_support.h"
 #include "featurebase/profile.h"
+#include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -18,6 +25,7 @@
 #include "vorn/MODL_law.h"
 #include "vorn/SKIN_PARMS.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn {
 
@@ -187,6 +195,26 @@ int BodyType(int body) {
   int type = 0;
   if (!KernelKnows(body) || VX_BODY_ask_type(body, &type) != 0) return 0;
   return type;
+}
+
+void WriteDefaultGridCounts(int body) {
+  int defaults[2] = {0, 0};
+  ES_ask_default_grid_counts(defaults);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if ((defaults[0] <= 0 && defaults[1] <= 0) || !KernelKnows(body) ||
+      Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(body, &n, faces.out()); }) != 0)
+    return;
+  for (int i = 0; i < n; ++i) {
+    // A face that has no entity yet gets one to hold its counts.
+    const int face = faces[static_cast<size_t>(i)];
+    tag_t entity = PX_look_checking(face);
+    if (!entity && ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(face), RM_solid_face, &entity))
+      continue;
+    int u = 0, v = 0;
+    if (entity && PX_face_ask_type(entity) > 0 && ES_read_grid_counts(entity, &u, &v) == 0 && u == 0 && v == 0)
+      ES_write_def_grid_counts(entity);
+  }
 }
 
 }  // namespace skin

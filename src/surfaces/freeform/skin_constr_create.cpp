@@ -172,6 +172,7 @@ int BuildAndAdd(int sign, FEATURE_RECORD* record, unsigned* solid_out) {
     if (solid_out) *solid_out = static_cast<unsigned>(solid_entity);
   }
   process_wb_board();
+  skin::WriteDefaultGridCounts(body);
   UPDATE_do_update_no_message();
   // An error of the adding wins over a warning of the build.
   return error ? error : warning;

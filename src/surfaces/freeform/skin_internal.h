@@ -101,6 +101,9 @@ std::vector<int> ListValues(int list);
 // Kernel type of a body (5601 solid, 5602 sheet), 0 when it is no body.
 int BodyType(int body);
 bool KernelKnows(int entity);
+// When the session has default grid counts, each face of the body whose
+// entity shows none yet gets them (a face without an entity gets one).
+void WriteDefaultGridCounts(int body);
 
 // An engine's output record, freed with its arrays; the body stays.
 struct Output {

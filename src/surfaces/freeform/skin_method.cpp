@@ -29,11 +29,13 @@
 #include "laws/modl_law_rd_ini.h"
 #include "surfaces/freeform/skin_dialog.h"
 #include "surfaces/freeform/skin_internal.h"
+#include "surfaces/freeform/studio/studio.h"
 #include "vorn/FF_BOUNDED_PLANE_PARMS.h"
 #include "vorn/FF_RULED_PARMS.h"
 #include "vorn/FF_SWEPT_PARMS.h"
 #include "vorn/FF_V10_CURVE_MESH_PARMS.h"
 #include "vorn/FF_V10_THRU_CURVE_PARMS.h"
+#include "vorn/GENERAL_SURF_parms.h"
 #include "vorn/SKIN_PARMS.h"
 
 using Vorn::CM_profile;
@@ -152,6 +154,19 @@ int SkinCopy(FEATURE_RECORD* record, Vorn::CMCP_closure* closure, FEATURE_RECORD
   if (const int code = FMI_invoke_copy_as_class(record, Vorn::FEATURE_PARMSClassId, closure, copy)) return code;
   SKIN_PARMS* p = skin::ParmsOf(copy);
   if (!p) return 0;
+  // A studio surface's copy takes its side faces from its own collectors.
+  if (OM_is_subclass(OM_ask_object_class(p), Vorn::GENERAL_SURF_parmsClassId) && skin::Version(p) >= 44) {
+    auto* studio = static_cast<Vorn::GENERAL_SURF_parms*>(static_cast<OM_object_t*>(p));
+    using G = Vorn::GENERAL_SURF_parms;
+    int types[4] = {0, 0, 0, 0};
+    tag_t collectors[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      if (k < OM_vask_array_length(studio, G::ctypeAttId)) types[k] = OM_ask_int_elem(studio, G::ctypeAttId, k);
+      if (k < OM_vask_array_length(studio, G::constraint_collectorsAttId))
+        collectors[k] = OM_ask_tag_elem(studio, G::constraint_collectorsAttId, k);
+    }
+    if (const int code = studio_surface_sides_from_collectors(copy, studio, types, collectors)) return code;
+  }
   return p->CopyChecker();
 }
 

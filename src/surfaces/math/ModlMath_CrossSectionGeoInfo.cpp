@@ -38,10 +38,17 @@ bool CrossSectionGeoInfo::DoesContactTouchWall(int end, double tolerance) const 
   SURF_DERIVATIVES d;
   m_contacts[e].AskContactDerivatives(count, d);
   const KnotVector& kv = m_curve->getKnotVector();
+  // A clamped end is its end pole; any other end is evaluated.
+  const std::vector<double>& knots = kv.getKnots();
+  const int p = m_curve->getDegree(), n = m_curve->getNumCp();
+  const bool clamped = m_curve->selfCheck() && !kv.isPeriodic() &&
+                       (e == 0 ? knots[0] == knots[static_cast<size_t>(p)]
+                               : knots[knots.size() - 1] == knots[knots.size() - 1 - static_cast<size_t>(p)]);
   std::vector<std::vector<double>> at;
-  if (!m_curve->evaluate(0, e == 0 ? kv.getStartParameter() : kv.getEndParameter(), e, at) || at[0].size() < 3)
-    return false;
-  const double gap = std::hypot(at[0][0] - d.point[0], at[0][1] - d.point[1], at[0][2] - d.point[2]);
+  if (!clamped && !m_curve->evaluate(0, e == 0 ? kv.getStartParameter() : kv.getEndParameter(), e, at)) return false;
+  const std::vector<double>& q = clamped ? m_curve->getControlPoint(e == 0 ? 0 : n - 1) : at[0];
+  if (q.size() < 3) return false;
+  const double gap = std::hypot(q[0] - d.point[0], q[1] - d.point[1], q[2] - d.point[2]);
   return gap <= tolerance + 1e-10;
 }
 

@@ -39,12 +39,6 @@ using math_detail::BSurfRecord;
 
 Math::Vector3 KernelVector(const VX_VECTOR_s& v) { return Math::Vector3{v.x, v.y, v.z}; }
 
-// The face's parameter box and whether it is the face's whole domain.
-bool FaceParameterBox(int face, VX_UVBOX_s& box) {
-  logical is_box = false;
-  return Error::KernelCode([&] { return VX_FACE_is_uvbox(face, &is_box, &box); }) == 0 && is_box;
-}
-
 // The unit tangent of a curve at t, or false when it vanishes.
 bool UnitTangent(int curve, double t, Math::Vector3& out) {
   VX_VECTOR_s d[2];
@@ -54,6 +48,18 @@ bool UnitTangent(int curve, double t, Math::Vector3& out) {
 
 }  // namespace
 
+bool VXFaceApproximator::FaceParameterBox(double box[4]) const {
+  if (m_boxFace != m_face || !m_face) {
+    logical is_box = false;
+    VX_UVBOX_s b{};
+    m_boxIsDomain = Error::KernelCode([&] { return VX_FACE_is_uvbox(m_face, &is_box, &b); }) == 0 && is_box;
+    std::copy_n(b.param, 4, m_box);
+    m_boxFace = m_face;
+  }
+  std::copy_n(m_box, 4, box);
+  return m_boxIsDomain;
+}
+
 void VXFaceApproximator::EvaluateBSurfacePosition(void* data, double u, double v, double point[3], int* status) {
   *status = 0;
   if (ev4300(static_cast<const BSURF_DATA*>(data), u, v, 0, point) != 0) *status = 1;
@@ -61,6 +67,7 @@ void VXFaceApproximator::EvaluateBSurfacePosition(void* data, double u, double v
 
 ModlMath::BSplineSurface* VXFaceApproximator::Approximate(double tolerance, double* maxError) {
   *maxError = 0;
+  m_boxFace = 0;
   int surface = 0;
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return nullptr;
   std::unique_ptr<Surface> result;
@@ -83,6 +90,7 @@ ModlMath::BSplineSurface* VXFaceApproximator::Approximate(double tolerance, doub
 ModlMath::BSplineSurface* VXFaceApproximator::Approximate(TrimmedFaceApproximationType& type, int startEdge,
                                                           double tolerance, double* maxError) {
   *maxError = 0;
+  m_boxFace = 0;
   int surface = 0;
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 || !surface) return nullptr;
   std::unique_ptr<Surface> result;
@@ -149,7 +157,7 @@ ModlMath::BSplineSurface* VXFaceApproximator::RefitTrimmed(unsigned face, unsign
 
 bool VXFaceApproximator::IsFaceTrimmed() const {
   VX_UVBOX_s face_box{}, surface_box{};
-  if (!FaceParameterBox(m_face, face_box)) return true;
+  if (!FaceParameterBox(face_box.param)) return true;
   int surface = 0;
   VX_PARAM_sf_s params[2]{};
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 ||
@@ -196,7 +204,7 @@ ModlMath::BSplineSurface* VXFaceApproximator::ConvertPlaneToBSplineSurface() {
   VX_PLANE_sf_s plane{};
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 ||
       Error::KernelCode([&] { return VX_ENTITY_ask_class(surface, &cls); }) != 0 || cls != VX_CLASS_plane ||
-      !FaceParameterBox(m_face, box) || Error::KernelCode([&] { return VX_PLANE_ask(surface, &plane); }) != 0)
+      !FaceParameterBox(box.param) || Error::KernelCode([&] { return VX_PLANE_ask(surface, &plane); }) != 0)
     return nullptr;
   const double s = pxsfac[1];
   const Math::Vector3 p = KernelVector(plane.basis_set.location), x = KernelVector(plane.basis_set.ref_direction);
@@ -225,7 +233,7 @@ ModlMath::BSplineSurface* VXFaceApproximator::ConvertRevolvedFace(int kernelClas
   VX_UVBOX_s box{};
   if (Error::KernelCode([&] { return VX_FACE_ask_surf(m_face, &surface); }) != 0 ||
       Error::KernelCode([&] { return VX_ENTITY_ask_class(surface, &cls); }) != 0 || cls != kernelClass ||
-      !FaceParameterBox(m_face, box) || std::fabs(box.param[0]) > 1e-10 || std::fabs(box.param[2] - kTwoPi) > 1e-10)
+      !FaceParameterBox(box.param) || std::fabs(box.param[0]) > 1e-10 || std::fabs(box.param[2] - kTwoPi) > 1e-10)
     return nullptr;
   VX_AXIS2_sf_s basis{};
   if (kernelClass == VX_CLASS_cyl) {

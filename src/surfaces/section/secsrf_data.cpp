@@ -8,6 +8,7 @@
 
 #include "curves/offset/varoff.h"
 #include "docshape/section.h"
+#include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -183,12 +184,16 @@ bool SECSRF_find_all_faces_of_sheets(FEATURE_RECORD* record, int count, FACE_REF
       if (const int f = FaceOf(refs[i])) found.push_back(f);
     result = true;
   } else {
-    // The host keeps no body references: a face's own body is the sheet it lies on.
+    // The body each face's feature ends in: its topmost body reference's.
     std::vector<int> sheets;
     for (int i = 0; i < count; ++i) {
-      int body = 0, type = 0;
-      const int f = FaceOf(refs[i]);
-      if (!f || VX_FACE_ask_body(f, &body) != 0 || KI_enbyty(body, &type) != 0 || type != 5602) continue;
+      if (!refs[i]) continue;
+      FREF_face_label_s_t label{};
+      FREF_ask_face_label_of_fref(refs[i], &label);
+      Vorn::BREF* top = label.frec ? BREF_ask_topmost_bref_of_frec(label.frec, record) : nullptr;
+      const int body = top ? BREF_ask_kvtag_of_bref(top) : 0;
+      int type = 0;
+      if (!body || KI_enbyty(body, &type) != 0 || type != 5602) continue;
       if (std::find(sheets.begin(), sheets.end(), body) != sheets.end()) continue;
       sheets.push_back(body);
       int n = 0;

@@ -256,13 +256,14 @@ int SECSRF_redefine_seed_face_2(int mode, const OZ_CURVE_struct_s* curve, int co
       if (PointAt(curve, tm, mid_point))
         has_seed_normal = NearNormal(mid_point, {static_cast<tag_t>(faces[0])}, seed_normal);
       if (mode == 1 && flags && n_flags > 0) {
+        // Each sample's nearest point by the segmentation: on its segment's
+        // face, or on every face off them.
         double limits[2] = {0, 1};
         evcrvp(curve, limits);
-        const std::vector<tag_t> all = Tags(count, faces);
         for (int i = 0; i < n_flags; ++i) {
           const double t = n_flags == 1 ? limits[0] : limits[0] + i * (limits[1] - limits[0]) / (n_flags - 1);
           double p[3], foot[3], normal[3];
-          if (PointAt(curve, t, p) && NearNormal(p, all, normal, foot) &&
+          if (PointAt(curve, t, p) && BSRF_get_near_nor_w_seg_data(seg.record, p, t, 4, 0, foot, normal) == 0 &&
               Vorn::Math::distance(p, foot) > tolerance)
             flags[i] = 0;
         }
@@ -294,11 +295,17 @@ int SECSRF_redefine_seed_face_2(int mode, const OZ_CURVE_struct_s* curve, int co
     *status = SECSRF_mk_sewed_sheet_ver(count, faces, tolerance, sheet, &flipped, version);
   }
   if (curve && *sheet && has_seed_normal) {
+    // The sheet's normal at the mid-point by a segmentation on its faces.
     const std::vector<int> sheet_faces = SheetFaces(*sheet);
-    double normal[3];
+    SegRecord on_sheet;
+    double foot[3], normal[3];
     if (sheet_faces.size() > 1 &&
-        NearNormal(mid_point, Tags(static_cast<int>(sheet_faces.size()), sheet_faces.data()), normal) &&
-        Vorn::Math::dot(normal, seed_normal) < -1e-8)
+        BSRF_seg_prof_on_faces(curve, static_cast<int>(sheet_faces.size()),
+                               Tags(static_cast<int>(sheet_faces.size()), sheet_faces.data()).data(), tolerance,
+                               &on_sheet.record) == 0 &&
+        on_sheet.record &&
+        BSRF_get_near_nor_w_seg_data(on_sheet.record, mid_point, 0.5, 4, 0, foot, normal) == 0 &&
+        Vorn::Math::length(normal) > 1e-10 && Vorn::Math::dot(normal, seed_normal) < -1e-8)
       KernelCode([&] { return KI_negent(*sheet); });
   }
   return result;

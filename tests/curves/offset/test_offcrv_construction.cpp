@@ -17,6 +17,7 @@
 #include "curves/offset/bc_remove_loops.h"
 #include "curves/derived/remove_parms/remove_parms.h"
 #include "curves/offset/offcrv.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/module_roots.h"
@@ -165,7 +166,11 @@ class OffsetCurve : public fixtures::MillimetrePart {
     return in;
   }
   Offset Create(OFFCRV_instance_s in, const std::vector<tag_t>& curves) {
-    in.input_profile = Profile(curves, in.offset_method);
+    return CreateFrom(in, Profile(curves, in.offset_method));
+  }
+  // A creation from a profile made before (deleted here).
+  Offset CreateFrom(OFFCRV_instance_s in, Vorn::CM_profile* profile) {
+    in.input_profile = profile;
     in.owns_inputs = 1;
     Offset o;
     o.code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return OFFCRV_create_frec(&in, &o.record); });
@@ -222,6 +227,164 @@ TEST_F(OffsetCurve, RectangleByEveryTrim) {
     const std::vector<double> mid = PointOf(o.curves[0], 0.5);
     EXPECT_NEAR(mid[1], k.side > 0 ? 5.0 : -5.0, 1e-6);
     EXPECT_EQ(FMI_invoke_check(o.record, nullptr), 0);
+  }
+}
+
+// The section's members with whether each runs reversed.
+std::vector<std::pair<tag_t, bool>> MembersOf(Vorn::SC_section* section) {
+  int n = 0;
+  tag_t* curves = nullptr;
+  logical* reversed = nullptr;
+  EXPECT_EQ(SC_section_ask_output_curves(section, &n, &curves, &reversed), 0);
+  std::vector<std::pair<tag_t, bool>> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(curves[i], reversed[i] != 0);
+  SM_free(curves);
+  SM_free(reversed);
+  return out;
+}
+
+std::vector<tag_t> GrefsOf(Vorn::CM_profile* profile) {
+  std::vector<tag_t> out;
+  for (int i = 0; profile && i < OM_vask_array_length(profile, Vorn::CM_profile::grefAttId); ++i)
+    out.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i));
+  return out;
+}
+
+// A section of the rectangle whose bottom runs right to left: the profile
+// built from it by a curve turns the section so that the curve runs its own
+// way, holds the section, and offsets into the four sides; the feature's
+// profile curves have the section's objects as their sources; strings of the
+// section build the same profile; the update follows a section that lost a
+// side. A curve that is not a member, a tag that is no section and a section
+// out of plane build nothing.
+TEST_F(OffsetCurve, ProfileFromASection) {
+  const tag_t bottom = Line(100, 0, 0, 0), right = Line(100, 0, 100, 60), top = Line(100, 60, 0, 60),
+              left = Line(0, 60, 0, 0);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  for (tag_t c : {bottom, right, top, left}) ASSERT_EQ(SC_section_add_input(section, c), 0);
+  const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+  for (tag_t curve : {bottom, right}) {
+    SCOPED_TRACE(curve == bottom ? "by the bottom" : "by the right side");
+    const bool was_reversed = SC_section_is_reversed(section);
+    bool curve_reversed = false;
+    for (const auto& [c, r] : MembersOf(section))
+      if (c == curve) curve_reversed = r;
+    Vorn::CM_profile* profile = nullptr;
+    ASSERT_EQ(OFFCRV_build_profile_from_section(nullptr, 0, curve, 1, origin, x, section->GetTag(), &profile), 0);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(SC_section_is_reversed(section), was_reversed != curve_reversed);
+    for (const auto& [c, r] : MembersOf(section))
+      if (c == curve) {
+        EXPECT_FALSE(r) << "the curve runs its own way";
+      }
+    EXPECT_EQ(GrefsOf(profile).size(), 4u);
+    EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::collectorsAttId), 1);
+    EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0), section->GetTag());
+    CMP_delete_profile(1, nullptr, profile);
+  }
+
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(OFFCRV_build_profile_from_section(nullptr, 0, right, 1, origin, x, section->GetTag(), &profile), 0);
+  Offset o = CreateFrom(Instance("5", 1, 1), profile);
+  ASSERT_EQ(o.code, 0);
+  ASSERT_EQ(o.curves.size(), 4u);
+  EXPECT_NEAR(o.length, 280.0, 1e-3) << "inward, extended tangents";
+  int count = 0;
+  tag_t* curves = nullptr;
+  tag_t* sources = nullptr;
+  ASSERT_EQ(OFFCRV_ask_profile_curves(o.record, &count, &curves, &sources), 0);
+  ASSERT_EQ(count, 4);
+  ASSERT_NE(sources, nullptr) << "a profile of sections names its sources";
+  for (int i = 0; i < count; ++i) EXPECT_EQ(sources[i], curves[i]);
+  SM_free(curves);
+  SM_free(sources);
+  const Offset plain = Create(Instance("5", 1, 1), Rectangle());
+  ASSERT_EQ(plain.code, 0);
+  ASSERT_EQ(OFFCRV_ask_profile_curves(plain.record, &count, &curves, &sources), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(sources, nullptr);
+  SM_free(curves);
+
+  // The section loses its left side: the update rebuilds the profile from
+  // it and offsets the three sides left.
+  FREC_set_frec_version(o.record, 0x2000);
+  const tag_t three[3] = {bottom, right, top};
+  ASSERT_EQ(SC_section_set_inputs(section, 3, three), 0);
+  UPDATE_log_object_to_update(o.record);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  ASSERT_EQ(FREC_ask_error(o.record), 0);
+  Read(&o);
+  EXPECT_EQ(o.curves.size(), 3u);
+  ASSERT_EQ(OFFCRV_ask_profile_curves(o.record, &count, &curves, &sources), 0);
+  EXPECT_EQ(count, 3);
+  SM_free(curves);
+  SM_free(sources);
+
+  // With the section check (version bit 0x4000), a section that no longer
+  // gives one planar chain fails the update; the outputs stay.
+  FREC_set_frec_version(o.record, 0x4000);
+  const std::vector<tag_t> kept = o.curves;
+  const double rise_ends[6] = {0, 60, 0, 0, 60, 30};
+  tag_t rise = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, rise_ends, &rise), 0);
+  const tag_t apart = Line(0, 200, 50, 200);
+  struct Check {
+    const char* what;
+    std::vector<tag_t> inputs;
+    int code;
+  } checks[] = {
+      {"two chains", {bottom, right, top, apart}, OFFCRV_ERR_section_chains},
+      {"out of plane", {bottom, right, top, rise}, OFFCRV_ERR_no_plane},
+      {"no curves: the rebuild refuses it first", {}, CMP_ERR_no_strings},
+  };
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(SC_section_set_inputs(section, static_cast<int>(c.inputs.size()), c.inputs.data()), 0);
+    UPDATE_log_object_to_update(o.record);
+    UPDATE_do_update();
+    EXPECT_EQ(FREC_ask_error(o.record), c.code);
+    Read(&o);
+    EXPECT_EQ(o.curves, kept);
+  }
+  ASSERT_EQ(SC_section_set_inputs(section, 3, three), 0);
+
+  // A string that is the section builds a profile holding it.
+  CMP_string_list_s list{};
+  ASSERT_EQ(CMP_create_string_list(1, 1, &list), 0);
+  list.strings[0].num_curves = 1;
+  list.strings[0].curves[0] = section->GetTag();
+  Vorn::CM_profile* from_strings = nullptr;
+  ASSERT_EQ(OFFCRV_create_profile(&list, nullptr, 0, &from_strings), 0);
+  EXPECT_EQ(GrefsOf(from_strings).size(), 3u);
+  EXPECT_EQ(OM_ask_tag_elem(from_strings, Vorn::CM_profile::collectorsAttId, 0), section->GetTag());
+  CMP_delete_profile(1, nullptr, from_strings);
+  CMP_free_string_list(&list);
+
+  // Refused: nothing built, the section as it was.
+  const tag_t high = Line(0, 0, 0, 60, 25);
+  Vorn::SC_section* skew = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const double up_ends[6] = {50, 40, 0, 50, 40, 30};
+  tag_t up = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, up_ends, &up), 0);
+  const tag_t skew_lines[3] = {Line(0, 0, 50, 0), Line(50, 0, 50, 40), up};
+  ASSERT_EQ(SC_section_set_inputs(skew, 3, skew_lines), 0);
+  struct Refused {
+    const char* what;
+    tag_t curve, section;
+  } refused[] = {
+      {"a curve that is no member", high, section->GetTag()},
+      {"a tag that is no section", right, right},
+      {"no section", right, 0},
+      {"a section out of plane", skew_lines[0], skew->GetTag()},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    const bool reversed = SC_section_is_reversed(section);
+    Vorn::CM_profile* none = reinterpret_cast<Vorn::CM_profile*>(1);
+    EXPECT_EQ(OFFCRV_build_profile_from_section(nullptr, 0, r.curve, 1, origin, x, r.section, &none),
+              OFFCRV_ERR_no_profile);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(SC_section_is_reversed(section), reversed);
   }
 }
 

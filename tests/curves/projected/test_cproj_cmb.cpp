@@ -46,6 +46,7 @@
 #include "foundry/om.h"
 #include "laws/modl_refit.h"
 #include "numerics/scale.h"
+#include "vxengine/vx_owners.h"
 #include "numerics/vec3.h"
 #include "shapes/curve_entities.h"
 #include "shapes/dirr.h"
@@ -1101,6 +1102,25 @@ class CombinedProjectionLabels : public CombinedProjection {
     second = Line(m, e);
     front = Line(o, f);
   }
+  // Sections of the top pieces and of the front line behind the strings:
+  // the record's run-time strings name them, and with named both the
+  // record's sections are these.
+  struct Sections {
+    Vorn::SC_section* top;
+    Vorn::SC_section* side;
+  };
+  Sections SectionStrings(const std::vector<tag_t>& top_inputs, bool named) {
+    Sections made{Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5),
+                  Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5)};
+    EXPECT_EQ(SC_section_set_inputs(made.top, static_cast<int>(top_inputs.size()), top_inputs.data()), 0);
+    EXPECT_EQ(SC_section_set_inputs(made.side, 1, &front), 0);
+    TopAndFront(top_inputs);
+    if (named) {
+      data.section1 = made.top->GetTag();
+      data.section2 = made.side->GetTag();
+    }
+    return made;
+  }
   FEATURE_RECORD* Create(const std::vector<tag_t>& top) {
     TopAndFront(top);
     FEATURE_RECORD* f = nullptr;
@@ -1252,16 +1272,9 @@ TEST_F(CombinedProjectionLabels, OutputsOfOnePairKeepTheirOccurrence) {
 // A section-built string: the update reads the strings again from their
 // sections, and a creation that names its sections blanks their inputs.
 TEST_F(CombinedProjectionLabels, SectionInputsFollowTheirSections) {
-  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  const tag_t pieces[2] = {first, second};
-  ASSERT_EQ(SC_section_set_inputs(top, 2, pieces), 0);
-  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
-  TopAndFront({first, second});
+  const auto [top, side] = SectionStrings({first, second}, true);
   data.rt.items[0].section = top->GetTag();
   data.rt.items[1].section = side->GetTag();
-  data.section1 = top->GetTag();
-  data.section2 = side->GetTag();
   data.input_mode = CPROJ_CMB_blank_inputs;
   FEATURE_RECORD* f = nullptr;
   ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
@@ -1289,18 +1302,56 @@ TEST_F(CombinedProjectionLabels, SectionInputsFollowTheirSections) {
   EXPECT_EQ(FREC_ask_error(f), CPROJ_CMB_ERR_missing_1);
 }
 
+// The update rebuilds a string from its section's result as the section's
+// inputs stand then, not from the members the section chained before: an
+// edge whose body went drops out of the profile and of the outputs, and the
+// profile takes the modelling distance tolerance.
+TEST_F(CombinedProjectionLabels, AnEdgeThatNoLongerResolvesDropsOut) {
+  // The block's bottom front edge runs back from the end of the second
+  // piece, from (20, 0, 0) to (15, 0, 0).
+  fixtures::Placement at;
+  at.origin[0] = 20;
+  at.ref[0] = -1;
+  fixtures::KernelBody kernel = fixtures::make_block(5, 5, 5, fixtures::kMillimetre, at);
+  const fixtures::ReferencedBody block = fixtures::reference_body(kernel);
+  const tag_t edge = block.edge("bottom front")->GetTag();
+  const auto [top, side] = SectionStrings({second, edge}, false);
+  data.rt.items[0].section = top->GetTag();
+  data.rt.items[1].section = side->GetTag();
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+  records.push_back(f);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 2u);
+  double middle[3];
+  fixtures::curve_at(before[0], 0.5, middle);
+  const tag_t over_second = middle[1] > 1 ? before[0] : before[1];
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(f)->first_curves);
+  ASSERT_NE(profile, nullptr);
+  OM_set_real(profile, Vorn::CM_profile::toleranceAttId, 0.5);
+
+  // The section as its dialog showed it: one loop of both pieces.
+  ASSERT_EQ(SC_section_ask_num_loops(top), 1);
+  // The block's body goes; nothing tells the section.
+  Vorn::DeleteScratchEntity(kernel.body);
+  UPDATE_log_entity_to_update(f->GetTag());
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FREC_ask_error(f), 0);
+  const std::vector<tag_t> after = FeatureOutputs(f);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0], over_second) << "the output of the piece that stays keeps its tag";
+  ASSERT_EQ(ParmsOf(f)->first_curves, profile) << "the feature holds the same profile";
+  ASSERT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 1);
+  EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, 0), second);
+  EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0), top->GetTag());
+  EXPECT_DOUBLE_EQ(profile->tolerance, srfc1[0]);
+}
+
 // A non-associative creation that names its sections takes its inputs from
 // them, in the sections' order: replacing gives the outputs the tags of the
 // section's inputs in that order, and the input left over goes.
 TEST_F(CombinedProjectionLabels, NonAssociativeInputsComeFromTheSections) {
-  Vorn::SC_section* top = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  Vorn::SC_section* side = Vorn::SC_sectionFactory::object(part, 0.01, 0.01, 0.5);
-  const tag_t reversed[2] = {second, first};
-  ASSERT_EQ(SC_section_set_inputs(top, 2, reversed), 0);
-  ASSERT_EQ(SC_section_set_inputs(side, 1, &front), 0);
-  TopAndFront({first, second});
-  data.section1 = top->GetTag();
-  data.section2 = side->GetTag();
+  SectionStrings({second, first}, true);
   data.input_mode = CPROJ_CMB_replace_inputs;
   int n = 0;
   Vorn::PoolArray<tag_t> curves;

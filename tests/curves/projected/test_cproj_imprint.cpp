@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -22,6 +24,8 @@
 #include "shapes/dplane.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/feature_fixtures.h"
+#include "featurebase/bref.h"
 #include "fixtures/kernel_faults.h"
 #include "fixtures/kernel_fixtures.h"
 #include "foundry/error_kit.h"
@@ -192,6 +196,57 @@ TEST_F(CprojImprint, OntoABodyEveryFaceIsMet) {
     EXPECT_EQ(count, c.count);
     EXPECT_NEAR(out.total(), c.count * line_length, 1e-4);
   }
+}
+
+// A body entity with a body reference is projected onto through the
+// reference: the faces of the reference's body (here a lower block the
+// reference has come to stand for), not of the entity's first body.
+TEST_F(CprojImprint, ABodyIsReadThroughItsReference) {
+  const fixtures::ReferencedBody first = fixtures::reference_body(block);
+  const fixtures::KernelBody lower = fixtures::make_block(100, 60, 20);
+  const fixtures::ReferencedBody now = fixtures::reference_body(lower);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_set_kvtag_of_bref(bref, lower.body);
+  BREF_set_wbeid_of_bref(bref, first.body_entity);
+  ASSERT_EQ(BREF_ask_bref_of_eidbody(first.body_entity), bref);
+  const tag_t over_top = Line({10, 10, 50}, {90, 50, 50});
+  CPROJ_data_s data = cproj_test::record(CPROJ_along_vector, kDown, 1);
+  Outputs out;
+  int count = -1;
+  int result = -1;
+  ASSERT_EQ(Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+              tag_t curve = over_top;
+              const tag_t body = first.body_entity;
+              result = CPROJ_create_curves_body(&curve, &body, nullptr, &data, out.set(), &count);
+            }),
+            0);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(count, 2) << "the lower block's top and bottom";
+  std::vector<double> heights;
+  for (const cproj_test::CurveFacts& f : out.facts()) heights.push_back(f.start[2]);
+  std::sort(heights.begin(), heights.end());
+  EXPECT_NEAR(heights[0], 0.0, 1e-6);
+  EXPECT_NEAR(heights[1], 20.0, 1e-6);
+
+  // A point is projected onto the same faces.
+  const double at[3] = {50, 30, 50};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  Outputs points;
+  int n_points = -1;
+  CPROJ_create_points_body(point, first.body_entity, &data, points.set(), &n_points);
+  ASSERT_EQ(n_points, 2);
+  std::vector<double> zs;
+  for (tag_t t : points.tags()) {
+    double p[3];
+    ASSERT_EQ(ES_ask_coordinates_of_point(t, p), 0);
+    zs.push_back(p[2]);
+  }
+  std::sort(zs.begin(), zs.end());
+  EXPECT_NEAR(zs[0], 0.0, 1e-6);
+  EXPECT_NEAR(zs[1], 20.0, 1e-6);
+  UPDATE_log_entity_to_delete(point);
+  Vorn::DeleteScratchEntity(lower.body);
 }
 
 TEST_F(CprojImprint, ManyCurvesOntoManyTargetsAndPlanes) {

@@ -17,11 +17,13 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_faults.h"
+#include "fixtures/kernel_fixtures.h"
 #include "fixtures/rule_value_fixtures.h"
 #include "fixtures/teardown_check.h"
 #include "foundry/errors.h"
@@ -197,6 +199,31 @@ Read ReadAttribute(CPROJ_feature_parms* p, const char* attribute, int kind) {
   if (dynamic_cast<Vorn::IM::ListInstanceValue*>(value)) r.tags = rule_tags(value);
   OM_delete_object(value);
   return r;
+}
+
+// A feature among the targets stands for the body of its topmost body
+// reference: a feature whose sheet is known only through that reference is
+// projected onto.
+TEST_F(CprojKbe, AFeatureTargetIsTheBodyOfItsTopmostReference) {
+  const fixtures::ReferencedBody sheet = fixtures::reference_body(fixtures::make_bspline_sheet(20, 0));
+  FEATURE_RECORD* maker = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::FEATURE_PARMS::ThisClassId, &maker), 0);
+  ASSERT_EQ(CM_include_frec(maker, false), 0);
+  made.push_back(maker);
+  ASSERT_TRUE(FREC_is_a_feat_frec(maker));
+  ASSERT_EQ(FREC_ask_body_eid_p(maker), 0u) << "the feature names no body of its own";
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, maker);
+  BREF_set_kvtag_of_bref(bref, sheet.kernel.body);
+  BREF_set_wbeid_of_bref(bref, sheet.body_entity);
+  KbeInputs in;
+  in.references = {Line(5, 5, 10, 15, 5, 10)};
+  in.targets = {maker->GetTag()};
+  FEATURE_RECORD* record = CreateFrom(in);
+  ASSERT_NE(record, nullptr);
+  const std::vector<tag_t> outputs = KbeOutputs(record);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_NEAR(KbeLength(outputs[0]), 10.0, 1e-6);
 }
 
 // A vector projection made from an instance: its output, every attribute
@@ -379,7 +406,7 @@ TEST_F(CprojKbe, RefusedEditsRaiseTheirCodesAndKeepTheParameters) {
 // classes without them read as their defaults and ignore a set.
 TEST_F(CprojKbe, EachClassAnswersItsOwnMembers) {
   const tag_t line = Line(0, -5, 10, 0, 5, 10), plane = PlaneZ(0);
-  const tag_t point = Point(0, 0, 20), axis = Line(-50, 0, -20, 50, 0, -20);
+  const tag_t point = Point(0, 0, -20), axis = Line(-50, 0, -20, 50, 0, -20);
   struct Case {
     const char* method;
     std::vector<tag_t> point_line;

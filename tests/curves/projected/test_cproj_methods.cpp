@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "cproj_feature_fixture.h"
@@ -25,6 +27,8 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "schema/edit_ui_invoker.h"
+#include "schema/schema_support.h"
 #include "vorn/CPROJ_feature_parms.h"
 #include "vorn/CPROJ_lookup_table.h"
 #include "vorn/CPROJ_point_feature_parms.h"
@@ -66,6 +70,40 @@ TEST_F(CprojMethods, InitRegistersTheDebugFlagsOff) {
   for (const char* method : {"part_convert", "copy", "ask_labeling_entites", "populate_parms_from_sc", "ui_parents",
                              "fix_corruption"})
     EXPECT_NE(FMI_ask_callback(method, CPROJ_feature_parms::ThisClassId, nullptr), nullptr) << method;
+}
+
+struct RecordingInvoker : Vorn::ModlFeatureUI::IEditUIInvoker {
+  int Invoke(FEATURE_RECORD* record, int* out) override {
+    seen = record;
+    *out = 7;
+    return 31;
+  }
+  FEATURE_RECORD* seen = nullptr;
+};
+
+// The family's edit-dialog hook is the named C function, inherited by every
+// subclass; it calls the invoker registered for the base class, and answers
+// a code when none is.
+TEST(CprojEditDialog, TheNamedHookCallsTheRegisteredInvoker) {
+  for (int id : {CPROJ_feature_parms::ThisClassId, Vorn::CPROJ_point_feature_parms::ThisClassId}) {
+    int owner = 0;
+    EXPECT_EQ(FMI_ask_callback("do_edit_dialog", id, &owner),
+              reinterpret_cast<FMI_callback_t>(&CPROJ_feature_parms_do_edit_dialog));
+    EXPECT_EQ(owner, CPROJ_feature_parms::ThisClassId);
+  }
+  int out = 3;
+  EXPECT_EQ(CPROJ_feature_parms_do_edit_dialog(nullptr, &out), BRENFOLD_ERR_NO_EDIT_DIALOG);
+  EXPECT_EQ(out, 3);
+  RecordingInvoker invoker;
+  const std::string key =
+      std::string(typeid(CPROJ_feature_parms).name()) + "#" + typeid(Vorn::ModlFeatureUI::IEditUIInvoker).name();
+  Vorn::System::LibraryCallbackRegistrant::RegisterInterface(
+      "libeditpanels", key.c_str(), static_cast<Vorn::ModlFeatureUI::IEditUIInvoker*>(&invoker));
+  auto* record = reinterpret_cast<FEATURE_RECORD*>(&invoker);  // passed on, never read
+  EXPECT_EQ(CPROJ_feature_parms_do_edit_dialog(record, &out), 31);
+  EXPECT_EQ(invoker.seen, record);
+  EXPECT_EQ(out, 7);
+  Vorn::System::LibraryCallbackRegistrant::UnregisterInterface("libeditpanels", key.c_str());
 }
 
 // An older part's node list of table entries becomes lookup entries; parts
@@ -138,7 +176,7 @@ TEST_F(CprojMethods, CopyKeepsTheSourceOutputsToItself) {
   UPDATE_do_delete_no_update();
   EXPECT_TRUE(RM_is_entity(outputs[0])) << "deleting the copy leaves the source's output";
 
-  const double at[3] = {20, 0, 50};
+  const double at[3] = {20, 0, -50};
   tag_t point = 0;
   ASSERT_EQ(ES_create_point(at, &point), 0);
   FEATURE_RECORD* toward = Create({Line(3)}, {plane}, CPROJ_toward_point, point);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <numbers>
 #include <string>
@@ -21,6 +22,7 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "fixtures/kernel_faults.h"
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "reckon/bcurve.h"
@@ -180,7 +182,7 @@ TEST_F(CprojPlane, CurvesOntoAPlaneByEveryType) {
   const tag_t over = Line({10, 10, 50}, {90, 50, 50});
   const tag_t along_y = Line({10, 10, 30}, {10, 50, 30});
   const tag_t along_x = Line({0, 0, 50}, {100, 0, 50});
-  const tag_t apex = Point({50, 30, 100});
+  const tag_t apex = Point({50, 30, -50}), high_apex = Point({50, 30, 100});
   const tag_t axis = Line({0, 0, 60}, {0, 1, 60});
   const double slant[3] = {1, 0, -1}, down[3] = {0, 0, -1}, sideways[3] = {1, 0, 0};
   const double quarter = std::numbers::pi / 4;
@@ -197,8 +199,10 @@ TEST_F(CprojPlane, CurvesOntoAPlaneByEveryType) {
   } cases[] = {
       {"normal", over, CPROJ_along_face_normals, nullptr, 0, {0, 0, 0}, 1, {10, 10, 0}, {90, 50, 0}, length},
       {"vector", over, CPROJ_along_vector, slant, 0, {0, 0, 0}, 1, {60, 10, 0}, {140, 50, 0}, length},
-      {"toward a point: twice as far", over, CPROJ_toward_point, nullptr, 0, {0, 0, 0}, 1, {-30, -10, 0},
-       {130, 70, 0}, 2 * length},
+      {"toward a point: halfway", over, CPROJ_toward_point, nullptr, 0, {0, 0, 0}, 1, {30, 20, 0}, {70, 40, 0},
+       length / 2},
+      {"toward a point beyond the plane's far side: nothing", over, CPROJ_toward_point, nullptr, 0, {0, 0, 0}, 0,
+       {}, {}, 0},
       {"toward a line", along_y, CPROJ_toward_line, nullptr, 0, {0, 0, 0}, 1, {20, 10, 0}, {20, 50, 0}, 40},
       {"at 45 degrees toward +y", along_x, CPROJ_angle_to_vector, down, quarter, {0, 100, 50}, 1, {0, 50, 0},
        {100, 50, 0}, 100},
@@ -210,7 +214,7 @@ TEST_F(CprojPlane, CurvesOntoAPlaneByEveryType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CPROJ_data_s data = cproj_test::record(c.type, c.vector);
-    data.proj_entity = c.type == CPROJ_toward_point ? apex : axis;
+    data.proj_entity = c.type != CPROJ_toward_point ? axis : c.count ? apex : high_apex;
     data.angle = c.angle;
     for (int k = 0; k < 3; ++k) data.ref_point[k] = c.ref[k];
     Outputs out;
@@ -229,6 +233,50 @@ TEST_F(CprojPlane, CurvesOntoAPlaneByEveryType) {
       EXPECT_NEAR(f.end[k], c.end[k], 1e-6);
     }
     EXPECT_NEAR(f.length, c.length, 1e-4);
+  }
+}
+
+// Toward a point, toward a line and at an angle the curve is cut by the
+// plane from a temporary sheet that holds its rays: every kernel call
+// failing in turn leaves no sheet, curve or list behind, and the cut comes
+// once the calls succeed.
+TEST_F(CprojPlane, SweptCutsWithTheirKernelCallsFailing) {
+  const tag_t over = Line({10, 10, 50}, {90, 50, 50});
+  const tag_t along_y = Line({10, 10, 30}, {10, 50, 30});
+  const tag_t along_x = Line({0, 0, 50}, {100, 0, 50});
+  const tag_t apex = Point({50, 30, -50});
+  const tag_t axis = Line({0, 0, 60}, {0, 1, 60});
+  const double down[3] = {0, 0, -1}, ref[3] = {0, 100, 50}, quarter = std::numbers::pi / 4;
+  const struct {
+    const char* what;
+    std::function<void(Vorn::OM::Set*, int*)> run;
+    double length;
+  } cases[] = {
+      {"toward a point", [&](Vorn::OM::Set* set, int* count) { CPROJ_to_point_plane(over, kZ0, apex, 0.01, set, count); },
+       std::hypot(80.0, 40.0) / 2},
+      {"toward a line",
+       [&](Vorn::OM::Set* set, int* count) { CPROJ_to_line_plane(along_y, kZ0, axis, 0.01, set, count); }, 40},
+      {"at an angle",
+       [&](Vorn::OM::Set* set, int* count) {
+         CPROJ_angle_plane(along_x, kZ0, down, &quarter, ref, 0.01, set, count);
+       },
+       100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<tag_t> out;
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      return cproj_test::run_for_code(
+          [&](Vorn::OM::Set* set, int* count) {
+            c.run(set, count);
+            return 0;
+          },
+          &out);
+    });
+    EXPECT_GT(failed, 0) << "the cut goes through the kernel";
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(fixtures::curve_length(out[0]), c.length, 1e-3);
+    UPDATE_log_entity_to_delete(out[0]);
   }
 }
 
@@ -301,7 +349,7 @@ TEST_F(CprojPlane, SplinesByTheirControlPoints) {
       {"planar spline: a segment", planar, CPROJ_along_vector, 1},
       {"collapsed span: two pieces", folded, CPROJ_along_vector, 2},
   };
-  const tag_t apex = Point({20, 0, 100});
+  const tag_t apex = Point({20, 0, -100});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CPROJ_data_s data = cproj_test::record(c.type, down);
@@ -333,12 +381,18 @@ TEST_F(CprojPlane, SplinesByTheirControlPoints) {
       EXPECT_NEAR(f.end[1], 5, 1e-9);
     }
     if (c.curve == space && c.type == CPROJ_toward_point) {
-      // The start (0, 0, 10) seen from (20, 0, 100) lands at (-2.2, 0, -1)
-      // (the ray's parameter is 101 / 90), the end (40, 5, 50) at (60.4, 10.1, -1).
+      // Cut from the cone to (20, 0, -100): the start (0, 0, 10) lands a
+      // tenth of the way, at (2, 0, -1), the end (40, 5, 50) at 51 / 150 of
+      // it, (33.2, 3.3, -1); every point on the ray through its source.
       const cproj_test::CurveFacts f = out.facts()[0];
-      EXPECT_NEAR(f.start[0], 20 - 20 * 101.0 / 90, 1e-7);
-      EXPECT_NEAR(f.end[0], 20 + 20 * 101.0 / 50, 1e-7);
-      EXPECT_NEAR(f.end[1], 5 * 101.0 / 50, 1e-7);
+      const double tol = data.distance_tolerance;
+      const bool forward = f.start[0] < f.end[0];
+      const double* first = forward ? f.start : f.end;
+      const double* last = forward ? f.end : f.start;
+      EXPECT_NEAR(first[0], 2.0, tol);
+      EXPECT_NEAR(first[1], 0.0, tol);
+      EXPECT_NEAR(last[0], 33.2, tol);
+      EXPECT_NEAR(last[1], 3.3, tol);
     }
     if (c.curve == planar) {
       EXPECT_EQ(RM_ask_entity_type(out.tags()[0]), RM_type_line);

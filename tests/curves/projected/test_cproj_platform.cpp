@@ -3,6 +3,8 @@
 // parallel views) and the sweep of a wire into a sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "ledger/ki_sweep.h"
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
+#include "foundry/memory.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
 #include "reckon/exact_cproj.h"
 #include "vxengine/vx.h"
@@ -39,6 +43,18 @@ class ExactCproj : public fixtures::MillimetrePart {
   std::vector<tag_t> made;
 };
 
+// Points of a cut at count + 1 even steps of its parameter range.
+std::vector<std::array<double, 3>> Samples(const BCURVE_DATA* cut, int count) {
+  const double t0 = cut->knots[cut->order - 1], t1 = cut->knots[cut->num_poles];
+  std::vector<std::array<double, 3>> out;
+  for (int i = 0; i <= count; ++i) {
+    double p[12];
+    EXPECT_EQ(BCEV_evaluate(cut, 0, t0 + (t1 - t0) * i / count, p), 0);
+    out.push_back({p[0], p[1], p[2]});
+  }
+  return out;
+}
+
 TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
   const double a0[3] = {0, 0, 0}, a1[3] = {100, 50, 0};   // seen along z
   const double b0[3] = {-20, 0, 0}, b1[3] = {100, 0, 30};  // seen along y, wider in x
@@ -60,6 +76,105 @@ TEST_F(ExactCproj, ATopAndAFrontViewGiveTheSpaceCurve) {
   EXPECT_NEAR(hi[2], 30.0, 1e-6);
 }
 
+// An arc seen from the top against a slanted front line: the part of the
+// ellipse over the arc's sweep (half, three quarters, the whole), one curve
+// on both views whether the geometry library cuts it whole or in pieces.
+TEST_F(ExactCproj, ACutInSeveralPiecesIsOneCurve) {
+  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
+  const double f0[3] = {-20, 0, -10}, f1[3] = {20, 0, 10};  // z = x / 2, seen along y
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const Vorn::CurveRecord front = Record(f0, f1);
+  struct Case {
+    const char* what;
+    double sweep;
+  } cases[] = {{"half circle", pi}, {"three quarters", 1.5 * pi}, {"full circle", 2 * pi}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tag_t arc = fixtures::arc_entity(part, centre, 10.0, 0.0, c.sweep);
+    made.push_back(arc);
+    const Vorn::CurveRecord top(evcrvu(arc));
+    const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
+    ASSERT_TRUE(cut);
+    const std::vector<std::array<double, 3>> points = Samples(cut.get(), 200);
+    double length = 0.0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const std::array<double, 3>& p = points[i];
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << "on the top view's circle at " << i;
+      EXPECT_NEAR(p[2], 0.5 * p[0], 1e-4) << "on the front view's plane at " << i;
+      EXPECT_GT(p[1], -1e-4 - (c.sweep > pi ? 10.0 : 0.0));
+      if (i > 0) {
+        const std::array<double, 3>& q = points[i - 1];
+        length += std::hypot(std::hypot(p[0] - q[0], p[1] - q[1]), p[2] - q[2]);
+      }
+    }
+    // The ellipse of semi-axes 10 sqrt(1.25) and 10, over the arc's sweep.
+    double expected = 0.0;
+    for (int i = 0; i < 20000; ++i) {
+      const double a = c.sweep * (i + 0.5) / 20000;
+      expected += c.sweep / 20000 * 10.0 * std::sqrt(1.0 + 0.25 * std::sin(a) * std::sin(a));
+    }
+    EXPECT_NEAR(length, expected, 1e-2);
+  }
+}
+
+// A top view with kinks (a polyline spline of three spans) against a
+// slanted front line: one curve through the kinks.
+TEST_F(ExactCproj, PiecesOfACutAreJoined) {
+  const int n = 4, k = 2;
+  auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * (n + k)));
+  auto* h = static_cast<double*>(SM_alloc(sizeof(double) * 4 * n));
+  const double knot[6] = {0, 0, 1, 2, 3, 3};
+  const double poles[4][3] = {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 10, 0}};
+  for (int i = 0; i < n + k; ++i) knots[i] = knot[i];
+  for (int i = 0; i < n; ++i) {
+    for (int c = 0; c < 3; ++c) h[4 * i + c] = poles[i][c];
+    h[4 * i + 3] = 1.0;
+  }
+  const Vorn::BCurveData zigzag(BCEV_from_nurb(k, n, knots, h));
+  ASSERT_TRUE(zigzag);
+  const Vorn::CurveRecord top(ev09p1(BCEV_copy(zigzag.get())));
+  const double f0[3] = {-5, 0, 0}, f1[3] = {35, 0, 20};  // z = (x + 5) / 2
+  const Vorn::CurveRecord front = Record(f0, f1);
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
+  ASSERT_TRUE(cut);
+  double lo = 1e9, hi = -1e9;
+  for (const std::array<double, 3>& p : Samples(cut.get(), 300)) {
+    const double x = p[0], zig = std::fmod(x, 20.0) <= 10.0 ? std::fmod(x, 20.0) : 20.0 - std::fmod(x, 20.0);
+    EXPECT_NEAR(p[1], zig, 1e-4) << "on the top view at x = " << x;
+    EXPECT_NEAR(p[2], 0.5 * (x + 5), 1e-4) << "on the front view at x = " << x;
+    lo = std::min(lo, x), hi = std::max(hi, x);
+  }
+  EXPECT_NEAR(lo, 0.0, 1e-6);
+  EXPECT_NEAR(hi, 30.0, 1e-6);
+}
+
+// Two half circles, seen from the top (y >= 0) and from the front
+// (z >= 0): the half ellipse y = z of two cylinders meeting at right angles,
+// whose ends are where the cylinders touch; one curve through it.
+TEST_F(ExactCproj, TwoHalfCirclesGiveTheHalfEllipse) {
+  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846;
+  const tag_t upper = fixtures::arc_entity(part, centre, 10.0, 0.0, pi);
+  made.push_back(upper);
+  // The front half circle in y = 0: the top one turned about x.
+  const double m[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  const tag_t standing = fixtures::arc_entity(part, centre, 10.0, 0.0, pi, m);
+  made.push_back(standing);
+  const Vorn::CurveRecord top(evcrvu(upper)), front(evcrvu(standing));
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const Vorn::BCurveData cut(bc_exact_cproj(top.get(), front.get(), rows, 1, 1e-6, 1));
+  ASSERT_TRUE(cut);
+  double lo = 1e9, hi = -1e9;
+  for (const std::array<double, 3>& p : Samples(cut.get(), 200)) {
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 10.0, 1e-4) << p[0];
+    EXPECT_NEAR(std::hypot(p[0], p[2]), 10.0, 1e-4) << p[0];
+    EXPECT_NEAR(p[1], p[2], 1e-4) << p[0];
+    lo = std::min(lo, p[0]), hi = std::max(hi, p[0]);
+  }
+  EXPECT_NEAR(lo, -10.0, 1e-4);
+  EXPECT_NEAR(hi, 10.0, 1e-4);
+}
+
 TEST_F(ExactCproj, ViewsWithoutACommonExtentOrDirectionGiveNone) {
   const double a0[3] = {0, 0, 0}, a1[3] = {100, 50, 0};
   const double b0[3] = {200, 0, 0}, b1[3] = {300, 0, 30};
@@ -70,6 +185,18 @@ TEST_F(ExactCproj, ViewsWithoutACommonExtentOrDirectionGiveNone) {
   const double parallel[9] = {0, 0, 0, 0, 0, 1, 0, 0, 1};
   EXPECT_EQ(bc_exact_cproj(top.get(), top.get(), parallel, 1, 1e-6, 1), nullptr);
   EXPECT_EQ(bc_exact_cproj(top.get(), nullptr, rows, 1, 1e-6, 1), nullptr);
+  // Two full circles, from the top and from the front: two ellipses that
+  // cross, several curves, so no one exact curve; nor another option or mode.
+  const double centre[3] = {0, 0, 0}, pi = 3.14159265358979323846, standing[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  const tag_t circles[2] = {fixtures::arc_entity(part, centre, 10.0, 0.0, 2 * pi),
+                            fixtures::arc_entity(part, centre, 10.0, 0.0, 2 * pi, standing)};
+  made.insert(made.end(), circles, circles + 2);
+  const Vorn::CurveRecord round(evcrvu(circles[0])), upright(evcrvu(circles[1]));
+  EXPECT_EQ(bc_exact_cproj(round.get(), upright.get(), rows, 1, 1e-6, 1), nullptr);
+  const double f0[3] = {-20, 0, -10}, f1[3] = {20, 0, 10};
+  const Vorn::CurveRecord slanted = Record(f0, f1);
+  EXPECT_EQ(bc_exact_cproj(round.get(), slanted.get(), rows, 2, 1e-6, 1), nullptr);
+  EXPECT_EQ(bc_exact_cproj(round.get(), slanted.get(), rows, 1, 1e-6, 0), nullptr);
 }
 
 }  // namespace

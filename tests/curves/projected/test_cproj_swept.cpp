@@ -290,12 +290,18 @@ TEST_F(CprojSwept, KernelFailuresLeaveNothingBehind) {
   const tag_t point = Point({50, 50, 0});
   const tag_t line = Line({0, 50, 0}, {100, 50, 0});
   const double down[3] = {0, 0, -1}, ref[3] = {50, 80, 100}, angle = std::atan(0.2);
-  const std::function<void(Vorn::OM::Set*, int*)> projections[] = {
-      [&](Vorn::OM::Set* set, int* count) { CPROJ_to_point_face(curve, top, point, kTol, set, count); },
-      [&](Vorn::OM::Set* set, int* count) { CPROJ_to_line_face(curve, top, line, kTol, set, count); },
-      [&](Vorn::OM::Set* set, int* count) { CPROJ_angle_face(curve, top, down, &angle, ref, kTol, set, count); },
+  // The sheet toward a line raises its own code when a kernel failure
+  // stops a boundary curve or the loft.
+  const struct {
+    std::function<void(Vorn::OM::Set*, int*)> run;
+    bool own_code;
+  } projections[] = {
+      {[&](Vorn::OM::Set* set, int* count) { CPROJ_to_point_face(curve, top, point, kTol, set, count); }, false},
+      {[&](Vorn::OM::Set* set, int* count) { CPROJ_to_line_face(curve, top, line, kTol, set, count); }, true},
+      {[&](Vorn::OM::Set* set, int* count) { CPROJ_angle_face(curve, top, down, &angle, ref, kTol, set, count); },
+       false},
   };
-  for (const auto& projection : projections) {
+  for (const auto& [projection, own_code] : projections) {
     std::vector<tag_t> out;
     const int failed = fixtures::fail_each_kernel_call([&] {
       const int code = cproj_test::run_for_code(
@@ -304,7 +310,7 @@ TEST_F(CprojSwept, KernelFailuresLeaveNothingBehind) {
             return 0;
           },
           &out);
-      if (code > 1) {
+      if (code > 1 && !(own_code && code == 1800000)) {
         EXPECT_EQ(code, 820000 + fixtures::kInjectedKernelFailure);
       }
       return code;

@@ -4,9 +4,11 @@
 // offset, and the codes of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "curvefab/variable_distance.h"
 #include "curvefabvx/adapters.h"
 #include "curvefabvx/ocf_engine.h"
 #include "foundry/memory.h"
@@ -15,6 +17,7 @@
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
 #include "vxengine/vx_surface_lines.h"
 
 namespace {
@@ -231,6 +234,205 @@ TEST_F(OcfEngine, RectangleOnAPlaneOffsetInwardExactly) {
   EXPECT_EQ(outside.code, OCF_ENGINE_ERR_no_offset);
 }
 
+// A law distance that is the same everywhere.
+class ConstantDistance : public csf::IVariableDistanceFunction {
+ public:
+  explicit ConstantDistance(double d) : m_d(d) {}
+  double value(double) const override { return m_d; }
+  void evaluate(double, int order, csf::ContinuitySide, std::vector<double>& out) const override {
+    out.assign(static_cast<size_t>(order + 1), 0.0);
+    out[0] = m_d;
+  }
+  void point(double, std::vector<double>& out) const override { out.assign(1, m_d); }
+  void evaluate(int order, double, csf::ContinuitySide, std::vector<std::vector<double>>& out) const override {
+    out.assign(static_cast<size_t>(order + 1), std::vector<double>(1, 0.0));
+    out[0][0] = m_d;
+  }
+  double startParameter() const override { return 0.0; }
+  double endParameter() const override { return 1.0; }
+  int getDimension() const override { return 1; }
+  int maxComputationOrder() const override { return 3; }
+  bool CanComputeDerivativeDiscontinuities(int) const override { return true; }
+  bool getDerivativeDiscontinuities(int, std::vector<double>& out) const override {
+    out.clear();
+    return true;
+  }
+  bool isClosed(int, bool) const override { return false; }
+  void RemapArclength(void*) override {}
+
+ private:
+  double m_d;
+};
+
+// Twice the signed area of a polygon in the (x, y) plane.
+double Area2(const std::vector<VX_VECTOR_s>& p) {
+  double a = 0.0;
+  for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+  return a;
+}
+
+// The convex polygon moved inward by d with its sides extended to meet: the
+// plane cut by every side's inward half-plane at the distance.
+std::vector<VX_VECTOR_s> InwardPolygon(const std::vector<VX_VECTOR_s>& polygon, double d) {
+  const double turn = Area2(polygon) > 0 ? 1.0 : -1.0;
+  std::vector<VX_VECTOR_s> region{{-1e4, -1e4, 0}, {1e4, -1e4, 0}, {1e4, 1e4, 0}, {-1e4, 1e4, 0}};
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const VX_VECTOR_s a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    const double l = std::hypot(b.x - a.x, b.y - a.y);
+    const double nx = -(b.y - a.y) / l * turn, ny = (b.x - a.x) / l * turn;
+    const double c = (a.x + nx * d) * nx + (a.y + ny * d) * ny;
+    std::vector<VX_VECTOR_s> cut;
+    for (size_t j = 0; j < region.size(); ++j) {
+      const VX_VECTOR_s p = region[j], q = region[(j + 1) % region.size()];
+      const double fp = p.x * nx + p.y * ny - c, fq = q.x * nx + q.y * ny - c;
+      if (fp >= 0) cut.push_back(p);
+      if ((fp >= 0) != (fq >= 0)) {
+        const double t = fp / (fp - fq);
+        cut.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), 0});
+      }
+    }
+    region = cut;
+  }
+  return region;
+}
+
+// Convex polygons on the block's top face offset inward with the default
+// corners (offsets extended and trimmed against each other), from every
+// start vertex and both ways round: sides shrink past their middle or vanish,
+// and the offset is always the closed loop of the polygon cut inward, with
+// its length and area. An offset past the polygon's middle is no offset.
+TEST_F(OcfEngine, ConvexPolygonsOffsetInwardCloseWhateverVertexTheyStartAt) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int sheet = Sheet(block.face("top"));
+  const int face = Face(sheet);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);  // attached once, before the counts
+  const double z = 0.04;
+  struct Case {
+    const char* what;
+    std::vector<VX_VECTOR_s> corners;  // mm, counter-clockwise
+    double distance;                   // mm
+  };
+  const std::vector<VX_VECTOR_s> pentagon{
+      {42.4951, 35.0205, 0}, {41.667, 30.4536, 0}, {74.2147, 16.8332, 0}, {77.3491, 25.8796, 0}, {77.0288, 30.3479, 0}};
+  const std::vector<VX_VECTOR_s> hexagon{{20, 10, 0}, {60, 10, 0}, {70, 25, 0}, {72, 32, 0}, {60, 50, 0}, {20, 50, 0}};
+  const std::vector<VX_VECTOR_s> two_short{{10, 10, 0}, {80, 12, 0}, {84, 16, 0}, {85, 22, 0}, {50, 55, 0}, {12, 40, 0}};
+  const Case cases[] = {
+      {"pentagon, a side vanishes", pentagon, 4.235479},
+      {"pentagon, short sides shrink", pentagon, 1.5},
+      {"hexagon, a side past its middle", hexagon, 5.0},
+      {"hexagon, a side vanishes", hexagon, 12.0},
+      {"two short sides shrink", two_short, 3.0},
+      {"two short sides vanish", two_short, 9.0},
+  };
+  // The exact planar road (constant distances), then the march (the same
+  // distance as a law), which trims wherever the offsets cross, drops the
+  // sides that vanish and extends the rest to their corners.
+  for (const bool law : {false, true})
+  for (const Case& c : cases) {
+    const std::vector<VX_VECTOR_s> expected = InwardPolygon(c.corners, c.distance);
+    double length = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i)
+      length += std::hypot(expected[(i + 1) % expected.size()].x - expected[i].x,
+                           expected[(i + 1) % expected.size()].y - expected[i].y);
+    const double area = std::fabs(Area2(expected)) / 2;
+    const size_t n = c.corners.size();
+    for (int sense : {1, -1}) {
+      for (size_t start = 0; start < n; ++start) {
+        SCOPED_TRACE(testing::Message() << c.what << ", sense " << sense << ", start " << start
+                                        << (law ? ", marched" : ""));
+        const int before = VXP_entity_count();
+        Vorn::ScratchEntities made;
+        std::vector<int> sides;
+        for (size_t i = 0; i < n; ++i) {
+          const size_t from = sense > 0 ? (start + i) % n : (start + n - i) % n;
+          const size_t to = sense > 0 ? (from + 1) % n : (from + n - 1) % n;
+          const VX_VECTOR_s a = c.corners[from], b = c.corners[to];
+          sides.push_back(made.add(Segment(made, {a.x / 1000, a.y / 1000, z}, {b.x / 1000, b.y / 1000, z})));
+        }
+        ConstantDistance constant(c.distance / 1000);
+        csf::AOCSOptions options;
+        options.m_distanceType = law ? 1 : 0;
+        options.m_distanceFunction = law ? &constant : nullptr;
+        const Output out = Offset(sheet, sides, std::vector<int>(n, face), c.distance / 1000, sense > 0 ? 0 : 1,
+                                  csf::AOCS_METHOD_ARC_LENGTH, true, &options);
+        ASSERT_EQ(out.code, 0);
+        for (int curve : out.curves) made.add(curve);
+        ASSERT_EQ(out.curves.size(), expected.size());
+        std::vector<VX_VECTOR_s> loop;
+        double total = 0.0;
+        for (size_t k = 0; k < out.curves.size(); ++k) {
+          const int next = out.curves[(k + 1) % out.curves.size()];
+          EXPECT_LT(Distance(At(out.curves[k], 1.0), At(next, 0.0)), 1e-9) << "gap after curve " << k;
+          EXPECT_EQ(out.transitions[k], csf::TRANSITION_SHARP) << k;
+          EXPECT_NE(std::find(sides.begin(), sides.end(), out.sources[k]), sides.end());
+          total += Length(out.curves[k]);
+          const VX_VECTOR_s p = At(out.curves[k], 0.0);
+          EXPECT_NEAR(p.z, z, 1e-12);
+          loop.push_back({p.x * 1000, p.y * 1000, 0});
+        }
+        EXPECT_NEAR(total * 1000, length, 1e-6);
+        EXPECT_NEAR(std::fabs(Area2(loop)) / 2, area, 1e-6);
+        made.clear();
+        EXPECT_EQ(VXP_entity_count(), before) << "only the offsets are made";
+      }
+    }
+  }
+  // Offset past its middle the pentagon has no loop left: a code, nothing made.
+  std::vector<int> sides;
+  for (size_t i = 0; i < pentagon.size(); ++i) {
+    const VX_VECTOR_s a = pentagon[i], b = pentagon[(i + 1) % pentagon.size()];
+    sides.push_back(scratch_.add(Segment(scratch_, {a.x / 1000, a.y / 1000, z}, {b.x / 1000, b.y / 1000, z})));
+  }
+  const int before = VXP_entity_count();
+  const Output none = Offset(sheet, sides, std::vector<int>(sides.size(), face), 0.008, 0,
+                             csf::AOCS_METHOD_ARC_LENGTH, true);
+  EXPECT_EQ(none.code, OCF_ENGINE_ERR_no_offset);
+  EXPECT_TRUE(none.curves.empty());
+  EXPECT_EQ(VXP_entity_count(), before);
+}
+
+// Every kernel call of the pentagon's inward offset failing in turn: the
+// engine raises the kernel's failure or answers a code, and leaves no
+// entity behind; once nothing fails it closes the loop.
+TEST_F(OcfEngine, KernelFailuresOfAPlanarOffsetLeaveNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int sheet = Sheet(block.face("top"));
+  const int face = Face(sheet);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);
+  const std::vector<VX_VECTOR_s> pentagon{
+      {42.4951, 35.0205, 0}, {41.667, 30.4536, 0}, {74.2147, 16.8332, 0}, {77.3491, 25.8796, 0}, {77.0288, 30.3479, 0}};
+  std::vector<int> sides;
+  for (size_t i = 0; i < pentagon.size(); ++i) {
+    const VX_VECTOR_s a = pentagon[i], b = pentagon[(i + 1) % pentagon.size()];
+    sides.push_back(scratch_.add(Segment(scratch_, {a.x / 1000, a.y / 1000, 0.04}, {b.x / 1000, b.y / 1000, 0.04})));
+  }
+  const int before = VXP_entity_count();
+  int failed = 0;
+  for (int k = 1; k <= 400; ++k) {
+    SCOPED_TRACE(k);
+    VXT_fail_call(k, 999);
+    Output out;
+    bool raised = false;
+    try {
+      out = Offset(sheet, sides, std::vector<int>(sides.size(), face), 0.004235479, 0, csf::AOCS_METHOD_ARC_LENGTH,
+                   true);
+    } catch (const std::exception&) {  // the engine raises a kernel call's failure
+      raised = true;
+    }
+    VXT_fail_call(0, 0);
+    if (!raised && out.code == 0) {
+      EXPECT_EQ(out.curves.size(), 4u);
+      for (int c : out.curves) scratch_.add(c);
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(VXP_entity_count(), before) << "nothing left after a failure";
+  }
+  EXPECT_GT(failed, 0);
+}
+
 // Held to its faces, the engine offsets within a face of a solid as within a
 // sheet of that face alone: the block's top front edge 15 mm into the top
 // face gives the same curve both ways.
@@ -315,6 +517,22 @@ TEST_F(OcfEngine, PointOffsetAndBadInput) {
   EXPECT_NEAR(std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]), 1.0,
               1e-9);
   EXPECT_NEAR(direction[2], 0.0, 1e-6);
+  // A line through the same point rising out of the side at 45 degrees runs
+  // in the face only for an angle tolerance above that; a tolerance not
+  // above 0 is refused.
+  const int steep = scratch_.add(Segment(scratch_, {0.02, 0.0, 0.025}, {0.03, 0.0, 0.035}));
+  struct Case {
+    double angle;
+    int code;
+  } cases[] = {{0.5, OCF_ENGINE_ERR_not_on_faces}, {44.0, OCF_ENGINE_ERR_not_on_faces}, {46.0, 0},
+               {0.0, OCF_ENGINE_ERR_bad_input}, {-1.0, OCF_ENGINE_ERR_bad_input}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    double at[3] = {0.02, 0.0, 0.025}, along[3] = {0, 0, 0};
+    EXPECT_EQ(OCF_CreateOffsetPointOnQuilt(sheet, steep, 0, 0.0, face, 0.01, 0, 0, csf::AOCS_METHOD_GEODESIC, kTol,
+                                           c.angle, at, along, nullptr),
+              c.code);
+  }
   // A negative offset, no curves: bad input, nothing made.
   const int before = VXP_entity_count();
   EXPECT_EQ(Offset(sheet, {seam}, {face}, -0.01, 0, 2, false).code, OCF_ENGINE_ERR_bad_input);
@@ -341,6 +559,72 @@ TEST_F(OcfEngine, SurfaceAdapterNormalDerivatives) {
   EXPECT_EQ(c.KernelTag(), line);
   EXPECT_NEAR(c.Length(c.GetInterval()), 0.01, 1e-12);
   (void)kPi;
+}
+
+}  // namespace
+
+namespace {
+
+// Twenty curves across a 100 mm B-spline sheet with a 20 mm bump (chords of
+// its parameter square, fitted through points of the surface), offset 5 to
+// 40 mm to either side by the geodesic and the arc-length measure: many
+// reach the sheet's edge, where the march stops; none raises, every offset
+// lies on the sheet, and only the offsets are left behind.
+TEST_F(OcfEngine, OffsetsOnABumpedSheetStopAtItsEdge) {
+  const fixtures::KernelBody sheet = fixtures::make_bspline_sheet(100, 20);
+  const int face = sheet.face("surface");
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);
+  unsigned seed = 57;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>((seed >> 8) & 0xffff) / 65535.0;
+  };
+  int offsets = 0, stopped = 0;
+  for (int k = 0; k < 20; ++k) {
+    const double u0 = 0.05 + 0.9 * next(), v0 = 0.05 + 0.9 * next(), u1 = 0.05 + 0.9 * next(),
+                 v1 = 0.05 + 0.9 * next();
+    const double d = 0.005 + 0.035 * next();
+    const int side = next() < 0.5 ? 0 : 1;
+    const int method = k % 2 ? csf::AOCS_METHOD_GEODESIC : csf::AOCS_METHOD_ARC_LENGTH;
+    SCOPED_TRACE(testing::Message() << "curve " << k << " from (" << u0 << ", " << v0 << ") to (" << u1 << ", "
+                                    << v1 << "), " << d << " m, side " << side << ", method " << method);
+    std::vector<VX_VECTOR_s> points;
+    for (int i = 0; i <= 8; ++i) {
+      VX_VECTOR_s p[1];
+      ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{u0 + (u1 - u0) * i / 8, v0 + (v1 - v0) * i / 8}, 0, 0, false, p), 0);
+      points.push_back(p[0]);
+    }
+    VX_BCURVE_create_fitted_o_s o = VX_BCURVE_create_fitted_o_m;
+    o.fit_kind = VX_fit_kind_points_c;
+    o.tolerance = 1e-7;
+    o.n_points = static_cast<int>(points.size());
+    o.points = points.data();
+    int curve = 0;
+    ASSERT_EQ(VX_BCURVE_create_fitted(&o, &curve, nullptr), 0);
+    ASSERT_NE(curve, 0);
+    scratch_.add(curve);
+    const int before = VXP_entity_count();
+    Output out;
+    ASSERT_NO_THROW(out = Offset(sheet.body, {curve}, {face}, d, side, method, false, nullptr, 1e-6));
+    ASSERT_TRUE(out.code == 0 || out.code == OCF_ENGINE_ERR_no_offset) << out.code;
+    EXPECT_EQ(VXP_entity_count(), before + static_cast<int>(out.curves.size()));
+    if (out.code != 0) ++stopped;
+    for (int c : out.curves) {
+      ++offsets;
+      scratch_.add(c);
+      for (double f : {0.0, 0.5, 1.0}) {
+        const VX_VECTOR_s p = At(c, f);
+        int result = 0;
+        VX_range_1_r_s r{};
+        ASSERT_EQ(VX_TOPOL_range_vector(face, &p, nullptr, &result, &r), 0);
+        ASSERT_EQ(result, VX_range_result_found_c);
+        EXPECT_LT(r.distance, 1e-5) << "on the sheet at " << f;
+      }
+    }
+  }
+  EXPECT_GT(offsets, 0);
+  EXPECT_GT(stopped, 0) << "the table reaches the sheet's edge";
 }
 
 }  // namespace

@@ -116,10 +116,40 @@ TEST(CrvanlPeaks, LocalMaximaOfTheCurvature) {
   ASSERT_EQ(CRVANL_calc_peak_pts(ellipse.curve, 0, minor, 50, &count, peaks.out()), 0);
   ASSERT_EQ(count, 1);
   EXPECT_NEAR(peaks.get()[0].curvature, 0.0, 1e-9);
-  EXPECT_EQ(CRVANL_calc_peak_pts(ellipse.curve, 1, none, 100, &count, peaks.out()), 1);
+  EXPECT_EQ(CRVANL_calc_peak_pts(ellipse.curve, 3, none, 100, &count, peaks.out()), 1);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(peaks.get(), nullptr);
+  EXPECT_EQ(CRVANL_calc_peak_pts(ellipse.curve, -1, none, 100, &count, peaks.out()), 1);
   EXPECT_EQ(CRVANL_calc_peak_pts(nullptr, 0, none, 100, &count, peaks.out()), 1);
+}
+
+// Every mode on the ellipse of semi-axes 4 and 2 over [-1, pi]: the tips
+// are the maxima (curvature 1); the flank at pi / 2 (2 / 16) and the start,
+// flatter than its neighbour (8 / 12.5^1.5), the minima; the extrema are
+// both, by increasing parameter.
+TEST(CrvanlPeaks, EveryModeOfTheEllipse) {
+  const double centre[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, none[3] = {0, 0, 0};
+  Holder ellipse(EVC_create_conic(EVC_CONIC_ELLIPSE, centre, x, y, 4, 2, -1.0, M_PI));
+  const double start = 8.0 / std::pow(16 * std::sin(1.0) * std::sin(1.0) + 4 * std::cos(1.0) * std::cos(1.0), 1.5);
+  struct Case {
+    int mode;
+    std::vector<double> parameters, curvatures;
+  } cases[] = {
+      {CRVANL_peaks_maxima, {0.0, M_PI}, {1.0, 1.0}},
+      {CRVANL_peaks_minima, {-1.0, M_PI / 2}, {start, 0.125}},
+      {CRVANL_peaks_extrema, {-1.0, 0.0, M_PI / 2, M_PI}, {start, 1.0, 0.125, 1.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    int count = -1;
+    Vorn::PoolArray<CRVANL_peak_s> peaks;
+    ASSERT_EQ(CRVANL_calc_peak_pts(ellipse.curve, c.mode, none, 100, &count, peaks.out()), 0);
+    ASSERT_EQ(count, static_cast<int>(c.parameters.size()));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_NEAR(peaks.get()[i].parameter, c.parameters[static_cast<size_t>(i)], 1e-6) << i;
+      EXPECT_NEAR(peaks.get()[i].curvature, c.curvatures[static_cast<size_t>(i)], 1e-9) << i;
+    }
+  }
 }
 
 }  // namespace

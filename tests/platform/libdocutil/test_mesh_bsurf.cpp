@@ -632,6 +632,15 @@ TEST_F(MeshSurface, SideCountEndConditionsAndReport) {
   bs = make(turned, own[1], 4, 0, &result);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "report 0 prints nothing";
   ASSERT_NE(bs, nullptr);
+  // The first u curve was reshaped to the turned start: the surface leaves
+  // its first corner along it, and still from the corner itself.
+  {
+    double d[9];
+    ASSERT_EQ(ev4300(bs, bs->knots_u[bs->order_u - 1], bs->knots_v[bs->order_v - 1], 1, d), 0);
+    EXPECT_NEAR(M::length(d), 0.0, 1e-9);
+    EXPECT_NEAR(std::atan2(d[4], d[3]) * 180.0 / M_PI, 10.0, 1e-6);
+    EXPECT_NEAR(d[5], 0.0, 1e-9);
+  }
   ev4350(bs);
   testing::internal::CaptureStdout();
   mesh_bsurf_constraint_error_report();

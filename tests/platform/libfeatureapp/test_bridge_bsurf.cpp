@@ -25,19 +25,23 @@ double* Pool(std::initializer_list<double> values) {
   return p;
 }
 
-// A flat bilinear patch at height z over [x0, x0 + 10] x [0, 10].
-BSURF_DATA* Flat(double x0, double z) {
+// A bilinear patch over [x0, x0 + 10] x [0, 10] whose height goes from z0
+// at x0 to z1 at x0 + 10.
+BSURF_DATA* Tilted(double x0, double z0, double z1) {
   auto* poles = static_cast<double*>(SM_alloc(16 * sizeof(double)));
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) {
       double* p = poles + 4 * (i * 2 + j);
       p[0] = x0 + 10.0 * i;
       p[1] = 10.0 * j;
-      p[2] = z;
+      p[2] = i ? z1 : z0;
       p[3] = 1.0;
     }
   return BSEV_from_nurb(2, 2, 2, 2, Pool({0, 0, 1, 1}), Pool({0, 0, 1, 1}), poles);
 }
+
+// A flat bilinear patch at height z over [x0, x0 + 10] x [0, 10].
+BSURF_DATA* Flat(double x0, double z) { return Tilted(x0, z, z); }
 
 TEST(BridgeBsurf, CodesOfBadInput) {
   BSURF_DATA* a = Flat(0, 0);
@@ -87,6 +91,77 @@ TEST(BridgeBsurf, CodesOfBadInput) {
   ev4350(out);
   ev4350(a);
   ev4350(b);
+}
+
+// A side surface whose v-minimum boundary is the cubic with the poles, its
+// v running 5 mm in y.
+BSURF_DATA* SideOfCubic(const double cubic[4][3]) {
+  auto* poles = static_cast<double*>(SM_alloc(32 * sizeof(double)));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 2; ++j) {
+      double* p = poles + 4 * (i * 2 + j);
+      p[0] = cubic[i][0];
+      p[1] = cubic[i][1] - 5.0 * j;
+      p[2] = cubic[i][2];
+      p[3] = 1.0;
+    }
+  return BSEV_from_nurb(4, 2, 4, 2, Pool({0, 0, 0, 0, 1, 1, 1, 1}), Pool({0, 0, 1, 1}), poles);
+}
+
+// Between two patches that rise toward the gap, a side surface whose
+// boundary is the plain bridge's end cross curve with both legs twice as
+// long shapes the bridge's end at y = 0 into that curve; the far end at
+// y = 10, without a side, keeps the plain cross curve; the stations between
+// blend the two. Type 1 ignores the side.
+TEST(BridgeBsurf, SideSurfacesShapeTheEndsOfTypeFour) {
+  BSURF_DATA* a = Tilted(0, 0, 2);
+  BSURF_DATA* b = Tilted(20, 2, 0);
+  BSURF_DATA* const both[2] = {a, b};
+  const int sides[2] = {2, 1}, senses[2] = {1, 1};
+  const double tol[2] = {0.01, 0.5};
+  OZ_CURVE_struct_s* const no_curves[2] = {nullptr, nullptr};
+  BSURF_DATA* const none[2] = {nullptr, nullptr};
+  BSURF_DATA* plain = nullptr;
+  ASSERT_EQ(bridge_bsurf(1, both, sides, senses, none, sides, no_curves, tol, &plain), 0);
+  // The plain end cross curve's poles at y = 0 (legs a third of the gap
+  // over the faces' cross slope), and the doubled ones.
+  const double l = 10.0 / std::hypot(10.0, 2.0) / 3.0;
+  const double doubled[4][3] = {
+      {10, 0, 2}, {10 + 2 * l * 10, 0, 2 + 2 * l * 2}, {20 - 2 * l * 10, 0, 2 + 2 * l * 2}, {20, 0, 2}};
+  BSURF_DATA* side = SideOfCubic(doubled);
+  BSURF_DATA* const side_of_first[2] = {side, nullptr};
+  const int side_index[2] = {3, 0};
+  BSURF_DATA* shaped = nullptr;
+  ASSERT_EQ(bridge_bsurf(4, both, sides, senses, side_of_first, side_index, no_curves, tol, &shaped), 0);
+  BSURF_DATA* ignored = nullptr;
+  ASSERT_EQ(bridge_bsurf(1, both, sides, senses, side_of_first, side_index, no_curves, tol, &ignored), 0);
+  double p[3], q[3], r[3];
+  // At the side's end the middle of the cross curve is the doubled cubic's.
+  const double mid_z = (doubled[0][2] + 3 * doubled[1][2] + 3 * doubled[2][2] + doubled[3][2]) / 8.0;
+  ev4300(shaped, 0.0, 0.5, 0, p);
+  EXPECT_NEAR(p[0], 15.0, 1e-6);
+  EXPECT_NEAR(p[1], 0.0, 1e-6);
+  EXPECT_NEAR(p[2], mid_z, 1e-6);
+  ev4300(plain, 0.0, 0.5, 0, q);
+  EXPECT_LT(q[2], mid_z - 0.3);
+  // The far end keeps the plain curve; half way the bulge is between.
+  ev4300(shaped, 1.0, 0.5, 0, p);
+  ev4300(plain, 1.0, 0.5, 0, q);
+  EXPECT_NEAR(p[2], q[2], 1e-6);
+  ev4300(shaped, 0.5, 0.5, 0, p);
+  ev4300(plain, 0.5, 0.5, 0, q);
+  EXPECT_GT(p[2], q[2] + 0.1);
+  EXPECT_LT(p[2], mid_z);
+  ev4300(ignored, 0.0, 0.5, 0, r);
+  ev4300(plain, 0.0, 0.5, 0, q);
+  EXPECT_NEAR(r[2], q[2], 1e-9);
+  // A side index off the surface's four boundaries cannot be read.
+  const int bad_index[2] = {5, 0};
+  BSURF_DATA* out = reinterpret_cast<BSURF_DATA*>(1);
+  EXPECT_EQ(bridge_bsurf(4, both, sides, senses, side_of_first, bad_index, no_curves, tol, &out),
+            BRIDGE_BSURF_no_side_data);
+  EXPECT_EQ(out, nullptr);
+  for (BSURF_DATA* d : {plain, shaped, ignored, side, a, b}) ev4350(d);
 }
 
 struct MatchedEdge : ::testing::Test {

@@ -993,6 +993,37 @@ TEST_F(FeatureCore, GenericCopyMapsReferencesAndDeleteTakesDependants) {
   EXPECT_NE(TAG_ask_pointer_of_tag(c), nullptr);
 }
 
+// The core's parents of a record, each named by the attribute that holds
+// it: the face the block refers to, once, as "Face"; a record without
+// references has none; a bad record answers its code.
+TEST_F(FeatureCore, NamedParentsOfARecord) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(10, 10, 10));
+  FACE_REFERENCE* top = block.face("top");
+  FEATURE_RECORD* record = Block(10, top->GetTag());
+  int n = -1;
+  tag_t* tags = nullptr;
+  char** names = nullptr;
+  OM::Set* set = nullptr;
+  ASSERT_EQ(CMCP_ask_parent_of_frec(record, &n, &tags, &names, &set), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(tags[0], top->GetTag());
+  EXPECT_STREQ(names[0], "Face");
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->IsMember(top->GetTag()));
+  OM_delete_object(set);
+  SM_free(names[0]);
+  SM_free(names);
+  SM_free(tags);
+
+  FEATURE_RECORD* bare = Block(5);
+  ASSERT_EQ(CMCP_ask_parent_of_frec(bare, &n, &tags, &names, nullptr), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(tags, nullptr);
+  EXPECT_EQ(names, nullptr);
+  EXPECT_EQ(CMCP_ask_parent_of_frec(nullptr, &n, &tags, &names, nullptr), FEATBASE_ERR_no_record);
+  EXPECT_EQ(CMCP_ask_parent_of_frec(record, nullptr, &tags, &names, nullptr), FEATBASE_ERR_bad_argument);
+}
+
 // The modifying relation: kept once per pair, undone with its mark, gone
 // with either record, and refused for a record paired with itself.
 TEST_F(FeatureCore, ModifyingRelationFollowsUndoAndDeletion) {

@@ -54,6 +54,50 @@ TEST(BSurfaceFace, BridgeShapeFactorsScaleTheEndTangents) {
   ev4350(bs);
 }
 
+// A quintic-in-v patch: the curvature bridge (type 2) scales the second
+// cross derivatives at the edges by the squared factors, the tangent bridge
+// (type 1) leaves the poles beyond the legs where they were; a type or
+// mode the bridge has not, or the curvature type on a cubic, is refused.
+TEST(BSurfaceFace, BridgeShapeFactorsByType) {
+  const double yz[6][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 0}};
+  auto* poles = static_cast<double*>(SM_alloc(2 * 6 * 4 * sizeof(double)));
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 6; ++j) {
+      double* p = poles + 4 * (i * 6 + j);
+      p[0] = 10.0 * i;
+      p[1] = yz[j][0];
+      p[2] = yz[j][1];
+      p[3] = 1.0;
+    }
+  BSURF_DATA* bs = BSEV_from_nurb(2, 6, 2, 6, sm_array({0, 0, 1, 1}), sm_array({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}),
+                                  poles);
+  const double factors[2] = {2.0, 0.5};
+  BSURF_DATA* curved = nullptr;
+  BSURF_DATA* tangent = nullptr;
+  ASSERT_EQ(bs_scale_bridge(bs, 2, 1, factors, &curved), 0);
+  ASSERT_EQ(bs_scale_bridge(bs, 1, 1, factors, &tangent), 0);
+  for (int end = 0; end < 2; ++end) {
+    double a[18], b[18];
+    ASSERT_EQ(ev4300(bs, 0.5, end, 2, a), 0);
+    ASSERT_EQ(ev4300(curved, 0.5, end, 2, b), 0);
+    const double f = factors[end];
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(b[6 + c], f * a[6 + c], 1e-9);
+      EXPECT_NEAR(b[15 + c], f * f * a[15 + c], 1e-9);  // d2/dv2
+    }
+  }
+  // The tangent bridge moved only the legs' poles (second and fifth).
+  for (int j : {0, 2, 3, 5})
+    for (int c = 0; c < 4; ++c) EXPECT_DOUBLE_EQ(tangent->poles[4 * j + c], bs->poles[4 * j + c]) << j;
+  BSURF_DATA* out = reinterpret_cast<BSURF_DATA*>(1);
+  EXPECT_EQ(bs_scale_bridge(bs, 5, 1, factors, &out), 1);
+  EXPECT_EQ(bs_scale_bridge(bs, 1, 2, factors, &out), 1);
+  EXPECT_EQ(out, nullptr);
+  BSURF_DATA* cubic = patch();
+  EXPECT_EQ(bs_scale_bridge(cubic, 2, 1, factors, &out), 1);
+  for (BSURF_DATA* d : {bs, curved, tangent, cubic}) ev4350(d);
+}
+
 struct FaceData : ::testing::Test {
   void SetUp() override { ASSERT_EQ(pxsfac_set_part_units(0), 0); }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <functional>
 #include <map>
 #include <vector>
@@ -281,6 +282,15 @@ TEST_F(SectionMakers, SoftScalingFollowsTheDepthLaw) {
   const int unknown[2] = {99, 0};
   EXPECT_EQ(bs_scale_law_soft_c2(s.bs, 1, kinds, 1, signs, unknown, values, &scaled), 1);
   EXPECT_EQ(scaled, nullptr);
+  // No other mode or option of the scaling.
+  for (const auto& [mode, option] : {std::pair{2, 1}, std::pair{1, 0}}) {
+    scaled = reinterpret_cast<BSURF_DATA*>(1);
+    EXPECT_EQ(bs_scale_law_soft_c2(s.bs, mode, kinds, option, signs, laws, values, &scaled), 1);
+    EXPECT_EQ(scaled, nullptr);
+    scaled = reinterpret_cast<BSURF_DATA*>(1);
+    EXPECT_EQ(bs_scale_soft_c2(s.bs, mode, kinds, option, signs, values, &scaled), 1);
+    EXPECT_EQ(scaled, nullptr);
+  }
 }
 
 // The inherited-shape bridge takes its legs from the third and fourth
@@ -545,6 +555,9 @@ TEST_F(SectionMakers, SegmentsOfAProfileOnFaces) {
   EXPECT_EQ(seg->faces[3], faces[0]);
   EXPECT_EQ(seg->faces[4], 0u);
   EXPECT_EQ(seg->one_body, 1);
+  // The line cuts the top face alone.
+  ASSERT_EQ(seg->num_cut_faces, 1);
+  EXPECT_EQ(seg->cut_faces[0], faces[0]);
   BSRF_seg_prof_free_data(seg);
   BSRF_seg_prof_free_data(nullptr);
   EXPECT_EQ(BSRF_seg_prof_on_faces(nullptr, 2, faces, 0.001, &seg), 1);
@@ -671,6 +684,44 @@ TEST_F(SectionMakers, CallbackSectionsSweptAlongALine) {
       EXPECT_GT(q.p[1], -1e-6);
       EXPECT_NEAR(q.p[0], 10 * v, 2e-4);  // v along the spine
     }
+}
+
+// Half circles of radius 1 + x^5 along the line spine.
+BCURVE_DATA* QuinticRadiusSection(void* record, double x, const double point[3], const double* tangent, int n,
+                                  const double* points, int* error) {
+  return HalfCircleSection(record, std::pow(x, 5), point, tangent, n, points, error);
+}
+
+// The integer pair caps the degree along the spine: 3 gives a cubic
+// approximation of the quintic radius (more segments, joined tangent
+// continuously, the same surface); without it the maker takes a higher
+// degree.
+TEST_F(SectionMakers, CallbackSweepDegreeAlongTheSpineByThePair) {
+  const OZ_CURVE_struct_s* spine = line(0, 0, 0, 10, 0, 0);
+  const double tolerances[3] = {1e-4, 0.5, 0.5};
+  const BSRF_sec_options_t options{{0, 0}, 0, 11, 11, 90};
+  int orders[2] = {0, 0};
+  for (const int cap : {0, 3}) {
+    SCOPED_TRACE(cap);
+    const int pair[2] = {cap, 0};
+    double range[2] = {0, 0};
+    int status = -1;
+    Owned made;
+    made.bs = BSRF_cre_sec_bsurf(nullptr, QuinticRadiusSection, spine, 0, nullptr, tolerances, &options, pair, range,
+                                 &status);
+    ASSERT_NE(made.bs, nullptr);
+    EXPECT_EQ(status, 0);
+    orders[cap ? 1 : 0] = made.bs->order_v;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 16; ++j) {
+        const double u = u_lo(made.bs) + (u_hi(made.bs) - u_lo(made.bs)) * i / 8.0;
+        const double v = v_lo(made.bs) + (v_hi(made.bs) - v_lo(made.bs)) * j / 16.0;
+        const Point q = at(made.bs, u, v);
+        EXPECT_NEAR(std::hypot(q.p[1], q.p[2]), 1 + std::pow(q.p[0] / 10, 5), 2e-4) << u << " " << v;
+      }
+  }
+  EXPECT_LE(orders[1], 4);
+  EXPECT_GT(orders[0], 4);
 }
 
 // Every maker's refusals: the status and no surface.

@@ -153,8 +153,13 @@ TEST(ProceduralApproximation, WithinToleranceOnOrOffTheKnots) {
     bool refined;
   } cases[] = {
       {"free cubic", 4, {}, 4, false},
-      {"free quintic becomes cubic", 5, {}, 4, false},
+      {"free quadratic", 3, {}, 3, false},
+      {"free quartic", 5, {}, 5, false},
+      {"free of degree 7", 8, {}, 8, false},
       {"cubic on two spans", 4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 4, false},
+      {"quadratic on the caller's knots", 3, {0, 0, 0, 0.5, 1, 1.5, 2, 2, 2}, 3, true},
+      {"quartic on the caller's knots", 5, {0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2}, 5, false},
+      {"degree 7 on one span", 8, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2}, 8, false},
       {"straight pieces on one span", 2, {0, 0, 2, 2}, 2, true},
   };
   for (const Case& c : cases) {

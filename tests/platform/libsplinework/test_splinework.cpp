@@ -192,6 +192,37 @@ TEST(VxSurfaces, DerivativeRequestsInOrder) {
   EXPECT_FALSE(s.Eval(0, 0, u, v, r, nullptr));  // the kernel no longer knows the surface
 }
 
+// Requests in any order, with and without a mixed derivative beyond the
+// highest single order, on the twisted patch S(u, v) = (u, v, u v).
+TEST(VxSurfaces, DerivativeRequestsOfATwistedPatch) {
+  double poles[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1};
+  double knots[2] = {0, 1};
+  int mult[2] = {2, 2};
+  const VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, poles, VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
+                         VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                         VX_convexity_unset_c};
+  int surf = 0;
+  ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+  VxSurface s(surf);
+  const double u = 0.25, v = 0.5;
+  struct Case {
+    std::vector<int> u_orders, v_orders;
+    std::vector<double> expected;
+  } cases[] = {
+      {{0}, {0}, {u, v, u * v}},
+      {{0, 1}, {1, 0}, {0, 1, u, 1, 0, v}},                       // Sv, then Su
+      {{1, 0, 1}, {0, 1, 1}, {1, 0, v, 0, 1, u, 0, 0, 1}},        // Su, Sv, Suv
+      {{2, 1, 0, 0}, {0, 1, 2, 0}, {0, 0, 0, 0, 0, 1, 0, 0, 0, u, v, u * v}},  // Suu, Suv, Svv, S
+  };
+  for (const Case& c : cases) {
+    std::vector<double> r;
+    ASSERT_TRUE(s.Eval(u, v, c.u_orders, c.v_orders, r, nullptr));
+    ASSERT_EQ(r.size(), c.expected.size());
+    for (size_t k = 0; k < r.size(); ++k) EXPECT_NEAR(r[k], c.expected[k], 1e-12) << k;
+  }
+  VX_ENTITY_delete(1, &surf);
+}
+
 TEST(Locators, PointsNearAnEdgeOfTwoFaces) {
   const size_t first = fixtures::kernel_bodies_made();
   const fixtures::KernelBody block = fixtures::make_block(10, 10, 10);

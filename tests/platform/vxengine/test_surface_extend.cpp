@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "vxengine/vx.h"
@@ -77,6 +78,42 @@ TEST(SurfaceExtend, GrowsTheBoundedDirectionsByTheirLengths) {
   int dead[2] = {plane, surf};
   EXPECT_EQ(VX_ENTITY_delete(2, dead), 0);
   EXPECT_EQ(VXP_entity_count(), before);
+}
+
+// The parabolic sheet (u, v, u^2) in two quadratic spans across u, linear
+// in v, extended by its spans: each end grows by the polynomial of its own span, so every point of
+// the extension still lies on z = x^2, and by the length along the surface
+// (0.2 at u = 0, where it runs at speed 1; at u = 1 at speed sqrt 5).
+TEST(SurfaceExtend, ThePolynomialOfTheEndSpansGoesOn) {
+  double v[24];
+  const double pu[4][2] = {{0, 0}, {0.25, 0}, {0.75, 0.5}, {1, 1}};
+  for (int iu = 0; iu < 4; ++iu)
+    for (int iv = 0; iv < 2; ++iv) {
+      double* p = v + 3 * (iu * 2 + iv);
+      p[0] = pu[iu][0], p[1] = iv, p[2] = pu[iu][1];
+    }
+  int umult[3] = {3, 1, 3}, vmult[2] = {2, 2};
+  double uknots[3] = {0.0, 0.5, 1.0}, vknots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{2, 1, 4, 2, 3, false, v, VX_BSURF_form_unset_c, 3, 2, umult, vmult, uknots, vknots,
+                   VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                   VX_convexity_unset_c};
+  int surf = 0;
+  ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+  VX_SURF_extend_o_s options{3, VX_SURF_extend_shape_spans_c, VX_SURF_extend_cont_c2_c,
+                             VX_SURF_extend_update_default_c, {VX_PARAM_bound_bounded_c, VX_PARAM_bound_unbounded_c},
+                             {0.2, 0.0}};
+  ASSERT_EQ(VX_SURF_extend(surf, &options), 0);
+  VX_UVBOX_s box{};
+  ASSERT_EQ(VX_SURF_ask_uvbox(surf, &box), 0);
+  EXPECT_NEAR(point(surf, box.param[0], 0.5).x, -0.2, 1e-9);
+  EXPECT_NEAR(point(surf, box.param[2], 0.5).x, 1.0 + 0.2 / std::sqrt(5.0), 1e-9);
+  for (int i = 0; i <= 20; ++i) {
+    const double u = box.param[0] + (box.param[2] - box.param[0]) * i / 20.0;
+    const VX_VECTOR_s p = point(surf, u, 0.25);
+    EXPECT_NEAR(p.z, p.x * p.x, 1e-9) << u;
+    EXPECT_NEAR(p.y, 0.25, 1e-12);
+  }
+  EXPECT_EQ(VX_ENTITY_delete(1, &surf), 0);
 }
 
 }  // namespace

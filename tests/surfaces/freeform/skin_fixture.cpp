@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "document/es.h"
@@ -213,7 +214,14 @@ SKIN_PARMS* SkinPart::Parms(const ParmsSpec& spec) {
   SKIN_selections_s selections{};
   FillSelection(selections.sections, spec.sections);
   FillSelection(selections.guides, spec.guides);
-  for (CMP_profile_s* s : {&selections.orientation, &selections.scaling, &selections.spine}) CMP_create_cmp_profile(s);
+  const std::pair<CMP_profile_s*, const std::vector<StringSpec>*> singles[3] = {
+      {&selections.orientation, &spec.orientation}, {&selections.scaling, &spec.scaling}, {&selections.spine, &spec.spine}};
+  for (const auto& [selection, strings] : singles) {
+    if (strings->empty())
+      CMP_create_cmp_profile(selection);
+    else
+      FillSelection(*selection, *strings);
+  }
   SKIN_create_profile_objects(&selections, spec.tolerance, nullptr, p);
   skin_free_selections(&selections);
   return p;

@@ -31,6 +31,7 @@ struct ParmsSpec {
   std::vector<double> exps;  // values of the first entries
   bool solid = false;
   std::vector<StringSpec> sections, guides;
+  std::vector<StringSpec> spine, orientation, scaling;  // none or one each
   double tolerance = 0.01;
   int version = 90;
 };

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "docshape/skin_engines.h"
+#include "document/es_grid.h"
+#include "docutil/px_sections.h"
 #include "featurebase/board.h"
 #include "featurebase/boolean.h"
 #include "featurebase/bref.h"
@@ -407,6 +409,39 @@ TEST_F(ConstrainedCreation, NewBodyTangentToTheFace) {
   EXPECT_TRUE(is_solid_logged(body, &logged));
   EXPECT_EQ(static_cast<tag_t>(solid), logged);
   EXPECT_NEAR(std::fabs(SheetNormalAt(body, VX_VECTOR_s{50e-3, 60e-3, 40e-3}).z), 1.0, 1e-6);
+}
+
+// A new feature's faces take the session's default grid counts when one is
+// set; with none set they keep none.
+TEST_F(ConstrainedCreation, NewFacesTakeTheDefaultGridCounts) {
+  struct Case {
+    int u, v;
+  };
+  for (const Case c : {Case{5, 7}, Case{0, 3}, Case{0, 0}}) {
+    SCOPED_TRACE(c.u * 10 + c.v);
+    ES_set_default_grid_counts(c.u, c.v);
+    FEATURE_RECORD* record = nullptr;
+    unsigned solid = 0;
+    const int code = Create(0, "top", &record, &solid);
+    ES_set_default_grid_counts(0, 0);
+    ASSERT_EQ(code, 0);
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(FREC_ask_tool_body(record), &n, faces.out()), 0);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) {
+      const tag_t entity = PX_look_checking(faces[static_cast<size_t>(i)]);
+      if (c.u == 0 && c.v == 0) {
+        if (entity == 0) continue;
+      } else {
+        ASSERT_NE(entity, 0u);
+      }
+      int u = -1, v = -1;
+      EXPECT_EQ(ES_read_grid_counts(entity, &u, &v), 0);
+      EXPECT_EQ(u, c.u);
+      EXPECT_EQ(v, c.v);
+    }
+  }
 }
 
 TEST_F(ConstrainedCreation, RefusalsAnswerTheirCodes) {

@@ -29,6 +29,7 @@
 #include "vorn/FF_SWEPT_PARMS.h"
 #include "vorn/FF_V10_THRU_CURVE_PARMS.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_testing.h"
 
 using Vorn::FEATURE_RECORD;
@@ -79,6 +80,43 @@ StringSpec Open(tag_t curve) { return StringSpec{{curve}, CMP_STRING_open}; }
 
 
 class SkinFeature : public SkinPart {};
+
+// A swept feature whose section turns toward an orientation string and
+// scales by its distance to a scaling string (orientation and scaling
+// method 3): the 10 mm line across the start of a 100 mm guide ends turned
+// from x to z and twice as long; the plain sweep carries it unturned.
+TEST_F(SkinFeature, SweptTurnsAndScalesByItsStrings) {
+  const double o[3] = {0, 0, 0}, x10[3] = {10, 0, 0}, end[3] = {0, 100, 0};
+  const double turned_to[3] = {0, 100, 10}, scaled_to[3] = {20, 100, 0};
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed);
+    ParmsSpec spec = Swept(Open(Line(o, x10)), Open(Line(o, end)), false);
+    if (framed) {
+      spec.params[3] = 3;
+      spec.params[4] = 3;
+      spec.orientation = {Open(Line(x10, turned_to))};
+      spec.scaling = {Open(Line(x10, scaled_to))};
+    }
+    FEATURE_RECORD* record = nullptr;
+    ASSERT_EQ(Create(spec, &record), 0);
+    const int body = ToolBody(record);
+    ASSERT_NE(body, 0);
+    // The far end of the last section.
+    int n = 0;
+    Vorn::KernelArray<int> vertices;
+    ASSERT_EQ(VX_BODY_ask_vertices(body, &n, vertices.out()), 0);
+    bool found = false;
+    const VX_VECTOR_s want = framed ? VX_VECTOR_s{0, 0.1, 0.02} : VX_VECTOR_s{0.01, 0.1, 0};
+    for (int i = 0; i < n; ++i) {
+      int point = 0;
+      VX_VECTOR_s p{};
+      ASSERT_EQ(VX_VERTEX_ask_point(vertices[static_cast<size_t>(i)], &point), 0);
+      ASSERT_EQ(VX_POINT_ask(point, &p), 0);
+      found = found || std::hypot(p.x - want.x, p.y - want.y, p.z - want.z) < 5e-5;
+    }
+    EXPECT_TRUE(found);
+  }
+}
 
 // Each kind on the block: what the body is and how its faces are labelled.
 TEST_F(SkinFeature, KindsOnTheBlock) {

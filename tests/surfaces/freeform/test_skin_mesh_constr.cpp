@@ -157,6 +157,32 @@ TEST_F(ConstrainedMesh, LeavesTheTopFaceAsAsked) {
   }
 }
 
+// A mesh that rises straight up from the top back edge has its cross
+// tangent along the face's normal: held tangent to the face it leaves the
+// face across the edge (toward +y, its normal the face's) and still meets
+// the line 40 mm above the edge.
+TEST_F(ConstrainedMesh, ACrossTangentAlongTheNormalTurnsAwayFromTheFace) {
+  const double a[3] = {0, 60, 80}, b[3] = {100, 60, 80}, c[3] = {0, 60, 40}, d[3] = {100, 60, 40};
+  far_line = Line(a, b);
+  cross_left = Line(c, a);
+  cross_right = Line(d, b);
+  FEATURE_RECORD* record = Record({"top"}, 1);
+  int body = 0;
+  ASSERT_EQ(skin_constr_build_body(record, 0, &body), 0);
+  Vorn::ScratchEntity held(body);
+  for (double x : {5.0, 50.0, 95.0}) {
+    double n[3], k = 0;
+    NormalAndCurvature(body, VX_VECTOR_s{x * 1e-3, 60e-3, 40e-3}, n, &k);
+    EXPECT_NEAR(std::fabs(n[2]), 1.0, 1e-9) << x;
+    EXPECT_TRUE(At(body, VX_VECTOR_s{x * 1e-3, 60e-3, 80e-3}).found) << "far line at " << x;
+  }
+  // Just above the edge the sheet lies beyond the face (y above 60).
+  VX_BOX_s box{};
+  ASSERT_EQ(VX_TOPOL_find_box(body, &box), 0);
+  EXPECT_GT(box.coord[4], 60.05e-3);
+  EXPECT_GT(box.coord[1], 60e-3 - 1e-6);
+}
+
 // Created as a feature with a body of its own and updated: each time
 // tangent to the top face.
 TEST_F(ConstrainedMesh, CreatedAndUpdated) {

@@ -1,7 +1,7 @@
 // Snip surface records on the block's top face (100 x 60 at z = 40): the
 // region a circle cuts out of it, the associative feature made, edited and
-// updated, the body feature of a snipped surface, the face replacement that
-// the kernel refuses when the face's edges leave the new surface, the pole
+// updated, the body feature of a snipped surface, the face replaced in a
+// sheet and in the solid block (the new surface grown to its edges), the pole
 // display carried over, refusals, and every kernel call failing in turn.
 
 #include <gtest/gtest.h>
@@ -166,9 +166,11 @@ TEST_F(SnipRecords, AssociativeFeatureCreatedEditedAndUpdated) {
 }
 
 // With the associative default off a new body still comes out associative
-// (every part here models features); the face replacement is asked of the
-// kernel, which keeps the face's edges and so refuses the snipped surface:
-// 6, the block as it was, and the selection deleted.
+// (every part here models features). The top face of the block replaced by
+// the snipped surface keeps its edges, the new surface grown to carry them:
+// the block stays a closed solid of the same volume, its top face (tag
+// kept) on a B-surface; the selection is deleted. Every kernel call of the
+// replacement failing in turn leaves the block as it was.
 TEST_F(SnipRecords, WithoutAssociativeOutput) {
   cdUIsetDefault("Output_editff_assoc", PRESETS_KIND_int, 0, 0);
   Boundary(10);
@@ -178,14 +180,38 @@ TEST_F(SnipRecords, WithoutAssociativeOutput) {
   ASSERT_NE(record, nullptr);
   features.push_back(record->GetTag());
 
-  Boundary(10);
-  data.boundary = reinterpret_cast<Vorn::CM_profile*>(CM_create_object(Vorn::CM_profileClassId));
-  const std::string before = VXP_dump_state();
-  record = reinterpret_cast<FEATURE_RECORD*>(1);
-  EXPECT_EQ(SNIPSRF_create_frec(&data, 0, &record, &body), SNIPSRF_ERR_replace_failed);
-  EXPECT_EQ(record, nullptr);
-  EXPECT_EQ(data.boundary, nullptr) << "deleted whatever happened";
-  EXPECT_EQ(VXP_dump_state(), before);
+  const int top_face = static_cast<int>(ES_solid_ask_kernvex_tag(entities["top"]));
+  int surf = 0, cls = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(top_face, &surf), 0);
+  ASSERT_EQ(VX_ENTITY_ask_class(surf, &cls), 0);
+  ASSERT_NE(cls, VX_CLASS_bsurf) << "the block's top face starts planar";
+  const auto replace = [&] {
+    Boundary(10);
+    data.boundary = reinterpret_cast<Vorn::CM_profile*>(CM_create_object(Vorn::CM_profileClassId));
+    record = reinterpret_cast<FEATURE_RECORD*>(1);
+    const int code = SNIPSRF_create_frec(&data, 0, &record, &body);
+    EXPECT_EQ(record, nullptr);
+    if (code == 0 || code == SNIPSRF_ERR_replace_failed) {
+      EXPECT_EQ(data.boundary, nullptr) << "deleted whatever the replacement gave";
+    }
+    data.boundary = nullptr;  // rolled back with the mark otherwise
+    return code;
+  };
+  EXPECT_GT(fixtures::fail_each_kernel_call(replace), 0);
+  int type = 0, n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_type(block.body, &type), 0);
+  EXPECT_EQ(type, VX_BODY_type_solid_c);
+  EXPECT_NEAR(Amount(block.body), 240000, 1e-3);
+  ASSERT_EQ(VX_BODY_ask_faces(block.body, &n, faces.out()), 0);
+  EXPECT_EQ(n, 6);
+  ASSERT_EQ(VX_FACE_ask_surf(top_face, &surf), 0) << "the top face keeps its tag";
+  ASSERT_EQ(VX_ENTITY_ask_class(surf, &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_bsurf);
+  VX_BOX_s box;
+  ASSERT_EQ(VX_TOPOL_find_box(top_face, &box), 0);
+  const double want[6] = {0, 0, 0.040, 0.100, 0.060, 0.040};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box.coord[i], want[i], 1e-6) << i;
 }
 
 // A body feature of a surface; refusals of the creation.

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "featurebase/bref.h"
+#include "featurebase/face_labels.h"
+#include "foundry/memory.h"
 #include "featurebase/help_direction.h"
 #include "featurebase/references.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "ledger/ki.h"
 #include "reckon/curve.h"
 #include "secsrf_fixture.h"
+#include "surfaces/section/secsrf_data.h"
 #include "surfaces/section/secsrf_seed.h"
 #include "surfaces/section/secsrf_sewing.h"
 #include "vorn/SECSRF_feature_parms.h"
@@ -78,6 +81,33 @@ TEST_F(SeedFaces, SeedSheetOfOneBody) {
   EXPECT_EQ(VXP_entity_count(), before);
 }
 
+// The seed sheet of faces of one body is made of the faces the curve cuts:
+// a line across the top face alone gives a sheet of the top face, also when
+// the front face is given first; a curve on both faces takes both.
+TEST_F(SeedFaces, SeedSheetOfTheCutFaces) {
+  struct Case {
+    const char* what;
+    std::vector<double> a, b;
+    size_t sheet_faces;
+  };
+  for (const Case& c : {Case{"across the top", {0, 30, 40}, {100, 30, 40}, 1},
+                        Case{"over the top front edge", {0, 0, 40}, {100, 0, 40}, 2}}) {
+    SCOPED_TRACE(c.what);
+    OZ_CURVE_struct_s* curve = evcrvu(fixtures::line_entity(part, c.a.data(), c.b.data()));
+    int faces[2] = {Face("front"), Face("top")};
+    int sheet = 0, status = -1;
+    SECSRF_redefine_seed_face_2(2, curve, 2, faces, 0.01, 90, 0, nullptr, &sheet, &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_NE(sheet, 0);
+    int n = 0;
+    Vorn::KernelArray<int> sheet_faces;
+    ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, sheet_faces.out()), 0);
+    EXPECT_EQ(static_cast<size_t>(n), c.sheet_faces);
+    bodies.push_back(sheet);
+    evcrvf(curve);
+  }
+}
+
 TEST_F(SeedFaces, OrientationAgainstTheFirstFace) {
   int face = Face("top");
   int sheet = 0, flipped = -1;
@@ -129,4 +159,40 @@ TEST_F(SeedFaces, HelpDirectionFollowsTheFaces) {
   EXPECT_EQ(face, FREF_ask_fref_of_face(Face("top"))->GetTag());
   h->set_sense(-1);
   EXPECT_EQ(SECSRF__ask_smart_dir_sense(r), -1);
+}
+
+// Without tangent collectors the faces of the sheets come from the body
+// each face's feature ends in (its topmost body reference), not from the
+// face's own body: after the feature's body became another sheet, the
+// reference of its old face still leads to the new sheet's face; a face
+// of no feature, or of a feature whose body is a solid, gives nothing.
+TEST_F(SeedFaces, SheetFacesThroughTheFeaturesBodyReference) {
+  Vorn::FEATURE_RECORD* r = Record(25, "LAW_EXTENSION");
+  Vorn::FEATURE_RECORD* maker = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &maker), 0);
+  records.push_back(maker);
+  const int old_face = Square(0, 10, 0, 10);
+  const int old_sheet = bodies.back();
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, maker);
+  BREF_set_kvtag_of_bref(bref, old_sheet);
+  const FREF_face_label_s_t label{maker, 1, 0};
+  ASSERT_EQ(FREF_set_face_label_of_face(old_face, &label), 0);
+  Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(old_face);
+  ASSERT_NE(fref, nullptr);
+  const int new_face = Square(20, 30, 0, 10);
+  BREF_set_kvtag_of_bref(bref, bodies.back());
+  int n = 0;
+  int* faces = nullptr;
+  ASSERT_TRUE(SECSRF_find_all_faces_of_sheets(r, 1, &fref, &n, &faces));
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(faces[0], new_face);
+  SM_free(faces);
+  // The feature's body a solid: no sheet.
+  BREF_set_kvtag_of_bref(bref, block.kernel.body);
+  EXPECT_FALSE(SECSRF_find_all_faces_of_sheets(r, 1, &fref, &n, &faces));
+  EXPECT_EQ(n, 0);
+  // A face of no feature.
+  Vorn::FACE_REFERENCE* plain = FREF_ask_fref_of_face(Square(40, 50, 0, 10));
+  EXPECT_FALSE(SECSRF_find_all_faces_of_sheets(r, 1, &plain, &n, &faces));
 }

@@ -16,6 +16,7 @@ enum OCF_engine_error_e {
   OCF_ENGINE_ERR_not_on_faces = 3605103,  // a curve point lies on no face of the sheet
   OCF_ENGINE_ERR_fit_failed = 3605104,    // the offset points could not be fitted
   OCF_ENGINE_ERR_kernel = 3605105,        // a kernel call failed
+  OCF_ENGINE_ERR_open_loop = 3605106,     // the offsets of a closed string do not close into a loop
   OCF_ENGINE_DIAG_truncated = 3605110,    // diagnostic: offsets stopped at a face boundary
 };
 
@@ -70,7 +71,9 @@ int OCF_CreateOffsetCurvesInFaces(int body, int n_curves, const int* curves, con
 // The offset of one point of a curve along the face: the foot on the curve
 // of the point given (in), else the SP-curve's point at parameter t; point
 // out: the offset point; direction: the offset direction there (unit, in the
-// face).
+// face). A curve whose tangent there leaves the face's tangent plane by more
+// than the angle tolerance (degrees, above 0) does not run in the face:
+// OCF_ENGINE_ERR_not_on_faces.
 int OCF_CreateOffsetPointOnQuilt(int sheet, int curve, int spcurve, double t, int face, double offset, int side_flag,
                                  int reserved, int offset_method, double distance_tolerance, double angle_tolerance,
                                  double point[3], double direction[3], const csf::AOCSOptions* options);

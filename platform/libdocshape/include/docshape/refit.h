@@ -43,6 +43,20 @@ void MODL_refit_flip_rb_data(REBUILD_data_s* fresh, const REBUILD_data_s* rebuil
 // method is 0 to 2 and, with a method, its degree 1 to 24 and its segment
 // count 1 to 200; 1 otherwise (and for null). Nothing is changed.
 int MODL_refit_validate_rb_data(const REBUILD_data_s* rebuild);
+// 1 when the record asks a refit in either direction (a method other than
+// 0), else 0 (also for null).
+int MODL_refit_asks_refit(const REBUILD_data_s* rebuild);
+// The record's distance tolerance (part units), 0.01 when it gives none.
+double MODL_refit_distance_tolerance(const REBUILD_data_s* rebuild);
+// Refits the lateral faces of a skin engine's body (skin_engines.h) as the
+// record asks: a sheet of one face becomes a new sheet of the refitted
+// surface (the old body deleted, the output naming the new body and face);
+// each face of any other body gets its refitted surface, its edges kept
+// within the record's distance tolerance. 0 (also without a refit asked),
+// 4 when a face has no B-surface or a refit makes none, 9 for a kernel
+// failure; the output keeps its body whatever the result.
+struct SKIN_OUT;
+int skin_refit_output(SKIN_OUT* output, REBUILD_data_s* rebuild);
 // The status of the last refit (0 before any).
 int MODL_refit_get_rb_status(void);
 // Logs the refits counted in the rebuild record on the feature: the rebuild

@@ -251,6 +251,13 @@ int SC_section_ask_num_loops(Vorn::SC_section* section);
 // Output curves in loop order: the input object of each member and whether
 // it runs reversed; arrays the caller frees (either may be null).
 int SC_section_ask_output_curves(Vorn::SC_section* section, int* count, tag_t** curves, logical** reversed);
+// The section's result for a builder that holds it: evaluated afresh from
+// its inputs as they stand (an input that no longer resolves drops out, a
+// face whose loop changed gives the members it has now), *has_output
+// whether any member came, and the output curves as
+// SC_section_ask_output_curves gives them (caller frees). Codes: 0;
+// DOCSHAPE_ERR_bad_input for no section.
+int SC_section_ask_builder_result(Vorn::SC_section* section, logical* has_output, int* count, tag_t** curves);
 // Turns the section round (logged): every loop runs the other way, its
 // members in reverse order and each against its former direction; a closed
 // loop keeps its start. Reversing twice restores it. Codes: 0;

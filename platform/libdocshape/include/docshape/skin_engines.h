@@ -138,7 +138,17 @@ static_assert(offsetof(SKIN_OUT, caps) == 40 && offsetof(SKIN_OUT, body) == 60 &
 void SKIN_OUT_free(SKIN_OUT* output);
 
 // The engines. Each answers its status in *status. k43skin sweeps along one
-// guide by the kernel's sweep; one section along two or three guides is
+// guide by the kernel's sweep, the sections normal to the spine when there
+// is one, turned by the orientation method (1 the face's normal, the
+// orientation sheet when set, else the face of orient_face's reference; 2
+// and 7 the binormal along orient_vector; 3 toward orient_string; 4 fixed;
+// 5 toward the point orient_vector; 6 by the angles in degrees of the law
+// laws[0]; any other the Frenet frame) and scaled by the scaling method (1
+// scale_values[0]; 2 from scale_values[0] to [1], cubic with option 2,
+// else linear; 3 the distance to scale_string; 4 the distance to the point
+// scale_values; 5 and 6 the section's area or length given by the law
+// laws[1] in part units); a missing reference or law is status 8, a frame
+// that cannot be set up status 4. One section along two or three guides is
 // moved with every guide (k43skin_surf, skin_split_sweep.h) into a sheet of
 // one face that passes through each guide (status 4 for several sections or
 // a solid along several guides).
@@ -168,12 +178,12 @@ void k43tcurve_top(LOFT* input, Vorn::FACE_REFERENCE** faces, const int* continu
 // first and last cross) held to sheets with continuity 0 (free), 1 (tangent)
 // or 2 (curvature): the pole rows next to a constrained boundary are fitted
 // so that the cross tangent lies in the sheet's tangent plane along it (its
-// length kept) and, for curvature, the normal curvature across it is the
+// length kept; one along the sheet's normal turns across the boundary, away
+// from the sheet) and, for curvature, the normal curvature across it is the
 // sheet's; the boundary strings keep their place, the strings across a
 // constrained boundary are left only where they already meet the sheet so.
 // Statuses as k43cvmesh, and 23 for a constrained boundary off its sheet, 4
-// for a rational mesh surface or a cross tangent along the sheet's normal,
-// 8 for a continuity outside 0..2 or a constrained slot without a sheet
+// for a rational mesh surface, 8 for a continuity outside 0..2 or a constrained slot without a sheet
 // (count accepted). The sheets stay the caller's. k43cvmesh_top takes face
 // references and makes a sheet of each constrained slot's face for the
 // engine's time.

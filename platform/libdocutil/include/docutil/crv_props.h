@@ -41,15 +41,17 @@ typedef struct CRVANL_peak_s {
   double curvature;
 } CRVANL_peak_s;
 
-// The points where the curvature of the curve has a local maximum, found on
-// samples (at least 3) evenly spread over its parameter range and refined
-// between them: a stretch of equal curvature higher than both sides (a whole
-// arc, say) gives its middle, and an end whose curvature is higher than its
-// neighbour's counts. With a non-zero direction the curvature is that of
-// the curve projected along it. mode is reserved (0). *peaks receives a new
-// array (SM_free) of *count peaks by increasing parameter, null when none.
-// Returns 0, or 1 for a null curve, a mode other than 0 or a failed
-// evaluation (nothing allocated).
+// The points where the curvature of the curve has a local maximum (mode
+// CRVANL_peaks_maxima), a local minimum (CRVANL_peaks_minima: the peaks of
+// the radius) or either (CRVANL_peaks_extrema), found on samples (at least
+// 3) evenly spread over its parameter range and refined between them: a
+// stretch of equal curvature higher (lower) than both sides (a whole arc,
+// say) gives its middle, and an end whose curvature is higher (lower) than
+// its neighbour's counts. With a non-zero direction the curvature is that of
+// the curve projected along it. *peaks receives a new array (SM_free) of
+// *count peaks by increasing parameter, null when none. Returns 0, or 1 for
+// a null curve, another mode or a failed evaluation (nothing allocated).
+enum CRVANL_peaks_mode_e { CRVANL_peaks_maxima = 0, CRVANL_peaks_minima = 1, CRVANL_peaks_extrema = 2 };
 int CRVANL_calc_peak_pts(const OZ_CURVE_struct_s* curve, int mode, const double direction[3], int samples,
                          int* count, CRVANL_peak_s** peaks);
 }

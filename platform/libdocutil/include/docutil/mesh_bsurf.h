@@ -42,8 +42,12 @@ enum {
 // pass them. The end conditions are fourteen doubles a curve, in the order
 // of its family (BSRF_cal_bc_end_cnd: at the start then the end, the unit
 // tangent, the curvature vector and the speed), all zero for none (a point
-// has none); since the curves are kept as they are, the report measures
-// the given ones against the curves' own ends. n_sides is 4, or 3 for a
+// has none): a polynomial curve with conditions is reshaped at both ends to
+// them for the fill (its first derivative speed times the tangent, its
+// second the speed squared times the curvature vector; the end points
+// stay; a curve that meets them already is kept as it is), a rational one
+// is kept; the report measures the given conditions
+// against the curves' own ends. n_sides is 4, or 3 for a
 // network whose first or last v curve is a point (4 takes such a network
 // too). report non-zero prints the report of the surface made at once.
 // mode (3) and version are accepted as callers pass them.

@@ -24,9 +24,13 @@ enum {
 // magnitude of the gap between the edges at that station. Type 1 (and 3, 4)
 // is tangent continuous (cubic in v), type 2 curvature continuous (quintic
 // in v, the cross curves' curvature carried over). Types 3 and 4 need at
-// least one side curve or side surface, which is checked for presence and
-// does not shape the surface. 0 with *surface new data (ev4350), or one of
-// the codes above with *surface null.
+// least one side curve (type 3) or side surface (type 4, its boundary
+// side_index[k], 1 to 4, as above): each side shapes the cross curve at the
+// end of the edges it meets, whose two legs (their directions kept) take
+// the lengths that follow the side nearest; the stations between blend the
+// two ends' lengths. 0 with *surface new data (ev4350), or one of the codes
+// above with *surface null (no_side_data also for a side that cannot be
+// read).
 int bridge_bsurf(int type, BSURF_DATA* const primary[2], const int index[2], const int sense[2],
                  BSURF_DATA* const side[2], const int side_index[2], OZ_CURVE_struct_s* const side_curves[2],
                  const double tolerances[2], BSURF_DATA** surface);

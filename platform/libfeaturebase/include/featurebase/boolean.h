@@ -77,8 +77,11 @@ bool DELETE_CM_set_dumbify_feature(bool dumbify);
 // refer to leave their slots and are logged for deletion.
 void FREC_delete_sections_of_frec(Vorn::FEATURE_RECORD* record);
 void FREC_delete_sc_of_frec(Vorn::FEATURE_RECORD* record);
-// The objects a skin feature's parameters refer to, into the set (mode as
-// the parents query takes it). Codes: 0; FEATBASE_ERR_no_record.
+// The objects a skin feature's parameters refer to (its strings' curves,
+// references and section builders, its own references), into the set with
+// the records that made the referenced faces and edges (both of an edge
+// label) and the features whose curve entities the strings take; mode as
+// the parents query takes it. Codes: 0; FEATBASE_ERR_no_record.
 int ask_references_of_skin(Vorn::FEATURE_RECORD* record, int mode, Vorn::OM::Set* parents);
 
 }  // extern "C"

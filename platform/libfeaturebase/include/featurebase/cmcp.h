@@ -106,6 +106,15 @@ void CMCP_free_cmcp_parent_select_array(CMCP_parent_select_c* entries, int count
 // registered one, else the generic one. The array is the caller's
 // (CMCP_free_cmcp_parent_select_array). Returns the query's code.
 int FREC_ask_ui_parents(Vorn::FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count);
+// The core's parents of a record with their names: every live object its
+// parameters reference (owned sub-objects walked), each once, in attribute
+// order, named by the attribute that first holds it, its words capitalised
+// ("base_plane" reads "Base Plane"). The tags and names (each name and the
+// array SM_free'd) are the caller's, as is *set (a new tag set of the
+// parents; may be null). Codes: 0; FEATBASE_ERR_bad_argument (no outputs);
+// FEATBASE_ERR_no_record.
+int CMCP_ask_parent_of_frec(Vorn::FEATURE_RECORD* record, int* count, tag_t** parents, char*** names,
+                            Vorn::OM::Set** set);
 // Fills the entry's tag, filter triple and selection words from the object's kind.
 void CMCP_ask_triple_of_tag(tag_t tag, CMCP_parent_select_c* entry);
 

@@ -16,8 +16,12 @@ class OM_file_head {
 }  // namespace Vorn
 
 extern "C" {
-// The file head of the part that holds the record, or null. Part files here
-// keep their objects only and no head, so the answer is null for every
-// record; callers hand new records to a head when there is one.
+// The head of the part file that holds the object, as the library that keeps
+// the part's lists finds it (it registers the finder when it loads); null for
+// an object in no file, or while no finder is registered.
 Vorn::OM_file_head* OM_ask_file_head(const OM_object_t* record);
+
+typedef Vorn::OM_file_head* (*OM_file_head_finder_t)(const OM_object_t* object);
+// The finder of heads (null: none).
+void OM_register_file_head_finder(OM_file_head_finder_t finder);
 }

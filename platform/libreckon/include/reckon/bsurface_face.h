@@ -20,11 +20,12 @@ BSURF_DATA* bs_from_rec_face(tag_t face, int mode, double tolerance, int* error)
 
 // Shape factors of a bridge surface whose v runs from its first edge (v
 // low) to its second: the cross tangents at each edge are scaled by
-// factors[0] and factors[1], the second cross derivatives by their squares
-// (tangent and curvature continuity kept). The type (1 to 4) and the mode
-// are the bridge's and do not change the scaling. 0 with *scaled new data,
-// or 1 (*scaled null) for null data, fewer than four v poles or a factor
-// not positive.
+// factors[0] and factors[1] (mode 1, both edges), and for the curvature
+// bridge (type 2) the second cross derivatives by their squares, so that
+// tangent (types 1, 3, 4) or curvature continuity is kept. 0 with *scaled
+// new data, or 1 (*scaled null) for null data, fewer than four v poles
+// (six of order six for type 2), a factor not positive, a type not 1 to 4
+// or another mode.
 int bs_scale_bridge(const BSURF_DATA* bs, int type, int mode, const double factors[2], BSURF_DATA** scaled);
 
 #ifdef __cplusplus

@@ -40,7 +40,7 @@ typedef struct BSRF_seg_data_t {
   int num_input_faces;
   tag_t* faces;          // the input faces, then the face of each segment (0: on no face)
   int one_body;          // 1 when every input face belongs to one body
-  int num_cut_faces;     // faces cut by the curve: none is found here (0), the list stays null
+  int num_cut_faces;     // faces the curve comes within the tolerance of, in the order it meets them
   tag_t* cut_faces;      // SM_alloc'd; a caller that takes the list over clears both fields
 } BSRF_seg_data_t;
 

@@ -76,6 +76,9 @@ typedef struct EVC_law_services_s {
 
 // Sets (null: clears) the host's law services; the record is copied.
 void EVC_set_law_services(const EVC_law_services_s* services);
+// Value of a registered law at s in [0, 1] through the services: 0, or 1
+// without services, for a failing law or a value that is not finite.
+int EVC_law_value(int id, double s, double* value);
 
 // B-curve of the graph of an equation, x the parameter t over range and y
 // its value, within tolerances[0]. expressions as the law services take

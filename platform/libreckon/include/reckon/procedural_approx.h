@@ -12,9 +12,9 @@ extern "C" {
 // derivatives at t (3 (nderiv + 1) doubles) and returns 0 on success.
 typedef int (*SDM_procedural_evaluator)(const void* record, double t, int nderiv, double* out);
 
-// A B-curve of the given order over range[0] .. range[1] within tolerance
-// of the procedural curve, ends interpolated. Orders 3, 5 and above 6 are
-// made order 4 and their knots dropped. With knots (n_knots values, a
+// A B-curve of the given order (2 up to the geometry library's highest
+// degree and one) over range[0] .. range[1] within tolerance of the
+// procedural curve, ends interpolated. With knots (n_knots values, a
 // clamped knot vector of the order over the range) a least-squares fit on
 // them, every span halved while the tolerance is missed (a result off the
 // given knots tells so); without, the adaptive approximation cuts where the

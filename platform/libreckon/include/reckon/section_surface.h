@@ -203,7 +203,9 @@ typedef struct BSRF_sec_options_t {
 // Sweeps the callback's sections along the spine over the part of its range
 // that every section curve covers (spine_limits_1; all of it without
 // section curves), within tolerances[0] (tolerances[1], [2] angles,
-// accepted). pair (may be null) is accepted as callers pass it. range (may
+// accepted). pair (may be null): pair[0] above 0 caps the degree along the
+// spine (3: a cubic polynomial), 0 leaves the approximation its own
+// (up to 11); pair[1] is accepted. range (may
 // be null) receives the spine parameters swept. The surface: u across the
 // sections over [0, 1], v along the spine by x. The m_ maker cuts the
 // approximation at the spine's interior knots (the surface may break there,
@@ -235,7 +237,9 @@ BSURF_DATA* BSRF_cre_m_sec_bsurf(void* record, BSRF_section_callback_f callback,
 // order of the rows (no effect on the result); values[0] depth, values[1]
 // skew (0: 0.5), values[2..5] start and end depth and skew overrides (0:
 // none). *scaled a new surface (ev4350). Returns 0, or 1 (*scaled null) for a
-// null surface or a section of fewer than four poles.
+// null surface, a section of fewer than four poles, or a mode or option
+// other than 1 (the only scaling there is: the sections' legs, by depth and
+// skew).
 int bs_scale_soft_c2(const BSURF_DATA* bs, int mode, const int kinds[2], int option, const int signs[2],
                      const double values[6], BSURF_DATA** scaled);
 // bs_scale_soft_c2 with the depth (laws[0]) and skew (laws[1]) of each row

@@ -8,10 +8,12 @@
 //   rebuilt at most of that degree and segment count within the modelling
 //   distance tolerance (the rebuild's status is the process's last one);
 // - Vorn::ModlCurve::CurveOnSurfaceParms (the current kind): a planar
-//   source curve developed onto the first face of a face collector keeping
-//   the lengths along the surface's iso curves (BSRF_map_cv_on_sf), the
-//   development starting at a normalised (u, v) of that face. The faces of
-//   the curve are the collector's. Its evaluation records three results:
+//   source curve developed onto the faces of a face collector keeping the
+//   lengths along the surfaces' iso curves (BSRF_map_cv_on_sf), the
+//   development starting at a normalised (u, v) of the first face; where
+//   the curve reaches the edge of a face it goes on onto the collector's
+//   face across that edge, crossing it as the two faces unfolded about
+//   their edge would take it. The faces of the curve are the collector's. Its evaluation records three results:
 //   whether it computed, whether the curve meets the tolerance and how many
 //   results it made (1 within tolerance, or 1 with a coarser fit when only
 //   that met it; 0 when nothing was made). A development that does not

@@ -48,8 +48,11 @@ struct DemandOptions {
   bool regenerate = false;
 };
 
-// The facet body kept for a solid entity's prototype. Solids here keep no
-// lightweight facet representation: the answer is always none (0).
+// The facet body kept for a solid body entity's prototype: made in the
+// solid's part at the first demand and meshed again from the solid's kernel
+// body at every later one (its tag stays); regenerate replaces it by a new
+// one. 0 for anything but a solid body entity, or a body that cannot be
+// faceted.
 class SolidToFacetQuery {
  public:
   explicit SolidToFacetQuery(tag_t solid) : solid_(solid) {}

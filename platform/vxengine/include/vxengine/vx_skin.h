@@ -84,24 +84,58 @@ enum {
   VX_SWEEP_orient_frenet_c = 0,     // corrected Frenet frame along the guide
   VX_SWEEP_orient_fixed_c = 1,      // the section keeps its orientation
   VX_SWEEP_orient_binormal_c = 2,   // the section's binormal stays along direction
+  VX_SWEEP_orient_face_c = 3,       // the section keeps its angle to the normal of support
+  VX_SWEEP_orient_curve_c = 4,      // the section keeps its angle to the line toward orient_curve
+  VX_SWEEP_orient_point_c = 5,      // the section keeps its angle to the line toward orient_point
+  VX_SWEEP_orient_law_c = 6,        // the minimal-twist frame turned by the angles about the tangent
   VX_SWEEP_scale_none_c = 0,
   VX_SWEEP_scale_constant_c = 1,    // scale[0] all along
   VX_SWEEP_scale_linear_c = 2,      // from scale[0] at the start to scale[1] at the end
+  VX_SWEEP_scale_cubic_c = 3,       // from scale[0] to scale[1], level at both ends
+  VX_SWEEP_scale_curve_c = 4,       // the distance to scale_curve over that at the start
+  VX_SWEEP_scale_point_c = 5,       // the distance to scale_point over that at the start
+  VX_SWEEP_scale_law_c = 6,         // the values of scales
+  VX_SWEEP_scale_area_c = 7,        // the section's area becomes the values of scales
+  VX_SWEEP_scale_perimeter_c = 8,   // the section's length becomes the values of scales
 };
 
+// A curve (orient_curve, scale_curve) is met at the same fraction of its
+// length as the section's place on the guide; law values (angles in
+// radians, scales) are taken at even fractions of the guide's length, the
+// first at its start and the last at its end, linearly between. With a
+// spine the section planes stay normal to the spine where they cross the
+// guide, and the guide carries the section; orientation then follows the
+// other options (minimal twist for the Frenet default).
 typedef struct VX_BODY_make_swept_o_s {
-  int o_t_version;  // 1
+  int o_t_version;  // 1, or 2 for the fields after tolerance
   int orientation;  // VX_SWEEP_orient_*
   VX_VECTOR_s direction;
   int scaling;      // VX_SWEEP_scale_*; only with one section
   double scale[2];
   logical solid;    // closed sections make a solid with two caps
   double tolerance;
+  int support;                            // face, or sheet body
+  const VX_SKIN_section_s* orient_curve;
+  const VX_SKIN_section_s* scale_curve;
+  const VX_SKIN_section_s* spine;
+  VX_VECTOR_s orient_point;
+  VX_VECTOR_s scale_point;
+  int n_angles;
+  const double* angles;
+  int n_scales;
+  const double* scales;
 } VX_BODY_make_swept_o_s;
-#define VX_BODY_make_swept_o_m { 1, VX_SWEEP_orient_frenet_c, {0.0, 0.0, 1.0}, VX_SWEEP_scale_none_c, {1.0, 1.0}, false, 1e-5 }
+#define VX_BODY_make_swept_o_m                                                                                    \
+  { 1, VX_SWEEP_orient_frenet_c, {0.0, 0.0, 1.0}, VX_SWEEP_scale_none_c, {1.0, 1.0}, false, 1e-5, 0, nullptr,      \
+    nullptr, nullptr, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, 0, nullptr, 0, nullptr }
 
 // Sweeps the n >= 1 sections (placed along the guide in order) along the
-// guide chain: one row of lateral faces. Codes as VX_BODY_make_lofted.
+// guide chain: one row of lateral faces. The orientations by face and point
+// and by law, and the scalings other than constant and linear, take one
+// section (VX_ERROR_bad_value for more); a support neither a face nor a sheet
+// is VX_ERROR_wrong_class; a frame that cannot be set up (the line toward a
+// curve or point along the tangent, a normal along it) or a scale not above
+// 0 is VX_ERROR_general_failure. Other codes as VX_BODY_make_lofted.
 int VX_BODY_make_swept(int n_sections, const VX_SKIN_section_s* sections, const VX_SKIN_section_s* guide,
                        const VX_BODY_make_swept_o_s* options, VX_SKIN_result_s* result);
 

@@ -82,13 +82,19 @@ FEATURE_RECORD* IcurvesKbeFeatureOf(tag_t t) {
   return FREC_is_a_feat_frec(record) ? record : nullptr;
 }
 
-// The entity of the body a feature stands for: the body the feature made
-// (this host keeps no body references to climb).
-tag_t IcurvesKbeBodyEntityOf(FEATURE_RECORD* feature) { return FREC_ask_body_eid_p(feature); }
+// The entity of the body a feature stands for: of its topmost body
+// reference relative to the context record, else the body the feature made.
+tag_t IcurvesKbeBodyEntityOf(FEATURE_RECORD* feature, FEATURE_RECORD* context) {
+  Vorn::BREF* bref = BREF_ask_topmost_bref_of_frec(feature, context);
+  const tag_t entity = bref ? BREF_ask_wbeid_of_bref(bref) : 0;
+  return entity ? entity : FREC_ask_body_eid_p(feature);
+}
 
-// The tag that stands for a feature at edit: its body reference, none here.
-tag_t IcurvesKbeBodyReferenceOf(FEATURE_RECORD* feature) {
-  OM_object_t* bref = BREF_ask_bref_of_eidbody(FREC_ask_body_eid_p(feature));
+// The tag that stands for a feature at edit: its topmost body reference
+// relative to the context record (that of its body entity without one).
+tag_t IcurvesKbeBodyReferenceOf(FEATURE_RECORD* feature, FEATURE_RECORD* context) {
+  OM_object_t* bref = BREF_ask_topmost_bref_of_frec(feature, context);
+  if (!bref) bref = BREF_ask_bref_of_eidbody(FREC_ask_body_eid_p(feature));
   return bref ? OM_ask_object_tag(bref) : NULL_TAG;
 }
 
@@ -129,7 +135,7 @@ int IcurvesKbeCheckCreationSet(std::vector<tag_t>* tags, int set, int* kind) {
   const tag_t work = CONTEXT_ask_work_part();
   for (size_t i = 0; i < tags->size(); ++i) {
     tag_t& t = (*tags)[i];
-    if (FEATURE_RECORD* feature = IcurvesKbeFeatureOf(t)) t = IcurvesKbeBodyEntityOf(feature);
+    if (FEATURE_RECORD* feature = IcurvesKbeFeatureOf(t)) t = IcurvesKbeBodyEntityOf(feature, nullptr);
     if (!t || PART_ask_part_of_object(t) != work) return failure;
     const int k = IcurvesKbeEntityKind(t);
     if (!IcurvesKbeKindFits(k, *kind, i == 0)) return failure;
@@ -138,12 +144,12 @@ int IcurvesKbeCheckCreationSet(std::vector<tag_t>* tags, int set, int* kind) {
   return 0;
 }
 
-int IcurvesKbeCheckEditSet(std::vector<tag_t>* tags, int set, int* kind) {
+int IcurvesKbeCheckEditSet(std::vector<tag_t>* tags, int set, FEATURE_RECORD* record, int* kind) {
   const int failure = set == 1 ? ICURVES_KBE_ERR_bad_set1 : ICURVES_KBE_ERR_bad_set2;
   *kind = ICURVES_no_set;
   for (size_t i = 0; i < tags->size(); ++i) {
     tag_t& t = (*tags)[i];
-    if (FEATURE_RECORD* feature = IcurvesKbeFeatureOf(t)) t = IcurvesKbeBodyReferenceOf(feature);
+    if (FEATURE_RECORD* feature = IcurvesKbeFeatureOf(t)) t = IcurvesKbeBodyReferenceOf(feature, record);
     const int k = IcurvesKbeReferenceKind(t);
     if (!IcurvesKbeKindFits(k, *kind, i == 0)) return failure;
     *kind = k;
@@ -203,9 +209,9 @@ int IcurvesKbeSetSet(ICURVES_parms* p, int set, InstanceValue* value) {
   if (tags.empty()) KLINK_error_raise(s.empty_code, instance, token, kIcurvesEditText);
   IcurvesKbeRemoveDuplicates(&tags);
   int kind = 0;
-  if (const int code = IcurvesKbeCheckEditSet(&tags, set, &kind))
-    KLINK_error_raise(code, instance, token, kIcurvesEditText);
   FEATURE_RECORD* record = IcurvesKbeRecordOf(p);
+  if (const int code = IcurvesKbeCheckEditSet(&tags, set, record, &kind))
+    KLINK_error_raise(code, instance, token, kIcurvesEditText);
   OM_set_array_length(p, s.frefs, 0);
   if (OM_object_t* old = set == 1 ? p->bref1 : p->bref2) {
     BREF_remove_usedby_frec_of_bref(old, record);
@@ -360,11 +366,11 @@ bool ICURVES_parms_is_equal(Vorn::KLINK_intersect_curve_feat* link, unsigned int
   std::vector<tag_t> a = IcurvesKbeTagsOf(dynamic_cast<InstanceValue*>(value1));
   std::vector<tag_t> b = IcurvesKbeTagsOf(dynamic_cast<InstanceValue*>(value2));
   if (a.size() != b.size()) return false;
-  (void)link;
-  auto mapped = [](tag_t t) {
+  auto* context = link ? dynamic_cast<FEATURE_RECORD*>(link->ask_record()) : nullptr;
+  auto mapped = [context](tag_t t) {
     const tag_t object = KLINK_ask_external_wb_object(t);
     FEATURE_RECORD* feature = IcurvesKbeFeatureOf(object);
-    return feature ? IcurvesKbeBodyEntityOf(feature) : object;
+    return feature ? IcurvesKbeBodyEntityOf(feature, context) : object;
   };
   // The first value's objects, each taken out once by the second's.
   std::vector<tag_t> left;
@@ -380,8 +386,8 @@ bool ICURVES_parms_is_equal(Vorn::KLINK_intersect_curve_feat* link, unsigned int
 }
 
 char* ICURVES_parms_ask_rule_text(Vorn::KLINK_intersect_curve_feat* link, const char*, unsigned int token) {
-  // A set held by a face collector has the collector's rule text; this
-  // host's collectors keep none, so every set answers null.
+  // A set held by a face collector would answer the collector's rule text;
+  // the collectors' rules have no text form, so every set answers null.
   (void)link;
   (void)token;
   return nullptr;

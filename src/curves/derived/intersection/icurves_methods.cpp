@@ -11,6 +11,8 @@
 
 #include "curves/derived/intersection/icurves_data.h"
 #include "curves/fit/curve_fit_parms.h"
+#include "curves/derived/remove_parms/remove_parms.h"
+#include "docutil/line_extent.h"
 #include "curves/derived/intersection/icurves_direction_refs.h"
 #include "curves/derived/intersection/icurves_internal.h"
 #include "curves/derived/section/intsec.h"
@@ -1488,7 +1490,21 @@ int ICURVES_validate_frec(FEATURE_RECORD* record) {
   ICURVES_parms* p = IcurvesParmsOf(record);
   if (!p || IcurvesDevelopedCurves(p).empty()) return ICURVES_ERR_no_intersection;
   if (p->ents1_type != ICURVES_datum_planes || p->ents2_type != ICURVES_datum_planes) return 0;
-  ICURVES_remove_parms(record);
+  // The lines of two datum planes stay as plain lines reaching across the
+  // part: the feature goes first, so that the update removing it does not
+  // compute it again for its lines' change.
+  const std::vector<tag_t> lines = IcurvesDevelopedCurves(p);
+  FEATURE_RECORD* records[1] = {record};
+  if (const int code = ECP_remove_parms(1, records)) return code;
+  for (tag_t curve : lines) {
+    double ends[6] = {0, 0, 0, 0, 0, 0};
+    if (!RM_is_entity(curve) || ES_ask_coordinates_of_line(curve, ends) != 0) continue;
+    const double direction[3] = {ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
+    double extended[6] = {0, 0, 0, 0, 0, 0};
+    if (k0314(ends, direction, extended) != 0) continue;
+    LINE_set_end_points(curve, extended);
+    DSS_REGEN_regen_object(curve);
+  }
   return ICURVES_ERR_two_datum_planes;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curves/derived/join/crv_join.h"
+#include "curves/common/section_profiles.h"
 #include "curves/derived/join/crv_join_internal.h"
 #include "docshape/gen_vxtpad_order.h"
 #include "docutil/curve_entity.h"
@@ -86,6 +87,17 @@ int RefreshProfile(FEATURE_RECORD* record, CM_profile* profile, const CRV_JOIN_f
   } lists{&added, &removed};
   if (const int code = KI_crlist(KI_list_int_c, &added)) return code;
   if (const int code = KI_crlist(KI_list_int_c, &removed)) return code;
+  // A profile of section builders takes their output again, members added
+  // and dropped as the sections now chain them.
+  std::vector<tag_t> gained, lost;
+  if (const int code = section_profiles::rebuild(profile, &gained, &lost)) return code;
+  for (auto [list, tags] : {std::pair{added, &gained}, std::pair{removed, &lost}}) {
+    if (tags->empty()) continue;
+    const std::vector<int> values(tags->begin(), tags->end());
+    int length = 0;
+    KI_colist(list, &length);
+    KI_ptinli(list, length + 1, static_cast<int>(values.size()), values.data());
+  }
   int error = 0;
   CMP_update_frec_profile(true, 0, record, profile, 0, tols, 4, added, removed, &error);
   if (mode == 2) {

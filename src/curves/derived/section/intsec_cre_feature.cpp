@@ -182,7 +182,7 @@ void INTSEC_entity_ask_om_tag(tag_t entity, tag_t* tag) {
   RM_ask_entity_type_and_subtype(entity, &type, &subtype);
   if (type == RM_type_solid) {
     if (subtype == RM_solid_body) {
-      // This host keeps no body references: a body stands for itself.
+      // A body is held by its body reference; one without stands for itself.
       if (OM_object_t* bref = BREF_ask_bref_of_eidbody(entity)) *tag = CM_ask_eid_of_object(bref);
     } else if (subtype == RM_solid_face) {
       const int face = static_cast<int>(ES_solid_ask_kernvex_tag(entity));

@@ -15,6 +15,12 @@ std::vector<tag_t> TagsOf(const OM_object_t* owner, Vorn::OM::AttributeId attrib
 void SetTags(OM_object_t* owner, Vorn::OM::AttributeId attribute, const std::vector<tag_t>& tags);
 void AppendTag(OM_object_t* owner, Vorn::OM::AttributeId attribute, tag_t tag);
 bool Holds(const std::vector<tag_t>& tags, tag_t tag);
+// The body reference a stored body tag names; null for a body kept by its
+// entity (one without a reference) and anything else.
+OM_object_t* BrefOf(tag_t tag);
+// The body reference of a stored body: the reference itself, or the one of a
+// body entity; null when there is none.
+OM_object_t* BodyBrefOf(tag_t tag);
 
 // The section parameters of a record, or null.
 Vorn::INTSEC_parms* ParmsOf(Vorn::FEATURE_RECORD* record);

@@ -65,6 +65,25 @@ bool Lost(const Vorn::OM::Set* set, tag_t tag, FEATURE_RECORD* record) {
   return owner && InSet(set, owner->GetTag());
 }
 
+// A body held by its reference is lost with the reference, or when every
+// feature of the body before this one goes; any other as any input.
+bool BodyLost(const Vorn::OM::Set* set, tag_t body, FEATURE_RECORD* record) {
+  OM_object_t* bref = intsec::BrefOf(body);
+  if (!bref) return Lost(set, body, record);
+  if (InSet(set, body)) return true;
+  int n = 0;
+  Vorn::PoolArray<FEATURE_RECORD*> features;
+  BREF_ask_frecs_of_bref(bref, &n, features.out());
+  bool earlier = false;
+  for (int k = 0; k < n; ++k) {
+    FEATURE_RECORD* f = features[k];
+    if (!f || f == record || FREC_sort_frecs(record, f) != 1) continue;
+    earlier = true;
+    if (!InSet(set, f->GetTag())) return false;
+  }
+  return earlier;
+}
+
 std::vector<tag_t> CurvesOf(FEATURE_RECORD* record) {
   int n = 0;
   Vorn::PoolArray<tag_t> curves;
@@ -140,7 +159,14 @@ int IntsecAskName(FEATURE_RECORD*, char** name) {
   return 0;
 }
 
-int IntsecAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
+// The feature record a tag names; null for anything else.
+FEATURE_RECORD* CmRecordOf(tag_t tag) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return o && OM_is_subclass(OM_ask_object_class(o), FEATURE_RECORD::ThisClassId) ? static_cast<FEATURE_RECORD*>(o)
+                                                                                   : nullptr;
+}
+
+int IntsecAskParents(FEATURE_RECORD* record, int mode, Vorn::OM::Set* set) {
   int n = 0;
   Vorn::PoolArray<tag_t> tags;
   if (const int code = INTSEC_ask_references(record, &n, tags.out())) return code;
@@ -148,7 +174,18 @@ int IntsecAskParents(FEATURE_RECORD* record, int, Vorn::OM::Set* set) {
     OM_object_t* o = TAG_ask_pointer_of_tag(tags[i]);
     if (!o) continue;
     const int cls = OM_ask_object_class(o);
-    if (OM_is_subclass(cls, FEATURE_RECORD::ThisClassId) || cls == Vorn::FACE_REFERENCE::ThisClassId ||
+    if (cls == Vorn::BREF::ThisClassId) {
+      // A body: its root feature; in mode 1 every earlier feature of it too.
+      FEATURE_RECORD* root = BREF_ask_root_frec_of_bref(o);
+      if (root && root != record) OM_insert_into_set(set, root);
+      if (mode != 1) continue;
+      int m = 0;
+      Vorn::PoolArray<FEATURE_RECORD*> features;
+      BREF_ask_frecs_of_bref(o, &m, features.out());
+      for (int k = 0; k < m; ++k)
+        if (features[k] && features[k] != root && FREC_sort_frecs(record, features[k]) == 1)
+          OM_insert_into_set(set, features[k]);
+    } else if (OM_is_subclass(cls, FEATURE_RECORD::ThisClassId) || cls == Vorn::FACE_REFERENCE::ThisClassId ||
         cls == Vorn::EDGE_REFERENCE::ThisClassId) {
       OM_insert_into_set(set, o);
     } else if (RM_is_entity(tags[i])) {
@@ -165,6 +202,19 @@ int IntsecCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECO
   if (const int code = INTSEC_ask_references(source, &n, tags.out())) {
     CMCP_register_paste_failed_feature(__LINE__, source, copy, INTSEC_ERR_copy_references);
     return code;
+  }
+  // A referenced feature whose first face reference the paste copied is
+  // mapped to the feature of that copy.
+  Vorn::OM_tag_map* map = closure ? closure->TagMap() : nullptr;
+  for (int i = 0; i < n && map; ++i) {
+    FEATURE_RECORD* referenced = CmRecordOf(tags[i]);
+    if (!referenced || OM_vask_array_length(referenced, FEATURE_RECORD::face_reference_listAttId) < 1) continue;
+    const tag_t first = OM_ask_tag_elem(referenced, FEATURE_RECORD::face_reference_listAttId, 0);
+    const tag_t copied = first ? OM_lookup_in_tag_map(map, first) : 0;
+    OM_object_t* c = copied ? TAG_ask_pointer_of_tag(copied) : nullptr;
+    if (!c || OM_ask_object_class(c) != Vorn::FACE_REFERENCE::ThisClassId) continue;
+    if (FEATURE_RECORD* target = FREF_ask_frec_of_fref(static_cast<Vorn::FACE_REFERENCE*>(c)))
+      OM_insert_into_tag_map(map, referenced->GetTag(), target->GetTag());
   }
   // A record made bare for the copy gets parameters of the source's class
   // to copy into.
@@ -210,9 +260,8 @@ int IntsecAskChildren(FEATURE_RECORD* record, Vorn::OM::Set** children) {
 int IntsecPostLoad(FEATURE_RECORD* record, int) {
   INTSEC_parms* p = intsec::ParmsOf(record);
   if (!p) return 0;
-  for (Vorn::OM::AttributeId attribute : {INTSEC_parms::bodiesAttId, INTSEC_parms::entitiesAttId})
-    for (tag_t t : intsec::TagsOf(p, attribute))
-      if (OM_object_t* bref = t ? BREF_ask_bref_of_eidbody(t) : nullptr) BREF_add_usedby_frec_to_bref(bref, record);
+  for (tag_t t : intsec::TagsOf(p, INTSEC_parms::bodiesAttId))
+    if (OM_object_t* bref = intsec::BodyBrefOf(t)) BREF_add_usedby_frec_to_bref(bref, record);
   return 0;
 }
 
@@ -303,9 +352,35 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
   bool objects_gone = true;
   for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::bodiesAttId);) {
     const tag_t body = OM_ask_tag_elem(p, INTSEC_parms::bodiesAttId, i);
-    if (!Lost(deleted, body, record) && TAG_ask_pointer_of_tag(body)) {
+    if (!BodyLost(deleted, body, record) && TAG_ask_pointer_of_tag(body)) {
       objects_gone = false;
-      ++i;
+      // Without a join type a body is cut face by face: the entries of its
+      // deleted faces go; with all its faces gone, the body goes too.
+      if (p->join_type != 0 || !intsec::BrefOf(body)) {
+        ++i;
+        continue;
+      }
+      int n = 0;
+      Vorn::PoolArray<tag_t> frefs;
+      INTSEC_get_fref0_of_bref(body, record, &n, frefs.out());
+      bool faces_gone = true;
+      for (int k = 0; k < n; ++k) {
+        if (!frefs[k]) continue;
+        if (!InSet(deleted, frefs[k])) {
+          faces_gone = false;
+          continue;
+        }
+        if (remove) INTSEC_rm_entity_table_entry(record, frefs[k], &error);
+        if (error) return error;
+      }
+      if (!(faces_gone && remove)) {
+        ++i;
+        continue;
+      }
+      INTSEC_rm_body_table_entries(record, body, &error);
+      if (error) return error;
+      BREF_remove_usedby_frec_of_bref(intsec::BrefOf(body), record);
+      OM_remove_elems(p, INTSEC_parms::bodiesAttId, i, 1);
       continue;
     }
     if (!remove) {
@@ -315,6 +390,7 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
     INTSEC_rm_body_table_entries(record, body, &error);
     if (error) return error;
     INTSEC_rm_entity_table_entry(record, body, &error);
+    if (OM_object_t* bref = intsec::BodyBrefOf(body)) BREF_remove_usedby_frec_of_bref(bref, record);
     OM_remove_elems(p, INTSEC_parms::bodiesAttId, i, 1);
   }
   for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::entitiesAttId);) {
@@ -372,71 +448,75 @@ int IntsecDeleteLinks(FEATURE_RECORD* record, bool remove, Vorn::OM::Set* delete
   return 0;
 }
 
-// The role of a parent, for its label.
-const char* RoleOf(INTSEC_parms* p, tag_t tag) {
-  const int cls = p->GetClassId();
-  if (intsec::Holds(intsec::TagsOf(p, INTSEC_parms::bodiesAttId), tag) ||
-      intsec::Holds(intsec::TagsOf(p, INTSEC_parms::entitiesAttId), tag))
-    return "Objects To Section";
-  if (cls == Vorn::INTSEC_parallel_parms::ThisClassId) return "Base Plane";
-  if (cls == Vorn::INTSEC_radial_parms::ThisClassId)
-    return tag == static_cast<Vorn::INTSEC_radial_parms*>(p)->base_axis ? "Radial Axis" : "Radial Plane Point";
-  if (cls == Vorn::INTSEC_perpcrv_parms::ThisClassId)
-    return tag == static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->curve ? "Curve" : "Plane";
-  return "Section Plane";
-}
-
-// The parents for the dialog: the stored inputs, never the feature's own
-// curves or an expression, with the selection filters of their roles.
+// The dialog's parents: the core's named parents of the record less the
+// faces of its selected bodies, expressions and its own curves, with the
+// selection filters of their roles.
 int IntsecUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   *parents = nullptr;
   *count = 0;
   INTSEC_parms* p = intsec::ParmsOf(record);
   if (!p) return 0;
-  // The stored tags: the generating inputs, the planes, the objects.
-  std::vector<tag_t> stored;
-  const int cls = p->GetClassId();
-  if (cls == Vorn::INTSEC_parallel_parms::ThisClassId) {
-    stored.push_back(static_cast<Vorn::INTSEC_parallel_parms*>(p)->base_plane);
-  } else if (cls == Vorn::INTSEC_radial_parms::ThisClassId) {
-    stored.push_back(static_cast<Vorn::INTSEC_radial_parms*>(p)->base_axis);
-    stored.push_back(static_cast<Vorn::INTSEC_radial_parms*>(p)->base_point);
-  } else if (cls == Vorn::INTSEC_perpcrv_parms::ThisClassId) {
-    stored.push_back(static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->curve);
-    stored.push_back(static_cast<Vorn::INTSEC_perpcrv_parms*>(p)->plane);
+  int n = 0;
+  Vorn::PoolArray<tag_t> tags;
+  Vorn::PoolArray<char*> names;
+  Vorn::OM::Set* asked = nullptr;
+  if (const int code = CMCP_ask_parent_of_frec(record, &n, tags.out(), names.out(), &asked)) return code;
+  if (asked) OM_delete_object(asked);
+  const auto free_names = [&] {
+    for (int i = 0; i < n; ++i) SM_free(names[i]);
+  };
+  std::vector<tag_t> dropped;
+  for (tag_t body : intsec::TagsOf(p, INTSEC_parms::bodiesAttId)) {
+    if (OM_object_t* bref = intsec::BrefOf(body)) {
+      int m = 0;
+      Vorn::PoolArray<OM_object_t*> frefs;
+      BREF_ask_frefs_of_bref(bref, &m, frefs.out());
+      for (int i = 0; i < m; ++i)
+        if (frefs[i]) dropped.push_back(CM_ask_eid_of_object(frefs[i]));
+    }
+    int m = 0;
+    Vorn::PoolArray<tag_t> faces;
+    INTSEC_get_fref0_of_bref(body, record, &m, faces.out());
+    for (int i = 0; i < m; ++i) dropped.push_back(faces[i]);
   }
-  for (Vorn::OM::AttributeId a : {INTSEC_parms::planesAttId, INTSEC_parms::bodiesAttId, INTSEC_parms::entitiesAttId})
-    for (tag_t t : intsec::TagsOf(p, a)) stored.push_back(t);
-  const std::vector<tag_t> own = CurvesOf(record);
-  std::vector<tag_t> kept;
-  for (tag_t t : stored) {
-    OM_object_t* o = TAG_ask_pointer_of_tag(t);
-    if (o && !intsec::Holds(own, t) && !intsec::Holds(kept, t) &&
-        !OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId))
-      kept.push_back(t);
+  int n_curves = 0;
+  Vorn::PoolArray<tag_t> own;
+  FREC_collect_all_dcurve(record, &n_curves, own.out());
+  for (int i = 0; i < n_curves; ++i) dropped.push_back(own[i]);
+  std::vector<int> kept;
+  for (int i = 0; i < n; ++i) {
+    OM_object_t* o = TAG_ask_pointer_of_tag(tags[i]);
+    if (!o || intsec::Holds(dropped, tags[i]) || OM_is_subclass(OM_ask_object_class(o), Vorn::EXP_expressionClassId))
+      continue;
+    kept.push_back(i);
   }
-  if (kept.empty()) return 0;
+  if (kept.empty()) {
+    free_names();
+    return 0;
+  }
   auto* out = static_cast<CMCP_parent_select_c*>(SM_alloc(kept.size() * sizeof(CMCP_parent_select_c)));
   CMCP_init_cmcp_parent_select_array(out, static_cast<int>(kept.size()));
   const tag_t home = PART_ask_part_of_object(record->GetTag());
-  const std::vector<tag_t> objects = [&] {
-    std::vector<tag_t> all = intsec::TagsOf(p, INTSEC_parms::bodiesAttId);
-    for (tag_t t : intsec::TagsOf(p, INTSEC_parms::entitiesAttId)) all.push_back(t);
-    return all;
-  }();
-  for (size_t i = 0; i < kept.size(); ++i) {
-    CMCP_parent_select_c& e = out[i];
-    const tag_t t = kept[i];
+  const int cls = p->GetClassId();
+  const auto* parallel = cls == Vorn::INTSEC_parallel_parms::ThisClassId ? static_cast<Vorn::INTSEC_parallel_parms*>(p)
+                                                                          : nullptr;
+  const auto* perp = cls == Vorn::INTSEC_perpcrv_parms::ThisClassId ? static_cast<Vorn::INTSEC_perpcrv_parms*>(p)
+                                                                     : nullptr;
+  const std::vector<tag_t> planes = intsec::TagsOf(p, INTSEC_parms::planesAttId);
+  for (size_t k = 0; k < kept.size(); ++k) {
+    CMCP_parent_select_c& e = out[k];
+    const tag_t t = tags[kept[k]];
     CMCP_ask_triple_of_tag(t, &e);
     e.tag = t;
-    std::snprintf(e.label, sizeof e.label, "%s", RoleOf(p, t));
+    std::snprintf(e.label, sizeof e.label, "%s", names[kept[k]] ? names[kept[k]] : "");
     auto* triples = static_cast<SEL_filter_triple_t*>(e.triples);
-    const bool object = intsec::Holds(objects, t);
-    if (!object && (cls == Vorn::INTSEC_parallel_parms::ThisClassId || cls == Vorn::INTSEC_selected_parms::ThisClassId))
-      for (int k = 0; k < e.tripleCount; ++k) triples[k].type = RM_type_datum_plane, triples[k].subtype = 0;
+    const bool plane = (parallel && t == parallel->base_plane) ||
+                       (cls == Vorn::INTSEC_selected_parms::ThisClassId && intsec::Holds(planes, t));
+    if (plane)
+      for (int i = 0; i < e.tripleCount; ++i) triples[i].type = RM_type_datum_plane, triples[i].subtype = 0;
     OM_object_t* o = TAG_ask_pointer_of_tag(t);
-    if (!object && cls == Vorn::INTSEC_perpcrv_parms::ThisClassId && o &&
-        OM_ask_object_class(o) == Vorn::EDGE_REFERENCE::ThisClassId && e.tripleCount > 0) {
+    if (perp && t == perp->curve && o && OM_ask_object_class(o) == Vorn::EDGE_REFERENCE::ThisClassId &&
+        e.tripleCount > 0) {
       triples[0] = {RM_type_solid, RM_solid_edge, 1};
       e.tripleCount = 1;
     }
@@ -446,6 +526,7 @@ int IntsecUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int*
     }
     if (home && PART_ask_part_of_object(t) && PART_ask_part_of_object(t) != home) e.partFlag = 3;
   }
+  free_names();
   *parents = out;
   *count = static_cast<int>(kept.size());
   return 0;

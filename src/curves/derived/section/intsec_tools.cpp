@@ -193,6 +193,16 @@ double PairDistance(const CurvePoints& a, const CurvePoints& b, int* reversed) {
                                          : Distance(a.s, b.s) + Distance(a.e, b.e));
 }
 
+OM_object_t* BrefOf(tag_t tag) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return o && OM_ask_object_class(o) == Vorn::BREF::ThisClassId ? o : nullptr;
+}
+
+OM_object_t* BodyBrefOf(tag_t tag) {
+  if (OM_object_t* bref = BrefOf(tag)) return bref;
+  return tag && RM_is_entity(tag) ? BREF_ask_bref_of_eidbody(tag) : nullptr;
+}
+
 }  // namespace intsec
 
 namespace {
@@ -318,7 +328,9 @@ void INTSEC_init_data(INTSEC_data_s* data, INTSEC_perpcrv_data_s* perp) {
 int INTSEC_latest_version(void) { return 2000; }
 
 void INTSEC_ask_parent_entity(tag_t tag, tag_t* entity) {
-  if (Vorn::FACE_REFERENCE* f = AsFref(tag))
+  if (OM_object_t* bref = intsec::BrefOf(tag))
+    *entity = BREF_ask_wbeid_of_bref(bref);
+  else if (Vorn::FACE_REFERENCE* f = AsFref(tag))
     *entity = FREF_ask_wb_eid_of_fref(f);
   else if (Vorn::EDGE_REFERENCE* e = AsEref(tag))
     *entity = EREF_ask_wb_eid_of_eref(e);
@@ -335,6 +347,11 @@ void INTSEC_om_tag_ask_kvtag_and_wbeid(tag_t tag, int* kernel, tag_t* entity) {
   *kernel = 0;
   *entity = 0;
   if (!tag) return;
+  if (OM_object_t* bref = intsec::BrefOf(tag)) {
+    *kernel = BREF_ask_kvtag_of_bref(bref);
+    *entity = BREF_ask_wbeid_of_bref(bref);
+    return;
+  }
   if (Vorn::FACE_REFERENCE* f = AsFref(tag)) {
     *entity = FREF_ask_wb_eid_of_fref(f);
     if (DATUM_is_a_datum_fref(f, nullptr)) {
@@ -353,8 +370,8 @@ void INTSEC_om_tag_ask_kvtag_and_wbeid(tag_t tag, int* kernel, tag_t* entity) {
     *kernel = edge;
     return;
   }
-  // A body kept by its entity (this host keeps no body references): its
-  // kernel body; any other tag stands for itself.
+  // A body kept by its entity (a body no feature made has no reference):
+  // its kernel body; any other tag stands for itself.
   if (!TAG_ask_pointer_of_tag(tag)) return;
   *entity = tag;
   *kernel = IsSolidBody(tag) ? static_cast<int>(ES_solid_ask_kernvex_tag(tag)) : static_cast<int>(tag);
@@ -396,7 +413,7 @@ void INTSEC_load_object_om_tags(FEATURE_RECORD* record, INTSEC_parms* parms, INT
       if (b && !KernelOf(b) && !intsec::Holds(bodies, b)) bodies.push_back(b);
     for (tag_t b : old_bodies)
       if (record && !intsec::Holds(bodies, b))
-        if (OM_object_t* o = TAG_ask_pointer_of_tag(b)) BREF_remove_usedby_frec_of_bref(o, record);
+        if (OM_object_t* o = intsec::BodyBrefOf(b)) BREF_remove_usedby_frec_of_bref(o, record);
     for (tag_t e : old_entities)
       if (e && !KernelOf(e) && !intsec::Holds(others, e)) others.push_back(e);
   }
@@ -518,7 +535,7 @@ void INTSEC_remove_parms(int delete_flag, FEATURE_RECORD* record) {
   INTSEC_parms* p = intsec::ParmsOf(record);
   if (!p) return;
   for (tag_t b : intsec::TagsOf(p, INTSEC_parms::bodiesAttId))
-    if (OM_object_t* o = TAG_ask_pointer_of_tag(b)) BREF_remove_usedby_frec_of_bref(o, record);
+    if (OM_object_t* o = intsec::BodyBrefOf(b)) BREF_remove_usedby_frec_of_bref(o, record);
   OM_set_array_length(p, INTSEC_parms::bodiesAttId, 0);
   OM_set_array_length(p, INTSEC_parms::entitiesAttId, 0);
   OM_set_array_length(p, INTSEC_parms::planesAttId, 0);

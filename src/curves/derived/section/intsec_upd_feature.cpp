@@ -13,6 +13,7 @@
 #include "document/rm.h"
 #include "docutil/crvanl_record.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
@@ -34,6 +35,12 @@ using Vorn::INTSEC_parms;
 namespace {
 
 constexpr int kPositionalVersionFlag = 0x800;
+
+Vorn::FACE_REFERENCE* AsFaceReference(tag_t tag) {
+  OM_object_t* o = tag ? TAG_ask_pointer_of_tag(tag) : nullptr;
+  return o && OM_ask_object_class(o) == Vorn::FACE_REFERENCE::ThisClassId ? static_cast<Vorn::FACE_REFERENCE*>(o)
+                                                                         : nullptr;
+}
 
 // A stored reference that still resolves to live geometry: its entity.
 bool Resolves(tag_t tag, tag_t* entity) {
@@ -305,21 +312,56 @@ void INTSEC_check_plane_refs(FEATURE_RECORD* record, const INTSEC_data_s* data, 
 }
 
 void INTSEC_get_fref0_of_bref(tag_t body, FEATURE_RECORD* record, int* count, tag_t** frefs) {
-  (void)record;
   *count = 0;
   *frefs = nullptr;
-  // The body is kept by its entity: the references of its kernel faces.
-  const int kernel = RM_is_entity(body) ? static_cast<int>(ES_solid_ask_kernvex_tag(body)) : 0;
-  if (!kernel) return;
-  int n = 0;
-  Vorn::PoolArray<int> faces;
-  if (VX_BODY_ask_faces(kernel, &n, faces.out()) != 0) return;
   std::vector<tag_t> out;
-  for (int i = 0; i < n; ++i)
-    if (Vorn::FACE_REFERENCE* f = FREF_find_fref_of_face(faces[i])) {
-      const tag_t t = CM_ask_eid_of_object(f);
-      if (t && !intsec::Holds(out, t)) out.push_back(t);
+  auto keep = [&](Vorn::FACE_REFERENCE* f) {
+    if (!f) return;
+    // Each reference reduced to its base reference: its label's sub-face 0.
+    FREF_face_label_s_t label{};
+    FREF_ask_face_label_of_fref(f, &label);
+    if (label.frec && label.sub != 0) {
+      label.sub = 0;
+      if (Vorn::FACE_REFERENCE* base = FREF_ask_fref_of_face_label(&label)) f = base;
     }
+    const tag_t t = CM_ask_eid_of_object(f);
+    if (t && !intsec::Holds(out, t)) out.push_back(t);
+  };
+  int kernel = 0;
+  if (OM_object_t* bref = intsec::BrefOf(body)) {
+    // The faces the records contributing to the body before this feature
+    // made: those they list and those carrying their labels.
+    int n_records = 0;
+    Vorn::PoolArray<FEATURE_RECORD*> records;
+    BREF_ask_all_cont_frecs_of_bref_1(bref, &n_records, records.out());
+    int n_frefs = 0;
+    Vorn::PoolArray<OM_object_t*> of_body;
+    BREF_ask_frefs_of_bref(bref, &n_frefs, of_body.out());
+    for (int r = 0; r < n_records; ++r) {
+      FEATURE_RECORD* contributor = records[r];
+      if (!contributor || (record && FREC_sort_frecs(contributor, record) >= 0)) continue;
+      Vorn::TagSetHolder listed;
+      FREC_traverse_frefs_of_frec(contributor, listed.get());
+      int n = 0;
+      Vorn::PoolArray<tag_t> tags;
+      OM_flatten_tag_set(listed.get(), &n, tags.out());
+      for (int i = 0; i < n; ++i) keep(AsFaceReference(tags[i]));
+      for (int i = 0; i < n_frefs; ++i) {
+        auto* f = AsFaceReference(of_body[i] ? OM_ask_object_tag(of_body[i]) : 0);
+        if (f && FREF_ask_frec_of_fref(f) == contributor) keep(f);
+      }
+    }
+    kernel = out.empty() ? BREF_ask_kvtag_of_bref(bref) : 0;
+  } else {
+    kernel = RM_is_entity(body) ? static_cast<int>(ES_solid_ask_kernvex_tag(body)) : 0;
+  }
+  // A body no record made faces for: the references of its kernel faces.
+  if (kernel) {
+    int n = 0;
+    Vorn::PoolArray<int> faces;
+    if (VX_BODY_ask_faces(kernel, &n, faces.out()) == 0)
+      for (int i = 0; i < n; ++i) keep(FREF_find_fref_of_face(faces[i]));
+  }
   if (out.empty()) return;
   *frefs = static_cast<tag_t*>(SM_alloc(out.size() * sizeof(tag_t)));
   for (size_t i = 0; i < out.size(); ++i) (*frefs)[i] = out[i];
@@ -342,6 +384,16 @@ void INTSEC_rm_body_table_entries(FEATURE_RECORD* record, tag_t body, int* error
   if (!p) return;
   if (p->join_type != 0) {
     RemoveEntriesWith(p, INTSEC_lookup_table::input_entityAttId, body);
+    return;
+  }
+  // The entries of the body's faces: every face reference of its body
+  // reference, or of the faces a body without one has.
+  if (OM_object_t* bref = intsec::BrefOf(body)) {
+    int n = 0;
+    Vorn::PoolArray<OM_object_t*> frefs;
+    BREF_ask_frefs_of_bref(bref, &n, frefs.out());
+    for (int i = 0; i < n; ++i)
+      if (frefs[i]) RemoveEntriesWith(p, INTSEC_lookup_table::input_entityAttId, CM_ask_eid_of_object(frefs[i]));
     return;
   }
   int n = 0;

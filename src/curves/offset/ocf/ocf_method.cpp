@@ -221,6 +221,24 @@ bool PickedReversed(tag_t old_object, tag_t new_object) {
          side == 1;
 }
 
+// The sections of the strings, in order (0 for a string without one).
+std::vector<tag_t> StringSections(OCF_feature_parms* p) {
+  std::vector<tag_t> out;
+  for (int i = 0; p && i < ocf::StringCount(p); ++i) {
+    OCF_strings* s = ocf::StringAt(p, i);
+    out.push_back(s ? s->curves_collector : 0);
+  }
+  return out;
+}
+
+// A new section picked from the other end than the one it stands for runs
+// the other way.
+void ReverseWhenPickedReversed(tag_t old_section, tag_t new_section) {
+  if (!old_section || !new_section || old_section == new_section) return;
+  auto* section = dynamic_cast<Vorn::SC_section*>(TAG_ask_pointer_of_tag(new_section));
+  if (section && PickedReversed(old_section, new_section)) SC_section_reverse(section);
+}
+
 // The arrow moved from the old face collector to the new one: its face when
 // the new one holds it, else one of the same body, else the new collector's
 // implied entity; sense negated when the new collector is picked reversed.
@@ -465,8 +483,10 @@ int OcfCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
                           &copy, &error);
     if (error) return error;
   }
+  if (const int code = CMCP_copy_subobject(ocf::ParmsOf(copy), closure)) return code;
+  // The copied parameters replace the ones made above.
   OCF_feature_parms* p = ocf::ParmsOf(copy);
-  if (const int code = CMCP_copy_subobject(p, closure)) return code;
+  if (!p) return OCF_ERR_no_curves;
   std::vector<OCF_track*> tracks = ocf::Tracks(p);
   OM_set_array_length(p, OCF_feature_parms::track_tableAttId, 0);
   for (OCF_track* t : tracks)
@@ -481,6 +501,9 @@ int OcfCopy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD*
     if (s) OM_delete_object(s);
   }
   if (ocf::StringCount(p) == 0) return OCF_ERR_no_curves;
+  const std::vector<tag_t> old_sections = StringSections(from), new_sections = StringSections(p);
+  for (size_t i = 0; i < new_sections.size() && i < old_sections.size(); ++i)
+    ReverseWhenPickedReversed(old_sections[i], new_sections[i]);
   // The copy's arrow on its collector's implied entity, turned when the
   // collector is picked from the other side.
   if (const tag_t face = icurves::collector_imported_face(p->face_collector, 0))
@@ -615,8 +638,12 @@ int OcfImpCollectorEntity(FEATURE_RECORD* record, tag_t collector, tag_t* face, 
 int OcfReplaceParents(FEATURE_RECORD* record, Vorn::OM_tag_map* map) {
   OCF_feature_parms* p = ocf::ParmsOf(record);
   const tag_t old_collector = p ? p->face_collector : 0;
+  const std::vector<tag_t> old_sections = StringSections(p);
   if (const int code = FMI_invoke_replace_parents_as_class(record, Vorn::FEATURE_CURVE_PARMS::ThisClassId, map))
     return code;
+  const std::vector<tag_t> new_sections = StringSections(p);
+  for (size_t i = 0; i < new_sections.size() && i < old_sections.size(); ++i)
+    ReverseWhenPickedReversed(old_sections[i], new_sections[i]);
   if (p && p->face_collector && p->face_collector != old_collector) MoveArrow(record, p, old_collector);
   return 0;
 }

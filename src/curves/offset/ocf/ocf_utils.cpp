@@ -532,8 +532,28 @@ int OCF_update_law_function_with_data(bool flip, MODL_law_r_data* r_data, OCF_ap
 
 void OCF_update_law_function_with_parm(Vorn::MODL_law* law, OCF_appl_data_s* data) {
   if (!law || !data) return;
+  auto* td = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
+  MODL_law_pm_2_td(law, td);
+  // A law without a spine runs along the first string: a profile of its
+  // section, for the conversion only.
+  Vorn::CM_profile* built = nullptr;
+  OCF_data_set_s* first = data->data_sets && !data->data_sets->empty() ? data->data_sets->front() : nullptr;
+  if (!td->spine && first && first->section) {
+    const double tolerances[3] = {data->distance_tol, data->angle_tol, data->angle_tol};
+    if (CMP_build_cm_profile_from_section_builder(first->section->GetTag(), false, false, tolerances, false, 2,
+                                                  &built) != 0 ||
+        !built) {
+      td->spine = td->law_cv = nullptr;
+      MODL_law_td_free(td);
+      ERROR_raise(__FILE__, __LINE__, OCF_ERR_no_profile, "Cannot create profile curve!");
+    }
+    td->spine = built;
+  }
   int error = 0;
-  MODL_law_r_data* rd = MODL_law_pm_2_rd(law, &error);
+  MODL_law_r_data* rd = MODL_law_td_2_rd(td, &error);
+  if (built) CMP_delete_profile(1, nullptr, built);
+  td->spine = td->law_cv = nullptr;
+  MODL_law_td_free(td);
   if (error || !rd) {
     MODL_law_rd_free(rd);
     ERROR_raise(__FILE__, __LINE__, OCF_ERR_bad_law, "Bad law Data");

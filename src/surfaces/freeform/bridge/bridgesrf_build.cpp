@@ -3,6 +3,7 @@
 // 90 through offset section curves inside the faces) or a curve mesh of two
 // primary and two cross strings (type 6); engine statuses mapped to codes.
 
+#include <utility>
 #include <vector>
 
 #include "docshape/refit.h"
@@ -34,9 +35,11 @@
 #include "reckon/bcurve_entity.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/bsurface_face.h"
+#include "reckon/bsurface_iso.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/law_fit.h"
 #include "surfaces/freeform/bridge/bridge.h"
 #include "surfaces/freeform/bridge/bridge_internal.h"
 #include "surfaces/freeform/skin.h"
@@ -248,8 +251,39 @@ int ContinuityOption(const int* c) {
   return 3;
 }
 
+// The sections of the refitted loft: its iso curves along its first and
+// last sections (constant v), as curve entities running as the sections
+// did; false (nothing made) when the face gives no B-surface.
+bool RefittedSections(int sheet, double tolerance, tag_t curves[2]) {
+  curves[0] = curves[1] = 0;
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); }) != 0 || n < 1) return false;
+  int error = 0;
+  Vorn::Owned<BSURF_DATA, ev4350> bs;
+  {
+    Vorn::CurveFitVersionGuard version;
+    version.Set(90);
+    *bs.out() = bs_from_rec_face(static_cast<tag_t>(faces[0]), 20, tolerance, &error);
+  }
+  if (!bs) return false;
+  const double ends[2] = {bs->knots_v[bs->order_v - 1], bs->knots_v[bs->num_poles_v]};
+  for (int e = 0; e < 2; ++e) {
+    Bcurve iso(em0918(bs.get(), 2, ends[e]));
+    curves[e] = iso ? BC_generate_eid(nullptr, iso.get(), 0) : 0;
+  }
+  if (curves[0] && curves[1]) return true;
+  for (int e = 0; e < 2; ++e)
+    if (curves[e]) UPDATE_log_entity_to_delete(std::exchange(curves[e], 0));
+  return false;
+}
+
 // The loft of version 90 on, its ends held to the primary faces themselves.
-int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, const double factors[2], SKIN_OUT& out) {
+// With refit options the loft is first made free and refitted; its first
+// and last iso curves then become the sections of the loft made again, held
+// to the faces (the new curves join the made ones).
+int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, const double factors[2], SKIN_OUT& out,
+            std::vector<tag_t>& made) {
   loft.fit = 1;
   loft.algorithm_version = p->algorithm_version;
   int faces[2] = {0, 0};
@@ -270,10 +304,29 @@ int LoftV90(FEATURE_RECORD* frec, B* p, LOFT& loft, const int* continuities, con
   const int zeros[4] = {0, 0, 0, 0};
   const int* given = refit ? zeros : continuities;
   loft.option3 = ContinuityOption(given);
-  const int status = skin::RunEngine(
+  int status = skin::RunEngine(
       [&](int* s) { k43tcurve_top2(&loft, faces, given, p->flow_direction, factors, 2, &out, s); });
   loft.rebuild = nullptr;
   (void)frec;
+  if (!refit || status != 0 || !out.body) return status;
+  tag_t sections[2] = {0, 0};
+  const bool again = RefittedSections(out.body, loft.tolerances[0], sections);
+  if (!again) return status;
+  Vorn::DeleteScratchEntity(out.body);
+  SKIN_OUT_free(&out);
+  out.body = 0;
+  for (int e = 0; e < 2; ++e) {
+    if (loft.sections[e].curves) UPDATE_log_entity_to_delete(loft.sections[e].curves[0]);
+    PROFILE_CURVES_free(&loft.sections[e]);
+    loft.sections[e].num_curves = 1;
+    loft.sections[e].curves = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+    loft.sections[e].curves[0] = sections[e];
+    loft.sections[e].direction = 1;  // the iso curves run as the sections did
+    made.push_back(sections[e]);
+  }
+  loft.option3 = ContinuityOption(continuities);
+  status = skin::RunEngine(
+      [&](int* s) { k43tcurve_top2(&loft, faces, continuities, p->flow_direction, factors, 2, &out, s); });
   return status;
 }
 
@@ -403,7 +456,7 @@ int bridgesrf_build_tcurve_body(FEATURE_RECORD* frec, Vorn::FACE_REFERENCE** fre
         if (p->GetIData(2) == 1) factors[0] = -factors[0];
         if (p->GetIData(3) == 1) factors[1] = -factors[1];
       }
-      status = LoftV90(frec, p, loft, continuities, factors, output.out);
+      status = LoftV90(frec, p, loft, continuities, factors, output.out, made);
     }
     loft.sections = nullptr;
     if (status == 0) {

@@ -140,10 +140,12 @@ int bridgesrf_process_delete_links(FEATURE_RECORD* frec, bool convert, Vorn::OM:
   for (void* profile : {p->cmp1, p->cmp2})
     if (!lost && profile) lost = MODL_law_is_cmp_dep_del(Profile(profile), 1, deleted) != 0;
   if (!lost) return 0;
-  // Without the core's switch to keep features as bodies, a feature that
-  // lost an input goes with it.
-  (void)convert;
-  OM_insert_into_set(deleted, frec);
+  // A feature that lost an input goes with it, unless it is to be kept as a
+  // body without history (the core's switch) and can be.
+  int error = 0;
+  if (!convert || SUP_is_feature_suppressed(frec) || !DELETE_CM_dumbify_feature() ||
+      convert_to_brep_feature(frec, &error) != 0 || error != 0)
+    OM_insert_into_set(deleted, frec);
   return 0;
 }
 

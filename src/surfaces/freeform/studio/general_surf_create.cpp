@@ -429,12 +429,7 @@ void STUDIO_SURFACE_create_frec(GENSURF_data_t* data, Vorn::FEATURE_RECORD** rec
     const int body = FREC_ask_tool_body(made);
     int defaults[2] = {0, 0};
     PX_ask_default_face_grid_counts(defaults);
-    for (int face : BodyFaces(body)) {
-      const tag_t entity = PX_look_checking(face);
-      int u = 0, v = 0;
-      if (entity && PX_face_ask_type(entity) > 0 && ES_read_grid_counts(entity, &u, &v) == 0 && u == 0 && v == 0)
-        ES_write_def_grid_counts(entity);
-    }
+    skin::WriteDefaultGridCounts(body);
     studio_surface_set_grid_counts(body, defaults);
     return UPDATE_do_update_no_message();
   });

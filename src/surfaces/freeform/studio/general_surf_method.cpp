@@ -7,6 +7,7 @@
 
 #include "docshape/refit.h"
 #include "docshape/section.h"
+#include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
@@ -66,11 +67,7 @@ int AskParents(Vorn::FEATURE_RECORD* record, int, Vorn::OM::Set* dependence) {
   if (MACH__checking_level > 0 && !dependence) ERROR_assertion_failed(kSource, __LINE__, "dependence != NULL");
   P* p = StudioOf(record);
   if (!p || !dependence) return 0;
-  int list = 0;
-  SKIN_ask_parent_features(record, &list);
-  for (int item : skin::ListValues(list))
-    if (item) dependence->Insert(static_cast<tag_t>(item));
-  KI_delist(list);
+  ask_references_of_skin(record, 1, dependence);
   for (tag_t t : ReferencedObjects(p)) dependence->Insert(t);
   for (tag_t t : RootFeatures(p)) dependence->Insert(t);
   return 0;

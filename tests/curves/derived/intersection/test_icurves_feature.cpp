@@ -217,6 +217,37 @@ TEST_F(IcurvesFeature, RemovedParametersLeavePlainCurves) {
   UPDATE_do_update();
 }
 
+// Two datum planes: validation stretches the line across the block and
+// removes the parameters, so the record goes and its line stays plain.
+TEST_F(IcurvesFeature, TwoDatumPlanesValidateToAPlainLineAcrossThePart) {
+  tag_t plane = PlaneZ(20);
+  const double o[3] = {30, 0, 0}, m[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  tag_t other = DPLANE_create_doubles(part, 1, o, m);
+  ASSERT_NE(other, 0u);
+  ICURVES_data_t data = icurves_test::PlaneAgainst(&plane, &other, ICURVES_datum_planes);
+  tag_t feature = 0;
+  ASSERT_EQ(ICURVES_create_feature(&data, &feature), 0);
+  const std::vector<tag_t> curves = CurvesOf(feature);
+  ASSERT_EQ(curves.size(), 1u);
+  EXPECT_EQ(ICURVES_validate_frec(RecordOf(feature)), ICURVES_ERR_two_datum_planes);
+  EXPECT_EQ(TAG_ask_pointer_of_tag(feature), nullptr) << "the record is deleted";
+  ASSERT_TRUE(RM_is_entity(curves[0]));
+  EXPECT_EQ(es_dcurve_ask_num_links(curves[0]), 0);
+  double ends[6] = {0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(ES_ask_coordinates_of_line(curves[0], ends), 0);
+  for (int k : {0, 3}) {
+    EXPECT_NEAR(ends[k], 30, 1e-9);
+    EXPECT_NEAR(ends[k + 2], 20, 1e-9);
+  }
+  // Centred on the block, as long as its diagonal.
+  const double diagonal = std::sqrt(100.0 * 100 + 60 * 60 + 40 * 40);
+  EXPECT_NEAR(std::fabs(ends[4] - ends[1]), diagonal, 1e-6);
+  EXPECT_NEAR((ends[1] + ends[4]) / 2, 30, 1e-6);
+  EXPECT_EQ(IcurvesFeatureCount(part), 0);
+  UPDATE_log_entity_to_delete(curves[0]);
+  UPDATE_do_update();
+}
+
 TEST_F(IcurvesFeature, EditToAnotherPlaneAndReadBack) {
   tag_t plane = PlaneZ(20), body = block.body_entity;
   ICURVES_data_t data = PlaneAgainstBlock(&plane, &body);

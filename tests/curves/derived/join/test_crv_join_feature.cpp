@@ -17,6 +17,7 @@
 
 #include "curve_sample_fixtures.h"
 #include "curves/derived/join/crv_join.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/rm.h"
 #include "document/part.h"
@@ -622,6 +623,95 @@ TEST_F(JoinFeature, UpdateReEvaluatesTheProfile) {
   ASSERT_EQ(CM_delete_frec(edges.feature), 0);
   UPDATE_do_delete_no_update();
   VX_ENTITY_delete(1, &longer.body);
+}
+
+// A profile of a section builder: each update takes the section's output
+// again, so members the section gains or loses join or leave the curve,
+// which keeps its tag.
+TEST_F(JoinFeature, UpdateFollowsTheSectionBuilder) {
+  const tag_t a = Line(0, 0, 100, 0), b = Line(100, 0, 100, 50), c = Line(100, 50, 60, 50);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  for (tag_t t : {a, b}) ASSERT_EQ(SC_section_add_input(section, t), 0);
+  const double tols[3] = {0.02, 0.5, 0.5};
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(CMP_build_cm_profile_from_section_builder(section->GetTag(), false, false, tols, false, 2, &profile), 0);
+  int not_smooth = -1;
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CRV_JOIN_create_frec_new(1, 5, 4, 0.02, 0.01, 0.5, &profile, &not_smooth, &f), 0);
+  Vorn::CM_profile* held = static_cast<Vorn::CM_profile*>(ParmsOf(f)->input_curves);
+  ASSERT_TRUE(CMP_has_section_builder(1, &held));
+  const tag_t curve = CRV_JOIN_ask_joined_curve(f);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  struct Step {
+    const char* what;
+    std::vector<tag_t> inputs;
+    double length;
+  } steps[] = {
+      {"a member added", {a, b, c}, 190.0},
+      {"two members dropped", {b}, 50.0},
+      {"back to two", {a, b}, 150.0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(SC_section_set_inputs(section, static_cast<int>(step.inputs.size()), step.inputs.data()), 0);
+    UPDATE_log_object_to_update(f);
+    ASSERT_EQ(UPDATE_do_update(), 0);
+    ASSERT_EQ(FREC_ask_error(f), 0);
+    EXPECT_EQ(CRV_JOIN_ask_joined_curve(f), curve);
+    EXPECT_NEAR(LengthOf(curve), step.length, 1e-6);
+    EXPECT_EQ(OM_vask_array_length(held, Vorn::CM_profile::grefAttId), static_cast<int>(step.inputs.size()));
+  }
+  // Saved and read back in a new process, the profile still takes the
+  // section's output.
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("crv_join_section_" + std::to_string(getpid()) + ".prt");
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status =
+      fixtures::run_tests_in_second_process("JoinFeatureReadBack.ASectionBuilderInANewProcess", kReadBackFile, path.string());
+  std::filesystem::remove(path);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+  // A section left without curves fails the update; the curve keeps its data.
+  ASSERT_EQ(SC_section_set_inputs(section, 0, nullptr), 0);
+  UPDATE_log_object_to_update(f);
+  EXPECT_NE(UPDATE_do_update(), 0);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  EXPECT_EQ(OM_vask_array_length(held, Vorn::CM_profile::grefAttId), 2);
+  ASSERT_EQ(CM_delete_frec(f), 0);
+  UPDATE_do_delete_no_update();
+}
+
+// The reading process of the test above: the feature's profile holds the
+// section it was saved with; a third line added to the section joins the
+// curve on the next update.
+TEST(JoinFeatureReadBack, ASectionBuilderInANewProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) GTEST_SKIP() << "run by JoinFeature.UpdateFollowsTheSectionBuilder";
+  CRV_JOIN_init_method();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, CRV_JOIN_feature_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(saved.feature)->input_curves);
+  ASSERT_TRUE(CMP_has_section_builder(1, &profile));
+  auto* section = dynamic_cast<Vorn::SC_section*>(
+      TAG_ask_pointer_of_tag(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0)));
+  ASSERT_NE(section, nullptr);
+  const tag_t curve = CRV_JOIN_ask_joined_curve(saved.feature);
+  EXPECT_NEAR(LengthOf(curve), 150.0, 1e-6);
+  const double ends[6] = {100, 50, 0, 60, 50, 0};
+  tag_t line = 0;
+  ASSERT_EQ(ES_create_line_in_part(saved.part, ends, &line), 0);
+  ASSERT_EQ(SC_section_add_input(section, line), 0);
+  UPDATE_log_object_to_update(saved.feature);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(CRV_JOIN_ask_joined_curve(saved.feature), curve);
+  EXPECT_NEAR(LengthOf(curve), 190.0, 1e-6);
+  EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 3);
+  // The kernel geometry the file brought goes before the process ends.
+  for (OM_object_t* o : Vorn::OM::FileObjects(saved.file)) {
+    Vorn::RM_entity* e = RM_ask_entity_of_tag(OM_ask_object_tag(o), 0);
+    int kernel = e ? static_cast<int>(e->kernelTag) : 0;
+    logical alive = false;
+    if (kernel && VX_ENTITY_is(kernel, &alive) == 0 && alive) VX_ENTITY_delete(1, &kernel);
+  }
 }
 
 }  // namespace

@@ -56,9 +56,10 @@ class CosApplyServices : public fixtures::MillimetrePart {
 
 // Older curves without rebuild options hand in no refit data: the apply,
 // on creation and on update, reports no rebuild status and leaves a
-// pending one (of another feature's rebuild) to its owner. Nor has the part
-// a file head to take the new record.
-TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartHasNoFileHead) {
+// pending one (of another feature's rebuild) to its owner. The part file's
+// head takes the new record into the part's history; an object in no file
+// has no head.
+TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartsFileHeadTakesTheRecord) {
   int options[2] = {7, 9};
   EXPECT_EQ(bc_rebuild_ask_cos_parm(options, nullptr), 2);
   EXPECT_EQ(options[0], 7);
@@ -78,8 +79,13 @@ TEST_F(CosApplyServices, OlderCurvesReportNoRebuildStatusAndThePartHasNoFileHead
   ASSERT_EQ(CM_create_frec(Vorn::COS_feature_parms::ThisClassId, &record), 0);
   OM_object_t* p = FREC_ask_parms(record);
   for (int i = 0; i < 2; ++i) OM_set_tag_elem(p, Vorn::COS_feature_parms::cos_curvesAttId, i, curves[i]);
+  Vorn::OM_file_head* head = OM_ask_file_head(record);
+  ASSERT_NE(head, nullptr);
+  EXPECT_FALSE(record->included);
+  head->AddNewFeatureRecord(record);
+  EXPECT_TRUE(record->included) << "the record is in its part's history";
   ASSERT_EQ(CM_include_frec(record, true), 0);
-  EXPECT_EQ(OM_ask_file_head(record), nullptr);
+  EXPECT_EQ(OM_ask_file_head(nullptr), nullptr);
 
   // A failed rebuild leaves its status pending.
   bc_rebuild_clear_reports();

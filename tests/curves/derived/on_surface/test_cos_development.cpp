@@ -3,6 +3,7 @@
 // through points on a block's face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,73 @@ TEST_F(CosDevelopment, FeatureOverADevelopedCurveFollowsItsSource) {
   EXPECT_TRUE(OM_is_member_of_set(deleted.get(), record->GetTag()));
   EXPECT_TRUE(OM_is_member_of_set(deleted.get(), curve));
   EXPECT_EQ(CM_delete_frec(record), 0);
+}
+
+// Whether the point lies on the boundary of the 100 x 60 x 40 block.
+bool OnBlock(const double p[3]) {
+  const double size[3] = {100, 60, 40};
+  bool on = false;
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < -1e-3 || p[k] > size[k] + 1e-3) return false;
+    on = on || std::fabs(p[k]) < 1e-3 || std::fabs(p[k] - size[k]) < 1e-3;
+  }
+  return on;
+}
+
+// A collector of a block's top and four sides: a 60 mm line developed from
+// the middle of the top runs over the top's edge and on down the side it
+// meets, the whole 60 mm on the block: 30 mm down a long side (the top is 60
+// deep) or 10 mm down a short one (100 wide). One face alone would leave the
+// curve in the top's plane, off the block.
+TEST_F(CosDevelopment, ACurveDevelopedAcrossFacesFollowsEveryFace) {
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
+  made.push_back(faces->GetTag());
+  for (const char* name : {"top", "front", "back", "left", "right"})
+    ASSERT_EQ(SC_collector_add_input(faces, OM_ask_object_tag(block.face(name))), 0);
+  std::vector<double> depths;
+  for (const auto& [x, y] : {std::pair{60.0, 0.0}, std::pair{0.0, 60.0}}) {
+    SCOPED_TRACE(testing::Message() << "source (" << x << ", " << y << ")");
+    const tag_t line = Line(x, y);
+    const CURVE_development_s d = {{0.5, 0.5}, {1, 2}, 1, 1e-6, 80};
+    const tag_t curve = CURVE_create_on_surface(part, 1, faces->GetTag(), line, &d);
+    ASSERT_NE(curve, 0u);
+    made.push_back(curve);
+    EXPECT_NEAR(curve_length(curve), 60.0, 1e-3);
+    const Vorn::CurveRecord c(evcrvu(curve));
+    double lim[2], p[3];
+    ASSERT_TRUE(c && evcrvp(c.get(), lim) == 0);
+    for (int i = 0; i <= 40; ++i) {
+      ASSERT_EQ(evcrve(c.get(), 0, lim[0] + (lim[1] - lim[0]) * i / 40, p), 0);
+      EXPECT_TRUE(OnBlock(p)) << i << ": " << p[0] << " " << p[1] << " " << p[2];
+    }
+    ASSERT_EQ(evcrve(c.get(), 0, lim[0], p), 0);
+    EXPECT_NEAR(p[0], 50, 1e-6);
+    EXPECT_NEAR(p[1], 30, 1e-6);
+    EXPECT_NEAR(p[2], 40, 1e-6);
+    ASSERT_EQ(evcrve(c.get(), 0, lim[1], p), 0);
+    depths.push_back(40 - p[2]);
+  }
+  ASSERT_EQ(depths.size(), 2u);
+  std::sort(depths.begin(), depths.end());
+  EXPECT_NEAR(depths[0], 10, 1e-3);
+  EXPECT_NEAR(depths[1], 30, 1e-3);
+
+  // Every kernel call of a development across the faces failing in turn: no
+  // curve, and the part as it was.
+  const tag_t line = Line(0, 60);
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return Vorn::Error::firewall(__FILE__, __LINE__,
+                                 [&] {
+                                   const CURVE_development_s d = {{0.5, 0.5}, {1, 2}, 1, 1e-6, 80};
+                                   const tag_t curve = CURVE_create_on_surface(part, 1, faces->GetTag(), line, &d);
+                                   if (!curve) return static_cast<int>(CURVE_COS_ERR_no_curve);
+                                   made.push_back(curve);
+                                   return 0;
+                                 },
+                                 {Vorn::Error::passes_severe, Vorn::Error::reports_none});
+  });
+  EXPECT_GT(failed, 0);
 }
 
 // A development that runs off the side's height is no curve: nothing is

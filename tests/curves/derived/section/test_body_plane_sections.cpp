@@ -34,6 +34,9 @@
 #include "schema/startup.h"
 #include "visual/facet.h"
 #include "visual/facet_section.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+#include "visual/facet_section.h"
 #include "visual/section_cut.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
@@ -270,7 +273,7 @@ TEST_F(BodyPlaneSections, QuickSectionsOfOtherEntitiesGiveNothing) {
   const double z20[6] = {0, 0, 20, 0, 0, 1};
   const double a[3] = {0, 0, 0}, b[3] = {1, 1, 1};
   const tag_t line = fixtures::line_entity(part, a, b);
-  for (tag_t body : {block_entity, line, tag_t{0}}) {
+  for (tag_t body : {line, tag_t{0}}) {
     SCOPED_TRACE(body);
     Vorn::Facet::QuickSectionResultList results;
     INTSEC_quick_section_facet_body(body, z20, nullptr, &results);
@@ -283,6 +286,45 @@ TEST_F(BodyPlaneSections, QuickSectionsOfOtherEntitiesGiveNothing) {
   }
   UPDATE_log_entity_to_delete(line);
   UPDATE_do_delete_no_update();
+}
+
+// A quick section of a solid body cuts the solid's prototype facet body:
+// one kept for the solid, meshed again at each demand, so that a second
+// section makes no second one and a section after the body moved follows it.
+TEST_F(BodyPlaneSections, AQuickSectionOfASolidCutsItsPrototypeFacetBody) {
+  const double z20[6] = {0, 0, 20, 0, 0, 1};
+  auto facet_bodies = [&] {
+    int n = 0;
+    for (tag_t t = RM_cycle_entities_by_type(part, RM_type_facet); t; t = RM_next_entity_of_type(part, RM_type_facet, t))
+      ++n;
+    return n;
+  };
+  const int before = facet_bodies();
+  Vorn::Facet::QuickSectionResultList results;
+  INTSEC_quick_section_facet_body(block_entity, z20, nullptr, &results);
+  ASSERT_EQ(results.Count(), 4);
+  EXPECT_NEAR(results.TotalLength(), 320.0, 1e-6);
+  EXPECT_EQ(facet_bodies(), before + 1);
+  const tag_t prototype = Vorn::Facet::SolidToFacetQuery(block_entity).DemandPrototypeFacetBody();
+  EXPECT_TRUE(FACET_is_tq_body(prototype));
+  EXPECT_EQ(facet_bodies(), before + 1) << "one prototype for the solid";
+
+  // The block rises by 30 mm: z = 20 now misses it; z = 50 cuts it.
+  VX_TRANSF_sf_s lift{};
+  for (int i = 0; i < 4; ++i) lift.matrix[i][i] = 1.0;
+  lift.matrix[2][3] = 0.030;
+  int transf = 0;
+  ASSERT_EQ(VX_TRANSF_create(&lift, &transf), 0);
+  const Vorn::ScratchEntity motion(transf);
+  ASSERT_EQ(VX_BODY_transform(block.body, transf, 1e-8), 0);
+  Vorn::Facet::QuickSectionResultList missed, moved;
+  INTSEC_quick_section_facet_body_no_undo(block_entity, z20, nullptr, &missed);
+  EXPECT_EQ(missed.Count(), 0);
+  const double z50[6] = {0, 0, 50, 0, 0, 1};
+  INTSEC_quick_section_facet_body_no_undo(block_entity, z50, nullptr, &moved);
+  EXPECT_EQ(moved.Count(), 4);
+  EXPECT_NEAR(moved.TotalLength(), 320.0, 1e-6);
+  EXPECT_EQ(Vorn::Facet::SolidToFacetQuery(block_entity).DemandPrototypeFacetBody(), prototype);
 }
 
 TEST_F(BodyPlaneSections, TheStrategysThreeCallsInMillimetreAndInchParts) {

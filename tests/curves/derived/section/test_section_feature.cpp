@@ -27,10 +27,12 @@
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "docutil/crvanl_record.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 #include "fixtures/kernel_faults.h"
@@ -44,6 +46,8 @@
 #include "reckon/reint.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
+#include "featurebase/references.h"
+#include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/INTSEC_lookup_table.h"
 #include "vorn/INTSEC_parallel_parms.h"
 #include "vorn/INTSEC_perpcrv_parms.h"
@@ -481,6 +485,42 @@ TEST_F(SectionFeature, ACopyHasCurvesOfItsOwn) {
   UPDATE_do_delete_no_update();
   EXPECT_EQ(SectionCurves(record), source);
   for (tag_t c : source) EXPECT_TRUE(RM_is_entity(c));
+}
+
+// A copy maps a referenced feature to the feature of the copy of its first
+// face reference: an older part's selected plane held as a datum feature
+// becomes, in the copy, the datum feature whose plane the paste maps to.
+TEST_F(SectionFeature, ACopyMapsReferencedFeaturesThroughTheirFaceReferences) {
+  const double low[3] = {0, 0, 0}, high[3] = {0, 0, 10}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  FEATURE_RECORD* datums[2] = {
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", low, frame),
+      fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", high, frame)};
+  ASSERT_NE(datums[0], nullptr);
+  ASSERT_NE(datums[1], nullptr);
+  Vorn::FACE_REFERENCE* faces[2] = {FREF_create_dplane_fref(datums[0]), FREF_create_dplane_fref(datums[1])};
+  ASSERT_NE(faces[0], nullptr);
+  ASSERT_NE(faces[1], nullptr);
+  FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::INTSEC_selected_parms::ThisClassId, &record), 0);
+  records.push_back(record);
+  FREC_set_type(record, "SECTION_CURVES");
+  auto* p = static_cast<INTSEC_parms*>(FREC_ask_parms_of_frec(record));
+  const tag_t object = Line(0, 0, -50, 0, 0, 50);
+  int error = -1;
+  INTSEC_load_object_om_tags(record, p, nullptr, &object, 1, &error);
+  ASSERT_EQ(error, 0);
+  OM_set_array_length(p, INTSEC_parms::planesAttId, 1);
+  OM_set_tag_elem(p, INTSEC_parms::planesAttId, 0, datums[0]->GetTag());
+  Vorn::CMCP_closure closure;
+  OM_insert_into_tag_map(closure.TagMap(), faces[0]->GetTag(), faces[1]->GetTag());
+  FEATURE_RECORD* copy = nullptr;
+  ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  records.push_back(copy);
+  INTSEC_parms* copied = ParmsOf(copy);
+  ASSERT_EQ(OM_vask_array_length(copied, INTSEC_parms::planesAttId), 1);
+  EXPECT_EQ(OM_ask_tag_elem(copied, INTSEC_parms::planesAttId, 0), datums[1]->GetTag());
+  EXPECT_EQ(OM_ask_tag_elem(p, INTSEC_parms::planesAttId, 0), datums[0]->GetTag()) << "the source keeps its own";
 }
 
 // Every kernel call of a paste (a copy and its update, under the paste's
@@ -1008,7 +1048,7 @@ TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
   ASSERT_EQ(ui[0].tripleCount, 1);
   EXPECT_EQ(static_cast<SEL_filter_triple_t*>(ui[0].triples)[0].type, RM_type_datum_plane);
   EXPECT_EQ(ui[1].tag, object);
-  EXPECT_STREQ(ui[1].label, "Objects To Section");
+  EXPECT_STREQ(ui[1].label, "Entities") << "named by the parameter that holds it";
   CMCP_free_cmcp_parent_select_array(ui, ui_count);
   Vorn::TagSetHolder children;
   Vorn::OM::Set* out = children.get();
@@ -1018,6 +1058,113 @@ TEST_F(SectionFeature, ReferencesParentsAndRemovedParameters) {
   ASSERT_EQ(ECP_remove_parms(1, &record), 0);
   EXPECT_TRUE(RM_is_entity(c1));
   EXPECT_EQ(es_dcurve_ask_num_links(c1), 0);
+}
+
+// A body that has a body reference is held as that reference: the feature
+// uses it, cuts its body through it (and again after an edit), names its
+// root feature as a parent, shows it to the dialog without its faces, and
+// takes up its use again when the part is loaded.
+TEST_F(SectionFeature, ABodyWithAReferenceIsSectionedThroughIt) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::ReferencedBody body = fixtures::reference_body(block);
+  fixtures::face_entities(block);
+  FEATURE_RECORD* root = nullptr;
+  ASSERT_EQ(FREC_create_frec(0, &root), 0);
+  ASSERT_EQ(CM_include_frec(root, false), 0);
+  records.push_back(root);
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, root);
+  BREF_set_kvtag_of_bref(bref, block.body);
+  BREF_set_wbeid_of_bref(bref, body.body_entity);
+  tag_t bodies[1] = {body.body_entity};
+  INTSEC_data_s data;
+  INTSEC_init_data(&data, nullptr);
+  data.plane_type = INTSEC_parallel_planes;
+  const tag_t base = PlaneZ(0);
+  data.num_objects = 1, data.objects = bodies, data.base_plane = base;
+  data.step_dist = 10, data.start_dist = 10, data.end_dist = 30;
+  FEATURE_RECORD* record = nullptr;
+  int error = -1;
+  INTSEC_create_feature(&data, &record, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(record, nullptr);
+  records.push_back(record);
+  INTSEC_parms* p = ParmsOfRecord(record);
+  ASSERT_EQ(OM_vask_array_length(p, INTSEC_parms::bodiesAttId), 1);
+  EXPECT_EQ(OM_ask_tag_elem(p, INTSEC_parms::bodiesAttId, 0), bref->GetTag());
+  EXPECT_TRUE(BREF_is_bref_usedby_frec(bref, record));
+  const std::vector<tag_t> curves = SectionCurves(record);
+  double total = 0;
+  for (tag_t t : curves) total += fixtures::curve_length(t);
+  EXPECT_EQ(curves.size(), 12u);
+  EXPECT_NEAR(total, 3 * 2 * (100 + 60), 1e-6);
+
+  Vorn::TagSetHolder parents;
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 0, parents.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), root->GetTag()));
+
+  CMCP_parent_select_c* ui = nullptr;
+  int ui_count = 0;
+  ASSERT_EQ(FREC_ask_ui_parents(record, &ui, &ui_count), 0);
+  std::vector<std::string> labels;
+  bool face_shown = false;
+  for (int i = 0; i < ui_count; ++i) {
+    labels.push_back(ui[i].label);
+    for (const auto& [name, fref] : body.faces) face_shown = face_shown || ui[i].tag == fref->GetTag();
+  }
+  CMCP_free_cmcp_parent_select_array(ui, ui_count);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Base Plane", "Bodies"}));
+  EXPECT_FALSE(face_shown) << "the faces of a selected body are no parents of their own";
+
+  // The planes move: the body is cut again through its reference.
+  const double higher[3] = {0, 0, 5};
+  ASSERT_EQ(DPLANE_set_point(base, higher), 0);
+  UPDATE_log_object_to_update(record);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(SectionCurves(record), curves) << "the moved planes keep the curve tags";
+
+  // Loading the part registers the use again.
+  BREF_remove_usedby_frec_of_bref(bref, record);
+  auto post_load = reinterpret_cast<FMI_post_load_f>(
+      FMI_ask_callback("post_load", Vorn::INTSEC_parms::ThisClassId, nullptr));
+  ASSERT_NE(post_load, nullptr);
+  EXPECT_EQ(post_load(record, 0), 0);
+  EXPECT_TRUE(BREF_is_bref_usedby_frec(bref, record));
+
+  // A face of the body deleted: only its entries go, the body stays.
+  {
+    const tag_t front = body.face("front")->GetTag();
+    auto entries_of = [&](tag_t input) {
+      int n = 0;
+      for (int i = 0; i < OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId); ++i) {
+        auto* e = static_cast<INTSEC_lookup_table*>(OM_ask_pointer_elem(p, INTSEC_parms::lookup_tableAttId, i));
+        n += e && e->input_entity == input ? 1 : 0;
+      }
+      return n;
+    };
+    const int entries = OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId);
+    const int of_front = entries_of(front);
+    ASSERT_GT(of_front, 0);
+    Vorn::TagSetHolder deleted;
+    OM_insert_into_tag_set(deleted.get(), front);
+    EXPECT_EQ(FMI_invoke_process_delete_links(record, true, deleted.get()), 0);
+    EXPECT_FALSE(OM_is_member_of_set(deleted.get(), record->GetTag()));
+    EXPECT_EQ(entries_of(front), 0);
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::lookup_tableAttId), entries - of_front);
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::bodiesAttId), 1);
+  }
+
+  // The body's only feature deleted: the feature goes with it; asked only,
+  // it keeps the body; removing, it lets go of the body.
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "removing" : "asked only");
+    Vorn::TagSetHolder deleted;
+    OM_insert_into_set(deleted.get(), root);
+    EXPECT_EQ(FMI_invoke_process_delete_links(record, remove, deleted.get()), 0);
+    EXPECT_TRUE(OM_is_member_of_set(deleted.get(), record->GetTag()));
+    EXPECT_EQ(OM_vask_array_length(p, INTSEC_parms::bodiesAttId), remove ? 0 : 1);
+    EXPECT_EQ(BREF_is_bref_usedby_frec(bref, record), !remove);
+  }
 }
 
 // The process that reads the part back (run by the test below): the entry

@@ -24,6 +24,7 @@
 #include "document/update.h"
 #include "curvefabvx/ocf_engine.h"
 #include "feature_fixtures.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -32,6 +33,10 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "kernel_faults.h"
+#include "featurebase/datum_services.h"
+#include "foundry/error_kit.h"
+#include "laws/modl_law_rd_ini.h"
+#include "curves/offset/variable_distance_function.h"
 #include "numerics/vec3.h"
 #include "foundry/containers.h"
 #include "teardown_check.h"
@@ -585,6 +590,101 @@ TEST_F(OffsetInFace, InchPart) {
 
 // One inch: 25.4 mm in a millimetre part; the string's own default is a
 // quarter of the face's width across it (60 mm), when below an inch.
+// A replaced section takes the direction its pick point gives: picked from
+// the other end, it is reversed; from the same end, kept.
+TEST_F(OffsetInTopFace, ReplacedSectionsTurnByTheirPickPoints) {
+  for (int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    CMCP_clear_object_pick_points();
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+    auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0));
+    const tag_t old_section = s->curves_collector;
+    Vorn::SC_section* other = Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]});
+    const double picked[3] = {0, 0, 40};
+    CMCP_set_object_pick_point(old_section, other->GetTag(), picked, side, 0);
+    Vorn::OM_tag_map* map = OM_create_tag_map();
+    OM_insert_into_tag_map(map, old_section, other->GetTag());
+    EXPECT_EQ(FMI_invoke_replace_parents_as_class(r, OCF_feature_parms::ThisClassId, map), 0);
+    OM_delete_object(map);
+    EXPECT_EQ(s->curves_collector, other->GetTag());
+    EXPECT_EQ(SC_section_is_reversed(other), side == 1);
+  }
+  CMCP_clear_object_pick_points();
+}
+
+// A copy's section that stands for the source's picked from the other end
+// runs the other way; from the same end it is kept.
+TEST_F(OffsetInTopFace, CopiedSectionsTurnByTheirPickPoints) {
+  for (int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    CMCP_clear_object_pick_points();
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(Create(Data(top_.side, "10"), &r), 0);
+    auto* s = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(r), OCF_feature_parms::stringsAttId, 0));
+    const tag_t old_section = s->curves_collector;
+    Vorn::SC_section* other = Section({top_.edges[0], top_.edges[1], top_.edges[2], top_.edges[3]});
+    const double picked[3] = {0, 0, 40};
+    CMCP_set_object_pick_point(old_section, other->GetTag(), picked, side, 0);
+    Vorn::CMCP_closure closure;
+    OM_insert_into_tag_map(closure.TagMap(), old_section, other->GetTag());
+    FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(r, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    made_.push_back(copy);
+    auto* t = static_cast<Vorn::OCF_strings*>(OM_ask_pointer_elem(Parms(copy), OCF_feature_parms::stringsAttId, 0));
+    EXPECT_EQ(t->curves_collector, other->GetTag());
+    EXPECT_EQ(SC_section_is_reversed(other), side == 1);
+  }
+  CMCP_clear_object_pick_points();
+}
+
+// A law without a spine runs along the first string: the distance function
+// is made with the section's curve as its spine (2 to 5 mm, in metres); a
+// string whose section has no curves cannot give the law its spine.
+TEST_F(OffsetInTopFace, LawAlongTheFirstStringsSection) {
+  const double values[4] = {2, 5, 0, 0};
+  int error = -1;
+  Vorn::MODL_law* law = MODL_law_mk_smp_pm(2, nullptr, values, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(law, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<tag_t> inputs;
+    int code;
+  } cases[] = {
+      {"the front edge", {top_.edges[0]}, 0},
+      {"no curves", {}, OCF_ERR_no_profile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (tag_t t : c.inputs) ASSERT_EQ(SC_section_add_input(section, t), 0);
+    OCF_appl_data_s* d = Run(Faces({top_.block.face("top")->GetTag()}), top_.block.body_entity, section, 1, {"5"});
+    d->distance_tol = 0.01;
+    d->angle_tol = 0.5;
+    const fixtures::Holdings before = fixtures::holdings();
+    const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] {
+      OCF_update_law_function_with_parm(law, d);
+      return 0;
+    });
+    EXPECT_EQ(code, c.code);
+    auto* f = static_cast<Vorn::ModlCurve::VariableDistanceFunction*>(d->distance_function);
+    if (c.code == 0) {
+      ASSERT_NE(f, nullptr);
+      EXPECT_NEAR(f->value(f->startParameter()), 0.002, 1e-9);
+      EXPECT_NEAR(f->value(f->endParameter()), 0.005, 1e-9);
+    } else {
+      EXPECT_EQ(f, nullptr);
+    }
+    OCF_clean_up_law_function(true, d);
+    EXPECT_EQ(fixtures::holdings().transient_objects, before.transient_objects) << "the profile goes again";
+    OCF_free_appl_data(d);
+    SM_free(d);
+  }
+  MODL_law_pm_free(law);
+}
+
 TEST_F(OffsetInTopFace, DefaultOffsets) {
   EXPECT_NEAR(OCF_ask_default_offset(), 25.4, 1e-12);
   OCF_appl_data_s* d = Run(Faces({top_.block.face("top")->GetTag()}), top_.block.body_entity,

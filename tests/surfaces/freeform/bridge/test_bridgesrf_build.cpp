@@ -15,6 +15,8 @@
 #include "docshape/skin_engines.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/boolean.h"
+#include "laws/modl_refit.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/fmi_introspect.h"
@@ -255,16 +257,33 @@ TEST_F(BridgeBuild, CurveMeshOfFourEdges) {
     }
   }
   evsrff(s);
-  // Held curvature-continuous to the top and bottom faces, the mesh would
-  // have to turn its surface, which leaves each edge along the face's
-  // normal: the engine's refusal is passed on and the part left as it was.
-  const std::string before = fixtures::dump_all();
+  // Held curvature-continuous to the top and bottom faces, the mesh leaves
+  // each edge along the face's normal: it turns into the face's plane,
+  // away from the face (toward -y), its pole rows next to the edges out in
+  // front of the block.
   BRIDGESRF_data_s curved = mesh_record(2);
   int rc = -1;
   BRIDGESRF_pi_method(&curved, &rc);
-  EXPECT_EQ(rc, 670944);
-  EXPECT_EQ(curved.frec, nullptr);
-  EXPECT_EQ(fixtures::dump_all(), before);
+  ASSERT_EQ(rc, 0);
+  ASSERT_NE(curved.frec, nullptr);
+  const int bulge = ToolBody(curved.frec);
+  ASSERT_NE(bulge, 0);
+  SURF* b = SheetSurface(bulge);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(evsrfp(b, box, nullptr), 0);
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const double u = box[0] + (box[1] - box[0]) * k / 4.0;
+    for (int end = 0; end < 2; ++end) {
+      const Station st = At(b, u, box[2 + end]);
+      EXPECT_NEAR(std::fabs(st.normal[2]), 1.0, 1e-6);
+      EXPECT_NEAR(st.point[1], 0.0, 1e-6);
+    }
+    for (const double v : {box[2] + 0.005 * (box[3] - box[2]), box[3] - 0.005 * (box[3] - box[2])})
+      EXPECT_LT(At(b, u, v).point[1], -0.05);
+  }
+  evsrff(b);
+  features.push_back(curved.frec->GetTag());
 }
 
 TEST_F(BridgeBuild, ShapeFactorsScaleTheCrossTangents) {
@@ -402,6 +421,28 @@ BRIDGESRF_data_s BridgeBuild::V90Record(BRIDGESRF_data_s d, const char* offset, 
   return d;
 }
 
+// The stations of the surface's boundaries (five along each) that lie on
+// the block's top or bottom face, short of the sheet's sides at x = 0 and
+// x = 100.
+std::vector<EVM_surf_eval_data_s> OnTopOrBottom(const SURF* s) {
+  double box[4];
+  evsrfp(s, box, nullptr);
+  std::vector<EVM_surf_eval_data_s> out;
+  for (int k = 0; k <= 4; ++k)
+    for (int end = 0; end < 2; ++end)
+      for (int dir = 0; dir < 2; ++dir) {
+        const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
+        const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
+        EVM_surf_eval_data_s e{};
+        evsrfe(s, u, v, 1, &e);
+        const bool on_top = std::fabs(e.point[2] - 40) < 1e-6, on_bottom = std::fabs(e.point[2]) < 1e-6;
+        if (!on_top && !on_bottom) continue;
+        if (std::fabs(e.point[0]) < 1e-6 || std::fabs(e.point[0] - 100) < 1e-6) continue;
+        out.push_back(e);
+      }
+  return out;
+}
+
 TEST_F(BridgeBuild, Version90BridgesThroughOffsetSections) {
   // Offsets in percent of the faces' 60 mm depth: the sections run at y = 0
   // and y = 30 on the top and bottom faces.
@@ -432,25 +473,52 @@ TEST_F(BridgeBuild, Version90BridgesThroughOffsetSections) {
     for (int f = 0; f < n; ++f) {
       SURF* s = evsrfu(static_cast<tag_t>(faces.get()[f]));
       ASSERT_NE(s, nullptr);
-      double box[4];
-      evsrfp(s, box, nullptr);
-      for (int k = 0; k <= 4; ++k)
-        for (int end = 0; end < 2; ++end)
-          for (int dir = 0; dir < 2; ++dir) {
-            const double u = dir ? box[end] : box[0] + (box[1] - box[0]) * k / 4;
-            const double v = dir ? box[2] + (box[3] - box[2]) * k / 4 : box[2 + end];
-            EVM_surf_eval_data_s e{};
-            evsrfe(s, u, v, 1, &e);
-            const bool on_top = std::fabs(e.point[2] - 40) < 1e-6, on_bottom = std::fabs(e.point[2]) < 1e-6;
-            if (!on_top && !on_bottom) continue;
-            if (std::fabs(e.point[0]) < 1e-6 || std::fabs(e.point[0] - 100) < 1e-6) continue;  // the sheet's sides
-            ++checked;
-            EXPECT_NEAR(e.point[1], r.y, 1e-3);
-            EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3);
-          }
+      for (const EVM_surf_eval_data_s& e : OnTopOrBottom(s)) {
+        ++checked;
+        EXPECT_NEAR(e.point[1], r.y, 1e-3);
+        EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3);
+      }
       evsrff(s);
     }
     EXPECT_GT(checked, 4);
+  }
+}
+
+// With refit options the version-90 bridge is lofted free and refitted
+// (quintic in three segments along the sections), and lofted again through
+// the refitted loft's first and last iso curves held to the faces: the
+// sheet is tangent to both faces and runs quintic along its sections.
+TEST_F(BridgeBuild, Version90RefitRepeatsTheLoftThroughTheRefittedSections) {
+  for (const bool refit : {false, true}) {
+    SCOPED_TRACE(refit);
+    BRIDGESRF_data_s d = V90Record(FrontRecord(1), "0", "100", "1");
+    if (refit) {
+      REBUILD_init_api_data(0, &d.refit_data);
+      d.refit_data->u_method = d.refit_data->v_method = 2;
+      d.refit_data->u_degree = d.refit_data->v_degree = 5;
+      d.refit_data->u_segments = d.refit_data->v_segments = 3;
+      d.refit_data->distance_tolerance = 0.01;
+    }
+    int rc = -1;
+    BRIDGESRF_create_frec(&d, &rc);
+    if (d.refit_data) REBUILD_init_api_data(1, &d.refit_data);
+    ASSERT_EQ(rc, 0);
+    features.push_back(d.frec->GetTag());
+    const int sheet = ToolBody(d.frec);
+    ASSERT_NE(sheet, 0);
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, faces.out()), 0);
+    ASSERT_EQ(n, 1);
+    SURF* s = evsrfu(static_cast<tag_t>(faces.get()[0]));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->kind, SURF_BSURF);
+    const auto* bs = static_cast<const BSURF_DATA*>(s->data);
+    EXPECT_EQ(bs->order_u == 6 || bs->order_v == 6, refit) << bs->order_u << " x " << bs->order_v;
+    const std::vector<EVM_surf_eval_data_s> stations = OnTopOrBottom(s);
+    EXPECT_GT(stations.size(), 4u);
+    for (const EVM_surf_eval_data_s& e : stations) EXPECT_NEAR(std::fabs(e.normal[2]), 1.0, 1e-3) << "tangent to the face";
+    evsrff(s);
   }
 }
 
@@ -548,6 +616,43 @@ TEST_F(BridgeBuild, FeatureMethods) {
   OM_insert_into_set(deleted, OM_ask_pointer_elem(p, B::frefAttId, 1));
   EXPECT_EQ(Method<FMI_process_delete_links_f>("process_delete_links")(d.frec, false, deleted), 0);
   EXPECT_TRUE(OM_is_member_of_set(deleted, d.frec->GetTag()));
+}
+
+// A bridge that lost a face's reference is kept as a body without history
+// when the core keeps such features and the caller lets it convert; else
+// it goes with its input.
+TEST_F(BridgeBuild, LostInputKeptAsABodyByTheCoresSwitch) {
+  struct Case {
+    bool keep, convert, suppressed, kept;
+  };
+  for (const Case c : {Case{true, true, false, true}, Case{true, false, false, false}, Case{false, true, false, false},
+                       Case{true, true, true, false}}) {
+    SCOPED_TRACE(testing::Message() << c.keep << c.convert << c.suppressed);
+    BRIDGESRF_data_s d = FrontRecord(1);
+    int rc = -1;
+    BRIDGESRF_pi_method(&d, &rc);
+    ASSERT_EQ(rc, 0);
+    features.push_back(d.frec->GetTag());
+    const int body = FREC_ask_tool_body(d.frec);
+    ASSERT_NE(body, 0);
+    B* p = static_cast<B*>(static_cast<Vorn::OM::Object*>(FREC_ask_parms_of_frec(d.frec)));
+    Vorn::TagSetHolder deleted_held;
+    Vorn::OM::Set* deleted = deleted_held.get();
+    OM_insert_into_set(deleted, OM_ask_pointer_elem(p, B::frefAttId, 0));
+    if (c.suppressed) SUP_set_suppress_frec(d.frec, 1);
+    const bool before = DELETE_CM_set_dumbify_feature(c.keep);
+    EXPECT_EQ(Method<FMI_process_delete_links_f>("process_delete_links")(d.frec, c.convert, deleted), 0);
+    DELETE_CM_set_dumbify_feature(before);
+    if (c.suppressed) SUP_set_suppress_frec(d.frec, 0);
+    EXPECT_EQ(OM_is_member_of_set(deleted, d.frec->GetTag()), !c.kept);
+    if (c.kept) {
+      EXPECT_STREQ(FREC_ask_type(d.frec), "UNPARAMETERIZED_FEATURE");
+      EXPECT_EQ(FREC_ask_parms_of_frec(d.frec), nullptr);
+      EXPECT_EQ(FREC_ask_tool_body(d.frec), body) << "the sheet stays";
+    } else {
+      EXPECT_STREQ(FREC_ask_type(d.frec), "BRIDGESRF_SHEET");
+    }
+  }
 }
 
 }  // namespace

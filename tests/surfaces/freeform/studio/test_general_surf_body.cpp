@@ -421,10 +421,10 @@ TEST_F(StudioBody, SideSheetsFromFacesAndBodies) {
   EXPECT_EQ(sheets[1] + sheets[2] + sheets[3], 0);
   VX_ENTITY_delete(1, &sheets[0]);
   // The sheet over the top face leaves the section along the front face's
-  // normal, which the mesh engine cannot turn into the face: the build
-  // fails and leaves no sheet, curve or entity behind (the tear-down checks).
-  EXPECT_EQ(Build(p, &area), 670961);
-  EXPECT_EQ(area, -1);
+  // normal: the mesh engine turns it into the face's plane, away from it,
+  // and the build gives a sheet; the side sheets go (the tear-down checks).
+  EXPECT_EQ(Build(p, &area), 0);
+  EXPECT_GT(area, 0);
   // A solid body on a side is refused.
   Vorn::BREF* solid = BREF_create_bref();
   BREF_set_kvtag_of_bref(solid, block.body);

@@ -13,10 +13,14 @@
 #include "document/update.h"
 #include "docutil/px.h"
 #include "docutil/px_sections.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/profile.h"
 #include "fixtures/kernel_faults.h"
+#include "ledger/ki.h"
+#include "ledger/undo.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "studio/studio_fixture.h"
@@ -230,6 +234,47 @@ TEST_F(StudioFeature, SideFacesFromACollector) {
   P* p = StudioParms(record);
   EXPECT_EQ(OM_vask_array_length(p, P::fref1AttId), 1);
   EXPECT_EQ(OM_ask_tag_elem(p, P::constraint_collectorsAttId, 0), front);
+  // Its parents through the core's skin reference query: the strings' edge
+  // references, the side's collector and face reference.
+  Vorn::TagSetHolder held;
+  Vorn::OM::Set* parents = held.get();
+  ASSERT_EQ(FMI_invoke_ask_parents(record, 0, parents), 0);
+  std::vector<tag_t> expected = {front, OM_ask_object_tag(OM_ask_pointer_elem(p, P::fref1AttId, 0))};
+  for (bool sections : {true, false}) {
+    int count = 0;
+    Vorn::CM_profile** profiles = nullptr;
+    STUDIO_SURFACE_get_profiles(record, sections, &count, &profiles);
+    for (int i = 0; i < count; ++i) {
+      int list = 0;
+      ASSERT_EQ(CMP_ask_data(9, profiles[i], &list), 0);
+      int n = 0;
+      KI_colist(list, &n);
+      ASSERT_EQ(n, 1);
+      int eref = 0;
+      KI_gttgli(list, 1, 1, &eref);
+      expected.push_back(static_cast<tag_t>(eref));
+      KI_delist(list);
+    }
+    SM_free(profiles);
+  }
+  ASSERT_EQ(expected.size(), 4u);
+  for (tag_t t : expected) EXPECT_TRUE(OM_is_member_of_set(parents, t)) << t;
+  // A copy's side faces follow its collector, not the faces the source
+  // holds (here made stale: the top face).
+  {
+    Vorn::UndoMark<UNDO_WB_invisible> mark("Copy");
+    Vorn::OM::Object* front_ref = OM_ask_pointer_elem(p, P::fref1AttId, 0);
+    OM_set_pointer_elem(p, P::fref1AttId, 0, referenced.face("top"));
+    Vorn::CMCP_closure closure;
+    Vorn::FEATURE_RECORD* copy = nullptr;
+    ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+    ASSERT_NE(copy, nullptr);
+    P* copied = StudioParms(copy);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(OM_vask_array_length(copied, P::fref1AttId), 1);
+    EXPECT_EQ(OM_ask_pointer_elem(copied, P::fref1AttId, 0), front_ref);
+    EXPECT_EQ(OM_ask_tag_elem(copied, P::constraint_collectorsAttId, 0), front);
+  }
   GENSURF_data_free(&d);
 }
 
