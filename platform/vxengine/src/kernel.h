@@ -300,8 +300,8 @@ struct LineCurveNearest {
 };
 bool line_curve_nearest(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double t0, double t1,
                         LineCurveNearest* out);
-// The nearest point of a face on a plane or a cylinder to p without the
-// general distance, chosen among points as near to its precision as it
+// The nearest point of a face on a cylinder to p without the general
+// distance, chosen among points as near to its precision as it
 // chooses (a vertex, then an edge, then the face): the point, its support
 // and, in the face, its parameters. False when the general distance must
 // answer (another surface, a point on the axis, two vertices or edges about

@@ -1,4 +1,4 @@
-// A point against a face on a plane or a cylinder without the general
+// A point against a face on a cylinder without the general
 // distance: the face's vertices, the inner extrema of its edges' curves and
 // the foot on its surface, classified in the face's parameters. Of points as
 // near as its precision the general distance lists a vertex before an edge
@@ -11,7 +11,6 @@
 #include <Geom_Circle.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Line.hxx>
-#include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 
 #include "kernel.h"
@@ -41,17 +40,14 @@ struct Best {
   bool tied() const { return second - d < kDistanceTie; }
 };
 
-// The foot of p on the face's surface and its parameters there; false on
-// a cylinder's axis and on other surfaces. A cylinder's angle is taken in
+// The foot of p on a cylinder face's surface and its parameters there;
+// false on its axis and on other surfaces (a plane face goes by its outline
+// or the general distance, whose precision near an edge the classifier here
+// does not share). A cylinder's angle is taken in
 // [0, 2 pi) and may need a period to fall in the face's box.
 bool foot_of(const TopoDS_Face& face, const gp_Pnt& p, gp_Pnt* foot, double* u, double* v, bool* periodic) {
   const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
   *periodic = false;
-  if (const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(s)) {
-    ElSLib::Parameters(plane->Pln(), p, *u, *v);
-    *foot = plane->Value(*u, *v);
-    return true;
-  }
   const Handle(Geom_CylindricalSurface) cylinder = Handle(Geom_CylindricalSurface)::DownCast(s);
   if (cylinder.IsNull()) return false;
   const gp_Cylinder c = cylinder->Cylinder();
