@@ -96,7 +96,7 @@ endfunction()
 set(BRENFOLD_OCCT_INCLUDE /usr/include/opencascade)
 set(BRENFOLD_OCCT_LIBS
   TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKPrim
-  TKBO TKBool TKShHealing TKMesh TKFillet TKOffset)
+  TKBO TKBool TKShHealing TKMesh TKFillet TKOffset TKFeat)
 # Some packagings of Open CASCADE 7.6 ship Poly_ArrayOfNodes.hxx without the
 # header it includes; the kernel substitute carries a stand-in.
 if(NOT EXISTS ${BRENFOLD_OCCT_INCLUDE}/NCollection_AliasedArray.hxx)

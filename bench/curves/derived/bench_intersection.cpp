@@ -1,14 +1,14 @@
 // Costs of the intersection curves: a datum plane through a block (tracked
 // imprint, fit and curve entities) against sectioning the same box with the
 // plane and converting its edges to B-splines; a block face against a
-// cylinder's side against intersecting their two surfaces.
+// cylinder's side against the section of the two faces, its edges converted.
 
 #include <benchmark/benchmark.h>
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
-#include <GeomAPI_IntSS.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -16,10 +16,11 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <gp_Ax3.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 
 #include <cmath>
+#include <type_traits>
 
 #include "curves/derived/intersection/icurves_data.h"
 #include "document/part.h"
@@ -123,16 +124,40 @@ void FaceAgainstCylinder_icurves(benchmark::State& state) {
   run_sets(state, ICURVES_faces, nullptr, &s.top, ICURVES_faces, &s.side);
 }
 
-void FaceAgainstCylinder_intss(benchmark::State& state) {
-  Handle(Geom_Plane) top = new Geom_Plane(gp_Pln(gp_Pnt(0, 0, 0.04), gp_Dir(0, 0, 1)));
-  Handle(Geom_CylindricalSurface) side =
-      new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(0.05, 0.03, 0.02), gp_Dir(0, 0, 1)), 0.01);
+// The first face of the shape whose surface is of the kind.
+template <class Surface>
+TopoDS_Face FaceOfKind(const TopoDS_Shape& shape, double z) {
+  for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face f = TopoDS::Face(e.Current());
+    Handle(Surface) s = Handle(Surface)::DownCast(BRep_Tool::Surface(f));
+    if (s.IsNull()) continue;
+    if constexpr (std::is_same_v<Surface, Geom_Plane>) {
+      if (std::abs(s->Location().Z() - z) > 1e-9 || std::abs(std::abs(s->Axis().Direction().Z()) - 1) > 1e-9) continue;
+    }
+    return f;
+  }
+  return TopoDS_Face();
+}
+
+// What the user gets done by the modelling library: the section of the two
+// faces (bounded by both), its edges made B-curves.
+void FaceAgainstCylinder_section(benchmark::State& state) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.1, 0.06, 0.04).Shape();
+  const TopoDS_Shape cylinder =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0.05, 0.03, 0.02), gp_Dir(0, 0, 1)), 0.01, 0.04).Shape();
+  const TopoDS_Face top = FaceOfKind<Geom_Plane>(box, 0.04);
+  const TopoDS_Face side = FaceOfKind<Geom_CylindricalSurface>(cylinder, 0);
+  if (top.IsNull() || side.IsNull()) return state.SkipWithError("no faces");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(top.get());
-    benchmark::DoNotOptimize(side.get());
-    GeomAPI_IntSS meet(top, side, 1e-7);
-    int n = meet.IsDone() ? meet.NbLines() : 0;
-    for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(GeomConvert::CurveToBSplineCurve(meet.Line(i)).get());
+    benchmark::DoNotOptimize(&top);
+    benchmark::DoNotOptimize(&side);
+    BRepAlgoAPI_Section cut(top, side);
+    int n = 0;
+    for (TopExp_Explorer e(cut.Shape(), TopAbs_EDGE); e.More(); e.Next(), ++n) {
+      double t0 = 0, t1 = 0;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(e.Current()), t0, t1);
+      benchmark::DoNotOptimize(GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, t0, t1)).get());
+    }
     state.counters["curves"] = n;
   }
 }
@@ -142,5 +167,5 @@ void FaceAgainstCylinder_intss(benchmark::State& state) {
 BENCHMARK(PlaneThroughBlock_icurves);
 BENCHMARK(PlaneThroughBlock_section);
 BENCHMARK(FaceAgainstCylinder_icurves);
-BENCHMARK(FaceAgainstCylinder_intss);
+BENCHMARK(FaceAgainstCylinder_section);
 BENCHMARK_MAIN();

@@ -52,6 +52,12 @@ struct FaceGeom {
   bool seam = false;  // the face covers a whole period of its surface
   bool u_periodic = false, v_periodic = false;
   VX_UVBOX_s box{{0.0, 0.0, 0.0, 0.0}};  // the surface's parameter box
+  // Geodesics run straight in the parameters (a plane or a cylinder), and
+  // the face's domain is its parameter box (so a straight run between two
+  // points of it stays in it).
+  bool straight = false;
+  VX_UVBOX_s face_box{};
+  double u_period = 0.0;  // a cylinder face all round: a run may wrap across its seam
 };
 
 struct SurfacePoint {
@@ -88,6 +94,16 @@ class Sheet {
     g.u_periodic = u_periodic == VX_PARAM_periodic_yes_c;
     g.v_periodic = v_periodic == VX_PARAM_periodic_yes_c;
     ck(VX_SURF_ask_uvbox(g.surf, &g.box));
+    int cls = 0;
+    ck(VX_ENTITY_ask_class(g.surf, &cls));
+    if (cls == VX_CLASS_plane || cls == VX_CLASS_cyl) {
+      logical is_box = false;
+      ck(VX_FACE_is_uvbox(face, &is_box, &g.face_box));
+      g.straight = is_box;
+      const double round = 2.0 * M_PI;
+      if (cls == VX_CLASS_cyl && g.u_periodic && std::fabs(g.face_box.param[2] - g.face_box.param[0] - round) <= 1e-9)
+        g.u_period = round;
+    }
     return m_geom[face] = g;
   }
 
@@ -226,6 +242,7 @@ class Marcher {
     // far inside the tolerance on faces of modelling curvature).
     const int steps = std::clamp(static_cast<int>(std::ceil(d / std::max(m_tol * 50.0, d / 16.0))), 8, 400);
     const double h = d / steps;
+    if (m_method == csf::AOCS_METHOD_GEODESIC && Straight(m, d)) return true;
     if (m_method == csf::AOCS_METHOD_GEODESIC || m_method == csf::AOCS_METHOD_ARC_LENGTH) {
       for (int i = 0; i < steps; ++i)
         if (!Step(m, h)) return false;
@@ -293,6 +310,21 @@ class Marcher {
       }
     }
     return best;
+  }
+
+  // On a face whose geodesics run straight in its parameters at a steady
+  // rate (no Christoffel terms), a run ending inside its parameter box is
+  // the straight run: what the steps would reach.
+  bool Straight(March& m, double d) {
+    const FaceGeom& g = m_sheet.Geom(m.face);
+    if (!g.straight) return false;
+    VX_UV_s uv{m.uv.u + m.du * d, m.uv.v + m.dv * d};
+    const double* b = g.face_box.param;
+    if (g.u_period > 0.0) uv.u = b[0] + std::fmod(std::fmod(uv.u - b[0], g.u_period) + g.u_period, g.u_period);
+    if (!(uv.u >= b[0] && uv.u <= b[2] && uv.v >= b[1] && uv.v <= b[3])) return false;
+    if (!m_sheet.Inside(m.face, uv)) return false;
+    Accept(m, m.face, uv, m.du, m.dv);
+    return true;
   }
 
   double Measure(const Vector3d& a, const Vector3d& b) const {

@@ -334,8 +334,22 @@ int bc_xyz_box(const BCURVE_DATA* d, const double range[2], double box[6]) {
     std::copy_n(e, 6, ev[i].begin());
     take(e);
   }
+  // The curve lies in its poles' box (weights positive): a coordinate whose
+  // samples reach that box already has its extremes, and a constant one has
+  // no roots to look for.
+  double hull_lo[3] = {1e300, 1e300, 1e300}, hull_hi[3] = {-1e300, -1e300, -1e300};
+  bool hull = true;
+  for (int i = 0; i < n && hull; ++i) {
+    const double* h = d->poles + 4 * i;
+    if (!(h[3] > 0.0)) hull = false;
+    for (int c = 0; c < 3 && hull; ++c) {
+      hull_lo[c] = std::min(hull_lo[c], h[c] / h[3]);
+      hull_hi[c] = std::max(hull_hi[c], h[c] / h[3]);
+    }
+  }
   for (int c = 0; c < 3; ++c)
     for (size_t i = 0; i + 1 < ts.size(); ++i) {
+      if (hull && lo[c] <= hull_lo[c] && hi[c] >= hull_hi[c]) break;
       if (ev[i][3 + c] * ev[i + 1][3 + c] > 0) continue;
       double a = ts[i], b = ts[i + 1], t = 0.5 * (a + b);
       for (int it = 0; it < 40 && b - a > 1e-15 * (1 + std::fabs(t)); ++it) {

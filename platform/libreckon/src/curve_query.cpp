@@ -180,6 +180,12 @@ extern "C" {
 int ev_crv_length(const OZ_CURVE_struct_s* curve, const double range[2], double* length) {
   if (!curve || !curve->data || !length) return 1;
   const double a = std::min(range[0], range[1]), b = std::max(range[0], range[1]);
+  // A line runs at the steady speed of its delta.
+  if (curve->type == OZ_CURVE_LINE || curve->type == OZ_CURVE_LINE_2) {
+    const auto* line = static_cast<const EVC_line_s*>(curve->data);
+    *length = b > a ? (b - a) * Vorn::Math::length(line->delta) : 0.0;
+    return 0;
+  }
   double total = 0.0;
   if (b > a) {
     const std::vector<double> ts = pieces(curve, a, b, 4);
@@ -201,7 +207,16 @@ int EVC_ask_closest_point(const OZ_CURVE_struct_s* curve, const double point[3],
   const double a = std::min(lim[0], lim[1]), b = std::max(lim[0], lim[1]);
   double best = HUGE_VAL, best_t = a;
   std::vector<SpanBound> spans;
-  if (curve->type == OZ_CURVE_BCURVE && bcurve_span_bounds(static_cast<const BCURVE_DATA*>(curve->data), point, a,
+  const auto* line = curve->type == OZ_CURVE_LINE || curve->type == OZ_CURVE_LINE_2
+                         ? static_cast<const EVC_line_s*>(curve->data)
+                         : nullptr;
+  const double run = line ? Vorn::Math::dot(line->delta, line->delta) : 0.0;
+  if (line && run > 0.0) {
+    // A line's foot, held to its range.
+    double w[3];
+    Vorn::Math::difference(point, line->start, w);
+    best_t = std::clamp(Vorn::Math::dot(w, line->delta) / run, a, b);
+  } else if (curve->type == OZ_CURVE_BCURVE && bcurve_span_bounds(static_cast<const BCURVE_DATA*>(curve->data), point, a,
                                                            b, &spans)) {
     // Nearest pole boxes first; a span whose box lies farther than the best
     // foot so far cannot hold a nearer one.

@@ -208,6 +208,7 @@ struct FaceOutline {
     double ax, ay, bx, by;
   };
   std::vector<Segment> segments;
+  std::vector<TopoDS_Edge> edges;  // of the segments, in order
   double on = 0.0;
   double clear = 0.0;
 };
@@ -230,6 +231,7 @@ std::shared_ptr<const FaceOutline> outline_of(const TopoDS_Face& f) {
     if (basis.IsNull() || !basis->IsKind(STANDARD_TYPE(Geom2d_Line))) return nullptr;
     const gp_Pnt2d p = pcurve->Value(a), q = pcurve->Value(b);
     outline->segments.push_back(FaceOutline::Segment{p.X(), p.Y(), q.X(), q.Y()});
+    outline->edges.push_back(edge);
     tolerance = std::max(tolerance, 10.0 * BRep_Tool::Tolerance(edge));
   }
   if (outline->segments.size() < 3) return nullptr;
@@ -278,6 +280,15 @@ const Record& outlined_face(int face) {
 
 }  // namespace
 
+const double* face_uv_box(int face) {
+  const Record& r = get(face, Kind::Face);
+  if (!r.uv_boxed.IsEqual(r.shape)) {
+    BRepTools::UVBounds(TopoDS::Face(r.shape), r.uv_box[0], r.uv_box[1], r.uv_box[2], r.uv_box[3]);
+    r.uv_boxed = r.shape;
+  }
+  return r.uv_box;
+}
+
 // The classifier of the face's parameter space, built when first asked for
 // the face's shape.
 const BRepTopAdaptor_FClass2d& face_classifier(int face) {
@@ -315,6 +326,93 @@ TopAbs_State classify_uv(int face, const gp_Pnt2d& uv) {
     if (state != TopAbs_UNKNOWN) return state;
   }
   return face_classifier(face).Perform(uv, false);
+}
+
+PlaneFootSide plane_foot_side(int face, const gp_Pnt2d& uv, double height, BoundaryFoot* nearest) {
+  const Record& r = outlined_face(face);
+  const FaceOutline* outline = r.outline.get();
+  if (!outline) return PlaneFootSide::unknown;
+  // The nearest end of a segment and the nearest inner point of one (by
+  // squared distances in the plane), and whether the foot lies in the face
+  // or on its boundary. Distances from the point itself are at its height.
+  const double x = uv.X(), y = uv.Y();
+  auto at_height = [&](double square) { return std::sqrt(height * height + square); };
+  struct Near {
+    double d = 1e300, second = 1e300;
+    size_t at = 0;
+    double t = 0.0;
+    void offer(double dd, size_t i, double tt) {
+      if (dd < d) {
+        second = d;
+        d = dd;
+        at = i;
+        t = tt;
+      } else if (dd < second) {
+        second = dd;
+      }
+    }
+  } end, inner;
+  bool inside = false;
+  double boundary = 1e300;
+  for (size_t i = 0; i < outline->segments.size(); ++i) {
+    const FaceOutline::Segment& s = outline->segments[i];
+    const double dx = s.bx - s.ax, dy = s.by - s.ay, ex = x - s.ax, ey = y - s.ay, fx = x - s.bx, fy = y - s.by;
+    const double ll = dx * dx + dy * dy;
+    const double t = ll > 0.0 ? (ex * dx + ey * dy) / ll : 0.0;
+    const double ea = ex * ex + ey * ey, eb = fx * fx + fy * fy;
+    end.offer(ea, i, 0.0);
+    end.offer(eb, i, 1.0);
+    if (t > 0.0 && t < 1.0) {
+      const double gx = ex - t * dx, gy = ey - t * dy, g = gx * gx + gy * gy;
+      inner.offer(g, i, t);
+      boundary = std::min(boundary, g);
+    } else {
+      boundary = std::min(boundary, t <= 0.0 ? ea : eb);
+    }
+    if ((s.ay > y) != (s.by > y) && x < s.ax + (y - s.ay) * dx / dy) inside = !inside;
+  }
+  boundary = std::sqrt(boundary);
+  // Near the boundary the crossings may miscount.
+  if (boundary > outline->on && boundary <= outline->clear) return PlaneFootSide::unknown;
+  // The general distance lists vertices, then edges, then the face, and
+  // answers the first within its precision of the nearest found before it.
+  const bool face_in = inside || boundary <= outline->on;
+  enum { vertex, edge, in_face };
+  NearestChoice choice;
+  choice.offer(at_height(end.d), vertex);
+  if (inner.d < 1e299) choice.offer(at_height(inner.d), edge);
+  if (face_in) choice.offer(height, in_face);
+  const int pick = choice.pick;
+  if (pick < 0) return PlaneFootSide::unknown;
+  if (pick == in_face) return PlaneFootSide::inside;
+  // Each vertex ends two segments: another end about as near counts as a
+  // tie only where it lies elsewhere.
+  if (pick == vertex && end.second < 1e299 && at_height(end.second) - at_height(end.d) < kDistanceTie) {
+    const FaceOutline::Segment& s = outline->segments[end.at];
+    const gp_Pnt2d e = end.t == 0.0 ? gp_Pnt2d(s.ax, s.ay) : gp_Pnt2d(s.bx, s.by);
+    for (const FaceOutline::Segment& o : outline->segments)
+      for (const gp_Pnt2d& q : {gp_Pnt2d(o.ax, o.ay), gp_Pnt2d(o.bx, o.by)})
+        if (q.Distance(e) > outline->clear && at_height(q.SquareDistance(gp_Pnt2d(x, y))) - at_height(end.d) < kDistanceTie)
+          return PlaneFootSide::unknown;
+  }
+  // Inner points of two edges about as near: left to the general distance.
+  if (pick == edge && inner.second < 1e299 && at_height(inner.second) - at_height(inner.d) < kDistanceTie)
+    return PlaneFootSide::unknown;
+  const FaceOutline::Segment& s = outline->segments[pick == vertex ? end.at : inner.at];
+  const TopoDS_Edge& e = outline->edges[pick == vertex ? end.at : inner.at];
+  if (pick == vertex) {
+    TopoDS_Vertex first, last;
+    TopExp::Vertices(e, first, last);
+    const TopoDS_Vertex& v = end.t == 0.0 ? first : last;
+    if (v.IsNull()) return PlaneFootSide::unknown;
+    nearest->point = BRep_Tool::Pnt(v);
+    nearest->support = v;
+  } else {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(r.shape));
+    nearest->point = surface->Value(s.ax + inner.t * (s.bx - s.ax), s.ay + inner.t * (s.by - s.ay));
+    nearest->support = e;
+  }
+  return PlaneFootSide::outside;
 }
 
 TopAbs_State outline_state(const TopoDS_Face& face, const gp_Pnt2d& uv, double tolerance) {

@@ -171,6 +171,7 @@ int VX_BODY_imprint_plane_2(int body, int plane, const VX_BODY_imprint_plane_o_s
     const TopoDS_Shape section = build_section(sec, false, tol, VX_ERROR_imprint_failed);
     // The ancestors and the touching test read the body as it was.
     std::vector<int> faces;
+    std::vector<TopoDS_Shape> under;  // the face each edge lies on
     std::vector<bool> touches;
     const TopoDS_Face plane_face = BRepBuilderAPI_MakeFace(pl->Pln()).Face();
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
@@ -178,12 +179,16 @@ int VX_BODY_imprint_plane_2(int body, int plane, const VX_BODY_imprint_plane_o_s
       const bool on = sec.HasAncestorFaceOn1(e.Current(), f) ||
                       face_under(before, edge_middle(TopoDS::Edge(e.Current())), 10 * tol, &f);
       faces.push_back(on ? tag_of_shape(f) : 0);
+      under.push_back(on ? TopoDS_Shape(f) : TopoDS_Shape());
       touches.push_back(on && touching(TopoDS::Edge(e.Current()), f, plane_face));
     }
     if (faces.empty()) fail(VX_ERROR_no_intersection);
     std::vector<std::pair<int, TopoDS_Shape>> old_faces;
     for (TopExp_Explorer f(before, TopAbs_FACE); f.More(); f.Next()) old_faces.emplace_back(tag_of_shape(f.Current()), f.Current());
-    const SectionImages images = imprint_section_images(body, section, tol);
+    // Without a tolerance of its own the section's faces are split directly.
+    std::optional<SectionImages> direct;
+    if (!(options && options->have_tolerance)) direct = imprint_on_faces(body, section, under);
+    const SectionImages images = direct ? std::move(*direct) : imprint_section_images(body, section, tol);
     std::vector<Track> tracks;
     std::vector<int> touching_edges;
     for (size_t i = 0; i < images.edges.size(); ++i) {
@@ -238,10 +243,13 @@ int VX_FACE_imprint_faces_2(int n_faces_1, const int* faces_1, int n_faces_2, co
     };
     std::vector<std::pair<Source, Source>> sources;
     std::vector<bool> touches;
+    std::vector<TopoDS_Shape> under_1, under_2;  // the face each edge lies on
     for (TopExp_Explorer e(section, TopAbs_EDGE); e.More(); e.Next()) {
       TopoDS_Face f1, f2;
       const bool on_1 = sec.HasAncestorFaceOn1(e.Current(), f1);
       const bool on_2 = sec.HasAncestorFaceOn2(e.Current(), f2);
+      under_1.push_back(on_1 ? TopoDS_Shape(f1) : TopoDS_Shape());
+      under_2.push_back(on_2 ? TopoDS_Shape(f2) : TopoDS_Shape());
       auto source = [&](bool on, const TopoDS_Face& f, const TopTools_IndexedMapOfShape& old_edges) {
         Source s;
         if (const int edge = old_edge_tag(old_edges, e.Current())) {
@@ -260,8 +268,14 @@ int VX_FACE_imprint_faces_2(int n_faces_1, const int* faces_1, int n_faces_2, co
       const bool split_1 = !options || options->imprint_faces_1;
       const bool split_2 = !options || options->imprint_faces_2;
       std::vector<std::vector<TopoDS_Shape>> images_1(sources.size()), images_2(sources.size());
-      if (split_1) images_1 = imprint_section_images(body_1, section, kOccTol).edges;
-      if (split_2) images_2 = imprint_section_images(body_2, section, kOccTol).edges;
+      // Each section edge lies on a known face of either side: the faces
+      // are split by their edges directly where that makes a sound body.
+      auto images_on = [&](int body, const std::vector<TopoDS_Shape>& under) {
+        std::optional<SectionImages> direct = imprint_on_faces(body, section, under);
+        return direct ? direct->edges : imprint_section_images(body, section, kOccTol).edges;
+      };
+      if (split_1) images_1 = images_on(body_1, under_1);
+      if (split_2) images_2 = images_on(body_2, under_2);
       for (size_t i = 0; i < sources.size(); ++i) {
         for (const TopoDS_Shape& image : images_1[i]) {
           const int edge = tag_of_shape(image);

@@ -87,6 +87,10 @@ struct Record {
   mutable TopoDS_Shape classified;
   mutable std::shared_ptr<BRepTopAdaptor_FClass2d> classifier;
   mutable std::shared_ptr<const FaceOutline> outline;  // with the classifier
+  // Faces: the parameter box last found (u0, u1, v0, v1), for the shape it
+  // was found for.
+  mutable TopoDS_Shape uv_boxed;
+  mutable double uv_box[4] = {0, 0, 0, 0};
 };
 
 // --- entity table -------------------------------------------------------------
@@ -130,6 +134,12 @@ struct SectionImages {
   std::vector<std::pair<TopoDS_Shape, std::vector<TopoDS_Shape>>> split_faces;
 };
 SectionImages imprint_section_images(int body, const TopoDS_Shape& section, double tolerance);
+// The same for a section each of whose edges lies on the given face of the
+// body (in section order; none for an edge of the body itself), each face
+// split by its edges in place; none when that split cannot be made or is not
+// sound, the body then as it was.
+std::optional<SectionImages> imprint_on_faces(int body, const TopoDS_Shape& section,
+                                              const std::vector<TopoDS_Shape>& faces);
 // Builds the section (parameter curves on the first argument, and on the
 // second when asked; fuzzy by the tolerance, arguments left whole) and
 // answers its shape; fails with the code when it cannot be built.
@@ -237,6 +247,9 @@ double tol_or(double t);
 // for a singular matrix.
 Record transform_record(const gp_Mat& mat, const gp_XYZ& move);
 
+// The face's parameter box (u0, u1, v0, v1) as BRepTools::UVBounds finds
+// it, found again only when the face has another shape.
+const double* face_uv_box(int face);
 // The classifier of a face's parameter space, built again only when the
 // face has another shape than the one it was built for.
 const BRepTopAdaptor_FClass2d& face_classifier(int face);
@@ -249,6 +262,58 @@ std::optional<std::vector<VX_INTERVAL_s>> stretches_in_face(int face, const Hand
 // a face bounded by straight parameter lines answers points clearly off its
 // boundary, and points on it, from its outline without the classifier.
 TopAbs_State classify_uv(int face, const gp_Pnt2d& uv);
+// The general distance's choice among points about as near: of candidates
+// offered in its order (vertices, then edges, then faces), the one that no
+// later candidate betters by more than its precision.
+constexpr double kDistanceTie = 1e-7;
+struct NearestChoice {
+  double ref = 1e300;
+  int pick = -1;  // the candidate chosen, -1 for none
+  void offer(double d, int what) {
+    if (d < ref - kDistanceTie) {
+      ref = d;
+      pick = what;
+    }
+  }
+};
+// The nearest point of a plane face bounded by straight parameter lines to
+// a point at the height above the parameter point, from the face's outline,
+// chosen as the general distance chooses among points as near to its
+// precision (a vertex before an edge before the face): inside (the foot),
+// outside (a boundary point and its support, an edge or a vertex, in
+// nearest), or unknown (no outline, the foot too near the boundary to count
+// its crossings, or two vertices or edges about as near).
+enum class PlaneFootSide { unknown, inside, outside };
+struct BoundaryFoot {
+  gp_Pnt point;
+  TopoDS_Shape support;
+};
+PlaneFootSide plane_foot_side(int face, const gp_Pnt2d& uv, double height, BoundaryFoot* nearest);
+// The nearest points of a straight edge and a curve over [t0, t1]: the
+// points, the edge's parameter (an end's when the end is nearest, edge_end
+// 0 or 1, else -1) and the curve's. False when the edge is no bounded line.
+struct LineCurveNearest {
+  double distance = 0.0;
+  gp_Pnt on_edge, on_curve;
+  double edge_parameter = 0.0, curve_parameter = 0.0;
+  int edge_end = -1;
+};
+bool line_curve_nearest(const TopoDS_Edge& edge, const Handle(Geom_Curve)& curve, double t0, double t1,
+                        LineCurveNearest* out);
+// The nearest point of a face on a cylinder to p without the general
+// distance, chosen among points as near to its precision as it
+// chooses (a vertex, then an edge, then the face): the point, its support
+// and, in the face, its parameters. False when the general distance must
+// answer (another surface, a point on the axis, two vertices or edges about
+// as near).
+struct FacePointNearest {
+  double distance = 0.0;
+  gp_Pnt point;
+  TopoDS_Shape support;
+  bool in_face = false;
+  double u = 0.0, v = 0.0;
+};
+bool face_point_direct(int face_tag, const TopoDS_Face& face, const gp_Pnt& p, FacePointNearest* out);
 // The state of a parameter point of a face (of the table or not) as a
 // classifier of the given parameter tolerance answers it, when the face's
 // outline decides it (on the boundary, or clearly in or out); else

@@ -289,6 +289,33 @@ void range_pair(const Target& a, const Target& b, const VX_range_o_s* options, i
   *result = VX_range_result_no_result_c;
   clear(range);
   check_options(options);
+  // A straight edge against a curve goes directly.
+  LineCurveNearest n;
+  if (a.kind == Kind::Edge && b.kind == Kind::Curve) {
+    const Record& r = get(b.tag);
+    if (line_curve_nearest(TopoDS::Edge(a.shape), r.curve, r.bound[0], r.bound[1], &n)) {
+      range->distance = n.distance;
+      VX_range_end_s& e = range->end[0];
+      e.vector = out(n.on_edge);
+      e.entity = e.entity_2 = a.tag;
+      if (n.edge_end >= 0) {
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(TopoDS::Edge(a.shape), first, last);
+        const TopoDS_Vertex& end = n.edge_end ? last : first;
+        if (!end.IsNull()) {
+          e.entity_2 = tag_of_shape(end);
+          e.vector = out(BRep_Tool::Pnt(end));
+        }
+      }
+      e.parameters[0] = n.edge_parameter;
+      VX_range_end_s& g = range->end[1];
+      g.vector = out(n.on_curve);
+      g.entity = g.entity_2 = b.tag;
+      g.parameters[0] = n.curve_parameter;
+      *result = result_of(options, n.distance);
+      return;
+    }
+  }
   Found f = range_shapes(a, b);
   range->distance = f.distance;
   range->end[0] = f.a;
@@ -309,23 +336,41 @@ namespace {
 // boundary: the foot, the face its support. Clear means the boundary cannot
 // be as near within the general distance's precision: a boundary point c
 // beside the foot of a point d above the plane is farther by about
-// c^2 / 2d, more than 1e-6 once c > sqrt(2e-6 d). False for other faces and
-// other feet (the general distance decides).
+// c^2 / 2d, more than 1e-6 once c > sqrt(2e-6 d). A face of straight edges
+// also answers a foot clearly outside it, by its nearest boundary point. False
+// for other faces and other feet (the general distance decides).
 bool plane_face_point(const Target& t, const VX_VECTOR_s& v, Found& f) {
   const TopoDS_Face& face = TopoDS::Face(t.shape);
   const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
   if (plane.IsNull()) return false;
   const gp_Pnt p = pnt(v);
-  double u = 0, w = 0;
-  ElSLib::Parameters(plane->Pln(), p, u, w);
+  // The plane's parameters are the point's coordinates in its frame.
+  const gp_Ax3& frame = plane->Position();
+  const gp_Vec op(frame.Location(), p);
+  const double u = op.Dot(gp_Vec(frame.XDirection())), w = op.Dot(gp_Vec(frame.YDirection()));
   const gp_Pnt q = plane->Value(u, w);
   const double d = p.Distance(q);
   const double clear = std::max(1e-6, std::sqrt(2e-6 * d + 1e-12));
-  try {
-    BRepClass_FaceClassifier inside(face, gp_Pnt2d(u, w), clear);
-    if (inside.State() != TopAbs_IN) return false;
-  } catch (const Standard_Failure&) {  // a face the classifier refuses: the general distance decides
-    return false;
+  // A face of straight edges answers from its outline: the foot, or the
+  // nearest boundary point, as the general distance would choose.
+  BoundaryFoot edge_foot;
+  const PlaneFootSide side = plane_foot_side(t.tag, gp_Pnt2d(u, w), d, &edge_foot);
+  if (side == PlaneFootSide::outside) {
+    f.distance = p.Distance(edge_foot.point);
+    f.a.vector = out(edge_foot.point);
+    f.a.entity = t.tag;
+    f.a.entity_2 = tag_of_shape(edge_foot.support);
+    ElSLib::Parameters(plane->Pln(), edge_foot.point, f.a.parameters[0], f.a.parameters[1]);
+    f.b.vector = v;
+    return true;
+  }
+  if (side != PlaneFootSide::inside) {
+    try {
+      BRepClass_FaceClassifier inside(face, gp_Pnt2d(u, w), clear);
+      if (inside.State() != TopAbs_IN) return false;
+    } catch (const Standard_Failure&) {  // a face the classifier refuses: the general distance decides
+      return false;
+    }
   }
   f.distance = d;
   f.a.vector = out(q);
@@ -345,6 +390,23 @@ Found range_topol_point(const Target& t, const VX_VECTOR_s& v) {
   if (t.kind == Kind::Face) {
     Found f;
     if (plane_face_point(t, v, f)) return f;
+    FacePointNearest n;
+    const TopoDS_Face& face = TopoDS::Face(t.shape);
+    if (face_point_direct(t.tag, face, pnt(v), &n)) {
+      f.distance = n.distance;
+      f.a.vector = out(n.point);
+      f.a.entity = t.tag;
+      if (n.in_face) {
+        f.a.entity_2 = t.tag;
+        f.a.parameters[0] = n.u;
+        f.a.parameters[1] = n.v;
+      } else {
+        f.a.entity_2 = tag_of_shape(n.support);
+        face_params(face, n.point, f.a.parameters);
+      }
+      f.b.vector = v;
+      return f;
+    }
   }
   if (t.kind != Kind::Edge) return range_shapes(t, point_target(v));
   const TopoDS_Edge& edge = TopoDS::Edge(t.shape);

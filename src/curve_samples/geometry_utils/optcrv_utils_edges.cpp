@@ -50,6 +50,18 @@ bool edges_eval(int curve, double t, double factor, double* parm, double* point,
 
 double edges_units(char units) { return units == 'u' ? pxsfac[1] : 1.0; }
 
+// n samples evenly inside the interval, its ends left out.
+bool edges_interior(int curve, const VX_INTERVAL_s& interval, double factor, int n, double* parms, double* points,
+                    double* tangents) {
+  const double step = (interval.high - interval.low) / (n + 1);
+  double t = interval.low;
+  for (int k = 0; k < n; ++k) {
+    t += step;
+    if (!edges_eval(curve, t, factor, parms + k, points + 3 * k, tangents + 3 * k)) return false;
+  }
+  return true;
+}
+
 // The curve of a straight or circular edge runs past the edge: when its foot
 // lies off the edge, the edge's own nearest point (an end for such curves)
 // replaces it. d in part units, the points in kernel units.
@@ -134,15 +146,7 @@ void OPTCRV_interior_sample_kv_edge_with_tangents(int edge, char units, int n, d
     *status = rc == -1 ? 3 : 2;
     return;
   }
-  const double step = (interval.high - interval.low) / (n + 1), factor = edges_units(units);
-  double t = interval.low;
-  for (int k = 0; k < n; ++k) {
-    t += step;
-    if (!edges_eval(curve, t, factor, parms + k, points + 3 * k, tangents + 3 * k)) {
-      *status = 2;
-      return;
-    }
-  }
+  if (!edges_interior(curve, interval, edges_units(units), n, parms, points, tangents)) *status = 2;
 }
 
 void OPTCRV_sample_kv_edge_with_tangents(int edge, char units, int n, double* parms, double* points,
@@ -171,21 +175,18 @@ void OPTCRV_sample_kv_edge_with_tangents(int edge, char units, int n, double* pa
     *sense = s ? 1 : 0;
     return;
   }
-  if (n >= 3) {
-    int inner = 0;
-    OPTCRV_interior_sample_kv_edge_with_tangents(edge, units, n - 2, parms, points, tangents, &inner);
-    if (inner != 0) {
-      *status = 4;
-      return;
-    }
-  }
+  // The edge's geometry is asked once for the inner samples and the ends.
   const int rc = edges_geometry(edge, &curve, &interval, &s, ends);
+  const double factor = edges_units(units);
+  if (n >= 3 && (rc != 0 || !edges_interior(curve, interval, factor, n - 2, parms, points, tangents))) {
+    *status = 4;
+    return;
+  }
   if (rc != 0) {
     *status = rc == -1 ? 7 : 6;
     return;
   }
   *sense = s ? 1 : 0;
-  const double factor = edges_units(units);
   if (!edges_eval(curve, interval.low, factor, parms + n - 2, points + 3 * (n - 2), tangents + 3 * (n - 2)) ||
       !edges_eval(curve, interval.high, factor, parms + n - 1, points + 3 * (n - 1), tangents + 3 * (n - 1))) {
     *status = 6;

@@ -206,12 +206,22 @@ struct ShortestPath::Data {
   std::set<tag_t, SpTagLess> createdSubcurves;
   int totalCurves = 0;
 
-  // The representative of p's cluster (p itself when new).
+  // The representative of p's cluster (p itself when new): the first in the
+  // map's order within the tolerance. Each run of one x is entered where its
+  // y comes within the tolerance and left once it is past it.
   Point3 Vertex(const Point3& p) const {
     auto it = graph.lower_bound(Point3{p.x - kPointTol, -HUGE_VAL, -HUGE_VAL});
-    for (; it != graph.end() && it->first.x <= p.x + kPointTol; ++it) {
-      const Point3& q = it->first;
-      if (std::fabs(q.y - p.y) <= kPointTol && std::fabs(q.z - p.z) <= kPointTol) return q;
+    while (it != graph.end() && it->first.x <= p.x + kPointTol) {
+      const double x = it->first.x;
+      if (it->first.y < p.y - kPointTol) it = graph.lower_bound(Point3{x, p.y - kPointTol, -HUGE_VAL});
+      for (; it != graph.end() && it->first.x == x; ++it) {
+        const Point3& q = it->first;
+        if (q.y > p.y + kPointTol) {
+          it = graph.upper_bound(Point3{x, HUGE_VAL, HUGE_VAL});
+          break;
+        }
+        if (std::fabs(q.z - p.z) <= kPointTol) return q;
+      }
     }
     return p;
   }

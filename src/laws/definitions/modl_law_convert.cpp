@@ -142,6 +142,11 @@ int MODL_law_ck_law_smooth(const OZ_CURVE_struct_s* reference, int id, double an
   CurveRecord law(MODL_law_get_law_cv(id, 0, tol, &status));
   if (!law.get()) return 1;
   auto* bc = static_cast<BCURVE_DATA*>(law.get()->data);
+  // The breaks come from the knots alone: a law without inner ones has no
+  // corner to check, and its length against the reference is not needed.
+  Vorn::PoolArray<double> b(static_cast<double*>(SM_alloc(sizeof(double) * (bc->num_poles + bc->order))));
+  const int nb = find_c0_breaks(bc, b.get());
+  if (nb < 3) return 1;
   double r = 0;
   if (reference) {
     const double unit[2] = {0, 1};
@@ -153,11 +158,9 @@ int MODL_law_ck_law_smooth(const OZ_CURVE_struct_s* reference, int id, double an
   }
   if (r > 10 || (r > 1e-8 && r < 0.1))
     for (int i = 0; i < bc->num_poles; ++i) bc->poles[4 * i] *= 1 / r;
-  Vorn::PoolArray<double> b(static_cast<double*>(SM_alloc(sizeof(double) * (bc->num_poles + bc->order))));
-  const int nb = find_c0_breaks(bc, b.get());
   const double closeness = 1 - std::cos(angle * 3.14159265358979323846 / 180.0);
   int failing = 0;
-  for (int i = 0; nb >= 3 && i < nb; ++i)
+  for (int i = 0; i < nb; ++i)
     if (b[i] > 0 && b[i] < 1 && !bc_is_g1_at(bc, b[i], closeness)) b[failing++] = b[i];
   if (failing == 0) return 1;
   *n = failing;

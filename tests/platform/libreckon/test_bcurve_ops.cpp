@@ -114,6 +114,9 @@ TEST(BcurveQueries, BoxBreaksAndTangentContinuity) {
   EXPECT_NEAR(box[1], 0.0, 1e-15);
   EXPECT_NEAR(box[4], 0.5, 1e-12);
   EXPECT_NEAR(box[3], 2.0, 1e-15);
+  // z is constant: its box is the poles' value, with no search.
+  EXPECT_EQ(box[2], 0.0);
+  EXPECT_EQ(box[5], 0.0);
   const double part[2] = {0, 0.25};
   ASSERT_EQ(bc_xyz_box(arch.get(), part, box), 0);
   EXPECT_NEAR(box[4], 0.375, 1e-12);

@@ -46,6 +46,24 @@ TEST(FaceCurves, StretchesOfLinesInFaces) {
   EXPECT_TRUE(in.empty()) << "before the face";
   EXPECT_EQ(VX_FACE_find_curve_stretches(block.face("top"), across, {0.1, 0.1}, nullptr, nullptr), VX_ERROR_bad_value);
 
+  // Along the front edge (its boundary counts), and across a corner from
+  // the left edge to the front one.
+  const int along = Line({-0.05, 0.0, 0.04}, {1, 0, 0});
+  in = Stretches(block.face("top"), along, {0.0, 0.2}, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_NEAR(in[0].low, 0.05, 1e-9);
+  EXPECT_NEAR(in[0].high, 0.15, 1e-9);
+  const double h = std::sqrt(0.5);
+  const int corner = Line({-0.01, 0.03, 0.04}, {h, -h, 0});
+  in = Stretches(block.face("top"), corner, {0.0, 0.1}, &code);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_NEAR(in[0].low, 0.01 / h, 1e-9);
+  EXPECT_NEAR(in[0].high, 0.03 / h, 1e-9);
+  remove(along);
+  remove(corner);
+
   const int above = Line({-0.05, 0.03, 0.05}, {1, 0, 0});
   Stretches(block.face("top"), above, {0.0, 0.2}, &code);
   EXPECT_EQ(code, VX_ERROR_not_on_surf);

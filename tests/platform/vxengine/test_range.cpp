@@ -238,7 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
                       VX_CLASS_edge},
         PlaneFaceCase{"block_well_inside_high", false, {0.005, 0.007, 1.030}, {0.005, 0.007, 0.030}, VX_CLASS_face},
         PlaneFaceCase{"block_just_outside_high", false, {0.0100001, 0.007, 1.030}, {0.010, 0.007, 0.030},
-                      VX_CLASS_edge}),
+                      VX_CLASS_edge},
+        // Clearly outside: the nearest point of an edge, or the corner beyond it.
+        PlaneFaceCase{"block_beyond_edge", false, {0.013, 0.007, 0.5}, {0.010, 0.007, 0.030}, VX_CLASS_edge},
+        PlaneFaceCase{"block_beyond_corner", false, {0.012, 0.023, 0.031}, {0.010, 0.020, 0.030}, VX_CLASS_vertex},
+        PlaneFaceCase{"block_beyond_origin_below", false, {-0.002, -0.001, 0.0}, {0.0, 0.0, 0.030},
+                      VX_CLASS_vertex}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TopolRange, ArraysPickTheNearestMember) {
@@ -270,6 +275,94 @@ TEST(TopolRange, ArraysPickTheNearestMember) {
   EXPECT_EQ(rr.end[1].entity, point);
   int del[3] = {b.body, b2.body, point};
   EXPECT_EQ(VX_ENTITY_delete(3, del), 0);
+}
+
+// Points against a cylinder's side (radius 10 mm, 30 mm high, its seam at
+// x > 0): the foot where it lies in the face, else the nearest rim or seam
+// point, as the general distance names them.
+struct SideCase {
+  const char* name;
+  VX_VECTOR_s point;  // metres
+  VX_VECTOR_s nearest;
+  int entity_2_class;
+};
+
+class CylinderSideRange : public ::testing::TestWithParam<SideCase> {};
+
+TEST_P(CylinderSideRange, NearestPointOfTheSide) {
+  const SideCase& c = GetParam();
+  KernelBody b = fixtures::make_cylinder(10, 30);
+  const int side = b.face("side");
+  int result = 0;
+  VX_range_1_r_s r{};
+  ASSERT_EQ(VX_TOPOL_range_vector(side, &c.point, nullptr, &result, &r), 0);
+  EXPECT_EQ(result, VX_range_result_found_c);
+  EXPECT_NEAR(r.distance, dist(c.point, c.nearest), 1e-10);
+  EXPECT_VEC_NEAR(r.end.vector, c.nearest, 1e-10);
+  EXPECT_EQ(r.end.entity, side);
+  EXPECT_EQ(class_of(r.end.entity_2), c.entity_2_class);
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(side, &surf), 0);
+  VX_VECTOR_s at[1];
+  ASSERT_EQ(VX_SURF_eval(surf, VX_UV_s{r.end.parameters[0], r.end.parameters[1]}, 0, 0, false, at), 0);
+  EXPECT_VEC_NEAR(at[0], c.nearest, 1e-10);
+  remove(b.body);
+}
+
+const double kC40 = std::cos(0.7), kS40 = std::sin(0.7);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CylinderSideRange,
+    ::testing::Values(
+        SideCase{"outside", {0.015 * kC40, 0.015 * kS40, 0.012}, {0.01 * kC40, 0.01 * kS40, 0.012}, VX_CLASS_face},
+        SideCase{"inside_near_axis", {-0.001, -0.002, 0.01},
+                 {-0.01 / std::sqrt(5.0), -0.02 / std::sqrt(5.0), 0.01}, VX_CLASS_face},
+        SideCase{"above_the_rim", {0.013 * kC40, 0.013 * kS40, 0.034}, {0.01 * kC40, 0.01 * kS40, 0.030},
+                 VX_CLASS_edge},
+        SideCase{"on_the_seam", {0.01, 0, 0.015}, {0.01, 0, 0.015}, VX_CLASS_edge},
+        SideCase{"beside_the_seam_below", {0.012, 0, -0.002}, {0.01, 0, 0}, VX_CLASS_vertex}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A straight edge against curves: crossing it, passing beyond its end, and
+// touching it from a curve that bends down to it.
+TEST(TopolRange, StraightEdgeAgainstCurves) {
+  KernelBody b = fixtures::make_block(10, 20, 30);
+  const int edge = b.edge("top front");  // (0, 0, 30) to (10, 0, 30) mm
+  struct Case {
+    std::vector<double> poles;  // three-dimensional, a B-curve on [0, 1]
+    double distance;
+    VX_VECTOR_s on_edge, on_curve;
+    int entity_2_class;
+    double curve_parameter;
+  };
+  const Case cases[] = {
+      {{0.005, -0.01, 0.035, 0.005, 0.01, 0.035}, 0.005, {0.005, 0, 0.03}, {0.005, 0, 0.035}, VX_CLASS_edge, 0.5},
+      {{0.015, -0.01, 0.03, 0.015, 0.01, 0.03}, 0.005, {0.01, 0, 0.03}, {0.015, 0, 0.03}, VX_CLASS_vertex, 0.5},
+      {{0.0, -0.01, 0.04, 0.005, 0.0, 0.02, 0.01, 0.01, 0.04}, 0.0, {0.005, 0, 0.03}, {0.005, 0, 0.03}, VX_CLASS_edge,
+       0.5},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.poles.size() / 3);
+    std::vector<double> poles = c.poles;
+    int mult[2] = {n, n};
+    double knots[2] = {0, 1};
+    VX_BCURVE_sf_s sf{n - 1, n, 3, false, poles.data(), 0, 2, mult, knots, 0, false, false, 0};
+    int curve = 0;
+    ASSERT_EQ(VX_BCURVE_create(&sf, &curve), 0);
+    int result = 0;
+    VX_range_r_s r{};
+    ASSERT_EQ(VX_TOPOL_range_geom(edge, curve, nullptr, &result, &r), 0);
+    EXPECT_EQ(result, VX_range_result_found_c);
+    EXPECT_NEAR(r.distance, c.distance, 1e-10);
+    EXPECT_VEC_NEAR(r.end[0].vector, c.on_edge, 1e-10);
+    EXPECT_VEC_NEAR(r.end[1].vector, c.on_curve, 1e-10);
+    EXPECT_EQ(r.end[0].entity, edge);
+    EXPECT_EQ(class_of(r.end[0].entity_2), c.entity_2_class);
+    EXPECT_EQ(r.end[1].entity, curve);
+    EXPECT_NEAR(r.end[1].parameters[0], c.curve_parameter, 1e-9);
+    EXPECT_EQ(VX_ENTITY_delete(1, &curve), 0);
+  }
+  remove(b.body);
 }
 
 }  // namespace
