@@ -136,13 +136,21 @@ bool face_point_direct(int face_tag, const TopoDS_Face& face, const gp_Pnt& p, F
   choice.offer(vertices.d, vertex);
   choice.offer(edges.d, edge);
   const double height = p.Distance(foot);
-  if (height < choice.ref - kDistanceTie) {
+  double nearest = std::min(vertices.d, edges.d);
+  if (height < choice.ref) {
     if (periodic) u = into_box(face_tag, u);
     const TopAbs_State state = classify_uv(face_tag, gp_Pnt2d(u, v));
-    if (state == TopAbs_IN || state == TopAbs_ON) choice.offer(height, on_face);
+    if (state == TopAbs_IN || state == TopAbs_ON) {
+      choice.offer(height, on_face);
+      nearest = std::min(nearest, height);
+    }
   }
   const int pick = choice.pick;
   if (pick < 0 || (pick == vertex && vertices.tied()) || (pick == edge && edges.tied())) return false;
+  // A nearer point of another kind passed over within the precision: the
+  // general distance's choice there is its own.
+  const double picked = pick == vertex ? vertices.d : pick == edge ? edges.d : height;
+  if (picked - nearest > 1e-12) return false;
   out->in_face = pick == on_face;
   if (out->in_face) {
     out->point = foot;
