@@ -133,6 +133,14 @@ class Filler {
     return nullptr;
   }
 
+  // The reader holds a pointer to the classes its attribute declares; the
+  // holders stand in for any of them here.
+  static void StandsInForReferenced(const ClassAttributeStruct& a) {
+    if (!(a.valueBitsAndRefCount >> 16)) return;
+    static const char* const holder[] = {"Vorn::CATALOGUE_HOLDER"};
+    OM_declare_also_referenced(*a.attributeId, 1, holder);
+  }
+
   tag_t AnchorTag(int k) const { return OM_ask_object_tag(m_anchors[k % m_anchors.size()]); }
   Object* Anchor(int k) const { return m_anchors[k % m_anchors.size()]; }
 
@@ -147,6 +155,7 @@ class Filler {
         if (a.flags & kOwnedAtt) {
           if (Object* sub = SubObjectFor(a, depth)) OM_set_pointer_elem(o, id, i, sub);
         } else {
+          StandsInForReferenced(a);
           OM_set_pointer_elem(o, id, i, Anchor(k + i));
         }
         break;
@@ -183,6 +192,7 @@ class Filler {
           if (a.flags & kOwnedAtt) {
             if (Object* sub = SubObjectFor(a, depth)) Vorn::OM::SetReferencedSubObject(o, id, sub);
           } else {
+            StandsInForReferenced(a);
             OM_set_pointer(o, id, Anchor(k));
           }
           return;

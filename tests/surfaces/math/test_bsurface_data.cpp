@@ -163,6 +163,11 @@ TEST_F(BSurfaceDataTest, SavedAndReadBack) {
   BSurfaceData* b = BSurfaceDataFactory::Create();
   a->SetBSplineSurface(&plain);
   b->SetBSplineSurface(&weighted);
+  // The law slots stand in for an owner of surface data: declared so, as the
+  // reader holds a pointer to the classes its attribute names.
+  static const char* const surface[] = {"Vorn::ModlSurface::BSurfaceData"};
+  OM_declare_also_referenced(Vorn::SPLINE_LAW_feature_parms::x_lawAttId, 1, surface);
+  OM_declare_also_referenced(Vorn::SPLINE_LAW_feature_parms::y_lawAttId, 1, surface);
   Vorn::OM::SetReferencedSubObject(parms, Vorn::SPLINE_LAW_feature_parms::x_lawAttId, a);
   Vorn::OM::SetReferencedSubObject(parms, Vorn::SPLINE_LAW_feature_parms::y_lawAttId, b);
   const std::string path = ::testing::TempDir() + "/bsurface-" + std::to_string(::getpid()) + ".prt";
