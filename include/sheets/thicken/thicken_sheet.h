@@ -91,4 +91,20 @@ BRENFOLD_API void THICKEN_SHEET_set_tolerance(Vorn::FEATURE_RECORD* record, doub
 BRENFOLD_API void THICKEN_SHEET_delete_parms(Vorn::THICKEN_SHEET_feature_parms* parms);
 BRENFOLD_API int THICKEN_SHEET_ask_name(Vorn::FEATURE_RECORD* record, char** name);
 BRENFOLD_API void THICKEN_SHEET_init_method(void);
+
+// The offsets in kernel units: front = first x scale, back = -(second x
+// scale); 670440 (the unscaled values kept) when a checked tolerance (kernel
+// units) exceeds a tenth of the thickness.
+BRENFOLD_API int THICKEN_SHEET_ask_offsets(Vorn::FEATURE_PARMS* parms, double tolerance, double scale, bool check,
+                                           double* front, double* back);
+// The modelling code of a raised kernel error (820000 + n); false and the
+// code unchanged for one the thicken does not decode.
+BRENFOLD_API bool THICKEN_SHEET_convert_kernel_error(int code, int* converted);
+// The session's failed-entity list: the input faces and edges blamed for the
+// last failed thicken (a kernel-interface list, 0 for none), and its clearing.
+BRENFOLD_API int THICKEN_SHEET_ask_failed_entities(void);
+BRENFOLD_API void THICKEN_SHEET_clear_failed_entities(void);
+// Logs a diagnostic (type 0 thicken failure, 1 gash report) of the code for
+// the entities of a kernel-interface list of kernel tags.
+BRENFOLD_API bool THICKEN_log_diagnostics(int type, int code, int& list);
 }

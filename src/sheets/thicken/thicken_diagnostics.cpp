@@ -86,6 +86,8 @@ extern "C" {
 
 void THICKEN_SHEET_clear_failed_entities(void) { thicken::ClearFailedEntities(); }
 
+int THICKEN_SHEET_ask_failed_entities(void) { return thicken::FailedEntities(); }
+
 bool THICKEN_log_diagnostics(int type, int code, int& list) {
   std::vector<Vorn::Diagnostic::DisplayData> display;
   for (const int tag : thicken::ListEntities(list))

@@ -61,11 +61,3 @@ void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* DebugFolder();
 
 }  // namespace thicken
-
-extern "C" {
-bool THICKEN_log_diagnostics(int type, int code, int& list);
-bool THICKEN_SHEET_convert_kernel_error(int code, int* converted);
-int THICKEN_SHEET_ask_offsets(Vorn::FEATURE_PARMS* parms, double tolerance, double scale, bool check, double* front,
-                              double* back);
-void THICKEN_SHEET_clear_failed_entities(void);
-}

@@ -87,7 +87,9 @@ void TransferFaceLabels(Vorn::FEATURE_RECORD* record, int sheet, const EntityPai
     Vorn::FACE_REFERENCE* input = FREF_ask_fref_of_face(pairs.input_faces[i]);
     const FREF_face_label_s_t label{record, CM_convert_ptr_to_int(input), 0};
     FREF_set_face_label_of_face(pairs.copy_faces[i], &label);
+    // The reference of the label, made on the labelled copy when none exists.
     Vorn::FACE_REFERENCE* copy = FREF_ask_fref_of_face_label(&label);
+    if (!copy) copy = FREF_ask_fref_of_face(pairs.copy_faces[i]);
     if (MACH__checking_level >= 1 && !copy) ERROR_assertion_failed(__FILE__, __LINE__, "copy_fref != NULL");
     DebugPrint("**** COPY FREF [ %s ] COPY_FACE [ %d ] face_label [ %s %d %d ]\n", OM_ask_debug_object_name(copy),
                pairs.copy_faces[i], record ? OM_ask_debug_object_name(record) : "NULL", label.label, label.sub);
