@@ -106,6 +106,16 @@ Sheet ThickenPart::Plate(const double origin[3], const double normal[3], const d
   return Referenced(body, &sheets);
 }
 
+Sheet ThickenPart::SlitPlate(double z, double slit) {
+  const double h = slit / 2000;
+  const VX_VECTOR_s p[8] = {{0, 0, 0},        {0.05 - h, 0, 0}, {0.05 - h, 0.03, 0}, {0.05 + h, 0.03, 0},
+                            {0.05 + h, 0, 0}, {0.1, 0, 0},      {0.1, 0.06, 0},     {0, 0.06, 0}};
+  const VX_AXIS2_sf_s at{{0, 0, z / 1000}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0;
+  EXPECT_EQ(VX_BODY_create_sheet_planar(8, p, &at, &body), 0);
+  return Referenced(body, &sheets);
+}
+
 THICKEN_SHEET_s ThickenPart::Request(const Sheet& sheet, const char* first, const char* second, double tolerance) {
   THICKEN_SHEET_s r;
   std::memset(&r, 0, sizeof r);

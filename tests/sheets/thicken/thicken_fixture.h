@@ -36,6 +36,9 @@ class ThickenPart : public fixtures::MillimetrePart {
   // A rectangle sheet (mm) in the plane through origin with the normal,
   // spanning [0, a] along ref and [0, b] along normal x ref.
   Sheet Plate(const double origin[3], const double normal[3], const double ref[3], double a, double b);
+  // The 100 x 60 mm rectangle at the height with a slit of the width (mm)
+  // 30 mm deep from its front edge at x = 50.
+  Sheet SlitPlate(double z, double slit);
   // A request for the sheet with the offset texts and tolerance.
   THICKEN_SHEET_s Request(const Sheet& sheet, const char* first, const char* second, double tolerance = 0.01);
   // The body of a feature the construct made (its body reference's).
