@@ -31,6 +31,7 @@
 #include "sheets/thicken/thicken_helpdir.h"
 #include "sheets/thicken/thicken_request.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace thicken {
 
@@ -113,11 +114,10 @@ tag_t THICKEN_SHEET__convert_body_to_collector(tag_t body, Vorn::FEATURE_RECORD*
   }
   if (refs.empty() && kernel) {
     int n = 0;
-    int* faces = nullptr;
-    if (VX_BODY_ask_faces(kernel, &n, &faces) == 0)
+    Vorn::KernelArray<int> faces;
+    if (VX_BODY_ask_faces(kernel, &n, faces.out()) == 0)
       for (int i = 0; i < n; ++i)
-        if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces[i])) refs.push_back(OM_ask_object_tag(fref));
-    VX_MEMORY_free(faces);
+        if (Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces.get()[i])) refs.push_back(OM_ask_object_tag(fref));
   }
   Vorn::SC_FACE* rule = Vorn::SC_FACEFactory::sc_face_wo_update(17, body, static_cast<int>(refs.size()), refs.data());
   if (!rule) return 0;
@@ -230,7 +230,11 @@ int THICKEN_SHEET_create(tag_t sheet_body, const char* first_offset, const char*
   int error = 0;
   const char* const name = "THICKEN_SHEET_create";
   const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, name, &error);
-  if (error != 0 || !mark) ERROR_raise(__FILE__, __LINE__, error, "Failed to set mark");
+  if (error != 0 || !mark) {
+    // Answered as the code, as every other failure of this entry point.
+    ERROR_note(__FILE__, __LINE__, "Failed to set mark");
+    return error ? error : THICKEN_ERR_failed;
+  }
   Vorn::BREF* current = BREF_ask_current_bref(0);
   if (boolean_type != 0 && !current) {
     if (no_target) *no_target = true;
@@ -269,7 +273,10 @@ int THICKEN_SHEET_create(tag_t sheet_body, const char* first_offset, const char*
       body = BREF_ask_kvtag_of_bref(bref);
     }
     if (!body) ERROR_raise(__FILE__, __LINE__, THICKEN_ERR_failed, "%s", "Thicken faces failed.\n");
-    if (result_body) *result_body = static_cast<unsigned>(pxlook(body));
+    // The result as a body entity of the work part, made when it has none.
+    tag_t entity = pxlook(body);
+    if (!entity) ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(body), 0, &entity);
+    if (result_body) *result_body = static_cast<unsigned>(entity);
     if (feature) *feature = made;
     SM_free(request->problems);
     SM_free(request->gashes);
