@@ -158,6 +158,39 @@ TEST_F(ThickenEdits, ToleranceAccessorsAndNames) {
   Release(&request);
 }
 
+// label_version: 0 converts to 1 (reference labels found) or 2, an edit
+// turns 1 into 3 and 2 into 4; below 5 the legacy path thickens the same
+// body with its own labels.
+TEST_F(ThickenEdits, LabelGenerationsAndTheLegacyPath) {
+  const Sheet sheet = TopSheet();
+  THICKEN_SHEET_s request = Request(sheet, "5", "0");
+  Vorn::FEATURE_RECORD* record = Made(&request);
+  ASSERT_NE(record, nullptr);
+  auto* parms = static_cast<Vorn::THICKEN_SHEET_new_parms*>(FREC_ask_parms(record));
+  struct Row {
+    int before, converted, edited;
+  };
+  for (const Row& row : {Row{0, -1, -1}, Row{1, 1, 3}, Row{2, 2, 4}, Row{105, 105, 105}}) {
+    SCOPED_TRACE(row.before);
+    OM_set_int(parms, Vorn::THICKEN_SHEET_new_parms::label_versionAttId, row.before);
+    ASSERT_EQ(FMI_invoke_part_convert(record, 0), 0);
+    if (row.converted < 0) {
+      EXPECT_TRUE(parms->label_version == 1 || parms->label_version == 2) << parms->label_version;
+      continue;
+    }
+    EXPECT_EQ(parms->label_version, row.converted);
+    THICKEN_SHEET_s data;
+    std::memset(&data, 0, sizeof data);
+    THICKEN_SHEET_get_data(OM_ask_object_tag(record), &data);
+    ASSERT_EQ(THICKEN_SHEET_reconstruct(record, &data), 0);
+    EXPECT_EQ(parms->label_version, row.edited);
+    ASSERT_EQ(UPDATE_do_update_no_message(), 0);
+    EXPECT_NEAR(Amount(BodyOf(OM_ask_object_tag(record))), 30000, 1e-2) << "either path makes the same body";
+    EXPECT_EQ(FaceCount(BodyOf(OM_ask_object_tag(record))), 6);
+  }
+  Release(&request);
+}
+
 // Each kernel call of a creation failing in turn: a code, and the part and
 // the kernel back where they were, the failed-entity list and the lists
 // cleared.
