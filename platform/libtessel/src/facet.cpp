@@ -1,6 +1,6 @@
 // Facet bodies meshed through the kernel's faceting tables.
 
-#include "visual/facet.h"
+#include "tessel/facet.h"
 
 #include <algorithm>
 #include <map>
@@ -11,7 +11,7 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
-#include "visual/facet_section.h"
+#include "tessel/facet_section.h"
 #include "foundry/registration_kit.h"
 #include "vxengine/vx.h"
 
@@ -136,12 +136,16 @@ void store(FACET_body* body, OM::AttributeId att, const std::vector<T>& values) 
   }
 }
 
-FACET_body* facetBody(tag_t tag) {
+FACET_body* facetBody(tag_t tag) { return Facet::BodyOfTag(tag); }
+
+}  // namespace
+
+FACET_body* Facet::BodyOfTag(tag_t tag) {
+  if (tag == 0) return nullptr;
   RM_entity* e = RM_ask_entity_of_tag(tag, 0);
   return e && OM_IsSubClass(OM_ask_object_class(e), FACET_bodyClassId) ? static_cast<FACET_body*>(e) : nullptr;
 }
 
-}  // namespace
 }  // namespace Vorn
 
 using Vorn::FACET_body;
