@@ -23,4 +23,35 @@ BRENFOLD_API double FIT_DEV__ask_curvature_from_chord(double angle, double chord
 BRENFOLD_API bool FIT_DEV__is_simple_developable_nearly_flat(double radius, const double angle_range[2],
                                                             const double points[6], double beta);
 
+// Sheet faceting and planarity ------------------------------------------------
+
+// Faceting parameters of a body at a resolution (FIT_DEV_resolution_t; any
+// other value as normal): the distance tolerance half the box diagonal
+// times the resolution's factor (pxsfac[0] * 0.25e-10 for a box of no
+// size), triangles with vertex normals. Raises when the box fails.
+BRENFOLD_API void FIT_DEV__ask_faceting_parms_of_body(tag_t body, int resolution,
+                                                      Vorn::Facet::Parameters* parameters);
+// Centroids, unit normals and (weighted) Shepard weights of the facets of
+// area above 0.5 size_tol^2, in new zero-filled arrays of max(vertices,
+// facets) entries the caller frees with SM_free.
+BRENFOLD_API int FIT_DEV__ask_normals_of_facets(bool weighted, const double* size_tol, tag_t facet_body, int* n,
+                                                Vorn::Math::Point3** centroids, Vorn::Math::Vector3** normals,
+                                                double** weights);
+// Plane of a sheet from the facet normals: the centroid of the facet
+// centroids and the (weighted) sum of the normals; deviations {largest,
+// mean} angle in degrees. With *facet_body 0 the sheet is faceted here and
+// the facet body and arrays are handed back for the caller to release;
+// otherwise the given facet data are used.
+BRENFOLD_API int FIT_DEV__plane_to_sheet_based_on_normals(tag_t sheet, const double* size_tol, bool weighted,
+                                                          tag_t* facet_body, int* n, Vorn::Math::Point3** centroids,
+                                                          Vorn::Math::Vector3** normals, double** weights,
+                                                          double point[3], double normal[3], double deviations[2]);
+// Least-squares plane of the facet centroids; deviations {largest, mean}
+// distance. Fewer than three facets take the normals plane. The same reuse
+// of facet data.
+BRENFOLD_API int FIT_DEV__plane_to_sheet_based_on_points(tag_t sheet, const double* size_tol, tag_t* facet_body,
+                                                         int* n, Vorn::Math::Point3** centroids,
+                                                         Vorn::Math::Vector3** normals, double point[3],
+                                                         double normal[3], double deviations[2]);
+
 }  // extern "C"

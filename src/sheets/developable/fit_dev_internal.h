@@ -26,6 +26,25 @@ int guarded(const char* source, int line, Body&& body) {
   return code;
 }
 
+// A sheet faceted at the normal resolution in the work part; raises when
+// the faceting fails.
+tag_t facet_sheet(tag_t sheet);
+
+// The facet data of one faceting, released (the facet body handed to the
+// update for deletion, the arrays freed) at scope exit.
+struct FacetData {
+  tag_t body = 0;
+  int n = 0;
+  Vorn::Math::Point3* centroids = nullptr;
+  Vorn::Math::Vector3* normals = nullptr;
+  double* weights = nullptr;
+  FacetData() = default;
+  FacetData(const FacetData&) = delete;
+  FacetData& operator=(const FacetData&) = delete;
+  ~FacetData() { release(); }
+  void release();
+};
+
 }  // namespace fit_dev
 
 #define FIT_DEV_GUARDED(...) ::fit_dev::guarded(__FILE__, __LINE__, [&]() __VA_ARGS__)
