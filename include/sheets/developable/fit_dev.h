@@ -9,6 +9,7 @@
 // ended there. Lengths are in part units unless a function says kernel units.
 
 #include "brenfold_export.h"
+#include "curve_samples/optcrv_types.h"
 #include "foundry/types.h"
 #include "numerics/lsfit_developable.h"
 #include "numerics/types.h"
@@ -115,5 +116,27 @@ BRENFOLD_API int FIT_DEV_triangulate_kernvex_3d_body(tag_t body, bool weighted, 
 // a kernel call.
 BRENFOLD_API int FIT_DEV_ask_inertia_ellipsoid(int bodyCount, int* bodies, double accuracy, double centroid[3],
                                                double moments[3], Vorn::Math::Vector3 axes[3]);
+// The point's closest point on a sheet: its face and that face's surface,
+// the surface evaluated there (second order, the surface's own unit normal
+// in eval->rest), the signed distance along that normal, whether the offset
+// runs along the normal within angle_tol degrees (or is none), and whether
+// the face agrees with its surface.
+BRENFOLD_API int FIT_DEV_proj_pt_on_kv_sheet(const double point[3], tag_t sheet, double angle_tol, evalsurf_s* eval,
+                                             tag_t* face, tag_t* surface, double* distance,
+                                             logical* normal_projection, logical* reserved, logical* orientation);
+// The view in which the sheet shows its largest area: view_tol {minimum
+// facet size, angle (degrees)}. A zero view is fitted (the plane of the facet
+// centroids, with its point), zero axes are the principal axes (with the
+// centre of gravity as the point); the view is turned to the face normal at
+// the point's projection. With reorder the axes become the closest to the
+// view, their cross product, the farthest, and the view itself leads when
+// no axis lies within 10 degrees of it. Answers 0, 1 or the status of the
+// fit, the inertia or the projection.
+BRENFOLD_API int FIT_DEV_ask_max_area_view_of_sheet_body(bool reorder, const double* view_tol, tag_t sheet,
+                                                         double point[3], double view[3], Vorn::Math::Vector3 axes[3],
+                                                         double chosen[3]);
+// The same from nothing given, reordered: the point and the chosen direction.
+BRENFOLD_API int FIT_DEV_ask_max_area_view_of_sheet_body_2(const double* view_tol, tag_t sheet, double point[3],
+                                                           double chosen[3]);
 
 }  // extern "C"
