@@ -139,4 +139,50 @@ BRENFOLD_API int FIT_DEV_ask_max_area_view_of_sheet_body(bool reorder, const dou
 BRENFOLD_API int FIT_DEV_ask_max_area_view_of_sheet_body_2(const double* view_tol, tag_t sheet, double point[3],
                                                            double chosen[3]);
 
+// Rulings and discrete striction ----------------------------------------------
+
+// Striction of the middle of three rulings (P, D): back_forth_flag 1 the
+// previous against the current, 2 the current against the next, 12 both
+// combined. tol: {distance, angle (degrees), slack m}. A length below 1e-10
+// unitises the vectors and takes the current vector's length. Outputs: the
+// rulings are parallel; the striction point (the foot of the common
+// perpendicular on the current ruling) and its parameter t along it; the
+// angle of the rulings (degrees; the backward one signed); the length of the
+// perpendicular; distance / angle; whether -m <= t <= length + m. 1e19
+// stands for infinity.
+BRENFOLD_API int FIT_DEV_ask_discrete_striction_1(int back_forth_flag, const double* tol, const double p0[3],
+                                                  const double d0[3], const double p1[3], const double d1[3],
+                                                  double length, const double p2[3], const double d2[3],
+                                                  bool* parallel, Vorn::Math::Point3* point, double* t,
+                                                  double* angle, double* distance, double* ratio, bool* inside);
+// Striction of two rulings seen from both: feet and parameters on each,
+// status per ruling (1 inside, -1 beyond the far end, -2 before the start,
+// -3 parallel, -4 parallel and coincident, -5 not computed).
+BRENFOLD_API int FIT_DEV_ask_discrete_striction_1_symmetric(const double* tol, const double p1[3], const double d1[3],
+                                                            double* l1, const double p2[3], const double d2[3],
+                                                            double* l2, bool* parallel, bool* coincident,
+                                                            Vorn::Math::Point3* foot1, double* t1,
+                                                            Vorn::Math::Point3* foot2, double* t2, double* angle,
+                                                            double* distance, double* ratio, bool* both_inside,
+                                                            int status[2]);
+// Slots of a sample of n slots; a closed one repeats slot 0 in slot n - 1.
+BRENFOLD_API int FIT_DEV_ask_next_slot(int n, bool closed, int slot);
+BRENFOLD_API int FIT_DEV_ask_previous_slot(int n, bool closed, int slot);
+// The nearest slot from slot ('b' backward, else forward) whose flag is the
+// wanted value; *found false (and 0 backward, n - 1 forward) when none.
+BRENFOLD_API int FIT_DEV_ask_adjacent_wanted_value(int n, const bool* flags, bool closed, int slot, char direction,
+                                                   bool wanted, bool* found);
+// Marks (flags, one per slot of range; made when *flags is null, the caller
+// frees it with SM_free) the rulings whose forward striction point against
+// the next unmarked ruling falls inside, and answers how many were marked.
+// A failure goes on to the caller with *failed 1.
+BRENFOLD_API int FIT_DEV_ask_num_of_striction_pts_falling_inside(const double* tol, const curvsamp_s* directrix,
+                                                                 const Vorn::Math::Vector3* rulings,
+                                                                 const int range[2], bool** flags, int* all_parallel,
+                                                                 int* failed);
+// The same for sifting method 0 (the only one).
+BRENFOLD_API int FIT_DEV_ask_num_of_sifted_rulings(int sifting_method, const double* tol, const curvsamp_s* directrix,
+                                                   const Vorn::Math::Vector3* rulings, const int range[2],
+                                                   bool** flags, int* all_parallel, int* failed);
+
 }  // extern "C"

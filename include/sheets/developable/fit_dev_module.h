@@ -54,4 +54,19 @@ BRENFOLD_API int FIT_DEV__plane_to_sheet_based_on_points(tag_t sheet, const doub
                                                          Vorn::Math::Vector3** normals, double point[3],
                                                          double normal[3], double deviations[2]);
 
+// Rulings and discrete striction ----------------------------------------------
+
+// Striction of the current ruling (p1, d1) against the next, and of the
+// previous against the current; outputs as FIT_DEV_ask_discrete_striction_1's.
+BRENFOLD_API int FIT_DEV__ask_discrete_striction_1_forward(const double* tol, const double p1[3], const double d1[3],
+                                                           double length, const double p2[3], const double d2[3],
+                                                           bool* parallel, Vorn::Math::Point3* point, double* t,
+                                                           double* angle, double* distance, double* ratio,
+                                                           bool* inside);
+BRENFOLD_API int FIT_DEV__ask_discrete_striction_1_backward(const double* tol, const double p0[3], const double d0[3],
+                                                            const double p1[3], const double d1[3], double length,
+                                                            bool* parallel, Vorn::Math::Point3* point, double* t,
+                                                            double* angle, double* distance, double* ratio,
+                                                            bool* inside);
+
 }  // extern "C"
