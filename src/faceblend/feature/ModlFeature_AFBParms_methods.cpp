@@ -565,11 +565,12 @@ int AFBParms::FMIPartConvert(FEATURE_RECORD* record, int version) {
   td->record = record;
   td->algorithm_version = p->m_algorithmVersion;
   auto* law = OM::ObjectAs<MODL_law>(CM_create_object(MODL_law::ThisClassId));
-  if (law) {
-    MODL_law_td_2_pm(td, law);
-    p->SetChordLengthLawParms(law);
+  if (!law) {
+    MODL_law_td_free(td);
+    return 0;
   }
-  MODL_law_td_free(td);
+  MODL_law_td_2_pm(td, law);  // frees the record
+  p->SetChordLengthLawParms(law);
   return 0;
 }
 
