@@ -92,7 +92,7 @@ bool PropertyNameMatches(const char* property, const char* asked) {
       snake += '_';
     snake += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return snake != p && Named(asked) == snake;
+  return STR_compare_i(asked, snake.c_str()) == 0;
 }
 
 namespace {
