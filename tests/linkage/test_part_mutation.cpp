@@ -500,14 +500,11 @@ TEST_P(PartMutation, EveryDamageEndsInACodeOrAResultAndLeavesNothing) {
               refused, read, updated);
 }
 
-// Every part the main job saves but the offset curves in a face ("ocf"): the
-// update of one read back loses the 2-D B-curves of its SP-curves (made by
-// VX_CURVE_make_spcurves) to the leak check, damaged or not; it joins when
-// that leak is mended.
+// Every part the main job saves.
 INSTANTIATE_TEST_SUITE_P(Parts, PartMutation,
                          ::testing::Values("part", "constr", "curves", "laws", "intersection", "join", "section",
                                            "mirror", "cmb", "isocline", "trim", "wrap", "freeform", "iso", "offset",
-                                           "text", "secsrf", "sflange"),
+                                           "ocf", "text", "secsrf", "sflange"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
