@@ -470,6 +470,8 @@ TEST_P(PartMutation, EveryDamageEndsInACodeOrAResultAndLeavesNothing) {
   std::snprintf(g_case, sizeof g_case, "%s, intact", saved->family.c_str());
   const Outcome intact = runCase(saved->bytes, saved->family);
   ASSERT_EQ(intact.read, 0);
+  // Read back intact, the part updates as it did before it was saved.
+  EXPECT_EQ(intact.update, 0) << "the intact part's update";
   {
     SCOPED_TRACE(g_case);
     before.expectBack(intact);
