@@ -3,6 +3,7 @@
 
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "kelp/klink.h"
 #include "kelp/klink_feature_links.h"
 #include "sheets/thicken/thicken_internal.h"
