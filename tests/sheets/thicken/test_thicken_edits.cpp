@@ -191,6 +191,26 @@ TEST_F(ThickenEdits, LabelGenerationsAndTheLegacyPath) {
   Release(&request);
 }
 
+// An older record names its whole sheet body by a body reference; the
+// part conversion turns it into a collector of that body's faces.
+TEST_F(ThickenEdits, OldRecordsWithASheetBodyConvertToACollector) {
+  const Sheet sheet = TopSheet();
+  Vorn::FEATURE_RECORD* record = nullptr;
+  ASSERT_EQ(CM_create_frec(Vorn::THICKEN_SHEET_feature_parmsClassId, &record), 0);
+  features.push_back(OM_ask_object_tag(record));
+  auto* p = static_cast<Vorn::THICKEN_SHEET_feature_parms*>(FREC_ask_parms(record));
+  Vorn::BREF* bref = BREF_create_bref();
+  BREF_set_kvtag_of_bref(bref, sheet.body);
+  BREF_set_wbeid_of_bref(bref, sheet.entity);
+  OM_set_pointer(p, Vorn::THICKEN_SHEET_feature_parms::sheet_brefAttId, bref);
+  EXPECT_EQ(THICKEN_SHEET__AskSheetBodyEidOfFeature(record), sheet.entity);
+  ASSERT_EQ(FMI_invoke_part_convert(record, 0), 0);
+  EXPECT_NE(p->face_collector, 0u);
+  EXPECT_EQ(OM_ask_pointer(p, Vorn::THICKEN_SHEET_feature_parms::sheet_brefAttId), nullptr);
+  EXPECT_EQ(THICKEN_SHEET__AskSheetBodyEidOfFeature(record), sheet.entity) << "now through the collector's body rule";
+  OM_delete_object(bref);
+}
+
 // Each kernel call of a creation failing in turn: a code, and the part and
 // the kernel back where they were, the failed-entity list and the lists
 // cleared.
