@@ -127,21 +127,8 @@ VX_BODY_thicken_o_s ThickenOptions(Parms* p, int record_version) {
   PrintStatus(result.status);
   int code = OFFSET_convert_error_code(result.status, 2);
   if (code == 0) code = THICKEN_ERR_failed;
-  if (create_mode == 1 || store || log) {
-    std::vector<int> inputs;
-    for (int i = 0; i < result.n_topols; ++i)
-      if (const int input = pairs.InputOf(result.topols[i])) inputs.push_back(input);
-    if (inputs.empty()) {
-      ClearFailedEntities();
-    } else {
-      int list = 0;
-      KI_crlist(KI_list_tag_c, &list);
-      KI_pttgli(list, 0, static_cast<int>(inputs.size()), inputs.data());
-      SetFailedEntities(list);
-      if (log) THICKEN_log_diagnostics(0, code, list);
-      if (store && request) StoreEntityList(list, &request->n_problems, &request->problems);
-    }
-  }
+  if (create_mode == 1 || store || log)
+    BlameInputs(std::vector<int>(result.topols, result.topols + result.n_topols), pairs, code, log, store, request);
   ERROR_raise(__FILE__, __LINE__, THICKEN_ERR_failed, "%s", kUnable);
 }
 

@@ -56,6 +56,23 @@ void StoreEntityList(int list, int* count, int** entities) {
   for (size_t i = 0; i < tags.size(); ++i) (*entities)[i] = tags[i];
 }
 
+void BlameInputs(const std::vector<int>& copies, const EntityPairs& pairs, int code, bool log, bool store,
+                 THICKEN_SHEET_s* request) {
+  std::vector<int> inputs;
+  for (int c : copies)
+    if (const int input = pairs.InputOf(c)) inputs.push_back(input);
+  if (inputs.empty()) {
+    ClearFailedEntities();
+    return;
+  }
+  int list = 0;
+  KI_crlist(KI_list_tag_c, &list);
+  KI_pttgli(list, 0, static_cast<int>(inputs.size()), inputs.data());
+  SetFailedEntities(list);
+  if (log) THICKEN_log_diagnostics(0, code, list);
+  if (store && request) StoreEntityList(list, &request->n_problems, &request->problems);
+}
+
 bool Debugging() { return MACH__checking_level >= 1 && RDEBUG_ask_flag("Thicken_Sheet", 1) == 1; }
 
 void DebugPrint(const char* format, ...) {

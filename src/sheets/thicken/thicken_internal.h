@@ -50,6 +50,12 @@ int FailedEntities();
 void SetFailedEntities(int list);
 void ClearFailedEntities();
 
+// The input entities of blamed copies become the session's failed-entity
+// list (cleared when none maps), logged as a diagnostic of the code and
+// stored into the request as asked.
+void BlameInputs(const std::vector<int>& copies, const EntityPairs& pairs, int code, bool log, bool store,
+                 THICKEN_SHEET_s* request);
+
 // Copies a kernel-interface list into a new persistent array.
 void StoreEntityList(int list, int* count, int** entities);
 

@@ -102,19 +102,7 @@ int THICKEN_SHEET_create_body_legacy(Vorn::FEATURE_RECORD* record, int record_ve
   const bool known = state == KI_THICKEN_cant_offset || state == KI_THICKEN_side_failed ||
                      state == KI_THICKEN_faces_meet || state == KI_THICKEN_edges_remain || state == KI_THICKEN_no_curve;
   if (known && (create_mode == 1 || store)) {
-    std::vector<int> inputs;
-    for (int t : ListTags(lists.failed))
-      if (const int input = work.pairs.InputOf(t)) inputs.push_back(input);
-    if (!inputs.empty()) {
-      int list = 0;
-      KI_crlist(KI_list_tag_c, &list);
-      KI_pttgli(list, 0, static_cast<int>(inputs.size()), inputs.data());
-      SetFailedEntities(list);
-      if (log) THICKEN_log_diagnostics(0, THICKEN_ERR_failed, list);
-      if (store && request) StoreEntityList(list, &request->n_problems, &request->problems);
-    } else {
-      ClearFailedEntities();
-    }
+    BlameInputs(ListTags(lists.failed), work.pairs, THICKEN_ERR_failed, log, store, request);
   } else {
     ClearFailedEntities();
   }

@@ -7,15 +7,21 @@
 #include "foundry/om.h"
 
 namespace Vorn {
+class BRIDGECRV_conic_parms;
 class BRIDGECRV_feature_parms;
+class BRIDGECRV_inherit_parms;
+class BRIDGECRV_shape_parms;
 class FEATURE_RECORD;
 }
 
-namespace brdgcrv {
-
+using Vorn::BRIDGECRV_conic_parms;
 using Vorn::BRIDGECRV_feature_parms;
+using Vorn::BRIDGECRV_inherit_parms;
+using Vorn::BRIDGECRV_shape_parms;
 using Vorn::FEATURE_RECORD;
 using Vorn::OM::AttributeId;
+
+namespace brdgcrv {
 
 bool is_class(const Vorn::OM::Object* object, int class_id);
 BRIDGECRV_feature_parms* parms_of(FEATURE_RECORD* record);

@@ -55,13 +55,6 @@
 #include "vorn/BRIDGECRV_tang_peak_parms.h"
 #include "vorn/FEATURE_CURVE_PARMS.h"
 
-using Vorn::BRIDGECRV_conic_parms;
-using Vorn::BRIDGECRV_feature_parms;
-using Vorn::BRIDGECRV_inherit_parms;
-using Vorn::BRIDGECRV_shape_parms;
-using Vorn::FEATURE_RECORD;
-using Vorn::OM::AttributeId;
-
 namespace brdgcrv {
 
 int store_parms(FEATURE_RECORD* feature, BRDGCRV_s* rec, int mode) {
