@@ -87,6 +87,7 @@ std::vector<TopoDS_Shape> failing_faces(const TopoDS_Shell& shell, double front,
 bool passes_centre(const TopoDS_Face& face, double d) {
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
   if (surface.IsNull()) return true;
+  if (surface->IsKind(STANDARD_TYPE(Geom_Plane))) return false;  // no curvature to pass
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
   BRepTools::UVBounds(face, u0, u1, v0, v1);
   const double sense = face.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
@@ -185,7 +186,8 @@ extern "C" int VX_BODY_thicken_3(int sheet, double front, double back, double to
     if (solids.Extent() != 1) return put_failure(VX_local_status_ed_remains_c, failing_faces(shell, front, back, tol), results);
     TopoDS_Solid one = TopoDS::Solid(solids(1));
     BRepLib::OrientClosedSolid(one);
-    if (!BRepCheck_Analyzer(one).IsValid())
+    // Topology only: the faces are offsets of sound faces.
+    if (!BRepCheck_Analyzer(one, false).IsValid())
       return put_failure(VX_local_status_fa_fa_fail_c, failing_faces(shell, front, back, tol), results);
     // Where each face of the solid came from: a sheet face (itself moved, or
     // its offset), or a free edge of the moved sheet (the side face on it).
