@@ -5,6 +5,9 @@
 
 #include "surfaces/styled/corner/stycorner_data.h"
 
+struct SURF;
+struct BSURF_DATA;
+
 namespace stycorner {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -29,5 +32,10 @@ void ReplaceCurve(STYCORNER_data_t* data, OZ_CURVE_struct_s** slot, OZ_CURVE_str
 void CopyOpenVertexes(STYCORNER_data_t* data);
 // The face entity of a blend face is the open vertex's face.
 inline bool SameFace(int a, int b) { return a != 0 && a == b; }
+
+// True when the point lies on the B-surface: its projection falls inside
+// the parameter box, or on or beyond the box's edge (the projection stops
+// there) with the edge point within tolerance.
+bool OnSurface(SURF* surf, const BSURF_DATA* bs, const double point[3], double tolerance);
 
 }  // namespace stycorner
