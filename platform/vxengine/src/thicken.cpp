@@ -119,7 +119,15 @@ void put_failure(int status, const std::vector<TopoDS_Shape>& faces, VX_TOPOL_lo
   put_tags(tags, &results->n_topols, &results->topols);
 }
 
+VX_BODY_thicken_o_s g_last_options = VX_BODY_thicken_o_m;
+bool g_asked = false;
+
 }  // namespace
+
+extern "C" logical VXT_ask_last_thicken_options(VX_BODY_thicken_o_s* options) {
+  if (options) *options = g_last_options;
+  return g_asked;
+}
 
 extern "C" int VX_BODY_thicken_3(int sheet, double front, double back, double tolerance,
                                  const VX_BODY_thicken_o_s* options, VX_TOPOL_track_r_s* tracking,
@@ -129,6 +137,8 @@ extern "C" int VX_BODY_thicken_3(int sheet, double front, double back, double to
     *results = VX_TOPOL_local_r_s{0, 0, nullptr};
     if (tracking) *tracking = VX_TOPOL_track_r_s{0, nullptr};
     const VX_BODY_thicken_o_s o = options ? *options : VX_BODY_thicken_o_s VX_BODY_thicken_o_m;
+    g_last_options = o;
+    g_asked = true;
     if (o.o_t_version < 1 || o.n_faces < 0 || o.n_edges != 0 || o.n_surfaces != 0) fail(VX_ERROR_bad_value);
     const Record& r = get(sheet, Kind::Body);
     if (body_type(r.shape) != VX_BODY_type_sheet_c) fail(VX_ERROR_not_sheet);

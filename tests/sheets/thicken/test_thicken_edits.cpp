@@ -18,6 +18,8 @@
 #include "ledger/ki.h"
 #include "thicken_fixture.h"
 #include "vorn/THICKEN_SHEET_new_parms.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_thicken.h"
 
 namespace thicken_tests {
 namespace {
@@ -209,6 +211,44 @@ TEST_F(ThickenEdits, OldRecordsWithASheetBodyConvertToACollector) {
   EXPECT_EQ(OM_ask_pointer(p, Vorn::THICKEN_SHEET_feature_parms::sheet_brefAttId), nullptr);
   EXPECT_EQ(THICKEN_SHEET__AskSheetBodyEidOfFeature(record), sheet.entity) << "now through the collector's body rule";
   OM_delete_object(bref);
+}
+
+// The kernel's option record by the approximate option and the record
+// version's bits: 0x10000 wins over the approximate option.
+TEST_F(ThickenEdits, KernelOptionsFollowTheOptionAndTheVersionBits) {
+  const Sheet sheet = TopSheet();
+  THICKEN_SHEET_s request = Request(sheet, "5", "0");
+  Vorn::FEATURE_RECORD* record = Made(&request);
+  ASSERT_NE(record, nullptr);
+  auto* parms = static_cast<Vorn::THICKEN_SHEET_new_parms*>(FREC_ask_parms(record));
+  struct Row {
+    bool approximate;
+    int version, method, step, check;
+  };
+  const Row rows[] = {
+      {false, 0, 22150, 24850, 24330},      {true, 0, 22151, 24850, 24330},
+      {true, 0x10000, 22152, 24852, 24330}, {false, 0x400, 22150, 24850, 23320},
+      {false, 0xc00, 22150, 24850, 24330},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.approximate << " " << row.version);
+    OM_set_logical(parms, Vorn::THICKEN_SHEET_feature_parms::approximate_offset_optionAttId, row.approximate);
+    int body = 0;
+    ASSERT_EQ(THICKEN_SHEET_create_body2(nullptr, row.version, parms, 0.001, 1, false, false, false, &body, nullptr), 0);
+    VX_BODY_thicken_o_s o{};
+    ASSERT_TRUE(VXT_ask_last_thicken_options(&o));
+    EXPECT_EQ(o.o_t_version, 10);
+    EXPECT_EQ(o.update, 18340);
+    EXPECT_EQ(o.method, 22040);
+    EXPECT_EQ(o.offset_method, row.method);
+    EXPECT_EQ(o.step, row.step);
+    EXPECT_EQ(o.blend_edges, 22640);
+    EXPECT_EQ(o.local_check, row.check);
+    EXPECT_EQ(o.check_fa_fa, 22310);
+    EXPECT_EQ(o.update_option, 24120);
+    VX_ENTITY_delete(1, &body);
+  }
+  Release(&request);
 }
 
 // Each kernel call of a creation failing in turn: a code, and the part and

@@ -63,4 +63,8 @@ typedef struct VX_BODY_thicken_o_s {
 // the thickness, and the others above.
 int VX_BODY_thicken_3(int sheet, double front, double back, double tolerance, const VX_BODY_thicken_o_s* options,
                       VX_TOPOL_track_r_s* tracking, VX_TOPOL_local_r_s* results);
+
+// Test support: the options of the last thicken the kernel was asked for
+// (the defaults before the first); false before the first.
+logical VXT_ask_last_thicken_options(VX_BODY_thicken_o_s* options);
 }
