@@ -3,6 +3,7 @@
 
 #include "featurebase/solid_services.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "featurebase/boolean.h"
@@ -20,6 +21,8 @@ namespace {
 
 int g_face_creation_mode = 0;
 bool g_bopbys_hits = false;
+int g_last_options[2] = {0, 0};
+int g_last_count = 0;
 
 bool LiveBody(int body) {
   logical alive = false;
@@ -67,6 +70,8 @@ int BOOLEAN_bopbys_via_VX_boolean_2(Vorn::FEATURE_RECORD* record, int target, in
   *error = 0;
   const bool hits = g_bopbys_hits;
   g_bopbys_hits = false;
+  g_last_count = options ? std::min(n_options, 2) : 0;
+  for (int i = 0; i < g_last_count; ++i) g_last_options[i] = options[i];
   const int operation = n_options >= 1 && options ? OperationOf(options[0]) : 0;
   if (!record || operation == 0) return *error = FEATBASE_ERR_bad_argument;
   Vorn::BREF* target_bref = BREF_ask_bref_of_target(target);
@@ -91,6 +96,11 @@ int BOOLEAN_bopbys_via_VX_boolean_2(Vorn::FEATURE_RECORD* record, int target, in
 }
 
 int CM_ask_boolean_error(int error) { return error; }
+
+int BOOLEAN_ask_last_bopbys_options(int options[2]) {
+  for (int i = 0; i < g_last_count; ++i) options[i] = g_last_options[i];
+  return g_last_count;
+}
 
 void OPERATION_add_ref_to_delete(Vorn::FEATURE_RECORD* record, bool, Vorn::OM::Set* set) {
   if (!record || !set || OM_is_member_of_set(set, OM_ask_object_tag(record))) return;

@@ -15,6 +15,7 @@
 #include "document/exp.h"
 #include "docutil/px.h"
 #include "featurebase/asso_sheets.h"
+#include "featurebase/bref.h"
 #include "featurebase/edge_labels.h"
 #include "featurebase/help_direction.h"
 #include "featurebase/references.h"
@@ -133,6 +134,16 @@ VX_BODY_thicken_o_s ThickenOptions(Parms* p, int record_version) {
 }
 
 }  // namespace
+
+void SetToolBody(Vorn::FEATURE_RECORD* record, int body) {
+  const int previous = FREC_ask_tool_body(record);
+  FREC_set_tool_body(record, body);
+  // An earlier run's tool body that no body reference holds goes with it.
+  logical alive = false;
+  if (previous && previous != body && VX_ENTITY_is(previous, &alive) == 0 && alive &&
+      !BREF_ask_bref_of_target(previous))
+    VX_ENTITY_delete(1, &previous);
+}
 
 int EntityPairs::InputFace(int copy) const { return Find(copy_faces, input_faces, copy); }
 int EntityPairs::InputEdge(int copy) const { return Find(copy_edges, input_edges, copy); }
@@ -322,7 +333,7 @@ int THICKEN_SHEET_create_body(Vorn::FEATURE_RECORD* record, int record_version, 
     if (record_version & 0x1000) VX_TOPOL_delete_redundant(*body);
     compress_wb_solid(1, *body, 1, 1, 1, 0);
     DebugPrint("Leaving THICKEN_SHEET_create_body\n");
-    if (record) FREC_set_tool_body(record, *body);
+    if (record) SetToolBody(record, *body);
   } else if (log && (record_version & 0x1000)) {
     VX_TOPOL_delete_redundant(*body);
   }

@@ -29,6 +29,10 @@ struct Work {
   ~Work();
 };
 
+// The record's new tool body; the one of an earlier run goes unless a body
+// reference holds it.
+void SetToolBody(Vorn::FEATURE_RECORD* record, int body);
+
 // Groups the collector's faces by body, copies each group into a sheet and
 // sews them into one; 0, 670051 (no face) or 671664 (copy or sewing failed).
 int MakeSheetToThicken(Parms* p, int record_version, double scale, EntityPairs* pairs, int* sheet);

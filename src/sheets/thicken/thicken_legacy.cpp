@@ -95,7 +95,7 @@ int THICKEN_SHEET_create_body_legacy(Vorn::FEATURE_RECORD* record, int record_ve
       int scratch = 0;
       pxebul(&scratch);
       compress_wb_solid(1, *body, 1, 1, 1, 0);
-      if (record) FREC_set_tool_body(record, *body);
+      if (record) SetToolBody(record, *body);
     }
     return 0;
   }

@@ -13,6 +13,9 @@
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "featurebase/solid_services.h"
+#include "document/update.h"
+#include "vorn/THICKEN_SHEET_new_parms.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "thicken_fixture.h"
@@ -141,6 +144,38 @@ TEST_F(Thicken, BooleansWithTheBlock) {
     EXPECT_NEAR(Amount(block.body), expected, 1e-6 * expected);
     if (row.status != THICKEN_SHEET_ok) {
       EXPECT_EQ(feature, 0u) << "nothing made";
+    }
+    Release(&request);
+  }
+}
+
+// The Boolean's operation token by the boolean type, and its option count
+// by the label generation: one option below 100, two from 100 on.
+TEST_F(Thicken, BooleanTokensByTypeAndLabelVersion) {
+  struct Row {
+    int type, label_version, token, count;
+  };
+  const Row rows[] = {{1, 105, 15903, 2}, {2, 105, 15902, 2}, {3, 105, 15901, 2}, {1, 5, 15903, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.type << " " << row.label_version);
+    const double at[3] = {0, 0, 40};
+    const Sheet sheet = Plate(at, kZ, kX, 100, 60);
+    THICKEN_SHEET_s request = Request(sheet, "5", "0");
+    request.boolean_type = row.type;
+    request.target_body = referenced.body_entity;
+    tag_t feature = 0;
+    const int status = Construct(&request, &feature);
+    if (row.label_version != 105 && feature) {
+      auto* record = static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(feature));
+      OM_set_int(FREC_ask_parms(record), Vorn::THICKEN_SHEET_new_parms::label_versionAttId, row.label_version);
+      UPDATE_log_object_to_update(record);
+      UPDATE_do_update_no_message();
+    }
+    int options[2] = {0, 0};
+    ASSERT_EQ(BOOLEAN_ask_last_bopbys_options(options), row.count) << "status " << status;
+    EXPECT_EQ(options[0], row.token);
+    if (row.count == 2) {
+      EXPECT_EQ(options[1], 15907);
     }
     Release(&request);
   }

@@ -40,6 +40,9 @@ enum { BOPBYS_intersect = 15901, BOPBYS_subtract = 15902, BOPBYS_unite = 15903, 
 // Answers *error.
 int BOOLEAN_bopbys_via_VX_boolean_2(Vorn::FEATURE_RECORD* record, int target, int tool, int n_options,
                                     const int* options, int* bodies, int* error);
+// Test support: the options of the last such Boolean (their count, at most
+// two kept); 0 before the first.
+int BOOLEAN_ask_last_bopbys_options(int options[2]);
 // The modelling code of a Boolean's error (the code as it is: errors are
 // modelling codes already).
 int CM_ask_boolean_error(int error);
