@@ -28,6 +28,7 @@
 #include "numerics/scale.h"
 #include "sheets/thicken/thicken_body.h"
 #include "sheets/thicken/thicken_debug.h"
+#include "sheets/thicken/thicken_helpdir.h"
 #include "shapes/debug_records.h"
 #include "toolbox/toolbox.h"
 #include "vxengine/vx.h"
@@ -75,13 +76,8 @@ std::vector<FaceGroup> GroupFacesByBody(Parms* p, int record_version) {
       groups.push_back({body, std::vector<int>(faces.get(), faces.get() + n)});
     return groups;
   }
-  int n = 0;
-  Vorn::PoolArray<tag_t> objects;
-  SC_collector_ask_objects(collector, &n, objects.out());
-  for (int i = 0; i < n; ++i) {
-    int face = 0;
-    if (auto* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(objects[i])) FREF_ask_face_of_fref_1(fref, 0, 0, &face);
-    else face = static_cast<int>(ES_solid_ask_kernvex_tag(objects[i]));
+  for (const CollectorFace& f : CollectorFaces(p->face_collector)) {
+    const int face = f.face;
     int body = 0;
     if (!face || VX_FACE_ask_body(face, &body) != 0 || !body) continue;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const FaceGroup& g) { return g.body == body; });
@@ -170,6 +166,14 @@ int MakeSheetToThicken(Parms* p, int record_version, double scale, EntityPairs* 
         if (groups[i].body == body) std::swap(groups[0], groups[i]);
   }
   std::vector<int> sheets;
+  // Sheets made so far go when a later step raises.
+  struct SheetsGuard {
+    std::vector<int>* sheets;
+    bool keep = false;
+    ~SheetsGuard() {
+      if (!keep) DeleteBodies(*sheets);
+    }
+  } guard{&sheets};
   for (const FaceGroup& g : groups) {
     int list = 0;
     KI_crlist(KI_list_tag_c, &list);
@@ -185,20 +189,22 @@ int MakeSheetToThicken(Parms* p, int record_version, double scale, EntityPairs* 
       code = THICKEN_ERR_copy_failed;
     }
     KI_delist(list);
+    // The pairs go into the working data at once: what follows may raise.
+    AppendPairs(pairs, n_e, ie, ce, n_f, inf, cf, n_v, iv, cv);
     if (code != 0 || !made) {
-      for (int* a : {ie, ce, inf, cf, iv, cv}) SM_free(a);
       DeleteBodies(sheets);
       *pairs = EntityPairs{};
       return THICKEN_ERR_copy_failed;
     }
-    strip_wb_body(made);
-    for (int i = 0; i < n_f; ++i) PX_remove_hatching(cf[i]);
-    AppendPairs(pairs, n_e, ie, ce, n_f, inf, cf, n_v, iv, cv);
     sheets.push_back(made);
+    strip_wb_body(made);
+    for (size_t i = pairs->copy_faces.size() - static_cast<size_t>(n_f); i < pairs->copy_faces.size(); ++i)
+      PX_remove_hatching(pairs->copy_faces[i]);
   }
   if (sense == -1) VX_BODY_reverse_orientation(sheets[0]);
   if (sheets.size() == 1) {
     *sheet = sheets[0];
+    guard.keep = true;
     return 0;
   }
   const NewParms* np = NewParmsOf(p);
@@ -229,6 +235,7 @@ int MakeSheetToThicken(Parms* p, int record_version, double scale, EntityPairs* 
     return THICKEN_ERR_copy_failed;
   }
   *sheet = joined[0];
+  guard.keep = true;
   return 0;
 }
 

@@ -13,30 +13,61 @@
 #include "featurebase/help_direction.h"
 #include "featurebase/references.h"
 #include "foundry/containers.h"
+#include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/referenced.h"
 #include "sheets/thicken/thicken_body.h"
 #include "sheets/thicken/thicken_helpdir.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace thicken {
 
-std::vector<Vorn::FACE_REFERENCE*> CollectorFaceRefs(tag_t collector_tag) {
-  std::vector<Vorn::FACE_REFERENCE*> out;
+std::vector<CollectorFace> CollectorFaces(tag_t collector_tag) {
+  std::vector<CollectorFace> out;
   auto* collector = Vorn::OM::TagAs<Vorn::SC_collector>(collector_tag);
   if (!collector) return out;
   int n = 0;
   Vorn::PoolArray<tag_t> objects;
   SC_collector_ask_objects(collector, &n, objects.out());
+  auto add = [&](int face, Vorn::FACE_REFERENCE* fref) {
+    for (const CollectorFace& f : out)
+      if ((face && f.face == face) || (fref && f.fref == fref)) return;
+    out.push_back({face, fref});
+  };
   for (int i = 0; i < n; ++i) {
-    Vorn::FACE_REFERENCE* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(objects[i]);
-    if (!fref) fref = FREF_ask_fref_of_face(static_cast<int>(ES_solid_ask_kernvex_tag(objects[i])));
-    if (fref) out.push_back(fref);
+    if (auto* fref = Vorn::OM::TagAs<Vorn::FACE_REFERENCE>(objects[i])) {
+      int face = 0;
+      FREF_ask_face_of_fref_1(fref, 0, 0, &face);
+      add(face, fref);
+      continue;
+    }
+    // A face entity, or a body entity standing for its faces.
+    const int kernel = static_cast<int>(ES_solid_ask_kernvex_tag(objects[i]));
+    int cls = 0;
+    if (!kernel || VX_ENTITY_ask_class(kernel, &cls) != 0) continue;
+    if (cls == VX_CLASS_face) {
+      add(kernel, nullptr);
+    } else if (cls == VX_CLASS_body) {
+      int count = 0;
+      Vorn::KernelArray<int> faces;
+      if (VX_BODY_ask_faces(kernel, &count, faces.out()) == 0)
+        for (int k = 0; k < count; ++k) add(faces.get()[k], nullptr);
+    }
   }
   return out;
 }
 
+std::vector<Vorn::FACE_REFERENCE*> CollectorFaceRefs(tag_t collector_tag) {
+  std::vector<Vorn::FACE_REFERENCE*> out;
+  for (const CollectorFace& f : CollectorFaces(collector_tag))
+    if (Vorn::FACE_REFERENCE* fref = f.fref ? f.fref : FREF_ask_fref_of_face(f.face)) out.push_back(fref);
+  return out;
+}
+
 bool FaceAxis(tag_t face, double origin[3], double direction[3]) {
-  return face && MOD_UI_get_face_dir_at_mid_point(face, origin, direction) == 0;
+  return face &&
+         Vorn::Error::KernelCode([&] { return MOD_UI_get_face_dir_at_mid_point(face, origin, direction); }) == 0;
 }
 
 tag_t HelpPart(Vorn::FEATURE_RECORD* record) {

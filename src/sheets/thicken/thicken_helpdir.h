@@ -11,6 +11,13 @@ class FACE_REFERENCE;
 
 namespace thicken {
 
+// The faces a collector selects, in order, each once: kernel face and, for
+// a face reference, the reference (body entities stand for their faces).
+struct CollectorFace {
+  int face = 0;
+  Vorn::FACE_REFERENCE* fref = nullptr;
+};
+std::vector<CollectorFace> CollectorFaces(tag_t collector);
 // The collector's face references, in order.
 std::vector<Vorn::FACE_REFERENCE*> CollectorFaceRefs(tag_t collector);
 // Mid point and normal of a face (reference or entity), part units.

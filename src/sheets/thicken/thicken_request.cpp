@@ -350,6 +350,11 @@ int THICKEN_SHEET_check_operable(THICKEN_SHEET_s* request) {
     logical alive = false;
     if (VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
   }
+  // The trial deletes what it made, never the caller's collector or
+  // expressions: those leave the object before it goes.
+  if (request->face_collector && p->face_collector == request->face_collector) p->SetFaceCollector(0);
+  if (request->first_exp && p->first_offset == request->first_exp) p->SetFirstOffset(nullptr);
+  if (request->second_exp && p->second_offset == request->second_exp) p->SetSecondOffset(nullptr);
   THICKEN_SHEET_delete_parms(p);
   if (UNDO_WB_delete_mark(mark, name) != 0) ERROR_severe(__FILE__, __LINE__, 0, "Unable to delete UNDO mark");
   return status;

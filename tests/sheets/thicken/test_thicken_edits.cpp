@@ -16,6 +16,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "ledger/ki.h"
+#include "foundry/errors.h"
 #include "thicken_fixture.h"
 #include "vorn/THICKEN_SHEET_new_parms.h"
 #include "vxengine/vx.h"
@@ -268,6 +269,37 @@ TEST_F(ThickenEdits, EveryKernelCallOfACreationFailingInTurn) {
     EXPECT_EQ(THICKEN_SHEET_ask_failed_entities(), 0);
     EXPECT_EQ(KI_ask_list_count(), lists);
   }
+}
+
+// The body creation itself on both paths (generation 5 and 2), each kernel
+// call failing in turn: a code (a raised failure ends as its code, as the
+// update takes it), and nothing left behind.
+TEST_F(ThickenEdits, EveryKernelCallOfABodyCreationFailingInTurnOnBothPaths) {
+  const Sheet sheet = TopSheet();
+  THICKEN_SHEET_s request = Request(sheet, "5", "0");
+  Vorn::FEATURE_RECORD* record = Made(&request);
+  ASSERT_NE(record, nullptr);
+  auto* parms = static_cast<Vorn::THICKEN_SHEET_new_parms*>(FREC_ask_parms(record));
+  const int lists = KI_ask_list_count();
+  for (const int label_version : {105, 102}) {
+    SCOPED_TRACE(label_version);
+    OM_set_int(parms, Vorn::THICKEN_SHEET_new_parms::label_versionAttId, label_version);
+    const int failed = fixtures::fail_each_kernel_call([&] {
+      int body = 0, code = 0;
+      try {
+        code = THICKEN_SHEET_create_body2(nullptr, 0, parms, 0.001, 1, false, true, false, &body, nullptr);
+      } catch (Vorn::Error::Exception& e) {  // the update's way: a raised failure is its code
+        code = e.askCode();
+        e.endHandling();
+      }
+      if (code == 0) VX_ENTITY_delete(1, &body);
+      return code;
+    });
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(THICKEN_SHEET_ask_failed_entities(), 0);
+    EXPECT_EQ(KI_ask_list_count(), lists);
+  }
+  Release(&request);
 }
 
 }  // namespace

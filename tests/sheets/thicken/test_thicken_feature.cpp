@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "docshape/section.h"
 #include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
@@ -214,6 +215,36 @@ TEST_F(Thicken, StatusCodesOfTheTrial) {
   EXPECT_EQ(THICKEN_SHEET_construct(&request, &made), THICKEN_SHEET_bad_offset);
   EXPECT_EQ(made, 0u);
   EXPECT_NEAR(Amount(sheet.body), 6000, 1e-6) << "the trial leaves the sheet";
+}
+
+// Faces of two sheet bodies are copied apart and sewn into one sheet; two
+// sheets that do not meet cannot be sewn, and the trial says so.
+TEST_F(Thicken, FacesOfTwoSheetsAreSewnFirst) {
+  struct Row {
+    const char* what;
+    double second_x;
+    int status;
+  };
+  const Row rows[] = {{"side by side", 50, THICKEN_SHEET_ok}, {"10 mm apart", 60, THICKEN_SHEET_failed}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const double a[3] = {0, 0, 40}, b[3] = {row.second_x, 0, 40};
+    const Sheet left = Plate(a, kZ, kX, 50, 60), right = Plate(b, kZ, kX, 50, 60);
+    Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+    ASSERT_EQ(SC_collector_add_input(collector, left.entity), 0);
+    ASSERT_EQ(SC_collector_add_input(collector, right.entity), 0);
+    THICKEN_SHEET_s request = Request(left, "5", "0");
+    request.sheet_body = 0;
+    request.face_collector = OM_ask_object_tag(collector);
+    EXPECT_EQ(THICKEN_SHEET_check_operable(&request), row.status);
+    if (row.status == THICKEN_SHEET_ok) {
+      tag_t feature = 0;
+      ASSERT_EQ(Construct(&request, &feature), THICKEN_SHEET_ok);
+      EXPECT_NEAR(Amount(BodyOf(feature)), 30000, 1e-2);
+      EXPECT_EQ(FaceCount(BodyOf(feature)), 10) << "two faces each side, six side faces";
+    }
+    Release(&request);
+  }
 }
 
 TEST(ThickenCodes, KernelErrorsConvert) {
