@@ -33,6 +33,11 @@ class ThickenEdits : public ThickenPart {
     if (made) features.push_back(made);
     return static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(made));
   }
+  // A thicken of the block's top face by 5 and 0, from the request.
+  Vorn::FEATURE_RECORD* TopFeature(THICKEN_SHEET_s* request) {
+    *request = Request(TopSheet(), "5", "0");
+    return Made(request);
+  }
   THICKEN_SHEET_s ReadBack(Vorn::FEATURE_RECORD* record) {
     THICKEN_SHEET_s data;
     std::memset(&data, 0, sizeof data);
@@ -165,9 +170,8 @@ TEST_F(ThickenEdits, ToleranceAccessorsAndNames) {
 // turns 1 into 3 and 2 into 4; below 5 the legacy path thickens the same
 // body with its own labels.
 TEST_F(ThickenEdits, LabelGenerationsAndTheLegacyPath) {
-  const Sheet sheet = TopSheet();
-  THICKEN_SHEET_s request = Request(sheet, "5", "0");
-  Vorn::FEATURE_RECORD* record = Made(&request);
+  THICKEN_SHEET_s request;
+  Vorn::FEATURE_RECORD* record = TopFeature(&request);
   ASSERT_NE(record, nullptr);
   auto* parms = static_cast<Vorn::THICKEN_SHEET_new_parms*>(FREC_ask_parms(record));
   struct Row {
@@ -217,9 +221,8 @@ TEST_F(ThickenEdits, OldRecordsWithASheetBodyConvertToACollector) {
 // The kernel's option record by the approximate option and the record
 // version's bits: 0x10000 wins over the approximate option.
 TEST_F(ThickenEdits, KernelOptionsFollowTheOptionAndTheVersionBits) {
-  const Sheet sheet = TopSheet();
-  THICKEN_SHEET_s request = Request(sheet, "5", "0");
-  Vorn::FEATURE_RECORD* record = Made(&request);
+  THICKEN_SHEET_s request;
+  Vorn::FEATURE_RECORD* record = TopFeature(&request);
   ASSERT_NE(record, nullptr);
   auto* parms = static_cast<Vorn::THICKEN_SHEET_new_parms*>(FREC_ask_parms(record));
   struct Row {
@@ -275,9 +278,8 @@ TEST_F(ThickenEdits, EveryKernelCallOfACreationFailingInTurn) {
 // call failing in turn: a code (a raised failure ends as its code, as the
 // update takes it), and nothing left behind.
 TEST_F(ThickenEdits, EveryKernelCallOfABodyCreationFailingInTurnOnBothPaths) {
-  const Sheet sheet = TopSheet();
-  THICKEN_SHEET_s request = Request(sheet, "5", "0");
-  Vorn::FEATURE_RECORD* record = Made(&request);
+  THICKEN_SHEET_s request;
+  Vorn::FEATURE_RECORD* record = TopFeature(&request);
   ASSERT_NE(record, nullptr);
   auto* parms = static_cast<Vorn::THICKEN_SHEET_new_parms*>(FREC_ask_parms(record));
   const int lists = KI_ask_list_count();
