@@ -10,6 +10,7 @@
 #include "document/exp.h"
 #include "docshape/section.h"
 #include "document/part.h"
+#include "featurebase/boolean.h"
 #include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/delete_stubs.h"
