@@ -306,8 +306,23 @@ def _type_initialiser(auto):
     for kind, prop, slot, flag, _ in auto.accessors:
         w.append("  JAM_declare_%s_property_accessor(s_class, \"%s\", &%s, 0, %d);\n" % (
             kind, prop, Names(auto, slots[slot]).replay, flag))
+    for m in auto.methods:
+        w.append("  Vorn::JAM::RegisterReplayCallback(\"%s\", &%s);\n" % (replay_signature(auto, m), Names(auto, m).replay))
     w.append("}\n\nvoid Destroy() { JAM_destroy_class(\"%s\", \"%s\"); }\n\n" % (auto.journal_class, auto.base))
     return "".join(w)
+
+
+REPLAY_KINDS = ("tag", "tags", "ptr", "ptrs", "enum", "int", "double", "doubles", "logical", "string", "utf8",
+                "struct", "structs")
+
+
+def replay_signature(auto, m):
+    """The manager's signature of a call (Vorn::JAM::SignatureOf)."""
+    kind = {"get": 1, "set": 2}.get(m.kind, 0)
+    sig = "%s|%d|%s|%s" % (auto.journal_class, kind, m.journal_name, "T" if auto.object == "tag" else "P")
+    for a in m.arguments:
+        sig += "|%d%s:%s" % (("in", "result", "out").index(a.direction), a.kind, a.name)
+    return sig
 
 
 def _print_tag(auto, slots):

@@ -137,6 +137,15 @@ void ClearJournal() {
 
 int OpenDepth() { return static_cast<int>(S().open.size()); }
 
+void RegisterReplayCallback(const char* signature, JAM_replay_fn_t callback) {
+  if (signature != nullptr && callback != nullptr) S().callbacks[signature] = callback;
+}
+
+unsigned long long JournalObjectValue(int id) {
+  const ObjectEntry* e = Entry(id);
+  return e != nullptr && e->bound && e->alive ? e->value : 0;
+}
+
 std::string SignatureOf(const CallRecord& r) {
   static const char* const kinds[] = {"tag", "tags", "ptr", "ptrs", "enum", "int", "double",
                                       "doubles", "logical", "string", "utf8", "struct", "structs"};

@@ -403,8 +403,7 @@ struct Loader {
     if (w == "java") return t.size() == 3 && Quoted(t[1], &r.java_name) && Quoted(t[2], &r.java_signature);
     if (w == "subst") return t.size() == 2 && Quoted(t[1], &r.substitution);
     if (w == "this") {
-      if (t.size() != 3 || (t[1] != "tag" && t[1] != "ptr") || !Ref(t[2], false, "", false, &id) || id == 0)
-        return false;
+      if (t.size() != 3 || (t[1] != "tag" && t[1] != "ptr") || !Ref(t[2], false, "", false, &id)) return false;
       r.has_this = true;
       r.this_is_ptr = t[1] == "ptr";
       r.this_id = static_cast<int>(id);
