@@ -10,6 +10,7 @@
 
 #include "automation_fixture.h"
 #include "fixtures/second_process.h"
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "vorn/DATUM_BUILDER.h"
@@ -121,6 +122,37 @@ TEST(ReadBack, TheJournalOfAnotherProcess) {
   EXPECT_EQ(stopped, 0);
   EXPECT_EQ(JAMX_journal_count(), 10);
   JAMX_journal_clear();
+}
+
+}  // namespace
+}  // namespace automation_tests
+
+namespace automation_tests {
+namespace {
+
+TEST_F(Replay, EachRecorderCallFailedInTurnLeavesAWellFormedJournal) {
+  JA_DATUM_CONSTRAINT_s* two[2] = {Record(), Record()};
+  two[0]->constraint_type = JA_DATUM_CONSTRAINT_type_parallel;
+  two[0]->geometry = Face("top");
+  int failed = 0;
+  for (int k = 1; k <= 20; ++k) {
+    SCOPED_TRACE(testing::Message() << "recorder call " << k);
+    JAMX_journal_clear();
+    JAMX_fail_recorder_call(k);
+    const int code = XJA_DATUM_BUILDER_set_constraints(builder, 2, two);
+    const int calls = JAMX_fail_recorder_call(0);
+    EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
+    ASSERT_EQ(JAMX_journal_save(path_.c_str()), 0);
+    EXPECT_EQ(JAMX_journal_load(path_.c_str()), 0) << Text(path_);
+    if (code == 0) {
+      EXPECT_LT(calls, k);
+      break;
+    }
+    ++failed;
+    EXPECT_TRUE(code == FOUNDRY_ERR_FOREIGN || code == 65) << code;
+  }
+  EXPECT_EQ(failed, 5);  // start, this, the array, end of arguments, end
+  EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
 }
 
 }  // namespace

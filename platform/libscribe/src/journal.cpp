@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/journal_identifier.h"
 #include "foundry/text.h"
@@ -163,6 +164,18 @@ using namespace Vorn::JAM::detail;
 
 namespace {
 
+int g_fail_at = 0;
+int g_calls = 0;
+
+// Every recorder call passes here: a test may make one of them fail.
+void Tick() {
+  ++g_calls;
+  if (g_fail_at != 0 && g_calls == g_fail_at) {
+    g_fail_at = 0;
+    throw Vorn::Error::Severe(FOUNDRY_ERR_FOREIGN, "recorder call failed", __FILE__, __LINE__);
+  }
+}
+
 // The record arguments go to, or null when the call is not stored.
 CallRecord* Current() {
   State& s = S();
@@ -172,6 +185,7 @@ CallRecord* Current() {
 
 // The record of an argument, or null: out of order marks the record.
 CallRecord* ForArgument() {
+  Tick();
   CallRecord* r = Current();
   if (r != nullptr && S().open.back().arguments_closed) {
     r->protocol_error = JAM_ERR_unbalanced_call;
@@ -212,6 +226,8 @@ void Open(JAM_type_class_s* cls, int kind, const char* name, JAM_replay_fn_t rep
     ++k;
   }
   s.open.push_back(std::move(call));
+  // A failure here leaves the call open, for the wrapper's end to close.
+  Tick();
 }
 
 // Reads a result or output when the call ends with code 0.
@@ -486,6 +502,7 @@ void JAM_destroy_ptr(const void* object) {
 }
 
 void JAM_end_of_arguments(void) {
+  Tick();
   State& s = S();
   if (s.open.empty()) return;
   if (s.open.back().arguments_closed && s.open.back().stored)
@@ -507,6 +524,7 @@ void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* templa
 }
 
 int JAM_end_call(int code) {
+  Tick();
   State& s = S();
   if (s.open.empty()) return JAM_ERR_unbalanced_call;
   OpenCall call = std::move(s.open.back());
@@ -550,6 +568,13 @@ int JAM_end_call(int code) {
     if (s.printing && s.open.empty()) PrintAfterCall(s.journal.back());
   }
   return 0;
+}
+
+int JAMX_fail_recorder_call(int k) {
+  const int calls = g_calls;
+  g_calls = 0;
+  g_fail_at = k > 0 ? k : 0;
+  return calls;
 }
 
 void JAM_exclude_from_autotest_print(tag_t tag) { S().excluded.insert(tag); }
