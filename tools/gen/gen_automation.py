@@ -403,6 +403,11 @@ def _check_property(auto, p, slots, err):
             err(p.where, "property %s: set=%s is no setter of one input" % (p.name, p.set_slot))
     elif p.set_slot is not None:
         err(p.where, "read-only property %s has a setter slot" % p.name)
+    wanted = {"subobject": "ptr"}.get(p.kind, p.kind)
+    for what, m in (("getter", getter), ("setter", setter)):
+        if m is not None and len(m.arguments) == 1 and m.arguments[0].kind != wanted:
+            err(p.where, "property %s is %s, but its %s at slot %d takes %s" %
+                (p.name, p.kind, what, m.slot, m.arguments[0].kind))
     if p.kind == "enum":
         if not p.names or not p.values or len(p.names) != len(p.values):
             err(p.where, "enumeration property %s needs names= and values= of one length" % p.name)
