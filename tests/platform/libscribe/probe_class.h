@@ -43,6 +43,9 @@ int UseThing(Thing* thing);
 int DropThing(Thing* thing);
 // The adapter of Outer calls MakeThing journaled, so it is Outer's child.
 int Outer(Thing** made);
+// One result of every other kind: values from the counter given.
+int Report(int seed, int* i, double* d, logical* l, int* e, char** s, double p[3], int* count, tag_t** tags,
+           char** out, int* points, double** values);
 // Records an input after the argument list closed.
 int OutOfOrder();
 // Thing storage is reused: MakeThing hands out the same address after DropThing.
