@@ -75,30 +75,29 @@ TEST_F(AutomationPart, EverySlotOfTheDatumBuilderRecordsAndReachesItsAdapter) {
       {"XJA_DATUM_BUILDER_get_line_width", "LineWidth", 1, [&](auto* i) { return i->get_line_width(builder, &width); },
        [&] { return width == JA_DISPLAYABLE_OBJECT_object_width_thin; }},
   };
+  // What a call handed out: records to dispose of at tear-down, texts freed.
+  auto keep = [&] {
+    if (made != nullptr) records.push_back(made), made = nullptr;
+    if (got != nullptr) {
+      for (int i = 0; i < count; ++i) records.push_back(got[i]);
+      SM_free(got), got = nullptr;
+    }
+    SM_free(name), name = nullptr;
+  };
   for (const auto& row : rows) {
     EXPECT_NE(dlsym(RTLD_DEFAULT, row.entry), nullptr) << row.entry;
     const int before = JAMX_journal_count();
     EXPECT_EQ(row.call(unjournaled), 0) << row.entry;
     EXPECT_EQ(JAMX_journal_count(), before) << row.entry << ": the unjournaled slot records nothing";
     EXPECT_TRUE(row.reached()) << row.entry;
-    if (made != nullptr) records.push_back(made), made = nullptr;
-    if (got != nullptr) {
-      for (int i = 0; i < count; ++i) records.push_back(got[i]);
-      SM_free(got), got = nullptr;
-    }
-    SM_free(name), name = nullptr;
+    keep();
     EXPECT_EQ(row.call(journaled), 0) << row.entry;
     ASSERT_EQ(JAMX_journal_count(), before + 1) << row.entry;
     EXPECT_EQ(Last().journal_name, row.journal_name) << row.entry;
     EXPECT_EQ(Last().kind, row.kind) << row.entry;
     EXPECT_TRUE(Last().has_this && !Last().this_is_ptr) << row.entry;
     EXPECT_TRUE(row.reached()) << row.entry;
-    if (made != nullptr) records.push_back(made), made = nullptr;
-    if (got != nullptr) {
-      for (int i = 0; i < count; ++i) records.push_back(got[i]);
-      SM_free(got), got = nullptr;
-    }
-    SM_free(name), name = nullptr;
+    keep();
   }
   // The recorded arguments of a setter and of a getter's result.
   const auto& journal = Vorn::JAM::Journal();

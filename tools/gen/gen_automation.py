@@ -78,6 +78,7 @@ class Automation:
         self.defaults = []          # (path, text)
         self.accessors = []         # (tag|ptr, property, getter slot, flag, where)
         self.interfaces = []
+        self.creator = None         # (collection class, creator method)
         self.owner = None           # owner class name
         self.properties = []
 
@@ -252,6 +253,10 @@ def _class_line(auto, key, rest, where):
         if len(rest) != 1 or rest[0] not in STRUCTS:
             raise DescriptionError("struct Point3d|Vector3d|Matrix3x3")
         auto.structs.append(rest[0])
+    elif key == "creator":
+        if len(rest) != 2:
+            raise DescriptionError("creator COLLECTION-CLASS METHOD")
+        auto.creator = (rest[0], rest[1])
     elif key == "interface":
         if len(rest) != 1:
             raise DescriptionError("interface NAME")

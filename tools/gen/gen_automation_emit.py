@@ -321,7 +321,10 @@ def replay_signature(auto, m):
     kind = {"get": 1, "set": 2}.get(m.kind, 0)
     sig = "%s|%d|%s|%s" % (auto.journal_class, kind, m.journal_name, "T" if auto.object == "tag" else "P")
     for a in m.arguments:
-        sig += "|%d%s:%s" % (("in", "result", "out").index(a.direction), a.kind, a.name)
+        type_name = a.type or ""
+        if a.kind == "enum" or a.kind in ("struct", "structs"):
+            type_name = a.type
+        sig += "|%d%s:%s:%s" % (("in", "result", "out").index(a.direction), a.kind, type_name, a.name)
     return sig
 
 
@@ -445,7 +448,8 @@ def emit_unit(auto, source):
     for m in auto.methods:
         w.append(_wrapper(auto, m, src))
     w.append("namespace {\n\n")
-    w.append(_tables(auto))
+    if auto.methods:
+        w.append(_tables(auto))
     w.append(_print_tag(auto, slots) if auto.object == "tag" else _print_ptr(auto, slots, src))
     if auto.initialisation:
         w.append(_initialise(auto))
@@ -453,6 +457,8 @@ def emit_unit(auto, source):
     w.append("}  // namespace\n\n")
     w.append("extern \"C\" void XJA_%s_force_load(void) {}\n\n" % auto.anchor)
     w.append("namespace {\n\n")
+    if auto.creator is not None:
+        w.append("const bool s_creator = (JAM_register_creator_method_name(\"%s\", \"%s\"), true);\n" % auto.creator)
     w.append("Vorn::JAM::FileInitializer s_file_initializer(\"%s\", &TypeInitialiser, &Destroy);\n" %
              auto.journal_class)
     if auto.methods:

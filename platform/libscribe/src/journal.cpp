@@ -153,7 +153,8 @@ std::string SignatureOf(const CallRecord& r) {
   std::string sig = r.class_name + "|" + std::to_string(r.kind) + "|" + r.journal_name + "|" +
                     (r.has_this ? (r.this_is_ptr ? "P" : "T") : "-");
   for (const Argument& a : r.arguments)
-    sig += "|" + std::to_string(static_cast<int>(a.direction)) + kinds[static_cast<int>(a.kind)] + ":" + a.name;
+    sig += "|" + std::to_string(static_cast<int>(a.direction)) + kinds[static_cast<int>(a.kind)] + ":" + a.type + ":" +
+           a.name;
   return sig;
 }
 

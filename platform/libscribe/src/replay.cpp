@@ -209,9 +209,12 @@ int ReplayOne(const CallRecord& r) {
     if (!Fill(r.arguments[j], slots[j], elements[j])) return JAM_ERR_unresolved_object;
   call.arguments = elements.data();
   call.argument_count = static_cast<int>(elements.size());
-  s.replaying = &r;
+  // The record the callback's call stands for, forgotten however it ends.
+  struct Replaying {
+    explicit Replaying(const CallRecord* r) { S().replaying = r; }
+    ~Replaying() { S().replaying = nullptr; }
+  } replaying(&r);
   callback(call);
-  s.replaying = nullptr;
   for (size_t j = 0; j < r.arguments.size(); ++j) Release(r.arguments[j], slots[j]);
   return call.result_code;
 }
