@@ -199,5 +199,31 @@ TEST_F(Owner, TestPrintingOfABuilderAndARecord) {
   EXPECT_EQ(JAMX_journal_count(), 1);  // printing records nothing (the one record is Record's)
 }
 
+// An owner of a class derived from "Features.DatumBuilder" with no
+// properties of its own: everything goes up the chain.
+class DerivedOwner final : public Vorn::JAM::TaggedObjectPropertyOwner {
+ public:
+  DerivedOwner() { PropertyMapper::RegisterPropertyOwner("Test.DerivedBuilder", "Features.DatumBuilder", this); }
+  std::unique_ptr<P::Value> GetOneProperty(Vorn::OM::Object* object, const char* name) override {
+    return PropertyMapper::GetSuperclassOwner(this)->GetOneProperty(object, name);
+  }
+  void GetAllProperties(Vorn::OM::Object* object, P::List& list) override {
+    PropertyMapper::GetSuperclassOwner(this)->GetAllProperties(object, list);
+  }
+};
+
+TEST_F(Owner, NamesADerivedOwnerDoesNotKnowAreAnsweredUpTheChain) {
+  static DerivedOwner derived;
+  b()->set_line_font(4);
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&derived), owner());
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(owner()), PropertyMapper::TerminalOwner());
+  std::unique_ptr<P::Value> font = derived.GetOneProperty(object(), "LineFont");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(static_cast<P::Enum&>(*font).GetEnum(), 4);
+  P::List list;
+  derived.GetAllProperties(object(), list);
+  EXPECT_EQ(list.Count(), 6);
+}
+
 }  // namespace
 }  // namespace automation_tests

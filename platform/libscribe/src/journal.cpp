@@ -448,6 +448,14 @@ void JAM_in_struct_array(JAM_type_struct_s* structure, int count, const void* va
 namespace {
 void Result(Direction d, ArgKind k, const std::string& type, void* address, void* count, const char* name,
             int per = 0) {
+  State& s = S();
+  // A call that is not stored still notes the classes of the objects it
+  // hands out (no ids, no binding), for traversal and printing.
+  if (!s.open.empty() && !s.open.back().stored && !s.open.back().arguments_closed) {
+    Tick();
+    if (k == ArgKind::Tag || k == ArgKind::Ptr) Add(&s.open.back().record, d, k, type, name).address = address;
+    return;
+  }
   if (CallRecord* r = ForArgument()) {
     Argument& a = Add(r, d, k, type, name);
     a.address = address;
@@ -530,7 +538,16 @@ int JAM_end_call(int code) {
   if (s.open.empty()) return JAM_ERR_unbalanced_call;
   OpenCall call = std::move(s.open.back());
   s.open.pop_back();
-  if (!call.stored) return 0;
+  if (!call.stored) {
+    for (const Argument& a : call.record.arguments) {
+      if (code != 0 || a.address == nullptr) continue;
+      const unsigned long long value = a.kind == ArgKind::Tag
+                                           ? *static_cast<tag_t*>(a.address)
+                                           : reinterpret_cast<unsigned long long>(*static_cast<void**>(a.address));
+      if (value != 0 && !a.type.empty()) NoteObjectClass(value, a.type);
+    }
+    return 0;
+  }
   CallRecord& record = call.record;
   record.code = code;
   record.closed = true;

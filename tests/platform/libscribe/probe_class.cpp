@@ -315,3 +315,45 @@ int OutOfOrder() {
 }
 
 }  // namespace probe
+
+namespace probe {
+
+namespace {
+
+tag_t g_child = 0, g_reference = 0;
+
+int GetTagOf(tag_t self, const char* name, JAM_type_class_s* cls, tag_t value, JAM_replay_fn_t replay, tag_t* out) {
+  JAM_start_property_call(ParentClass(), 1, name, replay);
+  JAM_this(self);
+  JAM_result_tag(cls, out, "value");
+  JAM_end_of_arguments();
+  *out = value;
+  JAM_end_call(0);
+  return 0;
+}
+
+void ReplayChild(Vorn::JAM::Call& c) {
+  c.result_code = GetTagOf(c.tag, "Child", JAM_create_class("Test.Child", "TaggedObject"), g_child, &ReplayChild,
+                           static_cast<tag_t*>(c.arguments[0].value));
+}
+
+void ReplayReference(Vorn::JAM::Call& c) {
+  c.result_code = GetTagOf(c.tag, "Reference", JAM_create_class("Test.Other", "TaggedObject"), g_reference,
+                           &ReplayReference, static_cast<tag_t*>(c.arguments[0].value));
+}
+
+}  // namespace
+
+JAM_type_class_s* ParentClass() {
+  static JAM_type_class_s* cls = JAM_create_class("Test.Parent", "Builder");
+  return cls;
+}
+
+void DeclareParent(tag_t child, tag_t reference) {
+  g_child = child;
+  g_reference = reference;
+  JAM_declare_tag_property_accessor(ParentClass(), "Child", &ReplayChild, 0, 1);
+  JAM_declare_tag_property_accessor(ParentClass(), "Reference", &ReplayReference, 0, 0);
+}
+
+}  // namespace probe

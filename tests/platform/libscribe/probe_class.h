@@ -52,3 +52,10 @@ int OutOfOrder();
 void Reset();
 
 }  // namespace probe
+
+namespace probe {
+// "Test.Parent" with a child property (flag 1) and a reference (flag 0):
+// the getters' replay callbacks answer the tags given.
+void DeclareParent(tag_t child, tag_t reference);
+JAM_type_class_s* ParentClass();
+}  // namespace probe
