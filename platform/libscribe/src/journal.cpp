@@ -139,7 +139,9 @@ void ClearJournal() {
 int OpenDepth() { return static_cast<int>(S().open.size()); }
 
 void RegisterReplayCallback(const char* signature, JAM_replay_fn_t callback) {
-  if (signature != nullptr && callback != nullptr) S().callbacks[signature] = callback;
+  if (signature == nullptr || callback == nullptr) return;
+  S().callbacks[signature] = callback;
+  S().callbacks_known.insert(callback);
 }
 
 unsigned long long JournalObjectValue(int id) {
@@ -518,7 +520,9 @@ void JAM_end_of_arguments(void) {
     s.open.back().record.protocol_error = JAM_ERR_unbalanced_call;
   s.open.back().arguments_closed = true;
   const CallRecord& r = s.open.back().record;
-  if (s.open.back().stored && r.replay != nullptr) s.callbacks[SignatureOf(r)] = r.replay;
+  // Each callback stands for one signature: learned the first time only.
+  if (s.open.back().stored && r.replay != nullptr && s.callbacks_known.insert(r.replay).second)
+    s.callbacks[SignatureOf(r)] = r.replay;
 }
 
 void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* template_class) {
