@@ -44,11 +44,11 @@ TEST(JournalIdentifier, APersistentObjectIsFoundInThePartReadBack) {
   EXPECT_NE(found, object);  // the same object of the part read back
   EXPECT_EQ(AskJournalIdentifierOfTag(found), id);
   const int part_class = OM_ask_class_id_of_name("Vorn::PART_part");
-  for (OM_object_t* o : objects) {
-    if (OM_ask_object_class(o) == part_class) {
-      EXPECT_EQ(PART_close(OM_ask_object_tag(o)), 0);
-    }
-  }
+  tag_t read_part = 0;
+  for (OM_object_t* o : objects)
+    if (OM_ask_object_class(o) == part_class) read_part = OM_ask_object_tag(o);
+  ASSERT_NE(read_part, 0u);
+  EXPECT_EQ(PART_close(read_part), 0);
   EXPECT_EQ(PART_close(part), 0);
 }
 
