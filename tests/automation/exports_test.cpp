@@ -67,6 +67,20 @@ const Row kTable[] = {
     {"SketchIntersectionPointBuilder", "SKETCH_INTERSECTION_POINT_BUILDER_", 3, 0, "SketchIntersectionPointBuilder"},
 };
 
+// Classes whose description has not landed yet; each share that describes
+// a class takes it off, and the last one empties the list.
+const std::set<std::string> kPending = {
+    "DatumCollection", "Features.AOCS", "Features.DatumAxisBuilder", "Features.DatumAxisFeature",
+    "Features.DatumFeature", "Features.DatumPlaneBuilder", "Features.DatumPlaneFeature",
+    "Features.EditDimensionBuilder", "Features.GeometricConstraintData", "Features.GeometricConstraintDataManager",
+    "Features.GeometricConstraintDataSetManager", "Features.OvercrownBuilder", "Features.ResizePlane",
+    "Features.ResizePlaneBuilder", "Features.WrapBuilder", "Features.WrapUnwrap", "GenericMeasure",
+    "GeometricAnalysis.DupinBuilder", "GeometricUtilities.CurveShapingBuilder", "Measure", "MeasureAngle",
+    "MeasureAngleBuilder", "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance",
+    "MeasureDistanceBuilder", "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager",
+    "SingleMeasure", "SketchAlongPathBuilder", "SketchInPlaceBuilder", "SketchIntersectionPointBuilder",
+};
+
 std::set<std::string> Exported() {
   std::set<std::string> names;
   const std::string command = std::string(BRENFOLD_NM) + " -DC --defined-only '" + BRENFOLD_LIBRARY + "'";
@@ -103,11 +117,11 @@ TEST(AutomationExports, TheTableOfTheAutomationClasses) {
 TEST(AutomationExports, EveryDescribedClassExportsItsEntryPointsAndAnchor) {
   const std::set<std::string> exported = Exported();
   ASSERT_FALSE(exported.empty());
-  std::vector<std::string> pending;
+  std::set<std::string> pending;
   for (const Row& r : kTable) {
     const auto* described = Described(r.journal_class);
     if (described == nullptr) {
-      pending.push_back(r.journal_class);
+      pending.insert(r.journal_class);
       continue;
     }
     SCOPED_TRACE(r.journal_class);
@@ -134,11 +148,13 @@ TEST(AutomationExports, EveryDescribedClassExportsItsEntryPointsAndAnchor) {
     EXPECT_EQ(described->count, r.count);
     for (int i = 0; i < described->count; ++i) EXPECT_EQ(exported.count(described->entries[i]), 1u) << described->entries[i];
   }
-  // The classes still to be described, by name.
-  std::string list;
-  for (const std::string& p : pending) list += p + " ";
-  RecordProperty("pending", list);
-  EXPECT_EQ(pending.size(), 37u - sizeof automation_exports::kClasses / sizeof automation_exports::kClasses[0]);
+  // The classes still to be described are exactly the pending ones.
+  EXPECT_EQ(pending, kPending);
+  for (const auto& c : automation_exports::kClasses) {
+    bool listed = false;
+    for (const Row& r : kTable) listed = listed || std::string(r.journal_class) == c.journal_class;
+    EXPECT_TRUE(listed) << c.journal_class << " is no automation class of the table";
+  }
 }
 
 TEST(AutomationExports, NoWrapperAndOnlyAPlatformAdapterIsExported) {
