@@ -492,8 +492,8 @@ def emit_owner(auto, source):
          "  void SetAllProperties(OM::Object* object, const Property::List& list) override;\n"
          "  std::unique_ptr<Property::Value> GetOneProperty(OM::Object* object, const char* name) override;\n"
          "  void SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) override;\n\n"
-         " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index);\n};\n\n" % (
-             cls, cls, auto.base),
+         " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index, %s_Interface* u);\n"
+         "};\n\n" % (cls, cls, auto.base, auto.c_name),
          "namespace {\n\nconst char* const kNames[] = {%s};\n\n" % ", ".join(
              '"%s"' % p.name for p in auto.properties)]
     for i, p in enumerate(auto.properties):
@@ -510,12 +510,12 @@ def emit_owner(auto, source):
              "}\n%s* Journalled() {\n  return static_cast<%s*>(ClassInitializer::GetJournalledInterface(\"%s\"));\n"
              "}\n\n}  // namespace\n\n" % (iface, iface, auto.journal_class, iface, iface, auto.journal_class))
     # Read: the value of property index, from the getter when there is an object.
-    w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index) {\n"
-             "  switch (index) {\n" % cls)
+    w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index, %s* u) {\n"
+             "  switch (index) {\n" % (cls, iface))
     for i, p in enumerate(auto.properties):
         w.append("    case %d: {\n" % i)
         getter = slots.get(p.get_slot)
-        call = "Unjournalled()->%s(%s, &v)" % (getter.suffix, self_arg) if getter else None
+        call = "u->%s(%s, &v)" % (getter.suffix, self_arg) if getter else None
         if p.kind == "records":
             w.append("      return std::make_unique<Property::Integer>();\n    }\n")
             continue
@@ -545,11 +545,12 @@ def emit_owner(auto, source):
     w.append("std::unique_ptr<Property::Value> %s::GetOneProperty(OM::Object* object, const char* name) {\n"
              "  if (object == nullptr) Raise(__LINE__, 68, \"null ptr\");\n  const int index = Find(name);\n"
              "  if (index < 0) return PropertyMapper::GetSuperclassOwner(this)->GetOneProperty(object, name);\n"
-             "  return Read(object, index);\n}\n\n" % cls)
+             "  return Read(object, index, Unjournalled());\n}\n\n" % cls)
     w.append("void %s::GetAllProperties(OM::Object* object, Property::List& list) {\n"
-             "  for (int i = 0; i < %d; ++i) list.SetValue(kNames[i], Read(object, i));\n"
+             "  %s* u = Unjournalled();\n"
+             "  for (int i = 0; i < %d; ++i) list.SetValue(kNames[i], Read(object, i, u));\n"
              "  PropertyMapper::GetSuperclassOwner(this)->GetAllProperties(object, list);\n}\n\n" % (
-                 cls, len(auto.properties)))
+                 cls, iface, len(auto.properties)))
     w.append("void %s::SetAllProperties(OM::Object* object, const Property::List& list) {\n" % cls)
     for p in auto.properties:
         if p.readonly is None:
