@@ -40,10 +40,15 @@ end
 """
 
 
-def run(path):
+def run(path, read=None):
+    """Runs the generator; with read, also returns the text of that written file."""
     with tempfile.TemporaryDirectory() as out:
-        return subprocess.run([sys.executable, GENERATOR, "--automation", "--out", out, path],
-                              capture_output=True, text=True)
+        result = subprocess.run([sys.executable, GENERATOR, "--automation", "--out", out, path],
+                                capture_output=True, text=True)
+        if read is None:
+            return result
+        with open(os.path.join(out, read)) as f:
+            return result, f.read()
 
 
 class AutomationGeneratorTest(unittest.TestCase):
@@ -90,6 +95,28 @@ class AutomationGeneratorTest(unittest.TestCase):
             with self.subTest(old=old, new=new):
                 self.assertIn(old, GOOD)
                 self.check(GOOD.replace(old, new, 1), line, message)
+
+    def test_what_the_unit_holds(self):
+        text = GOOD.replace("  method 1 get_mode", "  initialisation standard\n  default Mode \"On\"\n"
+                            "  creator Test.Collection CreateWidget\n  method 1 get_mode")
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        with open(path, "w") as f:
+            f.write(text)
+        result, unit = run(path, "src/ja_test_widget_jam.cpp")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Overloads of one journal name: numbered entry points, one journal name.
+        self.assertIn('extern "C" int X2JA_WIDGET_place_a(', unit)
+        self.assertIn('extern "C" int X3JA_WIDGET_place_b(', unit)
+        self.assertEqual(unit.count('JAM_start_call(s_class, "Place"'), 2)
+        # Defaults under a pause, after the traversal; the creator before the initializers.
+        self.assertLess(unit.index("JAM_traverse_builder_objects"), unit.index("Vorn::JAM::JournalPauser pause;"))
+        self.assertIn('JAM_set_named_attribute_value(builder, "Mode", "On");', unit)
+        self.assertLess(unit.index('JAM_register_creator_method_name("Test.Collection", "CreateWidget")'),
+                        unit.index("Vorn::JAM::FileInitializer s_file_initializer"))
+        self.assertLess(unit.index("Vorn::JAM::FileInitializer s_file_initializer"),
+                        unit.index("Vorn::JAM::ClassInitializer s_class_initializer"))
+        self.assertIn('JAM_add_enum_member(h_Test_Widget_Mode, "On", 1);', unit)
+        self.assertIn('extern "C" void XJA_Widget_force_load(void) {}', unit)
 
     def test_a_description_belongs_in_the_file_of_its_unit(self):
         self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")
