@@ -276,3 +276,26 @@ TEST_F(Recorder, AnObjectFromOutsideTheJournalIsNeverGuessedAtReplay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Recorder, TextsGoThroughTheSubstitutionOfTheClassNamed) {
+  JAM_type_class_s* expression = JAM_create_class("Test.Expression", "TaggedObject");
+  JAM_register_substitution_fn("Test.Expression", [](const char* in, int direction, char** out) {
+    *out = direction == 0 && std::string(in) == "p1" ? SM_string_copy("length") : nullptr;
+  });
+  const char* texts[] = {"p1", "p2"};
+  for (const char* text : texts) {
+    JAM_start_call(JAM_lookup_or_create_class("Test.Probe"), "SetText", nullptr);
+    JAM_use_string_substitution_fn(expression);
+    JAM_in_string(text, "text");
+    JAM_end_of_arguments();
+    JAM_end_call(0);
+  }
+  ASSERT_EQ(JAMX_journal_count(), 2);
+  EXPECT_EQ(Vorn::JAM::Journal()[0].substitution, "Test.Expression");
+  EXPECT_EQ(Vorn::JAM::Journal()[0].arguments[0].text, "length");
+  EXPECT_EQ(Vorn::JAM::Journal()[1].arguments[0].text, "p2");  // unchanged
+}
+
+}  // namespace
