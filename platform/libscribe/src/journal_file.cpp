@@ -149,6 +149,7 @@ namespace {
 // Splits a line into tokens; quoted tokens keep a leading '"' marker and
 // their unescaped text. False for a malformed quote or escape.
 bool Tokens(const std::string& line, std::vector<std::string>& out) {
+  out.clear();
   size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ') {
@@ -202,6 +203,7 @@ struct Loader {
   std::vector<ObjectEntry> objects;
   std::map<long long, int> ids;  // file id -> new id
   std::vector<CallRecord*> open;
+  std::set<std::string> known;  // classes checked and declared
   int failure = 0;
 
   bool Fail(int code = JAM_ERR_unbalanced_call) {
@@ -396,9 +398,12 @@ struct Loader {
       for (int i = 0; i < 3; ++i)
         if (t[2] == kCallKinds[i]) kind = i;
       if (kind < 0) return false;
-      if (!Vorn::JAM::FileInitializer::IsKnown(a.c_str())) return Fail(JAM_ERR_no_replay_callback);
-      // Declared now, so that its bases are known to the class checks.
-      Vorn::JAM::FileInitializer::Initialize(a.c_str());
+      if (known.count(a) == 0) {
+        if (!Vorn::JAM::FileInitializer::IsKnown(a.c_str())) return Fail(JAM_ERR_no_replay_callback);
+        // Declared now, so that its bases are known to the class checks.
+        Vorn::JAM::FileInitializer::Initialize(a.c_str());
+        known.insert(a);
+      }
       CallRecord r;
       r.class_name = a;
       r.journal_name = b;
@@ -468,9 +473,9 @@ int JAMX_journal_load(const char* path) {
   std::string line;
   if (!std::getline(file, line) || line != "SCRIBE-JOURNAL 1") return JAM_ERR_unbalanced_call;
   Loader loader;
+  std::vector<std::string> tokens;
   while (std::getline(file, line)) {
     if (!line.empty() && line[0] == '#') continue;
-    std::vector<std::string> tokens;
     if (!Tokens(line, tokens) || !loader.Line(tokens)) return loader.failure != 0 ? loader.failure : JAM_ERR_unbalanced_call;
   }
   // A file that ends inside a record was cut short.
