@@ -305,3 +305,31 @@ TEST_F(AutomationPart, TheClassIsDeclaredOnceAtItsFirstCall) {
 
 }  // namespace
 }  // namespace automation_tests
+
+#include "fixtures/kernel_faults.h"
+
+namespace automation_tests {
+namespace {
+
+TEST_F(AutomationPart, KernelFailuresDuringSetConstraintsComeBackAsCodes) {
+  Vorn::EXP_expression* exp = Exp("10");
+  JA_DATUM_CONSTRAINT_s* distance = Record();
+  distance->constraint_type = JA_DATUM_CONSTRAINT_type_distance;
+  distance->geometry = Face("top");
+  distance->arc_length = OM_ask_object_tag(exp);
+  std::strcpy(distance->arc_length_text, "12");
+  JAMX_journal_clear();
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return XJA_DATUM_BUILDER_set_constraints(builder, 1, &distance);
+  });
+  RecordProperty("kernel_failures", failed);
+  EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
+  // Every attempt was journaled and closed with its code.
+  ASSERT_EQ(JAMX_journal_count(), failed + 1);
+  for (const auto& r : Vorn::JAM::Journal()) EXPECT_TRUE(r.closed);
+  EXPECT_EQ(Vorn::JAM::Journal().back().code, 0);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp_tag(OM_ask_object_tag(exp)), 12.0);
+}
+
+}  // namespace
+}  // namespace automation_tests
