@@ -13,6 +13,7 @@
 #include "foundry/types.h"
 #include "numerics/lsfit_developable.h"
 #include "numerics/types.h"
+#include "reckon/curve.h"
 
 extern "C" {
 
@@ -184,5 +185,47 @@ BRENFOLD_API int FIT_DEV_ask_num_of_striction_pts_falling_inside(const double* t
 BRENFOLD_API int FIT_DEV_ask_num_of_sifted_rulings(int sifting_method, const double* tol, const curvsamp_s* directrix,
                                                    const Vorn::Math::Vector3* rulings, const int range[2],
                                                    bool** flags, int* all_parallel, int* failed);
+
+// Development of generalized cylinders ----------------------------------------
+// Rulings along z, the directrix in z = 0, part units. exact: u is the arc
+// length of the directrix curve; otherwise the chord length of its sample.
+// M and M^-1 are the frame at a point (x the horizontal directrix tangent, y
+// the ruling, z = x cross y), identity when no tangent is given (unless the
+// evaluator's hidden switch 1 is on).
+
+// The development plane at the start of the directrix (a sample is made and
+// handed back when *sample is null) and the directrix's total length.
+BRENFOLD_API int FIT_DEV_ask_dev_plane_of_gen_cyl(bool exact, const double tolerances[2], tag_t directrix,
+                                                  curvsamp_s** sample, MTX4_s* m, MTX4_s* inverse, double* total);
+// A point of the cylinder (with a tangent, or a zero one) to (u, v) and a
+// development tangent, and back.
+BRENFOLD_API int FIT_DEV_map_pt_tan_from_gen_cyl_to_dev(bool exact, const double point[3], const double tangent[3],
+                                                        bool closed, tag_t directrix, curvsamp_s* sample,
+                                                        double dev[2], double dev_tangent[2], MTX4_s* m,
+                                                        MTX4_s* inverse);
+BRENFOLD_API int FIT_DEV_map_pt_tan_from_dev_to_gen_cyl(bool exact, const double dev[2], const double dev_tangent[2],
+                                                        bool closed, tag_t directrix, curvsamp_s* sample,
+                                                        double point[3], double tangent[3], MTX4_s* m,
+                                                        MTX4_s* inverse);
+// A curve of the development through the developed points (the first at
+// u = 0, the last at the total length), with its record and sample; the
+// curve is a condemned (temporary) entity of the part.
+BRENFOLD_API int FIT_DEV_cre_curve_in_development(bool exact, bool closed, const double* tolerances, int n,
+                                                  const Vorn::Math::Point3* points, const double* start_tangent,
+                                                  const double* end_tangent, tag_t directrix, curvsamp_s* sample,
+                                                  tag_t* curve, OZ_CURVE_struct_s** record,
+                                                  curvsamp_s** dev_sample);
+// A curve on the cylinder through the images of a development curve's
+// sample points (closed with the directrix).
+BRENFOLD_API int FIT_DEV_cre_curve_from_development(bool exact, const double* tolerances, tag_t directrix,
+                                                    curvsamp_s* sample, tag_t dev_curve, curvsamp_s* dev_sample,
+                                                    tag_t* curve);
+// A plan-view point (x, y) to the directrix: a corner slot within the
+// distance tolerance snaps with its left ('l') or right tangent, otherwise
+// the closest point of the curve and its tangent. Sampled mode only.
+BRENFOLD_API int FIT_DEV_map_pt_tan_from_xy_to_gen_cyl(double distance_tol, bool sampled, char side, tag_t directrix,
+                                                       OZ_CURVE_struct_s* record, curvsamp_s* sample,
+                                                       bool check_everywhere, const double plan_point[3],
+                                                       double point[3], double tangent[3]);
 
 }  // extern "C"
