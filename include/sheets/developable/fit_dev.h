@@ -228,4 +228,28 @@ BRENFOLD_API int FIT_DEV_map_pt_tan_from_xy_to_gen_cyl(double distance_tol, bool
                                                        bool check_everywhere, const double plan_point[3],
                                                        double point[3], double tangent[3]);
 
+// Vertex samples and distances of sheets ---------------------------------------
+
+// The vertices of a facet model (a facet body of this library, or a plain
+// facet topology), in part units for units 'u', else kernel units; a new
+// array the caller frees with SM_free.
+BRENFOLD_API int FIT_DEV_ask_vertices_of_facet_model(char units, tag_t model, bool* product_body, int* n,
+                                                     Vorn::Math::Point3** vertices);
+// The vertices of the sheet faceted at a resolution level.
+BRENFOLD_API int FIT_DEV_ask_optimal_point_sample_of_sheet(char units, int resolution, tag_t sheet,
+                                                           bool* product_body, int* n, Vorn::Math::Point3** points);
+// The largest distance (part units) of sheet A's vertex sample from sheet
+// B and the sample point where it occurs: method 1 point by point through
+// the evaluator, any other in one kernel range query.
+BRENFOLD_API int FIT_DEV_ask_approx_max_dist_of_two_sheets(int resolution, int method, double distance_tol,
+                                                           tag_t sheet_a, tag_t sheet_b, double* distance,
+                                                           double point[3]);
+
+// Segments ---------------------------------------------------------------------
+
+// Whether a's first end lies within the tolerance of an end of b; b is
+// turned (reversed true) so that its nearer end comes first.
+BRENFOLD_API bool FIT_DEV_orient_segment_to_point(double tolerance, const Vorn::Math::Point3 a[2],
+                                                  Vorn::Math::Point3 b[2], bool* reversed);
+
 }  // extern "C"

@@ -69,4 +69,20 @@ BRENFOLD_API int FIT_DEV__ask_discrete_striction_1_backward(const double* tol, c
                                                             double* angle, double* distance, double* ratio,
                                                             bool* inside);
 
+// Segments and debug bodies ---------------------------------------------------
+
+// b = the ends of the edge (part units), oriented to a's first end. Raises
+// when the edge cannot be sampled.
+BRENFOLD_API bool FIT_DEV__orient_edge_ends_to_segment(double tolerance, const Vorn::Math::Point3 a[2], tag_t edge,
+                                                       Vorn::Math::Point3 b[2]);
+// Whether a and b coincide in either orientation (b oriented to a).
+BRENFOLD_API bool FIT_DEV__segments_coincide(double tolerance, const Vorn::Math::Point3 a[2],
+                                             Vorn::Math::Point3 b[2], bool* reversed);
+// Writes the body as "debug_<number><suffix>" into this process's private
+// debug folder, replacing an earlier file of that name there; body 0 writes
+// nothing.
+BRENFOLD_API void FIT_DEV__export_debug_body(const char* suffix, int number, tag_t body);
+// That folder ("" when it could not be made).
+BRENFOLD_API const char* FIT_DEV__ask_debug_folder(void);
+
 }  // extern "C"
