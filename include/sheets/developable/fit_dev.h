@@ -252,4 +252,42 @@ BRENFOLD_API int FIT_DEV_ask_approx_max_dist_of_two_sheets(int resolution, int m
 BRENFOLD_API bool FIT_DEV_orient_segment_to_point(double tolerance, const Vorn::Math::Point3 a[2],
                                                   Vorn::Math::Point3 b[2], bool* reversed);
 
+// Editing simple developables (kernel form; tolerances {distance, angle in
+// radians} used as given) -------------------------------------------------------
+
+// The plane normal to the axis of a cylinder or cone at the point of the
+// domain at fractions (uf, vf): the parameters, the distance to the axis and
+// its foot, the plane and the frame at the point (y away from the axis, z the
+// axis) with its inverse. 0; 1 null geometry; 2 not a cylinder or cone; 3 the
+// point lies on the axis. Units 'u': a part-form geometry, results in part
+// units and degrees.
+BRENFOLD_API int FIT_DEV_ask_normal_plane_to_axis_of_cyl_or_cone(char units, double tolerance,
+                                                                 const LSFIT_simple_developable_geom_s* geom,
+                                                                 double uf, double vf, double uv[2], double* radius,
+                                                                 double foot[3], PLN3_s* plane, MTX4_s* frame,
+                                                                 MTX4_s* inverse);
+// New radii r1, r2 at the ends of the ruling at u fraction s, which keeps its
+// place: a cone, or a cylinder for equal radii. 0 (a plane is left alone);
+// 1 null geometry; 2 after a reported failure (a radius difference not below
+// the ruling's length among them).
+BRENFOLD_API int FIT_DEV_edit_radii_of_cone_keep_ruling(const double* tolerances, double s, double r1, double r2,
+                                                        const LSFIT_simple_developable_geom_s* in,
+                                                        LSFIT_simple_developable_geom_s* out);
+// The same radius and semi-angle bent to the other side of the tangent plane
+// along the middle ruling. 0 (a plane is copied); 1 null; 4 after a failure.
+BRENFOLD_API int FIT_DEV_reverse_convexity_of_simple_developable_geom(bool make_sheet,
+                                                                      const LSFIT_simple_developable_geom_s* in,
+                                                                      LSFIT_simple_developable_geom_s* out,
+                                                                      tag_t* sheet);
+// One bound (what_bound 0 to 3) moved outwards by delta (an arc length on a
+// cylinder or cone's u bounds, along the rulings on a cone's v bounds, which
+// stop at the apex), with the moved bound's edit handle. 0, the sheet
+// creation's status, or 1 when it made none. Raises for another what_bound.
+BRENFOLD_API int FIT_DEV_edit_domain_of_simple_developable(bool make_sheet, const double* tolerances, int what_bound,
+                                                           double delta, const LSFIT_simple_developable_geom_s* in,
+                                                           LSFIT_simple_developable_geom_s* out, double handle[3],
+                                                           double direction[3], tag_t* sheet);
+// The body moved by the coordinate system (part units) and then the matrix.
+BRENFOLD_API int FIT_DEV_transform_cd_body_with_csys(const CSYS_s* csys, const MTX4_s* matrix, tag_t body);
+
 }  // extern "C"

@@ -85,4 +85,20 @@ BRENFOLD_API void FIT_DEV__export_debug_body(const char* suffix, int number, tag
 // That folder ("" when it could not be made).
 BRENFOLD_API const char* FIT_DEV__ask_debug_folder(void);
 
+// Editing ----------------------------------------------------------------------
+
+BRENFOLD_API int FIT_DEV__ask_normal_plane_to_axis_of_cyl_or_cone(double tolerance,
+                                                                  const LSFIT_simple_developable_geom_s* geom,
+                                                                  double uf, double vf, double uv[2], double* radius,
+                                                                  double foot[3], PLN3_s* plane, MTX4_s* frame,
+                                                                  MTX4_s* inverse);
+// The point turned half a turn about the line (2 F - p, F its foot) and
+// its distance from the line.
+BRENFOLD_API void FIT_DEV__rotate_pt_half_turn_about_line(const double point[3], const double line_point[3],
+                                                          const double direction[3], double tolerance,
+                                                          double* distance, double image[3]);
+// The point mirrored in the plane and its signed distance from it.
+BRENFOLD_API void FIT_DEV__mirror_pt_in_plane(const double point[3], const double plane_point[3],
+                                              const double normal[3], double* distance, double image[3]);
+
 }  // extern "C"
