@@ -290,4 +290,15 @@ BRENFOLD_API int FIT_DEV_edit_domain_of_simple_developable(bool make_sheet, cons
 // The body moved by the coordinate system (part units) and then the matrix.
 BRENFOLD_API int FIT_DEV_transform_cd_body_with_csys(const CSYS_s* csys, const MTX4_s* matrix, tag_t body);
 
+// Fitting ----------------------------------------------------------------------
+
+// A plane (2), cylinder (3) or cone (4) as asked, fitted to the sheet's
+// facets and bounded to cover it; a flat sheet, or a curved fit that fails
+// or is nearly flat, gives a plane (a failed cone tries a cylinder first).
+// tolerances {distance (part units), angle (degrees), second distance,
+// margin}. *type and the kernel-form geometry; with make_sheet a new sheet.
+BRENFOLD_API int FIT_DEV_simple_developable_to_lines(bool make_sheet, int requested_type, const double tolerances[4],
+                                                     tag_t sheet, int* type, tag_t* new_sheet,
+                                                     LSFIT_simple_developable_geom_s* geom);
+
 }  // extern "C"

@@ -101,4 +101,10 @@ BRENFOLD_API void FIT_DEV__rotate_pt_half_turn_about_line(const double point[3],
 BRENFOLD_API void FIT_DEV__mirror_pt_in_plane(const double point[3], const double plane_point[3],
                                               const double normal[3], double* distance, double image[3]);
 
+// The ends of the part of the line that covers the box's corners, the one
+// of the smaller line parameter first.
+BRENFOLD_API void FIT_DEV__extent_of_box_along_line(double tolerance, const double line_point[3],
+                                                    const double direction[3], const double second[3],
+                                                    const double box[6], double points[6]);
+
 }  // extern "C"
