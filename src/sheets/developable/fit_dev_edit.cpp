@@ -12,6 +12,7 @@
 #include "curve_samples/optcrv_utils_geometry.h"
 #include "numerics/arcmove.h"
 #include "numerics/arcvec.h"
+#include "numerics/layouts.h"
 #include "numerics/lsfit.h"
 #include "numerics/mtx4.h"
 #include "numerics/scale.h"
@@ -40,7 +41,7 @@ void setHandle(Geom& g) {
 // R v for a rotation held row by row.
 void rotate(const MTX3_s& r, const double v[3], double out[3]) {
   double w[3];
-  for (int i = 0; i < 3; ++i) w[i] = dot(r.m + 3 * i, v);
+  Orientation::of(r.m).apply(v, w);
   copy(w, out);
 }
 
