@@ -14,6 +14,7 @@
 #include "numerics/lsfit_developable.h"
 #include "numerics/types.h"
 #include "reckon/curve.h"
+#include "arc_splines/arc_spline_data.h"
 
 extern "C" {
 
@@ -300,5 +301,29 @@ BRENFOLD_API int FIT_DEV_transform_cd_body_with_csys(const CSYS_s* csys, const M
 BRENFOLD_API int FIT_DEV_simple_developable_to_lines(bool make_sheet, int requested_type, const double tolerances[4],
                                                      tag_t sheet, int* type, tag_t* new_sheet,
                                                      LSFIT_simple_developable_geom_s* geom);
+
+// Planar sections and mono-arcs ------------------------------------------------
+
+// The sheet cut by the plane normal to a (part-form) cylinder or cone's axis
+// at the fractions (uf, vf) of its domain, the section in that plane's frame
+// (frame and inverse returned) with its sample and record, a parabola
+// y = a x^2 + c fitted to the samples and, when |0.25 / a| is below
+// tolerances[2] (or a is 0), the convex mono-arc between the parabola's ends
+// (3D chain in the frame's xy plane). tolerances {distance, angle, focal
+// limit}. The caller frees what comes back.
+BRENFOLD_API int FIT_DEV_fit_mono_arc_to_planar_section_in_sheet(const double tolerances[3], tag_t sheet,
+                                                                 const LSFIT_simple_developable_geom_s* geom,
+                                                                 double uf, double vf, double uv[2], double* radius,
+                                                                 double foot[3], tag_t* curve, curvsamp_s** sample,
+                                                                 OZ_CURVE_struct_s** record,
+                                                                 ARC_SPLINE_seg_chain_3d_s** chain, MTX4_s* frame,
+                                                                 MTX4_s* inverse);
+// The convex mono-arc between two points of the xy plane with their unit
+// tangents, as a 3D chain with its curve. 0, or 1 when none results; raises
+// when the arc routine fails.
+BRENFOLD_API int FIT_DEV_cre_mono_arc_xy(const double p0[2], const double t0[2], const double p1[2],
+                                         const double t1[2], double arc_option, const double pair[2],
+                                         double chain_tol, char* code, double* radius, int* status, int* flag,
+                                         ARC_SPLINE_seg_chain_3d_s** chain);
 
 }  // extern "C"

@@ -107,4 +107,18 @@ BRENFOLD_API void FIT_DEV__extent_of_box_along_line(double tolerance, const doub
                                                     const double direction[3], const double second[3],
                                                     const double box[6], double points[6]);
 
+// Sections ---------------------------------------------------------------------
+
+BRENFOLD_API int FIT_DEV__cut_planar_section_in_sheet(const double tolerances[3], tag_t sheet,
+                                                      const LSFIT_simple_developable_geom_s* geom, double uf,
+                                                      double vf, double uv[2], double* radius, double foot[3],
+                                                      tag_t* curve, curvsamp_s** sample, OZ_CURVE_struct_s** record,
+                                                      MTX4_s* frame, MTX4_s* inverse);
+// y = a x^2 + c through the sample's points in least squares (method 0 by
+// the singular value decomposition, else LU): coefficients {a, 0, c}, focal
+// value 0.25 / a (0 for |a| not above 1e-8), the end points at the smallest
+// and largest x and their unit tangents (x, y pairs). 1 for a null sample.
+BRENFOLD_API int FIT_DEV__fit_parabola_to_pts(int method, const curvsamp_s* sample, double coefficients[3],
+                                              double* focal, double ends[4], double tangents[4]);
+
 }  // extern "C"
