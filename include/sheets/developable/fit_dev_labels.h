@@ -63,5 +63,11 @@ BRENFOLD_API int FIT_DEV__set_labels_of_comp(Vorn::FEATURE_RECORD* frec, tag_t f
                                              int n_edges, const tag_t* edges, const int* labels);
 BRENFOLD_API void FIT_DEV__set_face_label(Vorn::FEATURE_RECORD* frec, tag_t face, int face_label_index);
 BRENFOLD_API void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, tag_t edge, int label);
+// The kernel attribute definition of the edge labels each face gives (two
+// integers: face label index, label); 0 when it cannot be had.
+BRENFOLD_API int FIT_DEV__edge_label_attdef(void);
+// The (face label index, label) pairs on the edge in the order they were
+// first set, at most max; answers their count. Raises when one cannot be read.
+BRENFOLD_API int FIT_DEV__ask_edge_labels(tag_t edge, int max, int* face_label_indices, int* labels);
 
 }  // extern "C"

@@ -23,6 +23,7 @@
 #include "sheets/developable/fit_dev_internal.h"
 #include "sheets/developable/fit_dev_labels.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_owners.h"
 
 using namespace Vorn::Math;
@@ -416,6 +417,55 @@ void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, t
   if (edge == 0) return;
   const EREF_edge_label_s_t l{frec, frec, face_label_index, label, 0};
   EREF_set_edge_label_of_edge(static_cast<int>(edge), &l);
+  // Beside the feature core's one label of the edge, each face that labels
+  // it keeps (face label index, label) in a kernel attribute of its own.
+  const int attdef = FIT_DEV__edge_label_attdef();
+  if (attdef == 0) return;
+  int n = 0;
+  Vorn::KernelArray<int> attribs;
+  KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); });
+  int target = 0;
+  for (int i = 0; i < n && target == 0; ++i) {
+    int count = 0;
+    Vorn::KernelArray<int> values;
+    if (KernelCode([&] { return VX_ATTRIB_ask_ints(attribs[static_cast<size_t>(i)], 0, &count, values.out()); }) == 0 &&
+        count == 2 && values[0] == face_label_index)
+      target = attribs[static_cast<size_t>(i)];
+  }
+  if (target == 0 && KernelCode([&] { return VX_ATTRIB_create_empty(static_cast<int>(edge), attdef, &target); }) != 0)
+    return;
+  const int values[2] = {face_label_index, label};
+  KernelCode([&] { return VX_ATTRIB_set_ints(target, 0, 2, values); });
+}
+
+int FIT_DEV__edge_label_attdef(void) {
+  static const char* const kName = "FIT_DEV_edge_label";
+  int attdef = 0;
+  if (KernelCode([&] { return VX_ATTDEF_find(kName, &attdef); }) == 0 && attdef != 0) return attdef;
+  const int owners[1] = {VX_CLASS_edge}, fields[1] = {VX_ATTRIB_field_int_c};
+  const VX_ATTDEF_sf_s sf{kName, VX_ATTDEF_class_simple_c, 1, owners, 1, fields};
+  if (KernelCode([&] { return VX_ATTDEF_create(&sf, &attdef); }) != 0) return 0;
+  return attdef;
+}
+
+int FIT_DEV__ask_edge_labels(tag_t edge, int max, int* face_label_indices, int* labels) {
+  const int attdef = FIT_DEV__edge_label_attdef();
+  if (edge == 0 || attdef == 0) return 0;
+  int n = 0;
+  Vorn::KernelArray<int> attribs;
+  if (KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); }) != 0)
+    FIT_DEV_RAISE("The call to out_int_attribute failed.");
+  int k = 0;
+  for (int i = 0; i < n && k < max; ++i) {
+    int count = 0;
+    Vorn::KernelArray<int> values;
+    if (KernelCode([&] { return VX_ATTRIB_ask_ints(attribs[static_cast<size_t>(i)], 0, &count, values.out()); }) != 0 ||
+        count != 2)
+      FIT_DEV_RAISE("The call to out_int_attribute failed.");
+    face_label_indices[k] = values[0];
+    labels[k++] = values[1];
+  }
+  return k;
 }
 
 int FIT_DEV__set_labels_of_comp(Vorn::FEATURE_RECORD* frec, tag_t face, int face_label_index, int n_edges,

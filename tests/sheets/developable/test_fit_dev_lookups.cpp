@@ -142,4 +142,31 @@ TEST_F(DevLookups, FacesOfABranchInOrder) {
   FIT_DEV_free_cd(&cd);
 }
 
+// Each face that labels an edge keeps its own pair on it: the edge shared
+// by the first two faces carries both, in the order they were set.
+TEST_F(DevLookups, SharedEdgesKeepTheLabelOfEachFace) {
+  const double tols[2] = {0.0254, 0.5};
+  for (int i = 0; i < 2; ++i) {
+    int n = 0;
+    tag_t edges[FIT_DEV_max_edges];
+    int labels[FIT_DEV_max_edges];
+    ASSERT_EQ(FIT_DEV_ask_labels_of_edges_for_planar_face(tols, i == 0, face[i], nullptr, false, &n, edges, labels), 0);
+    ASSERT_EQ(FIT_DEV__set_labels_of_comp(nullptr, face[i], i + 1, n, edges, labels), 0);
+  }
+  const tag_t shared = FIT_DEV_ask_edge_shared_by_two_faces(face[0], face[1]);
+  int faces[4], labels[4];
+  ASSERT_EQ(FIT_DEV__ask_edge_labels(shared, 4, faces, labels), 2);
+  EXPECT_EQ(faces[0], 1);
+  EXPECT_EQ(labels[0], -1);  // the first face's edge of largest u
+  EXPECT_EQ(faces[1], 2);
+  EXPECT_EQ(labels[1], -1);  // the second face's edge at u = 0
+  // Labelled again, a face's pair is replaced, not added.
+  int n = 0;
+  tag_t edges[FIT_DEV_max_edges];
+  int l[FIT_DEV_max_edges];
+  ASSERT_EQ(FIT_DEV_ask_labels_of_edges_for_planar_face(tols, false, face[1], nullptr, false, &n, edges, l), 0);
+  ASSERT_EQ(FIT_DEV__set_labels_of_comp(nullptr, face[1], 2, n, edges, l), 0);
+  EXPECT_EQ(FIT_DEV__ask_edge_labels(shared, 4, faces, labels), 2);
+}
+
 }  // namespace
