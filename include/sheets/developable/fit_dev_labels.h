@@ -62,9 +62,10 @@ BRENFOLD_API int FIT_DEV__ask_local_csys_axes_of_comp_based_on_kv_parms(tag_t fa
 BRENFOLD_API int FIT_DEV__set_labels_of_comp(Vorn::FEATURE_RECORD* frec, tag_t face, int face_label_index,
                                              int n_edges, const tag_t* edges, const int* labels);
 BRENFOLD_API void FIT_DEV__set_face_label(Vorn::FEATURE_RECORD* frec, tag_t face, int face_label_index);
+// Raises when the kernel cannot keep the label.
 BRENFOLD_API void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, tag_t edge, int label);
 // The kernel attribute definition of the edge labels each face gives (two
-// integers: face label index, label); 0 when it cannot be had.
+// integers: face label index, label); -1 when the kernel fails.
 BRENFOLD_API int FIT_DEV__edge_label_attdef(void);
 // The (face label index, label) pairs on the edge in the order they were
 // first set, at most max; answers their count. Raises when one cannot be read.

@@ -40,7 +40,8 @@ void unitize(double v[3]) { VEC3_unitize(v, 1e-10, nullptr, v); }
 std::vector<int> edgesOf(int face) {
   int n = 0;
   Vorn::KernelArray<int> edges;
-  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0) n = 0;
+  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0)
+    FIT_DEV_RAISE("The call to VX_FACE_ask_edges failed.");
   return std::vector<int>(edges.get(), edges.get() + (edges ? n : 0));
 }
 
@@ -420,10 +421,11 @@ void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, t
   // Beside the feature core's one label of the edge, each face that labels
   // it keeps (face label index, label) in a kernel attribute of its own.
   const int attdef = FIT_DEV__edge_label_attdef();
-  if (attdef == 0) return;
+  if (attdef <= 0) FIT_DEV_RAISE("The edge label attribute could not be defined.");
   int n = 0;
   Vorn::KernelArray<int> attribs;
-  KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); });
+  if (KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); }) != 0)
+    FIT_DEV_RAISE("The call to VX_ENTITY_ask_attribs failed.");
   int target = 0;
   for (int i = 0; i < n && target == 0; ++i) {
     int count = 0;
@@ -433,24 +435,27 @@ void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, t
       target = attribs[static_cast<size_t>(i)];
   }
   if (target == 0 && KernelCode([&] { return VX_ATTRIB_create_empty(static_cast<int>(edge), attdef, &target); }) != 0)
-    return;
+    FIT_DEV_RAISE("The call to VX_ATTRIB_create_empty failed.");
   const int values[2] = {face_label_index, label};
-  KernelCode([&] { return VX_ATTRIB_set_ints(target, 0, 2, values); });
+  if (KernelCode([&] { return VX_ATTRIB_set_ints(target, 0, 2, values); }) != 0)
+    FIT_DEV_RAISE("The call to VX_ATTRIB_set_ints failed.");
 }
 
 int FIT_DEV__edge_label_attdef(void) {
   static const char* const kName = "FIT_DEV_edge_label";
   int attdef = 0;
-  if (KernelCode([&] { return VX_ATTDEF_find(kName, &attdef); }) == 0 && attdef != 0) return attdef;
+  if (KernelCode([&] { return VX_ATTDEF_find(kName, &attdef); }) != 0) return -1;
+  if (attdef != 0) return attdef;
   const int owners[1] = {VX_CLASS_edge}, fields[1] = {VX_ATTRIB_field_int_c};
   const VX_ATTDEF_sf_s sf{kName, VX_ATTDEF_class_simple_c, 1, owners, 1, fields};
-  if (KernelCode([&] { return VX_ATTDEF_create(&sf, &attdef); }) != 0) return 0;
+  if (KernelCode([&] { return VX_ATTDEF_create(&sf, &attdef); }) != 0) return -1;
   return attdef;
 }
 
 int FIT_DEV__ask_edge_labels(tag_t edge, int max, int* face_label_indices, int* labels) {
+  if (edge == 0) return 0;
   const int attdef = FIT_DEV__edge_label_attdef();
-  if (edge == 0 || attdef == 0) return 0;
+  if (attdef <= 0) FIT_DEV_RAISE("The call to out_int_attribute failed.");
   int n = 0;
   Vorn::KernelArray<int> attribs;
   if (KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); }) != 0)

@@ -22,7 +22,9 @@ namespace {
 std::vector<int> facesOfEdge(int edge) {
   int n = 0;
   Vorn::KernelArray<int> faces;
-  if (KernelCode([&] { return VX_EDGE_ask_faces(edge, &n, faces.out()); }) != 0 || !faces) return {};
+  if (KernelCode([&] { return VX_EDGE_ask_faces(edge, &n, faces.out()); }) != 0)
+    FIT_DEV_RAISE("The call to VX_EDGE_ask_faces failed.");
+  if (!faces) return {};
   return std::vector<int>(faces.get(), faces.get() + n);
 }
 

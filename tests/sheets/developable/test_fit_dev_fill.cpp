@@ -1,0 +1,178 @@
+// A composite developable read back from a labelled body: an anchor plate
+// with a branch of two planar components sewn in a chain; label lookups;
+// the motion of an unmoved anchor; kernel failures in turn.
+
+#include <gtest/gtest.h>
+
+#include "curve_samples/optcrv_utils_sheets.h"
+#include "datum_fixtures.h"
+#include "developable_checks.h"
+#include "numerics/mtx4.h"
+#include "sheets/developable/fit_dev_anchor.h"
+#include "sheets/developable/fit_dev_fill.h"
+#include "sheets/developable/fit_dev_labels.h"
+#include "sheets/developable/fit_dev_lookups.h"
+#include "vxengine/vx_owners.h"
+#include "vxengine/vx_platform.h"
+#include "vxengine/vx_testing.h"
+
+namespace {
+
+const double kFillTols[2] = {0.0254, 0.5};
+
+class DevFill : public fixtures::MillimetrePart {
+ protected:
+  // Three faces along x (30 mm each, 60 mm deep) sewn into one body,
+  // labelled as an anchor and the branch components 2 and 3.
+  int LabelledChain(tag_t face[3]) {
+    int sheets[3];
+    for (int i = 0; i < 3; ++i) {
+      const double box[4] = {0, 0, 0.03, 0.06};
+      LSFIT_simple_developable_geom_s g = devtest::record(2, 0, 0, box);
+      g.location[0] = 0.03 * i, g.location[1] = g.location[2] = 0;
+      tag_t s = 0;
+      EXPECT_EQ(FIT_DEV_cre_sheet_from_simple_developable_geom(&g, &s), 0);
+      sheets[i] = static_cast<int>(s);
+    }
+    int body = 0, failed = 1;
+    OPTCRV_sew_array_of_sheets(3, sheets, 0.01, 2, &body, &failed);
+    EXPECT_EQ(failed, 0);
+    int n = 0;
+    int* faces = nullptr;
+    VX_BODY_ask_faces(body, &n, &faces);
+    for (int i = 0; i < n; ++i) {
+      VX_BOX_s b;
+      VX_TOPOL_find_box(faces[i], &b);
+      face[static_cast<int>((b.coord[0] + 0.015) / 0.03)] = static_cast<tag_t>(faces[i]);
+    }
+    VX_MEMORY_free(faces);
+    tag_t edges[FIT_DEV_max_edges];
+    int labels[FIT_DEV_max_edges];
+    EXPECT_EQ(FIT_DEV_ask_labels_of_edges_for_planar_anchor_face(kFillTols, face[0], nullptr, false, &n, edges, labels), 0);
+    EXPECT_EQ(FIT_DEV__set_labels_of_comp(nullptr, face[0], 1, n, edges, labels), 0);
+    for (int i = 1; i < 3; ++i) {
+      EXPECT_EQ(FIT_DEV_ask_labels_of_edges_for_planar_face(kFillTols, false, face[i], nullptr, false, &n, edges, labels),
+                0);
+      EXPECT_EQ(FIT_DEV__set_labels_of_comp(nullptr, face[i], i + 1, n, edges, labels), 0);
+    }
+    return body;
+  }
+};
+
+TEST_F(DevFill, BranchOfTwoComponentsReadBack) {
+  tag_t face[3] = {0, 0, 0};
+  tag_t body = static_cast<tag_t>(LabelledChain(face));
+  const tag_t shared01 = FIT_DEV_ask_edge_shared_by_two_faces(face[0], face[1]);
+  const tag_t shared12 = FIT_DEV_ask_edge_shared_by_two_faces(face[1], face[2]);
+  FIT_DEV_composite_developable_s* cd = nullptr;
+  ASSERT_EQ(FIT_DEV_fill_in_cd_from_body(kFillTols, nullptr, 0, &body, &cd), 0);
+  EXPECT_EQ(body, 0u);
+  ASSERT_NE(cd, nullptr);
+  EXPECT_EQ(cd->n_branch_slots, 4);
+  EXPECT_EQ(cd->n_branches, 1);
+  EXPECT_EQ(cd->anchor.edges[0], shared01);  // the anchor edge of largest u leads
+  ASSERT_NE(cd->branches[0], nullptr);
+  const FIT_DEV_composite_developable_branch_s* b = cd->branches[0];
+  EXPECT_EQ(b->n_comps, 2);
+  EXPECT_EQ(b->att_edge, shared01);
+  EXPECT_EQ(b->ordered_face_label_indices[0], 2);
+  EXPECT_EQ(b->ordered_face_label_indices[1], 3);
+  EXPECT_EQ(b->last_face_label_index, 3);
+  EXPECT_EQ(b->first_face_label_index, 2);
+  EXPECT_EQ(b->comps[0].parent_face_label_index, 1);
+  EXPECT_EQ(b->comps[0].att_edge, shared01);
+  EXPECT_EQ(b->comps[0].att_edge_label, -1);
+  EXPECT_EQ(b->comps[1].parent_face_label_index, 2);
+  EXPECT_EQ(b->comps[1].att_edge, shared12);
+  EXPECT_EQ(b->comps[1].att_edge_label, -3);  // opposite the first component's attachment edge
+  EXPECT_EQ(b->comps[1].fold_angle, 0.0);
+  EXPECT_EQ(b->comps[1].radii[0], 1e19);
+  EXPECT_EQ(b->comps[1].convexity_sign, 0);
+  EXPECT_EQ(cd->all_tangent, 1);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(cd->branches[i], nullptr);
+  // Lookups by label.
+  int label = 0, index = 0;
+  FIT_DEV_FindIndexOfEdge(cd, shared01, &label, &index);
+  EXPECT_EQ(index, 1);  // the anchor's label, whichever was set first
+  EXPECT_EQ(label, -1);
+  FIT_DEV_FindIndexOfEdge(cd, shared12, &label, &index);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(label, -3);
+  bool found = false, anchor = false;
+  tag_t f = 0, e = 0;
+  int branch = -1, comp = -1;
+  ASSERT_EQ(FIT_DEV_ask_tags_from_labels(2, -3, cd, &found, &anchor, &f, &e, &branch, &comp), 0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(f, face[1]);
+  EXPECT_EQ(e, shared12);
+  EXPECT_EQ(comp, 0);
+  EXPECT_EQ(FIT_DEV_ask_tags_from_labels(2, 0, cd, &found, &anchor, &f, &e, &branch, &comp), 1);
+  FIT_DEV_free_cd(&cd);
+}
+
+TEST_F(DevFill, AnchorAloneAndAnUnmovedAnchor) {
+  const double box[4] = {0, 0, 0.1, 0.06};
+  const LSFIT_simple_developable_geom_s plate = devtest::record(2, 0, 0, box);
+  tag_t sheet = 0;
+  FIT_DEV_composite_developable_s* cd = nullptr;
+  ASSERT_EQ(FIT_DEV_create_anchor_comp(kFillTols, nullptr, &plate, &sheet, &cd), 0);
+  MTX4_s motion;
+  ASSERT_EQ(FIT_DEV_recover_transformation_of_anchor_face(cd->sheet_body, cd, &motion), 0);
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_TRUE(MTX4_is_equal(motion.m, identity, 1e-9));
+  EXPECT_NE(cd->sheet_body, 0u);  // still the cd's
+  // The anchor's body read back alone: every slot empty.
+  tag_t body = FIT_DEV_get_sheet_body_of_cd(cd);
+  FIT_DEV_free_cd(&cd);
+  ASSERT_EQ(FIT_DEV_fill_in_cd_from_body(kFillTols, nullptr, 0, &body, &cd), 0);
+  EXPECT_EQ(cd->n_branches, 0);
+  EXPECT_EQ(cd->n_branch_slots, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cd->branches[i], nullptr);
+  FIT_DEV_free_cd(&cd);
+  tag_t zero = 0;
+  EXPECT_EQ(FIT_DEV_fill_in_cd_from_body(kFillTols, nullptr, 0, &zero, &cd), 1);
+}
+
+// Every kernel call failed in turn: 3, the body back, nothing left made.
+TEST_F(DevFill, KernelFailuresHandTheBodyBack) {
+  tag_t face[3] = {0, 0, 0};
+  const int body = LabelledChain(face);
+  const int entities = VXP_entity_count() + 8;  // queries attach geometry to the body
+  {
+    tag_t b = static_cast<tag_t>(body);
+    FIT_DEV_composite_developable_s* cd = nullptr;
+    const long before = VXT_call_count();
+    ASSERT_EQ(FIT_DEV_fill_in_cd_from_body(kFillTols, nullptr, 0, &b, &cd), 0);
+    EXPECT_GT(VXT_call_count() - before, 20);
+    b = FIT_DEV_get_sheet_body_of_cd(cd);
+    FIT_DEV_free_cd(&cd);
+  }
+  int k = 1;
+  for (; k < 2000; ++k) {
+    SCOPED_TRACE(k);
+    const int blocks = SM_ask_block_count();
+    tag_t b = static_cast<tag_t>(body);
+    FIT_DEV_composite_developable_s* cd = nullptr;
+    VXT_fail_call(k, 999);
+    const int status = FIT_DEV_fill_in_cd_from_body(kFillTols, nullptr, 0, &b, &cd);
+    VXT_fail_call(0, 0);
+    if (status == 0) {
+      // Only the reading of every kernel answer gives the record.
+      EXPECT_EQ(cd->n_branches, 1);
+      EXPECT_EQ(cd->n_branch_slots, 4);
+      b = FIT_DEV_get_sheet_body_of_cd(cd);
+      FIT_DEV_free_cd(&cd);
+      break;
+    }
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(b, static_cast<tag_t>(body));
+    EXPECT_EQ(cd, nullptr);
+    EXPECT_EQ(SM_ask_block_count(), blocks);
+    EXPECT_LE(VXP_entity_count(), entities);
+  }
+  EXPECT_LT(k, 2000);
+  EXPECT_GT(k, 20);  // the reading makes many kernel calls, each failed once
+  Vorn::DeleteScratchEntity(body);
+}
+
+}  // namespace
