@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "curve_samples/optcrv_utils_sheets.h"
 #include "datum_fixtures.h"
 #include "developable_checks.h"
 #include "numerics/mtx4.h"
 #include "sheets/developable/fit_dev_anchor.h"
+#include "sheets/developable/fit_dev_comp_shape.h"
 #include "sheets/developable/fit_dev_fill.h"
 #include "sheets/developable/fit_dev_labels.h"
 #include "sheets/developable/fit_dev_lookups.h"
@@ -173,6 +176,73 @@ TEST_F(DevFill, KernelFailuresHandTheBodyBack) {
   EXPECT_LT(k, 2000);
   EXPECT_GT(k, 20);  // the reading makes many kernel calls, each failed once
   Vorn::DeleteScratchEntity(body);
+}
+
+// The first component of the chain read as user numbers and rebuilt from
+// them: a strip 30 mm wide on the anchor's 60 mm edge.
+TEST_F(DevFill, PlanarComponentAsUserNumbersAndBack) {
+  tag_t face[3] = {0, 0, 0};
+  tag_t body = static_cast<tag_t>(LabelledChain(face));
+  FIT_DEV_composite_developable_s* cd = nullptr;
+  ASSERT_EQ(FIT_DEV_fill_in_cd_from_body(kFillTols, nullptr, 0, &body, &cd), 0);
+  int edgeLabel = 0, parent = 0;
+  LSFIT_simple_developable_geom_s g;
+  FIT_DEV_boundary_of_cd_planar_comp_s b;
+  ASSERT_EQ(FIT_DEV_extract_boundary_of_cd_planar_comp(cd, 2, &edgeLabel, &parent, &g, &b), 0);
+  EXPECT_EQ(edgeLabel, -1);
+  EXPECT_EQ(parent, 1);
+  EXPECT_EQ(b.kind, 0);
+  EXPECT_NEAR(b.side_lengths[0], 30.0, 1e-9);
+  EXPECT_NEAR(b.side_lengths[1], 30.0, 1e-9);
+  EXPECT_EQ(b.side_angles[0], 0.0);
+  EXPECT_EQ(b.n_points, 0);
+  EXPECT_NEAR(b.att_edge_ends[0].x, 30.0, 1e-9);
+  EXPECT_NEAR(std::fabs(b.att_edge_ends[1].y - b.att_edge_ends[0].y), 60.0, 1e-9);
+  // Back: the same plane, the strip on the far side of the edge.
+  Vorn::Math::Point3 ends[2] = {b.att_edge_ends[0], b.att_edge_ends[1]};
+  double lengths[2] = {b.side_lengths[0], b.side_lengths[1]}, angles[2] = {0, 0};
+  LSFIT_simple_developable_geom_s rebuilt;
+  FIT_DEV_boundary_of_cd_planar_comp_s rb;
+  ASSERT_EQ(FIT_DEV_ask_planar_comp_geom_from_user_input(cd, 1, -1, ends, lengths, angles, 0.0, &rebuilt, &rb), 0);
+  EXPECT_EQ(rebuilt.type, 2);
+  EXPECT_NEAR(std::fabs(rebuilt.axis[2]), 1.0, 1e-9);
+  EXPECT_NEAR(rebuilt.uv_box[2] - rebuilt.uv_box[0], 30.0, 1e-9);
+  EXPECT_NEAR(rebuilt.uv_box[3] - rebuilt.uv_box[1], 60.0, 1e-9);
+  EXPECT_NEAR(rebuilt.handle[0], 45.0, 1e-9);  // the middle of the face at x 30..60
+  EXPECT_NEAR(rebuilt.handle[1], 30.0, 1e-9);
+  // Slants are clamped short of a right angle, sides swap with reversed
+  // ends, and two empty sides are refused.
+  struct Row {
+    double given, expected;
+  } rows[] = {{95, 89.5}, {270, -89.5}, {-200, -89.5}, {0.3, 0.0}, {30, 30}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.given);
+    double l[2] = {30, 30}, a[2] = {r.given, 0};
+    Vorn::Math::Point3 e[2] = {b.att_edge_ends[0], b.att_edge_ends[1]};
+    ASSERT_EQ(FIT_DEV_ask_planar_comp_geom_from_user_input(cd, 1, -1, e, l, a, 0.0, &rebuilt, &rb), 0);
+    EXPECT_NEAR(rb.side_angles[0], r.expected, 1e-12);
+    EXPECT_EQ(rb.kind, r.expected == 0.0 ? 0 : 2);
+  }
+  double l[2] = {30, 20}, a[2] = {10, 0};
+  Vorn::Math::Point3 e[2] = {b.att_edge_ends[1], b.att_edge_ends[0]};
+  ASSERT_EQ(FIT_DEV_ask_planar_comp_geom_from_user_input(cd, 1, -1, e, l, a, 0.0, &rebuilt, &rb), 0);
+  EXPECT_EQ(l[0], 20.0);
+  EXPECT_EQ(a[1], 10.0);
+  EXPECT_EQ(rb.n_points, 4);
+  double zero[2] = {0, 0}, none[2] = {0, 0};
+  const int from = ERROR_ask_log_count();
+  EXPECT_EQ(FIT_DEV_ask_planar_comp_geom_from_user_input(cd, 1, -1, e, zero, none, 0.0, &rebuilt, &rb), 1);
+  EXPECT_TRUE(devtest::logged_since(from, "Both w0 and w1 are zero."));
+  // A planar component has no cylinder data.
+  Vorn::Math::Point3 ce[2];
+  int type = 0, convexity = 0;
+  double radii[2], length = 0, fold = 0;
+  EXPECT_EQ(FIT_DEV_extract_data_of_cylinder_or_cone_comp(cd, 2, ce, &type, radii, &length, &fold, &convexity,
+                                                          &edgeLabel, &parent),
+            1);
+  EXPECT_TRUE(devtest::logged_since(from, "The component is not cylindrical or conical as expected."));
+  EXPECT_EQ(FIT_DEV_extract_boundary_of_cd_planar_comp(cd, 1, &edgeLabel, &parent, &g, &b), 1);
+  FIT_DEV_free_cd(&cd);
 }
 
 }  // namespace
