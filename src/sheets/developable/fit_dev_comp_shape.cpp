@@ -30,14 +30,6 @@ namespace {
 
 // The parent's reference ruling at the attachment edge: P, r, A, B, and the
 // normal n (turned by the fold angle) and direction d across the edge.
-int facesOfEdgeCount(tag_t edge) {
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(static_cast<int>(edge), &n, faces.out()); }) != 0)
-    FIT_DEV_RAISE("The call to VX_EDGE_ask_faces failed.");
-  return n;
-}
-
 struct Attachment {
   Point3 p, ends[2];
   Vector3 r;
@@ -52,7 +44,7 @@ Attachment attachmentOf(const Cd* cd, tag_t parent, bool orientation, tag_t edge
   // neighbouring face; a free edge of the parent has none, and the face's
   // own boundary gives it.
   FIT_DEV_att_data_s data{};
-  const tag_t body = facesOfEdgeCount(edge) == 2 ? cd->sheet_body : 0;
+  const tag_t body = fit_dev::faces_of_edge(static_cast<int>(edge)).size() == 2 ? cd->sheet_body : 0;
   if (FIT_DEV__ask_att_data(cd->tols, xyz(a.p), body, edge, parent, &data) != 0) FIT_DEV_RAISE(dataText);
   copy(data.normal, a.n);
   copy(data.normal, a.unturned);

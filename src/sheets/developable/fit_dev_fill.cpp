@@ -37,24 +37,6 @@ using Vorn::Error::KernelCode;
 
 namespace {
 
-std::vector<int> facesOfEdge(int edge) {
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  if (KernelCode([&] { return VX_EDGE_ask_faces(edge, &n, faces.out()); }) != 0)
-    FIT_DEV_RAISE("The call to VX_EDGE_ask_faces failed.");
-  if (!faces) return {};
-  return std::vector<int>(faces.get(), faces.get() + n);
-}
-
-std::vector<int> edgesOfFace(int face) {
-  int n = 0;
-  Vorn::KernelArray<int> edges;
-  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0)
-    FIT_DEV_RAISE("The call to VX_FACE_ask_edges failed.");
-  if (!edges) return {};
-  return std::vector<int>(edges.get(), edges.get() + n);
-}
-
 bool inRange(int index, const int range[2]) { return index >= range[0] && index <= range[1]; }
 
 int* zeroedInts(int n) {
@@ -106,7 +88,7 @@ int FIT_DEV__ask_edge_label_in_face(tag_t edge, int face_label_index) {
 }
 
 tag_t FIT_DEV__ask_att_face_from_att_edge(tag_t edge, tag_t face) {
-  const std::vector<int> f = facesOfEdge(static_cast<int>(edge));
+  const std::vector<int> f = fit_dev::faces_of_edge(static_cast<int>(edge));
   if (f.size() != 2) return 0;
   if (f[0] == static_cast<int>(face)) return static_cast<tag_t>(f[1]);
   if (f[1] == static_cast<int>(face)) return static_cast<tag_t>(f[0]);
@@ -122,7 +104,7 @@ int FIT_DEV__order_edges_of_face_on_labels(tag_t face, int* type, int* face_labe
     *type = FIT_DEV_ask_type_of_simple_developable(face);
     if (*type < 2 || *type > 4) FIT_DEV_RAISE("The input face type is not among the expected in this function.");
     *face_label_index = FIT_DEV_FindIndexOfFace(face);
-    std::vector<int> all = edgesOfFace(static_cast<int>(face));
+    std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
     if (all.size() < 3 || all.size() > 4) FIT_DEV_RAISE("The number of edges is not within the expected limits.");
     std::vector<int> keys;
     for (int e : all) keys.push_back(std::abs(FIT_DEV__ask_edge_label_in_face(static_cast<tag_t>(e), *face_label_index)));
@@ -213,7 +195,7 @@ int FIT_DEV__fill_in_comp_from_cd_body(const double* tols, int zero_fold, tag_t 
 tag_t FIT_DEV__ask_first_face_of_branch(tag_t anchor, int branch, int n, const tag_t* candidates, tag_t* att_edge) {
   *att_edge = 0;
   (void)n, (void)candidates;
-  const std::vector<int> edges = edgesOfFace(static_cast<int>(anchor));
+  const std::vector<int> edges = fit_dev::edges_of_face(static_cast<int>(anchor));
   if (edges.size() < 3) return 0;
   int range[2];
   FIT_DEV__ask_label_range_of_branch(branch, range);
@@ -324,7 +306,7 @@ int FIT_DEV__fill_in_anchor_comp_from_cd_body(const double tols[2], Vorn::FEATUR
     const int type = FIT_DEV_ask_type_of_simple_developable(face);
     int slots = 0;
     if (type == 2)
-      slots = static_cast<int>(edgesOfFace(static_cast<int>(face)).size());
+      slots = static_cast<int>(fit_dev::edges_of_face(static_cast<int>(face)).size());
     else if (type == 3 || type == 4)
       slots = 2;
     else

@@ -36,15 +36,6 @@ void put(const VX_VECTOR_s& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[
 
 void unitize(double v[3]) { VEC3_unitize(v, 1e-10, nullptr, v); }
 
-// The face's edges in the kernel's order.
-std::vector<int> edgesOf(int face) {
-  int n = 0;
-  Vorn::KernelArray<int> edges;
-  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0)
-    FIT_DEV_RAISE("The call to VX_FACE_ask_edges failed.");
-  return std::vector<int>(edges.get(), edges.get() + (edges ? n : 0));
-}
-
 VX_UVBOX_s uvBoxOf(int face) {
   VX_UVBOX_s box{};
   if (KernelCode([&] { return VX_FACE_find_uvbox(face, &box); }) != 0) FIT_DEV_RAISE("The call to VX_FACE_find_uvbox failed.");
@@ -273,7 +264,7 @@ int FIT_DEV_ask_labels_of_edges_for_planar_face(const double* tolerances, bool t
   return FIT_DEV_GUARDED({
     if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
       FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
-    const std::vector<int> all = edgesOf(static_cast<int>(face));
+    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
     if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
     int first = 0;
     double best = take_max_u ? -1e300 : 1e300;
@@ -301,7 +292,7 @@ int FIT_DEV_ask_labels_of_edges_for_planar_anchor_face(const double* tolerances,
   return FIT_DEV_GUARDED({
     if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
       FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
-    const std::vector<int> all = edgesOf(static_cast<int>(face));
+    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
     if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
     struct Keyed {
       double key, du, dv;
@@ -389,7 +380,7 @@ int FIT_DEV_ask_labels_of_edges_for_cylinder_or_cone(const double* tolerances, b
   return FIT_DEV_GUARDED({
     const int type = FIT_DEV_ask_type_of_simple_developable(face);
     if (type != 3 && type != 4) FIT_DEV_RAISE("The anchor face is not cylindrical/conical as expected in this function.");
-    const std::vector<int> all = edgesOf(static_cast<int>(face));
+    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
     if (all.size() < 3 || all.size() > 4) FIT_DEV_RAISE("The call to VX_FACE_ask_edges failed.");
     std::vector<tag_t> tags(all.begin(), all.end());
     tag_t rulings[2], others[2];
@@ -477,7 +468,7 @@ int FIT_DEV__set_labels_of_comp(Vorn::FEATURE_RECORD* frec, tag_t face, int face
                                 const tag_t* edges, const int* labels) {
   if (face == 0 || n_edges < 3) return 0;
   return FIT_DEV_GUARDED({
-    const std::vector<int> all = edgesOf(static_cast<int>(face));
+    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
     if (static_cast<int>(all.size()) != n_edges) FIT_DEV_RAISE("Invalid input.");
     std::vector<int> given(edges, edges + n_edges);
     std::vector<int> at(all.size());

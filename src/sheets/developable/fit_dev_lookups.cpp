@@ -19,41 +19,50 @@ using Vorn::Error::KernelCode;
 
 namespace {
 
-std::vector<int> facesOfEdge(int edge) {
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  if (KernelCode([&] { return VX_EDGE_ask_faces(edge, &n, faces.out()); }) != 0)
-    FIT_DEV_RAISE("The call to VX_EDGE_ask_faces failed.");
-  if (!faces) return {};
-  return std::vector<int>(faces.get(), faces.get() + n);
-}
-
 // The face's edges that have exactly two faces, in the kernel's order.
 std::vector<int> twoFaceEdges(int face) {
-  int n = 0;
-  Vorn::KernelArray<int> edges;
-  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0 || n < 1)
-    FIT_DEV_RAISE("The current face has no edges.");
+  const std::vector<int> edges = fit_dev::edges_of_face(face);
+  if (edges.empty()) FIT_DEV_RAISE("The current face has no edges.");
   std::vector<int> out;
-  for (int i = 0; i < n; ++i)
-    if (facesOfEdge(edges[static_cast<size_t>(i)]).size() == 2) out.push_back(edges[static_cast<size_t>(i)]);
+  for (int e : edges)
+    if (fit_dev::faces_of_edge(e).size() == 2) out.push_back(e);
   return out;
 }
 
 // The other face of a two-face edge.
 int across(int edge, int face) {
-  const std::vector<int> f = facesOfEdge(edge);
+  const std::vector<int> f = fit_dev::faces_of_edge(edge);
   if (f.size() != 2) FIT_DEV_RAISE("The edge was expected to have two faces.");
   return f[0] == face ? f[1] : f[0];
 }
 
 bool joins(int edge, int a, int b) {
-  const std::vector<int> f = facesOfEdge(edge);
+  const std::vector<int> f = fit_dev::faces_of_edge(edge);
   if (f.size() != 2) FIT_DEV_RAISE("The edge was expected to have two faces.");
   return (f[0] == a && f[1] == b) || (f[0] == b && f[1] == a);
 }
 
 }  // namespace
+
+namespace fit_dev {
+
+std::vector<int> faces_of_edge(int edge) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  if (KernelCode([&] { return VX_EDGE_ask_faces(edge, &n, faces.out()); }) != 0)
+    FIT_DEV_RAISE("The call to VX_EDGE_ask_faces failed.");
+  return faces ? std::vector<int>(faces.get(), faces.get() + n) : std::vector<int>{};
+}
+
+std::vector<int> edges_of_face(int face) {
+  int n = 0;
+  Vorn::KernelArray<int> edges;
+  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0)
+    FIT_DEV_RAISE("The call to VX_FACE_ask_edges failed.");
+  return edges ? std::vector<int>(edges.get(), edges.get() + n) : std::vector<int>{};
+}
+
+}  // namespace fit_dev
 
 extern "C" {
 
@@ -108,7 +117,7 @@ tag_t FIT_DEV_ask_face_of_comp_body(tag_t body) {
 tag_t FIT_DEV__ask_anchor_face_of_edge(tag_t edge, tag_t* other) {
   *other = 0;
   if (edge == 0) return 0;
-  const std::vector<int> f = facesOfEdge(static_cast<int>(edge));
+  const std::vector<int> f = fit_dev::faces_of_edge(static_cast<int>(edge));
   if (f.size() == 1) return static_cast<tag_t>(f[0]);
   if (f.size() != 2) return 0;
   for (int k = 0; k < 2; ++k)

@@ -22,17 +22,7 @@ namespace {
 class DevAttach : public fixtures::MillimetrePart {
  protected:
   // The face of a record's sheet and its edges in label order.
-  int Face(const LSFIT_simple_developable_geom_s& g) {
-    tag_t sheet = 0;
-    EXPECT_EQ(FIT_DEV_cre_sheet_from_simple_developable_geom(&g, &sheet), 0);
-    owners.emplace_back(static_cast<int>(sheet));
-    int n = 0;
-    int* faces = nullptr;
-    VX_BODY_ask_faces(static_cast<int>(sheet), &n, &faces);
-    const int face = faces ? faces[0] : 0;
-    VX_MEMORY_free(faces);
-    return face;
-  }
+  int Face(const LSFIT_simple_developable_geom_s& g) { return devtest::face_of_new_sheet(g, owners); }
   void TearDown() override {
     owners.clear();
     MillimetrePart::TearDown();

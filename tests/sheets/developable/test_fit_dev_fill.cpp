@@ -28,27 +28,8 @@ class DevFill : public fixtures::MillimetrePart {
   // Three faces along x (30 mm each, 60 mm deep) sewn into one body,
   // labelled as an anchor and the branch components 2 and 3.
   int LabelledChain(tag_t face[3]) {
-    int sheets[3];
-    for (int i = 0; i < 3; ++i) {
-      const double box[4] = {0, 0, 0.03, 0.06};
-      LSFIT_simple_developable_geom_s g = devtest::record(2, 0, 0, box);
-      g.location[0] = 0.03 * i, g.location[1] = g.location[2] = 0;
-      tag_t s = 0;
-      EXPECT_EQ(FIT_DEV_cre_sheet_from_simple_developable_geom(&g, &s), 0);
-      sheets[i] = static_cast<int>(s);
-    }
-    int body = 0, failed = 1;
-    OPTCRV_sew_array_of_sheets(3, sheets, 0.01, 2, &body, &failed);
-    EXPECT_EQ(failed, 0);
+    const int body = devtest::sewn_chain_of_three(face);
     int n = 0;
-    int* faces = nullptr;
-    VX_BODY_ask_faces(body, &n, &faces);
-    for (int i = 0; i < n; ++i) {
-      VX_BOX_s b;
-      VX_TOPOL_find_box(faces[i], &b);
-      face[static_cast<int>((b.coord[0] + 0.015) / 0.03)] = static_cast<tag_t>(faces[i]);
-    }
-    VX_MEMORY_free(faces);
     tag_t edges[FIT_DEV_max_edges];
     int labels[FIT_DEV_max_edges];
     EXPECT_EQ(FIT_DEV_ask_labels_of_edges_for_planar_anchor_face(kFillTols, face[0], nullptr, false, &n, edges, labels), 0);

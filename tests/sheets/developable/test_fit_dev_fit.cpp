@@ -42,12 +42,7 @@ class DevFit : public fixtures::MillimetrePart {
     g.location[2] = 0.04;
     return Make(g);
   }
-  int FacetBodies() {
-    int n = 0;
-    for (tag_t e = RM_cycle_entities_by_type(part, RM_type_facet); e != 0; e = RM_next_entity_of_type(part, RM_type_facet, e))
-      ++n;
-    return n;
-  }
+  int FacetBodies() { return devtest::facet_bodies(part); }
   void TearDown() override {
     UPDATE_do_delete_no_update();
     EVM_TEST_clear_reqs();

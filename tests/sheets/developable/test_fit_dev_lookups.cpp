@@ -18,31 +18,8 @@ class DevLookups : public fixtures::MillimetrePart {
  protected:
   void SetUp() override {
     MillimetrePart::SetUp();
-    int sheets[3];
-    for (int i = 0; i < 3; ++i) {
-      const double box[4] = {0, 0, 0.03, 0.06};
-      LSFIT_simple_developable_geom_s g = devtest::record(2, 0, 0, box);
-      g.location[0] = 0.03 * i, g.location[1] = g.location[2] = 0;
-      tag_t s = 0;
-      ASSERT_EQ(FIT_DEV_cre_sheet_from_simple_developable_geom(&g, &s), 0);
-      sheets[i] = static_cast<int>(s);
-    }
-    int failed = 1;
-    OPTCRV_sew_array_of_sheets(3, sheets, 0.01, 2, &body, &failed);
-    ASSERT_EQ(failed, 0);
+    body = devtest::sewn_chain_of_three(face);
     owner.reset(body);
-    int n = 0;
-    int* faces = nullptr;
-    ASSERT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
-    ASSERT_EQ(n, 3);
-    // Label the faces by their place along x.
-    for (int i = 0; i < 3; ++i) {
-      VX_BOX_s b;
-      VX_TOPOL_find_box(faces[i], &b);
-      const int at = static_cast<int>((b.coord[0] + 0.015) / 0.03);
-      face[at] = static_cast<tag_t>(faces[i]);
-    }
-    VX_MEMORY_free(faces);
     const int indices[3] = {1, 2, 3};
     for (int i = 0; i < 3; ++i) FIT_DEV__set_face_label(nullptr, face[i], indices[i]);
   }
