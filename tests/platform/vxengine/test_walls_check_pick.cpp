@@ -168,3 +168,115 @@ TEST_F(WallKernel, SoundBodiesAndFacesHaveNoFaults) {
 }
 
 }  // namespace
+
+// --- common parts in pieces, shells, first faces ------------------------------
+
+#include "vxengine/vx_body_parts.h"
+#include "vxengine/vx_intersect_bodies.h"
+
+namespace {
+
+// A square planar sheet of the side (mm) centred on (x, y) at height z.
+int square_sheet(double side, double x, double y, double z) {
+  const double h = 0.5 * side * mm;
+  const VX_VECTOR_s corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const VX_AXIS2_sf_s at = frame({x * mm, y * mm, z * mm});
+  int body = 0;
+  EXPECT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &body), 0);
+  return body;
+}
+
+double area(int body) {
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s p{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
+  return p.amount;
+}
+
+std::vector<int> intersect(int a, int b, int expected_code = 0) {
+  int n = -1;
+  int* pieces = nullptr;
+  EXPECT_EQ(VX_BODY_intersect_bodies(a, b, nullptr, &n, &pieces), expected_code);
+  return take(n > 0 ? n : 0, pieces);
+}
+
+TEST_F(WallKernel, CommonPartOfASheetAndSolidsInConnectedPieces) {
+  // Planar: the block's section at mid height.
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int sheet = square_sheet(300, 50, 30, 20);
+  std::vector<int> pieces = intersect(sheet, block.body);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_NEAR(area(pieces[0]), 6000 * mm * mm, 1e-9);
+  EXPECT_FALSE(alive(sheet)) << "the inputs are consumed";
+  EXPECT_FALSE(alive(block.body));
+  EXPECT_EQ(fixtures::check_body(pieces[0]), "");
+  remove(pieces[0]);
+
+  // Cylindrical: a disk of the cylinder's radius.
+  fixtures::KernelBody cylinder = fixtures::make_cylinder(20, 50);
+  pieces = intersect(square_sheet(100, 0, 0, 25), cylinder.body);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_NEAR(area(pieces[0]), 3.14159265358979 * 400 * mm * mm, 1e-8);
+  remove(pieces[0]);
+
+  // A U-shaped solid cut across its arms: two pieces.
+  fixtures::KernelBody u = fixtures::make_block(100, 60, 40);
+  fixtures::Placement slot;
+  slot.origin[0] = 40;
+  slot.origin[1] = -1;
+  slot.origin[2] = 10;
+  fixtures::KernelBody gap = fixtures::make_block(20, 62, 40, fixtures::kMillimetre, slot);
+  VX_BODY_boolean_o_s cut = VX_BODY_boolean_o_m;
+  cut.function = VX_boolean_subtract_c;
+  int n = 0;
+  int* bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(u.body, 1, &gap.body, &cut, &n, &bodies, nullptr), 0);
+  VX_MEMORY_free(bodies);
+  ASSERT_EQ(n, 1);
+  pieces = intersect(square_sheet(300, 50, 30, 30), u.body);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (int p : pieces) EXPECT_NEAR(area(p), 40 * 60 * mm * mm, 1e-9);
+  for (int p : pieces) remove(p);
+  fixtures::KernelBody lone = fixtures::make_block(10, 10, 10);
+  EXPECT_TRUE(intersect(square_sheet(5, 100, 100, 5), lone.body).empty());
+}
+
+TEST_F(WallKernel, CommonPartOfABsplineSheet) {
+  fixtures::KernelBody sheet = fixtures::make_bspline_sheet(50, 5);
+  fixtures::Placement at;
+  at.origin[0] = 10;
+  at.origin[1] = 10;
+  at.origin[2] = -10;
+  fixtures::KernelBody block = fixtures::make_block(30, 30, 40, fixtures::kMillimetre, at);
+  const double whole = area(sheet.body);
+  std::vector<int> pieces = intersect(sheet.body, block.body);
+  ASSERT_EQ(pieces.size(), 1u);
+  const double part = area(pieces[0]);
+  EXPECT_GT(part, 900 * mm * mm) << "at least the flat square under it";
+  EXPECT_LT(part, whole);
+  remove(pieces[0]);
+}
+
+TEST_F(WallKernel, IntersectionRefusesBadInput) {
+  fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
+  EXPECT_TRUE(intersect(block.body, block.body, VX_ERROR_target_is_tool).empty());
+  EXPECT_TRUE(intersect(block.face("top"), block.body, VX_ERROR_wrong_class).empty());
+  EXPECT_TRUE(alive(block.body));
+}
+
+TEST_F(WallKernel, ShellsAndFirstFace) {
+  fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
+  int n = 0;
+  int* shells = nullptr;
+  ASSERT_EQ(VX_BODY_ask_shells(block.body, &n, &shells), 0);
+  EXPECT_EQ(take(n, shells).size(), 1u);
+  int face = 0;
+  ASSERT_EQ(VX_BODY_ask_first_face(block.body, &face), 0);
+  int faces_n = 0;
+  int* faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(block.body, &faces_n, &faces), 0);
+  EXPECT_EQ(face, take(faces_n, faces).front());
+  EXPECT_EQ(VX_BODY_ask_first_face(block.face("top"), &face), VX_ERROR_wrong_class);
+}
+
+}  // namespace

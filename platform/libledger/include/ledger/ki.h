@@ -125,6 +125,8 @@ int KI_idcoen(int entity, int entity_class, int* list);
 int KI_idscen(int entity, int entity_class, int* result);
 // Surface of a face; sense 1 when the face normal runs with the surface normal.
 int KI_idsoff(int face, int* surface, int* sense);
+// Unit normal of the surface at its point nearest the given point.
+int KI_enpogs(int surface, const double point[3], double normal[3]);
 int KI_enbyty(int body, int* body_type);  // 5601 solid, 5602 sheet, ...
 int KI_enedty(int edge, int* edge_type);  // KI_EDGE_*
 int KI_enbxen(int entity, double box[6]);
