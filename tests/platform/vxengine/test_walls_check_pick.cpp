@@ -280,3 +280,60 @@ TEST_F(WallKernel, ShellsAndFirstFace) {
 }
 
 }  // namespace
+
+// --- blend recognition --------------------------------------------------------
+
+#include "vxengine/vx_blend_identify.h"
+
+namespace {
+
+std::vector<VX_blend_s> blends_of(const std::vector<int>& faces) {
+  VX_FACE_identify_blends_r_s r{};
+  EXPECT_EQ(VX_FACE_identify_blends(static_cast<int>(faces.size()), faces.data(), nullptr, &r), 0);
+  std::vector<VX_blend_s> out(r.blends, r.blends + r.n_blends);
+  VX_FACE_identify_blends_r_f(&r);
+  EXPECT_EQ(r.blends, nullptr);
+  return out;
+}
+
+TEST_F(WallKernel, ARoundBetweenTwoTangentFlatsIsABlend) {
+  // A quarter round of radius 5 between the flat x = 5 (y <= 0) and a flat
+  // y = 5 (x <= 0) sewn on at its other straight edge.
+  fixtures::KernelBody rounded = fixtures::make_rounded_sheet(5, 20, 30);
+  // In the plane y = 5 (its frame's x along x, y along z): x from -20 to 0,
+  // z from 0 to 30.
+  const VX_VECTOR_s local[4] = {{0, 0, 0}, {0, 30 * mm, 0}, {-20 * mm, 30 * mm, 0}, {-20 * mm, 0, 0}};
+  const VX_AXIS2_sf_s on_y{{0, 5 * mm, 0}, {0, -1, 0}, {1, 0, 0}};
+  int flat = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, local, &on_y, &flat), 0);
+  int bodies[2] = {rounded.body, flat};
+  int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+  int *sewn = nullptr, *unsewn = nullptr;
+  VX_TOPOL_array_s* problems = nullptr;
+  ASSERT_EQ(VX_BODY_sew_bodies(2, bodies, 1e-6, nullptr, &n_sewn, &sewn, &n_unsewn, &unsewn, &n_problems, &problems),
+            0);
+  VX_MEMORY_free(sewn);
+  VX_MEMORY_free(unsewn);
+  VX_MEMORY_free(problems);
+  ASSERT_EQ(n_sewn, 1);
+  const int round = rounded.face("round");
+  const std::vector<VX_blend_s> found = blends_of({round, rounded.face("flat")});
+  ASSERT_EQ(found.size(), 1u) << "the flat is no blend";
+  EXPECT_EQ(found[0].face, round);
+  EXPECT_NEAR(found[0].radius, 5 * mm, 1e-12);
+  EXPECT_TRUE(found[0].convexity == VX_blend_convex_c || found[0].convexity == VX_blend_concave_c);
+  EXPECT_TRUE(found[0].supports[0] == rounded.face("flat") || found[0].supports[1] == rounded.face("flat"));
+}
+
+TEST_F(WallKernel, RoundFacesMeetingTheirNeighboursAtAnAngleAreNoBlends) {
+  fixtures::KernelBody cylinder = fixtures::make_cylinder(20, 50);
+  fixtures::KernelBody torus = fixtures::make_torus(30, 5);
+  fixtures::KernelBody sheet = fixtures::make_bspline_sheet(50, 5);
+  fixtures::KernelBody rounded = fixtures::make_rounded_sheet(5, 20, 30);
+  EXPECT_TRUE(blends_of({cylinder.face("side"), cylinder.face("top"), torus.face("surface"), sheet.face("surface"),
+                         rounded.face("round")})
+                  .empty())
+      << "tangent to one neighbour only is not enough";
+}
+
+}  // namespace
