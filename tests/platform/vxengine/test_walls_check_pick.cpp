@@ -337,3 +337,89 @@ TEST_F(WallKernel, RoundFacesMeetingTheirNeighboursAtAnAngleAreNoBlends) {
 }
 
 }  // namespace
+
+// --- surface and body offsets --------------------------------------------------
+
+#include "vxengine/vx_offset_2.h"
+
+namespace {
+
+VX_VECTOR_s point_at(int surf, double u, double v) {
+  VX_VECTOR_s p{};
+  EXPECT_EQ(VX_SURF_eval(surf, VX_UV_s{u, v}, 0, 0, false, &p), 0);
+  return p;
+}
+
+TEST_F(WallKernel, SurfacesOffsetAlongTheirNormals) {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  fixtures::KernelBody cylinder = fixtures::make_cylinder(20, 50);
+  fixtures::KernelBody sheet = fixtures::make_bspline_sheet(50, 5);
+  for (const auto& [face, d] : {std::pair{block.face("top"), 0.01}, std::pair{cylinder.face("side"), -0.005},
+                                std::pair{sheet.face("surface"), 0.002}}) {
+    int surf = 0, copy = 0;
+    ASSERT_EQ(VX_FACE_ask_surf(face, &surf), 0);
+    ASSERT_EQ(VX_ENTITY_copy(surf, &copy), 0);
+    VX_UVBOX_s box{};
+    ASSERT_EQ(VX_FACE_find_uvbox(face, &box), 0);
+    const double u = 0.5 * (box.param[0] + box.param[2]), v = 0.5 * (box.param[1] + box.param[3]);
+    VX_VECTOR_s p{}, n{};
+    ASSERT_EQ(VX_SURF_eval_with_normal(surf, VX_UV_s{u, v}, 0, 0, false, &p, &n), 0);
+    ASSERT_EQ(VX_SURF_offset(copy, d), 0);
+    // The offset point nearest the original's is d along its normal.
+    VX_UV_s at{};
+    const VX_VECTOR_s moved{p.x + d * n.x, p.y + d * n.y, p.z + d * n.z};
+    ASSERT_EQ(VX_SURF_parameterise_vector(copy, &moved, &at), 0);
+    EXPECT_NEAR(dist(point_at(copy, at.u, at.v), moved), 0.0, 1e-7);
+    remove(copy);
+  }
+  int surf = 0, copy = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(cylinder.face("side"), &surf), 0);
+  ASSERT_EQ(VX_ENTITY_copy(surf, &copy), 0);
+  EXPECT_EQ(VX_SURF_offset(copy, -0.02), VX_ERROR_general_failure) << "radius 0";
+  VX_CYL_sf_s sf{};
+  ASSERT_EQ(VX_CYL_ask(copy, &sf), 0);
+  EXPECT_NEAR(sf.radius, 0.02, 1e-12) << "unchanged";
+  remove(copy);
+}
+
+TEST_F(WallKernel, BodyOffsetReportsItsStatusAndTracksFaces) {
+  fixtures::KernelBody sheet = fixtures::make_bspline_sheet(50, 5);
+  fixtures::KernelBody round = fixtures::make_rounded_sheet(10, 20, 30);
+  for (const fixtures::KernelBody* b : {&sheet, &round}) {
+    int n = 0;
+    int* faces = nullptr;
+    ASSERT_EQ(VX_BODY_ask_faces(b->body, &n, &faces), 0);
+    const std::vector<int> all = take(n, faces);
+    VX_BODY_offset_2_o_s o = VX_BODY_offset_2_o_m;
+    o.n_faces = n;
+    o.faces = all.data();
+    VX_TOPOL_track_r_s tracking{};
+    VX_TOPOL_local_r_s result{};
+    ASSERT_EQ(VX_BODY_offset_2(b->body, 0.002, 0, &o, &tracking, &result), 0);
+    EXPECT_EQ(result.status, VX_local_status_ok_c);
+    ASSERT_EQ(tracking.n_track_records, n);
+    EXPECT_EQ(tracking.track_records[0].track, VX_track_type_derive_c);
+    EXPECT_EQ(tracking.track_records[0].product_topols[0], all[0]) << "faces keep their tags";
+    VX_TOPOL_track_r_f(&tracking);
+    VX_TOPOL_local_r_f(&result);
+    EXPECT_EQ(fixtures::check_body(b->body), "");
+  }
+  // The cylindrical round of radius 10 becomes 12.
+  int surf = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(round.face("round"), &surf), 0);
+  int cls = 0;
+  ASSERT_EQ(VX_ENTITY_ask_class(surf, &cls), 0);
+  if (cls == VX_CLASS_cyl) {
+    VX_CYL_sf_s sf{};
+    ASSERT_EQ(VX_CYL_ask(surf, &sf), 0);
+    EXPECT_NEAR(sf.radius, 0.012, 1e-9);
+  }
+  VX_BODY_offset_2_o_s partial = VX_BODY_offset_2_o_m;
+  const int one = round.face("round");
+  partial.n_faces = 1;
+  partial.faces = &one;
+  VX_TOPOL_local_r_s result{};
+  EXPECT_EQ(VX_BODY_offset_2(round.body, 0.001, 0, &partial, nullptr, &result), VX_ERROR_bad_value);
+}
+
+}  // namespace
