@@ -27,7 +27,8 @@ BRENFOLD_API int FACEPAIR_DEF_XYZtoUV(int face, const double point[3], double uv
 BRENFOLD_API int FACEPAIR_DEF_UVtoXYZ(int face, const double uv[2], double point[3]);
 // The face normal (the surface's, reversed when the face runs against it).
 BRENFOLD_API bool FACEPAIR_DEF_evalute_face_normal(int face, const double uv[2], double normal[3]);
-// Nearest point of the face's surface, and of the face itself.
+// Nearest point of the face's surface (or of a surface given itself), and of
+// the face itself.
 BRENFOLD_API bool FACEPAIR_DEF_project_onto_surface(int face, const double point[3], double nearest[3]);
 BRENFOLD_API bool FACEPAIR_DEF_find_closest_point_on_face(int face, const double point[3], double nearest[3]);
 // A point of the face from a grid of its inset parameter box: 0 with the
