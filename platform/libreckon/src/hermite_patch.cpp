@@ -86,7 +86,7 @@ void h7109(int, int, const double* corners, double rows[4][4][3]) {
       for (int k = 0; k < 3; ++k) {
         double v = 0;
         for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b) v += m[r][a] * G(&c, a, b, k) * m[q][b];
+          for (int b = 0; b < 4; ++b) v += m[q][a] * G(&c, a, b, k) * m[r][b];
         rows[r][q][k] = v;
       }
 }

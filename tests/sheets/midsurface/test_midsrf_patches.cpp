@@ -71,7 +71,8 @@ TEST_F(HermitePatches, AnExactPlaneIsOnePatch) {
   double rows[4][4][3];
   h7109(1, 1, &g.patches[0].corner[0][0], rows);
   EXPECT_DOUBLE_EQ(rows[3][3][0], 0.1) << "the far corner is a control point";
-  EXPECT_NEAR(rows[1][0][0], 0.1 / 3, 1e-15);
+  EXPECT_NEAR(rows[0][1][0], 0.1 / 3, 1e-15) << "a row runs along u";
+  EXPECT_NEAR(rows[1][0][1], 0.06 / 3, 1e-15);
 }
 
 TEST_F(HermitePatches, AHalfCylinderIsRefinedAcrossItsRound) {

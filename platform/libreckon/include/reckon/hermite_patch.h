@@ -30,8 +30,8 @@ void h7103(int i, int j, int nu, const double* us, const double* vs, const doubl
 int h7105(double position_tol, double angle_tol, double u_tol, double v_tol, int* nu, int* nv, double** us,
           double** vs, const double* u_weights, const double* v_weights, int** u_flags, int** v_flags,
           const int* decisions, const DEVSTT* deviations, double** nodes);
-// The patch's 4 x 4 Bezier control points (rows along v; a, b: degrees
-// raised by nothing, 1 and 1 as called).
+// The patch's 4 x 4 Bezier control points: rows[iv][iu], a row along u (a, b
+// accepted as called, 1 and 1).
 void h7109(int a, int b, const double* corners, double rows[4][4][3]);
 // Point, u and v derivatives (nine doubles each) of the patch at n points
 // (s[k], t[k]).
