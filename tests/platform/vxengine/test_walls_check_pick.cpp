@@ -423,3 +423,76 @@ TEST_F(WallKernel, BodyOffsetReportsItsStatusAndTracksFaces) {
 }
 
 }  // namespace
+
+// --- splits along iso lines, planes for planar free-form faces ----------------
+
+#include "vxengine/vx_face_split.h"
+
+namespace {
+
+double face_area(int face) {
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s p{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &face, 0.99, &o, &p), 0);
+  return p.amount;
+}
+
+TEST_F(WallKernel, FacesSplitAlongIsoLines) {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  fixtures::KernelBody cylinder = fixtures::make_cylinder(20, 50);
+  fixtures::KernelBody sheet = fixtures::make_bspline_sheet(50, 5);
+  for (const auto& [face, direction] : {std::pair{block.face("top"), VX_PARAM_direction_u_c},
+                                        std::pair{cylinder.face("side"), VX_PARAM_direction_v_c},
+                                        std::pair{sheet.face("surface"), VX_PARAM_direction_u_c}}) {
+    VX_UVBOX_s box{};
+    ASSERT_EQ(VX_FACE_find_uvbox(face, &box), 0);
+    const double whole = face_area(face);
+    const int d = direction == VX_PARAM_direction_u_c ? 0 : 1;
+    int other = 0;
+    ASSERT_EQ(VX_FACE_split_at_param(face, direction, 0.5 * (box.param[d] + box.param[d + 2]), &other), 0);
+    ASSERT_NE(other, 0);
+    EXPECT_TRUE(alive(face)) << "the face keeps its tag on one piece";
+    EXPECT_NEAR(face_area(face) + face_area(other), whole, 1e-9 * std::max(1.0, whole * 1e6));
+    int body = 0;
+    ASSERT_EQ(VX_FACE_ask_body(other, &body), 0);
+    EXPECT_EQ(fixtures::check_body(body), "");
+    int none = -1;
+    EXPECT_EQ(VX_FACE_split_at_param(face, direction, box.param[d + 2] + 1.0, &none), 0);
+    EXPECT_EQ(none, 0) << "beyond the face";
+  }
+}
+
+TEST_F(WallKernel, PlanarFreeFormFacesBecomePlanes) {
+  // A bilinear B-surface in the plane z = 0.01.
+  double poles[12] = {0, 0, 0.01, 0, 0.05, 0.01, 0.08, 0, 0.01, 0.08, 0.05, 0.01};
+  int mult[2] = {2, 2};
+  double knots[2] = {0.0, 1.0};
+  VX_BSURF_sf_s sf{1, 1, 2, 2, 3, false, poles, VX_BSURF_form_unset_c, 2, 2, mult, mult, knots, knots,
+                   VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
+                   VX_convexity_unset_c};
+  int surf = 0, flat = 0;
+  ASSERT_EQ(VX_BSURF_create(&sf, &surf), 0);
+  ASSERT_EQ(VX_SURF_make_sheet_body(surf, VX_UVBOX_s{{0, 0, 1, 1}}, &flat), 0);
+  remove(surf);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(flat, &n, &faces), 0);
+  const int face = take(n, faces).front();
+  const double before = face_area(face);
+  int changed = 0;
+  ASSERT_EQ(VX_BODY_simplify_geom(flat, nullptr, &changed), 0);
+  EXPECT_EQ(changed, 1);
+  ASSERT_TRUE(alive(face)) << "the face keeps its tag";
+  int now = 0, cls = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(face, &now), 0);
+  ASSERT_EQ(VX_ENTITY_ask_class(now, &cls), 0);
+  EXPECT_EQ(cls, VX_CLASS_plane);
+  EXPECT_NEAR(face_area(face), before, 1e-12);
+  EXPECT_EQ(fixtures::check_body(flat), "");
+  remove(flat);
+  // A curved sheet keeps its surface.
+  fixtures::KernelBody bump = fixtures::make_bspline_sheet(50, 5);
+  ASSERT_EQ(VX_BODY_simplify_geom(bump.body, nullptr, &changed), 0);
+  EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
