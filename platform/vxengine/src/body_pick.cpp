@@ -1,7 +1,11 @@
 // Ray picks: faces by the modelling library's face intersector, edges and
 // vertices by their distance from the ray.
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <ElCLib.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <gp_Lin.hxx>
 
