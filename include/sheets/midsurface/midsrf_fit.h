@@ -39,6 +39,16 @@ BRENFOLD_API int midsrf_cre_sheet(int version, int mode, int face1, int face2, i
 BRENFOLD_API int midsrf_cre_sheet_guarded(int version, int mode, double distance_tolerance, double angle_tolerance,
                                           int face1, int face2, midsrf_corners_t* corners1,
                                           midsrf_corners_t* corners2, int periodic_indicator, int* status);
+// Whether the ray from side 1's first corner towards side 2's meets side 2
+// (by the die module's ray query) away from that corner: the faces then
+// need splitting. Raises 641139 without a die module.
+BRENFOLD_API bool midsrf_periodic_pair_needs_split(int version, midsrf_corners_t* corners1, midsrf_corners_t* corners2,
+                                                   int face1, int face2, double distance_tolerance,
+                                                   int side2_periodic_in_v, double hit[2]);
+// The faces split in halves along their periodic parameter, the halves
+// paired, their sheets united (0 when any step fails).
+BRENFOLD_API void midsrf_cre_split_periodic_body(int version, int face1, int face2, double distance_tolerance,
+                                                 double angle_tolerance, const int periodic_in_v[2], int* sheet);
 // The mid sheet of the two faces (0 when none): mode 0 or 2 as the face pair
 // feature passes it; tolerances part lengths and radians.
 BRENFOLD_API void MIDSRF_cre_body(int version, int mode, double distance_tolerance, double angle_tolerance, int face1,

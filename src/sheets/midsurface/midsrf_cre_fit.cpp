@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "document/env.h"
+#include "docshape/refit_bsurface.h"
 #include "docutil/bsurface.h"
+#include "featureapp/refit_surface.h"
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "ledger/ki.h"
@@ -23,6 +25,7 @@
 #include "sheets/midsurface/midsrf_patches.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_check.h"
+#include "vxengine/vx_face_split.h"
 #include "vxengine/vx_owners.h"
 
 namespace M = Vorn::Math;
@@ -98,6 +101,17 @@ BSURF_DATA* FitMean(midsrf_eval_data_t* data, double distance, double angle, int
     return nullptr;
   }
   return midsrf_bsurface_of_patches(q, nu, us, nv, vs, patches, status);
+}
+
+// A sheet of the B-surface with its planar faces made planes.
+int SheetOf(const BSURF_DATA* bs, int* warning) {
+  int made_status = 0;
+  const int sheet = pxbsby_a(bs, 0, 0, warning, &made_status);
+  if (sheet) {
+    int changed = 0;
+    KernelCode([&] { return VX_BODY_simplify_geom(sheet, nullptr, &changed); });
+  }
+  return sheet;
 }
 
 }  // namespace
@@ -305,14 +319,39 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
     if (*status == 0) *status = 3;
     return 0;
   }
-  int warning = 0, made_status = 0;
-  int sheet = pxbsby_a(bs, 0, 0, &warning, &made_status);
-  ev4350(bs);
+  int warning = 0;
+  int sheet = SheetOf(bs, &warning);
   if (sheet && !Sound(sheet)) {
     KI_delent(sheet);
-    *status = 4;
-    return 0;
+    sheet = 0;
+    // Later versions refit the surface on uniform knots once.
+    BSURF_DATA* refitted = nullptr;
+    if (version > 16384) {
+      REFIT_CORE_data_t* core = nullptr;
+      REFITSRF_init_api_data(0, &core);
+      if (core) {
+        core->version = version;
+        core->tolerance = 0.001;
+      }
+      MODIFYSRF_6_create_bsrf(bs, bs->order_u - 1, bs->order_v - 1, bs->num_poles_u - bs->order_u + 1,
+                              bs->num_poles_v - bs->order_v + 1, core, &refitted);
+      REFITSRF_init_api_data(1, &core);
+    }
+    if (refitted) {
+      sheet = SheetOf(refitted, &warning);
+      if (sheet && !Sound(sheet)) {
+        KI_delent(sheet);
+        sheet = 0;
+      }
+      ev4350(refitted);
+    }
+    if (!sheet) {
+      ev4350(bs);
+      *status = 4;
+      return 0;
+    }
   }
+  ev4350(bs);
   if (!sheet || warning) *status = 3;
   return sheet;
 }
@@ -347,6 +386,18 @@ void MIDSRF_cre_body(int version, int mode, double distance_tolerance, double an
   if (mode != 2) {
     *sheet = midsrf_cre_sheet_guarded(version, 1, distance_tolerance, angle_tolerance, face1, face2, &c1, &c2,
                                       indicator, &status);
+    if (*sheet) return;
+  }
+  // Faces each periodic in exactly one direction: two halves united. A
+  // failure here (a missing die module too) leaves it to the fit.
+  if (p[0] != p[1] && p[2] != p[3]) {
+    const int in_v[2] = {p[1] ? 1 : 0, p[3] ? 1 : 0};
+    Quietly([&] {
+      double hit[2];
+      if (midsrf_periodic_pair_needs_split(version, &c1, &c2, face1, face2, distance_tolerance, in_v[1], hit))
+        midsrf_cre_split_periodic_body(version, face1, face2, distance_tolerance, angle_tolerance, in_v, sheet);
+      return 0;
+    });
     if (*sheet) return;
   }
   *sheet = midsrf_cre_sheet_guarded(version, 2, distance_tolerance, angle_tolerance, face1, face2, &c1, &c2,

@@ -77,7 +77,7 @@ TEST_F(GeneralSheet, ModeTwoSkipsTheAnalyticSheet) {
   EXPECT_NEAR(p.c_of_g.x, 0.05, 1e-7);
   EXPECT_NEAR(p.c_of_g.y, 0.03, 1e-7);
   EXPECT_NEAR(p.c_of_g.z, 0.02, 1e-7);
-  EXPECT_EQ(SurfaceClass(fitted), VX_CLASS_bsurf);
+  EXPECT_EQ(SurfaceClass(fitted), VX_CLASS_plane) << "the fitted surface lies in a plane, so it is made one";
 }
 
 TEST_F(GeneralSheet, ATubeGivesItsMidCylinder) {
@@ -86,6 +86,27 @@ TEST_F(GeneralSheet, ATubeGivesItsMidCylinder) {
   const int sheet = Body(40000, 0, outer.face("side"), inner.face("side"));
   ASSERT_NE(sheet, 0);
   EXPECT_EQ(SurfaceClass(sheet), VX_CLASS_cyl);
+}
+
+TEST_F(GeneralSheet, RoundWallsWithoutTheDieModuleAreFitted) {
+  // Two quarter rounds about one axis, radii 10 and 15: periodic in u only,
+  // so the split is asked of the die module, which is absent; the fit follows.
+  fixtures::KernelBody small = fixtures::make_rounded_sheet(10, 20, 30);
+  fixtures::KernelBody large = fixtures::make_rounded_sheet(15, 20, 30);
+  const int sheet = Body(4096, 2, large.face("round"), small.face("round"));
+  ASSERT_NE(sheet, 0);
+  VX_mass_props_r_s p = Props(sheet);
+  EXPECT_NEAR(p.amount, 0.5 * 3.14159265358979 * 0.0125 * 0.03, 2e-6) << "a quarter of the mean cylinder";
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+  const int face = faces[0];
+  VX_MEMORY_free(faces);
+  const VX_VECTOR_s probe{0.1, 0.1, 0.015};
+  VX_range_o_s o = VX_range_o_m;
+  int found = 0;
+  VX_range_1_r_s r{};
+  ASSERT_EQ(VX_TOPOL_range_vector(face, &probe, &o, &found, &r), 0);
+  EXPECT_NEAR(std::hypot(r.end.vector.x, r.end.vector.y), 0.0125, 1e-5) << "halfway between the radii";
 }
 
 }  // namespace
