@@ -1,0 +1,46 @@
+#pragma once
+// The midsheet constructions of a computed face pair: recognition of plane,
+// cylinder and cone pairs, the pair's wall thickness, and the extension of
+// a finished sheet. Faces and sheets are kernel tags, lengths kernel lengths
+// unless said.
+
+#include "brenfold_export.h"
+
+namespace Vorn {
+class FACEPAIR_DEF_parms;
+}
+
+extern "C" {
+
+// Codes of the constructions.
+enum { FACEPAIR_ERR_no_kernel_face = 670269 };
+
+// 1 two planes (points and normals), 2 two coaxial cylinders (axis points,
+// directions, radii), 4 two cones or cylinders by circle fits (also half
+// angles), 0 anything else or a set error flag.
+BRENFOLD_API int FACEPAIR_classify_pair(int face1, int face2, double p1[3], double d1[3], double* r1, double* a1,
+                                        double p2[3], double d2[3], double* r2, double* a2, int* error);
+// Both faces cylinder-like with a ruling and two matching circular edges:
+// their axis points, directions and radii.
+BRENFOLD_API bool FACEPAIR_DEF_find_cylinder_pair(int face1, int face2, double p1[3], double d1[3], double* r1,
+                                                  double p2[3], double d2[3], double* r2, bool* found);
+// A cylinder, or a face whose normals all lie in one plane.
+BRENFOLD_API bool FACEPAIR_DEF_is_face_cylinder_like(int face, bool* flag);
+// 1 with the direction of a straight iso line of the face, else 0.
+BRENFOLD_API int FACEPAIR_DEF_find_ruling_direction(int face, double direction[3]);
+BRENFOLD_API bool FACEPAIR_DEF_points_collinear(const double p0[3], const double p1[3], const double p2[3],
+                                                double direction[3]);
+// At least two circular edges of one radius across the ruling: the axis
+// point and that radius (-1 when none).
+BRENFOLD_API bool FACEPAIR_DEF_find_circular_edges(int face, const double ruling[3], double point[3],
+                                                   double* radius);
+// The kernel faces of the defining faces (else the first of each side that
+// has one): 0 or FACEPAIR_ERR_no_kernel_face.
+BRENFOLD_API int FACEPAIR_DEF_ask_defining_kernel_faces(Vorn::FACEPAIR_DEF_parms* parms, int* face1, int* face2);
+// The sheet's periphery and area (0 when the kernel cannot tell).
+BRENFOLD_API void FACEPAIR_DEF_area_and_perimeter(int sheet, double* perimeter, double* area);
+// The sheet of the first face's surface widened by half the face's box each
+// way where the surface allows (0 on failure).
+BRENFOLD_API void FACEPAIR_DEF_extend_sheet(int sheet, int* result);
+
+}  // extern "C"
