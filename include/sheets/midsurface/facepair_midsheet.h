@@ -8,6 +8,7 @@
 
 namespace Vorn {
 class FACEPAIR_DEF_parms;
+class FEATURE_RECORD;
 }
 
 extern "C" {
@@ -42,5 +43,26 @@ BRENFOLD_API void FACEPAIR_DEF_area_and_perimeter(int sheet, double* perimeter, 
 // The sheet of the first face's surface widened by half the face's box each
 // way where the surface allows (0 on failure).
 BRENFOLD_API void FACEPAIR_DEF_extend_sheet(int sheet, int* result);
+
+}  // extern "C"
+
+extern "C" {
+
+// The mean wall thickness of the side-1 faces towards side 2 (part lengths),
+// values above twice the first mean dropped: the number of faces it counted.
+BRENFOLD_API int FACEPAIR_DEF_average_thickness(int count1, const int* faces1, int count2, const int* faces2,
+                                                double* thickness);
+// A sheet of copies of the faces, moved by the feature's transformation and
+// stripped of feature data; 0 on failure.
+BRENFOLD_API int FACEPAIR_DEF_copy_faces_as_sheet(Vorn::FEATURE_RECORD* record, int n, const int* faces);
+// At least minimum samples of the body's or face's facets: points and unit
+// normals (new arrays of 3 count doubles). 0, or 1 when faceting failed.
+BRENFOLD_API int FACEPAIR_DEF_sample_points_and_normals(double tolerance, double width, int body, int minimum,
+                                                        int* count, double** points, double** normals);
+// Mid points between the sides along side 1's inward normals (part lengths),
+// their directions, and the frame of the mean direction (rows).
+BRENFOLD_API void FACEPAIR_DEF_collect_mid_points(int count1, const int* faces1, int count2, const int* faces2,
+                                                  int* count, double** points, double** directions,
+                                                  double frame[9]);
 
 }  // extern "C"

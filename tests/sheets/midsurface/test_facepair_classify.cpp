@@ -110,3 +110,63 @@ TEST_F(PairKinds, SheetsAreMeasuredAndExtended) {
 
 }  // namespace
 }  // namespace midsurface_tests
+
+// --- thickness, side copies, samples and mid points ---------------------------
+
+#include "foundry/memory.h"
+
+namespace midsurface_tests {
+namespace {
+
+using PairSamples = BlockPart;
+
+TEST_F(PairSamples, WallThicknessInPartLengths) {
+  const int top = Face("top"), bottom = Face("bottom"), left = Face("left");
+  double t = 0;
+  EXPECT_EQ(FACEPAIR_DEF_average_thickness(1, &top, 1, &bottom, &t), 1);
+  EXPECT_NEAR(t, 40.0, 1e-9);
+  EXPECT_EQ(FACEPAIR_DEF_average_thickness(1, &top, 1, &left, &t), 0) << "the ray meets the bottom, not side 2";
+  EXPECT_EQ(t, 0.0);
+  const int sides[2] = {Face("front"), Face("left")}, opposite[2] = {Face("back"), Face("right")};
+  EXPECT_EQ(FACEPAIR_DEF_average_thickness(2, sides, 2, opposite, &t), 2);
+  EXPECT_NEAR(t, 80.0, 1e-9) << "(60 + 100) / 2";
+}
+
+TEST_F(PairSamples, SideCopiedAsOneSheet) {
+  const int faces[2] = {Face("top"), Face("left")};
+  const int sheet = FACEPAIR_DEF_copy_faces_as_sheet(nullptr, 2, faces);
+  ASSERT_NE(sheet, 0);
+  double perimeter = 0, area = 0;
+  FACEPAIR_DEF_area_and_perimeter(sheet, &perimeter, &area);
+  EXPECT_NEAR(area, 8400e-6, 1e-12);
+  int s = sheet;
+  VX_ENTITY_delete(1, &s);
+  EXPECT_EQ(FACEPAIR_DEF_copy_faces_as_sheet(nullptr, 0, faces), 0);
+}
+
+TEST_F(PairSamples, MidPointsLieHalfwayAcrossTheWall) {
+  const int top = Face("top"), bottom = Face("bottom");
+  int n = 0;
+  double *points = nullptr, *normals = nullptr;
+  ASSERT_EQ(FACEPAIR_DEF_sample_points_and_normals(0.001, 0, top, 100, &n, &points, &normals), 0);
+  EXPECT_GE(n, 100);
+  EXPECT_NEAR(points[2], 0.04, 1e-12);
+  EXPECT_NEAR(normals[2], 1.0, 1e-9);
+  SM_free(points);
+  SM_free(normals);
+
+  double frame[9];
+  double* dirs = nullptr;
+  FACEPAIR_DEF_collect_mid_points(1, &top, 1, &bottom, &n, &points, &dirs, frame);
+  ASSERT_GT(n, 0);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NEAR(points[3 * i + 2], 20.0, 1e-9);
+    EXPECT_NEAR(dirs[3 * i + 2], -1.0, 1e-9);
+  }
+  EXPECT_NEAR(frame[8], -1.0, 1e-12) << "viewed along the mean direction";
+  SM_free(points);
+  SM_free(dirs);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
