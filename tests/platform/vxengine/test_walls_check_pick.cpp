@@ -496,3 +496,75 @@ TEST_F(WallKernel, PlanarFreeFormFacesBecomePlanes) {
 }
 
 }  // namespace
+
+// --- neutral sheets -------------------------------------------------------------
+
+#include "vxengine/vx_neutral_sheet.h"
+
+namespace {
+
+TEST_F(WallKernel, NeutralSheetOfConstantWallsIsTheHalfOffset) {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  int sheet = 0;
+  double deviation = -1;
+  ASSERT_EQ(VX_FACE_make_neutral_sheet(block.face("top"), block.face("bottom"), 0, &sheet, &deviation), 0);
+  ASSERT_NE(sheet, 0);
+  EXPECT_EQ(deviation, 0.0);
+  EXPECT_NEAR(area(sheet), 6000 * mm * mm, 1e-12) << "the top's outline";
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s p{};
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &sheet, 0.99, &o, &p), 0);
+  EXPECT_NEAR(p.c_of_g.z, 20 * mm, 1e-12);
+  remove(sheet);
+
+  // The same from several faces against several.
+  const int side1[1] = {block.face("left")}, side2[1] = {block.face("right")};
+  int status = -1;
+  ASSERT_EQ(VX_FACE_make_neutral_sheet_2(1, side1, 1, side2, nullptr, &status, &sheet), 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &sheet, 0.99, &o, &p), 0);
+  EXPECT_NEAR(p.c_of_g.x, 50 * mm, 1e-12);
+  remove(sheet);
+  // A wall with nothing opposite: no foot, no sheet.
+  fixtures::Placement away;
+  away.origin[0] = 500;
+  fixtures::KernelBody far = fixtures::make_block(10, 10, 10, fixtures::kMillimetre, away);
+  EXPECT_EQ(VX_FACE_make_neutral_sheet(block.face("top"), far.face("bottom"), 0, &sheet, nullptr),
+            VX_ERROR_no_intersection);
+  EXPECT_EQ(sheet, 0);
+}
+
+TEST_F(WallKernel, NeutralSheetOfRoundAndFreeFormWalls) {
+  fixtures::KernelBody outer = fixtures::make_cylinder(20, 50);
+  fixtures::KernelBody inner = fixtures::make_cylinder(15, 50);
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_make_neutral_sheet(outer.face("side"), inner.face("side"), 0, &sheet, nullptr), 0);
+  ASSERT_NE(sheet, 0);
+  EXPECT_NEAR(area(sheet), 2 * 3.14159265358979 * 17.5 * 50 * mm * mm, 1e-8) << "radius 17.5";
+  remove(sheet);
+
+  // A bump over a plane: the distances vary, so the mid points are fitted.
+  fixtures::KernelBody bump = fixtures::make_bspline_sheet(50, 5);
+  const int flat = square_sheet(200, 25, 25, -10);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(flat, &n, &faces), 0);
+  const int plane = take(n, faces).front();
+  double deviation = -1;
+  ASSERT_EQ(VX_FACE_make_neutral_sheet(bump.face("surface"), plane, 0, &sheet, &deviation), 0);
+  ASSERT_NE(sheet, 0);
+  EXPECT_GE(deviation, 0.0);
+  EXPECT_LT(deviation, 1e-4);
+  VX_AXIS1_sf_s ray{{25 * mm, 25 * mm, 100 * mm}, {0, 0, -1}};
+  VX_BODY_pick_topols_r_s r{};
+  ASSERT_EQ(VX_BODY_pick_topols(1, &sheet, nullptr, &ray, nullptr, &r), 0);
+  ASSERT_EQ(r.n_faces, 1);
+  VX_BODY_pick_topols_r_s top{};
+  ASSERT_EQ(VX_BODY_pick_topols(1, &bump.body, nullptr, &ray, nullptr, &top), 0);
+  EXPECT_NEAR(r.face_points[0].z, 0.5 * (top.face_points[0].z - 10 * mm), 2e-4) << "halfway under the bump's top";
+  VX_BODY_pick_topols_r_f(&r);
+  VX_BODY_pick_topols_r_f(&top);
+  remove(sheet);
+  remove(flat);
+}
+
+}  // namespace
