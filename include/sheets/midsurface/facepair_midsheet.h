@@ -66,3 +66,22 @@ BRENFOLD_API void FACEPAIR_DEF_collect_mid_points(int count1, const int* faces1,
                                                   double frame[9]);
 
 }  // extern "C"
+
+extern "C" {
+
+// The midsheet of the defining faces {side 1, side 2} by the pair's
+// construction (its create_method): the analytic sheet (Standard), the
+// sheet of the pair's kind (Body), the better of both offset sheets of a
+// constant-offset wall (recording the thickness), the kernel's neutral
+// sheet, else the general mid sheet. True when a construction of its own
+// made a checked sheet.
+BRENFOLD_API bool FACEPAIR_create_midsheet(Vorn::FEATURE_RECORD* record, const int defining[2], int count2,
+                                           const int* faces2, int* sheet);
+// Side 1 copied and offset by half the measured wall thickness (kernel
+// lengths, recorded on the pair). Without skip: the neutral sheet of sides
+// on one surface (false with that sheet), nothing for sides of parallel
+// planes. False with no sheet when the offset fails.
+BRENFOLD_API bool FACEPAIR_DEF_make_half_offset_sheet(bool skip, Vorn::FEATURE_RECORD* record, int count1,
+                                                      const int* faces1, int count2, const int* faces2, int* sheet);
+
+}  // extern "C"
