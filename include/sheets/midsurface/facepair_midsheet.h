@@ -85,3 +85,17 @@ BRENFOLD_API bool FACEPAIR_DEF_make_half_offset_sheet(bool skip, Vorn::FEATURE_R
                                                       const int* faces1, int count2, const int* faces2, int* sheet);
 
 }  // extern "C"
+
+extern "C" {
+
+// The sheet trimmed to the solid of side 1 (mode 1 only the first trim,
+// mode 2 only the cut by the solid); *result the sheet when nothing trims.
+BRENFOLD_API void FACEPAIR_DEF_trim_neutral_sheet(int mode, bool force, double tolerance, int count1,
+                                                  const int* faces1, int count2, const int* faces2, int sheet,
+                                                  int* result);
+// A copy of the sheet reduced to its largest face, trimmed, cleaned and
+// extended; *result the sheet itself when no copy can be made.
+BRENFOLD_API void FACEPAIR_DEF_keep_largest_face(double tolerance, int count1, const int* faces1, int count2,
+                                                 const int* faces2, int sheet, int* result);
+
+}  // extern "C"

@@ -568,3 +568,27 @@ TEST_F(WallKernel, NeutralSheetOfRoundAndFreeFormWalls) {
 }
 
 }  // namespace
+
+// --- faces taken out of a sheet -------------------------------------------------
+
+#include "vxengine/vx_face_delete.h"
+
+namespace {
+
+TEST_F(WallKernel, FacesLeaveTheirSheet) {
+  fixtures::KernelBody round = fixtures::make_rounded_sheet(10, 20, 30);
+  const int flat = round.face("flat"), curved = round.face("round");
+  ASSERT_EQ(VX_FACE_delete_from_sheet(1, &flat), 0);
+  EXPECT_FALSE(alive(flat));
+  ASSERT_TRUE(alive(curved)) << "the rest keep their tags";
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(round.body, &n, &faces), 0);
+  EXPECT_EQ(take(n, faces), std::vector<int>{curved});
+  EXPECT_EQ(fixtures::check_body(round.body), "");
+  EXPECT_EQ(VX_FACE_delete_from_sheet(1, &curved), VX_ERROR_bad_value) << "not every face";
+  fixtures::KernelBody block = fixtures::make_block(10, 10, 10);
+  const int top = block.face("top");
+  EXPECT_EQ(VX_FACE_delete_from_sheet(1, &top), VX_ERROR_wrong_class);
+}
+
+}  // namespace

@@ -89,3 +89,45 @@ TEST_F(Midsheets, HalfOffsetOfSideOne) {
 
 }  // namespace
 }  // namespace midsurface_tests
+
+// --- trimming and the largest face --------------------------------------------
+
+namespace midsurface_tests {
+namespace {
+
+TEST_F(Midsheets, SheetsAreCutToTheSolidAndReducedToTheirLargestFace) {
+  const int top = Face("top"), bottom = Face("bottom");
+  const double h = 0.15;
+  const VX_VECTOR_s corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const VX_AXIS2_sf_s at{{0.05, 0.03, 0.02}, {0, 0, 1}, {1, 0, 0}};
+  int big = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &big), 0);
+  made.push_back(big);
+  int cut = 0;
+  FACEPAIR_DEF_trim_neutral_sheet(0, false, 1e-5, 1, &top, 1, &bottom, big, &cut);
+  ASSERT_NE(cut, big);
+  made.push_back(cut);
+  EXPECT_NEAR(Props(cut).amount, 6000e-6, 1e-12);
+  int same = 0;
+  FACEPAIR_DEF_trim_neutral_sheet(1, false, 1e-5, 1, &top, 1, &bottom, big, &same);
+  EXPECT_EQ(same, big) << "mode 1 does not cut";
+
+  const int two[2] = {Face("top"), Face("left")};
+  const int sheet = FACEPAIR_DEF_copy_faces_as_sheet(nullptr, 2, two);
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  int reduced = 0;
+  FACEPAIR_DEF_keep_largest_face(1e-5, 1, &top, 1, &bottom, sheet, &reduced);
+  ASSERT_NE(reduced, 0);
+  ASSERT_NE(reduced, sheet);
+  made.push_back(reduced);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(reduced, &n, &faces), 0);
+  VX_MEMORY_free(faces);
+  EXPECT_EQ(n, 1);
+  EXPECT_NEAR(Props(reduced).c_of_g.z, 0.04, 1e-9) << "the top's plane, extended";
+  EXPECT_GT(Props(reduced).amount, 6000e-6);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
