@@ -99,3 +99,11 @@ BRENFOLD_API void FACEPAIR_DEF_keep_largest_face(double tolerance, int count1, c
                                                  const int* faces2, int sheet, int* result);
 
 }  // extern "C"
+
+extern "C" {
+
+// A sheet fitted through the mid points of the pair (checked; 0 when none).
+BRENFOLD_API void FACEPAIR_DEF_make_cloud_sheet(int count1, const int* faces1, int count2, const int* faces2,
+                                                int* sheet);
+
+}  // extern "C"

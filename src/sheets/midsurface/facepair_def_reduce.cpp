@@ -1,13 +1,16 @@
-// A finished pair sheet trimmed to its solid, and reduced to its largest
-// face.
+// A finished pair sheet trimmed to its solid or reduced to its largest
+// face, and the sheet fitted through the pair's mid points.
 
 #include <vector>
 
 #include "featurebase/edge_labels.h"
 #include "foundry/error_kit.h"
+#include "foundry/memory.h"
+#include "shapeutil/cloud_sheet.h"
 #include "sheets/midsurface/facepair_def_utils.h"
 #include "sheets/midsurface/facepair_midsheet.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_check.h"
 #include "vxengine/vx_delete_redundant.h"
 #include "vxengine/vx_face_delete.h"
 #include "vxengine/vx_owners.h"
@@ -78,6 +81,42 @@ void FACEPAIR_DEF_keep_largest_face(double tolerance, int count1, const int* fac
     copy = extended;
   }
   *result = copy;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+void FACEPAIR_DEF_make_cloud_sheet(int count1, const int* faces1, int count2, const int* faces2, int* sheet) {
+  *sheet = 0;
+  if (count1 <= 0) return;
+  int n = 0;
+  double *points = nullptr, *directions = nullptr;
+  double frame[9];
+  FACEPAIR_DEF_collect_mid_points(count1, faces1, count2, faces2, &n, &points, &directions, frame);
+  // A fit that fails leaves no sheet.
+  Vorn::Error::report_and_continue(
+      __FILE__, __LINE__,
+      [&] {
+        double max_dev = 0, mean_dev = 0;
+        int fail = 1, made = 0;
+        if (n > 0)
+          CLOUD_create_sheet_from_points(n, points, frame, nullptr, 3, 3, 1, 1, 0, &max_dev, &mean_dev, &fail, &made);
+        if (fail || !made) return 0;
+        VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
+        options.max_faults = 10;
+        int faults_n = 0;
+        Vorn::KernelArray<VX_check_fault_s> faults;
+        if (KernelCode([&] { return VX_BODY_check(made, &options, &faults_n, faults.out()); }) || faults_n) {
+          Vorn::DeleteScratchEntity(made);
+          return 0;
+        }
+        *sheet = made;
+        return 0;
+      },
+      Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
+  SM_free(points);
+  SM_free(directions);
 }
 
 }  // extern "C"

@@ -131,3 +131,23 @@ TEST_F(Midsheets, SheetsAreCutToTheSolidAndReducedToTheirLargestFace) {
 
 }  // namespace
 }  // namespace midsurface_tests
+
+namespace midsurface_tests {
+namespace {
+
+TEST_F(Midsheets, ACloudOfMidPointsGivesTheMidSheet) {
+  const int top = Face("top"), bottom = Face("bottom");
+  int sheet = 0;
+  FACEPAIR_DEF_make_cloud_sheet(1, &top, 1, &bottom, &sheet);
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  const VX_mass_props_r_s p = Props(sheet);
+  EXPECT_NEAR(p.c_of_g.z, 0.02, 1e-6);
+  EXPECT_GT(p.amount, 0.5 * 6000e-6) << "spread over the points' extent";
+  EXPECT_LT(p.amount, 6000e-6 + 1e-9);
+  FACEPAIR_DEF_make_cloud_sheet(0, &top, 1, &bottom, &sheet);
+  EXPECT_EQ(sheet, 0);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
