@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "numerics/scale.h"
+#include "foundry/errors.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 extern "C" {
 
@@ -81,13 +83,16 @@ int CLOUD_create_sheet_from_points(int n, const double* points, const double fra
                    static_cast<int>(uk.size()), static_cast<int>(vk.size()), um.data(), vm.data(), uk.data(),
                    vk.data(), VX_knot_unset_c, VX_knot_unset_c, false, false, false, false, VX_self_int_unset_c,
                    VX_convexity_unset_c};
+  // Kernel failures come back as codes; what was made for the step goes.
   int surf = 0;
-  if (VX_BSURF_create(&sf, &surf)) return 1;
+  if (Vorn::Error::KernelCode([&] { return VX_BSURF_create(&sf, &surf); })) return 1;
+  const Vorn::ScratchEntity held(surf);
   VX_UVBOX_s box{{uk.front(), vk.front(), uk.back(), vk.back()}};
   int body = 0;
-  const int code = VX_SURF_make_sheet_body(surf, box, &body);
-  VX_ENTITY_delete(1, &surf);
-  if (code || !body) return 1;
+  if (Vorn::Error::KernelCode([&] { return VX_SURF_make_sheet_body(surf, box, &body); }) || !body) {
+    Vorn::DeleteScratchEntity(body);
+    return 1;
+  }
   double sum = 0;
   for (const gp_Pnt& q : p) {
     GeomAPI_ProjectPointOnSurf proj(q, bs);

@@ -51,7 +51,7 @@ int FACEPAIR_DEF_average_thickness(int count1, const int* faces1, int count2, co
   for (int i = 0; i < count1; ++i) {
     double t = 0.0;
     int opposite = 0;
-    if (SFMIDSRF_get_thickness(body, faces1[i], &t, &opposite) == 0 &&
+    if (KernelCode([&] { return SFMIDSRF_get_thickness(body, faces1[i], &t, &opposite); }) == 0 &&
         std::find(faces2, faces2 + count2, opposite) != faces2 + count2)
       values.push_back(t);
   }
@@ -73,19 +73,23 @@ int FACEPAIR_DEF_copy_faces_as_sheet(Vorn::FEATURE_RECORD* record, int n, const 
   if (n <= 0 || !faces) return 0;
   int sheet = 0;
   // A failed copy is reported and gives no sheet.
-  Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
+  const int code = Vorn::Error::report_and_continue(__FILE__, __LINE__, [&] {
     sheet = FirstSheetOf(n, faces);
     if (!sheet) return 0;
     double matrix[16];
     cm_eval_transform(record, 1, 1, matrix);
     int transform = 0;
     if (KI_cretfm(matrix, &transform) == 0 && transform) {
-      KI_apptra(sheet, transform);
-      KI_delent(transform);
+      const Vorn::ScratchEntity held(transform);
+      if (const int moved = KI_apptra(sheet, transform)) return moved;
     }
     strip_wb_body(sheet);
     return 0;
   });
+  if (code) {
+    Vorn::DeleteScratchEntity(sheet);
+    return 0;
+  }
   return sheet;
 }
 

@@ -12,6 +12,7 @@
 #include "featureapp/refit_surface.h"
 #include "foundry/error_kit.h"
 #include "foundry/memory.h"
+#include "foundry/owned.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
@@ -314,18 +315,20 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
     distance = std::max(distance, 1e-4);
     angle = 2 * 3.14159265358979323846;
   }
-  BSURF_DATA* bs = FitMean(&data, distance, angle, status);
-  if (!bs) {
+  // The fitted surfaces are held until the sheet is made: a failure that
+  // passes frees them.
+  const Vorn::Owned<BSURF_DATA, ev4350> bs(FitMean(&data, distance, angle, status));
+  if (!bs.get()) {
     if (*status == 0) *status = 3;
     return 0;
   }
   int warning = 0;
-  int sheet = SheetOf(bs, &warning);
+  int sheet = SheetOf(bs.get(), &warning);
   if (sheet && !Sound(sheet)) {
     KI_delent(sheet);
     sheet = 0;
     // Later versions refit the surface on uniform knots once.
-    BSURF_DATA* refitted = nullptr;
+    Vorn::Owned<BSURF_DATA, ev4350> refitted;
     if (version > 16384) {
       REFIT_CORE_data_t* core = nullptr;
       REFITSRF_init_api_data(0, &core);
@@ -333,25 +336,23 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
         core->version = version;
         core->tolerance = 0.001;
       }
-      MODIFYSRF_6_create_bsrf(bs, bs->order_u - 1, bs->order_v - 1, bs->num_poles_u - bs->order_u + 1,
-                              bs->num_poles_v - bs->order_v + 1, core, &refitted);
+      const BSURF_DATA* b = bs.get();
+      MODIFYSRF_6_create_bsrf(b, b->order_u - 1, b->order_v - 1, b->num_poles_u - b->order_u + 1,
+                              b->num_poles_v - b->order_v + 1, core, refitted.out());
       REFITSRF_init_api_data(1, &core);
     }
-    if (refitted) {
-      sheet = SheetOf(refitted, &warning);
+    if (refitted.get()) {
+      sheet = SheetOf(refitted.get(), &warning);
       if (sheet && !Sound(sheet)) {
         KI_delent(sheet);
         sheet = 0;
       }
-      ev4350(refitted);
     }
     if (!sheet) {
-      ev4350(bs);
       *status = 4;
       return 0;
     }
   }
-  ev4350(bs);
   if (!sheet || warning) *status = 3;
   return sheet;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "numerics/vec.h"
@@ -103,7 +104,9 @@ void midsrf_h7104(void* data, MIDSRF_evaluate_f evaluate, int i, int j, int nu, 
 
 HPATCH* midsrf_h7106(void* data, MIDSRF_evaluate_f evaluate, int nu, const double* us, int nv, const double* vs) {
   const int cu = nu - 1, cv = nv - 1;
-  auto* patches = static_cast<HPATCH*>(SM_alloc(static_cast<size_t>(std::max(cu * cv, 1)) * sizeof(HPATCH)));
+  Vorn::PoolArray<HPATCH> held;
+  *held.out() = static_cast<HPATCH*>(SM_alloc(static_cast<size_t>(std::max(cu * cv, 1)) * sizeof(HPATCH)));
+  HPATCH* patches = held.get();
   for (int j = 0; j < cv; ++j)
     for (int i = 0; i < cu; ++i) {
       const double du = std::max(us[i + 1] - us[i], 1e-10), dv = std::max(vs[j + 1] - vs[j], 1e-10);
@@ -111,7 +114,7 @@ HPATCH* midsrf_h7106(void* data, MIDSRF_evaluate_f evaluate, int nu, const doubl
       HPATCH& p = patches[j * cu + i];
       for (int c = 0; c < 4; ++c) Corner(data, evaluate, at[c][0], at[c][1], du, dv, p.corner[c]);
     }
-  return patches;
+  return held.release();
 }
 
 void midsrf_h7101(void* data, MIDSRF_evaluate_f evaluate, const double box[4], const double tol[2], int* status,
@@ -119,36 +122,40 @@ void midsrf_h7101(void* data, MIDSRF_evaluate_f evaluate, const double box[4], c
   *status = 1;
   double tol_u = 0, tol_v = 0;
   midsrf_h7109s(data, evaluate, box, &tol_u, &tol_v);
+  // The grid is held until it is handed out: an evaluator failure that
+  // passes leaves nothing allocated.
   int nu = 0, nv = 0;
-  double *us = nullptr, *vs = nullptr;
-  midsrf_h7102(data, evaluate, box, &nu, &us, &nv, &vs);
-  int* u_flags = static_cast<int*>(SM_alloc(sizeof(int)));
-  int* v_flags = static_cast<int*>(SM_alloc(sizeof(int)));
-  u_flags[0] = v_flags[0] = 1;
-  double* nodes = static_cast<double*>(SM_calloc(static_cast<size_t>(12 * nu * nv), sizeof(double)));
+  Vorn::PoolArray<double> us, vs, nodes;
+  Vorn::PoolArray<int> u_flags, v_flags;
+  midsrf_h7102(data, evaluate, box, &nu, us.slot(), &nv, vs.slot());
+  *u_flags.out() = static_cast<int*>(SM_alloc(sizeof(int)));
+  *v_flags.out() = static_cast<int*>(SM_alloc(sizeof(int)));
+  u_flags.get()[0] = v_flags.get()[0] = 1;
+  *nodes.out() = static_cast<double*>(SM_calloc(static_cast<size_t>(12 * nu * nv), sizeof(double)));
   std::vector<double> old_us, old_vs;
   int r = 1;
   bool first = true;
   while (r == 1) {
     for (int j = 0; j < nv; ++j)
       for (int i = 0; i < nu; ++i) {
-        const bool fresh = first || std::find(old_us.begin(), old_us.end(), us[i]) == old_us.end() ||
-                           std::find(old_vs.begin(), old_vs.end(), vs[j]) == old_vs.end();
-        if (fresh) Node(data, evaluate, us[i], vs[j], nodes + 12 * (j * nu + i));
+        const double u = us.get()[i], v = vs.get()[j];
+        const bool fresh = first || std::find(old_us.begin(), old_us.end(), u) == old_us.end() ||
+                           std::find(old_vs.begin(), old_vs.end(), v) == old_vs.end();
+        if (fresh) Node(data, evaluate, u, v, nodes.get() + 12 * (j * nu + i));
       }
     first = false;
-    old_us.assign(us, us + nu);
-    old_vs.assign(vs, vs + nv);
+    old_us.assign(us.get(), us.get() + nu);
+    old_vs.assign(vs.get(), vs.get() + nv);
     const int cu = nu - 1, cv = nv - 1;
     std::vector<int> decisions(static_cast<size_t>(cu * cv), 0);
     std::vector<DEVSTT> deviations(static_cast<size_t>(cu * cv), DEVSTT{0, 0});
     for (int j = 0; j < cv; ++j)
       for (int i = 0; i < cu; ++i) {
-        if (!u_flags[i] && !v_flags[j]) continue;
+        if (!u_flags.get()[i] && !v_flags.get()[j]) continue;
         CORNR cell{};
-        h7103(i, j, nu, us, vs, nodes, &cell);
+        h7103(i, j, nu, us.get(), vs.get(), nodes.get(), &cell);
         double pd[3], ad[3];
-        midsrf_h7104(data, evaluate, i, j, nu, us, nv, vs, &cell, pd, ad);
+        midsrf_h7104(data, evaluate, i, j, nu, us.get(), nv, vs.get(), &cell, pd, ad);
         bool over[3];
         for (int g = 0; g < 3; ++g) over[g] = pd[g] > tol[0] || ad[g] > tol[1];
         int decision;
@@ -165,25 +172,19 @@ void midsrf_h7101(void* data, MIDSRF_evaluate_f evaluate, const double box[4], c
         deviations[k] = DEVSTT{std::max({pd[0], pd[1], pd[2]}), std::max({ad[0], ad[1], ad[2]})};
       }
     std::vector<double> uw(static_cast<size_t>(cu), 0.5), vw(static_cast<size_t>(cv), 0.5);
-    r = h7105(tol[0], tol[1], tol_u, tol_v, &nu, &nv, &us, &vs, uw.data(), vw.data(), &u_flags, &v_flags,
-              decisions.data(), deviations.data(), &nodes);
+    r = h7105(tol[0], tol[1], tol_u, tol_v, &nu, &nv, us.slot(), vs.slot(), uw.data(), vw.data(), u_flags.slot(),
+              v_flags.slot(), decisions.data(), deviations.data(), nodes.slot());
   }
-  SM_free(nodes);
-  SM_free(u_flags);
-  SM_free(v_flags);
   if (r == 0 || r == 2 || r == 3) {
-    if (HPATCH* made = midsrf_h7106(data, evaluate, nu, us, nv, vs)) {
+    if (HPATCH* made = midsrf_h7106(data, evaluate, nu, us.get(), nv, vs.get())) {
       *status = r == 0 ? 1 : r == 2 ? 0 : 2;
       *n_u = nu - 1;
       *n_v = nv - 1;
-      *u_params = us;
-      *v_params = vs;
+      *u_params = us.release();
+      *v_params = vs.release();
       *patches = made;
-      return;
     }
   }
-  SM_free(us);
-  SM_free(vs);
 }
 
 }  // extern "C"
