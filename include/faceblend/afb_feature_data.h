@@ -27,13 +27,13 @@ class AfbTrimObject;
 
 namespace ModlSurface {
 
-enum AFB_section_alignment_type { AFB_section_alignment_rolling_ball = 0, AFB_section_alignment_spine = 1,
+enum AFB_section_alignment_type : int { AFB_section_alignment_rolling_ball = 0, AFB_section_alignment_spine = 1,
                                   AFB_section_alignment_vector = 2 };
-enum AFB_tangent_line_method { AFB_tangent_line_radius = 0, AFB_tangent_line_chord_length = 1 };
-enum AFB_cross_section_type { AFB_cross_section_center_law = 0, AFB_cross_section_tangent_magnitude = 1 };
-enum AFB_trim_options { AFB_trim_option_0 = 0, AFB_trim_option_1 = 1, AFB_trim_option_2 = 2, AFB_trim_option_3 = 3 };
-enum AFB_rho_type { AFB_rho_type_0 = 0, AFB_rho_type_1 = 1 };
-enum AFB_segmentation_type { AFB_segmentation_0 = 0, AFB_segmentation_1 = 1, AFB_segmentation_2 = 2,
+enum AFB_tangent_line_method : int { AFB_tangent_line_radius = 0, AFB_tangent_line_chord_length = 1 };
+enum AFB_cross_section_type : int { AFB_cross_section_center_law = 0, AFB_cross_section_tangent_magnitude = 1 };
+enum AFB_trim_options : int { AFB_trim_option_0 = 0, AFB_trim_option_1 = 1, AFB_trim_option_2 = 2, AFB_trim_option_3 = 3 };
+enum AFB_rho_type : int { AFB_rho_type_0 = 0, AFB_rho_type_1 = 1 };
+enum AFB_segmentation_type : int { AFB_segmentation_0 = 0, AFB_segmentation_1 = 1, AFB_segmentation_2 = 2,
                              AFB_segmentation_by_edge_length = 3 };
 
 // Blend face and the tags it comes from (left wall side first).
