@@ -182,6 +182,12 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   int GetBlendStart(Math::Point3& point) const;
   int GetBlendEnd(Math::Point3& point) const;
 
+  // Track label tables of the results (made in *table when it is null).
+  void CreateBlendFaceTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
+  void CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
+  void CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, const std::vector<int>& trimEdges,
+                                     TRACK_label_table** table);
+
   // Lists.
   void GetLeftWallFaces(std::vector<int>& out) const { out = m_leftWallFaces; }
   void GetRightWallFaces(std::vector<int>& out) const { out = m_rightWallFaces; }
@@ -395,6 +401,7 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;
+  int GetCrossEdgeOnBaseFace(int edge, int face) const;
 };
 
 }  // namespace ModlSurface
