@@ -1,0 +1,99 @@
+// The face blend's update: refusals before anything is made, and the merge
+// of fresh track label tables into the stored ones.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datum_fixtures.h"
+#include "docshape/section.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/track_label.h"
+#include "feature_fixtures.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
+#include "kernel_fixtures.h"
+#include "vorn/ModlFeature/AFBParms.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::ModlFeature::AFBParms;
+
+class AfbApply : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    fixtures::MillimetrePart::SetUp();
+    AFBParms::InitMethod();
+  }
+  void TearDown() override {
+    for (FEATURE_RECORD* r : records) CM_delete_frec(r);
+    fixtures::MillimetrePart::TearDown();
+  }
+  AFBParms* Parms(FEATURE_RECORD** out) {
+    FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(CM_create_frec(AFBParms::ThisClassId, &r), 0);
+    records.push_back(r);
+    *out = r;
+    return r ? Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(r)) : nullptr;
+  }
+  tag_t Collector(const std::vector<Vorn::FACE_REFERENCE*>& faces) {
+    Vorn::SC_collector* c = SC_collectorFactory_object(part);
+    std::vector<tag_t> tags;
+    for (auto* f : faces) tags.push_back(f->GetTag());
+    EXPECT_EQ(SC_collector_set_inputs(c, int(tags.size()), tags.data()), 0);
+    return c->GetTag();
+  }
+  Vorn::TRACK_label_table* Table(const std::vector<int>& entities) {
+    auto* t = Vorn::OM::ObjectAs<Vorn::TRACK_label_table>(OM_create_object(Vorn::TRACK_label_tableClassId));
+    for (int e : entities) {
+      auto* o = Vorn::OM::ObjectAs<Vorn::TRACK_origination>(OM_create_object(Vorn::TRACK_originationClassId));
+      o->AddTagSource(tag_t(1000 + e));
+      t->Append(Vorn::TRACK_topol_target_entityFactory::object(e, o));
+    }
+    return t;
+  }
+  std::vector<FEATURE_RECORD*> records;
+};
+
+TEST_F(AfbApply, RefusesWithoutARecordOrWithoutWallsOnBothSides) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ApplyFeature(nullptr, 2, 0, 0, nullptr), 670314);
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  p->SetLeftFaceCollector(Collector({block.face("top")}));
+  p->SetRightFaceCollector(Collector({}));
+  p->SetAlgorithmVersion(90);
+  EXPECT_EQ(FMI_invoke_apply_feature(r, 2, 0, 0, nullptr), 674536);
+  p->SetRightFaceCollector(0);
+  EXPECT_EQ(FMI_invoke_apply_feature(r, 2, 0, 0, nullptr), 674536);
+}
+
+TEST_F(AfbApply, FreshTablesBecomeOrMergeIntoTheStoredOnes) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  p->UpdateTrackLabelTable(r, Table({}), false);  // empty and nothing stored: gone
+  EXPECT_EQ(p->GetFaceTrackLabelTable(), nullptr);
+  p->UpdateTrackLabelTable(r, Table({11, 12}), false);
+  Vorn::TRACK_label_table* stored = p->GetFaceTrackLabelTable();
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->Count(), 2);
+  EXPECT_EQ(stored->Target(0)->Label(), 1);  // labelling starts at 1
+  const int first = p->GetMaxTrackIndex();
+  EXPECT_GT(first, 1);
+  // The same originations again keep their labels; a new one gets the next.
+  p->UpdateTrackLabelTable(r, Table({12, 11, 13}), false);
+  EXPECT_EQ(p->GetFaceTrackLabelTable(), stored);
+  ASSERT_EQ(stored->Count(), 3);
+  std::vector<int> labels;
+  for (int i = 0; i < 3; ++i) labels.push_back(stored->Target(i)->Label());
+  EXPECT_EQ(labels[0], 2);
+  EXPECT_EQ(labels[1], 1);
+  EXPECT_GE(labels[2], first);
+  EXPECT_EQ(p->GetEdgeTrackLabelTable(), nullptr);
+}
+
+}  // namespace
