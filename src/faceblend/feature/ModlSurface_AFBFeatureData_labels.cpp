@@ -193,7 +193,7 @@ void AFBFeatureData::CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination
     const std::vector<int> faces = KernelList(VX_EDGE_ask_faces, e);
     if (faces.size() == 1 && !EREF_find_eref_of_edge(e)) pairs.emplace_back(faces[0], e);
   }
-  std::stable_sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::sort(pairs.begin(), pairs.end());
   for (const auto& [face, e] : pairs) {
     FACE_REFERENCE* ref = FREF_ask_fref_of_face(face);
     TRACK_origination* o = NewOrigination();
