@@ -11,6 +11,7 @@
 #include "featurebase/fmi.h"
 #include "featurebase/track_label.h"
 #include "feature_fixtures.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
@@ -94,6 +95,18 @@ TEST_F(AfbApply, FreshTablesBecomeOrMergeIntoTheStoredOnes) {
   EXPECT_EQ(labels[1], 1);
   EXPECT_GE(labels[2], first);
   EXPECT_EQ(p->GetEdgeTrackLabelTable(), nullptr);
+
+  // The labelling entities: each source once, in target order, faces then edges.
+  p->UpdateTrackLabelTable(r, Table({21}), true);
+  int n = 0;
+  unsigned* tags = nullptr;
+  Vorn::OM::Set** sets = nullptr;
+  ASSERT_EQ(p->AskLabelingEntites(r, &n, &tags, &sets), 0);
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(std::vector<unsigned>(tags, tags + n), (std::vector<unsigned>{1012, 1011, 1013, 1021}));
+  for (int i = 0; i < n; ++i) OM_delete_object(sets[i]);
+  SM_free(tags);
+  SM_free(sets);
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+// A B-curve reparameterised onto a new interval keeps its shape and tag; a
+// fin's parameter box is its edge's curve on the face.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel_fixtures.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_bcurve_reparameterise.h"
+#include "vxengine/vx_fin_uvbox.h"
+#include "vxengine/vx_offset_in_face.h"
+
+namespace {
+
+TEST(BcurveReparameterise, ShapeAndTagStayOnTheNewInterval) {
+  const double w = std::sqrt(0.5), r = 0.04;
+  double v[12] = {r, 0, 0, 1, r * w, r * w, 0, w, 0, r, 0, 1};
+  int mult[2] = {3, 3};
+  double knots[2] = {0, 1};
+  VX_BCURVE_sf_s sf{2, 3, 4, true, v, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c, false, false,
+                    VX_self_int_unset_c};
+  int c = 0;
+  ASSERT_EQ(VX_BCURVE_create(&sf, &c), 0);
+  VX_VECTOR_s before{};
+  ASSERT_EQ(VX_CURVE_eval(c, 0.3, 0, &before), 0);
+  ASSERT_EQ(VX_BCURVE_reparameterise(c, VX_INTERVAL_s{2.0, 4.0}, nullptr), 0);
+  VX_INTERVAL_s range{};
+  ASSERT_EQ(VX_CURVE_ask_interval(c, &range), 0);
+  EXPECT_DOUBLE_EQ(range.low, 2.0);
+  EXPECT_DOUBLE_EQ(range.high, 4.0);
+  VX_VECTOR_s after{};
+  ASSERT_EQ(VX_CURVE_eval(c, 2.6, 0, &after), 0);  // 0.3 of the way along
+  EXPECT_NEAR(after.x, before.x, 1e-14);
+  EXPECT_NEAR(after.y, before.y, 1e-14);
+  EXPECT_EQ(VX_BCURVE_reparameterise(c, VX_INTERVAL_s{1.0, 1.0}, nullptr), VX_ERROR_bad_value);
+  VX_LINE_sf_s line{{0, 0, 0}, {1, 0, 0}};
+  int l = 0;
+  ASSERT_EQ(VX_LINE_create(&line, &l), 0);
+  EXPECT_EQ(VX_BCURVE_reparameterise(l, VX_INTERVAL_s{0, 1}, nullptr), VX_ERROR_wrong_class);
+  VX_GEOM_delete_single(c);
+  VX_GEOM_delete_single(l);
+}
+
+TEST(FinUvbox, AFinOfABlockEdgeIsFlatInOneCoordinate) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int edge = block.edge("top front");
+  int n = 0;
+  int* fins = nullptr;
+  ASSERT_EQ(VX_EDGE_ask_fins(edge, &n, &fins), 0);
+  ASSERT_EQ(n, 2);
+  for (int i = 0; i < n; ++i) {
+    VX_UVBOX_s box{};
+    ASSERT_EQ(VX_FIN_find_uvbox(fins[i], &box), 0);
+    const double du = box.param[2] - box.param[0], dv = box.param[3] - box.param[1];
+    EXPECT_TRUE(std::fabs(du) < 1e-12 || std::fabs(dv) < 1e-12);
+    EXPECT_NEAR(std::max(du, dv), 0.1, 1e-12);  // the edge's 100 mm
+  }
+  VX_MEMORY_free(fins);
+  VX_UVBOX_s box{};
+  EXPECT_EQ(VX_FIN_find_uvbox(edge, &box), VX_ERROR_wrong_class);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace
