@@ -15,6 +15,7 @@
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
+#include "faceblend/afb_feature_data.h"
 #include "vorn/ModlFeature/AFBParms.h"
 
 namespace {
@@ -107,6 +108,45 @@ TEST_F(AfbApply, FreshTablesBecomeOrMergeIntoTheStoredOnes) {
   for (int i = 0; i < n; ++i) OM_delete_object(sets[i]);
   SM_free(tags);
   SM_free(sets);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AfbApply, ABuilderCreatesAndEditsARecordThroughTheData) {
+  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const int before = fixtures::feature_count(part, AFBParms::ThisClassId);
+  Vorn::ModlSurface::AFBFeatureData d;
+  d.SetLeftWallFaceCollector(Collector({block.face("top")}));
+  d.SetRightWallFaceCollector(Collector({block.face("front")}));
+  d.SetLeftWallOriginalFaces({block.kernel.face("top")});
+  d.SetRightWallOriginalFaces({block.kernel.face("front")});
+  d.SetReverseLeftFaceNormal(true);
+  d.SetVersion(80);  // stored as the current version whatever it held
+  FEATURE_RECORD* r = nullptr;
+  ASSERT_EQ(d.CreateFrec(&r), 0);
+  ASSERT_NE(r, nullptr);
+  records.push_back(r);
+  EXPECT_EQ(fixtures::feature_count(part, AFBParms::ThisClassId), before + 1);
+  EXPECT_EQ(d.GetFrec(), r);
+  auto* p = Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(r));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetAlgorithmVersion(), 90);
+  EXPECT_TRUE(p->GetReverseLeftNormal());
+  ASSERT_EQ(p->GetNumLeftFaces(), 1);
+  EXPECT_EQ(p->GetLeftFace(0), block.face("top"));
+  ASSERT_EQ(p->GetNumRightFaces(), 1);
+  EXPECT_EQ(p->GetRightFace(0), block.face("front"));
+
+  Vorn::ModlSurface::AFBFeatureData edit(r);
+  EXPECT_EQ(edit.GetVersion(), 90);
+  std::vector<int> faces;
+  edit.GetLeftWallOriginalFaces(faces);
+  EXPECT_EQ(faces, std::vector<int>{block.kernel.face("top")});
+  edit.SetRhoValue(0.3);
+  EXPECT_EQ(edit.EditFrec(r), 0);
+  EXPECT_EQ(p->GetRhoValue(), 0.3);
 }
 
 }  // namespace
