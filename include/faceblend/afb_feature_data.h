@@ -216,6 +216,8 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void GetMinimumRadiusViolationValues(std::vector<double>& out) const { out = m_minimumRadiusViolationValues; }
   void SetMinimumRadiusViolationValues(const std::vector<double>& v) { m_minimumRadiusViolationValues = v; }
   void GetBrefsOfOriginalWallBodies(std::vector<BREF*>& out) const;
+  // The kernel faces a face collector yields, in its order (none for 0).
+  static void GetVXFacesFromCollector(unsigned collector, std::vector<int>& faces);
 
   // Plain members.
   tag_t GetLeftWallFaceCollector() const { return m_leftWallFaceCollector; }

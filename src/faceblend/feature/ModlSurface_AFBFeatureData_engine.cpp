@@ -39,11 +39,7 @@ double ValueOr(const EXP_expression* e, double fallback) {
 
 std::vector<int> FacesOf(tag_t collector) {
   std::vector<int> faces;
-  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
-  int n = 0;
-  PoolArray<int> out;
-  if (c) SC_collector_ask_faces(c, &n, out.out());
-  if (out.get()) faces.assign(out.get(), out.get() + n);
+  AFBFeatureData::GetVXFacesFromCollector(collector, faces);
   return faces;
 }
 

@@ -47,15 +47,9 @@ constexpr int kSpineNotSmooth = 4015306;
 constexpr int kBadWallBody = 4015307;
 constexpr int kBodyTypeRefused = 5601;
 
-// The kernel faces a face collector yields, in its order.
 std::vector<int> FacesOfCollector(tag_t collector) {
   std::vector<int> faces;
-  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
-  if (!c) return faces;
-  int n = 0;
-  PoolArray<int> out;
-  SC_collector_ask_faces(c, &n, out.out());
-  if (out.get()) faces.assign(out.get(), out.get() + n);
+  AFBFeatureData::GetVXFacesFromCollector(collector, faces);
   return faces;
 }
 
@@ -120,6 +114,16 @@ OM::Object* PushWashout(const AFBWashoutData* d, AFBWashoutObject* held) {
 }
 
 }  // namespace
+
+void AFBFeatureData::GetVXFacesFromCollector(unsigned collector, std::vector<int>& faces) {
+  faces.clear();
+  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
+  if (!c) return;
+  int n = 0;
+  PoolArray<int> out;
+  SC_collector_ask_faces(c, &n, out.out());
+  if (out.get()) faces.assign(out.get(), out.get() + n);
+}
 
 int AFBFeatureData::PopulateParmsData(FEATURE_RECORD* record) {
   AFBParms* p = ModlFeature::afb::ParmsOf(record);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "afb_part.h"
 #include "datum_fixtures.h"
 #include "docshape/section.h"
 #include "featurebase/feature_record.h"
@@ -23,23 +24,8 @@ namespace {
 using Vorn::FEATURE_RECORD;
 using Vorn::ModlFeature::AFBParms;
 
-class AfbApply : public fixtures::MillimetrePart {
+class AfbApply : public afbtest::AfbPart {
  protected:
-  void SetUp() override {
-    fixtures::MillimetrePart::SetUp();
-    AFBParms::InitMethod();
-  }
-  void TearDown() override {
-    for (FEATURE_RECORD* r : records) CM_delete_frec(r);
-    fixtures::MillimetrePart::TearDown();
-  }
-  AFBParms* Parms(FEATURE_RECORD** out) {
-    FEATURE_RECORD* r = nullptr;
-    EXPECT_EQ(CM_create_frec(AFBParms::ThisClassId, &r), 0);
-    records.push_back(r);
-    *out = r;
-    return r ? Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(r)) : nullptr;
-  }
   tag_t Collector(const std::vector<Vorn::FACE_REFERENCE*>& faces) {
     Vorn::SC_collector* c = SC_collectorFactory_object(part);
     std::vector<tag_t> tags;
@@ -56,7 +42,6 @@ class AfbApply : public fixtures::MillimetrePart {
     }
     return t;
   }
-  std::vector<FEATURE_RECORD*> records;
 };
 
 TEST_F(AfbApply, RefusesWithoutARecordOrWithoutWallsOnBothSides) {

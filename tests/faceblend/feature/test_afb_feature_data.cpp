@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "afb_part.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
 #include "faceblend/afb_feature_data.h"
@@ -32,23 +33,8 @@ bool Alive(int tag) {
   return VX_ENTITY_is(tag, &is) == 0 && is;
 }
 
-class AfbFeatureDataTest : public fixtures::MillimetrePart {
+class AfbFeatureDataTest : public afbtest::AfbPart {
  protected:
-  void SetUp() override {
-    fixtures::MillimetrePart::SetUp();
-    AFBParms::InitMethod();
-  }
-  void TearDown() override {
-    for (FEATURE_RECORD* r : records) CM_delete_frec(r);
-    fixtures::MillimetrePart::TearDown();
-  }
-  AFBParms* Parms(FEATURE_RECORD** out) {
-    FEATURE_RECORD* r = nullptr;
-    EXPECT_EQ(CM_create_frec(AFBParms::ThisClassId, &r), 0);
-    records.push_back(r);
-    *out = r;
-    return r ? Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(r)) : nullptr;
-  }
   // A registered constant law of the value.
   int ConstantLawId(double value) {
     double values[2] = {value, value};
@@ -61,7 +47,6 @@ class AfbFeatureDataTest : public fixtures::MillimetrePart {
     EXPECT_NE(id, 0);
     return id;
   }
-  std::vector<FEATURE_RECORD*> records;
 };
 
 TEST_F(AfbFeatureDataTest, ADefaultDataHoldsItsDefaults) {

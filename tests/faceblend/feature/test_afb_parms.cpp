@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "afb_part.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
 #include "featurebase/feature_record.h"
@@ -29,23 +30,8 @@ using Vorn::ModlFeature::AFBParms;
 using Vorn::ModlFeature::AFBTrimObject;
 using Vorn::ModlFeature::AFBWashoutObject;
 
-class AfbParmsTest : public fixtures::MillimetrePart {
+class AfbParmsTest : public afbtest::AfbPart {
  protected:
-  void SetUp() override {
-    fixtures::MillimetrePart::SetUp();
-    AFBParms::InitMethod();
-  }
-  void TearDown() override {
-    for (FEATURE_RECORD* r : records) CM_delete_frec(r);
-    fixtures::MillimetrePart::TearDown();
-  }
-  AFBParms* Parms(FEATURE_RECORD** out = nullptr) {
-    FEATURE_RECORD* r = nullptr;
-    EXPECT_EQ(CM_create_frec(AFBParms::ThisClassId, &r), 0);
-    records.push_back(r);
-    if (out) *out = r;
-    return r ? Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(r)) : nullptr;
-  }
   template <class T>
   T* Sub() {
     return Vorn::OM::ObjectAs<T>(CM_create_object(T::ThisClassId));
@@ -72,7 +58,6 @@ class AfbParmsTest : public fixtures::MillimetrePart {
     ADD_FAILURE() << "nothing raised";
     return 0;
   }
-  std::vector<FEATURE_RECORD*> records;
 };
 
 TEST_F(AfbParmsTest, NewObjectsHoldTheirTableDefaults) {

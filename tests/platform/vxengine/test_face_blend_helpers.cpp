@@ -14,11 +14,11 @@
 namespace {
 
 TEST(BcurveReparameterise, ShapeAndTagStayOnTheNewInterval) {
-  const double w = std::sqrt(0.5), r = 0.04;
-  double v[12] = {r, 0, 0, 1, r * w, r * w, 0, w, 0, r, 0, 1};
-  int mult[2] = {3, 3};
+  // A cubic Bezier arch over [0, 1].
+  double v[12] = {0, 0, 0, 0.01, 0.02, 0, 0.03, 0.02, 0, 0.04, 0, 0};
+  int mult[2] = {4, 4};
   double knots[2] = {0, 1};
-  VX_BCURVE_sf_s sf{2, 3, 4, true, v, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c, false, false,
+  VX_BCURVE_sf_s sf{3, 4, 3, false, v, VX_BCURVE_form_unset_c, 2, mult, knots, VX_knot_unset_c, false, false,
                     VX_self_int_unset_c};
   int c = 0;
   ASSERT_EQ(VX_BCURVE_create(&sf, &c), 0);
