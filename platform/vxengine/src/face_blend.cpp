@@ -19,6 +19,9 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools_History.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <GeomConvert.hxx>
+#include <GeomLib.hxx>
+#include <gp_Pln.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -278,6 +281,80 @@ std::vector<TopoDS_Shape> EndEdges(const TopoDS_Face& face, const Handle(Geom_Su
   return out;
 }
 
+// ---- the kernel's rolling ball ----------------------------------------------
+//
+// Between planar walls the ball of radius r rolls along the line where the
+// walls offset by r towards their (turned) normals meet: the blend is the
+// cylinder about it, from the contact with one wall round to the other,
+// grown on tangentially by a strip on each wall so that its contact lines
+// are found where it leaves them.
+
+// The wall plane of a side, its normal as the blend sees it; none when a
+// face of the side is not planar or not in the first face's plane.
+bool SidePlane(const Side& side, bool reversed, gp_Pln* plane) {
+  for (size_t i = 0; i < side.faces.size(); ++i) {
+    const TopoDS_Face& f = TopoDS::Face(get(side.faces[i]).shape);
+    Handle(Geom_Plane) g = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f));
+    if (g.IsNull()) return false;
+    gp_Pln p = g->Pln();
+    if (f.Orientation() == TopAbs_REVERSED) p.SetAxis(p.Axis().Reversed());
+    if (reversed) p.SetAxis(p.Axis().Reversed());
+    if (i == 0) {
+      *plane = p;
+    } else if (!p.Axis().IsParallel(plane->Axis(), 1e-9) || plane->Distance(p.Location()) > kOccTol) {
+      return false;
+    }
+  }
+  return !side.faces.empty();
+}
+
+Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
+                                 VX_UVBOX_s* box) {
+  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
+  gp_Pln planes[2];
+  for (int k = 0; k < 2; ++k)
+    if (!SidePlane(sides[k], reversed[k], &planes[k])) throw Fault{VX_fxf_fault_unknown_c, sides[k].faces};
+  const gp_Vec n1(planes[0].Axis().Direction()), n2(planes[1].Axis().Direction());
+  gp_Vec axis = n1 ^ n2;
+  if (axis.Magnitude() < 1e-9) throw Fault{VX_fxf_fault_wall_c, sides[0].faces};
+  axis.Normalize();
+  // The centre line: on both walls offset by the radius.
+  const double h1 = n1.Dot(gp_Vec(planes[0].Location().XYZ())) + radius;
+  const double h2 = n2.Dot(gp_Vec(planes[1].Location().XYZ())) + radius;
+  const double c = n1.Dot(n2), det = 1.0 - c * c;
+  const gp_Vec centre = ((h1 - h2 * c) / det) * n1 + ((h2 - h1 * c) / det) * n2;
+  // From the contact with the first wall round to the second.
+  gp_Dir x(-n1), z(axis);
+  gp_Dir y = z.Crossed(x);
+  double sweep = std::atan2(gp_Vec(-n2).Dot(gp_Vec(y)), gp_Vec(-n2).Dot(gp_Vec(x)));
+  if (sweep < 0) {
+    z.Reverse();
+    sweep = -sweep;
+  }
+  // Along the axis over every wall face, and a margin.
+  double lo = 1e300, hi = -1e300;
+  for (int k = 0; k < 2; ++k)
+    for (int f : sides[k].faces)
+      for (TopExp_Explorer v(get(f).shape, TopAbs_VERTEX); v.More(); v.Next()) {
+        const double t = gp_Vec(centre.XYZ(), BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ()).Dot(gp_Vec(z));
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+      }
+  const double margin = 0.1 * (hi - lo) + 2 * radius;
+  const gp_Ax3 frame(gp_Pnt(centre.XYZ()), z, x);
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
+  Handle(Geom_RectangularTrimmedSurface) arc =
+      new Geom_RectangularTrimmedSurface(cylinder, 0.0, sweep, lo - margin, hi + margin);
+  Handle(Geom_BSplineSurface) grown = GeomConvert::SurfaceToBSplineSurface(arc);
+  const double strip = 0.5 * radius;
+  GeomLib::ExtendSurfByLength(grown, strip, 1, Standard_True, Standard_False);
+  GeomLib::ExtendSurfByLength(grown, strip, 1, Standard_True, Standard_True);
+  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+  grown->Bounds(u1, u2, v1, v2);
+  *box = VX_UVBOX_s{{u1, v1, u2, v2}};
+  return grown;
+}
+
 // Works the blend out on shapes alone; a fault is thrown as Fault.
 Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
               const VX_UVBOX_s& box, double tolerance) {
@@ -483,7 +560,7 @@ extern "C" {
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options) {
   if (!options) return;
   *options = VX_FACE_make_blend_o_s{21, VX_blend_trim_to_walls_c, VX_blend_walls_attach_c, 1e-5, 0,
-                                    VX_blend_update_default_c};
+                                    VX_blend_update_default_c, 0.0};
 }
 
 void VX_fxf_error_r_f(VX_fxf_error_s* fault) {
@@ -509,9 +586,14 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     if (blend_walls) *blend_walls = nullptr;
     *fault = VX_fxf_error_s{VX_fxf_fault_no_fault_c, 0, nullptr, 0, nullptr, 0, nullptr};
     if (n_left < 1 || n_right < 1 || !left || !right) fail(VX_ERROR_bad_value);
-    if (options->trim != VX_blend_trim_to_walls_c || options->walls != VX_blend_walls_attach_c) fail(VX_ERROR_bad_value);
-    if (!options->user_surface) fail(VX_ERROR_bad_value);
-    const Record& user = get(options->user_surface, Kind::Surface);
+    const int trim = options->trim;
+    if ((trim != VX_blend_trim_to_walls_c && trim != VX_blend_trim_none_c && trim != VX_blend_trim_short_c &&
+         trim != VX_blend_trim_long_c) ||
+        options->walls != VX_blend_walls_attach_c)
+      fail(VX_ERROR_bad_value);
+    const int partition = get(left[0], Kind::Face).partition;
+    if (options->user_surface && get(options->user_surface, Kind::Surface).partition != partition)
+      fail(VX_ERROR_partition_mismatch);
     Side sides[2];
     std::vector<int> bodies;
     std::set<int> seen;
@@ -520,19 +602,26 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       const int* faces = k == 0 ? left : right;
       for (int i = 0; i < n; ++i) {
         const Record& f = get(faces[i], Kind::Face);
-        if (f.partition != user.partition) fail(VX_ERROR_partition_mismatch);
+        if (f.partition != partition) fail(VX_ERROR_partition_mismatch);
         if (!seen.insert(faces[i]).second) fail(VX_ERROR_bad_value);
         sides[k].faces.push_back(faces[i]);
         if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
       }
     }
     const double tolerance = std::max(tol_or(options->tolerance), kOccTol);
-    // The faces get their own copy of the surface: the free surface stays.
-    Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
     Outcome outcome;
     try {
-      outcome = Blend(sides, bodies, reversed, surface, surface_box(options->user_surface), tolerance);
+      Handle(Geom_Surface) surface;
+      VX_UVBOX_s box{};
+      if (options->user_surface) {
+        // The faces get their own copy of the surface: the free surface stays.
+        surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
+        box = surface_box(options->user_surface);
+      } else {
+        surface = RollingBall(sides, reversed, options->radius, tolerance, &box);
+      }
+      outcome = Blend(sides, bodies, reversed, surface, box, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
                               nullptr, 0, nullptr};

@@ -8,6 +8,7 @@
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
+#include "vxengine/vx_face_blend.h"
 #include "vxengine/vx_fin_uvbox.h"
 #include "vxengine/vx_offset_in_face.h"
 
@@ -59,6 +60,82 @@ TEST(FinUvbox, AFinOfABlockEdgeIsFlatInOneCoordinate) {
   VX_MEMORY_free(fins);
   VX_UVBOX_s box{};
   EXPECT_EQ(VX_FIN_find_uvbox(edge, &box), VX_ERROR_wrong_class);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace
+
+namespace {
+
+double Amount(int topol) {
+  VX_mass_props_r_s mp{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &topol, 0.99, nullptr, &mp), 0);
+  return mp.amount;
+}
+
+// The kernel's rolling ball between the top and the front of the block, in
+// to the material: a quarter cylinder of radius 5 along the top front edge.
+TEST(KernelBlend, RollingBallBetweenPlanarWallsIsTheQuarterCylinder) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top"), front = block.face("front");
+  VX_FACE_make_blend_o_s options;
+  VX_FACE_make_blend_o_init(&options);
+  options.radius = 0.005;
+  int n_sheets = 0, n_blends = 0;
+  int *sheets = nullptr, *blends = nullptr;
+  VX_TOPOL_array_s* walls = nullptr;
+  VX_fxf_error_s fault{};
+  ASSERT_EQ(VX_FACE_make_blend(1, &top, 1, &front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
+                               &walls, &fault),
+            0);
+  ASSERT_EQ(fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(n_sheets, 1);
+  ASSERT_EQ(n_blends, 1);
+  EXPECT_EQ(sheets[0], block.body);
+  EXPECT_NEAR(Amount(blends[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
+  EXPECT_NEAR(Amount(block.body), 2.39463495e-4, 1e-10);
+  // On the axis (x, 5, 35) mm at x = 25, 50, 75 the face is 5 mm away.
+  for (double x : {0.025, 0.05, 0.075}) {
+    const VX_VECTOR_s axis{x, 0.005, 0.035};
+    int result = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_TOPOL_range_vector(blends[0], &axis, nullptr, &result, &range), 0);
+    EXPECT_NEAR(range.distance, 0.005, 1e-9);
+  }
+  for (int i = 0; i < n_blends; ++i) VX_MEMORY_free(walls[i].topols);
+  VX_MEMORY_free(walls);
+  VX_MEMORY_free(sheets);
+  VX_MEMORY_free(blends);
+  fixtures::delete_kernel_bodies(0);
+}
+
+TEST(KernelBlend, RefusedBallsChangeNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20);
+  const struct {
+    int left, right;
+    double radius;
+    int fault;
+  } cases[] = {{block.face("top"), block.face("front"), 0.0, VX_fxf_fault_small_c},
+               {block.face("top"), block.face("bottom"), 0.005, VX_fxf_fault_wall_c},
+               {cylinder.face("side"), cylinder.face("top"), 0.002, VX_fxf_fault_unknown_c}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    VX_FACE_make_blend_o_s options;
+    VX_FACE_make_blend_o_init(&options);
+    options.radius = c.radius;
+    int n_sheets = 0, n_blends = 0;
+    int *sheets = nullptr, *blends = nullptr;
+    VX_fxf_error_s fault{};
+    const double before = Amount(block.body);
+    ASSERT_EQ(VX_FACE_make_blend(1, &c.left, 1, &c.right, true, true, &options, &n_sheets, &sheets, &n_blends,
+                                 &blends, nullptr, &fault),
+              0);
+    EXPECT_EQ(fault.fault, c.fault);
+    EXPECT_EQ(n_sheets, 0);
+    EXPECT_EQ(Amount(block.body), before);
+    VX_fxf_error_r_f(&fault);
+  }
   fixtures::delete_kernel_bodies(0);
 }
 
