@@ -20,6 +20,12 @@ class BRENFOLD_API AFBUtility {
   // given one: 0 with the id; 4015009 for parameters without run-time data,
   // 4015008 without a spine, else the law initialisation's status.
   static int CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, int* lawId);
+  // The spine along the line where the two walls meet: the curve of their
+  // longest common edge, over the edge (a record the caller frees, evcrvf);
+  // null when the walls share no edge.
+  static OZ_CURVE_struct_s* CreateSpineCurve(int leftCount, const int* leftFaces, int rightCount,
+                                             const int* rightFaces, double g0Tolerance, double g1Tolerance,
+                                             int version);
 };
 
 }  // namespace ModlSurface

@@ -8,6 +8,7 @@
 #include "document/exp.h"
 #include "document/update.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/feature/afb_parms_internal.h"
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
@@ -24,6 +25,7 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/curve_reverse.h"
 #include "reckon/entity.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
@@ -198,6 +200,24 @@ int AFBFeatureData::PopulateParmsData(FEATURE_RECORD* record) {
           m_lawSpine = curves[0];
         else
           evcrvf(curves[i]);
+    }
+  }
+  if (m_sectionAlignment == AFB_section_alignment_rolling_ball) {
+    m_lawSpine = AFBUtility::CreateSpineCurve(int(m_leftWallOriginalFaces.size()), m_leftWallOriginalFaces.data(),
+                                              int(m_rightWallOriginalFaces.size()), m_rightWallOriginalFaces.data(),
+                                              m_g0Tolerance, m_g1Tolerance, m_version);
+    double limits[2] = {0, 0}, point[6] = {0, 0, 0, 0, 0, 0};
+    if (m_lawSpine && p->GetIsDerivedFrec() && evcrvp(m_lawSpine, limits) == 0 &&
+        evcrve(m_lawSpine, 1, limits[0], point) == 0) {
+      double dir[3] = {0, 0, 0};
+      p->GetDerivedSpineDir(dir);
+      if (point[3] * dir[0] + point[4] * dir[1] + point[5] * dir[2] < 0) {
+        OZ_CURVE_struct_s* reversed = ev_rev_dir(m_lawSpine);
+        if (reversed) {
+          evcrvf(m_lawSpine);
+          m_lawSpine = reversed;
+        }
+      }
     }
   }
   m_vxLawSpine = CreateVXLawSpine();

@@ -153,6 +153,11 @@ int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
   VX_FACE_make_blend_o_init(&options);
   options.trim = TrimToken(m_trimAndSew->AskTrimOption());
   options.walls = m_trimAndSew->ToSewAllFaces() ? VX_blend_walls_attach_c : VX_blend_walls_unattached_c;
+  // A constant size of the tangent line's law is the ball's radius.
+  double size = 0;
+  const AfbLaw* law = m_tangentLine->AskLaw();
+  if (m_tangentLine->AskTangentLineType() == AfbTangentLine::Radius && law && law->CheckConstant(&size))
+    options.radius = size;
   double precision = 0;
   VX_SESSION_ask_precision(&precision);
   const double g0 = m_tolerance->GetG0Tol(), length = EQ_ask_length_tolerance();
