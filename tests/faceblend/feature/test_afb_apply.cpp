@@ -18,7 +18,10 @@
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
+#include "kernel_faults.h"
+#include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 #include "faceblend/afb_feature_data.h"
 #include "vorn/ModlFeature/AFBParms.h"
 
@@ -148,45 +151,80 @@ double Amount(int topol) {
 }
 
 // The block's top and front blended with radius 5, normals reversed, sewn
-// into the block: a quarter cylinder about (x, 5, 35), labelled from the
-// two wall faces.
-TEST_F(AfbApply, ASewnBlendOnTheBlockRoundsItsTopFrontEdge) {
-  const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
-  FEATURE_RECORD* r = nullptr;
-  AFBParms* p = Parms(&r);
-  ASSERT_NE(p, nullptr);
-  p->SetLeftFaceCollector(Collector({block.face("top")}));
-  p->SetRightFaceCollector(Collector({block.face("front")}));
-  p->SetReverseLeftNormal(true);
-  p->SetReverseRightNormal(true);
-  p->SetSewAllFaces(true);
-  p->SetCrossSectionType(1);
-  p->SetAlgorithmVersion(90);
-  Vorn::EXP_expression* five = Exp("5");
-  Vorn::EXP_expression* exps[1] = {five};
-  const double values[1] = {5};
-  int error = 0;
-  p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
-  ASSERT_EQ(error, 0);
-  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
-  EXPECT_NEAR(Amount(block.kernel.body), 2.39463495e-4, 1e-10);
-  Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
-  ASSERT_NE(faces, nullptr);
-  ASSERT_EQ(faces->Count(), 1);
-  const int blend = faces->Target(0)->OutputKernelEntity();
-  EXPECT_NEAR(Amount(blend), 7.85398e-4, 1e-9);
-  for (double x : {0.025, 0.05, 0.075}) {
-    const VX_VECTOR_s axis{x, 0.005, 0.035};
-    int result = 0;
-    VX_range_1_r_s range{};
-    ASSERT_EQ(VX_TOPOL_range_vector(blend, &axis, nullptr, &result, &range), 0);
-    EXPECT_NEAR(range.distance, 0.005, 1e-9);
+// into the block.
+class AfbBlockBlend : public AfbApply {
+ protected:
+  void SetUp() override {
+    AfbApply::SetUp();
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    p = Parms(&r);
+    ASSERT_NE(p, nullptr);
+    p->SetLeftFaceCollector(Collector({block.face("top")}));
+    p->SetRightFaceCollector(Collector({block.face("front")}));
+    p->SetReverseLeftNormal(true);
+    p->SetReverseRightNormal(true);
+    p->SetSewAllFaces(true);
+    p->SetCrossSectionType(1);
+    p->SetAlgorithmVersion(90);
+    Vorn::EXP_expression* exps[1] = {Exp("5")};
+    const double values[1] = {5};
+    int error = 0;
+    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+    ASSERT_EQ(error, 0);
   }
-  // The blend face comes from the two walls.
-  const std::vector<tag_t> sources = faces->Target(0)->Origination(0)->SourceTags();
-  EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("top")->GetTag()), sources.end());
-  EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("front")->GetTag()), sources.end());
-  EXPECT_GT(p->GetMaxTrackIndex(), 0);
+  // A quarter cylinder about (x, 5, 35), labelled from the two wall faces.
+  void ExpectRoundedBlock() {
+    EXPECT_NEAR(Amount(block.kernel.body), 2.39463495e-4, 1e-10);
+    Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->Count(), 1);
+    const int blend = faces->Target(0)->OutputKernelEntity();
+    EXPECT_NEAR(Amount(blend), 7.85398e-4, 1e-9);
+    for (double x : {0.025, 0.05, 0.075}) {
+      const VX_VECTOR_s axis{x, 0.005, 0.035};
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(blend, &axis, nullptr, &result, &range), 0);
+      EXPECT_NEAR(range.distance, 0.005, 1e-9);
+    }
+    const std::vector<tag_t> sources = faces->Target(0)->Origination(0)->SourceTags();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("top")->GetTag()), sources.end());
+    EXPECT_NE(std::find(sources.begin(), sources.end(), block.face("front")->GetTag()), sources.end());
+    EXPECT_GT(p->GetMaxTrackIndex(), 0);
+  }
+  fixtures::ReferencedBody block;
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = nullptr;
+};
+
+TEST_F(AfbBlockBlend, ASewnBlendRoundsTheTopFrontEdge) {
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectRoundedBlock();
+}
+
+// Every kernel call of the update failing in turn: a failed update answers
+// a code (or passes a raised error on) and its mark takes the part back.
+TEST_F(AfbBlockBlend, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
+  int mark = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0); });
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+  const std::string before = fixtures::dump_all();
+  VXP_set_error_handler(nullptr);
+  int failed = 0;
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
+      [&] {
+        if (FMI_invoke_apply_feature(r, 1, 0, 0, nullptr) != 0) ++failed;
+      },
+      [&](long) {
+        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+        EXPECT_EQ(fixtures::dump_all(), before);
+      });
+  KI_install_error_handler();
+  EXPECT_GT(failed, 0);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectRoundedBlock();
 }
 
 }  // namespace
