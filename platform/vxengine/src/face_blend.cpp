@@ -555,6 +555,68 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
 
 using namespace vx;
 
+namespace vx {
+namespace {
+
+// The walls stay as they were: the blend faces of the worked-out result
+// become a sheet of their own, and each names the wall faces it meets.
+void SheetAlone(Side sides[2], const std::vector<int>& bodies, const Outcome& outcome, int* n_sheets, int** sheets,
+                int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
+    if (BRep_Tool::Surface(TopoDS::Face(f.Current())) == outcome.blend_surface) faces.push_back(f.Current());
+  if (faces.empty()) fail(VX_ERROR_general_failure);
+  TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+  TopExp::MapShapesAndAncestors(outcome.result, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+  // The wall face a face of the result came from.
+  std::vector<int> originals;
+  for (int b : bodies)
+    for (TopExp_Explorer f(get(b).shape, TopAbs_FACE); f.More(); f.Next()) originals.push_back(tag_of_shape(f.Current()));
+  auto original_of = [&](const TopoDS_Shape& f) {
+    for (int t : originals) {
+      const TopoDS_Shape& o = get(t).shape;
+      if (o.IsSame(f)) return t;
+      for (const TopoDS_Shape& m : outcome.history.Modified(o))
+        if (m.IsSame(f)) return t;
+    }
+    return 0;
+  };
+  std::vector<std::vector<int>> around(faces.size());
+  for (size_t b = 0; b < faces.size(); ++b)
+    for (TopExp_Explorer e(faces[b], TopAbs_EDGE); e.More(); e.Next()) {
+      if (!edge_faces.Contains(e.Current())) continue;
+      for (const TopoDS_Shape& f : edge_faces.FindFromKey(e.Current())) {
+        const int t = f.IsSame(faces[b]) ? 0 : original_of(f);
+        if (t && std::find(around[b].begin(), around[b].end(), t) == around[b].end()) around[b].push_back(t);
+      }
+    }
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (const TopoDS_Shape& f : faces) builder.Add(shell, f);
+  const int sheet = make_body(shell);
+  std::vector<int> blends;
+  for (const TopoDS_Shape& f : faces) {
+    int t = 0;
+    for (TopExp_Explorer x(get(sheet).shape, TopAbs_FACE); x.More() && !t; x.Next())
+      if (x.Current().IsSame(f)) t = tag_of_shape(x.Current());
+    blends.push_back(t);
+  }
+  (void)sides;
+  if (blend_walls) {
+    VX_TOPOL_array_s* list = alloc_array<VX_TOPOL_array_s>(blends.size());
+    for (size_t b = 0; b < blends.size(); ++b)
+      list[b] = VX_TOPOL_array_s{static_cast<int>(around[b].size()), copy_array(around[b])};
+    *blend_walls = list;
+  }
+  const std::vector<int> made{sheet};
+  put_tags(made, n_sheets, sheets);
+  put_tags(blends, n_blends, blend_faces);
+}
+
+}  // namespace
+}  // namespace vx
+
 extern "C" {
 
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options) {
@@ -589,7 +651,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     const int trim = options->trim;
     if ((trim != VX_blend_trim_to_walls_c && trim != VX_blend_trim_none_c && trim != VX_blend_trim_short_c &&
          trim != VX_blend_trim_long_c) ||
-        options->walls != VX_blend_walls_attach_c)
+        (options->walls != VX_blend_walls_attach_c && options->walls != VX_blend_walls_unattached_c))
       fail(VX_ERROR_bad_value);
     const int partition = get(left[0], Kind::Face).partition;
     if (options->user_surface && get(options->user_surface, Kind::Surface).partition != partition)
@@ -625,6 +687,10 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
                               nullptr, 0, nullptr};
+      return;
+    }
+    if (options->walls == VX_blend_walls_unattached_c) {
+      SheetAlone(sides, bodies, outcome, n_sheets, sheets, n_blends, blend_faces, blend_walls);
       return;
     }
     rebuild_body(bodies[0], outcome.result, &outcome.history);

@@ -151,6 +151,9 @@ void AFBFeatureData::SetupAfbBlendOptions() {
   AfbWalls* walls = c->GetWalls();
   AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
   AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
+  // The walls are worked on as they are (no copies are made yet): the data
+  // must not delete them as copies.
+  m_useBodyCopy = false;
   walls->SetLeftWalls(m_leftWallFaces);
   walls->SetRightWalls(m_rightWallFaces);
   walls->SetOriginalLeftWalls(m_leftWallOriginalFaces);

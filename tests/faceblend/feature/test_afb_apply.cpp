@@ -19,6 +19,7 @@
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
 #include "kernel_faults.h"
+#include "featurebase/body_tracking.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
@@ -140,6 +141,7 @@ TEST_F(AfbApply, ABuilderCreatesAndEditsARecordThroughTheData) {
   EXPECT_EQ(p->GetRhoValue(), 0.3);
 }
 
+
 }  // namespace
 
 namespace {
@@ -226,5 +228,29 @@ TEST_F(AfbBlockBlend, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
   ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
   ExpectRoundedBlock();
 }
+
+// Not sewn: the blend is a sheet of its own, labelled and tagged for the
+// feature; the block stays whole.
+TEST_F(AfbBlockBlend, AnUnsewnBlendIsASheetOfItsOwn) {
+  p->SetSewAllFaces(false);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  EXPECT_NEAR(Amount(block.kernel.body), 2.4e-4, 1e-12);
+  Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(faces->Count(), 1);
+  const int blend = faces->Target(0)->OutputKernelEntity();
+  EXPECT_NEAR(Amount(blend), 7.85398e-4, 1e-9);
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_ask_body(blend, &sheet), 0);
+  EXPECT_NE(sheet, block.kernel.body);
+  ASSERT_EQ(FREC_ask_body_tracking_count(r), 1);
+  const Vorn::CM_MATCH_data_kv_body* tracking = FREC_ask_body_tracking_data(r, 0);
+  EXPECT_EQ(tracking->body, sheet);
+  EXPECT_EQ(tracking->recipe->tags.size(), 2u);  // the two wall faces
+  ASSERT_NE(p->GetEdgeTrackLabelTable(), nullptr);
+  EXPECT_EQ(p->GetEdgeTrackLabelTable()->Count(), 4);  // the sheet's free edges
+  VX_ENTITY_delete(1, &sheet);
+}
+
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel_fixtures.h"
 #include "vxengine/vx.h"
@@ -136,6 +138,45 @@ TEST(KernelBlend, RefusedBallsChangeNothing) {
     EXPECT_EQ(Amount(block.body), before);
     VX_fxf_error_r_f(&fault);
   }
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Unattached walls: the blend comes back as a sheet of its own and names
+// the two walls; the block is as it was.
+TEST(KernelBlend, ASheetAloneLeavesTheWalls) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top"), front = block.face("front");
+  VX_FACE_make_blend_o_s options;
+  VX_FACE_make_blend_o_init(&options);
+  options.radius = 0.005;
+  options.walls = VX_blend_walls_unattached_c;
+  options.trim = VX_blend_trim_none_c;
+  int n_sheets = 0, n_blends = 0;
+  int *sheets = nullptr, *blends = nullptr;
+  VX_TOPOL_array_s* walls = nullptr;
+  VX_fxf_error_s fault{};
+  ASSERT_EQ(VX_FACE_make_blend(1, &top, 1, &front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
+                               &walls, &fault),
+            0);
+  ASSERT_EQ(fault.fault, VX_fxf_fault_no_fault_c);
+  ASSERT_EQ(n_sheets, 1);
+  ASSERT_EQ(n_blends, 1);
+  EXPECT_NE(sheets[0], block.body);
+  EXPECT_NEAR(Amount(block.body), 2.4e-4, 1e-12);
+  EXPECT_NEAR(Amount(sheets[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
+  ASSERT_NE(walls, nullptr);
+  const std::vector<int> around(walls[0].topols, walls[0].topols + walls[0].n_topols);
+  EXPECT_NE(std::find(around.begin(), around.end(), top), around.end());
+  EXPECT_NE(std::find(around.begin(), around.end(), front), around.end());
+  VX_MEMORY_free(walls[0].topols);
+  VX_MEMORY_free(walls);
+  VX_ENTITY_delete(1, &sheets[0]);
+  VX_MEMORY_free(sheets);
+  VX_MEMORY_free(blends);
   fixtures::delete_kernel_bodies(0);
 }
 
