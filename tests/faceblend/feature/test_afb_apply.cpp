@@ -253,4 +253,30 @@ TEST_F(AfbBlockBlend, AnUnsewnBlendIsASheetOfItsOwn) {
 }
 
 
+// Labels come from where the results came from: two more updates give the
+// blend face and its edges the labels they had.
+TEST_F(AfbBlockBlend, LabelsSurviveUpdates) {
+  p->SetSewAllFaces(false);
+  auto labels = [&] {
+    std::vector<int> out;
+    for (Vorn::TRACK_label_table* t : {p->GetFaceTrackLabelTable(), p->GetEdgeTrackLabelTable()})
+      for (int i = 0; t && i < t->Count(); ++i) out.push_back(t->Target(i)->Label());
+    return out;
+  };
+  std::vector<int> sheets;
+  auto update = [&] {
+    EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    int sheet = 0;
+    VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &sheet);
+    sheets.push_back(sheet);
+  };
+  update();
+  const std::vector<int> first = labels();
+  ASSERT_EQ(first.size(), 5u);
+  update();
+  update();
+  EXPECT_EQ(labels(), first);
+  for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
+}
+
 }  // namespace
