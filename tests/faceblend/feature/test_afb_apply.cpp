@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "afb_part.h"
@@ -19,6 +22,8 @@
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
 #include "kernel_faults.h"
+#include "second_process.h"
+#include "foundry/file.h"
 #include "featurebase/body_tracking.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
@@ -277,6 +282,48 @@ TEST_F(AfbBlockBlend, LabelsSurviveUpdates) {
   update();
   EXPECT_EQ(labels(), first);
   for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
+}
+
+const char* const kReadBackFile = "AFB_READ_BACK_FILE";
+
+// The reading process: the parameters and the labels came back with the
+// part; an update there labels the blend as the writing session did.
+TEST(AfbReadBack, InANewProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) GTEST_SKIP() << "run by AfbBlockBlend.WrittenAndReadBackInANewProcess";
+  AFBParms::InitMethod();
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, AFBParms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* p = Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(saved.feature));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetAlgorithmVersion(), 90);
+  EXPECT_TRUE(p->GetReverseLeftNormal());
+  EXPECT_TRUE(p->GetReverseRightNormal());
+  EXPECT_NE(p->GetBaseRadiusLawParms(), nullptr);
+  ASSERT_NE(p->GetFaceTrackLabelTable(), nullptr);
+  ASSERT_EQ(p->GetFaceTrackLabelTable()->Count(), 1);
+  const int label = p->GetFaceTrackLabelTable()->Target(0)->Label();
+  const int index = p->GetMaxTrackIndex();
+  EXPECT_GT(index, 0);
+  ASSERT_EQ(p->ApplyFeature(saved.feature, 1, 0, 0, nullptr), 0);
+  EXPECT_EQ(p->GetFaceTrackLabelTable()->Target(0)->Label(), label);
+  EXPECT_EQ(p->GetMaxTrackIndex(), index);
+}
+
+TEST_F(AfbBlockBlend, WrittenAndReadBackInANewProcess) {
+  p->SetSewAllFaces(false);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ASSERT_EQ(CM_include_frec(r, false), 0);
+  char folder[] = "/tmp/afb_read_back_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/part.prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("AfbReadBack.InANewProcess", kReadBackFile, path, false);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+  int sheet = 0;
+  VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &sheet);
+  VX_ENTITY_delete(1, &sheet);
 }
 
 }  // namespace
