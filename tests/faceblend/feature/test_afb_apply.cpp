@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -282,6 +283,30 @@ TEST_F(AfbBlockBlend, LabelsSurviveUpdates) {
   update();
   EXPECT_EQ(labels(), first);
   for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
+}
+
+// An edit of the radius to 8 through the feature data, then the update: the
+// blend face grows to the quarter cylinder of radius 8 and keeps its label.
+TEST_F(AfbBlockBlend, AnEditedRadiusUpdates) {
+  p->SetSewAllFaces(false);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  const int label = p->GetFaceTrackLabelTable()->Target(0)->Label();
+  int first = 0;
+  VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &first);
+  Vorn::ModlSurface::AFBFeatureData edit(r);
+  Vorn::EXP_expression* exps[1] = {Exp("8")};
+  const double values[1] = {8};
+  int error = 0;
+  edit.SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+  ASSERT_EQ(edit.EditFrec(r), 0);
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  const int blend = p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity();
+  EXPECT_NEAR(Amount(blend), M_PI / 2 * 0.008 * 0.1, 1e-9);
+  EXPECT_EQ(p->GetFaceTrackLabelTable()->Target(0)->Label(), label);
+  int second = 0;
+  VX_FACE_ask_body(blend, &second);
+  VX_ENTITY_delete(1, &first);
+  VX_ENTITY_delete(1, &second);
 }
 
 const char* const kReadBackFile = "AFB_READ_BACK_FILE";
