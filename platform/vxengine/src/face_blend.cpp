@@ -19,8 +19,6 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools_History.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <GeomConvert.hxx>
-#include <GeomLib.hxx>
 #include <gp_Pln.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -285,9 +283,8 @@ std::vector<TopoDS_Shape> EndEdges(const TopoDS_Face& face, const Handle(Geom_Su
 //
 // Between planar walls the ball of radius r rolls along the line where the
 // walls offset by r towards their (turned) normals meet: the blend is the
-// cylinder about it, from the contact with one wall round to the other,
-// grown on tangentially by a strip on each wall so that its contact lines
-// are found where it leaves them.
+// cylinder about it, from the contact with one wall round to the other:
+// its two u ends are the contact lines.
 
 // The wall plane of a side, its normal as the blend sees it; none when a
 // face of the side is not planar or not in the first face's plane.
@@ -309,7 +306,7 @@ bool SidePlane(const Side& side, bool reversed, gp_Pln* plane) {
 }
 
 Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
-                                 VX_UVBOX_s* box) {
+                                 CutBox* cut) {
   if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
   gp_Pln planes[2];
   for (int k = 0; k < 2; ++k)
@@ -343,22 +340,21 @@ Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double r
   const double margin = 0.1 * (hi - lo) + 2 * radius;
   const gp_Ax3 frame(gp_Pnt(centre.XYZ()), z, x);
   Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
-  Handle(Geom_RectangularTrimmedSurface) arc =
-      new Geom_RectangularTrimmedSurface(cylinder, 0.0, sweep, lo - margin, hi + margin);
-  Handle(Geom_BSplineSurface) grown = GeomConvert::SurfaceToBSplineSurface(arc);
-  const double strip = 0.5 * radius;
-  GeomLib::ExtendSurfByLength(grown, strip, 1, Standard_True, Standard_False);
-  GeomLib::ExtendSurfByLength(grown, strip, 1, Standard_True, Standard_True);
-  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
-  grown->Bounds(u1, u2, v1, v2);
-  *box = VX_UVBOX_s{{u1, v1, u2, v2}};
-  return grown;
+  // The contact lines are its u ends: the first side's at 0, the second's at
+  // the sweep.
+  const double box[4] = {0.0, lo - margin, sweep, hi + margin};
+  std::copy(box, box + 4, cut->box);
+  cut->contacts[0] = {{0, 0}};
+  cut->contacts[1] = {{0, 1}};
+  return cylinder;
 }
 
 // Works the blend out on shapes alone; a fault is thrown as Fault.
+// Known: the box and contact ends when the caller has them (the rolling
+// ball), else they are found on the walls.
 Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
-              const VX_UVBOX_s& box, double tolerance) {
-  const CutBox cut = CutBackEnds(surface, box, sides, tolerance);
+              const VX_UVBOX_s& box, double tolerance, const CutBox* known = nullptr) {
+  const CutBox cut = known ? *known : CutBackEnds(surface, box, sides, tolerance);
   BRepBuilderAPI_MakeFace mf(surface, cut.box[0], cut.box[2], cut.box[1], cut.box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
   const TopoDS_Face blend = mf.Face();
@@ -674,16 +670,16 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
     Outcome outcome;
     try {
-      Handle(Geom_Surface) surface;
-      VX_UVBOX_s box{};
       if (options->user_surface) {
         // The faces get their own copy of the surface: the free surface stays.
-        surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
-        box = surface_box(options->user_surface);
+        Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
+        outcome = Blend(sides, bodies, reversed, surface, surface_box(options->user_surface), tolerance);
       } else {
-        surface = RollingBall(sides, reversed, options->radius, tolerance, &box);
+        CutBox cut;
+        Handle(Geom_Surface) surface = RollingBall(sides, reversed, options->radius, tolerance, &cut);
+        const VX_UVBOX_s box{{cut.box[0], cut.box[1], cut.box[2], cut.box[3]}};
+        outcome = Blend(sides, bodies, reversed, surface, box, tolerance, &cut);
       }
-      outcome = Blend(sides, bodies, reversed, surface, box, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
                               nullptr, 0, nullptr};
