@@ -11,6 +11,7 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_facesets.h"
 #include "vxengine/vx_fin_uvbox.h"
 #include "vxengine/vx_offset_in_face.h"
 
@@ -177,6 +178,35 @@ TEST(KernelBlend, ASheetAloneLeavesTheWalls) {
   VX_ENTITY_delete(1, &sheets[0]);
   VX_MEMORY_free(sheets);
   VX_MEMORY_free(blends);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The top's four edges part the block into the top and the rest; no edges
+// leave one set; the release takes a zeroed record.
+TEST(FaceSets, DividingEdgesPartTheFaces) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int ring[4] = {block.edge("top front"), block.edge("top back"), block.edge("top left"),
+                       block.edge("top right")};
+  VX_BODY_find_facesets_r_s sets{};
+  ASSERT_EQ(VX_BODY_find_facesets(block.body, 4, ring, nullptr, &sets), 0);
+  ASSERT_EQ(sets.n_sets, 2);
+  const int top = block.face("top");
+  const int alone = sets.sets[0].n_topols == 1 ? 0 : 1;
+  ASSERT_EQ(sets.sets[alone].n_topols, 1);
+  EXPECT_EQ(sets.sets[alone].topols[0], top);
+  EXPECT_EQ(sets.sets[1 - alone].n_topols, 5);
+  VX_BODY_find_facesets_r_f(&sets);
+  EXPECT_EQ(sets.n_sets, 0);
+  VX_BODY_find_facesets_r_f(&sets);
+  ASSERT_EQ(VX_BODY_find_facesets(block.body, 1, ring, nullptr, &sets), 0);
+  EXPECT_EQ(sets.n_sets, 1);
+  VX_BODY_find_facesets_r_f(&sets);
+  EXPECT_EQ(VX_BODY_find_facesets(block.body, -1, ring, nullptr, &sets), VX_ERROR_bad_value);
+  EXPECT_EQ(VX_BODY_find_facesets(top, 0, nullptr, nullptr, &sets), VX_ERROR_wrong_class);
   fixtures::delete_kernel_bodies(0);
 }
 
