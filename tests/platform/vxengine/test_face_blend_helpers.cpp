@@ -11,7 +11,12 @@
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_curve_edges.h"
+#include "vxengine/vx_curve_reversed.h"
+#include "vxengine/vx_edge_g1.h"
+#include "vxengine/vx_edge_type.h"
 #include "vxengine/vx_facesets.h"
+#include "vxengine/vx_vector_equal.h"
 #include "vxengine/vx_fin_uvbox.h"
 #include "vxengine/vx_offset_in_face.h"
 
@@ -207,6 +212,59 @@ TEST(FaceSets, DividingEdgesPartTheFaces) {
   VX_BODY_find_facesets_r_f(&sets);
   EXPECT_EQ(VX_BODY_find_facesets(block.body, -1, ring, nullptr, &sets), VX_ERROR_bad_value);
   EXPECT_EQ(VX_BODY_find_facesets(top, 0, nullptr, nullptr, &sets), VX_ERROR_wrong_class);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KernelEdges, CurveEdgesChainsTypesReversalAndEquality) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int edge = block.edge("top front");
+  int curve = 0;
+  ASSERT_EQ(VX_EDGE_ask_curve(edge, &curve), 0);
+  int n = 0;
+  int* edges = nullptr;
+  ASSERT_EQ(VX_CURVE_ask_edges(curve, &n, &edges), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(edges[0], edge);
+  VX_MEMORY_free(edges);
+  // A block's edges meet at corners: no tangent chain goes on.
+  ASSERT_EQ(VX_EDGE_find_g1_edges(edge, 0.01, nullptr, &n, &edges), 0);
+  ASSERT_EQ(n, 1);
+  VX_MEMORY_free(edges);
+  VX_EDGE_type_s type{};
+  ASSERT_EQ(VX_EDGE_ask_type(edge, &type), 0);
+  EXPECT_EQ(type.type, VX_EDGE_type_ordinary_c);
+  int reversed = 0;
+  ASSERT_EQ(VX_CURVE_make_curve_reversed(curve, &reversed), 0);
+  VX_VECTOR_s a[2], b[2];
+  VX_INTERVAL_s ia{}, ib{};
+  ASSERT_EQ(VX_CURVE_ask_interval(curve, &ia), 0);
+  ASSERT_EQ(VX_CURVE_ask_interval(reversed, &ib), 0);
+  ASSERT_EQ(VX_CURVE_eval(curve, ia.low + 0.01, 0, a), 0);
+  ASSERT_EQ(VX_CURVE_eval(reversed, ib.high - 0.01, 0, b), 0);
+  logical equal = false;
+  ASSERT_EQ(VX_VECTOR_is_equal(a[0], b[0], &equal), 0);
+  EXPECT_TRUE(equal);
+  ASSERT_EQ(VX_VECTOR_is_equal(a[0], VX_VECTOR_s{a[0].x + 1e-6, a[0].y, a[0].z}, &equal), 0);
+  EXPECT_FALSE(equal);
+  VX_GEOM_delete_single(reversed);
+  fixtures::delete_kernel_bodies(0);
+}
+
+// The rounded sheet's joint is where a cylinder meets its tangent plane:
+// a tangent edge, and the chain of its tangent neighbours.
+TEST(KernelEdges, ATangentJoint) {
+  const fixtures::KernelBody sheet = fixtures::make_rounded_sheet(10, 20, 30);
+  const int joint = sheet.edge("joint");
+  VX_EDGE_type_s type{};
+  ASSERT_EQ(VX_EDGE_ask_type(joint, &type), 0);
+  EXPECT_EQ(type.type, VX_EDGE_type_tangent_c);
+  int n = 0;
+  int* edges = nullptr;
+  EXPECT_EQ(VX_EDGE_find_g1_edges(joint, -1, nullptr, &n, &edges), VX_ERROR_bad_value);
   fixtures::delete_kernel_bodies(0);
 }
 
