@@ -16,6 +16,7 @@
 #include "vxengine/vx_edge_g1.h"
 #include "vxengine/vx_edge_type.h"
 #include "vxengine/vx_facesets.h"
+#include "vxengine/vx_imprint_faces.h"
 #include "vxengine/vx_vector_equal.h"
 #include "vxengine/vx_fin_uvbox.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -265,6 +266,24 @@ TEST(KernelEdges, ATangentJoint) {
   int n = 0;
   int* edges = nullptr;
   EXPECT_EQ(VX_EDGE_find_g1_edges(joint, -1, nullptr, &n, &edges), VX_ERROR_bad_value);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two blocks crossing: the version-3 imprint puts the section on both.
+TEST(KernelImprint, FaceSetsOfVersionThree) {
+  const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
+  const fixtures::KernelBody b = fixtures::make_block(20, 20, 100, fixtures::kMillimetre,
+                                                     fixtures::Placement{{0.04, 0.02, -0.03}});
+  const int top = a.face("top"), side = b.face("front");
+  VX_imprint_r_s result{};
+  ASSERT_EQ(VX_FACE_imprint_faces(1, &top, 1, &side, nullptr, &result), 0);
+  EXPECT_EQ(result.n_target_edges, 1);
+  EXPECT_EQ(result.n_tool_edges, 1);
+  VX_imprint_r_f(&result);
   fixtures::delete_kernel_bodies(0);
 }
 
