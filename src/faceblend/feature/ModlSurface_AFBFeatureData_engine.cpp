@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "docshape/section.h"
@@ -19,6 +20,8 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/tracer.h"
+#include "splinework/compatible.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -41,6 +44,26 @@ std::vector<int> FacesOf(tag_t collector) {
   std::vector<int> faces;
   AFBFeatureData::GetVXFacesFromCollector(collector, faces);
   return faces;
+}
+
+// The two laws on one knot vector, each still the law it was; false when
+// either is missing, has no law curve, or gives no B-spline.
+bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
+  if (!tangentLine || !centre || !tangentLine->AskLawCurve() || !centre->AskLawCurve()) return false;
+  std::unique_ptr<BSplineCurve> a(BSplineCurveFactory::Create(tangentLine->AskLawCurve()));
+  std::unique_ptr<BSplineCurve> b(BSplineCurveFactory::Create(centre->AskLawCurve()));
+  if (!a || !b) return false;
+  std::vector<BSplineCurve*> out;
+  if (!MakeBSplineCurvesCompatible({a.get(), b.get()}, out)) return false;
+  std::unique_ptr<BSplineCurve> ca(out.size() > 0 ? out[0] : nullptr), cb(out.size() > 1 ? out[1] : nullptr);
+  if (!ca || !cb) return false;
+  for (auto [law, curve] : {std::pair{tangentLine, ca.get()}, std::pair{centre, cb.get()}}) {
+    VX_LAW_sf_s* form = BSplineCurveUtility::CreateVxLawFromBSplineCurve(*curve);
+    if (!form) return false;
+    law->SetLaw(*form);  // takes the arrays over
+    SM_free(form);
+  }
+  return true;
 }
 
 }  // namespace
@@ -193,6 +216,7 @@ void AFBFeatureData::SetupAfbBlendOptions() {
     delete m_centreLaw;
     m_centreLaw = CreateAfbLaw(false);
     section->SetCenterRadiusLaw(m_centreLaw);
+    MakeLawsCompatible(c->GetTangentLine()->AskLaw(), m_centreLaw);
     section->SetTangentMagnitude(1.0, 1.0);
   } else {
     section->SetTangentMagnitude(ValueOr(m_startTangentMagnitude, 1.0), ValueOr(m_endTangentMagnitude, 1.0));

@@ -36,11 +36,13 @@ bool Alive(int tag) {
 class AfbFeatureDataTest : public afbtest::AfbPart {
  protected:
   // A registered constant law of the value.
-  int ConstantLawId(double value) {
-    double values[2] = {value, value};
+  int ConstantLawId(double value) { return LinearLawId(value, value); }
+  // A registered law from one value to the other (constant when equal).
+  int LinearLawId(double from, double to) {
+    double values[2] = {from, to};
     Vorn::EXP_expression* exps[2] = {nullptr, nullptr};
     int error = 0;
-    MODL_law_r_data* rd = MODL_law_mk_smp_rd(1, exps, values, &error);
+    MODL_law_r_data* rd = MODL_law_mk_smp_rd(from == to ? 1 : 2, exps, values, &error);
     EXPECT_NE(rd, nullptr);
     const int id = MODL_law_rd_ini(rd, &error);
     MODL_law_rd_free(rd);
@@ -257,6 +259,34 @@ TEST_F(AfbFeatureDataTest, EngineInputsFromTheData) {
     EXPECT_EQ(magnitudes[1], 2.5);
     EXPECT_TRUE(e->GetWalls()->ToTrimOriginal() == false);  // a preview keeps the originals
   }
+}
+
+// A centre-law section: the tangent line's law and the centre law are made
+// compatible (one knot vector), each still its values.
+TEST_F(AfbFeatureDataTest, CentreLawAndTangentLineLawShareTheirKnots) {
+  AFBFeatureData d;
+  d.SetSectionShape(AFB_cross_section_center_law);
+  d.SetBaseRadiusLawId(LinearLawId(5, 10));
+  d.SetCenterRadiusLawId(LinearLawId(1, 2));
+  std::vector<int> bodies, transition;
+  d.CreateBodies2(bodies, transition);
+  const AfbBlendCreator* e = d.GetBlendCreator();
+  const AfbLaw* line = e->GetTangentLine()->AskLaw();
+  const AfbLaw* centre = e->GetCrossSection()->AskCenterRadiusLaw();
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(centre, nullptr);
+  const VX_LAW_sf_s a = line->AskLaw(), b = centre->AskLaw();
+  ASSERT_GT(a.n_vertices, 0);
+  EXPECT_EQ(a.degree, b.degree);
+  ASSERT_EQ(a.n_knots, b.n_knots);
+  for (int i = 0; i < a.n_knots; ++i) {
+    EXPECT_DOUBLE_EQ(a.knot[i], b.knot[i]);
+    EXPECT_EQ(a.knot_mult[i], b.knot_mult[i]);
+  }
+  EXPECT_TRUE(centre->IsLawPositive());
+  // The law from 5 to 10 in kernel units at its ends.
+  EXPECT_NEAR(a.vertex[0], 5 * pxsfac[0], 1e-12);
+  EXPECT_NEAR(a.vertex[(a.n_vertices - 1) * a.vertex_dim], 10 * pxsfac[0], 1e-12);
 }
 
 }  // namespace
