@@ -404,6 +404,7 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;
+  void CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination);
 };
 
 }  // namespace ModlSurface

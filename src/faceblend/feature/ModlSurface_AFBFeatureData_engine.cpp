@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "docshape/min_radius.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "faceblend/afb_feature_data.h"
@@ -265,6 +266,7 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
   m_blendCreator->AskTrimCurvesPerBody(m_leftTrimCurvesPerBody, m_rightTrimCurvesPerBody);
   std::vector<std::pair<int, std::vector<int>>> origination;
   m_blendCreator->AskBlendFaceOrigination(origination);
+  if (m_checkMinimumRadius) CheckMinRadiusCondition(origination);
   AFBBlendFaceOrigination converted;
   for (const auto& [face, sources] : origination)
     converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
@@ -272,6 +274,28 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
   if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
   SetWashoutResultData();
   return result;
+}
+
+// The blend faces not made at trim objects, each surface once, against the
+// minimum radius; the places and radii in part units.
+void AFBFeatureData::CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination) {
+  const AfbTrimObject* trim = m_blendCreator->GetWalls()->GetTrimObject();
+  std::vector<int> surfaces;
+  for (const auto& [face, sources] : origination) {
+    if (!sources.empty() && trim->IsTrimEntity(sources[0])) continue;
+    int surf = 0;
+    if (VX_FACE_ask_surf(face, &surf) == 0 && surf && std::find(surfaces.begin(), surfaces.end(), surf) == surfaces.end())
+      surfaces.push_back(surf);
+  }
+  const double radius = ValueOr(m_minimumRadius, 0.0) * pxsfac[0];
+  for (int surf : surfaces) {
+    std::vector<Math::Point3> points;
+    std::vector<double> radii;
+    ModlAO::CheckMinRadius(surf, false, radius, points, radii);
+    for (const Math::Point3& p : points)
+      m_minimumRadiusViolationPoints.push_back(Math::Point3{p.x * pxsfac[1], p.y * pxsfac[1], p.z * pxsfac[1]});
+    for (double r : radii) m_minimumRadiusViolationValues.push_back(r * pxsfac[1]);
+  }
 }
 
 void AFBFeatureData::SetWashoutResultData() const {

@@ -309,6 +309,30 @@ TEST_F(AfbBlockBlend, AnEditedRadiusUpdates) {
   VX_ENTITY_delete(1, &second);
 }
 
+// The minimum radius check: a blend of radius 5 is tighter than 6, not than
+// 4.
+TEST_F(AfbBlockBlend, TheMinimumRadiusCheckFindsTighterBlends) {
+  p->SetSewAllFaces(false);
+  p->SetCheckMinimumRadius(true);
+  for (const char* limit : {"4", "6"}) {
+    SCOPED_TRACE(limit);
+    p->SetMinimumRadius(Exp(limit));
+    Vorn::ModlSurface::AFBFeatureData data(r);
+    data.SetIsPreview(false);
+    std::vector<int> bodies, transition;
+    ASSERT_EQ(data.CreateBodies2(bodies, transition), 0);
+    std::vector<double> radii;
+    data.GetMinimumRadiusViolationValues(radii);
+    if (limit[0] == '4') {
+      EXPECT_TRUE(radii.empty());
+    } else {
+      ASSERT_FALSE(radii.empty());
+      EXPECT_NEAR(radii[0], 5.0, 1e-6);
+    }
+    for (int b : bodies) VX_ENTITY_delete(1, &b);
+  }
+}
+
 const char* const kReadBackFile = "AFB_READ_BACK_FILE";
 
 // The reading process: the parameters and the labels came back with the
