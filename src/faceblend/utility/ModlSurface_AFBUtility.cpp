@@ -2,11 +2,16 @@
 // stored laws.
 
 #include <algorithm>
+#include <cmath>
 
 #include "faceblend/afb_utility.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/curve.h"
+#include "ledger/undo.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_face_surf.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
@@ -83,6 +88,138 @@ OZ_CURVE_struct_s* AFBUtility::CreateSpineCurve(int leftCount, const int* leftFa
     }
   }
   return best ? EVC_create_kernel_curve(best, bestInterval.low, bestInterval.high, 0) : nullptr;
+}
+
+namespace {
+
+bool Near(const VX_VECTOR_s& a, const VX_VECTOR_s& b, double tolerance) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) <= tolerance;
+}
+
+bool Ends(int curve, VX_VECTOR_s ends[2]) {
+  VX_INTERVAL_s range{};
+  return VX_CURVE_ask_interval(curve, &range) == 0 && VX_CURVE_eval(curve, range.low, 0, &ends[0]) == 0 &&
+         VX_CURVE_eval(curve, range.high, 0, &ends[1]) == 0;
+}
+
+}  // namespace
+
+int AFBUtility::VxCurveCombine(const std::vector<int>& curves, const std::vector<VX_INTERVAL_s>& intervals,
+                               const Math::Point3* start, double tolerance) {
+  if (curves.empty() || curves.size() != intervals.size()) return 0;
+  ScratchEntities pieces;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    int piece = 0, kind = 0;
+    VX_INTERVAL_s own{};
+    const bool whole = VX_ENTITY_ask_class(curves[i], &kind) == 0 && kind == VX_CLASS_bcurve &&
+                       VX_CURVE_ask_interval(curves[i], &own) == 0 && std::fabs(own.low - intervals[i].low) <= 0.001 &&
+                       std::fabs(own.high - intervals[i].high) <= 0.001;
+    logical exact = false;
+    if (whole ? VX_ENTITY_copy(curves[i], &piece) != 0
+              : VX_CURVE_make_bcurve(curves[i], intervals[i], false, false, tolerance, &piece, &exact) != 0)
+      return 0;
+    pieces.add(piece);
+  }
+  std::vector<int> order = pieces.entities();
+  if (order.size() == 1) {
+    const int only = order[0];
+    pieces.release();
+    return only;
+  }
+  // End to end: the piece at the start point first, then whichever meets the last end.
+  std::vector<int> chain;
+  std::vector<int> left = order;
+  auto take = [&](size_t i) {
+    chain.push_back(left[i]);
+    left.erase(left.begin() + long(i));
+  };
+  VX_VECTOR_s e[2];
+  if (start) {
+    const VX_VECTOR_s s{start->x, start->y, start->z};
+    for (size_t i = 0; i < left.size(); ++i)
+      if (Ends(left[i], e) && (Near(e[0], s, tolerance) || Near(e[1], s, tolerance))) {
+        if (Near(e[1], s, tolerance)) {
+          int reversed = 0;
+          if (VX_CURVE_make_curve_reversed(left[i], &reversed) != 0) return 0;
+          pieces.add(reversed);
+          left[i] = reversed;
+        }
+        take(i);
+        break;
+      }
+  }
+  if (chain.empty()) take(0);
+  // A piece meets the chain's last end (appended) or, without a start point
+  // holding the first place, its first start (put before it); reversed as
+  // needed.
+  auto reversedOf = [&](int curve) {
+    int reversed = 0;
+    if (VX_CURVE_make_curve_reversed(curve, &reversed) != 0) return 0;
+    return pieces.add(reversed);
+  };
+  while (!left.empty()) {
+    VX_VECTOR_s first[2], last[2];
+    if (!Ends(chain.front(), first) || !Ends(chain.back(), last)) return 0;
+    bool placed = false;
+    for (size_t i = 0; i < left.size() && !placed; ++i) {
+      if (!Ends(left[i], e)) continue;
+      const bool after = Near(e[0], last[1], tolerance) || Near(e[1], last[1], tolerance);
+      const bool before = !start && (Near(e[1], first[0], tolerance) || Near(e[0], first[0], tolerance));
+      if (!after && !before) continue;
+      int piece = left[i];
+      if ((after && Near(e[1], last[1], tolerance)) || (!after && Near(e[0], first[0], tolerance)))
+        piece = reversedOf(piece);
+      if (!piece) return 0;
+      left.erase(left.begin() + long(i));
+      if (after)
+        chain.push_back(piece);
+      else
+        chain.insert(chain.begin(), piece);
+      placed = true;
+    }
+    if (!placed) {
+      // Unordered pieces end here without a start point; with one the rest
+      // follow as given and the join decides.
+      if (!start) return 0;
+      chain.insert(chain.end(), left.begin(), left.end());
+      left.clear();
+    }
+  }
+  VX_BCURVE_combine_o_s options{1, tolerance};
+  int joined = 0;
+  if (VX_BCURVE_combine(int(chain.size()), chain.data(), &options, &joined) != 0) return 0;
+  return joined;
+}
+
+int AFBUtility::VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance,
+                                        const Math::Point3* start, int* curve) {
+  if (!surface || faces.empty() || !curve) return 1;
+  *curve = 0;
+  ScratchEntities made;
+  std::vector<int> curves;
+  std::vector<VX_INTERVAL_s> intervals;
+  int surfacePartition = 0;
+  VX_ENTITY_ask_partition(surface, &surfacePartition);
+  for (int face : faces) {
+    logical alive = false;
+    if (!face || VX_ENTITY_is(face, &alive) != 0 || !alive) continue;
+    int partition = 0;
+    VX_ENTITY_ask_partition(face, &partition);
+    CurrentPartitionScope keep;
+    UNDO_KV_set_current_partition(partition);
+    int surf = surface;
+    if (partition != surfacePartition && VX_ENTITY_copy(surface, &surf) == 0) made.add(surf);
+    int n = 0;
+    KernelArray<int> found;
+    KernelArray<VX_INTERVAL_s> ranges;
+    if (VX_FACE_intersect_surf(face, surf, nullptr, &n, found.out(), ranges.out()) != 0) continue;
+    for (int i = 0; i < n; ++i) {
+      curves.push_back(made.add(found.get()[i]));
+      intervals.push_back(ranges.get()[i]);
+    }
+  }
+  *curve = VxCurveCombine(curves, intervals, start, tolerance);
+  return *curve ? 0 : 1;
 }
 
 }  // namespace Vorn::ModlSurface
