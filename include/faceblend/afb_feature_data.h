@@ -400,6 +400,7 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // The engine's centre law: the cross section node only points at it.
   ModlMath::AfbLaw* m_centreLaw = nullptr;
   void SetupAfbBlendOptions();
+  void CopyWalls();
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;

@@ -1,6 +1,7 @@
 #pragma once
 // Static operations of the face blend shared by its pipelines.
 
+#include <utility>
 #include <vector>
 
 #include "brenfold_export.h"
@@ -18,6 +19,11 @@ class BRENFOLD_API AFBUtility {
   // The distinct bodies of the wall faces, in first-seen order, and the
   // faces themselves; both outputs are cleared first.
   static void SetWallBodies(const std::vector<int>& faces, std::vector<int>& bodies, std::vector<int>& facesOut);
+  // The wall bodies replaced by copies (face by face as sheets when one of
+  // several is a solid, else whole), the copy of each wall face and the
+  // (copy, wall face) pairs.
+  static void CopyWallBodies(const std::vector<int>& wallFaces, std::vector<int>& wallBodies,
+                             std::vector<int>& copyFaces, std::vector<std::pair<int, int>>& copyOriginalPairs);
   // A run-time law of the parameters along the law's own spine, else the
   // given one: 0 with the id; 4015009 for parameters without run-time data,
   // 4015008 without a spine, else the law initialisation's status.

@@ -170,14 +170,47 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   trim->SetRunoutAngle(m_subtendedAngle * kRadians);
 }
 
+// The blend works on copies of the walls (trim faces on the wall bodies
+// copied with them); one copy body when both sides lie on the same body.
+void AFBFeatureData::CopyWalls() {
+  std::vector<int> left = m_leftWallOriginalFaces, right = m_rightWallOriginalFaces;
+  auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  for (const AFBTrimObjectData* t : m_trimObjects)
+    for (int face : FacesOf(t->m_trimFaceCollector)) {
+      int body = 0;
+      if (VX_FACE_ask_body(face, &body) != 0) continue;
+      if (holds(m_leftWallBodies, body)) {
+        if (!holds(left, face)) left.push_back(face);
+      } else if (holds(m_rightWallBodies, body) && !holds(right, face)) {
+        right.push_back(face);
+      }
+    }
+  const bool shared = m_leftWallOriginalBodies.size() == 1 && m_rightWallOriginalBodies.size() == 1 &&
+                      m_leftWallOriginalBodies[0] == m_rightWallOriginalBodies[0];
+  const size_t nLeft = left.size();
+  if (shared) left.insert(left.end(), right.begin(), right.end());
+  std::vector<int> leftCopies, rightCopies;
+  AFBUtility::CopyWallBodies(left, m_leftWallBodies, leftCopies, m_copyOriginalFacePairs);
+  std::vector<std::pair<int, int>> rightPairs;
+  if (shared) {
+    rightCopies.assign(leftCopies.begin() + long(std::min(nLeft, leftCopies.size())), leftCopies.end());
+    m_rightWallBodies = m_leftWallBodies;
+  } else {
+    AFBUtility::CopyWallBodies(right, m_rightWallBodies, rightCopies, rightPairs);
+  }
+  leftCopies.resize(std::min(leftCopies.size(), m_leftWallOriginalFaces.size()));
+  rightCopies.resize(std::min(rightCopies.size(), m_rightWallOriginalFaces.size()));
+  m_leftWallFaces = leftCopies;
+  m_rightWallFaces = rightCopies;
+  if (!shared) m_copyOriginalFacePairs.insert(m_copyOriginalFacePairs.end(), rightPairs.begin(), rightPairs.end());
+}
+
 void AFBFeatureData::SetupAfbBlendOptions() {
   AfbBlendCreator* c = m_blendCreator;
   AfbWalls* walls = c->GetWalls();
   AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
   AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
-  // The walls are worked on as they are (no copies are made yet): the data
-  // must not delete them as copies.
-  m_useBodyCopy = false;
+  if (m_useBodyCopy) CopyWalls();
   walls->SetLeftWalls(m_leftWallFaces);
   walls->SetRightWalls(m_rightWallFaces);
   walls->SetOriginalLeftWalls(m_leftWallOriginalFaces);

@@ -164,6 +164,8 @@ int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
   options.tolerance = g0 >= precision - length ? g0 : precision + length;
 
   std::vector<int> left, right;
+  std::vector<std::pair<int, int>> pairs;
+  m_walls->GetCopyOriginalFacePair(pairs);
   m_walls->GetLeftWalls(left);
   m_walls->GetRightWalls(right);
   // A fault, or an internal failure passing on, rolls the kernel back.
@@ -191,6 +193,10 @@ int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
         std::vector<int> sources;
         if (walls.get())
           sources.assign(walls.get()[i].topols, walls.get()[i].topols + walls.get()[i].n_topols);
+        // A copied wall face stands for its original.
+        for (int& s : sources)
+          for (const auto& [copy, original] : pairs)
+            if (s == copy) s = original;
         int kind = 0;
         if (VX_ENTITY_ask_class(face, &kind) == 0 && kind == VX_CLASS_face) {
           blendFaces.push_back(face);

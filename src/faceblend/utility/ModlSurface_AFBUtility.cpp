@@ -9,6 +9,7 @@
 #include "reckon/curve.h"
 #include "ledger/undo.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_face_surf.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_curve_reversed.h"
@@ -30,6 +31,54 @@ void AFBUtility::SetWallBodies(const std::vector<int>& faces, std::vector<int>& 
       bodies.push_back(body);
   }
   facesOut = faces;
+}
+
+void AFBUtility::CopyWallBodies(const std::vector<int>& wallFaces, std::vector<int>& wallBodies,
+                                std::vector<int>& copyFaces, std::vector<std::pair<int, int>>& copyOriginalPairs) {
+  const size_t n = wallBodies.size();
+  copyFaces.clear();
+  copyOriginalPairs.clear();
+  bool solid = false;
+  for (int body : wallBodies) {
+    int type = 0;
+    solid = solid || (VX_BODY_ask_type(body, &type) == 0 && type == VX_BODY_type_solid_c);
+  }
+  if (solid && n > 1) {
+    for (int face : wallFaces) {
+      int sheet = 0;
+      if (VX_FACE_make_sheet_body(1, &face, &sheet) != 0 || !sheet) continue;
+      int count = 0;
+      KernelArray<int> faces;
+      VX_BODY_ask_faces(sheet, &count, faces.out());
+      const int copy = faces.get() && count > 0 ? faces.get()[0] : 0;
+      copyFaces.push_back(copy);
+      copyOriginalPairs.emplace_back(copy, face);
+      wallBodies.push_back(sheet);
+    }
+  } else {
+    for (size_t b = 0; b < n; ++b) {
+      VX_ENTITY_copy_2_o_s options = VX_ENTITY_copy_2_o_m;
+      options.tracking = true;
+      VX_TOPOL_track_r_s tracking{};
+      int copy = 0;
+      if (VX_ENTITY_copy_2(1, &wallBodies[b], &options, &copy, &tracking) != 0) {
+        VX_ENTITY_track_r_f(&tracking);
+        continue;
+      }
+      for (int face : wallFaces)
+        for (int i = 0; i < tracking.n_track_records; ++i) {
+          const VX_TOPOL_track_s& t = tracking.track_records[i];
+          if (t.n_original_topols > 0 && t.original_topols[0] == face && t.n_product_topols > 0) {
+            copyFaces.push_back(t.product_topols[0]);
+            copyOriginalPairs.emplace_back(t.product_topols[0], face);
+            break;
+          }
+        }
+      VX_ENTITY_track_r_f(&tracking);
+      wallBodies.push_back(copy);
+    }
+  }
+  wallBodies.erase(wallBodies.begin(), wallBodies.begin() + long(n));
 }
 
 int AFBUtility::CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, int* lawId) {
