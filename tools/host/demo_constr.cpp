@@ -227,7 +227,7 @@ void job(void* library, const std::string& file) {
   };
   auto commit = [](Vorn::DATUM_BUILDER* builder, const char* journalClass, const char* what) {
     FEATURE_RECORD* record = nullptr;
-    JAM_start_call(journalClass, "Commit");
+    JAM_start_call(JAM_lookup_or_create_class(journalClass), "Commit", nullptr);
     const int code = builder->commit(&record);
     JAM_end_call(code);
     must(what, code);

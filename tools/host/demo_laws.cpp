@@ -172,7 +172,8 @@ void Run(void* library, const std::string& partFile) {
   std::printf("  spline law feature x 0 to 100, y cubic 0 to 20, z 40 mm ends at %s\n  spline law with y edited to 0 "
               "to 30, updated: %s\n",
               before.c_str(), host::vec(end).c_str());
-  for (MODL_law* l : {x, y, z}) free_law(l);
+  // The feature took the three laws over (they differ from the copies it
+  // made at creation): they are its own now, not freed here.
 
   // The top face's triangulation, through a handle of the cache.
   tag_t top_entity = 0, front_entity = 0, edge_entity = 0;

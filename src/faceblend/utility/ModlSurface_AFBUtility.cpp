@@ -18,8 +18,8 @@
 namespace Vorn::ModlSurface {
 
 namespace {
-constexpr int kNoSpine = 4015008;
-constexpr int kNoRuntimeLaw = 4015009;
+constexpr int kLawWithoutSpine = 4015008;
+constexpr int kLawWithoutRuntimeData = 4015009;
 }  // namespace
 
 void AFBUtility::SetWallBodies(const std::vector<int>& faces, std::vector<int>& bodies, std::vector<int>& facesOut) {
@@ -85,12 +85,12 @@ int AFBUtility::CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, in
   *lawId = 0;
   int error = 0;
   MODL_law_r_data* rd = law ? MODL_law_pm_2_rd(law, &error) : nullptr;
-  if (!rd) return kNoRuntimeLaw;
+  if (!rd) return kLawWithoutRuntimeData;
   const bool own = rd->spine != nullptr;
   if (!own) rd->spine = spine;
   if (!rd->spine) {
     MODL_law_rd_free(rd);
-    return kNoSpine;
+    return kLawWithoutSpine;
   }
   int status = 0;
   *lawId = MODL_law_rd_ini(rd, &status);
