@@ -157,6 +157,9 @@ class BRENFOLD_API AFBWashoutData {
   bool m_toUseRelative = true;
 };
 
+// The two laws on one knot vector, each still the law it was.
+BRENFOLD_API bool MakeLawsCompatible(ModlMath::AfbLaw* tangentLine, ModlMath::AfbLaw* centre);
+
 class BRENFOLD_API AFBFeatureData : public FeatureData {
  public:
   AFBFeatureData();
@@ -179,6 +182,8 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // The blend-sheet engine run and what it left.
   int CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces);
   int CreateVXLawSpine() const;
+  // The walls and (with body copies) their copies for the blend.
+  int CreateVXBlendSurfaceData();
   int GetBlendStart(Math::Point3& point) const;
   int GetBlendEnd(Math::Point3& point) const;
 
@@ -400,7 +405,6 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // The engine's centre law: the cross section node only points at it.
   ModlMath::AfbLaw* m_centreLaw = nullptr;
   void SetupAfbBlendOptions();
-  void CopyWalls();
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;

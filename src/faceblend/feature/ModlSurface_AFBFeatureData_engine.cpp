@@ -47,6 +47,8 @@ std::vector<int> FacesOf(tag_t collector) {
   return faces;
 }
 
+}  // namespace
+
 // The two laws on one knot vector, each still the law it was; false when
 // either is missing, has no law curve, or gives no B-spline.
 bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
@@ -66,8 +68,6 @@ bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
   }
   return true;
 }
-
-}  // namespace
 
 int AFBFeatureData::CreateVXLawSpine() const {
   if (!m_lawSpine) return 0;
@@ -170,9 +170,13 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   trim->SetRunoutAngle(m_subtendedAngle * kRadians);
 }
 
-// The blend works on copies of the walls (trim faces on the wall bodies
-// copied with them); one copy body when both sides lie on the same body.
-void AFBFeatureData::CopyWalls() {
+// The walls the blend works on: the original faces' bodies, or copies of
+// them (trim faces on the wall bodies copied with them; one copy body when
+// both sides lie on the same body). The wall faces are not sewn here.
+int AFBFeatureData::CreateVXBlendSurfaceData() {
+  AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
+  AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
+  if (!m_useBodyCopy) return 0;
   std::vector<int> left = m_leftWallOriginalFaces, right = m_rightWallOriginalFaces;
   auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
   for (const AFBTrimObjectData* t : m_trimObjects)
@@ -203,14 +207,13 @@ void AFBFeatureData::CopyWalls() {
   m_leftWallFaces = leftCopies;
   m_rightWallFaces = rightCopies;
   if (!shared) m_copyOriginalFacePairs.insert(m_copyOriginalFacePairs.end(), rightPairs.begin(), rightPairs.end());
+  return 0;
 }
 
 void AFBFeatureData::SetupAfbBlendOptions() {
   AfbBlendCreator* c = m_blendCreator;
   AfbWalls* walls = c->GetWalls();
-  AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
-  AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
-  if (m_useBodyCopy) CopyWalls();
+  CreateVXBlendSurfaceData();
   walls->SetLeftWalls(m_leftWallFaces);
   walls->SetRightWalls(m_rightWallFaces);
   walls->SetOriginalLeftWalls(m_leftWallOriginalFaces);
