@@ -83,39 +83,57 @@ double Amount(int topol) {
 }
 
 // The kernel's rolling ball between the top and the front of the block, in
-// to the material: a quarter cylinder of radius 5 along the top front edge.
+// to the material: a quarter cylinder of radius 5 along the top front edge,
+// sewn into the block (walls attached) or a sheet of its own (unattached,
+// the block as it was); either way it names the two walls it meets.
 TEST(KernelBlend, RollingBallBetweenPlanarWallsIsTheQuarterCylinder) {
-  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-  const int top = block.face("top"), front = block.face("front");
-  VX_FACE_make_blend_o_s options;
-  VX_FACE_make_blend_o_init(&options);
-  options.radius = 0.005;
-  int n_sheets = 0, n_blends = 0;
-  int *sheets = nullptr, *blends = nullptr;
-  VX_TOPOL_array_s* walls = nullptr;
-  VX_fxf_error_s fault{};
-  ASSERT_EQ(VX_FACE_make_blend(1, &top, 1, &front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
-                               &walls, &fault),
-            0);
-  ASSERT_EQ(fault.fault, VX_fxf_fault_no_fault_c);
-  ASSERT_EQ(n_sheets, 1);
-  ASSERT_EQ(n_blends, 1);
-  EXPECT_EQ(sheets[0], block.body);
-  EXPECT_NEAR(Amount(blends[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
-  EXPECT_NEAR(Amount(block.body), 2.39463495e-4, 1e-10);
-  // On the axis (x, 5, 35) mm at x = 25, 50, 75 the face is 5 mm away.
-  for (double x : {0.025, 0.05, 0.075}) {
-    const VX_VECTOR_s axis{x, 0.005, 0.035};
-    int result = 0;
-    VX_range_1_r_s range{};
-    ASSERT_EQ(VX_TOPOL_range_vector(blends[0], &axis, nullptr, &result, &range), 0);
-    EXPECT_NEAR(range.distance, 0.005, 1e-9);
+  const struct {
+    int walls, trim;
+    bool into_block;
+    double block_volume;
+  } cases[] = {{VX_blend_walls_attach_c, VX_blend_trim_to_walls_c, true, 2.39463495e-4},
+               {VX_blend_walls_unattached_c, VX_blend_trim_none_c, false, 2.4e-4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.walls);
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const int top = block.face("top"), front = block.face("front");
+    VX_FACE_make_blend_o_s options;
+    VX_FACE_make_blend_o_init(&options);
+    options.radius = 0.005;
+    options.walls = c.walls;
+    options.trim = c.trim;
+    int n_sheets = 0, n_blends = 0;
+    int *sheets = nullptr, *blends = nullptr;
+    VX_TOPOL_array_s* walls = nullptr;
+    VX_fxf_error_s fault{};
+    ASSERT_EQ(VX_FACE_make_blend(1, &top, 1, &front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
+                                 &walls, &fault),
+              0);
+    ASSERT_EQ(fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(n_sheets, 1);
+    ASSERT_EQ(n_blends, 1);
+    EXPECT_EQ(sheets[0] == block.body, c.into_block);
+    EXPECT_NEAR(Amount(blends[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
+    EXPECT_NEAR(Amount(block.body), c.block_volume, 1e-10);
+    // On the axis (x, 5, 35) mm at x = 25, 50, 75 the face is 5 mm away.
+    for (double x : {0.025, 0.05, 0.075}) {
+      const VX_VECTOR_s axis{x, 0.005, 0.035};
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(blends[0], &axis, nullptr, &result, &range), 0);
+      EXPECT_NEAR(range.distance, 0.005, 1e-9);
+    }
+    ASSERT_NE(walls, nullptr);
+    const std::vector<int> around(walls[0].topols, walls[0].topols + walls[0].n_topols);
+    EXPECT_NE(std::find(around.begin(), around.end(), top), around.end());
+    EXPECT_NE(std::find(around.begin(), around.end(), front), around.end());
+    for (int i = 0; i < n_blends; ++i) VX_MEMORY_free(walls[i].topols);
+    VX_MEMORY_free(walls);
+    if (!c.into_block) VX_ENTITY_delete(1, &sheets[0]);
+    VX_MEMORY_free(sheets);
+    VX_MEMORY_free(blends);
+    fixtures::delete_kernel_bodies(0);
   }
-  for (int i = 0; i < n_blends; ++i) VX_MEMORY_free(walls[i].topols);
-  VX_MEMORY_free(walls);
-  VX_MEMORY_free(sheets);
-  VX_MEMORY_free(blends);
-  fixtures::delete_kernel_bodies(0);
 }
 
 TEST(KernelBlend, RefusedBallsChangeNothing) {
@@ -150,44 +168,6 @@ TEST(KernelBlend, RefusedBallsChangeNothing) {
 
 }  // namespace
 
-namespace {
-
-// Unattached walls: the blend comes back as a sheet of its own and names
-// the two walls; the block is as it was.
-TEST(KernelBlend, ASheetAloneLeavesTheWalls) {
-  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-  const int top = block.face("top"), front = block.face("front");
-  VX_FACE_make_blend_o_s options;
-  VX_FACE_make_blend_o_init(&options);
-  options.radius = 0.005;
-  options.walls = VX_blend_walls_unattached_c;
-  options.trim = VX_blend_trim_none_c;
-  int n_sheets = 0, n_blends = 0;
-  int *sheets = nullptr, *blends = nullptr;
-  VX_TOPOL_array_s* walls = nullptr;
-  VX_fxf_error_s fault{};
-  ASSERT_EQ(VX_FACE_make_blend(1, &top, 1, &front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
-                               &walls, &fault),
-            0);
-  ASSERT_EQ(fault.fault, VX_fxf_fault_no_fault_c);
-  ASSERT_EQ(n_sheets, 1);
-  ASSERT_EQ(n_blends, 1);
-  EXPECT_NE(sheets[0], block.body);
-  EXPECT_NEAR(Amount(block.body), 2.4e-4, 1e-12);
-  EXPECT_NEAR(Amount(sheets[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
-  ASSERT_NE(walls, nullptr);
-  const std::vector<int> around(walls[0].topols, walls[0].topols + walls[0].n_topols);
-  EXPECT_NE(std::find(around.begin(), around.end(), top), around.end());
-  EXPECT_NE(std::find(around.begin(), around.end(), front), around.end());
-  VX_MEMORY_free(walls[0].topols);
-  VX_MEMORY_free(walls);
-  VX_ENTITY_delete(1, &sheets[0]);
-  VX_MEMORY_free(sheets);
-  VX_MEMORY_free(blends);
-  fixtures::delete_kernel_bodies(0);
-}
-
-}  // namespace
 
 namespace {
 
