@@ -223,6 +223,11 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void GetBrefsOfOriginalWallBodies(std::vector<BREF*>& out) const;
   // The kernel faces a face collector yields, in its order (none for 0).
   static void GetVXFacesFromCollector(unsigned collector, std::vector<int>& faces);
+  // The kernel edges of the collector's edge references, in member order.
+  static void GetVXEdgesFromCollector(unsigned collector, std::vector<int>& edges);
+  // The tag of the trim object's plane, face collector or edge collector
+  // the kernel entity comes from (a fin as its edge); 0 for none.
+  unsigned FindParentTrimObject(int entity) const;
 
   // Plain members.
   tag_t GetLeftWallFaceCollector() const { return m_leftWallFaceCollector; }

@@ -162,6 +162,13 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
     if (t->m_trimPlane && t->m_vxPlane) trimPlanes.push_back(t->m_vxPlane);
     if (t->m_trimFaceCollector)
       for (int face : FacesOf(t->m_trimFaceCollector)) trimFaces.push_back(mapped(face));
+    // Edges of the walls as picked; on copied walls their copies are not
+    // found yet, so they are passed only while the walls are not copied.
+    if (t->m_trimEdgeCollector && m_copyOriginalFacePairs.empty()) {
+      std::vector<int> edges;
+      GetVXEdgesFromCollector(t->m_trimEdgeCollector, edges);
+      trimEdges.insert(trimEdges.end(), edges.begin(), edges.end());
+    }
   }
   trim->SetTrimFaces(trimFaces);
   trim->SetTrimPlanes(trimPlanes);

@@ -127,6 +127,40 @@ void AFBFeatureData::GetVXFacesFromCollector(unsigned collector, std::vector<int
   if (out.get()) faces.assign(out.get(), out.get() + n);
 }
 
+void AFBFeatureData::GetVXEdgesFromCollector(unsigned collector, std::vector<int>& edges) {
+  edges.clear();
+  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
+  if (!c) return;
+  int n = 0;
+  PoolArray<tag_t> members;
+  SC_collector_ask_objects(c, &n, members.out());
+  for (int i = 0; members.get() && i < n; ++i)
+    if (auto* e = OM::TagAs<EDGE_REFERENCE>(members.get()[i]))
+      if (const int edge = ASSO_ask_kv_tag_of_eref(e)) edges.push_back(edge);
+}
+
+unsigned AFBFeatureData::FindParentTrimObject(int entity) const {
+  int kind = 0;
+  if (!entity || VX_ENTITY_ask_class(entity, &kind) != 0) return 0;
+  if (kind == VX_CLASS_fin) {
+    if (VX_FIN_ask_edge(entity, &entity) != 0 || !entity) return 0;
+    kind = VX_CLASS_edge;
+  }
+  std::vector<int> members;
+  for (const AFBTrimObjectData* t : m_trimObjects) {
+    if (kind == VX_CLASS_plane && t->m_trimPlane && t->m_vxPlane == entity) return t->m_trimPlane;
+    if (kind == VX_CLASS_face && t->m_trimFaceCollector) {
+      GetVXFacesFromCollector(t->m_trimFaceCollector, members);
+      if (std::find(members.begin(), members.end(), entity) != members.end()) return t->m_trimFaceCollector;
+    }
+    if (kind == VX_CLASS_edge && t->m_trimEdgeCollector) {
+      GetVXEdgesFromCollector(t->m_trimEdgeCollector, members);
+      if (std::find(members.begin(), members.end(), entity) != members.end()) return t->m_trimEdgeCollector;
+    }
+  }
+  return 0;
+}
+
 int AFBFeatureData::PopulateParmsData(FEATURE_RECORD* record) {
   AFBParms* p = ModlFeature::afb::ParmsOf(record);
   if (!p) return ModlFeature::afb::kNoRecord;

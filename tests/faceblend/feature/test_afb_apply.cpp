@@ -28,6 +28,7 @@
 #include "featurebase/body_tracking.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_platform.h"
 #include "faceblend/afb_feature_data.h"
 #include "vorn/ModlFeature/AFBParms.h"
@@ -331,6 +332,27 @@ TEST_F(AfbBlockBlend, TheMinimumRadiusCheckFindsTighterBlends) {
     }
     for (int b : bodies) VX_ENTITY_delete(1, &b);
   }
+}
+
+// A source of a blend face made at a trim object names that object: the
+// face collector of a face, the trim plane of its kernel plane.
+TEST_F(AfbBlockBlend, TrimObjectsOwnTheirKernelEntities) {
+  Vorn::ModlSurface::AFBFeatureData d;
+  d.SetNumberOfTrimObjects(2);
+  std::vector<Vorn::ModlSurface::AFBTrimObjectData*> trims;
+  d.GetTrimObjects(trims);
+  const tag_t collector = Collector({block.face("left")});
+  trims[0]->SetTrimFaceCollector(collector);
+  const VX_PLANE_sf_s sf{{{0, 0, 0.02}, {0, 0, 1}, {1, 0, 0}}};
+  int plane = 0;
+  ASSERT_EQ(VX_PLANE_create(&sf, &plane), 0);
+  trims[1]->SetTrimPlane(4242);
+  trims[1]->SetVXPlane(plane);
+  EXPECT_EQ(d.FindParentTrimObject(block.kernel.face("left")), collector);
+  EXPECT_EQ(d.FindParentTrimObject(plane), 4242u);
+  EXPECT_EQ(d.FindParentTrimObject(block.kernel.face("right")), 0u);
+  EXPECT_EQ(d.FindParentTrimObject(0), 0u);
+  VX_GEOM_delete_single(plane);
 }
 
 const char* const kReadBackFile = "AFB_READ_BACK_FILE";
