@@ -471,7 +471,14 @@ int AFBParms::AskUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parent
   const tag_t home = PART_ask_part_of_object(record->GetTag());
   for (int i = first; i < *count; ++i) {
     CMCP_parent_select_c* e = &(*parents)[i];
+    // The filter triple of the object; the entry's own codes stay.
+    const int codes[3] = {e->selection[0], e->selection[1], e->selection[2]};
+    const int collector = e->collectorClass;
     CMCP_ask_triple_of_tag(e->tag, e);
+    if (codes[0] || codes[1]) {
+      for (int k = 0; k < 3; ++k) e->selection[k] = codes[k];
+      e->collectorClass = collector;
+    }
     e->partFlag = PART_ask_part_of_object(e->tag) != home ? 3 : 1;
   }
   return 0;

@@ -26,6 +26,7 @@
 #include "second_process.h"
 #include "foundry/file.h"
 #include "featurebase/body_tracking.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -353,6 +354,44 @@ TEST_F(AfbBlockBlend, TrimObjectsOwnTheirKernelEntities) {
   EXPECT_EQ(d.FindParentTrimObject(block.kernel.face("right")), 0u);
   EXPECT_EQ(d.FindParentTrimObject(0), 0u);
   VX_GEOM_delete_single(plane);
+}
+
+// The dialog's parents: the two face chains with their selection codes, in
+// the feature's part.
+TEST_F(AfbBlockBlend, TheFaceChainsAreTheDialogsParents) {
+  CMCP_parent_select_c* parents = nullptr;
+  int n = 0;
+  ASSERT_EQ(p->AskUiParents(r, &parents, &n), 0);
+  ASSERT_EQ(n, 2);
+  const char* prompts[2] = {"Face Chain 1", "Face Chain 2"};
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(parents[i].label, prompts[i]);
+    EXPECT_EQ(parents[i].tag, i == 0 ? p->GetLeftFaceCollector() : p->GetRightFaceCollector());
+    EXPECT_EQ(parents[i].selection[0], 127);
+    EXPECT_EQ(parents[i].selection[1], 16);
+    EXPECT_EQ(parents[i].selection[2], 4);
+    EXPECT_EQ(parents[i].partFlag, 1);
+  }
+  for (int i = 0; i < n; ++i) CMCP_free_cmcp_parent_select(&parents[i]);
+  SM_free(parents);
+}
+
+// Deleting the parameters lets go of the walls, the laws and the washouts;
+// a deleted left collector claims the record.
+TEST_F(AfbBlockBlend, DeletionLetsGoOfWhatTheParametersHold) {
+  Vorn::OM::Set* deleted = OM_create_tag_set();
+  OM_insert_into_tag_set(deleted, p->GetLeftFaceCollector());
+  EXPECT_EQ(p->ProcessDeleteLinks(r, false, deleted), 0);
+  EXPECT_TRUE(OM_is_member_of_set(deleted, r->GetTag()));
+  EXPECT_NE(p->GetLeftFaceCollector(), 0u);  // not applied
+  OM_delete_object(deleted);
+  p->SetLeftFace(0, block.face("top"));
+  ASSERT_EQ(p->DeleteParms(r), 0);
+  EXPECT_EQ(p->GetNumLeftFaces(), 0);
+  EXPECT_EQ(p->GetLeftFaceCollector(), 0u);
+  EXPECT_EQ(p->GetRightFaceCollector(), 0u);
+  EXPECT_EQ(p->GetBaseRadiusLawParms(), nullptr);
 }
 
 const char* const kReadBackFile = "AFB_READ_BACK_FILE";
