@@ -5,6 +5,10 @@
 #include "foundry/types.h"
 
 extern "C" {
+// Whether the component (a part occurrence) holds a solid body; false for
+// anything else and for a component whose part is not loaded.
+BRENFOLD_API bool MEASURE__any_solids_in_component(tag_t occurrence, bool visible_only);
+
 // False for an exact request; otherwise true when either object is a
 // lightweight solid topology object (class Vorn::Solid::Topol or a subclass).
 BRENFOLD_API logical MEASURE_UTILS_is_topology_cb(logical exact, tag_t first, tag_t second);

@@ -2,7 +2,11 @@
 
 #include "measure/measure_utils.h"
 
+#include "document/es.h"
+#include "document/part.h"
+#include "document/rm.h"
 #include "foundry/om.h"
+#include "instances/occ.h"
 
 namespace {
 
@@ -18,6 +22,16 @@ logical isTopologyObject(tag_t tag, int topolClassId) {
 }  // namespace
 
 extern "C" {
+
+bool MEASURE__any_solids_in_component(tag_t occurrence, bool) {
+  if (!OCC_is_occurrence(occurrence)) return false;
+  const tag_t prototype = OCC_ask_prototype_of_occ(occurrence);
+  const tag_t part = prototype ? PART_ask_part_of_object(prototype) : 0;
+  if (!part) return false;
+  for (tag_t e = 0; ES_cycle_entities_by_type(part, RM_type_solid, &e) == 0 && e;)
+    if (ES_solid_is_a_body(e)) return true;
+  return false;
+}
 
 logical MEASURE_UTILS_is_topology_cb(logical exact, tag_t first, tag_t second) {
   if (exact) return false;

@@ -182,6 +182,11 @@ logical SCALAR_is_mass_property_so(tag_t so);
 // The measure's parents (defining objects, their transforms, help points and
 // direction) into the set. Codes: 0; SHAPES_ERR_wrong_definition.
 int SCALAR__ask_parents_of_measure_so(tag_t so, Vorn::OM::Set* set);
+// The feature records among the measure's parents (references give their
+// records), into the set. Codes: 0; SHAPES_ERR_wrong_definition.
+int SO_ask_parent_frecs(tag_t so, logical include_references, Vorn::OM::Set* records);
+// Logs those records for update. Codes: as SO_ask_parent_frecs.
+int SO__update_parent_frecs(tag_t so);
 // The measure's formula text (its name), a new SM_ string; null for none.
 char* SCALAR_ask_formula_text(tag_t so);
 // The measure's name (a new SM_ string; null for an unnamed one or another object).
