@@ -332,8 +332,7 @@ void MEASURE_create_angle_3_points_frec(tag_t so, Vorn::UNIT_type* unit, tag_t* 
   if (!mark) ERROR_internal(kSource, __LINE__, "UNDO_WB_set_mark failed code %d", error);
   try {
     *eid = CreateRecord(Vorn::ANGLE_3_POINTS_PARMSClassId, "3_POINT_ANGLE MEASUREMENT", so, unit);
-  } catch (Vorn::Error::Exception& e) {
-    // Rolls the part back to the mark and passes the error on.
+  } catch (Vorn::Error::Exception& e) {  // the part goes back to the mark; the error goes on
     e.addSite(kSource, __LINE__, 0);
     UNDO_WB_undo_to_mark(mark, nullptr);
     UNDO_WB_delete_mark(mark, nullptr);
