@@ -15,6 +15,7 @@
 #include "foundry/referenced.h"
 #include "measure/measure_feature.h"
 #include "measure/measure_interface.h"
+#include "vorn/DISTANCE_FEATURE_PARMS.h"
 #include "shapes/scalar.h"
 #include "vorn/MEASURE_FEATURE_PARMS.h"
 
