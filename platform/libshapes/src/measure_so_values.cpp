@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "docutil/px.h"
+#include "docutil/px_distance.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/references.h"
@@ -76,44 +77,24 @@ bool GeoOf(tag_t object, double scale, Geo* g) {
 
 VX_VECTOR_s Vec(const double* p) { return {p[0], p[1], p[2]}; }
 
+PX_distance_object_t SideOf(const Geo& g) {
+  PX_distance_object_t o{};
+  o.kind = g.kind == Geo::Point ? PX_distance_point : g.kind == Geo::Topol ? PX_distance_topology : PX_distance_curve;
+  Copy(g.p, o.point);
+  o.tag = g.tag;
+  return o;
+}
+
 // Nearest points of two objects (kernel units).
 int Nearest(const Geo& a, const Geo& b, double pa[3], double pb[3], double* d) {
-  int result = 0;
-  if (a.kind == Geo::Point && b.kind == Geo::Point) {
-    Copy(a.p, pa), Copy(b.p, pb);
-    *d = Math::distance(pa, pb);
-    return 0;
-  }
-  if (a.kind == Geo::Point || b.kind == Geo::Point) {
-    const Geo& pt = a.kind == Geo::Point ? a : b;
-    const Geo& other = a.kind == Geo::Point ? b : a;
-    const VX_VECTOR_s v = Vec(pt.p);
-    VX_range_1_r_s r{};
-    if (int code = VX_TOPOL_range_vector(other.tag, &v, nullptr, &result, &r)) return code;
-    if (result != VX_range_result_found_c) return SHAPES_ERR_not_measured;
-    const double foot[3] = {r.end.vector.x, r.end.vector.y, r.end.vector.z};
-    Copy(a.kind == Geo::Point ? pt.p : foot, pa);
-    Copy(a.kind == Geo::Point ? foot : pt.p, pb);
-    *d = r.distance;
-    return 0;
-  }
-  VX_range_r_s r{};
-  int code = 0;
-  if (a.kind == Geo::Topol && b.kind == Geo::Topol)
-    code = VX_TOPOL_range_array(1, &a.tag, 1, &b.tag, nullptr, &result, &r);
-  else if (a.kind == Geo::Topol)
-    code = VX_TOPOL_range_geom(a.tag, b.tag, nullptr, &result, &r);
-  else if (b.kind == Geo::Topol) {
-    code = VX_TOPOL_range_geom(b.tag, a.tag, nullptr, &result, &r);
-    std::swap(r.end[0], r.end[1]);
-  } else {
-    code = VX_GEOM_range(a.tag, b.tag, nullptr, &result, &r);
-  }
+  const PX_distance_object_t sa = SideOf(a), sb = SideOf(b);
+  double r[7];
+  const int code = PX_distance_objects(&sa, &sb, r);
+  if (code == PX_ERR_no_distance) return SHAPES_ERR_not_measured;
   if (code) return code;
-  if (result != VX_range_result_found_c) return SHAPES_ERR_not_measured;
-  pa[0] = r.end[0].vector.x, pa[1] = r.end[0].vector.y, pa[2] = r.end[0].vector.z;
-  pb[0] = r.end[1].vector.x, pb[1] = r.end[1].vector.y, pb[2] = r.end[1].vector.z;
-  *d = r.distance;
+  *d = r[0];
+  Copy(r + 1, pa);
+  Copy(r + 4, pb);
   return 0;
 }
 
