@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docutil/px.h"
+#include "featureapp/dfo_util.h"
 #include "docutil/px_distance.h"
 #include "document/es.h"
 #include "document/part.h"
@@ -314,13 +315,8 @@ logical MEASURE_UTILS_ask_minimum_facet_distance_xform(tag_t entity1, double* gu
   return MEASURE_UTILS_facet_distance(true, entity1, guess1, m1, entity2, guess2, m2, result);
 }
 
-bool MEASURE_UTILS_is_planar(tag_t object, bool) {
-  if (!object) return false;
-  int type = 0, subtype = 0;
-  if (RM_ask_entity_type_and_subtype(object, &type, &subtype) != 0) return false;
-  if (type == 46 || type == 197) return true;  // planes and datum planes
-  return type == kSolid && subtype == RM_solid_face && PX_face_ask_type(object) == VX_CLASS_plane;
-}
+// Lightweight faces are exact faces here: both ways ask the object itself.
+bool MEASURE_UTILS_is_planar(tag_t object, bool) { return object && DFO_util_is_planar_object(object); }
 
 bool MEASURE_UTILS_is_linear(tag_t object, bool) { return object && JAUTL_MEASURE_MANAGER_is_linear(object); }
 

@@ -5,6 +5,8 @@
 #include "document/part.h"
 #include "foundry/memory.h"
 #include "measure/measure_data.h"
+#include "measure/single_measure.h"
+#include "reckon/law_fit.h"
 
 extern "C" {
 
@@ -29,6 +31,22 @@ int JAX_GENERIC_MEASURE_dispose(DLOG__ja_data_t* data) {
 
 int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, int* type) {
   *type = data ? data->type : 0;
+  return 0;
+}
+
+int JAX_SINGLE_MEASURE_get_value(DLOG__ja_data_t* data, double* value) {
+  *value = 0.0;
+  if (!data || data->type < 0) return 0;
+  if (data->type <= JA_GENERIC_MEASURE_RadialDistance) {
+    *value = JAUTL_SINGLE_MEASURE_get_distance(data);
+  } else if (data->type == JA_GENERIC_MEASURE_Length) {
+    Vorn::CurveFitVersionGuard version;
+    version.Set(90);
+    *value = JAUTL_SINGLE_MEASURE_compute_total_arc_length(data);
+  } else if (data->type <= JA_GENERIC_MEASURE_ThreePointAngle) {
+    // An angle that cannot be measured is no measured 0: its code is answered.
+    return JAUTL_SINGLE_MEASURE_compute_single_angle_checked(data, value);
+  }
   return 0;
 }
 

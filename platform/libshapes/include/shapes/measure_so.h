@@ -204,6 +204,11 @@ int MEASURE_calculate_area_property(int count, const tag_t* faces, int value_typ
 // Surface area, volume, mass, radius of gyration, weight and centroid of
 // bodies (part units), into values[0..7].
 int MEASURE_calculate_mass_properties(int count, const tag_t* bodies, double values[8]);
+// Point and unit normal of a planar object (datum plane, plane, planar
+// face: *planar true) or point and unit direction of a linear one (datum
+// axis, line, direction, straight edge, axis of a cylindrical or conical
+// face). False for anything else.
+logical MEASURE_ask_point_and_direction(tag_t object, double point[3], double direction[3], logical* planar);
 // Whether the curve is a line or a linear edge (one that has a centre line).
 logical MEASURE_check_centerline(tag_t object);
 
