@@ -15,6 +15,7 @@
 #include "measure/measure_utils.h"
 #include "measure/single_measure.h"
 #include "measure_single_internal.h"
+#include "numerics/layouts.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
 #include "reckon/curve.h"
@@ -279,10 +280,11 @@ int JAUTL_SINGLE_MEASURE_compute_single_angle_checked(DLOG__ja_data_t* data, dou
   }
   double ruler[9];
   if (g_projected) {
-    double axes[9], z[3];
-    WCS_ask_matrix(axes);
+    double raw[9], z[3];
+    WCS_ask_matrix(raw);
     WCS_ask_z_axis(z);
-    const double* normals[3] = {z, axes, axes + 3};
+    const Vorn::Math::Orientation wcs = Vorn::Math::Orientation::of(raw);
+    const double* normals[3] = {z, wcs.x(), wcs.y()};
     for (int i = 0; i < 3; ++i) {
       M::copy(r0, ruler), M::copy(r1, ruler + 3), M::copy(r2, ruler + 6);
       Project(ruler, normals[i]);
