@@ -67,5 +67,6 @@ BRENFOLD_API void JAUTL_SINGLE_MEASURE_update_ruler_line(DLOG__ja_data_t* data, 
 // The projected angles (work coordinate XY, YZ, XZ) computed while set.
 BRENFOLD_API void JAUTL_SINGLE_MEASURE_set_projected_angles(bool on);
 BRENFOLD_API void JAUTL_SINGLE_MEASURE_ask_projected_angles(double angles[3]);
+BRENFOLD_API bool JAUTL_SINGLE_MEASURE_ask_projected_angles_set(void);
 
 }  // extern "C"

@@ -59,6 +59,7 @@ extern "C" {
 
 void JAUTL_SINGLE_MEASURE_set_projected_angles(bool on) { g_projected = on; }
 void JAUTL_SINGLE_MEASURE_ask_projected_angles(double angles[3]) { M::copy(g_projected_angles, angles); }
+bool JAUTL_SINGLE_MEASURE_ask_projected_angles_set(void) { return g_projected; }
 
 void JAUTL_SINGLE_MEASURE_update_ruler_line(DLOG__ja_data_t* data, const double r0[3], const double r1[3],
                                             const double r2[3], double ruler[9]) {
