@@ -23,6 +23,7 @@
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 #include "shapes/measure_so.h"
+#include "tessel/facet_distance.h"
 #include "vxengine/vx.h"
 
 namespace {
@@ -167,7 +168,12 @@ int MEASURE__ask_entity_distance(const tag_t entities[2], bool exact, double* di
   double result[7] = {0, 0, 0, 0, 0, 0, 0};
   double zero[3] = {0, 0, 0};
   int code = 0;
-  if (MEASURE_UTILS_use_facet_distance(exact, entities[0], entities[1]) &&
+  const bool facet1 = FACET_is_body(entities[0]), facet2 = FACET_is_body(entities[1]);
+  if (facet1 || facet2) {
+    for (int i = 0; i < 2; ++i)
+      if (FACET_is_body(entities[i]) && FACET_ensure_body_up_to_date_no_update(entities[i]) != 0) return MEASURE_ERR_facet;
+    if (!MEASURE_UTILS_ask_minimum_facet_distance(entities[0], zero, entities[1], zero, result)) return MEASURE_ERR_facet;
+  } else if (MEASURE_UTILS_use_facet_distance(exact, entities[0], entities[1]) &&
       MEASURE_UTILS_ask_minimum_facet_distance(entities[0], zero, entities[1], zero, result)) {
     code = 0;
   } else {
@@ -274,20 +280,43 @@ logical MEASURE_UTILS_use_facet_distance(logical exact, tag_t entity1, tag_t ent
 bool MEASURE_UTILS_ask_facet_object(tag_t entity, double guess[3], tag_t* facet_object, MTX4_s* m) {
   *facet_object = 0;
   for (int i = 0; i < 16; ++i) m->m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  if (!entity) return false;
   const tag_t own = OCC_is_occurrence(entity) ? OCC_ask_prototype_of_occ(entity) : entity;
-  if (OCC_is_occurrence(entity)) OCC_ask_transform_of_occurrence(entity, m->m);
-  if (guess && OCC_is_occurrence(entity)) OCC_transform_point(guess, entity, guess);
-  // Lightweight solids and facet bodies are the faceting library's; the
-  // part holds none of them, so nothing has a facet object.
-  (void)own;
-  return false;
+  if (OCC_is_occurrence(entity)) {
+    // The occurrence's placement (translation in the fourth column) as a
+    // row-vector matrix.
+    double placement[16];
+    OCC_ask_transform_of_occurrence(entity, placement);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) m->m[4 * c + r] = placement[4 * r + c];
+    if (guess) OCC_transform_point(guess, entity, guess);
+  }
+  // A lightweight solid would give its facet object; the facet bodies are
+  // used as they are.
+  if (!own || !FACET_is_body(own)) return false;
+  *facet_object = own;
+  return true;
 }
 
-bool MEASURE_UTILS_facet_distance(bool, tag_t entity1, double guess1[3], const MTX4_s*, tag_t entity2,
-                                  double guess2[3], const MTX4_s*, double result[7]) {
+namespace {
+void Multiply(const double* a, const double* b, double* out) {
+  double r[16];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k) s += a[4 * i + k] * b[4 * k + j];
+      r[4 * i + j] = s;
+    }
+  for (int i = 0; i < 16; ++i) out[i] = r[i];
+}
+}  // namespace
+
+bool MEASURE_UTILS_facet_distance(bool minimum, tag_t entity1, double guess1[3], const MTX4_s* m1, tag_t entity2,
+                                  double guess2[3], const MTX4_s* m2, double result[7]) {
   if ((entity1 == 0 && !guess1) || (entity2 == 0 && !guess2)) return false;
   tag_t f1 = 0, f2 = 0;
   MTX4_s a, b;
+  for (int i = 0; i < 16; ++i) a.m[i] = b.m[i] = i % 5 == 0 ? 1.0 : 0.0;
   if (entity1)
     MEASURE_UTILS_ask_facet_object(entity1, guess1, &f1, &a);
   else
@@ -296,8 +325,11 @@ bool MEASURE_UTILS_facet_distance(bool, tag_t entity1, double guess1[3], const M
     MEASURE_UTILS_ask_facet_object(entity2, guess2, &f2, &b);
   else
     for (int i = 0; i < 3; ++i) result[4 + i] = guess2[i];
-  // Without a facet object on either side there is nothing to measure here.
-  return false;
+  if (m1) Multiply(a.m, m1->m, a.m);
+  if (m2) Multiply(b.m, m2->m, b.m);
+  if (!f1 && !f2) return false;
+  return minimum ? FACET_measure_distance_with_transform(f1, f2, result, a.m, b.m)
+                 : FACET_measure_max_distance_with_transform(f1, f2, result, a.m, b.m);
 }
 
 logical MEASURE_UTILS_ask_minimum_facet_distance(tag_t entity1, double* guess1, tag_t entity2, double* guess2,

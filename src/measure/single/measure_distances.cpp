@@ -20,6 +20,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/curve_entities.h"
+#include "tessel/facet_distance.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_wire.h"
@@ -194,8 +195,24 @@ int JAUTL_SINGLE_MEASURE_ask_minimum_dist(tag_t object1, const double* point1, t
     g_approximate = !exact || TypeOf(closest[0]) == kFacet || TypeOf(closest[1]) == kFacet;
     return code;
   }
-  // No facet or polygon bodies in this library: they are not measured.
-  if (t1 == kFacet || t2 == kFacet || t1 == kPolygon || t2 == kPolygon) return MEASURE_ERR_facet;
+  if (t1 == kFacet || t2 == kFacet) {
+    // Facet bodies, or a facet body and a point: the facet distance.
+    double r[7] = {0, 0, 0, 0, 0, 0, 0};
+    if (!object1 && point1) M::copy(point1, r + 1);
+    if (!object2 && point2) M::copy(point2, r + 4);
+    const bool sides = (t1 == kFacet || !object1) && (t2 == kFacet || !object2);
+    const bool ok = sides && (t1 != kFacet || FACET_ensure_body_up_to_date_no_update(object1) == 0) &&
+                    (t2 != kFacet || FACET_ensure_body_up_to_date_no_update(object2) == 0) &&
+                    (t1 == kFacet && t2 == kFacet ? FACET_measure_distance(object1, object2, r, &g_accuracy) == 0
+                                                  : FACET_measure_distance_with_transform(object1, object2, r, nullptr,
+                                                                                          nullptr));
+    if (!ok) return MEASURE_ERR_facet;
+    g_approximate = true;
+    for (int i = 0; i < 3; ++i) out1[i] = r[1 + i], out2[i] = r[4 + i];
+    return 0;
+  }
+  // No polygon bodies in this library: they are not measured.
+  if (t1 == kPolygon || t2 == kPolygon) return MEASURE_ERR_facet;
   double result[7];
   double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
   if (point1) M::copy(point1, g1);
