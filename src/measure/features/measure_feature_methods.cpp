@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "measure/measure_feature.h"
+#include "scribe/jam.h"
 #include "measure_features_internal.h"
 #include "shapes/measure_so.h"
 #include "toolbox/rtenv.h"
@@ -198,6 +199,9 @@ int MEASURE_feature_init_method(void) {
   FMI_set_check(c, Vorn::Measure::CheckHasExpression);
   FMA_set_can_be_moved(c, false);
   FMA_set_without_kv_tag(c, true);
+  JAM_register_substitution_fn("MeasureManager", [](const char*, int, char** out) {
+    if (out) *out = nullptr;  // nothing to substitute
+  });
   return 0;
 }
 

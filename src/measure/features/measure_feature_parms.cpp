@@ -19,6 +19,7 @@
 #include "foundry/holders.h"
 #include "foundry/referenced.h"
 #include "instances/occ.h"
+#include "instances/prom.h"
 #include "measure/measure_feature.h"
 #include "measure/measure_utils.h"
 #include "shapes/ip.h"
@@ -81,7 +82,8 @@ bool DumbObject(tag_t so, tag_t object) {
   if (!object) return true;
   const bool smart = SO_is_so(object);
   if (smart && (GotDumb(object) || (SO_ask_parent_status(object) & (0x10 | 0x2)))) return true;
-  if (!smart && RM_is_entity(object) && RM_ask_condemned_state(object)) return true;
+  if (!smart && RM_is_entity(object) && RM_ask_condemned_state(object) && !PROM_is_object_a_promotion(object))
+    return true;
   if (smart && TAG_ask_tag_loaded(object) && GotDumb(object)) return true;
   return false;
 }
