@@ -1,5 +1,6 @@
 // Component distances and measure utilities.
 
+#include "measure_sets.h"
 #include "measure/measure_utils.h"
 
 #include <algorithm>
@@ -29,13 +30,6 @@
 namespace {
 
 constexpr int kPoint = 2, kSolid = 70, kFacet = 139;
-
-std::vector<tag_t> Members(Vorn::OM::Set* set) {
-  int n = 0;
-  Vorn::PoolArray<tag_t> tags;
-  if (set) OM_flatten_tag_set(set, &n, tags.out());
-  return std::vector<tag_t>(tags.get(), tags.get() + n);
-}
 
 bool IsBody(tag_t tag) {
   int type = 0, subtype = 0;
@@ -98,7 +92,7 @@ int MEASURE__get_number_of_solid_in_cset(tag_t tag, bool descend, int* n) {
   if (!CSET_is_cset(tag)) return -1;
   Vorn::OM::Set* components = OM_create_tag_set();
   CSET_flatten(tag, components);
-  for (tag_t c : Members(components)) {
+  for (tag_t c : Vorn::Measure::SetMembers(components)) {
     int k = 0;
     MEASURE__get_number_of_solid_in_component(c, descend, &k);
     *n += k;
@@ -189,7 +183,7 @@ int MEASURE_distance_between_solid_sets(Vorn::OM::Set* set1, Vorn::OM::Set* set2
   *distance = 0.0;
   closest[0] = closest[1] = 0;
   for (int i = 0; i < 3; ++i) point1[i] = point2[i] = 0.0;
-  const std::vector<tag_t> a = Members(set1), b = Members(set2);
+  const std::vector<tag_t> a = Vorn::Measure::SetMembers(set1), b = Vorn::Measure::SetMembers(set2);
   if (a.empty() || b.empty()) return MEASURE_ERR_empty_set;
   std::vector<MEASURE__bounds_t> ba(a.size()), bb(b.size());
   for (size_t i = 0; i < a.size(); ++i) {
@@ -256,7 +250,7 @@ int MEASURE_distance_between_component_sets(const tag_t csets[2], bool descend, 
   for (int i = 0; i < 2; ++i) {
     Vorn::OM::Set* components = OM_create_tag_set();
     CSET_flatten(csets[i], components);
-    for (tag_t c : Members(components)) MEASURE__find_solids_in_component(c, descend, exact, sets[i]);
+    for (tag_t c : Vorn::Measure::SetMembers(components)) MEASURE__find_solids_in_component(c, descend, exact, sets[i]);
     OM_delete_object(components);
   }
   const int code = MEASURE_distance_between_solid_sets(sets[0], sets[1], exact, distance, closest, point1, point2);

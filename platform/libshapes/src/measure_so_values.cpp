@@ -16,6 +16,9 @@
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "geom.h"
+#include "instances/cset.h"
+#include "instances/occ.h"
+#include "foundry/memory.h"
 #include "local_geometry.h"
 #include "measure_so_internal.h"
 #include "numerics/vec3.h"
@@ -310,7 +313,13 @@ int AreaValue(const std::vector<int>& faces, double scale, int value_type, doubl
 
 int MeasureValue(tag_t so, const SCALAR_parms* p, double* value) {
   Objects o;
-  if (int code = GeosOf(so, p, &o)) return code;
+  const bool sets = ParmsOfClass(p, SCALAR_dist_comp_sets_parmsClassId);
+  if (sets) {
+    for (tag_t t : ObjectsOf(p)) o.missing = o.missing || t == 0;
+    if (ObjectsOf(p).size() != 2) o.missing = true;
+  } else if (int code = GeosOf(so, p, &o)) {
+    return code;
+  }
   if (o.missing) return 0;
   const double scale = PartToKernel(so);
   const auto is = [&](int cls) { return ParmsOfClass(p, cls); };
@@ -347,7 +356,39 @@ int MeasureValue(tag_t so, const SCALAR_parms* p, double* value) {
     *value = std::fabs(Math::dot(v, dir)) / scale;
     return 0;
   }
-  if (is(SCALAR_distance_parmsClassId) || is(SCALAR_dist_comp_sets_parmsClassId)) {
+  if (is(SCALAR_dist_comp_sets_parmsClassId)) {
+    // The nearest bodies of the two sets' components; sets whose components
+    // show no body here keep the value.
+    std::vector<tag_t> bodies[2];
+    for (int i = 0; i < 2; ++i) {
+      const tag_t set = ObjectsOf(p)[i];
+      if (!CSET_is_cset(set)) {
+        bodies[i].push_back(set);
+        continue;
+      }
+      OM::Set* components = OM_create_tag_set();
+      CSET_flatten(set, components);
+      int n = 0;
+      tag_t* tags = nullptr;
+      OM_flatten_tag_set(components, &n, &tags);
+      for (int k = 0; k < n; ++k)
+        if (const tag_t proto = OCC_ask_prototype_of_occ(tags[k])) bodies[i].push_back(proto);
+      SM_free(tags);
+      OM_delete_object(components);
+    }
+    if (bodies[0].empty() || bodies[1].empty()) return 0;
+    double best = 1e300;
+    for (tag_t x : bodies[0])
+      for (tag_t y : bodies[1]) {
+        Geo gx, gy;
+        if (!GeoOf(x, scale, &gx) || !GeoOf(y, scale, &gy)) continue;
+        if (Nearest(gx, gy, pa, pb, &d) == 0) best = std::min(best, d);
+      }
+    if (best == 1e300) return SHAPES_ERR_not_measured;
+    *value = best / scale;
+    return 0;
+  }
+  if (is(SCALAR_distance_parmsClassId)) {
     if (int code = Nearest(o.geo[0], o.geo[1], pa, pb, &d)) return code;
     *value = d / scale;
     return 0;
