@@ -465,7 +465,9 @@ int MeasureValue(tag_t so, const SCALAR_parms* p, double* value) {
     return AreaValue(Topols(o), scale, static_cast<const MEASURE_obj_parms*>(p)->m_valueType, value);
   }
   if (is(SCALAR_mass_property_parmsClassId)) {
-    const int kind = static_cast<const MEASURE_obj_parms*>(p)->m_valueType;
+    // Value types 40 and 41 are the radius of gyration and the weight.
+    const int type = static_cast<const MEASURE_obj_parms*>(p)->m_valueType;
+    const int kind = type == 40 ? 3 : type == 41 ? 4 : type;
     if (Topols(o).size() != o.geo.size() || kind < 0 || kind > 4) return SHAPES_ERR_not_measured;
     double values[8];
     if (int code = MassValues(Topols(o), scale, values)) return code;

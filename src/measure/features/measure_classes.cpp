@@ -21,6 +21,7 @@
 #include "document/part.h"
 #include "foundry/error_kit.h"
 #include "instances/occ.h"
+#include "measure/measure_body.h"
 #include "measure/measure_feature.h"
 #include "measure/measure_interface.h"
 #include "shapes/ip.h"
@@ -140,7 +141,6 @@ MEASURE_NAME(ProjectedName, "PROJ_DISTANCE MEASUREMENT")
 MEASURE_NAME(Angle3Name, "3_POINT_ANGLE MEASUREMENT")
 MEASURE_NAME(LocalName, "LOCAL_DISTANCE MEASUREMENT")
 MEASURE_NAME(GeomName, "GEOMETRY_MEASURE")
-MEASURE_NAME(MassName, "BODY_MEASUREMENT")
 MEASURE_NAME(AreaName, "FACE_MEASUREMENT")
 MEASURE_NAME(MaxName, "MAX_DISTANCE MEASUREMENT")
 MEASURE_NAME(ArcName, "ARC_RADIUS MEASUREMENT")
@@ -279,8 +279,7 @@ int MEASURE_geom_property_feature_init_method(void) {
   return 0;
 }
 int MEASURE_mass_property_feature_init_method(void) {
-  FMI_set_ask_name(Vorn::MASS_PROPERTY_FEATURE_PARMSClassId, MassName);
-  FMI_set_check(Vorn::MASS_PROPERTY_FEATURE_PARMSClassId, Vorn::Measure::CheckHasExpression);
+  MEASURE__register_body_measurement_methods();
   return 0;
 }
 int MEASURE_area_property_feature_init_method(void) {

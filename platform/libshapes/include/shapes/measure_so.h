@@ -85,8 +85,9 @@ VORN_MEASURE_PARMS_CLASS(MEASURE_obj_parms, SCALAR_parms,
                          static OM::AttributeId m_valueTypeAttId, accuracyAttId; double accuracy; int m_valueType;)
 // Faces: value type 0 area, 1 perimeter.
 VORN_MEASURE_PARMS_CLASS(SCALAR_area_property_parms, MEASURE_obj_parms, )
-// Bodies: value type 0 surface area, 1 volume, 2 mass, 3 radius of gyration,
-// 4 weight; the units code, accuracy type and values are kept as given.
+// Bodies: value type 0 surface area, 1 volume, 2 mass, 3 or 40 radius of
+// gyration, 4 or 41 weight; the units code, accuracy type and values are
+// kept as given.
 VORN_MEASURE_PARMS_CLASS(SCALAR_mass_property_parms, MEASURE_obj_parms,
                          static OM::AttributeId accuracy_valuesAttId, units_codeAttId, accuracy_typeAttId;
                          OM::ValueVla* accuracy_values; int units_code; int accuracy_type;)
