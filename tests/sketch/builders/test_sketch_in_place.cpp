@@ -257,3 +257,73 @@ TEST_F(SketchInPlace, ProjectedWorkPartOriginLandsOnThePlane) {
 }
 
 }  // namespace
+
+namespace {
+
+class SketchInternalCsys : public fixtures::SketchBlockPart {};
+
+TEST_F(SketchInternalCsys, TheSketchSitsOnACsysMadeFromTheSelection) {
+  SketchInPlaceBuilder* b = Builder();
+  Select(b, faces["top"], AxisX());
+  b->SetCreateIntermediateDatumCsys(true);
+  b->SetReverseAxis(true);
+  const tag_t sketch = b->commit();
+  Vorn::FEATURE_RECORD* csys = b->GetIntermediateDatumCsys();
+  ASSERT_NE(csys, nullptr);
+  EXPECT_TRUE(DATUM_CSYS_is_csys_frec(csys));
+  // The flip went into the CSYS's X direction, once.
+  EXPECT_FALSE(b->GetReverseAxis());
+  tag_t parts[7] = {};
+  DATUM_CSYS__ask_feature_components(csys, parts);
+  const fixtures::SketchPlacement p = fixtures::placement_of(sketch);
+  ExpectVector(p.x, -1, 0, 0, "x");
+  ExpectVector(p.z, 0, 0, 1, "z");
+  double o[3];
+  ES_ask_coordinates_of_point(parts[0], o);
+  ExpectVector(p.origin, o[0], o[1], o[2], "origin at the CSYS origin");
+  EXPECT_NEAR(o[2], 40, 1e-9);
+  Vorn::FEATURE_RECORD* placement = nullptr;
+  SKET_get_placement_face_and_href(sketch, &placement, nullptr);
+  EXPECT_EQ(placement, csys);
+}
+
+TEST_F(SketchInternalCsys, NoSelectionMakesTheCsysDirectlyAtTheWcs) {
+  SketchInPlaceBuilder* b = Builder();
+  Select(b, 0, 0);
+  b->SetCreateIntermediateDatumCsys(true);
+  Vorn::FEATURE_RECORD* out = nullptr;
+  EXPECT_EQ(b->PrepareDatumCsys(&out), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(b->GetIntermediateDatumCsys(), out);
+  tag_t parts[7] = {};
+  DATUM_CSYS__ask_feature_components(out, parts);
+  double o[3];
+  ES_ask_coordinates_of_point(parts[0], o);
+  ExpectVector(o, 0, 0, 0, "origin");
+}
+
+TEST_F(SketchInternalCsys, DatumsBecomeInternalWhenTheSessionSaysSo) {
+  PMAN_set_logical("SessionModeling_makeSketchDatumsInternal", true);
+  SketchInPlaceBuilder* b = Builder();
+  Select(b, faces["top"], AxisX());
+  const tag_t sketch = b->commit();
+  EXPECT_TRUE(SKET_ask_are_datums_internal(sketch));
+  PMAN_unset("SessionModeling_makeSketchDatumsInternal");
+  SketchInPlaceBuilder* other = Builder();
+  Select(other, faces["top"], AxisX());
+  EXPECT_FALSE(SKET_ask_are_datums_internal(other->commit()));
+}
+
+TEST_F(SketchInternalCsys, ADefaultCsysTheSketchUsesStays) {
+  SketchInPlaceBuilder* b = Builder();
+  Vorn::FEATURE_RECORD* csys = b->GetDefaultCSYS();
+  ASSERT_NE(csys, nullptr);
+  // The builder's own selection: the CSYS's XY plane and X axis.
+  const tag_t sketch = b->commit();
+  EXPECT_TRUE(SKET_is_sketch(sketch));
+  EXPECT_EQ(PN_TEST_ask_notified_count(OM_ask_object_tag(csys)), 1);
+  EXPECT_EQ(b->GetDefaultCSYS(), nullptr);
+  EXPECT_TRUE(DATUM_CSYS_is_csys_frec(csys));
+}
+
+}  // namespace
