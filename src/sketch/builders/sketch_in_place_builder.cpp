@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "datums/datum_csys.h"
 #include "document/es.h"
@@ -264,9 +265,13 @@ void SketchInPlaceBuilder::InitFromPersistentData() {
 
 void SketchInPlaceBuilder::implement_destroy() {
   sketch_builder::set_edited_sketch(this, NULL_TAG);
-  for (OM::AttributeId id : {m_planeOrFaceAttId, m_axisAttId, m_datumPlaneAttId}) {
+  // The builder's own children: its two selections and its datum plane builder.
+  const std::pair<OM::AttributeId, int> children[] = {
+      {m_planeOrFaceAttId, SELECT_OBJECTClassId}, {m_axisAttId, SELECT_OBJECTClassId},
+      {m_datumPlaneAttId, DPLANE_BUILDER1ClassId}};
+  for (const auto& [id, cls] : children) {
     OM::Object* child = OM_ask_pointer(this, id);
-    if (!child) continue;
+    if (!child || !OM_is_subclass(OM_ask_object_class(child), cls)) continue;
     OM::SetReferencedObject(this, id, static_cast<OM::Object*>(nullptr));
     OM_delete_object(child);
   }
@@ -313,15 +318,19 @@ void SketchInPlaceBuilder::SetMakeOriginAssociative(bool v) { SetPlain(this, &m_
 bool SketchInPlaceBuilder::GetProjectWorkPartOrigin() const { return m_projectWorkPartOrigin; }
 void SketchInPlaceBuilder::SetProjectWorkPartOrigin(bool v) { SetPlain(this, &m_projectWorkPartOrigin, logical(v)); }
 
-SELECT_OBJECT* SketchInPlaceBuilder::GetPlaneOrFace() const { return static_cast<SELECT_OBJECT*>(m_planeOrFace); }
-SELECT_OBJECT* SketchInPlaceBuilder::GetAxis() const { return static_cast<SELECT_OBJECT*>(m_axis); }
-DPLANE_BUILDER1* SketchInPlaceBuilder::GetDatumPlane() const { return static_cast<DPLANE_BUILDER1*>(m_datumPlane); }
-FEATURE_RECORD* SketchInPlaceBuilder::GetDefaultCSYS() const { return static_cast<FEATURE_RECORD*>(m_csys); }
+SELECT_OBJECT* SketchInPlaceBuilder::GetPlaneOrFace() const {
+  return OM::AskPointerAs<SELECT_OBJECT>(this, m_planeOrFaceAttId);
+}
+SELECT_OBJECT* SketchInPlaceBuilder::GetAxis() const { return OM::AskPointerAs<SELECT_OBJECT>(this, m_axisAttId); }
+DPLANE_BUILDER1* SketchInPlaceBuilder::GetDatumPlane() const {
+  return OM::AskPointerAs<DPLANE_BUILDER1>(this, m_datumPlaneAttId);
+}
+FEATURE_RECORD* SketchInPlaceBuilder::GetDefaultCSYS() const { return OM::AskPointerAs<FEATURE_RECORD>(this, m_csysAttId); }
 FEATURE_RECORD* SketchInPlaceBuilder::GetIntermediateDatumCsys() const {
-  return static_cast<FEATURE_RECORD*>(m_intermediateDatumCsys);
+  return OM::AskPointerAs<FEATURE_RECORD>(this, m_intermediateDatumCsysAttId);
 }
 FEATURE_RECORD* SketchInPlaceBuilder::GetCreatedDatumPlane() const {
-  return static_cast<FEATURE_RECORD*>(m_createdDatumPlane);
+  return OM::AskPointerAs<FEATURE_RECORD>(this, m_createdDatumPlaneAttId);
 }
 
 }  // namespace SketchJA

@@ -142,7 +142,7 @@ int SketchInPlaceBuilder::validate_nothrow() {
 }
 
 tag_t SketchInPlaceBuilder::CommitDatumPlaneBuilder() {
-  if (!m_createdDatumPlane) {
+  if (!GetCreatedDatumPlane()) {
     auto* builders = static_cast<JAM::Builder_Interface*>(ClassInitializer::GetUnjournalledInterface("Builder"));
     tag_t feature = NULL_TAG;
     builders->Commit(OM_ask_object_tag(GetDatumPlane()), &feature);
@@ -178,8 +178,8 @@ tag_t SketchInPlaceBuilder::commit() {
   if (!feature) ERROR_raise(__FILE__, __LINE__, sketch_builder::kNoSketch, "Sketch feature is NULL");
   if (!SKET_ask_are_datums_internal(sketch)) MakeDatumsInternal(sketch);
   DeleteDefaultCsys(sketch);
-  if (m_csys) {
-    PN_notify_object_created(OM_ask_object_tag(m_csys));
+  if (FEATURE_RECORD* csys = GetDefaultCSYS()) {
+    PN_notify_object_created(OM_ask_object_tag(csys));
     SetDefaultCSYS(nullptr);
   }
   return sketch;
