@@ -307,3 +307,13 @@ extern "C" void get_init_origin(int, Vorn::CM_reference* fref, double origin[3])
   const double f = pxsfac[1] / count;
   origin[0] = sum[0] * f, origin[1] = sum[1] * f, origin[2] = sum[2] * f;
 }
+
+extern "C" logical SKET_ask_projected_direction(tag_t reference, const double z[3], double direction[3]) {
+  double d[3];
+  if (!D::ObjectDirection(reference, d)) return false;
+  const double along = Vorn::Math::dot(d, z);
+  for (int i = 0; i < 3; ++i) d[i] -= along * z[i];
+  if (!D::Unit(d)) return false;
+  for (int i = 0; i < 3; ++i) direction[i] = d[i];
+  return true;
+}

@@ -6,6 +6,7 @@
 
 namespace Vorn {
 class FEATURE_RECORD;
+class DOP_parms;
 namespace OM {
 class Object;
 }
@@ -39,6 +40,9 @@ void projected_work_part_origin(tag_t plane, double out[3]);
 // The sketch a builder edits (0 for a new sketch); 0 forgets it.
 tag_t edited_sketch(const OM::Object* builder);
 void set_edited_sketch(const OM::Object* builder, tag_t sketch);
+
+// The parameters of a datum-on-path feature, or null.
+DOP_parms* dop_parms_of(FEATURE_RECORD* dop);
 
 // The feature record of a tag, or null.
 FEATURE_RECORD* record_of(tag_t tag);

@@ -29,6 +29,7 @@
 #include "shapes/xform.h"
 #include "sketch/builders/sketch_builder_internal.h"
 #include "vault/pman.h"
+#include "vorn/DOP_parms.h"
 #include "vorn/DPLANE_BUILDER1.h"
 #include "vorn/SketchJA/SketchInPlaceBuilder.h"
 
@@ -71,6 +72,8 @@ void set_edited_sketch(const OM::Object* builder, tag_t sketch) {
   else
     EditedSketches().erase(builder);
 }
+
+DOP_parms* dop_parms_of(FEATURE_RECORD* dop) { return dop ? OM::ObjectAs<DOP_parms>(FREC_ask_parms(dop)) : nullptr; }
 
 FEATURE_RECORD* record_of(tag_t tag) {
   return static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag_of_class(tag, FEATURE_RECORD::ThisClassId));

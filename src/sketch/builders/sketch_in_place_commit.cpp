@@ -47,18 +47,12 @@ FEATURE_RECORD* SlaveDop(tag_t sketch) {
   return dop;
 }
 
-DOP_parms* DopParms(FEATURE_RECORD* dop) {
-  OM::Object* parms = dop ? FREC_ask_parms(dop) : nullptr;
-  return parms && OM_is_subclass(OM_ask_object_class(parms), DOP_parmsClassId) ? static_cast<DOP_parms*>(parms)
-                                                                                : nullptr;
-}
-
 }  // namespace
 
 int SketchInPlaceBuilder::ValidatePlaneOrFace(tag_t plane) {
   const tag_t sketch = sketch_builder::edited_sketch(this);
   if (FEATURE_RECORD* dop = SlaveDop(sketch)) {
-    DOP_parms* parms = DopParms(dop);
+    DOP_parms* parms = sketch_builder::dop_parms_of(dop);
     if (plane == NULL_TAG || (parms && parms->ask_plane() == plane)) return kBadReference;
   }
   if (plane == NULL_TAG) return kBadReference;
@@ -94,7 +88,7 @@ int SketchInPlaceBuilder::ValidatePlaneOrFace(tag_t plane) {
 
 int SketchInPlaceBuilder::ValidateAxis(tag_t axis) {
   if (axis == NULL_TAG) return kBadReference;
-  if (DOP_parms* parms = DopParms(SlaveDop(sketch_builder::edited_sketch(this)))) {
+  if (DOP_parms* parms = sketch_builder::dop_parms_of(SlaveDop(sketch_builder::edited_sketch(this)))) {
     tag_t a[2], b[2], c[2];
     parms->ask_tangent_normal_axes(a, b, c);
     for (tag_t t : {a[0], a[1], b[0], b[1], c[0], c[1]})

@@ -198,3 +198,9 @@ int GetChildFeatureTagOfDatum(FEATURE_RECORD* csys, int reserved1, int reserved2
 int DeleteAutoDimsOnDatums(FEATURE_RECORD* sketch_feature, FEATURE_RECORD* first, FEATURE_RECORD* second);
 }  // namespace Sketch
 }  // namespace Vorn
+
+extern "C" {
+// The direction of the reference projected into the plane of normal z
+// (unit). False when the reference has no direction or lies along z.
+logical SKET_ask_projected_direction(tag_t reference, const double z[3], double direction[3]);
+}
