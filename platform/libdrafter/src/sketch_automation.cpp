@@ -49,6 +49,19 @@ class SketchTable final : public Vorn::JAM::Sketch_Interface {
   bool journaled_;
 };
 
+// The sketch task does not run in this host: its state flag is off.
+class SessionTable final : public Vorn::JAM::Session_Interface {
+ public:
+  unsigned Signature() const override { return 0x53455353u; }
+  int GetSketchStateFlag(logical* value) override {
+    if (value) *value = false;
+    return 0;
+  }
+};
+
+SessionTable g_session;
+const Vorn::JAM::ClassInitializer g_session_class("Session", &g_session, &g_session);
+
 SketchTable g_sketch_journaled(true);
 SketchTable g_sketch(false);
 const Vorn::JAM::ClassInitializer g_sketch_class("Sketch", &g_sketch_journaled, &g_sketch);

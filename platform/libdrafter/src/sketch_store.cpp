@@ -18,6 +18,7 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/sketch_inputs.h"
+#include "featurebase/references.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "numerics/vec3.h"
@@ -459,3 +460,40 @@ int DeleteAutoDimsOnDatums(FEATURE_RECORD*, FEATURE_RECORD*, FEATURE_RECORD*) { 
 
 }  // namespace Sketch
 }  // namespace Vorn
+
+namespace {
+bool& SketchChanged() {
+  static bool changed = false;
+  return changed;
+}
+}  // namespace
+
+extern "C" {
+
+tag_t RPO_ask_link_face_of_frec(Vorn::FEATURE_RECORD* sketch_feature, int) {
+  const SKETCH_new_sketch* s = Find(FREC_ask_body_eid_p(sketch_feature));
+  Vorn::CM_reference* ref = s ? Vorn::Drafter::ReferenceObject(s->placement) : nullptr;
+  return ref ? OM_ask_object_tag(ref) : 0;
+}
+
+void SKUTIL_refresh_partnav_for_sketch(tag_t sketch, int, tag_t member) {
+  if (Find(sketch) && member) PN_notify_object_created(member);
+}
+
+int SKUTIL_update_sketch(tag_t sketch, int) {
+  if (!Find(sketch)) return SKET_ERR_no_sketch;
+  const tag_t cs = SKET_ask_cs_of_sketch(sketch);
+  CS2_synchronize_cs(cs, 0, nullptr, nullptr);
+  const int code = CS2_evaluate_cs(cs);
+  CS2_synchronize_cs(cs, 1, nullptr, nullptr);
+  return code;
+}
+
+void SKSTATE_set_sketch_changed(void) { SketchChanged() = true; }
+logical SKSTATE_ask_sketch_changed(void) {
+  const bool changed = SketchChanged();
+  SketchChanged() = false;
+  return changed;
+}
+
+}  // extern "C"

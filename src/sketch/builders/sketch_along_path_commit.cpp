@@ -43,7 +43,7 @@ namespace {
 
 using sketch_builder::kBadReference;
 
-enum Code {
+enum PathCode {
   kNoPath = 1720048,
   kEmptyPath = 1720049,
   kManyLoops = 1720050,

@@ -204,3 +204,16 @@ extern "C" {
 // (unit). False when the reference has no direction or lies along z.
 logical SKET_ask_projected_direction(tag_t reference, const double z[3], double direction[3]);
 }
+
+extern "C" {
+// The tag of the face reference of the sketch's placement (the face or
+// datum plane it lies on); 0 for a record that made no sketch.
+tag_t RPO_ask_link_face_of_frec(Vorn::FEATURE_RECORD* sketch_feature, int reserved);
+// The sketch changed: the part navigator shows the member, the sketch is
+// evaluated again (its system solved and its members rewritten) and the
+// sketch state knows of the change. Codes: 0; SKET_ERR_no_sketch.
+void SKUTIL_refresh_partnav_for_sketch(tag_t sketch, int count, tag_t member);
+int SKUTIL_update_sketch(tag_t sketch, int mode);
+void SKSTATE_set_sketch_changed(void);
+logical SKSTATE_ask_sketch_changed(void);  // read and cleared
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Interface tables of the automation classes the sketch builders call by
-// journal class name: "Sketch", "Builder" and "Preferences.SessionModeling".
+// journal class name: "Sketch", "Builder", "Session" and
+// "Preferences.SessionModeling".
 // Operations answer 0 or a code.
 
 #include "foundry/types.h"
@@ -26,6 +27,13 @@ class Builder_Interface : public IJAInterface {
   // Commits the builder: *object the object it made or edited (0 none).
   virtual int Commit(tag_t builder, tag_t* object) = 0;
   virtual int Destroy(tag_t builder) = 0;
+};
+
+// "Session": the session's sketch-state flag (the sketch task keeps its own
+// record of changes while it runs).
+class Session_Interface : public IJAInterface {
+ public:
+  virtual int GetSketchStateFlag(logical* value) = 0;
 };
 
 // "Preferences.SessionModeling": the session's modelling preferences.
