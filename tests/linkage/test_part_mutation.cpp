@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -56,6 +57,7 @@
 #include "foundry/file.h"
 #include "foundry/introspect.h"
 #include "foundry/journal.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "library.h"
 #include "numerics/scale.h"
@@ -372,6 +374,9 @@ class PartMutation : public ::testing::TestWithParam<std::string> {
   static void SetUpTestSuite() {
     g_parts = new std::vector<SavedPart>(saveParts());
     if (!loadLibrary(g_library)) ADD_FAILURE() << "the library did not load";
+    // The session's own objects (the update queue) come with its first
+    // update, before any case is counted.
+    if (!g_parts->empty()) readAndUpdate(g_parts->front().bytes, g_parts->front().family);
 #if defined(__SANITIZE_ADDRESS__)
     __asan_set_death_callback(&sayCase);
 #endif
@@ -408,23 +413,26 @@ std::string holdingsText(const fixtures::Holdings& h) {
          " lists, " + std::to_string(h.work_lists) + " work lists";
 }
 
-// The tag the object manager issues next (tags are issued in order from 2^30).
-tag_t nextObjectTag() {
-  tag_t issued = 1u << 30;
-  if (!TAG_allocated_tag(issued)) return issued;
-  for (tag_t step = 1u << 29; step > 0; step /= 2)
-    if (TAG_allocated_tag(issued + step)) issued += step;
-  return issued + 1;
+// The live objects, a line each (class, tag, owner, file) as the store dumps
+// them.
+std::set<std::string> liveObjects() {
+  std::set<std::string> out;
+  char* dump = OM_ask_store_dump();
+  std::istringstream lines(dump ? dump : "");
+  SM_free(dump);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != ' ') out.insert(line);
+  return out;
 }
 
-// What a session holds between cases: no pool block, transient object, list
-// or kernel entity a case made may stay (persistent objects outside the part
-// are the session's, as the update queue; they are named when a case fails).
+// What a session holds between cases: no pool block, transient object, list,
+// kernel entity or object outside the part a case made may stay (the
+// session's own, as the update queue, are made before the first case).
 struct Session {
   fixtures::Holdings holdings = fixtures::holdings();
   int objects = OM_ask_live_object_count();
   std::map<std::string, std::string> entities = kernelEntities();
-  tag_t nextTag = nextObjectTag();
+  std::set<std::string> live = liveObjects();
 
   // Fails the test, naming what stayed, unless the session is as it was.
   bool expectBack(const Outcome& o) const {
@@ -432,13 +440,13 @@ struct Session {
     const fixtures::Holdings& h = now.holdings;
     const bool same = h.pool_blocks == holdings.pool_blocks && h.transient_objects == holdings.transient_objects &&
                       h.kernel_entities == holdings.kernel_entities && h.lists == holdings.lists &&
-                      h.work_lists == holdings.work_lists;
+                      h.work_lists == holdings.work_lists && now.objects == objects;
     if (same) return true;
     std::string stayed;
     for (const auto& [tag, line] : now.entities)
       if (!entities.count(tag)) stayed += "\n    kernel " + line.substr(0, 160);
-    for (tag_t t = nextTag; t < now.nextTag; ++t)
-      if (OM_object_t* o = TAG_ask_pointer_of_tag(t)) stayed += "\n    object " + std::string(OM_ask_debug_object_name(o));
+    for (const std::string& line : now.live)
+      if (!live.count(line)) stayed += "\n    object " + line.substr(0, 160);
     ADD_FAILURE() << "left behind: " << holdingsText(h) << ", " << now.objects << " objects, against "
                   << holdingsText(holdings) << ", " << objects << " objects (read " << o.read << ", update "
                   << o.update << ", close " << o.close << "); made and left:" << stayed;
@@ -470,6 +478,8 @@ TEST_P(PartMutation, EveryDamageEndsInACodeOrAResultAndLeavesNothing) {
   std::snprintf(g_case, sizeof g_case, "%s, intact", saved->family.c_str());
   const Outcome intact = runCase(saved->bytes, saved->family);
   ASSERT_EQ(intact.read, 0);
+  // Read back intact, the part updates as it did before it was saved.
+  EXPECT_EQ(intact.update, 0) << "the intact part's update";
   {
     SCOPED_TRACE(g_case);
     before.expectBack(intact);
@@ -500,14 +510,11 @@ TEST_P(PartMutation, EveryDamageEndsInACodeOrAResultAndLeavesNothing) {
               refused, read, updated);
 }
 
-// Every part the main job saves but the offset curves in a face ("ocf"): the
-// update of one read back loses the 2-D B-curves of its SP-curves (made by
-// VX_CURVE_make_spcurves) to the leak check, damaged or not; it joins when
-// that leak is mended.
+// Every part the main job saves.
 INSTANTIATE_TEST_SUITE_P(Parts, PartMutation,
                          ::testing::Values("part", "constr", "curves", "laws", "intersection", "join", "section",
                                            "mirror", "cmb", "isocline", "trim", "wrap", "freeform", "iso", "offset",
-                                           "text", "secsrf", "sflange"),
+                                           "ocf", "text", "secsrf", "sflange"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

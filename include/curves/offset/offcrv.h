@@ -21,6 +21,7 @@ enum OFFCRV_code_e {
   OFFCRV_ERR_section_empty = 670991,     // section check: the section has no curves
   OFFCRV_ERR_section_crosses = 670002,   // section check: curves of the section cross each other
   OFFCRV_ERR_section_chains = 671608,    // section check: the section holds more than one chain
+  OFFCRV_ERR_section_law = 672041,       // section check: a spine point of the law lies outside 0 to 100 %
   OFFCRV_ERR_no_projection = 670416,     // a curve has no projection onto the active sketch
   OFFCRV_ERR_no_module = 641139,         // the work part has no machining module root
   OFFCRV_ERR_no_output = 674974,         // the engines made no curve

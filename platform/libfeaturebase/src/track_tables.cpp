@@ -83,7 +83,8 @@ void PutArray(const std::vector<tag_t>& tags, int* count, tag_t** array) {
   std::copy(tags.begin(), tags.end(), *array);
 }
 
-// Deletes the entries the test picks, last first; answers how many.
+// Deletes the entries the test picks, last first, each taken out of the
+// table and deleted with it (an entry is the table's own); answers how many.
 template <class Pick>
 int DeleteEntries(OM_object_t* owner, Pick pick) {
   const OM::AttributeId table = TableOf(owner);
@@ -92,6 +93,7 @@ int DeleteEntries(OM_object_t* owner, Pick pick) {
   for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
     if (!pick(entries[i])) continue;
     OM_remove_elems(owner, table, i, 1);
+    if (entries[i]) OM_delete_object(entries[i]);
     ++deleted;
   }
   return deleted;

@@ -56,6 +56,10 @@ struct Record {
   Handle(Geom_Curve) curve;         // geometry: exactly one of curve, surf, point is set
   Handle(Geom_Surface) surf;
   Handle(Geom_CartesianPoint) point;
+  // SP-curves: their (u, v) curve (a Geom2d_BSplineCurve) and its surface,
+  // held with the record so that they go with it.
+  Handle(Standard_Transient) uv;
+  int uv_surf = 0;
   double bound[4] = {0, 0, 0, 0};   // stored interval / uv box of unbounded geometry
   gp_GTrsf trsf;        // transforms
   bool similarity = false;  // trsf is a similarity, held exactly in sim

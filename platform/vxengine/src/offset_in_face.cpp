@@ -31,18 +31,6 @@
 namespace vx {
 namespace {
 
-// The (u, v) curve and surface of each SP-curve, by tag. SP-curves never
-// change after they are made, and a tag is never reused, so the table needs
-// no journal: an entry of a tag that a roll-back removed is never asked again.
-struct SpData {
-  Handle(Geom2d_BSplineCurve) uv;
-  int surf = 0;
-};
-std::map<int, SpData>& sp_table() {
-  static std::map<int, SpData> table;
-  return table;
-}
-
 Handle(Geom2d_BSplineCurve) as_2d(const Handle(Geom_Curve)& c, double t0, double t1) {
   Handle(Geom_BSplineCurve) b = Handle(Geom_BSplineCurve)::DownCast(c);
   if (b.IsNull()) {
@@ -94,9 +82,9 @@ int make_spcurve(int surf, const Handle(Geom2d_BSplineCurve)& uv, double toleran
   rec.bound[1] = rec.curve->LastParameter();
   rec.cls = VX_CLASS_spcurve;
   rec.partition = current_partition();
-  const int tag = create(rec);
-  sp_table()[tag] = SpData{uv, surf};
-  return tag;
+  rec.uv = uv;
+  rec.uv_surf = surf;
+  return create(rec);
 }
 
 double fit_deviation(const Handle(Geom_Curve)& fit, const std::vector<gp_Pnt>& points) {
@@ -244,11 +232,11 @@ int VX_SPCURVE_ask(int spcurve, int* surf, int* uv_bcurve) {
     *surf = 0;
     *uv_bcurve = 0;
     const Record& r = get(spcurve, Kind::Curve);
-    const auto it = sp_table().find(spcurve);
-    if (r.cls != VX_CLASS_spcurve || it == sp_table().end()) fail(VX_ERROR_wrong_class);
-    if (!find(it->second.surf)) fail(VX_ERROR_not_an_entity);
-    *surf = it->second.surf;
-    *uv_bcurve = make_curve(as_uv_bcurve(it->second.uv));
+    const Handle(Geom2d_BSplineCurve) uv = Handle(Geom2d_BSplineCurve)::DownCast(r.uv);
+    if (r.cls != VX_CLASS_spcurve || uv.IsNull()) fail(VX_ERROR_wrong_class);
+    if (!find(r.uv_surf)) fail(VX_ERROR_not_an_entity);
+    *surf = r.uv_surf;
+    *uv_bcurve = make_curve(as_uv_bcurve(uv));
   });
 }
 

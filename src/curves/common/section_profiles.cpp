@@ -40,12 +40,17 @@ std::vector<SC_section*> sections_of(CM_profile* profile) {
 }
 
 bool outputs_of(SC_section* section, std::vector<tag_t>* curves, std::vector<logical>* reversed) {
+  logical has_output = false;
   int n = 0;
   Vorn::PoolArray<tag_t> c;
-  Vorn::PoolArray<logical> r;
-  if (!section || SC_section_ask_output_curves(section, &n, c.out(), r.out()) != 0) return false;
+  if (!section || SC_section_ask_builder_result(section, &has_output, &n, c.out()) != 0) return false;
   curves->assign(c.get(), c.get() + n);
-  if (reversed) reversed->assign(r.get(), r.get() + n);
+  if (!reversed) return true;
+  // The senses of the members just evaluated.
+  int m = 0;
+  Vorn::PoolArray<logical> r;
+  if (SC_section_ask_output_curves(section, &m, nullptr, r.out()) != 0 || m != n) return false;
+  reversed->assign(r.get(), r.get() + m);
   return true;
 }
 

@@ -18,8 +18,9 @@ namespace section_profiles {
 // The sections among the profile's builders, in order.
 std::vector<Vorn::SC_section*> sections_of(Vorn::CM_profile* profile);
 
-// The section's output curves in loop order (and whether each runs
-// reversed); false when the section answers a code.
+// The section's output curves in loop order as its inputs give them now
+// (evaluated afresh: an input gone drops out), and whether each runs
+// reversed; false when the section answers a code.
 bool outputs_of(Vorn::SC_section* section, std::vector<tag_t>* curves, std::vector<logical>* reversed = nullptr);
 
 // A new profile of the sections' output curves in order, holding the

@@ -8,6 +8,7 @@
 
 #include "curves/common/section_profiles.h"
 #include "curves/offset/offcrv_internal.h"
+#include "document/exp.h"
 #include "docshape/intersect.h"
 #include "docshape/section.h"
 #include "document/rm.h"
@@ -19,6 +20,8 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "vorn/MODL_law.h"
+#include "vorn/ModlUtils/SmartSpinePointData.h"
 #include "vorn/OFFCRV_feature_parms.h"
 
 using Vorn::CM_profile;
@@ -55,6 +58,21 @@ bool CrossEachOther(const std::vector<tag_t>& curves, double tolerance) {
       if (crossing) return true;
     }
   return false;
+}
+
+// Whether every spine point of the law has its parameter expression's value
+// within 0 to 100 % (a point without an expression has none).
+bool LawPointsWithin(const Vorn::OM::Object* law_object) {
+  if (!law_object || !OM_is_subclass(OM_ask_object_class(law_object), Vorn::MODL_lawClassId)) return true;
+  const auto* law = static_cast<const Vorn::MODL_law*>(law_object);
+  for (int i = 0; i < law->GetNumSmartPoints(); ++i) {
+    const Vorn::ModlUtils::SmartSpinePointData* point = law->GetNthSmartPoint(i);
+    if (!point) continue;
+    EXP_expression_t* exp = point->GetParameterExpression();
+    const double value = exp ? EXP_ask_value_of_exp(exp) : std::nan("");
+    if (!(value >= -1e-10 && value <= 100.0000000001)) return false;
+  }
+  return true;
 }
 
 bool Coplanar(CM_profile* profile, FEATURE_RECORD* record) {
@@ -104,6 +122,7 @@ int SectionCheck(CM_profile* profile, const Vorn::OFFCRV_feature_parms* parms) {
   if (parms && parms->offset_method != 3 &&
       !CMP_ask_curves_coplanar_tol(static_cast<int>(curves.size()), curves.data(), kPlanarTol))
     return OFFCRV_ERR_no_plane;
+  if (parms && !LawPointsWithin(parms->law)) return OFFCRV_ERR_section_law;
   return 0;
 }
 

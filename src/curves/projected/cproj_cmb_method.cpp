@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "curves/common/section_profiles.h"
 #include "curves/projected/cproj_cmb.h"
 #include "curves/projected/cproj_cmb_internal.h"
 #include "docshape/section.h"
@@ -410,11 +411,9 @@ int cproj_cmb_rebuild_sections(FEATURE_RECORD* frec) {
                               : tag_t{0};
     Vorn::SC_section* section = CmbSectionOf(builder);
     if (!section) continue;
-    logical has_output = false;
-    int n = 0;
-    Vorn::PoolArray<tag_t> curves;
-    if (SC_section_ask_builder_result(section, &has_output, &n, curves.out()) != 0) return codes[s];
-    if (has_output && n > 0) {
+    std::vector<tag_t> curves;
+    if (!section_profiles::outputs_of(section, &curves)) return codes[s];
+    if (!curves.empty()) {
       // The profile is rebuilt in place: the feature keeps holding it.
       if (CMP_build_cm_profile_from_section_builder(builder, true, false, srfc1, true, 1, &profile) != 0)
         return codes[s];

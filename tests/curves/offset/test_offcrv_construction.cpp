@@ -53,6 +53,9 @@
 #include "shapes/dirr.h"
 #include "ledger/ki.h"
 #include "reckon/entity.h"
+#include "document/exp.h"
+#include "vorn/MODL_law.h"
+#include "vorn/ModlUtils/SmartSpinePointData.h"
 #include "vorn/OFFCRV_feature_parms.h"
 
 using Vorn::FEATURE_RECORD;
@@ -388,6 +391,88 @@ TEST_F(OffsetCurve, ProfileFromASection) {
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(SC_section_is_reversed(section), reversed);
   }
+}
+
+// The section check (version bit 0x4000) on a profile of two sections: the
+// update reads the first one; left without curves it fails with 670991 while
+// the second keeps the profile whole. With a law, every spine point of the
+// law must lie within 0 to 100 % of its spine; the outputs stay on failure.
+TEST_F(OffsetCurve, SectionCheckOfTheFirstSectionAndTheLawPoints) {
+  const tag_t bottom = Line(0, 0, 100, 0), right = Line(100, 0, 100, 60), top = Line(100, 60, 0, 60),
+              left = Line(0, 60, 0, 0);
+  Vorn::SC_section* first = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  Vorn::SC_section* second = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  const tag_t three[3] = {bottom, right, top};
+  ASSERT_EQ(SC_section_set_inputs(first, 3, three), 0);
+  ASSERT_EQ(SC_section_set_inputs(second, 1, &left), 0);
+  CMP_string_list_s list{};
+  ASSERT_EQ(CMP_create_string_list(2, 1, &list), 0);
+  list.strings[0].num_curves = list.strings[1].num_curves = 1;
+  list.strings[0].curves[0] = first->GetTag();
+  list.strings[1].curves[0] = second->GetTag();
+  Vorn::CM_profile* profile = nullptr;
+  ASSERT_EQ(OFFCRV_create_profile(&list, nullptr, 0, &profile), 0);
+  CMP_free_string_list(&list);
+  Offset o = CreateFrom(Instance("5", 1, 1), profile);
+  ASSERT_EQ(o.code, 0);
+  ASSERT_EQ(o.curves.size(), 4u);
+  const std::vector<tag_t> kept = o.curves;
+  FREC_set_frec_version(o.record, 0x4000);
+
+  // A law of two points placed on the first section by their expressions.
+  const int types[2] = {3, 3};
+  const double t[2] = {0, 1}, v[2] = {5, 5};
+  int error = 0;
+  Vorn::MODL_law* law = MODL_law_mk_multi_seg_pm(2, types, t, v, nullptr, nullptr, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(law, nullptr);
+  std::vector<Vorn::ModlUtils::SmartSpinePointData*> points;
+  law->SetNumSmartPoints(0);
+  for (int i = 0; i < 2; ++i) {
+    auto* point = static_cast<Vorn::ModlUtils::SmartSpinePointData*>(
+        OM_create_object(Vorn::ModlUtils::SmartSpinePointDataClassId));
+    point->SetParameterType(3);
+    point->SetSpine(first->GetTag());
+    law->SetNthSmartPoint(i, point);
+    points.push_back(point);
+  }
+  Vorn::OM::SetReferencedSubObject(ParmsOf(o.record), P::lawAttId, law);
+  struct Case {
+    const char* what;
+    const char* start;
+    const char* end;
+    int code;
+  } cases[] = {
+      {"both ends of the spine", "0", "100", 0},
+      {"inside", "25", "75", 0},
+      {"past the end", "0", "100.001", OFFCRV_ERR_section_law},
+      {"before the start", "-0.001", "50", OFFCRV_ERR_section_law},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* texts[2] = {c.start, c.end};
+    for (int i = 0; i < 2; ++i) {
+      EXP_expression_t* e = nullptr;
+      ASSERT_EQ(EXP_create_system_exp(part, texts[i], &e), 0);
+      points[static_cast<size_t>(i)]->SetParameterExpression(e);
+    }
+    UPDATE_log_object_to_update(o.record);
+    UPDATE_do_update();
+    EXPECT_EQ(FREC_ask_error(o.record), c.code);
+    Read(&o);
+    EXPECT_EQ(o.curves.size(), 4u);
+    if (c.code) {
+      EXPECT_EQ(o.curves, kept);
+    }
+  }
+
+  // The first section emptied: its check fails before the law's.
+  ASSERT_EQ(SC_section_set_inputs(first, 0, nullptr), 0);
+  UPDATE_log_object_to_update(o.record);
+  UPDATE_do_update();
+  EXPECT_EQ(FREC_ask_error(o.record), OFFCRV_ERR_section_empty);
+  Read(&o);
+  EXPECT_EQ(o.curves, kept);
 }
 
 // A profile of a section on a replace and a copy (version bit 0x800): the

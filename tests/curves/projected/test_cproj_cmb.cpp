@@ -1302,6 +1302,54 @@ TEST_F(CombinedProjectionLabels, SectionInputsFollowTheirSections) {
   EXPECT_EQ(FREC_ask_error(f), CPROJ_CMB_ERR_missing_1);
 }
 
+// A section that gains a piece: the update's profile takes the new member
+// in the section's loop order, the output of the piece that was there keeps
+// its tag and the new piece's output comes with a new one; a second update
+// changes nothing.
+TEST_F(CombinedProjectionLabels, APieceAddedToTheSectionJoinsTheString) {
+  const auto [top, side] = SectionStrings({second}, true);
+  data.rt.items[0].section = top->GetTag();
+  data.rt.items[1].section = side->GetTag();
+  FEATURE_RECORD* f = nullptr;
+  ASSERT_EQ(CPROJ_CMB_create_frec(&data, &f), 0);
+  records.push_back(f);
+  const std::vector<tag_t> before = FeatureOutputs(f);
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_GT(MiddleX(before[0]), 10);
+  auto* profile = static_cast<Vorn::CM_profile*>(ParmsOf(f)->first_curves);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 1);
+
+  const tag_t both[2] = {second, first};
+  ASSERT_EQ(SC_section_set_inputs(top, 2, both), 0);
+  UPDATE_log_entity_to_update(top->GetTag());
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FREC_ask_error(f), 0);
+  const std::vector<tag_t> after = FeatureOutputs(f);
+  ASSERT_EQ(after.size(), 2u);
+  const tag_t over_first = MiddleX(after[0]) < 10 ? after[0] : after[1];
+  const tag_t over_second = over_first == after[0] ? after[1] : after[0];
+  EXPECT_LT(MiddleX(over_first), 10);
+  EXPECT_GT(MiddleX(over_second), 10);
+  EXPECT_EQ(over_second, before[0]) << "the output of the piece that was there keeps its tag";
+  EXPECT_NE(over_first, before[0]);
+  ASSERT_EQ(ParmsOf(f)->first_curves, profile) << "the feature holds the same profile";
+  // The profile's members in the section's loop order: the chain runs from
+  // the origin through (10, 10) to (20, 0).
+  ASSERT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), 2);
+  std::vector<tag_t> members;
+  for (int i = 0; i < 2; ++i) members.push_back(OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i));
+  int n = 0;
+  Vorn::PoolArray<tag_t> loop;
+  ASSERT_EQ(SC_section_ask_output_curves(top, &n, loop.out(), nullptr), 0);
+  EXPECT_EQ(members, std::vector<tag_t>(loop.get(), loop.get() + n));
+  EXPECT_TRUE(std::find(members.begin(), members.end(), first) != members.end());
+  // Another update changes nothing.
+  UPDATE_log_entity_to_update(f->GetTag());
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(FeatureOutputs(f), after);
+}
+
 // The update rebuilds a string from its section's result as the section's
 // inputs stand then, not from the members the section chained before: an
 // edge whose body went drops out of the profile and of the outputs, and the

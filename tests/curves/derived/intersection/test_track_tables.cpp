@@ -11,6 +11,7 @@
 #include "featurebase/track_tables.h"
 #include "fixtures/datum_fixtures.h"
 #include "foundry/error_kit.h"
+#include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "vorn/ICURVES_parms.h"
@@ -51,6 +52,7 @@ class TrackTables : public fixtures::MillimetrePart {
 
 TEST_F(TrackTables, EntriesKeepTheirOrderAndGoWithTheirTags) {
   EXPECT_FALSE(TRACK_table_exists(owner));
+  const int live = OM_ask_live_object_count();
   const tag_t a[2] = {11, 12}, b[2] = {11, 0};
   EXPECT_EQ(TRACK_add_to_table(owner, 2, a, 101), 0);
   EXPECT_EQ(TRACK_add_to_table(owner, 2, a, 102), 1);
@@ -74,6 +76,7 @@ TEST_F(TrackTables, EntriesKeepTheirOrderAndGoWithTheirTags) {
   EXPECT_EQ(TRACK_add_to_table(owner, 2, a, 105), 0);
   TRACK_delete_table(owner);
   EXPECT_FALSE(TRACK_table_exists(owner));
+  EXPECT_EQ(OM_ask_live_object_count(), live) << "an entry taken out of the table is deleted";
 }
 
 TEST_F(TrackTables, LabelingEntitiesAreTheTrackedTagsWithTheirInputs) {
