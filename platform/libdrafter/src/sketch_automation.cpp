@@ -22,14 +22,14 @@ class SketchTable final : public Vorn::JAM::Sketch_Interface {
 
   int Reattach(tag_t sketch, tag_t placement, tag_t direction_axis, const double[3], int orientation,
                logical flip_reference, logical keep_normal, const double origin[3]) override {
-    if (journaled_) JAM_start_call("Sketch", "Reattach");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("Sketch"), "Reattach", nullptr);
     const int code = SKET_reattach(sketch, placement, direction_axis, orientation, flip_reference, keep_normal, origin);
     if (journaled_) JAM_end_call(code);
     return code;
   }
 
   int GetOrientation(tag_t sketch, tag_t* matrix) override {
-    if (journaled_) JAM_start_call("Sketch", "Orientation");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("Sketch"), "Orientation", nullptr);
     // A sketch holds its own orientation; the matrix query reads it.
     MATRIX_register_reader(Vorn::SKETCH_new_sketchClassId, OrientationOfSketch);
     const int code = Vorn::Drafter::Find(sketch) ? 0 : SKET_ERR_no_sketch;
@@ -39,7 +39,7 @@ class SketchTable final : public Vorn::JAM::Sketch_Interface {
   }
 
   int MakeDatumsInternal(tag_t sketch) override {
-    if (journaled_) JAM_start_call("Sketch", "MakeDatumsInternal");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("Sketch"), "MakeDatumsInternal", nullptr);
     const int code = SKET_make_datums_internal(sketch);
     if (journaled_) JAM_end_call(code);
     return code;

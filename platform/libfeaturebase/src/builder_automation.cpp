@@ -12,7 +12,7 @@ class BuilderTable final : public Vorn::JAM::Builder_Interface {
   unsigned Signature() const override { return 0x424c4452u; }
 
   int Commit(tag_t builder, tag_t* object) override {
-    if (journaled_) JAM_start_call("Builder", "Commit");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("Builder"), "Commit", nullptr);
     if (object) *object = 0;
     int code = 0;
     auto* b = static_cast<Vorn::JAX_FEAT_BUILDER*>(
@@ -29,7 +29,7 @@ class BuilderTable final : public Vorn::JAM::Builder_Interface {
   }
 
   int Destroy(tag_t builder) override {
-    if (journaled_) JAM_start_call("Builder", "Destroy");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("Builder"), "Destroy", nullptr);
     OM_object_t* b = TAG_ask_pointer_of_tag_of_class(builder, Vorn::JAX_BASE_BUILDERClassId);
     if (b) OM_delete_object(b);
     const int code = b ? 0 : kNotBuilder;

@@ -68,7 +68,9 @@ class SketchBlockPart : public ConstraintBlockPart {
   tag_t Axis(const double a[3], const double b[3]) {
     Vorn::FEATURE_RECORD* r =
         datum_axis_record(Vorn::DAXIS_CONSTR_PARMS::ThisClassId, "DATUM_AXIS", a, b);
-    if (r) EXPECT_NE(EREF_create_daxis_eref(r), nullptr);
+    if (r) {
+      EXPECT_NE(EREF_create_daxis_eref(r), nullptr);
+    }
     return r ? FREC_ask_body_eid_p(r) : 0;
   }
   tag_t AxisX() {
@@ -81,7 +83,9 @@ class SketchBlockPart : public ConstraintBlockPart {
   }
   tag_t DatumPlane(const double origin[3], const double frame[9]) {
     Vorn::FEATURE_RECORD* r = datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", origin, frame);
-    if (r) EXPECT_NE(FREF_create_dplane_fref(r), nullptr);
+    if (r) {
+      EXPECT_NE(FREF_create_dplane_fref(r), nullptr);
+    }
     return r ? FREC_ask_body_eid_p(r) : 0;
   }
 
