@@ -177,12 +177,7 @@ void SketchAlongPathBuilder::implement_destroy() {
   }
 }
 
-char* SketchAlongPathBuilder::ask_journal_class_name() {
-  static const char kName[] = "SketchAlongPathBuilder";
-  char* copy = static_cast<char*>(SM_alloc(sizeof kName));
-  std::memcpy(copy, kName, sizeof kName);
-  return copy;
-}
+char* SketchAlongPathBuilder::ask_journal_class_name() { return sketch_builder::name_copy("SketchAlongPathBuilder"); }
 
 // --- Orientation ----------------------------------------------------------
 

@@ -44,6 +44,9 @@ void set_edited_sketch(const OM::Object* builder, tag_t sketch);
 // The parameters of a datum-on-path feature, or null.
 DOP_parms* dop_parms_of(FEATURE_RECORD* dop);
 
+// A copy of the text the caller frees (SM_free): journal class names.
+char* name_copy(const char* text);
+
 // The feature record of a tag, or null.
 FEATURE_RECORD* record_of(tag_t tag);
 

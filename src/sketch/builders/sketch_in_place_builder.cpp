@@ -75,6 +75,13 @@ void set_edited_sketch(const OM::Object* builder, tag_t sketch) {
 
 DOP_parms* dop_parms_of(FEATURE_RECORD* dop) { return dop ? OM::ObjectAs<DOP_parms>(FREC_ask_parms(dop)) : nullptr; }
 
+char* name_copy(const char* text) {
+  const size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(SM_alloc(n));
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
 FEATURE_RECORD* record_of(tag_t tag) {
   return static_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag_of_class(tag, FEATURE_RECORD::ThisClassId));
 }
@@ -284,12 +291,7 @@ void SketchInPlaceBuilder::implement_destroy() {
   }
 }
 
-char* SketchInPlaceBuilder::ask_journal_class_name() {
-  static const char kName[] = "SketchInPlaceBuilder";
-  char* copy = static_cast<char*>(SM_alloc(sizeof kName));
-  std::memcpy(copy, kName, sizeof kName);
-  return copy;
-}
+char* SketchInPlaceBuilder::ask_journal_class_name() { return sketch_builder::name_copy("SketchInPlaceBuilder"); }
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "numerics/vec3.h"
 #include "scribe/sketch_object_interfaces.h"
 #include "visual/display.h"
+#include "sketch/builders/sketch_builder_internal.h"
 #include "vorn/AI_point_data.h"
 #include "vorn/AI_point_parms.h"
 #include "vorn/AI_services.h"
@@ -77,12 +78,7 @@ void IntersectionPointBuilder::implement_destroy() {
   }
 }
 
-char* IntersectionPointBuilder::ask_journal_class_name() {
-  static const char kName[] = "SketchIntersectionPointBuilder";
-  char* copy = static_cast<char*>(SM_alloc(sizeof kName));
-  std::memcpy(copy, kName, sizeof kName);
-  return copy;
-}
+char* IntersectionPointBuilder::ask_journal_class_name() { return sketch_builder::name_copy("SketchIntersectionPointBuilder"); }
 
 AI_services* IntersectionPointBuilder::GetAIService() { return OM::AskPointerAs<AI_services>(this, m_uiServiceAttId); }
 SC_section* IntersectionPointBuilder::GetRail() { return GetAIService() ? GetAIService()->ask_rail() : nullptr; }

@@ -8,6 +8,7 @@
 #include "datums/datum_on_path.h"
 #include "docshape/section.h"
 #include "document/exp.h"
+#include "foundry/memory.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "shapeutil/on_path.h"
@@ -53,6 +54,9 @@ class SketchAlongPath : public fixtures::SketchBlockPart {
 TEST_F(SketchAlongPath, AQuarterAlongTheTopFrontEdge) {
   SketchAlongPathBuilder* b = Along("top front", "25");
   ASSERT_NE(b, nullptr);
+  char* name = b->ask_journal_class_name();
+  EXPECT_STREQ(name, "SketchAlongPathBuilder");
+  SM_free(name);
   EXPECT_EQ(b->validate_nothrow(), 0);
   const tag_t sketch = b->commit();
   ASSERT_TRUE(SKET_is_sketch(sketch));

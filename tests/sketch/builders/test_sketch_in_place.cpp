@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "document/update.h"
+#include "foundry/memory.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/sketch_inputs.h"
@@ -31,6 +32,9 @@ class SketchInPlace : public fixtures::SketchBlockPart {};
 TEST_F(SketchInPlace, OnTheTopFaceOrientedByAnAxisAlongX) {
   SketchInPlaceBuilder* b = Builder();
   ASSERT_NE(b, nullptr);
+  char* name = b->ask_journal_class_name();
+  EXPECT_STREQ(name, "SketchInPlaceBuilder");
+  SM_free(name);
   // No default plane: the builder made a datum CSYS at the WCS and took its
   // XY plane and X axis.
   Vorn::FEATURE_RECORD* csys = b->GetDefaultCSYS();

@@ -6,6 +6,7 @@
 #include "datums/datum_intersection_point.h"
 #include "docshape/section.h"
 #include "document/es.h"
+#include "foundry/memory.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "sketch_builder_fixture.h"
@@ -55,6 +56,9 @@ class SketchIntersectionPoint : public fixtures::SketchBlockPart {
 TEST_F(SketchIntersectionPoint, TheRightFrontEdgeCrossesAtHalfHeight) {
   IntersectionPointBuilder* b = PointBuilder({"front right"});
   ASSERT_NE(b, nullptr);
+  char* name = b->ask_journal_class_name();
+  EXPECT_STREQ(name, "SketchIntersectionPointBuilder");
+  SM_free(name);
   EXPECT_EQ(b->GetStatus(), 0);
   EXPECT_EQ(b->validate_nothrow(), 0);
   Vorn::FEATURE_RECORD* record = nullptr;
