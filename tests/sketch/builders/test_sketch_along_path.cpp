@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "datums/datum_on_path.h"
+#include "datums/datum_methods.h"
 #include "docshape/section.h"
+#include "document/sketch.h"
+#include "document/update.h"
 #include "document/exp.h"
 #include "foundry/memory.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "shapeutil/on_path.h"
+#include "fixtures/second_process.h"
 #include "sketch_builder_fixture.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/DOP_ui_services.h"
@@ -126,6 +134,74 @@ TEST_F(SketchAlongPath, EditMovesTheSketchAlongThePath) {
   EXPECT_EQ(edit->commit(), sketch);
   UPDATE_do_update();
   EXPECT_NEAR(fixtures::placement_of(sketch).origin[0], 50, 1e-6) << "was " << first;
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kSketchReadBackFile = "SKETCH_ALONG_PATH_READ_BACK_FILE";
+
+class SketchReadBack : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DATUM_init_method();
+    DOP_init_method();
+  }
+};
+
+// The reading process: both sketches, their features, names, placements,
+// the datum on path and its point came back; the sketch on the path moves
+// along it when edited.
+TEST_F(SketchReadBack, InANewProcess) {
+  const char* path = std::getenv(kSketchReadBackFile);
+  if (!path) GTEST_SKIP() << "run by SketchAlongPath.SavedAndReadBackInANewProcess";
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, Vorn::DOP_parms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  std::vector<tag_t> sketches;
+  for (tag_t t = RM_cycle_entities_by_type(saved.part, SKETCH_entity_type); t;
+       t = RM_next_entity_of_type(saved.part, SKETCH_entity_type, t))
+    sketches.push_back(t);
+  ASSERT_EQ(sketches.size(), 2u);
+  EXPECT_STREQ(SKET_ask_name(sketches[0]), "SKETCH_000");
+  EXPECT_STREQ(SKET_ask_name(sketches[1]), "SKETCH_001");
+  const tag_t onPath = sketches[1];
+  for (tag_t s : sketches) EXPECT_TRUE(SKET_is_a_sketch_frec(MODL_ask_feature_of_rm_entity(s)));
+  ASSERT_TRUE(SKET_is_sop(onPath));
+  Vorn::FEATURE_RECORD* dop = nullptr;
+  SKET_ask_slave_dop(onPath, &dop, nullptr);
+  EXPECT_EQ(dop, saved.feature);
+  const tag_t point = static_cast<Vorn::DOP_parms*>(FREC_ask_parms(dop))->ask_point_on_path();
+  EXPECT_EQ(ES_read_sketch_member(onPath, 1), point);
+  const fixtures::SketchPlacement top = fixtures::placement_of(sketches[0]);
+  EXPECT_NEAR(top.origin[2], 40, 1e-9);
+  const double before = fixtures::placement_of(onPath).origin[0];
+  SketchAlongPathBuilder* edit =
+      Vorn::SketchJA::SketchAlongPathBuilderFactory::Create(nullptr, static_cast<Vorn::SKETCH_new_sketch*>(
+                                                                         TAG_ask_pointer_of_tag(onPath)));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(EXP_edit_exp(saved.part, edit->GetPlaneLocation()->GetExp(), "50"), 0);
+  EXPECT_EQ(edit->commit(), onPath);
+  UPDATE_do_update();
+  EXPECT_NEAR(fixtures::placement_of(onPath).origin[0], 50, 1e-6) << "was " << before;
+  OM_delete_object(edit);
+}
+
+TEST_F(SketchAlongPath, SavedAndReadBackInANewProcess) {
+  Vorn::SketchJA::SketchInPlaceBuilder* inPlace = Builder();
+  Select(inPlace, faces["top"], AxisX());
+  inPlace->commit();
+  SketchAlongPathBuilder* b = Along("top front", "25");
+  ASSERT_NE(b, nullptr);
+  b->commit();
+  char folder[] = "/tmp/sketch_read_back_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/sketches.prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), path.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("SketchReadBack.InANewProcess", kSketchReadBackFile, path,
+                                                           false);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(status, 0) << "the reading process failed";
 }
 
 }  // namespace
