@@ -18,3 +18,21 @@ BRENFOLD_API Vorn::FEATURE_RECORD* Sketch_IntersectionCurve_ask_frec_of_componen
 // frees; 0 (curves null) for parms of another class, 0 without a table.
 BRENFOLD_API int Sketch_IntersectionCurve_ask_curves_of_frec(Vorn::FEATURE_RECORD* record, tag_t** curves);
 }
+
+namespace Vorn {
+class SC_collector;
+class OM_tag_map;
+namespace Sketch {
+class IntersectionCurveParms;
+}
+}  // namespace Vorn
+
+extern "C" {
+// Registers the family's feature methods with the feature core.
+BRENFOLD_API void Sketch_IntersectionCurve_init_method(void);
+// The help direction of the parms follows the copy of the face collector
+// (the map's image of old): its sense turned when the pick point reports a
+// reversal, its reference entity the new collector's.
+BRENFOLD_API void Sketch_IntersectionCurve_ModifyHelpDir(Vorn::SC_collector* old, Vorn::OM_tag_map* map,
+                                                         Vorn::Sketch::IntersectionCurveParms* parms);
+}
