@@ -8,6 +8,7 @@
 
 #include "docshape/mod_ui_maps.h"
 #include "docshape/section.h"
+#include "document/part.h"
 #include "document/update.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/datum_services.h"
@@ -238,6 +239,23 @@ int IntersectionCurveParms::CopyFeature(CMCP_closure* closure, FEATURE_RECORD* c
     result = kPasteFailed;
   }
   return result;
+}
+
+void IntersectionCurveParms::UpdateHelpDirData() {
+  SC_collector* collector = GetFaceCollector();
+  if (!collector || FacesOfCollector(collector).empty()) return;
+  const tag_t entity = ReferenceEntity(collector);
+  if (OM_vask_array_length(this, direction_referenceAttId) > 0) {
+    if (auto* help = OM::AskPointerElemAs<HELPDIR>(this, direction_referenceAttId, 0))
+      if (help->GetReferenceEntity() != entity) help->SetReferenceEntity(entity);
+    return;
+  }
+  const double zero[3] = {0, 0, 0};
+  HELPDIR* help = HELPDIRFactory_from_axis_in_part(zero, zero, entity, PART_ask_part_of_object(OM_ask_object_tag(collector)));
+  if (!help) return;
+  help->set_flag(1);
+  OM_set_array_length(this, direction_referenceAttId, 1);
+  OM_set_pointer_elem(this, direction_referenceAttId, 0, help);
 }
 
 }  // namespace Sketch

@@ -7,6 +7,8 @@
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/help_direction.h"
+#include "foundry/containers.h"
 #include "featurebase/track_label.h"
 #include "fixtures/datum_fixtures.h"
 #include "fixtures/feature_fixtures.h"
@@ -81,6 +83,24 @@ TEST_F(IntersectionCurveMethods, CorruptionIsClearedAndTheNameAnswered) {
   ASSERT_EQ(FMI_invoke_ask_name(record, &name), 0);
   EXPECT_STREQ(name, "Intersection Curve");
   SM_free(name);
+}
+
+TEST_F(IntersectionCurveMethods, TheHelpDirectionFollowsTheCollector) {
+  parms->UpdateHelpDirData();
+  EXPECT_EQ(OM_vask_array_length(parms, Vorn::FEATURE_PARMS::direction_referenceAttId), 0);
+  Vorn::SC_collector* top = Faces({"top"});
+  parms->SetFaceCollector(top);
+  parms->UpdateHelpDirData();
+  ASSERT_EQ(OM_vask_array_length(parms, Vorn::FEATURE_PARMS::direction_referenceAttId), 1);
+  auto* help = static_cast<Vorn::HELPDIR*>(OM_ask_pointer_elem(parms, Vorn::FEATURE_PARMS::direction_referenceAttId, 0));
+  EXPECT_EQ(help->GetReferenceEntity(), OM_ask_object_tag(block.face("top")));
+  // A copied collector: the help direction takes the copy's face.
+  Vorn::SC_collector* front = Faces({"front"});
+  Vorn::OM_tag_map* map = OM_create_tag_map();
+  OM_insert_into_tag_map(map, OM_ask_object_tag(top), OM_ask_object_tag(front));
+  Sketch_IntersectionCurve_ModifyHelpDir(top, map, parms);
+  EXPECT_EQ(help->GetReferenceEntity(), OM_ask_object_tag(block.face("front")));
+  OM_delete_object(map);
 }
 
 }  // namespace
