@@ -19,7 +19,9 @@
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "shapeutil/on_path.h"
+#include "fixtures/kernel_faults.h"
 #include "fixtures/second_process.h"
+#include "foundry/error_kit.h"
 #include "sketch_builder_fixture.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/DOP_ui_services.h"
@@ -82,6 +84,25 @@ TEST_F(SketchAlongPath, AQuarterAlongTheTopFrontEdge) {
   // The point on the path is a fixed member of the sketch.
   auto* parms = static_cast<Vorn::DOP_parms*>(FREC_ask_parms(dop));
   EXPECT_EQ(SKET_ask_sketch_of_member(parms->ask_point_on_path()), sketch);
+}
+
+// Every kernel call of a commit failed in turn: the code comes back and the
+// part and kernel are as they were; the last run makes the sketch.
+TEST_F(SketchAlongPath, EachKernelFailureOfACommitComesBackAsACode) {
+  SketchAlongPathBuilder* b = Along("top front", "25");
+  ASSERT_NE(b, nullptr);
+  // The dialog has shown the preview: the path's evaluation caches exist
+  // before the first mark (a cache made inside a mark is not freed by its
+  // roll-back).
+  ASSERT_EQ(b->validate_nothrow(), 0);
+  b->EvaluateData();
+  tag_t sketch = 0;
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return Vorn::Error::firewall(__FILE__, __LINE__, [&] { sketch = b->commit(); });
+  });
+  EXPECT_GT(failed, 0);
+  ASSERT_TRUE(SKET_is_sketch(sketch));
+  EXPECT_TRUE(SKET_is_sop(sketch));
 }
 
 TEST_F(SketchAlongPath, LocationsArePercentOrArcLength) {

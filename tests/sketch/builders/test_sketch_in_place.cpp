@@ -11,6 +11,8 @@
 #include "featurebase/es_dcurve.h"
 #include "featurebase/sketch_inputs.h"
 #include "fixtures/datum_fixtures.h"
+#include "fixtures/kernel_faults.h"
+#include "foundry/error_kit.h"
 #include "numerics/vec3.h"
 #include "sketch_builder_fixture.h"
 #include "vault/pman.h"
@@ -328,6 +330,27 @@ TEST_F(SketchInternalCsys, ADefaultCsysTheSketchUsesStays) {
   EXPECT_EQ(PN_TEST_ask_notified_count(OM_ask_object_tag(csys)), 1);
   EXPECT_EQ(b->GetDefaultCSYS(), nullptr);
   EXPECT_TRUE(DATUM_CSYS_is_csys_frec(csys));
+}
+
+}  // namespace
+
+namespace {
+
+class SketchInPlaceFaults : public fixtures::SketchBlockPart {};
+
+// Every kernel call of a commit failed in turn: the code comes back and the
+// part and kernel are as they were; the last run makes the sketch.
+TEST_F(SketchInPlaceFaults, EachKernelFailureOfACommitComesBackAsACode) {
+  SketchInPlaceBuilder* b = Builder();
+  Select(b, faces["top"], AxisX());
+  tag_t sketch = 0;
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return Vorn::Error::firewall(__FILE__, __LINE__, [&] { sketch = b->commit(); });
+  });
+  EXPECT_GT(failed, 0);
+  ASSERT_TRUE(SKET_is_sketch(sketch));
+  EXPECT_NEAR(fixtures::placement_of(sketch).origin[2], 40, 1e-9);
+  EXPECT_EQ(CM_misc_ask_link_fref_list(), 0);
 }
 
 }  // namespace
