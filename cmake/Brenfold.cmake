@@ -22,6 +22,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libdocshape
   librailplane
   libshapeutil
+  libtessel
   libvisual
   libmarkup
   libsheets

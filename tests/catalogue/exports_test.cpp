@@ -131,7 +131,9 @@ std::string QualifiedName(const std::string& symbol, bool* function) {
     char c = symbol[i];
     if (c == '<') ++depth;
     if (c == '>') --depth;
-    if (c == '(' && depth == 0 && symbol.compare(i, 2, "()") != 0) {
+    // "()" is the call operator's name unless it is an empty parameter list.
+    const bool callOperator = symbol.compare(i, 2, "()") == 0 && i >= 8 && symbol.compare(i - 8, 8, "operator") == 0;
+    if (c == '(' && depth == 0 && !callOperator) {
       *function = true;
       return symbol.substr(0, i);
     }

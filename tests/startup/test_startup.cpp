@@ -452,7 +452,7 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
                        "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SECSRF, SFLANGE, SKIN_CONSTR, SKIN, STYBLD, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod); the other 9 of the 52 feature "
+                       "VirtualCurveParms::InitMethod)\n  the other 9 of the 52 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -468,8 +468,9 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
            std::string("\"OCC: change representation\", \"PHYS_MAT: material query\"\n"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
-  // A newcomer reads it at a glance.
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 160) << output;
+  // A heading per area and a line per result: a newcomer reads it in a few minutes.
+  EXPECT_NE(output.find("== Start-up ==\nlibrary: "), std::string::npos) << output;
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 240) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
@@ -507,85 +508,86 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            std::string("  datum coordinate system at (10, 20, 30): planes XY, YZ, ZX normal (0, 0, 1) (0, 1, 0) "
                        "(-1, 0, 0), axes X, Y, Z along (0, 1, 0) (-1, 0, 0) (0, 0, 1)"),
            std::string("  datum on path, the top front edge at 30%: point (30, 0, 40), plane normal (1, 0, 0), 4 "
-                       "ribbon axes; edited to 70%: point (70, 0, 40), arc length 70 mm"),
+                       "ribbon axes\n  datum on path edited to 70%: point (70, 0, 40), arc length 70 mm"),
            std::string("  intersection point of the front right edge with the datum plane z = 20: (100, 0, 20), 4 axes"),
            std::string("projected curves: the line (10, 10, 50) to (90, 50, 50) onto the block's top face, along "
                        "(0, 0, -1): (10, 10, 40) to (90, 50, 40), 89.44 mm\n  along the face normals: (10, 10, 40) "
-                       "to (90, 50, 40), 89.44 mm; the point (50, 30, 100) along the normals: (50, 30, 40)"),
+                       "to (90, 50, 40), 89.44 mm\n  the point (50, 30, 100) along the normals: (50, 30, 40)"),
            std::string("curve length: the line (0, -20, 60) to (100, -20, 60), 100 mm extended at its end to a "
                        "total of 150 mm: (0, -20, 60) to (150, -20, 60), 150 mm"),
            std::string("bridge curve feature: from the end of the line (0, -40, 80) to (50, -40, 80) to the start "
                        "of the line (100, 0, 80) to (100, 50, 80), tangent at both: from (50, -40, 80) to (100, 0, "
                        "80)"),
            "saved: " + file.string() + ": 142 objects and the kernel entities they name",
-           std::string("read back in a second process:\n  read: 142 objects (1 part, 17 feature records, 8 datum "
+           std::string("== Read back in a second process ==\nread: 142 objects (1 part, 17 feature records, 8 datum "
                        "planes, 14 datum axes, 8 expression) and "),
-           std::string("  path datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "
+           std::string("\npath datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "
                        "intersection point at (100, 0, 20)"),
-           std::string("  edit: p0 = 55 (was 40)"),
-           std::string("  update: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
+           std::string("\nedit: p0 = 55 (was 40)"),
+           std::string("\nupdate: offset datum plane point (50, 30, 80) -> (50, 30, 95), moved 15 mm along its normal"),
            std::string("  | Location in absolute for: DATUM_PLANE"),
            std::string("  | POINT: (X,Y,Z) = (50.000000, 30.000000, 95.000000)"),
-           std::string("  curve length read: (0, -20, 60) to (150, -20, 60), 150 mm; total edited to 180 mm, "
+           std::string("\ncurve length read: (0, -20, 60) to (150, -20, 60), 150 mm\n  total edited to 180 mm, "
                        "updated: (0, -20, 60) to (180, -20, 60), 180 mm"),
-           std::string("  bridge curve read: from (50, -40, 80) to (100, 0, 80); start moved to 50% of the first "
+           std::string("\nbridge curve read: from (50, -40, 80) to (100, 0, 80)\n  start moved to 50% of the first "
                        "line, updated: from (25, -40, 80) to (100, 0, 80)"),
-           std::string("projected curves: the line (10, 10, 60) to (90, 50, 60) onto the block's top face: the line "
-                       "along -z: (10, 10, 40) to (90, 50, 40), 89.44 mm; the line along normals: (10, 10, 40) to "
-                       "(90, 50, 40), 89.44 mm; onto the top face's plane: the line along -z: (10, 10, 40) to (90, "
-                       "50, 40), 89.44 mm; the line along normals: (10, 10, 40) to (90, 50, 40), 89.44 mm; the "
-                       "point along -z (50, 30, 60): (50, 30, 40)"),
-           std::string("  projected curves read: 5 features; inputs moved 10 mm along x, updated: the line along -z: "
-                       "(20, 10, 40) to (100, 50, 40), 89.44 mm; the line along normals: (20, 10, 40) to (100, 50, "
-                       "40), 89.44 mm; the line along -z: (20, 10, 40) to (100, 50, 40), 89.44 mm; the line along "
-                       "normals: (20, 10, 40) to (100, 50, 40), 89.44 mm; the point along -z: (60, 30, 40); the same "
-                       "curves"),
-           std::string("curves on a 100 x 60 x 40 mm block: line through two corners (0, 0, 0) to (100, 60, 0)"),
+           std::string("projected curves of the line (10, 10, 60) to (90, 50, 60):\n  onto the block's top face, the "
+                       "line along -z: (10, 10, 40) to (90, 50, 40), 89.44 mm\n  onto the block's top face, the line "
+                       "along normals: (10, 10, 40) to (90, 50, 40), 89.44 mm\n  onto the top face's plane, the line "
+                       "along -z: (10, 10, 40) to (90, 50, 40), 89.44 mm\n  onto the top face's plane, the line along "
+                       "normals: (10, 10, 40) to (90, 50, 40), 89.44 mm\n  the point along -z (50, 30, 60): (50, 30, "
+                       "40)\n"),
+           std::string("\nprojected curves read: 5 features, their inputs moved 10 mm along x and updated (the same "
+                       "curves):\n  the line along -z: (20, 10, 40) to (100, 50, 40), 89.44 mm\n  the line along "
+                       "normals: (20, 10, 40) to (100, 50, 40), 89.44 mm\n  the line along -z: (20, 10, 40) to (100, "
+                       "50, 40), 89.44 mm\n  the line along normals: (20, 10, 40) to (100, 50, 40), 89.44 mm\n  the "
+                       "point along -z: (60, 30, 40)\n"),
+           std::string("curves on a 100 x 60 x 40 mm block:\n  line through two corners (0, 0, 0) to (100, 60, 0)\n"),
            std::string("three-point arc centre (50, 30, 0), radius 58.31, sweep 180"),
            std::string("  circular blend between the top front and top right edges: radius 8, contact points "
-                       "(92, 0, 40) and (100, 8, 40); blend_radius = 12, updated: radius 12, contact points "
+                       "(92, 0, 40) and (100, 8, 40)\n  circular blend with blend_radius = 12, updated: radius 12, contact points "
                        "(88, 0, 40) and (100, 12, 40)"),
-           std::string("; saved and read back: 6 feature records, 1 circular blend"),
+           std::string("\n  saved and read back: 6 feature records, 1 circular blend\n"),
            std::string("join: two lines (0, 0, 0) to (100, 0, 0) and on to (100, 50, 0) joined into one curve from "
-                       "(0, 0, 0) to (100, 50, 0), 150 mm long; not_smooth = 1 (the joint is a corner)\n  the second "
-                       "line made 80 mm long, updated: the same curve from (0, 0, 0) to (100, 80, 0), 180 mm long; "
-                       "saved and read back: 1 join curve feature"),
+                       "(0, 0, 0) to (100, 50, 0), 150 mm long, not_smooth = 1 (the joint is a corner)\n  the second "
+                       "line made 80 mm long, updated: the same curve from (0, 0, 0) to (100, 80, 0), 180 mm long\n"
+                       "  saved and read back: 1 join curve feature\n"),
            std::string("section curves: a 100 x 60 x 40 mm block cut by plane sets\n  parallel planes z = 10, 20, "
                        "30: 3 planes, 12 curves, total length 960.000 mm\n  radial planes about the axis through "
                        "(50, 30, 0) at 0, 45, 90, 135 degrees: 4 planes, 16 curves, total length 979.411 mm"),
            std::string("section curves of a 100 x 60 x 40 mm block, joined by type 1:\n  parallel planes z = 10, "
                        "20, 30: 3 curves, total length 960.000 mm\n  radial planes at 0, 45, 90 degrees about x = "
                        "50, y = 30: 3 curves, total length 729.706 mm"),
-           std::string("  parallel section curves read back and updated: code 0, 3 curves, the same tags\n  radial "
+           std::string("\nparallel section curves read back and updated: code 0, 3 curves, the same tags\nradial "
                        "section curves read back and updated: code 0, 3 curves, the same tags"),
            std::string("mirror curve: the line (10, 0, 0) to (60, 20, 0), 53.852 mm mirrored through the plane x = "
                        "100: (190, 0, 0) to (140, 20, 0), 53.852 mm"),
            std::string("helix: 3 turns of pitch 10 mm, radius 20 mm, right hand about the Z axis: (20, 0, 0) to (20, "
                        "0, 30), 378.18 mm (closed form 378.18 mm)"),
-           std::string("  mirror curve read: (190, 0, 0) to (140, 20, 0), 53.852 mm; helix read: (20, 0, 0) to (20, "
+           std::string("\nmirror curve read: (190, 0, 0) to (140, 20, 0), 53.852 mm\nhelix read: (20, 0, 0) to (20, "
                        "0, 30), 378.18 mm"),
            std::string("  plane moved to x = 120 and pitch made 15 mm, updated: mirror (230, 0, 0) to (180, 20, 0), "
-                       "53.852 mm, helix (20, 0, 0) to (20, 0, 45), 379.67 mm; both curves kept their tags"),
+                       "53.852 mm, helix (20, 0, 0) to (20, 0, 45), 379.67 mm, both curves kept their tags\n"),
            std::string("combined projection: the top-view line (0, 0) to (40, 30) and the front-view line (0, 0) to "
                        "(40, 20) stand for the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm long"),
-           std::string("  combined projection read back: the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm "
-                       "long; the front view's line raised to (40, 30) and updated: the same curve, from (0, 0, 0) to "
+           std::string("\ncombined projection read back: the space curve from (0, 0, 0) to (40, 30, 20), 53.852 mm "
+                       "long\n  the front view's line raised to (40, 30) and updated: the same curve, from (0, 0, 0) to "
                        "(40, 30, 30), 58.310 mm long"),
            std::string("isocline curves: the side of a cylinder (radius 10 mm, height 30 mm, about Z) at 30 degrees "
                        "to X: 2 curves: (5, 8.66025, 0) to (5, 8.66025, 30), (5, -8.66025, 0) to (5, -8.66025, 30)"),
-           std::string("  isocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
-                       "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30); the same tags"),
+           std::string("\nisocline curves read back, the angle made 60 degrees and updated: 2 curves: (8.66025, 5, "
+                       "0) to (8.66025, 5, 30), (8.66025, -5, 0) to (8.66025, -5, 30), the same tags\n"),
            std::string("wrap curve: a line of 20 mm in the plane x = 10 wrapped onto a cylinder (radius 10 mm, about "
                        "Z): 20 mm from (9.80067, 1.98669, 4) to (1.69967, 9.8545, 20)"),
-           std::string("  wrap curve read back, a line of 22.36 mm wrapped instead and updated: 22.36 mm from "
-                       "(8.77583, 4.79426, 2) to (-8.01144, 5.98472, 12); the same tag"),
+           std::string("\nwrap curve read back, a line of 22.36 mm wrapped instead and updated: 22.36 mm from "
+                       "(8.77583, 4.79426, 2) to (-8.01144, 5.98472, 12), the same tag\n"),
            std::string("isoparametric curves, 3 U and 2 V lines on the side of a cylinder (radius 10 mm, height 30 "
                        "mm, about Z): 5 curves, lengths 30.00 30.00 30.00 62.83 62.83 mm, first (10.00, 0.00, 0.00) "
-                       "to (10.00, 0.00, 30.00), last (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00); its rotation "
+                       "to (10.00, 0.00, 30.00), last (10.00, 0.00, 30.00) to (10.00, 0.00, 30.00)\n  its rotation "
                        "axis: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
-           std::string("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their "
+           std::string("\nisoparametric curves read back, 3 V lines asked for and updated (the old curves keep their "
                        "tags): 6 curves, lengths 30.00 30.00 30.00 62.83 62.83 62.83 mm"),
-           std::string("; the rotation axis updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
+           std::string("\n  the rotation axis updated: 1 curve, (0.00, 0.00, 0.00) to (0.00, 0.00, 30.00)"),
            std::string("main job done"),
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
@@ -619,14 +621,14 @@ TEST(Host, BuildsEditsAndFixesConstraintDatums) {
   ASSERT_NE(at, std::string::npos) << output;
   const std::string job = output.substr(at);
   for (const char* expected : {
-           "  offset plane 25 mm above the top face: DATUM_PLANE, point (50, 30, 65) normal (0, 0, 1); edited to "
-           "40 mm: point (50, 30, 80); flipped: normal (0, 0, -1); constraints removed: ABSOLUTE_DATUM_PLANE, "
-           "point (50, 30, 80)\n",
-           "  centre plane of the top and right faces: normal (-0.707107, 0, 0.707107); its other solution: "
-           "normal (0.707107, 0, 0.707107)\n",
+           "  offset plane 25 mm above the top face: DATUM_PLANE, point (50, 30, 65) normal (0, 0, 1)\n"
+           "  offset plane edited to 40 mm: point (50, 30, 80)\n  offset plane flipped: normal (0, 0, -1)\n"
+           "  offset plane with its constraints removed: ABSOLUTE_DATUM_PLANE, point (50, 30, 80)\n",
+           "  centre plane of the top and right faces: normal (-0.707107, 0, 0.707107)\n  centre plane, its other "
+           "solution: normal (0.707107, 0, 0.707107)\n",
            "  axis through (0, 0, 0) and (100, 60, 40): DATUM_AXIS, direction (0.811107, 0.486664, 0.324443)\n",
-           "  plane through the smart point at the middle of the axis (50, 30, 20): point (50, 30, 20); the axis's "
-           "end raised to (100, 60, 80): the point at (50, 30, 40), the plane's point (50, 30, 40)\n",
+           "  plane through the smart point at the middle of the axis (50, 30, 20): point (50, 30, 20)\n  the axis's "
+           "end raised to (100, 60, 80): the smart point at (50, 30, 40), the plane's point (50, 30, 40)\n",
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
 }
@@ -637,15 +639,15 @@ TEST(Host, SamplesFitsAndCleansCurves) {
   ScratchDir dir;
   std::string output;
   ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
-  const size_t at = output.find("curve samples: the 12 edges of a 100 x 60 x 40 mm block, slots 100 mm 4, 60 mm 3, "
-                                 "40 mm 3, 0 closed, codes 0, 2, 0; spline features through 5 points: ");
+  const size_t at = output.find("curve samples:\n  the 12 edges of a 100 x 60 x 40 mm block, slots 100 mm 4, 60 mm "
+                                 "3, 40 mm 3, 0 closed, codes 0, 2, 0\n  spline feature through 5 points: ");
   ASSERT_NE(at, std::string::npos) << output;
   const std::string job = output.substr(at, output.find("read back", at) - at);
   for (const char* expected : {
            " slots, open, codes 0, 2 x",
-           "; through 4 points and back: ",
+           "\n  spline feature through 4 points and back: ",
            " slots, closed, codes ",
-           "; a curve with a C0 knot where it is smooth cleaned: C0 knots 1 before, 0 after\n",
+           "\n  a curve with a C0 knot where it is smooth cleaned: C0 knots 1 before, 0 after\n",
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
   const std::string fit = "  B-curve fitted back through the first spline's sample: largest deviation ";
@@ -662,14 +664,14 @@ TEST(Host, EvaluatesLawsBuildsASplineLawFeatureAndMeasuresFaces) {
   ScratchDir dir;
   std::string output;
   ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
-  const size_t at = output.find("laws on a 100 x 60 x 40 mm block: a cubic law 0 to 10 by id ");
+  const size_t at = output.find("laws on a 100 x 60 x 40 mm block:\n  a cubic law 0 to 10 by id ");
   ASSERT_NE(at, std::string::npos) << output;
-  const std::string job = output.substr(at, output.find("read back in a second process", at) - at);
+  const std::string job = output.substr(at, output.find("Read back in a second process", at) - at);
   for (const char* expected : {
-           ": value 1.563, slope 11.25 at s = 0.25;",
-           " ends at (100, 20, 40); y edited to 0 to 30, updated: (100, 30, 40)\n",
-           "  top face triangulation: 4 vertices, 2 triangles, 6000 mm^2;",
-           " G0 at most 0 mm, G1 90 to 90 degrees;",
+           ": value 1.563, slope 11.25 at s = 0.25\n",
+           " ends at (100, 20, 40)\n  spline law with y edited to 0 to 30, updated: (100, 30, 40)\n",
+           "  top face triangulation: 4 vertices, 2 triangles, 6000 mm^2\n",
+           " G0 at most 0 mm, G1 90 to 90 degrees\n",
            " saved and read back: the spline law feature ends at (100, 30, 40)\n",
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
@@ -700,8 +702,8 @@ TEST(Host, TracesSurfaceLines) {
   for (size_t at = output.find("(-0.0,"); at != std::string::npos; at = output.find("(-0.0,")) output.erase(at + 1, 1);
   for (const char* expected : {
            "tracing: geodesic on the block's top face through (50, 30, 40): (0.0, 5.0) to (100.0, 55.0), 111.8 mm\n",
-           "  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line closed, 62.83 mm; "
-           "minimum-curvature line from z 0.0 to z 30.0\n",
+           "  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line closed, 62.83 mm\n"
+           "  through (210, 0, 15) on the cylinder: minimum-curvature line from z 0.0 to z 30.0\n",
            "  conic kinds by shoulder height over the chord (-1, 0) to (1, 0), tangents meeting at (0, 1): 0.30 "
            "ellipse, 0.41 circle, 0.50 parabola, 0.70 hyperbola\n",
            "  Dupin indicatrix at (210, 0, 15): parabolic point, principal curvatures 0.10 and 0.00 per mm, line from "
@@ -730,10 +732,9 @@ TEST(Host, SamplesCutsJoinsAndSewsSheets) {
   std::string output;
   ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
   for (const char* expected : {
-           "utilities: edge of the block's top and front faces sampled from (0, 0, 40) to (100, 0, 40); two "
-           "touching edges joined into 160 mm\n",
-           "  the top-face sheet cut at x = 30 in 60 mm; the top and front sheets sewn into one body of 2 faces; "
-           "constant normal along a top edge: yes\n",
+           "utilities:\n  edge of the block's top and front faces sampled from (0, 0, 40) to (100, 0, 40)\n"
+           "  two touching edges joined into 160 mm\n  the top-face sheet cut at x = 30 in 60 mm\n"
+           "  the top and front sheets sewn into one body of 2 faces\n  constant normal along a top edge: yes\n",
        })
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
 }

@@ -5,6 +5,7 @@ Usage:
   brenfold_gen.py --out DIR FILE.drv...          write the generated files
   brenfold_gen.py --out DIR --list FILE.drv...   print the files it would write
   brenfold_gen.py --check FILE.drv...            only check the descriptions
+  brenfold_gen.py --automation ...               the same for automation descriptions
 
 --defaults LIST names the classes whose hand-written parts get weak empty
 defaults (classes whose home is not built yet); no other class gets any.
@@ -21,6 +22,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from gen_automation import check_automation, parse_automation  # noqa: E402
+from gen_automation_emit import emit_export_table, emit_interface_header, emit_owner, emit_unit  # noqa: E402
 from gen_check import check, check_defaults  # noqa: E402
 from gen_emit import (emit_defaults, emit_header, emit_outside_types, emit_schema_unit, outputs,  # noqa: E402
                       write_if_changed)
@@ -34,10 +37,13 @@ def main(argv):
     ap.add_argument("--list", action="store_true", help="print the output files, one per line")
     ap.add_argument("--check", action="store_true", help="only check the descriptions")
     ap.add_argument("--defaults", help="list of the classes that get weak hook defaults")
+    ap.add_argument("--automation", action="store_true", help="the files are automation descriptions")
     ap.add_argument("files", nargs="+")
     args = ap.parse_args(argv)
     if not args.check and not args.out:
         ap.error("--out is needed unless --check is given")
+    if args.automation:
+        return automation(args)
 
     errors = Errors()
     schemas = parse_files(args.files, errors)
@@ -71,6 +77,49 @@ def main(argv):
     except DescriptionError as e:
         print("error: %s" % e, file=sys.stderr)
         return 1
+    for rel, text in texts.items():
+        write_if_changed(os.path.join(args.out, rel), text)
+    return 0
+
+
+def automation(args):
+    errors = Errors()
+    autos = []
+    for path in sorted(args.files, key=lambda p: os.path.basename(p).encode()):
+        auto = parse_automation(path, errors)
+        if auto is not None:
+            check_automation(auto, errors)
+            autos.append(auto)
+    seen = {}
+    for a in autos:
+        for key in ("journal_class", "unit", "prefix", "anchor", "signature"):
+            value = getattr(a, key)
+            if value is not None and (key, value) in seen:
+                errors.add(a.where, "%s %s is also %s's" % (key, value, seen[(key, value)]))
+            seen[(key, value)] = a.journal_class
+        expected = "ja_%s_jam.drv" % a.unit
+        if a.unit is not None and os.path.basename(a.file) != expected:
+            errors.add(a.where, "the description of unit %s belongs in %s" % (a.unit, expected))
+    if errors.messages:
+        for m in errors.messages:
+            print(m, file=sys.stderr)
+        return 1
+    if args.check:
+        return 0
+    texts = {}
+    for a in autos:
+        source = os.path.basename(a.file)
+        texts["include/automation/%s_Interface.h" % a.c_name] = emit_interface_header(a, source)
+        texts["src/ja_%s_jam.cpp" % a.unit] = emit_unit(a, source)
+        owner = emit_owner(a, source)
+        if owner is not None:
+            texts["src/ja_%s_owner.cpp" % a.unit] = owner
+    texts["include/automation/ja_export_table.h"] = emit_export_table(
+        autos, ", ".join(os.path.basename(a.file) for a in autos))
+    if args.list:
+        for rel in texts:
+            print(os.path.join(args.out, rel))
+        return 0
     for rel, text in texts.items():
         write_if_changed(os.path.join(args.out, rel), text)
     return 0

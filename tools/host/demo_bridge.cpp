@@ -106,7 +106,7 @@ void readBridgeFeature(const std::vector<OM_object_t*>& objects) {
   if (!start) host::fail("the bridge's start position read back", 1);
   host::check("editing the bridge's start position", EXP_edit_exp(0, start, "50"));
   host::check("the update", UPDATE_do_update());
-  std::printf("  bridge curve read: %s; start moved to 50%% of the first line, updated: %s\n", before.c_str(),
+  std::printf("bridge curve read: %s\n  start moved to 50%% of the first line, updated: %s\n", before.c_str(),
               bridgeEnds(record).c_str());
   dropBridgeFeature(record);
 }
@@ -124,7 +124,7 @@ int runDemoBridge(void* library) {
     const double a0[3] = {0, 0, 0}, a1[3] = {50, 0, 0}, b0[3] = {100, 40, 0}, b1[3] = {100, 90, 0};
     const tag_t first = line(a0, a1), second = line(b0, b1);
     std::printf("bridge curves from the end of a line along x at (50, 0, 0) to the start of a line along y at "
-                "(100, 40, 0), end tangents:\n ");
+                "(100, 40, 0), end tangents:\n");
     struct Kind {
       const char* name;
       int continuity, shape_method;
@@ -151,8 +151,7 @@ int runDemoBridge(void* library) {
       evcrvp(rec.result_curve, lim);
       tangent(rec.result_curve, lim[0], t0);
       tangent(rec.result_curve, lim[1], t1);
-      std::printf(" %s (%.3f, %.3f, %.3f) to (%.3f, %.3f, %.3f)%s", k.name, t0[0], t0[1], t0[2], t1[0], t1[1], t1[2],
-                  &k == &kinds[2] ? "\n" : ";");
+      std::printf("  %s (%.3f, %.3f, %.3f) to (%.3f, %.3f, %.3f)\n", k.name, t0[0], t0[1], t0[2], t1[0], t1[1], t1[2]);
       UPDATE_log_entity_to_delete(rec.curve_entity);
       clean(&rec);
     }

@@ -159,15 +159,15 @@ void job(void* library, const std::string& file) {
   CONSTR_MNGMT_data_t edit = stored(offsetPlane);
   setValue(edit, "40");
   must("editing the offset to 40", editPlane(&edit, offsetPlane, &code));
-  line += "; edited to 40 mm: " + planePoint(offsetPlane);
+  line += "\n  offset plane edited to 40 mm: " + planePoint(offsetPlane);
   edit = stored(offsetPlane);
   edit.flip = !edit.flip;
   must("flipping the offset plane", editPlane(&edit, offsetPlane, &code));
-  line += "; flipped: " + planeNormal(offsetPlane);
+  line += "\n  offset plane flipped: " + planeNormal(offsetPlane);
   CONSTR_MNGMT_data_t none;
   initData(&none);
   must("removing the offset plane's constraints", editPlane(&none, offsetPlane, &code));
-  std::printf("%s; constraints removed: %s, %s\n", line.c_str(), FREC_ask_type(offsetPlane),
+  std::printf("%s\n  offset plane with its constraints removed: %s, %s\n", line.c_str(), FREC_ask_type(offsetPlane),
               planePoint(offsetPlane).c_str());
 
   CONSTR_MNGMT_data_t centre = selection({faces.at("top"), faces.at("right")});
@@ -180,7 +180,7 @@ void job(void* library, const std::string& file) {
   askAlternates(&current, &count, alternates);
   if (count < 1) throw ConstrFailure{"the centre plane's other solution", 1};
   must("the centre plane's other solution", editPlane(&alternates[0], centrePlane, &code));
-  std::printf("%s; its other solution: %s\n", centreLine.c_str(), planeNormal(centrePlane).c_str());
+  std::printf("%s\n  centre plane, its other solution: %s\n", centreLine.c_str(), planeNormal(centrePlane).c_str());
 
   const double a[3] = {0, 0, 0}, b[3] = {100, 60, 40};
   tag_t points[2] = {0, 0};
@@ -214,7 +214,7 @@ void job(void* library, const std::string& file) {
   must("moving the axis's end", POINT_set_coordinates(points[1], raised));
   must("the update after the move", UPDATE_do_update());
   ES_ask_coordinates_of_point(axisMiddle, at);
-  std::printf("%s; the axis's end raised to %s: the point at %s, the plane's %s\n", smartLine.c_str(),
+  std::printf("%s\n  the axis's end raised to %s: the smart point at %s, the plane's %s\n", smartLine.c_str(),
               triple(raised).c_str(), triple(at).c_str(), planePoint(pointPlane).c_str());
 
   // The builders, as a journal replays a dialog's session: set, preview, commit.
@@ -227,7 +227,7 @@ void job(void* library, const std::string& file) {
   };
   auto commit = [](Vorn::DATUM_BUILDER* builder, const char* journalClass, const char* what) {
     FEATURE_RECORD* record = nullptr;
-    JAM_start_call(journalClass, "Commit");
+    JAM_start_call(JAM_lookup_or_create_class(journalClass), "Commit", nullptr);
     const int code = builder->commit(&record);
     JAM_end_call(code);
     must(what, code);
@@ -271,8 +271,8 @@ void job(void* library, const std::string& file) {
   FEATURE_RECORD* inferredAxis = commit(inferred, "DatumAxisBuilder", "committing the inferred axis builder");
   double along[3] = {0, 0, 0};
   DAXIS_ask_direction(FREC_ask_body_eid_p(inferredAxis), along);
-  std::printf("  plane builder, centre of the top and bottom faces: %s; axis builder, two points: direction %s, "
-              "inferred from the top and right faces: direction %s\n",
+  std::printf("  plane builder, centre of the top and bottom faces: %s\n  axis builder, two points: direction %s\n"
+              "  axis builder, inferred from the top and right faces: direction %s\n",
               planePoint(middle).c_str(), triple(direction).c_str(), triple(along).c_str());
 
   // Saved and read back: the constraint datums come back with their constraints.

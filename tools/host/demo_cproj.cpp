@@ -113,8 +113,8 @@ std::vector<Vorn::FEATURE_RECORD*> buildCprojFeatures(void* library, tag_t part,
     host::check("a projected curve feature onto the top face's plane", code);
     records.push_back(record);
   }
-  std::printf("projected curves: the line %s to %s onto the block's top face: %s: %s; %s: %s; onto the top face's "
-              "plane: %s: %s; %s: %s; %s %s: %s\n",
+  std::printf("projected curves of the line %s to %s:\n  onto the block's top face, %s: %s\n  onto the block's top "
+              "face, %s: %s\n  onto the top face's plane, %s: %s\n  onto the top face's plane, %s: %s\n  %s %s: %s\n",
               host::vec(ends).c_str(), host::vec(ends + 3).c_str(), kindOf(records[0]).c_str(),
               outputsOf(library, records[0]).c_str(), kindOf(records[1]).c_str(),
               outputsOf(library, records[1]).c_str(), kindOf(records[2]).c_str(),
@@ -164,11 +164,10 @@ void readCprojFeatures(void* library, const std::vector<OM_object_t*>& objects) 
   }
   const std::vector<tag_t> before = allOutputs(library, records);
   host::check("the update", UPDATE_do_update());
-  std::string text;
-  for (Vorn::FEATURE_RECORD* record : records)
-    text += (text.empty() ? "" : "; ") + kindOf(record) + ": " + outputsOf(library, record);
   const bool same = allOutputs(library, records) == before;
-  std::printf("  projected curves read: %zu features; inputs moved 10 mm along x, updated: %s; %s\n", records.size(),
-              text.c_str(), same ? "the same curves" : "new curves");
+  std::printf("projected curves read: %zu features, their inputs moved 10 mm along x and updated (%s):\n",
+              records.size(), same ? "the same curves" : "new curves");
+  for (Vorn::FEATURE_RECORD* record : records)
+    std::printf("  %s: %s\n", kindOf(record).c_str(), outputsOf(library, record).c_str());
   dropCprojFeatures(records);
 }

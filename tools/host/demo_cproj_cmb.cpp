@@ -90,7 +90,7 @@ void job(void* library, const std::string& partFile) {
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   std::printf("combined projection: the top-view line (0, 0) to (40, 30) and the front-view line (0, 0) to (40, 20) "
-              "stand for the space curve %s; saved for the read-back process\n",
+              "stand for the space curve %s, saved for the read-back process\n",
               made.text().c_str());
   host::dropKernelGeometry(file);
 }
@@ -127,7 +127,7 @@ void readBack(void* library, const std::string& partFile) {
   UPDATE_log_object_to_update(feature);
   check("the update", UPDATE_do_update());
   const SpaceCurve after = spaceCurveOf(library, feature);
-  std::printf("  combined projection read back: the space curve %s; the front view's line raised to (40, 30) and "
+  std::printf("combined projection read back: the space curve %s\n  the front view's line raised to (40, 30) and "
               "updated: %s, %s\n",
               before.text().c_str(), after.curve == before.curve ? "the same curve" : "a new curve",
               after.text().c_str());

@@ -219,8 +219,8 @@ void job(void* library, const std::string& partFile) {
     r.add(ABC_CONSTR_POINT, corner2, 2);
     threePoint = r.make(part, "three-point arc");
   }
-  std::printf("curves on a 100 x 60 x 40 mm block: line through two corners %s; line from a corner tangent to the "
-              "centre-radius arc (%s) %s; three-point arc %s;",
+  std::printf("curves on a 100 x 60 x 40 mm block:\n  line through two corners %s\n  line from a corner tangent to the "
+              "centre-radius arc (%s) %s\n  three-point arc %s\n",
               lineText(diagonal).c_str(), arcText("centre-radius arc", circle).c_str(), lineText(tangentLine).c_str(),
               arcText("three-point arc", threePoint).c_str());
 
@@ -234,7 +234,7 @@ void job(void* library, const std::string& partFile) {
     curvesCheck("the spline feature", error);
     double a[3], b[3];
     em20(spline, a, b);
-    std::printf(" spline feature through 4 points from %s to %s\n", pt(a).c_str(), pt(b).c_str());
+    std::printf("  spline feature through 4 points from %s to %s\n", pt(a).c_str(), pt(b).c_str());
   }
 
   // A circular blend between the top front and top right edges.
@@ -275,7 +275,8 @@ void job(void* library, const std::string& partFile) {
   // The radius edited, the part updated.
   curvesCheck("editing the blend radius", EXP_edit_exp(part, radius, "12"));
   curvesCheck("the update", UPDATE_do_update());
-  std::printf("  circular blend between the top front and top right edges: %s; blend_radius = 12, updated: %s (%s);",
+  std::printf("  circular blend between the top front and top right edges: %s\n  circular blend with blend_radius = 12, "
+              "updated: %s (%s)\n",
               before.c_str(), blendText(parms, output).c_str(),
               RM_ask_entity_type(output) == RM_type_arc ? arcText("output arc", output).c_str() : "a spline");
 
@@ -295,7 +296,7 @@ void job(void* library, const std::string& partFile) {
     }
   }
   host::removeOwnReadBackFile(partFile);  // the job's own part file is the other one
-  std::printf(" saved and read back: %d feature records, %d circular blend\n", features, blends);
+  std::printf("  saved and read back: %d feature records, %d circular blend\n", features, blends);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ void job(void* library) {
       }
     }
     VX_MEMORY_free(edges);
-    std::printf("face approximation: %s; %s\n", top.c_str(), approximate(library, "trimmed sheet face", face).c_str());
+    std::printf("face approximation:\n  %s\n  %s\n", top.c_str(), approximate(library, "trimmed sheet face", face).c_str());
   } catch (...) {  // the job's bodies go before its failure is told
     VX_ENTITY_delete(1, &block);
     VX_ENTITY_delete(1, &sheet);

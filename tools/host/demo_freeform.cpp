@@ -232,8 +232,8 @@ void job(void* library, const std::string& partFile) {
   replaceSecond(library, made.ruled, topEdge(block, 60, 40));
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("  ruled sheet, second section the bottom back edge, updated: %s; the top back edge put back by an "
-              "edit that waits for the next update; saved\n",
+  std::printf("  ruled sheet, second section the bottom back edge, updated: %s\n  ruled sheet, the top back edge put "
+              "back by an edit that waits for the next update, saved\n",
               edited.c_str());
   host::dropKernelGeometry(file);
 }
@@ -249,7 +249,8 @@ void readBack(void* library, const std::string& partFile) {
   if (features.size() != 4) host::fail("the four skin features read back", 1);
   for (FEATURE_RECORD* f : features) UPDATE_log_object_to_update(f);
   check("the update", UPDATE_do_update());
-  report("free-form features read back and updated: ruled sheet, the waiting edit applied", features[0]);
+  std::printf("free-form features read back and updated:\n");
+  report("ruled sheet, the waiting edit applied", features[0]);
   report("through-curves solid", features[1]);
   report("swept tube", features[2]);
   report("bounded plane with a hole", features[3]);

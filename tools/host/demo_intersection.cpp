@@ -89,7 +89,7 @@ void job(void* library, const std::string& partFile) {
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
   std::printf("intersection curves: a feature of the datum plane z = 20 and a 100 x 60 x 40 mm block: %zu curves, "
-              "total length %.3f mm, at z = %.3f; saved for the read-back process\n",
+              "total length %.3f mm, at z = %.3f, saved for the read-back process\n",
               seen.curves.size(), seen.total, seen.height);
   host::dropKernelGeometry(file);
 }
@@ -121,7 +121,7 @@ void readBack(void* library, const std::string& partFile) {
   UPDATE_log_object_to_update(feature);
   check("the update", UPDATE_do_update());
   const CurvesSeen after = curvesOf(library, feature);
-  std::printf("  intersection curves read back: %zu curves, %.3f mm; the plane moved to z = 25 and updated: %zu "
+  std::printf("intersection curves read back: %zu curves, %.3f mm\n  the plane moved to z = 25 and updated: %zu "
               "curves (%s), %.3f mm, at z = %.3f\n",
               before.curves.size(), before.total, after.curves.size(),
               after.curves == before.curves ? "the same curves" : "new curves", after.total, after.height);

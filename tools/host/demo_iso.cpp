@@ -128,7 +128,7 @@ void job(void* library, const std::string& partFile) {
                                           host::classId("Vorn::ModlCurve::VirtualRotationAxisParms"),
                                           OM_ask_object_tag(collector), &axis));
   std::printf("isoparametric curves, 3 U and 2 V lines on the side of a cylinder (radius 10 mm, height 30 mm, about "
-              "Z): %s; its rotation axis: %s\n",
+              "Z): %s\n  its rotation axis: %s\n",
               curvesText(library, feature).c_str(), axisText(library, axis).c_str());
 
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
@@ -167,8 +167,8 @@ void readBack(void* library, const std::string& partFile) {
   if (!kept) host::fail("keeping the isoparametric curves' tags", 1);
   UPDATE_log_object_to_update(FREC_ask_parms(axis));
   check("updating the rotation axis", UPDATE_do_update());
-  std::printf("  isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their tags): "
-              "%s; the rotation axis updated: %s\n",
+  std::printf("isoparametric curves read back, 3 V lines asked for and updated (the old curves keep their tags): "
+              "%s\n  the rotation axis updated: %s\n",
               curvesText(library, feature).c_str(), axisText(library, axis).c_str());
   dropKernelGeometry(file);
 }

@@ -111,7 +111,7 @@ void readBack(void* library, const std::string& partFile) {
   check("editing the angle to 60 degrees", edited);
   check("the update of the isocline feature", UPDATE_do_update());
   const bool kept = curvesOf(library, feature) == before;
-  std::printf("  isocline curves read back, the angle made 60 degrees and updated: %s; %s\n",
+  std::printf("isocline curves read back, the angle made 60 degrees and updated: %s, %s\n",
               curvesText(library, feature).c_str(), kept ? "the same tags" : "tags changed");
   if (!kept) host::fail("keeping the isocline curves' tags", 1);
   dropKernelGeometry(read.file);

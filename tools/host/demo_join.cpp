@@ -71,7 +71,7 @@ void job(void* library, const std::string& partFile) {
   check("creating the join curve feature",
         JOIN_FN(library, CRV_JOIN_create_frec_new)(0, 3, 1, 0.02, 0.01, 0.5, &profile, &notSmooth, &feature));
   const tag_t joined = JOIN_FN(library, CRV_JOIN_ask_joined_curve)(feature);
-  std::printf("join: two lines (0, 0, 0) to (100, 0, 0) and on to (100, 50, 0) joined into one curve from %s; "
+  std::printf("join: two lines (0, 0, 0) to (100, 0, 0) and on to (100, 50, 0) joined into one curve from %s, "
               "not_smooth = %d (the joint is a corner)\n",
               curveText(joined).c_str(), notSmooth);
 
@@ -94,7 +94,7 @@ void job(void* library, const std::string& partFile) {
   // is removed, and the process keeps the main part alone.
   for (OM_file_t* f : {read, file}) host::dropKernelGeometry(f);
   host::removeOwnReadBackFile(partFile);
-  std::printf("; saved and read back: %d join curve feature\n", joins);
+  std::printf("\n  saved and read back: %d join curve feature\n", joins);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ void Run(void* library, const std::string& partFile) {
   entry<EvalFn>(library, "MODL_law_ev_e")(id, 1, 0.25, out);
   entry<IdFreeFn>(library, "MODL_law_id_free")(id);
   free_law(cubic);
-  std::printf("laws on a 100 x 60 x 40 mm block: a cubic law 0 to 10 by id %d: value %.4g, slope %.4g at s = 0.25;", id,
+  std::printf("laws on a 100 x 60 x 40 mm block:\n  a cubic law 0 to 10 by id %d: value %.4g, slope %.4g at s = 0.25\n", id,
               out[0], out[1]);
 
   // A spline law feature over the block's top: x 0 to 100, y a cubic 0 to 20, z 40.
@@ -169,8 +169,8 @@ void Run(void* library, const std::string& partFile) {
   check("editing the spline law feature", entry<UpdateFn>(library, "MODL_law_update_frec")(x, y, z, record));
   check("update after the edit", UPDATE_do_update());
   if (!CurveEnd(record, end)) check("the edited curve", 1);
-  std::printf(" spline law feature x 0 to 100, y cubic 0 to 20, z 40 mm ends at %s; y edited to 0 to 30, "
-              "updated: %s\n",
+  std::printf("  spline law feature x 0 to 100, y cubic 0 to 20, z 40 mm ends at %s\n  spline law with y edited to 0 "
+              "to 30, updated: %s\n",
               before.c_str(), host::vec(end).c_str());
   // The feature took the three laws over (they differ from the copies it
   // made at creation): they are its own now, not freed here.
@@ -194,7 +194,7 @@ void Run(void* library, const std::string& partFile) {
     area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   }
   OM_delete_object(static_cast<OM_object_t*>(handle));
-  std::printf("  top face triangulation: %d vertices, %d triangles, %.6g mm^2;", vertices, facets, area * 1e6);
+  std::printf("  top face triangulation: %d vertices, %d triangles, %.6g mm^2\n", vertices, facets, area * 1e6);
 
   // Continuity of the top and front faces along their edge.
   alignas(Vorn::ModlUtils::SurfaceContinuity) unsigned char storage[sizeof(Vorn::ModlUtils::SurfaceContinuity)];
@@ -207,7 +207,7 @@ void Run(void* library, const std::string& partFile) {
                  storage, lo, hi);
   entry<ContinuityCtorFn>(library, "_ZN4Vorn9ModlUtils17SurfaceContinuityD1Ev")(storage);
   if (!measured) check("the continuity along the top front edge", 1);
-  std::printf(" top and front faces along their edge, 10 samples: G0 at most %.3g mm, G1 %.4g to %.4g degrees;",
+  std::printf("  top and front faces along their edge, 10 samples: G0 at most %.3g mm, G1 %.4g to %.4g degrees\n",
               hi[0], lo[1], hi[1]);
 
   // Saved and read back.
@@ -223,7 +223,7 @@ void Run(void* library, const std::string& partFile) {
     const char* type = FREC_ask_type(r);
     if (!type || std::string(type) != "SPLINE_LAW" || !CurveEnd(r, end)) continue;
     ++found;
-    std::printf(" saved and read back: the spline law feature ends at %s\n", host::vec(end).c_str());
+    std::printf("  saved and read back: the spline law feature ends at %s\n", host::vec(end).c_str());
   }
   ReleaseKernelGeometry(Vorn::OM::FileObjects(read));
   ReleaseKernelGeometry(Vorn::OM::FileObjects(file));

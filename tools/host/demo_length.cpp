@@ -85,6 +85,6 @@ void readCurveLength(void* library, const std::vector<OM_object_t*>& objects) {
   if (!total) fail("the total length read back", 1);
   check("editing the total length", EXP_edit_exp(0, total, "180"));
   check("the update", UPDATE_do_update());
-  std::printf("  curve length read: %s; total edited to 180 mm, updated: %s\n", before.c_str(),
+  std::printf("curve length read: %s\n  total edited to 180 mm, updated: %s\n", before.c_str(),
               LineText(output).c_str());
 }

@@ -132,7 +132,7 @@ void readBack(void* library, const std::string& partFile) {
   const tag_t plane = static_cast<tag_t>(attributeTag(parms, "m_planeOnTheFly"));
   OM_object_t* helixParms = FREC_ask_parms(helix);
   const tag_t curve = static_cast<tag_t>(attributeTag(helixParms, "helix_curve"));
-  std::printf("  mirror curve read: %s; helix read: %s\n", curveText(mirrored, "mirrored curve").c_str(),
+  std::printf("mirror curve read: %s\nhelix read: %s\n", curveText(mirrored, "mirrored curve").c_str(),
               curveText(curve, "helix").c_str());
 
   const double origin[3] = {120, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
@@ -146,7 +146,7 @@ void readBack(void* library, const std::string& partFile) {
         MH_FN(library, PCRV_helix_kest_ufun)("3", "15", "20", nullptr, 0, base, orientation, &feature));
   const bool mirrorKept = mirroredCurve(library, mirror) == mirrored;
   const bool helixKept = static_cast<tag_t>(attributeTag(helixParms, "helix_curve")) == curve;
-  std::printf("  plane moved to x = 120 and pitch made 15 mm, updated: mirror %s, helix %s; %s\n",
+  std::printf("  plane moved to x = 120 and pitch made 15 mm, updated: mirror %s, helix %s, %s\n",
               curveText(mirrored, "mirrored curve").c_str(), curveText(curve, "helix").c_str(),
               mirrorKept && helixKept ? "both curves kept their tags" : "a curve changed its tag");
   if (!mirrorKept || !helixKept) host::fail("keeping the output curves' tags", 1);

@@ -164,8 +164,8 @@ void job(void* library, const std::string& partFile) {
   const Seen gen = curvesOf(round);
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("offset in face: the top face's boundary 10 mm inward: %zu curves, %.3f mm around; a cylinder's seam "
-              "10 mm round its 20 mm radius (geodesic): %zu curve, %.3f mm long, at %.4f rad; saved\n",
+  std::printf("offset in face:\n  the top face's boundary 10 mm inward: %zu curves, %.3f mm around\n  a cylinder's seam "
+              "10 mm round its 20 mm radius (geodesic): %zu curve, %.3f mm long, at %.4f rad\n  both saved\n",
               rect.curves.size(), rect.length, gen.curves.size(), gen.length, gen.angle);
   host::dropKernelGeometry(file);
 }
@@ -195,8 +195,8 @@ void readBack(void* library, const std::string& partFile) {
   }
   check("the update", UPDATE_do_update());
   const Seen rect = curvesOf(features[0]), gen = curvesOf(features[1]);
-  std::printf("  offset in face read back: the distances edited to 5 mm and updated: %zu curves (%s), %.3f mm "
-              "around; the seam's offset (%s) at %.4f rad\n",
+  std::printf("offset in face read back, the distances edited to 5 mm and updated:\n  %zu curves (%s), %.3f mm "
+              "around\n  the seam's offset (%s) at %.4f rad\n",
               rect.curves.size(), rect.curves == before[0].curves ? "the same curves" : "new curves", rect.length,
               gen.curves == before[1].curves ? "the same curve" : "a new curve",
               gen.angle);

@@ -176,15 +176,15 @@ void job(void* library, const std::string& partFile) {
   check("the block's body entity", ES_create_solid_entity(part, block, 0, &body));
   const int top = topFace(block);
   const std::vector<tag_t> edges = topEdges(part, top);
-  std::printf("offset curves: the top edges of a 100 x 60 x 40 mm block offset outward by 5 mm:");
+  std::printf("offset curves: the top edges of a 100 x 60 x 40 mm block offset outward by 5 mm:\n");
   for (int trim = 0; trim < 3; ++trim) {
     const Seen seen = curvesOf(library, offsetOf(library, edges, trim));
-    std::printf("%s %s %zu curves, %.3f mm", trim ? ";" : "", kTrims[trim], seen.curves.size(), seen.length);
+    std::printf("  %s %zu curves, %.3f mm\n", kTrims[trim], seen.curves.size(), seen.length);
   }
-  std::printf("; %s", sheetOf(library, part, top).c_str());
+  std::printf("  %s", sheetOf(library, part, top).c_str());
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("; saved for the read-back process\n");
+  std::printf(", saved for the read-back process\n");
   host::dropKernelGeometry(file);
 }
 
@@ -209,7 +209,7 @@ void readBack(void* library, const std::string& partFile) {
   if (!part || features.size() != 3 || !sheet) host::fail("the offset part or its four features", 1);
   check("making the offset part the work part", CONTEXT_set_work_part(part));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
-  std::printf("  offset curves read back, the distances made 8 mm and updated:");
+  std::printf("offset curves read back, the distances made 8 mm and updated:\n");
   std::vector<std::vector<tag_t>> before;
   for (FEATURE_RECORD* f : features) {
     before.push_back(curvesOf(library, f).curves);
@@ -237,9 +237,9 @@ void readBack(void* library, const std::string& partFile) {
   for (size_t i = 0; i < features.size(); ++i) {
     const Seen seen = curvesOf(library, features[i]);
     kept = kept && seen.curves == before[i];
-    std::printf("%s %s %zu curves, %.3f mm", i ? ";" : "", kTrims[i], seen.curves.size(), seen.length);
+    std::printf("  %s %zu curves, %.3f mm\n", kTrims[i], seen.curves.size(), seen.length);
   }
-  std::printf("; %s; the sheet's far corners made 30 mm: %.1f mm2\n", kept ? "the same tags" : "tags changed",
+  std::printf("  the curves: %s\n  the sheet's far corners made 30 mm: %.1f mm2\n", kept ? "the same tags" : "tags changed",
               areaOf(FREC_ask_tool_body(sheet)));
   if (!kept) host::fail("keeping the offset curves' tags", 1);
   host::dropKernelGeometry(file);

@@ -196,19 +196,19 @@ void dumpState(const std::string& dumpDir, const char* name, OM_file_t* file) {
 
 // Edits the offset expression and runs the update; prints both and checks
 // the plane moved along its normal by the change.
-void editOffset(tag_t part, EXP_expression_t* offset, tag_t plane, const char* text, const char* indent) {
+void editOffset(tag_t part, EXP_expression_t* offset, tag_t plane, const char* text) {
   double before[3] = {0, 0, 0}, after[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
   DPLANE_ask_point(plane, before);
   DPLANE_ask_direction(plane, normal);
   const double oldValue = EXP_ask_value_of_exp(offset);
   check("editing the offset expression", EXP_edit_exp_no_update(part, offset, text));
-  std::printf("%sedit: %s = %s (was %g)\n", indent, EXP_ask_name_of_exp(offset), EXP_ask_exp_str_of_exp(offset),
+  std::printf("edit: %s = %s (was %g)\n", EXP_ask_name_of_exp(offset), EXP_ask_exp_str_of_exp(offset),
               oldValue);
   check("update after the edit", UPDATE_do_update());
   DPLANE_ask_point(plane, after);
   const double moved = (after[0] - before[0]) * normal[0] + (after[1] - before[1]) * normal[1] +
                        (after[2] - before[2]) * normal[2];
-  std::printf("%supdate: offset datum plane point %s -> %s, moved %g mm along its normal\n", indent,
+  std::printf("update: offset datum plane point %s -> %s, moved %g mm along its normal\n",
               vec(before).c_str(), vec(after).c_str(), moved);
   const double expected = EXP_ask_value_of_exp(offset) - oldValue;
   if (std::fabs(moved - expected) > 1e-6) {
@@ -314,7 +314,7 @@ void build(void* library, const std::string& partFile, const std::string& dumpDi
   const std::vector<FEATURE_RECORD*> projected = buildCprojFeatures(library, part, faces["top"]->GetTag(), 40);
 
   // 5. The offset edited, then the update.
-  editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40", "");
+  editOffset(part, offset, FREC_ask_body_eid_p(offsetPlane), "40");
 
   // 6. The part saved.
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
@@ -342,7 +342,7 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   OM_file_t* file = nullptr;
   check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
   const std::vector<OM_object_t*> objects = Vorn::OM::FileObjects(file);
-  std::printf("  read: %zu objects (%d part, %d feature records, %d datum planes, %d datum axes, %d expression) "
+  std::printf("read: %zu objects (%d part, %d feature records, %d datum planes, %d datum axes, %d expression) "
               "and %d kernel entities; %d kernel entities in this process\n",
               objects.size(), countOfClass(objects, "Vorn::PART_part"), countOfClass(objects, "Vorn::FEATURE_RECORD"),
               countOfClass(objects, "Vorn::DPLANE"), countOfClass(objects, "Vorn::DAXIS"),
@@ -366,11 +366,11 @@ void readBack(void* library, const std::string& partFile, const std::string& dum
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(partTag)));
 
   // The offset plane follows the block's top face, which came with the part.
-  editOffset(partTag, offset, FREC_ask_body_eid_p(offsetPlane), "55", "  ");
+  editOffset(partTag, offset, FREC_ask_body_eid_p(offsetPlane), "55");
   TBX_TEST_reset();
   symbol<ListingFn>(library, "DATUM_output_info_of_abs_dplane")(offsetPlane);  // answers 1, the lines written
   const std::vector<std::string>& lines = TBX_TEST_ask_listing();
-  std::printf("  listing window, the offset datum plane:\n");
+  std::printf("listing window, the offset datum plane:\n");
   for (const std::string& line : lines) std::printf("  | %s\n", line.c_str());
   readCurveLength(library, objects);
   readBridgeFeature(objects);

@@ -100,8 +100,8 @@ void DatumOnPath(void* library, tag_t part, Vorn::EDGE_REFERENCE* edge) {
   check("editing the location", EXP_edit_exp(part, percent, "70"));
   UPDATE_log_object_to_update(record);
   check("update after the location edit", UPDATE_do_update());
-  std::printf("  datum on path, the top front edge at 30%%: point %s, plane normal %s, %d ribbon axes; edited to "
-              "70%%: point %s, arc length %g mm\n",
+  std::printf("  datum on path, the top front edge at 30%%: point %s, plane normal %s, %d ribbon axes\n"
+              "  datum on path edited to 70%%: point %s, arc length %g mm\n",
               before.c_str(), vec(normal).c_str(), Axes(parms, axes, 4), Point(TagOf(parms, "point_on_path")).c_str(),
               EXP_ask_value_of_exp(length));
 }
@@ -147,7 +147,7 @@ void readPathDatums(const std::vector<OM_object_t*>& objects) {
   FEATURE_RECORD* dop = OfType(objects, "DATUM_ON_PATH");
   FEATURE_RECORD* point = OfType(objects, "ASSOCIATIVE_INTERSECTION");
   if (!csys || !dop || !point) fail("the path datums of the part read back", 1);
-  std::printf("  path datums read: coordinate system origin %s, datum on path at %s, intersection point at %s\n",
+  std::printf("path datums read: coordinate system origin %s, datum on path at %s, intersection point at %s\n",
               Point(TagOf(Parms(csys), "origin")).c_str(), Point(TagOf(Parms(dop), "point_on_path")).c_str(),
               Point(TagOf(Parms(point), "point_on_rail")).c_str());
 }

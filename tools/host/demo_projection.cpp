@@ -131,7 +131,7 @@ int runDemoProjection(void* library) {
     std::printf("projected curves: the line (10, 10, 50) to (90, 50, 50) onto the block's top face, along "
                 "(0, 0, -1): %s\n",
                 CurveText(OnlyMember(along, "one curve along the vector")).c_str());
-    std::printf("  along the face normals: %s; the point (50, 30, 100) along the normals: (%.4g, %.4g, %.4g)\n",
+    std::printf("  along the face normals: %s\n  the point (50, 30, 100) along the normals: (%.4g, %.4g, %.4g)\n",
                 CurveText(OnlyMember(normal, "one curve along the normals")).c_str(), foot[0], foot[1], foot[2]);
     discard();
     return 0;

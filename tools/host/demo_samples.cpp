@@ -181,8 +181,8 @@ void job(void* library) {
   Sampled s(api, open, tols);
   {
     Sampled l(api, loop, tols);
-    std::printf("curve samples: %s; spline features through 5 points: %d slots, %s, codes %s; through 4 points and "
-                "back: %d slots, %s, codes %s\n",
+    std::printf("curve samples:\n  %s\n  spline feature through 5 points: %d slots, %s, codes %s\n  spline feature "
+                "through 4 points and back: %d slots, %s, codes %s\n",
                 edgeLine.c_str(), s.s->last + 1, s.closed() ? "closed" : "open", codes(s.s).c_str(), l.s->last + 1,
                 l.closed() ? "closed" : "open", codes(l.s).c_str());
   }
@@ -225,7 +225,7 @@ void job(void* library) {
   api.clean(kinked, 0, clean_tols);
   const int after = api.c0(kinked, 0);
   EVM_free_wb_curve(&kinked);
-  std::printf("%s; a curve with a C0 knot where it is smooth cleaned: C0 knots %d before, %d after\n",
+  std::printf("%s\n  a curve with a C0 knot where it is smooth cleaned: C0 knots %d before, %d after\n",
               fitLine, before, after);
 }
 

@@ -135,7 +135,7 @@ void readBack(void* library, const std::string& partFile) {
   if (!part) host::fail("the section part", 1);
   check("making the section part the work part", CONTEXT_set_work_part(part));
   check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
-  if (features.empty()) std::printf("  section curves: the part holds no section feature to update\n");
+  if (features.empty()) std::printf("section curves: the part holds no section feature to update\n");
   for (FEATURE_RECORD* f : features) {
     const std::vector<tag_t> before = curvesOf(library, f);
     UPDATE_log_object_to_update(f);
@@ -143,7 +143,7 @@ void readBack(void* library, const std::string& partFile) {
     const std::vector<tag_t> after = curvesOf(library, f);
     const bool radial =
         OM_ask_object_class(FREC_ask_parms(f)) == OM_ask_class_id_of_name("Vorn::INTSEC_radial_parms");
-    std::printf("  %s section curves read back and updated: code %d, %zu curves, %s\n", radial ? "radial" : "parallel",
+    std::printf("%s section curves read back and updated: code %d, %zu curves, %s\n", radial ? "radial" : "parallel",
                 FREC_ask_error(f), after.size(), after == before ? "the same tags" : "tags changed");
   }
   host::dropKernelGeometry(file);

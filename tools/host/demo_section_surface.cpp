@@ -163,11 +163,11 @@ void job(void* library, const std::string& partFile) {
   evsrff(s);
   std::vector<FEATURE_RECORD*> made{feature};
   const double plain = extent(library, part, false, &made);
-  std::printf("; a law extension of the top front edge by 10 mm, extent %.3f mm, symmetric %.3f mm", plain,
+  std::printf("\n  a law extension of the top front edge by 10 mm, extent %.3f mm, symmetric %.3f mm", plain,
               extent(library, part, true, &made));
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("; saved for the read-back process\n");
+  std::printf(", saved for the read-back process\n");
   dropBodies(made);
   host::dropKernelGeometry(file);
 }
@@ -191,7 +191,7 @@ void readBack(void* library, const std::string& partFile) {
   EVM_surf_eval_data_s e{};
   check("the section's middle", evsrfe(s, (s->u_range[0] + s->u_range[1]) / 2, (s->v_range[0] + s->v_range[1]) / 2, 0, &e));
   evsrff(s);
-  std::printf("  section surface read back (rho %.6f), rho made 0.5 and updated: the section's middle at y %.3f, z %.3f mm\n",
+  std::printf("section surface read back (rho %.6f), rho made 0.5 and updated: the section's middle at y %.3f, z %.3f mm\n",
               before, e.point[1], e.point[2]);
   dropBodies({read.feature});
   host::dropKernelGeometry(read.file);

@@ -138,7 +138,7 @@ void job(void* library, const std::string& partFile) {
   std::printf("%s", beside(library, first, second).c_str());
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(b.part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("; saved\n");
+  std::printf(", saved\n");
   dropBodies(made);
   host::dropKernelGeometry(file);
 }
@@ -181,7 +181,7 @@ void readBack(void* library, const std::string& partFile) {
   // The file carried the features' bodies; the update makes new ones.
   for (size_t i = 0; i < both.size(); ++i)
     if (read_bodies[i] != sheetOf(both[i])) dropBody(read_bodies[i]);
-  std::printf("  silhouette flange read back (radius %.0f), radius made 4 and updated: %s\n", before,
+  std::printf("silhouette flange read back (radius %.0f), radius made 4 and updated: %s\n", before,
               centre(library, first).c_str());
   std::printf("%s\n", beside(library, first, second).c_str());
   dropBodies(both);

@@ -114,7 +114,7 @@ void readBack(void* library, const std::string& partFile) {
   check("the update of the text feature", UPDATE_do_update());
   const std::vector<tag_t> after = curvesOf(library, feature);
   const bool kept = after.size() > before.size() && std::equal(before.begin(), before.end(), after.begin());
-  std::printf("  text read back, made \"Text!\" and updated: %s; %s\n", curvesText(after).c_str(),
+  std::printf("text read back, made \"Text!\" and updated: %s, %s\n", curvesText(after).c_str(),
               kept ? "the first four characters keep their curves" : "tags changed");
   if (!kept) host::fail("keeping the text curves' tags", 1);
 }

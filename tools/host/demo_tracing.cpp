@@ -116,8 +116,8 @@ void job(void* library) {
   const Traced ruling = traced(trace, OPTCRV_TRAJ_MIN_CURVATURE, side, onSide, up);
   // No "-0.0" for a coordinate within rounding of zero.
   std::printf("tracing: geodesic on the block's top face through (50, 30, 40): (%.1f, %.1f) to (%.1f, %.1f), "
-              "%.1f mm\n  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line %s, %.2f mm; "
-              "minimum-curvature line from z %.1f to z %.1f\n",
+              "%.1f mm\n  through (210, 0, 15) on a cylinder of radius 10 mm: maximum-curvature line %s, %.2f mm\n"
+              "  through (210, 0, 15) on the cylinder: minimum-curvature line from z %.1f to z %.1f\n",
               shown(g.start[0]), shown(g.start[1]), shown(g.end[0]), shown(g.end[1]), g.length, circle.closed ? "closed" : "open",
               circle.length, shown(std::fmin(ruling.start[2], ruling.end[2])),
               shown(std::fmax(ruling.start[2], ruling.end[2])));

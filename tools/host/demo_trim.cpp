@@ -77,7 +77,7 @@ void job(void* library, const std::string& partFile) {
   const tag_t curve = outputOf(feature);
   OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(part));
   check("writing " + partFile, OM_write_file(file, partFile.c_str()));
-  std::printf("trim curve: a line from x = 0 to 100 mm trimmed to the datum plane x = 60: %s; saved\n",
+  std::printf("trim curve: a line from x = 0 to 100 mm trimmed to the datum plane x = 60: %s, saved\n",
               curveText(library, curve).c_str());
   host::dropKernelGeometry(file);
 }
@@ -105,7 +105,7 @@ void readBack(void* library, const std::string& partFile) {
   UPDATE_log_object_to_update(feature);
   check("the update", UPDATE_do_update());
   const tag_t after = outputOf(feature);
-  std::printf("  trim curve read back: %s; the plane moved to x = 75 and updated: %s (%s)\n", before.c_str(),
+  std::printf("trim curve read back: %s\n  the plane moved to x = 75 and updated: %s (%s)\n", before.c_str(),
               curveText(library, after).c_str(), after == curve ? "the same curve" : "a new curve");
   host::dropKernelGeometry(file);
   std::remove(partFile.c_str());

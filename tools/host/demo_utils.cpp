@@ -136,9 +136,9 @@ void job(void* library) {
   VX_BODY_ask_faces(sewn, &sewnFaces, &sf);
   VX_MEMORY_free(sf);
 
-  std::printf("utilities: edge of the block's top and front faces sampled from (%.0f, %.0f, %.0f) to (%.0f, %.0f, "
-              "%.0f); two touching edges joined into %.0f mm\n  the top-face sheet cut at x = 30 in %.0f mm; the "
-              "top and front sheets sewn into one body of %d faces; constant normal along a top edge: %s\n",
+  std::printf("utilities:\n  edge of the block's top and front faces sampled from (%.0f, %.0f, %.0f) to (%.0f, %.0f, "
+              "%.0f)\n  two touching edges joined into %.0f mm\n  the top-face sheet cut at x = 30 in %.0f mm\n  the "
+              "top and front sheets sewn into one body of %d faces\n  constant normal along a top edge: %s\n",
               p[0], p[1], p[2], p[12], p[13], p[14], joinedLength, cutLength, sewnFaces, constant ? "yes" : "no");
   int bodies[2] = {block, sewn};
   VX_ENTITY_delete(2, bodies);

@@ -141,7 +141,7 @@ void readBack(void* library, const std::string& partFile) {
   check("editing the wrapped line", edited);
   check("the update of the wrap feature", UPDATE_do_update());
   const tag_t after = onlyCurve(library, feature);
-  std::printf("  wrap curve read back, a line of 22.36 mm wrapped instead and updated: %s; %s\n",
+  std::printf("wrap curve read back, a line of 22.36 mm wrapped instead and updated: %s, %s\n",
               curveText(after).c_str(), after == before ? "the same tag" : "tag changed");
   if (after != before) host::fail("keeping the wrapped curve's tag", 1);
   dropKernelGeometry(read.file);

@@ -33,6 +33,9 @@ struct StepFailure {
 
 [[noreturn]] inline void fail(const std::string& what, int code) { throw StepFailure{what, code ? code : 1}; }
 
+// The main job's output: a heading line per area, then one line per result.
+inline void heading(const char* area) { std::printf("== %s ==\n", area); }
+
 inline void check(const std::string& what, int code) {
   if (code != 0) fail(what, code);
 }

@@ -275,7 +275,7 @@ void reportStartup(const LoadedLibrary& library) {
   std::printf("start-up routine LIBBRENFOLD_init_wbufun: called\n");
   std::string families;
   for (const std::string& name : library.initMethods) families += (families.empty() ? "" : ", ") + family(name);
-  std::printf("init methods: %zu called (%s); the other %zu of the %d feature families the host knows are not in "
+  std::printf("init methods: %zu called (%s)\n  the other %zu of the %d feature families the host knows are not in "
               "the library yet\n",
               library.initMethods.size(), families.c_str(), library.knownInitMethods - library.initMethods.size(),
               library.knownInitMethods);

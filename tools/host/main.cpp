@@ -61,6 +61,7 @@
 #include "demo_text.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
+#include "host_support.h"
 #include "library.h"
 
 extern char** environ;
@@ -181,9 +182,13 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
 
+  host::heading("Start-up");
   reportStartup(library);
+  host::heading("The main part: a block, its datums and curves, edited, updated and saved");
   if (runDemoPart(library.handle, options.partFile, options.dumpDir) != 0) return 1;
+  host::heading("Constraint datums");
   if (runDemoConstraintDatums(library.handle, options.partFile + ".constr.prt") != 0) return 1;
+  host::heading("Curves");
   if (runDemoCurves(library.handle, options.partFile + ".curves.prt") != 0) return 1;
   if (runDemoCurveSamples(library.handle) != 0) return 1;
   if (runDemoLaws(library.handle, options.partFile + ".laws.prt") != 0) return 1;
@@ -191,6 +196,7 @@ int main(int argc, char** argv) {
   if (runDemoArcSplines(library.handle) != 0) return 1;
   if (runDemoFitting(library.handle) != 0) return 1;
   if (runDemoSurfaceLines(library.handle) != 0) return 1;
+  host::heading("Curves from other geometry");
   if (runDemoIntersection(library.handle, options.partFile + ".intersection.prt") != 0) return 1;
   if (runDemoProjection(library.handle) != 0) return 1;
   if (runDemoSection(library.handle) != 0) return 1;
@@ -201,25 +207,26 @@ int main(int argc, char** argv) {
   if (runDemoMirrorHelix(library.handle, options.partFile + ".mirror.prt") != 0) return 1;
   if (runDemoCprojCmb(library.handle, options.partFile + ".cmb.prt") != 0) return 1;
   if (runDemoIsocline(library.handle, options.partFile + ".isocline.prt") != 0) return 1;
-  if (runDemoSurfaceMath(library.handle) != 0) return 1;
-  if (runDemoSurfaceBridge(library.handle) != 0) return 1;
   if (runDemoTrim(library.handle, options.partFile + ".trim.prt") != 0) return 1;
   if (runDemoWrap(library.handle, options.partFile + ".wrap.prt") != 0) return 1;
-  if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
-  if (runDemoFlipNormal(library.handle) != 0) return 1;
-  if (runDemoBridgeSurface(library.handle) != 0) return 1;
-  if (runDemoStudio(library.handle) != 0) return 1;
   if (runDemoIso(library.handle, options.partFile + ".iso.prt") != 0) return 1;
   if (runDemoOffset(library.handle, options.partFile + ".offset.prt") != 0) return 1;
   if (runDemoOffsetInFace(library.handle, options.partFile + ".ocf.prt") != 0) return 1;
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
+  host::heading("Surfaces");
+  if (runDemoSurfaceMath(library.handle) != 0) return 1;
+  if (runDemoSurfaceBridge(library.handle) != 0) return 1;
+  if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
+  if (runDemoFlipNormal(library.handle) != 0) return 1;
+  if (runDemoBridgeSurface(library.handle) != 0) return 1;
+  if (runDemoStudio(library.handle) != 0) return 1;
   if (runDemoFaceApprox(library.handle) != 0) return 1;
   if (runDemoSectionSurface(library.handle, options.partFile + ".secsrf.prt") != 0) return 1;
   if (runDemoSflange(library.handle, options.partFile + ".sflange.prt") != 0) return 1;
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;
-  std::printf("read back in a second process:\n");
+  host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
     return 1;

@@ -144,7 +144,7 @@ class SectionCollectionTable final : public Vorn::JAM::SectionCollection_Interfa
   explicit SectionCollectionTable(bool journaled) : journaled_(journaled) {}
   unsigned Signature() const override { return 0x53454354u; }
   int CreateSectionOfGeometry(tag_t part, tag_t geometry, tag_t* section) override {
-    if (journaled_) JAM_start_call("SectionCollection", "CreateSectionOfGeometry");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("SectionCollection"), "CreateSectionOfGeometry", nullptr);
     int code = DOCSHAPE_ERR_bad_input;
     if (section && part) {
       const double distance = TOLER_ask_distance_tol();
@@ -169,7 +169,7 @@ class CurveCollectionTable final : public Vorn::JAM::CurveCollection_Interface {
   explicit CurveCollectionTable(bool journaled) : journaled_(journaled) {}
   unsigned Signature() const override { return 0x43555256u; }
   int CreateSmartCompositeCurve(tag_t part, tag_t section, int option, double tolerance, tag_t* curve) override {
-    if (journaled_) JAM_start_call("CurveCollection", "CreateSmartCompositeCurve");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("CurveCollection"), "CreateSmartCompositeCurve", nullptr);
     int code = DOCSHAPE_ERR_bad_input;
     OM_object_t* o = section ? TAG_ask_pointer_of_tag(section) : nullptr;
     if (curve && part && o && OM_is_subclass(OM_ask_object_class(o), Vorn::SC_sectionClassId)) {

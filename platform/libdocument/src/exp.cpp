@@ -96,7 +96,11 @@ int Evaluate(const PART_part* part, const std::string& text, const std::map<tag_
              double* value) {
   auto lookup = [&](const std::string& name, double* v) {
     EXP_generic* g = ByName(part, name);
-    if (!g || !OM_is_subclass(g->GetClassId(), EXP_expressionClassId)) return false;
+    if (!g || !OM_is_subclass(g->GetClassId(), EXP_expressionClassId)) {
+      // A measure's name reads its smart scalar's value.
+      const tag_t so = g ? 0 : MeasureSoOfName(part, name);
+      return so != 0 && MeasureSoValue(so, v);
+    }
     auto it = pending.find(g->GetTag());
     *v = it != pending.end() ? it->second : static_cast<EXP_expression*>(g)->value;
     return true;
@@ -110,6 +114,11 @@ int ResolveInputs(const PART_part* part, const std::string& text, std::vector<ta
   if (int code = ParseFormula(text, &names)) return code;
   for (const std::string& n : names) {
     EXP_generic* g = ByName(part, n);
+    const tag_t so = g ? 0 : MeasureSoOfName(part, n);
+    if (so) {
+      inputs->push_back(so);
+      continue;
+    }
     if (!g || !OM_is_subclass(g->GetClassId(), EXP_expressionClassId)) return EXP_ERR_unknown_name;
     inputs->push_back(g->GetTag());
   }
@@ -323,6 +332,48 @@ bool HasFlag(EXP_expression* exp, int bit) {
 }
 
 }  // namespace
+
+int CreateNamedSystem(tag_t part, const char* name, const char* text, UNIT_type* unit, EXP_expression** out) {
+  return Create(part, name, text, unit, kSystem, out);
+}
+
+int EvaluateInPart(const PART_part* part, const std::string& text, double* value) {
+  return Evaluate(part, text, {}, value);
+}
+
+std::vector<tag_t> InputsOfExp(const EXP_expression* e) { return InputsOf(e); }
+
+std::vector<EXP_generic*> ExpressionsOfPart(const PART_part* part) { return ExpressionsOf(part); }
+
+int FollowMeasure(PART_part* part, tag_t so) {
+  // Expressions reading the measure, then their dependants, each after its inputs.
+  std::map<tag_t, double> pending;
+  std::vector<EXP_expression*> order;
+  for (EXP_generic* g : ExpressionsOf(part)) {
+    if (!OM_is_subclass(g->GetClassId(), EXP_expressionClassId)) continue;
+    auto* e = static_cast<EXP_expression*>(g);
+    const std::vector<tag_t> inputs = InputsOf(e);
+    if (std::find(inputs.begin(), inputs.end(), so) == inputs.end()) continue;
+    double v = 0.0;
+    if (int code = Evaluate(part, e->GetRHS(), pending, &v)) return code;
+    pending[e->GetTag()] = v;
+    order.push_back(e);
+    for (EXP_expression* d : DependantsInOrder(part, e->GetTag())) {
+      double dv = 0.0;
+      if (int code = Evaluate(part, d->GetRHS(), pending, &dv)) return code;
+      pending[d->GetTag()] = dv;
+      order.push_back(d);
+    }
+  }
+  for (EXP_expression* e : order) {
+    const double v = pending[e->GetTag()];
+    if (v != e->value) {
+      OM_set_real(e, EXP_expression::valueAttId, v);
+      UPDATE_log_object_changed(e);
+    }
+  }
+  return 0;
+}
 
 }  // namespace Doc
 }  // namespace Vorn

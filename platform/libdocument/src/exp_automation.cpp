@@ -14,13 +14,13 @@ class ExpressionCollectionTable final : public Vorn::JAM::ExpressionCollection_I
   explicit ExpressionCollectionTable(bool journaled) : journaled_(journaled) {}
   unsigned Signature() const override { return 0x45585043; }
   int CreateWithUnits(tag_t part, const char* text, tag_t unit, tag_t* expression) override {
-    if (journaled_) JAM_start_call("ExpressionCollection", "CreateWithUnits");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("ExpressionCollection"), "CreateWithUnits", nullptr);
     const int code = Create(part, text, unit, expression);
     if (journaled_) JAM_end_call(code);
     return code;
   }
   int CreateString(tag_t part, const char* text, tag_t* expression) override {
-    if (journaled_) JAM_start_call("ExpressionCollection", "CreateString");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("ExpressionCollection"), "CreateString", nullptr);
     Vorn::EXP_string* e = nullptr;
     const int code = EXP_create_string_exp(part ? part : CONTEXT_ask_work_part(), text, &e);
     if (code == 0 && expression) *expression = OM_ask_object_tag(e);
@@ -53,7 +53,7 @@ class ExpressionTable final : public Vorn::JAM::Expression_Interface {
   explicit ExpressionTable(bool journaled) : journaled_(journaled) {}
   unsigned Signature() const override { return 0x45585045; }
   int Edit(tag_t expression, const char* text) override {
-    if (journaled_) JAM_start_call("Expression", "Edit");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("Expression"), "Edit", nullptr);
     OM_object_t* object = TAG_ask_pointer_of_tag(expression);
     const int code = object && OM_is_subclass(OM_ask_object_class(object), Vorn::EXP_expressionClassId)
                          ? EXP_edit_exp(PART_ask_part_of_object(expression), static_cast<EXP_expression_t*>(object),

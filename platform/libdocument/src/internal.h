@@ -57,6 +57,17 @@ class ES_user_attribute : public OM::TaggedObject {
 
 namespace Doc {
 
+// Measures in formulas (exp_measure.cpp): the smart scalar a measure name
+// of the part names (0: none), its value, and the expressions that read it
+// evaluated again with their dependants (0 or the evaluation's code).
+tag_t MeasureSoOfName(const PART_part* part, const std::string& name);
+bool MeasureSoValue(tag_t so, double* value);
+int EvaluateInPart(const PART_part* part, const std::string& text, double* value);
+int CreateNamedSystem(tag_t part, const char* name, const char* text, UNIT_type* unit, EXP_expression** out);
+std::vector<tag_t> InputsOfExp(const EXP_expression* e);
+std::vector<EXP_generic*> ExpressionsOfPart(const PART_part* part);
+int FollowMeasure(PART_part* part, tag_t so);
+
 // Live object of the tag when it is of the class (or a subclass); null otherwise.
 inline OM::Object* LiveOfClass(tag_t tag, int classId) {
   return tag == 0 ? nullptr : TAG_ask_pointer_of_tag_of_class(tag, classId);

@@ -11,7 +11,7 @@ class SketchTangentTable final : public Vorn::JAM::SketchTangentConstraint_Inter
   explicit SketchTangentTable(bool journaled) : journaled_(journaled) {}
   unsigned Signature() const override { return 0x53544e43u; }
   int SwitchToAlternate(tag_t tangent) override {
-    if (journaled_) JAM_start_call("SketchTangentConstraint", "SwitchToAlternate");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("SketchTangentConstraint"), "SwitchToAlternate", nullptr);
     const int code = CS2_switch_tangent_alternate(tangent);
     if (journaled_) JAM_end_call(code);
     return code;

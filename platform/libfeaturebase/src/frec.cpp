@@ -216,6 +216,10 @@ void FREC_ask_top_target_of_frec(FEATURE_RECORD* record, int* target) {
   }
 }
 
+void FREC_ask_bottom_target_of_frec(FEATURE_RECORD* record, int* target) {
+  if (target) *target = record ? FREC_ask_tool_body(record) : 0;
+}
+
 int FREC_ask_exps_of_frec(FEATURE_RECORD*, Vorn::EXP_expression*** exps, int* count) {
   if (exps) *exps = nullptr;
   if (count) *count = 0;

@@ -1,29 +1,121 @@
-// The record of journaled calls: a stack of open calls, top-level records in
-// order, pauses that keep calls out of the record.
+// The recorder: open calls, their arguments as journal values, the object
+// table of journal ids, pauses, and the journal of top-level records.
 
-#include <set>
+#include <cstring>
 
+#include "foundry/memory.h"
+#include "foundry/journal_identifier.h"
+#include "foundry/text.h"
 #include "scribe/jam.h"
+#include "scribe_state.h"
 
 namespace Vorn::JAM {
 
-namespace {
-
-struct State {
-  std::vector<CallRecord> journal;
-  std::vector<CallRecord> open;  // innermost last
-  int depth = 0;                 // open calls, stored or not
-  std::vector<bool> stored;      // per open call: it is in `open`
-  int pauses = 0;
-  std::set<tag_t> excluded;
-};
+namespace detail {
 
 State& S() {
   static State state;
   return state;
 }
 
+ObjectEntry* Entry(int id) {
+  State& s = S();
+  return id >= 1 && id <= static_cast<int>(s.objects.size()) ? &s.objects[id - 1] : nullptr;
+}
+
+namespace {
+int Add(ObjectEntry entry) {
+  State& s = S();
+  entry.id = static_cast<int>(s.objects.size()) + 1;
+  s.objects.push_back(entry);
+  return entry.id;
+}
 }  // namespace
+
+void Bind(int id, unsigned long long value) {
+  State& s = S();
+  ObjectEntry* e = Entry(id);
+  if (e == nullptr) return;
+  if (e->bound) {
+    auto it = s.alive.find({e->pointer, e->value});
+    if (it != s.alive.end() && it->second == id) s.alive.erase(it);
+  }
+  e->value = value;
+  e->bound = value != 0;
+  e->alive = true;
+  if (value != 0) {
+    s.alive[{e->pointer, value}] = id;
+    if (!e->cls.empty()) NoteObjectClass(value, e->cls);
+  }
+}
+
+int NewResultId(bool pointer, unsigned long long value, const std::string& cls) {
+  ObjectEntry e;
+  e.cls = cls;
+  e.pointer = pointer;
+  const int id = Add(e);
+  Bind(id, value);
+  return id;
+}
+
+int IdOf(bool pointer, unsigned long long value, const std::string& cls) {
+  if (value == 0) return 0;
+  State& s = S();
+  auto it = s.alive.find({pointer, value});
+  if (it != s.alive.end()) return it->second;
+  ObjectEntry e;
+  e.cls = cls;
+  e.pointer = pointer;
+  if (!pointer) {
+    // An object from before the journal: found again by its identifier.
+    e.how = "known";
+    e.identifier = Vorn::OM::AskJournalIdentifierOfTag(static_cast<tag_t>(value)).str();
+    if (e.identifier.empty()) e.how = "unknown";
+  } else {
+    e.how = "unknown";
+  }
+  const int id = Add(e);
+  Bind(id, value);
+  return id;
+}
+
+void NoteObjectClass(unsigned long long value, const std::string& cls) { S().classes_of_objects[value] = cls; }
+
+std::string ObjectClass(unsigned long long value) {
+  auto it = S().classes_of_objects.find(value);
+  return it != S().classes_of_objects.end() ? it->second : std::string();
+}
+
+void CloseAbandoned(int code) { CloseOpenCallsAbove(0, code); }
+
+}  // namespace detail
+
+void CloseOpenCallsAbove(int depth, int code) {
+  using namespace detail;
+  State& s = S();
+  if (depth < 0) depth = 0;
+  while (static_cast<int>(s.open.size()) > depth) {
+    OpenCall call = std::move(s.open.back());
+    s.open.pop_back();
+    if (!call.stored) continue;
+    call.record.code = code;
+    call.record.closed = true;
+    call.record.abandoned = true;
+    OpenCall* parent = nullptr;
+    for (auto it = s.open.rbegin(); it != s.open.rend(); ++it)
+      if (it->stored) {
+        parent = &*it;
+        break;
+      }
+    if (parent != nullptr)
+      parent->record.children.push_back(std::move(call.record));
+    else
+      s.journal.push_back(std::move(call.record));
+  }
+  if (depth == 0) s.claimed_pending = false;
+}
+
+using namespace detail;
 
 void JournalPauser::AddPause() { ++S().pauses; }
 
@@ -31,50 +123,430 @@ void JournalPauser::RemovePause() {
   if (S().pauses > 0) --S().pauses;
 }
 
+int JournalPauser::PauseCount() { return S().pauses; }
+
 const std::vector<CallRecord>& Journal() { return S().journal; }
 
-void ClearJournal() { S().journal.clear(); }
+void ClearJournal() {
+  State& s = S();
+  s.journal.clear();
+  s.objects.clear();
+  s.alive.clear();
+  s.replayed_codes.clear();
+}
+
+int OpenDepth() { return static_cast<int>(S().open.size()); }
+
+std::string SignatureOf(const CallRecord& r) {
+  static const char* const kinds[] = {"tag", "tags", "ptr", "ptrs", "enum", "int", "double",
+                                      "doubles", "logical", "string", "utf8", "struct", "structs"};
+  std::string sig = r.class_name + "|" + std::to_string(r.kind) + "|" + r.journal_name + "|" +
+                    (r.has_this ? (r.this_is_ptr ? "P" : "T") : "-");
+  for (const Argument& a : r.arguments)
+    sig += "|" + std::to_string(static_cast<int>(a.direction)) + kinds[static_cast<int>(a.kind)] + ":" + a.name;
+  return sig;
+}
 
 }  // namespace Vorn::JAM
 
 using namespace Vorn::JAM;
+using namespace Vorn::JAM::detail;
+
+namespace {
+
+// The record arguments go to, or null when the call is not stored.
+CallRecord* Current() {
+  State& s = S();
+  if (s.open.empty() || !s.open.back().stored) return nullptr;
+  return &s.open.back().record;
+}
+
+// The record of an argument, or null: out of order marks the record.
+CallRecord* ForArgument() {
+  CallRecord* r = Current();
+  if (r != nullptr && S().open.back().arguments_closed) {
+    r->protocol_error = JAM_ERR_unbalanced_call;
+    return nullptr;
+  }
+  return r;
+}
+
+Argument& Add(CallRecord* r, Direction d, ArgKind k, const std::string& type, const char* name) {
+  Argument a;
+  a.name = name != nullptr ? name : "";
+  a.direction = d;
+  a.kind = k;
+  a.type = type;
+  r->arguments.push_back(std::move(a));
+  return r->arguments.back();
+}
+
+std::string Name(const JAM_type_class_s* c) { return ClassName(c); }
+
+void Open(JAM_type_class_s* cls, int kind, const char* name, JAM_replay_fn_t replay) {
+  State& s = S();
+  if (s.claimed_pending) CloseAbandoned(JAM_ERR_claimed_stop);
+  OpenCall call;
+  call.stored = s.pauses == 0;
+  call.record.class_name = ClassName(cls);
+  call.record.journal_name = name != nullptr ? name : "";
+  call.record.kind = kind;
+  call.record.replay = replay;
+  // A replayed call is bound to the loaded record it stands for; its nested
+  // calls to that record's children in order.
+  if (s.open.empty()) {
+    call.matched = s.replaying;
+    s.replaying = nullptr;
+  } else if (const CallRecord* parent = s.open.back().matched) {
+    size_t& k = s.open.back().next_child;
+    if (k < parent->children.size()) call.matched = &parent->children[k];
+    ++k;
+  }
+  s.open.push_back(std::move(call));
+}
+
+// Reads a result or output when the call ends with code 0.
+void ReadResult(Argument& a, const Argument* matched) {
+  auto object = [&](bool pointer, unsigned long long value, size_t i) -> long long {
+    if (value == 0) return 0;
+    if (matched != nullptr && i < matched->ints.size() && matched->ints[i] > 0) {
+      Bind(static_cast<int>(matched->ints[i]), value);
+      return matched->ints[i];
+    }
+    auto it = S().alive.find({pointer, value});
+    if (it != S().alive.end()) return it->second;
+    return NewResultId(pointer, value, a.type);
+  };
+  a.read = true;
+  a.ints.clear();
+  a.doubles.clear();
+  switch (a.kind) {
+    case ArgKind::Tag:
+      a.ints.push_back(object(false, *static_cast<tag_t*>(a.address), 0));
+      break;
+    case ArgKind::Ptr:
+      a.ints.push_back(object(true, reinterpret_cast<unsigned long long>(*static_cast<void**>(a.address)), 0));
+      break;
+    case ArgKind::Tags: {
+      const int n = *static_cast<int*>(a.count_address);
+      const tag_t* tags = *static_cast<tag_t**>(a.address);
+      a.count = n > 0 && tags != nullptr ? n : 0;
+      for (int i = 0; i < a.count; ++i) a.ints.push_back(object(false, tags[i], i));
+      break;
+    }
+    case ArgKind::Ptrs: {
+      const int n = *static_cast<int*>(a.count_address);
+      void* const* objects = *static_cast<void***>(a.address);
+      a.count = n > 0 && objects != nullptr ? n : 0;
+      for (int i = 0; i < a.count; ++i)
+        a.ints.push_back(object(true, reinterpret_cast<unsigned long long>(objects[i]), i));
+      break;
+    }
+    case ArgKind::Enum:
+    case ArgKind::Int:
+      a.ints.push_back(*static_cast<int*>(a.address));
+      break;
+    case ArgKind::Logical:
+      a.ints.push_back(*static_cast<logical*>(a.address) ? 1 : 0);
+      break;
+    case ArgKind::Double:
+      a.doubles.push_back(*static_cast<double*>(a.address));
+      break;
+    case ArgKind::String: {
+      const char* text = *static_cast<char**>(a.address);
+      a.null_text = text == nullptr;
+      a.text = text != nullptr ? text : "";
+      break;
+    }
+    case ArgKind::Struct: {
+      const double* v = static_cast<const double*>(a.address);
+      a.doubles.assign(v, v + a.count);
+      break;
+    }
+    case ArgKind::Structs: {
+      const int n = *static_cast<int*>(a.count_address);
+      const double* v = *static_cast<double**>(a.address);
+      const int per = a.count;  // doubles a structure while recording
+      a.count = n > 0 && v != nullptr ? n : 0;
+      a.doubles.assign(v, v + static_cast<size_t>(a.count) * per);
+      a.ints.assign(1, per);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
 
 extern "C" {
 
-logical JAM_is_in_wrapped_call(void) { return S().depth > 0; }
+logical JAM_is_in_wrapped_call(void) { return !S().open.empty(); }
 
-void JAM_start_call(const char* class_name, const char* journal_name) {
+void JAM_start_call(JAM_type_class_s* cls, const char* name, JAM_replay_fn_t replay) { Open(cls, 0, name, replay); }
+
+void JAM_start_property_call(JAM_type_class_s* cls, int kind, const char* name, JAM_replay_fn_t replay) {
+  Open(cls, kind, name, replay);
+}
+
+void JAM_set_method_attributes(int attribute) {
+  if (CallRecord* r = ForArgument()) r->attribute = attribute;
+}
+
+void JAM_set_java_method_attributes(const char* name, const char* signature) {
+  if (CallRecord* r = ForArgument()) {
+    r->java_name = name != nullptr ? name : "";
+    r->java_signature = signature != nullptr ? signature : "";
+  }
+}
+
+void JAM_use_string_substitution_fn(JAM_type_class_s* cls) {
+  if (CallRecord* r = ForArgument()) r->substitution = Name(cls);
+}
+
+void JAM_this(tag_t tag) {
+  if (CallRecord* r = ForArgument()) {
+    r->has_this = true;
+    r->this_is_ptr = false;
+    r->this_id = IdOf(false, tag, r->class_name);
+  }
+}
+
+void JAM_this_ptr(void* object) {
+  if (CallRecord* r = ForArgument()) {
+    r->has_this = true;
+    r->this_is_ptr = true;
+    r->this_id = IdOf(true, reinterpret_cast<unsigned long long>(object), r->class_name);
+  }
+}
+
+void JAM_in_tag(JAM_type_class_s* cls, const tag_t* tag, const char* name) {
+  if (CallRecord* r = ForArgument())
+    Add(r, Direction::In, ArgKind::Tag, Name(cls), name).ints.push_back(IdOf(false, *tag, Name(cls)));
+}
+
+void JAM_in_tag_array(JAM_type_class_s* cls, int count, const tag_t* tags, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::Tags, Name(cls), name);
+    a.count = count > 0 && tags != nullptr ? count : 0;
+    for (int i = 0; i < a.count; ++i) a.ints.push_back(IdOf(false, tags[i], Name(cls)));
+  }
+}
+
+void JAM_in_ptr(JAM_type_class_s* cls, const void* object, const char* name) {
+  if (CallRecord* r = ForArgument())
+    Add(r, Direction::In, ArgKind::Ptr, Name(cls), name)
+        .ints.push_back(IdOf(true, reinterpret_cast<unsigned long long>(object), Name(cls)));
+}
+
+void JAM_in_ptr_array(JAM_type_class_s* cls, int count, void* const* objects, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::Ptrs, Name(cls), name);
+    a.count = count > 0 && objects != nullptr ? count : 0;
+    for (int i = 0; i < a.count; ++i)
+      a.ints.push_back(IdOf(true, reinterpret_cast<unsigned long long>(objects[i]), Name(cls)));
+  }
+}
+
+void JAM_in_enum(JAM_type_enum_s* enumeration, const void* value, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    int v = 0;
+    std::memcpy(&v, value, sizeof v);
+    Add(r, Direction::In, ArgKind::Enum, EnumName(enumeration), name).ints.push_back(v);
+  }
+}
+
+void JAM_in_int(const int* value, const char* name) {
+  if (CallRecord* r = ForArgument()) Add(r, Direction::In, ArgKind::Int, "", name).ints.push_back(*value);
+}
+
+void JAM_in_double(const double* value, const char* name, int) {
+  if (CallRecord* r = ForArgument()) Add(r, Direction::In, ArgKind::Double, "", name).doubles.push_back(*value);
+}
+
+void JAM_in_double_array(int count, const double* values, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::Doubles, "", name);
+    a.count = count > 0 && values != nullptr ? count : 0;
+    a.doubles.assign(values, values + a.count);
+  }
+}
+
+void JAM_in_logical(const logical* value, const char* name) {
+  if (CallRecord* r = ForArgument()) Add(r, Direction::In, ArgKind::Logical, "", name).ints.push_back(*value ? 1 : 0);
+}
+
+void JAM_in_string(const char* text, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::String, "", name);
+    a.null_text = text == nullptr;
+    a.text = text != nullptr ? text : "";
+    if (JAM_substitution_fn_t fn = SubstitutionFunctionOf(r->substitution.c_str()); fn != nullptr && text) {
+      char* out = nullptr;
+      fn(text, 0, &out);
+      if (out != nullptr) {
+        a.text = out;
+        SM_free(out);
+      }
+    }
+  }
+}
+
+void JAM_in_utf8_string(const TEXT_s* text, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::Utf8, "", name);
+    a.null_text = text == nullptr;
+    a.text = TEXT_ask_utf8(text);
+  }
+}
+
+void JAM_in_struct(JAM_type_struct_s* structure, const void* value, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::Struct, StructName(structure), name);
+    const double* v = static_cast<const double*>(value);
+    a.count = StructDoubles(structure);
+    a.doubles.assign(v, v + a.count);
+  }
+}
+
+void JAM_in_struct_array(JAM_type_struct_s* structure, int count, const void* values, const char* name) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, Direction::In, ArgKind::Structs, StructName(structure), name);
+    a.count = count > 0 && values != nullptr ? count : 0;
+    const double* v = static_cast<const double*>(values);
+    a.doubles.assign(v, v + static_cast<size_t>(a.count) * StructDoubles(structure));
+    a.ints.assign(1, StructDoubles(structure));
+  }
+}
+
+namespace {
+void Result(Direction d, ArgKind k, const std::string& type, void* address, void* count, const char* name,
+            int per = 0) {
+  if (CallRecord* r = ForArgument()) {
+    Argument& a = Add(r, d, k, type, name);
+    a.address = address;
+    a.count_address = count;
+    a.count = per;
+  }
+}
+}  // namespace
+
+void JAM_result_tag(JAM_type_class_s* cls, tag_t* tag, const char* name) {
+  Result(Direction::Result, ArgKind::Tag, Name(cls), tag, nullptr, name);
+}
+void JAM_result_tag_array(JAM_type_class_s* cls, int* count, tag_t** tags, const char* name, int) {
+  Result(Direction::Result, ArgKind::Tags, Name(cls), tags, count, name);
+}
+void JAM_result_ptr(JAM_type_class_s* cls, void* object_address, const char* name) {
+  Result(Direction::Result, ArgKind::Ptr, Name(cls), object_address, nullptr, name);
+}
+void JAM_result_ptr_array(JAM_type_class_s* cls, int* count, void* array_address, const char* name) {
+  Result(Direction::Result, ArgKind::Ptrs, Name(cls), array_address, count, name);
+}
+void JAM_result_enum(JAM_type_enum_s* enumeration, void* value, const char* name) {
+  Result(Direction::Result, ArgKind::Enum, EnumName(enumeration), value, nullptr, name);
+}
+void JAM_result_int(int* value, const char* name) { Result(Direction::Result, ArgKind::Int, "", value, nullptr, name); }
+void JAM_result_double(double* value, const char* name) {
+  Result(Direction::Result, ArgKind::Double, "", value, nullptr, name);
+}
+void JAM_result_logical(logical* value, const char* name) {
+  Result(Direction::Result, ArgKind::Logical, "", value, nullptr, name);
+}
+void JAM_result_string(char** text, const char* name) {
+  Result(Direction::Result, ArgKind::String, "", text, nullptr, name);
+}
+void JAM_result_struct(JAM_type_struct_s* structure, void* value, const char* name) {
+  Result(Direction::Result, ArgKind::Struct, StructName(structure), value, nullptr, name, StructDoubles(structure));
+}
+void JAM_out_string(char** text, const char* name) { Result(Direction::Out, ArgKind::String, "", text, nullptr, name); }
+void JAM_out_struct_array(JAM_type_struct_s* structure, int* count, double** values, const char* name) {
+  Result(Direction::Out, ArgKind::Structs, StructName(structure), values, count, name, StructDoubles(structure));
+}
+
+void JAM_destroy_ptr(const void* object) {
   State& s = S();
-  ++s.depth;
-  const bool store = s.pauses == 0;
-  s.stored.push_back(store);
-  if (!store) return;
-  CallRecord record;
-  record.class_name = class_name != nullptr ? class_name : "";
-  record.journal_name = journal_name != nullptr ? journal_name : "";
-  s.open.push_back(std::move(record));
+  const unsigned long long value = reinterpret_cast<unsigned long long>(object);
+  CallRecord* r = ForArgument();
+  auto it = s.alive.find({true, value});
+  if (it == s.alive.end()) return;
+  if (r != nullptr) r->destroyed.push_back(it->second);
+  // The id dies: a new record at the same address gets a new one.
+  if (ObjectEntry* e = Entry(it->second)) e->alive = false;
+  s.alive.erase(it);
+}
+
+void JAM_end_of_arguments(void) {
+  State& s = S();
+  if (s.open.empty()) return;
+  if (s.open.back().arguments_closed && s.open.back().stored)
+    s.open.back().record.protocol_error = JAM_ERR_unbalanced_call;
+  s.open.back().arguments_closed = true;
+  const CallRecord& r = s.open.back().record;
+  if (s.open.back().stored && r.replay != nullptr) s.callbacks[SignatureOf(r)] = r.replay;
+}
+
+void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* template_class) {
+  State& s = S();
+  const unsigned long long value = reinterpret_cast<unsigned long long>(object);
+  auto it = s.alive.find({true, value});
+  CallRecord* r = Current();
+  if (r == nullptr || object == nullptr) return;
+  const int id = it != s.alive.end() ? it->second : 0;
+  r->associated.emplace_back(id, Name(template_class));
+  if (ObjectEntry* e = Entry(id)) e->cls = Name(template_class);
 }
 
 int JAM_end_call(int code) {
   State& s = S();
-  if (s.depth == 0) return JAM_ERR_unbalanced_call;
-  --s.depth;
-  const bool store = s.stored.back();
-  s.stored.pop_back();
-  if (!store) return 0;
-  CallRecord record = std::move(s.open.back());
+  if (s.open.empty()) return JAM_ERR_unbalanced_call;
+  OpenCall call = std::move(s.open.back());
   s.open.pop_back();
+  if (!call.stored) return 0;
+  CallRecord& record = call.record;
   record.code = code;
   record.closed = true;
-  if (s.open.empty())
+  if (code == 0) {
+    for (size_t j = 0; j < record.arguments.size(); ++j) {
+      Argument& a = record.arguments[j];
+      if (a.direction == Direction::In) continue;
+      const Argument* matched = nullptr;
+      if (call.matched != nullptr && j < call.matched->arguments.size() &&
+          call.matched->arguments[j].kind == a.kind && call.matched->arguments[j].name == a.name)
+        matched = &call.matched->arguments[j];
+      ReadResult(a, matched);
+    }
+  }
+  for (Argument& a : record.arguments) {
+    a.address = nullptr;
+    a.count_address = nullptr;
+  }
+  // A builder a creator method returns gets its class's defaults.
+  if (code == 0 && IsCreatorMethod(record.class_name.c_str(), record.journal_name.c_str())) {
+    for (const Argument& a : record.arguments)
+      if (a.direction == Direction::Result && a.kind == ArgKind::Tag && !a.ints.empty())
+        if (ObjectEntry* e = Entry(static_cast<int>(a.ints[0])))
+          RunInitialisation(a.type, static_cast<tag_t>(e->value), true);
+  }
+  OpenCall* parent = nullptr;
+  for (auto it = s.open.rbegin(); it != s.open.rend(); ++it)
+    if (it->stored) {
+      parent = &*it;
+      break;
+    }
+  if (parent != nullptr) {
+    parent->record.children.push_back(std::move(record));
+  } else {
     s.journal.push_back(std::move(record));
-  else
-    s.open.back().children.push_back(std::move(record));
+    if (s.printing && s.open.empty()) PrintAfterCall(s.journal.back());
+  }
   return 0;
 }
 
 void JAM_exclude_from_autotest_print(tag_t tag) { S().excluded.insert(tag); }
 
 logical JAM_is_excluded_from_autotest_print(tag_t tag) { return S().excluded.count(tag) != 0; }
+
+logical JAM_test_is_printing(void) { return S().printing; }
 
 }  // extern "C"

@@ -190,4 +190,9 @@ IJAInterface* ClassInitializer::GetUnjournalledInterface(const char* class_name)
   return Lookup(class_name, false);
 }
 
+bool ClassInitializer::IsRegistered(const char* class_name) {
+  auto it = Registry().find(class_name != nullptr ? class_name : "");
+  return it != Registry().end() && it->second.journaled != nullptr;
+}
+
 }  // namespace Vorn::JAM

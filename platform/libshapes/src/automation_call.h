@@ -15,7 +15,7 @@ class Table : public Interface {
   // Runs the operation, recorded under its name when the table is journaled.
   template <class Op>
   int Call(const char* name, Op&& op) {
-    if (journaled_) JAM_start_call(class_, name);
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class(class_), name, nullptr);
     const int code = op();
     if (journaled_) JAM_end_call(code);
     return code;

@@ -11,7 +11,7 @@ namespace {
 
 template <class Op>
 int DirectionCall(bool journaled, const char* name, Op&& op) {
-  if (journaled) JAM_start_call("DirectionCollection", name);
+  if (journaled) JAM_start_call(JAM_lookup_or_create_class("DirectionCollection"), name, nullptr);
   const int code = op();
   if (journaled) JAM_end_call(code);
   return code;

@@ -12,7 +12,7 @@ class LineCollectionTable final : public Vorn::JAM::LineCollection_Interface {
   explicit LineCollectionTable(bool journaled) : journaled_(journaled) {}
   unsigned Signature() const override { return 0x4c494e45u; }
   int CreateLineFaceAxis(tag_t part, tag_t face, int option, tag_t* line) override {
-    if (journaled_) JAM_start_call("LineCollection", "CreateLineFaceAxis");
+    if (journaled_) JAM_start_call(JAM_lookup_or_create_class("LineCollection"), "CreateLineFaceAxis", nullptr);
     int code = 0;
     if (!line) {
       code = SHAPES_ERR_null_argument;

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "kernel.h"
+#include "range_maximum.h"
 
 namespace vx {
 namespace {
@@ -509,6 +510,11 @@ int VX_TOPOL_range_array(int n_topols_1, const int* topols_1, int n_topols_2, co
     need(range);
     *result = VX_range_result_no_result_c;
     clear(range);
+    if (options && options->range_type == VX_range_type_maximum_c) {
+      range_maximum(n_topols_1, topols_1, n_topols_2, topols_2, range);
+      *result = result_of(options, range->distance);
+      return;
+    }
     check_options(options);
     std::vector<Target> p1, p2;
     Target a = compound_of(n_topols_1, topols_1, p1);

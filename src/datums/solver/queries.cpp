@@ -28,7 +28,7 @@
 #include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "datums/solver/solver_internal.h"
-#include "visual/facet.h"
+#include "tessel/facet.h"
 #include "vxengine/vx.h"
 #include "vxplus/vxp.h"
 

@@ -25,7 +25,7 @@
 #include "laws/modl_law_fix_up_links.h"
 #include "numerics/scale.h"
 #include "visual/display.h"
-#include "visual/facet.h"
+#include "tessel/facet.h"
 #include "visual/tolerances.h"
 #include "vorn/LAW_SURF_PARMS.h"
 #include "vorn/MODL_law.h"

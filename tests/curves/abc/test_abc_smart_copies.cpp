@@ -38,7 +38,7 @@ struct Recorder {
   std::vector<std::string> texts;
 };
 
-void Journal(const char* cls, const char* op) { JAM_start_call(cls, op); }
+void Journal(const char* cls, const char* op) { JAM_start_call(JAM_lookup_or_create_class(cls), op, nullptr); }
 
 class FakeScalars final : public ScalarCollection_Interface {
  public:

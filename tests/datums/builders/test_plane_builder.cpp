@@ -81,7 +81,7 @@ TEST_F(PlaneBuilder, FaceAndOffsetThroughTheTypedCommit) {
   b->set_color(7);
   FEATURE_RECORD* record = nullptr;
   // A journal replays the typed operations: the typed commit runs.
-  JAM_start_call("DatumPlaneBuilder", "Commit");
+  JAM_start_call(JAM_lookup_or_create_class("DatumPlaneBuilder"), "Commit", nullptr);
   const int code = b->commit(&record);
   JAM_end_call(code);
   ASSERT_EQ(code, 0);
@@ -169,7 +169,7 @@ TEST_F(PlaneBuilder, FixedPlanesOfTheWorkCoordinateSystem) {
   EXPECT_NEAR(c.direction[0], 1, 1e-12);
   b->set_fixed_datum_plane(0);
   FEATURE_RECORD* record = nullptr;
-  JAM_start_call("DatumPlaneBuilder", "Commit");
+  JAM_start_call(JAM_lookup_or_create_class("DatumPlaneBuilder"), "Commit", nullptr);
   const int code = b->commit(&record);
   JAM_end_call(code);
   ASSERT_EQ(code, 0);
@@ -208,7 +208,7 @@ TEST_F(PlaneBuilder, EditingAPlaneOnACurveSleepsItsSnapshotUntilTheUpdate) {
   DPLANE_BUILDER1* b = Builder();
   b->set_point_on_curve(25, "25", 0, 0, OM_ask_object_tag(edge), 0, 0);
   FEATURE_RECORD* record = nullptr;
-  JAM_start_call("DatumPlaneBuilder", "Commit");
+  JAM_start_call(JAM_lookup_or_create_class("DatumPlaneBuilder"), "Commit", nullptr);
   const int code = b->commit(&record);
   JAM_end_call(code);
   ASSERT_EQ(code, 0);

@@ -23,7 +23,7 @@ constexpr tag_t kBuilder = 41, kParameterData = 42, kRebuildData = 43;
 struct Calls {
   std::vector<std::string> seen;
   void Add(bool journaled, const char* cls, const char* op, const std::string& args) {
-    if (journaled) JAM_start_call(cls, op);
+    if (journaled) JAM_start_call(JAM_lookup_or_create_class(cls), op, nullptr);
     seen.push_back(std::string(cls) + "." + op + "(" + args + ")");
     if (journaled) JAM_end_call(0);
   }

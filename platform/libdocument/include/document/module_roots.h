@@ -29,6 +29,29 @@ class DieModuleRoot {
   // Removes the parameters of a curve feature of the module: true when the
   // record is the module's (*code its result), false to leave it to others.
   virtual bool RemoveParms(OM::Object* record, int* code) = 0;
+
+  // The midsurface constructions' ray query: from start along the unit
+  // direction against the sheet body (option 0 as the callers pass it).
+  // result[0] the distance to the hit, result[1] the face hit, result[2..4]
+  // the hit point, all in kernel units. 0 a hit, 1 none.
+  virtual int AskRayHit(const double start[3], const double direction[3], tag_t sheet, int option,
+                        double result[5]);
+  // The user-defined midsurface feature's result built from its defining
+  // sheets and its boundary curves: 0 or an error code. A module without the
+  // operation answers DIE_ERR_no_operation.
+  virtual int BuildUserDefinedMidsurface(OM::Object* record, int n_curves, const tag_t* curves);
+  // The global-shaping deformation of the faces by the law-surface working
+  // record (tolerances: distance, angle; current 1 for the present parameter
+  // class, 0 for the older one): 0 with *body, or an error code. A module
+  // without the operation answers DIE_ERR_no_operation.
+  virtual int DeformByLawSurface(int n_faces, const tag_t* faces, void* law_surface, const double tolerances[2],
+                                 int flag, int current, int* output, tag_t* body);
+};
+
+// Codes of the die module's own operations.
+enum {
+  DIE_ERR_no_operation = 641140,   // the module offers no such operation
+  DIE_ERR_not_one_body = 1543251,  // the defining sheets do not sew into one body
 };
 
 // The ship-design and sheet-metal modules' hold on their own features.

@@ -256,6 +256,9 @@ int FREC_delete_feature_tags(Vorn::FEATURE_RECORD* record);
 // its tool body was combined into, else its tool body (0 for none or no
 // record).
 void FREC_ask_top_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
+// The kernel body the feature itself made, before any combination: its tool
+// body (0 for none or no record).
+void FREC_ask_bottom_target_of_frec(Vorn::FEATURE_RECORD* record, int* target);
 // The core's own expression list of a record, for families that keep none of
 // their own: the core keeps none either, so *exps is null, *count 0; code 0.
 int FREC_ask_exps_of_frec(Vorn::FEATURE_RECORD* record, Vorn::EXP_expression*** exps, int* count);

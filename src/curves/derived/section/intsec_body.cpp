@@ -693,8 +693,8 @@ tag_t INTSEC_polyline_from_curve(tag_t curve) {
 #include "ledger/ki_imprint.h"
 #include "ledger/undo.h"
 #include "numerics/plane.h"
-#include "visual/facet.h"
-#include "visual/facet_section.h"
+#include "tessel/facet.h"
+#include "tessel/facet_section.h"
 #include "vxengine/vx_attrib.h"
 #include "vxengine/vx_surface_lines.h"
 

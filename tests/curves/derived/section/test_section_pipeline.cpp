@@ -32,7 +32,7 @@
 #include "reckon/reint.h"
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
-#include "visual/facet.h"
+#include "tessel/facet.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 

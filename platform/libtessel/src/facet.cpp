@@ -1,6 +1,6 @@
 // Facet bodies meshed through the kernel's faceting tables.
 
-#include "visual/facet.h"
+#include "tessel/facet.h"
 
 #include <algorithm>
 #include <map>
@@ -11,9 +11,10 @@
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
-#include "visual/facet_section.h"
+#include "tessel/facet_section.h"
 #include "foundry/registration_kit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn {
 
@@ -93,11 +94,12 @@ bool meshFace(int face, const Facet::Parameters& p, Mesh& mesh) {
   }
   VX_TOPOL_facet_choice_2_o_s choice = VX_TOPOL_facet_choice_2_o_m;
   choice.data_normal_idx = choice.normal_vec = true;
-  VX_TOPOL_facet_2_r_s r{};
-  if (VX_TOPOL_facet_2(1, &face, nullptr, &options, &choice, &r) != 0 || r.status != 0) {
-    VX_TOPOL_facet_2_r_f(&r);
-    return false;
-  }
+  struct Result {
+    VX_TOPOL_facet_2_r_s r{};
+    ~Result() { VX_TOPOL_facet_2_r_f(&r); }
+  } held;
+  VX_TOPOL_facet_2_r_s& r = held.r;
+  if (VX_TOPOL_facet_2(1, &face, nullptr, &options, &choice, &r) != 0 || r.status != 0) return false;
   const auto* facetFin = table(r, VX_facet_table_facet_fin_c);
   const auto* finData = table(r, VX_facet_table_fin_data_c);
   const auto* pointIdx = table(r, VX_facet_table_data_point_idx_c);
@@ -121,7 +123,6 @@ bool meshFace(int face, const Facet::Parameters& p, Mesh& mesh) {
     const auto* data = static_cast<const int*>(finData->data);
     for (int k = 0; k < facetFin->length; ++k) mesh.triangles.push_back(base + data[pairs[k].second]);
   }
-  VX_TOPOL_facet_2_r_f(&r);
   return ok;
 }
 
@@ -136,12 +137,16 @@ void store(FACET_body* body, OM::AttributeId att, const std::vector<T>& values) 
   }
 }
 
-FACET_body* facetBody(tag_t tag) {
+FACET_body* facetBody(tag_t tag) { return Facet::BodyOfTag(tag); }
+
+}  // namespace
+
+FACET_body* Facet::BodyOfTag(tag_t tag) {
+  if (tag == 0) return nullptr;
   RM_entity* e = RM_ask_entity_of_tag(tag, 0);
   return e && OM_IsSubClass(OM_ask_object_class(e), FACET_bodyClassId) ? static_cast<FACET_body*>(e) : nullptr;
 }
 
-}  // namespace
 }  // namespace Vorn
 
 using Vorn::FACET_body;
@@ -153,16 +158,13 @@ namespace {
 // FACET_ERR_failed.
 int meshBody(int body, const Facet::Parameters* parameters, Mesh* mesh) {
   int cls = 0, n = 0;
-  int* faces = nullptr;
+  // The faces are held so that a kernel failure raised inside frees them.
+  KernelArray<int> faces;
   if (body == 0 || VX_ENTITY_ask_class(body, &cls) != 0 || cls != VX_CLASS_body) return FACET_ERR_not_body;
-  if (VX_BODY_ask_faces(body, &n, &faces) != 0 || n == 0) {
-    VX_MEMORY_free(faces);
-    return FACET_ERR_not_body;
-  }
+  if (VX_BODY_ask_faces(body, &n, faces.out()) != 0 || n == 0) return FACET_ERR_not_body;
   const Facet::Parameters p = parameters ? *parameters : Facet::Parameters{};
   bool ok = true;
-  for (int i = 0; i < n && ok; ++i) ok = meshFace(faces[i], p, *mesh);
-  VX_MEMORY_free(faces);
+  for (int i = 0; i < n && ok; ++i) ok = meshFace(faces[static_cast<size_t>(i)], p, *mesh);
   return ok ? 0 : FACET_ERR_failed;
 }
 

@@ -1,7 +1,7 @@
 // Plane sections of facet bodies: triangles clipped by the plane, the
 // segments chained face by face.
 
-#include "visual/facet_section.h"
+#include "tessel/facet_section.h"
 
 #include <cmath>
 #include <map>
@@ -13,18 +13,14 @@
 #include "numerics/scale.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/polyline.h"
-#include "visual/facet.h"
+#include "tessel/facet.h"
 
 namespace {
 
 using Vorn::FACET_body;
 using Vorn::Facet::QuickSectionPolyline;
 
-const FACET_body* facetBodyOf(tag_t tag) {
-  Vorn::RM_entity* e = RM_ask_entity_of_tag(tag, 0);
-  return e && OM_IsSubClass(OM_ask_object_class(e), Vorn::FACET_bodyClassId) ? static_cast<const FACET_body*>(e)
-                                                                            : nullptr;
-}
+const FACET_body* facetBodyOf(tag_t tag) { return Vorn::Facet::BodyOfTag(tag); }
 
 // The mesh read out of the entity, points in part units.
 struct MeshView {

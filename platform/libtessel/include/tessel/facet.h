@@ -31,6 +31,9 @@ class FACET_body : public RM_displayable_entity {
 
 namespace Facet {
 
+// The facet body a tag names; null for any other tag.
+FACET_body* BodyOfTag(tag_t tag);
+
 // Faceting parameters, in the order callers write them.
 struct Parameters {
   int distanceToleranceOn = 0;   // 1: distanceTolerance bounds the chord distance
@@ -72,5 +75,31 @@ logical FACET_is_tq_body(tag_t model);
 logical FACET_is_subbody(tag_t face);
 // Sizes of a facet body's mesh; false (outputs untouched) for anything else.
 logical FACET_ask_mesh_sizes(tag_t facet_body, int* n_faces, int* n_vertices, int* n_triangles);
+
+// Queries of a facet body's mesh. The model of a facet body is the body
+// itself, so each call that takes a model takes the body as well. Points
+// are in kernel units; facets and vertices are numbered from 0.
+enum { FACET_ERR_bad_index = 5530004 };  // a facet or vertex index out of range
+
+// Number of facets (triangles); -1 for a tag that is no facet body.
+int FACET_ask_number_of_facets(tag_t facet_body);
+// The facet model of a facet body (the body itself); 0 for any other tag.
+tag_t FACET_ask_model_of_topol(tag_t facet_body);
+// Number of vertices: valid indices are 0 ... count - 1; -1 for a tag that
+// is no facet body or model.
+int FACET_ask_max_vertex_index(tag_t model);
+// One vertex. Codes: 0; FACET_ERR_not_body; FACET_ERR_bad_index (point untouched).
+int FACET_ask_vertex_of_index(tag_t model, int index, double point[3]);
+// Every vertex, 3 doubles each, in a new array the caller frees with SM_free
+// (null when there are none). plain: the facet topology has no sub-bodies,
+// which is all this library makes. Answers the count, -1 for no facet body.
+int FACET_ask_vertices_of_topology(tag_t model, double** vertices, logical plain);
+// The vertex indices of a facet: answers their count (3), 0 for a bad index
+// or tag (indices untouched).
+int FACET_ask_vertex_indices_of_fct(tag_t facet_body, int facet, int indices[3]);
+// The three vertices (9 doubles) or unit vertex normals of a facet. Codes:
+// 0; FACET_ERR_not_body; FACET_ERR_bad_index (output untouched).
+int FACET_ask_vertices_of_facet(tag_t facet_body, int facet, double vertices[9]);
+int FACET_ask_normals_of_facet(tag_t facet_body, int facet, double normals[9]);
 
 }  // extern "C"

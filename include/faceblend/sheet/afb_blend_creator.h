@@ -1,0 +1,85 @@
+#pragma once
+// Driver of the face blend engine: owns the option nodes the feature fills,
+// runs the blend once and keeps what the run made for the feature to read.
+
+#include <utility>
+#include <vector>
+
+#include "brenfold_export.h"
+#include "faceblend/sheet/afb_option_nodes.h"
+#include "faceblend/washout/afb_washout_result.h"
+
+namespace Vorn {
+namespace ModlMath {
+
+class BSplineCurve;
+
+class BRENFOLD_API AfbBlendCreator {
+ public:
+  AfbBlendCreator();
+  ~AfbBlendCreator();
+  AfbBlendCreator(const AfbBlendCreator&) = delete;
+  AfbBlendCreator& operator=(const AfbBlendCreator&) = delete;
+
+  AfbWalls* GetWalls() const { return m_walls; }
+  AfbSectionOrientation* GetSectionOrientation() const { return m_sectionOrientation; }
+  AfbTangentLine* GetTangentLine() const { return m_tangentLine; }
+  AfbTrimAndSewOptions* GetTrimAndSewOptions() const { return m_trimAndSew; }
+  AfbTolerance* GetTolerance() const { return m_tolerance; }
+  AfbCrossSection* GetCrossSection() const { return m_crossSection; }
+  AfbContinuity* GetContinuity() const { return m_continuity; }
+  AfbOutputOptions* GetOutputOptions() const { return m_outputOptions; }
+  AfbSegmentation* GetSegmentation() const { return m_segmentation; }
+  AfbWallTrimOption* GetWallTrimOption() const { return m_wallTrim; }
+  AfbCenterlineOption* GetCenterlineOption() const { return m_centerline; }
+  AfbWashoutOption* GetStartWashoutOption() const { return m_startWashout; }
+  AfbWashoutOption* GetEndWashoutOption() const { return m_endWashout; }
+
+  void SetVersion(int version) { m_version = version; }
+  int GetVersion() const { return m_version; }
+
+  // Runs the blend on the nodes as they stand; the bodies made are appended
+  // (each once). 0 or the face blend code of the failing step.
+  int Create(std::vector<int>& bodies);
+
+  int AskBlendStart(Math::Point3& point) const;
+  int AskBlendEnd(Math::Point3& point) const;
+  AfbWashoutResult AskStartWashoutResult() const { return m_startWashoutResult; }
+  AfbWashoutResult AskEndWashoutResult() const { return m_endWashoutResult; }
+  int AskTrimCurvesPerBody(std::vector<std::vector<int>>& left, std::vector<std::vector<int>>& right) const;
+  int AskBlendFaceOrigination(std::vector<std::pair<int, std::vector<int>>>& origination) const;
+  int AskTransitionPatchFaces(std::vector<int>& faces) const;
+  // The curves stay the creator's.
+  int AskCenterlines(std::vector<BSplineCurve*>& curves) const;
+
+ private:
+  void SetDeleteBlendSheets(bool on) { m_deleteBlendSheets = on; }
+  bool GetDeleteBlendSheets() const { return m_deleteBlendSheets; }
+  int MakeBlendSheet(std::vector<int>& blendFaces);
+
+  std::vector<int> m_blendSheetBodies;
+  bool m_deleteBlendSheets = true;
+  AfbWalls* m_walls;
+  AfbSectionOrientation* m_sectionOrientation;
+  AfbTangentLine* m_tangentLine;
+  AfbTrimAndSewOptions* m_trimAndSew;
+  AfbTolerance* m_tolerance;
+  AfbCrossSection* m_crossSection;
+  AfbContinuity* m_continuity;
+  AfbOutputOptions* m_outputOptions;
+  AfbSegmentation* m_segmentation;
+  AfbWallTrimOption* m_wallTrim;
+  AfbCenterlineOption* m_centerline;
+  AfbWashoutOption* m_startWashout;
+  AfbWashoutOption* m_endWashout;
+  std::vector<BSplineCurve*> m_centerlines;
+  Math::Point3 m_blendStart, m_blendEnd;
+  AfbWashoutResult m_startWashoutResult, m_endWashoutResult;
+  std::vector<std::vector<int>> m_leftTrimCurves, m_rightTrimCurves;
+  std::vector<std::pair<int, std::vector<int>>> m_blendFaceOrigination;
+  std::vector<int> m_transitionPatchFaces;
+  int m_version = 90;
+};
+
+}  // namespace ModlMath
+}  // namespace Vorn

@@ -1,0 +1,26 @@
+#pragma once
+// C enumerations of automation classes of other libraries that the
+// library's automation units name (the same member values as their journal
+// enumerations, which the manager's catalogue declares).
+
+extern "C" {
+
+// "DisplayableObject.ObjectFont"
+typedef enum JA_DISPLAYABLE_OBJECT_object_font {
+  JA_DISPLAYABLE_OBJECT_object_font_solid = 1,
+  JA_DISPLAYABLE_OBJECT_object_font_dashed = 2,
+  JA_DISPLAYABLE_OBJECT_object_font_phantom = 3,
+  JA_DISPLAYABLE_OBJECT_object_font_centerline = 4,
+  JA_DISPLAYABLE_OBJECT_object_font_dotted = 5,
+  JA_DISPLAYABLE_OBJECT_object_font_long_dashed = 6,
+  JA_DISPLAYABLE_OBJECT_object_font_dotted_dashed = 7,
+} JA_DISPLAYABLE_OBJECT_object_font;
+
+// "DisplayableObject.ObjectWidth"
+typedef enum JA_DISPLAYABLE_OBJECT_object_width {
+  JA_DISPLAYABLE_OBJECT_object_width_normal = 0,
+  JA_DISPLAYABLE_OBJECT_object_width_thick = 1,
+  JA_DISPLAYABLE_OBJECT_object_width_thin = 2,
+} JA_DISPLAYABLE_OBJECT_object_width;
+
+}  // extern "C"

@@ -1,0 +1,11 @@
+// Shared pieces of the automation units.
+
+#include "automation/ja_support.h"
+
+#include "featurebase/builders.h"
+#include "foundry/referenced.h"
+
+bool ja_builder_needs_defaults(tag_t builder) {
+  const auto* b = Vorn::OM::TagAs<Vorn::JAX_FEAT_BUILDER>(builder);
+  return b != nullptr && b->get_frec() == nullptr;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// What the generated automation units share besides the journaling manager.
+
+#include "foundry/types.h"
+
+// A builder that has no feature yet gets its class's default values; one
+// that edits a feature keeps the feature's.
+bool ja_builder_needs_defaults(tag_t builder);

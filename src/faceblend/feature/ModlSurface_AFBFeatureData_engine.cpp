@@ -1,0 +1,269 @@
+// The face blend's feature data as the engine's input: the option nodes
+// filled from the data, the laws made engine laws, the run, and what the
+// run leaves read back.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "docshape/section.h"
+#include "document/exp.h"
+#include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
+#include "faceblend/sheet/afb_blend_creator.h"
+#include "foundry/errors.h"
+#include "foundry/holders.h"
+#include "foundry/memory.h"
+#include "foundry/referenced.h"
+#include "laws/modl_law_rd_ini.h"
+#include "numerics/scale.h"
+#include "reckon/curve.h"
+#include "reckon/tracer.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_bcurve_reparameterise.h"
+#include "vxengine/vx_offset_in_face.h"
+
+namespace Vorn::ModlSurface {
+
+using namespace ModlMath;
+
+namespace {
+
+constexpr double kRadians = 0.01745329251994328;
+constexpr int kNoLawSpine = 671128;
+constexpr int kNoLawDefinition = 671129;
+
+double ValueOr(const EXP_expression* e, double fallback) {
+  return e ? EXP_ask_value_of_exp(const_cast<EXP_expression*>(e)) : fallback;
+}
+
+std::vector<int> FacesOf(tag_t collector) {
+  std::vector<int> faces;
+  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
+  int n = 0;
+  PoolArray<int> out;
+  if (c) SC_collector_ask_faces(c, &n, out.out());
+  if (out.get()) faces.assign(out.get(), out.get() + n);
+  return faces;
+}
+
+}  // namespace
+
+int AFBFeatureData::CreateVXLawSpine() const {
+  if (!m_lawSpine) return 0;
+  int converted = 0;
+  if (TraceConvertWBToKernvexCurve(m_lawSpine, &converted) != 0 || !converted) return 0;
+  VX_INTERVAL_s own{};
+  int bcurve = 0;
+  logical exact = false;
+  if (VX_CURVE_ask_interval(converted, &own) != 0 ||
+      VX_CURVE_make_bcurve(converted, own, false, false, m_g0Tolerance, &bcurve, &exact) != 0 || !bcurve)
+    return converted;
+  VX_GEOM_delete_single(converted);
+  double limits[2] = {0, 0};
+  if (evcrvp(m_lawSpine, limits) == 0) VX_BCURVE_reparameterise(bcurve, VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
+  return bcurve;
+}
+
+int AFBFeatureData::GetBlendStart(Math::Point3& point) const { return m_blendCreator->AskBlendStart(point); }
+int AFBFeatureData::GetBlendEnd(Math::Point3& point) const { return m_blendCreator->AskBlendEnd(point); }
+
+// The engine law of the tangent line (or the centre law): the stored law
+// along the spine, its kernel standard form and, when its values stay
+// within the number tolerance, the constant in kernel units.
+AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
+  const bool radius = m_tangentLineMethod == AFB_tangent_line_radius;
+  if (!tangentLine && m_useRho) return nullptr;
+  int id = tangentLine ? (radius ? m_baseRadiusLawId : m_chordLengthLawId)
+                       : (radius ? m_centerRadiusLawId : m_centerChordLengthLawId);
+  MODL_law* parms = tangentLine ? (radius ? m_baseRadiusLawParms : m_chordLengthLawParms)
+                                : (radius ? m_centerRadiusLawParms : m_centerChordLengthLawParms);
+  bool made = false;
+  if (id == 0) {
+    if (!m_lawSpine) ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
+    if (!parms) ERROR_raise(__FILE__, __LINE__, kNoLawDefinition, "%s", ERROR_decode(kNoLawDefinition));
+    AFBUtility::CreateLawIdFromParms(parms, m_lawSpine, &id);
+    made = id != 0;
+  }
+  const double tolerances[2] = {m_g0Tolerance * pxsfac[1], m_g1Tolerance};
+  int status = 0;
+  CurveRecord curve(id ? MODL_law_get_law_cv(id, 2, tolerances, &status) : nullptr);
+  int error = 0;
+  const int lengths[3] = {1, 1, 1};
+  VX_LAW_sf_s* form = curve.get() ? MODL_law_cv_2_vxlaw(curve.get(), 1, lengths, &error) : nullptr;
+  auto* law = new AfbLaw;
+  double box[2] = {0, 0};
+  int boxError = 1;
+  if (id) MODL_law_f_val_box(id, box, &boxError);
+  if (boxError == 0 && std::fabs(box[1] - box[0]) <= EQ_ask_number_tolerance())
+    law->SetConstant(true, box[0] * pxsfac[0]);
+  if (form) {
+    law->SetLaw(*form);  // takes the arrays over
+    SM_free(form);
+  }
+  law->SetLawSpine(m_vxLawSpine);
+  // A law made for this call goes alone: the register's other laws stay.
+  if (made) MODL_law_id_free(id);
+  return law;
+}
+
+void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
+  auto mapped = [&](int face) {
+    for (const auto& [copy, original] : m_copyOriginalFacePairs)
+      if (original == face) return copy;
+    return face;
+  };
+  std::vector<int> limitPlanes, limitTopols, caps, trimFaces, trimPlanes, trimEdges;
+  std::vector<bool> reverse;
+  for (const AFBTrimObjectData* t : m_trimObjects) {
+    if (t->m_trimFaceCollector) {
+      for (int face : FacesOf(t->m_trimFaceCollector)) {
+        if (t->m_useFaceCapBlend) {
+          caps.push_back(mapped(face));
+          reverse.push_back(t->m_reverseTrimDirection);
+        } else {
+          limitTopols.push_back(mapped(face));
+        }
+      }
+    } else if (t->m_trimPlane && t->m_vxPlane) {
+      if (t->m_usePlaneCapBlend) {
+        caps.push_back(t->m_vxPlane);
+        reverse.push_back(false);
+      } else {
+        limitPlanes.push_back(t->m_vxPlane);
+      }
+    }
+  }
+  trim->SetLimitPlanes(limitPlanes);
+  trim->SetLimitTopols(limitTopols);
+  trim->SetCaps(caps);
+  trim->SetToReverseCaps(reverse);
+  for (const AFBTrimObjectData* t : m_trimObjects) {
+    if (t->m_trimPlane && t->m_vxPlane) trimPlanes.push_back(t->m_vxPlane);
+    if (t->m_trimFaceCollector)
+      for (int face : FacesOf(t->m_trimFaceCollector)) trimFaces.push_back(mapped(face));
+  }
+  trim->SetTrimFaces(trimFaces);
+  trim->SetTrimPlanes(trimPlanes);
+  trim->SetTrimEdges(trimEdges);
+  trim->SetToRunout(m_useSubtendedAngle);
+  trim->SetRunoutAngle(m_subtendedAngle * kRadians);
+}
+
+void AFBFeatureData::SetupAfbBlendOptions() {
+  AfbBlendCreator* c = m_blendCreator;
+  AfbWalls* walls = c->GetWalls();
+  AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
+  AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
+  walls->SetLeftWalls(m_leftWallFaces);
+  walls->SetRightWalls(m_rightWallFaces);
+  walls->SetOriginalLeftWalls(m_leftWallOriginalFaces);
+  walls->SetOriginalRightWalls(m_rightWallOriginalFaces);
+  walls->SetLeftWallBodies(m_leftWallBodies);
+  walls->SetRightWallBodies(m_rightWallBodies);
+  walls->SetOriginalLeftWallBodies(m_leftWallOriginalBodies);
+  walls->SetOriginalRightWallBodies(m_rightWallOriginalBodies);
+  walls->SetCopyOriginalFacePair(m_copyOriginalFacePairs);
+  walls->SetToTrimOriginal(!m_isPreview);
+  walls->SetLeftWallNormalReversed(m_reverseLeftFaceNormal);
+  walls->SetRightWallNormalReversed(m_reverseRightFaceNormal);
+  SetupTrimObject(walls->GetTrimObject());
+
+  const int alignment = m_sectionAlignment;
+  c->GetSectionOrientation()->SetOrientationType(
+      alignment == 1 || alignment == 2 ? AfbSectionOrientation::OrientationType(alignment)
+                                       : AfbSectionOrientation::RollingBall);
+  c->GetTangentLine()->SetTangentLineType(m_tangentLineMethod == AFB_tangent_line_chord_length
+                                              ? AfbTangentLine::ChordLength
+                                              : AfbTangentLine::Radius);
+  c->GetTangentLine()->SetLaw(CreateAfbLaw(true));
+  c->GetSectionOrientation()->SetSpine(c->GetTangentLine()->AskLaw()->AskLawSpine());
+
+  const int trim = m_trimBlendOption;
+  c->GetTrimAndSewOptions()->SetTrimOptions(trim >= 0 && trim <= 2 ? AfbTrimAndSewOptions::TrimType(trim)
+                                                                   : AfbTrimAndSewOptions::Extended);
+  c->GetTrimAndSewOptions()->SetToSewAllFaces(m_sewAllFaces);
+  c->GetTolerance()->SetG0Tol(m_g0Tolerance);
+  c->GetTolerance()->SetG1Tol(m_g1Tolerance * kRadians);
+  c->GetTolerance()->SetG2Tol(m_g2Tolerance);
+
+  AfbCrossSection* section = c->GetCrossSection();
+  const bool centreLaw = m_sectionShape == AFB_cross_section_center_law;
+  section->SetCrossSectionType(centreLaw ? AfbCrossSection::CenterRadius : AfbCrossSection::TangentMagnitude);
+  if (centreLaw) {
+    delete m_centreLaw;
+    m_centreLaw = CreateAfbLaw(false);
+    section->SetCenterRadiusLaw(m_centreLaw);
+    section->SetTangentMagnitude(1.0, 1.0);
+  } else {
+    section->SetTangentMagnitude(ValueOr(m_startTangentMagnitude, 1.0), ValueOr(m_endTangentMagnitude, 1.0));
+  }
+  section->SetToUseRho(m_useRho);
+  section->SetRho(m_rhoValue);
+  section->SetRhoType(m_rhoType == AFB_rho_type_1 ? AfbCrossSection::Rho1 : AfbCrossSection::Rho0);
+
+  c->GetContinuity()->SetLeftContinuity(m_leftContinuity);
+  c->GetContinuity()->SetRightContinuity(m_rightContinuity);
+  c->GetOutputOptions()->SetUDegree(m_uDegree);
+  c->GetOutputOptions()->SetVDegree(m_vDegree);
+  c->GetOutputOptions()->SetRational(m_outputRationalSurface);
+  const int segmentation = m_segmentationOption;
+  c->GetSegmentation()->SetSegmentationType(segmentation >= 0 && segmentation <= 2
+                                                ? AfbSegmentation::SegmentationType(segmentation)
+                                                : AfbSegmentation::ByEdgeLength);
+  c->GetSegmentation()->SetMinimumEdgeLength(m_minimumEdgeLength);
+  c->GetSegmentation()->SetBezier(m_outputBezierSurface);
+  c->GetWallTrimOption()->SetToTrimWall(m_trimInputFaces);
+  c->GetCenterlineOption()->SetToCreateCenterlines(m_outputCenterCurve);
+
+  for (auto [record, node] : {std::pair{m_startWashout, c->GetStartWashoutOption()},
+                              std::pair{m_endWashout, c->GetEndWashoutOption()}}) {
+    const bool wanted = record && record->m_createWashout;
+    node->SetCreateWashout(wanted ? AfbWashoutOption::Found : AfbWashoutOption::NoWashout);
+    if (!wanted) continue;
+    node->SetWashoutScaling(ValueOr(record->m_scalingFactor, 1.0));
+    if (!record->m_isUserWashoutPoint) continue;
+    node->SetCreateWashout(AfbWashoutOption::Given);
+    node->SetIsRelativeInput(record->m_toUseRelative);
+    if (record->m_toUseRelative) {
+      const double positions[2] = {record->m_startPosition, record->m_endPosition};
+      node->SetWashoutRelativePositions(positions);
+    } else {
+      const Math::Point3 points[2] = {record->m_startPoint, record->m_endPoint};
+      node->SetWashoutPoints(points);
+    }
+  }
+  c->SetVersion(m_version);
+}
+
+int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces) {
+  SetupAfbBlendOptions();
+  const int result = m_blendCreator->Create(bodies);
+  m_blendCreator->AskTrimCurvesPerBody(m_leftTrimCurvesPerBody, m_rightTrimCurvesPerBody);
+  std::vector<std::pair<int, std::vector<int>>> origination;
+  m_blendCreator->AskBlendFaceOrigination(origination);
+  AFBBlendFaceOrigination converted;
+  for (const auto& [face, sources] : origination)
+    converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
+  SetBlendFaceOrigination(converted);
+  if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
+  SetWashoutResultData();
+  return result;
+}
+
+void AFBFeatureData::SetWashoutResultData() const {
+  const std::pair<AFBWashoutData*, AfbWashoutResult> ends[2] = {
+      {m_startWashout, m_blendCreator->AskStartWashoutResult()},
+      {m_endWashout, m_blendCreator->AskEndWashoutResult()}};
+  for (const auto& [record, result] : ends) {
+    if (!record) continue;
+    record->m_startPointUsed = result.startPointUsed;
+    record->m_spineCurve = tag_t(result.spineCurve);
+    record->SetStartPosition(result.startPosition);
+    record->SetEndPosition(result.endPosition);
+    record->SetStartPoint(result.startPoint);
+    record->SetEndPoint(result.endPoint);
+  }
+}
+
+}  // namespace Vorn::ModlSurface

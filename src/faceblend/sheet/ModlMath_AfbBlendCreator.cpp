@@ -1,0 +1,211 @@
+// The face blend engine's driver: the option nodes, the run and what it
+// leaves. The run is the kernel blend sheet step: the nodes' settings go to
+// the kernel's face blend, its faults are decoded, and the origination of
+// every blend face comes from the kernel's tracking.
+
+#include <algorithm>
+#include <vector>
+
+#include "faceblend/sheet/afb_blend_creator.h"
+#include "faceblend/sheet/afb_helper.h"
+#include "foundry/error_kit.h"
+#include "foundry/errors.h"
+#include "ledger/undo.h"
+#include "numerics/scale.h"
+#include "splinework/curve.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_owners.h"
+
+namespace Vorn::ModlMath {
+
+namespace {
+
+constexpr int kNonPositiveCentreLaw = 4015330;
+constexpr int kKernelFailed = 4015326;
+constexpr int kNoSheetFault = 4015325;
+
+bool Alive(int tag) {
+  logical is = false;
+  return tag && VX_ENTITY_is(tag, &is) == 0 && is;
+}
+
+bool Holds(const std::vector<int>& list, int tag) { return std::find(list.begin(), list.end(), tag) != list.end(); }
+
+// The sheet step's reading of a fault: the helper's codes, save that the
+// blend sheet fault is the step's own.
+int SheetFaultCode(const VX_fxf_error_s& fault) {
+  int code = 0;
+  double position = 0;
+  AfbHelper::ProcessVXFaultData(&fault, &code, &position);
+  return fault.fault == VX_fxf_fault_sheet_c ? kNoSheetFault : code;
+}
+
+int TrimToken(AfbTrimAndSewOptions::TrimType trim) {
+  switch (trim) {
+    case AfbTrimAndSewOptions::Trimmed:
+      return VX_blend_trim_to_walls_c;
+    case AfbTrimAndSewOptions::Type1:
+      return VX_blend_trim_short_c;
+    case AfbTrimAndSewOptions::Type2:
+      return VX_blend_trim_long_c;
+    case AfbTrimAndSewOptions::Extended:
+      return VX_blend_trim_none_c;
+  }
+  ERROR_internal(__FILE__, __LINE__, "Unexpected blend trim option %d", int(trim));
+}
+
+}  // namespace
+
+AfbBlendCreator::AfbBlendCreator()
+    : m_walls(new AfbWalls),
+      m_sectionOrientation(new AfbSectionOrientation),
+      m_tangentLine(new AfbTangentLine),
+      m_trimAndSew(new AfbTrimAndSewOptions),
+      m_tolerance(new AfbTolerance),
+      m_crossSection(new AfbCrossSection),
+      m_continuity(new AfbContinuity),
+      m_outputOptions(new AfbOutputOptions),
+      m_segmentation(new AfbSegmentation),
+      m_wallTrim(new AfbWallTrimOption),
+      m_centerline(new AfbCenterlineOption),
+      m_startWashout(new AfbWashoutOption),
+      m_endWashout(new AfbWashoutOption) {}
+
+AfbBlendCreator::~AfbBlendCreator() {
+  if (m_deleteBlendSheets) {
+    std::vector<int> left, right;
+    m_walls->GetLeftWallBodies(left);
+    m_walls->GetRightWallBodies(right);
+    for (int body : m_blendSheetBodies)
+      if (!Holds(left, body) && !Holds(right, body)) DeleteScratchEntity(body);
+    m_blendSheetBodies.clear();
+  }
+  delete m_walls;
+  delete m_sectionOrientation;
+  delete m_tangentLine;
+  delete m_trimAndSew;
+  delete m_tolerance;
+  delete m_crossSection;
+  delete m_continuity;
+  delete m_outputOptions;
+  delete m_segmentation;
+  delete m_wallTrim;
+  delete m_centerline;
+  delete m_startWashout;
+  delete m_endWashout;
+  for (const AfbWashoutResult* r : {&m_startWashoutResult, &m_endWashoutResult})
+    if (Alive(r->spineCurve)) VX_GEOM_delete_single(r->spineCurve);
+  for (BSplineCurve* c : m_centerlines) delete c;
+}
+
+int AfbBlendCreator::AskBlendStart(Math::Point3& point) const {
+  point = m_blendStart;
+  return 0;
+}
+int AfbBlendCreator::AskBlendEnd(Math::Point3& point) const {
+  point = m_blendEnd;
+  return 0;
+}
+int AfbBlendCreator::AskTrimCurvesPerBody(std::vector<std::vector<int>>& left,
+                                          std::vector<std::vector<int>>& right) const {
+  left = m_leftTrimCurves;
+  right = m_rightTrimCurves;
+  return 0;
+}
+int AfbBlendCreator::AskBlendFaceOrigination(std::vector<std::pair<int, std::vector<int>>>& origination) const {
+  origination = m_blendFaceOrigination;
+  return 0;
+}
+int AfbBlendCreator::AskTransitionPatchFaces(std::vector<int>& faces) const {
+  faces = m_transitionPatchFaces;
+  return 0;
+}
+int AfbBlendCreator::AskCenterlines(std::vector<BSplineCurve*>& curves) const {
+  curves = m_centerlines;
+  return 0;
+}
+
+int AfbBlendCreator::Create(std::vector<int>& bodies) {
+  if (m_crossSection->AskCrossSectionType() == AfbCrossSection::CenterRadius && !m_crossSection->UseRho()) {
+    const AfbLaw* law = m_crossSection->AskCenterRadiusLaw();
+    if (!law || !law->IsLawPositive()) return kNonPositiveCentreLaw;
+  }
+  std::vector<int> faces;
+  const int status = MakeBlendSheet(faces);
+  if (status != 0) return status;
+  const bool sewAll = !m_walls->ToTrimOriginal() && m_trimAndSew->ToSewAllFaces();
+  for (int face : faces) {
+    int body = 0;
+    if (!Alive(face) || VX_FACE_ask_body(face, &body) != 0 || !body) continue;
+    if (!Holds(m_blendSheetBodies, body)) m_blendSheetBodies.push_back(body);
+    if (!Holds(bodies, body)) bodies.push_back(body);
+  }
+  if (!sewAll) SetDeleteBlendSheets(false);
+  return 0;
+}
+
+// The kernel blend between the walls, inside a temporary mark that a fault
+// rolls back. The blend faces in kernel order on success.
+int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
+  VX_FACE_make_blend_o_s options;
+  VX_FACE_make_blend_o_init(&options);
+  options.trim = TrimToken(m_trimAndSew->AskTrimOption());
+  options.walls = m_trimAndSew->ToSewAllFaces() ? VX_blend_walls_attach_c : VX_blend_walls_unattached_c;
+  double precision = 0;
+  VX_SESSION_ask_precision(&precision);
+  const double g0 = m_tolerance->GetG0Tol(), length = EQ_ask_length_tolerance();
+  options.tolerance = g0 >= precision - length ? g0 : precision + length;
+
+  std::vector<int> left, right;
+  m_walls->GetLeftWalls(left);
+  m_walls->GetRightWalls(right);
+  // A fault, or an internal failure passing on, rolls the kernel back.
+  UndoMark<UNDO_WB_invisible> mark("AFB make_blend");
+  int code = 0;
+  const int raised = Error::firewall(__FILE__, __LINE__, [&] {
+    int n_sheets = 0, n_blends = 0;
+    KernelArray<int> sheets, blends;
+    KernelArray<VX_TOPOL_array_s> walls;
+    VX_fxf_error_s fault{};
+    const int kernel = VX_FACE_make_blend(int(left.size()), left.data(), int(right.size()), right.data(),
+                                          m_walls->IsLeftWallNormalReversed(), m_walls->IsRightWallNormalReversed(),
+                                          &options, &n_sheets, sheets.out(), &n_blends, blends.out(), walls.out(),
+                                          &fault);
+    if (kernel == VX_ERROR_partition_mismatch) {
+      VX_fxf_error_r_f(&fault);
+      ERROR_internal(__FILE__, __LINE__, "blend faces are not in the same partition");
+    }
+    code = kernel != 0 ? kKernelFailed : SheetFaultCode(fault);
+    VX_fxf_error_r_f(&fault);
+    if (code == 0) {
+      m_blendFaceOrigination.clear();
+      for (int i = 0; i < n_blends; ++i) {
+        const int face = blends.get()[i];
+        std::vector<int> sources;
+        if (walls.get())
+          sources.assign(walls.get()[i].topols, walls.get()[i].topols + walls.get()[i].n_topols);
+        int kind = 0;
+        if (VX_ENTITY_ask_class(face, &kind) == 0 && kind == VX_CLASS_face) {
+          blendFaces.push_back(face);
+          m_blendFaceOrigination.emplace_back(face, sources);
+        }
+      }
+      if (blendFaces.empty()) code = kKernelFailed;
+    }
+    for (int i = 0; walls.get() && i < n_blends; ++i) VX_MEMORY_free(walls.get()[i].topols);
+    return 0;
+  });
+  if (raised != 0) code = kKernelFailed;
+  if (code != 0) {
+    blendFaces.clear();
+    m_blendFaceOrigination.clear();
+  } else {
+    mark.keep();
+  }
+  if (m_tangentLine->AskTangentLineType() == AfbTangentLine::ChordLength && code == 4015345) code = kKernelFailed;
+  return code;
+}
+
+}  // namespace Vorn::ModlMath
