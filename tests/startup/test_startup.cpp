@@ -180,16 +180,22 @@ TEST_F(Startup, CallbackRecordHoldsTopologyTestThenMinimumDistance) {
   m_library.startup();
   BRENFOLD_REG_data_s record{};
   ASSERT_TRUE(BRENFOLD_REG_ask_registered(&record));
-  EXPECT_EQ(reinterpret_cast<void*>(record.topologyTest), m_library.symbol("MEASURE_UTILS_is_topology_cb"));
-  EXPECT_EQ(reinterpret_cast<void*>(record.minimumDistance), m_library.symbol("MEASURE_UTILS_minimum_distance_cb"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.topologyTest), m_library.symbol("MEASURE_UTILS_use_facet_distance"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.minimumDistance), m_library.symbol("MEASURE_UTILS_ask_minimum_facet_distance"));
   ASSERT_NE(record.topologyTest, nullptr);
   ASSERT_NE(record.minimumDistance, nullptr);
 
-  // Nothing measures faceted distances yet: "not measured", result untouched.
+  // Two sides given by their points only have no facet object: "not
+  // measured", the points copied into the result, the distance untouched.
   double p1[3] = {1, 2, 3}, p2[3] = {4, 5, 6};
   double result[7] = {-1, -1, -1, -1, -1, -1, -1};
   EXPECT_FALSE(record.minimumDistance(NULL_TAG, p1, NULL_TAG, p2, result));
-  for (double r : result) EXPECT_EQ(r, -1.0);
+  const double expected[7] = {-1, 1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(result[i], expected[i]) << i;
+  // Neither side given at all: refused, nothing written.
+  double untouched[7] = {-1, -1, -1, -1, -1, -1, -1};
+  EXPECT_FALSE(record.minimumDistance(NULL_TAG, nullptr, NULL_TAG, p2, untouched));
+  for (double r : untouched) EXPECT_EQ(r, -1.0);
 }
 
 // Hand-registered classes: the lightweight topology class with a subclass,

@@ -145,6 +145,8 @@ int KI_idcoen(int entity, int entity_class, int* list);
 int KI_idscen(int entity, int entity_class, int* result);
 // Surface of a face; sense 1 when the face normal runs with the surface normal.
 int KI_idsoff(int face, int* surface, int* sense);
+// Unit normal of the surface at its point nearest the given point.
+int KI_enpogs(int surface, const double point[3], double normal[3]);
 int KI_enbyty(int body, int* body_type);  // 5601 solid, 5602 sheet, ...
 int KI_enedty(int edge, int* edge_type);  // KI_EDGE_*
 int KI_enbxen(int entity, double box[6]);
@@ -213,9 +215,10 @@ int KI_outrcu(int curve, int* basis, double* r0, double* r1);
 
 // --- analytic surface data ----------------------------------------------------
 extern "C" {
-// Kind (4001 plane, 4002 cylinder, 4003 cone), location and normal or axis
-// of a kernel surface (kernel units); the radius of a cylinder or cone (at
-// the location) and a cone's half angle (radians); outputs a surface has no
+// Kind (4001 plane, 4002 cylinder, 4003 cone, 4004 sphere, 4005 torus),
+// location and normal or axis of a kernel surface (kernel units); the radius
+// of a cylinder or cone (at the location), of a sphere, the minor radius of a
+// torus, and a cone's half angle (radians); outputs a surface has no
 // value for, and every output on a failure, keep what the caller put there.
 // KI_ERROR_wrong_type for any other surface.
 int KI_outsur(int surface, int* kind, double point[3], double direction[3], double* radius, double* half_angle);
