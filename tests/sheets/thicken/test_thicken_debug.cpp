@@ -82,5 +82,34 @@ TEST_F(ThickenDebug, FlagOffWritesNothingAndFlagOnTracesTheThicken) {
   Release(&none);
 }
 
+// A failed kernel thicken names its status; the trial stores the blamed
+// input face. One side of a quarter cylinder of radius 10 passes its axis
+// at 15.
+TEST_F(ThickenDebug, AFailedThickenNamesItsStatusAndBlamesTheFace) {
+  MACH__checking_level = 1;
+  RDEBUG_set_flag("Thicken_Sheet", 1);
+  int failures = 0;
+  for (const auto& [first, second] : {std::pair{"15", "0"}, std::pair{"0", "-15"}}) {
+    const fixtures::KernelBody kb = fixtures::make_rounded_sheet(10, 20, 30);
+    const Sheet sheet = Adopt(kb.body);
+    THICKEN_SHEET_s request = Request(sheet, first, second, 0.01);
+    ERROR_clear_log();
+    const int status = THICKEN_SHEET_check_operable(&request);
+    if (status != THICKEN_SHEET_ok) {
+      ++failures;
+      EXPECT_EQ(status, THICKEN_SHEET_failed_with_entities);
+      ASSERT_EQ(request.n_problems, 1);
+      EXPECT_EQ(request.problems[0], kb.face("round"));
+      EXPECT_TRUE(Logged("### Result Status: VX_local_status_cant_offset_c ###"));
+    }
+    Release(&request);
+  }
+  EXPECT_EQ(failures, 1);
+  // The session's failed-entity list holds the face until the next thicken.
+  EXPECT_NE(THICKEN_SHEET_ask_failed_entities(), 0);
+  THICKEN_SHEET_clear_failed_entities();
+  EXPECT_EQ(THICKEN_SHEET_ask_failed_entities(), 0);
+}
+
 }  // namespace
 }  // namespace thicken_tests

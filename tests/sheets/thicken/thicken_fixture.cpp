@@ -78,6 +78,8 @@ Sheet Referenced(int body, std::vector<int>* sheets) {
 
 }  // namespace
 
+Sheet ThickenPart::Adopt(int body) { return Referenced(body, &sheets); }
+
 Sheet ThickenPart::TopSheet() {
   const int top = block.face("top");
   int body = 0;

@@ -39,6 +39,8 @@ class ThickenPart : public fixtures::MillimetrePart {
   // The 100 x 60 mm rectangle at the height with a slit of the width (mm)
   // 30 mm deep from its front edge at x = 50.
   Sheet SlitPlate(double z, double slit);
+  // A kernel sheet of the test's, with a body entity and face references.
+  Sheet Adopt(int body);
   // A request for the sheet with the offset texts and tolerance.
   THICKEN_SHEET_s Request(const Sheet& sheet, const char* first, const char* second, double tolerance = 0.01);
   // The body of a feature the construct made (its body reference's).
