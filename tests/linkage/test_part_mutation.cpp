@@ -215,19 +215,18 @@ class Damager {
   Bytes damage(const Bytes& intact, std::string* what) {
     PartFileBytes file;
     if (!file.split(intact)) return intact;
-    // One case in eight names another object from a pointer, as a file made
-    // on purpose would (of another class, mostly; tags are named in a test of
-    // their own below).
+    // One case in eight names another object from a reference, a pointer or
+    // a tag, as a file made on purpose would (of another class, mostly).
     if (below(8) == 0) {
       fixtures::PartFileObjects objects;
-      // Offsets of pointer elements in the objects section, with the
-      // attribute each belongs to.
+      // Offsets of pointer and tag elements in the objects section, with
+      // the attribute each belongs to.
       std::vector<std::pair<size_t, std::string>> references;
       if (objects.read(file))
         for (const auto& o : objects.objects)
           for (const auto& v : o.values) {
             const auto& a = objects.classes[v.cls].attributes[v.attribute];
-            if (a.type == 4)
+            if (a.type == 4 || a.type == 9)
               for (uint32_t k = 0; k < v.count; ++k)
                 references.emplace_back(v.at + 4 * k, objects.classes[o.cls].name + "." + a.name);
           }
