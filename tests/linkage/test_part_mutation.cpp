@@ -550,6 +550,14 @@ TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
                  dplane = fixtures::get32(body, plane_at), curve_0 = fixtures::get32(body, curve_at),
                  curve_1 = fixtures::get32(body, curve_at + 4);
   ASSERT_TRUE(the_part && record);
+  // The block's body entity (the first solid): a displayable entity of the
+  // generic class, of the solid type.
+  uint32_t solid = 0;
+  for (size_t i : objects.of_class("Vorn::RM_displayable_entity")) {
+    const auto* type = objects.value(i, "type");
+    if (!solid && type && type->count == 1 && fixtures::get32(body, type->at) == 70) solid = static_cast<uint32_t>(i + 1);
+  }
+  ASSERT_NE(solid, 0u);
   ASSERT_EQ(objects.classes[objects.objects[curve_1 - 1].cls].name, "Vorn::RM_displayable_entity");
   struct Case {
     const char* what;
@@ -562,6 +570,8 @@ TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
       {"a datum plane where a curve is named", {{curve_at, dplane}}, FOUNDRY_ERR_FILE_CORRUPT},
       {"its datum plane where a plane is named (declared besides)", {{plane_at, dplane}}, 0},
       {"generic curve entities where curves are named", {{curve_at, curve_1}, {curve_at + 4, curve_0}}, 0},
+      // Read, but no curve of the feature: the update leaves the body be.
+      {"a body's entity where a curve is named", {{curve_at, solid}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
