@@ -86,7 +86,7 @@ void FIT_DEV__export_debug_body(const char* suffix, int number, tag_t body) {
   // Only plain names inside the private folder are removed or written.
   if (std::string(name).find('/') != std::string::npos) return;
   std::error_code ec;
-  std::filesystem::remove(std::filesystem::path(folder) / file, ec);
+  std::filesystem::remove(std::filesystem::path(folder) / std::string(file), ec);
   const DebugDirectory here(folder);
   CM_export_solids(name, static_cast<int>(body), 0);
 }
