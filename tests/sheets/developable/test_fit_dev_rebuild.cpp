@@ -1,0 +1,65 @@
+// Editing a component of a composite developable grown on a planar anchor
+// 100 x 60 mm: the components after it follow and keep their indices.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "curve_samples/optcrv_edge.h"
+#include "datum_fixtures.h"
+#include "developable_checks.h"
+#include "sheets/developable/fit_dev_anchor.h"
+#include "sheets/developable/fit_dev_append.h"
+#include "sheets/developable/fit_dev_rebuild.h"
+
+using Vorn::Math::Point3;
+
+namespace {
+
+const double kRebuildTols[2] = {0.0254, 0.5};
+
+class DevRebuild : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    MillimetrePart::SetUp();
+    const double box[4] = {0, 0, 0.1, 0.06};
+    LSFIT_simple_developable_geom_s plate = devtest::record(2, 0, 0, box);
+    plate.location[0] = plate.location[1] = plate.location[2] = 0;
+    tag_t sheet = 0;
+    ASSERT_EQ(FIT_DEV_create_anchor_comp(kRebuildTols, nullptr, &plate, &sheet, &cd), 0);
+    for (int i = 0; i < cd->anchor.n_edges; ++i) {
+      double p[6];
+      int status = 0;
+      OPTCRV_sample_kv_edge(cd->anchor.edges[i], 'u', 2, p, &status);
+      if (std::fabs(0.5 * (p[0] + p[3]) - 100) < 1e-6) slot = i;
+    }
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(FIT_DEV_append_planar_face(true, true, 1, cd->anchor.edge_labels[slot], 30.0, 0.0, cd, &index[0]), 0);
+    ASSERT_EQ(FIT_DEV_append_planar_face(true, true, index[0], -3, 20.0, 0.0, cd, &index[1]), 0);
+    ASSERT_EQ(FIT_DEV_append_planar_face(true, true, index[1], -3, 10.0, 0.0, cd, &index[2]), 0);
+  }
+  void TearDown() override {
+    FIT_DEV_free_cd(&cd);
+    MillimetrePart::TearDown();
+  }
+  const FIT_DEV_composite_developable_comp_s& Comp(int i) const { return cd->branches[slot]->comps[i]; }
+  FIT_DEV_composite_developable_s* cd = nullptr;
+  int slot = -1;
+  int index[3] = {0, 0, 0};
+};
+
+TEST_F(DevRebuild, EditingTheFirstMovesTheOthers) {
+  ASSERT_EQ(cd->n_faces, 4);
+  Point3 ends[2] = {Comp(0).att_edge_ends[0], Comp(0).att_edge_ends[1]};
+  double lengths[2] = {50, 50}, angles[2] = {0, 0};
+  ASSERT_EQ(FIT_DEV_edit_planar_face(true, true, index[0], 1, cd->anchor.edge_labels[slot], ends, lengths, angles, 0.0,
+                                     cd),
+            0);
+  EXPECT_EQ(cd->n_faces, 4);
+  EXPECT_NEAR(Comp(0).geom.handle[0], 125.0, 1e-9);
+  EXPECT_NEAR(Comp(1).geom.handle[0], 160.0, 1e-9);  // 20 mm further out
+  EXPECT_NEAR(Comp(2).geom.handle[0], 175.0, 1e-9);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Comp(i).face_label_index, index[i]);
+}
+
+}  // namespace
