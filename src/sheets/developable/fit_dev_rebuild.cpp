@@ -85,6 +85,27 @@ bool orderEnds(const Cd* cd, tag_t parent, bool flag, tag_t edge, Point3 ends[2]
   return match && reversed;
 }
 
+void saveBranches(Cd* cd, std::vector<int>& counts) {
+  counts.assign(static_cast<size_t>(cd->n_branch_slots), 0);
+  for (int b = 0; b < cd->n_branch_slots; ++b) {
+    if (!cd->branches[b]) continue;
+    int n = 0;
+    if (FIT_DEV__extract_data_of_down_stream_comps(b, 0, cd, &n) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
+    counts[static_cast<size_t>(b)] = n;
+  }
+}
+
+void reattachBranches(bool make_sheet, bool sew, Cd* cd, const std::vector<int>& counts) {
+  for (int b = 0; b < cd->n_branch_slots; ++b) {
+    if (counts[static_cast<size_t>(b)] <= 0) continue;
+    const Comp& c = cd->branches[b]->comps[0];
+    if (FIT_DEV__edit_att_edge_of_cd_branch(make_sheet, sew, c.face_label_index, c.parent_face_label_index,
+                                            c.att_edge_label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__edit_att_edge_of_cd_branch failed.");
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -289,6 +310,157 @@ int FIT_DEV_edit_planar_face(bool make_sheet, bool sew, int index, int parent_in
       FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
   });
   return failed != 0 ? 3 : 0;
+}
+
+int FIT_DEV_edit_cylindrical_or_conical_face(int type, bool make_sheet, bool sew, int index, int parent_index,
+                                             int edge_label, Point3 ends[2], double radii[2], double central,
+                                             double fold, int convexity, Cd* cd) {
+  if (!cd || index < 1 || parent_index < 1 || edge_label >= 0) return 1;
+  if (type != 3 && type != 4) return 2;
+  const int failed = FIT_DEV_GUARDED({
+    const Place at = lookUp(cd, index, false);
+    resolve(cd, parent_index, edge_label);
+    int saved = 0;
+    if (FIT_DEV__extract_data_of_down_stream_comps(at.branch, at.comp + 1, cd, &saved) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
+    if (FIT_DEV_trim_cd_body_at_edge(parent_index, edge_label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+    if (FIT_DEV__edit_cylindrical_or_conical_face(type, true, true, index, parent_index, edge_label, ends, radii, central,
+                                                  fold, convexity, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__edit_cylindrical_or_conical_face failed.");
+    if (saved > 0 && FIT_DEV__update_down_stream_comps(make_sheet, sew, at.branch, at.comp + 1, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
+  });
+  return failed != 0 ? 3 : 0;
+}
+
+int FIT_DEV_delete_cd_comp(int index, Cd* cd) {
+  if (!cd || index < 1) return 1;
+  Comp kept;
+  FIT_DEV_init_cd_comp(&kept);
+  const int failed = FIT_DEV_GUARDED({
+    const Place at = lookUp(cd, index, true);
+    if (at.att_face == 0 || at.att_edge == 0) FIT_DEV_RAISE("The branch index or the component index is not set.");
+    Branch* b = cd->branches[at.branch];
+    FIT_DEV_copy_cd_comp(true, &b->comps[at.comp], &kept);
+    int saved = 0;
+    if (FIT_DEV__extract_data_of_down_stream_comps(at.branch, at.comp + 1, cd, &saved) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
+    FIT_DEV_free_cd_comp(cd, at.branch, at.comp);
+    for (int i = at.comp; i + 1 < b->n_comps; ++i) FIT_DEV_copy_cd_comp(false, &b->comps[i + 1], &b->comps[i]);
+    FIT_DEV_init_cd_comp(&b->comps[b->n_comps - 1]);
+    --b->n_comps;
+    if (FIT_DEV_trim_cd_body_at_edge(kept.parent_face_label_index, kept.att_edge_label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+    if (b->n_comps == 0) {
+      FIT_DEV_free_cd_branch(&cd->branches[at.branch]);
+      --cd->n_branches;
+      return;
+    }
+    if (saved > 0) {
+      Comp& next = b->comps[at.comp];
+      next.att_edge = kept.att_edge;
+      next.att_edge_label = kept.att_edge_label;
+      next.parent_face_label_index = kept.parent_face_label_index;
+      b->comp_data[0].att_edge_label = kept.att_edge_label;
+      b->comp_data[0].parent_face_label_index = kept.parent_face_label_index;
+      if (FIT_DEV__update_down_stream_comps(true, true, at.branch, at.comp, cd) != 0)
+        FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
+    }
+  });
+  FIT_DEV_free_cd_comp_2(&kept);
+  return failed != 0 ? 3 : 0;
+}
+
+int FIT_DEV_reverse_convexity_of_cd_comp(bool make_sheet, bool sew, int index, Cd* cd) {
+  if (!cd || index < 1) return 1;
+  const int failed = FIT_DEV_GUARDED({
+    const Place at = lookUp(cd, index, false);
+    Branch* b = cd->branches[at.branch];
+    const Comp& c = b->comps[at.comp];
+    if (c.geom.type == 2) return;
+    const Parent parent = resolve(cd, c.parent_face_label_index, c.att_edge_label);
+    Point3 ends[2];
+    int type = 0, convexity = 1, label = 0, parentIndex = 0;
+    double radii[2], length = 0, fold = 0;
+    if (FIT_DEV_extract_data_of_cylinder_or_cone_comp(cd, index, ends, &type, radii, &length, &fold, &convexity, &label,
+                                                      &parentIndex) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_extract_data_of_cylinder_or_cone_comp failed.");
+    int saved = 0;
+    if (FIT_DEV__extract_data_of_down_stream_comps(at.branch, at.comp + 1, cd, &saved) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
+    if (FIT_DEV_trim_cd_body_at_edge(parentIndex, label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+    if (at.comp == 0) b->att_edge = parent.edge;
+    if (FIT_DEV__edit_cylindrical_or_conical_face(type, make_sheet, sew, index, parentIndex, label, ends, radii, length,
+                                                  fold, -convexity, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__edit_cylindrical_or_conical_face failed.");
+    if (saved > 0 && FIT_DEV__update_down_stream_comps(make_sheet, sew, at.branch, at.comp + 1, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
+  });
+  return failed != 0 ? 3 : 0;
+}
+
+int FIT_DEV__edit_att_edge_of_cd_branch(bool make_sheet, bool sew, int index, int parent_index, int edge_label,
+                                        Cd* cd) {
+  if (!cd || index < 1) return 1;
+  if (parent_index < 1 || edge_label >= 0) return 2;
+  const int failed = FIT_DEV_GUARDED({
+    const Place at = lookUp(cd, index, false);
+    Branch* b = cd->branches[at.branch];
+    if (b->n_comp_data_alloc < b->n_comps)
+      FIT_DEV_RAISE("The value of allocation_length_of_data_of_cd_comps is less than expected.");
+    b->comps[at.comp].parent_face_label_index = parent_index;
+    b->comps[at.comp].att_edge_label = edge_label;
+    b->comp_data[0].parent_face_label_index = parent_index;
+    b->comp_data[0].att_edge_label = edge_label;
+    const Parent parent = resolve(cd, parent_index, edge_label);
+    if (FIT_DEV_trim_cd_body_at_edge(parent_index, edge_label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+    if (at.comp == 0) b->att_edge = parent.edge;
+    if (FIT_DEV__update_down_stream_comps(make_sheet, sew, at.branch, at.comp, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
+  });
+  return failed != 0 ? 3 : 0;
+}
+
+int FIT_DEV_edit_anchor_face(bool make_sheet, bool sew, const Geom* geom, tag_t* sheet, Cd* cd) {
+  const bool hasSheet = sheet && *sheet != 0;
+  if (!geom && !hasSheet) return 1;
+  if (geom && hasSheet) return 2;
+  if (!cd) return 3;
+  if (cd->n_branch_slots == 0) return 0;
+  const int failed = FIT_DEV_GUARDED({
+    std::vector<int> counts;
+    saveBranches(cd, counts);
+    tag_t none = 0;
+    if (FIT_DEV__create_anchor_comp(geom, sheet ? sheet : &none, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__create_anchor_comp failed.");
+    reattachBranches(make_sheet, sew, cd, counts);
+  });
+  return failed != 0 ? 4 : 0;
+}
+
+int FIT_DEV_reverse_convexity_of_anchor_face(Cd* cd) {
+  if (!cd) return 1;
+  if (cd->anchor.geom.type == 2 || cd->n_branch_slots == 0) return 0;
+  const int failed = FIT_DEV_GUARDED({
+    std::vector<int> counts;
+    saveBranches(cd, counts);
+    Geom k = cd->anchor.geom;
+    FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
+    Geom mirrored;
+    tag_t sheet = 0;
+    if (FIT_DEV_reverse_convexity_of_simple_developable_geom(true, &k, &mirrored, &sheet) != 0 || sheet == 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_cre_sheet_from_simple_developable_geom failed.");
+    if (EVM_hide_logical_req(false)) FIT_DEV__export_debug_body("anchor_from_reverse_convexity", 0, sheet);
+    if (FIT_DEV__create_anchor_comp(nullptr, &sheet, cd) != 0) {
+      if (sheet != 0) Vorn::DeleteScratchEntity(static_cast<int>(sheet));
+      FIT_DEV_RAISE("The call to FIT_DEV__create_anchor_comp failed.");
+    }
+    reattachBranches(true, true, cd, counts);
+  });
+  return failed != 0 ? 4 : 0;
 }
 
 }  // extern "C"

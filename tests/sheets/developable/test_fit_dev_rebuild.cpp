@@ -62,4 +62,49 @@ TEST_F(DevRebuild, EditingTheFirstMovesTheOthers) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Comp(i).face_label_index, index[i]);
 }
 
+TEST_F(DevRebuild, DeletingComponents) {
+  // Deleting the first: the second hangs from the anchor with its width.
+  ASSERT_EQ(FIT_DEV_delete_cd_comp(index[0], cd), 0);
+  ASSERT_EQ(cd->branches[slot]->n_comps, 2);
+  EXPECT_EQ(Comp(0).face_label_index, index[1]);
+  EXPECT_EQ(Comp(0).parent_face_label_index, 1);
+  EXPECT_NEAR(Comp(0).geom.handle[0], 110.0, 1e-9);
+  EXPECT_NEAR(Comp(0).geom.uv_box[2] - Comp(0).geom.uv_box[0], 20.0, 1e-9);
+  EXPECT_NEAR(Comp(1).geom.handle[0], 125.0, 1e-9);
+  EXPECT_EQ(cd->n_faces, 3);
+  // Deleting every component frees the branch.
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(FIT_DEV_delete_cd_comp(Comp(0).face_label_index, cd), 0);
+  EXPECT_EQ(cd->branches[slot], nullptr);
+  EXPECT_EQ(cd->n_branches, 0);
+  EXPECT_EQ(cd->n_faces, 1);
+}
+
+TEST_F(DevRebuild, ReversalsAndRefusals) {
+  Point3 ends[2] = {};
+  double radii[2] = {20, 20};
+  int made = 0;
+  ASSERT_EQ(FIT_DEV_append_cylindrical_or_conical_face(3, true, true, index[2], -3, ends, radii, 45.0, 0.0, -1, cd, &made),
+            0);
+  const int before = Comp(3).convexity_sign;
+  ASSERT_EQ(FIT_DEV_reverse_convexity_of_cd_comp(true, true, made, cd), 0);
+  EXPECT_EQ(Comp(3).convexity_sign, -before);
+  EXPECT_EQ(Comp(3).face_label_index, made);
+  EXPECT_EQ(cd->n_faces, 5);
+  // A planar component has no convexity to reverse.
+  EXPECT_EQ(FIT_DEV_reverse_convexity_of_cd_comp(true, true, index[1], cd), 0);
+  // A cylinder of no radius is refused.
+  Point3 none[2] = {};
+  double zero[2] = {0, 0};
+  const int from = ERROR_ask_log_count();
+  EXPECT_EQ(FIT_DEV_edit_cylindrical_or_conical_face(3, true, true, made, index[2], -3, none, zero, 30.0, 0.0, 1, cd), 3);
+  EXPECT_TRUE(devtest::logged_since(from, "The input radius and/or cenral angle are invalid."));
+  tag_t sheet = 5;
+  const double box[4] = {0, 0, 0.1, 0.06};
+  const LSFIT_simple_developable_geom_s plate = devtest::record(2, 0, 0, box);
+  EXPECT_EQ(FIT_DEV_edit_anchor_face(true, true, &plate, &sheet, cd), 2);
+  tag_t empty = 0;
+  EXPECT_EQ(FIT_DEV_edit_anchor_face(true, true, nullptr, &empty, cd), 1);
+  EXPECT_EQ(FIT_DEV_reverse_convexity_of_anchor_face(cd), 0);  // a planar anchor
+}
+
 }  // namespace
