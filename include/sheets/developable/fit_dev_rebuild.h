@@ -32,6 +32,11 @@ BRENFOLD_API int FIT_DEV_edit_anchor_face(bool make_sheet, bool sew, const LSFIT
 // The curved anchor mirrored across its tangent plane along the middle
 // ruling. 0 (a planar anchor: nothing); 1 null cd; 4.
 BRENFOLD_API int FIT_DEV_reverse_convexity_of_anchor_face(FIT_DEV_composite_developable_s* cd);
+// A default component (2 plane, 3 cylinder, 4 cone) put at the labelled
+// edge of a branch, the components that hung there following it. 0; 1 bad
+// arguments; 3 after a reported failure.
+BRENFOLD_API int FIT_DEV_insert_cd_comp(int type, bool make_sheet, bool sew, int parent_index, int edge_label,
+                                        FIT_DEV_composite_developable_s* cd, int* new_index);
 
 // Module-private.
 BRENFOLD_API int FIT_DEV__extract_data_of_down_stream_comps(int branch, int first,

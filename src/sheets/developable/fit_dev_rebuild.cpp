@@ -463,4 +463,79 @@ int FIT_DEV_reverse_convexity_of_anchor_face(Cd* cd) {
   return failed != 0 ? 4 : 0;
 }
 
+int FIT_DEV_insert_cd_comp(int type, bool make_sheet, bool sew, int parent_index, int edge_label, Cd* cd,
+                           int* new_index) {
+  *new_index = 0;
+  if (!cd || parent_index < 1 || edge_label >= 0) return 1;
+  const int failed = FIT_DEV_GUARDED({
+    bool found = false, anchor = false;
+    tag_t face = 0, edge = 0;
+    int pb = -1, pc = -1;
+    if (FIT_DEV_ask_tags_from_labels(parent_index, edge_label, cd, &found, &anchor, &face, &edge, &pb, &pc) != 0 ||
+        !found || (!anchor && pb < 0))
+      FIT_DEV_RAISE("The call to FIT_DEV_ask_tags_from_labels failed.");
+    int branch = -1, comp = -1, position = -1;
+    bool inAnchor = false;
+    if (!FIT_DEV_ask_is_edge_in_cd(edge, cd, &branch, &comp, &inAnchor, &position))
+      FIT_DEV_RAISE("The call to FIT_DEV_ask_is_edge_in_cd failed.");
+    int at = 0;
+    if (inAnchor) {
+      if (parent_index != 1) FIT_DEV_RAISE("The attachment face was determined wrong.");
+      if (cd->anchor.edge_labels[position] != edge_label) FIT_DEV_RAISE("The attachment edge was determined wrong.");
+      branch = position;
+    } else {
+      const Comp& p = cd->branches[branch]->comps[comp];
+      if (p.face_label_index != parent_index) FIT_DEV_RAISE("The attachment face was determined wrong.");
+      if (p.edge_labels[position] != edge_label) FIT_DEV_RAISE("The attachment edge was determined wrong.");
+      at = comp + 1;
+    }
+    // An anchor edge without a branch starts one by appending.
+    Branch* b = branch < cd->n_branch_slots ? cd->branches[branch] : nullptr;
+    if (!b) FIT_DEV_RAISE("The call to FIT_DEV_ask_is_edge_in_cd failed.");
+    int saved = 0;
+    if (FIT_DEV__extract_data_of_down_stream_comps(branch, at, cd, &saved) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
+    if (b->n_comps_alloc <= b->n_comps + 1) FIT_DEV_re_allo_cd_branch(10, b);
+    for (int i = b->n_comps - 1; i >= at; --i) FIT_DEV_copy_cd_comp(false, &b->comps[i], &b->comps[i + 1]);
+    FIT_DEV_init_cd_comp(&b->comps[at]);
+    if (FIT_DEV_trim_cd_body_at_edge(parent_index, edge_label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+    // The trim listed the faces again: the attachment is looked up anew.
+    const Parent parent = resolve(cd, parent_index, edge_label);
+    tag_t attEdge = parent.edge, attFace = parent.face;
+    int slotBranch = branch, slotComp = at;
+    if (type == 3 || type == 4) {
+      int convexity = inAnchor ? cd->anchor.convexity_sign : FIT_DEV_get_convexity_sign_of_cd_comp(cd, branch, at - 1);
+      if (convexity == 0) convexity = 1;
+      Point3 ends[2] = {};
+      double radii[2] = {0, 0};
+      if (FIT_DEV__create_cylindrical_or_conical_face(type, make_sheet, sew, parent_index, edge_label, &attEdge, &attFace,
+                                                      &slotBranch, &slotComp, ends, radii, 0.0, 0.0, convexity, cd,
+                                                      new_index) != 0)
+        FIT_DEV_RAISE("The call to FIT_DEV__create_cylindrical_or_conical_face failed.");
+    } else if (type == 2) {
+      if (FIT_DEV__create_planar_face(make_sheet, sew, parent_index, edge_label, &attEdge, &attFace, &slotBranch,
+                                      &slotComp, 0.0, 0.0, cd, new_index) != 0)
+        FIT_DEV_RAISE("The call to FIT_DEV__create_planar_face failed.");
+    } else {
+      FIT_DEV_RAISE("Unrecognized type of component.");
+    }
+    if (saved > 0) {
+      const Comp& made = b->comps[at];
+      const int far = made.geom.type == 2 ? (made.n_edges + 1) / 2 : 1;
+      b->comps[at + 1].parent_face_label_index = made.face_label_index;
+      b->comps[at + 1].att_edge_label = made.edge_labels[far];
+      b->comp_data[0].parent_face_label_index = made.face_label_index;
+      b->comp_data[0].att_edge_label = made.edge_labels[far];
+      if (FIT_DEV__update_down_stream_comps(true, true, branch, at + 1, cd) != 0)
+        FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
+    }
+  });
+  if (failed != 0) {
+    *new_index = 0;
+    return 3;
+  }
+  return 0;
+}
+
 }  // extern "C"

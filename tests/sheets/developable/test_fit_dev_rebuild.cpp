@@ -107,4 +107,26 @@ TEST_F(DevRebuild, ReversalsAndRefusals) {
   EXPECT_EQ(FIT_DEV_reverse_convexity_of_anchor_face(cd), 0);  // a planar anchor
 }
 
+// A default plane inserted at the anchor edge: the chain follows it and the
+// new face gets the next unused label index.
+TEST_F(DevRebuild, InsertingAtTheAnchorEdge) {
+  int made = 0;
+  ASSERT_EQ(FIT_DEV_insert_cd_comp(2, true, true, 1, cd->anchor.edge_labels[slot], cd, &made), 0);
+  EXPECT_EQ(made, index[2] + 1);
+  ASSERT_EQ(cd->branches[slot]->n_comps, 4);
+  EXPECT_EQ(Comp(0).face_label_index, made);
+  EXPECT_EQ(Comp(1).face_label_index, index[0]);
+  EXPECT_EQ(Comp(1).parent_face_label_index, made);
+  EXPECT_NEAR(Comp(0).geom.handle[0], 115.0, 1e-9);  // half of the 60 mm edge wide
+  EXPECT_NEAR(Comp(1).geom.handle[0], 145.0, 1e-9);
+  EXPECT_NEAR(Comp(3).geom.handle[0], 185.0, 1e-9);
+  EXPECT_EQ(cd->n_faces, 5);
+  // After the last component nothing follows.
+  int last = 0;
+  ASSERT_EQ(FIT_DEV_insert_cd_comp(2, true, true, index[2], -3, cd, &last), 0);
+  EXPECT_EQ(cd->branches[slot]->n_comps, 5);
+  EXPECT_EQ(cd->n_faces, 6);
+  EXPECT_EQ(FIT_DEV_insert_cd_comp(2, true, true, 0, -1, cd, &last), 1);
+}
+
 }  // namespace
