@@ -60,6 +60,27 @@ void foldFlags(Cd* cd, Branch* b, double fold) {
 
 namespace fit_dev {
 
+void cyl_or_cone_geom(int type, const double location[3], const double axis[3], const double radial[3],
+                      const double radii[2], double semi, double h, double central, Geom* g) {
+  LSFIT_init_simple_developable_geom(g);
+  g->type = type;
+  copy(location, g->location);
+  copy(axis, g->axis);
+  copy(radial, g->ref_direction);
+  g->radius = type == 3 ? radii[0] : std::fmax(radii[0], radii[1]);
+  g->semi_angle = type == 3 ? 0.0 : semi;
+  g->uv_box[0] = 0.0;
+  g->uv_box[2] = central;
+  g->uv_box[1] = type == 3 ? 0.0 : -h;
+  g->uv_box[3] = type == 3 ? h : 0.0;
+  // The handle is evaluated in the kernel form and brought back.
+  Geom k = *g;
+  FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
+  LSFIT_evaluate_simple_developable(&k, 0.5 * (k.uv_box[0] + k.uv_box[2]), 0.5 * (k.uv_box[1] + k.uv_box[3]), g->handle,
+                                    nullptr, nullptr, nullptr);
+  scale(g->handle, pxsfac[1], g->handle);
+}
+
 void build_label_sew(Cd* cd, Branch* b, Comp* c, const SheetOptions& o, int* new_index) {
   const bool planar = c->geom.type == 2;
   Geom k = c->geom;
@@ -241,23 +262,7 @@ int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool 
     c->radii[1] = radii[1];
     c->side = flag;
     foldFlags(cd, b, fold);
-    Geom& g = c->geom;
-    LSFIT_init_simple_developable_geom(&g);
-    g.type = type;
-    copy(xyz(axisPoint), g.location);
-    copy(xyz(axis), g.axis);
-    copy(xyz(radial), g.ref_direction);
-    g.radius = type == 3 ? radii[0] : std::fmax(radii[0], radii[1]);
-    g.semi_angle = type == 3 ? 0.0 : semi;
-    g.uv_box[0] = 0.0;
-    g.uv_box[2] = central;
-    g.uv_box[1] = type == 3 ? 0.0 : -h;
-    g.uv_box[3] = type == 3 ? h : 0.0;
-    Geom k = g;
-    FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
-    LSFIT_evaluate_simple_developable(&k, 0.5 * (k.uv_box[0] + k.uv_box[2]), 0.5 * (k.uv_box[1] + k.uv_box[3]), g.handle,
-                                      nullptr, nullptr, nullptr);
-    scale(g.handle, pxsfac[1], g.handle);
+    fit_dev::cyl_or_cone_geom(type, xyz(axisPoint), xyz(axis), xyz(radial), radii, semi, h, central, &c->geom);
     if (make_sheet) fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, false, 0, nullptr}, new_index);
     ++b->n_comps;
   });

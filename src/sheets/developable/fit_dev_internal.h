@@ -67,6 +67,13 @@ struct SheetOptions {
 void build_label_sew(FIT_DEV_composite_developable_s* cd, FIT_DEV_composite_developable_branch_s* b,
                      FIT_DEV_composite_developable_comp_s* c, const SheetOptions& options, int* new_index);
 
+// The part-form geometry of a cylinder (3) or cone (4) from its defining
+// data: location, axis, radial reference, radii, semi-angle (degrees), axis
+// length h and central angle (degrees); the handle at the uv-box centre.
+void cyl_or_cone_geom(int type, const double location[3], const double axis[3], const double radial[3],
+                      const double radii[2], double semi, double h, double central,
+                      LSFIT_simple_developable_geom_s* geom);
+
 }  // namespace fit_dev
 
 #define FIT_DEV_GUARDED(...) ::fit_dev::guarded(__FILE__, __LINE__, [&]() __VA_ARGS__)

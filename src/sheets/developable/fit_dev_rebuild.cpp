@@ -67,6 +67,17 @@ Parent resolve(const Cd* cd, int parent_index, int edge_label) {
   return p;
 }
 
+// The component's record hung from the parent's edge.
+Comp* attach(Branch* b, const Place& at, const Parent& parent, int parent_index, int edge_label) {
+  Comp* c = &b->comps[at.comp];
+  if (at.comp == 0) b->att_edge = parent.edge;
+  c->branch_index = at.branch;
+  c->att_edge = parent.edge;
+  c->att_edge_label = edge_label;
+  c->parent_face_label_index = parent_index;
+  return c;
+}
+
 bool parentFlag(const Cd* cd, int branch, int comp) {
   return comp == 0 ? cd->anchor.ref_ruling_orientation : cd->branches[branch]->comps[comp - 1].ref_ruling_orientation;
 }
@@ -183,12 +194,7 @@ int FIT_DEV__edit_planar_face(bool make_sheet, bool sew, int index, int parent_i
     const Place at = lookUp(cd, index, false);
     const Parent parent = resolve(cd, parent_index, edge_label);
     Branch* b = cd->branches[at.branch];
-    Comp* c = &b->comps[at.comp];
-    if (at.comp == 0) b->att_edge = parent.edge;
-    c->branch_index = at.branch;
-    c->att_edge = parent.edge;
-    c->att_edge_label = edge_label;
-    c->parent_face_label_index = parent_index;
+    Comp* c = attach(b, at, parent, parent_index, edge_label);
     c->radii[0] = c->radii[1] = 1e19;
     if (orderEnds(cd, parent.face, parentFlag(cd, at.branch, at.comp), parent.edge, ends)) {
       std::swap(lengths[0], lengths[1]);
@@ -222,12 +228,7 @@ int FIT_DEV__edit_cylindrical_or_conical_face(int type, bool make_sheet, bool se
     const Place at = lookUp(cd, index, false);
     const Parent parent = resolve(cd, parent_index, edge_label);
     Branch* b = cd->branches[at.branch];
-    Comp* c = &b->comps[at.comp];
-    if (at.comp == 0) b->att_edge = parent.edge;
-    c->branch_index = at.branch;
-    c->att_edge = parent.edge;
-    c->att_edge_label = edge_label;
-    c->parent_face_label_index = parent_index;
+    Comp* c = attach(b, at, parent, parent_index, edge_label);
     const bool flagOfParent = parentFlag(cd, at.branch, at.comp);
     if (orderEnds(cd, parent.face, flagOfParent, parent.edge, ends)) std::swap(radii[0], radii[1]);
     Point3 p, ab[2];
@@ -267,23 +268,7 @@ int FIT_DEV__edit_cylindrical_or_conical_face(int type, bool make_sheet, bool se
       b->all_tangent = cd->all_tangent = 0;
       if (fold < -cd->tols[1]) b->no_negative_fold = cd->no_negative_fold = 0;
     }
-    Geom& g = c->geom;
-    LSFIT_init_simple_developable_geom(&g);
-    g.type = type;
-    copy(xyz(axisPoint), g.location);
-    copy(xyz(axis), g.axis);
-    copy(xyz(radial), g.ref_direction);
-    g.radius = std::fmax(c->radii[0], c->radii[1]);
-    g.semi_angle = type == 3 ? 0.0 : semi;
-    g.uv_box[0] = 0.0;
-    g.uv_box[2] = central;
-    g.uv_box[1] = type == 3 ? 0.0 : -h;
-    g.uv_box[3] = type == 3 ? h : 0.0;
-    Geom k = g;
-    FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
-    LSFIT_evaluate_simple_developable(&k, 0.5 * (k.uv_box[0] + k.uv_box[2]), 0.5 * (k.uv_box[1] + k.uv_box[3]), g.handle,
-                                      nullptr, nullptr, nullptr);
-    scale(g.handle, pxsfac[1], g.handle);
+    fit_dev::cyl_or_cone_geom(type, xyz(axisPoint), xyz(axis), xyz(radial), c->radii, semi, h, central, &c->geom);
     c->face_label_index = index;
     if (!make_sheet) return;
     fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, true, index, nullptr}, nullptr);
