@@ -56,21 +56,53 @@ void foldFlags(Cd* cd, Branch* b, double fold) {
   if (fold < -cd->tols[1]) b->no_negative_fold = cd->no_negative_fold = 0;
 }
 
-// The component's sheet from a kernel-unit copy of its geometry, its face
-// label and edge labels, and with sew the sewing into the cd's body.
-void buildLabelSew(Cd* cd, Branch* b, Comp* c, bool planar, bool sew, int* new_index) {
+}  // namespace
+
+namespace fit_dev {
+
+void cyl_or_cone_geom(int type, const double location[3], const double axis[3], const double radial[3],
+                      const double radii[2], double semi, double h, double central, Geom* g) {
+  LSFIT_init_simple_developable_geom(g);
+  g->type = type;
+  copy(location, g->location);
+  copy(axis, g->axis);
+  copy(radial, g->ref_direction);
+  g->radius = type == 3 ? radii[0] : std::fmax(radii[0], radii[1]);
+  g->semi_angle = type == 3 ? 0.0 : semi;
+  g->uv_box[0] = 0.0;
+  g->uv_box[2] = central;
+  g->uv_box[1] = type == 3 ? 0.0 : -h;
+  g->uv_box[3] = type == 3 ? h : 0.0;
+  // The handle is evaluated in the kernel form and brought back.
+  Geom k = *g;
+  FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
+  LSFIT_evaluate_simple_developable(&k, 0.5 * (k.uv_box[0] + k.uv_box[2]), 0.5 * (k.uv_box[1] + k.uv_box[3]), g->handle,
+                                    nullptr, nullptr, nullptr);
+  scale(g->handle, pxsfac[1], g->handle);
+}
+
+void build_label_sew(Cd* cd, Branch* b, Comp* c, const SheetOptions& o, int* new_index) {
+  const bool planar = c->geom.type == 2;
   Geom k = c->geom;
   FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
   if (c->sheet_body != 0) Vorn::DeleteScratchEntity(static_cast<int>(std::exchange(c->sheet_body, 0u)));
   tag_t sheet = 0;
-  if (FIT_DEV_cre_sheet_from_simple_developable_geom(&k, &sheet) != 0 || sheet == 0)
+  if (o.boundary && o.boundary->kind != 0) {
+    FIT_DEV_boundary_of_cd_planar_comp_s kb = *o.boundary;
+    FIT_DEV_convert_units_of_boundary_of_cd_planar_comp('p', &kb);
+    if (FIT_DEV_cre_bounded_plane_of_cd_comp(&k, &kb, &sheet) != 0 || sheet == 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_cre_bounded_plane_of_cd_comp failed.");
+  } else if (FIT_DEV_cre_sheet_from_simple_developable_geom(&k, &sheet) != 0 || sheet == 0) {
     FIT_DEV_RAISE("The call to FIT_DEV_cre_sheet_from_simple_developable_geom failed.");
+  }
   c->sheet_body = sheet;
   logical is = false;
   if (VX_ENTITY_is(static_cast<int>(sheet), &is) != 0 || !is) FIT_DEV_RAISE("The call to VX_ENTITY_is failed.");
-  const int index = b->first_face_label_index == 0 ? c->branch_index * FIT_DEV_branch_label_step + 2
-                                                   : b->last_face_label_index + 1;
-  *new_index = index;
+  int index = o.kept_index;
+  if (index == 0)
+    index = b->first_face_label_index == 0 ? c->branch_index * FIT_DEV_branch_label_step + 2
+                                           : b->last_face_label_index + 1;
+  if (new_index) *new_index = index;
   c->face_label_index = index;
   const tag_t face = FIT_DEV_ask_face_of_comp_body(sheet);
   if (face == 0) FIT_DEV_RAISE("The call to FIT_DEV_ask_face_of_comp_body failed.");
@@ -82,15 +114,18 @@ void buildLabelSew(Cd* cd, Branch* b, Comp* c, bool planar, bool sew, int* new_i
                                                               &c->n_edges, c->edges, c->edge_labels) != 0) {
     FIT_DEV_RAISE("The call to FIT_DEV_ask_labels_of_edges_for_cylinder_or_cone failed.");
   }
-  b->last_face_label_index = index;
-  if (b->first_face_label_index == 0) b->first_face_label_index = index;
+  if (o.kept_index == 0) {
+    b->last_face_label_index = index;
+    if (b->first_face_label_index == 0) b->first_face_label_index = index;
+  }
   if (FIT_DEV__set_labels_of_comp(cd->frec, face, index, c->n_edges, c->edges, c->edge_labels) != 0)
     FIT_DEV_RAISE("The call to FIT_DEV__set_labels_of_comp failed.");
-  if (!planar && EVM_hide_logical_req(false)) {
+  if ((!planar || o.kept_index != 0) && EVM_hide_logical_req(false)) {
     FIT_DEV__export_debug_body("comp_body", 0, c->sheet_body);
     FIT_DEV__export_debug_body("cd_body", 10, cd->sheet_body);
   }
-  if (!sew) return;
+  if (!o.sew) return;
+  if (o.trim_first) FIT_DEV_trim_cd_body_at_edge(c->parent_face_label_index, c->att_edge_label, cd);
   int sheets[2] = {static_cast<int>(std::exchange(cd->sheet_body, 0u)), static_cast<int>(std::exchange(c->sheet_body, 0u))};
   int body = 0, failed = 1;
   OPTCRV_sew_array_of_sheets(2, sheets, 5.0 * cd->tols[0], 3, &body, &failed);
@@ -99,7 +134,7 @@ void buildLabelSew(Cd* cd, Branch* b, Comp* c, bool planar, bool sew, int* new_i
   FIT_DEV_set_sheet_body_of_cd(&sewn, cd);
 }
 
-}  // namespace
+}  // namespace fit_dev
 
 extern "C" {
 
@@ -153,7 +188,7 @@ int FIT_DEV__create_planar_face(bool make_sheet, bool sew, int parent_index, int
     g.uv_box[3] = L;
     LSFIT_evaluate_simple_developable(&g, 0.5 * (g.uv_box[0] + g.uv_box[2]), 0.5 * (g.uv_box[1] + g.uv_box[3]), g.handle,
                                       nullptr, nullptr, nullptr);
-    if (make_sheet) buildLabelSew(cd, b, c, true, sew, new_index);
+    if (make_sheet) fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, false, 0, nullptr}, new_index);
     ++b->n_comps;
   });
   if (failed != 0) {
@@ -227,24 +262,8 @@ int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool 
     c->radii[1] = radii[1];
     c->side = flag;
     foldFlags(cd, b, fold);
-    Geom& g = c->geom;
-    LSFIT_init_simple_developable_geom(&g);
-    g.type = type;
-    copy(xyz(axisPoint), g.location);
-    copy(xyz(axis), g.axis);
-    copy(xyz(radial), g.ref_direction);
-    g.radius = type == 3 ? radii[0] : std::fmax(radii[0], radii[1]);
-    g.semi_angle = type == 3 ? 0.0 : semi;
-    g.uv_box[0] = 0.0;
-    g.uv_box[2] = central;
-    g.uv_box[1] = type == 3 ? 0.0 : -h;
-    g.uv_box[3] = type == 3 ? h : 0.0;
-    Geom k = g;
-    FIT_DEV_convert_units_of_simple_developable_geom('p', &k);
-    LSFIT_evaluate_simple_developable(&k, 0.5 * (k.uv_box[0] + k.uv_box[2]), 0.5 * (k.uv_box[1] + k.uv_box[3]), g.handle,
-                                      nullptr, nullptr, nullptr);
-    scale(g.handle, pxsfac[1], g.handle);
-    if (make_sheet) buildLabelSew(cd, b, c, false, sew, new_index);
+    fit_dev::cyl_or_cone_geom(type, xyz(axisPoint), xyz(axis), xyz(radial), radii, semi, h, central, &c->geom);
+    if (make_sheet) fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, false, 0, nullptr}, new_index);
     ++b->n_comps;
   });
   if (failed != 0) {
@@ -297,7 +316,9 @@ int FIT_DEV_trim_cd_body_at_edge(int parent_index, int edge_label, Cd* cd) {
     if (anchorFace == 0) FIT_DEV_RAISE("The call to FIT_DEV_AskFaceOfIndex failed.");
     tag_t body = FIT_DEV_get_sheet_body_of_cd(cd);
     const int cut = static_cast<int>(edge), keep = static_cast<int>(anchorFace);
-    VX_BODY_trim(static_cast<int>(body), 1, &cut, 1, &keep, true);
+    // The trim's own status is not examined; a failure the kernel raises
+    // must not keep the body from going back to the cd.
+    Vorn::Error::KernelCode([&] { return VX_BODY_trim(static_cast<int>(body), 1, &cut, 1, &keep, true); });
     FIT_DEV_set_sheet_body_of_cd(&body, cd);
     const tag_t again = FIT_DEV_AskFaceOfIndex(parent_index, cd->n_faces, cd->faces);
     if (again == 0) FIT_DEV_RAISE("The call to FIT_DEV_AskFaceOfIndex failed.");

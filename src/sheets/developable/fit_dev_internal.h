@@ -7,6 +7,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "sheets/developable/fit_dev.h"
+#include "sheets/developable/fit_dev_cd.h"
 
 // Raises the module's failure with its text.
 #define FIT_DEV_RAISE(text) ERROR_raise(__FILE__, __LINE__, FIT_DEV_ERR, "%s", text)
@@ -51,6 +52,27 @@ struct FacetData {
 // raise when the kernel fails.
 std::vector<int> faces_of_edge(int edge);
 std::vector<int> edges_of_face(int face);
+
+// How a component's sheet is made, labelled and sewn in.
+struct SheetOptions {
+  bool sew = false;
+  bool trim_first = false;  // cut the body at the attachment first (a rebuild)
+  int kept_index = 0;       // the face label index kept by a rebuild; 0 issues one
+  const FIT_DEV_boundary_of_cd_planar_comp_s* boundary = nullptr;  // a planar component's, when not kind 0
+};
+
+// The component's sheet from a kernel-unit copy of its geometry (or its
+// boundary), its face and edge labels, and with sew the sewing into the
+// cd's body. Raises on failure.
+void build_label_sew(FIT_DEV_composite_developable_s* cd, FIT_DEV_composite_developable_branch_s* b,
+                     FIT_DEV_composite_developable_comp_s* c, const SheetOptions& options, int* new_index);
+
+// The part-form geometry of a cylinder (3) or cone (4) from its defining
+// data: location, axis, radial reference, radii, semi-angle (degrees), axis
+// length h and central angle (degrees); the handle at the uv-box centre.
+void cyl_or_cone_geom(int type, const double location[3], const double axis[3], const double radial[3],
+                      const double radii[2], double semi, double h, double central,
+                      LSFIT_simple_developable_geom_s* geom);
 
 }  // namespace fit_dev
 
