@@ -8,6 +8,7 @@
 #include "foundry/services.h"
 #include "sheets/midsurface/facepair.h"
 #include "vorn/FACEPAIR_DEF_parms.h"
+#include "vxengine/vx.h"
 
 namespace midsurface_tests {
 
@@ -42,9 +43,19 @@ void BlockPart::SetUp() {
 void BlockPart::TearDown() {
   for (LL_tag_s* l : lists) LL_TAG_delete(l);
   lists.clear();
+  // Tool bodies are taken before any record goes: deleting one record can
+  // delete those that depend on it.
+  std::vector<int> bodies;
+  for (tag_t r : records)
+    if (auto* record = static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(r)))
+      bodies.push_back(FREC_ask_tool_body(record));
   for (tag_t r : records)
     if (auto* record = static_cast<Vorn::FEATURE_RECORD*>(TAG_ask_pointer_of_tag(r))) CM_delete_frec(record);
   records.clear();
+  for (int body : bodies) {
+    logical alive = false;
+    if (body && VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
+  }
   UPDATE_do_delete_no_update();
   fixtures::MillimetrePart::TearDown();
 }
