@@ -333,6 +333,9 @@ void FACEPAIR_DEF_create_frec(LL_tag_s* side1, LL_tag_s* side2, int face1, int f
     ERROR_raise(kSource, __LINE__, code, "%s", "Invalid FACEPAIR_DEF input data");
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, kMark);
+  // The pair's partition is current while it is built; the one current
+  // before comes back at scope exit.
+  const Vorn::CurrentPartitionScope kept;
   Vorn::BREF* bref = BREF_create_bref();
   BREF_add_frec_to_bref(bref, record);
   BREF_set_current_bref(bref);
