@@ -334,8 +334,13 @@ void FACEPAIR_DEF_create_frec(LL_tag_s* side1, LL_tag_s* side2, int face1, int f
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, kMark);
   // The pair's partition is current while it is built; the one current
-  // before comes back at scope exit.
-  const Vorn::CurrentPartitionScope kept;
+  // before comes back at scope exit (asked twice: a refused call is retried).
+  struct KeptPartition {
+    int saved = UNDO_KV_ask_current_partition();
+    ~KeptPartition() {
+      if (UNDO_KV_set_current_partition(saved)) UNDO_KV_set_current_partition(saved);
+    }
+  } kept;
   Vorn::BREF* bref = BREF_create_bref();
   BREF_add_frec_to_bref(bref, record);
   BREF_set_current_bref(bref);
