@@ -246,7 +246,7 @@ TEST_F(FacePairs, FlipOfAReplacedPairKeepsItsReplacement) {
   LL_TAG_delete(side2);
 
   // Another feature type is left alone.
-  FEATURE_RECORD* other = Record(Vorn::FACEPAIR_SEL_parmsClassId, "SKIN");
+  FEATURE_RECORD* other = Record(Vorn::FACEPAIR_parmsClassId, "SKIN");
   FACEPAIR_parms* before = Parms(other);
   FACEPAIR_flip_frec(other);
   EXPECT_EQ(Parms(other), before);
