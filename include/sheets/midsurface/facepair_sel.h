@@ -50,3 +50,17 @@ BRENFOLD_API void FACEPAIR_change_midsurface(Vorn::FEATURE_RECORD* record, int f
 BRENFOLD_API int FACEPAIR_copy(Vorn::FEATURE_RECORD* source, Vorn::CMCP_closure* closure, Vorn::FEATURE_RECORD* copy);
 
 }  // extern "C"
+
+extern "C" {
+
+// Entities (of the part) of the list's tags, in list order: a new array.
+BRENFOLD_API void FACEPAIR__ll_tag_get_eid_array(LL_tag_s* list, unsigned** eids, int* count);
+BRENFOLD_API void FACEPAIR__add_array_to_om_set(const unsigned* eids, int count, Vorn::OM::Set* set);
+// Appends the kernel tags of the entities, in array order.
+BRENFOLD_API void FACEPAIR__add_array_to_tag_ll(const unsigned* eids, int count, LL_tag_s* list);
+BRENFOLD_API void FACEPAIR__ll_to_om_tag_set(LL_tag_s* list, Vorn::OM::Set* set);
+// The entities of both sides in the sets, and that of the replacement.
+BRENFOLD_API void FACEPAIR__get_facepair_sets(Vorn::FEATURE_RECORD* record, Vorn::OM::Set* side1, Vorn::OM::Set* side2,
+                                              unsigned* replacement);
+
+}  // extern "C"

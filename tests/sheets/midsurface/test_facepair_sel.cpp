@@ -11,6 +11,8 @@
 #include "sheets/midsurface/facepair_sel.h"
 #include "vorn/FACEPAIR_DEF_parms.h"
 #include "vorn/FACEPAIR_SEL_parms.h"
+#include "foundry/containers.h"
+#include "foundry/memory.h"
 #include "vxengine/vx.h"
 
 namespace midsurface_tests {
@@ -71,6 +73,41 @@ TEST_F(ReplacedPairs, PairsConvertBetweenTheKinds) {
   EXPECT_EQ(d->parameter, 0.0);
   EXPECT_NE(d->distol_exp, nullptr);
   EXPECT_EQ(OM_vask_array_length(d, Vorn::FACEPAIR_parms::side2AttId), 1);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
+
+namespace midsurface_tests {
+namespace {
+
+TEST_F(ReplacedPairs, SidesAsEntitiesSetsAndLists) {
+  LL_tag_s* faces = Faces({"top", "left", "bottom"});
+  unsigned* eids = nullptr;
+  int n = 0;
+  FACEPAIR__ll_tag_get_eid_array(faces, &eids, &n);
+  ASSERT_EQ(n, 3);
+  LL_tag_s* back = LL_TAG_create();
+  lists.push_back(back);
+  FACEPAIR__add_array_to_tag_ll(eids, n, back);
+  EXPECT_EQ(Tags(back), Tags(faces)) << "kernel tags again, in order";
+  Vorn::OM::Set* set = OM_create_tag_set();
+  FACEPAIR__add_array_to_om_set(eids, n, set);
+  EXPECT_EQ(OM_sizeof_set(set), 3);
+  EXPECT_TRUE(OM_is_member_of_set(set, eids[1]));
+  SM_free(eids);
+  OM_delete_object(set);
+
+  Vorn::FEATURE_RECORD* record = DefPair({"top", "left"}, {"bottom"});
+  Vorn::OM::Set* one = OM_create_tag_set();
+  Vorn::OM::Set* two = OM_create_tag_set();
+  unsigned replacement = 7;
+  FACEPAIR__get_facepair_sets(record, one, two, &replacement);
+  EXPECT_EQ(OM_sizeof_set(one), 2);
+  EXPECT_EQ(OM_sizeof_set(two), 1);
+  EXPECT_EQ(replacement, 0u);
+  OM_delete_object(one);
+  OM_delete_object(two);
 }
 
 }  // namespace
