@@ -83,17 +83,6 @@ bool SideFaces(FACEPAIR_parms* p, Vorn::OM::AttributeId side, int* body, std::ve
   return one_body;
 }
 
-bool SheetChecked(int* sheet) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  if (KernelCode([&] { return VX_BODY_check(*sheet, &options, &n, faults.out()); }) == 0 && n == 0) return true;
-  Vorn::DeleteScratchEntity(*sheet);
-  *sheet = 0;
-  return false;
-}
-
 // A face of the list, replaced by its promotion in the context when there is one.
 int Promoted(int face, tag_t context) {
   if (!context || !PROM_is_object_a_promotion(context)) return face;
@@ -179,28 +168,7 @@ int FACEPAIR_DEF_ask_parents(FEATURE_RECORD* record, int, Vorn::OM::Set* depende
 
 int FACEPAIR_DEF_delete_links(FEATURE_RECORD* record, bool remove_links, Vorn::OM::Set* deleted) {
   if (MACH__checking_level > 0 && !deleted) ERROR_assertion_failed(kSource, __LINE__, "delete_objects != NULL");
-  if (!deleted || !record) return 0;
-  FEATURE_RECORD* midsurface = nullptr;
-  FACEPAIR_ask_midsrf_frec(record, &midsurface);
-  if (midsurface && OM_is_member_of_set(deleted, midsurface->GetTag())) {
-    if (!OM_is_member_of_set(deleted, record->GetTag())) OM_insert_into_set(deleted, record);
-  } else if (!OM_is_member_of_set(deleted, record->GetTag())) {
-    Vorn::OM::Set* parents = OM_create_tag_set();
-    FACEPAIR_DEF_ask_parents(record, 0, parents);
-    int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(parents, &n, &tags);
-    bool hit = false;
-    for (int i = 0; i < n && !hit; ++i) hit = OM_is_member_of_set(deleted, tags[i]);
-    SM_free(tags);
-    OM_delete_object(parents);
-    if (!hit) return 0;
-    OM_insert_into_set(deleted, record);
-  }
-  if (remove_links) {
-    FACEPAIR_delete_side_fref_links(record);
-    FACEPAIR_delete_facepair_links(record);
-  }
+  PairGoesWith(record, remove_links, deleted, FACEPAIR_DEF_ask_parents);
   return 0;
 }
 
@@ -248,7 +216,7 @@ int FACEPAIR_DEF_create_body(FEATURE_RECORD* record, int, int* sheet) {
       if (FACEPAIR_DEF_are_faces_constant_offset(defining[0], n2, f2, 0.1, &half)) {
         SetAverageThickness(record, 2 * half);
         KernelCode([&] { return VX_FACE_make_neutral_sheet(defining[0], defining[1], 0.0, &made, nullptr); });
-        if (made) SheetChecked(&made);
+        if (made) KeepSoundSheet(&made);
       }
       if (!made && version < 32768) {
         Guarded([&] {

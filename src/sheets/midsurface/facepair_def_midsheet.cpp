@@ -27,20 +27,9 @@
 
 namespace M = Vorn::Math;
 using Vorn::Error::KernelCode;
+using Vorn::Midsurface::KeepSoundSheet;
 
 namespace {
-
-// The sheet check: a sheet with faults is deleted.
-bool Checked(int* sheet) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  if (KernelCode([&] { return VX_BODY_check(*sheet, &options, &n, faults.out()); }) == 0 && n == 0) return true;
-  Vorn::DeleteScratchEntity(*sheet);
-  *sheet = 0;
-  return false;
-}
 
 double FirstFaceArea(int sheet) {
   int n = 0;
@@ -143,7 +132,7 @@ bool FACEPAIR_create_midsheet(Vorn::FEATURE_RECORD* record, const int defining[2
     }
   }
   if (made && *sheet) {
-    if (Checked(sheet)) return true;
+    if (KeepSoundSheet(sheet)) return true;
     made = false;
   } else if (!*sheet) {
     double half = 0.0;
@@ -156,7 +145,7 @@ bool FACEPAIR_create_midsheet(Vorn::FEATURE_RECORD* record, const int defining[2
         const bool second = FirstFaceArea(b) >= FirstFaceArea(a) + 1e-10;
         Vorn::DeleteScratchEntity(second ? a : b);
         *sheet = second ? b : a;
-        if (Checked(sheet)) return true;
+        if (KeepSoundSheet(sheet)) return true;
       } else {
         Vorn::DeleteScratchEntity(ma ? a : b);
       }

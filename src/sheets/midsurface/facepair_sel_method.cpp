@@ -120,30 +120,9 @@ int FACEPAIR_SEL_ask_parents(FEATURE_RECORD* record, int, Vorn::OM::Set* depende
 
 int FACEPAIR_SEL_delete_links(FEATURE_RECORD* record, bool remove_links, Vorn::OM::Set* deleted) {
   if (MACH__checking_level > 0 && !deleted) ERROR_assertion_failed(kSource, __LINE__, "delete_objects != NULL");
-  if (!deleted || !record) return 0;
-  FEATURE_RECORD* midsurface = nullptr;
-  FACEPAIR_ask_midsrf_frec(record, &midsurface);
-  if (midsurface && OM_is_member_of_set(deleted, midsurface->GetTag())) {
-    if (!OM_is_member_of_set(deleted, record->GetTag())) OM_insert_into_set(deleted, record);
-  } else if (!OM_is_member_of_set(deleted, record->GetTag())) {
-    Vorn::OM::Set* parents = OM_create_tag_set();
-    FACEPAIR_SEL_ask_parents(record, 0, parents);
-    int n = 0;
-    tag_t* tags = nullptr;
-    OM_flatten_tag_set(parents, &n, &tags);
-    bool hit = false;
-    for (int i = 0; i < n && !hit; ++i) hit = OM_is_member_of_set(deleted, tags[i]);
-    SM_free(tags);
-    OM_delete_object(parents);
-    if (!hit) return 0;
-    OM_insert_into_set(deleted, record);
-  }
-  if (remove_links) {
-    FACEPAIR_delete_side_fref_links(record);
-    FACEPAIR_delete_facepair_links(record);
+  if (PairGoesWith(record, remove_links, deleted, FACEPAIR_SEL_ask_parents) && remove_links)
     if (FACEPAIR_SEL_parms* p = SelParmsOf(record))
       if (p->midsrf_bref) BREF_remove_usedby_frec_of_bref(p->midsrf_bref, record);
-  }
   return 0;
 }
 

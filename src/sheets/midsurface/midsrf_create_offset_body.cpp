@@ -3,6 +3,8 @@
 
 #include "sheets/midsurface/midsrf_offset_sheet.h"
 
+#include "sheets/midsurface/facepair_internal.h"
+
 #include "featurebase/edge_labels.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -19,14 +21,6 @@ namespace {
 
 // Only these failures of the offset surface are worth a report.
 bool ReportedOffsetFailure(int code) { return code == 820141 || code == 821037 || code == 825025 || code == 825026; }
-
-bool Sound(int body) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  return KernelCode([&] { return VX_BODY_check(body, &options, &n, faults.out()); }) == 0 && n == 0;
-}
 
 bool OffsetFace(int face, double distance, int* sheet) {
   int surf = 0;
@@ -70,7 +64,7 @@ bool FACEPAIR_DEF_create_offset_sheet(int face, double distance, int* sheet) {
   const double tolerance = TOLER_ask_distance_tol();
   int made = 0;
   if (FACEPAIR_DEF_create_offset_face(face, distance, &made)) {
-    if (Sound(made)) {
+    if (Vorn::Midsurface::SheetIsSound(made)) {
       *sheet = made;
       return true;
     }

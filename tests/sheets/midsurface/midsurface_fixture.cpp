@@ -9,6 +9,7 @@
 #include "sheets/midsurface/facepair.h"
 #include "vorn/FACEPAIR_DEF_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_pick.h"
 
 namespace midsurface_tests {
 
@@ -85,6 +86,30 @@ Vorn::FEATURE_RECORD* BlockPart::DefPair(const std::vector<std::string>& side1, 
   if (!side1.empty()) OM_set_pointer(p, Vorn::FACEPAIR_DEF_parms::defining_face1AttId, referenced.face(side1[0]));
   if (!side2.empty()) OM_set_pointer(p, Vorn::FACEPAIR_DEF_parms::defining_face2AttId, referenced.face(side2[0]));
   return record;
+}
+
+Tube MakeTube() {
+  Tube t;
+  fixtures::KernelBody outer = fixtures::make_cylinder(20, 50);
+  fixtures::Placement below;
+  below.origin[2] = -1;
+  fixtures::KernelBody bore = fixtures::make_cylinder(15, 52, fixtures::kMillimetre, below);
+  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
+  subtract.function = VX_boolean_subtract_c;
+  int n = 0;
+  int* bodies = nullptr;
+  EXPECT_EQ(VX_BODY_boolean_2(outer.body, 1, &bore.body, &subtract, &n, &bodies, nullptr), 0);
+  VX_MEMORY_free(bodies);
+  t.body = outer.body;
+  t.outer = outer.face("side");
+  // The inner face is the first the ray from the axis meets.
+  VX_AXIS1_sf_s ray{{0, 0, 0.025}, {1, 0, 0}};
+  VX_BODY_pick_topols_r_s r{};
+  EXPECT_EQ(VX_BODY_pick_topols(1, &t.body, nullptr, &ray, nullptr, &r), 0);
+  t.inner = r.n_faces ? r.faces[0] : 0;
+  VX_BODY_pick_topols_r_f(&r);
+  EXPECT_NE(t.inner, 0);
+  return t;
 }
 
 std::vector<tag_t> Tags(const LL_tag_s* list) {

@@ -47,6 +47,14 @@ class BlockPart : public fixtures::MillimetrePart {
   std::vector<LL_tag_s*> lists;
 };
 
+// A tube of radii 20 and 15 mm, 50 mm high, on the z axis: the solid and its
+// outer and inner cylindrical faces (0 when the kernel refuses; the test
+// fails).
+struct Tube {
+  int body = 0, outer = 0, inner = 0;
+};
+Tube MakeTube();
+
 // The tags of a list, head first.
 std::vector<tag_t> Tags(const LL_tag_s* list);
 
