@@ -22,6 +22,7 @@
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -309,17 +310,9 @@ void FACEPAIR_DEF_create_frec(LL_tag_s* side1, LL_tag_s* side2, int face1, int f
       if (UNDO_KV_set_current_partition(saved)) UNDO_KV_set_current_partition(saved);
     }
   } kept;
-  Vorn::BREF* bref = BREF_create_bref();
-  BREF_add_frec_to_bref(bref, record);
-  BREF_set_current_bref(bref);
-  UNDO_CM_create_bref_partition(OM_ask_object_tag(bref));
-  UNDO_KV_set_current_partition(BREF_ask_partition_of_bref(bref));
-  FREC_set_time_stamp(record);
-  char* name = nullptr;
-  FACEPAIR_DEF_name(record, &name);
-  FREC_set_type(record, name);
-  SM_free(name);
-  OM_set_short(record, FEATURE_RECORD::creationAttId, 1);
+  Vorn::PoolArray<char> name;
+  FACEPAIR_DEF_name(record, name.out());
+  StartPairRecord(record, name.get());
   OM_set_real(p, FACEPAIR_DEF_parms::parameterAttId, parameter);
   SetAverageThickness(record, 0.0);
   OM_set_int(p, FACEPAIR_DEF_parms::auto_flagAttId, auto_flag);

@@ -205,22 +205,7 @@ bool FACEPAIR_DEF_make_half_offset_sheet(bool skip, Vorn::FEATURE_RECORD* record
   else
     MIDSRF_measure_face_set_distance(count1, faces1, count2, faces2, &t);
   Vorn::Midsurface::SetAverageThickness(record, t);
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  KernelCode([&] { return VX_BODY_ask_faces(copy, &n, faces.out()); });
-  VX_BODY_offset_2_o_s options = VX_BODY_offset_2_o_m;
-  options.n_faces = n;
-  options.faces = faces.get();
-  options.offset_step = 18340;
-  options.offset_type = 22151;
-  options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(record);
-  VX_TOPOL_track_r_s tracking{};
-  VX_TOPOL_local_r_s result{};
-  const int code =
-      KernelCode([&] { return VX_BODY_offset_2(copy, -0.5 * t, tolerance, &options, &tracking, &result); });
-  const bool done = code == 0 && result.status == VX_local_status_ok_c;
-  VX_TOPOL_track_r_f(&tracking);
-  VX_TOPOL_local_r_f(&result);
+  const bool done = Vorn::Midsurface::OffsetWholeSheet(copy, -0.5 * t, tolerance, record);
   // A failed half offset gives no sheet: a copy offset by less, or not at
   // all, is no mid sheet.
   if (!done) {

@@ -53,4 +53,14 @@ bool KeepSoundSheet(int* sheet);
 bool PairGoesWith(FEATURE_RECORD* record, bool remove_links, OM::Set* deleted,
                   int (*ask_parents)(FEATURE_RECORD*, int, OM::Set*));
 
+// The new pair record's body reference, made current with a partition of
+// its own, which becomes current too; the record's time stamp, type and
+// creation flag.
+void StartPairRecord(FEATURE_RECORD* record, const char* type);
+
+// Offsets every face of the sheet by the distance (kernel lengths) with the
+// body offset of the record's algorithm version: true when the kernel
+// reports success; the sheet as it was otherwise.
+bool OffsetWholeSheet(int sheet, double distance, double tolerance, const FEATURE_RECORD* record);
+
 }  // namespace Vorn::Midsurface

@@ -24,6 +24,7 @@
 #include "visual/render_list.h"
 #include "visual/temp_display.h"
 #include "foundry/containers.h"
+#include "ledger/undo.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_check.h"
 #include "vxengine/vx_owners.h"
@@ -100,6 +101,17 @@ bool PairGoesWith(FEATURE_RECORD* record, bool remove_links, OM::Set* deleted,
     FACEPAIR_delete_facepair_links(record);
   }
   return true;
+}
+
+void StartPairRecord(FEATURE_RECORD* record, const char* type) {
+  BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, record);
+  BREF_set_current_bref(bref);
+  UNDO_CM_create_bref_partition(OM_ask_object_tag(bref));
+  UNDO_KV_set_current_partition(BREF_ask_partition_of_bref(bref));
+  FREC_set_time_stamp(record);
+  FREC_set_type(record, type);
+  OM_set_short(record, FEATURE_RECORD::creationAttId, 1);
 }
 
 }  // namespace Vorn::Midsurface

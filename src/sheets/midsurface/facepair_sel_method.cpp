@@ -22,6 +22,7 @@
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -203,18 +204,10 @@ void FACEPAIR_SEL_create_frec(LL_tag_s* side1, LL_tag_s* side2, int mid_face, in
   // The creation's own mark: a failed build or apply leaves no half-made pair.
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, "facepair feature");
-  Vorn::BREF* bref = BREF_create_bref();
-  BREF_add_frec_to_bref(bref, record);
-  BREF_set_current_bref(bref);
-  UNDO_CM_create_bref_partition(OM_ask_object_tag(bref));
   const int before = UNDO_KV_ask_current_partition();
-  UNDO_KV_set_current_partition(BREF_ask_partition_of_bref(bref));
-  FREC_set_time_stamp(record);
-  char* name = nullptr;
-  FACEPAIR_SEL_name(record, &name);
-  FREC_set_type(record, name);
-  SM_free(name);
-  OM_set_short(record, FEATURE_RECORD::creationAttId, 1);
+  Vorn::PoolArray<char> name;
+  FACEPAIR_SEL_name(record, name.out());
+  StartPairRecord(record, name.get());
   AddSide(p, FACEPAIR_parms::side1AttId, side1);
   AddSide(p, FACEPAIR_parms::side2AttId, side2);
   if (mid_body) {

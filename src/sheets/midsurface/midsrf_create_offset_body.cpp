@@ -44,6 +44,29 @@ bool OffsetFace(int face, double distance, int* sheet) {
 
 }  // namespace
 
+namespace Vorn::Midsurface {
+
+bool OffsetWholeSheet(int sheet, double distance, double tolerance, const FEATURE_RECORD* record) {
+  int n = 0;
+  KernelArray<int> faces;
+  if (KernelCode([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); })) return false;
+  VX_BODY_offset_2_o_s options = VX_BODY_offset_2_o_m;
+  options.n_faces = n;
+  options.faces = faces.get();
+  options.offset_step = 18340;
+  options.offset_type = 22151;
+  options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(record);
+  VX_TOPOL_track_r_s tracking{};
+  VX_TOPOL_local_r_s result{};
+  const int code = KernelCode([&] { return VX_BODY_offset_2(sheet, distance, tolerance, &options, &tracking, &result); });
+  const bool done = code == 0 && result.status == VX_local_status_ok_c;
+  VX_TOPOL_track_r_f(&tracking);
+  VX_TOPOL_local_r_f(&result);
+  return done;
+}
+
+}  // namespace Vorn::Midsurface
+
 extern "C" {
 
 bool FACEPAIR_DEF_create_offset_face(int face, double distance, int* sheet) {
@@ -79,22 +102,7 @@ bool FACEPAIR_DEF_create_offset_sheet(int face, double distance, int* sheet) {
   Vorn::Error::report_and_continue(
       __FILE__, __LINE__,
       [&] {
-        int n = 0;
-        Vorn::KernelArray<int> faces;
-        if (KernelCode([&] { return VX_BODY_ask_faces(copy, &n, faces.out()); })) return 0;
-        VX_BODY_offset_2_o_s options = VX_BODY_offset_2_o_m;
-        options.n_faces = n;
-        options.faces = faces.get();
-        options.offset_step = 18340;
-        options.offset_type = 22151;
-        options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(nullptr);
-        VX_TOPOL_track_r_s tracking{};
-        VX_TOPOL_local_r_s result{};
-        const int code = KernelCode(
-            [&] { return VX_BODY_offset_2(copy, distance, tolerance * to_kernel, &options, &tracking, &result); });
-        done = code == 0 && result.status == VX_local_status_ok_c;
-        VX_TOPOL_track_r_f(&tracking);
-        VX_TOPOL_local_r_f(&result);
+        done = Vorn::Midsurface::OffsetWholeSheet(copy, distance, tolerance * to_kernel, nullptr);
         return 0;
       },
       Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing, Vorn::Error::reports_none});

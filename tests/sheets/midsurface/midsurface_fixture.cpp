@@ -88,6 +88,22 @@ Vorn::FEATURE_RECORD* BlockPart::DefPair(const std::vector<std::string>& side1, 
   return record;
 }
 
+void SheetsPart::TearDown() {
+  for (int s : made) {
+    logical alive = false;
+    if (VX_ENTITY_is(s, &alive) == 0 && alive) VX_ENTITY_delete(1, &s);
+  }
+  made.clear();
+  BlockPart::TearDown();
+}
+
+VX_mass_props_r_s SheetsPart::Props(int body) {
+  VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s p{};
+  EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
+  return p;
+}
+
 Tube MakeTube() {
   Tube t;
   fixtures::KernelBody outer = fixtures::make_cylinder(20, 50);

@@ -14,6 +14,7 @@
 #include "fixtures/kernel_fixtures.h"
 #include "sheets/midsurface/simpanels_display.h"
 #include "toolbox/ll.h"
+#include "vxengine/vx_types.h"
 
 namespace midsurface_tests {
 
@@ -54,6 +55,15 @@ struct Tube {
   int body = 0, outer = 0, inner = 0;
 };
 Tube MakeTube();
+
+// The block part and the sheets a test made itself, deleted after it.
+class SheetsPart : public BlockPart {
+ protected:
+  void TearDown() override;
+  // Area (amount) and centre of a body.
+  static VX_mass_props_r_s Props(int body);
+  std::vector<int> made;
+};
 
 // The tags of a list, head first.
 std::vector<tag_t> Tags(const LL_tag_s* list);
