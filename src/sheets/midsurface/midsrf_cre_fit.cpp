@@ -69,21 +69,6 @@ void Unwrap(int surface, const midsrf_corners_t* c, double* du, double* dv) {
   }
 }
 
-// The surface of the mean of the two faces over the unit square.
-BSURF_DATA* FitMean(midsrf_eval_data_t* data, double distance, double angle, int* status) {
-  *status = 0;
-  const double box[4] = {0, 1, 0, 1}, tol[2] = {distance, angle};
-  int q = 1, nu = 0, nv = 0;
-  double *us = nullptr, *vs = nullptr;
-  HPATCH* patches = nullptr;
-  midsrf_h7101(data, midsrf_evaluate, box, tol, &q, &nu, &us, &nv, &vs, &patches);
-  if (!patches) {
-    *status = 3;
-    return nullptr;
-  }
-  return midsrf_bsurface_of_patches(q, nu, us, nv, vs, patches, status);
-}
-
 // A sheet of the B-surface with its planar faces made planes.
 int SheetOf(const BSURF_DATA* bs, int* warning) {
   int made_status = 0;
@@ -143,6 +128,21 @@ void midsrf_evaluate(void* record, int flags, double st[2], double* result) {
     M::unit(n, 1e-300, n);
     M::copy(n, result + 9);
   }
+}
+
+BSURF_DATA* midsrf_em4355(midsrf_eval_data_t* data, MIDSRF_evaluate_f evaluate, const double box[4],
+                          double* distance_tolerance, double* angle_tolerance, int* status) {
+  *status = 0;
+  const double tol[2] = {*distance_tolerance, *angle_tolerance};
+  int q = 1, nu = 0, nv = 0;
+  double *us = nullptr, *vs = nullptr;
+  HPATCH* patches = nullptr;
+  midsrf_h7101(data, evaluate, box, tol, &q, &nu, &us, &nv, &vs, &patches);
+  if (!patches) {
+    *status = 3;
+    return nullptr;
+  }
+  return midsrf_bsurface_of_patches(q, nu, us, nv, vs, patches, status);
 }
 
 BSURF_DATA* midsrf_bsurface_of_patches(int q, int nu, double* us, int nv, double* vs, HPATCH* patches, int* status) {
@@ -297,7 +297,8 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
   }
   // The fitted surfaces are held until the sheet is made: a failure that
   // passes frees them.
-  const Vorn::Owned<BSURF_DATA, ev4350> bs(FitMean(&data, distance, angle, status));
+  const double unit_box[4] = {0, 1, 0, 1};
+  const Vorn::Owned<BSURF_DATA, ev4350> bs(midsrf_em4355(&data, midsrf_evaluate, unit_box, &distance, &angle, status));
   if (!bs.get()) {
     if (*status == 0) *status = 3;
     return 0;
