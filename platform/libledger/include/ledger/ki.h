@@ -114,6 +114,26 @@ int delist(int list);
 int gtinli(int list, int position, int n, int* values);
 int delent(int entity);
 
+// --- thicken -------------------------------------------------------------------
+// States of KI_thiken.
+enum {
+  KI_THICKEN_ok = 17001,
+  KI_THICKEN_cant_offset = 17002,
+  KI_THICKEN_side_failed = 17004,
+  KI_THICKEN_faces_meet = 17009,
+  KI_THICKEN_edges_remain = 17014,
+  KI_THICKEN_no_curve = 17017,
+};
+// Thickens the sheet in place to front along its normals and back against
+// them (the kernel's thicken, kernel units); the two ints are the callers'
+// (0, 10) and not read. New lists: faces, the sheet entity of each face of
+// the result (its sheet face, or the free edge a side face stands on),
+// sides parallel to it (the new face, 0 where the entry is the sheet face
+// itself), and failed, the sheet faces blamed for a failed state (0 when
+// none). Codes: 0 with *state; the kernel's (939, 1072, 1043, 1075, ...).
+int KI_thiken(int body, double front, double back, int reserved, double tolerance, int count, int* faces,
+              int* sides, int* failed, int* state);
+
 // --- queries (kernel units) ----------------------------------------------------
 // New tag list of the entities of a class connected to the entity, in kernel
 // order: faces, edges, vertices of a body; edges, vertices, loops of a face;
