@@ -8,6 +8,7 @@
 #include "reckon/hermite_patch.h"
 #include "reckon/surface.h"
 #include "sheets/midsurface/midsrf_analytic.h"
+#include "sheets/midsurface/midsrf_patches.h"
 
 extern "C" {
 
@@ -28,6 +29,11 @@ typedef struct midsrf_eval_data_s {
 BRENFOLD_API bool FACEPAIR_DEF_zero_tolerant_midplanes(int version);
 // The mean surface at (s, t) in [0, 1]^2 (requests as midsrf_h7101's).
 BRENFOLD_API void midsrf_evaluate(void* data, int flags, double st[2], double* result);
+// The fitted bicubic B-surface of the evaluator over the box within the
+// tolerances (ev4350 frees it): *status 0, 1 or 2 by the fit's quality, 3 no
+// patches, -1 or 2 rejected (null).
+BRENFOLD_API BSURF_DATA* midsrf_em4355(midsrf_eval_data_t* data, MIDSRF_evaluate_f evaluate, const double box[4],
+                                       double* distance_tolerance, double* angle_tolerance, int* status);
 // The bicubic B-surface of a grid of patches (which it frees with the break
 // arrays); *status 0, 1 or 2 by the fit's quality, -1 or 2 rejected (null).
 BRENFOLD_API BSURF_DATA* midsrf_bsurface_of_patches(int quality, int nu, double* us, int nv, double* vs,

@@ -88,12 +88,22 @@ int VX_BODY_intersect_bodies(int body_1, int body_2, const VX_BODY_intersect_bod
     delete_body(body_1);
     delete_body(body_2);
     std::vector<int> made;
-    struct Kept {
-      int partition = current_partition();
-      ~Kept() { set_current_partition(partition); }
-    } kept;
-    set_current_partition(partition);
-    for (const TopoDS_Shape& piece : pieces) made.push_back(make_body(piece));
+    // Each piece goes into the first body's partition, the current one left
+    // as it is.
+    for (const TopoDS_Shape& piece : pieces) {
+      const int body = make_body(piece);
+      Record b = get(body, Kind::Body);
+      if (b.partition != partition) {
+        for (int s : b.subs) {
+          Record r = get(s);
+          r.partition = partition;
+          update(s, r);
+        }
+        b.partition = partition;
+        update(body, b);
+      }
+      made.push_back(body);
+    }
     put_tags(made, n_bodies, bodies);
   });
 }

@@ -5,10 +5,13 @@
 
 #include <cstring>
 
+#include "docutil/px.h"
+#include "document/es.h"
 #include "featurebase/bref.h"
 #include "featurebase/fmi.h"
 #include "featurebase/references.h"
 #include "foundry/check.h"
+#include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
@@ -18,6 +21,7 @@
 #include "instances/occ.h"
 #include "instances/prom.h"
 #include "sheets/midsurface/facepair_internal.h"
+#include "sheets/midsurface/facepair_sel.h"
 
 using Vorn::FACEPAIR_DEF_parms;
 using Vorn::FACEPAIR_parms;
@@ -264,6 +268,56 @@ bool FACEPAIR_DEF_ask_simple_face(FACEPAIR_DEF_parms* parms) {
 
 void FACEPAIR_DEF_set_simple_face(FACEPAIR_DEF_parms* parms, bool simple) {
   if (parms) OM_set_logical(parms, FACEPAIR_DEF_parms::simple_faceAttId, simple);
+}
+
+}  // extern "C"
+
+// --- sets and lists of a pair's faces -----------------------------------------
+
+extern "C" {
+
+void FACEPAIR__ll_tag_get_eid_array(LL_tag_s* list, unsigned** eids, int* count) {
+  *count = LL_TAG_count(list);
+  *eids = nullptr;
+  if (*count <= 0) {
+    *count = 0;
+    return;
+  }
+  *eids = static_cast<unsigned*>(SM_alloc(static_cast<size_t>(*count) * sizeof(unsigned)));
+  int i = 0;
+  for (LL_tag_element_t* e = list->head; e && i < *count; e = e->next) (*eids)[i++] = pxlook(static_cast<int>(e->value));
+}
+
+void FACEPAIR__add_array_to_om_set(const unsigned* eids, int count, Vorn::OM::Set* set) {
+  for (int i = 0; eids && i < count; ++i) OM_insert_into_tag_set(set, eids[i]);
+}
+
+void FACEPAIR__add_array_to_tag_ll(const unsigned* eids, int count, LL_tag_s* list) {
+  LL_tag_element_t* last = nullptr;
+  for (int i = 0; eids && i < count; ++i) {
+    const tag_t kernel = ES_solid_ask_kernvex_tag(eids[i]);
+    last = i == 0 ? LL_TAG_add_before(list, nullptr, kernel) : LL_TAG_add_after(list, last, kernel);
+  }
+}
+
+void FACEPAIR__ll_to_om_tag_set(LL_tag_s* list, Vorn::OM::Set* set) {
+  unsigned* eids = nullptr;
+  int n = 0;
+  FACEPAIR__ll_tag_get_eid_array(list, &eids, &n);
+  FACEPAIR__add_array_to_om_set(eids, n, set);
+  SM_free(eids);
+}
+
+void FACEPAIR__get_facepair_sets(FEATURE_RECORD* record, Vorn::OM::Set* side1, Vorn::OM::Set* side2,
+                                 unsigned* replacement) {
+  int type = 0, face1 = 0, face2 = 0, replaced = 0;
+  LL_tag_s *s1 = nullptr, *s2 = nullptr;
+  FACEPAIR_ask_facepair_data(record, &type, &face1, &face2, &s1, &s2, &replaced);
+  FACEPAIR__ll_to_om_tag_set(s1, side1);
+  FACEPAIR__ll_to_om_tag_set(s2, side2);
+  if (replacement) *replacement = replaced ? pxlook(replaced) : 0;
+  LL_TAG_delete(s1);
+  LL_TAG_delete(s2);
 }
 
 }  // extern "C"

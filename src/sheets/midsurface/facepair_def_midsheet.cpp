@@ -27,20 +27,9 @@
 
 namespace M = Vorn::Math;
 using Vorn::Error::KernelCode;
+using Vorn::Midsurface::KeepSoundSheet;
 
 namespace {
-
-// The sheet check: a sheet with faults is deleted.
-bool Checked(int* sheet) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  if (KernelCode([&] { return VX_BODY_check(*sheet, &options, &n, faults.out()); }) == 0 && n == 0) return true;
-  Vorn::DeleteScratchEntity(*sheet);
-  *sheet = 0;
-  return false;
-}
 
 double FirstFaceArea(int sheet) {
   int n = 0;
@@ -143,7 +132,7 @@ bool FACEPAIR_create_midsheet(Vorn::FEATURE_RECORD* record, const int defining[2
     }
   }
   if (made && *sheet) {
-    if (Checked(sheet)) return true;
+    if (KeepSoundSheet(sheet)) return true;
     made = false;
   } else if (!*sheet) {
     double half = 0.0;
@@ -156,7 +145,7 @@ bool FACEPAIR_create_midsheet(Vorn::FEATURE_RECORD* record, const int defining[2
         const bool second = FirstFaceArea(b) >= FirstFaceArea(a) + 1e-10;
         Vorn::DeleteScratchEntity(second ? a : b);
         *sheet = second ? b : a;
-        if (Checked(sheet)) return true;
+        if (KeepSoundSheet(sheet)) return true;
       } else {
         Vorn::DeleteScratchEntity(ma ? a : b);
       }
@@ -216,22 +205,7 @@ bool FACEPAIR_DEF_make_half_offset_sheet(bool skip, Vorn::FEATURE_RECORD* record
   else
     MIDSRF_measure_face_set_distance(count1, faces1, count2, faces2, &t);
   Vorn::Midsurface::SetAverageThickness(record, t);
-  int n = 0;
-  Vorn::KernelArray<int> faces;
-  KernelCode([&] { return VX_BODY_ask_faces(copy, &n, faces.out()); });
-  VX_BODY_offset_2_o_s options = VX_BODY_offset_2_o_m;
-  options.n_faces = n;
-  options.faces = faces.get();
-  options.offset_step = 18340;
-  options.offset_type = 22151;
-  options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(record);
-  VX_TOPOL_track_r_s tracking{};
-  VX_TOPOL_local_r_s result{};
-  const int code =
-      KernelCode([&] { return VX_BODY_offset_2(copy, -0.5 * t, tolerance, &options, &tracking, &result); });
-  const bool done = code == 0 && result.status == VX_local_status_ok_c;
-  VX_TOPOL_track_r_f(&tracking);
-  VX_TOPOL_local_r_f(&result);
+  const bool done = Vorn::Midsurface::OffsetWholeSheet(copy, -0.5 * t, tolerance, record);
   // A failed half offset gives no sheet: a copy offset by less, or not at
   // all, is no mid sheet.
   if (!done) {

@@ -8,6 +8,7 @@
 #include "foundry/memory.h"
 #include "shapeutil/cloud_sheet.h"
 #include "sheets/midsurface/facepair_def_utils.h"
+#include "sheets/midsurface/facepair_internal.h"
 #include "sheets/midsurface/facepair_midsheet.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_check.h"
@@ -103,15 +104,7 @@ void FACEPAIR_DEF_make_cloud_sheet(int count1, const int* faces1, int count2, co
         if (n > 0)
           CLOUD_create_sheet_from_points(n, points, frame, nullptr, 3, 3, 1, 1, 0, &max_dev, &mean_dev, &fail, &made);
         if (fail || !made) return 0;
-        VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-        options.max_faults = 10;
-        int faults_n = 0;
-        Vorn::KernelArray<VX_check_fault_s> faults;
-        if (KernelCode([&] { return VX_BODY_check(made, &options, &faults_n, faults.out()); }) || faults_n) {
-          Vorn::DeleteScratchEntity(made);
-          return 0;
-        }
-        *sheet = made;
+        if (Vorn::Midsurface::KeepSoundSheet(&made)) *sheet = made;
         return 0;
       },
       Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});

@@ -23,7 +23,10 @@
 #include "toolbox/toolbox.h"
 #include "visual/render_list.h"
 #include "visual/temp_display.h"
+#include "foundry/containers.h"
+#include "ledger/undo.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_check.h"
 #include "vxengine/vx_owners.h"
 
 using Vorn::FACEPAIR_DEF_parms;
@@ -56,6 +59,59 @@ bool HighlightBody(tag_t body, int colour) {
   if (!display) return false;
   display->HighlightBody(body, colour, 1, 0);
   return true;
+}
+
+bool SheetIsSound(int body) {
+  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
+  options.max_faults = 10;
+  int n = 0;
+  KernelArray<VX_check_fault_s> faults;
+  return Error::KernelCode([&] { return VX_BODY_check(body, &options, &n, faults.out()); }) == 0 && n == 0;
+}
+
+bool KeepSoundSheet(int* sheet) {
+  if (*sheet && SheetIsSound(*sheet)) return true;
+  DeleteScratchEntity(*sheet);
+  *sheet = 0;
+  return false;
+}
+
+bool PairGoesWith(FEATURE_RECORD* record, bool remove_links, OM::Set* deleted,
+                  int (*ask_parents)(FEATURE_RECORD*, int, OM::Set*)) {
+  if (!deleted || !record) return false;
+  FEATURE_RECORD* midsurface = nullptr;
+  FACEPAIR_ask_midsrf_frec(record, &midsurface);
+  if (midsurface && OM_is_member_of_set(deleted, midsurface->GetTag())) {
+    if (!OM_is_member_of_set(deleted, record->GetTag())) OM_insert_into_set(deleted, record);
+  } else if (!OM_is_member_of_set(deleted, record->GetTag())) {
+    OM::Set* parents = OM_create_tag_set();
+    ask_parents(record, 0, parents);
+    int n = 0;
+    tag_t* tags = nullptr;
+    OM_flatten_tag_set(parents, &n, &tags);
+    bool hit = false;
+    for (int i = 0; i < n && !hit; ++i) hit = OM_is_member_of_set(deleted, tags[i]);
+    SM_free(tags);
+    OM_delete_object(parents);
+    if (!hit) return false;
+    OM_insert_into_set(deleted, record);
+  }
+  if (remove_links) {
+    FACEPAIR_delete_side_fref_links(record);
+    FACEPAIR_delete_facepair_links(record);
+  }
+  return true;
+}
+
+void StartPairRecord(FEATURE_RECORD* record, const char* type) {
+  BREF* bref = BREF_create_bref();
+  BREF_add_frec_to_bref(bref, record);
+  BREF_set_current_bref(bref);
+  UNDO_CM_create_bref_partition(OM_ask_object_tag(bref));
+  UNDO_KV_set_current_partition(BREF_ask_partition_of_bref(bref));
+  FREC_set_time_stamp(record);
+  FREC_set_type(record, type);
+  OM_set_short(record, FEATURE_RECORD::creationAttId, 1);
 }
 
 }  // namespace Vorn::Midsurface

@@ -12,6 +12,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "sheets/midsurface/facepair_internal.h"
 #include "sheets/midsurface/midsrf_analytic.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_check.h"
@@ -19,19 +20,12 @@
 
 namespace M = Vorn::Math;
 using Vorn::Error::KernelCode;
+using Vorn::Midsurface::Quietly;
 
 namespace {
 
 constexpr int kPeriodic = 13701;
 constexpr int kDegenerate = 13741;
-
-// A raised failure becomes its code (noted, not reported).
-template <class Body>
-int Quietly(Body&& body) {
-  return Vorn::Error::report_and_continue(__FILE__, __LINE__, std::forward<Body>(body),
-                                          Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing,
-                                                                   Vorn::Error::reports_none});
-}
 
 // The surface point at (u, v) in part lengths; raises the kernel's failure.
 void PointAt(int surface, double u, double v, double to_part, double out[3]) {
@@ -56,14 +50,6 @@ struct Surface {
 };
 
 bool Describe(int surface, Surface* s) { return KI_outsur(surface, &s->kind, s->point, s->direction, &s->radius, &s->half_angle) == 0; }
-
-bool Sound(int body) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  return KernelCode([&] { return VX_BODY_check(body, &options, &n, faults.out()); }) == 0 && n == 0;
-}
 
 }  // namespace
 
@@ -324,7 +310,7 @@ void MIDSRF_cre_analytic_body(double, double, int face1, int face2, int* sheet) 
     if (midsrf_build_corner_arrays(face1, surface1, face2, surface2, &c1, &c2)) return 0;
     int made = midsrf_cre_pln(surface1, surface2, &c1, &c2);
     if (!made) made = midsrf_cre_cyl(surface1, surface2, &c1, &c2);
-    if (made && !Sound(made)) {
+    if (made && !Vorn::Midsurface::SheetIsSound(made)) {
       KI_delent(made);
       made = 0;
     }

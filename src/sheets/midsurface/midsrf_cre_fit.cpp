@@ -20,6 +20,7 @@
 #include "reckon/bsurface_checks.h"
 #include "reckon/bsurface_ops.h"
 #include "sheets/midsurface/facepair_def_utils.h"
+#include "sheets/midsurface/facepair_internal.h"
 #include "sheets/midsurface/midsrf_analytic.h"
 #include "sheets/midsurface/midsrf_fit.h"
 #include "sheets/midsurface/midsrf_offset_sheet.h"
@@ -31,34 +32,13 @@
 
 namespace M = Vorn::Math;
 using Vorn::Error::KernelCode;
+using Vorn::Midsurface::KeepSoundSheet;
+using Vorn::Midsurface::Quietly;
+using Vorn::Midsurface::SheetIsSound;
 
 namespace {
 
 constexpr int kPeriodicToken = 13701;
-
-template <class Body>
-int Quietly(Body&& body) {
-  return Vorn::Error::report_and_continue(__FILE__, __LINE__, std::forward<Body>(body),
-                                          Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing,
-                                                                   Vorn::Error::reports_none});
-}
-
-bool Sound(int body) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  return KernelCode([&] { return VX_BODY_check(body, &options, &n, faults.out()); }) == 0 && n == 0;
-}
-
-// The sheet when it checks sound; a faulty one is deleted.
-int Checked(int sheet) {
-  if (sheet && !Sound(sheet)) {
-    KI_delent(sheet);
-    return 0;
-  }
-  return sheet;
-}
 
 bool Periodic(int surface, bool* u, bool* v) {
   VX_PARAM_sf_s p[2] = {};
@@ -87,21 +67,6 @@ void Unwrap(int surface, const midsrf_corners_t* c, double* du, double* dv) {
     else if (*spans[d] <= 0 && (centre < end || centre > start))
       *spans[d] += period;
   }
-}
-
-// The surface of the mean of the two faces over the unit square.
-BSURF_DATA* FitMean(midsrf_eval_data_t* data, double distance, double angle, int* status) {
-  *status = 0;
-  const double box[4] = {0, 1, 0, 1}, tol[2] = {distance, angle};
-  int q = 1, nu = 0, nv = 0;
-  double *us = nullptr, *vs = nullptr;
-  HPATCH* patches = nullptr;
-  midsrf_h7101(data, midsrf_evaluate, box, tol, &q, &nu, &us, &nv, &vs, &patches);
-  if (!patches) {
-    *status = 3;
-    return nullptr;
-  }
-  return midsrf_bsurface_of_patches(q, nu, us, nv, vs, patches, status);
 }
 
 // A sheet of the B-surface with its planar faces made planes.
@@ -163,6 +128,21 @@ void midsrf_evaluate(void* record, int flags, double st[2], double* result) {
     M::unit(n, 1e-300, n);
     M::copy(n, result + 9);
   }
+}
+
+BSURF_DATA* midsrf_em4355(midsrf_eval_data_t* data, MIDSRF_evaluate_f evaluate, const double box[4],
+                          double* distance_tolerance, double* angle_tolerance, int* status) {
+  *status = 0;
+  const double tol[2] = {*distance_tolerance, *angle_tolerance};
+  int q = 1, nu = 0, nv = 0;
+  double *us = nullptr, *vs = nullptr;
+  HPATCH* patches = nullptr;
+  midsrf_h7101(data, evaluate, box, tol, &q, &nu, &us, &nv, &vs, &patches);
+  if (!patches) {
+    *status = 3;
+    return nullptr;
+  }
+  return midsrf_bsurface_of_patches(q, nu, us, nv, vs, patches, status);
 }
 
 BSURF_DATA* midsrf_bsurface_of_patches(int q, int nu, double* us, int nv, double* vs, HPATCH* patches, int* status) {
@@ -267,7 +247,7 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
   if (mode != 2) {
     int sheet = midsrf_cre_pln(surface1, surface2, corners1, corners2);
     if (!sheet) sheet = midsrf_cre_cyl(surface1, surface2, corners1, corners2);
-    if (Checked(sheet)) return sheet;
+    if (KeepSoundSheet(&sheet)) return sheet;
   }
   if (!FACEPAIR_DEF_zero_tolerant_midplanes(version)) {
     double half = 0.0;
@@ -278,7 +258,7 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
     if (!offset && ((u1 || v1) || (version > 16384 && (u2 || v2))))
       offset = FACEPAIR_DEF_are_faces_constant_offset(face1, 1, &face2, 0.25, &half);
     int sheet = 0;
-    if (offset && FACEPAIR_DEF_create_offset_sheet(face1, -half, &sheet) && Checked(sheet)) return sheet;
+    if (offset && FACEPAIR_DEF_create_offset_sheet(face1, -half, &sheet) && KeepSoundSheet(&sheet)) return sheet;
   }
   if (mode == 1) {
     *status = 3;
@@ -317,14 +297,15 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
   }
   // The fitted surfaces are held until the sheet is made: a failure that
   // passes frees them.
-  const Vorn::Owned<BSURF_DATA, ev4350> bs(FitMean(&data, distance, angle, status));
+  const double unit_box[4] = {0, 1, 0, 1};
+  const Vorn::Owned<BSURF_DATA, ev4350> bs(midsrf_em4355(&data, midsrf_evaluate, unit_box, &distance, &angle, status));
   if (!bs.get()) {
     if (*status == 0) *status = 3;
     return 0;
   }
   int warning = 0;
   int sheet = SheetOf(bs.get(), &warning);
-  if (sheet && !Sound(sheet)) {
+  if (sheet && !SheetIsSound(sheet)) {
     KI_delent(sheet);
     sheet = 0;
     // Later versions refit the surface on uniform knots once.
@@ -343,7 +324,7 @@ int midsrf_cre_sheet(int version, int mode, int face1, int face2, int periodic_i
     }
     if (refitted.get()) {
       sheet = SheetOf(refitted.get(), &warning);
-      if (sheet && !Sound(sheet)) {
+      if (sheet && !SheetIsSound(sheet)) {
         KI_delent(sheet);
         sheet = 0;
       }

@@ -10,6 +10,7 @@
 #include "numerics/vec3.h"
 #include "sheets/midsurface/die_module.h"
 #include "sheets/midsurface/facepair_def_utils.h"
+#include "sheets/midsurface/facepair_internal.h"
 #include "sheets/midsurface/midsrf_fit.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_face_split.h"
@@ -17,15 +18,9 @@
 
 namespace M = Vorn::Math;
 using Vorn::Error::KernelCode;
+using Vorn::Midsurface::Quietly;
 
 namespace {
-
-template <class Body>
-int Quietly(Body&& body) {
-  return Vorn::Error::report_and_continue(__FILE__, __LINE__, std::forward<Body>(body),
-                                          Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing,
-                                                                   Vorn::Error::reports_none});
-}
 
 bool Nearest(int face, const double point[3], double nearest[3], double uv[2]) {
   const VX_VECTOR_s at{point[0], point[1], point[2]};

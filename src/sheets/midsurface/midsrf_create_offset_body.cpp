@@ -3,6 +3,8 @@
 
 #include "sheets/midsurface/midsrf_offset_sheet.h"
 
+#include "sheets/midsurface/facepair_internal.h"
+
 #include "featurebase/edge_labels.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -19,14 +21,6 @@ namespace {
 
 // Only these failures of the offset surface are worth a report.
 bool ReportedOffsetFailure(int code) { return code == 820141 || code == 821037 || code == 825025 || code == 825026; }
-
-bool Sound(int body) {
-  VX_TOPOL_check_o_s options = VX_TOPOL_check_o_m;
-  options.max_faults = 10;
-  int n = 0;
-  Vorn::KernelArray<VX_check_fault_s> faults;
-  return KernelCode([&] { return VX_BODY_check(body, &options, &n, faults.out()); }) == 0 && n == 0;
-}
 
 bool OffsetFace(int face, double distance, int* sheet) {
   int surf = 0;
@@ -50,6 +44,29 @@ bool OffsetFace(int face, double distance, int* sheet) {
 
 }  // namespace
 
+namespace Vorn::Midsurface {
+
+bool OffsetWholeSheet(int sheet, double distance, double tolerance, const FEATURE_RECORD* record) {
+  int n = 0;
+  KernelArray<int> faces;
+  if (KernelCode([&] { return VX_BODY_ask_faces(sheet, &n, faces.out()); })) return false;
+  VX_BODY_offset_2_o_s options = VX_BODY_offset_2_o_m;
+  options.n_faces = n;
+  options.faces = faces.get();
+  options.offset_step = 18340;
+  options.offset_type = 22151;
+  options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(record);
+  VX_TOPOL_track_r_s tracking{};
+  VX_TOPOL_local_r_s result{};
+  const int code = KernelCode([&] { return VX_BODY_offset_2(sheet, distance, tolerance, &options, &tracking, &result); });
+  const bool done = code == 0 && result.status == VX_local_status_ok_c;
+  VX_TOPOL_track_r_f(&tracking);
+  VX_TOPOL_local_r_f(&result);
+  return done;
+}
+
+}  // namespace Vorn::Midsurface
+
 extern "C" {
 
 bool FACEPAIR_DEF_create_offset_face(int face, double distance, int* sheet) {
@@ -70,7 +87,7 @@ bool FACEPAIR_DEF_create_offset_sheet(int face, double distance, int* sheet) {
   const double tolerance = TOLER_ask_distance_tol();
   int made = 0;
   if (FACEPAIR_DEF_create_offset_face(face, distance, &made)) {
-    if (Sound(made)) {
+    if (Vorn::Midsurface::SheetIsSound(made)) {
       *sheet = made;
       return true;
     }
@@ -85,22 +102,7 @@ bool FACEPAIR_DEF_create_offset_sheet(int face, double distance, int* sheet) {
   Vorn::Error::report_and_continue(
       __FILE__, __LINE__,
       [&] {
-        int n = 0;
-        Vorn::KernelArray<int> faces;
-        if (KernelCode([&] { return VX_BODY_ask_faces(copy, &n, faces.out()); })) return 0;
-        VX_BODY_offset_2_o_s options = VX_BODY_offset_2_o_m;
-        options.n_faces = n;
-        options.faces = faces.get();
-        options.offset_step = 18340;
-        options.offset_type = 22151;
-        options.update = GetLocalOpsUpdateOptionFromAlgorithmVersion(nullptr);
-        VX_TOPOL_track_r_s tracking{};
-        VX_TOPOL_local_r_s result{};
-        const int code = KernelCode(
-            [&] { return VX_BODY_offset_2(copy, distance, tolerance * to_kernel, &options, &tracking, &result); });
-        done = code == 0 && result.status == VX_local_status_ok_c;
-        VX_TOPOL_track_r_f(&tracking);
-        VX_TOPOL_local_r_f(&result);
+        done = Vorn::Midsurface::OffsetWholeSheet(copy, distance, tolerance * to_kernel, nullptr);
         return 0;
       },
       Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing, Vorn::Error::reports_none});

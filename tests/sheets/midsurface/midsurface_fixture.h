@@ -14,6 +14,7 @@
 #include "fixtures/kernel_fixtures.h"
 #include "sheets/midsurface/simpanels_display.h"
 #include "toolbox/ll.h"
+#include "vxengine/vx_types.h"
 
 namespace midsurface_tests {
 
@@ -45,6 +46,23 @@ class BlockPart : public fixtures::MillimetrePart {
   fixtures::ReferencedBody referenced;
   std::vector<tag_t> records;
   std::vector<LL_tag_s*> lists;
+};
+
+// A tube of radii 20 and 15 mm, 50 mm high, on the z axis: the solid and its
+// outer and inner cylindrical faces (0 when the kernel refuses; the test
+// fails).
+struct Tube {
+  int body = 0, outer = 0, inner = 0;
+};
+Tube MakeTube();
+
+// The block part and the sheets a test made itself, deleted after it.
+class SheetsPart : public BlockPart {
+ protected:
+  void TearDown() override;
+  // Area (amount) and centre of a body.
+  static VX_mass_props_r_s Props(int body);
+  std::vector<int> made;
 };
 
 // The tags of a list, head first.

@@ -52,13 +52,20 @@ std::vector<tag_t> SideTags(FEATURE_RECORD* record, Vorn::OM::AttributeId side) 
 tag_t RefTag(const fixtures::ReferencedBody& body, const char* face) { return OM_ask_object_tag(body.face(face)); }
 
 TEST_F(FacePairs, KindIsTheWholeFeatureName) {
+  // Names come from the feature core: a computed pair's name method once it
+  // is registered, else the record's type.
   const struct {
+    int cls;
     const char* type;
     int kind;
-  } cases[] = {{"FACEPAIR_DEF", 1}, {"FACEPAIR_SEL", 2}, {"FACEPAIR_DEFX", 0}, {"FACEPAIR_DE", 0},
-               {"FACEPAIR", 0},     {"SKIN", 0}};
+  } cases[] = {{Vorn::FACEPAIR_SEL_parmsClassId, "FACEPAIR_SEL", 2},
+               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR_DEF", 1},
+               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR_DEFX", 0},
+               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR_DE", 0},
+               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR", 0},
+               {Vorn::MIDSRF_feature_parmsClassId, "SKIN", 0}};
   for (const auto& c : cases) {
-    FEATURE_RECORD* record = Record(Vorn::FACEPAIR_DEF_parmsClassId, c.type);
+    FEATURE_RECORD* record = Record(c.cls, c.type);
     EXPECT_EQ(FACEPAIR_type(record), c.kind) << c.type;
     EXPECT_EQ(FACEPAIR_is_a(record), c.kind != 0) << c.type;
   }
@@ -239,8 +246,7 @@ TEST_F(FacePairs, FlipOfAReplacedPairKeepsItsReplacement) {
   LL_TAG_delete(side2);
 
   // Another feature type is left alone.
-  FEATURE_RECORD* other = DefPair({"top"}, {"bottom"});
-  FREC_set_type(other, "SKIN");
+  FEATURE_RECORD* other = Record(Vorn::FACEPAIR_parmsClassId, "SKIN");
   FACEPAIR_parms* before = Parms(other);
   FACEPAIR_flip_frec(other);
   EXPECT_EQ(Parms(other), before);

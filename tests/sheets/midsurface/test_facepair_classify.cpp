@@ -30,22 +30,9 @@ TEST_F(PairKinds, PlanesCylindersAndCones) {
   EXPECT_EQ(a.Classify(Face("top"), Face("bottom")), 1);
   EXPECT_NEAR(std::fabs(a.d1[2]), 1.0, 1e-12);
 
-  fixtures::KernelBody tube = fixtures::make_cylinder(20, 50);
-  fixtures::Placement below;
-  below.origin[2] = -1;
-  fixtures::KernelBody bore = fixtures::make_cylinder(15, 52, fixtures::kMillimetre, below);
-  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
-  subtract.function = VX_boolean_subtract_c;
-  int n = 0;
-  int* bodies = nullptr;
-  ASSERT_EQ(VX_BODY_boolean_2(tube.body, 1, &bore.body, &subtract, &n, &bodies, nullptr), 0);
-  VX_MEMORY_free(bodies);
-  VX_AXIS1_sf_s ray{{0, 0, 0.025}, {1, 0, 0}};
-  VX_BODY_pick_topols_r_s r{};
-  ASSERT_EQ(VX_BODY_pick_topols(1, &tube.body, nullptr, &ray, nullptr, &r), 0);
-  const int inner = r.n_faces ? r.faces[0] : 0;
-  VX_BODY_pick_topols_r_f(&r);
-  EXPECT_EQ(a.Classify(tube.face("side"), inner), 2);
+  const Tube tube = MakeTube();
+  const int inner = tube.inner;
+  EXPECT_EQ(a.Classify(tube.outer, inner), 2);
   EXPECT_NEAR(a.r1, 0.02, 1e-9);
   EXPECT_NEAR(a.r2, 0.015, 1e-9);
   EXPECT_NEAR(std::hypot(a.p1[0], a.p1[1]), 0.0, 1e-9) << "on the axis";
@@ -54,13 +41,13 @@ TEST_F(PairKinds, PlanesCylindersAndCones) {
   fixtures::Placement aside;
   aside.origin[0] = 10;
   fixtures::KernelBody shifted = fixtures::make_cylinder(15, 50, fixtures::kMillimetre, aside);
-  EXPECT_EQ(a.Classify(tube.face("side"), shifted.face("side")), 4);
+  EXPECT_EQ(a.Classify(tube.outer, shifted.face("side")), 4);
 
   fixtures::KernelBody cone1 = fixtures::make_cone(20, 0.3, 30);
   fixtures::KernelBody cone2 = fixtures::make_cone(15, 0.3, 30);
   EXPECT_EQ(a.Classify(cone1.face("surface"), cone2.face("surface")), 4);
   EXPECT_NEAR(a.a1, 0.3, 1e-4);
-  EXPECT_EQ(a.Classify(Face("top"), tube.face("side")), 0);
+  EXPECT_EQ(a.Classify(Face("top"), tube.outer), 0);
   int error = 1;
   EXPECT_EQ(FACEPAIR_classify_pair(Face("top"), Face("bottom"), a.p1, a.d1, &a.r1, &a.a1, a.p2, a.d2, &a.r2, &a.a2,
                                    &error),

@@ -9,6 +9,7 @@
 
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/teardown_check.h"
+#include "midsurface_fixture.h"
 #include "foundry/memory.h"
 #include "sheets/midsurface/facepair_def_utils.h"
 #include "vxengine/vx.h"
@@ -188,21 +189,9 @@ TEST_F(FacepairKernel, TheSmallerFaceIsSampledEitherWay) {
 }
 
 TEST_F(FacepairKernel, ATubesWallsAndItsCylinder) {
-  fixtures::KernelBody tube = fixtures::make_cylinder(20, 50);
-  fixtures::Placement below;
-  below.origin[2] = -1;
-  fixtures::KernelBody bore = fixtures::make_cylinder(15, 52, fixtures::kMillimetre, below);
-  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
-  subtract.function = VX_boolean_subtract_c;
-  int n = 0;
-  int* bodies = nullptr;
-  ASSERT_EQ(VX_BODY_boolean_2(tube.body, 1, &bore.body, &subtract, &n, &bodies, nullptr), 0);
-  VX_MEMORY_free(bodies);
-  const int outer = Picked(tube.body, {40, 0, 25}, {-1, 0, 0});
-  const int inner = Picked(tube.body, {0, 0, 25}, {1, 0, 0});
-  ASSERT_NE(outer, 0);
+  const Tube tube = MakeTube();
+  const int outer = tube.outer, inner = tube.inner;
   ASSERT_NE(inner, 0);
-  ASSERT_NE(outer, inner);
   double half = 0;
   ASSERT_TRUE(FACEPAIR_DEF_are_faces_constant_offset(outer, 1, &inner, 0.1, &half));
   EXPECT_NEAR(half, 0.0025, 1e-7);
@@ -215,7 +204,13 @@ TEST_F(FacepairKernel, ATubesWallsAndItsCylinder) {
   EXPECT_NEAR(std::hypot(point[0], point[1]), 0.0, 1e-7) << "on the axis";
   ASSERT_TRUE(FACEPAIR_DEF_is_face_conical(inner, point, axis, &radius, &angle));
   EXPECT_NEAR(radius, 15 * mm, 1e-7);
-  EXPECT_FALSE(FACEPAIR_DEF_is_face_conical(tube.face("top"), point, axis, &radius, &angle)) << "a flat ring";
+  int n_faces = 0, *all = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(tube.body, &n_faces, &all), 0);
+  int ring = 0;
+  for (int i = 0; i < n_faces; ++i)
+    if (all[i] != outer && all[i] != inner) ring = all[i];
+  VX_MEMORY_free(all);
+  EXPECT_FALSE(FACEPAIR_DEF_is_face_conical(ring, point, axis, &radius, &angle)) << "a flat ring";
 }
 
 TEST_F(FacepairKernel, ConeGivesItsHalfAngleAtTheLargeEnd) {

@@ -15,28 +15,14 @@
 namespace midsurface_tests {
 namespace {
 
-class Midsheets : public BlockPart {
+class Midsheets : public SheetsPart {
  protected:
-  void TearDown() override {
-    for (int s : made) {
-      logical alive = false;
-      if (VX_ENTITY_is(s, &alive) == 0 && alive) VX_ENTITY_delete(1, &s);
-    }
-    BlockPart::TearDown();
-  }
   Vorn::FEATURE_RECORD* Pair(int method) {
     Vorn::FEATURE_RECORD* record = DefPair({"top"}, {"bottom"});
     OM_set_int(FREC_ask_parms(record), Vorn::FACEPAIR_parms::create_methodAttId, method);
     FREC_set_frec_version(record, 40000);
     return record;
   }
-  static VX_mass_props_r_s Props(int body) {
-    VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s p{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
-    return p;
-  }
-  std::vector<int> made;
 };
 
 TEST_F(Midsheets, EachConstructionOfTheBlocksWall) {

@@ -13,34 +13,16 @@
 namespace midsurface_tests {
 namespace {
 
-class AnalyticSheets : public BlockPart {
+class AnalyticSheets : public SheetsPart {
  protected:
-  void TearDown() override {
-    for (int s : made) {
-      logical alive = false;
-      if (VX_ENTITY_is(s, &alive) == 0 && alive) VX_ENTITY_delete(1, &s);
-    }
-    BlockPart::TearDown();
-  }
   int Analytic(int face1, int face2) {
     int sheet = 0;
     MIDSRF_cre_analytic_body(0.01, 0.5, face1, face2, &sheet);
     if (sheet) made.push_back(sheet);
     return sheet;
   }
-  static double Area(int body) {
-    VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s p{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
-    return p.amount;
-  }
-  static VX_VECTOR_s Centre(int body) {
-    VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s p{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
-    return p.c_of_g;
-  }
-  std::vector<int> made;
+  static double Area(int body) { return Props(body).amount; }
+  static VX_VECTOR_s Centre(int body) { return Props(body).c_of_g; }
 };
 
 TEST_F(AnalyticSheets, TheBlocksSquareBetweenTopAndBottom) {

@@ -12,26 +12,13 @@
 namespace midsurface_tests {
 namespace {
 
-class GeneralSheet : public BlockPart {
+class GeneralSheet : public SheetsPart {
  protected:
-  void TearDown() override {
-    for (int s : made) {
-      logical alive = false;
-      if (VX_ENTITY_is(s, &alive) == 0 && alive) VX_ENTITY_delete(1, &s);
-    }
-    BlockPart::TearDown();
-  }
   int Body(int version, int mode, int face1, int face2) {
     int sheet = 0;
     MIDSRF_cre_body(version, mode, 0.01, 0.5, face1, face2, &sheet);
     if (sheet) made.push_back(sheet);
     return sheet;
-  }
-  static VX_mass_props_r_s Props(int body) {
-    VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
-    VX_mass_props_r_s p{};
-    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
-    return p;
   }
   static int SurfaceClass(int sheet) {
     int n = 0, *faces = nullptr, surf = 0, cls = 0;
@@ -43,7 +30,6 @@ class GeneralSheet : public BlockPart {
     VX_MEMORY_free(faces);
     return cls;
   }
-  std::vector<int> made;
 };
 
 TEST(ZeroTolerantMidplanes, FollowTheVersion) {

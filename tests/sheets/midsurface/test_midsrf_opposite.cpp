@@ -8,6 +8,7 @@
 
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/teardown_check.h"
+#include "midsurface_fixture.h"
 #include "foundry/memory.h"
 #include "sheets/midsurface/midsrf_auto.h"
 #include "vxengine/vx.h"
@@ -15,8 +16,6 @@
 
 namespace midsurface_tests {
 namespace {
-
-constexpr double kMm = 0.001;
 
 class OppositeFaces : public ::testing::Test {
  protected:
@@ -56,22 +55,8 @@ TEST_F(OppositeFaces, TheTopOfABlockFacesItsBottom) {
 }
 
 TEST_F(OppositeFaces, ATubesCylindersFaceEachOther) {
-  fixtures::KernelBody tube = fixtures::make_cylinder(20, 50);
-  fixtures::Placement below;
-  below.origin[2] = -1;
-  fixtures::KernelBody bore = fixtures::make_cylinder(15, 52, fixtures::kMillimetre, below);
-  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
-  subtract.function = VX_boolean_subtract_c;
-  int n = 0;
-  int* bodies = nullptr;
-  ASSERT_EQ(VX_BODY_boolean_2(tube.body, 1, &bore.body, &subtract, &n, &bodies, nullptr), 0);
-  VX_MEMORY_free(bodies);
-  VX_AXIS1_sf_s ray{{0, 0, 25 * kMm}, {1, 0, 0}};
-  VX_BODY_pick_topols_r_s r{};
-  ASSERT_EQ(VX_BODY_pick_topols(1, &tube.body, nullptr, &ray, nullptr, &r), 0);
-  const int inner = r.n_faces ? r.faces[0] : 0;
-  VX_BODY_pick_topols_r_f(&r);
-  const int outer = tube.face("side");
+  const Tube tube = MakeTube();
+  const int outer = tube.outer, inner = tube.inner;
   double thickness = 0;
   EXPECT_EQ(Opposite({outer}, 0.01, &thickness), std::vector<int>{inner});
   EXPECT_NEAR(thickness, 0.005, 1e-6);

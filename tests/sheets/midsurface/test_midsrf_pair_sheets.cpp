@@ -7,14 +7,13 @@
 
 #include "fixtures/kernel_fixtures.h"
 #include "fixtures/teardown_check.h"
+#include "midsurface_fixture.h"
 #include "sheets/midsurface/midsrf_pair_sheets.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_pick.h"
 
 namespace midsurface_tests {
 namespace {
-
-constexpr double kMmUnit = 0.001;
 
 class PairSheets : public ::testing::Test {
  protected:
@@ -75,24 +74,11 @@ TEST_F(PairSheets, TheRectangleBetweenTopAndBottom) {
 }
 
 TEST_F(PairSheets, TheCylinderInATubesWall) {
-  fixtures::KernelBody tube = fixtures::make_cylinder(20, 50);
-  fixtures::Placement below;
-  below.origin[2] = -1;
-  fixtures::KernelBody bore = fixtures::make_cylinder(15, 52, fixtures::kMillimetre, below);
-  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
-  subtract.function = VX_boolean_subtract_c;
-  int n = 0;
-  int* bodies = nullptr;
-  ASSERT_EQ(VX_BODY_boolean_2(tube.body, 1, &bore.body, &subtract, &n, &bodies, nullptr), 0);
-  VX_MEMORY_free(bodies);
-  VX_AXIS1_sf_s ray{{0, 0, 25 * kMmUnit}, {1, 0, 0}};
-  VX_BODY_pick_topols_r_s r{};
-  ASSERT_EQ(VX_BODY_pick_topols(1, &tube.body, nullptr, &ray, nullptr, &r), 0);
-  const int inner = r.n_faces ? r.faces[0] : 0;
-  VX_BODY_pick_topols_r_f(&r);
+  const Tube tube = MakeTube();
+  const int inner = tube.inner;
   const double p[3] = {0, 0, 0}, d[3] = {0, 0, 1};
   int sheet = 0;
-  ASSERT_TRUE(FACEPAIR_make_cylinder_cylinder_midsheet(p, d, p, d, 0.02, 0.015, tube.face("side"), inner, &sheet));
+  ASSERT_TRUE(FACEPAIR_make_cylinder_cylinder_midsheet(p, d, p, d, 0.02, 0.015, tube.outer, inner, &sheet));
   made.push_back(sheet);
   VX_CYL_sf_s cyl{};
   ASSERT_EQ(VX_CYL_ask(SurfOf(sheet), &cyl), 0);

@@ -98,3 +98,48 @@ TEST_F(ConstructionFaults, MidsheetsOfTheBlockLeaveNothing) {
 
 }  // namespace
 }  // namespace midsurface_tests
+
+// --- the computed face pair's creation ------------------------------------------
+
+#include "fixtures/kernel_faults.h"
+#include "sheets/midsurface/facepair_def_feature.h"
+
+namespace midsurface_tests {
+namespace {
+
+TEST_F(ConstructionFaults, PairCreationAnswersEveryKernelFailure) {
+  FACEPAIR_DEF_init_method();
+  LL_tag_s* s1 = Faces({"top"});
+  LL_tag_s* s2 = Faces({"bottom"});
+  const int top = Face("top"), bottom = Face("bottom");
+  // Each run, made or refused, rolled back to a mark must leave the part and
+  // kernel as they were; a refusal must come as a code.
+  const std::string before = fixtures::dump_all();
+  int runs = 0;
+  for (int k = 1; k <= 2000; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "facepair"), 0);
+    const long start = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    Vorn::FEATURE_RECORD* record = nullptr;
+    int status = 0;
+    try {
+      FACEPAIR_DEF_create_frec(s1, s2, top, bottom, 0.04, 1, 0, 0, 0, &record, &status, 0);
+    } catch (const Vorn::Error::Exception& e) {  // a refused creation answers its code
+      e.endHandling();
+      EXPECT_NE(e.askCode(), 0);
+      EXPECT_EQ(record, nullptr);
+    }
+    VXT_fail_call(0, 0);
+    const long calls = VXT_call_count() - start;
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+    EXPECT_EQ(fixtures::dump_all(), before);
+    ++runs;
+    if (calls < k) break;
+  }
+  EXPECT_GT(runs, 10);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
