@@ -116,13 +116,27 @@ tag_t CreateRecord(int classId, const char* type, tag_t so, Vorn::UNIT_type* uni
     ERROR_raise(kSource, __LINE__, code, "Error code %d from MEASURE_create_measure_exp", code);
   Vorn::Measure::ParmsOf(record)->set_exps(1, &exp);
   FREC_set_type(record, type);
+  Vorn::Measure::IncludeApplyAndUpdate(record);
+  return eid;
+}
+
+}  // namespace
+
+namespace Vorn {
+namespace Measure {
+
+void IncludeApplyAndUpdate(FEATURE_RECORD* record) {
   if (const int code = CM_include_frec(record, false))
     ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
   if (const int code = CM_apply_frec(record, false))
     ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
   UPDATE_do_update();
-  return eid;
 }
+
+}  // namespace Measure
+}  // namespace Vorn
+
+namespace {
 
 bool IsOf(FEATURE_RECORD* frec, int classId) {
   Vorn::FEATURE_PARMS* p = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
@@ -371,11 +385,7 @@ int MEASURE_create_area_frec(const tag_t sos[2], const tag_t units[2], tag_t* ei
   }
   Vorn::Measure::ParmsOf(record)->set_exps(2, exps);
   FREC_set_type(record, "FACE_MEASUREMENT");
-  if (const int code = CM_include_frec(record, false))
-    ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
-  if (const int code = CM_apply_frec(record, false))
-    ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
-  UPDATE_do_update();
+  Vorn::Measure::IncludeApplyAndUpdate(record);
   return 0;
 }
 
@@ -427,16 +437,7 @@ int MEASURE_ask_area_property_frec_objects(FEATURE_RECORD* frec, int* n, tag_t**
   if (count == 0) return 0;
   int kind = 0;
   MEASURE_ask_area_property_so_parms(sos[0], n, faces, transforms, &kind, accuracy);
-  int m = 0;
-  Vorn::PoolArray<Vorn::EXP_expression*> exps;
-  MEASURE_ask_exps_of_frec(frec, &m, exps.out());
-  if (m > 0) {
-    *units = static_cast<tag_t*>(SM_alloc(m * sizeof(tag_t)));
-    for (int i = 0; i < m; ++i) {
-      Vorn::UNIT_type* u = exps[i] ? EXP_ask_unit_type(exps[i]) : nullptr;
-      (*units)[i] = u ? u->GetTag() : 0;
-    }
-  }
+  *units = Vorn::Measure::ExpressionUnits(frec);
   return 0;
 }
 
