@@ -265,14 +265,17 @@ extern "C" {
 
 int MEASURE_length_feature_init_method(void) {
   FMI_set_ask_name(Vorn::LENGTH_FEATURE_PARMSClassId, LengthName);
+  Vorn::Measure::RegisterParentSelect(Vorn::LENGTH_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_distance_feature_init_method(void) {
   FMI_set_ask_name(Vorn::DISTANCE_FEATURE_PARMSClassId, DistanceName);
+  Vorn::Measure::RegisterParentSelect(Vorn::DISTANCE_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_angle_feature_init_method(void) {
   FMI_set_ask_name(Vorn::ANGLE_FEATURE_PARMSClassId, AngleName);
+  Vorn::Measure::RegisterParentSelect(Vorn::ANGLE_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_projected_distance_feature_init_method(void) {
@@ -281,6 +284,7 @@ int MEASURE_projected_distance_feature_init_method(void) {
 }
 int MEASURE_angle_3_points_init_method(void) {
   FMI_set_ask_name(Vorn::ANGLE_3_POINTS_PARMSClassId, Angle3Name);
+  Vorn::Measure::RegisterParentSelect(Vorn::ANGLE_3_POINTS_PARMSClassId);
   return 0;
 }
 int MEASURE_local_distance_feature_init_method(void) {
@@ -290,14 +294,17 @@ int MEASURE_local_distance_feature_init_method(void) {
 int MEASURE_geom_property_feature_init_method(void) {
   FMI_set_ask_name(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, GeomName);
   FMI_set_check(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, Vorn::Measure::CheckHasExpression);
+  Vorn::Measure::RegisterParentSelect(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_mass_property_feature_init_method(void) {
   MEASURE__register_body_measurement_methods();
+  Vorn::Measure::RegisterParentSelect(Vorn::MASS_PROPERTY_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_area_property_feature_init_method(void) {
   FMI_set_ask_name(Vorn::AREA_PROPERTY_FEATURE_PARMSClassId, AreaName);
+  Vorn::Measure::RegisterParentSelect(Vorn::AREA_PROPERTY_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_max_distance_feature_init_method(void) {
@@ -306,10 +313,12 @@ int MEASURE_max_distance_feature_init_method(void) {
 }
 int MEASURE_arc_radius_feature_init_method(void) {
   FMI_set_ask_name(Vorn::ARC_RADIUS_PARMSClassId, ArcName);
+  Vorn::Measure::RegisterParentSelect(Vorn::ARC_RADIUS_PARMSClassId);
   return 0;
 }
 int MEASURE_dist_comp_sets_feature_init_method(void) {
   FMI_set_ask_name(Vorn::DISTANCE_COMP_SETS_PARMSClassId, CompSetsName);
+  Vorn::Measure::RegisterParentSelect(Vorn::DISTANCE_COMP_SETS_PARMSClassId);
   return 0;
 }
 

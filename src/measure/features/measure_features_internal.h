@@ -16,6 +16,8 @@ tag_t* ExpressionUnits(FEATURE_RECORD* record);
 // Includes and applies a new measurement record (a failure raises 680027)
 // and runs the update.
 void IncludeApplyAndUpdate(FEATURE_RECORD* record);
+// Registers the class's parent selection (classes without one use their base's).
+void RegisterParentSelect(int classId);
 // Check callback: a measurement without expressions is reported (5).
 int CheckHasExpression(FEATURE_RECORD* record, OM::OM_check_control_s* control);
 
