@@ -38,8 +38,8 @@ int CircleOf(int curve, double centre[3], double point[3]) {
   if (!(k > 1e-30)) return 1;
   const double r = s * s * s / k;
   // The centre lies along the principal normal: d2 less its part along d1.
-  double t[3];
-  M::unit(d1, 1e-30, t);
+  double t[3] = {0, 0, 0};
+  if (!M::unit(d1, 1e-30, t)) return 1;
   M::add_scaled(d2, -M::dot(d2, t), t, towards);
   if (!M::unit(towards, 1e-30, towards)) return 1;
   point[0] = p[0].x, point[1] = p[0].y, point[2] = p[0].z;
