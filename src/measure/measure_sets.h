@@ -17,5 +17,16 @@ inline std::vector<tag_t> SetMembers(OM::Set* set) {
   return std::vector<tag_t>(tags.get(), tags.get() + n);
 }
 
+// Objects mapped to their occurrences with one transform each
+// (JAUTL_MEASURE_MANAGER_map_possible_occurrence), freed with the holder.
+struct MappedObjects {
+  tag_t* objects = nullptr;
+  tag_t* transforms = nullptr;
+  MappedObjects(int count, const tag_t* in);
+  ~MappedObjects();
+  MappedObjects(const MappedObjects&) = delete;
+  MappedObjects& operator=(const MappedObjects&) = delete;
+};
+
 }  // namespace Measure
 }  // namespace Vorn

@@ -2,6 +2,7 @@
 // dependent distance measure once; display statuses other than 1 and 6 and
 // unrelated components log nothing.
 
+#include "document/so.h"
 #include "document/update.h"
 #include "features/measure_fixture.h"
 #include "foundry/callback.h"

@@ -61,8 +61,9 @@ void CallListener(void* client, void* call) {
 }  // namespace
 
 void NotifyModified(tag_t entity, RM_entity_modification_t kind) {
+  static const int reason = CALLBACK_add_reason(RM_REASON_ENTITY_MODIFIED);  // a name keeps its number
   RM_entity_modified_CB_data_t d{entity, kind};
-  CALLBACK_call_list(CALLBACK_add_reason(RM_REASON_ENTITY_MODIFIED), &d);
+  CALLBACK_call_list(reason, &d);
 }
 
 RM_entity* Entity(tag_t tag) { return Live<RM_entity>(tag); }

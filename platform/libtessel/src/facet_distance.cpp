@@ -157,9 +157,11 @@ bool MeshOf(tag_t body, const double* m, Mesh* out) {
   const int nv = OM_vask_array_length(b, Vorn::FACET_body::pointsAttId) / 3;
   const int nt = OM_vask_array_length(b, Vorn::FACET_body::trianglesAttId) / 3;
   out->v.resize(nv);
+  const double* points = nv > 0 && b->points ? static_cast<const Vorn::OM::ValueVla*>(b->points)->Doubles() : nullptr;
   for (int i = 0; i < nv; ++i) {
     P3 p;
-    for (int k = 0; k < 3; ++k) p[k] = OM_ask_real_elem(b, Vorn::FACET_body::pointsAttId, 3 * i + k) * k2p;
+    for (int k = 0; k < 3; ++k)
+      p[k] = (points ? points[3 * i + k] : OM_ask_real_elem(b, Vorn::FACET_body::pointsAttId, 3 * i + k)) * k2p;
     if (m) {
       P3 q;
       for (int k = 0; k < 3; ++k) q[k] = p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k];

@@ -8,6 +8,7 @@
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "instances/occ.h"
+#include "../measure_sets.h"
 #include "measure/measure_automation.h"
 #include "measure/measure_interface.h"
 #include "measure/measure_manager.h"
@@ -24,16 +25,6 @@ char* ValueText(double value) {
   return SM_string_copy(text);
 }
 
-struct Mapped {
-  tag_t* objects = nullptr;
-  tag_t* transforms = nullptr;
-  Mapped(int count, const tag_t* in) { JAUTL_MEASURE_MANAGER_map_possible_occurrence(count, in, false, &objects, &transforms); }
-  ~Mapped() {
-    SM_free(objects);
-    SM_free(transforms);
-  }
-};
-
 Vorn::UNIT_type* UnitOf(DLOG__ja_data_t* d, int kind) {
   if (!d->unit) d->unit = UNIT_ask_default_unit_type_for_measure(kind);
   return Vorn::OM::TagAs<Vorn::UNIT_type>(d->unit);
@@ -49,7 +40,7 @@ int Named(tag_t so, char** name) {
 
 // The distance smart object or feature the record asks for.
 template <class Radius, class Sets, class Projected, class Local, class Maximum, class Minimum>
-int DistanceKind(DLOG__ja_data_t* d, const Mapped& m, Radius&& radius, Sets&& sets, Projected&& projected,
+int DistanceKind(DLOG__ja_data_t* d, const Vorn::Measure::MappedObjects& m, Radius&& radius, Sets&& sets, Projected&& projected,
                  Local&& local, Maximum&& maximum, Minimum&& minimum) {
   if (d->form == 4) return radius(m.objects[0], m.transforms[0]);
   if (RM_ask_entity_type(d->object[0]) == kComponentSet || RM_ask_entity_type(d->object[1]) == kComponentSet)
@@ -75,7 +66,7 @@ int JAX_MEASURE_DISTANCE_create_embedded_object(DLOG__ja_data_t* d, char** name,
     *name = ValueText(JAUTL_SINGLE_MEASURE_get_distance(d));
     return 0;
   }
-  const Mapped m(d->form == 4 ? 1 : 2, d->object);
+  const Vorn::Measure::MappedObjects m(d->form == 4 ? 1 : 2, d->object);
   if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->form == 4 ? 1 : 2, m.objects)) return code;
   const tag_t part = d->part;
   DistanceKind(
@@ -96,7 +87,7 @@ int JAX_MEASURE_DISTANCE_create_embedded(DLOG__ja_data_t* d, char** name) {
 int JAX_MEASURE_DISTANCE_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
   *feature = 0;
   if (!d->object[0] || (d->form != 4 && !d->object[1])) return 0;
-  const Mapped m(d->form == 4 ? 1 : 2, d->object);
+  const Vorn::Measure::MappedObjects m(d->form == 4 ? 1 : 2, d->object);
   if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->form == 4 ? 1 : 2, m.objects)) return code;
   Vorn::UNIT_type* unit = UnitOf(d, UNIT_MEASURE_length);
   const tag_t part = d->part;
@@ -132,7 +123,7 @@ int JAX_MEASURE_ANGLE_create_embedded_object(DLOG__ja_data_t* d, char** name, ta
     const tag_t points[3] = {d->object[0], d->object[1], d->object[2]};
     MEASURE_create_angle_3_points_so(d->part, points, d->orientation, so);
   } else {
-    const Mapped m(2, d->object);
+    const Vorn::Measure::MappedObjects m(2, d->object);
     if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(2, m.objects)) return code;
     MEASURE_create_angle_so(d->part, m.objects, d->endpoint, m.transforms, AngleOption(d), so);
   }
@@ -154,7 +145,7 @@ int JAX_MEASURE_ANGLE_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
   }
   if (JAUTL_MEASURE_MANAGER_angle_objects_ok(d->part, d->object[0], d->object[1], false, d->mode == 2))
     return JAX_MEASURE_ERR_not_angle;
-  const Mapped m(2, d->object);
+  const Vorn::Measure::MappedObjects m(2, d->object);
   if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(2, m.objects)) return code;
   MEASURE_create_angle_feature(d->part, m.objects, d->endpoint, m.transforms, AngleOption(d), unit, feature);
   return *feature ? 0 : JAX_MEASURE_ERR_no_feature;
@@ -169,7 +160,7 @@ int JAX_MEASURE_LENGTH_create_embedded_object(DLOG__ja_data_t* d, char** name, t
     *name = ValueText(JAUTL_SINGLE_MEASURE_compute_total_arc_length(d));
     return 0;
   }
-  const Mapped m(d->n_objects, d->object_list);
+  const Vorn::Measure::MappedObjects m(d->n_objects, d->object_list);
   if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->n_objects, m.objects)) return code;
   MEASURE_create_length_so(d->part, d->n_objects, m.objects, m.transforms, so);
   return Named(*so, name);
@@ -182,7 +173,7 @@ int JAX_MEASURE_LENGTH_create_embedded(DLOG__ja_data_t* d, char** name) {
 
 int JAX_MEASURE_LENGTH_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
   *feature = 0;
-  const Mapped m(d->n_objects, d->object_list);
+  const Vorn::Measure::MappedObjects m(d->n_objects, d->object_list);
   if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->n_objects, m.objects)) return code;
   Vorn::UNIT_type* unit = UnitOf(d, UNIT_MEASURE_length);
   MEASURE_create_length_feature(d->part, d->n_objects, m.objects, m.transforms, unit, feature);

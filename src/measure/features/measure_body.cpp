@@ -140,11 +140,7 @@ int MEASURE_create_mass_property_frec(int n, const tag_t* bodies, const tag_t* t
     }
     Vorn::Measure::ParmsOf(record)->set_exps(5, exps);
     FREC_set_type(record, "BODY_MEASUREMENT");
-    if (const int code = CM_include_frec(record, false))
-      ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
-    if (const int code = CM_apply_frec(record, false))
-      ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
-    UPDATE_do_update();
+    Vorn::Measure::IncludeApplyAndUpdate(record);
     *eid = CM_ask_eid_of_object(record);
     return 0;
   });
@@ -176,16 +172,7 @@ int MEASURE_ask_mass_property_frec_objects(FEATURE_RECORD* frec, int* n, tag_t**
   double* accuracy = nullptr;
   MEASURE_ask_mass_property_so_parms(sos[0], n, bodies, transforms, &kind, &code, &type, &accuracy);
   SM_free(accuracy);
-  int m = 0;
-  Vorn::PoolArray<Vorn::EXP_expression*> exps;
-  MEASURE_ask_exps_of_frec(frec, &m, exps.out());
-  if (m > 0) {
-    *units = static_cast<tag_t*>(SM_alloc(m * sizeof(tag_t)));
-    for (int i = 0; i < m; ++i) {
-      Vorn::UNIT_type* u = exps[i] ? EXP_ask_unit_type(exps[i]) : nullptr;
-      (*units)[i] = u ? u->GetTag() : 0;
-    }
-  }
+  *units = Vorn::Measure::ExpressionUnits(frec);
   return 0;
 }
 

@@ -116,13 +116,27 @@ tag_t CreateRecord(int classId, const char* type, tag_t so, Vorn::UNIT_type* uni
     ERROR_raise(kSource, __LINE__, code, "Error code %d from MEASURE_create_measure_exp", code);
   Vorn::Measure::ParmsOf(record)->set_exps(1, &exp);
   FREC_set_type(record, type);
+  Vorn::Measure::IncludeApplyAndUpdate(record);
+  return eid;
+}
+
+}  // namespace
+
+namespace Vorn {
+namespace Measure {
+
+void IncludeApplyAndUpdate(FEATURE_RECORD* record) {
   if (const int code = CM_include_frec(record, false))
     ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
   if (const int code = CM_apply_frec(record, false))
     ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
   UPDATE_do_update();
-  return eid;
 }
+
+}  // namespace Measure
+}  // namespace Vorn
+
+namespace {
 
 bool IsOf(FEATURE_RECORD* frec, int classId) {
   Vorn::FEATURE_PARMS* p = frec ? FREC_ask_parms_of_frec(frec) : nullptr;
@@ -251,14 +265,17 @@ extern "C" {
 
 int MEASURE_length_feature_init_method(void) {
   FMI_set_ask_name(Vorn::LENGTH_FEATURE_PARMSClassId, LengthName);
+  Vorn::Measure::RegisterParentSelect(Vorn::LENGTH_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_distance_feature_init_method(void) {
   FMI_set_ask_name(Vorn::DISTANCE_FEATURE_PARMSClassId, DistanceName);
+  Vorn::Measure::RegisterParentSelect(Vorn::DISTANCE_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_angle_feature_init_method(void) {
   FMI_set_ask_name(Vorn::ANGLE_FEATURE_PARMSClassId, AngleName);
+  Vorn::Measure::RegisterParentSelect(Vorn::ANGLE_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_projected_distance_feature_init_method(void) {
@@ -267,6 +284,7 @@ int MEASURE_projected_distance_feature_init_method(void) {
 }
 int MEASURE_angle_3_points_init_method(void) {
   FMI_set_ask_name(Vorn::ANGLE_3_POINTS_PARMSClassId, Angle3Name);
+  Vorn::Measure::RegisterParentSelect(Vorn::ANGLE_3_POINTS_PARMSClassId);
   return 0;
 }
 int MEASURE_local_distance_feature_init_method(void) {
@@ -276,14 +294,17 @@ int MEASURE_local_distance_feature_init_method(void) {
 int MEASURE_geom_property_feature_init_method(void) {
   FMI_set_ask_name(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, GeomName);
   FMI_set_check(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, Vorn::Measure::CheckHasExpression);
+  Vorn::Measure::RegisterParentSelect(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_mass_property_feature_init_method(void) {
   MEASURE__register_body_measurement_methods();
+  Vorn::Measure::RegisterParentSelect(Vorn::MASS_PROPERTY_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_area_property_feature_init_method(void) {
   FMI_set_ask_name(Vorn::AREA_PROPERTY_FEATURE_PARMSClassId, AreaName);
+  Vorn::Measure::RegisterParentSelect(Vorn::AREA_PROPERTY_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_max_distance_feature_init_method(void) {
@@ -292,10 +313,12 @@ int MEASURE_max_distance_feature_init_method(void) {
 }
 int MEASURE_arc_radius_feature_init_method(void) {
   FMI_set_ask_name(Vorn::ARC_RADIUS_PARMSClassId, ArcName);
+  Vorn::Measure::RegisterParentSelect(Vorn::ARC_RADIUS_PARMSClassId);
   return 0;
 }
 int MEASURE_dist_comp_sets_feature_init_method(void) {
   FMI_set_ask_name(Vorn::DISTANCE_COMP_SETS_PARMSClassId, CompSetsName);
+  Vorn::Measure::RegisterParentSelect(Vorn::DISTANCE_COMP_SETS_PARMSClassId);
   return 0;
 }
 
@@ -371,11 +394,7 @@ int MEASURE_create_area_frec(const tag_t sos[2], const tag_t units[2], tag_t* ei
   }
   Vorn::Measure::ParmsOf(record)->set_exps(2, exps);
   FREC_set_type(record, "FACE_MEASUREMENT");
-  if (const int code = CM_include_frec(record, false))
-    ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_include_frec", code);
-  if (const int code = CM_apply_frec(record, false))
-    ERROR_raise(kSource, __LINE__, MEASURE_ERR_create_record, "Error code %d from CM_apply_frec", code);
-  UPDATE_do_update();
+  Vorn::Measure::IncludeApplyAndUpdate(record);
   return 0;
 }
 
@@ -427,16 +446,7 @@ int MEASURE_ask_area_property_frec_objects(FEATURE_RECORD* frec, int* n, tag_t**
   if (count == 0) return 0;
   int kind = 0;
   MEASURE_ask_area_property_so_parms(sos[0], n, faces, transforms, &kind, accuracy);
-  int m = 0;
-  Vorn::PoolArray<Vorn::EXP_expression*> exps;
-  MEASURE_ask_exps_of_frec(frec, &m, exps.out());
-  if (m > 0) {
-    *units = static_cast<tag_t*>(SM_alloc(m * sizeof(tag_t)));
-    for (int i = 0; i < m; ++i) {
-      Vorn::UNIT_type* u = exps[i] ? EXP_ask_unit_type(exps[i]) : nullptr;
-      (*units)[i] = u ? u->GetTag() : 0;
-    }
-  }
+  *units = Vorn::Measure::ExpressionUnits(frec);
   return 0;
 }
 

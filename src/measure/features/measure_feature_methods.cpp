@@ -103,6 +103,19 @@ MEASURE_FEATURE_PARMS* ParmsOf(FEATURE_RECORD* record) {
   return record ? OM::ObjectAs<MEASURE_FEATURE_PARMS>(FREC_ask_parms_of_frec(record)) : nullptr;
 }
 
+tag_t* ExpressionUnits(FEATURE_RECORD* record) {
+  int m = 0;
+  PoolArray<EXP_expression*> exps;
+  MEASURE_ask_exps_of_frec(record, &m, exps.out());
+  if (m <= 0) return nullptr;
+  auto* units = static_cast<tag_t*>(SM_alloc(m * sizeof(tag_t)));
+  for (int i = 0; i < m; ++i) {
+    UNIT_type* u = exps[i] ? EXP_ask_unit_type(exps[i]) : nullptr;
+    units[i] = u ? u->GetTag() : 0;
+  }
+  return units;
+}
+
 int CheckHasExpression(FEATURE_RECORD* record, OM::OM_check_control_s* control) {
   MEASURE_FEATURE_PARMS* p = ParmsOf(record);
   int n = 0;

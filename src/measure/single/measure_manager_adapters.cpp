@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "instances/occ.h"
+#include "../measure_sets.h"
 #include "measure/measure_feature.h"
 #include "measure/measure_interface.h"
 #include "measure/measure_manager.h"
@@ -62,17 +63,6 @@ tag_t ByName(tag_t part, const char* name, logical (*is)(tag_t)) {
   const tag_t so = name && *name ? MEASURE_ask_so_of_name(part, name) : 0;
   return so && is(so) ? so : 0;
 }
-
-// Mapped objects for an edit, freed with the holder.
-struct Mapped {
-  tag_t* objects = nullptr;
-  tag_t* transforms = nullptr;
-  Mapped(int count, const tag_t* in) { JAUTL_MEASURE_MANAGER_map_possible_occurrence(count, in, false, &objects, &transforms); }
-  ~Mapped() {
-    SM_free(objects);
-    SM_free(transforms);
-  }
-};
 
 }  // namespace
 
@@ -378,7 +368,7 @@ int X6JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1,
   }
   const bool maximum = MEASURE_is_max_dist_frec(f);
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, object2, maximum ? 1 : 0, false)) return code;
-  const Mapped m(2, objects);
+  const Vorn::Measure::MappedObjects m(2, objects);
   if (JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(2, m.objects) != 0) return 0;
   if (maximum)
     MEASURE_edit_max_dist_feature(f, m.objects, m.transforms);
@@ -391,7 +381,7 @@ int X10JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_arc_radius_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, 0, 2, false)) return code;
-  const Mapped m(1, &object1);
+  const Vorn::Measure::MappedObjects m(1, &object1);
   MEASURE_edit_arc_radius_feature(f, m.objects[0], m.transforms[0]);
   return 0;
 }
@@ -403,7 +393,7 @@ int X11JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t obje
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, object2, maximum ? 1 : 0, false)) return code;
   if (OCC_is_occurrence(object1) || OCC_is_occurrence(object2)) return JAX_MEASURE_ERR_occurrence;
   const tag_t objects[2] = {object1, object2};
-  const Mapped m(2, objects);
+  const Vorn::Measure::MappedObjects m(2, objects);
   if (maximum)
     MEASURE_edit_max_dist_so_parms(so, m.objects, m.transforms);
   else
@@ -416,7 +406,7 @@ int X15JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t obje
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, 0, 2, false)) return code;
   if (OCC_is_occurrence(object1)) return JAX_MEASURE_ERR_occurrence;
-  const Mapped m(1, &object1);
+  const Vorn::Measure::MappedObjects m(1, &object1);
   MEASURE_edit_arc_radius_so_parms(so, m.objects[0], m.transforms[0]);
   return 0;
 }
@@ -425,7 +415,7 @@ int X18JA_MEASURE_MANAGER_edit_length(tag_t part, tag_t feature, int count, cons
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_length_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_curve_array(part, count, objects, false)) return JAUTL_MEASURE_ERR_first_object;
-  const Mapped m(count, objects);
+  const Vorn::Measure::MappedObjects m(count, objects);
   MEASURE_edit_length_feature(f, count, m.objects, m.transforms);
   return 0;
 }
@@ -434,7 +424,7 @@ int X19JA_MEASURE_MANAGER_edit_length(tag_t part, const char* name, int count, c
   const tag_t so = ByName(part, name, SCALAR_is_length_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_curve_array(part, count, objects, true)) return JAUTL_MEASURE_ERR_first_object;
-  const Mapped m(count, objects);
+  const Vorn::Measure::MappedObjects m(count, objects);
   MEASURE_edit_length_so_parms(so, count, m.objects, m.transforms);
   return 0;
 }
@@ -446,7 +436,7 @@ int X24JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, i
   if (int code = JAUTL_MEASURE_MANAGER_angle_objects_ok(part, object1, object2, false, false)) return code;
   const tag_t objects[2] = {object1, object2};
   const int qualifiers[2] = {Endpoint(qualifier1), Endpoint(qualifier2)};
-  const Mapped m(2, objects);
+  const Vorn::Measure::MappedObjects m(2, objects);
   MEASURE_edit_angle_feature(f, m.objects, qualifiers, m.transforms, minor ? 0 : 1);
   return 0;
 }
@@ -471,7 +461,7 @@ int X32JA_MEASURE_MANAGER_edit_face_properties(tag_t part, tag_t feature, int co
   SM_free(faces);
   SM_free(xforms);
   SM_free(units);
-  const Mapped m(count, objects);
+  const Vorn::Measure::MappedObjects m(count, objects);
   MEASURE_edit_area_property_frec(f, count, m.objects, m.transforms, accuracy);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "foundry/om.h"
 #include "instances/occ.h"
 #include "instances/occ_kinds.h"
+#include "../measure_sets.h"
 #include "measure/measure_manager.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -223,3 +224,18 @@ void JAUTL_MEASURE_MANAGER_map_possible_occurrence(int count, const tag_t* objec
 }
 
 }  // extern "C"
+
+namespace Vorn {
+namespace Measure {
+
+MappedObjects::MappedObjects(int count, const tag_t* in) {
+  JAUTL_MEASURE_MANAGER_map_possible_occurrence(count, in, false, &objects, &transforms);
+}
+
+MappedObjects::~MappedObjects() {
+  SM_free(objects);
+  SM_free(transforms);
+}
+
+}  // namespace Measure
+}  // namespace Vorn

@@ -9,6 +9,7 @@
 #include "foundry/memory.h"
 #include "foundry/nlm.h"
 #include "instances/occ.h"
+#include "../measure_sets.h"
 #include "measure/measure_feature.h"
 #include "measure/measure_info.h"
 #include "measure/measure_interface.h"
@@ -52,19 +53,6 @@ bool AnyOccurrence(const DLOG__ja_data_t* d) {
     if (OCC_is_occurrence(d->object_list[i])) return true;
   return false;
 }
-
-// The list mapped to occurrences (one part: as it is, no transforms).
-struct Mapped {
-  tag_t* objects = nullptr;
-  tag_t* transforms = nullptr;
-  explicit Mapped(const DLOG__ja_data_t* d) {
-    JAUTL_MEASURE_MANAGER_map_possible_occurrence(d->n_objects, d->object_list, false, &objects, &transforms);
-  }
-  ~Mapped() {
-    SM_free(objects);
-    SM_free(transforms);
-  }
-};
 
 char* Formatted(double value) {
   char text[64];
@@ -298,7 +286,7 @@ int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, int active, cha
     *name = Formatted(values[active == 1 ? 1 : 0]);
     return code;
   }
-  const Mapped m(d);
+  const Vorn::Measure::MappedObjects m(d->n_objects, d->object_list);
   if (JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->n_objects, m.objects) != 0) return 0;
   const int code = MEASURE_create_area_property_so(d->part, d->n_objects, m.objects, m.transforms, active == 1 ? 1 : 0,
                                                    d->face_accuracy, so);
@@ -314,7 +302,7 @@ int JAX_MEASURE_FACES_create_embedded(DLOG__ja_data_t* d, int active, char** nam
 
 int JAX_MEASURE_FACES_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
   *feature = 0;
-  const Mapped m(d);
+  const Vorn::Measure::MappedObjects m(d->n_objects, d->object_list);
   if (JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->n_objects, m.objects) != 0) return 0;
   JAUTL_MEASURE_FACES_fill_in_units(d);
   const int code = MEASURE_create_area_property_frec(d->n_objects, m.objects, m.transforms, d->face_accuracy, d->units,
