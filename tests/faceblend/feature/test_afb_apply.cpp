@@ -394,6 +394,26 @@ TEST_F(AfbBlockBlend, DeletionLetsGoOfWhatTheParametersHold) {
   EXPECT_EQ(p->GetBaseRadiusLawParms(), nullptr);
 }
 
+// The stored version chooses the pipeline, compared unsigned: 90 and 200
+// are the engine's; 89 is the first generation's, not in the library, which
+// refuses it rather than leave the feature without its blend.
+TEST_F(AfbBlockBlend, TheStoredVersionChoosesThePipeline) {
+  p->SetSewAllFaces(false);
+  const struct {
+    unsigned char version;
+    int code;
+  } cases[] = {{89, 4015326}, {90, 0}, {200, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.version));
+    p->SetAlgorithmVersion(c.version);
+    EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), c.code);
+    if (c.code != 0) continue;
+    int sheet = 0;
+    VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &sheet);
+    VX_ENTITY_delete(1, &sheet);
+  }
+}
+
 const char* const kReadBackFile = "AFB_READ_BACK_FILE";
 
 // The reading process: the parameters and the labels came back with the
