@@ -3,6 +3,7 @@
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -26,26 +27,26 @@
 
 #include <set>
 
+#include "face_blend_internal.h"
 #include "kernel.h"
 #include "vxengine/vx_face_blend.h"
 
 namespace vx {
 namespace {
 
-struct Side {
-  std::vector<int> faces;
-  std::vector<TopoDS_Shape> sections;  // section edges with the blend face
-};
-
-// A fault found while the blend is worked out: nothing is changed.
-struct Fault {
-  int token;
-  std::vector<int> entities;
-};
+using fblend::CutBox;
+using fblend::Fault;
+using fblend::Side;
 
 double EdgeLength(const TopoDS_Shape& e) {
   GProp_GProps g;
   BRepGProp::LinearProperties(e, g);
+  return g.Mass();
+}
+
+double FaceArea(const TopoDS_Shape& f) {
+  GProp_GProps g;
+  BRepGProp::SurfaceProperties(f, g);
   return g.Mass();
 }
 
@@ -112,7 +113,12 @@ gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir
   m.Normalize();
   for (double sign : {1.0, -1.0}) {
     const gp_Pnt probe = p.Translated(sign * step * m);
-    BRepClass_FaceClassifier in(face, probe, tolerance);
+    // Classified at the probe's foot on the surface.
+    GeomAPI_ProjectPointOnSurf foot(probe, BRep_Tool::Surface(face));
+    if (foot.NbPoints() == 0) continue;
+    double u = 0, v = 0;
+    foot.LowerDistanceParameters(u, v);
+    BRepClass_FaceClassifier in(face, gp_Pnt2d(u, v), tolerance);
     if (in.State() == TopAbs_IN) return sign * m;
   }
   return gp_Vec();
@@ -234,10 +240,6 @@ double LeavingParameter(const Handle(Geom_Surface)& surface, const double box[4]
 
 // The box cut back at ends that lie on a side's faces; for each side, the
 // ends (dir, end) that became its contact lines.
-struct CutBox {
-  double box[4];
-  std::vector<std::pair<int, int>> contacts[2];
-};
 
 CutBox CutBackEnds(const Handle(Geom_Surface)& surface, const VX_UVBOX_s& given, Side sides[2], double tolerance) {
   CutBox cut;
@@ -310,7 +312,7 @@ Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double r
   if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
   gp_Pln planes[2];
   for (int k = 0; k < 2; ++k)
-    if (!SidePlane(sides[k], reversed[k], &planes[k])) throw Fault{VX_fxf_fault_unknown_c, sides[k].faces};
+    if (!SidePlane(sides[k], reversed[k], &planes[k])) return fblend::CurvedRollingBall(sides, reversed, radius, tolerance, cut);
   const gp_Vec n1(planes[0].Axis().Direction()), n2(planes[1].Axis().Direction());
   gp_Vec axis = n1 ^ n2;
   if (axis.Magnitude() < 1e-9) throw Fault{VX_fxf_fault_wall_c, sides[0].faces};
@@ -450,10 +452,14 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     return -1;
   };
   std::vector<int> kept(2), dropped(2), sense(2);
-  // Probing steps into the faces, small against the blend piece.
+  // Probing steps into the faces, small against the blend piece
   Bnd_Box piece_box;
   BRepBndLib::Add(piece, piece_box);
-  const double step = 1e-3 * std::sqrt(piece_box.SquareExtent());
+  // and clear of the edges' tolerances.
+  double edge_tolerance = 0.0;
+  for (TopExp_Explorer e(piece, TopAbs_EDGE); e.More(); e.Next())
+    edge_tolerance = std::max(edge_tolerance, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+  const double step = std::max(1e-3 * std::sqrt(piece_box.SquareExtent()), 4.0 * edge_tolerance);
   for (int k = 0; k < 2; ++k) {
     // The longest contact edge of the side with the blend piece.
     TopoDS_Edge contact;
@@ -529,6 +535,7 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
       result = fix->Solid();
     }
   }
+  if (cut.check_whole && !BRepCheck_Analyzer(result).IsValid()) throw Fault{VX_fxf_fault_sheet_c, {}};
   // A wall face lives on in its kept piece, as the result holds it.
   Outcome outcome{result, surface, {}};
   for (int b : bodies)
@@ -537,11 +544,24 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
         const int at = piece_index(i);
         if (at < 0 || gone[at]) continue;
         const TopoDS_Shape sewn = sew.IsModified(i) ? sew.Modified(i) : i;
-        for (TopExp_Explorer r(result, TopAbs_FACE); r.More(); r.Next())
+        bool found = false;
+        for (TopExp_Explorer r(result, TopAbs_FACE); r.More() && !found; r.Next())
           if (r.Current().TShape() == sewn.TShape() && !r.Current().IsSame(e.Current())) {
             outcome.history.AddModified(e.Current(), r.Current());
-            break;
+            found = true;
           }
+        // A piece the shell and solid fixes rebuilt: the face on its surface
+        // of its area.
+        if (!found && !i.IsSame(e.Current())) {
+          const Handle(Geom_Surface) on = BRep_Tool::Surface(TopoDS::Face(i));
+          const double area = FaceArea(i);
+          for (TopExp_Explorer r(result, TopAbs_FACE); r.More(); r.Next())
+            if (BRep_Tool::Surface(TopoDS::Face(r.Current())) == on &&
+                std::fabs(FaceArea(r.Current()) - area) <= 1e-9 * (1.0 + area)) {
+              outcome.history.AddModified(e.Current(), r.Current());
+              break;
+            }
+        }
       }
   return outcome;
 }

@@ -26,7 +26,9 @@
 #include "second_process.h"
 #include "foundry/file.h"
 #include "featurebase/body_tracking.h"
+#include "document/part.h"
 #include "featurebase/cmcp.h"
+#include "numerics/scale.h"
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -392,6 +394,66 @@ TEST_F(AfbBlockBlend, DeletionLetsGoOfWhatTheParametersHold) {
   EXPECT_EQ(p->GetLeftFaceCollector(), 0u);
   EXPECT_EQ(p->GetRightFaceCollector(), 0u);
   EXPECT_EQ(p->GetBaseRadiusLawParms(), nullptr);
+}
+
+// The stored version chooses the pipeline, compared unsigned: 90 and 200
+// are the engine's; 89 is the first generation's, not in the library, which
+// refuses it rather than leave the feature without its blend.
+TEST_F(AfbBlockBlend, TheStoredVersionChoosesThePipeline) {
+  p->SetSewAllFaces(false);
+  const struct {
+    unsigned char version;
+    int code;
+  } cases[] = {{89, 4015326}, {90, 0}, {200, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.version));
+    p->SetAlgorithmVersion(c.version);
+    EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), c.code);
+    if (c.code != 0) continue;
+    int sheet = 0;
+    VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &sheet);
+    VX_ENTITY_delete(1, &sheet);
+  }
+}
+
+// In an inch part the radius is read in inches: 5 mm, written as its inches,
+// gives the same quarter cylinder; tolerances convert with the part's factors.
+TEST_F(AfbApply, AnInchPartReadsItsRadiusInInches) {
+  tag_t inch = 0;
+  ASSERT_EQ(PART_create("afb_inch", PART_units_inches, &inch), 0);
+  ASSERT_EQ(CONTEXT_set_work_part(inch), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(inch)), 0);
+  {
+    const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    FEATURE_RECORD* r = nullptr;
+    AFBParms* p = Parms(&r);
+    ASSERT_NE(p, nullptr);
+    p->SetLeftFaceCollector(Collector({block.face("top")}));
+    p->SetRightFaceCollector(Collector({block.face("front")}));
+    p->SetReverseLeftNormal(true);
+    p->SetReverseRightNormal(true);
+    p->SetCrossSectionType(1);
+    p->SetAlgorithmVersion(90);
+    p->SetG0Tolerance(0.001);
+    EXP_expression_t* radius = nullptr;
+    ASSERT_EQ(EXP_create_system_exp(inch, "0.1968503937007874", &radius), 0);
+    Vorn::EXP_expression* exps[1] = {radius};
+    const double values[1] = {5 / 25.4};
+    int error = 0;
+    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+    Vorn::ModlSurface::AFBFeatureData data(r);
+    EXPECT_DOUBLE_EQ(data.GetG0Tolerance(), 0.001 * 0.0254);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    const int blend = p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity();
+    EXPECT_NEAR(Amount(blend), M_PI / 2 * 0.005 * 0.1, 1e-9);
+    int sheet = 0;
+    VX_FACE_ask_body(blend, &sheet);
+    VX_ENTITY_delete(1, &sheet);
+    CM_delete_frec(r);
+    records.pop_back();
+  }
+  ASSERT_EQ(CONTEXT_set_work_part(part), 0);
+  ASSERT_EQ(pxsfac_set_part_units(PART_ask_units(part)), 0);
 }
 
 const char* const kReadBackFile = "AFB_READ_BACK_FILE";

@@ -138,14 +138,14 @@ TEST(KernelBlend, RollingBallBetweenPlanarWallsIsTheQuarterCylinder) {
 
 TEST(KernelBlend, RefusedBallsChangeNothing) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20);
+  const fixtures::KernelBody sphere = fixtures::make_sphere(10);
   const struct {
     int left, right;
     double radius;
     int fault;
   } cases[] = {{block.face("top"), block.face("front"), 0.0, VX_fxf_fault_small_c},
                {block.face("top"), block.face("bottom"), 0.005, VX_fxf_fault_wall_c},
-               {cylinder.face("side"), cylinder.face("top"), 0.002, VX_fxf_fault_unknown_c}};
+               {sphere.face("surface"), block.face("top"), 0.002, VX_fxf_fault_unknown_c}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     VX_FACE_make_blend_o_s options;

@@ -1,0 +1,180 @@
+// The face blend's knitting of wall sheets (10, 50 and 200 squares in a row)
+// against the modelling library's sewing of the same squares; the update of
+// a face blend on a block's top front edge against the bare kernel blend.
+
+#include <benchmark/benchmark.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pln.hxx>
+
+#include <vector>
+
+#include "docshape/section.h"
+#include "document/exp.h"
+#include "document/part.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/referenced.h"
+#include "laws/modl_law_rd_ini.h"
+#include "vorn/MODL_law.h"
+#include "vorn/ModlFeature/AFBParms.h"
+#include "vxengine/vx_face_blend.h"
+#include "faceblend/sheet/afb_helper.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+tag_t Part() {
+  static const tag_t part = [] {
+    KI_install_error_handler();
+    tag_t p = 0;
+    PART_create("bench face blend", PART_units_millimetres, &p);
+    CONTEXT_set_work_part(p);
+    pxsfac_set_part_units(PART_units_millimetres);
+    Vorn::ModlFeature::AFBParms::InitMethod();
+    return p;
+  }();
+  return part;
+}
+
+// n squares of 10 mm in a row, each a sheet body of its own.
+std::vector<int> Row(int n) {
+  std::vector<int> bodies;
+  const double s = pxsfac[0];
+  const VX_AXIS2_sf_s frame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  for (int i = 0; i < n; ++i) {
+    const VX_VECTOR_s p[4] = {{10 * i * s, 0, 0}, {10 * (i + 1) * s, 0, 0}, {10 * (i + 1) * s, 10 * s, 0},
+                              {10 * i * s, 10 * s, 0}};
+    int body = 0;
+    VX_BODY_create_sheet_planar(4, p, &frame, &body);
+    bodies.push_back(body);
+  }
+  return bodies;
+}
+
+void BM_KnitWalls_ours(benchmark::State& state) {
+  Part();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<int> bodies = Row(static_cast<int>(state.range(0)));
+    state.ResumeTiming();
+    if (Vorn::ModlMath::AfbHelper::KnitWalls(bodies, 1e-5) != 0) {
+      state.SkipWithError("the knitting failed");
+      break;
+    }
+    state.PauseTiming();
+    VX_ENTITY_delete(static_cast<int>(bodies.size()), bodies.data());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_KnitWalls_ours)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_KnitWalls_occt(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<TopoDS_Face> faces;
+  for (int i = 0; i < n; ++i)
+    faces.push_back(BRepBuilderAPI_MakeFace(gp_Pln(), 0.01 * i, 0.01 * (i + 1), 0.0, 0.01).Face());
+  for (auto _ : state) {
+    BRepBuilderAPI_Sewing sewing(1e-5);
+    for (const TopoDS_Face& f : faces) sewing.Add(f);
+    sewing.Perform();
+    benchmark::DoNotOptimize(sewing.SewedShape());
+  }
+}
+BENCHMARK(BM_KnitWalls_occt)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A 100 x 60 x 40 mm block and its top and front faces.
+struct Block {
+  int body = 0, top = 0, front = 0;
+  Block() {
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    VX_BODY_create_solid_block(0.1, 0.06, 0.04, &basis, &body);
+    int n = 0;
+    int* faces = nullptr;
+    VX_BODY_ask_faces(body, &n, &faces);
+    for (int i = 0; i < n; ++i) {
+      int surf = 0;
+      VX_PLANE_sf_s plane{};
+      if (VX_FACE_ask_surf(faces[i], &surf) != 0 || VX_PLANE_ask(surf, &plane) != 0) continue;
+      if (plane.basis_set.axis.z > 0.5 || plane.basis_set.axis.z < -0.5) {
+        if (plane.basis_set.location.z > 0.02) top = faces[i];
+      } else if ((plane.basis_set.axis.y > 0.5 || plane.basis_set.axis.y < -0.5) && plane.basis_set.location.y < 0.03) {
+        front = faces[i];
+      }
+    }
+    VX_MEMORY_free(faces);
+  }
+};
+
+tag_t CollectorOf(int face) {
+  Vorn::SC_collector* c = SC_collectorFactory_object(Part());
+  const tag_t input = FREF_ask_fref_of_face(face)->GetTag();
+  SC_collector_set_inputs(c, 1, &input);
+  return c->GetTag();
+}
+
+// The update of a sewn face blend of radius 5 on the block (record and
+// block made outside the timing).
+void BM_FaceBlendUpdate_ours(benchmark::State& state) {
+  Part();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Block block;
+    Vorn::FEATURE_RECORD* record = nullptr;
+    CM_create_frec(Vorn::ModlFeature::AFBParms::ThisClassId, &record);
+    auto* p = Vorn::OM::ObjectAs<Vorn::ModlFeature::AFBParms>(FREC_ask_parms(record));
+    p->SetLeftFaceCollector(CollectorOf(block.top));
+    p->SetRightFaceCollector(CollectorOf(block.front));
+    p->SetReverseLeftNormal(true);
+    p->SetReverseRightNormal(true);
+    p->SetSewAllFaces(true);
+    p->SetCrossSectionType(1);
+    p->SetAlgorithmVersion(90);
+    EXP_expression_t* five = nullptr;
+    EXP_create_system_exp(Part(), "5", &five);
+    Vorn::EXP_expression* exps[1] = {five};
+    const double values[1] = {5};
+    int error = 0;
+    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+    state.ResumeTiming();
+    if (p->ApplyFeature(record, 1, 0, 0, nullptr) != 0) {
+      state.SkipWithError("the update failed");
+      break;
+    }
+    state.PauseTiming();
+    CM_delete_frec(record);
+    VX_ENTITY_delete(1, &block.body);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FaceBlendUpdate_ours)->Unit(benchmark::kMillisecond);
+
+void BM_FaceBlendUpdate_kernel(benchmark::State& state) {
+  Part();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Block block;
+    VX_FACE_make_blend_o_s options;
+    VX_FACE_make_blend_o_init(&options);
+    options.radius = 0.005;
+    state.ResumeTiming();
+    int n_sheets = 0, n_blends = 0;
+    int *sheets = nullptr, *blends = nullptr;
+    VX_fxf_error_s fault{};
+    VX_FACE_make_blend(1, &block.top, 1, &block.front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
+                       nullptr, &fault);
+    state.PauseTiming();
+    VX_MEMORY_free(sheets);
+    VX_MEMORY_free(blends);
+    VX_fxf_error_r_f(&fault);
+    VX_ENTITY_delete(1, &block.body);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FaceBlendUpdate_kernel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
