@@ -23,7 +23,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gen_automation import check_automation, parse_automation  # noqa: E402
-from gen_automation_emit import emit_export_table, emit_interface_header, emit_owner, emit_unit  # noqa: E402
+from gen_automation_emit import emit_export_table, emit_interface_header, emit_unit  # noqa: E402
+from gen_automation_owner import emit_owner  # noqa: E402
 from gen_check import check, check_defaults  # noqa: E402
 from gen_emit import (emit_defaults, emit_header, emit_outside_types, emit_schema_unit, outputs,  # noqa: E402
                       write_if_changed)

@@ -78,6 +78,7 @@ class Automation:
         self.defaults = []          # (path, text)
         self.accessors = []         # (tag|ptr, property, getter slot, flag, where)
         self.interfaces = []
+        self.creator = None         # (collection class, creator method)
         self.owner = None           # owner class name
         self.properties = []
 
@@ -252,6 +253,10 @@ def _class_line(auto, key, rest, where):
         if len(rest) != 1 or rest[0] not in STRUCTS:
             raise DescriptionError("struct Point3d|Vector3d|Matrix3x3")
         auto.structs.append(rest[0])
+    elif key == "creator":
+        if len(rest) != 2:
+            raise DescriptionError("creator COLLECTION-CLASS METHOD")
+        auto.creator = (rest[0], rest[1])
     elif key == "interface":
         if len(rest) != 1:
             raise DescriptionError("interface NAME")
@@ -403,6 +408,11 @@ def _check_property(auto, p, slots, err):
             err(p.where, "property %s: set=%s is no setter of one input" % (p.name, p.set_slot))
     elif p.set_slot is not None:
         err(p.where, "read-only property %s has a setter slot" % p.name)
+    wanted = {"subobject": "ptr"}.get(p.kind, p.kind)
+    for what, m in (("getter", getter), ("setter", setter)):
+        if m is not None and len(m.arguments) == 1 and m.arguments[0].kind != wanted:
+            err(p.where, "property %s is %s, but its %s at slot %d takes %s" %
+                (p.name, p.kind, what, m.slot, m.arguments[0].kind))
     if p.kind == "enum":
         if not p.names or not p.values or len(p.names) != len(p.values):
             err(p.where, "enumeration property %s needs names= and values= of one length" % p.name)

@@ -1,12 +1,12 @@
 """Writes the C++ of the automation descriptions: per class the interface
-header, the marshalling unit ja_<unit>_jam.cpp (entry points, journaled
+header and the marshalling unit ja_<unit>_jam.cpp (entry points, journaled
 wrappers, replay callbacks, interface tables, type initialiser, destroy,
-test print, initialisation, registration, load anchor) and the property
-owner unit; and one header listing every exported automation name."""
+test print, initialisation, registration, load anchor); and one header
+listing every exported automation name. The property owner units are
+gen_automation_owner.py's."""
 
 import re
 
-from gen_automation import STRUCTS
 
 GENERATED = "// Generated from %s by tools/gen/brenfold_gen.py; do not edit.\n"
 
@@ -306,8 +306,26 @@ def _type_initialiser(auto):
     for kind, prop, slot, flag, _ in auto.accessors:
         w.append("  JAM_declare_%s_property_accessor(s_class, \"%s\", &%s, 0, %d);\n" % (
             kind, prop, Names(auto, slots[slot]).replay, flag))
+    for m in auto.methods:
+        w.append("  Vorn::JAM::RegisterReplayCallback(\"%s\", &%s);\n" % (replay_signature(auto, m), Names(auto, m).replay))
     w.append("}\n\nvoid Destroy() { JAM_destroy_class(\"%s\", \"%s\"); }\n\n" % (auto.journal_class, auto.base))
     return "".join(w)
+
+
+REPLAY_KINDS = ("tag", "tags", "ptr", "ptrs", "enum", "int", "double", "doubles", "logical", "string", "utf8",
+                "struct", "structs")
+
+
+def replay_signature(auto, m):
+    """The manager's signature of a call (Vorn::JAM::SignatureOf)."""
+    kind = {"get": 1, "set": 2}.get(m.kind, 0)
+    sig = "%s|%d|%s|%s" % (auto.journal_class, kind, m.journal_name, "T" if auto.object == "tag" else "P")
+    for a in m.arguments:
+        type_name = a.type or ""
+        if a.kind == "enum" or a.kind in ("struct", "structs"):
+            type_name = a.type
+        sig += "|%d%s:%s:%s" % (("in", "result", "out").index(a.direction), a.kind, type_name, a.name)
+    return sig
 
 
 def _print_tag(auto, slots):
@@ -430,7 +448,8 @@ def emit_unit(auto, source):
     for m in auto.methods:
         w.append(_wrapper(auto, m, src))
     w.append("namespace {\n\n")
-    w.append(_tables(auto))
+    if auto.methods:
+        w.append(_tables(auto))
     w.append(_print_tag(auto, slots) if auto.object == "tag" else _print_ptr(auto, slots, src))
     if auto.initialisation:
         w.append(_initialise(auto))
@@ -438,130 +457,14 @@ def emit_unit(auto, source):
     w.append("}  // namespace\n\n")
     w.append("extern \"C\" void XJA_%s_force_load(void) {}\n\n" % auto.anchor)
     w.append("namespace {\n\n")
+    if auto.creator is not None:
+        w.append("const bool s_creator = (JAM_register_creator_method_name(\"%s\", \"%s\"), true);\n" % auto.creator)
     w.append("Vorn::JAM::FileInitializer s_file_initializer(\"%s\", &TypeInitialiser, &Destroy);\n" %
              auto.journal_class)
     if auto.methods:
         w.append("Vorn::JAM::ClassInitializer s_class_initializer(\"%s\", &s_journalled, &s_unjournalled);\n" %
                  auto.journal_class)
     w.append("\n}  // namespace\n")
-    return "".join(w)
-
-
-def emit_owner(auto, source):
-    if auto.owner is None:
-        return None
-    slots = {m.slot: m for m in auto.methods}
-    cls = auto.owner
-    iface = "Vorn::JAM::%s_Interface" % auto.c_name
-    src = "ja_%s_owner.cpp" % auto.unit
-    self_arg = "OM_ask_object_tag(object)" if auto.object == "tag" else "reinterpret_cast<%s>(object)" % \
-        object_type(auto)
-    w = [GENERATED % source,
-         "// The property owner of \"%s\": its properties by name, read through the\n"
-         "// unjournaled interface and written, journaled, through the journaled one;\n"
-         "// other names go to the owner of \"%s\". SetAllProperties leaves a\n"
-         "// writable property the list lacks as it was and goes on.\n\n" % (auto.journal_class, auto.base),
-         "#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
-         "#include \"foundry/errors.h\"\n#include \"foundry/memory.h\"\n#include \"foundry/om.h\"\n"
-         "#include \"foundry/property.h\"\n#include \"scribe/property_mapper.h\"\n\n" % auto.c_name,
-         "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
-         "  explicit %s(const char* class_name) {\n"
-         "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n"
-         "  void GetAllProperties(OM::Object* object, Property::List& list) override;\n"
-         "  void SetAllProperties(OM::Object* object, const Property::List& list) override;\n"
-         "  std::unique_ptr<Property::Value> GetOneProperty(OM::Object* object, const char* name) override;\n"
-         "  void SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) override;\n\n"
-         " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index);\n};\n\n" % (
-             cls, cls, auto.base),
-         "namespace {\n\nconst char* const kNames[] = {%s};\n\n" % ", ".join(
-             '"%s"' % p.name for p in auto.properties)]
-    for i, p in enumerate(auto.properties):
-        if p.kind == "enum":
-            w.append("const Property::EnumMap& Table%d() {\n"
-                     "  static const Property::EnumMap table = Property::Enum::CreateEnumMap(\n"
-                     "      Property::Enum::CreateStringVector(\"%s\"), {%s});\n  return table;\n}\n\n" % (
-                         i, ",".join(p.names), ", ".join(str(v) for v in p.values)))
-    w.append("int Find(const char* name) {\n  for (int i = 0; i < %d; ++i)\n"
-             "    if (PropertyNameMatches(kNames[i], name)) return i;\n  return -1;\n}\n\n" % len(auto.properties))
-    w.append("[[noreturn]] void Raise(int line, int code, const char* text) {\n"
-             "  ERROR_raise(\"%s\", line, code, \"%%s\", text);\n}\n\n" % src)
-    w.append("%s* Unjournalled() {\n  return static_cast<%s*>(ClassInitializer::GetUnjournalledInterface(\"%s\"));\n"
-             "}\n%s* Journalled() {\n  return static_cast<%s*>(ClassInitializer::GetJournalledInterface(\"%s\"));\n"
-             "}\n\n}  // namespace\n\n" % (iface, iface, auto.journal_class, iface, iface, auto.journal_class))
-    # Read: the value of property index, from the getter when there is an object.
-    w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index) {\n"
-             "  switch (index) {\n" % cls)
-    for i, p in enumerate(auto.properties):
-        w.append("    case %d: {\n" % i)
-        getter = slots.get(p.get_slot)
-        call = "Unjournalled()->%s(%s, &v)" % (getter.suffix, self_arg) if getter else None
-        if p.kind == "records":
-            w.append("      return std::make_unique<Property::Integer>();\n    }\n")
-            continue
-        vtype = {"logical": "logical", "int": "int", "double": "double", "string": "char*", "tag": "tag_t",
-                 "subobject": "void*"}.get(p.kind)
-        if p.kind == "enum":
-            vtype = auto.enums[getter.arguments[0].type]
-        if p.kind == "subobject":
-            vtype = "%s*" % record_type(auto, getter.arguments[0].type)
-        w.append("      %s v{};\n      if (object != nullptr) {\n        const int code = %s;\n"
-                 "        if (code != 0) Raise(__LINE__, code, \"prop err\");\n      }\n" % (vtype, call))
-        make = {
-            "logical": "auto out = std::make_unique<Property::Logical>();\n      out->SetValue(v);\n",
-            "int": "auto out = std::make_unique<Property::Integer>();\n      out->SetValue(v);\n",
-            "double": "auto out = std::make_unique<Property::Double>();\n      out->SetValue(v);\n",
-            "string": "auto out = std::make_unique<Property::String>();\n      out->SetValue(v);\n"
-                      "      SM_free(v);\n",
-            "tag": "auto out = std::make_unique<Property::Tag>();\n      out->SetTag(v);\n",
-            "enum": "auto out = std::make_unique<Property::Enum>(&Table%d());\n"
-                    "      out->SetValue(static_cast<int>(v));\n" % i,
-            "subobject": "auto out = std::make_unique<Property::Subobject>();\n"
-                         "      out->SetClassName(\"%s\");\n      out->SetSubobject(v);\n" % (
-                             p.subobject_class or ""),
-        }[p.kind]
-        w.append("      %s      return out;\n    }\n" % make)
-    w.append("    default:\n      return nullptr;\n  }\n}\n\n")
-    w.append("std::unique_ptr<Property::Value> %s::GetOneProperty(OM::Object* object, const char* name) {\n"
-             "  if (object == nullptr) Raise(__LINE__, 68, \"null ptr\");\n  const int index = Find(name);\n"
-             "  if (index < 0) return PropertyMapper::GetSuperclassOwner(this)->GetOneProperty(object, name);\n"
-             "  return Read(object, index);\n}\n\n" % cls)
-    w.append("void %s::GetAllProperties(OM::Object* object, Property::List& list) {\n"
-             "  for (int i = 0; i < %d; ++i) list.SetValue(kNames[i], Read(object, i));\n"
-             "  PropertyMapper::GetSuperclassOwner(this)->GetAllProperties(object, list);\n}\n\n" % (
-                 cls, len(auto.properties)))
-    w.append("void %s::SetAllProperties(OM::Object* object, const Property::List& list) {\n" % cls)
-    for p in auto.properties:
-        if p.readonly is None:
-            w.append("  if (const Property::Value* v = list.GetProperty(\"%s\")) SetOneProperty(object, \"%s\", *v);\n"
-                     % (p.name, p.name))
-    w.append("  PropertyMapper::GetSuperclassOwner(this)->SetAllProperties(object, list);\n}\n\n")
-    w.append("void %s::SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) {\n"
-             "  const int index = Find(name);\n  int code = 0;\n  switch (index) {\n" % cls)
-    for i, p in enumerate(auto.properties):
-        if p.readonly == "ignored":
-            w.append("    case %d:\n      return;\n" % i)
-        elif p.readonly is None:
-            setter = slots[p.set_slot]
-            a = setter.arguments[0]
-            read = {
-                "logical": "static_cast<const Property::Logical&>(value).GetLogical()",
-                "int": "static_cast<const Property::Integer&>(value).GetInteger()",
-                "double": "static_cast<const Property::Double&>(value).GetDouble()",
-                "string": "static_cast<const Property::String&>(value).GetString()",
-                "tag": "static_cast<const Property::Tag&>(value).GetTag()",
-                "enum": "static_cast<%s>(static_cast<const Property::Enum&>(value).GetEnum())" % (
-                    auto.enums.get(a.type, "int")),
-            }[p.kind]
-            kind = {"logical": "Logical", "int": "Integer", "double": "Double", "string": "String", "tag": "Tag",
-                    "enum": "Enum"}[p.kind]
-            w.append("    case %d:\n      if (value.GetKind() != Property::Kind::%s) "
-                     "Raise(__LINE__, 3520001, \"prop err\");\n"
-                     "      code = Journalled()->%s(%s, %s);\n      break;\n" % (
-                         i, kind, setter.suffix, self_arg, read))
-    w.append("    default:\n      PropertyMapper::GetSuperclassOwner(this)->SetOneProperty(object, name, value);\n"
-             "      return;\n  }\n  if (code != 0) Raise(__LINE__, code, \"prop err\");\n}\n\n")
-    w.append("namespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (
-        cls, auto.journal_class))
     return "".join(w)
 
 

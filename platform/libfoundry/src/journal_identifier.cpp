@@ -1,5 +1,5 @@
 // Journal identifiers of objects: "<class>|F|<file name>|<sub-file id>" for
-// objects of a file, "<class>|S|<session>|<tag>" for the others.
+// persistent objects of a file, "<class>|S|<session>|<tag>" for the others.
 
 #include "foundry/journal_identifier.h"
 
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "foundry/file.h"
+#include "om_internal.h"
 
 namespace Vorn::OM {
 
@@ -56,7 +57,10 @@ UString AskJournalIdentifier(const OM_object_t* object) {
   const tag_t tag = OM_ask_object_tag(object);
   OM_file_t* file = OM_ask_file_of_object(object);
   const unsigned sub = tag != 0 ? TAG_ask_sub_file_id_of_tag(tag) : 0;
-  if (file != nullptr && sub != 0)
+  // A transient object is never saved with its file: only this session has it.
+  const ClassInfo* cls = FindClass(OM_ask_object_class(object));
+  const bool transient = cls != nullptr && cls->isTransient();
+  if (file != nullptr && sub != 0 && !transient)
     return UString(ClassOf(object) + "|F|" + OM_ask_file_name(file) + "|" + std::to_string(sub));
   return UString(ClassOf(object) + "|S|" + Session() + "|" + std::to_string(tag));
 }

@@ -239,6 +239,16 @@ std::vector<const JAM_type_class_s*> Chain(const char* class_name, bool with_bas
 }
 }  // namespace
 
+bool RelatedClasses(const char* a, const char* b) {
+  const std::string x = Text(a), y = Text(b);
+  if (x == y) return true;
+  for (const JAM_type_class_s* c : Chain(a, true))
+    if (c->name == y) return true;
+  for (const JAM_type_class_s* c : Chain(b, true))
+    if (c->name == x) return true;
+  return false;
+}
+
 int PropertyAccessorCount(const char* class_name, bool with_bases) {
   int n = 0;
   for (const JAM_type_class_s* c : Chain(class_name, with_bases)) n += static_cast<int>(c->accessors.size());

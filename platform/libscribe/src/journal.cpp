@@ -1,158 +1,30 @@
-// The recorder: open calls, their arguments as journal values, the object
-// table of journal ids, pauses, and the journal of top-level records.
+// The recorder: open calls and their arguments as journal values (the
+// object table and the journal itself are in journal_objects.cpp).
 
 #include <cstring>
 
+#include "foundry/errors.h"
 #include "foundry/memory.h"
-#include "foundry/journal_identifier.h"
 #include "foundry/text.h"
 #include "scribe/jam.h"
 #include "scribe_state.h"
-
-namespace Vorn::JAM {
-
-namespace detail {
-
-State& S() {
-  static State state;
-  return state;
-}
-
-ObjectEntry* Entry(int id) {
-  State& s = S();
-  return id >= 1 && id <= static_cast<int>(s.objects.size()) ? &s.objects[id - 1] : nullptr;
-}
-
-namespace {
-int Add(ObjectEntry entry) {
-  State& s = S();
-  entry.id = static_cast<int>(s.objects.size()) + 1;
-  s.objects.push_back(entry);
-  return entry.id;
-}
-}  // namespace
-
-void Bind(int id, unsigned long long value) {
-  State& s = S();
-  ObjectEntry* e = Entry(id);
-  if (e == nullptr) return;
-  if (e->bound) {
-    auto it = s.alive.find({e->pointer, e->value});
-    if (it != s.alive.end() && it->second == id) s.alive.erase(it);
-  }
-  e->value = value;
-  e->bound = value != 0;
-  e->alive = true;
-  if (value != 0) {
-    s.alive[{e->pointer, value}] = id;
-    if (!e->cls.empty()) NoteObjectClass(value, e->cls);
-  }
-}
-
-int NewResultId(bool pointer, unsigned long long value, const std::string& cls) {
-  ObjectEntry e;
-  e.cls = cls;
-  e.pointer = pointer;
-  const int id = Add(e);
-  Bind(id, value);
-  return id;
-}
-
-int IdOf(bool pointer, unsigned long long value, const std::string& cls) {
-  if (value == 0) return 0;
-  State& s = S();
-  auto it = s.alive.find({pointer, value});
-  if (it != s.alive.end()) return it->second;
-  ObjectEntry e;
-  e.cls = cls;
-  e.pointer = pointer;
-  if (!pointer) {
-    // An object from before the journal: found again by its identifier.
-    e.how = "known";
-    e.identifier = Vorn::OM::AskJournalIdentifierOfTag(static_cast<tag_t>(value)).str();
-    if (e.identifier.empty()) e.how = "unknown";
-  } else {
-    e.how = "unknown";
-  }
-  const int id = Add(e);
-  Bind(id, value);
-  return id;
-}
-
-void NoteObjectClass(unsigned long long value, const std::string& cls) { S().classes_of_objects[value] = cls; }
-
-std::string ObjectClass(unsigned long long value) {
-  auto it = S().classes_of_objects.find(value);
-  return it != S().classes_of_objects.end() ? it->second : std::string();
-}
-
-void CloseAbandoned(int code) { CloseOpenCallsAbove(0, code); }
-
-}  // namespace detail
-
-void CloseOpenCallsAbove(int depth, int code) {
-  using namespace detail;
-  State& s = S();
-  if (depth < 0) depth = 0;
-  while (static_cast<int>(s.open.size()) > depth) {
-    OpenCall call = std::move(s.open.back());
-    s.open.pop_back();
-    if (!call.stored) continue;
-    call.record.code = code;
-    call.record.closed = true;
-    call.record.abandoned = true;
-    OpenCall* parent = nullptr;
-    for (auto it = s.open.rbegin(); it != s.open.rend(); ++it)
-      if (it->stored) {
-        parent = &*it;
-        break;
-      }
-    if (parent != nullptr)
-      parent->record.children.push_back(std::move(call.record));
-    else
-      s.journal.push_back(std::move(call.record));
-  }
-  if (depth == 0) s.claimed_pending = false;
-}
-
-using namespace detail;
-
-void JournalPauser::AddPause() { ++S().pauses; }
-
-void JournalPauser::RemovePause() {
-  if (S().pauses > 0) --S().pauses;
-}
-
-int JournalPauser::PauseCount() { return S().pauses; }
-
-const std::vector<CallRecord>& Journal() { return S().journal; }
-
-void ClearJournal() {
-  State& s = S();
-  s.journal.clear();
-  s.objects.clear();
-  s.alive.clear();
-  s.replayed_codes.clear();
-}
-
-int OpenDepth() { return static_cast<int>(S().open.size()); }
-
-std::string SignatureOf(const CallRecord& r) {
-  static const char* const kinds[] = {"tag", "tags", "ptr", "ptrs", "enum", "int", "double",
-                                      "doubles", "logical", "string", "utf8", "struct", "structs"};
-  std::string sig = r.class_name + "|" + std::to_string(r.kind) + "|" + r.journal_name + "|" +
-                    (r.has_this ? (r.this_is_ptr ? "P" : "T") : "-");
-  for (const Argument& a : r.arguments)
-    sig += "|" + std::to_string(static_cast<int>(a.direction)) + kinds[static_cast<int>(a.kind)] + ":" + a.name;
-  return sig;
-}
-
-}  // namespace Vorn::JAM
 
 using namespace Vorn::JAM;
 using namespace Vorn::JAM::detail;
 
 namespace {
+
+int g_fail_at = 0;
+int g_calls = 0;
+
+// Every recorder call passes here: a test may make one of them fail.
+void Tick() {
+  ++g_calls;
+  if (g_fail_at != 0 && g_calls == g_fail_at) {
+    g_fail_at = 0;
+    throw Vorn::Error::Severe(FOUNDRY_ERR_FOREIGN, "recorder call failed", __FILE__, __LINE__);
+  }
+}
 
 // The record arguments go to, or null when the call is not stored.
 CallRecord* Current() {
@@ -163,6 +35,7 @@ CallRecord* Current() {
 
 // The record of an argument, or null: out of order marks the record.
 CallRecord* ForArgument() {
+  Tick();
   CallRecord* r = Current();
   if (r != nullptr && S().open.back().arguments_closed) {
     r->protocol_error = JAM_ERR_unbalanced_call;
@@ -203,6 +76,8 @@ void Open(JAM_type_class_s* cls, int kind, const char* name, JAM_replay_fn_t rep
     ++k;
   }
   s.open.push_back(std::move(call));
+  // A failure here leaves the call open, for the wrapper's end to close.
+  Tick();
 }
 
 // Reads a result or output when the call ends with code 0.
@@ -422,6 +297,14 @@ void JAM_in_struct_array(JAM_type_struct_s* structure, int count, const void* va
 namespace {
 void Result(Direction d, ArgKind k, const std::string& type, void* address, void* count, const char* name,
             int per = 0) {
+  State& s = S();
+  // A call that is not stored still notes the classes of the objects it
+  // hands out (no ids, no binding), for traversal and printing.
+  if (!s.open.empty() && !s.open.back().stored && !s.open.back().arguments_closed) {
+    Tick();
+    if (k == ArgKind::Tag || k == ArgKind::Ptr) Add(&s.open.back().record, d, k, type, name).address = address;
+    return;
+  }
   if (CallRecord* r = ForArgument()) {
     Argument& a = Add(r, d, k, type, name);
     a.address = address;
@@ -477,13 +360,16 @@ void JAM_destroy_ptr(const void* object) {
 }
 
 void JAM_end_of_arguments(void) {
+  Tick();
   State& s = S();
   if (s.open.empty()) return;
   if (s.open.back().arguments_closed && s.open.back().stored)
     s.open.back().record.protocol_error = JAM_ERR_unbalanced_call;
   s.open.back().arguments_closed = true;
   const CallRecord& r = s.open.back().record;
-  if (s.open.back().stored && r.replay != nullptr) s.callbacks[SignatureOf(r)] = r.replay;
+  // Each callback stands for one signature: learned the first time only.
+  if (s.open.back().stored && r.replay != nullptr && s.callbacks_known.insert(r.replay).second)
+    s.callbacks[SignatureOf(r)] = r.replay;
 }
 
 void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* template_class) {
@@ -498,11 +384,21 @@ void JAM_AssociateTemplateTypeClass(const void* object, JAM_type_class_s* templa
 }
 
 int JAM_end_call(int code) {
+  Tick();
   State& s = S();
   if (s.open.empty()) return JAM_ERR_unbalanced_call;
   OpenCall call = std::move(s.open.back());
   s.open.pop_back();
-  if (!call.stored) return 0;
+  if (!call.stored) {
+    for (const Argument& a : call.record.arguments) {
+      if (code != 0 || a.address == nullptr) continue;
+      const unsigned long long value = a.kind == ArgKind::Tag
+                                           ? *static_cast<tag_t*>(a.address)
+                                           : reinterpret_cast<unsigned long long>(*static_cast<void**>(a.address));
+      if (value != 0 && !a.type.empty()) NoteObjectClass(value, a.type);
+    }
+    return 0;
+  }
   CallRecord& record = call.record;
   record.code = code;
   record.closed = true;
@@ -541,6 +437,13 @@ int JAM_end_call(int code) {
     if (s.printing && s.open.empty()) PrintAfterCall(s.journal.back());
   }
   return 0;
+}
+
+int JAMX_fail_recorder_call(int k) {
+  const int calls = g_calls;
+  g_calls = 0;
+  g_fail_at = k > 0 ? k : 0;
+  return calls;
 }
 
 void JAM_exclude_from_autotest_print(tag_t tag) { S().excluded.insert(tag); }

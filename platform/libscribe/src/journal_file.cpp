@@ -66,7 +66,7 @@ void Define(std::string& out, int id, std::set<int>& defined) {
   } else if (e->how == "known") {
     out += "obj " + Ref(id) + " known " + Quote(e->cls) + " " + Quote(e->identifier) + "\n";
   } else {
-    out += "obj " + Ref(id) + " unknown " + Quote(e->cls) + "\n";
+    out += "obj " + Ref(id) + " unknown " + (e->pointer ? "ptr " : "tag ") + Quote(e->cls) + "\n";
   }
 }
 
@@ -149,6 +149,7 @@ namespace {
 // Splits a line into tokens; quoted tokens keep a leading '"' marker and
 // their unescaped text. False for a malformed quote or escape.
 bool Tokens(const std::string& line, std::vector<std::string>& out) {
+  out.clear();
   size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ') {
@@ -202,6 +203,7 @@ struct Loader {
   std::vector<ObjectEntry> objects;
   std::map<long long, int> ids;  // file id -> new id
   std::vector<CallRecord*> open;
+  std::set<std::string> known;  // classes checked and declared
   int failure = 0;
 
   bool Fail(int code = JAM_ERR_unbalanced_call) {
@@ -246,6 +248,10 @@ struct Loader {
     if (t.size() < 2 || t[0] != '@' || !Int(t.substr(1), &k) || k <= 0) return false;
     auto it = ids.find(k);
     if (it != ids.end()) {
+      // An object goes only where its class fits: never one record as another's.
+      const ObjectEntry& e = objects[it->second - 1];
+      if (!cls.empty() && !e.cls.empty() && (e.pointer != pointer || !Vorn::JAM::RelatedClasses(e.cls.c_str(), cls.c_str())))
+        return false;
       *id = it->second;
       return true;
     }
@@ -326,7 +332,9 @@ struct Loader {
           return false;
         break;
       case ArgKind::Struct:
-        if (!List(t, 4, static_cast<long long>(t.size()) - 6, &items) || items.empty() || items.size() > 16)
+        // Exactly the doubles of the structure the type names.
+        if (!List(t, 4, static_cast<long long>(t.size()) - 6, &items) || items.empty() ||
+            static_cast<int>(items.size()) != Vorn::JAM::StructDoubles(JAM_lookup_struct(a.type.c_str())))
           return false;
         for (const std::string& item : items) {
           if (!Real(item, &x)) return false;
@@ -340,7 +348,9 @@ struct Loader {
         size_t at = 5;
         if (!Int(t[4], &n)) return false;
         if (a.kind == ArgKind::Structs) {
-          if (t.size() < 6 || !Int(t[5], &per) || per < 1 || per > 16) return false;
+          if (t.size() < 6 || !Int(t[5], &per) || per < 1 ||
+              per != Vorn::JAM::StructDoubles(JAM_lookup_struct(a.type.c_str())))
+            return false;
           at = 6;
           a.ints.push_back(per);
         }
@@ -373,8 +383,9 @@ struct Loader {
                  Ref(t[4], false, "", false, &id) && Quoted(t[5], &e.identifier)) {
         e.how = "known";
         e.owner = static_cast<int>(id);
-      } else if (t[2] == "unknown" && t.size() == 4 && Quoted(t[3], &e.cls)) {
+      } else if (t[2] == "unknown" && t.size() == 5 && (t[3] == "tag" || t[3] == "ptr") && Quoted(t[4], &e.cls)) {
         e.how = "unknown";
+        e.pointer = t[3] == "ptr";
       } else {
         return false;
       }
@@ -387,7 +398,12 @@ struct Loader {
       for (int i = 0; i < 3; ++i)
         if (t[2] == kCallKinds[i]) kind = i;
       if (kind < 0) return false;
-      if (!Vorn::JAM::FileInitializer::IsKnown(a.c_str())) return Fail(JAM_ERR_no_replay_callback);
+      if (known.count(a) == 0) {
+        if (!Vorn::JAM::FileInitializer::IsKnown(a.c_str())) return Fail(JAM_ERR_no_replay_callback);
+        // Declared now, so that its bases are known to the class checks.
+        Vorn::JAM::FileInitializer::Initialize(a.c_str());
+        known.insert(a);
+      }
       CallRecord r;
       r.class_name = a;
       r.journal_name = b;
@@ -403,7 +419,7 @@ struct Loader {
     if (w == "java") return t.size() == 3 && Quoted(t[1], &r.java_name) && Quoted(t[2], &r.java_signature);
     if (w == "subst") return t.size() == 2 && Quoted(t[1], &r.substitution);
     if (w == "this") {
-      if (t.size() != 3 || (t[1] != "tag" && t[1] != "ptr") || !Ref(t[2], false, "", false, &id) || id == 0)
+      if (t.size() != 3 || (t[1] != "tag" && t[1] != "ptr") || !Ref(t[2], false, r.class_name, t[1] == "ptr", &id))
         return false;
       r.has_this = true;
       r.this_is_ptr = t[1] == "ptr";
@@ -457,9 +473,9 @@ int JAMX_journal_load(const char* path) {
   std::string line;
   if (!std::getline(file, line) || line != "SCRIBE-JOURNAL 1") return JAM_ERR_unbalanced_call;
   Loader loader;
+  std::vector<std::string> tokens;
   while (std::getline(file, line)) {
     if (!line.empty() && line[0] == '#') continue;
-    std::vector<std::string> tokens;
     if (!Tokens(line, tokens) || !loader.Line(tokens)) return loader.failure != 0 ? loader.failure : JAM_ERR_unbalanced_call;
   }
   // A file that ends inside a record was cut short.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "scribe/interfaces.h"
 #include "scribe/jam.h"
@@ -26,8 +27,9 @@ struct Tables {
   IJAInterface* unjournaled = nullptr;
 };
 
-std::map<std::string, Tables>& Registry() {
-  static std::map<std::string, Tables> registry;
+// Looked up by the caller's text without making a string of it.
+std::map<std::string, Tables, std::less<>>& Registry() {
+  static std::map<std::string, Tables, std::less<>> registry;
   return registry;
 }
 
@@ -156,13 +158,13 @@ IJAInterface* StubFor(const std::string& name) {
 }
 
 IJAInterface* Lookup(const char* name, bool journaled) {
-  const std::string key = name != nullptr ? name : "";
+  const std::string_view key = name != nullptr ? name : "";
   auto it = Registry().find(key);
   if (it != Registry().end()) {
     IJAInterface* table = journaled ? it->second.journaled : it->second.unjournaled;
     if (table != nullptr) return table;
   }
-  return StubFor(key);
+  return StubFor(std::string(key));
 }
 
 }  // namespace
@@ -171,7 +173,7 @@ IJAInterface* Lookup(const char* name, bool journaled) {
 // the one before it answers again.
 ClassInitializer::ClassInitializer(const char* class_name, IJAInterface* journaled, IJAInterface* unjournaled)
     : name_(class_name) {
-  Tables& entry = Registry()[class_name];
+  Tables& entry = Registry()[std::string(class_name)];
   previous_journaled_ = entry.journaled;
   previous_unjournaled_ = entry.unjournaled;
   entry = Tables{journaled, unjournaled};
@@ -181,7 +183,7 @@ ClassInitializer::~ClassInitializer() {
   if (!previous_journaled_ && !previous_unjournaled_)
     Registry().erase(name_);
   else
-    Registry()[name_] = Tables{previous_journaled_, previous_unjournaled_};
+    Registry()[std::string(name_)] = Tables{previous_journaled_, previous_unjournaled_};
 }
 
 IJAInterface* ClassInitializer::GetJournalledInterface(const char* class_name) { return Lookup(class_name, true); }
@@ -191,7 +193,7 @@ IJAInterface* ClassInitializer::GetUnjournalledInterface(const char* class_name)
 }
 
 bool ClassInitializer::IsRegistered(const char* class_name) {
-  auto it = Registry().find(class_name != nullptr ? class_name : "");
+  auto it = Registry().find(std::string_view(class_name != nullptr ? class_name : ""));
   return it != Registry().end() && it->second.journaled != nullptr;
 }
 

@@ -187,14 +187,17 @@ int ReplayOne(const CallRecord& r) {
   State& s = S();
   JAM_replay_fn_t callback = r.replay;
   if (callback == nullptr) {
+    // A class declares its callbacks when it is first used.
+    FileInitializer::Initialize(r.class_name.c_str());
     auto it = s.callbacks.find(SignatureOf(r));
     if (it != s.callbacks.end()) callback = it->second;
   }
   if (callback == nullptr) return JAM_ERR_no_replay_callback;
   Call call;
   if (r.has_this) {
-    const unsigned long long self = Resolve(r.this_id);
-    if (self == 0) return JAM_ERR_unresolved_object;
+    // A null object stays null; any other must be found again.
+    const unsigned long long self = r.this_id != 0 ? Resolve(r.this_id) : 0;
+    if (self == 0 && r.this_id != 0) return JAM_ERR_unresolved_object;
     if (r.this_is_ptr)
       call.object = reinterpret_cast<void*>(self);
     else
@@ -206,9 +209,12 @@ int ReplayOne(const CallRecord& r) {
     if (!Fill(r.arguments[j], slots[j], elements[j])) return JAM_ERR_unresolved_object;
   call.arguments = elements.data();
   call.argument_count = static_cast<int>(elements.size());
-  s.replaying = &r;
+  // The record the callback's call stands for, forgotten however it ends.
+  struct Replaying {
+    explicit Replaying(const CallRecord* r) { S().replaying = r; }
+    ~Replaying() { S().replaying = nullptr; }
+  } replaying(&r);
   callback(call);
-  s.replaying = nullptr;
   for (size_t j = 0; j < r.arguments.size(); ++j) Release(r.arguments[j], slots[j]);
   return call.result_code;
 }

@@ -46,6 +46,7 @@ struct State {
   std::set<tag_t> excluded;
   std::set<int> claimed_codes;
   std::map<std::string, JAM_replay_fn_t> callbacks;  // signature -> callback
+  std::set<JAM_replay_fn_t> callbacks_known;         // already in callbacks
   std::map<unsigned long long, std::string> classes_of_objects;
   // Replay: the record the next top-level call stands for.
   const CallRecord* replaying = nullptr;

@@ -29,6 +29,7 @@
 #include "sketch/builders/sketch_builder_internal.h"
 #include "vorn/DOP_loc_by_point.h"
 #include "vorn/DOP_location.h"
+#include "vorn/DOP_orientation.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/DOP_ui_services.h"
 #include "vorn/PDATUM_csys_evaluator.h"

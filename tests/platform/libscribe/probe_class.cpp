@@ -257,6 +257,52 @@ int Outer(Thing** made) {
               });
 }
 
+int Report(int seed, int* i, double* d, logical* l, int* e, char** s, double p[3], int* count, tag_t** tags,
+           char** out, int* points, double** values) {
+  return Wrap("Report",
+              [](Call& c) {
+                auto& a = c.arguments;
+                a[7].count_pointer = &a[7].count;
+                a[10].count_pointer = &a[10].count;
+                c.result_code = Report(*static_cast<int*>(a[0].value), static_cast<int*>(a[1].value),
+                                       static_cast<double*>(a[2].value), static_cast<logical*>(a[3].value),
+                                       static_cast<int*>(a[4].value), static_cast<char**>(a[5].value),
+                                       static_cast<double*>(a[6].value), a[7].count_pointer,
+                                       static_cast<tag_t**>(a[7].value), static_cast<char**>(a[8].value),
+                                       a[10].count_pointer, static_cast<double**>(a[10].value));
+              },
+              [&] {
+                JAM_in_int(&seed, "seed");
+                JAM_result_int(i, "i");
+                JAM_result_double(d, "d");
+                JAM_result_logical(l, "l");
+                JAM_result_enum(Colour(), e, "e");
+                JAM_result_string(s, "s");
+                JAM_result_struct(JAM_lookup_struct("Point3d"), p, "p");
+                JAM_result_tag_array(Cls(), count, tags, "tags", 0);
+                JAM_out_string(out, "out");
+                JAM_in_int(&seed, "late");  // stays an input: recorded in its place
+                JAM_out_struct_array(JAM_lookup_struct("Point3d"), points, values, "points");
+              },
+              [&] {
+                *i = seed;
+                *d = seed / 3.0;
+                *l = seed % 2 == 1;
+                *e = 2;
+                *s = SM_string_copy(("s" + std::to_string(seed)).c_str());
+                p[0] = seed, p[1] = -seed, p[2] = 0.5;
+                *count = 2;
+                *tags = static_cast<tag_t*>(SM_alloc(2 * sizeof(tag_t)));
+                (*tags)[0] = 9000 + static_cast<tag_t>(seed);
+                (*tags)[1] = 0;
+                *out = SM_string_copy("out");
+                *points = 1;
+                *values = static_cast<double*>(SM_alloc(3 * sizeof(double)));
+                (*values)[0] = 1, (*values)[1] = 2, (*values)[2] = seed;
+                return Adapter("report " + std::to_string(seed));
+              });
+}
+
 int OutOfOrder() {
   int late = 3;
   int code = 0;
@@ -266,6 +312,48 @@ int OutOfOrder() {
   code = Adapter("out of order");
   JAM_end_call(code);
   return code;
+}
+
+}  // namespace probe
+
+namespace probe {
+
+namespace {
+
+tag_t g_child = 0, g_reference = 0;
+
+int GetTagOf(tag_t self, const char* name, JAM_type_class_s* cls, tag_t value, JAM_replay_fn_t replay, tag_t* out) {
+  JAM_start_property_call(ParentClass(), 1, name, replay);
+  JAM_this(self);
+  JAM_result_tag(cls, out, "value");
+  JAM_end_of_arguments();
+  *out = value;
+  JAM_end_call(0);
+  return 0;
+}
+
+void ReplayChild(Vorn::JAM::Call& c) {
+  c.result_code = GetTagOf(c.tag, "Child", JAM_create_class("Test.Child", "TaggedObject"), g_child, &ReplayChild,
+                           static_cast<tag_t*>(c.arguments[0].value));
+}
+
+void ReplayReference(Vorn::JAM::Call& c) {
+  c.result_code = GetTagOf(c.tag, "Reference", JAM_create_class("Test.Other", "TaggedObject"), g_reference,
+                           &ReplayReference, static_cast<tag_t*>(c.arguments[0].value));
+}
+
+}  // namespace
+
+JAM_type_class_s* ParentClass() {
+  static JAM_type_class_s* cls = JAM_create_class("Test.Parent", "Builder");
+  return cls;
+}
+
+void DeclareParent(tag_t child, tag_t reference) {
+  g_child = child;
+  g_reference = reference;
+  JAM_declare_tag_property_accessor(ParentClass(), "Child", &ReplayChild, 0, 1);
+  JAM_declare_tag_property_accessor(ParentClass(), "Reference", &ReplayReference, 0, 0);
 }
 
 }  // namespace probe

@@ -43,9 +43,19 @@ int UseThing(Thing* thing);
 int DropThing(Thing* thing);
 // The adapter of Outer calls MakeThing journaled, so it is Outer's child.
 int Outer(Thing** made);
+// One result of every other kind: values from the counter given.
+int Report(int seed, int* i, double* d, logical* l, int* e, char** s, double p[3], int* count, tag_t** tags,
+           char** out, int* points, double** values);
 // Records an input after the argument list closed.
 int OutOfOrder();
 // Thing storage is reused: MakeThing hands out the same address after DropThing.
 void Reset();
 
+}  // namespace probe
+
+namespace probe {
+// "Test.Parent" with a child property (flag 1) and a reference (flag 0):
+// the getters' replay callbacks answer the tags given.
+void DeclareParent(tag_t child, tag_t reference);
+JAM_type_class_s* ParentClass();
 }  // namespace probe

@@ -102,3 +102,30 @@ TEST(Declare, PropertyNamesMatchWithoutCaseAndInTheirLowerForm) {
 }
 
 }  // namespace
+
+#include "probe_class.h"
+#include "scribe/jam_journal.h"
+
+namespace {
+
+std::vector<std::pair<tag_t, bool>>& Initialised() {
+  static std::vector<std::pair<tag_t, bool>> calls;
+  return calls;
+}
+
+TEST(Declare, TraversalRunsEachChildsInitialisationOnceWithTheFlag) {
+  JAMX_journal_clear();
+  probe::DeclareParent(501, 502);
+  JAM_register_initialisation_function("Test.Child", [](tag_t t, bool d) { Initialised().emplace_back(t, d); });
+  JAM_register_initialisation_function("Test.Other", [](tag_t t, bool d) { Initialised().emplace_back(t, d); });
+  JAM_traverse_builder_objects(probe::ParentClass(), 500, true);
+  EXPECT_EQ(Initialised(), (std::vector<std::pair<tag_t, bool>>{{501, true}}));
+  Initialised().clear();
+  JAM_traverse_builder_objects(probe::ParentClass(), 500, false);
+  EXPECT_EQ(Initialised(), (std::vector<std::pair<tag_t, bool>>{{501, false}}));
+  // Reading the children through their getters journals nothing.
+  EXPECT_EQ(JAMX_journal_count(), 0);
+  EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
+}
+
+}  // namespace

@@ -93,6 +93,11 @@ TEST_F(JournalFile, DamagedFilesAreRefusedAndTheJournalKept) {
        JAM_ERR_unbalanced_call},
       {"raw address", head + "call 1 method \"Test.Probe\" \"UseThing\"\nin ptr \"Test.Thing\" \"thing\" 140737\nend 0\n",
        JAM_ERR_unbalanced_call},
+      {"short structure", head + "call 1 method \"Test.Probe\" \"EchoPoint\"\nin struct \"Point3d\" \"point\" [ 1 2 ]\nend 0\n",
+       JAM_ERR_unbalanced_call},
+      {"structures of another size", head + "call 1 method \"Test.Probe\" \"EchoPoints\"\n"
+                                            "in structs \"Point3d\" \"points\" 1 2 [ 1 2 ]\nend 0\n",
+       JAM_ERR_unbalanced_call},
       {"bad escape", head + "call 1 method \"Test.Probe\" \"EchoString\"\nin string \"\" \"text\" \"a\\q\"\nend 0\n",
        JAM_ERR_unbalanced_call},
       {"not a number", head + "call 1 method \"Test.Probe\" \"EchoInt\"\nin int \"\" \"value\" 4x\nend 0\n",
@@ -102,7 +107,17 @@ TEST_F(JournalFile, DamagedFilesAreRefusedAndTheJournalKept) {
       {"unknown statement", head + "call 1 method \"Test.Probe\" \"EchoInt\"\nrun \"/bin/sh\"\nend 0\n",
        JAM_ERR_unbalanced_call},
       {"statement outside a call", head + "in int \"\" \"value\" 4\n", JAM_ERR_unbalanced_call},
-      {"object defined twice", head + "obj @1 unknown \"Test.Thing\"\nobj @1 unknown \"Test.Thing\"\n",
+      {"object defined twice", head + "obj @1 unknown ptr \"Test.Thing\"\nobj @1 unknown ptr \"Test.Thing\"\n",
+       JAM_ERR_unbalanced_call},
+      {"object of another class", head + "call 1 method \"Test.Probe\" \"MakeThing\"\n"
+                                         "result ptr \"Test.Thing\" \"thing\" @1\nend 0\n"
+                                         "call 2 method \"Test.Probe\" \"UseThing\"\n"
+                                         "in ptr \"Test.Probe\" \"thing\" @1\nend 0\n",
+       JAM_ERR_unbalanced_call},
+      {"a pointer as a tag", head + "call 1 method \"Test.Probe\" \"MakeThing\"\n"
+                                    "result ptr \"Test.Thing\" \"thing\" @1\nend 0\n"
+                                    "call 2 method \"Test.Probe\" \"EchoTag\"\n"
+                                    "in tag \"Test.Thing\" \"tag\" @1\nend 0\n",
        JAM_ERR_unbalanced_call},
   };
   for (const auto& row : rows) {

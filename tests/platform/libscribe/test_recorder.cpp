@@ -93,6 +93,35 @@ TEST_F(Recorder, EveryArgumentKindReplaysTheValueRecorded) {
   TEXT_free(text);
 }
 
+TEST_F(Recorder, EveryResultKindIsReadAtTheEndAndReplaysAlike) {
+  int i = 0, e = 0, count = 0, points = 0;
+  double d = 0, p[3] = {0, 0, 0};
+  logical l = false;
+  char *s = nullptr, *out = nullptr;
+  tag_t* tags = nullptr;
+  double* values = nullptr;
+  ASSERT_EQ(probe::Report(5, &i, &d, &l, &e, &s, p, &count, &tags, &out, &points, &values), 0);
+  SM_free(s), SM_free(out), SM_free(tags), SM_free(values);
+  char* recorded = JAMX_journal_record_text(0);
+  ASSERT_NE(recorded, nullptr);
+  const std::string text = recorded;
+  SM_free(recorded);
+  for (const char* line : {"result int \"\" \"i\" 5\n", "result double \"\" \"d\" 1.6666666666666667\n",
+                           "result logical \"\" \"l\" true\n", "result enum \"Test.Probe.Colour\" \"e\" 2\n",
+                           "result string \"\" \"s\" \"s5\"\n", "result struct \"Point3d\" \"p\" [ 5 -5 0.5 ]\n",
+                           "result tags \"Test.Probe\" \"tags\" 2 [ @1 0 ]\n", "out string \"\" \"out\" \"out\"\n",
+                           "in int \"\" \"late\" 5\n", "out structs \"Point3d\" \"points\" 1 3 [ 1 2 5 ]\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  // The replay writes the results into the callback's own slots, frees what
+  // the adapter handed out and binds the tag again.
+  EXPECT_EQ(SaveLoadReplay(), 0);
+  ASSERT_EQ(JAMX_journal_count(), 2);
+  char* replayed = JAMX_journal_record_text(1);
+  ASSERT_NE(replayed, nullptr);
+  EXPECT_EQ(std::string(replayed).substr(std::string(replayed).find('\n')), text.substr(text.find('\n')));
+  SM_free(replayed);
+}
+
 TEST_F(Recorder, AnIdDiesWithItsObjectAndTheAddressGetsANewOne) {
   Thing* first = nullptr;
   ASSERT_EQ(probe::MakeThing(&first), 0);
@@ -244,6 +273,29 @@ TEST_F(Recorder, AnObjectFromOutsideTheJournalIsNeverGuessedAtReplay) {
   EXPECT_EQ(JAMX_journal_replay(0, -1, true, &stopped), JAM_ERR_unresolved_object);
   EXPECT_EQ(stopped, 1);
   EXPECT_EQ(probe::Seen(), std::vector<std::string>{"int 1"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Recorder, TextsGoThroughTheSubstitutionOfTheClassNamed) {
+  JAM_type_class_s* expression = JAM_create_class("Test.Expression", "TaggedObject");
+  JAM_register_substitution_fn("Test.Expression", [](const char* in, int direction, char** out) {
+    *out = direction == 0 && std::string(in) == "p1" ? SM_string_copy("length") : nullptr;
+  });
+  const char* texts[] = {"p1", "p2"};
+  for (const char* text : texts) {
+    JAM_start_call(JAM_lookup_or_create_class("Test.Probe"), "SetText", nullptr);
+    JAM_use_string_substitution_fn(expression);
+    JAM_in_string(text, "text");
+    JAM_end_of_arguments();
+    JAM_end_call(0);
+  }
+  ASSERT_EQ(JAMX_journal_count(), 2);
+  EXPECT_EQ(Vorn::JAM::Journal()[0].substitution, "Test.Expression");
+  EXPECT_EQ(Vorn::JAM::Journal()[0].arguments[0].text, "length");
+  EXPECT_EQ(Vorn::JAM::Journal()[1].arguments[0].text, "p2");  // unchanged
 }
 
 }  // namespace

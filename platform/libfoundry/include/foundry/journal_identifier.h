@@ -3,7 +3,7 @@
 // a journal saved in one session can use to find the object again. An
 // object of a file is named by its class, its file's name and its
 // identifier within the file, which reading the file back keeps; any other
-// object (a transient builder) by its class, this process's session and its
+// object (a transient one, such as a builder) by its class, this process's session and its
 // tag, so another process never finds it.
 
 #include "foundry/om.h"

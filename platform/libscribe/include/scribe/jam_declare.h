@@ -92,6 +92,8 @@ JAM_find_object_fn_t FindObjectFunctionOf(const char* class_name);
 JAM_substitution_fn_t SubstitutionFunctionOf(const char* class_name);
 bool IsCreatorMethod(const char* collection_class, const char* method);
 int CreatorMethodCount();
+// One class is the other or derives from it along the journal bases.
+bool RelatedClasses(const char* a, const char* b);
 
 struct PropertyAccessor {
   const char* property;

@@ -37,6 +37,10 @@ const char* JAMX_test_print_text(void);
 void JAMX_test_print_end(void);
 // Runs the class's initialisation function for the builder.
 void JAMX_run_initialisation(const char* class_name, tag_t builder, logical defaults);
+// Fault injection: the k-th recorder call from now raises
+// FOUNDRY_ERR_FOREIGN as a severe error (0 stops). Answers how many recorder
+// calls were made since the last setting.
+int JAMX_fail_recorder_call(int k);
 // A code JAM_had_exception claims besides the manager's control range;
 // 0 forgets the added ones.
 void JAMX_claim_code(int code);

@@ -87,6 +87,13 @@ int OpenDepth();
 // an entry point's guard does when it takes an exception its wrapper could
 // not catch.
 void CloseOpenCallsAbove(int depth, int code);
+// The runtime tag or address a journal object id is bound to; 0 when it is
+// not bound or its object is gone.
+unsigned long long JournalObjectValue(int id);
+// Makes a replay callback known under its signature before any call is
+// seen: the type initialisers of the automation units name theirs, so that
+// a journal read back in a new process can be replayed.
+void RegisterReplayCallback(const char* signature, JAM_replay_fn_t callback);
 // The replay signature of a record: class, kind, name, argument kinds and names.
 std::string SignatureOf(const CallRecord& record);
 

@@ -42,6 +42,7 @@
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -897,10 +898,16 @@ void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComput
   }
 }
 
+// The feature's curves: entities of a curve type only (a part from outside
+// may name anything there; what is no curve is no output of this feature).
 std::vector<tag_t> IcurvesDevelopedCurves(ICURVES_parms* p) {
   std::vector<tag_t> out;
-  for (tag_t t : IcurvesTagsOf(p, ICURVES_parms::output_icurvesAttId))
-    if (t) out.push_back(t);
+  for (tag_t t : IcurvesTagsOf(p, ICURVES_parms::output_icurvesAttId)) {
+    if (!t || !RM_is_entity(t)) continue;
+    const int type = RM_ask_entity_type(t);
+    if (type == RM_type_line || type == RM_type_arc || type == RM_type_conic || type == RM_type_spline)
+      out.push_back(t);
+  }
   return out;
 }
 
@@ -1611,6 +1618,10 @@ void ICURVES_init_method(void) {
   FMI_set_fix_corruption(c, ICURVES_convert_to_collector);
   FMI_set_check(c, IcurvesCheck);
   FMI_set_delete_with_parent(c, IcurvesDeleteWithParent);
+  // A datum plane stands where a plane is named.
+  const char* const planes[] = {"Vorn::DPLANE"};
+  OM_declare_also_referenced(ICURVES_parms::plane1AttId, 1, planes);
+  OM_declare_also_referenced(ICURVES_parms::plane2AttId, 1, planes);
   RDEBUG_register_token("ICURVES_xml_VX_FACE_imprint_faces_2");
   RDEBUG_set_flag("ICURVES_xml_VX_FACE_imprint_faces_2", 0);
   RDEBUG_register_token("ICURVES_xml_VX_BODY_imprint_plane");

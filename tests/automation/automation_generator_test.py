@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""The generator refuses automation descriptions whose slots, overload
+numbers, owner slots or enumeration values disagree, with file and line.
+
+Usage: automation_generator_test.py path/to/brenfold_gen.py
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = None
+
+GOOD = """\
+automation Test.Widget
+  base TaggedObject
+  unit test_widget
+  prefix WIDGET
+  object tag
+  anchor Widget
+  signature 0x1234
+  own-enum Test.Widget.Mode JA_WIDGET_mode
+    member Off 0
+    member On 1
+  end
+  method 1 get_mode get "Mode"
+    result enum Test.Widget.Mode "mode"
+  method 2 set_mode set "Mode"
+    in enum Test.Widget.Mode "mode"
+  method 3 place_a method "Place" number 2
+    in int "a"
+  method 4 place_b method "Place" number 3
+    in double "b"
+  owner Test_WidgetPropertyOwner
+    property Mode enum get=1 set=2 names=Off,On values=0,1
+  end
+end
+"""
+
+
+def run(path, read=None):
+    """Runs the generator; with read, also returns the text of that written file."""
+    with tempfile.TemporaryDirectory() as out:
+        result = subprocess.run([sys.executable, GENERATOR, "--automation", "--out", out, path],
+                                capture_output=True, text=True)
+        if read is None:
+            return result
+        with open(os.path.join(out, read)) as f:
+            return result, f.read()
+
+
+class AutomationGeneratorTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def check(self, text, line, message, name="ja_test_widget_jam.drv"):
+        path = os.path.join(self.dir.name, name)
+        with open(path, "w") as f:
+            f.write(text)
+        result = run(path)
+        if line is None:
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("%s:%d: error: " % (path, line), result.stderr)
+        self.assertIn(message, result.stderr)
+
+    def test_a_good_description_is_generated(self):
+        self.check(GOOD, None, "")
+
+    def test_disagreements_are_refused_with_their_line(self):
+        rows = [
+            # (what is changed, replacement, line, message)
+            ("method 2 set_mode", "method 3 set_mode", 14, "stands at slot 2, not 3"),
+            ('method 3 place_a method "Place" number 2', 'method 3 place_a method "Place" number 0', 16,
+             "has number 0, but its 0-based position is 2"),
+            ('method 4 place_b method "Place" number 3', 'method 4 place_b method "Place"', 18, "needs its number"),
+            ("property Mode enum get=1 set=2", "property Mode enum get=2 set=2", 21, "is no property getter"),
+            ("property Mode enum get=1 set=2", "property Mode enum get=1 set=3", 21, "but its setter at slot 3 takes int"),
+            ("names=Off,On values=0,1", "names=Off,On values=0,0", 21, "gives one value twice"),
+            ("names=Off,On values=0,1", "names=Off,On values=0", 21, "of one length"),
+            ("    member On 1", "    member On 0", 10, "value 0 of Test.Widget.Mode given to two members"),
+            ('    in int "a"', '    in int "a"\n    result int "r"\n    in int "late"', 19,
+             "inputs are recorded before results"),
+            ("  signature 0x1234\n", "", 1, "lacks its signature line"),
+            ('    result enum Test.Widget.Mode "mode"', '    result enum Test.Widget.Kind "mode"', 13,
+             "enumeration Test.Widget.Kind is not declared"),
+        ]
+        for old, new, line, message in rows:
+            with self.subTest(old=old, new=new):
+                self.assertIn(old, GOOD)
+                self.check(GOOD.replace(old, new, 1), line, message)
+
+    def test_what_the_unit_holds(self):
+        text = GOOD.replace("  method 1 get_mode", "  initialisation standard\n  default Mode \"On\"\n"
+                            "  creator Test.Collection CreateWidget\n  method 1 get_mode")
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        with open(path, "w") as f:
+            f.write(text)
+        result, unit = run(path, "src/ja_test_widget_jam.cpp")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Overloads of one journal name: numbered entry points, one journal name.
+        self.assertIn('extern "C" int X2JA_WIDGET_place_a(', unit)
+        self.assertIn('extern "C" int X3JA_WIDGET_place_b(', unit)
+        self.assertEqual(unit.count('JAM_start_call(s_class, "Place"'), 2)
+        # Defaults under a pause, after the traversal; the creator before the initializers.
+        self.assertLess(unit.index("JAM_traverse_builder_objects"), unit.index("Vorn::JAM::JournalPauser pause;"))
+        self.assertIn('JAM_set_named_attribute_value(builder, "Mode", "On");', unit)
+        self.assertLess(unit.index('JAM_register_creator_method_name("Test.Collection", "CreateWidget")'),
+                        unit.index("Vorn::JAM::FileInitializer s_file_initializer"))
+        self.assertLess(unit.index("Vorn::JAM::FileInitializer s_file_initializer"),
+                        unit.index("Vorn::JAM::ClassInitializer s_class_initializer"))
+        self.assertIn('JAM_add_enum_member(h_Test_Widget_Mode, "On", 1);', unit)
+        self.assertIn('extern "C" void XJA_Widget_force_load(void) {}', unit)
+
+    def test_a_description_belongs_in_the_file_of_its_unit(self):
+        self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")
+
+    def test_an_unfinished_block_is_refused(self):
+        self.check(GOOD[: GOOD.rindex("end")], 23, "has no end")
+
+
+if __name__ == "__main__":
+    GENERATOR = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,124 @@
+"""Writes the property owner unit of an automation description: its
+properties by name, read through the unjournaled interface and written,
+journaled, through the journaled one."""
+
+from gen_automation_emit import GENERATED, object_type, record_type
+
+
+def emit_owner(auto, source):
+    if auto.owner is None:
+        return None
+    slots = {m.slot: m for m in auto.methods}
+    cls = auto.owner
+    iface = "Vorn::JAM::%s_Interface" % auto.c_name
+    src = "ja_%s_owner.cpp" % auto.unit
+    self_arg = "OM_ask_object_tag(object)" if auto.object == "tag" else "reinterpret_cast<%s>(object)" % \
+        object_type(auto)
+    w = [GENERATED % source,
+         "// The property owner of \"%s\": its properties by name, read through the\n"
+         "// unjournaled interface and written, journaled, through the journaled one;\n"
+         "// other names go to the owner of \"%s\". SetAllProperties leaves a\n"
+         "// writable property the list lacks as it was and goes on.\n\n" % (auto.journal_class, auto.base),
+         "#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
+         "#include \"foundry/errors.h\"\n#include \"foundry/memory.h\"\n#include \"foundry/om.h\"\n"
+         "#include \"foundry/property.h\"\n#include \"scribe/property_mapper.h\"\n\n" % auto.c_name,
+         "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
+         "  explicit %s(const char* class_name) {\n"
+         "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n"
+         "  void GetAllProperties(OM::Object* object, Property::List& list) override;\n"
+         "  void SetAllProperties(OM::Object* object, const Property::List& list) override;\n"
+         "  std::unique_ptr<Property::Value> GetOneProperty(OM::Object* object, const char* name) override;\n"
+         "  void SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) override;\n\n"
+         " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index, %s_Interface* u);\n"
+         "};\n\n" % (cls, cls, auto.base, auto.c_name),
+         "namespace {\n\nconst char* const kNames[] = {%s};\n\n" % ", ".join(
+             '"%s"' % p.name for p in auto.properties)]
+    for i, p in enumerate(auto.properties):
+        if p.kind == "enum":
+            w.append("const Property::EnumMap& Table%d() {\n"
+                     "  static const Property::EnumMap table = Property::Enum::CreateEnumMap(\n"
+                     "      Property::Enum::CreateStringVector(\"%s\"), {%s});\n  return table;\n}\n\n" % (
+                         i, ",".join(p.names), ", ".join(str(v) for v in p.values)))
+    w.append("int Find(const char* name) {\n  for (int i = 0; i < %d; ++i)\n"
+             "    if (PropertyNameMatches(kNames[i], name)) return i;\n  return -1;\n}\n\n" % len(auto.properties))
+    w.append("[[noreturn]] void Raise(int line, int code, const char* text) {\n"
+             "  ERROR_raise(\"%s\", line, code, \"%%s\", text);\n}\n\n" % src)
+    w.append("%s* Unjournalled() {\n  return static_cast<%s*>(ClassInitializer::GetUnjournalledInterface(\"%s\"));\n"
+             "}\n%s* Journalled() {\n  return static_cast<%s*>(ClassInitializer::GetJournalledInterface(\"%s\"));\n"
+             "}\n\n}  // namespace\n\n" % (iface, iface, auto.journal_class, iface, iface, auto.journal_class))
+    # Read: the value of property index, from the getter when there is an object.
+    w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index, %s* u) {\n"
+             "  switch (index) {\n" % (cls, iface))
+    for i, p in enumerate(auto.properties):
+        w.append("    case %d: {\n" % i)
+        getter = slots.get(p.get_slot)
+        call = "u->%s(%s, &v)" % (getter.suffix, self_arg) if getter else None
+        if p.kind == "records":
+            w.append("      return std::make_unique<Property::Integer>();\n    }\n")
+            continue
+        vtype = {"logical": "logical", "int": "int", "double": "double", "string": "char*", "tag": "tag_t",
+                 "subobject": "void*"}.get(p.kind)
+        if p.kind == "enum":
+            vtype = auto.enums[getter.arguments[0].type]
+        if p.kind == "subobject":
+            vtype = "%s*" % record_type(auto, getter.arguments[0].type)
+        w.append("      %s v{};\n      if (object != nullptr) {\n        const int code = %s;\n"
+                 "        if (code != 0) Raise(__LINE__, code, \"prop err\");\n      }\n" % (vtype, call))
+        make = {
+            "logical": "auto out = std::make_unique<Property::Logical>();\n      out->SetValue(v);\n",
+            "int": "auto out = std::make_unique<Property::Integer>();\n      out->SetValue(v);\n",
+            "double": "auto out = std::make_unique<Property::Double>();\n      out->SetValue(v);\n",
+            "string": "auto out = std::make_unique<Property::String>();\n      out->SetValue(v);\n"
+                      "      SM_free(v);\n",
+            "tag": "auto out = std::make_unique<Property::Tag>();\n      out->SetTag(v);\n",
+            "enum": "auto out = std::make_unique<Property::Enum>(&Table%d());\n"
+                    "      out->SetValue(static_cast<int>(v));\n" % i,
+            "subobject": "auto out = std::make_unique<Property::Subobject>();\n"
+                         "      out->SetClassName(\"%s\");\n      out->SetSubobject(v);\n" % (
+                             p.subobject_class or ""),
+        }[p.kind]
+        w.append("      %s      return out;\n    }\n" % make)
+    w.append("    default:\n      return nullptr;\n  }\n}\n\n")
+    w.append("std::unique_ptr<Property::Value> %s::GetOneProperty(OM::Object* object, const char* name) {\n"
+             "  if (object == nullptr) Raise(__LINE__, 68, \"null ptr\");\n  const int index = Find(name);\n"
+             "  if (index < 0) return PropertyMapper::GetSuperclassOwner(this)->GetOneProperty(object, name);\n"
+             "  return Read(object, index, Unjournalled());\n}\n\n" % cls)
+    w.append("void %s::GetAllProperties(OM::Object* object, Property::List& list) {\n"
+             "  %s* u = Unjournalled();\n"
+             "  for (int i = 0; i < %d; ++i) list.SetValue(kNames[i], Read(object, i, u));\n"
+             "  PropertyMapper::GetSuperclassOwner(this)->GetAllProperties(object, list);\n}\n\n" % (
+                 cls, iface, len(auto.properties)))
+    w.append("void %s::SetAllProperties(OM::Object* object, const Property::List& list) {\n" % cls)
+    for p in auto.properties:
+        if p.readonly is None:
+            w.append("  if (const Property::Value* v = list.GetProperty(\"%s\")) SetOneProperty(object, \"%s\", *v);\n"
+                     % (p.name, p.name))
+    w.append("  PropertyMapper::GetSuperclassOwner(this)->SetAllProperties(object, list);\n}\n\n")
+    w.append("void %s::SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) {\n"
+             "  const int index = Find(name);\n  int code = 0;\n  switch (index) {\n" % cls)
+    for i, p in enumerate(auto.properties):
+        if p.readonly == "ignored":
+            w.append("    case %d:\n      return;\n" % i)
+        elif p.readonly is None:
+            setter = slots[p.set_slot]
+            a = setter.arguments[0]
+            read = {
+                "logical": "static_cast<const Property::Logical&>(value).GetLogical()",
+                "int": "static_cast<const Property::Integer&>(value).GetInteger()",
+                "double": "static_cast<const Property::Double&>(value).GetDouble()",
+                "string": "static_cast<const Property::String&>(value).GetString()",
+                "tag": "static_cast<const Property::Tag&>(value).GetTag()",
+                "enum": "static_cast<%s>(static_cast<const Property::Enum&>(value).GetEnum())" % (
+                    auto.enums.get(a.type, "int")),
+            }[p.kind]
+            kind = {"logical": "Logical", "int": "Integer", "double": "Double", "string": "String", "tag": "Tag",
+                    "enum": "Enum"}[p.kind]
+            w.append("    case %d:\n      if (value.GetKind() != Property::Kind::%s) "
+                     "Raise(__LINE__, 3520001, \"prop err\");\n"
+                     "      code = Journalled()->%s(%s, %s);\n      break;\n" % (
+                         i, kind, setter.suffix, self_arg, read))
+    w.append("    default:\n      PropertyMapper::GetSuperclassOwner(this)->SetOneProperty(object, name, value);\n"
+             "      return;\n  }\n  if (code != 0) Raise(__LINE__, code, \"prop err\");\n}\n\n")
+    w.append("namespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (
+        cls, auto.journal_class))
+    return "".join(w)
