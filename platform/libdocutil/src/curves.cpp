@@ -82,6 +82,14 @@ void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status) {
   *curve = entity;
 }
 
+tag_t PX_create_curve_from_kernvex(int kernel_curve) {
+  if (!is_curve_class(docutil_detail::live_kernel_class(kernel_curve))) return 0;
+  tag_t entity = 0;
+  if (RM_create_entity(RM_type_spline, 0, &entity) != 0) return 0;
+  OM_set_tag(RM_ask_entity_of_tag(entity, 0), Vorn::RM_entity::kernelTagAttId, static_cast<tag_t>(kernel_curve));
+  return entity;
+}
+
 void pxcub1(const OZ_CURVE_struct_s* record, int* curve, double ends[6], int* status) {
   if (curve) *curve = 0;
   if (status) *status = 1;

@@ -476,6 +476,12 @@ tag_t RPO_ask_link_face_of_frec(Vorn::FEATURE_RECORD* sketch_feature, int) {
   return ref ? OM_ask_object_tag(ref) : 0;
 }
 
+tag_t RPO_ask_orientation_ref_of_frec(Vorn::FEATURE_RECORD* sketch_feature) {
+  const SKETCH_new_sketch* s = Find(FREC_ask_body_eid_p(sketch_feature));
+  Vorn::CM_reference* ref = s ? Vorn::Drafter::ReferenceObject(s->reference) : nullptr;
+  return ref ? OM_ask_object_tag(ref) : 0;
+}
+
 void SKUTIL_refresh_partnav_for_sketch(tag_t sketch, int, tag_t member) {
   if (Find(sketch) && member) PN_notify_object_created(member);
 }

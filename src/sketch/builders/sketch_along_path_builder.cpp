@@ -109,9 +109,8 @@ void SketchAlongPathBuilder::InitFromPersistentData(tag_t sketch) {
   OM_set_tag(this, m_vectorAttId, AskVector());
 
   // The orientation reference of the sketch, unless it is an axis of the datum on path.
-  MODL_REDEF_reattach_data_t data;
-  MODL_REDEF__init_reattach_data(MODL_ask_feature_of_rm_entity(sketch), &data);
-  tag_t reference = data.reference;
+  const tag_t ref = RPO_ask_orientation_ref_of_frec(MODL_ask_feature_of_rm_entity(sketch));
+  tag_t reference = ref ? MOD_UI_disp_entity_of_ref(ref) : NULL_TAG;
   tag_t a[6] = {};
   AskDopTangentNormalAxes(a, a + 2, a + 4);
   for (tag_t t : a)

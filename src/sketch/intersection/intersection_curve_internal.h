@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "foundry/om.h"
 #include "foundry/types.h"
 
 namespace Vorn {
 class FEATURE_RECORD;
 class TRACK_label_table;
 class TRACK_target_entity;
+class SC_collector;
 namespace Sketch {
 class IntersectionCurveParms;
 namespace intersection_curve {
@@ -22,6 +24,12 @@ std::vector<tag_t> FacesOf(const TRACK_target_entity* target);
 IntersectionCurveParms* ParmsOf(FEATURE_RECORD* record);  // null for another class
 // Unmatched curves paired by halves: the first halves from the front, the
 // second from the back, the surplus of the longer list left in its middle.
+// The kernel faces of the collector's face references.
+std::vector<int> FacesOfCollector(SC_collector* collector);
+// Clears an owned pointer attribute and deletes what it held.
+void DropOwned(OM::Object* object, OM::AttributeId attribute);
+// The arc percentage of the sketch's path datum (0 without one).
+double ArcPercentOfSlaveDatum(tag_t sketch);
 void PairByHalves(const std::vector<tag_t>& a, const std::vector<tag_t>& b, std::vector<std::pair<tag_t, tag_t>>* out);
 
 }  // namespace intersection_curve

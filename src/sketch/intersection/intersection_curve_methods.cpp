@@ -36,6 +36,7 @@ namespace Sketch {
 namespace {
 
 using intersection_curve::FacesOf;
+using intersection_curve::FacesOfCollector;
 using intersection_curve::ParmsOf;
 using intersection_curve::TableOf;
 
@@ -135,21 +136,6 @@ int LabelingEntities(FEATURE_RECORD* record, int* n, unsigned int** curves, OM::
   }
   *n += added;
   return 0;
-}
-
-// The kernel faces of the collector's face references.
-std::vector<int> FacesOfCollector(SC_collector* collector) {
-  std::vector<int> out;
-  int n = 0;
-  PoolArray<tag_t> inputs;
-  SC_collector_ask_inputs(collector, &n, inputs.out());
-  for (int i = 0; i < n; ++i) {
-    auto* ref = OM::TagAs<FACE_REFERENCE>(inputs[i]);
-    int face = 0;
-    if (ref) FREF_ask_face_of_fref_1(ref, 0, 0, &face);
-    if (face) out.push_back(face);
-  }
-  return out;
 }
 
 // The reference entity of a help direction for the collector: the face

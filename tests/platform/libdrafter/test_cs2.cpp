@@ -663,3 +663,34 @@ TEST_F(Cs2, TheReferencesAreReadAndTheMembersKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cs2, ConstraintsOfAGeometryIncludeThoseOnItsVertices) {
+  const tag_t line = Line(0, 0, 10, 0), point = Point(10, 0);
+  Fix(point);
+  ASSERT_EQ(CS2_add_geom(cs, line), 0);
+  int n = 0;
+  tag_t* cons = nullptr;
+  ASSERT_EQ(CS2__ask_assoc_con_of_geom(cs, line, 0, 1, &n, &cons), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(cons, nullptr);
+  const std::vector<tag_t> v = Vertices(line);
+  ASSERT_EQ(v.size(), 2u);
+  tag_t con = 0;
+  const double help[6] = {10, 0, 0, 10, 0, 0};
+  ASSERT_EQ(CS2_create_coincident_con(cs, v[1], point, 0, help, false, &con), 0);
+  ASSERT_EQ(CS2__ask_assoc_con_of_geom(cs, line, 0, 1, &n, &cons), 0);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(cons[0], con);
+  SM_free(cons);
+  EXPECT_EQ(CS2_adnode(con), con);
+  double xyz[3];
+  ASSERT_EQ(CS2__ask_coords_of_vertex(v[1], xyz), 0);
+  EXPECT_NEAR(xyz[0], 10, 1e-9);
+  EXPECT_EQ(CS2__ask_assoc_con_of_geom(cs, point + 1000, 0, 1, &n, &cons), CS2_ERR_bad_geometry);
+  ASSERT_EQ(CS2_delete_con(con), 0);
+  EXPECT_EQ(CS2_adnode(con), 0u);
+}
+
+}  // namespace

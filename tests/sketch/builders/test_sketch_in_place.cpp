@@ -14,6 +14,7 @@
 #include "fixtures/kernel_faults.h"
 #include "foundry/error_kit.h"
 #include "numerics/vec3.h"
+#include "scribe/sketch_object_interfaces.h"
 #include "sketch_builder_fixture.h"
 #include "vault/pman.h"
 #include "vorn/DPLANE_BUILDER1.h"
@@ -351,6 +352,32 @@ TEST_F(SketchInPlaceFaults, EachKernelFailureOfACommitComesBackAsACode) {
   ASSERT_TRUE(SKET_is_sketch(sketch));
   EXPECT_NEAR(fixtures::placement_of(sketch).origin[2], 40, 1e-9);
   EXPECT_EQ(CM_misc_ask_link_fref_list(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SketchCollection : public fixtures::SketchBlockPart {};
+
+TEST_F(SketchCollection, MakesTheBuildersByTheirCreators) {
+  auto* sketches = static_cast<Vorn::JAM::SketchCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("SketchCollection"));
+  tag_t builder = 0;
+  ASSERT_EQ(sketches->CreateNewSketchInPlaceBuilder(part, 0, &builder), 0);
+  auto* b = static_cast<SketchInPlaceBuilder*>(
+      TAG_ask_pointer_of_tag_of_class(builder, Vorn::SketchJA::SketchInPlaceBuilderClassId));
+  ASSERT_NE(b, nullptr);
+  builders.push_back(b);
+  Select(b, faces["top"], AxisX());
+  const tag_t sketch = b->commit();
+  tag_t edit = 0;
+  ASSERT_EQ(sketches->CreateSketchAlongPathBuilder(part, sketch, &edit), 0);
+  ASSERT_NE(TAG_ask_pointer_of_tag(edit), nullptr);
+  OM_delete_object(TAG_ask_pointer_of_tag(edit));
+  // A tag that is no sketch is refused.
+  EXPECT_EQ(sketches->CreateNewSketchInPlaceBuilder(part, faces["top"], &edit), 1720006);
+  EXPECT_EQ(edit, 0u);
 }
 
 }  // namespace

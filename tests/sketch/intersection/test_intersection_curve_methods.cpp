@@ -51,8 +51,10 @@ TEST_F(IntersectionCurveMethods, CreateBodyChecksTheFacesFirst) {
   // Faces that do not touch: reported and answered.
   parms->SetFaceCollector(Faces({"top", "bottom"}));
   EXPECT_EQ(parms->CreateBody(2, &created), 670514);
+  // Faces that make one sheet pass the check; the section then needs its
+  // placement plane (sections of the block: test_intersection_curve_sections).
   parms->SetFaceCollector(Faces({"top", "front"}));
-  EXPECT_EQ(parms->CreateBody(2, &created), 0);
+  EXPECT_ANY_THROW(parms->CreateBody(2, &created));
   // A collector without faces: answered, as it exists.
   parms->SetFaceCollector(Vorn::SC_collectorFactory::object(part));
   EXPECT_EQ(parms->CreateBody(2, &created), 670491);

@@ -103,6 +103,9 @@ void pxebul(int* scratch);
 // kernel curve as its kernel tag (the curve stays the caller's). *status 0 with *curve set, else the
 // kernel's error (VX_ERROR_wrong_class for a tag that is no curve), *curve 0.
 void pxtccu(int kernel_curve, double tolerance, tag_t* curve, int* status);
+// A spline entity naming the kernel curve (the curve stays the caller's),
+// whatever its deviation; 0 for a tag that is no curve.
+tag_t PX_create_curve_from_kernvex(int kernel_curve);
 
 // Solid entity (type 70) of the work part whose kernel tag is the given
 // kernel body, face or edge; 0 when none.

@@ -130,6 +130,13 @@ int CS2_ask_ap_con_type_of_con(tag_t con);
 // side, and the next evaluation starts from there.
 int CS2_switch_tangent_alternate(tag_t con);
 
+// The constraints on a geometry or on its vertices, in creation order
+// (caller frees); the two ints are kept as callers pass them. Codes: 0;
+// CS2_ERR_bad_system; CS2_ERR_bad_geometry.
+int CS2__ask_assoc_con_of_geom(tag_t cs, tag_t geom, int reserved1, int reserved2, int* count, tag_t** cons);
+tag_t CS2_adnode(tag_t con);  // the solver's node of a constraint; 0 for none
+int CS2__ask_coords_of_vertex(tag_t vertex, double xyz[3]);
+
 // Solve and synchronisation. Evaluate: 0, or CS2_ERR_not_solved with each
 // unsatisfied constraint's status set. Synchronise mode 1 writes the free
 // geometry to its entities; mode 0 reads every geometry from its entity.

@@ -217,3 +217,9 @@ int SKUTIL_update_sketch(tag_t sketch, int mode);
 void SKSTATE_set_sketch_changed(void);
 logical SKSTATE_ask_sketch_changed(void);  // read and cleared
 }
+
+extern "C" {
+// The tag of the face or edge reference of the sketch's orientation
+// reference; 0 for a record that made no sketch or a reference without one.
+tag_t RPO_ask_orientation_ref_of_frec(Vorn::FEATURE_RECORD* sketch_feature);
+}

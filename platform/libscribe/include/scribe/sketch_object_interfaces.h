@@ -1,7 +1,7 @@
 #pragma once
 // Interface tables of the automation classes the sketch builders call by
-// journal class name: "Sketch", "Builder", "Session" and
-// "Preferences.SessionModeling".
+// journal class name: "Sketch", "SketchCollection", "Builder", "Session"
+// and "Preferences.SessionModeling".
 // Operations answer 0 or a code.
 
 #include "foundry/types.h"
@@ -19,6 +19,15 @@ class Sketch_Interface : public IJAInterface {
   // The object holding the sketch's orientation, read with MATRIX_ask_matrix.
   virtual int GetOrientation(tag_t sketch, tag_t* matrix) = 0;
   virtual int MakeDatumsInternal(tag_t sketch) = 0;
+};
+
+// "SketchCollection": the sketches of a part and their builders. The
+// builders are made in the part (0: the work part) for a new sketch (sketch
+// 0) or to edit the given one; *builder gets the builder's tag.
+class SketchCollection_Interface : public IJAInterface {
+ public:
+  virtual int CreateNewSketchInPlaceBuilder(tag_t part, tag_t sketch, tag_t* builder) = 0;
+  virtual int CreateSketchAlongPathBuilder(tag_t part, tag_t sketch, tag_t* builder) = 0;
 };
 
 // "Builder": any builder by tag.

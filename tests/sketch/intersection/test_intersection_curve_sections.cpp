@@ -1,0 +1,167 @@
+// Sections of the 100 x 60 x 40 block by the plane of a sketch: the loop
+// made sketch curves, their tracking, a moved plane keeping the curve tags,
+// and the failures that leave the feature as it was.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../builders/sketch_builder_fixture.h"
+#include "drafter/cs2.h"
+#include "featurebase/track_label.h"
+#include "foundry/referenced.h"
+#include "fixtures/kernel_faults.h"
+#include "reckon/entity.h"
+#include "sketch/sketch_intersection_curve.h"
+#include "vorn/Sketch/IntersectionCurveParms.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::Sketch::IntersectionCurveParms;
+
+class IntersectionCurveSections : public fixtures::SketchBlockPart {
+ protected:
+  static void SetUpTestSuite() {
+    SketchBlockPart::SetUpTestSuite();
+    Sketch_IntersectionCurve_init_method();
+  }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SketchBlockPart::SetUp());
+    const double o[3] = {50, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    Vorn::SketchJA::SketchInPlaceBuilder* b = Builder();
+    Select(b, DatumPlane(o, frame), AxisZ());
+    sketch = b->commit();
+    ASSERT_NE(sketch, 0u);
+    ASSERT_EQ(SKET_activate_sketch(sketch), 0);
+    ASSERT_EQ(CM_create_frec(IntersectionCurveParms::ThisClassId, &record), 0);
+    parms = static_cast<IntersectionCurveParms*>(FREC_ask_parms(record));
+    parms->SetDistTolerance(0.01);
+    parms->SetAngTolerance(0.5);
+    parms->SetFaceCollector(Faces({"top", "bottom", "front", "back"}));
+    parms->SetPlacementFace(PlaneAt(50));
+  }
+  Vorn::SC_collector* Faces(std::initializer_list<const char*> names) {
+    Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+    for (const char* n : names) EXPECT_EQ(SC_collector_add_input(c, OM_ask_object_tag(block.face(n))), 0) << n;
+    return c;
+  }
+  // The reference of a datum plane x = at.
+  static Vorn::FACE_REFERENCE* PlaneAt(double at) {
+    const double o[3] = {at, 0, 0}, frame[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    FEATURE_RECORD* r = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o, frame);
+    return r ? FREF_create_dplane_fref(r) : nullptr;
+  }
+  std::vector<tag_t> Curves() const {
+    tag_t* curves = nullptr;
+    const int n = Sketch_IntersectionCurve_ask_curves_of_frec(record, &curves);
+    std::vector<tag_t> out(curves, curves + n);
+    SM_free(curves);
+    return out;
+  }
+  struct Chain {
+    double length = 0;
+    bool closed = false, headToTail = true;
+    double x[2] = {1e9, -1e9};
+  };
+  static Chain Measure(const std::vector<tag_t>& curves) {
+    Chain c;
+    double first[3], prev[3];
+    for (size_t i = 0; i < curves.size(); ++i) {
+      double s[3], e[3];
+      EXPECT_EQ(em20(curves[i], s, e), 0);
+      c.length += std::hypot(e[0] - s[0], e[1] - s[1], e[2] - s[2]);
+      for (double v : {s[0], e[0]}) c.x[0] = std::fmin(c.x[0], v), c.x[1] = std::fmax(c.x[1], v);
+      if (i == 0) std::copy(s, s + 3, first);
+      else c.headToTail = c.headToTail && std::hypot(s[0] - prev[0], s[1] - prev[1], s[2] - prev[2]) < 1e-6;
+      std::copy(e, e + 3, prev);
+    }
+    c.closed = !curves.empty() && std::hypot(first[0] - prev[0], first[1] - prev[1], first[2] - prev[2]) < 1e-6;
+    return c;
+  }
+  tag_t sketch = 0;
+  FEATURE_RECORD* record = nullptr;
+  IntersectionCurveParms* parms = nullptr;
+};
+
+TEST_F(IntersectionCurveSections, PlaneAtFiftyMakesAClosedLoopOfFourSketchLines) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> curves = Curves();
+  ASSERT_EQ(curves.size(), 4u);
+  const Chain c = Measure(curves);
+  EXPECT_NEAR(c.length, 200.0, 1e-6);
+  EXPECT_TRUE(c.closed);
+  EXPECT_TRUE(c.headToTail);
+  EXPECT_NEAR(c.x[0], 50.0, 1e-9);
+  EXPECT_NEAR(c.x[1], 50.0, 1e-9);
+  for (tag_t curve : curves) EXPECT_EQ(SKET_ask_parent_sketch(curve), sketch);
+  // Each curve: one face it lies on, an edge of it at either end.
+  Vorn::TRACK_label_table* table = Vorn::OM::ObjectAs<Vorn::TRACK_label_table>(parms->get_curve_track_label_table());
+  ASSERT_NE(table, nullptr);
+  std::vector<tag_t> faces;
+  for (Vorn::TRACK_target_entity* t : table->Targets()) {
+    ASSERT_EQ(t->OriginationCount(), 3);
+    const std::vector<tag_t> f = t->Origination(0)->SourceTags(0);
+    ASSERT_EQ(f.size(), 1u);
+    faces.push_back(f[0]);
+    EXPECT_EQ(t->Origination(1)->SourceTags(1).size(), 1u);
+    EXPECT_EQ(t->Origination(2)->SourceTags(2).size(), 1u);
+  }
+  std::vector<tag_t> want;
+  for (const char* n : {"top", "bottom", "front", "back"}) want.push_back(OM_ask_object_tag(block.face(n)));
+  std::sort(faces.begin(), faces.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(faces, want);
+  // The first section keeps a copy of the loop and its plane.
+  ASSERT_NE(parms->GetLoopAtInitialLocation(), nullptr);
+  EXPECT_EQ(parms->GetLoopAtInitialLocation()->Count(), 4);
+  PLN3_s plane{};
+  parms->GetPlaneAtInitialLocation(&plane);
+  EXPECT_NEAR(plane.origin[0], 50.0, 1e-9);
+  EXPECT_NEAR(std::fabs(plane.normal[0]), 1.0, 1e-12);
+}
+
+TEST_F(IntersectionCurveSections, PlaneMovedToSeventyKeepsTheCurveTags) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> before = Curves();
+  ASSERT_EQ(before.size(), 4u);
+  parms->SetPlacementFace(PlaneAt(70));
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  std::vector<tag_t> after = Curves();
+  ASSERT_EQ(after.size(), 4u);
+  const Chain c = Measure(after);
+  EXPECT_NEAR(c.length, 200.0, 1e-6);
+  EXPECT_TRUE(c.closed);
+  EXPECT_NEAR(c.x[0], 70.0, 1e-9);
+  EXPECT_NEAR(c.x[1], 70.0, 1e-9);
+  std::vector<tag_t> a = before;
+  std::sort(a.begin(), a.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, a);
+  for (tag_t curve : after) EXPECT_EQ(SKET_ask_parent_sketch(curve), sketch);
+}
+
+TEST_F(IntersectionCurveSections, FailuresLeaveTheCurvesAsTheyWere) {
+  int created = 0;
+  // A plane that misses the block makes nothing on the first section.
+  parms->SetPlacementFace(PlaneAt(150));
+  EXPECT_EQ(parms->CreateBody(2, &created), 3680011);
+  EXPECT_TRUE(Curves().empty());
+  parms->SetPlacementFace(PlaneAt(50));
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> before = Curves();
+  // Moved off the block: reported, the curves stay where they were.
+  parms->SetPlacementFace(PlaneAt(150));
+  EXPECT_EQ(parms->CreateBody(2, &created), 3680011);
+  EXPECT_EQ(Curves(), before);
+  EXPECT_NEAR(Measure(before).x[0], 50.0, 1e-9);
+  // Faces that do not touch.
+  parms->SetFaceCollector(Faces({"top", "bottom"}));
+  EXPECT_EQ(parms->CreateBody(2, &created), 670514);
+  EXPECT_EQ(Curves(), before);
+}
+
+}  // namespace
