@@ -2,6 +2,7 @@
 // file initializers, creators and the per-class functions the manager
 // calls. A catalogue of the outside bases and keys is declared on first use.
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -240,8 +241,8 @@ std::vector<const JAM_type_class_s*> Chain(const char* class_name, bool with_bas
 }  // namespace
 
 bool RelatedClasses(const char* a, const char* b) {
+  if (std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0) return true;
   const std::string x = Text(a), y = Text(b);
-  if (x == y) return true;
   for (const JAM_type_class_s* c : Chain(a, true))
     if (c->name == y) return true;
   for (const JAM_type_class_s* c : Chain(b, true))
