@@ -30,6 +30,7 @@ set(BRENFOLD_PLATFORM_LIBS
   libfeatureapp
   libdrafter
   libpresets
+  libvault
 )
 
 set(BRENFOLD_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)

@@ -27,13 +27,13 @@ class AfbTrimObject;
 
 namespace ModlSurface {
 
-enum AFB_section_alignment_type { AFB_section_alignment_rolling_ball = 0, AFB_section_alignment_spine = 1,
+enum AFB_section_alignment_type : int { AFB_section_alignment_rolling_ball = 0, AFB_section_alignment_spine = 1,
                                   AFB_section_alignment_vector = 2 };
-enum AFB_tangent_line_method { AFB_tangent_line_radius = 0, AFB_tangent_line_chord_length = 1 };
-enum AFB_cross_section_type { AFB_cross_section_center_law = 0, AFB_cross_section_tangent_magnitude = 1 };
-enum AFB_trim_options { AFB_trim_option_0 = 0, AFB_trim_option_1 = 1, AFB_trim_option_2 = 2, AFB_trim_option_3 = 3 };
-enum AFB_rho_type { AFB_rho_type_0 = 0, AFB_rho_type_1 = 1 };
-enum AFB_segmentation_type { AFB_segmentation_0 = 0, AFB_segmentation_1 = 1, AFB_segmentation_2 = 2,
+enum AFB_tangent_line_method : int { AFB_tangent_line_radius = 0, AFB_tangent_line_chord_length = 1 };
+enum AFB_cross_section_type : int { AFB_cross_section_center_law = 0, AFB_cross_section_tangent_magnitude = 1 };
+enum AFB_trim_options : int { AFB_trim_option_0 = 0, AFB_trim_option_1 = 1, AFB_trim_option_2 = 2, AFB_trim_option_3 = 3 };
+enum AFB_rho_type : int { AFB_rho_type_0 = 0, AFB_rho_type_1 = 1 };
+enum AFB_segmentation_type : int { AFB_segmentation_0 = 0, AFB_segmentation_1 = 1, AFB_segmentation_2 = 2,
                              AFB_segmentation_by_edge_length = 3 };
 
 // Blend face and the tags it comes from (left wall side first).
@@ -157,6 +157,9 @@ class BRENFOLD_API AFBWashoutData {
   bool m_toUseRelative = true;
 };
 
+// The two laws on one knot vector, each still the law it was.
+BRENFOLD_API bool MakeLawsCompatible(ModlMath::AfbLaw* tangentLine, ModlMath::AfbLaw* centre);
+
 class BRENFOLD_API AFBFeatureData : public FeatureData {
  public:
   AFBFeatureData();
@@ -179,8 +182,16 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // The blend-sheet engine run and what it left.
   int CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces);
   int CreateVXLawSpine() const;
+  // The walls and (with body copies) their copies for the blend.
+  int CreateVXBlendSurfaceData();
   int GetBlendStart(Math::Point3& point) const;
   int GetBlendEnd(Math::Point3& point) const;
+
+  // Track label tables of the results (made in *table when it is null).
+  void CreateBlendFaceTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
+  void CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
+  void CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, const std::vector<int>& trimEdges,
+                                     TRACK_label_table** table);
 
   // Lists.
   void GetLeftWallFaces(std::vector<int>& out) const { out = m_leftWallFaces; }
@@ -210,6 +221,13 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void GetMinimumRadiusViolationValues(std::vector<double>& out) const { out = m_minimumRadiusViolationValues; }
   void SetMinimumRadiusViolationValues(const std::vector<double>& v) { m_minimumRadiusViolationValues = v; }
   void GetBrefsOfOriginalWallBodies(std::vector<BREF*>& out) const;
+  // The kernel faces a face collector yields, in its order (none for 0).
+  static void GetVXFacesFromCollector(unsigned collector, std::vector<int>& faces);
+  // The kernel edges of the collector's edge references, in member order.
+  static void GetVXEdgesFromCollector(unsigned collector, std::vector<int>& edges);
+  // The tag of the trim object's plane, face collector or edge collector
+  // the kernel entity comes from (a fin as its edge); 0 for none.
+  unsigned FindParentTrimObject(int entity) const;
 
   // Plain members.
   tag_t GetLeftWallFaceCollector() const { return m_leftWallFaceCollector; }
@@ -395,6 +413,8 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;
+  int GetCrossEdgeOnBaseFace(int edge, int face) const;
+  void CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination);
 };
 
 }  // namespace ModlSurface

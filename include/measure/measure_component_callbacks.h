@@ -1,22 +1,30 @@
 #pragma once
-// Callbacks that keep component distance measurements up to date.
+// Callbacks that keep component distance measurements up to date: when a
+// component is deleted, unsuppressed, opened with another reference set,
+// shown in another display status or representation, or a body in it
+// changes, the distance measures depending on it are logged for update.
 
 #include "brenfold_export.h"
+#include "document/change_callbacks.h"
+#include "foundry/containers.h"
+#include "foundry/types.h"
+#include "instances/occ_callbacks.h"
 
-// Callback reasons the measurement callbacks are registered on, by name in the
-// callback registry (CALLBACK_add_reason gives the same number for a name).
-// The services that raise the events call the reason with this call data:
-#define MEASURE_REASON_OCC_DELETED "OCC: part occurrence deleted"          // tag_t* occurrence
-#define MEASURE_REASON_OCC_UNSUPPRESSED "OCC: part occurrence unsuppressed"  // tag_t* occurrence
-#define MEASURE_REASON_ENTITY_MODIFIED "RM: entity modified"               // {tag_t entity; int kind}*
-#define MEASURE_REASON_PART_OPENED "PART: part opened"                     // {int reason; int part}*
-#define MEASURE_REASON_DISPLAY_STATUS "OCC: occurrence display status"     // {int occurrence; int status}*
-#define MEASURE_REASON_CHANGE_REPRESENTATION "OCC: change representation"  // {int count; tag_t* occurrences}*
+// The reasons the callbacks are registered on (the host services' reasons).
+#define MEASURE_REASON_OCC_DELETED OCC_REASON_DELETE_PART_OCC
+#define MEASURE_REASON_OCC_UNSUPPRESSED OCC_REASON_UNSUPPRESS_PART_OCC
+#define MEASURE_REASON_ENTITY_MODIFIED RM_REASON_ENTITY_MODIFIED
+#define MEASURE_REASON_PART_OPENED PART_REASON_OPENED
+#define MEASURE_REASON_DISPLAY_STATUS OCC_REASON_DISPLAY_STATUS
+#define MEASURE_REASON_CHANGE_REPRESENTATION OCC_REASON_CHANGE_REPRESENTATION
 
 extern "C" {
-// Registers the callbacks on occurrence deletion and unsuppression, entity
-// modification, part opening, occurrence display status and representation
-// change, each with null client data; every call registers them again and
-// nothing is ever unregistered.
+// Registers the six callbacks with null client data; every call registers
+// them again and nothing is ever unregistered.
 BRENFOLD_API void MEASURE_register_component_callbacks(void);
+// The distance measures depending on the occurrence (with its ancestors
+// when asked) into the set.
+BRENFOLD_API void MEASURE__collect_component_measures(tag_t occurrence, bool ancestors, Vorn::OM::Set* measures);
+BRENFOLD_API void MEASURE__update_component_measures(tag_t occurrence);
+BRENFOLD_API void MEASURE__update_entity_component_measures(tag_t entity, bool use_part_occurrences);
 }

@@ -54,8 +54,8 @@ extern "C" void LIBBRENFOLD_init_wbufun(void) {
 
   BRENFOLD_REG_data_s record;
   std::memset(&record, 0, sizeof record);
-  record.topologyTest = MEASURE_UTILS_is_topology_cb;
-  record.minimumDistance = MEASURE_UTILS_minimum_distance_cb;
+  record.topologyTest = MEASURE_UTILS_use_facet_distance;
+  record.minimumDistance = MEASURE_UTILS_ask_minimum_facet_distance;
   BRENFOLD_REG_register(&record);
 
   MIDSRF_register_material_callback();

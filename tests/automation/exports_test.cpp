@@ -162,9 +162,12 @@ TEST(AutomationExports, NoWrapperAndOnlyAPlatformAdapterIsExported) {
   for (const std::string& name : exported) {
     EXPECT_NE(name.rfind("JA_", 0), 0u) << name;
     // The axis builder's path evaluation is a platform interface of
-    // include/datums/datum_builders.h, which the datum library calls.
+    // include/datums/datum_builders.h, which the datum library calls; the
+    // measurement adapters are the measure family's own exports.
     if (name.rfind("JAX_", 0) == 0) {
-      EXPECT_EQ(name, "JAX_DATUM_AXIS_BUILDER_evaluate_path");
+      const bool measure = name.rfind("JAX_MEASURE_", 0) == 0 || name.rfind("JAX_GENERIC_MEASURE_", 0) == 0 ||
+                           name.rfind("JAX_SINGLE_MEASURE_", 0) == 0;
+      EXPECT_TRUE(measure || name == "JAX_DATUM_AXIS_BUILDER_evaluate_path") << name;
     }
   }
 }

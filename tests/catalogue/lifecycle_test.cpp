@@ -133,8 +133,8 @@ class Filler {
     return nullptr;
   }
 
-  // The reader holds a pointer to the classes its attribute declares; the
-  // holders stand in for any of them here.
+  // The reader holds a pointer or tag to the classes its attribute declares;
+  // the holders stand in for any of them here.
   static void StandsInForReferenced(const ClassAttributeStruct& a) {
     if (!(a.valueBitsAndRefCount >> 16)) return;
     static const char* const holder[] = {"Vorn::CATALOGUE_HOLDER"};
@@ -149,7 +149,10 @@ class Filler {
       case kDouble: OM_set_real_elem(o, id, i, Pick(a, 1.25 * k + 0.5 * i)); break;
       case kInt: case kShort: case kByte: OM_set_int_elem(o, id, i, static_cast<int>(Pick(a, 3 + k + i))); break;
       case kLogical: OM_set_int_elem(o, id, i, (i + k) % 2 == 0 ? 1 : 0); break;
-      case kTag: OM_set_tag_elem(o, id, i, AnchorTag(k + i)); break;
+      case kTag:
+          StandsInForReferenced(a);
+          OM_set_tag_elem(o, id, i, AnchorTag(k + i));
+          break;
       case kKernelTag: OM_set_tag_elem(o, id, i, 9000u + k + i); break;
       case kPointer:
         if (a.flags & kOwnedAtt) {
@@ -186,7 +189,10 @@ class Filler {
         case kInt: OM_set_int(o, id, static_cast<int>(Pick(a, 7 + k))); return;
         case kByte: OM_set_byte(o, id, static_cast<unsigned char>(Pick(a, 5))); return;
         case kDouble: OM_set_real(o, id, Pick(a, 2.5 + k)); return;
-        case kTag: OM_set_tag(o, id, AnchorTag(k)); return;
+        case kTag:
+          StandsInForReferenced(a);
+          OM_set_tag(o, id, AnchorTag(k));
+          return;
         case kKernelTag: OM_set_tag(o, id, 7000u + k); return;
         case kPointer:
           if (a.flags & kOwnedAtt) {

@@ -215,21 +215,28 @@ class Damager {
   Bytes damage(const Bytes& intact, std::string* what) {
     PartFileBytes file;
     if (!file.split(intact)) return intact;
-    // One case in eight names another object from a reference, as a file
-    // made on purpose would (of another class, mostly).
+    // One case in eight names another object from a pointer, as a file made
+    // on purpose would (of another class, mostly; tags are named in a test of
+    // their own below).
     if (below(8) == 0) {
       fixtures::PartFileObjects objects;
-      std::vector<size_t> references;  // offsets of pointer elements in the objects section
+      // Offsets of pointer elements in the objects section, with the
+      // attribute each belongs to.
+      std::vector<std::pair<size_t, std::string>> references;
       if (objects.read(file))
         for (const auto& o : objects.objects)
-          for (const auto& v : o.values)
-            if (objects.classes[v.cls].attributes[v.attribute].type == 4)
-              for (uint32_t k = 0; k < v.count; ++k) references.push_back(v.at + 4 * k);
+          for (const auto& v : o.values) {
+            const auto& a = objects.classes[v.cls].attributes[v.attribute];
+            if (a.type == 4)
+              for (uint32_t k = 0; k < v.count; ++k)
+                references.emplace_back(v.at + 4 * k, objects.classes[o.cls].name + "." + a.name);
+          }
       if (!references.empty()) {
-        const size_t at = references[below(references.size())];
+        const auto& [at, attribute] = references[below(references.size())];
         const uint32_t target = static_cast<uint32_t>(1 + below(objects.objects.size()));
         fixtures::put32(file.find(4)->body, at, target);
-        *what = "section 4: the pointer at " + std::to_string(at) + " names object " + std::to_string(target - 1);
+        *what = "section 4: " + attribute + " at " + std::to_string(at) + " names object " +
+                std::to_string(target - 1) + " (" + objects.classes[objects.objects[target - 1].cls].name + ")";
         return file.join();
       }
     }
@@ -369,31 +376,33 @@ Outcome readAndUpdate(const Bytes& bytes, const std::string& name) {
   return out;
 }
 
+// The saved parts and this process's session, made once for every test.
+void startSession() {
+  if (g_parts) return;
+  g_parts = new std::vector<SavedPart>(saveParts());
+  if (!loadLibrary(g_library)) ADD_FAILURE() << "the library did not load";
+  // The session's own objects (the update queue) come with its first
+  // update, before any case is counted.
+  if (!g_parts->empty()) readAndUpdate(g_parts->front().bytes, g_parts->front().family);
+#if defined(__SANITIZE_ADDRESS__)
+  __asan_set_death_callback(&sayCase);
+#endif
+  signal(SIGALRM, &onAlarm);
+}
+
+const SavedPart* savedPart(const std::string& family) {
+  if (g_parts)
+    for (const SavedPart& p : *g_parts)
+      if (p.family == family) return &p;
+  return nullptr;
+}
+
 class PartMutation : public ::testing::TestWithParam<std::string> {
  public:
-  static void SetUpTestSuite() {
-    g_parts = new std::vector<SavedPart>(saveParts());
-    if (!loadLibrary(g_library)) ADD_FAILURE() << "the library did not load";
-    // The session's own objects (the update queue) come with its first
-    // update, before any case is counted.
-    if (!g_parts->empty()) readAndUpdate(g_parts->front().bytes, g_parts->front().family);
-#if defined(__SANITIZE_ADDRESS__)
-    __asan_set_death_callback(&sayCase);
-#endif
-    signal(SIGALRM, &onAlarm);
-  }
-  static void TearDownTestSuite() {
-    delete g_parts;
-    g_parts = nullptr;
-  }
+  static void SetUpTestSuite() { startSession(); }
 
  protected:
-  const SavedPart* part() const {
-    if (g_parts)
-      for (const SavedPart& p : *g_parts)
-        if (p.family == GetParam()) return &p;
-    return nullptr;
-  }
+  const SavedPart* part() const { return savedPart(GetParam()); }
 };
 
 // The kernel's entities by tag, one line each as the kernel dumps them.
@@ -508,6 +517,67 @@ TEST_P(PartMutation, EveryDamageEndsInACodeOrAResultAndLeavesNothing) {
   EXPECT_EQ(leaksNow(), 0) << "a leak in the cases of the part";
   std::printf("%s: %d cases, %d refused, %d read (%d updated cleanly)\n", saved->family.c_str(), kCasesPerPart,
               refused, read, updated);
+}
+
+// A tag naming an object of another class than its attribute declares is
+// refused as corrupt with nothing left; what stands for a declared class
+// reads: a datum plane where a plane is named (the family declares it), an
+// entity of the generic class where a curve is.
+TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
+  startSession();
+  const SavedPart* saved = savedPart("intersection");
+  ASSERT_NE(saved, nullptr);
+  PartFileBytes file;
+  ASSERT_TRUE(file.split(saved->bytes));
+  fixtures::PartFileObjects objects;
+  ASSERT_TRUE(objects.read(file));
+  // A tag of a plane and the tags of two output curves of the feature.
+  Bytes& body = file.find(4)->body;
+  size_t plane_at = 0, curve_at = 0;
+  for (size_t parms : objects.of_class("Vorn::ICURVES_parms")) {
+    const auto* plane = objects.value(parms, "plane1");
+    const auto* curves = objects.value(parms, "output_icurves");
+    if (plane && plane->count && fixtures::get32(body, plane->at)) plane_at = plane->at;
+    if (curves && curves->count >= 2 && fixtures::get32(body, curves->at) && fixtures::get32(body, curves->at + 4))
+      curve_at = curves->at;
+  }
+  ASSERT_NE(plane_at, 0u) << "the saved part has a feature between datum planes";
+  ASSERT_NE(curve_at, 0u) << "and it made two curves";
+  auto first = [&](const char* cls) -> uint32_t {
+    const std::vector<size_t> all = objects.of_class(cls);
+    return all.empty() ? 0 : static_cast<uint32_t>(all.front() + 1);
+  };
+  const uint32_t the_part = first("Vorn::PART_part"), record = first("Vorn::FEATURE_RECORD"),
+                 dplane = fixtures::get32(body, plane_at), curve_0 = fixtures::get32(body, curve_at),
+                 curve_1 = fixtures::get32(body, curve_at + 4);
+  ASSERT_TRUE(the_part && record);
+  ASSERT_EQ(objects.classes[objects.objects[curve_1 - 1].cls].name, "Vorn::RM_displayable_entity");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<size_t, uint32_t>> puts;  // offset, object named
+    int read;
+  } cases[] = {
+      {"the part where a plane is named", {{plane_at, the_part}}, FOUNDRY_ERR_FILE_CORRUPT},
+      {"a feature record where a plane is named", {{plane_at, record}}, FOUNDRY_ERR_FILE_CORRUPT},
+      {"the part where a curve is named", {{curve_at, the_part}}, FOUNDRY_ERR_FILE_CORRUPT},
+      {"a datum plane where a curve is named", {{curve_at, dplane}}, FOUNDRY_ERR_FILE_CORRUPT},
+      {"its datum plane where a plane is named (declared besides)", {{plane_at, dplane}}, 0},
+      {"generic curve entities where curves are named", {{curve_at, curve_1}, {curve_at + 4, curve_0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PartFileBytes changed;
+    ASSERT_TRUE(changed.split(saved->bytes));
+    for (const auto& [at, names] : c.puts) fixtures::put32(changed.find(4)->body, at, names);
+    const Session before;
+    const Outcome o = readAndUpdate(changed.join(), "references");
+    EXPECT_FALSE(o.raised);
+    EXPECT_EQ(o.read, c.read);
+    if (o.read == 0) {
+      EXPECT_EQ(o.close, 0);
+    }
+    before.expectBack(o);
+  }
 }
 
 // Every part the main job saves.

@@ -180,16 +180,22 @@ TEST_F(Startup, CallbackRecordHoldsTopologyTestThenMinimumDistance) {
   m_library.startup();
   BRENFOLD_REG_data_s record{};
   ASSERT_TRUE(BRENFOLD_REG_ask_registered(&record));
-  EXPECT_EQ(reinterpret_cast<void*>(record.topologyTest), m_library.symbol("MEASURE_UTILS_is_topology_cb"));
-  EXPECT_EQ(reinterpret_cast<void*>(record.minimumDistance), m_library.symbol("MEASURE_UTILS_minimum_distance_cb"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.topologyTest), m_library.symbol("MEASURE_UTILS_use_facet_distance"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.minimumDistance), m_library.symbol("MEASURE_UTILS_ask_minimum_facet_distance"));
   ASSERT_NE(record.topologyTest, nullptr);
   ASSERT_NE(record.minimumDistance, nullptr);
 
-  // Nothing measures faceted distances yet: "not measured", result untouched.
+  // Two sides given by their points only have no facet object: "not
+  // measured", the points copied into the result, the distance untouched.
   double p1[3] = {1, 2, 3}, p2[3] = {4, 5, 6};
   double result[7] = {-1, -1, -1, -1, -1, -1, -1};
   EXPECT_FALSE(record.minimumDistance(NULL_TAG, p1, NULL_TAG, p2, result));
-  for (double r : result) EXPECT_EQ(r, -1.0);
+  const double expected[7] = {-1, 1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(result[i], expected[i]) << i;
+  // Neither side given at all: refused, nothing written.
+  double untouched[7] = {-1, -1, -1, -1, -1, -1, -1};
+  EXPECT_FALSE(record.minimumDistance(NULL_TAG, nullptr, NULL_TAG, p2, untouched));
+  for (double r : untouched) EXPECT_EQ(r, -1.0);
 }
 
 // Hand-registered classes: the lightweight topology class with a subclass,
@@ -448,11 +454,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 43 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
+           std::string("init methods: 44 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
-                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SECSRF, SFLANGE, SKIN_CONSTR, SKIN, STYBLD, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod)\n  the other 9 of the 52 feature "
+                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SECSRF, SFLANGE, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
+                       "VirtualCurveParms::InitMethod)\n  the other 8 of the 52 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepFill_Filling.hxx>
 #include <GC_MakeSegment.hxx>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "vxengine/vx.h"
+#include "vxengine/vx_face_blend.h"
 #include "vxengine/vx_skin.h"
 
 namespace {
@@ -308,5 +311,69 @@ void BodySizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(EdgeCurves_kernel)->Apply(BodySizes);
 BENCHMARK(EdgeCurves_direct)->Apply(BodySizes);
+
+// The rolling ball of radius 5 mm on the top front edge of a 100 x 60 x 40 mm
+// block, sewn into it: the kernel's face blend against a fillet of the edge.
+// Each run blends a fresh block (made outside the timing).
+void FaceBlend_kernel(benchmark::State& state) {
+  const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    int block = 0;
+    VX_BODY_create_solid_block(0.1, 0.06, 0.04, &basis, &block);
+    int n = 0;
+    int* faces = nullptr;
+    VX_BODY_ask_faces(block, &n, &faces);
+    int top = 0, front = 0;
+    for (int i = 0; i < n; ++i) {
+      int surf = 0;
+      VX_PLANE_sf_s plane{};
+      if (VX_FACE_ask_surf(faces[i], &surf) != 0 || VX_PLANE_ask(surf, &plane) != 0) continue;
+      if (plane.basis_set.axis.z > 0.5 || plane.basis_set.axis.z < -0.5) {
+        if (plane.basis_set.location.z > 0.02) top = faces[i];
+      } else if (std::fabs(plane.basis_set.axis.y) > 0.5 && plane.basis_set.location.y < 0.03) {
+        front = faces[i];
+      }
+    }
+    VX_MEMORY_free(faces);
+    VX_FACE_make_blend_o_s options;
+    VX_FACE_make_blend_o_init(&options);
+    options.radius = 0.005;
+    state.ResumeTiming();
+    int n_sheets = 0, n_blends = 0;
+    int *sheets = nullptr, *blends = nullptr;
+    VX_fxf_error_s fault{};
+    VX_FACE_make_blend(1, &top, 1, &front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends, nullptr,
+                       &fault);
+    state.PauseTiming();
+    VX_MEMORY_free(sheets);
+    VX_MEMORY_free(blends);
+    VX_fxf_error_r_f(&fault);
+    VX_ENTITY_delete(1, &block);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(FaceBlend_kernel)->Unit(benchmark::kMillisecond);
+
+void FaceBlend_direct(benchmark::State& state) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(100, 60, 40).Shape();
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  TopoDS_Edge top_front;
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(edges(i));
+    const gp_Pnt a = BRep_Tool::Pnt(TopExp::FirstVertex(e)), b = BRep_Tool::Pnt(TopExp::LastVertex(e));
+    if (std::fabs(a.Y()) < 1e-9 && std::fabs(b.Y()) < 1e-9 && std::fabs(a.Z() - 40) < 1e-9 &&
+        std::fabs(b.Z() - 40) < 1e-9)
+      top_front = e;
+  }
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(box);
+    fillet.Add(5, top_front);
+    fillet.Build();
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+}
+BENCHMARK(FaceBlend_direct)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -134,7 +134,7 @@ class BRENFOLD_API AfbWalls : public UpdateGraphNode {
 class BRENFOLD_API AfbSectionOrientation : public UpdateGraphNode {
  public:
   // 0 rolling ball, 1 along the spine curve, 2 along a vector.
-  enum OrientationType { RollingBall = 0, Spine = 1, Vector = 2 };
+  enum OrientationType : int { RollingBall = 0, Spine = 1, Vector = 2 };
   OrientationType AskOrientationType() const { return m_type; }
   void SetOrientationType(OrientationType type);
   int AskSpine() const { return m_spine; }
@@ -148,7 +148,7 @@ class BRENFOLD_API AfbSectionOrientation : public UpdateGraphNode {
 // How the contact lines on the walls are driven; owns its law.
 class BRENFOLD_API AfbTangentLine : public UpdateGraphNode {
  public:
-  enum TangentLineType { Radius = 0, ChordLength = 1 };
+  enum TangentLineType : int { Radius = 0, ChordLength = 1 };
   AfbTangentLine();
   ~AfbTangentLine() override;
   AfbTangentLine(const AfbTangentLine&) = delete;
@@ -170,7 +170,7 @@ class BRENFOLD_API AfbTangentLine : public UpdateGraphNode {
 
 class BRENFOLD_API AfbTrimAndSewOptions : public UpdateGraphNode {
  public:
-  enum TrimType { Trimmed = 0, Type1 = 1, Type2 = 2, Extended = 3 };
+  enum TrimType : int { Trimmed = 0, Type1 = 1, Type2 = 2, Extended = 3 };
   TrimType AskTrimOption() const { return m_trim; }
   void SetTrimOptions(TrimType trim);
   bool ToSewAllFaces() const { return m_sew; }
@@ -199,8 +199,8 @@ class BRENFOLD_API AfbTolerance : public UpdateGraphNode {
 // The cross section's shape; the centre-radius law is not owned.
 class BRENFOLD_API AfbCrossSection : public UpdateGraphNode {
  public:
-  enum CrossSectionType { CenterRadius = 0, TangentMagnitude = 1 };
-  enum RhoType { Rho0 = 0, Rho1 = 1 };
+  enum CrossSectionType : int { CenterRadius = 0, TangentMagnitude = 1 };
+  enum RhoType : int { Rho0 = 0, Rho1 = 1 };
   AfbCrossSection() = default;
   AfbCrossSection(const AfbCrossSection&) = default;
   AfbCrossSection& operator=(const AfbCrossSection&) = default;
@@ -277,7 +277,7 @@ class BRENFOLD_API AfbCenterlineOption : public UpdateGraphNode {
 class BRENFOLD_API AfbSegmentation : public UpdateGraphNode {
  public:
   // 3 is segmentation by edge length.
-  enum SegmentationType { Segmentation0 = 0, Segmentation1 = 1, Segmentation2 = 2, ByEdgeLength = 3 };
+  enum SegmentationType : int { Segmentation0 = 0, Segmentation1 = 1, Segmentation2 = 2, ByEdgeLength = 3 };
   AfbSegmentation() = default;
   AfbSegmentation(const AfbSegmentation&) = delete;
   AfbSegmentation& operator=(const AfbSegmentation&) = delete;
@@ -299,7 +299,7 @@ class BRENFOLD_API AfbSegmentation : public UpdateGraphNode {
 class BRENFOLD_API AfbWashoutOption : public UpdateGraphNode {
  public:
   // 0 none, 1 where the engine finds it, 2 where the points or positions say.
-  enum WashoutType { NoWashout = 0, Found = 1, Given = 2 };
+  enum WashoutType : int { NoWashout = 0, Found = 1, Given = 2 };
   WashoutType GetCreateWashout() const { return m_type; }
   void SetCreateWashout(WashoutType type);
   void GetWashoutPoints(Math::Point3 points[2]) const;

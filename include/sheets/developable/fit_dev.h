@@ -13,6 +13,8 @@
 #include "foundry/types.h"
 #include "numerics/lsfit_developable.h"
 #include "numerics/types.h"
+#include "reckon/curve.h"
+#include "arc_splines/arc_spline_data.h"
 
 extern "C" {
 
@@ -184,5 +186,144 @@ BRENFOLD_API int FIT_DEV_ask_num_of_striction_pts_falling_inside(const double* t
 BRENFOLD_API int FIT_DEV_ask_num_of_sifted_rulings(int sifting_method, const double* tol, const curvsamp_s* directrix,
                                                    const Vorn::Math::Vector3* rulings, const int range[2],
                                                    bool** flags, int* all_parallel, int* failed);
+
+// Development of generalized cylinders ----------------------------------------
+// Rulings along z, the directrix in z = 0, part units. exact: u is the arc
+// length of the directrix curve; otherwise the chord length of its sample.
+// M and M^-1 are the frame at a point (x the horizontal directrix tangent, y
+// the ruling, z = x cross y), identity when no tangent is given (unless the
+// evaluator's hidden switch 1 is on).
+
+// The development plane at the start of the directrix (a sample is made and
+// handed back when *sample is null) and the directrix's total length.
+BRENFOLD_API int FIT_DEV_ask_dev_plane_of_gen_cyl(bool exact, const double tolerances[2], tag_t directrix,
+                                                  curvsamp_s** sample, MTX4_s* m, MTX4_s* inverse, double* total);
+// A point of the cylinder (with a tangent, or a zero one) to (u, v) and a
+// development tangent, and back.
+BRENFOLD_API int FIT_DEV_map_pt_tan_from_gen_cyl_to_dev(bool exact, const double point[3], const double tangent[3],
+                                                        bool closed, tag_t directrix, curvsamp_s* sample,
+                                                        double dev[2], double dev_tangent[2], MTX4_s* m,
+                                                        MTX4_s* inverse);
+BRENFOLD_API int FIT_DEV_map_pt_tan_from_dev_to_gen_cyl(bool exact, const double dev[2], const double dev_tangent[2],
+                                                        bool closed, tag_t directrix, curvsamp_s* sample,
+                                                        double point[3], double tangent[3], MTX4_s* m,
+                                                        MTX4_s* inverse);
+// A curve of the development through the developed points (the first at
+// u = 0, the last at the total length), with its record and sample; the
+// curve is a condemned (temporary) entity of the part.
+BRENFOLD_API int FIT_DEV_cre_curve_in_development(bool exact, bool closed, const double* tolerances, int n,
+                                                  const Vorn::Math::Point3* points, const double* start_tangent,
+                                                  const double* end_tangent, tag_t directrix, curvsamp_s* sample,
+                                                  tag_t* curve, OZ_CURVE_struct_s** record,
+                                                  curvsamp_s** dev_sample);
+// A curve on the cylinder through the images of a development curve's
+// sample points (closed with the directrix).
+BRENFOLD_API int FIT_DEV_cre_curve_from_development(bool exact, const double* tolerances, tag_t directrix,
+                                                    curvsamp_s* sample, tag_t dev_curve, curvsamp_s* dev_sample,
+                                                    tag_t* curve);
+// A plan-view point (x, y) to the directrix: a corner slot within the
+// distance tolerance snaps with its left ('l') or right tangent, otherwise
+// the closest point of the curve and its tangent. Sampled mode only.
+BRENFOLD_API int FIT_DEV_map_pt_tan_from_xy_to_gen_cyl(double distance_tol, bool sampled, char side, tag_t directrix,
+                                                       OZ_CURVE_struct_s* record, curvsamp_s* sample,
+                                                       bool check_everywhere, const double plan_point[3],
+                                                       double point[3], double tangent[3]);
+
+// Vertex samples and distances of sheets ---------------------------------------
+
+// The vertices of a facet model (a facet body of this library, or a plain
+// facet topology), in part units for units 'u', else kernel units; a new
+// array the caller frees with SM_free.
+BRENFOLD_API int FIT_DEV_ask_vertices_of_facet_model(char units, tag_t model, bool* product_body, int* n,
+                                                     Vorn::Math::Point3** vertices);
+// The vertices of the sheet faceted at a resolution level.
+BRENFOLD_API int FIT_DEV_ask_optimal_point_sample_of_sheet(char units, int resolution, tag_t sheet,
+                                                           bool* product_body, int* n, Vorn::Math::Point3** points);
+// The largest distance (part units) of sheet A's vertex sample from sheet
+// B and the sample point where it occurs: method 1 point by point through
+// the evaluator, any other in one kernel range query.
+BRENFOLD_API int FIT_DEV_ask_approx_max_dist_of_two_sheets(int resolution, int method, double distance_tol,
+                                                           tag_t sheet_a, tag_t sheet_b, double* distance,
+                                                           double point[3]);
+
+// Segments ---------------------------------------------------------------------
+
+// Whether a's first end lies within the tolerance of an end of b; b is
+// turned (reversed true) so that its nearer end comes first.
+BRENFOLD_API bool FIT_DEV_orient_segment_to_point(double tolerance, const Vorn::Math::Point3 a[2],
+                                                  Vorn::Math::Point3 b[2], bool* reversed);
+
+// Editing simple developables (kernel form; tolerances {distance, angle in
+// radians} used as given) -------------------------------------------------------
+
+// The plane normal to the axis of a cylinder or cone at the point of the
+// domain at fractions (uf, vf): the parameters, the distance to the axis and
+// its foot, the plane and the frame at the point (y away from the axis, z the
+// axis) with its inverse. 0; 1 null geometry; 2 not a cylinder or cone; 3 the
+// point lies on the axis. Units 'u': a part-form geometry, results in part
+// units and degrees.
+BRENFOLD_API int FIT_DEV_ask_normal_plane_to_axis_of_cyl_or_cone(char units, double tolerance,
+                                                                 const LSFIT_simple_developable_geom_s* geom,
+                                                                 double uf, double vf, double uv[2], double* radius,
+                                                                 double foot[3], PLN3_s* plane, MTX4_s* frame,
+                                                                 MTX4_s* inverse);
+// New radii r1, r2 at the ends of the ruling at u fraction s, which keeps its
+// place: a cone, or a cylinder for equal radii. 0 (a plane is left alone);
+// 1 null geometry; 2 after a reported failure (a radius difference not below
+// the ruling's length among them).
+BRENFOLD_API int FIT_DEV_edit_radii_of_cone_keep_ruling(const double* tolerances, double s, double r1, double r2,
+                                                        const LSFIT_simple_developable_geom_s* in,
+                                                        LSFIT_simple_developable_geom_s* out);
+// The same radius and semi-angle bent to the other side of the tangent plane
+// along the middle ruling. 0 (a plane is copied); 1 null; 4 after a failure.
+BRENFOLD_API int FIT_DEV_reverse_convexity_of_simple_developable_geom(bool make_sheet,
+                                                                      const LSFIT_simple_developable_geom_s* in,
+                                                                      LSFIT_simple_developable_geom_s* out,
+                                                                      tag_t* sheet);
+// One bound (what_bound 0 to 3) moved outwards by delta (an arc length on a
+// cylinder or cone's u bounds, along the rulings on a cone's v bounds, which
+// stop at the apex), with the moved bound's edit handle. 0, the sheet
+// creation's status, or 1 when it made none. Raises for another what_bound.
+BRENFOLD_API int FIT_DEV_edit_domain_of_simple_developable(bool make_sheet, const double* tolerances, int what_bound,
+                                                           double delta, const LSFIT_simple_developable_geom_s* in,
+                                                           LSFIT_simple_developable_geom_s* out, double handle[3],
+                                                           double direction[3], tag_t* sheet);
+// The body moved by the coordinate system (part units) and then the matrix.
+BRENFOLD_API int FIT_DEV_transform_cd_body_with_csys(const CSYS_s* csys, const MTX4_s* matrix, tag_t body);
+
+// Fitting ----------------------------------------------------------------------
+
+// A plane (2), cylinder (3) or cone (4) as asked, fitted to the sheet's
+// facets and bounded to cover it; a flat sheet, or a curved fit that fails
+// or is nearly flat, gives a plane (a failed cone tries a cylinder first).
+// tolerances {distance (part units), angle (degrees), second distance,
+// margin}. *type and the kernel-form geometry; with make_sheet a new sheet.
+BRENFOLD_API int FIT_DEV_simple_developable_to_lines(bool make_sheet, int requested_type, const double tolerances[4],
+                                                     tag_t sheet, int* type, tag_t* new_sheet,
+                                                     LSFIT_simple_developable_geom_s* geom);
+
+// Planar sections and mono-arcs ------------------------------------------------
+
+// The sheet cut by the plane normal to a (part-form) cylinder or cone's axis
+// at the fractions (uf, vf) of its domain, the section in that plane's frame
+// (frame and inverse returned) with its sample and record, a parabola
+// y = a x^2 + c fitted to the samples and, when |0.25 / a| is below
+// tolerances[2] (or a is 0), the convex mono-arc between the parabola's ends
+// (3D chain in the frame's xy plane). tolerances {distance, angle, focal
+// limit}. The caller frees what comes back.
+BRENFOLD_API int FIT_DEV_fit_mono_arc_to_planar_section_in_sheet(const double tolerances[3], tag_t sheet,
+                                                                 const LSFIT_simple_developable_geom_s* geom,
+                                                                 double uf, double vf, double uv[2], double* radius,
+                                                                 double foot[3], tag_t* curve, curvsamp_s** sample,
+                                                                 OZ_CURVE_struct_s** record,
+                                                                 ARC_SPLINE_seg_chain_3d_s** chain, MTX4_s* frame,
+                                                                 MTX4_s* inverse);
+// The convex mono-arc between two points of the xy plane with their unit
+// tangents, as a 3D chain with its curve. 0, or 1 when none results; raises
+// when the arc routine fails.
+BRENFOLD_API int FIT_DEV_cre_mono_arc_xy(const double p0[2], const double t0[2], const double p1[2],
+                                         const double t1[2], double arc_option, const double pair[2],
+                                         double chain_tol, char* code, double* radius, int* status, int* flag,
+                                         ARC_SPLINE_seg_chain_3d_s** chain);
 
 }  // extern "C"

@@ -69,4 +69,56 @@ BRENFOLD_API int FIT_DEV__ask_discrete_striction_1_backward(const double* tol, c
                                                             double* angle, double* distance, double* ratio,
                                                             bool* inside);
 
+// Segments and debug bodies ---------------------------------------------------
+
+// b = the ends of the edge (part units), oriented to a's first end. Raises
+// when the edge cannot be sampled.
+BRENFOLD_API bool FIT_DEV__orient_edge_ends_to_segment(double tolerance, const Vorn::Math::Point3 a[2], tag_t edge,
+                                                       Vorn::Math::Point3 b[2]);
+// Whether a and b coincide in either orientation (b oriented to a).
+BRENFOLD_API bool FIT_DEV__segments_coincide(double tolerance, const Vorn::Math::Point3 a[2],
+                                             Vorn::Math::Point3 b[2], bool* reversed);
+// Writes the body as "debug_<number><suffix>" into this process's private
+// debug folder, replacing an earlier file of that name there; body 0 writes
+// nothing.
+BRENFOLD_API void FIT_DEV__export_debug_body(const char* suffix, int number, tag_t body);
+// That folder ("" when it could not be made).
+BRENFOLD_API const char* FIT_DEV__ask_debug_folder(void);
+
+// Editing ----------------------------------------------------------------------
+
+BRENFOLD_API int FIT_DEV__ask_normal_plane_to_axis_of_cyl_or_cone(double tolerance,
+                                                                  const LSFIT_simple_developable_geom_s* geom,
+                                                                  double uf, double vf, double uv[2], double* radius,
+                                                                  double foot[3], PLN3_s* plane, MTX4_s* frame,
+                                                                  MTX4_s* inverse);
+// The point turned half a turn about the line (2 F - p, F its foot) and
+// its distance from the line.
+BRENFOLD_API void FIT_DEV__rotate_pt_half_turn_about_line(const double point[3], const double line_point[3],
+                                                          const double direction[3], double tolerance,
+                                                          double* distance, double image[3]);
+// The point mirrored in the plane and its signed distance from it.
+BRENFOLD_API void FIT_DEV__mirror_pt_in_plane(const double point[3], const double plane_point[3],
+                                              const double normal[3], double* distance, double image[3]);
+
+// The ends of the part of the line that covers the box's corners, the one
+// of the smaller line parameter first.
+BRENFOLD_API void FIT_DEV__extent_of_box_along_line(double tolerance, const double line_point[3],
+                                                    const double direction[3], const double second[3],
+                                                    const double box[6], double points[6]);
+
+// Sections ---------------------------------------------------------------------
+
+BRENFOLD_API int FIT_DEV__cut_planar_section_in_sheet(const double tolerances[3], tag_t sheet,
+                                                      const LSFIT_simple_developable_geom_s* geom, double uf,
+                                                      double vf, double uv[2], double* radius, double foot[3],
+                                                      tag_t* curve, curvsamp_s** sample, OZ_CURVE_struct_s** record,
+                                                      MTX4_s* frame, MTX4_s* inverse);
+// y = a x^2 + c through the sample's points in least squares (method 0 by
+// the singular value decomposition, else LU): coefficients {a, 0, c}, focal
+// value 0.25 / a (0 for |a| not above 1e-8), the end points at the smallest
+// and largest x and their unit tangents (x, y pairs). 1 for a null sample.
+BRENFOLD_API int FIT_DEV__fit_parabola_to_pts(int method, const curvsamp_s* sample, double coefficients[3],
+                                              double* focal, double ends[4], double tangents[4]);
+
 }  // extern "C"

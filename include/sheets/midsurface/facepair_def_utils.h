@@ -27,7 +27,8 @@ BRENFOLD_API int FACEPAIR_DEF_XYZtoUV(int face, const double point[3], double uv
 BRENFOLD_API int FACEPAIR_DEF_UVtoXYZ(int face, const double uv[2], double point[3]);
 // The face normal (the surface's, reversed when the face runs against it).
 BRENFOLD_API bool FACEPAIR_DEF_evalute_face_normal(int face, const double uv[2], double normal[3]);
-// Nearest point of the face's surface, and of the face itself.
+// Nearest point of the face's surface (or of a surface given itself), and of
+// the face itself.
 BRENFOLD_API bool FACEPAIR_DEF_project_onto_surface(int face, const double point[3], double nearest[3]);
 BRENFOLD_API bool FACEPAIR_DEF_find_closest_point_on_face(int face, const double point[3], double nearest[3]);
 // A point of the face from a grid of its inset parameter box: 0 with the
@@ -46,6 +47,15 @@ BRENFOLD_API void FACEPAIR_DEF_get_midsurface_bodies(Vorn::FEATURE_RECORD* midsu
 // radius there, the half angle (radians).
 BRENFOLD_API bool FACEPAIR_DEF_is_face_conical(int face, double point[3], double axis[3], double* radius,
                                                double* half_angle);
+// 1 when the face lies outside the pair of sides (rays along its normal
+// meet neither side as a wall between them would); 0 inside or when the face
+// is faulty. The second form compares the face's centre with the sides' box.
+BRENFOLD_API int FACEPAIR_DEF_check_face_bounds(LL_tag_s* side1, LL_tag_s* side2, int face);
+BRENFOLD_API int FACEPAIR_DEF_check_face_bounds_v2(LL_tag_s* side1, LL_tag_s* side2, int face);
+// The part of the sheet inside the face's body (the piece nearest the face
+// when there are several); *result the given sheet when there is none or it
+// is faulty. The kernel status.
+BRENFOLD_API int FACEPAIR_DEF_intersect_sheet_with_body(int sheet, int face, int* result);
 // Box of the two faces (either may be 0), or of the first face's body.
 BRENFOLD_API void FACEPAIR_DEF_find_bounding_box(int face1, int face2, double low[3], double high[3], int whole_body);
 BRENFOLD_API void FACEPAIR_DEF_init_box(double box[6]);

@@ -118,3 +118,9 @@ const char* UNIT_ask_unit_type_db_name(tag_t unit) { return UNIT_ask_unit_type_n
 const char* UNIT_get_unit_type_name_design_logic(tag_t unit) { return UNIT_ask_unit_type_name(unit); }
 
 }  // extern "C"
+
+#include "document/part_kind.h"
+
+extern "C" logical AP_is_type(tag_t part, int kind) {
+  return Vorn::Doc::Live<Vorn::PART_part>(part) != nullptr && kind == AP_kind_modelling;
+}

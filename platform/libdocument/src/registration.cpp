@@ -8,6 +8,7 @@
 #include "document/group.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "foundry/file.h"
 #include "foundry/registration_kit.h"
 #include "foundry/memory.h"
 #include "internal.h"
@@ -187,6 +188,9 @@ struct DocumentRegistration {
         {nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
     };
     for (int i = 0; i < kCount && classes[i].name; ++i) registrants[i] = Build(classes[i]);
+    // The entity services make every curve, point, plane and the rest a
+    // displayable entity of the generic class, the kind in its data.
+    OM_declare_generic_class("Vorn::RM_displayable_entity");
   }
 
   ~DocumentRegistration() {

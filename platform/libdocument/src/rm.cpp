@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "document/part.h"
 #include "document/rm.h"
+#include "document/change_callbacks.h"
+#include "foundry/callback.h"
 #include "document/update.h"
 #include "entity.h"
 #include "foundry/memory.h"
@@ -39,19 +42,27 @@ namespace Doc {
 
 namespace {
 
+// Listeners are callbacks of the entity-modified reason; the registry calls
+// each with its listener record as client data.
 struct Listener {
   RM_entity_modified_fn_t function;
   void* data;
 };
-std::vector<Listener>& Listeners() {
-  static std::vector<Listener> listeners;
+std::vector<std::unique_ptr<Listener>>& Listeners() {
+  static std::vector<std::unique_ptr<Listener>> listeners;
   return listeners;
+}
+void CallListener(void* client, void* call) {
+  const auto* l = static_cast<const Listener*>(client);
+  const auto* d = static_cast<const RM_entity_modified_CB_data_t*>(call);
+  l->function(d->entity, static_cast<RM_entity_modification_t>(d->kind), l->data);
 }
 
 }  // namespace
 
 void NotifyModified(tag_t entity, RM_entity_modification_t kind) {
-  for (const Listener& l : Listeners()) l.function(entity, kind, l.data);
+  RM_entity_modified_CB_data_t d{entity, kind};
+  CALLBACK_call_list(CALLBACK_add_reason(RM_REASON_ENTITY_MODIFIED), &d);
 }
 
 RM_entity* Entity(tag_t tag) { return Live<RM_entity>(tag); }
@@ -266,7 +277,9 @@ tag_t RM_next_entity_of_type(tag_t partTag, int type, tag_t entity) {
 }
 
 void RM_register_entity_modified_fn(RM_entity_modified_fn_t function, void* data) {
-  if (function) Listeners().push_back({function, data});
+  if (!function) return;
+  Listeners().push_back(std::make_unique<Listener>(Listener{function, data}));
+  CALLBACK_add_function(CALLBACK_add_reason(RM_REASON_ENTITY_MODIFIED), CallListener, Listeners().back().get());
 }
 
 }  // extern "C"

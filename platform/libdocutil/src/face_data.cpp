@@ -107,6 +107,11 @@ int PX_face_ask_type(tag_t face) {
 
 void PX_ask_default_face_grid_counts(int counts[2]) { ES_ask_default_grid_counts(counts); }
 
+int PX_remove_hatching(int kernel_face) {
+  int cls = 0;
+  return VX_ENTITY_ask_class(kernel_face, &cls) == 0 && cls == VX_CLASS_face ? 0 : PX_ERR_no_face;
+}
+
 logical PX_face_ask_normdir(tag_t face) {
   const int kface = kernel_face_of(face);
   int surf = 0;

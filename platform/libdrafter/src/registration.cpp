@@ -1,8 +1,9 @@
-// Registers the constraint classes (schema DRAFTER) at load.
+// Registers the constraint classes and the sketch entity (schema DRAFTER) at load.
 
 #include <cstddef>
 
 #include "drafter/cs2.h"
+#include "drafter/sketches.h"
 #include "foundry/registration_kit.h"
 
 namespace Vorn {
@@ -27,12 +28,34 @@ const OM::ClassAttributeStruct kHelped[] = {
     OM::MemberAttribute(HC, &H::has_help_parameterAttId, "has_help_parameter", kTransient + 4,
                         offsetof(H, has_help_parameter), OM::AttFlagTransient, OM::AttTypeInt, 0),
 };
+using S = SKETCH_new_sketch;
+int* const SK = &SKETCH_new_sketchClassId;
+constexpr auto Att = &OM::MemberAttribute;
+const OM::ClassAttributeStruct kSketch[] = {
+    Att(SK, &S::matrixAttId, "matrix", 101, offsetof(S, matrix), 0, OM::AttTypeDouble, 9),
+    Att(SK, &S::originAttId, "origin", 102, offsetof(S, origin), 0, OM::AttTypeDouble, 3),
+    Att(SK, &S::refDirAttId, "ref_dir", 103, offsetof(S, refDir), 0, OM::AttTypeDouble, 3),
+    Att(SK, &S::nameAttId, "name", 104, offsetof(S, name), OM::AttFlagVariable, OM::AttTypeString, 0),
+    Att(SK, &S::membersAttId, "members", 105, offsetof(S, members), OM::AttFlagVariable, OM::AttTypeTag,
+        OM::AttCountVariable),
+    Att(SK, &S::placementAttId, "placement", 106, offsetof(S, placement), 0, OM::AttTypeTag, 0),
+    Att(SK, &S::referenceAttId, "reference", 107, offsetof(S, reference), 0, OM::AttTypeTag, 0),
+    Att(SK, &S::slaveDopAttId, "slave_dop", 108, offsetof(S, slaveDop), 0, OM::AttTypeTag, 0),
+    Att(SK, &S::csAttId, "cs", kTransient + 20, offsetof(S, cs), OM::AttFlagTransient, OM::AttTypeTag, 0),
+    Att(SK, &S::horizontalAttId, "horizontal", 109, offsetof(S, horizontal), 0, OM::AttTypeLogical, 0),
+    Att(SK, &S::flipAttId, "flip", 110, offsetof(S, flip), 0, OM::AttTypeLogical, 0),
+    Att(SK, &S::associativeOriginAttId, "associative_origin", 111, offsetof(S, associativeOrigin), 0,
+        OM::AttTypeLogical, 0),
+    Att(SK, &S::datumsInternalAttId, "datums_internal", 112, offsetof(S, datumsInternal), 0, OM::AttTypeLogical, 0),
+    Att(SK, &S::onPathAttId, "on_path", 113, offsetof(S, onPath), 0, OM::AttTypeLogical, 0),
+    Att(SK, &S::positionedAttId, "positioned", 114, offsetof(S, positioned), 0, OM::AttTypeLogical, 0),
+};
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct DrafterRegistration {
-  static constexpr int kCount = 2;
+  static constexpr int kCount = 3;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   DrafterRegistration() {
@@ -42,6 +65,8 @@ struct DrafterRegistration {
          CS2_constraint::Create, CS2_constraint::Size},
         {"Vorn::CS2_helped_constraint", &CS2_helped_constraintClassId, kTransient + 13, T, 4, kHelped,
          "Vorn::CS2_constraint", CS2_helped_constraint::Create, CS2_helped_constraint::Size},
+        {"Vorn::SKETCH_new_sketch", &SKETCH_new_sketchClassId, 100, 0, sizeof kSketch / sizeof kSketch[0], kSketch,
+         "Vorn::RM_displayable_entity", SKETCH_new_sketch::Create, SKETCH_new_sketch::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = OM::BuildRegistrant(classes[i], kSchemaNames, 1);
   }

@@ -1,4 +1,4 @@
-// Sketch services: no sketch exists here; the curve queries are geometry.
+// Sketch services of plain geometry: the curve queries the temporary solves use.
 
 #include "drafter/sketch.h"
 
@@ -58,10 +58,6 @@ struct Extended {
 }  // namespace
 
 extern "C" {
-
-tag_t SKET_ask_active_sketch(void) { return 0; }
-tag_t SKET_ask_cs_of_sketch(tag_t) { return 0; }
-tag_t SKET_ask_sketch_of_member(tag_t) { return 0; }
 
 int SKET_get_closest_point_on_curve(tag_t curve, const double point[3], double closest[3]) {
   const Vorn::CurveRecord c(evcrvu(curve));

@@ -1,7 +1,7 @@
-// New members of the active sketch. This host has no sketches, so no sketch
-// is active and a curve can join none.
+// New members of the active sketch: free geometry of its system.
 
 #include "drafter/sketch.h"
+#include "drafter/sketches.h"
 
 extern "C" {
 
@@ -9,7 +9,9 @@ int SKET_add_new_curve(tag_t curve) { return SKET_add_new_curve_2(curve, 0, 1); 
 
 int SKET_add_new_curve_2(tag_t curve, int, int) {
   if (!curve) return SKET_ERR_no_curve;
-  return SKET_ask_active_sketch() ? 0 : SKET_ERR_no_active_sketch;
+  const tag_t sketch = SKET_ask_active_sketch();
+  if (!sketch) return SKET_ERR_no_active_sketch;
+  return SKET_add_and_fully_fix_geom(sketch, curve, false);
 }
 
 }  // extern "C"

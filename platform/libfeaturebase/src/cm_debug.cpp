@@ -11,8 +11,23 @@
 #include "foundry/debug_files.h"
 #include "foundry/memory.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+int g_debug_log = -1;
+
+void cm_debug_write_state(const char* title) {
+  if (g_debug_log < 0) return;
+  const std::string text = std::string(title) + "\n" + VXP_dump_state();
+  if (::write(g_debug_log, text.data(), text.size()) < 0) {
+    ::close(g_debug_log);
+    g_debug_log = -1;
+  }
+}
 
 int cm_debug_count(int (*ask)(int, int*, int**), int body) {
   int n = 0, *items = nullptr;
@@ -46,6 +61,24 @@ int CM_export_solids(const char* name, int body, ...) {
                  box.coord[4], box.coord[5]);
   }
   return std::fclose(f) == 0 ? 0 : 1;
+}
+
+int CM_start_debug_log(const char* folder, const char* name) {
+  CM_stop_debug_log();
+  if (!folder || !name || !*name || std::strchr(name, '/')) return 1;
+  const std::string path = std::string(folder) + "/" + name + ".log";
+  ::unlink(path.c_str());
+  g_debug_log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (g_debug_log < 0) return 1;
+  cm_debug_write_state("--- kernel at the start");
+  return 0;
+}
+
+void CM_stop_debug_log(void) {
+  if (g_debug_log < 0) return;
+  cm_debug_write_state("--- kernel at the stop");
+  ::close(g_debug_log);
+  g_debug_log = -1;
 }
 
 }  // extern "C"

@@ -30,6 +30,17 @@ void LogDiagnostic(int code, const char* text, int n_display, const tag_t* displ
   Entries().push_back(std::move(e));
 }
 
+DisplayData DiagnosticsFactory::CreatePersistentDisplayData(tag_t entity) { return DisplayData{entity}; }
+
+bool LogDiagnostic(int code, const char* text, const std::vector<DisplayData>& display, int owner,
+                   eDiagnosticType type) {
+  std::vector<tag_t> entities;
+  entities.reserve(display.size());
+  for (const DisplayData& d : display) entities.push_back(d.entity);
+  LogDiagnostic(code, text, static_cast<int>(entities.size()), entities.data(), owner, type);
+  return true;
+}
+
 void CleanupDiagnostics() { Entries().clear(); }
 
 int AskDiagnosticCount() { return static_cast<int>(Entries().size()); }
@@ -40,6 +51,18 @@ int AskDiagnosticCode(int index) {
 
 const char* AskDiagnosticText(int index) {
   return index >= 0 && index < AskDiagnosticCount() ? Entries()[index].text.c_str() : nullptr;
+}
+
+int AskDiagnosticType(int index) {
+  return index >= 0 && index < AskDiagnosticCount() ? Entries()[index].type : -1;
+}
+
+int AskDiagnosticOwner(int index) {
+  return index >= 0 && index < AskDiagnosticCount() ? Entries()[index].owner : -1;
+}
+
+std::vector<tag_t> AskDiagnosticEntities(int index) {
+  return index >= 0 && index < AskDiagnosticCount() ? Entries()[index].display : std::vector<tag_t>{};
 }
 
 }  // namespace Diagnostic

@@ -5,6 +5,7 @@
 #include "document/update.h"
 #include "featurebase/cmerr.h"
 #include "internal.h"
+#include "ledger/ki.h"
 #include "ledger/undo.h"
 
 namespace {
@@ -68,5 +69,24 @@ int CMERR_ask_error_body_count(void) { return static_cast<int>(ErrorBodies().siz
 int CMERR_ask_error_body(int index) {
   return (index >= 0 && index < CMERR_ask_error_body_count()) ? ErrorBodies()[index] : 0;
 }
+
+namespace {
+int g_kv_failure_code = 0, g_kv_failure_state = 0;
+}
+
+void CMERR_set_kv_failure_reason(int code, int list, int state, int) {
+  g_kv_failure_code = code;
+  g_kv_failure_state = state;
+  int n = 0;
+  std::vector<int> tags;
+  if (list && KI_colist(list, &n) == 0 && n > 0) {
+    tags.resize(static_cast<size_t>(n));
+    if (KI_gttgli(list, 1, n, tags.data()) != 0) tags.clear();
+  }
+  CMERR_log_error_bodies(static_cast<int>(tags.size()), tags.data());
+}
+
+int CMERR_ask_kv_failure_code(void) { return g_kv_failure_code; }
+int CMERR_ask_kv_failure_state(void) { return g_kv_failure_state; }
 
 }  // extern "C"

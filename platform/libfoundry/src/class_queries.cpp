@@ -106,6 +106,12 @@ void OM_declare_also_referenced(Vorn::OM::AttributeId attribute, int count, cons
       a->alsoReferenced.push_back(classNames[i]);
 }
 
+void OM_declare_generic_class(const char* className) {
+  std::vector<std::string>& generic = Reg().genericClasses;
+  if (className && std::find(generic.begin(), generic.end(), className) == generic.end())
+    generic.push_back(className);
+}
+
 void OM_declare_class_moved(const char* oldSchema, unsigned int oldVersion, const char* oldClass,
                             const char* newSchema, unsigned int newVersion, const char* newClass, int mappingCount,
                             struct OM_attribute_mapping_s* mappings) {

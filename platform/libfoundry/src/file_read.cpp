@@ -13,6 +13,7 @@
 #include "file_format.h"
 #include "foundry/journal.h"
 #include "om_internal.h"
+#include "registry_state.h"
 
 namespace Vorn {
 namespace OM {
@@ -252,15 +253,13 @@ void Resolve(Parsed& p) {
   }
 }
 
-// The classes a pointer attribute holds: those it declares and those its
-// family declared besides (OM_declare_also_referenced). Empty when it
+// The classes a pointer or tag attribute holds: those it declares and those
+// its family declared besides (OM_declare_also_referenced). Empty when it
 // declares none or names a class this session lacks: nothing to hold the
-// object against then. Tag attributes name the kind of entity loosely (a
-// curve entity of the generic entity class where a curve class is declared)
-// and are resolved by class where they are used.
+// object against then.
 std::vector<ClassInfo*> DeclaredClasses(const AttrInfo* a) {
   std::vector<ClassInfo*> out;
-  if (!a || !a->rec || a->type != AttTypePointer) return out;
+  if (!a || !a->rec || (a->type != AttTypePointer && a->type != AttTypeTag)) return out;
   const unsigned count = a->rec->valueBitsAndRefCount >> 16;
   for (unsigned k = 0; k < count && a->rec->referenced; ++k) {
     ClassInfo* c = FindClassByName(a->rec->referenced[k]);
@@ -270,6 +269,17 @@ std::vector<ClassInfo*> DeclaredClasses(const AttrInfo* a) {
   for (const std::string& name : a->alsoReferenced)
     if (ClassInfo* c = FindClassByName(name.c_str())) out.push_back(c);
   return out;
+}
+
+// Whether an object of class `of` may stand where `declared` is: of that
+// class or one derived from it, or, through a tag, of a generic class the
+// declared one derives from (OM_declare_generic_class).
+bool Holds(ClassInfo* declared, ClassInfo* of, bool tag) {
+  if (ClassDerives(of, declared)) return true;
+  if (!tag) return false;
+  for (const std::string& name : Reg().genericClasses)
+    if (of->name == name && ClassDerives(declared, of)) return true;
+  return false;
 }
 
 // Structure checks: classes, tags, owners and references all consistent.
@@ -312,8 +322,9 @@ void Check(const Parsed& p) {
           auto d = declared.find(t);
           if (d == declared.end()) d = declared.emplace(t, DeclaredClasses(t)).first;
           ClassInfo* of = p.classes[target.cls].resolved;
+          const bool tag = type == AttTypeTag;
           if (!d->second.empty() &&
-              std::none_of(d->second.begin(), d->second.end(), [&](ClassInfo* c) { return ClassDerives(of, c); }))
+              std::none_of(d->second.begin(), d->second.end(), [&](ClassInfo* c) { return Holds(c, of, tag); }))
             Corrupt("reference " + t->name + " of " + cls->name + " to an object of class " + of->name);
         }
         if (type == AttTypePointer && (fa.flags & AttFlagOwned)) {

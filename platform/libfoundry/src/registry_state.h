@@ -36,6 +36,7 @@ struct Registry {
   std::vector<std::string> destroyed;
   std::vector<MovedClass> moved;
   int movedDeclarations = 0;  // calls of OM_declare_class_moved, repeats included
+  std::vector<std::string> genericClasses;  // OM_declare_generic_class
   int registrations = 0;
   bool builtinsDone = false;
   uint64_t generation = 1;  // changes with every registration and unregistration

@@ -55,6 +55,52 @@ void** VXR_ask_pvtbl(void) {
 
 }  // extern "C"
 
+namespace {
+
+// The table entry of the add-on, bound on the first call; null without it.
+template <class F>
+F Entry(int index) {
+  void** table = VXR_ask_pvtbl();
+  if (!table) {
+    VXR_init();
+    table = VXR_ask_pvtbl();
+  }
+  return table ? reinterpret_cast<F>(table[index]) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VXR_BODY_find_gashes(int body, const VXR_BODY_find_gashes_o_s* options, int* n_gashes, VXR_BODY_gash_s** gashes) {
+  using F = int (*)(int, const VXR_BODY_find_gashes_o_s*, int*, VXR_BODY_gash_s**);
+  if (n_gashes) *n_gashes = 0;
+  if (gashes) *gashes = nullptr;
+  const F f = Entry<F>(VXR_find_gashes_entry);
+  return f ? f(body, options, n_gashes, gashes) : VXR_ERROR_no_addon;
+}
+
+void VXR_BODY_gashes_r_f(VXR_BODY_gash_s* gash) {
+  using F = void (*)(VXR_BODY_gash_s*);
+  if (const F f = gash ? Entry<F>(VXR_gashes_r_f_entry) : nullptr) f(gash);
+}
+
+int VXR_BODY_remove_small_entity(int body, const VXR_BODY_remove_small_entity_o_s* options,
+                                 struct VX_TOPOL_track_r_s* tracking, VXR_BODY_remove_small_entity_r_s* results) {
+  using F = int (*)(int, const VXR_BODY_remove_small_entity_o_s*, struct VX_TOPOL_track_r_s*,
+                    VXR_BODY_remove_small_entity_r_s*);
+  if (results) *results = VXR_BODY_remove_small_entity_r_s{0, nullptr, 0};
+  const F f = Entry<F>(VXR_remove_small_entity_entry);
+  return f ? f(body, options, tracking, results) : VXR_ERROR_no_addon;
+}
+
+void VXR_BODY_remove_small_entity_r_f(VXR_BODY_remove_small_entity_r_s* results) {
+  using F = void (*)(VXR_BODY_remove_small_entity_r_s*);
+  if (const F f = results ? Entry<F>(VXR_remove_small_entity_r_f_entry) : nullptr) f(results);
+}
+
+}  // extern "C"
+
 namespace Vorn {
 namespace System {
 

@@ -158,6 +158,22 @@ int KI_idsoff(int face, int* surface, int* sense) {
   return 0;
 }
 
+int KI_enpogs(int surface, const double point[3], double normal[3]) {
+  KiCall call;
+  if (!point || !normal) return KI_ERROR_bad_position;
+  const VX_VECTOR_s at{point[0], point[1], point[2]};
+  VX_UV_s uv{};
+  int code = VX_SURF_parameterise_vector(surface, &at, &uv);
+  if (code) return code;
+  VX_VECTOR_s p{}, n{};
+  code = VX_SURF_eval_with_normal(surface, uv, 0, 0, false, &p, &n);
+  if (code) return code;
+  normal[0] = n.x;
+  normal[1] = n.y;
+  normal[2] = n.z;
+  return 0;
+}
+
 int KI_enbyty(int body, int* body_type) {
   KiCall call;
   if (!body_type) return KI_ERROR_bad_position;

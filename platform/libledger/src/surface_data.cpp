@@ -44,6 +44,20 @@ extern "C" int KI_outsur(int surface, int* kind, double point[3], double directi
       angle = sf.semi_angle;
       break;
     }
+    case VX_CLASS_sphere: {
+      VX_SPHERE_sf_s sf{};
+      if (const int code = VX_SPHERE_ask(surface, &sf)) return code;
+      basis = sf.basis_set;
+      r = sf.radius;
+      break;
+    }
+    case VX_CLASS_torus: {
+      VX_TORUS_sf_s sf{};
+      if (const int code = VX_TORUS_ask(surface, &sf)) return code;
+      basis = sf.basis_set;
+      r = sf.minor_radius;
+      break;
+    }
     default: return KI_ERROR_wrong_type;
   }
   *kind = cls;

@@ -12,6 +12,8 @@
 #include "document/exp_measure.h"
 #include "document/part.h"
 #include "document/update.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/registration_kit.h"
@@ -315,6 +317,41 @@ int SCALAR__ask_parents_of_measure_so(tag_t so, OM::Set* set) {
   for (tag_t t : all)
     if (t && set) OM_insert_into_tag_set(set, t);
   return 0;
+}
+
+int SO_ask_parent_frecs(tag_t so, logical include_references, OM::Set* records) {
+  const SCALAR_parms* p = MeasureParmsOf(so, SCALAR_parmsClassId);
+  if (!p) return SHAPES_ERR_wrong_definition;
+  std::vector<tag_t> all;
+  AddParents(p, &all);
+  for (tag_t t : all) {
+    if (!t) continue;
+    if (auto* record = Find<FEATURE_RECORD>(t)) {
+      OM_insert_into_set(records, record);
+    } else if (!include_references) {
+      continue;
+    } else if (auto* fref = Find<FACE_REFERENCE>(t)) {
+      OM_insert_into_set(records, FREF_ask_frec_of_fref(fref));
+    } else if (auto* eref = Find<EDGE_REFERENCE>(t)) {
+      FEATURE_RECORD *a = nullptr, *b = nullptr;
+      EREF_ask_frecs_of_eref(eref, &a, &b);
+      OM_insert_into_set(records, a);
+      OM_insert_into_set(records, b);
+    }
+  }
+  return 0;
+}
+
+int SO__update_parent_frecs(tag_t so) {
+  OM::Set* records = OM_create_tag_set();
+  const int code = SO_ask_parent_frecs(so, true, records);
+  int n = 0;
+  tag_t* tags = nullptr;
+  OM_flatten_tag_set(records, &n, &tags);
+  for (int i = 0; i < n; ++i) UPDATE_log_entity_to_update(tags[i]);
+  SM_free(tags);
+  OM_delete_object(records);
+  return code;
 }
 
 char* SCALAR_ask_measure_name(tag_t so) {

@@ -7,6 +7,7 @@
 #include "entity_geometry.h"
 #include "foundry/memory.h"
 #include "geom.h"
+#include "shapes/dirr.h"
 #include "measure_so_internal.h"
 #include "shapes/scalar.h"
 #include "shapes/smart.h"
@@ -329,6 +330,18 @@ int MEASURE_calculate_mass_properties(int count, const tag_t* bodies, double val
   double p2k = 1.0, k2p = 1.0;
   PART_ask_kv_scale_factors(CONTEXT_ask_work_part(), &k2p, &p2k);
   return Error::KernelCode([&] { return MassValues(topols, p2k, values); });
+}
+
+logical MEASURE_ask_point_and_direction(tag_t object, double point[3], double direction[3], logical* planar) {
+  *planar = false;
+  if (!object) return false;
+  if (PlanarData(object, point, direction)) {
+    *planar = true;
+    return unit(direction, kZeroLength, direction);
+  }
+  if (DIRR_is_dirr(object) && DIRR_ask_point(object, point) == 0 && DIRR_ask_direction(object, direction) == 0)
+    return unit(direction, kZeroLength, direction);
+  return LinearData(object, point, direction);
 }
 
 logical MEASURE_check_centerline(tag_t object) {

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "docutil/px.h"
+#include "docutil/px_distance.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "featurebase/references.h"
 #include "foundry/errors.h"
 #include "geom.h"
+#include "instances/cset.h"
+#include "instances/occ.h"
+#include "foundry/memory.h"
 #include "local_geometry.h"
 #include "measure_so_internal.h"
 #include "numerics/vec3.h"
@@ -76,44 +80,24 @@ bool GeoOf(tag_t object, double scale, Geo* g) {
 
 VX_VECTOR_s Vec(const double* p) { return {p[0], p[1], p[2]}; }
 
+PX_distance_object_t SideOf(const Geo& g) {
+  PX_distance_object_t o{};
+  o.kind = g.kind == Geo::Point ? PX_distance_point : g.kind == Geo::Topol ? PX_distance_topology : PX_distance_curve;
+  Copy(g.p, o.point);
+  o.tag = g.tag;
+  return o;
+}
+
 // Nearest points of two objects (kernel units).
 int Nearest(const Geo& a, const Geo& b, double pa[3], double pb[3], double* d) {
-  int result = 0;
-  if (a.kind == Geo::Point && b.kind == Geo::Point) {
-    Copy(a.p, pa), Copy(b.p, pb);
-    *d = Math::distance(pa, pb);
-    return 0;
-  }
-  if (a.kind == Geo::Point || b.kind == Geo::Point) {
-    const Geo& pt = a.kind == Geo::Point ? a : b;
-    const Geo& other = a.kind == Geo::Point ? b : a;
-    const VX_VECTOR_s v = Vec(pt.p);
-    VX_range_1_r_s r{};
-    if (int code = VX_TOPOL_range_vector(other.tag, &v, nullptr, &result, &r)) return code;
-    if (result != VX_range_result_found_c) return SHAPES_ERR_not_measured;
-    const double foot[3] = {r.end.vector.x, r.end.vector.y, r.end.vector.z};
-    Copy(a.kind == Geo::Point ? pt.p : foot, pa);
-    Copy(a.kind == Geo::Point ? foot : pt.p, pb);
-    *d = r.distance;
-    return 0;
-  }
-  VX_range_r_s r{};
-  int code = 0;
-  if (a.kind == Geo::Topol && b.kind == Geo::Topol)
-    code = VX_TOPOL_range_array(1, &a.tag, 1, &b.tag, nullptr, &result, &r);
-  else if (a.kind == Geo::Topol)
-    code = VX_TOPOL_range_geom(a.tag, b.tag, nullptr, &result, &r);
-  else if (b.kind == Geo::Topol) {
-    code = VX_TOPOL_range_geom(b.tag, a.tag, nullptr, &result, &r);
-    std::swap(r.end[0], r.end[1]);
-  } else {
-    code = VX_GEOM_range(a.tag, b.tag, nullptr, &result, &r);
-  }
+  const PX_distance_object_t sa = SideOf(a), sb = SideOf(b);
+  double r[7];
+  const int code = PX_distance_objects(&sa, &sb, r);
+  if (code == PX_ERR_no_distance) return SHAPES_ERR_not_measured;
   if (code) return code;
-  if (result != VX_range_result_found_c) return SHAPES_ERR_not_measured;
-  pa[0] = r.end[0].vector.x, pa[1] = r.end[0].vector.y, pa[2] = r.end[0].vector.z;
-  pb[0] = r.end[1].vector.x, pb[1] = r.end[1].vector.y, pb[2] = r.end[1].vector.z;
-  *d = r.distance;
+  *d = r[0];
+  Copy(r + 1, pa);
+  Copy(r + 4, pb);
   return 0;
 }
 
@@ -329,7 +313,13 @@ int AreaValue(const std::vector<int>& faces, double scale, int value_type, doubl
 
 int MeasureValue(tag_t so, const SCALAR_parms* p, double* value) {
   Objects o;
-  if (int code = GeosOf(so, p, &o)) return code;
+  const bool sets = ParmsOfClass(p, SCALAR_dist_comp_sets_parmsClassId);
+  if (sets) {
+    for (tag_t t : ObjectsOf(p)) o.missing = o.missing || t == 0;
+    if (ObjectsOf(p).size() != 2) o.missing = true;
+  } else if (int code = GeosOf(so, p, &o)) {
+    return code;
+  }
   if (o.missing) return 0;
   const double scale = PartToKernel(so);
   const auto is = [&](int cls) { return ParmsOfClass(p, cls); };
@@ -366,7 +356,39 @@ int MeasureValue(tag_t so, const SCALAR_parms* p, double* value) {
     *value = std::fabs(Math::dot(v, dir)) / scale;
     return 0;
   }
-  if (is(SCALAR_distance_parmsClassId) || is(SCALAR_dist_comp_sets_parmsClassId)) {
+  if (is(SCALAR_dist_comp_sets_parmsClassId)) {
+    // The nearest bodies of the two sets' components; sets whose components
+    // show no body here keep the value.
+    std::vector<tag_t> bodies[2];
+    for (int i = 0; i < 2; ++i) {
+      const tag_t set = ObjectsOf(p)[i];
+      if (!CSET_is_cset(set)) {
+        bodies[i].push_back(set);
+        continue;
+      }
+      OM::Set* components = OM_create_tag_set();
+      CSET_flatten(set, components);
+      int n = 0;
+      tag_t* tags = nullptr;
+      OM_flatten_tag_set(components, &n, &tags);
+      for (int k = 0; k < n; ++k)
+        if (const tag_t proto = OCC_ask_prototype_of_occ(tags[k])) bodies[i].push_back(proto);
+      SM_free(tags);
+      OM_delete_object(components);
+    }
+    if (bodies[0].empty() || bodies[1].empty()) return 0;
+    double best = 1e300;
+    for (tag_t x : bodies[0])
+      for (tag_t y : bodies[1]) {
+        Geo gx, gy;
+        if (!GeoOf(x, scale, &gx) || !GeoOf(y, scale, &gy)) continue;
+        if (Nearest(gx, gy, pa, pb, &d) == 0) best = std::min(best, d);
+      }
+    if (best == 1e300) return SHAPES_ERR_not_measured;
+    *value = best / scale;
+    return 0;
+  }
+  if (is(SCALAR_distance_parmsClassId)) {
     if (int code = Nearest(o.geo[0], o.geo[1], pa, pb, &d)) return code;
     *value = d / scale;
     return 0;
@@ -443,7 +465,9 @@ int MeasureValue(tag_t so, const SCALAR_parms* p, double* value) {
     return AreaValue(Topols(o), scale, static_cast<const MEASURE_obj_parms*>(p)->m_valueType, value);
   }
   if (is(SCALAR_mass_property_parmsClassId)) {
-    const int kind = static_cast<const MEASURE_obj_parms*>(p)->m_valueType;
+    // Value types 40 and 41 are the radius of gyration and the weight.
+    const int type = static_cast<const MEASURE_obj_parms*>(p)->m_valueType;
+    const int kind = type == 40 ? 3 : type == 41 ? 4 : type;
     if (Topols(o).size() != o.geo.size() || kind < 0 || kind > 4) return SHAPES_ERR_not_measured;
     double values[8];
     if (int code = MassValues(Topols(o), scale, values)) return code;

@@ -6,15 +6,18 @@
 #include "automation_call.h"
 #include "foundry/om.h"
 #include "scribe/interfaces.h"
+#include "scribe/sketch_object_interfaces.h"
+#include "shapes/dirr.h"
 #include "shapes/csystem.h"
 #include "shapes/entity.h"
 #include "shapes/xform.h"
+#include "shapes/xform_placements.h"
 
 namespace {
 
 using shapes_automation::Table;
 
-class XformCollectionTable final : public Table<Vorn::JAM::XformCollection_Interface> {
+class XformCollectionTable final : public Table<Vorn::JAM::XformCollectionPlacement_Interface> {
  public:
   explicit XformCollectionTable(bool journaled) : Table(journaled, "XformCollection") {}
   unsigned Signature() const override { return 0x58464d43; }
@@ -41,6 +44,30 @@ class XformCollectionTable final : public Table<Vorn::JAM::XformCollection_Inter
         OM_delete_object(TAG_ask_pointer_of_tag(identity));
         return SHAPES_ERR_not_csys;
       }
+      *xform = made;
+      return 0;
+    });
+  }
+  int CreateXformOnPlane(tag_t part, tag_t plane, tag_t x_direction, tag_t point, int option, double,
+                         logical, logical reversed, tag_t* xform) override {
+    return Call("CreateXformOnPlane", [&]() -> int {
+      if (!xform) return SHAPES_ERR_null_argument;
+      const tag_t normal = DIRR_create_plane(part, option, plane, reversed);
+      const tag_t made = normal ? XFORM_point_directions_create(part, option, plane, point, x_direction, normal) : 0;
+      if (!made) {
+        if (normal) OM_delete_object(TAG_ask_pointer_of_tag(normal));
+        return SHAPES_ERR_degenerate;
+      }
+      *xform = made;
+      return 0;
+    });
+  }
+  int CreateXformFromPointDirections(tag_t part, tag_t point, tag_t x_direction, tag_t z_direction, int option,
+                                     double, tag_t* xform) override {
+    return Call("CreateXformFromPointDirections", [&]() -> int {
+      if (!xform) return SHAPES_ERR_null_argument;
+      const tag_t made = XFORM_point_directions_create(part, option, 0, point, x_direction, z_direction);
+      if (!made) return SHAPES_ERR_degenerate;
       *xform = made;
       return 0;
     });

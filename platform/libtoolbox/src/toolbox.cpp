@@ -16,6 +16,7 @@ struct ToolboxState {
   std::vector<std::string> listing;
   bool abortPending = false;
   int lockLevel = 0;
+  bool kvInterrupt = false;
 };
 
 ToolboxState& state() {
@@ -75,6 +76,15 @@ void ABORT_abort_if_pending(void) {
 }
 
 }  // extern "C"
+
+bool ABORT_enable_kv_interrupt(bool enable) {
+  record("ABORT_enable_kv_interrupt").ints.push_back(enable ? 1 : 0);
+  const bool before = state().kvInterrupt;
+  state().kvInterrupt = enable;
+  return before;
+}
+
+bool ABORT_ask_kv_interrupt(void) { return state().kvInterrupt; }
 
 int ABORT_set_lock_level(int level) {
   record("ABORT_set_lock_level").ints.push_back(level);

@@ -19,6 +19,7 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepTools_History.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <gp_Pln.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -278,10 +279,82 @@ std::vector<TopoDS_Shape> EndEdges(const TopoDS_Face& face, const Handle(Geom_Su
   return out;
 }
 
+// ---- the kernel's rolling ball ----------------------------------------------
+//
+// Between planar walls the ball of radius r rolls along the line where the
+// walls offset by r towards their (turned) normals meet: the blend is the
+// cylinder about it, from the contact with one wall round to the other:
+// its two u ends are the contact lines.
+
+// The wall plane of a side, its normal as the blend sees it; none when a
+// face of the side is not planar or not in the first face's plane.
+bool SidePlane(const Side& side, bool reversed, gp_Pln* plane) {
+  for (size_t i = 0; i < side.faces.size(); ++i) {
+    const TopoDS_Face& f = TopoDS::Face(get(side.faces[i]).shape);
+    Handle(Geom_Plane) g = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f));
+    if (g.IsNull()) return false;
+    gp_Pln p = g->Pln();
+    if (f.Orientation() == TopAbs_REVERSED) p.SetAxis(p.Axis().Reversed());
+    if (reversed) p.SetAxis(p.Axis().Reversed());
+    if (i == 0) {
+      *plane = p;
+    } else if (!p.Axis().IsParallel(plane->Axis(), 1e-9) || plane->Distance(p.Location()) > kOccTol) {
+      return false;
+    }
+  }
+  return !side.faces.empty();
+}
+
+Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
+                                 CutBox* cut) {
+  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
+  gp_Pln planes[2];
+  for (int k = 0; k < 2; ++k)
+    if (!SidePlane(sides[k], reversed[k], &planes[k])) throw Fault{VX_fxf_fault_unknown_c, sides[k].faces};
+  const gp_Vec n1(planes[0].Axis().Direction()), n2(planes[1].Axis().Direction());
+  gp_Vec axis = n1 ^ n2;
+  if (axis.Magnitude() < 1e-9) throw Fault{VX_fxf_fault_wall_c, sides[0].faces};
+  axis.Normalize();
+  // The centre line: on both walls offset by the radius.
+  const double h1 = n1.Dot(gp_Vec(planes[0].Location().XYZ())) + radius;
+  const double h2 = n2.Dot(gp_Vec(planes[1].Location().XYZ())) + radius;
+  const double c = n1.Dot(n2), det = 1.0 - c * c;
+  const gp_Vec centre = ((h1 - h2 * c) / det) * n1 + ((h2 - h1 * c) / det) * n2;
+  // From the contact with the first wall round to the second.
+  gp_Dir x(-n1), z(axis);
+  gp_Dir y = z.Crossed(x);
+  double sweep = std::atan2(gp_Vec(-n2).Dot(gp_Vec(y)), gp_Vec(-n2).Dot(gp_Vec(x)));
+  if (sweep < 0) {
+    z.Reverse();
+    sweep = -sweep;
+  }
+  // Along the axis over every wall face, and a margin.
+  double lo = 1e300, hi = -1e300;
+  for (int k = 0; k < 2; ++k)
+    for (int f : sides[k].faces)
+      for (TopExp_Explorer v(get(f).shape, TopAbs_VERTEX); v.More(); v.Next()) {
+        const double t = gp_Vec(centre.XYZ(), BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).XYZ()).Dot(gp_Vec(z));
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+      }
+  const double margin = 0.1 * (hi - lo) + 2 * radius;
+  const gp_Ax3 frame(gp_Pnt(centre.XYZ()), z, x);
+  Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(frame, radius);
+  // The contact lines are its u ends: the first side's at 0, the second's at
+  // the sweep.
+  const double box[4] = {0.0, lo - margin, sweep, hi + margin};
+  std::copy(box, box + 4, cut->box);
+  cut->contacts[0] = {{0, 0}};
+  cut->contacts[1] = {{0, 1}};
+  return cylinder;
+}
+
 // Works the blend out on shapes alone; a fault is thrown as Fault.
+// Known: the box and contact ends when the caller has them (the rolling
+// ball), else they are found on the walls.
 Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
-              const VX_UVBOX_s& box, double tolerance) {
-  const CutBox cut = CutBackEnds(surface, box, sides, tolerance);
+              const VX_UVBOX_s& box, double tolerance, const CutBox* known = nullptr) {
+  const CutBox cut = known ? *known : CutBackEnds(surface, box, sides, tolerance);
   BRepBuilderAPI_MakeFace mf(surface, cut.box[0], cut.box[2], cut.box[1], cut.box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
   const TopoDS_Face blend = mf.Face();
@@ -478,12 +551,74 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
 
 using namespace vx;
 
+namespace vx {
+namespace {
+
+// The walls stay as they were: the blend faces of the worked-out result
+// become a sheet of their own, and each names the wall faces it meets.
+void SheetAlone(Side sides[2], const std::vector<int>& bodies, const Outcome& outcome, int* n_sheets, int** sheets,
+                int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
+    if (BRep_Tool::Surface(TopoDS::Face(f.Current())) == outcome.blend_surface) faces.push_back(f.Current());
+  if (faces.empty()) fail(VX_ERROR_general_failure);
+  TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+  TopExp::MapShapesAndAncestors(outcome.result, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+  // The wall face a face of the result came from.
+  std::vector<int> originals;
+  for (int b : bodies)
+    for (TopExp_Explorer f(get(b).shape, TopAbs_FACE); f.More(); f.Next()) originals.push_back(tag_of_shape(f.Current()));
+  auto original_of = [&](const TopoDS_Shape& f) {
+    for (int t : originals) {
+      const TopoDS_Shape& o = get(t).shape;
+      if (o.IsSame(f)) return t;
+      for (const TopoDS_Shape& m : outcome.history.Modified(o))
+        if (m.IsSame(f)) return t;
+    }
+    return 0;
+  };
+  std::vector<std::vector<int>> around(faces.size());
+  for (size_t b = 0; b < faces.size(); ++b)
+    for (TopExp_Explorer e(faces[b], TopAbs_EDGE); e.More(); e.Next()) {
+      if (!edge_faces.Contains(e.Current())) continue;
+      for (const TopoDS_Shape& f : edge_faces.FindFromKey(e.Current())) {
+        const int t = f.IsSame(faces[b]) ? 0 : original_of(f);
+        if (t && std::find(around[b].begin(), around[b].end(), t) == around[b].end()) around[b].push_back(t);
+      }
+    }
+  BRep_Builder builder;
+  TopoDS_Shell shell;
+  builder.MakeShell(shell);
+  for (const TopoDS_Shape& f : faces) builder.Add(shell, f);
+  const int sheet = make_body(shell);
+  std::vector<int> blends;
+  for (const TopoDS_Shape& f : faces) {
+    int t = 0;
+    for (TopExp_Explorer x(get(sheet).shape, TopAbs_FACE); x.More() && !t; x.Next())
+      if (x.Current().IsSame(f)) t = tag_of_shape(x.Current());
+    blends.push_back(t);
+  }
+  (void)sides;
+  if (blend_walls) {
+    VX_TOPOL_array_s* list = alloc_array<VX_TOPOL_array_s>(blends.size());
+    for (size_t b = 0; b < blends.size(); ++b)
+      list[b] = VX_TOPOL_array_s{static_cast<int>(around[b].size()), copy_array(around[b])};
+    *blend_walls = list;
+  }
+  const std::vector<int> made{sheet};
+  put_tags(made, n_sheets, sheets);
+  put_tags(blends, n_blends, blend_faces);
+}
+
+}  // namespace
+}  // namespace vx
+
 extern "C" {
 
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options) {
   if (!options) return;
   *options = VX_FACE_make_blend_o_s{21, VX_blend_trim_to_walls_c, VX_blend_walls_attach_c, 1e-5, 0,
-                                    VX_blend_update_default_c};
+                                    VX_blend_update_default_c, 0.0};
 }
 
 void VX_fxf_error_r_f(VX_fxf_error_s* fault) {
@@ -509,9 +644,14 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
     if (blend_walls) *blend_walls = nullptr;
     *fault = VX_fxf_error_s{VX_fxf_fault_no_fault_c, 0, nullptr, 0, nullptr, 0, nullptr};
     if (n_left < 1 || n_right < 1 || !left || !right) fail(VX_ERROR_bad_value);
-    if (options->trim != VX_blend_trim_to_walls_c || options->walls != VX_blend_walls_attach_c) fail(VX_ERROR_bad_value);
-    if (!options->user_surface) fail(VX_ERROR_bad_value);
-    const Record& user = get(options->user_surface, Kind::Surface);
+    const int trim = options->trim;
+    if ((trim != VX_blend_trim_to_walls_c && trim != VX_blend_trim_none_c && trim != VX_blend_trim_short_c &&
+         trim != VX_blend_trim_long_c) ||
+        (options->walls != VX_blend_walls_attach_c && options->walls != VX_blend_walls_unattached_c))
+      fail(VX_ERROR_bad_value);
+    const int partition = get(left[0], Kind::Face).partition;
+    if (options->user_surface && get(options->user_surface, Kind::Surface).partition != partition)
+      fail(VX_ERROR_partition_mismatch);
     Side sides[2];
     std::vector<int> bodies;
     std::set<int> seen;
@@ -520,22 +660,33 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       const int* faces = k == 0 ? left : right;
       for (int i = 0; i < n; ++i) {
         const Record& f = get(faces[i], Kind::Face);
-        if (f.partition != user.partition) fail(VX_ERROR_partition_mismatch);
+        if (f.partition != partition) fail(VX_ERROR_partition_mismatch);
         if (!seen.insert(faces[i]).second) fail(VX_ERROR_bad_value);
         sides[k].faces.push_back(faces[i]);
         if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
       }
     }
     const double tolerance = std::max(tol_or(options->tolerance), kOccTol);
-    // The faces get their own copy of the surface: the free surface stays.
-    Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
     Outcome outcome;
     try {
-      outcome = Blend(sides, bodies, reversed, surface, surface_box(options->user_surface), tolerance);
+      if (options->user_surface) {
+        // The faces get their own copy of the surface: the free surface stays.
+        Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
+        outcome = Blend(sides, bodies, reversed, surface, surface_box(options->user_surface), tolerance);
+      } else {
+        CutBox cut;
+        Handle(Geom_Surface) surface = RollingBall(sides, reversed, options->radius, tolerance, &cut);
+        const VX_UVBOX_s box{{cut.box[0], cut.box[1], cut.box[2], cut.box[3]}};
+        outcome = Blend(sides, bodies, reversed, surface, box, tolerance, &cut);
+      }
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
       *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
                               nullptr, 0, nullptr};
+      return;
+    }
+    if (options->walls == VX_blend_walls_unattached_c) {
+      SheetAlone(sides, bodies, outcome, n_sheets, sheets, n_blends, blend_faces, blend_walls);
       return;
     }
     rebuild_body(bodies[0], outcome.result, &outcome.history);

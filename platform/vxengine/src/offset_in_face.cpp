@@ -25,6 +25,7 @@
 #include "foundry/services.h"
 #include "imprint_curves_internal.h"
 #include "kernel.h"
+#include "repair_table.h"
 #include "vxengine/vx_imprint_curves.h"
 #include "vxengine/vx_offset_in_face.h"
 
@@ -529,15 +530,10 @@ int VX_REPAIR_simplify_curve(int curve, const VX_REPAIR_simplify_o_s* options, i
 
 namespace {
 
-// The repair add-on's function table: entry 9 simplifies a curve.
-void* g_repair_table[16] = {};
-
-struct RepairTableRegistrant {
-  RepairTableRegistrant() {
-    g_repair_table[9] = reinterpret_cast<void*>(&VX_REPAIR_simplify_curve);
-    Vorn::System::LibraryCallbackRegistrant::RegisterInterface("vxrepair", "pvtbl", g_repair_table);
-  }
+// Entry 9 of the repair add-on's table simplifies a curve.
+struct SimplifyEntryRegistrant {
+  SimplifyEntryRegistrant() { vx::register_repair_entry(9, reinterpret_cast<void*>(&VX_REPAIR_simplify_curve)); }
 };
-const RepairTableRegistrant g_repair_registrant;
+const SimplifyEntryRegistrant g_simplify_registrant;
 
 }  // namespace

@@ -62,6 +62,11 @@ int FMICreateBody(FEATURE_RECORD* record, int mode, int* body) {
   AFBParms* p = ParmsOf(record);
   return p ? p->CreateBody(record, mode, body) : 0;
 }
+int FMIApplyFeature(FEATURE_RECORD* record, int mode, int a, int b, OM::Set* set) {
+  AFBParms* p = ParmsOf(record);
+  if (!p) return afb::kNoRecord;
+  return Error::firewall(__FILE__, __LINE__, [&] { return p->ApplyFeature(record, mode, a, b, set); });
+}
 int FMIGetName(FEATURE_RECORD* record, char** name) {
   AFBParms* p = ParmsOf(record);
   return p ? p->GetName(record, name) : 0;
@@ -232,6 +237,7 @@ void AFBParms::InitMethod() {
   FMI_set_ask_parents(c, FMIGetParents);
   FMI_set_process_delete_links(c, FMIProcessDeleteLinks);
   FMI_set_create_body(c, FMICreateBody);
+  FMI_set_apply_feature(c, FMIApplyFeature);
   FMI_set_ask_name(c, FMIGetName);
   FMI_set_delete(c, FMIDeleteParms);
   FMI_set_check(c, FMICheck);
@@ -465,7 +471,14 @@ int AFBParms::AskUiParents(FEATURE_RECORD* record, CMCP_parent_select_c** parent
   const tag_t home = PART_ask_part_of_object(record->GetTag());
   for (int i = first; i < *count; ++i) {
     CMCP_parent_select_c* e = &(*parents)[i];
+    // The filter triple of the object; the entry's own codes stay.
+    const int codes[3] = {e->selection[0], e->selection[1], e->selection[2]};
+    const int collector = e->collectorClass;
     CMCP_ask_triple_of_tag(e->tag, e);
+    if (codes[0] || codes[1]) {
+      for (int k = 0; k < 3; ++k) e->selection[k] = codes[k];
+      e->collectorClass = collector;
+    }
     e->partFlag = PART_ask_part_of_object(e->tag) != home ? 3 : 1;
   }
   return 0;

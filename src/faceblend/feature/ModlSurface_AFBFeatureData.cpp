@@ -149,7 +149,13 @@ void AFBFeatureData::SetBlendFaceOrigination(const AFBBlendFaceOrigination& orig
   for (const auto& [face, sources] : origination) {
     std::vector<unsigned> converted;
     for (unsigned s : sources) {
-      if (!Alive(int(s))) continue;
+      int kind = 0;
+      if (!Alive(int(s)) || VX_ENTITY_ask_class(int(s), &kind) != 0) continue;
+      const unsigned parent = FindParentTrimObject(int(s));
+      if (kind == VX_CLASS_plane || kind == VX_CLASS_fin || parent) {
+        converted.push_back(parent);
+        continue;
+      }
       FACE_REFERENCE* f = FREF_find_fref_of_face(int(s));
       converted.push_back(f ? OM_ask_object_tag(f) : 0u);
     }

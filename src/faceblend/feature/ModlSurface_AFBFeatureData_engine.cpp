@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "docshape/min_radius.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "faceblend/afb_feature_data.h"
@@ -19,6 +21,8 @@
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/tracer.h"
+#include "splinework/compatible.h"
+#include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -39,15 +43,31 @@ double ValueOr(const EXP_expression* e, double fallback) {
 
 std::vector<int> FacesOf(tag_t collector) {
   std::vector<int> faces;
-  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
-  int n = 0;
-  PoolArray<int> out;
-  if (c) SC_collector_ask_faces(c, &n, out.out());
-  if (out.get()) faces.assign(out.get(), out.get() + n);
+  AFBFeatureData::GetVXFacesFromCollector(collector, faces);
   return faces;
 }
 
 }  // namespace
+
+// The two laws on one knot vector, each still the law it was; false when
+// either is missing, has no law curve, or gives no B-spline.
+bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
+  if (!tangentLine || !centre || !tangentLine->AskLawCurve() || !centre->AskLawCurve()) return false;
+  std::unique_ptr<BSplineCurve> a(BSplineCurveFactory::Create(tangentLine->AskLawCurve()));
+  std::unique_ptr<BSplineCurve> b(BSplineCurveFactory::Create(centre->AskLawCurve()));
+  if (!a || !b) return false;
+  std::vector<BSplineCurve*> out;
+  if (!MakeBSplineCurvesCompatible({a.get(), b.get()}, out)) return false;
+  std::unique_ptr<BSplineCurve> ca(out.size() > 0 ? out[0] : nullptr), cb(out.size() > 1 ? out[1] : nullptr);
+  if (!ca || !cb) return false;
+  for (auto [law, curve] : {std::pair{tangentLine, ca.get()}, std::pair{centre, cb.get()}}) {
+    VX_LAW_sf_s* form = BSplineCurveUtility::CreateVxLawFromBSplineCurve(*curve);
+    if (!form) return false;
+    law->SetLaw(*form);  // takes the arrays over
+    SM_free(form);
+  }
+  return true;
+}
 
 int AFBFeatureData::CreateVXLawSpine() const {
   if (!m_lawSpine) return 0;
@@ -142,6 +162,13 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
     if (t->m_trimPlane && t->m_vxPlane) trimPlanes.push_back(t->m_vxPlane);
     if (t->m_trimFaceCollector)
       for (int face : FacesOf(t->m_trimFaceCollector)) trimFaces.push_back(mapped(face));
+    // Edges of the walls as picked; on copied walls their copies are not
+    // found yet, so they are passed only while the walls are not copied.
+    if (t->m_trimEdgeCollector && m_copyOriginalFacePairs.empty()) {
+      std::vector<int> edges;
+      GetVXEdgesFromCollector(t->m_trimEdgeCollector, edges);
+      trimEdges.insert(trimEdges.end(), edges.begin(), edges.end());
+    }
   }
   trim->SetTrimFaces(trimFaces);
   trim->SetTrimPlanes(trimPlanes);
@@ -150,11 +177,50 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   trim->SetRunoutAngle(m_subtendedAngle * kRadians);
 }
 
+// The walls the blend works on: the original faces' bodies, or copies of
+// them (trim faces on the wall bodies copied with them; one copy body when
+// both sides lie on the same body). The wall faces are not sewn here.
+int AFBFeatureData::CreateVXBlendSurfaceData() {
+  AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
+  AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
+  if (!m_useBodyCopy) return 0;
+  std::vector<int> left = m_leftWallOriginalFaces, right = m_rightWallOriginalFaces;
+  auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  for (const AFBTrimObjectData* t : m_trimObjects)
+    for (int face : FacesOf(t->m_trimFaceCollector)) {
+      int body = 0;
+      if (VX_FACE_ask_body(face, &body) != 0) continue;
+      if (holds(m_leftWallBodies, body)) {
+        if (!holds(left, face)) left.push_back(face);
+      } else if (holds(m_rightWallBodies, body) && !holds(right, face)) {
+        right.push_back(face);
+      }
+    }
+  const bool shared = m_leftWallOriginalBodies.size() == 1 && m_rightWallOriginalBodies.size() == 1 &&
+                      m_leftWallOriginalBodies[0] == m_rightWallOriginalBodies[0];
+  const size_t nLeft = left.size();
+  if (shared) left.insert(left.end(), right.begin(), right.end());
+  std::vector<int> leftCopies, rightCopies;
+  AFBUtility::CopyWallBodies(left, m_leftWallBodies, leftCopies, m_copyOriginalFacePairs);
+  std::vector<std::pair<int, int>> rightPairs;
+  if (shared) {
+    rightCopies.assign(leftCopies.begin() + long(std::min(nLeft, leftCopies.size())), leftCopies.end());
+    m_rightWallBodies = m_leftWallBodies;
+  } else {
+    AFBUtility::CopyWallBodies(right, m_rightWallBodies, rightCopies, rightPairs);
+  }
+  leftCopies.resize(std::min(leftCopies.size(), m_leftWallOriginalFaces.size()));
+  rightCopies.resize(std::min(rightCopies.size(), m_rightWallOriginalFaces.size()));
+  m_leftWallFaces = leftCopies;
+  m_rightWallFaces = rightCopies;
+  if (!shared) m_copyOriginalFacePairs.insert(m_copyOriginalFacePairs.end(), rightPairs.begin(), rightPairs.end());
+  return 0;
+}
+
 void AFBFeatureData::SetupAfbBlendOptions() {
   AfbBlendCreator* c = m_blendCreator;
   AfbWalls* walls = c->GetWalls();
-  AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
-  AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
+  CreateVXBlendSurfaceData();
   walls->SetLeftWalls(m_leftWallFaces);
   walls->SetRightWalls(m_rightWallFaces);
   walls->SetOriginalLeftWalls(m_leftWallOriginalFaces);
@@ -194,6 +260,7 @@ void AFBFeatureData::SetupAfbBlendOptions() {
     delete m_centreLaw;
     m_centreLaw = CreateAfbLaw(false);
     section->SetCenterRadiusLaw(m_centreLaw);
+    MakeLawsCompatible(c->GetTangentLine()->AskLaw(), m_centreLaw);
     section->SetTangentMagnitude(1.0, 1.0);
   } else {
     section->SetTangentMagnitude(ValueOr(m_startTangentMagnitude, 1.0), ValueOr(m_endTangentMagnitude, 1.0));
@@ -242,6 +309,7 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
   m_blendCreator->AskTrimCurvesPerBody(m_leftTrimCurvesPerBody, m_rightTrimCurvesPerBody);
   std::vector<std::pair<int, std::vector<int>>> origination;
   m_blendCreator->AskBlendFaceOrigination(origination);
+  if (m_checkMinimumRadius) CheckMinRadiusCondition(origination);
   AFBBlendFaceOrigination converted;
   for (const auto& [face, sources] : origination)
     converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
@@ -249,6 +317,28 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
   if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
   SetWashoutResultData();
   return result;
+}
+
+// The blend faces not made at trim objects, each surface once, against the
+// minimum radius; the places and radii in part units.
+void AFBFeatureData::CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination) {
+  const AfbTrimObject* trim = m_blendCreator->GetWalls()->GetTrimObject();
+  std::vector<int> surfaces;
+  for (const auto& [face, sources] : origination) {
+    if (!sources.empty() && trim->IsTrimEntity(sources[0])) continue;
+    int surf = 0;
+    if (VX_FACE_ask_surf(face, &surf) == 0 && surf && std::find(surfaces.begin(), surfaces.end(), surf) == surfaces.end())
+      surfaces.push_back(surf);
+  }
+  const double radius = ValueOr(m_minimumRadius, 0.0) * pxsfac[0];
+  for (int surf : surfaces) {
+    std::vector<Math::Point3> points;
+    std::vector<double> radii;
+    ModlAO::CheckMinRadius(surf, false, radius, points, radii);
+    for (const Math::Point3& p : points)
+      m_minimumRadiusViolationPoints.push_back(Math::Point3{p.x * pxsfac[1], p.y * pxsfac[1], p.z * pxsfac[1]});
+    for (double r : radii) m_minimumRadiusViolationValues.push_back(r * pxsfac[1]);
+  }
 }
 
 void AFBFeatureData::SetWashoutResultData() const {

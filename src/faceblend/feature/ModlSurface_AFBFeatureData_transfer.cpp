@@ -8,6 +8,7 @@
 #include "document/exp.h"
 #include "document/update.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/feature/afb_parms_internal.h"
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
@@ -24,6 +25,7 @@
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/curve_reverse.h"
 #include "reckon/entity.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
@@ -47,15 +49,9 @@ constexpr int kSpineNotSmooth = 4015306;
 constexpr int kBadWallBody = 4015307;
 constexpr int kBodyTypeRefused = 5601;
 
-// The kernel faces a face collector yields, in its order.
 std::vector<int> FacesOfCollector(tag_t collector) {
   std::vector<int> faces;
-  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
-  if (!c) return faces;
-  int n = 0;
-  PoolArray<int> out;
-  SC_collector_ask_faces(c, &n, out.out());
-  if (out.get()) faces.assign(out.get(), out.get() + n);
+  AFBFeatureData::GetVXFacesFromCollector(collector, faces);
   return faces;
 }
 
@@ -120,6 +116,50 @@ OM::Object* PushWashout(const AFBWashoutData* d, AFBWashoutObject* held) {
 }
 
 }  // namespace
+
+void AFBFeatureData::GetVXFacesFromCollector(unsigned collector, std::vector<int>& faces) {
+  faces.clear();
+  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
+  if (!c) return;
+  int n = 0;
+  PoolArray<int> out;
+  SC_collector_ask_faces(c, &n, out.out());
+  if (out.get()) faces.assign(out.get(), out.get() + n);
+}
+
+void AFBFeatureData::GetVXEdgesFromCollector(unsigned collector, std::vector<int>& edges) {
+  edges.clear();
+  SC_collector* c = collector ? OM::TagAs<SC_collector>(collector) : nullptr;
+  if (!c) return;
+  int n = 0;
+  PoolArray<tag_t> members;
+  SC_collector_ask_objects(c, &n, members.out());
+  for (int i = 0; members.get() && i < n; ++i)
+    if (auto* e = OM::TagAs<EDGE_REFERENCE>(members.get()[i]))
+      if (const int edge = ASSO_ask_kv_tag_of_eref(e)) edges.push_back(edge);
+}
+
+unsigned AFBFeatureData::FindParentTrimObject(int entity) const {
+  int kind = 0;
+  if (!entity || VX_ENTITY_ask_class(entity, &kind) != 0) return 0;
+  if (kind == VX_CLASS_fin) {
+    if (VX_FIN_ask_edge(entity, &entity) != 0 || !entity) return 0;
+    kind = VX_CLASS_edge;
+  }
+  std::vector<int> members;
+  for (const AFBTrimObjectData* t : m_trimObjects) {
+    if (kind == VX_CLASS_plane && t->m_trimPlane && t->m_vxPlane == entity) return t->m_trimPlane;
+    if (kind == VX_CLASS_face && t->m_trimFaceCollector) {
+      GetVXFacesFromCollector(t->m_trimFaceCollector, members);
+      if (std::find(members.begin(), members.end(), entity) != members.end()) return t->m_trimFaceCollector;
+    }
+    if (kind == VX_CLASS_edge && t->m_trimEdgeCollector) {
+      GetVXEdgesFromCollector(t->m_trimEdgeCollector, members);
+      if (std::find(members.begin(), members.end(), entity) != members.end()) return t->m_trimEdgeCollector;
+    }
+  }
+  return 0;
+}
 
 int AFBFeatureData::PopulateParmsData(FEATURE_RECORD* record) {
   AFBParms* p = ModlFeature::afb::ParmsOf(record);
@@ -194,6 +234,24 @@ int AFBFeatureData::PopulateParmsData(FEATURE_RECORD* record) {
           m_lawSpine = curves[0];
         else
           evcrvf(curves[i]);
+    }
+  }
+  if (m_sectionAlignment == AFB_section_alignment_rolling_ball) {
+    m_lawSpine = AFBUtility::CreateSpineCurve(int(m_leftWallOriginalFaces.size()), m_leftWallOriginalFaces.data(),
+                                              int(m_rightWallOriginalFaces.size()), m_rightWallOriginalFaces.data(),
+                                              m_g0Tolerance, m_g1Tolerance, m_version);
+    double limits[2] = {0, 0}, point[6] = {0, 0, 0, 0, 0, 0};
+    if (m_lawSpine && p->GetIsDerivedFrec() && evcrvp(m_lawSpine, limits) == 0 &&
+        evcrve(m_lawSpine, 1, limits[0], point) == 0) {
+      double dir[3] = {0, 0, 0};
+      p->GetDerivedSpineDir(dir);
+      if (point[3] * dir[0] + point[4] * dir[1] + point[5] * dir[2] < 0) {
+        OZ_CURVE_struct_s* reversed = ev_rev_dir(m_lawSpine);
+        if (reversed) {
+          evcrvf(m_lawSpine);
+          m_lawSpine = reversed;
+        }
+      }
     }
   }
   m_vxLawSpine = CreateVXLawSpine();

@@ -153,12 +153,19 @@ int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
   VX_FACE_make_blend_o_init(&options);
   options.trim = TrimToken(m_trimAndSew->AskTrimOption());
   options.walls = m_trimAndSew->ToSewAllFaces() ? VX_blend_walls_attach_c : VX_blend_walls_unattached_c;
+  // A constant size of the tangent line's law is the ball's radius.
+  double size = 0;
+  const AfbLaw* law = m_tangentLine->AskLaw();
+  if (m_tangentLine->AskTangentLineType() == AfbTangentLine::Radius && law && law->CheckConstant(&size))
+    options.radius = size;
   double precision = 0;
   VX_SESSION_ask_precision(&precision);
   const double g0 = m_tolerance->GetG0Tol(), length = EQ_ask_length_tolerance();
   options.tolerance = g0 >= precision - length ? g0 : precision + length;
 
   std::vector<int> left, right;
+  std::vector<std::pair<int, int>> pairs;
+  m_walls->GetCopyOriginalFacePair(pairs);
   m_walls->GetLeftWalls(left);
   m_walls->GetRightWalls(right);
   // A fault, or an internal failure passing on, rolls the kernel back.
@@ -186,6 +193,10 @@ int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
         std::vector<int> sources;
         if (walls.get())
           sources.assign(walls.get()[i].topols, walls.get()[i].topols + walls.get()[i].n_topols);
+        // A copied wall face stands for its original.
+        for (int& s : sources)
+          for (const auto& [copy, original] : pairs)
+            if (s == copy) s = original;
         int kind = 0;
         if (VX_ENTITY_ask_class(face, &kind) == 0 && kind == VX_CLASS_face) {
           blendFaces.push_back(face);

@@ -48,10 +48,12 @@ void AfbHelper::ProcessVXFaultData(const VX_fxf_error_s* fault, int* status, dou
 
 int AfbHelper::KnitWalls(std::vector<int>& bodies, double tolerance) {
   if (bodies.size() < 2) return 0;
-  UndoMark<UNDO_WB_invisible> mark("AFB sew bodies");
   int code = 0;
   int sewnBody = 0;
+  // The mark is set inside: a raised kernel error setting it ends here too.
   const int raised = Error::firewall(__FILE__, __LINE__, [&] {
+    UndoMark<UNDO_WB_invisible> mark("AFB sew bodies");
+    if (!mark.is_set()) return code = mark.error() ? mark.error() : kSewFailed;
     const double widths[2] = {2 * tolerance, 5 * tolerance};
     VX_BODY_sew_bodies_o_s options = VX_BODY_sew_bodies_o_m;
     options.n_incremental_widths = 2;
@@ -63,12 +65,14 @@ int AfbHelper::KnitWalls(std::vector<int>& bodies, double tolerance) {
                               unsewn.out(), &n_problems, problems.out());
     for (int i = 0; i < n_problems; ++i) VX_MEMORY_free(problems.get()[i].topols);
     if (code == 0 && (n_sewn != 1 || n_unsewn != 0 || n_problems != 0)) code = kSewFailed;
-    if (code == 0) sewnBody = sewn.get()[0];
+    if (code == 0) {
+      sewnBody = sewn.get()[0];
+      mark.keep();
+    }
     return 0;
   });
   if (raised != 0) return ERROR_ask_last_failure_code();
   if (code != 0) return code;
-  mark.keep();
   bodies.assign(1, sewnBody);
   return 0;
 }

@@ -2,10 +2,18 @@
 // stored laws.
 
 #include <algorithm>
+#include <cmath>
 
 #include "faceblend/afb_utility.h"
 #include "laws/modl_law_rd_ini.h"
+#include "reckon/curve.h"
+#include "ledger/undo.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
+#include "vxengine/vx_face_surf.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_curve_reversed.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
 
@@ -25,6 +33,54 @@ void AFBUtility::SetWallBodies(const std::vector<int>& faces, std::vector<int>& 
   facesOut = faces;
 }
 
+void AFBUtility::CopyWallBodies(const std::vector<int>& wallFaces, std::vector<int>& wallBodies,
+                                std::vector<int>& copyFaces, std::vector<std::pair<int, int>>& copyOriginalPairs) {
+  const size_t n = wallBodies.size();
+  copyFaces.clear();
+  copyOriginalPairs.clear();
+  bool solid = false;
+  for (int body : wallBodies) {
+    int type = 0;
+    solid = solid || (VX_BODY_ask_type(body, &type) == 0 && type == VX_BODY_type_solid_c);
+  }
+  if (solid && n > 1) {
+    for (int face : wallFaces) {
+      int sheet = 0;
+      if (VX_FACE_make_sheet_body(1, &face, &sheet) != 0 || !sheet) continue;
+      int count = 0;
+      KernelArray<int> faces;
+      VX_BODY_ask_faces(sheet, &count, faces.out());
+      const int copy = faces.get() && count > 0 ? faces.get()[0] : 0;
+      copyFaces.push_back(copy);
+      copyOriginalPairs.emplace_back(copy, face);
+      wallBodies.push_back(sheet);
+    }
+  } else {
+    for (size_t b = 0; b < n; ++b) {
+      VX_ENTITY_copy_2_o_s options = VX_ENTITY_copy_2_o_m;
+      options.tracking = true;
+      VX_TOPOL_track_r_s tracking{};
+      int copy = 0;
+      if (VX_ENTITY_copy_2(1, &wallBodies[b], &options, &copy, &tracking) != 0) {
+        VX_ENTITY_track_r_f(&tracking);
+        continue;
+      }
+      for (int face : wallFaces)
+        for (int i = 0; i < tracking.n_track_records; ++i) {
+          const VX_TOPOL_track_s& t = tracking.track_records[i];
+          if (t.n_original_topols > 0 && t.original_topols[0] == face && t.n_product_topols > 0) {
+            copyFaces.push_back(t.product_topols[0]);
+            copyOriginalPairs.emplace_back(t.product_topols[0], face);
+            break;
+          }
+        }
+      VX_ENTITY_track_r_f(&tracking);
+      wallBodies.push_back(copy);
+    }
+  }
+  wallBodies.erase(wallBodies.begin(), wallBodies.begin() + long(n));
+}
+
 int AFBUtility::CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, int* lawId) {
   *lawId = 0;
   int error = 0;
@@ -42,6 +98,177 @@ int AFBUtility::CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, in
   if (!own) rd->spine = nullptr;
   MODL_law_rd_free(rd);
   return status;
+}
+
+// Walls that meet along common edges: the longest of them, the first of
+// equal ones. Walls that do not meet give no spine here.
+OZ_CURVE_struct_s* AFBUtility::CreateSpineCurve(int leftCount, const int* leftFaces, int rightCount,
+                                                const int* rightFaces, double, double, int) {
+  if (leftCount < 1 || rightCount < 1 || !leftFaces || !rightFaces) return nullptr;
+  const std::vector<int> left(leftFaces, leftFaces + leftCount), right(rightFaces, rightFaces + rightCount);
+  auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+  int best = 0;
+  double longest = -1;
+  VX_INTERVAL_s bestInterval{};
+  for (int face : left) {
+    int n = 0;
+    KernelArray<int> edges;
+    if (VX_FACE_ask_edges(face, &n, edges.out()) != 0) continue;
+    for (int i = 0; i < n; ++i) {
+      const int edge = edges.get()[i];
+      int m = 0;
+      KernelArray<int> faces;
+      if (VX_EDGE_ask_faces(edge, &m, faces.out()) != 0) continue;
+      bool common = false;
+      for (int j = 0; j < m; ++j) common = common || holds(right, faces.get()[j]);
+      int curve = 0, kind = 0;
+      VX_VECTOR_s ends[2];
+      VX_INTERVAL_s interval{};
+      logical sense = true;
+      if (!common || VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &interval, &sense) != 0 || !curve)
+        continue;
+      double length = 0;
+      if (VX_CURVE_find_length(curve, interval, &length) != 0) continue;
+      if (length > longest) {
+        longest = length;
+        best = curve;
+        bestInterval = interval;
+      }
+    }
+  }
+  return best ? EVC_create_kernel_curve(best, bestInterval.low, bestInterval.high, 0) : nullptr;
+}
+
+namespace {
+
+bool Near(const VX_VECTOR_s& a, const VX_VECTOR_s& b, double tolerance) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) <= tolerance;
+}
+
+bool Ends(int curve, VX_VECTOR_s ends[2]) {
+  VX_INTERVAL_s range{};
+  return VX_CURVE_ask_interval(curve, &range) == 0 && VX_CURVE_eval(curve, range.low, 0, &ends[0]) == 0 &&
+         VX_CURVE_eval(curve, range.high, 0, &ends[1]) == 0;
+}
+
+}  // namespace
+
+int AFBUtility::VxCurveCombine(const std::vector<int>& curves, const std::vector<VX_INTERVAL_s>& intervals,
+                               const Math::Point3* start, double tolerance) {
+  if (curves.empty() || curves.size() != intervals.size()) return 0;
+  ScratchEntities pieces;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    int piece = 0, kind = 0;
+    VX_INTERVAL_s own{};
+    const bool whole = VX_ENTITY_ask_class(curves[i], &kind) == 0 && kind == VX_CLASS_bcurve &&
+                       VX_CURVE_ask_interval(curves[i], &own) == 0 && std::fabs(own.low - intervals[i].low) <= 0.001 &&
+                       std::fabs(own.high - intervals[i].high) <= 0.001;
+    logical exact = false;
+    if (whole ? VX_ENTITY_copy(curves[i], &piece) != 0
+              : VX_CURVE_make_bcurve(curves[i], intervals[i], false, false, tolerance, &piece, &exact) != 0)
+      return 0;
+    pieces.add(piece);
+  }
+  std::vector<int> order = pieces.entities();
+  if (order.size() == 1) {
+    const int only = order[0];
+    pieces.release();
+    return only;
+  }
+  // End to end: the piece at the start point first, then whichever meets the last end.
+  std::vector<int> chain;
+  std::vector<int> left = order;
+  auto take = [&](size_t i) {
+    chain.push_back(left[i]);
+    left.erase(left.begin() + long(i));
+  };
+  VX_VECTOR_s e[2];
+  if (start) {
+    const VX_VECTOR_s s{start->x, start->y, start->z};
+    for (size_t i = 0; i < left.size(); ++i)
+      if (Ends(left[i], e) && (Near(e[0], s, tolerance) || Near(e[1], s, tolerance))) {
+        if (Near(e[1], s, tolerance)) {
+          int reversed = 0;
+          if (VX_CURVE_make_curve_reversed(left[i], &reversed) != 0) return 0;
+          pieces.add(reversed);
+          left[i] = reversed;
+        }
+        take(i);
+        break;
+      }
+  }
+  if (chain.empty()) take(0);
+  // A piece meets the chain's last end (appended) or, without a start point
+  // holding the first place, its first start (put before it); reversed as
+  // needed.
+  auto reversedOf = [&](int curve) {
+    int reversed = 0;
+    if (VX_CURVE_make_curve_reversed(curve, &reversed) != 0) return 0;
+    return pieces.add(reversed);
+  };
+  while (!left.empty()) {
+    VX_VECTOR_s first[2], last[2];
+    if (!Ends(chain.front(), first) || !Ends(chain.back(), last)) return 0;
+    bool placed = false;
+    for (size_t i = 0; i < left.size() && !placed; ++i) {
+      if (!Ends(left[i], e)) continue;
+      const bool after = Near(e[0], last[1], tolerance) || Near(e[1], last[1], tolerance);
+      const bool before = !start && (Near(e[1], first[0], tolerance) || Near(e[0], first[0], tolerance));
+      if (!after && !before) continue;
+      int piece = left[i];
+      if ((after && Near(e[1], last[1], tolerance)) || (!after && Near(e[0], first[0], tolerance)))
+        piece = reversedOf(piece);
+      if (!piece) return 0;
+      left.erase(left.begin() + long(i));
+      if (after)
+        chain.push_back(piece);
+      else
+        chain.insert(chain.begin(), piece);
+      placed = true;
+    }
+    if (!placed) {
+      // Unordered pieces end here without a start point; with one the rest
+      // follow as given and the join decides.
+      if (!start) return 0;
+      chain.insert(chain.end(), left.begin(), left.end());
+      left.clear();
+    }
+  }
+  VX_BCURVE_combine_o_s options{1, tolerance};
+  int joined = 0;
+  if (VX_BCURVE_combine(int(chain.size()), chain.data(), &options, &joined) != 0) return 0;
+  return joined;
+}
+
+int AFBUtility::VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance,
+                                        const Math::Point3* start, int* curve) {
+  if (!surface || faces.empty() || !curve) return 1;
+  *curve = 0;
+  ScratchEntities made;
+  std::vector<int> curves;
+  std::vector<VX_INTERVAL_s> intervals;
+  int surfacePartition = 0;
+  VX_ENTITY_ask_partition(surface, &surfacePartition);
+  for (int face : faces) {
+    logical alive = false;
+    if (!face || VX_ENTITY_is(face, &alive) != 0 || !alive) continue;
+    int partition = 0;
+    VX_ENTITY_ask_partition(face, &partition);
+    CurrentPartitionScope keep;
+    UNDO_KV_set_current_partition(partition);
+    int surf = surface;
+    if (partition != surfacePartition && VX_ENTITY_copy(surface, &surf) == 0) made.add(surf);
+    int n = 0;
+    KernelArray<int> found;
+    KernelArray<VX_INTERVAL_s> ranges;
+    if (VX_FACE_intersect_surf(face, surf, nullptr, &n, found.out(), ranges.out()) != 0) continue;
+    for (int i = 0; i < n; ++i) {
+      curves.push_back(made.add(found.get()[i]));
+      intervals.push_back(ranges.get()[i]);
+    }
+  }
+  *curve = VxCurveCombine(curves, intervals, start, tolerance);
+  return *curve ? 0 : 1;
 }
 
 }  // namespace Vorn::ModlSurface

@@ -2,6 +2,8 @@
 // Shared pieces of the developable-sheet module: raising its failures and
 // the guard of its entry points.
 
+#include <vector>
+
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "sheets/developable/fit_dev.h"
@@ -44,6 +46,11 @@ struct FacetData {
   ~FacetData() { release(); }
   void release();
 };
+
+// The faces of an edge and the edges of a face as the kernel lists them;
+// raise when the kernel fails.
+std::vector<int> faces_of_edge(int edge);
+std::vector<int> edges_of_face(int face);
 
 }  // namespace fit_dev
 

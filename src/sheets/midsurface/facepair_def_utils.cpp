@@ -181,15 +181,20 @@ bool FACEPAIR_DEF_evalute_face_normal(int face, const double uv[2], double norma
 }
 
 bool FACEPAIR_DEF_project_onto_surface(int face, const double point[3], double nearest[3]) {
-  int surf = 0;
-  if (KernelCode([&] { return VX_FACE_ask_surf(face, &surf); }) || !surf) return false;
-  const VX_VECTOR_s at = Vec(point);
-  VX_UV_s uv{};
-  VX_VECTOR_s p{};
-  if (KernelCode([&] { return VX_SURF_parameterise_vector(surf, &at, &uv); }) ||
-      KernelCode([&] { return VX_SURF_eval(surf, uv, 0, 0, false, &p); }))
+  int surf = 0, cls = 0;
+  if (KernelCode([&] { return VX_ENTITY_ask_class(face, &cls); })) return false;
+  if (cls != VX_CLASS_face)
+    surf = face;
+  else if (KernelCode([&] { return VX_FACE_ask_surf(face, &surf); }) || !surf)
     return false;
-  Put(p, nearest);
+  const VX_VECTOR_s at = Vec(point);
+  const VX_range_o_s options = VX_range_o_m;
+  int found = 0;
+  VX_range_1_r_s range{};
+  if (KernelCode([&] { return VX_GEOM_range_vector(surf, &at, &options, &found, &range); }) ||
+      found != VX_range_result_found_c)
+    return false;
+  Put(range.end.vector, nearest);
   return true;
 }
 

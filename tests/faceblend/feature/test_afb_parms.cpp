@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "afb_part.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "kernel_fixtures.h"
 #include "featurebase/fmi.h"
 #include "foundry/check.h"
 #include "foundry/errors.h"
@@ -29,23 +33,8 @@ using Vorn::ModlFeature::AFBParms;
 using Vorn::ModlFeature::AFBTrimObject;
 using Vorn::ModlFeature::AFBWashoutObject;
 
-class AfbParmsTest : public fixtures::MillimetrePart {
+class AfbParmsTest : public afbtest::AfbPart {
  protected:
-  void SetUp() override {
-    fixtures::MillimetrePart::SetUp();
-    AFBParms::InitMethod();
-  }
-  void TearDown() override {
-    for (FEATURE_RECORD* r : records) CM_delete_frec(r);
-    fixtures::MillimetrePart::TearDown();
-  }
-  AFBParms* Parms(FEATURE_RECORD** out = nullptr) {
-    FEATURE_RECORD* r = nullptr;
-    EXPECT_EQ(CM_create_frec(AFBParms::ThisClassId, &r), 0);
-    records.push_back(r);
-    if (out) *out = r;
-    return r ? Vorn::OM::ObjectAs<AFBParms>(FREC_ask_parms(r)) : nullptr;
-  }
   template <class T>
   T* Sub() {
     return Vorn::OM::ObjectAs<T>(CM_create_object(T::ThisClassId));
@@ -72,7 +61,6 @@ class AfbParmsTest : public fixtures::MillimetrePart {
     ADD_FAILURE() << "nothing raised";
     return 0;
   }
-  std::vector<FEATURE_RECORD*> records;
 };
 
 TEST_F(AfbParmsTest, NewObjectsHoldTheirTableDefaults) {
@@ -264,6 +252,40 @@ TEST_F(AfbParmsTest, OldChordLengthBecomesItsConstantLaw) {
   q->SetChordLength(chord);
   EXPECT_EQ(FMI_invoke_part_convert(r2, 10), 0);
   EXPECT_EQ(q->GetChordLength(), chord);
+}
+
+// The bodies of the wall faces after the first become the tools of a
+// feature that sews all faces, each once (walls on A, B, A, C: B and C).
+TEST_F(AfbParmsTest, WallBodiesAfterTheFirstAreTheToolsOfASewingFeature) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  std::vector<fixtures::KernelBody> blocks;
+  std::vector<Vorn::BREF*> brefs;
+  for (int i = 0; i < 3; ++i) {
+    blocks.push_back(fixtures::make_block(10 + i, 10, 10));
+    Vorn::BREF* b = BREF_create_bref();
+    ASSERT_NE(b, nullptr);
+    BREF_set_kvtag_of_bref(b, blocks.back().body);
+    brefs.push_back(b);
+  }
+  auto fref = [&](int block, const char* face) { return FREF_ask_fref_of_face(blocks[block].face(face)); };
+  p->SetLeftFace(0, fref(0, "top"));
+  p->SetLeftFace(1, fref(1, "top"));
+  p->SetRightFace(0, fref(0, "front"));
+  p->SetRightFace(1, fref(2, "front"));
+  p->SetSewAllFaces(true);
+  p->SetToolBrefs(r, false);
+  ASSERT_EQ(p->GetNumTools(), 2);
+  EXPECT_EQ(p->GetTool(0), brefs[1]);
+  EXPECT_EQ(p->GetTool(1), brefs[2]);
+  EXPECT_TRUE(p->is_a_meta_feature());
+  Vorn::BREF** tools = nullptr;
+  EXPECT_EQ(p->ask_tool_brefs_of_meta_frec(&tools), 2);
+  SM_free(tools);
+  p->SetSewAllFaces(false);
+  p->SetToolBrefs(r, false);
+  EXPECT_EQ(p->GetNumTools(), 0);
 }
 
 }  // namespace

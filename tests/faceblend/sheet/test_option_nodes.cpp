@@ -10,8 +10,11 @@
 #include "faceblend/sheet/afb_helper.h"
 #include "faceblend/sheet/afb_option_nodes.h"
 #include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "vxengine/vx_platform.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -205,6 +208,101 @@ TEST_F(AfbLawNodes, ACentreLawThatIsNotPositiveStopsBeforeTheKernel) {
   EXPECT_EQ(calls, before);
   EXPECT_EQ(bodies, std::vector<int>{42});
   creator.GetCrossSection()->SetCenterRadiusLaw(nullptr);
+}
+
+// Two sheets of a block's top and front faces, sharing the top front edge;
+// deleted with the holder.
+std::vector<int> TwoSheets(const fixtures::KernelBody& block, Vorn::ScratchEntities& held) {
+  std::vector<int> sheets;
+  for (const char* name : {"top", "front"}) {
+    const int face = block.face(name);
+    int sheet = 0;
+    EXPECT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
+    sheets.push_back(held.add(sheet));
+  }
+  return sheets;
+}
+
+int FaceCount(int body) {
+  int n = 0;
+  int* faces = nullptr;
+  if (VX_BODY_ask_faces(body, &n, &faces) != 0) return -1;
+  VX_MEMORY_free(faces);
+  return n;
+}
+
+TEST_F(AfbLawNodes, KnitWallsSewsIntoOneBodyOrLeavesThemAsTheyWere) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  std::vector<int> one{block.body};
+  EXPECT_EQ(AfbHelper::KnitWalls(one, 1e-5), 0);  // fewer than two: nothing to do
+  EXPECT_EQ(one, std::vector<int>{block.body});
+  Vorn::ScratchEntities held;
+  const std::vector<int> apart = TwoSheets(block, held);
+  const fixtures::KernelBody far = fixtures::make_block(10, 10, 10, fixtures::kMillimetre,
+                                                       fixtures::Placement{{0.5, 0.5, 0.5}});
+  const int lone = far.face("top");
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &lone, &sheet), 0);
+  std::vector<int> three{apart[0], apart[1], held.add(sheet)};
+  const std::vector<int> given = three;
+  EXPECT_EQ(AfbHelper::KnitWalls(three, 1e-5), 4015302);  // two bodies would result
+  EXPECT_EQ(three, given);
+  EXPECT_EQ(FaceCount(apart[0]), 1);
+  EXPECT_EQ(FaceCount(apart[1]), 1);
+  std::vector<int> sewn = apart;
+  ASSERT_EQ(AfbHelper::KnitWalls(sewn, 1e-5), 0);
+  ASSERT_EQ(sewn.size(), 1u);
+  EXPECT_EQ(sewn[0], apart[0]);  // the first keeps its tag
+  EXPECT_EQ(FaceCount(sewn[0]), 2);
+}
+
+// Every kernel call failing in turn, answered or raised as a kernel error:
+// the list and the bodies stay as they were, and no mark is left.
+TEST_F(AfbLawNodes, KnitWallsFailuresChangeNothing) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  Vorn::ScratchEntities held;
+  const std::vector<int> sheets = TwoSheets(block, held);
+  int mark = 0;
+  long calls = 0;
+  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+  calls = fixtures::count_kernel_calls([&] {
+    std::vector<int> copy = sheets;
+    EXPECT_EQ(AfbHelper::KnitWalls(copy, 1e-5), 0);
+  });
+  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+  const std::string before = fixtures::dump_all();
+  int failed = 0;
+  VXP_set_error_handler(nullptr);
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
+      [&] {
+        std::vector<int> copy = sheets;
+        if (AfbHelper::KnitWalls(copy, 1e-5) == 0) return;
+        ++failed;
+        EXPECT_EQ(copy, sheets);
+        EXPECT_EQ(fixtures::dump_all(), before);
+      },
+      [&](long) { EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0); });
+  EXPECT_GT(failed, 0);
+  KI_install_error_handler();
+  // Raised as kernel errors (820000 + n): ended inside, answered as a code,
+  // the bodies as they were.
+  for (long k = 1; k <= calls; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
+    fixtures::kernel_faults_detail::g_raise_code = 820000 + fixtures::kInjectedKernelFailure;
+    VXP_set_error_handler(fixtures::kernel_faults_detail::raise_at_injected);
+    VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+    std::vector<int> copy = sheets;
+    const int code = AfbHelper::KnitWalls(copy, 1e-5);
+    VXT_fail_call(0, 0);
+    KI_install_error_handler();
+    if (code != 0) {
+      EXPECT_EQ(copy, sheets);
+      EXPECT_EQ(fixtures::dump_all(), before);
+    }
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+  }
 }
 
 }  // namespace

@@ -57,12 +57,7 @@ class DevPlanarity : public fixtures::MillimetrePart {
     UPDATE_do_delete_no_update();
     EXPECT_EQ(FacetBodies(), 0);
   }
-  int FacetBodies() {
-    int n = 0;
-    for (tag_t e = RM_cycle_entities_by_type(part, RM_type_facet); e != 0; e = RM_next_entity_of_type(part, RM_type_facet, e))
-      ++n;
-    return n;
-  }
+  int FacetBodies() { return devtest::facet_bodies(part); }
   void TearDown() override {
     owners.clear();
     MillimetrePart::TearDown();

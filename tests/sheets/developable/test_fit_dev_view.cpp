@@ -34,12 +34,7 @@ class DevView : public fixtures::MillimetrePart {
     owners.emplace_back(static_cast<int>(sheet));
     return static_cast<int>(sheet);
   }
-  int FacetBodies() {
-    int n = 0;
-    for (tag_t e = RM_cycle_entities_by_type(part, RM_type_facet); e != 0; e = RM_next_entity_of_type(part, RM_type_facet, e))
-      if (!UPDATE_is_entity_logged_to_delete(e)) ++n;
-    return n;
-  }
+  int FacetBodies() { return devtest::facet_bodies(part, true); }
   void TearDown() override {
     UPDATE_do_delete_no_update();
     owners.clear();

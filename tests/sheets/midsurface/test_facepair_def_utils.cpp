@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/kernel_fixtures.h"
+#include "fixtures/teardown_check.h"
 #include "foundry/memory.h"
 #include "sheets/midsurface/facepair_def_utils.h"
 #include "vxengine/vx.h"
@@ -131,7 +132,14 @@ TEST(FacepairVectors, NormZeroesTinyComponentsAndBoxesGrow) {
 
 class FacepairKernel : public ::testing::Test {
  protected:
-  void TearDown() override { fixtures::delete_kernel_bodies(first); }
+  void TearDown() override {
+    for (int body : sheets) {
+      logical alive = false;
+      if (VX_ENTITY_is(body, &alive) == 0 && alive) VX_ENTITY_delete(1, &body);
+    }
+    fixtures::delete_kernel_bodies(first);
+    check.expect_back();
+  }
   // The face the ray picks first.
   static int Picked(int body, Vec at, Vec along) {
     VX_AXIS1_sf_s ray{{at.x * mm, at.y * mm, at.z * mm}, {along.x, along.y, along.z}};
@@ -141,7 +149,9 @@ class FacepairKernel : public ::testing::Test {
     VX_BODY_pick_topols_r_f(&r);
     return face;
   }
+  fixtures::TearDownCheck check;
   size_t first = fixtures::kernel_bodies_made();
+  std::vector<int> sheets;  // bodies the test made itself, deleted after it
 };
 
 TEST_F(FacepairKernel, OppositeWallsOfABlockAreAtConstantOffset) {
@@ -289,6 +299,92 @@ TEST_F(FacepairKernel, FaceSamplesComeFromItsFacets) {
   EXPECT_GE(filled, 2);
   SM_free(points);
   SM_free(normals);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
+
+// --- bounds and the sheet trimmed by a body -----------------------------------
+
+#include "toolbox/ll.h"
+
+namespace midsurface_tests {
+namespace {
+
+int Square(double side, double x, double y, double z) {
+  const double h = 0.5 * side * mm;
+  const VX_VECTOR_s corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const VX_AXIS2_sf_s at{{x * mm, y * mm, z * mm}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0;
+  EXPECT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &body), 0);
+  return body;
+}
+
+int FirstFace(int body) {
+  int n = 0;
+  int* faces = nullptr;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, &faces), 0);
+  const int face = n ? faces[0] : 0;
+  VX_MEMORY_free(faces);
+  return face;
+}
+
+struct Sides {
+  LL_tag_s* one = LL_TAG_create();
+  LL_tag_s* two = LL_TAG_create();
+  ~Sides() {
+    LL_TAG_delete(one);
+    LL_TAG_delete(two);
+  }
+};
+
+TEST_F(FacepairKernel, AFaceBetweenTheSidesIsInBounds) {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  Sides sides;
+  LL_TAG_add_after(sides.one, nullptr, static_cast<tag_t>(block.face("top")));
+  LL_TAG_add_after(sides.two, nullptr, static_cast<tag_t>(block.face("bottom")));
+  const int inside = Square(20, 50, 30, 20), above = Square(20, 50, 30, 60), beside = Square(20, 150, 30, 20);
+  sheets = {inside, above, beside};
+  const struct {
+    int face;
+    int out, out_v2;
+  } cases[] = {{FirstFace(inside), 0, 0}, {FirstFace(above), 1, 1}, {FirstFace(beside), 1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FACEPAIR_DEF_check_face_bounds(sides.one, sides.two, c.face), c.out);
+    EXPECT_EQ(FACEPAIR_DEF_check_face_bounds_v2(sides.one, sides.two, c.face), c.out_v2);
+  }
+  // Sides of two bodies answer 0.
+  fixtures::KernelBody other = fixtures::make_block(10, 10, 10);
+  Sides apart;
+  LL_TAG_add_after(apart.one, nullptr, static_cast<tag_t>(block.face("top")));
+  LL_TAG_add_after(apart.two, nullptr, static_cast<tag_t>(other.face("bottom")));
+  EXPECT_EQ(FACEPAIR_DEF_check_face_bounds(apart.one, apart.two, FirstFace(above)), 0);
+}
+
+TEST_F(FacepairKernel, ASheetIsCutToTheFacesBody) {
+  fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int sheet = Square(300, 50, 30, 20);
+  sheets.push_back(sheet);
+  int result = 0;
+  EXPECT_EQ(FACEPAIR_DEF_intersect_sheet_with_body(sheet, block.face("top"), &result), 0);
+  ASSERT_NE(result, 0);
+  ASSERT_NE(result, sheet);
+  VX_mass_props_r_s props{};
+  const VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+  ASSERT_EQ(VX_TOPOL_eval_mass_props(1, &result, 0.99, &o, &props), 0);
+  EXPECT_NEAR(props.amount, 6000 * mm * mm, 1e-9);
+  logical alive = false;
+  EXPECT_EQ(VX_ENTITY_is(sheet, &alive), 0);
+  EXPECT_TRUE(alive) << "the given sheet stays";
+  EXPECT_EQ(VX_ENTITY_is(block.body, &alive), 0);
+  EXPECT_TRUE(alive) << "and so does the solid";
+  VX_ENTITY_delete(1, &result);
+
+  // Clear of the solid: the sheet itself comes back.
+  const int clear = Square(10, 300, 300, 20);
+  sheets.push_back(clear);
+  EXPECT_EQ(FACEPAIR_DEF_intersect_sheet_with_body(clear, block.face("top"), &result), 0);
+  EXPECT_EQ(result, clear);
 }
 
 }  // namespace

@@ -33,20 +33,9 @@ namespace skin_tests {
 using Vorn::FEATURE_RECORD;
 using Vorn::SKIN_PARMS;
 
-double Amount(int body) {
-  const double amount = fixtures::mass_amount({body}, 0.99);
-  if (amount < 0.0) return -1.0;
-  int type = 0;
-  VX_BODY_ask_type(body, &type);
-  return amount * (type == VX_BODY_type_solid_c ? 1e9 : 1e6);
-}
+double Amount(int body) { return fixtures::body_amount_mm(body, 0.99); }
 
-int FaceCount(int body) {
-  int n = 0, *faces = nullptr;
-  if (VX_BODY_ask_faces(body, &n, &faces) != 0) return -1;
-  VX_MEMORY_free(faces);
-  return n;
-}
+int FaceCount(int body) { return fixtures::body_face_count(body); }
 
 std::vector<int> Labels(int body) {
   std::vector<int> labels;

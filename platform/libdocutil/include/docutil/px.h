@@ -34,6 +34,10 @@ int PX_kernel_face_ask_normal_at_midpoint(int kernel_face, double point[3], doub
 int PX_face_ask_type(tag_t face);        // kernel surface class, 0 for no face
 // The default face grid counts of the session (document/es_grid.h).
 void PX_ask_default_face_grid_counts(int counts[2]);
+// Removes the hatching of a kernel face: faces of the substitute carry no
+// hatching, so a face is left as it is. Codes: 0; PX_ERR_no_face for a tag
+// that is no kernel face.
+int PX_remove_hatching(int kernel_face);
 logical PX_face_ask_normdir(tag_t face);  // the face runs against its surface
 // Axis-aligned box, low x y z then high x y z. Codes: 0; PX_ERR_no_face.
 int PX_face_ask_box(tag_t face, double box[6]);

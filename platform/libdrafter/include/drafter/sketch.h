@@ -1,6 +1,6 @@
 #pragma once
-// Sketch services the temporary solves meet: this host has no sketches, so
-// no sketch is active and none owns a system or a member; the curve
+// Sketch services the temporary solves meet: the active sketch, the system
+// and members of a sketch (drafter/sketches.h has the rest); the curve
 // queries are plain geometry.
 
 #include "foundry/types.h"
@@ -23,7 +23,7 @@ enum SKET_member_error_e {
 
 // The curve becomes a new member of the active sketch (the second form with
 // the sketcher's two flags). Codes: 0; SKET_ERR_no_curve;
-// SKET_ERR_no_active_sketch, always here, as no sketch is ever active.
+// SKET_ERR_no_active_sketch when no sketch is active; the system's code.
 int SKET_add_new_curve(tag_t curve);
 int SKET_add_new_curve_2(tag_t curve, int flag1, int flag2);
 

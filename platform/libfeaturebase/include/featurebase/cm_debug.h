@@ -8,4 +8,11 @@ extern "C" {
 // file name (no directory part). Returns 0, or 1 when the name is empty or
 // holds a path separator, or the file cannot be written.
 int CM_export_solids(const char* name, int body, ...);
+
+// The kernel's debug log: "<folder>/<name>.log" (made anew, for the owner
+// only) gets the kernel's state at the start and again at the stop. Only
+// one log runs; starting another stops the first. name must be a plain
+// file name. 0, or 1 when the log cannot be made.
+int CM_start_debug_log(const char* folder, const char* name);
+void CM_stop_debug_log(void);
 }

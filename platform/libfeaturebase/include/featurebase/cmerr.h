@@ -28,5 +28,11 @@ int CMERR_ask_printed_error(int index);  // 0 out of range
 void CMERR_log_error_bodies(int n, const int* entities);
 int CMERR_ask_error_body_count(void);
 int CMERR_ask_error_body(int index);  // 0 out of range
+// The reason of a failed kernel operation: its code, the kernel-interface
+// list of the entities it failed at (0 for none), its state and a detail;
+// kept as the last reason (the entities also as CMERR_log_error_bodies).
+void CMERR_set_kv_failure_reason(int code, int list, int state, int detail);
+int CMERR_ask_kv_failure_code(void);
+int CMERR_ask_kv_failure_state(void);
 
 }  // extern "C"

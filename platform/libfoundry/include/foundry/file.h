@@ -50,6 +50,13 @@ int OM_free_file_objects(OM_file_t* file);
 // nothing; an unknown attribute is ignored.
 void OM_declare_also_referenced(Vorn::OM::AttributeId attribute, int count, const char* const* classNames);
 
+// A class whose objects stand for any class derived from it where a tag
+// attribute declares one (the entity services keep every kind of entity as
+// the generic entity class, the kind in its data): reading a part file holds
+// a stored tag of such an object to a declared class derived from it. Tag
+// attributes are otherwise held to their declared classes as pointers are.
+void OM_declare_generic_class(const char* className);
+
 // Codes: 0; FOUNDRY_ERR_FILE_IO when the path cannot be written; the code of a
 // section of another library that cannot write its part (the kernel's: 820000
 // plus its error number), before the file is opened.

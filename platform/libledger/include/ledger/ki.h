@@ -114,6 +114,26 @@ int delist(int list);
 int gtinli(int list, int position, int n, int* values);
 int delent(int entity);
 
+// --- thicken -------------------------------------------------------------------
+// States of KI_thiken.
+enum {
+  KI_THICKEN_ok = 17001,
+  KI_THICKEN_cant_offset = 17002,
+  KI_THICKEN_side_failed = 17004,
+  KI_THICKEN_faces_meet = 17009,
+  KI_THICKEN_edges_remain = 17014,
+  KI_THICKEN_no_curve = 17017,
+};
+// Thickens the sheet in place to front along its normals and back against
+// them (the kernel's thicken, kernel units); the two ints are the callers'
+// (0, 10) and not read. New lists: faces, the sheet entity of each face of
+// the result (its sheet face, or the free edge a side face stands on),
+// sides parallel to it (the new face, 0 where the entry is the sheet face
+// itself), and failed, the sheet faces blamed for a failed state (0 when
+// none). Codes: 0 with *state; the kernel's (939, 1072, 1043, 1075, ...).
+int KI_thiken(int body, double front, double back, int reserved, double tolerance, int count, int* faces,
+              int* sides, int* failed, int* state);
+
 // --- queries (kernel units) ----------------------------------------------------
 // New tag list of the entities of a class connected to the entity, in kernel
 // order: faces, edges, vertices of a body; edges, vertices, loops of a face;
@@ -125,6 +145,8 @@ int KI_idcoen(int entity, int entity_class, int* list);
 int KI_idscen(int entity, int entity_class, int* result);
 // Surface of a face; sense 1 when the face normal runs with the surface normal.
 int KI_idsoff(int face, int* surface, int* sense);
+// Unit normal of the surface at its point nearest the given point.
+int KI_enpogs(int surface, const double point[3], double normal[3]);
 int KI_enbyty(int body, int* body_type);  // 5601 solid, 5602 sheet, ...
 int KI_enedty(int edge, int* edge_type);  // KI_EDGE_*
 int KI_enbxen(int entity, double box[6]);
@@ -193,9 +215,10 @@ int KI_outrcu(int curve, int* basis, double* r0, double* r1);
 
 // --- analytic surface data ----------------------------------------------------
 extern "C" {
-// Kind (4001 plane, 4002 cylinder, 4003 cone), location and normal or axis
-// of a kernel surface (kernel units); the radius of a cylinder or cone (at
-// the location) and a cone's half angle (radians); outputs a surface has no
+// Kind (4001 plane, 4002 cylinder, 4003 cone, 4004 sphere, 4005 torus),
+// location and normal or axis of a kernel surface (kernel units); the radius
+// of a cylinder or cone (at the location), of a sphere, the minor radius of a
+// torus, and a cone's half angle (radians); outputs a surface has no
 // value for, and every output on a failure, keep what the caller put there.
 // KI_ERROR_wrong_type for any other surface.
 int KI_outsur(int surface, int* kind, double point[3], double direction[3], double* radius, double* half_angle);

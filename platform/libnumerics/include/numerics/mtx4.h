@@ -36,6 +36,8 @@ void h114(const double v[3], const double m[16], double out[3]);
 int MTX4_invert(const double m[16], double inverse[16]);
 // Every entry of a and b within tol.
 bool MTX4_is_equal(const double a[16], const double b[16], double tol);
+// out = a b (a point mapped by out is mapped by a, then by b). out may be a or b.
+void MTX4_multiply(const double a[16], const double b[16], double out[16]);
 
 #ifdef __cplusplus
 }

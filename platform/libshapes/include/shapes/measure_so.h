@@ -85,8 +85,9 @@ VORN_MEASURE_PARMS_CLASS(MEASURE_obj_parms, SCALAR_parms,
                          static OM::AttributeId m_valueTypeAttId, accuracyAttId; double accuracy; int m_valueType;)
 // Faces: value type 0 area, 1 perimeter.
 VORN_MEASURE_PARMS_CLASS(SCALAR_area_property_parms, MEASURE_obj_parms, )
-// Bodies: value type 0 surface area, 1 volume, 2 mass, 3 radius of gyration,
-// 4 weight; the units code, accuracy type and values are kept as given.
+// Bodies: value type 0 surface area, 1 volume, 2 mass, 3 or 40 radius of
+// gyration, 4 or 41 weight; the units code, accuracy type and values are
+// kept as given.
 VORN_MEASURE_PARMS_CLASS(SCALAR_mass_property_parms, MEASURE_obj_parms,
                          static OM::AttributeId accuracy_valuesAttId, units_codeAttId, accuracy_typeAttId;
                          OM::ValueVla* accuracy_values; int units_code; int accuracy_type;)
@@ -182,6 +183,11 @@ logical SCALAR_is_mass_property_so(tag_t so);
 // The measure's parents (defining objects, their transforms, help points and
 // direction) into the set. Codes: 0; SHAPES_ERR_wrong_definition.
 int SCALAR__ask_parents_of_measure_so(tag_t so, Vorn::OM::Set* set);
+// The feature records among the measure's parents (references give their
+// records), into the set. Codes: 0; SHAPES_ERR_wrong_definition.
+int SO_ask_parent_frecs(tag_t so, logical include_references, Vorn::OM::Set* records);
+// Logs those records for update. Codes: as SO_ask_parent_frecs.
+int SO__update_parent_frecs(tag_t so);
 // The measure's formula text (its name), a new SM_ string; null for none.
 char* SCALAR_ask_formula_text(tag_t so);
 // The measure's name (a new SM_ string; null for an unnamed one or another object).
@@ -199,6 +205,11 @@ int MEASURE_calculate_area_property(int count, const tag_t* faces, int value_typ
 // Surface area, volume, mass, radius of gyration, weight and centroid of
 // bodies (part units), into values[0..7].
 int MEASURE_calculate_mass_properties(int count, const tag_t* bodies, double values[8]);
+// Point and unit normal of a planar object (datum plane, plane, planar
+// face: *planar true) or point and unit direction of a linear one (datum
+// axis, line, direction, straight edge, axis of a cylindrical or conical
+// face). False for anything else.
+logical MEASURE_ask_point_and_direction(tag_t object, double point[3], double direction[3], logical* planar);
 // Whether the curve is a line or a linear edge (one that has a centre line).
 logical MEASURE_check_centerline(tag_t object);
 

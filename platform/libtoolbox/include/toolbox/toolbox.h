@@ -45,6 +45,10 @@ void ABORT_abort_if_pending(void);
 // The user-abort lock level (0: the user may abort); answers the level
 // before the call, for the caller to restore.
 int ABORT_set_lock_level(int level);
+// Whether a user abort may interrupt kernel calls; answers the setting
+// before the call, for the caller to restore.
+bool ABORT_enable_kv_interrupt(bool enable);
+bool ABORT_ask_kv_interrupt(void);
 
 }  // extern "C"
 

@@ -50,14 +50,16 @@ enum {
 };
 
 // Options, version 21. VX_FACE_make_blend_o_init gives the defaults: trim to
-// the walls, walls attached, tolerance 1e-5, no user surface, update 23340.
+// the walls, walls attached, tolerance 1e-5, no user surface, update 23340,
+// no radius.
 typedef struct VX_FACE_make_blend_o_s {
   int o_t_version;
-  int trim;           // VX_blend_trim_to_walls_c: the only trim made
+  int trim;           // VX_blend_trim_to_walls_c; the others are taken as it
   int walls;          // VX_blend_walls_attach_c: the only walls option made
   double tolerance;   // kernel lengths
-  int user_surface;   // the blend surface (required)
+  int user_surface;   // the blend surface; none: the kernel's rolling ball
   int update;         // 23340 or 23341; both behave alike
+  double radius;      // the rolling ball's constant radius (kernel lengths)
 } VX_FACE_make_blend_o_s;
 
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);
@@ -89,7 +91,11 @@ void VX_fxf_error_r_f(VX_fxf_error_s* fault);
 // nothing is changed and every result is empty. Codes: 0 (see the fault);
 // VX_ERROR_partition_mismatch for walls of different partitions;
 // VX_ERROR_bad_value for empty sides, a face on both sides, no user
-// surface or options other than trim to walls with walls attached. Each
+// surface or options other than walls attached. Without a user surface the
+// kernel rolls a ball of the options' radius between the walls: planar walls
+// on each side are blended with the cylinder that touches both; a radius not
+// above the tolerance is the fault small, parallel walls the fault wall, and
+// other walls the fault unknown (they are not blended yet). Each
 // result array is the caller's (VX_MEMORY_free), blend_walls with the
 // topols array of each entry; fault arrays through VX_fxf_error_r_f.
 int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* right, logical left_reversed,

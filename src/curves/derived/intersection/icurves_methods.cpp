@@ -42,6 +42,7 @@
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -1611,6 +1612,10 @@ void ICURVES_init_method(void) {
   FMI_set_fix_corruption(c, ICURVES_convert_to_collector);
   FMI_set_check(c, IcurvesCheck);
   FMI_set_delete_with_parent(c, IcurvesDeleteWithParent);
+  // A datum plane stands where a plane is named.
+  const char* const planes[] = {"Vorn::DPLANE"};
+  OM_declare_also_referenced(ICURVES_parms::plane1AttId, 1, planes);
+  OM_declare_also_referenced(ICURVES_parms::plane2AttId, 1, planes);
   RDEBUG_register_token("ICURVES_xml_VX_FACE_imprint_faces_2");
   RDEBUG_set_flag("ICURVES_xml_VX_FACE_imprint_faces_2", 0);
   RDEBUG_register_token("ICURVES_xml_VX_BODY_imprint_plane");

@@ -80,7 +80,12 @@ INTSEC_lookup_table* EntryAt(INTSEC_parms* parms, int index) {
 
 int EntryCount(INTSEC_parms* parms) { return parms ? OM_vask_array_length(parms, INTSEC_parms::lookup_tableAttId) : 0; }
 
-void RemoveEntryAt(INTSEC_parms* parms, int index) { OM_remove_elems(parms, INTSEC_parms::lookup_tableAttId, index, 1); }
+// The entry is the table's own: taken out, it is deleted.
+void RemoveEntryAt(INTSEC_parms* parms, int index) {
+  INTSEC_lookup_table* entry = EntryAt(parms, index);
+  OM_remove_elems(parms, INTSEC_parms::lookup_tableAttId, index, 1);
+  if (entry) OM_delete_object(entry);
+}
 
 void DropCurve(tag_t curve) {
   if (!curve || !RM_is_entity(curve)) return;

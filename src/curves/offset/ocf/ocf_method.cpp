@@ -33,6 +33,7 @@
 #include "foundry/containers.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/file.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -687,6 +688,9 @@ int OCF_init_method(void) {
   FMI_set_replace_parents(c, OcfReplaceParents);
   FMI_set_part_convert(c, OcfPartConvert);
   for (const char* flag : kDebugFlags) RDEBUG_register_token(flag);
+  // An offset's parent curve may be an edge of a body.
+  const char* const edges[] = {"Vorn::EDGE_REFERENCE"};
+  OM_declare_also_referenced(OCF_track::parent_curvesAttId, 1, edges);
   return 0;
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+// What the sketch intersection curve's units share.
+
+#include <utility>
+#include <vector>
+
+#include "foundry/types.h"
+
+namespace Vorn {
+class FEATURE_RECORD;
+class TRACK_label_table;
+class TRACK_target_entity;
+namespace Sketch {
+class IntersectionCurveParms;
+namespace intersection_curve {
+
+TRACK_label_table* TableOf(IntersectionCurveParms* parms);  // the curve track table, or null
+// The labels' target curves in label order (0 where a label has none).
+std::vector<tag_t> OutputCurves(TRACK_label_table* table);
+// The face references of a label (source group 0 of its originations).
+std::vector<tag_t> FacesOf(const TRACK_target_entity* target);
+IntersectionCurveParms* ParmsOf(FEATURE_RECORD* record);  // null for another class
+// Unmatched curves paired by halves: the first halves from the front, the
+// second from the back, the surplus of the longer list left in its middle.
+void PairByHalves(const std::vector<tag_t>& a, const std::vector<tag_t>& b, std::vector<std::pair<tag_t, tag_t>>* out);
+
+}  // namespace intersection_curve
+}  // namespace Sketch
+}  // namespace Vorn

@@ -1,0 +1,292 @@
+// The face blend's feature data: defaults, records, what destruction frees,
+// the transfer to and from the parameters, and the engine's inputs.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "afb_part.h"
+#include "datum_fixtures.h"
+#include "document/exp.h"
+#include "faceblend/afb_feature_data.h"
+#include "faceblend/sheet/afb_blend_creator.h"
+#include "featurebase/feature_record.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
+#include "kernel_fixtures.h"
+#include "laws/modl_law_rd_ini.h"
+#include "numerics/scale.h"
+#include "vorn/MODL_law.h"
+#include "vorn/ModlFeature/AFBParms.h"
+#include "vorn/ModlFeature/AFBWashoutObject.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::ModlFeature::AFBParms;
+using namespace Vorn::ModlSurface;
+using namespace Vorn::ModlMath;
+
+bool Alive(int tag) {
+  logical is = false;
+  return VX_ENTITY_is(tag, &is) == 0 && is;
+}
+
+class AfbFeatureDataTest : public afbtest::AfbPart {
+ protected:
+  // A registered constant law of the value.
+  int ConstantLawId(double value) { return LinearLawId(value, value); }
+  // A registered law from one value to the other (constant when equal).
+  int LinearLawId(double from, double to) {
+    double values[2] = {from, to};
+    Vorn::EXP_expression* exps[2] = {nullptr, nullptr};
+    int error = 0;
+    MODL_law_r_data* rd = MODL_law_mk_smp_rd(from == to ? 1 : 2, exps, values, &error);
+    EXPECT_NE(rd, nullptr);
+    const int id = MODL_law_rd_ini(rd, &error);
+    MODL_law_rd_free(rd);
+    EXPECT_NE(id, 0);
+    return id;
+  }
+};
+
+TEST_F(AfbFeatureDataTest, ADefaultDataHoldsItsDefaults) {
+  AFBFeatureData d;
+  EXPECT_EQ(d.GetSectionShape(), AFB_cross_section_tangent_magnitude);
+  EXPECT_EQ(d.GetTrimBlendOption(), AFB_trim_option_3);
+  EXPECT_EQ(d.GetMinimumEdgeLength(), 0.01);
+  EXPECT_EQ(d.GetSharpEdgeAngle(), 179.9);
+  EXPECT_EQ(d.GetRhoValue(), 0.6);
+  EXPECT_EQ(d.GetWashoutAngle(), 5.0);
+  EXPECT_EQ(d.GetVDegree(), 5);
+  EXPECT_EQ(d.GetUDegree(), 0);
+  EXPECT_EQ(d.GetRightContinuity(), 1);
+  EXPECT_EQ(d.GetLeftContinuity(), 0);
+  EXPECT_TRUE(d.GetIsSameLawTransition());
+  EXPECT_TRUE(d.GetUseBodyCopy());
+  EXPECT_TRUE(d.GetIsPreview());
+  EXPECT_EQ(d.GetVersion(), 90);
+  EXPECT_EQ(d.GetG0Tolerance(), srfc1[0] * pxsfac[0]);
+  EXPECT_EQ(d.GetG1Tolerance(), srfc1[1]);
+  EXPECT_EQ(d.GetG2Tolerance(), 0.1);
+  EXPECT_NE(d.GetBlendCreator(), nullptr);
+  Vorn::Math::Point3 start{1, 1, 1};
+  EXPECT_EQ(d.GetBlendStart(start), 0);
+  EXPECT_EQ(start.x, 0.0);
+}
+
+TEST_F(AfbFeatureDataTest, WashoutRecordsSayWhichFormLocatesThem) {
+  AFBWashoutData w;
+  EXPECT_EQ(w.GetEndPosition(), 1.0);
+  EXPECT_EQ(w.GetStartPosition(), 0.0);
+  EXPECT_TRUE(w.IsToUseRelative());
+  w.SetStartPoint({1, 2, 3});
+  EXPECT_FALSE(w.IsToUseRelative());
+  w.SetEndPosition(0.8);
+  EXPECT_TRUE(w.IsToUseRelative());
+}
+
+TEST_F(AfbFeatureDataTest, DestructionKeepsTrimmedPreviewWallsOnly) {
+  const struct {
+    bool preview, trimmed, copies, kept;
+  } cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, true, false},
+               {false, false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.preview << c.trimmed << c.copies);
+    const fixtures::KernelBody left = fixtures::make_block(10, 10, 10);
+    const fixtures::KernelBody right = fixtures::make_block(5, 5, 5);
+    {
+      AFBFeatureData d;
+      d.SetIsPreview(c.preview);
+      d.SetIsWallTrimmed(c.trimmed);
+      d.SetUseBodyCopy(c.copies);
+      d.m_leftWallBodies = {left.body};
+      d.m_rightWallBodies = {right.body};
+    }
+    EXPECT_EQ(Alive(left.body), c.kept);
+    EXPECT_EQ(Alive(right.body), c.kept);
+  }
+}
+
+// Each law id the data holds is freed alone: laws registered by others live on.
+TEST_F(AfbFeatureDataTest, DestructionFreesItsOwnLawIdsOnly) {
+  const int other = ConstantLawId(2);
+  const int ids[4] = {ConstantLawId(3), ConstantLawId(4), ConstantLawId(5), ConstantLawId(6)};
+  {
+    AFBFeatureData d;
+    d.SetBaseRadiusLawId(ids[0]);
+    d.SetCenterRadiusLawId(ids[1]);
+    d.SetChordLengthLawId(ids[2]);
+    d.SetCenterChordLengthLawId(ids[3]);
+  }
+  for (int id : ids) EXPECT_EQ(MODL_law_id_type(id), -1);
+  EXPECT_EQ(MODL_law_id_type(other), 1);
+  MODL_law_id_free(other);
+}
+
+TEST_F(AfbFeatureDataTest, TrimObjectRecordsAndTheirTags) {
+  AFBFeatureData d;
+  d.SetNumberOfTrimObjects(2);
+  std::vector<AFBTrimObjectData*> records;
+  d.GetTrimObjects(records);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]->GetTrimPlane(), 0u);
+  records[1]->SetOriginPoint(77);
+  EXPECT_TRUE(d.IsTrimObjectAlive(77));
+  EXPECT_FALSE(d.IsTrimObjectAlive(78));
+  EXPECT_FALSE(d.IsTrimObjectAlive(0));
+  d.SetNumberOfTrimObjects(0);
+  EXPECT_FALSE(d.IsTrimObjectAlive(77));
+}
+
+TEST_F(AfbFeatureDataTest, PopulatingWithoutWallsStillCopiesEveryOption) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  p->SetRhoValue(0.4);
+  p->SetSegmentationOption(2);
+  p->SetAlgorithmVersion(80);
+  AFBFeatureData d;
+  EXPECT_EQ(d.PopulateParmsData(r), 4015300);  // neither side: the left code
+  EXPECT_EQ(d.GetRhoValue(), 0.4);
+  EXPECT_EQ(d.GetSegmentationOption(), AFB_segmentation_2);
+  EXPECT_EQ(d.GetVersion(), 80);
+}
+
+TEST_F(AfbFeatureDataTest, ToleranceAndEdgeLengthRoundTripThroughUnits) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  p->SetG0Tolerance(0.001);
+  p->SetMinimumEdgeLength(0.5);
+  ASSERT_EQ(pxsfac_set(25.4, 1 / 25.4), 0);
+  AFBFeatureData d;
+  d.PopulateParmsData(r);
+  EXPECT_DOUBLE_EQ(d.GetG0Tolerance(), 0.0254);
+  EXPECT_DOUBLE_EQ(d.GetMinimumEdgeLength(), 12.7);
+  p->SetG0Tolerance(7);
+  EXPECT_EQ(d.PushDataToParms(r), 0);
+  ASSERT_EQ(pxsfac_set_part_units(0), 0);
+  EXPECT_DOUBLE_EQ(p->GetG0Tolerance(), 0.001);
+  EXPECT_DOUBLE_EQ(p->GetMinimumEdgeLength(), 0.5);
+}
+
+TEST_F(AfbFeatureDataTest, AnOldChordLengthComesFromItsLawAndPushesBackAsCurrent) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  Vorn::EXP_expression* exps[2] = {Exp("4"), Exp("6")};
+  const double values[2] = {4, 6};
+  int error = 0;
+  p->SetChordLengthLawParms(MODL_law_mk_smp_pm(2, exps, values, &error));
+  p->SetAlgorithmVersion(80);
+  AFBFeatureData old;
+  old.PopulateParmsData(r);
+  EXPECT_EQ(old.GetChordLength(), exps[0]);
+  old.SetBlendCrossSharpEdges(false);
+  EXPECT_EQ(old.PushDataToParms(r), 0);
+  EXPECT_TRUE(p->GetBlendAcrossSharpEdges());  // below 90 always true
+  EXPECT_EQ(p->GetChordLength(), exps[0]);
+  EXPECT_EQ(p->GetAlgorithmVersion(), 90);
+  AFBFeatureData now;
+  now.PopulateParmsData(r);
+  EXPECT_EQ(now.GetVersion(), 90);
+  EXPECT_EQ(now.GetChordLength(), exps[0]);  // written by the old push
+  p->SetChordLength(nullptr);
+  AFBFeatureData current;
+  current.PopulateParmsData(r);
+  EXPECT_EQ(current.GetChordLength(), nullptr);
+}
+
+TEST_F(AfbFeatureDataTest, AWashoutNotWantedLeavesNoObject) {
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = Parms(&r);
+  ASSERT_NE(p, nullptr);
+  auto* w = Vorn::OM::ObjectAs<Vorn::ModlFeature::AFBWashoutObject>(
+      CM_create_object(Vorn::ModlFeature::AFBWashoutObject::ThisClassId));
+  w->SetCreateWashout(true);
+  w->SetStartPosition(0.2);
+  p->SetStartWashout(w);
+  AFBFeatureData d;
+  d.PopulateParmsData(r);
+  ASSERT_NE(d.GetStartWashout(), nullptr);
+  EXPECT_TRUE(d.GetStartWashout()->GetIsUserWashoutPoint());
+  EXPECT_EQ(d.GetStartWashout()->GetStartPosition(), 0.2);
+  d.GetStartWashout()->SetCreateWashout(false);
+  EXPECT_EQ(d.PushDataToParms(r), 0);
+  EXPECT_EQ(p->GetStartWashout(), nullptr);
+}
+
+// The engine's inputs: enumerations mapped, the angle tolerance in radians,
+// the tangent line's law constant in kernel units; without walls the
+// kernel blend is refused and nothing is made.
+TEST_F(AfbFeatureDataTest, EngineInputsFromTheData) {
+  const struct {
+    int trim, segmentation, alignment;
+    AfbTrimAndSewOptions::TrimType engineTrim;
+    AfbSegmentation::SegmentationType engineSegmentation;
+    AfbSectionOrientation::OrientationType engineOrientation;
+  } cases[] = {{2, 1, 1, AfbTrimAndSewOptions::Type2, AfbSegmentation::Segmentation1, AfbSectionOrientation::Spine},
+               {3, 3, 2, AfbTrimAndSewOptions::Extended, AfbSegmentation::ByEdgeLength,
+                AfbSectionOrientation::Vector},
+               {5, 7, 4, AfbTrimAndSewOptions::Extended, AfbSegmentation::ByEdgeLength,
+                AfbSectionOrientation::RollingBall}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trim);
+    AFBFeatureData d;
+    d.SetTrimBlendOption(AFB_trim_options(c.trim));
+    d.SetSegmentationOption(AFB_segmentation_type(c.segmentation));
+    d.SetSectionAlignment(AFB_section_alignment_type(c.alignment));
+    d.SetG1Tolerance(0.5);
+    d.SetBaseRadiusLawId(ConstantLawId(5));
+    d.SetEndTangentMagnitude(Exp("2.5"));
+    std::vector<int> bodies, transition;
+    EXPECT_EQ(d.CreateBodies2(bodies, transition), 4015326);
+    EXPECT_TRUE(bodies.empty());
+    const AfbBlendCreator* e = d.GetBlendCreator();
+    EXPECT_EQ(e->GetTrimAndSewOptions()->AskTrimOption(), c.engineTrim);
+    EXPECT_EQ(e->GetSegmentation()->GetSegmentationType(), c.engineSegmentation);
+    EXPECT_EQ(e->GetSectionOrientation()->AskOrientationType(), c.engineOrientation);
+    EXPECT_EQ(e->GetTolerance()->GetG1Tol(), 0.00872664625997164);
+    double value = 0;
+    ASSERT_NE(e->GetTangentLine()->AskLaw(), nullptr);
+    EXPECT_TRUE(e->GetTangentLine()->AskLaw()->CheckConstant(&value));
+    EXPECT_DOUBLE_EQ(value, 5 * pxsfac[0]);
+    double magnitudes[2] = {};
+    e->GetCrossSection()->GetTangentMagnitude(magnitudes);
+    EXPECT_EQ(magnitudes[0], 1.0);  // no start expression
+    EXPECT_EQ(magnitudes[1], 2.5);
+    EXPECT_TRUE(e->GetWalls()->ToTrimOriginal() == false);  // a preview keeps the originals
+  }
+}
+
+// A centre-law section: the tangent line's law and the centre law are made
+// compatible (one knot vector), each still its values.
+TEST_F(AfbFeatureDataTest, CentreLawAndTangentLineLawShareTheirKnots) {
+  AFBFeatureData d;
+  d.SetSectionShape(AFB_cross_section_center_law);
+  d.SetBaseRadiusLawId(LinearLawId(5, 10));
+  d.SetCenterRadiusLawId(LinearLawId(1, 2));
+  std::vector<int> bodies, transition;
+  d.CreateBodies2(bodies, transition);
+  const AfbBlendCreator* e = d.GetBlendCreator();
+  const AfbLaw* line = e->GetTangentLine()->AskLaw();
+  const AfbLaw* centre = e->GetCrossSection()->AskCenterRadiusLaw();
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(centre, nullptr);
+  const VX_LAW_sf_s a = line->AskLaw(), b = centre->AskLaw();
+  ASSERT_GT(a.n_vertices, 0);
+  EXPECT_EQ(a.degree, b.degree);
+  ASSERT_EQ(a.n_knots, b.n_knots);
+  for (int i = 0; i < a.n_knots; ++i) {
+    EXPECT_DOUBLE_EQ(a.knot[i], b.knot[i]);
+    EXPECT_EQ(a.knot_mult[i], b.knot_mult[i]);
+  }
+  EXPECT_TRUE(centre->IsLawPositive());
+  // The law from 5 to 10 in kernel units at its ends.
+  EXPECT_NEAR(a.vertex[0], 5 * pxsfac[0], 1e-12);
+  EXPECT_NEAR(a.vertex[(a.n_vertices - 1) * a.vertex_dim], 10 * pxsfac[0], 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The midsheet of a block's top and bottom by each construction, and the
+// half-offset copy of side 1.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "foundry/om.h"
+#include "midsurface_fixture.h"
+#include "sheets/midsurface/facepair.h"
+#include "sheets/midsurface/facepair_midsheet.h"
+#include "vorn/FACEPAIR_DEF_parms.h"
+#include "vxengine/vx.h"
+
+namespace midsurface_tests {
+namespace {
+
+class Midsheets : public BlockPart {
+ protected:
+  void TearDown() override {
+    for (int s : made) {
+      logical alive = false;
+      if (VX_ENTITY_is(s, &alive) == 0 && alive) VX_ENTITY_delete(1, &s);
+    }
+    BlockPart::TearDown();
+  }
+  Vorn::FEATURE_RECORD* Pair(int method) {
+    Vorn::FEATURE_RECORD* record = DefPair({"top"}, {"bottom"});
+    OM_set_int(FREC_ask_parms(record), Vorn::FACEPAIR_parms::create_methodAttId, method);
+    FREC_set_frec_version(record, 40000);
+    return record;
+  }
+  static VX_mass_props_r_s Props(int body) {
+    VX_TOPOL_eval_mass_props_o_s o = VX_TOPOL_eval_mass_props_o_m;
+    VX_mass_props_r_s p{};
+    EXPECT_EQ(VX_TOPOL_eval_mass_props(1, &body, 0.99, &o, &p), 0);
+    return p;
+  }
+  std::vector<int> made;
+};
+
+TEST_F(Midsheets, EachConstructionOfTheBlocksWall) {
+  const int defining[2] = {Face("top"), Face("bottom")};
+  const int bottom = Face("bottom");
+  const struct {
+    int method;
+    double area;
+  } cases[] = {{0, 108800e-6}, {1, 24000e-6}};
+  for (const auto& c : cases) {
+    Vorn::FEATURE_RECORD* record = Pair(c.method);
+    int sheet = 0;
+    EXPECT_TRUE(FACEPAIR_create_midsheet(record, defining, 1, &bottom, &sheet)) << c.method;
+    ASSERT_NE(sheet, 0);
+    made.push_back(sheet);
+    EXPECT_NEAR(Props(sheet).amount, c.area, 1e-9) << c.method;
+    EXPECT_NEAR(Props(sheet).c_of_g.z, 0.02, 1e-9);
+  }
+  // Side 1: no analytic sheet, no kind; the constant offset records the
+  // thickness.
+  Vorn::FEATURE_RECORD* record = Pair(2);
+  int sheet = 0;
+  EXPECT_TRUE(FACEPAIR_create_midsheet(record, defining, 1, &bottom, &sheet));
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  EXPECT_NEAR(FACEPAIR_ask_average_thickness(record), 0.04, 1e-9);
+  EXPECT_NEAR(Props(sheet).c_of_g.z, 0.02, 1e-9);
+}
+
+TEST_F(Midsheets, HalfOffsetOfSideOne) {
+  Vorn::FEATURE_RECORD* record = Pair(0);
+  const int top = Face("top"), bottom = Face("bottom");
+  int sheet = 0;
+  // One surface on side 1: the kernel's neutral sheet, and false.
+  EXPECT_FALSE(FACEPAIR_DEF_make_half_offset_sheet(false, record, 1, &top, 1, &bottom, &sheet));
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  EXPECT_NEAR(Props(sheet).c_of_g.z, 0.02, 1e-9);
+  // Skipped: the copy offset by half the wall.
+  sheet = 0;
+  EXPECT_TRUE(FACEPAIR_DEF_make_half_offset_sheet(true, record, 1, &top, 1, &bottom, &sheet));
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  EXPECT_NEAR(Props(sheet).amount, 6000e-6, 1e-12);
+  EXPECT_NEAR(Props(sheet).c_of_g.z, 0.02, 1e-9);
+  EXPECT_NEAR(FACEPAIR_ask_average_thickness(record), 0.04, 1e-9) << "kernel lengths";
+  EXPECT_FALSE(FACEPAIR_DEF_make_half_offset_sheet(true, record, 0, &top, 1, &bottom, &sheet));
+  EXPECT_EQ(sheet, 0);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
+
+// --- trimming and the largest face --------------------------------------------
+
+namespace midsurface_tests {
+namespace {
+
+TEST_F(Midsheets, SheetsAreCutToTheSolidAndReducedToTheirLargestFace) {
+  const int top = Face("top"), bottom = Face("bottom");
+  const double h = 0.15;
+  const VX_VECTOR_s corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const VX_AXIS2_sf_s at{{0.05, 0.03, 0.02}, {0, 0, 1}, {1, 0, 0}};
+  int big = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &big), 0);
+  made.push_back(big);
+  int cut = 0;
+  FACEPAIR_DEF_trim_neutral_sheet(0, false, 1e-5, 1, &top, 1, &bottom, big, &cut);
+  ASSERT_NE(cut, big);
+  made.push_back(cut);
+  EXPECT_NEAR(Props(cut).amount, 6000e-6, 1e-12);
+  int same = 0;
+  FACEPAIR_DEF_trim_neutral_sheet(1, false, 1e-5, 1, &top, 1, &bottom, big, &same);
+  EXPECT_EQ(same, big) << "mode 1 does not cut";
+
+  const int two[2] = {Face("top"), Face("left")};
+  const int sheet = FACEPAIR_DEF_copy_faces_as_sheet(nullptr, 2, two);
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  int reduced = 0;
+  FACEPAIR_DEF_keep_largest_face(1e-5, 1, &top, 1, &bottom, sheet, &reduced);
+  ASSERT_NE(reduced, 0);
+  ASSERT_NE(reduced, sheet);
+  made.push_back(reduced);
+  int n = 0, *faces = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(reduced, &n, &faces), 0);
+  VX_MEMORY_free(faces);
+  EXPECT_EQ(n, 1);
+  EXPECT_NEAR(Props(reduced).c_of_g.z, 0.04, 1e-9) << "the top's plane, extended";
+  EXPECT_GT(Props(reduced).amount, 6000e-6);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
+
+namespace midsurface_tests {
+namespace {
+
+TEST_F(Midsheets, ACloudOfMidPointsGivesTheMidSheet) {
+  const int top = Face("top"), bottom = Face("bottom");
+  int sheet = 0;
+  FACEPAIR_DEF_make_cloud_sheet(1, &top, 1, &bottom, &sheet);
+  ASSERT_NE(sheet, 0);
+  made.push_back(sheet);
+  const VX_mass_props_r_s p = Props(sheet);
+  EXPECT_NEAR(p.c_of_g.z, 0.02, 1e-6);
+  EXPECT_GT(p.amount, 0.5 * 6000e-6) << "spread over the points' extent";
+  EXPECT_LT(p.amount, 6000e-6 + 1e-9);
+  FACEPAIR_DEF_make_cloud_sheet(0, &top, 1, &bottom, &sheet);
+  EXPECT_EQ(sheet, 0);
+}
+
+}  // namespace
+}  // namespace midsurface_tests
