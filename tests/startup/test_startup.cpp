@@ -769,6 +769,37 @@ TEST(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
       << job;
 }
 
+// The automation job: a datum plane builder driven through the exported
+// entry points and its property owner, the journal saved; the second
+// process lists the journal's records and refuses to bind the first
+// process's transient builder.
+TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const size_t at = output.find("== Automation ==\nautomation calls, on a datum plane builder of a 100 x 60 x 40 mm "
+                                "block in a part of its own:\n");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string job = output.substr(at, output.find("== Read back in a second process ==", at) - at);
+  for (const char* expected : {
+           "  colour 7 and layer 3 set through the entry points; read through the property owner: Color = 7, "
+           "LineFont = 0 (no member's value)\n",
+           "  constraint record defaults: constraint_type = Type.Undefined, DisplayableObject = 0, option = "
+           "CurveOption.Distance, Expression = 0, solution = Solution.Undefined\n",
+           "  two records handed to SetConstraints, the first a distance of \"25\": 2 constraints\n",
+           "  journal: 9 records, saved; the first: obj @1 known \"Features.DatumBuilder\" \"Vorn::DPLANE_BUILDER1|",
+           "; call 1 set \"Features.DatumBuilder\" \"Color\"; this tag @1; in int \"\" \"color\" 7; end 0\n",
+       })
+    EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
+  const std::string readBack =
+      "\njournal read back: 9 records, their calls and codes:\n  Features.DatumBuilder: Color 0, Layer 0, "
+      "CreateConstraint 0, CreateConstraint 0; DatumConstraint: ConstraintType 0, SetArcLength 0, Geometry 0; "
+      "Features.DatumBuilder: SetConstraints 0, GetConstraints 0\n  replayed here: code 3599007 at record 0 (its "
+      "builder was a transient object of the first process)\n";
+  EXPECT_NE(output.find(readBack, at), std::string::npos) << readBack << "\n" << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.journal.txt"));
+}
+
 // With no part file the job writes into a private folder of the temporary
 // directory (never a fixed name there) and removes it at the end.
 TEST(Host, WritesThePartToAPrivateFolderOfTheTemporaryDirectoryByDefault) {

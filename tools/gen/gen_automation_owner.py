@@ -43,9 +43,13 @@ def emit_owner(auto, source):
              "    if (PropertyNameMatches(kNames[i], name)) return i;\n  return -1;\n}\n\n" % len(auto.properties))
     w.append("[[noreturn]] void Raise(int line, int code, const char* text) {\n"
              "  ERROR_raise(\"%s\", line, code, \"%%s\", text);\n}\n\n" % src)
-    w.append("%s* Unjournalled() {\n  return static_cast<%s*>(ClassInitializer::GetUnjournalledInterface(\"%s\"));\n"
-             "}\n%s* Journalled() {\n  return static_cast<%s*>(ClassInitializer::GetJournalledInterface(\"%s\"));\n"
-             "}\n\n}  // namespace\n\n" % (iface, iface, auto.journal_class, iface, iface, auto.journal_class))
+    # The interfaces register once, at load: each is kept after the first
+    # lookup that finds it.
+    for fn, lookup in (("Unjournalled", "GetUnjournalledInterface"), ("Journalled", "GetJournalledInterface")):
+        w.append("%s* %s() {\n  static %s* kept = nullptr;\n"
+                 "  if (kept == nullptr) kept = static_cast<%s*>(ClassInitializer::%s(\"%s\"));\n"
+                 "  return kept;\n}\n" % (iface, fn, iface, iface, lookup, auto.journal_class))
+    w.append("\n}  // namespace\n\n")
     # Read: the value of property index, from the getter when there is an object.
     w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index, %s* u) {\n"
              "  switch (index) {\n" % (cls, iface))

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "demo_arcsplines.h"
+#include "demo_automation.h"
 #include "demo_bridge.h"
 #include "demo_constr.h"
 #include "demo_cproj_cmb.h"
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
                    runReadBackOffsetInFace(library.handle, options.partFile + ".ocf.prt") == 0 &&
                    runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
-                   runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0
+                   runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
+                   runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
 
@@ -226,6 +228,8 @@ int main(int argc, char** argv) {
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;
+  host::heading("Automation");
+  if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

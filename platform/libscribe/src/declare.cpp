@@ -2,6 +2,7 @@
 // file initializers, creators and the per-class functions the manager
 // calls. A catalogue of the outside bases and keys is declared on first use.
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,11 +61,14 @@ Catalogue& C() {
 
 std::string Text(const char* s) { return s != nullptr ? s : ""; }
 
+unsigned g_declarations = 0;  // classes made and bases set, for the caches of the chain
+
 JAM_type_class_s* ClassNamed(const std::string& name) {
   auto& slot = C().classes[name];
   if (!slot) {
     slot = std::make_unique<JAM_type_class_s>();
     slot->name = name;
+    ++g_declarations;
   }
   return slot.get();
 }
@@ -90,6 +94,7 @@ void DeclareBases() {
                             {"Features.CurveFeature", "Features.Feature"},
                             {"TaggedObjectCollection", "TaggedObject"}};
   for (const auto& c : chain) ClassNamed(c[0])->base = c[1][0] != '\0' ? c[1] : "-";
+  ++g_declarations;
 }
 
 // Keys of other libraries that type initialisers ask for.
@@ -134,6 +139,10 @@ bool RunBuiltin(const std::string& key) {
 }
 
 }  // namespace
+
+namespace detail {
+unsigned DeclarationGeneration() { return g_declarations; }
+}  // namespace detail
 
 FileInitializer::FileInitializer(const char* class_name, void (*type_initialiser)(), void (*destroy)())
     : name_(class_name) {
@@ -240,8 +249,8 @@ std::vector<const JAM_type_class_s*> Chain(const char* class_name, bool with_bas
 }  // namespace
 
 bool RelatedClasses(const char* a, const char* b) {
+  if (std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0) return true;
   const std::string x = Text(a), y = Text(b);
-  if (x == y) return true;
   for (const JAM_type_class_s* c : Chain(a, true))
     if (c->name == y) return true;
   for (const JAM_type_class_s* c : Chain(b, true))
@@ -277,7 +286,10 @@ JAM_type_class_s* JAM_lookup_or_create_class(const char* name) {
 JAM_type_class_s* JAM_create_class(const char* name, const char* base_name) {
   DeclareBases();
   JAM_type_class_s* cls = ClassNamed(Text(name));
-  if (cls->base.empty()) cls->base = Text(base_name).empty() ? "-" : Text(base_name);
+  if (cls->base.empty()) {
+    cls->base = Text(base_name).empty() ? "-" : Text(base_name);
+    ++g_declarations;
+  }
   if (!Text(base_name).empty()) ClassNamed(Text(base_name));
   return cls;
 }
@@ -288,7 +300,10 @@ JAM_type_class_s* JAM_lookup_or_create_template_class(const char* name, const ch
   if (cls->template_name.empty()) {
     cls->template_name = Text(template_name);
     cls->template_argument = Text(argument_class);
-    if (cls->base.empty()) cls->base = Text(template_name);
+    if (cls->base.empty()) {
+      cls->base = Text(template_name);
+      ++g_declarations;
+    }
     ClassNamed(Text(template_name));
   }
   return cls;

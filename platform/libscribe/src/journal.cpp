@@ -44,38 +44,41 @@ CallRecord* ForArgument() {
   return r;
 }
 
-Argument& Add(CallRecord* r, Direction d, ArgKind k, const std::string& type, const char* name) {
-  Argument a;
-  a.name = name != nullptr ? name : "";
+// A new argument, made in place at the end of the record's list.
+Argument& Add(CallRecord* r, Direction d, ArgKind k, const char* type, const char* name) {
+  Argument& a = r->arguments.emplace_back();
+  if (name != nullptr) a.name = name;
   a.direction = d;
   a.kind = k;
   a.type = type;
-  r->arguments.push_back(std::move(a));
-  return r->arguments.back();
+  return a;
 }
 
-std::string Name(const JAM_type_class_s* c) { return ClassName(c); }
+const char* Name(const JAM_type_class_s* c) { return ClassName(c); }
 
 void Open(JAM_type_class_s* cls, int kind, const char* name, JAM_replay_fn_t replay) {
   State& s = S();
   if (s.claimed_pending) CloseAbandoned(JAM_ERR_claimed_stop);
-  OpenCall call;
+  // The parent's binding is read before the new call may move the stack.
+  const CallRecord* matched = nullptr;
+  if (s.open.empty()) {
+    matched = s.replaying;
+    s.replaying = nullptr;
+  } else if (const CallRecord* parent = s.open.back().matched) {
+    size_t& k = s.open.back().next_child;
+    if (k < parent->children.size()) matched = &parent->children[k];
+    ++k;
+  }
+  // Made in place: a record is never copied or moved on its way in.
+  OpenCall& call = s.open.emplace_back();
   call.stored = s.pauses == 0;
   call.record.class_name = ClassName(cls);
-  call.record.journal_name = name != nullptr ? name : "";
+  if (name != nullptr) call.record.journal_name = name;
   call.record.kind = kind;
   call.record.replay = replay;
   // A replayed call is bound to the loaded record it stands for; its nested
   // calls to that record's children in order.
-  if (s.open.empty()) {
-    call.matched = s.replaying;
-    s.replaying = nullptr;
-  } else if (const CallRecord* parent = s.open.back().matched) {
-    size_t& k = s.open.back().next_child;
-    if (k < parent->children.size()) call.matched = &parent->children[k];
-    ++k;
-  }
-  s.open.push_back(std::move(call));
+  call.matched = matched;
   // A failure here leaves the call open, for the wrapper's end to close.
   Tick();
 }
@@ -295,7 +298,7 @@ void JAM_in_struct_array(JAM_type_struct_s* structure, int count, const void* va
 }
 
 namespace {
-void Result(Direction d, ArgKind k, const std::string& type, void* address, void* count, const char* name,
+void Result(Direction d, ArgKind k, const char* type, void* address, void* count, const char* name,
             int per = 0) {
   State& s = S();
   // A call that is not stored still notes the classes of the objects it
@@ -387,8 +390,7 @@ int JAM_end_call(int code) {
   Tick();
   State& s = S();
   if (s.open.empty()) return JAM_ERR_unbalanced_call;
-  OpenCall call = std::move(s.open.back());
-  s.open.pop_back();
+  OpenCall& call = s.open.back();
   if (!call.stored) {
     for (const Argument& a : call.record.arguments) {
       if (code != 0 || a.address == nullptr) continue;
@@ -397,6 +399,7 @@ int JAM_end_call(int code) {
                                            : reinterpret_cast<unsigned long long>(*static_cast<void**>(a.address));
       if (value != 0 && !a.type.empty()) NoteObjectClass(value, a.type);
     }
+    s.open.pop_back();
     return 0;
   }
   CallRecord& record = call.record;
@@ -417,25 +420,34 @@ int JAM_end_call(int code) {
     a.address = nullptr;
     a.count_address = nullptr;
   }
-  // A builder a creator method returns gets its class's defaults.
-  if (code == 0 && IsCreatorMethod(record.class_name.c_str(), record.journal_name.c_str())) {
-    for (const Argument& a : record.arguments)
+  // A builder a creator method returns gets its class's defaults, with the
+  // call off the stack (the defaults' calls are not its children).
+  const bool creator = code == 0 && IsCreatorMethod(record.class_name.c_str(), record.journal_name.c_str());
+  CallRecord ended;
+  CallRecord* done = &record;
+  if (creator) {
+    ended = std::move(record);
+    done = &ended;
+    s.open.pop_back();
+    for (const Argument& a : ended.arguments)
       if (a.direction == Direction::Result && a.kind == ArgKind::Tag && !a.ints.empty())
         if (ObjectEntry* e = Entry(static_cast<int>(a.ints[0])))
           RunInitialisation(a.type, static_cast<tag_t>(e->value), true);
   }
+  // The nearest stored call below this one is its parent.
   OpenCall* parent = nullptr;
-  for (auto it = s.open.rbegin(); it != s.open.rend(); ++it)
-    if (it->stored) {
-      parent = &*it;
+  const size_t below = creator ? s.open.size() : s.open.size() - 1;
+  for (size_t i = below; i-- > 0;)
+    if (s.open[i].stored) {
+      parent = &s.open[i];
       break;
     }
-  if (parent != nullptr) {
-    parent->record.children.push_back(std::move(record));
-  } else {
-    s.journal.push_back(std::move(record));
-    if (s.printing && s.open.empty()) PrintAfterCall(s.journal.back());
-  }
+  if (parent != nullptr)
+    parent->record.children.push_back(std::move(*done));
+  else
+    s.journal.push_back(std::move(*done));
+  if (!creator) s.open.pop_back();
+  if (parent == nullptr && s.printing && s.open.empty()) PrintAfterCall(s.journal.back());
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "foundry/errors.h"
 #include "foundry/memory.h"
@@ -27,9 +28,15 @@ const char* const kDirections[] = {"in", "result", "out"};
 const char* const kCallKinds[] = {"method", "get", "set"};
 constexpr long long kMaxCount = 10000000;
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
+// Appends the text quoted, escapes where needed.
+void QuoteTo(std::string& out, const std::string& s) {
+  out += '"';
+  size_t plain = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c != '\\' && c != '"' && c >= 0x20 && c != 0x7f) continue;
+    out.append(s, plain, i - plain);
+    plain = i + 1;
     if (c == '\\' || c == '"') {
       out += '\\';
       out += static_cast<char>(c);
@@ -37,15 +44,20 @@ std::string Quote(const std::string& s) {
       out += "\\n";
     } else if (c == '\t') {
       out += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
+    } else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
-    } else {
-      out += static_cast<char>(c);
     }
   }
-  return out + "\"";
+  out.append(s, plain, std::string::npos);
+  out += '"';
+}
+
+std::string Quote(const std::string& s) {
+  std::string out;
+  QuoteTo(out, s);
+  return out;
 }
 
 std::string Real(double d) {
@@ -119,16 +131,35 @@ void WriteRecord(std::string& out, const CallRecord& r, int& number, std::set<in
   for (const Argument& a : r.arguments)
     if (IsObject(a.kind) && a.direction == Direction::In)
       for (long long id : a.ints) Define(out, static_cast<int>(id), defined);
-  out += "call " + std::to_string(++number) + " " + kCallKinds[r.kind >= 0 && r.kind <= 2 ? r.kind : 0] + " " +
-         Quote(r.class_name) + " " + Quote(r.journal_name) + "\n";
+  out += "call ";
+  out += std::to_string(++number);
+  out += ' ';
+  out += kCallKinds[r.kind >= 0 && r.kind <= 2 ? r.kind : 0];
+  out += ' ';
+  QuoteTo(out, r.class_name);
+  out += ' ';
+  QuoteTo(out, r.journal_name);
+  out += '\n';
   if (r.attribute != 0) out += "attr " + std::to_string(r.attribute) + "\n";
   if (!r.java_name.empty() || !r.java_signature.empty())
     out += "java " + Quote(r.java_name) + " " + Quote(r.java_signature) + "\n";
   if (!r.substitution.empty()) out += "subst " + Quote(r.substitution) + "\n";
-  if (r.has_this) out += std::string("this ") + (r.this_is_ptr ? "ptr " : "tag ") + Ref(r.this_id) + "\n";
+  if (r.has_this) {
+    out += r.this_is_ptr ? "this ptr " : "this tag ";
+    out += Ref(r.this_id);
+    out += '\n';
+  }
   for (const Argument& a : r.arguments) {
-    out += std::string(kDirections[static_cast<int>(a.direction)]) + " " + kKinds[static_cast<int>(a.kind)] + " " +
-           Quote(a.type) + " " + Quote(a.name) + " " + Value(a) + "\n";
+    out += kDirections[static_cast<int>(a.direction)];
+    out += ' ';
+    out += kKinds[static_cast<int>(a.kind)];
+    out += ' ';
+    QuoteTo(out, a.type);
+    out += ' ';
+    QuoteTo(out, a.name);
+    out += ' ';
+    out += Value(a);
+    out += '\n';
     if (IsObject(a.kind) && a.direction != Direction::In)
       for (long long id : a.ints) defined.insert(static_cast<int>(id));
   }
@@ -136,7 +167,9 @@ void WriteRecord(std::string& out, const CallRecord& r, int& number, std::set<in
   for (const auto& assoc : r.associated) out += "assoc " + Ref(assoc.first) + " " + Quote(assoc.second) + "\n";
   for (const CallRecord& child : r.children) WriteRecord(out, child, number, defined);
   if (r.protocol_error != 0) out += "error " + std::to_string(r.protocol_error) + "\n";
-  out += std::string("end ") + (r.abandoned ? "abandoned " : "") + std::to_string(r.code) + "\n";
+  out += r.abandoned ? "end abandoned " : "end ";
+  out += std::to_string(r.code);
+  out += '\n';
 }
 
 }  // namespace Vorn::JAM::detail
@@ -146,10 +179,17 @@ using namespace Vorn::JAM::detail;
 
 namespace {
 
+using namespace std::literals;
+
 // Splits a line into tokens; quoted tokens keep a leading '"' marker and
-// their unescaped text. False for a malformed quote or escape.
+// their unescaped text. False for a malformed quote or escape. The strings
+// of the list are reused from line to line.
 bool Tokens(const std::string& line, std::vector<std::string>& out) {
-  out.clear();
+  size_t n = 0;
+  auto next = [&]() -> std::string& {
+    if (n == out.size()) out.emplace_back();
+    return out[n++];
+  };
   size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ') {
@@ -159,22 +199,25 @@ bool Tokens(const std::string& line, std::vector<std::string>& out) {
     if (line[i] != '"') {
       size_t j = line.find(' ', i);
       if (j == std::string::npos) j = line.size();
-      out.push_back(line.substr(i, j - i));
+      next().assign(line, i, j - i);
       i = j;
       continue;
     }
-    std::string text = "\"";
+    std::string& text = next();
+    text.assign(1, '"');
     ++i;
     bool closed = false;
     while (i < line.size()) {
+      // The run up to the next quote or escape in one piece.
+      size_t j = line.find_first_of("\\\"", i);
+      if (j == std::string::npos) j = line.size();
+      text.append(line, i, j - i);
+      i = j;
+      if (i >= line.size()) break;
       char c = line[i++];
       if (c == '"') {
         closed = true;
         break;
-      }
-      if (c != '\\') {
-        text += c;
-        continue;
       }
       if (i >= line.size()) return false;
       char e = line[i++];
@@ -186,15 +229,16 @@ bool Tokens(const std::string& line, std::vector<std::string>& out) {
         text += '\t';
       } else if (e == 'x' && i + 2 <= line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) &&
                  std::isxdigit(static_cast<unsigned char>(line[i + 1]))) {
-        text += static_cast<char>(std::strtol(line.substr(i, 2).c_str(), nullptr, 16));
+        const char hex[3] = {line[i], line[i + 1], '\0'};
+        text += static_cast<char>(std::strtol(hex, nullptr, 16));
         i += 2;
       } else {
         return false;
       }
     }
     if (!closed || (i < line.size() && line[i] != ' ')) return false;
-    out.push_back(text);
   }
+  out.resize(n);
   return true;
 }
 
@@ -211,13 +255,14 @@ struct Loader {
     return false;
   }
 
-  static bool Int(const std::string& t, long long* v) {
-    if (t.empty() || t[0] == '"' || t.size() > 20) return false;
+  static bool Int(const char* t, size_t size, long long* v) {
+    if (size == 0 || t[0] == '"' || size > 20) return false;
     char* end = nullptr;
     errno = 0;
-    *v = std::strtoll(t.c_str(), &end, 10);
+    *v = std::strtoll(t, &end, 10);
     return errno == 0 && *end == '\0';
   }
+  static bool Int(const std::string& t, long long* v) { return Int(t.c_str(), t.size(), v); }
   static bool Real(const std::string& t, double* v) {
     if (t.empty() || t[0] == '"') return false;
     char* end = nullptr;
@@ -226,7 +271,7 @@ struct Loader {
   }
   static bool Quoted(const std::string& t, std::string* v) {
     if (t.empty() || t[0] != '"') return false;
-    *v = t.substr(1);
+    v->assign(t, 1, std::string::npos);
     return true;
   }
 
@@ -240,12 +285,12 @@ struct Loader {
   }
   // An id in the file: 0, or @k defined before (inputs) or now (results).
   bool Ref(const std::string& t, bool defines, const std::string& cls, bool pointer, long long* id) {
-    if (t == "0") {
+    if (t == "0"sv) {
       *id = 0;
       return true;
     }
     long long k = 0;
-    if (t.size() < 2 || t[0] != '@' || !Int(t.substr(1), &k) || k <= 0) return false;
+    if (t.size() < 2 || t[0] != '@' || !Int(t.c_str() + 1, t.size() - 1, &k) || k <= 0) return false;
     auto it = ids.find(k);
     if (it != ids.end()) {
       // An object goes only where its class fits: never one record as another's.
@@ -265,7 +310,7 @@ struct Loader {
 
   bool List(const std::vector<std::string>& t, size_t at, long long count, std::vector<std::string>* items) {
     if (count < 0 || count > kMaxCount) return false;
-    if (t.size() != at + static_cast<size_t>(count) + 2 || t[at] != "[" || t.back() != "]") return false;
+    if (t.size() != at + static_cast<size_t>(count) + 2 || t[at] != "["sv || t.back() != "]"sv) return false;
     items->assign(t.begin() + static_cast<long>(at) + 1, t.end() - 1);
     return true;
   }
@@ -275,16 +320,16 @@ struct Loader {
     Vorn::JAM::Argument a;
     int d = -1, k = -1;
     for (int i = 0; i < 3; ++i)
-      if (t[0] == kDirections[i]) d = i;
+      if (t[0] == std::string_view(kDirections[i])) d = i;
     for (int i = 0; i < 13; ++i)
-      if (t[1] == kKinds[i]) k = i;
+      if (t[1] == std::string_view(kKinds[i])) k = i;
     if (d < 0 || k < 0 || !Quoted(t[2], &a.type) || !Quoted(t[3], &a.name)) return false;
     a.direction = static_cast<Direction>(d);
     a.kind = static_cast<ArgKind>(k);
     const bool result = a.direction != Direction::In;
     const bool pointer = a.kind == ArgKind::Ptr || a.kind == ArgKind::Ptrs;
-    if (result && t[4] == "unset" && t.size() == 5) {
-      r.arguments.push_back(a);
+    if (result && t[4] == "unset"sv && t.size() == 5) {
+      r.arguments.push_back(std::move(a));
       return true;
     }
     a.read = result;
@@ -316,8 +361,8 @@ struct Loader {
         a.ints.push_back(n);
         break;
       case ArgKind::Logical:
-        if (t.size() != 5 || (t[4] != "true" && t[4] != "false")) return false;
-        a.ints.push_back(t[4] == "true" ? 1 : 0);
+        if (t.size() != 5 || (t[4] != "true"sv && t[4] != "false"sv)) return false;
+        a.ints.push_back(t[4] == "true"sv ? 1 : 0);
         break;
       case ArgKind::Double:
         if (t.size() != 5 || !Real(t[4], &x)) return false;
@@ -326,7 +371,7 @@ struct Loader {
       case ArgKind::String:
       case ArgKind::Utf8:
         if (t.size() != 5) return false;
-        if (t[4] == "null")
+        if (t[4] == "null"sv)
           a.null_text = true;
         else if (!Quoted(t[4], &a.text))
           return false;
@@ -363,7 +408,7 @@ struct Loader {
         break;
       }
     }
-    r.arguments.push_back(a);
+    r.arguments.push_back(std::move(a));
     return true;
   }
 
@@ -372,31 +417,31 @@ struct Loader {
     const std::string& w = t[0];
     long long n = 0, id = 0;
     std::string a, b;
-    if (w == "obj") {
-      if (t.size() < 4 || !open.empty() || t[1].size() < 2 || t[1][0] != '@' || !Int(t[1].substr(1), &n) || n <= 0 ||
+    if (w == "obj"sv) {
+      if (t.size() < 4 || !open.empty() || t[1].size() < 2 || t[1][0] != '@' || !Int(t[1].c_str() + 1, t[1].size() - 1, &n) || n <= 0 ||
           ids.count(n) != 0)
         return false;
       ObjectEntry e;
-      if (t[2] == "known" && t.size() == 5 && Quoted(t[3], &e.cls) && Quoted(t[4], &e.identifier)) {
+      if (t[2] == "known"sv && t.size() == 5 && Quoted(t[3], &e.cls) && Quoted(t[4], &e.identifier)) {
         e.how = "known";
-      } else if (t[2] == "find" && t.size() == 6 && Quoted(t[3], &e.collection) &&
+      } else if (t[2] == "find"sv && t.size() == 6 && Quoted(t[3], &e.collection) &&
                  Ref(t[4], false, "", false, &id) && Quoted(t[5], &e.identifier)) {
         e.how = "known";
         e.owner = static_cast<int>(id);
-      } else if (t[2] == "unknown" && t.size() == 5 && (t[3] == "tag" || t[3] == "ptr") && Quoted(t[4], &e.cls)) {
+      } else if (t[2] == "unknown"sv && t.size() == 5 && (t[3] == "tag"sv || t[3] == "ptr"sv) && Quoted(t[4], &e.cls)) {
         e.how = "unknown";
-        e.pointer = t[3] == "ptr";
+        e.pointer = t[3] == "ptr"sv;
       } else {
         return false;
       }
       NewId(e, n);
       return true;
     }
-    if (w == "call") {
+    if (w == "call"sv) {
       if (t.size() != 5 || !Int(t[1], &n) || !Quoted(t[3], &a) || !Quoted(t[4], &b)) return false;
       int kind = -1;
       for (int i = 0; i < 3; ++i)
-        if (t[2] == kCallKinds[i]) kind = i;
+        if (t[2] == std::string_view(kCallKinds[i])) kind = i;
       if (kind < 0) return false;
       if (known.count(a) == 0) {
         if (!Vorn::JAM::FileInitializer::IsKnown(a.c_str())) return Fail(JAM_ERR_no_replay_callback);
@@ -415,31 +460,31 @@ struct Loader {
     }
     if (open.empty()) return false;
     CallRecord& r = *open.back();
-    if (w == "attr") return t.size() == 2 && Int(t[1], &n) && (r.attribute = static_cast<int>(n), true);
-    if (w == "java") return t.size() == 3 && Quoted(t[1], &r.java_name) && Quoted(t[2], &r.java_signature);
-    if (w == "subst") return t.size() == 2 && Quoted(t[1], &r.substitution);
-    if (w == "this") {
-      if (t.size() != 3 || (t[1] != "tag" && t[1] != "ptr") || !Ref(t[2], false, r.class_name, t[1] == "ptr", &id))
+    if (w == "attr"sv) return t.size() == 2 && Int(t[1], &n) && (r.attribute = static_cast<int>(n), true);
+    if (w == "java"sv) return t.size() == 3 && Quoted(t[1], &r.java_name) && Quoted(t[2], &r.java_signature);
+    if (w == "subst"sv) return t.size() == 2 && Quoted(t[1], &r.substitution);
+    if (w == "this"sv) {
+      if (t.size() != 3 || (t[1] != "tag"sv && t[1] != "ptr"sv) || !Ref(t[2], false, r.class_name, t[1] == "ptr"sv, &id))
         return false;
       r.has_this = true;
-      r.this_is_ptr = t[1] == "ptr";
+      r.this_is_ptr = t[1] == "ptr"sv;
       r.this_id = static_cast<int>(id);
       return true;
     }
-    if (w == "in" || w == "result" || w == "out") return Argument(t, r);
-    if (w == "destroy") {
+    if (w == "in"sv || w == "result"sv || w == "out"sv) return Argument(t, r);
+    if (w == "destroy"sv) {
       if (t.size() != 2 || !Ref(t[1], false, "", true, &id) || id == 0) return false;
       r.destroyed.push_back(static_cast<int>(id));
       return true;
     }
-    if (w == "assoc") {
+    if (w == "assoc"sv) {
       if (t.size() != 3 || !Ref(t[1], false, "", true, &id) || !Quoted(t[2], &a)) return false;
       r.associated.emplace_back(static_cast<int>(id), a);
       return true;
     }
-    if (w == "error") return t.size() == 2 && Int(t[1], &n) && (r.protocol_error = static_cast<int>(n), true);
-    if (w == "end") {
-      const bool abandoned = t.size() == 3 && t[1] == "abandoned";
+    if (w == "error"sv) return t.size() == 2 && Int(t[1], &n) && (r.protocol_error = static_cast<int>(n), true);
+    if (w == "end"sv) {
+      const bool abandoned = t.size() == 3 && t[1] == "abandoned"sv;
       if ((t.size() != 2 && !abandoned) || !Int(t.back(), &n) || n < INT32_MIN || n > INT32_MAX) return false;
       r.code = static_cast<int>(n);
       r.closed = true;
@@ -471,7 +516,7 @@ int JAMX_journal_load(const char* path) {
   std::ifstream file(path != nullptr ? path : "", std::ios::binary);
   if (!file) return FOUNDRY_ERR_FILE_IO;
   std::string line;
-  if (!std::getline(file, line) || line != "SCRIBE-JOURNAL 1") return JAM_ERR_unbalanced_call;
+  if (!std::getline(file, line) || line != "SCRIBE-JOURNAL 1"sv) return JAM_ERR_unbalanced_call;
   Loader loader;
   std::vector<std::string> tokens;
   while (std::getline(file, line)) {

@@ -35,6 +35,14 @@ struct Registration {
 struct Mapper {
   std::map<std::string, Registration> by_class;
   std::map<const Property::Owner*, std::string> class_of;
+  // The answers of GetSuperclassOwner, kept while no owner registers and
+  // no class is declared (both can change the answer).
+  struct Answer {
+    Property::Owner* owner = nullptr;
+    unsigned registrations = 0, declarations = 0;
+  };
+  std::map<const Property::Owner*, Answer> super_of;
+  unsigned registrations = 0;
 };
 
 // Forgotten at its own static destruction: owners are never called after.
@@ -51,6 +59,7 @@ void PropertyMapper::RegisterPropertyOwner(const char* class_name, const char* s
                                            Property::Owner* owner) {
   M().by_class[Named(class_name)] = Registration{Named(superclass_name), owner};
   M().class_of[owner] = Named(class_name);
+  ++M().registrations;
 }
 
 Property::Owner* PropertyMapper::TerminalOwner() {
@@ -65,9 +74,10 @@ Property::Owner* PropertyMapper::OwnerOf(const char* class_name) {
 
 bool PropertyMapper::HasOwner(const char* class_name) { return M().by_class.count(Named(class_name)) != 0; }
 
-Property::Owner* PropertyMapper::GetSuperclassOwner(const Property::Owner* owner) {
+namespace {
+Property::Owner* FindSuperclassOwner(const Property::Owner* owner) {
   auto it = M().class_of.find(owner);
-  if (it == M().class_of.end()) return TerminalOwner();
+  if (it == M().class_of.end()) return PropertyMapper::TerminalOwner();
   // Classes between with no owner of their own are passed over along the
   // journal base chain the manager knows.
   std::string super = M().by_class[it->second].super;
@@ -76,7 +86,19 @@ Property::Owner* PropertyMapper::GetSuperclassOwner(const Property::Owner* owner
     if (reg != M().by_class.end() && reg->second.owner != nullptr) return reg->second.owner;
     super = BaseName(JAM_lookup_or_create_class(super.c_str()));
   }
-  return TerminalOwner();
+  return PropertyMapper::TerminalOwner();
+}
+}  // namespace
+
+Property::Owner* PropertyMapper::GetSuperclassOwner(const Property::Owner* owner) {
+  Mapper::Answer& kept = M().super_of[owner];
+  if (kept.owner != nullptr && kept.registrations == M().registrations &&
+      kept.declarations == detail::DeclarationGeneration())
+    return kept.owner;
+  // The walk may declare classes: the generation is read after it.
+  Property::Owner* found = FindSuperclassOwner(owner);
+  kept = Mapper::Answer{found, M().registrations, detail::DeclarationGeneration()};
+  return found;
 }
 
 bool PropertyNameMatches(const char* property, const char* asked) {

@@ -73,6 +73,9 @@ void PrintAfterCall(const CallRecord& record);
 void WriteRecord(std::string& out, const CallRecord& record, int& number, std::set<int>& defined);
 void NoteObjectClass(unsigned long long value, const std::string& cls);
 std::string ObjectClass(unsigned long long value);
+// Grows whenever a class is made or given its base: what a cache of the
+// base chain compares against.
+unsigned DeclarationGeneration();
 // Runs the builder class's initialisation function, noting its class.
 void RunInitialisation(const std::string& cls, tag_t builder, bool defaults);
 

@@ -129,3 +129,30 @@ TEST(Declare, TraversalRunsEachChildsInitialisationOnceWithTheFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner up the chain follows the registrations and declarations made
+// after it was first asked for (the mapper keeps its answers).
+TEST(PropertyMapperChain, AnswersFollowLaterOwnersAndDeclarations) {
+  static TaggedObjectPropertyOwner leaf, mid, base, other;
+  JAM_create_class("Chain.Base", "Builder");
+  JAM_create_class("Chain.Mid", "Chain.Base");
+  PropertyMapper::RegisterPropertyOwner("Chain.Base", "Builder", &base);
+  PropertyMapper::RegisterPropertyOwner("Chain.Leaf", "Chain.Mid", &leaf);
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&leaf), &base);  // Chain.Mid has none: passed over
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&leaf), &base);
+  PropertyMapper::RegisterPropertyOwner("Chain.Mid", "Chain.Base", &mid);
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&leaf), &mid);
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&mid), &base);
+  // A superclass not declared yet ends the chain, until it is declared.
+  PropertyMapper::RegisterPropertyOwner("Chain.Other", "Chain.Undeclared", &other);
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&other), PropertyMapper::TerminalOwner());
+  JAM_create_class("Chain.Undeclared", "Chain.Base");
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&other), &base);
+  // An owner never registered is answered by the terminal owner.
+  static TaggedObjectPropertyOwner stranger;
+  EXPECT_EQ(PropertyMapper::GetSuperclassOwner(&stranger), PropertyMapper::TerminalOwner());
+}
+
+}  // namespace
