@@ -12,7 +12,9 @@
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "foundry/services.h"
+#include "numerics/layouts.h"
 #include "numerics/scale.h"
+#include "numerics/vec3.h"
 #include "numerics/vec.h"
 #include "shapes/plane.h"
 #include "vorn/DPLANE_BUILDER1.h"
@@ -40,35 +42,24 @@ T* Builder(tag_t tag) {
   return builder;
 }
 
-void Difference(const double a[3], const double b[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
-}
-
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 // Corner 1 to 2 and 3 to 4 along the plane's X, 2 to 3 and 4 to 1 along its
 // Y, corner 1 in the plane and no edge of zero length.
 bool IsRectangleInPlane(tag_t plane, const double* const c[4]) {
+  namespace M = Vorn::Math;
   const double t = TOLER_ask_distance_tol();
-  double origin[3], m[9];
-  if (PLANE_ask_point(plane, origin) != 0 || PLANE_ask_matrix(plane, m) != 0) return false;
-  const double* x = m;
-  const double* y = m + 3;
-  const double* n = m + 6;
+  double origin[3], raw[9];
+  if (PLANE_ask_point(plane, origin) != 0 || PLANE_ask_matrix(plane, raw) != 0) return false;
+  const M::Orientation frame = M::Orientation::of(raw);
   double d[3];
-  Difference(origin, c[0], d);
-  if (!(std::abs(Dot(d, n)) <= t)) return false;
-  Difference(c[1], c[0], d);
-  if (!(Dot(d, d) > t * t)) return false;
-  double e[3];
-  Difference(c[2], c[1], e);
-  if (!(Dot(e, e) > t * t)) return false;
-  if (!VEC3_is_parallel(d, x, t)) return false;
-  Difference(c[3], c[2], d);
-  if (!VEC3_is_parallel(d, x, t)) return false;
-  if (!VEC3_is_parallel(e, y, t)) return false;
-  Difference(c[0], c[3], d);
-  return VEC3_is_parallel(d, y, t);
+  M::difference(origin, c[0], d);
+  if (!(std::abs(M::dot(d, frame.z())) <= t)) return false;
+  if (!(M::distance2(c[1], c[0]) > t * t) || !(M::distance2(c[2], c[1]) > t * t)) return false;
+  const int edges[4][3] = {{1, 0, 0}, {3, 2, 0}, {2, 1, 1}, {0, 3, 1}};  // to, from, 0: X, 1: Y
+  for (const auto& e : edges) {
+    M::difference(c[e[0]], c[e[1]], d);
+    if (!VEC3_is_parallel(d, e[2] == 0 ? frame.x() : frame.y(), t)) return false;
+  }
+  return true;
 }
 
 }  // namespace
