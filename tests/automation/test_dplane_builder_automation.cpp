@@ -113,6 +113,21 @@ TEST_F(PlaneBuilderAutomation, ResizeDuringUpdateByEntryPointAndProperty) {
   }
   // The base class's properties are reached through this class's owner.
   EXPECT_NE(owner->GetOneProperty(object, "Color"), nullptr);
+  // A dialog's write is journaled as the setter call.
+  JAMX_journal_clear();
+  P::Logical off;
+  off.SetValue(false);
+  owner->SetOneProperty(object, "resize_during_update", off);
+  EXPECT_FALSE(b()->GetResizeDuringUpdate());
+  ASSERT_EQ(JAMX_journal_count(), 1);
+  EXPECT_EQ(Last().journal_name, "ResizeDuringUpdate");
+  EXPECT_EQ(Last().kind, 2);
+  // Its own property first, then the base's six.
+  P::List list;
+  owner->GetAllProperties(object, list);
+  ASSERT_EQ(list.Count(), 7);
+  EXPECT_EQ(list.NameAt(0), "ResizeDuringUpdate");
+  EXPECT_EQ(list.NameAt(1), "Constraints");
 }
 
 TEST_F(PlaneBuilderAutomation, NoBuilderAnswersACode) {
