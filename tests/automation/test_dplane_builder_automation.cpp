@@ -13,7 +13,9 @@
 #include "document/update.h"
 #include "featurebase/feature_record.h"
 #include "fixtures/kernel_faults.h"
+#include "foundry/errors.h"
 #include "foundry/property.h"
+#include "foundry/services.h"
 #include "foundry/referenced.h"
 #include "scribe/property_mapper.h"
 #include "shapes/dplane.h"
@@ -143,6 +145,21 @@ TEST_F(PlaneBuilderAutomation, NoBuilderAnswersACode) {
       XJA_DPLANE_BUILDER_set_resize_during_update(0, true),
   };
   for (int code : codes) EXPECT_EQ(code, 3520011);
+  EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
+}
+
+TEST_F(PlaneBuilderAutomation, ATagOfAnotherClassIsReportedByTheClassCheck) {
+  const tag_t face = Face("top");
+  const double c[3] = {0, 0, 0};
+  tag_t out = 0;
+  EXPECT_EQ(XJA_DPLANE_BUILDER_get_plane(face, &out), 3520011);
+  EXPECT_EQ(XJA_DPLANE_BUILDER_set_corner_points(face, c, c, c, c), FOUNDRY_ERR_BAD_OBJECT);
+  const int level = MACH__checking_level;
+  MACH__checking_level = 1;
+  const int codes[] = {XJA_DPLANE_BUILDER_get_plane(face, &out),
+                       XJA_DPLANE_BUILDER_set_fixed_datum_plane(face, JA_DPLANE_BUILDER_fixed_type_xy)};
+  MACH__checking_level = level;
+  for (int code : codes) EXPECT_EQ(code, FOUNDRY_ERR_BAD_OBJECT);
   EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
 }
 

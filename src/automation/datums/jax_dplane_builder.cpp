@@ -2,7 +2,8 @@
 // the datum plane builder unchanged; SetCornerPoints first checks that the
 // corners form a rectangle in the builder's plane (670309 otherwise, the
 // corners left as they were). A tag that names no builder answers 3520011;
-// with checking on, a tag of another class is reported by the class check.
+// with checking on, a tag of another class is reported by the class check,
+// which SetCornerPoints makes always (tag 0 there sizes nothing).
 
 #include <cmath>
 
@@ -106,8 +107,10 @@ int JAX_DPLANE_BUILDER_set_face_and_offset(tag_t object, tag_t face, double offs
 
 int JAX_DPLANE_BUILDER_set_corner_points(tag_t object, const double* corner1, const double* corner2,
                                          const double* corner3, const double* corner4) {
-  DPLANE_BUILDER1* b = Resolve<DPLANE_BUILDER1>(object);
-  if (b == nullptr) return 0;
+  // Tag 0 is no builder; any other tag must name one.
+  if (object == NULL_TAG) return 0;
+  OM_check_tag_class(object, DPLANE_BUILDER1::ThisClassId, kSource);
+  DPLANE_BUILDER1* b = Vorn::OM::TagAs<DPLANE_BUILDER1>(object);
   const double* const corners[4] = {corner1, corner2, corner3, corner4};
   const tag_t plane = b->get_plane();
   if (plane != NULL_TAG && !IsRectangleInPlane(plane, corners))
