@@ -71,7 +71,7 @@ const Row kTable[] = {
 // a class takes it off, and the last one empties the list.
 const std::set<std::string> kPending = {
     "DatumCollection", "Features.AOCS", "Features.DatumAxisBuilder", "Features.DatumAxisFeature",
-    "Features.DatumFeature", "Features.DatumPlaneBuilder", "Features.DatumPlaneFeature",
+    "Features.DatumFeature", "Features.DatumPlaneFeature",
     "Features.EditDimensionBuilder", "Features.GeometricConstraintData", "Features.GeometricConstraintDataManager",
     "Features.GeometricConstraintDataSetManager", "Features.OvercrownBuilder", "Features.ResizePlane",
     "Features.ResizePlaneBuilder", "Features.WrapBuilder", "Features.WrapUnwrap", "GenericMeasure",
