@@ -2,6 +2,8 @@
 // faces.
 
 #include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepTools_ReShape.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <ShapeFix_Face.hxx>
 
