@@ -215,19 +215,18 @@ class Damager {
   Bytes damage(const Bytes& intact, std::string* what) {
     PartFileBytes file;
     if (!file.split(intact)) return intact;
-    // One case in eight names another object from a pointer, as a file made
-    // on purpose would (of another class, mostly; tags are named in a test of
-    // their own below).
+    // One case in eight names another object from a reference, a pointer or
+    // a tag, as a file made on purpose would (of another class, mostly).
     if (below(8) == 0) {
       fixtures::PartFileObjects objects;
-      // Offsets of pointer elements in the objects section, with the
-      // attribute each belongs to.
+      // Offsets of pointer and tag elements in the objects section, with
+      // the attribute each belongs to.
       std::vector<std::pair<size_t, std::string>> references;
       if (objects.read(file))
         for (const auto& o : objects.objects)
           for (const auto& v : o.values) {
             const auto& a = objects.classes[v.cls].attributes[v.attribute];
-            if (a.type == 4)
+            if (a.type == 4 || a.type == 9)
               for (uint32_t k = 0; k < v.count; ++k)
                 references.emplace_back(v.at + 4 * k, objects.classes[o.cls].name + "." + a.name);
           }
@@ -551,6 +550,14 @@ TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
                  dplane = fixtures::get32(body, plane_at), curve_0 = fixtures::get32(body, curve_at),
                  curve_1 = fixtures::get32(body, curve_at + 4);
   ASSERT_TRUE(the_part && record);
+  // The block's body entity (the first solid): a displayable entity of the
+  // generic class, of the solid type.
+  uint32_t solid = 0;
+  for (size_t i : objects.of_class("Vorn::RM_displayable_entity")) {
+    const auto* type = objects.value(i, "type");
+    if (!solid && type && type->count == 1 && fixtures::get32(body, type->at) == 70) solid = static_cast<uint32_t>(i + 1);
+  }
+  ASSERT_NE(solid, 0u);
   ASSERT_EQ(objects.classes[objects.objects[curve_1 - 1].cls].name, "Vorn::RM_displayable_entity");
   struct Case {
     const char* what;
@@ -563,6 +570,8 @@ TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
       {"a datum plane where a curve is named", {{curve_at, dplane}}, FOUNDRY_ERR_FILE_CORRUPT},
       {"its datum plane where a plane is named (declared besides)", {{plane_at, dplane}}, 0},
       {"generic curve entities where curves are named", {{curve_at, curve_1}, {curve_at + 4, curve_0}}, 0},
+      // Read, but no curve of the feature: the update leaves the body be.
+      {"a body's entity where a curve is named", {{curve_at, solid}}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -233,8 +233,11 @@ int RM_replace_object_data(tag_t old_entity, tag_t new_entity) {
   auto* da = Displayable(old_entity);
   auto* db = Displayable(new_entity);
   if (da && db) {
+    // The old entity's own parameters go with the data they described.
     OM::Object* parms = db->soParms ? OM_deep_copy_object(db->soParms, da) : nullptr;
+    OM::Object* former = da->soParms;
     OM_set_pointer(da, RM_displayable_entity::soParmsAttId, parms);
+    if (former && former != parms) OM_delete_object(former);
   }
   UPDATE_unlog_entity(new_entity, false);
   UPDATE_log_entity_to_delete(new_entity);

@@ -16,6 +16,7 @@
 #include "document/so.h"
 #include "document/update.h"
 #include "foundry/file.h"
+#include "foundry/introspect.h"
 #include "foundry/memory.h"
 #include "ledger/undo.h"
 
@@ -470,6 +471,27 @@ TEST_F(Smart, ReplaceKeepsTheTagAndDeleteLeavesDumbGeometry) {
   EXPECT_EQ(RM_ask_got_dumb_state(a), 0);
   EXPECT_EQ(SO_delete_parms(a), SO_ERR_not_so);
   EXPECT_EQ(SO_evaluate(a), SO_ERR_not_so);
+}
+
+// A smart entity given the data of another keeps that one's parameters (a
+// copy of them, or none) and its own go: nothing is left outside the part.
+TEST_F(Smart, ReplacingItsDataTakesItsParametersAway) {
+  const double q[3] = {7, 8, 9};
+  for (const bool smart_source : {false, true}) {
+    SCOPED_TRACE(smart_source ? "from a smart point" : "from a plain point");
+    const tag_t so = Make(10);
+    tag_t fresh = 0;
+    if (smart_source) fresh = Make(20);
+    else ASSERT_EQ(ES_create_point(q, &fresh), 0);
+    const int live = OM_ask_live_object_count();
+    ASSERT_EQ(RM_replace_object_data(so, fresh), 0);
+    EXPECT_EQ(SO_is_so(so), smart_source);
+    UPDATE_do_delete_no_update();
+    EXPECT_FALSE(RM_is_entity(fresh));
+    // The fresh entity and the old parameters went (a smart source's
+    // parameters with it, their copy staying on the old entity).
+    EXPECT_EQ(OM_ask_live_object_count(), live - 2);
+  }
 }
 
 TEST_F(Smart, FailedEvaluationCreatesNothing) {

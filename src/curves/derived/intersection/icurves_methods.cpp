@@ -898,10 +898,16 @@ void IcurvesOrient(FEATURE_RECORD* record, ICURVES_parms* p, const IcurvesComput
   }
 }
 
+// The feature's curves: entities of a curve type only (a part from outside
+// may name anything there; what is no curve is no output of this feature).
 std::vector<tag_t> IcurvesDevelopedCurves(ICURVES_parms* p) {
   std::vector<tag_t> out;
-  for (tag_t t : IcurvesTagsOf(p, ICURVES_parms::output_icurvesAttId))
-    if (t) out.push_back(t);
+  for (tag_t t : IcurvesTagsOf(p, ICURVES_parms::output_icurvesAttId)) {
+    if (!t || !RM_is_entity(t)) continue;
+    const int type = RM_ask_entity_type(t);
+    if (type == RM_type_line || type == RM_type_arc || type == RM_type_conic || type == RM_type_spline)
+      out.push_back(t);
+  }
   return out;
 }
 
