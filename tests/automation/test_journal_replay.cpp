@@ -121,6 +121,11 @@ TEST(ReadBack, TheJournalOfAnotherProcess) {
   EXPECT_EQ(JAMX_journal_replay(0, -1, true, &stopped), JAM_ERR_unresolved_object);
   EXPECT_EQ(stopped, 0);
   EXPECT_EQ(JAMX_journal_count(), 10);
+  // The records a stopped replay went through are the journal's as before.
+  char* again = JAMX_journal_record_text(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again, text);
+  SM_free(again);
   JAMX_journal_clear();
 }
 

@@ -1,6 +1,7 @@
 // Failure handling of the wrappers and entry points, and the replay of
 // recorded calls through their replay callbacks.
 
+#include <iterator>
 #include <memory>
 
 #include "foundry/errors.h"
@@ -274,8 +275,22 @@ int JAMX_journal_replay(int first, int last, logical stop_on_difference, int* st
   if (first < 0) first = 0;
   s.replayed_codes.assign(n, -1);
   if (first > last) return 0;
-  // The journal grows while it replays: the records replayed are a copy.
-  const std::vector<CallRecord> source(s.journal.begin() + first, s.journal.begin() + last + 1);
+  // Each replayed record is journaled again: room for them at once.
+  s.journal.reserve(s.journal.size() + static_cast<size_t>(last - first + 1));
+  // The journal grows while it replays: the records replayed are lent out
+  // of it for the replay (moved, never copied) and put back however it ends.
+  struct Lent {
+    std::vector<CallRecord>& journal;
+    size_t at;
+    std::vector<CallRecord> records;
+    ~Lent() {
+      if (journal.size() >= at + records.size())
+        std::move(records.begin(), records.end(), journal.begin() + static_cast<long>(at));
+    }
+  } lent{s.journal, static_cast<size_t>(first),
+         std::vector<CallRecord>(std::make_move_iterator(s.journal.begin() + first),
+                                 std::make_move_iterator(s.journal.begin() + last + 1))};
+  const std::vector<CallRecord>& source = lent.records;
   for (int i = first; i <= last; ++i) {
     const CallRecord& r = source[i - first];
     int code = 0;
