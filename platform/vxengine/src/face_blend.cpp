@@ -91,16 +91,23 @@ void EdgeMiddle(const TopoDS_Edge& e, gp_Pnt* p, gp_Vec* t) {
   *t = d.Magnitude() > 1e-15 ? d.Normalized() : gp_Vec();
 }
 
+// The foot of the point on the surface: its parameters and first
+// derivatives; false when there is none.
+bool FootOf(const Handle(Geom_Surface)& s, const gp_Pnt& p, double* u, double* v, gp_Vec* su, gp_Vec* sv) {
+  GeomAPI_ProjectPointOnSurf proj(p, s);
+  if (proj.NbPoints() == 0) return false;
+  proj.LowerDistanceParameters(*u, *v);
+  gp_Pnt q;
+  s->D1(*u, *v, q, *su, *sv);
+  return true;
+}
+
 // Unit normal (du x dv) of the surface at the foot of the point; zero when
 // there is none.
 gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
-  GeomAPI_ProjectPointOnSurf proj(p, s);
-  if (proj.NbPoints() == 0) return gp_Vec();
   double u = 0, v = 0;
-  proj.LowerDistanceParameters(u, v);
-  gp_Pnt q;
   gp_Vec su, sv;
-  s->D1(u, v, q, su, sv);
+  if (!FootOf(s, p, &u, &v, &su, &sv)) return gp_Vec();
   const gp_Vec n = su ^ sv;
   return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
 }
@@ -108,14 +115,9 @@ gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
 // Unit direction into the face at a point of its boundary, across the edge
 // direction and in the face's tangent plane; zero when neither side is in.
 gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
-  const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
-  GeomAPI_ProjectPointOnSurf at(p, s);
-  if (at.NbPoints() == 0) return gp_Vec();
   double u0 = 0, v0 = 0;
-  at.LowerDistanceParameters(u0, v0);
-  gp_Pnt q;
   gp_Vec su, sv;
-  s->D1(u0, v0, q, su, sv);
+  if (!FootOf(BRep_Tool::Surface(face), p, &u0, &v0, &su, &sv)) return gp_Vec();
   gp_Vec m = (su ^ sv) ^ edge_dir;
   if (m.Magnitude() < 1e-15) return gp_Vec();
   m.Normalize();

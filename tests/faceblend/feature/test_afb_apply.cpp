@@ -43,6 +43,30 @@ using Vorn::ModlFeature::AFBParms;
 
 class AfbApply : public afbtest::AfbPart {
  protected:
+  // Every kernel call of the update failing in turn: a failed update answers
+  // a code (or passes a raised error on) and its mark takes the part back;
+  // some fail, and the update then succeeds.
+  void ExpectEveryKernelFailureRolledBack(FEATURE_RECORD* r, AFBParms* p) {
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+    const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0); });
+    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+    const std::string before = fixtures::dump_all();
+    VXP_set_error_handler(nullptr);
+    int failed = 0;
+    fixtures::fail_every_kernel_call(
+        calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
+        [&] {
+          if (FMI_invoke_apply_feature(r, 1, 0, 0, nullptr) != 0) ++failed;
+        },
+        [&](long) {
+          EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+          EXPECT_EQ(fixtures::dump_all(), before);
+        });
+    KI_install_error_handler();
+    EXPECT_GT(failed, 0);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  }
   tag_t Collector(const std::vector<Vorn::FACE_REFERENCE*>& faces) {
     Vorn::SC_collector* c = SC_collectorFactory_object(part);
     std::vector<tag_t> tags;
@@ -217,25 +241,8 @@ TEST_F(AfbBlockBlend, ASewnBlendRoundsTheTopFrontEdge) {
 // Every kernel call of the update failing in turn: a failed update answers
 // a code (or passes a raised error on) and its mark takes the part back.
 TEST_F(AfbBlockBlend, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
-  int mark = 0;
-  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
-  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0); });
-  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
-  const std::string before = fixtures::dump_all();
-  VXP_set_error_handler(nullptr);
-  int failed = 0;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
-      [&] {
-        if (FMI_invoke_apply_feature(r, 1, 0, 0, nullptr) != 0) ++failed;
-      },
-      [&](long) {
-        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
-        EXPECT_EQ(fixtures::dump_all(), before);
-      });
-  KI_install_error_handler();
-  EXPECT_GT(failed, 0);
-  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectEveryKernelFailureRolledBack(r, p);
+  if (HasFatalFailure()) return;
   ExpectRoundedBlock();
 }
 
@@ -573,25 +580,8 @@ TEST_F(AfbCylinderFoot, TheBallAtTheFootIsTheQuarterTorus) {
 // Every kernel call of the update failing in turn: the part as it was each
 // time, the quarter torus when nothing fails.
 TEST_F(AfbCylinderFoot, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
-  int mark = 0;
-  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
-  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0); });
-  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
-  const std::string before = fixtures::dump_all();
-  VXP_set_error_handler(nullptr);
-  int failed = 0;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
-      [&] {
-        if (FMI_invoke_apply_feature(r, 1, 0, 0, nullptr) != 0) ++failed;
-      },
-      [&](long) {
-        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
-        EXPECT_EQ(fixtures::dump_all(), before);
-      });
-  KI_install_error_handler();
-  EXPECT_GT(failed, 0);
-  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectEveryKernelFailureRolledBack(r, p);
+  if (HasFatalFailure()) return;
   ExpectQuarterTorus();
 }
 
