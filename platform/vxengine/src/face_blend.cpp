@@ -91,16 +91,23 @@ void EdgeMiddle(const TopoDS_Edge& e, gp_Pnt* p, gp_Vec* t) {
   *t = d.Magnitude() > 1e-15 ? d.Normalized() : gp_Vec();
 }
 
+// The foot of the point on the surface: its parameters and first
+// derivatives; false when there is none.
+bool FootOf(const Handle(Geom_Surface)& s, const gp_Pnt& p, double* u, double* v, gp_Vec* su, gp_Vec* sv) {
+  GeomAPI_ProjectPointOnSurf proj(p, s);
+  if (proj.NbPoints() == 0) return false;
+  proj.LowerDistanceParameters(*u, *v);
+  gp_Pnt q;
+  s->D1(*u, *v, q, *su, *sv);
+  return true;
+}
+
 // Unit normal (du x dv) of the surface at the foot of the point; zero when
 // there is none.
 gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
-  GeomAPI_ProjectPointOnSurf proj(p, s);
-  if (proj.NbPoints() == 0) return gp_Vec();
   double u = 0, v = 0;
-  proj.LowerDistanceParameters(u, v);
-  gp_Pnt q;
   gp_Vec su, sv;
-  s->D1(u, v, q, su, sv);
+  if (!FootOf(s, p, &u, &v, &su, &sv)) return gp_Vec();
   const gp_Vec n = su ^ sv;
   return n.Magnitude() > 1e-15 ? n.Normalized() : gp_Vec();
 }
@@ -108,22 +115,22 @@ gp_Vec NormalAt(const Handle(Geom_Surface)& s, const gp_Pnt& p) {
 // Unit direction into the face at a point of its boundary, across the edge
 // direction and in the face's tangent plane; zero when neither side is in.
 gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir, double step, double tolerance) {
-  gp_Vec m = NormalAt(BRep_Tool::Surface(face), p) ^ edge_dir;
+  double u0 = 0, v0 = 0;
+  gp_Vec su, sv;
+  if (!FootOf(BRep_Tool::Surface(face), p, &u0, &v0, &su, &sv)) return gp_Vec();
+  gp_Vec m = (su ^ sv) ^ edge_dir;
   if (m.Magnitude() < 1e-15) return gp_Vec();
   m.Normalize();
+  // The step along m in the face's parameters, classified there.
+  const double a11 = su.Dot(su), a12 = su.Dot(sv), a22 = sv.Dot(sv), det = a11 * a22 - a12 * a12;
+  if (std::fabs(det) < 1e-30) return gp_Vec();
+  const double du = (a22 * su.Dot(m) - a12 * sv.Dot(m)) / det, dv = (a11 * sv.Dot(m) - a12 * su.Dot(m)) / det;
   for (double sign : {1.0, -1.0}) {
-    const gp_Pnt probe = p.Translated(sign * step * m);
-    // Classified at the probe's foot on the surface.
-    GeomAPI_ProjectPointOnSurf foot(probe, BRep_Tool::Surface(face));
-    if (foot.NbPoints() == 0) continue;
-    double u = 0, v = 0;
-    foot.LowerDistanceParameters(u, v);
-    BRepClass_FaceClassifier in(face, gp_Pnt2d(u, v), tolerance);
+    BRepClass_FaceClassifier in(face, gp_Pnt2d(u0 + sign * step * du, v0 + sign * step * dv), tolerance);
     if (in.State() == TopAbs_IN) return sign * m;
   }
   return gp_Vec();
 }
-
 
 // The orientation of an edge as the face uses it.
 TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
@@ -268,15 +275,20 @@ std::vector<TopoDS_Shape> EndEdges(const TopoDS_Face& face, const Handle(Geom_Su
                                    int dir, int end, double tolerance) {
   std::vector<TopoDS_Shape> out;
   const double t = box[dir + 2 * end];
+  // Read on the edge's curve in the face's parameters: both ends and the
+  // middle at t.
+  (void)surface;
+  (void)tolerance;
   for (const TopoDS_Shape& e : EdgesOf(face)) {
-    gp_Pnt p;
-    gp_Vec d;
-    EdgeMiddle(TopoDS::Edge(e), &p, &d);
-    GeomAPI_ProjectPointOnSurf proj(p, surface);
-    if (proj.NbPoints() == 0 || proj.LowerDistance() > tolerance) continue;
-    double u = 0, v = 0;
-    proj.LowerDistanceParameters(u, v);
-    if (std::fabs((dir == 0 ? u : v) - t) < 1e-9 * (1.0 + std::fabs(t))) out.push_back(e);
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(TopoDS::Edge(e), face, first, last);
+    if (pc.IsNull()) continue;
+    bool on = true;
+    for (double s : {first, 0.5 * (first + last), last}) {
+      const gp_Pnt2d q = pc->Value(s);
+      on = on && std::fabs((dir == 0 ? q.X() : q.Y()) - t) < 1e-9 * (1.0 + std::fabs(t));
+    }
+    if (on) out.push_back(e);
   }
   return out;
 }

@@ -178,7 +178,9 @@ Handle(Geom_Surface) CurvedRollingBall(Side sides[2], const bool reversed[2], do
     curves[j] = fit.Curve();
   }
   GeomFill_Pipe pipe(curves[0], curves[1], curves[2], radius);
-  pipe.Perform(1e-2 * tolerance, false, GeomAbs_C2, 8, 256);
+  // Approximated well inside the tolerance, short of what projections cannot
+  // resolve.
+  pipe.Perform(std::max(1e-2 * tolerance, 1e-7), false, GeomAbs_C2, 8, 256);
   if (!pipe.IsDone() || pipe.Surface().IsNull()) throw Fault{VX_fxf_fault_unknown_c, {}};
   const Handle(Geom_Surface) surface = pipe.Surface();
   surface->Bounds(cut->box[0], cut->box[2], cut->box[1], cut->box[3]);

@@ -1,6 +1,7 @@
 // Face splits along iso-parameter lines, and planes for planar free-form
 // faces.
 
+#include <BRepTools_ReShape.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <Geom_ElementarySurface.hxx>

@@ -43,6 +43,30 @@ using Vorn::ModlFeature::AFBParms;
 
 class AfbApply : public afbtest::AfbPart {
  protected:
+  // Every kernel call of the update failing in turn: a failed update answers
+  // a code (or passes a raised error on) and its mark takes the part back;
+  // some fail, and the update then succeeds.
+  void ExpectEveryKernelFailureRolledBack(FEATURE_RECORD* r, AFBParms* p) {
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
+    const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0); });
+    ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
+    const std::string before = fixtures::dump_all();
+    VXP_set_error_handler(nullptr);
+    int failed = 0;
+    fixtures::fail_every_kernel_call(
+        calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
+        [&] {
+          if (FMI_invoke_apply_feature(r, 1, 0, 0, nullptr) != 0) ++failed;
+        },
+        [&](long) {
+          EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+          EXPECT_EQ(fixtures::dump_all(), before);
+        });
+    KI_install_error_handler();
+    EXPECT_GT(failed, 0);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  }
   tag_t Collector(const std::vector<Vorn::FACE_REFERENCE*>& faces) {
     Vorn::SC_collector* c = SC_collectorFactory_object(part);
     std::vector<tag_t> tags;
@@ -217,25 +241,8 @@ TEST_F(AfbBlockBlend, ASewnBlendRoundsTheTopFrontEdge) {
 // Every kernel call of the update failing in turn: a failed update answers
 // a code (or passes a raised error on) and its mark takes the part back.
 TEST_F(AfbBlockBlend, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
-  int mark = 0;
-  ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
-  const long calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0); });
-  ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
-  const std::string before = fixtures::dump_all();
-  VXP_set_error_handler(nullptr);
-  int failed = 0;
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
-      [&] {
-        if (FMI_invoke_apply_feature(r, 1, 0, 0, nullptr) != 0) ++failed;
-      },
-      [&](long) {
-        EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
-        EXPECT_EQ(fixtures::dump_all(), before);
-      });
-  KI_install_error_handler();
-  EXPECT_GT(failed, 0);
-  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectEveryKernelFailureRolledBack(r, p);
+  if (HasFatalFailure()) return;
   ExpectRoundedBlock();
 }
 
@@ -496,6 +503,86 @@ TEST_F(AfbBlockBlend, WrittenAndReadBackInANewProcess) {
   int sheet = 0;
   VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(0)->OutputKernelEntity(), &sheet);
   VX_ENTITY_delete(1, &sheet);
+}
+
+}  // namespace
+
+namespace {
+
+// A cylinder of radius 10 standing on a plate, blended at its foot with
+// radius 2: the quarter torus from the plate round to the cylinder.
+class AfbCylinderFoot : public AfbApply {
+ protected:
+  void SetUp() override {
+    AfbApply::SetUp();
+    fixtures::KernelBody kernel = fixtures::make_block(60, 60, 10);
+    fixtures::Placement on_top;
+    on_top.origin[0] = on_top.origin[1] = 30;
+    on_top.origin[2] = 10;
+    const fixtures::KernelBody post = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on_top);
+    VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+    int n_bodies = 0;
+    int* bodies = nullptr;
+    ASSERT_EQ(VX_BODY_boolean_2(kernel.body, 1, &post.body, &unite, &n_bodies, &bodies, nullptr), 0);
+    ASSERT_EQ(n_bodies, 1);
+    kernel.body = bodies[0];
+    VX_MEMORY_free(bodies);
+    // The faces by a point of each.
+    kernel.faces.clear();
+    kernel.edges.clear();
+    const struct {
+      const char* name;
+      VX_VECTOR_s at;
+    } named[] = {{"top", {0.005, 0.005, 0.01}}, {"side", {0.03, 0.04, 0.02}}};
+    for (const auto& n : named) {
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(kernel.body, &n.at, nullptr, &result, &range), 0);
+      kernel.faces[n.name] = range.end.entity;
+    }
+    plate = fixtures::reference_body(kernel);
+    p = Parms(&r);
+    ASSERT_NE(p, nullptr);
+    p->SetLeftFaceCollector(Collector({plate.face("top")}));
+    p->SetRightFaceCollector(Collector({plate.face("side")}));
+    p->SetSewAllFaces(true);
+    p->SetCrossSectionType(1);
+    p->SetAlgorithmVersion(90);
+    Vorn::EXP_expression* exps[1] = {Exp("2")};
+    const double values[1] = {2};
+    int error = 0;
+    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+    ASSERT_EQ(error, 0);
+  }
+  void ExpectQuarterTorus() {
+    const double R = 0.010, rb = 0.002;
+    Vorn::TRACK_label_table* faces = p->GetFaceTrackLabelTable();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->Count(), 1);
+    const int blend = faces->Target(0)->OutputKernelEntity();
+    EXPECT_NEAR(Amount(blend), M_PI * M_PI * rb * (R + rb) - 2 * M_PI * rb * rb, 1e-9);
+    const double ring = 2 * M_PI * (rb * rb * (R + rb / 2) - M_PI * rb * rb * (R + rb) / 4 + rb * rb * rb / 3);
+    EXPECT_NEAR(Amount(plate.kernel.body), 0.06 * 0.06 * 0.01 + M_PI * R * R * 0.02 + ring, 1e-10);
+    const std::vector<tag_t> sources = faces->Target(0)->Origination(0)->SourceTags();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), plate.face("top")->GetTag()), sources.end());
+    EXPECT_NE(std::find(sources.begin(), sources.end(), plate.face("side")->GetTag()), sources.end());
+  }
+  fixtures::ReferencedBody plate;
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = nullptr;
+};
+
+TEST_F(AfbCylinderFoot, TheBallAtTheFootIsTheQuarterTorus) {
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectQuarterTorus();
+}
+
+// Every kernel call of the update failing in turn: the part as it was each
+// time, the quarter torus when nothing fails.
+TEST_F(AfbCylinderFoot, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
+  ExpectEveryKernelFailureRolledBack(r, p);
+  if (HasFatalFailure()) return;
+  ExpectQuarterTorus();
 }
 
 }  // namespace

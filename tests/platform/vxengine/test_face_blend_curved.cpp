@@ -122,14 +122,35 @@ TEST(KernelBlendCurved, BallAtTheFootOfACylinderIsAQuarterTorus) {
   const double area = M_PI * M_PI * r * (R + r) - 2 * M_PI * r * r;
   const double ring = 2 * M_PI * (r * r * (R + r / 2) - M_PI * r * r * (R + r) / 4 + r * r * r / 3);
   const double plate_volume = 0.06 * 0.06 * 0.01, cylinder_volume = M_PI * R * R * 0.02;
-  for (int walls : {VX_blend_walls_attach_c, VX_blend_walls_unattached_c}) {
-    SCOPED_TRACE(walls);
-    const fixtures::KernelBody plate = fixtures::make_block(60, 60, 10);
+  const struct {
+    int walls;
+    bool united;  // the cylinder united with the plate first
+  } cases[] = {{VX_blend_walls_attach_c, false}, {VX_blend_walls_unattached_c, false}, {VX_blend_walls_attach_c, true}};
+  for (const auto& c : cases) {
+    const int walls = c.walls;
+    SCOPED_TRACE(testing::Message() << walls << (c.united ? " united" : ""));
+    fixtures::KernelBody plate = fixtures::make_block(60, 60, 10);
     fixtures::Placement on_top;
     on_top.origin[0] = on_top.origin[1] = 30;
     on_top.origin[2] = 10;
     const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on_top);
-    const int wall_faces[2] = {plate.face("top"), cylinder.face("side")};
+    int wall_faces[2] = {plate.face("top"), cylinder.face("side")};
+    if (c.united) {
+      VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+      int n_bodies = 0;
+      int* bodies = nullptr;
+      ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &cylinder.body, &unite, &n_bodies, &bodies, nullptr), 0);
+      ASSERT_EQ(n_bodies, 1);
+      plate.body = bodies[0];
+      VX_MEMORY_free(bodies);
+      const VX_VECTOR_s on[2] = {{0.005, 0.005, 0.01}, {0.03, 0.04, 0.02}};
+      for (int k = 0; k < 2; ++k) {
+        int result = 0;
+        VX_range_1_r_s range{};
+        ASSERT_EQ(VX_TOPOL_range_vector(plate.body, &on[k], nullptr, &result, &range), 0);
+        wall_faces[k] = range.end.entity;
+      }
+    }
     Made m;
     ASSERT_EQ(Blend(wall_faces[0], wall_faces[1], false, false, r, walls, &m), 0);
     ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
@@ -145,7 +166,9 @@ TEST(KernelBlendCurved, BallAtTheFootOfACylinderIsAQuarterTorus) {
     } else {
       EXPECT_NE(m.sheets[0], plate.body);
       EXPECT_NEAR(Amount(plate.body), plate_volume, 1e-12);
-      EXPECT_NEAR(Amount(cylinder.body), cylinder_volume, 1e-12);
+      if (!c.united) {
+        EXPECT_NEAR(Amount(cylinder.body), cylinder_volume, 1e-12);
+      }
     }
     // The contact circles and the centre circle, round the axis.
     for (double a : {0.0, 1.0, 2.5, 4.0}) {
