@@ -70,8 +70,7 @@ const Row kTable[] = {
 // Classes whose description has not landed yet; each share that describes
 // a class takes it off, and the last one empties the list.
 const std::set<std::string> kPending = {
-    "DatumCollection", "Features.AOCS", "Features.DatumAxisBuilder", "Features.DatumAxisFeature",
-    "Features.DatumFeature", "Features.DatumPlaneFeature",
+    "DatumCollection", "Features.AOCS", "Features.DatumAxisBuilder", "Features.DatumFeature",
     "Features.EditDimensionBuilder", "Features.GeometricConstraintData", "Features.GeometricConstraintDataManager",
     "Features.GeometricConstraintDataSetManager", "Features.OvercrownBuilder", "Features.ResizePlane",
     "Features.ResizePlaneBuilder", "Features.WrapBuilder", "Features.WrapUnwrap", "GenericMeasure",

@@ -44,8 +44,12 @@ def emit_owner(auto, source):
     w.append("[[noreturn]] void Raise(int line, int code, const char* text) {\n"
              "  ERROR_raise(\"%s\", line, code, \"%%s\", text);\n}\n\n" % src)
     w.append("%s* Unjournalled() {\n  return static_cast<%s*>(ClassInitializer::GetUnjournalledInterface(\"%s\"));\n"
-             "}\n%s* Journalled() {\n  return static_cast<%s*>(ClassInitializer::GetJournalledInterface(\"%s\"));\n"
-             "}\n\n}  // namespace\n\n" % (iface, iface, auto.journal_class, iface, iface, auto.journal_class))
+             "}\n" % (iface, iface, auto.journal_class))
+    # Writes go through the journaled interface; an owner of read-only properties has none.
+    if any(p.readonly is None for p in auto.properties):
+        w.append("%s* Journalled() {\n  return static_cast<%s*>(ClassInitializer::GetJournalledInterface(\"%s\"));\n"
+                 "}\n" % (iface, iface, auto.journal_class))
+    w.append("\n}  // namespace\n\n")
     # Read: the value of property index, from the getter when there is an object.
     w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index, %s* u) {\n"
              "  switch (index) {\n" % (cls, iface))
