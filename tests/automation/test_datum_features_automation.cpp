@@ -1,6 +1,7 @@
 // "Features.DatumPlaneFeature" and "Features.DatumAxisFeature": fixed datum
 // features asked for their plane or axis through the entry points and the
-// property owners; other tags give no datum.
+// property owners; other tags give no datum. The declared base classes'
+// owners pass every name on.
 
 #include <memory>
 #include <string>
@@ -59,7 +60,14 @@ TEST_F(DatumFeatures, EachFeatureAnswersItsDatum) {
     JAMX_journal_clear();
     owner->SetOneProperty(object, is_plane ? "DatumPlane" : "DatumAxis", *v);
     EXPECT_EQ(JAMX_journal_count(), 0);
+    // Other names pass through the declared base's owner, which adds none.
+    EXPECT_EQ(owner->GetOneProperty(object, "NoSuchProperty"), nullptr);
+    P::List list;
+    owner->GetAllProperties(object, list);
+    EXPECT_EQ(list.Count(), 1);
   }
+  for (const char* declared : {"Features.DatumFeature", "Features.AOCS"})
+    EXPECT_TRUE(Vorn::JAM::PropertyMapper::HasOwner(declared)) << declared;
 }
 
 }  // namespace
