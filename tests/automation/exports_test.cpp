@@ -70,9 +70,8 @@ const Row kTable[] = {
 // Classes whose description has not landed yet; each share that describes
 // a class takes it off, and the last one empties the list.
 const std::set<std::string> kPending = {
-    "DatumCollection", "Features.AOCS", "Features.DatumAxisBuilder", "Features.DatumAxisFeature",
-    "Features.DatumFeature", "Features.DatumPlaneFeature",
-    "Features.EditDimensionBuilder", "Features.GeometricConstraintData", "Features.GeometricConstraintDataManager",
+    "DatumCollection", "Features.DatumAxisBuilder", "Features.EditDimensionBuilder",
+    "Features.GeometricConstraintData", "Features.GeometricConstraintDataManager",
     "Features.GeometricConstraintDataSetManager", "Features.OvercrownBuilder", "Features.ResizePlane",
     "Features.ResizePlaneBuilder", "Features.WrapBuilder", "Features.WrapUnwrap", "GenericMeasure",
     "GeometricAnalysis.DupinBuilder", "GeometricUtilities.CurveShapingBuilder", "Measure", "MeasureAngle",
@@ -127,7 +126,10 @@ TEST(AutomationExports, EveryDescribedClassExportsItsEntryPointsAndAnchor) {
     SCOPED_TRACE(r.journal_class);
     EXPECT_EQ(exported.count(std::string("XJA_") + r.anchor + "_force_load"), 1u);
     EXPECT_STREQ(described->anchor, (std::string("XJA_") + r.anchor + "_force_load").c_str());
-    ASSERT_NE(r.prefix, nullptr);
+    if (r.prefix == nullptr) {  // declared only: no entry points
+      EXPECT_EQ(described->count, 0);
+      continue;
+    }
     const std::regex entry(std::string("^X([0-9]*)JA_") + r.prefix + "[A-Za-z0-9_]+$");
     int count = 0, numbered = 0;
     for (const std::string& name : exported) {

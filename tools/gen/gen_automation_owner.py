@@ -8,6 +8,8 @@ from gen_automation_emit import GENERATED, object_type, record_type
 def emit_owner(auto, source):
     if auto.owner is None:
         return None
+    if not auto.properties:
+        return emit_passing_owner(auto, source)
     slots = {m.slot: m for m in auto.methods}
     cls = auto.owner
     iface = "Vorn::JAM::%s_Interface" % auto.c_name
@@ -44,8 +46,12 @@ def emit_owner(auto, source):
     w.append("[[noreturn]] void Raise(int line, int code, const char* text) {\n"
              "  ERROR_raise(\"%s\", line, code, \"%%s\", text);\n}\n\n" % src)
     # The interfaces register once, at load: each is kept after the first
-    # lookup that finds it.
-    for fn, lookup in (("Unjournalled", "GetUnjournalledInterface"), ("Journalled", "GetJournalledInterface")):
+    # lookup that finds it. Writes go through the journaled interface; an
+    # owner of read-only properties has none.
+    lookups = [("Unjournalled", "GetUnjournalledInterface")]
+    if any(p.readonly is None for p in auto.properties):
+        lookups.append(("Journalled", "GetJournalledInterface"))
+    for fn, lookup in lookups:
         w.append("%s* %s() {\n  static %s* kept = nullptr;\n"
                  "  if (kept == nullptr) kept = static_cast<%s*>(ClassInitializer::%s(\"%s\"));\n"
                  "  return kept;\n}\n" % (iface, fn, iface, iface, lookup, auto.journal_class))
@@ -124,5 +130,31 @@ def emit_owner(auto, source):
     w.append("    default:\n      PropertyMapper::GetSuperclassOwner(this)->SetOneProperty(object, name, value);\n"
              "      return;\n  }\n  if (code != 0) Raise(__LINE__, code, \"prop err\");\n}\n\n")
     w.append("namespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (
+        cls, auto.journal_class))
+    return "".join(w)
+
+
+def emit_passing_owner(auto, source):
+    """An owner without properties of its own: every name goes to the base's."""
+    cls = auto.owner
+    calls = [("void", "GetAllProperties", "OM::Object* object, Property::List& list", "object, list"),
+             ("void", "SetAllProperties", "OM::Object* object, const Property::List& list", "object, list"),
+             ("std::unique_ptr<Property::Value>", "GetOneProperty", "OM::Object* object, const char* name",
+              "object, name"),
+             ("void", "SetOneProperty", "OM::Object* object, const char* name, const Property::Value& value",
+              "object, name, value")]
+    w = [GENERATED % source,
+         "// The property owner of \"%s\": no properties of its own; every name\n"
+         "// goes to the owner of \"%s\".\n\n" % (auto.journal_class, auto.base),
+         "#include <memory>\n\n#include \"foundry/om.h\"\n#include \"foundry/property.h\"\n#include \"scribe/jam.h\"\n"
+         "#include \"scribe/property_mapper.h\"\n\n",
+         "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
+         "  explicit %s(const char* class_name) {\n"
+         "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n" % (cls, cls, auto.base)]
+    for result, name, params, args in calls:
+        ret = "return " if result != "void" else ""
+        w.append("  %s %s(%s) override {\n    %sPropertyMapper::GetSuperclassOwner(this)->%s(%s);\n  }\n" % (
+            result, name, params, ret, name, args))
+    w.append("};\n\nnamespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (
         cls, auto.journal_class))
     return "".join(w)
