@@ -29,6 +29,7 @@
 #include "demo_constr.h"
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
+#include "demo_developable.h"
 #include "demo_face_approx.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;
+  host::heading("Developable sheets");
+  if (runDemoDevelopable(library.handle) != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
