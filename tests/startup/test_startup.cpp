@@ -800,6 +800,28 @@ TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.journal.txt"));
 }
 
+// The developable-sheet job: the block's top face planar both ways, a
+// quarter cylinder in both forms, a composite's labels and a developed point.
+TEST(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "== Developable sheets ==\n"
+      "developable sheets: the block's top face as a sheet:\n"
+      "  by points: planar, plane z = 40\n"
+      "  by normals: planar, plane z = 40\n"
+      "developable sheets: a quarter cylinder of radius 20 mm along x over 100 mm:\n"
+      "  kernel form: radius 0.02, uv box 0, 0, 1.5708, 0.1\n"
+      "  part form: radius 20, uv box 0, 0, 90, 100\n"
+      "developable sheets: a composite of a planar anchor 100 x 60 and a cylinder of radius 10 at y = 60:\n"
+      "  anchor: face label 1, edge labels -1, -2, -3, -4\n"
+      "  cylinder: face label 10000002 on edge -2 of face 1, radius 10, edge labels -1, -2, -3, -4\n"
+      "developable sheets: a straight directrix along y: (0, 25, 7) develops to (25, 7)\n"
+      "== Read back in a second process ==\n";
+  EXPECT_NE(output.find(expected), std::string::npos) << output;
+}
+
 // With no part file the job writes into a private folder of the temporary
 // directory (never a fixed name there) and removes it at the end.
 TEST(Host, WritesThePartToAPrivateFolderOfTheTemporaryDirectoryByDefault) {

@@ -4,6 +4,7 @@
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
+#include "attrib_store.h"
 #include "kernel.h"
 #include "vxengine/vx_attrib.h"
 
@@ -82,6 +83,66 @@ int add_attribute(int owner, int attdef) {
 }
 
 }  // namespace
+
+std::vector<StoredAttribute> attributes_of_entity(int owner) {
+  std::vector<StoredAttribute> out;
+  const Store& s = store();
+  auto it = s.by_owner.find(owner);
+  if (it == s.by_owner.end() || !owner_alive(owner)) return out;
+  for (int h : it->second) {
+    const Attribute& a = s.attributes.at(h);
+    const Definition& d = s.definitions.at(a.definition);
+    out.push_back(StoredAttribute{d.name, d.owner_classes, a.fields});
+  }
+  return out;
+}
+
+bool attribute_fits(const StoredAttribute& a, int cls) {
+  if (a.name.empty() || a.owner_classes.empty()) return false;
+  if (std::find(a.owner_classes.begin(), a.owner_classes.end(), cls) == a.owner_classes.end()) return false;
+  auto it = store().by_name.find(a.name);
+  if (it == store().by_name.end()) return true;
+  const Definition& d = store().definitions.at(it->second);
+  return d.owner_classes == a.owner_classes && d.n_fields == static_cast<int>(a.fields.size());
+}
+
+std::vector<int> attach_attributes(int owner, const std::vector<StoredAttribute>& attributes) {
+  const Record& r = get(owner);
+  for (const StoredAttribute& a : attributes)
+    if (!attribute_fits(a, r.cls)) fail(VX_ERROR_bad_value);
+  Store& s = store();
+  std::vector<int> made;
+  for (const StoredAttribute& a : attributes) {
+    auto it = s.by_name.find(a.name);
+    int attdef = 0;
+    if (it != s.by_name.end()) {
+      attdef = it->second;
+    } else {
+      attdef = s.next++;
+      s.definitions[attdef] = Definition{a.name, a.owner_classes, static_cast<int>(a.fields.size())};
+      s.by_name[a.name] = attdef;
+    }
+    const int h = add_attribute(owner, attdef);
+    s.attributes.at(h).fields = a.fields;
+    made.push_back(h);
+  }
+  return made;
+}
+
+void drop_attributes(const std::vector<int>& handles) {
+  Store& s = store();
+  for (int h : handles) {
+    auto it = s.attributes.find(h);
+    if (it == s.attributes.end()) continue;
+    auto owned = s.by_owner.find(it->second.owner);
+    if (owned != s.by_owner.end()) {
+      std::erase(owned->second, h);
+      if (owned->second.empty()) s.by_owner.erase(owned);
+    }
+    s.attributes.erase(it);
+  }
+}
+
 }  // namespace vx
 
 using namespace vx;

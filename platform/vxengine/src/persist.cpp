@@ -16,6 +16,7 @@
 
 #include "foundry/errors.h"
 #include "foundry/file_section.h"
+#include "attrib_store.h"
 #include "kernel.h"
 #include "shape_stream.h"
 
@@ -23,10 +24,16 @@ namespace vx {
 namespace {
 
 constexpr uint32_t kSectionKind = 16;
-// Version 2 adds groups, version 3 body snapshots; older sections hold none.
-constexpr uint32_t kSectionVersion = 3;
+// Version 2 adds groups, version 3 body snapshots, version 4 the attributes
+// of bodies, faces and edges; older sections hold none.
+constexpr uint32_t kSectionVersion = 4;
 constexpr uint32_t kFirstGroupVersion = 2;
 constexpr uint32_t kFirstSnapshotVersion = 3;
+constexpr uint32_t kFirstAttributeVersion = 4;
+// Bounds of a stored attribute's definition.
+constexpr uint32_t kLongestAttributeName = 256;
+constexpr uint32_t kMostOwnerClasses = 64;
+constexpr uint32_t kMostAttributeFields = 64;
 constexpr int kRaised = 820000;  // the host's code of a raised kernel error
 
 // A damaged section: caught at the top of the read, which refuses it.
@@ -233,6 +240,26 @@ class Writer {
     }
   }
 
+  // Per attribute: owner tag, definition name, owner classes, fields.
+  void attributes(const std::vector<std::pair<int, StoredAttribute>>& all) {
+    m_out.u32(static_cast<uint32_t>(all.size()));
+    for (const auto& [owner, a] : all) {
+      if (a.name.size() > kLongestAttributeName || a.owner_classes.size() > kMostOwnerClasses ||
+          a.fields.size() > kMostAttributeFields)
+        fail(VX_ERROR_general_failure);
+      m_out.u32(static_cast<uint32_t>(owner));
+      m_out.u32(static_cast<uint32_t>(a.name.size()));
+      m_out.raw(a.name);
+      m_out.u32(static_cast<uint32_t>(a.owner_classes.size()));
+      for (int c : a.owner_classes) m_out.u32(static_cast<uint32_t>(c));
+      m_out.u32(static_cast<uint32_t>(a.fields.size()));
+      for (const std::vector<int>& f : a.fields) {
+        m_out.u32(static_cast<uint32_t>(f.size()));
+        for (int v : f) m_out.u32(static_cast<uint32_t>(v));
+      }
+    }
+  }
+
   void finish() {
     std::ostringstream stream;
     m_set.Write(stream);
@@ -307,6 +334,11 @@ int write_section(const std::vector<tag_t>& tags, std::vector<unsigned char>& by
       stored.push_back(static_cast<tag_t>(tag));
     }
     w.finish();
+    std::vector<std::pair<int, StoredAttribute>> attributes;
+    for (const auto& [tag, r] : entities)
+      if (r->kind == Kind::Body || r->kind == Kind::Face || r->kind == Kind::Edge)
+        for (StoredAttribute& a : attributes_of_entity(tag)) attributes.emplace_back(tag, std::move(a));
+    w.attributes(attributes);
     return 0;
   } catch (...) {  // the kernel's firewall of the write: any failure as a raised kernel code
     bytes.clear();
@@ -452,6 +484,10 @@ class Content : public Vorn::OM::FileSectionContent {
         }
         create_at(to.at(tag), std::move(r));
       }
+      for (const auto& [owner, a] : m_attributes) {
+        std::vector<int> made = attach_attributes(to.at(owner), {a});
+        m_attached.insert(m_attached.end(), made.begin(), made.end());
+      }
       if (!all.empty()) reserve_tags_to(to.at(all.back()));
       for (tag_t t : m_tags) map[t] = static_cast<tag_t>(to.at(static_cast<int>(t)));
       return 0;
@@ -463,6 +499,8 @@ class Content : public Vorn::OM::FileSectionContent {
   }
 
   void Finish(bool keep) override {
+    if (!keep) drop_attributes(m_attached);
+    m_attached.clear();
     if (!m_mark) return;
     int mark = m_mark;
     m_mark = 0;
@@ -483,6 +521,7 @@ class Content : public Vorn::OM::FileSectionContent {
     }
     const uint32_t length = in.u32();
     const unsigned char* stream = in.take(length);
+    if (version >= kFirstAttributeVersion) read_attributes(in, entries);
     if (in.remaining() != 0) damaged();
     if (!shape_stream_is_sound(reinterpret_cast<const char*>(stream), length)) damaged();
     std::istringstream is(std::string(reinterpret_cast<const char*>(stream), length));
@@ -492,6 +531,42 @@ class Content : public Vorn::OM::FileSectionContent {
   }
 
  private:
+  // The attributes, each of a body, face or edge the section stores, its
+  // definition fitting the owner and any definition of its name here.
+  void read_attributes(In& in, const std::vector<Entry>& entries) {
+    std::unordered_map<int, const Entry*> owners;
+    for (const Entry& e : entries)
+      if (e.kind == Kind::Body || e.kind == Kind::Face || e.kind == Kind::Edge) owners[e.tag] = &e;
+    const uint32_t n = in.count(16);
+    for (uint32_t i = 0; i < n; ++i) {
+      const auto owner = owners.find(static_cast<int>(in.u32()));
+      if (owner == owners.end()) damaged();
+      StoredAttribute a;
+      const uint32_t length = in.u32();
+      if (length == 0 || length > kLongestAttributeName) damaged();
+      const unsigned char* name = in.take(length);
+      a.name.assign(reinterpret_cast<const char*>(name), length);
+      if (a.name.find('\0') != std::string::npos) damaged();
+      const uint32_t classes = in.count(4);
+      if (classes == 0 || classes > kMostOwnerClasses) damaged();
+      for (uint32_t k = 0; k < classes; ++k) {
+        const uint32_t c = in.u32();
+        if (kind_of_class(c) == Kind::None) damaged();
+        a.owner_classes.push_back(static_cast<int>(c));
+      }
+      const uint32_t fields = in.count(4);
+      if (fields > kMostAttributeFields) damaged();
+      for (uint32_t k = 0; k < fields; ++k) {
+        const uint32_t values = in.count(4);
+        std::vector<int> f;
+        for (uint32_t v = 0; v < values; ++v) f.push_back(static_cast<int>(in.u32()));
+        a.fields.push_back(std::move(f));
+      }
+      if (!attribute_fits(a, static_cast<int>(owner->second->cls))) damaged();
+      m_attributes.emplace_back(owner->first, std::move(a));
+    }
+  }
+
   TopoDS_Shape shape_of(const ShapeRef& ref) {
     if (ref.shape == 0 || ref.shape > static_cast<uint32_t>(m_set.NbShapes())) damaged();
     if (ref.location > static_cast<uint32_t>(m_set.Locations().NbLocations())) damaged();
@@ -667,6 +742,8 @@ class Content : public Vorn::OM::FileSectionContent {
   std::vector<std::pair<int, Record>> m_records;  // ascending stored tag
   std::vector<tag_t> m_tags;
   std::vector<int> m_dead;  // tags of snapshots' entities killed since, ascending
+  std::vector<std::pair<int, StoredAttribute>> m_attributes;  // by stored owner tag
+  std::vector<int> m_attached;                                // the attributes Make gave
   int m_mark = 0;
 };
 

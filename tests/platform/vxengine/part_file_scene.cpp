@@ -60,6 +60,30 @@ std::vector<int> edges_of(int body) {
 
 }  // namespace
 
+int scene_attdef() {
+  int attdef = 0;
+  EXPECT_EQ(VX_ATTDEF_find("KT_note", &attdef), 0);
+  if (attdef) return attdef;
+  const int owners[3] = {VX_CLASS_body, VX_CLASS_face, VX_CLASS_edge};
+  const int fields[2] = {VX_ATTRIB_field_int_c, VX_ATTRIB_field_int_c};
+  const VX_ATTDEF_sf_s sf{"KT_note", VX_ATTDEF_class_simple_c, 3, owners, 2, fields};
+  EXPECT_EQ(VX_ATTDEF_create(&sf, &attdef), 0);
+  return attdef;
+}
+
+std::vector<std::vector<int>> attribute_fields(int entity) {
+  std::vector<std::vector<int>> out;
+  int n = 0, *attribs = nullptr;
+  EXPECT_EQ(VX_ENTITY_ask_attribs(entity, scene_attdef(), &n, &attribs), 0);
+  for (int a : take(n, attribs))
+    for (int field = 0; field < 2; ++field) {
+      int count = 0, *values = nullptr;
+      EXPECT_EQ(VX_ATTRIB_ask_ints(a, field, &count, &values), 0);
+      out.push_back(take(count, values));
+    }
+  return out;
+}
+
 void register_holder_class() {
   if (KT_HOLDERClassId) return;
   static const char* const schema[2] = {"KERNEL_FILE_TEST", "Vorn::KERNEL_FILE_TEST"};
@@ -166,6 +190,19 @@ Scene make_scene(const std::string& path) {
   EXPECT_EQ(VX_GROUP_create(block.body, 41, &group), 0);
   const int members[2] = {block.face("top"), block.edge("top front")};
   EXPECT_EQ(VX_GROUP_add_entities(group, 2, members), 0);
+  // Attributes of a body, a face and an edge.
+  const int attdef = scene_attdef();
+  const std::vector<std::pair<int, std::vector<std::vector<int>>>> notes = {
+      {cylinder.body, {{1, 2, 3}, {9}}},
+      {block.face("top"), {{7, -3}, {}}},
+      {edges_of(cylinder.body).front(), {{-2147483647 - 1}, {2147483647, 0}}}};
+  for (const auto& [owner, fields] : notes) {
+    int attrib = 0;
+    EXPECT_EQ(VX_ATTRIB_create_empty(owner, attdef, &attrib), 0);
+    for (size_t i = 0; i < fields.size(); ++i)
+      EXPECT_EQ(VX_ATTRIB_set_ints(attrib, static_cast<int>(i), static_cast<int>(fields[i].size()), fields[i].data()),
+                0);
+  }
   int gone = fixtures::make_block(1, 1, 1).body;
   remove(gone);
   s.dead = gone;

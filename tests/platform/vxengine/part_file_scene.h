@@ -36,6 +36,11 @@ std::vector<int> kernel_roots(OM_file_t* file);
 // Deletes what a file read in holds: its holders and their kernel roots.
 void delete_read_file(OM_file_t* file);
 
+// The scene's attribute definition "KT_note" (bodies, faces and edges, two
+// int fields), and the fields of an entity's attributes of it, in order.
+int scene_attdef();
+std::vector<std::vector<int>> attribute_fields(int entity);
+
 // Builds the scene in a new partition (left current) and writes its file to path.
 Scene make_scene(const std::string& path);
 // Deletes the scene's kernel entities and holders.

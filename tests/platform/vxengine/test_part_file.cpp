@@ -140,6 +140,79 @@ TEST_F(KernelPartFile, ANamedGroupIsReadWithItsBodyKeyAndMembers) {
   EXPECT_EQ(cls, VX_CLASS_edge);
 }
 
+// The attributes of a body, a face and an edge come back on the entities
+// read, fields whole, a rolled-back read keeping none. A stored definition
+// unlike the session's of its name is damage; one the session lacks is made.
+TEST_F(KernelPartFile, AttributesOfBodiesFacesAndEdgesAreReadWithTheirEntities) {
+  OM_file_t* file = read();
+  ASSERT_NE(file, nullptr);
+  loaded_roots = kernel_roots(file);
+  const int cylinder = holder_entities(loaded[0]).front();
+  const int top = holder_entity(loaded[0]);
+  ASSERT_NE(cylinder, holder_entities(scene.holders[0]).front());
+  int n = 0, *edges = nullptr;
+  ASSERT_EQ(VX_BODY_ask_edges(cylinder, &n, &edges), 0);
+  const std::vector<int> cylinder_edges = take(n, edges);
+  ASSERT_FALSE(cylinder_edges.empty());
+  using Fields = std::vector<std::vector<int>>;
+  EXPECT_EQ(attribute_fields(cylinder), (Fields{{1, 2, 3}, {9}}));
+  EXPECT_EQ(attribute_fields(top), (Fields{{7, -3}, {}}));
+  EXPECT_EQ(attribute_fields(cylinder_edges.front()), (Fields{{-2147483647 - 1}, {2147483647, 0}}));
+  for (size_t i = 1; i < cylinder_edges.size(); ++i) EXPECT_EQ(attribute_fields(cylinder_edges[i]), Fields{});
+
+  fixtures::PartFileBytes f;
+  ASSERT_TRUE(f.split(fixtures::read_bytes(scene.path)));
+  fixtures::PartFileSection* kernel = f.find(16);
+  ASSERT_NE(kernel, nullptr);
+  const std::string name = "KT_note";
+  auto renamed = [&](const std::string& to) {
+    fixtures::PartFileBytes g = f;
+    fixtures::Bytes& body = g.find(16)->body;
+    auto at = std::search(body.begin(), body.end(), name.begin(), name.end());
+    EXPECT_NE(at, body.end());
+    std::copy(to.begin(), to.end(), at);
+    return g.join();
+  };
+  // Owners unlike the session's definition of the name.
+  int other = 0;
+  const int owners[1] = {VX_CLASS_face}, fields[2] = {VX_ATTRIB_field_int_c, VX_ATTRIB_field_int_c};
+  if (VX_ATTDEF_find("KT_face", &other) == 0 && other == 0) {
+    const VX_ATTDEF_sf_s sf{"KT_face", VX_ATTDEF_class_simple_c, 1, owners, 2, fields};
+    ASSERT_EQ(VX_ATTDEF_create(&sf, &other), 0);
+  }
+  const int before = VXP_entity_count();
+  const fixtures::Bytes clash = renamed("KT_face");
+  OM_file_t* refused = nullptr;
+  EXPECT_EQ(OM_read_file_bytes(clash.data(), clash.size(), "clash", &refused), FOUNDRY_ERR_FILE_CORRUPT);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(VXP_entity_count(), before);
+
+  const fixtures::Bytes fresh = renamed("KT_nova");
+  OM_file_t* made = nullptr;
+  ASSERT_EQ(OM_read_file_bytes(fresh.data(), fresh.size(), "fresh", &made), 0);
+  const std::vector<OM_object_t*> holders = Vorn::OM::FileObjects(made);
+  ASSERT_EQ(holders.size(), 2u);
+  int attdef = 0, count = 0, *attribs = nullptr;
+  ASSERT_EQ(VX_ATTDEF_find("KT_nova", &attdef), 0);
+  EXPECT_NE(attdef, 0);
+  ASSERT_EQ(VX_ENTITY_ask_attribs(holder_entity(holders[0]), attdef, &count, &attribs), 0);
+  EXPECT_EQ(take(count, attribs).size(), 1u);
+  delete_read_file(made);
+
+  // Read inside a mark and rolled back: the attributes go with the entities.
+  int mark = 0;
+  ASSERT_EQ(VXP_mark_create(&mark), 0);
+  OM_file_t* again = nullptr;
+  const fixtures::Bytes whole = f.join();
+  ASSERT_EQ(OM_read_file_bytes(whole.data(), whole.size(), "again", &again), 0);
+  const int face = holder_entity(Vorn::OM::FileObjects(again)[0]);
+  EXPECT_EQ(attribute_fields(face).size(), 2u);
+  for (OM_object_t* h : Vorn::OM::FileObjects(again)) OM_delete_object(h);
+  EXPECT_EQ(VXP_mark_goto(mark), 0);
+  VXP_mark_delete(mark);
+  EXPECT_NE(VX_ENTITY_ask_attribs(face, scene_attdef(), &count, &attribs), 0) << "the face went";
+}
+
 // Files of the section's first version hold no groups: one without reads,
 // a group in one is damage. A group no object names is not stored.
 TEST_F(KernelPartFile, AFirstVersionSectionReadsWithoutGroups) {
@@ -149,8 +222,10 @@ TEST_F(KernelPartFile, AFirstVersionSectionReadsWithoutGroups) {
     fixtures::PartFileSection* kernel = f.find(16);
     EXPECT_NE(kernel, nullptr);
     if (!kernel) return fixtures::Bytes();
-    EXPECT_EQ(fixtures::get32(kernel->body, 0), 3u);
+    EXPECT_EQ(fixtures::get32(kernel->body, 0), 4u);
     fixtures::put32(kernel->body, 0, 1);
+    // An empty attribute list, which the first version lacks, goes.
+    if (fixtures::get32(kernel->body, kernel->body.size() - 4) == 0) kernel->body.resize(kernel->body.size() - 4);
     return f.join();
   };
   const int before = VXP_entity_count();

@@ -1,0 +1,31 @@
+#pragma once
+// The attributes of one entity as a part file stores them: each with its
+// definition's name, owner classes and field count, and its int fields.
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct StoredAttribute {
+  std::string name;
+  std::vector<int> owner_classes;
+  std::vector<std::vector<int>> fields;  // one per field of the definition
+};
+
+// The entity's live attributes, in the order they were made.
+std::vector<StoredAttribute> attributes_of_entity(int owner);
+
+// Whether the attribute can be given to an owner of class cls in this
+// session: its definition sound, the class among its owners, and a
+// definition of the same name here of the same owners and fields.
+bool attribute_fits(const StoredAttribute& a, int cls);
+
+// Gives the owner the attributes (checked with attribute_fits), making the
+// definitions this session lacks; returns the new attributes' handles.
+std::vector<int> attach_attributes(int owner, const std::vector<StoredAttribute>& attributes);
+
+// Forgets attributes attach_attributes made.
+void drop_attributes(const std::vector<int>& handles);
+
+}  // namespace vx
