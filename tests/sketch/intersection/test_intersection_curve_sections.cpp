@@ -12,6 +12,7 @@
 #include "featurebase/track_label.h"
 #include "foundry/referenced.h"
 #include "fixtures/kernel_faults.h"
+#include "foundry/error_kit.h"
 #include "reckon/entity.h"
 #include "sketch/sketch_intersection_curve.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
@@ -162,6 +163,23 @@ TEST_F(IntersectionCurveSections, FailuresLeaveTheCurvesAsTheyWere) {
   parms->SetFaceCollector(Faces({"top", "bottom"}));
   EXPECT_EQ(parms->CreateBody(2, &created), 670514);
   EXPECT_EQ(Curves(), before);
+}
+
+TEST_F(IntersectionCurveSections, EachKernelFailureOfAnUpdateComesBackWithThePartAsItWas) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> before = Curves();
+  parms->SetPlacementFace(PlaneAt(70));
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return Vorn::Error::firewall(__FILE__, __LINE__, [&] { return parms->CreateBody(2, &created); },
+                                 Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing, Vorn::Error::reports_none});
+  });
+  EXPECT_GT(failed, 0);
+  std::vector<tag_t> after = Curves(), a = before;
+  std::sort(a.begin(), a.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, a);
+  EXPECT_NEAR(Measure(Curves()).x[0], 70.0, 1e-9);
 }
 
 }  // namespace
