@@ -42,6 +42,7 @@
 #include "demo_join.h"
 #include "demo_offset.h"
 #include "demo_section_surface.h"
+#include "demo_sketch.h"
 #include "demo_sflange.h"
 #include "demo_styled.h"
 #include "demo_stybld.h"
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;
+  host::heading("Sketches");
+  if (runDemoSketches(library.handle) != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
