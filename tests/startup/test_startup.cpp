@@ -454,11 +454,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 47 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
+           std::string("init methods: 48 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FACEPAIR_DEF, FACEPAIR_SEL, FACEPAIR, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, MIRROR_CRV, MODL_law, "
-                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SECSRF, SFLANGE, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod)\n  the other 5 of the 52 feature "
+                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SECSRF, SFLANGE, Sketch_IntersectionCurve, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
+                       "VirtualCurveParms::InitMethod)\n  the other 5 of the 53 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -525,6 +525,9 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
                        "of the line (100, 0, 80) to (100, 50, 80), tangent at both: from (50, -40, 80) to (100, 0, "
                        "80)"),
            "saved: " + file.string() + ": 142 objects and the kernel entities they name",
+           std::string("== Sketches ==\nsketch intersection curve:\n  the datum plane x = 50 and the block's four side "
+                       "faces: closed, 4 lines, length 200, 4 in the sketch\n  moved to the datum plane x = 70 and "
+                       "updated: closed, length 200 at x = 70, the 4 curve tags unchanged\n"),
            std::string("== Read back in a second process ==\nread: 142 objects (1 part, 17 feature records, 8 datum "
                        "planes, 14 datum axes, 8 expression) and "),
            std::string("\npath datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "

@@ -39,7 +39,7 @@ const char* const kInitMethods[] = {
     "OCF_init_method",
     "OFFCRV_init_method",        "OVERCROWN_init_method",    "PCRV_helix_init_method",  "PROJ_DCURVE_init_method",
     "QUILT_init_method",
-    "SECSRF_init_method",        "SFLANGE_init_method",      "SKIN_CONSTR_init_method", "SKIN_init_method",
+    "SECSRF_init_method",        "SFLANGE_init_method",      "Sketch_IntersectionCurve_init_method",      "SKIN_CONSTR_init_method", "SKIN_init_method",
     "STYBLD_init_method",        "THICKEN_SHEET_init_method", "TRCRV_init_method",      "TTG_init_method",
     "VAROFF_init_method",        "WRAP_init_method",
 };

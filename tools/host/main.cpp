@@ -44,6 +44,7 @@
 #include "demo_join.h"
 #include "demo_offset.h"
 #include "demo_section_surface.h"
+#include "demo_sketch.h"
 #include "demo_sflange.h"
 #include "demo_styled.h"
 #include "demo_stybld.h"
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
   if (demo_stycorner(library.handle) != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
+  host::heading("Sketches");
+  if (runDemoSketches(library.handle) != 0) return 1;
   host::heading("Developable sheets");
   if (runDemoDevelopable(library.handle) != 0) return 1;
   host::heading("Read back in a second process");

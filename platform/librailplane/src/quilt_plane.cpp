@@ -12,6 +12,7 @@
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_face_surf.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
 #include "vxplus/quilt.h"
 
@@ -76,8 +77,10 @@ QuiltPlaneIntersect::~QuiltPlaneIntersect() { Clear(); }
 
 void QuiltPlaneIntersect::Clear() {
   m_loops.clear();
-  if (!m_curves.empty()) VX_ENTITY_delete(static_cast<int>(m_curves.size()), m_curves.data());
-  m_curves.clear();
+  while (!m_curves.empty()) {  // newest first
+    DeleteScratchEntity(m_curves.back());
+    m_curves.pop_back();
+  }
 }
 
 VXPlus::Loop* QuiltPlaneIntersect::GetLoop(int i) const {
@@ -138,7 +141,7 @@ void QuiltPlaneIntersect::IntersectPlane(const PLN3_s& plane) {
       struct Basis {  // the untrimmed curves go once trimmed
         std::vector<int> curves;
         ~Basis() {
-          if (!curves.empty()) VX_ENTITY_delete(static_cast<int>(curves.size()), curves.data());
+          for (int c : curves) DeleteScratchEntity(c);
         }
       } basis{made};
       int ne = 0;
@@ -159,11 +162,11 @@ void QuiltPlaneIntersect::IntersectPlane(const PLN3_s& plane) {
       }
     }
   } catch (...) {  // a kernel failure: the plane and the curves made go, then it passes on
-    VX_ENTITY_delete(1, &surf);
+    DeleteScratchEntity(surf);
     Clear();
     throw;
   }
-  VX_ENTITY_delete(1, &surf);
+  DeleteScratchEntity(surf);
   // Chains by end points: each loop grows at its end, then at its start.
   for (size_t first = 0; first < pieces.size(); ++first) {
     if (pieces[first].used) continue;

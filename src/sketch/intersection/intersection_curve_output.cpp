@@ -16,6 +16,7 @@
 #include "shapes/curve_entities.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxplus/loops.h"
 
 namespace Vorn {
@@ -37,7 +38,7 @@ tag_t ModelCurve(int kernel, double tolerance) {
   pxtccu(copy, tolerance, &curve, &status);
   if (status != 0) curve = PX_create_curve_from_kernvex(copy);
   if (!curve) {
-    VX_ENTITY_delete(1, &copy);
+    DeleteScratchEntity(copy);
     ERROR_raise(__FILE__, __LINE__, status, "Failed to create WB curve from kernvex curve");
   }
   if (RM_ask_entity_type(curve) != RM_type_spline) VX_ENTITY_delete(1, &copy);

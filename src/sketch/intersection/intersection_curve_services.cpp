@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "docshape/section.h"
 #include "document/sketch.h"
 #include "document/update.h"
 #include "drafter/sketches.h"

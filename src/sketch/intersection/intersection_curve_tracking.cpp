@@ -11,6 +11,7 @@
 #include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "docshape/section.h"
 #include "document/sketch.h"
 #include "document/update.h"
 #include "drafter/cs2.h"
@@ -21,6 +22,7 @@
 #include "featurebase/track_label.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "numerics/scale.h"
@@ -34,6 +36,7 @@
 #include "vorn/Sketch/IntersectionCurveParms.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 #include "vxplus/algorithm_version.h"
 #include "vxplus/curve_chains.h"
 #include "vxplus/quilt.h"
@@ -86,7 +89,7 @@ class RebuiltLoop : public VXPlus::Loop {
   ~RebuiltLoop() override {
     std::vector<int> curves;
     GetEntities(curves);
-    if (!curves.empty()) VX_ENTITY_delete(static_cast<int>(curves.size()), curves.data());
+    for (int c : curves) DeleteScratchEntity(c);
   }
 };
 
@@ -290,7 +293,7 @@ VXPlus::Loop* IntersectionCurveServices::CreateLoopFromTracks(TRACK_label_table*
     }
   } catch (...) {  // any failure: the records and kernel curves made go, then it passes on
     for (auto* r : records) delete r;
-    if (!kernel.empty()) VX_ENTITY_delete(static_cast<int>(kernel.size()), kernel.data());
+    for (int k : kernel) DeleteScratchEntity(k);
     throw;
   }
   auto* loop = new RebuiltLoop(kernel, closed);

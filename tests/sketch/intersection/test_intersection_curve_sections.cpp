@@ -12,6 +12,7 @@
 #include "featurebase/track_label.h"
 #include "foundry/referenced.h"
 #include "fixtures/kernel_faults.h"
+#include "foundry/error_kit.h"
 #include "reckon/entity.h"
 #include "sketch/sketch_intersection_curve.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
@@ -162,6 +163,56 @@ TEST_F(IntersectionCurveSections, FailuresLeaveTheCurvesAsTheyWere) {
   parms->SetFaceCollector(Faces({"top", "bottom"}));
   EXPECT_EQ(parms->CreateBody(2, &created), 670514);
   EXPECT_EQ(Curves(), before);
+}
+
+// A face taken out of the collector opens the loop (4 curves to 3): every old
+// curve carries the same fixing constraints, so of each constraint count only
+// the lowest tag lives on. Put back, the loop closes again (3 to 4): the old
+// tags pair with the new curves by halves and one curve is new.
+TEST_F(IntersectionCurveSections, CurvesDroppedAndAddedKeepThePairedTags) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> four = Curves();
+  ASSERT_EQ(four.size(), 4u);
+  parms->SetFaceCollector(Faces({"top", "front", "bottom"}));
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> three = Curves();
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_FALSE(Measure(three).closed);
+  EXPECT_NEAR(Measure(three).length, 160.0, 1e-6);
+  size_t kept = 0;
+  for (tag_t c : three) kept += std::count(four.begin(), four.end(), c);
+  EXPECT_EQ(kept, 1u);
+  EXPECT_NE(std::find(three.begin(), three.end(), *std::min_element(four.begin(), four.end())), three.end());
+  parms->SetFaceCollector(Faces({"top", "bottom", "front", "back"}));
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> again = Curves();
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_TRUE(Measure(again).closed);
+  EXPECT_NEAR(Measure(again).length, 200.0, 1e-6);
+  kept = 0;
+  for (tag_t c : again) {
+    kept += std::count(three.begin(), three.end(), c);
+    EXPECT_EQ(SKET_ask_parent_sketch(c), sketch);
+  }
+  EXPECT_EQ(kept, 3u);
+}
+
+TEST_F(IntersectionCurveSections, EachKernelFailureOfAnUpdateComesBackWithThePartAsItWas) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> before = Curves();
+  parms->SetPlacementFace(PlaneAt(70));
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return Vorn::Error::firewall(__FILE__, __LINE__, [&] { return parms->CreateBody(2, &created); },
+                                 Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing, Vorn::Error::reports_none});
+  });
+  EXPECT_GT(failed, 0);
+  std::vector<tag_t> after = Curves(), a = before;
+  std::sort(a.begin(), a.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, a);
+  EXPECT_NEAR(Measure(Curves()).x[0], 70.0, 1e-9);
 }
 
 }  // namespace
