@@ -1,7 +1,7 @@
-// The intersection curves feature: its creation, edit and read record, the
-// load of its inputs, and the feature methods; its update recomputes the
-// curves and keeps the tag of every curve whose pair of inputs still meets,
-// pair by pair in the order of the tracking table.
+// The intersection curves feature: its creation, edit and read record and
+// the feature methods; its update recomputes the curves and keeps the tag of
+// every curve whose pair of inputs still meets, pair by pair in the order of
+// the tracking table.
 
 #include "curves/derived/intersection/icurves_methods_support.h"
 

@@ -71,7 +71,6 @@ using Vorn::ICURVES_parms;
 namespace icurves_feature {
 
 constexpr const char* kIcurvesMethodsSource = "icurves_methods";
-
 constexpr double kIcurvesMinTolerance = 1e-10;
 
 // The attributes of one set.
@@ -130,7 +129,6 @@ struct IcurvesComputed {
 
 // Version flags of the feature record that choose the update's roads.
 constexpr int kIcurvesKeyedMatching = 0x400;    // key-based matching (else the legacy one)
-
 constexpr int kIcurvesGreedyMatching = 0x10000;  // several curves of a key paired by distance
 
 // The distinct keys in curve order, with the places of their curves.
@@ -141,9 +139,7 @@ struct IcurvesKeyGroups {
 
 // Version flags of the orientation roads.
 constexpr int kIcurvesBodyCollectors = 0x1000;  // also: the substitute point is (x, 0, 0)
-
 constexpr int kIcurvesMidPointNormals = 0x4000;
-
 constexpr int kIcurvesPlaneFallback = 0x8000;
 
 ICURVES_parms* IcurvesParmsOf(FEATURE_RECORD* record);
