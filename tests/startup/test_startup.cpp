@@ -476,7 +476,19 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   // A heading per area and a line per result: a newcomer reads it in a few minutes.
   EXPECT_NE(output.find("== Start-up ==\nlibrary: "), std::string::npos) << output;
-  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 240) << output;
+  // Each area stays short; the whole grows with the families.
+  std::istringstream lines(output);
+  std::string line, area;
+  int inArea = 0, areas = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("== ", 0) == 0) {
+      area = line, inArea = 0, ++areas;
+      continue;
+    }
+    EXPECT_LE(++inArea, 70) << area << " is too long to read at a glance";
+  }
+  EXPECT_GE(areas, 8);
+  EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 500) << output;
 }
 
 std::string fileText(const std::filesystem::path& path) {
