@@ -4,13 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
-#include <TopoDS_Face.hxx>
-#include <gp_Pln.hxx>
 
 #include <vector>
 
+#include "common/sewing_baseline.h"
 #include "docshape/section.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -73,18 +70,7 @@ void BM_KnitWalls_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_KnitWalls_ours)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void BM_KnitWalls_occt(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  std::vector<TopoDS_Face> faces;
-  for (int i = 0; i < n; ++i)
-    faces.push_back(BRepBuilderAPI_MakeFace(gp_Pln(), 0.01 * i, 0.01 * (i + 1), 0.0, 0.01).Face());
-  for (auto _ : state) {
-    BRepBuilderAPI_Sewing sewing(1e-5);
-    for (const TopoDS_Face& f : faces) sewing.Add(f);
-    sewing.Perform();
-    benchmark::DoNotOptimize(sewing.SewedShape());
-  }
-}
+void BM_KnitWalls_occt(benchmark::State& state) { bench_common::SewStripsInARow(state); }
 BENCHMARK(BM_KnitWalls_occt)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // A 100 x 60 x 40 mm block and its top and front faces.

@@ -8,7 +8,6 @@
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -17,11 +16,11 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <vector>
 
+#include "common/sewing_baseline.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -91,18 +90,7 @@ void BM_SewFaces_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_SewFaces_ours)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
-void BM_SewFaces_occt(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  std::vector<TopoDS_Face> faces;
-  for (int i = 0; i < n; ++i)
-    faces.push_back(BRepBuilderAPI_MakeFace(gp_Pln(), 0.01 * i, 0.01 * (i + 1), 0.0, 0.01).Face());
-  for (auto _ : state) {
-    BRepBuilderAPI_Sewing sewing(1e-5);
-    for (const TopoDS_Face& f : faces) sewing.Add(f);
-    sewing.Perform();
-    benchmark::DoNotOptimize(sewing.SewedShape());
-  }
-}
+void BM_SewFaces_occt(benchmark::State& state) { bench_common::SewStripsInARow(state); }
 BENCHMARK(BM_SewFaces_occt)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 Vorn::CM_profile* Line(tag_t part, double ax, double ay, double az, double bx, double by, double bz) {
