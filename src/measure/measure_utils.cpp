@@ -19,6 +19,8 @@
 #include "instances/occ.h"
 #include "instances/occ_kinds.h"
 #include "measure/measure_manager.h"
+#include "numerics/layouts.h"
+#include "numerics/mtx4.h"
 #include "numerics/vec3.h"
 #include "reckon/box_curve.h"
 #include "reckon/curve.h"
@@ -273,7 +275,7 @@ logical MEASURE_UTILS_use_facet_distance(logical exact, tag_t entity1, tag_t ent
 
 bool MEASURE_UTILS_ask_facet_object(tag_t entity, double guess[3], tag_t* facet_object, MTX4_s* m) {
   *facet_object = 0;
-  for (int i = 0; i < 16; ++i) m->m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  MTX4_init(m->m);
   if (!entity) return false;
   const tag_t own = OCC_is_occurrence(entity) ? OCC_ask_prototype_of_occ(entity) : entity;
   if (OCC_is_occurrence(entity)) {
@@ -281,8 +283,7 @@ bool MEASURE_UTILS_ask_facet_object(tag_t entity, double guess[3], tag_t* facet_
     // row-vector matrix.
     double placement[16];
     OCC_ask_transform_of_occurrence(entity, placement);
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m->m[4 * c + r] = placement[4 * r + c];
+    Vorn::Math::Placement::of(placement).motion().store(m->m);
     if (guess) OCC_transform_point(guess, entity, guess);
   }
   // A lightweight solid would give its facet object; the facet bodies are
@@ -292,25 +293,13 @@ bool MEASURE_UTILS_ask_facet_object(tag_t entity, double guess[3], tag_t* facet_
   return true;
 }
 
-namespace {
-void Multiply(const double* a, const double* b, double* out) {
-  double r[16];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      double s = 0;
-      for (int k = 0; k < 4; ++k) s += a[4 * i + k] * b[4 * k + j];
-      r[4 * i + j] = s;
-    }
-  for (int i = 0; i < 16; ++i) out[i] = r[i];
-}
-}  // namespace
-
 bool MEASURE_UTILS_facet_distance(bool minimum, tag_t entity1, double guess1[3], const MTX4_s* m1, tag_t entity2,
                                   double guess2[3], const MTX4_s* m2, double result[7]) {
   if ((entity1 == 0 && !guess1) || (entity2 == 0 && !guess2)) return false;
   tag_t f1 = 0, f2 = 0;
   MTX4_s a, b;
-  for (int i = 0; i < 16; ++i) a.m[i] = b.m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  MTX4_init(a.m);
+  MTX4_init(b.m);
   if (entity1)
     MEASURE_UTILS_ask_facet_object(entity1, guess1, &f1, &a);
   else
@@ -319,8 +308,8 @@ bool MEASURE_UTILS_facet_distance(bool minimum, tag_t entity1, double guess1[3],
     MEASURE_UTILS_ask_facet_object(entity2, guess2, &f2, &b);
   else
     for (int i = 0; i < 3; ++i) result[4 + i] = guess2[i];
-  if (m1) Multiply(a.m, m1->m, a.m);
-  if (m2) Multiply(b.m, m2->m, b.m);
+  if (m1) MTX4_multiply(a.m, m1->m, a.m);
+  if (m2) MTX4_multiply(b.m, m2->m, b.m);
   if (!f1 && !f2) return false;
   return minimum ? FACET_measure_distance_with_transform(f1, f2, result, a.m, b.m)
                  : FACET_measure_max_distance_with_transform(f1, f2, result, a.m, b.m);

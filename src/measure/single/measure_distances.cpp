@@ -13,6 +13,7 @@
 #include "measure/measure_utils.h"
 #include "measure/single_measure.h"
 #include "measure_single_internal.h"
+#include "numerics/mtx4.h"
 #include "numerics/vec3.h"
 #include "reckon/box_curve.h"
 #include "reckon/curve.h"
@@ -142,7 +143,7 @@ bool JAUTL_SINGLE_MEASURE_ask_approximate(void) { return g_approximate; }
 double JAUTL_SINGLE_MEASURE_ask_accuracy(void) { return g_accuracy; }
 
 bool JAUTL_SINGLE_MEASURE_check_geom(tag_t, MTX4_s* matrix) {
-  for (int i = 0; i < 16; ++i) matrix->m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  MTX4_init(matrix->m);
   return false;
 }
 
