@@ -53,6 +53,17 @@ endif()
 set(BRENFOLD_SANITIZE_LIBRARY_OPT "-Og" CACHE STRING
   "Optimisation of the library's code in the sanitized build (empty: the build type's)")
 
+# The test programs of the optimised tree: -O1, so that the library stays at
+# the build type's -O2 while the tests' own code (assertion macros, tables)
+# compiles in two thirds of the time. The precompiled test headers take the
+# same flag (a header is used only with the options it was made with).
+if(NOT BRENFOLD_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+  set(_test_opt "-O1")
+else()
+  set(_test_opt "")
+endif()
+set(BRENFOLD_TEST_OPT "${_test_opt}" CACHE STRING "Optimisation of the test programs (empty: the build type's)")
+
 # -Og's weaker range analysis misreads bounded loop indices in snprintf
 # calls; the optimised tree keeps that warning.
 function(brenfold_library_options target)
@@ -167,7 +178,7 @@ function(_brenfold_test_pch kind)
   # An executable, so that it is compiled with the flags of the programs
   # that reuse its precompiled header (position-independent executable code).
   add_executable(${pch} EXCLUDE_FROM_ALL ${anchor})
-  target_compile_options(${pch} PRIVATE ${BRENFOLD_WARNINGS})
+  target_compile_options(${pch} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT})
   target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock)
   if(kind STREQUAL "feature")
     target_link_libraries(${pch} PRIVATE libfoundry libfeaturebase libdocument)
@@ -208,7 +219,7 @@ function(brenfold_test name)
   add_executable(${name} ${T_SOURCES})
   # In a unity unit every test file but the first is an included file, for
   # which the compiler warns about fixtures in anonymous namespaces.
-  target_compile_options(${name} PRIVATE ${BRENFOLD_WARNINGS} -Winvalid-pch -Wno-subobject-linkage)
+  target_compile_options(${name} PRIVATE ${BRENFOLD_WARNINGS} ${BRENFOLD_TEST_OPT} -Winvalid-pch -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(kind base)

@@ -12,6 +12,7 @@
 #include "docshape/intersect.h"
 #include "docshape/section.h"
 #include "document/rm.h"
+#include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
 #include "foundry/holders.h"

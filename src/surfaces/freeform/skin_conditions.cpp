@@ -61,7 +61,7 @@ bool Contains(const std::vector<int>& values, int value) {
   return false;
 }
 
-constexpr const char* kFunctionsSource = "skin_functions";
+constexpr const char* kConditionsSource = "skin_functions";
 
 // Distance tolerance of a condition: values[0] when given, else 0.01 mm.
 double ConditionTolerance(const double* values) { return values && values[0] > 0.0 ? values[0] : 0.01; }
@@ -311,7 +311,7 @@ void SKIN_toward_first_profile(double tolerance, const CMP_profile_s* guides, FE
   tag_t cable = 0;
   if (guides && guides->num_strings > 0) {
     if (!skin::StringSnapshots(record, guides->strings[0], reference))
-      ERROR_raise(kFunctionsSource, __LINE__, SKIN_ERR_string_failed, "%s", "guide curves missing");
+      ERROR_raise(kConditionsSource, __LINE__, SKIN_ERR_string_failed, "%s", "guide curves missing");
   } else {
     const CMP_STRING_s& s0 = sections->strings[0];
     std::vector<tag_t> first;
@@ -399,13 +399,13 @@ void SKIN_create_datum_profile(const double* data, tag_t datum, CMP_profile_s* s
   // The datum section is one chain; none or several is a sorting error too.
   if (error != 0 || sorted.num_groups != 1) {
     CMP_free_sorted(&sorted);
-    ERROR_internal(kFunctionsSource, __LINE__, "sorting error \n");
+    ERROR_internal(kConditionsSource, __LINE__, "sorting error \n");
   }
   CMP_free_cmp_profile(selection);
   CMP_create_cmp_profile(selection);
   const int made = CMP_create_profile_lists(&sorted, 0, selection);
   CMP_free_sorted(&sorted);
-  if (made != 0) ERROR_internal(kFunctionsSource, __LINE__, "sorting error \n");
+  if (made != 0) ERROR_internal(kConditionsSource, __LINE__, "sorting error \n");
 }
 
 }  // extern "C"

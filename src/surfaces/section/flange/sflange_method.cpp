@@ -61,14 +61,11 @@
 #include "vorn/SFLANGE_feature_parms.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
+#include "surfaces/section/flange/sflange_method_steps.h"
 
 using namespace sflange_method;
 
-namespace {
-
-using Vorn::Error::KernelCode;
-
-constexpr const char* kName = "SIL_FLANGE";
+namespace sflange_method_steps {
 
 void SetInts(P* p, const SFLANGE_data_t* d) {
   OM_set_int(p, P::flange_typeAttId, d->flange_type);
@@ -361,12 +358,12 @@ void SwapLaws(FEATURE_RECORD* record, P* p, SFLANGE_data_t* d) {
   }
 }
 
-}  // namespace
+}  // namespace sflange_method_steps
 
 extern "C" {
 
 int SFLANGE_ask_name(FEATURE_RECORD*, char** name) {
-  *name = SM_string_copy(kName);
+  *name = SM_string_copy(sflange_method_steps::kName);
   return 0;
 }
 
@@ -459,206 +456,11 @@ int SFLANGE_set_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
       result = error;
     }
   }
-  SetInts(p, d);
+  sflange_method_steps::SetInts(p, d);
   const int n = d->base_cont >= 1 && d->base_scale >= 1 ? 22 : 17;
-  ResetCache(p, d, n);
+  sflange_method_steps::ResetCache(p, d, n);
   SFLANGE_store_curve_data(record, d);
   return result;
-}
-
-void SFLANGE_populate_parms(FEATURE_RECORD* record, int mode, SFLANGE_data_t** data, int* error) {
-  const bool keep_on_failure = *error == -1;
-  *error = 0;
-  SFLANGE_init_api_data(0, data);
-  SFLANGE_data_t* d = *data;
-  P* p = ParmsOf(record);
-  int e = 0;
-  auto fail = [&](int code) {
-    if (e == 0) e = code;
-  };
-  if (!p) {
-    fail(SFLANGE_ERR_bad_parent);
-  } else {
-    for (const ExpSlot& x : kExps) {
-      Vorn::EXP_expression* exp = ExpAt(p, *x.attribute);
-      const char* text = exp ? EXP_ask_exp_str_of_exp(exp) : nullptr;
-      SM_free(d->*x.text);
-      d->*x.text = SM_string_copy(text ? text : "");
-      d->*x.value = exp ? EXP_ask_value_of_exp(exp) : 0.0;
-    }
-    const double tol = d->distance_tol;
-    d->algorithm_version = p->algorithm_version;
-    d->flange_type = p->flange_type;
-    CM_profile* control = d->flange_type == 0 && mode == 0 ? Control(p, 0) : nullptr;
-    for (const LawSlot& l : kLaws) {
-      d->*l.law = LawAt(p, *l.attribute);
-      if (!control || !(d->*l.law)) continue;
-      if (d->algorithm_version >= 40) {
-        const double zero = 0.0;
-        MODL_law_set_tolerances(d->*l.law, &tol, &zero, &tol, &tol);
-      }
-      int err = 0;
-      d->*l.id = MODL_law_sp_regist(d->*l.law, control, &err);
-      if (d->*l.id == 0 || err != 0) fail(SFLANGE_ERR_law_register);
-    }
-    const int controls = std::min(2, OM_vask_array_length(p, P::control_curvesAttId));
-    d->profiles = static_cast<CM_profile**>(SM_calloc(2, sizeof(CM_profile*)));
-    int count = 0;
-    for (int i = 0; i < controls; ++i) {
-      CM_profile* profile = Control(p, i);
-      if (!profile) continue;
-      if (mode == 0) {
-        const int code = UpdateProfile(record, profile, tol, d->algorithm_version);
-        if (code != 0 && d->algorithm_version >= 40) {
-          fail(SFLANGE_ERR_profile);
-          break;
-        }
-        if (code != 0) fail(code);
-      }
-      d->curves[i] = ProfileCurve(record, profile, tol);
-      if (!d->curves[i]) fail(SFLANGE_ERR_profile);
-      d->profiles[i] = profile;
-      ++count;
-    }
-    d->curve_count = count;
-    d->base_collector = p->base_collector;
-    const std::vector<int> base = KernelFaces(p->base_collector);
-    if (base.empty()) fail(SFLANGE_ERR_no_base_face);
-    if (!base.empty()) {
-      d->base_faces = CopyInts(base);
-      d->base_face_count = static_cast<int>(base.size());
-    }
-    d->ref_collector = p->ref_collector;
-    if (p->ref_collector) {
-      const std::vector<int> ref = KernelFaces(p->ref_collector);
-      if (ref.empty()) fail(SFLANGE_ERR_no_ref_face);
-      if (!ref.empty()) {
-        d->ref_faces = CopyInts(ref);
-        d->ref_face_count = static_cast<int>(ref.size());
-      }
-    }
-    SFLANGE_data_t* parent = nullptr;
-    if (d->flange_type != 0) {
-      auto* parent_frec = static_cast<FEATURE_RECORD*>(p->parent_frec);
-      if (!parent_frec || !ParmsOf(parent_frec)) {
-        fail(SFLANGE_ERR_bad_parent);
-      } else {
-        d->parent_frec = parent_frec;
-        // A parent is read in mode 2 only, which reads no parent of its own.
-        if (mode != 2) {
-          int parent_error = -1;
-          SFLANGE_populate_parms(parent_frec, 2, &parent, &parent_error);
-          if (parent_error != 0) fail(parent_error);
-          if (parent && !parent->start_curve) {
-            fail(SFLANGE_ERR_read);
-          } else if (parent && controls == 0) {
-            d->parent_curve = EVC_create_bcurve(BCEV_copy(parent->start_curve));
-            d->curves[0] = EVC_create_bcurve(parent->start_curve);
-            parent->start_curve = nullptr;
-            d->curve_count = 1;
-            if (parent->end_curve) {
-              d->curves[1] = EVC_create_bcurve(parent->end_curve);
-              parent->end_curve = nullptr;
-              d->curve_count = 2;
-            }
-          }
-          if (parent) {
-            d->parent_radius_law = parent->radius_law;
-            d->parent_radius_law_id = parent->radius_law_id;
-          }
-        }
-      }
-    }
-    if (d->curves[0]) {
-      if (!control)
-        for (const LawSlot& l : kLaws)
-          if (MODL_law* law = d->*l.law) d->*l.id = RuntimeLaw(law, d->curves[0], &e);
-      if (d->base_face_count > 0) {
-        const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
-          if (d->base_face_count > 1)
-            SECSRF__redefine_seed_face(d->curves[0], d->base_face_count, d->base_faces, tol, d->algorithm_version);
-          int flipped = 0;
-          return d->algorithm_version < 60
-                     ? SECSRF__mk_sewed_sheet(d->base_face_count, d->base_faces, 0.45 * tol, &d->base_sheet, &flipped)
-                     : SECSRF_mk_sewed_sheet_ver(d->base_face_count, d->base_faces, 0.45 * tol, &d->base_sheet,
-                                                 &flipped, d->algorithm_version);
-        });
-        if (code != 0) {
-          fail(SFLANGE_ERR_sewing);
-          d->base_sheet = 0;
-        }
-      }
-      if (d->base_sheet) {
-        const OZ_CURVE_struct_s* c = d->curves[0];
-        double point[3];
-        if (evcrve(c, 0, c->range[0] + 0.5 * c->range[1], point) == 0 &&
-            SECSRF_compare_nor_flip(point, d->base_face_count, d->base_faces, d->base_sheet))
-          fail(KI_negent(d->base_sheet));
-      }
-    } else if (mode != 2) {
-      fail(SFLANGE_ERR_no_control_curve);
-    }
-    d->ref_dir = p->ref_dir;
-    d->flip_dir = p->flip_dir;
-    d->flip_side = p->flip_side;
-    d->output_type = p->output_type;
-    d->merge = p->merge;
-    d->trim = p->trim;
-    d->extend = p->extend;
-    d->loft_method = p->loft_method;
-    d->smart_dir = p->smart_dir;
-    d->base_cont = p->base_cont;
-    d->flange_cont = p->flange_cont;
-    d->base_scale = p->base_scale;
-    d->flange_scale = p->flange_scale;
-    const int ni = std::min(22, OM_vask_array_length(p, P::i_dataAttId));
-    std::vector<int> ints(22, 0);
-    for (int i = 0; i < ni; ++i) ints[i] = OM_ask_int_elem(p, P::i_dataAttId, i);
-    d->section_side = ints[1];
-    const int nr = OM_vask_array_length(p, P::r_dataAttId);
-    for (int i = 0; i < 3 && nr >= 6; ++i) {
-      d->ref_vector[i] = OM_ask_real_elem(p, P::r_dataAttId, i);
-      d->flange_direction[i] = OM_ask_real_elem(p, P::r_dataAttId, 3 + i);
-    }
-    if (mode == 2) {
-      int at = 6;
-      auto read = [&](int first, BCURVE_DATA** slot) {
-        const int count = ints[first + 4];
-        if (count <= 0 || at + count > nr) return;
-        std::vector<double> values(count);
-        for (int i = 0; i < count; ++i) values[i] = OM_ask_real_elem(p, P::r_dataAttId, at + i);
-        at += count;
-        double* pointer = values.data();
-        SFLANGE_convert_bc_2_data(1, slot, &ints[first], &pointer);
-      };
-      if (ints[2] > 0) {
-        read(2, &d->start_curve);
-        read(7, &d->end_curve);
-      }
-      if (ints[12] > 0) read(12, &d->apex_curve);
-      if (ni == 22 && ints[17] > 0) read(17, &d->edge_curve);
-    }
-    if (d->smart_dir) {
-      double v[3] = {0, 0, 0};
-      if (DIRR_ask_direction(d->smart_dir, v) == 0) {
-        const double l = Vorn::Math::length(v);
-        for (int i = 0; i < 3 && l > 0; ++i) d->ref_vector[i] = v[i] / l;
-      }
-    }
-    if (parent) {
-      d->parent_flip_dir = parent->flip_dir;
-      d->parent_flip_side = parent->flip_side;
-      d->parent_ref_dir = parent->ref_dir;
-      d->parent_section_side = parent->section_side;
-      d->parent_radius = parent->radius;
-      for (int i = 0; i < 3; ++i) d->parent_flange_direction[i] = parent->flange_direction[i];
-      if (d->flange_type == 1 && d->ref_dir == 4)
-        for (int i = 0; i < 3; ++i) d->ref_vector[i] = parent->ref_vector[i];
-      SFLANGE_init_api_data(1, &parent);
-    }
-  }
-  *error = e;
-  if (e != 0 && !keep_on_failure) FreeRecord(data);
 }
 
 int SFLANGE_update_body(FEATURE_RECORD* record, int mode, int* body, SFLANGE_data_t** data) {
@@ -668,7 +470,7 @@ int SFLANGE_update_body(FEATURE_RECORD* record, int mode, int* body, SFLANGE_dat
   if (!p) return SFLANGE_ERR_read;
   if (CM_profile* control = Control(p, 0)) {
     const double d = ExpValue(p, P::distance_tol_expAttId);
-    if (UpdateProfile(record, control, d, p->algorithm_version) != 0) return SFLANGE_ERR_read;
+    if (sflange_method_steps::UpdateProfile(record, control, d, p->algorithm_version) != 0) return SFLANGE_ERR_read;
   }
   int error = 0;
   SFLANGE_populate_parms(record, mode, data, &error);
@@ -708,7 +510,7 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
   // The laws are cancelled and the record freed also when an exception passes.
   struct Update {
     SFLANGE_data_t* d = nullptr;
-    ~Update() { FreeRecord(&d); }
+    ~Update() { sflange_method_steps::FreeRecord(&d); }
   } update;
   // A labelling that fails leaves the record with the body it had.
   Vorn::UndoMark<UNDO_WB_invisible> mark("SFLANGE_create_body");
@@ -719,7 +521,7 @@ int SFLANGE_create_body(FEATURE_RECORD* record, int mode, int* body) {
     const int previous = FREC_ask_tool_body(record);
     logical alive = false;
     if (previous && previous != made && VX_ENTITY_is(previous, &alive) == 0 && alive)
-      KernelCode([&] { return VX_ENTITY_delete(1, &previous); });
+      Vorn::Error::KernelCode([&] { return VX_ENTITY_delete(1, &previous); });
     FREC_set_tool_body(record, made);
     code = SFLANGE_label_body(record, made, nullptr, ParmsOf(record)->algorithm_version);
     if (code == 0 && mode <= 1) FREC_set_frec_version(record, 2);
@@ -738,10 +540,10 @@ int SFLANGE_apply_feature(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::
   const int tool = FREC_ask_tool_body(record);
   logical alive = false;
   if (tool != 0)
-    if (const int code = KernelCode([&] { return VX_ENTITY_is(tool, &alive); })) return code;
+    if (const int code = Vorn::Error::KernelCode([&] { return VX_ENTITY_is(tool, &alive); })) return code;
   const bool made = tool != 0 && alive;
   if (p->trim && made && OM_vask_array_length(p, P::i_dataAttId) >= 17 && OM_ask_int_elem(p, P::i_dataAttId, 2) > 0)
-    if (const int code = TrimBaseFaces(record, mode)) return code;
+    if (const int code = sflange_method_steps::TrimBaseFaces(record, mode)) return code;
   if (const int code = FREC_delete_feature_tag(record)) return code;
   // A refused union keeps the body as the record's tool body.
   const int code = BOOLEAN_new_body(record, mode);
@@ -752,12 +554,12 @@ int SFLANGE_apply_feature(FEATURE_RECORD* record, int mode, int, int, Vorn::OM::
 int SFLANGE_ask_neighbour_face(int face, int side) {
   int n = 0;
   Vorn::KernelArray<int> edges;
-  if (KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0) return 0;
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_edges(face, &n, edges.out()); }) != 0) return 0;
   for (int i = 0; i < n; ++i) {
     if (SFLANGE_ask_edge_side(face, edges[i]) != side) continue;
     int m = 0;
     Vorn::KernelArray<int> faces;
-    if (KernelCode([&] { return VX_EDGE_ask_faces(edges[i], &m, faces.out()); }) != 0) return 0;
+    if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edges[i], &m, faces.out()); }) != 0) return 0;
     for (int k = 0; k < m; ++k)
       if (faces[k] != face) return faces[k];
     return 0;
@@ -768,16 +570,16 @@ int SFLANGE_ask_neighbour_face(int face, int side) {
 int SFLANGE_ask_edge_side(int face, int edge) {
   logical is_box = false;
   VX_UVBOX_s box{};
-  if (KernelCode([&] { return VX_FACE_is_uvbox(face, &is_box, &box); }) != 0 || !is_box) return -1;
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_is_uvbox(face, &is_box, &box); }) != 0 || !is_box) return -1;
   const double u_low = box.param[0], v_low = box.param[1], u_high = box.param[2], v_high = box.param[3];
   int surface = 0, curve = 0, curve_class = 0;
   VX_VECTOR_s ends[2];
   VX_INTERVAL_s interval{};
   logical sense = true;
   VX_PARAM_sf_s params[2];
-  if (KernelCode([&] { return VX_FACE_ask_surf(face, &surface); }) != 0 ||
-      KernelCode([&] { return VX_SURF_ask_params(surface, params); }) != 0 ||
-      KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &curve_class, ends, &interval, &sense); }) != 0)
+  if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_surf(face, &surface); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_SURF_ask_params(surface, params); }) != 0 ||
+      Vorn::Error::KernelCode([&] { return VX_EDGE_ask_geometry(edge, true, &curve, &curve_class, ends, &interval, &sense); }) != 0)
     return -1;
   auto degenerate = [](const VX_PARAM_sf_s& q) {
     return q.s_bound == VX_PARAM_bound_degenerate_c || q.e_bound == VX_PARAM_bound_degenerate_c;
@@ -786,13 +588,13 @@ int SFLANGE_ask_edge_side(int face, int edge) {
     const double t[2] = {interval.low + 0.2 * (interval.high - interval.low),
                          interval.low + 0.8 * (interval.high - interval.low)};
     for (int k = 0; k < 2; ++k)
-      if (KernelCode([&] { return VX_CURVE_eval(curve, t[k], 0, &ends[k]); }) != 0) return -1;
+      if (Vorn::Error::KernelCode([&] { return VX_CURVE_eval(curve, t[k], 0, &ends[k]); }) != 0) return -1;
   }
   double uv[2][2];
   for (int k = 0; k < 2; ++k) {
     int result = 0;
     VX_range_1_r_s range{};
-    if (KernelCode([&] { return VX_GEOM_range_vector(surface, &ends[k], nullptr, &result, &range); }) != 0 ||
+    if (Vorn::Error::KernelCode([&] { return VX_GEOM_range_vector(surface, &ends[k], nullptr, &result, &range); }) != 0 ||
         result != VX_range_result_found_c)
       return -1;
     uv[k][0] = range.end.parameters[0];
@@ -816,10 +618,10 @@ int SFLANGE_ask_edge_side(int face, int edge) {
 int SFLANGE_label_body(FEATURE_RECORD* record, int body, const int*, int version) {
   int n = 0;
   Vorn::KernelArray<int> listed;
-  if (KernelCode([&] { return VX_BODY_ask_faces(body, &n, listed.out()); }) != 0) return SFLANGE_ERR_label;
+  if (Vorn::Error::KernelCode([&] { return VX_BODY_ask_faces(body, &n, listed.out()); }) != 0) return SFLANGE_ERR_label;
   std::vector<int> faces(listed.get(), listed.get() + n);
   if (n == 0) return 0;
-  if (n > 1 && version >= 90) faces = OrderFaces(faces);
+  if (n > 1 && version >= 90) faces = sflange_method_steps::OrderFaces(faces);
   int code = 0;
   const int caught = Vorn::Error::firewall(__FILE__, __LINE__, [&]() -> int {
     for (int i = 0; i < n; ++i) {
@@ -828,13 +630,13 @@ int SFLANGE_label_body(FEATURE_RECORD* record, int body, const int*, int version
       FREF_set_face_label_of_face(faces[i], &label);
       int m = 0;
       Vorn::KernelArray<int> edges;
-      if (KernelCode([&] { return VX_FACE_ask_edges(faces[i], &m, edges.out()); }) != 0) continue;
+      if (Vorn::Error::KernelCode([&] { return VX_FACE_ask_edges(faces[i], &m, edges.out()); }) != 0) continue;
       for (int k = 0; k < m; ++k) {
         int count = 0;
         Vorn::KernelArray<int> edge_faces;
-        if (KernelCode([&] { return VX_EDGE_ask_faces(edges[k], &count, edge_faces.out()); }) != 0 || count != 1)
+        if (Vorn::Error::KernelCode([&] { return VX_EDGE_ask_faces(edges[k], &count, edge_faces.out()); }) != 0 || count != 1)
           continue;
-        const int side = SideCode(faces[i], edges[k]);
+        const int side = sflange_method_steps::SideCode(faces[i], edges[k]);
         if (side == 0) {
           ERROR_note(__FILE__, __LINE__, "%s", ERROR_decode(SFLANGE_ERR_label));
           code = SFLANGE_ERR_label;
@@ -872,7 +674,7 @@ int SFLANGE_create_frec(SFLANGE_data_t* data, FEATURE_RECORD** record) {
     if (const int c = CM_apply_frec(made, true)) return c;
     // The feature core applies before it makes the body: the base faces are
     // trimmed once the body and its curve cache are there.
-    return ParmsOf(made)->trim ? TrimBaseFaces(made, 1) : 0;
+    return ParmsOf(made)->trim ? sflange_method_steps::TrimBaseFaces(made, 1) : 0;
   });
   if (code != 0) {
     int m = mark;
@@ -894,10 +696,10 @@ int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
   const tag_t part = PartOf(record);
   for (const ExpSlot& e : kExps)
     if (Vorn::EXP_expression* exp = ExpAt(p, *e.attribute)) EXP_edit_exp(part, exp, EXP_format_value(d->*e.value));
-  ReplaceControl(record, p, d, true);
-  SetInts(p, d);
+  sflange_method_steps::ReplaceControl(record, p, d, true);
+  sflange_method_steps::SetInts(p, d);
   OM_set_tag(p, P::smart_dirAttId, d->smart_dir);
-  ResetCache(p, d, 12);
+  sflange_method_steps::ResetCache(p, d, 12);
   const tag_t base = p->base_collector;
   OM_set_tag(p, P::base_collectorAttId, d->base_collector);
   if (base && d->base_collector && base != d->base_collector) UPDATE_log_entity_to_delete(base);
@@ -905,7 +707,7 @@ int SFLANGE_edit_frec(SFLANGE_data_t* d, FEATURE_RECORD* record) {
   OM_set_tag(p, P::ref_collectorAttId, d->ref_collector);
   if (ref && d->ref_collector && ref != d->ref_collector) UPDATE_log_entity_to_delete(ref);
   OM_set_pointer(p, P::parent_frecAttId, d->flange_type != 0 ? d->parent_frec : nullptr);
-  SwapLaws(record, p, d);
+  sflange_method_steps::SwapLaws(record, p, d);
   OM_set_int(p, P::algorithm_versionAttId, 90);
   OM_set_int(p, P::loft_methodAttId, d->loft_method);
   UPDATE_log_object_to_update(record);
@@ -927,16 +729,16 @@ int SFLANGE_modify_parms(SFLANGE_data_t* d, FEATURE_RECORD* record) {
     }
     if (std::fabs(value - EXP_ask_value_of_exp(exp)) > 1e-10) EXP_edit_exp(part, exp, EXP_format_value(value));
   }
-  ReplaceControl(record, p, d, false);
-  SetInts(p, d);
+  sflange_method_steps::ReplaceControl(record, p, d, false);
+  sflange_method_steps::SetInts(p, d);
   OM_set_tag(p, P::smart_dirAttId, d->smart_dir);
-  ResetCache(p, d, 12);
+  sflange_method_steps::ResetCache(p, d, 12);
   if (p->base_collector != d->base_collector) {
     if (p->base_collector) UPDATE_log_entity_to_delete(p->base_collector);
     OM_set_tag(p, P::base_collectorAttId, d->base_collector);
   }
   if (d->flange_type != 0 && d->parent_frec) OM_set_pointer(p, P::parent_frecAttId, d->parent_frec);
-  SwapLaws(record, p, d);
+  sflange_method_steps::SwapLaws(record, p, d);
   OM_set_int(p, P::algorithm_versionAttId, d->algorithm_version);
   return 0;
 }
