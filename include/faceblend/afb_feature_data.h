@@ -182,6 +182,12 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // The blend-sheet engine run and what it left.
   int CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces);
   int CreateVXLawSpine() const;
+  // The spine section's curves joined into one kernel B-curve whose
+  // parameters are those of the joined curve; 0 without a section or curve.
+  int CreateVXParameterSpine() const;
+  // The kernel plane of a plane or datum plane (normal reversed), its
+  // origin the point projected onto it when one is given; 0 for no plane.
+  static int CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint);
   // The walls and (with body copies) their copies for the blend.
   int CreateVXBlendSurfaceData();
   int GetBlendStart(Math::Point3& point) const;

@@ -131,10 +131,15 @@ bool AFBFeatureData::IsTrimObjectAlive(unsigned tag) const {
   return false;
 }
 
+// The held curves go, also those of bodies the new lists no longer have.
 void AFBFeatureData::SetLeftTrimCurvesPerBody(const std::vector<std::vector<int>>& curves) {
+  for (const std::vector<int>& held : m_leftTrimCurvesPerBody)
+    for (int c : held) DeleteIfAlive(c);
   m_leftTrimCurvesPerBody = curves;
 }
 void AFBFeatureData::SetRightTrimCurvesPerBody(const std::vector<std::vector<int>>& curves) {
+  for (const std::vector<int>& held : m_rightTrimCurvesPerBody)
+    for (int c : held) DeleteIfAlive(c);
   m_rightTrimCurvesPerBody = curves;
 }
 

@@ -9,6 +9,9 @@
 
 #include "docshape/min_radius.h"
 #include "docshape/section.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/update.h"
 #include "document/exp.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
@@ -20,12 +23,16 @@
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "reckon/tracer.h"
 #include "splinework/compatible.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_surface_lines.h"
 
 namespace Vorn::ModlSurface {
 
@@ -69,20 +76,84 @@ bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
   return true;
 }
 
-int AFBFeatureData::CreateVXLawSpine() const {
-  if (!m_lawSpine) return 0;
+namespace afb_engine {
+
+// The record as a kernel B-curve on the record's parameters (the plain
+// conversion when no B-curve is made); 0 when it does not convert.
+int KernelSpineOf(const OZ_CURVE_struct_s* record, double tolerance) {
   int converted = 0;
-  if (TraceConvertWBToKernvexCurve(m_lawSpine, &converted) != 0 || !converted) return 0;
+  if (TraceConvertWBToKernvexCurve(record, &converted) != 0 || !converted) return 0;
   VX_INTERVAL_s own{};
   int bcurve = 0;
   logical exact = false;
   if (VX_CURVE_ask_interval(converted, &own) != 0 ||
-      VX_CURVE_make_bcurve(converted, own, false, false, m_g0Tolerance, &bcurve, &exact) != 0 || !bcurve)
+      VX_CURVE_make_bcurve(converted, own, false, false, tolerance, &bcurve, &exact) != 0 || !bcurve)
     return converted;
   VX_GEOM_delete_single(converted);
   double limits[2] = {0, 0};
-  if (evcrvp(m_lawSpine, limits) == 0) VX_BCURVE_reparameterise(bcurve, VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
+  if (evcrvp(record, limits) == 0) VX_BCURVE_reparameterise(bcurve, VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
   return bcurve;
+}
+
+}  // namespace afb_engine
+
+int AFBFeatureData::CreateVXLawSpine() const {
+  return m_lawSpine ? afb_engine::KernelSpineOf(m_lawSpine, m_g0Tolerance) : 0;
+}
+
+int AFBFeatureData::CreateVXParameterSpine() const {
+  auto* section = m_parameterSpine ? OM::ObjectAs<SC_section>(TAG_ask_pointer_of_tag(m_parameterSpine)) : nullptr;
+  if (!section) return 0;
+  int n = 0;
+  PoolArray<tag_t> curves;
+  PoolArray<logical> reversed;
+  if (SC_section_ask_output_curves(section, &n, curves.out(), reversed.out()) != 0 || !curves.get() || n < 1)
+    return 0;
+  std::vector<CurveRecord> owned;
+  std::vector<OZ_CURVE_struct_s*> records;
+  for (int i = 0; i < n; ++i)
+    if (OZ_CURVE_struct_s* r = evcrvu(curves.get()[i])) {
+      owned.emplace_back(r);
+      records.push_back(r);
+    }
+  const tag_t joined =
+      AFBUtility::JoinCurves(int(records.size()), records.data(), m_g0Tolerance * pxsfac[1], m_g1Tolerance);
+  if (!joined) return 0;
+  if (RM_ask_condemned_state(joined)) RM_uncondemn_entity(joined);
+  CurveRecord record(evcrvu_p(joined));
+  const int spine = record.get() ? afb_engine::KernelSpineOf(record.get(), m_g0Tolerance) : 0;
+  UPDATE_delete_objects_immediately(1, &joined);
+  return spine;
+}
+
+int AFBFeatureData::CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint) {
+  if (!plane) return 0;
+  double point[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+  if (auto* p = OM::ObjectAs<PLANE>(TAG_ask_pointer_of_tag_of_class(plane, PLANEClassId))) {
+    std::copy(p->point, p->point + 3, point);
+    std::copy(p->direction, p->direction + 3, normal);
+  } else if (DPLANE_ask_point(plane, point) != 0 || DPLANE_ask_direction(plane, normal) != 0) {
+    return 0;
+  }
+  double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (length <= 1e-10) return 0;
+  for (double& c : normal) c /= length;
+  double origin[3] = {point[0], point[1], point[2]};
+  double at[3] = {0, 0, 0};
+  if (originPoint && ES_ask_coordinates_of_point(originPoint, at) == 0) {
+    const double off = (at[0] - point[0]) * normal[0] + (at[1] - point[1]) * normal[1] + (at[2] - point[2]) * normal[2];
+    for (int i = 0; i < 3; ++i) origin[i] = at[i] - off * normal[i];
+  }
+  // The kernel plane faces the other way, its x direction any perpendicular.
+  const VX_VECTOR_s axis{-normal[0], -normal[1], -normal[2]};
+  VX_VECTOR_s x{};
+  if (VX_VECTOR_perpendicular(&axis, nullptr, &x) != 0) return 0;
+  VX_PLANE_sf_s sf{};
+  sf.basis_set.location = VX_VECTOR_s{origin[0] * pxsfac[0], origin[1] * pxsfac[0], origin[2] * pxsfac[0]};
+  sf.basis_set.axis = axis;
+  sf.basis_set.ref_direction = x;
+  int made = 0;
+  return VX_PLANE_create(&sf, &made) == 0 ? made : 0;
 }
 
 int AFBFeatureData::GetBlendStart(Math::Point3& point) const { return m_blendCreator->AskBlendStart(point); }
@@ -306,7 +377,10 @@ void AFBFeatureData::SetupAfbBlendOptions() {
 int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces) {
   SetupAfbBlendOptions();
   const int result = m_blendCreator->Create(bodies);
-  m_blendCreator->AskTrimCurvesPerBody(m_leftTrimCurvesPerBody, m_rightTrimCurvesPerBody);
+  std::vector<std::vector<int>> left, right;
+  m_blendCreator->AskTrimCurvesPerBody(left, right);
+  SetLeftTrimCurvesPerBody(left);
+  SetRightTrimCurvesPerBody(right);
   std::vector<std::pair<int, std::vector<int>>> origination;
   m_blendCreator->AskBlendFaceOrigination(origination);
   if (m_checkMinimumRadius) CheckMinRadiusCondition(origination);

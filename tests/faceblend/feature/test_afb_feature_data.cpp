@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "afb_part.h"
 #include "datum_fixtures.h"
+#include "docshape/section.h"
+#include "document/es.h"
 #include "document/exp.h"
+#include "fixtures/curve_entity_fixtures.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "featurebase/feature_record.h"
@@ -16,6 +21,7 @@
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
+#include "shapes/plane.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
 #include "vorn/ModlFeature/AFBWashoutObject.h"
@@ -287,6 +293,71 @@ TEST_F(AfbFeatureDataTest, CentreLawAndTangentLineLawShareTheirKnots) {
   // The law from 5 to 10 in kernel units at its ends.
   EXPECT_NEAR(a.vertex[0], 5 * pxsfac[0], 1e-12);
   EXPECT_NEAR(a.vertex[(a.n_vertices - 1) * a.vertex_dim], 10 * pxsfac[0], 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// The kernel plane of a plane object faces against it; a given point moves
+// its origin onto the plane along the normal; no plane gives none.
+TEST_F(AfbFeatureDataTest, KernelPlanesOfPlanesFaceTheOtherWay) {
+  EXPECT_EQ(AFBFeatureData::CreateVXPlaneFromWBPlane(0, 0), 0);
+  const double origin[3] = {0, 0, 10};
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = PLANE_create_doubles(0, 0, origin, frame);
+  ASSERT_NE(plane, 0u);
+  const double at[3] = {3, 4, 50};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  const struct {
+    tag_t origin;
+    VX_VECTOR_s location;
+  } cases[] = {{0, {0, 0, 0.01}}, {point, {0.003, 0.004, 0.01}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.origin);
+    const int made = AFBFeatureData::CreateVXPlaneFromWBPlane(plane, c.origin);
+    ASSERT_NE(made, 0);
+    VX_PLANE_sf_s sf{};
+    ASSERT_EQ(VX_PLANE_ask(made, &sf), 0);
+    EXPECT_NEAR(sf.basis_set.location.x, c.location.x, 1e-12);
+    EXPECT_NEAR(sf.basis_set.location.y, c.location.y, 1e-12);
+    EXPECT_NEAR(sf.basis_set.location.z, c.location.z, 1e-12);
+    EXPECT_NEAR(sf.basis_set.axis.z, -1.0, 1e-12);
+    const VX_VECTOR_s& z = sf.basis_set.axis;
+    const VX_VECTOR_s& x = sf.basis_set.ref_direction;
+    EXPECT_NEAR(z.x * x.x + z.y * x.y + z.z * x.z, 0.0, 1e-12);
+    VX_ENTITY_delete(1, &made);
+  }
+}
+
+// The spine section's two lines become one kernel B-curve from end to end;
+// the joined curve made on the way does not stay.
+TEST_F(AfbFeatureDataTest, TheParameterSpineJoinsTheSectionsCurves) {
+  AFBFeatureData d;
+  EXPECT_EQ(d.CreateVXParameterSpine(), 0);
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0}, c[3] = {30, 0, 0};
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, a, b)), 0);
+  ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, b, c)), 0);
+  d.SetParameterSpine(OM_ask_object_tag(section));
+  d.SetG0Tolerance(0.01 * pxsfac[0]);
+  d.SetG1Tolerance(0.5);
+  const int spine = d.CreateVXParameterSpine();
+  ASSERT_NE(spine, 0);
+  VX_VECTOR_s ends[2];
+  ASSERT_TRUE(fixtures::curve_ends(spine, ends));
+  const double xs[2] = {std::min(ends[0].x, ends[1].x), std::max(ends[0].x, ends[1].x)};
+  EXPECT_NEAR(xs[0], 0.0, 1e-9);
+  EXPECT_NEAR(xs[1], 0.03, 1e-9);
+  VX_INTERVAL_s range{};
+  ASSERT_EQ(VX_CURVE_ask_interval(spine, &range), 0);
+  ASSERT_GT(range.high, range.low);
+  VX_VECTOR_s middle{};
+  ASSERT_EQ(VX_CURVE_eval(spine, 0.5 * (range.low + range.high), 0, &middle), 0);
+  EXPECT_NEAR(std::hypot(middle.y, middle.z), 0.0, 1e-9);
+  VX_ENTITY_delete(1, &spine);
 }
 
 }  // namespace
