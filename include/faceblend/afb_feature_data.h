@@ -190,6 +190,8 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   static int CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint);
   // The walls and (with body copies) their copies for the blend.
   int CreateVXBlendSurfaceData();
+  // Curve entities of the engine's centre lines, appended.
+  void CreateCenterlines(std::vector<unsigned>& curves) const;
   int GetBlendStart(Math::Point3& point) const;
   int GetBlendEnd(Math::Point3& point) const;
 
@@ -421,6 +423,9 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;
   void CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination);
+  // Each side's wall sheets sewn into one body (both sides into one when
+  // they share a body): 0 or the sewing's code, the lists then unchanged.
+  int SewWallFaces();
 };
 
 }  // namespace ModlSurface

@@ -28,6 +28,7 @@
 #include "shapes/plane.h"
 #include "reckon/tracer.h"
 #include "splinework/compatible.h"
+#include "visual/display.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
@@ -43,6 +44,7 @@ namespace {
 constexpr double kRadians = 0.01745329251994328;
 constexpr int kNoLawSpine = 671128;
 constexpr int kNoLawDefinition = 671129;
+constexpr int kWallsNotSewn = 4015302;
 
 double ValueOr(const EXP_expression* e, double fallback) {
   return e ? EXP_ask_value_of_exp(const_cast<EXP_expression*>(e)) : fallback;
@@ -250,11 +252,12 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
 
 // The walls the blend works on: the original faces' bodies, or copies of
 // them (trim faces on the wall bodies copied with them; one copy body when
-// both sides lie on the same body). The wall faces are not sewn here.
+// both sides lie on the same body), each side's sheets then sewn: 4015302
+// when they are not.
 int AFBFeatureData::CreateVXBlendSurfaceData() {
   AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
   AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
-  if (!m_useBodyCopy) return 0;
+  if (!m_useBodyCopy) return SewWallFaces() != 0 ? kWallsNotSewn : 0;
   std::vector<int> left = m_leftWallOriginalFaces, right = m_rightWallOriginalFaces;
   auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
   for (const AFBTrimObjectData* t : m_trimObjects)
@@ -285,7 +288,7 @@ int AFBFeatureData::CreateVXBlendSurfaceData() {
   m_leftWallFaces = leftCopies;
   m_rightWallFaces = rightCopies;
   if (!shared) m_copyOriginalFacePairs.insert(m_copyOriginalFacePairs.end(), rightPairs.begin(), rightPairs.end());
-  return 0;
+  return SewWallFaces() != 0 ? kWallsNotSewn : 0;
 }
 
 void AFBFeatureData::SetupAfbBlendOptions() {
@@ -389,6 +392,15 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
     converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
   SetBlendFaceOrigination(converted);
   if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
+  if (!m_isPreview && m_outputCenterCurve) {
+    std::vector<unsigned> curves;
+    CreateCenterlines(curves);
+    for (unsigned curve : curves) {
+      if (!curve) continue;
+      if (RM_ask_condemned_state(curve)) RM_uncondemn_entity(curve);
+      DSS_REGEN_regen_object(curve);
+    }
+  }
   SetWashoutResultData();
   return result;
 }

@@ -20,12 +20,14 @@
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
 #include "shapes/plane.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
 #include "vorn/ModlFeature/AFBWashoutObject.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -358,6 +360,68 @@ TEST_F(AfbFeatureDataTest, TheParameterSpineJoinsTheSectionsCurves) {
   ASSERT_EQ(VX_CURVE_eval(spine, 0.5 * (range.low + range.high), 0, &middle), 0);
   EXPECT_NEAR(std::hypot(middle.y, middle.z), 0.0, 1e-9);
   VX_ENTITY_delete(1, &spine);
+}
+
+}  // namespace
+
+namespace {
+
+int SheetOf(int face) {
+  int sheet = 0;
+  EXPECT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
+  return sheet;
+}
+
+int FirstFace(int body) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  return faces.get() && n > 0 ? faces.get()[0] : 0;
+}
+
+// The face's normal at the middle of its box, as the face points.
+VX_VECTOR_s Normal(int face) {
+  VX_UVBOX_s box{};
+  int surf = 0;
+  logical along = true;
+  EXPECT_EQ(VX_FACE_find_uvbox(face, &box), 0);
+  EXPECT_EQ(VX_FACE_ask_oriented_surf(face, &surf, &along), 0);
+  VX_VECTOR_s point{}, normal{};
+  const VX_UV_s uv{0.5 * (box.param[0] + box.param[2]), 0.5 * (box.param[1] + box.param[3])};
+  EXPECT_EQ(VX_SURF_eval_with_normal(surf, uv, 0, 0, false, &point, &normal), 0);
+  return along ? normal : VX_VECTOR_s{-normal.x, -normal.y, -normal.z};
+}
+
+// Two squares side by side on the left become one sheet whose first face
+// points as it did, also when the second square faced the other way; the
+// right side, one sheet, is left alone.
+TEST_F(AfbFeatureDataTest, EachWallsSheetsAreSewnKeepingTheFirstFacesNormal) {
+  fixtures::Placement beside;
+  beside.origin[0] = 50;
+  const fixtures::KernelBody a = fixtures::make_block(50, 60, 40), b = fixtures::make_block(50, 60, 40, 0.001, beside);
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    const int first = SheetOf(a.face("top")), second = SheetOf(b.face("top")), right = SheetOf(a.face("front"));
+    if (flipped) ASSERT_EQ(KI_negent(second), 0);
+    const VX_VECTOR_s before = Normal(FirstFace(first));
+    AFBFeatureData d;
+    d.SetUseBodyCopy(false);
+    d.SetG0Tolerance(1e-5);
+    d.SetLeftWallOriginalFaces({FirstFace(first), FirstFace(second)});
+    d.SetRightWallOriginalFaces({FirstFace(right)});
+    ASSERT_EQ(d.CreateVXBlendSurfaceData(), 0);
+    std::vector<int> left, rightBodies;
+    d.GetLeftWallBodies(left);
+    d.GetRightWallBodies(rightBodies);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(rightBodies, std::vector<int>{right});
+    EXPECT_NEAR(fixtures::mass_amount({left[0]}), 0.1 * 0.06, 1e-12);
+    std::vector<int> faces;
+    d.GetLeftWallFaces(faces);
+    const VX_VECTOR_s after = Normal(faces[0]);
+    EXPECT_GT(before.x * after.x + before.y * after.y + before.z * after.z, 0.0);
+    for (int body : {left[0], right}) VX_ENTITY_delete(1, &body);
+  }
 }
 
 }  // namespace
