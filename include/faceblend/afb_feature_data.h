@@ -190,6 +190,19 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   static int CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint);
   // The walls and (with body copies) their copies for the blend.
   int CreateVXBlendSurfaceData();
+  // Limit edges across the walls' changes: recorded (free edges of the trim
+  // edge collectors with their face, mid-point and face orientation), a
+  // vanished one replaced by its face's edge nearest the recorded middle,
+  // found again on the copied or changed walls, and chained into fins on
+  // the blend's side.
+  void SetOriginalLimitEdgeData();
+  void ReplaceLimitEdges(std::vector<int>& edges);
+  void FindCopyEdges(const std::vector<int>& edges, const std::vector<std::pair<int, int>>& pairs, double tolerance,
+                     std::vector<int>& found);
+  // The candidates that together make up the old edge, appended once each.
+  void RecoverLimitEdges(int oldEdge, const std::vector<int>& candidates, double tolerance,
+                         std::vector<int>& result) const;
+  void FindConnectedEdgesAndOrientedFins(const std::vector<int>& edges, std::vector<std::pair<int, int>>& chain);
   // Curve entities of the engine's centre lines, appended.
   void CreateCenterlines(std::vector<unsigned>& curves) const;
   int GetBlendStart(Math::Point3& point) const;
@@ -415,10 +428,13 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // Washout records PopulateParmsData made; freed with the data.
   AFBWashoutData* m_ownedStartWashout = nullptr;
   AFBWashoutData* m_ownedEndWashout = nullptr;
+  // Kernel planes made for trim planes; the records only point at them.
+  std::vector<int> m_madePlanes;
   // The engine's centre law: the cross section node only points at it.
   ModlMath::AfbLaw* m_centreLaw = nullptr;
   void SetupAfbBlendOptions();
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
+  std::vector<int> LimitEdgesOf(tag_t trimEdgeCollector);
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;

@@ -96,6 +96,7 @@ AFBFeatureData::~AFBFeatureData() {
     for (const std::vector<int>& curves : *side)
       for (int c : curves) DeleteIfAlive(c);
   SetNumberOfTrimObjects(0);
+  for (int plane : m_madePlanes) DeleteIfAlive(plane);
   m_minimumRadius = m_chordLength = m_startTangentMagnitude = m_endTangentMagnitude = nullptr;
   m_baseRadiusLawParms = m_centerRadiusLawParms = m_chordLengthLawParms = m_centerChordLengthLawParms = nullptr;
   m_startWashout = m_endWashout = nullptr;

@@ -200,6 +200,17 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
   return law;
 }
 
+// The limit edges of a trim edge collector on the walls as the blend sees
+// them.
+std::vector<int> AFBFeatureData::LimitEdgesOf(tag_t collector) {
+  std::vector<int> edges, found;
+  GetVXEdgesFromCollector(collector, edges);
+  if (edges.empty()) return found;
+  ReplaceLimitEdges(edges);
+  FindCopyEdges(edges, m_copyOriginalFacePairs, m_g0Tolerance, found);
+  return found;
+}
+
 void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   auto mapped = [&](int face) {
     for (const auto& [copy, original] : m_copyOriginalFacePairs)
@@ -208,7 +219,7 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   };
   std::vector<int> limitPlanes, limitTopols, caps, trimFaces, trimPlanes, trimEdges;
   std::vector<bool> reverse;
-  for (const AFBTrimObjectData* t : m_trimObjects) {
+  for (AFBTrimObjectData* t : m_trimObjects) {
     if (t->m_trimFaceCollector) {
       for (int face : FacesOf(t->m_trimFaceCollector)) {
         if (t->m_useFaceCapBlend) {
@@ -218,12 +229,24 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
           limitTopols.push_back(mapped(face));
         }
       }
-    } else if (t->m_trimPlane && t->m_vxPlane) {
+    } else if (t->m_trimPlane) {
+      if (!t->m_vxPlane) {
+        t->m_vxPlane = CreateVXPlaneFromWBPlane(t->m_trimPlane, t->m_originPoint);
+        if (!t->m_vxPlane) continue;
+        m_madePlanes.push_back(t->m_vxPlane);
+      }
       if (t->m_usePlaneCapBlend) {
         caps.push_back(t->m_vxPlane);
         reverse.push_back(false);
       } else {
         limitPlanes.push_back(t->m_vxPlane);
+      }
+    } else if (t->m_trimEdgeCollector) {
+      std::vector<std::pair<int, int>> fins;
+      FindConnectedEdgesAndOrientedFins(LimitEdgesOf(t->m_trimEdgeCollector), fins);
+      for (const auto& [edge, fin] : fins) {
+        const std::vector<int> edgeFins = AFBUtility::KernelList(VX_EDGE_ask_fins, edge);
+        limitTopols.push_back(t->m_reverseTrimDirection && edgeFins.size() > 1 ? edgeFins[1] : fin);
       }
     }
   }
@@ -235,11 +258,8 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
     if (t->m_trimPlane && t->m_vxPlane) trimPlanes.push_back(t->m_vxPlane);
     if (t->m_trimFaceCollector)
       for (int face : FacesOf(t->m_trimFaceCollector)) trimFaces.push_back(mapped(face));
-    // Edges of the walls as picked; on copied walls their copies are not
-    // found yet, so they are passed only while the walls are not copied.
-    if (t->m_trimEdgeCollector && m_copyOriginalFacePairs.empty()) {
-      std::vector<int> edges;
-      GetVXEdgesFromCollector(t->m_trimEdgeCollector, edges);
+    if (t->m_trimEdgeCollector) {
+      const std::vector<int> edges = LimitEdgesOf(t->m_trimEdgeCollector);
       trimEdges.insert(trimEdges.end(), edges.begin(), edges.end());
     }
   }
@@ -257,7 +277,10 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
 int AFBFeatureData::CreateVXBlendSurfaceData() {
   AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
   AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
-  if (!m_useBodyCopy) return SewWallFaces() != 0 ? kWallsNotSewn : 0;
+  if (!m_useBodyCopy) {
+    SetOriginalLimitEdgeData();
+    return SewWallFaces() != 0 ? kWallsNotSewn : 0;
+  }
   std::vector<int> left = m_leftWallOriginalFaces, right = m_rightWallOriginalFaces;
   auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
   for (const AFBTrimObjectData* t : m_trimObjects)
@@ -288,6 +311,7 @@ int AFBFeatureData::CreateVXBlendSurfaceData() {
   m_leftWallFaces = leftCopies;
   m_rightWallFaces = rightCopies;
   if (!shared) m_copyOriginalFacePairs.insert(m_copyOriginalFacePairs.end(), rightPairs.begin(), rightPairs.end());
+  SetOriginalLimitEdgeData();
   return SewWallFaces() != 0 ? kWallsNotSewn : 0;
 }
 
