@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
@@ -192,6 +193,24 @@ void AFBFeatureData::CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination
     TRACK_origination* o = NewOrigination();
     if (ref) o->AddTagSource(OM_ask_object_tag(ref));
     t->Append(TRACK_topol_target_entityFactory::object(e, o));
+  }
+}
+
+// Both tables labelled from label 1 on with no previous tables, the edge
+// table going on from where the face table stopped; each becomes the table
+// the data holds (a table held before is cleaned, not deleted).
+void AFBFeatureData::AssignFaceEdgeLabels(TRACK_label_table* faceTable, TRACK_label_table* edgeTable) {
+  int counter = 1;
+  for (auto [table, held] : {std::pair{faceTable, &m_blendFaceTrackLabelTable},
+                             std::pair{edgeTable, &m_blendEdgeTrackLabelTable}}) {
+    if (!table) continue;
+    if (*held && *held != table) (*held)->cleanup_tracking_data();
+    *held = table;
+    auto* matcher = OM::ObjectAs<TRACK_match_maker>(OM_create_object(TRACK_match_makerClassId));
+    std::unique_ptr<TRACK_labeling_manager> manager(TRACK_labeling_managerFactory::object(table, nullptr, matcher));
+    manager->Run(m_frec, &counter);
+    manager.reset();
+    if (matcher) OM_delete_object(matcher);
   }
 }
 

@@ -141,6 +141,35 @@ TEST_F(AfbApply, FreshTablesBecomeOrMergeIntoTheStoredOnes) {
 
 namespace {
 
+// Labels from scratch: from 1 on, the edge table going on after the face
+// table; a missing face table leaves the held one and labels the edges from 1.
+TEST_F(AfbApply, TablesLabelledFromScratchAreHeldByTheData) {
+  FEATURE_RECORD* r = nullptr;
+  Parms(&r);
+  auto labels = [](Vorn::TRACK_label_table* t) {
+    std::vector<int> out;
+    for (int i = 0; t && i < t->Count(); ++i) out.push_back(t->Target(i)->Label());
+    return out;
+  };
+  {
+    Vorn::ModlSurface::AFBFeatureData d;
+    d.SetFrec(r);
+    Vorn::TRACK_label_table* edges = Table({21, 22});
+    d.AssignFaceEdgeLabels(nullptr, edges);
+    EXPECT_EQ(d.GetBlendFaceTrackLabelTable(), nullptr);
+    EXPECT_EQ(d.GetBlendEdgeTrackLabelTable(), edges);
+    EXPECT_EQ(labels(edges), (std::vector<int>{1, 2}));
+  }
+  Vorn::ModlSurface::AFBFeatureData d;
+  d.SetFrec(r);
+  Vorn::TRACK_label_table* faces = Table({11, 12});
+  Vorn::TRACK_label_table* edges = Table({21, 22, 23});
+  d.AssignFaceEdgeLabels(faces, edges);
+  EXPECT_EQ(labels(faces), (std::vector<int>{1, 2}));
+  EXPECT_EQ(labels(edges), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(d.GetBlendFaceTrackLabelTable(), faces);
+}
+
 TEST_F(AfbApply, ABuilderCreatesAndEditsARecordThroughTheData) {
   const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
   const int before = fixtures::feature_count(part, AFBParms::ThisClassId);
