@@ -111,4 +111,28 @@ TEST_F(AfbLimitEdges, AChainClosingOnItselfIsCollectedOnce) {
   VX_ENTITY_delete(1, &top);
 }
 
+// A picked edge that vanished is replaced by the edge of its recorded face
+// nearest the recorded middle, a live one stays; without wall copies an edge
+// that was never recorded passes through.
+TEST_F(AfbLimitEdges, AVanishedEdgeIsReplacedFromItsRecordedFace) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int gone = Sheet(block.face("top"));
+  const int dead = EdgeAt(gone, 50, 0, 40);
+  VX_ENTITY_delete(1, &gone);
+  const int top = Sheet(block.face("top"));
+  const int face = List(VX_BODY_ask_faces, top)[0];
+  AFBFeatureData d;
+  d.m_originalLimitEdges = {{dead, face}};
+  d.m_originalLimitEdgeMidPoints = {{0.05, 0.0, 0.04}};
+  const int front = EdgeAt(top, 50, 0, 40), right = EdgeAt(top, 100, 30, 40);
+  std::vector<int> edges{dead, right};
+  d.ReplaceLimitEdges(edges);
+  EXPECT_EQ(edges, (std::vector<int>{front, right}));
+  EXPECT_EQ(d.m_replacedLimitEdges, (std::vector<std::pair<int, int>>{{front, face}}));
+  std::vector<int> found;
+  d.FindCopyEdges({right}, {}, 1e-6, found);
+  EXPECT_EQ(found, std::vector<int>{right});
+  VX_ENTITY_delete(1, &top);
+}
+
 }  // namespace
