@@ -211,6 +211,8 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // Track label tables of the results (made in *table when it is null).
   void CreateBlendFaceTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
   void CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
+  // The edge lies along the low (else the high) u bound of its first face.
+  bool IsTangentHoldingLineEdge(int edge, bool low) const;
   // Labels both tables from scratch (either may be null) and holds them.
   void AssignFaceEdgeLabels(TRACK_label_table* faceTable, TRACK_label_table* edgeTable);
   TRACK_label_table* GetBlendFaceTrackLabelTable() const { return m_blendFaceTrackLabelTable; }

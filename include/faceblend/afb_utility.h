@@ -52,6 +52,8 @@ class BRENFOLD_API AFBUtility {
   // the sequence; 4015311 when a curve longer than the tolerance attaches
   // nowhere, the list then those curves followed by the sequence.
   static int MakeSequentialCurves(std::vector<int>& curves, double tolerance);
+  // The same, the sequence also in the second list.
+  static int VXCurveSequence(std::vector<int>& curves, std::vector<int>& sequence, double tolerance);
   // One new B-curve of all the side's trim curves in sequence (*joined; 0
   // when there is none): 0, the combination's code, or 984 to 986 when it
   // raised those kernel errors.

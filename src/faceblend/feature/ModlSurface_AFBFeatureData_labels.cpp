@@ -75,8 +75,10 @@ int EdgeOnFace(int edge, int face, double tolerance) {
   return on;
 }
 
+}  // namespace
+
 // The edge lies along the u bound (low when asked, else high) of its face.
-bool IsTangentHoldingLineEdge(int edge, bool low) {
+bool AFBFeatureData::IsTangentHoldingLineEdge(int edge, bool low) const {
   const int curve = CurveOfEdge(edge);
   const std::vector<int> faces = AFBUtility::KernelList(VX_EDGE_ask_faces, edge);
   int surf = 0, fin = 0;
@@ -99,7 +101,6 @@ bool IsTangentHoldingLineEdge(int edge, bool low) {
   return made == 0 && iso && CurvesCoincide(curve, iso);
 }
 
-}  // namespace
 
 void AFBFeatureData::CreateBlendFaceTrackLabelTable(const AFBBlendFaceOrigination& origination,
                                                     TRACK_label_table** table) {

@@ -85,10 +85,10 @@ struct FaceSets {
 
 using namespace afb_trim;
 
-int AFBUtility::MakeSequentialCurves(std::vector<int>& curves, double tolerance) {
+int AFBUtility::VXCurveSequence(std::vector<int>& curves, std::vector<int>& sequence, double tolerance) {
   if (curves.size() < 2) return 0;
-  std::vector<int> sequence{curves.front()};
-  std::vector<int> rest(curves.begin() + 1, curves.end());
+  sequence.assign(1, curves.front());
+  curves.erase(curves.begin());
   auto reversed = [](int curve) {
     int r = 0;
     if (VX_CURVE_make_curve_reversed(curve, &r) != 0 || !r) return curve;
@@ -96,10 +96,10 @@ int AFBUtility::MakeSequentialCurves(std::vector<int>& curves, double tolerance)
     return r;
   };
   int result = 0;
-  while (!rest.empty()) {
+  while (!curves.empty()) {
     bool placed = false;
-    for (size_t i = 0; i < rest.size() && !placed; ++i) {
-      const int c = rest[i], first = sequence.front(), last = sequence.back();
+    for (size_t i = 0; i < curves.size() && !placed; ++i) {
+      const int c = curves[i], first = sequence.front(), last = sequence.back();
       placed = true;
       if (Meet(last, false, c, true, tolerance))
         sequence.push_back(c);
@@ -111,21 +111,25 @@ int AFBUtility::MakeSequentialCurves(std::vector<int>& curves, double tolerance)
         sequence.insert(sequence.begin(), reversed(c));
       else
         placed = false;
-      if (placed) rest.erase(rest.begin() + long(i));
+      if (placed) curves.erase(curves.begin() + long(i));
     }
     if (placed) continue;
-    for (int c : rest) {
+    for (int c : curves) {
       VX_INTERVAL_s range{};
       double length = 0;
       if (VX_CURVE_ask_interval(c, &range) == 0 && VX_CURVE_find_length(c, range, &length) == 0 && length > tolerance)
         result = kNotSequenced;
     }
-    if (result == 0) rest.clear();
+    if (result == 0) curves.clear();
     break;
   }
-  curves = rest;
   curves.insert(curves.end(), sequence.begin(), sequence.end());
   return result;
+}
+
+int AFBUtility::MakeSequentialCurves(std::vector<int>& curves, double tolerance) {
+  std::vector<int> scratch;
+  return VXCurveSequence(curves, scratch, tolerance);
 }
 
 int AFBUtility::JoinTrimCurves(const std::vector<std::vector<int>>& trimCurves, double tolerance, int* joined) {
