@@ -441,6 +441,7 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void SetupAfbBlendOptions();
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
   std::vector<int> LimitEdgesOf(tag_t trimEdgeCollector);
+  OZ_CURVE_struct_s* ParameterSpineRecord() const;
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;

@@ -103,14 +103,16 @@ int AFBFeatureData::CreateVXLawSpine() const {
   return m_lawSpine ? afb_engine::KernelSpineOf(m_lawSpine, m_g0Tolerance) : 0;
 }
 
-int AFBFeatureData::CreateVXParameterSpine() const {
+// The spine section's curves joined into one record (the joined curve made
+// on the way deleted); null without a section or curves.
+OZ_CURVE_struct_s* AFBFeatureData::ParameterSpineRecord() const {
   auto* section = m_parameterSpine ? OM::ObjectAs<SC_section>(TAG_ask_pointer_of_tag(m_parameterSpine)) : nullptr;
-  if (!section) return 0;
+  if (!section) return nullptr;
   int n = 0;
   PoolArray<tag_t> curves;
   PoolArray<logical> reversed;
   if (SC_section_ask_output_curves(section, &n, curves.out(), reversed.out()) != 0 || !curves.get() || n < 1)
-    return 0;
+    return nullptr;
   std::vector<CurveRecord> owned;
   std::vector<OZ_CURVE_struct_s*> records;
   for (int i = 0; i < n; ++i)
@@ -120,12 +122,16 @@ int AFBFeatureData::CreateVXParameterSpine() const {
     }
   const tag_t joined =
       AFBUtility::JoinCurves(int(records.size()), records.data(), m_g0Tolerance * pxsfac[1], m_g1Tolerance);
-  if (!joined) return 0;
+  if (!joined) return nullptr;
   if (RM_ask_condemned_state(joined)) RM_uncondemn_entity(joined);
-  CurveRecord record(evcrvu_p(joined));
-  const int spine = record.get() ? afb_engine::KernelSpineOf(record.get(), m_g0Tolerance) : 0;
+  OZ_CURVE_struct_s* record = evcrvu_p(joined);
   UPDATE_delete_objects_immediately(1, &joined);
-  return spine;
+  return record;
+}
+
+int AFBFeatureData::CreateVXParameterSpine() const {
+  CurveRecord record(ParameterSpineRecord());
+  return record.get() ? afb_engine::KernelSpineOf(record.get(), m_g0Tolerance) : 0;
 }
 
 int AFBFeatureData::CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint) {
@@ -172,10 +178,15 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
   MODL_law* parms = tangentLine ? (radius ? m_baseRadiusLawParms : m_chordLengthLawParms)
                                 : (radius ? m_centerRadiusLawParms : m_centerChordLengthLawParms);
   bool made = false;
+  // The law runs along the law spine, else along the spine section (whose
+  // record lives as long as the law is read here).
+  CurveRecord sectionSpine;
   if (id == 0) {
-    if (!m_lawSpine) ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
+    if (!m_lawSpine) sectionSpine.reset(ParameterSpineRecord());
+    OZ_CURVE_struct_s* spine = m_lawSpine ? m_lawSpine : sectionSpine.get();
+    if (!spine) ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
     if (!parms) ERROR_raise(__FILE__, __LINE__, kNoLawDefinition, "%s", ERROR_decode(kNoLawDefinition));
-    AFBUtility::CreateLawIdFromParms(parms, m_lawSpine, &id);
+    AFBUtility::CreateLawIdFromParms(parms, spine, &id);
     made = id != 0;
   }
   const double tolerances[2] = {m_g0Tolerance * pxsfac[1], m_g1Tolerance};
