@@ -30,6 +30,7 @@ constexpr int kSolidWall = 4015307;
 constexpr int kNoFaceBeyond = 4015308;
 constexpr int kNotJoined = 4015309;
 constexpr int kNotSequenced = 4015311;
+constexpr int kJoinFailed = 4015311;
 constexpr int kTooFewSets = 4015312;
 constexpr int kNoExtraSheet = 4015313;
 constexpr int kEdgeWithoutCurve = 1;
@@ -161,20 +162,18 @@ int AFBUtility::JoinTrimCurves(const std::vector<std::vector<int>>& trimCurves, 
       pieces.push_back(bcurves.add(b));
   }
   int code = 0;
-  const Error::CatchPolicy policy{CombinePasses};
-  const int raised = Error::with_site(__FILE__, __LINE__, [&] {
-    return Error::firewall(
-        __FILE__, __LINE__,
-        [&] {
-          const VX_BCURVE_combine_o_s options{1, tol};
-          code = VX_BCURVE_combine(int(pieces.size()), pieces.data(), &options, joined);
-          return 0;
-        },
-        policy);
+  // A raised kernel error of the combination ends here: 984 to 986 are
+  // answered, any other becomes the failure to join (the owners take the
+  // curves made).
+  const int raised = Error::firewall(__FILE__, __LINE__, [&] {
+    const VX_BCURVE_combine_o_s options{1, tol};
+    code = VX_BCURVE_combine(int(pieces.size()), pieces.data(), &options, joined);
+    return 0;
   });
   if (raised != 0) {
     *joined = 0;
-    return KernelNumber(raised);
+    if (!CombinePasses(raised)) return KernelNumber(raised);
+    ERROR_raise(__FILE__, __LINE__, kJoinFailed, "%s", ERROR_decode(kJoinFailed));
   }
   if (code != 0) *joined = 0;
   return code;
