@@ -9,6 +9,7 @@
 
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
+#include "vxplus/kernvex_entities.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_curve_edges.h"
 #include "vxengine/vx_edge_g1.h"
@@ -19,11 +20,6 @@ namespace Vorn::ModlSurface {
 namespace afb_limits {
 
 constexpr double kRadians = 0.01745329251994328;
-
-bool Alive(int tag) {
-  logical is = false;
-  return tag && VX_ENTITY_is(tag, &is) == 0 && is;
-}
 
 bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
@@ -123,10 +119,10 @@ void AFBFeatureData::SetOriginalLimitEdgeData() {
 void AFBFeatureData::ReplaceLimitEdges(std::vector<int>& edges) {
   if (m_originalLimitEdges.empty()) return;
   for (int& edge : edges) {
-    if (Alive(edge)) continue;
+    if (VXPlus::EntityIsAlive(edge)) continue;
     for (size_t i = 0; i < m_originalLimitEdges.size(); ++i) {
       const auto [recorded, face] = m_originalLimitEdges[i];
-      if (recorded != edge || !Alive(face)) continue;
+      if (recorded != edge || !VXPlus::EntityIsAlive(face)) continue;
       const std::vector<int> faceEdges = AFBUtility::KernelList(VX_FACE_ask_edges, face);
       const Math::Point3& m = m_originalLimitEdgeMidPoints[i];
       const VX_VECTOR_s middle{m.x, m.y, m.z};
@@ -231,7 +227,7 @@ void AFBFeatureData::RecoverLimitEdges(int old, const std::vector<int>& candidat
 void AFBFeatureData::FindConnectedEdgesAndOrientedFins(const std::vector<int>& edges,
                                                        std::vector<std::pair<int, int>>& chain) {
   chain.clear();
-  if (edges.empty() || !Alive(edges[0])) return;
+  if (edges.empty() || !VXPlus::EntityIsAlive(edges[0])) return;
   const int first = edges[0];
   const std::vector<int> fins = AFBUtility::KernelList(VX_EDGE_ask_fins, first);
   if (fins.empty()) return;

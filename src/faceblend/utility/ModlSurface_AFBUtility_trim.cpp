@@ -14,6 +14,7 @@
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/undo.h"
+#include "vxplus/kernvex_entities.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_facesets.h"
@@ -37,11 +38,6 @@ constexpr int kEdgeWithoutCurve = 1;
 constexpr int kBodyGone = 1060;
 constexpr int kKernelBase = 820000;
 constexpr double kLeastTolerance = 1e-5;
-
-bool Alive(int tag) {
-  logical is = false;
-  return tag && VX_ENTITY_is(tag, &is) == 0 && is;
-}
 
 bool IsSolid(int body) {
   int type = 0;
@@ -310,7 +306,7 @@ int AFBUtility::TrimOneBody(int body, const std::vector<int>& trimCurves, int re
         __FILE__, __LINE__,
         [&] { return VX_BODY_trim(body, int(imprinted.size()), imprinted.data(), 1, &keptFaces[0], true); },
         Error::CatchPolicy{TrimPasses}));
-    if (code == 0 && !Alive(body)) code = kBodyGone;
+    if (code == 0 && !VXPlus::EntityIsAlive(body)) code = kBodyGone;
   }
   if (code != 0) return code;  // the extra sheets go with the owner
   for (int edge : imprinted) {
