@@ -262,11 +262,14 @@ int AFBUtility::TrimOneBody(int body, const std::vector<int>& trimCurves, int re
         const int kernel = VX_BODY_imprint_cus_normal(body, int(trimCurves.size()), trimCurves.data(),
                                                       intervals.data(), tol, &options, &tracking.record);
         if (kernel != 0) return kernel;
-        if (tracking.record.n_track_records > 0) {
-          const VX_TOPOL_track_s& first = tracking.record.track_records[0];
-          for (int i = 0; i < first.n_product_topols; ++i)
-            if (first.product_topols[i] && !Holds(before, first.product_topols[i]))
-              imprinted.push_back(first.product_topols[i]);
+        // The kernel reports the new edges of each curve in a record of its
+        // own.
+        for (int r = 0; r < tracking.record.n_track_records; ++r) {
+          const VX_TOPOL_track_s& made = tracking.record.track_records[r];
+          for (int i = 0; i < made.n_product_topols; ++i)
+            if (made.product_topols[i] && !Holds(before, made.product_topols[i]) &&
+                !Holds(imprinted, made.product_topols[i]))
+              imprinted.push_back(made.product_topols[i]);
         }
         return 0;
       },

@@ -163,4 +163,38 @@ TEST_F(AfbUtilityTest, WallsThatCannotBeTrimmed) {
   VX_ENTITY_delete(1, &sheet);
 }
 
+// A free B-curve of the line between the points (kernel units).
+int Segment(VX_VECTOR_s a, VX_VECTOR_s b) {
+  const double length = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+  const VX_LINE_sf_s sf{a, {(b.x - a.x) / length, (b.y - a.y) / length, (b.z - a.z) / length}};
+  int line = 0, bcurve = 0;
+  logical exact = false;
+  EXPECT_EQ(VX_LINE_create(&sf, &line), 0);
+  EXPECT_EQ(VX_CURVE_make_bcurve(line, VX_INTERVAL_s{0, length}, false, false, 1e-7, &bcurve, &exact), 0);
+  VX_GEOM_delete_single(line);
+  return bcurve;
+}
+
+// Two trim curves across the top sheet with the other wall's curve between
+// them: the piece beyond the first stays the body, the piece beyond the
+// second becomes an extra sheet whose free edges are trim edges too, the
+// middle goes.
+TEST_F(AfbUtilityTest, AWallCutIntoThreeKeepsBothOuterPieces) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int faces[1] = {block.face("top")};
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, faces, &sheet), 0);
+  const std::vector<int> trim{Segment({0, 0.02, 0.04}, {0.1, 0.02, 0.04}), Segment({0, 0.04, 0.04}, {0.1, 0.04, 0.04})};
+  const int reference = Segment({0, 0.03, 0.04}, {0.1, 0.03, 0.04});
+  std::vector<int> edges, extra;
+  ASSERT_EQ(AFBUtility::TrimOneBody(sheet, trim, reference, 1e-6, edges, extra), 0);
+  ASSERT_EQ(extra.size(), 1u);
+  EXPECT_NEAR(fixtures::mass_amount({sheet}), 0.1 * 0.02, 1e-12);
+  EXPECT_NEAR(fixtures::mass_amount({extra[0]}), 0.1 * 0.02, 1e-12);
+  EXPECT_EQ(edges.size(), 5u);  // the body's new edge, the extra sheet's four
+  for (int c : trim) VX_GEOM_delete_single(c);
+  VX_GEOM_delete_single(reference);
+  for (int body : {sheet, extra[0]}) VX_ENTITY_delete(1, &body);
+}
+
 }  // namespace
