@@ -56,6 +56,9 @@ class BRENFOLD_API AfbBlendCreator {
   void SetDeleteBlendSheets(bool on) { m_deleteBlendSheets = on; }
   bool GetDeleteBlendSheets() const { return m_deleteBlendSheets; }
   int MakeBlendSheet(std::vector<int>& blendFaces);
+  // The holding lines of the blend faces on each side's walls, as curves per
+  // original wall body of that side.
+  void CollectTrimCurves(const std::vector<int>& blendFaces);
 
   std::vector<int> m_blendSheetBodies;
   bool m_deleteBlendSheets = true;
