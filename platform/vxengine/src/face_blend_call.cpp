@@ -43,19 +43,32 @@ bool ContactRun(const Handle(Geom_Surface)& surface, const CutBox& cut, int k, c
                 double run[2], std::vector<int>* faces) {
   const auto [dir, end] = cut.contacts[k].front();
   const double t = cut.box[dir + 2 * end], lo = cut.box[1 - dir], hi = cut.box[3 - dir];
-  constexpr int kSamples = 65;
-  run[0] = 1e300;
-  run[1] = -1e300;
-  for (int i = 0; i < kSamples; ++i) {
-    const double a = lo + (hi - lo) * i / (kSamples - 1);
+  auto on = [&](double a) {
     const gp_Pnt p = dir == 0 ? surface->Value(t, a) : surface->Value(a, t);
-    const std::vector<int> at = FacesAt(side, p, 10 * tolerance);
+    return FacesAt(side, p, 10 * tolerance);
+  };
+  constexpr int kSamples = 65;
+  int first = -1, last = -1;
+  for (int i = 0; i < kSamples; ++i) {
+    const std::vector<int> at = on(lo + (hi - lo) * i / (kSamples - 1));
     if (at.empty()) continue;
-    run[0] = std::min(run[0], a);
-    run[1] = std::max(run[1], a);
+    if (first < 0) first = i;
+    last = i;
     for (int f : at)
       if (std::find(faces->begin(), faces->end(), f) == faces->end()) faces->push_back(f);
   }
+  if (first < 0 || first == last) return false;
+  // Each end of the run to where the contact leaves the faces.
+  auto edge_of = [&](int in, int out) {
+    double a = lo + (hi - lo) * in / (kSamples - 1), b = lo + (hi - lo) * out / (kSamples - 1);
+    for (int i = 0; i < 50 && std::fabs(b - a) > 1e-12 * (1.0 + std::fabs(a)); ++i) {
+      const double m = 0.5 * (a + b);
+      (on(m).empty() ? b : a) = m;
+    }
+    return a;
+  };
+  run[0] = first > 0 ? edge_of(first, first - 1) : lo;
+  run[1] = last < kSamples - 1 ? edge_of(last, last + 1) : hi;
   return run[0] < run[1];
 }
 

@@ -79,6 +79,8 @@ bool Sizes::plain() const {
 
 Sizes SizesOf(const VX_FACE_make_blend_o_s& o) {
   Sizes out;
+  if (o.shape != VX_blend_shape_default_c && o.shape != VX_blend_shape_law_c && o.shape != VX_blend_shape_constant_c)
+    fail(VX_ERROR_bad_value);
   if (o.size == VX_blend_size_radius_c) {
     out.left = out.right = Constant(o.radius);
   } else if (o.size != VX_blend_size_set_c) {
