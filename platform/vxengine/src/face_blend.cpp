@@ -10,6 +10,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
+#include <BRepLib.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -394,19 +395,28 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     if (sides[k].sections.empty()) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
     tools.insert(tools.end(), sides[k].sections.begin(), sides[k].sections.end());
   }
-  std::vector<TopoDS_Shape> others;
+  // Only faces that come near the blend face can meet it or its sections;
+  // the others pass through the split as they are.
+  Bnd_Box near;
+  BRepBndLib::Add(blend, near);
+  near.Enlarge(2 * tolerance);
+  std::vector<TopoDS_Shape> others, touched;
   for (int b : bodies)
     for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next()) {
+      Bnd_Box box;
+      BRepBndLib::Add(e.Current(), box);
+      if (box.IsOut(near)) continue;
+      touched.push_back(e.Current());
       const int t = tag_of_shape(e.Current());
       if (!wall_faces.count(t)) others.push_back(e.Current());
     }
   std::vector<TopoDS_Shape> caps = SectionWith(blend, others, tolerance);
   tools.insert(tools.end(), caps.begin(), caps.end());
-  // One split of the blend face and the wall bodies: they share the images
-  // of the section edges.
+  // One split of the blend face and the wall faces near it: they share the
+  // images of the section edges.
   TopTools_ListOfShape args, tool_list;
   args.Append(blend);
-  for (int b : bodies) args.Append(get(b).shape);
+  for (const TopoDS_Shape& f : touched) args.Append(f);
   for (const TopoDS_Shape& t : tools) tool_list.Append(t);
   BRepAlgoAPI_Splitter split;
   split.SetArguments(args);
@@ -542,9 +552,17 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   if (BRep_Tool::IsClosed(result)) {
     BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(result));
     if (solid.IsDone()) {
-      Handle(ShapeFix_Solid) fix = new ShapeFix_Solid(solid.Solid());
-      fix->Perform();
-      result = fix->Solid();
+      if (known && !cut.check_whole) {
+        // Planes and the exact cylinder: the shell is sound, only its sense
+        // may want turning.
+        TopoDS_Solid closed = solid.Solid();
+        if (!BRepLib::OrientClosedSolid(closed)) throw Fault{VX_fxf_fault_sheet_c, {}};
+        result = closed;
+      } else {
+        Handle(ShapeFix_Solid) fix = new ShapeFix_Solid(solid.Solid());
+        fix->Perform();
+        result = fix->Solid();
+      }
     }
   }
   if (cut.check_whole && !BRepCheck_Analyzer(result).IsValid()) throw Fault{VX_fxf_fault_sheet_c, {}};

@@ -22,7 +22,7 @@ bool HasLaw(const VX_LAW_sf_s& law) { return law.n_vertices > 0 && law.vertex; }
 // when it is not a one-dimensional B-curve.
 SizeLaw LawOf(const VX_LAW_sf_s& law) {
   if (law.vertex_dim != 1 + (law.is_rational ? 1 : 0)) fail(VX_ERROR_bad_value);
-  const VX_BCURVE_sf_s form{law.degree,    law.n_vertices, law.vertex_dim, law.is_rational, law.vertex,
+  const VX_BCURVE_sf_s form{law.degree,    law.n_vertices, law.vertex_dim, law.is_rational != 0, law.vertex,
                             0,             law.n_knots,    law.knot_mult,  law.knot,        law.knot_type,
                             law.is_periodic, law.is_closed, 0};
   SizeLaw out;

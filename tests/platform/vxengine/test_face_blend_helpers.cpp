@@ -121,7 +121,9 @@ TEST(KernelBlend, RollingBallBetweenPlanarWallsIsTheQuarterCylinder) {
       ASSERT_EQ(VX_ENTITY_ask_class(blends[i], &cls), 0);
       EXPECT_EQ(cls, i == 0 ? VX_CLASS_face : VX_CLASS_edge);
       if (i > 0 && walls[i].n_topols == 1) contact_walls.push_back(walls[i].topols[0]);
-      if (i > 0) EXPECT_LE(walls[i].n_topols, 2);
+      if (i > 0) {
+        EXPECT_LE(walls[i].n_topols, 2);
+      }
     }
     std::sort(contact_walls.begin(), contact_walls.end());
     EXPECT_EQ(contact_walls, (std::vector<int>{std::min(top, front), std::max(top, front)}));

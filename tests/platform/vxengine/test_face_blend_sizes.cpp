@@ -122,9 +122,9 @@ TEST(KernelBlendSizes, ClosedFormsOnTheBlock) {
     EXPECT_EQ(fixtures::check_body(b.block.body), "");
     const std::vector<int> faces = m.faces();
     ASSERT_EQ(faces.size(), 1u);
-    if (c.axis_radius > 0)
-      for (double x : {0.025, 0.05, 0.075})
-        EXPECT_NEAR(fx::RangeTo(faces[0], {x, r, 0.04 - r}), r, 1e-7) << x;
+    if (c.axis_radius > 0) {
+      for (double x : {0.025, 0.05, 0.075}) EXPECT_NEAR(fx::RangeTo(faces[0], {x, r, 0.04 - r}), r, 1e-7) << x;
+    }
   }
 }
 
