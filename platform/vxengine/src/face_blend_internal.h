@@ -2,6 +2,7 @@
 // What the face blend's modules share: the walls of a side, the faults of a
 // blend being worked out, and the blend surface's box with its contact ends.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct Outcome {
 // else they are found on the walls.
 Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
               const VX_UVBOX_s& box, double tolerance, const CutBox* known = nullptr);
+
+// The planar ball's blend in one pass, when the walls are one planar face
+// each of one solid and planar faces close the blend off; none otherwise.
+std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const bool reversed[2],
+                                   const Handle(Geom_Surface)& surface, const CutBox& cut, double tolerance);
 
 // The ball of one constant radius: between planes the cylinder about the
 // line where the walls offset by the radius meet, else the curved ball.
