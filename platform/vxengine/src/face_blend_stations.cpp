@@ -422,7 +422,22 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
   if (sts.size() < 4) throw Fault{spine ? VX_fxf_fault_bad_spine_c : VX_fxf_fault_wall_c, sides[0].faces};
   bool touching = false;
   for (const Station& st : sts) touching = touching || (st.inside[0] && st.inside[1]);
-  if (!touching) throw Fault{spine ? VX_fxf_fault_bad_spine_c : VX_fxf_fault_wall_c, sides[0].faces};
+  if (!touching) {
+    // A ball a quarter the size that touches both: this one is too large.
+    Sizes smaller = sizes;
+    for (SizeLaw* l : {&smaller.left, &smaller.right}) {
+      l->constant *= 0.25;
+      if (!l->law.IsNull()) {
+        l->law = Handle(Geom_BSplineCurve)::DownCast(l->law->Copy());
+        for (int i = 1; i <= l->law->NbPoles(); ++i) l->law->SetPole(i, gp_Pnt(0.25 * l->law->Pole(i).X(), 0, 0));
+      }
+    }
+    std::vector<double> few;
+    for (int i = 0; i < 5; ++i) few.push_back(sts.front().t + (sts.back().t - sts.front().t) * i / 4.0);
+    for (const Station& st : Walk(g, walls, sides, smaller, few, goal))
+      if (st.inside[0] && st.inside[1]) throw Fault{VX_fxf_fault_large_c, sides[0].faces};
+    throw Fault{spine ? VX_fxf_fault_bad_spine_c : VX_fxf_fault_wall_c, sides[0].faces};
+  }
   for (const Station& st : sts)
     if (st.inside[0] && st.inside[1]) CheckWallCurvature(walls, sides, st);
   const Handle(Geom_BSplineCurve) centre = CentreLine(sts, g.closed, goal);

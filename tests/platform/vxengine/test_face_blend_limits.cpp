@@ -222,6 +222,12 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
          o.walls = VX_blend_walls_unattached_c, o.have_limit_planes = true, o.limit_planes[0] = plane_past;
        },
        VX_fxf_fault_limit_c},
+      {"ball too large for the front", false,
+       [](VX_FACE_make_blend_o_s& o) {
+         o.size = VX_blend_size_set_c, o.left_size = o.right_size = 50 * kMm;
+         o.xsection = VX_blend_xsection_spine_c;
+       },
+       VX_fxf_fault_large_c},
       {"centre line in a hole tighter than the ball", true,
        [](VX_FACE_make_blend_o_s& o) { o.radius = 6 * kMm, o.xsection = VX_blend_xsection_spine_c; },
        VX_fxf_fault_self_int_c},
