@@ -12,6 +12,7 @@
 #include "vxengine/vx.h"
 #include "face_blend_fixture.h"
 #include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_platform.h"
 
 namespace blend_limits {
 
@@ -39,6 +40,12 @@ int PlaneSheet(VX_VECTOR_s origin, VX_VECTOR_s normal, VX_VECTOR_s ref, VX_UVBOX
   *face = n == 1 ? faces[0] : 0;
   VX_MEMORY_free(faces);
   return sheet;
+}
+
+int block_partition(int body) {
+  int partition = 0;
+  EXPECT_EQ(VX_ENTITY_ask_partition(body, &partition), 0);
+  return partition;
 }
 
 int Blend(int left, int right, bool lr, bool rr, const VX_FACE_make_blend_o_s& o, fx::Made* m) {
@@ -246,7 +253,9 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
     o.radius = kR;
     c.set(o);
     fx::Made m;
+    const int entities = VXP_entity_count();
     ASSERT_EQ(Blend(left, right, true, true, o, &m), 0);
+    EXPECT_EQ(VXP_entity_count(), entities);
     EXPECT_EQ(m.fault.fault, c.fault);
     EXPECT_EQ(m.n_sheets, 0);
     EXPECT_EQ(m.n_blends, 0);
@@ -271,6 +280,21 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
     bad(o);
     fx::Made m;
     EXPECT_EQ(Blend(block.face("top"), block.face("front"), true, true, o, &m), VX_ERROR_bad_value);
+  }
+  // Walls of two partitions.
+  {
+    const fixtures::KernelBody other = fixtures::make_block(100, 60, 40);
+    int partition = 0;
+    ASSERT_EQ(VXP_partition_create(&partition), 0);
+    ASSERT_EQ(VX_BODY_change_partition(other.body, partition), 0);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    fx::Made m;
+    EXPECT_EQ(Blend(block.face("top"), other.face("front"), true, true, o, &m), VX_ERROR_partition_mismatch);
+    EXPECT_EQ(m.n_sheets, 0);
+    ASSERT_EQ(VX_BODY_change_partition(other.body, block_partition(block.body)), 0);
+    EXPECT_EQ(VXP_partition_delete(partition, block_partition(block.body)), 0);
   }
   fixtures::delete_kernel_bodies(0);
   int kill[2] = {far_spine, plane_past};
