@@ -155,4 +155,47 @@ TEST(KernelBlendSizes, RadiusLawFollowsTheSpine) {
   VX_ENTITY_delete(1, &m.sheets[0]);
 }
 
+// Solved station by station round the foot of a cylinder standing on a
+// plate (the walls' intersection, a closed guide): the quarter torus of the
+// exact path, by area and by the material it adds.
+TEST(KernelBlendSizes, StationsRoundTheFootOfACylinder) {
+  const double R = 0.010, r = 0.002;
+  const double area = M_PI * M_PI * r * (R + r) - 2 * M_PI * r * r;
+  const double ring = 2 * M_PI * (r * r * (R + r / 2) - M_PI * r * r * (R + r) / 4 + r * r * r / 3);
+  fixtures::KernelBody plate = fixtures::make_block(60, 60, 10);
+  fixtures::Placement on_top;
+  on_top.origin[0] = on_top.origin[1] = 30;
+  on_top.origin[2] = 10;
+  const fixtures::KernelBody post = fixtures::make_cylinder(10, 20, fixtures::kMillimetre, on_top);
+  VX_BODY_boolean_o_s unite = VX_BODY_boolean_o_m;
+  int n_bodies = 0;
+  int* bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(plate.body, 1, &post.body, &unite, &n_bodies, &bodies, nullptr), 0);
+  ASSERT_EQ(n_bodies, 1);
+  const int body = bodies[0];
+  VX_MEMORY_free(bodies);
+  int walls[2] = {0, 0};
+  const VX_VECTOR_s on[2] = {{0.005, 0.005, 0.01}, {0.03, 0.04, 0.02}};
+  for (int k = 0; k < 2; ++k) {
+    int result = 0;
+    VX_range_1_r_s range{};
+    ASSERT_EQ(VX_TOPOL_range_vector(body, &on[k], nullptr, &result, &range), 0);
+    walls[k] = range.end.entity;
+  }
+  const double before = fx::Amount(body);
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = r;
+  o.xsection = VX_blend_xsection_spine_c;
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &walls[0], 1, &walls[1], false, false, &o, &m.n_sheets, &m.sheets, &m.n_blends,
+                               &m.blends, &m.walls, &m.ribs, &m.fault),
+            0);
+  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  EXPECT_NEAR(m.area(), area, 1e-4 * area);
+  EXPECT_NEAR(fx::Amount(body), before + ring, 1e-3 * ring);
+  EXPECT_EQ(fixtures::check_body(body), "");
+  fixtures::delete_kernel_bodies(0);
+}
+
 }  // namespace blend_sizes
