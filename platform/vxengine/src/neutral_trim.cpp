@@ -13,6 +13,7 @@
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLib.hxx>
+#include <GeomProjLib.hxx>
 
 #include "kernel.h"
 #include "vxengine/vx_trim_neutral.h"
@@ -171,14 +172,31 @@ std::vector<TopoDS_Face> split(const TopoDS_Shape& faces, const TopoDS_Shape& to
 TopoDS_Shape projected_outline(const TopoDS_Face& sheet, const Wall& w) {
   TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
   TopExp::MapShapesAndAncestors(w.side1_all, TopAbs_EDGE, TopAbs_FACE, edge_faces);
-  BRepOffsetAPI_NormalProjection proj(sheet);
-  bool any = false;
-  for (int i = 1; i <= edge_faces.Extent(); ++i) {
-    if (edge_faces(i).Extent() != 1 || BRep_Tool::Degenerated(TopoDS::Edge(edge_faces.FindKey(i)))) continue;
-    proj.Add(edge_faces.FindKey(i));
-    any = true;
+  std::vector<TopoDS_Edge> boundary;
+  for (int i = 1; i <= edge_faces.Extent(); ++i)
+    if (edge_faces(i).Extent() == 1 && !BRep_Tool::Degenerated(TopoDS::Edge(edge_faces.FindKey(i))))
+      boundary.push_back(TopoDS::Edge(edge_faces.FindKey(i)));
+  if (boundary.empty()) return TopoDS_Shape();
+  // Onto a plane the projection is exact (lines stay lines).
+  BRepAdaptor_Surface target(sheet, false);
+  if (target.GetType() == GeomAbs_Plane) {
+    Handle(Geom_Plane) plane = new Geom_Plane(target.Plane());
+    TopoDS_Compound out;
+    BRep_Builder b;
+    b.MakeCompound(out);
+    for (const TopoDS_Edge& e : boundary) {
+      double t0, t1;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(e, t0, t1);
+      if (c.IsNull()) continue;
+      Handle(Geom_Curve) on = GeomProjLib::ProjectOnPlane(new Geom_TrimmedCurve(c, t0, t1), plane,
+                                                          target.Plane().Axis().Direction(), true);
+      if (on.IsNull()) fail(VX_ERROR_general_failure);
+      b.Add(out, BRepBuilderAPI_MakeEdge(on, on->FirstParameter(), on->LastParameter()).Edge());
+    }
+    return out;
   }
-  if (!any) return TopoDS_Shape();
+  BRepOffsetAPI_NormalProjection proj(sheet);
+  for (const TopoDS_Edge& e : boundary) proj.Add(e);
   proj.SetParams(1e-6, 1e-3, GeomAbs_C1, 14, 16);
   proj.Build();
   if (!proj.IsDone()) fail(VX_ERROR_general_failure);

@@ -27,6 +27,7 @@
 #include "midsurface_fixture.h"
 #include "sheets/midsurface/facepair.h"
 #include "sheets/midsurface/facepair_def_feature.h"
+#include "sheets/midsurface/midsrf_auto.h"
 #include "sheets/midsurface/midsrf.h"
 #include "sheets/midsurface/midsrf_material_callback.h"
 #include "sheets/midsurface/midsrf_method.h"
@@ -256,6 +257,27 @@ TEST_F(MidsurfaceFeature, DeletionLinks) {
   EXPECT_TRUE(OM_is_member_of_set(deleted, top->GetTag()));
   EXPECT_EQ(MIDSRF_ask_facepair_count(m), 1) << "links kept without cut";
   OM_delete_object(deleted);
+}
+
+TEST_F(MidsurfaceFeature, AutomaticPairingOfTheBlock) {
+  FEATURE_RECORD* m = Midsurface();
+  // Only the 40 mm walls are thinner than 0.05 m: top and bottom pair, the
+  // four sides bridge them.
+  MIDSRF_auto_new(m, 0, 1, 0.05, nullptr);
+  ASSERT_EQ(MIDSRF_ask_facepair_count(m), 1);
+  auto* pair = Vorn::OM::AskPointerElemAs<FEATURE_RECORD>(Parms(m), MIDSRF_feature_parms::facepairsAttId, 0);
+  ASSERT_NE(pair, nullptr);
+  made.push_back(pair->GetTag());
+  Vorn::PoolArray<char> prefix(static_cast<Vorn::FACEPAIR_parms*>(FREC_ask_parms(pair))->ask_name_prefix());
+  EXPECT_STREQ(prefix.get(), "Automatic Pair (Standard)");
+  EXPECT_NEAR(FACEPAIR_ask_average_thickness(pair), 0.04, 1e-9);
+  ASSERT_EQ(MIDSRF_midsrf_trim(m), 0);
+  int sheet = 0;
+  FACEPAIR_ask_midsurface(pair, &sheet);
+  EXPECT_NEAR(AreaMm2(sheet), 6000.0, 1e-6);
+  // A second run finds the pair it has and adds none.
+  MIDSRF_auto_new(m, 0, 1, 0.05, nullptr);
+  EXPECT_EQ(MIDSRF_ask_facepair_count(m), 1);
 }
 
 }  // namespace
