@@ -14,6 +14,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLib.hxx>
 #include <GeomProjLib.hxx>
+#include <ShapeFix_Face.hxx>
 
 #include "kernel.h"
 #include "vxengine/vx_trim_neutral.h"
@@ -203,6 +204,42 @@ TopoDS_Shape projected_outline(const TopoDS_Face& sheet, const Wall& w) {
   return proj.Projection();
 }
 
+// The side-1 faces projected along the normal onto the planar sheet: the
+// extended sheet's part over side 1, cut at the outline.
+std::vector<TopoDS_Face> projected_faces(const TopoDS_Face& sheet, const Wall& w) {
+  const gp_Pln pln = BRepAdaptor_Surface(sheet, false).Plane();
+  Handle(Geom_Plane) plane = new Geom_Plane(pln);
+  auto projected = [&](const TopoDS_Wire& wire) {
+    BRepBuilderAPI_MakeWire mw;
+    for (BRepTools_WireExplorer e(wire); e.More(); e.Next()) {
+      double t0, t1;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(e.Current(), t0, t1);
+      if (c.IsNull()) continue;
+      Handle(Geom_Curve) on = GeomProjLib::ProjectOnPlane(new Geom_TrimmedCurve(c, t0, t1), plane, pln.Axis().Direction(), true);
+      if (on.IsNull()) fail(VX_ERROR_general_failure);
+      mw.Add(BRepBuilderAPI_MakeEdge(on, on->FirstParameter(), on->LastParameter()).Edge());
+    }
+    if (!mw.IsDone()) fail(VX_ERROR_general_failure);
+    return mw.Wire();
+  };
+  gp_Vec sheet_normal = normal_at(sheet, 0, 0);
+  std::vector<TopoDS_Face> out;
+  for (const TopoDS_Face& f : w.side1) {
+    const TopoDS_Wire outer = BRepTools::OuterWire(f);
+    BRepBuilderAPI_MakeFace mf(plane, projected(outer), true);
+    for (TopExp_Explorer e(f, TopAbs_WIRE); e.More(); e.Next())
+      if (!e.Current().IsSame(outer)) mf.Add(TopoDS::Wire(projected(TopoDS::Wire(e.Current())).Reversed()));
+    if (!mf.IsDone()) fail(VX_ERROR_general_failure);
+    TopoDS_Face made = mf.Face();
+    ShapeFix_Face fix(made);
+    fix.Perform();
+    made = fix.Face();
+    if (normal_at(made, 0, 0).Dot(sheet_normal) < 0) made.Reverse();
+    out.push_back(made);
+  }
+  return out;
+}
+
 // Whether a piece lies over the faces, within the reach.
 bool over(const TopoDS_Face& piece, const std::vector<TopoDS_Face>& faces, double reach) {
   gp_Pnt p;
@@ -215,7 +252,13 @@ bool over(const TopoDS_Face& piece, const std::vector<TopoDS_Face>& faces, doubl
 TopoDS_Shape trimmed_to_wall(const TopoDS_Shape& sheet, const Wall& w, const TopoDS_Shape& solid, double length) {
   const std::vector<TopoDS_Face> faces = faces_of(sheet);
   std::vector<TopoDS_Face> pieces;
-  if (faces.size() == 1) {
+  const bool planar = faces.size() == 1 && BRepAdaptor_Surface(faces.front(), false).GetType() == GeomAbs_Plane &&
+                      std::all_of(w.side1.begin(), w.side1.end(), [](const TopoDS_Face& f) {
+                        return BRepAdaptor_Surface(f, false).GetType() == GeomAbs_Plane;
+                      });
+  if (planar) {
+    pieces = projected_faces(faces.front(), w);
+  } else if (faces.size() == 1) {
     const TopoDS_Face big = extended(faces.front(), length);
     const TopoDS_Shape outline = projected_outline(big, w);
     pieces = outline.IsNull() ? std::vector<TopoDS_Face>{big} : split(big, outline);
