@@ -39,6 +39,7 @@ using namespace Vorn::Midsurface;
 namespace midsrf_method {
 
 constexpr const char* kSource = "midsrf_method";
+constexpr int kCurrentGeneration = 0x10000 | 0x2000;
 
 Vorn::BREF* BodyBref(MIDSRF_feature_parms* p) { return p ? Vorn::OM::ObjectAs<Vorn::BREF>(p->body_bref) : nullptr; }
 
@@ -240,6 +241,9 @@ void MIDSRF_create_frec(int solid_body, FEATURE_RECORD** frec, int create_method
   FREC_set_type(record, type.get());
   OM__log(record);
   OM_set_short(record, FEATURE_RECORD::creationAttId, 1);
+  // A new record trims by the pairs' own methods with the second-generation
+  // connections.
+  FREC_set_frec_version(record, kCurrentGeneration);
   Vorn::EXP_expression* distance = nullptr;
   EXP_create_const(CONTEXT_ask_work_part(), EXP_format_value(pxsfac[0] * srfc1[0]), &distance);
   OM_set_pointer(p, MIDSRF_feature_parms::distol_expAttId, distance);

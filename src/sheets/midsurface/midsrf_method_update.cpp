@@ -229,7 +229,9 @@ void PairEntries::build(FEATURE_RECORD* midsurface) {
   for (FEATURE_RECORD* pair : pairs) {
     FACEPAIR_parms* fp = PairParmsOf(pair);
     if (!fp || SUP_ask_suppress_frec(pair)) continue;
-    MIDSRF_pair_entry e;
+    // The entry is held before its lists are made, so a raise frees them.
+    entries.emplace_back();
+    MIDSRF_pair_entry& e = entries.back();
     e.frec = pair;
     e.create_method = fp->create_method;
     int kind = 0, f1 = 0, f2 = 0, replacement = 0;
@@ -238,7 +240,6 @@ void PairEntries::build(FEATURE_RECORD* midsurface) {
     e.trimmed = fp->trimming_freez == 1;
     e.neutral_sheet_type = fp->neutral_sheet_type;
     e.thickness = FACEPAIR_ask_average_thickness(pair);
-    entries.push_back(e);
   }
 }
 

@@ -35,7 +35,14 @@ struct MIDSRF_pair_entry {
 // The entries of the pairs that are not suppressed, in history order; freed
 // (their lists too) by the holder.
 struct PairEntries {
-  explicit PairEntries(FEATURE_RECORD* midsurface) { build(midsurface); }
+  explicit PairEntries(FEATURE_RECORD* midsurface) {
+    try {
+      build(midsurface);
+    } catch (...) {  // a raise while building: what was made is freed, the raise passes on
+      free();
+      throw;
+    }
+  }
   ~PairEntries() { free(); }
   PairEntries(const PairEntries&) = delete;
   PairEntries& operator=(const PairEntries&) = delete;

@@ -280,5 +280,27 @@ TEST_F(MidsurfaceFeature, AutomaticPairingOfTheBlock) {
   EXPECT_EQ(MIDSRF_ask_facepair_count(m), 1);
 }
 
+TEST_F(MidsurfaceFeature, EveryRoadKeepsTheBlocksSheet) {
+  // Older records take the first-generation roads; Body pairs are imprinted
+  // and cleaned instead of trimmed.
+  const struct {
+    bool older;
+    int method;
+  } cases[] = {{false, 0}, {false, 1}, {false, 2}, {true, 0}, {true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.older ? "older record, method " : "method ") << c.method);
+    FEATURE_RECORD* m = Midsurface(c.method);
+    if (c.older) OM_set_int(m, FEATURE_RECORD::versionAttId, 0);
+    FEATURE_RECORD* pair = Pair("top", "bottom", c.method);
+    int status = 0;
+    MIDSRF_add_facepair_frec(m, pair, &status);
+    ASSERT_EQ(MIDSRF_midsrf_trim(m), 0);
+    int sheet = 0;
+    FACEPAIR_ask_midsurface(pair, &sheet);
+    EXPECT_NEAR(AreaMm2(sheet), 6000.0, 1e-6);
+    EXPECT_EQ(Laminar(sheet), 4);
+  }
+}
+
 }  // namespace
 }  // namespace midsurface_tests
