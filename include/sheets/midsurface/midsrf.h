@@ -54,4 +54,18 @@ BRENFOLD_API void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* t
 // The solid a midsurface sheet was made from; *solid untouched otherwise.
 BRENFOLD_API void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid);
 
+// One ray from the point of the face nearest its centre, along its normal,
+// into the body: *hit_face the face met, *distance to it (kernel lengths),
+// *first_value the face's area and *second_value its mass, *radius 1 / the
+// larger principal curvature there (10000 when flat). False for no face or
+// no hit.
+BRENFOLD_API bool MIDSRF_find_face(int body, int face, int* hit_face, double* distance, double* first_value,
+                                   double* second_value, double* radius);
+// Fires a ray from the point (part units) into the body entity (an
+// occurrence in its assembly's space): *faces a new integer list of the
+// faces met (0 when none), *points a new real list of their points, three
+// reals each, in part units; the caller deletes the lists.
+BRENFOLD_API void MIDSRF_ray_fire(unsigned* body, double point[3], double direction[3], int* n_hits, int* faces,
+                                  int* points);
+
 }  // extern "C"
