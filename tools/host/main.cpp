@@ -51,6 +51,7 @@
 #include "demo_stybld.h"
 #include "demo_stycorner.h"
 #include "demo_laws.h"
+#include "demo_midsurface.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
 #include "demo_part.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
                    runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
                    runReadBackFaceBlend(library.handle, options.partFile + ".afb.prt") == 0 &&
+                   runReadBackMidsurface(library.handle, options.partFile + ".midsrf.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -233,6 +235,7 @@ int main(int argc, char** argv) {
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;
   if (runDemoFaceBlend(library.handle, options.partFile + ".afb.prt") != 0) return 1;
+  if (runDemoMidsurface(library.handle, options.partFile + ".midsrf.prt") != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Sketches");

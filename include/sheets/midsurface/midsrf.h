@@ -8,6 +8,8 @@
 
 namespace Vorn {
 class FEATURE_RECORD;
+class FEATURE_PARMS;
+class EXP_expression;
 }
 
 extern "C" {
@@ -30,6 +32,9 @@ BRENFOLD_API int MIDSRF_check_face(Vorn::FEATURE_RECORD* record, unsigned face);
 BRENFOLD_API int MIDSRF_ask_create_method(Vorn::FEATURE_RECORD* record);
 // Writes the construction of the midsurface and of every pair.
 BRENFOLD_API void MIDSRF_set_create_method(Vorn::FEATURE_RECORD* record, int method);
+// Appends the pair to the midsurface, links it back and puts it before the
+// midsurface in the history (*status the feature core's answer).
+BRENFOLD_API void MIDSRF_add_facepair_frec(Vorn::FEATURE_RECORD* midsurface, Vorn::FEATURE_RECORD* pair, int* status);
 // The solid of the midsurface feature (0 for another kind).
 BRENFOLD_API unsigned MIDSRF_ask_body_tag(Vorn::FEATURE_RECORD* record);
 // The feature of the name that made or uses the body ("MIDSRF_USER": the
@@ -40,7 +45,27 @@ BRENFOLD_API bool MIDSRF_midsurface_is_a(unsigned body);
 BRENFOLD_API void MIDSRF_midsrf_ask_facepair_data(unsigned body, int* type, int* face1, int* face2, LL_tag_s** side1,
                                                   LL_tag_s** side2, int* replacement);
 BRENFOLD_API bool MIDSRF_is_midsrf_by_userdef(unsigned body, Vorn::FEATURE_RECORD** frec);
+// The thickness expression of a midsurface's parameters (null for another
+// class or none).
+BRENFOLD_API Vorn::EXP_expression* MIDSRF_ask_thickness(Vorn::FEATURE_PARMS* parms);
+// Sets the thickness from an expression text: edits the existing one,
+// creates one (default length unit) or, for an empty text, deletes it.
+BRENFOLD_API void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text);
 // The solid a midsurface sheet was made from; *solid untouched otherwise.
 BRENFOLD_API void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid);
+
+// One ray from the point of the face nearest its centre, along its normal,
+// into the body: *hit_face the face met, *distance to it (kernel lengths),
+// *first_value the face's area and *second_value its mass, *radius 1 / the
+// larger principal curvature there (10000 when flat). False for no face or
+// no hit.
+BRENFOLD_API bool MIDSRF_find_face(int body, int face, int* hit_face, double* distance, double* first_value,
+                                   double* second_value, double* radius);
+// Fires a ray from the point (part units) into the body entity (an
+// occurrence in its assembly's space): *faces a new integer list of the
+// faces met (0 when none), *points a new real list of their points, three
+// reals each, in part units; the caller deletes the lists.
+BRENFOLD_API void MIDSRF_ray_fire(unsigned* body, double point[3], double direction[3], int* n_hits, int* faces,
+                                  int* points);
 
 }  // extern "C"

@@ -39,4 +39,6 @@ void log_wb_solid(int* body, tag_t* solid) {
 
 void process_wb_board(void) {}
 
+void update_wb_board(int) { process_wb_board(); }
+
 }  // extern "C"

@@ -336,6 +336,11 @@ FEATURE_RECORD* BREF_ask_root_frec_of_bref(OM_object_t* bref) {
   return records.empty() ? nullptr : records.front();
 }
 
+FEATURE_RECORD* ui_get_root_feature(int body) {
+  BREF* bref = body ? BREF_ask_bref_of_target(body) : nullptr;
+  return bref ? BREF_ask_root_frec_of_bref(bref) : nullptr;
+}
+
 FEATURE_RECORD* BREF_ask_latest_frec_of_bref(OM_object_t* bref, FEATURE_RECORD* record) {
   BREF* b = AsBref(bref);
   if (b == nullptr) return nullptr;

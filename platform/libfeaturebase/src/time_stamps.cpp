@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "featurebase/feature_record.h"
+#include "featurebase/lists.h"
 #include "internal.h"
 
 namespace {
@@ -50,6 +51,34 @@ void FREC_compress_time_stamps(tag_t part) {
   }
   if (Vorn::FEATURE_HISTORY* h = Vorn::fb::History(part, false))
     OM_set_int(h, Vorn::FEATURE_HISTORY::nextStampAttId, stamp);
+}
+
+int insert_feature(FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, int* status) {
+  int code = 0;
+  std::vector<FEATURE_RECORD*> listed;
+  for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n))
+    if (FEATURE_RECORD* r = Vorn::fb::Record(CM_LIST_ask_cm_node_object(n)); r && r != record) listed.push_back(r);
+  if (!Vorn::fb::Record(record) || listed.empty() || (mode != 1 && mode != 2)) code = FEATBASE_ERR_bad_argument;
+  for (FEATURE_RECORD* r : listed)
+    if (code == 0 && (!r->included || Vorn::fb::PartOf(r) != Vorn::fb::PartOf(record))) code = FEATBASE_ERR_no_record;
+  // A record not yet in the history joins it here.
+  if (code == 0 && !record->included) code = CM_include_frec(record, false);
+  if (code == 0) {
+    std::sort(listed.begin(), listed.end(), [](FEATURE_RECORD* a, FEATURE_RECORD* b) { return a->timeStamp < b->timeStamp; });
+    if (mode == 1) {
+      code = FREC_reorder_after(record, listed.back());
+    } else if (record->timeStamp > listed.front()->timeStamp) {
+      // Before the first listed record: it and the records up to this one
+      // move one stamp on.
+      const int target = listed.front()->timeStamp;
+      for (FEATURE_RECORD* r : Ordered(Vorn::fb::PartOf(record)))
+        if (r != record && r->timeStamp >= target && r->timeStamp < record->timeStamp)
+          OM_set_int(r, FEATURE_RECORD::timeStampAttId, r->timeStamp + 1);
+      OM_set_int(record, FEATURE_RECORD::timeStampAttId, target);
+    }
+  }
+  if (status) *status = code;
+  return code;
 }
 
 void FREC_take_time_stamp(FEATURE_RECORD* record, int stamp) {

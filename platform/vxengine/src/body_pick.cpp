@@ -4,6 +4,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <ElCLib.hxx>
+#include <memory>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
@@ -38,9 +39,30 @@ void keep_nearest(std::vector<Hit>& hits, int limit) {
   hits.swap(distinct);
 }
 
+// The face intersectors of the bodies picked last, each loaded once for its
+// shape: a batch of rays into one body loads it once. A body given a new
+// shape (records are values, shapes never change in place) loads again.
+IntCurvesFace_ShapeIntersector& intersector_of(const TopoDS_Shape& body) {
+  struct Loaded {
+    TopoDS_Shape shape;
+    std::unique_ptr<IntCurvesFace_ShapeIntersector> intersector;
+  };
+  static std::vector<Loaded> loaded;
+  constexpr size_t kKept = 8;
+  for (size_t i = 0; i < loaded.size(); ++i)
+    if (loaded[i].shape.IsEqual(body)) {
+      if (i) std::rotate(loaded.begin(), loaded.begin() + static_cast<long>(i), loaded.begin() + static_cast<long>(i) + 1);
+      return *loaded.front().intersector;
+    }
+  Loaded l{body, std::make_unique<IntCurvesFace_ShapeIntersector>()};
+  l.intersector->Load(body, kOccTol);
+  if (loaded.size() >= kKept) loaded.pop_back();
+  loaded.insert(loaded.begin(), std::move(l));
+  return *loaded.front().intersector;
+}
+
 void pick_faces(const TopoDS_Shape& body, const gp_Lin& line, double from, double to, std::vector<Hit>& hits) {
-  IntCurvesFace_ShapeIntersector intersector;
-  intersector.Load(body, kOccTol);
+  IntCurvesFace_ShapeIntersector& intersector = intersector_of(body);
   intersector.Perform(line, from - kOccTol, to);
   if (!intersector.IsDone()) fail(VX_ERROR_bad_value);
   for (int i = 1; i <= intersector.NbPnt(); ++i) {

@@ -2,7 +2,7 @@
 // two lie at constant distance, else a surface fitted through mid points.
 
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepClass_FaceClassifier.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepOffsetAPI_NormalProjection.hxx>
 #include <BRepOffset_MakeSimpleOffset.hxx>
@@ -28,12 +28,13 @@ std::vector<gp_Pnt> face_grid(const TopoDS_Face& face) {
   double u0, u1, v0, v1;
   BRepTools::UVBounds(face, u0, u1, v0, v1);
   Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+  // One classifier of the face's parameter space for the whole grid.
+  BRepTopAdaptor_FClass2d in(face, kOccTol);
   std::vector<gp_Pnt> out;
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 5; ++j) {
       const double u = u0 + (u1 - u0) * (0.1 + 0.2 * i), v = v0 + (v1 - v0) * (0.1 + 0.2 * j);
-      BRepClass_FaceClassifier in(face, gp_Pnt2d(u, v), kOccTol);
-      if (in.State() == TopAbs_IN) out.push_back(s->Value(u, v));
+      if (in.Perform(gp_Pnt2d(u, v)) == TopAbs_IN) out.push_back(s->Value(u, v));
     }
   return out;
 }
@@ -41,14 +42,14 @@ std::vector<gp_Pnt> face_grid(const TopoDS_Face& face) {
 // Feet of the points on the other face, each inside it; false when one has none.
 bool feet_on(const TopoDS_Face& other, Grid& g) {
   Handle(Geom_Surface) s = BRep_Tool::Surface(other);
+  BRepTopAdaptor_FClass2d in(other, kOccTol);
   for (const gp_Pnt& p : g.points) {
     GeomAPI_ProjectPointOnSurf proj(p, s);
     bool found = false;
     for (int k = 1; k <= proj.NbPoints() && !found; ++k) {
       double u, v;
       proj.Parameters(k, u, v);
-      BRepClass_FaceClassifier in(other, gp_Pnt2d(u, v), kOccTol);
-      if (in.State() == TopAbs_OUT) continue;
+      if (in.Perform(gp_Pnt2d(u, v)) == TopAbs_OUT) continue;
       g.feet.push_back(proj.Point(k));
       g.distances.push_back(proj.Distance(k));
       found = true;

@@ -3,6 +3,8 @@
 
 #include "sheets/midsurface/facepair.h"
 
+#include <vector>
+
 #include <cstring>
 
 #include "docutil/px.h"
@@ -84,8 +86,11 @@ int FaceOfRef(Object* object) {
 }
 
 LL_tag_s* FacesOfSide(FACEPAIR_parms* parms, Vorn::OM::AttributeId side) {
+  // The faces are found before the list is made: a raise leaves nothing.
+  std::vector<tag_t> faces;
+  for (Object* ref : SideRefs(parms, side)) faces.push_back(static_cast<tag_t>(FaceOfRef(ref)));
   LL_tag_s* list = LL_TAG_create();
-  for (Object* ref : SideRefs(parms, side)) LL_TAG_add_after(list, nullptr, static_cast<tag_t>(FaceOfRef(ref)));
+  for (tag_t f : faces) LL_TAG_add_after(list, nullptr, f);
   return list;
 }
 
@@ -144,14 +149,22 @@ void FACEPAIR_ask_facepair_data(FEATURE_RECORD* record, int* type, int* face1, i
   if (face2) *face2 = 0;
   if (replacement) *replacement = 0;
   FACEPAIR_parms* p = PairParmsOf(record);
-  if (side1) *side1 = FacesOfSide(p, FACEPAIR_parms::side1AttId);
-  if (side2) *side2 = FacesOfSide(p, FACEPAIR_parms::side2AttId);
   const int kind = FACEPAIR_type(record);
   if (type) *type = kind;
+  // The defining faces first: the lists are made last, so a raise leaves none.
   if (FACEPAIR_DEF_parms* d = kind == FACEPAIR_kind_def ? DefParmsOf(record) : nullptr) {
     if (face1) *face1 = FaceOfRef(d->defining_face1);
     if (face2) *face2 = FaceOfRef(d->defining_face2);
-  } else if (FACEPAIR_SEL_parms* s = kind == FACEPAIR_kind_sel ? SelParmsOf(record) : nullptr) {
+  }
+  LL_tag_s* first = side1 ? FacesOfSide(p, FACEPAIR_parms::side1AttId) : nullptr;
+  try {
+    if (side2) *side2 = FacesOfSide(p, FACEPAIR_parms::side2AttId);
+  } catch (...) {  // the first list goes with the raise, which passes on
+    LL_TAG_delete(first);
+    throw;
+  }
+  if (side1) *side1 = first;
+  if (FACEPAIR_SEL_parms* s = kind == FACEPAIR_kind_sel ? SelParmsOf(record) : nullptr) {
     if (!replacement) return;
     if (Object* bref = Vorn::OM::ObjectAs<Vorn::BREF>(s->midsrf_bref))
       *replacement = BREF_ask_kvtag_of_bref(bref);

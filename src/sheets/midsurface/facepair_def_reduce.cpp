@@ -15,19 +15,45 @@
 #include "vxengine/vx_delete_redundant.h"
 #include "vxengine/vx_face_delete.h"
 #include "vxengine/vx_owners.h"
+#include "vxengine/vx_trim_neutral.h"
 
 using Vorn::Error::KernelCode;
 
 extern "C" {
 
-void FACEPAIR_DEF_trim_neutral_sheet(int mode, bool force, double, int count1, const int* faces1, int, const int*,
-                                     int sheet, int* result) {
+void FACEPAIR_DEF_trim_neutral_sheet(int mode, bool force, double tolerance, int count1, const int* faces1, int count2,
+                                     const int* faces2, int sheet, int* result) {
   *result = sheet;
-  // The kernel's trim of neutral sheets belongs to the midsurface trimming
-  // and is not made here: its status counts as none, so the cut by the solid
-  // decides (force and the tolerance are that trim's).
-  (void)force;
-  if (mode == 1 || count1 < 1 || !faces1) return;
+  if (count1 < 1 || !faces1) return;
+  int status = -1;
+  if ((count1 == 1 || force) && mode != 2)
+    // The kernel's trim of this one sheet in its solid's partition.
+    Vorn::Error::report_and_continue(
+        __FILE__, __LINE__,
+        [&] {
+          int body = 0, home = 0, there = 0;
+          if (KernelCode([&] { return VX_FACE_ask_body(faces1[0], &body); }) ||
+              KernelCode([&] { return VX_ENTITY_ask_partition(sheet, &home); }) ||
+              KernelCode([&] { return VX_ENTITY_ask_partition(body, &there); }))
+            return 0;
+          if (home != there && KernelCode([&] { return VX_BODY_change_partition(sheet, there); })) return 0;
+          std::vector<int> side1(faces1, faces1 + count1), side2(faces2, faces2 + count2);
+          VX_neutral_sheet_s record{count1, side1.data(), count2, side2.data(), sheet, false};
+          VX_BODY_trim_neutral_sheets_2_o_s o{4, VX_neutral_sheet_one_c, VX_neutral_sheet_extend_c, 24540, false};
+          int out = 0;
+          VX_trim_sheet_result_s junctions{0, nullptr};
+          VX_TOPOL_track_r_s tracking{0, nullptr};
+          if (KernelCode([&] {
+                return VX_BODY_trim_neutral_sheets_2(body, 1, &record, tolerance, &o, &out, &status, &junctions,
+                                                     &tracking);
+              }))
+            status = -1;
+          VX_TOPOL_track_r_f(&tracking);
+          if (home != there) KernelCode([&] { return VX_BODY_change_partition(sheet, home); });
+          return 0;
+        },
+        Vorn::Error::CatchPolicy{Vorn::Error::passes_house, Vorn::Error::reports_none});
+  if (status == VX_neutral_sheet_trimmed_c || mode == 1) return;
   // A failed cut keeps the sheet as it is.
   Vorn::Error::report_and_continue(
       __FILE__, __LINE__,

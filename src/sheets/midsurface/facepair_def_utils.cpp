@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "featurebase/feature_record.h"
@@ -17,6 +18,7 @@
 #include "numerics/vec3.h"
 #include "sheets/midsurface/facepair_internal.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 #include "vxengine/vx_facet.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_pick.h"
@@ -60,10 +62,24 @@ int Containing(int face, double u, double v) {
   return topol;
 }
 
+// The face's area; the last few asked are kept while the kernel is
+// unchanged, so a search testing one face against many asks it once.
 double Area(int face) {
+  struct Known {
+    int face;
+    uint64_t epoch;
+    double area;
+  };
+  static Known known[4] = {};
+  static int next = 0;
+  const uint64_t epoch = VXP_ask_change_epoch();
+  for (const Known& k : known)
+    if (k.face == face && k.epoch == epoch) return k.area;
   VX_mass_props_r_s props{};
   const VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
   if (KernelCode([&] { return VX_TOPOL_eval_mass_props(1, &face, 0.2, &options, &props); })) return -1.0;
+  known[next] = Known{face, epoch, props.amount};
+  next = (next + 1) % 4;
   return props.amount;
 }
 

@@ -9,11 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "document/exp.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "docutil/px_sections.h"
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "featurebase/lists.h"
+#include "featurebase/time_stamps.h"
+#include "foundry/services.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -120,6 +125,25 @@ void MIDSRF_set_create_method(FEATURE_RECORD* record, int method) {
     if (Vorn::FACEPAIR_parms* fp = PairParmsOf(p)) OM_set_int(fp, Vorn::FACEPAIR_parms::create_methodAttId, method);
 }
 
+void MIDSRF_add_facepair_frec(FEATURE_RECORD* midsurface, FEATURE_RECORD* pair, int* status) {
+  if (MACH__checking_level > 0 && !pair) ERROR_assertion_failed("midsrf", __LINE__, "facepair_frec != NULTAG");
+  MIDSRF_feature_parms* m = MidsrfParmsOf(midsurface);
+  Vorn::FACEPAIR_parms* fp = PairParmsOf(pair);
+  if (!m || !fp) {
+    if (status) *status = FEATBASE_ERR_no_record;
+    return;
+  }
+  const int n = OM_vask_array_length(m, MIDSRF_feature_parms::facepairsAttId);
+  OM_set_array_length(m, MIDSRF_feature_parms::facepairsAttId, n + 1);
+  OM_object_t* value = pair;
+  OM_set_pointers(m, MIDSRF_feature_parms::facepairsAttId, n, 1, &value);
+  OM_set_pointer(fp, Vorn::FACEPAIR_parms::midsrf_frecAttId, midsurface);
+  Vorn::CM_LIST* list = nullptr;
+  CM_add_node_to_tail(&list, midsurface);
+  insert_feature(pair, list, 2, status);
+  CM_delete_node_list(list);
+}
+
 unsigned MIDSRF_ask_body_tag(FEATURE_RECORD* record) {
   const int cls = ExactClass(record);
   if (cls && cls == Vorn::MIDSRF_feature_parmsClassId) {
@@ -195,6 +219,42 @@ void MIDSRF_midsrf_ask_facepair_data(unsigned body, int* type, int* face1, int* 
   FEATURE_RECORD* pair = nullptr;
   FACEPAIR_midsrf_ask_facepair(body, &pair);
   if (pair) FACEPAIR_ask_facepair_data(pair, type, face1, face2, side1, side2, replacement);
+}
+
+Vorn::EXP_expression* MIDSRF_ask_thickness(Vorn::FEATURE_PARMS* parms) {
+  if (!parms || !OM_valid_pointer(parms)) return nullptr;
+  const int cls = parms->GetClassId();
+  if (cls == Vorn::MIDSRF_feature_parmsClassId)
+    return Vorn::OM::ObjectAs<Vorn::EXP_expression>(static_cast<MIDSRF_feature_parms*>(parms)->thickness);
+  if (cls == Vorn::MIDSRF_userdef_parmsClassId) return static_cast<MIDSRF_userdef_parms*>(parms)->ask_thickness();
+  return nullptr;
+}
+
+void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text) {
+  if (!parms || !OM_valid_pointer(parms)) return;
+  const int cls = parms->GetClassId();
+  if (cls != Vorn::MIDSRF_feature_parmsClassId && cls != Vorn::MIDSRF_userdef_parmsClassId) return;
+  Vorn::EXP_expression* current = MIDSRF_ask_thickness(parms);
+  Vorn::UNIT_type* unit = UNIT_ask_default_unit_obj_for_measure(0);
+  const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(OM_ask_top_object(parms)));
+  const bool empty = !text || !*text;
+  Vorn::EXP_expression* next = current;
+  if (!empty && current) {
+    EXP_edit_exp(part, current, text);
+    return;
+  }
+  if (!empty) {
+    if (EXP_create_sys_exp_with_units(part, text, unit, &next) != 0) return;
+  } else if (current) {
+    next = nullptr;
+  } else {
+    return;
+  }
+  if (cls == Vorn::MIDSRF_feature_parmsClassId)
+    OM_set_pointer(parms, MIDSRF_feature_parms::thicknessAttId, next);
+  else
+    static_cast<MIDSRF_userdef_parms*>(parms)->set_thickness(next);
+  if (!next) EXP_delete_exp(current);
 }
 
 void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid) {

@@ -18,6 +18,7 @@
 #include "midsurface_fixture.h"
 #include "presets/presets.h"
 #include "sheets/midsurface/facepair.h"
+#include "vorn/VAROFF_feature_parms.h"
 #include "toolbox/toolbox.h"
 #include "vorn/FACEPAIR_DEF_parms.h"
 #include "vorn/FACEPAIR_SEL_parms.h"
@@ -53,17 +54,17 @@ tag_t RefTag(const fixtures::ReferencedBody& body, const char* face) { return OM
 
 TEST_F(FacePairs, KindIsTheWholeFeatureName) {
   // Names come from the feature core: a computed pair's name method once it
-  // is registered, else the record's type.
+  // is registered, else the record's type (a class with no name method).
   const struct {
     int cls;
     const char* type;
     int kind;
   } cases[] = {{Vorn::FACEPAIR_SEL_parmsClassId, "FACEPAIR_SEL", 2},
-               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR_DEF", 1},
-               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR_DEFX", 0},
-               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR_DE", 0},
-               {Vorn::MIDSRF_feature_parmsClassId, "FACEPAIR", 0},
-               {Vorn::MIDSRF_feature_parmsClassId, "SKIN", 0}};
+               {Vorn::VAROFF_feature_parmsClassId, "FACEPAIR_DEF", 1},
+               {Vorn::VAROFF_feature_parmsClassId, "FACEPAIR_DEFX", 0},
+               {Vorn::VAROFF_feature_parmsClassId, "FACEPAIR_DE", 0},
+               {Vorn::VAROFF_feature_parmsClassId, "FACEPAIR", 0},
+               {Vorn::VAROFF_feature_parmsClassId, "SKIN", 0}};
   for (const auto& c : cases) {
     FEATURE_RECORD* record = Record(c.cls, c.type);
     EXPECT_EQ(FACEPAIR_type(record), c.kind) << c.type;

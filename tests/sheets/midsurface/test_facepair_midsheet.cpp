@@ -89,14 +89,20 @@ TEST_F(Midsheets, SheetsAreCutToTheSolidAndReducedToTheirLargestFace) {
   int big = 0;
   ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &big), 0);
   made.push_back(big);
+  // The kernel trims the sheet in place to the wall under the top.
+  int trimmed = 0;
+  FACEPAIR_DEF_trim_neutral_sheet(0, false, 1e-5, 1, &top, 1, &bottom, big, &trimmed);
+  EXPECT_EQ(trimmed, big);
+  EXPECT_NEAR(Props(big).amount, 6000e-6, 1e-12);
+  // Mode 2 leaves the kernel out: the cut by the solid makes a new piece.
+  int other = 0;
+  ASSERT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &other), 0);
+  made.push_back(other);
   int cut = 0;
-  FACEPAIR_DEF_trim_neutral_sheet(0, false, 1e-5, 1, &top, 1, &bottom, big, &cut);
-  ASSERT_NE(cut, big);
+  FACEPAIR_DEF_trim_neutral_sheet(2, false, 1e-5, 1, &top, 1, &bottom, other, &cut);
+  ASSERT_NE(cut, other);
   made.push_back(cut);
   EXPECT_NEAR(Props(cut).amount, 6000e-6, 1e-12);
-  int same = 0;
-  FACEPAIR_DEF_trim_neutral_sheet(1, false, 1e-5, 1, &top, 1, &bottom, big, &same);
-  EXPECT_EQ(same, big) << "mode 1 does not cut";
 
   const int two[2] = {Face("top"), Face("left")};
   const int sheet = FACEPAIR_DEF_copy_faces_as_sheet(nullptr, 2, two);

@@ -8,6 +8,8 @@
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
+#include "ledger/ki.h"
+#include "vxengine/vx.h"
 #include "midsurface_fixture.h"
 #include "sheets/midsurface/facepair.h"
 #include "sheets/midsurface/facepair_def_feature.h"
@@ -69,6 +71,45 @@ TEST_F(MidsurfaceQueries, APairsSheetIsAMidsurface) {
   unsigned solid = 77;
   MIDSRF_get_solid_tag(sheet, &solid);
   EXPECT_EQ(solid, 77u) << "a pair of no midsurface has no solid";
+}
+
+TEST_F(MidsurfaceQueries, RaysAcrossTheBlocksWalls) {
+  int hit = 0;
+  double distance = 0, area = 0, mass = 0, radius = 0;
+  ASSERT_TRUE(MIDSRF_find_face(block.body, Face("top"), &hit, &distance, &area, &mass, &radius));
+  EXPECT_EQ(hit, Face("bottom"));
+  EXPECT_NEAR(distance, 0.04, 1e-9);
+  EXPECT_NEAR(area, 0.006, 1e-12);
+  EXPECT_EQ(radius, 10000.0) << "a planar face";
+  EXPECT_FALSE(MIDSRF_find_face(block.body, 0, &hit, &distance, &area, &mass, &radius));
+  // A tube's outer wall: the ray meets the bore at 5 mm, the curvature is the
+  // outer radius's.
+  const Tube tube = MakeTube();
+  ASSERT_TRUE(MIDSRF_find_face(tube.body, tube.outer, &hit, &distance, &area, &mass, &radius));
+  EXPECT_EQ(hit, tube.inner);
+  EXPECT_NEAR(distance, 0.005, 1e-6);
+  EXPECT_NEAR(radius, 0.02, 1e-9);
+  int bodies = tube.body;
+  VX_ENTITY_delete(1, &bodies);
+
+  // Straight down through the block: its top and bottom, in part units.
+  unsigned body = referenced.body_entity;
+  double from[3] = {50, 30, 100}, down[3] = {0, 0, -1};
+  int n = 0, faces = 0, points = 0;
+  MIDSRF_ray_fire(&body, from, down, &n, &faces, &points);
+  ASSERT_EQ(n, 2);
+  ASSERT_NE(faces, 0);
+  double p[6] = {0};
+  ASSERT_EQ(KI_gtrlli(points, 1, 6, p), 0);
+  EXPECT_NEAR(p[2], 40, 1e-6);
+  EXPECT_NEAR(p[5], 0, 1e-6);
+  KI_delist(faces);
+  KI_delist(points);
+  double away[3] = {0, 0, 1};
+  MIDSRF_ray_fire(&body, from, away, &n, &faces, &points);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(faces, 0);
+  KI_delist(points);
 }
 
 }  // namespace

@@ -143,3 +143,88 @@ TEST_F(ConstructionFaults, PairCreationAnswersEveryKernelFailure) {
 
 }  // namespace
 }  // namespace midsurface_tests
+
+// --- the midsurface's update and automatic pairing --------------------------------
+
+#include "featurebase/bref.h"
+#include "sheets/midsurface/midsrf.h"
+#include "sheets/midsurface/midsrf_auto.h"
+#include "sheets/midsurface/midsrf_method.h"
+
+namespace midsurface_tests {
+namespace {
+
+// Runs the step with the k-th kernel call failing, k = 1, 2, ..., inside a
+// mark rolled back after each run: what the step raised is a code, and the
+// part and kernel come back as they were. Answers the runs.
+int EachCallFailingInAMark(const std::function<void()>& step) {
+  const std::string before = fixtures::dump_all();
+  int runs = 0;
+  for (int k = 1; k <= 4000; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    int mark = 0;
+    EXPECT_EQ(CMERR_set_undo_mark(&mark, "midsurface"), 0);
+    const long start = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    try {
+      step();
+    } catch (const Vorn::Error::Exception& e) {  // a refusal answers its code
+      e.endHandling();
+      EXPECT_NE(e.askCode(), 0);
+    }
+    VXT_fail_call(0, 0);
+    const long calls = VXT_call_count() - start;
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+    EXPECT_EQ(fixtures::dump_all(), before);
+    ++runs;
+    if (calls < k) break;
+  }
+  return runs;
+}
+
+class MidsurfaceFaults : public BlockPart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(BlockPart::SetUp());
+    FACEPAIR_DEF_init_method();
+    MIDSRF_init_method();
+    ASSERT_EQ(FREC_create_frec(0, &root), 0);
+    ASSERT_EQ(CM_include_frec(root, false), 0);
+    Vorn::BREF* bref = BREF_create_bref();
+    BREF_add_frec_to_bref(bref, root);
+    BREF_set_kvtag_of_bref(bref, block.body);
+    BREF_set_wbeid_of_bref(bref, referenced.body_entity);
+    int status = 0;
+    MIDSRF_create_frec(block.body, &midsurface, 0, 0, &status);
+    ASSERT_NE(midsurface, nullptr);
+  }
+  void TearDown() override {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) records.push_back(*it);
+    records.push_back(midsurface->GetTag());
+    records.push_back(root->GetTag());
+    BlockPart::TearDown();
+  }
+  Vorn::FEATURE_RECORD* root = nullptr;
+  Vorn::FEATURE_RECORD* midsurface = nullptr;
+  std::vector<tag_t> made;
+};
+
+TEST_F(MidsurfaceFaults, UpdateAnswersEveryKernelFailure) {
+  Vorn::FEATURE_RECORD* pair = nullptr;
+  int status = 0;
+  FACEPAIR_DEF_create_frec(Faces({"top"}), Faces({"bottom"}), Face("top"), Face("bottom"), 0.04, 1, 0, 0, 0, &pair,
+                           &status, 0);
+  ASSERT_NE(pair, nullptr);
+  made.push_back(pair->GetTag());
+  MIDSRF_add_facepair_frec(midsurface, pair, &status);
+  ASSERT_EQ(MIDSRF_midsrf_trim(midsurface), 0);
+  EXPECT_GT(EachCallFailingInAMark([&] { MIDSRF_midsrf_trim(midsurface); }), 10);
+}
+
+TEST_F(MidsurfaceFaults, AutomaticPairingAnswersEveryKernelFailure) {
+  EXPECT_GT(EachCallFailingInAMark([&] { MIDSRF_auto_new(midsurface, 0, 1, 0.05, nullptr); }), 10);
+  EXPECT_EQ(MIDSRF_ask_facepair_count(midsurface), 0) << "rolled back each time";
+}
+
+}  // namespace
+}  // namespace midsurface_tests

@@ -16,5 +16,8 @@ void log_wb_solid(int* body, tag_t* solid);
 // Processes the bodies changed since the last call: this host shows no
 // bodies, so nothing is waiting and the call does nothing.
 void process_wb_board(void);
+// Brings the board up to date after a feature's bodies changed (the mode
+// is accepted as callers pass it): the processing above.
+void update_wb_board(int mode);
 
 }  // extern "C"

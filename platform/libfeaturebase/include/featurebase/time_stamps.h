@@ -5,6 +5,7 @@
 
 namespace Vorn {
 class FEATURE_RECORD;
+class CM_LIST;
 }
 
 extern "C" {
@@ -14,6 +15,13 @@ extern "C" {
 // FEATBASE_ERR_no_record for a record not in the history (nothing moves)
 // or one of another part.
 int FREC_reorder_after(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* after);
+// Moves the record in the history: mode 1 right after the last listed
+// record, mode 2 right before the first (a record already there stays); a
+// record outside the history is included first.
+// Codes, also in *status: 0; FEATBASE_ERR_bad_argument (no record, no
+// other listed record, another mode); FEATBASE_ERR_no_record for a listed
+// record of another part or outside the history. Nothing moves on a code.
+int insert_feature(Vorn::FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, int* status);
 // Gives the part's included records the stamps 1, 2, 3, ... in their order.
 void FREC_compress_time_stamps(tag_t part);
 // The record takes the stamp (no other record holding it).

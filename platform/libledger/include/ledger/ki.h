@@ -60,6 +60,8 @@ enum {
 enum { KI_OPTION_box_c = 16101 };
 
 enum { KI_MODP_linear_tolerance_c = 1 };
+// Mass-property tokens.
+enum { KI_MASS_amount_c = 14003, KI_MASS_mass_c = 14004, KI_MASS_centre_c = 14006, KI_MASS_inertia_c = 14007 };
 
 // --- errors ------------------------------------------------------------------
 // Installs the host's kernel error handler. The host does this at start-up
@@ -150,6 +152,12 @@ int KI_enpogs(int surface, const double point[3], double normal[3]);
 int KI_enbyty(int body, int* body_type);  // 5601 solid, 5602 sheet, ...
 int KI_enedty(int edge, int* edge_type);  // KI_EDGE_*
 int KI_enbxen(int entity, double box[6]);
+// Mass properties of a topology (tokens KI_MASS_*, accuracy 0 the kernel's
+// own, else at most 1): five new real lists, the amount (volume, area or
+// length), the mass, the periphery, the centre (three reals) and the
+// inertia (nine); the caller deletes them. Codes: 0; KI_ERROR_wrong_type
+// for another token or accuracy; the kernel's.
+int KI_masspr(int entity, int n_tokens, const int* tokens, double accuracy, int lists[5]);
 // Linear modelling tolerance for KI_MODP_linear_tolerance_c.
 int KI_oumodp(int code, double* value);
 // Edge geometry: curve, class, the two ends in the edge's sense, their curve
