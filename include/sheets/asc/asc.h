@@ -1,8 +1,12 @@
 #pragma once
-// Curves related to the normal planes of a spine: a curve's parameters
-// mapped to the spine's, the placement of a point among a sampled curve's
-// normal planes, the end test of a point, and the thinning of a value list.
-// Tolerance arrays: [0] distance, [1] angle in degrees.
+// The sheet deformation library: trivariate deformation of sheets so that
+// source points reach targets, its local frames, transition regions and
+// point services; curves related to the normal planes of a spine.
+// Tolerance arrays: [0] distance, [1] angle in degrees. Lengths in part
+// units; boxes xmin, ymin, zmin, xmax, ymax, zmax; MTX4_s row-vector
+// matrices (rows 0-2 the local axes in world, row 3 the origin). Failures
+// raise 670156 with a text naming the failed step; arrays returned are the
+// caller's (SM_free).
 
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "foundry/types.h"
 #include "numerics/types.h"
 #include "reckon/curve.h"
+#include "reckon/ffd_volume.h"
 #include "reckon/scalar_spline.h"
 
 namespace Vorn::Asc {
@@ -67,5 +72,109 @@ BRENFOLD_API int ASC_make_curve_flow_as_other(const double* tolerances, OZ_CURVE
 BRENFOLD_API int ASC_sift_array_of_values(double tolerance, const Vorn::Asc::Values& values,
                                           const Vorn::Asc::Indices& indices, Vorn::Asc::Values* kept_values,
                                           Vorn::Asc::Indices* kept_indices);
+
+// Trivariate deformation ------------------------------------------------------
+
+// Deforms the sheet so that the sources move onto the targets (see the
+// parameters in order): volume controls, the deviation index pair (the check
+// runs when both are >= 0), outlier exclusion, the sheet, a symmetry plane
+// (null for none), tolerances, direction, mode ('s' keeps the sign of
+// target - source), scale, relaxation, the pairs (rewritten into local
+// coordinates on success only), the transition parameter, curves and offset.
+// *body is a new sheet in world coordinates. Returns 0; 1 for a sheet of 0;
+// else the failed step's code (2 to 9) after a reported failure.
+BRENFOLD_API int ASC_deform_sheet_by_trivariate_volume(
+    int control_1, int* index_pair, bool exclude_outliers, int sheet, PLN3_s* plane, int control_2, int control_3,
+    double* tolerances, Vorn::Math::Vector3* direction, char mode, double scale, double relaxation, int n,
+    Vorn::Math::Point3* sources, Vorn::Math::Point3* targets, int unused, double transition_parameter,
+    tag_t inner_curve, tag_t outer_curve, double transition_offset, int* body, double* max_deviation,
+    int* max_index);
+
+// The local frame of a deformation: z the direction (or the sheet's largest
+// view), origin the minimum corner of the region box (sheet, curves, 0.5 mm
+// margin; symmetric about the plane when one is given). Local copies of the
+// sheet and curves, both matrices, the centre and direction in local
+// coordinates and the local region box (from the origin). Returns 0, or 1
+// for a sheet of 0; raises on a failed copy or view.
+BRENFOLD_API int ASC_ask_local_csys_of_sheet_deformation(
+    const double* tolerances, int sheet, const PLN3_s* plane, const Vorn::Math::Vector3* direction,
+    const Vorn::Math::Vector3* hint, double offset, tag_t inner_curve, tag_t outer_curve, tag_t* local_inner,
+    tag_t* local_outer, int* local_sheet, MTX4_s* local_to_world, MTX4_s* world_to_local,
+    Vorn::Math::Point3* centre, Vorn::Math::Vector3* local_direction, double box[6]);
+
+// Transition regions ------------------------------------------------------------
+
+// Whether a closed curve reduces to a box in its own frame (tolerances:
+// distance, angle, largest deviation from the box, corner angle). Returns 0,
+// or 1 after a reported failure.
+BRENFOLD_API int ASC_ask_is_transition_region_curve_reducible_to_box(
+    const double* tolerances, const Vorn::Math::Vector3* direction, tag_t curve, bool* is_box, double box[6],
+    double centre[3], Vorn::Math::Vector3 axes[3], double half_extents[3], double extras[3], int* kind,
+    double* max_deviation, bool* has_corners);
+// Admissibility of a pair of transition curves: *status 1, 0 admissible;
+// -1 to -4 not (see the docs). Returns 0, or 1 for no curves; raises.
+BRENFOLD_API int ASC_ask_are_transition_region_curves_reducible_to_boxes(
+    const double* tolerances, const Vorn::Math::Vector3* direction, tag_t inner_curve, tag_t outer_curve,
+    double offset, bool* inner_is_box, bool* outer_is_box, double inner_box[6], double outer_box[6],
+    double centre[3], Vorn::Math::Vector3 axes[3], int* status);
+// Prisms along the local z through the region of the two boxes' x and y
+// half extents about the centre (mapped by the matrix when given).
+BRENFOLD_API void ASC_ask_transition_region_boxes_from_non_aligned(const double centre[3], const double inner_box[6],
+                                                                  const double outer_box[6],
+                                                                  const MTX4_s* world_to_local,
+                                                                  const double region_box[6],
+                                                                  double local_inner[6], double local_outer[6]);
+
+// Point services -------------------------------------------------------------------
+
+// Facets the body at the resolution (1 to 5). Returns 0, or 1 (body 0).
+BRENFOLD_API int ASC_ask_faceted_body(int resolution, int body, int* faceted);
+// Distance and closest point of a point to a faceted body. Returns 0 or 1.
+BRENFOLD_API int ASC_ask_dist_of_pt_from_faceted_body(int faceted, const Vorn::Math::Point3* point,
+                                                      double* distance, Vorn::Math::Point3* closest,
+                                                      double* accuracy);
+// Closest points on the body (or else the faceted body) and point - closest
+// vectors. Returns 0; 1 no points, 2 no body; 1 after a reported failure.
+BRENFOLD_API int ASC_ask_displacement_vecs(const double* tolerances, const Vorn::Math::Vector3* direction, int body,
+                                           int faceted, int n, const Vorn::Math::Point3* points,
+                                           Vorn::Math::Point3** closest, Vorn::Math::Vector3** vectors,
+                                           double* max_distance);
+// New points point - vector. Returns 0, or 1 (null) for bad input.
+BRENFOLD_API int ASC_ask_discrete_compensated_body(const double* tolerances, int count, int n,
+                                                   const Vorn::Math::Point3* points,
+                                                   const Vorn::Math::Vector3* vectors, Vorn::Math::Point3** out);
+// Fills the morphing data: box kind when both curves are 0, else curve kind
+// (the missing curve the other offset in the local xy plane). Returns 0, or
+// 1 after a reported failure (data released).
+BRENFOLD_API int ASC_prepare_trivariate_local_morphing_data(const double* tolerances, int kind, double parameter,
+                                                            const double inner_box[6], const double outer_box[6],
+                                                            tag_t inner_curve, tag_t outer_curve, double offset,
+                                                            EVM_trivariate_local_morphing_data_s* data);
+// Damps the vectors of points in the band between the boxes by the
+// transition function. Returns 0; 1 inner not inside outer; 2 not
+// concentric; 1 after a reported failure.
+BRENFOLD_API int ASC_extrapolate_displacement_vecs_with_boxes(const double* tolerances, const double inner_box[6],
+                                                              const double outer_box[6], int kind, double parameter,
+                                                              int n, const Vorn::Math::Point3* points,
+                                                              Vorn::Math::Vector3* vectors);
+// Four fixed test pairs (new arrays).
+BRENFOLD_API void ASC_fill_in_small_num_of_sprung_pts(int* n, Vorn::Math::Point3** first,
+                                                      Vorn::Math::Point3** second);
+// Drops pairs whose vector length lies beyond factor deviations of the mean
+// (and, with the direction test, vectors too far off the direction),
+// compacting the three arrays (targets may be null). Returns 0, or 1.
+BRENFOLD_API int ASC_exclude_outliers_displacement_vecs(const double* tolerances, double factor, bool use_direction,
+                                                        const Vorn::Math::Vector3* direction, double angle, int* n,
+                                                        Vorn::Math::Point3* points, Vorn::Math::Vector3* vectors,
+                                                        Vorn::Math::Point3* targets, double* mean, double* deviation,
+                                                        double* minimum, double* maximum);
+// The pairs followed by fixed pairs sampled along invariant curves (source
+// and target alike); first_indices[i] the position of curve i's first
+// point. Returns 0; 1 nothing given, 2 sources without targets, 3 a curve of
+// 0; 4 after a reported failure.
+BRENFOLD_API int ASC_sample_invariant_curves_of_tvd(const double* tolerances, int n, const Vorn::Math::Point3* sources,
+                                                    const Vorn::Math::Point3* targets, int n_curves,
+                                                    const tag_t* curves, int* count, Vorn::Math::Point3** out_sources,
+                                                    Vorn::Math::Point3** out_targets, int* first_indices);
 
 }  // extern "C"

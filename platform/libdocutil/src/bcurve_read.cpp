@@ -61,3 +61,8 @@ int PX_get_kv_curve_data_of_wb_eid(tag_t curve) {
 }
 
 }  // extern "C"
+
+extern "C" void pxcutc(tag_t curve, int* kernel_curve, int* failure) {
+  *kernel_curve = PX_get_kv_curve_data_of_wb_eid(curve);
+  *failure = *kernel_curve == 0 ? 1 : 0;
+}
