@@ -177,4 +177,82 @@ BRENFOLD_API int ASC_sample_invariant_curves_of_tvd(const double* tolerances, in
                                                     const tag_t* curves, int* count, Vorn::Math::Point3** out_sources,
                                                     Vorn::Math::Point3** out_targets, int* first_indices);
 
+// Curves on sheets ----------------------------------------------------------------
+
+// False for a curve of 0, else whether its record is closed.
+BRENFOLD_API bool ASC_curve_is_closed(tag_t curve, const double* tolerances, int mode);
+// Whether min(n, 30) points at equal steps lie within tolerance of the sheet
+// (points without a range found do not count). Returns 0, or 1.
+BRENFOLD_API int ASC_ask_is_curve_on_sheet(double tolerance, int n, tag_t curve, int sheet, bool* on_sheet);
+// The curve imprinted on the sheet (or a copy) along the direction (null:
+// the normals), as curve entities, joined by the join mode. Returns 0; 1
+// for a sheet or curve of 0; 2 after a reported failure.
+BRENFOLD_API int ASC_project_curve_on_sheet(const double* tolerances, const Vorn::Math::Vector3* direction,
+                                            tag_t curve, int sheet, bool on_copy, int join_mode, int* count,
+                                            tag_t** curves);
+// The single projected curve and its sample (both the caller's). Returns 0,
+// or 1 after a reported failure.
+BRENFOLD_API int ASC_ask_discrete_project_curve_on_sheet(const double* tolerances,
+                                                         const Vorn::Math::Vector3* direction, tag_t curve,
+                                                         int sheet, tag_t* projected, curvsamp_s** sample);
+// Appends the added points (consumed, nulled; count zeroed) to the array.
+BRENFOLD_API void ASC_combine_arrays_of_pts(int* count, Vorn::Math::Point3** array, int* added_count,
+                                            Vorn::Math::Point3** added);
+// Damps the vectors by the transition region between two closed curves of
+// the local xy plane. Returns 0; 1 for a curve of 0 or a reported failure.
+BRENFOLD_API int ASC_extrapolate_displacement_vecs(const double* tolerances, int kind, double parameter,
+                                                   tag_t inner_curve, tag_t outer_curve, int n,
+                                                   const Vorn::Math::Point3* points, Vorn::Math::Vector3* vectors);
+
+// Deformation through points and curves ------------------------------------------------
+
+// Deforms the sheet through points (with offsets), along invariant and
+// offset curves and from curves on the sheet onto their partners (see the
+// docs for the parameters in order). *targets receives the target array of
+// the through points (the caller's). Returns 0; 1 for a sheet of 0; 3 after
+// a reported failure.
+BRENFOLD_API int ASC_through_pts_and_curves_with_tvd(
+    double* tolerances, int control_1, int control_2, int control_3, double relaxation, int sheet, PLN3_s* plane,
+    Vorn::Math::Vector3* direction, int no_direction, int n_points, double* offsets, Vorn::Math::Point3* points,
+    bool on_sheet, Vorn::Math::Point3** targets, int n_invariant, tag_t* invariant, int n_offset, tag_t* offset_curves,
+    double* offset_values, int* laws, int n_pairs, tag_t* pairs, int* body);
+// Through points moved onto the sheet and their targets. Returns 0, or 1.
+BRENFOLD_API int ASC_ask_source_and_target_discrete_pts(const double* tolerances, int sheet, bool on_sheet, int n,
+                                                        const double* offsets, const Vorn::Math::Vector3* direction,
+                                                        Vorn::Math::Point3* points, Vorn::Math::Point3** targets);
+// Fixed pairs along the curves (projected along the normals when off the
+// sheet). Returns 0, or 1.
+BRENFOLD_API int ASC_ask_source_target_pts_from_invariant_curves(const double* tolerances, int sheet,
+                                                                 const Vorn::Math::Vector3* direction, int n,
+                                                                 const tag_t* curves, const int* reserved,
+                                                                 int* count, Vorn::Math::Point3** sources,
+                                                                 Vorn::Math::Point3** targets);
+// Pairs moved by each curve's offset (or law) along the direction or the
+// normals. Returns 0, or 1.
+BRENFOLD_API int ASC_ask_source_target_pts_from_offset_curves(const double* tolerances, int sheet,
+                                                              const Vorn::Math::Vector3* direction, int n,
+                                                              const tag_t* curves, const double* offsets,
+                                                              const int* laws, const bool* reserved, int* count,
+                                                              Vorn::Math::Point3** sources,
+                                                              Vorn::Math::Point3** targets);
+// Pairs from the curve of each pair that lies on the sheet onto the other.
+// Returns 0, or 1.
+BRENFOLD_API int ASC_ask_source_target_pts_from_pairs_of_curves(const double* tolerances, int sheet,
+                                                                const Vorn::Math::Vector3* direction, int n,
+                                                                const tag_t* pairs, const int* reserved, int* count,
+                                                                Vorn::Math::Point3** sources,
+                                                                Vorn::Math::Point3** targets);
+// One offset (or invariant) curve as pairs, with tangents and normals when
+// asked. Returns 0, or 1.
+BRENFOLD_API int ASC_reduce_offset_curve_constraint_to_points_constraints(
+    const double* tolerances, tag_t curve, int sheet, const Vorn::Math::Vector3* direction, double offset, int law,
+    bool want_tangents, int* count, Vorn::Math::Point3** sources, Vorn::Math::Point3** targets,
+    Vorn::Math::Vector3** tangents, Vorn::Math::Vector3** normals);
+// One pair of curves as pairs matched by relative chord length. Returns 0,
+// or 1.
+BRENFOLD_API int ASC_reduce_curve_constraint_to_points_constraints(const double* tolerances, tag_t target_curve,
+                                                                   tag_t source_curve, int* count,
+                                                                   Vorn::Math::Point3** targets,
+                                                                   Vorn::Math::Point3** sources);
+
 }  // extern "C"
