@@ -255,4 +255,35 @@ BRENFOLD_API int ASC_reduce_curve_constraint_to_points_constraints(const double*
                                                                    Vorn::Math::Point3** targets,
                                                                    Vorn::Math::Point3** sources);
 
+// Tangency and boundary constraints -------------------------------------------------
+
+// Three points of the normal section through the point (kind 'c' circle,
+// 'p' parabola of size R, depth tol below the point) in the frame of the
+// two directions; m odd, the point in the middle. Returns 0, or 1.
+BRENFOLD_API int ASC__approx_normal_section_at_pt(char kind, double size, double depth_tol,
+                                                  const Vorn::Math::Point3* point, const Vorn::Math::Vector3* first,
+                                                  const Vorn::Math::Vector3* second, int m,
+                                                  Vorn::Math::Point3* points, MTX4_s* first_matrix,
+                                                  MTX4_s* second_matrix);
+// Pairs that make the sheet tangent to planes at the points: section points
+// as targets, their feet on the sheet as sources. Returns 0, or 1.
+BRENFOLD_API int ASC_cre_pts_for_plane_tangency_constraints(
+    const double* tolerances, char kind, double size, int sheet, const Vorn::Math::Vector3* direction, int n,
+    const Vorn::Math::Point3* reserved, const Vorn::Math::Point3* points, const Vorn::Math::Vector3* first,
+    const Vorn::Math::Vector3* second, Vorn::Math::Point3** first_sources, Vorn::Math::Point3** first_targets,
+    Vorn::Math::Point3** second_sources, Vorn::Math::Point3** second_targets);
+// Whether a closed region curve runs along a free edge of the sheet (and,
+// when asked, that edge's loop as a curve). Returns 0; 1 for a curve or
+// sheet of 0; 3 after a reported failure.
+BRENFOLD_API int ASC_ask_if_region_boundary_coincides_with_outer_boundary(bool want_loop, tag_t region, int sheet,
+                                                                          double tolerance, bool* coincides,
+                                                                          tag_t* loop_curve);
+// Fixed pairs along the region curve when it runs along the free boundary,
+// appended to the arrays. Returns 0, or 1.
+BRENFOLD_API int ASC_add_source_target_points_from_invariant_outer_boundary(const double* tolerances, int sheet,
+                                                                            tag_t region, int* count,
+                                                                            Vorn::Math::Point3** sources,
+                                                                            Vorn::Math::Point3** targets,
+                                                                            bool* coincides);
+
 }  // extern "C"

@@ -1,6 +1,7 @@
 // Oriented boxes of planar boundary curves of the free-form deformation.
 
 #include <Bnd_OBB.hxx>
+#include <Standard_Failure.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_XYZ.hxx>
 
@@ -69,7 +70,7 @@ int FFD_find_non_aligned_box_of_curve(double angle_tolerance, const double direc
   if (!Sample(curve, &pts) || pts.size() < 4) return 1;
   double dir[3] = {0, 0, 0};
   const bool has_dir = direction && M::unit(direction, 1e-10, dir);
-  TColgp_Array1OfPnt arr(1, static_cast<int>(pts.size()));
+  TColgp_Array1OfPnt arr(0, static_cast<int>(pts.size()) - 1);
   for (size_t i = 0; i < pts.size(); ++i) {
     double p[3] = {pts[i].x, pts[i].y, pts[i].z};
     // With a direction the box lies across it: the points flattened onto
@@ -79,10 +80,14 @@ int FFD_find_non_aligned_box_of_curve(double angle_tolerance, const double direc
       M::difference(p, M::xyz(pts[0]), d);
       M::add_scaled(p, -M::dot(d, dir), dir, p);
     }
-    arr.SetValue(static_cast<int>(i) + 1, gp_Pnt(p[0], p[1], p[2]));
+    arr.SetValue(static_cast<int>(i), gp_Pnt(p[0], p[1], p[2]));
   }
   Bnd_OBB box;
-  box.ReBuild(arr, nullptr, true);
+  try {
+    box.ReBuild(arr, nullptr, true);
+  } catch (const Standard_Failure&) {  // a sample the box cannot be built of
+    return 1;
+  }
   const gp_XYZ dirs[3] = {box.XDirection(), box.YDirection(), box.ZDirection()};
   const double hs[3] = {box.XHSize(), box.YHSize(), box.ZHSize()};
   // The axis across the plane: the one along the direction, else the thinnest.
