@@ -12,6 +12,7 @@
 #include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
 #include "foundry/memory.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "numerics/vec3.h"
 #include "sheets/asc/asc.h"
@@ -150,6 +151,28 @@ TEST_F(AscThroughPts, NoConstraintCopiesAndNoSheetReturnsOne) {
   made.push_back(body);
   EXPECT_NE(body, sheet);
   EXPECT_LE(DistanceTo(body, {50, 30, 40}), 1e-9);
+}
+
+TEST_F(AscThroughPts, EveryKernelCallOfTheDriverFailedInTurn) {
+  // Points fired onto the sheet, then the deformation: every kernel call on
+  // the way must succeed. (The on-sheet test of curves ignores a failed
+  // range query by design, which would end the sweep early.)
+  const int sheet = TopSheet();
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    Vector3 up{0, 0, 1};
+    Point3 pts[3] = {{50, 30, 47}, {10, 10, 41}, {90, 50, 41}};
+    double offsets[3] = {2.0, 0.0, 0.0};
+    Point3* targets = nullptr;
+    int body = 0;
+    const int rc = ASC_through_pts_and_curves_with_tvd(tols, 5, 4, 3, 0.0, sheet, nullptr, &up, 0, 3, offsets, pts,
+                                                       false, &targets, 0, nullptr, 0, nullptr, nullptr, nullptr, 0,
+                                                       nullptr, &body);
+    SM_free(targets);
+    if (rc == 0) Vorn::DeleteScratchEntity(body);
+    else EXPECT_EQ(body, 0);
+    return rc;
+  });
+  EXPECT_GT(failed, 3);
 }
 
 }  // namespace
