@@ -286,4 +286,57 @@ BRENFOLD_API int ASC_add_source_target_points_from_invariant_outer_boundary(cons
                                                                             Vorn::Math::Point3** targets,
                                                                             bool* coincides);
 
+// Convexity deformation ------------------------------------------------------------------
+
+// Removes the dents of the sheet: sections by planes normal to the section
+// normal (found from the outer boundary when zero, and written back) every
+// spacing, the gulf points of each moved onto the hull edges bridging them,
+// the sheet deformed through them. *body 0 without pairs. Returns 0, or 1.
+BRENFOLD_API int ASC_deform_sheet_body_for_convexity(double* tolerances, int control_1, int control_2, int control_3,
+                                                     double blend, Vorn::Math::Vector3* direction,
+                                                     Vorn::Math::Vector3* section_normal, double spacing,
+                                                     double hull_tol, int selection_1, int selection_2, int sheet,
+                                                     int* body, double* max_depth);
+// The deepest gulf of the same sections. Returns 0, or 1.
+BRENFOLD_API int ASC_ask_max_gulf_depth_from_a_family_of_pln_secs(int sheet, const Vorn::Math::Vector3* normal,
+                                                                  double spacing, double hull_tol, int selection_1,
+                                                                  int selection_2, const double* tolerances,
+                                                                  double* depth);
+// The planar piece of the outer boundary that turns most (at least 15
+// degrees less the angle tolerance), its plane, turn, and the sheet's box
+// exits along its normal. Returns 0, or 1.
+BRENFOLD_API int ASC_ask_planar_comp_of_outer_boundary(const double* tolerances, int sheet, bool* found,
+                                                       PLN3_s* plane, double* turning, double box[6],
+                                                       Vorn::Math::Point3 points[2]);
+// The sheet's box (part units) and where the line through its centre along
+// the unit direction leaves it (-direction first). Returns 0; 1 no body or
+// direction (or a reported failure); 2 not unit.
+BRENFOLD_API int ASC__ask_inter_pts_of_box_with_dir(int body, const Vorn::Math::Vector3* direction, double box[6],
+                                                    Vorn::Math::Point3 points[2]);
+// base + distance x direction, moved onto the box along the reference
+// unless no_box. Returns 0, or 1.
+BRENFOLD_API int ASC__ask_pt_on_sec_plane_and_box(bool no_box, const Vorn::Math::Point3* base,
+                                                  const Vorn::Math::Vector3* direction, double distance,
+                                                  const double box[6], const Vorn::Math::Vector3* reference,
+                                                  Vorn::Math::Point3* point);
+// The slot's point projected onto the hull edge bridging its gulf (the
+// point itself on the hull or outside a gulf) and the depth; the gulf cache
+// is made on first use and handed back (the caller frees both arrays).
+// Returns 0; 1 no sample; 2 slot outside; 3 after a reported failure.
+BRENFOLD_API int ASC__proj_pt_on_convex_hull_xy(curvsamp_s* sample, bool closed, int slot, double hull_tol,
+                                                int* n_hull, int** hull, int* n_gulfs, int** gulfs,
+                                                Vorn::Math::Point3* point, double* depth);
+// The pairs of one section plane and its depth and turn. Returns 0, or 1.
+BRENFOLD_API int ASC__ask_source_target_pts_from_single_pln_sec(int sheet, const Vorn::Math::Point3* origin,
+                                                                const Vorn::Math::Vector3* normal, double hull_tol,
+                                                                int selection_1, int selection_2, const double* tols,
+                                                                int* count, Vorn::Math::Point3** sources,
+                                                                Vorn::Math::Point3** targets, double* depth,
+                                                                double* turning);
+// The pairs of the whole family of sections. Returns 0, or 1.
+BRENFOLD_API int ASC__ask_source_target_pts_from_a_family_of_pln_secs(
+    int sheet, const Vorn::Math::Vector3* normal, double spacing, double hull_tol, int selection_1, int selection_2,
+    const double* section_tols, const Vorn::Math::Vector3* reference, int* count, Vorn::Math::Point3** sources,
+    Vorn::Math::Point3** targets, double* depth);
+
 }  // extern "C"
