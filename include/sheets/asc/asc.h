@@ -339,4 +339,15 @@ BRENFOLD_API int ASC__ask_source_target_pts_from_a_family_of_pln_secs(
     const double* section_tols, const Vorn::Math::Vector3* reference, int* count, Vorn::Math::Point3** sources,
     Vorn::Math::Point3** targets, double* depth);
 
+// Curve mesh -------------------------------------------------------------------------------
+
+// A sheet through the primary and cross curves (the end conditions from
+// the degenerate end curves), shown for a while first (copies moved to world
+// by to_world when given; the caller's curves stay). Tolerance failures of
+// the surfacer are retried twice at five times the tolerances. Returns 0;
+// -1 after a retry; 1 after a reported failure (672032 intersecting
+// sections, 670928 no surface).
+BRENFOLD_API int ASC_interp_curve_mesh(int n_primaries, tag_t* primaries, int n_crosses, tag_t* crosses,
+                                       double tolerance, const MTX4_s* to_world, const MTX4_s* back, int* body);
+
 }  // extern "C"

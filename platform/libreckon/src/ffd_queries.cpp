@@ -77,3 +77,14 @@ int EVM_eval_unit_tan_of_projected_curve(double angle_tolerance, const double ta
 }
 
 }  // extern "C"
+
+extern "C" bool BC_is_point(const OZ_CURVE_struct_s* curve) {
+  namespace M = Vorn::Math;
+  double lim[2], first[3], p[3];
+  if (!curve || EVC_ask_curve_limits(curve, lim) != 0 || evcrve(curve, 0, lim[0], first) != 0) return false;
+  for (int i = 1; i <= 8; ++i) {
+    if (evcrve(curve, 0, lim[0] + (lim[1] - lim[0]) * i / 8, p) != 0) return false;
+    if (M::distance(p, first) > 1e-6) return false;
+  }
+  return true;
+}

@@ -14,6 +14,7 @@
 #include "foundry/memory.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "sheets/asc/asc.h"
 #include "vxengine/vx.h"
@@ -151,6 +152,28 @@ TEST_F(AscThroughPts, NoConstraintCopiesAndNoSheetReturnsOne) {
   made.push_back(body);
   EXPECT_NE(body, sheet);
   EXPECT_LE(DistanceTo(body, {50, 30, 40}), 1e-9);
+}
+
+TEST_F(AscThroughPts, CurveMeshLeavesTheCallersCurvesWhereTheyAre) {
+  tag_t primaries[2] = {Line({0, 0, 0}, {0, 40, 0}), Line({50, 0, 2}, {50, 40, 2})};
+  tag_t crosses[2] = {Line({0, 0, 0}, {50, 0, 2}), Line({0, 40, 0}, {50, 40, 2})};
+  // Shown moved up by 100: the caller's curves stay.
+  MTX4_s up{}, down{};
+  Vorn::Math::RowMotion::identity().store(up.m);
+  Vorn::Math::RowMotion::identity().store(down.m);
+  up.m[14] = 100.0;
+  down.m[14] = -100.0;
+  int body = 0;
+  ASSERT_EQ(ASC_interp_curve_mesh(2, primaries, 2, crosses, 0.0254, &up, &down, &body), 0);
+  made.push_back(body);
+  double p[3];
+  fixtures::curve_at(primaries[1], 0.0, p);
+  EXPECT_NEAR(p[2], 2.0, 1e-9);
+  EXPECT_LE(DistanceTo(body, {25, 20, 1}), 0.0254);
+  EXPECT_EQ(fixtures::check_body(body), "");
+  // Too few curves: a reported failure and no body.
+  EXPECT_EQ(ASC_interp_curve_mesh(1, primaries, 2, crosses, 0.0254, nullptr, nullptr, &body), 1);
+  EXPECT_EQ(body, 0);
 }
 
 TEST_F(AscThroughPts, EveryKernelCallOfTheDriverFailedInTurn) {

@@ -23,3 +23,11 @@ int EVM_eval_unit_tan_of_projected_curve(double angle_tolerance, const double ta
                                          const double normal[3], double unit_tangent[3]);
 
 }  // extern "C"
+
+#include "reckon/curve.h"
+
+extern "C" {
+// Whether the curve record is a point: nine points over its range all
+// within 1e-6 (part units) of the first.
+bool BC_is_point(const OZ_CURVE_struct_s* curve);
+}
