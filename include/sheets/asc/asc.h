@@ -125,6 +125,16 @@ BRENFOLD_API void ASC_ask_transition_region_boxes_from_non_aligned(const double 
                                                                   const double region_box[6],
                                                                   double local_inner[6], double local_outer[6]);
 
+// The planar boundary curves of a region in the plane normal to the
+// direction (the missing one the other offset), lifted to the body's middle
+// by *matrix, and the admissibility analysis (tolerances of four entries).
+// Returns 0; 1 for no curves; the error's code after a reported failure.
+BRENFOLD_API int ASC_cre_offset_boundary_of_transition_region(
+    const double* tolerances, int body, const Vorn::Math::Vector3* direction, tag_t inner_curve, tag_t outer_curve,
+    double offset, tag_t* planar_inner, tag_t* planar_outer, bool* inner_is_box, bool* outer_is_box,
+    double inner_box[6], double outer_box[6], double centre[3], Vorn::Math::Vector3 axes[3], MTX4_s* matrix,
+    int* status);
+
 // Point services -------------------------------------------------------------------
 
 // Facets the body at the resolution (1 to 5). Returns 0, or 1 (body 0).

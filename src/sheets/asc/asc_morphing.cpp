@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "arc_splines/arc_spline_curve_edits.h"
 #include "arc_splines/arc_spline_planar_curves.h"
@@ -14,6 +15,11 @@
 #include "curve_samples/optcrv_utils_offset.h"
 #include "docutil/bcurve_read.h"
 #include "foundry/error_kit.h"
+#include "curve_samples/optcrv_utils_entities.h"
+#include "numerics/arcmove.h"
+#include "numerics/layouts.h"
+#include "numerics/mtx4.h"
+#include "numerics/vec3.h"
 #include "reckon/entity.h"
 #include "reckon/ffd_boxes.h"
 #include "sheets/asc/asc.h"
@@ -50,10 +56,11 @@ void Orient(const double* tolerances, Boundary* b, const char* open_text, const 
     AscFail(__LINE__, reverse_text);
 }
 
-void Planar(const double* tols5, tag_t curve, Boundary* b) {
-  MTX4_s to_abs{}, to_sec{};
-  ARC_SPLINE_ask_discrete_curve_in_plane(curve, kOrigin, kReference, kNormal, 3, 101, tols5, &b->sample, &b->record,
-                                         &b->curve, &to_abs, &to_sec);
+void Planar(const double* tols5, tag_t curve, Boundary* b, const double* reference = kReference,
+            const double* normal = kNormal, MTX4_s* to_abs = nullptr) {
+  MTX4_s abs{}, sec{};
+  ARC_SPLINE_ask_discrete_curve_in_plane(curve, kOrigin, reference, normal, 3, 101, tols5, &b->sample, &b->record,
+                                         &b->curve, to_abs ? to_abs : &abs, &sec);
   if (!b->sample || !b->record || !b->curve)
     AscFail(__LINE__, "The 1st call to ARC_SPLINE_ask_discrete_curve_in_plane failed.");
 }
@@ -63,7 +70,9 @@ void Offset(const double* tolerances, const double* tols5, const Boundary& from,
             Boundary* b) {
   const M::Vector3 normal{0, 0, 1};
   int failed = 0;
-  OPTCRV_offset_curve_2d(0, from.curve, &normal, offset, tolerances, &b->curve, &failed);
+  // The offset reads five tolerance entries: the sampling vector, not the
+  // caller's pair.
+  OPTCRV_offset_curve_2d(0, from.curve, &normal, offset, tols5, &b->curve, &failed);
   if (failed || !b->curve) AscFail(__LINE__, "The call to OPTCRV_offset_curve_2d failed.");
   b->record = evcrvu(b->curve);
   if (b->record) OPTCRV_ask_discrete_curv_with_post_process(b->record, 0, 1, 1, 0, 1, tols5, &b->sample);
@@ -188,6 +197,75 @@ int ASC_extrapolate_displacement_vecs_with_boxes(const double* tolerances, const
   });
   Release(&data);
   return rc != 0 ? 1 : 0;
+}
+
+int ASC_cre_offset_boundary_of_transition_region(const double* tolerances, int body,
+                                                  const Vorn::Math::Vector3* direction, tag_t inner_curve,
+                                                  tag_t outer_curve, double offset, tag_t* planar_inner,
+                                                  tag_t* planar_outer, bool* inner_is_box, bool* outer_is_box,
+                                                  double inner_box[6], double outer_box[6], double centre[3],
+                                                  Vorn::Math::Vector3 axes[3], MTX4_s* matrix, int* status) {
+  namespace M = Vorn::Math;
+  using namespace asc_morphing;
+  *planar_inner = *planar_outer = 0;
+  *inner_is_box = *outer_is_box = false;
+  std::fill(inner_box, inner_box + 6, 0.0);
+  std::fill(outer_box, outer_box + 6, 0.0);
+  std::fill(centre, centre + 3, 0.0);
+  for (int i = 0; i < 3; ++i) axes[i] = {0, 0, 0};
+  M::RowMotion::identity().store(matrix->m);
+  *status = 1;
+  if (!inner_curve && !outer_curve) return 1;
+  Boundary b1, b2;
+  const int rc = Vorn::Error::firewall("asc", __LINE__, [&]() -> int {
+    double tols5[5] = {tolerances[0], 2.4, 0, 0, 0};
+    OPTCRV_ask_tols(5, tols5);
+    const double up[3] = {0, 0, 1};
+    double normal[3] = {0, 0, 1}, reference[3] = {0, 1, 0};
+    if (direction && M::distance2(M::xyz(*direction), up) > 1e-20) {
+      M::copy(M::xyz(*direction), normal);
+      reference[1] = 0.0;
+    }
+    MTX4_s to_abs{};
+    M::RowMotion::identity().store(to_abs.m);
+    const double pair[2] = {tolerances[0], 0.5};
+    int former = 0;
+    for (tag_t c : {inner_curve, outer_curve})
+      if (c && ARC_SPLINE_convert_to_bcurve(pair, c, &former) != 0)
+        ERROR_raise("asc", __LINE__, asc_detail::kAscFailed, "%s", "");
+    if (inner_curve) {
+      Planar(tols5, inner_curve, &b1, reference, normal, &to_abs);
+      Orient(tolerances, &b1, "The c1 curve was found open and is expected closed.",
+             "The 2nd call to ARC_SPLINE_reverse_curve_and_sample failed.");
+    }
+    if (outer_curve) {
+      Planar(tols5, outer_curve, &b2, reference, normal, &to_abs);
+      Orient(tolerances, &b2, "The c2 curve was found open and is expected closed.",
+             "The 2nd call to ARC_SPLINE_reverse_curve_and_sample failed.");
+    }
+    if (!inner_curve) Offset(tolerances, tols5, b2, offset, true, &b1);
+    if (!outer_curve) Offset(tolerances, tols5, b1, -offset, false, &b2);
+    if (!MTX4_is_identity(to_abs.m)) {
+      OPTCRV_transform_curve_tag_wb(to_abs.m, 'r', &b1.curve);
+      OPTCRV_transform_curve_tag_wb(to_abs.m, 'r', &b2.curve);
+    }
+    double box[6];
+    EVM_ask_kv_entity_box_in_req_units(body, 'u', box);
+    const double c[3] = {0.5 * (box[0] + box[3]), 0.5 * (box[1] + box[4]), 0.5 * (box[2] + box[5])};
+    const double s = M::dot(c, normal) / M::length(normal);
+    double to[3];
+    M::add_scaled(kOrigin, s, normal, to);
+    ARC_SPLINE_ask_translation_matrix(kOrigin, to, matrix);
+    if (ASC_ask_are_transition_region_curves_reducible_to_boxes(tolerances, direction, inner_curve, outer_curve,
+                                                                offset, inner_is_box, outer_is_box, inner_box,
+                                                                outer_box, centre, axes, status) > 0)
+      AscFail(__LINE__, "The 1st call to ASC_ask_are_transition_region_curves_reducible_to_boxes failed.");
+    return 0;
+  });
+  if (rc != 0) return rc;
+  *planar_inner = std::exchange(b1.curve, 0);
+  *planar_outer = std::exchange(b2.curve, 0);
+  return 0;
 }
 
 }  // extern "C"

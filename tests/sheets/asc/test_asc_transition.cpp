@@ -12,7 +12,9 @@
 #include "foundry/memory.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "reckon/ffd_boxes.h"
 #include "sheets/asc/asc.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -122,6 +124,44 @@ TEST_F(AscTransition, MissingBoxIsTheOtherGrownByAtLeastOneMillimetre) {
   EXPECT_EQ(ASC_ask_are_transition_region_curves_reducible_to_boxes(tols, &up, 0, 0, 0.5, &inner_box, &outer_box,
                                                                     ib, ob, centre, axes, &status),
             1);
+}
+
+double SignedArea(int n, const Point3* p) {
+  double a = 0.0;
+  for (int i = 0, j = n - 1; i < n; j = i++) a += p[j].x * p[i].y - p[i].x * p[j].y;
+  return 0.5 * a;
+}
+
+TEST_F(AscTransition, CurveRegionOfTwoCurves) {
+  // The outer curve clockwise on purpose: both boundaries come out
+  // counter-clockwise.
+  std::vector<Point3> pts;
+  for (int i = 0; i < 180; ++i) pts.push_back({30 * std::cos(-i * M_PI / 90), 20 * std::sin(-i * M_PI / 90), 0});
+  const tag_t outer = Polyline(pts), inner = Ellipse(20, 10);
+  EVM_trivariate_local_morphing_data_s data{};
+  const double zero[6] = {};
+  ASSERT_EQ(ASC_prepare_trivariate_local_morphing_data(tols, 0, 0.5, zero, zero, inner, outer, 5.0, &data), 0);
+  EXPECT_EQ(data.region_kind, 1);
+  EXPECT_NEAR(data.coarse_tol, 1.2 * tols[0], 1e-15);
+  EXPECT_NE(data.inner_curve, 0);
+  EXPECT_NE(data.outer_curve, 0);
+  ASSERT_GT(data.inner_count, 3);
+  ASSERT_GT(data.outer_count, 3);
+  EXPECT_GT(SignedArea(data.inner_count, data.inner_points), 0.0);
+  EXPECT_GT(SignedArea(data.outer_count, data.outer_points), 0.0);
+  // Normalized distances across the band: 0 inside, 1 outside.
+  FFD_region_search_s state{{3, 3}, {-1, -1, -1}};
+  double d = -1;
+  const double centre[3] = {0, 0, 0}, band[3] = {25, 0, 0}, far[3] = {40, 0, 0};
+  ASSERT_EQ(FFD_reduce_to_normalized_dist_pt_3d_with_curves(&data, centre, &state, &d), 0);
+  EXPECT_EQ(d, 0.0);
+  ASSERT_EQ(FFD_reduce_to_normalized_dist_pt_3d_with_curves(&data, band, &state, &d), 0);
+  EXPECT_NEAR(d, 0.5, 0.01);
+  ASSERT_EQ(FFD_reduce_to_normalized_dist_pt_3d_with_curves(&data, far, &state, &d), 0);
+  EXPECT_EQ(d, 1.0);
+  Vorn::DeleteScratchEntity(data.inner_curve);
+  Vorn::DeleteScratchEntity(data.outer_curve);
+  EVM_free_trivariate_local_morphing_data(&data);
 }
 
 TEST_F(AscTransition, NormalSectionsInClosedForm) {
