@@ -44,7 +44,7 @@ const Scene& Top() {
     PART_create("bench shaping", PART_units_millimetres, &s.part);
     CONTEXT_set_work_part(s.part);
     pxsfac_set_part_units(PART_units_millimetres);
-    const VX_VECTOR_s corners[4] = {{0, 0, 0.04}, {0.1, 0, 0.04}, {0.1, 0.06, 0.04}, {0, 0.06, 0.04}};
+    const VX_VECTOR_s corners[4] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.06, 0}, {0, 0.06, 0}};
     const VX_AXIS2_sf_s basis{{0, 0, 0.04}, {0, 0, 1}, {1, 0, 0}};
     VX_BODY_create_sheet_planar(4, corners, &basis, &s.sheet);
     return s;
