@@ -30,33 +30,12 @@ namespace asc_constraints {
 namespace M = Vorn::Math;
 using asc_detail::AscFail;
 
-template <class Body>
-int Caught(int line, int status, Body&& body) {
-  return Vorn::Error::firewall("asc", line, [&]() -> int { return body(); }) != 0 ? status : 0;
-}
-
 // The source on the sheet of a target: along the direction, or the closest.
 M::Point3 SourceOf(const double* tolerances, int sheet, const M::Vector3* direction, const M::Point3& t) {
-  if (direction) {
-    const double at[3] = {t.x * pxsfac[0], t.y * pxsfac[0], t.z * pxsfac[0]};
-    EVM_surf_eval_data_s ev{};
-    int face = 0, surf = 0;
-    double uv[2];
-    if (FFD_kv_rayfire_point_sheet(at, M::xyz(*direction), sheet, tolerances[0] * pxsfac[0], 0, &ev, &face, &surf,
-                                   uv) > 0 ||
-        !face)
-      AscFail(__LINE__, "The call to FFD_kv_rayfire_point_sheet failed.");
-    return {ev.point[0] * pxsfac[1], ev.point[1] * pxsfac[1], ev.point[2] * pxsfac[1]};
-  }
-  EVM_surf_eval_data_s ev{};
-  int face = 0, surf = 0, failure = 0;
-  double distance = 0.0;
-  bool along = false, second = false;
-  if (OPTCRV_wb_range_point_sheet(&t, sheet, tolerances[1], &ev, &face, &surf, &distance, &along, &second,
-                                  &failure) >= 1 ||
-      !face)
-    AscFail(__LINE__, "The call to OPTCRV_wb_range_point_sheet failed.");
-  return {ev.point[0], ev.point[1], ev.point[2]};
+  return direction ? asc_detail::AscHit(tolerances, sheet, *direction, t, 0, nullptr,
+                                        "The call to FFD_kv_rayfire_point_sheet failed.")
+                   : asc_detail::AscClosest(tolerances, sheet, t, nullptr,
+                                            "The call to OPTCRV_wb_range_point_sheet failed.");
 }
 
 }  // namespace asc_constraints
@@ -71,7 +50,7 @@ int ASC__approx_normal_section_at_pt(char kind, double size, double depth_tol, c
   M::RowMotion::identity().store(first_matrix->m);
   M::RowMotion::identity().store(second_matrix->m);
   if (m < 0 || m % 2 == 0) return 1;
-  return Caught(__LINE__, 1, [&] {
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     const int k = m / 2;
     points[k] = *point;
     if (m == 1) return 0;
@@ -109,7 +88,7 @@ int ASC_cre_pts_for_plane_tangency_constraints(const double* tolerances, char ki
   if (!reserved || !points || !first || !second) return 1;
   auto alloc = [&] { return static_cast<M::Point3*>(SM_alloc(sizeof(M::Point3) * std::max(n, 1))); };
   Vorn::PoolArray<M::Point3> fs(alloc()), ft(alloc()), ss(alloc()), st(alloc());
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     for (int i = 0; i < n; ++i) {
       M::Point3 section[3];
       MTX4_s a{}, b{};
@@ -140,7 +119,7 @@ int ASC_ask_if_region_boundary_coincides_with_outer_boundary(bool want_loop, tag
   Vorn::PoolArray<int> edges;
   int n_loops = 0;
   VX_EDGE_array_s* loops = nullptr;
-  const int rc = Caught(__LINE__, 3, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 3, [&] {
     double pts[9];
     int kept = 0;
     {
@@ -185,7 +164,7 @@ int ASC_add_source_target_points_from_invariant_outer_boundary(const double* tol
   using namespace asc_constraints;
   *coincides = false;
   if (!region) return 1;
-  return Caught(__LINE__, 1, [&] {
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     tag_t unused = 0;
     if (ASC_ask_if_region_boundary_coincides_with_outer_boundary(false, region, sheet, 5.0 * tolerances[0],
                                                                  coincides, &unused) > 0)

@@ -40,11 +40,6 @@ namespace M = Vorn::Math;
 using asc_detail::AscFail;
 using Points = Vorn::PoolArray<M::Point3>;
 
-template <class Body>
-int Caught(int line, int status, Body&& body) {
-  return Vorn::Error::firewall("asc", line, [&]() -> int { return body(); }) != 0 ? status : 0;
-}
-
 // A curve's sample at the tolerances, the record kept with it.
 struct Sampled {
   Vorn::CurveRecord record;
@@ -83,7 +78,7 @@ int ProjOnHull(curvsamp_s* sample, bool closed, int slot, double hull_tol, Gulfs
   *depth = 0.0;
   if (!sample) return 1;
   if (slot < 0 || slot > sample->last) return 2;
-  return Caught(__LINE__, 3, [&] {
+  return asc_detail::AscCaught(__LINE__, 3, [&] {
     const M::Point3 P = sample->points[slot];
     *out = P;
     if (!cache->made) {
@@ -130,7 +125,7 @@ int ASC__ask_inter_pts_of_box_with_dir(int body, const Vorn::Math::Vector3* dire
   points[0] = points[1] = {0, 0, 0};
   if (!body || !direction) return 1;
   if (std::fabs(M::length(*direction) - 1.0) > 1e-8) return 2;
-  return Caught(__LINE__, 1, [&] {
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     OPTCRV_ask_kv_entity_box_in_req_units(static_cast<tag_t>(body), 'u', box);
     const double c[3] = {0.5 * (box[0] + box[3]), 0.5 * (box[1] + box[4]), 0.5 * (box[2] + box[5])};
     const double tols[2] = {EVM_convert_mm_to_part_units(0.0254), 0.5};
@@ -152,7 +147,7 @@ int ASC__ask_pt_on_sec_plane_and_box(bool no_box, const Vorn::Math::Point3* base
   using namespace asc_convexity;
   *point = {base->x + distance * direction->x, base->y + distance * direction->y, base->z + distance * direction->z};
   if (no_box) return 0;
-  return Caught(__LINE__, 1, [&] {
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     double r[3];
     if (reference && !VEC3_is_parallel(M::xyz(*reference), M::xyz(*direction), std::sin(0.5 * M_PI / 180))) {
       M::copy(M::xyz(*reference), r);
@@ -195,7 +190,7 @@ int ASC__ask_source_target_pts_from_single_pln_sec(int sheet, const Vorn::Math::
   tag_t* curves = nullptr;
   Points src, tgt;
   int n = 0;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     MTX4_s to_abs{}, to_sec{};
     ARC_SPLINE_cre_local_csys(*origin, M::Vector3{0, 0, 0}, *normal, &to_abs, &to_sec);
     const double cut_tols[3] = {tols[0], tols[1], 12.0 * tols[0]};
@@ -258,7 +253,7 @@ int ASC__ask_source_target_pts_from_a_family_of_pln_secs(int sheet, const Vorn::
   if (!sheet) return 1;
   int n_s = 0, n_t = 0;
   M::Point3 *src = nullptr, *tgt = nullptr;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     double tols[5] = {section_tols[0], section_tols[1], 0, 0, 0};
     OPTCRV_ask_tols(5, tols);
     tols[2] = std::max(std::min(EVM_convert_mm_to_part_units(1.0), spacing), tols[3]);
@@ -308,7 +303,7 @@ int ASC_ask_max_gulf_depth_from_a_family_of_pln_secs(int sheet, const Vorn::Math
   if (!sheet || !normal || Vorn::Math::dot(*normal, *normal) <= 1e-20) return 1;
   const double section_tols[4] = {tolerances[0], tolerances[1], 10.0 * tolerances[0], 15.0};
   const Vorn::Math::Vector3 up{0, 0, 1};
-  return Caught(__LINE__, 1, [&] {
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     int n = 0;
     Vorn::Math::Point3 *s = nullptr, *t = nullptr;
     if (ASC__ask_source_target_pts_from_a_family_of_pln_secs(sheet, normal, spacing, hull_tol, selection_1,

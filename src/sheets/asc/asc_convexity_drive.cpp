@@ -29,11 +29,6 @@ namespace asc_convexity_drive {
 namespace M = Vorn::Math;
 using asc_detail::AscFail;
 
-template <class Body>
-int Caught(int line, int status, Body&& body) {
-  return Vorn::Error::firewall("asc", line, [&]() -> int { return body(); }) != 0 ? status : 0;
-}
-
 }  // namespace asc_convexity_drive
 
 extern "C" {
@@ -53,7 +48,7 @@ int ASC_ask_planar_comp_of_outer_boundary(const double* tolerances, int sheet, b
   tag_t outer = 0;
   curvsamp_s* sample = nullptr;
   Vorn::CurveRecord record;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     int index = -1;
     const double none[3] = {0, 0, 0};
     if (OPTCRV_ask_loop_of_kv_sheet(sheet, none, false, &index, &n_loops, &loops) > 0 || index < 0 ||
@@ -148,7 +143,7 @@ int ASC_deform_sheet_body_for_convexity(double* tolerances, int control_1, int c
   const double section_tols[4] = {tolerances[0], tolerances[1], 10.0 * tolerances[0], 15.0};
   int n = 0;
   M::Point3 *src = nullptr, *tgt = nullptr;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     if (M::dot(*section_normal, *section_normal) <= 1e-20) {
       bool found = false;
       PLN3_s plane{};

@@ -34,11 +34,6 @@ namespace asc_curves_on_sheet {
 namespace M = Vorn::Math;
 using asc_detail::AscFail;
 
-template <class Body>
-int Caught(int line, int status, Body&& body) {
-  return Vorn::Error::firewall("asc", line, [&]() -> int { return body(); }) != 0 ? status : 0;
-}
-
 }  // namespace asc_curves_on_sheet
 
 extern "C" {
@@ -52,7 +47,7 @@ bool ASC_curve_is_closed(tag_t curve, const double* tolerances, int mode) {
 int ASC_ask_is_curve_on_sheet(double tolerance, int n, tag_t curve, int sheet, bool* on_sheet) {
   using namespace asc_curves_on_sheet;
   *on_sheet = true;
-  return Caught(__LINE__, 1, [&] {
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     const int k = std::min(n, 30);
     std::vector<double> pts(3 * static_cast<size_t>(std::max(k, 1)));
     int kept = 0;
@@ -153,7 +148,7 @@ int ASC_ask_discrete_project_curve_on_sheet(const double* tolerances, const Vorn
   *projected = 0;
   *sample = nullptr;
   Vorn::CurveRecord record;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     int n = 0;
     tag_t* curves = nullptr;
     if (ASC_project_curve_on_sheet(tolerances, direction, curve, sheet, true, 2, &n, &curves) > 0 || n != 1) {
@@ -201,7 +196,7 @@ int ASC_extrapolate_displacement_vecs(const double* tolerances, int kind, double
   if (!inner_curve || !outer_curve) return 1;
   EVM_trivariate_local_morphing_data_s data{};
   const double zero[6] = {0, 0, 0, 0, 0, 0};
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     if (ASC_prepare_trivariate_local_morphing_data(tolerances, kind, parameter, zero, zero, inner_curve,
                                                    outer_curve, 0.0, &data) > 0)
       AscFail(__LINE__, "The call to ASC_prepare_trivariate_local_morphing_data failed.");

@@ -30,17 +30,7 @@ namespace asc_displacements {
 namespace M = Vorn::Math;
 using asc_detail::AscFail;
 
-template <class T>
-T* NewArray(int n) {
-  return static_cast<T*>(SM_alloc(sizeof(T) * std::max(n, 1)));
-}
-
 // A catch that answers status on a raised failure (reported).
-template <class Body>
-int Caught(int line, int status, Body&& body) {
-  return Vorn::Error::firewall("asc", line, [&]() -> int { return body(); }) != 0 ? status : 0;
-}
-
 // The sample of a curve entity at the deformation's sampling tolerances;
 // the record stays the caller's (the sample refers to it).
 curvsamp_s* SampleCurve(const double* tolerances, OZ_CURVE_struct_s* record, const char* failure) {
@@ -60,7 +50,7 @@ int ASC_ask_faceted_body(int resolution, int body, int* faceted) {
   using namespace asc_displacements;
   *faceted = 0;
   tag_t made = 0;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     Vorn::Facet::Parameters parameters;
     FIT_DEV__ask_faceting_parms_of_body(static_cast<tag_t>(body), resolution, &parameters);
     if (FACET_facet_kernvex_body(CONTEXT_ask_work_part(), body, "", &parameters, &made) != 0)
@@ -82,7 +72,7 @@ int ASC_ask_dist_of_pt_from_faceted_body(int faceted, const Vorn::Math::Point3* 
   if (accuracy) *accuracy = 0.0;
   double record[7] = {0, point->x, point->y, point->z, 0, 0, 0};
   double acc = 0.0;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     // The point is the first side (no body); the facet body the second.
     if (!FACET_measure_distance_with_transform(0, static_cast<tag_t>(faceted), record, nullptr, nullptr))
       AscFail(__LINE__, "The call to FACET_measure_distance failed.");
@@ -106,10 +96,10 @@ int ASC_ask_displacement_vecs(const double*, const Vorn::Math::Vector3*, int bod
   *max_distance = 0.0;
   if (n < 1 || !points) return 1;
   if (!body && !faceted) return 2;
-  Vorn::PoolArray<M::Point3> feet(NewArray<M::Point3>(n));
-  Vorn::PoolArray<M::Vector3> vecs(NewArray<M::Vector3>(n));
+  Vorn::PoolArray<M::Point3> feet(asc_detail::AscNewArray<M::Point3>(n));
+  Vorn::PoolArray<M::Vector3> vecs(asc_detail::AscNewArray<M::Vector3>(n));
   double worst = 0.0;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     for (int i = 0; i < n; ++i) {
       double d = 0.0;
       M::Point3 foot{};
@@ -143,7 +133,7 @@ int ASC_ask_discrete_compensated_body(const double*, int, int n, const Vorn::Mat
                                       const Vorn::Math::Vector3* vectors, Vorn::Math::Point3** out) {
   *out = nullptr;
   if (n <= 0 || !points || !vectors) return 1;
-  auto* p = asc_displacements::NewArray<Vorn::Math::Point3>(n);
+  auto* p = asc_detail::AscNewArray<Vorn::Math::Point3>(n);
   for (int i = 0; i < n; ++i)
     p[i] = {points[i].x - vectors[i].x, points[i].y - vectors[i].y, points[i].z - vectors[i].z};
   *out = p;
@@ -160,8 +150,8 @@ void ASC_fill_in_small_num_of_sprung_pts(int* n, Vorn::Math::Point3** first, Vor
                                           {626.206515919, 35.62338588, 8.716374814},
                                           {567.556745072, 56.6019661, 12.297191247}};
   *n = 4;
-  *first = asc_displacements::NewArray<Vorn::Math::Point3>(4);
-  *second = asc_displacements::NewArray<Vorn::Math::Point3>(4);
+  *first = asc_detail::AscNewArray<Vorn::Math::Point3>(4);
+  *second = asc_detail::AscNewArray<Vorn::Math::Point3>(4);
   std::copy(a, a + 4, *first);
   std::copy(b, b + 4, *second);
 }
@@ -222,7 +212,7 @@ int ASC_sample_invariant_curves_of_tvd(const double* tolerances, int n, const Vo
     src.assign(sources, sources + n);
     tgt.assign(targets, targets + n);
   }
-  const int rc = Caught(__LINE__, 4, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 4, [&] {
     for (int c = 0; c < n_curves; ++c) {
       Vorn::CurveRecord record(evcrvu(curves[c]));
       curvsamp_s* sample =
@@ -242,8 +232,8 @@ int ASC_sample_invariant_curves_of_tvd(const double* tolerances, int n, const Vo
     return 4;
   }
   const int total = static_cast<int>(src.size());
-  *out_sources = NewArray<M::Point3>(total);
-  *out_targets = NewArray<M::Point3>(total);
+  *out_sources = asc_detail::AscNewArray<M::Point3>(total);
+  *out_targets = asc_detail::AscNewArray<M::Point3>(total);
   std::copy(src.begin(), src.end(), *out_sources);
   std::copy(tgt.begin(), tgt.end(), *out_targets);
   *count = total;

@@ -35,16 +35,6 @@ namespace M = Vorn::Math;
 using asc_detail::AscFail;
 using Points = Vorn::PoolArray<M::Point3>;
 
-template <class Body>
-int Caught(int line, int status, Body&& body) {
-  return Vorn::Error::firewall("asc", line, [&]() -> int { return body(); }) != 0 ? status : 0;
-}
-
-template <class T>
-T* NewArray(int n) {
-  return static_cast<T*>(SM_alloc(sizeof(T) * std::max(n, 1)));
-}
-
 // The sampling tolerances: distance, 2.4, the rest filled, entry 2 a tenth.
 void SamplingTols(const double* tolerances, double v[5]) {
   v[0] = tolerances[0];
@@ -71,38 +61,8 @@ struct Pairs {
   }
 };
 
-// The closest point of the sheet and its normal there (the face's sense
-// taken into account).
-M::Point3 Closest(const double* tolerances, int sheet, const M::Point3& p, double normal[3], const char* failure) {
-  EVM_surf_eval_data_s ev{};
-  int face = 0, surf = 0, fail = 0;
-  double distance = 0.0;
-  bool along = false, second = false;
-  if (OPTCRV_wb_range_point_sheet(&p, sheet, tolerances[1], &ev, &face, &surf, &distance, &along, &second, &fail) >=
-          1 ||
-      !face)
-    AscFail(__LINE__, failure);
-  M::copy(ev.normal, normal);
-  int face_surf = 0;
-  logical sense = true;
-  if (VX_FACE_ask_oriented_surf(face, &face_surf, &sense) == 0 && !sense) M::scale(normal, -1.0, normal);
-  return {ev.point[0], ev.point[1], ev.point[2]};
-}
-
-// The ray hit of the sheet along the direction (part units) and its normal.
-M::Point3 Hit(const double* tolerances, int sheet, const M::Vector3& direction, const M::Point3& p, int derivatives,
-              double normal[3], const char* failure) {
-  const double at[3] = {p.x * pxsfac[0], p.y * pxsfac[0], p.z * pxsfac[0]};
-  EVM_surf_eval_data_s ev{};
-  int face = 0, surf = 0;
-  double uv[2];
-  if (FFD_kv_rayfire_point_sheet(at, M::xyz(direction), sheet, tolerances[0] * pxsfac[0], derivatives, &ev, &face,
-                                 &surf, uv) > 0 ||
-      !face)
-    AscFail(__LINE__, failure);
-  if (normal) M::copy(ev.normal, normal);
-  return {ev.point[0] * pxsfac[1], ev.point[1] * pxsfac[1], ev.point[2] * pxsfac[1]};
-}
+using asc_detail::AscClosest;
+using asc_detail::AscHit;
 
 }  // namespace asc_through_pts
 
@@ -114,14 +74,14 @@ int ASC_ask_source_and_target_discrete_pts(const double* tolerances, int sheet, 
   namespace M = Vorn::Math;
   using namespace asc_through_pts;
   const bool made_here = *targets == nullptr;
-  if (made_here) *targets = NewArray<M::Point3>(n);
-  return Caught(__LINE__, 1, [&] {
+  if (made_here) *targets = asc_detail::AscNewArray<M::Point3>(n);
+  return asc_detail::AscCaught(__LINE__, 1, [&] {
     const char* failure = "The call to OPTCRV_wb_range_point_sheet or FFD_kv_rayfire_point_sheet failed.";
     for (int i = 0; i < n; ++i) {
       double normal[3] = {0, 0, 0};
       if (!on_sheet || !direction)
-        points[i] = direction ? Hit(tolerances, sheet, *direction, points[i], 0, nullptr, failure)
-                              : Closest(tolerances, sheet, points[i], normal, failure);
+        points[i] = direction ? AscHit(tolerances, sheet, *direction, points[i], 0, nullptr, failure)
+                              : AscClosest(tolerances, sheet, points[i], normal, failure);
       if (offsets) {
         const double* along = direction ? M::xyz(*direction) : normal;
         (*targets)[i] = {points[i].x + offsets[i] * along[0], points[i].y + offsets[i] * along[1],
@@ -152,7 +112,7 @@ int ASC_reduce_offset_curve_constraint_to_points_constraints(const double* toler
   curvsamp_s* sample = nullptr;
   Vorn::CurveRecord record;
   int n = 0;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     bool on = false;
     if (ASC_ask_is_curve_on_sheet(tolerances[0], 4, curve, sheet, &on) > 0)
       AscFail(__LINE__, "The call to ASC_ask_is_curve_on_sheet failed.");
@@ -172,11 +132,11 @@ int ASC_reduce_offset_curve_constraint_to_points_constraints(const double* toler
     }
     if (!sample) AscFail(__LINE__, "The call to OPTCRV_ask_discrete_curv_with_post_process failed.");
     n = OPTCRV_curvsamp_is_periodic(sample, 0, tolerances) >= 1 ? sample->last : sample->last + 1;
-    src.reset(NewArray<M::Point3>(n));
-    tgt.reset(NewArray<M::Point3>(n));
+    src.reset(asc_detail::AscNewArray<M::Point3>(n));
+    tgt.reset(asc_detail::AscNewArray<M::Point3>(n));
     if (want_tangents) {
-      tan.reset(NewArray<M::Vector3>(n));
-      if (!direction) nrm.reset(NewArray<M::Vector3>(n));
+      tan.reset(asc_detail::AscNewArray<M::Vector3>(n));
+      if (!direction) nrm.reset(asc_detail::AscNewArray<M::Vector3>(n));
     }
     for (int i = 0; i < n; ++i) {
       const M::Point3 p = sample->points[i];
@@ -189,7 +149,7 @@ int ASC_reduce_offset_curve_constraint_to_points_constraints(const double* toler
       }
       double N[3] = {0, 0, 0};
       if (!direction) {
-        src.get()[i] = Closest(tolerances, sheet, p, N, "The call to OPTCRV_wb_range_point_sheet failed.");
+        src.get()[i] = AscClosest(tolerances, sheet, p, N, "The call to OPTCRV_wb_range_point_sheet failed.");
         const M::Point3& s = src.get()[i];
         tgt.get()[i] = applies ? M::Point3{s.x + o * N[0], s.y + o * N[1], s.z + o * N[2]} : s;
         if (want_tangents) {
@@ -199,7 +159,7 @@ int ASC_reduce_offset_curve_constraint_to_points_constraints(const double* toler
             AscFail(__LINE__, "The call to EVM_eval_unit_tan_of_projected_curve failed.");
         }
       } else if (want_tangents) {
-        src.get()[i] = Hit(tolerances, sheet, *direction, p, 2, N, "The call to FFD_kv_rayfire_point_sheet failed.");
+        src.get()[i] = AscHit(tolerances, sheet, *direction, p, 2, N, "The call to FFD_kv_rayfire_point_sheet failed.");
         const M::Point3& s = src.get()[i];
         tgt.get()[i] = {s.x + o * direction->x, s.y + o * direction->y, s.z + o * direction->z};
         if (EVM_eval_unit_tan_of_projected_curve(tolerances[1], M::xyz(sample->d1[i]), M::xyz(*direction), N,
@@ -239,7 +199,7 @@ int ASC_ask_source_target_pts_from_offset_curves(const double* tolerances, int s
   *count = 0;
   *sources = *targets = nullptr;
   Pairs pairs;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     for (int i = 0; i < n; ++i) {
       int k = 0;
       M::Point3 *s = nullptr, *t = nullptr;
@@ -272,7 +232,7 @@ int ASC_reduce_curve_constraint_to_points_constraints(const double* tolerances, 
   Vorn::CurveRecord source_record(evcrvu(source_curve)), copy_record;
   Points src, tgt;
   int m = 0;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     copy = GEN_VXTPAD_curve_copy_asleep(target_curve);
     if (!copy || ASC_make_curve_flow_as_other(tolerances, nullptr, nullptr, source_curve, copy) > 0)
       AscFail(__LINE__, "The call to ASC_make_curve_flow_as_other failed.");
@@ -290,8 +250,8 @@ int ASC_reduce_curve_constraint_to_points_constraints(const double* tolerances, 
     if (lt <= 1e-10) return 1;
     Vorn::CurveRecord clean(clean_source ? evcrvu(clean_source) : nullptr);
     OZ_CURVE_struct_s* eval = clean.get() ? clean.get() : source_record.get();
-    tgt.reset(NewArray<M::Point3>(m + 1));
-    src.reset(NewArray<M::Point3>(m + 1));
+    tgt.reset(asc_detail::AscNewArray<M::Point3>(m + 1));
+    src.reset(asc_detail::AscNewArray<M::Point3>(m + 1));
     std::copy(tsample->points, tsample->points + m + 1, tgt.get());
     src.get()[0] = ssample->points[0];
     src.get()[m] = ssample->points[ssample->last];
@@ -335,7 +295,7 @@ int ASC_ask_source_target_pts_from_pairs_of_curves(const double* tolerances, int
   *count = 0;
   *sources = *targets = nullptr;
   Pairs pairs;
-  const int rc = Caught(__LINE__, 1, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 1, [&] {
     for (int i = 0; i < n; ++i) {
       const tag_t first = curve_pairs[2 * i], second = curve_pairs[2 * i + 1];
       bool on = false;
@@ -369,13 +329,13 @@ int ASC_through_pts_and_curves_with_tvd(double* tolerances, int control_1, int c
   if (!sheet) return 1;
   const M::Vector3* along = no_direction == 1 ? nullptr : direction;
   Pairs pairs;
-  const int rc = Caught(__LINE__, 3, [&] {
+  const int rc = asc_detail::AscCaught(__LINE__, 3, [&] {
     if (n_points > 0) {
       const int r = ASC_ask_source_and_target_discrete_pts(tolerances, sheet, on_sheet, n_points, offsets, along,
                                                            points, targets);
       if (r > 0) AscFail(__LINE__, "The call to ASC_ask_source_and_target_discrete_pts failed.");
-      M::Point3* s = NewArray<M::Point3>(n_points);
-      M::Point3* t = NewArray<M::Point3>(n_points);
+      M::Point3* s = asc_detail::AscNewArray<M::Point3>(n_points);
+      M::Point3* t = asc_detail::AscNewArray<M::Point3>(n_points);
       std::copy(points, points + n_points, s);
       std::copy(*targets, *targets + n_points, t);
       pairs.Append(n_points, s, t);

@@ -107,7 +107,7 @@ int ASC_ask_are_transition_region_curves_reducible_to_boxes(const double* tolera
   const double d = std::max(EVM_convert_mm_to_part_units(1.0), offset);
   auto take_frame = [&](const Analysis& a) {
     M::copy(a.centre, centre);
-    std::copy(a.axes, a.axes + 3, axes);
+    for (int i = 0; i < 3; ++i) axes[i] = a.axes[i];
   };
   if (!in.is_box && !out.is_box) {
     take_frame(outer_curve ? out : in);
