@@ -123,12 +123,16 @@ Handle(Geom_BSplineSurface) DeformedSurface(const EVM_trivariate_def_s* def, con
   }
   Handle(Geom_BSplineSurface) work = Handle(Geom_BSplineSurface)::DownCast(base->Copy());
   work->IncreaseDegree(std::max(3, work->UDegree()), std::max(3, work->VDegree()));
+  // Where the field takes each check point, found once.
+  std::vector<gp_Pnt> wanted;
+  wanted.reserve(checks.size());
+  for (const auto& [u, v] : checks) wanted.push_back(Moved(def, base->Value(u, v)));
   Handle(Geom_BSplineSurface) moved;
   for (int round = 0; round <= kRefinements; ++round) {
     moved = MovePoles(def, work);
     double worst = 0.0;
-    for (const auto& [u, v] : checks)
-      worst = std::max(worst, Moved(def, base->Value(u, v)).Distance(moved->Value(u, v)) * pxsfac[1]);
+    for (size_t c = 0; c < checks.size(); ++c)
+      worst = std::max(worst, wanted[c].Distance(moved->Value(checks[c].first, checks[c].second)) * pxsfac[1]);
     if (worst <= tol || 2 * work->NbUPoles() > kMaxPoles || 2 * work->NbVPoles() > kMaxPoles) break;
     Refine(work);
   }

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "foundry/memory.h"
 #include "numerics/bspline_basis.h"
+#include "numerics/dense.h"
 #include "numerics/vec3.h"
 #include "reckon/ffd_boxes.h"
 #include "reckon/ffd_volume.h"
@@ -143,17 +145,35 @@ EVM_trivariate_def_s* BuildVolume(int cx, int degree, int cy, int cz, double ble
       gram(i + 1, j + 1) = g;
     }
   }
-  math_SVD svd(gram);
-  if (!svd.IsDone()) {
-    EVM_free_trivariate_def(def);
-    return nullptr;
+  // The Gram matrix is positive semi-definite: a Cholesky factor of it with
+  // a tiny ridge serves; a singular one goes to the SVD's pseudo-inverse.
+  std::vector<double> factor(static_cast<size_t>(n) * n);
+  double diag = 0.0;
+  for (int i = 0; i < n; ++i) diag = std::max(diag, gram(i + 1, i + 1));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) factor[static_cast<size_t>(i) * n + j] = gram(i + 1, j + 1) + (i == j ? 1e-12 * diag : 0.0);
+  const bool cholesky = diag > 0.0 && Vorn::Math::cholesky_factor(n, factor.data(), n - 1, 1e-14 * diag);
+  std::unique_ptr<math_SVD> svd;
+  if (!cholesky) {
+    svd = std::make_unique<math_SVD>(gram);
+    if (!svd->IsDone()) {
+      EVM_free_trivariate_def(def);
+      return nullptr;
+    }
   }
   for (int c = 0; c < 3; ++c) {
-    math_Vector rhs(1, n), x(1, n);
-    for (int i = 0; i < n; ++i) rhs(i + 1) = c == 0 ? vectors[i].x : c == 1 ? vectors[i].y : vectors[i].z;
-    svd.Solve(rhs, x, 1e-10);
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) x[i] = c == 0 ? vectors[i].x : c == 1 ? vectors[i].y : vectors[i].z;
+    if (cholesky) {
+      Vorn::Math::cholesky_solve(n, factor.data(), n - 1, x.data());
+    } else {
+      math_Vector rhs(1, n), sol(1, n);
+      for (int i = 0; i < n; ++i) rhs(i + 1) = x[i];
+      svd->Solve(rhs, sol, 1e-10);
+      for (int i = 0; i < n; ++i) x[i] = sol(i + 1);
+    }
     for (int i = 0; i < n; ++i)
-      for (size_t q = 0; q < idx[i].size(); ++q) def->poles[3 * idx[i][q] + c] += wts[i][q] * x(i + 1);
+      for (size_t q = 0; q < idx[i].size(); ++q) def->poles[3 * idx[i][q] + c] += wts[i][q] * x[i];
   }
   return def;
 }
@@ -185,11 +205,21 @@ void EVM_free_trivariate_def(EVM_trivariate_def_s* definition) {
 void FFD_eval_trivariate_def(const EVM_trivariate_def_s* def, const double point[3], double displacement[3]) {
   displacement[0] = displacement[1] = displacement[2] = 0.0;
   if (!def || !def->poles) return;
-  std::vector<int> idx;
-  std::vector<double> w;
-  ffd_volume::Weights(def, point, &idx, &w);
-  for (size_t q = 0; q < idx.size(); ++q)
-    for (int c = 0; c < 3; ++c) displacement[c] += w[q] * def->poles[3 * idx[q] + c];
+  // The tensor sum axis by axis, without allocating.
+  double b[3][8];
+  int first[3];
+  for (int a = 0; a < 3; ++a) first[a] = ffd_volume::AxisBasis(def, a, point[a], b[a]);
+  for (int k = 0; k < def->orders[2]; ++k)
+    for (int j = 0; j < def->orders[1]; ++j) {
+      const double wjk = b[1][j] * b[2][k];
+      if (wjk == 0.0) continue;
+      const double* row =
+          def->poles + 3 * (first[0] + def->counts[0] * ((first[1] + j) + def->counts[1] * (first[2] + k)));
+      for (int i = 0; i < def->orders[0]; ++i) {
+        const double w = b[0][i] * wjk;
+        for (int c = 0; c < 3; ++c) displacement[c] += w * row[3 * i + c];
+      }
+    }
   const double f = def->blend * ffd_detail::Damping(def, point);
   for (int c = 0; c < 3; ++c) displacement[c] *= f;
 }
