@@ -162,8 +162,8 @@ int ASC_ask_discrete_project_curve_on_sheet(const double* tolerances, const Vorn
     record.reset(evcrvu(*projected));
     if (record.get()) OPTCRV_ask_discrete_curv_with_post_process(record.get(), 0, 1, 1, 0, 1, v, sample);
     if (!*sample) AscFail(__LINE__, "The call to OPTCRV_ask_discrete_curv_with_post_process failed.");
-    // The sample refers to the record: it goes with the sample.
-    record.release();
+    // The sample is the caller's alone: it keeps no record of the curve.
+    if ((*sample)->geom) (*sample)->geom->curve = nullptr;
     return 0;
   });
   if (rc != 0) {

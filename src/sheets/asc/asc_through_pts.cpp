@@ -121,8 +121,6 @@ int ASC_reduce_offset_curve_constraint_to_points_constraints(const double* toler
       tag_t projected = 0;
       if (ASC_ask_discrete_project_curve_on_sheet(t3, direction, curve, sheet, &projected, &sample) >= 1)
         AscFail(__LINE__, "The call to ASC_ask_discrete_project_curve_on_sheet failed.");
-      // The sample keeps the projected curve's record.
-      record.reset(sample ? sample->geom->curve : nullptr);
       EVM_free_wb_curve(&projected);
     } else {
       double v[5];

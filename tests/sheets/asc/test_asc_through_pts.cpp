@@ -16,6 +16,8 @@
 #include "kernel_fixtures.h"
 #include "numerics/layouts.h"
 #include "numerics/vec3.h"
+#include "curve_samples/optcrv_sample.h"
+#include "reckon/entity.h"
 #include "sheets/asc/asc.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -152,6 +154,81 @@ TEST_F(AscThroughPts, NoConstraintCopiesAndNoSheetReturnsOne) {
   made.push_back(body);
   EXPECT_NE(body, sheet);
   EXPECT_LE(DistanceTo(body, {50, 30, 40}), 1e-9);
+}
+
+TEST_F(AscThroughPts, DisplacementVectorsFromTheBodyOrItsFacets) {
+  const int sheet = TopSheet();
+  int faceted = 0;
+  ASSERT_EQ(ASC_ask_faceted_body(2, sheet, &faceted), 0);
+  ASSERT_NE(faceted, 0);
+  const Point3 pts[2] = {{10, 10, 43}, {60, 50, 38}};
+  for (bool with_body : {true, false}) {
+    SCOPED_TRACE(with_body);
+    Point3* feet = nullptr;
+    Vector3* vec = nullptr;
+    double worst = 0;
+    ASSERT_EQ(ASC_ask_displacement_vecs(nullptr, nullptr, with_body ? sheet : 0, faceted, 2, pts, &feet, &vec, &worst),
+              0);
+    EXPECT_NEAR(worst, 3.0, 1e-6);
+    EXPECT_NEAR(feet[0].z, 40.0, 1e-6);
+    EXPECT_NEAR(vec[0].z, 3.0, 1e-6);
+    EXPECT_NEAR(vec[1].z, -2.0, 1e-6);
+    SM_free(feet);
+    SM_free(vec);
+  }
+  Point3* feet = nullptr;
+  Vector3* vec = nullptr;
+  double worst = 0;
+  EXPECT_EQ(ASC_ask_displacement_vecs(nullptr, nullptr, 0, 0, 2, pts, &feet, &vec, &worst), 2);
+  EXPECT_EQ(ASC_ask_displacement_vecs(nullptr, nullptr, sheet, 0, 0, pts, &feet, &vec, &worst), 1);
+  EXPECT_EQ(feet, nullptr);
+}
+
+TEST_F(AscThroughPts, CurvesProjectedOntoTheSheet) {
+  const int sheet = TopSheet();
+  const tag_t above = Line({10, 30, 50}, {90, 30, 50});
+  bool on = true;
+  ASSERT_EQ(ASC_ask_is_curve_on_sheet(0.0254, 100, above, sheet, &on), 0);
+  EXPECT_FALSE(on);
+  EXPECT_EQ(ASC_ask_is_curve_on_sheet(0.0254, 1, above, sheet, &on), 1);
+  const Vector3 down{0, 0, -1};
+  tag_t projected = 0;
+  curvsamp_s* sample = nullptr;
+  ASSERT_EQ(ASC_ask_discrete_project_curve_on_sheet(tols, &down, above, sheet, &projected, &sample), 0);
+  ASSERT_NE(sample, nullptr);
+  for (int i = 0; i <= sample->last; ++i) EXPECT_NEAR(sample->points[i].z, 40.0, 1e-6);
+  ASSERT_EQ(ASC_ask_is_curve_on_sheet(0.0254, 30, projected, sheet, &on), 0);
+  EXPECT_TRUE(on);
+  OPTCRV_curvsamp_free(sample, 0);
+  EVM_free_wb_curve(&projected);
+  // An offset curve that lies on the sheet: pairs offset along the direction.
+  const tag_t on_sheet = Line({10, 20, 40}, {90, 20, 40});
+  int n = 0;
+  Point3 *s = nullptr, *t = nullptr;
+  Vector3 *tan = nullptr, *nrm = nullptr;
+  const Vector3 up{0, 0, 1};
+  ASSERT_EQ(ASC_reduce_offset_curve_constraint_to_points_constraints(tols, on_sheet, sheet, &up, 4.0, 0, true, &n, &s,
+                                                                     &t, &tan, &nrm),
+            0);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(nrm, nullptr);
+  EXPECT_NEAR(t[0].z - s[0].z, 4.0, 1e-6);
+  EXPECT_NEAR(std::fabs(tan[0].x), 1.0, 1e-6);
+  SM_free(s);
+  SM_free(t);
+  SM_free(tan);
+}
+
+TEST_F(AscThroughPts, ATargetCurveOfNoLengthIsRefused) {
+  const tag_t source = Line({10, 30, 40}, {90, 30, 40});
+  const tag_t point = fixtures::bezier_entity({{50, 30, 45}, {50, 30, 45}});
+  int n = 5;
+  Point3 *t = nullptr, *s = nullptr;
+  EXPECT_EQ(ASC_reduce_curve_constraint_to_points_constraints(tols, point, source, &n, &t, &s), 1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(t, nullptr);
+  tag_t dead = point;
+  EVM_free_wb_curve(&dead);
 }
 
 TEST_F(AscThroughPts, CurveMeshLeavesTheCallersCurvesWhereTheyAre) {
