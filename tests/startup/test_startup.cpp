@@ -833,6 +833,9 @@ TEST(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
       "  anchor: face label 1, edge labels -1, -2, -3, -4\n"
       "  cylinder: face label 10000002 on edge -2 of face 1, radius 10, edge labels -1, -2, -3, -4\n"
       "developable sheets: a straight directrix along y: (0, 25, 7) develops to (25, 7)\n"
+      "== Sheet shaping ==\n"
+      "sheet deformation: the top sheet through its centre raised 5 mm, its four edges held:\n"
+      "  target deviation within 0.0254 mm, boundary's largest movement within 0.0254 mm\n"
       "== Read back in a second process ==\n";
   EXPECT_NE(output.find(expected), std::string::npos) << output;
 }

@@ -31,6 +31,7 @@
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
 #include "demo_developable.h"
+#include "demo_shaping.h"
 #include "demo_face_approx.h"
 #include "demo_face_blend.h"
 #include "demo_fitting.h"
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
   if (runDemoSketches(library.handle) != 0) return 1;
   host::heading("Developable sheets");
   if (runDemoDevelopable(library.handle) != 0) return 1;
+  if (runDemoShaping(library.handle) != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

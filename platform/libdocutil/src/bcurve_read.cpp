@@ -9,6 +9,9 @@
 #include "document/rm.h"
 #include "kernel_class.h"
 #include "reckon/bcurve.h"
+#include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "reckon/tracer.h"
 
 namespace {
 
@@ -61,3 +64,13 @@ int PX_get_kv_curve_data_of_wb_eid(tag_t curve) {
 }
 
 }  // extern "C"
+
+extern "C" void pxcutc(tag_t curve, int* kernel_curve, int* failure) {
+  *kernel_curve = PX_get_kv_curve_data_of_wb_eid(curve);
+  if (*kernel_curve == 0) {
+    // Any other curve entity: a kernel B-curve of its record.
+    Vorn::CurveRecord record(evcrvu(curve));
+    if (record.get() && TraceConvertWBToKernvexCurve(record.get(), kernel_curve) != 0) *kernel_curve = 0;
+  }
+  *failure = *kernel_curve == 0 ? 1 : 0;
+}

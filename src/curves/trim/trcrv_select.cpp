@@ -24,6 +24,7 @@
 #include "reckon/bcurve.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
+#include "sheets/shaping/overcrown_groups.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -141,15 +142,12 @@ void TRCRV__sort_curves(double distance_tol, double angle_tol, int count, const 
       }
     }
   }
-  auto** out = static_cast<tag_t**>(SM_alloc(sizeof(tag_t*) * n_groups));
+  // The groups in chain order through the shared group builder.
   int at = 0;
-  for (int g = 0; g < n_groups; ++g) {
-    out[g] = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * sizes[g]));
-    for (int k = 0; k < sizes[g]; ++k) out[g][k] = order[at++];
-  }
-  *group_count = n_groups;
-  *group_sizes = sizes.release();
-  *groups = out;
+  for (int g = 0; g < n_groups; ++g)
+    for (int k = 0; k < sizes[g]; ++k)
+      OVERCROWN_add_to_group(static_cast<int>(order[at++]), k == 0, group_count, group_sizes,
+                             reinterpret_cast<int***>(groups));
 }
 
 int TRCRV_region_to_trim_curve_single_boundary(tag_t curve, tag_t bound, double tol, const double point[3]) {

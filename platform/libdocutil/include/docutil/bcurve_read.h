@@ -18,5 +18,8 @@ int es0914(tag_t curve, double* poles);
 // of a product curve: a spline entity's kernel curve or a free kernel curve.
 // 0 for anything else.
 int PX_get_kv_curve_data_of_wb_eid(tag_t curve);
+// A new kernel curve of any curve entity: the above, else a kernel B-curve
+// of the entity's record; *failure 1 (curve 0) when none is made.
+void pxcutc(tag_t curve, int* kernel_curve, int* failure);
 
 }  // extern "C"

@@ -1,0 +1,20 @@
+#pragma once
+// Shared by the free-form deformation's sources.
+
+#include "reckon/ffd_volume.h"
+
+#pragma GCC visibility push(hidden)
+
+namespace ffd_detail {
+
+// The transition region's factor at a local point: 1 without a region.
+double Damping(const EVM_trivariate_def_s* def, const double p[3]);
+// The lattice over the body's box (part units) solved for the pairs; null
+// when the solve fails.
+EVM_trivariate_def_s* BuildVolume(int cx, int degree, int cy, int cz, double blend, double margin,
+                                  const double body_box[6], const EVM_trivariate_local_morphing_data_s* data, int n,
+                                  const Vorn::Math::Point3* sources, const Vorn::Math::Vector3* vectors);
+
+}  // namespace ffd_detail
+
+#pragma GCC visibility pop
