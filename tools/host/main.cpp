@@ -50,6 +50,7 @@
 #include "demo_stybld.h"
 #include "demo_stycorner.h"
 #include "demo_laws.h"
+#include "demo_measure.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
 #include "demo_part.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
                    runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
                    runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
+                   runReadBackMeasure(library.handle, options.partFile + ".measure.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -236,6 +238,7 @@ int main(int argc, char** argv) {
   if (runDemoSketches(library.handle) != 0) return 1;
   host::heading("Developable sheets");
   if (runDemoDevelopable(library.handle) != 0) return 1;
+  if (runDemoMeasure(library.handle, options.partFile + ".measure.prt") != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
