@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/part.h"
@@ -175,8 +176,14 @@ std::shared_ptr<const Mesh> BodyMesh(tag_t body) {
   const int nv = OM_vask_array_length(b, Vorn::FACET_body::pointsAttId) / 3;
   const int nt = OM_vask_array_length(b, Vorn::FACET_body::trianglesAttId) / 3;
   const double* points = nv > 0 && b->points ? static_cast<const Vorn::OM::ValueVla*>(b->points)->Doubles() : nullptr;
-  double fingerprint = 0;
-  for (int i = 0; points && i < 3 * nv; ++i) fingerprint += points[i] * (1.0 + (i % 7));
+  // Four running sums, so that the additions do not wait on one another.
+  double sums[4] = {0, 0, 0, 0};
+  const int n = points ? 3 * nv : 0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k) sums[k] += points[i + k] * (1.0 + ((i + k) & 7));
+  for (; i < n; ++i) sums[0] += points[i] * (1.0 + (i & 7));
+  const double fingerprint = (sums[0] + sums[1]) + (sums[2] + sums[3]);
   const unsigned version = Vorn::Facet::MeshVersion(body);
   std::vector<CachedMesh>& cache = MeshCache();
   for (const CachedMesh& c : cache)
@@ -326,8 +333,12 @@ logical Measure(bool minimum, tag_t body1, tag_t body2, double result[7], const 
   if (A.tri.empty() || B.tri.empty()) return false;
   if (minimum) {
     Best best;
-    if (B.v.size() == 1 && !body2) {
+    if (!body2) {
       NearestToPoint(A, 0, B.v[0], &best);
+    } else if (!body1) {
+      // The point is the first side: searched the same way, the pair turned back.
+      NearestToPoint(B, 0, A.v[0], &best);
+      std::swap(best.a, best.b);
     } else {
       Nearest(A, 0, B, 0, &best);
     }
