@@ -11,6 +11,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
+#include "foundry/services.h"
 #include "vorn/Dlog/MeasureAngleBuilder.h"
 #include "vorn/Dlog/MeasureBodyBuilder.h"
 #include "vorn/Dlog/MeasureBuilder.h"
@@ -25,6 +26,8 @@ namespace measure_builders {
 // The part a builder works in: the given one, else the part of the object
 // it is opened on.
 PART_part* OwningPart(PART_part* part, FEATURE_RECORD* record) {
+  if (MACH__checking_level > 0 && !part && !record)
+    ERROR_assertion_failed(__FILE__, __LINE__, "%s", "part != NULL || obj != NULL");
   if (part || !record) return part;
   auto* object = reinterpret_cast<OM::Object*>(record);
   return PART_ask_part_of_object_p(OM_ask_object_tag(object));

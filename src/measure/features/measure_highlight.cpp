@@ -18,6 +18,7 @@
 #include "instances/cset.h"
 #include "instances/occ_kinds.h"
 #include "measure/measure_feature.h"
+#include "../measure_sets.h"
 #include "measure/measure_interface.h"
 #include "measure/measure_manager.h"
 #include "measure/measure_utils.h"
@@ -44,13 +45,6 @@ using Vorn::FEATURE_RECORD;
 namespace measure_highlight {
 
 namespace M = Vorn::Math;
-
-tag_t FirstSo(FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<unsigned> sos;
-  MEASURE__ask_so_of_frec(record, &n, sos.out());
-  return n > 0 ? sos[0] : 0;
-}
 
 std::vector<tag_t> Objects(tag_t so) {
   int n = 0;
@@ -105,7 +99,7 @@ void Segment(const double a[3], const double b[3], int style) {
 // The two objects of a distance feature, mapped and highlighted; false when
 // either is missing.
 bool MappedPair(FEATURE_RECORD* record, bool on, tag_t mapped[2]) {
-  const std::vector<tag_t> objects = Objects(FirstSo(record));
+  const std::vector<tag_t> objects = Objects(Vorn::Measure::FirstSoOf(record));
   if (objects.size() < 2 || !Live(objects[0]) || !Live(objects[1])) return false;
   for (int i = 0; i < 2; ++i) mapped[i] = MEASURE_ask_occurrence(objects[i]);
   if (!mapped[0] || !mapped[1]) return false;
@@ -187,7 +181,7 @@ int ProjectedDistance(FEATURE_RECORD* record, bool on) {
 }
 
 int Angle(FEATURE_RECORD* record, bool on) {
-  const std::vector<tag_t> objects = Objects(FirstSo(record));
+  const std::vector<tag_t> objects = Objects(Vorn::Measure::FirstSoOf(record));
   if (objects.size() < 2 || !Live(objects[0]) || !Live(objects[1])) return 0;
   tag_t mapped[2];
   for (int i = 0; i < 2; ++i) mapped[i] = MEASURE_ask_occurrence(objects[i]);
@@ -206,7 +200,7 @@ int Angle(FEATURE_RECORD* record, bool on) {
 }
 
 int Length(FEATURE_RECORD* record, bool on) {
-  const std::vector<tag_t> objects = Objects(FirstSo(record));
+  const std::vector<tag_t> objects = Objects(Vorn::Measure::FirstSoOf(record));
   bool all = true;
   for (tag_t o : objects) {
     const tag_t m = Live(o) ? MEASURE_ask_occurrence(o) : 0;
@@ -220,7 +214,7 @@ int Length(FEATURE_RECORD* record, bool on) {
 }
 
 int ArcRadius(FEATURE_RECORD* record, bool on) {
-  const std::vector<tag_t> objects = Objects(FirstSo(record));
+  const std::vector<tag_t> objects = Objects(Vorn::Measure::FirstSoOf(record));
   const tag_t m = !objects.empty() && Live(objects[0]) ? MEASURE_ask_occurrence(objects[0]) : 0;
   if (!m) return 0;
   JAUTL_MEASURE_MANAGER_display_annotation(record, on);
@@ -229,7 +223,7 @@ int ArcRadius(FEATURE_RECORD* record, bool on) {
 }
 
 int ThreePoints(FEATURE_RECORD* record, bool on) {
-  for (tag_t p : Objects(FirstSo(record))) {
+  for (tag_t p : Objects(Vorn::Measure::FirstSoOf(record))) {
     if (!Live(p)) continue;
     JAUTL_MEASURE_MANAGER_display_annotation(record, on);
     Light(p, on);
@@ -240,7 +234,7 @@ int ThreePoints(FEATURE_RECORD* record, bool on) {
 // All objects highlighted, or none when any cannot be mapped.
 int GeomProperty(FEATURE_RECORD* record, bool on) {
   std::vector<tag_t> mapped;
-  for (tag_t o : Objects(FirstSo(record))) {
+  for (tag_t o : Objects(Vorn::Measure::FirstSoOf(record))) {
     if (!Live(o)) continue;
     const tag_t m = MEASURE_ask_occurrence(o);
     if (!m) return 0;

@@ -61,13 +61,6 @@ MassSettings SettingsOf(tag_t so) {
   return s;
 }
 
-tag_t FirstSo(FEATURE_RECORD* f) {
-  int n = 0;
-  Vorn::PoolArray<unsigned> sos;
-  MEASURE__ask_so_of_frec(f, &n, sos.out());
-  return n > 0 ? sos[0] : 0;
-}
-
 // Smart points at the two start points, in the part.
 void StartPoints(tag_t part, const double* start1, const double* start2, tag_t help[2]) {
   help[0] = start1 ? JAUTL_SINGLE_MEASURE_create_smart_point(part, start1) : 0;
@@ -206,7 +199,7 @@ int X37JA_MEASURE_MANAGER_edit_mass_properties(tag_t part, tag_t feature, int co
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_mass_property_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_body_array(part, count, objects, false)) return JAUTL_MEASURE_ERR_first_object;
-  const MassSettings s = SettingsOf(FirstSo(f));
+  const MassSettings s = SettingsOf(Vorn::Measure::FirstSoOf(f));
   const Vorn::Measure::MappedObjects m(count, objects);
   if (JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(count, m.objects) != 0) return 0;
   MEASURE_edit_mass_property_frec(f, count, m.objects, m.transforms, s.units_code, s.accuracy_type, s.values.data());
@@ -232,7 +225,7 @@ int JAX_MEASURE_MANAGER_initialize_mass_properties(tag_t part, tag_t feature, DL
   *data = d;
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_mass_property_frec(f)) return JAX_MEASURE_ERR_bad_feature;
-  const MassSettings s = SettingsOf(FirstSo(f));
+  const MassSettings s = SettingsOf(Vorn::Measure::FirstSoOf(f));
   d->accuracy_mode = s.accuracy_type;
   if (s.accuracy_type == 1)
     d->mass_accuracy = s.values[0];
