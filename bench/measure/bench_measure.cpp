@@ -112,7 +112,7 @@ void SetDistance_allpairs(benchmark::State& state) {
 }
 BENCHMARK(SetDistance_allpairs)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
-// A cylinder of radius 10 mm meshed finely (about 20k triangles).
+// A cylinder of radius 10 mm meshed finely (about 13k triangles).
 tag_t MeshedCylinder() {
   static Part p;
   static tag_t facet = [] {
@@ -123,6 +123,8 @@ tag_t MeshedCylinder() {
     FACET_ask_faceting_parms(&params);
     params.distanceToleranceOn = 1;
     params.distanceTolerance = 2e-7;
+    params.angleToleranceOn = 1;
+    params.angleTolerance = 0.0038;  // radians
     tag_t f = 0;
     FACET_facet_kernvex_body(p.part, body, "", &params, &f);
     return f;

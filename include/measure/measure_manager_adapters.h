@@ -73,4 +73,33 @@ BRENFOLD_API int X26JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag
 BRENFOLD_API int X32JA_MEASURE_MANAGER_edit_face_properties(tag_t part, tag_t feature, int count,
                                                             const tag_t* objects);
 
+BRENFOLD_API int X7JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, const double start1[3],
+                                                  tag_t object2, const double start2[3]);
+BRENFOLD_API int X8JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2,
+                                                  tag_t direction);
+BRENFOLD_API int X9JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2,
+                                                  tag_t direction, int projection);
+BRENFOLD_API int X12JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1,
+                                                   const double start1[3], tag_t object2, const double start2[3]);
+BRENFOLD_API int X13JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2,
+                                                   tag_t direction);
+BRENFOLD_API int X14JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2,
+                                                   tag_t direction, int projection);
+BRENFOLD_API int X25JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, int qualifier1,
+                                                  tag_t object2, int qualifier2, bool minor, bool true_angle);
+BRENFOLD_API int X27JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1, int qualifier1,
+                                                  tag_t object2, int qualifier2, bool minor);
+BRENFOLD_API int X28JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1, int qualifier1,
+                                                  tag_t object2, int qualifier2, bool minor, bool true_angle);
+BRENFOLD_API int X29JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t base, tag_t end1, tag_t end2,
+                                                  bool minor);
+BRENFOLD_API int X33JA_MEASURE_MANAGER_edit_face_properties(tag_t part, const char* name, int count,
+                                                            const tag_t* objects);
+// By feature without a measure: accuracy mode 1 at 0.99.
+BRENFOLD_API int X37JA_MEASURE_MANAGER_edit_mass_properties(tag_t part, tag_t feature, int count,
+                                                            const tag_t* objects);
+BRENFOLD_API int X38JA_MEASURE_MANAGER_edit_mass_properties(tag_t part, const char* name, int count,
+                                                            const tag_t* objects);
+BRENFOLD_API int JAX_MEASURE_MANAGER_initialize_mass_properties(tag_t part, tag_t feature, DLOG__ja_data_t** data);
+
 }  // extern "C"

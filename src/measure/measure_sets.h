@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "featurebase/feature_record.h"
 #include "foundry/containers.h"
 #include "foundry/holders.h"
 
@@ -16,6 +17,9 @@ inline std::vector<tag_t> SetMembers(OM::Set* set) {
   if (set) OM_flatten_tag_set(set, &n, tags.out());
   return std::vector<tag_t>(tags.get(), tags.get() + n);
 }
+
+// The first measure smart object of a measurement feature; 0 for none.
+tag_t FirstSoOf(FEATURE_RECORD* record);
 
 // Objects mapped to their occurrences with one transform each
 // (JAUTL_MEASURE_MANAGER_map_possible_occurrence), freed with the holder.

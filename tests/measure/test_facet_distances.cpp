@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "features/measure_fixture.h"
+#include "ledger/undo.h"
 #include "measure/measure_utils.h"
 #include "measure/single_measure.h"
 #include "numerics/vec3.h"
 #include "tessel/facet.h"
 #include "tessel/facet_distance.h"
+#include "tessel/facet_section.h"
 
 namespace {
 
@@ -72,6 +74,33 @@ TEST_F(FacetDistances, CurvedMeshesComeWithinTheirTolerance) {
   ASSERT_EQ(FACET_measure_distance(a, c, r, &accuracy), 0);
   EXPECT_NEAR(r[0], 40.0, accuracy + 1e-6) << "the mesh's chords lie inside the cylinder";
   EXPECT_GE(r[0], 40.0 - 1e-9);
+}
+
+// The box tree of a mesh is kept between calls: a body meshed again (its
+// tag kept) or brought back by an undo is measured as it is now.
+TEST_F(FacetDistances, KeptMeshesFollowTheBodysMesh) {
+  tag_t solid = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, block.kernel.body, 0, &solid), 0);
+  const Vorn::Facet::SolidToFacetQuery query(solid);
+  const tag_t facets = query.DemandPrototypeFacetBody();
+  ASSERT_TRUE(FACET_is_body(facets));
+  auto above = [&] {
+    double r[7] = {0, 50, 30, 100, 0, 0, 0};
+    EXPECT_TRUE(FACET_measure_distance_with_transform(0, facets, r, nullptr, nullptr));
+    return r[0];
+  };
+  EXPECT_NEAR(above(), 60.0, 1e-9);
+  EXPECT_NEAR(above(), 60.0, 1e-9) << "the kept tree answers the same";
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(UNDO_WB_visible, "test", nullptr);
+  fixtures::Placement up;
+  up.origin[2] = 30;
+  const fixtures::KernelBody raised = fixtures::make_block(100, 60, 40, fixtures::kMillimetre, up);
+  ASSERT_EQ(ES_solid_set_kernvex_tag(solid, raised.body), 0);
+  ASSERT_EQ(query.DemandPrototypeFacetBody(), facets) << "meshed again under the same tag";
+  EXPECT_NEAR(above(), 30.0, 1e-9);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "test"), 0);
+  EXPECT_NEAR(above(), 60.0, 1e-9) << "the mesh the undo brought back";
+  ASSERT_EQ(UNDO_WB_delete_mark(mark, "test"), 0);
 }
 
 }  // namespace

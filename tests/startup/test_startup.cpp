@@ -835,9 +835,28 @@ TEST(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
       "developable sheets: a straight directrix along y: (0, 25, 7) develops to (25, 7)\n"
       "== Sheet shaping ==\n"
       "sheet deformation: the top sheet through its centre raised 5 mm, its four edges held:\n"
-      "  target deviation within 0.0254 mm, boundary's largest movement within 0.0254 mm\n"
+      "  target deviation within 0.0254 mm, boundary's largest movement within 0.0254 mm\n";
+  EXPECT_NE(output.find(expected), std::string::npos) << output;
+}
+
+// The measurement job: the block's distances, length, angle, face and body
+// properties; the distance as a feature that follows the raised block, and
+// its value in the read-back process.
+TEST(Host, MeasuresTheBlockAndFollowsItWhenRaised) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "== Measurement ==\n"
+      "distance of the top and bottom faces: 40 mm\n"
+      "length of the top front edge: 100 mm\n"
+      "angle of the top and front faces: 90 degrees\n"
+      "top face: area 6000 mm^2, perimeter 320 mm\n"
+      "body: volume 240000 mm^3, centroid (50, 30, 20)\n"
+      "distance feature, the block raised to 50 mm and updated: 50 mm\n"
       "== Read back in a second process ==\n";
   EXPECT_NE(output.find(expected), std::string::npos) << output;
+  EXPECT_NE(output.find("distance feature read back: 50 mm, 50 mm after an update\n"), std::string::npos) << output;
 }
 
 // The face blend job: the block's top front edge rounded with radius 5

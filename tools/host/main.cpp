@@ -53,6 +53,7 @@
 #include "demo_stycorner.h"
 #include "demo_laws.h"
 #include "demo_midsurface.h"
+#include "demo_measure.h"
 #include "demo_mirror_helix.h"
 #include "demo_ocf.h"
 #include "demo_part.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
                    runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
                    runReadBackFaceBlend(library.handle, options.partFile + ".afb.prt") == 0 &&
                    runReadBackMidsurface(library.handle, options.partFile + ".midsrf.prt") == 0 &&
+                   runReadBackMeasure(library.handle, options.partFile + ".measure.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
   host::heading("Developable sheets");
   if (runDemoDevelopable(library.handle) != 0) return 1;
   if (runDemoShaping(library.handle) != 0) return 1;
+  if (runDemoMeasure(library.handle, options.partFile + ".measure.prt") != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

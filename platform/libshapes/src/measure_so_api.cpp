@@ -79,8 +79,10 @@ SCALAR_mass_property_parms* Mass(int count, const tag_t* bodies, const tag_t* xf
   OM_set_int(p, SCALAR_mass_property_parms::units_codeAttId, units);
   OM_set_int(p, SCALAR_mass_property_parms::accuracy_typeAttId, accuracy_type);
   OM_vset_array_length(p, SCALAR_mass_property_parms::accuracy_valuesAttId, values ? kAccuracyValues : 0, 0);
+  // Accuracy type 1 passes its one accuracy; the others eleven tolerances.
+  const int given = accuracy_type == 1 ? 1 : kAccuracyValues;
   for (int i = 0; values && i < kAccuracyValues; ++i)
-    OM_set_real_elem(p, SCALAR_mass_property_parms::accuracy_valuesAttId, i, values[i]);
+    OM_set_real_elem(p, SCALAR_mass_property_parms::accuracy_valuesAttId, i, i < given ? values[i] : 0.0);
   if (values) OM_set_real(p, MEASURE_obj_parms::accuracyAttId, values[0]);
   return p;
 }

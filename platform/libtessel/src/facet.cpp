@@ -6,6 +6,7 @@
 #include <map>
 #include <cstddef>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "document/es.h"
@@ -28,6 +29,12 @@ OM::Object* FACET_body::Create(void* memory, int type, void* context) {
 }
 
 namespace {
+
+std::unordered_map<tag_t, unsigned>& meshVersions() {
+  static std::unordered_map<tag_t, unsigned> versions;
+  return versions;
+}
+
 
 const char* const kSchemaNames[] = {"VISUAL", "Vorn::VISUAL"};
 constexpr unsigned kSchemaVersion = 1;
@@ -141,6 +148,11 @@ FACET_body* facetBody(tag_t tag) { return Facet::BodyOfTag(tag); }
 
 }  // namespace
 
+unsigned Facet::MeshVersion(tag_t tag) {
+  const auto it = meshVersions().find(tag);
+  return it == meshVersions().end() ? 0 : it->second;
+}
+
 FACET_body* Facet::BodyOfTag(tag_t tag) {
   if (tag == 0) return nullptr;
   RM_entity* e = RM_ask_entity_of_tag(tag, 0);
@@ -169,6 +181,8 @@ int meshBody(int body, const Facet::Parameters* parameters, Mesh* mesh) {
 }
 
 void storeMesh(FACET_body* fb, const Mesh& mesh) {
+  static unsigned stored = 0;
+  meshVersions()[OM_ask_object_tag(fb)] = ++stored;
   store(fb, FACET_body::pointsAttId, mesh.points);
   store(fb, FACET_body::normalsAttId, mesh.normals);
   store(fb, FACET_body::trianglesAttId, mesh.triangles);

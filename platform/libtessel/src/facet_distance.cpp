@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/part.h"
@@ -148,35 +149,80 @@ struct Mesh {
   }
 };
 
-// The mesh of a facet body in part units, moved by the matrix.
-bool MeshOf(tag_t body, const double* m, Mesh* out) {
+// The facet body's own mesh in part units, box tree built: read from the
+// body once per facet version and kept for the calls after (a few bodies;
+// the points' fingerprint also tells a mesh brought back by an undo).
+struct CachedMesh {
+  tag_t body = 0;
+  unsigned version = 0;
+  double k2p = 0;
+  int nv = -1, nt = -1;
+  double fingerprint = 0;
+  std::shared_ptr<const Mesh> mesh;
+};
+
+std::vector<CachedMesh>& MeshCache() {
+  static std::vector<CachedMesh> cache;
+  return cache;
+}
+
+constexpr size_t kCachedMeshes = 8;
+
+std::shared_ptr<const Mesh> BodyMesh(tag_t body) {
   Vorn::FACET_body* b = Vorn::Facet::BodyOfTag(body);
-  if (!b) return false;
+  if (!b) return nullptr;
   double k2p = 1.0, p2k = 1.0;
   PART_ask_kv_scale_factors(PART_ask_part_of_object(body), &k2p, &p2k);
   const int nv = OM_vask_array_length(b, Vorn::FACET_body::pointsAttId) / 3;
   const int nt = OM_vask_array_length(b, Vorn::FACET_body::trianglesAttId) / 3;
-  out->v.resize(nv);
   const double* points = nv > 0 && b->points ? static_cast<const Vorn::OM::ValueVla*>(b->points)->Doubles() : nullptr;
-  for (int i = 0; i < nv; ++i) {
-    P3 p;
+  // Four running sums, so that the additions do not wait on one another.
+  double sums[4] = {0, 0, 0, 0};
+  const int n = points ? 3 * nv : 0;
+  int i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k) sums[k] += points[i + k] * (1.0 + ((i + k) & 7));
+  for (; i < n; ++i) sums[0] += points[i] * (1.0 + (i & 7));
+  const double fingerprint = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  const unsigned version = Vorn::Facet::MeshVersion(body);
+  std::vector<CachedMesh>& cache = MeshCache();
+  for (const CachedMesh& c : cache)
+    if (c.body == body && c.version == version && c.k2p == k2p && c.nv == nv && c.nt == nt &&
+        c.fingerprint == fingerprint)
+      return c.mesh;
+  auto mesh = std::make_shared<Mesh>();
+  mesh->v.resize(nv);
+  for (int i = 0; i < nv; ++i)
     for (int k = 0; k < 3; ++k)
-      p[k] = (points ? points[3 * i + k] : OM_ask_real_elem(b, Vorn::FACET_body::pointsAttId, 3 * i + k)) * k2p;
-    if (m) {
-      P3 q;
-      for (int k = 0; k < 3; ++k) q[k] = p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k];
-      const double w = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
-      const double ww = std::fabs(w) < 1e-19 ? (w < 0 ? -1e-19 : 1e-19) : w;
-      p = Mul(q, 1.0 / ww);
-    }
-    out->v[i] = p;
-  }
-  out->tri.resize(nt);
+      mesh->v[i][k] = (points ? points[3 * i + k] : OM_ask_real_elem(b, Vorn::FACET_body::pointsAttId, 3 * i + k)) * k2p;
+  mesh->tri.resize(nt);
   for (int t = 0; t < nt; ++t)
-    for (int k = 0; k < 3; ++k)
-      out->tri[t][k] = OM_ask_int_elem(b, Vorn::FACET_body::trianglesAttId, 3 * t + k);
-  out->Index();
-  return true;
+    for (int k = 0; k < 3; ++k) mesh->tri[t][k] = OM_ask_int_elem(b, Vorn::FACET_body::trianglesAttId, 3 * t + k);
+  mesh->Index();
+  std::erase_if(cache, [&](const CachedMesh& c) { return c.body == body; });
+  if (cache.size() >= kCachedMeshes) cache.erase(cache.begin());
+  cache.push_back({body, version, k2p, nv, nt, fingerprint, mesh});
+  return mesh;
+}
+
+// The mesh of a facet body in part units, moved by the matrix (row vector
+// times matrix); without a matrix the kept mesh itself.
+std::shared_ptr<const Mesh> MeshOf(tag_t body, const double* m) {
+  std::shared_ptr<const Mesh> own = BodyMesh(body);
+  if (!own || !m) return own;
+  auto moved = std::make_shared<Mesh>();
+  moved->tri = own->tri;
+  moved->v.resize(own->v.size());
+  for (size_t i = 0; i < own->v.size(); ++i) {
+    const P3& p = own->v[i];
+    P3 q;
+    for (int k = 0; k < 3; ++k) q[k] = p[0] * m[k] + p[1] * m[4 + k] + p[2] * m[8 + k] + m[12 + k];
+    const double w = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    const double ww = std::fabs(w) < 1e-19 ? (w < 0 ? -1e-19 : 1e-19) : w;
+    moved->v[i] = Mul(q, 1.0 / ww);
+  }
+  moved->Index();
+  return moved;
 }
 
 struct Best {
@@ -269,23 +315,30 @@ void Store(double result[7], double d, const P3& a, const P3& b) {
 }
 
 // A mesh of the side: the body's, or one point standing for it.
-bool SideOf(tag_t body, const double* m, const double* point, Mesh* mesh) {
-  if (body) return MeshOf(body, m, mesh);
+std::shared_ptr<const Mesh> SideOf(tag_t body, const double* m, const double* point) {
+  if (body) return MeshOf(body, m);
+  auto mesh = std::make_shared<Mesh>();
   mesh->v = {{point[0], point[1], point[2]}};
   mesh->tri = {{0, 0, 0}};
   mesh->Index();
-  return true;
+  return mesh;
 }
 
 logical Measure(bool minimum, tag_t body1, tag_t body2, double result[7], const double* m1, const double* m2) {
   if (!body1 && !body2) return false;
-  Mesh A, B;
-  if (!SideOf(body1, m1, result + 1, &A) || !SideOf(body2, m2, result + 4, &B)) return false;
+  const std::shared_ptr<const Mesh> meshA = SideOf(body1, m1, result + 1), meshB = SideOf(body2, m2, result + 4);
+  if (!meshA || !meshB) return false;
+  const Mesh& A = *meshA;
+  const Mesh& B = *meshB;
   if (A.tri.empty() || B.tri.empty()) return false;
   if (minimum) {
     Best best;
-    if (B.v.size() == 1 && !body2) {
+    if (!body2) {
       NearestToPoint(A, 0, B.v[0], &best);
+    } else if (!body1) {
+      // The point is the first side: searched the same way, the pair turned back.
+      NearestToPoint(B, 0, A.v[0], &best);
+      std::swap(best.a, best.b);
     } else {
       Nearest(A, 0, B, 0, &best);
     }

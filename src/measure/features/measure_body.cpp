@@ -24,6 +24,8 @@
 #include "shapes/ip.h"
 #include "shapes/measure_names.h"
 #include "shapes/measure_so.h"
+#include "visual/display.h"
+#include "vorn/GEOM_PROPERTY_FEATURE_PARMS.h"
 #include "vorn/MASS_PROPERTY_FEATURE_PARMS.h"
 
 using Vorn::FEATURE_RECORD;
@@ -106,6 +108,60 @@ int Children(FEATURE_RECORD* record, Vorn::OM::Set** children) {
     if (exps[i]) OM_insert_into_tag_set(*children, exps[i]->GetTag());
   if (MASS_PROPERTY_FEATURE_PARMS* p = BodyParms(record))
     if (p->centroid) OM_insert_into_tag_set(*children, p->centroid);
+  return 0;
+}
+
+// Every measured object must carry the density the mass is taken with: a
+// body (its material's, unit density here).
+int Check(FEATURE_RECORD* record, Vorn::OM::OM_check_control_s* control) {
+  if (int code = Vorn::Measure::CheckHasExpression(record, control)) return code;
+  for (tag_t so : Sos(record)) {
+    auto* p = Vorn::OM::ObjectAs<Vorn::SCALAR_mass_property_parms>(SO_ask_parms(so));
+    if (!p) continue;
+    for (int i = 0; i < p->ObjectCount(); ++i)
+      if (!ES_solid_is_a_body(p->Object(i))) {
+        OM_check_message(control, "SO in body measure feature %u not reference object class with density",
+                         record->GetTag());
+        return 5;
+      }
+  }
+  return 0;
+}
+
+// The copy has a centroid point of its own at the source's.
+int Copy(FEATURE_RECORD* source, Vorn::CMCP_closure* closure, FEATURE_RECORD* copy) {
+  MASS_PROPERTY_FEATURE_PARMS* p = BodyParms(source);
+  const tag_t centroid = p ? p->centroid : 0;
+  if (p) OM_set_tag(p, MASS_PROPERTY_FEATURE_PARMS::centroidAttId, 0);
+  const int code = FMI_invoke_copy_as_class(source, Vorn::FEATURE_PARMSClassId, closure, copy);
+  if (p) OM_set_tag(p, MASS_PROPERTY_FEATURE_PARMS::centroidAttId, centroid);
+  if (code != 0) return code;
+  double at[3];
+  MASS_PROPERTY_FEATURE_PARMS* q = BodyParms(copy);
+  if (!centroid || !q || ES_ask_coordinates_of_point(centroid, at) != 0) return 0;
+  tag_t point = 0;
+  if (ES_create_point_in_part(CONTEXT_ask_work_part(), at, &point) == 0)
+    OM_set_tag(q, MASS_PROPERTY_FEATURE_PARMS::centroidAttId, point);
+  return 0;
+}
+
+// As a geometry-property measurement, then the centroid point; nothing when
+// a measured object cannot be shown.
+int Highlight(FEATURE_RECORD* record, bool on) {
+  const std::vector<tag_t> sos = Sos(record);
+  if (sos.empty()) return 0;
+  auto* p = Vorn::OM::ObjectAs<Vorn::SCALAR_parms>(SO_ask_parms(sos[0]));
+  for (int i = 0; p && i < p->ObjectCount(); ++i) {
+    const tag_t o = p->Object(i);
+    if (TAG_ask_pointer_of_tag(o) && MEASURE_ask_occurrence(o) == 0) return 0;
+  }
+  FMI_invoke_highlight_as_class(record, Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, on);
+  if (MASS_PROPERTY_FEATURE_PARMS* b = BodyParms(record); b && b->centroid) {
+    if (on)
+      DSS_HILT_highlight_object(b->centroid);
+    else
+      DSS_HILT_unhighlight_object(b->centroid);
+  }
   return 0;
 }
 
@@ -205,7 +261,9 @@ void MEASURE__register_body_measurement_methods(void) {
   FMI_set_apply_feature(c, Apply);
   FMI_set_delete(c, Delete);
   FMI_set_ask_rm_children(c, Children);
-  FMI_set_check(c, Vorn::Measure::CheckHasExpression);
+  FMI_set_check(c, Check);
+  FMI_set_highlight(c, Highlight);
+  FMI_set_copy(c, Copy);
 }
 
 }  // extern "C"

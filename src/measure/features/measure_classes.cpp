@@ -265,25 +265,30 @@ extern "C" {
 
 int MEASURE_length_feature_init_method(void) {
   FMI_set_ask_name(Vorn::LENGTH_FEATURE_PARMSClassId, LengthName);
+  Vorn::Measure::RegisterHighlight(Vorn::LENGTH_FEATURE_PARMSClassId);
   Vorn::Measure::RegisterParentSelect(Vorn::LENGTH_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_distance_feature_init_method(void) {
   FMI_set_ask_name(Vorn::DISTANCE_FEATURE_PARMSClassId, DistanceName);
+  Vorn::Measure::RegisterHighlight(Vorn::DISTANCE_FEATURE_PARMSClassId);
   Vorn::Measure::RegisterParentSelect(Vorn::DISTANCE_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_angle_feature_init_method(void) {
   FMI_set_ask_name(Vorn::ANGLE_FEATURE_PARMSClassId, AngleName);
+  Vorn::Measure::RegisterHighlight(Vorn::ANGLE_FEATURE_PARMSClassId);
   Vorn::Measure::RegisterParentSelect(Vorn::ANGLE_FEATURE_PARMSClassId);
   return 0;
 }
 int MEASURE_projected_distance_feature_init_method(void) {
   FMI_set_ask_name(Vorn::PROJECTED_DISTANCE_PARMSClassId, ProjectedName);
+  Vorn::Measure::RegisterHighlight(Vorn::PROJECTED_DISTANCE_PARMSClassId);
   return 0;
 }
 int MEASURE_angle_3_points_init_method(void) {
   FMI_set_ask_name(Vorn::ANGLE_3_POINTS_PARMSClassId, Angle3Name);
+  Vorn::Measure::RegisterHighlight(Vorn::ANGLE_3_POINTS_PARMSClassId);
   Vorn::Measure::RegisterParentSelect(Vorn::ANGLE_3_POINTS_PARMSClassId);
   return 0;
 }
@@ -293,6 +298,7 @@ int MEASURE_local_distance_feature_init_method(void) {
 }
 int MEASURE_geom_property_feature_init_method(void) {
   FMI_set_ask_name(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, GeomName);
+  Vorn::Measure::RegisterHighlight(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId);
   FMI_set_check(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId, Vorn::Measure::CheckHasExpression);
   Vorn::Measure::RegisterParentSelect(Vorn::GEOM_PROPERTY_FEATURE_PARMSClassId);
   return 0;
@@ -309,10 +315,12 @@ int MEASURE_area_property_feature_init_method(void) {
 }
 int MEASURE_max_distance_feature_init_method(void) {
   FMI_set_ask_name(Vorn::MAXIMUM_DISTANCE_PARMSClassId, MaxName);
+  Vorn::Measure::RegisterHighlight(Vorn::MAXIMUM_DISTANCE_PARMSClassId);
   return 0;
 }
 int MEASURE_arc_radius_feature_init_method(void) {
   FMI_set_ask_name(Vorn::ARC_RADIUS_PARMSClassId, ArcName);
+  Vorn::Measure::RegisterHighlight(Vorn::ARC_RADIUS_PARMSClassId);
   Vorn::Measure::RegisterParentSelect(Vorn::ARC_RADIUS_PARMSClassId);
   return 0;
 }

@@ -18,6 +18,8 @@ tag_t* ExpressionUnits(FEATURE_RECORD* record);
 void IncludeApplyAndUpdate(FEATURE_RECORD* record);
 // Registers the class's parent selection (classes without one use their base's).
 void RegisterParentSelect(int classId);
+// Registers the class's highlight (the same rule).
+void RegisterHighlight(int classId);
 // Check callback: a measurement without expressions is reported (5).
 int CheckHasExpression(FEATURE_RECORD* record, OM::OM_check_control_s* control);
 

@@ -42,13 +42,6 @@ const Triples kDistanceFilters = {{2, -1, -1}, {3, -1, -1},  {5, -1, -1},   {6, 
                                   {196, -1, -1}, {63, 1, -1}};
 const Triples kAngleFilters = {{3, -1, -1}, {197, -1, -1}, {196, -1, -1}, {70, 2, 21}, {70, 3, 2}};
 
-tag_t FirstSo(FEATURE_RECORD* record) {
-  int n = 0;
-  Vorn::PoolArray<unsigned> sos;
-  MEASURE__ask_so_of_frec(record, &n, sos.out());
-  return n > 0 ? sos[0] : 0;
-}
-
 std::vector<tag_t> ObjectsOfSo(tag_t so) {
   int n = 0;
   Vorn::PoolArray<tag_t> objects;
@@ -87,7 +80,7 @@ int Init(CMCP_parent_select_c** parents, int* count) {
 
 int DistanceParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   Init(parents, count);
-  const std::vector<tag_t> o = ObjectsOfSo(FirstSo(record));
+  const std::vector<tag_t> o = ObjectsOfSo(Vorn::Measure::FirstSoOf(record));
   if (o.size() < 2 || !o[0] || !o[1]) return 0;
   const tag_t part = PART_ask_part_of_object(record->GetTag());
   const char* labels[2] = {"Object 1", "Object 2"};
@@ -101,7 +94,7 @@ int DistanceParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int*
 
 int AngleParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   Init(parents, count);
-  const std::vector<tag_t> o = ObjectsOfSo(FirstSo(record));
+  const std::vector<tag_t> o = ObjectsOfSo(Vorn::Measure::FirstSoOf(record));
   const char* labels[2] = {"Object 1", "Object 2"};
   static const Triples none;
   for (size_t i = 0; i < o.size() && i < 2; ++i) {
@@ -116,7 +109,7 @@ int AngleParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* co
 
 int Angle3Parents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   Init(parents, count);
-  const std::vector<tag_t> o = ObjectsOfSo(FirstSo(record));
+  const std::vector<tag_t> o = ObjectsOfSo(Vorn::Measure::FirstSoOf(record));
   if (o.empty() || !o[0]) return 0;
   char label[64];
   for (size_t i = 0; i < o.size() && i < 3; ++i) {
@@ -136,7 +129,7 @@ int ListParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* cou
   Init(parents, count);
   unsigned k = 0;
   char text[64];
-  for (tag_t o : ObjectsOfSo(FirstSo(record))) {
+  for (tag_t o : ObjectsOfSo(Vorn::Measure::FirstSoOf(record))) {
     if (!o || !TAG_ask_tag_loaded(o)) continue;
     const Triples* filters = nullptr;
     int mode = 1;
@@ -185,7 +178,7 @@ int GeomParents(FEATURE_RECORD* r, CMCP_parent_select_c** p, int* c) {
 
 int CompSetsParents(FEATURE_RECORD* record, CMCP_parent_select_c** parents, int* count) {
   Init(parents, count);
-  const std::vector<tag_t> sets = ObjectsOfSo(FirstSo(record));
+  const std::vector<tag_t> sets = ObjectsOfSo(Vorn::Measure::FirstSoOf(record));
   if (sets.size() < 2 || !sets[0] || !sets[1]) return 0;
   for (tag_t s : sets) {
     Vorn::OM::Set* components = OM_create_tag_set();

@@ -10,6 +10,7 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "foundry/errors.h"
+#include "foundry/holders.h"
 #include "measure/measure_utils.h"
 #include "measure/single_measure.h"
 #include "measure_single_internal.h"
@@ -21,6 +22,7 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 #include "shapes/curve_entities.h"
+#include "tessel/facet.h"
 #include "tessel/facet_distance.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -268,6 +270,26 @@ int JAUTL_SINGLE_MEASURE_ask_maximum_dist(tag_t object1, const double* point1, c
       double box[6] = {p[0], p[1], p[2], p[0], p[1], p[2]};
       JAUTL_SINGLE_MEASURE_find_bounding_box(other, otherPoint, true, box);
       const double reach = 2.0 * std::max(M::distance(p, box), M::distance(p, box + 3)) * s;
+      // A facet body's point nearest one of the far planes P + qN, P - qN
+      // (the second on a tie) is one of its vertices.
+      if (isPlane && FACET_is_body(other)) {
+        Vorn::PoolArray<double> vertices;
+        const int count = FACET_ask_vertices_of_topology(other, vertices.out(), true);
+        if (count <= 0) return 0;
+        double high[3] = {}, low[3] = {}, most = -1e300, least = 1e300;
+        for (int i = 0; i < count; ++i) {
+          double v[3], d[3];
+          M::scale(vertices.get() + 3 * i, 1.0 / s, v);
+          M::difference(v, p, d);
+          const double along = M::dot(d, n);
+          if (along > most) most = along, M::copy(v, high);
+          if (along < least) least = along, M::copy(v, low);
+        }
+        const bool up = most + least > 0.0;
+        M::copy(up ? high : low, otherOut);
+        M::add_scaled(otherOut, -(up ? most : least), n, shapeOut);
+        return 0;
+      }
       PX_distance_object_t side;
       if (!SideOf(other, otherPoint, &side, &made)) return 0;
       double kp[3];

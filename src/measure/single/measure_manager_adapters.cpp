@@ -17,12 +17,14 @@
 #include "measure/measure_manager.h"
 #include "measure/measure_manager_adapters.h"
 #include "measure/single_measure.h"
+#include "measure_single_internal.h"
 #include "shapes/measure_names.h"
 #include "shapes/measure_so.h"
 
 using Vorn::FEATURE_RECORD;
 
-namespace {
+namespace Vorn {
+namespace Measure {
 
 DLOG__ja_data_t* NewRecord(tag_t part, tag_t units) {
   auto* d = static_cast<DLOG__ja_data_t*>(SM_alloc_persistent(sizeof(DLOG__ja_data_t)));
@@ -64,7 +66,15 @@ tag_t ByName(tag_t part, const char* name, logical (*is)(tag_t)) {
   return so && is(so) ? so : 0;
 }
 
-}  // namespace
+}  // namespace Measure
+}  // namespace Vorn
+
+using Vorn::Measure::ByName;
+using Vorn::Measure::Endpoint;
+using Vorn::Measure::KeepList;
+using Vorn::Measure::NewRecord;
+using Vorn::Measure::Pair;
+using Vorn::Measure::RecordOf;
 
 extern "C" {
 

@@ -14,6 +14,7 @@
 #include "instances/occ.h"
 #include "instances/occ_kinds.h"
 #include "../measure_sets.h"
+#include "measure/measure_feature.h"
 #include "measure/measure_manager.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -227,6 +228,13 @@ void JAUTL_MEASURE_MANAGER_map_possible_occurrence(int count, const tag_t* objec
 
 namespace Vorn {
 namespace Measure {
+
+tag_t FirstSoOf(FEATURE_RECORD* record) {
+  int n = 0;
+  PoolArray<unsigned> sos;
+  MEASURE__ask_so_of_frec(record, &n, sos.out());
+  return n > 0 ? sos[0] : 0;
+}
 
 MappedObjects::MappedObjects(int count, const tag_t* in) {
   JAUTL_MEASURE_MANAGER_map_possible_occurrence(count, in, false, &objects, &transforms);

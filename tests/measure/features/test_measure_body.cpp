@@ -1,13 +1,17 @@
 // The body measurement: five expressions, the centroid point it owns and
 // moves, its asks and the occurrence refusal.
 
+#include "document/so.h"
 #include "document/update.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/fmi.h"
 #include "foundry/containers.h"
 #include "foundry/memory.h"
 #include "instances/occ.h"
 #include "measure/measure_body.h"
 #include "measure_fixture.h"
+#include "shapes/measure_so.h"
+#include "visual/display.h"
 #include "vorn/MASS_PROPERTY_FEATURE_PARMS.h"
 
 namespace {
@@ -73,6 +77,55 @@ TEST_F(BodyMeasurement, AnOccurrenceAmongTheBodiesIsRefused) {
   EXPECT_EQ(MEASURE_create_mass_property_frec(2, bodies, nullptr, 0, 1, nullptr, units, &eid), MEASURE_ERR_occurrence);
   EXPECT_EQ(eid, 0u);
   EXPECT_EQ(FeatureCount(), 0);
+}
+
+TEST_F(BodyMeasurement, CopyCheckAndHighlight) {
+  const tag_t bodies[1] = {block.body_entity};
+  const tag_t units[5] = {0, 0, 0, 0, 0};
+  tag_t eid = 0;
+  ASSERT_EQ(MEASURE_create_mass_property_frec(1, bodies, nullptr, 0, 1, nullptr, units, &eid), 0);
+  FEATURE_RECORD* record = Record(eid);
+  auto parms = [](FEATURE_RECORD* r) {
+    return Vorn::OM::ObjectAs<Vorn::MASS_PROPERTY_FEATURE_PARMS>(FREC_ask_parms_of_frec(r));
+  };
+  const tag_t centroid = parms(record)->centroid;
+  ASSERT_NE(centroid, 0u);
+
+  // The copy gets a point of its own at the same place; the source keeps its.
+  FEATURE_RECORD* copy = nullptr;
+  {
+    Vorn::CMCP_closure closure;
+    ASSERT_EQ(CMCP_copy_feature(record, &closure, &copy), 0);
+  }
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(parms(record)->centroid, centroid);
+  const tag_t copied = parms(copy)->centroid;
+  ASSERT_NE(copied, 0u);
+  EXPECT_NE(copied, centroid);
+  double a[3], b[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(centroid, a), 0);
+  ASSERT_EQ(ES_ask_coordinates_of_point(copied, b), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(a[i], b[i]);
+
+  // Highlight: the body and the centroid point, and back.
+  ASSERT_EQ(FMI_invoke_highlight(record, true), 0);
+  EXPECT_TRUE(DISP_TEST_is_highlighted(block.body_entity));
+  EXPECT_TRUE(DISP_TEST_is_highlighted(centroid));
+  ASSERT_EQ(FMI_invoke_highlight(record, false), 0);
+  EXPECT_FALSE(DISP_TEST_is_highlighted(centroid));
+
+  // A measured object without a density (a face, as a damaged file may hold).
+  Vorn::OM::OM_check_control_s control;
+  EXPECT_EQ(FMI_invoke_check(record, &control), 0);
+  int n = 0;
+  Vorn::PoolArray<unsigned> sos;
+  MEASURE__ask_so_of_frec(record, &n, sos.out());
+  ASSERT_GT(n, 0);
+  tag_t face = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(block.kernel.face("top")), RM_solid_face, &face), 0);
+  OM_set_tag_elem(SO_ask_parms(sos[n - 1]), Vorn::SCALAR_parms::objectsAttId, 0, face);
+  EXPECT_EQ(FMI_invoke_check(record, &control), 5);
+  ASSERT_FALSE(control.messages.empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shapes/dirr.h"
 #include "shapes/dplane.h"
 #include "numerics/vec3.h"
+#include "tessel/facet.h"
 
 namespace {
 
@@ -124,6 +125,32 @@ TEST_F(SingleDistances, MaximumFromPlanesAndAxes) {
   EXPECT_NEAR(a[2], 0.0, 1e-9) << "its foot on the plane";
   ASSERT_EQ(JAUTL_SINGLE_MEASURE_ask_maximum_dist(plane, nullptr, nullptr, Point(3, 4, 5), nullptr, nullptr, true, a, b), 0);
   EXPECT_NEAR(Vorn::Math::distance(a, b), 5.0, 1e-9) << "a point's maximum is its minimum";
+}
+
+// The farthest point of a facet body from a plane is one of its vertices,
+// on the side farther from the plane; the plane's point is its foot.
+TEST_F(SingleDistances, MaximumFromAPlaneToAFacetBody) {
+  const double origin[3] = {0, 0, -10}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = DPLANE_create_doubles(part, 0, origin, frame);
+  ASSERT_NE(plane, 0u);
+  Vorn::Facet::Parameters params;
+  FACET_ask_faceting_parms(&params);
+  tag_t facets = 0;
+  ASSERT_EQ(FACET_facet_kernvex_body(part, block.kernel.body, "", &params, &facets), 0);
+  double onPlane[3], onBody[3];
+  ASSERT_EQ(JAUTL_SINGLE_MEASURE_ask_maximum_dist(plane, nullptr, nullptr, facets, nullptr, nullptr, true, onPlane,
+                                                  onBody),
+            0);
+  EXPECT_NEAR(onBody[2], 40.0, 1e-9) << "a vertex of the top";
+  EXPECT_NEAR(onPlane[2], -10.0, 1e-9);
+  EXPECT_NEAR(Vorn::Math::distance(onPlane, onBody), 50.0, 1e-9);
+  // A plane above the body: the bottom's vertices are the farthest.
+  const double above[3] = {0, 0, 100};
+  ASSERT_EQ(JAUTL_SINGLE_MEASURE_ask_maximum_dist(DPLANE_create_doubles(part, 0, above, frame), nullptr, nullptr, facets, nullptr,
+                                                  nullptr, true, onPlane, onBody),
+            0);
+  EXPECT_NEAR(onBody[2], 0.0, 1e-9);
+  EXPECT_NEAR(onPlane[2], 100.0, 1e-9);
 }
 
 }  // namespace

@@ -45,12 +45,19 @@ class JAX_BUILDER : public JAX_BASE_BUILDER {
   static const char* ThisClassName();
   ~JAX_BUILDER() override;
 
+  // The object the builder was opened on (0: a new one).
+  tag_t GetObject() const { return m_object; }
+  void SetObject(tag_t object) { m_object = object; }
+
  protected:
   JAX_BUILDER(int memoryType, void* context);
 
  private:
   friend struct FeatureBaseRegistration;
   static OM::Object* CreateJAX_BUILDERCallback(void* memory, int memoryType, void* context);
+
+  // Not an attribute: the object outlives the transient builder.
+  tag_t m_object = 0;
 };
 
 class JAX_FEAT_BUILDER : public JAX_BUILDER {

@@ -33,6 +33,9 @@ namespace Facet {
 
 // The facet body a tag names; null for any other tag.
 FACET_body* BodyOfTag(tag_t tag);
+// The facet version of a body: a count that grows each time a mesh is
+// stored in a facet body in this process (0 before any).
+unsigned MeshVersion(tag_t tag);
 
 // Faceting parameters, in the order callers write them.
 struct Parameters {
