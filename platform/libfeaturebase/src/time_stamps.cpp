@@ -42,6 +42,36 @@ int FREC_reorder_after(FEATURE_RECORD* record, FEATURE_RECORD* after) {
   return 0;
 }
 
+void insert_feature(FEATURE_RECORD* before, FEATURE_RECORD* const* records, int count, int* code) {
+  *code = 0;
+  if (!Vorn::fb::Record(before) || !before->included) {
+    *code = FEATBASE_ERR_no_record;
+    return;
+  }
+  const tag_t part = Vorn::fb::PartOf(before);
+  for (int i = 0; i < count; ++i)
+    if (!Vorn::fb::Record(records[i]) || records[i] == before || Vorn::fb::PartOf(records[i]) != part) {
+      *code = FEATBASE_ERR_no_record;
+      return;
+    }
+  for (int i = 0; i < count; ++i) {
+    FEATURE_RECORD* r = records[i];
+    if (!r->included && (*code = CM_include_frec(r, false)) != 0) return;
+    const int at = before->timeStamp;
+    if (r->timeStamp < at) {  // already earlier: it goes up to just before
+      FEATURE_RECORD* prior = nullptr;
+      for (FEATURE_RECORD* o : Ordered(part))
+        if (o->timeStamp < at) prior = o;
+      if (prior != r) FREC_reorder_after(r, prior);
+      continue;
+    }
+    const int from = r->timeStamp;
+    for (FEATURE_RECORD* o : Ordered(part))
+      if (o != r && o->timeStamp >= at && o->timeStamp < from) OM_set_int(o, FEATURE_RECORD::timeStampAttId, o->timeStamp + 1);
+    OM_set_int(r, FEATURE_RECORD::timeStampAttId, at);
+  }
+}
+
 void FREC_compress_time_stamps(tag_t part) {
   int stamp = 1;
   for (FEATURE_RECORD* r : Ordered(part)) {

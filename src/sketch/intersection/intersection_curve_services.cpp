@@ -25,6 +25,7 @@
 #include "railplane/quilt_plane.h"
 #include "shapeutil/optimization_data.h"
 #include "sketch/intersection/intersection_curve_internal.h"
+#include "sketch/intersection/intersection_curve_multiplicity.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxplus/quilt.h"
@@ -267,7 +268,9 @@ int IntersectionCurveServices::create_body(int, int* created) {
 
 void IntersectionCurveServices::implement_destroy() {
   delete static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
-  m_rqmCPP = nullptr;
+  delete static_cast<IntersectionCurveMultiplicityHelper*>(m_multiplicityHelper);
+  m_rqmCPP = m_multiplicityHelper = nullptr;
+  intersection_curve::DropOwned(this, m_csysEvaluatorAttId);
   if (auto* x = Intersector(this)) {
     OM::SetReferencedObject(this, m_intersectorAttId, static_cast<OM::Object*>(nullptr));
     OM_delete_object(x);

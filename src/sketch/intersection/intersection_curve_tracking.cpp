@@ -30,7 +30,11 @@
 #include "railplane/quilt_plane.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "railplane/evaluators.h"
 #include "sketch/intersection/intersection_curve_internal.h"
+#include "sketch/intersection/intersection_curve_multiplicity.h"
+#include "vorn/DOP_services.h"
+#include "vorn/PDATUM_csys_evaluator.h"
 #include "vorn/DOP_location.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
@@ -356,28 +360,63 @@ void IntersectionCurveServices::CreateTrackingData() {
 
 void IntersectionCurveServices::CreateRQM(bool recreate) {
   auto* mapping = static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
-  if (recreate && mapping) delete mapping, m_rqmCPP = mapping = nullptr;
+  if (recreate && mapping) {
+    delete mapping;
+    delete static_cast<IntersectionCurveMultiplicityHelper*>(m_multiplicityHelper);
+    m_rqmCPP = m_multiplicityHelper = mapping = nullptr;
+  }
   if (mapping) return;
-  PLN3_s oldPlane{}, newPlane{};
+  const bool onPath = IsSketchSOP();
+  PLN3_s oldPlane{};
   GetPlaneAtOldLocation(&oldPlane);
   for (double& c : oldPlane.origin) c *= pxsfac[0];
-  auto* old = new PGS::AILoopsData(GetLoopAtOldLocation(false), oldPlane, true);
-  auto* initial = new PGS::AILoopsData(GetLoopAtInitialLocation(false), oldPlane, true);
-  GetPlaneAtNewLocation(&newPlane);
-  for (double& c : newPlane.origin) c *= pxsfac[0];
-  mapping = new PGS::RobustQuiltMapping(OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId), initial, old, newPlane, true);
+  auto* quilt = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
+  std::unique_ptr<PGS::AILoopsData> old(onPath ? new PGS::AILoopsData(GetLoopAtOldLocation(false),
+                                                                      GetParameterAtOldLocation(), oldPlane, true)
+                                               : new PGS::AILoopsData(GetLoopAtOldLocation(false), oldPlane, true));
+  const PGS::IPlaneEvaluator* planes = nullptr;
+  if (onPath) {
+    void *evaluator = nullptr, *cse = nullptr;
+    if (PDATUM_csys_evaluator* e = GetCoordinateSystemEvaluator()) e->get_cache(&evaluator, &cse);
+    planes = static_cast<const PGS::IPlaneEvaluator*>(evaluator);
+  }
+  const bool dialog = OM::ObjectAs<DOP_services>(m_theDopServices) != nullptr;
+  if (dialog) {
+    mapping = new PGS::RobustQuiltMapping(quilt, old.release(), planes, true);
+  } else {
+    // The initial loop is matched in the plane of the old location.
+    std::unique_ptr<PGS::AILoopsData> initial(
+        onPath ? new PGS::AILoopsData(GetLoopAtInitialLocation(false), GetParameterAtInitialLocation(), oldPlane, true)
+               : new PGS::AILoopsData(GetLoopAtInitialLocation(false), oldPlane, true));
+    if (onPath) {
+      mapping = new PGS::RobustQuiltMapping(quilt, initial.release(), old.release(), planes, true);
+    } else {
+      PLN3_s newPlane{};
+      GetPlaneAtNewLocation(&newPlane);
+      for (double& c : newPlane.origin) c *= pxsfac[0];
+      mapping = new PGS::RobustQuiltMapping(quilt, initial.release(), old.release(), newPlane, true);
+    }
+  }
   mapping->SetDistTolerance(m_distTolerance * pxsfac[0]);
   mapping->SetAngTolerance(m_angTolerance);
   mapping->SetJointFlag(m_joinOption);
   mapping->SetOptimizationFlag(std::fabs(m_distanceToleranceFactor) > 1e-10);
+  std::vector<Math::Point3> points;
+  std::vector<int> kinds;
+  GetHelpPoints(points, kinds);
+  auto* helper = new IntersectionCurveMultiplicityHelper(*this, dialog);
+  helper->SetHelpPoints(points);
+  mapping->SetHelper(*helper);
+  m_multiplicityHelper = helper;
   m_rqmCPP = mapping;
 }
 
 VXPlus::Loop* IntersectionCurveServices::CreateLoop() {
   if (!m_rqmCPP) CreateRQM(false);
+  auto* mapping = static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
   VXPlus::Loop* loop = nullptr;
-  if (static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP)->GetMasterAILoop(loop) != 0 || !loop)
-    ERROR_raise(__FILE__, __LINE__, 3680011, "The plane meets no loop of the faces");
+  const int status = IsSketchSOP() ? mapping->GetAILoopAt(GetParameterAtNewLocation(), loop) : mapping->GetMasterAILoop(loop);
+  if (status != 0 || !loop) ERROR_raise(__FILE__, __LINE__, 3680011, "The plane meets no loop of the faces");
   return loop;
 }
 
