@@ -5,6 +5,7 @@
 
 #include "sketch/intersection/intersection_curve_multiplicity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -132,6 +133,13 @@ void IntersectionCurveMultiplicityHelper::UpdateHelpDataAtParameter(double param
   DeleteTrajectories();
   if (m_services) m_services->UpdateHelperData(m_helpData, parameter);
   m_parameters.push_back(parameter);
+}
+
+void IntersectionCurveMultiplicityHelper::AddHelpPoint(unsigned int constraint, double parameter,
+                                                       const Math::Point3& point) {
+  DeleteTrajectories();
+  m_helpData[constraint].emplace(parameter, point);
+  if (std::find(m_parameters.begin(), m_parameters.end(), parameter) == m_parameters.end()) m_parameters.push_back(parameter);
 }
 
 void IntersectionCurveMultiplicityHelper::GetHelpPointsForAConstraint(unsigned int constraint,

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "brenfold_export.h"
 #include "foundry/types.h"
 #include "numerics/types.h"
 #include "railplane/quilt_mapping.h"
@@ -24,7 +25,7 @@ class IntersectionCurveServices;
 // Help point of each constraint (by tag) at each recorded path parameter, part units.
 class HelpPointData : public std::map<unsigned int, std::map<double, Math::Point3>> {};
 
-class IntersectionCurveMultiplicityHelper : public PGS::IMultiplicityHelper {
+class BRENFOLD_API IntersectionCurveMultiplicityHelper : public PGS::IMultiplicityHelper {
  public:
   IntersectionCurveMultiplicityHelper();
   IntersectionCurveMultiplicityHelper(IntersectionCurveServices& services, bool onlyPlaneChanged);
@@ -37,6 +38,9 @@ class IntersectionCurveMultiplicityHelper : public PGS::IMultiplicityHelper {
   void SetHelpPoints(std::vector<Math::Point3>& points) { m_helpPoints = points; }
   void UpdateHelpDataAtParameter(double parameter);
   void GetHelpPointsForAConstraint(unsigned int constraint, std::vector<Math::Point3>& points) const;
+  // A help point recorded at a parameter as UpdateHelpDataAtParameter
+  // records the services' (trajectories are made again).
+  void AddHelpPoint(unsigned int constraint, double parameter, const Math::Point3& point);
 
   // The loop among the loops nearest the point (part units), null when none
   // or when another lies within the tolerance (kernel units) of the same
