@@ -18,7 +18,7 @@
 #include "foundry/referenced.h"
 #include "reckon/entity.h"
 #include "sketch/intersection/intersection_curve_internal.h"
-#include "sketch/intersection/intersection_curve_multiplicity.h"
+#include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/DOP_services.h"
 #include "vorn/PDATUM_csys_evaluator.h"

@@ -3,7 +3,7 @@
 // carried from loop to loop through sections between the old and the new
 // plane, or matched at once for a sketch on no path.
 
-#include "sketch/intersection/intersection_curve_multiplicity.h"
+#include "sketch/sketch_intersection_multiplicity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -25,7 +25,7 @@
 #include "railplane/quilt_plane.h"
 #include "shapeutil/optimization_data.h"
 #include "sketch/intersection/intersection_curve_internal.h"
-#include "sketch/intersection/intersection_curve_multiplicity.h"
+#include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxplus/quilt.h"
@@ -189,9 +189,9 @@ void IntersectionCurveServices::GetPlaneAtNewLocation(PLN3_s* plane) {
 void IntersectionCurveServices::GetPlaneAtOldLocation(PLN3_s* plane) {
   const tag_t sketch = AskOwningSketch();
   if (!sketch) ERROR_internal(__FILE__, __LINE__, "No associated sketch found");
-  double m[16];
-  SKET_ask_sketch_matrix(sketch, m);
-  for (int k = 0; k < 3; ++k) plane->origin[k] = m[12 + k], plane->normal[k] = m[8 + k];
+  double placement[16];  // rows X, Y, Z with the origin in the fourth column
+  SKET_ask_sketch_matrix(sketch, placement);
+  for (int k = 0; k < 3; ++k) plane->origin[k] = placement[4 * k + 3], plane->normal[k] = placement[8 + k];
 }
 
 void IntersectionCurveServices::GetPlaneAtInitialLocation(PLN3_s* plane) {

@@ -34,7 +34,7 @@
 #include "shapes/curve_entities.h"
 #include "railplane/evaluators.h"
 #include "sketch/intersection/intersection_curve_internal.h"
-#include "sketch/intersection/intersection_curve_multiplicity.h"
+#include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/DOP_services.h"
 #include "vorn/PDATUM_csys_evaluator.h"
 #include "vorn/DOP_location.h"

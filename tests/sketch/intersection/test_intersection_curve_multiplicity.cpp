@@ -10,7 +10,7 @@
 #include "fixtures/datum_fixtures.h"
 #include "numerics/scale.h"
 #include "railplane/quilt_mapping.h"
-#include "sketch/intersection/intersection_curve_multiplicity.h"
+#include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxengine/vx.h"
 #include "vxplus/loops.h"
