@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +20,9 @@
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/references.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/second_process.h"
+#include "foundry/error_kit.h"
 #include "foundry/memory.h"
 #include "railplane/quilt_mapping.h"
 #include "reckon/entity.h"
@@ -135,6 +141,85 @@ TEST_F(IntersectionCurveOnPath, TheLoopFollowsTheDatumAlongThePath) {
   EXPECT_NEAR(length, 200.0, 1e-6);
   EXPECT_NEAR(parms->GetParameterAtOldLocation(), 0.7, 1e-12);
   for (tag_t c : Curves()) EXPECT_EQ(SKET_ask_parent_sketch(c), sketch);
+}
+
+// Every kernel call of the update on the path failed in turn: the code
+// comes back and the curves are those it had; the last run follows the loop.
+TEST_F(IntersectionCurveOnPath, EachKernelFailureOfTheUpdateComesBackWithTheCurvesAsTheyWere) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> before = Curves();
+  MoveTo("70");
+  const int failed = fixtures::fail_each_kernel_call([&] {
+    return Vorn::Error::firewall(__FILE__, __LINE__, [&] { return parms->CreateBody(2, &created); },
+                                 Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing, Vorn::Error::reports_none});
+  });
+  EXPECT_GT(failed, 0);
+  EXPECT_EQ(Curves(), before);
+  double x = 0, length = 0;
+  Place(Curves(), &x, &length);
+  EXPECT_TRUE(std::fabs(x - 70) < 1e-6 || std::fabs(x - 30) < 1e-6) << x;
+}
+
+const char* const kReadBackFile = "SKETCH_INTERSECTION_CURVE_READ_BACK_FILE";
+
+TEST_F(IntersectionCurveOnPath, SavedAndReadBackInANewProcess) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  ASSERT_EQ(Curves().size(), 4u);
+  char folder[] = "/tmp/sketch_intersection_read_back_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/intersection.prt";
+  ASSERT_EQ(OM_write_file(OM_ask_file_of_object(TAG_ask_pointer_of_tag(part)), file.c_str()), 0);
+  const int status = fixtures::run_tests_in_second_process("IntersectionCurveReadBack.InANewProcess", kReadBackFile,
+                                                           file, false);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(status, 0) << "the reading process failed";
+}
+
+class IntersectionCurveReadBack : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    DATUM_init_method();
+    DOP_init_method();
+    Sketch_IntersectionCurve_init_method();
+  }
+};
+
+// The reading process: the curve's sketch lies on the path; the datum moved
+// along it, the update follows the loop there and keeps the four curve tags.
+TEST_F(IntersectionCurveReadBack, InANewProcess) {
+  const char* path = std::getenv(kReadBackFile);
+  if (!path) GTEST_SKIP() << "run by IntersectionCurveOnPath.SavedAndReadBackInANewProcess";
+  const fixtures::SavedFeature saved = fixtures::read_saved_feature(path, IntersectionCurveParms::ThisClassId);
+  ASSERT_NE(saved.feature, nullptr);
+  auto* p = static_cast<IntersectionCurveParms*>(FREC_ask_parms(saved.feature));
+  tag_t* array = nullptr;
+  const int n = Sketch_IntersectionCurve_ask_curves_of_frec(saved.feature, &array);
+  std::vector<tag_t> before(array, array + n);
+  SM_free(array);
+  ASSERT_EQ(before.size(), 4u);
+  const tag_t sketch = SKET_ask_parent_sketch(before[0]);
+  ASSERT_TRUE(SKET_is_sop(sketch));
+  FEATURE_RECORD* dop = nullptr;
+  SKET_ask_slave_dop(sketch, &dop, nullptr);
+  ASSERT_NE(dop, nullptr);
+  EXPECT_NEAR(p->GetParameterAtOldLocation(), 0.5, 1e-12);
+  auto* dopParms = static_cast<Vorn::DOP_parms*>(FREC_ask_parms(dop));
+  ASSERT_EQ(EXP_edit_exp(saved.part, dopParms->ask_location()->ask_arc_percentage_expression(), "70"), 0);
+  UPDATE_do_update();
+  int created = 0;
+  ASSERT_EQ(p->CreateBody(2, &created), 0);
+  array = nullptr;
+  const int m = Sketch_IntersectionCurve_ask_curves_of_frec(saved.feature, &array);
+  std::vector<tag_t> after(array, array + m);
+  SM_free(array);
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  double s[3], e[3];
+  ASSERT_EQ(em20(after[0], s, e), 0);
+  EXPECT_TRUE(std::fabs(s[0] - 70) < 1e-6 || std::fabs(s[0] - 30) < 1e-6) << s[0];
 }
 
 }  // namespace
