@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "docshape/section.h"
+#include "document/part.h"
 #include "document/sketch.h"
 #include "document/update.h"
 #include "drafter/sketches.h"
@@ -23,6 +24,7 @@
 #include "numerics/scale.h"
 #include "railplane/quilt_mapping.h"
 #include "railplane/quilt_plane.h"
+#include "scribe/sketch_object_interfaces.h"
 #include "shapeutil/optimization_data.h"
 #include "sketch/intersection/intersection_curve_internal.h"
 #include "sketch/sketch_intersection_multiplicity.h"
@@ -61,7 +63,12 @@ void IntersectionCurveServices::InitCreate(FEATURE_RECORD* record) {
   if (!p) {
     m_distTolerance = TOLER_ask_distance_tol();
     m_angTolerance = TOLER_ask_angular_tol();
-    m_distanceToleranceFactor = m_angleToleranceFactor = 0.0;  // no part-modelling preference here
+    logical on = false;
+    double factor = 1.0;
+    if (auto* prefs = static_cast<JAM::PartModelingPreferences_Interface*>(
+            JAM::ClassInitializer::GetUnjournalledInterface("Preferences.PartModeling")))
+      if (prefs->GetCurveOptimization(CONTEXT_ask_work_part(), &on, &factor) != 0) on = false;
+    m_distanceToleranceFactor = m_angleToleranceFactor = on ? factor : 0.0;
     return;
   }
   int v = 0;

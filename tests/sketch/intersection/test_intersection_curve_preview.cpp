@@ -15,6 +15,7 @@
 #include "fixtures/kernel_fixtures.h"
 #include "foundry/memory.h"
 #include "reckon/entity.h"
+#include "vault/pman.h"
 #include "sketch/sketch_intersection_curve.h"
 #include "vorn/Sketch/IntersectionCurveUIServices.h"
 
@@ -139,6 +140,30 @@ TEST_F(IntersectionCurvePreview, TheShownSolutionIsWhatTheFeatureGets) {
   UPDATE_do_delete_no_update();
   for (tag_t c : shown) EXPECT_TRUE(RM_is_entity(c)) << c;
   kept.insert(kept.end(), shown.begin(), shown.end());
+}
+
+}  // namespace
+
+namespace {
+
+// Services without a feature take their optimisation factors from the
+// part-modelling preferences: none while the switch is off.
+TEST_F(IntersectionCurvePreview, TheFactorsFollowThePartModellingPreference) {
+  EXPECT_EQ(ui->m_distanceToleranceFactor, 0.0);
+  struct Case {
+    bool on;
+    double factor, want;
+  } cases[] = {{true, 0.0, 1.0}, {true, 2.5, 2.5}, {false, 2.5, 0.0}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(PMAN_set_logical("PartModeling_curveOptimization", c.on), 0);
+    ASSERT_EQ(PMAN_set_real("PartModeling_curveOptimizationFactor", c.factor), 0);
+    IntersectionCurveUIServices* s = Vorn::Sketch::IntersectionCurveUIServicesFactory::Create(nullptr);
+    EXPECT_EQ(s->m_distanceToleranceFactor, c.want) << c.on << " " << c.factor;
+    EXPECT_EQ(s->m_angleToleranceFactor, c.want);
+    OM_delete_object(s);
+  }
+  ASSERT_EQ(PMAN_set_logical("PartModeling_curveOptimization", false), 0);
+  ASSERT_EQ(PMAN_set_real("PartModeling_curveOptimizationFactor", 0.0), 0);
 }
 
 }  // namespace
