@@ -24,6 +24,7 @@
 #include "drafter/sketches.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "sketch/sketch_intersection_curve.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
@@ -83,10 +84,14 @@ struct Scene {
 void IntersectionCurveUpdate_ours(benchmark::State& state) {
   static Scene s;
   int k = 0, created = 0;
+  tag_t* curves = nullptr;
+  const int n = Sketch_IntersectionCurve_ask_curves_of_frec(s.record, &curves);
+  SM_free(curves);
+  if (n != 4) state.SkipWithError("the first section made no loop of four curves");
   for (auto _ : state) {
     k = 1 - k;
     s.parms->SetPlacementFace(s.planes[k]);
-    benchmark::DoNotOptimize(s.parms->CreateBody(2, &created));
+    if (s.parms->CreateBody(2, &created) != 0) state.SkipWithError("an update failed");
   }
 }
 BENCHMARK(IntersectionCurveUpdate_ours)->Unit(benchmark::kMicrosecond);
