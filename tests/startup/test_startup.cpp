@@ -539,7 +539,11 @@ TEST(Host, BuildsSavesAndInASecondProcessReadsBackAndUpdatesAPart) {
            "saved: " + file.string() + ": 142 objects and the kernel entities they name",
            std::string("== Sketches ==\nsketch intersection curve:\n  the datum plane x = 50 and the block's four side "
                        "faces: closed, 4 lines, length 200, 4 in the sketch\n  moved to the datum plane x = 70 and "
-                       "updated: closed, length 200 at x = 70, the 4 curve tags unchanged\n"),
+                       "updated: closed, length 200 at x = 70, the 4 curve tags unchanged\nsketch in place on the top face, "
+                       "oriented by the datum axis along x: rows (1, 0, 0), (0, 1, 0), (0, 0, 1)\nsketch along the "
+                       "line (0, 0, 40) to (100, 0, 40) at 25 percent: plane through (25, 0, 40), normal (1, 0, 0)\n"
+                       "intersection point of the edge x = 100, y = 0 with the sketch on z = 20: (100, 0, 20), in the "
+                       "sketch\n"),
            std::string("== Read back in a second process ==\nread: 142 objects (1 part, 17 feature records, 8 datum "
                        "planes, 14 datum axes, 8 expression) and "),
            std::string("\npath datums read: coordinate system origin (10, 20, 30), datum on path at (70, 0, 40), "

@@ -3,6 +3,7 @@
 #include "docshape/sort_wireframes.h"
 
 #include <cmath>
+#include <vector>
 
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -36,6 +37,19 @@ struct WireframeChains {
 };
 
 }  // namespace
+
+extern "C" Vorn::SC_loop* SC_loop__create_from_wireframe_entities(int count, const tag_t* curves, const int* reversed,
+                                                                 bool closed) {
+  if (count <= 0 || !curves) return nullptr;
+  std::vector<int> senses(static_cast<size_t>(count), 1);
+  for (int i = 0; reversed && i < count; ++i) senses[static_cast<size_t>(i)] = reversed[i] ? -1 : 1;
+  CRV_LST_loop_t chain{};
+  chain.count = count;
+  chain.curves = const_cast<tag_t*>(curves);
+  chain.senses = senses.data();
+  chain.closed = closed ? 1 : 0;
+  return NewWireframeLoop(chain);
+}
 
 extern "C" int SC_sort_wireframes(const tag_t* curves, int count, double tolerance, int* loop_count,
                                   Vorn::SC_loop*** loops) {

@@ -103,8 +103,11 @@ int ES_ask_entities_of_type(tag_t partTag, int type, int* count, tag_t** entitie
 }
 
 
-logical APP_is_current_application(int) { return false; }
-int APP_ask_current_application(void) { return 0; }
+static int g_current_application = 0;  // the host sets it
+
+logical APP_is_current_application(int application) { return application != 0 && application == g_current_application; }
+int APP_ask_current_application(void) { return g_current_application; }
+void APP_set_current_application(int application) { g_current_application = application; }
 
 int base_Layer_AskStates(int count, const int*, int* states) {
   for (int i = 0; states && i < count; ++i) states[i] = 1;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cs2_store.h"
+#include "drafter/sketch_cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
 #include "document/rm.h"
@@ -552,6 +553,18 @@ int CS2_remove_vertex(tag_t vertex) {
   }
   s->vertices.erase(s->vertices.begin() + (v - s->vertices.data()));
   return 0;
+}
+
+int CS2_ask_geom_type(tag_t cs, tag_t curve) {
+  if (const Geom* g = GeomOf(SystemOf(cs), curve)) return TypeOf(g->kind, g->entity);
+  switch (RM_ask_entity_type(curve)) {  // not held: the type its entity would be read as
+    case RM_type_point: return CS2_GEOM_point;
+    case RM_type_line: return CS2_GEOM_line;
+    case RM_type_arc: return CS2_GEOM_arc;
+    case RM_type_conic: return CS2_GEOM_conic;
+    case RM_type_spline: return CS2_GEOM_spline;
+    default: return 0;
+  }
 }
 
 int CS2_ask_geom_status(tag_t geom) {

@@ -9,6 +9,7 @@
 
 #include "foundry/om.h"
 #include "numerics/scale.h"
+#include "railplane/evaluators.h"
 #include "railplane/quilt_plane.h"
 #include "vxengine/vx.h"
 
@@ -62,6 +63,20 @@ bool Centre(const VXPlus::Loop* loop, const double normal[3], double out[3]) {
 
 }  // namespace
 
+std::vector<double> PathSteps(double a, double b) {
+  if (std::fabs(a - b) <= 1e-10) return {b};
+  if (std::fabs(a - b) < 0.1 - 1e-10) return {a, a + (b - a) * 0.5, b};
+  const double step = a > b + 1e-10 ? -0.1 : 0.1;
+  std::vector<double> out;
+  for (int i = 0;; ++i) {
+    const double t = a + i * step;
+    if ((step > 0 ? t >= b - 1e-10 : t <= b + 1e-10)) break;
+    out.push_back(t);
+  }
+  out.push_back(b);
+  return out;
+}
+
 AILoopsData::AILoopsData(VXPlus::Loop* loop, const PLN3_s& plane, bool owned)
     : m_loop(loop), m_plane(plane), m_owned(owned) {}
 AILoopsData::AILoopsData(VXPlus::Loop* loop, double parameter, const PLN3_s& plane, bool owned)
@@ -69,65 +84,101 @@ AILoopsData::AILoopsData(VXPlus::Loop* loop, double parameter, const PLN3_s& pla
 AILoopsData::~AILoopsData() {
   if (m_owned) delete m_loop;
 }
+VXPlus::Loop* AILoopsData::Get(int i) const {
+  return i >= 0 && i < Count() ? m_candidates[static_cast<size_t>(i)] : nullptr;
+}
+
+// What a cut is matched against: the entities and the centre of the loop
+// chosen at the cut before (or of the old loop).
+struct RobustQuiltMapping::Reference {
+  std::vector<int> entities;
+  double centre[3] = {0, 0, 0};
+  bool hasCentre = false;
+  void Take(const VXPlus::Loop* loop, const double normal[3]) {
+    entities = Entities(loop);
+    hasCentre = Centre(loop, normal, centre);
+  }
+};
 
 RobustQuiltMapping::RobustQuiltMapping(VXPlus::Quilt* quilt, AILoopsData* initial, AILoopsData* old,
                                        const PLN3_s& newPlane, bool)
     : m_quilt(quilt), m_initial(initial), m_old(old), m_newPlane(newPlane) {}
 
+RobustQuiltMapping::RobustQuiltMapping(VXPlus::Quilt* quilt, AILoopsData* initial, AILoopsData* old,
+                                       const IPlaneEvaluator* planes, bool)
+    : m_quilt(quilt), m_initial(initial), m_old(old), m_planes(planes) {}
+
+RobustQuiltMapping::RobustQuiltMapping(VXPlus::Quilt* quilt, AILoopsData* old, const IPlaneEvaluator* planes, bool)
+    : m_quilt(quilt), m_old(old), m_planes(planes) {}
+
 RobustQuiltMapping::~RobustQuiltMapping() {
   if (m_intersector) OM_delete_object(m_intersector);
 }
 
-int RobustQuiltMapping::GetMasterAILoop(VXPlus::Loop*& loop) {
-  loop = nullptr;
+void RobustQuiltMapping::Prepare() {
   if (!m_intersector) m_intersector = QuiltPlaneIntersectFactory::CreateFromQuilt(m_quilt);
   m_intersector->SetDistTolerance(m_distTol);
   m_intersector->SetAngTolerance(m_angTol);
   m_intersector->SetJoinFlag(m_join);
   m_intersector->SetOptimizationFlag(m_optimize);
-  PLN3_s plane = m_newPlane;  // the intersector takes part units
+}
+
+RobustQuiltMapping::Reference RobustQuiltMapping::StartReference() const {
+  const VXPlus::Loop* loop = m_old ? m_old->GetLoop() : nullptr;
+  const AILoopsData* data = m_old.get();
+  if (!loop && m_initial) loop = m_initial->GetLoop(), data = m_initial.get();
+  Reference r;
+  r.Take(loop, data ? data->GetPlane().normal : m_newPlane.normal);
+  return r;
+}
+
+VXPlus::Loop* RobustQuiltMapping::Follow(Reference& reference, const PLN3_s& kernelPlane, bool hasParameter,
+                                         double parameter) {
+  Prepare();
+  PLN3_s plane = kernelPlane;  // the intersector takes part units
   for (double& c : plane.origin) c /= pxsfac[0];
   m_intersector->IntersectPlane(plane);
+  ++m_sections;
   const int n = m_intersector->LoopCount();
-  if (n == 0) return kNoLoop;
-  const VXPlus::Loop* reference = m_old ? m_old->GetLoop() : nullptr;
-  if (!reference && m_initial) reference = m_initial->GetLoop();
-  const std::vector<int> old = Entities(reference);
+  if (n == 0) return nullptr;
   std::vector<VXPlus::Loop*> best;
   int bestScore = 0;
   for (int i = 0; i < n; ++i) {
-    const int score = Shared(old, Entities(m_intersector->GetLoop(i)));
+    const int score = Shared(reference.entities, Entities(m_intersector->GetLoop(i)));
     if (score > bestScore) best.clear(), bestScore = score;
     if (score == bestScore && score > 0) best.push_back(m_intersector->GetLoop(i));
   }
   VXPlus::Loop* chosen = best.size() == 1 ? best[0] : nullptr;
   if (best.size() > 1 && m_helper) {
-    const int k = m_helper->ChooseAmong(best);
+    AILoopsData question = hasParameter ? AILoopsData(nullptr, parameter, kernelPlane, false)
+                                        : AILoopsData(nullptr, kernelPlane, false);
+    question.SetCandidates(best);
+    const int k = m_helper->IdentifyALoop(question);
     if (k >= 0 && k < static_cast<int>(best.size())) chosen = best[static_cast<size_t>(k)];
   }
   if (!chosen) {  // by distance of the loops' centres in the plane
-    const std::vector<VXPlus::Loop*> pool = best.empty() ? [&] {
-      std::vector<VXPlus::Loop*> all;
-      for (int i = 0; i < n; ++i) all.push_back(m_intersector->GetLoop(i));
-      return all;
-    }() : best;
-    double c0[3];
-    const bool known = Centre(reference, m_newPlane.normal, c0);
+    std::vector<VXPlus::Loop*> pool = best;
+    if (pool.empty())
+      for (int i = 0; i < n; ++i) pool.push_back(m_intersector->GetLoop(i));
     double nearest = std::numeric_limits<double>::max();
     for (VXPlus::Loop* candidate : pool) {
       double c1[3];
-      if (!known || !Centre(candidate, m_newPlane.normal, c1)) {
+      if (!reference.hasCentre || !Centre(candidate, kernelPlane.normal, c1)) {
         if (!chosen) chosen = candidate;
         continue;
       }
-      const double d = std::hypot(c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]);
+      const double d = std::hypot(c1[0] - reference.centre[0], c1[1] - reference.centre[1], c1[2] - reference.centre[2]);
       if (d < nearest) nearest = d, chosen = candidate;
     }
   }
-  if (!chosen) return kNoLoop;
+  if (chosen) reference.Take(chosen, kernelPlane.normal);
+  return chosen;
+}
+
+VXPlus::Loop* RobustQuiltMapping::CopyOut(const VXPlus::Loop* chosen) const {
   std::vector<int> curves;
   chosen->GetEntities(curves);
-  loop = VXPlus::LoopFactory::CreateFromCurves(static_cast<int>(curves.size()), curves.data(), chosen->IsClosed());
+  VXPlus::Loop* loop = VXPlus::LoopFactory::CreateFromCurves(static_cast<int>(curves.size()), curves.data(), chosen->IsClosed());
   const VXPlus::LoopTrackingInfo* info = chosen->GetLoopTrackingInfo();
   std::vector<VXPlus::CurveTrackingInfo*> records;
   for (int i = 0; info && i < info->Count(); ++i) {
@@ -139,6 +190,33 @@ int RobustQuiltMapping::GetMasterAILoop(VXPlus::Loop*& loop) {
     loop->SetJoinedLoop(
         VXPlus::LoopFactory::CreateFromCurves(static_cast<int>(curves.size()), curves.data(), chosen->IsClosed()));
   }
+  return loop;
+}
+
+int RobustQuiltMapping::GetMasterAILoop(VXPlus::Loop*& loop) {
+  loop = nullptr;
+  Reference reference = StartReference();
+  const VXPlus::Loop* chosen = Follow(reference, m_newPlane, false, 0.0);
+  if (!chosen) return kNoLoop;
+  loop = CopyOut(chosen);
+  return 0;
+}
+
+int RobustQuiltMapping::GetAILoopAt(double t, VXPlus::Loop*& loop) {
+  loop = nullptr;
+  if (!m_planes) return kNoLoop;
+  const double a = m_old && m_old->HasParameter() ? m_old->GetParameter() : t;
+  Reference reference = StartReference();
+  const VXPlus::Loop* chosen = nullptr;
+  for (double at : PathSteps(a, t)) {
+    const csf::Plane p = m_planes->Evaluate(at);
+    PLN3_s plane{};
+    p.Origin().CopyTo(plane.origin);
+    p.Normal().CopyTo(plane.normal);
+    chosen = Follow(reference, plane, true, at);
+    if (!chosen) return kNoLoop;
+  }
+  loop = CopyOut(chosen);
   return 0;
 }
 

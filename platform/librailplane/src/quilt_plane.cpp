@@ -3,9 +3,11 @@
 
 #include "railplane/quilt_plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
+#include "curvefab/errors.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
 #include "foundry/registration_kit.h"
@@ -119,6 +121,7 @@ void QuiltPlaneIntersect::JoinLoops() {
 
 void QuiltPlaneIntersect::IntersectPlane(const PLN3_s& plane) {
   Clear();
+  m_status = 3680008;
   if (!m_quilt) return;
   const double s = pxsfac[0];
   VX_PLANE_sf_s sf{};
@@ -207,6 +210,46 @@ void QuiltPlaneIntersect::IntersectPlane(const PLN3_s& plane) {
     m_loops.emplace_back(loop);
   }
   if (m_join) JoinLoops();
+  m_status = m_loops.empty() ? 3680011 : 0;
+}
+
+csf::SmartCompositeCurve* QuiltPlaneIntersect::CreateCompositeCurveForLoop(
+    const VXPlus::Loop& loop, std::vector<const csf::IParametricCurve*>& pieces) const {
+  std::vector<int> curves;
+  loop.GetEntities(curves);
+  if (curves.empty()) ERROR_raise(__FILE__, __LINE__, csf::CSF_ERR_no_curve, "The loop has no curves");
+  std::vector<const csf::IParametricCurve*> members;
+  try {
+    VX_VECTOR_s tail{};
+    for (size_t i = 0; i < curves.size(); ++i) {
+      VX_INTERVAL_s r{};
+      VX_VECTOR_s a{}, b{};
+      Check(VX_CURVE_ask_interval(curves[i], &r), __LINE__);
+      Check(VX_CURVE_eval(curves[i], r.low, 0, &a), __LINE__);
+      Check(VX_CURVE_eval(curves[i], r.high, 0, &b), __LINE__);
+      bool reversed = false;
+      if (i == 0 && curves.size() > 1) {  // the first runs towards the second
+        VX_INTERVAL_s r1{};
+        VX_VECTOR_s c{}, d{};
+        Check(VX_CURVE_ask_interval(curves[1], &r1), __LINE__);
+        Check(VX_CURVE_eval(curves[1], r1.low, 0, &c), __LINE__);
+        Check(VX_CURVE_eval(curves[1], r1.high, 0, &d), __LINE__);
+        reversed = std::fmin(Distance(a, c), Distance(a, d)) < std::fmin(Distance(b, c), Distance(b, d));
+      } else if (i > 0) {
+        reversed = Distance(b, tail) < Distance(a, tail);
+      }
+      tail = reversed ? a : b;
+      members.push_back(new csf::KernelCurve(curves[i], csf::Interval(r.low, r.high), reversed));
+    }
+    csf::CompositeConstraint constraint;
+    constraint.distance = std::max(m_distTol, constraint.distance);
+    auto* composite = new csf::SmartCompositeCurve(members, false, constraint, false);
+    pieces.insert(pieces.end(), members.begin(), members.end());
+    return composite;
+  } catch (...) {  // any failure: the members made go, then it passes on
+    for (const csf::IParametricCurve* m : members) delete m;
+    throw;
+  }
 }
 
 QuiltPlaneIntersect* QuiltPlaneIntersectFactory::CreateFromQuilt(VXPlus::Quilt* quilt) {

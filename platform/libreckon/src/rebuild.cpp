@@ -215,6 +215,8 @@ BCURVE_DATA* bc_rebuild_a_curve(const OZ_CURVE_struct_s* curve, int max_degree, 
 
 int bc_rebuild_ask_last_status(void) { return g_last_status; }
 
+int bc_rebuild_ask_status(const BC_rebuild_s* record) { return record ? (record->status != 0 ? 1 : 0) : 2; }
+
 void bc_rebuild_check_status(int mode, const char* text, int code, const void* record) {
   if (g_last_status == 0) return;
   ERROR_note("rebuild", __LINE__, "%s: the rebuilt curve is not within tolerance (mode %d, code %d, record %p)",

@@ -231,8 +231,16 @@ void PdatumOrientingRibbonEvaluator::InitFromSectionAndFaceCollector(SC_section*
 }
 
 void* PdatumOrientingRibbonEvaluator::get_section() {
-  if (the_section_cpp || !the_section) return the_section_cpp;
-  auto* projected = new PartModl::ProjectedSection(get_sc_section(), datum_class::as_kind<SC_collector>(m_orientingFaces));
+  using path_detail::CacheStore;
+  const int slot = path_detail::composite_slots::kSectionSlot;
+  if (void* live = CacheStore::Live(this, slot, the_section_cpp)) return live;
+  if (!the_section) return nullptr;
+  auto* projected = static_cast<PartModl::ProjectedSection*>(CacheStore::Make(
+      this, slot, [](void* self) -> void* {
+        auto* me = static_cast<PdatumOrientingRibbonEvaluator*>(self);
+        return new PartModl::ProjectedSection(me->get_sc_section(), datum_class::as_kind<SC_collector>(me->m_orientingFaces));
+      },
+      this, [](void* block) { delete static_cast<PartModl::Section*>(block); }));
   SetCache(this, the_section_cpp, projected);
   // The projected rail may run far beyond the projected ends.
   if (projected->LoopCount() > 0 && !projected->GetLoop(0).IsClosed()) {

@@ -33,6 +33,27 @@ T* Cached(void* slot) {
   return static_cast<T*>(slot);
 }
 
+// Cache blocks kept for an owner's slot, reached through its raw-pointer
+// attribute. A roll-back restores the attribute's bytes, not the blocks: a
+// pointer it brings back is taken only while it names the slot's live block,
+// the block a slot drops is freed at once (none is lost when a roll-back
+// forgets it), and a slot never gets a block at an address it had, so a
+// restored pointer cannot name a newer block.
+class CacheStore {
+ public:
+  using Free = void (*)(void*);
+  // The slot's live block when pointer names it, else null.
+  static void* Live(const void* owner, int slot, void* pointer);
+  // A block made by make (at an address new to the slot) becomes the slot's
+  // live block; the previous one is freed. Returns it.
+  static void* Make(const void* owner, int slot, void* (*make)(void* context), void* context, Free free);
+  static void Drop(const void* owner, int slot);
+};
+// The slots of the path composite's caches, in the order they are built.
+namespace composite_slots {
+enum { kSectionSlot, kCurveSlot, kExtendedSlot, kScaledSlot, kEvcSlot };
+}
+
 inline csf::Vector3d ToVector(const Vorn::Math::Point3& p, double scale = 1.0) {
   return csf::Vector3d(p.x, p.y, p.z) * scale;
 }

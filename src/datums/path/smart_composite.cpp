@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "curvefab/tolerances.h"
 #include "datums/datum_path.h"
@@ -31,10 +35,69 @@ bool TraceOn(const char* flag) { return MACH__checking_level > 0 && RDEBUG_ask_f
 
 }  // namespace path_detail
 
+namespace path_detail {
+
+namespace {
+
+struct CacheKey {
+  const void* owner;
+  int slot;
+  bool operator<(const CacheKey& o) const {
+    return owner != o.owner ? std::less<const void*>()(owner, o.owner) : slot < o.slot;
+  }
+};
+struct CacheBlock {
+  void* block = nullptr;
+  CacheStore::Free free = nullptr;
+  std::set<const void*> had;  // every address the slot had
+};
+std::map<CacheKey, CacheBlock>& Blocks() {
+  static std::map<CacheKey, CacheBlock> blocks;
+  return blocks;
+}
+
+}  // namespace
+
+void* CacheStore::Live(const void* owner, int slot, void* pointer) {
+  if (!pointer) return nullptr;
+  const auto it = Blocks().find(CacheKey{owner, slot});
+  return it != Blocks().end() && it->second.block == pointer ? pointer : nullptr;
+}
+
+void* CacheStore::Make(const void* owner, int slot, void* (*make)(void*), void* context, Free free) {
+  CacheBlock& b = Blocks()[CacheKey{owner, slot}];
+  std::vector<void*> taken;  // held until a fresh address comes
+  void* block = nullptr;
+  try {
+    for (block = make(context); block && b.had.count(block); block = make(context)) taken.push_back(block);
+  } catch (...) {  // a failed make: what was made goes, then it passes on
+    for (void* t : taken) free(t);
+    throw;
+  }
+  for (void* t : taken) free(t);
+  if (b.block) b.free(b.block);
+  b.block = block;
+  b.free = free;
+  if (block) b.had.insert(block);
+  return block;
+}
+
+void CacheStore::Drop(const void* owner, int slot) {
+  const auto it = Blocks().find(CacheKey{owner, slot});
+  if (it == Blocks().end() || !it->second.block) return;
+  void* block = it->second.block;
+  it->second.block = nullptr;
+  it->second.free(block);
+}
+
+}  // namespace path_detail
+
 namespace Vorn {
 
-using path_detail::Cached;
+using path_detail::CacheStore;
 using path_detail::SetCache;
+
+using namespace path_detail::composite_slots;
 
 namespace {
 
@@ -84,21 +147,33 @@ void PDATUM_smart_composite::reset_limits() {
 }
 
 void* PDATUM_smart_composite::get_section() {
-  if (!the_section_cpp && the_section)
-    SetCache(this, the_section_cpp, new PartModl::Section(get_sc_section()));
-  return the_section_cpp;
+  if (void* live = CacheStore::Live(this, kSectionSlot, the_section_cpp)) return live;
+  if (!the_section) return nullptr;
+  void* section = CacheStore::Make(
+      this, kSectionSlot, [](void* self) -> void* {
+        return new PartModl::Section(static_cast<PDATUM_smart_composite*>(self)->get_sc_section());
+      },
+      this, [](void* block) { delete static_cast<PartModl::Section*>(block); });
+  SetCache(this, the_section_cpp, section);
+  return section;
 }
 
 void* PDATUM_smart_composite::get_curve_cpp() {
-  if (the_curve_cpp) return the_curve_cpp;
+  if (void* live = CacheStore::Live(this, kCurveSlot, the_curve_cpp)) return live;
   const auto* section = static_cast<const PartModl::Section*>(get_section());
   if (!section || section->LoopCount() == 0 || section->GetLoop(0).Count() == 0)
     ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_empty_path, "the path section is empty");
-  const PartModl::Loop& loop = section->GetLoop(0);
-  const PGS::CompositeConstraintFromLoop constraint(loop);
-  const csf::Interval window(limit_front_percent * 0.01, limit_back_percent * 0.01);
-  csf::SmartCompositeCurve* curve = PGS::ICseFactory::Instance().CreateSmartCompositeCurve(
-      loop, constraint, has_limits ? true : the_arc_length_reparam_option != 0, has_limits ? &window : nullptr);
+  void* curve = CacheStore::Make(
+      this, kCurveSlot, [](void* self) -> void* {
+        auto* me = static_cast<PDATUM_smart_composite*>(self);
+        const PartModl::Loop& loop = static_cast<const PartModl::Section*>(me->get_section())->GetLoop(0);
+        const PGS::CompositeConstraintFromLoop constraint(loop);
+        const csf::Interval window(me->limit_front_percent * 0.01, me->limit_back_percent * 0.01);
+        return PGS::ICseFactory::Instance().CreateSmartCompositeCurve(
+            loop, constraint, me->has_limits ? true : me->the_arc_length_reparam_option != 0,
+            me->has_limits ? &window : nullptr);
+      },
+      this, [](void* block) { delete static_cast<csf::SmartCompositeCurve*>(block); });
   SetCache(this, the_curve_cpp, curve);
   return curve;
 }
@@ -110,34 +185,50 @@ bool PDATUM_smart_composite::get_extensions(void** start_ext, void** end_ext) {
 }
 
 void* PDATUM_smart_composite::get_extended_curve_cpp() {
-  if (the_extended_curve_cpp) return the_extended_curve_cpp;
+  if (void* live = CacheStore::Live(this, kExtendedSlot, the_extended_curve_cpp)) return live;
   void *start = nullptr, *end = nullptr;
   get_extensions(&start, &end);
   if (!start && !end) return get_curve_cpp();
-  auto* curve = static_cast<csf::SmartCompositeCurve*>(get_curve_cpp());
-  csf::SmartCompositeCurve* extended = PGS::ICseFactory::Instance().CreateExtendedCompositeCurve(
-      *curve, static_cast<const csf::IParametricCurve*>(start), static_cast<const csf::IParametricCurve*>(end));
+  struct Ends {
+    PDATUM_smart_composite* self;
+    void *start, *end;
+  } ends{this, start, end};
+  void* extended = CacheStore::Make(
+      this, kExtendedSlot, [](void* context) -> void* {
+        auto* e = static_cast<Ends*>(context);
+        auto* curve = static_cast<csf::SmartCompositeCurve*>(e->self->get_curve_cpp());
+        return PGS::ICseFactory::Instance().CreateExtendedCompositeCurve(
+            *curve, static_cast<const csf::IParametricCurve*>(e->start), static_cast<const csf::IParametricCurve*>(e->end));
+      },
+      &ends, [](void* block) { delete static_cast<csf::SmartCompositeCurve*>(block); });
   SetCache(this, the_extended_curve_cpp, extended);
   return extended;
 }
 
 void* PDATUM_smart_composite::get_scaled_curve_cpp() {
-  if (!the_scaled_curve_cpp) {
-    auto* curve = static_cast<const csf::IParametricCurve*>(get_curve_cpp());
-    SetCache(this, the_scaled_curve_cpp,
-             new csf::ScaledCurve(curve, path_detail::FactorsOf(get_sc_section()).to_part, false));
-  }
-  return the_scaled_curve_cpp;
+  if (void* live = CacheStore::Live(this, kScaledSlot, the_scaled_curve_cpp)) return live;
+  void* scaled = CacheStore::Make(
+      this, kScaledSlot, [](void* self) -> void* {
+        auto* me = static_cast<PDATUM_smart_composite*>(self);
+        auto* curve = static_cast<const csf::IParametricCurve*>(me->get_curve_cpp());
+        return new csf::ScaledCurve(curve, path_detail::FactorsOf(me->get_sc_section()).to_part, false);
+      },
+      this, [](void* block) { delete static_cast<csf::ScaledCurve*>(block); });
+  SetCache(this, the_scaled_curve_cpp, scaled);
+  return scaled;
 }
 
 OZ_CURVE_struct_s* PDATUM_smart_composite::get_evc_curve() {
-  if (!the_evc_curve) {
-    auto* scaled = static_cast<csf::ScaledCurve*>(get_scaled_curve_cpp());
-    const csf::Interval d = scaled->GetInterval();
-    SetCache(this, the_evc_curve,
-             EVC_create_callback_curve(scaled, EvaluateScaled, d.Left(), d.Right(), scaled->IsClosed() ? 1 : 0));
-  }
-  return static_cast<OZ_CURVE_struct_s*>(the_evc_curve);
+  if (void* live = CacheStore::Live(this, kEvcSlot, the_evc_curve)) return static_cast<OZ_CURVE_struct_s*>(live);
+  void* record = CacheStore::Make(
+      this, kEvcSlot, [](void* self) -> void* {
+        auto* scaled = static_cast<csf::ScaledCurve*>(static_cast<PDATUM_smart_composite*>(self)->get_scaled_curve_cpp());
+        const csf::Interval d = scaled->GetInterval();
+        return EVC_create_callback_curve(scaled, EvaluateScaled, d.Left(), d.Right(), scaled->IsClosed() ? 1 : 0);
+      },
+      this, [](void* block) { EVC_free(static_cast<OZ_CURVE_struct_s*>(block)); });
+  SetCache(this, the_evc_curve, record);
+  return static_cast<OZ_CURVE_struct_s*>(record);
 }
 
 bool PDATUM_smart_composite::has_extension() {
@@ -198,7 +289,7 @@ double PDATUM_smart_composite::get_parameter_tolerance(double distance, double t
 void PDATUM_smart_composite::get_origination(std::vector<double>& breaks, std::vector<tag_t>& tags) {
   breaks.clear();
   tags.clear();
-  auto* curve = static_cast<csf::SmartCompositeCurve*>(the_curve_cpp);
+  auto* curve = static_cast<csf::SmartCompositeCurve*>(CacheStore::Live(this, kCurveSlot, the_curve_cpp));
   const auto* section = static_cast<const PartModl::Section*>(get_section());
   if (!curve || !section || section->LoopCount() == 0) return;
   std::unique_ptr<PGS::Rail> rail(PGS::ICseFactory::Instance().CreateRail(section->GetLoop(0), *curve));
@@ -221,11 +312,7 @@ void PDATUM_smart_composite::get_origination(std::vector<double>& breaks, std::v
 }
 
 void PDATUM_smart_composite::implement_invalidate() {
-  EVC_free(static_cast<OZ_CURVE_struct_s*>(the_evc_curve));
-  delete Cached<csf::ScaledCurve>(the_scaled_curve_cpp);
-  if (the_extended_curve_cpp != the_curve_cpp) delete Cached<csf::SmartCompositeCurve>(the_extended_curve_cpp);
-  delete Cached<csf::SmartCompositeCurve>(the_curve_cpp);
-  delete Cached<PartModl::Section>(the_section_cpp);
+  for (int slot = kEvcSlot; slot >= kSectionSlot; --slot) CacheStore::Drop(this, slot);  // the curves before their section
   ImplementInvalidatePostUndo();
 }
 

@@ -16,7 +16,9 @@
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/lists.h"
 #include "featurebase/select_object.h"
+#include "featurebase/time_stamps.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -385,7 +387,8 @@ tag_t SketchAlongPathBuilder::commit() {
         FREC_log_diagnostic(dop, DOP_WARN_sketch_constraints, ERROR_decode(DOP_WARN_sketch_constraints), true, 2);
       DOP_edit_feature(GetSection(), orientation, location, method, GetOrientingFace(), all, dop);
       int body = 0;
-      services->create_body(2, &body);
+      if (services->create_body(2, &body) == 0 && !UPDATE_is_update_in_progress() && SUP_ask_suppress_frec(dop))
+        SUP_set_suppress_frec(dop, 0);
     } else {
       Sketch::FeatureListener* listener = Sketch::FeatureListener::GetListener();
       listener->Suspend();
@@ -397,6 +400,14 @@ tag_t SketchAlongPathBuilder::commit() {
       if (created != 0 || !made) return created != 0 ? created : kCommitFailed;
       services->InitCreate(made);
       dop = made;
+    }
+    if (missing) {  // the recreated datum goes before the sketch it places
+      int c = 0;
+      CM_LIST* before = nullptr;
+      CM_add_node_to_tail(&before, MODL_ask_feature_of_rm_entity(sketch));
+      insert_feature(dop, before, 2, &c);
+      CM_delete_node_list(before);
+      if (c) return c;
     }
     if (edit) {
       double origin[3];

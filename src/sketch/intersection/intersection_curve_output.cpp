@@ -4,13 +4,21 @@
 #include <cmath>
 #include <vector>
 
+#include "curvefab/tolerances.h"
 #include "curves/derived/join/crv_join.h"
+#include "docutil/curve_entity.h"
 #include "docutil/px.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "featureapp/optimize_curve_data.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
+#include "foundry/services.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
+#include "reckon/law_fit.h"
+#include "reckon/rebuild.h"
 #include "reckon/entity.h"
 #include "reckon/reint.h"
 #include "shapes/curve_entities.h"
@@ -24,7 +32,7 @@ namespace Sketch {
 
 namespace {
 
-constexpr int kFitInvalid = 671469, kJoinRefused = 671373;
+constexpr int kFitInvalid = 671469, kJoinRefused = 671373, kDebugCheck = 3681006;
 
 double EndGap(const double a[3], const double b[3]) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
@@ -58,6 +66,24 @@ void HeadToTail(std::vector<tag_t>& curves, double tolerance) {
     em20(curves[i], s, e);
     if (EndGap(pe, e) + tolerance < EndGap(pe, s)) CURVE_reverse(curves[i]);
   }
+}
+
+// Debug: the gaps between consecutive curves above the system tolerance go
+// to the error log; any gap raises.
+void ReportCurveGaps(int n, const tag_t* curves) {
+  if (n < 2) return;
+  bool gap = false;
+  for (int i = 0; i + 1 < n; ++i) {
+    double s0[3], e0[3], s1[3], e1[3];
+    if (em20(curves[i], s0, e0) != 0 || em20(curves[i + 1], s1, e1) != 0) continue;
+    const double d = EndGap(e0, s1);
+    if (d <= csf::Tolerances::getMsTol()) continue;
+    gap = true;
+    ERROR_note(__FILE__, __LINE__, "gap = %g wb units", d);
+    ERROR_note(__FILE__, __LINE__, "between curve %d and %d", i, i + 1);
+    ERROR_note(__FILE__, __LINE__, "number of curves = %d", n);
+  }
+  if (gap) ERROR_raise(__FILE__, __LINE__, kDebugCheck, "wb curves are not head to tail");
 }
 
 }  // namespace
@@ -131,6 +157,8 @@ void IntersectionCurveServices::CreateWbCurvesFromOneLoop(const VXPlus::Loop& lo
 void IntersectionCurveServices::JoinCurvesWithFitMode(int n, tag_t* curves, tag_t* joined) {
   *joined = 0;
   const double tolerances[2] = {0.5 * m_distTolerance, m_angTolerance};
+  CurveFitVersionGuard version;  // put back however the join ends
+  if (version.Saved() < 40) version.Set(40);
   int mapped = 0;
   switch (m_curveFitOption) {
     case 0: mapped = 0; break;
@@ -140,11 +168,24 @@ void IntersectionCurveServices::JoinCurvesWithFitMode(int n, tag_t* curves, tag_
   }
   int status = 0;
   if (mapped == 3) {
-    status = CRV_JOIN_create_joined_curve(n, curves, 3, tolerances, joined, nullptr);
+    int flags = 0;
+    BCurveData general(CRV_JOIN_create_joined_curve_1(n, curves, 2, tolerances, nullptr, &flags, &status));
+    if (general) {
+      // The rebuild reads the joined data through its evaluator record.
+      const CurveRecord source(ev09p1(general.release()));
+      BC_rebuild_s rebuild{1, 1, 0.0, 0, 0};
+      BCurveData rebuilt(bc_rebuild_a_curve(source.get(), m_maxDegree, m_maxSegments, tolerances[0], tolerances[1], &rebuild));
+      *joined = rebuilt ? k0990c(rebuilt.get()) : 0;
+      status = *joined ? bc_rebuild_ask_status(&rebuild) : 1;
+    }
   } else {
     status = CRV_JOIN_create_joined_curve(n, curves, mapped + 1, tolerances, joined, nullptr);
   }
-  if (status != 0 || !*joined) ERROR_raise(__FILE__, __LINE__, kJoinRefused, "Failed to create joined Curve");
+  if (status != 0 || !*joined) {
+    if (*joined) UPDATE_log_entity_to_delete(*joined), *joined = 0;
+    if (MACH__checking_level > 0 && RDEBUG_ask_flag("PGS_QuiltPlaneIntersect_Debug", 0)) ReportCurveGaps(n, curves);
+    ERROR_raise(__FILE__, __LINE__, kJoinRefused, "Failed to create joined Curve");
+  }
 }
 
 }  // namespace Sketch

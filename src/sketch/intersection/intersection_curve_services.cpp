@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "docshape/section.h"
+#include "document/part.h"
 #include "document/sketch.h"
 #include "document/update.h"
 #include "drafter/sketches.h"
@@ -23,8 +24,10 @@
 #include "numerics/scale.h"
 #include "railplane/quilt_mapping.h"
 #include "railplane/quilt_plane.h"
+#include "scribe/sketch_object_interfaces.h"
 #include "shapeutil/optimization_data.h"
 #include "sketch/intersection/intersection_curve_internal.h"
+#include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxplus/quilt.h"
@@ -60,7 +63,12 @@ void IntersectionCurveServices::InitCreate(FEATURE_RECORD* record) {
   if (!p) {
     m_distTolerance = TOLER_ask_distance_tol();
     m_angTolerance = TOLER_ask_angular_tol();
-    m_distanceToleranceFactor = m_angleToleranceFactor = 0.0;  // no part-modelling preference here
+    logical on = false;
+    double factor = 1.0;
+    if (auto* prefs = static_cast<JAM::PartModelingPreferences_Interface*>(
+            JAM::ClassInitializer::GetUnjournalledInterface("Preferences.PartModeling")))
+      if (prefs->GetCurveOptimization(CONTEXT_ask_work_part(), &on, &factor) != 0) on = false;
+    m_distanceToleranceFactor = m_angleToleranceFactor = on ? factor : 0.0;
     return;
   }
   int v = 0;
@@ -188,9 +196,9 @@ void IntersectionCurveServices::GetPlaneAtNewLocation(PLN3_s* plane) {
 void IntersectionCurveServices::GetPlaneAtOldLocation(PLN3_s* plane) {
   const tag_t sketch = AskOwningSketch();
   if (!sketch) ERROR_internal(__FILE__, __LINE__, "No associated sketch found");
-  double m[16];
-  SKET_ask_sketch_matrix(sketch, m);
-  for (int k = 0; k < 3; ++k) plane->origin[k] = m[12 + k], plane->normal[k] = m[8 + k];
+  double placement[16];  // rows X, Y, Z with the origin in the fourth column
+  SKET_ask_sketch_matrix(sketch, placement);
+  for (int k = 0; k < 3; ++k) plane->origin[k] = placement[4 * k + 3], plane->normal[k] = placement[8 + k];
 }
 
 void IntersectionCurveServices::GetPlaneAtInitialLocation(PLN3_s* plane) {
@@ -267,7 +275,9 @@ int IntersectionCurveServices::create_body(int, int* created) {
 
 void IntersectionCurveServices::implement_destroy() {
   delete static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
-  m_rqmCPP = nullptr;
+  delete static_cast<IntersectionCurveMultiplicityHelper*>(m_multiplicityHelper);
+  m_rqmCPP = m_multiplicityHelper = nullptr;
+  intersection_curve::DropOwned(this, m_csysEvaluatorAttId);
   if (auto* x = Intersector(this)) {
     OM::SetReferencedObject(this, m_intersectorAttId, static_cast<OM::Object*>(nullptr));
     OM_delete_object(x);

@@ -11,10 +11,12 @@
 #include "docutil/px.h"
 #include "document/exp.h"
 #include "document/part.h"
+#include "document/rm.h"
 #include "docshape/section.h"
 #include "document/sketch.h"
 #include "document/update.h"
 #include "drafter/cs2.h"
+#include "drafter/sketch_cproj.h"
 #include "drafter/sketches.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/help_direction.h"
@@ -30,7 +32,11 @@
 #include "railplane/quilt_plane.h"
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
+#include "railplane/evaluators.h"
 #include "sketch/intersection/intersection_curve_internal.h"
+#include "sketch/sketch_intersection_multiplicity.h"
+#include "vorn/DOP_services.h"
+#include "vorn/PDATUM_csys_evaluator.h"
 #include "vorn/DOP_location.h"
 #include "vorn/DOP_parms.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
@@ -173,26 +179,38 @@ void Align(TRACK_label_table* oldT, TRACK_label_table* newT, double tolerance, b
 }
 
 // The old curve lives on in the new label: it takes the new curve's
-// geometry (lines), and the new curve goes.
+// geometry (a spline its kernel curve too) and the new curve goes. Curves
+// whose type changed are adjusted in the sketch's constraint system.
 void TransferOldCurvesToNewTracks(const std::vector<std::pair<TRACK_target_entity*, TRACK_target_entity*>>& pairs,
                                   tag_t sketch, std::vector<tag_t>* add) {
+  const tag_t cs = sketch ? SKET_ask_cs_of_sketch(sketch) : NULL_TAG;
+  std::vector<tag_t> changed;
+  std::vector<int> oldTypes, newTypes;
   for (const auto& [o, n] : pairs) {
     const tag_t oldCurve = Curve(o), newCurve = Curve(n);
     auto* target = dynamic_cast<TRACK_curve_target_entity*>(n);
     if (!oldCurve || !newCurve || !target) continue;
-    double s[3], e[3], so[3], eo[3];
-    const bool lines = RM_ask_entity_type(oldCurve) == RM_type_line && RM_ask_entity_type(newCurve) == RM_type_line;
-    if (!lines || em20(newCurve, s, e) != 0 || em20(oldCurve, so, eo) != 0) {
-      add->push_back(newCurve);  // another kind: the new curve stands
-      UPDATE_log_entity_to_delete(oldCurve);
-      continue;
+    const bool inSketch = sketch && SKET_ask_parent_sketch(oldCurve) == sketch;
+    const int oldType = CS2_ask_geom_type(cs, oldCurve), newType = CS2_ask_geom_type(cs, newCurve);
+    double s[3], e[3];
+    if (RM_ask_entity_type(oldCurve) == RM_type_line && RM_ask_entity_type(newCurve) == RM_type_line &&
+        em20(newCurve, s, e) == 0) {
+      const double ends[6] = {s[0], s[1], s[2], e[0], e[1], e[2]};
+      LINE_set_end_points(oldCurve, ends);
+    } else if (const int code = RM_replace_object_data(oldCurve, newCurve)) {
+      ERROR_raise(__FILE__, __LINE__, code, "Could not hand the new curve's geometry to the old curve");
     }
-    const double ends[6] = {s[0], s[1], s[2], e[0], e[1], e[2]};
-    LINE_set_end_points(oldCurve, ends);
+    if (inSketch && oldType != newType) changed.push_back(oldCurve), oldTypes.push_back(oldType), newTypes.push_back(newType);
     target->SetEntity(oldCurve);
     UPDATE_log_entity_to_delete(newCurve);
-    if (!sketch || SKET_ask_parent_sketch(oldCurve) != sketch) add->push_back(oldCurve);
+    if (!inSketch) add->push_back(oldCurve);
   }
+  if (changed.empty() || !cs) return;
+  int n = 0;
+  PoolArray<tag_t> typeChanged;
+  CS2_xg_ask_all_type_changed_geoms(cs, nullptr, &n, typeChanged.out());
+  if (n > 0)
+    SKET_xg_adjust_geoms_and_cons(cs, static_cast<int>(changed.size()), changed.data(), oldTypes.data(), newTypes.data());
 }
 
 int ConstraintCount(tag_t cs, tag_t curve) {
@@ -356,28 +374,63 @@ void IntersectionCurveServices::CreateTrackingData() {
 
 void IntersectionCurveServices::CreateRQM(bool recreate) {
   auto* mapping = static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
-  if (recreate && mapping) delete mapping, m_rqmCPP = mapping = nullptr;
+  if (recreate && mapping) {
+    delete mapping;
+    delete static_cast<IntersectionCurveMultiplicityHelper*>(m_multiplicityHelper);
+    m_rqmCPP = m_multiplicityHelper = mapping = nullptr;
+  }
   if (mapping) return;
-  PLN3_s oldPlane{}, newPlane{};
+  const bool onPath = IsSketchSOP();
+  PLN3_s oldPlane{};
   GetPlaneAtOldLocation(&oldPlane);
   for (double& c : oldPlane.origin) c *= pxsfac[0];
-  auto* old = new PGS::AILoopsData(GetLoopAtOldLocation(false), oldPlane, true);
-  auto* initial = new PGS::AILoopsData(GetLoopAtInitialLocation(false), oldPlane, true);
-  GetPlaneAtNewLocation(&newPlane);
-  for (double& c : newPlane.origin) c *= pxsfac[0];
-  mapping = new PGS::RobustQuiltMapping(OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId), initial, old, newPlane, true);
+  auto* quilt = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
+  std::unique_ptr<PGS::AILoopsData> old(onPath ? new PGS::AILoopsData(GetLoopAtOldLocation(false),
+                                                                      GetParameterAtOldLocation(), oldPlane, true)
+                                               : new PGS::AILoopsData(GetLoopAtOldLocation(false), oldPlane, true));
+  const PGS::IPlaneEvaluator* planes = nullptr;
+  if (onPath) {
+    void *evaluator = nullptr, *cse = nullptr;
+    if (PDATUM_csys_evaluator* e = GetCoordinateSystemEvaluator()) e->get_cache(&evaluator, &cse);
+    planes = static_cast<const PGS::IPlaneEvaluator*>(evaluator);
+  }
+  const bool dialog = OM::ObjectAs<DOP_services>(m_theDopServices) != nullptr;
+  if (dialog) {
+    mapping = new PGS::RobustQuiltMapping(quilt, old.release(), planes, true);
+  } else {
+    // The initial loop is matched in the plane of the old location.
+    std::unique_ptr<PGS::AILoopsData> initial(
+        onPath ? new PGS::AILoopsData(GetLoopAtInitialLocation(false), GetParameterAtInitialLocation(), oldPlane, true)
+               : new PGS::AILoopsData(GetLoopAtInitialLocation(false), oldPlane, true));
+    if (onPath) {
+      mapping = new PGS::RobustQuiltMapping(quilt, initial.release(), old.release(), planes, true);
+    } else {
+      PLN3_s newPlane{};
+      GetPlaneAtNewLocation(&newPlane);
+      for (double& c : newPlane.origin) c *= pxsfac[0];
+      mapping = new PGS::RobustQuiltMapping(quilt, initial.release(), old.release(), newPlane, true);
+    }
+  }
   mapping->SetDistTolerance(m_distTolerance * pxsfac[0]);
   mapping->SetAngTolerance(m_angTolerance);
   mapping->SetJointFlag(m_joinOption);
   mapping->SetOptimizationFlag(std::fabs(m_distanceToleranceFactor) > 1e-10);
+  std::vector<Math::Point3> points;
+  std::vector<int> kinds;
+  GetHelpPoints(points, kinds);
+  auto* helper = new IntersectionCurveMultiplicityHelper(*this, dialog);
+  helper->SetHelpPoints(points);
+  mapping->SetHelper(*helper);
+  m_multiplicityHelper = helper;
   m_rqmCPP = mapping;
 }
 
 VXPlus::Loop* IntersectionCurveServices::CreateLoop() {
   if (!m_rqmCPP) CreateRQM(false);
+  auto* mapping = static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
   VXPlus::Loop* loop = nullptr;
-  if (static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP)->GetMasterAILoop(loop) != 0 || !loop)
-    ERROR_raise(__FILE__, __LINE__, 3680011, "The plane meets no loop of the faces");
+  const int status = IsSketchSOP() ? mapping->GetAILoopAt(GetParameterAtNewLocation(), loop) : mapping->GetMasterAILoop(loop);
+  if (status != 0 || !loop) ERROR_raise(__FILE__, __LINE__, 3680011, "The plane meets no loop of the faces");
   return loop;
 }
 

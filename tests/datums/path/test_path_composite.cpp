@@ -7,6 +7,7 @@
 #include "curvefab/composite.h"
 #include "datums/datum_path.h"
 #include "foundry/errors.h"
+#include "foundry/journal.h"
 #include "path_fixture.h"
 #include "railplane/rail_plane.h"
 #include "reckon/curve.h"
@@ -123,6 +124,28 @@ TEST_F(PathComposite, AnEmptyPathRaisesItsCode) {
       Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5)));
   EXPECT_EQ(raised_code([&] { path->get_curve_cpp(); }), PDATUM_ERR_empty_path);
   EXPECT_EQ(path->the_curve_cpp, nullptr);
+}
+
+// Caches made inside a mark that is rolled back: the restored object names
+// none of them, and none is left behind (the sanitizer's leak check sees a
+// lost one), nor does a restored pointer name a block dropped since.
+TEST_F(PathComposite, CachesMadeInsideARolledBackMarkAreNotLost) {
+  auto* path = Keep(Vorn::PDATUM_smart_compositeFactory::from_section(Section({"top front"})));
+  for (int round = 0; round < 2; ++round) {
+    int mark = 0;
+    ASSERT_EQ(OM_journal_set_mark(&mark), 0);
+    ASSERT_NE(path->get_section(), nullptr);
+    ASSERT_NE(path->get_evc_curve(), nullptr);
+    if (round == 1) path->set_limits(10, 90);  // logged, then the caches go
+    ASSERT_EQ(OM_journal_goto_mark(mark), 0);
+    ASSERT_EQ(OM_journal_delete_mark(mark), 0);
+    // Built again from the section as it is now.
+    OZ_CURVE_struct_s* record = path->get_evc_curve();
+    ASSERT_NE(record, nullptr);
+    double e[6];
+    ASSERT_EQ(evcrve(record, 0, 0.5, e), 0);
+    EXPECT_NEAR(e[2], 40.0, 1e-9);
+  }
 }
 
 using RailPlane = PathPart;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +156,38 @@ TEST_F(SketchAlongPath, EditMovesTheSketchAlongThePath) {
   EXPECT_EQ(edit->commit(), sketch);
   UPDATE_do_update();
   EXPECT_NEAR(fixtures::placement_of(sketch).origin[0], 50, 1e-6) << "was " << first;
+}
+
+// The datum on the path deleted: the edit makes a new one on the path it is
+// given, puts it before the sketch in the history and makes it the
+// sketch's, with its point on the path fixed in the sketch.
+TEST_F(SketchAlongPath, EditRecreatesADeletedDatumBeforeTheSketch) {
+  SketchAlongPathBuilder* b = Along("top front", "25");
+  const tag_t sketch = b->commit();
+  Vorn::FEATURE_RECORD* first = b->AskDopFrec();
+  ASSERT_NE(first, nullptr);
+  paths.erase(std::find(paths.begin(), paths.end(), b));
+  OM_delete_object(b);
+  SKET_set_slave_dop(sketch, nullptr);
+  ASSERT_EQ(CM_delete_frec(first), 0);
+  SketchAlongPathBuilder* edit = PathBuilder(sketch);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->AskDopInEdit());
+  EXPECT_EQ(edit->AskDopFrec(), nullptr);
+  ASSERT_EQ(SC_section_add_input(edit->GetSection(), OM_ask_object_tag(block.edge("top front"))), 0);
+  ASSERT_EQ(EXP_edit_exp(part, edit->GetPlaneLocation()->GetExp(), "50"), 0);
+  edit->EvaluatePath();
+  EXPECT_EQ(edit->commit(), sketch);
+  Vorn::FEATURE_RECORD* dop = nullptr;
+  SKET_ask_slave_dop(sketch, &dop, nullptr);
+  ASSERT_NE(dop, nullptr);
+  EXPECT_EQ(dop, edit->AskDopFrec());
+  Vorn::FEATURE_RECORD* sketchFeature = MODL_ask_feature_of_rm_entity(sketch);
+  ASSERT_NE(sketchFeature, nullptr);
+  EXPECT_LT(FREC_ask_time_stamp(dop), FREC_ask_time_stamp(sketchFeature));
+  EXPECT_EQ(SKET_ask_sketch_of_member(static_cast<Vorn::DOP_parms*>(FREC_ask_parms(dop))->ask_point_on_path()), sketch);
+  UPDATE_do_update();
+  EXPECT_NEAR(fixtures::placement_of(sketch).origin[0], 50, 1e-6);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../builders/sketch_builder_fixture.h"
+#include "document/update.h"
 #include "drafter/cs2.h"
 #include "featurebase/track_label.h"
 #include "foundry/referenced.h"
@@ -213,6 +214,67 @@ TEST_F(IntersectionCurveSections, EachKernelFailureOfAnUpdateComesBackWithThePar
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, a);
   EXPECT_NEAR(Measure(Curves()).x[0], 70.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The fit option reaches only a joined loop: an unknown one is refused
+// there; the B-curve rebuild of option 2 without refit data has no degree
+// to work with and refuses the join. Refused, the feature has no curves.
+TEST_F(IntersectionCurveSections, FitOptionsOfAJoinedLoop) {
+  struct Case {
+    int fit;
+    bool join;
+    int code;
+    size_t curves;
+  } cases[] = {{3, false, 0, 4}, {0, true, 0, 1}, {3, true, 671469, 0}, {2, true, 671373, 0}};
+  for (const Case& c : cases) {
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(CM_create_frec(IntersectionCurveParms::ThisClassId, &r), 0);
+    auto* p = static_cast<IntersectionCurveParms*>(FREC_ask_parms(r));
+    p->SetDistTolerance(0.01);
+    p->SetAngTolerance(0.5);
+    p->SetFaceCollector(Faces({"top", "bottom", "front", "back"}));
+    p->SetPlacementFace(PlaneAt(50));
+    p->SetCurveFitOption(c.fit);
+    p->SetJoinOption(c.join);
+    int created = 0;
+    const int code = Vorn::Error::firewall(__FILE__, __LINE__, [&] { return p->CreateBody(2, &created); },
+                                           Vorn::Error::CatchPolicy{Vorn::Error::passes_nothing, Vorn::Error::reports_none});
+    EXPECT_EQ(code, c.code) << "fit " << c.fit << " join " << c.join;
+    tag_t* curves = nullptr;
+    EXPECT_EQ(static_cast<size_t>(Sketch_IntersectionCurve_ask_curves_of_frec(r, &curves)), c.curves) << "fit " << c.fit;
+    std::vector<tag_t> made(curves, curves + (curves ? c.curves : 0));
+    SM_free(curves);
+    EXPECT_EQ(CM_delete_frec(r), 0);
+    for (tag_t m : made) UPDATE_log_entity_to_delete(m);  // kept by the sketch
+  }
+  UPDATE_do_delete_no_update();
+}
+
+// A joined loop is one spline: moved, it keeps its tag; deleted with the
+// feature, its kernel curve goes with it.
+TEST_F(IntersectionCurveSections, AJoinedSplineFollowsThePlaneAndGoesWithTheFeature) {
+  parms->SetJoinOption(true);
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> before = Curves();
+  ASSERT_EQ(before.size(), 1u);
+  parms->SetPlacementFace(PlaneAt(70));
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  const std::vector<tag_t> after = Curves();
+  ASSERT_EQ(after.size(), 1u);
+  double s[3], e[3];
+  ASSERT_EQ(em20(after[0], s, e), 0);
+  EXPECT_NEAR(s[0], 70.0, 1e-6);
+  EXPECT_EQ(after, before);
+  // The feature goes; its curve stays in the sketch until deleted itself.
+  EXPECT_EQ(CM_delete_frec(record), 0);
+  EXPECT_EQ(SKET_ask_parent_sketch(after[0]), sketch);
+  UPDATE_log_entity_to_delete(after[0]);
+  UPDATE_do_delete_no_update();
 }
 
 }  // namespace

@@ -12,4 +12,8 @@ extern "C" {
 // DOCSHAPE_ERR_bad_input (nothing made) for a null list, a tag without a
 // curve or a tolerance that is not positive.
 int SC_sort_wireframes(const tag_t* curves, int count, double tolerance, int* loop_count, Vorn::SC_loop*** loops);
+// A new loop object (owned by no section: the caller deletes it) of the
+// curves in their order, member i reversed when reversed[i] is non-zero
+// (reversed may be null); null for no curves.
+Vorn::SC_loop* SC_loop__create_from_wireframe_entities(int count, const tag_t* curves, const int* reversed, bool closed);
 }

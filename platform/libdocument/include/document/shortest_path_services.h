@@ -29,10 +29,11 @@ int ES_ask_entities_of_type(tag_t part, int type, int* count, tag_t** entities);
 // Whether the entity is marked view-dependent (document/es.h).
 logical ES_is_view_dependent(tag_t entity);
 
-// The host runs no named application: false for every number.
+// The application the host runs, by number (40 the modelling application):
+// 0, none, until the host says which (APP_set_current_application).
 logical APP_is_current_application(int application);
-// The number of the application the host runs: 0, as it runs none.
 int APP_ask_current_application(void);
+void APP_set_current_application(int application);
 
 // Layer states (0 invisible, 1 selectable, 4 invisible category): no layer
 // settings exist, so every layer is selectable. Returns 0.

@@ -18,10 +18,13 @@ int SynchroniseCproj(FEATURE_RECORD* master, FEATURE_RECORD* slave, int count, c
 }  // namespace Vorn
 
 extern "C" {
-// The geometric type of a curve in a constraint system: 0, none holds it.
+// The geometric type of a curve in a constraint system (CS2_geom_type_e):
+// as the system holds it, else as its entity would be read; 0 for no curve.
 int CS2_ask_geom_type(tag_t cs, tag_t curve);
-// Adjusts the sketch geometry and constraints of curves whose type changed.
-// 0: no constraint system here.
+// Adjusts the sketch geometry and constraints of the curves whose type
+// changed (old type differs from new): their geometry in the system is
+// replaced by the new type's, the constraints moved or dropped, the system's
+// own fixing made again. 0, or the system's code.
 int SKET_xg_adjust_geoms_and_cons(tag_t cs, int count, const tag_t* curves, const int* old_types,
                                   const int* new_types);
 // Whether a curve is a reference (non-solved) curve of the sketch, or of

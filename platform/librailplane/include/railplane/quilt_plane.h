@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "curvefab/composite.h"
 #include "foundry/om.h"
 #include "numerics/types.h"
 #include "vxplus/loops.h"
@@ -36,6 +37,14 @@ class QuiltPlaneIntersect : public OM::TaggedObject {
   // Kernel failures are raised with the kernel's code; the loops are then
   // none.
   void IntersectPlane(const PLN3_s& plane);
+  // Of the last cut: 0, 3680011 when it met no loop, 3680008 when it
+  // failed (or none was made yet: the loops are not of any plane).
+  int GetLastStatus() const { return m_status; }
+  // One composite curve running along the loop (a member per curve, each
+  // turned to run head to tail); the members go into pieces. The caller
+  // deletes the pieces and the composite; raises 3680007 for an empty loop.
+  csf::SmartCompositeCurve* CreateCompositeCurveForLoop(const VXPlus::Loop& loop,
+                                                       std::vector<const csf::IParametricCurve*>& pieces) const;
   // The loops (caller frees the array with SM_free; the loops stay here).
   void GetLoops(int* count, VXPlus::Loop*** loops) const;
   int LoopCount() const { return static_cast<int>(m_loops.size()); }
@@ -66,6 +75,7 @@ class QuiltPlaneIntersect : public OM::TaggedObject {
   std::vector<std::unique_ptr<VXPlus::Loop>> m_loops;
   std::vector<int> m_curves;  // kernel entities made by the last cut
   std::vector<int> m_oldFaces;
+  int m_status = 3680008;
 };
 
 class QuiltPlaneIntersectFactory {

@@ -35,6 +35,10 @@ BCURVE_DATA* bc_rebuild_a_curve(const OZ_CURVE_struct_s* curve, int max_degree, 
 // bc_rebuild_ask_reports; the status is then cleared. mode is 0 on
 // creation, 1 on an edit.
 int bc_rebuild_ask_last_status(void);
+// The status of a rebuild by its record: 0 within the tolerance, 1 the
+// limits reached first (or no curve made), 2 for a null record. Reports
+// nothing and clears nothing.
+int bc_rebuild_ask_status(const BC_rebuild_s* record);
 void bc_rebuild_check_status(int mode, const char* text, int code, const void* record);
 // Reports made since the process started (or the last clear).
 int bc_rebuild_ask_report_count(void);

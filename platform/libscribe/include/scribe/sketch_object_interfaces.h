@@ -1,7 +1,7 @@
 #pragma once
 // Interface tables of the automation classes the sketch builders call by
 // journal class name: "Sketch", "SketchCollection", "Builder", "Session"
-// and "Preferences.SessionModeling".
+// "Preferences.SessionModeling" and "Preferences.PartModeling".
 // Operations answer 0 or a code.
 
 #include "foundry/types.h"
@@ -50,6 +50,14 @@ class SessionModelingPreferences_Interface : public IJAInterface {
  public:
   // Whether a new sketch's datums become internal to it.
   virtual int GetMakeSketchDatumsInternal(logical* value) = 0;
+};
+
+// "Preferences.PartModeling": the part's modelling preferences.
+class PartModelingPreferences_Interface : public IJAInterface {
+ public:
+  // Whether new curves are optimised, and the tolerance factor they are
+  // optimised with (1 when none was set).
+  virtual int GetCurveOptimization(tag_t part, logical* on, double* factor) = 0;
 };
 
 }  // namespace Vorn::JAM

@@ -21,6 +21,9 @@
 #include "document/es_curves.h"
 #include "document/exp.h"
 #include "document/rm.h"
+#include "document/shortest_path_services.h"
+#include "document/sketch.h"
+#include "drafter/sketches.h"
 #include "document/update.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -431,6 +434,43 @@ TEST_F(CurveLength, InputCurveOptions) {
   ASSERT_EQ(CURVELENGTH_input_curve_method(section, true, CURVELENGTH_hide, CURVELENGTH_natural, outputs), 0);
   EXPECT_FALSE(ES_is_blanked(EREF_ask_wb_eid_of_eref(block.edge("top front"))));
   UPDATE_log_entity_to_delete(section);
+}
+
+// In the modelling sketcher (the modelling application with a sketch
+// active) a replaced input joins the active sketch; extended along lines
+// from an arc, the outputs join it and no option applies.
+TEST_F(CurveLength, TheModellingSketcherTakesTheCurvesIntoItsSketch) {
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::SKETCH_new_sketch* s = Vorn::SKETCH_new_sketchFactory::Sketch(part, "SKETCH_000", rows);
+  ASSERT_NE(s, nullptr);
+  const tag_t sketch = OM_ask_object_tag(s);
+  ASSERT_EQ(SKET_activate_sketch(sketch), 0);
+  APP_set_current_application(40);
+  EXPECT_TRUE(CurvelengthIsInModelingSketcher());
+  const tag_t line = Line(0, 0, 100, 0);
+  tag_t section = Section({line});
+  Result r = Run(Total(section, "150", 2));
+  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.curves.size(), 1u);
+  tag_t outputs[1] = {r.curves[0]};
+  ASSERT_EQ(CURVELENGTH_input_curve_method(section, true, CURVELENGTH_replace, CURVELENGTH_natural, outputs), 0);
+  EXPECT_EQ(outputs[0], line);
+  EXPECT_EQ(SKET_ask_parent_sketch(line), sketch);
+  const double centre[3] = {0, 0, 0};
+  const tag_t arc = arc_entity(part, centre, 50, 0, 1.0);
+  section = Section({arc});
+  Result e = Run(Total(section, "100", 2, CURVELENGTH_linear));
+  ASSERT_EQ(e.code, 0);
+  ASSERT_EQ(e.curves.size(), 1u);
+  outputs[0] = e.curves[0];
+  ASSERT_EQ(CURVELENGTH_input_curve_method(section, true, CURVELENGTH_delete, CURVELENGTH_linear, outputs), 0);
+  EXPECT_EQ(SKET_ask_parent_sketch(e.curves[0]), sketch);
+  EXPECT_FALSE(RM_ask_sleep_state(arc));  // no option applied
+  APP_set_current_application(0);
+  ASSERT_EQ(SKET_activate_sketch(0), 0);
+  EXPECT_FALSE(CurvelengthIsInModelingSketcher());
+  for (tag_t c : {line, arc, e.curves[0], sketch}) UPDATE_log_entity_to_delete(c);
+  UPDATE_do_update();
 }
 
 // A failed creation raises its code and leaves the part as it was.

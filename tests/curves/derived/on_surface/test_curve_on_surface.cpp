@@ -13,6 +13,8 @@
 #include "document/es_curves.h"
 #include "document/rm.h"
 #include "drafter/sketch.h"
+#include "drafter/sketches.h"
+#include "document/es.h"
 #include "featurebase/es_dcurve.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
@@ -194,8 +196,7 @@ TEST_F(CurveOnSurface, DevelopedCurveReferences) {
 }
 
 // A curve feature of a family without its own answer expands to the curves
-// the feature core links to it; a sketch to its sweepable members (none
-// here: no sketch has members).
+// the feature core links to it; a sketch without members to none.
 TEST_F(CurveOnSurface, LinkedCurvesAndSketches) {
   Vorn::FEATURE_RECORD* record = nullptr;
   ASSERT_EQ(CM_create_frec(Vorn::HELIX_feature_parmsClassId, &record), 0);
@@ -240,6 +241,38 @@ TEST_F(CurveOnSurface, LinkedCurvesAndSketches) {
   EXPECT_FALSE(SKET_good_to_sweep(sketch, false));
   EXPECT_TRUE(SKET_good_to_sweep(a, false));
   EXPECT_EQ(CM_delete_frec(record), 0);
+}
+
+// A sketch with members expands to its sweepable ones in member order: its
+// lines and arcs, not its points.
+TEST_F(CurveOnSurface, ASketchExpandsToItsSweepableMembers) {
+  const double rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::SKETCH_new_sketch* s = Vorn::SKETCH_new_sketchFactory::Sketch(part, "SKETCH_000", rows);
+  ASSERT_NE(s, nullptr);
+  const tag_t sketch = OM_ask_object_tag(s);
+  const double a[6] = {0, 0, 0, 10, 0, 0}, b[6] = {10, 0, 0, 10, 10, 0}, at[3] = {5, 5, 0};
+  tag_t first = 0, second = 0, point = 0;
+  ASSERT_EQ(ES_create_line_in_part(part, a, &first), 0);
+  ASSERT_EQ(ES_create_point_in_part(part, at, &point), 0);
+  ASSERT_EQ(ES_create_line_in_part(part, b, &second), 0);
+  for (tag_t m : {first, point, second}) ASSERT_EQ(SKET_add_and_fully_fix_geom(sketch, m, true), 0);
+  int n = -1;
+  DCRV_ask_num_expanded_skcurves(sketch, &n);
+  EXPECT_EQ(n, 2);
+  DCRV_ask_num_expanded_curves(sketch, &n);
+  EXPECT_EQ(n, 2);
+  Vorn::PoolArray<tag_t> curves;
+  ASSERT_EQ(DCRV_expand_curve_ref(sketch, true, &n, curves.out()), 0);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(curves[0], first);
+  EXPECT_EQ(curves[1], second);
+  // Into the caller's array, as many as the count said.
+  tag_t into[2] = {0, 0};
+  tag_t* array = into;
+  n = 2;
+  ASSERT_EQ(DCRV_expand_curve_ref(sketch, false, &n, &array), 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(into[1], second);
 }
 
 // Which records keep their curves' parameters through a transform, and the

@@ -1,0 +1,118 @@
+// Cost of a sketch intersection curve's update: the plane of the sketch moved
+// between x = 50 and x = 70 through the 100 x 60 x 40 mm block's four side
+// faces, the loop followed and its four curve tags kept, against the
+// modelling library's section of the same four faces by the same plane.
+
+#include <benchmark/benchmark.h>
+
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+
+#include "datums/datum_fixed.h"
+#include "datums/datum_methods.h"
+#include "docshape/section.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "drafter/sketches.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/memory.h"
+#include "numerics/scale.h"
+#include "sketch/sketch_intersection_curve.h"
+#include "vorn/Sketch/IntersectionCurveParms.h"
+#include "vxengine/vx.h"
+
+namespace {
+
+// The part, its block, a sketch on x = 50 and the intersection curve of the
+// four side faces, made once.
+struct Scene {
+  tag_t part = 0;
+  Vorn::FEATURE_RECORD* record = nullptr;
+  Vorn::Sketch::IntersectionCurveParms* parms = nullptr;
+  Vorn::FACE_REFERENCE* planes[2] = {nullptr, nullptr};
+  Scene() {
+    DATUM_init_method();
+    ABS_DPLANE_init_method();
+    Sketch_IntersectionCurve_init_method();
+    PART_create("bench sketches", PART_units_millimetres, &part);
+    CONTEXT_set_work_part(part);
+    pxsfac_set_part_units(PART_units_millimetres);
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    int block = 0;
+    VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block);
+    tag_t body = 0;
+    ES_create_solid_entity(part, static_cast<tag_t>(block), RM_solid_body, &body);
+    const double rows[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    SKET_activate_sketch(OM_ask_object_tag(Vorn::SKETCH_new_sketchFactory::Sketch(part, "SKETCH_000", rows)));
+    CM_create_frec(Vorn::Sketch::IntersectionCurveParms::ThisClassId, &record);
+    parms = static_cast<Vorn::Sketch::IntersectionCurveParms*>(FREC_ask_parms(record));
+    parms->SetDistTolerance(0.01);
+    parms->SetAngTolerance(0.5);
+    Vorn::SC_collector* faces = Vorn::SC_collectorFactory::object(part);
+    int n = 0;
+    int* all = nullptr;
+    VX_BODY_ask_faces(block, &n, &all);
+    for (int i = 0; i < n; ++i) {
+      VX_BOX_s box{};
+      VX_TOPOL_find_box(all[i], &box);
+      if (std::fabs(box.coord[0]) < 1e-9 && std::fabs(box.coord[3] - 100 * pxsfac[0]) < 1e-9)  // the side faces
+        SC_collector_add_input(faces, OM_ask_object_tag(FREF_ask_fref_of_face(all[i])));
+    }
+    VX_MEMORY_free(all);
+    parms->SetFaceCollector(faces);
+    for (int k = 0; k < 2; ++k) {
+      const double at[3] = {50.0 + 20.0 * k, 0, 0};
+      Vorn::FEATURE_RECORD* plane = nullptr;
+      ABS_DPLANE_create_frec(at, rows, &plane);
+      planes[k] = FREF_create_dplane_fref(plane);
+    }
+    parms->SetPlacementFace(planes[0]);
+    int created = 0;
+    parms->CreateBody(2, &created);
+  }
+};
+
+void IntersectionCurveUpdate_ours(benchmark::State& state) {
+  static Scene s;
+  int k = 0, created = 0;
+  tag_t* curves = nullptr;
+  const int n = Sketch_IntersectionCurve_ask_curves_of_frec(s.record, &curves);
+  SM_free(curves);
+  if (n != 4) state.SkipWithError("the first section made no loop of four curves");
+  for (auto _ : state) {
+    k = 1 - k;
+    s.parms->SetPlacementFace(s.planes[k]);
+    if (s.parms->CreateBody(2, &created) != 0) state.SkipWithError("an update failed");
+  }
+}
+BENCHMARK(IntersectionCurveUpdate_ours)->Unit(benchmark::kMicrosecond);
+
+void IntersectionCurveUpdate_section(benchmark::State& state) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(0.1, 0.06, 0.04).Shape();
+  TopoDS_Compound sides;
+  BRep_Builder builder;
+  builder.MakeCompound(sides);
+  for (TopExp_Explorer e(box, TopAbs_FACE); e.More(); e.Next()) {
+    const TopoDS_Face& f = TopoDS::Face(e.Current());
+    const BRepAdaptor_Surface surface(f);  // the faces the plane x = constant cuts
+    if (std::fabs(surface.Plane().Axis().Direction().X()) < 0.5) builder.Add(sides, f);
+  }
+  int k = 0;
+  for (auto _ : state) {
+    k = 1 - k;
+    BRepAlgoAPI_Section section(sides, gp_Pln(gp_Pnt(0.05 + 0.02 * k, 0, 0), gp_Dir(1, 0, 0)));
+    benchmark::DoNotOptimize(section.Shape());
+  }
+}
+BENCHMARK(IntersectionCurveUpdate_section)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
