@@ -23,4 +23,19 @@ typedef enum JA_DISPLAYABLE_OBJECT_object_width {
   JA_DISPLAYABLE_OBJECT_object_width_thin = 2,
 } JA_DISPLAYABLE_OBJECT_object_width;
 
+// "Sense"
+typedef enum JA_TYPE_sense {
+  JA_TYPE_sense_forward = 0,
+  JA_TYPE_sense_reverse = 1,
+} JA_TYPE_sense;
+
+// "GeometricUtilities.Continuity.ContinuityTypes"
+typedef enum JA_CONTINUITY_continuity_types {
+  JA_CONTINUITY_continuity_types_g0 = 0,
+  JA_CONTINUITY_continuity_types_g1 = 1,
+  JA_CONTINUITY_continuity_types_g2 = 2,
+  JA_CONTINUITY_continuity_types_g3 = 3,
+  JA_CONTINUITY_continuity_types_free = 4,
+} JA_CONTINUITY_continuity_types;
+
 }  // extern "C"
