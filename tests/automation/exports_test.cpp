@@ -70,12 +70,10 @@ const Row kTable[] = {
 // Classes whose description has not landed yet; each share that describes
 // a class takes it off, and the last one empties the list.
 const std::set<std::string> kPending = {
-    "Features.EditDimensionBuilder", "Features.OvercrownBuilder", "Features.ResizePlane",
-    "Features.ResizePlaneBuilder", "Features.WrapBuilder", "Features.WrapUnwrap", "GenericMeasure",
-    "GeometricAnalysis.DupinBuilder", "Measure", "MeasureAngle",
-    "MeasureAngleBuilder", "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance",
-    "MeasureDistanceBuilder", "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager",
-    "SingleMeasure", "SketchAlongPathBuilder", "SketchInPlaceBuilder", "SketchIntersectionPointBuilder",
+    "Features.OvercrownBuilder", "GenericMeasure", "Measure", "MeasureAngle", "MeasureAngleBuilder",
+    "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance", "MeasureDistanceBuilder",
+    "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager", "SingleMeasure",
+    "SketchAlongPathBuilder", "SketchInPlaceBuilder", "SketchIntersectionPointBuilder",
 };
 
 std::set<std::string> Exported() {
