@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/DatumCollection_Interface.h"
+#include "automation/datum_collection.h"
 #include "automation_fixture.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -17,7 +18,6 @@
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
 
-extern "C" int XJA_DatumCollection_enumerate(tag_t part, tag_t* tag, void* state);
 
 namespace automation_tests {
 namespace {

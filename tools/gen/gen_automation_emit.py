@@ -151,7 +151,8 @@ def emit_interface_header(auto, source):
         if not is_cxx(t):
             w.append("typedef struct %s %s;\n" % (t, t))
     for name, ctype, members in auto.own_enums:
-        w.append("\n// \"%s\"\ntypedef enum %s {\n" % (name, ctype))
+        # A fixed underlying type: any 32-bit value a journal or a program gives is a value of the type.
+        w.append("\n// \"%s\"\ntypedef enum %s : int {\n" % (name, ctype))
         for member, value, _ in members:
             w.append("  %s_%s = %d,\n" % (ctype, snake(member), value))
         w.append("} %s;\n" % ctype)

@@ -24,7 +24,7 @@ def emit_owner(auto, source):
          "// unjournaled interface and written, journaled, through the journaled one;\n"
          "// other names go to the owner of \"%s\". SetAllProperties leaves a\n"
          "// writable property the list lacks as it was and goes on.\n\n" % (auto.journal_class, auto.base),
-         "#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
+         "#include <cstdio>\n#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
          "#include \"foundry/errors.h\"\n#include \"foundry/memory.h\"\n#include \"foundry/om.h\"\n"
          "#include \"foundry/property.h\"\n#include \"scribe/property_mapper.h\"\n" % auto.c_name +
          "".join("#include \"%s\"\n" % h for h in auto.headers) + "\n",
@@ -80,7 +80,8 @@ def emit_owner(auto, source):
                      "        for (int k = 0; k < count; ++k) {\n"
                      "          auto e = std::make_unique<Property::Tag>();\n"
                      "          e->SetTag(array[k] != nullptr ? OM_ask_object_tag(array[k]) : 0);\n"
-                     "          items->SetValue(std::to_string(k).c_str(), std::move(e));\n        }\n"
+                     "          char name[16];\n          std::snprintf(name, sizeof name, \"%%d\", k);\n"
+                     "          items->SetValue(name, std::move(e));\n        }\n"
                      "        SM_free(array);\n      }\n"
                      "      auto out = std::make_unique<Property::Array>();\n      out->SetValue(std::move(items));\n"
                      "      return out;\n    }\n" % (t, getter.suffix, self_arg(getter)))

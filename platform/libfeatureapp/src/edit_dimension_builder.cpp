@@ -21,9 +21,12 @@ OM::Object* EditDimensionBuilder::Create(void* memory, int memoryType, void* con
 }
 size_t EditDimensionBuilder::SizeCallback(void*) { return sizeof(EditDimensionBuilder); }
 
-EditDimensionBuilder::~EditDimensionBuilder() {
+void EditDimensionBuilder::dispose() {
   if (m_featureSet != nullptr) OM_delete_object(m_featureSet);
   if (m_dimension != nullptr) OM_delete_object(m_dimension);
+  m_featureSet = nullptr;
+  m_dimension = nullptr;
+  JAX_BUILDER::dispose();
 }
 
 void EditDimensionBuilder::SetDisplayAsPmi(bool value) { OM_set_logical(this, m_displayAsPmiAttId, value); }

@@ -45,6 +45,14 @@ void ResizePlaneBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   OM::SetReferencedObject(this, m_planeAttId, SELECT_OBJECTFactory::Create(owner));
 }
 
+// The plane selection is the builder's own.
+void ResizePlaneBuilder::implement_destroy() {
+  if (OM::Object* plane = m_plane) {
+    OM::SetReferencedObject(this, m_planeAttId, static_cast<OM::Object*>(nullptr));
+    OM_delete_object(plane);
+  }
+}
+
 char* ResizePlaneBuilder::ask_journal_class_name() { return SM_string_copy("Features.ResizePlaneBuilder"); }
 
 int ResizePlaneBuilder::validate_nothrow() { return 0; }

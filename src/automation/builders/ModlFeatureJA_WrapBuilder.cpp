@@ -100,6 +100,15 @@ void WrapBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
   SetCutLineAngle(angle);
 }
 
+// The plane selection is the builder's own; the curves, faces and angle
+// stay in the part, where a committed feature refers to them.
+void WrapBuilder::implement_destroy() {
+  if (OM::Object* plane = m_plane) {
+    SetPlane(static_cast<OM::Object*>(nullptr));
+    OM_delete_object(plane);
+  }
+}
+
 void WrapBuilder::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
   WRAP_UNWRAP_feature_parms* p = ParmsOf(record);
   if (p == nullptr) ERROR_raise(__FILE__, __LINE__, kNotWrapFeature, "%s", "Feature not a wrap or unwrap feature");

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "automation/DatumCollection_Interface.h"
+#include "automation/datum_collection.h"
 #include "datums/datum_fixed.h"
 #include "document/jautl.h"
 #include "document/part.h"
@@ -85,6 +86,6 @@ int JAX_DATUM_COLLECTION_enumerate(tag_t part, tag_t* tag, void* state) {
 }
 
 // The collection's enumerate step for the automation runtime, not journaled.
-extern "C" BRENFOLD_API int XJA_DatumCollection_enumerate(tag_t part, tag_t* tag, void* state) {
+int XJA_DatumCollection_enumerate(tag_t part, tag_t* tag, void* state) {
   return JAX_DATUM_COLLECTION_enumerate(part, tag, state);
 }

@@ -3,7 +3,8 @@
 // edits, the selected dimension (this host has no annotation dimensions:
 // the selection holds whatever object it is given) and whether the
 // dimension shows as product and manufacturing information. A transient
-// builder of the part; it owns its two selections.
+// builder of the part; it owns its two selections, which go with it when
+// it is disposed of.
 
 #include "featurebase/builders.h"
 #include "featurebase/types.h"
@@ -32,7 +33,8 @@ class EditDimensionBuilder : public JAX_BUILDER {
 
   static OM::Object* Create(void* memory, int memoryType, void* context);
   static size_t SizeCallback(void*);
-  ~EditDimensionBuilder() override;
+  // The owner's end of the builder: its selections go with it.
+  void dispose() override;
 
   logical m_displayAsPmi = false;
 
