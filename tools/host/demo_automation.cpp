@@ -25,6 +25,7 @@
 #include "featurebase/select_object.h"
 #include "shapes/daxis.h"
 #include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "vorn/ModlAO/DupinBuilder.h"
 #include "vorn/ModlDatumJA/ResizePlaneBuilder.h"
 #include "vorn/ModlFeatureJA/WrapBuilder.h"
@@ -185,6 +186,7 @@ void builders(void* library, const host::BlockPart& block) {
   auto setCorners = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_corner_points);
   auto updateFeature = LIBRARY_FN(library, XJA_DPLANE_BUILDER_update_feature);
   auto getDatum = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_datum);
+  auto getPlane = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_plane);
   auto fixedAxis = LIBRARY_FN(library, XJA_DATUM_COLLECTION_create_fixed_datum_axis);
   auto enumerate = LIBRARY_FN(library, XJA_DatumCollection_enumerate);
   auto resizeCorners = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_set_corner_points);
@@ -201,6 +203,15 @@ void builders(void* library, const host::BlockPart& block) {
   tag_t builder = 0, feature = 0, plane = 0;
   host::check("a datum plane builder", createBuilder(block.part, 0, &builder));
   host::check("SetFaceAndOffset", setFaceAndOffset(builder, topFace(block.block), 10, "10"));
+  host::check("UpdateFeature", updateFeature(builder, &feature));
+  host::check("GetDatum", getDatum(builder, &plane));
+  // The dialog's preview follows the solved plane; the corners are sized in
+  // it, and the feature updated again.
+  tag_t preview = 0;
+  double origin[3], frame[9];
+  host::check("GetPlane", getPlane(builder, &preview));
+  host::check("the plane's frame", DPLANE_ask_point(plane, origin) || DPLANE_ask_matrix(plane, frame));
+  host::check("the preview's frame", PLANE_set_frame(preview, origin, frame));
   const double c[12] = {0, 0, 50, 100, 0, 50, 100, 60, 50, 0, 60, 50};
   host::check("SetCornerPoints", setCorners(builder, c, c + 3, c + 6, c + 9));
   host::check("UpdateFeature", updateFeature(builder, &feature));
