@@ -75,6 +75,34 @@ tag_t SelectedOf(Vorn::OM::Object* selection) {
   return list ? list->GetValue() : 0;
 }
 
+// A creating commit's steps inside its undo mark: the feature of the
+// builder's type when associative, else the curves alone, kept in the
+// builder (none when their computation fails).
+int CommitSteps(WrapBuilder* w, FEATURE_RECORD** made) {
+  if (w->GetAssociative()) {
+    const int cls = w->m_type == 0 ? Vorn::WRAP_feature_parms::ThisClassId : Vorn::UNWRAP_feature_parms::ThisClassId;
+    if (CM_create_frec(cls, made) != 0 || *made == nullptr)
+      ERROR_raise(__FILE__, __LINE__, kNotCreated, "%s", "Feature not created");
+    if (const int c = ParmsOf(*made)->FromBuilder(w)) return c;
+    char* name = nullptr;
+    FMI_invoke_ask_name(*made, &name);
+    FREC_set_type(*made, name != nullptr ? name : (w->m_type == 0 ? "WRAP" : "UNWRAP"));
+    SM_free(name);
+    if (const int c = CM_apply_frec(*made, true)) return c;
+    return UPDATE_do_update();
+  }
+  int n = 0;
+  Vorn::PoolArray<tag_t> curves;
+  const bool built = WRAP_BuildCurves(w, &n, curves.out());
+  if (!built) n = 0;  // a failed computation keeps none
+  w->SetOutputWrapCurvesCount(n);
+  for (int i = 0; i < n; ++i) {
+    w->SetOutputWrapCurve(i, curves[i]);
+    DSS_REGEN_regen_object(curves[i]);
+  }
+  return built ? 0 : kNoCurvesMade;
+}
+
 }  // namespace ModlFeatureJA_WrapBuilder
 
 namespace Vorn::ModlFeatureJA {
@@ -211,30 +239,14 @@ int WrapBuilder::commit_feature(FEATURE_RECORD** record) {
     return error;
   }
   FEATURE_RECORD* made = nullptr;
-  int code = Vorn::Error::firewall(kSource, __LINE__, [&]() -> int {
-    if (GetAssociative()) {
-      const int cls = m_type == 0 ? WRAP_feature_parms::ThisClassId : UNWRAP_feature_parms::ThisClassId;
-      if (CM_create_frec(cls, &made) != 0 || made == nullptr)
-        ERROR_raise(__FILE__, __LINE__, kNotCreated, "%s", "Feature not created");
-      if (const int c = ParmsOf(made)->FromBuilder(this)) return c;
-      char* name = nullptr;
-      FMI_invoke_ask_name(made, &name);
-      FREC_set_type(made, name != nullptr ? name : (m_type == 0 ? "WRAP" : "UNWRAP"));
-      SM_free(name);
-      if (const int c = CM_apply_frec(made, true)) return c;
-      return UPDATE_do_update();
-    }
-    int n = 0;
-    Vorn::PoolArray<tag_t> curves;
-    const bool built = WRAP_BuildCurves(this, &n, curves.out());
-    if (!built) n = 0;  // a failed computation keeps none
-    SetOutputWrapCurvesCount(n);
-    for (int i = 0; i < n; ++i) {
-      SetOutputWrapCurve(i, curves[i]);
-      DSS_REGEN_regen_object(curves[i]);
-    }
-    return built ? 0 : kNoCurvesMade;
-  });
+  int code = 0;
+  try {
+    code = Vorn::Error::firewall(kSource, __LINE__, [&] { return CommitSteps(this, &made); });
+  } catch (...) {  // a severe error passes on, the part rolled back first
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    SM_free_to_mark(memory);
+    throw;
+  }
   if (code != 0) {
     CMERR_undo_and_delete_mark(&mark, kMark);
     made = nullptr;

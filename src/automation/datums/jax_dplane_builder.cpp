@@ -163,12 +163,19 @@ int JAX_DPLANE_BUILDER_update_feature(tag_t object, tag_t* feature) {
   if (error != 0) return error;
   const bool had_record = b->get_frec() != nullptr;
   tag_t made = NULL_TAG;
-  const int code = Vorn::Error::firewall(kSource, __LINE__, [&]() -> int {
-    made = b->get_feature();
-    if (made == NULL_TAG) return 0;
-    UPDATE_log_entity_to_update(made);
-    return UPDATE_do_update();
-  });
+  int code = 0;
+  try {
+    code = Vorn::Error::firewall(kSource, __LINE__, [&]() -> int {
+      made = b->get_feature();
+      if (made == NULL_TAG) return 0;
+      UPDATE_log_entity_to_update(made);
+      return UPDATE_do_update();
+    });
+  } catch (...) {  // a severe error passes on, the part rolled back first
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    if (!had_record) b->set_frec(nullptr);
+    throw;
+  }
   if (code != 0) {
     CMERR_undo_and_delete_mark(&mark, kMark);
     if (!had_record) b->set_frec(nullptr);
