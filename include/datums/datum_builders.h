@@ -34,14 +34,9 @@ class DATUM_BUILDER;
 // The builder's creation data, null after a plane commit.
 BRENFOLD_API DATUM_CONSTRAINT_ui_data_s* datum_builder_data(DATUM_BUILDER* builder);
 }  // namespace Vorn
-namespace Vorn {
-class DATUM_AXIS_BUILDER;
-}
-// The on-curve path of the axis builder: its smart composite curve is
-// evaluated again, or one is made of the section's only output curve in the
-// work part and taken by the builder. Codes: 0; 674779 no output curve;
-// 674780 more than one (nothing changed); the "CurveCollection" code.
-extern "C" BRENFOLD_API int JAX_DATUM_AXIS_BUILDER_evaluate_path(Vorn::DATUM_AXIS_BUILDER* builder, tag_t section);
+// The axis builder's path evaluation, JAX_DATUM_AXIS_BUILDER_evaluate_path,
+// is its "EvaluatePath" adapter, exported for the builder's commit.
+#include "automation/Features_DatumAxisBuilder_Interface.h"
 // Bounded copy into a 1024-byte text of the record, terminator kept.
 BRENFOLD_API void datum_builder_copy_text(char* out, const char* text);
 #endif

@@ -2,10 +2,16 @@
 
 #include "automation/ja_support.h"
 
+#include "document/part.h"
 #include "featurebase/builders.h"
 #include "foundry/referenced.h"
 
 bool ja_builder_needs_defaults(tag_t builder) {
   const auto* b = Vorn::OM::TagAs<Vorn::JAX_FEAT_BUILDER>(builder);
   return b != nullptr && b->get_frec() == nullptr;
+}
+
+bool ja_work_part_in_inches() {
+  const tag_t part = CONTEXT_ask_work_part();
+  return part != NULL_TAG && PART_ask_units(part) == 1;
 }

@@ -70,14 +70,10 @@ const Row kTable[] = {
 // Classes whose description has not landed yet; each share that describes
 // a class takes it off, and the last one empties the list.
 const std::set<std::string> kPending = {
-    "DatumCollection", "Features.DatumAxisBuilder", "Features.EditDimensionBuilder",
-    "Features.GeometricConstraintData", "Features.GeometricConstraintDataManager",
-    "Features.GeometricConstraintDataSetManager", "Features.OvercrownBuilder", "Features.ResizePlane",
-    "Features.ResizePlaneBuilder", "Features.WrapBuilder", "Features.WrapUnwrap", "GenericMeasure",
-    "GeometricAnalysis.DupinBuilder", "GeometricUtilities.CurveShapingBuilder", "Measure", "MeasureAngle",
-    "MeasureAngleBuilder", "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance",
-    "MeasureDistanceBuilder", "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager",
-    "SingleMeasure", "SketchAlongPathBuilder", "SketchInPlaceBuilder", "SketchIntersectionPointBuilder",
+    "Features.OvercrownBuilder", "GenericMeasure", "Measure", "MeasureAngle", "MeasureAngleBuilder",
+    "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance", "MeasureDistanceBuilder",
+    "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager", "SingleMeasure",
+    "SketchAlongPathBuilder", "SketchInPlaceBuilder", "SketchIntersectionPointBuilder",
 };
 
 std::set<std::string> Exported() {
@@ -145,9 +141,11 @@ TEST(AutomationExports, EveryDescribedClassExportsItsEntryPointsAndAnchor) {
       ++count;
       numbered += !m[1].str().empty();
     }
-    EXPECT_EQ(count, r.count);
+    // A collection's enumerate step is exported beside its journaled methods.
+    const int enumerate = static_cast<int>(exported.count(std::string("XJA_") + r.anchor + "_enumerate"));
+    EXPECT_EQ(count + enumerate, r.count);
     EXPECT_EQ(numbered, r.numbered);
-    EXPECT_EQ(described->count, r.count);
+    EXPECT_EQ(described->count + enumerate, r.count);
     for (int i = 0; i < described->count; ++i) EXPECT_EQ(exported.count(described->entries[i]), 1u) << described->entries[i];
   }
   // The classes still to be described are exactly the pending ones.

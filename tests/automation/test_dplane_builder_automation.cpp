@@ -37,9 +37,8 @@ class PlaneBuilderAutomation : public AutomationPart {
     EXPECT_EQ(set(builder, Face("top"), 10, "10"), 0);
     tag_t feature = 0;
     EXPECT_EQ(update(builder, &feature), 0);
-    // The new feature is solved by the part's update, the caller's to run.
-    UPDATE_log_entity_to_update(feature);
-    EXPECT_EQ(UPDATE_do_update(), 0);
+    // UpdateFeature has run the part's update: the plane is solved.
+    EXPECT_FALSE(UPDATE_is_entity_logged(feature));
     return feature;
   }
   bool Corners(double out[12]) { return b()->GetCornerPoints(out); }
@@ -215,14 +214,12 @@ TEST_F(PlaneBuilderAutomation, EachKernelCallOfUpdateFeatureAndItsUpdateFailedIn
   JAMX_journal_clear();
   const int failed = fixtures::fail_each_kernel_call([&] {
     tag_t feature = 0;
-    int code = XJA_DPLANE_BUILDER_update_feature(builder, &feature);
-    // Each call is journaled closed, with the code it ended with.
+    const int code = XJA_DPLANE_BUILDER_update_feature(builder, &feature);
+    // Each call is journaled closed, with the code it ended with; a failed
+    // one leaves no feature with the builder.
     EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
     EXPECT_EQ(Last().code, code);
-    if (code == 0 && feature != 0) {
-      UPDATE_log_entity_to_update(feature);
-      code = UPDATE_do_update();
-    }
+    if (code != 0) EXPECT_EQ(b()->get_frec(), nullptr);
     return code;
   });
   // A datum plane is no kernel body: today neither call reaches the kernel,

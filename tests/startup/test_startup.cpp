@@ -789,9 +789,10 @@ TEST(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
 }
 
 // The automation job: a datum plane builder driven through the exported
-// entry points and its property owner, the journal saved; the second
-// process lists the journal's records and refuses to bind the first
-// process's transient builder.
+// entry points and its property owner, the journal saved; an offset plane
+// sized and resized, a fixed axis, the datum enumeration and the wrap and
+// Dupin defaults; the second process lists the journal's records and
+// refuses to bind the first process's transient builder.
 TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
   ScratchDir dir;
   std::string output;
@@ -808,6 +809,14 @@ TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
            "  two records handed to SetConstraints, the first a distance of \"25\": 2 constraints\n",
            "  journal: 9 records, saved; the first: obj @1 known \"Features.DatumBuilder\" \"Vorn::DPLANE_BUILDER1|",
            "; call 1 set \"Features.DatumBuilder\" \"Color\"; this tag @1; in int \"\" \"color\" 7; end 0\n",
+           "  SetFaceAndOffset 10 from the top face and UpdateFeature: plane point (50, 30, 50)\n",
+           "  corner points set and read back: (0, 0, 50), (100, 0, 50), (100, 60, 50), (0, 60, 50)\n",
+           "  fixed datum axis: (0, 0, 0), (0, 0, 40)\n",
+           "  datums enumerated: 1 planes, then 1 axes\n",
+           "  resize plane builder committed: end points (-10, -10, 50), (110, -10, 50), (110, 70, 50), (-10, 70, 50)\n",
+           "  wrap builder defaults: angle tolerance 0.5, cut line angle 180, distance tolerance 0.0254; empty: code "
+           "1395051\n",
+           "  Dupin builder defaults: flatness tolerance 3500\n",
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
   const std::string readBack =

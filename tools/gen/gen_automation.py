@@ -16,7 +16,7 @@ TYPED = ("tag", "tags", "ptr", "ptrs", "enum", "struct", "structs")
 DIRECTIONS = ("in", "result", "out")
 METHOD_KINDS = ("method", "get", "set", "dispose")
 PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object")
-PROPERTY_KINDS = ("logical", "int", "double", "string", "enum", "tag", "subobject", "records")
+PROPERTY_KINDS = ("logical", "int", "double", "string", "enum", "tag", "subobject", "records", "contents")
 STRUCTS = {"Point3d": 3, "Vector3d": 3, "Matrix3x3": 9}
 JOURNAL_NAME_RE = re.compile(r"^[A-Za-z][A-Za-z0-9_.]*$")
 IDENT_RE = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
@@ -40,6 +40,8 @@ class Method:
         self.java = None
         self.arguments = []
         self.associate = None   # template class a pointer result is tied to
+        self.this = None        # "tag" or "ptr" where it differs from the class's object
+        self.export = False     # the adapter is exported, with C linkage, for other libraries
 
 
 class Property:
@@ -63,11 +65,14 @@ class Automation:
         self.prefix = None
         self.object = None          # "tag" or "ptr"
         self.object_type = None     # C record type of a pointer class
+        self.headers = []           # included by the generated units (complete types)
+        self.find_object = None     # the class's find-object function
         self.anchor = None
         self.signature = None
         self.initialize = []
         self.classes = {}           # journal class -> C record type or None
         self.templates = {}         # name -> (template, argument)
+        self.classes_of_templates = {}  # template class -> C type of its pointers
         self.enums = {}             # journal enumeration -> C type
         self.own_enums = []         # (name, C type, [(member, value, where)])
         self.structs = []
@@ -75,7 +80,7 @@ class Automation:
         self.prints = []            # (kind, printed method, slot, parameter, extra, where)
         self.subobjects = False
         self.initialisation = None  # None, "standard"
-        self.defaults = []          # (path, text)
+        self.defaults = []          # (path, text, text in an inch part or None)
         self.accessors = []         # (tag|ptr, property, getter slot, flag, where)
         self.interfaces = []
         self.creator = None         # (collection class, creator method)
@@ -210,6 +215,10 @@ def _method(rest, where):
             m.attribute = _int(options.pop(0))
         elif o == "java" and len(options) >= 2:
             m.java = (options.pop(0), options.pop(0))
+        elif o == "this" and options and options[0] in ("tag", "ptr"):
+            m.this = options.pop(0)
+        elif o == "export":
+            m.export = True
         else:
             raise DescriptionError("unknown method option %r" % o)
     return m
@@ -230,6 +239,18 @@ def _class_line(auto, key, rest, where):
             raise DescriptionError("object tag, or object ptr C-RECORD-TYPE")
         auto.object = rest[0]
         auto.object_type = rest[1] if rest[0] == "ptr" else None
+    elif key == "pointer":
+        if len(rest) != 1 or auto.object != "tag":
+            raise DescriptionError("pointer C-TYPE follows object tag: the object of the ptr methods")
+        auto.object_type = rest[0]
+    elif key == "find-object":
+        if len(rest) != 1 or not IDENT_RE.match(rest[0]):
+            raise DescriptionError("find-object FUNCTION: declared to the manager for the class")
+        auto.find_object = rest[0]
+    elif key == "header":
+        if len(rest) != 1:
+            raise DescriptionError("header PATH")
+        auto.headers.append(rest[0])
     elif key == "initialize":
         auto.initialize.extend(rest)
     elif key == "class":
@@ -237,9 +258,11 @@ def _class_line(auto, key, rest, where):
             raise DescriptionError("class NAME [C-RECORD-TYPE]")
         auto.classes[rest[0]] = rest[1] if len(rest) == 2 else None
     elif key == "template":
-        if len(rest) != 3 or rest[1] not in ("SelectObject", "SelectObjectList"):
-            raise DescriptionError("template NAME SelectObject|SelectObjectList ARGUMENT-CLASS")
+        if len(rest) not in (3, 4) or rest[1] not in ("SelectObject", "SelectObjectList"):
+            raise DescriptionError("template NAME SelectObject|SelectObjectList ARGUMENT-CLASS [C-TYPE]")
         auto.templates[rest[0]] = (rest[1], rest[2])
+        if len(rest) == 4:
+            auto.classes_of_templates[rest[0]] = rest[3]
     elif key == "enum":
         if len(rest) != 2:
             raise DescriptionError("enum NAME C-TYPE")
@@ -268,13 +291,16 @@ def _class_line(auto, key, rest, where):
     elif key == "subobjects":
         auto.subobjects = True
     elif key == "initialisation":
-        if rest != ["standard"]:
-            raise DescriptionError("initialisation standard")
-        auto.initialisation = "standard"
+        if len(rest) != 1 or rest[0] not in ("standard", "defaults"):
+            raise DescriptionError("initialisation standard|defaults")
+        auto.initialisation = rest[0]
     elif key == "default":
-        if len(rest) != 2:
-            raise DescriptionError("default PATH \"text\"")
-        auto.defaults.append((rest[0], rest[1]))
+        if len(rest) == 4 and rest[2] == "inch":
+            auto.defaults.append((rest[0], rest[1], rest[3]))
+        elif len(rest) == 2:
+            auto.defaults.append((rest[0], rest[1], None))
+        else:
+            raise DescriptionError("default PATH \"text\" [inch \"text\"]")
     elif key == "accessor":
         if len(rest) != 4 or rest[0] not in ("tag", "ptr"):
             raise DescriptionError("accessor tag|ptr PROPERTY GETTER-SLOT FLAG")
@@ -341,6 +367,8 @@ def check_automation(auto, errors):
         if m.number is None and m.suffix in suffixes:
             err(m.where, "entry point suffix %s used twice" % m.suffix)
         suffixes.setdefault(m.suffix, m)
+        if m.this == "ptr" and auto.object_type is None:
+            err(m.where, "method %s takes its object by pointer: the class needs its pointer line" % m.suffix)
         if m.kind == "dispose" and (m.arguments or auto.object != "ptr"):
             err(m.where, "a dispose method takes no arguments and belongs to a pointer class")
         if m.kind == "get" and [a.direction for a in m.arguments] != ["result"]:
@@ -397,6 +425,11 @@ def _check_property(auto, p, slots, err):
     if p.kind == "records":
         if p.readonly is None or p.get_slot is not None or p.set_slot is not None:
             err(p.where, "a records property is read-only and has no slots")
+        return
+    if p.kind == "contents":
+        if getter is None or [(a.direction, a.kind) for a in getter.arguments] != [("result", "ptrs")] or \
+                setter is None or [(a.direction, a.kind) for a in setter.arguments] != [("in", "ptrs")]:
+            err(p.where, "contents property %s: get= gives and set= takes one pointer array" % p.name)
         return
     if getter is None or getter.kind != "get":
         err(p.where, "property %s: get=%s is no property getter" % (p.name, p.get_slot))

@@ -32,12 +32,50 @@ class Names:
         self.slot_fn = "%s%s" % (m.suffix, "_%d" % m.number if m.number is not None else "")
 
 
-def object_type(auto):
-    return "tag_t" if auto.object == "tag" else "%s*" % auto.object_type
+CXX_KEYWORDS = {"delete", "new", "default", "register", "this", "operator", "class", "template", "union"}
+
+
+def slot_member(m):
+    """The interface method of a slot: its suffix, a C++ keyword with "_" after it."""
+    return m.suffix + "_" if m.suffix in CXX_KEYWORDS else m.suffix
+
+
+def this_kind(auto, m=None):
+    """How a method journals and takes its object: "tag" or "ptr"."""
+    return (m.this if m is not None and m.this else None) or auto.object
+
+
+def object_type(auto, m=None):
+    return "tag_t" if this_kind(auto, m) == "tag" else "%s*" % auto.object_type
+
+
+def is_cxx(t):
+    return t is not None and "::" in t
+
+
+def self_of(auto, m, var, var_kind):
+    """The method's object from a variable holding it as var_kind."""
+    k = this_kind(auto, m)
+    if k == var_kind:
+        return var
+    if k == "tag":
+        return "OM_ask_object_tag(%s)" % var
+    return "PtrOf(%s)" % var
+
+
+def ptr_of_fn(auto):
+    """Tag to the class's object pointer, for the methods that take it."""
+    if auto.object_type is None or auto.object != "tag":
+        return ""
+    if is_cxx(auto.object_type):
+        cast = "dynamic_cast<%s*>(TAG_ask_pointer_of_tag(t))" % auto.object_type
+    else:
+        cast = "reinterpret_cast<%s*>(TAG_ask_pointer_of_tag(t))" % auto.object_type
+    return "[[maybe_unused]] %s* PtrOf(tag_t t) { return %s; }\n" % (auto.object_type, cast)
 
 
 def record_type(auto, cls):
-    c = auto.classes.get(cls)
+    c = auto.classes.get(cls) or auto.classes_of_templates.get(cls)
     if cls == auto.journal_class and auto.object == "ptr":
         c = auto.object_type
     return c if c else "void"
@@ -89,7 +127,7 @@ def call_args(m, local=True):
 
 
 def signature(auto, m):
-    return ", ".join(["%s object" % object_type(auto)] + params(auto, m))
+    return ", ".join(["%s object" % object_type(auto, m)] + params(auto, m))
 
 
 def arguments(m):
@@ -102,28 +140,40 @@ def emit_interface_header(auto, source):
          "// journaled wrappers and adapters, and its interface.\n\n" % auto.journal_class,
          "#include \"brenfold_export.h\"\n#include \"foundry/types.h\"\n#include \"scribe/jam.h\"\n"
          "#include \"scribe/outside_enums.h\"\n\n"]
-    w.append("extern \"C\" {\ntypedef struct TEXT_s TEXT_s;\n")
-    records = sorted({t for t in auto.classes.values() if t} | ({auto.object_type} if auto.object_type else set()))
+    records = sorted({t for t in auto.classes.values() if t} | set(auto.classes_of_templates.values()) |
+                     ({auto.object_type} if auto.object_type else set()))
     for t in records:
-        w.append("typedef struct %s %s;\n" % (t, t))
+        if is_cxx(t):
+            space, _, name = t.rpartition("::")
+            w.append("namespace %s {\nclass %s;\n}\n" % (space, name))
+    w.append("extern \"C\" {\ntypedef struct TEXT_s TEXT_s;\n")
+    for t in records:
+        if not is_cxx(t):
+            w.append("typedef struct %s %s;\n" % (t, t))
     for name, ctype, members in auto.own_enums:
-        w.append("\n// \"%s\"\ntypedef enum %s {\n" % (name, ctype))
+        # A fixed underlying type: any 32-bit value a journal or a program gives is a value of the type.
+        w.append("\n// \"%s\"\ntypedef enum %s : int {\n" % (name, ctype))
         for member, value, _ in members:
             w.append("  %s_%s = %d,\n" % (ctype, snake(member), value))
         w.append("} %s;\n" % ctype)
     w.append("\n")
     for m in auto.methods:
         w.append("BRENFOLD_API int %s(%s);\n" % (Names(auto, m).entry, signature(auto, m)))
+    for m in auto.methods:
+        if m.export:
+            w.append("BRENFOLD_API int %s(%s);\n" % (Names(auto, m).adapter, signature(auto, m)))
     w.append("BRENFOLD_API void XJA_%s_force_load(void);\n}  // extern \"C\"\n\n" % auto.anchor)
     for m in auto.methods:
         n = Names(auto, m)
-        w.append("int %s(%s);\nint %s(%s);\n" % (n.wrapper, signature(auto, m), n.adapter, signature(auto, m)))
+        w.append("int %s(%s);\n" % (n.wrapper, signature(auto, m)))
+        if not m.export:
+            w.append("int %s(%s);\n" % (n.adapter, signature(auto, m)))
     w.append("\nnamespace Vorn::JAM {\n\nclass %s_Interface : public IJAInterface {\n public:\n" % auto.c_name)
     dispose = any(m.kind == "dispose" for m in auto.methods)
     if dispose:
         w.append("  using DisposeFunction = int (*)(%s);\n" % object_type(auto))
     for m in auto.methods:
-        w.append("  virtual int %s(%s) = 0;\n" % (m.suffix, signature(auto, m)))
+        w.append("  virtual int %s(%s) = 0;\n" % (slot_member(m), signature(auto, m)))
         if m.kind == "dispose":
             w.append("  virtual DisposeFunction GetDisposeFunction() const = 0;\n")
     w.append("};\n\n}  // namespace Vorn::JAM\n")
@@ -218,7 +268,7 @@ def _wrapper(auto, m, src):
         w.append("    JAM_set_java_method_attributes(\"%s\", \"%s\");\n" % m.java)
     if m.substitution is not None:
         w.append("    JAM_use_string_substitution_fn(%s);\n" % handle(m.substitution))
-    w.append("    JAM_this%s(object);\n" % ("" if auto.object == "tag" else "_ptr"))
+    w.append("    JAM_this%s(object);\n" % ("" if this_kind(auto, m) == "tag" else "_ptr"))
     for a in m.arguments:
         if a.direction == "in" and a.kind in ("tag", "enum", "int", "double", "logical"):
             w.append(_local(auto, a))
@@ -240,7 +290,7 @@ def _wrapper(auto, m, src):
     values = []
     for j, a in enumerate(m.arguments):
         values.extend(_replay_value(auto, a, j))
-    self_value = "call.tag" if auto.object == "tag" else "static_cast<%s>(call.object)" % object_type(auto)
+    self_value = "call.tag" if this_kind(auto, m) == "tag" else "static_cast<%s>(call.object)" % object_type(auto, m)
     w.append("void %s(Vorn::JAM::Call& call) {\n  if (call.argument_count != %d) {\n"
              "    call.result_code = JAM_ERR_unbalanced_call;\n    return;\n  }\n"
              "  call.result_code = %s(%s);\n}\n\n" % (
@@ -269,7 +319,7 @@ def _tables(auto):
                 body = "return JAM_run_disposer(&DisposeJournalled, object);"
             else:
                 body = "return %s(%s);" % (n.wrapper if journaled else n.adapter, arguments(m))
-            w.append("  int %s(%s) override { %s }\n" % (m.suffix, signature(auto, m), body))
+            w.append("  int %s(%s) override { %s }\n" % (slot_member(m), signature(auto, m), body))
             if m.kind == "dispose":
                 w.append("  DisposeFunction GetDisposeFunction() const override { return &%s; }\n" % (
                     n.wrapper if journaled else n.adapter))
@@ -300,6 +350,8 @@ def _type_initialiser(auto):
     for i in auto.interfaces:
         w.append("  JAM_add_interface(s_class, \"%s\");\n" % i)
     w.append("  JAM_test_register_print_fn(\"%s\", &TestPrint);\n" % auto.journal_class)
+    if auto.find_object:
+        w.append("  JAM_declare_find_object_fn(s_class, &%s);\n" % auto.find_object)
     if auto.initialisation:
         w.append("  JAM_register_initialisation_function(\"%s\", &Initialise);\n" % auto.journal_class)
     slots = {m.slot: m for m in auto.methods}
@@ -319,7 +371,7 @@ REPLAY_KINDS = ("tag", "tags", "ptr", "ptrs", "enum", "int", "double", "doubles"
 def replay_signature(auto, m):
     """The manager's signature of a call (Vorn::JAM::SignatureOf)."""
     kind = {"get": 1, "set": 2}.get(m.kind, 0)
-    sig = "%s|%d|%s|%s" % (auto.journal_class, kind, m.journal_name, "T" if auto.object == "tag" else "P")
+    sig = "%s|%d|%s|%s" % (auto.journal_class, kind, m.journal_name, "T" if this_kind(auto, m) == "tag" else "P")
     for a in m.arguments:
         type_name = a.type or ""
         if a.kind == "enum" or a.kind in ("struct", "structs"):
@@ -336,18 +388,19 @@ def _print_tag(auto, slots):
     for kind, method, slot, param, extra, _ in auto.prints:
         adapter = Names(auto, slots[slot]).adapter
         a = slots[slot].arguments[0]
+        me = self_of(auto, slots[slot], "t", "tag")
         if kind == "enum":
             w.append("    JAM_test_print_enum_prop(\"%s\", tag, [](tag_t t, int* v) {\n"
-                     "      %s e{};\n      const int c = %s(t, &e);\n      *v = static_cast<int>(e);\n"
+                     "      %s e{};\n      const int c = %s(%s, &e);\n      *v = static_cast<int>(e);\n"
                      "      return c;\n    }, \"%s\", %s, \"%s\");\n" % (
-                         method, auto.enums[a.type], adapter, param, handle(extra[0]), extra[1]))
+                         method, auto.enums[a.type], adapter, me, param, handle(extra[0]), extra[1]))
         elif kind == "object":
-            w.append("    JAM_test_print_object_prop(\"%s\", tag, [](tag_t t, tag_t* v) { return %s(t, v); }, "
-                     "\"%s\", \"%s\");\n" % (method, adapter, param, extra[0] if extra else a.type))
+            w.append("    JAM_test_print_object_prop(\"%s\", tag, [](tag_t t, tag_t* v) { return %s(%s, v); }, "
+                     "\"%s\", \"%s\");\n" % (method, adapter, me, param, extra[0] if extra else a.type))
         else:
             ctype = {"string": "char*", "int": "int", "double": "double", "logical": "logical"}[kind]
-            w.append("    JAM_test_print_%s_prop(\"%s\", tag, [](tag_t t, %s* v) { return %s(t, v); }, \"%s\");\n" % (
-                kind, method, ctype, adapter, param))
+            w.append("    JAM_test_print_%s_prop(\"%s\", tag, [](tag_t t, %s* v) { return %s(%s, v); }, \"%s\");\n" % (
+                kind, method, ctype, adapter, me, param))
     if auto.subobjects:
         w.append("    if (Vorn::JAM::Autotest::m_subobjectNesting == 1) "
                  "JAM_test_print_subobjects_of_object(address, label, 0);\n")
@@ -373,11 +426,11 @@ def _print_ptr(auto, slots, src):
         if kind == "enum":
             ctype = auto.enums[a.type]
         w.append("    {\n      JAM_test_print_method_start(\"%s\");\n      %s value{};\n      int code = 0;\n"
-                 "      try {\n        code = %s(object, &value);\n"
+                 "      try {\n        code = %s(%s, &value);\n"
                  "      } catch (const std::exception& e) {  // a getter's failure is printed as its code\n"
                  "        code = Vorn::JAM::CatchInPrinter(e, \"%s\", __LINE__);\n      }\n"
                  "      if (code != 0) {\n        JAM_test_print_error(\"%s\", code);\n" % (
-                     method, ctype, adapter, src, method))
+                     method, ctype, adapter, self_of(auto, slots[slot], "object", "ptr"), src, method))
         if kind == "enum":
             w.append("      } else if (const char* m = Vorn::JAM::EnumMemberName(%s, static_cast<int>(value))) {\n"
                      "        JAM_test_print_param_enum((std::string(\"%s.\") + m).c_str(), \"%s\", 0);\n"
@@ -395,21 +448,34 @@ def _print_ptr(auto, slots, src):
         else:
             w.append("      } else {\n        JAM_test_print_param_%s(value, \"%s\", 0);\n      }\n" % (kind, param))
         w.append("      JAM_test_print_method_end(\"%s\");\n    }\n" % method)
+    if auto.subobjects:
+        w.append("    if (Vorn::JAM::Autotest::m_subobjectNesting == 1) "
+                 "JAM_test_print_subobjects_of_object(address, label, 0);\n")
     if auto.base != "TransientObject":
         w.append("    JAM_test_print_ptr_of_class(object, \"%s\", nullptr, 0);\n" % auto.base.split(".")[-1])
+    for i in auto.interfaces:
+        w.append("    JAM_test_print_ptr_of_class(object, \"%s\", nullptr, 0);\n" % i)
     w.append("  }\n  JAM_test_print_call_custom_print_fn(address, label, \"%s\");\n"
              "  if (label != nullptr) JAM_test_print_ptr_end();\n}\n\n" % auto.journal_class)
     return "".join(w)
 
 
 def _initialise(auto):
-    w = ["void Initialise(tag_t builder, bool defaults) {\n"
-         "  if (!defaults) defaults = ja_builder_needs_defaults(builder);\n"
-         "  JAM_traverse_builder_objects(s_class, builder, defaults);\n"]
+    w = ["void Initialise(tag_t builder, bool defaults) {\n"]
+    if auto.initialisation == "standard":
+        w.append("  if (!defaults) defaults = ja_builder_needs_defaults(builder);\n"
+                 "  JAM_traverse_builder_objects(s_class, builder, defaults);\n")
+    else:  # the defaults alone, when asked for: no question to the builder, no traversal
+        w.append("  if (MACH__checking_level > 0) OM_check_tag_class(builder, Vorn::OM::ObjectClassId, \"%s\");\n" %
+                 auto.unit)
     if auto.defaults:
-        w.append("  if (!defaults) return;\n  Vorn::JAM::JournalPauser pause;\n")
-        for path, text in auto.defaults:
-            w.append("  JAM_set_named_attribute_value(builder, \"%s\", \"%s\");\n" % (path, text))
+        w.append("  if (!defaults) return;\n")
+        if any(inch is not None for _, _, inch in auto.defaults):
+            w.append("  const bool inches = ja_work_part_in_inches();\n")
+        w.append("  Vorn::JAM::JournalPauser pause;\n")
+        for path, text, inch in auto.defaults:
+            value = '"%s"' % text if inch is None else '(inches ? "%s" : "%s")' % (inch, text)
+            w.append("  JAM_set_named_attribute_value(builder, \"%s\", %s);\n" % (path, value))
     w.append("}\n\n")
     return "".join(w)
 
@@ -422,7 +488,12 @@ def emit_unit(auto, source):
          "// callbacks, interface tables and the class's declaration to the manager.\n\n" % auto.journal_class,
          "#include <exception>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
          "#include \"automation/ja_support.h\"\n#include \"foundry/memory.h\"\n#include \"scribe/jam.h\"\n"
-         "#include \"scribe/jam_print.h\"\n#include \"scribe/property_mapper.h\"\n\n" % auto.c_name,
+         "#include \"scribe/jam_print.h\"\n#include \"scribe/property_mapper.h\"\n" % auto.c_name,
+         "".join("#include \"%s\"\n" % h for h in auto.headers) +
+         ("#include \"foundry/om.h\"\n#include \"foundry/services.h\"\n"
+          if (auto.object == "tag" and auto.object_type is not None) or auto.initialisation == "defaults" or
+          is_cxx(auto.object_type) else "")
+         + "\n",
          "namespace {\n\nunsigned char s_once = 0;\nJAM_type_class_s* s_class = nullptr;\n"]
     for cls in auto.classes:
         w.append("JAM_type_class_s* %s = nullptr;\n" % handle(cls))
@@ -433,6 +504,7 @@ def emit_unit(auto, source):
     for e in auto.enums:
         w.append("JAM_type_enum_s* %s = nullptr;\n" % handle(e))
     w.append("\nvoid TypeInitialiser();\n")
+    w.append(ptr_of_fn(auto))
     if any(m.kind == "dispose" for m in auto.methods):
         d = [m for m in auto.methods if m.kind == "dispose"][0]
         w.append("int DisposeJournalled(void* object) { return %s(static_cast<%s>(object)); }\n" % (

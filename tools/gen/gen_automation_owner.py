@@ -2,7 +2,7 @@
 properties by name, read through the unjournaled interface and written,
 journaled, through the journaled one."""
 
-from gen_automation_emit import GENERATED, object_type, record_type
+from gen_automation_emit import GENERATED, is_cxx, object_type, record_type, this_kind
 
 
 def emit_owner(auto, source):
@@ -14,16 +14,20 @@ def emit_owner(auto, source):
     cls = auto.owner
     iface = "Vorn::JAM::%s_Interface" % auto.c_name
     src = "ja_%s_owner.cpp" % auto.unit
-    self_arg = "OM_ask_object_tag(object)" if auto.object == "tag" else "reinterpret_cast<%s>(object)" % \
-        object_type(auto)
+    def self_arg(m):
+        if this_kind(auto, m) == "tag":
+            return "OM_ask_object_tag(object)"
+        cast = "dynamic_cast" if is_cxx(auto.object_type) else "reinterpret_cast"
+        return "%s<%s>(object)" % (cast, object_type(auto, m))
     w = [GENERATED % source,
          "// The property owner of \"%s\": its properties by name, read through the\n"
          "// unjournaled interface and written, journaled, through the journaled one;\n"
          "// other names go to the owner of \"%s\". SetAllProperties leaves a\n"
          "// writable property the list lacks as it was and goes on.\n\n" % (auto.journal_class, auto.base),
-         "#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
+         "#include <cstdio>\n#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
          "#include \"foundry/errors.h\"\n#include \"foundry/memory.h\"\n#include \"foundry/om.h\"\n"
-         "#include \"foundry/property.h\"\n#include \"scribe/property_mapper.h\"\n\n" % auto.c_name,
+         "#include \"foundry/property.h\"\n#include \"scribe/property_mapper.h\"\n" % auto.c_name +
+         "".join("#include \"%s\"\n" % h for h in auto.headers) + "\n",
          "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
          "  explicit %s(const char* class_name) {\n"
          "    PropertyMapper::RegisterPropertyOwner(class_name, \"%s\", this);\n  }\n"
@@ -49,7 +53,7 @@ def emit_owner(auto, source):
     # lookup that finds it. Writes go through the journaled interface; an
     # owner of read-only properties has none.
     lookups = [("Unjournalled", "GetUnjournalledInterface")]
-    if any(p.readonly is None for p in auto.properties):
+    if any(p.readonly is None or p.kind == "contents" for p in auto.properties):
         lookups.append(("Journalled", "GetJournalledInterface"))
     for fn, lookup in lookups:
         w.append("%s* %s() {\n  static %s* kept = nullptr;\n"
@@ -62,9 +66,25 @@ def emit_owner(auto, source):
     for i, p in enumerate(auto.properties):
         w.append("    case %d: {\n" % i)
         getter = slots.get(p.get_slot)
-        call = "u->%s(%s, &v)" % (getter.suffix, self_arg) if getter else None
+        call = "u->%s(%s, &v)" % (getter.suffix, self_arg(getter)) if getter else None
         if p.kind == "records":
             w.append("      return std::make_unique<Property::Integer>();\n    }\n")
+            continue
+        if p.kind == "contents":
+            # One tag value a record, in list order; the getter's array is the caller's.
+            t = record_type(auto, getter.arguments[0].type)
+            w.append("      auto items = std::make_unique<Property::List>();\n      if (object != nullptr) {\n"
+                     "        int count = 0;\n        %s** array = nullptr;\n"
+                     "        const int code = u->%s(%s, &count, &array);\n"
+                     "        if (code != 0) Raise(__LINE__, code, \"prop err\");\n"
+                     "        for (int k = 0; k < count; ++k) {\n"
+                     "          auto e = std::make_unique<Property::Tag>();\n"
+                     "          e->SetTag(array[k] != nullptr ? OM_ask_object_tag(array[k]) : 0);\n"
+                     "          char name[16];\n          std::snprintf(name, sizeof name, \"%%d\", k);\n"
+                     "          items->SetValue(name, std::move(e));\n        }\n"
+                     "        SM_free(array);\n      }\n"
+                     "      auto out = std::make_unique<Property::Array>();\n      out->SetValue(std::move(items));\n"
+                     "      return out;\n    }\n" % (t, getter.suffix, self_arg(getter)))
             continue
         vtype = {"logical": "logical", "int": "int", "double": "double", "string": "char*", "tag": "tag_t",
                  "subobject": "void*"}.get(p.kind)
@@ -109,6 +129,25 @@ def emit_owner(auto, source):
     for i, p in enumerate(auto.properties):
         if p.readonly == "ignored":
             w.append("    case %d:\n      return;\n" % i)
+        elif p.kind == "contents":
+            # The tags to their records, handed to one journaled call; the array freed however it ends.
+            setter = slots[p.set_slot]
+            t = record_type(auto, setter.arguments[0].type)
+            w.append("    case %d: {\n      if (value.GetKind() != Property::Kind::Array) "
+                     "Raise(__LINE__, 3520001, \"prop err\");\n"
+                     "      const Property::List* items = static_cast<const Property::Array&>(value).GetList();\n"
+                     "      const int count = items != nullptr ? items->Count() : 0;\n"
+                     "      auto** array = static_cast<%s**>(SM_alloc(sizeof(%s*) * (count > 0 ? count : 1)));\n"
+                     "      try {\n        for (int k = 0; k < count; ++k) {\n"
+                     "          const Property::Value* e = items->ValueAt(k);\n"
+                     "          if (e == nullptr || e->GetKind() != Property::Kind::Tag) "
+                     "Raise(__LINE__, 3520001, \"prop err\");\n"
+                     "          array[k] = %s(TAG_ask_pointer_of_tag(static_cast<const Property::Tag*>(e)->GetTag()));\n"
+                     "        }\n        code = Journalled()->%s(%s, count, array);\n"
+                     "      } catch (...) {\n        SM_free(array);\n        throw;\n      }\n"
+                     "      SM_free(array);\n      break;\n    }\n" % (
+                         i, t, t, "dynamic_cast<%s*>" % t if is_cxx(t) else "reinterpret_cast<%s*>" % t,
+                         setter.suffix, self_arg(setter)))
         elif p.readonly is None:
             setter = slots[p.set_slot]
             a = setter.arguments[0]
@@ -126,7 +165,7 @@ def emit_owner(auto, source):
             w.append("    case %d:\n      if (value.GetKind() != Property::Kind::%s) "
                      "Raise(__LINE__, 3520001, \"prop err\");\n"
                      "      code = Journalled()->%s(%s, %s);\n      break;\n" % (
-                         i, kind, setter.suffix, self_arg, read))
+                         i, kind, setter.suffix, self_arg(setter), read))
     w.append("    default:\n      PropertyMapper::GetSuperclassOwner(this)->SetOneProperty(object, name, value);\n"
              "      return;\n  }\n  if (code != 0) Raise(__LINE__, code, \"prop err\");\n}\n\n")
     w.append("namespace {\n%s s_owner(\"%s\");\n}  // namespace\n\n}  // namespace Vorn::JAM\n" % (

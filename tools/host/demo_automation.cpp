@@ -12,8 +12,23 @@
 #include <memory>
 #include <string>
 
+#include "automation/DatumCollection_Interface.h"
 #include "automation/DatumConstraint_Interface.h"
 #include "automation/Features_DatumBuilder_Interface.h"
+#include "automation/Features_DatumPlaneBuilder_Interface.h"
+#include "automation/Features_ResizePlaneBuilder_Interface.h"
+#include "automation/Features_WrapBuilder_Interface.h"
+#include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
+#include "automation/datum_collection.h"
+#include "document/exp.h"
+#include "featurebase/builders.h"
+#include "featurebase/select_object.h"
+#include "shapes/daxis.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
+#include "vorn/ModlAO/DupinBuilder.h"
+#include "vorn/ModlDatumJA/ResizePlaneBuilder.h"
+#include "vorn/ModlFeatureJA/WrapBuilder.h"
 #include "datums/datum_builders.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
@@ -77,6 +92,8 @@ std::string recordsAndCodes() {
   return text;
 }
 
+void builders(void* library, const host::BlockPart& block);
+
 void job(void* library, const std::string& journalFile) {
   auto createBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
   auto setColor = LIBRARY_FN(library, XJA_DATUM_BUILDER_set_color);
@@ -133,6 +150,123 @@ void job(void* library, const std::string& journalFile) {
   SM_free(held);
   OM_delete_object(TAG_ask_pointer_of_tag(builder));
   JAMX_journal_clear();
+  builders(library, block);
+  JAMX_journal_clear();
+}
+
+// The top face of the job's block, as a face reference.
+tag_t topFace(int block) {
+  int n = 0, *faces = nullptr;
+  host::check("faces of the block", VX_BODY_ask_faces(block, &n, &faces));
+  tag_t top = 0;
+  for (int i = 0; i < n && top == 0; ++i) {
+    int surf = 0;
+    logical same = true;
+    VX_PLANE_sf_s plane{};
+    host::check("the plane of a face", VX_FACE_ask_oriented_surf(faces[i], &surf, &same));
+    host::check("the plane of a face", VX_PLANE_ask(surf, &plane));
+    if ((same ? 1 : -1) * plane.basis_set.axis.z > 0.5) top = OM_ask_object_tag(FREF_ask_fref_of_face(faces[i]));
+  }
+  VX_MEMORY_free(faces);
+  if (top == 0) host::fail("the top face of the block", 1);
+  return top;
+}
+
+std::string corners(const double* c, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? ", " : "") + host::vec(c + 3 * i);
+  return text;
+}
+
+// The datum collection and the builders the automation layer owns, on the
+// job's block (top face z = 40).
+void builders(void* library, const host::BlockPart& block) {
+  auto createBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
+  auto setFaceAndOffset = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_face_and_offset);
+  auto setCorners = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_corner_points);
+  auto updateFeature = LIBRARY_FN(library, XJA_DPLANE_BUILDER_update_feature);
+  auto getDatum = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_datum);
+  auto getPlane = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_plane);
+  auto fixedAxis = LIBRARY_FN(library, XJA_DATUM_COLLECTION_create_fixed_datum_axis);
+  auto enumerate = LIBRARY_FN(library, XJA_DatumCollection_enumerate);
+  auto resizeCorners = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_set_corner_points);
+  auto resizePlane = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_get_plane);
+  auto wrapAngleTolerance = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_angle_tolerance);
+  auto wrapDistanceTolerance = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_distance_tolerance);
+  auto dupinFlatness = LIBRARY_FN(library, XJA_DUPIN_BUILDER_get_FlatnessTolerance);
+  auto wrapCutLineAngle = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_cut_line_angle);
+  using ResizeCreate = Vorn::ModlDatumJA::ResizePlaneBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
+  using WrapCreate = Vorn::ModlFeatureJA::WrapBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
+  using DupinCreate = Vorn::ModlAO::DupinBuilder* (*)(Vorn::PART_part*);
+  auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(block.part));
+
+  tag_t builder = 0, feature = 0, plane = 0;
+  host::check("a datum plane builder", createBuilder(block.part, 0, &builder));
+  host::check("SetFaceAndOffset", setFaceAndOffset(builder, topFace(block.block), 10, "10"));
+  host::check("UpdateFeature", updateFeature(builder, &feature));
+  host::check("GetDatum", getDatum(builder, &plane));
+  // The dialog's preview follows the solved plane; the corners are sized in
+  // it, and the feature updated again.
+  tag_t preview = 0;
+  double origin[3], frame[9];
+  host::check("GetPlane", getPlane(builder, &preview));
+  host::check("the plane's frame", DPLANE_ask_point(plane, origin) || DPLANE_ask_matrix(plane, frame));
+  host::check("the preview's frame", PLANE_set_frame(preview, origin, frame));
+  const double c[12] = {0, 0, 50, 100, 0, 50, 100, 60, 50, 0, 60, 50};
+  host::check("SetCornerPoints", setCorners(builder, c, c + 3, c + 6, c + 9));
+  host::check("UpdateFeature", updateFeature(builder, &feature));
+  host::check("GetDatum", getDatum(builder, &plane));
+  double point[3], ends[12];
+  host::check("the plane's point", DPLANE_ask_point(plane, point));
+  host::check("the plane's corners", DPLANE_ask_end_points(plane, ends, ends + 3, ends + 6, ends + 9));
+  std::printf("  SetFaceAndOffset 10 from the top face and UpdateFeature: plane point %s\n", host::vec(point).c_str());
+  std::printf("  corner points set and read back: %s\n", corners(ends, 4).c_str());
+  const double start[3] = {0, 0, 0}, end[3] = {0, 0, 40};
+  tag_t axis = 0;
+  host::check("CreateFixedDatumAxis", fixedAxis(block.part, start, end, &axis));
+  double a[6];
+  host::check("the axis's ends", DAXIS_ask_end_points(axis, a, a + 3));
+  std::printf("  fixed datum axis: %s\n", corners(a, 2).c_str());
+  int planes = 0, axes = 0, state[4] = {};
+  tag_t tag = 0;
+  do {
+    host::check("the datum enumeration", enumerate(block.part, &tag, state));
+    if (tag != 0) (DPLANE_is_dplane(tag) ? planes : axes)++;
+  } while (tag != 0);
+  std::printf("  datums enumerated: %d planes, then %d axes\n", planes, axes);
+
+  auto* resize = host::symbol<ResizeCreate>(
+      library, "_ZN4Vorn11ModlDatumJA25ResizePlaneBuilderFactory6CreateEPNS_7CM_partEPNS_14FEATURE_RECORDE")(cm, nullptr);
+  Vorn::OM::Object* selection = nullptr;
+  host::check("the resize builder's plane", resizePlane(resize, &selection));
+  static_cast<Vorn::SELECT_OBJECT*>(selection)->SetValue(plane);
+  const double r[12] = {-10, -10, 50, 110, -10, 50, 110, 70, 50, -10, 70, 50};
+  host::check("the resize corners", resizeCorners(resize, 4, r));
+  Vorn::FEATURE_RECORD* resized = nullptr;
+  host::check("the resize commit", static_cast<Vorn::JAX_FEAT_BUILDER*>(resize)->commit(&resized));
+  host::check("the plane's corners", DPLANE_ask_end_points(plane, ends, ends + 3, ends + 6, ends + 9));
+  std::printf("  resize plane builder committed: end points %s\n", corners(ends, 4).c_str());
+
+  auto* wrap = host::symbol<WrapCreate>(
+      library, "_ZN4Vorn13ModlFeatureJA18WrapBuilderFactory6CreateEPNS_7CM_partEPNS_14FEATURE_RECORDE")(cm, nullptr);
+  JAMX_run_initialisation("Features.WrapBuilder", OM_ask_object_tag(wrap), true);
+  double angleTolerance = 0, distanceTolerance = 0;
+  Vorn::EXP_expression* cutLineAngle = nullptr;
+  host::check("the wrap cut line angle", wrapCutLineAngle(wrap, &cutLineAngle));
+  host::check("the wrap angle tolerance", wrapAngleTolerance(wrap, &angleTolerance));
+  host::check("the wrap distance tolerance", wrapDistanceTolerance(wrap, &distanceTolerance));
+  std::printf("  wrap builder defaults: angle tolerance %g, cut line angle %g, distance tolerance %g; empty: code %d\n",
+              angleTolerance, EXP_ask_value_of_exp(cutLineAngle), distanceTolerance,
+              static_cast<Vorn::JAX_FEAT_BUILDER*>(wrap)->validate_nothrow());
+  auto* dupin = host::symbol<DupinCreate>(library, "_ZN4Vorn6ModlAO19DupinBuilderFactory6CreateEPNS_9PART_partE")(
+      CONTEXT_ask_work_part_p());
+  JAMX_run_initialisation("GeometricAnalysis.DupinBuilder", OM_ask_object_tag(dupin), true);
+  double flatness = 0;
+  host::check("the Dupin flatness tolerance", dupinFlatness(dupin, &flatness));
+  std::printf("  Dupin builder defaults: flatness tolerance %g\n", flatness);
+  for (Vorn::OM::Object* o : {static_cast<Vorn::OM::Object*>(resize), static_cast<Vorn::OM::Object*>(wrap),
+                              static_cast<Vorn::OM::Object*>(dupin), TAG_ask_pointer_of_tag(builder)})
+    OM_delete_object(o);
 }
 
 void readBack(const std::string& journalFile) {

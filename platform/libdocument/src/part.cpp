@@ -270,6 +270,7 @@ int PART_ask_release_number(tag_t part) {
 }
 
 tag_t PART_ask_cm_part_of_part(tag_t part) { return Live<PART_part>(part) ? part : 0; }
+tag_t PART_ask_rm_part_of_part(tag_t part) { return Live<PART_part>(part) ? part : 0; }
 PART_part* PART_ask_cm_part_of_part_p(PART_part* part) {
   return static_cast<PART_part*>(Doc::LivePointerOfClass(part, PART_partClassId));
 }

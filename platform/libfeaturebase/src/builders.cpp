@@ -4,6 +4,9 @@
 
 #include <new>
 
+#include "featurebase/feature_record.h"
+#include "foundry/memory.h"
+
 namespace Vorn {
 
 int JAX_BASE_BUILDERClassId = 0;
@@ -39,6 +42,7 @@ int JAX_FEAT_BUILDER::commit(FEATURE_RECORD** record) {
   FEATURE_RECORD* made = nullptr;
   const int code = commit_feature(&made);
   if (record != nullptr) *record = made;
+  if (code == 0 && made != nullptr) SetObject(made);
   return code;
 }
 
@@ -52,6 +56,19 @@ int JAX_FEAT_BUILDER::edit_feature(FEATURE_RECORD*) { return 0; }
 void JAX_FEAT_BUILDER::set_frec(FEATURE_RECORD* record) {
   OM__log(this);
   m_frec = record;
+  SetObject(record);
+}
+
+void JAX_BASE_BUILDER::dispose() { OM_delete_object(this); }
+
+tag_t* JAX_BUILDER::GetCommittedObjects(int* count) {
+  if (count == nullptr) return nullptr;
+  *count = 0;
+  if (m_object == nullptr) return nullptr;
+  auto* tags = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));
+  tags[0] = OM_ask_object_tag(m_object);
+  *count = 1;
+  return tags;
 }
 
 JAX_BUILDER::~JAX_BUILDER() = default;

@@ -4,11 +4,16 @@
 // corners left as they were). A tag that names no builder answers 3520011;
 // with checking on, a tag of another class is reported by the class check,
 // which SetCornerPoints makes always (tag 0 there sizes nothing).
+// UpdateFeature runs the part's update itself and undoes a failed one.
 
 #include <cmath>
 
 #include "automation/Features_DatumPlaneBuilder_Interface.h"
+#include "document/update.h"
+#include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
+#include "foundry/error_kit.h"
+#include "ledger/undo.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -146,8 +151,38 @@ int JAX_DPLANE_BUILDER_get_plane(tag_t object, tag_t* plane) {
   return 0;
 }
 
+// Creates or edits the feature and runs the part's update, under an undo
+// mark: a failure rolls the part back (a new feature goes again, and the
+// builder forgets it) and answers the code.
 int JAX_DPLANE_BUILDER_update_feature(tag_t object, tag_t* feature) {
-  *feature = Builder<DPLANE_BUILDER1>(object)->get_feature();
+  *feature = NULL_TAG;
+  DPLANE_BUILDER1* b = Builder<DPLANE_BUILDER1>(object);
+  static const char kMark[] = "Update DATUM PLANE feature";
+  int error = 0;
+  int mark = UNDO_WB_set_mark(UNDO_WB_visible, kMark, &error);
+  if (error != 0) return error;
+  const bool had_record = b->get_frec() != nullptr;
+  tag_t made = NULL_TAG;
+  int code = 0;
+  try {
+    code = Vorn::Error::firewall(kSource, __LINE__, [&]() -> int {
+      made = b->get_feature();
+      if (made == NULL_TAG) return 0;
+      UPDATE_log_entity_to_update(made);
+      return UPDATE_do_update();
+    });
+  } catch (...) {  // a severe error passes on, the part rolled back first
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    if (!had_record) b->set_frec(nullptr);
+    throw;
+  }
+  if (code != 0) {
+    CMERR_undo_and_delete_mark(&mark, kMark);
+    if (!had_record) b->set_frec(nullptr);
+    return code;
+  }
+  UNDO_WB_delete_mark(mark, kMark);
+  *feature = made;
   return 0;
 }
 

@@ -206,27 +206,6 @@ void take_path_of_feature(Vorn::DATUM_AXIS_BUILDER* builder, Vorn::FEATURE_RECOR
 
 using namespace daxis_builder;
 
-extern "C" int JAX_DATUM_AXIS_BUILDER_evaluate_path(Vorn::DATUM_AXIS_BUILDER* builder, tag_t section) {
-  if (builder == nullptr) return kErrMissingSelection;
-  if (builder->m_smartCompositeCurve != NULL_TAG) {
-    SO_evaluate(builder->m_smartCompositeCurve);
-    return 0;
-  }
-  auto* sc = datum_class::as_kind<Vorn::SC_section>(section != NULL_TAG ? TAG_ask_pointer_of_tag(section) : nullptr);
-  int n = 0;
-  Vorn::PoolArray<tag_t> outputs;
-  if (sc != nullptr) SC_section_ask_output_curves(sc, &n, outputs.out(), nullptr);
-  if (n == 0) return kErrNoPathCurve;
-  if (n > 1) return kErrSeveralPathCurves;
-  auto* curves = dynamic_cast<Vorn::JAM::CurveCollection_Interface*>(
-      Vorn::JAM::ClassInitializer::GetUnjournalledInterface("CurveCollection"));
-  if (curves == nullptr) return JAM_ERR_no_automation_class;
-  tag_t curve = NULL_TAG;
-  const int code = curves->CreateSmartCompositeCurve(CONTEXT_ask_work_part(), section, 1, TOLER_ask_distance_tol(), &curve);
-  if (code == 0) builder->SetSmartCompositeCurve(curve);
-  return code;
-}
-
 namespace Vorn {
 
 void DATUM_AXIS_BUILDER::InitCreate(CM_part* part, FEATURE_RECORD* record) {

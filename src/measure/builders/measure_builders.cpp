@@ -52,7 +52,7 @@ using measure_builders::OwningPart;
 
 char* MeasureBuilder::ask_journal_class_name() { return SM_string_copy("MeasureBuilder"); }
 int MeasureBuilder::validate_nothrow() { return 0; }
-tag_t MeasureBuilder::commit() { return GetObject(); }
+tag_t MeasureBuilder::commit() { return GetObject() ? OM_ask_object_tag(GetObject()) : 0; }
 int MeasureBuilder::GetRequirementMode() { return m_requirementMode; }
 void MeasureBuilder::SetRequirementMode(int mode) { OM_set_int(this, m_requirementModeAttId, mode); }
 int MeasureBuilder::GetAnnotationMode() { return m_annotationMode; }
@@ -62,7 +62,7 @@ void MeasureBuilder::SetInfoWindow(bool on) { OM_set_logical(this, m_infoWindowA
 
 void MeasureBuilder::InitCreate(PART_part* part, FEATURE_RECORD* record) {
   init_object(OwningPart(part, record));
-  if (record) SetObject(OM_ask_object_tag(reinterpret_cast<OM::Object*>(record)));
+  if (record) SetObject(reinterpret_cast<OM::Object*>(record));
 }
 
 // --- angle -------------------------------------------------------------------
@@ -95,7 +95,7 @@ void MeasureAngleBuilder::InitCreate(PART_part* part, FEATURE_RECORD* record) {
     OM::SetReferencedObject(this, id, SELECT_OBJECTFactory::Create(part));
   if (!record) return;
   auto* object = reinterpret_cast<OM::Object*>(record);
-  SetObject(OM_ask_object_tag(object));
+  SetObject(object);
   InitFromPersistentData(object);
 }
 
@@ -141,7 +141,7 @@ void MeasureDistanceBuilder::InitCreate(PART_part* part, FEATURE_RECORD* record)
   SetSet2(SELECT_OBJECT_listFactory::Create(part));
   if (record) {
     auto* object = reinterpret_cast<OM::Object*>(record);
-    SetObject(OM_ask_object_tag(object));
+    SetObject(object);
     InitFromPersistentData(object);
   }
   SetStartPoint(0);
@@ -166,7 +166,7 @@ void MeasureFaceBuilder::InitCreate(PART_part* part, FEATURE_RECORD* record) {
   OM::SetReferencedObject(this, m_faceObjectsAttId, SELECT_OBJECT_listFactory::Create(part));
   if (!record) return;
   auto* object = reinterpret_cast<OM::Object*>(record);
-  SetObject(OM_ask_object_tag(object));
+  SetObject(object);
   InitFromPersistentData(object);
 }
 
@@ -183,7 +183,7 @@ void MeasureBodyBuilder::InitCreate(PART_part* part, FEATURE_RECORD* record) {
   OM::SetReferencedObject(this, m_bodyObjectsAttId, SELECT_OBJECT_listFactory::Create(part));
   if (!record) return;
   auto* object = reinterpret_cast<OM::Object*>(record);
-  SetObject(OM_ask_object_tag(object));
+  SetObject(object);
   InitFromPersistentData(object);
 }
 

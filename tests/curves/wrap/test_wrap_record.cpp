@@ -350,13 +350,14 @@ TEST_F(WrapRecord, TheBuilderExchange) {
   auto* cm_part = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(part));
   Vorn::ModlFeatureJA::WrapBuilder* builder = Vorn::ModlFeatureJA::WrapBuilderFactory::Create(cm_part, nullptr);
   ASSERT_NE(builder, nullptr);
-  Vorn::SELECT_OBJECT_list* plane = Vorn::SELECT_OBJECT_listFactory::Create(CONTEXT_ask_work_part_p());
+  // The builder's own plane selection.
+  auto* plane = dynamic_cast<Vorn::SELECT_OBJECT_list*>(builder->GetPlane());
+  ASSERT_NE(plane, nullptr);
   plane->SetValue(tangent);
   EXP_expression_t* angle = nullptr;
   ASSERT_EQ(EXP_create_system_exp(part, "180", &angle), 0);
   builder->SetCurves(section);
   builder->SetFaces(collector);
-  builder->SetPlane(plane);
   builder->SetCutLineAngle(angle);
   OM_set_real(builder, Vorn::ModlFeatureJA::WrapBuilder::m_distanceToleranceAttId, 0.001);
   OM_set_real(builder, Vorn::ModlFeatureJA::WrapBuilder::m_angleToleranceAttId, 0.05);
@@ -404,7 +405,10 @@ TEST_F(WrapRecord, TheBuilderExchange) {
   EXPECT_TRUE(editor->m_associative);
   EXPECT_EQ(editor->m_distanceTolerance, 0.001);
   EXPECT_EQ(editor->m_type, 0);
-  EXPECT_EQ(editor->m_specifyPlane, 0u) << "a datum plane goes to the plane selection, which this builder lacks";
+  EXPECT_EQ(editor->m_specifyPlane, 0u) << "a datum plane goes to the plane selection";
+  auto* editor_plane = dynamic_cast<Vorn::SELECT_OBJECT_list*>(editor->GetPlane());
+  ASSERT_NE(editor_plane, nullptr);
+  EXPECT_EQ(editor_plane->GetValue(), tangent);
 
   // A curve that left the section takes its output with it.
   ASSERT_EQ(SC_section_set_inputs(section, 0, nullptr), 0);
@@ -429,6 +433,7 @@ TEST_F(WrapRecord, TheBuilderExchange) {
   OM_delete_object(editor);
   OM_delete_object(builder);
   OM_delete_object(plane);
+  OM_delete_object(editor_plane);
 }
 
 // Each kernel call of a creation and of an update fails in turn: a code

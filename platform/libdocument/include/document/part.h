@@ -109,6 +109,9 @@ int PART_ask_release_number(tag_t part);
 // Feature-model part of a part: the part itself (every part models); 0 for a non-part.
 tag_t PART_ask_cm_part_of_part(tag_t part);
 Vorn::PART_part* PART_ask_cm_part_of_part_p(Vorn::PART_part* part);
+// Entity-owning part of a part: the part itself (every part owns its
+// entities); 0 for a non-part.
+tag_t PART_ask_rm_part_of_part(tag_t part);
 logical PART_partially_loaded(tag_t part);  // parts load whole: false
 logical PART_is_ideal_part(tag_t part);     // false
 

@@ -25,6 +25,8 @@ class JAX_BASE_BUILDER : public OM::TaggedObject {
   virtual char* ask_journal_class_name();
   // 0 when the builder's settings are usable, else the code a commit would answer.
   virtual int validate_nothrow();
+  // The owner's end of the builder: it is deleted.
+  virtual void dispose();
 
   ~JAX_BASE_BUILDER() override;
 
@@ -45,9 +47,19 @@ class JAX_BUILDER : public JAX_BASE_BUILDER {
   static const char* ThisClassName();
   ~JAX_BUILDER() override;
 
-  // The object the builder was opened on (0: a new one).
-  tag_t GetObject() const { return m_object; }
-  void SetObject(tag_t object) { m_object = object; }
+  // The object the builder committed or edits (a feature record or another
+  // object); null while it creates.
+  OM::Object* GetObject() const { return m_object; }
+  void SetObject(OM::Object* object) { m_object = object; }
+  // 0 while creating, 1 while editing an object.
+  int get_mode() const { return m_object != nullptr ? 1 : 0; }
+  // Whether a new builder gets its class's default values: while creating.
+  virtual bool needs_defaults() { return get_mode() == 0; }
+  // Tags of the committed objects in a new array the caller frees (SM_free):
+  // the builder's object alone; null with *count 0 when there is none. A
+  // null count gives null.
+  virtual tag_t* GetCommittedObjects(int* count);
+  virtual bool CanHaveMultipleCommittedObjects() { return false; }
 
  protected:
   JAX_BUILDER(int memoryType, void* context);
@@ -56,8 +68,8 @@ class JAX_BUILDER : public JAX_BASE_BUILDER {
   friend struct FeatureBaseRegistration;
   static OM::Object* CreateJAX_BUILDERCallback(void* memory, int memoryType, void* context);
 
-  // Not an attribute: the object outlives the transient builder.
-  tag_t m_object = 0;
+  // Not an attribute, as the part.
+  OM::Object* m_object = nullptr;
 };
 
 class JAX_FEAT_BUILDER : public JAX_BUILDER {

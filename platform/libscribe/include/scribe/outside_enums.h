@@ -6,7 +6,7 @@
 extern "C" {
 
 // "DisplayableObject.ObjectFont"
-typedef enum JA_DISPLAYABLE_OBJECT_object_font {
+typedef enum JA_DISPLAYABLE_OBJECT_object_font : int {
   JA_DISPLAYABLE_OBJECT_object_font_solid = 1,
   JA_DISPLAYABLE_OBJECT_object_font_dashed = 2,
   JA_DISPLAYABLE_OBJECT_object_font_phantom = 3,
@@ -17,10 +17,25 @@ typedef enum JA_DISPLAYABLE_OBJECT_object_font {
 } JA_DISPLAYABLE_OBJECT_object_font;
 
 // "DisplayableObject.ObjectWidth"
-typedef enum JA_DISPLAYABLE_OBJECT_object_width {
+typedef enum JA_DISPLAYABLE_OBJECT_object_width : int {
   JA_DISPLAYABLE_OBJECT_object_width_normal = 0,
   JA_DISPLAYABLE_OBJECT_object_width_thick = 1,
   JA_DISPLAYABLE_OBJECT_object_width_thin = 2,
 } JA_DISPLAYABLE_OBJECT_object_width;
+
+// "Sense"
+typedef enum JA_TYPE_sense : int {
+  JA_TYPE_sense_forward = 0,
+  JA_TYPE_sense_reverse = 1,
+} JA_TYPE_sense;
+
+// "GeometricUtilities.Continuity.ContinuityTypes"
+typedef enum JA_CONTINUITY_continuity_types : int {
+  JA_CONTINUITY_continuity_types_g0 = 0,
+  JA_CONTINUITY_continuity_types_g1 = 1,
+  JA_CONTINUITY_continuity_types_g2 = 2,
+  JA_CONTINUITY_continuity_types_g3 = 3,
+  JA_CONTINUITY_continuity_types_free = 4,
+} JA_CONTINUITY_continuity_types;
 
 }  // extern "C"

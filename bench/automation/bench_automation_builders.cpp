@@ -1,0 +1,139 @@
+// Builders driven through the automation entry points: "UpdateFeature" of
+// a datum plane 10 mm above a block's top face through its entry point
+// against the builder's get_feature and the part's update called directly;
+// and "AddCurve" of a spline on a curve-shaping builder with Number 10, 100
+// and 1 000 (its cost per point should stay flat).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "automation/Features_DatumPlaneBuilder_Interface.h"
+#include "automation/GeometricUtilities_CurveShapingBuilder_Interface.h"
+#include "datums/datum_builders.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "docutil/curve_entity.h"
+#include "featurebase/references.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
+#include "ledger/ki.h"
+#include "numerics/scale.h"
+#include "reckon/bcurve.h"
+#include "scribe/jam_journal.h"
+#include "vorn/DPLANE_BUILDER1.h"
+#include "vorn/ModlCurveJA/CurveShapingBuilder.h"
+#include "vxengine/vx.h"
+
+namespace bench_automation_builders {
+
+// A millimetre work part holding a 100 x 60 x 40 mm block, its top face as
+// a reference, and a straight cubic spline along X.
+struct Scene {
+  tag_t part = 0, top = 0, spline = 0;
+  Scene() {
+    KI_install_error_handler();
+    if (PART_create("bench builders", PART_units_millimetres, &part) != 0 || CONTEXT_set_work_part(part) != 0 ||
+        pxsfac_set_part_units(PART_units_millimetres) != 0)
+      std::abort();
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    int block = 0;
+    tag_t body = 0;
+    if (VX_BODY_create_solid_block(100 * pxsfac[0], 60 * pxsfac[0], 40 * pxsfac[0], &basis, &block) != 0 ||
+        ES_create_solid_entity(part, static_cast<tag_t>(block), 0, &body) != 0)
+      std::abort();
+    int n = 0, *faces = nullptr;
+    if (VX_BODY_ask_faces(block, &n, &faces) != 0) std::abort();
+    for (int i = 0; i < n && top == 0; ++i) {
+      int surf = 0;
+      logical same = true;
+      VX_PLANE_sf_s plane{};
+      if (VX_FACE_ask_oriented_surf(faces[i], &surf, &same) == 0 && VX_PLANE_ask(surf, &plane) == 0 &&
+          (same ? 1 : -1) * plane.basis_set.axis.z > 0.5)
+        top = OM_ask_object_tag(FREF_ask_fref_of_face(faces[i]));
+    }
+    VX_MEMORY_free(faces);
+    auto* knots = static_cast<double*>(SM_alloc(sizeof(double) * 8));
+    auto* poles = static_cast<double*>(SM_alloc(sizeof(double) * 16));
+    const double k[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) knots[i] = k[i];
+    for (int i = 0; i < 4; ++i) {
+      const double p[4] = {100.0 * i / 3.0, 0, 0, 1};
+      for (int c = 0; c < 4; ++c) poles[4 * i + c] = p[c];
+    }
+    BCURVE_DATA* d = BCEV_from_nurb(4, 4, knots, poles);
+    spline = k0990c(d);
+    ev0952(d);
+    if (top == 0 || spline == 0) std::abort();
+  }
+  // A plane builder of the top face offset by 10, its feature made once.
+  tag_t PlaneBuilder() const {
+    tag_t builder = 0;
+    if (DATUM_create_plane_builder(part, 0, &builder) != 0) std::abort();
+    tag_t feature = 0;
+    if (XJA_DPLANE_BUILDER_set_face_and_offset(builder, top, 10, "10") != 0 ||
+        XJA_DPLANE_BUILDER_update_feature(builder, &feature) != 0)
+      std::abort();
+    return builder;
+  }
+};
+
+Scene& scene() {
+  static Scene s;
+  return s;
+}
+
+void UpdateFeature_entry(benchmark::State& state) {
+  const tag_t builder = scene().PlaneBuilder();
+  double offset = 10;
+  for (auto _ : state) {
+    offset = offset == 10 ? 12 : 10;
+    XJA_DPLANE_BUILDER_set_face_and_offset(builder, scene().top, offset, offset == 10 ? "10" : "12");
+    tag_t feature = 0;
+    if (XJA_DPLANE_BUILDER_update_feature(builder, &feature) != 0) std::abort();
+    benchmark::DoNotOptimize(feature);
+    JAMX_journal_clear();
+  }
+  OM_delete_object(TAG_ask_pointer_of_tag(builder));
+}
+BENCHMARK(UpdateFeature_entry)->Unit(benchmark::kMicrosecond);
+
+void UpdateFeature_direct(benchmark::State& state) {
+  const tag_t builder = scene().PlaneBuilder();
+  auto* b = Vorn::OM::TagAs<Vorn::DPLANE_BUILDER1>(builder);
+  double offset = 10;
+  for (auto _ : state) {
+    offset = offset == 10 ? 12 : 10;
+    XJA_DPLANE_BUILDER_set_face_and_offset(builder, scene().top, offset, offset == 10 ? "10" : "12");
+    const tag_t feature = b->get_feature();
+    UPDATE_log_entity_to_update(feature);
+    if (UPDATE_do_update() != 0) std::abort();
+    benchmark::DoNotOptimize(feature);
+    JAMX_journal_clear();
+  }
+  OM_delete_object(TAG_ask_pointer_of_tag(builder));
+}
+BENCHMARK(UpdateFeature_direct)->Unit(benchmark::kMicrosecond);
+
+void AddCurve(benchmark::State& state) {
+  const int number = static_cast<int>(state.range(0));
+  auto* shaping = Vorn::ModlCurveJA::CurveShapingBuilderFactory::Create(CONTEXT_ask_work_part_p());
+  XJA_CURVE_SHAPING_BUIDLER_set_Number(shaping, number);
+  for (auto _ : state) {
+    if (XJA_CURVE_SHAPING_BUIDLER_AddCurve(shaping, scene().spline) != 0) std::abort();
+    state.PauseTiming();
+    XJA_CURVE_SHAPING_BUIDLER_RemoveCurve(shaping, scene().spline);
+    UPDATE_do_delete_no_update();
+    JAMX_journal_clear();
+    state.ResumeTiming();
+  }
+  state.counters["per_point"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * number,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  OM_delete_object(shaping);
+}
+BENCHMARK(AddCurve)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench_automation_builders
