@@ -217,7 +217,7 @@ void AFBFeatureData::RecoverLimitEdges(int old, const std::vector<int>& candidat
   for (int r : result) {
     int n = 0;
     KernelArray<int> g1;
-    if (VX_EDGE_find_g1_edges(r, m_g1Tolerance * kRadians, nullptr, &n, g1.out()) != 0 || !g1.get()) continue;
+    if (VX_EDGE_find_g1_edges(r, m_g1Tolerance * afb_limits::kRadians, nullptr, &n, g1.out()) != 0 || !g1.get()) continue;
     for (int i = 0; i < n; ++i)
       if (Holds(candidates, g1.get()[i])) AddOnce(smooth, g1.get()[i]);
   }
