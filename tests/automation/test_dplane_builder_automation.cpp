@@ -219,7 +219,7 @@ TEST_F(PlaneBuilderAutomation, EachKernelCallOfUpdateFeatureAndItsUpdateFailedIn
     // one leaves no feature with the builder.
     EXPECT_EQ(Vorn::JAM::OpenDepth(), 0);
     EXPECT_EQ(Last().code, code);
-    if (code != 0) EXPECT_EQ(b()->get_frec(), nullptr);
+    if (code != 0) { EXPECT_EQ(b()->get_frec(), nullptr); }
     return code;
   });
   // A datum plane is no kernel body: today neither call reaches the kernel,

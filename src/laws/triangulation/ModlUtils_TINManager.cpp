@@ -172,7 +172,7 @@ void TINManager::RemoveTIN(TIN* tin) {
         [&](int k, tag_t t) { SetFace(k, t); });
     break;
   }
-  MapOf(this)->Remove(face);
+  if (OM_tag_object_map* map = MapOf(this)) map->Remove(face);
   if (left) OM_delete_object(left);
 }
 
@@ -185,7 +185,7 @@ void TINManager::implement_on_reference_deleted(OM::MethodicObject*, const OM::A
   for (int i = 0; i < n; ++i) {
     if (face == 0 || OM_ask_tag_elem(this, m_facesAttId, i) != face) continue;
     if (FaceTINContainer* container = ContainerOf(this, face)) UPDATE_log_entity_to_delete(container->GetTag());
-    MapOf(this)->Remove(face);
+    if (OM_tag_object_map* map = MapOf(this)) map->Remove(face);
     RemoveSwapLast(
         this, m_facesAttId, i, [&](int k) { return OM_ask_tag_elem(this, m_facesAttId, k); },
         [&](int k, tag_t t) { SetFace(k, t); });
@@ -200,7 +200,7 @@ void TINManager::implement_disconnect() {
     if (face == 0) continue;
     if (FaceTINContainer* container = ContainerOf(this, face)) {
       UPDATE_log_entity_to_delete(container->GetTag());
-      MapOf(this)->Remove(face);
+      if (OM_tag_object_map* map = MapOf(this)) map->Remove(face);
       SetFace(i, 0);
     }
   }

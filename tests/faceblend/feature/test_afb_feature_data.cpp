@@ -402,7 +402,7 @@ TEST_F(AfbFeatureDataTest, EachWallsSheetsAreSewnKeepingTheFirstFacesNormal) {
   for (bool flipped : {false, true}) {
     SCOPED_TRACE(flipped);
     const int first = SheetOf(a.face("top")), second = SheetOf(b.face("top")), right = SheetOf(a.face("front"));
-    if (flipped) ASSERT_EQ(KI_negent(second), 0);
+    if (flipped) { ASSERT_EQ(KI_negent(second), 0); }
     const VX_VECTOR_s before = Normal(FirstFace(first));
     AFBFeatureData d;
     d.SetUseBodyCopy(false);

@@ -24,7 +24,7 @@ class OvercrownGroups : public fixtures::MillimetrePart {
  protected:
   tag_t Face(const fixtures::KernelBody& b, const char* name) {
     tag_t entity = pxlook(b.face(name));
-    if (!entity) EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(b.face(name)), 2, &entity), 0);
+    if (!entity) { EXPECT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(b.face(name)), 2, &entity), 0); }
     return entity;
   }
   // The groups as vectors, the arrays freed.

@@ -562,7 +562,7 @@ void OCF_track::implement_destroy() {
         for (int j = 0; j < ocf::DistanceCount(s); ++j)
           if (ocf::DistanceAt(s, j) == e) return;
   }
-  EXP_delete_exp(static_cast<EXP_expression*>(e));
+  if (auto* expression = OM::ObjectAs<EXP_expression>(e)) EXP_delete_exp(expression);
 }
 
 bool OCF_track::is_empty() const { return !((parent_curves[0] || parent_curves[1]) && offset_exp); }
