@@ -3,7 +3,8 @@
 // faces, the loop followed and its four curve tags kept, against the
 // modelling library's section of the same four faces by the same plane; and
 // of following the loop over a whole path (eleven planes normal to a line
-// along the block) against the eleven bare sections.
+// along the block) against the eleven bare sections; and the matching of a
+// loop of n curves to the previous loop of n (n = 10, 100, 1000).
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,11 @@
 #include "document/part.h"
 #include "drafter/sketches.h"
 #include "featurebase/feature_record.h"
+#include "document/update.h"
+#include "shapes/curve_entities.h"
+#include "vorn/Sketch/IntersectionCurveServices.h"
 #include "featurebase/references.h"
+#include "featurebase/track_label.h"
 #include "foundry/memory.h"
 #include "numerics/scale.h"
 #include "sketch/sketch_intersection_curve.h"
@@ -202,5 +207,52 @@ void FollowAlongThePath_sections(benchmark::State& state) {
   OM_delete_object(x);
 }
 BENCHMARK(FollowAlongThePath_sections)->Unit(benchmark::kMillisecond);
+
+// The closed n-gon of lines about (50, 30, 20) in the plane x = 50, turned
+// by the angle.
+std::vector<tag_t> Polygon(tag_t part, int n, double turn) {
+  std::vector<tag_t> lines;
+  for (int i = 0; i < n; ++i) {
+    const double a0 = turn + 2 * M_PI * i / n, a1 = turn + 2 * M_PI * (i + 1) / n;
+    const double ends[6] = {50, 30 + 20 * std::cos(a0), 20 + 20 * std::sin(a0),
+                            50, 30 + 20 * std::cos(a1), 20 + 20 * std::sin(a1)};
+    lines.push_back(LINE__create(part, 0, ends));
+  }
+  return lines;
+}
+
+void MatchLoop(benchmark::State& state) {
+  Scene& s = TheScene();
+  const int n = static_cast<int>(state.range(0));
+  Vorn::FEATURE_RECORD* record = nullptr;
+  CM_create_frec(Vorn::Sketch::IntersectionCurveParms::ThisClassId, &record);
+  auto* parms = static_cast<Vorn::Sketch::IntersectionCurveParms*>(FREC_ask_parms(record));
+  parms->SetDistTolerance(0.01);
+  parms->SetAngTolerance(0.5);
+  parms->SetFaceCollector(s.parms->GetFaceCollector());
+  parms->SetPlacementFace(s.planes[0]);
+  Vorn::Sketch::IntersectionCurveServices* services = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  std::vector<tag_t> old = Polygon(s.part, n, 0.0);
+  parms->set_curve_track_label_table(services->CreateTrackTables(n, old.data(), nullptr, false, false));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<tag_t> fresh = Polygon(s.part, n, 0.1 / n);
+    services->CreateTrackTables(n, fresh.data(), nullptr, true, false);
+    state.ResumeTiming();
+    int nAdd = 0, nDrop = 0;
+    tag_t *add = nullptr, *drop = nullptr;
+    services->MatchTracks(&nAdd, &add, &nDrop, &drop);
+    state.PauseTiming();
+    SM_free(add);
+    SM_free(drop);
+    for (tag_t c : fresh) UPDATE_log_entity_to_delete(c);
+    UPDATE_do_delete_no_update();
+    state.ResumeTiming();
+  }
+  OM_delete_object(services);
+  CM_delete_frec(record);
+  UPDATE_do_delete_no_update();
+}
+BENCHMARK(MatchLoop)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
