@@ -168,6 +168,11 @@ void IntersectionCurveServices::CreateQuilt() {
   if (previous) OM_delete_object(previous);
 }
 
+bool IntersectionCurveServices::IsQuiltTangent(std::vector<int>* tangent) {
+  auto* quilt = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
+  return quilt && quilt->AskTangency(m_angTolerance, tangent);
+}
+
 tag_t IntersectionCurveServices::AskOwningSketch() {
   // This host keeps no owning feature of a feature: the sketch of the
   // feature's curves, else (its first update, or a dialog) the active one.

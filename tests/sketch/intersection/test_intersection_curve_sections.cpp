@@ -329,3 +329,28 @@ TEST_F(IntersectionCurveSections, AConstraintOnACurveGivesItsHelpPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block's faces meet at sharp edges; a quarter cylinder sewn to its
+// tangent plane runs on smoothly across the joint.
+TEST_F(IntersectionCurveSections, AQuiltIsTangentWhereItsFacesRunOnSmoothly) {
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  std::vector<int> edges;
+  EXPECT_FALSE(s->IsQuiltTangent(&edges));
+  EXPECT_TRUE(edges.empty());
+  fixtures::ReferencedBody rounded = fixtures::reference_body(fixtures::make_rounded_sheet(20, 30, 40));
+  Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+  for (const char* n : {"round", "flat"}) ASSERT_EQ(SC_collector_add_input(c, OM_ask_object_tag(rounded.face(n))), 0);
+  s->SetCollector(c);
+  EXPECT_TRUE(s->IsQuiltTangent(&edges));
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_EQ(edges[0], rounded.kernel.edge("joint"));
+  EXPECT_TRUE(s->IsQuiltTangent(nullptr));
+  OM_delete_object(s);
+  Vorn::Sketch::IntersectionCurveServices* none = Vorn::Sketch::IntersectionCurveServicesFactory::Create(nullptr);
+  EXPECT_FALSE(none->IsQuiltTangent(&edges));
+  OM_delete_object(none);
+}
+
+}  // namespace
