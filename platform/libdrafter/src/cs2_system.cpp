@@ -821,7 +821,10 @@ int CS2_evaluate_cs(tag_t cs) {
     double contact[3] = {0, 0, 0};
     int has = 0;
     if (c.hasS) {
-      Geom* fixedGeom = c.type == CS2_CON_tangent || VertexOf(c.a) ? GeomOf(s, c.b) : GeomOf(s, c.a);
+      // The curve the contact runs on: for a coincidence, the side that is no point.
+      Geom* onA = GeomOf(s, c.a);
+      const bool aIsPoint = VertexOf(c.a) || (onA && onA->kind == Kind::point);
+      Geom* fixedGeom = c.type == CS2_CON_tangent || aIsPoint ? GeomOf(s, c.b) : onA;
       if (fixedGeom) {
         double p2[2];
         if (fixedGeom->kind == Kind::line) {
@@ -840,7 +843,8 @@ int CS2_evaluate_cs(tag_t cs) {
         has = c.type == CS2_CON_tangent ? 3 : 2;
       }
     } else if (c.type == CS2_CON_coincident) {
-      const tag_t pointTag = VertexOf(c.a) ? c.a : c.b;
+      const Geom* first = GeomOf(s, c.a);  // the point is a vertex or a point geometry, on either side
+      const tag_t pointTag = VertexOf(c.a) || (first && first->kind == Kind::point) ? c.a : c.b;
       if (VertexOf(pointTag)) CS2_ask_coords_of_vertex(pointTag, contact);
       else if (Geom* g = GeomOf(s, pointTag); g && g->kind == Kind::point) ToModel(s->frame, g->p, contact);
       has = GeomOf(s, c.b) && GeomOf(s, c.b)->kind != Kind::point && !VertexOf(c.b) ? 1 : 0;

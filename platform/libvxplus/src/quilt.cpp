@@ -2,8 +2,11 @@
 
 #include "vxplus/quilt.h"
 
+#include <cmath>
 #include <map>
 #include <new>
+#include <set>
+#include <vector>
 
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -56,6 +59,31 @@ OM::Object* Quilt::Create(void* memory, int type, void* context) {
 }
 
 Quilt::~Quilt() { DeleteBodies(m_sheets); }
+
+bool Quilt::AskTangency(double angle, std::vector<int>* edges) const {
+  std::set<int> faces(m_faces.begin(), m_faces.end()), seen;
+  bool any = false;
+  for (int face : m_faces) {
+    int n = 0;
+    int* array = nullptr;
+    if (VX_FACE_ask_edges(face, &n, &array) != 0) continue;
+    const std::vector<int> own(array, array + n);
+    VX_MEMORY_free(array);
+    for (int edge : own) {
+      if (!seen.insert(edge).second) continue;
+      int m = 0;
+      int* sides = nullptr;
+      if (VX_EDGE_ask_faces(edge, &m, &sides) != 0) continue;
+      const bool inner = m == 2 && faces.count(sides[0]) && faces.count(sides[1]);
+      VX_MEMORY_free(sides);
+      logical smooth = false;
+      if (!inner || VX_EDGE_is_smooth(edge, angle * M_PI / 180.0, &smooth) != 0 || !smooth) continue;
+      any = true;
+      if (edges) edges->push_back(edge);
+    }
+  }
+  return any;
+}
 
 bool Quilt::Check(double, bool) const {
   return m_sheets.size() == 1 && m_copied == static_cast<int>(m_faces.size()) && !m_faces.empty();

@@ -3,6 +3,7 @@
 // path (its parameters, its coordinate-system evaluator).
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,15 @@ namespace Vorn {
 namespace Sketch {
 
 using intersection_curve::ParmsOf;
+
+namespace intersection_curve {
+
+std::map<const OM::Object*, OM::Object*>& MadeEvaluators() {
+  static std::map<const OM::Object*, OM::Object*> made;
+  return made;
+}
+
+}  // namespace intersection_curve
 
 namespace {
 
@@ -194,6 +204,7 @@ PDATUM_csys_evaluator* IntersectionCurveServices::GetCoordinateSystemEvaluator()
   if (!parms) return nullptr;
   PDATUM_csys_evaluator* e = DOP_create_csys_evaluator(parms->ask_path(), parms->ask_orientation());
   OM_set_pointer(this, m_csysEvaluatorAttId, e);
+  intersection_curve::MadeEvaluators()[this] = e;
   return e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the sketch intersection curve's units share.
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,9 @@ std::vector<int> FacesOfCollector(SC_collector* collector);
 void DropOwned(OM::Object* object, OM::AttributeId attribute);
 // The arc percentage of the sketch's path datum (0 without one).
 double ArcPercentOfSlaveDatum(tag_t sketch);
+// The coordinate-system evaluator each services object made for itself (the
+// only one it deletes; a reference read from elsewhere is not its own).
+std::map<const OM::Object*, OM::Object*>& MadeEvaluators();
 void PairByHalves(const std::vector<tag_t>& a, const std::vector<tag_t>& b, std::vector<std::pair<tag_t, tag_t>>* out);
 
 }  // namespace intersection_curve

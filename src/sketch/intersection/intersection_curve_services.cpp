@@ -168,6 +168,11 @@ void IntersectionCurveServices::CreateQuilt() {
   if (previous) OM_delete_object(previous);
 }
 
+bool IntersectionCurveServices::IsQuiltTangent(std::vector<int>* tangent) {
+  auto* quilt = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
+  return quilt && quilt->AskTangency(m_angTolerance, tangent);
+}
+
 tag_t IntersectionCurveServices::AskOwningSketch() {
   // This host keeps no owning feature of a feature: the sketch of the
   // feature's curves, else (its first update, or a dialog) the active one.
@@ -277,7 +282,11 @@ void IntersectionCurveServices::implement_destroy() {
   delete static_cast<PGS::RobustQuiltMapping*>(m_rqmCPP);
   delete static_cast<IntersectionCurveMultiplicityHelper*>(m_multiplicityHelper);
   m_rqmCPP = m_multiplicityHelper = nullptr;
-  intersection_curve::DropOwned(this, m_csysEvaluatorAttId);
+  auto& made = intersection_curve::MadeEvaluators();
+  if (const auto it = made.find(this); it != made.end()) {
+    if (it->second && it->second == m_csysEvaluator) intersection_curve::DropOwned(this, m_csysEvaluatorAttId);
+    made.erase(it);
+  }
   if (auto* x = Intersector(this)) {
     OM::SetReferencedObject(this, m_intersectorAttId, static_cast<OM::Object*>(nullptr));
     OM_delete_object(x);

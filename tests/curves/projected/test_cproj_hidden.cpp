@@ -31,6 +31,7 @@
 #include "vorn/CPROJ_hidden_normal_parms.h"
 #include "vorn/CPROJ_lookup_table.h"
 #include "vorn/CPROJ_normal_feature_parms.h"
+#include "vorn/Sketch/CprojServices.h"
 #include "vorn/CPROJ_vector_feature_parms.h"
 #include "vorn/DPLANE_CONSTR_PARMS.h"
 #include "vorn/PROJ_DCURVE_PARMS.h"
@@ -566,6 +567,39 @@ TEST_F(CprojConvert, SavedAndReadBackInANewProcess) {
   ASSERT_EQ(FeatureOutputs(f).size(), 1u);
   EXPECT_EQ(cproj_test::ReadBackInSecondProcess(part, "cproj_converted", "CprojConvertedReadBack.InANewProcess", kConvertedFile), 0)
       << "the reading process failed";
+}
+
+}  // namespace
+
+namespace {
+
+// The sketch's projection services apply the projection again also while
+// the feature is suppressed: the moved input is projected anew, where the
+// feature's own re-projection (not for suppressed features) leaves it.
+TEST_F(CprojHidden, TheSketchProjectionServicesReprojectASuppressedFeature) {
+  const tag_t input = LineAt(5);
+  FEATURE_RECORD* f = Create({input}, {PlaneZ(0)}, Hidden());
+  ASSERT_NE(f, nullptr);
+  const std::vector<tag_t> outputs = FeatureOutputs(f);
+  ASSERT_EQ(outputs.size(), 1u);
+  const double moved[6] = {0, 25, 10, 50, 25, 10};
+  ASSERT_EQ(ES_edit_line(input, moved), 0);
+  SUP_set_suppress_frec(f, 1);
+  auto* parms = static_cast<CPROJ_hidden_normal_parms*>(FREC_ask_parms(f));
+  EXPECT_EQ(parms->DoApply(false), 0);
+  double ends[6] = {};
+  ASSERT_EQ(ES_ask_coordinates_of_line(FeatureOutputs(f).at(0), ends), 0);
+  EXPECT_NEAR(ends[1], 5, 1e-9);
+  Vorn::Sketch::CprojServices* services = Vorn::Sketch::CprojServicesFactory::Create(f);
+  ASSERT_NE(services, nullptr);
+  int created = -1;
+  EXPECT_EQ(services->create_body(2, &created), 0);
+  EXPECT_EQ(created, -1);  // the flag is not written
+  OM_delete_object(services);
+  ASSERT_EQ(ES_ask_coordinates_of_line(FeatureOutputs(f).at(0), ends), 0);
+  EXPECT_NEAR(ends[1], 25, 1e-9);
+  EXPECT_NEAR(ends[2], 0, 1e-9);
+  SUP_set_suppress_frec(f, 0);
 }
 
 }  // namespace

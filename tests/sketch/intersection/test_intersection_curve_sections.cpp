@@ -16,6 +16,8 @@
 #include "foundry/error_kit.h"
 #include "reckon/entity.h"
 #include "sketch/sketch_intersection_curve.h"
+#include "sketch/sketch_intersection_multiplicity.h"
+#include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
 
 namespace {
@@ -275,6 +277,80 @@ TEST_F(IntersectionCurveSections, AJoinedSplineFollowsThePlaneAndGoesWithTheFeat
   EXPECT_EQ(SKET_ask_parent_sketch(after[0]), sketch);
   UPDATE_log_entity_to_delete(after[0]);
   UPDATE_do_delete_no_update();
+}
+
+}  // namespace
+
+namespace {
+
+// A point held on the top curve by a coincident constraint: its help point
+// is among the loop's help points (kind 2), and the help data record it once
+// per path parameter.
+TEST_F(IntersectionCurveSections, AConstraintOnACurveGivesItsHelpPoint) {
+  int created = 0;
+  ASSERT_EQ(parms->CreateBody(2, &created), 0);
+  tag_t top = 0;
+  for (tag_t c : Curves()) {
+    double s[3], e[3];
+    ASSERT_EQ(em20(c, s, e), 0);
+    if (std::fabs(s[2] - 40) < 1e-9 && std::fabs(e[2] - 40) < 1e-9) top = c;
+  }
+  ASSERT_NE(top, 0u);
+  const double at[3] = {50, 30, 40};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point_in_part(part, at, &point), 0);
+  ASSERT_EQ(SKET_add_and_fully_fix_geom(sketch, point, true), 0);
+  const tag_t cs = SKET_ask_cs_of_sketch(sketch);
+  const double help[6] = {50, 30, 40, 50, 30, 40};
+  tag_t con = 0;
+  ASSERT_EQ(CS2_create_coincident_con(cs, point, top, 1, help, false, &con), 0);
+  ASSERT_EQ(CS2_evaluate_cs(cs), 0);
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  std::vector<Vorn::Math::Point3> points;
+  std::vector<int> kinds;
+  s->GetHelpPoints(points, kinds);
+  bool found = false;
+  for (const Vorn::Math::Point3& p : points) {
+    EXPECT_NEAR(p.x, 50, 1e-9);  // every help point lies on the loop's plane
+    found = found || (std::fabs(p.y - 30) < 1e-9 && std::fabs(p.z - 40) < 1e-9);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), 2), kinds.end());
+  Vorn::Sketch::HelpPointData data;
+  s->UpdateHelperData(data, 0.25);
+  s->UpdateHelperData(data, 0.25);
+  s->UpdateHelperData(data, 0.5);
+  ASSERT_EQ(data.count(con), 1u);
+  ASSERT_EQ(data[con].size(), 2u);
+  EXPECT_NEAR(data[con][0.25].y, 30, 1e-9);
+  OM_delete_object(s);
+  ASSERT_EQ(CS2_delete_con(con), 0);
+  UPDATE_log_entity_to_delete(point);
+}
+
+}  // namespace
+
+namespace {
+
+// The block's faces meet at sharp edges; a quarter cylinder sewn to its
+// tangent plane runs on smoothly across the joint.
+TEST_F(IntersectionCurveSections, AQuiltIsTangentWhereItsFacesRunOnSmoothly) {
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  std::vector<int> edges;
+  EXPECT_FALSE(s->IsQuiltTangent(&edges));
+  EXPECT_TRUE(edges.empty());
+  fixtures::ReferencedBody rounded = fixtures::reference_body(fixtures::make_rounded_sheet(20, 30, 40));
+  Vorn::SC_collector* c = Vorn::SC_collectorFactory::object(part);
+  for (const char* n : {"round", "flat"}) ASSERT_EQ(SC_collector_add_input(c, OM_ask_object_tag(rounded.face(n))), 0);
+  s->SetCollector(c);
+  EXPECT_TRUE(s->IsQuiltTangent(&edges));
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_EQ(edges[0], rounded.kernel.edge("joint"));
+  EXPECT_TRUE(s->IsQuiltTangent(nullptr));
+  OM_delete_object(s);
+  Vorn::Sketch::IntersectionCurveServices* none = Vorn::Sketch::IntersectionCurveServicesFactory::Create(nullptr);
+  EXPECT_FALSE(none->IsQuiltTangent(&edges));
+  OM_delete_object(none);
 }
 
 }  // namespace

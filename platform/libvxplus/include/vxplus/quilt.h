@@ -25,6 +25,10 @@ class Quilt : public OM::TaggedObject {
   // One sheet holding a copy of every face, within the tolerance (part
   // units) of the sewing. repair: not done here.
   bool Check(double tolerance, bool repair) const;
+  // The edges between two of its faces across which the faces run on
+  // tangent (their normals within the angle, degrees, along the whole edge),
+  // appended to edges (may be null) once each; true when there is one.
+  bool AskTangency(double angle, std::vector<int>* edges) const;
 
   ~Quilt() override;
   static OM::Object* Create(void* memory, int type, void* context);
