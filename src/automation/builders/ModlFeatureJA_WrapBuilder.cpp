@@ -131,10 +131,10 @@ void WrapBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
 // The plane selection is the builder's own; the curves, faces and angle
 // stay in the part, where a committed feature refers to them.
 void WrapBuilder::implement_destroy() {
-  if (OM::Object* plane = m_plane) {
-    SetPlane(static_cast<OM::Object*>(nullptr));
-    OM_delete_object(plane);
-  }
+  OM::Object* plane = m_plane;
+  if (dynamic_cast<SELECT_OBJECT_list*>(plane) == nullptr) return;
+  SetPlane(static_cast<OM::Object*>(nullptr));
+  OM_delete_object(plane);
 }
 
 void WrapBuilder::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
