@@ -15,7 +15,7 @@ ARG_KINDS = ("tag", "tags", "ptr", "ptrs", "enum", "int", "double", "doubles", "
 TYPED = ("tag", "tags", "ptr", "ptrs", "enum", "struct", "structs")
 DIRECTIONS = ("in", "result", "out")
 METHOD_KINDS = ("method", "get", "set", "dispose")
-PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object")
+PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object", "block")
 PROPERTY_KINDS = ("logical", "int", "double", "string", "enum", "tag", "subobject", "records", "contents")
 STRUCTS = {"Point3d": 3, "Vector3d": 3, "Matrix3x3": 9}
 JOURNAL_NAME_RE = re.compile(r"^[A-Za-z][A-Za-z0-9_.]*$")
@@ -403,7 +403,11 @@ def check_automation(auto, errors):
     slots = {m.slot: m for m in auto.methods}
     for kind, method, slot, param, extra, where in auto.prints:
         m = slots.get(slot)
-        if m is None or m.kind != "get":
+        if kind == "block":
+            if m is None or any(a.direction == "in" for a in m.arguments) or \
+                    any(a.kind not in ("ptr", "ptrs", "structs") for a in m.arguments):
+                err(where, "print block %s: slot %d takes no input and gives pointers or structures" % (method, slot))
+        elif m is None or m.kind != "get":
             err(where, "print %s: slot %d is no property getter" % (method, slot))
         elif kind == "enum" and (len(extra) != 2 or extra[0] not in auto.enums):
             err(where, "print enum needs the enumeration and its short name")

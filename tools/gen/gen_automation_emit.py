@@ -380,12 +380,57 @@ def replay_signature(auto, m):
     return sig
 
 
+def _print_block(auto, m, method, self_expr, src, indent):
+    """A method block of the test print: the adapter called, its error code
+    printed when it fails, else its objects by tag (structures not printed);
+    the arrays it gives freed."""
+    n = Names(auto, m)
+    pad = " " * indent
+    w = [pad + "{\n", pad + "  JAM_test_print_method_start(\"%s\");\n" % method]
+    args = []
+    for a in m.arguments:
+        t = record_type(auto, a.type) if a.kind in ("ptr", "ptrs") else None
+        if a.kind == "ptr":
+            w.append(pad + "  %s* %s = nullptr;\n" % (t, a.ident))
+            args.append("&%s" % a.ident)
+        elif a.kind == "ptrs":
+            w.append(pad + "  int %s_count = 0;\n%s  %s** %s = nullptr;\n" % (a.ident, pad, t, a.ident))
+            args.extend(["&%s_count" % a.ident, "&%s" % a.ident])
+        else:
+            w.append(pad + "  int %s_count = 0;\n%s  double* %s = nullptr;\n" % (a.ident, pad, a.ident))
+            args.extend(["&%s_count" % a.ident, "&%s" % a.ident])
+    w.append(pad + "  int code = 0;\n" + pad + "  try {\n" + pad + "    code = %s(%s);\n" % (
+        n.adapter, ", ".join([self_expr] + args)) +
+        pad + "  } catch (const std::exception& e) {  // a failure is printed as its code\n" +
+        pad + "    code = Vorn::JAM::CatchInPrinter(e, \"%s\", __LINE__);\n" % src + pad + "  }\n")
+    w.append(pad + "  if (code != 0) {\n" + pad + "    JAM_test_print_error(\"%s\", code);\n" % method +
+             pad + "  } else {\n")
+    for a in m.arguments:
+        if a.kind == "ptr":
+            w.append(pad + "    JAM_test_print_param_tag(%s ? OM_ask_object_tag(%s) : 0, \"%s\", 0);\n" % (
+                a.ident, a.ident, a.type))
+        elif a.kind == "ptrs":
+            w.append(pad + "    for (int k = 0; k < %s_count; ++k)\n" % a.ident + pad +
+                     "      JAM_test_print_param_tag(%s[k] ? OM_ask_object_tag(%s[k]) : 0, \"%s\", 0);\n" % (
+                         a.ident, a.ident, a.type))
+    w.append(pad + "  }\n")
+    for a in m.arguments:
+        if a.kind in ("ptrs", "structs"):
+            w.append(pad + "  SM_free(%s);\n" % a.ident)
+    w.append(pad + "  JAM_test_print_method_end(\"%s\");\n" % method + pad + "}\n")
+    return "".join(w)
+
+
 def _print_tag(auto, slots):
     w = ["void TestPrint(void* address, const char* label, int indent) {\n"
          "  const tag_t tag = *static_cast<tag_t*>(address);\n"
          "  if (label != nullptr) JAM_test_print_tag_start(tag, label, indent);\n"
          "  if (Vorn::JAM::Autotest::APIPrintEnabled(\"%s\")) {\n" % auto.journal_class]
     for kind, method, slot, param, extra, _ in auto.prints:
+        if kind == "block":
+            w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "tag", "tag"),
+                                  "ja_%s_jam.cpp" % auto.unit, 4))
+            continue
         adapter = Names(auto, slots[slot]).adapter
         a = slots[slot].arguments[0]
         me = self_of(auto, slots[slot], "t", "tag")
@@ -420,6 +465,9 @@ def _print_ptr(auto, slots, src):
          "  if (Vorn::JAM::Autotest::APIPrintEnabled(\"%s\")) {\n" % (
              object_type(auto), object_type(auto), auto.journal_class, auto.journal_class)]
     for kind, method, slot, param, extra, _ in auto.prints:
+        if kind == "block":
+            w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "object", "ptr"), src, 4))
+            continue
         adapter = Names(auto, slots[slot]).adapter
         a = slots[slot].arguments[0]
         ctype = {"int": "int", "double": "double", "logical": "logical", "object": "tag_t", "string": "char*"}.get(kind)
