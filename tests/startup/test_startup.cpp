@@ -833,8 +833,28 @@ TEST(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
       "  anchor: face label 1, edge labels -1, -2, -3, -4\n"
       "  cylinder: face label 10000002 on edge -2 of face 1, radius 10, edge labels -1, -2, -3, -4\n"
       "developable sheets: a straight directrix along y: (0, 25, 7) develops to (25, 7)\n"
+      "== ";
+  EXPECT_NE(output.find(expected), std::string::npos) << output;
+}
+
+// The thicken job: a new body of the top face's sheet with its labels, the
+// same sheet united with the block, a pre-check refused for its tolerance;
+// the read-back edits the first offset and updates.
+TEST(Host, ThickensTheTopFaceAndEditsTheOffsetInTheReadBack) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "== Thickened sheets ==\n"
+      "thicken the top face's sheet by 5 and 0: new body, 30000 mm3, 6 faces\n"
+      "  side faces labelled by the top edges at x = 0, x = 100, y = 0, y = 60\n"
+      "thicken by 5 and 0 united with the block: 270000 mm3\n"
+      "pre-check with tolerance 0.6 against 5 and 0: status 8\n"
       "== Read back in a second process ==\n";
   EXPECT_NE(output.find(expected), std::string::npos) << output;
+  const std::string readBack = "\nthicken read back (first offset 5), first offset made 10 and updated: 60000 mm3\n";
+  EXPECT_NE(output.find(readBack, output.find("== Read back in a second process ==")), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.thicken.prt"));
 }
 
 // With no part file the job writes into a private folder of the temporary

@@ -62,6 +62,7 @@
 #include "demo_bridge_surface.h"
 #include "demo_surface_math.h"
 #include "demo_text.h"
+#include "demo_thicken.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "host_support.h"
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
                    runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
                    runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
+                   runReadBackThicken(library.handle, options.partFile + ".thicken.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -236,6 +238,8 @@ int main(int argc, char** argv) {
   if (runDemoSketches(library.handle) != 0) return 1;
   host::heading("Developable sheets");
   if (runDemoDevelopable(library.handle) != 0) return 1;
+  host::heading("Thickened sheets");
+  if (runDemoThicken(library.handle, options.partFile + ".thicken.prt") != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);
