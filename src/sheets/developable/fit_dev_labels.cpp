@@ -38,6 +38,28 @@ void put(const VX_VECTOR_s& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[
 
 void unitize(double v[3]) { VEC3_unitize(v, 1e-10, nullptr, v); }
 
+// A cylinder's or cone's type, radius and semi-angle in the record; its
+// basis. The record's v runs along the axis, a cone's kernel v along the
+// rulings.
+VX_AXIS2_sf_s revolved(int type, const VX_AXIS2_sf_s& basis, double radius, double semi_angle, Geom& g) {
+  g.type = type;
+  g.radius = radius;
+  g.semi_angle = semi_angle;
+  g.uv_box[1] *= std::cos(semi_angle);
+  g.uv_box[3] *= std::cos(semi_angle);
+  return basis;
+}
+
+// The edges of a planar face of a composite; raises for another face or
+// more edges than a component keeps.
+std::vector<int> planarEdgesOf(tag_t face) {
+  if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
+    FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
+  std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
+  if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
+  return all;
+}
+
 VX_UVBOX_s uvBoxOf(int face) {
   VX_UVBOX_s box{};
   if (KernelCode([&] { return VX_FACE_find_uvbox(face, &box); }) != 0) FIT_DEV_RAISE("The call to VX_FACE_find_uvbox failed.");
@@ -142,22 +164,13 @@ int FIT_DEV_cre_simple_developable_geom_from_sheet(char units, tag_t face, Geom*
       case 3: {
         VX_CYL_sf_s sf{};
         VX_CYL_ask(surf, &sf);
-        basis = sf.basis_set;
-        g.type = 3;
-        g.radius = sf.radius;
-        g.semi_angle = 0.0;
+        basis = revolved(3, sf.basis_set, sf.radius, 0.0, g);
         break;
       }
       case 4: {
         VX_CONE_sf_s sf{};
         VX_CONE_ask(surf, &sf);
-        basis = sf.basis_set;
-        g.type = 4;
-        g.radius = sf.radius;
-        g.semi_angle = sf.semi_angle;
-        // The record's v runs along the axis, the kernel's along the rulings.
-        g.uv_box[1] *= std::cos(sf.semi_angle);
-        g.uv_box[3] *= std::cos(sf.semi_angle);
+        basis = revolved(4, sf.basis_set, sf.radius, sf.semi_angle, g);
         break;
       }
       default:
@@ -264,10 +277,7 @@ int FIT_DEV_ask_labels_of_edges_for_planar_face(const double* tolerances, bool t
   (void)tolerances, (void)geom, (void)flag;
   *n_edges = 0;
   return FIT_DEV_GUARDED({
-    if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
-      FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
-    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
-    if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
+    const std::vector<int> all = planarEdgesOf(face);
     int first = 0;
     double best = take_max_u ? -1e300 : 1e300;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -292,10 +302,7 @@ int FIT_DEV_ask_labels_of_edges_for_planar_anchor_face(const double* tolerances,
   (void)tolerances, (void)geom, (void)flag;
   *n_edges = 0;
   return FIT_DEV_GUARDED({
-    if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
-      FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
-    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
-    if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
+    const std::vector<int> all = planarEdgesOf(face);
     struct Keyed {
       double key, du, dv;
       int index;
