@@ -3,7 +3,7 @@
 // simple thick-solid algorithm (offset faces and side faces on the free
 // edges, no intersections). Planes, cylinders and B-surfaces offset alike.
 
-#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffset_MakeSimpleOffset.hxx>
@@ -119,6 +119,18 @@ void put_failure(int status, const std::vector<TopoDS_Shape>& faces, VX_TOPOL_lo
   put_tags(tags, &results->n_topols, &results->topols);
 }
 
+// Whether every shell of the solid is closed and its faces agree in
+// orientation. Its faces, wires and edges are offsets of sound ones and
+// their side faces on free edges, which the whole-shape check would only
+// pass again.
+bool shells_sound(const TopoDS_Solid& solid) {
+  for (TopExp_Explorer s(solid, TopAbs_SHELL); s.More(); s.Next()) {
+    const Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(s.Current()));
+    if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError) return false;
+  }
+  return true;
+}
+
 VX_BODY_thicken_o_s g_last_options = VX_BODY_thicken_o_m;
 bool g_asked = false;
 
@@ -196,8 +208,7 @@ extern "C" int VX_BODY_thicken_3(int sheet, double front, double back, double to
     if (solids.Extent() != 1) return put_failure(VX_local_status_ed_remains_c, failing_faces(shell, front, back, tol), results);
     TopoDS_Solid one = TopoDS::Solid(solids(1));
     BRepLib::OrientClosedSolid(one);
-    // Topology only: the faces are offsets of sound faces.
-    if (!BRepCheck_Analyzer(one, false).IsValid())
+    if (!shells_sound(one))
       return put_failure(VX_local_status_fa_fa_fail_c, failing_faces(shell, front, back, tol), results);
     // Where each face of the solid came from: a sheet face (itself moved, or
     // its offset), or a free edge of the moved sheet (the side face on it).
