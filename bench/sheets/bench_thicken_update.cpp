@@ -1,10 +1,11 @@
 // The share of a thicken's update that goes to its labels: a sheet of the
 // 100 x 60 x 40 mm block's top face thickened by 5 and 0 into a new body.
 // ThickenUpdate_whole is the feature's whole update (body creation with its
-// labels, the new body applied); ThickenUpdate_labelling the body creation
-// with labels less the same creation without them (manual time, both run in
-// each iteration), which also counts the labelled road's clean-up of the
-// body, so it bounds the labelling from above.
+// labels, the new body applied). ThickenUpdate_labelling runs in each
+// iteration the update, the body creation with labels and the same creation
+// without them, and reports share = (labelled - bare creation) / update;
+// the difference also counts the labelled road's clean-up of the body, so
+// it bounds the labelling from above.
 
 #include <benchmark/benchmark.h>
 
@@ -116,22 +117,27 @@ void ThickenUpdate_labelling(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Vorn::FEATURE_PARMS* parms = FREC_ask_parms(s.feature);
   const int version = FREC_ask_frec_version(s.feature);
+  std::chrono::duration<double> update{0}, labels{0};
   for (auto _ : state) {
-    int labelled = 0, bare = 0;
     const Clock::time_point t0 = Clock::now();
+    UPDATE_log_object_to_update(s.feature);
+    UPDATE_do_update_no_message();
+    const Clock::time_point t1 = Clock::now();
+    int labelled = 0, bare = 0;
     // The record keeps the labelled body as its tool body (the next run's
     // replaces it).
     THICKEN_SHEET_create_body2(s.feature, version, parms, s.scale, 1, true, true, false, &labelled, nullptr);
-    const Clock::time_point t1 = Clock::now();
-    THICKEN_SHEET_create_body2(nullptr, version, parms, s.scale, 1, false, true, false, &bare, nullptr);
     const Clock::time_point t2 = Clock::now();
+    THICKEN_SHEET_create_body2(nullptr, version, parms, s.scale, 1, false, true, false, &bare, nullptr);
+    const Clock::time_point t3 = Clock::now();
     if (bare) VX_ENTITY_delete(1, &bare);
-    const std::chrono::duration<double> with = t1 - t0, without = t2 - t1;
-    state.SetIterationTime(std::max(0.0, with.count() - without.count()));
+    update += t1 - t0;
+    labels += (t2 - t1) - (t3 - t2);
   }
+  state.counters["share"] = update.count() > 0 ? std::max(0.0, labels.count()) / update.count() : 0.0;
 }
 
 }  // namespace
 
 BENCHMARK(ThickenUpdate_whole)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ThickenUpdate_labelling)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThickenUpdate_labelling)->Unit(benchmark::kMicrosecond);
