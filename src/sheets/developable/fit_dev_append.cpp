@@ -186,8 +186,7 @@ int FIT_DEV__create_planar_face(bool make_sheet, bool sew, int parent_index, int
                                 int* new_index) {
   *new_index = 0;
   if (fit_dev::bad_attachment(cd, parent_index, edge_label)) return 1;
-  return createComp(make_sheet, sew, parent_index, edge_label, edge, parent, branch, comp, cd, new_index,
-                    [&](Branch* b, Comp* c) {
+  const auto shape = [&](Branch* b, Comp* c) {
     Point3 p;
     Vector3 ruling;
     if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, fit_dev::parent_flag(cd, *branch, *comp), *edge, &p, &ruling,
@@ -225,7 +224,8 @@ int FIT_DEV__create_planar_face(bool make_sheet, bool sew, int parent_index, int
     g.uv_box[3] = L;
     LSFIT_evaluate_simple_developable(&g, 0.5 * (g.uv_box[0] + g.uv_box[2]), 0.5 * (g.uv_box[1] + g.uv_box[3]), g.handle,
                                       nullptr, nullptr, nullptr);
-  });
+  };
+  return createComp(make_sheet, sew, parent_index, edge_label, edge, parent, branch, comp, cd, new_index, shape);
 }
 
 int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool sew, int parent_index, int edge_label,
@@ -235,11 +235,11 @@ int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool 
   *new_index = 0;
   if (fit_dev::bad_attachment(cd, parent_index, edge_label)) return 1;
   if (type != 3 && type != 4) return 2;
-  return createComp(make_sheet, sew, parent_index, edge_label, edge, parent, branch, comp, cd, new_index,
-                    [&](Branch* b, Comp* c) {
+  const auto shape = [&](Branch* b, Comp* c) {
     Point3 p, ab[2];
     Vector3 ruling;
-    if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, fit_dev::parent_flag(cd, *branch, *comp), *edge, &p, &ruling, ab) != 0)
+    const bool flagOfParent = fit_dev::parent_flag(cd, *branch, *comp);
+    if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, flagOfParent, *edge, &p, &ruling, ab) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV_ask_ref_ruling_of_attachment_edge failed.");
     const double L = distance(ab[0], ab[1]);
     const bool defaults = type == 3 ? radii[0] < cd->tols[0] || central < cd->tols[1]
@@ -261,7 +261,8 @@ int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool 
     }
     if (type == 3) radii[1] = radii[0];
     fit_dev::shape_cyl_or_cone(cd, b, c, type, *edge, *parent, convexity, ruling, fold, ends, radii, central);
-  });
+  };
+  return createComp(make_sheet, sew, parent_index, edge_label, edge, parent, branch, comp, cd, new_index, shape);
 }
 
 int FIT_DEV_append_planar_face(bool make_sheet, bool sew, int parent_index, int edge_label, double width, double fold,
