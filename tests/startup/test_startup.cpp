@@ -866,10 +866,29 @@ TEST(Host, MeasuresTheBlockAndFollowsItWhenRaised) {
       "angle of the top and front faces: 90 degrees\n"
       "top face: area 6000 mm^2, perimeter 320 mm\n"
       "body: volume 240000 mm^3, centroid (50, 30, 20)\n"
-      "distance feature, the block raised to 50 mm and updated: 50 mm\n"
-      "== Read back in a second process ==\n";
+      "distance feature, the block raised to 50 mm and updated: 50 mm\n";
   EXPECT_NE(output.find(expected), std::string::npos) << output;
   EXPECT_NE(output.find("distance feature read back: 50 mm, 50 mm after an update\n"), std::string::npos) << output;
+}
+
+// The thicken job: a new body of the top face's sheet with its labels, the
+// same sheet united with the block, a pre-check refused for its tolerance;
+// the read-back edits the first offset and updates.
+TEST(Host, ThickensTheTopFaceAndEditsTheOffsetInTheReadBack) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "== Thickened sheets ==\n"
+      "thicken the top face's sheet by 5 and 0: new body, 30000 mm3, 6 faces\n"
+      "  side faces labelled by the top edges at x = 0, x = 100, y = 0, y = 60\n"
+      "thicken by 5 and 0 united with the block: 270000 mm3\n"
+      "pre-check with tolerance 0.6 against 5 and 0: status 8\n"
+      "== Read back in a second process ==\n";
+  EXPECT_NE(output.find(expected), std::string::npos) << output;
+  const std::string readBack = "\nthicken read back (first offset 5), first offset made 10 and updated: 60000 mm3\n";
+  EXPECT_NE(output.find(readBack, output.find("== Read back in a second process ==")), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.thicken.prt"));
 }
 
 // The face blend job: the block's top front edge rounded with radius 5
