@@ -62,9 +62,10 @@ class MidsurfaceFeature : public SheetsPart {
   }
   FEATURE_RECORD* Midsurface(int method = 0) {
     FEATURE_RECORD* m = nullptr;
-    int status = 0;
+    int status = -1;
     MIDSRF_create_frec(block.body, &m, method, 0, &status);
     EXPECT_NE(m, nullptr);
+    EXPECT_EQ(status, 0);
     if (m) made.push_back(m->GetTag());
     return m;
   }
