@@ -14,6 +14,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/lists.h"
+#include "featurebase/references.h"
 #include "foundry/callback.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
@@ -193,6 +194,16 @@ TEST_F(MidsurfaceFeature, ThePairOfTheBlockUpdatesIntoTheMidSheet) {
   CALLBACK_call_list(CALLBACK_add_reason(MIDSRF_REASON_MATERIAL_QUERY), &q);
   EXPECT_EQ(q.answered, 1);
   EXPECT_EQ(q.solid, referenced.body_entity);
+  // A face of the sheet leads back to its pair; the block's faces do not.
+  int n_faces = 0;
+  Vorn::PoolArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n_faces, faces.out()), 0);
+  ASSERT_EQ(n_faces, 1);
+  Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces[0]);
+  ASSERT_NE(fref, nullptr);
+  EXPECT_EQ(MIDSRF_GetFacePairFeatureRecordFromMidFace(FREF_ask_wb_eid_of_fref(fref)), pair);
+  Vorn::FACE_REFERENCE* top = FREF_ask_fref_of_face(Face("top"));
+  EXPECT_EQ(MIDSRF_GetFacePairFeatureRecordFromMidFace(FREF_ask_wb_eid_of_fref(top)), nullptr);
   MIDSRF_material_query_s none{referenced.body_entity, 7, 1};
   CALLBACK_call_list(CALLBACK_add_reason(MIDSRF_REASON_MATERIAL_QUERY), &none);
   EXPECT_EQ(none.answered, 0) << "the solid itself is no midsurface";
