@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/es.h"
+#include "document/exp.h"
 #include "document/update.h"
 #include "featurebase/bref.h"
+#include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "fixtures/kernel_faults.h"
+#include "fixtures/teardown_check.h"
 #include "foundry/containers.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
@@ -21,6 +26,7 @@
 #include "sheets/midsurface/midsrf_userdef.h"
 #include "vorn/MIDSRF_userdef_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_testing.h"
 
 namespace midsurface_tests {
 namespace {
@@ -134,6 +140,39 @@ TEST_F(UserDefined, TheDieModuleBuildsFromTheSheetsBoundary) {
   EXPECT_EQ(p->GetBoundaryCurves(nullptr), 0);
   EXPECT_EQ(p->ask_body(), 0u);
   EXPECT_EQ(MIDSRF_userdef_ask_def_sheet_bodies(p, nullptr), 0);
+}
+
+TEST_F(UserDefined, CreationAnswersEveryKernelFailure) {
+  BuildingDie die;
+  LibraryCallbackRegistrant::RegisterInterface("die", "module_root", static_cast<Vorn::Part::DieModuleRoot*>(&die));
+  // Made or refused, inside a mark rolled back after each run, the part and
+  // kernel come back as they were.
+  const std::string before = fixtures::dump_all();
+  int runs = 0;
+  for (int k = 1; k <= 2000; ++k) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    int mark = 0;
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "userdef"), 0);
+    const long start = VXT_call_count();
+    VXT_fail_call(k, fixtures::kInjectedKernelFailure);
+    FEATURE_RECORD* record = nullptr;
+    Vorn::EXP_expression* t = nullptr;
+    EXP_create_const(CONTEXT_ask_work_part(), "40", &t);
+    tag_t sheets[1] = {sheet_entity};
+    try {
+      MIDSRF_userdef_create_frec(referenced.body_entity, 1, sheets, t, &record);
+    } catch (const Vorn::Error::Exception& e) {  // a refusal answers its code
+      e.endHandling();
+      EXPECT_NE(e.askCode(), 0);
+    }
+    VXT_fail_call(0, 0);
+    const long calls = VXT_call_count() - start;
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, nullptr), 0);
+    EXPECT_EQ(fixtures::dump_all(), before);
+    ++runs;
+    if (calls < k) break;
+  }
+  EXPECT_GT(runs, 3);
 }
 
 }  // namespace
