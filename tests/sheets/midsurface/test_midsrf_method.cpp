@@ -204,6 +204,13 @@ TEST_F(MidsurfaceFeature, ThePairOfTheBlockUpdatesIntoTheMidSheet) {
   EXPECT_EQ(MIDSRF_GetFacePairFeatureRecordFromMidFace(FREF_ask_wb_eid_of_fref(fref)), pair);
   Vorn::FACE_REFERENCE* top = FREF_ask_fref_of_face(Face("top"));
   EXPECT_EQ(MIDSRF_GetFacePairFeatureRecordFromMidFace(FREF_ask_wb_eid_of_fref(top)), nullptr);
+  // Another update lends and gives back the same sheet: its entity stays a
+  // midsurface.
+  ASSERT_EQ(MIDSRF_midsrf_trim(m), 0);
+  int again = 0;
+  FACEPAIR_ask_midsurface(pair, &again);
+  EXPECT_EQ(again, sheet);
+  EXPECT_TRUE(MIDSRF_midsurface_is_a(entity));
   MIDSRF_material_query_s none{referenced.body_entity, 7, 1};
   CALLBACK_call_list(CALLBACK_add_reason(MIDSRF_REASON_MATERIAL_QUERY), &none);
   EXPECT_EQ(none.answered, 0) << "the solid itself is no midsurface";
