@@ -26,6 +26,7 @@
 #include "foundry/referenced.h"
 #include "featurebase/board.h"
 #include "midsurface_fixture.h"
+#include "scribe/jam_journal.h"
 #include "sheets/midsurface/facepair.h"
 #include "sheets/midsurface/facepair_def_feature.h"
 #include "sheets/midsurface/midsrf_auto.h"
@@ -319,6 +320,21 @@ TEST_F(MidsurfaceFeature, EveryRoadKeepsTheBlocksSheet) {
     EXPECT_NEAR(AreaMm2(sheet), 6000.0, 1e-6);
     EXPECT_EQ(Laminar(sheet), 4);
   }
+}
+
+TEST_F(MidsurfaceFeature, TheUpdatePrintsTheFeatureAndItsPairsWhenTestPrinting) {
+  FEATURE_RECORD* m = Midsurface();
+  FEATURE_RECORD* pair = Pair("top", "bottom");
+  int status = 0;
+  MIDSRF_add_facepair_frec(m, pair, &status);
+  JAMX_test_print_begin();
+  ASSERT_EQ(MIDSRF_midsrf_trim(m), 0);
+  const std::string text = JAMX_test_print_text();
+  JAMX_test_print_end();
+  for (const char* expected : {"Midsurface_Feature_Record", "Number of Pairs", "FacePair_Feature_Record",
+                               "Number of Faces on Side1", "Number of Faces in Sheet", "Number of laminar edges",
+                               "Area of Midsheet"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 }  // namespace
