@@ -29,6 +29,7 @@
 #include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "instances/occ.h"
+#include "instances/prom.h"
 #include "ledger/undo.h"
 #include "numerics/scale.h"
 #include "reckon/entity.h"
@@ -238,6 +239,36 @@ int PostLoad(FEATURE_RECORD* record, int) {
   return 0;
 }
 
+// An occurrence's prototype promoted into the work part inside its own
+// "Promote Body" mark, undone when the promotion fails: 0 or the code.
+int PromoteBody(tag_t object, tag_t* result) {
+  *result = object;
+  if (!OCC_is_occurrence(object)) return 0;
+  *result = OCC_ask_prototype_of_occ(object);
+  if (PROM_is_object_a_promotion(*result)) return 0;
+  int error = 0;
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, "Promote Body", &error);
+  if (error) ERROR_raise(kSource, __LINE__, error, "Cannot set mark - code  %d", error);
+  UNDO_WB_set_mark_importance(mark, "Promote Body");
+  const int raised = Vorn::Error::report_and_continue(kSource, __LINE__, [&] {
+    PROM_create_promotion(object, CONTEXT_ask_work_part(), result, &error);
+    return 0;
+  });
+  if (raised) error = raised;
+  if (error) UNDO_WB_undo_to_mark(mark, "Promote Body");
+  if (UNDO_WB_ask_mark_exist(mark)) UNDO_WB_delete_mark(mark, "Promote Body");
+  return error;
+}
+
+// In an idealized work part the occurrences among the tags are promoted.
+void PromoteInIdealPart(int n, const tag_t* tags) {
+  if (!PART_is_ideal_part(CONTEXT_ask_work_part())) return;
+  for (int i = 0; tags && i < n; ++i) {
+    tag_t promoted = 0;
+    PromoteBody(tags[i], &promoted);
+  }
+}
+
 int DeleteWithParent(FEATURE_RECORD*, Vorn::OM::Set*, bool, bool* remove) {
   if (remove) *remove = true;
   return 0;
@@ -288,6 +319,8 @@ int MIDSRF_userdef_create_frec(tag_t body, int n, tag_t* sheets, Vorn::EXP_expre
   *feature = nullptr;
   int mark = 0;
   CMERR_set_temp_undo_mark(&mark, nullptr);
+  PromoteInIdealPart(1, &body);
+  PromoteInIdealPart(n, sheets);
   FEATURE_RECORD* record = nullptr;
   if (const int code = CM_create_frec(Vorn::MIDSRF_userdef_parmsClassId, &record)) {
     CMERR_undo_and_delete_mark(&mark, nullptr);
@@ -315,6 +348,7 @@ int MIDSRF_userdef_edit_frec(FEATURE_RECORD* record, tag_t body, int n, tag_t* s
   if (!p) return 0;
   MIDSRF_set_thickness(p, thickness);
   bool changed = false;
+  PromoteInIdealPart(body ? 1 : 0, &body);
   if (body && Prototype(body) != MIDSRF_ask_body_tag(record)) {
     MIDSRF_userdef_set_solid_body(record, body);
     changed = true;
@@ -324,6 +358,7 @@ int MIDSRF_userdef_edit_frec(FEATURE_RECORD* record, tag_t body, int n, tag_t* s
     const int m = p->ask_def_sheet_bodies(&stored);
     const std::vector<tag_t> old(stored, stored + m);
     SM_free(stored);
+    PromoteInIdealPart(n, sheets);
     bool differ = m != n;
     for (int i = 0; i < n && !differ; ++i)
       differ = std::find(old.begin(), old.end(), Prototype(sheets[i])) == old.end();

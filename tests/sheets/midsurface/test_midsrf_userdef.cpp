@@ -20,12 +20,15 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/services.h"
+#include "instances/prom.h"
+#include "ledger/undo.h"
 #include "midsurface_fixture.h"
 #include "sheets/midsurface/die_module.h"
 #include "sheets/midsurface/midsrf.h"
 #include "sheets/midsurface/midsrf_userdef.h"
 #include "vorn/MIDSRF_userdef_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_platform.h"
 #include "vxengine/vx_testing.h"
 
 namespace midsurface_tests {
@@ -173,6 +176,31 @@ TEST_F(UserDefined, CreationAnswersEveryKernelFailure) {
     if (calls < k) break;
   }
   EXPECT_GT(runs, 3);
+}
+
+TEST_F(UserDefined, APromotionIsACopyThatAnUndoTakesAway) {
+  const int before = VXP_entity_count();
+  const UNDO_WB_mark_t mark = UNDO_WB_set_mark(1, "Promote Body", nullptr);
+  tag_t promotion = 0;
+  int error = -1;
+  PROM_create_promotion(sheet_entity, CONTEXT_ask_work_part(), &promotion, &error);
+  ASSERT_EQ(error, 0);
+  ASSERT_NE(promotion, 0u);
+  EXPECT_TRUE(PROM_is_object_a_promotion(promotion));
+  EXPECT_EQ(PROM_find_base_of_prom(promotion), sheet_entity);
+  EXPECT_EQ(PROM_find_prom_of_base(sheet_entity, 0), promotion);
+  const int copy = static_cast<int>(ES_solid_ask_kernvex_tag(promotion));
+  EXPECT_NE(copy, sheet);
+  EXPECT_NEAR(Props(copy).amount, Props(sheet).amount, 1e-15);
+  ASSERT_EQ(UNDO_WB_undo_to_mark(mark, "Promote Body"), 0);
+  UNDO_WB_delete_mark(mark, "Promote Body");
+  EXPECT_FALSE(PROM_is_object_a_promotion(promotion));
+  EXPECT_EQ(PROM_find_prom_of_base(sheet_entity, 0), 0u);
+  EXPECT_EQ(VXP_entity_count(), before) << "the copy went with the undo";
+  error = 0;
+  PROM_create_promotion(0, CONTEXT_ask_work_part(), &promotion, &error);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(promotion, 0u);
 }
 
 }  // namespace
