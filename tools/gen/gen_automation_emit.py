@@ -139,7 +139,8 @@ def emit_interface_header(auto, source):
          "// The automation class \"%s\": its C enumerations, its entry points,\n"
          "// journaled wrappers and adapters, and its interface.\n\n" % auto.journal_class,
          "#include \"brenfold_export.h\"\n#include \"foundry/types.h\"\n#include \"scribe/jam.h\"\n"
-         "#include \"scribe/outside_enums.h\"\n\n"]
+         "#include \"scribe/outside_enums.h\"\n" +
+         "".join("#include \"%s\"\n" % h for h in sorted(set(auto.enum_headers.values()))) + "\n"]
     records = sorted({t for t in auto.classes.values() if t} | set(auto.classes_of_templates.values()) |
                      ({auto.object_type} if auto.object_type else set()))
     for t in records:
@@ -151,6 +152,8 @@ def emit_interface_header(auto, source):
         if not is_cxx(t):
             w.append("typedef struct %s %s;\n" % (t, t))
     for name, ctype, members in auto.own_enums:
+        if name in auto.enum_headers:
+            continue
         # A fixed underlying type: any 32-bit value a journal or a program gives is a value of the type.
         w.append("\n// \"%s\"\ntypedef enum %s : int {\n" % (name, ctype))
         for member, value, _ in members:
@@ -168,6 +171,8 @@ def emit_interface_header(auto, source):
         w.append("int %s(%s);\n" % (n.wrapper, signature(auto, m)))
         if not m.export:
             w.append("int %s(%s);\n" % (n.adapter, signature(auto, m)))
+        if m.slot in auto.peeks:
+            w.append("int %s(%s);\n" % (auto.peeks[m.slot], signature(auto, m)))
     w.append("\nnamespace Vorn::JAM {\n\nclass %s_Interface : public IJAInterface {\n public:\n" % auto.c_name)
     dispose = any(m.kind == "dispose" for m in auto.methods)
     if dispose:
@@ -431,7 +436,7 @@ def _print_tag(auto, slots):
             w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "tag", "tag"),
                                   "ja_%s_jam.cpp" % auto.unit, 4))
             continue
-        adapter = Names(auto, slots[slot]).adapter
+        adapter = auto.peeks.get(slot, Names(auto, slots[slot]).adapter)
         a = slots[slot].arguments[0]
         me = self_of(auto, slots[slot], "t", "tag")
         if kind == "enum":
@@ -468,7 +473,7 @@ def _print_ptr(auto, slots, src):
         if kind == "block":
             w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "object", "ptr"), src, 4))
             continue
-        adapter = Names(auto, slots[slot]).adapter
+        adapter = auto.peeks.get(slot, Names(auto, slots[slot]).adapter)
         a = slots[slot].arguments[0]
         ctype = {"int": "int", "double": "double", "logical": "logical", "object": "tag_t", "string": "char*"}.get(kind)
         if kind == "enum":
