@@ -13,6 +13,7 @@ namespace Vorn {
 namespace ModlMath {
 
 class BSplineCurve;
+class IAfbBlendSheet;
 
 class BRENFOLD_API AfbBlendCreator {
  public:
@@ -55,7 +56,8 @@ class BRENFOLD_API AfbBlendCreator {
  private:
   void SetDeleteBlendSheets(bool on) { m_deleteBlendSheets = on; }
   bool GetDeleteBlendSheets() const { return m_deleteBlendSheets; }
-  int MakeBlendSheet(std::vector<int>& blendFaces);
+  void RecordOrigination(IAfbBlendSheet* sheet);
+  void FindBlendEnds(const std::vector<int>& faces);
 
   std::vector<int> m_blendSheetBodies;
   bool m_deleteBlendSheets = true;

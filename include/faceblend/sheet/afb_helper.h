@@ -21,6 +21,51 @@ class BRENFOLD_API AfbHelper {
   // list unchanged, and the answer 4015302 (several bodies or problems) or
   // the kernel's code.
   static int KnitWalls(std::vector<int>& bodies, double tolerance);
+
+  // Geometry. Straight and cubic (Hermite, as a Bezier segment) B-curves of
+  // dimension 2 or 3; any other dimension or a kernel failure gives 0.
+  static int CreateLineBCurve(const double* p0, const double* p1, int dimension);
+  static int CreatCubicBCurve(const double* p0, const double* t0, const double* p1, const double* t1,
+                              int dimension);
+  // The curve's parameter nearest the point: tolerance, ten times it, then
+  // none. 0 with *t set; 120 for no curve; non-zero with t = 0 when no
+  // attempt finds a point.
+  static int ProjectPointToVxCurve(int curve, const VX_VECTOR_s& point, double tolerance, double* t);
+  // (u, v) of the face nearest the point (kernel or product lengths), kept
+  // inside the face's box.
+  static void ProjectVxPointToVxFace(int face, const VX_VECTOR_s& point, double tolerance, double uv[2]);
+  static void ProjectWbPointToVxFace(int face, const VX_VECTOR_s& point, double tolerance, double uv[2]);
+  static void AdjustRangeParameter(int face, VX_range_1_r_s* range);
+  // The curve of an edge; 0 for no edge or curve.
+  static int GetVXCurveFromVXEdge(int edge);
+  // Start and end positions of an edge in product lengths; false without them.
+  static bool FindSeedpointsFromVxEdge(int edge, VX_VECTOR_s& start, VX_VECTOR_s& end);
+
+  // Topology.
+  static bool IsAdjacentFaces(int faceA, int faceB);
+  static bool ContainedInVXFace(int edge, int face);
+  static bool IsAdjacentEdges(int edgeA, int edgeB, int* vertex);
+  static int FindFinOnFaceSide(int edge, int face);
+  static bool ContainedInVXVector(int tag, const std::vector<int>& tags);
+  // How many of the edge's ends and middle lie on the face (0..3).
+  static int EdgeOnFace(int edge, int face, double tolerance);
+  // Whether the edge lies on one of the faces within the modelling
+  // tolerance (that face into *face).
+  static bool CheckVXEdgeOnFace(int edge, const std::vector<int>& faces, int* face);
+  // 0 not an iso line of the face, 1 constant u, 2 constant v; the
+  // parameter is the face's box bound nearer the line.
+  static void GetIsoStatusForVxCurve(int face, int entity, double tolerance, int* status, double* parameter);
+  static void GetIsoStatusForVxCurve(int face, int entity, double tolerance, int* status);
+  static int FindSecondaryPatchForTightCorners(int face, const std::vector<int>& blendFaces);
+  static void FindAllsecondaryPatchesForTightCorners(const std::vector<int>& faces, std::vector<int>& secondary);
+  // The faces ordered chain after chain, each from an end face through its
+  // neighbours, a tight corner's secondary patch after its face.
+  static void GetSortedBlendFaces(const std::vector<int>& faces, std::vector<int>& sorted);
+
+ private:
+  static bool GetIsoStatusForVxCurveWithTopology(int face, int edge, int* status, double* parameter);
+  static void FindAllAdjacentBlendFaces(int face, const std::vector<int>& blendFaces, std::vector<int>& neighbours);
+  static void GetOneListOfSortedBlendFaces(const std::vector<int>& faces, std::vector<int>& chain);
 };
 
 }  // namespace ModlMath

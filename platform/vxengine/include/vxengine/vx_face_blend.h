@@ -19,6 +19,24 @@ enum {
   VX_blend_walls_unattached_c = 18480,
   VX_blend_update_default_c = 23340,
   VX_blend_update_current_c = 23341,
+  VX_blend_xsection_ball_c = 18490,
+  VX_blend_xsection_spine_c = 18491,
+  VX_blend_shape_default_c = 22990,
+  VX_blend_shape_laws_c = 22991,
+  VX_blend_shape_constant_c = 22993,
+  VX_blend_centre_radius_none_c = 22850,
+  VX_blend_centre_radius_law_c = 22852,
+  VX_blend_size_default_c = 22710,
+  VX_blend_size_set_c = 22712,
+  VX_blend_runout_c = 24750,
+  VX_blend_runout_none_c = 24751,
+  VX_blend_propagation_default_c = 22200,
+  VX_blend_propagation_set_c = 22201,
+  VX_blend_end_overlap_default_c = 24090,
+  VX_blend_end_overlap_set_c = 24091,
+  VX_blend_notch_default_c = 24130,
+  VX_blend_notch_set_c = 24131,
+  VX_blend_rib_none_c = 21020,
 };
 
 // Faults of a blend (the first field of the fault record).
@@ -60,7 +78,44 @@ typedef struct VX_FACE_make_blend_o_s {
   int user_surface;   // the blend surface; none: the kernel's rolling ball
   int update;         // 23340 or 23341; both behave alike
   double radius;      // the rolling ball's constant radius (kernel lengths)
+  // Section orientation: 18490 rolling ball, 18491 along the spine.
+  int xsection;
+  // Size shape: 22990 default, 22991 by laws, 22993 constant size (radius).
+  int size_shape;
+  double left_size, right_size;  // sizes on the two walls
+  double thl_size;               // tangent holding line size
+  VX_LAW_sf_s size_law_1, size_law_2, thl_law;
+  int spine;
+  // Centre radius: 22850 none, 22852 by the law.
+  int centre_radius;
+  VX_LAW_sf_s centre_radius_law;
+  int size_token;  // 22710 / 22712
+  logical has_limit_planes;
+  int limit_planes[2];
+  int n_caps;
+  int* caps;
+  unsigned char* reverse_caps;  // one byte per cap, 1: reversed
+  int n_limit_topols;
+  int* limit_topols;
+  int runout;  // 24750 run out at the angle, 24751 none
+  double runout_angle;
+  int rib_kind;  // 21020: no rib control
+  int rib_ints[3];
+  double rib_value;
+  int propagation;   // 22200 / 22201
+  int end_overlap;   // 24090 / 24091
+  int notch;         // 24130 / 24131
+  logical sharp_edges;   // with 18410
+  logical has_smooth_angle;
+  double smooth_angle;
 } VX_FACE_make_blend_o_s;
+
+// A rib control of the blend: a kind (21020 none), three integers, a value.
+typedef struct VX_blend_rib_control_s {
+  int kind;
+  int ints[3];
+  double value;
+} VX_blend_rib_control_s;
 
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);
 

@@ -1,0 +1,169 @@
+// Kernel helpers of the face blend: straight and cubic B-curves, points
+// projected onto curves and faces, edge curves and end points.
+
+#include <algorithm>
+#include <cmath>
+
+#include "faceblend/sheet/afb_helper.h"
+#include "numerics/scale.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+namespace Vorn::ModlMath {
+
+namespace AfbHelper_geometry {
+
+constexpr int kGeometryNoCurve = 120;
+
+// A Bezier segment of the given vertices (dimension values each).
+int GeometryBezierCurve(const double* vertices, int n_vertices, int dimension) {
+  double knots[2] = {0.0, 1.0};
+  int mult[2] = {n_vertices, n_vertices};
+  double buffer[12];
+  std::copy(vertices, vertices + n_vertices * dimension, buffer);
+  VX_BCURVE_sf_s sf{};
+  sf.degree = n_vertices - 1;
+  sf.n_vertices = n_vertices;
+  sf.vertex_dim = dimension;
+  sf.is_rational = false;
+  sf.vertex = buffer;
+  sf.form = VX_BCURVE_form_polyline_c;
+  sf.n_knots = 2;
+  sf.knot_mult = mult;
+  sf.knot = knots;
+  sf.knot_type = VX_knot_bezier_ends_c;
+  sf.is_periodic = false;
+  sf.is_closed = false;
+  sf.self_intersecting = VX_self_int_false_c;
+  int curve = 0;
+  if (VX_BCURVE_create(&sf, &curve) != 0) return 0;
+  return curve;
+}
+
+// Range options of the projections: the tolerance pair set when given.
+VX_range_o_s GeometryRangeOptions(bool withTolerance, double tolerance) {
+  VX_range_o_s options = VX_range_o_m;
+  options.have_tolerance = withTolerance;
+  options.tolerance = withTolerance ? tolerance : 0.0;
+  return options;
+}
+
+}  // namespace AfbHelper_geometry
+
+using namespace AfbHelper_geometry;
+
+int AfbHelper::CreateLineBCurve(const double* p0, const double* p1, int dimension) {
+  if (!p0 || !p1 || dimension < 2 || dimension > 3) return 0;
+  double vertices[6];
+  std::copy(p0, p0 + dimension, vertices);
+  std::copy(p1, p1 + dimension, vertices + dimension);
+  return GeometryBezierCurve(vertices, 2, dimension);
+}
+
+int AfbHelper::CreatCubicBCurve(const double* p0, const double* t0, const double* p1, const double* t1,
+                                int dimension) {
+  if (!p0 || !t0 || !p1 || !t1 || dimension < 2 || dimension > 3) return 0;
+  double vertices[12];
+  for (int i = 0; i < dimension; ++i) {
+    vertices[i] = p0[i];
+    vertices[dimension + i] = p0[i] + t0[i] / 3.0;
+    vertices[2 * dimension + i] = p1[i] - t1[i] / 3.0;
+    vertices[3 * dimension + i] = p1[i];
+  }
+  return GeometryBezierCurve(vertices, 4, dimension);
+}
+
+int AfbHelper::ProjectPointToVxCurve(int curve, const VX_VECTOR_s& point, double tolerance, double* t) {
+  if (t) *t = 0.0;
+  if (!curve) return kGeometryNoCurve;
+  const VX_range_o_s attempts[3] = {GeometryRangeOptions(true, tolerance), GeometryRangeOptions(true, 10 * tolerance),
+                                    GeometryRangeOptions(false, 0.0)};
+  int code = 0;
+  for (const VX_range_o_s& options : attempts) {
+    int result = 0;
+    VX_range_1_r_s range{};
+    code = VX_GEOM_range_vector(curve, &point, &options, &result, &range);
+    if (code == 0 && result == VX_range_result_found_c) {
+      if (t) *t = range.end.parameters[0];
+      return 0;
+    }
+  }
+  // Nothing found: no parameter to give, and no success to report.
+  return code != 0 ? code : VX_range_result_no_result_c;
+}
+
+void AfbHelper::ProjectVxPointToVxFace(int face, const VX_VECTOR_s& point, double tolerance, double uv[2]) {
+  const VX_range_o_s attempts[3] = {GeometryRangeOptions(true, tolerance), GeometryRangeOptions(true, 10 * tolerance),
+                                    GeometryRangeOptions(false, 0.0)};
+  VX_range_1_r_s range{};
+  for (const VX_range_o_s& options : attempts) {
+    int result = 0;
+    range = VX_range_1_r_s{};
+    if (VX_TOPOL_range_vector(face, &point, &options, &result, &range) == 0 && result == VX_range_result_found_c)
+      break;
+  }
+  AdjustRangeParameter(face, &range);
+  uv[0] = range.end.parameters[0];
+  uv[1] = range.end.parameters[1];
+}
+
+void AfbHelper::ProjectWbPointToVxFace(int face, const VX_VECTOR_s& point, double tolerance, double uv[2]) {
+  const VX_VECTOR_s kernel{point.x * pxsfac[0], point.y * pxsfac[0], point.z * pxsfac[0]};
+  ProjectVxPointToVxFace(face, kernel, tolerance, uv);
+}
+
+// A parameter pair outside the face's box (a closed surface answered past
+// its seam) is brought back to the nearer bound of the box, or across the
+// period where the surface closes in that direction.
+void AfbHelper::AdjustRangeParameter(int face, VX_range_1_r_s* range) {
+  if (!face || !range) return;
+  int surface = 0;
+  VX_UVBOX_s box{}, surfaceBox{};
+  if (VX_FACE_ask_surf(face, &surface) != 0 || !surface || VX_FACE_find_uvbox(face, &box) != 0 ||
+      VX_SURF_ask_uvbox(surface, &surfaceBox) != 0)
+    return;
+  VX_PARAM_sf_s params[2]{};
+  const bool haveParams = VX_SURF_ask_params(surface, params) == 0;
+  for (int k = 0; k < 2; ++k) {
+    double& p = range->end.parameters[k];
+    const double lo = box.param[k], hi = box.param[k + 2];
+    if (p >= lo && p <= hi) continue;
+    const bool periodic = haveParams && params[k].periodic != VX_PARAM_periodic_no_c;
+    const double period = surfaceBox.param[k + 2] - surfaceBox.param[k];
+    if (periodic && period > 0) {
+      double shifted = p;
+      while (shifted < lo && shifted + period <= hi + period) shifted += period;
+      while (shifted > hi && shifted - period >= lo - period) shifted -= period;
+      if (shifted >= lo && shifted <= hi) {
+        p = shifted;
+        continue;
+      }
+    }
+    p = std::clamp(p, lo, hi);
+  }
+}
+
+int AfbHelper::GetVXCurveFromVXEdge(int edge) {
+  if (!edge) return 0;
+  int curve = 0, curveClass = 0;
+  VX_VECTOR_s ends[2]{};
+  VX_INTERVAL_s interval{};
+  logical sense = true;
+  if (VX_EDGE_ask_geometry(edge, true, &curve, &curveClass, ends, &interval, &sense) != 0) return 0;
+  return curve;
+}
+
+bool AfbHelper::FindSeedpointsFromVxEdge(int edge, VX_VECTOR_s& start, VX_VECTOR_s& end) {
+  if (!edge) return false;
+  int curve = 0, curveClass = 0;
+  VX_VECTOR_s ends[2]{};
+  VX_INTERVAL_s interval{};
+  logical sense = true;
+  if (VX_EDGE_ask_geometry(edge, true, &curve, &curveClass, ends, &interval, &sense) != 0) return false;
+  const double toProduct = pxsfac[1];
+  start = VX_VECTOR_s{ends[0].x * toProduct, ends[0].y * toProduct, ends[0].z * toProduct};
+  end = VX_VECTOR_s{ends[1].x * toProduct, ends[1].y * toProduct, ends[1].z * toProduct};
+  return true;
+}
+
+}  // namespace Vorn::ModlMath
