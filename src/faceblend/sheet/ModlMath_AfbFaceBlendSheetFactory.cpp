@@ -199,7 +199,7 @@ int AfbFaceBlendSheetFactory::LoadVXBlendOptions(VX_blend_rib_control_s* ribCont
     options->rib_kind = kFactoryNoRibControl;
   }
   double precision = 0;
-  VX_SESSION_ask_precision(&precision);
+  if (Error::KernelCode([&] { return VX_SESSION_ask_precision(&precision); }) != 0) return kFactoryKernelFailed;
   const double g0 = m_tolerance.node->GetG0Tol(), length = EQ_ask_length_tolerance();
   options->tolerance = g0 >= precision - length ? g0 : precision + length;
   options->propagation = VX_blend_propagation_set_c;
