@@ -2,6 +2,7 @@
 // Driver of the face blend engine: owns the option nodes the feature fills,
 // runs the blend once and keeps what the run made for the feature to read.
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,23 @@ namespace Vorn {
 namespace ModlMath {
 
 class BSplineCurve;
+class BSplineSurface;
 class IAfbBlendSheet;
+class IParameterizedBlendSurface;
+class KnotVector;
+class AbsSurfacePatch;
+
+// The loft knot vector over [0, 1] of the order: interior knots j/(order -
+// 1) only for a periodic sheet or a closed chain of smooth connectors.
+BRENFOLD_API void CreateLoftKnotVector(int order, const IParameterizedBlendSurface* first, bool periodic,
+                                       KnotVector& knots);
+// Closed: the connectors lead back to the first surface; smooth: every
+// connector met has continuity 1 or more. Either pointer may be null.
+BRENFOLD_API void CheckBlendSurfaceChain(const IParameterizedBlendSurface* first, bool* closed, bool* smooth);
+// One centre line per distinct fitted surface of the patches, approximated
+// within the tolerance; the curves are the vector's owner's.
+BRENFOLD_API void CreateBlendCenterlines(const std::map<const IParameterizedBlendSurface*, AbsSurfacePatch*>& patches,
+                                         std::vector<BSplineCurve*>& centerlines, double tolerance);
 
 class BRENFOLD_API AfbBlendCreator {
  public:
@@ -56,6 +73,9 @@ class BRENFOLD_API AfbBlendCreator {
  private:
   void SetDeleteBlendSheets(bool on) { m_deleteBlendSheets = on; }
   bool GetDeleteBlendSheets() const { return m_deleteBlendSheets; }
+  // Kernel surfaces of the faces' surfaces (one per distinct surface);
+  // the surfaces are deleted and the map emptied.
+  void CreateBlendSurfaces(std::map<int, BSplineSurface*>& surfaces, std::map<int, int>& faceSurfaces) const;
   void RecordOrigination(IAfbBlendSheet* sheet);
   void FindBlendEnds(const std::vector<int>& faces);
 

@@ -36,6 +36,10 @@ class BRENFOLD_API AfbHelper {
   static void ProjectVxPointToVxFace(int face, const VX_VECTOR_s& point, double tolerance, double uv[2]);
   static void ProjectWbPointToVxFace(int face, const VX_VECTOR_s& point, double tolerance, double uv[2]);
   static void AdjustRangeParameter(int face, VX_range_1_r_s* range);
+  // The iso B-curve of the surface at the parameter (constant u when isU)
+  // over the range (its whole extent without one), running from range[0]
+  // to range[1]; 0 when the kernel cannot make it.
+  static int CreateOrientedIsocurve(int surface, bool isU, double parameter, const double* range, double tolerance);
   // The curve of an edge; 0 for no edge or curve.
   static int GetVXCurveFromVXEdge(int edge);
   // Start and end positions of an edge in product lengths; false without them.

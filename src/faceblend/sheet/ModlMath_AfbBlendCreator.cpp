@@ -4,7 +4,9 @@
 // kernel's tracking.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "faceblend/sheet/afb_blend_creator.h"
@@ -12,6 +14,14 @@
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "faceblend/sheet/afb_sheet_factory.h"
 #include "faceblend/sheet/afb_sheet_internal.h"
+#include "faceblend/sheet/afb_blend_segmentation.h"
+#include "faceblend/sheet/afb_blend_surfacer.h"
+#include "faceblend/sheet/afb_procedural_creator.h"
+#include "faceblend/sheet/afb_section_generator.h"
+#include "foundry/services.h"
+#include "splinework/blend_patch.h"
+#include "splinework/fit.h"
+#include "splinework/vx_factories.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/undo.h"
@@ -27,6 +37,50 @@ namespace Vorn::ModlMath {
 namespace AfbBlendCreator_impl {
 constexpr int kCreatorNonPositiveCentreLaw = 4015330;
 constexpr int kCreatorKernelFailed = 4015326;
+constexpr int kCreatorNoSurfacing = 4015001;
+
+// Owners of one run's step objects.
+struct ChainOwner {
+  AfbAcceleratedProceduralSurf* first = nullptr;
+  ~ChainOwner() { DeleteBlendSurfaceChain(first); }
+};
+struct ConstraintsOwner {
+  AfbConstraintMap map;
+  void Clear() {
+    for (auto& [surface, list] : map)
+      for (ICSSConstraint* c : list) delete c;
+    map.clear();
+  }
+  ~ConstraintsOwner() { Clear(); }
+};
+// The patches and, once each, the fitted surfaces they lie on.
+struct PatchesOwner {
+  AfbPatchMap map;
+  ~PatchesOwner() {
+    std::set<BSplineSurface*> fitted;
+    for (auto& [surface, patch] : map) {
+      if (patch) fitted.insert(patch->GetSurface());
+      delete patch;
+    }
+    for (BSplineSurface* s : fitted) delete s;
+  }
+};
+struct SurfacesOwner {
+  std::map<int, BSplineSurface*> map;
+  ~SurfacesOwner() {
+    std::set<BSplineSurface*> distinct;
+    for (auto& [face, s] : map) distinct.insert(s);
+    for (BSplineSurface* s : distinct) delete s;
+  }
+};
+struct KernelSurfacesOwner {
+  std::map<int, int> map;
+  ~KernelSurfacesOwner() {
+    std::set<int> distinct;
+    for (auto& [face, s] : map) distinct.insert(s);
+    for (int s : distinct) DeleteScratchEntity(s);
+  }
+};
 }  // namespace AfbBlendCreator_impl
 
 using namespace AfbBlendCreator_impl;
@@ -133,6 +187,68 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
                                      sheet.get());
   if (const int status = analyzer.Create(); status != 0) return status;
 
+  // The section generator.
+  const int uOrder = m_outputOptions->AskUDegree() + 1, vOrder = m_outputOptions->AskVDegree() + 1;
+  const bool rational = m_outputOptions->IsRational();
+  std::unique_ptr<IAfbCenterRadius> centre;
+  std::unique_ptr<AfbSectionGenerator> generator;
+  const AfbCrossSection::CrossSectionType type = m_crossSection->AskCrossSectionType();
+  if (type == AfbCrossSection::CenterRadius && !m_crossSection->UseRho()) {
+    double value = 0;
+    const AfbLaw* law = m_crossSection->AskCenterRadiusLaw();
+    if (law->CheckConstant(&value))
+      centre = std::make_unique<AfbConstantCenterRadius>(value);
+    else
+      centre = std::make_unique<AfbSectionCurveCenterRadius>();
+    generator = std::make_unique<AfbCenterRadiusSectionGenerator>(uOrder, rational, centre.get());
+  } else if (type == AfbCrossSection::CenterRadius) {
+    generator = std::make_unique<AfbRhoSectionGenerator>(uOrder, rational,
+                                                         m_crossSection->GetRhoType() == AfbCrossSection::Rho1,
+                                                         m_crossSection->GetRho());
+  } else if (type == AfbCrossSection::TangentMagnitude) {
+    generator = std::make_unique<AfbSectionGenerator>(uOrder, rational, AfbSectionGenerator::Arc);
+  } else if (MACH__checking_level > 0) {
+    ERROR_assertion_failed(__FILE__, __LINE__, "0");
+  }
+  if (generator) {
+    double magnitudes[2];
+    m_crossSection->GetTangentMagnitude(magnitudes);
+    for (double& m : magnitudes)
+      if (std::fabs(m) < 1e-4) m = 1e-4;
+    generator->SetTangentMagnitude(magnitudes);
+  }
+
+  // The chain of procedural surfaces and their constraints.
+  ChainOwner chain;
+  ConstraintsOwner constraints;
+  AfbAccProceduralCreator procedural(&analyzer);
+  procedural.Create(m_walls, m_tolerance, m_continuity, m_trimAndSew, generator.get(), chain.first, constraints.map);
+
+  KnotVector loftKnots;
+  CreateLoftKnotVector(vOrder, chain.first, analyzer.IsPeriodic(), loftKnots);
+  PatchesOwner patches;
+  const double g0 = m_tolerance->GetG0Tol();
+  {
+    ParameterizedBlendSurfacer surfacer;
+    const int status = surfacer.PerformSurfacing(chain.first, constraints.map, loftKnots, patches.map);
+    // No patch: the surfacing's status, and a surfacing that made nothing
+    // is a failure even when it reports none.
+    if (patches.map.empty()) return status != 0 ? status : kCreatorNoSurfacing;
+  }
+  constraints.Clear();
+  if (m_centerline->IsToCreateCenterlines()) CreateBlendCenterlines(patches.map, m_centerlines, g0);
+
+  SurfacesOwner surfaces;
+  AfbBlendSegmentation segmentation;
+  segmentation.SetSegmentationType(m_segmentation->GetSegmentationType());
+  segmentation.SetMinimumEdgeLength(m_segmentation->GetMinimumEdgeLength());
+  segmentation.SetDistanceTolerance(g0);
+  segmentation.PerformSegmentation(analyzer, patches.map, surfaces.map);
+  KernelSurfacesOwner faceSurfaces;
+  CreateBlendSurfaces(surfaces.map, faceSurfaces.map);
+  // The kernel surfaces wait for the geometry replacement, which is not
+  // run yet: they go with the call, and the kernel sheet is the result.
+
   const bool sewAll = !m_walls->ToTrimOriginal() && m_trimAndSew->ToSewAllFaces();
   sheet->GetBlendSheetFaces(faces);
   for (int face : faces) {
@@ -143,6 +259,64 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
   FindBlendEnds(faces);
   if (!sewAll) SetDeleteBlendSheets(false);
   return 0;
+}
+
+void CheckBlendSurfaceChain(const IParameterizedBlendSurface* first, bool* closed, bool* smooth) {
+  bool isClosed = false, isSmooth = true;
+  const IParameterizedBlendSurface* s = first;
+  while (s) {
+    const IBlendSurfaceConnector* c = s->GetNextConnector();
+    if (!c) break;
+    if (c->GetContinuity() < 1) isSmooth = false;
+    s = c->GetNextSurface();
+    if (s == first) {
+      isClosed = true;
+      break;
+    }
+  }
+  if (closed) *closed = isClosed;
+  if (smooth) *smooth = isSmooth;
+}
+
+void CreateLoftKnotVector(int order, const IParameterizedBlendSurface* first, bool periodic, KnotVector& knots) {
+  std::vector<double> values(size_t(std::max(order, 1)), 0.0);
+  bool closed = false, smooth = false;
+  CheckBlendSurfaceChain(first, &closed, &smooth);
+  int p = -1;
+  if (periodic || (closed && smooth)) {
+    for (int j = 1; j <= order - 2; ++j) values.push_back(double(j) / (order - 1));
+    p = order - 2;
+  }
+  values.insert(values.end(), size_t(std::max(order, 1)), 1.0);
+  knots.updateKnotVector(order - 1, values, p);
+}
+
+void CreateBlendCenterlines(const std::map<const IParameterizedBlendSurface*, AbsSurfacePatch*>& patches,
+                            std::vector<BSplineCurve*>& centerlines, double tolerance) {
+  centerlines.clear();
+  std::vector<const BSplineSurface*> handled;
+  for (const auto& [surface, patch] : patches) {
+    const BSplineSurface* fitted = patch ? patch->GetSurface() : nullptr;
+    if (!fitted || std::find(handled.begin(), handled.end(), fitted) != handled.end()) continue;
+    handled.push_back(fitted);
+    BlendCenterLine line(fitted, 0.5, true);
+    if (!line.GetCurve()) continue;
+    const int d = line.GetCurve()->getDegree(), n = line.GetCurve()->getNumCp();
+    AbsCurveTolApproximator approximator(d, n - d);
+    if (BSplineCurve* curve = approximator.Approximate(&line, tolerance)) centerlines.push_back(curve);
+  }
+}
+
+void AfbBlendCreator::CreateBlendSurfaces(std::map<int, BSplineSurface*>& surfaces,
+                                          std::map<int, int>& faceSurfaces) const {
+  std::map<const BSplineSurface*, int> made;
+  for (const auto& [face, surface] : surfaces) {
+    auto at = made.find(surface);
+    if (at == made.end()) at = made.emplace(surface, VxSurfaceFactory::CreateVxBSurface(surface)).first;
+    faceSurfaces.emplace(face, at->second);
+  }
+  for (const auto& [surface, tag] : made) delete surface;
+  surfaces.clear();
 }
 
 // Per blend face, the wall faces the kernel made it from (a copied wall

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "faceblend/sheet/afb_helper.h"
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
@@ -141,6 +143,32 @@ void AfbHelper::AdjustRangeParameter(int face, VX_range_1_r_s* range) {
     }
     p = std::clamp(p, lo, hi);
   }
+}
+
+int AfbHelper::CreateOrientedIsocurve(int surface, bool isU, double parameter, const double* range,
+                                      double tolerance) {
+  if (!surface) return 0;
+  VX_UVBOX_s box{};
+  if (VX_SURF_ask_uvbox(surface, &box) != 0) return 0;
+  // Along a u iso the curve runs in v.
+  const int k = isU ? 1 : 0;
+  double r0 = range ? range[0] : box.param[k], r1 = range ? range[1] : box.param[k + 2];
+  const bool descending = r0 > r1;
+  if (descending) std::swap(r0, r1);
+  ScratchEntity iso;
+  if ((isU ? VX_SURF_make_curve_u_isoparam(surface, parameter, iso.out())
+           : VX_SURF_make_curve_v_isoparam(surface, parameter, iso.out())) != 0 ||
+      !iso)
+    return 0;
+  ScratchEntity piece;
+  logical exact = false;
+  if (VX_CURVE_make_bcurve(iso.get(), VX_INTERVAL_s{r0, r1}, false, false, tolerance, piece.out(), &exact) != 0 ||
+      !piece)
+    return 0;
+  if (!descending) return piece.release();
+  int reversed = 0;
+  if (VX_CURVE_make_curve_reversed(piece.get(), &reversed) != 0) return 0;
+  return reversed;
 }
 
 int AfbHelper::GetVXCurveFromVXEdge(int edge) {
