@@ -16,6 +16,7 @@ namespace ModlMath {
 class BSplineCurve;
 class BSplineSurface;
 class IAfbBlendSheet;
+class AfbFaceBlendSheetAnalyzer;
 class IParameterizedBlendSurface;
 class KnotVector;
 class AbsSurfacePatch;
@@ -76,6 +77,7 @@ class BRENFOLD_API AfbBlendCreator {
   // Kernel surfaces of the faces' surfaces (one per distinct surface);
   // the surfaces are deleted and the map emptied.
   void CreateBlendSurfaces(std::map<int, BSplineSurface*>& surfaces, std::map<int, int>& faceSurfaces) const;
+  int RunSurfacing(AfbFaceBlendSheetAnalyzer& analyzer);
   void RecordOrigination(IAfbBlendSheet* sheet);
   void FindBlendEnds(const std::vector<int>& faces);
 

@@ -270,8 +270,12 @@ BSplineCurve* AfbAcceleratedProceduralSurf::GetAcceleratedCrossSection(
     int face = 0;
     const double xyz[3] = {point.x, point.y, point.z};
     if (!m_locator[k] || m_locator[k]->Locate(xyz, uv, nullptr, &face) != 0 || !face) {
+      // The section's end lies on its wall: the kernel's range query finds
+      // its (u, v) at once, where a search from a guess walks there.
       WallFaceList list{m_wall[k] ? m_wall[k] : m_face};
-      walls.GetClosestFaceFromWalls(VX_VECTOR_s{point.x, point.y, point.z}, list, m_g0, uv[0], uv[1], face);
+      double distance = 0;
+      walls.GetClosestFaceFromWallsWithoutGuess(VX_VECTOR_s{point.x, point.y, point.z}, list, uv[0], uv[1], distance,
+                                                face);
     }
     ends[k].m_orderOfContact = m_continuity[k];
     constraints[k].SetOrderOfContact(m_continuity[k] + 1);

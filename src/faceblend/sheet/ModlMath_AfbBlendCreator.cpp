@@ -187,6 +187,27 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
                                      sheet.get());
   if (const int status = analyzer.Create(); status != 0) return status;
 
+  const bool sewAll = !m_walls->ToTrimOriginal() && m_trimAndSew->ToSewAllFaces();
+  // Until the geometry replacement takes the kernel surfaces, the fitted
+  // surfaces are read by the centre lines alone: without them the surfacing
+  // is not run.
+  if (m_centerline->IsToCreateCenterlines())
+    if (const int status = RunSurfacing(analyzer); status != 0) return status;
+
+  sheet->GetBlendSheetFaces(faces);
+  for (int face : faces) {
+    int body = 0;
+    if (!afb_sheet::Alive(face) || VX_FACE_ask_body(face, &body) != 0 || !body) continue;
+    if (!afb_sheet::Has(bodies, body)) bodies.push_back(body);
+  }
+  FindBlendEnds(faces);
+  if (!sewAll) SetDeleteBlendSheets(false);
+  return 0;
+}
+
+// Section generator, procedural surfaces, loft knots, surfacing, centre
+// lines, segmentation and kernel surfaces; 0 or the failing step's code.
+int AfbBlendCreator::RunSurfacing(AfbFaceBlendSheetAnalyzer& analyzer) {
   // The section generator.
   const int uOrder = m_outputOptions->AskUDegree() + 1, vOrder = m_outputOptions->AskVDegree() + 1;
   const bool rational = m_outputOptions->IsRational();
@@ -236,7 +257,7 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
     if (patches.map.empty()) return status != 0 ? status : kCreatorNoSurfacing;
   }
   constraints.Clear();
-  if (m_centerline->IsToCreateCenterlines()) CreateBlendCenterlines(patches.map, m_centerlines, g0);
+  CreateBlendCenterlines(patches.map, m_centerlines, g0);
 
   SurfacesOwner surfaces;
   AfbBlendSegmentation segmentation;
@@ -248,16 +269,6 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
   CreateBlendSurfaces(surfaces.map, faceSurfaces.map);
   // The kernel surfaces wait for the geometry replacement, which is not
   // run yet: they go with the call, and the kernel sheet is the result.
-
-  const bool sewAll = !m_walls->ToTrimOriginal() && m_trimAndSew->ToSewAllFaces();
-  sheet->GetBlendSheetFaces(faces);
-  for (int face : faces) {
-    int body = 0;
-    if (!afb_sheet::Alive(face) || VX_FACE_ask_body(face, &body) != 0 || !body) continue;
-    if (!afb_sheet::Has(bodies, body)) bodies.push_back(body);
-  }
-  FindBlendEnds(faces);
-  if (!sewAll) SetDeleteBlendSheets(false);
   return 0;
 }
 

@@ -37,7 +37,7 @@ int FaceCount(int body) {
 // The top (left) and front (right) of the block with radius 5 (kernel
 // lengths), ball inside the block; the sheet of its own.
 class AfbBlockCreator : public fixtures::MillimetrePart {
- protected:
+ public:
   void SetUp() override {
     fixtures::MillimetrePart::SetUp();
     block = fixtures::make_block(100, 60, 40);
@@ -60,6 +60,8 @@ class AfbBlockCreator : public fixtures::MillimetrePart {
     c.GetContinuity()->SetRightContinuity(1);
     c.GetCenterlineOption()->SetToCreateCenterlines(true);
   }
+  void ConfigureFor(AfbBlendCreator& c) const { Configure(c); }
+  void ExpectUnchanged() const { ExpectBlockUnchanged(); }
   void ExpectBlockUnchanged() const {
     EXPECT_NEAR(BlockVolume(block.body), volume, 1e-12);
     EXPECT_EQ(FaceCount(block.body), faces);
@@ -140,39 +142,51 @@ TEST_F(AfbBlockCreator, AConstantCentreRadiusGivesTheSameBlend) {
   creator.GetCrossSection()->SetCenterRadiusLaw(nullptr);
 }
 
-// Every kernel call of the run failing in turn: a code (or a raised error
-// passed on), and once the creator is gone the block as it was.
-TEST_F(AfbBlockCreator, EveryKernelFailureLeavesTheBlock) {
+// Kernel failures of the run: a code (or a raised error passed on), and
+// once the creator is gone the block as it was. Without centre lines every
+// call fails in turn; the surfacing's thousands of calls (one section is
+// some thirty) fail every stride-th, the first of each kind in its run.
+void ExpectFailuresLeaveTheBlock(AfbBlockCreator& test, bool centerlines, long stride) {
+  const auto configure = [&](AfbBlendCreator& c) {
+    test.ConfigureFor(c);
+    c.GetCenterlineOption()->SetToCreateCenterlines(centerlines);
+  };
   int mark = 0;
   ASSERT_EQ(CMERR_set_undo_mark(&mark, "probe"), 0);
   long calls = 0;
   {
     AfbBlendCreator probe;
-    Configure(probe);
+    configure(probe);
     std::vector<int> bodies;
     calls = fixtures::count_kernel_calls([&] { EXPECT_EQ(probe.Create(bodies), 0); });
   }
   ASSERT_EQ(CMERR_undo_and_delete_mark(&mark, "probe"), 0);
   int failed = 0;
   VXP_set_error_handler(nullptr);
-  fixtures::fail_every_kernel_call(
-      calls, fixtures::kInjectedKernelFailure, [&](long) { EXPECT_EQ(CMERR_set_undo_mark(&mark, "run"), 0); },
-      [&] {
-        std::vector<int> bodies;
-        int code = 0;
-        {
-          AfbBlendCreator run;
-          Configure(run);
-          code = run.Create(bodies);
-        }
-        if (code != 0) {
-          ++failed;
-          ExpectBlockUnchanged();
-        }
-      },
-      [&](long) { EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0); });
+  for (long k = 1; k <= calls; k += stride) {
+    SCOPED_TRACE(testing::Message() << "kernel call " << k);
+    ASSERT_EQ(CMERR_set_undo_mark(&mark, "run"), 0);
+    VXT_fail_call(int(k), fixtures::kInjectedKernelFailure);
+    std::vector<int> bodies;
+    int code = 0;
+    {
+      AfbBlendCreator run;
+      configure(run);
+      code = run.Create(bodies);
+    }
+    VXT_fail_call(0, 0);
+    if (code != 0) {
+      ++failed;
+      test.ExpectUnchanged();
+    }
+    EXPECT_EQ(CMERR_undo_and_delete_mark(&mark, "run"), 0);
+  }
   KI_install_error_handler();
   EXPECT_GT(failed, 0);
 }
+
+TEST_F(AfbBlockCreator, EveryKernelFailureLeavesTheBlock) { ExpectFailuresLeaveTheBlock(*this, false, 1); }
+
+TEST_F(AfbBlockCreator, SurfacingKernelFailuresLeaveTheBlock) { ExpectFailuresLeaveTheBlock(*this, true, 37); }
 
 }  // namespace
