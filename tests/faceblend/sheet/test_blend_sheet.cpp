@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "featurebase/cmerr.h"
 #include "foundry/errors.h"
 #include "foundry/memory.h"
+#include "foundry/services.h"
+#include "splinework/locators.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "numerics/scale.h"
@@ -76,6 +80,41 @@ TEST(AfbFaceBlendSheet, FacesKeepTheirOrderThroughEdits) {
   EXPECT_EQ(back, tracked);
   ASSERT_EQ(backRecords.size(), 2u);
   EXPECT_EQ(backRecords[0].topols[0], 5);
+}
+
+// The engine's owners of arrays, locators and records are never copied.
+static_assert(!std::is_copy_constructible_v<AfbLaw> && !std::is_copy_assignable_v<AfbLaw>);
+static_assert(!std::is_copy_constructible_v<AfbFaceBlendSheetFactory>);
+static_assert(!std::is_copy_constructible_v<AfbFaceBlendSheet> && !std::is_copy_assignable_v<AfbFaceBlendSheet>);
+static_assert(!std::is_copy_constructible_v<AfbFaceBlendSheetAnalyzer>);
+static_assert(!std::is_copy_constructible_v<AfbBlendFaceTopology>);
+
+// Setting the locator a record holds keeps it; another replaces it.
+TEST(AfbBlendFaceTopology, LocatorsAreKeptOrReplaced) {
+  AfbBlendFaceTopology record;
+  double range[2];
+  record.GetLoftParameterRange(range);
+  EXPECT_EQ(range[0], 0.0);
+  EXPECT_EQ(range[1], 1.0);
+  EXPECT_EQ(record.GetLoftDirection(), AFB_loft_u);
+  double u = 7, v = 7;
+  int status = 7;
+  const double point[3] = {0, 0, 0};
+  EXPECT_EQ(record.LeftWallFaceLocate(point, 0, u, v, status), 1);
+  EXPECT_EQ(u + v + status, 0);
+  auto* left = new CrvBasedFaceClstPntLocator(0, {});
+  record.SetLeftWallLocator(left);
+  record.SetLeftWallLocator(left);  // the same one: kept, not freed
+  EXPECT_EQ(record.GetLeftWallLocator(), left);
+  record.SetRightWallLocator(new CrvBasedFaceClstPntLocator(0, {}));
+  record.SetRightWallLocator(nullptr);
+  EXPECT_EQ(record.GetRightWallLocator(), nullptr);
+  // A holding line entry 0 gives no locator; a wall without lines keeps none.
+  std::vector<int> lines{0};
+  record.SetLeftWallFace(5);
+  record.SetLeftTangentHoldingLines(lines);
+  record.CreateWallLocator();
+  EXPECT_EQ(record.GetLeftWallLocator(), nullptr);
 }
 
 // Straight and cubic B-curves: dimensions 2 and 3 only; the cubic's inner
@@ -477,6 +516,27 @@ TEST_F(AfbBlockSheet, EndingTolerancesByOrder) {
     EXPECT_EQ(l, row.l);
     EXPECT_EQ(r, row.r);
   }
+}
+
+// The debug log of the face blend goes to the process's private folder,
+// never to the working folder.
+TEST_F(AfbBlockSheet, TheDebugLogIsPrivate) {
+  const int level = MACH__checking_level;
+  MACH__checking_level = 1;
+  RDEBUG_force_flag("AFB_aesthetic_face_blend", 1);
+  int error = -1;
+  std::unique_ptr<IAfbBlendSheet> sheet(factory.Create(&error));
+  RDEBUG_force_flag("AFB_aesthetic_face_blend", 0);
+  MACH__checking_level = level;
+  ASSERT_EQ(error, 0);
+  Hold(*sheet);
+  const std::filesystem::path folder = AfbFaceBlendSheetFactory::DebugLogFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(std::filesystem::exists(folder / "afb_kernvex_debug_log.log"));
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_FALSE(std::filesystem::exists("afb_kernvex_debug_log.log"));
+  EXPECT_NE(folder.parent_path(), std::filesystem::current_path());
 }
 
 // Every kernel call of the factory failed in turn: a code, no sheet, the
