@@ -32,6 +32,7 @@
 #include "demo_curves.h"
 #include "demo_developable.h"
 #include "demo_face_approx.h"
+#include "demo_faceblend_sheet.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_flipnormal.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   host::heading("Surfaces");
   if (runDemoSurfaceMath(library.handle) != 0) return 1;
+  if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
   if (runDemoSurfaceBridge(library.handle) != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
   if (runDemoFlipNormal(library.handle) != 0) return 1;

@@ -82,8 +82,8 @@ class BRENFOLD_API AfbCurveParameterizerAdaptive : public ICurveParameterizer {
 
 class BRENFOLD_API ParameterizedBlendSurfacer {
  public:
-  ParameterizedBlendSurfacer() = default;
-  virtual ~ParameterizedBlendSurfacer() = default;
+  ParameterizedBlendSurfacer();
+  virtual ~ParameterizedBlendSurfacer();
   ParameterizedBlendSurfacer(const ParameterizedBlendSurfacer&) = delete;
   ParameterizedBlendSurfacer& operator=(const ParameterizedBlendSurfacer&) = delete;
   // 0 or an error code; the fitted surfaces and patches are the caller's

@@ -42,9 +42,8 @@ class BRENFOLD_API AfbSectionGenerator {
  public:
   // 0 arc, 1 planar bridge, 2 conic (the derived generators).
   enum AFB_SECTION_GENERATOR_METHOD : int { Arc = 0, PlanarBridge = 1, Conic = 2 };
-  AfbSectionGenerator(int order, bool rational, AFB_SECTION_GENERATOR_METHOD method)
-      : m_order(order), m_rational(rational), m_method(method) {}
-  virtual ~AfbSectionGenerator() = default;
+  AfbSectionGenerator(int order, bool rational, AFB_SECTION_GENERATOR_METHOD method);
+  virtual ~AfbSectionGenerator();
   AfbSectionGenerator(const AfbSectionGenerator&) = delete;
   AfbSectionGenerator& operator=(const AfbSectionGenerator&) = delete;
 

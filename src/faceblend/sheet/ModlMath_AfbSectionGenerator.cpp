@@ -65,6 +65,11 @@ BSplineCurve* GenFromGuide(const SectionCurveImp& guide, int order, CurvePointGe
 
 using namespace AfbSectionGenerator_impl;
 
+AfbSectionGenerator::AfbSectionGenerator(int order, bool rational, AFB_SECTION_GENERATOR_METHOD method)
+    : m_order(order), m_rational(rational), m_method(method) {}
+
+AfbSectionGenerator::~AfbSectionGenerator() = default;
+
 BSplineCurve* AfbSectionGenerator::MakeSectionCurve(CurvePointGeomInfo& start, CurvePointGeomInfo& end, int) const {
   start.m_tangentMagnitude = m_magnitudes[0];
   end.m_tangentMagnitude = m_magnitudes[1];

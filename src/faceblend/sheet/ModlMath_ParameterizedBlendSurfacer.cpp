@@ -198,6 +198,10 @@ double ComputeClosedBlendStartValue(const IParameterizedBlendSurface* surface) {
   return sum / 4;
 }
 
+ParameterizedBlendSurfacer::ParameterizedBlendSurfacer() = default;
+
+ParameterizedBlendSurfacer::~ParameterizedBlendSurfacer() = default;
+
 void ParameterizedBlendSurfacer::InsertResultIntoMap(const IParameterizedBlendSurface* surface, AbsSurfacePatch* patch,
                                                      AfbPatchMap& results) {
   if (!results.emplace(surface, patch).second) delete patch;
