@@ -9,6 +9,8 @@
 namespace Vorn {
 namespace ModlMath {
 
+class AbsSurfacePatch;
+
 class BRENFOLD_API AfbHelper {
  public:
   // The face blend code of the kernel's blend fault record (0 for none or a
@@ -44,6 +46,39 @@ class BRENFOLD_API AfbHelper {
   static int GetVXCurveFromVXEdge(int edge);
   // Start and end positions of an edge in product lengths; false without them.
   static bool FindSeedpointsFromVxEdge(int edge, VX_VECTOR_s& start, VX_VECTOR_s& end);
+
+  // A plane through the origin (product lengths) with the normal, which
+  // comes back unit; 0 for a normal too short. Through three points: 0
+  // when they are collinear.
+  static int CreateVXPlane(const double origin[3], double normal[3]);
+  static int CreateVXPlane(const double p0[3], const double p1[3], const double p2[3]);
+  // Straight and cubic parameter-space curves on a surface; 0 when the
+  // (u, v) ends are closer than the kernel's precision.
+  static int CreateLineSPCurve(const double uv0[2], const double uv1[2], int surface);
+  static int CreateCubicSPCurve(int surface, const double uv0[2], const double t0[2], const double uv1[2],
+                                const double t1[2]);
+  // The curve as a kernel B-curve over the interval (or its whole one).
+  static int GetSubBCurve(int curve, const VX_INTERVAL_s& interval, double tolerance);
+  // The same inside a kernel mark, rolled back on a failure (0).
+  static int CreateBCurveFromVxCurve(int curve, const VX_INTERVAL_s& interval, double tolerance);
+  static int ConvertVxCurveToVxBCurve(int curve, double tolerance);
+  // At the kernel's precision, then ten and a hundred times it.
+  static int ConvertVxCurveToVxBCurve(int curve);
+  // A sheet body of the patch's surface over its whole box; 0 without one.
+  static int CreateVxBodyFromAbsPatch(const AbsSurfacePatch* patch);
+  static double FindCurveLength(int curve);
+  static double FindEdgeLength(int edge);
+  static bool IsPointCoincident(const VX_VECTOR_s& a, const VX_VECTOR_s& b, double tolerance);
+  static double PointPointDistance2(const VX_VECTOR_s& a, const VX_VECTOR_s& b);
+  // Whether curve A lies on curve B within a tenth of the modelling
+  // tolerance, at five samples.
+  static bool IsCurveCoincident(int curveA, int curveB);
+  static bool CurveCurveConnected(int curveA, bool atStartOfA, int curveB, bool atStartOfB, double tolerance);
+  // The ends within a tenth of the tolerance.
+  static bool IsVxCurveClosed(int curve, double tolerance);
+  // Start, middle and end within the tolerance (product lengths).
+  static bool IsVxCurveDegenerate(int curve, double tolerance);
+  static void CheckVXSurfaceCloseness(int surface, double tolerance, bool* closedU, bool* closedV);
 
   // Topology.
   static bool IsAdjacentFaces(int faceA, int faceB);

@@ -168,6 +168,51 @@ TEST(AfbHelperCurves, AProjectionThatFindsNothingFails) {
   EXPECT_EQ(t, 0.0);
 }
 
+class AfbHelperTests : public fixtures::MillimetrePart {};
+
+// Planes, parameter-space lines and the closedness and coincidence tests.
+TEST_F(AfbHelperTests, PlanesLinesAndCurveTests) {
+  const double origin[3] = {0, 0, 0}, far[3] = {3, 0, 0}, more[3] = {6, 0, 0};
+  double zero[3] = {0, 0, 0}, normal[3] = {0, 0, 2};
+  EXPECT_EQ(AfbHelper::CreateVXPlane(origin, zero), 0);
+  EXPECT_EQ(AfbHelper::CreateVXPlane(origin, far, more), 0);  // collinear
+  Vorn::ScratchEntity plane(AfbHelper::CreateVXPlane(origin, normal));
+  EXPECT_TRUE(plane);
+  EXPECT_EQ(normal[2], 1.0);  // unitized in the caller's array
+  const double uv0[2] = {0.1, 0.1}, uv1[2] = {0.1, 0.1 + 1e-12}, uv2[2] = {0.2, 0.3};
+  EXPECT_EQ(AfbHelper::CreateLineSPCurve(uv0, uv1, plane.get()), 0);
+  Vorn::ScratchEntity sp(AfbHelper::CreateLineSPCurve(uv0, uv2, plane.get()));
+  EXPECT_TRUE(sp);
+  // A closed test on a line whose ends are 0.09 and 0.11 tolerances apart.
+  const double tolerance = 1e-3;
+  for (const auto& [gap, closed] : {std::pair{0.09, true}, std::pair{0.11, false}}) {
+    const double a[3] = {0, 0, 0}, b[3] = {gap * tolerance, 0, 0};
+    Vorn::ScratchEntity line(AfbHelper::CreateLineBCurve(a, b, 3));
+    EXPECT_EQ(AfbHelper::IsVxCurveClosed(line.get(), tolerance), closed) << gap;
+  }
+  const double a[3] = {0, 0, 0}, b[3] = {0.01, 0, 0};
+  Vorn::ScratchEntity line(AfbHelper::CreateLineBCurve(a, b, 3));
+  EXPECT_TRUE(AfbHelper::IsCurveCoincident(line.get(), line.get()));
+  const double c[3] = {0, 1e-4, 0}, d[3] = {0.01, 1e-4, 0};
+  Vorn::ScratchEntity apart(AfbHelper::CreateLineBCurve(c, d, 3));
+  EXPECT_FALSE(AfbHelper::IsCurveCoincident(apart.get(), line.get()));
+  EXPECT_NEAR(AfbHelper::FindCurveLength(line.get()), 0.01, 1e-12);
+  // Degenerate in product lengths: 10 mm is not below 1 mm, 0.5 mm is.
+  EXPECT_FALSE(AfbHelper::IsVxCurveDegenerate(line.get(), 1.0));
+  const double e[3] = {0.0005, 0, 0};
+  Vorn::ScratchEntity shortLine(AfbHelper::CreateLineBCurve(a, e, 3));
+  EXPECT_TRUE(AfbHelper::IsVxCurveDegenerate(shortLine.get(), 1.0));
+  EXPECT_TRUE(AfbHelper::CurveCurveConnected(line.get(), true, shortLine.get(), true, 1e-9));
+  EXPECT_FALSE(AfbHelper::CurveCurveConnected(line.get(), false, shortLine.get(), false, 1e-9));
+  // A cylinder's side closes around, not along its axis.
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 30);
+  int surface = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(cylinder.face("side"), &surface), 0);
+  bool u = false, v = true;
+  AfbHelper::CheckVXSurfaceCloseness(surface, 1e-6, &u, &v);
+  EXPECT_TRUE(u != v);
+}
+
 // Every fault token, its code, the entities it names and its first value.
 TEST(AfbSheetFactory, FaultsBecomeCodesWithTheirFaces) {
   AfbFaceBlendSheetFactory factory;
