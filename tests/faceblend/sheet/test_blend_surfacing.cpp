@@ -20,8 +20,11 @@
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "splinework/blend_patch.h"
+#include "splinework/curve_searches.h"
+#include "numerics/dgeom.h"
 #include "splinework/knot_vector.h"
 #include "splinework/sections.h"
+#include "splinework/vx_curves.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -91,6 +94,43 @@ TEST(AfbSections, ArcsAndConicsThroughTheEnds) {
   }
   // The conic of shoulder curvature 1/5 between these ends is the same arc.
   EXPECT_NEAR(ConicalSection::WeightForShoulderCurvature(a, b, 0.2), M_SQRT1_2, 1e-12);
+}
+
+// The searches over curves: a Gaussian solve, two kernel lines joined, the
+// nearest point on a circle, the point a chord away, and a circle's
+// curvature as a curve point.
+TEST(AfbCurveSearches, SolvesJoinsAndFinds) {
+  GeneralMatrix m(2, 2);
+  m(0, 0) = 2, m(0, 1) = 1, m(1, 0) = 1, m(1, 1) = 3;
+  std::vector<double> x;
+  ASSERT_TRUE(m.GaussSolve({3, 5}, x));
+  EXPECT_NEAR(x[0], 0.8, 1e-12);
+  EXPECT_NEAR(x[1], 1.4, 1e-12);
+  EXPECT_FALSE(GeneralMatrix(2, 3).GaussSolve({1, 2}, x));
+  const double a[3] = {0, 0, 0}, b[3] = {2, 0, 0}, c[3] = {2, 4, 0};
+  Vorn::ScratchEntity first(AfbHelper::CreateLineBCurve(a, b, 3)), second(AfbHelper::CreateLineBCurve(b, c, 3));
+  const VxConnectedCurves joined({first.get(), second.get()});
+  std::vector<std::vector<double>> out;
+  ASSERT_TRUE(joined.evaluate(1, 1.5, 0, out));
+  EXPECT_NEAR(out[0][1], 2.0, 1e-12);
+  EXPECT_NEAR(out[1][1], 4.0, 1e-12);  // the second line's speed over its unit of the joined parameter
+  ChordLengthFinder chord(&joined);
+  double t = 0;
+  ASSERT_TRUE(chord.QuickSearching(0.0, 1.0, t));
+  EXPECT_NEAR(t, 0.5, 1e-9);
+  Vorn::ScratchEntity circle(QuarterCircle(8));
+  const VxCurve arc(circle.get());
+  const double p[3] = {20, 20, 3};
+  double distance = 0;
+  ASSERT_TRUE(CrvClosestPntRefiner(&arc).QuickSearching(p, t, &distance));
+  EXPECT_NEAR(distance, std::sqrt(std::pow(20 * M_SQRT2 - 8, 2) + 9), 1e-9);
+  DG2CrvPnt point;
+  point.SetDG2CrvDers(Vorn::Math::Point3{8, 0, 0}, Vorn::Math::Vector3{0, 8, 0}, Vorn::Math::Vector3{-8, 0, 0});
+  EXPECT_NEAR(point.GetCurvature(), 0.125, 1e-12);
+  std::vector<ICurveContactConstraint*> ends;
+  CreateCurveEndpointConstraints(&arc, 1, ends);
+  EXPECT_FALSE(ends.empty());
+  for (ICurveContactConstraint* e : ends) delete e;
 }
 
 // A chain of fake surfaces of the given lengths and connector continuities
