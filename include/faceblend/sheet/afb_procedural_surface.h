@@ -126,6 +126,7 @@ class BRENFOLD_API AfbAcceleratedProceduralSurf : public IParameterizedBlendSurf
   int m_continuity[2] = {0, 0};
   double m_g0 = 0, m_g1 = 0, m_g2 = 0;
   AfbSectionGenerator* m_generator = nullptr;
+  mutable double m_precision = -1;  // the kernel's, asked once
 };
 
 }  // namespace ModlMath

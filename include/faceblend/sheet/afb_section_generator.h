@@ -61,6 +61,9 @@ class BRENFOLD_API AfbSectionGenerator {
   // A new section curve, the caller's, or null. The ends' tangent
   // magnitudes become the generator's.
   virtual BSplineCurve* MakeSectionCurve(CurvePointGeomInfo& start, CurvePointGeomInfo& end, int sectionCurve) const;
+  // Whether the section curve given to MakeSectionCurve is read (a kernel
+  // curve need not be made for a generator that reads none).
+  virtual bool UsesSectionCurve() const { return false; }
 
  protected:
   BSplineCurve* MakeConicSectionCurve(double shoulderCurvature, CurvePointGeomInfo& start,
@@ -79,6 +82,7 @@ class BRENFOLD_API AfbCenterRadiusSectionGenerator : public AfbSectionGenerator 
   ~AfbCenterRadiusSectionGenerator() override { m_centerRadius = nullptr; }
   BSplineCurve* MakeSectionCurve(CurvePointGeomInfo& start, CurvePointGeomInfo& end,
                                  int sectionCurve) const override;
+  bool UsesSectionCurve() const override { return m_centerRadius != nullptr; }
 
  private:
   IAfbCenterRadius* m_centerRadius;
@@ -91,6 +95,7 @@ class BRENFOLD_API AfbRhoSectionGenerator : public AfbSectionGenerator {
   void SetCenterRadius(IAfbCenterRadius* centerRadius) { m_centerRadius = centerRadius; }
   BSplineCurve* MakeSectionCurve(CurvePointGeomInfo& start, CurvePointGeomInfo& end,
                                  int sectionCurve) const override;
+  bool UsesSectionCurve() const override { return m_centerRadius != nullptr; }
   // The shoulder curvature of the rho conic between the two ends.
   double ShoulderCurvature(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end, int sectionCurve) const;
 

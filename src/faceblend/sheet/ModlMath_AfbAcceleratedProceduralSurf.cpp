@@ -243,26 +243,48 @@ void AfbAcceleratedProceduralSurf::AskEffectiveExtremes(bool left, double extrem
 
 BSplineCurve* AfbAcceleratedProceduralSurf::GetAcceleratedCrossSection(
     double t, CrvDGSrfPntContactConstraint constraints[2]) const {
-  ScratchEntity ball(GetIsocurveOnRollingBallSurface(t));
-  if (!ball || !m_generator) return nullptr;
-  VX_INTERVAL_s interval{};
-  VX_VECTOR_s d[3][2]{};
-  if (VX_CURVE_ask_interval(ball.get(), &interval) != 0) return nullptr;
-  const double at[3] = {interval.low, 0.5 * (interval.low + interval.high), interval.high};
-  for (int i = 0; i < 3; ++i)
-    if (VX_CURVE_eval(ball.get(), at[i], 1, d[i]) != 0) return nullptr;
+  if (!m_generator) return nullptr;
   using Math::Vector3;
-  const Vector3 p[3] = {{d[0][0].x, d[0][0].y, d[0][0].z}, {d[1][0].x, d[1][0].y, d[1][0].z},
-                        {d[2][0].x, d[2][0].y, d[2][0].z}};
-  const Vector3 d0{d[0][1].x, d[0][1].y, d[0][1].z}, d1{d[2][1].x, d[2][1].y, d[2][1].z};
+  const auto vec = [](const VX_VECTOR_s& v) { return Vector3{v.x, v.y, v.z}; };
+  // The rolling-ball section's ends, middle and end derivatives: from its
+  // kernel curve when the generator reads it, else from the face's surface
+  // along the iso line (the same points, the same directions).
+  ScratchEntity ball;
+  Vector3 p[3], d0, d1;
+  if (m_generator->UsesSectionCurve()) {
+    ball.reset(GetIsocurveOnRollingBallSurface(t));
+    VX_INTERVAL_s interval{};
+    VX_VECTOR_s d[3][2]{};
+    if (!ball || VX_CURVE_ask_interval(ball.get(), &interval) != 0) return nullptr;
+    const double at[3] = {interval.low, 0.5 * (interval.low + interval.high), interval.high};
+    for (int i = 0; i < 3; ++i)
+      if (VX_CURVE_eval(ball.get(), at[i], 1, d[i]) != 0) return nullptr;
+    for (int i = 0; i < 3; ++i) p[i] = vec(d[i][0]);
+    d0 = vec(d[0][1]);
+    d1 = vec(d[2][1]);
+  } else {
+    const double* cross = CrossRange();
+    const double sign = cross[1] >= cross[0] ? 1.0 : -1.0;
+    const double across[3] = {cross[0], 0.5 * (cross[0] + cross[1]), cross[1]};
+    for (int i = 0; i < 3; ++i) {
+      // One derivative along the section's direction: u when the loft runs
+      // along v.
+      VX_VECTOR_s d[4]{};
+      const VX_UV_s uv = m_sense ? VX_UV_s{across[i], t} : VX_UV_s{t, across[i]};
+      if (VX_SURF_eval(m_surface, uv, m_sense ? 1 : 0, m_sense ? 0 : 1, false, d) != 0) return nullptr;
+      p[i] = vec(d[0]);
+      if (i == 0) d0 = vec(d[1]) * sign;
+      if (i == 2) d1 = vec(d[1]) * sign;
+    }
+  }
   const Vector3 t0 = Math::length(d0) > 1e-10 ? d0 * (1.0 / Math::length(d0)) : p[1] - p[0];
   const Vector3 t1 = Math::length(d1) > 1e-10 ? d1 * (1.0 / Math::length(d1)) : p[2] - p[1];
   Vector3 n = Math::cross(p[1] - p[0], p[2] - p[1]);
   if (Math::length(n) > 1e-10) n = n * (1.0 / Math::length(n));
   CurvePointGeomInfo ends[2];
   const WallGeomInfo walls;
-  double precision = 0;
-  VX_SESSION_ask_precision(&precision);
+  if (m_precision < 0) VX_SESSION_ask_precision(&m_precision);
+  const double precision = m_precision;
   for (int k = 0; k < 2; ++k) {
     const Vector3& point = k == 0 ? p[0] : p[2];
     const Vector3& tangent = k == 0 ? t0 : t1;
