@@ -95,6 +95,18 @@ class BRENFOLD_API AfbHelper {
   // parameter is the face's box bound nearer the line.
   static void GetIsoStatusForVxCurve(int face, int entity, double tolerance, int* status, double* parameter);
   static void GetIsoStatusForVxCurve(int face, int entity, double tolerance, int* status);
+  // Whether the vertex lies on the edge, or the middle of edge A on edge B,
+  // within the tolerance (kernel lengths).
+  static bool IsVertexEdgeCoincident(int vertex, int edge, double tolerance);
+  static bool IsEdgeEdgeCoincidentAtMiddle(int edgeA, int edgeB, double tolerance);
+  // The face's boundary edges of constant u nearer its low and its high u
+  // bound, and their iso curves over the edges' v spans when both exist.
+  static void GetAcceleratedTangentHoldingLines(int face, double tolerance, int edges[2], int curves[2]);
+  // The iso B-curve of the surface at the parameter over the range (when
+  // given and differing from the kernel's by more than 0.001) or the
+  // kernel's own interval; kernel errors 120 and 532 give what was made.
+  static int CreateIsoCurveFromVXSurface(int surface, bool isU, double parameter, const double* range,
+                                         double tolerance);
   static int FindSecondaryPatchForTightCorners(int face, const std::vector<int>& blendFaces);
   static void FindAllsecondaryPatchesForTightCorners(const std::vector<int>& faces, std::vector<int>& secondary);
   // The faces ordered chain after chain, each from an end face through its

@@ -239,3 +239,100 @@ void AfbHelper::CheckVXSurfaceCloseness(int surface, double tolerance, bool* clo
 }
 
 }  // namespace Vorn::ModlMath
+
+namespace Vorn::ModlMath {
+
+namespace AfbHelper_tests {
+
+bool TestsOnTopology(int topol, const VX_VECTOR_s& p, double tolerance) {
+  const VX_range_o_s options = VX_range_o_m;
+  int result = 0;
+  VX_range_1_r_s range{};
+  return VX_TOPOL_range_vector(topol, &p, &options, &result, &range) == 0 && result == VX_range_result_found_c &&
+         range.distance < tolerance;
+}
+
+// Kernel errors 120 and 532 of an iso curve end with what was made.
+bool TestsIsoFailurePasses(int code) { return !(code == 820120 || code == 820532); }
+
+}  // namespace AfbHelper_tests
+
+bool AfbHelper::IsVertexEdgeCoincident(int vertex, int edge, double tolerance) {
+  if (!vertex || !edge) return false;
+  int point = 0;
+  VX_VECTOR_s p{};
+  if (VX_VERTEX_ask_point(vertex, &point) != 0 || !point || VX_POINT_ask(point, &p) != 0) return false;
+  return TestsOnTopology(edge, p, tolerance);
+}
+
+bool AfbHelper::IsEdgeEdgeCoincidentAtMiddle(int edgeA, int edgeB, double tolerance) {
+  if (!edgeA || !edgeB) return false;
+  int curve = 0, kind = 0;
+  VX_VECTOR_s ends[2]{}, middle{};
+  VX_INTERVAL_s interval{};
+  logical sense = true;
+  if (VX_EDGE_ask_geometry(edgeA, true, &curve, &kind, ends, &interval, &sense) != 0 || !curve ||
+      !TestsCurvePoint(curve, 0.5 * (interval.low + interval.high), middle))
+    return false;
+  return TestsOnTopology(edgeB, middle, tolerance);
+}
+
+void AfbHelper::GetAcceleratedTangentHoldingLines(int face, double tolerance, int edges[2], int curves[2]) {
+  edges[0] = edges[1] = curves[0] = curves[1] = 0;
+  VX_UVBOX_s box{};
+  if (!face || VX_FACE_find_uvbox(face, &box) != 0) return;
+  const double fu0 = box.param[0], fu1 = box.param[2];
+  int n = 0;
+  KernelArray<int> list;
+  if (VX_FACE_ask_edges(face, &n, list.out()) != 0) return;
+  for (int i = 0; i < n && !(edges[0] && edges[1]); ++i) {
+    int status = 0;
+    double p = 0;
+    GetIsoStatusForVxCurve(face, list.get()[i], tolerance, &status, &p);
+    if (status == 1) edges[std::fabs(p - fu0) < std::fabs(p - fu1) ? 0 : 1] = list.get()[i];
+  }
+  int surface = 0;
+  if (!edges[0] || !edges[1] || VX_FACE_ask_surf(face, &surface) != 0 || !surface) return;
+  for (int i = 0; i < 2; ++i) {
+    VX_VECTOR_s start{}, end{};
+    if (!FindSeedpointsFromVxEdge(edges[i], start, end)) continue;
+    double a[2], b[2];
+    ProjectWbPointToVxFace(face, start, tolerance, a);
+    ProjectWbPointToVxFace(face, end, tolerance, b);
+    const double range[2] = {std::min(a[1], b[1]), std::max(a[1], b[1])};
+    curves[i] = CreateIsoCurveFromVXSurface(surface, true, i == 0 ? fu0 : fu1, range, tolerance);
+  }
+}
+
+int AfbHelper::CreateIsoCurveFromVXSurface(int surface, bool isU, double parameter, const double* range,
+                                           double tolerance) {
+  if (!surface) return 0;
+  int curve = 0;
+  Error::firewall(__FILE__, __LINE__, [&] {
+    int iso = 0;
+    if ((isU ? VX_SURF_make_curve_u_isoparam(surface, parameter, &iso)
+             : VX_SURF_make_curve_v_isoparam(surface, parameter, &iso)) != 0 || !iso)
+      return;
+    curve = iso;
+    VX_INTERVAL_s interval{};
+    if (VX_CURVE_ask_interval(iso, &interval) != 0) return;
+    bool changed = false;
+    if (range && (std::fabs(range[0] - interval.low) > 0.001 || std::fabs(range[1] - interval.high) > 0.001)) {
+      interval = VX_INTERVAL_s{range[0], range[1]};
+      changed = true;
+    }
+    int kind = 0;
+    VX_ENTITY_ask_class(iso, &kind);
+    if (kind != VX_CLASS_bcurve || changed) {
+      int bcurve = 0;
+      logical exact = false;
+      if (VX_CURVE_make_bcurve(iso, interval, false, false, tolerance, &bcurve, &exact) == 0 && bcurve) {
+        DeleteScratchEntity(iso);
+        curve = bcurve;
+      }
+    }
+  }, {TestsIsoFailurePasses, Error::reports_none});
+  return curve;
+}
+
+}  // namespace Vorn::ModlMath

@@ -213,6 +213,33 @@ TEST_F(AfbHelperTests, PlanesLinesAndCurveTests) {
   EXPECT_TRUE(u != v);
 }
 
+// The top face of the block: its two boundary edges of constant u with
+// their iso curves, and an edge's own vertex and middle on it.
+TEST_F(AfbHelperTests, HoldingLineEdgesAndCoincidentTopology) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top");
+  int edges[2] = {-1, -1}, curves[2] = {-1, -1};
+  AfbHelper::GetAcceleratedTangentHoldingLines(top, 1e-6, edges, curves);
+  ASSERT_TRUE(edges[0] && edges[1]);
+  EXPECT_NE(edges[0], edges[1]);
+  Vorn::ScratchEntity c0(curves[0]), c1(curves[1]);
+  ASSERT_TRUE(c0 && c1);
+  EXPECT_NEAR(AfbHelper::FindCurveLength(c0.get()), AfbHelper::FindEdgeLength(edges[0]), 1e-9);
+  int vertices[2] = {0, 0};
+  ASSERT_EQ(VX_EDGE_ask_vertices(edges[0], vertices), 0);
+  EXPECT_TRUE(AfbHelper::IsVertexEdgeCoincident(vertices[0], edges[0], 1e-9));
+  EXPECT_FALSE(AfbHelper::IsVertexEdgeCoincident(vertices[0], edges[1], 1e-9));
+  EXPECT_TRUE(AfbHelper::IsEdgeEdgeCoincidentAtMiddle(edges[0], edges[0], 1e-9));
+  EXPECT_FALSE(AfbHelper::IsEdgeEdgeCoincidentAtMiddle(edges[0], edges[1], 1e-9));
+  int status = -1;
+  double parameter = 0;
+  AfbHelper::GetIsoStatusForVxCurve(top, edges[1], 1e-6, &status, &parameter);
+  EXPECT_EQ(status, 1);
+  VX_UVBOX_s box{};
+  ASSERT_EQ(VX_FACE_find_uvbox(top, &box), 0);
+  EXPECT_EQ(parameter, box.param[2]);
+}
+
 // Every fault token, its code, the entities it names and its first value.
 TEST(AfbSheetFactory, FaultsBecomeCodesWithTheirFaces) {
   AfbFaceBlendSheetFactory factory;
