@@ -17,6 +17,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "faceblend/sheet/afb_sheet_factory.h"
 #include "ledger/ki.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_thicken.h"
 
 namespace {
 
@@ -178,5 +180,66 @@ void BM_BlendSurfacing_loft(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BlendSurfacing_loft)->Unit(benchmark::kMillisecond);
+
+// A prism on a regular 16-gon of circumradius 50 mm, 40 mm high: its top
+// face blended with n consecutive side faces (radius 5, ball inside): the
+// kernel sheet and its analysis, along 1, 2, 4 and 8 top edges.
+void BM_BlendGrowth_ours(benchmark::State& state) {
+  KI_install_error_handler();
+  const int n = static_cast<int>(state.range(0));
+  constexpr int kSides = 16;
+  std::vector<VX_VECTOR_s> corners;
+  for (int i = 0; i < kSides; ++i)
+    corners.push_back({0.05 * std::cos(2 * M_PI * i / kSides), 0.05 * std::sin(2 * M_PI * i / kSides), 0});
+  const VX_AXIS2_sf_s frame{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int sheet = 0;
+  VX_BODY_create_sheet_planar(kSides, corners.data(), &frame, &sheet);
+  const VX_BODY_thicken_o_s options = VX_BODY_thicken_o_m;
+  VX_TOPOL_track_r_s tracking{};
+  VX_TOPOL_local_r_s results{};
+  if (VX_BODY_thicken_3(sheet, 0.04, 0, 1e-6, &options, &tracking, &results) != 0) {
+    state.SkipWithError("no prism");
+    return;
+  }
+  VX_TOPOL_track_r_f(&tracking);
+  int count = 0, top = 0;
+  int* faces = nullptr;
+  VX_BODY_ask_faces(sheet, &count, &faces);
+  std::vector<std::pair<double, int>> sides;
+  for (int i = 0; i < count; ++i) {
+    VX_BOX_s box{};
+    VX_TOPOL_find_box(faces[i], &box);
+    if (box.coord[2] > 0.039)
+      top = faces[i];
+    else if (box.coord[5] - box.coord[2] > 0.039)
+      sides.emplace_back(std::atan2(box.coord[1] + box.coord[4], box.coord[0] + box.coord[3]), faces[i]);
+  }
+  VX_MEMORY_free(faces);
+  std::sort(sides.begin(), sides.end());
+  BlockRound round;
+  std::vector<int> right;
+  for (int i = 0; i < n && i < int(sides.size()); ++i) right.push_back(sides[size_t(i)].second);
+  round.walls.SetLeftWalls({top});
+  round.walls.SetRightWalls(right);
+  for (auto _ : state) {
+    int error = 0;
+    std::unique_ptr<IAfbBlendSheet> blend(round.factory.Create(&error));
+    if (error != 0 || !blend) {
+      state.SkipWithError("no blend sheet");
+      break;
+    }
+    AfbFaceBlendSheetAnalyzer analyzer(&round.walls, &round.line, &round.trim, &round.tolerance, &round.section,
+                                       &round.continuity, blend.get());
+    if (analyzer.Create() != 0) {
+      state.SkipWithError("the analysis failed");
+      break;
+    }
+    state.PauseTiming();
+    DeleteSheetBodies(blend.get());
+    state.ResumeTiming();
+  }
+  VX_ENTITY_delete(1, &sheet);
+}
+BENCHMARK(BM_BlendGrowth_ours)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
