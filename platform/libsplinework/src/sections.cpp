@@ -25,10 +25,38 @@ Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
   return l > 1e-12 ? v * (1.0 / l) : fallback;
 }
 
-double Bernstein(int p, int i, double t) {
-  double c = 1;
-  for (int k = 1; k <= i; ++k) c = c * (p - i + k) / k;
-  return c * std::pow(t, i) * std::pow(1 - t, p - i);
+// All Bernstein polynomials of degree p at t, by the triangle of their
+// recurrence (out holds p + 1 values).
+void Bernsteins(int p, double t, double* out) {
+  out[0] = 1;
+  const double u = 1 - t;
+  for (int k = 1; k <= p; ++k) {
+    double saved = 0;
+    for (int i = 0; i < k; ++i) {
+      const double b = out[i];
+      out[i] = saved + u * b;
+      saved = t * b;
+    }
+    out[k] = saved;
+  }
+}
+
+// Point, first and second derivative of a Bezier segment at t.
+void BezierDerivatives(const std::vector<Vector3>& poles, double t, Vector3 d[3]) {
+  const int p = int(poles.size()) - 1;
+  double b[32];
+  d[0] = d[1] = d[2] = Vector3{};
+  Bernsteins(p, t, b);
+  for (int i = 0; i <= p; ++i) d[0] = d[0] + poles[size_t(i)] * b[i];
+  if (p >= 1) {
+    Bernsteins(p - 1, t, b);
+    for (int i = 0; i < p; ++i) d[1] = d[1] + (poles[size_t(i + 1)] - poles[size_t(i)]) * (p * b[i]);
+  }
+  if (p >= 2) {
+    Bernsteins(p - 2, t, b);
+    for (int i = 0; i + 1 < p; ++i)
+      d[2] = d[2] + (poles[size_t(i + 2)] - poles[size_t(i + 1)] * 2.0 + poles[size_t(i)]) * (p * (p - 1) * b[i]);
+  }
 }
 
 BSplineCurve* Bezier(const std::vector<std::vector<double>>& poles, const std::vector<double>& weights) {
@@ -38,41 +66,46 @@ BSplineCurve* Bezier(const std::vector<std::vector<double>>& poles, const std::v
   return new BSplineCurve(KnotVector(p, knots), ControlPolygon(poles, weights));
 }
 
-// The Bezier segment of degree p nearest the samples (at their parameters)
-// whose ends are p0 and p1 and whose end legs run along t0 and t1.
-BSplineCurve* FitBezier(int p, const Vector3& p0, const Vector3& t0, const Vector3& p1, const Vector3& t1,
-                        const std::vector<double>& params, const std::vector<Vector3>& samples) {
+// The poles of the Bezier segment of degree p nearest the samples (at
+// their parameters) whose ends are p0 and p1 and whose end legs run along
+// t0 and t1; empty when the system is singular.
+std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, const Vector3& p1, const Vector3& t1,
+                               const std::vector<double>& params, const std::vector<Vector3>& samples) {
   if (p < 3) p = 3;
   const int inner = p - 3;  // free inner poles P2 .. P(p-2)
   const int n = 2 + 3 * inner;
-  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0);
+  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0), row(static_cast<size_t>(n), 0.0);
+  double B[32];
   for (size_t s = 0; s < samples.size(); ++s) {
-    const double t = params[s];
-    std::vector<double> B(size_t(p + 1));
-    for (int i = 0; i <= p; ++i) B[size_t(i)] = Bernstein(p, i, t);
-    const Vector3 fixed = p0 * (B[0] + B[1]) + p1 * (B[size_t(p)] + B[size_t(p - 1)]);
+    Bernsteins(p, params[s], B);
+    const Vector3 fixed = p0 * (B[0] + B[1]) + p1 * (B[p] + B[p - 1]);
     const Vector3 r = samples[s] - fixed;
     for (int c = 0; c < 3; ++c) {
-      std::vector<double> row(size_t(n), 0.0);
+      std::fill(row.begin(), row.end(), 0.0);
       row[0] = B[1] * Math::xyz(t0)[c];
-      row[1] = -B[size_t(p - 1)] * Math::xyz(t1)[c];
-      for (int k = 0; k < inner; ++k) row[size_t(2 + 3 * k + c)] = B[size_t(2 + k)];
+      row[1] = -B[p - 1] * Math::xyz(t1)[c];
+      for (int k = 0; k < inner; ++k) row[size_t(2 + 3 * k + c)] = B[2 + k];
       const double rc = Math::xyz(r)[c];
       for (int i = 0; i < n; ++i) {
+        if (row[size_t(i)] == 0) continue;
         b[size_t(i)] += row[size_t(i)] * rc;
         for (int j = 0; j < n; ++j) a[size_t(i * n + j)] += row[size_t(i)] * row[size_t(j)];
       }
     }
   }
-  if (!Math::lu_solve_system(n, a.data(), 1, b.data(), Math::PivotTolerance{1e-14, 1e-300})) return nullptr;
-  std::vector<std::vector<double>> poles;
-  const auto put = [&](const Vector3& v) { poles.push_back({v.x, v.y, v.z}); };
-  put(p0);
-  put(p0 + t0 * b[0]);
-  for (int k = 0; k < inner; ++k) put(Vector3{b[size_t(2 + 3 * k)], b[size_t(3 + 3 * k)], b[size_t(4 + 3 * k)]});
-  put(p1 - t1 * b[1]);
-  put(p1);
-  return Bezier(poles, {});
+  if (!Math::lu_solve_system(n, a.data(), 1, b.data(), Math::PivotTolerance{1e-14, 1e-300})) return {};
+  std::vector<Vector3> poles{p0, p0 + t0 * b[0]};
+  for (int k = 0; k < inner; ++k) poles.push_back(Vector3{b[size_t(2 + 3 * k)], b[size_t(3 + 3 * k)], b[size_t(4 + 3 * k)]});
+  poles.push_back(p1 - t1 * b[1]);
+  poles.push_back(p1);
+  return poles;
+}
+
+BSplineCurve* BezierOf(const std::vector<Vector3>& poles) {
+  if (poles.empty()) return nullptr;
+  std::vector<std::vector<double>> rows;
+  for (const Vector3& v : poles) rows.push_back({v.x, v.y, v.z});
+  return Bezier(rows, {});
 }
 
 }  // namespace sections_detail
@@ -109,7 +142,11 @@ BSplineCurve* SectionCurveImp::MakeConic(const CurvePointGeomInfo& start, const 
     }
     return conic;
   }
-  const int p = m_order - 1, count = 8 * std::max(p, 3) + 8;
+  const int p = std::min(m_order - 1, 30), count = 4 * std::max(p, 3) + 8;
+  // Below degree 3 nothing is free to fit: the chord, or the parabola on the
+  // conic's own polygon.
+  if (p <= 1) return Bezier({{p0.x, p0.y, p0.z}, {p1.x, p1.y, p1.z}}, {});
+  if (p == 2) return Bezier({{p0.x, p0.y, p0.z}, {a.x, a.y, a.z}, {p1.x, p1.y, p1.z}}, {});
   std::vector<double> params;
   std::vector<Vector3> samples;
   // The conic's own points, at parameters spaced by its arc length so that
@@ -130,18 +167,18 @@ BSplineCurve* SectionCurveImp::MakeConic(const CurvePointGeomInfo& start, const 
   const Vector3 t0 = UnitOr(a - p0, V(start.m_direction)), t1 = UnitOr(p1 - a, V(end.m_direction));
   // Refit a few times with each sample's parameter moved to its foot on the
   // last fit (a Newton step), which the polynomial's own speed asks for.
-  std::unique_ptr<BSplineCurve> fit(FitBezier(p, p0, t0, p1, t1, params, samples));
-  for (int pass = 0; fit && pass < 6; ++pass) {
+  std::vector<Vector3> fit = FitBezier(p, p0, t0, p1, t1, params, samples);
+  for (int pass = 0; !fit.empty() && pass < 6; ++pass) {
     for (size_t i = 1; i + 1 < params.size(); ++i) {
-      std::vector<std::vector<double>> d;
-      if (!fit->evaluate(2, params[i], 0, d)) break;
-      const Vector3 e = V(d[0].data()) - samples[i], d1 = V(d[1].data()), d2 = V(d[2].data());
-      const double denominator = Math::dot(d1, d1) + Math::dot(e, d2);
-      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d1) / denominator, 0.0, 1.0);
+      Vector3 d[3];
+      BezierDerivatives(fit, params[i], d);
+      const Vector3 e = d[0] - samples[i];
+      const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
+      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d[1]) / denominator, 0.0, 1.0);
     }
-    fit.reset(FitBezier(p, p0, t0, p1, t1, params, samples));
+    fit = FitBezier(p, p0, t0, p1, t1, params, samples);
   }
-  return fit.release();
+  return BezierOf(fit);
 }
 
 BSplineCurve* SectionCurveImp::MakeBridge(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end,
