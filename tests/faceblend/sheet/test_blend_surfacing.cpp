@@ -240,6 +240,102 @@ TEST(AfbReparameterization, LoftingParameterInterpolation) {
   for (const auto& row : rows) EXPECT_NEAR(InterpolateLoftingParameter(map, row[0]), row[1], 1e-15) << row[0];
 }
 
+// Segments of a sheet of fake faces whose holding lines are straight
+// B-curves of the given lengths, by rule.
+class AfbSegments : public fixtures::MillimetrePart {
+ protected:
+  struct Face {
+    double left, right;
+    int leftWall;
+  };
+  std::vector<std::vector<int>> Group(int type, double minimum, const std::vector<Face>& faces) {
+    AfbFaceBlendSheet sheet;
+    AfbWalls walls;
+    AfbTangentLine line;
+    AfbTrimAndSewOptions trim;
+    AfbTolerance tolerance;
+    AfbCrossSection section;
+    AfbContinuity continuity;
+    AfbFaceBlendSheetAnalyzer analyzer(&walls, &line, &trim, &tolerance, &section, &continuity, &sheet);
+    std::vector<int> tags;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const int tag = 101 + int(i);
+      tags.push_back(tag);
+      sheet.AddFace(tag);
+      auto* record = new AfbBlendFaceTopology;
+      for (int side = 0; side < 2; ++side) {
+        const double a[3] = {0, 0, 0}, b[3] = {side == 0 ? faces[i].left : faces[i].right, 0, 0};
+        std::vector<int> lines{b[0] > 0 ? held.add(AfbHelper::CreateLineBCurve(a, b, 3)) : 0};
+        if (!lines[0]) lines.clear();
+        if (side == 0)
+          record->SetLeftTangentHoldingLines(lines);
+        else
+          record->SetRightTangentHoldingLines(lines);
+      }
+      record->SetLeftWallFace(faces[i].leftWall);
+      analyzer.SetBlendFaceTopology(tag, record);
+    }
+    AfbBlendSegmentation segmentation;
+    segmentation.SetSegmentationType(type);
+    segmentation.SetMinimumEdgeLength(minimum);
+    segmentation.SetDistanceTolerance(kD);
+    std::vector<std::vector<int>> groups;
+    segmentation.GroupFacesBySegmentation(analyzer, tags, groups);
+    for (auto& g : groups)
+      for (int& f : g) f -= 100;  // faces by their place, from 1
+    return groups;
+  }
+  void TearDown() override {
+    held.clear();
+    fixtures::MillimetrePart::TearDown();
+  }
+  static constexpr double kD = 1e-3;
+  Vorn::ScratchEntities held;
+};
+
+TEST_F(AfbSegments, RulesAndSlivers) {
+  using Groups = std::vector<std::vector<int>>;
+  const Face a{0.01, 0.01, 1}, sliver{0.9 * kD, 1.9 * kD, 1}, notSliver{0.9 * kD, 2 * kD, 1};
+  EXPECT_EQ(Group(0, 0, {a, sliver, a}), (Groups{{1, 2}, {3}}));
+  EXPECT_EQ(Group(0, 0, {a, notSliver, a}), (Groups{{1}, {2}, {3}}));
+  // Left walls 1, 1, 2; a sliver on a third wall still starts its own.
+  EXPECT_EQ(Group(1, 0, {a, a, Face{0.01, 0.01, 2}}), (Groups{{1, 2}, {3}}));
+  EXPECT_EQ(Group(1, 0, {a, Face{0.9 * kD, 1.9 * kD, 3}, a}), (Groups{{1}, {2}, {3}}));
+  EXPECT_EQ(Group(2, 0, {a, a, a}), (Groups{{1, 2, 3}}));  // no right walls set: all equal
+  // By length: a minimum above every holding line keeps one segment; a
+  // short last face joins the one before.
+  EXPECT_EQ(Group(3, 1.0, {a, a, a}), (Groups{{1, 2, 3}}));
+  EXPECT_EQ(Group(3, 0.015, {Face{0.02, 0.02, 1}, Face{0.02, 0.02, 1}, Face{0.005, 0.005, 1}}),
+            (Groups{{1}, {2, 3}}));
+}
+
+// A portion of a surface is the same surface over the smaller box.
+TEST(AfbSegmentsPortion, APortionAgreesWithItsSurface) {
+  ControlPolyhedron::Grid grid;
+  for (int iv = 0; iv < 4; ++iv) {
+    grid.emplace_back();
+    for (int iu = 0; iu < 4; ++iu) grid.back().push_back({double(iu), double(iv), 0.1 * iu * iv * iv});
+  }
+  const BSplineSurface surface(KnotVector(3, {0, 0, 0, 0, 1, 1, 1, 1}), KnotVector(3, {0, 0, 0, 0, 1, 1, 1, 1}),
+                               ControlPolyhedron(grid));
+  const double u[2] = {0.25, 0.75}, v[2] = {0.2, 0.6};
+  std::unique_ptr<BSplineSurface> piece(surface.ExtractPortion(u, v));
+  ASSERT_NE(piece, nullptr);
+  double pu[2], pv[2];
+  ASSERT_TRUE(piece->AskUvBox(pu, pv));
+  EXPECT_DOUBLE_EQ(pu[0], 0.25);
+  EXPECT_DOUBLE_EQ(pv[1], 0.6);
+  for (double s : {0.25, 0.4, 0.75})
+    for (double t : {0.2, 0.33, 0.6}) {
+      std::vector<double> a, b;
+      ASSERT_TRUE(surface.Eval(s, t, {0}, {0}, a, nullptr));
+      ASSERT_TRUE(piece->Eval(s, t, {0}, {0}, b, nullptr));
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[size_t(k)], b[size_t(k)], 1e-12);
+    }
+  const double empty[2] = {0.5, 0.5};
+  EXPECT_EQ(surface.ExtractPortion(empty, v), nullptr);
+}
+
 // The block blend of radius 5: the analysed sheet's chain, surfaced into
 // one run, every fitted point within G0 of the quarter cylinder about
 // (x, 5, 35).
