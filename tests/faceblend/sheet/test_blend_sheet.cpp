@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <type_traits>
@@ -238,6 +239,34 @@ TEST_F(AfbHelperTests, HoldingLineEdgesAndCoincidentTopology) {
   VX_UVBOX_s box{};
   ASSERT_EQ(VX_FACE_find_uvbox(top, &box), 0);
   EXPECT_EQ(parameter, box.param[2]);
+}
+
+// A law given its own record back keeps its arrays and its curve.
+TEST_F(AfbHelperTests, ALawTakesItsOwnRecordBack) {
+  VX_LAW_sf_s record{};
+  record.degree = 1;
+  record.n_vertices = 3;
+  record.vertex_dim = 1;
+  record.vertex = static_cast<double*>(SM_alloc(3 * sizeof(double)));
+  record.n_knots = 2;
+  record.knot_mult = static_cast<int*>(SM_alloc(2 * sizeof(int)));
+  record.knot = static_cast<double*>(SM_alloc(2 * sizeof(double)));
+  const double values[3] = {1, -2, 3};
+  std::copy(values, values + 3, record.vertex);
+  record.knot_mult[0] = 2, record.knot_mult[1] = 2;
+  record.knot[0] = 0, record.knot[1] = 1;
+  record.n_vertices = 2;  // a line law from 1 to -2
+  record.knot_type = VX_knot_unset_c;
+  AfbLaw law;
+  law.SetLaw(record);
+  EXPECT_FALSE(law.IsLawPositive());
+  law.SetLaw(law.AskLaw());
+  const VX_LAW_sf_s back = law.AskLaw();
+  ASSERT_EQ(back.vertex, record.vertex);
+  EXPECT_EQ(back.vertex[0], 1.0);
+  EXPECT_EQ(back.vertex[1], -2.0);
+  EXPECT_NE(law.AskLawCurve(), 0);
+  EXPECT_FALSE(law.IsLawPositive());
 }
 
 // Every fault token, its code, the entities it names and its first value.
