@@ -114,35 +114,63 @@ void AfbHelper::ProjectWbPointToVxFace(int face, const VX_VECTOR_s& point, doubl
   ProjectVxPointToVxFace(face, kernel, tolerance, uv);
 }
 
-// A parameter pair outside the face's box (a closed surface answered past
-// its seam) is brought back to the nearer bound of the box, or across the
-// period where the surface closes in that direction.
+// A parameter pair outside the face's box (a closed or periodic surface
+// answered past its seam) is taken onto the face's bound where that bound
+// is the same surface point, else across the surface's period toward the
+// face, else clamped into the box; each direction on its own, from the
+// pair as found.
 void AfbHelper::AdjustRangeParameter(int face, VX_range_1_r_s* range) {
   if (!face || !range) return;
   int surface = 0;
-  VX_UVBOX_s box{}, surfaceBox{};
-  if (VX_FACE_ask_surf(face, &surface) != 0 || !surface || VX_FACE_find_uvbox(face, &box) != 0 ||
-      VX_SURF_ask_uvbox(surface, &surfaceBox) != 0)
+  VX_UVBOX_s fbox{}, sbox{};
+  if (VX_FACE_ask_surf(face, &surface) != 0 || !surface || VX_FACE_find_uvbox(face, &fbox) != 0 ||
+      VX_SURF_ask_uvbox(surface, &sbox) != 0)
     return;
-  VX_PARAM_sf_s params[2]{};
-  const bool haveParams = VX_SURF_ask_params(surface, params) == 0;
+  const double u = range->end.parameters[0], v = range->end.parameters[1];
+  const double* f = fbox.param;
+  const double* sb = sbox.param;
+  const bool outside = u < f[0] || u > f[2] || v < f[1] || v > f[3];
+  if (!outside) return;
+  bool closed[2] = {false, false};
+  const double tol = srfc1[0] * pxsfac[0];
+  CheckVXSurfaceCloseness(surface, tol, &closed[0], &closed[1]);
+  const double found[2] = {u, v};
+  // A coordinate clamped into the surface's box unless the surface closes
+  // in its direction.
+  const auto clampIn = [&](int k, double x) { return closed[k] ? x : std::clamp(x, sb[k], sb[k + 2]); };
+  const auto point = [&](double a, double c, VX_VECTOR_s& p) {
+    return VX_SURF_eval(surface, VX_UV_s{a, c}, 0, 0, false, &p) == 0;
+  };
+  const auto at = [&](int k, double x, double other, VX_VECTOR_s& p) {
+    return k == 0 ? point(x, other, p) : point(other, x, p);
+  };
+  double result[2] = {u, v};
   for (int k = 0; k < 2; ++k) {
-    double& p = range->end.parameters[k];
-    const double lo = box.param[k], hi = box.param[k + 2];
-    if (p >= lo && p <= hi) continue;
-    const bool periodic = haveParams && params[k].periodic != VX_PARAM_periodic_no_c;
-    const double period = surfaceBox.param[k + 2] - surfaceBox.param[k];
-    if (periodic && period > 0) {
-      double shifted = p;
-      while (shifted < lo && shifted + period <= hi + period) shifted += period;
-      while (shifted > hi && shifted - period >= lo - period) shifted -= period;
-      if (shifted >= lo && shifted <= hi) {
-        p = shifted;
-        continue;
+    const double x = found[k], lo = f[k], hi = f[k + 2], s0 = sb[k], s1 = sb[k + 2];
+    if (!(x < lo || x > hi)) continue;
+    const double other = clampIn(1 - k, found[1 - k]);
+    const double bound = x >= lo ? hi : lo;
+    VX_VECTOR_s pa{}, pb{};
+    if (at(k, clampIn(k, x), other, pa) && at(k, clampIn(k, bound), other, pb) && PointPointDistance2(pa, pb) < tol * tol) {
+      result[k] = bound;
+    } else if (closed[k] && s1 > s0) {
+      const double near = std::fabs(x - s0) < std::fabs(x - s1) ? s0 : s1;
+      const bool highSide = std::fabs(lo - s0) / (s1 - s0) >= std::fabs(hi - s1) / (s1 - s0);
+      const double d = std::min(std::fabs(x - s0), std::fabs(x - s1));
+      if (at(k, x, found[1 - k], pa) && at(k, near, found[1 - k], pb) && PointPointDistance2(pa, pb) > tol * tol) {
+        if (highSide)
+          result[k] = s1 < hi ? s1 + d : hi;
+        else
+          result[k] = lo < s0 ? s0 - d : lo;
+      } else {
+        result[k] = highSide ? hi : lo;
       }
+    } else {
+      result[k] = std::clamp(x, lo, hi);
     }
-    p = std::clamp(p, lo, hi);
   }
+  range->end.parameters[0] = result[0];
+  range->end.parameters[1] = result[1];
 }
 
 int AfbHelper::CreateOrientedIsocurve(int surface, bool isU, double parameter, const double* range,

@@ -241,6 +241,33 @@ TEST_F(AfbHelperTests, HoldingLineEdgesAndCoincidentTopology) {
   EXPECT_EQ(parameter, box.param[2]);
 }
 
+// A (u, v) found past the seam of a cylinder's side comes back onto the
+// face; one inside stays.
+TEST_F(AfbHelperTests, RangeParametersPastTheSeam) {
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 30);
+  const int side = cylinder.face("side");
+  VX_UVBOX_s box{};
+  ASSERT_EQ(VX_FACE_find_uvbox(side, &box), 0);
+  bool closedU = false, closedV = false;
+  int surface = 0;
+  ASSERT_EQ(VX_FACE_ask_surf(side, &surface), 0);
+  AfbHelper::CheckVXSurfaceCloseness(surface, 1e-6, &closedU, &closedV);
+  const int k = closedU ? 0 : 1;  // the direction around
+  const double lo = box.param[k], hi = box.param[k + 2], mid = 0.5 * (box.param[1 - k] + box.param[3 - k]);
+  const auto adjusted = [&](double around) {
+    VX_range_1_r_s r{};
+    r.end.parameters[k] = around;
+    r.end.parameters[1 - k] = mid;
+    AfbHelper::AdjustRangeParameter(side, &r);
+    EXPECT_EQ(r.end.parameters[1 - k], mid);
+    return r.end.parameters[k];
+  };
+  const double inside = lo + 0.3 * (hi - lo);
+  EXPECT_EQ(adjusted(inside), inside);
+  EXPECT_EQ(adjusted(hi + 1e-12), hi);
+  EXPECT_EQ(adjusted(lo - 1e-12), lo);
+}
+
 // A law given its own record back keeps its arrays and its curve.
 TEST_F(AfbHelperTests, ALawTakesItsOwnRecordBack) {
   VX_LAW_sf_s record{};
