@@ -107,6 +107,11 @@ class BRENFOLD_API AfbHelper {
   // kernel's own interval; kernel errors 120 and 532 give what was made.
   static int CreateIsoCurveFromVXSurface(int surface, bool isU, double parameter, const double* range,
                                          double tolerance);
+  // The iso B-curve of the face's surface at the parameter, cut to the face
+  // when the face covers less of the iso line than the surface, and then
+  // reparameterised over the face's extent along it (shifted to start at 0
+  // when that starts below 0); a short iso line is a straight 3D B-curve.
+  static int CreateIsoCurveFromVXFace(int face, bool isU, double parameter, double tolerance);
   static int FindSecondaryPatchForTightCorners(int face, const std::vector<int>& blendFaces);
   static void FindAllsecondaryPatchesForTightCorners(const std::vector<int>& faces, std::vector<int>& secondary);
   // The faces ordered chain after chain, each from an end face through its

@@ -20,25 +20,6 @@ namespace AfbFaceBlendSheetAnalyzer_miters {
 
 constexpr double kMiterSmoothCap = 0.00872664625997164;  // half a degree
 
-// The iso curve of the face's surface at the parameter, as a B-curve over
-// the face's extent along it; 0 when the kernel cannot make it.
-int MiterFaceIsoCurve(int face, bool isU, double parameter, double tolerance) {
-  int surface = 0;
-  VX_UVBOX_s box{};
-  if (VX_FACE_ask_surf(face, &surface) != 0 || !surface || VX_FACE_find_uvbox(face, &box) != 0) return 0;
-  ScratchEntity iso;
-  if ((isU ? VX_SURF_make_curve_u_isoparam(surface, parameter, iso.out())
-           : VX_SURF_make_curve_v_isoparam(surface, parameter, iso.out())) != 0 ||
-      !iso)
-    return 0;
-  // Along a u iso the curve runs in v, and the other way about.
-  const VX_INTERVAL_s along = isU ? VX_INTERVAL_s{box.param[1], box.param[3]} : VX_INTERVAL_s{box.param[0], box.param[2]};
-  int bcurve = 0;
-  logical exact = false;
-  if (VX_CURVE_make_bcurve(iso.get(), along, false, false, tolerance, &bcurve, &exact) != 0) return 0;
-  return bcurve;
-}
-
 }  // namespace AfbFaceBlendSheetAnalyzer_miters
 
 using namespace AfbFaceBlendSheetAnalyzer_miters;
@@ -220,7 +201,7 @@ int AfbFaceBlendSheetAnalyzer::GetCrossSection(double parameter, int face, bool 
     }
   }
   if (!curve) {
-    curve = MiterFaceIsoCurve(face, record->GetLoftDirection() == AFB_loft_u, parameter, g0);
+    curve = AfbHelper::CreateIsoCurveFromVXFace(face, record->GetLoftDirection() == AFB_loft_u, parameter, g0);
     created = curve != 0;
   }
   if (!curve) return 0;

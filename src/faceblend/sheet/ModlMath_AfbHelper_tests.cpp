@@ -16,6 +16,7 @@
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_surface_lines.h"
+#include "vxengine/vx_bcurve_reparameterise.h"
 
 namespace Vorn::ModlMath {
 
@@ -333,6 +334,98 @@ int AfbHelper::CreateIsoCurveFromVXSurface(int surface, bool isU, double paramet
     }
   }, {TestsIsoFailurePasses, Error::reports_none});
   return curve;
+}
+
+}  // namespace Vorn::ModlMath
+
+namespace Vorn::ModlMath {
+
+int AfbHelper::CreateIsoCurveFromVXFace(int face, bool isU, double parameter, double tolerance) {
+  const int surface = afb_sheet::SurfaceOf(face);
+  if (!surface) return 0;
+  ScratchEntity curve;
+  Error::firewall(__FILE__, __LINE__, [&] {
+    (isU ? VX_SURF_make_curve_u_isoparam(surface, parameter, curve.out())
+         : VX_SURF_make_curve_v_isoparam(surface, parameter, curve.out()));
+  }, kTestsQuiet);
+  VX_UVBOX_s fbox{}, sbox{};
+  if (VX_FACE_find_uvbox(face, &fbox) != 0 || VX_SURF_ask_uvbox(surface, &sbox) != 0) return 0;
+  // Along a u iso line the curve runs in v.
+  const int k = isU ? 1 : 0;
+  const auto uvOf = [&](const VX_UVBOX_s& box, int end) {
+    return isU ? VX_UV_s{parameter, box.param[k + 2 * end]} : VX_UV_s{box.param[k + 2 * end], parameter};
+  };
+  const VX_UV_s a = uvOf(sbox, 0), b = uvOf(sbox, 1);
+  const VX_UV_s m{0.5 * (a.u + b.u), 0.5 * (a.v + b.v)};
+  VX_VECTOR_s sa{}, sb{}, sm{};
+  if (VX_SURF_eval(surface, a, 0, 0, false, &sa) != 0 || VX_SURF_eval(surface, b, 0, 0, false, &sb) != 0 ||
+      VX_SURF_eval(surface, m, 0, 0, false, &sm) != 0)
+    return 0;
+  const bool isLong = tolerance * tolerance < PointPointDistance2(sa, sb) || tolerance * tolerance < PointPointDistance2(sb, sm);
+  bool changed = false;
+  if (!curve) {
+    if (isLong) {
+      const double uv0[2] = {a.u, a.v}, uv1[2] = {b.u, b.v};
+      ScratchEntity line;
+      Error::firewall(__FILE__, __LINE__, [&] { line.reset(CreateLineSPCurve(uv0, uv1, surface)); }, kTestsQuiet);
+      if (!line) return 0;
+      VX_INTERVAL_s interval{};
+      int bcurve = 0;
+      logical exact = false;
+      if (VX_CURVE_ask_interval(line.get(), &interval) == 0 &&
+          VX_CURVE_make_bcurve(line.get(), interval, false, false, tolerance, &bcurve, &exact) == 0 && bcurve)
+        curve.reset(bcurve);
+      else
+        curve.reset(line.release());
+    } else {
+      const double p0[3] = {sa.x, sa.y, sa.z}, p1[3] = {sb.x, sb.y, sb.z};
+      curve.reset(CreateLineBCurve(p0, p1, 3));
+    }
+    if (!curve) return 0;
+    changed = true;
+  }
+  const double faceExtent = fbox.param[k + 2] - fbox.param[k], surfaceExtent = sbox.param[k + 2] - sbox.param[k];
+  if (isLong && surfaceExtent != 0 && std::fabs(faceExtent) / std::fabs(surfaceExtent) < 0.99999) {
+    // Cut to the face: the face box's ends along the line projected onto it.
+    VX_INTERVAL_s whole{};
+    if (VX_CURVE_ask_interval(curve.get(), &whole) != 0) return 0;
+    double t[2] = {whole.low, whole.high};
+    for (int end = 0; end < 2; ++end) {
+      VX_VECTOR_s q{};
+      double found = 0;
+      if (VX_SURF_eval(surface, uvOf(fbox, end), 0, 0, false, &q) == 0 &&
+          ProjectPointToVxCurve(curve.get(), q, tolerance, &found) == 0)
+        t[end] = found;
+    }
+    const VX_INTERVAL_s cut{std::min(t[0], t[1]), std::max(t[0], t[1])};
+    int bcurve = 0;
+    logical exact = false;
+    Error::firewall(__FILE__, __LINE__, [&] {
+      VX_CURVE_make_bcurve(curve.get(), cut, false, false, tolerance, &bcurve, &exact);
+    }, kTestsQuiet);
+    curve.reset(bcurve);
+    if (!curve) return 0;
+    changed = true;
+  } else if (afb_sheet::KindOf(curve.get()) != VX_CLASS_bcurve) {
+    VX_INTERVAL_s whole{};
+    int bcurve = 0;
+    logical exact = false;
+    if (VX_CURVE_ask_interval(curve.get(), &whole) == 0 &&
+        VX_CURVE_make_bcurve(curve.get(), whole, false, false, tolerance, &bcurve, &exact) == 0 && bcurve) {
+      curve.reset(bcurve);
+      changed = true;
+    }
+  }
+  if (changed) {
+    double lo = fbox.param[k], hi = fbox.param[k + 2];
+    if (lo < 0) {
+      hi -= lo;
+      lo = 0;
+    }
+    const VX_BCURVE_reparameterise_o_s options = VX_BCURVE_reparameterise_o_m;
+    if (hi > lo) VX_BCURVE_reparameterise(curve.get(), VX_INTERVAL_s{lo, hi}, &options);
+  }
+  return curve.release();
 }
 
 }  // namespace Vorn::ModlMath
