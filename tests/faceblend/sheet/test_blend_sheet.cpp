@@ -386,6 +386,13 @@ TEST_F(AfbSheetOptions, TrimOrientationAndFixedSettings) {
   EXPECT_THROW(factory.Create(&error), Vorn::Error::Exception);
   EXPECT_EQ(UNDO_WB_ask_mark_count(), marks);
   trim.SetTrimOptions(AfbTrimAndSewOptions::Extended);
+  orientation.SetOrientationType(AfbSectionOrientation::OrientationType(3));
+  try {
+    Probe::Load(factory, nullptr, &o);
+    ADD_FAILURE() << "no failure";
+  } catch (const Vorn::Error::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Unexpected cross section option 3"), std::string::npos) << e.what();
+  }
   trim.SetToSewAllFaces(true);
   orientation.SetOrientationType(AfbSectionOrientation::Vector);
   ASSERT_EQ(Probe::Load(factory, nullptr, &o), 0);
