@@ -268,6 +268,40 @@ TEST_F(AfbHelperTests, RangeParametersPastTheSeam) {
   EXPECT_EQ(adjusted(lo - 1e-12), lo);
 }
 
+// Blend faces into chains, on the block's faces: a ring starts at its
+// first face, an open chain at its first end face, and faces apart make
+// chains of their own, one after the other.
+TEST_F(AfbHelperTests, FacesSortIntoChains) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int front = block.face("front"), right = block.face("right"), back = block.face("back"),
+            left = block.face("left"), top = block.face("top"), bottom = block.face("bottom");
+  EXPECT_TRUE(AfbHelper::IsAdjacentFaces(front, top));
+  EXPECT_FALSE(AfbHelper::IsAdjacentFaces(front, back));
+  const struct {
+    std::vector<int> faces, sorted;
+  } rows[] = {
+      {{right, front, left, back}, {right, front, left, back}},
+      {{right, left, front}, {right, front, left}},
+      {{front, back}, {front, back}},
+      {{front, back, top}, {front, top, back}},
+      {{top, front, bottom, back}, {top, front, bottom, back}},
+      {{top}, {top}},
+      {{}, {}},
+  };
+  for (const auto& row : rows) {
+    std::vector<int> sorted{99};
+    AfbHelper::GetSortedBlendFaces(row.faces, sorted);
+    EXPECT_EQ(sorted, row.sorted);
+  }
+  // A sheet sorts its own faces the same way.
+  AfbFaceBlendSheet sheet;
+  for (int f : {right, left, front}) sheet.AddFace(f);
+  sheet.SortBlendSheetFaces();
+  std::vector<int> faces;
+  sheet.GetBlendSheetFaces(faces);
+  EXPECT_EQ(faces, (std::vector<int>{right, front, left}));
+}
+
 // A law given its own record back keeps its arrays and its curve.
 TEST_F(AfbHelperTests, ALawTakesItsOwnRecordBack) {
   VX_LAW_sf_s record{};
