@@ -182,14 +182,41 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // The blend-sheet engine run and what it left.
   int CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces);
   int CreateVXLawSpine() const;
+  // The spine section's curves joined into one kernel B-curve whose
+  // parameters are those of the joined curve; 0 without a section or curve.
+  int CreateVXParameterSpine() const;
+  // The kernel plane of a plane or datum plane (normal reversed), its
+  // origin the point projected onto it when one is given; 0 for no plane.
+  static int CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint);
   // The walls and (with body copies) their copies for the blend.
   int CreateVXBlendSurfaceData();
+  // Limit edges across the walls' changes: recorded (free edges of the trim
+  // edge collectors with their face, mid-point and face orientation), a
+  // vanished one replaced by its face's edge nearest the recorded middle,
+  // found again on the copied or changed walls, and chained into fins on
+  // the blend's side.
+  void SetOriginalLimitEdgeData();
+  void ReplaceLimitEdges(std::vector<int>& edges);
+  void FindCopyEdges(const std::vector<int>& edges, const std::vector<std::pair<int, int>>& pairs, double tolerance,
+                     std::vector<int>& found);
+  // The candidates that together make up the old edge, appended once each.
+  void RecoverLimitEdges(int oldEdge, const std::vector<int>& candidates, double tolerance,
+                         std::vector<int>& result) const;
+  void FindConnectedEdgesAndOrientedFins(const std::vector<int>& edges, std::vector<std::pair<int, int>>& chain);
+  // Curve entities of the engine's centre lines, appended.
+  void CreateCenterlines(std::vector<unsigned>& curves) const;
   int GetBlendStart(Math::Point3& point) const;
   int GetBlendEnd(Math::Point3& point) const;
 
   // Track label tables of the results (made in *table when it is null).
   void CreateBlendFaceTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
   void CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, TRACK_label_table** table);
+  // The edge lies along the low (else the high) u bound of its first face.
+  bool IsTangentHoldingLineEdge(int edge, bool low) const;
+  // Labels both tables from scratch (either may be null) and holds them.
+  void AssignFaceEdgeLabels(TRACK_label_table* faceTable, TRACK_label_table* edgeTable);
+  TRACK_label_table* GetBlendFaceTrackLabelTable() const { return m_blendFaceTrackLabelTable; }
+  TRACK_label_table* GetBlendEdgeTrackLabelTable() const { return m_blendEdgeTrackLabelTable; }
   void CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination& origination, const std::vector<int>& trimEdges,
                                      TRACK_label_table** table);
 
@@ -407,14 +434,21 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   // Washout records PopulateParmsData made; freed with the data.
   AFBWashoutData* m_ownedStartWashout = nullptr;
   AFBWashoutData* m_ownedEndWashout = nullptr;
+  // Kernel planes made for trim planes; the records only point at them.
+  std::vector<int> m_madePlanes;
   // The engine's centre law: the cross section node only points at it.
   ModlMath::AfbLaw* m_centreLaw = nullptr;
   void SetupAfbBlendOptions();
   void SetupTrimObject(ModlMath::AfbTrimObject* trimObject);
+  std::vector<int> LimitEdgesOf(tag_t trimEdgeCollector);
+  OZ_CURVE_struct_s* ParameterSpineRecord() const;
   ModlMath::AfbLaw* CreateAfbLaw(bool tangentLine);
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;
   void CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination);
+  // Each side's wall sheets sewn into one body (both sides into one when
+  // they share a body): 0 or the sewing's code, the lists then unchanged.
+  int SewWallFaces();
 };
 
 }  // namespace ModlSurface

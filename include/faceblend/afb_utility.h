@@ -16,6 +16,9 @@ namespace ModlSurface {
 
 class BRENFOLD_API AFBUtility {
  public:
+  // What a kernel list query gives for the entity (faces of a body, edges
+  // of a face, ...); empty for 0 or a refused query.
+  static std::vector<int> KernelList(int (*ask)(int, int*, int**), int entity);
   // The distinct bodies of the wall faces, in first-seen order, and the
   // faces themselves; both outputs are cleared first.
   static void SetWallBodies(const std::vector<int>& faces, std::vector<int>& bodies, std::vector<int>& facesOut);
@@ -39,6 +42,46 @@ class BRENFOLD_API AFBUtility {
   // for no surface, no faces or no output.
   static int VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance,
                                      const Math::Point3* start, int* curve);
+  // The curve records joined into one part curve (tolerance in part
+  // lengths, angle in degrees): its tag, the caller's; 0 with no record, a
+  // record that does not convert, or a join that gives other than one
+  // curve (every curve made then deleted).
+  static tag_t JoinCurves(int count, OZ_CURVE_struct_s** curves, double tolerance, double angleTolerance);
+  // Orders the curves end to start within the tolerance, a curve met the
+  // wrong way replaced by its reverse (the old one deleted): 0 with the list
+  // the sequence; 4015311 when a curve longer than the tolerance attaches
+  // nowhere, the list then those curves followed by the sequence.
+  static int MakeSequentialCurves(std::vector<int>& curves, double tolerance);
+  // The same, the sequence also in the second list.
+  static int VXCurveSequence(std::vector<int>& curves, std::vector<int>& sequence, double tolerance);
+  // One new B-curve of all the side's trim curves in sequence (*joined; 0
+  // when there is none): 0, the combination's code, or 984 to 986 when it
+  // raised those kernel errors.
+  static int JoinTrimCurves(const std::vector<std::vector<int>>& trimCurves, double tolerance, int* joined);
+  // Per imprinted edge the neighbouring face beyond it, away from the
+  // reference curve: 0; 1 for an edge without curve; 4015308 when no face
+  // lies beyond an edge.
+  static int GetRetainedImprintFaces(int edgeCount, int* edges, int referenceCurve, double tolerance,
+                                     std::vector<std::pair<int, int>>& retained);
+  // The body imprinted along the trim curves and trimmed to the pieces
+  // beyond them: the first stays the body, the others become extra sheets;
+  // the trim edges are the new boundary. 0 (also when nothing is cut) or
+  // the failing step's code, the outputs then empty.
+  static int TrimOneBody(int body, const std::vector<int>& trimCurves, int referenceCurve, double tolerance,
+                         std::vector<int>& trimEdges, std::vector<int>& extraSheets);
+  // Every wall body cut back along its trim curves, each side against the
+  // other side's joined curve; a body on both sides is cut for the right
+  // side as a sheet copy, reported among that wall's extra sheets. Outputs
+  // sized to the walls. 0; 4015307 for a solid wall; 4015309 when a side's
+  // curves do not join (the trim curves of both sides then deleted); or a
+  // wall's code, what was made then deleted.
+  static int TrimAFBWalls(const std::vector<int>& blendBodies, std::vector<int>& leftWalls,
+                          std::vector<int>& rightWalls, std::vector<std::vector<int>>& leftTrimCurves,
+                          std::vector<std::vector<int>>& rightTrimCurves, double tolerance,
+                          std::vector<std::vector<int>>& leftExtraSheets,
+                          std::vector<std::vector<int>>& rightExtraSheets,
+                          std::vector<std::vector<int>>& leftTrimEdges,
+                          std::vector<std::vector<int>>& rightTrimEdges);
   // The spine along the line where the two walls meet: the curve of their
   // longest common edge, over the edge (a record the caller frees, evcrvf);
   // null when the walls share no edge.

@@ -858,6 +858,28 @@ TEST(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
   EXPECT_LT(std::stod(output.substr(at + line.size())), 1e-3);  // mm, within G0
 }
 
+// The face blend job: the block's top front edge rounded with radius 5
+// (the quarter cylinder about (x, 5, 35)), a sheet blend too large for the
+// walls refused with its code; read back, the radius made 8 and updated.
+TEST(Host, BlendsTheBlocksTopAndFrontAndUpdatesTheRadiusReadBack) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string job =
+      "== Face blends ==\n"
+      "face blend between the block's top and front, normals reversed, radius 5, sewn:\n"
+      "  distance from the axis (x, 5, 35) at x = 25, 50, 75: 5.0000 5.0000 5.0000; area 785.398 mm2, block volume "
+      "239463.495 mm3\n"
+      "  a sheet blend of radius 50 between them: code 4015329\n"
+      "  saved with the block before the blend\n";
+  EXPECT_NE(output.find(job), std::string::npos) << output;
+  const std::string readBack =
+      "face blend read back, radius made 8 and updated:\n"
+      "  distance from the axis (x, 8, 32) at x = 25, 50, 75: 8.0000 8.0000 8.0000; area 1256.637 mm2, block volume "
+      "238626.548 mm3\n";
+  EXPECT_NE(output.find(readBack), std::string::npos) << output;
+}
+
 // With no part file the job writes into a private folder of the temporary
 // directory (never a fixed name there) and removes it at the end.
 TEST(Host, WritesThePartToAPrivateFolderOfTheTemporaryDirectoryByDefault) {

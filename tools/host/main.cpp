@@ -32,6 +32,7 @@
 #include "demo_curves.h"
 #include "demo_developable.h"
 #include "demo_face_approx.h"
+#include "demo_face_blend.h"
 #include "demo_faceblend_sheet.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
                    runReadBackText(library.handle, options.partFile + ".text.prt") == 0 &&
                    runReadBackSectionSurface(library.handle, options.partFile + ".secsrf.prt") == 0 &&
                    runReadBackSflange(library.handle, options.partFile + ".sflange.prt") == 0 &&
+                   runReadBackFaceBlend(library.handle, options.partFile + ".afb.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -220,7 +222,6 @@ int main(int argc, char** argv) {
   if (runDemoText(library.handle, options.partFile + ".text.prt") != 0) return 1;
   host::heading("Surfaces");
   if (runDemoSurfaceMath(library.handle) != 0) return 1;
-  if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
   if (runDemoSurfaceBridge(library.handle) != 0) return 1;
   if (runDemoFreeform(library.handle, options.partFile + ".freeform.prt") != 0) return 1;
   if (runDemoFlipNormal(library.handle) != 0) return 1;
@@ -232,6 +233,8 @@ int main(int argc, char** argv) {
   if (demo_styled_network(library.handle) != 0) return 1;
   if (runDemoStyledBlend(library.handle) != 0) return 1;
   if (demo_stycorner(library.handle) != 0) return 1;
+  if (runDemoFaceBlend(library.handle, options.partFile + ".afb.prt") != 0) return 1;
+  if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Sketches");

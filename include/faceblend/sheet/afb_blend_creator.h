@@ -3,6 +3,7 @@
 // runs the blend once and keeps what the run made for the feature to read.
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,12 +75,18 @@ class BRENFOLD_API AfbBlendCreator {
  private:
   void SetDeleteBlendSheets(bool on) { m_deleteBlendSheets = on; }
   bool GetDeleteBlendSheets() const { return m_deleteBlendSheets; }
+  // The kernel blend sheet between the walls: its faces, the sheet bodies
+  // kept for tear-down and every blend face's origination. 0 or the code.
+  int MakeBlendSheet(std::unique_ptr<IAfbBlendSheet>& sheet, std::vector<int>& blendFaces);
   // Kernel surfaces of the faces' surfaces (one per distinct surface);
   // the surfaces are deleted and the map emptied.
   void CreateBlendSurfaces(std::map<int, BSplineSurface*>& surfaces, std::map<int, int>& faceSurfaces) const;
   int RunSurfacing(AfbFaceBlendSheetAnalyzer& analyzer);
   void RecordOrigination(IAfbBlendSheet* sheet);
   void FindBlendEnds(const std::vector<int>& faces);
+  // The holding lines of the blend faces on each side's walls, as curves per
+  // original wall body of that side.
+  void CollectTrimCurves(const std::vector<int>& blendFaces);
 
   std::vector<int> m_blendSheetBodies;
   bool m_deleteBlendSheets = true;

@@ -8,6 +8,7 @@
 #include "docutil/px.h"
 #include "document/rm.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/feature/afb_parms_internal.h"
 #include "featurebase/body_tracking.h"
 #include "featurebase/bref.h"
@@ -33,10 +34,6 @@ namespace {
 constexpr int kNoBody = 4015310;
 constexpr int kTooManyFaces = 4015315;
 constexpr int kMinimumRadius = 4015317;
-// The walls are trimmed by the blend's trim curves once wall trimming is in
-// the library; until then a trimming blend is refused rather than left
-// untrimmed.
-constexpr int kWallTrimMissing = 4015326;
 
 std::vector<int> FacesOf(int body) {
   std::vector<int> faces;
@@ -156,7 +153,33 @@ int AFBParms::ApplyFeature(FEATURE_RECORD* frec, int mode, int, int, OM::Set*) {
   bool trimmed = false;
   if (data.GetTrimInputFaces() && !data.GetSewAllFaces()) {
     trimmed = true;
-    status = kWallTrimMissing;
+    std::vector<BREF*> brefs[2];
+    for (int k = 0; k < 2; ++k)
+      for (int b : k == 0 ? leftBodies : rightBodies) {
+        const tag_t eid = pxlook(b);
+        brefs[k].push_back(eid ? BREF_ask_bref_of_eidbody(eid) : nullptr);
+      }
+    std::vector<std::vector<int>> curves[2], sheets[2], edges[2];
+    data.GetLeftTrimCurvesPerBody(curves[0]);
+    data.GetRightTrimCurvesPerBody(curves[1]);
+    std::vector<int> walls[2] = {leftBodies, rightBodies};
+    status = ModlSurface::AFBUtility::TrimAFBWalls(bodies, walls[0], walls[1], curves[0], curves[1],
+                                                   GetG0Tolerance() * pxsfac[0], sheets[0], sheets[1], edges[0],
+                                                   edges[1]);
+    if (status == 0) {
+      std::vector<int> trimEdges;
+      for (int k = 0; k < 2; ++k)
+        for (size_t b = 0; b < sheets[k].size(); ++b) {
+          for (int sheet : sheets[k][b]) {
+            std::vector<unsigned> none;
+            LabelBody(frec, sheet, b < brefs[k].size() ? brefs[k][b] : nullptr, none, 2);
+            int sheetGroup = 0;
+            FREC_create_and_add_feature_tag(frec, sheet, &sheetGroup);
+          }
+          if (b < edges[k].size()) trimEdges.insert(trimEdges.end(), edges[k][b].begin(), edges[k][b].end());
+        }
+      data.CreateTrimEdgeTrackLabelTable(origination, trimEdges, &edgeTable);
+    }
   }
   UpdateTrackLabelTable(frec, faceTable, false);
   UpdateTrackLabelTable(frec, edgeTable, true);

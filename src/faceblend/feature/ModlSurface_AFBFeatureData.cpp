@@ -96,6 +96,7 @@ AFBFeatureData::~AFBFeatureData() {
     for (const std::vector<int>& curves : *side)
       for (int c : curves) DeleteIfAlive(c);
   SetNumberOfTrimObjects(0);
+  for (int plane : m_madePlanes) DeleteIfAlive(plane);
   m_minimumRadius = m_chordLength = m_startTangentMagnitude = m_endTangentMagnitude = nullptr;
   m_baseRadiusLawParms = m_centerRadiusLawParms = m_chordLengthLawParms = m_centerChordLengthLawParms = nullptr;
   m_startWashout = m_endWashout = nullptr;
@@ -131,10 +132,15 @@ bool AFBFeatureData::IsTrimObjectAlive(unsigned tag) const {
   return false;
 }
 
+// The held curves go, also those of bodies the new lists no longer have.
 void AFBFeatureData::SetLeftTrimCurvesPerBody(const std::vector<std::vector<int>>& curves) {
+  for (const std::vector<int>& held : m_leftTrimCurvesPerBody)
+    for (int c : held) DeleteIfAlive(c);
   m_leftTrimCurvesPerBody = curves;
 }
 void AFBFeatureData::SetRightTrimCurvesPerBody(const std::vector<std::vector<int>>& curves) {
+  for (const std::vector<int>& held : m_rightTrimCurvesPerBody)
+    for (int c : held) DeleteIfAlive(c);
   m_rightTrimCurvesPerBody = curves;
 }
 

@@ -9,6 +9,9 @@
 
 #include "docshape/min_radius.h"
 #include "docshape/section.h"
+#include "document/es.h"
+#include "document/rm.h"
+#include "document/update.h"
 #include "document/exp.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/afb_utility.h"
@@ -20,12 +23,17 @@
 #include "laws/modl_law_rd_ini.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
+#include "shapes/dplane.h"
+#include "shapes/plane.h"
 #include "reckon/tracer.h"
 #include "splinework/compatible.h"
+#include "visual/display.h"
 #include "splinework/vx_wrappers.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_bcurve_reparameterise.h"
 #include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_surface_lines.h"
 
 namespace Vorn::ModlSurface {
 
@@ -36,6 +44,7 @@ namespace {
 constexpr double kRadians = 0.01745329251994328;
 constexpr int kNoLawSpine = 671128;
 constexpr int kNoLawDefinition = 671129;
+constexpr int kWallsNotSewn = 4015302;
 
 double ValueOr(const EXP_expression* e, double fallback) {
   return e ? EXP_ask_value_of_exp(const_cast<EXP_expression*>(e)) : fallback;
@@ -69,20 +78,90 @@ bool MakeLawsCompatible(AfbLaw* tangentLine, AfbLaw* centre) {
   return true;
 }
 
-int AFBFeatureData::CreateVXLawSpine() const {
-  if (!m_lawSpine) return 0;
+namespace afb_engine {
+
+// The record as a kernel B-curve on the record's parameters (the plain
+// conversion when no B-curve is made); 0 when it does not convert.
+int KernelSpineOf(const OZ_CURVE_struct_s* record, double tolerance) {
   int converted = 0;
-  if (TraceConvertWBToKernvexCurve(m_lawSpine, &converted) != 0 || !converted) return 0;
+  if (TraceConvertWBToKernvexCurve(record, &converted) != 0 || !converted) return 0;
   VX_INTERVAL_s own{};
   int bcurve = 0;
   logical exact = false;
   if (VX_CURVE_ask_interval(converted, &own) != 0 ||
-      VX_CURVE_make_bcurve(converted, own, false, false, m_g0Tolerance, &bcurve, &exact) != 0 || !bcurve)
+      VX_CURVE_make_bcurve(converted, own, false, false, tolerance, &bcurve, &exact) != 0 || !bcurve)
     return converted;
   VX_GEOM_delete_single(converted);
   double limits[2] = {0, 0};
-  if (evcrvp(m_lawSpine, limits) == 0) VX_BCURVE_reparameterise(bcurve, VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
+  if (evcrvp(record, limits) == 0) VX_BCURVE_reparameterise(bcurve, VX_INTERVAL_s{limits[0], limits[1]}, nullptr);
   return bcurve;
+}
+
+}  // namespace afb_engine
+
+int AFBFeatureData::CreateVXLawSpine() const {
+  return m_lawSpine ? afb_engine::KernelSpineOf(m_lawSpine, m_g0Tolerance) : 0;
+}
+
+// The spine section's curves joined into one record (the joined curve made
+// on the way deleted); null without a section or curves.
+OZ_CURVE_struct_s* AFBFeatureData::ParameterSpineRecord() const {
+  auto* section = m_parameterSpine ? OM::ObjectAs<SC_section>(TAG_ask_pointer_of_tag(m_parameterSpine)) : nullptr;
+  if (!section) return nullptr;
+  int n = 0;
+  PoolArray<tag_t> curves;
+  PoolArray<logical> reversed;
+  if (SC_section_ask_output_curves(section, &n, curves.out(), reversed.out()) != 0 || !curves.get() || n < 1)
+    return nullptr;
+  std::vector<CurveRecord> owned;
+  std::vector<OZ_CURVE_struct_s*> records;
+  for (int i = 0; i < n; ++i)
+    if (OZ_CURVE_struct_s* r = evcrvu(curves.get()[i])) {
+      owned.emplace_back(r);
+      records.push_back(r);
+    }
+  const tag_t joined =
+      AFBUtility::JoinCurves(int(records.size()), records.data(), m_g0Tolerance * pxsfac[1], m_g1Tolerance);
+  if (!joined) return nullptr;
+  if (RM_ask_condemned_state(joined)) RM_uncondemn_entity(joined);
+  OZ_CURVE_struct_s* record = evcrvu_p(joined);
+  UPDATE_delete_objects_immediately(1, &joined);
+  return record;
+}
+
+int AFBFeatureData::CreateVXParameterSpine() const {
+  CurveRecord record(ParameterSpineRecord());
+  return record.get() ? afb_engine::KernelSpineOf(record.get(), m_g0Tolerance) : 0;
+}
+
+int AFBFeatureData::CreateVXPlaneFromWBPlane(tag_t plane, tag_t originPoint) {
+  if (!plane) return 0;
+  double point[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+  if (auto* p = OM::ObjectAs<PLANE>(TAG_ask_pointer_of_tag_of_class(plane, PLANEClassId))) {
+    std::copy(p->point, p->point + 3, point);
+    std::copy(p->direction, p->direction + 3, normal);
+  } else if (DPLANE_ask_point(plane, point) != 0 || DPLANE_ask_direction(plane, normal) != 0) {
+    return 0;
+  }
+  double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (length <= 1e-10) return 0;
+  for (double& c : normal) c /= length;
+  double origin[3] = {point[0], point[1], point[2]};
+  double at[3] = {0, 0, 0};
+  if (originPoint && ES_ask_coordinates_of_point(originPoint, at) == 0) {
+    const double off = (at[0] - point[0]) * normal[0] + (at[1] - point[1]) * normal[1] + (at[2] - point[2]) * normal[2];
+    for (int i = 0; i < 3; ++i) origin[i] = at[i] - off * normal[i];
+  }
+  // The kernel plane faces the other way, its x direction any perpendicular.
+  const VX_VECTOR_s axis{-normal[0], -normal[1], -normal[2]};
+  VX_VECTOR_s x{};
+  if (VX_VECTOR_perpendicular(&axis, nullptr, &x) != 0) return 0;
+  VX_PLANE_sf_s sf{};
+  sf.basis_set.location = VX_VECTOR_s{origin[0] * pxsfac[0], origin[1] * pxsfac[0], origin[2] * pxsfac[0]};
+  sf.basis_set.axis = axis;
+  sf.basis_set.ref_direction = x;
+  int made = 0;
+  return VX_PLANE_create(&sf, &made) == 0 ? made : 0;
 }
 
 int AFBFeatureData::GetBlendStart(Math::Point3& point) const { return m_blendCreator->AskBlendStart(point); }
@@ -99,10 +178,15 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
   MODL_law* parms = tangentLine ? (radius ? m_baseRadiusLawParms : m_chordLengthLawParms)
                                 : (radius ? m_centerRadiusLawParms : m_centerChordLengthLawParms);
   bool made = false;
+  // The law runs along the law spine, else along the spine section (whose
+  // record lives as long as the law is read here).
+  CurveRecord sectionSpine;
   if (id == 0) {
-    if (!m_lawSpine) ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
+    if (!m_lawSpine) sectionSpine.reset(ParameterSpineRecord());
+    OZ_CURVE_struct_s* spine = m_lawSpine ? m_lawSpine : sectionSpine.get();
+    if (!spine) ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
     if (!parms) ERROR_raise(__FILE__, __LINE__, kNoLawDefinition, "%s", ERROR_decode(kNoLawDefinition));
-    AFBUtility::CreateLawIdFromParms(parms, m_lawSpine, &id);
+    AFBUtility::CreateLawIdFromParms(parms, spine, &id);
     made = id != 0;
   }
   const double tolerances[2] = {m_g0Tolerance * pxsfac[1], m_g1Tolerance};
@@ -127,6 +211,17 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
   return law;
 }
 
+// The limit edges of a trim edge collector on the walls as the blend sees
+// them.
+std::vector<int> AFBFeatureData::LimitEdgesOf(tag_t collector) {
+  std::vector<int> edges, found;
+  GetVXEdgesFromCollector(collector, edges);
+  if (edges.empty()) return found;
+  ReplaceLimitEdges(edges);
+  FindCopyEdges(edges, m_copyOriginalFacePairs, m_g0Tolerance, found);
+  return found;
+}
+
 void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   auto mapped = [&](int face) {
     for (const auto& [copy, original] : m_copyOriginalFacePairs)
@@ -135,7 +230,7 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
   };
   std::vector<int> limitPlanes, limitTopols, caps, trimFaces, trimPlanes, trimEdges;
   std::vector<bool> reverse;
-  for (const AFBTrimObjectData* t : m_trimObjects) {
+  for (AFBTrimObjectData* t : m_trimObjects) {
     if (t->m_trimFaceCollector) {
       for (int face : FacesOf(t->m_trimFaceCollector)) {
         if (t->m_useFaceCapBlend) {
@@ -145,12 +240,24 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
           limitTopols.push_back(mapped(face));
         }
       }
-    } else if (t->m_trimPlane && t->m_vxPlane) {
+    } else if (t->m_trimPlane) {
+      if (!t->m_vxPlane) {
+        t->m_vxPlane = CreateVXPlaneFromWBPlane(t->m_trimPlane, t->m_originPoint);
+        if (!t->m_vxPlane) continue;
+        m_madePlanes.push_back(t->m_vxPlane);
+      }
       if (t->m_usePlaneCapBlend) {
         caps.push_back(t->m_vxPlane);
         reverse.push_back(false);
       } else {
         limitPlanes.push_back(t->m_vxPlane);
+      }
+    } else if (t->m_trimEdgeCollector) {
+      std::vector<std::pair<int, int>> fins;
+      FindConnectedEdgesAndOrientedFins(LimitEdgesOf(t->m_trimEdgeCollector), fins);
+      for (const auto& [edge, fin] : fins) {
+        const std::vector<int> edgeFins = AFBUtility::KernelList(VX_EDGE_ask_fins, edge);
+        limitTopols.push_back(t->m_reverseTrimDirection && edgeFins.size() > 1 ? edgeFins[1] : fin);
       }
     }
   }
@@ -162,11 +269,8 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
     if (t->m_trimPlane && t->m_vxPlane) trimPlanes.push_back(t->m_vxPlane);
     if (t->m_trimFaceCollector)
       for (int face : FacesOf(t->m_trimFaceCollector)) trimFaces.push_back(mapped(face));
-    // Edges of the walls as picked; on copied walls their copies are not
-    // found yet, so they are passed only while the walls are not copied.
-    if (t->m_trimEdgeCollector && m_copyOriginalFacePairs.empty()) {
-      std::vector<int> edges;
-      GetVXEdgesFromCollector(t->m_trimEdgeCollector, edges);
+    if (t->m_trimEdgeCollector) {
+      const std::vector<int> edges = LimitEdgesOf(t->m_trimEdgeCollector);
       trimEdges.insert(trimEdges.end(), edges.begin(), edges.end());
     }
   }
@@ -179,11 +283,15 @@ void AFBFeatureData::SetupTrimObject(AfbTrimObject* trim) {
 
 // The walls the blend works on: the original faces' bodies, or copies of
 // them (trim faces on the wall bodies copied with them; one copy body when
-// both sides lie on the same body). The wall faces are not sewn here.
+// both sides lie on the same body), each side's sheets then sewn: 4015302
+// when they are not.
 int AFBFeatureData::CreateVXBlendSurfaceData() {
   AFBUtility::SetWallBodies(m_leftWallOriginalFaces, m_leftWallBodies, m_leftWallFaces);
   AFBUtility::SetWallBodies(m_rightWallOriginalFaces, m_rightWallBodies, m_rightWallFaces);
-  if (!m_useBodyCopy) return 0;
+  if (!m_useBodyCopy) {
+    SetOriginalLimitEdgeData();
+    return SewWallFaces() != 0 ? kWallsNotSewn : 0;
+  }
   std::vector<int> left = m_leftWallOriginalFaces, right = m_rightWallOriginalFaces;
   auto holds = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
   for (const AFBTrimObjectData* t : m_trimObjects)
@@ -214,7 +322,8 @@ int AFBFeatureData::CreateVXBlendSurfaceData() {
   m_leftWallFaces = leftCopies;
   m_rightWallFaces = rightCopies;
   if (!shared) m_copyOriginalFacePairs.insert(m_copyOriginalFacePairs.end(), rightPairs.begin(), rightPairs.end());
-  return 0;
+  SetOriginalLimitEdgeData();
+  return SewWallFaces() != 0 ? kWallsNotSewn : 0;
 }
 
 void AFBFeatureData::SetupAfbBlendOptions() {
@@ -306,7 +415,10 @@ void AFBFeatureData::SetupAfbBlendOptions() {
 int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces) {
   SetupAfbBlendOptions();
   const int result = m_blendCreator->Create(bodies);
-  m_blendCreator->AskTrimCurvesPerBody(m_leftTrimCurvesPerBody, m_rightTrimCurvesPerBody);
+  std::vector<std::vector<int>> left, right;
+  m_blendCreator->AskTrimCurvesPerBody(left, right);
+  SetLeftTrimCurvesPerBody(left);
+  SetRightTrimCurvesPerBody(right);
   std::vector<std::pair<int, std::vector<int>>> origination;
   m_blendCreator->AskBlendFaceOrigination(origination);
   if (m_checkMinimumRadius) CheckMinRadiusCondition(origination);
@@ -315,6 +427,15 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
     converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
   SetBlendFaceOrigination(converted);
   if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
+  if (!m_isPreview && m_outputCenterCurve) {
+    std::vector<unsigned> curves;
+    CreateCenterlines(curves);
+    for (unsigned curve : curves) {
+      if (!curve) continue;
+      if (RM_ask_condemned_state(curve)) RM_uncondemn_entity(curve);
+      DSS_REGEN_regen_object(curve);
+    }
+  }
   SetWashoutResultData();
   return result;
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "featurebase/references.h"
 #include "featurebase/track_label.h"
 #include "foundry/error_kit.h"
@@ -29,14 +31,6 @@ TRACK_label_table* TableIn(TRACK_label_table** table) {
 
 TRACK_origination* NewOrigination() {
   return OM::ObjectAs<TRACK_origination>(OM_create_object(TRACK_originationClassId));
-}
-
-std::vector<int> KernelList(int (*ask)(int, int*, int**), int entity) {
-  std::vector<int> out;
-  int n = 0;
-  KernelArray<int> items;
-  if (entity && ask(entity, &n, items.out()) == 0 && items.get()) out.assign(items.get(), items.get() + n);
-  return out;
 }
 
 int CurveOfEdge(int edge) {
@@ -81,10 +75,12 @@ int EdgeOnFace(int edge, int face, double tolerance) {
   return on;
 }
 
+}  // namespace
+
 // The edge lies along the u bound (low when asked, else high) of its face.
-bool IsTangentHoldingLineEdge(int edge, bool low) {
+bool AFBFeatureData::IsTangentHoldingLineEdge(int edge, bool low) const {
   const int curve = CurveOfEdge(edge);
-  const std::vector<int> faces = KernelList(VX_EDGE_ask_faces, edge);
+  const std::vector<int> faces = AFBUtility::KernelList(VX_EDGE_ask_faces, edge);
   int surf = 0, fin = 0;
   if (!curve || faces.empty() || VX_FACE_ask_surf(faces[0], &surf) != 0 || !surf) return false;
   VX_UVBOX_s box{}, finBox{};
@@ -105,7 +101,6 @@ bool IsTangentHoldingLineEdge(int edge, bool low) {
   return made == 0 && iso && CurvesCoincide(curve, iso);
 }
 
-}  // namespace
 
 void AFBFeatureData::CreateBlendFaceTrackLabelTable(const AFBBlendFaceOrigination& origination,
                                                     TRACK_label_table** table) {
@@ -129,8 +124,8 @@ void AFBFeatureData::CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOriginatio
   if (!t) return;
   for (const auto& [face, sources] : origination) {
     std::vector<int> free;
-    for (int e : KernelList(VX_FACE_ask_edges, face))
-      if (KernelList(VX_EDGE_ask_faces, e).size() == 1) free.push_back(e);
+    for (int e : AFBUtility::KernelList(VX_FACE_ask_edges, face))
+      if (AFBUtility::KernelList(VX_EDGE_ask_faces, e).size() == 1) free.push_back(e);
     const unsigned f = sources.empty() ? 0 : sources[0];
     const unsigned g = sources.size() < 2 ? 0 : sources[1];
     std::vector<int> left, right;
@@ -168,7 +163,7 @@ void AFBFeatureData::CreateBlendEdgeTrackLabelTable(const AFBBlendFaceOriginatio
 }
 
 int AFBFeatureData::GetCrossEdgeOnBaseFace(int edge, int face) const {
-  const std::vector<int> edges = KernelList(VX_FACE_ask_edges, face);
+  const std::vector<int> edges = AFBUtility::KernelList(VX_FACE_ask_edges, face);
   if (edges.empty()) return 0;
   VX_range_o_s options{};
   options.o_t_version = 1;
@@ -190,7 +185,7 @@ void AFBFeatureData::CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination
   if (!t) return;
   std::vector<std::pair<int, int>> pairs;  // (face, edge)
   for (int e : trimEdges) {
-    const std::vector<int> faces = KernelList(VX_EDGE_ask_faces, e);
+    const std::vector<int> faces = AFBUtility::KernelList(VX_EDGE_ask_faces, e);
     if (faces.size() == 1 && !EREF_find_eref_of_edge(e)) pairs.emplace_back(faces[0], e);
   }
   std::sort(pairs.begin(), pairs.end());
@@ -199,6 +194,24 @@ void AFBFeatureData::CreateTrimEdgeTrackLabelTable(const AFBBlendFaceOrigination
     TRACK_origination* o = NewOrigination();
     if (ref) o->AddTagSource(OM_ask_object_tag(ref));
     t->Append(TRACK_topol_target_entityFactory::object(e, o));
+  }
+}
+
+// Both tables labelled from label 1 on with no previous tables, the edge
+// table going on from where the face table stopped; each becomes the table
+// the data holds (a table held before is cleaned, not deleted).
+void AFBFeatureData::AssignFaceEdgeLabels(TRACK_label_table* faceTable, TRACK_label_table* edgeTable) {
+  int counter = 1;
+  for (auto [table, held] : {std::pair{faceTable, &m_blendFaceTrackLabelTable},
+                             std::pair{edgeTable, &m_blendEdgeTrackLabelTable}}) {
+    if (!table) continue;
+    if (*held && *held != table) (*held)->cleanup_tracking_data();
+    *held = table;
+    auto* matcher = OM::ObjectAs<TRACK_match_maker>(OM_create_object(TRACK_match_makerClassId));
+    std::unique_ptr<TRACK_labeling_manager> manager(TRACK_labeling_managerFactory::object(table, nullptr, matcher));
+    manager->Run(m_frec, &counter);
+    manager.reset();
+    if (matcher) OM_delete_object(matcher);
   }
 }
 

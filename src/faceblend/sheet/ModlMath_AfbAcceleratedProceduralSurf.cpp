@@ -11,6 +11,7 @@
 #include "faceblend/sheet/afb_procedural_surface.h"
 #include "faceblend/sheet/afb_section_generator.h"
 #include "faceblend/sheet/afb_sheet_internal.h"
+#include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "numerics/vec3.h"
 #include "splinework/locators.h"

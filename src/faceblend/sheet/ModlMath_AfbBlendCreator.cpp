@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
@@ -162,27 +163,8 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
   // Every step object lives in an owner: whatever ends the run, also a
   // failure raised through it, frees them.
   std::unique_ptr<IAfbBlendSheet> sheet;
-  {
-    AfbFaceBlendSheetFactory factory;
-    factory.SetWalls(m_walls);
-    factory.SetSectionOrientation(m_sectionOrientation);
-    factory.SetTangentLine(m_tangentLine);
-    factory.SetTrimAndSewOptions(m_trimAndSew);
-    factory.SetCrossSection(m_crossSection);
-    factory.SetTolerance(m_tolerance);
-    int status = 0;
-    sheet.reset(factory.Create(&status));
-    if (status != 0) return status;
-    if (!sheet) return kCreatorKernelFailed;
-  }
   std::vector<int> faces;
-  sheet->GetBlendSheetFaces(faces);
-  for (int face : faces) {
-    int body = 0;
-    if (VX_FACE_ask_body(face, &body) == 0 && body && !afb_sheet::Has(m_blendSheetBodies, body))
-      m_blendSheetBodies.push_back(body);
-  }
-  RecordOrigination(sheet.get());
+  if (const int status = MakeBlendSheet(sheet, faces); status != 0) return status;
   AfbFaceBlendSheetAnalyzer analyzer(m_walls, m_tangentLine, m_trimAndSew, m_tolerance, m_crossSection, m_continuity,
                                      sheet.get());
   if (const int status = analyzer.Create(); status != 0) return status;
@@ -202,6 +184,112 @@ int AfbBlendCreator::Create(std::vector<int>& bodies) {
   }
   FindBlendEnds(faces);
   if (!sewAll) SetDeleteBlendSheets(false);
+  if (!m_trimAndSew->ToSewAllFaces() && m_wallTrim->IsToTrimWall()) CollectTrimCurves(faces);
+  return 0;
+}
+
+namespace afb_trim_curves {
+
+// Both ends and the middle of the edge within the tolerance of the face.
+bool RunsOn(int edge, int face, double tolerance) {
+  int curve = 0, kind = 0;
+  VX_VECTOR_s ends[2];
+  VX_INTERVAL_s range{};
+  logical sense = true;
+  if (VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &range, &sense) != 0 || !curve) return false;
+  for (double f : {0.0, 0.5, 1.0}) {
+    VX_VECTOR_s p{};
+    int result = VX_range_result_no_result_c;
+    VX_range_1_r_s near{};
+    if (VX_CURVE_eval(curve, range.low + f * (range.high - range.low), 0, &p) != 0 ||
+        VX_TOPOL_range_vector(face, &p, nullptr, &result, &near) != 0 || result != VX_range_result_found_c ||
+        near.distance > tolerance)
+      return false;
+  }
+  return true;
+}
+
+// A free B-curve of the edge over its own stretch; 0 when none is made.
+int CurveOfEdge(int edge, double tolerance) {
+  int curve = 0, kind = 0, bcurve = 0;
+  VX_VECTOR_s ends[2];
+  VX_INTERVAL_s range{};
+  logical sense = true, exact = false;
+  if (VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &range, &sense) != 0 || !curve ||
+      VX_CURVE_make_bcurve(curve, range, false, false, tolerance, &bcurve, &exact) != 0)
+    return 0;
+  return bcurve;
+}
+
+}  // namespace afb_trim_curves
+
+// A free edge of a blend face that runs on one of the wall faces it meets is
+// a holding line: its curve trims the body that face stands for.
+void AfbBlendCreator::CollectTrimCurves(const std::vector<int>& blendFaces) {
+  using namespace afb_trim_curves;
+  std::vector<int> walls[2], bodies[2];
+  m_walls->GetLeftWalls(walls[0]);
+  m_walls->GetRightWalls(walls[1]);
+  m_walls->GetOriginalLeftWallBodies(bodies[0]);
+  m_walls->GetOriginalRightWallBodies(bodies[1]);
+  std::vector<std::pair<int, int>> pairs;
+  m_walls->GetCopyOriginalFacePair(pairs);
+  std::vector<std::vector<int>>* lists[2] = {&m_leftTrimCurves, &m_rightTrimCurves};
+  for (int k = 0; k < 2; ++k) lists[k]->assign(bodies[k].size(), {});
+  const double tolerance = std::max(10 * m_tolerance->GetG0Tol(), 1e-6);
+  // Curves stay the creator's until all are made: an error passing takes them.
+  ScratchEntities made;
+  std::vector<std::pair<int, std::pair<int, size_t>>> placed;  // (curve, (side, body))
+  for (int face : blendFaces) {
+    const auto entry = std::find_if(m_blendFaceOrigination.begin(), m_blendFaceOrigination.end(),
+                                    [&](const auto& e) { return e.first == face; });
+    for (int edge : ModlSurface::AFBUtility::KernelList(VX_FACE_ask_edges, face)) {
+      if (ModlSurface::AFBUtility::KernelList(VX_EDGE_ask_faces, edge).size() != 1) continue;
+      bool done = false;
+      for (int k = 0; k < 2 && !done; ++k)
+        for (int wall : walls[k]) {
+          if (!RunsOn(edge, wall, tolerance)) continue;
+          int original = wall;
+          for (const auto& [copy, from] : pairs)
+            if (copy == wall) original = from;
+          // The wall must be one this blend face was made from.
+          if (entry != m_blendFaceOrigination.end() && !afb_sheet::Has(entry->second, original)) continue;
+          int body = 0;
+          VX_FACE_ask_body(original, &body);
+          const auto at = std::find(bodies[k].begin(), bodies[k].end(), body);
+          if (at == bodies[k].end()) continue;
+          if (const int curve = made.add(CurveOfEdge(edge, m_tolerance->GetG0Tol())))
+            placed.push_back({curve, {k, size_t(at - bodies[k].begin())}});
+          done = true;
+          break;
+        }
+    }
+  }
+  made.release();
+  for (const auto& [curve, where] : placed) (*lists[where.first])[where.second].push_back(curve);
+}
+
+int AfbBlendCreator::MakeBlendSheet(std::unique_ptr<IAfbBlendSheet>& sheet, std::vector<int>& blendFaces) {
+  {
+    AfbFaceBlendSheetFactory factory;
+    factory.SetWalls(m_walls);
+    factory.SetSectionOrientation(m_sectionOrientation);
+    factory.SetTangentLine(m_tangentLine);
+    factory.SetTrimAndSewOptions(m_trimAndSew);
+    factory.SetCrossSection(m_crossSection);
+    factory.SetTolerance(m_tolerance);
+    int status = 0;
+    sheet.reset(factory.Create(&status));
+    if (status != 0) return status;
+    if (!sheet) return kCreatorKernelFailed;
+  }
+  sheet->GetBlendSheetFaces(blendFaces);
+  for (int face : blendFaces) {
+    int body = 0;
+    if (VX_FACE_ask_body(face, &body) == 0 && body && !afb_sheet::Has(m_blendSheetBodies, body))
+      m_blendSheetBodies.push_back(body);
+  }
+  RecordOrigination(sheet.get());
   return 0;
 }
 

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curves/derived/join/crv_join.h"
+#include "docutil/shortest_path_curves.h"
+#include "document/update.h"
 #include "faceblend/afb_utility.h"
+#include "foundry/memory.h"
 #include "laws/modl_law_rd_ini.h"
 #include "reckon/curve.h"
 #include "ledger/undo.h"
@@ -21,6 +25,14 @@ namespace {
 constexpr int kLawWithoutSpine = 4015008;
 constexpr int kLawWithoutRuntimeData = 4015009;
 }  // namespace
+
+std::vector<int> AFBUtility::KernelList(int (*ask)(int, int*, int**), int entity) {
+  std::vector<int> out;
+  int n = 0;
+  KernelArray<int> items;
+  if (entity && ask(entity, &n, items.out()) == 0 && items.get()) out.assign(items.get(), items.get() + n);
+  return out;
+}
 
 void AFBUtility::SetWallBodies(const std::vector<int>& faces, std::vector<int>& bodies, std::vector<int>& facesOut) {
   bodies.clear();
@@ -98,6 +110,38 @@ int AFBUtility::CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, in
   if (!own) rd->spine = nullptr;
   MODL_law_rd_free(rd);
   return status;
+}
+
+tag_t AFBUtility::JoinCurves(int count, OZ_CURVE_struct_s** curves, double tolerance, double angleTolerance) {
+  if (count < 1 || !curves) return 0;
+  std::vector<tag_t> made;
+  bool converted = true;
+  for (int i = 0; i < count && converted; ++i) {
+    if (!curves[i]) continue;
+    tag_t tag = 0;
+    int error = 0;
+    kcrvev(curves[i], &tag, &error);
+    converted = error == 0;
+    if (tag) made.push_back(tag);
+  }
+  tag_t joined = 0;
+  if (converted && !made.empty()) {
+    const double tolerances[2] = {tolerance, 5 * angleTolerance};
+    int n = 0;
+    tag_t* out = nullptr;
+    const int code = CRV_JOIN_auto_join_curves(int(made.size()), made.data(), 1, tolerances, &n, &out);
+    if (code == 0 && n == 1 && out) {
+      joined = out[0];
+    } else if (out && n > 0) {
+      UPDATE_delete_objects_immediately(n, out);
+    }
+    SM_free(out);
+  }
+  std::vector<tag_t> rest;
+  for (tag_t t : made)
+    if (t != joined) rest.push_back(t);
+  if (!rest.empty()) UPDATE_delete_objects_immediately(int(rest.size()), rest.data());
+  return joined;
 }
 
 // Walls that meet along common edges: the longest of them, the first of

@@ -32,6 +32,7 @@
 #include "featurebase/cmerr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_owners.h"
 #include "vxengine/vx_platform.h"
 #include "faceblend/afb_feature_data.h"
 #include "vorn/ModlFeature/AFBParms.h"
@@ -139,6 +140,35 @@ TEST_F(AfbApply, FreshTablesBecomeOrMergeIntoTheStoredOnes) {
 }  // namespace
 
 namespace {
+
+// Labels from scratch: from 1 on, the edge table going on after the face
+// table; a missing face table leaves the held one and labels the edges from 1.
+TEST_F(AfbApply, TablesLabelledFromScratchAreHeldByTheData) {
+  FEATURE_RECORD* r = nullptr;
+  Parms(&r);
+  auto labels = [](Vorn::TRACK_label_table* t) {
+    std::vector<int> out;
+    for (int i = 0; t && i < t->Count(); ++i) out.push_back(t->Target(i)->Label());
+    return out;
+  };
+  {
+    Vorn::ModlSurface::AFBFeatureData d;
+    d.SetFrec(r);
+    Vorn::TRACK_label_table* edges = Table({21, 22});
+    d.AssignFaceEdgeLabels(nullptr, edges);
+    EXPECT_EQ(d.GetBlendFaceTrackLabelTable(), nullptr);
+    EXPECT_EQ(d.GetBlendEdgeTrackLabelTable(), edges);
+    EXPECT_EQ(labels(edges), (std::vector<int>{1, 2}));
+  }
+  Vorn::ModlSurface::AFBFeatureData d;
+  d.SetFrec(r);
+  Vorn::TRACK_label_table* faces = Table({11, 12});
+  Vorn::TRACK_label_table* edges = Table({21, 22, 23});
+  d.AssignFaceEdgeLabels(faces, edges);
+  EXPECT_EQ(labels(faces), (std::vector<int>{1, 2}));
+  EXPECT_EQ(labels(edges), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(d.GetBlendFaceTrackLabelTable(), faces);
+}
 
 TEST_F(AfbApply, ABuilderCreatesAndEditsARecordThroughTheData) {
   const fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
@@ -583,6 +613,115 @@ TEST_F(AfbCylinderFoot, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
   ExpectEveryKernelFailureRolledBack(r, p);
   if (HasFatalFailure()) return;
   ExpectQuarterTorus();
+}
+
+// The block's top and front copied as one sheet, blended with radius 5 and
+// trimmed back to the blend: the sheet keeps the top beyond the holding line
+// y = 5, a sheet copy of it keeps the front below z = 35, and the new
+// boundary edges are labelled from the faces they bound.
+class AfbTrimmedWalls : public AfbApply {
+ protected:
+  void SetUp() override {
+    AfbApply::SetUp();
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const int faces[2] = {block.face("top"), block.face("front")};
+    fixtures::KernelBody sheet;
+    ASSERT_EQ(VX_FACE_make_sheet_body(2, faces, &sheet.body), 0);
+    VX_ENTITY_delete(1, &block.body);
+    for (const auto& [name, at] : {std::pair{"top", VX_VECTOR_s{0.05, 0.03, 0.04}},
+                                   std::pair{"front", VX_VECTOR_s{0.05, 0.0, 0.02}}}) {
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(sheet.body, &at, nullptr, &result, &range), 0);
+      sheet.faces[name] = range.end.entity;
+    }
+    walls = fixtures::reference_body(sheet);
+    p = Parms(&r);
+    ASSERT_NE(p, nullptr);
+    p->SetLeftFaceCollector(Collector({walls.face("top")}));
+    p->SetRightFaceCollector(Collector({walls.face("front")}));
+    p->SetReverseLeftNormal(true);
+    p->SetReverseRightNormal(true);
+    p->SetTrimInputFaces(true);
+    p->SetCrossSectionType(1);
+    p->SetAlgorithmVersion(90);
+    Vorn::EXP_expression* exps[1] = {Exp("5")};
+    const double values[1] = {5};
+    int error = 0;
+    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+  }
+  void TearDown() override {
+    VX_ENTITY_delete(1, &walls.kernel.body);
+    AfbApply::TearDown();
+  }
+  // Blend sheet, trimmed wall and the copy's piece; the new bodies tracked,
+  // the trim edges labelled from the wall faces they bound.
+  void ExpectTrimmedWalls() {
+    EXPECT_NEAR(Amount(walls.kernel.body), 0.1 * 0.055, 1e-9);
+    // The last update tracked the blend sheet, then the copy's piece.
+    const int tracked = FREC_ask_body_tracking_count(r);
+    ASSERT_GE(tracked, 2);
+    const Vorn::CM_MATCH_data_kv_body* blend = FREC_ask_body_tracking_data(r, tracked - 2);
+    const Vorn::CM_MATCH_data_kv_body* piece = FREC_ask_body_tracking_data(r, tracked - 1);
+    // The blend's length over open sheet walls is the kernel's; its section
+    // is the quarter circle about (x, 5, 35).
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(blend->body, &n, faces.out()), 0);
+    ASSERT_EQ(n, 1);
+    for (double x : {0.025, 0.05, 0.075}) {
+      const VX_VECTOR_s axis{x, 0.005, 0.035};
+      int result = 0;
+      VX_range_1_r_s range{};
+      ASSERT_EQ(VX_TOPOL_range_vector(faces.get()[0], &axis, nullptr, &result, &range), 0);
+      EXPECT_NEAR(range.distance, 0.005, 1e-9);
+    }
+    EXPECT_NEAR(Amount(piece->body), 0.1 * 0.035, 1e-9);
+    EXPECT_EQ(piece->kind, 2);
+    EXPECT_EQ(piece->recipe->tags.size(), 1u);  // its one face, new
+    Vorn::TRACK_label_table* edges = p->GetEdgeTrackLabelTable();
+    ASSERT_NE(edges, nullptr);
+    Vorn::KernelArray<int> blendEdges;
+    ASSERT_EQ(VX_BODY_ask_edges(blend->body, &n, blendEdges.out()), 0);
+    // The blend's free edges, then a trim edge on each wall.
+    ASSERT_EQ(edges->Count(), n + 2);
+    for (int i = n; i < n + 2; ++i) {
+      const std::vector<tag_t> sources = edges->Target(i)->Origination(0)->SourceTags();
+      ASSERT_EQ(sources.size(), 1u);
+      int m = 0;
+      Vorn::KernelArray<int> bounded;
+      ASSERT_EQ(VX_EDGE_ask_faces(edges->Target(i)->OutputKernelEntity(), &m, bounded.out()), 0);
+      ASSERT_EQ(m, 1);
+      Vorn::FACE_REFERENCE* ref = FREF_find_fref_of_face(bounded.get()[0]);
+      ASSERT_NE(ref, nullptr);
+      EXPECT_EQ(sources[0], ref->GetTag());
+    }
+    for (int body : {blend->body, piece->body}) VX_ENTITY_delete(1, &body);
+  }
+  fixtures::ReferencedBody walls;
+  FEATURE_RECORD* r = nullptr;
+  AFBParms* p = nullptr;
+};
+
+TEST_F(AfbTrimmedWalls, TheWallsEndAtTheHoldingLines) {
+  ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+  ExpectTrimmedWalls();
+}
+
+TEST_F(AfbTrimmedWalls, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
+  ExpectEveryKernelFailureRolledBack(r, p);
+  if (HasFatalFailure()) return;
+  ExpectTrimmedWalls();
+}
+
+// A solid wall is not trimmed: the update answers it after the blend.
+TEST_F(AfbBlockBlend, ASolidWallIsNotTrimmed) {
+  p->SetSewAllFaces(false);
+  p->SetTrimInputFaces(true);
+  EXPECT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 4015307);
+  EXPECT_NEAR(Amount(block.kernel.body), 2.4e-4, 1e-12);
+  int sheet = FREC_ask_body_tracking_count(r) > 0 ? FREC_ask_body_tracking_data(r, 0)->body : 0;
+  if (sheet) VX_ENTITY_delete(1, &sheet);
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "afb_part.h"
 #include "datum_fixtures.h"
+#include "docshape/section.h"
+#include "document/es.h"
 #include "document/exp.h"
+#include "fixtures/curve_entity_fixtures.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "featurebase/feature_record.h"
@@ -15,11 +20,14 @@
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
 #include "laws/modl_law_rd_ini.h"
+#include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "shapes/plane.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
 #include "vorn/ModlFeature/AFBWashoutObject.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -287,6 +295,171 @@ TEST_F(AfbFeatureDataTest, CentreLawAndTangentLineLawShareTheirKnots) {
   // The law from 5 to 10 in kernel units at its ends.
   EXPECT_NEAR(a.vertex[0], 5 * pxsfac[0], 1e-12);
   EXPECT_NEAR(a.vertex[(a.n_vertices - 1) * a.vertex_dim], 10 * pxsfac[0], 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// The kernel plane of a plane object faces against it; a given point moves
+// its origin onto the plane along the normal; no plane gives none.
+TEST_F(AfbFeatureDataTest, KernelPlanesOfPlanesFaceTheOtherWay) {
+  EXPECT_EQ(AFBFeatureData::CreateVXPlaneFromWBPlane(0, 0), 0);
+  const double origin[3] = {0, 0, 10};
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const tag_t plane = PLANE_create_doubles(0, 0, origin, frame);
+  ASSERT_NE(plane, 0u);
+  const double at[3] = {3, 4, 50};
+  tag_t point = 0;
+  ASSERT_EQ(ES_create_point(at, &point), 0);
+  const struct {
+    tag_t origin;
+    VX_VECTOR_s location;
+  } cases[] = {{0, {0, 0, 0.01}}, {point, {0.003, 0.004, 0.01}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.origin);
+    const int made = AFBFeatureData::CreateVXPlaneFromWBPlane(plane, c.origin);
+    ASSERT_NE(made, 0);
+    VX_PLANE_sf_s sf{};
+    ASSERT_EQ(VX_PLANE_ask(made, &sf), 0);
+    EXPECT_NEAR(sf.basis_set.location.x, c.location.x, 1e-12);
+    EXPECT_NEAR(sf.basis_set.location.y, c.location.y, 1e-12);
+    EXPECT_NEAR(sf.basis_set.location.z, c.location.z, 1e-12);
+    EXPECT_NEAR(sf.basis_set.axis.z, -1.0, 1e-12);
+    const VX_VECTOR_s& z = sf.basis_set.axis;
+    const VX_VECTOR_s& x = sf.basis_set.ref_direction;
+    EXPECT_NEAR(z.x * x.x + z.y * x.y + z.z * x.z, 0.0, 1e-12);
+    VX_ENTITY_delete(1, &made);
+  }
+}
+
+// The spine section's two lines become one kernel B-curve from end to end;
+// the joined curve made on the way does not stay.
+TEST_F(AfbFeatureDataTest, TheParameterSpineJoinsTheSectionsCurves) {
+  AFBFeatureData d;
+  EXPECT_EQ(d.CreateVXParameterSpine(), 0);
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0}, c[3] = {30, 0, 0};
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, a, b)), 0);
+  ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, b, c)), 0);
+  d.SetParameterSpine(OM_ask_object_tag(section));
+  d.SetG0Tolerance(0.01 * pxsfac[0]);
+  d.SetG1Tolerance(0.5);
+  const int spine = d.CreateVXParameterSpine();
+  ASSERT_NE(spine, 0);
+  VX_VECTOR_s ends[2];
+  ASSERT_TRUE(fixtures::curve_ends(spine, ends));
+  const double xs[2] = {std::min(ends[0].x, ends[1].x), std::max(ends[0].x, ends[1].x)};
+  EXPECT_NEAR(xs[0], 0.0, 1e-9);
+  EXPECT_NEAR(xs[1], 0.03, 1e-9);
+  VX_INTERVAL_s range{};
+  ASSERT_EQ(VX_CURVE_ask_interval(spine, &range), 0);
+  ASSERT_GT(range.high, range.low);
+  VX_VECTOR_s middle{};
+  ASSERT_EQ(VX_CURVE_eval(spine, 0.5 * (range.low + range.high), 0, &middle), 0);
+  EXPECT_NEAR(std::hypot(middle.y, middle.z), 0.0, 1e-9);
+  VX_ENTITY_delete(1, &spine);
+}
+
+}  // namespace
+
+namespace {
+
+int SheetOf(int face) {
+  int sheet = 0;
+  EXPECT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
+  return sheet;
+}
+
+int FirstFace(int body) {
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  return faces.get() && n > 0 ? faces.get()[0] : 0;
+}
+
+// The face's normal at the middle of its box, as the face points.
+VX_VECTOR_s Normal(int face) {
+  VX_UVBOX_s box{};
+  int surf = 0;
+  logical along = true;
+  EXPECT_EQ(VX_FACE_find_uvbox(face, &box), 0);
+  EXPECT_EQ(VX_FACE_ask_oriented_surf(face, &surf, &along), 0);
+  VX_VECTOR_s point{}, normal{};
+  const VX_UV_s uv{0.5 * (box.param[0] + box.param[2]), 0.5 * (box.param[1] + box.param[3])};
+  EXPECT_EQ(VX_SURF_eval_with_normal(surf, uv, 0, 0, false, &point, &normal), 0);
+  return along ? normal : VX_VECTOR_s{-normal.x, -normal.y, -normal.z};
+}
+
+// Two squares side by side on the left become one sheet whose first face
+// points as it did, also when the second square faced the other way; the
+// right side, one sheet, is left alone.
+TEST_F(AfbFeatureDataTest, EachWallsSheetsAreSewnKeepingTheFirstFacesNormal) {
+  fixtures::Placement beside;
+  beside.origin[0] = 50;
+  const fixtures::KernelBody a = fixtures::make_block(50, 60, 40), b = fixtures::make_block(50, 60, 40, 0.001, beside);
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    const int first = SheetOf(a.face("top")), second = SheetOf(b.face("top")), right = SheetOf(a.face("front"));
+    if (flipped) ASSERT_EQ(KI_negent(second), 0);
+    const VX_VECTOR_s before = Normal(FirstFace(first));
+    AFBFeatureData d;
+    d.SetUseBodyCopy(false);
+    d.SetG0Tolerance(1e-5);
+    d.SetLeftWallOriginalFaces({FirstFace(first), FirstFace(second)});
+    d.SetRightWallOriginalFaces({FirstFace(right)});
+    ASSERT_EQ(d.CreateVXBlendSurfaceData(), 0);
+    std::vector<int> left, rightBodies;
+    d.GetLeftWallBodies(left);
+    d.GetRightWallBodies(rightBodies);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(rightBodies, std::vector<int>{right});
+    EXPECT_NEAR(fixtures::mass_amount({left[0]}), 0.1 * 0.06, 1e-12);
+    std::vector<int> faces;
+    d.GetLeftWallFaces(faces);
+    const VX_VECTOR_s after = Normal(faces[0]);
+    EXPECT_GT(before.x * after.x + before.y * after.y + before.z * after.z, 0.0);
+    for (int body : {left[0], right}) VX_ENTITY_delete(1, &body);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored law without a run-time law or a law spine runs along the spine
+// section; with neither the engine set-up stops with 671128.
+TEST_F(AfbFeatureDataTest, ALawWithoutItsSpineRunsAlongTheSpineSection) {
+  const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0};
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, a, b)), 0);
+  for (bool alongSection : {true, false}) {
+    SCOPED_TRACE(alongSection);
+    AFBFeatureData d;
+    d.SetG0Tolerance(0.01 * pxsfac[0]);
+    d.SetG1Tolerance(0.5);
+    if (alongSection) d.SetParameterSpine(OM_ask_object_tag(section));
+    const double values[1] = {5};
+    int error = 0;
+    Vorn::MODL_law* law = MODL_law_mk_smp_pm(1, nullptr, values, &error);
+    ASSERT_EQ(error, 0);
+    d.SetBaseRadiusLawParms(law);
+    std::vector<int> bodies, transition;
+    const int raised = fixtures::raised_code([&] { d.CreateBodies2(bodies, transition); });
+    if (alongSection) {
+      EXPECT_EQ(raised, 0);
+      double value = 0;
+      ASSERT_NE(d.GetBlendCreator()->GetTangentLine()->AskLaw(), nullptr);
+      EXPECT_TRUE(d.GetBlendCreator()->GetTangentLine()->AskLaw()->CheckConstant(&value));
+      EXPECT_DOUBLE_EQ(value, 5 * pxsfac[0]);
+    } else {
+      EXPECT_EQ(raised, 671128);
+    }
+    d.SetBaseRadiusLawParms(nullptr);
+    MODL_law_pm_free(law);
+  }
 }
 
 }  // namespace
