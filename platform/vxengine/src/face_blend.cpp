@@ -133,12 +133,6 @@ gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir
   return gp_Vec();
 }
 
-// The orientation of an edge as the face uses it.
-TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
-  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-    if (e.Current().IsSame(edge)) return e.Current().Orientation();
-  return TopAbs_EXTERNAL;
-}
 
 
 // ---- ends of the blend surface lying on a wall -------------------------------
@@ -319,6 +313,12 @@ bool SidePlane(const Side& side, bool reversed, gp_Pln* plane) {
 }  // namespace vx
 
 namespace vx::fblend {
+
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+    if (e.Current().IsSame(edge)) return e.Current().Orientation();
+  return TopAbs_EXTERNAL;
+}
 
 Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                  CutBox* cut) {

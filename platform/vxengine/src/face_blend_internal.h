@@ -35,6 +35,11 @@ struct CutBox {
   bool self_int = false;     // the blend's sections run into one another
 };
 
+// A point inside the face, on its surface; the orientation of an edge as
+// the face uses it (TopAbs_EXTERNAL when it does not).
+gp_Pnt InnerPoint(const TopoDS_Face& face);
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge);
+
 // A worked-out blend: the walls' new shape, the blend surface, and the
 // history of the wall bodies' faces.
 struct Outcome {

@@ -131,6 +131,9 @@ typedef struct VX_FACE_make_blend_o_s {
   int runout;                        // VX_blend_runout_c or _off_c
   double runout_angle;               // radians
   VX_blend_rib_control_s rib_control;
+  // Settings for walls whose faces meet at edges (across sharp edges, end
+  // and overflow handling, the smooth-edge angle): checked; a side is one
+  // surface here, so they change nothing yet.
   int sharp_edges;                   // 22200 (default) or 22201
   int end_mode;                      // 24090 (default) or 24091
   int overflow;                      // 24130 (default) or 24131
