@@ -322,7 +322,7 @@ TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
 
 Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                  CutBox* cut) {
-  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
+  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}, {radius, tolerance}};
   gp_Pln planes[2];
   for (int k = 0; k < 2; ++k)
     if (!SidePlane(sides[k], reversed[k], &planes[k])) return fblend::CurvedRollingBall(sides, reversed, radius, tolerance, cut);

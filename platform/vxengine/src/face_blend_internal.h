@@ -22,8 +22,11 @@ struct Side {
 
 // A fault found while the blend is worked out: nothing is changed.
 struct Fault {
+  Fault(int t, std::vector<int> e = {}, std::vector<double> v = {})
+      : token(t), entities(std::move(e)), values(std::move(v)) {}
   int token;
   std::vector<int> entities;
+  std::vector<double> values;  // the size that failed, the radius it met
 };
 
 // The box of the blend surface; for each side, the ends (dir, end) that are

@@ -201,6 +201,7 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
     bool hole;
     std::function<void(VX_FACE_make_blend_o_s&)> set;
     int fault;
+    std::vector<double> values = {};  // the first fault values, when checked
   } cases[] = {
       {"size at the tolerance", false,
        [](VX_FACE_make_blend_o_s& o) {
@@ -237,10 +238,10 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
        VX_fxf_fault_large_c},
       {"centre line in a hole tighter than the ball", true,
        [](VX_FACE_make_blend_o_s& o) { o.radius = 6 * kMm, o.xsection = VX_blend_xsection_spine_c; },
-       VX_fxf_fault_self_int_c},
+       VX_fxf_fault_self_int_c, {6 * kMm, 4 * kMm}},
       {"hole wall tighter than the ball", true,
        [](VX_FACE_make_blend_o_s& o) { o.radius = 12 * kMm, o.xsection = VX_blend_xsection_spine_c; },
-       VX_fxf_fault_curved_c},
+       VX_fxf_fault_curved_c, {12 * kMm, 10 * kMm}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,6 +258,8 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
     ASSERT_EQ(Blend(left, right, true, true, o, &m), 0);
     EXPECT_EQ(VXP_entity_count(), entities);
     EXPECT_EQ(m.fault.fault, c.fault);
+    ASSERT_GE(m.fault.n_values, static_cast<int>(c.values.size()));
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(m.fault.values[i], c.values[i], 1e-6) << i;
     EXPECT_EQ(m.n_sheets, 0);
     EXPECT_EQ(m.n_blends, 0);
     EXPECT_EQ(fx::Amount(body.body), volume);

@@ -145,7 +145,9 @@ typedef struct VX_FACE_make_blend_o_s {
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);
 
 // What went wrong when the blend is not made: the fault token, the entities
-// it concerns (walls without contact, for instance) and values (none yet).
+// it concerns (walls without contact, for instance) and values: for small
+// the size and the tolerance, for large the size, for curved the section's
+// radius and the wall's, for self_int the radius and the centre line's.
 typedef struct VX_fxf_error_s {
   int fault;
   int n_entities;
