@@ -50,8 +50,14 @@ Handle(Geom_Curve) EndArc(const Handle(Geom_Surface)& cylinder, const std::vecto
         }
       }
       if (!(std::fabs(tb - ta) > 1e-12)) continue;
+      // The whole arc in the face.
+      const double lo = std::min(ta, tb), hi = std::max(ta, tb);
+      const auto in = stretches_in_face(tag_of_shape(f), c, lo, hi);
+      if (!in || in->size() != 1 || (*in)[0].low > lo + 1e-9 * (1 + std::fabs(lo)) ||
+          (*in)[0].high < hi - 1e-9 * (1 + std::fabs(hi)))
+        continue;
       *on = f;
-      return new Geom_TrimmedCurve(c, std::min(ta, tb), std::max(ta, tb));
+      return new Geom_TrimmedCurve(c, lo, hi);
     }
   }
   return nullptr;
