@@ -371,7 +371,7 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
               const VX_UVBOX_s& box, double tolerance, const CutBox* known) {
   const CutBox cut = known ? *known : CutBackEnds(surface, box, sides, tolerance);
   if (known && !cut.check_whole)
-    if (std::optional<Outcome> one_pass = PlanarBlend(sides, bodies, reversed, surface, cut, tolerance))
+    if (std::optional<Outcome> one_pass = PlanarBlend(sides, bodies, surface, cut, tolerance))
       return *one_pass;
   BRepBuilderAPI_MakeFace mf(surface, cut.box[0], cut.box[2], cut.box[1], cut.box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};

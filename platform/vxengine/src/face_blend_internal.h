@@ -59,8 +59,8 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
 
 // The planar ball's blend in one pass, when the walls are one planar face
 // each of one solid and planar faces close the blend off; none otherwise.
-std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const bool reversed[2],
-                                   const Handle(Geom_Surface)& surface, const CutBox& cut, double tolerance);
+std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const Handle(Geom_Surface)& surface,
+                                   const CutBox& cut, double tolerance);
 
 // The ball of one constant radius: between planes the cylinder about the
 // line where the walls offset by the radius meet, else the curved ball.

@@ -56,13 +56,11 @@ void Cut(const Limit& limit, std::vector<TopoDS_Face>* faces, std::vector<std::v
   if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
   std::vector<TopoDS_Face> kept;
   std::vector<std::vector<int>> kept_walls;
-  bool cut = false;
   for (size_t i = 0; i < faces->size(); ++i) {
     std::vector<TopoDS_Face> pieces;
     const TopTools_ListOfShape& m = split.Modified((*faces)[i]);
     for (const TopoDS_Shape& p : m)
       if (p.ShapeType() == TopAbs_FACE) pieces.push_back(TopoDS::Face(p));
-    if (pieces.size() > 1) cut = true;
     if (pieces.empty()) pieces.push_back((*faces)[i]);
     for (const TopoDS_Face& p : pieces)
       if (limit.keeps(InnerPoint(p))) {
@@ -70,7 +68,6 @@ void Cut(const Limit& limit, std::vector<TopoDS_Face>* faces, std::vector<std::v
         kept_walls.push_back((*walls)[i]);
       }
   }
-  (void)cut;
   if (kept.empty()) throw Fault{limit.fault, {}};
   *faces = kept;
   *walls = kept_walls;

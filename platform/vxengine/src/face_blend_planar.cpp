@@ -67,8 +67,8 @@ Handle(Geom_Curve) EndArc(const Handle(Geom_Surface)& cylinder, const std::vecto
 
 using namespace face_blend_planar;
 
-std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const bool reversed[2],
-                                   const Handle(Geom_Surface)& surface, const CutBox& cut, double tolerance) {
+std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const Handle(Geom_Surface)& surface,
+                                   const CutBox& cut, double tolerance) {
   if (bodies.size() != 1 || sides[0].faces.size() != 1 || sides[1].faces.size() != 1) return std::nullopt;
   const Record& body = get(bodies[0]);
   if (body.shape.ShapeType() != TopAbs_SOLID) return std::nullopt;
@@ -200,7 +200,6 @@ std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies
   const bool same[2] = {UseIn(kept[0], contact[0]) == UseIn(blend, contact[0]),
                         UseIn(kept[1], contact[1]) == UseIn(blend, contact[1])};
   if (same[0] != same[1]) throw Fault{VX_fxf_fault_inconsistent_c, {}};
-  (void)reversed;
   if (same[0]) blend.Reverse();
   TopoDS_Shell shell;
   b.MakeShell(shell);
