@@ -4,7 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
+
+#include <cmath>
 #include <vector>
 
 #include "common/sewing_baseline.h"
@@ -162,5 +169,52 @@ void BM_FaceBlendUpdate_kernel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FaceBlendUpdate_kernel)->Unit(benchmark::kMillisecond);
+
+// The kernel's rolling-ball sheet alone (walls unattached) on the block's
+// top front edge against the modelling library's fillet of that edge.
+void BM_FaceBlendSheet_kernel(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Block block;
+    VX_FACE_make_blend_o_s options;
+    VX_FACE_make_blend_o_init(&options);
+    options.radius = 0.005;
+    options.walls = VX_blend_walls_unattached_c;
+    state.ResumeTiming();
+    int n_sheets = 0, n_blends = 0;
+    int *sheets = nullptr, *blends = nullptr;
+    VX_TOPOL_array_s* walls = nullptr;
+    VX_fxf_error_s fault{};
+    VX_FACE_make_blend(1, &block.top, 1, &block.front, true, true, &options, &n_sheets, &sheets, &n_blends, &blends,
+                       &walls, &fault);
+    state.PauseTiming();
+    for (int i = 0; walls && i < n_blends; ++i) VX_MEMORY_free(walls[i].topols);
+    VX_MEMORY_free(walls);
+    if (n_sheets == 1) VX_ENTITY_delete(1, sheets);
+    VX_MEMORY_free(sheets);
+    VX_MEMORY_free(blends);
+    VX_fxf_error_r_f(&fault);
+    VX_ENTITY_delete(1, &block.body);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FaceBlendSheet_kernel)->Unit(benchmark::kMillisecond);
+
+void BM_FaceBlendSheet_fillet(benchmark::State& state) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(100, 60, 40).Shape();
+  TopoDS_Edge edge;
+  for (TopExp_Explorer e(box, TopAbs_EDGE); e.More() && edge.IsNull(); e.Next()) {
+    Standard_Real f = 0, l = 0;
+    const gp_Pnt m = BRep_Tool::Curve(TopoDS::Edge(e.Current()), f, l)->Value(0.5 * (f + l));
+    if (std::fabs(m.Y()) < 1e-9 && std::fabs(m.Z() - 40) < 1e-9) edge = TopoDS::Edge(e.Current());
+  }
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(box);
+    fillet.Add(5, edge);
+    fillet.Build();
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+}
+BENCHMARK(BM_FaceBlendSheet_fillet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
+#include <BRepLib.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -132,18 +133,7 @@ gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir
   return gp_Vec();
 }
 
-// The orientation of an edge as the face uses it.
-TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
-  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-    if (e.Current().IsSame(edge)) return e.Current().Orientation();
-  return TopAbs_EXTERNAL;
-}
 
-struct Outcome {
-  TopoDS_Shape result;
-  Handle(Geom_Surface) blend_surface;
-  BRepTools_History history;  // the wall bodies' faces to the result's
-};
 
 // ---- ends of the blend surface lying on a wall -------------------------------
 //
@@ -319,9 +309,20 @@ bool SidePlane(const Side& side, bool reversed, gp_Pln* plane) {
   return !side.faces.empty();
 }
 
+}  // namespace
+}  // namespace vx
+
+namespace vx::fblend {
+
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+    if (e.Current().IsSame(edge)) return e.Current().Orientation();
+  return TopAbs_EXTERNAL;
+}
+
 Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                  CutBox* cut) {
-  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
+  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}, {radius, tolerance}};
   gp_Pln planes[2];
   for (int k = 0; k < 2; ++k)
     if (!SidePlane(sides[k], reversed[k], &planes[k])) return fblend::CurvedRollingBall(sides, reversed, radius, tolerance, cut);
@@ -367,8 +368,11 @@ Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double r
 // Known: the box and contact ends when the caller has them (the rolling
 // ball), else they are found on the walls.
 Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
-              const VX_UVBOX_s& box, double tolerance, const CutBox* known = nullptr) {
+              const VX_UVBOX_s& box, double tolerance, const CutBox* known) {
   const CutBox cut = known ? *known : CutBackEnds(surface, box, sides, tolerance);
+  if (known && !cut.check_whole)
+    if (std::optional<Outcome> one_pass = PlanarBlend(sides, bodies, surface, cut, tolerance))
+      return *one_pass;
   BRepBuilderAPI_MakeFace mf(surface, cut.box[0], cut.box[2], cut.box[1], cut.box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
   const TopoDS_Face blend = mf.Face();
@@ -394,19 +398,28 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
     if (sides[k].sections.empty()) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
     tools.insert(tools.end(), sides[k].sections.begin(), sides[k].sections.end());
   }
-  std::vector<TopoDS_Shape> others;
+  // Only faces that come near the blend face can meet it or its sections;
+  // the others pass through the split as they are.
+  Bnd_Box near;
+  BRepBndLib::Add(blend, near);
+  near.Enlarge(2 * tolerance);
+  std::vector<TopoDS_Shape> others, touched;
   for (int b : bodies)
     for (TopExp_Explorer e(get(b).shape, TopAbs_FACE); e.More(); e.Next()) {
+      Bnd_Box box;
+      BRepBndLib::Add(e.Current(), box);
+      if (box.IsOut(near)) continue;
+      touched.push_back(e.Current());
       const int t = tag_of_shape(e.Current());
       if (!wall_faces.count(t)) others.push_back(e.Current());
     }
   std::vector<TopoDS_Shape> caps = SectionWith(blend, others, tolerance);
   tools.insert(tools.end(), caps.begin(), caps.end());
-  // One split of the blend face and the wall bodies: they share the images
-  // of the section edges.
+  // One split of the blend face and the wall faces near it: they share the
+  // images of the section edges.
   TopTools_ListOfShape args, tool_list;
   args.Append(blend);
-  for (int b : bodies) args.Append(get(b).shape);
+  for (const TopoDS_Shape& f : touched) args.Append(f);
   for (const TopoDS_Shape& t : tools) tool_list.Append(t);
   BRepAlgoAPI_Splitter split;
   split.SetArguments(args);
@@ -542,9 +555,17 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   if (BRep_Tool::IsClosed(result)) {
     BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(result));
     if (solid.IsDone()) {
-      Handle(ShapeFix_Solid) fix = new ShapeFix_Solid(solid.Solid());
-      fix->Perform();
-      result = fix->Solid();
+      if (known && !cut.check_whole) {
+        // Planes and the exact cylinder: the shell is sound, only its sense
+        // may want turning.
+        TopoDS_Solid closed = solid.Solid();
+        if (!BRepLib::OrientClosedSolid(closed)) throw Fault{VX_fxf_fault_sheet_c, {}};
+        result = closed;
+      } else {
+        Handle(ShapeFix_Solid) fix = new ShapeFix_Solid(solid.Solid());
+        fix->Perform();
+        result = fix->Solid();
+      }
     }
   }
   if (cut.check_whole && !BRepCheck_Analyzer(result).IsValid()) throw Fault{VX_fxf_fault_sheet_c, {}};
@@ -578,175 +599,4 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
   return outcome;
 }
 
-}  // namespace
-}  // namespace vx
-
-using namespace vx;
-
-namespace vx {
-namespace {
-
-// The walls stay as they were: the blend faces of the worked-out result
-// become a sheet of their own, and each names the wall faces it meets.
-void SheetAlone(Side sides[2], const std::vector<int>& bodies, const Outcome& outcome, int* n_sheets, int** sheets,
-                int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls) {
-  std::vector<TopoDS_Shape> faces;
-  for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
-    if (BRep_Tool::Surface(TopoDS::Face(f.Current())) == outcome.blend_surface) faces.push_back(f.Current());
-  if (faces.empty()) fail(VX_ERROR_general_failure);
-  TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
-  TopExp::MapShapesAndAncestors(outcome.result, TopAbs_EDGE, TopAbs_FACE, edge_faces);
-  // The wall face a face of the result came from.
-  std::vector<int> originals;
-  for (int b : bodies)
-    for (TopExp_Explorer f(get(b).shape, TopAbs_FACE); f.More(); f.Next()) originals.push_back(tag_of_shape(f.Current()));
-  auto original_of = [&](const TopoDS_Shape& f) {
-    for (int t : originals) {
-      const TopoDS_Shape& o = get(t).shape;
-      if (o.IsSame(f)) return t;
-      for (const TopoDS_Shape& m : outcome.history.Modified(o))
-        if (m.IsSame(f)) return t;
-    }
-    return 0;
-  };
-  std::vector<std::vector<int>> around(faces.size());
-  for (size_t b = 0; b < faces.size(); ++b)
-    for (TopExp_Explorer e(faces[b], TopAbs_EDGE); e.More(); e.Next()) {
-      if (!edge_faces.Contains(e.Current())) continue;
-      for (const TopoDS_Shape& f : edge_faces.FindFromKey(e.Current())) {
-        const int t = f.IsSame(faces[b]) ? 0 : original_of(f);
-        if (t && std::find(around[b].begin(), around[b].end(), t) == around[b].end()) around[b].push_back(t);
-      }
-    }
-  BRep_Builder builder;
-  TopoDS_Shell shell;
-  builder.MakeShell(shell);
-  for (const TopoDS_Shape& f : faces) builder.Add(shell, f);
-  const int sheet = make_body(shell);
-  std::vector<int> blends;
-  for (const TopoDS_Shape& f : faces) {
-    int t = 0;
-    for (TopExp_Explorer x(get(sheet).shape, TopAbs_FACE); x.More() && !t; x.Next())
-      if (x.Current().IsSame(f)) t = tag_of_shape(x.Current());
-    blends.push_back(t);
-  }
-  (void)sides;
-  if (blend_walls) {
-    VX_TOPOL_array_s* list = alloc_array<VX_TOPOL_array_s>(blends.size());
-    for (size_t b = 0; b < blends.size(); ++b)
-      list[b] = VX_TOPOL_array_s{static_cast<int>(around[b].size()), copy_array(around[b])};
-    *blend_walls = list;
-  }
-  const std::vector<int> made{sheet};
-  put_tags(made, n_sheets, sheets);
-  put_tags(blends, n_blends, blend_faces);
-}
-
-}  // namespace
-}  // namespace vx
-
-extern "C" {
-
-void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options) {
-  if (!options) return;
-  *options = VX_FACE_make_blend_o_s{21, VX_blend_trim_to_walls_c, VX_blend_walls_attach_c, 1e-5, 0,
-                                    VX_blend_update_default_c, 0.0};
-}
-
-void VX_fxf_error_r_f(VX_fxf_error_s* fault) {
-  if (!fault) return;
-  VX_MEMORY_free(fault->entities);
-  VX_MEMORY_free(fault->entities_2);
-  VX_MEMORY_free(fault->values);
-  *fault = VX_fxf_error_s{0, 0, nullptr, 0, nullptr, 0, nullptr};
-}
-
-int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* right, logical left_reversed,
-                       logical right_reversed, const VX_FACE_make_blend_o_s* options, int* n_sheets, int** sheets,
-                       int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls, VX_fxf_error_s* fault) {
-  VX_WRITE({
-    need(options);
-    need(n_sheets);
-    need(sheets);
-    need(n_blends);
-    need(blend_faces);
-    need(fault);
-    *n_sheets = *n_blends = 0;
-    *sheets = *blend_faces = nullptr;
-    if (blend_walls) *blend_walls = nullptr;
-    *fault = VX_fxf_error_s{VX_fxf_fault_no_fault_c, 0, nullptr, 0, nullptr, 0, nullptr};
-    if (n_left < 1 || n_right < 1 || !left || !right) fail(VX_ERROR_bad_value);
-    const int trim = options->trim;
-    if ((trim != VX_blend_trim_to_walls_c && trim != VX_blend_trim_none_c && trim != VX_blend_trim_short_c &&
-         trim != VX_blend_trim_long_c) ||
-        (options->walls != VX_blend_walls_attach_c && options->walls != VX_blend_walls_unattached_c))
-      fail(VX_ERROR_bad_value);
-    const int partition = get(left[0], Kind::Face).partition;
-    if (options->user_surface && get(options->user_surface, Kind::Surface).partition != partition)
-      fail(VX_ERROR_partition_mismatch);
-    Side sides[2];
-    std::vector<int> bodies;
-    std::set<int> seen;
-    for (int k = 0; k < 2; ++k) {
-      const int n = k == 0 ? n_left : n_right;
-      const int* faces = k == 0 ? left : right;
-      for (int i = 0; i < n; ++i) {
-        const Record& f = get(faces[i], Kind::Face);
-        if (f.partition != partition) fail(VX_ERROR_partition_mismatch);
-        if (!seen.insert(faces[i]).second) fail(VX_ERROR_bad_value);
-        sides[k].faces.push_back(faces[i]);
-        if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
-      }
-    }
-    const double tolerance = std::max(tol_or(options->tolerance), kOccTol);
-    bool reversed[2] = {left_reversed != 0, right_reversed != 0};
-    Outcome outcome;
-    try {
-      if (options->user_surface) {
-        // The faces get their own copy of the surface: the free surface stays.
-        Handle(Geom_Surface) surface = Handle(Geom_Surface)::DownCast(surface_of(options->user_surface)->Copy());
-        outcome = Blend(sides, bodies, reversed, surface, surface_box(options->user_surface), tolerance);
-      } else {
-        CutBox cut;
-        Handle(Geom_Surface) surface = RollingBall(sides, reversed, options->radius, tolerance, &cut);
-        const VX_UVBOX_s box{{cut.box[0], cut.box[1], cut.box[2], cut.box[3]}};
-        outcome = Blend(sides, bodies, reversed, surface, box, tolerance, &cut);
-      }
-    } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
-      *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
-                              nullptr, 0, nullptr};
-      return;
-    }
-    if (options->walls == VX_blend_walls_unattached_c) {
-      SheetAlone(sides, bodies, outcome, n_sheets, sheets, n_blends, blend_faces, blend_walls);
-      return;
-    }
-    rebuild_body(bodies[0], outcome.result, &outcome.history);
-    for (size_t i = 1; i < bodies.size(); ++i) delete_body(bodies[i]);
-    std::vector<int> blends;
-    const BodyIndex& index = body_index(bodies[0]);
-    for (int i = 1; i <= index.faces().Extent(); ++i)
-      if (BRep_Tool::Surface(TopoDS::Face(index.faces()(i))) == outcome.blend_surface)
-        blends.push_back(tag_of_shape(index.faces()(i)));
-    if (blend_walls) {
-      VX_TOPOL_array_s* around = alloc_array<VX_TOPOL_array_s>(blends.size());
-      for (size_t b = 0; b < blends.size(); ++b) {
-        std::vector<int> next;
-        for (TopExp_Explorer e(get(blends[b]).shape, TopAbs_EDGE); e.More(); e.Next()) {
-          if (!index.edge_faces().Contains(e.Current())) continue;
-          for (const TopoDS_Shape& f : index.edge_faces().FindFromKey(e.Current())) {
-            const int t = tag_of_shape(f);
-            if (t != blends[b] && std::find(next.begin(), next.end(), t) == next.end()) next.push_back(t);
-          }
-        }
-        around[b] = VX_TOPOL_array_s{static_cast<int>(next.size()), copy_array(next)};
-      }
-      *blend_walls = around;
-    }
-    const std::vector<int> made{bodies[0]};
-    put_tags(made, n_sheets, sheets);
-    put_tags(blends, n_blends, blend_faces);
-  });
-}
-
-}  // extern "C"
+}  // namespace vx::fblend

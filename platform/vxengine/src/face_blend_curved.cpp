@@ -22,21 +22,13 @@
 namespace vx::fblend {
 namespace {
 
-// A wall side's surface and the sign that turns its normal (du x dv) to the
-// side the ball rolls on.
-struct Wall {
-  Handle(Geom_Surface) surface;
-  double sign = 1.0;
-  GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
-};
-
 Handle(Geom_Surface) Basis(const Handle(Geom_Surface)& s) {
   Handle(Geom_RectangularTrimmedSurface) t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s);
   return t.IsNull() ? s : t->BasisSurface();
 }
 
-// One surface for the whole side, of a kind the ball rolls on; a fault
-// unknown for anything else.
+}  // namespace
+
 Wall WallOf(const Side& side, bool reversed) {
   Wall w;
   for (size_t i = 0; i < side.faces.size(); ++i) {
@@ -57,6 +49,8 @@ Wall WallOf(const Side& side, bool reversed) {
   return w;
 }
 
+namespace {
+
 // A cylinder the ball rolls inside of must be wider than the ball.
 void CheckConcave(const Wall& w, double radius, double tolerance, const Side& side) {
   Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(w.surface);
@@ -69,15 +63,14 @@ void CheckConcave(const Wall& w, double radius, double tolerance, const Side& si
   if (n.Dot(out) < 0.0 && radius >= c->Radius() - tolerance) throw Fault{VX_fxf_fault_large_c, side.faces};
 }
 
-// The walls offset by the radius to the ball's side; analytic ones as their
-// own kind of surface.
+}  // namespace
+
 Handle(Geom_Surface) Offset(const Wall& w, double radius) {
   Handle(Geom_OffsetSurface) o = new Geom_OffsetSurface(w.surface, w.sign * radius, true);
   const Handle(Geom_Surface) same = o->Surface();
   return same.IsNull() ? Handle(Geom_Surface)(o) : same;
 }
 
-// Vertices of the sides' faces.
 std::vector<gp_Pnt> WallPoints(Side sides[2]) {
   std::vector<gp_Pnt> out;
   for (int k = 0; k < 2; ++k)
@@ -86,6 +79,8 @@ std::vector<gp_Pnt> WallPoints(Side sides[2]) {
         out.push_back(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())));
   return out;
 }
+
+namespace {
 
 // Distance from a point to the nearest of the side's faces.
 double DistanceToFaces(const gp_Pnt& p, const Side& side) {
@@ -97,9 +92,9 @@ double DistanceToFaces(const gp_Pnt& p, const Side& side) {
   return best;
 }
 
-// The range of a centre line branch: its own when bounded, else over the
-// walls' vertices and a margin.
-void BranchRange(const Handle(Geom_Curve)& c, const std::vector<gp_Pnt>& points, double radius, double* lo,
+}  // namespace
+
+void BranchRange(const Handle(Geom_Curve)& c, const std::vector<gp_Pnt>& points, double extra, double* lo,
                  double* hi) {
   *lo = c->FirstParameter();
   *hi = c->LastParameter();
@@ -112,12 +107,32 @@ void BranchRange(const Handle(Geom_Curve)& c, const std::vector<gp_Pnt>& points,
     b = std::max(b, foot.LowerDistanceParameter());
   }
   if (a > b) throw Fault{VX_fxf_fault_unknown_c, {}};
-  const double margin = 0.1 * (b - a) + 2 * radius;
+  const double margin = 0.1 * (b - a) + extra;
   *lo = a - margin;
   *hi = b + margin;
 }
 
+namespace {
+
 }  // namespace
+
+Handle(Geom_Curve) NearestBranch(GeomAPI_IntSS& meet, Side sides[2], double margin, double* lo, double* hi) {
+  const std::vector<gp_Pnt> points = WallPoints(sides);
+  Handle(Geom_Curve) line;
+  double best = 1e300;
+  for (int i = 1; i <= meet.NbLines(); ++i) {
+    const Handle(Geom_Curve) c = meet.Line(i);
+    double a = 0, b = 0;
+    BranchRange(c, points, margin, &a, &b);
+    double score = 0;
+    for (double s : {0.25, 0.5, 0.75}) {
+      const gp_Pnt p = c->Value(a + s * (b - a));
+      score += DistanceToFaces(p, sides[0]) + DistanceToFaces(p, sides[1]);
+    }
+    if (score < best) best = score, line = c, *lo = a, *hi = b;
+  }
+  return line;
+}
 
 Handle(Geom_Surface) CurvedRollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                        CutBox* cut) {
@@ -130,20 +145,8 @@ Handle(Geom_Surface) CurvedRollingBall(Side sides[2], const bool reversed[2], do
   GeomAPI_IntSS meet(Offset(walls[0], radius), Offset(walls[1], radius), 1e-2 * tolerance);
   if (!meet.IsDone()) throw Fault{VX_fxf_fault_unknown_c, {}};
   if (meet.NbLines() == 0) throw Fault{VX_fxf_fault_wall_c, sides[0].faces};
-  const std::vector<gp_Pnt> points = WallPoints(sides);
-  Handle(Geom_Curve) line;
-  double lo = 0, hi = 0, best = 1e300;
-  for (int i = 1; i <= meet.NbLines(); ++i) {
-    const Handle(Geom_Curve) c = meet.Line(i);
-    double a = 0, b = 0;
-    BranchRange(c, points, radius, &a, &b);
-    double score = 0;
-    for (double s : {0.25, 0.5, 0.75}) {
-      const gp_Pnt p = c->Value(a + s * (b - a));
-      score += DistanceToFaces(p, sides[0]) + DistanceToFaces(p, sides[1]);
-    }
-    if (score < best) best = score, line = c, lo = a, hi = b;
-  }
+  double lo = 0, hi = 0;
+  const Handle(Geom_Curve) line = NearestBranch(meet, sides, 2 * radius, &lo, &hi);
   // Stations along it, and the ball's feet there on each wall.
   const bool closed = line->IsClosed() || line->Value(lo).Distance(line->Value(hi)) < tolerance;
   const int n = closed ? 64 : 33;

@@ -2,10 +2,16 @@
 // What the face blend's modules share: the walls of a side, the faults of a
 // blend being worked out, and the blend surface's box with its contact ends.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include <BRepTools_History.hxx>
+#include <GeomAPI_IntSS.hxx>
+#include <Geom_BSplineCurve.hxx>
+
 #include "kernel.h"
+#include "vxengine/vx_face_blend.h"
 
 namespace vx::fblend {
 
@@ -16,8 +22,11 @@ struct Side {
 
 // A fault found while the blend is worked out: nothing is changed.
 struct Fault {
+  Fault(int t, std::vector<int> e = {}, std::vector<double> v = {})
+      : token(t), entities(std::move(e)), values(std::move(v)) {}
   int token;
   std::vector<int> entities;
+  std::vector<double> values;  // the size that failed, the radius it met
 };
 
 // The box of the blend surface; for each side, the ends (dir, end) that are
@@ -26,12 +35,155 @@ struct CutBox {
   double box[4];
   std::vector<std::pair<int, int>> contacts[2];
   bool check_whole = false;  // the sewn result is checked as a whole
+  bool self_int = false;     // the blend's sections run into one another
 };
+
+// A point inside the face, on its surface; the orientation of an edge as
+// the face uses it (TopAbs_EXTERNAL when it does not).
+gp_Pnt InnerPoint(const TopoDS_Face& face);
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge);
+
+// A worked-out blend: the walls' new shape, the blend surface, and the
+// history of the wall bodies' faces.
+struct Outcome {
+  TopoDS_Shape result;
+  Handle(Geom_Surface) blend_surface;
+  BRepTools_History history;
+};
+
+// Sections, splits, keeps the sides the blend continues and sews (a fault is
+// thrown as Fault). Known: the box and contact ends when the caller has them,
+// else they are found on the walls.
+Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], const Handle(Geom_Surface)& surface,
+              const VX_UVBOX_s& box, double tolerance, const CutBox* known = nullptr);
+
+// The planar ball's blend in one pass, when the walls are one planar face
+// each of one solid and planar faces close the blend off; none otherwise.
+std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const Handle(Geom_Surface)& surface,
+                                   const CutBox& cut, double tolerance);
+
+// The ball of one constant radius: between planes the cylinder about the
+// line where the walls offset by the radius meet, else the curved ball.
+Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
+                                 CutBox* cut);
 
 // The ball rolled between walls of which one at least is curved (planes,
 // cylinders and B-surfaces): the circular pipe about the line where the walls
 // offset by the radius meet, through its feet on both walls.
 Handle(Geom_Surface) CurvedRollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                        CutBox* cut);
+
+// A wall side's surface and the sign that turns its normal (du x dv) to the
+// side the ball rolls on.
+struct Wall {
+  Handle(Geom_Surface) surface;
+  double sign = 1.0;
+  GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
+};
+
+// One surface for the whole side, a plane, a cylinder or a B-surface; the
+// fault unknown for anything else.
+Wall WallOf(const Side& side, bool reversed);
+
+// The wall offset by the radius to the ball's side; analytic ones as their
+// own kind of surface.
+Handle(Geom_Surface) Offset(const Wall& w, double radius);
+
+// The range of a curve: its own when bounded, else over the walls'
+// vertices and a margin of a tenth of that and `extra`.
+void BranchRange(const Handle(Geom_Curve)& c, const std::vector<gp_Pnt>& points, double extra, double* lo,
+                 double* hi);
+std::vector<gp_Pnt> WallPoints(Side sides[2]);
+
+// The branch of an intersection nearest both sides' faces, over its own
+// range or, unbounded, over the walls and a margin; null when there is none.
+Handle(Geom_Curve) NearestBranch(GeomAPI_IntSS& meet, Side sides[2], double margin, double* lo, double* hi);
+
+// A size along the blend: a constant, or a law over the spine's run (0 to 1).
+struct SizeLaw {
+  double constant = 0.0;
+  Handle(Geom_BSplineCurve) law;  // its x is the value
+  bool set() const { return !law.IsNull() || constant != 0.0; }
+  double At(double s) const;
+  double Largest() const;
+};
+
+enum class SizeKind { Radius, Chord };
+enum class SectionKind { Circle, Rho, CentreRadius, Magnitudes };
+
+// What the options ask of the ball: radii (or a chord) on each side and the
+// section's shape.
+struct Sizes {
+  SizeKind kind = SizeKind::Radius;
+  SizeLaw left, right;  // a chord in left alone
+  SectionKind section = SectionKind::Circle;
+  SizeLaw conic;        // rho or the middle radius
+  double magnitudes[2] = {0.0, 0.0};
+  bool plain() const;   // one constant radius, circular sections
+};
+
+// The sizes the options select; VX_ERROR_bad_value for a selection that
+// lacks its size or a malformed law.
+Sizes SizesOf(const VX_FACE_make_blend_o_s& options);
+
+// The weight of the middle vertex of the conic section from f0 to f1 with
+// apex a, for the sweep between the wall normals; the fault rho for a rho
+// outside (0, 1), range for a middle radius not above 0.
+double SectionWeight(const Sizes& sizes, double s, const gp_Pnt& f0, const gp_Pnt& a, const gp_Pnt& f1,
+                     double sweep);
+
+// The ball's stations along the spine.
+struct Station {
+  double t = 0.0;  // on the guide
+  double s = 0.0;  // on the spine's run, 0 to 1
+  gp_Pnt centre, feet[2], apex;
+  gp_Vec normals[2];
+  double uv[2][2] = {{0, 0}, {0, 0}};
+  double radii[2] = {0, 0};
+  double weight = 1.0;
+  bool inside[2] = {false, false};
+};
+
+// Ribs the caller asked for: where and whether to make their curves.
+struct RibAsk {
+  int kind = 21020;
+  int count = 0;
+  bool ends = true, curves = false;
+  double spacing = 0.0;
+};
+
+struct RibsMade {
+  std::vector<double> parameters;
+  std::vector<gp_Pnt> centres;
+  std::vector<Handle(Geom_Curve)> curves;
+};
+
+// The blend built station by station: sizes that vary, differ between the
+// sides, a chord, conic sections or a spine. `spine` is a curve tag or 0.
+Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const Sizes& sizes, int xsection,
+                                  int spine, const RibAsk& ribs, double tolerance, CutBox* cut, RibsMade* made);
+
+// The blend faces made and, per face, the wall faces it was made from.
+struct Made {
+  std::vector<TopoDS_Face> faces;
+  std::vector<std::vector<int>> walls;
+  int sheet = 0;  // the body that holds them
+};
+
+// Limit planes, caps and limit topologies: checked before anything is
+// done, then cutting the sheet (the fault limit or cap when one misses it).
+void CheckLimits(const VX_FACE_make_blend_o_s& options, int partition);
+void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>* faces,
+                 std::vector<std::vector<int>>* walls, double tolerance);
+
+// The blend entities: the faces in chain order, then their new edges, each
+// with its sources (a face: its wall faces; a contact edge: its wall face;
+// an end edge: the walls of both sides).
+void PutEntities(const Made& made, int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls);
+
+// The rib control asked (the fault bad ribs for a malformed one) and the
+// ribs given back.
+RibAsk RibsOf(const VX_blend_rib_control_s& control);
+void PutRibs(const RibsMade& ribs, const RibAsk& ask, VX_blend_rib_r_s* out);
 
 }  // namespace vx::fblend

@@ -1,6 +1,8 @@
 // Faces removed from a sheet; the shell keeps the rest (shapes are never
 // mended in place: records share them).
 
+#include <BRepTools_ReShape.hxx>
+
 #include "kernel.h"
 #include "vxengine/vx_face_delete.h"
 

@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "kernel.h"
+#include "vxengine/vx_blend_queries.h"
 #include "range_maximum.h"
 
 namespace vx {
@@ -457,6 +458,24 @@ int VX_GEOM_range_vector(int geom, const VX_VECTOR_s* vector, const VX_range_o_s
     range->distance = f.distance;
     range->end = f.a;
     *result = result_of(options, f.distance);
+  });
+}
+
+int VX_GEOM_range_vector_many(int geom, int n, const VX_VECTOR_s* vectors, const VX_range_o_s* options,
+                              int* results, VX_range_1_r_s* ranges) {
+  VX_READ({
+    if (n < 0 || (n > 0 && (!vectors || !results || !ranges))) fail(VX_ERROR_bad_value);
+    check_options(options);
+    for (int i = 0; i < n; ++i) {
+      results[i] = VX_range_result_no_result_c;
+      clear(&ranges[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+      const Found f = range_geom_point(geom, vectors[i]);
+      ranges[i].distance = f.distance;
+      ranges[i].end = f.a;
+      results[i] = result_of(options, f.distance);
+    }
   });
 }
 

@@ -16,7 +16,11 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TColStd_Array2OfReal.hxx>
 
+#include <GeomConvert.hxx>
+#include <Geom_TrimmedCurve.hxx>
+
 #include "kernel.h"
+#include "vxengine/vx_blend_queries.h"
 
 namespace vx {
 namespace {
@@ -425,6 +429,50 @@ int VX_SURF_make_curve_v_isoparam(int surf, double v, int* curve) {
     cr.bound[1] = r.bound[2];
     update(tag, cr);
     *curve = tag;
+  });
+}
+
+int VX_SURF_make_curve_isoparam(int surf, double value, int direction,
+                                const VX_SURF_make_curve_isoparam_o_s* options, int* curve,
+                                VX_INTERVAL_s* interval) {
+  VX_WRITE({
+    need(curve);
+    need(interval);
+    *curve = 0;
+    *interval = VX_INTERVAL_s{0.0, 0.0};
+    const VX_SURF_make_curve_isoparam_o_s o = options ? *options : VX_SURF_make_curve_isoparam_o_s VX_SURF_make_curve_isoparam_o_m;
+    if ((direction != VX_SURF_iso_u_c && direction != VX_SURF_iso_v_c) ||
+        (o.kind != VX_SURF_iso_own_c && o.kind != VX_SURF_iso_bcurve_c))
+      fail(VX_ERROR_bad_value);
+    const Record& r = surf_rec(surf);
+    const bool u = direction == VX_SURF_iso_u_c;
+    const int at = u ? 0 : 1;
+    const double span = std::max(1.0, std::fabs(r.bound[at + 2] - r.bound[at]));
+    const bool periodic = u ? r.surf->IsUPeriodic() : r.surf->IsVPeriodic();
+    if (!periodic && (value < r.bound[at] - 1e-9 * span || value > r.bound[at + 2] + 1e-9 * span))
+      fail(VX_ERROR_bad_iso_param);
+    Handle(Geom_Curve) c = u ? r.surf->UIso(value) : r.surf->VIso(value);
+    if (c.IsNull()) fail(VX_ERROR_bad_iso_param);
+    // Along the other direction: the surface's box, or the line's own range.
+    double lo = o.bounded ? r.bound[1 - at] : c->FirstParameter();
+    double hi = o.bounded ? r.bound[3 - at] : c->LastParameter();
+    if (Precision::IsInfinite(lo) || Precision::IsInfinite(hi) || !(hi > lo)) fail(VX_ERROR_bad_iso_param);
+    if (o.kind == VX_SURF_iso_bcurve_c) {
+      try {
+        c = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, lo, hi));
+      } catch (const Standard_Failure&) {
+        fail(VX_ERROR_bad_iso_param);
+      }
+      lo = c->FirstParameter();
+      hi = c->LastParameter();
+    }
+    const int tag = make_curve(c);
+    Record cr = get(tag);
+    cr.bound[0] = lo;
+    cr.bound[1] = hi;
+    update(tag, cr);
+    *curve = tag;
+    *interval = VX_INTERVAL_s{lo, hi};
   });
 }
 

@@ -32,6 +32,10 @@ constexpr int kFactoryChordLawWithoutSpine = 4015008;
 constexpr int kFactoryRadiusLawWithoutSpine = 4015009;
 constexpr int kFactoryPartitionMismatch = 1086;
 constexpr int kFactoryNoRibControl = VX_blend_rib_none_c;
+// The settings for walls whose faces meet at edges: defaults, then set.
+constexpr int kFactorySharpEdgesDefault = 22200, kFactorySharpEdgesSet = 22201;
+constexpr int kFactoryEndModeDefault = 24090, kFactoryEndModeSet = 24091;
+constexpr int kFactoryOverflowDefault = 24130, kFactoryOverflowSet = 24131;
 constexpr const char* kFactoryDebugFlag = "AFB_aesthetic_face_blend";
 constexpr const char* kFactoryDebugLog = "afb_kernvex_debug_log";
 
@@ -126,13 +130,13 @@ int AfbFaceBlendSheetFactory::LoadVXBlendOptions(VX_blend_rib_control_s* ribCont
   if (!options) return 0;
   VX_FACE_make_blend_o_init(options);
   options->o_t_version = 21;
-  options->size_shape = VX_blend_shape_default_c;
+  options->shape = VX_blend_shape_default_c;
   options->centre_radius = VX_blend_centre_radius_none_c;
-  options->size_token = VX_blend_size_default_c;
+  options->size = VX_blend_size_radius_c;
   options->runout_angle = 0.1;
-  options->propagation = VX_blend_propagation_default_c;
-  options->end_overlap = VX_blend_end_overlap_default_c;
-  options->notch = VX_blend_notch_default_c;
+  options->sharp_edges = kFactorySharpEdgesDefault;
+  options->end_mode = kFactoryEndModeDefault;
+  options->overflow = kFactoryOverflowDefault;
   const int trim = m_trimAndSew.node->AskTrimOption();
   switch (trim) {
     case AfbTrimAndSewOptions::Trimmed:
@@ -167,13 +171,13 @@ int AfbFaceBlendSheetFactory::LoadVXBlendOptions(VX_blend_rib_control_s* ribCont
   std::vector<bool> reverse;
   trimObject->GetLimitPlanes(planes);
   for (size_t i = 0; i < planes.size() && i < 2; ++i) options->limit_planes[i] = planes[i];
-  if (!planes.empty()) options->has_limit_planes = true;
+  if (!planes.empty()) options->have_limit_planes = true;
   trimObject->GetCaps(caps);
   trimObject->IsToReverseCaps(reverse);
   if (!caps.empty()) {
     options->n_caps = int(caps.size());
     options->caps = static_cast<int*>(SM_alloc(sizeof(int) * caps.size()));
-    options->reverse_caps = static_cast<unsigned char*>(SM_alloc(caps.size()));
+    options->reverse_caps = static_cast<char*>(SM_alloc(caps.size()));
     for (size_t i = 0; i < caps.size(); ++i) {
       options->caps[i] = caps[i];
       options->reverse_caps[i] = i < reverse.size() && reverse[i] ? 1 : 0;
@@ -189,26 +193,25 @@ int AfbFaceBlendSheetFactory::LoadVXBlendOptions(VX_blend_rib_control_s* ribCont
     options->runout = VX_blend_runout_c;
     options->runout_angle = trimObject->GetRunoutAngle();
   } else {
-    options->runout = VX_blend_runout_none_c;
+    options->runout = VX_blend_runout_off_c;
   }
   if (ribs) {
-    options->rib_kind = ribControl->kind;
-    std::copy(ribControl->ints, ribControl->ints + 3, options->rib_ints);
-    options->rib_value = ribControl->value;
+    options->rib_control = *ribControl;
   } else {
-    options->rib_kind = kFactoryNoRibControl;
+    options->rib_control = VX_blend_rib_control_s{};
+    options->rib_control.kind = kFactoryNoRibControl;
   }
   double precision = 0;
   if (Error::KernelCode([&] { return VX_SESSION_ask_precision(&precision); }) != 0) return kFactoryKernelFailed;
   const double g0 = m_tolerance.node->GetG0Tol(), length = EQ_ask_length_tolerance();
   options->tolerance = g0 >= precision - length ? g0 : precision + length;
-  options->propagation = VX_blend_propagation_set_c;
+  options->sharp_edges = kFactorySharpEdgesSet;
   options->update = VX_blend_update_current_c;
-  options->end_overlap = VX_blend_end_overlap_set_c;
-  options->notch = VX_blend_notch_set_c;
-  options->sharp_edges = true;
-  options->has_smooth_angle = true;
-  options->smooth_angle = 3.1398473243377967;
+  options->end_mode = kFactoryEndModeSet;
+  options->overflow = kFactoryOverflowSet;
+  options->smooth_across = true;
+  options->angle_set = true;
+  options->angle = 3.1398473243377967;
   return 0;
 }
 
@@ -222,26 +225,26 @@ int AfbFaceBlendSheetFactory::SetVXBlendParameterAndSize(VX_FACE_make_blend_o_s*
   const int o = m_orientation.node->AskOrientationType();
   if (radius && constant) {
     if (o == AfbSectionOrientation::RollingBall) {
-      options->radius = value;
-      options->size_shape = VX_blend_shape_constant_c;
+      options->constant_size = value;
+      options->shape = VX_blend_shape_constant_c;
     } else {
       options->left_size = options->right_size = value;
       options->spine = spine;
     }
   } else if (radius) {
     if (!spine) return kFactoryRadiusLawWithoutSpine;
-    options->size_law_1 = options->size_law_2 = law->AskLaw();
+    options->size_laws[0] = options->size_laws[1] = law->AskLaw();
     options->spine = spine;
-    if (o == AfbSectionOrientation::RollingBall) options->size_shape = VX_blend_shape_laws_c;
+    if (o == AfbSectionOrientation::RollingBall) options->shape = VX_blend_shape_law_c;
   } else if (constant) {
-    options->thl_size = value;
+    options->tangent_line_size = value;
     if (o != AfbSectionOrientation::RollingBall) options->spine = spine;
-    if (o == AfbSectionOrientation::RollingBall) options->size_shape = VX_blend_shape_laws_c;
+    if (o == AfbSectionOrientation::RollingBall) options->shape = VX_blend_shape_law_c;
   } else {
     if (!spine || !law) return kFactoryChordLawWithoutSpine;
-    options->thl_law = law->AskLaw();
+    options->tangent_line_law = law->AskLaw();
     options->spine = spine;
-    if (o == AfbSectionOrientation::RollingBall) options->size_shape = VX_blend_shape_laws_c;
+    if (o == AfbSectionOrientation::RollingBall) options->shape = VX_blend_shape_law_c;
   }
   const AfbCrossSection* section = m_crossSection.node;
   const AfbLaw* centre = section->AskCenterRadiusLaw();
@@ -251,7 +254,7 @@ int AfbFaceBlendSheetFactory::SetVXBlendParameterAndSize(VX_FACE_make_blend_o_s*
     options->centre_radius_law = centre->AskLaw();
     options->spine = centre->AskLawSpine();
   }
-  options->size_token = VX_blend_size_set_c;
+  options->size = VX_blend_size_set_c;
   return 0;
 }
 

@@ -394,17 +394,17 @@ TEST_F(AfbSheetOptions, TrimOrientationAndFixedSettings) {
     EXPECT_EQ(o.trim, row.token);
     EXPECT_EQ(o.walls, 18480);
     EXPECT_EQ(o.xsection, 18490);
-    EXPECT_EQ(o.size_shape, 22993);
-    EXPECT_EQ(o.radius, 0.005);
-    EXPECT_EQ(o.size_token, 22712);
+    EXPECT_EQ(o.shape, 22993);
+    EXPECT_EQ(o.constant_size, 0.005);
+    EXPECT_EQ(o.size, 22712);
     EXPECT_EQ(o.runout, 24751);
-    EXPECT_EQ(o.rib_kind, 21020);
-    EXPECT_EQ(o.propagation, 22201);
+    EXPECT_EQ(o.rib_control.kind, 21020);
+    EXPECT_EQ(o.sharp_edges, 22201);
     EXPECT_EQ(o.update, 23341);
-    EXPECT_EQ(o.end_overlap, 24091);
-    EXPECT_EQ(o.notch, 24131);
-    EXPECT_TRUE(o.sharp_edges && o.has_smooth_angle);
-    EXPECT_DOUBLE_EQ(o.smooth_angle, 3.1398473243377967);
+    EXPECT_EQ(o.end_mode, 24091);
+    EXPECT_EQ(o.overflow, 24131);
+    EXPECT_TRUE(o.smooth_across && o.angle_set);
+    EXPECT_DOUBLE_EQ(o.angle, 3.1398473243377967);
   }
   trim.SetTrimOptions(AfbTrimAndSewOptions::TrimType(4));
   VX_FACE_make_blend_o_s o{};
@@ -432,13 +432,13 @@ TEST_F(AfbSheetOptions, TrimOrientationAndFixedSettings) {
   ASSERT_EQ(Probe::Load(factory, nullptr, &o), 0);
   EXPECT_EQ(o.walls, 17404);
   EXPECT_EQ(o.xsection, 18491);
-  VX_blend_rib_control_s ribs{21021, {1, 2, 3}, 0.5};
+  VX_blend_rib_control_s ribs{21021, 1, 2, 3, 0.5};
   orientation.SetOrientationType(AfbSectionOrientation::RollingBall);
   ASSERT_EQ(Probe::Load(factory, &ribs, &o), 0);
   EXPECT_EQ(o.xsection, 18491);  // a rib control forces the spine orientation
-  EXPECT_EQ(o.rib_kind, 21021);
-  EXPECT_EQ(o.rib_ints[2], 3);
-  EXPECT_EQ(o.rib_value, 0.5);
+  EXPECT_EQ(o.rib_control.kind, 21021);
+  EXPECT_EQ(o.rib_control.int_3, 3);
+  EXPECT_EQ(o.rib_control.value, 0.5);
 }
 
 // The size rows: radius or chord law, constant or with a spine, by
@@ -472,15 +472,15 @@ TEST_F(AfbSheetOptions, SizeRowsByTangentLineAndOrientation) {
     law->SetLawSpine(row.spineOf);
     VX_FACE_make_blend_o_s o{};
     VX_FACE_make_blend_o_init(&o);
-    o.size_shape = 22990;
+    o.shape = 22990;
     EXPECT_EQ(Probe::Size(factory, &o), row.code);
-    EXPECT_EQ(o.size_shape, row.shape);
+    EXPECT_EQ(o.shape, row.shape);
     EXPECT_EQ(o.spine, row.spine);
-    EXPECT_EQ(o.radius, row.size);
+    EXPECT_EQ(o.constant_size, row.size);
     EXPECT_EQ(o.left_size, row.sides);
     EXPECT_EQ(o.right_size, row.sides);
-    EXPECT_EQ(o.thl_size, row.thl);
-    if (row.code == 0) EXPECT_EQ(o.size_token, 22712);
+    EXPECT_EQ(o.tangent_line_size, row.thl);
+    if (row.code == 0) EXPECT_EQ(o.size, 22712);
   }
   // A centre-radius law that is not constant drives the centre radius and
   // its spine.
@@ -510,7 +510,7 @@ TEST_F(AfbSheetOptions, LimitsCapsAndTolerance) {
   const double length = EQ_ask_length_tolerance();
   VX_FACE_make_blend_o_s o{};
   ASSERT_EQ(Probe::Load(factory, nullptr, &o), 0);
-  EXPECT_TRUE(o.has_limit_planes);
+  EXPECT_TRUE(o.have_limit_planes);
   EXPECT_EQ(o.limit_planes[0], 5);
   EXPECT_EQ(o.limit_planes[1], 6);
   ASSERT_EQ(o.n_caps, 2);

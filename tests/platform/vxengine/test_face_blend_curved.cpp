@@ -157,7 +157,11 @@ TEST(KernelBlendCurved, BallAtTheFootOfACylinderIsAQuarterTorus) {
     ASSERT_EQ(m.n_sheets, 1);
     ASSERT_GE(m.n_blends, 1);
     double blend_area = 0;
-    for (int i = 0; i < m.n_blends; ++i) blend_area += Amount(m.blends[i]);
+    for (int i = 0; i < m.n_blends; ++i) {
+      int cls = 0;
+      ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+      if (cls == VX_CLASS_face) blend_area += Amount(m.blends[i]);
+    }
     EXPECT_NEAR(blend_area, area, 1e-6 * area);
     if (walls == VX_blend_walls_attach_c) {
       EXPECT_EQ(m.sheets[0], plate.body);

@@ -111,10 +111,26 @@ TEST(KernelBlend, RollingBallBetweenPlanarWallsIsTheQuarterCylinder) {
               0);
     ASSERT_EQ(fault.fault, VX_fxf_fault_no_fault_c);
     ASSERT_EQ(n_sheets, 1);
-    ASSERT_EQ(n_blends, 1);
+    // One face, then its four edges: the contact lines from their wall, the
+    // ends from both.
+    ASSERT_EQ(n_blends, 5);
+    ASSERT_NE(walls, nullptr);
+    std::vector<int> contact_walls;
+    for (int i = 0; i < n_blends; ++i) {
+      int cls = 0;
+      ASSERT_EQ(VX_ENTITY_ask_class(blends[i], &cls), 0);
+      EXPECT_EQ(cls, i == 0 ? VX_CLASS_face : VX_CLASS_edge);
+      if (i > 0 && walls[i].n_topols == 1) contact_walls.push_back(walls[i].topols[0]);
+      if (i > 0) {
+        EXPECT_LE(walls[i].n_topols, 2);
+      }
+    }
+    std::sort(contact_walls.begin(), contact_walls.end());
+    EXPECT_EQ(contact_walls, (std::vector<int>{std::min(top, front), std::max(top, front)}));
     EXPECT_EQ(sheets[0] == block.body, c.into_block);
     EXPECT_NEAR(Amount(blends[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
     EXPECT_NEAR(Amount(block.body), c.block_volume, 1e-10);
+    EXPECT_EQ(fixtures::check_body(block.body), "");
     // On the axis (x, 5, 35) mm at x = 25, 50, 75 the face is 5 mm away.
     for (double x : {0.025, 0.05, 0.075}) {
       const VX_VECTOR_s axis{x, 0.005, 0.035};

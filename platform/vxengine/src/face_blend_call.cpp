@@ -1,0 +1,359 @@
+// The face blend's call: its options checked, the blend surface made (the
+// caller's, the constant ball or the ball rolled station by station), then
+// the walls trimmed and sewn or the sheet made alone, and the results with
+// their sources.
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepTools.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+
+#include <set>
+
+#include "face_blend_internal.h"
+#include "kernel.h"
+#include "vxengine/vx_face_blend.h"
+
+namespace vx {
+namespace face_blend_call {
+
+using fblend::CutBox;
+using fblend::Fault;
+using fblend::Made;
+using fblend::Outcome;
+using fblend::Side;
+
+// Wall faces of a side a point lies on (within the distance).
+std::vector<int> FacesAt(const Side& side, const gp_Pnt& p, double distance) {
+  std::vector<int> out;
+  for (int f : side.faces) {
+    const TopoDS_Face& face = TopoDS::Face(get(f).shape);
+    GeomAPI_ProjectPointOnSurf foot(p, BRep_Tool::Surface(face));
+    if (foot.NbPoints() == 0 || foot.LowerDistance() > distance) continue;
+    double u = 0, v = 0;
+    foot.LowerDistanceParameters(u, v);
+    const TopAbs_State st = classify_uv(f, gp_Pnt2d(u, v));
+    if (st == TopAbs_IN || st == TopAbs_ON) out.push_back(f);
+  }
+  return out;
+}
+
+// Along a contact end of the surface's box: the run (along its other
+// parameter) that lies in the side's faces, and the faces it meets.
+bool ContactRun(const Handle(Geom_Surface)& surface, const CutBox& cut, int k, const Side& side, double tolerance,
+                double run[2], std::vector<int>* faces) {
+  const auto [dir, end] = cut.contacts[k].front();
+  const double t = cut.box[dir + 2 * end], lo = cut.box[1 - dir], hi = cut.box[3 - dir];
+  auto on = [&](double a) {
+    const gp_Pnt p = dir == 0 ? surface->Value(t, a) : surface->Value(a, t);
+    return FacesAt(side, p, 10 * tolerance);
+  };
+  constexpr int kSamples = 65;
+  int first = -1, last = -1;
+  for (int i = 0; i < kSamples; ++i) {
+    const std::vector<int> at = on(lo + (hi - lo) * i / (kSamples - 1));
+    if (at.empty()) continue;
+    if (first < 0) first = i;
+    last = i;
+    for (int f : at)
+      if (std::find(faces->begin(), faces->end(), f) == faces->end()) faces->push_back(f);
+  }
+  if (first < 0 || first == last) return false;
+  // Each end of the run to where the contact leaves the faces.
+  auto edge_of = [&](int in, int out) {
+    double a = lo + (hi - lo) * in / (kSamples - 1), b = lo + (hi - lo) * out / (kSamples - 1);
+    for (int i = 0; i < 50 && std::fabs(b - a) > 1e-12 * (1.0 + std::fabs(a)); ++i) {
+      const double m = 0.5 * (a + b);
+      (on(m).empty() ? b : a) = m;
+    }
+    return a;
+  };
+  run[0] = first > 0 ? edge_of(first, first - 1) : lo;
+  run[1] = last < kSamples - 1 ? edge_of(last, last + 1) : hi;
+  return run[0] < run[1];
+}
+
+// The sheet alone cut across to the shorter (17420) or longer (17421) of the
+// two contact runs. A runout
+// lets the short sheet run on past the shorter run by the size over the tan
+// of its angle, as far as the longer one.
+Made UntrimmedSheet(const Handle(Geom_Surface)& surface, const CutBox& cut, Side sides[2], int trim, bool runout,
+                    double runout_length, double tolerance) {
+  double runs[2][2];
+  std::vector<int> walls;
+  for (int k = 0; k < 2; ++k) {
+    if (cut.contacts[k].size() != 1) throw Fault{VX_fxf_fault_unknown_c, {}};
+    if (!ContactRun(surface, cut, k, sides[k], tolerance, runs[k], &walls)) throw Fault{VX_fxf_fault_wall_c, sides[k].faces};
+  }
+  const int along = 1 - cut.contacts[0].front().first;
+  double box[4] = {cut.box[0], cut.box[1], cut.box[2], cut.box[3]};
+  {
+    const bool shorter = trim == VX_blend_trim_short_c;
+    double lo = shorter ? std::max(runs[0][0], runs[1][0]) : std::min(runs[0][0], runs[1][0]);
+    double hi = shorter ? std::min(runs[0][1], runs[1][1]) : std::max(runs[0][1], runs[1][1]);
+    if (shorter && runout) {
+      // The run-out length in the surface's parameter, from the speed there.
+      gp_Pnt p;
+      gp_Vec d[2];
+      const double mid[2] = {0.5 * (box[0] + box[2]), 0.5 * (box[1] + box[3])};
+      surface->D1(mid[0], mid[1], p, d[0], d[1]);
+      const double step = runout_length / std::max(d[along].Magnitude(), 1e-300);
+      lo = std::max(lo - step, std::min(runs[0][0], runs[1][0]));
+      hi = std::min(hi + step, std::max(runs[0][1], runs[1][1]));
+    }
+    if (!(hi > lo)) throw Fault{VX_fxf_fault_insufficient_c, {}};
+    box[along] = lo;
+    box[along + 2] = hi;
+  }
+  BRepBuilderAPI_MakeFace mf(surface, box[0], box[2], box[1], box[3], tolerance);
+  if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};
+  Made made;
+  made.faces.push_back(mf.Face());
+  made.walls.push_back(walls);
+  return made;
+}
+
+// The blend faces of a worked-out result and the wall faces each meets.
+Made FacesOf(const Outcome& outcome, Side sides[2], const std::vector<int>& bodies) {
+  Made made;
+  for (TopExp_Explorer f(outcome.result, TopAbs_FACE); f.More(); f.Next())
+    if (BRep_Tool::Surface(TopoDS::Face(f.Current())) == outcome.blend_surface)
+      made.faces.push_back(TopoDS::Face(f.Current()));
+  if (made.faces.empty()) fail(VX_ERROR_general_failure);
+  TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
+  TopExp::MapShapesAndAncestors(outcome.result, TopAbs_EDGE, TopAbs_FACE, edge_faces);
+  std::set<int> wall_tags;
+  for (int k = 0; k < 2; ++k) wall_tags.insert(sides[k].faces.begin(), sides[k].faces.end());
+  // The wall face a face of the result came from.
+  auto original_of = [&](const TopoDS_Shape& f) {
+    for (int b : bodies)
+      for (TopExp_Explorer w(get(b).shape, TopAbs_FACE); w.More(); w.Next()) {
+        const int t = tag_of_shape(w.Current());
+        if (!wall_tags.count(t)) continue;
+        if (w.Current().IsSame(f)) return t;
+        for (const TopoDS_Shape& m : outcome.history.Modified(w.Current()))
+          if (m.IsSame(f)) return t;
+      }
+    return 0;
+  };
+  for (const TopoDS_Face& face : made.faces) {
+    std::vector<int> around;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      if (!edge_faces.Contains(e.Current())) continue;
+      for (const TopoDS_Shape& f : edge_faces.FindFromKey(e.Current())) {
+        const int t = f.IsSame(face) ? 0 : original_of(f);
+        if (t && std::find(around.begin(), around.end(), t) == around.end()) around.push_back(t);
+      }
+    }
+    made.walls.push_back(around);
+  }
+  return made;
+}
+
+// Chain order: along the blend surface's run.
+void ChainOrder(Made* made, const CutBox& cut) {
+  const int along = cut.contacts[0].empty() ? 1 : 1 - cut.contacts[0].front().first;
+  std::vector<std::pair<double, size_t>> keys;
+  for (size_t i = 0; i < made->faces.size(); ++i) {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    BRepTools::UVBounds(made->faces[i], u0, u1, v0, v1);
+    keys.emplace_back(along == 0 ? u0 + u1 : v0 + v1, i);
+  }
+  std::sort(keys.begin(), keys.end());
+  Made sorted;
+  sorted.sheet = made->sheet;
+  for (const auto& [key, i] : keys) {
+    sorted.faces.push_back(made->faces[i]);
+    sorted.walls.push_back(made->walls[i]);
+  }
+  *made = sorted;
+}
+
+}  // namespace face_blend_call
+}  // namespace vx
+
+using namespace vx;
+using namespace vx::face_blend_call;
+
+extern "C" {
+
+void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options) {
+  if (!options) return;
+  *options = VX_FACE_make_blend_o_s{};
+  options->o_t_version = 21;
+  options->trim = VX_blend_trim_to_walls_c;
+  options->walls = VX_blend_walls_attach_c;
+  options->tolerance = 1e-5;
+  options->update = VX_blend_update_default_c;
+  options->xsection = VX_blend_xsection_ball_c;
+  options->shape = VX_blend_shape_default_c;
+  options->size = VX_blend_size_radius_c;
+  options->centre_radius = VX_blend_centre_radius_none_c;
+  options->runout = VX_blend_runout_off_c;
+  options->runout_angle = 0.1;
+  options->rib_control.kind = VX_blend_rib_none_c;
+  options->sharp_edges = 22200;
+  options->end_mode = 24090;
+  options->overflow = 24130;
+}
+
+void VX_fxf_error_r_f(VX_fxf_error_s* fault) {
+  if (!fault) return;
+  VX_MEMORY_free(fault->entities);
+  VX_MEMORY_free(fault->entities_2);
+  VX_MEMORY_free(fault->values);
+  *fault = VX_fxf_error_s{0, 0, nullptr, 0, nullptr, 0, nullptr};
+}
+
+void VX_blend_rib_r_f(VX_blend_rib_r_s* ribs) {
+  if (!ribs) return;
+  VX_MEMORY_free(ribs->parameters);
+  VX_MEMORY_free(ribs->curves);
+  VX_MEMORY_free(ribs->centres);
+  *ribs = VX_blend_rib_r_s{0, nullptr, nullptr, nullptr};
+}
+
+int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* right, logical left_reversed,
+                       logical right_reversed, const VX_FACE_make_blend_o_s* options, int* n_sheets, int** sheets,
+                       int* n_blends, int** blend_faces, VX_TOPOL_array_s** blend_walls, VX_blend_rib_r_s* ribs,
+                       VX_fxf_error_s* fault) {
+  VX_WRITE({
+    need(options);
+    need(n_sheets);
+    need(sheets);
+    need(n_blends);
+    need(blend_faces);
+    need(fault);
+    *n_sheets = *n_blends = 0;
+    *sheets = *blend_faces = nullptr;
+    if (blend_walls) *blend_walls = nullptr;
+    if (ribs) *ribs = VX_blend_rib_r_s{0, nullptr, nullptr, nullptr};
+    *fault = VX_fxf_error_s{VX_fxf_fault_no_fault_c, 0, nullptr, 0, nullptr, 0, nullptr};
+    if (n_left < 1 || n_right < 1 || !left || !right) fail(VX_ERROR_bad_value);
+    const VX_FACE_make_blend_o_s& o = *options;
+    const int trim = o.trim;
+    const bool attach = o.walls == VX_blend_walls_attach_c;
+    if ((trim != VX_blend_trim_to_walls_c && trim != VX_blend_trim_none_c && trim != VX_blend_trim_short_c &&
+         trim != VX_blend_trim_long_c) ||
+        (!attach && o.walls != VX_blend_walls_unattached_c) ||
+        (o.xsection != VX_blend_xsection_ball_c && o.xsection != VX_blend_xsection_spine_c) ||
+        (o.runout != VX_blend_runout_c && o.runout != VX_blend_runout_off_c) ||
+        (o.runout == VX_blend_runout_c && !(o.runout_angle > 0.0 && o.runout_angle < 0.5 * M_PI)) ||
+        (o.sharp_edges != 22200 && o.sharp_edges != 22201) || (o.end_mode != 24090 && o.end_mode != 24091) ||
+        (o.overflow != 24130 && o.overflow != 24131))
+      fail(VX_ERROR_bad_value);
+    const int partition = get(left[0], Kind::Face).partition;
+    if (o.user_surface && get(o.user_surface, Kind::Surface).partition != partition)
+      fail(VX_ERROR_partition_mismatch);
+    if (o.spine && get(o.spine, Kind::Curve).partition != partition) fail(VX_ERROR_partition_mismatch);
+    fblend::CheckLimits(o, partition);
+    if (attach && (o.have_limit_planes || o.n_caps > 0 || o.n_limit_topols > 0)) fail(VX_ERROR_bad_value);
+    fblend::RibAsk rib_ask;
+    Side sides[2];
+    std::vector<int> bodies;
+    std::set<int> seen;
+    for (int k = 0; k < 2; ++k) {
+      const int n = k == 0 ? n_left : n_right;
+      const int* faces = k == 0 ? left : right;
+      for (int i = 0; i < n; ++i) {
+        const Record& f = get(faces[i], Kind::Face);
+        if (f.partition != partition) fail(VX_ERROR_partition_mismatch);
+        if (!seen.insert(faces[i]).second) fail(VX_ERROR_bad_value);
+        sides[k].faces.push_back(faces[i]);
+        if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
+      }
+    }
+    const fblend::Sizes sizes = o.user_surface ? fblend::Sizes{} : fblend::SizesOf(o);
+    const double tolerance = std::max(tol_or(o.tolerance), kOccTol);
+    bool reversed[2] = {left_reversed != 0, right_reversed != 0};
+    Outcome outcome;
+    Made made;
+    CutBox cut;
+    fblend::RibsMade rib_made;
+    try {
+      rib_ask = fblend::RibsOf(o.rib_control);
+      if (rib_ask.kind != VX_blend_rib_none_c && o.user_surface) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
+      Handle(Geom_Surface) surface;
+      VX_UVBOX_s box{};
+      if (o.user_surface) {
+        // The faces get their own copy of the surface: the free surface stays.
+        surface = Handle(Geom_Surface)::DownCast(surface_of(o.user_surface)->Copy());
+        box = surface_box(o.user_surface);
+      } else {
+        if (sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine &&
+            rib_ask.kind == VX_blend_rib_none_c)
+          surface = fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut);
+        else
+          surface = fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, rib_ask, tolerance, &cut,
+                                         &rib_made);
+        box = VX_UVBOX_s{{cut.box[0], cut.box[1], cut.box[2], cut.box[3]}};
+      }
+      // Sewn walls and the caller's surface are cut to the walls; so is the
+      // sheet alone that is not cut to a contact run.
+      if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
+        outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
+        if (!attach) made = FacesOf(outcome, sides, bodies);
+      } else {
+        const double size = std::max(sizes.left.Largest(), sizes.right.Largest());
+        made = UntrimmedSheet(surface, cut, sides, trim, o.runout == VX_blend_runout_c,
+                              size / std::tan(o.runout_angle), tolerance);
+      }
+      if (!attach) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
+    } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
+      *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0, nullptr,
+                              static_cast<int>(f.values.size()), copy_array(f.values)};
+      return;
+    }
+    if (attach) {
+      // The wall faces as the result holds them.
+      std::set<const TopoDS_TShape*> wall_images;
+      for (int k = 0; k < 2; ++k)
+        for (int f : sides[k].faces) {
+          const TopoDS_Shape& w = get(f).shape;
+          wall_images.insert(w.TShape().get());
+          for (const TopoDS_Shape& m : outcome.history.Modified(w)) wall_images.insert(m.TShape().get());
+        }
+      rebuild_body(bodies[0], outcome.result, &outcome.history);
+      for (size_t i = 1; i < bodies.size(); ++i) delete_body(bodies[i]);
+      made.sheet = bodies[0];
+      const BodyIndex& index = body_index(bodies[0]);
+      for (int i = 1; i <= index.faces().Extent(); ++i) {
+        const TopoDS_Face& face = TopoDS::Face(index.faces()(i));
+        if (BRep_Tool::Surface(face) != outcome.blend_surface) continue;
+        std::vector<int> around;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+          if (!index.edge_faces().Contains(e.Current())) continue;
+          for (const TopoDS_Shape& f : index.edge_faces().FindFromKey(e.Current())) {
+            const int t = tag_of_shape(f);
+            if (wall_images.count(f.TShape().get()) && std::find(around.begin(), around.end(), t) == around.end())
+              around.push_back(t);
+          }
+        }
+        made.faces.push_back(face);
+        made.walls.push_back(around);
+      }
+    } else {
+      BRep_Builder builder;
+      TopoDS_Shell shell;
+      builder.MakeShell(shell);
+      for (const TopoDS_Face& f : made.faces) builder.Add(shell, f);
+      made.sheet = make_body(shell);
+      // The faces as the sheet holds them.
+      for (TopoDS_Face& f : made.faces)
+        for (TopExp_Explorer x(get(made.sheet).shape, TopAbs_FACE); x.More(); x.Next())
+          if (x.Current().IsSame(f)) f = TopoDS::Face(x.Current());
+    }
+    ChainOrder(&made, cut);
+    fblend::PutEntities(made, n_blends, blend_faces, blend_walls);
+    const std::vector<int> sheet{made.sheet};
+    put_tags(sheet, n_sheets, sheets);
+    if (ribs) fblend::PutRibs(rib_made, rib_ask, ribs);
+    if (cut.self_int) {
+      std::vector<int> faces;
+      for (const TopoDS_Face& f : made.faces) faces.push_back(tag_of_shape(f));
+      *fault = VX_fxf_error_s{VX_fxf_fault_self_faces_c, static_cast<int>(faces.size()), copy_array(faces), 0,
+                              nullptr, 0, nullptr};
+    }
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,337 @@
+// The kernel's rolling-ball sheet cut to its contact runs, by limit planes,
+// caps and limit topologies; its ribs; the faults that leave all as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "kernel_fixtures.h"
+#include "vxengine/vx.h"
+#include "face_blend_fixture.h"
+#include "vxengine/vx_face_blend.h"
+#include "vxengine/vx_platform.h"
+
+namespace blend_limits {
+
+namespace fx = face_blend_fixture;
+
+constexpr double kMm = 0.001, kR = 0.005;
+
+// A plane (origin, normal, reference direction) as a surface.
+int Plane(VX_VECTOR_s origin, VX_VECTOR_s normal, VX_VECTOR_s ref) {
+  VX_PLANE_sf_s p{VX_AXIS2_sf_s{origin, normal, ref}};
+  int surf = 0;
+  EXPECT_EQ(VX_PLANE_create(&p, &surf), 0);
+  return surf;
+}
+
+// A sheet of one face on the plane over the box.
+int PlaneSheet(VX_VECTOR_s origin, VX_VECTOR_s normal, VX_VECTOR_s ref, VX_UVBOX_s box, int* face) {
+  int surf = Plane(origin, normal, ref);
+  int sheet = 0;
+  EXPECT_EQ(VX_SURF_make_sheet_body(surf, box, &sheet), 0);
+  VX_ENTITY_delete(1, &surf);
+  int n = 0;
+  int* faces = nullptr;
+  EXPECT_EQ(VX_BODY_ask_faces(sheet, &n, &faces), 0);
+  *face = n == 1 ? faces[0] : 0;
+  VX_MEMORY_free(faces);
+  return sheet;
+}
+
+int block_partition(int body) {
+  int partition = 0;
+  EXPECT_EQ(VX_ENTITY_ask_partition(body, &partition), 0);
+  return partition;
+}
+
+int Blend(int left, int right, bool lr, bool rr, const VX_FACE_make_blend_o_s& o, fx::Made* m) {
+  return VX_FACE_make_blend(1, &left, 1, &right, lr, rr, &o, &m->n_sheets, &m->sheets, &m->n_blends, &m->blends,
+                            &m->walls, &m->ribs, &m->fault);
+}
+
+// A plate 100 mm along x and a wall standing on it along y = 0 from x = 20
+// to 80 mm: the sheet alone runs along the shorter or the longer contact,
+// or the shorter and on by the run-out length.
+TEST(KernelBlendLimits, SheetAloneToTheShorterOrLongerContact) {
+  const struct {
+    int trim;
+    double runout_angle;  // 0: no runout
+    double length;
+  } cases[] = {{VX_blend_trim_short_c, 0, 0.06},
+               {VX_blend_trim_long_c, 0, 0.1},
+               {VX_blend_trim_short_c, std::atan(0.5), 0.08}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trim << " " << c.runout_angle);
+    int plate = 0, wall = 0;
+    const int plate_sheet = PlaneSheet({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0, 0.1, 0.06}}, &plate);
+    const int wall_sheet = PlaneSheet({0, 0, 0}, {0, -1, 0}, {1, 0, 0}, {{0.02, 0, 0.08, 0.04}}, &wall);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.walls = VX_blend_walls_unattached_c;
+    o.trim = c.trim;
+    if (c.runout_angle > 0) {
+      o.runout = VX_blend_runout_c;
+      o.runout_angle = c.runout_angle;
+    }
+    fx::Made m;
+    ASSERT_EQ(Blend(plate, wall, false, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    // The run ends are found to the walls' edge tolerances.
+    EXPECT_NEAR(m.area(), M_PI / 2 * kR * c.length, 1e-5 * kR * c.length);
+    // The face comes from both walls.
+    ASSERT_NE(m.walls, nullptr);
+    EXPECT_EQ(m.walls[0].n_topols, 2);
+    int kill[3] = {m.sheets[0], plate_sheet, wall_sheet};
+    EXPECT_EQ(VX_ENTITY_delete(3, kill), 0);
+  }
+}
+
+// The block's blend sheet alone between limits: planes keep their normal's
+// side, a cap its own (or the other, reversed), a limit topology the piece
+// at the sheet's middle.
+TEST(KernelBlendLimits, LimitsCutTheSheet) {
+  int plane_a = Plane({0.03, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  int plane_b = Plane({0.08, 0, 0}, {-1, 0, 0}, {0, 1, 0});
+  int cap_face = 0, cut_face = 0;
+  const int cap_sheet = PlaneSheet({0.07, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cap_face);
+  int cut_sheet = PlaneSheet({0.02, 0, 0}, {1, 0, 0}, {0, 1, 0}, {{-0.01, -0.05, 0.07, 0.05}}, &cut_face);
+  char reverse[1] = {1}, keep[1] = {0};
+  const struct {
+    const char* name;
+    std::function<void(VX_FACE_make_blend_o_s&)> set;
+    double length;
+  } cases[] = {
+      {"one plane", [&](VX_FACE_make_blend_o_s& o) { o.have_limit_planes = true, o.limit_planes[0] = plane_a; },
+       0.07},
+      {"two planes",
+       [&](VX_FACE_make_blend_o_s& o) {
+         o.have_limit_planes = true, o.limit_planes[0] = plane_a, o.limit_planes[1] = plane_b;
+       },
+       0.05},
+      {"cap reversed", [&](VX_FACE_make_blend_o_s& o) { o.n_caps = 1, o.caps = &cap_face, o.reverse_caps = reverse; },
+       0.07},
+      {"cap", [&](VX_FACE_make_blend_o_s& o) { o.n_caps = 1, o.caps = &cap_face, o.reverse_caps = keep; }, 0.03},
+      {"topology", [&](VX_FACE_make_blend_o_s& o) { o.n_limit_topols = 1, o.limit_topols = &cut_sheet; }, 0.08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const int top = block.face("top"), front = block.face("front");
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.walls = VX_blend_walls_unattached_c;
+    c.set(o);
+    fx::Made m;
+    ASSERT_EQ(Blend(top, front, true, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.n_sheets, 1);
+    EXPECT_NEAR(m.area(), M_PI / 2 * kR * c.length, 1e-6 * kR * c.length);
+    EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+    // Sewn into the walls, limits are refused.
+    o.walls = VX_blend_walls_attach_c;
+    fx::Made refused;
+    EXPECT_EQ(Blend(top, front, true, true, o, &refused), VX_ERROR_bad_value);
+    fixtures::delete_kernel_bodies(0);
+  }
+  int kill[4] = {plane_a, plane_b, cap_sheet, cut_sheet};
+  EXPECT_EQ(VX_ENTITY_delete(4, kill), 0);
+}
+
+// Ribs along the block's blend: at the asked fractions of the spine, their
+// centres on the centre line, their sections quarter circles.
+TEST(KernelBlendLimits, RibsAlongTheBlend) {
+  const struct {
+    VX_blend_rib_control_s control;
+    std::vector<double> at;
+  } cases[] = {{{VX_blend_rib_count_c, 5, 1, 1, 0.0}, {0, 0.25, 0.5, 0.75, 1}},
+               {{VX_blend_rib_count_c, 3, 0, 1, 0.0}, {0.25, 0.5, 0.75}},
+               {{VX_blend_rib_spacing_c, 0, 1, 0, 0.025}, {0, 0.25, 0.5, 0.75, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.size());
+    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+    const int top = block.face("top"), front = block.face("front");
+    int spine = fx::Segment({0, 0, 0.04}, {0.1, 0, 0.04});
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    o.spine = spine;
+    o.xsection = VX_blend_xsection_spine_c;
+    o.rib_control = c.control;
+    fx::Made m;
+    ASSERT_EQ(Blend(top, front, true, true, o, &m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    ASSERT_EQ(m.ribs.n_ribs, static_cast<int>(c.at.size()));
+    for (int i = 0; i < m.ribs.n_ribs; ++i) {
+      EXPECT_NEAR(m.ribs.parameters[i], c.at[i], 1e-6);
+      const VX_VECTOR_s centre = m.ribs.centres[i];
+      EXPECT_NEAR(centre.x, 0.1 * c.at[i], 1e-6);
+      EXPECT_NEAR(centre.y, kR, 1e-9);
+      EXPECT_NEAR(centre.z, 0.04 - kR, 1e-9);
+      if (!c.control.int_3) {
+        EXPECT_EQ(m.ribs.curves[i], 0);
+        continue;
+      }
+      double length = 0;
+      VX_INTERVAL_s range{};
+      ASSERT_EQ(VX_CURVE_ask_interval(m.ribs.curves[i], &range), 0);
+      ASSERT_EQ(VX_CURVE_find_length(m.ribs.curves[i], range, &length), 0);
+      EXPECT_NEAR(length, M_PI / 2 * kR, 1e-8);
+    }
+    VX_ENTITY_delete(1, &spine);
+    fixtures::delete_kernel_bodies(0);
+  }
+}
+
+// Faults: the block (or a hole in a cylinder) is as it was and nothing is
+// handed back.
+TEST(KernelBlendLimits, FaultsChangeNothing) {
+  const fx::Linear zero_law(0.0, 0.0);
+  const fx::Linear five_to_ten(5 * kMm, 10 * kMm);
+  int far_spine = fx::Segment({0.3, 0, 0.04}, {0.4, 0, 0.04});
+  int plane_past = Plane({0.2, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const struct {
+    const char* name;
+    bool hole;
+    std::function<void(VX_FACE_make_blend_o_s&)> set;
+    int fault;
+    std::vector<double> values = {};  // the first fault values, when checked
+  } cases[] = {
+      {"size at the tolerance", false,
+       [](VX_FACE_make_blend_o_s& o) {
+         o.size = VX_blend_size_set_c, o.shape = VX_blend_shape_constant_c, o.constant_size = 1e-6;
+       },
+       VX_fxf_fault_small_c},
+      {"law without a spine", false,
+       [&](VX_FACE_make_blend_o_s& o) {
+         o.size = VX_blend_size_set_c, o.shape = VX_blend_shape_law_c, o.size_laws[0] = five_to_ten.law;
+       },
+       VX_fxf_fault_bad_spine_c},
+      {"spine away from the walls", false,
+       [&](VX_FACE_make_blend_o_s& o) { o.spine = far_spine, o.xsection = VX_blend_xsection_spine_c; },
+       VX_fxf_fault_bad_spine_c},
+      {"rho past 1", false, [](VX_FACE_make_blend_o_s& o) { o.rho = 1.5; }, VX_fxf_fault_rho_value_c},
+      {"middle radius 0", false,
+       [&](VX_FACE_make_blend_o_s& o) {
+         o.centre_radius = VX_blend_centre_radius_law_c, o.centre_radius_law = zero_law.law, o.spine = far_spine;
+       },
+       VX_fxf_fault_range_c},
+      {"one rib with its ends", false,
+       [](VX_FACE_make_blend_o_s& o) { o.rib_control = {VX_blend_rib_count_c, 1, 1, 0, 0.0}; },
+       VX_fxf_fault_bad_ribs_c},
+      {"limit plane past the sheet", false,
+       [&](VX_FACE_make_blend_o_s& o) {
+         o.walls = VX_blend_walls_unattached_c, o.have_limit_planes = true, o.limit_planes[0] = plane_past;
+       },
+       VX_fxf_fault_limit_c},
+      {"ball too large for the front", false,
+       [](VX_FACE_make_blend_o_s& o) {
+         o.size = VX_blend_size_set_c, o.left_size = o.right_size = 50 * kMm;
+         o.xsection = VX_blend_xsection_spine_c;
+       },
+       VX_fxf_fault_large_c},
+      {"centre line in a hole tighter than the ball", true,
+       [](VX_FACE_make_blend_o_s& o) { o.radius = 6 * kMm, o.xsection = VX_blend_xsection_spine_c; },
+       VX_fxf_fault_self_int_c, {6 * kMm, 4 * kMm}},
+      {"hole wall tighter than the ball", true,
+       [](VX_FACE_make_blend_o_s& o) { o.radius = 12 * kMm, o.xsection = VX_blend_xsection_spine_c; },
+       VX_fxf_fault_curved_c, {12 * kMm, 10 * kMm}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixtures::KernelBody body = c.hole ? fixtures::make_cylinder(10, 20) : fixtures::make_block(100, 60, 40);
+    const int left = c.hole ? body.face("side") : body.face("top");
+    const int right = c.hole ? body.face("bottom") : body.face("front");
+    const double volume = fx::Amount(body.body);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    c.set(o);
+    fx::Made m;
+    const int entities = VXP_entity_count();
+    ASSERT_EQ(Blend(left, right, true, true, o, &m), 0);
+    EXPECT_EQ(VXP_entity_count(), entities);
+    EXPECT_EQ(m.fault.fault, c.fault);
+    ASSERT_GE(m.fault.n_values, static_cast<int>(c.values.size()));
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(m.fault.values[i], c.values[i], 1e-6) << i;
+    EXPECT_EQ(m.n_sheets, 0);
+    EXPECT_EQ(m.n_blends, 0);
+    EXPECT_EQ(fx::Amount(body.body), volume);
+    int n = 0;
+    int* faces = nullptr;
+    ASSERT_EQ(VX_BODY_ask_faces(body.body, &n, &faces), 0);
+    EXPECT_EQ(n, c.hole ? 3 : 6);
+    VX_MEMORY_free(faces);
+    fixtures::delete_kernel_bodies(0);
+  }
+  // Tokens out of their domain are bad values.
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  for (auto bad : std::vector<std::function<void(VX_FACE_make_blend_o_s&)>>{
+           [](VX_FACE_make_blend_o_s& o) { o.xsection = 1; }, [](VX_FACE_make_blend_o_s& o) { o.shape = 5; },
+           [](VX_FACE_make_blend_o_s& o) { o.size = VX_blend_size_set_c, o.shape = 5; },
+           [](VX_FACE_make_blend_o_s& o) { o.runout = VX_blend_runout_c, o.runout_angle = 2.0; },
+           [](VX_FACE_make_blend_o_s& o) { o.n_caps = 1; }}) {
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    bad(o);
+    fx::Made m;
+    EXPECT_EQ(Blend(block.face("top"), block.face("front"), true, true, o, &m), VX_ERROR_bad_value);
+  }
+  // Walls of two partitions.
+  {
+    const fixtures::KernelBody other = fixtures::make_block(100, 60, 40);
+    int partition = 0;
+    ASSERT_EQ(VXP_partition_create(&partition), 0);
+    ASSERT_EQ(VX_BODY_change_partition(other.body, partition), 0);
+    VX_FACE_make_blend_o_s o;
+    VX_FACE_make_blend_o_init(&o);
+    o.radius = kR;
+    fx::Made m;
+    EXPECT_EQ(Blend(block.face("top"), other.face("front"), true, true, o, &m), VX_ERROR_partition_mismatch);
+    EXPECT_EQ(m.n_sheets, 0);
+    ASSERT_EQ(VX_BODY_change_partition(other.body, block_partition(block.body)), 0);
+    EXPECT_EQ(VXP_partition_delete(partition, block_partition(block.body)), 0);
+  }
+  fixtures::delete_kernel_bodies(0);
+  int kill[2] = {far_spine, plane_past};
+  EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
+}
+
+// A spine that runs along the block's edge and back: the sheet is made, but
+// its sections far apart along the spine lie on one another, and the fault
+// lists its faces.
+TEST(KernelBlendLimits, SheetThatMeetsItselfIsListed) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  double v[9] = {0.01, 0, 0.04, 0.09, 0, 0.04, 0.02, 0, 0.04};
+  int mult[3] = {2, 1, 2};
+  double knots[3] = {0.0, 0.5, 1.0};
+  VX_BCURVE_sf_s sf{1, 3, 3, false, v, VX_BCURVE_form_unset_c, 3, mult, knots, VX_knot_unset_c, false, false,
+                    VX_self_int_unset_c};
+  int spine = 0;
+  ASSERT_EQ(VX_BCURVE_create(&sf, &spine), 0);
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kR;
+  o.spine = spine;
+  o.xsection = VX_blend_xsection_spine_c;
+  o.walls = VX_blend_walls_unattached_c;
+  o.trim = VX_blend_trim_long_c;
+  fx::Made m;
+  ASSERT_EQ(Blend(block.face("top"), block.face("front"), true, true, o, &m), 0);
+  EXPECT_EQ(m.fault.fault, VX_fxf_fault_self_faces_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  const std::vector<int> faces = m.faces();
+  EXPECT_EQ(std::vector<int>(m.fault.entities, m.fault.entities + m.fault.n_entities), faces);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  VX_ENTITY_delete(1, &spine);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_limits
