@@ -891,6 +891,27 @@ TEST(Host, ThickensTheTopFaceAndEditsTheOffsetInTheReadBack) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.thicken.prt"));
 }
 
+// The blend sheet job: the block's top front edge as the kernel's rolling
+// ball, analysed, surfaced into the quarter cylinder and run by the creator.
+TEST(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  for (const char* expected : {
+           "== Blend sheets ==\nsheet faces: 1\n"
+           "face 1: holding lines 100.000 mm, 100.000 mm; loft along v; miter flags 0, 0\n",
+           "blend bodies: 1; centre lines: 1, 100.000 mm long\n"
+           "blend start (0.000, 5.000, 40.000) mm, end (100.000, 5.000, 40.000) mm\n"
+           "trim option 4: \"Unexpected blend trim option 4\"\n"
+           "zero centre radius law: code 4015330\n",
+       })
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+  const std::string line = "fitted surfaces: 1, largest distance from the quarter cylinder ";
+  const size_t at = output.find(line);
+  ASSERT_NE(at, std::string::npos) << output;
+  EXPECT_LT(std::stod(output.substr(at + line.size())), 1e-3);  // mm, within G0
+}
+
 // The face blend job: the block's top front edge rounded with radius 5
 // (the quarter cylinder about (x, 5, 35)), a sheet blend too large for the
 // walls refused with its code; read back, the radius made 8 and updated.

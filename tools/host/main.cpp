@@ -34,6 +34,7 @@
 #include "demo_shaping.h"
 #include "demo_face_approx.h"
 #include "demo_face_blend.h"
+#include "demo_faceblend_sheet.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_flipnormal.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
   if (demo_stycorner(library.handle) != 0) return 1;
   if (runDemoFaceBlend(library.handle, options.partFile + ".afb.prt") != 0) return 1;
   if (runDemoMidsurface(library.handle, options.partFile + ".midsrf.prt") != 0) return 1;
+  if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Sketches");
