@@ -117,8 +117,9 @@ void CurveShapingBuilder::AddPoints(tag_t curve, const std::vector<double>& para
     if (!held.CanAdd(Math::Point3{at[0], at[1], at[2]})) continue;
     const tag_t point = smart->CreatePointOnCurve(curve, (t - limits[0]) / (limits[1] - limits[0]));
     if (point == 0) continue;
-    // The manager reports the new item, which registers the point.
-    GetConstraintManager()->Append(point, curve, true);
+    // The manager reports the new item, which registers the point; the
+    // point is new, so the list is not searched for it.
+    GetConstraintManager()->AppendMade(point, curve, true);
   }
 }
 
