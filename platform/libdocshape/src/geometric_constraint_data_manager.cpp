@@ -100,6 +100,11 @@ void GeometricConstraintDataManager::Put(int position, tag_t record, tag_t curve
 
 void GeometricConstraintDataManager::Append(tag_t point, tag_t curve, bool owned) {
   if (point == 0 || Find(point) >= 0) return;
+  AppendMade(point, curve, owned);
+}
+
+void GeometricConstraintDataManager::AppendMade(tag_t point, tag_t curve, bool owned) {
+  if (point == 0) return;
   GeometricConstraintData* record = GeometricConstraintDataFactory::Create(nullptr);
   record->SetPoint(point);
   record->SetEnableSymbol(false);
