@@ -1,4 +1,5 @@
-// N-sided surfaces over loops of curves: four straight sides give the
+// N-sided surfaces over loops of curves, and the quilt sheet of a driver
+// network projected onto a target face. Four straight sides give the
 // rectangle itself, a planar pentagon its plane, a non-planar one a plate,
 // an open chain is refused, and the orientation vector turns the surface.
 
@@ -128,6 +129,62 @@ TEST_F(NSide, OpenChainsAndMissingSpinesAreRefused) {
   int by_spine[9] = {0, 0, 0, 2};
   EXPECT_EQ(BSRF_by_simple_loop(nullptr, nullptr, by_spine, 0, nullptr, reals, tols, &status), nullptr);
   EXPECT_EQ(status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+class Reparam : public ::testing::Test {
+ protected:
+  void SetUp() override { pxsfac_set_part_units(0); }
+  void TearDown() override {
+    for (int b : made) Vorn::DeleteScratchEntity(b);
+    fixtures::delete_kernel_bodies(first);
+  }
+  size_t first = fixtures::kernel_bodies_made();
+  std::vector<int> made;
+};
+
+// Two primary lines 10 mm above the block's top, projected down onto it
+// (and to the nearest points): a sheet on the top within the tolerances.
+TEST_F(Reparam, NetworkProjectedOntoTheTop) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int top = block.face("top");
+  const double a0[3] = {10, 10, 50}, a1[3] = {90, 10, 50}, b0[3] = {10, 50, 50}, b1[3] = {90, 50, 50};
+  OZ_CURVE_struct_s* primaries[2] = {EVC_create_line(a0, a1), EVC_create_line(b0, b1)};
+  const double down[3] = {0, 0, -1}, tols[5] = {0.0254, 0.5, 0.0254, 0.5, 20.0};
+  for (int projection : {0, 1}) {
+    SCOPED_TRACE(projection);
+    int body = 0, achieved[3] = {1, 1, 1}, status = -1;
+    ASSERT_EQ(BSRF_reparam_face(projection, 0, false, true, 2, primaries, 0, nullptr, 0, down, 1, &top, tols, &body,
+                                achieved, &status),
+              0);
+    made.push_back(body);
+    ASSERT_NE(body, 0);
+    EXPECT_EQ(achieved[0], 1);
+    EXPECT_EQ(achieved[2], 1);
+    double box[6];
+    VX_BOX_s b{};
+    ASSERT_EQ(VX_TOPOL_find_box(body, &b), 0);
+    std::copy(b.coord, b.coord + 6, box);
+    EXPECT_NEAR(box[2], 0.040, 1e-6);  // the box carries the kernel's margin
+    EXPECT_NEAR(box[5], 0.040, 1e-6);
+    EXPECT_NEAR(box[0], 0.010, 1e-6);
+    EXPECT_NEAR(box[4], 0.050, 1e-6);
+  }
+  // Beyond the limit the nearest-point projection meets nothing.
+  const double tight[5] = {0.0254, 0.5, 0.0254, 0.5, 5.0};
+  int body = 0, achieved[3] = {1, 1, 1}, status = -1;
+  EXPECT_EQ(BSRF_reparam_face(1, 0, false, false, 2, primaries, 0, nullptr, 0, down, 1, &top, tight, &body, achieved,
+                              &status),
+            2);
+  EXPECT_EQ(body, 0);
+  EXPECT_EQ(BSRF_reparam_face(0, 0, false, false, 1, primaries, 0, nullptr, 0, down, 1, &top, tols, &body, achieved,
+                              &status),
+            1);
+  evcrvf(primaries[0]);
+  evcrvf(primaries[1]);
 }
 
 }  // namespace

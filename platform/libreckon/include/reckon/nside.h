@@ -34,3 +34,24 @@ BSURF_DATA* BSRF_cre_n_side_bsurf(int n_curves, const tag_t* curves, int n_faces
                                   const double* tolerances, int* status);
 
 }  // extern "C"
+
+extern "C" {
+
+// The quilt sheet: the driver (driver type 0 the network of primary and
+// cross curves, part units; otherwise the kernel driver face's iso
+// network) projected onto the kernel target faces (projection type 0 along
+// the vector, otherwise to the nearest point within the limit), a surface
+// fitted through the projected grid, made a sheet (*body, the caller's).
+// tolerances: inside distance, inside angle (degrees), edge distance, edge
+// angle, limit. achieved[0..2]: inside distance, inside angle and edge
+// distance met (1) or not (0). With overlap checking a grid that folds
+// back is refused. show_points asks a display of the projected points,
+// which this host has not. *status 0 with a body; 1 no driver (fewer than
+// two primary curves, or no driver face); 2 a driver point that meets no
+// target; 4 no surface through the points. Returns *status.
+int BSRF_reparam_face(int projection_type, int driver_type, bool show_points, bool overlap_checking, int n_primary,
+                      OZ_CURVE_struct_s* const* primaries, int n_cross, OZ_CURVE_struct_s* const* crosses,
+                      int driver_face, const double vector[3], int n_targets, const int* targets,
+                      const double tolerances[5], int* body, int achieved[3], int* status);
+
+}  // extern "C"
