@@ -52,3 +52,4 @@ TEST_F(RegionCentre, ByTheLoopsPlane) {
 }
 
 }  // namespace
+
