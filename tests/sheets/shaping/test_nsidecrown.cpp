@@ -27,7 +27,7 @@
 
 namespace {
 
-using P = Vorn::NSIDECROWN_feature_parms;
+using NP = Vorn::NSIDECROWN_feature_parms;
 
 class NSidedSurface : public fixtures::MillimetrePart {
  protected:
@@ -66,7 +66,7 @@ class NSidedSurface : public fixtures::MillimetrePart {
     return data;
   }
 
-  int Features() const { return fixtures::feature_count(part, P::ThisClassId); }
+  int Features() const { return fixtures::feature_count(part, NP::ThisClassId); }
 
   // The feature's sheet: area (mm^2) and the z range of its box.
   struct Sheet {
@@ -175,7 +175,7 @@ TEST_F(NSidedSurface, AFaceWithoutReferenceWritesNothing) {
   int error = -1;
   Vorn::FEATURE_RECORD* frec = Create(Record(0, 0), &error);
   ASSERT_EQ(error, 0);
-  P* p = Vorn::OM::ObjectAs<P>(FREC_ask_parms(frec));
+  NP* p = Vorn::OM::ObjectAs<NP>(FREC_ask_parms(frec));
   ASSERT_NE(p, nullptr);
   // A face of a block, then an entity that is no face.
   fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
@@ -188,8 +188,8 @@ TEST_F(NSidedSurface, AFaceWithoutReferenceWritesNothing) {
   data->create_method = 1;
   NSIDECROWN_set_parms(frec, data, 1, &error);
   EXPECT_EQ(error, NSIDECROWN_ERR_no_face_reference);
-  EXPECT_EQ(OM_ask_int(p, P::create_methodAttId), 0);
-  EXPECT_EQ(OM_vask_array_length(p, P::tangent_facesAttId), 0);
+  EXPECT_EQ(OM_ask_int(p, NP::create_methodAttId), 0);
+  EXPECT_EQ(OM_vask_array_length(p, NP::tangent_facesAttId), 0);
 }
 
 }  // namespace
