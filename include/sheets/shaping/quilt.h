@@ -37,7 +37,9 @@ enum {
 
 // The number of the callback reason "QUILT: return tol achieved" (set by
 // QUILT_init_method); its functions get the three achieved ints.
+extern "C" {
 BRENFOLD_API extern int QUILT_ret_tol_achieved_reason;
+}  // extern "C"
 
 // Creates a quilt under an undo mark that a failure rolls back. The limit
 // text becomes "0" unless the projection uses the limit (projection type not
@@ -62,8 +64,10 @@ BRENFOLD_API int QUILT_update_frec(Vorn::FEATURE_RECORD* frec, int projection_ty
                                    Vorn::UString& limit, const Vorn::UString& inside_distance,
                                    const Vorn::UString& inside_angle, const Vorn::UString& edge_distance,
                                    const Vorn::UString& edge_angle);
+extern "C" {
 BRENFOLD_API int QUILT_ask_driver_method(Vorn::FEATURE_RECORD* frec);
 BRENFOLD_API int QUILT_ask_projection_method(Vorn::FEATURE_RECORD* frec);
 BRENFOLD_API bool QUILT_is_a_quilt_face(Vorn::FEATURE_RECORD* frec, tag_t face);
 BRENFOLD_API int QUILT_is_a_quilt_frec(const Vorn::FEATURE_RECORD* frec);
 BRENFOLD_API void QUILT_init_method(void);
+}  // extern "C"
