@@ -314,6 +314,11 @@ void NSIDECROWN_create_frec(NCROWN_data_t* d, Vorn::FEATURE_RECORD** frec, int* 
     return;
   }
   Vorn::UndoMark<UNDO_WB_invisible> mark("Create N-Sided Surface");
+  // Without a mark a failure could not be rolled back.
+  if (!mark.is_set()) {
+    *error = mark.error() ? mark.error() : NSIDECROWN_ERR_no_body;
+    return;
+  }
   Vorn::FEATURE_RECORD* made = nullptr;
   const int saved_pass = d->i_values[6];
   const int saved_version = d->algorithm_version;

@@ -20,6 +20,7 @@
 #include "foundry/om.h"
 #include "foundry/referenced.h"
 #include "kernel_fixtures.h"
+#include "kernel_faults.h"
 #include "sheets/shaping/nsidecrown.h"
 #include "vorn/NSIDECROWN_feature_parms.h"
 #include "vxengine/vx.h"
@@ -190,6 +191,26 @@ TEST_F(NSidedSurface, AFaceWithoutReferenceWritesNothing) {
   EXPECT_EQ(error, NSIDECROWN_ERR_no_face_reference);
   EXPECT_EQ(OM_ask_int(p, NP::create_methodAttId), 0);
   EXPECT_EQ(OM_vask_array_length(p, NP::tangent_facesAttId), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each kernel call of a creation failing in turn: a creation that answers a
+// code leaves no record, no sheet and no memory behind.
+TEST_F(NSidedSurface, KernelFaultsDuringCreationLeaveNothing) {
+  NCROWN_data_t* d = Record(0, 1);
+  auto create = [&]() {
+    fixtures::Creation c;
+    NSIDECROWN_create_frec(d, &c.feature, &c.code);
+    return c;
+  };
+  const long calls = fixtures::count_kernel_calls([&] {
+    if (fixtures::Creation c = create(); c.feature) features.push_back(c.feature->GetTag());
+  });
+  ASSERT_GT(calls, 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
 }
 
 }  // namespace
