@@ -111,6 +111,27 @@ int CopyLaw(const OFFCRV_instance_s* in, Vorn::MODL_law** out) {
   return 0;
 }
 
+// A law offset: the caller's law copied in (swapped for the one held, its
+// links fixed up) and the distance and draft expressions dropped.
+int SetLawOffset(FEATURE_RECORD* record, OFFCRV_feature_parms* p, const OFFCRV_instance_s* in) {
+  if (!in->law) return OFFCRV_ERR_no_law;
+  Vorn::MODL_law* law = nullptr;
+  if (const int code = CopyLaw(in, &law)) return code;
+  if (auto* old = static_cast<Vorn::MODL_law*>(p->law)) {
+    MODL_law_fix_up_links(2, record, old);
+    MODL_law_feat_swap_law(record, old, law);
+    MODL_law_fix_up_links(3, record, law);
+  } else {
+    Vorn::OM::SetReferencedSubObject(p, P::lawAttId, law);
+    MODL_law_fix_up_links(1, record, law);
+  }
+  DropExp(p, P::draft_heightAttId, p->draft_height);
+  DropExp(p, P::draft_angleAttId, p->draft_angle);
+  DropExp(p, P::distanceAttId, p->distance);
+  DropExp(p, P::offset_valueAttId, p->offset_value);
+  return 0;
+}
+
 // Whether a curve of the profile comes from a smart object that no longer
 // updates, or from one newer than the record.
 bool HasInvalidParent(CM_profile* profile, FEATURE_RECORD* record) {
@@ -413,24 +434,9 @@ int OFFCRV_update_frec(OFFCRV_instance_s* in, FEATURE_RECORD* record) {
       }
       break;
     }
-    case 2: {
-      if (!in->law) return OFFCRV_ERR_no_law;
-      Vorn::MODL_law* law = nullptr;
-      if (const int code = CopyLaw(in, &law)) return code;
-      if (auto* old = static_cast<Vorn::MODL_law*>(p->law)) {
-        MODL_law_fix_up_links(2, record, old);
-        MODL_law_feat_swap_law(record, old, law);
-        MODL_law_fix_up_links(3, record, law);
-      } else {
-        Vorn::OM::SetReferencedSubObject(p, P::lawAttId, law);
-        MODL_law_fix_up_links(1, record, law);
-      }
-      DropExp(p, P::draft_heightAttId, p->draft_height);
-      DropExp(p, P::draft_angleAttId, p->draft_angle);
-      DropExp(p, P::distanceAttId, p->distance);
-      DropExp(p, P::offset_valueAttId, p->offset_value);
+    case 2:
+      if (const int code = SetLawOffset(record, p, in)) return code;
       break;
-    }
     default:
       break;
   }
@@ -660,24 +666,9 @@ int OFFCRV_update_sketch_parms(OFFCRV_instance_s* in) {
       }
       break;
     }
-    case 2: {
-      if (!in->law) return OFFCRV_ERR_no_law;
-      Vorn::MODL_law* law = nullptr;
-      if (const int code = CopyLaw(in, &law)) return code;
-      if (auto* old = static_cast<Vorn::MODL_law*>(p->law)) {
-        MODL_law_fix_up_links(2, record, old);
-        MODL_law_feat_swap_law(record, old, law);
-        MODL_law_fix_up_links(3, record, law);
-      } else {
-        Vorn::OM::SetReferencedSubObject(p, P::lawAttId, law);
-        MODL_law_fix_up_links(1, record, law);
-      }
-      DropExp(p, P::draft_heightAttId, p->draft_height);
-      DropExp(p, P::draft_angleAttId, p->draft_angle);
-      DropExp(p, P::distanceAttId, p->distance);
-      DropExp(p, P::offset_valueAttId, p->offset_value);
+    case 2:
+      if (const int code = SetLawOffset(record, p, in)) return code;
       break;
-    }
     default:
       break;
   }

@@ -480,7 +480,7 @@ TEST_F(AfbSheetOptions, SizeRowsByTangentLineAndOrientation) {
     EXPECT_EQ(o.left_size, row.sides);
     EXPECT_EQ(o.right_size, row.sides);
     EXPECT_EQ(o.tangent_line_size, row.thl);
-    if (row.code == 0) EXPECT_EQ(o.size, 22712);
+    if (row.code == 0) { EXPECT_EQ(o.size, 22712); }
   }
   // A centre-radius law that is not constant drives the centre radius and
   // its spine.

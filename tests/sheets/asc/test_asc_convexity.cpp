@@ -13,6 +13,7 @@
 #include "datum_fixtures.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
+#include "sheets/asc/asc_sheet_fixture.h"
 #include "sheets/asc/asc.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -22,21 +23,8 @@ namespace {
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
-class AscConvexity : public fixtures::MillimetrePart {
+class AscConvexity : public asc_tests::AscSheetTest {
  protected:
-  void TearDown() override {
-    for (int b : made) Vorn::DeleteScratchEntity(b);
-    fixtures::MillimetrePart::TearDown();
-  }
-  int TopSheet() {
-    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-    const int face = block.face("top");
-    int sheet = 0;
-    EXPECT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
-    made.push_back(sheet);
-    return sheet;
-  }
-  std::vector<int> made;
   double tols[2] = {0.0254, 0.5};
 };
 
