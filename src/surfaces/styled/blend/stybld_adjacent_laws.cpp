@@ -38,8 +38,6 @@ STYBLD_data_s* AdjacentOf(STYBLD_data_s* data, bool start) {
 
 int EndIndex(bool start) { return start ? 0 : 1; }
 
-bool Limits(const OZ_CURVE_struct_s* c, double lim[2]) { return c && evcrvp(c, lim) == 0; }
-
 bool Length(const OZ_CURVE_struct_s* c, const double range[2], double* out) {
   return c && ev_crv_length(c, range, out) == 0;
 }

@@ -6,6 +6,7 @@
 #include "foundry/error_kit.h"
 #include "numerics/vec3.h"
 #include "surfaces/styled/blend/stybld_data.h"
+#include "surfaces/styled/blend/stybld_surface_internal.h"
 #include "surfaces/styled/network/styled_surf.h"
 
 namespace stybld_adjacent_laws {
@@ -27,7 +28,7 @@ STYBLD_data_s* AdjacentOf(STYBLD_data_s* data, bool start);
 
 int EndIndex(bool start);
 
-bool Limits(const OZ_CURVE_struct_s* c, double lim[2]);
+using stybld_surface::Limits;
 
 bool Length(const OZ_CURVE_struct_s* c, const double range[2], double* out);
 
