@@ -24,6 +24,7 @@
 #include "laws/modl_law_rd_ini.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
+#include "faceblend/bench_blend_feature.h"
 #include "vxengine/vx_face_blend.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "ledger/ki.h"
@@ -117,22 +118,9 @@ void BM_FaceBlendUpdate_ours(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Block block;
-    Vorn::FEATURE_RECORD* record = nullptr;
-    CM_create_frec(Vorn::ModlFeature::AFBParms::ThisClassId, &record);
-    auto* p = Vorn::OM::ObjectAs<Vorn::ModlFeature::AFBParms>(FREC_ask_parms(record));
-    p->SetLeftFaceCollector(CollectorOf(block.top));
-    p->SetRightFaceCollector(CollectorOf(block.front));
-    p->SetReverseLeftNormal(true);
-    p->SetReverseRightNormal(true);
-    p->SetSewAllFaces(true);
-    p->SetCrossSectionType(1);
-    p->SetAlgorithmVersion(90);
-    EXP_expression_t* five = nullptr;
-    EXP_create_system_exp(Part(), "5", &five);
-    Vorn::EXP_expression* exps[1] = {five};
-    const double values[1] = {5};
-    int error = 0;
-    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+    const BenchBlendFeature blend = NewRadiusFiveBlend(Part(), CollectorOf(block.top), CollectorOf(block.front));
+    Vorn::FEATURE_RECORD* record = blend.record;
+    Vorn::ModlFeature::AFBParms* p = blend.parms;
     state.ResumeTiming();
     if (p->ApplyFeature(record, 1, 0, 0, nullptr) != 0) {
       state.SkipWithError("the update failed");

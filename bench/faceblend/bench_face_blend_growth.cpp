@@ -17,6 +17,7 @@
 #include "numerics/scale.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
+#include "faceblend/bench_blend_feature.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
 
@@ -94,22 +95,9 @@ void BM_FaceBlendGrowth(benchmark::State& state) {
       state.SkipWithError("the walls were not cut into n faces each");
       break;
     }
-    Vorn::FEATURE_RECORD* record = nullptr;
-    CM_create_frec(Vorn::ModlFeature::AFBParms::ThisClassId, &record);
-    auto* p = Vorn::OM::ObjectAs<Vorn::ModlFeature::AFBParms>(FREC_ask_parms(record));
-    p->SetLeftFaceCollector(FacesCollector(block.top));
-    p->SetRightFaceCollector(FacesCollector(block.front));
-    p->SetReverseLeftNormal(true);
-    p->SetReverseRightNormal(true);
-    p->SetSewAllFaces(true);
-    p->SetCrossSectionType(1);
-    p->SetAlgorithmVersion(90);
-    EXP_expression_t* five = nullptr;
-    EXP_create_system_exp(GrowthPart(), "5", &five);
-    Vorn::EXP_expression* exps[1] = {five};
-    const double values[1] = {5};
-    int error = 0;
-    p->SetBaseRadiusLawParms(MODL_law_mk_smp_pm(1, exps, values, &error));
+    const BenchBlendFeature blend = NewRadiusFiveBlend(GrowthPart(), FacesCollector(block.top), FacesCollector(block.front));
+    Vorn::FEATURE_RECORD* record = blend.record;
+    Vorn::ModlFeature::AFBParms* p = blend.parms;
     state.ResumeTiming();
     if (p->ApplyFeature(record, 1, 0, 0, nullptr) != 0) {
       state.SkipWithError("the update failed");

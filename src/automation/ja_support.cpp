@@ -7,8 +7,9 @@
 #include "foundry/referenced.h"
 
 bool ja_builder_needs_defaults(tag_t builder) {
-  const auto* b = Vorn::OM::TagAs<Vorn::JAX_FEAT_BUILDER>(builder);
-  return b != nullptr && b->get_frec() == nullptr;
+  if (const auto* f = Vorn::OM::TagAs<Vorn::JAX_FEAT_BUILDER>(builder)) return f->get_frec() == nullptr;
+  auto* b = Vorn::OM::TagAs<Vorn::JAX_BUILDER>(builder);
+  return b != nullptr && b->needs_defaults();
 }
 
 bool ja_work_part_in_inches() {

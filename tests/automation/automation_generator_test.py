@@ -118,6 +118,31 @@ class AutomationGeneratorTest(unittest.TestCase):
         self.assertIn('JAM_add_enum_member(h_Test_Widget_Mode, "On", 1);', unit)
         self.assertIn('extern "C" void XJA_Widget_force_load(void) {}', unit)
 
+    def test_a_peek_reader_and_an_enumeration_declared_elsewhere(self):
+        text = GOOD.replace("  own-enum Test.Widget.Mode JA_WIDGET_mode\n",
+                            "  own-enum Test.Widget.Mode JA_WIDGET_mode header widgets/modes.h\n")
+        text = text.replace("  owner Test_WidgetPropertyOwner", "  peek 1 JAX_WIDGET_peek_mode\n"
+                            "  print enum GetMode 1 mode Test.Widget.Mode Mode\n  owner Test_WidgetPropertyOwner")
+        path = os.path.join(self.dir.name, "ja_test_widget_jam.drv")
+        with open(path, "w") as f:
+            f.write(text)
+        result, header = run(path, "include/automation/Test_Widget_Interface.h")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The C type is the other header's; the members are still added.
+        self.assertIn('#include "widgets/modes.h"', header)
+        self.assertNotIn("typedef enum JA_WIDGET_mode", header)
+        self.assertIn("int JAX_WIDGET_peek_mode(tag_t object, JA_WIDGET_mode* mode);", header)
+        result, unit = run(path, "src/ja_test_widget_jam.cpp")
+        self.assertIn('JAM_add_enum_member(h_Test_Widget_Mode, "On", 1);', unit)
+        # The print reads through the reader, the journaled getter stays the adapter's.
+        print_at = unit.index("void TestPrint")
+        self.assertIn("JAX_WIDGET_peek_mode", unit[print_at:])
+        self.assertIn("JAX_WIDGET_get_mode(", unit[:print_at])
+        result, owner = run(path, "src/ja_test_widget_owner.cpp")
+        self.assertIn("peek ? JAX_WIDGET_peek_mode(", owner)
+        self.assertIn("Read(object, i, u, true)", owner)
+        self.check(text.replace("peek 1 ", "peek 2 "), 1, "peek 2: no property getter at that slot")
+
     def test_a_description_belongs_in_the_file_of_its_unit(self):
         self.check(GOOD, 1, "belongs in ja_test_widget_jam.drv", name="ja_other_jam.drv")
 

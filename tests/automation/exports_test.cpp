@@ -73,7 +73,6 @@ const std::set<std::string> kPending = {
     "Features.OvercrownBuilder", "GenericMeasure", "Measure", "MeasureAngle", "MeasureAngleBuilder",
     "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance", "MeasureDistanceBuilder",
     "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager", "SingleMeasure",
-    "SketchAlongPathBuilder", "SketchInPlaceBuilder", "SketchIntersectionPointBuilder",
 };
 
 std::set<std::string> Exported() {

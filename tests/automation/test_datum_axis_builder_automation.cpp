@@ -16,6 +16,7 @@
 #include "featurebase/feature_record.h"
 #include "foundry/property.h"
 #include "foundry/referenced.h"
+#include "scribe/jam_print.h"
 #include "scribe/property_mapper.h"
 #include "vorn/DATUM_AXIS_BUILDER.h"
 
@@ -158,6 +159,16 @@ TEST_F(AxisBuilderAutomation, PointerOperationsAndTheOwner) {
   ASSERT_GE(list.Count(), 20);
   EXPECT_EQ(list.NameAt(0), "ReverseDirection");
   EXPECT_EQ(list.NameAt(19), "ResizedEndDistance");
+  // The test print reads the pointer operations by the builder's tag, the section's block among them.
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.DatumAxisBuilder", &axis, "builder");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const size_t at_type = text.find("GetType"), at_section = text.find("GetSection"),
+               at_end = text.find("resizedEndDistance");
+  ASSERT_NE(at_section, std::string::npos) << text;
+  EXPECT_LT(at_type, at_section) << text;
+  EXPECT_LT(at_section, at_end) << text;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "docshape/geometric_constraint_data_manager.h"
 #include "foundry/memory.h"
 #include "foundry/property.h"
+#include "scribe/jam_print.h"
 #include "scribe/property_mapper.h"
 
 namespace automation_tests {
@@ -154,6 +155,27 @@ TEST_F(ConstraintData, RecordValuesAndTheOwners) {
   lists->SetOneProperty(manager, "Length", zero);
   EXPECT_EQ(JAMX_journal_count(), 1);
   EXPECT_EQ(Contents(), (std::vector<GeometricConstraintData*>{s, r}));
+}
+
+TEST_F(ConstraintData, TheTestPrintOfAManagerListsItsLengthAndRecords) {
+  GeometricConstraintData* a = Make();
+  GeometricConstraintData* b = Make();
+  ASSERT_EQ(XJA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_append(manager, a), 0);
+  ASSERT_EQ(XJA_GEOMETRIC_CONSTRAINT_DATA_MANAGER_append(manager, b), 0);
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.GeometricConstraintDataManager", &manager, "manager");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const size_t length = text.find("number_of_constraints");
+  const size_t contents = text.find("GetContents");
+  ASSERT_NE(length, std::string::npos) << text;
+  ASSERT_NE(contents, std::string::npos) << text;
+  EXPECT_LT(length, contents) << text;
+  // Each record once, after the method's name, as an object of its class.
+  int records = 0;
+  const std::string line = "Features.GeometricConstraintData = ";
+  for (size_t at = text.find(line, contents); at != std::string::npos; at = text.find(line, at + 1)) ++records;
+  EXPECT_EQ(records, 2) << text;
 }
 
 TEST_F(ConstraintData, SetManagerListsManagers) {

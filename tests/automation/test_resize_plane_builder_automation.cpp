@@ -18,6 +18,7 @@
 #include "foundry/memory.h"
 #include "foundry/property.h"
 #include "foundry/referenced.h"
+#include "scribe/jam_print.h"
 #include "scribe/property_mapper.h"
 #include "shapes/dplane.h"
 #include "vorn/DATUM_PARMS.h"
@@ -127,6 +128,15 @@ TEST_F(ResizePlane, ABuilderMadeForTheFeatureWorksOnIt) {
   EXPECT_TRUE(r->GetResizeDuringUpdate());
   ASSERT_EQ(JAMX_journal_count(), 1);
   EXPECT_EQ(Last().arguments.at(0).name, "resizeduringupdate");
+  // The test print: the corner points' block prints no points, then the flag.
+  JAMX_test_print_begin();
+  JAMX_test_print_object("Features.ResizePlaneBuilder", &r, "builder");
+  JAMX_test_print_end();
+  const std::string text = JAMX_test_print_text();
+  const size_t block = text.find("GetCornerPoints"), flag = text.find("resizedDuringUpdate");
+  ASSERT_NE(block, std::string::npos) << text;
+  EXPECT_LT(block, flag) << text;
+  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
 
 TEST_F(ResizePlane, EachKernelCallOfTheCommitFailedInTurn) {

@@ -175,6 +175,32 @@ TEST_F(WrapBuilderAutomation, AnAssociativeCommitMakesTheFeatureOfItsType) {
   EXPECT_EQ(editor->GetDistanceTolerance(), 0.001);
 }
 
+TEST_F(WrapBuilderAutomation, EditingRefusesInputsOfALaterFeature) {
+  Fill(b, HalfTurnLine());
+  b->SetDistanceTolerance(0.001);
+  Vorn::FEATURE_RECORD* first = nullptr;
+  ASSERT_EQ(b->commit(&first), 0);
+  WrapBuilder* later = New();
+  Fill(later, Line(kRadius, -5, 5, kRadius, 5, 5));
+  later->SetDistanceTolerance(0.001);
+  Vorn::FEATURE_RECORD* second = nullptr;
+  ASSERT_EQ(later->commit(&second), 0);
+  const std::vector<tag_t> outputs = wrap_test::Outputs(second);
+  ASSERT_FALSE(outputs.empty());
+  // The first feature edited with a curve of the second among its inputs.
+  auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(part));
+  WrapBuilder* editor = Vorn::ModlFeatureJA::WrapBuilderFactory::Create(cm, first);
+  builders.push_back(editor);
+  EXPECT_EQ(Validate(editor), 0);
+  ASSERT_EQ(SC_section_add_input(editor->GetCurves(), outputs[0]), 0);
+  EXPECT_EQ(Validate(editor), 1395045);
+  // A builder made for a feature of another kind is refused.
+  const double o[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Vorn::FEATURE_RECORD* plane = fixtures::datum_plane_record(Vorn::DPLANE_CONSTR_PARMS::ThisClassId, "DATUM_PLANE", o,
+                                                             frame);
+  EXPECT_EQ(fixtures::raised_code([&] { Vorn::ModlFeatureJA::WrapBuilderFactory::Create(cm, plane); }), 670004);
+}
+
 TEST_F(WrapBuilderAutomation, EachKernelCallOfACommitFailedInTurn) {
   for (const bool associative : {false, true}) {
     SCOPED_TRACE(associative ? "associative" : "plain");

@@ -454,11 +454,11 @@ TEST(Host, ReportsWhatTheLibraryAndItsStartupRegistered) {
   EXPECT_EQ(total, platform + library);
   for (const std::string& expected : {
            std::string("start-up routine LIBBRENFOLD_init_wbufun: called"),
-           std::string("init methods: 49 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
+           std::string("init methods: 51 called (ABC, ABS_DAXIS, ABS_DPLANE, BCURVE, BRDGCRV, BRIDGESRF, CircularBlendCurveInitMethod, "
                        "COS, CPROJ_CMB, CPROJ_HIDDEN, CPROJ, CRV_JOIN, CURVELENGTH, DATUM_CONSTR, DATUM_CSYS, DATUM_daxis_axis, "
                        "DATUM_dplane_axis, DATUM_extract, DATUM, DOP, FACEPAIR_DEF, FACEPAIR_SEL, FACEPAIR, FF_SWEPT, FLIPNORMAL, GENERAL_SURF, ICURVES, INTSEC, ISOCLINE, MIDSRF, MIRROR_CRV, MODL_law, "
-                       "OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, SECSRF, SFLANGE, Sketch_IntersectionCurve, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
-                       "VirtualCurveParms::InitMethod)\n  the other 4 of the 53 feature "
+                       "NSIDECROWN, OCF, OFFCRV, PCRV_helix, PROJ_DCURVE, QUILT, SECSRF, SFLANGE, Sketch_IntersectionCurve, SKIN_CONSTR, SKIN, STYBLD, THICKEN_SHEET, TRCRV, TTG, VAROFF, WRAP, IsoparametricCurvesParms::InitMethod, "
+                       "VirtualCurveParms::InitMethod)\n  the other 2 of the 53 feature "
                        "families the host knows are not in the library yet"),
            "  the library's: " + std::to_string(schemas.size()) + " schemas, " + std::to_string(attributes) +
                " attributes",
@@ -848,7 +848,8 @@ TEST(Host, TestsPlanarityConvertsAndGrowsDevelopables) {
       "developable sheets: a straight directrix along y: (0, 25, 7) develops to (25, 7)\n"
       "== Sheet shaping ==\n"
       "sheet deformation: the top sheet through its centre raised 5 mm, its four edges held:\n"
-      "  target deviation within 0.0254 mm, boundary's largest movement within 0.0254 mm\n";
+      "  target deviation within 0.0254 mm, boundary's largest movement within 0.0254 mm\n"
+      "n-sided surface of the four top edges: 6000 mm^2, planar within 0.01 mm\n";
   EXPECT_NE(output.find(expected), std::string::npos) << output;
 }
 
@@ -866,10 +867,50 @@ TEST(Host, MeasuresTheBlockAndFollowsItWhenRaised) {
       "angle of the top and front faces: 90 degrees\n"
       "top face: area 6000 mm^2, perimeter 320 mm\n"
       "body: volume 240000 mm^3, centroid (50, 30, 20)\n"
-      "distance feature, the block raised to 50 mm and updated: 50 mm\n"
-      "== Read back in a second process ==\n";
+      "distance feature, the block raised to 50 mm and updated: 50 mm\n";
   EXPECT_NE(output.find(expected), std::string::npos) << output;
   EXPECT_NE(output.find("distance feature read back: 50 mm, 50 mm after an update\n"), std::string::npos) << output;
+}
+
+// The thicken job: a new body of the top face's sheet with its labels, the
+// same sheet united with the block, a pre-check refused for its tolerance;
+// the read-back edits the first offset and updates.
+TEST(Host, ThickensTheTopFaceAndEditsTheOffsetInTheReadBack) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  const std::string expected =
+      "== Thickened sheets ==\n"
+      "thicken the top face's sheet by 5 and 0: new body, 30000 mm3, 6 faces\n"
+      "  side faces labelled by the top edges at x = 0, x = 100, y = 0, y = 60\n"
+      "thicken by 5 and 0 united with the block: 270000 mm3\n"
+      "pre-check with tolerance 0.6 against 5 and 0: status 8\n"
+      "== Read back in a second process ==\n";
+  EXPECT_NE(output.find(expected), std::string::npos) << output;
+  const std::string readBack = "\nthicken read back (first offset 5), first offset made 10 and updated: 60000 mm3\n";
+  EXPECT_NE(output.find(readBack, output.find("== Read back in a second process ==")), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.thicken.prt"));
+}
+
+// The blend sheet job: the block's top front edge as the kernel's rolling
+// ball, analysed, surfaced into the quarter cylinder and run by the creator.
+TEST(Host, BlendsTheBlocksEdgeIntoASheetAndFitsIt) {
+  ScratchDir dir;
+  std::string output;
+  ASSERT_EQ(run(std::string(BRENFOLD_HOST) + " " + quoted((dir.path / "part.prt").string()), &output), 0) << output;
+  for (const char* expected : {
+           "== Blend sheets ==\nsheet faces: 1\n"
+           "face 1: holding lines 100.000 mm, 100.000 mm; loft along v; miter flags 0, 0\n",
+           "blend bodies: 1; centre lines: 1, 100.000 mm long\n"
+           "blend start (0.000, 5.000, 40.000) mm, end (100.000, 5.000, 40.000) mm\n"
+           "trim option 4: \"Unexpected blend trim option 4\"\n"
+           "zero centre radius law: code 4015330\n",
+       })
+    EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+  const std::string line = "fitted surfaces: 1, largest distance from the quarter cylinder ";
+  const size_t at = output.find(line);
+  ASSERT_NE(at, std::string::npos) << output;
+  EXPECT_LT(std::stod(output.substr(at + line.size())), 1e-3);  // mm, within G0
 }
 
 // The face blend job: the block's top front edge rounded with radius 5

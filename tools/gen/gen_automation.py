@@ -15,7 +15,7 @@ ARG_KINDS = ("tag", "tags", "ptr", "ptrs", "enum", "int", "double", "doubles", "
 TYPED = ("tag", "tags", "ptr", "ptrs", "enum", "struct", "structs")
 DIRECTIONS = ("in", "result", "out")
 METHOD_KINDS = ("method", "get", "set", "dispose")
-PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object")
+PRINT_KINDS = ("string", "int", "double", "logical", "enum", "object", "block")
 PROPERTY_KINDS = ("logical", "int", "double", "string", "enum", "tag", "subobject", "records", "contents")
 STRUCTS = {"Point3d": 3, "Vector3d": 3, "Matrix3x3": 9}
 JOURNAL_NAME_RE = re.compile(r"^[A-Za-z][A-Za-z0-9_.]*$")
@@ -67,6 +67,7 @@ class Automation:
         self.object_type = None     # C record type of a pointer class
         self.headers = []           # included by the generated units (complete types)
         self.find_object = None     # the class's find-object function
+        self.peeks = {}             # getter slot -> reader that leaves the object as it is
         self.anchor = None
         self.signature = None
         self.initialize = []
@@ -75,6 +76,7 @@ class Automation:
         self.classes_of_templates = {}  # template class -> C type of its pointers
         self.enums = {}             # journal enumeration -> C type
         self.own_enums = []         # (name, C type, [(member, value, where)])
+        self.enum_headers = {}      # own enumeration -> header declaring its C type
         self.structs = []
         self.methods = []
         self.prints = []            # (kind, printed method, slot, parameter, extra, where)
@@ -247,6 +249,10 @@ def _class_line(auto, key, rest, where):
         if len(rest) != 1 or not IDENT_RE.match(rest[0]):
             raise DescriptionError("find-object FUNCTION: declared to the manager for the class")
         auto.find_object = rest[0]
+    elif key == "peek":
+        if len(rest) != 2 or not IDENT_RE.match(rest[1]):
+            raise DescriptionError("peek GETTER-SLOT FUNCTION")
+        auto.peeks[_int(rest[0])] = rest[1]
     elif key == "header":
         if len(rest) != 1:
             raise DescriptionError("header PATH")
@@ -268,10 +274,12 @@ def _class_line(auto, key, rest, where):
             raise DescriptionError("enum NAME C-TYPE")
         auto.enums[rest[0]] = rest[1]
     elif key == "own-enum":
-        if len(rest) != 2:
-            raise DescriptionError("own-enum NAME C-TYPE, then member lines and end")
+        if len(rest) not in (2, 4) or (len(rest) == 4 and rest[2] != "header"):
+            raise DescriptionError("own-enum NAME C-TYPE [header PATH], then member lines and end")
         auto.own_enums.append((rest[0], rest[1], []))
         auto.enums[rest[0]] = rest[1]
+        if len(rest) == 4:  # the C enumeration is another library's, declared in its header
+            auto.enum_headers[rest[0]] = rest[3]
     elif key == "struct":
         if len(rest) != 1 or rest[0] not in STRUCTS:
             raise DescriptionError("struct Point3d|Vector3d|Matrix3x3")
@@ -403,7 +411,11 @@ def check_automation(auto, errors):
     slots = {m.slot: m for m in auto.methods}
     for kind, method, slot, param, extra, where in auto.prints:
         m = slots.get(slot)
-        if m is None or m.kind != "get":
+        if kind == "block":
+            if m is None or any(a.direction == "in" for a in m.arguments) or \
+                    any(a.kind not in ("ptr", "ptrs", "structs") for a in m.arguments):
+                err(where, "print block %s: slot %d takes no input and gives pointers or structures" % (method, slot))
+        elif m is None or m.kind != "get":
             err(where, "print %s: slot %d is no property getter" % (method, slot))
         elif kind == "enum" and (len(extra) != 2 or extra[0] not in auto.enums):
             err(where, "print enum needs the enumeration and its short name")
@@ -415,6 +427,9 @@ def check_automation(auto, errors):
             err(where, "accessor flag is 0 or 1")
     for p in auto.properties:
         _check_property(auto, p, slots, err)
+    for slot in auto.peeks:
+        if slot not in slots or slots[slot].kind != "get":
+            err(auto.where, "peek %s: no property getter at that slot" % slot)
     if auto.initialisation is None and auto.defaults:
         err(auto.where, "defaults need an initialisation line")
 
@@ -441,9 +456,9 @@ def _check_property(auto, p, slots, err):
             err(p.where, "property %s: set=%s is no setter of one input" % (p.name, p.set_slot))
     elif p.set_slot is not None:
         err(p.where, "read-only property %s has a setter slot" % p.name)
-    wanted = {"subobject": "ptr"}.get(p.kind, p.kind)
+    wanted = {"subobject": ("ptr", "tag")}.get(p.kind, (p.kind,))
     for what, m in (("getter", getter), ("setter", setter)):
-        if m is not None and len(m.arguments) == 1 and m.arguments[0].kind != wanted:
+        if m is not None and len(m.arguments) == 1 and m.arguments[0].kind not in wanted:
             err(p.where, "property %s is %s, but its %s at slot %d takes %s" %
                 (p.name, p.kind, what, m.slot, m.arguments[0].kind))
     if p.kind == "enum":

@@ -139,7 +139,8 @@ def emit_interface_header(auto, source):
          "// The automation class \"%s\": its C enumerations, its entry points,\n"
          "// journaled wrappers and adapters, and its interface.\n\n" % auto.journal_class,
          "#include \"brenfold_export.h\"\n#include \"foundry/types.h\"\n#include \"scribe/jam.h\"\n"
-         "#include \"scribe/outside_enums.h\"\n\n"]
+         "#include \"scribe/outside_enums.h\"\n" +
+         "".join("#include \"%s\"\n" % h for h in sorted(set(auto.enum_headers.values()))) + "\n"]
     records = sorted({t for t in auto.classes.values() if t} | set(auto.classes_of_templates.values()) |
                      ({auto.object_type} if auto.object_type else set()))
     for t in records:
@@ -151,6 +152,8 @@ def emit_interface_header(auto, source):
         if not is_cxx(t):
             w.append("typedef struct %s %s;\n" % (t, t))
     for name, ctype, members in auto.own_enums:
+        if name in auto.enum_headers:
+            continue
         # A fixed underlying type: any 32-bit value a journal or a program gives is a value of the type.
         w.append("\n// \"%s\"\ntypedef enum %s : int {\n" % (name, ctype))
         for member, value, _ in members:
@@ -168,6 +171,8 @@ def emit_interface_header(auto, source):
         w.append("int %s(%s);\n" % (n.wrapper, signature(auto, m)))
         if not m.export:
             w.append("int %s(%s);\n" % (n.adapter, signature(auto, m)))
+        if m.slot in auto.peeks:
+            w.append("int %s(%s);\n" % (auto.peeks[m.slot], signature(auto, m)))
     w.append("\nnamespace Vorn::JAM {\n\nclass %s_Interface : public IJAInterface {\n public:\n" % auto.c_name)
     dispose = any(m.kind == "dispose" for m in auto.methods)
     if dispose:
@@ -380,13 +385,58 @@ def replay_signature(auto, m):
     return sig
 
 
+def _print_block(auto, m, method, self_expr, src, indent):
+    """A method block of the test print: the adapter called, its error code
+    printed when it fails, else its objects by tag (structures not printed);
+    the arrays it gives freed."""
+    n = Names(auto, m)
+    pad = " " * indent
+    w = [pad + "{\n", pad + "  JAM_test_print_method_start(\"%s\");\n" % method]
+    args = []
+    for a in m.arguments:
+        t = record_type(auto, a.type) if a.kind in ("ptr", "ptrs") else None
+        if a.kind == "ptr":
+            w.append(pad + "  %s* %s = nullptr;\n" % (t, a.ident))
+            args.append("&%s" % a.ident)
+        elif a.kind == "ptrs":
+            w.append(pad + "  int %s_count = 0;\n%s  %s** %s = nullptr;\n" % (a.ident, pad, t, a.ident))
+            args.extend(["&%s_count" % a.ident, "&%s" % a.ident])
+        else:
+            w.append(pad + "  int %s_count = 0;\n%s  double* %s = nullptr;\n" % (a.ident, pad, a.ident))
+            args.extend(["&%s_count" % a.ident, "&%s" % a.ident])
+    w.append(pad + "  int code = 0;\n" + pad + "  try {\n" + pad + "    code = %s(%s);\n" % (
+        n.adapter, ", ".join([self_expr] + args)) +
+        pad + "  } catch (const std::exception& e) {  // a failure is printed as its code\n" +
+        pad + "    code = Vorn::JAM::CatchInPrinter(e, \"%s\", __LINE__);\n" % src + pad + "  }\n")
+    w.append(pad + "  if (code != 0) {\n" + pad + "    JAM_test_print_error(\"%s\", code);\n" % method +
+             pad + "  } else {\n")
+    for a in m.arguments:
+        if a.kind == "ptr":
+            w.append(pad + "    JAM_test_print_param_tag(%s ? OM_ask_object_tag(%s) : 0, \"%s\", 0);\n" % (
+                a.ident, a.ident, a.type))
+        elif a.kind == "ptrs":
+            w.append(pad + "    for (int k = 0; k < %s_count; ++k)\n" % a.ident + pad +
+                     "      JAM_test_print_param_tag(%s[k] ? OM_ask_object_tag(%s[k]) : 0, \"%s\", 0);\n" % (
+                         a.ident, a.ident, a.type))
+    w.append(pad + "  }\n")
+    for a in m.arguments:
+        if a.kind in ("ptrs", "structs"):
+            w.append(pad + "  SM_free(%s);\n" % a.ident)
+    w.append(pad + "  JAM_test_print_method_end(\"%s\");\n" % method + pad + "}\n")
+    return "".join(w)
+
+
 def _print_tag(auto, slots):
     w = ["void TestPrint(void* address, const char* label, int indent) {\n"
          "  const tag_t tag = *static_cast<tag_t*>(address);\n"
          "  if (label != nullptr) JAM_test_print_tag_start(tag, label, indent);\n"
          "  if (Vorn::JAM::Autotest::APIPrintEnabled(\"%s\")) {\n" % auto.journal_class]
     for kind, method, slot, param, extra, _ in auto.prints:
-        adapter = Names(auto, slots[slot]).adapter
+        if kind == "block":
+            w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "tag", "tag"),
+                                  "ja_%s_jam.cpp" % auto.unit, 4))
+            continue
+        adapter = auto.peeks.get(slot, Names(auto, slots[slot]).adapter)
         a = slots[slot].arguments[0]
         me = self_of(auto, slots[slot], "t", "tag")
         if kind == "enum":
@@ -420,7 +470,10 @@ def _print_ptr(auto, slots, src):
          "  if (Vorn::JAM::Autotest::APIPrintEnabled(\"%s\")) {\n" % (
              object_type(auto), object_type(auto), auto.journal_class, auto.journal_class)]
     for kind, method, slot, param, extra, _ in auto.prints:
-        adapter = Names(auto, slots[slot]).adapter
+        if kind == "block":
+            w.append(_print_block(auto, slots[slot], method, self_of(auto, slots[slot], "object", "ptr"), src, 4))
+            continue
+        adapter = auto.peeks.get(slot, Names(auto, slots[slot]).adapter)
         a = slots[slot].arguments[0]
         ctype = {"int": "int", "double": "double", "logical": "logical", "object": "tag_t", "string": "char*"}.get(kind)
         if kind == "enum":

@@ -26,7 +26,8 @@ def emit_owner(auto, source):
          "// writable property the list lacks as it was and goes on.\n\n" % (auto.journal_class, auto.base),
          "#include <cstdio>\n#include <memory>\n#include <string>\n\n#include \"automation/%s_Interface.h\"\n"
          "#include \"foundry/errors.h\"\n#include \"foundry/memory.h\"\n#include \"foundry/om.h\"\n"
-         "#include \"foundry/property.h\"\n#include \"scribe/property_mapper.h\"\n" % auto.c_name +
+         "#include \"foundry/property.h\"\n#include \"foundry/services.h\"\n"
+         "#include \"scribe/property_mapper.h\"\n" % auto.c_name +
          "".join("#include \"%s\"\n" % h for h in auto.headers) + "\n",
          "namespace Vorn::JAM {\n\nclass %s final : public TaggedObjectPropertyOwner {\n public:\n"
          "  explicit %s(const char* class_name) {\n"
@@ -35,7 +36,8 @@ def emit_owner(auto, source):
          "  void SetAllProperties(OM::Object* object, const Property::List& list) override;\n"
          "  std::unique_ptr<Property::Value> GetOneProperty(OM::Object* object, const char* name) override;\n"
          "  void SetOneProperty(OM::Object* object, const char* name, const Property::Value& value) override;\n\n"
-         " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index, %s_Interface* u);\n"
+         " private:\n  std::unique_ptr<Property::Value> Read(OM::Object* object, int index, %s_Interface* u, "
+         "bool peek = false);\n"
          "};\n\n" % (cls, cls, auto.base, auto.c_name),
          "namespace {\n\nconst char* const kNames[] = {%s};\n\n" % ", ".join(
              '"%s"' % p.name for p in auto.properties)]
@@ -61,12 +63,14 @@ def emit_owner(auto, source):
                  "  return kept;\n}\n" % (iface, fn, iface, iface, lookup, auto.journal_class))
     w.append("\n}  // namespace\n\n")
     # Read: the value of property index, from the getter when there is an object.
-    w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index, %s* u) {\n"
+    w.append("std::unique_ptr<Property::Value> %s::Read(OM::Object* object, int index, %s* u, bool peek) {\n"
              "  switch (index) {\n" % (cls, iface))
     for i, p in enumerate(auto.properties):
         w.append("    case %d: {\n" % i)
         getter = slots.get(p.get_slot)
         call = "u->%s(%s, &v)" % (getter.suffix, self_arg(getter)) if getter else None
+        if getter is not None and getter.slot in auto.peeks:  # the whole list leaves the object as it is
+            call = "peek ? %s(%s, &v) : %s" % (auto.peeks[getter.slot], self_arg(getter), call)
         if p.kind == "records":
             w.append("      return std::make_unique<Property::Integer>();\n    }\n")
             continue
@@ -92,6 +96,8 @@ def emit_owner(auto, source):
             vtype = auto.enums[getter.arguments[0].type]
         if p.kind == "subobject":
             vtype = "%s*" % record_type(auto, getter.arguments[0].type)
+            if getter.arguments[0].kind == "tag":  # the object of the tag the getter gives
+                vtype = "tag_t"
         w.append("      %s v{};\n      if (object != nullptr) {\n        const int code = %s;\n"
                  "        if (code != 0) Raise(__LINE__, code, \"prop err\");\n      }\n" % (vtype, call))
         make = {
@@ -104,8 +110,10 @@ def emit_owner(auto, source):
             "enum": "auto out = std::make_unique<Property::Enum>(&Table%d());\n"
                     "      out->SetValue(static_cast<int>(v));\n" % i,
             "subobject": "auto out = std::make_unique<Property::Subobject>();\n"
-                         "      out->SetClassName(\"%s\");\n      out->SetSubobject(v);\n" % (
-                             p.subobject_class or ""),
+                         "      out->SetClassName(\"%s\");\n      out->SetSubobject(%s);\n" % (
+                             p.subobject_class or "", "v" if vtype != "tag_t" else
+                             "v != 0 ? (MACH__checking_level > 0 ? OM_check_tag_class(v, OM::ObjectClassId, "
+                             "\"%s\") : (void)0, TAG_ask_pointer_of_tag(v)) : nullptr" % auto.unit),
         }[p.kind]
         w.append("      %s      return out;\n    }\n" % make)
     w.append("    default:\n      return nullptr;\n  }\n}\n\n")
@@ -115,7 +123,7 @@ def emit_owner(auto, source):
              "  return Read(object, index, Unjournalled());\n}\n\n" % cls)
     w.append("void %s::GetAllProperties(OM::Object* object, Property::List& list) {\n"
              "  %s* u = Unjournalled();\n"
-             "  for (int i = 0; i < %d; ++i) list.SetValue(kNames[i], Read(object, i, u));\n"
+             "  for (int i = 0; i < %d; ++i) list.SetValue(kNames[i], Read(object, i, u, true));\n"
              "  PropertyMapper::GetSuperclassOwner(this)->GetAllProperties(object, list);\n}\n\n" % (
                  cls, iface, len(auto.properties)))
     w.append("void %s::SetAllProperties(OM::Object* object, const Property::List& list) {\n" % cls)

@@ -5,6 +5,8 @@
 // the journal saved. The second process loads the journal, lists its
 // records and codes, and tries to replay it: the builder was a transient
 // object of the first process, so the replay is refused at its first record.
+// Also the datum collection, the builders of the automation layer and a new
+// in-place sketch builder's defaults.
 
 #include "demo_automation.h"
 
@@ -19,6 +21,7 @@
 #include "automation/Features_ResizePlaneBuilder_Interface.h"
 #include "automation/Features_WrapBuilder_Interface.h"
 #include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
+#include "automation/SketchInPlaceBuilder_Interface.h"
 #include "automation/datum_collection.h"
 #include "document/exp.h"
 #include "featurebase/builders.h"
@@ -29,6 +32,7 @@
 #include "vorn/ModlAO/DupinBuilder.h"
 #include "vorn/ModlDatumJA/ResizePlaneBuilder.h"
 #include "vorn/ModlFeatureJA/WrapBuilder.h"
+#include "vorn/SketchJA/SketchInPlaceBuilder.h"
 #include "datums/datum_builders.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
@@ -195,9 +199,13 @@ void builders(void* library, const host::BlockPart& block) {
   auto wrapDistanceTolerance = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_distance_tolerance);
   auto dupinFlatness = LIBRARY_FN(library, XJA_DUPIN_BUILDER_get_FlatnessTolerance);
   auto wrapCutLineAngle = LIBRARY_FN(library, XJA_WRAP_BUILDER_get_cut_line_angle);
+  auto sketchCsys = LIBRARY_FN(library, XJA_SKETCH_IN_PLACE_BUILDER_get_create_intermediate_datum_csys);
+  auto sketchOrigin = LIBRARY_FN(library, XJA_SKETCH_IN_PLACE_BUILDER_get_make_origin_associative);
+  auto sketchOption = LIBRARY_FN(library, XJA_SKETCH_IN_PLACE_BUILDER_get_plane_option);
   using ResizeCreate = Vorn::ModlDatumJA::ResizePlaneBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
   using WrapCreate = Vorn::ModlFeatureJA::WrapBuilder* (*)(Vorn::CM_part*, Vorn::FEATURE_RECORD*);
   using DupinCreate = Vorn::ModlAO::DupinBuilder* (*)(Vorn::PART_part*);
+  using SketchCreate = Vorn::SketchJA::SketchInPlaceBuilder* (*)(Vorn::PART_part*, Vorn::SKETCH_new_sketch*);
   auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(block.part));
 
   tag_t builder = 0, feature = 0, plane = 0;
@@ -264,8 +272,21 @@ void builders(void* library, const host::BlockPart& block) {
   double flatness = 0;
   host::check("the Dupin flatness tolerance", dupinFlatness(dupin, &flatness));
   std::printf("  Dupin builder defaults: flatness tolerance %g\n", flatness);
+  auto* inPlace = host::symbol<SketchCreate>(
+      library, "_ZN4Vorn8SketchJA27SketchInPlaceBuilderFactory6CreateEPNS_9PART_partEPNS_17SKETCH_new_sketchE")(
+      CONTEXT_ask_work_part_p(), nullptr);
+  JAMX_run_initialisation("SketchInPlaceBuilder", OM_ask_object_tag(inPlace), false);
+  logical csys = false, associative = false;
+  JA_SKETCH_plane_option option = JA_SKETCH_plane_option_new_csys;
+  host::check("the in-place sketch builder's defaults",
+              sketchCsys(inPlace, &csys) || sketchOrigin(inPlace, &associative) || sketchOption(inPlace, &option));
+  const char* const options[] = {"Inferred", "ExistingPlane", "NewPlane", "NewCsys"};
+  std::printf("  in-place sketch builder defaults: CreateIntermediateDatumCsys %s, MakeOriginAssociative %s, "
+              "PlaneOption %s\n", csys ? "true" : "false", associative ? "true" : "false",
+              option >= 0 && option < 4 ? options[option] : "(out of range)");
   for (Vorn::OM::Object* o : {static_cast<Vorn::OM::Object*>(resize), static_cast<Vorn::OM::Object*>(wrap),
-                              static_cast<Vorn::OM::Object*>(dupin), TAG_ask_pointer_of_tag(builder)})
+                              static_cast<Vorn::OM::Object*>(dupin), static_cast<Vorn::OM::Object*>(inPlace),
+                              TAG_ask_pointer_of_tag(builder)})
     OM_delete_object(o);
 }
 

@@ -1,7 +1,8 @@
 // The host's job for sheet shaping: the 100 x 60 x 40 mm block's top face
 // made a sheet and deformed so that its centre rises 5 mm while its four
 // edges stay (invariant curves), with the target's deviation and the
-// boundary's largest movement.
+// boundary's largest movement; then the four top edges filled with an
+// n-sided surface feature (its area and flatness).
 
 #include "demo_shaping.h"
 
@@ -11,6 +12,9 @@
 
 #include "host_support.h"
 #include "sheets/asc/asc.h"
+#include "sheets/shaping/nsidecrown.h"
+#include "foundry/memory.h"
+#include <cstring>
 
 namespace {
 
@@ -26,6 +30,50 @@ double distanceTo(int body, double x, double y, double z, double toKernel) {
   if (VX_TOPOL_range_vector(body, &at, &options, &found, &r) != 0 || found != VX_range_result_found_c)
     fail("the distance to the deformed sheet", 1);
   return r.distance / toKernel;
+}
+
+// The n-sided surface feature over the top edges: its sheet's area and
+// the height range of its box (mm).
+void nSided(void* library, const tag_t edges[4], double toKernel) {
+  CMP_string_list_s strings{};
+  check("the loop string", CMP_create_string_list(1, 4, &strings));
+  strings.strings[0].num_curves = 4;
+  for (int i = 0; i < 4; ++i) strings.strings[0].curves[i] = edges[i];
+  CMP_profile_s selection;
+  CMP_reset_cmp_profile(&selection);
+  CMP_create_cmp_profile(&selection);
+  const double tol[3] = {0.01, 0.5, 0.02};
+  int valid = -1;
+  CMP_validate_strings(3, nullptr, 1, 4, 0, &strings, tol, &selection, &valid);
+  CMP_free_string_list(&strings);
+  check("the loop of the top edges", valid);
+  Vorn::CM_profile* loop = CMP_set_cm_from_cmp(&selection, 0, 0, nullptr, 0.001, 1);
+  CMP_free_cmp_profile(&selection);
+  if (!loop) fail("the loop profile", 1);
+  auto* data = static_cast<NCROWN_data_t*>(SM_alloc(sizeof(NCROWN_data_t)));
+  std::memset(data, 0, sizeof *data);
+  data->loop_profile = loop;
+  data->tolerance_texts = static_cast<char(*)[1024]>(SM_alloc(2 * 1024));
+  std::snprintf(data->tolerance_texts[0], 1024, "0.01");
+  std::snprintf(data->tolerance_texts[1], 1024, "0.5");
+  data->tolerances[0] = 0.01;
+  data->tolerances[1] = 0.5;
+  Vorn::FEATURE_RECORD* frec = nullptr;
+  int error = 0;
+  host::symbol<decltype(&NSIDECROWN_create_frec)>(library, "NSIDECROWN_create_frec")(data, &frec, &error);
+  host::symbol<decltype(&NSIDECROWN_free_data)>(library, "NSIDECROWN_free_data")(data);
+  check("the n-sided surface of the top edges", error);
+  const int body = FREC_ask_tool_body(frec);
+  const VX_TOPOL_eval_mass_props_o_s options = VX_TOPOL_eval_mass_props_o_m;
+  VX_mass_props_r_s props{};
+  check("the n-sided sheet's area", VX_TOPOL_eval_mass_props(1, &body, 0.999, &options, &props));
+  VX_BOX_s box{};
+  check("the n-sided sheet's box", VX_TOPOL_find_box(body, &box));
+  const double area = props.amount / (toKernel * toKernel), rise = (box.coord[5] - box.coord[2]) / toKernel;
+  std::printf("n-sided surface of the four top edges: %.0f mm^2, %s\n", area,
+              rise <= 0.01 ? "planar within 0.01 mm" : "not planar");
+  CM_delete_frec(frec);
+  VX_ENTITY_delete(1, &body);
 }
 
 void job(void* library) {
@@ -74,6 +122,7 @@ void job(void* library) {
               deviation <= 0.0254 ? "within" : "beyond", moved <= 0.0254 ? "within" : "beyond");
   int bodies[2] = {body, sheet};
   VX_ENTITY_delete(2, bodies);
+  nSided(library, edges, toKernel);
   for (tag_t e : edges) UPDATE_log_entity_to_delete(e);
   UPDATE_do_delete_no_update();
 }

@@ -34,6 +34,7 @@
 #include "demo_shaping.h"
 #include "demo_face_approx.h"
 #include "demo_face_blend.h"
+#include "demo_faceblend_sheet.h"
 #include "demo_fitting.h"
 #include "demo_freeform.h"
 #include "demo_flipnormal.h"
@@ -66,6 +67,7 @@
 #include "demo_bridge_surface.h"
 #include "demo_surface_math.h"
 #include "demo_text.h"
+#include "demo_thicken.h"
 #include "demo_tracing.h"
 #include "demo_utils.h"
 #include "host_support.h"
@@ -189,6 +191,7 @@ int main(int argc, char** argv) {
                    runReadBackFaceBlend(library.handle, options.partFile + ".afb.prt") == 0 &&
                    runReadBackMidsurface(library.handle, options.partFile + ".midsrf.prt") == 0 &&
                    runReadBackMeasure(library.handle, options.partFile + ".measure.prt") == 0 &&
+                   runReadBackThicken(library.handle, options.partFile + ".thicken.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
   if (demo_stycorner(library.handle) != 0) return 1;
   if (runDemoFaceBlend(library.handle, options.partFile + ".afb.prt") != 0) return 1;
   if (runDemoMidsurface(library.handle, options.partFile + ".midsrf.prt") != 0) return 1;
+  if (runDemoFaceBlendSheet(library.handle) != 0) return 1;
   host::heading("Automation");
   if (runDemoAutomation(library.handle, options.partFile + ".journal.txt") != 0) return 1;
   host::heading("Sketches");
@@ -247,6 +251,8 @@ int main(int argc, char** argv) {
   if (runDemoDevelopable(library.handle) != 0) return 1;
   if (runDemoShaping(library.handle) != 0) return 1;
   if (runDemoMeasure(library.handle, options.partFile + ".measure.prt") != 0) return 1;
+  host::heading("Thickened sheets");
+  if (runDemoThicken(library.handle, options.partFile + ".thicken.prt") != 0) return 1;
   host::heading("Read back in a second process");
   if (int status = readBackInSecondProcess(options)) {
     std::fprintf(stderr, "brenfold_host: failed: the read-back in the second process, status %d\n", status);

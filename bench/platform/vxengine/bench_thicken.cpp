@@ -1,20 +1,27 @@
 // The kernel's thicken of a plate split into n faces against the modelling
 // library's simple thick solid of the same plate: <name>_kernel/n and
 // <name>_direct/n. The kernel's run includes the copy it thickens.
+// The gash search of a sheet against the free bounds of the same sheet
+// (ShapeAnalysis_FreeBounds, the search's first step): Gashes_kernel/n and
+// Gashes_freebounds/n, n = 1 a 100 x 60 mm plate with a 0.1 mm slit, else
+// the plate split into n faces.
 
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
 #include <gp_Pln.hxx>
 
 #include <cmath>
 
 #include "vxengine/vx.h"
+#include "vxengine/vx_gashes.h"
 #include "vxengine/vx_imprint.h"
 #include "vxengine/vx_thicken.h"
 
@@ -83,7 +90,62 @@ void Thicken_direct(benchmark::State& state) {
   }
 }
 
+// The slit plate's outline: 100 x 60 mm, a 0.1 mm slit 30 mm deep from the
+// front edge at x = 50.
+constexpr double kSlit = 0.0001;
+const VX_VECTOR_s kSlitOutline[8] = {{0, 0, 0},
+                                     {0.05 - kSlit / 2, 0, 0},
+                                     {0.05 - kSlit / 2, 0.03, 0},
+                                     {0.05 + kSlit / 2, 0.03, 0},
+                                     {0.05 + kSlit / 2, 0, 0},
+                                     {0.1, 0, 0},
+                                     {0.1, 0.06, 0},
+                                     {0, 0.06, 0}};
+
+int kernel_sheet(int n) {
+  if (n != 1) return kernel_plate(n);
+  const VX_AXIS2_sf_s at{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int body = 0;
+  VX_BODY_create_sheet_planar(8, kSlitOutline, &at, &body);
+  return body;
+}
+
+TopoDS_Shape direct_sheet(int n) {
+  if (n != 1) return direct_plate(n);
+  BRepBuilderAPI_MakePolygon outline;
+  for (const VX_VECTOR_s& p : kSlitOutline) outline.Add(gp_Pnt(p.x, p.y, p.z));
+  outline.Close();
+  return BRepBuilderAPI_MakeFace(outline.Wire(), true).Face();
+}
+
+void Gashes_kernel(benchmark::State& state) {
+  int sheet = kernel_sheet(static_cast<int>(state.range(0)));
+  VXR_BODY_find_gashes_o_s options{};
+  options.o_t_version = 1;
+  options.max_width = 2 * kSlit;
+  options.min_share = 0.1;
+  for (auto _ : state) {
+    int n = 0;
+    VXR_BODY_gash_s* gashes = nullptr;
+    VX_REPAIR_find_gashes(sheet, &options, &n, &gashes);
+    benchmark::DoNotOptimize(n);
+    for (int i = 0; i < n; ++i) VX_REPAIR_gashes_r_f(&gashes[i]);
+    VX_MEMORY_free(gashes);
+  }
+  VX_ENTITY_delete(1, &sheet);
+}
+
+void Gashes_freebounds(benchmark::State& state) {
+  const TopoDS_Shape sheet = direct_sheet(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    ShapeAnalysis_FreeBounds bounds(sheet, 1e-7, false, false);
+    benchmark::DoNotOptimize(bounds.GetClosedWires());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(Thicken_kernel)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Thicken_direct)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Gashes_kernel)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Gashes_freebounds)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);

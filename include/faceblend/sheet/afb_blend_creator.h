@@ -2,6 +2,8 @@
 // Driver of the face blend engine: owns the option nodes the feature fills,
 // runs the blend once and keeps what the run made for the feature to read.
 
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,24 @@ namespace Vorn {
 namespace ModlMath {
 
 class BSplineCurve;
+class BSplineSurface;
+class IAfbBlendSheet;
+class AfbFaceBlendSheetAnalyzer;
+class IParameterizedBlendSurface;
+class KnotVector;
+class AbsSurfacePatch;
+
+// The loft knot vector over [0, 1] of the order: interior knots j/(order -
+// 1) only for a periodic sheet or a closed chain of smooth connectors.
+BRENFOLD_API void CreateLoftKnotVector(int order, const IParameterizedBlendSurface* first, bool periodic,
+                                       KnotVector& knots);
+// Closed: the connectors lead back to the first surface; smooth: every
+// connector met has continuity 1 or more. Either pointer may be null.
+BRENFOLD_API void CheckBlendSurfaceChain(const IParameterizedBlendSurface* first, bool* closed, bool* smooth);
+// One centre line per distinct fitted surface of the patches, approximated
+// within the tolerance; the curves are the vector's owner's.
+BRENFOLD_API void CreateBlendCenterlines(const std::map<const IParameterizedBlendSurface*, AbsSurfacePatch*>& patches,
+                                         std::vector<BSplineCurve*>& centerlines, double tolerance);
 
 class BRENFOLD_API AfbBlendCreator {
  public:
@@ -55,7 +75,15 @@ class BRENFOLD_API AfbBlendCreator {
  private:
   void SetDeleteBlendSheets(bool on) { m_deleteBlendSheets = on; }
   bool GetDeleteBlendSheets() const { return m_deleteBlendSheets; }
-  int MakeBlendSheet(std::vector<int>& blendFaces);
+  // The kernel blend sheet between the walls: its faces, the sheet bodies
+  // kept for tear-down and every blend face's origination. 0 or the code.
+  int MakeBlendSheet(std::unique_ptr<IAfbBlendSheet>& sheet, std::vector<int>& blendFaces);
+  // Kernel surfaces of the faces' surfaces (one per distinct surface);
+  // the surfaces are deleted and the map emptied.
+  void CreateBlendSurfaces(std::map<int, BSplineSurface*>& surfaces, std::map<int, int>& faceSurfaces) const;
+  int RunSurfacing(AfbFaceBlendSheetAnalyzer& analyzer);
+  void RecordOrigination(IAfbBlendSheet* sheet);
+  void FindBlendEnds(const std::vector<int>& faces);
   // The holding lines of the blend faces on each side's walls, as curves per
   // original wall body of that side.
   void CollectTrimCurves(const std::vector<int>& blendFaces);

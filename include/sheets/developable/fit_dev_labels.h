@@ -64,11 +64,10 @@ BRENFOLD_API int FIT_DEV__set_labels_of_comp(Vorn::FEATURE_RECORD* frec, tag_t f
 BRENFOLD_API void FIT_DEV__set_face_label(Vorn::FEATURE_RECORD* frec, tag_t face, int face_label_index);
 // Raises when the kernel cannot keep the label.
 BRENFOLD_API void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, tag_t edge, int label);
-// The kernel attribute definition of the edge labels each face gives (two
-// integers: face label index, label); -1 when the kernel fails.
-BRENFOLD_API int FIT_DEV__edge_label_attdef(void);
-// The (face label index, label) pairs on the edge in the order they were
-// first set, at most max; answers their count. Raises when one cannot be read.
+// The (face label index, label) pairs on the edge (its attributes of the
+// feature core's edge-label definition, CM_ATTR_ask_edgr_attribute) in the
+// order they were first set, at most max; answers their count. Raises when
+// one cannot be read.
 BRENFOLD_API int FIT_DEV__ask_edge_labels(tag_t edge, int max, int* face_label_indices, int* labels);
 
 }  // extern "C"

@@ -51,6 +51,9 @@ BRENFOLD_API Vorn::EXP_expression* MIDSRF_ask_thickness(Vorn::FEATURE_PARMS* par
 // Sets the thickness from an expression text: edits the existing one,
 // creates one (default length unit) or, for an empty text, deletes it.
 BRENFOLD_API void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text);
+// The face pair whose sheet holds the face (an entity tag; an occurrence
+// stands for its prototype); null for another face.
+BRENFOLD_API Vorn::FEATURE_RECORD* MIDSRF_GetFacePairFeatureRecordFromMidFace(unsigned face);
 // The solid a midsurface sheet was made from; *solid untouched otherwise.
 BRENFOLD_API void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid);
 

@@ -25,7 +25,7 @@ BRENFOLD_API void MIDSRF_init_method(void);
 
 // A new, empty midsurface feature of the solid (a body entity or kernel
 // body, as BREF_ask_bref_of_target takes it); pairs are added with
-// MIDSRF_add_facepair_frec. status is neither read nor written.
+// MIDSRF_add_facepair_frec. *status is set to 0 (a refusal raises).
 BRENFOLD_API void MIDSRF_create_frec(int solid_body, Vorn::FEATURE_RECORD** frec, int create_method, unsigned collector,
                                      int* status);
 

@@ -31,8 +31,11 @@ namespace {
 // the manager made, or one it made whose point it owns too.
 enum Holding { kCallers = 0, kMadeRecord = 1, kMadeRecordOwnedPoint = 2 };
 
+// The lists hold records alone; a deleted one answers null.
 GeometricConstraintData* RecordOfTag(tag_t tag) {
-  return dynamic_cast<GeometricConstraintData*>(TAG_ask_pointer_of_tag(tag));
+  OM::Object* o = TAG_ask_pointer_of_tag(tag);
+  return o != nullptr && o->GetClassId() == GeometricConstraintDataClassId ? static_cast<GeometricConstraintData*>(o)
+                                                                           : nullptr;
 }
 
 [[noreturn]] void OutOfRange(int line, int position, int count) {
@@ -57,8 +60,12 @@ std::vector<tag_t> GeometricConstraintDataManager::Items() const {
 }
 
 int GeometricConstraintDataManager::Find(tag_t point) const {
-  for (int i = 0; point != 0 && i < Count(); ++i)
-    if (ItemAt(i) == point) return i;
+  if (point == 0) return -1;
+  const int n = Count();
+  for (int i = 0; i < n; ++i) {
+    const GeometricConstraintData* r = RecordOfTag(OM_ask_tag_elem(this, itemsAttId, i));
+    if (r != nullptr && r->GetPoint() == point) return i;
+  }
   return -1;
 }
 
@@ -93,6 +100,11 @@ void GeometricConstraintDataManager::Put(int position, tag_t record, tag_t curve
 
 void GeometricConstraintDataManager::Append(tag_t point, tag_t curve, bool owned) {
   if (point == 0 || Find(point) >= 0) return;
+  AppendMade(point, curve, owned);
+}
+
+void GeometricConstraintDataManager::AppendMade(tag_t point, tag_t curve, bool owned) {
+  if (point == 0) return;
   GeometricConstraintData* record = GeometricConstraintDataFactory::Create(nullptr);
   record->SetPoint(point);
   record->SetEnableSymbol(false);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cs2_store.h"
+#include "drafter/cs2_offset.h"
 #include "drafter/sketch_cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -711,6 +712,10 @@ int CS2_ask_help_data(tag_t con, int* has_help_point, double help_point[6], int*
 
 int CS2_ask_con_types_of_con(tag_t con, int* type) {
   Con* c = ConOf(con, nullptr);
+  if (!c && Vorn::CS2_offset_constraint_of(con)) {
+    if (type) *type = CS2_CON_offset;
+    return 0;
+  }
   if (!c) return CS2_ERR_bad_constraint;
   if (type) *type = c->type;
   return 0;
@@ -869,6 +874,15 @@ int CS2_synchronize_cs(tag_t cs, int mode, void*, void*) {
   }
   if (mode == 0)
     for (Con& c : s->cons) c.sInitialised = false;
+  return 0;
+}
+
+int CS2_reread_geom(tag_t cs, tag_t geom) {
+  System* s = SystemOf(cs);
+  if (!s) return CS2_ERR_bad_system;
+  Geom* g = GeomOf(s, geom);
+  if (!g) return CS2_ERR_bad_geometry;
+  if (Reread(*s, *g)) RestartContacts(*s, *g);
   return 0;
 }
 

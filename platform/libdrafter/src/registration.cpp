@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "drafter/cs2.h"
+#include "drafter/cs2_offset.h"
 #include "drafter/sketches.h"
 #include "foundry/registration_kit.h"
 
@@ -50,12 +51,20 @@ const OM::ClassAttributeStruct kSketch[] = {
     Att(SK, &S::onPathAttId, "on_path", 113, offsetof(S, onPath), 0, OM::AttTypeLogical, 0),
     Att(SK, &S::positionedAttId, "positioned", 114, offsetof(S, positioned), 0, OM::AttTypeLogical, 0),
 };
+using O = CS2_offset_constraint;
+int* const OC = &CS2_offset_constraintClassId;
+const OM::ClassAttributeStruct kOffset[] = {
+    Att(OC, &O::offset_parmsAttId, "offset_parms", kTransient + 30, offsetof(O, offset_parms), OM::AttFlagTransient,
+        OM::AttTypePointer, 0),
+    Att(OC, &O::curveAttId, "curve", kTransient + 31, offsetof(O, curve), OM::AttFlagTransient, OM::AttTypeTag, 0),
+    Att(OC, &O::sketchAttId, "sketch", kTransient + 32, offsetof(O, sketch), OM::AttFlagTransient, OM::AttTypeTag, 0),
+};
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct DrafterRegistration {
-  static constexpr int kCount = 3;
+  static constexpr int kCount = 4;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   DrafterRegistration() {
@@ -67,6 +76,8 @@ struct DrafterRegistration {
          "Vorn::CS2_constraint", CS2_helped_constraint::Create, CS2_helped_constraint::Size},
         {"Vorn::SKETCH_new_sketch", &SKETCH_new_sketchClassId, 100, 0, sizeof kSketch / sizeof kSketch[0], kSketch,
          "Vorn::RM_displayable_entity", SKETCH_new_sketch::Create, SKETCH_new_sketch::Size},
+        {"Vorn::CS2_offset_constraint", &CS2_offset_constraintClassId, kTransient + 14, T, 3, kOffset,
+         "Vorn::OM::TaggedObject", CS2_offset_constraint::Create, CS2_offset_constraint::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = OM::BuildRegistrant(classes[i], kSchemaNames, 1);
   }

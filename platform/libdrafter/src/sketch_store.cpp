@@ -13,6 +13,7 @@
 #include "document/rm.h"
 #include "document/sketch_answers.h"
 #include "drafter/cs2.h"
+#include "drafter/cs2_offset.h"
 #include "drafter/sketch.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
@@ -402,7 +403,9 @@ int SketchMatrix(tag_t sketch, double m[16]) {
 int AssocSystems(tag_t geometry, int* count, tag_t** systems) {
   *count = 0;
   *systems = nullptr;
-  const tag_t sketch = SKET_ask_sketch_of_member(geometry);
+  // An offset constraint answers the system of its sketch.
+  const Vorn::CS2_offset_constraint* offset = Vorn::CS2_offset_constraint_of(geometry);
+  const tag_t sketch = offset ? offset->sketch : SKET_ask_sketch_of_member(geometry);
   const tag_t cs = sketch ? SKET_ask_cs_of_sketch(sketch) : 0;
   if (!cs) return 0;
   *systems = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));

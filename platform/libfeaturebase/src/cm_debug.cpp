@@ -2,6 +2,7 @@
 
 #include "featurebase/cm_debug.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 namespace {
 
 int g_debug_log = -1;
+std::string g_debug_path;
 
 void cm_debug_write_state(const char* title) {
   if (g_debug_log < 0) return;
@@ -63,6 +65,13 @@ int CM_export_solids(const char* name, int body, ...) {
   return std::fclose(f) == 0 ? 0 : 1;
 }
 
+int MODL_rm_debug_xml_log(const char* folder, const char* name) {
+  if (!folder || !name || !*name || std::strchr(name, '/')) return 1;
+  const std::string path = std::string(folder) + "/" + name + ".log";
+  if (g_debug_log >= 0 && g_debug_path == path) CM_stop_debug_log();
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : 1;
+}
+
 int CM_start_debug_log(const char* folder, const char* name) {
   CM_stop_debug_log();
   if (!folder || !name || !*name || std::strchr(name, '/')) return 1;
@@ -70,6 +79,7 @@ int CM_start_debug_log(const char* folder, const char* name) {
   ::unlink(path.c_str());
   g_debug_log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (g_debug_log < 0) return 1;
+  g_debug_path = path;
   cm_debug_write_state("--- kernel at the start");
   return 0;
 }

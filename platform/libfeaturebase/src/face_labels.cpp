@@ -3,6 +3,7 @@
 #include "featurebase/face_labels.h"
 
 #include "foundry/errors.h"
+#include "foundry/memory.h"
 #include "foundry/om.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_attrib.h"
@@ -68,6 +69,16 @@ int FREF_ask_face_label_of_face(int face, FREF_face_label_s_t* label) {
     label->sub = values[2];
   }
   return 0;
+}
+
+void FREF_ask_flabels_of_face(int face, logical, int* count, FREF_face_label_s_t** labels) {
+  *count = 0;
+  *labels = nullptr;
+  FREF_face_label_s_t label{};
+  if (FREF_ask_face_label_of_face(face, &label) != 0) return;
+  *labels = static_cast<FREF_face_label_s_t*>(SM_alloc(sizeof label));
+  **labels = label;
+  *count = 1;
 }
 
 void FREF_del_face_labels_of_face(int face) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <algorithm>
 #include <vector>
 
 #include "document/es.h"
@@ -315,6 +316,19 @@ EDGE_REFERENCE* EREF_ask_eref_of_daxis(tag_t daxis) {
 FACE_REFERENCE* FREF_find_fref_of_face(int face) {
   return FindByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId);
 }
+void FREF_find_frefs_of_face(int face, int* count, FACE_REFERENCE*** frefs) {
+  *count = 0;
+  *frefs = nullptr;
+  if (!KernelLive(face)) return;
+  std::vector<FACE_REFERENCE*> found;
+  for (CM_reference* r : References(0))
+    if (r->GetClassId() == Vorn::FACE_REFERENCEClassId && Resolve(r) == face) found.push_back(static_cast<FACE_REFERENCE*>(r));
+  if (found.empty()) return;
+  *frefs = static_cast<FACE_REFERENCE**>(SM_alloc(found.size() * sizeof(FACE_REFERENCE*)));
+  std::copy(found.begin(), found.end(), *frefs);
+  *count = static_cast<int>(found.size());
+}
+
 FACE_REFERENCE* FREF_ask_fref_of_face(int face) {
   if (FACE_REFERENCE* found = FindByKernel<FACE_REFERENCE>(face, Vorn::FACE_REFERENCEClassId)) return found;
   if (!KernelLive(face)) return nullptr;

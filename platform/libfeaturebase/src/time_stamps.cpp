@@ -81,6 +81,22 @@ int insert_feature(FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, int* s
   return code;
 }
 
+int FREC_insert_feature_no_checking(FEATURE_RECORD* record, Vorn::CM_LIST* list, int, Vorn::OM::Set*) {
+  if (!Vorn::fb::Record(record) || !record->included) return FEATBASE_ERR_no_record;
+  // Each listed record later than this one moves right before it.
+  for (Vorn::CM_NODE* n = CM_LIST_ask_list_head(list); n; n = CM_LIST_ask_next_node(n)) {
+    FEATURE_RECORD* r = Vorn::fb::Record(CM_LIST_ask_cm_node_object(n));
+    if (!r || r == record || !r->included || r->timeStamp < record->timeStamp) continue;
+    Vorn::CM_LIST* before = nullptr;
+    CM_add_node_to_tail(&before, record);
+    int status = 0;
+    insert_feature(r, before, 2, &status);
+    CM_delete_node_list(before);
+    if (status) return status;
+  }
+  return 0;
+}
+
 void FREC_take_time_stamp(FEATURE_RECORD* record, int stamp) {
   if (Vorn::fb::Record(record)) OM_set_int(record, FEATURE_RECORD::timeStampAttId, stamp);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "numerics/dgeom.h"
 #include "numerics/vec3.h"
 
 namespace {
@@ -89,3 +90,36 @@ double h058(const double a[3], const double b[3]) {
 }
 
 }  // extern "C"
+
+namespace Vorn::ModlMath {
+
+void DG2CrvPnt::SetDG2CrvDers(const Math::Point3& p, const Math::Vector3& d1, const Math::Vector3& d2) {
+  SetPoint(p);
+  Math::copy(Math::xyz(d1), m_d[0]);
+  Math::copy(Math::xyz(d2), m_d[1]);
+}
+
+Math::Vector3 DG2CrvPnt::GetD1() const { return Math::Vector3{m_d[0][0], m_d[0][1], m_d[0][2]}; }
+Math::Vector3 DG2CrvPnt::GetD2() const { return Math::Vector3{m_d[1][0], m_d[1][1], m_d[1][2]}; }
+
+bool DG2CrvPnt::GetUnitTangent(Math::Vector3* t) const {
+  Math::Vector3 unit{};
+  if (!Math::unit(GetD1(), kRegular, &unit)) return false;
+  if (t) *t = unit;
+  return true;
+}
+
+bool DG2CrvPnt::GetCurvatureVector(Math::Vector3* k) const {
+  double vector[3], curvature = 0;
+  const bool regular = DGEOM_crv_curvature(m_d[0], m_d[1], vector, &curvature) == 0;
+  if (k) *k = Math::Vector3{vector[0], vector[1], vector[2]};
+  return regular;
+}
+
+double DG2CrvPnt::GetCurvature() const {
+  double vector[3], curvature = 0;
+  DGEOM_crv_curvature(m_d[0], m_d[1], vector, &curvature);
+  return curvature;
+}
+
+}  // namespace Vorn::ModlMath

@@ -90,14 +90,29 @@ bool plane_axes(const double* a1, const double* a2, double* u, double* v) {
 // Writes P + sum of derivative terms: out[k] = c0[k] X + c1[k] Y (+ base for k = 0).
 void combine(const double* base, const double* X, const double* Y, const double* cx, const double* cy, int order,
              double* out) {
-  for (int k = 0; k <= order; ++k)
-    for (int i = 0; i < 3; ++i) out[3 * k + i] = (k == 0 ? base[i] : 0.0) + cx[k] * X[i] + cy[k] * Y[i];
+  for (int i = 0; i < 3; ++i) out[i] = base[i] + cx[0] * X[i] + cy[0] * Y[i];
+  for (int k = 1; k <= order; ++k)
+    for (int i = 0; i < 3; ++i) out[3 * k + i] = cx[k] * X[i] + cy[k] * Y[i];
+}
+
+// Whether an arc's axes are its radius long and square to each other, as
+// EVC_create_arc stores them: then they are used as they stand.
+bool radius_axes(const EVC_arc_s& a) {
+  const double r2 = a.radius * a.radius, tol = 1e-14 * r2;
+  return a.radius > 0.0 && std::fabs(dot(a.x_axis, a.x_axis) - r2) <= tol && std::fabs(dot(a.y_axis, a.y_axis) - r2) <= tol &&
+         std::fabs(dot(a.x_axis, a.y_axis)) <= tol;
 }
 
 int eval_arc(const EVC_arc_s& a, int order, double t, double* out) {
+  const double c = std::cos(t), s = std::sin(t);
+  if (radius_axes(a)) {
+    const double cx[4] = {c, -s, -c, s}, cy[4] = {s, c, -s, -c};
+    combine(a.centre, a.x_axis, a.y_axis, cx, cy, order, out);
+    return 0;
+  }
   double u[3], v[3];
   if (!plane_axes(a.x_axis, a.y_axis, u, v)) return 1;
-  const double r = a.radius, c = std::cos(t), s = std::sin(t);
+  const double r = a.radius;
   const double cx[4] = {r * c, -r * s, -r * c, r * s}, cy[4] = {r * s, r * c, -r * s, -r * c};
   combine(a.centre, u, v, cx, cy, order, out);
   return 0;

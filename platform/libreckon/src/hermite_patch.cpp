@@ -55,6 +55,11 @@ void h7103(int i, int j, int nu, const double* us, const double* vs, const doubl
 }
 
 void e8024(const CORNR* cell, const double* s, const double* t, const int* n, double* out) {
+  // The 48 geometry entries, gathered once for all the points.
+  double g[3][4][4];
+  for (int k = 0; k < 3; ++k)
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b) g[k][a][b] = G(cell, a, b, k);
   for (int p = 0; p < *n; ++p) {
     double hs[4], ds[4], ht[4], dt[4];
     Basis(s[p], hs, ds);
@@ -64,10 +69,10 @@ void e8024(const CORNR* cell, const double* s, const double* t, const int* n, do
       double v = 0, vu = 0, vv = 0;
       for (int a = 0; a < 4; ++a)
         for (int b = 0; b < 4; ++b) {
-          const double g = G(cell, a, b, k);
-          v += hs[a] * g * ht[b];
-          vu += ds[a] * g * ht[b];
-          vv += hs[a] * g * dt[b];
+          const double e = g[k][a][b];
+          v += hs[a] * e * ht[b];
+          vu += ds[a] * e * ht[b];
+          vv += hs[a] * e * dt[b];
         }
       o[k] = v;
       o[3 + k] = vu;

@@ -5,6 +5,7 @@
 
 #include "curve_internal.h"
 #include "document/es_curves.h"
+#include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
 #include "foundry/memory.h"
@@ -14,6 +15,7 @@
 #include "reckon/bcurve_entity.h"
 #include "reckon/bcurve_ops.h"
 #include "reckon/entity.h"
+#include "shapes/bcurve_general.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_platform.h"
 
@@ -76,3 +78,24 @@ int TransformSplineEntity(tag_t entity, const double t[16]) {
 
 }  // namespace Shapes
 }  // namespace Vorn
+
+extern "C" {
+
+tag_t CURVE__create_transformed_copy(tag_t curve, const double transform[16]) {
+  if (RM_ask_entity_type(curve) != RM_type_spline || !transform ||
+      !Vorn::Math::PackedTransform::of(transform).is_valid())
+    return 0;
+  OZ_CURVE_struct_s* record = evcrvu(curve);
+  if (!record) return 0;
+  tag_t copy = 0;
+  // A B-curve's poles move in the record itself: one read of the curve, one new entity.
+  if (record->type == OZ_CURVE_BCURVE && record->data) {
+    auto* b = static_cast<BCURVE_DATA*>(record->data);
+    Vorn::Shapes::TransformPoles(transform, b->num_poles, b->poles);
+    copy = CURVE__create_from_record(PART_ask_part_of_object(curve), record);
+  }
+  evcrvf(record);
+  return copy;
+}
+
+}  // extern "C"

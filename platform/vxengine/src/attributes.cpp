@@ -233,6 +233,22 @@ int VX_ENTITY_ask_attribs(int entity, int attdef, int* n, int** attribs) {
   });
 }
 
+int VX_ENTITY_ask_first_attrib(int entity, int attdef, int* attrib) {
+  VX_READ({
+    need(attrib);
+    *attrib = 0;
+    get(entity);
+    definition_of(attdef);
+    auto it = store().by_owner.find(entity);
+    if (it == store().by_owner.end()) return;
+    for (int a : it->second)
+      if (store().attributes.at(a).definition == attdef) {
+        *attrib = a;
+        return;
+      }
+  });
+}
+
 int VX_ENTITY_copy_2(int n, const int* entities, const VX_ENTITY_copy_2_o_s* options, int* copies,
                      VX_TOPOL_track_r_s* tracking) {
   VX_WRITE({

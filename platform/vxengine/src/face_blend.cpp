@@ -133,12 +133,6 @@ gp_Vec InwardAt(const TopoDS_Face& face, const gp_Pnt& p, const gp_Vec& edge_dir
   return gp_Vec();
 }
 
-// The orientation of an edge as the face uses it.
-TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
-  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-    if (e.Current().IsSame(edge)) return e.Current().Orientation();
-  return TopAbs_EXTERNAL;
-}
 
 
 // ---- ends of the blend surface lying on a wall -------------------------------
@@ -320,9 +314,15 @@ bool SidePlane(const Side& side, bool reversed, gp_Pln* plane) {
 
 namespace vx::fblend {
 
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+    if (e.Current().IsSame(edge)) return e.Current().Orientation();
+  return TopAbs_EXTERNAL;
+}
+
 Handle(Geom_Surface) RollingBall(Side sides[2], const bool reversed[2], double radius, double tolerance,
                                  CutBox* cut) {
-  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
+  if (!(radius > tolerance)) throw Fault{VX_fxf_fault_small_c, {}, {radius, tolerance}};
   gp_Pln planes[2];
   for (int k = 0; k < 2; ++k)
     if (!SidePlane(sides[k], reversed[k], &planes[k])) return fblend::CurvedRollingBall(sides, reversed, radius, tolerance, cut);
@@ -371,7 +371,7 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
               const VX_UVBOX_s& box, double tolerance, const CutBox* known) {
   const CutBox cut = known ? *known : CutBackEnds(surface, box, sides, tolerance);
   if (known && !cut.check_whole)
-    if (std::optional<Outcome> one_pass = PlanarBlend(sides, bodies, reversed, surface, cut, tolerance))
+    if (std::optional<Outcome> one_pass = PlanarBlend(sides, bodies, surface, cut, tolerance))
       return *one_pass;
   BRepBuilderAPI_MakeFace mf(surface, cut.box[0], cut.box[2], cut.box[1], cut.box[3], tolerance);
   if (!mf.IsDone()) throw Fault{VX_fxf_fault_insufficient_c, {}};

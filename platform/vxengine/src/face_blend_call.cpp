@@ -299,8 +299,8 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       }
       if (!attach) fblend::CutByLimits(o, &made.faces, &made.walls, tolerance);
     } catch (const Fault& f) {  // a fault is an answer, not a failure: nothing was changed
-      *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0,
-                              nullptr, 0, nullptr};
+      *fault = VX_fxf_error_s{f.token, static_cast<int>(f.entities.size()), copy_array(f.entities), 0, nullptr,
+                              static_cast<int>(f.values.size()), copy_array(f.values)};
       return;
     }
     if (attach) {

@@ -22,8 +22,11 @@ struct Side {
 
 // A fault found while the blend is worked out: nothing is changed.
 struct Fault {
+  Fault(int t, std::vector<int> e = {}, std::vector<double> v = {})
+      : token(t), entities(std::move(e)), values(std::move(v)) {}
   int token;
   std::vector<int> entities;
+  std::vector<double> values;  // the size that failed, the radius it met
 };
 
 // The box of the blend surface; for each side, the ends (dir, end) that are
@@ -34,6 +37,11 @@ struct CutBox {
   bool check_whole = false;  // the sewn result is checked as a whole
   bool self_int = false;     // the blend's sections run into one another
 };
+
+// A point inside the face, on its surface; the orientation of an edge as
+// the face uses it (TopAbs_EXTERNAL when it does not).
+gp_Pnt InnerPoint(const TopoDS_Face& face);
+TopAbs_Orientation UseIn(const TopoDS_Shape& face, const TopoDS_Shape& edge);
 
 // A worked-out blend: the walls' new shape, the blend surface, and the
 // history of the wall bodies' faces.
@@ -51,8 +59,8 @@ Outcome Blend(Side sides[2], const std::vector<int>& bodies, bool reversed[2], c
 
 // The planar ball's blend in one pass, when the walls are one planar face
 // each of one solid and planar faces close the blend off; none otherwise.
-std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const bool reversed[2],
-                                   const Handle(Geom_Surface)& surface, const CutBox& cut, double tolerance);
+std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const Handle(Geom_Surface)& surface,
+                                   const CutBox& cut, double tolerance);
 
 // The ball of one constant radius: between planes the cylinder about the
 // line where the walls offset by the radius meet, else the curved ball.

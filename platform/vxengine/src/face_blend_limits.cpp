@@ -19,20 +19,6 @@
 namespace vx::fblend {
 namespace face_blend_limits {
 
-// A point inside the face, on its surface.
-gp_Pnt InnerPoint(const TopoDS_Face& face) {
-  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  BRepTools::UVBounds(face, u0, u1, v0, v1);
-  const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
-  for (int n : {1, 3, 5, 9})
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        const gp_Pnt2d uv(u0 + (u1 - u0) * (i + 0.5) / n, v0 + (v1 - v0) * (j + 0.5) / n);
-        if (outline_state(face, uv, kOccTol) == TopAbs_IN) return s->Value(uv.X(), uv.Y());
-      }
-  return s->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1));
-}
-
 // One cut of the sheet: the tool, and which pieces stay.
 struct Limit {
   TopoDS_Shape tool;
@@ -70,13 +56,11 @@ void Cut(const Limit& limit, std::vector<TopoDS_Face>* faces, std::vector<std::v
   if (!split.IsDone() || split.HasErrors()) throw Fault{VX_fxf_fault_unknown_c, {}};
   std::vector<TopoDS_Face> kept;
   std::vector<std::vector<int>> kept_walls;
-  bool cut = false;
   for (size_t i = 0; i < faces->size(); ++i) {
     std::vector<TopoDS_Face> pieces;
     const TopTools_ListOfShape& m = split.Modified((*faces)[i]);
     for (const TopoDS_Shape& p : m)
       if (p.ShapeType() == TopAbs_FACE) pieces.push_back(TopoDS::Face(p));
-    if (pieces.size() > 1) cut = true;
     if (pieces.empty()) pieces.push_back((*faces)[i]);
     for (const TopoDS_Face& p : pieces)
       if (limit.keeps(InnerPoint(p))) {
@@ -84,7 +68,6 @@ void Cut(const Limit& limit, std::vector<TopoDS_Face>* faces, std::vector<std::v
         kept_walls.push_back((*walls)[i]);
       }
   }
-  (void)cut;
   if (kept.empty()) throw Fault{limit.fault, {}};
   *faces = kept;
   *walls = kept_walls;
@@ -93,6 +76,20 @@ void Cut(const Limit& limit, std::vector<TopoDS_Face>* faces, std::vector<std::v
 }  // namespace face_blend_limits
 
 using namespace face_blend_limits;
+
+gp_Pnt InnerPoint(const TopoDS_Face& face) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+  for (int n : {1, 3, 5, 9})
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const gp_Pnt2d uv(u0 + (u1 - u0) * (i + 0.5) / n, v0 + (v1 - v0) * (j + 0.5) / n);
+        if (outline_state(face, uv, kOccTol) == TopAbs_IN) return s->Value(uv.X(), uv.Y());
+      }
+  return s->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+}
+
 
 void CheckLimits(const VX_FACE_make_blend_o_s& o, int partition) {
   auto same = [&](const Record& r) {

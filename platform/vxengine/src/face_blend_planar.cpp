@@ -25,26 +25,6 @@
 namespace vx::fblend {
 namespace face_blend_planar {
 
-// A point inside the face.
-gp_Pnt Inside(const TopoDS_Face& face) {
-  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-  BRepTools::UVBounds(face, u0, u1, v0, v1);
-  const Handle(Geom_Surface) s = BRep_Tool::Surface(face);
-  for (int n : {1, 3, 7})
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) {
-        const gp_Pnt2d uv(u0 + (u1 - u0) * (i + 0.5) / n, v0 + (v1 - v0) * (j + 0.5) / n);
-        if (outline_state(face, uv, kOccTol) == TopAbs_IN) return s->Value(uv.X(), uv.Y());
-      }
-  return s->Value(0.5 * (u0 + u1), 0.5 * (v0 + v1));
-}
-
-TopAbs_Orientation Use(const TopoDS_Shape& face, const TopoDS_Shape& edge) {
-  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-    if (e.Current().IsSame(edge)) return e.Current().Orientation();
-  return TopAbs_EXTERNAL;
-}
-
 // The arc where a planar face cuts the cylinder from p to q, and the face;
 // null when no near face's plane holds such an arc.
 Handle(Geom_Curve) EndArc(const Handle(Geom_Surface)& cylinder, const std::vector<TopoDS_Face>& ends,
@@ -70,8 +50,14 @@ Handle(Geom_Curve) EndArc(const Handle(Geom_Surface)& cylinder, const std::vecto
         }
       }
       if (!(std::fabs(tb - ta) > 1e-12)) continue;
+      // The whole arc in the face.
+      const double lo = std::min(ta, tb), hi = std::max(ta, tb);
+      const auto in = stretches_in_face(tag_of_shape(f), c, lo, hi);
+      if (!in || in->size() != 1 || (*in)[0].low > lo + 1e-9 * (1 + std::fabs(lo)) ||
+          (*in)[0].high < hi - 1e-9 * (1 + std::fabs(hi)))
+        continue;
       *on = f;
-      return new Geom_TrimmedCurve(c, std::min(ta, tb), std::max(ta, tb));
+      return new Geom_TrimmedCurve(c, lo, hi);
     }
   }
   return nullptr;
@@ -81,8 +67,8 @@ Handle(Geom_Curve) EndArc(const Handle(Geom_Surface)& cylinder, const std::vecto
 
 using namespace face_blend_planar;
 
-std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const bool reversed[2],
-                                   const Handle(Geom_Surface)& surface, const CutBox& cut, double tolerance) {
+std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies, const Handle(Geom_Surface)& surface,
+                                   const CutBox& cut, double tolerance) {
   if (bodies.size() != 1 || sides[0].faces.size() != 1 || sides[1].faces.size() != 1) return std::nullopt;
   const Record& body = get(bodies[0]);
   if (body.shape.ShapeType() != TopAbs_SOLID) return std::nullopt;
@@ -188,7 +174,7 @@ std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies
       for (const TopoDS_Shape& piece : split.Modified(walls[k])) holds = holds || piece.IsSame(faces[i]);
       if (!holds) continue;
       ++pieces;
-      if (toward * gp_Vec(at, Inside(TopoDS::Face(faces[i]))).Dot(du) > 0)
+      if (toward * gp_Vec(at, InnerPoint(TopoDS::Face(faces[i]))).Dot(du) > 0)
         queue.push_back(i);
       else
         kept[k] = faces[i];
@@ -211,10 +197,9 @@ std::optional<Outcome> PlanarBlend(Side sides[2], const std::vector<int>& bodies
     for (size_t i = 0; i < faces.size(); ++i)
       if (gone[i] && faces[i].IsSame(kept[k])) return std::nullopt;
   // The blend turned to meet the kept walls consistently.
-  const bool same[2] = {Use(kept[0], contact[0]) == Use(blend, contact[0]),
-                        Use(kept[1], contact[1]) == Use(blend, contact[1])};
+  const bool same[2] = {UseIn(kept[0], contact[0]) == UseIn(blend, contact[0]),
+                        UseIn(kept[1], contact[1]) == UseIn(blend, contact[1])};
   if (same[0] != same[1]) throw Fault{VX_fxf_fault_inconsistent_c, {}};
-  (void)reversed;
   if (same[0]) blend.Reverse();
   TopoDS_Shell shell;
   b.MakeShell(shell);

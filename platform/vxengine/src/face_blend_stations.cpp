@@ -7,7 +7,6 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <GeomLProp_CLProps.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_HArray1OfReal.hxx>
@@ -212,17 +211,17 @@ void CheckWallCurvature(const Wall walls[2], const Side sides[2], const Station&
     GeomLProp_SLProps props(walls[k].surface, st.uv[k][0], st.uv[k][1], 2, 1e-9);
     if (!props.IsCurvatureDefined()) continue;
     const double bend = std::max(walls[k].sign * props.MaxCurvature(), walls[k].sign * props.MinCurvature());
-    if (bend * st.radii[k] > 1.0 + 1e-6) throw Fault{VX_fxf_fault_curved_c, sides[k].faces};
+    if (bend * st.radii[k] > 1.0 + 1e-6) throw Fault{VX_fxf_fault_curved_c, sides[k].faces, {st.radii[k], 1.0 / bend}};
   }
 }
 
 // Interpolates the rows of the sections' vertices (homogeneous) into the
 // surface: u across the section (0 on the left wall), v the guide.
-Handle(Geom_Surface) Loft(const std::vector<Station>& sts, bool closed, double tolerance) {
+Handle(Geom_Surface) Loft(const std::vector<Station>& sts, bool closed, double close_at, double tolerance) {
   const int n = static_cast<int>(sts.size());
   Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, closed ? n + 1 : n);
   for (int i = 0; i < n; ++i) params->SetValue(i + 1, sts[i].t);
-  if (closed) params->SetValue(n + 1, sts[0].t + (sts[n - 1].t - sts[0].t) * n / (n - 1.0));
+  if (closed) params->SetValue(n + 1, close_at);
   Handle(Geom_BSplineCurve) rows[4];
   for (int j = 0; j < 4; ++j) {
     Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n);
@@ -265,7 +264,7 @@ Handle(Geom_Surface) Loft(const std::vector<Station>& sts, bool closed, double t
 }
 
 // The line of the ball's centres.
-Handle(Geom_BSplineCurve) CentreLine(const std::vector<Station>& sts, bool closed, double goal) {
+Handle(Geom_BSplineCurve) CentreLine(const std::vector<Station>& sts, bool closed, double close_at, double goal) {
   const int n = static_cast<int>(sts.size());
   Handle(TColgp_HArray1OfPnt) centres = new TColgp_HArray1OfPnt(1, n);
   Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, closed ? n + 1 : n);
@@ -273,21 +272,28 @@ Handle(Geom_BSplineCurve) CentreLine(const std::vector<Station>& sts, bool close
     centres->SetValue(i + 1, sts[i].centre);
     params->SetValue(i + 1, sts[i].t);
   }
-  if (closed) params->SetValue(n + 1, sts[0].t + (sts[n - 1].t - sts[0].t) * n / (n - 1.0));
+  if (closed) params->SetValue(n + 1, close_at);
   GeomAPI_Interpolate fit(centres, params, closed, goal);
   fit.Perform();
   if (!fit.IsDone()) throw Fault{VX_fxf_fault_unknown_c, {}};
   return fit.Curve();
 }
 
-// A centre line bent tighter than the ball: the sections would cross.
-void CheckCentreLine(const Handle(Geom_BSplineCurve)& centre, const std::vector<Station>& sts, const Side sides[2]) {
-  for (const Station& st : sts) {
-    if (!(st.inside[0] && st.inside[1])) continue;
-    GeomLProp_CLProps props(centre, st.t, 2, 1e-12);
-    if (!props.IsTangentDefined()) continue;
-    const double r = std::max(st.radii[0], st.radii[1]);
-    if (props.Curvature() * r > 1.0 + 1e-6) throw Fault{VX_fxf_fault_self_int_c, sides[0].faces};
+// A centre line bent tighter than the ball: the sections would cross. Its
+// bend at a station is that of the circle through the centres about it.
+void CheckCentreLine(const std::vector<Station>& sts, bool closed, const Side sides[2]) {
+  const size_t n = sts.size();
+  for (size_t i = 0; i < n; ++i) {
+    if ((!closed && (i == 0 || i + 1 == n)) || !(sts[i].inside[0] && sts[i].inside[1])) continue;
+    const gp_Pnt& p = sts[(i + n - 1) % n].centre;
+    const gp_Pnt& q = sts[i].centre;
+    const gp_Pnt& w = sts[(i + 1) % n].centre;
+    const gp_Vec a(q, p), b(q, w), c(p, w);
+    const double twice_area = (a ^ b).Magnitude();
+    if (twice_area < 1e-300) continue;
+    const double round = a.Magnitude() * b.Magnitude() * c.Magnitude() / (2.0 * twice_area);
+    const double r = std::max(sts[i].radii[0], sts[i].radii[1]);
+    if (r > round * (1.0 + 1e-6)) throw Fault{VX_fxf_fault_self_int_c, sides[0].faces, {r, round}};
   }
 }
 
@@ -377,8 +383,8 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
   const double largest = std::max(sizes.left.Largest(), sizes.right.Largest());
   if (sizes.kind == SizeKind::Radius && !(std::min(sizes.left.constant, sizes.right.constant) > tolerance) &&
       sizes.left.law.IsNull() && sizes.right.law.IsNull())
-    throw Fault{VX_fxf_fault_small_c, {}};
-  if (!(largest > tolerance)) throw Fault{VX_fxf_fault_small_c, {}};
+    throw Fault{VX_fxf_fault_small_c, {}, {std::min(sizes.left.constant, sizes.right.constant), tolerance}};
+  if (!(largest > tolerance)) throw Fault{VX_fxf_fault_small_c, {}, {largest, tolerance}};
   Guide g = GuideOf(spine, sides, walls, sizes, tolerance);
   // Stations over the run, and straight on past an open spine's ends.
   const int n = g.closed ? 64 : 33;
@@ -435,15 +441,18 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
     std::vector<double> few;
     for (int i = 0; i < 5; ++i) few.push_back(sts.front().t + (sts.back().t - sts.front().t) * i / 4.0);
     for (const Station& st : Walk(g, walls, sides, smaller, few, goal))
-      if (st.inside[0] && st.inside[1]) throw Fault{VX_fxf_fault_large_c, sides[0].faces};
+      if (st.inside[0] && st.inside[1])
+        throw Fault{VX_fxf_fault_large_c, sides[0].faces, {std::max(sizes.left.Largest(), sizes.right.Largest())}};
     throw Fault{spine ? VX_fxf_fault_bad_spine_c : VX_fxf_fault_wall_c, sides[0].faces};
   }
   for (const Station& st : sts)
     if (st.inside[0] && st.inside[1]) CheckWallCurvature(walls, sides, st);
-  const Handle(Geom_BSplineCurve) centre = CentreLine(sts, g.closed, goal);
-  CheckCentreLine(centre, sts, sides);
+  // A closed run closes where the guide does, every station made.
+  if (g.closed && (sts.size() != ts.size() || !(g.t1 > sts.back().t))) throw Fault{VX_fxf_fault_wall_c, sides[0].faces};
+  const Handle(Geom_BSplineCurve) centre = CentreLine(sts, g.closed, g.t1, goal);
+  CheckCentreLine(sts, g.closed, sides);
   cut->self_int = SectionsMeet(sts);
-  const Handle(Geom_Surface) surface = Loft(sts, g.closed, tolerance);
+  const Handle(Geom_Surface) surface = Loft(sts, g.closed, g.t1, tolerance);
   surface->Bounds(cut->box[0], cut->box[2], cut->box[1], cut->box[3]);
   cut->contacts[0] = {{0, 0}};
   cut->contacts[1] = {{0, 1}};

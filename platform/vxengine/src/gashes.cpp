@@ -5,6 +5,7 @@
 // modelling library's extrema, so planes, cylinders and B-surfaces alike.
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
@@ -17,10 +18,14 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepTools_ReShape.hxx>
 #include <BRepTools_WireExplorer.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
+#include <Extrema_ExtPC.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_FixSmallFace.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundry/vxr.h"
@@ -55,15 +60,29 @@ bool share_vertex(const TopoDS_Edge& a, const TopoDS_Edge& b) {
   return a0.IsSame(b0) || a0.IsSame(b1) || a1.IsSame(b0) || a1.IsSame(b1);
 }
 
+// The nearest distance from a point to an edge: the curve's extrema and
+// its two ends; the shape distance where the extrema fail.
+double point_edge_distance(const gp_Pnt& p, const BRepAdaptor_Curve& curve, const TopoDS_Edge& edge) {
+  Extrema_ExtPC ext(p, curve);
+  if (!ext.IsDone()) {
+    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), edge);
+    return d.IsDone() ? d.Value() : Precision::Infinite();
+  }
+  double best = std::min(p.SquareDistance(curve.Value(curve.FirstParameter())),
+                         p.SquareDistance(curve.Value(curve.LastParameter())));
+  for (int k = 1; k <= ext.NbExt(); ++k) best = std::min(best, ext.SquareDistance(k));
+  return std::sqrt(best);
+}
+
 // The share of the edge's samples that lie within the width of the other.
 double close_share(const TopoDS_Edge& edge, const TopoDS_Edge& other, double width) {
   BRepAdaptor_Curve c(edge);
+  const BRepAdaptor_Curve o(other);
   constexpr int kSamples = 16;
   int close = 0;
   for (int k = 0; k <= kSamples; ++k) {
     const double t = c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * k / kSamples;
-    BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(c.Value(t)).Vertex(), other);
-    if (d.IsDone() && d.Value() < width) ++close;
+    if (point_edge_distance(c.Value(t), o, other) < width) ++close;
   }
   return static_cast<double>(close) / (kSamples + 1);
 }
@@ -73,15 +92,27 @@ double length_of(const TopoDS_Edge& e) {
   return GCPnts_AbscissaPoint::Length(c);
 }
 
+// Pairs whose boxes, one enlarged by the width, do not meet are farther
+// apart than the width and are not measured.
 std::vector<Gash> find(const TopoDS_Shape& sheet, double width, double share) {
   const std::vector<TopoDS_Edge> edges = free_edges(sheet);
+  std::vector<Bnd_Box> boxes(edges.size());
+  std::vector<double> lengths(edges.size(), -1.0);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    BRepBndLib::Add(edges[i], boxes[i], false);
+    boxes[i].Enlarge(width);
+  }
+  auto length = [&](size_t i) {
+    if (lengths[i] < 0) lengths[i] = length_of(edges[i]);
+    return lengths[i];
+  };
   std::vector<Gash> out;
   for (size_t i = 0; i < edges.size(); ++i)
     for (size_t j = i + 1; j < edges.size(); ++j) {
-      if (share_vertex(edges[i], edges[j])) continue;
+      if (boxes[i].IsOut(boxes[j]) || share_vertex(edges[i], edges[j])) continue;
       BRepExtrema_DistShapeShape d(edges[i], edges[j]);
       if (!d.IsDone() || d.Value() >= width) continue;
-      const bool first_shorter = length_of(edges[i]) <= length_of(edges[j]);
+      const bool first_shorter = length(i) <= length(j);
       const TopoDS_Edge& shorter = first_shorter ? edges[i] : edges[j];
       const TopoDS_Edge& longer = first_shorter ? edges[j] : edges[i];
       if (close_share(shorter, longer, width) < share) continue;

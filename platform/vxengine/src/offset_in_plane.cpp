@@ -2,6 +2,7 @@
 // wire offset, each offset curve handed out with the chain curve it comes
 // from, running the chain's way, in chain order.
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
@@ -85,6 +86,25 @@ double source_miss(const Handle(Geom_Curve)& c, const Handle(Geom_Curve)& piece,
   *at = foot;
   *same = tc.Dot(tm) > 0.0;
   return std::fabs(dist - d);
+}
+
+// A copy of the face (its geometry shared) whose edges keep the parameter
+// curves a plane otherwise projects afresh on every classification; the
+// curves kept are the ones that projection gives, so the answers are the same.
+TopoDS_Face face_with_plane_curves(const TopoDS_Face& face) {
+  BRepBuilderAPI_Copy copy(face, false, false);
+  const TopoDS_Face held = TopoDS::Face(copy.Shape());
+  BRep_Builder builder;
+  TopTools_IndexedMapOfShape edges;
+  TopExp::MapShapes(held, TopAbs_EDGE, edges);
+  for (int k = 1; k <= edges.Extent(); ++k) {
+    const TopoDS_Edge& edge = TopoDS::Edge(edges(k));
+    double f = 0.0, l = 0.0;
+    bool stored = true;
+    const Handle(Geom2d_Curve) c2d = BRep_Tool::CurveOnSurface(edge, held, f, l, &stored);
+    if (!c2d.IsNull() && !stored) builder.UpdateEdge(edge, c2d, held, BRep_Tool::Tolerance(edge));
+  }
+  return held;
 }
 
 // The runs of the piece inside the planar face (classified at samples, the
@@ -240,7 +260,8 @@ int VX_CURVE_offset_in_plane(int n_curves, const int* curves, const VX_VECTOR_s*
         std::vector<Handle(Geom_Curve)> raw;
         TopTools_IndexedMapOfShape result_edges;
         TopExp::MapShapes(result, TopAbs_EDGE, result_edges);
-        const TopoDS_Face face = clip_face ? TopoDS::Face(get(clip_face, Kind::Face).shape) : TopoDS_Face();
+        const TopoDS_Face face =
+            clip_face ? face_with_plane_curves(TopoDS::Face(get(clip_face, Kind::Face).shape)) : TopoDS_Face();
         for (int ke = 1; ke <= result_edges.Extent(); ++ke) {
           const TopoDS_Edge& edge = TopoDS::Edge(result_edges(ke));
           double t0 = 0.0, t1 = 0.0;

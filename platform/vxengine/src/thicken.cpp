@@ -3,11 +3,13 @@
 // simple thick-solid algorithm (offset faces and side faces on the free
 // edges, no intersections). Planes, cylinders and B-surfaces offset alike.
 
-#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepLib.hxx>
 #include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffset_MakeSimpleOffset.hxx>
 #include <BRepTools_History.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 
 #include <cstddef>
@@ -119,6 +121,59 @@ void put_failure(int status, const std::vector<TopoDS_Shape>& faces, VX_TOPOL_lo
   put_tags(tags, &results->n_topols, &results->topols);
 }
 
+// Whether every shell of the solid is closed and its faces agree in
+// orientation. Its faces, wires and edges are offsets of sound ones and
+// their side faces on free edges, which the whole-shape check would only
+// pass again.
+bool shells_sound(const TopoDS_Solid& solid) {
+  for (TopExp_Explorer s(solid, TopAbs_SHELL); s.More(); s.Next()) {
+    const Handle(BRepCheck_Shell) check = new BRepCheck_Shell(TopoDS::Shell(s.Current()));
+    if (check->Closed() != BRepCheck_NoError || check->Orientation() != BRepCheck_NoError) return false;
+  }
+  return true;
+}
+
+// The oriented normal of a face and its point at the middle of its
+// parameter box; false where the normal is not defined.
+bool middle_normal(const TopoDS_Face& face, gp_Pnt& point, gp_Vec& normal) {
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  BRepTools::UVBounds(face, u0, u1, v0, v1);
+  const BRepAdaptor_Surface surface(face, false);
+  gp_Vec du, dv;
+  surface.D1(0.5 * (u0 + u1), 0.5 * (v0 + v1), point, du, dv);
+  normal = du.Crossed(dv);
+  if (normal.Magnitude() <= gp::Resolution()) return false;
+  if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+  return true;
+}
+
+// Turns the solid's faces outward. The offset of a face of the moved sheet
+// lies the thickness away from it, with the solid between them, so the
+// offset's outward normal runs from its foot on the sheet face to it; when
+// no offset face tells (none found, no normal, no foot at about the
+// thickness) the classifier decides.
+void orient_outward(TopoDS_Solid& solid, BRepOffsetAPI_MakeThickSolid& thick, const TopoDS_Shape& base,
+                    double thickness) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(solid, TopAbs_FACE, faces);
+  for (TopExp_Explorer f(base, TopAbs_FACE); f.More(); f.Next())
+    for (const TopoDS_Shape& g : thick.Generated(f.Current())) {
+      if (g.ShapeType() != TopAbs_FACE || !faces.Contains(g)) continue;
+      const TopoDS_Face in_solid = TopoDS::Face(faces(faces.FindIndex(g)));
+      gp_Pnt p;
+      gp_Vec n;
+      if (!middle_normal(in_solid, p, n)) continue;
+      GeomAPI_ProjectPointOnSurf foot(p, BRep_Tool::Surface(TopoDS::Face(f.Current())));
+      if (!foot.IsDone() || foot.NbPoints() < 1 || std::fabs(foot.LowerDistance() - thickness) > 0.5 * thickness)
+        continue;
+      const double side = n.Dot(gp_Vec(foot.NearestPoint(), p));
+      if (std::fabs(side) < 0.5 * thickness * n.Magnitude()) continue;
+      if (side < 0) solid.Reverse();
+      return;
+    }
+  BRepLib::OrientClosedSolid(solid);
+}
+
 VX_BODY_thicken_o_s g_last_options = VX_BODY_thicken_o_m;
 bool g_asked = false;
 
@@ -195,10 +250,9 @@ extern "C" int VX_BODY_thicken_3(int sheet, double front, double back, double to
     TopExp::MapShapes(solid, TopAbs_SOLID, solids);
     if (solids.Extent() != 1) return put_failure(VX_local_status_ed_remains_c, failing_faces(shell, front, back, tol), results);
     TopoDS_Solid one = TopoDS::Solid(solids(1));
-    BRepLib::OrientClosedSolid(one);
-    // Topology only: the faces are offsets of sound faces.
-    if (!BRepCheck_Analyzer(one, false).IsValid())
+    if (!shells_sound(one))
       return put_failure(VX_local_status_fa_fa_fail_c, failing_faces(shell, front, back, tol), results);
+    orient_outward(one, thick, base, thickness);
     // Where each face of the solid came from: a sheet face (itself moved, or
     // its offset), or a free edge of the moved sheet (the side face on it).
     std::unordered_map<const void*, size_t> origin;

@@ -12,9 +12,9 @@
 namespace vx {
 namespace vertex_edges {
 
-// The unit direction of the edge leaving the vertex (its chord when the
-// tangent vanishes); zero for a closed edge's second use.
-gp_Vec Leaving(const TopoDS_Edge& e, const TopoDS_Vertex& v, bool at_end) {
+// The unit direction of the edge leaving the vertex from its first or last
+// end (toward its middle where the tangent vanishes).
+gp_Vec Leaving(const TopoDS_Edge& e, bool at_end) {
   BRepAdaptor_Curve c(e);
   const double t = at_end ? c.LastParameter() : c.FirstParameter();
   gp_Pnt p;
@@ -22,7 +22,6 @@ gp_Vec Leaving(const TopoDS_Edge& e, const TopoDS_Vertex& v, bool at_end) {
   c.D1(t, p, d);
   if (d.Magnitude() < 1e-12) d = gp_Vec(p, c.Value(0.5 * (c.FirstParameter() + c.LastParameter())));
   else if (at_end) d.Reverse();
-  (void)v;
   return d.Magnitude() > 1e-15 ? d.Normalized() : gp_Vec();
 }
 
@@ -69,7 +68,7 @@ int VX_VERTEX_ask_oriented_edges(int vertex, int* n_edges, int** edges) {
       TopExp::Vertices(e, a, b);
       if (!a.IsSame(v) && !b.IsSame(v)) continue;
       tags.push_back(tag_of_shape(e));
-      dirs.push_back(Leaving(e, v, !a.IsSame(v)));
+      dirs.push_back(Leaving(e, !a.IsSame(v)));
     }
     if (tags.size() > 2) {
       // About the mean outward normal of the faces at the vertex, else the

@@ -47,10 +47,10 @@ void ResizePlaneBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
 
 // The plane selection is the builder's own.
 void ResizePlaneBuilder::implement_destroy() {
-  if (OM::Object* plane = m_plane) {
-    OM::SetReferencedObject(this, m_planeAttId, static_cast<OM::Object*>(nullptr));
-    OM_delete_object(plane);
-  }
+  OM::Object* plane = m_plane;
+  if (dynamic_cast<SELECT_OBJECT*>(plane) == nullptr && dynamic_cast<SELECT_OBJECT_list*>(plane) == nullptr) return;
+  OM::SetReferencedObject(this, m_planeAttId, static_cast<OM::Object*>(nullptr));
+  OM_delete_object(plane);
 }
 
 char* ResizePlaneBuilder::ask_journal_class_name() { return SM_string_copy("Features.ResizePlaneBuilder"); }

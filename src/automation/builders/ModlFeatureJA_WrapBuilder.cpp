@@ -58,13 +58,15 @@ Vorn::WRAP_UNWRAP_feature_parms* ParmsOf(FEATURE_RECORD* record) {
   return record ? dynamic_cast<Vorn::WRAP_UNWRAP_feature_parms*>(FREC_ask_parms(record)) : nullptr;
 }
 
-// Whether any parent in the set is a feature later in the history than the edited one.
+// Whether any parent in the set is, or is made by, a feature later in the
+// history than the edited one.
 bool HasLaterFeature(Vorn::OM::Set* parents, int stamp) {
   int n = 0;
   Vorn::PoolArray<tag_t> tags;
   OM_flatten_tag_set(parents, &n, tags.out());
   for (int i = 0; i < n; ++i) {
     auto* record = dynamic_cast<FEATURE_RECORD*>(TAG_ask_pointer_of_tag(tags[i]));
+    if (record == nullptr) record = MODL_ask_feature_of_rm_entity(tags[i]);
     if (record != nullptr && FREC_search_greater_time_stamp(record, stamp)) return true;
   }
   return false;
@@ -110,6 +112,10 @@ namespace Vorn::ModlFeatureJA {
 using namespace ::ModlFeatureJA_WrapBuilder;
 
 void WrapBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
+  if (record != nullptr && ParmsOf(record) == nullptr) {
+    OM_delete_object(this);  // the factory's new object goes with the refusal
+    ERROR_raise(__FILE__, __LINE__, kNotWrapFeature, "%s", "Feature not a wrap or unwrap feature");
+  }
   init_object(reinterpret_cast<PART_part*>(part), record);
   PART_part* owner = AskPart() != nullptr ? AskPart() : CONTEXT_ask_work_part_p();
   const tag_t owner_tag = OM_ask_object_tag(owner);
@@ -131,10 +137,10 @@ void WrapBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
 // The plane selection is the builder's own; the curves, faces and angle
 // stay in the part, where a committed feature refers to them.
 void WrapBuilder::implement_destroy() {
-  if (OM::Object* plane = m_plane) {
-    SetPlane(static_cast<OM::Object*>(nullptr));
-    OM_delete_object(plane);
-  }
+  OM::Object* plane = m_plane;
+  if (dynamic_cast<SELECT_OBJECT_list*>(plane) == nullptr) return;
+  SetPlane(static_cast<OM::Object*>(nullptr));
+  OM_delete_object(plane);
 }
 
 void WrapBuilder::ConvertFrecToBuilderData(FEATURE_RECORD* record) {
@@ -192,7 +198,9 @@ int WrapBuilder::validate_nothrow() {
   if (plane == 0) plane = m_specifyPlane;
   if (plane == 0) return kNoPlane;
   if (edited != nullptr) {
-    if (FEATURE_RECORD* owner = frec_by_eid(plane)) {
+    FEATURE_RECORD* owner = frec_by_eid(plane);
+    if (owner == nullptr) owner = MODL_ask_feature_of_rm_entity(plane);
+    if (owner != nullptr) {
       TagSetHolder parents;
       FMI_invoke_ask_parents(owner, 0, parents.get());
       if (FREC_search_greater_time_stamp(owner, stamp) || HasLaterFeature(parents.get(), stamp))

@@ -1,7 +1,7 @@
 // The working record of an offset curve: its validation and ordering, the
 // creation of a feature from it, an edit pushed into a feature and a feature
-// read back into it; and the sketch offsets, which this host answers as
-// having no sketch.
+// read back into it; and the sketch offsets, held by offset constraints of
+// the sketcher.
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +12,11 @@
 #include "curves/offset/offcrv.h"
 #include "curves/offset/offcrv_internal.h"
 #include "document/exp.h"
+#include "document/sketch.h"
+#include "drafter/cs2.h"
+#include "drafter/cs2_offset.h"
+#include "drafter/sketch.h"
+#include "drafter/sketches.h"
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/so.h"
@@ -24,6 +29,7 @@
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
+#include "foundry/referenced.h"
 #include "laws/modl_law_fix_up_links.h"
 #include "laws/modl_law_rd_ini.h"
 #include "laws/modl_refit.h"
@@ -102,6 +108,27 @@ int CopyLaw(const OFFCRV_instance_s* in, Vorn::MODL_law** out) {
     }
     (*out)->SetNthExpression(i, given);
   }
+  return 0;
+}
+
+// A law offset: the caller's law copied in (swapped for the one held, its
+// links fixed up) and the distance and draft expressions dropped.
+int SetLawOffset(FEATURE_RECORD* record, OFFCRV_feature_parms* p, const OFFCRV_instance_s* in) {
+  if (!in->law) return OFFCRV_ERR_no_law;
+  Vorn::MODL_law* law = nullptr;
+  if (const int code = CopyLaw(in, &law)) return code;
+  if (auto* old = static_cast<Vorn::MODL_law*>(p->law)) {
+    MODL_law_fix_up_links(2, record, old);
+    MODL_law_feat_swap_law(record, old, law);
+    MODL_law_fix_up_links(3, record, law);
+  } else {
+    Vorn::OM::SetReferencedSubObject(p, P::lawAttId, law);
+    MODL_law_fix_up_links(1, record, law);
+  }
+  DropExp(p, P::draft_heightAttId, p->draft_height);
+  DropExp(p, P::draft_angleAttId, p->draft_angle);
+  DropExp(p, P::distanceAttId, p->distance);
+  DropExp(p, P::offset_valueAttId, p->offset_value);
   return 0;
 }
 
@@ -216,6 +243,41 @@ int ConvertOlder(FEATURE_RECORD* record, OFFCRV_feature_parms* p) {
   const double z[3] = {0, 0, 1};
   OM_set_tag(p, P::reference_directionAttId, NewDirection(record, z));
   return 0;
+}
+
+
+// The parameters an offset constraint holds, or null.
+OFFCRV_feature_parms* SketchParmsOf(tag_t constraint) {
+  const Vorn::CS2_offset_constraint* c = Vorn::CS2_offset_constraint_of(constraint);
+  return c ? Vorn::OM::AskPointerAs<OFFCRV_feature_parms>(c, Vorn::CS2_offset_constraint::offset_parmsAttId) : nullptr;
+}
+
+// The outputs' entries go and each expression is cleared and deleted.
+void ClearSketchParms(OFFCRV_feature_parms* p) {
+  OM_vset_array_length(p, P::offset_curvesAttId, 0, 0);
+  DropExp(p, P::distanceAttId, p->distance);
+  DropExp(p, P::offset_valueAttId, p->offset_value);
+  DropExp(p, P::draft_heightAttId, p->draft_height);
+  DropExp(p, P::draft_angleAttId, p->draft_angle);
+}
+
+// Parameters of a sketch offset no constraint took: what they hold goes with them.
+void DropSketchParms(OFFCRV_feature_parms* p) {
+  ClearSketchParms(p);
+  if (auto* law = static_cast<Vorn::MODL_law*>(p->law)) {
+    Vorn::OM::SetReferencedSubObject(p, P::lawAttId, nullptr);
+    MODL_law_pm_free(law);
+  }
+  OM_delete_object(p);
+}
+
+// Whether the parameters use the object: an input curve or an output.
+bool ParmsReference(OFFCRV_feature_parms* p, tag_t object) {
+  for (tag_t c : CurveListOf(ProfileOf(p)))
+    if (c == object) return true;
+  for (int i = 0; i < OM_vask_array_length(p, P::offset_curvesAttId); ++i)
+    if (OM_ask_tag_elem(p, P::offset_curvesAttId, i) == object) return true;
+  return false;
 }
 
 }  // namespace
@@ -372,24 +434,9 @@ int OFFCRV_update_frec(OFFCRV_instance_s* in, FEATURE_RECORD* record) {
       }
       break;
     }
-    case 2: {
-      if (!in->law) return OFFCRV_ERR_no_law;
-      Vorn::MODL_law* law = nullptr;
-      if (const int code = CopyLaw(in, &law)) return code;
-      if (auto* old = static_cast<Vorn::MODL_law*>(p->law)) {
-        MODL_law_fix_up_links(2, record, old);
-        MODL_law_feat_swap_law(record, old, law);
-        MODL_law_fix_up_links(3, record, law);
-      } else {
-        Vorn::OM::SetReferencedSubObject(p, P::lawAttId, law);
-        MODL_law_fix_up_links(1, record, law);
-      }
-      DropExp(p, P::draft_heightAttId, p->draft_height);
-      DropExp(p, P::draft_angleAttId, p->draft_angle);
-      DropExp(p, P::distanceAttId, p->distance);
-      DropExp(p, P::offset_valueAttId, p->offset_value);
+    case 2:
+      if (const int code = SetLawOffset(record, p, in)) return code;
       break;
-    }
     default:
       break;
   }
@@ -522,29 +569,209 @@ int OFFCRV_read_frec(FEATURE_RECORD* record, OFFCRV_feature_parms* p, OFFCRV_ins
   return 0;
 }
 
-// Sketch offsets: an offset constraint of the sketcher owns its parameters.
-// This host has no sketches (no active sketch, no constraint system to hold
-// the curve), so each answers that there is none.
+// Sketch offsets: an offset constraint of the sketcher owns its parameters;
+// their first output curve is the sketch member.
 
 int OFFCRV_create_sketch_parms(OFFCRV_instance_s* in) {
-  (void)in;
-  return OFFCRV_ERR_no_profile;
-}
-
-int OFFCRV_update_sketch_parms(OFFCRV_instance_s* in) {
-  (void)in;
+  int memory = 0;
+  UNDO_WB_mark_t mark = 0;
+  if (const int error = SetMarks("Create offset in sketch", &memory, &mark)) return error;
+  int result = 0;
+  OFFCRV_feature_parms* p = nullptr;
+  tag_t curve = 0;
+  try {
+    const CurrentInstanceScope current(in);
+    result = Vorn::Error::firewall(
+        "offcrv_instance", __LINE__,
+        [&] {
+          p = static_cast<OFFCRV_feature_parms*>(OM_create_object(OFFCRV_feature_parms::ThisClassId));
+          if (const int code = FillParms(in->record, p, in)) return code;
+          if (const int code = OFFCRV_apply_parms(in->record, p, false, false)) return code;
+          if (OM_vask_array_length(p, P::offset_curvesAttId) > 0) curve = OM_ask_tag_elem(p, P::offset_curvesAttId, 0);
+          return 0;
+        },
+        kOffcrvPolicy);
+  } catch (Vorn::Error::Exception&) {  // any other error: back to the mark, then it passes on
+    CMERR_undo_and_delete_mark(&mark, "Create offset in sketch");
+    SM_free_to_mark(memory);
+    throw;
+  }
+  if (result != 0) {
+    CMERR_undo_and_delete_mark(&mark, "Create offset in sketch");
+    SM_free_to_mark(memory);
+    return result;
+  }
+  UNDO_WB_delete_mark(mark, "Create offset in sketch");
+  SM_free_to_mark(memory);
+  // The sketch's system keeps what it reads of the curve: read past the
+  // memory mark. Parameters no constraint takes go again.
+  bool held = false;
+  if (curve) {
+    const tag_t sketch = SKET_ask_active_sketch();
+    const tag_t cs = SKET_ask_cs_of_sketch(sketch);
+    tag_t con = 0;
+    if (CS2_add_geom(cs, curve) == 0 && SKET_add_geom_name_and_display(sketch, curve) == 0 &&
+        SKET_create_offset_curve(sketch, curve, &con) == 0 && con) {
+      OM_set_pointer(Vorn::CS2_offset_constraint_of(con), Vorn::CS2_offset_constraint::offset_parmsAttId, p);
+      held = true;
+      CS2_util_fully_fix(cs, curve, true, nullptr, nullptr);
+    }
+    in->curve_count = 1;
+    in->curves = static_cast<tag_t*>(SM_alloc_persistent(sizeof(tag_t)));
+    in->curves[0] = curve;
+  }
+  in->offset_curve_direction = p->offset_curve_direction;
+  if (!held) DropSketchParms(p);
   return 0;
 }
 
-void OFFCRV_update_offset_con(tag_t) {}
+int OFFCRV_update_sketch_parms(OFFCRV_instance_s* in) {
+  OFFCRV_feature_parms* p = SketchParmsOf(in->offset_constraint);
+  if (!p) return 0;
+  const tag_t part = CONTEXT_ask_work_part();
+  FEATURE_RECORD* record = in->record;
+  int result = 0;
+  auto edit_or_create = [&](void* present, const char* text, Vorn::UNIT_type* unit, Vorn::OM::AttributeId attribute) {
+    if (present) {
+      if (const int code = EXP_edit_exp(part, static_cast<Vorn::EXP_expression*>(present), text)) result = code;
+      return;
+    }
+    Vorn::EXP_expression* made = nullptr;
+    if (const int code = EXP_create_sys_exp_with_units(part, text, unit, &made)) {
+      result = code;
+      return;
+    }
+    OM_set_pointer(p, attribute, made);
+  };
+  switch (in->offset_method) {
+    case 0:
+    case 3: {
+      const bool axial = in->offset_method == 3;
+      void* present = axial ? p->offset_value : p->distance;
+      edit_or_create(present, axial ? in->offset_value_text : in->distance_text, LengthUnit(),
+                     axial ? P::offset_valueAttId : P::distanceAttId);
+      if (!present) {
+        DropExp(p, P::draft_heightAttId, p->draft_height);
+        DropExp(p, P::draft_angleAttId, p->draft_angle);
+      }
+      break;
+    }
+    case 1: {
+      const bool present = p->draft_height != nullptr;
+      edit_or_create(p->draft_height, in->draft_height_text, LengthUnit(), P::draft_heightAttId);
+      edit_or_create(p->draft_angle, in->draft_angle_text, AngleUnit(), P::draft_angleAttId);
+      if (!present) {
+        DropExp(p, P::distanceAttId, p->distance);
+        DropExp(p, P::offset_valueAttId, p->offset_value);
+      }
+      break;
+    }
+    case 2:
+      if (const int code = SetLawOffset(record, p, in)) return code;
+      break;
+    default:
+      break;
+  }
+  OM_set_real(p, P::offset_toleranceAttId, in->offset_tolerance);
+  OM_set_int(p, P::offset_methodAttId, in->offset_method);
+  OM_set_int(p, P::trim_methodAttId, in->trim_method);
+  OM_set_real(p, P::string_tolAttId, std::fabs(in->string_tolerance));
+  OM_set_int(p, P::side_directionAttId, in->side_direction);
+  OM_set_int(p, P::out_quintic_typeAttId, in->out_quintic_type);
+  CM_profile* old = ProfileOf(p);
+  if (in->input_profile && in->input_profile != old) {
+    if (old) {
+      CMP_fix_up_links(CMP_link_detach, record, old);
+      Vorn::OM::SetReferencedSubObject(p, P::input_curvesAttId, nullptr);
+      CMP_delete_profile_and_collectors(1, record, old);
+    }
+    Vorn::OM::SetReferencedSubObject(p, P::input_curvesAttId, in->input_profile);
+    CMP_fix_up_links(in->link_status, record, in->input_profile);
+  }
+  CM_profile* profile = ProfileOf(p);
+  if (profile && OFFCRV_is_linear_cm_profile(profile, record)) {
+    if (p->offset_direction)
+      DIRR_set_direction(p->offset_direction, in->plane_normal);
+    else
+      OM_set_tag(p, P::offset_directionAttId, NewDirection(record, in->plane_normal));
+  } else if (const tag_t gone = p->offset_direction) {
+    OM_set_tag(p, P::offset_directionAttId, 0);
+    UPDATE_log_entity_to_delete(gone);
+  }
+  int mask = p->version_mask;
+  if (!(mask & 2)) {
+    const double z[3] = {0, 0, 1};
+    OM_set_tag(p, P::reference_directionAttId, NewDirection(record, z));
+    mask |= 2;
+  }
+  OM_set_int(p, P::version_maskAttId, mask | 4);
+  if (record) UPDATE_log_object_to_update(record);
+  return result;
+}
 
-void OFFCRV_process_offset_constraint(tag_t) {}
+void OFFCRV_update_offset_con(tag_t constraint) {
+  OFFCRV_feature_parms* p = SketchParmsOf(constraint);
+  if (!p) return;
+  int count = 0;
+  tag_t* systems = nullptr;
+  CS2_ask_assoc_cs(constraint, &count, &systems);
+  const tag_t cs = count > 0 ? systems[0] : 0;
+  SM_free(systems);
+  const tag_t sketch = SKET_ask_sketch_of_cs(cs);
+  FEATURE_RECORD* record = sketch ? MODL_ask_feature_of_rm_entity(sketch) : nullptr;
+  if (OFFCRV_apply_parms(record, p, true, false) != 0) return;
+  const int n = OM_vask_array_length(p, P::offset_curvesAttId);
+  for (int i = 0; i < n; ++i) SKET_add_new_curve(OM_ask_tag_elem(p, P::offset_curvesAttId, i));
+  if (n > 0) CS2_reread_geom(cs, OM_ask_tag_elem(p, P::offset_curvesAttId, 0));
+}
 
-void OFFCRV_delete_offset_sketch_parms(tag_t, bool) {}
+void OFFCRV_process_offset_constraint(tag_t object) {
+  int count = 0;
+  tag_t* all = nullptr;
+  CS2_ask_offset_constraints(&count, &all);
+  std::vector<tag_t> collected;
+  for (int i = 0; i < count; ++i) {
+    OFFCRV_feature_parms* p = SketchParmsOf(all[i]);
+    if (!p || !ParmsReference(p, object)) continue;
+    OFFCRV_delete_offset_sketch_parms(all[i], true);
+    collected.push_back(all[i]);
+  }
+  SM_free(all);
+  for (tag_t con : collected) UPDATE_log_object_to_delete(TAG_ask_pointer_of_tag(con));
+}
 
-void OFFCRV_delete_sketch_offset_parms(tag_t) {}
+void OFFCRV_delete_offset_sketch_parms(tag_t constraint, bool delete_object) {
+  OFFCRV_feature_parms* p = SketchParmsOf(constraint);
+  if (!p) return;
+  if (delete_object) {
+    OM_set_tag(p, P::reference_directionAttId, 0);
+    OM_set_tag(p, P::offset_directionAttId, 0);
+  }
+  ClearSketchParms(p);
+  if (delete_object) {
+    OM_set_pointer(Vorn::CS2_offset_constraint_of(constraint), Vorn::CS2_offset_constraint::offset_parmsAttId,
+                   nullptr);
+    OM_delete_object(p);
+  }
+}
 
-tag_t OFFCRV_ask_offset_con_of_curve(tag_t) { return 0; }
+void OFFCRV_delete_sketch_offset_parms(tag_t constraint) {
+  if (SketchParmsOf(constraint)) OFFCRV_delete_offset_sketch_parms(constraint, true);
+}
+
+tag_t OFFCRV_ask_offset_con_of_curve(tag_t curve) {
+  if (!SKET_ask_sketch_of_member(curve)) return 0;
+  int count = 0;
+  tag_t* cons = nullptr;
+  if (CS2_ask_assoc_con(curve, &count, &cons) != 0) return 0;
+  tag_t found = 0;
+  for (int i = 0; i < count && !found; ++i) {
+    int type = 0;
+    if (CS2_ask_con_types_of_con(cons[i], &type) == 0 && type == CS2_CON_offset) found = cons[i];
+  }
+  SM_free(cons);
+  return found;
+}
 
 int OFFCRV_ask_offset_curves_no_frec(OFFCRV_feature_parms* p, int* count, tag_t** curves) {
   *count = 0;

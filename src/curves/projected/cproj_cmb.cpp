@@ -56,119 +56,13 @@
 #include "vxengine/vx_imprint.h"
 #include "vxengine/vx_owners.h"
 #include "vxengine/vx_wire.h"
+#include "curves/projected/cproj_cmb_steps.h"
 
 using Vorn::FEATURE_RECORD;
 using Vorn::TRACK_label_table;
 using Vorn::TRACK_target_entity;
 
-namespace {
-
-constexpr const char* kCmbSource = "cproj_cmb";
-constexpr double kCmbTinySquared = 1e-20;
-constexpr int kCmbKernelBase = 820000;
-constexpr int kCmbSweepOption = 7;
-constexpr int kCmbEdgeType = 70, kCmbEdgeSubtype = 3;
-constexpr int kCmbLabelling = 0x10000;  // algorithm version bit: outputs labelled by origin
-
-// Ordered maps of the labelling run; the comparator of this file keeps
-// their code to the library.
-struct CmbLess {
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    return a < b;
-  }
-  bool operator()(const std::pair<tag_t, tag_t>& a, const std::pair<tag_t, tag_t>& b) const {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  }
-};
-template <class K, class V>
-using CmbMap = std::map<K, V, CmbLess, Vorn::Memory::SMAlloc<std::pair<const K, V>>>;
-
-// Where the pieces of a labelled run came from: wire edge -> input curve,
-// swept face -> wire edge, intersection edge -> the two input curves, output
-// curve -> intersection edge. A key met again keeps its first value.
-struct CmbOrigins {
-  bool on = false;
-  CmbMap<int, tag_t> wire_input;
-  CmbMap<int, int> face_wire;
-  CmbMap<int, std::pair<tag_t, tag_t>> edge_inputs;
-  CmbMap<tag_t, int> curve_edge;
-};
-
-using CmbTableHolder = Vorn::Owned<OM_object_t, OM_delete_object>;
-
-// Set when the exact path made the last result; part conversion reads it.
-bool g_cproj_cmb_exact_result = false;
-
-struct CmbStrings {
-  int n1 = 0, n2 = 0;
-  Vorn::PoolArray<tag_t> curves1, curves2;
-  explicit CmbStrings(const CMP_RT_s* rt) {
-    CMP_RT_ask_curves(rt, 0, 0, &n1, curves1.out());
-    CMP_RT_ask_curves(rt, 1, 0, &n2, curves2.out());
-  }
-};
-
-// The refit mode of the run, back to none on every exit.
-struct CmbRefitScope {
-  CmbRefitScope(const int ints[3], double tolerance) {
-    const double reals[2] = {tolerance, 0.0};
-    kfp_crv_reint_set(ints, reals);
-  }
-  ~CmbRefitScope() {
-    const int none[3] = {0, 0, 0};
-    const double zero[2] = {0.0, 0.0};
-    kfp_crv_reint_set(none, zero);
-  }
-  CmbRefitScope(const CmbRefitScope&) = delete;
-  CmbRefitScope& operator=(const CmbRefitScope&) = delete;
-};
-
-// Kernel-interface option 7 off during a sweep and restored at scope exit,
-// also when the sweep raises (the error then goes on).
-struct CmbSweepOptionScope {
-  int saved = 0;
-  bool held = false;
-  CmbSweepOptionScope() {
-    held = KI_ouintp(kCmbSweepOption, &saved) == 0;
-    KI_seintp(kCmbSweepOption, 0, 0.0);
-  }
-  ~CmbSweepOptionScope() {
-    if (held) KI_seintp(kCmbSweepOption, saved, 0.0);
-  }
-  CmbSweepOptionScope(const CmbSweepOptionScope&) = delete;
-  CmbSweepOptionScope& operator=(const CmbSweepOptionScope&) = delete;
-};
-
-// The kernel work of one general computation: bodies and lists, deleted at
-// scope exit on every path.
-struct CmbKernelWork {
-  Vorn::ScratchEntity wires[2], sheets[2];
-  std::vector<int> lists;
-  CmbKernelWork() = default;
-  CmbKernelWork(const CmbKernelWork&) = delete;
-  CmbKernelWork& operator=(const CmbKernelWork&) = delete;
-  ~CmbKernelWork() {
-    for (int list : lists) KI_delist(list);
-  }
-  void hold(int list) {
-    if (list) lists.push_back(list);
-  }
-};
-
-// Curves made by a computation that fails: logged for deletion unless kept.
-struct CmbMadeCurves {
-  std::vector<tag_t> curves;
-  bool kept = false;
-  CmbMadeCurves() = default;
-  CmbMadeCurves(const CmbMadeCurves&) = delete;
-  CmbMadeCurves& operator=(const CmbMadeCurves&) = delete;
-  ~CmbMadeCurves() {
-    if (kept) return;
-    for (tag_t c : curves)
-      if (c && RM_is_entity(c)) UPDATE_log_entity_to_delete(c);
-  }
-};
+namespace cproj_cmb_steps {
 
 // A kernel failure with no code of its own.
 int cproj_cmb_kernel_code(int code) { return code >= kCmbKernelBase ? code : kCmbKernelBase + code; }
@@ -277,202 +171,6 @@ void cproj_cmb_add_label(TRACK_label_table* table, tag_t curve, tag_t input1, ta
 
 void cproj_cmb_link(tag_t curve, tag_t eid) {
   if (curve && RM_is_entity(curve) && es_dcurve_ask_num_links(curve) == 0) es_dcurve_create_link_rec(curve, eid);
-}
-
-// The old curve keeps its tag and takes the new curve's geometry (kept in
-// its former direction from version 2 on); false when it cannot.
-bool cproj_cmb_take_over(const CPROJ_CMB_data_s* d, tag_t old, tag_t made, const double* before) {
-  if (!old || !RM_is_entity(old) || old == made) return false;
-  if (d->algorithm_version >= 2 && before) cproj_cmb_keep_direction(made, before);
-  // Between splines the old curve's analysis display survives.
-  const bool splines = RM_ask_entity_type(old) == RM_type_spline && RM_ask_entity_type(made) == RM_type_spline;
-  CRVANL_CA_record_t analysis{};
-  logical analysed = false;
-  if (splines) CRVANL_read_CARecord(old, &analysis, &analysed);
-  if (RM_replace_object_data(old, made) != 0) return false;
-  if (analysed) CRVANL_write_CARecord(old, &analysis);
-  UPDATE_unlog_entity(old, false);
-  if (RM_ask_sleep_state(old)) RM_set_sleep_state(old, false);
-  return true;
-}
-
-// The new curves take over the feature's previous outputs in order: old
-// tags stay with the new geometry; old curves without successor go (670417
-// when another object still uses one); new curves beyond the old count join
-// the table.
-int cproj_cmb_replace_outputs(CPROJ_CMB_data_s* d, int n, tag_t* curves) {
-  Vorn::CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(d->frec);
-  if (!p) return 0;
-  const tag_t eid = d->frec->GetTag();
-  int old_count = 0;
-  Vorn::PoolArray<tag_t> old;
-  CPROJ_CMB_read_curves(d->frec, &old_count, old.out());
-  cproj_cmb::ConvertTagMap(p);
-  TRACK_label_table* table = cproj_cmb::TableOf(p);
-  if (old_count > 0 && !table) {
-    table = static_cast<TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
-    for (int k = 0; k < old_count; ++k) cproj_cmb_add_label(table, old[k], 0, 0, 0);
-    cproj_cmb::SetTable(p, table);
-    OM_set_array_length(p, Vorn::CPROJ_CMB_feature_parms::combined_curveAttId, 0);
-  }
-  if (!table) {
-    table = static_cast<TRACK_label_table*>(OM_create_object(Vorn::TRACK_label_tableClassId));
-    cproj_cmb::SetTable(p, table);
-  }
-  int code = 0;
-  for (int k = 0; k < old_count; ++k) {
-    const tag_t was = old[k];
-    if (!was || !RM_is_entity(was)) {
-      cproj_cmb_remove_label(table, was);
-      continue;
-    }
-    if (k >= n) {
-      cproj_cmb_remove_label(table, was);
-      if (es_dcurve_ask_num_links(was) != 0) es_dcurve_delete_link_rec(was);
-      if (OM_count_referencing_top_objects(TAG_ask_pointer_of_tag(was), 0) > 1) {
-        code = CPROJ_CMB_ERR_still_used;
-        continue;
-      }
-      UPDATE_log_entity_to_delete(was);
-      continue;
-    }
-    double before[3];
-    const bool noted = cproj_cmb_middle_derivative(was, before);
-    if (cproj_cmb_take_over(d, was, curves[k], noted ? before : nullptr)) curves[k] = was;
-    cproj_cmb_link(curves[k], eid);
-  }
-  if (old_count > 0 && d->out_quintic_type == 2) bc_rebuild_check_status(1, "COMBINED PROJECTION: Edit", 0, d->frec);
-  for (int k = old_count; k < n; ++k) {
-    cproj_cmb_add_label(table, curves[k], 0, 0, 0);
-    cproj_cmb_link(curves[k], eid);
-  }
-  return code;
-}
-
-// Labels the new table afresh, matched against the stored one when given.
-void cproj_cmb_run_labelling(FEATURE_RECORD* frec, TRACK_label_table* fresh, TRACK_label_table* current) {
-  CmbTableHolder matcher(OM_create_object(Vorn::TRACK_match_makerClassId));
-  if (current) current->PrepareForMatching();
-  const std::unique_ptr<Vorn::TRACK_labeling_manager> manager(Vorn::TRACK_labeling_managerFactory::object(
-      fresh, current, static_cast<Vorn::TRACK_match_maker*>(matcher.get())));
-  manager->SetExactMatchForOneToOneTarget(true);
-  manager->Run(frec);
-}
-
-// The labelled outputs join the feature: an output whose origin matches a
-// stored output's takes over that output's tag (the old tag gets the new
-// geometry); stored outputs without an origin (outputs of older parts) take
-// the unmatched new outputs in order; stored outputs left over lose their
-// link and go. The stored table then holds the new targets. outputs gets
-// the feature's output curves in table order.
-void cproj_cmb_apply_labels(CPROJ_CMB_data_s* d, CmbTableHolder& made, std::vector<tag_t>* outputs) {
-  Vorn::CPROJ_CMB_feature_parms* p = cproj_cmb::ParmsOf(d->frec);
-  auto* fresh = static_cast<TRACK_label_table*>(made.get());
-  if (!p || !fresh) return;
-  const tag_t eid = d->frec->GetTag();
-  cproj_cmb::ConvertTagMap(p);
-  TRACK_label_table* current = cproj_cmb::TableOf(p);
-  if (current) {
-    struct Stored {
-      tag_t curve;
-      int label;
-      bool origin, noted, taken;
-      double middle[3];
-    };
-    std::vector<Stored> stored;
-    for (TRACK_target_entity* t : current->Targets()) {
-      Stored s{t->OutputTag(), t->Label(), false, false, false, {0, 0, 0}};
-      tag_t in1 = 0, in2 = 0;
-      cproj_cmb::InputsOfLabel(t, &in1, &in2);
-      s.origin = in1 != 0 || in2 != 0;
-      s.noted = s.curve && RM_is_entity(s.curve) && cproj_cmb_middle_derivative(s.curve, s.middle);
-      stored.push_back(s);
-    }
-    cproj_cmb_run_labelling(d->frec, fresh, current);
-    const std::vector<TRACK_target_entity*> targets = fresh->Targets();
-    std::vector<bool> placed(targets.size(), false);
-    auto take = [&](Stored& s, size_t f) {
-      auto* target = static_cast<Vorn::TRACK_curve_target_entity*>(targets[f]);
-      // A stored curve that cannot take the new geometry goes below.
-      s.taken = s.curve == target->Entity() ||
-                cproj_cmb_take_over(d, s.curve, target->Entity(), s.noted ? s.middle : nullptr);
-      if (s.taken) target->SetEntity(s.curve);
-      placed[f] = true;
-    };
-    for (size_t f = 0; f < targets.size(); ++f) {
-      if (!targets[f]->IsMatched()) continue;
-      for (Stored& s : stored)
-        if (!s.taken && s.origin && s.label == targets[f]->Label()) {
-          take(s, f);
-          break;
-        }
-    }
-    size_t next = 0;
-    for (Stored& s : stored) {
-      if (s.taken || s.origin || !s.curve || !RM_is_entity(s.curve)) continue;
-      while (next < targets.size() && (placed[next] || targets[next]->IsMatched())) ++next;
-      if (next == targets.size()) break;
-      if (s.label > 0) targets[next]->SetLabel(s.label);
-      take(s, next);
-    }
-    for (const Stored& s : stored) {
-      if (s.taken || !s.curve || !RM_is_entity(s.curve)) continue;
-      if (es_dcurve_ask_num_links(s.curve) != 0) es_dcurve_delete_link_rec(s.curve);
-      UPDATE_log_entity_to_delete(s.curve);
-    }
-    current->TakeOverLabels(fresh);
-    made.reset();
-    for (int i = current->Count() - 1; i >= 0; --i) {
-      const tag_t curve = current->Target(i)->OutputTag();
-      if (!curve || !RM_is_entity(curve))
-        current->RemoveTarget(i);
-      else
-        cproj_cmb_link(curve, eid);
-    }
-  } else {
-    for (TRACK_target_entity* t : fresh->Targets()) cproj_cmb_link(t->OutputTag(), eid);
-    cproj_cmb_run_labelling(d->frec, fresh, nullptr);
-    cproj_cmb::SetTable(p, made.release());
-  }
-  outputs->clear();
-  if (TRACK_label_table* table = cproj_cmb::TableOf(p))
-    for (TRACK_target_entity* t : table->Targets()) outputs->push_back(t->OutputTag());
-}
-
-// A label for each output curve from the tracked imprint: the two input
-// curves it came from and how many outputs before it came from the same.
-void cproj_cmb_label_outputs(const CmbOrigins& origins, const std::vector<tag_t>& curves, TRACK_label_table* table) {
-  CmbMap<std::pair<tag_t, tag_t>, int> seen;
-  for (tag_t curve : curves) {
-    std::pair<tag_t, tag_t> inputs{0, 0};
-    const auto edge = origins.curve_edge.find(curve);
-    if (edge != origins.curve_edge.end()) {
-      const auto found = origins.edge_inputs.find(edge->second);
-      if (found != origins.edge_inputs.end()) inputs = found->second;
-    }
-    const auto earlier = seen.emplace(inputs, 0).first;
-    cproj_cmb_add_label(table, curve, inputs.first, inputs.second, earlier->second++);
-  }
-}
-
-// The input curve a tracked source of the imprint came from: a face of a
-// sheet, or an edge of one (then the first of its faces swept from a wire
-// edge).
-tag_t cproj_cmb_source_input(const CmbOrigins& origins, int source, int source_class) {
-  int face = 0;
-  if (source_class == VX_CLASS_face) {
-    face = source;
-  } else if (source_class == VX_CLASS_edge) {
-    int n = 0;
-    Vorn::KernelArray<int> faces;
-    if (VX_EDGE_ask_faces(source, &n, faces.out()) == 0)
-      for (int i = 0; i < n && !face; ++i)
-        if (origins.face_wire.count(faces[i])) face = faces[i];
-  }
-  const auto wire = origins.face_wire.find(face);
-  if (wire == origins.face_wire.end()) return 0;
-  const auto input = origins.wire_input.find(wire->second);
-  return input == origins.wire_input.end() ? 0 : input->second;
 }
 
 // Turns an intersection edge into a curve entity with the run's fit.
@@ -697,7 +395,7 @@ bool cproj_cmb_qualifies(tag_t input) {
   return input && RM_is_entity(input) && !cproj_cmb_is_body_edge(input) && !ES_find_sketch_of_member(input);
 }
 
-}  // namespace
+}  // namespace cproj_cmb_steps
 
 // Blanks the inputs: through the sections, those of the work part that are
 // no body edge; else the run-time strings.
@@ -709,8 +407,8 @@ void cproj_cmb_blank_inputs(const CPROJ_CMB_data_s* d) {
   }
   const tag_t work = CONTEXT_ask_work_part();
   for (int s = 0; s < 2; ++s)
-    for (tag_t input : cproj_cmb_section_entities(d, s))
-      if (RM_is_entity(input) && !cproj_cmb_is_body_edge(input) && PART_ask_part_of_object(input) == work)
+    for (tag_t input : cproj_cmb_steps::cproj_cmb_section_entities(d, s))
+      if (RM_is_entity(input) && !cproj_cmb_steps::cproj_cmb_is_body_edge(input) && PART_ask_part_of_object(input) == work)
         ES_write_blank_status(input, true);
 }
 
@@ -719,8 +417,8 @@ namespace {
 // Inputs made by a feature lose that feature's parameters.
 void cproj_cmb_unparameterise_inputs(const CPROJ_CMB_data_s* d) {
   for (int s = 0; s < 2; ++s)
-    for (tag_t input : cproj_cmb_section_entities(d, s)) {
-      if (!cproj_cmb_qualifies(input)) continue;
+    for (tag_t input : cproj_cmb_steps::cproj_cmb_section_entities(d, s)) {
+      if (!cproj_cmb_steps::cproj_cmb_qualifies(input)) continue;
       FEATURE_RECORD* owner = frec_by_eid(input);
       if (owner) ECP_remove_parms(1, &owner);
     }
@@ -731,8 +429,8 @@ void cproj_cmb_unparameterise_inputs(const CPROJ_CMB_data_s* d) {
 void cproj_cmb_replace_inputs(const CPROJ_CMB_data_s* d, int n, tag_t* curves) {
   int next = 0;
   for (int s = 0; s < 2; ++s)
-    for (tag_t input : cproj_cmb_section_entities(d, s)) {
-      if (!cproj_cmb_qualifies(input)) continue;
+    for (tag_t input : cproj_cmb_steps::cproj_cmb_section_entities(d, s)) {
+      if (!cproj_cmb_steps::cproj_cmb_qualifies(input)) continue;
       if (next < n && RM_replace_object_data(input, curves[next]) == 0) {
         curves[next++] = input;
         UPDATE_log_entity_to_update(input);
@@ -745,8 +443,8 @@ void cproj_cmb_replace_inputs(const CPROJ_CMB_data_s* d, int n, tag_t* curves) {
 
 void cproj_cmb_delete_inputs(const CPROJ_CMB_data_s* d) {
   for (int s = 0; s < 2; ++s) {
-    for (tag_t input : cproj_cmb_section_entities(d, s))
-      if (cproj_cmb_qualifies(input)) UPDATE_log_entity_to_delete(input);
+    for (tag_t input : cproj_cmb_steps::cproj_cmb_section_entities(d, s))
+      if (cproj_cmb_steps::cproj_cmb_qualifies(input)) UPDATE_log_entity_to_delete(input);
     UPDATE_do_update();
   }
 }
@@ -755,7 +453,7 @@ void cproj_cmb_delete_inputs(const CPROJ_CMB_data_s* d) {
 
 extern "C" {
 
-bool CPROJ_CMB_ask_exact_result(void) { return g_cproj_cmb_exact_result; }
+bool CPROJ_CMB_ask_exact_result(void) { return cproj_cmb_steps::g_cproj_cmb_exact_result; }
 
 int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t** curves) {
   if (count) *count = 0;
@@ -767,44 +465,44 @@ int cproj_cmb_compute(CPROJ_CMB_data_s* d, double tolerance, int* count, tag_t**
   double d1[3], d2[3];
   Vorn::Math::copy(d->vector1, d1);
   Vorn::Math::copy(d->vector2, d2);
-  if (Vorn::Math::dot(d1, d1) <= kCmbTinySquared || Vorn::Math::dot(d2, d2) <= kCmbTinySquared)
+  if (Vorn::Math::dot(d1, d1) <= cproj_cmb_steps::kCmbTinySquared || Vorn::Math::dot(d2, d2) <= cproj_cmb_steps::kCmbTinySquared)
     return CPROJ_CMB_ERR_zero_direction;
   double across[3];
   Vorn::Math::cross(d1, d2, across);
-  if (Vorn::Math::dot(across, across) <= kCmbTinySquared) return CPROJ_CMB_ERR_parallel;
+  if (Vorn::Math::dot(across, across) <= cproj_cmb_steps::kCmbTinySquared) return CPROJ_CMB_ERR_parallel;
   // Unit directions: each sheet then spans 2L either side of its string.
   Vorn::Math::unit(d->vector1, 0.0, d1);
   Vorn::Math::unit(d->vector2, 0.0, d2);
-  g_cproj_cmb_exact_result = false;
-  CmbStrings strings(&d->rt);
+  cproj_cmb_steps::g_cproj_cmb_exact_result = false;
+  cproj_cmb_steps::CmbStrings strings(&d->rt);
   if (strings.n1 <= 0) return CPROJ_CMB_ERR_missing_1;
   if (strings.n2 <= 0) return CPROJ_CMB_ERR_missing_2;
-  CmbOrigins origins;
-  origins.on = d->frec && (FREC_ask_algorithm_version(d->frec) & kCmbLabelling) != 0;
-  CmbTableHolder table(origins.on ? OM_create_object(Vorn::TRACK_label_tableClassId) : nullptr);
-  CmbMadeCurves made;
+  cproj_cmb_steps::CmbOrigins origins;
+  origins.on = d->frec && (FREC_ask_algorithm_version(d->frec) & cproj_cmb_steps::kCmbLabelling) != 0;
+  cproj_cmb_steps::CmbTableHolder table(origins.on ? OM_create_object(Vorn::TRACK_label_tableClassId) : nullptr);
+  cproj_cmb_steps::CmbMadeCurves made;
   int code = 0;
   const bool exact_allowed = (d->algorithm_version != 0 || !d->frec) && strings.n1 == 1 && strings.n2 == 1;
-  const tag_t exact = exact_allowed ? cproj_cmb_exact(strings.curves1[0], strings.curves2[0], order_tolerance, d1, d2)
+  const tag_t exact = exact_allowed ? cproj_cmb_steps::cproj_cmb_exact(strings.curves1[0], strings.curves2[0], order_tolerance, d1, d2)
                                     : tag_t{0};
   if (exact) {
-    g_cproj_cmb_exact_result = true;
+    cproj_cmb_steps::g_cproj_cmb_exact_result = true;
     made.curves.push_back(exact);
   } else {
-    code = cproj_cmb_general(d, strings, order_tolerance, d1, d2, made, origins);
+    code = cproj_cmb_steps::cproj_cmb_general(d, strings, order_tolerance, d1, d2, made, origins);
   }
   if (code != 0) return code;
   if (origins.on) {
     auto* fresh = static_cast<TRACK_label_table*>(table.get());
     if (exact)
-      cproj_cmb_add_label(fresh, exact, strings.curves1[0], strings.curves2[0], 0);
+      cproj_cmb_steps::cproj_cmb_add_label(fresh, exact, strings.curves1[0], strings.curves2[0], 0);
     else
-      cproj_cmb_label_outputs(origins, made.curves, fresh);
+      cproj_cmb_steps::cproj_cmb_label_outputs(origins, made.curves, fresh);
     std::vector<tag_t> outputs;
-    cproj_cmb_apply_labels(d, table, &outputs);
+    cproj_cmb_steps::cproj_cmb_apply_labels(d, table, &outputs);
     made.curves = outputs;
   } else if (d->frec) {
-    code = cproj_cmb_replace_outputs(d, static_cast<int>(made.curves.size()), made.curves.data());
+    code = cproj_cmb_steps::cproj_cmb_replace_outputs(d, static_cast<int>(made.curves.size()), made.curves.data());
   }
   const int n = static_cast<int>(made.curves.size());
   made.kept = true;
@@ -822,7 +520,7 @@ int CPROJ_CMB_create_non_assoc(CPROJ_CMB_data_s* d, double tolerance, int* count
   int n = 0;
   Vorn::PoolArray<tag_t> made;
   if (!d) return CPROJ_CMB_ERR_failed;
-  const int code = Vorn::Error::firewall(kCmbSource, __LINE__, [&]() -> int {
+  const int code = Vorn::Error::firewall(cproj_cmb_steps::kCmbSource, __LINE__, [&]() -> int {
     if (cproj_cmb_compute(d, tolerance, &n, made.out()) != 0) return static_cast<int>(CPROJ_CMB_ERR_failed);
     if (d->input_mode == CPROJ_CMB_delete_inputs || d->input_mode == CPROJ_CMB_replace_inputs)
       cproj_cmb_unparameterise_inputs(d);

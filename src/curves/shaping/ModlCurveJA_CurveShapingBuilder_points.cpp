@@ -1,9 +1,81 @@
 // The curve-shaping builder's shaping points: inserted uniformly, through
 // a point or between points, and removed.
 
+#include <array>
+#include <unordered_map>
+
 #include "curves/shaping/curve_shaping_builder_internal.h"
 
 namespace Vorn::ModlCurveJA {
+
+namespace ModlCurveJA_CurveShapingBuilder_points {
+
+// The points one curve's shaping data holds, in cells of the distance
+// tolerance: a location within the tolerance of a point lies in the point's
+// cell or a neighbour, so only those are compared. The same test as the
+// data's own CanAddPoint, which is used when the cells cannot be formed.
+class PointCells {
+ public:
+  PointCells(const ShapeCurveData* data, double tol) : m_data(data), m_tol(tol) {}
+
+  // Takes in the points the data gained since the last call.
+  void Update() {
+    const int n = m_data->GetNumberOfPoints();
+    if (n < m_indexed) {
+      m_cells.clear();
+      m_indexed = 0;
+    }
+    for (; m_indexed < n; ++m_indexed) {
+      Math::Point3 at{};
+      m_data->GetNthPoint(m_indexed)->GetLocation(at);
+      Key key{};
+      if (!KeyOf(at, key)) m_usable = false;
+      m_cells[key].push_back(at);
+    }
+  }
+
+  bool CanAdd(const Math::Point3& location) const {
+    Key key{};
+    if (!m_usable || !KeyOf(location, key)) return m_data->CanAddPoint(location);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy)
+        for (long long dz = -1; dz <= 1; ++dz) {
+          const auto found = m_cells.find(Key{key[0] + dx, key[1] + dy, key[2] + dz});
+          if (found == m_cells.end()) continue;
+          for (const Math::Point3& p : found->second) {
+            const double ex = p.x - location.x, ey = p.y - location.y, ez = p.z - location.z;
+            if (ex * ex + ey * ey + ez * ez <= m_tol * m_tol) return false;
+          }
+        }
+    return true;
+  }
+
+ private:
+  using Key = std::array<long long, 3>;
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<long long>()(k[0]) ^ (std::hash<long long>()(k[1]) * 31) ^ (std::hash<long long>()(k[2]) * 131);
+    }
+  };
+
+  bool KeyOf(const Math::Point3& p, Key& key) const {
+    if (!(m_tol > 0)) return false;
+    const double c[3] = {p.x / m_tol, p.y / m_tol, p.z / m_tol};
+    for (int k = 0; k < 3; ++k) {
+      if (!(std::fabs(c[k]) < 1e15)) return false;
+      key[static_cast<size_t>(k)] = static_cast<long long>(std::floor(c[k]));
+    }
+    return true;
+  }
+
+  const ShapeCurveData* m_data;
+  double m_tol;
+  int m_indexed = 0;
+  bool m_usable = true;
+  std::unordered_map<Key, std::vector<Math::Point3>, KeyHash> m_cells;
+};
+
+}  // namespace ModlCurveJA_CurveShapingBuilder_points
 
 // --- Point insertion --------------------------------------------------------------
 
@@ -37,14 +109,17 @@ void CurveShapingBuilder::AddPoints(tag_t curve, const std::vector<double>& para
   double limits[2];
   if (!record || evcrvp(record.get(), limits) != 0 || !(limits[1] > limits[0])) return;
   const ShapingSmartHolder smart(ModlUtils::SmartConstraintFactory::Create(curve, kShapingUpdateOption));
+  ModlCurveJA_CurveShapingBuilder_points::PointCells held(data, TOLER_ask_distance_tol());
   for (double t : parameters) {
     double at[3];
     if (evcrve(record.get(), 0, t, at) != 0) continue;
-    if (!data->CanAddPoint(Math::Point3{at[0], at[1], at[2]})) continue;
+    held.Update();
+    if (!held.CanAdd(Math::Point3{at[0], at[1], at[2]})) continue;
     const tag_t point = smart->CreatePointOnCurve(curve, (t - limits[0]) / (limits[1] - limits[0]));
     if (point == 0) continue;
-    // The manager reports the new item, which registers the point.
-    GetConstraintManager()->Append(point, curve, true);
+    // The manager reports the new item, which registers the point; the
+    // point is new, so the list is not searched for it.
+    GetConstraintManager()->AppendMade(point, curve, true);
   }
 }
 

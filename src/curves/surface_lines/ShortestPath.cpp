@@ -231,7 +231,8 @@ struct ShortestPath::Data {
   void SplitCurveAtPoint(tag_t curve, const Point3& p);
   tag_t CreateSubcurve(tag_t curve, const double range[2]);
   void InitializeGraph();
-  void AddVertexToGraph(SpCurveMeasure& measure, const Point3& vertex, tag_t curve, const Point3& other);
+  bool AddVertexToGraph(SpCurveMeasure& measure, const Point3& vertex, tag_t curve, const Point3& other,
+                        const Point3* otherVertex, Point3* otherKey);
   void FindPath();
 };
 
@@ -347,25 +348,35 @@ void ShortestPath::Data::InitializeGraph() {
     const CurveRecord r(evcrvu(curve));
     if (!SpEnds(r.get(), limits, a, b)) continue;
     SpCurveMeasure measure(r.get());
+    // Once a's records are in, b's representative is the one they hold and
+    // a is a key of its own.
     a = Vertex(a);
-    AddVertexToGraph(measure, a, curve, b);
-    b = Vertex(b);
-    AddVertexToGraph(measure, b, curve, a);
+    Point3 bKey;
+    const bool added = AddVertexToGraph(measure, a, curve, b, nullptr, &bKey);
+    b = added ? bKey : Vertex(b);
+    AddVertexToGraph(measure, b, curve, a, added ? &a : nullptr, nullptr);
   }
   SP_TRACE("+++++ Initialize Graph: End");
 }
 
-void ShortestPath::Data::AddVertexToGraph(SpCurveMeasure& measure, const Point3& vertex, tag_t curve,
-                                          const Point3& other) {
+// The vertex is already its own representative (keys lie farther apart than
+// the tolerance); the other end's is found after the vertex is a key, unless
+// the caller knows it.
+bool ShortestPath::Data::AddVertexToGraph(SpCurveMeasure& measure, const Point3& vertex, tag_t curve,
+                                          const Point3& other, const Point3* otherVertex, Point3* otherKey) {
   double t0 = 0.0, t1 = 0.0, cost = 0.0;
-  if (!measure.Closest(vertex, t0) || !measure.Closest(other, t1)) return;
+  if (!measure.Closest(vertex, t0) || !measure.Closest(other, t1)) return false;
   const double range[2] = {std::fmin(t0, t1), std::fmax(t0, t1)};
-  if (!measure.Length(range, cost)) return;
-  const Point3 key = Vertex(vertex);
-  SpAt(graph, key).insert(EdgeRecord{curve, cost, Vertex(other)});
+  if (!measure.Length(range, cost)) return false;
+  const Point3& key = vertex;
+  auto& records = SpAt(graph, key);
+  const Point3 far = otherVertex ? *otherVertex : Vertex(other);
+  records.insert(EdgeRecord{curve, cost, far});
+  if (otherKey) *otherKey = far;
   SP_TRACE(">>> ShortestPath: Add Vertex (%f, %f, %f) to the graph", key.x, key.y, key.z);
   SP_TRACE(">>> ShortestPath: Associated edge: %u", curve);
   SP_TRACE(">>> ShortestPath: Associated cost: %f", cost);
+  return true;
 }
 
 // The recursion "visit v with cost and path" unrolled: each frame holds its

@@ -21,6 +21,7 @@
 #include "foundry/memory.h"
 #include "foundry/referenced.h"
 #include "laws/modl_law_rd_ini.h"
+#include "vorn/MODL_law.h"
 #include "numerics/scale.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
@@ -44,6 +45,7 @@ namespace {
 constexpr double kRadians = 0.01745329251994328;
 constexpr int kNoLawSpine = 671128;
 constexpr int kNoLawDefinition = 671129;
+constexpr int kConstantLaw = 1;
 constexpr int kWallsNotSewn = 4015302;
 
 double ValueOr(const EXP_expression* e, double fallback) {
@@ -184,7 +186,9 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
   if (id == 0) {
     if (!m_lawSpine) sectionSpine.reset(ParameterSpineRecord());
     OZ_CURVE_struct_s* spine = m_lawSpine ? m_lawSpine : sectionSpine.get();
-    if (!spine) ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
+    // A constant law runs along no spine.
+    if (!spine && !(parms && parms->GetType() == kConstantLaw))
+      ERROR_raise(__FILE__, __LINE__, kNoLawSpine, "%s", ERROR_decode(kNoLawSpine));
     if (!parms) ERROR_raise(__FILE__, __LINE__, kNoLawDefinition, "%s", ERROR_decode(kNoLawDefinition));
     AFBUtility::CreateLawIdFromParms(parms, spine, &id);
     made = id != 0;

@@ -88,7 +88,6 @@ void SameCurve(int piece, const std::vector<int>& candidates, std::vector<int>& 
 
 }  // namespace afb_limits
 
-using namespace afb_limits;
 
 void AFBFeatureData::SetOriginalLimitEdgeData() {
   for (const AFBTrimObjectData* t : m_trimObjects) {
@@ -148,7 +147,7 @@ void AFBFeatureData::FindCopyEdges(const std::vector<int>& edges, const std::vec
       for (int face : AFBUtility::KernelList(VX_EDGE_ask_faces, limit)) {
         const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == face; });
         if (pair == pairs.end()) continue;
-        for (int e : AFBUtility::KernelList(VX_FACE_ask_edges, pair->first)) AddOnce(candidates, e);
+        for (int e : AFBUtility::KernelList(VX_FACE_ask_edges, pair->first)) afb_limits::AddOnce(candidates, e);
       }
     } else {
       const auto rec = std::find_if(m_originalLimitEdges.begin(), m_originalLimitEdges.end(),
@@ -157,18 +156,18 @@ void AFBFeatureData::FindCopyEdges(const std::vector<int>& edges, const std::vec
         found.push_back(limit);
         continue;
       }
-      for (int e : AFBUtility::KernelList(VX_FACE_ask_edges, rec->second)) AddOnce(candidates, e);
+      for (int e : AFBUtility::KernelList(VX_FACE_ask_edges, rec->second)) afb_limits::AddOnce(candidates, e);
     }
     std::vector<int> result;
     RecoverLimitEdges(limit, candidates, tolerance, result);
-    for (int e : result) AddOnce(found, e);
+    for (int e : result) afb_limits::AddOnce(found, e);
   }
 }
 
 void AFBFeatureData::RecoverLimitEdges(int old, const std::vector<int>& candidates, double tolerance,
                                        std::vector<int>& result) const {
   if (candidates.size() == 1) {
-    AddOnce(result, candidates[0]);
+    afb_limits::AddOnce(result, candidates[0]);
     return;
   }
   int ends[2] = {0, 0};
@@ -179,49 +178,49 @@ void AFBFeatureData::RecoverLimitEdges(int old, const std::vector<int>& candidat
       int v[2] = {0, 0};
       if (VX_EDGE_ask_vertices(c, v) == 0 && !v[0] && !v[1]) rings.push_back(c);
     }
-    if (const int nearest = Nearest(old, rings)) AddOnce(result, nearest);
+    if (const int nearest = afb_limits::Nearest(old, rings)) afb_limits::AddOnce(result, nearest);
     return;
   }
   VX_VECTOR_s p[2];
-  if (!Position(ends[0], &p[0]) || !Position(ends[1], &p[1])) return;
+  if (!afb_limits::Position(ends[0], &p[0]) || !afb_limits::Position(ends[1], &p[1])) return;
   std::vector<int> partial, inner;
   for (int c : candidates) {
     int v[2] = {0, 0};
     VX_VECTOR_s q[2];
-    if (VX_EDGE_ask_vertices(c, v) != 0 || !v[0] || !v[1] || !Position(v[0], &q[0]) || !Position(v[1], &q[1]))
+    if (VX_EDGE_ask_vertices(c, v) != 0 || !v[0] || !v[1] || !afb_limits::Position(v[0], &q[0]) || !afb_limits::Position(v[1], &q[1]))
       continue;
     bool m[2];
-    for (int k = 0; k < 2; ++k) m[k] = Coincident(q[k], p[0], tolerance) || Coincident(q[k], p[1], tolerance);
+    for (int k = 0; k < 2; ++k) m[k] = afb_limits::Coincident(q[k], p[0], tolerance) || afb_limits::Coincident(q[k], p[1], tolerance);
     if (m[0] && m[1]) {
-      if (MiddleOnEdge(old, c, tolerance)) AddOnce(result, c);
+      if (afb_limits::MiddleOnEdge(old, c, tolerance)) afb_limits::AddOnce(result, c);
     } else if (m[0] != m[1]) {
       const int other = m[0] ? v[1] : v[0];
-      if (VertexOnEdge(other, old, tolerance) && MiddleOnEdge(c, old, tolerance)) {
-        AddOnce(result, c);
+      if (afb_limits::VertexOnEdge(other, old, tolerance) && afb_limits::MiddleOnEdge(c, old, tolerance)) {
+        afb_limits::AddOnce(result, c);
         partial.push_back(c);
         inner.push_back(other);
       }
     }
   }
-  for (int piece : partial) SameCurve(piece, candidates, result);
+  for (int piece : partial) afb_limits::SameCurve(piece, candidates, result);
   if (inner.size() == 2)
     for (int c : candidates) {
       int v[2] = {0, 0};
-      if (Holds(result, c) || VX_EDGE_ask_vertices(c, v) != 0 || !v[0] || !v[1]) continue;
-      const bool between = (Holds(inner, v[0]) || VertexOnEdge(v[0], old, tolerance)) &&
-                           (Holds(inner, v[1]) || VertexOnEdge(v[1], old, tolerance));
+      if (afb_limits::Holds(result, c) || VX_EDGE_ask_vertices(c, v) != 0 || !v[0] || !v[1]) continue;
+      const bool between = (afb_limits::Holds(inner, v[0]) || afb_limits::VertexOnEdge(v[0], old, tolerance)) &&
+                           (afb_limits::Holds(inner, v[1]) || afb_limits::VertexOnEdge(v[1], old, tolerance));
       if (between) result.push_back(c);
     }
-  if (result.size() == 1) SameCurve(result[0], candidates, result);
+  if (result.size() == 1) afb_limits::SameCurve(result[0], candidates, result);
   std::vector<int> smooth;
   for (int r : result) {
     int n = 0;
     KernelArray<int> g1;
     if (VX_EDGE_find_g1_edges(r, m_g1Tolerance * afb_limits::kRadians, nullptr, &n, g1.out()) != 0 || !g1.get()) continue;
     for (int i = 0; i < n; ++i)
-      if (Holds(candidates, g1.get()[i])) AddOnce(smooth, g1.get()[i]);
+      if (afb_limits::Holds(candidates, g1.get()[i])) afb_limits::AddOnce(smooth, g1.get()[i]);
   }
-  for (int e : smooth) AddOnce(result, e);
+  for (int e : smooth) afb_limits::AddOnce(result, e);
 }
 
 void AFBFeatureData::FindConnectedEdgesAndOrientedFins(const std::vector<int>& edges,
@@ -270,13 +269,13 @@ void AFBFeatureData::FindConnectedEdgesAndOrientedFins(const std::vector<int>& e
     for (size_t step = 0; step < edges.size(); ++step) {
       int to = 0, edge = 0;
       if (next(fin, &to) != 0 || !to || to == start || VX_FIN_ask_edge(to, &edge) != 0) return;
-      if (!Holds(edges, edge)) {
+      if (!afb_limits::Holds(edges, edge)) {
         int partner = 0;
         if (VX_FIN_ask_next_of_edge(to, &partner) != 0 || partner == to || next(partner, &to) != 0 || !to ||
-            to == start || VX_FIN_ask_edge(to, &edge) != 0 || !Holds(edges, edge))
+            to == start || VX_FIN_ask_edge(to, &edge) != 0 || !afb_limits::Holds(edges, edge))
           return;
       }
-      if (Holds(chained, edge)) return;
+      if (afb_limits::Holds(chained, edge)) return;
       chained.push_back(edge);
       chain.emplace_back(edge, to);
       fin = to;

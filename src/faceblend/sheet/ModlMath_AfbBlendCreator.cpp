@@ -1,14 +1,28 @@
 // The face blend engine's driver: the option nodes, the run and what it
-// leaves. The run is the kernel blend sheet step: the nodes' settings go to
-// the kernel's face blend, its faults are decoded, and the origination of
-// every blend face comes from the kernel's tracking.
+// leaves. The run makes the kernel blend sheet, analyses it, and hands the
+// sheet's bodies on; the origination of every blend face comes from the
+// kernel's tracking.
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "faceblend/sheet/afb_sheet_analyzer.h"
+#include "faceblend/sheet/afb_sheet_factory.h"
+#include "faceblend/sheet/afb_sheet_internal.h"
+#include "faceblend/sheet/afb_blend_segmentation.h"
+#include "faceblend/sheet/afb_blend_surfacer.h"
+#include "faceblend/sheet/afb_procedural_creator.h"
+#include "faceblend/sheet/afb_section_generator.h"
+#include "foundry/services.h"
+#include "splinework/blend_patch.h"
+#include "splinework/fit.h"
+#include "splinework/vx_factories.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/undo.h"
@@ -21,43 +35,56 @@
 
 namespace Vorn::ModlMath {
 
-namespace {
+namespace AfbBlendCreator_impl {
+constexpr int kCreatorNonPositiveCentreLaw = 4015330;
+constexpr int kCreatorKernelFailed = 4015326;
+constexpr int kCreatorNoSurfacing = 4015001;
 
-constexpr int kNonPositiveCentreLaw = 4015330;
-constexpr int kKernelFailed = 4015326;
-constexpr int kNoSheetFault = 4015325;
-
-bool Alive(int tag) {
-  logical is = false;
-  return tag && VX_ENTITY_is(tag, &is) == 0 && is;
-}
-
-bool Holds(const std::vector<int>& list, int tag) { return std::find(list.begin(), list.end(), tag) != list.end(); }
-
-// The sheet step's reading of a fault: the helper's codes, save that the
-// blend sheet fault is the step's own.
-int SheetFaultCode(const VX_fxf_error_s& fault) {
-  int code = 0;
-  double position = 0;
-  AfbHelper::ProcessVXFaultData(&fault, &code, &position);
-  return fault.fault == VX_fxf_fault_sheet_c ? kNoSheetFault : code;
-}
-
-int TrimToken(AfbTrimAndSewOptions::TrimType trim) {
-  switch (trim) {
-    case AfbTrimAndSewOptions::Trimmed:
-      return VX_blend_trim_to_walls_c;
-    case AfbTrimAndSewOptions::Type1:
-      return VX_blend_trim_short_c;
-    case AfbTrimAndSewOptions::Type2:
-      return VX_blend_trim_long_c;
-    case AfbTrimAndSewOptions::Extended:
-      return VX_blend_trim_none_c;
+// Owners of one run's step objects.
+struct ChainOwner {
+  AfbAcceleratedProceduralSurf* first = nullptr;
+  ~ChainOwner() { DeleteBlendSurfaceChain(first); }
+};
+struct ConstraintsOwner {
+  AfbConstraintMap map;
+  void Clear() {
+    for (auto& [surface, list] : map)
+      for (ICSSConstraint* c : list) delete c;
+    map.clear();
   }
-  ERROR_internal(__FILE__, __LINE__, "Unexpected blend trim option %d", int(trim));
-}
+  ~ConstraintsOwner() { Clear(); }
+};
+// The patches and, once each, the fitted surfaces they lie on.
+struct PatchesOwner {
+  AfbPatchMap map;
+  ~PatchesOwner() {
+    std::set<BSplineSurface*> fitted;
+    for (auto& [surface, patch] : map) {
+      if (patch) fitted.insert(patch->GetSurface());
+      delete patch;
+    }
+    for (BSplineSurface* s : fitted) delete s;
+  }
+};
+struct SurfacesOwner {
+  std::map<int, BSplineSurface*> map;
+  ~SurfacesOwner() {
+    std::set<BSplineSurface*> distinct;
+    for (auto& [face, s] : map) distinct.insert(s);
+    for (BSplineSurface* s : distinct) delete s;
+  }
+};
+struct KernelSurfacesOwner {
+  std::map<int, int> map;
+  ~KernelSurfacesOwner() {
+    std::set<int> distinct;
+    for (auto& [face, s] : map) distinct.insert(s);
+    for (int s : distinct) DeleteScratchEntity(s);
+  }
+};
+}  // namespace AfbBlendCreator_impl
 
-}  // namespace
+using namespace AfbBlendCreator_impl;
 
 AfbBlendCreator::AfbBlendCreator()
     : m_walls(new AfbWalls),
@@ -80,7 +107,7 @@ AfbBlendCreator::~AfbBlendCreator() {
     m_walls->GetLeftWallBodies(left);
     m_walls->GetRightWallBodies(right);
     for (int body : m_blendSheetBodies)
-      if (!Holds(left, body) && !Holds(right, body)) DeleteScratchEntity(body);
+      if (!afb_sheet::Has(left, body) && !afb_sheet::Has(right, body)) DeleteScratchEntity(body);
     m_blendSheetBodies.clear();
   }
   delete m_walls;
@@ -97,7 +124,7 @@ AfbBlendCreator::~AfbBlendCreator() {
   delete m_startWashout;
   delete m_endWashout;
   for (const AfbWashoutResult* r : {&m_startWashoutResult, &m_endWashoutResult})
-    if (Alive(r->spineCurve)) VX_GEOM_delete_single(r->spineCurve);
+    if (afb_sheet::Alive(r->spineCurve)) VX_GEOM_delete_single(r->spineCurve);
   for (BSplineCurve* c : m_centerlines) delete c;
 }
 
@@ -131,18 +158,31 @@ int AfbBlendCreator::AskCenterlines(std::vector<BSplineCurve*>& curves) const {
 int AfbBlendCreator::Create(std::vector<int>& bodies) {
   if (m_crossSection->AskCrossSectionType() == AfbCrossSection::CenterRadius && !m_crossSection->UseRho()) {
     const AfbLaw* law = m_crossSection->AskCenterRadiusLaw();
-    if (!law || !law->IsLawPositive()) return kNonPositiveCentreLaw;
+    if (!law || !law->IsLawPositive()) return kCreatorNonPositiveCentreLaw;
   }
+  // Every step object lives in an owner: whatever ends the run, also a
+  // failure raised through it, frees them.
+  std::unique_ptr<IAfbBlendSheet> sheet;
   std::vector<int> faces;
-  const int status = MakeBlendSheet(faces);
-  if (status != 0) return status;
+  if (const int status = MakeBlendSheet(sheet, faces); status != 0) return status;
+  AfbFaceBlendSheetAnalyzer analyzer(m_walls, m_tangentLine, m_trimAndSew, m_tolerance, m_crossSection, m_continuity,
+                                     sheet.get());
+  if (const int status = analyzer.Create(); status != 0) return status;
+
   const bool sewAll = !m_walls->ToTrimOriginal() && m_trimAndSew->ToSewAllFaces();
+  // Until the geometry replacement takes the kernel surfaces, the fitted
+  // surfaces are read by the centre lines alone: without them the surfacing
+  // is not run.
+  if (m_centerline->IsToCreateCenterlines())
+    if (const int status = RunSurfacing(analyzer); status != 0) return status;
+
+  sheet->GetBlendSheetFaces(faces);
   for (int face : faces) {
     int body = 0;
-    if (!Alive(face) || VX_FACE_ask_body(face, &body) != 0 || !body) continue;
-    if (!Holds(m_blendSheetBodies, body)) m_blendSheetBodies.push_back(body);
-    if (!Holds(bodies, body)) bodies.push_back(body);
+    if (!afb_sheet::Alive(face) || VX_FACE_ask_body(face, &body) != 0 || !body) continue;
+    if (!afb_sheet::Has(bodies, body)) bodies.push_back(body);
   }
+  FindBlendEnds(faces);
   if (!sewAll) SetDeleteBlendSheets(false);
   if (!m_trimAndSew->ToSewAllFaces() && m_wallTrim->IsToTrimWall()) CollectTrimCurves(faces);
   return 0;
@@ -213,7 +253,7 @@ void AfbBlendCreator::CollectTrimCurves(const std::vector<int>& blendFaces) {
           for (const auto& [copy, from] : pairs)
             if (copy == wall) original = from;
           // The wall must be one this blend face was made from.
-          if (entry != m_blendFaceOrigination.end() && !Holds(entry->second, original)) continue;
+          if (entry != m_blendFaceOrigination.end() && !afb_sheet::Has(entry->second, original)) continue;
           int body = 0;
           VX_FACE_ask_body(original, &body);
           const auto at = std::find(bodies[k].begin(), bodies[k].end(), body);
@@ -229,77 +269,194 @@ void AfbBlendCreator::CollectTrimCurves(const std::vector<int>& blendFaces) {
   for (const auto& [curve, where] : placed) (*lists[where.first])[where.second].push_back(curve);
 }
 
-// The kernel blend between the walls, inside a temporary mark that a fault
-// rolls back. The blend faces in kernel order on success.
-int AfbBlendCreator::MakeBlendSheet(std::vector<int>& blendFaces) {
-  VX_FACE_make_blend_o_s options;
-  VX_FACE_make_blend_o_init(&options);
-  options.trim = TrimToken(m_trimAndSew->AskTrimOption());
-  options.walls = m_trimAndSew->ToSewAllFaces() ? VX_blend_walls_attach_c : VX_blend_walls_unattached_c;
-  // A constant size of the tangent line's law is the ball's radius.
-  double size = 0;
-  const AfbLaw* law = m_tangentLine->AskLaw();
-  if (m_tangentLine->AskTangentLineType() == AfbTangentLine::Radius && law && law->CheckConstant(&size))
-    options.radius = size;
-  double precision = 0;
-  VX_SESSION_ask_precision(&precision);
-  const double g0 = m_tolerance->GetG0Tol(), length = EQ_ask_length_tolerance();
-  options.tolerance = g0 >= precision - length ? g0 : precision + length;
+int AfbBlendCreator::MakeBlendSheet(std::unique_ptr<IAfbBlendSheet>& sheet, std::vector<int>& blendFaces) {
+  {
+    AfbFaceBlendSheetFactory factory;
+    factory.SetWalls(m_walls);
+    factory.SetSectionOrientation(m_sectionOrientation);
+    factory.SetTangentLine(m_tangentLine);
+    factory.SetTrimAndSewOptions(m_trimAndSew);
+    factory.SetCrossSection(m_crossSection);
+    factory.SetTolerance(m_tolerance);
+    int status = 0;
+    sheet.reset(factory.Create(&status));
+    if (status != 0) return status;
+    if (!sheet) return kCreatorKernelFailed;
+  }
+  sheet->GetBlendSheetFaces(blendFaces);
+  for (int face : blendFaces) {
+    int body = 0;
+    if (VX_FACE_ask_body(face, &body) == 0 && body && !afb_sheet::Has(m_blendSheetBodies, body))
+      m_blendSheetBodies.push_back(body);
+  }
+  RecordOrigination(sheet.get());
+  return 0;
+}
 
-  std::vector<int> left, right;
+// Section generator, procedural surfaces, loft knots, surfacing, centre
+// lines, segmentation and kernel surfaces; 0 or the failing step's code.
+int AfbBlendCreator::RunSurfacing(AfbFaceBlendSheetAnalyzer& analyzer) {
+  // The section generator.
+  const int uOrder = m_outputOptions->AskUDegree() + 1, vOrder = m_outputOptions->AskVDegree() + 1;
+  const bool rational = m_outputOptions->IsRational();
+  std::unique_ptr<IAfbCenterRadius> centre;
+  std::unique_ptr<AfbSectionGenerator> generator;
+  const AfbCrossSection::CrossSectionType type = m_crossSection->AskCrossSectionType();
+  if (type == AfbCrossSection::CenterRadius && !m_crossSection->UseRho()) {
+    double value = 0;
+    const AfbLaw* law = m_crossSection->AskCenterRadiusLaw();
+    if (law->CheckConstant(&value))
+      centre = std::make_unique<AfbConstantCenterRadius>(value);
+    else
+      centre = std::make_unique<AfbSectionCurveCenterRadius>();
+    generator = std::make_unique<AfbCenterRadiusSectionGenerator>(uOrder, rational, centre.get());
+  } else if (type == AfbCrossSection::CenterRadius) {
+    generator = std::make_unique<AfbRhoSectionGenerator>(uOrder, rational,
+                                                         m_crossSection->GetRhoType() == AfbCrossSection::Rho1,
+                                                         m_crossSection->GetRho());
+  } else if (type == AfbCrossSection::TangentMagnitude) {
+    generator = std::make_unique<AfbSectionGenerator>(uOrder, rational, AfbSectionGenerator::Arc);
+  } else if (MACH__checking_level > 0) {
+    ERROR_assertion_failed(__FILE__, __LINE__, "0");
+  }
+  if (generator) {
+    double magnitudes[2];
+    m_crossSection->GetTangentMagnitude(magnitudes);
+    for (double& m : magnitudes)
+      if (std::fabs(m) < 1e-4) m = 1e-4;
+    generator->SetTangentMagnitude(magnitudes);
+  }
+
+  // The chain of procedural surfaces and their constraints.
+  ChainOwner chain;
+  ConstraintsOwner constraints;
+  AfbAccProceduralCreator procedural(&analyzer);
+  procedural.Create(m_walls, m_tolerance, m_continuity, m_trimAndSew, generator.get(), chain.first, constraints.map);
+
+  KnotVector loftKnots;
+  CreateLoftKnotVector(vOrder, chain.first, analyzer.IsPeriodic(), loftKnots);
+  PatchesOwner patches;
+  const double g0 = m_tolerance->GetG0Tol();
+  {
+    ParameterizedBlendSurfacer surfacer;
+    const int status = surfacer.PerformSurfacing(chain.first, constraints.map, loftKnots, patches.map);
+    // No patch: the surfacing's status, and a surfacing that made nothing
+    // is a failure even when it reports none.
+    if (patches.map.empty()) return status != 0 ? status : kCreatorNoSurfacing;
+  }
+  constraints.Clear();
+  CreateBlendCenterlines(patches.map, m_centerlines, g0);
+
+  SurfacesOwner surfaces;
+  AfbBlendSegmentation segmentation;
+  segmentation.SetSegmentationType(m_segmentation->GetSegmentationType());
+  segmentation.SetMinimumEdgeLength(m_segmentation->GetMinimumEdgeLength());
+  segmentation.SetDistanceTolerance(g0);
+  segmentation.PerformSegmentation(analyzer, patches.map, surfaces.map);
+  KernelSurfacesOwner faceSurfaces;
+  CreateBlendSurfaces(surfaces.map, faceSurfaces.map);
+  // The kernel surfaces wait for the geometry replacement, which is not
+  // run yet: they go with the call, and the kernel sheet is the result.
+  return 0;
+}
+
+void CheckBlendSurfaceChain(const IParameterizedBlendSurface* first, bool* closed, bool* smooth) {
+  bool isClosed = false, isSmooth = true;
+  const IParameterizedBlendSurface* s = first;
+  while (s) {
+    const IBlendSurfaceConnector* c = s->GetNextConnector();
+    if (!c) break;
+    if (c->GetContinuity() < 1) isSmooth = false;
+    s = c->GetNextSurface();
+    if (s == first) {
+      isClosed = true;
+      break;
+    }
+  }
+  if (closed) *closed = isClosed;
+  if (smooth) *smooth = isSmooth;
+}
+
+void CreateLoftKnotVector(int order, const IParameterizedBlendSurface* first, bool periodic, KnotVector& knots) {
+  std::vector<double> values(size_t(std::max(order, 1)), 0.0);
+  bool closed = false, smooth = false;
+  CheckBlendSurfaceChain(first, &closed, &smooth);
+  int p = -1;
+  if (periodic || (closed && smooth)) {
+    for (int j = 1; j <= order - 2; ++j) values.push_back(double(j) / (order - 1));
+    p = order - 2;
+  }
+  values.insert(values.end(), size_t(std::max(order, 1)), 1.0);
+  knots.updateKnotVector(order - 1, values, p);
+}
+
+void CreateBlendCenterlines(const std::map<const IParameterizedBlendSurface*, AbsSurfacePatch*>& patches,
+                            std::vector<BSplineCurve*>& centerlines, double tolerance) {
+  centerlines.clear();
+  std::vector<const BSplineSurface*> handled;
+  for (const auto& [surface, patch] : patches) {
+    const BSplineSurface* fitted = patch ? patch->GetSurface() : nullptr;
+    if (!fitted || std::find(handled.begin(), handled.end(), fitted) != handled.end()) continue;
+    handled.push_back(fitted);
+    BlendCenterLine line(fitted, 0.5, true);
+    if (!line.GetCurve()) continue;
+    const int d = line.GetCurve()->getDegree(), n = line.GetCurve()->getNumCp();
+    AbsCurveTolApproximator approximator(d, n - d);
+    if (BSplineCurve* curve = approximator.Approximate(&line, tolerance)) centerlines.push_back(curve);
+  }
+}
+
+void AfbBlendCreator::CreateBlendSurfaces(std::map<int, BSplineSurface*>& surfaces,
+                                          std::map<int, int>& faceSurfaces) const {
+  std::map<const BSplineSurface*, int> made;
+  for (const auto& [face, surface] : surfaces) {
+    auto at = made.find(surface);
+    if (at == made.end()) at = made.emplace(surface, VxSurfaceFactory::CreateVxBSurface(surface)).first;
+    faceSurfaces.emplace(face, at->second);
+  }
+  for (const auto& [surface, tag] : made) delete surface;
+  surfaces.clear();
+}
+
+// Per blend face, the wall faces the kernel made it from (a copied wall
+// face stands for its original).
+void AfbBlendCreator::RecordOrigination(IAfbBlendSheet* sheet) {
+  m_blendFaceOrigination.clear();
+  const auto* blendSheet = dynamic_cast<const AfbFaceBlendSheet*>(sheet);
+  if (!blendSheet) return;
+  std::vector<int> tracked, faces;
+  std::vector<VX_TOPOL_array_s> records;
+  blendSheet->GetTrackingData(tracked, records);
+  blendSheet->GetBlendSheetFaces(faces);
   std::vector<std::pair<int, int>> pairs;
   m_walls->GetCopyOriginalFacePair(pairs);
-  m_walls->GetLeftWalls(left);
-  m_walls->GetRightWalls(right);
-  // A fault, or an internal failure passing on, rolls the kernel back.
-  UndoMark<UNDO_WB_invisible> mark("AFB make_blend");
-  int code = 0;
-  const int raised = Error::firewall(__FILE__, __LINE__, [&] {
-    int n_sheets = 0, n_blends = 0;
-    KernelArray<int> sheets, blends;
-    KernelArray<VX_TOPOL_array_s> walls;
-    VX_fxf_error_s fault{};
-    const int kernel = VX_FACE_make_blend(int(left.size()), left.data(), int(right.size()), right.data(),
-                                          m_walls->IsLeftWallNormalReversed(), m_walls->IsRightWallNormalReversed(),
-                                          &options, &n_sheets, sheets.out(), &n_blends, blends.out(), walls.out(),
-                                          &fault);
-    if (kernel == VX_ERROR_partition_mismatch) {
-      VX_fxf_error_r_f(&fault);
-      ERROR_internal(__FILE__, __LINE__, "blend faces are not in the same partition");
-    }
-    code = kernel != 0 ? kKernelFailed : SheetFaultCode(fault);
-    VX_fxf_error_r_f(&fault);
-    if (code == 0) {
-      m_blendFaceOrigination.clear();
-      for (int i = 0; i < n_blends; ++i) {
-        const int face = blends.get()[i];
-        std::vector<int> sources;
-        if (walls.get())
-          sources.assign(walls.get()[i].topols, walls.get()[i].topols + walls.get()[i].n_topols);
-        // A copied wall face stands for its original.
-        for (int& s : sources)
-          for (const auto& [copy, original] : pairs)
-            if (s == copy) s = original;
-        int kind = 0;
-        if (VX_ENTITY_ask_class(face, &kind) == 0 && kind == VX_CLASS_face) {
-          blendFaces.push_back(face);
-          m_blendFaceOrigination.emplace_back(face, sources);
-        }
-      }
-      if (blendFaces.empty()) code = kKernelFailed;
-    }
-    for (int i = 0; walls.get() && i < n_blends; ++i) VX_MEMORY_free(walls.get()[i].topols);
-    return 0;
-  });
-  if (raised != 0) code = kKernelFailed;
-  if (code != 0) {
-    blendFaces.clear();
-    m_blendFaceOrigination.clear();
-  } else {
-    mark.keep();
+  for (size_t i = 0; i < tracked.size(); ++i) {
+    if (!afb_sheet::Has(faces, tracked[i])) continue;
+    std::vector<int> sources;
+    if (records[i].topols) sources.assign(records[i].topols, records[i].topols + records[i].n_topols);
+    for (int& source : sources)
+      for (const auto& [copy, original] : pairs)
+        if (source == copy) source = original;
+    m_blendFaceOrigination.emplace_back(tracked[i], sources);
   }
-  if (m_tangentLine->AskTangentLineType() == AfbTangentLine::ChordLength && code == 4015345) code = kKernelFailed;
-  return code;
+}
+
+// The blend's start at (low u, low v) of the first face, its end at
+// (low u, high v) of the last.
+void AfbBlendCreator::FindBlendEnds(const std::vector<int>& faces) {
+  if (faces.empty()) return;
+  const auto pointAt = [](int face, bool high, Math::Point3& point) {
+    int surface = 0;
+    VX_UVBOX_s box{};
+    if (!afb_sheet::Alive(face) || VX_FACE_ask_surf(face, &surface) != 0 || !surface ||
+        VX_FACE_find_uvbox(face, &box) != 0)
+      return;
+    VX_VECTOR_s p{};
+    if (VX_SURF_eval(surface, VX_UV_s{box.param[0], high ? box.param[3] : box.param[1]}, 0, 0, false, &p) == 0)
+      point = Math::Point3{p.x, p.y, p.z};
+  };
+  pointAt(faces.front(), false, m_blendStart);
+  pointAt(faces.back(), true, m_blendEnd);
 }
 
 }  // namespace Vorn::ModlMath

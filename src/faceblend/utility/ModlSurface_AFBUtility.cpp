@@ -100,7 +100,8 @@ int AFBUtility::CreateLawIdFromParms(MODL_law* law, OZ_CURVE_struct_s* spine, in
   if (!rd) return kLawWithoutRuntimeData;
   const bool own = rd->spine != nullptr;
   if (!own) rd->spine = spine;
-  if (!rd->spine) {
+  // A constant law needs no spine.
+  if (!rd->spine && rd->type != 1) {
     MODL_law_rd_free(rd);
     return kLawWithoutSpine;
   }

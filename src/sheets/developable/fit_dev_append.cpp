@@ -44,16 +44,28 @@ void slotFor(Cd* cd, int parent_index, int edge_label, tag_t* edge, tag_t* paren
     FIT_DEV_RAISE("The call to FIT_DEV_make_space_for_a_new_comp failed.");
 }
 
-// The parent's orientation flag: the anchor's for component 0, else the
-// previous component's.
-bool parentFlag(const Cd* cd, int branch, int comp) {
-  return comp == 0 ? cd->anchor.ref_ruling_orientation : cd->branches[branch]->comps[comp - 1].ref_ruling_orientation;
-}
-
-void foldFlags(Cd* cd, Branch* b, double fold) {
-  if (std::fabs(fold) <= cd->tols[1]) return;
-  b->all_tangent = cd->all_tangent = 0;
-  if (fold < -cd->tols[1]) b->no_negative_fold = cd->no_negative_fold = 0;
+// A new component in its slot, hung from the parent's edge, shaped, and
+// with make_sheet its sheet made, labelled and sewn in; a failure frees
+// the slot again (3).
+template <class Shape>
+int createComp(bool make_sheet, bool sew, int parent_index, int edge_label, tag_t* edge, tag_t* parent, int* branch,
+               int* comp, Cd* cd, int* new_index, Shape&& shape) {
+  const int failed = FIT_DEV_GUARDED({
+    slotFor(cd, parent_index, edge_label, edge, parent, branch, comp);
+    Branch* b = cd->branches[*branch];
+    Comp* c = &b->comps[*comp];
+    c->branch_index = *branch;
+    c->att_edge = *edge;
+    c->att_edge_label = edge_label;
+    c->parent_face_label_index = parent_index;
+    shape(b, c);
+    if (make_sheet) fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, false, 0, nullptr}, new_index);
+    ++b->n_comps;
+  });
+  if (failed == 0) return 0;
+  FIT_DEV_free_cd_comp(cd, *branch, *comp);
+  *new_index = 0;
+  return 3;
 }
 
 }  // namespace
@@ -79,6 +91,37 @@ void cyl_or_cone_geom(int type, const double location[3], const double axis[3], 
   LSFIT_evaluate_simple_developable(&k, 0.5 * (k.uv_box[0] + k.uv_box[2]), 0.5 * (k.uv_box[1] + k.uv_box[3]), g->handle,
                                     nullptr, nullptr, nullptr);
   scale(g->handle, pxsfac[1], g->handle);
+}
+
+void shape_cyl_or_cone(Cd* cd, Branch* b, Comp* c, int type, tag_t edge, tag_t parent, int convexity,
+                       const Vector3& ruling, double fold, const Point3 ends[2], const double radii[2],
+                       double central) {
+  double r[3];
+  copy(xyz(ruling), r);
+  VEC3_unitize(r, 1e-10, nullptr, r);
+  bool orientation = true, side = true;
+  Point3 axisEnds[2], axisPoint;
+  Vector3 axis, radial, away;
+  double h = 0, semi = 0;
+  if (type == 3) {
+    if (FIT_DEV__compute_defining_data_of_new_cylinder(cd->tols, edge, parent, convexity, r, fold, ends, radii[0],
+                                                       &orientation, axisEnds, &h, &axisPoint, &axis, &radial, &away,
+                                                       &side) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__compute_defining_data_of_new_cylinder failed.");
+  } else if (FIT_DEV__compute_defining_data_of_new_cone(cd->tols, edge, parent, convexity, r, fold, ends, radii,
+                                                        central, &orientation, &semi, axisEnds, &h, &axisPoint, &axis,
+                                                        &radial, &away, &side) != 0) {
+    FIT_DEV_RAISE("The call to FIT_DEV__compute_defining_data_of_new_cone failed.");
+  }
+  c->ref_ruling_orientation = orientation;
+  c->side = side;
+  c->fold_angle = fold;
+  c->att_edge_ends[0] = ends[0];
+  c->att_edge_ends[1] = ends[1];
+  c->radii[0] = radii[0];
+  c->radii[1] = type == 3 ? radii[0] : radii[1];
+  note_fold(cd, b, fold);
+  cyl_or_cone_geom(type, xyz(axisPoint), xyz(axis), xyz(radial), c->radii, semi, h, central, &c->geom);
 }
 
 void build_label_sew(Cd* cd, Branch* b, Comp* c, const SheetOptions& o, int* new_index) {
@@ -142,18 +185,11 @@ int FIT_DEV__create_planar_face(bool make_sheet, bool sew, int parent_index, int
                                 tag_t* parent, int* branch, int* comp, double width, double fold, Cd* cd,
                                 int* new_index) {
   *new_index = 0;
-  if (!cd || parent_index < 1 || edge_label >= 0) return 1;
-  const int failed = FIT_DEV_GUARDED({
-    slotFor(cd, parent_index, edge_label, edge, parent, branch, comp);
-    Branch* b = cd->branches[*branch];
-    Comp* c = &b->comps[*comp];
-    c->branch_index = *branch;
-    c->att_edge = *edge;
-    c->att_edge_label = edge_label;
-    c->parent_face_label_index = parent_index;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label)) return 1;
+  const auto shape = [&](Branch* b, Comp* c) {
     Point3 p;
     Vector3 ruling;
-    if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, parentFlag(cd, *branch, *comp), *edge, &p, &ruling,
+    if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, fit_dev::parent_flag(cd, *branch, *comp), *edge, &p, &ruling,
                                                   c->att_edge_ends) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV_ask_ref_ruling_of_attachment_edge failed.");
     const double L = distance(c->att_edge_ends[0], c->att_edge_ends[1]);
@@ -171,7 +207,7 @@ int FIT_DEV__create_planar_face(bool make_sheet, bool sew, int parent_index, int
     c->radii[0] = c->radii[1] = 1e19;
     copy(data.normal, n);
     if (std::fabs(fold) > cd->tols[1]) ARC_SPLINE_rotate_vector_around_axis(n, r, fold, 1, n);
-    foldFlags(cd, b, fold);
+    fit_dev::note_fold(cd, b, fold);
     Geom& g = c->geom;
     LSFIT_init_simple_developable_geom(&g);
     g.type = 2;
@@ -188,15 +224,8 @@ int FIT_DEV__create_planar_face(bool make_sheet, bool sew, int parent_index, int
     g.uv_box[3] = L;
     LSFIT_evaluate_simple_developable(&g, 0.5 * (g.uv_box[0] + g.uv_box[2]), 0.5 * (g.uv_box[1] + g.uv_box[3]), g.handle,
                                       nullptr, nullptr, nullptr);
-    if (make_sheet) fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, false, 0, nullptr}, new_index);
-    ++b->n_comps;
-  });
-  if (failed != 0) {
-    FIT_DEV_free_cd_comp(cd, *branch, *comp);
-    *new_index = 0;
-    return 3;
-  }
-  return 0;
+  };
+  return createComp(make_sheet, sew, parent_index, edge_label, edge, parent, branch, comp, cd, new_index, shape);
 }
 
 int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool sew, int parent_index, int edge_label,
@@ -204,19 +233,13 @@ int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool 
                                                 double radii[2], double central, double fold, int convexity, Cd* cd,
                                                 int* new_index) {
   *new_index = 0;
-  if (!cd || parent_index < 1 || edge_label >= 0) return 1;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label)) return 1;
   if (type != 3 && type != 4) return 2;
-  const int failed = FIT_DEV_GUARDED({
-    slotFor(cd, parent_index, edge_label, edge, parent, branch, comp);
-    Branch* b = cd->branches[*branch];
-    Comp* c = &b->comps[*comp];
-    c->branch_index = *branch;
-    c->att_edge = *edge;
-    c->att_edge_label = edge_label;
-    c->parent_face_label_index = parent_index;
+  const auto shape = [&](Branch* b, Comp* c) {
     Point3 p, ab[2];
     Vector3 ruling;
-    if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, parentFlag(cd, *branch, *comp), *edge, &p, &ruling, ab) != 0)
+    const bool flagOfParent = fit_dev::parent_flag(cd, *branch, *comp);
+    if (FIT_DEV_ask_ref_ruling_of_attachment_edge(*parent, flagOfParent, *edge, &p, &ruling, ab) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV_ask_ref_ruling_of_attachment_edge failed.");
     const double L = distance(ab[0], ab[1]);
     const bool defaults = type == 3 ? radii[0] < cd->tols[0] || central < cd->tols[1]
@@ -236,48 +259,16 @@ int FIT_DEV__create_cylindrical_or_conical_face(int type, bool make_sheet, bool 
         if (type == 4) std::swap(radii[0], radii[1]);
       }
     }
-    double r[3];
-    copy(xyz(ruling), r);
-    VEC3_unitize(r, 1e-10, nullptr, r);
-    bool orientation = true, flag = true;
-    Point3 axisEnds[2], axisPoint;
-    Vector3 axis, radial, away;
-    double h = 0, semi = 0;
-    if (type == 3) {
-      if (FIT_DEV__compute_defining_data_of_new_cylinder(cd->tols, *edge, *parent, convexity, r, fold, ends, radii[0],
-                                                         &orientation, axisEnds, &h, &axisPoint, &axis, &radial, &away,
-                                                         &flag) != 0)
-        FIT_DEV_RAISE("The call to FIT_DEV__compute_defining_data_of_new_cylinder failed.");
-      radii[1] = radii[0];
-    } else if (FIT_DEV__compute_defining_data_of_new_cone(cd->tols, *edge, *parent, convexity, r, fold, ends, radii,
-                                                          central, &orientation, &semi, axisEnds, &h, &axisPoint,
-                                                          &axis, &radial, &away, &flag) != 0) {
-      FIT_DEV_RAISE("The call to FIT_DEV__compute_defining_data_of_new_cone failed.");
-    }
-    c->ref_ruling_orientation = orientation;
-    c->fold_angle = fold;
-    c->att_edge_ends[0] = ends[0];
-    c->att_edge_ends[1] = ends[1];
-    c->radii[0] = radii[0];
-    c->radii[1] = radii[1];
-    c->side = flag;
-    foldFlags(cd, b, fold);
-    fit_dev::cyl_or_cone_geom(type, xyz(axisPoint), xyz(axis), xyz(radial), radii, semi, h, central, &c->geom);
-    if (make_sheet) fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, false, 0, nullptr}, new_index);
-    ++b->n_comps;
-  });
-  if (failed != 0) {
-    FIT_DEV_free_cd_comp(cd, *branch, *comp);
-    *new_index = 0;
-    return 3;
-  }
-  return 0;
+    if (type == 3) radii[1] = radii[0];
+    fit_dev::shape_cyl_or_cone(cd, b, c, type, *edge, *parent, convexity, ruling, fold, ends, radii, central);
+  };
+  return createComp(make_sheet, sew, parent_index, edge_label, edge, parent, branch, comp, cd, new_index, shape);
 }
 
 int FIT_DEV_append_planar_face(bool make_sheet, bool sew, int parent_index, int edge_label, double width, double fold,
                                Cd* cd, int* new_index) {
   *new_index = 0;
-  if (!cd || parent_index < 1 || edge_label >= 0) return 1;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label)) return 1;
   tag_t edge = 0, parent = 0;
   int branch = -1, comp = -1;
   return FIT_DEV__create_planar_face(make_sheet, sew, parent_index, edge_label, &edge, &parent, &branch, &comp, width,
@@ -288,7 +279,7 @@ int FIT_DEV_append_cylindrical_or_conical_face(int type, bool make_sheet, bool s
                                                Point3 ends[2], double radii[2], double central, double fold,
                                                int convexity, Cd* cd, int* new_index) {
   *new_index = 0;
-  if (!cd || parent_index < 1 || edge_label >= 0) return 1;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label)) return 1;
   if (type != 3 && type != 4) return 2;
   tag_t edge = 0, parent = 0;
   int branch = -1, comp = -1;

@@ -74,6 +74,37 @@ void cyl_or_cone_geom(int type, const double location[3], const double axis[3], 
                       const double radii[2], double semi, double h, double central,
                       LSFIT_simple_developable_geom_s* geom);
 
+// Whether a component's attachment arguments are refused: no cd, a parent
+// face label index below 1, an edge label that is not negative, or the
+// component's own face label index below 1 (an editor's; a new component
+// passes none).
+inline bool bad_attachment(const FIT_DEV_composite_developable_s* cd, int parent_index, int edge_label,
+                           int index = 1) {
+  return !cd || index < 1 || parent_index < 1 || edge_label >= 0;
+}
+
+// The orientation flag of a component's parent: the anchor's for component
+// 0, else the previous component's.
+inline bool parent_flag(const FIT_DEV_composite_developable_s* cd, int branch, int comp) {
+  return comp == 0 ? cd->anchor.ref_ruling_orientation : cd->branches[branch]->comps[comp - 1].ref_ruling_orientation;
+}
+
+// A fold beyond the angle tolerance clears the cd's and the branch's
+// all-tangent flag, a negative one their no-negative-fold flag.
+inline void note_fold(FIT_DEV_composite_developable_s* cd, FIT_DEV_composite_developable_branch_s* b, double fold) {
+  if (fold > cd->tols[1] || fold < -cd->tols[1]) b->all_tangent = cd->all_tangent = 0;
+  if (fold < -cd->tols[1]) b->no_negative_fold = cd->no_negative_fold = 0;
+}
+
+// A cylinder (3) or cone (4) component defined on its parent's attachment
+// edge from the edge's reference ruling: its orientation, side, fold, ends,
+// radii (a cylinder's twice) and part-form geometry, and the cd's and
+// branch's fold flags. Raises when the defining data cannot be computed.
+void shape_cyl_or_cone(FIT_DEV_composite_developable_s* cd, FIT_DEV_composite_developable_branch_s* b,
+                       FIT_DEV_composite_developable_comp_s* c, int type, tag_t edge, tag_t parent, int convexity,
+                       const Vorn::Math::Vector3& ruling, double fold, const Vorn::Math::Point3 ends[2],
+                       const double radii[2], double central);
+
 }  // namespace fit_dev
 
 #define FIT_DEV_GUARDED(...) ::fit_dev::guarded(__FILE__, __LINE__, [&]() __VA_ARGS__)

@@ -12,6 +12,7 @@
 #include "curve_samples/optcrv_utils_edges.h"
 #include "curve_samples/optcrv_utils_geometry.h"
 #include "curve_samples/optcrv_utils_sheet_points.h"
+#include "featurebase/cm_attr_edgr.h"
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
 #include "numerics/arcvec.h"
@@ -19,6 +20,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec.h"
 #include "numerics/vec3.h"
+#include "foundry/om.h"
 #include "sheets/developable/fit_dev_cd.h"
 #include "sheets/developable/fit_dev_internal.h"
 #include "sheets/developable/fit_dev_labels.h"
@@ -35,6 +37,28 @@ namespace {
 void put(const VX_VECTOR_s& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
 void unitize(double v[3]) { VEC3_unitize(v, 1e-10, nullptr, v); }
+
+// A cylinder's or cone's type, radius and semi-angle in the record; its
+// basis. The record's v runs along the axis, a cone's kernel v along the
+// rulings.
+VX_AXIS2_sf_s revolved(int type, const VX_AXIS2_sf_s& basis, double radius, double semi_angle, Geom& g) {
+  g.type = type;
+  g.radius = radius;
+  g.semi_angle = semi_angle;
+  g.uv_box[1] *= std::cos(semi_angle);
+  g.uv_box[3] *= std::cos(semi_angle);
+  return basis;
+}
+
+// The edges of a planar face of a composite; raises for another face or
+// more edges than a component keeps.
+std::vector<int> planarEdgesOf(tag_t face) {
+  if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
+    FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
+  std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
+  if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
+  return all;
+}
 
 VX_UVBOX_s uvBoxOf(int face) {
   VX_UVBOX_s box{};
@@ -140,22 +164,13 @@ int FIT_DEV_cre_simple_developable_geom_from_sheet(char units, tag_t face, Geom*
       case 3: {
         VX_CYL_sf_s sf{};
         VX_CYL_ask(surf, &sf);
-        basis = sf.basis_set;
-        g.type = 3;
-        g.radius = sf.radius;
-        g.semi_angle = 0.0;
+        basis = revolved(3, sf.basis_set, sf.radius, 0.0, g);
         break;
       }
       case 4: {
         VX_CONE_sf_s sf{};
         VX_CONE_ask(surf, &sf);
-        basis = sf.basis_set;
-        g.type = 4;
-        g.radius = sf.radius;
-        g.semi_angle = sf.semi_angle;
-        // The record's v runs along the axis, the kernel's along the rulings.
-        g.uv_box[1] *= std::cos(sf.semi_angle);
-        g.uv_box[3] *= std::cos(sf.semi_angle);
+        basis = revolved(4, sf.basis_set, sf.radius, sf.semi_angle, g);
         break;
       }
       default:
@@ -262,10 +277,7 @@ int FIT_DEV_ask_labels_of_edges_for_planar_face(const double* tolerances, bool t
   (void)tolerances, (void)geom, (void)flag;
   *n_edges = 0;
   return FIT_DEV_GUARDED({
-    if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
-      FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
-    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
-    if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
+    const std::vector<int> all = planarEdgesOf(face);
     int first = 0;
     double best = take_max_u ? -1e300 : 1e300;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -290,10 +302,7 @@ int FIT_DEV_ask_labels_of_edges_for_planar_anchor_face(const double* tolerances,
   (void)tolerances, (void)geom, (void)flag;
   *n_edges = 0;
   return FIT_DEV_GUARDED({
-    if (FIT_DEV_ask_type_of_simple_developable(face) != 2)
-      FIT_DEV_RAISE("The anchor face is not planar as expected in this function.");
-    const std::vector<int> all = fit_dev::edges_of_face(static_cast<int>(face));
-    if (all.empty() || all.size() > FIT_DEV_max_edges) FIT_DEV_RAISE("The input is not as expected.");
+    const std::vector<int> all = planarEdgesOf(face);
     struct Keyed {
       double key, du, dv;
       int index;
@@ -405,61 +414,64 @@ void FIT_DEV__set_face_label(Vorn::FEATURE_RECORD* frec, tag_t face, int face_la
   FREF_set_face_label_of_face(static_cast<int>(face), &label);
 }
 
+namespace fit_dev_labels {
+
+// The edge's attributes of the feature core's edge-label definition.
+std::vector<int> edge_label_attribs(tag_t edge, int attdef) {
+  int n = 0;
+  Vorn::KernelArray<int> attribs;
+  if (KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); }) != 0)
+    FIT_DEV_RAISE("The call to out_int_attribute failed.");
+  return std::vector<int>(attribs.get(), attribs.get() + n);
+}
+
+// The values {record, record, face label index, label, 0} of an attribute;
+// false when it holds fewer than four.
+bool edge_label_values(int attrib, int* face_label_index, int* label) {
+  int count = 0;
+  Vorn::KernelArray<int> values;
+  if (KernelCode([&] { return VX_ATTRIB_ask_ints(attrib, 0, &count, values.out()); }) != 0 || count < 4) return false;
+  *face_label_index = values[2];
+  *label = values[3];
+  return true;
+}
+
+}  // namespace fit_dev_labels
+
 void FIT_DEV__set_edge_label(Vorn::FEATURE_RECORD* frec, int face_label_index, tag_t edge, int label) {
   if (edge == 0) return;
   const EREF_edge_label_s_t l{frec, frec, face_label_index, label, 0};
   EREF_set_edge_label_of_edge(static_cast<int>(edge), &l);
   // Beside the feature core's one label of the edge, each face that labels
-  // it keeps (face label index, label) in a kernel attribute of its own.
-  const int attdef = FIT_DEV__edge_label_attdef();
-  if (attdef <= 0) FIT_DEV_RAISE("The edge label attribute could not be defined.");
-  int n = 0;
-  Vorn::KernelArray<int> attribs;
-  if (KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); }) != 0)
-    FIT_DEV_RAISE("The call to VX_ENTITY_ask_attribs failed.");
+  // it keeps its own attribute of the core's edge-label definition.
+  const int attdef = CM_ATTR_ask_edgr_attribute();
+  if (attdef == 0) FIT_DEV_RAISE("The edge label attribute could not be defined.");
   int target = 0;
-  for (int i = 0; i < n && target == 0; ++i) {
-    int count = 0;
-    Vorn::KernelArray<int> values;
-    if (KernelCode([&] { return VX_ATTRIB_ask_ints(attribs[static_cast<size_t>(i)], 0, &count, values.out()); }) == 0 &&
-        count == 2 && values[0] == face_label_index)
-      target = attribs[static_cast<size_t>(i)];
+  for (int a : fit_dev_labels::edge_label_attribs(edge, attdef)) {
+    int index = 0, old = 0;
+    if (fit_dev_labels::edge_label_values(a, &index, &old) && index == face_label_index) {
+      target = a;
+      break;
+    }
   }
   if (target == 0 && KernelCode([&] { return VX_ATTRIB_create_empty(static_cast<int>(edge), attdef, &target); }) != 0)
     FIT_DEV_RAISE("The call to VX_ATTRIB_create_empty failed.");
-  const int values[2] = {face_label_index, label};
-  if (KernelCode([&] { return VX_ATTRIB_set_ints(target, 0, 2, values); }) != 0)
+  const int record = frec ? static_cast<int>(OM_ask_object_tag(frec)) : 0;
+  const int values[5] = {record, record, face_label_index, label, 0};
+  if (KernelCode([&] { return VX_ATTRIB_set_ints(target, 0, 5, values); }) != 0)
     FIT_DEV_RAISE("The call to VX_ATTRIB_set_ints failed.");
-}
-
-int FIT_DEV__edge_label_attdef(void) {
-  static const char* const kName = "FIT_DEV_edge_label";
-  int attdef = 0;
-  if (KernelCode([&] { return VX_ATTDEF_find(kName, &attdef); }) != 0) return -1;
-  if (attdef != 0) return attdef;
-  const int owners[1] = {VX_CLASS_edge}, fields[1] = {VX_ATTRIB_field_int_c};
-  const VX_ATTDEF_sf_s sf{kName, VX_ATTDEF_class_simple_c, 1, owners, 1, fields};
-  if (KernelCode([&] { return VX_ATTDEF_create(&sf, &attdef); }) != 0) return -1;
-  return attdef;
 }
 
 int FIT_DEV__ask_edge_labels(tag_t edge, int max, int* face_label_indices, int* labels) {
   if (edge == 0) return 0;
-  const int attdef = FIT_DEV__edge_label_attdef();
-  if (attdef <= 0) FIT_DEV_RAISE("The call to out_int_attribute failed.");
-  int n = 0;
-  Vorn::KernelArray<int> attribs;
-  if (KernelCode([&] { return VX_ENTITY_ask_attribs(static_cast<int>(edge), attdef, &n, attribs.out()); }) != 0)
-    FIT_DEV_RAISE("The call to out_int_attribute failed.");
+  const int attdef = CM_ATTR_ask_edgr_attribute();
+  if (attdef == 0) FIT_DEV_RAISE("The call to out_int_attribute failed.");
   int k = 0;
-  for (int i = 0; i < n && k < max; ++i) {
-    int count = 0;
-    Vorn::KernelArray<int> values;
-    if (KernelCode([&] { return VX_ATTRIB_ask_ints(attribs[static_cast<size_t>(i)], 0, &count, values.out()); }) != 0 ||
-        count != 2)
+  for (int a : fit_dev_labels::edge_label_attribs(edge, attdef)) {
+    if (k >= max) break;
+    if (!fit_dev_labels::edge_label_values(a, &face_label_indices[k], &labels[k]))
       FIT_DEV_RAISE("The call to out_int_attribute failed.");
-    face_label_indices[k] = values[0];
-    labels[k++] = values[1];
+    ++k;
   }
   return k;
 }
@@ -479,9 +491,13 @@ int FIT_DEV__set_labels_of_comp(Vorn::FEATURE_RECORD* frec, tag_t face, int face
       at[i] = position;
     }
     FIT_DEV__set_face_label(frec, face, face_label_index);
+    const int attdef = CM_ATTR_ask_edgr_attribute();
+    if (attdef == 0) FIT_DEV_RAISE("The edge label attribute could not be defined.");
     for (size_t i = 0; i < all.size(); ++i) {
-      EREF_edge_label_s_t old{};
-      if (EREF_ask_edge_label_of_edge(all[i], &old) == 0) EREF_delete_edge_labels_of_edge(all[i]);
+      int labelled = 0;
+      if (KernelCode([&] { return VX_ENTITY_ask_first_attrib(all[i], attdef, &labelled); }) != 0)
+        FIT_DEV_RAISE("The call to VX_ENTITY_ask_first_attrib failed.");
+      if (labelled != 0) EREF_delete_edge_labels_of_edge(all[i]);
       FIT_DEV__set_edge_label(frec, face_label_index, static_cast<tag_t>(all[i]), labels[at[i]]);
     }
   });

@@ -78,10 +78,6 @@ Comp* attach(Branch* b, const Place& at, const Parent& parent, int parent_index,
   return c;
 }
 
-bool parentFlag(const Cd* cd, int branch, int comp) {
-  return comp == 0 ? cd->anchor.ref_ruling_orientation : cd->branches[branch]->comps[comp - 1].ref_ruling_orientation;
-}
-
 // The ends given against the edge's reference ends: replaced by them;
 // true when the given ones matched reversed.
 bool orderEnds(const Cd* cd, tag_t parent, bool flag, tag_t edge, Point3 ends[2]) {
@@ -115,6 +111,25 @@ void reattachBranches(bool make_sheet, bool sew, Cd* cd, const std::vector<int>&
                                             c.att_edge_label, cd) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV__edit_att_edge_of_cd_branch failed.");
   }
+}
+
+// An editor's common road: the down-stream components saved, the body cut
+// at the component's attachment, the edit, the saved components rebuilt.
+template <class Edit>
+int editThenUpdate(bool make_sheet, bool sew, int index, int parent_index, int edge_label, Cd* cd, Edit&& edit) {
+  const int failed = FIT_DEV_GUARDED({
+    const Place at = lookUp(cd, index, false);
+    resolve(cd, parent_index, edge_label);
+    int saved = 0;
+    if (FIT_DEV__extract_data_of_down_stream_comps(at.branch, at.comp + 1, cd, &saved) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
+    if (FIT_DEV_trim_cd_body_at_edge(parent_index, edge_label, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+    edit(at);
+    if (saved > 0 && FIT_DEV__update_down_stream_comps(make_sheet, sew, at.branch, at.comp + 1, cd) != 0)
+      FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
+  });
+  return failed != 0 ? 3 : 0;
 }
 
 }  // namespace
@@ -189,14 +204,14 @@ int FIT_DEV__update_down_stream_comps(bool make_sheet, bool sew, int branch, int
 
 int FIT_DEV__edit_planar_face(bool make_sheet, bool sew, int index, int parent_index, int edge_label, Point3 ends[2],
                               double lengths[2], double angles[2], double fold, Cd* cd) {
-  if (!cd || index < 1 || parent_index < 1 || edge_label >= 0) return 1;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label, index)) return 1;
   const int failed = FIT_DEV_GUARDED({
     const Place at = lookUp(cd, index, false);
     const Parent parent = resolve(cd, parent_index, edge_label);
     Branch* b = cd->branches[at.branch];
     Comp* c = attach(b, at, parent, parent_index, edge_label);
     c->radii[0] = c->radii[1] = 1e19;
-    if (orderEnds(cd, parent.face, parentFlag(cd, at.branch, at.comp), parent.edge, ends)) {
+    if (orderEnds(cd, parent.face, fit_dev::parent_flag(cd, at.branch, at.comp), parent.edge, ends)) {
       std::swap(lengths[0], lengths[1]);
       std::swap(angles[0], angles[1]);
     }
@@ -222,53 +237,25 @@ int FIT_DEV__edit_planar_face(bool make_sheet, bool sew, int index, int parent_i
 int FIT_DEV__edit_cylindrical_or_conical_face(int type, bool make_sheet, bool sew, int index, int parent_index,
                                               int edge_label, Point3 ends[2], double radii[2], double central,
                                               double fold, int convexity, Cd* cd) {
-  if (!cd || index < 1 || parent_index < 1 || edge_label >= 0) return 1;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label, index)) return 1;
   if (type != 3 && type != 4) return 2;
   const int failed = FIT_DEV_GUARDED({
     const Place at = lookUp(cd, index, false);
     const Parent parent = resolve(cd, parent_index, edge_label);
     Branch* b = cd->branches[at.branch];
     Comp* c = attach(b, at, parent, parent_index, edge_label);
-    const bool flagOfParent = parentFlag(cd, at.branch, at.comp);
+    const bool flagOfParent = fit_dev::parent_flag(cd, at.branch, at.comp);
     if (orderEnds(cd, parent.face, flagOfParent, parent.edge, ends)) std::swap(radii[0], radii[1]);
     Point3 p, ab[2];
     Vector3 ruling;
     if (FIT_DEV_ask_ref_ruling_of_attachment_edge(parent.face, flagOfParent, parent.edge, &p, &ruling, ab) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV_ask_ref_ruling_of_attachment_edge failed.");
-    double r[3];
-    copy(xyz(ruling), r);
-    VEC3_unitize(r, 1e-10, nullptr, r);
-    bool orientation = true, flag = true;
-    Point3 axisEnds[2], axisPoint;
-    Vector3 axis, radial, away;
-    double h = 0, semi = 0;
-    if (type == 3) {
-      if (radii[0] < cd->tols[0] || central < cd->tols[1]) FIT_DEV_RAISE("The input radius and/or cenral angle are invalid.");
-      if (FIT_DEV__compute_defining_data_of_new_cylinder(cd->tols, parent.edge, parent.face, convexity, r, fold, ends,
-                                                         radii[0], &orientation, axisEnds, &h, &axisPoint, &axis,
-                                                         &radial, &away, &flag) != 0)
-        FIT_DEV_RAISE("The call to FIT_DEV__compute_defining_data_of_new_cylinder failed.");
-    } else {
-      if (radii[0] < cd->tols[0] || radii[1] < cd->tols[0] || central < cd->tols[1])
-        FIT_DEV_RAISE("The input radii and/or cenral angle are invalid.");
-      if (FIT_DEV__compute_defining_data_of_new_cone(cd->tols, parent.edge, parent.face, convexity, r, fold, ends, radii,
-                                                     central, &orientation, &semi, axisEnds, &h, &axisPoint, &axis,
-                                                     &radial, &away, &flag) != 0)
-        FIT_DEV_RAISE("The call to FIT_DEV__compute_defining_data_of_new_cone failed.");
-    }
-    c->ref_ruling_orientation = orientation;
-    c->side = flag;
-    c->fold_angle = fold;
+    if (radii[0] < cd->tols[0] || central < cd->tols[1])
+      FIT_DEV_RAISE(type == 3 ? "The input radius and/or cenral angle are invalid."
+                              : "The input radii and/or cenral angle are invalid.");
+    if (type == 4 && radii[1] < cd->tols[0]) FIT_DEV_RAISE("The input radii and/or cenral angle are invalid.");
+    fit_dev::shape_cyl_or_cone(cd, b, c, type, parent.edge, parent.face, convexity, ruling, fold, ends, radii, central);
     c->convexity_sign = convexity;
-    c->radii[0] = radii[0];
-    c->radii[1] = type == 3 ? radii[0] : radii[1];
-    c->att_edge_ends[0] = ends[0];
-    c->att_edge_ends[1] = ends[1];
-    if (std::fabs(fold) > cd->tols[1]) {
-      b->all_tangent = cd->all_tangent = 0;
-      if (fold < -cd->tols[1]) b->no_negative_fold = cd->no_negative_fold = 0;
-    }
-    fit_dev::cyl_or_cone_geom(type, xyz(axisPoint), xyz(axis), xyz(radial), c->radii, semi, h, central, &c->geom);
     c->face_label_index = index;
     if (!make_sheet) return;
     fit_dev::build_label_sew(cd, b, c, fit_dev::SheetOptions{sew, true, index, nullptr}, nullptr);
@@ -278,45 +265,25 @@ int FIT_DEV__edit_cylindrical_or_conical_face(int type, bool make_sheet, bool se
 
 int FIT_DEV_edit_planar_face(bool make_sheet, bool sew, int index, int parent_index, int edge_label, Point3 ends[2],
                              double lengths[2], double angles[2], double fold, Cd* cd) {
-  if (!cd || index < 1 || parent_index < 1 || edge_label >= 0) return 1;
-  const int failed = FIT_DEV_GUARDED({
-    const Place at = lookUp(cd, index, false);
-    resolve(cd, parent_index, edge_label);
-    int saved = 0;
-    if (FIT_DEV__extract_data_of_down_stream_comps(at.branch, at.comp + 1, cd, &saved) != 0)
-      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
-    if (FIT_DEV_trim_cd_body_at_edge(parent_index, edge_label, cd) != 0)
-      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label, index)) return 1;
+  return editThenUpdate(make_sheet, sew, index, parent_index, edge_label, cd, [&](const Place& at) {
     if (cd->branches[at.branch]->comps[at.comp].geom.type != 2)
       FIT_DEV_RAISE("The component to be edited is not planar as expected in this function.");
     if (FIT_DEV__edit_planar_face(make_sheet, sew, index, parent_index, edge_label, ends, lengths, angles, fold, cd) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV__edit_planar_face failed.");
-    if (saved > 0 && FIT_DEV__update_down_stream_comps(make_sheet, sew, at.branch, at.comp + 1, cd) != 0)
-      FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
   });
-  return failed != 0 ? 3 : 0;
 }
 
 int FIT_DEV_edit_cylindrical_or_conical_face(int type, bool make_sheet, bool sew, int index, int parent_index,
                                              int edge_label, Point3 ends[2], double radii[2], double central,
                                              double fold, int convexity, Cd* cd) {
-  if (!cd || index < 1 || parent_index < 1 || edge_label >= 0) return 1;
+  if (fit_dev::bad_attachment(cd, parent_index, edge_label, index)) return 1;
   if (type != 3 && type != 4) return 2;
-  const int failed = FIT_DEV_GUARDED({
-    const Place at = lookUp(cd, index, false);
-    resolve(cd, parent_index, edge_label);
-    int saved = 0;
-    if (FIT_DEV__extract_data_of_down_stream_comps(at.branch, at.comp + 1, cd, &saved) != 0)
-      FIT_DEV_RAISE("The call to FIT_DEV__extract_data_of_down_stream_comps failed.");
-    if (FIT_DEV_trim_cd_body_at_edge(parent_index, edge_label, cd) != 0)
-      FIT_DEV_RAISE("The call to FIT_DEV_trim_cd_body_at_edge failed.");
+  return editThenUpdate(make_sheet, sew, index, parent_index, edge_label, cd, [&](const Place&) {
     if (FIT_DEV__edit_cylindrical_or_conical_face(type, true, true, index, parent_index, edge_label, ends, radii, central,
                                                   fold, convexity, cd) != 0)
       FIT_DEV_RAISE("The call to FIT_DEV__edit_cylindrical_or_conical_face failed.");
-    if (saved > 0 && FIT_DEV__update_down_stream_comps(make_sheet, sew, at.branch, at.comp + 1, cd) != 0)
-      FIT_DEV_RAISE("The call to FIT_DEV__update_down_stream_comps failed.");
   });
-  return failed != 0 ? 3 : 0;
 }
 
 int FIT_DEV_delete_cd_comp(int index, Cd* cd) {

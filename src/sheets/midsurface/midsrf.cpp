@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -17,6 +18,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/lists.h"
+#include "featurebase/references.h"
 #include "featurebase/time_stamps.h"
 #include "foundry/services.h"
 #include "foundry/holders.h"
@@ -255,6 +257,24 @@ void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text) {
   else
     static_cast<MIDSRF_userdef_parms*>(parms)->set_thickness(next);
   if (!next) EXP_delete_exp(current);
+}
+
+FEATURE_RECORD* MIDSRF_GetFacePairFeatureRecordFromMidFace(unsigned face) {
+  if (OCC_is_occurrence(face)) face = OCC_ask_prototype_of_occ(face);
+  const int kernel = face ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0;
+  if (!kernel || !RM_ask_alive_state(face)) return nullptr;
+  int n = 0;
+  Vorn::FACE_REFERENCE** frefs = nullptr;
+  FREF_find_frefs_of_face(kernel, &n, &frefs);
+  const Vorn::PoolArray<Vorn::FACE_REFERENCE*> held(frefs);
+  // This host loads no face-split feature, so a reference's own feature is
+  // the one that made the face.
+  for (int i = 0; i < n; ++i) {
+    FEATURE_RECORD* record = frefs[i] ? FREF_ask_frec_of_fref(frefs[i]) : nullptr;
+    Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+    if (p && OM_is_subclass(p->GetClassId(), Vorn::FACEPAIR_parmsClassId)) return record;
+  }
+  return nullptr;
 }
 
 void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid) {

@@ -225,8 +225,9 @@ void MIDSRF_init_method(void) {
   FMA_set_use_new_recreate(c, false);
 }
 
-void MIDSRF_create_frec(int solid_body, FEATURE_RECORD** frec, int create_method, unsigned collector, int*) {
+void MIDSRF_create_frec(int solid_body, FEATURE_RECORD** frec, int create_method, unsigned collector, int* status) {
   *frec = nullptr;
+  if (status) *status = 0;
   auto* p = Vorn::OM::ObjectAs<MIDSRF_feature_parms>(CM_create_object(Vorn::MIDSRF_feature_parmsClassId));
   if (!p) ERROR_raise(kSource, __LINE__, FEATBASE_ERR_bad_argument, "%s", "Invalid MIDSRF input data");
   OM__log(p);

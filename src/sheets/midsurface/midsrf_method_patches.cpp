@@ -75,30 +75,41 @@ void midsrf_h7104(void* data, MIDSRF_evaluate_f evaluate, int i, int j, int nu, 
                   const double* vs, const CORNR* cell, double pos_dev[3], double ang_dev[3]) {
   for (int g = 0; g < 3; ++g) pos_dev[g] = ang_dev[g] = 0.0;
   const double du = us[i + 1] - us[i], dv = vs[j + 1] - vs[j];
-  auto sample = [&](int group, double s, double t) {
-    const int one = 1;
-    double patch[9];
-    e8024(cell, &s, &t, &one, patch);
+  // The cell's samples (group, s, t), the patch evaluated at all of them in
+  // one call, then each against the surface.
+  std::vector<int> groups;
+  std::vector<double> ss, ts;
+  auto add = [&](int group, double s, double t) {
+    groups.push_back(group);
+    ss.push_back(s);
+    ts.push_back(t);
+  };
+  for (int a = 1; a <= 8; ++a)
+    for (int b = 1; b <= 8; ++b) add(0, a / 9.0, b / 9.0);
+  for (double s : {0.0, 1.0}) {
+    if (s == 1.0 && i != nu - 2) continue;
+    for (int b = 1; b <= 8; ++b) add(1, s, b / 9.0);
+  }
+  for (double t : {0.0, 1.0}) {
+    if (t == 1.0 && j != nv - 2) continue;
+    for (int a = 1; a <= 8; ++a) add(2, a / 9.0, t);
+  }
+  const int count = static_cast<int>(groups.size());
+  std::vector<double> patches(9 * groups.size());
+  e8024(cell, ss.data(), ts.data(), &count, patches.data());
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const int group = groups[k];
+    const double* patch = patches.data() + 9 * k;
     double normal[3];
     M::cross(patch + 3, patch + 6, normal);
     double length = 0;
     VEC3_unitize(normal, EQ_ask_length_tolerance(), &length, normal);
     double r[18] = {};
-    double uv[2] = {us[i] + s * du, vs[j] + t * dv};
+    double uv[2] = {us[i] + ss[k] * du, vs[j] + ts[k] * dv};
     evaluate(data, 7, uv, r);
     pos_dev[group] = std::max(pos_dev[group], M::distance(r, patch));
     if (M::dot(r + 9, normal) < 0) M::scale(normal, -1.0, normal);
     ang_dev[group] = std::max(ang_dev[group], h061(r + 9, normal));
-  };
-  for (int a = 1; a <= 8; ++a)
-    for (int b = 1; b <= 8; ++b) sample(0, a / 9.0, b / 9.0);
-  for (double s : {0.0, 1.0}) {
-    if (s == 1.0 && i != nu - 2) continue;
-    for (int b = 1; b <= 8; ++b) sample(1, s, b / 9.0);
-  }
-  for (double t : {0.0, 1.0}) {
-    if (t == 1.0 && j != nv - 2) continue;
-    for (int a = 1; a <= 8; ++a) sample(2, a / 9.0, t);
   }
 }
 

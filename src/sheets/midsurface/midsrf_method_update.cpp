@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "docutil/px.h"
+#include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/board.h"
 #include "featurebase/bref.h"
@@ -28,6 +29,7 @@
 #include "sheets/midsurface/facepair.h"
 #include "sheets/midsurface/facepair_internal.h"
 #include "sheets/midsurface/midsrf_method.h"
+#include "sheets/midsurface/midsrf_partition.h"
 #include "sheets/midsurface/midsrf_update_internal.h"
 #include "vxengine/vx.h"
 
@@ -55,8 +57,11 @@ void DropSources(const std::vector<int>& sources) {
   }
 }
 
-// Each pair's sheet copied into a partition (the solid's, or the pair's
-// own when partition is 0); the pair's reference and tool body follow it.
+// Each pair's sheet moved into a partition (the solid's, or the pair's own
+// when to_solid is false). A move keeps the sheet's tags, so its body and
+// face entities stay valid (this host's board re-points no entity to a
+// copy); when the kernel refuses the move a copy takes the sheet's place,
+// and the pair's reference, tool body and body entity follow it.
 void MoveSheets(FEATURE_RECORD* midsurface, int partition, bool to_solid) {
   std::vector<int> sources, copies;
   for (FEATURE_RECORD* pair : MidsurfacePairs(midsurface)) {
@@ -64,14 +69,19 @@ void MoveSheets(FEATURE_RECORD* midsurface, int partition, bool to_solid) {
     Vorn::BREF* bref = BREF_ask_bref_of_frec(pair);
     if (!bref) continue;
     const int body = BREF_ask_kvtag_of_bref(bref);
-    if (!body) continue;
-    int copy = body;
-    midsrf_copy_body_to_partition(body, to_solid ? partition : BREF_ask_partition_of_bref(bref), &copy);
-    if (copy == body) continue;
+    const int target = to_solid ? partition : BREF_ask_partition_of_bref(bref);
+    int current = 0;
+    if (!body || !target || (VX_ENTITY_ask_partition(body, &current) == 0 && current == target)) continue;
+    int moved = body;
+    MIDSRF_move_body_partition(body, target, &moved);
+    if (moved == body) continue;
     sources.push_back(body);
-    copies.push_back(copy);
-    BREF_set_kvtag_of_bref(bref, copy);
-    if (FREC_ask_tool_body(pair) == body) FREC_set_tool_body(pair, copy);
+    copies.push_back(moved);
+    BREF_set_kvtag_of_bref(bref, moved);
+    if (FREC_ask_tool_body(pair) == body) FREC_set_tool_body(pair, moved);
+    const tag_t entity = BREF_ask_wbeid_of_bref(bref);
+    if (entity && static_cast<int>(ES_solid_ask_kernvex_tag(entity)) == body)
+      ES_solid_set_kernvex_tag(entity, static_cast<tag_t>(moved));
   }
   DropSources(sources);
   if (!to_solid)
@@ -210,9 +220,10 @@ int MidsurfaceUpdate(FEATURE_RECORD* record) {
   const int partition = BREF_ask_partition_of_bref(top ? top : bref);
   int code = 0;
   {
-    MoveSheets(record, partition, true);
-    // Step B runs on every exit, a failed road's included.
+    // The sheets go back on every exit, a failed road's or a failed lending's
+    // included.
     const SheetsLent lent(record);
+    MoveSheets(record, partition, true);
     int scratch = 0;
     pxebul(&scratch);
     code = TrimRoad(record, p);

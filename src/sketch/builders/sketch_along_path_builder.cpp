@@ -60,6 +60,7 @@ void SketchAlongPathBuilder::InitCreate(PART_part* part, SKETCH_new_sketch* sket
   OM::SetReferencedObject(this, m_horizontalReferenceAttId, SELECT_OBJECTFactory::Create(part));
   if (sketch) {
     sketch_builder::set_edited_sketch(this, OM_ask_object_tag(sketch));
+    SetObject(TAG_ask_pointer_of_tag(OM_ask_object_tag(sketch)));  // the builder edits it
     InitFromPersistentData(OM_ask_object_tag(sketch));
   } else {
     OM::SetReferencedObject(this, m_sectionAttId, NewSection(owner));

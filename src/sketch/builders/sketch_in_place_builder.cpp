@@ -170,6 +170,7 @@ void SketchInPlaceBuilder::InitCreateSketchInPlaceBuilder(PART_part* part, SKETC
   SetDatumPlane(DPLANE_BUILDER1Factory::object(cm_part, nullptr));
   if (sketch) {
     sketch_builder::set_edited_sketch(this, OM_ask_object_tag(sketch));
+    SetObject(TAG_ask_pointer_of_tag(OM_ask_object_tag(sketch)));  // the builder edits it
     if (!SKET_is_sop(OM_ask_object_tag(sketch))) InitFromPersistentData();
   }
 }

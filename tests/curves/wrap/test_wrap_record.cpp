@@ -430,10 +430,9 @@ TEST_F(WrapRecord, TheBuilderExchange) {
   EXPECT_TRUE(RM_is_entity(section->GetTag()));
   EXPECT_EQ(p->GetCurveCollector(), section->GetTag());
 
+  // Each builder's plane selection goes with it.
   OM_delete_object(editor);
   OM_delete_object(builder);
-  OM_delete_object(plane);
-  OM_delete_object(editor_plane);
 }
 
 // Each kernel call of a creation and of an update fails in turn: a code

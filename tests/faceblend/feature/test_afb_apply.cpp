@@ -268,6 +268,16 @@ TEST_F(AfbBlockBlend, ASewnBlendRoundsTheTopFrontEdge) {
   ExpectRoundedBlock();
 }
 
+// Updated again, the sewn blend runs between walls that no longer share an
+// edge: the spine comes from the walls' surfaces and the block stays round.
+TEST_F(AfbBlockBlend, ASewnBlendUpdatesTwice) {
+  for (int update = 0; update < 2; ++update) {
+    SCOPED_TRACE(update);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    ExpectRoundedBlock();
+  }
+}
+
 // Every kernel call of the update failing in turn: a failed update answers
 // a code (or passes a raised error on) and its mark takes the part back.
 TEST_F(AfbBlockBlend, EveryKernelFailureOfTheUpdateLeavesThePartAsItWas) {
@@ -605,6 +615,14 @@ class AfbCylinderFoot : public AfbApply {
 TEST_F(AfbCylinderFoot, TheBallAtTheFootIsTheQuarterTorus) {
   ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
   ExpectQuarterTorus();
+}
+
+TEST_F(AfbCylinderFoot, TheFootUpdatesTwice) {
+  for (int update = 0; update < 2; ++update) {
+    SCOPED_TRACE(update);
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    ExpectQuarterTorus();
+  }
 }
 
 // Every kernel call of the update failing in turn: the part as it was each

@@ -429,33 +429,37 @@ TEST_F(AfbFeatureDataTest, EachWallsSheetsAreSewnKeepingTheFirstFacesNormal) {
 namespace {
 
 // A stored law without a run-time law or a law spine runs along the spine
-// section; with neither the engine set-up stops with 671128.
+// section; with neither, a constant law still runs (it needs no spine) and
+// any other stops the engine set-up with 671128.
 TEST_F(AfbFeatureDataTest, ALawWithoutItsSpineRunsAlongTheSpineSection) {
   const double a[3] = {0, 0, 0}, b[3] = {100, 0, 0};
   Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
   ASSERT_NE(section, nullptr);
   ASSERT_EQ(SC_section_add_input(section, fixtures::line_entity(part, a, b)), 0);
-  for (bool alongSection : {true, false}) {
-    SCOPED_TRACE(alongSection);
+  const struct {
+    bool alongSection;
+    int type;  // 1 constant, 2 linear
+    int raised;
+  } rows[] = {{true, 1, 0}, {false, 1, 0}, {false, 2, 671128}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.alongSection << " " << row.type);
     AFBFeatureData d;
     d.SetG0Tolerance(0.01 * pxsfac[0]);
     d.SetG1Tolerance(0.5);
-    if (alongSection) d.SetParameterSpine(OM_ask_object_tag(section));
-    const double values[1] = {5};
+    if (row.alongSection) d.SetParameterSpine(OM_ask_object_tag(section));
+    const double values[2] = {5, 5};
     int error = 0;
-    Vorn::MODL_law* law = MODL_law_mk_smp_pm(1, nullptr, values, &error);
+    Vorn::MODL_law* law = MODL_law_mk_smp_pm(row.type, nullptr, values, &error);
     ASSERT_EQ(error, 0);
     d.SetBaseRadiusLawParms(law);
     std::vector<int> bodies, transition;
     const int raised = fixtures::raised_code([&] { d.CreateBodies2(bodies, transition); });
-    if (alongSection) {
-      EXPECT_EQ(raised, 0);
+    EXPECT_EQ(raised, row.raised);
+    if (row.raised == 0) {
       double value = 0;
       ASSERT_NE(d.GetBlendCreator()->GetTangentLine()->AskLaw(), nullptr);
       EXPECT_TRUE(d.GetBlendCreator()->GetTangentLine()->AskLaw()->CheckConstant(&value));
       EXPECT_DOUBLE_EQ(value, 5 * pxsfac[0]);
-    } else {
-      EXPECT_EQ(raised, 671128);
     }
     d.SetBaseRadiusLawParms(nullptr);
     MODL_law_pm_free(law);

@@ -118,3 +118,67 @@ TEST_F(Lists, DimensionsAreMadePerDescriptor) {
   EXPECT_EQ(create_dimensions(nullptr, descriptors, 1, made), FEATBASE_ERR_no_record);
   EXPECT_EQ(create_dimensions(record, descriptors, -1, made), FEATBASE_ERR_bad_argument);
 }
+
+// --- moving records in the history ------------------------------------------
+
+#include <algorithm>
+
+#include "featurebase/time_stamps.h"
+
+namespace {
+
+class HistoryMoves : public Lists {
+ protected:
+  Vorn::FEATURE_RECORD* Included() {
+    Vorn::FEATURE_RECORD* r = nullptr;
+    EXPECT_EQ(FREC_create_frec(part, &r), 0);
+    EXPECT_EQ(CM_include_frec(r, false), 0);
+    return r;
+  }
+  // The records in history order, by their index in `all`.
+  static std::vector<int> Order(const std::vector<Vorn::FEATURE_RECORD*>& all) {
+    std::vector<int> idx(all.size());
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
+    std::sort(idx.begin(), idx.end(), [&](int a, int b) { return FREC_sort_frecs(all[a], all[b]) < 0; });
+    return idx;
+  }
+  static int Insert(Vorn::FEATURE_RECORD* r, Vorn::FEATURE_RECORD* at, int mode) {
+    Vorn::CM_LIST* list = nullptr;
+    if (at) CM_add_node_to_tail(&list, at);
+    int status = -1;
+    const int code = insert_feature(r, list, mode, &status);
+    CM_delete_node_list(list);
+    EXPECT_EQ(code, status);
+    return code;
+  }
+};
+
+TEST_F(HistoryMoves, InsertBeforeAndAfterOthers) {
+  std::vector<Vorn::FEATURE_RECORD*> r;
+  for (int i = 0; i < 4; ++i) r.push_back(Included());
+  EXPECT_EQ(Insert(r[3], r[1], 2), 0);
+  EXPECT_EQ(Order(r), (std::vector<int>{0, 3, 1, 2}));
+  EXPECT_EQ(Insert(r[0], r[2], 1), 0);
+  EXPECT_EQ(Order(r), (std::vector<int>{3, 1, 2, 0}));
+  EXPECT_EQ(Insert(r[3], r[0], 2), 0) << "already before: stays";
+  EXPECT_EQ(Order(r), (std::vector<int>{3, 1, 2, 0}));
+  // Refused: no listed record, another mode; nothing moves.
+  EXPECT_EQ(Insert(r[0], nullptr, 2), FEATBASE_ERR_bad_argument);
+  EXPECT_EQ(Insert(r[0], r[3], 3), FEATBASE_ERR_bad_argument);
+  EXPECT_EQ(Order(r), (std::vector<int>{3, 1, 2, 0}));
+  // A record outside the history joins it before the listed one.
+  Vorn::FEATURE_RECORD* fresh = nullptr;
+  ASSERT_EQ(FREC_create_frec(part, &fresh), 0);
+  r.push_back(fresh);
+  EXPECT_EQ(Insert(fresh, r[1], 2), 0);
+  EXPECT_EQ(Order(r), (std::vector<int>{3, 4, 1, 2, 0}));
+  // Later records named to the older interface move before the record.
+  Vorn::CM_LIST* later = nullptr;
+  CM_add_node_to_tail(&later, r[0]);
+  CM_add_node_to_tail(&later, r[3]);
+  EXPECT_EQ(FREC_insert_feature_no_checking(r[1], later, 1, nullptr), 0);
+  CM_delete_node_list(later);
+  EXPECT_EQ(Order(r), (std::vector<int>{3, 4, 0, 1, 2})) << "the earlier one stays where it is";
+}
+
+}  // namespace

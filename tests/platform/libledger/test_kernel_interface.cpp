@@ -310,6 +310,33 @@ TEST_F(KernelInterfaceQueries, BoxesAndTolerance) {
   EXPECT_EQ(KI_oumodp(2, &tol), KI_ERROR_wrong_type);
 }
 
+TEST_F(KernelInterfaceQueries, MassPropertiesAsLists) {
+  // The 20 x 10 x 5 mm block: volume, mass, periphery, centre, inertia.
+  const int tokens[3] = {KI_MASS_amount_c, KI_MASS_centre_c, KI_MASS_inertia_c};
+  int lists[5] = {0, 0, 0, 0, 0};
+  const int before = KI_ask_list_count();
+  ASSERT_EQ(KI_masspr(block, 3, tokens, 0.0, lists), 0);
+  const int lengths[5] = {1, 1, 1, 3, 9};
+  for (int i = 0; i < 5; ++i) {
+    int n = 0;
+    ASSERT_EQ(KI_colist(lists[i], &n), 0) << i;
+    EXPECT_EQ(n, lengths[i]) << i;
+  }
+  double volume = 0, centre[3] = {0, 0, 0};
+  ASSERT_EQ(KI_gtrlli(lists[0], 1, 1, &volume), 0);
+  ASSERT_EQ(KI_gtrlli(lists[3], 1, 3, centre), 0);
+  EXPECT_NEAR(volume, 0.02 * 0.01 * 0.005, 1e-15);
+  EXPECT_NEAR(centre[0], 0.01, 1e-9);
+  EXPECT_NEAR(centre[2], 0.0025, 1e-9);
+  for (int l : lists) EXPECT_EQ(KI_delist(l), 0);
+  EXPECT_EQ(KI_ask_list_count(), before);
+  // Unknown tokens and accuracies are refused and make no list.
+  const int unknown[1] = {14099};
+  EXPECT_EQ(KI_masspr(block, 1, unknown, 0.0, lists), KI_ERROR_wrong_type);
+  EXPECT_EQ(KI_masspr(block, 3, tokens, 1.5, lists), KI_ERROR_wrong_type);
+  EXPECT_EQ(KI_ask_list_count(), before);
+}
+
 TEST_F(KernelInterfaceQueries, EdgeAndCurveData) {
   int n = 0, *edges = nullptr;
   ASSERT_EQ(VX_BODY_ask_edges(cyl, &n, &edges), 0);

@@ -25,6 +25,16 @@ OZ_CURVE_struct_s* point_record(const double* p) {
   return c;
 }
 
+// An arc record as other code fills it: radius 2, a unit X axis and a Y axis
+// that is neither unit nor square to it.
+OZ_CURVE_struct_s* loose_arc_record(const double* centre) {
+  auto* data = static_cast<EVC_arc_s*>(SM_alloc(sizeof(EVC_arc_s)));
+  *data = EVC_arc_s{0.0, kPi, {centre[0], centre[1], centre[2]}, 2.0, {1, 0, 0}, {0.5, 0.5, 0}};
+  auto* c = static_cast<OZ_CURVE_struct_s*>(SM_calloc(1, sizeof(OZ_CURVE_struct_s)));
+  *c = OZ_CURVE_struct_s{data, OZ_CURVE_ARC, {0.0, kPi}, 0};
+  return c;
+}
+
 struct CurveCase {
   const char* name;
   std::function<OZ_CURVE_struct_s*()> make;
@@ -44,6 +54,8 @@ std::vector<CurveCase> curve_cases() {
        {1.5, 2, 4}, {2, 0, 4}, {0, 0, 0}},
       // Axes scaled by any length are read by direction only.
       {"arc", [] { return EVC_create_arc(O, X, Y3, 2.0, 0.0, kPi); }, EVC_TYPE_ARC, 0.7,
+       {1 + 2 * c, 2 + 2 * s, 3}, {-2 * s, 2 * c, 0}, {-2 * c, -2 * s, 0}},
+      {"loose_arc", [] { return loose_arc_record(O); }, EVC_TYPE_ARC, 0.7,
        {1 + 2 * c, 2 + 2 * s, 3}, {-2 * s, 2 * c, 0}, {-2 * c, -2 * s, 0}},
       {"ellipse", [] { return EVC_create_conic(EVC_CONIC_ELLIPSE, O, X, Y, 3, 1, 0, 2 * kPi); }, EVC_TYPE_ELLIPSE, 0.7,
        {1 + 3 * c, 2 + s, 3}, {-3 * s, c, 0}, {-3 * c, -s, 0}},

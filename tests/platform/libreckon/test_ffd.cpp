@@ -1,6 +1,7 @@
-// The free-form deformation: a zero field leaves a sheet as it was, one
-// moved point inside a box region lands on its target while the sheet
-// beyond the outer box stays, faces that are no whole surface patch are
+// The free-form deformation: a zero field leaves a sheet as it was (planar,
+// cylindrical and B-spline walls), one moved point inside a box region
+// lands on its target while the sheet beyond the outer box stays, sheets of
+// several faces are sewn again, faces that are no whole surface patch are
 // refused; the transition function, box helpers, ray hits on sheets.
 
 #include <gtest/gtest.h>
@@ -98,6 +99,47 @@ TEST_F(Ffd, BoxRegionMovesThePointAndKeepsTheOutside) {
   FFD_ask_max_dev_of_trivariate_deformation_over_pts_2(0, 0, src, tgt, def, true, nullptr, &dev, &at, nullptr);
   EXPECT_NEAR(dev, 2.0, 1e-6);
   EVM_free_trivariate_def(def);
+}
+
+TEST_F(Ffd, SheetsOfSeveralFacesAreSewnAgain) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const int faces[2] = {block.face("top"), block.face("front")};
+  int sheet = 0;
+  ASSERT_EQ(VX_FACE_make_sheet_body(2, faces, &sheet), 0);
+  made.push_back(sheet);
+  const Point3 src[1] = {{50, 30, 40}};
+  const Vector3 vec[1] = {{0, 0, 2}};
+  int body = 0;
+  EVM_trivariate_def_s* def = nullptr;
+  ASSERT_EQ(FFD_deform_sheet(6, -1, 6, 4, 1.0, 0.5, nullptr, nullptr, sheet, nullptr, 1, src, vec, &body, &def), 0);
+  made.push_back(body);
+  int n = 0;
+  Vorn::KernelArray<int> out;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, out.out()), 0);
+  EXPECT_EQ(n, 2);
+  EXPECT_LE(DistanceTo(body, 50, 30, 42), 0.0254);
+  EXPECT_EQ(fixtures::check_body(body), "");
+  EVM_free_trivariate_def(def);
+}
+
+TEST_F(Ffd, CylindricalAndBSplineWalls) {
+  const fixtures::KernelBody rounded = fixtures::make_rounded_sheet(20, 30, 50);
+  const fixtures::KernelBody bumped = fixtures::make_bspline_sheet(100, 8);
+  for (int sheet : {rounded.body, bumped.body}) {
+    SCOPED_TRACE(sheet);
+    double box[6];
+    ASSERT_EQ(EVM_ask_kv_entity_box_in_req_units(sheet, 'u', box), 0);
+    const Point3 src[1] = {{0.5 * (box[0] + box[3]), 0.5 * (box[1] + box[4]), box[5]}};
+    const Vector3 vec[1] = {{0, 0, 0}};
+    int body = 0;
+    EVM_trivariate_def_s* def = nullptr;
+    ASSERT_EQ(FFD_deform_sheet(5, -1, 5, 3, 1.0, 0.5, nullptr, nullptr, sheet, nullptr, 1, src, vec, &body, &def), 0);
+    made.push_back(body);
+    double moved[6];
+    ASSERT_EQ(EVM_ask_kv_entity_box_in_req_units(body, 'u', moved), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(moved[i], box[i], 1e-3) << i;
+    EVM_free_trivariate_def(def);
+  }
 }
 
 TEST_F(Ffd, FacesThatAreNoWholePatchAreRefused) {

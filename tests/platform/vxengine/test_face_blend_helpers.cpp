@@ -130,6 +130,7 @@ TEST(KernelBlend, RollingBallBetweenPlanarWallsIsTheQuarterCylinder) {
     EXPECT_EQ(sheets[0] == block.body, c.into_block);
     EXPECT_NEAR(Amount(blends[0]), M_PI / 2 * 0.005 * 0.1, 1e-9);
     EXPECT_NEAR(Amount(block.body), c.block_volume, 1e-10);
+    EXPECT_EQ(fixtures::check_body(block.body), "");
     // On the axis (x, 5, 35) mm at x = 25, 50, 75 the face is 5 mm away.
     for (double x : {0.025, 0.05, 0.075}) {
       const VX_VECTOR_s axis{x, 0.005, 0.035};

@@ -201,6 +201,7 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
     bool hole;
     std::function<void(VX_FACE_make_blend_o_s&)> set;
     int fault;
+    std::vector<double> values = {};  // the first fault values, when checked
   } cases[] = {
       {"size at the tolerance", false,
        [](VX_FACE_make_blend_o_s& o) {
@@ -237,10 +238,10 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
        VX_fxf_fault_large_c},
       {"centre line in a hole tighter than the ball", true,
        [](VX_FACE_make_blend_o_s& o) { o.radius = 6 * kMm, o.xsection = VX_blend_xsection_spine_c; },
-       VX_fxf_fault_self_int_c},
+       VX_fxf_fault_self_int_c, {6 * kMm, 4 * kMm}},
       {"hole wall tighter than the ball", true,
        [](VX_FACE_make_blend_o_s& o) { o.radius = 12 * kMm, o.xsection = VX_blend_xsection_spine_c; },
-       VX_fxf_fault_curved_c},
+       VX_fxf_fault_curved_c, {12 * kMm, 10 * kMm}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,6 +258,8 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
     ASSERT_EQ(Blend(left, right, true, true, o, &m), 0);
     EXPECT_EQ(VXP_entity_count(), entities);
     EXPECT_EQ(m.fault.fault, c.fault);
+    ASSERT_GE(m.fault.n_values, static_cast<int>(c.values.size()));
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(m.fault.values[i], c.values[i], 1e-6) << i;
     EXPECT_EQ(m.n_sheets, 0);
     EXPECT_EQ(m.n_blends, 0);
     EXPECT_EQ(fx::Amount(body.body), volume);
@@ -299,6 +302,36 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
   fixtures::delete_kernel_bodies(0);
   int kill[2] = {far_spine, plane_past};
   EXPECT_EQ(VX_ENTITY_delete(2, kill), 0);
+}
+
+// A spine that runs along the block's edge and back: the sheet is made, but
+// its sections far apart along the spine lie on one another, and the fault
+// lists its faces.
+TEST(KernelBlendLimits, SheetThatMeetsItselfIsListed) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  double v[9] = {0.01, 0, 0.04, 0.09, 0, 0.04, 0.02, 0, 0.04};
+  int mult[3] = {2, 1, 2};
+  double knots[3] = {0.0, 0.5, 1.0};
+  VX_BCURVE_sf_s sf{1, 3, 3, false, v, VX_BCURVE_form_unset_c, 3, mult, knots, VX_knot_unset_c, false, false,
+                    VX_self_int_unset_c};
+  int spine = 0;
+  ASSERT_EQ(VX_BCURVE_create(&sf, &spine), 0);
+  VX_FACE_make_blend_o_s o;
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kR;
+  o.spine = spine;
+  o.xsection = VX_blend_xsection_spine_c;
+  o.walls = VX_blend_walls_unattached_c;
+  o.trim = VX_blend_trim_long_c;
+  fx::Made m;
+  ASSERT_EQ(Blend(block.face("top"), block.face("front"), true, true, o, &m), 0);
+  EXPECT_EQ(m.fault.fault, VX_fxf_fault_self_faces_c);
+  ASSERT_EQ(m.n_sheets, 1);
+  const std::vector<int> faces = m.faces();
+  EXPECT_EQ(std::vector<int>(m.fault.entities, m.fault.entities + m.fault.n_entities), faces);
+  EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
+  VX_ENTITY_delete(1, &spine);
+  fixtures::delete_kernel_bodies(0);
 }
 
 }  // namespace blend_limits

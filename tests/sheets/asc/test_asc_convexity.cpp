@@ -1,15 +1,19 @@
-// Convexity deformation: the sheet's box exits along a direction, a flat
+// Convexity deformation: the sheet's box exits along a direction, the
+// number of sections by spacing (100 by 30 and 40: 4; by 25: 5), a flat
 // sheet has no gulfs (its section points stay, depth 0), an outer boundary
 // of straight pieces gives no section normal, and the open sections of a
 // dented sheet (one gulf each) move nothing.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "datum_fixtures.h"
 #include "foundry/memory.h"
 #include "kernel_fixtures.h"
+#include "sheets/asc/asc_sheet_fixture.h"
 #include "sheets/asc/asc.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
@@ -19,21 +23,8 @@ namespace {
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
-class AscConvexity : public fixtures::MillimetrePart {
+class AscConvexity : public asc_tests::AscSheetTest {
  protected:
-  void TearDown() override {
-    for (int b : made) Vorn::DeleteScratchEntity(b);
-    fixtures::MillimetrePart::TearDown();
-  }
-  int TopSheet() {
-    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-    const int face = block.face("top");
-    int sheet = 0;
-    EXPECT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
-    made.push_back(sheet);
-    return sheet;
-  }
-  std::vector<int> made;
   double tols[2] = {0.0254, 0.5};
 };
 
@@ -74,6 +65,32 @@ TEST_F(AscConvexity, FlatSheetHasNoGulfs) {
   EXPECT_NEAR(hi, 100 - 0.254, 1e-6);
   SM_free(s);
   SM_free(t);
+}
+
+TEST_F(AscConvexity, SectionCountsBySpacing) {
+  const int sheet = TopSheet();
+  Vector3 up{0, 0, 1}, normal{1, 0, 0};
+  const double section_tols[4] = {0.0254, 0.5, 0.254, 15.0};
+  struct Row {
+    double spacing;
+    size_t sections;
+  } rows[] = {{30, 4}, {40, 4}, {25, 5}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.spacing);
+    int n = 0;
+    Point3 *s = nullptr, *t = nullptr;
+    double depth = 0;
+    ASSERT_EQ(ASC__ask_source_target_pts_from_a_family_of_pln_secs(sheet, &normal, r.spacing, 0.01, 0, 0,
+                                                                   section_tols, &up, &n, &s, &t, &depth),
+              0);
+    std::vector<double> planes;
+    for (int i = 0; i < n; ++i)
+      if (std::none_of(planes.begin(), planes.end(), [&](double x) { return std::fabs(x - s[i].x) < 1e-6; }))
+        planes.push_back(s[i].x);
+    EXPECT_EQ(planes.size(), r.sections);
+    SM_free(s);
+    SM_free(t);
+  }
 }
 
 TEST_F(AscConvexity, StraightBoundaryGivesNoSectionNormal) {

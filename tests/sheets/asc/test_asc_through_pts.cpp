@@ -14,6 +14,7 @@
 #include "foundry/memory.h"
 #include "kernel_faults.h"
 #include "kernel_fixtures.h"
+#include "sheets/asc/asc_sheet_fixture.h"
 #include "numerics/layouts.h"
 #include "numerics/vec3.h"
 #include "curve_samples/optcrv_sample.h"
@@ -27,30 +28,9 @@ namespace {
 using Vorn::Math::Point3;
 using Vorn::Math::Vector3;
 
-class AscThroughPts : public fixtures::MillimetrePart {
+class AscThroughPts : public asc_tests::AscSheetTest {
  protected:
-  void TearDown() override {
-    for (int b : made) Vorn::DeleteScratchEntity(b);
-    fixtures::MillimetrePart::TearDown();
-  }
-  int TopSheet() {
-    const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
-    const int face = block.face("top");
-    int sheet = 0;
-    EXPECT_EQ(VX_FACE_make_sheet_body(1, &face, &sheet), 0);
-    made.push_back(sheet);
-    return sheet;
-  }
-  double DistanceTo(int body, const Point3& p) {
-    const VX_VECTOR_s at{p.x * 0.001, p.y * 0.001, p.z * 0.001};
-    VX_range_o_s options = VX_range_o_m;
-    int found = 0;
-    VX_range_1_r_s r{};
-    EXPECT_EQ(VX_TOPOL_range_vector(body, &at, &options, &found, &r), 0);
-    return r.distance * 1000.0;
-  }
   tag_t Line(Point3 a, Point3 b) { return fixtures::line_entity(part, &a.x, &b.x); }
-  std::vector<int> made;
   double tols[2] = {0.0254, 0.5};
 };
 

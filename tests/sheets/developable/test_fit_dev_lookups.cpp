@@ -7,9 +7,13 @@
 
 #include "curve_samples/optcrv_utils_sheets.h"
 #include "datum_fixtures.h"
+#include "featurebase/cm_attr_edgr.h"
+#include "featurebase/edge_labels.h"
 #include "developable_checks.h"
 #include "sheets/developable/fit_dev_labels.h"
 #include "sheets/developable/fit_dev_lookups.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
@@ -144,6 +148,30 @@ TEST_F(DevLookups, SharedEdgesKeepTheLabelOfEachFace) {
   ASSERT_EQ(FIT_DEV_ask_labels_of_edges_for_planar_face(tols, false, face[1], nullptr, false, &n, edges, l), 0);
   ASSERT_EQ(FIT_DEV__set_labels_of_comp(nullptr, face[1], 2, n, edges, l), 0);
   EXPECT_EQ(FIT_DEV__ask_edge_labels(shared, 4, faces, labels), 2);
+  // The pairs are the feature core's edge-label attributes, which other
+  // readers take as they stand: third value the face label index, fourth
+  // the label; the core's own label of the edge is the one set last.
+  const int attdef = CM_ATTR_ask_edgr_attribute();
+  ASSERT_NE(attdef, 0);
+  EXPECT_EQ(CM_ATTR_ask_edgr_attribute(), attdef) << "one definition";
+  int count = 0, *attribs = nullptr;
+  ASSERT_EQ(VX_ENTITY_ask_attribs(static_cast<int>(shared), attdef, &count, &attribs), 0);
+  ASSERT_EQ(count, 2);
+  int first = 0;
+  ASSERT_EQ(VX_ENTITY_ask_first_attrib(static_cast<int>(shared), attdef, &first), 0);
+  EXPECT_EQ(first, attribs[0]);
+  for (int i = 0; i < count; ++i) {
+    int nv = 0, *values = nullptr;
+    ASSERT_EQ(VX_ATTRIB_ask_ints(attribs[i], 0, &nv, &values), 0);
+    ASSERT_EQ(nv, 5);
+    EXPECT_EQ(values[2], i + 1);
+    EXPECT_EQ(values[3], -1);
+    VX_MEMORY_free(values);
+  }
+  VX_MEMORY_free(attribs);
+  EREF_edge_label_s_t core{};
+  ASSERT_EQ(EREF_ask_edge_label_of_edge(static_cast<int>(shared), &core), 0);
+  EXPECT_EQ(core.a, 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/lists.h"
+#include "featurebase/references.h"
 #include "foundry/callback.h"
 #include "foundry/check.h"
 #include "foundry/containers.h"
@@ -25,6 +26,7 @@
 #include "foundry/referenced.h"
 #include "featurebase/board.h"
 #include "midsurface_fixture.h"
+#include "scribe/jam_journal.h"
 #include "sheets/midsurface/facepair.h"
 #include "sheets/midsurface/facepair_def_feature.h"
 #include "sheets/midsurface/midsrf_auto.h"
@@ -62,9 +64,10 @@ class MidsurfaceFeature : public SheetsPart {
   }
   FEATURE_RECORD* Midsurface(int method = 0) {
     FEATURE_RECORD* m = nullptr;
-    int status = 0;
+    int status = -1;
     MIDSRF_create_frec(block.body, &m, method, 0, &status);
     EXPECT_NE(m, nullptr);
+    EXPECT_EQ(status, 0);
     if (m) made.push_back(m->GetTag());
     return m;
   }
@@ -192,6 +195,23 @@ TEST_F(MidsurfaceFeature, ThePairOfTheBlockUpdatesIntoTheMidSheet) {
   CALLBACK_call_list(CALLBACK_add_reason(MIDSRF_REASON_MATERIAL_QUERY), &q);
   EXPECT_EQ(q.answered, 1);
   EXPECT_EQ(q.solid, referenced.body_entity);
+  // A face of the sheet leads back to its pair; the block's faces do not.
+  int n_faces = 0;
+  Vorn::PoolArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(sheet, &n_faces, faces.out()), 0);
+  ASSERT_EQ(n_faces, 1);
+  Vorn::FACE_REFERENCE* fref = FREF_ask_fref_of_face(faces[0]);
+  ASSERT_NE(fref, nullptr);
+  EXPECT_EQ(MIDSRF_GetFacePairFeatureRecordFromMidFace(FREF_ask_wb_eid_of_fref(fref)), pair);
+  Vorn::FACE_REFERENCE* top = FREF_ask_fref_of_face(Face("top"));
+  EXPECT_EQ(MIDSRF_GetFacePairFeatureRecordFromMidFace(FREF_ask_wb_eid_of_fref(top)), nullptr);
+  // Another update lends and gives back the same sheet: its entity stays a
+  // midsurface.
+  ASSERT_EQ(MIDSRF_midsrf_trim(m), 0);
+  int again = 0;
+  FACEPAIR_ask_midsurface(pair, &again);
+  EXPECT_EQ(again, sheet);
+  EXPECT_TRUE(MIDSRF_midsurface_is_a(entity));
   MIDSRF_material_query_s none{referenced.body_entity, 7, 1};
   CALLBACK_call_list(CALLBACK_add_reason(MIDSRF_REASON_MATERIAL_QUERY), &none);
   EXPECT_EQ(none.answered, 0) << "the solid itself is no midsurface";
@@ -300,6 +320,21 @@ TEST_F(MidsurfaceFeature, EveryRoadKeepsTheBlocksSheet) {
     EXPECT_NEAR(AreaMm2(sheet), 6000.0, 1e-6);
     EXPECT_EQ(Laminar(sheet), 4);
   }
+}
+
+TEST_F(MidsurfaceFeature, TheUpdatePrintsTheFeatureAndItsPairsWhenTestPrinting) {
+  FEATURE_RECORD* m = Midsurface();
+  FEATURE_RECORD* pair = Pair("top", "bottom");
+  int status = 0;
+  MIDSRF_add_facepair_frec(m, pair, &status);
+  JAMX_test_print_begin();
+  ASSERT_EQ(MIDSRF_midsrf_trim(m), 0);
+  const std::string text = JAMX_test_print_text();
+  JAMX_test_print_end();
+  for (const char* expected : {"Midsurface_Feature_Record", "Number of Pairs", "FacePair_Feature_Record",
+                               "Number of Faces on Side1", "Number of Faces in Sheet", "Number of laminar edges",
+                               "Area of Midsheet"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 }  // namespace

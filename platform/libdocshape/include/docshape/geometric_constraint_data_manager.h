@@ -53,6 +53,9 @@ class GeometricConstraintDataManager : public OM::TaggedObject {
   // Appends a new record holding the point (0 or a held point is ignored): event 1.
   // When the parent raises on the event, the item is taken out again.
   void Append(tag_t point, tag_t curve = 0, bool owned = false);
+  // Append of a point the caller made just now, which no record can hold:
+  // the list is not searched for it.
+  void AppendMade(tag_t point, tag_t curve, bool owned);
   // Removes the item at the index (out of range: nothing): event 3.
   void RemoveAt(int index);
   // Removes every item, from the last to the first.

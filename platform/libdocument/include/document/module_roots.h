@@ -16,10 +16,13 @@ namespace Part {
 class DieModuleRoot {
  public:
   virtual ~DieModuleRoot() = default;
-  // Centre point and direction of the region bounded by the curves; status
-  // 1 or 2 when both were found.
+  // Centre point and direction of the region bounded by the curves, from a
+  // least-squares plane of their samples: status 1 for curves that close a
+  // planar loop (the region's centroid and the plane's normal), 2 for planar
+  // curves that do not (the points' mean and the normal), 0 otherwise
+  // (nothing written). tolerance bounds the planarity and the closure.
   virtual int AskRegionCentre(int n_curves, const tag_t* curves, double tolerance, double point[3],
-                              double direction[3]) = 0;
+                              double direction[3]);
   // Whether the module handles the body links of the feature itself.
   virtual bool OwnsBodyLinks(OM::Object* record) = 0;
   // Whether a face needs finer display facets than the tolerance gives.

@@ -15,4 +15,8 @@ int CM_export_solids(const char* name, int body, ...);
 // file name. 0, or 1 when the log cannot be made.
 int CM_start_debug_log(const char* folder, const char* name);
 void CM_stop_debug_log(void);
+// Removes an old debug log "<folder>/<name>.log" (never through a link); a
+// log that runs under that name is stopped first. 0, or 1 for a bad name or
+// a file that is there and cannot be removed.
+int MODL_rm_debug_xml_log(const char* folder, const char* name);
 }

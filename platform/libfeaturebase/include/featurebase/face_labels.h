@@ -14,6 +14,10 @@ int FREF_set_face_label_of_face(int face, const FREF_face_label_s_t* label);
 // Codes: 0 with *label set; 1 when the face has no label (*label zeroed),
 // as the edge labels answer.
 int FREF_ask_face_label_of_face(int face, FREF_face_label_s_t* label);
+// The face's labels as a new SM_ array (*labels, *count; null and 0 for a
+// face without one). A face holds its own label only, so inherited is
+// accepted as callers pass it.
+void FREF_ask_flabels_of_face(int face, logical inherited, int* count, FREF_face_label_s_t** labels);
 // Takes every label off the face.
 void FREF_del_face_labels_of_face(int face);
 // Gives the record's faces of its tool body whose labels are the record's

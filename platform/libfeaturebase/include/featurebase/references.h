@@ -103,6 +103,9 @@ Vorn::EDGE_REFERENCE* EREF_ask_eref_of_daxis(tag_t daxis);
 // label then (the record rebuilt its faces and labelled them again).
 Vorn::FACE_REFERENCE* FREF_find_fref_of_face(int face);
 Vorn::FACE_REFERENCE* FREF_ask_fref_of_face(int face);
+// Every face reference of the work part that names the kernel face, in a
+// new array (SM_free; null and 0 for none). Never creates one.
+void FREF_find_frefs_of_face(int face, int* count, Vorn::FACE_REFERENCE*** frefs);
 Vorn::EDGE_REFERENCE* EREF_find_eref_of_edge(int edge);
 Vorn::EDGE_REFERENCE* EREF_ask_eref_of_edge(int edge);
 Vorn::FACE_REFERENCE* FREF_ask_fref_of_face_label(const FREF_face_label_s_t* label);

@@ -6,7 +6,10 @@
 namespace Vorn {
 class FEATURE_RECORD;
 class CM_LIST;
+namespace OM {
+class Set;
 }
+}  // namespace Vorn
 
 extern "C" {
 
@@ -22,6 +25,10 @@ int FREC_reorder_after(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* after
 // other listed record, another mode); FEATBASE_ERR_no_record for a listed
 // record of another part or outside the history. Nothing moves on a code.
 int insert_feature(Vorn::FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, int* status);
+// Moves each listed record that lies after the record to just before it
+// (the mode and the set of the older interface are accepted). Codes: 0;
+// FEATBASE_ERR_no_record for a record outside the history; insert_feature's.
+int FREC_insert_feature_no_checking(Vorn::FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, Vorn::OM::Set* set);
 // Gives the part's included records the stamps 1, 2, 3, ... in their order.
 void FREC_compress_time_stamps(tag_t part);
 // The record takes the stamp (no other record holding it).

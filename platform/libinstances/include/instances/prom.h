@@ -21,3 +21,12 @@ tag_t PROM_find_prom_of_base(tag_t base, tag_t context);
 // promotion registered already.
 bool PROM_TEST_register_promotion(tag_t promotion, tag_t base, tag_t context);
 void PROM_TEST_clear_promotions();
+
+extern "C" {
+// Makes the promotion of a body (an occurrence stands for its prototype) in
+// the part: a copy of its kernel body with a body entity of the part, both
+// journaled, so that an undo mark set before takes it away again (the
+// promotion then is none). *error 0 with *result the promotion, else the
+// kernel's or the entity services' code and *result 0.
+void PROM_create_promotion(tag_t object, tag_t part, tag_t* result, int* error);
+}  // extern "C"

@@ -26,6 +26,24 @@ class DGPnt {
   double m_p[3] = {0, 0, 0};
 };
 
+// A curve point of order 2: position, first and second derivative.
+class DG2CrvPnt : public DGPnt {
+ public:
+  void SetDG2CrvDers(const Math::Point3& p, const Math::Vector3& d1, const Math::Vector3& d2);
+  Math::Vector3 GetD1() const;
+  Math::Vector3 GetD2() const;
+  // The unit tangent; false (t untouched) where the first derivative
+  // vanishes.
+  bool GetUnitTangent(Math::Vector3* t) const;
+  // The curvature vector (towards the centre, length the curvature); false
+  // at a singular point, where it is the zero vector.
+  bool GetCurvatureVector(Math::Vector3* k) const;
+  double GetCurvature() const;
+
+ protected:
+  double m_d[2][3] = {};
+};
+
 class DG1SrfPnt : public DGPnt {
  public:
   void SetDG1SurfDers(const Math::Point3& p, const Math::Vector3& su, const Math::Vector3& sv);

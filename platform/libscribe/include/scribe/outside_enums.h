@@ -29,6 +29,20 @@ typedef enum JA_TYPE_sense : int {
   JA_TYPE_sense_reverse = 1,
 } JA_TYPE_sense;
 
+// "Sketch.PlaneOption"
+typedef enum JA_SKETCH_plane_option : int {
+  JA_SKETCH_plane_option_inferred = 0,
+  JA_SKETCH_plane_option_existing_plane = 1,
+  JA_SKETCH_plane_option_new_plane = 2,
+  JA_SKETCH_plane_option_new_csys = 3,
+} JA_SKETCH_plane_option;
+
+// "AxisOrientation"
+typedef enum JA_TYPE_axis_orientation : int {
+  JA_TYPE_axis_orientation_horizontal = 0,
+  JA_TYPE_axis_orientation_vertical = 1,
+} JA_TYPE_axis_orientation;
+
 // "GeometricUtilities.Continuity.ContinuityTypes"
 typedef enum JA_CONTINUITY_continuity_types : int {
   JA_CONTINUITY_continuity_types_g0 = 0,

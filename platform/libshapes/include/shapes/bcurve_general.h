@@ -120,6 +120,10 @@ tag_t SPLINE__create(tag_t owner, const struct BCURVE_DATA* data);
 // A plain curve entity of an evaluator record: a line, an arc, a conic, or a
 // spline of the record as a B-curve. Returns its tag, 0 when none can be made.
 tag_t CURVE__create_from_record(tag_t owner, const struct OZ_CURVE_struct_s* record);
+// A copy of a spline entity in its part, the poles moved by a packed transform
+// (3 x 3 by rows, translation, scale). 0 for any other curve (the caller copies
+// and moves it another way) or a bad transform.
+tag_t CURVE__create_transformed_copy(tag_t curve, const double transform[16]);
 
 // Whether a spline carries its definition data (smart, with general parameters).
 bool BC_ask_spline_has_def_data(tag_t spline);

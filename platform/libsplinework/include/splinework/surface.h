@@ -71,6 +71,9 @@ class BSplineSurface : public AbsSurface {
   // The iso curve at u, running along v on the v knot vector: a new curve
   // (rational when the net is), or null outside a valid net.
   BSplineCurve* makeUIsoParams(double u) const;
+  // The piece over [u0, u1] x [v0, v1] (clamped into the surface's ranges)
+  // as a new surface; null for an empty range or an invalid net.
+  BSplineSurface* ExtractPortion(const double uRange[2], const double vRange[2]) const;
 
  private:
   KnotVector m_u;

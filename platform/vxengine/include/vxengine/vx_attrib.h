@@ -41,6 +41,9 @@ int VX_ATTRIB_ask_ints(int attrib, int field, int* n, int** values);
 // The attributes of the definition on the entity, in creation order
 // (caller-freed); count 0 when none.
 int VX_ENTITY_ask_attribs(int entity, int attdef, int* n, int** attribs);
+// The entity's first attribute of the definition in *attrib, 0 when it has
+// none (code 0).
+int VX_ENTITY_ask_first_attrib(int entity, int attdef, int* attrib);
 
 typedef struct VX_ENTITY_copy_2_o_s {
   int o_t_version;     // 1

@@ -65,13 +65,14 @@ enum {
   VX_blend_shape_default_c = 22990,   // the first size set: chord, laws, left/right, constant
   VX_blend_shape_law_c = 22991,       // a chord (tangent-line) size or law, else the size laws
   VX_blend_shape_constant_c = 22993,  // the constant size
-  VX_blend_runout_c = 24750,          // the sheet runs out at its ends by runout_angle
+  VX_blend_runout_c = 24750,          // a sheet cut to the shorter contact run runs on by
+                                      // the size over tan(runout_angle)
   VX_blend_runout_off_c = 24751,
 };
 
-// Rib control: where sections are reported (the rib result), and how many
-// stations the blend is built on. int_2 non-zero keeps the end ribs, int_3
-// non-zero makes each rib's section a kernel curve.
+// Rib control: where sections are reported (the rib result); a blend with
+// ribs is solved station by station. int_2 non-zero keeps the end ribs,
+// int_3 non-zero makes each rib's section a kernel curve.
 typedef struct VX_blend_rib_control_s {
   int kind;  // VX_blend_rib_none_c, _count_c or _spacing_c
   int int_1;
@@ -80,7 +81,7 @@ typedef struct VX_blend_rib_control_s {
   double value;
 } VX_blend_rib_control_s;
 
-// The ribs made: per rib its parameter on the centre line (0 to 1), its
+// The ribs made: per rib its fraction of the spine's run (0 to 1), its
 // section curve (0 unless asked for) and its ball centre. Arrays the
 // caller's; VX_blend_rib_r_f frees them.
 typedef struct VX_blend_rib_r_s {
@@ -131,6 +132,9 @@ typedef struct VX_FACE_make_blend_o_s {
   int runout;                        // VX_blend_runout_c or _off_c
   double runout_angle;               // radians
   VX_blend_rib_control_s rib_control;
+  // Settings for walls whose faces meet at edges (across sharp edges, end
+  // and overflow handling, the smooth-edge angle): checked; a side is one
+  // surface here, so they change nothing yet.
   int sharp_edges;                   // 22200 (default) or 22201
   int end_mode;                      // 24090 (default) or 24091
   int overflow;                      // 24130 (default) or 24131
@@ -142,7 +146,9 @@ typedef struct VX_FACE_make_blend_o_s {
 void VX_FACE_make_blend_o_init(VX_FACE_make_blend_o_s* options);
 
 // What went wrong when the blend is not made: the fault token, the entities
-// it concerns (walls without contact, for instance) and values (none yet).
+// it concerns (walls without contact, for instance) and values: for small
+// the size and the tolerance, for large the size, for curved the section's
+// radius and the wall's, for self_int the radius and the centre line's.
 typedef struct VX_fxf_error_s {
   int fault;
   int n_entities;

@@ -30,6 +30,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "reckon/entity.h"
+#include "shapes/bcurve_general.h"
 #include "shapes/plane.h"
 #include "shapes/plane_mirror.h"
 #include "visual/display.h"
@@ -228,15 +229,24 @@ int MIRROR_CRV_ask_mirror_matrix(Vorn::FACE_REFERENCE* plane, double matrix[16])
   return 0;
 }
 
-void MIRROR_CRV_transform_wireframe_curve(tag_t curve, const double matrix[16]) {
-  if (!curve) return;
-  // The evaluator's record: the 3 x 3 part, the translation, the scale.
-  double packed[16] = {};
+namespace mirror_crv_cre_feature {
+
+// The evaluator's record of a 4 x 4 matrix: the 3 x 3 part, the translation, the scale.
+void Pack(const double matrix[16], double packed[16]) {
+  for (int i = 0; i < 16; ++i) packed[i] = 0.0;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) packed[3 * i + j] = matrix[4 * i + j];
     packed[9 + i] = matrix[4 * i + 3];
   }
   packed[12] = matrix[15];
+}
+
+}  // namespace mirror_crv_cre_feature
+
+void MIRROR_CRV_transform_wireframe_curve(tag_t curve, const double matrix[16]) {
+  if (!curve) return;
+  double packed[16];
+  mirror_crv_cre_feature::Pack(matrix, packed);
   tag_t moved = curve;
   if (em2000(&moved, packed) != 0 || moved == curve || !moved) return;
   // A curve the evaluator replaced: the curve keeps its tag with the new data.
@@ -244,6 +254,11 @@ void MIRROR_CRV_transform_wireframe_curve(tag_t curve, const double matrix[16]) 
 }
 
 void MIRROR_CRV_create_curves(tag_t curve, const double matrix[16], tag_t* mirrored) {
+  // A spline is read once and made with its poles mirrored.
+  double packed[16];
+  mirror_crv_cre_feature::Pack(matrix, packed);
+  *mirrored = CURVE__create_transformed_copy(curve, packed);
+  if (*mirrored) return;
   *mirrored = GEN_VXTPAD_curve_copy(curve);
   MIRROR_CRV_transform_wireframe_curve(*mirrored, matrix);
 }

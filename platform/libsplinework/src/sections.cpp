@@ -1,0 +1,230 @@
+// Cross-section curves: arcs, bridges and conics between two curve ends,
+// as one Bezier segment (rational where allowed, else fitted to the shape
+// by least squares with the ends and their directions kept).
+
+#include "splinework/sections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "numerics/dense.h"
+#include "numerics/vec3.h"
+
+namespace Vorn::ModlMath {
+
+namespace sections_detail {
+
+using Math::Vector3;
+
+Vector3 V(const double* a) { return Vector3{a[0], a[1], a[2]}; }
+
+Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
+  const double l = Math::length(v);
+  return l > 1e-12 ? v * (1.0 / l) : fallback;
+}
+
+// All Bernstein polynomials of degree p at t, by the triangle of their
+// recurrence (out holds p + 1 values).
+void Bernsteins(int p, double t, double* out) {
+  out[0] = 1;
+  const double u = 1 - t;
+  for (int k = 1; k <= p; ++k) {
+    double saved = 0;
+    for (int i = 0; i < k; ++i) {
+      const double b = out[i];
+      out[i] = saved + u * b;
+      saved = t * b;
+    }
+    out[k] = saved;
+  }
+}
+
+// Point, first and second derivative of a Bezier segment at t.
+void BezierDerivatives(const std::vector<Vector3>& poles, double t, Vector3 d[3]) {
+  const int p = int(poles.size()) - 1;
+  double b[32];
+  d[0] = d[1] = d[2] = Vector3{};
+  Bernsteins(p, t, b);
+  for (int i = 0; i <= p; ++i) d[0] = d[0] + poles[size_t(i)] * b[i];
+  if (p >= 1) {
+    Bernsteins(p - 1, t, b);
+    for (int i = 0; i < p; ++i) d[1] = d[1] + (poles[size_t(i + 1)] - poles[size_t(i)]) * (p * b[i]);
+  }
+  if (p >= 2) {
+    Bernsteins(p - 2, t, b);
+    for (int i = 0; i + 1 < p; ++i)
+      d[2] = d[2] + (poles[size_t(i + 2)] - poles[size_t(i + 1)] * 2.0 + poles[size_t(i)]) * (p * (p - 1) * b[i]);
+  }
+}
+
+BSplineCurve* Bezier(const std::vector<std::vector<double>>& poles, const std::vector<double>& weights) {
+  const int p = int(poles.size()) - 1;
+  std::vector<double> knots(size_t(p + 1), 0.0);
+  knots.insert(knots.end(), size_t(p + 1), 1.0);
+  return new BSplineCurve(KnotVector(p, knots), ControlPolygon(poles, weights));
+}
+
+// The poles of the Bezier segment of degree p nearest the samples (at
+// their parameters) whose ends are p0 and p1 and whose end legs run along
+// t0 and t1; empty when the system is singular.
+std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, const Vector3& p1, const Vector3& t1,
+                               const std::vector<double>& params, const std::vector<Vector3>& samples) {
+  if (p < 3) p = 3;
+  const int inner = p - 3;  // free inner poles P2 .. P(p-2)
+  const int n = 2 + 3 * inner;
+  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0), row(static_cast<size_t>(n), 0.0);
+  double B[32];
+  for (size_t s = 0; s < samples.size(); ++s) {
+    Bernsteins(p, params[s], B);
+    const Vector3 fixed = p0 * (B[0] + B[1]) + p1 * (B[p] + B[p - 1]);
+    const Vector3 r = samples[s] - fixed;
+    for (int c = 0; c < 3; ++c) {
+      std::fill(row.begin(), row.end(), 0.0);
+      row[0] = B[1] * Math::xyz(t0)[c];
+      row[1] = -B[p - 1] * Math::xyz(t1)[c];
+      for (int k = 0; k < inner; ++k) row[size_t(2 + 3 * k + c)] = B[2 + k];
+      const double rc = Math::xyz(r)[c];
+      for (int i = 0; i < n; ++i) {
+        if (row[size_t(i)] == 0) continue;
+        b[size_t(i)] += row[size_t(i)] * rc;
+        for (int j = 0; j < n; ++j) a[size_t(i * n + j)] += row[size_t(i)] * row[size_t(j)];
+      }
+    }
+  }
+  if (!Math::lu_solve_system(n, a.data(), 1, b.data(), Math::PivotTolerance{1e-14, 1e-300})) return {};
+  std::vector<Vector3> poles{p0, p0 + t0 * b[0]};
+  for (int k = 0; k < inner; ++k) poles.push_back(Vector3{b[size_t(2 + 3 * k)], b[size_t(3 + 3 * k)], b[size_t(4 + 3 * k)]});
+  poles.push_back(p1 - t1 * b[1]);
+  poles.push_back(p1);
+  return poles;
+}
+
+BSplineCurve* BezierOf(const std::vector<Vector3>& poles) {
+  if (poles.empty()) return nullptr;
+  std::vector<std::vector<double>> rows;
+  for (const Vector3& v : poles) rows.push_back({v.x, v.y, v.z});
+  return Bezier(rows, {});
+}
+
+}  // namespace sections_detail
+
+using namespace sections_detail;
+
+bool SectionCurveImp::Apex(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end, double apex[3]) {
+  const Vector3 a0 = V(start.m_point), b0 = V(end.m_point);
+  const Vector3 da = V(start.m_direction), db = V(end.m_direction) * -1.0;
+  const Vector3 w = a0 - b0;
+  const double alpha = Math::dot(da, da), beta = Math::dot(da, db), gamma = Math::dot(db, db);
+  const double delta = Math::dot(da, w), eps = Math::dot(db, w);
+  const double d = alpha * gamma - beta * beta;
+  if (std::fabs(d) < 1e-20 * std::max(1.0, alpha * gamma)) return false;
+  const double s = (beta * eps - gamma * delta) / d, t = (alpha * eps - beta * delta) / d;
+  if (s <= 0 || t <= 0) return false;
+  const Vector3 m = ((a0 + da * s) + (b0 + db * t)) * 0.5;
+  apex[0] = m.x;
+  apex[1] = m.y;
+  apex[2] = m.z;
+  return true;
+}
+
+BSplineCurve* SectionCurveImp::MakeConic(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end,
+                                         double weight) const {
+  double apex[3];
+  if (!(weight > 0) || !Apex(start, end, apex)) return nullptr;
+  const Vector3 p0 = V(start.m_point), a = V(apex), p1 = V(end.m_point);
+  if (m_rational) {
+    BSplineCurve* conic = Bezier({{p0.x, p0.y, p0.z}, {a.x, a.y, a.z}, {p1.x, p1.y, p1.z}}, {1.0, weight, 1.0});
+    if (m_order > 3 && !conic->elevateDegree(m_order - 3)) {
+      delete conic;
+      return nullptr;
+    }
+    return conic;
+  }
+  const int p = std::min(m_order - 1, 30), count = 4 * std::max(p, 3) + 8;
+  // Below degree 3 nothing is free to fit: the chord, or the parabola on the
+  // conic's own polygon.
+  if (p <= 1) return Bezier({{p0.x, p0.y, p0.z}, {p1.x, p1.y, p1.z}}, {});
+  if (p == 2) return Bezier({{p0.x, p0.y, p0.z}, {a.x, a.y, a.z}, {p1.x, p1.y, p1.z}}, {});
+  std::vector<double> params;
+  std::vector<Vector3> samples;
+  // The conic's own points, at parameters spaced by its arc length so that
+  // the fitted segment keeps an even speed.
+  std::vector<Vector3> raw;
+  for (int i = 0; i <= 4 * count; ++i) {
+    const double t = double(i) / (4 * count), u = 1 - t;
+    const double d = u * u + 2 * weight * t * u + t * t;
+    raw.push_back((p0 * (u * u) + a * (2 * weight * t * u) + p1 * (t * t)) * (1.0 / d));
+  }
+  std::vector<double> arc(1, 0.0);
+  for (size_t i = 1; i < raw.size(); ++i) arc.push_back(arc.back() + Math::length(raw[i] - raw[i - 1]));
+  if (!(arc.back() > 0)) return nullptr;
+  for (size_t i = 0; i < raw.size(); i += 4) {
+    params.push_back(arc[i] / arc.back());
+    samples.push_back(raw[i]);
+  }
+  const Vector3 t0 = UnitOr(a - p0, V(start.m_direction)), t1 = UnitOr(p1 - a, V(end.m_direction));
+  // Refit a few times with each sample's parameter moved to its foot on the
+  // last fit (a Newton step), which the polynomial's own speed asks for.
+  std::vector<Vector3> fit = FitBezier(p, p0, t0, p1, t1, params, samples);
+  for (int pass = 0; !fit.empty() && pass < 6; ++pass) {
+    for (size_t i = 1; i + 1 < params.size(); ++i) {
+      Vector3 d[3];
+      BezierDerivatives(fit, params[i], d);
+      const Vector3 e = d[0] - samples[i];
+      const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
+      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d[1]) / denominator, 0.0, 1.0);
+    }
+    fit = FitBezier(p, p0, t0, p1, t1, params, samples);
+  }
+  return BezierOf(fit);
+}
+
+BSplineCurve* SectionCurveImp::MakeBridge(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end,
+                                          double startMagnitude, double endMagnitude) const {
+  const Vector3 p0 = V(start.m_point), p1 = V(end.m_point);
+  const Vector3 t0 = UnitOr(V(start.m_direction), p1 - p0) * startMagnitude;
+  const Vector3 t1 = UnitOr(V(end.m_direction), p1 - p0) * endMagnitude;
+  const Vector3 q1 = p0 + t0 * (1.0 / 3), q2 = p1 - t1 * (1.0 / 3);
+  BSplineCurve* cubic = Bezier({{p0.x, p0.y, p0.z}, {q1.x, q1.y, q1.z}, {q2.x, q2.y, q2.z}, {p1.x, p1.y, p1.z}}, {});
+  if (m_order > 4 && !cubic->elevateDegree(m_order - 4)) {
+    delete cubic;
+    return nullptr;
+  }
+  return cubic;
+}
+
+BSplineCurve* ArcSection::MakeSectionCurve(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end) const {
+  const Vector3 t0 = UnitOr(V(start.m_direction), Vector3{}), t1 = UnitOr(V(end.m_direction), Vector3{});
+  const double c = std::clamp(Math::dot(t0, t1), -1.0, 1.0);
+  // The middle weight of an arc turning by the angle between the ends'
+  // directions: the cosine of half that angle.
+  return MakeConic(start, end, std::sqrt((1 + c) / 2));
+}
+
+BSplineCurve* PlanarBridgeSection::MakeSectionCurve(const CurvePointGeomInfo& start,
+                                                    const CurvePointGeomInfo& end) const {
+  const double chord = Math::length(V(end.m_point) - V(start.m_point));
+  if (m_useMagnitudes) return MakeBridge(start, end, m_magnitudes[0], m_magnitudes[1]);
+  return MakeBridge(start, end, start.m_tangentMagnitude * chord, end.m_tangentMagnitude * chord);
+}
+
+double ConicalSection::WeightForShoulderCurvature(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end,
+                                                  double curvature) {
+  double apex[3];
+  if (!Apex(start, end, apex)) return 0;
+  const Vector3 p0 = V(start.m_point), p1 = V(end.m_point);
+  const Vector3 m = (p0 + p1) * 0.5;
+  const double c = Math::length(p1 - p0) / 2, h = Math::length(V(apex) - m);
+  // A symmetric conic of middle weight w has the curvature w h / c^2 at its
+  // shoulder.
+  return h > 0 ? curvature * c * c / h : 0;
+}
+
+BSplineCurve* ConicalSection::MakeSectionCurve(const CurvePointGeomInfo& start,
+                                               const CurvePointGeomInfo& end) const {
+  return MakeConic(start, end, WeightForShoulderCurvature(start, end, m_shoulderCurvature));
+}
+
+}  // namespace Vorn::ModlMath

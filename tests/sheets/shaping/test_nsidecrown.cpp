@@ -1,0 +1,216 @@
+// The n-sided surface feature over the four top edges of a block: the
+// planar fill, trimming, the constructor's codes, tangent faces written all
+// or not at all, and a failed creation that leaves the part as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "curve_entity_fixtures.h"
+#include "datum_fixtures.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "feature_fixtures.h"
+#include "featurebase/edge_labels.h"
+#include "featurebase/face_labels.h"
+#include "featurebase/feature_record.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
+#include "kernel_fixtures.h"
+#include "kernel_faults.h"
+#include "sheets/shaping/nsidecrown.h"
+#include "vorn/NSIDECROWN_feature_parms.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+namespace {
+
+using NP = Vorn::NSIDECROWN_feature_parms;
+
+class NSidedSurface : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    NSIDECROWN_init_method();
+  }
+  void TearDown() override {
+    NSIDECROWN_free_data(data);
+    // Every tool body is taken before any record goes.
+    std::vector<int> bodies;
+    for (tag_t f : features)
+      if (auto* r = Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(f)) bodies.push_back(FREC_ask_tool_body(r));
+    for (tag_t f : features)
+      if (auto* r = Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(f)) CM_delete_frec(r);
+    for (int body : bodies) Vorn::DeleteScratchEntity(body);
+    fixtures::MillimetrePart::TearDown();
+  }
+
+  // A working record over the rectangle 100 x 60 at z 40.
+  NCROWN_data_t* Record(int method, int trim) {
+    const double c[5][3] = {{0, 0, 40}, {100, 0, 40}, {100, 60, 40}, {0, 60, 40}, {0, 0, 40}};
+    std::vector<tag_t> lines;
+    for (int i = 0; i < 4; ++i) lines.push_back(fixtures::line_entity(part, c[i], c[i + 1]));
+    data = static_cast<NCROWN_data_t*>(SM_alloc(sizeof(NCROWN_data_t)));
+    std::memset(data, 0, sizeof *data);
+    data->create_method = method;
+    data->loop_profile = fixtures::curve_profile(lines);
+    data->i_values[4] = trim;
+    data->tolerance_texts = static_cast<char(*)[1024]>(SM_alloc(2 * 1024));
+    std::strcpy(data->tolerance_texts[0], "0.01");
+    std::strcpy(data->tolerance_texts[1], "0.5");
+    data->tolerances[0] = 0.01;
+    data->tolerances[1] = 0.5;
+    data->algorithm_version = 90;
+    return data;
+  }
+
+  int Features() const { return fixtures::feature_count(part, NP::ThisClassId); }
+
+  // The feature's sheet: area (mm^2) and the z range of its box.
+  struct Sheet {
+    double area = -1, z_low = 0, z_high = 0;
+    int faces = 0;
+  };
+  static Sheet SheetOf(Vorn::FEATURE_RECORD* frec) {
+    Sheet s;
+    const int body = FREC_ask_tool_body(frec);
+    if (!body) return s;
+    s.area = fixtures::body_amount_mm(body);
+    s.faces = fixtures::body_face_count(body);
+    VX_BOX_s box{};
+    EXPECT_EQ(VX_TOPOL_find_box(body, &box), 0);
+    s.z_low = box.coord[2] * 1000;
+    s.z_high = box.coord[5] * 1000;
+    return s;
+  }
+
+  // Creates a feature of the record, kept for the tear-down.
+  Vorn::FEATURE_RECORD* Create(NCROWN_data_t* d, int* error) {
+    Vorn::FEATURE_RECORD* frec = nullptr;
+    NSIDECROWN_create_frec(d, &frec, error);
+    if (frec) features.push_back(frec->GetTag());
+    return frec;
+  }
+
+  NCROWN_data_t* data = nullptr;
+  std::vector<tag_t> features;
+};
+
+TEST_F(NSidedSurface, FillsTheTopEdgesWithAPlanarSheetTrimmedOrNot) {
+  for (int trim : {0, 1}) {
+    SCOPED_TRACE(trim);
+    int error = -1;
+    Vorn::FEATURE_RECORD* frec = Create(Record(0, trim), &error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(frec, nullptr);
+    const Sheet s = SheetOf(frec);
+    EXPECT_NEAR(s.area, 6000, 1);
+    EXPECT_EQ(s.faces, 1);
+    EXPECT_NEAR(s.z_low, 40, 0.01);
+    EXPECT_NEAR(s.z_high, 40, 0.01);
+    // The stored parameters read back as written.
+    NCROWN_data_t* back = nullptr;
+    NSIDECROWN_populate_parm(frec, &back, &error);
+    EXPECT_EQ(error, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->algorithm_version, 90);
+    EXPECT_EQ(back->i_values[4], trim);
+    EXPECT_DOUBLE_EQ(back->tolerances[0], 0.01);
+    EXPECT_STREQ(back->tolerance_texts[1], "0.5");
+    EXPECT_NE(back->loop_curve, nullptr);
+    NSIDECROWN_free_data(back);
+    NSIDECROWN_free_data(data);
+    data = nullptr;
+  }
+}
+
+TEST_F(NSidedSurface, SheetEdgesAreLabelledByParameterSide) {
+  int error = -1;
+  Vorn::FEATURE_RECORD* frec = Create(Record(0, 0), &error);
+  ASSERT_EQ(error, 0);
+  const int body = FREC_ask_tool_body(frec);
+  int n = 0;
+  Vorn::KernelArray<int> faces;
+  ASSERT_EQ(VX_BODY_ask_faces(body, &n, faces.out()), 0);
+  ASSERT_EQ(n, 1);
+  int label_count = 0;
+  FREF_face_label_s_t* labels = nullptr;
+  FREF_ask_flabels_of_face(faces.get()[0], false, &label_count, &labels);
+  ASSERT_GE(label_count, 1);
+  EXPECT_EQ(labels[0].frec, frec);
+  EXPECT_EQ(labels[0].label, 1);
+  SM_free(labels);
+  // The four laminar edges carry -1 to -4, one each.
+  int n_edges = 0;
+  Vorn::KernelArray<int> edges;
+  ASSERT_EQ(VX_FACE_ask_edges(faces.get()[0], &n_edges, edges.out()), 0);
+  ASSERT_EQ(n_edges, 4);
+  std::vector<int> sides;
+  for (int i = 0; i < n_edges; ++i) {
+    EREF_edge_label_s_t label{};
+    ASSERT_EQ(EREF_ask_edge_label_of_edge(edges.get()[i], &label), 0);
+    EXPECT_EQ(label.frec1, frec);
+    EXPECT_EQ(label.a, 1);
+    sides.push_back(label.b);
+  }
+  std::sort(sides.begin(), sides.end());
+  EXPECT_EQ(sides, (std::vector<int>{-4, -3, -2, -1}));
+}
+
+TEST_F(NSidedSurface, FailedCreationsLeaveThePartAsItWas) {
+  // Method 2 makes no surface: the body callback answers 670961 and the
+  // record goes again.
+  const int before = Features();
+  Vorn::FEATURE_RECORD* frec = reinterpret_cast<Vorn::FEATURE_RECORD*>(1);
+  int error = 0;
+  NSIDECROWN_create_frec(Record(2, 0), &frec, &error);
+  EXPECT_EQ(error, NSIDECROWN_ERR_no_body);
+  EXPECT_EQ(frec, nullptr);
+  EXPECT_EQ(Features(), before);
+}
+
+TEST_F(NSidedSurface, AFaceWithoutReferenceWritesNothing) {
+  int error = -1;
+  Vorn::FEATURE_RECORD* frec = Create(Record(0, 0), &error);
+  ASSERT_EQ(error, 0);
+  NP* p = Vorn::OM::ObjectAs<NP>(FREC_ask_parms(frec));
+  ASSERT_NE(p, nullptr);
+  // A face of a block, then an entity that is no face.
+  fixtures::ReferencedBody block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+  const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+  tag_t faces[2] = {ASSO_ask_wb_eid_of_fref(block.face("front")), fixtures::line_entity(part, a, b)};
+  ASSERT_NE(faces[0], 0u);
+  data->tangent_faces = static_cast<tag_t*>(SM_alloc(sizeof faces));
+  std::memcpy(data->tangent_faces, faces, sizeof faces);
+  data->num_tangent_faces = 2;
+  data->create_method = 1;
+  NSIDECROWN_set_parms(frec, data, 1, &error);
+  EXPECT_EQ(error, NSIDECROWN_ERR_no_face_reference);
+  EXPECT_EQ(OM_ask_int(p, NP::create_methodAttId), 0);
+  EXPECT_EQ(OM_vask_array_length(p, NP::tangent_facesAttId), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each kernel call of a creation failing in turn: a creation that answers a
+// code leaves no record, no sheet and no memory behind.
+TEST_F(NSidedSurface, KernelFaultsDuringCreationLeaveNothing) {
+  NCROWN_data_t* d = Record(0, 1);
+  auto create = [&]() {
+    fixtures::Creation c;
+    NSIDECROWN_create_frec(d, &c.feature, &c.code);
+    return c;
+  };
+  const long calls = fixtures::count_kernel_calls([&] {
+    if (fixtures::Creation c = create(); c.feature) features.push_back(c.feature->GetTag());
+  });
+  ASSERT_GT(calls, 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The quilt feature on the top face of a block driven by that face: the
+// sheet it makes and the tolerances achieved, the projection limit stored
+// as 0 along a vector, and an update missing its driver face refused with
+// the quilt left as it was.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datum_fixtures.h"
+#include "document/exp.h"
+#include "feature_fixtures.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/references.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
+#include "kernel_fixtures.h"
+#include "sheets/shaping/quilt.h"
+#include "vorn/QUILT_feature_parms.h"
+#include "vxengine/vx_owners.h"
+
+namespace {
+
+using QP = Vorn::QUILT_feature_parms;
+
+class QuiltFeature : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    QUILT_init_method();
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    top = ASSO_ask_wb_eid_of_fref(block.face("top"));
+    ASSERT_NE(top, 0u);
+  }
+  void TearDown() override {
+    std::vector<int> bodies;
+    for (tag_t f : features)
+      if (auto* r = Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(f)) bodies.push_back(FREC_ask_tool_body(r));
+    for (tag_t f : features)
+      if (auto* r = Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(f)) CM_delete_frec(r);
+    for (int body : bodies) Vorn::DeleteScratchEntity(body);
+    fixtures::MillimetrePart::TearDown();
+  }
+
+  int Create(Vorn::UString& limit, int achieved[3], Vorn::FEATURE_RECORD** frec) {
+    double down[3] = {0, 0, -1};
+    tag_t targets[1] = {top};
+    const int code = QUILT_create_frec(0, down, 1, 0, 0, nullptr, nullptr, top, 1, targets, limit, "0.01", "0.5",
+                                       "0.01", "0.5", achieved, frec);
+    if (*frec) features.push_back((*frec)->GetTag());
+    return code;
+  }
+
+  fixtures::ReferencedBody block;
+  tag_t top = 0;
+  std::vector<tag_t> features;
+};
+
+TEST_F(QuiltFeature, FollowsTheTargetFaceAndStoresALimitOfZeroAlongAVector) {
+  Vorn::UString limit("25");
+  int achieved[3] = {-1, -1, -1};
+  Vorn::FEATURE_RECORD* frec = nullptr;
+  ASSERT_EQ(Create(limit, achieved, &frec), 0);
+  ASSERT_NE(frec, nullptr);
+  EXPECT_EQ(QUILT_is_a_quilt_frec(frec), 1);
+  EXPECT_EQ(QUILT_ask_driver_method(frec), 1);
+  EXPECT_EQ(QUILT_ask_projection_method(frec), 0);
+  const int body = FREC_ask_tool_body(frec);
+  ASSERT_NE(body, 0);
+  EXPECT_NEAR(fixtures::body_amount_mm(body), 6000, 1);
+  // The driver face lies on the target: every tolerance is met.
+  EXPECT_EQ(achieved[0], 1);
+  EXPECT_EQ(achieved[1], 1);
+  EXPECT_EQ(achieved[2], 1);
+  // Along a vector the limit is not used: stored (and handed back) as 0.
+  EXPECT_STREQ(limit.c_str(), "0");
+  QP* p = Vorn::OM::ObjectAs<QP>(FREC_ask_parms(frec));
+  ASSERT_EQ(OM_vask_array_length(p, QP::tolsAttId), 5);
+  EXPECT_DOUBLE_EQ(EXP_ask_value_of_exp(Vorn::OM::AskPointerElemAs<Vorn::EXP_expression>(p, QP::tolsAttId, 4)), 0.0);
+}
+
+TEST_F(QuiltFeature, AnUpdateWithoutItsDriverFaceChangesNothing) {
+  Vorn::UString limit("0");
+  int achieved[3];
+  Vorn::FEATURE_RECORD* frec = nullptr;
+  ASSERT_EQ(Create(limit, achieved, &frec), 0);
+  QP* p = Vorn::OM::ObjectAs<QP>(FREC_ask_parms(frec));
+  OM_object_t* driver = OM_ask_pointer(p, QP::driver_frefAttId);
+  ASSERT_NE(driver, nullptr);
+  double up[3] = {0, 0, 1};
+  EXPECT_EQ(QUILT_update_frec(frec, 0, up, 1, 1, nullptr, nullptr, 0, 0, nullptr, limit, "0.02", "1", "0.02", "1"),
+            QUILT_ERR_no_driver_face);
+  EXPECT_EQ(OM_ask_pointer(p, QP::driver_frefAttId), driver);
+  EXPECT_EQ(p->overlap_checking, false);
+  EXPECT_DOUBLE_EQ(p->projection_vector[2], -1.0);
+  // Read back: the driver face and the one target.
+  int projection = -1, driver_type = -1, overlap = -1, n_targets = 0, n_tols = 0;
+  double vector[3];
+  CMP_STRING_s *primary = nullptr, *cross = nullptr;
+  tag_t face = 0;
+  tag_t* targets = nullptr;
+  Vorn::EXP_expression** tols = nullptr;
+  EXPECT_EQ(QUILT_read_frec(frec, &projection, vector, &driver_type, &overlap, &primary, &cross, &face, &n_targets,
+                            &targets, &n_tols, &tols),
+            0);
+  EXPECT_EQ(face, top);
+  ASSERT_EQ(n_targets, 1);
+  EXPECT_EQ(targets[0], top);
+  EXPECT_EQ(n_tols, 5);
+  SM_free(targets);
+  SM_free(tols);
+}
+
+}  // namespace
