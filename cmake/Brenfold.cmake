@@ -4,12 +4,14 @@
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libtoolbox
+  libtoolpathutil1
   libscribe
   libnumerics
   libinstances
   vxengine
   libvxplus
   libreckon
+  libtoolpath
   libsplinework
   libledger
   libkelp
