@@ -216,10 +216,23 @@ int BND_sample(BND_boundary_t* boundary, const double normal[3], int side, int, 
   const bnd::UV first{items.front().start[0], items.front().start[1]};
   const bnd::UV last{items.back().end[0], items.back().end[1]};
   if (closed && bnd::Gap(first, last) > tol) items.push_back(bnd::LineItem(last, first));
-  ring->item_bytes = static_cast<int>(sizeof(CHAIN_item_t));
-  for (CHAIN_item_t& it : items) {
-    it.closed = closed ? 1 : 0;
-    RING_append_node(ring, &it);
+  // The ring holds the chain's points: the first, then each segment's end.
+  ring->item_bytes = static_cast<int>(sizeof(CHAIN_point_t));
+  CHAIN_point_t first_point{};
+  first_point.closed = closed ? 1 : 0;
+  first_point.uv[0] = items.front().start[0];
+  first_point.uv[1] = items.front().start[1];
+  RING_append_node(ring, &first_point);
+  for (const CHAIN_item_t& it : items) {
+    CHAIN_point_t pt{};
+    pt.kind = it.kind;
+    pt.ccw = it.ccw;
+    pt.closed = closed ? 1 : 0;
+    pt.uv[0] = it.end[0];
+    pt.uv[1] = it.end[1];
+    pt.centre[0] = it.end[2];
+    pt.centre[1] = it.end[3];
+    RING_append_node(ring, &pt);
   }
   return 1;
 }

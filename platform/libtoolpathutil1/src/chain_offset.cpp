@@ -24,16 +24,21 @@ std::vector<Seg> ReadChain(RING_s* chain, bool* closed) {
   *closed = false;
   RING_node_t* node = RING_ask_header_node(chain);
   const int n = RING_ask_count(chain);
+  bool have = false;
+  P last;
   for (int i = 0; i < n && node; ++i) {
     node = RING_ask_next_node(node);
-    const auto* item = static_cast<const CHAIN_item_t*>(RING_ask_node_item(node));
-    if (!item) continue;
-    if (item->kind != CHAIN_LINE && item->kind != CHAIN_ARC) continue;
-    const P a{item->start[0], item->start[1]}, b{item->end[0], item->end[1]};
-    Seg s = item->kind == CHAIN_ARC ? Arc(P{item->end[2], item->end[3]}, a, b, item->ccw != 0) : Line(a, b);
-    s.order = static_cast<int>(out.size());
-    *closed = *closed || item->closed != 0;
-    out.push_back(s);
+    const auto* pt = static_cast<const CHAIN_point_t*>(RING_ask_node_item(node));
+    if (!pt) continue;
+    const P at{pt->uv[0], pt->uv[1]};
+    *closed = *closed || pt->closed != 0;
+    if (have && (pt->kind == CHAIN_LINE || pt->kind == CHAIN_ARC) && Length(at - last) > 0.0) {
+      Seg s = pt->kind == CHAIN_ARC ? Arc(P{pt->centre[0], pt->centre[1]}, last, at, pt->ccw != 0) : Line(last, at);
+      s.order = static_cast<int>(out.size());
+      out.push_back(s);
+    }
+    last = at;
+    have = true;
   }
   return out;
 }

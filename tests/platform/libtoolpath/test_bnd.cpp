@@ -45,12 +45,30 @@ class Boundary : public fixtures::MillimetrePart {
   int Sample(int side = 1, int closed = 1) {
     return BND_sample(boundary, kUp, side, 0, closed, nullptr, nullptr, nullptr, nullptr, ring);
   }
+  // The sampled chain as segments: each point after the first with the one before.
   std::vector<CHAIN_item_t> Items() {
     std::vector<CHAIN_item_t> out;
     RING_node_t* n = RING_ask_header_node(ring);
+    CHAIN_point_t prev{};
     for (int i = 0; i < RING_ask_count(ring) && n; ++i) {
       n = RING_ask_next_node(n);
-      out.push_back(*static_cast<CHAIN_item_t*>(RING_ask_node_item(n)));
+      const CHAIN_point_t pt = *static_cast<CHAIN_point_t*>(RING_ask_node_item(n));
+      if (i > 0) {
+        CHAIN_item_t it{};
+        it.kind = pt.kind;
+        it.ccw = pt.ccw;
+        it.closed = pt.closed;
+        it.start[0] = prev.uv[0];
+        it.start[1] = prev.uv[1];
+        it.end[0] = pt.uv[0];
+        it.end[1] = pt.uv[1];
+        it.end[2] = pt.centre[0];
+        it.end[3] = pt.centre[1];
+        out.push_back(it);
+      } else {
+        EXPECT_EQ(pt.kind, 0);
+      }
+      prev = pt;
     }
     return out;
   }

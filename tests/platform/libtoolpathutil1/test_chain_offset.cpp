@@ -20,20 +20,24 @@ class ChainOffset : public ::testing::Test {
   void SetUp() override { pool = CMEM_private_create_pool(8, "chain offset test"); }
   void TearDown() override { CMEM_private_delete_pool(pool); }
 
+  // The ring of a chain's points: the first segment's start, then every end.
   RING_s* Chain(const std::vector<Seg>& segs, bool closed, const std::vector<int>& ccw = {}) {
-    RING_s* ring = RING_create_in_pool_private(nullptr, 1, pool, static_cast<int>(sizeof(CHAIN_item_t)));
+    RING_s* ring = RING_create_in_pool_private(nullptr, 1, pool, static_cast<int>(sizeof(CHAIN_point_t)));
+    CHAIN_point_t first{};
+    first.closed = closed ? 1 : 0;
+    first.uv[0] = segs.empty() ? 0 : segs[0].a[0];
+    first.uv[1] = segs.empty() ? 0 : segs[0].a[1];
+    if (!segs.empty()) RING_append_node(ring, &first);
     for (size_t i = 0; i < segs.size(); ++i) {
-      CHAIN_item_t it{};
-      it.kind = segs[i].kind;
-      it.ccw = i < ccw.size() ? ccw[i] : 1;
-      it.closed = closed ? 1 : 0;
-      it.start[0] = segs[i].a[0];
-      it.start[1] = segs[i].a[1];
-      it.end[0] = segs[i].b[0];
-      it.end[1] = segs[i].b[1];
-      it.end[2] = segs[i].c[0];
-      it.end[3] = segs[i].c[1];
-      RING_append_node(ring, &it);
+      CHAIN_point_t pt{};
+      pt.kind = segs[i].kind;
+      pt.ccw = i < ccw.size() ? ccw[i] : 1;
+      pt.closed = closed ? 1 : 0;
+      pt.uv[0] = segs[i].b[0];
+      pt.uv[1] = segs[i].b[1];
+      pt.centre[0] = segs[i].c[0];
+      pt.centre[1] = segs[i].c[1];
+      RING_append_node(ring, &pt);
     }
     return ring;
   }
@@ -174,7 +178,7 @@ TEST_F(ChainOffset, RefusesBadInput) {
   EXPECT_EQ(CHAIN_offset(top, 0.0, 2, 1, nullptr, nullptr, nullptr, pool), nullptr);
   EXPECT_EQ(CHAIN_offset(top, 5.0, 2, 2, nullptr, nullptr, nullptr, pool), nullptr);
   EXPECT_EQ(CHAIN_offset(top, 5.0, 2, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-  RING_s* empty = RING_create_in_pool_private(nullptr, 1, pool, static_cast<int>(sizeof(CHAIN_item_t)));
+  RING_s* empty = RING_create_in_pool_private(nullptr, 1, pool, static_cast<int>(sizeof(CHAIN_point_t)));
   EXPECT_EQ(CHAIN_offset(empty, 5.0, 2, 1, nullptr, nullptr, nullptr, pool), nullptr);
   // A node that holds no segment is not one.
   RING_s* odd = RING_create_in_pool_private(nullptr, 1, pool, static_cast<int>(sizeof(CHAIN_item_t)));

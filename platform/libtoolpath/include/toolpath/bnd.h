@@ -1,6 +1,7 @@
 #pragma once
 // Machining boundaries: a chain of curve entities in a plane, sampled into a
-// ring of line and arc segments in the plane's (u, v) (toolpathutil1/chain.h).
+// ring of the chain's points in the plane's (u, v), each with the line or arc
+// that reaches it (toolpathutil1/chain.h).
 
 #include "foundry/types.h"
 #include "toolbox/ring.h"
@@ -46,7 +47,7 @@ int BND__set_trim_tolerances(BND_boundary_t* boundary, double inner, double oute
 // closes the chain with a line where its ends do not meet. normal must be
 // the plane's Z row; side (1 left, 3 right) must agree with the data
 // record's side indicator when that is set. 1 on success, else 0 (the ring
-// left empty).
+// left empty). A closed chain's last point is its first again.
 int BND_sample(BND_boundary_t* boundary, const double normal[3], int side, int reserved, int closed,
                void* reserved1, void* reserved2, void* reserved3, void* reserved4, RING_s* ring);
 // Deletes the boundary and sets *boundary to null.

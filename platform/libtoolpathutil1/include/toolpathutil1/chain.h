@@ -1,8 +1,10 @@
 #pragma once
 // Planar chains of line and arc segments in a plane's (u, v) and their
-// offset. A chain is a ring (toolbox/ring.h) whose nodes hold CHAIN_item_t;
-// an offset is a ring whose nodes each own a sub-ring of segments, one
-// sub-ring per open or closed offset loop.
+// offset. A chain is a ring (toolbox/ring.h) of its points in order
+// (CHAIN_point_t): the first point, then each segment's end with the kind of
+// the segment that reaches it; an offset is a ring whose nodes each own a
+// sub-ring of segments (CHAIN_item_t), one sub-ring per open or closed
+// offset loop.
 
 #include "toolbox/ring.h"
 
@@ -12,6 +14,14 @@ enum { CHAIN_LINE = 1, CHAIN_ARC = 2 };
 
 // Codes of the chain library (a bad input to CHAIN_offset answers null).
 enum { CHAIN_ERR_bad_input = 5560101 };
+
+typedef struct CHAIN_point_s {
+  int kind;          // 0 for the chain's first point, else the kind of the segment ending here
+  int ccw;           // that segment, an arc: 1 counter-clockwise about the plane's normal
+  int closed;        // 1 on every point of a closed chain
+  double uv[2];
+  double centre[2];  // that segment's centre, an arc
+} CHAIN_point_t;
 
 typedef struct CHAIN_item_s {
   int kind;       // CHAIN_LINE or CHAIN_ARC
