@@ -53,6 +53,15 @@ double Extent(const std::vector<Seg>& chain) {
 // The fillet about the corner v from p to q, turning as the incoming tangent.
 Seg Fillet(P v, P p, P q, P tangent) { return Arc(v, p, q, Cross(p - v, tangent) > 0.0); }
 
+// A piece made at the corner after prev (exempt from the distance test when
+// it is a connector).
+void AddBetween(Seg piece, bool connector, const Seg& prev, double after, std::vector<Seg>* between) {
+  piece.connector = connector;
+  piece.order = prev.order;
+  piece.t0 = prev.t0 + after;
+  between->push_back(piece);
+}
+
 struct Corner {
   int control;
   double side;  // +1 left, -1 right
@@ -86,10 +95,7 @@ void Join(const Corner& k, P v, Seg* prev, Seg* cur, std::vector<Seg>* between) 
     }
     // Neighbours that do not reach each other: a line between them, held to
     // the distance like the offsets.
-    Seg e = Line(p, q);
-    e.order = prev->order;
-    e.t0 = prev->t0 + 1.0;
-    between->push_back(e);
+    AddBetween(Line(p, q), false, *prev, 1.0, between);
     return;
   }
   if (k.control == 2) {
@@ -102,44 +108,20 @@ void Join(const Corner& k, P v, Seg* prev, Seg* cur, std::vector<Seg>* between) 
         if (prev->kind == CHAIN_LINE) {
           prev->b = x;
         } else {
-          Seg e = Line(p, x);
-          e.connector = true;
-          e.order = prev->order;
-          e.t0 = prev->t0 + 1.0;
-          between->push_back(e);
+          AddBetween(Line(p, x), true, *prev, 1.0, between);
         }
         if (cur->kind == CHAIN_LINE) {
           cur->a = x;
         } else {
-          Seg e = Line(x, q);
-          e.connector = true;
-          e.order = prev->order;
-          e.t0 = prev->t0 + 1.5;
-          between->push_back(e);
+          AddBetween(Line(x, q), true, *prev, 1.5, between);
         }
         return;
       }
     }
-    Seg f = Fillet(v, p, q, tp);
-    f.connector = true;
-    f.order = prev->order;
-    f.t0 = prev->t0 + 1.0;
-    between->push_back(f);
+    AddBetween(Fillet(v, p, q, tp), true, *prev, 1.0, between);
     return;
   }
-  if (k.control == 1) {
-    Seg f = Fillet(v, p, q, tp);
-    f.connector = true;
-    f.order = prev->order;
-    f.t0 = prev->t0 + 1.0;
-    between->push_back(f);
-    return;
-  }
-  Seg e = Line(p, q);
-  e.connector = true;
-  e.order = prev->order;
-  e.t0 = prev->t0 + 1.0;
-  between->push_back(e);
+  AddBetween(k.control == 1 ? Fillet(v, p, q, tp) : Line(p, q), true, *prev, 1.0, between);
 }
 
 // The offsets of the chain with their corners, in chain order.
