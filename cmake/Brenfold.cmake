@@ -4,12 +4,14 @@
 set(BRENFOLD_PLATFORM_LIBS
   libfoundry
   libtoolbox
+  libtoolpathutil1
   libscribe
   libnumerics
   libinstances
   vxengine
   libvxplus
   libreckon
+  libtoolpath
   libsplinework
   libledger
   libkelp
@@ -296,9 +298,11 @@ function(brenfold_bench name)
   brenfold_unity(${name})
 endfunction()
 
-# brenfold_check_sources(<dir>...): every C++ source under the given folders
-# must belong to a target, so a file left out of a list fails the
-# configuration instead of silently not being built.
+# brenfold_check_sources(<dir>... [SKIP <prefix>...]): every C++ source under
+# the given folders must belong to a target, so a file left out of a list
+# fails the configuration instead of silently not being built. Sources whose
+# path from the project root starts with a SKIP prefix belong to the other
+# build flavour.
 function(_brenfold_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -310,6 +314,7 @@ function(_brenfold_collect_targets dir out)
 endfunction()
 
 function(brenfold_check_sources)
+  cmake_parse_arguments(C "" "" "SKIP" ${ARGN})
   _brenfold_collect_targets(${PROJECT_SOURCE_DIR} targets)
   set(used)
   foreach(t IN LISTS targets)
@@ -325,12 +330,19 @@ function(brenfold_check_sources)
     endforeach()
   endforeach()
   set(missing)
-  foreach(root IN LISTS ARGN)
+  foreach(root IN LISTS C_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found ${PROJECT_SOURCE_DIR}/${root}/*.cpp)
     foreach(f IN LISTS found)
       list(FIND used "${f}" at)
-      if(at EQUAL -1)
-        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+      set(skipped OFF)
+      foreach(prefix IN LISTS C_SKIP)
+        string(FIND "${rel}" "${prefix}" pos)
+        if(pos EQUAL 0)
+          set(skipped ON)
+        endif()
+      endforeach()
+      if(at EQUAL -1 AND NOT skipped)
         list(APPEND missing ${rel})
       endif()
     endforeach()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a fresh Debian machine (skips what is there).
 set -euo pipefail
-pkgs=(g++ cmake make ninja-build lld python3 libgtest-dev libgmock-dev libbenchmark-dev
+pkgs=(g++ cmake make ninja-build ccache lld python3 libgtest-dev libgmock-dev libbenchmark-dev
       libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
       libfreetype-dev libfontconfig-dev fonts-dejavu-core)
 missing=()

@@ -2,16 +2,23 @@
 # Sets up, builds everything twice and runs every test in both trees:
 #   build/test      Debug under AddressSanitizer and UBSan, with the benchmarks
 #                   (compiled only, without the sanitizers);
-#   build/test-opt  RelWithDebInfo (-O2, line tables) without sanitizers.
+#   build/test-opt  RelWithDebInfo (-O2, line tables) without sanitizers;
+# then the older build flavour, optimised only, in build/legacy: the same
+# flags as build/test-opt, so its shared objects come from the compiler
+# cache and it compiles only its own units; it runs only its own tests.
 # Each tree's run is held against what it registered (check-test-run.py).
 # Every phase reports its wall time and the CPU time (user + sys) it used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 source scripts/build-env.sh
+# Units compiled with the precompiled headers are cached too, so that the
+# legacy tree takes the objects it shares with build/test-opt from the cache.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 jobs=$(nproc)
 san=build/test
 opt=build/test-opt
+legacy=build/legacy
 
 # cpu: CPU seconds (user + sys) of the finished children of this shell, in
 # $cpu. `times` must run in this shell (not in a pipe or a substitution).
@@ -78,6 +85,11 @@ phase opt-configure brenfold_configure "$opt" -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DBRENFOLD_BENCH=OFF
 phase opt-build cmake --build "$opt" -j "$jobs"
 phase opt-test run_tests "$opt" || failed=1
+phase legacy-configure brenfold_configure "$legacy" -DBRENFOLD_FLAVOUR=legacy -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DBRENFOLD_SANITIZE=OFF -DBRENFOLD_TESTS=ON \
+  -DBRENFOLD_BENCH=OFF
+phase legacy-build cmake --build "$legacy" -j "$jobs"
+phase legacy-test run_tests "$legacy" || failed=1
 children_cpu
 line="test.sh:"
 for r in "${report[@]}"; do line+=" $r,"; done

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scribe/jam.h"
+#include "scribe/jam_legacy.h"
 #include "scribe_state.h"
 
 struct JAM_type_class_s {
@@ -20,6 +21,7 @@ struct JAM_type_class_s {
   std::vector<Vorn::JAM::PropertyAccessor> accessors;
   std::vector<std::string> accessor_names;
   JAM_find_object_fn_t find = nullptr;
+  JAM_class_attribute_t attribute = 0;
 };
 
 struct JAM_type_enum_s {
@@ -49,6 +51,7 @@ struct Catalogue {
   std::map<std::string, JAM_print_fn_t> printers;
   std::map<std::string, JAM_init_fn_t> initialisers;
   std::map<std::string, JAM_substitution_fn_t> substitutions;
+  std::map<std::string, std::pair<JAM_print_fn_t, JAM_custom_print_option_t>> custom_printers;
   std::vector<std::pair<std::string, std::string>> creators;
   std::set<std::string> builtins_run;
   JAM_type_struct_s structs[3] = {{"Point3d", 3}, {"Vector3d", 3}, {"Matrix3x3", 9}};
@@ -387,4 +390,44 @@ void JAM_register_substitution_fn(const char* class_name, JAM_substitution_fn_t 
   C().substitutions[Text(class_name)] = fn;
 }
 
+
+JAM_type_enum_s* JAM_create_enum(const char* name, int bytes) { return JAM_lookup_or_create_enum(name, bytes); }
+
+JAM_type_enum_s* JAM_lookup_enum(const char* name) {
+  auto it = C().enums.find(Text(name));
+  return it != C().enums.end() ? it->second.get() : nullptr;
+}
+
+void JAM_set_class_attribute(JAM_type_class_s* cls, JAM_class_attribute_t attribute) {
+  if (cls != nullptr) cls->attribute = attribute;
+}
+
+void JAM_test_register_custom_print_fn(const char* class_name, JAM_print_fn_t fn, JAM_custom_print_option_t option) {
+  if (fn == nullptr) {
+    C().custom_printers.erase(Text(class_name));
+  } else {
+    C().custom_printers[Text(class_name)] = {fn, option};
+  }
+}
+
+JAM_print_fn_t JAM_test_get_custom_print_fn(const char* class_name) {
+  auto it = C().custom_printers.find(Text(class_name));
+  return it != C().custom_printers.end() ? it->second.first : nullptr;
+}
+
+JAM_custom_print_option_t JAM_test_get_custom_print_option(const char* class_name) {
+  auto it = C().custom_printers.find(Text(class_name));
+  return it != C().custom_printers.end() ? it->second.second : 0;
+}
+
 }  // extern "C"
+
+namespace Vorn::JAM {
+
+JAM_class_attribute_t ClassAttribute(const JAM_type_class_s* cls) { return cls != nullptr ? cls->attribute : 0; }
+
+CreatorRegistrar::CreatorRegistrar(const char* collection_class, const char* method) {
+  JAM_register_creator_method_name(collection_class, method);
+}
+
+}  // namespace Vorn::JAM

@@ -1,0 +1,47 @@
+// The older build's library exports its own adapters under their decorated
+// (C++) names, with their signatures.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+// Exported symbols of the library, undecorated and decorated.
+std::set<std::string> Exported(const char* options) {
+  std::set<std::string> names;
+  const std::string command = std::string(BRENFOLD_NM) + " -D --defined-only " + options + " '" + BRENFOLD_LIBRARY + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return names;
+  char line[4096];
+  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const size_t type = text.find(' ');
+    if (type == std::string::npos || text.size() < type + 3) continue;
+    names.insert(text.substr(type + 3));
+  }
+  return names;
+}
+
+TEST(LegacyExports, DatumAxisConstraintAdaptersAreDecorated) {
+  const std::set<std::string> plain = Exported("-C");
+  const std::set<std::string> raw = Exported("");
+  ASSERT_FALSE(plain.empty());
+  const char* const suffixes[] = {"get_constraint_type", "set_constraint_type", "get_geometry", "set_geometry",
+                                  "get_arc_length_type", "set_arc_length_type", "get_arc_length", "set_arc_length",
+                                  "get_alternate_solution", "set_alternate_solution", "dispose"};
+  for (const char* suffix : suffixes) {
+    const std::string name = std::string("JAX_DATUM_AXIS_CONSTRAINT_") + suffix;
+    EXPECT_EQ(raw.count(name), 0u) << name << " is exported undecorated";
+    bool found = false;
+    for (const std::string& s : plain) found = found || s.rfind(name + "(JA_DATUM_AXIS_CONSTRAINT_s*", 0) == 0;
+    EXPECT_TRUE(found) << name;
+  }
+  EXPECT_EQ(plain.count("JAX_DATUM_AXIS_CONSTRAINT_set_arc_length(JA_DATUM_AXIS_CONSTRAINT_s*, char const*)"), 1u);
+}
+
+}  // namespace
