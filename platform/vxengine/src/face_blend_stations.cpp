@@ -30,6 +30,7 @@ namespace face_blend_stations {
 struct Guide {
   Handle(Geom_Curve) curve;
   double t0 = 0, t1 = 1;  // its run
+  double s0 = 0, s1 = 1;  // the spine's run the sizes follow
   bool closed = false;
   bool is_spine = false;   // the options' spine: sizes run along it
   bool is_centre = false;  // the ball's centre line itself
@@ -138,7 +139,7 @@ bool MakeStation(const Guide& g, const Wall walls[2], const Side sides[2], const
   gp_Vec d;
   GuideAt(g, t, &o, &d);
   st->t = t;
-  st->s = g.is_spine && g.t1 > g.t0 ? std::clamp((t - g.t0) / (g.t1 - g.t0), 0.0, 1.0) : 0.5;
+  st->s = g.is_spine && g.s1 > g.s0 ? std::clamp((t - g.s0) / (g.s1 - g.s0), 0.0, 1.0) : 0.5;
   double r[2] = {sizes.left.At(st->s), sizes.right.At(st->s)};
   if (sizes.kind == SizeKind::Chord) {
     // The chord 2r sin(sweep / 2): the radius follows the sweep where the
@@ -325,6 +326,8 @@ Guide GuideOf(int spine, Side sides[2], const Wall walls[2], const Sizes& sizes,
     if (Precision::IsInfinite(g.t0) || Precision::IsInfinite(g.t1))
       BranchRange(g.curve, WallPoints(sides), extra, &g.t0, &g.t1);
     g.is_spine = true;
+    g.s0 = g.t0;
+    g.s1 = g.t1;
   } else {
     if (!sizes.left.law.IsNull() || !sizes.right.law.IsNull() || !sizes.conic.law.IsNull())
       throw Fault{VX_fxf_fault_bad_spine_c, {}};  // a law runs along a spine
