@@ -84,6 +84,10 @@ struct Wall {
 // One surface for the whole side, a plane, a cylinder or a B-surface; the
 // fault unknown for anything else.
 Wall WallOf(const Side& side, bool reversed);
+// The same for one face of a side; whether all the side's faces lie on one
+// surface the same way round.
+Wall WallOfFace(int face, bool reversed);
+bool OneSurface(const Side& side);
 
 // The wall offset by the radius to the ball's side; analytic ones as their
 // own kind of surface.
@@ -142,6 +146,7 @@ struct Station {
   double radii[2] = {0, 0};
   double weight = 1.0;
   bool inside[2] = {false, false};
+  int on[2] = {0, 0};  // the side's face (of several surfaces) each foot stands on
 };
 
 // Ribs the caller asked for: where and whether to make their curves.
