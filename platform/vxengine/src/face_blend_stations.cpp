@@ -517,7 +517,20 @@ std::vector<Station> Walk(const Guide& g, const Walls& w, const Side sides[2], c
     std::copy(start, start + 4, x);
     Pair pair = first;
     for (int i = mid + dir; i >= 0 && i < n; i += dir) {
+      const double was[4] = {x[0], x[1], x[2], x[3]};
       if (!MakeStation(g, w, sides, sizes, ts[i], goal, x, &pair, &sts[i])) break;
+      // A ball that jumps further than the guide moved plus its size has
+      // left for another branch of a wall: the walk ends there.
+      const Station& prev = sts[i - dir];
+      gp_Pnt a, b;
+      gp_Vec da, db;
+      GuideAt(g, ts[i - dir], &a, &da);
+      GuideAt(g, ts[i], &b, &db);
+      const double size = 2.0 * (std::max(prev.radii[0], prev.radii[1]) + std::max(sts[i].radii[0], sts[i].radii[1]));
+      if (sts[i].centre.Distance(prev.centre) > a.Distance(b) + size) {
+        std::copy(was, was + 4, x);
+        break;
+      }
       made[i] = true;
     }
   }
