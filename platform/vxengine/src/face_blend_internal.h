@@ -181,6 +181,12 @@ void CheckLimits(const VX_FACE_make_blend_o_s& options, int partition);
 void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>* faces,
                  std::vector<std::vector<int>>* walls, double tolerance);
 
+// Limit planes and caps with the walls of one solid attached: the outcome
+// (the sewn solid and its history from `before`) keeps the blend's change
+// on the limits' kept sides only; VX_ERROR_bad_value for sheet walls.
+void LimitAttached(const VX_FACE_make_blend_o_s& options, const TopoDS_Shape& before, Outcome* outcome,
+                   double tolerance);
+
 // The blend entities: the faces in chain order, then their new edges, each
 // with its sources (a face: its wall faces; a contact edge: its wall face;
 // an end edge: the walls of both sides).
