@@ -83,8 +83,10 @@ class BRENFOLD_API AFBUtility {
                           std::vector<std::vector<int>>& leftTrimEdges,
                           std::vector<std::vector<int>>& rightTrimEdges);
   // The spine along the line where the two walls meet: the curve of their
-  // longest common edge, over the edge (a record the caller frees, evcrvf);
-  // null when the walls share no edge.
+  // longest common edge, over the edge; for walls that share no edge, the
+  // first curve where a left and a right wall surface meet, over the stretch
+  // beside the walls. A record of its own in part units (the caller frees
+  // it, evcrvf); null when neither gives a curve.
   static OZ_CURVE_struct_s* CreateSpineCurve(int leftCount, const int* leftFaces, int rightCount,
                                              const int* rightFaces, double g0Tolerance, double g1Tolerance,
                                              int version);

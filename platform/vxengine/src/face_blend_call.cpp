@@ -246,7 +246,9 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       fail(VX_ERROR_partition_mismatch);
     if (o.spine && get(o.spine, Kind::Curve).partition != partition) fail(VX_ERROR_partition_mismatch);
     fblend::CheckLimits(o, partition);
-    if (attach && (o.have_limit_planes || o.n_caps > 0 || o.n_limit_topols > 0)) fail(VX_ERROR_bad_value);
+    // Walls attached take limit planes and caps on the walls of one solid.
+    if (attach && o.n_limit_topols > 0) fail(VX_ERROR_bad_value);
+    const bool attached_limits = attach && (o.have_limit_planes || o.n_caps > 0);
     fblend::RibAsk rib_ask;
     Side sides[2];
     std::vector<int> bodies;
@@ -262,6 +264,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         if (std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
       }
     }
+    if (attached_limits && bodies.size() != 1) fail(VX_ERROR_bad_value);
     const fblend::Sizes sizes = o.user_surface ? fblend::Sizes{} : fblend::SizesOf(o);
     const double tolerance = std::max(tol_or(o.tolerance), kOccTol);
     bool reversed[2] = {left_reversed != 0, right_reversed != 0};
@@ -280,7 +283,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
         box = surface_box(o.user_surface);
       } else {
         if (sizes.plain() && o.xsection == VX_blend_xsection_ball_c && !o.spine &&
-            rib_ask.kind == VX_blend_rib_none_c)
+            rib_ask.kind == VX_blend_rib_none_c && fblend::OneSurface(sides[0]) && fblend::OneSurface(sides[1]))
           surface = fblend::RollingBall(sides, reversed, sizes.left.constant, tolerance, &cut);
         else
           surface = fblend::StationBlend(sides, reversed, sizes, o.xsection, o.spine, rib_ask, tolerance, &cut,
@@ -291,6 +294,7 @@ int VX_FACE_make_blend(int n_left, const int* left, int n_right, const int* righ
       // sheet alone that is not cut to a contact run.
       if (attach || o.user_surface || (trim != VX_blend_trim_short_c && trim != VX_blend_trim_long_c)) {
         outcome = fblend::Blend(sides, bodies, reversed, surface, box, tolerance, o.user_surface ? nullptr : &cut);
+        if (attached_limits) fblend::LimitAttached(o, get(bodies[0]).shape, &outcome, tolerance);
         if (!attach) made = FacesOf(outcome, sides, bodies);
       } else {
         const double size = std::max(sizes.left.Largest(), sizes.right.Largest());

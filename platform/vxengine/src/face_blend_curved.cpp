@@ -29,24 +29,34 @@ Handle(Geom_Surface) Basis(const Handle(Geom_Surface)& s) {
 
 }  // namespace
 
-Wall WallOf(const Side& side, bool reversed) {
+Wall WallOfFace(int face, bool reversed) {
+  const TopoDS_Face& f = TopoDS::Face(get(face).shape);
   Wall w;
-  for (size_t i = 0; i < side.faces.size(); ++i) {
-    const TopoDS_Face& f = TopoDS::Face(get(side.faces[i]).shape);
-    const Handle(Geom_Surface) s = Basis(BRep_Tool::Surface(f));
-    const double sign = (f.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0) * (reversed ? -1.0 : 1.0);
-    if (i == 0) {
-      w.surface = s;
-      w.sign = sign;
-    } else if (s != w.surface || sign != w.sign) {
-      throw Fault{VX_fxf_fault_unknown_c, side.faces};
-    }
-  }
-  if (w.surface.IsNull()) throw Fault{VX_fxf_fault_unknown_c, side.faces};
+  w.surface = Basis(BRep_Tool::Surface(f));
+  w.sign = (f.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0) * (reversed ? -1.0 : 1.0);
+  if (w.surface.IsNull()) throw Fault{VX_fxf_fault_unknown_c, {face}};
   w.type = GeomAdaptor_Surface(w.surface).GetType();
   if (w.type != GeomAbs_Plane && w.type != GeomAbs_Cylinder && w.type != GeomAbs_BSplineSurface)
-    throw Fault{VX_fxf_fault_unknown_c, side.faces};
+    throw Fault{VX_fxf_fault_unknown_c, {face}};
   return w;
+}
+
+bool OneSurface(const Side& side) {
+  Handle(Geom_Surface) first;
+  double sign = 0.0;
+  for (int face : side.faces) {
+    const TopoDS_Face& f = TopoDS::Face(get(face).shape);
+    const Handle(Geom_Surface) s = Basis(BRep_Tool::Surface(f));
+    const double o = f.Orientation() == TopAbs_REVERSED ? -1.0 : 1.0;
+    if (first.IsNull()) first = s, sign = o;
+    if (s != first || o != sign) return false;
+  }
+  return true;
+}
+
+Wall WallOf(const Side& side, bool reversed) {
+  if (side.faces.empty() || !OneSurface(side)) throw Fault{VX_fxf_fault_unknown_c, side.faces};
+  return WallOfFace(side.faces[0], reversed);
 }
 
 namespace {

@@ -84,6 +84,10 @@ struct Wall {
 // One surface for the whole side, a plane, a cylinder or a B-surface; the
 // fault unknown for anything else.
 Wall WallOf(const Side& side, bool reversed);
+// The same for one face of a side; whether all the side's faces lie on one
+// surface the same way round.
+Wall WallOfFace(int face, bool reversed);
+bool OneSurface(const Side& side);
 
 // The wall offset by the radius to the ball's side; analytic ones as their
 // own kind of surface.
@@ -142,6 +146,7 @@ struct Station {
   double radii[2] = {0, 0};
   double weight = 1.0;
   bool inside[2] = {false, false};
+  int on[2] = {0, 0};  // the side's face (of several surfaces) each foot stands on
 };
 
 // Ribs the caller asked for: where and whether to make their curves.
@@ -175,6 +180,12 @@ struct Made {
 void CheckLimits(const VX_FACE_make_blend_o_s& options, int partition);
 void CutByLimits(const VX_FACE_make_blend_o_s& options, std::vector<TopoDS_Face>* faces,
                  std::vector<std::vector<int>>* walls, double tolerance);
+
+// Limit planes and caps with the walls of one solid attached: the outcome
+// (the sewn solid and its history from `before`) keeps the blend's change
+// on the limits' kept sides only; VX_ERROR_bad_value for sheet walls.
+void LimitAttached(const VX_FACE_make_blend_o_s& options, const TopoDS_Shape& before, Outcome* outcome,
+                   double tolerance);
 
 // The blend entities: the faces in chain order, then their new edges, each
 // with its sources (a face: its wall faces; a contact edge: its wall face;

@@ -3,7 +3,13 @@
 // section is the conic from foot to foot through the apex of their tangents,
 // and the sections are interpolated into one rational surface.
 
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepGProp.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -30,9 +36,11 @@ namespace face_blend_stations {
 struct Guide {
   Handle(Geom_Curve) curve;
   double t0 = 0, t1 = 1;  // its run
+  double s0 = 0, s1 = 1;  // the spine's run the sizes follow
   bool closed = false;
   bool is_spine = false;   // the options' spine: sizes run along it
   bool is_centre = false;  // the ball's centre line itself
+  bool run_on = false;     // stations go on straight past its ends
 };
 
 void GuideAt(const Guide& g, double t, gp_Pnt* o, gp_Vec* d) {
@@ -43,6 +51,27 @@ void GuideAt(const Guide& g, double t, gp_Pnt* o, gp_Vec* d) {
   if (speed < 1e-15) throw Fault{VX_fxf_fault_bad_spine_c, {}};
   *d = d1 / speed;
   if (at != t) o->Translate(*d * (speed * (t - at)));
+}
+
+// Every face's wall on both sides; a side spread over several surfaces
+// walks face by face.
+struct Walls {
+  std::vector<Wall> of[2];
+  bool several[2] = {false, false};
+  const Wall& At(int k, int face) const { return of[k][static_cast<size_t>(face)]; }
+};
+
+Walls WallsOf(Side sides[2], const bool reversed[2]) {
+  Walls w;
+  for (int k = 0; k < 2; ++k) {
+    w.several[k] = !OneSurface(sides[k]);
+    if (!w.several[k]) {
+      w.of[k].push_back(WallOf(sides[k], reversed[k]));
+      continue;
+    }
+    for (int f : sides[k].faces) w.of[k].push_back(WallOfFace(f, reversed[k]));
+  }
+  return w;
 }
 
 // The foot of a point on a wall: its parameters.
@@ -118,13 +147,48 @@ bool Solve(const Wall walls[2], const double r[2], const gp_Pnt& o, const gp_Vec
   return Norm4(f) <= goal;
 }
 
-// Whether a foot lies in one of the side's faces.
-bool Inside(const Side& side, const double uv[2]) {
-  for (int f : side.faces) {
-    const TopAbs_State st = classify_uv(f, gp_Pnt2d(uv[0], uv[1]));
+// Whether a foot lies in one of the side's faces (on a side of several
+// surfaces, in the face it stands on).
+bool Inside(const Side& side, const Walls& w, int k, int on, const double uv[2]) {
+  for (size_t i = 0; i < side.faces.size(); ++i) {
+    if (w.several[k] && static_cast<int>(i) != on) continue;
+    const TopAbs_State st = classify_uv(side.faces[i], gp_Pnt2d(uv[0], uv[1]));
     if (st == TopAbs_IN || st == TopAbs_ON) return true;
   }
   return false;
+}
+
+// The pair of walls the feet stand on.
+struct Pair {
+  int on[2] = {0, 0};
+};
+
+// Hands a foot that left its face on to the side's face it runs onto: the
+// first other face on which the feet settle with the foot inside. x and on
+// change only when one is found.
+void HandOver(const Walls& w, const Side sides[2], const double r[2], const gp_Pnt& o, const gp_Vec& d, double goal,
+              bool solved, double x[4], Pair* pair) {
+  for (int k = 0; k < 2; ++k) {
+    if (!w.several[k]) continue;
+    const Wall& here = w.At(k, pair->on[k]);
+    gp_Pnt foot = o;
+    gp_Vec n;
+    if (solved && Inside(sides[k], w, k, pair->on[k], x + 2 * k)) continue;
+    if (solved) WallAt(here, x[2 * k], x[2 * k + 1], &foot, &n);
+    for (int j = 0; j < static_cast<int>(w.of[k].size()); ++j) {
+      if (j == pair->on[k]) continue;
+      double y[4] = {x[0], x[1], x[2], x[3]};
+      if (!Project(w.At(k, j), foot, y + 2 * k)) continue;
+      Pair next = *pair;
+      next.on[k] = j;
+      const Wall both[2] = {w.At(0, next.on[0]), w.At(1, next.on[1])};
+      if (!Solve(both, r, o, d, goal, y) || !Inside(sides[k], w, k, j, y + 2 * k)) continue;
+      std::copy(y, y + 4, x);
+      *pair = next;
+      solved = true;
+      break;
+    }
+  }
 }
 
 // The sweep between the feet's normals.
@@ -132,14 +196,30 @@ double Sweep(const Station& st) { return st.normals[0].Angle(st.normals[1]); }
 
 // The station at guide parameter t from the start x: its centre, feet,
 // radii and section; false when the feet cannot be solved.
-bool MakeStation(const Guide& g, const Wall walls[2], const Side sides[2], const Sizes& sizes, double t,
-                 double goal, double x[4], Station* st) {
+bool MakeStation(const Guide& g, const Walls& w, const Side sides[2], const Sizes& sizes, double t, double goal,
+                 double x[4], Pair* pair, Station* st) {
   gp_Pnt o;
   gp_Vec d;
   GuideAt(g, t, &o, &d);
   st->t = t;
-  st->s = g.is_spine && g.t1 > g.t0 ? std::clamp((t - g.t0) / (g.t1 - g.t0), 0.0, 1.0) : 0.5;
+  st->s = g.is_spine && g.s1 > g.s0 ? std::clamp((t - g.s0) / (g.s1 - g.s0), 0.0, 1.0) : 0.5;
   double r[2] = {sizes.left.At(st->s), sizes.right.At(st->s)};
+  if (w.several[0] || w.several[1]) {
+    // The faces the feet stand on, found with the radius (a chord's first
+    // guess) before the station is solved on them.
+    const double guess[2] = {sizes.kind == SizeKind::Chord ? r[0] / std::sqrt(2.0) : r[0],
+                             sizes.kind == SizeKind::Chord ? r[0] / std::sqrt(2.0) : r[1]};
+    if (guess[0] > 0.0 && guess[1] > 0.0) {
+      const Wall both[2] = {w.At(0, pair->on[0]), w.At(1, pair->on[1])};
+      double y[4] = {x[0], x[1], x[2], x[3]};
+      const bool solved = Solve(both, guess, o, d, goal, y);
+      if (solved) std::copy(y, y + 4, x);
+      HandOver(w, sides, guess, o, d, goal, solved, x, pair);
+    }
+  }
+  const Wall walls[2] = {w.At(0, pair->on[0]), w.At(1, pair->on[1])};
+  st->on[0] = pair->on[0];
+  st->on[1] = pair->on[1];
   if (sizes.kind == SizeKind::Chord) {
     // The chord 2r sin(sweep / 2): the radius follows the sweep where the
     // feet settle.
@@ -165,7 +245,7 @@ bool MakeStation(const Guide& g, const Wall walls[2], const Side sides[2], const
     st->uv[k][0] = x[2 * k];
     st->uv[k][1] = x[2 * k + 1];
     st->radii[k] = r[k];
-    st->inside[k] = Inside(sides[k], st->uv[k]);
+    st->inside[k] = Inside(sides[k], w, k, pair->on[k], st->uv[k]);
   }
   st->centre = gp_Pnt(st->feet[0].XYZ() + st->normals[0].XYZ() * r[0]);
   // The apex: where the sections' end tangents meet, each across its wall's
@@ -205,12 +285,13 @@ Handle(Geom_BSplineCurve) SectionCurve(const Station& st) {
 
 // A wall bent round the ball tighter than the section: the ball cannot
 // touch it without cutting in.
-void CheckWallCurvature(const Wall walls[2], const Side sides[2], const Station& st) {
+void CheckWallCurvature(const Walls& w, const Side sides[2], const Station& st) {
   for (int k = 0; k < 2; ++k) {
-    if (walls[k].type == GeomAbs_Plane) continue;
-    GeomLProp_SLProps props(walls[k].surface, st.uv[k][0], st.uv[k][1], 2, 1e-9);
+    const Wall& wall = w.At(k, st.on[k]);
+    if (wall.type == GeomAbs_Plane) continue;
+    GeomLProp_SLProps props(wall.surface, st.uv[k][0], st.uv[k][1], 2, 1e-9);
     if (!props.IsCurvatureDefined()) continue;
-    const double bend = std::max(walls[k].sign * props.MaxCurvature(), walls[k].sign * props.MinCurvature());
+    const double bend = std::max(wall.sign * props.MaxCurvature(), wall.sign * props.MinCurvature());
     if (bend * st.radii[k] > 1.0 + 1e-6) throw Fault{VX_fxf_fault_curved_c, sides[k].faces, {st.radii[k], 1.0 / bend}};
   }
 }
@@ -312,9 +393,75 @@ bool SectionsMeet(const std::vector<Station>& sts) {
   return false;
 }
 
+// For each side the face whose foot of the point lies inside it and is
+// nearest, else the first.
+Pair NearestFaces(const Walls& w, const Side sides[2], const gp_Pnt& p) {
+  Pair pair;
+  for (int k = 0; k < 2; ++k) {
+    if (!w.several[k]) continue;
+    double best = 1e300;
+    for (int j = 0; j < static_cast<int>(w.of[k].size()); ++j) {
+      GeomAPI_ProjectPointOnSurf foot(p, w.At(k, j).surface);
+      if (foot.NbPoints() == 0) continue;
+      double uv[2];
+      foot.LowerDistanceParameters(uv[0], uv[1]);
+      if (foot.LowerDistance() < best && Inside(sides[k], w, k, j, uv)) best = foot.LowerDistance(), pair.on[k] = j;
+    }
+  }
+  return pair;
+}
+
+// Where the faces of the two sides meet, as one curve through the longest
+// chain of their section (a side of several surfaces); null when they do
+// not meet.
+Handle(Geom_Curve) SectionGuide(Side sides[2], double tolerance, double* t0, double* t1) {
+  TopoDS_Compound walls[2];
+  BRep_Builder b;
+  for (int k = 0; k < 2; ++k) {
+    b.MakeCompound(walls[k]);
+    for (int f : sides[k].faces) b.Add(walls[k], get(f).shape);
+  }
+  BRepAlgoAPI_Section section(walls[0], walls[1], false);
+  section.Approximation(true);
+  section.Build();
+  if (!section.IsDone()) return nullptr;
+  Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape, wires;
+  for (TopExp_Explorer e(section.Shape(), TopAbs_EDGE); e.More(); e.Next()) edges->Append(e.Current());
+  if (edges->IsEmpty()) return nullptr;
+  ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, std::max(10 * tolerance, kOccTol), false, wires);
+  TopoDS_Wire longest;
+  double length = -1;
+  for (int i = 1; i <= wires->Length(); ++i) {
+    GProp_GProps props;
+    BRepGProp::LinearProperties(wires->Value(i), props);
+    if (props.Mass() > length) length = props.Mass(), longest = TopoDS::Wire(wires->Value(i));
+  }
+  if (longest.IsNull() || !(length > tolerance)) return nullptr;
+  // Points at even steps of arc length, on their arc lengths.
+  BRepAdaptor_CompCurve chain(longest);
+  constexpr int kPoints = 41;
+  Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, kPoints);
+  Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, kPoints);
+  const double total = GCPnts_AbscissaPoint::Length(chain);
+  for (int i = 0; i < kPoints; ++i) {
+    const double at = total * i / (kPoints - 1);
+    const double u = i == 0 ? chain.FirstParameter()
+                            : GCPnts_AbscissaPoint(chain, at, chain.FirstParameter()).Parameter();
+    pts->SetValue(i + 1, chain.Value(u));
+    params->SetValue(i + 1, at);
+  }
+  GeomAPI_Interpolate fit(pts, params, false, 1e-3 * tolerance);
+  fit.Perform();
+  if (!fit.IsDone()) return nullptr;
+  *t0 = 0.0;
+  *t1 = total;
+  return Handle(Geom_Curve)(fit.Curve());
+}
+
 // The guide: the options' spine, else the walls' intersection, else where
 // the walls offset by the sizes meet.
-Guide GuideOf(int spine, Side sides[2], const Wall walls[2], const Sizes& sizes, double tolerance) {
+Guide GuideOf(int spine, Side sides[2], const Walls& w, const Sizes& sizes, double tolerance) {
+  const Wall walls[2] = {w.At(0, 0), w.At(1, 0)};
   Guide g;
   const double extra = 2.0 * std::max(sizes.left.Largest(), sizes.right.Largest());
   if (spine) {
@@ -325,11 +472,17 @@ Guide GuideOf(int spine, Side sides[2], const Wall walls[2], const Sizes& sizes,
     if (Precision::IsInfinite(g.t0) || Precision::IsInfinite(g.t1))
       BranchRange(g.curve, WallPoints(sides), extra, &g.t0, &g.t1);
     g.is_spine = true;
+    g.run_on = true;
+    g.s0 = g.t0;
+    g.s1 = g.t1;
   } else {
     if (!sizes.left.law.IsNull() || !sizes.right.law.IsNull() || !sizes.conic.law.IsNull())
       throw Fault{VX_fxf_fault_bad_spine_c, {}};  // a law runs along a spine
+    if (w.several[0] || w.several[1]) g.curve = SectionGuide(sides, tolerance, &g.t0, &g.t1);
+    g.run_on = !g.curve.IsNull();
     GeomAPI_IntSS meet(walls[0].surface, walls[1].surface, 1e-2 * tolerance);
-    if (meet.IsDone() && meet.NbLines() > 0) g.curve = NearestBranch(meet, sides, extra, &g.t0, &g.t1);
+    if (g.curve.IsNull() && meet.IsDone() && meet.NbLines() > 0)
+      g.curve = NearestBranch(meet, sides, extra, &g.t0, &g.t1);
     if (g.curve.IsNull() && sizes.kind == SizeKind::Radius) {
       GeomAPI_IntSS offsets(Offset(walls[0], sizes.left.constant), Offset(walls[1], sizes.right.constant),
                             1e-2 * tolerance);
@@ -344,7 +497,7 @@ Guide GuideOf(int spine, Side sides[2], const Wall walls[2], const Sizes& sizes,
 
 // Stations at the parameters, solved from the middle out; those past the
 // last that solves at either end are dropped.
-std::vector<Station> Walk(const Guide& g, const Wall walls[2], const Side sides[2], const Sizes& sizes,
+std::vector<Station> Walk(const Guide& g, const Walls& w, const Side sides[2], const Sizes& sizes,
                           const std::vector<double>& ts, double goal) {
   const int n = static_cast<int>(ts.size()), mid = n / 2;
   std::vector<Station> sts(n);
@@ -353,16 +506,31 @@ std::vector<Station> Walk(const Guide& g, const Wall walls[2], const Side sides[
   gp_Pnt o;
   gp_Vec d;
   GuideAt(g, ts[mid], &o, &d);
-  if (!Project(walls[0], o, x0) || !Project(walls[1], o, x0 + 2)) return {};
+  Pair first = NearestFaces(w, sides, o);
+  if (!Project(w.At(0, first.on[0]), o, x0) || !Project(w.At(1, first.on[1]), o, x0 + 2)) return {};
   double start[4];
   std::copy(x0, x0 + 4, start);
-  if (!MakeStation(g, walls, sides, sizes, ts[mid], goal, start, &sts[mid])) return {};
+  if (!MakeStation(g, w, sides, sizes, ts[mid], goal, start, &first, &sts[mid])) return {};
   made[mid] = true;
   for (int dir : {1, -1}) {
     double x[4];
     std::copy(start, start + 4, x);
+    Pair pair = first;
     for (int i = mid + dir; i >= 0 && i < n; i += dir) {
-      if (!MakeStation(g, walls, sides, sizes, ts[i], goal, x, &sts[i])) break;
+      const double was[4] = {x[0], x[1], x[2], x[3]};
+      if (!MakeStation(g, w, sides, sizes, ts[i], goal, x, &pair, &sts[i])) break;
+      // A ball that jumps further than the guide moved plus its size has
+      // left for another branch of a wall: the walk ends there.
+      const Station& prev = sts[i - dir];
+      gp_Pnt a, b;
+      gp_Vec da, db;
+      GuideAt(g, ts[i - dir], &a, &da);
+      GuideAt(g, ts[i], &b, &db);
+      const double size = 2.0 * (std::max(prev.radii[0], prev.radii[1]) + std::max(sts[i].radii[0], sts[i].radii[1]));
+      if (sts[i].centre.Distance(prev.centre) > a.Distance(b) + size) {
+        std::copy(was, was + 4, x);
+        break;
+      }
       made[i] = true;
     }
   }
@@ -378,8 +546,7 @@ using namespace face_blend_stations;
 
 Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const Sizes& sizes, int xsection,
                                   int spine, const RibAsk& ribs, double tolerance, CutBox* cut, RibsMade* made) {
-  Wall walls[2];
-  for (int k = 0; k < 2; ++k) walls[k] = WallOf(sides[k], reversed[k]);
+  const Walls walls = WallsOf(sides, reversed);
   const double largest = std::max(sizes.left.Largest(), sizes.right.Largest());
   if (sizes.kind == SizeKind::Radius && !(std::min(sizes.left.constant, sizes.right.constant) > tolerance) &&
       sizes.left.law.IsNull() && sizes.right.law.IsNull())
@@ -390,7 +557,7 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
   const int n = g.closed ? 64 : 33;
   std::vector<double> ts;
   for (int i = 0; i < n; ++i) ts.push_back(g.t0 + (g.t1 - g.t0) * i / (g.closed ? n : n - 1));
-  if (g.is_spine && !g.closed) {
+  if (g.run_on && !g.closed) {
     gp_Pnt o;
     gp_Vec d1;
     g.curve->D1(g.t0, o, d1);
@@ -482,7 +649,10 @@ Handle(Geom_Surface) StationBlend(Side sides[2], const bool reversed[2], const S
         if (std::fabs(sts[i].t - t) < std::fabs(sts[near].t - t)) near = i;
       double x[4] = {sts[near].uv[0][0], sts[near].uv[0][1], sts[near].uv[1][0], sts[near].uv[1][1]};
       Station st;
-      if (!MakeStation(g, walls, sides, sizes, t, goal, x, &st)) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
+      Pair pair;
+      pair.on[0] = sts[near].on[0];
+      pair.on[1] = sts[near].on[1];
+      if (!MakeStation(g, walls, sides, sizes, t, goal, x, &pair, &st)) throw Fault{VX_fxf_fault_bad_ribs_c, {}};
       made->parameters.push_back(f);
       made->centres.push_back(st.centre);
       made->curves.push_back(ribs.curves ? Handle(Geom_Curve)(SectionCurve(st)) : Handle(Geom_Curve)());

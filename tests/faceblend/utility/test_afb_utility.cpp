@@ -95,7 +95,7 @@ TEST_F(AfbUtilityTest, TheSpineOfWallsThatMeetIsTheirCommonEdge) {
   double limits[2] = {0, 0}, length = 0;
   ASSERT_EQ(evcrvp(spine, limits), 0);
   ASSERT_EQ(ev_crv_length(spine, limits, &length), 0);
-  EXPECT_NEAR(length, 0.1, 1e-9);
+  EXPECT_NEAR(length, 100, 1e-6);  // in part units, as laws' spines are
   evcrvf(spine);
   EXPECT_EQ(AFBUtility::CreateSpineCurve(1, &top, 1, &bottom, 1e-7, 0.5, 90), nullptr);
   EXPECT_EQ(AFBUtility::CreateSpineCurve(0, &top, 1, &bottom, 1e-7, 0.5, 90), nullptr);

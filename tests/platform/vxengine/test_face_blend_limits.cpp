@@ -106,6 +106,7 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
     const char* name;
     std::function<void(VX_FACE_make_blend_o_s&)> set;
     double length;
+    int steps = 1;  // sewn: the limits the round ends on inside the block
   } cases[] = {
       {"one plane", [&](VX_FACE_make_blend_o_s& o) { o.have_limit_planes = true, o.limit_planes[0] = plane_a; },
        0.07},
@@ -113,7 +114,7 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
        [&](VX_FACE_make_blend_o_s& o) {
          o.have_limit_planes = true, o.limit_planes[0] = plane_a, o.limit_planes[1] = plane_b;
        },
-       0.05},
+       0.05, 2},
       {"cap reversed", [&](VX_FACE_make_blend_o_s& o) { o.n_caps = 1, o.caps = &cap_face, o.reverse_caps = reverse; },
        0.07},
       {"cap", [&](VX_FACE_make_blend_o_s& o) { o.n_caps = 1, o.caps = &cap_face, o.reverse_caps = keep; }, 0.03},
@@ -134,10 +135,24 @@ TEST(KernelBlendLimits, LimitsCutTheSheet) {
     ASSERT_EQ(m.n_sheets, 1);
     EXPECT_NEAR(m.area(), M_PI / 2 * kR * c.length, 1e-6 * kR * c.length);
     EXPECT_EQ(VX_ENTITY_delete(1, &m.sheets[0]), 0);
-    // Sewn into the walls, limits are refused.
+    // Sewn into the block, planes and caps keep the round on their kept
+    // sides and the sharp edge elsewhere; a limit topology is refused.
     o.walls = VX_blend_walls_attach_c;
-    fx::Made refused;
-    EXPECT_EQ(Blend(top, front, true, true, o, &refused), VX_ERROR_bad_value);
+    fx::Made sewn;
+    if (o.n_limit_topols > 0) {
+      EXPECT_EQ(Blend(top, front, true, true, o, &sewn), VX_ERROR_bad_value);
+    } else {
+      ASSERT_EQ(Blend(top, front, true, true, o, &sewn), 0);
+      ASSERT_EQ(sewn.fault.fault, VX_fxf_fault_no_fault_c);
+      EXPECT_NEAR(sewn.area(), M_PI / 2 * kR * c.length, 1e-6 * kR * c.length);
+      EXPECT_NEAR(fx::Amount(block.body), 0.1 * 0.06 * 0.04 - (1 - M_PI / 4) * kR * kR * c.length, 1e-12);
+      EXPECT_EQ(fixtures::check_body(block.body), "");
+      int n_faces = 0, *faces = nullptr;
+      ASSERT_EQ(VX_BODY_ask_faces(block.body, &n_faces, &faces), 0);
+      VX_MEMORY_free(faces);
+      // The six walls, the round and the step at each limit it ends on.
+      EXPECT_EQ(n_faces, 7 + c.steps);
+    }
     fixtures::delete_kernel_bodies(0);
   }
   int kill[4] = {plane_a, plane_b, cap_sheet, cut_sheet};
@@ -229,6 +244,9 @@ TEST(KernelBlendLimits, FaultsChangeNothing) {
        [&](VX_FACE_make_blend_o_s& o) {
          o.walls = VX_blend_walls_unattached_c, o.have_limit_planes = true, o.limit_planes[0] = plane_past;
        },
+       VX_fxf_fault_limit_c},
+      {"limit plane past the sewn blend", false,
+       [&](VX_FACE_make_blend_o_s& o) { o.have_limit_planes = true, o.limit_planes[0] = plane_past; },
        VX_fxf_fault_limit_c},
       {"ball too large for the front", false,
        [](VX_FACE_make_blend_o_s& o) {

@@ -128,31 +128,39 @@ TEST(KernelBlendSizes, ClosedFormsOnTheBlock) {
   }
 }
 
-// The law from 5 to 10 runs along the spine: the contact lines and the
-// section's middle are where the radius at each x puts them.
+// The law from 5 to 10 runs along the spine, whether the sections stand
+// normal to it or are the ball's (walked again along the centre line, past
+// the spine's ends): the contact lines and, normal to the spine, the
+// section's middle are where the radius at each x puts them. A ball's
+// contact leans along x by r r', within a few hundredths of a millimetre.
 TEST(KernelBlendSizes, RadiusLawFollowsTheSpine) {
   const fx::Linear five_to_ten(5 * kMm, 10 * kMm);
-  Block b;
-  b.options.size = VX_blend_size_set_c;
-  b.options.shape = VX_blend_shape_law_c;
-  b.options.size_laws[0] = b.options.size_laws[1] = five_to_ten.law;
-  b.options.spine = b.spine;
-  b.options.xsection = VX_blend_xsection_spine_c;
-  b.options.walls = VX_blend_walls_unattached_c;
-  fx::Made m;
-  ASSERT_EQ(b.Run(&m), 0);
-  ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
-  const std::vector<int> faces = m.faces();
-  ASSERT_EQ(faces.size(), 1u);
-  for (double x : {0.0, 0.03, 0.05, 0.08, 0.1}) {
-    const double r = (5 + 5 * x / 0.1) * kMm;
-    EXPECT_LT(fx::RangeTo(faces[0], {x, r, 0.04}), 1e-7) << x;
-    EXPECT_LT(fx::RangeTo(faces[0], {x, 0, 0.04 - r}), 1e-7) << x;
-    // The section in the plane across x is the circle of radius r.
-    EXPECT_LT(fx::RangeTo(faces[0], {x, r * (1 - M_SQRT1_2), 0.04 - r * (1 - M_SQRT1_2)}), 1e-6) << x;
+  for (int xsection : {VX_blend_xsection_spine_c, VX_blend_xsection_ball_c}) {
+    SCOPED_TRACE(xsection);
+    Block b;
+    b.options.size = VX_blend_size_set_c;
+    b.options.shape = VX_blend_shape_law_c;
+    b.options.size_laws[0] = b.options.size_laws[1] = five_to_ten.law;
+    b.options.spine = b.spine;
+    b.options.xsection = xsection;
+    b.options.walls = VX_blend_walls_unattached_c;
+    fx::Made m;
+    ASSERT_EQ(b.Run(&m), 0);
+    ASSERT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+    const std::vector<int> faces = m.faces();
+    ASSERT_EQ(faces.size(), 1u);
+    const bool normal = xsection == VX_blend_xsection_spine_c;
+    const double off = normal ? 1e-7 : 3e-5;
+    for (double x : {0.0, 0.03, 0.05, 0.08, 0.1}) {
+      const double r = (5 + 5 * x / 0.1) * kMm;
+      EXPECT_LT(fx::RangeTo(faces[0], {x, r, 0.04}), off) << x;
+      EXPECT_LT(fx::RangeTo(faces[0], {x, 0, 0.04 - r}), off) << x;
+      // The section in the plane across x is the circle of radius r.
+      if (normal) EXPECT_LT(fx::RangeTo(faces[0], {x, r * (1 - M_SQRT1_2), 0.04 - r * (1 - M_SQRT1_2)}), 1e-6) << x;
+    }
+    EXPECT_NEAR(fx::Amount(b.block.body), 0.1 * 0.06 * 0.04, 1e-12);
+    VX_ENTITY_delete(1, &m.sheets[0]);
   }
-  EXPECT_NEAR(fx::Amount(b.block.body), 0.1 * 0.06 * 0.04, 1e-12);
-  VX_ENTITY_delete(1, &m.sheets[0]);
 }
 
 // Solved station by station round the foot of a cylinder standing on a

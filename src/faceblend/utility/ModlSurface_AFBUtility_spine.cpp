@@ -1,0 +1,279 @@
+// The spine of a face blend from its walls: their longest common edge, or
+// where the walls share no edge, the line where their surfaces meet over
+// the stretch beside the walls.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "faceblend/afb_utility.h"
+#include "numerics/scale.h"
+#include "reckon/bcurve_ops.h"
+#include "reckon/curve.h"
+#include "reckon/curve_reverse.h"
+#include "reckon/foot_search.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+#include "vxengine/vx_surf_intersect.h"
+
+namespace Vorn::ModlSurface {
+
+namespace afb_spine {
+
+// Ends of an intersection curve this close (kernel units) close it.
+constexpr double kClosedGap = 1e-6;
+// Share of the spine's range within which a point counts as over its middle.
+constexpr double kMiddleSlack = 1e-6;
+
+// A record of its own (a B-curve in part units, as the laws' spines are) of
+// the kernel curve over [low, high]: the kernel curve may go with its body.
+OZ_CURVE_struct_s* OwnRecord(int curve, VX_INTERVAL_s range) {
+  OZ_CURVE_struct_s* view = EVC_create_kernel_curve(curve, range.low, range.high, 0);
+  if (!view) return nullptr;
+  const double s = pxsfac[1];
+  const double toPart[9] = {s, 0, 0, 0, s, 0, 0, 0, s};
+  static constexpr double kNoMove[3] = {0, 0, 0};
+  OZ_CURVE_struct_s* own = evcrvx(view, toPart, kNoMove);
+  evcrvf(view);
+  return own;
+}
+
+bool Holds(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// The curve of the longest edge the walls share, over the edge; 0 if none.
+int LongestCommonEdge(const std::vector<int>& left, const std::vector<int>& right, VX_INTERVAL_s* range) {
+  int best = 0;
+  double longest = -1;
+  for (int face : left) {
+    int n = 0;
+    KernelArray<int> edges;
+    if (VX_FACE_ask_edges(face, &n, edges.out()) != 0) continue;
+    for (int i = 0; i < n; ++i) {
+      const int edge = edges.get()[i];
+      int m = 0;
+      KernelArray<int> faces;
+      if (VX_EDGE_ask_faces(edge, &m, faces.out()) != 0) continue;
+      bool common = false;
+      for (int j = 0; j < m; ++j) common = common || Holds(right, faces.get()[j]);
+      int curve = 0, kind = 0;
+      VX_VECTOR_s ends[2];
+      VX_INTERVAL_s interval{};
+      logical sense = true;
+      if (!common || VX_EDGE_ask_geometry(edge, true, &curve, &kind, ends, &interval, &sense) != 0 || !curve)
+        continue;
+      double length = 0;
+      if (VX_CURVE_find_length(curve, interval, &length) != 0) continue;
+      if (length > longest) {
+        longest = length;
+        best = curve;
+        *range = interval;
+      }
+    }
+  }
+  return best;
+}
+
+// Points that mark where the face reaches: its edges' ends and the points
+// at their quarters, or the corners of its box when it has no edges.
+void Reach(int face, std::vector<VX_VECTOR_s>& points) {
+  const size_t before = points.size();
+  int n = 0;
+  KernelArray<int> edges;
+  if (VX_FACE_ask_edges(face, &n, edges.out()) == 0)
+    for (int i = 0; i < n; ++i) {
+      int curve = 0, kind = 0;
+      VX_VECTOR_s ends[2];
+      VX_INTERVAL_s interval{};
+      logical sense = true;
+      if (VX_EDGE_ask_geometry(edges.get()[i], true, &curve, &kind, ends, &interval, &sense) != 0) continue;
+      points.push_back(ends[0]);
+      points.push_back(ends[1]);
+      for (int k = 1; k < 4 && curve; ++k) {
+        VX_VECTOR_s p{};
+        if (VX_CURVE_eval(curve, interval.low + (interval.high - interval.low) * k / 4, 0, &p) == 0)
+          points.push_back(p);
+      }
+    }
+  if (points.size() > before) return;
+  VX_BOX_s box{};
+  if (VX_TOPOL_find_box(face, &box) != 0) return;
+  for (int corner = 0; corner < 8; ++corner)
+    points.push_back(VX_VECTOR_s{box.coord[(corner & 1) ? 3 : 0], box.coord[(corner & 2) ? 4 : 1],
+                                 box.coord[(corner & 4) ? 5 : 2]});
+}
+
+VX_VECTOR_s BoxCentre(int face) {
+  VX_BOX_s box{};
+  if (VX_TOPOL_find_box(face, &box) != 0) return VX_VECTOR_s{0, 0, 0};
+  return VX_VECTOR_s{0.5 * (box.coord[0] + box.coord[3]), 0.5 * (box.coord[1] + box.coord[4]),
+                     0.5 * (box.coord[2] + box.coord[5])};
+}
+
+// The stretch of the curve one wall reaches along: from the lowest to the
+// highest parameter of the nearest points of its reach; on a closed curve
+// the shortest arc holding them all (high may pass the end of the range),
+// the whole range when no gap between them is wide. Empty when nothing
+// projects onto the curve.
+VX_INTERVAL_s Along(int curve, VX_INTERVAL_s range, bool closed, const std::vector<int>& wall) {
+  std::vector<VX_VECTOR_s> reach;
+  for (int face : wall) Reach(face, reach);
+  std::vector<double> at;
+  for (const VX_VECTOR_s& p : reach) {
+    int result = 0;
+    VX_range_1_r_s found{};
+    if (VX_GEOM_range_vector(curve, &p, nullptr, &result, &found) == 0 && result == VX_range_result_found_c)
+      at.push_back(std::clamp(found.end.parameters[0], range.low, range.high));
+  }
+  if (at.empty()) return VX_INTERVAL_s{range.high, range.low};
+  std::sort(at.begin(), at.end());
+  if (!closed) return VX_INTERVAL_s{at.front(), at.back()};
+  const double period = range.high - range.low;
+  size_t widest = at.size() - 1;  // the gap across the seam
+  double gap = at.front() + period - at.back();
+  for (size_t i = 0; i + 1 < at.size(); ++i)
+    if (at[i + 1] - at[i] > gap) gap = at[i + 1] - at[i], widest = i;
+  if (gap < period / 3) return range;
+  if (widest == at.size() - 1) return VX_INTERVAL_s{at.front(), at.back()};
+  return VX_INTERVAL_s{at[widest + 1], at[widest] + period};
+}
+
+// The common part of the two walls' stretches (on a closed curve, of the
+// arcs shifted by whole periods).
+VX_INTERVAL_s Common(VX_INTERVAL_s a, VX_INTERVAL_s b, bool closed, double period) {
+  if (closed && a.high - a.low >= period) return b;
+  if (closed && b.high - b.low >= period) return a;
+  VX_INTERVAL_s best{0, 0};
+  for (int shift = closed ? -1 : 0; shift <= (closed ? 1 : 0); ++shift) {
+    const VX_INTERVAL_s c{std::max(a.low, b.low + shift * period), std::min(a.high, b.high + shift * period)};
+    if (c.high - c.low > best.high - best.low) best = c;
+  }
+  return best;
+}
+
+// The curve over a stretch of a closed curve that may pass its seam: the
+// two pieces as B-curves made one.
+int AcrossSeam(int curve, VX_INTERVAL_s range, VX_INTERVAL_s span, double tolerance, ScratchEntities& made) {
+  const double period = range.high - range.low;
+  const VX_INTERVAL_s pieces[2] = {{span.low, range.high}, {range.low, span.high - period}};
+  int bcurves[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    logical exact = false;
+    if (VX_CURVE_make_bcurve(curve, pieces[i], false, false, tolerance, &bcurves[i], &exact) != 0) return 0;
+    made.add(bcurves[i]);
+  }
+  VX_BCURVE_combine_o_s options{1, tolerance};
+  int joined = 0;
+  if (VX_BCURVE_combine(2, bcurves, &options, &joined) != 0) return 0;
+  return made.add(joined);
+}
+
+// The first curve where the surfaces of a left and a right face meet, over
+// the stretch both walls reach along; null when no pair of surfaces meets
+// there.
+OZ_CURVE_struct_s* SurfacesSpine(const std::vector<int>& left, const std::vector<int>& right, double tolerance) {
+  for (int a : left)
+    for (int b : right) {
+      int sa = 0, sb = 0;
+      if (VX_FACE_ask_surf(a, &sa) != 0 || VX_FACE_ask_surf(b, &sb) != 0 || !sa || !sb) continue;
+      const VX_VECTOR_s ca = BoxCentre(a), cb = BoxCentre(b);
+      VX_SURF_intersect_surf_o_s options = VX_SURF_intersect_surf_o_m;
+      options.have_start = true;
+      options.start = VX_VECTOR_s{0.5 * (ca.x + cb.x), 0.5 * (ca.y + cb.y), 0.5 * (ca.z + cb.z)};
+      int n = 0;
+      KernelArray<int> curves;
+      KernelArray<VX_INTERVAL_s> intervals;
+      if (VX_SURF_intersect_surf(sa, sb, &options, &n, curves.out(), intervals.out(), nullptr, nullptr) != 0)
+        continue;
+      ScratchEntities made;
+      for (int i = 0; i < n; ++i) made.add(curves.get()[i]);
+      if (n < 1) continue;
+      const int curve = curves.get()[0];
+      const VX_INTERVAL_s range = intervals.get()[0];
+      // Closed when its ends meet (a circle may come as a B-curve).
+      VX_VECTOR_s ends[2];
+      const bool closed = VX_CURVE_eval(curve, range.low, 0, &ends[0]) == 0 &&
+                          VX_CURVE_eval(curve, range.high, 0, &ends[1]) == 0 &&
+                          std::hypot(ends[0].x - ends[1].x, ends[0].y - ends[1].y, ends[0].z - ends[1].z) <=
+                              std::max(tolerance, kClosedGap);
+      const VX_INTERVAL_s span =
+          Common(Along(curve, range, closed, left), Along(curve, range, closed, right), closed, range.high - range.low);
+      if (!(span.high - span.low > 0)) continue;
+      const int piece = span.high > range.high + 1e-12 ? AcrossSeam(curve, range, span, tolerance, made) : curve;
+      VX_INTERVAL_s pieceRange = span;
+      double length = 0;
+      if (!piece || (piece != curve && VX_CURVE_ask_interval(piece, &pieceRange) != 0) ||
+          VX_CURVE_find_length(piece, pieceRange, &length) != 0 || !(length > tolerance))
+        continue;
+      if (OZ_CURVE_struct_s* spine = OwnRecord(piece, pieceRange)) return spine;
+    }
+  return nullptr;
+}
+
+// The face's normal (as the face faces) at its point nearest p (kernel
+// units); false when it cannot be found.
+bool FaceNormalNear(int face, const VX_VECTOR_s& p, double n[3]) {
+  int surf = 0, result = 0;
+  logical agrees = true;
+  VX_range_1_r_s found{};
+  VX_VECTOR_s at[1], normal{};
+  if (VX_FACE_ask_oriented_surf(face, &surf, &agrees) != 0 || !surf ||
+      VX_GEOM_range_vector(surf, &p, nullptr, &result, &found) != 0 || result != VX_range_result_found_c ||
+      VX_SURF_eval_with_normal(surf, VX_UV_s{found.end.parameters[0], found.end.parameters[1]}, 0, 0, false, at,
+                               &normal) != 0)
+    return false;
+  const double sign = agrees ? 1.0 : -1.0;
+  n[0] = sign * normal.x, n[1] = sign * normal.y, n[2] = sign * normal.z;
+  return true;
+}
+
+// The spine run the other way (the old record freed) when it should.
+OZ_CURVE_struct_s* Reversed(OZ_CURVE_struct_s* spine) {
+  OZ_CURVE_struct_s* reversed = ev_rev_dir(spine);
+  if (!reversed) return spine;
+  evcrvf(spine);
+  return reversed;
+}
+
+// One direction for the spine whichever way its curve runs: along the left
+// normal x the right normal at its middle, as an edge runs in the left
+// face's loop between outward normals. From version 90 then so that the
+// centre of the first left face does not lie beyond its middle.
+OZ_CURVE_struct_s* Oriented(OZ_CURVE_struct_s* spine, int left, int right, int version) {
+  double limits[2] = {0, 0}, at[6] = {0, 0, 0, 0, 0, 0};
+  if (evcrvp(spine, limits) != 0) return spine;
+  const double middle = 0.5 * (limits[0] + limits[1]);
+  double nl[3], nr[3];
+  if (evcrve(spine, 1, middle, at) == 0) {
+    const VX_VECTOR_s k{at[0] * pxsfac[0], at[1] * pxsfac[0], at[2] * pxsfac[0]};
+    if (FaceNormalNear(left, k, nl) && FaceNormalNear(right, k, nr)) {
+      const double along[3] = {nl[1] * nr[2] - nl[2] * nr[1], nl[2] * nr[0] - nl[0] * nr[2],
+                               nl[0] * nr[1] - nl[1] * nr[0]};
+      if (along[0] * at[3] + along[1] * at[4] + along[2] * at[5] < 0) spine = Reversed(spine);
+    }
+  }
+  if (version < 90) return spine;
+  const VX_VECTOR_s c = BoxCentre(left);
+  const double centre[3] = {c.x * pxsfac[1], c.y * pxsfac[1], c.z * pxsfac[1]};
+  double foot[7];
+  // Beyond the middle by more than rounding: a centre over it keeps the
+  // direction the normals gave.
+  if (evcrvp(spine, limits) == 0 && em015c(spine, centre, foot) == 0 &&
+      foot[0] > 0.5 * (limits[0] + limits[1]) + kMiddleSlack * (limits[1] - limits[0]))
+    spine = Reversed(spine);
+  return spine;
+}
+
+}  // namespace afb_spine
+
+OZ_CURVE_struct_s* AFBUtility::CreateSpineCurve(int leftCount, const int* leftFaces, int rightCount,
+                                                const int* rightFaces, double g0Tolerance, double, int version) {
+  if (leftCount < 1 || rightCount < 1 || !leftFaces || !rightFaces) return nullptr;
+  const std::vector<int> left(leftFaces, leftFaces + leftCount), right(rightFaces, rightFaces + rightCount);
+  VX_INTERVAL_s range{};
+  const int edgeCurve = afb_spine::LongestCommonEdge(left, right, &range);
+  OZ_CURVE_struct_s* spine =
+      edgeCurve ? afb_spine::OwnRecord(edgeCurve, range) : afb_spine::SurfacesSpine(left, right, g0Tolerance);
+  return spine ? afb_spine::Oriented(spine, left[0], right[0], version) : nullptr;
+}
+
+}  // namespace Vorn::ModlSurface

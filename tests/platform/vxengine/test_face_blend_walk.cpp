@@ -1,0 +1,98 @@
+// The kernel's ball walked face by face along a side of several surfaces:
+// a floor against a wall that runs flat and then round (a plane, then a
+// quarter cylinder tangent to it), the feet handed from face to face.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "face_blend_fixture.h"
+#include "kernel_fixtures.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_face_blend.h"
+
+namespace blend_walk {
+
+namespace fx = face_blend_fixture;
+
+constexpr double kMm = 0.001;
+constexpr double kR = 30, kW = 40, kH = 30, kBall = 5;  // millimetres
+
+// A planar sheet at z 0 that the wall stands on: from y -40 to the flat
+// face at x 30, round the arc by chords just outside it (the wall's foot
+// crosses the floor within 0.1 mm of its edge) and back along x 0.
+int Floor() {
+  std::vector<VX_VECTOR_s> corners{{0, -kW * kMm, 0}, {kR * kMm, -kW * kMm, 0}, {kR * kMm, 0, 0}};
+  const int n = 20;
+  const double out = kR / std::cos(0.25 * M_PI / n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 0.5 * M_PI * (i + 0.5) / n;
+    corners.push_back({out * std::cos(a) * kMm, out * std::sin(a) * kMm, 0});
+  }
+  corners.push_back({0, kR * kMm, 0});
+  const VX_AXIS2_sf_s plane{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  int sheet = 0;
+  EXPECT_EQ(VX_BODY_create_sheet_planar(int(corners.size()), corners.data(), &plane, &sheet), 0);
+  return sheet;
+}
+
+double Nearest(const std::vector<int>& faces, VX_VECTOR_s p) {
+  double d = 1e9;
+  for (int f : faces) d = std::min(d, fx::RangeTo(f, p));
+  return d;
+}
+
+// The ball of 5 rolls on the floor and inside the wall: along the flat the
+// quarter cylinder about (25, y, 5), round the arc the torus about the
+// circle of radius 25 at height 5; its feet on the floor and on each wall
+// face where the ball puts them.
+TEST(KernelBlendWalk, AFloorAgainstAFlatThenRoundWall) {
+  const fixtures::KernelBody wall = fixtures::make_rounded_sheet(kR, kW, kH);
+  const int floor = Floor();
+  const int right[2] = {wall.face("flat"), wall.face("round")};
+  VX_FACE_make_blend_o_s o{};
+  VX_FACE_make_blend_o_init(&o);
+  o.radius = kBall * kMm;
+  o.walls = VX_blend_walls_unattached_c;
+  int floor_faces = 0, *ff = nullptr;
+  ASSERT_EQ(VX_BODY_ask_faces(floor, &floor_faces, &ff), 0);
+  const int left = ff[0];
+  VX_MEMORY_free(ff);
+  fx::Made m;
+  ASSERT_EQ(VX_FACE_make_blend(1, &left, 2, right, false, true, &o, &m.n_sheets, &m.sheets, &m.n_blends, &m.blends,
+                               &m.walls, &m.ribs, &m.fault),
+            0);
+  EXPECT_EQ(m.fault.fault, VX_fxf_fault_no_fault_c);
+  const std::vector<int> faces = m.faces();
+  ASSERT_FALSE(faces.empty());
+  const double c = kR - kBall, tol = 2e-5;
+  for (double y : {-35.0, -20.0, -5.0}) {
+    SCOPED_TRACE(y);
+    EXPECT_NEAR(Nearest(faces, {c * kMm, y * kMm, kBall * kMm}), kBall * kMm, tol);
+    EXPECT_LT(Nearest(faces, {c * kMm, y * kMm, 0}), tol);
+    EXPECT_LT(Nearest(faces, {kR * kMm, y * kMm, kBall * kMm}), tol);
+  }
+  for (double a : {15.0, 45.0, 75.0}) {
+    SCOPED_TRACE(a);
+    const double ca = std::cos(a * M_PI / 180), sa = std::sin(a * M_PI / 180);
+    EXPECT_NEAR(Nearest(faces, {c * ca * kMm, c * sa * kMm, kBall * kMm}), kBall * kMm, tol);
+    EXPECT_LT(Nearest(faces, {c * ca * kMm, c * sa * kMm, 0}), tol);
+    EXPECT_LT(Nearest(faces, {kR * ca * kMm, kR * sa * kMm, kBall * kMm}), tol);
+  }
+  // Each blend face comes from the floor and the wall faces it touches.
+  for (int i = 0; i < m.n_blends; ++i) {
+    int cls = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(m.blends[i], &cls), 0);
+    if (cls != VX_CLASS_face) continue;
+    const std::vector<int> from(m.walls[i].topols, m.walls[i].topols + m.walls[i].n_topols);
+    EXPECT_NE(std::find(from.begin(), from.end(), left), from.end());
+  }
+  for (int i = 0; i < m.n_sheets; ++i) VX_ENTITY_delete(1, &m.sheets[i]);
+  int floor_body = floor;
+  VX_ENTITY_delete(1, &floor_body);
+  fixtures::delete_kernel_bodies(0);
+}
+
+}  // namespace blend_walk
