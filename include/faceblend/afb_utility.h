@@ -27,6 +27,18 @@ class BRENFOLD_API AFBUtility {
   // (copy, wall face) pairs.
   static void CopyWallBodies(const std::vector<int>& wallFaces, std::vector<int>& wallBodies,
                              std::vector<int>& copyFaces, std::vector<std::pair<int, int>>& copyOriginalPairs);
+  // The body's faces in chains of adjacent faces (none for body 0).
+  static void GetSortedBodyFace(int body, std::vector<int>& faces);
+  // The edges chain end to end (vertex points within the tolerance), leftovers
+  // aside that have no length to speak of; true for fewer than two.
+  static bool AllEdgesConnected(const std::vector<int>& edges, double tolerance);
+  // The distinct bodies of the faces, in first-met order.
+  static void GetBodiesOfFaces(int count, const int* faces, std::vector<int>& bodies);
+  // Body A (face A) imprinted with B: its new edges appended to newEdges,
+  // B's to the second list. 0, also when there was no section to imprint;
+  // 4015011 (faces: 4015010) when the imprint failed.
+  static int IntersectTwoVXBodies(int bodyA, int bodyB, std::vector<int>& newEdges, std::vector<int>& secondList);
+  static int IntersectTwoVXFaces(int faceA, int faceB, std::vector<int>& newEdges, std::vector<int>& secondList);
   // A run-time law of the parameters along the law's own spine, else the
   // given one: 0 with the id; 4015009 for parameters without run-time data,
   // 4015008 without a spine, else the law initialisation's status.

@@ -159,6 +159,7 @@ int AFBParms::ApplyFeature(FEATURE_RECORD* frec, int mode, int, int, OM::Set*) {
         const tag_t eid = pxlook(b);
         brefs[k].push_back(eid ? BREF_ask_bref_of_eidbody(eid) : nullptr);
       }
+    if (data.GetVersion() < 90) data.CreateTrimCurves(bodies, ModlSurface::AFBBlendFaceOrigination(origination));
     std::vector<std::vector<int>> curves[2], sheets[2], edges[2];
     data.GetLeftTrimCurvesPerBody(curves[0]);
     data.GetRightTrimCurvesPerBody(curves[1]);
