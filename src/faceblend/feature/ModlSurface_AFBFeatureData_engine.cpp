@@ -193,26 +193,33 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
     AFBUtility::CreateLawIdFromParms(parms, spine, &id);
     made = id != 0;
   }
+  // A law made for this call goes alone, also when a kernel failure is
+  // raised on the way: the register's other laws stay.
+  struct CallLaw {
+    int id;
+    bool made;
+    CallLaw(int law, bool ours) : id(law), made(ours) {}
+    CallLaw(const CallLaw&) = delete;
+    CallLaw& operator=(const CallLaw&) = delete;
+    ~CallLaw() {
+      if (made) MODL_law_id_free(id);
+    }
+  } callLaw(id, made);
   const double tolerances[2] = {m_g0Tolerance * pxsfac[1], m_g1Tolerance};
   int status = 0;
   CurveRecord curve(id ? MODL_law_get_law_cv(id, 2, tolerances, &status) : nullptr);
   int error = 0;
   const int lengths[3] = {1, 1, 1};
-  VX_LAW_sf_s* form = curve.get() ? MODL_law_cv_2_vxlaw(curve.get(), 1, lengths, &error) : nullptr;
-  auto* law = new AfbLaw;
+  PoolArray<VX_LAW_sf_s> form(curve.get() ? MODL_law_cv_2_vxlaw(curve.get(), 1, lengths, &error) : nullptr);
+  std::unique_ptr<AfbLaw> law(new AfbLaw);
   double box[2] = {0, 0};
   int boxError = 1;
   if (id) MODL_law_f_val_box(id, box, &boxError);
   if (boxError == 0 && std::fabs(box[1] - box[0]) <= EQ_ask_number_tolerance())
     law->SetConstant(true, box[0] * pxsfac[0]);
-  if (form) {
-    law->SetLaw(*form);  // takes the arrays over
-    SM_free(form);
-  }
+  if (form.get()) law->SetLaw(*form.get());  // takes the arrays over
   law->SetLawSpine(m_vxLawSpine);
-  // A law made for this call goes alone: the register's other laws stay.
-  if (made) MODL_law_id_free(id);
-  return law;
+  return law.release();
 }
 
 // The limit edges of a trim edge collector on the walls as the blend sees
