@@ -55,6 +55,7 @@ class BRENFOLD_API AFBUtility {
   // for no surface, no faces or no output.
   static int VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance,
                                      const Math::Point3* start, int* curve);
+  static int VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance, int* curve);
   // The curve records joined into one part curve (tolerance in part
   // lengths, angle in degrees): its tag, the caller's; 0 with no record, a
   // record that does not convert, or a join that gives other than one
@@ -168,6 +169,15 @@ class BRENFOLD_API AFBUtility {
   static void CreateCurveEdgeMap(std::map<int, int>& map, int count, VX_EDGE_array_s* arrays);
 
  private:
+  // One B-curve per curve over its interval (a copy of a B-curve already
+  // over it), appended; curves that give none are left out.
+  static void MakeBCurvesOverIntervals(int count, const int* curves, const VX_INTERVAL_s* intervals,
+                                       std::vector<int>& out, double tolerance);
+  // The section curves of the live faces with the surface (copied into a
+  // face's partition when it lies in another), appended once each; the
+  // last copy made in *surfaceCopy.
+  static void IntersectSurfaceWithFaces(int surface, const std::vector<int>& faces, std::vector<int>& curves,
+                                        std::vector<VX_INTERVAL_s>& intervals, int* surfaceCopy);
   // Whether the edge is a u (1) or v (2) bound iso line of the face.
   static int GetIsoStatusForVxCurveInternal(int face, int edge, int* status, double* parameter);
 };
