@@ -450,6 +450,7 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;
   void CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination);
+  std::vector<unsigned> SidesFirst(const std::vector<int>& sources) const;
   // Each side's wall sheets sewn into one body (both sides into one when
   // they share a body): 0 or the sewing's code, the lists then unchanged.
   int SewWallFaces();

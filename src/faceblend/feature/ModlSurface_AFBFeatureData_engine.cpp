@@ -423,6 +423,29 @@ void AFBFeatureData::SetupAfbBlendOptions() {
   c->SetVersion(m_version);
 }
 
+// The engine lists every wall face a blend face meets, a side's faces
+// together; the origination's first source is a left wall face and its
+// second a right one, the others after them in the engine's order.
+std::vector<unsigned> AFBFeatureData::SidesFirst(const std::vector<int>& sources) const {
+  std::vector<unsigned> ordered(sources.begin(), sources.end());
+  // A wall face as the blend saw it or as selected (the engine answers the
+  // originals of copies).
+  auto on = [](const std::vector<int>& walls, const std::vector<int>& originals, int s) {
+    return std::find(walls.begin(), walls.end(), s) != walls.end() ||
+           std::find(originals.begin(), originals.end(), s) != originals.end();
+  };
+  auto onLeft = [&](int s) { return on(m_leftWallFaces, m_leftWallOriginalFaces, s); };
+  auto onRight = [&](int s) { return on(m_rightWallFaces, m_rightWallOriginalFaces, s); };
+  if (sources.size() < 2 || (onLeft(sources[0]) && onRight(sources[1]))) return ordered;
+  const auto left = std::find_if(sources.begin(), sources.end(), onLeft);
+  const auto right = std::find_if(sources.begin(), sources.end(), onRight);
+  if (left == sources.end() || right == sources.end() || left == right) return ordered;
+  ordered.assign({unsigned(*left), unsigned(*right)});
+  for (auto it = sources.begin(); it != sources.end(); ++it)
+    if (it != left && it != right) ordered.push_back(unsigned(*it));
+  return ordered;
+}
+
 int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces) {
   SetupAfbBlendOptions();
   const int result = m_blendCreator->Create(bodies);
@@ -435,7 +458,7 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
   if (m_checkMinimumRadius) CheckMinRadiusCondition(origination);
   AFBBlendFaceOrigination converted;
   for (const auto& [face, sources] : origination)
-    converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
+    converted.emplace_back(face, SidesFirst(sources));
   SetBlendFaceOrigination(converted);
   if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
   if (!m_isPreview && m_outputCenterCurve) {

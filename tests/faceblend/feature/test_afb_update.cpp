@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "afb_block_blend.h"
@@ -12,6 +14,8 @@
 #include "reckon/curve.h"
 #include "shapes/dirr.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_offset_in_face.h"
+#include "vxengine/vx_owners.h"
 
 namespace {
 
@@ -64,6 +68,93 @@ TEST_F(AfbBlockBlend, AVectorAlignedBlendRunsAlongTheDirection) {
   EXPECT_EQ(none.GetLawSpine(), nullptr);
   tag_t made = direction;
   UPDATE_delete_objects_immediately(1, &made);
+}
+
+// The block's top and front cut in three at x = 30 and 70 ("a", "b", "c"
+// along x), referenced; the blend starts between the top's "a" face and the
+// whole front.
+class AfbCutBlockBlend : public AfbBlockBlend {
+ protected:
+  void SetUp() override {
+    AfbBlockBlend::SetUp();
+    fixtures::KernelBody cut;
+    const VX_AXIS2_sf_s basis{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    ASSERT_EQ(VX_BODY_create_solid_block(0.1, 0.06, 0.04, &basis, &cut.body), 0);
+    Vorn::ScratchEntities lines;
+    std::vector<VX_INTERVAL_s> intervals;
+    for (double x : {0.03, 0.07}) {
+      const VX_LINE_sf_s across[2] = {{{x, 0, 0.04}, {0, 1, 0}}, {{x, 0, 0}, {0, 0, 1}}};
+      for (const VX_LINE_sf_s& sf : across) {
+        int line = 0;
+        ASSERT_EQ(VX_LINE_create(&sf, &line), 0);
+        lines.add(line);
+      }
+      intervals.push_back({0, 0.06});
+      intervals.push_back({0, 0.04});
+    }
+    const std::vector<int> tags = lines.entities();
+    const VX_BODY_imprint_cus_normal_o_s options = VX_BODY_imprint_cus_normal_o_m;
+    VX_TOPOL_track_r_s tracking{0, nullptr};
+    ASSERT_EQ(VX_BODY_imprint_cus_normal(cut.body, 4, tags.data(), intervals.data(), 1e-7, &options, &tracking), 0);
+    VX_TOPOL_track_r_f(&tracking);
+    int n = 0;
+    Vorn::KernelArray<int> faces;
+    ASSERT_EQ(VX_BODY_ask_faces(cut.body, &n, faces.out()), 0);
+    for (int i = 0; i < n; ++i) {
+      VX_BOX_s box{};
+      ASSERT_EQ(VX_TOPOL_find_box(faces.get()[i], &box), 0);
+      const char* third = box.coord[3] < 0.03 + 1e-9 ? " a" : box.coord[3] < 0.07 + 1e-9 ? " b" : " c";
+      if (box.coord[2] > 0.04 - 1e-9) cut.faces[std::string("top") + third] = faces.get()[i];
+      if (box.coord[4] < 1e-9) cut.faces[std::string("front") + third] = faces.get()[i];
+    }
+    ASSERT_EQ(cut.faces.size(), 6u);
+    walls = fixtures::reference_body(cut);
+    p->SetSewAllFaces(false);
+    p->SetLeftFaceCollector(Collector({walls.face("top a")}));
+    p->SetRightFaceCollector(Collector({walls.face("front a"), walls.face("front b"), walls.face("front c")}));
+  }
+  void TearDown() override {
+    VX_ENTITY_delete(1, &walls.kernel.body);
+    AfbBlockBlend::TearDown();
+  }
+  // The label of the blend face made from the two faces; 0 for none.
+  int LabelFrom(const char* top, const char* front) {
+    Vorn::TRACK_label_table* t = p->GetFaceTrackLabelTable();
+    for (int i = 0; t && i < t->Count(); ++i) {
+      const std::vector<tag_t> s = t->Target(i)->Origination(0)->SourceTags();
+      if (std::find(s.begin(), s.end(), walls.face(top)->GetTag()) != s.end() &&
+          std::find(s.begin(), s.end(), walls.face(front)->GetTag()) != s.end())
+        return t->Target(i)->Label();
+    }
+    return 0;
+  }
+  void Update() {
+    ASSERT_EQ(p->ApplyFeature(r, 1, 0, 0, nullptr), 0);
+    for (int i = 0; i < p->GetFaceTrackLabelTable()->Count(); ++i) {
+      int sheet = 0;
+      VX_FACE_ask_body(p->GetFaceTrackLabelTable()->Target(i)->OutputKernelEntity(), &sheet);
+      if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheets.push_back(sheet);
+    }
+  }
+  fixtures::ReferencedBody walls;
+  std::vector<int> sheets;
+};
+
+// Two updates keep the blend face's label, and so does an edit that adds
+// the top's "c" face: the blend face made from the "a" faces keeps its
+// label, whatever further wall faces it now meets (a side's faces come
+// first-left, first-right in its origination).
+TEST_F(AfbCutBlockBlend, LabelsSurviveUpdatesAndAnAddedWallFace) {
+  Update();
+  const int label = LabelFrom("top a", "front a");
+  ASSERT_NE(label, 0);
+  Update();
+  Update();
+  EXPECT_EQ(LabelFrom("top a", "front a"), label);
+  p->SetLeftFaceCollector(Collector({walls.face("top a"), walls.face("top c")}));
+  Update();
+  EXPECT_EQ(LabelFrom("top a", "front a"), label);
+  for (int sheet : sheets) VX_ENTITY_delete(1, &sheet);
 }
 
 }  // namespace
