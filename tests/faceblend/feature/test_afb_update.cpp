@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afb_block_blend.h"
+#include "docshape/section.h"
 #include "document/update.h"
 #include "faceblend/afb_feature_data.h"
 #include "reckon/curve.h"
@@ -40,6 +41,27 @@ TEST_F(AfbBlockBlend, EveryRaisedKernelFailureOfTheUpdateLeavesThePartAsItWas) {
   ExpectEveryKernelFailureRolledBack(r, p, true);
   if (HasFatalFailure()) return;
   ExpectRoundedBlock();
+}
+
+// What loading the parameters answers: the first missing thing, after
+// every option is copied.
+TEST_F(AfbBlockBlend, LoadingAnswersTheFirstMissingInput) {
+  {
+    Vorn::ModlSurface::AFBFeatureData walls;
+    EXPECT_EQ(walls.PopulateParmsData(r), 0);
+  }
+  p->SetSectionAlignmentMethod(1);
+  p->SetSpineCurve(Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5));  // no curve in it
+  {
+    Vorn::ModlSurface::AFBFeatureData empty;
+    EXPECT_EQ(empty.PopulateParmsData(r), 4015303);
+  }
+  const tag_t right = p->GetRightFaceCollector();
+  p->SetRightFaceCollector(Collector({}));
+  Vorn::ModlSurface::AFBFeatureData noRight;
+  EXPECT_EQ(noRight.PopulateParmsData(r), 4015301);
+  EXPECT_EQ(noRight.GetSectionAlignment(), Vorn::ModlSurface::AFB_section_alignment_spine);
+  p->SetRightFaceCollector(right);
 }
 
 // Vector alignment: the law spine is the straight line across both walls
