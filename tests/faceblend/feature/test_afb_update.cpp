@@ -10,7 +10,11 @@
 
 #include "afb_block_blend.h"
 #include "docshape/section.h"
+#include "document/es.h"
+#include "document/rm.h"
 #include "document/update.h"
+#include "featurebase/bref.h"
+#include "featurebase/feature_record.h"
 #include "faceblend/afb_feature_data.h"
 #include "reckon/curve.h"
 #include "shapes/dirr.h"
@@ -62,6 +66,30 @@ TEST_F(AfbBlockBlend, LoadingAnswersTheFirstMissingInput) {
   EXPECT_EQ(noRight.PopulateParmsData(r), 4015301);
   EXPECT_EQ(noRight.GetSectionAlignment(), Vorn::ModlSurface::AFB_section_alignment_spine);
   p->SetRightFaceCollector(right);
+}
+
+// A feature suppressed by the edu state still updates and first wakes its
+// sleeping tool bodies; one the user suppressed leaves them asleep.
+TEST_F(AfbBlockBlend, AnEduSuppressedFeatureWakesItsSleepingTool) {
+  fixtures::Placement away;
+  away.origin[0] = 300;
+  const fixtures::KernelBody tool = fixtures::make_block(5, 5, 5, 0.001, away);
+  tag_t eid = 0;
+  ASSERT_EQ(ES_create_solid_entity(part, static_cast<tag_t>(tool.body), RM_solid_body, &eid), 0);
+  Vorn::BREF* bref = BREF_create_bref();
+  ASSERT_NE(bref, nullptr);
+  BREF_set_kvtag_of_bref(bref, tool.body);
+  BREF_set_wbeid_of_bref(bref, eid);
+  p->SetTool(0, bref);
+  for (int state : {1, 2}) {
+    SCOPED_TRACE(state);
+    RM_set_sleep_state(eid, true);
+    SUP_set_suppress_frec(r, state);
+    p->ApplyFeature(r, 1, 0, 0, nullptr);
+    EXPECT_EQ(bool(RM_ask_sleep_state(eid)), state == 1);
+    EXPECT_EQ(ES_solid_ask_kernvex_tag(eid), static_cast<tag_t>(tool.body));
+  }
+  SUP_set_suppress_frec(r, 0);
 }
 
 // Vector alignment: the law spine is the straight line across both walls
