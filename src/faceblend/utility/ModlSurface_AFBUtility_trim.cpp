@@ -38,6 +38,7 @@ constexpr int kEdgeWithoutCurve = 1;
 constexpr int kBodyGone = 1060;
 constexpr int kKernelBase = 820000;
 constexpr double kLeastTolerance = 1e-5;
+constexpr double kFineGap = 1e-8;
 
 bool IsSolid(int body) {
   int type = 0;
@@ -97,15 +98,25 @@ int AFBUtility::VXCurveSequence(std::vector<int>& curves, std::vector<int>& sequ
     bool placed = false;
     for (size_t i = 0; i < curves.size() && !placed; ++i) {
       const int c = curves[i], first = sequence.front(), last = sequence.back();
+      // A junction within the tolerance but not closer than kFineGap gets a
+      // straight piece so that the curves meet exactly.
+      auto after = [&](int piece) {
+        if (!Meet(last, false, piece, true, kFineGap)) AFBUtility::MatchCurveEnds(last, &piece, true);
+        sequence.push_back(piece);
+      };
+      auto before = [&](int piece) {
+        if (!Meet(piece, false, first, true, kFineGap)) AFBUtility::MatchCurveEnds(first, &piece, false);
+        sequence.insert(sequence.begin(), piece);
+      };
       placed = true;
       if (Meet(last, false, c, true, tolerance))
-        sequence.push_back(c);
+        after(c);
       else if (Meet(last, false, c, false, tolerance))
-        sequence.push_back(reversed(c));
+        after(reversed(c));
       else if (Meet(c, false, first, true, tolerance))
-        sequence.insert(sequence.begin(), c);
+        before(c);
       else if (Meet(c, true, first, true, tolerance))
-        sequence.insert(sequence.begin(), reversed(c));
+        before(reversed(c));
       else
         placed = false;
       if (placed) curves.erase(curves.begin() + long(i));

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "datum_fixtures.h"
 #include "faceblend/afb_utility.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "kernel_fixtures.h"
 #include "kernel_faults.h"
 #include "vxengine/vx.h"
@@ -76,6 +78,32 @@ TEST_F(AfbChains, ABodysFacesComeInChainOrder) {
   EXPECT_EQ(sorted[1], top);
   AFBUtility::GetSortedBodyFace(0, sorted);
   EXPECT_TRUE(sorted.empty());
+}
+
+// Pieces that meet within the tolerance but not exactly are closed by a
+// straight piece: the sequence runs end to end, the gap's length added.
+TEST_F(AfbChains, ASequenceClosesTheGapsItAccepts) {
+  const double a[3] = {0, 0, 0}, b[3] = {0.01, 0, 0}, c[3] = {0.010001, 0, 0}, d[3] = {0.02, 0, 0};
+  using Vorn::ModlMath::AfbHelper;
+  // Given in reverse order, the second turned.
+  std::vector<int> curves{AfbHelper::CreateLineBCurve(d, c, 3), AfbHelper::CreateLineBCurve(a, b, 3)};
+  ASSERT_TRUE(curves[0] && curves[1]);
+  ASSERT_EQ(AFBUtility::MakeSequentialCurves(curves, 1e-5), 0);
+  ASSERT_EQ(curves.size(), 2u);
+  double total = 0;
+  VX_VECTOR_s ends[2][2];
+  for (size_t i = 0; i < 2; ++i) {
+    VX_INTERVAL_s range{};
+    double length = 0;
+    ASSERT_EQ(VX_CURVE_ask_interval(curves[i], &range), 0);
+    ASSERT_EQ(VX_CURVE_find_length(curves[i], range, &length), 0);
+    ASSERT_EQ(VX_CURVE_eval(curves[i], range.low, 0, &ends[i][0]), 0);
+    ASSERT_EQ(VX_CURVE_eval(curves[i], range.high, 0, &ends[i][1]), 0);
+    total += length;
+  }
+  EXPECT_NEAR(std::hypot(ends[0][1].x - ends[1][0].x, ends[0][1].y - ends[1][0].y), 0, 1e-12);
+  EXPECT_NEAR(total, 0.02, 1e-12);
+  for (int curve : curves) Vorn::DeleteScratchEntity(curve);
 }
 
 // Two overlapping blocks: the section edges on the first, and on the second
