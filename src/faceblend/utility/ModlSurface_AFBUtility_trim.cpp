@@ -10,12 +10,13 @@
 #include "docutil/px.h"
 #include "faceblend/afb_utility.h"
 #include "featurebase/bref.h"
-#include "featurebase/references.h"
+#include "featurebase/cm_attr_edgr.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/undo.h"
 #include "vxplus/kernvex_entities.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_facesets.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -323,13 +324,19 @@ int AFBUtility::TrimOneBody(int body, const std::vector<int>& trimCurves, int re
     if (code == 0 && !VXPlus::EntityIsAlive(body)) code = kBodyGone;
   }
   if (code != 0) return code;  // the extra sheets go with the owner
+  // A free edge of an extra sheet that labels nothing yet is a trim edge.
+  const int edgeLabels = CM_ATTR_ask_edgr_attribute();
+  auto unlabelled = [&](int e) {
+    int attrib = 0;
+    return !edgeLabels || (VX_ENTITY_ask_first_attrib(e, edgeLabels, &attrib) == 0 && attrib == 0);
+  };
   for (int edge : imprinted) {
     bool laterPair = false;
     for (size_t p = 1; p < pairs.size(); ++p) laterPair = laterPair || pairs[p].first == edge;
     if (kept.size() > 1 && laterPair) {
       for (int sheet : sheets.entities())
         for (int e : AFBUtility::KernelList(VX_BODY_ask_edges, sheet))
-          if (AFBUtility::KernelList(VX_EDGE_ask_faces, e).size() == 1 && !EREF_find_eref_of_edge(e))
+          if (AFBUtility::KernelList(VX_EDGE_ask_faces, e).size() == 1 && unlabelled(e))
             trimEdges.push_back(e);
     } else {
       trimEdges.push_back(edge);
