@@ -16,6 +16,7 @@
 #include "ledger/ki.h"
 #include "reckon/bcurve.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
 
@@ -96,6 +97,8 @@ void AFBFeatureData::CreateTrimCurves(const std::vector<int>& bodies, const AFBB
   GetLeftWallOriginalBodies(leftBodies);
   GetRightWallOriginalBodies(rightBodies);
   std::vector<std::vector<int>> left(leftBodies.size()), right(rightBodies.size());
+  // The curves filed so far go when a raised failure ends the run.
+  ScratchEntities filed;
   // The wall body a source's face reference lies on; 0 when none.
   auto bodyOf = [](unsigned source) {
     auto* ref = source ? OM::TagAs<FACE_REFERENCE>(source) : nullptr;
@@ -111,9 +114,9 @@ void AFBFeatureData::CreateTrimCurves(const std::vector<int>& bodies, const AFBB
     const int body = bodyOf(source);
     const auto at = std::find(walls.begin(), walls.end(), body);
     if (body && at != walls.end()) {
-      lists[size_t(at - walls.begin())].push_back(curve);
+      lists[size_t(at - walls.begin())].push_back(filed.add(curve));
     } else {
-      VX_ENTITY_delete(1, &curve);
+      DeleteScratchEntity(curve);
     }
   };
   for (int body : bodies) {
@@ -121,19 +124,34 @@ void AFBFeatureData::CreateTrimCurves(const std::vector<int>& bodies, const AFBB
     AFBUtility::GetSortedBodyFace(body, faces);
     for (int face : faces) {
       int edges[2] = {0, 0}, curves[2] = {0, 0};
+      // What the query made before a raised failure goes with it.
+      struct Made {
+        int* curves;
+        bool kept = false;
+        explicit Made(int* made) : curves(made) {}
+        Made(const Made&) = delete;
+        Made& operator=(const Made&) = delete;
+        ~Made() {
+          if (!kept)
+            for (int i = 0; i < 2; ++i) DeleteScratchEntity(curves[i]);
+        }
+      } made(curves);
       ModlMath::AfbHelper::GetAcceleratedTangentHoldingLines(face, m_g0Tolerance, edges, curves);
+      made.kept = true;
+      ScratchEntity leftCurve(curves[0]), rightCurve(curves[1]);
       const auto entry = std::find_if(origination.begin(), origination.end(),
                                       [face](const auto& e) { return e.first == face; });
       const std::vector<unsigned> none;
       const std::vector<unsigned>& sources = entry == origination.end() ? none : entry->second;
       // Each side stands on its own source: a missing left one leaves the
       // right curve to its own test.
-      file(curves[0], sources.empty() ? 0u : sources[0], leftBodies, left);
-      file(curves[1], sources.size() < 2 ? 0u : sources[1], rightBodies, right);
+      file(leftCurve.release(), sources.empty() ? 0u : sources[0], leftBodies, left);
+      file(rightCurve.release(), sources.size() < 2 ? 0u : sources[1], rightBodies, right);
     }
   }
   SetLeftTrimCurvesPerBody(left);
   SetRightTrimCurvesPerBody(right);
+  filed.release();
 }
 
 }  // namespace Vorn::ModlSurface

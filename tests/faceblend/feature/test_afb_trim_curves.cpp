@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "afb_part.h"
 #include "faceblend/afb_feature_data.h"
 #include "feature_fixtures.h"
 #include "kernel_fixtures.h"
+#include "kernel_faults.h"
+#include "vxengine/vx_platform.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_owners.h"
 
@@ -118,6 +122,34 @@ TEST_F(AfbTrimCurves, CurvesAreTheFacesUBoundsAndTheDataOwnsThem) {
   data.SetLeftTrimCurvesPerBody({});
   data.SetRightTrimCurvesPerBody({});
   for (int c : {l[0][0], r[0][0]}) EXPECT_FALSE(Alive(c));
+}
+
+// Free kernel curves (edges may gain their geometry on the way: not counted).
+int FreeCurves() {
+  std::istringstream state(VXP_dump_state());
+  int n = 0;
+  for (std::string line; std::getline(state, line);)
+    if (line.find(" class=30") != std::string::npos && line.find(" body=0") != std::string::npos) ++n;
+  return n;
+}
+
+// Each kernel call failing in turn: the run files what it could and leaves
+// no curve that nobody holds.
+TEST_F(AfbTrimCurves, KernelFailuresLeaveNoStrayCurve) {
+  AFBBlendFaceOrigination origination{{face, {left.face("top")->GetTag(), right.face("front")->GetTag()}}};
+  const long calls = fixtures::count_kernel_calls([&] { data.CreateTrimCurves({result}, origination); });
+  data.SetLeftTrimCurvesPerBody({});
+  data.SetRightTrimCurvesPerBody({});
+  const int curves = FreeCurves();
+  VXP_set_error_handler(nullptr);
+  fixtures::fail_every_kernel_call(
+      calls, fixtures::kInjectedKernelFailure, nullptr, [&] { data.CreateTrimCurves({result}, origination); },
+      [&](long) {
+        data.SetLeftTrimCurvesPerBody({});
+        data.SetRightTrimCurvesPerBody({});
+        EXPECT_EQ(FreeCurves(), curves);
+      });
+  KI_install_error_handler();
 }
 
 }  // namespace
