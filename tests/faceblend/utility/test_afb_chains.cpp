@@ -153,16 +153,18 @@ TEST_F(AfbChains, AFailedImprintAnswersItsCode) {
   const fixtures::KernelBody a = fixtures::make_block(100, 60, 40);
   const fixtures::KernelBody b = fixtures::make_block(100, 60, 40, 0.001, shifted);
   std::vector<int> edges, second;
-  for (bool faces : {false, true}) {
-    SCOPED_TRACE(faces ? "faces" : "bodies");
-    VXT_fail_call(1, fixtures::kInjectedKernelFailure);
-    const int code = faces ? AFBUtility::IntersectTwoVXFaces(a.face("top"), b.face("front"), edges, second)
-                           : AFBUtility::IntersectTwoVXBodies(a.body, b.body, edges, second);
-    VXT_fail_call(0, 0);
-    EXPECT_EQ(code, faces ? 4015010 : 4015011);
-    EXPECT_TRUE(edges.empty());
-    VX_ERROR_clear_last();
-  }
+  // The kernel finding no section to imprint (1018, 1067) is no failure.
+  for (int kernelError : {fixtures::kInjectedKernelFailure, 1018, 1067})
+    for (bool faces : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (faces ? "faces " : "bodies ") << kernelError);
+      VXT_fail_call(1, kernelError);
+      const int code = faces ? AFBUtility::IntersectTwoVXFaces(a.face("top"), b.face("front"), edges, second)
+                             : AFBUtility::IntersectTwoVXBodies(a.body, b.body, edges, second);
+      VXT_fail_call(0, 0);
+      EXPECT_EQ(code, kernelError != fixtures::kInjectedKernelFailure ? 0 : faces ? 4015010 : 4015011);
+      EXPECT_TRUE(edges.empty());
+      VX_ERROR_clear_last();
+    }
 }
 
 }  // namespace
