@@ -16,7 +16,11 @@
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "faceblend/afb_feature_data.h"
+#include "docutil/shortest_path_curves.h"
+#include "reckon/bcurve.h"
+#include "reckon/bcurve_ops.h"
 #include "reckon/curve.h"
+#include "reckon/entity.h"
 #include "shapes/dirr.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -90,6 +94,43 @@ TEST_F(AfbBlockBlend, AnEduSuppressedFeatureWakesItsSleepingTool) {
     EXPECT_EQ(ES_solid_ask_kernvex_tag(eid), static_cast<tag_t>(tool.body));
   }
   SUP_set_suppress_frec(r, 0);
+}
+
+// A spine section's tangent continuous curve with a joint is refitted into
+// a piecewise cubic through the same ends.
+TEST_F(AfbBlockBlend, ASpineSectionsJointIsRefitted) {
+  const double a[3] = {0, 0, 40}, b[3] = {50, 0, 40}, c[3] = {100, 0, 40};
+  // Two straight pieces joined as one B-curve of degree 1: a knot where
+  // they meet, no corner.
+  Vorn::CurveRecord ab(EVC_create_line(a, b)), bc(EVC_create_line(b, c));
+  int error = 0;
+  Vorn::BCurveData first(em0960(ab.get(), 1, &error)), second(em0960(bc.get(), 1, &error));
+  BCURVE_DATA* pieces[2] = {first.get(), second.get()};
+  Vorn::CurveRecord line(ev09p1(bc_jnt_bcs(2, pieces, 1, 0, 0.01)));
+  ASSERT_NE(line.get(), nullptr);
+  tag_t joined = 0;
+  kcrvev(line.get(), &joined, &error);
+  ASSERT_NE(joined, 0u);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(section, joined), 0);
+  p->SetSectionAlignmentMethod(1);
+  p->SetSpineCurve(section);
+  {
+    Vorn::ModlSurface::AFBFeatureData data(r);
+    const OZ_CURVE_struct_s* spine = data.GetLawSpine();
+    ASSERT_NE(spine, nullptr);
+    ASSERT_EQ(spine->type, OZ_CURVE_BCURVE);
+    EXPECT_EQ(static_cast<const BCURVE_DATA*>(spine->data)->order, 4);
+    double limits[2], p0[3], p1[3];
+    ASSERT_EQ(evcrvp(spine, limits), 0);
+    ASSERT_EQ(evcrve(spine, 0, limits[0], p0), 0);
+    ASSERT_EQ(evcrve(spine, 0, limits[1], p1), 0);
+    EXPECT_NEAR(std::fabs(p1[0] - p0[0]), 100, 1e-4);
+  }
+  p->SetSpineCurve(nullptr);
+  p->SetSectionAlignmentMethod(0);
+  tag_t made = joined;
+  UPDATE_delete_objects_immediately(1, &made);
 }
 
 // Vector alignment: the law spine is the straight line across both walls
