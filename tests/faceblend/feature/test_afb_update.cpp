@@ -1,5 +1,7 @@
-// The face blend's update beyond the radius law: the chord length twin of
-// the block blend and kernel failures raised by the host's handler.
+// The face blend's update and load beyond the radius blend: the chord length
+// twin, kernel failures raised by the host's handler, the load's codes, a
+// sleeping tool body, the spines of spine and vector alignment, and labels
+// across an edit that adds a wall face.
 
 #include <gtest/gtest.h>
 
