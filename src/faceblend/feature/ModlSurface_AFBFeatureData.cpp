@@ -172,6 +172,7 @@ void AFBFeatureData::SetBlendFaceOrigination(const AFBBlendFaceOrigination& orig
 }
 
 void AFBFeatureData::GetBrefsOfOriginalWallBodies(std::vector<BREF*>& out) const {
+  out.clear();
   for (const auto* side : {&m_leftWallOriginalBodies, &m_rightWallOriginalBodies})
     for (int body : *side) {
       BREF* b = BREF_ask_bref_of_target(body);

@@ -16,6 +16,7 @@
 #include "fixtures/curve_entity_fixtures.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/sheet/afb_blend_creator.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -334,6 +335,28 @@ TEST_F(AfbFeatureDataTest, KernelPlanesOfPlanesFaceTheOtherWay) {
     EXPECT_NEAR(z.x * x.x + z.y * x.y + z.z * x.z, 0.0, 1e-12);
     VX_ENTITY_delete(1, &made);
   }
+}
+
+// Original wall faces give their bodies once each in first-met order, and
+// the bodies their references, left side first, each once.
+TEST_F(AfbFeatureDataTest, OriginalWallsGiveTheirBodiesAndReferencesOnce) {
+  std::vector<fixtures::KernelBody> blocks;
+  std::vector<Vorn::BREF*> brefs;
+  for (int i = 0; i < 3; ++i) {
+    blocks.push_back(fixtures::make_block(10 + i, 10, 10));
+    brefs.push_back(BREF_create_bref());
+    ASSERT_NE(brefs.back(), nullptr);
+    BREF_set_kvtag_of_bref(brefs.back(), blocks.back().body);
+  }
+  AFBFeatureData d;
+  d.SetLeftWallOriginalFaces({blocks[1].face("top"), blocks[0].face("top"), blocks[1].face("left")});
+  d.SetRightWallOriginalFaces({blocks[0].face("front"), blocks[2].face("front")});
+  std::vector<int> bodies;
+  d.GetLeftWallOriginalBodies(bodies);
+  EXPECT_EQ(bodies, (std::vector<int>{blocks[1].body, blocks[0].body}));
+  std::vector<Vorn::BREF*> found{brefs[2]};
+  d.GetBrefsOfOriginalWallBodies(found);
+  EXPECT_EQ(found, (std::vector<Vorn::BREF*>{brefs[1], brefs[0], brefs[2]}));
 }
 
 // The data's own test before an update: the spine section of a spine
