@@ -243,6 +243,10 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void GetRightTrimCurvesPerBody(std::vector<std::vector<int>>& out) const { out = m_rightTrimCurvesPerBody; }
   void SetLeftTrimCurvesPerBody(const std::vector<std::vector<int>>& curves);
   void SetRightTrimCurvesPerBody(const std::vector<std::vector<int>>& curves);
+  // First-generation trim curves: per result face in chain order, its
+  // holding lines filed under the original wall body of the source on that
+  // side (left at the face's low u, right at its high u).
+  void CreateTrimCurves(const std::vector<int>& bodies, const AFBBlendFaceOrigination& origination);
   void GetMinimumRadiusViolationPoints(std::vector<Math::Point3>& out) const { out = m_minimumRadiusViolationPoints; }
   void SetMinimumRadiusViolationPoints(const std::vector<Math::Point3>& p) { m_minimumRadiusViolationPoints = p; }
   void GetMinimumRadiusViolationValues(std::vector<double>& out) const { out = m_minimumRadiusViolationValues; }
@@ -446,6 +450,7 @@ class BRENFOLD_API AFBFeatureData : public FeatureData {
   void SetWashoutResultData() const;
   int GetCrossEdgeOnBaseFace(int edge, int face) const;
   void CheckMinRadiusCondition(const std::vector<std::pair<int, std::vector<int>>>& origination);
+  std::vector<unsigned> SidesFirst(const std::vector<int>& sources) const;
   // Each side's wall sheets sewn into one body (both sides into one when
   // they share a body): 0 or the sewing's code, the lists then unchanged.
   int SewWallFaces();

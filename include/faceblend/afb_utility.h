@@ -1,6 +1,7 @@
 #pragma once
 // Static operations of the face blend shared by its pipelines.
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,18 @@ class BRENFOLD_API AFBUtility {
   // (copy, wall face) pairs.
   static void CopyWallBodies(const std::vector<int>& wallFaces, std::vector<int>& wallBodies,
                              std::vector<int>& copyFaces, std::vector<std::pair<int, int>>& copyOriginalPairs);
+  // The body's faces in chains of adjacent faces (none for body 0).
+  static void GetSortedBodyFace(int body, std::vector<int>& faces);
+  // The edges chain end to end (vertex points within the tolerance), leftovers
+  // aside that have no length to speak of; true for fewer than two.
+  static bool AllEdgesConnected(const std::vector<int>& edges, double tolerance);
+  // The distinct bodies of the faces, in first-met order.
+  static void GetBodiesOfFaces(int count, const int* faces, std::vector<int>& bodies);
+  // Body A (face A) imprinted with B: its new edges appended to newEdges,
+  // B's to the second list. 0, also when there was no section to imprint;
+  // 4015011 (faces: 4015010) when the imprint failed.
+  static int IntersectTwoVXBodies(int bodyA, int bodyB, std::vector<int>& newEdges, std::vector<int>& secondList);
+  static int IntersectTwoVXFaces(int faceA, int faceB, std::vector<int>& newEdges, std::vector<int>& secondList);
   // A run-time law of the parameters along the law's own spine, else the
   // given one: 0 with the id; 4015009 for parameters without run-time data,
   // 4015008 without a spine, else the law initialisation's status.
@@ -42,6 +55,7 @@ class BRENFOLD_API AFBUtility {
   // for no surface, no faces or no output.
   static int VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance,
                                      const Math::Point3* start, int* curve);
+  static int VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance, int* curve);
   // The curve records joined into one part curve (tolerance in part
   // lengths, angle in degrees): its tag, the caller's; 0 with no record, a
   // record that does not convert, or a join that gives other than one
@@ -90,6 +104,84 @@ class BRENFOLD_API AFBUtility {
   static OZ_CURVE_struct_s* CreateSpineCurve(int leftCount, const int* leftFaces, int rightCount,
                                              const int* rightFaces, double g0Tolerance, double g1Tolerance,
                                              int version);
+
+  // Miters: both edges end where the other ends; P and Q (part lengths)
+  // are the kernel curve's two ends, or both lie on the record. Tolerances
+  // in kernel lengths.
+  static bool IsMiterValid(int edgeA, int edgeB, double tolerance);
+  static bool IsMiterValid(int curve, double P[3], double Q[3], double tolerance);
+  static bool IsMiterValid(OZ_CURVE_struct_s* curve, double P[3], double Q[3], double tolerance);
+  // The body face nearest the face's vertices (the only one of a one-face body).
+  static void FindOneTrimmedFace(int body, int face, int* result);
+  // Per point (part lengths) whether it lies on the face / surface within
+  // the modelling tolerance.
+  static void CheckSeedPointsOnFaceStatus(int face, int count, double* points, bool* flags);
+  static void CheckSeedPointsOnSurfaceStatus(int surface, int count, double* points, bool* flags);
+  // Point (part lengths) and surface normal at the middle of the face's
+  // parameter box; reversed when the face runs against its surface.
+  static void FindFaceNormal(int face, double P[3], double N[3], bool* reversed);
+  // The surface normal at the point's foot (kernel lengths); unchanged
+  // when there is none.
+  static void FindFaceNormal(int face, const Math::Point3& point, Math::Vector3& normal);
+  // A line record with its parameter map folded in, running over [0, 1].
+  static void ReparametrizeLine(OZ_CURVE_struct_s* curve);
+  // The loop neighbour of the edge at its end nearer the point.
+  static int GetAdjacentEdge(int edge, const Math::Point3& point);
+  // The edge curve's first derivative at the point's foot; zero without one.
+  static void FindEdgeTangent(int edge, const Math::Point3& point, Math::Vector3& tangent);
+  // The edge whose tangent at the point runs more along the direction (B on a tie).
+  static int FindEdgeAlongBlend(int edgeA, int edgeB, const Math::Point3& point, const Math::Vector3& direction);
+  // The curve with a tangent bridge over each corner, a tenth of the
+  // shorter neighbouring span either side, as a piecewise cubic; null
+  // without inner corners or when a step fails (tolerances: distance in
+  // part lengths, angle in degrees).
+  static OZ_CURVE_struct_s* RefitSpineCurve(OZ_CURVE_struct_s* curve, double tolerances[2]);
+  // *other lengthened by a straight piece to meet the curve: before it when
+  // atStart (from the curve's end), else after it (to the curve's start).
+  static void MatchCurveEnds(int curve, int* other, bool atStart);
+  static void DeleteVXEntity(int tag);
+  // The curve starts on face A's surface.
+  static bool CheckVXEdgeSenseWithWallSense(int curve, int faceA, int faceB);
+  // One end's trim points (a, b at end 0, else c, d) clamped into the face's
+  // box and moved onto its two bounds across the loft.
+  static void AdjustEndTrimUvPoints(int face, int end, int loftDirection, double a[2], double b[2], double c[2],
+                                    double d[2]);
+  // Copies of the curves where the plane cuts the face (a new array the
+  // caller frees with SM_free, the curves the caller's).
+  static void PlaneFaceIntersection(int face, int plane, double tolerance, int* count, int** curves);
+  // The miter curve from P to Q along the edges; the answer is always 0.
+  static int CreateMiterCurve(const std::vector<int>& edges, double P[3], double Q[3], double* tolerances,
+                              OZ_CURVE_struct_s** curve);
+  // The straight spine across the faces along the direction entity.
+  static OZ_CURVE_struct_s* CreateLinearSpineFromVector(const std::vector<int>& faces, unsigned direction);
+  // One curve of the edge chain: chained from the point, or joined (the
+  // longest of several); null for no edges.
+  static OZ_CURVE_struct_s* CreateCurveFromEdges(const std::vector<int>& edges, bool joinThroughPoint,
+                                                 const Math::Point3& point, double distanceTolerance,
+                                                 double angleTolerance);
+  // The faces do not make one chain (some face alone, or more than two ends).
+  static bool CheckGapsInBlendFaces(const std::vector<int>& faces);
+  // The chain's free end at the edge (part lengths).
+  static void GetEndPointFromTangentHoldingLine(int edge, const std::vector<int>& chain, double tolerance,
+                                                double P[3]);
+  // Where the plane cuts the curve over the interval (a new array, SM_free).
+  static void PlaneCurveIntersection(int plane, int curve, VX_INTERVAL_s* interval, int* count,
+                                     VX_VECTOR_s** points);
+  // Each edge's curve mapped to the edge (its first edge).
+  static void CreateCurveEdgeMap(std::map<int, int>& map, int count, VX_EDGE_array_s* arrays);
+
+ private:
+  // One B-curve per curve over its interval (a copy of a B-curve already
+  // over it), appended; curves that give none are left out.
+  static void MakeBCurvesOverIntervals(int count, const int* curves, const VX_INTERVAL_s* intervals,
+                                       std::vector<int>& out, double tolerance);
+  // The section curves of the live faces with the surface (copied into a
+  // face's partition when it lies in another), appended once each; the
+  // last copy made in *surfaceCopy.
+  static void IntersectSurfaceWithFaces(int surface, const std::vector<int>& faces, std::vector<int>& curves,
+                                        std::vector<VX_INTERVAL_s>& intervals, int* surfaceCopy);
+  // Whether the edge is a u (1) or v (2) bound iso line of the face.
+  static int GetIsoStatusForVxCurveInternal(int face, int edge, int* status, double* parameter);
 };
 
 }  // namespace ModlSurface

@@ -2,6 +2,8 @@
 
 #include "featurebase/board.h"
 
+#include "featurebase/boolean.h"
+
 #include "document/es.h"
 #include "document/part.h"
 #include "document/rm.h"
@@ -40,5 +42,26 @@ void log_wb_solid(int* body, tag_t* solid) {
 void process_wb_board(void) {}
 
 void update_wb_board(int) { process_wb_board(); }
+
+int assign_wb_body(int body, tag_t entity) {
+  int cls = 0;
+  if (body == 0 || Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(body, &cls); }) != 0 ||
+      cls != VX_CLASS_body)
+    return FEATBASE_ERR_no_body;
+  if (ES_solid_ask_kernvex_tag(entity) == static_cast<tag_t>(body)) return 0;
+  return ES_solid_set_kernvex_tag(entity, static_cast<tag_t>(body));
+}
+
+int process_wb_body(int body, tag_t entity) {
+  int cls = 0;
+  if (body == 0 || Vorn::Error::KernelCode([&] { return VX_ENTITY_ask_class(body, &cls); }) != 0 ||
+      cls != VX_CLASS_body)
+    return FEATBASE_ERR_no_body;
+  if (!ES_solid_is_a_body(entity)) return RM_ERR_bad_type;
+  if (ES_solid_ask_kernvex_tag(entity) != static_cast<tag_t>(body)) return RM_ERR_bad_type;
+  if (RM_ask_sleep_state(entity)) RM_set_sleep_state(entity, false);
+  process_wb_board();
+  return 0;
+}
 
 }  // extern "C"

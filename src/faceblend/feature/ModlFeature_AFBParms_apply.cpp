@@ -11,6 +11,8 @@
 #include "faceblend/afb_utility.h"
 #include "faceblend/feature/afb_parms_internal.h"
 #include "featurebase/body_tracking.h"
+#include "featurebase/board.h"
+#include "featurebase/solid_services.h"
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/meta_features.h"
@@ -59,7 +61,11 @@ int AFBParms::ApplyFeature(FEATURE_RECORD* frec, int mode, int, int, OM::Set*) {
       const int body = tool ? BREF_ask_kvtag_of_bref(tool) : 0;
       const tag_t eid = body ? BREF_ask_wbeid_of_bref(tool) : 0;
       // A sleeping tool body wakes for the update.
-      if (eid && RM_ask_sleep_state(eid)) RM_set_sleep_state(eid, false);
+      if (eid && RM_ask_sleep_state(eid)) {
+        assign_wb_body(body, eid);
+        process_wb_body(body, eid);
+        compress_wb_solid(1, body, 1, 1, 1, 0);
+      }
     }
   SetToolBrefs(frec, mode == 1);
   if (m_sewAllFaces) {
@@ -159,6 +165,7 @@ int AFBParms::ApplyFeature(FEATURE_RECORD* frec, int mode, int, int, OM::Set*) {
         const tag_t eid = pxlook(b);
         brefs[k].push_back(eid ? BREF_ask_bref_of_eidbody(eid) : nullptr);
       }
+    if (data.GetVersion() < 90) data.CreateTrimCurves(bodies, ModlSurface::AFBBlendFaceOrigination(origination));
     std::vector<std::vector<int>> curves[2], sheets[2], edges[2];
     data.GetLeftTrimCurvesPerBody(curves[0]);
     data.GetRightTrimCurvesPerBody(curves[1]);

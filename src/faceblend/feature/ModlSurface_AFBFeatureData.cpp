@@ -67,10 +67,12 @@ AFBFeatureData::AFBFeatureData(FEATURE_RECORD* record) : AFBFeatureData() {
   m_frec = record;
 }
 
+// A destructor raises nothing: its kernel deletions are the owners' own,
+// which end a raised failure and try once more.
 AFBFeatureData::~AFBFeatureData() {
   if (m_useBodyCopy && !(m_isPreview && m_isWallTrimmed)) {
-    for (int body : m_leftWallBodies) DeleteIfAlive(body);
-    for (int body : m_rightWallBodies) DeleteIfAlive(body);
+    for (int body : m_leftWallBodies) DeleteScratchEntity(body);
+    for (int body : m_rightWallBodies) DeleteScratchEntity(body);
   }
   // Each law id made for this data goes alone: the other laws of the
   // register stay.
@@ -83,7 +85,7 @@ AFBFeatureData::~AFBFeatureData() {
   m_lawSpine = nullptr;
   for (int* spine : {&m_vxParameterSpine, &m_vxLawSpine})
     if (*spine) {
-      if (Alive(*spine)) VX_GEOM_delete_single(*spine);
+      DeleteScratchEntity(*spine);
       *spine = 0;
     }
   for (TRACK_label_table** table : {&m_blendFaceTrackLabelTable, &m_blendEdgeTrackLabelTable})
@@ -94,9 +96,9 @@ AFBFeatureData::~AFBFeatureData() {
     }
   for (const auto& side : {&m_leftTrimCurvesPerBody, &m_rightTrimCurvesPerBody})
     for (const std::vector<int>& curves : *side)
-      for (int c : curves) DeleteIfAlive(c);
+      for (int c : curves) DeleteScratchEntity(c);
   SetNumberOfTrimObjects(0);
-  for (int plane : m_madePlanes) DeleteIfAlive(plane);
+  for (int plane : m_madePlanes) DeleteScratchEntity(plane);
   m_minimumRadius = m_chordLength = m_startTangentMagnitude = m_endTangentMagnitude = nullptr;
   m_baseRadiusLawParms = m_centerRadiusLawParms = m_chordLengthLawParms = m_centerChordLengthLawParms = nullptr;
   m_startWashout = m_endWashout = nullptr;
@@ -170,6 +172,7 @@ void AFBFeatureData::SetBlendFaceOrigination(const AFBBlendFaceOrigination& orig
 }
 
 void AFBFeatureData::GetBrefsOfOriginalWallBodies(std::vector<BREF*>& out) const {
+  out.clear();
   for (const auto* side : {&m_leftWallOriginalBodies, &m_rightWallOriginalBodies})
     for (int body : *side) {
       BREF* b = BREF_ask_bref_of_target(body);

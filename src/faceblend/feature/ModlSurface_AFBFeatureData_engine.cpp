@@ -193,26 +193,33 @@ AfbLaw* AFBFeatureData::CreateAfbLaw(bool tangentLine) {
     AFBUtility::CreateLawIdFromParms(parms, spine, &id);
     made = id != 0;
   }
+  // A law made for this call goes alone, also when a kernel failure is
+  // raised on the way: the register's other laws stay.
+  struct CallLaw {
+    int id;
+    bool made;
+    CallLaw(int law, bool ours) : id(law), made(ours) {}
+    CallLaw(const CallLaw&) = delete;
+    CallLaw& operator=(const CallLaw&) = delete;
+    ~CallLaw() {
+      if (made) MODL_law_id_free(id);
+    }
+  } callLaw(id, made);
   const double tolerances[2] = {m_g0Tolerance * pxsfac[1], m_g1Tolerance};
   int status = 0;
   CurveRecord curve(id ? MODL_law_get_law_cv(id, 2, tolerances, &status) : nullptr);
   int error = 0;
   const int lengths[3] = {1, 1, 1};
-  VX_LAW_sf_s* form = curve.get() ? MODL_law_cv_2_vxlaw(curve.get(), 1, lengths, &error) : nullptr;
-  auto* law = new AfbLaw;
+  PoolArray<VX_LAW_sf_s> form(curve.get() ? MODL_law_cv_2_vxlaw(curve.get(), 1, lengths, &error) : nullptr);
+  std::unique_ptr<AfbLaw> law(new AfbLaw);
   double box[2] = {0, 0};
   int boxError = 1;
   if (id) MODL_law_f_val_box(id, box, &boxError);
   if (boxError == 0 && std::fabs(box[1] - box[0]) <= EQ_ask_number_tolerance())
     law->SetConstant(true, box[0] * pxsfac[0]);
-  if (form) {
-    law->SetLaw(*form);  // takes the arrays over
-    SM_free(form);
-  }
+  if (form.get()) law->SetLaw(*form.get());  // takes the arrays over
   law->SetLawSpine(m_vxLawSpine);
-  // A law made for this call goes alone: the register's other laws stay.
-  if (made) MODL_law_id_free(id);
-  return law;
+  return law.release();
 }
 
 // The limit edges of a trim edge collector on the walls as the blend sees
@@ -416,6 +423,29 @@ void AFBFeatureData::SetupAfbBlendOptions() {
   c->SetVersion(m_version);
 }
 
+// The engine lists every wall face a blend face meets, a side's faces
+// together; the origination's first source is a left wall face and its
+// second a right one, the others after them in the engine's order.
+std::vector<unsigned> AFBFeatureData::SidesFirst(const std::vector<int>& sources) const {
+  std::vector<unsigned> ordered(sources.begin(), sources.end());
+  // A wall face as the blend saw it or as selected (the engine answers the
+  // originals of copies).
+  auto on = [](const std::vector<int>& walls, const std::vector<int>& originals, int s) {
+    return std::find(walls.begin(), walls.end(), s) != walls.end() ||
+           std::find(originals.begin(), originals.end(), s) != originals.end();
+  };
+  auto onLeft = [&](int s) { return on(m_leftWallFaces, m_leftWallOriginalFaces, s); };
+  auto onRight = [&](int s) { return on(m_rightWallFaces, m_rightWallOriginalFaces, s); };
+  if (sources.size() < 2 || (onLeft(sources[0]) && onRight(sources[1]))) return ordered;
+  const auto left = std::find_if(sources.begin(), sources.end(), onLeft);
+  const auto right = std::find_if(sources.begin(), sources.end(), onRight);
+  if (left == sources.end() || right == sources.end() || left == right) return ordered;
+  ordered.assign({unsigned(*left), unsigned(*right)});
+  for (auto it = sources.begin(); it != sources.end(); ++it)
+    if (it != left && it != right) ordered.push_back(unsigned(*it));
+  return ordered;
+}
+
 int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& transitionFaces) {
   SetupAfbBlendOptions();
   const int result = m_blendCreator->Create(bodies);
@@ -428,7 +458,7 @@ int AFBFeatureData::CreateBodies2(std::vector<int>& bodies, std::vector<int>& tr
   if (m_checkMinimumRadius) CheckMinRadiusCondition(origination);
   AFBBlendFaceOrigination converted;
   for (const auto& [face, sources] : origination)
-    converted.emplace_back(face, std::vector<unsigned>(sources.begin(), sources.end()));
+    converted.emplace_back(face, SidesFirst(sources));
   SetBlendFaceOrigination(converted);
   if (result == 0) m_blendCreator->AskTransitionPatchFaces(transitionFaces);
   if (!m_isPreview && m_outputCenterCurve) {

@@ -234,7 +234,20 @@ int AFBFeatureData::PopulateParmsData(FEATURE_RECORD* record) {
           m_lawSpine = curves[0];
         else
           evcrvf(curves[i]);
+      // A tangent continuous spine keeps no corners of its pieces' joints.
+      if (m_lawSpine && ev_crv_is_g1_continous(m_lawSpine, m_g1Tolerance) != 0) {
+        double tolerances[2] = {m_g0Tolerance * pxsfac[1], m_g1Tolerance};
+        if (OZ_CURVE_struct_s* refit = AFBUtility::RefitSpineCurve(m_lawSpine, tolerances)) {
+          evcrvf(m_lawSpine);
+          m_lawSpine = refit;
+        }
+      }
     }
+  }
+  if (m_sectionAlignment == AFB_section_alignment_vector) {
+    std::vector<int> faces = m_leftWallOriginalFaces;
+    faces.insert(faces.end(), m_rightWallOriginalFaces.begin(), m_rightWallOriginalFaces.end());
+    m_lawSpine = AFBUtility::CreateLinearSpineFromVector(faces, m_smartVector);
   }
   if (m_sectionAlignment == AFB_section_alignment_rolling_ball) {
     m_lawSpine = AFBUtility::CreateSpineCurve(int(m_leftWallOriginalFaces.size()), m_leftWallOriginalFaces.data(),

@@ -1,6 +1,6 @@
 // The face blend's walls before the blend: each side's sheets sewn into one
-// body that keeps its first face's normal; and the blend's centre lines as
-// curve entities after it.
+// body that keeps its first face's normal; after it the blend's centre lines
+// as curve entities and the first-generation trim curves per wall body.
 
 #include <algorithm>
 #include <vector>
@@ -8,11 +8,15 @@
 #include "curves/fit/tq_curve_factory.h"
 #include "docutil/curve_entity.h"
 #include "faceblend/afb_feature_data.h"
+#include "faceblend/afb_utility.h"
 #include "faceblend/sheet/afb_blend_creator.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "featurebase/references.h"
+#include "foundry/referenced.h"
 #include "ledger/ki.h"
 #include "reckon/bcurve.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlSurface {
 
@@ -85,6 +89,69 @@ void AFBFeatureData::CreateCenterlines(std::vector<unsigned>& curves) const {
     if (!record.get()) continue;
     if (const tag_t curve = k0990c(record.get())) curves.push_back(curve);
   }
+}
+
+void AFBFeatureData::CreateTrimCurves(const std::vector<int>& bodies, const AFBBlendFaceOrigination& origination) {
+  if (bodies.empty()) return;
+  std::vector<int> leftBodies, rightBodies;
+  GetLeftWallOriginalBodies(leftBodies);
+  GetRightWallOriginalBodies(rightBodies);
+  std::vector<std::vector<int>> left(leftBodies.size()), right(rightBodies.size());
+  // The curves filed so far go when a raised failure ends the run.
+  ScratchEntities filed;
+  // The wall body a source's face reference lies on; 0 when none.
+  auto bodyOf = [](unsigned source) {
+    auto* ref = source ? OM::TagAs<FACE_REFERENCE>(source) : nullptr;
+    const int face = ref ? ASSO_ask_kv_tag_of_fref(ref) : 0;
+    int body = 0;
+    if (!face || VX_FACE_ask_body(face, &body) != 0) return 0;
+    return body;
+  };
+  // The curve goes to the list of the wall body it runs on; a curve that
+  // finds no list is deleted, as nobody would own it.
+  auto file = [&](int curve, unsigned source, const std::vector<int>& walls, std::vector<std::vector<int>>& lists) {
+    if (!curve) return;
+    const int body = bodyOf(source);
+    const auto at = std::find(walls.begin(), walls.end(), body);
+    if (body && at != walls.end()) {
+      lists[size_t(at - walls.begin())].push_back(filed.add(curve));
+    } else {
+      DeleteScratchEntity(curve);
+    }
+  };
+  for (int body : bodies) {
+    std::vector<int> faces;
+    AFBUtility::GetSortedBodyFace(body, faces);
+    for (int face : faces) {
+      int edges[2] = {0, 0}, curves[2] = {0, 0};
+      // What the query made before a raised failure goes with it.
+      struct Made {
+        int* curves;
+        bool kept = false;
+        explicit Made(int* made) : curves(made) {}
+        Made(const Made&) = delete;
+        Made& operator=(const Made&) = delete;
+        ~Made() {
+          if (!kept)
+            for (int i = 0; i < 2; ++i) DeleteScratchEntity(curves[i]);
+        }
+      } made(curves);
+      ModlMath::AfbHelper::GetAcceleratedTangentHoldingLines(face, m_g0Tolerance, edges, curves);
+      made.kept = true;
+      ScratchEntity leftCurve(curves[0]), rightCurve(curves[1]);
+      const auto entry = std::find_if(origination.begin(), origination.end(),
+                                      [face](const auto& e) { return e.first == face; });
+      const std::vector<unsigned> none;
+      const std::vector<unsigned>& sources = entry == origination.end() ? none : entry->second;
+      // Each side stands on its own source: a missing left one leaves the
+      // right curve to its own test.
+      file(leftCurve.release(), sources.empty() ? 0u : sources[0], leftBodies, left);
+      file(rightCurve.release(), sources.size() < 2 ? 0u : sources[1], rightBodies, right);
+    }
+  }
+  SetLeftTrimCurvesPerBody(left);
+  SetRightTrimCurvesPerBody(right);
+  filed.release();
 }
 
 }  // namespace Vorn::ModlSurface

@@ -163,19 +163,10 @@ int AFBUtility::VxCurveCombine(const std::vector<int>& curves, const std::vector
                                const Math::Point3* start, double tolerance) {
   if (curves.empty() || curves.size() != intervals.size()) return 0;
   ScratchEntities pieces;
-  for (size_t i = 0; i < curves.size(); ++i) {
-    int piece = 0, kind = 0;
-    VX_INTERVAL_s own{};
-    const bool whole = VX_ENTITY_ask_class(curves[i], &kind) == 0 && kind == VX_CLASS_bcurve &&
-                       VX_CURVE_ask_interval(curves[i], &own) == 0 && std::fabs(own.low - intervals[i].low) <= 0.001 &&
-                       std::fabs(own.high - intervals[i].high) <= 0.001;
-    logical exact = false;
-    if (whole ? VX_ENTITY_copy(curves[i], &piece) != 0
-              : VX_CURVE_make_bcurve(curves[i], intervals[i], false, false, tolerance, &piece, &exact) != 0)
-      return 0;
-    pieces.add(piece);
-  }
-  std::vector<int> order = pieces.entities();
+  std::vector<int> order;
+  MakeBCurvesOverIntervals(int(curves.size()), curves.data(), intervals.data(), order, tolerance);
+  for (int piece : order) pieces.add(piece);
+  if (order.size() != curves.size()) return 0;
   if (order.size() == 1) {
     const int only = order[0];
     pieces.release();
@@ -250,9 +241,54 @@ int AFBUtility::VxSurfaceIntersectFaces(int surface, const std::vector<int>& fac
                                         const Math::Point3* start, int* curve) {
   if (!surface || faces.empty() || !curve) return 1;
   *curve = 0;
+  // The section curves and the surface copy go whatever happens.
   ScratchEntities made;
   std::vector<int> curves;
   std::vector<VX_INTERVAL_s> intervals;
+  int copy = 0;
+  {
+    struct Gathered {
+      ScratchEntities& made;
+      std::vector<int>& curves;
+      int& copy;
+      ~Gathered() {
+        for (int c : curves) made.add(c);
+        if (copy) made.add(copy);
+      }
+    } gathered{made, curves, copy};
+    IntersectSurfaceWithFaces(surface, faces, curves, intervals, &copy);
+  }
+  *curve = VxCurveCombine(curves, intervals, start, tolerance);
+  return *curve ? 0 : 1;
+}
+
+int AFBUtility::VxSurfaceIntersectFaces(int surface, const std::vector<int>& faces, double tolerance, int* curve) {
+  return VxSurfaceIntersectFaces(surface, faces, tolerance, nullptr, curve);
+}
+
+void AFBUtility::MakeBCurvesOverIntervals(int count, const int* curves, const VX_INTERVAL_s* intervals,
+                                          std::vector<int>& out, double tolerance) {
+  // A raised failure leaves no B-curve of this call behind.
+  ScratchEntities made;
+  for (int i = 0; i < count; ++i) {
+    int piece = 0, kind = 0;
+    VX_INTERVAL_s own{};
+    const bool whole = VX_ENTITY_ask_class(curves[i], &kind) == 0 && kind == VX_CLASS_bcurve &&
+                       VX_CURVE_ask_interval(curves[i], &own) == 0 && std::fabs(own.low - intervals[i].low) <= 0.001 &&
+                       std::fabs(own.high - intervals[i].high) <= 0.001;
+    logical exact = false;
+    if ((whole ? VX_ENTITY_copy(curves[i], &piece)
+               : VX_CURVE_make_bcurve(curves[i], intervals[i], false, false, tolerance, &piece, &exact)) == 0 &&
+        piece)
+      made.add(piece);
+  }
+  const std::vector<int> pieces = made.release();
+  out.insert(out.end(), pieces.begin(), pieces.end());
+}
+
+void AFBUtility::IntersectSurfaceWithFaces(int surface, const std::vector<int>& faces, std::vector<int>& curves,
+                                           std::vector<VX_INTERVAL_s>& intervals, int* surfaceCopy) {
+  *surfaceCopy = 0;
   int surfacePartition = 0;
   VX_ENTITY_ask_partition(surface, &surfacePartition);
   for (int face : faces) {
@@ -263,18 +299,21 @@ int AFBUtility::VxSurfaceIntersectFaces(int surface, const std::vector<int>& fac
     CurrentPartitionScope keep;
     UNDO_KV_set_current_partition(partition);
     int surf = surface;
-    if (partition != surfacePartition && VX_ENTITY_copy(surface, &surf) == 0) made.add(surf);
+    if (partition != surfacePartition && VX_ENTITY_copy(surface, &surf) == 0) {
+      // A later face's copy takes the earlier one's place.
+      DeleteScratchEntity(*surfaceCopy);
+      *surfaceCopy = surf;
+    }
     int n = 0;
     KernelArray<int> found;
     KernelArray<VX_INTERVAL_s> ranges;
     if (VX_FACE_intersect_surf(face, surf, nullptr, &n, found.out(), ranges.out()) != 0) continue;
     for (int i = 0; i < n; ++i) {
-      curves.push_back(made.add(found.get()[i]));
+      if (std::find(curves.begin(), curves.end(), found.get()[i]) != curves.end()) continue;
+      curves.push_back(found.get()[i]);
       intervals.push_back(ranges.get()[i]);
     }
   }
-  *curve = VxCurveCombine(curves, intervals, start, tolerance);
-  return *curve ? 0 : 1;
 }
 
 }  // namespace Vorn::ModlSurface

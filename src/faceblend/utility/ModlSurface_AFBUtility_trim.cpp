@@ -10,12 +10,13 @@
 #include "docutil/px.h"
 #include "faceblend/afb_utility.h"
 #include "featurebase/bref.h"
-#include "featurebase/references.h"
+#include "featurebase/cm_attr_edgr.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
 #include "ledger/undo.h"
 #include "vxplus/kernvex_entities.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_attrib.h"
 #include "vxengine/vx_curve_reversed.h"
 #include "vxengine/vx_facesets.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -38,6 +39,7 @@ constexpr int kEdgeWithoutCurve = 1;
 constexpr int kBodyGone = 1060;
 constexpr int kKernelBase = 820000;
 constexpr double kLeastTolerance = 1e-5;
+constexpr double kFineGap = 1e-8;
 
 bool IsSolid(int body) {
   int type = 0;
@@ -97,15 +99,25 @@ int AFBUtility::VXCurveSequence(std::vector<int>& curves, std::vector<int>& sequ
     bool placed = false;
     for (size_t i = 0; i < curves.size() && !placed; ++i) {
       const int c = curves[i], first = sequence.front(), last = sequence.back();
+      // A junction within the tolerance but not closer than kFineGap gets a
+      // straight piece so that the curves meet exactly.
+      auto after = [&](int piece) {
+        if (!Meet(last, false, piece, true, kFineGap)) AFBUtility::MatchCurveEnds(last, &piece, true);
+        sequence.push_back(piece);
+      };
+      auto before = [&](int piece) {
+        if (!Meet(piece, false, first, true, kFineGap)) AFBUtility::MatchCurveEnds(first, &piece, false);
+        sequence.insert(sequence.begin(), piece);
+      };
       placed = true;
       if (Meet(last, false, c, true, tolerance))
-        sequence.push_back(c);
+        after(c);
       else if (Meet(last, false, c, false, tolerance))
-        sequence.push_back(reversed(c));
+        after(reversed(c));
       else if (Meet(c, false, first, true, tolerance))
-        sequence.insert(sequence.begin(), c);
+        before(c);
       else if (Meet(c, true, first, true, tolerance))
-        sequence.insert(sequence.begin(), reversed(c));
+        before(reversed(c));
       else
         placed = false;
       if (placed) curves.erase(curves.begin() + long(i));
@@ -312,13 +324,19 @@ int AFBUtility::TrimOneBody(int body, const std::vector<int>& trimCurves, int re
     if (code == 0 && !VXPlus::EntityIsAlive(body)) code = kBodyGone;
   }
   if (code != 0) return code;  // the extra sheets go with the owner
+  // A free edge of an extra sheet that labels nothing yet is a trim edge.
+  const int edgeLabels = CM_ATTR_ask_edgr_attribute();
+  auto unlabelled = [&](int e) {
+    int attrib = 0;
+    return !edgeLabels || (VX_ENTITY_ask_first_attrib(e, edgeLabels, &attrib) == 0 && attrib == 0);
+  };
   for (int edge : imprinted) {
     bool laterPair = false;
     for (size_t p = 1; p < pairs.size(); ++p) laterPair = laterPair || pairs[p].first == edge;
     if (kept.size() > 1 && laterPair) {
       for (int sheet : sheets.entities())
         for (int e : AFBUtility::KernelList(VX_BODY_ask_edges, sheet))
-          if (AFBUtility::KernelList(VX_EDGE_ask_faces, e).size() == 1 && !EREF_find_eref_of_edge(e))
+          if (AFBUtility::KernelList(VX_EDGE_ask_faces, e).size() == 1 && unlabelled(e))
             trimEdges.push_back(e);
     } else {
       trimEdges.push_back(edge);

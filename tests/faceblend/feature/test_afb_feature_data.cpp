@@ -12,9 +12,11 @@
 #include "docshape/section.h"
 #include "document/es.h"
 #include "document/exp.h"
+#include "document/update.h"
 #include "fixtures/curve_entity_fixtures.h"
 #include "faceblend/afb_feature_data.h"
 #include "faceblend/sheet/afb_blend_creator.h"
+#include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -22,6 +24,8 @@
 #include "laws/modl_law_rd_ini.h"
 #include "ledger/ki.h"
 #include "numerics/scale.h"
+#include "faceblend/afb_utility.h"
+#include "reckon/curve.h"
 #include "shapes/plane.h"
 #include "vorn/MODL_law.h"
 #include "vorn/ModlFeature/AFBParms.h"
@@ -331,6 +335,78 @@ TEST_F(AfbFeatureDataTest, KernelPlanesOfPlanesFaceTheOtherWay) {
     EXPECT_NEAR(z.x * x.x + z.y * x.y + z.z * x.z, 0.0, 1e-12);
     VX_ENTITY_delete(1, &made);
   }
+}
+
+// Original wall faces give their bodies once each in first-met order, and
+// the bodies their references, left side first, each once.
+TEST_F(AfbFeatureDataTest, OriginalWallsGiveTheirBodiesAndReferencesOnce) {
+  std::vector<fixtures::KernelBody> blocks;
+  std::vector<Vorn::BREF*> brefs;
+  for (int i = 0; i < 3; ++i) {
+    blocks.push_back(fixtures::make_block(10 + i, 10, 10));
+    brefs.push_back(BREF_create_bref());
+    ASSERT_NE(brefs.back(), nullptr);
+    BREF_set_kvtag_of_bref(brefs.back(), blocks.back().body);
+  }
+  AFBFeatureData d;
+  d.SetLeftWallOriginalFaces({blocks[1].face("top"), blocks[0].face("top"), blocks[1].face("left")});
+  d.SetRightWallOriginalFaces({blocks[0].face("front"), blocks[2].face("front")});
+  std::vector<int> bodies;
+  d.GetLeftWallOriginalBodies(bodies);
+  EXPECT_EQ(bodies, (std::vector<int>{blocks[1].body, blocks[0].body}));
+  std::vector<Vorn::BREF*> found{brefs[2]};
+  d.GetBrefsOfOriginalWallBodies(found);
+  EXPECT_EQ(found, (std::vector<Vorn::BREF*>{brefs[1], brefs[0], brefs[2]}));
+}
+
+// The data's own test before an update: the spine section of a spine
+// alignment (one tangent continuous curve) and solid walls that would be
+// trimmed.
+TEST_F(AfbFeatureDataTest, CheckDataNamesWhatTheBlendCannotUse) {
+  const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0}, c[3] = {20, 10, 0};
+  // One curve of two lines at a right angle.
+  Vorn::CurveRecord ab(EVC_create_line(a, b)), bc(EVC_create_line(b, c));
+  OZ_CURVE_struct_s* pieces[2] = {ab.get(), bc.get()};
+  const tag_t polyline = AFBUtility::JoinCurves(2, pieces, 0.01, 90);
+  ASSERT_NE(polyline, 0u);
+  auto sectionOf = [&](std::vector<tag_t> inputs) {
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (tag_t t : inputs) EXPECT_EQ(SC_section_add_input(section, t), 0);
+    return OM_ask_object_tag(section);
+  };
+  const fixtures::KernelBody solid = fixtures::make_block(10, 10, 10);
+  const int top = solid.face("top");
+  Vorn::ScratchEntity sheet;
+  ASSERT_EQ(VX_FACE_make_sheet_body(1, &top, sheet.out()), 0);
+  struct Row {
+    const char* what;
+    int alignment;
+    tag_t spine;
+    bool trim;
+    int body;
+    int code;
+  } rows[] = {
+      {"rolling ball, nothing trimmed", 0, 0, false, solid.body, 0},
+      {"spine alignment without a section", 1, 0, false, 0, 4015303},
+      {"a section of two curves", 1, sectionOf({fixtures::line_entity(part, a, b), fixtures::line_entity(part, b, c)}),
+       false, 0, 4015305},
+      {"one curve with a corner", 1, sectionOf({polyline}), false, 0, 4015306},
+      {"one smooth curve", 1, sectionOf({fixtures::line_entity(part, a, c)}), false, 0, 0},
+      {"a solid wall trimmed", 0, 0, true, solid.body, 4015307},
+      {"a sheet wall trimmed", 0, 0, true, sheet.get(), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    AFBFeatureData d;
+    d.SetSectionAlignment(AFB_section_alignment_type(row.alignment));
+    d.SetParameterSpine(row.spine);
+    d.SetG1Tolerance(0.5);
+    d.SetTrimInputFaces(row.trim);
+    if (row.body) d.m_rightWallOriginalBodies = {row.body};
+    EXPECT_EQ(d.CheckData(), row.code);
+  }
+  tag_t joined = polyline;
+  UPDATE_delete_objects_immediately(1, &joined);
 }
 
 // The spine section's two lines become one kernel B-curve from end to end;

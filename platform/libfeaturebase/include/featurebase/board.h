@@ -19,5 +19,14 @@ void process_wb_board(void);
 // Brings the board up to date after a feature's bodies changed (the mode
 // is accepted as callers pass it): the processing above.
 void update_wb_board(int mode);
+// Makes the body entity hold the live kernel body again (a tool body put
+// to sleep with its feature). Codes: 0; FEATBASE_ERR_no_body for a body
+// that is not a live kernel body; the entity's own (RM_ERR_not_entity,
+// RM_ERR_bad_type) for no solid entity.
+int assign_wb_body(int body, tag_t entity);
+// Processes a body entity that holds the kernel body: an entity asleep
+// wakes, and the board is brought up to date. Codes as assign_wb_body's;
+// a body the entity does not hold is RM_ERR_bad_type.
+int process_wb_body(int body, tag_t entity);
 
 }  // extern "C"
