@@ -45,10 +45,13 @@ class BRENFOLD_API AfbBlendFaceTopology {
   void SetStartMiterFlag(AFB_miter_type flag) { m_startMiterFlag = flag; }
   AFB_miter_type GetEndMiterFlag() const { return m_endMiterFlag; }
   void SetEndMiterFlag(AFB_miter_type flag) { m_endMiterFlag = flag; }
+  // Entries are edges, or B-curves of zero length for a side shrunk to a
+  // point: those belong to the record (a curve left out of a new list is
+  // deleted).
   void GetLeftTangentHoldingLines(std::vector<int>& lines) const { lines = m_leftLines; }
-  void SetLeftTangentHoldingLines(std::vector<int>& lines) { m_leftLines = lines; }
+  void SetLeftTangentHoldingLines(std::vector<int>& lines);
   void GetRightTangentHoldingLines(std::vector<int>& lines) const { lines = m_rightLines; }
-  void SetRightTangentHoldingLines(std::vector<int>& lines) { m_rightLines = lines; }
+  void SetRightTangentHoldingLines(std::vector<int>& lines);
   double GetLeftTangentHoldingLineParm() const { return m_leftLineParm; }
   void SetLeftTangentHoldingLineParm(double p) { m_leftLineParm = p; }
   double GetRightTangentHoldingLineParm() const { return m_rightLineParm; }

@@ -101,6 +101,86 @@ std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, cons
   return poles;
 }
 
+// The conic's own points, at parameters spaced by its arc length so that a
+// fitted segment keeps an even speed; answers the arc length (0: none).
+double ConicSamples(const Vector3& p0, const Vector3& a, const Vector3& p1, double weight, int count,
+                    std::vector<double>& params, std::vector<Vector3>& samples) {
+  std::vector<Vector3> raw;
+  for (int i = 0; i <= 4 * count; ++i) {
+    const double t = double(i) / (4 * count), u = 1 - t;
+    const double d = u * u + 2 * weight * t * u + t * t;
+    raw.push_back((p0 * (u * u) + a * (2 * weight * t * u) + p1 * (t * t)) * (1.0 / d));
+  }
+  std::vector<double> arc(1, 0.0);
+  for (size_t i = 1; i < raw.size(); ++i) arc.push_back(arc.back() + Math::length(raw[i] - raw[i - 1]));
+  if (!(arc.back() > 0)) return 0;
+  for (size_t i = 0; i < raw.size(); i += 4) {
+    params.push_back(arc[i] / arc.back());
+    samples.push_back(raw[i]);
+  }
+  return arc.back();
+}
+
+// Fits, then refits a few times with each sample's parameter moved to its
+// foot on the last fit (a Newton step), which the polynomial's own speed
+// asks for.
+template <class Fit>
+std::vector<Vector3> Refitted(std::vector<double>& params, const std::vector<Vector3>& samples, Fit&& fitOnce) {
+  std::vector<Vector3> fit = fitOnce();
+  for (int pass = 0; !fit.empty() && pass < 6; ++pass) {
+    for (size_t i = 1; i + 1 < params.size(); ++i) {
+      Vector3 d[3];
+      BezierDerivatives(fit, params[i], d);
+      const Vector3 e = d[0] - samples[i];
+      const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
+      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d[1]) / denominator, 0.0, 1.0);
+    }
+    fit = fitOnce();
+  }
+  return fit;
+}
+
+// A pole as a fixed part plus unknown scalars times directions.
+struct AffinePole {
+  Vector3 base;
+  std::vector<std::pair<int, Vector3>> terms;
+};
+
+// The least-squares values of the unknowns for poles affine in them; the
+// poles at those values, empty when the system is singular.
+std::vector<Vector3> FitAffinePoles(const std::vector<AffinePole>& poles, int unknowns,
+                                    const std::vector<double>& params, const std::vector<Vector3>& samples) {
+  const int p = int(poles.size()) - 1;
+  const size_t n = size_t(unknowns);
+  std::vector<double> a(n * n, 0.0), b(n, 0.0), row(n, 0.0);
+  double B[32];
+  for (size_t s = 0; s < samples.size(); ++s) {
+    Bernsteins(p, params[s], B);
+    Vector3 fixed{};
+    for (int i = 0; i <= p; ++i) fixed = fixed + poles[size_t(i)].base * B[i];
+    const Vector3 r = samples[s] - fixed;
+    for (int c = 0; c < 3; ++c) {
+      std::fill(row.begin(), row.end(), 0.0);
+      for (int i = 0; i <= p; ++i)
+        for (const auto& [j, direction] : poles[size_t(i)].terms) row[size_t(j)] += B[i] * Math::xyz(direction)[c];
+      const double rc = Math::xyz(r)[c];
+      for (size_t i = 0; i < n; ++i) {
+        if (row[i] == 0) continue;
+        b[i] += row[i] * rc;
+        for (size_t j = 0; j < n; ++j) a[i * n + j] += row[i] * row[j];
+      }
+    }
+  }
+  if (n && !Math::lu_solve_system(int(n), a.data(), 1, b.data(), Math::PivotTolerance{1e-14, 1e-300})) return {};
+  std::vector<Vector3> out;
+  for (const AffinePole& pole : poles) {
+    Vector3 v = pole.base;
+    for (const auto& [j, direction] : pole.terms) v = v + direction * b[size_t(j)];
+    out.push_back(v);
+  }
+  return out;
+}
+
 BSplineCurve* BezierOf(const std::vector<Vector3>& poles) {
   if (poles.empty()) return nullptr;
   std::vector<std::vector<double>> rows;
@@ -149,36 +229,9 @@ BSplineCurve* SectionCurveImp::MakeConic(const CurvePointGeomInfo& start, const 
   if (p == 2) return Bezier({{p0.x, p0.y, p0.z}, {a.x, a.y, a.z}, {p1.x, p1.y, p1.z}}, {});
   std::vector<double> params;
   std::vector<Vector3> samples;
-  // The conic's own points, at parameters spaced by its arc length so that
-  // the fitted segment keeps an even speed.
-  std::vector<Vector3> raw;
-  for (int i = 0; i <= 4 * count; ++i) {
-    const double t = double(i) / (4 * count), u = 1 - t;
-    const double d = u * u + 2 * weight * t * u + t * t;
-    raw.push_back((p0 * (u * u) + a * (2 * weight * t * u) + p1 * (t * t)) * (1.0 / d));
-  }
-  std::vector<double> arc(1, 0.0);
-  for (size_t i = 1; i < raw.size(); ++i) arc.push_back(arc.back() + Math::length(raw[i] - raw[i - 1]));
-  if (!(arc.back() > 0)) return nullptr;
-  for (size_t i = 0; i < raw.size(); i += 4) {
-    params.push_back(arc[i] / arc.back());
-    samples.push_back(raw[i]);
-  }
+  if (ConicSamples(p0, a, p1, weight, count, params, samples) <= 0) return nullptr;
   const Vector3 t0 = UnitOr(a - p0, V(start.m_direction)), t1 = UnitOr(p1 - a, V(end.m_direction));
-  // Refit a few times with each sample's parameter moved to its foot on the
-  // last fit (a Newton step), which the polynomial's own speed asks for.
-  std::vector<Vector3> fit = FitBezier(p, p0, t0, p1, t1, params, samples);
-  for (int pass = 0; !fit.empty() && pass < 6; ++pass) {
-    for (size_t i = 1; i + 1 < params.size(); ++i) {
-      Vector3 d[3];
-      BezierDerivatives(fit, params[i], d);
-      const Vector3 e = d[0] - samples[i];
-      const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
-      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d[1]) / denominator, 0.0, 1.0);
-    }
-    fit = FitBezier(p, p0, t0, p1, t1, params, samples);
-  }
-  return BezierOf(fit);
+  return BezierOf(Refitted(params, samples, [&] { return FitBezier(p, p0, t0, p1, t1, params, samples); }));
 }
 
 BSplineCurve* SectionCurveImp::MakeBridge(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end,
@@ -225,6 +278,60 @@ double ConicalSection::WeightForShoulderCurvature(const CurvePointGeomInfo& star
 BSplineCurve* ConicalSection::MakeSectionCurve(const CurvePointGeomInfo& start,
                                                const CurvePointGeomInfo& end) const {
   return MakeConic(start, end, WeightForShoulderCurvature(start, end, m_shoulderCurvature));
+}
+
+}  // namespace Vorn::ModlMath
+
+namespace Vorn::ModlMath {
+
+BSplineCurve* AdvancedConicalSection::MakeSectionCurve(const CurvePointGeomInfo& start,
+                                                       const CurvePointGeomInfo& end) const {
+  const bool curved[2] = {start.m_orderOfContact >= 2, end.m_orderOfContact >= 2};
+  const int p = std::min(m_order - 1, 30);
+  if ((!curved[0] && !curved[1]) || p < 5) return ConicalSection::MakeSectionCurve(start, end);
+  const double weight = WeightForShoulderCurvature(start, end, m_shoulderCurvature);
+  double apex[3];
+  if (!(weight > 0) || !Apex(start, end, apex)) return nullptr;
+  const Vector3 p0 = V(start.m_point), a = V(apex), p1 = V(end.m_point);
+  std::vector<double> params;
+  std::vector<Vector3> samples;
+  const double length = ConicSamples(p0, a, p1, weight, 4 * p + 8, params, samples);
+  if (length <= 0) return nullptr;
+  const Vector3 t0 = UnitOr(a - p0, V(start.m_direction)), t1 = UnitOr(p1 - a, V(end.m_direction));
+  // The inward normals: toward the apex's far side, where the section bends.
+  const Vector3 n0 = UnitOr((p1 - p0) - t0 * Math::dot(p1 - p0, t0), Vector3{});
+  const Vector3 n1 = UnitOr((p0 - p1) - t1 * Math::dot(p0 - p1, t1), Vector3{});
+  // Over a parameter of the arc length's scale the end derivatives are the
+  // length along the tangents; a curvature end fixes its second pole but
+  // for a slide along the tangent.
+  const double scale = 1.0 / (p * (p - 1));
+  std::vector<AffinePole> poles(size_t(p + 1));
+  int unknowns = 0;
+  poles[0].base = p0;
+  poles[size_t(p)].base = p1;
+  if (curved[0]) {
+    poles[1].base = p0 + t0 * (length / p);
+    poles[2].base = poles[1].base * 2.0 - p0 + n0 * (start.m_curvature * length * length * scale);
+    poles[2].terms = {{unknowns++, t0 * scale}};
+  } else {
+    poles[1].base = p0;
+    poles[1].terms = {{unknowns++, t0}};
+  }
+  const size_t last = size_t(p);
+  if (curved[1]) {
+    poles[last - 1].base = p1 - t1 * (length / p);
+    poles[last - 2].base = poles[last - 1].base * 2.0 - p1 + n1 * (end.m_curvature * length * length * scale);
+    poles[last - 2].terms = {{unknowns++, t1 * (-scale)}};
+  } else {
+    poles[last - 1].base = p1;
+    poles[last - 1].terms = {{unknowns++, t1 * -1.0}};
+  }
+  const size_t firstFree = curved[0] ? 3 : 2, lastFree = curved[1] ? last - 3 : last - 2;
+  for (size_t i = firstFree; i <= lastFree; ++i) {
+    poles[i].terms = {{unknowns, Vector3{1, 0, 0}}, {unknowns + 1, Vector3{0, 1, 0}}, {unknowns + 2, Vector3{0, 0, 1}}};
+    unknowns += 3;
+  }
+  return BezierOf(Refitted(params, samples, [&] { return FitAffinePoles(poles, unknowns, params, samples); }));
 }
 
 }  // namespace Vorn::ModlMath

@@ -8,12 +8,39 @@
 #include "foundry/error_kit.h"
 #include "splinework/locators.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
+
+namespace AfbBlendFaceTopology_lines {
+// A holding line shrunk to a point is a B-curve of the record's own.
+void DeleteDegenerateLines(const std::vector<int>& lines, const std::vector<int>& keep) {
+  for (int entry : lines) {
+    int kind = 0;
+    if (entry && std::find(keep.begin(), keep.end(), entry) == keep.end() &&
+        VX_ENTITY_ask_class(entry, &kind) == 0 && kind == VX_CLASS_bcurve)
+      DeleteScratchEntity(entry);
+  }
+}
+}  // namespace AfbBlendFaceTopology_lines
 
 AfbBlendFaceTopology::~AfbBlendFaceTopology() {
   delete m_leftLocator;
   delete m_rightLocator;
+  AfbBlendFaceTopology_lines::DeleteDegenerateLines(m_leftLines, {});
+  AfbBlendFaceTopology_lines::DeleteDegenerateLines(m_rightLines, {});
+}
+
+void AfbBlendFaceTopology::SetLeftTangentHoldingLines(std::vector<int>& lines) {
+  if (&lines == &m_leftLines) return;
+  AfbBlendFaceTopology_lines::DeleteDegenerateLines(m_leftLines, lines);
+  m_leftLines = lines;
+}
+
+void AfbBlendFaceTopology::SetRightTangentHoldingLines(std::vector<int>& lines) {
+  if (&lines == &m_rightLines) return;
+  AfbBlendFaceTopology_lines::DeleteDegenerateLines(m_rightLines, lines);
+  m_rightLines = lines;
 }
 
 void AfbBlendFaceTopology::GetMiterParms(double* parms) const { std::copy(m_miterParms, m_miterParms + 4, parms); }

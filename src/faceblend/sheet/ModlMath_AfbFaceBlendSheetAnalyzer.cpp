@@ -111,6 +111,7 @@ AfbBlendFaceTopology* AfbFaceBlendSheetAnalyzer::CreateBlendFaceTopology(int fac
   FindMiterEdgeParameters(face, 0, g0, parms);
   FindMiterEdgeParameters(face, 1, g0, parms + 2);
   record->SetMiterParms(parms);
+  SetupUnevenMiterEdges(face, g0);
   double range[2] = {0, 1};
   FindLoftParameterRange(face, range);
   record->SetLoftParameterRange(range);

@@ -90,10 +90,15 @@ class ConicalSection : public SectionCurveImp {
   double m_shoulderCurvature = 0.2;
 };
 
-// The same conic, never rational, fitted at the section's order.
+// The same conic, never rational, fitted at the section's order. An end
+// asking for curvature (order of contact 2 or more) gets the end's
+// curvature exactly, bending toward the section's inside (a negative one
+// bends away); this needs degree 5 (order 6) or more, below which the
+// conic's own end curvature stays.
 class AdvancedConicalSection : public ConicalSection {
  public:
   AdvancedConicalSection(bool, int order) : ConicalSection(false, order) {}
+  BSplineCurve* MakeSectionCurve(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end) const override;
 };
 
 }  // namespace ModlMath
