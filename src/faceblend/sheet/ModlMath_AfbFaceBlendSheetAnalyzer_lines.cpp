@@ -40,7 +40,7 @@ double LinesEdgeLength(int edge) {
 
 void LinesAppendMissing(std::vector<int>& to, const std::vector<int>& from) {
   for (int e : from)
-    if (!Has(to, e)) to.push_back(e);
+    if (!afb_sheet::Has(to, e)) to.push_back(e);
 }
 
 }  // namespace AfbFaceBlendSheetAnalyzer_lines
