@@ -13,6 +13,7 @@
 #include "datum_fixtures.h"
 #include "faceblend/sheet/afb_blend_sheet.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "faceblend/sheet/afb_section_generator.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "kernel_fixtures.h"
 #include "numerics/vec3.h"
@@ -83,6 +84,20 @@ TEST(AfbSections, TheAdvancedConicMeetsItsEndCurvatures) {
       EXPECT_LT(worst, 1e-4);
     }
   }
+}
+
+// A law's centre radius is its value at its start, whatever the section;
+// the law's arrays stay the caller's and its curve goes with the object.
+TEST(AfbSections, ALawCentreRadiusIsItsStartValue) {
+  double vertices[3] = {3, 4, 6}, knots[3] = {0, 0.5, 1};
+  int multiplicities[3] = {2, 1, 2};
+  VX_LAW_sf_s law{1, 3, 1, 0, vertices, 3, multiplicities, knots, VX_knot_unset_c, false, false};
+  {
+    AfbLawCenterRadius radius(law, 0);
+    EXPECT_DOUBLE_EQ(radius.GetCenterRadius(0), 3.0);
+    EXPECT_DOUBLE_EQ(radius.GetCenterRadius(12345), 3.0);
+  }
+  EXPECT_EQ(vertices[2], 6.0);
 }
 
 // Strips between the block's top and front faces.
