@@ -95,6 +95,7 @@ class BRENFOLD_API AfbBlendFaceTopology {
 
  private:
   CrvBasedFaceClstPntLocator* CreateOneLocator(int wallFace, std::vector<int> holdingLines) const;
+  static void SetTangentHoldingLines(std::vector<int>& lines, std::vector<int>& to, std::vector<int>& owned);
 
   int m_leftWallFace = 0;
   int m_rightWallFace = 0;
@@ -103,6 +104,7 @@ class BRENFOLD_API AfbBlendFaceTopology {
   AFB_miter_type m_startMiterFlag = AFB_miter_none;
   AFB_miter_type m_endMiterFlag = AFB_miter_none;
   std::vector<int> m_leftLines, m_rightLines;
+  std::vector<int> m_leftCurves, m_rightCurves;  // the B-curve entries, owned
   double m_leftLineParm = 0;
   double m_rightLineParm = 0;
   double m_miterParms[4] = {0, 0, 0, 0};
