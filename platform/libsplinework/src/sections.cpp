@@ -74,22 +74,32 @@ std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, cons
   if (p < 3) p = 3;
   const int inner = p - 3;  // free inner poles P2 .. P(p-2)
   const int n = 2 + 3 * inner;
-  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0), row(static_cast<size_t>(n), 0.0);
+  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0);
+  // A row of one coordinate c touches the two leg lengths and the inner
+  // poles' c coordinates only: its entries and their columns.
+  std::vector<double> value(size_t(2 + inner));
+  std::vector<int> column(size_t(2 + inner));
   double B[32];
   for (size_t s = 0; s < samples.size(); ++s) {
     Bernsteins(p, params[s], B);
     const Vector3 fixed = p0 * (B[0] + B[1]) + p1 * (B[p] + B[p - 1]);
     const Vector3 r = samples[s] - fixed;
     for (int c = 0; c < 3; ++c) {
-      std::fill(row.begin(), row.end(), 0.0);
-      row[0] = B[1] * Math::xyz(t0)[c];
-      row[1] = -B[p - 1] * Math::xyz(t1)[c];
-      for (int k = 0; k < inner; ++k) row[size_t(2 + 3 * k + c)] = B[2 + k];
+      value[0] = B[1] * Math::xyz(t0)[c];
+      value[1] = -B[p - 1] * Math::xyz(t1)[c];
+      column[0] = 0;
+      column[1] = 1;
+      for (int k = 0; k < inner; ++k) {
+        value[size_t(2 + k)] = B[2 + k];
+        column[size_t(2 + k)] = 2 + 3 * k + c;
+      }
       const double rc = Math::xyz(r)[c];
-      for (int i = 0; i < n; ++i) {
-        if (row[size_t(i)] == 0) continue;
-        b[size_t(i)] += row[size_t(i)] * rc;
-        for (int j = 0; j < n; ++j) a[size_t(i * n + j)] += row[size_t(i)] * row[size_t(j)];
+      for (size_t i = 0; i < value.size(); ++i) {
+        const double vi = value[i];
+        if (vi == 0) continue;
+        const size_t ci = size_t(column[i]);
+        b[ci] += vi * rc;
+        for (size_t j = 0; j < value.size(); ++j) a[ci * size_t(n) + size_t(column[j])] += vi * value[j];
       }
     }
   }
@@ -106,12 +116,16 @@ std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, cons
 double ConicSamples(const Vector3& p0, const Vector3& a, const Vector3& p1, double weight, int count,
                     std::vector<double>& params, std::vector<Vector3>& samples) {
   std::vector<Vector3> raw;
+  raw.reserve(size_t(4 * count + 1));
+  params.reserve(size_t(count + 1));
+  samples.reserve(size_t(count + 1));
   for (int i = 0; i <= 4 * count; ++i) {
     const double t = double(i) / (4 * count), u = 1 - t;
     const double d = u * u + 2 * weight * t * u + t * t;
     raw.push_back((p0 * (u * u) + a * (2 * weight * t * u) + p1 * (t * t)) * (1.0 / d));
   }
   std::vector<double> arc(1, 0.0);
+  arc.reserve(raw.size());
   for (size_t i = 1; i < raw.size(); ++i) arc.push_back(arc.back() + Math::length(raw[i] - raw[i - 1]));
   if (!(arc.back() > 0)) return 0;
   for (size_t i = 0; i < raw.size(); i += 4) {
@@ -121,20 +135,35 @@ double ConicSamples(const Vector3& p0, const Vector3& a, const Vector3& p1, doub
   return arc.back();
 }
 
-// Fits, then refits a few times with each sample's parameter moved to its
-// foot on the last fit (a Newton step), which the polynomial's own speed
-// asks for.
+// Fits, then refits a few times with each sample's parameter moved toward
+// its foot on the last fit: a Newton step, over-relaxed since the feet
+// converge slowly (twice the step reaches in three passes what six plain
+// ones do). A pass whose fit lies farther from the samples than the last
+// one ends the refits with the last fit.
 template <class Fit>
 std::vector<Vector3> Refitted(std::vector<double>& params, const std::vector<Vector3>& samples, Fit&& fitOnce) {
-  std::vector<Vector3> fit = fitOnce();
-  for (int pass = 0; !fit.empty() && pass < 6; ++pass) {
+  constexpr int kPasses = 3;
+  constexpr double kRelaxation = 2.0;
+  std::vector<Vector3> fit = fitOnce(), previous;
+  double previousCost = 0;
+  for (int pass = 0; !fit.empty() && pass <= kPasses; ++pass) {
+    double cost = 0, moved = 0;
+    std::vector<double> next(params);
     for (size_t i = 1; i + 1 < params.size(); ++i) {
       Vector3 d[3];
       BezierDerivatives(fit, params[i], d);
       const Vector3 e = d[0] - samples[i];
+      cost += Math::dot(e, e);
       const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
-      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d[1]) / denominator, 0.0, 1.0);
+      if (!(denominator > 0)) continue;
+      next[i] = std::clamp(params[i] - kRelaxation * Math::dot(e, d[1]) / denominator, 0.0, 1.0);
+      moved = std::max(moved, std::fabs(next[i] - params[i]));
     }
+    if (pass > 0 && cost > previousCost) return previous;
+    if (pass == kPasses || moved < 1e-13) break;
+    previous = fit;
+    previousCost = cost;
+    params.swap(next);
     fit = fitOnce();
   }
   return fit;
