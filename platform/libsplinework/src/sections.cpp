@@ -315,9 +315,14 @@ namespace Vorn::ModlMath {
 
 BSplineCurve* AdvancedConicalSection::MakeSectionCurve(const CurvePointGeomInfo& start,
                                                        const CurvePointGeomInfo& end) const {
-  const bool curved[2] = {start.m_orderOfContact >= 2, end.m_orderOfContact >= 2};
   const int p = std::min(m_order - 1, 30);
-  if ((!curved[0] && !curved[1]) || p < 5) return ConicalSection::MakeSectionCurve(start, end);
+  // Contact kept at each end: 1 tangent, 2 curvature, 3 its rate; an end
+  // takes order + 1 poles, and a rate that does not fit drops to curvature.
+  int contact[2] = {std::clamp(start.m_orderOfContact, 1, 3), std::clamp(end.m_orderOfContact, 1, 3)};
+  for (int k : {1, 0})
+    if (contact[k] == 3 && contact[0] + contact[1] + 2 > p + 1) contact[k] = 2;
+  if ((contact[0] < 2 && contact[1] < 2) || contact[0] + contact[1] + 2 > p + 1)
+    return ConicalSection::MakeSectionCurve(start, end);
   const double weight = WeightForShoulderCurvature(start, end, m_shoulderCurvature);
   double apex[3];
   if (!(weight > 0) || !Apex(start, end, apex)) return nullptr;
@@ -326,38 +331,45 @@ BSplineCurve* AdvancedConicalSection::MakeSectionCurve(const CurvePointGeomInfo&
   std::vector<Vector3> samples;
   const double length = ConicSamples(p0, a, p1, weight, 4 * p + 8, params, samples);
   if (length <= 0) return nullptr;
-  const Vector3 t0 = UnitOr(a - p0, V(start.m_direction)), t1 = UnitOr(p1 - a, V(end.m_direction));
-  // The inward normals: toward the apex's far side, where the section bends.
-  const Vector3 n0 = UnitOr((p1 - p0) - t0 * Math::dot(p1 - p0, t0), Vector3{});
-  const Vector3 n1 = UnitOr((p0 - p1) - t1 * Math::dot(p0 - p1, t1), Vector3{});
-  // Over a parameter of the arc length's scale the end derivatives are the
-  // length along the tangents; a curvature end fixes its second pole but
-  // for a slide along the tangent.
-  const double scale = 1.0 / (p * (p - 1));
+  // Per end: its point, travel direction and inward normal (toward the
+  // chord, where the section bends), and its curvature and rate along the
+  // travel. Over a parameter of the arc length's scale the first
+  // derivative is the length along the tangent; a curvature end fixes its
+  // second pole but for a slide along the tangent (a), a rate end its third
+  // but for a slide along the tangent (b) and the part the slide a brings.
+  const Vector3 t[2] = {UnitOr(a - p0, V(start.m_direction)), UnitOr(p1 - a, V(end.m_direction))};
+  const Vector3 n[2] = {UnitOr((p1 - p0) - t[0] * Math::dot(p1 - p0, t[0]), Vector3{}),
+                        UnitOr((p0 - p1) - t[1] * Math::dot(p0 - p1, t[1]), Vector3{})};
+  const double curvature[2] = {start.m_curvature, end.m_curvature};
+  const double rate[2] = {start.m_curvatureDerivative, end.m_curvatureDerivative};
+  const double s2 = 1.0 / (p * (p - 1)), s3 = p >= 3 ? 1.0 / (p * (p - 1) * (p - 2)) : 0.0;
+  const double L = length;
   std::vector<AffinePole> poles(size_t(p + 1));
   int unknowns = 0;
-  poles[0].base = p0;
-  poles[size_t(p)].base = p1;
-  if (curved[0]) {
-    poles[1].base = p0 + t0 * (length / p);
-    poles[2].base = poles[1].base * 2.0 - p0 + n0 * (start.m_curvature * length * length * scale);
-    poles[2].terms = {{unknowns++, t0 * scale}};
-  } else {
-    poles[1].base = p0;
-    poles[1].terms = {{unknowns++, t0}};
+  for (int k = 0; k < 2; ++k) {
+    // Poles from this end inward: q(0) the end, q(1), q(2), q(3); the end's
+    // own sign turns the derivatives of the reversed direction.
+    const double sign = k == 0 ? 1.0 : -1.0;
+    const auto q = [&](int i) -> AffinePole& { return poles[size_t(k == 0 ? i : p - i)]; };
+    const Vector3 end0 = k == 0 ? p0 : p1;
+    q(0).base = end0;
+    if (contact[k] < 2) {
+      q(1).base = end0;
+      q(1).terms = {{unknowns++, t[k] * sign}};
+      continue;
+    }
+    q(1).base = end0 + t[k] * (sign * L / p);
+    const int alpha = unknowns++;
+    q(2).base = q(1).base * 2.0 - end0 + n[k] * (curvature[k] * L * L * s2);
+    q(2).terms = {{alpha, t[k] * s2}};
+    if (contact[k] < 3) continue;
+    const int beta = unknowns++;
+    q(3).base = q(2).base * 3.0 - q(1).base * 3.0 + end0 + n[k] * (sign * rate[k] * L * L * L * s3);
+    q(3).terms = {{alpha, t[k] * (3 * s2) + n[k] * (sign * 3 * curvature[k] * L * s3)}, {beta, t[k] * (sign * s3)}};
   }
-  const size_t last = size_t(p);
-  if (curved[1]) {
-    poles[last - 1].base = p1 - t1 * (length / p);
-    poles[last - 2].base = poles[last - 1].base * 2.0 - p1 + n1 * (end.m_curvature * length * length * scale);
-    poles[last - 2].terms = {{unknowns++, t1 * (-scale)}};
-  } else {
-    poles[last - 1].base = p1;
-    poles[last - 1].terms = {{unknowns++, t1 * -1.0}};
-  }
-  const size_t firstFree = curved[0] ? 3 : 2, lastFree = curved[1] ? last - 3 : last - 2;
-  for (size_t i = firstFree; i <= lastFree; ++i) {
-    poles[i].terms = {{unknowns, Vector3{1, 0, 0}}, {unknowns + 1, Vector3{0, 1, 0}}, {unknowns + 2, Vector3{0, 0, 1}}};
+  for (int i = contact[0] + 1; i <= p - contact[1] - 1; ++i) {
+    poles[size_t(i)].terms = {{unknowns, Vector3{1, 0, 0}}, {unknowns + 1, Vector3{0, 1, 0}},
+                              {unknowns + 2, Vector3{0, 0, 1}}};
     unknowns += 3;
   }
   return BezierOf(Refitted(params, samples, [&] { return FitAffinePoles(poles, unknowns, params, samples); }));

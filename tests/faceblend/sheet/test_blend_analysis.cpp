@@ -100,6 +100,48 @@ TEST(AfbSections, ALawCentreRadiusIsItsStartValue) {
   EXPECT_EQ(vertices[2], 6.0);
 }
 
+// The rate of curvature along the curve's direction at a parameter.
+double CurvatureRateAt(const BSplineCurve& curve, double t, int side) {
+  std::vector<std::vector<double>> d;
+  if (!curve.evaluate(3, t, side, d)) return 1e9;
+  const Vector3 d1{d[1][0], d[1][1], d[1][2]}, d2{d[2][0], d[2][1], d[2][2]}, d3{d[3][0], d[3][1], d[3][2]};
+  const Vector3 b = Vorn::Math::cross(d1, d2);
+  const double l = Vorn::Math::length(d1), lb = Vorn::Math::length(b);
+  const double kappa = lb / (l * l * l);
+  const double dkdt = Vorn::Math::dot(Vorn::Math::cross(d1, d3), b) / (lb * l * l * l) -
+                      3 * kappa * Vorn::Math::dot(d1, d2) / (l * l);
+  return dkdt / l;
+}
+
+// Ends asking for the rate of curvature too (degree 7) get it, with the
+// curvature; on a degree too low for both, the rate gives way to the
+// curvature alone.
+TEST(AfbSections, TheAdvancedConicMeetsItsCurvatureRates) {
+  const struct {
+    int order;
+    double k0, r0, k1, r1;
+    bool rates;
+  } rows[] = {{8, 0.1, 0.0, 0.1, 0.0, true}, {8, 0.08, 0.004, 0.12, -0.002, true}, {6, 0.08, 0.004, 0.12, -0.002, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.order << " " << row.k0 << " " << row.r0 << " " << row.k1 << " " << row.r1);
+    CurvePointGeomInfo a = SectionEnd(10, 0, 0, 1, 3, row.k0), b = SectionEnd(0, 10, -1, 0, 3, row.k1);
+    a.m_curvatureDerivative = row.r0;
+    b.m_curvatureDerivative = row.r1;
+    AdvancedConicalSection conic(false, row.order);
+    conic.SetShoulderCurvature(0.1);
+    std::unique_ptr<BSplineCurve> curve(conic.MakeSectionCurve(a, b));
+    ASSERT_NE(curve, nullptr);
+    double t0 = 0, t1 = 0;
+    curve->GetInterval(t0, t1);
+    EXPECT_NEAR(CurvatureAt(*curve, t0, 0), row.k0, 1e-8);
+    EXPECT_NEAR(CurvatureAt(*curve, t1, 1), row.k1, 1e-8);
+    if (row.rates) {
+      EXPECT_NEAR(CurvatureRateAt(*curve, t0, 0), row.r0, 1e-7);
+      EXPECT_NEAR(CurvatureRateAt(*curve, t1, 1), row.r1, 1e-7);
+    }
+  }
+}
+
 // Strips between the block's top and front faces.
 class AfbStripSheet : public fixtures::MillimetrePart {
  protected:
