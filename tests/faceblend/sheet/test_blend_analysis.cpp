@@ -19,12 +19,19 @@
 #include "numerics/vec3.h"
 #include "splinework/sections.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_blend_queries.h"
 #include "vxengine/vx_owners.h"
 
 namespace {
 
 using namespace Vorn::ModlMath;
 using Vorn::Math::Vector3;
+
+VX_VECTOR_s PointAt(int curve, double t) {
+  VX_VECTOR_s p{};
+  EXPECT_EQ(VX_CURVE_eval(curve, t, 0, &p), 0);
+  return p;
+}
 
 // Curvature of a fitted section at a parameter.
 double CurvatureAt(const BSplineCurve& curve, double t, int side) {
@@ -360,6 +367,54 @@ TEST_F(AfbStripSheet, AnUnevenMiterIsFoundAndSided) {
   const AfbBlendFaceTopology* second = analyzer->GetBlendFaceTopology(faces[1]);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(Right(*second).size(), 1u);
+}
+
+// A half disc, bounded by an arc and a diameter along x, has holding lines
+// shrunk to the diameter's two ends, one per side, across the face's box.
+TEST_F(AfbStripSheet, AFaceOfTwoEdgesHasPointLikeHoldingLines) {
+  const fixtures::KernelBody cylinder = fixtures::make_cylinder(10, 20);
+  const int disc = cylinder.face("top");
+  const double a[3] = {-0.02, 0, 0.02}, b[3] = {0.02, 0, 0.02};
+  Vorn::ScratchEntity diameter(AfbHelper::CreateLineBCurve(a, b, 3));
+  int n = 0;
+  Vorn::KernelArray<int> made;
+  ASSERT_EQ(VX_FACE_imprint_curve(disc, diameter.get(), VX_INTERVAL_s{0.25, 0.75}, &n, made.out()), 0);
+  int face = 0;
+  for (int f : Faces(cylinder.body))
+    if (Edges(f).size() == 2) face = f;
+  ASSERT_NE(face, 0);
+  walls.SetLeftWalls({cylinder.face("side")});
+  walls.SetRightWalls({cylinder.face("bottom")});
+  AfbFaceBlendSheet sheet;
+  sheet.AddFace(face);
+  auto analyzer = Analyzer(sheet);
+  ASSERT_EQ(analyzer->Create(), 0);
+  const AfbBlendFaceTopology* record = analyzer->GetBlendFaceTopology(face);
+  ASSERT_NE(record, nullptr);
+  const std::vector<int> sides[2] = {Left(*record), Right(*record)};
+  double x[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(sides[k].size(), 1u) << k;
+    int kind = 0;
+    ASSERT_EQ(VX_ENTITY_ask_class(sides[k][0], &kind), 0);
+    ASSERT_EQ(kind, VX_CLASS_bcurve);
+    EXPECT_TRUE(AfbHelper::IsVxCurveDegenerate(sides[k][0], 1e-9));
+    VX_INTERVAL_s interval{};
+    ASSERT_EQ(VX_CURVE_ask_interval(sides[k][0], &interval), 0);
+    const VX_VECTOR_s p = PointAt(sides[k][0], interval.low);
+    EXPECT_NEAR(std::fabs(p.x), 0.010, 1e-9);
+    EXPECT_NEAR(p.y, 0.0, 1e-9);
+    EXPECT_NEAR(p.z, 0.020, 1e-9);
+    x[k] = p.x;
+  }
+  EXPECT_NEAR(x[0], -x[1], 1e-9);
+  // Across the box: the two ends of the face's extent along the diameter.
+  VX_UVBOX_s box{};
+  ASSERT_EQ(VX_FACE_find_uvbox(face, &box), 0);
+  const int along = record->GetLoftDirection() == AFB_loft_u ? 1 : 0;
+  const double ends[2] = {record->GetLeftTangentHoldingLineParm(), record->GetRightTangentHoldingLineParm()};
+  EXPECT_DOUBLE_EQ(std::min(ends[0], ends[1]), box.param[along]);
+  EXPECT_DOUBLE_EQ(std::max(ends[0], ends[1]), box.param[along + 2]);
 }
 
 // The wall contacts of a cross section of the strip: its ends on the top
