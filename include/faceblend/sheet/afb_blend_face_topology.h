@@ -45,13 +45,12 @@ class BRENFOLD_API AfbBlendFaceTopology {
   void SetStartMiterFlag(AFB_miter_type flag) { m_startMiterFlag = flag; }
   AFB_miter_type GetEndMiterFlag() const { return m_endMiterFlag; }
   void SetEndMiterFlag(AFB_miter_type flag) { m_endMiterFlag = flag; }
-  // Entries are edges, or B-curves of zero length for a side shrunk to a
-  // point: those belong to the record (a curve left out of a new list is
-  // deleted).
+  // Entries are edges, or zero-length B-curves of a side shrunk to a point
+  // (the analyzer's).
   void GetLeftTangentHoldingLines(std::vector<int>& lines) const { lines = m_leftLines; }
-  void SetLeftTangentHoldingLines(std::vector<int>& lines);
+  void SetLeftTangentHoldingLines(std::vector<int>& lines) { m_leftLines = lines; }
   void GetRightTangentHoldingLines(std::vector<int>& lines) const { lines = m_rightLines; }
-  void SetRightTangentHoldingLines(std::vector<int>& lines);
+  void SetRightTangentHoldingLines(std::vector<int>& lines) { m_rightLines = lines; }
   double GetLeftTangentHoldingLineParm() const { return m_leftLineParm; }
   void SetLeftTangentHoldingLineParm(double p) { m_leftLineParm = p; }
   double GetRightTangentHoldingLineParm() const { return m_rightLineParm; }
@@ -95,7 +94,6 @@ class BRENFOLD_API AfbBlendFaceTopology {
 
  private:
   CrvBasedFaceClstPntLocator* CreateOneLocator(int wallFace, std::vector<int> holdingLines) const;
-  static void SetTangentHoldingLines(std::vector<int>& lines, std::vector<int>& to, std::vector<int>& owned);
 
   int m_leftWallFace = 0;
   int m_rightWallFace = 0;
@@ -104,7 +102,6 @@ class BRENFOLD_API AfbBlendFaceTopology {
   AFB_miter_type m_startMiterFlag = AFB_miter_none;
   AFB_miter_type m_endMiterFlag = AFB_miter_none;
   std::vector<int> m_leftLines, m_rightLines;
-  std::vector<int> m_leftCurves, m_rightCurves;  // the B-curve entries, owned
   double m_leftLineParm = 0;
   double m_rightLineParm = 0;
   double m_miterParms[4] = {0, 0, 0, 0};

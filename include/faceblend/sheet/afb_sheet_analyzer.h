@@ -1,7 +1,8 @@
 #pragma once
 // Analysis of the kernel blend sheet: one topology record per blend face
 // (walls, tangent holding lines, miters, loft range), the sheet's direction
-// and its neighbourhood answers. Owns only its records.
+// and its neighbourhood answers. Owns its records and the point-like
+// holding lines they name.
 
 #include <map>
 #include <vector>
@@ -106,6 +107,9 @@ class BRENFOLD_API AfbFaceBlendSheetAnalyzer {
   void FindMissingTangentHoldingLines(int face, int* miterEdges, int* lines) const;
   void GetIsoStatusForDegenTangentHoldingLineVxCurve(int face, int curve, std::vector<int>& otherLines,
                                                      double tolerance, int* iso, double* parameter) const;
+  // A straight B-curve between two kernel points (zero length when they
+  // are one), kept by the analyzer until it goes; 0 when none is made.
+  int MakePointLine(const VX_VECTOR_s& a, const VX_VECTOR_s& b) const;
   void MiterPair(int face, int miters[2]) const;
 
   // Miters and loft ranges.
@@ -144,6 +148,8 @@ class BRENFOLD_API AfbFaceBlendSheetAnalyzer {
   AfbContinuity* m_continuity;
   AfbFaceBlendSheet* m_sheet;
   std::map<int, AfbBlendFaceTopology*> m_records;
+  // The holding lines of sides shrunk to a point, made during the analysis.
+  mutable std::vector<int> m_pointLines;
 };
 
 }  // namespace ModlMath

@@ -12,44 +12,9 @@
 
 namespace Vorn::ModlMath {
 
-namespace AfbBlendFaceTopology_lines {
-// The B-curve entries of a list: holding lines shrunk to a point, which the
-// record owns. Asked while the list is set, when every entry is alive.
-std::vector<int> CurvesOf(const std::vector<int>& lines) {
-  std::vector<int> curves;
-  for (int entry : lines) {
-    int kind = 0;
-    Error::firewall(__FILE__, __LINE__, [&] { VX_ENTITY_ask_class(entry, &kind); },
-                    {Error::passes_nothing, Error::reports_none});
-    if (entry && kind == VX_CLASS_bcurve) curves.push_back(entry);
-  }
-  return curves;
-}
-}  // namespace AfbBlendFaceTopology_lines
-
 AfbBlendFaceTopology::~AfbBlendFaceTopology() {
   delete m_leftLocator;
   delete m_rightLocator;
-  for (const std::vector<int>* owned : {&m_leftCurves, &m_rightCurves})
-    for (int curve : *owned) DeleteScratchEntity(curve);
-}
-
-void AfbBlendFaceTopology::SetTangentHoldingLines(std::vector<int>& lines, std::vector<int>& to,
-                                                  std::vector<int>& owned) {
-  if (&lines == &to) return;
-  const std::vector<int> curves = AfbBlendFaceTopology_lines::CurvesOf(lines);
-  for (int curve : owned)
-    if (std::find(curves.begin(), curves.end(), curve) == curves.end()) DeleteScratchEntity(curve);
-  to = lines;
-  owned = curves;
-}
-
-void AfbBlendFaceTopology::SetLeftTangentHoldingLines(std::vector<int>& lines) {
-  SetTangentHoldingLines(lines, m_leftLines, m_leftCurves);
-}
-
-void AfbBlendFaceTopology::SetRightTangentHoldingLines(std::vector<int>& lines) {
-  SetTangentHoldingLines(lines, m_rightLines, m_rightCurves);
 }
 
 void AfbBlendFaceTopology::GetMiterParms(double* parms) const { std::copy(m_miterParms, m_miterParms + 4, parms); }

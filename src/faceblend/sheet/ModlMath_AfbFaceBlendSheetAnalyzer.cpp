@@ -66,6 +66,7 @@ AfbFaceBlendSheetAnalyzer::AfbFaceBlendSheetAnalyzer(AfbWalls* walls, AfbTangent
 
 AfbFaceBlendSheetAnalyzer::~AfbFaceBlendSheetAnalyzer() {
   for (auto& [face, record] : m_records) delete record;
+  for (int line : m_pointLines) DeleteScratchEntity(line);
 }
 
 int AfbFaceBlendSheetAnalyzer::Create() { return CreateBlendSheetTopology(); }

@@ -26,33 +26,31 @@ int DegenFinEdge(int fin) {
 
 VX_VECTOR_s DegenToKernel(const VX_VECTOR_s& p) { return {p.x * pxsfac[0], p.y * pxsfac[0], p.z * pxsfac[0]}; }
 
-// A straight kernel B-curve between two kernel points (zero length when
-// they are one).
-int DegenLine(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
-  const double p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z};
-  return AfbHelper::CreateLineBCurve(p0, p1, 3);
-}
-
 bool DegenVertexPoint(int vertex, VX_VECTOR_s& at) {
   int point = 0;
   return vertex && VX_VERTEX_ask_point(vertex, &point) == 0 && point && VX_POINT_ask(point, &at) == 0;
 }
 
-// The line goes to the first empty list; with none left it is deleted.
+// The line goes to the first empty list (with none left it stays unused).
 void DegenPlace(int line, std::vector<int>& left, std::vector<int>& right) {
   if (!line) return;
   if (left.empty())
     left.push_back(line);
   else if (right.empty())
     right.push_back(line);
-  else
-    DeleteScratchEntity(line);
 }
 
 }  // namespace AfbFaceBlendSheetAnalyzer_degenerate
 
 using namespace AfbFaceBlendSheetAnalyzer_degenerate;
 using namespace afb_sheet;
+
+int AfbFaceBlendSheetAnalyzer::MakePointLine(const VX_VECTOR_s& a, const VX_VECTOR_s& b) const {
+  const double p0[3] = {a.x, a.y, a.z}, p1[3] = {b.x, b.y, b.z};
+  const int line = AfbHelper::CreateLineBCurve(p0, p1, 3);
+  if (line) m_pointLines.push_back(line);
+  return line;
+}
 
 void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesFromTwoEdgeVxFace(int face, std::vector<int>& miterEdges,
                                                                         std::vector<int>& left,
@@ -84,8 +82,8 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesFromTwoEdgeVxFace(int face
   if (!AfbHelper::FindSeedpointsFromVxEdge(used, start, end)) return;
   start = DegenToKernel(start);
   end = DegenToKernel(end);
-  if (const int line = DegenLine(start, start)) left.push_back(line);
-  if (const int line = DegenLine(end, end)) right.push_back(line);
+  if (const int line = MakePointLine(start, start)) left.push_back(line);
+  if (const int line = MakePointLine(end, end)) right.push_back(line);
 }
 
 void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesFromTriangleVxFace(int face, std::vector<int>& left,
@@ -98,7 +96,7 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesFromTriangleVxFace(int fac
   int vertex = 0;
   if (AfbHelper::IsAdjacentEdges(rest[0], rest[1], &vertex) && vertex) {
     VX_VECTOR_s at{};
-    if (DegenVertexPoint(vertex, at)) DegenPlace(DegenLine(at, at), left, right);
+    if (DegenVertexPoint(vertex, at)) DegenPlace(MakePointLine(at, at), left, right);
     return;
   }
   VX_VECTOR_s s[2]{}, e[2]{};
@@ -114,7 +112,7 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesFromTriangleVxFace(int fac
     if (!left.empty() && !right.empty()) return;
     for (const VX_VECTOR_s& b : {s[1], e[1]})
       if (AfbHelper::IsPointCoincident(a, b, t)) {
-        DegenPlace(DegenLine(DegenToKernel(a), DegenToKernel(b)), left, right);
+        DegenPlace(MakePointLine(DegenToKernel(a), DegenToKernel(b)), left, right);
         break;
       }
   }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "datum_fixtures.h"
@@ -15,6 +17,8 @@
 #include "faceblend/sheet/afb_helper.h"
 #include "faceblend/sheet/afb_section_generator.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
+#include "foundry/errors.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "numerics/vec3.h"
 #include "splinework/sections.h"
@@ -264,9 +268,9 @@ TEST_F(AfbStripSheet, ANotchJoinsItsHoldingLine) {
 }
 
 // A side that collapses to a vertex is one zero-length B-curve there, at
-// the far end of the face across from the other side; the record owns it
+// the far end of the face across from the other side; the analyzer owns it
 // (the tear-down finds no kernel entity left).
-TEST_F(AfbStripSheet, ACollapsedSideIsAPointCurveOfItsRecord) {
+TEST_F(AfbStripSheet, ACollapsedSideIsAPointCurveOfTheAnalyzer) {
   const Vector3 top0{0, 5, 40}, top1{100, 5, 40}, tip{100, 0, 35};
   const int face = Faces(Polygon({top0, top1, tip}))[0];
   AfbFaceBlendSheet sheet;
@@ -415,6 +419,54 @@ TEST_F(AfbStripSheet, AFaceOfTwoEdgesHasPointLikeHoldingLines) {
   const double ends[2] = {record->GetLeftTangentHoldingLineParm(), record->GetRightTangentHoldingLineParm()};
   EXPECT_DOUBLE_EQ(std::min(ends[0], ends[1]), box.param[along]);
   EXPECT_DOUBLE_EQ(std::max(ends[0], ends[1]), box.param[along + 2]);
+}
+
+// The kernel's free geometry, of no body (the geometry an edge is given on
+// first request is its body's), and the count of bodies.
+std::string FreeEntities() {
+  std::istringstream dump(fixtures::dump_all());
+  std::string line, free;
+  int bodies = 0;
+  while (std::getline(dump, line)) {
+    if (line.find(" body=0") == std::string::npos) continue;
+    if (line.find(" class=5007 ") != std::string::npos)
+      ++bodies;
+    else if (line.find(" class=5301 ") == std::string::npos)
+      free += line + "\n";
+  }
+  return free + std::to_string(bodies) + " bodies";
+}
+
+// Every kernel call of the analysis of a collapsed side and of an uneven
+// miter failed in turn: a failure comes through as the kernel's error, and
+// what the analysis made is gone with the analyzer.
+TEST_F(AfbStripSheet, EveryKernelFailureOfTheAnalysisLeavesNothingBehind) {
+  const Vector3 top0{0, 5, 40}, top1{100, 5, 40}, tip{100, 0, 35};
+  const int triangle = Faces(Polygon({top0, top1, tip}))[0];
+  const Vector3 a0{0, 5, 40}, a1{48, 5, 40}, v{50, 4, 39}, w{50, 0, 35}, a4{0, 0, 35};
+  std::vector<int> bodies{Polygon({a0, a1, v, w, a4}), Polygon({v, {100, 4, 39}, {100, 0, 35}, w})};
+  ASSERT_EQ(AfbHelper::KnitWalls(bodies, 1e-7), 0);
+  held.add(bodies[0]);
+  for (const std::vector<int>& faces : {std::vector<int>{triangle}, Faces(bodies[0])}) {
+    const auto analyse = [&] {
+      AfbFaceBlendSheet sheet;
+      for (int face : faces) sheet.AddFace(face);
+      Analyzer(sheet)->Create();
+    };
+    const long calls = fixtures::count_kernel_calls(analyse);
+    ASSERT_GT(calls, 0);
+    const std::string before = FreeEntities();
+    fixtures::fail_every_kernel_call(
+        calls, fixtures::kInjectedKernelFailure, nullptr,
+        [&] {
+          try {
+            analyse();
+          } catch (const Vorn::Error::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Kernel error 999"), std::string::npos) << e.what();
+          }
+        },
+        [&](long) { EXPECT_EQ(FreeEntities(), before); });
+  }
 }
 
 // The wall contacts of a cross section of the strip: its ends on the top
