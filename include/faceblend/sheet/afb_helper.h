@@ -49,6 +49,11 @@ class BRENFOLD_API AfbHelper {
   static int GetVXCurveFromVXEdge(int edge);
   // Start and end positions of an edge in product lengths; false without them.
   static bool FindSeedpointsFromVxEdge(int edge, VX_VECTOR_s& start, VX_VECTOR_s& end);
+  // Start, middle and end of an edge (its end positions, its curve's
+  // middle) or a curve (its interval's), in kernel lengths, or in product
+  // lengths through the arrays; untouched when they cannot be had.
+  static void FindSeedpointsFromVxEdge(int entity, VX_VECTOR_s& start, VX_VECTOR_s& middle, VX_VECTOR_s& end);
+  static void FindSeedpointsFromVxEdge(int entity, double start[3], double middle[3], double end[3]);
 
   // A plane through the origin (product lengths) with the normal, which
   // comes back unit; 0 for a normal too short. Through three points: 0

@@ -93,6 +93,22 @@ TEST_F(AfbHelperRecords, KnotsAndIsoRecords) {
 
 TEST_F(AfbHelperRecords, EdgesOnEdges) {
   const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  // Seed points of an edge and of a curve, in kernel and product lengths.
+  VX_VECTOR_s s{}, m{}, e{};
+  AfbHelper::FindSeedpointsFromVxEdge(block.edge("top front"), s, m, e);
+  EXPECT_NEAR(m.x, 0.05, 1e-12);
+  EXPECT_NEAR(m.z, 0.04, 1e-12);
+  EXPECT_NEAR(std::fabs(e.x - s.x), 0.1, 1e-12);
+  const double a[3] = {0, 0, 0}, b[3] = {0.01, 0.02, 0};
+  Vorn::ScratchEntity line(AfbHelper::CreateLineBCurve(a, b, 3));
+  double ps[3] = {7, 7, 7}, pm[3] = {7, 7, 7}, pe[3] = {7, 7, 7};
+  AfbHelper::FindSeedpointsFromVxEdge(line.get(), ps, pm, pe);
+  EXPECT_NEAR(pm[1], 10, 1e-9);  // mm
+  EXPECT_NEAR(pe[0], 10, 1e-9);
+  EXPECT_NEAR(ps[2], 0, 1e-12);
+  double untouched[3] = {7, 7, 7};
+  AfbHelper::FindSeedpointsFromVxEdge(0, untouched, untouched, untouched);
+  EXPECT_EQ(untouched[0], 7.0);
   EXPECT_TRUE(HelperProbe::Coincident(block.edge("top front"), block.edge("top front")));
   EXPECT_FALSE(HelperProbe::Coincident(block.edge("top front"), block.edge("top back")));
   EXPECT_FALSE(HelperProbe::Coincident(block.edge("top front"), block.edge("front left")));
