@@ -15,6 +15,7 @@
 #include "datum_fixtures.h"
 #include "faceblend/sheet/afb_blend_sheet.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "faceblend/sheet/afb_procedural_creator.h"
 #include "faceblend/sheet/afb_section_generator.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "foundry/errors.h"
@@ -371,6 +372,18 @@ TEST_F(AfbStripSheet, AnUnevenMiterIsFoundAndSided) {
   const AfbBlendFaceTopology* second = analyzer->GetBlendFaceTopology(faces[1]);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(Right(*second).size(), 1u);
+  // The far section of the uneven miter: the miter parameter of the miter
+  // edge's end away from the short edge; an edge that does not touch the
+  // miter keeps the first.
+  AfbBlendFaceTopology parms;
+  double m[4] = {1, 2, 3, 4};
+  parms.SetMiterParms(m);
+  VX_VECTOR_s s{}, e{};
+  ASSERT_TRUE(AfbHelper::FindSeedpointsFromVxEdge(miter, s, e));
+  const bool endsAwayFromShort = std::fabs(e.z - 35) < 1e-9;  // product lengths
+  EXPECT_EQ(GetUnevenMiterLoftParameter(true, shortEdge, miter, &parms), endsAwayFromShort ? 2.0 : 1.0);
+  EXPECT_EQ(GetUnevenMiterLoftParameter(false, shortEdge, miter, &parms), endsAwayFromShort ? 4.0 : 3.0);
+  EXPECT_EQ(GetUnevenMiterLoftParameter(true, EdgeBetween(first, a0, a1), miter, &parms), 1.0);
 }
 
 // A half disc, bounded by an arc and a diameter along x, has holding lines
