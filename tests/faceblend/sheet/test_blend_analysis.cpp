@@ -16,6 +16,8 @@
 #include "faceblend/sheet/afb_blend_sheet.h"
 #include "faceblend/sheet/afb_helper.h"
 #include "faceblend/sheet/afb_procedural_creator.h"
+#include "faceblend/sheet/afb_procedural_surface.h"
+#include "surfaces/math/css_constraints.h"
 #include "faceblend/sheet/afb_section_generator.h"
 #include "faceblend/sheet/afb_sheet_analyzer.h"
 #include "foundry/errors.h"
@@ -432,6 +434,71 @@ TEST_F(AfbStripSheet, AFaceOfTwoEdgesHasPointLikeHoldingLines) {
   const double ends[2] = {record->GetLeftTangentHoldingLineParm(), record->GetRightTangentHoldingLineParm()};
   EXPECT_DOUBLE_EQ(std::min(ends[0], ends[1]), box.param[along]);
   EXPECT_DOUBLE_EQ(std::max(ends[0], ends[1]), box.param[along + 2]);
+}
+
+// The chain on the two strips: where the junction is an uneven miter the
+// surface there is pinned by sections through the short edge's far end,
+// not at the junction itself.
+TEST_F(AfbStripSheet, AnUnevenMiterPinsItsSurfaceAtTheShortEdge) {
+  const Vector3 a0{0, 5, 40}, a1{48, 5, 40}, v{50, 4, 39}, w{50, 0, 35}, a4{0, 0, 35};
+  std::vector<int> bodies{Polygon({a0, a1, v, w, a4}), Polygon({v, {100, 4, 39}, {100, 0, 35}, w})};
+  ASSERT_EQ(AfbHelper::KnitWalls(bodies, 1e-7), 0);
+  held.add(bodies[0]);
+  std::vector<int> faces = Faces(bodies[0]);
+  if (Edges(faces[0]).size() != 5) std::swap(faces[0], faces[1]);
+  AfbFaceBlendSheet sheet;
+  sheet.AddFace(faces[0]);
+  sheet.AddFace(faces[1]);
+  auto analyzer = Analyzer(sheet);
+  ASSERT_EQ(analyzer->Create(), 0);
+  AfbSectionGenerator generator(6, false, AfbSectionGenerator::Arc);
+  AfbAccProceduralCreator creator(analyzer.get());
+  AfbAcceleratedProceduralSurf* head = nullptr;
+  AfbConstraintMap constraints;
+  ASSERT_EQ(creator.Create(&walls, &tolerance, &continuity, &trim, &generator, head, constraints), 0);
+  ASSERT_NE(head, nullptr);
+  int pinned = 0;
+  for (IParameterizedBlendSurface* s = head; s;) {
+    const auto* surf = dynamic_cast<const AfbAcceleratedProceduralSurf*>(s);
+    ASSERT_NE(surf, nullptr);
+    const AfbBlendFaceTopology* record = analyzer->GetBlendFaceTopology(surf->GetUnderFace());
+    ASSERT_NE(record, nullptr);
+    for (int end = 0; end < 2; ++end) {
+      const bool joined = end == 0 ? s->GetPreConnector() != nullptr : s->GetNextConnector() != nullptr;
+      if (!joined || (end == 0 ? record->GetStartMiterFlag() : record->GetEndMiterFlag()) != AFB_miter_uneven) continue;
+      int uneven[2] = {0, 0};
+      if (end == 0)
+        record->GetStartUnevenMiterEdges(uneven);
+      else
+        record->GetEndUnevenMiterEdges(uneven);
+      double q[4];
+      record->GetUnevenMiterParms(q);
+      const int slot = uneven[0] ? 0 : 1;
+      // The face across the junction names the short edge too.
+      if (!AfbHelper::ContainedInVXFace(uneven[slot], surf->GetUnderFace())) continue;
+      const double x = surf->ConvertFromVxToProcedural(q[2 * end + slot]);
+      bool found = false;
+      for (ICSSConstraint* c : constraints[s])
+        found = found || (dynamic_cast<CSSConstraintFixedSection*>(c) && std::fabs(c->GetOriginalParameter() - x) < 1e-12);
+      EXPECT_TRUE(found) << x;
+      // The section there runs through the short edge's far end, x = 48.
+      int surface = 0;
+      ASSERT_EQ(VX_FACE_ask_surf(surf->GetUnderFace(), &surface), 0);
+      const double loft = q[2 * end + slot], across = record->GetLeftTangentHoldingLineParm();
+      const VX_UV_s uv = record->GetLoftDirection() == AFB_loft_u ? VX_UV_s{loft, across} : VX_UV_s{across, loft};
+      VX_VECTOR_s p{};
+      ASSERT_EQ(VX_SURF_eval(surface, uv, 0, 0, false, &p), 0);
+      EXPECT_NEAR(p.x, 0.048, 1e-9);
+      ++pinned;
+    }
+    IBlendSurfaceConnector* c = s->GetNextConnector();
+    s = c ? c->GetNextSurface() : nullptr;
+    if (s == head) break;
+  }
+  EXPECT_EQ(pinned, 1);
+  for (auto& [s, list] : constraints)
+    for (ICSSConstraint* c : list) delete c;
+  DeleteBlendSurfaceChain(head);
 }
 
 // The kernel's free geometry, of no body (the geometry an edge is given on
