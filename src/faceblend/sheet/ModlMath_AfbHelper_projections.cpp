@@ -7,6 +7,7 @@
 
 #include "faceblend/sheet/afb_helper.h"
 #include "foundry/error_kit.h"
+#include "foundry/errors.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_blend_queries.h"
 #include "vxengine/vx_offset_in_face.h"
@@ -72,8 +73,11 @@ bool AfbHelper::ProjectCurveOnBody(int body, int curve, double tolerance, VX_INT
     }
     return 0;
   }, {Error::passes_unless_kernel});
-  VX_MARK_goto(mark);
-  VX_MARK_delete(mark);
+  // Back to the mark and the mark gone, a refusal tried once more, so that
+  // the body is not left imprinted.
+  if (Error::KernelCode([&] { return VX_MARK_goto(mark); }) != 0) Error::KernelCode([&] { return VX_MARK_goto(mark); });
+  if (Error::KernelCode([&] { return VX_MARK_delete(mark); }) != 0)
+    Error::KernelCode([&] { return VX_MARK_delete(mark); });
   if (failed) return false;
   interval = VX_INTERVAL_s{lo, hi};
   return found;

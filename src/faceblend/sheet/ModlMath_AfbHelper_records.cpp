@@ -23,17 +23,28 @@
 
 namespace Vorn::ModlMath {
 
+namespace AfbHelper_records {
+// A product curve entity that serves one conversion: deleted at scope exit,
+// also when a failure passes.
+struct RecordsScratchCurve {
+  tag_t tag = 0;
+  ~RecordsScratchCurve() {
+    Error::firewall(__FILE__, __LINE__, [&] { EVM_free_wb_curve(&tag); }, {Error::passes_nothing, Error::reports_none});
+  }
+};
+}  // namespace AfbHelper_records
+
 int AfbHelper::ConvertWBCurveToKvCurve(OZ_CURVE_struct_s* curve) {
   if (!curve) return 0;
-  tag_t entity = 0;
+  AfbHelper_records::RecordsScratchCurve entity;
   int error = 0;
-  kcrvev(curve, &entity, &error);
-  if (error || !entity) return 0;
+  kcrvev(curve, &entity.tag, &error);
+  if (error || !entity.tag) return 0;
   int kernel = 0, failure = 0;
-  pxcutc(entity, &kernel, &failure);
-  // The product entity served the conversion only.
-  EVM_free_wb_curve(&entity);
-  return failure ? 0 : kernel;
+  pxcutc(entity.tag, &kernel, &failure);
+  ScratchEntity made(kernel);
+  if (failure) return 0;
+  return made.release();
 }
 
 BCURVE_DATA* AfbHelper::ConvertVXCurveToBCurve(int curve, double /*tolerance*/) {
@@ -96,7 +107,15 @@ bool AfbHelper::IsEdgeCoincident(int edgeA, int edgeB) {
   }
   CurveRecord record(raw);
   double limits[2] = {0, 0}, length = 0;
-  EV_arclrepar_s repar{};
+  // The reparameterisation's arrays go whatever passes through.
+  struct Repar {
+    EV_arclrepar_s r{};
+    ~Repar() {
+      SM_free(r.params);
+      SM_free(r.lengths);
+    }
+  } owned;
+  EV_arclrepar_s& repar = owned.r;
   if (evcrvp(record.get(), limits) != 0 || ev_crv_length(record.get(), limits, &length) != 0 ||
       ev_fill_arclrepar(record.get(), limits[0], limits[1] - limits[0], &repar) != 0)
     return true;
@@ -115,8 +134,6 @@ bool AfbHelper::IsEdgeCoincident(int edgeA, int edgeB) {
       break;
     }
   }
-  SM_free(repar.params);
-  SM_free(repar.lengths);
   return on;
 }
 

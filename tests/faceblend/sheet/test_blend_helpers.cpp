@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "datum_fixtures.h"
 #include "faceblend/sheet/afb_helper.h"
+#include "foundry/errors.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
@@ -132,6 +136,40 @@ TEST_F(AfbHelperRecords, ACurveProjectsOnTheBodyWhereItIsOverIt) {
   EXPECT_EQ(interval.low, 1.0);
   EXPECT_EQ(interval.high, 0.0);
   EXPECT_FALSE(AfbHelper::ProjectCurveOnBody(0, beside.get(), 1e-6, interval));
+}
+
+// The kernel's geometry of no body and the block's faces (the geometry an
+// edge is given on first request is its body's).
+std::string LooseGeometryAndFaces(int body) {
+  std::istringstream dump(fixtures::dump_all());
+  std::string line, loose;
+  while (std::getline(dump, line))
+    if (line.find(" body=0") != std::string::npos && line.find(" class=5007 ") == std::string::npos &&
+        line.find(" class=5301 ") == std::string::npos)
+      loose += line + "\n";
+  return loose + std::to_string(fixtures::body_face_count(body)) + " faces";
+}
+
+// Every kernel call of the projection onto the body and of the edge-on-edge
+// test failed in turn: the failure comes through or is answered, the body
+// is as it was and nothing is left behind.
+TEST_F(AfbHelperRecords, EveryKernelFailureOfTheProjectionsLeavesTheBody) {
+  const fixtures::KernelBody block = fixtures::make_block(100, 60, 40);
+  const double a[3] = {-0.05, 0.03, 0.05}, b[3] = {0.05, 0.03, 0.05};
+  Vorn::ScratchEntity over(AfbHelper::CreateLineBCurve(a, b, 3));
+  const auto run = [&] {
+    try {
+      VX_INTERVAL_s interval{};
+      AfbHelper::ProjectCurveOnBody(block.body, over.get(), 1e-6, interval);
+      HelperProbe::Coincident(block.edge("top front"), block.edge("top front"));
+    } catch (const Vorn::Error::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("Kernel error 999"), std::string::npos) << e.what();
+    }
+  };
+  const long calls = fixtures::count_kernel_calls(run);
+  const std::string before = LooseGeometryAndFaces(block.body);
+  fixtures::fail_every_kernel_call(calls, fixtures::kInjectedKernelFailure, nullptr, run,
+                                   [&](long) { EXPECT_EQ(LooseGeometryAndFaces(block.body), before); });
 }
 
 // An arc of the top circle of a cylinder, from -30 to +30 degrees, runs
