@@ -45,6 +45,8 @@ class BRENFOLD_API AfbBlendFaceTopology {
   void SetStartMiterFlag(AFB_miter_type flag) { m_startMiterFlag = flag; }
   AFB_miter_type GetEndMiterFlag() const { return m_endMiterFlag; }
   void SetEndMiterFlag(AFB_miter_type flag) { m_endMiterFlag = flag; }
+  // Entries are edges, or zero-length B-curves of a side shrunk to a point
+  // (the analyzer's).
   void GetLeftTangentHoldingLines(std::vector<int>& lines) const { lines = m_leftLines; }
   void SetLeftTangentHoldingLines(std::vector<int>& lines) { m_leftLines = lines; }
   void GetRightTangentHoldingLines(std::vector<int>& lines) const { lines = m_rightLines; }

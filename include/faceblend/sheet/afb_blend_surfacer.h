@@ -43,6 +43,10 @@ class BRENFOLD_API BlendSurfaceReparamUnion : public IBlendSurfaceReparameteriza
   bool GetInterval(const IParameterizedBlendSurface* surface, double interval[2]) const;
 
  private:
+  // The mean holding-line length of each surface up to the first null one
+  // (2e-10 for a vanishing one).
+  static std::vector<double> EstimateBlendLengths(const std::vector<const IParameterizedBlendSurface*>& surfaces);
+
   struct Interval {
     double x0, x1;
   };
@@ -59,6 +63,9 @@ class BRENFOLD_API BlendFaceSectionGenerator : public ICrossSectionGenerator {
   CrossSectionGeoInfo* ProduceCrossSection(double x) override;
 
  private:
+  // The surface and its parameter at a joint parameter; false for none.
+  bool MapNewParameterToOriginalParameter(double x, const IParameterizedBlendSurface** surface, double* t) const;
+
   const IParameterizedBlendSurface* m_start = nullptr;
   const IBlendSurfaceReparameterization* m_map = nullptr;
 };
@@ -92,8 +99,22 @@ class BRENFOLD_API ParameterizedBlendSurfacer {
                                const KnotVector& loftKnots, AfbPatchMap& results);
 
  protected:
+  // An existing entry stays (the new patch is then deleted).
   static void InsertResultIntoMap(const IParameterizedBlendSurface* surface, AbsSurfacePatch* patch,
                                   AfbPatchMap& results);
+
+ public:
+  // The first control points of the sections at both ends of the surface's
+  // range (up to the first end without a section).
+  static void AskUMinCornerPoints(const IParameterizedBlendSurface* surface, std::vector<std::vector<double>>& points);
+
+ private:
+  // The surface of a closed loop's one run with the smallest start value
+  // becomes the run's start.
+  static void DetermineAbsoluteStartForClosedBlend(std::vector<const IParameterizedBlendSurface*>& runs);
+  // The entries of one run's results into all results; the patch of a
+  // surface already there is deleted.
+  static void InsertSubResultIntoMap(AfbPatchMap& fresh, AfbPatchMap& results);
 };
 
 class BRENFOLD_API ParameterizedBlendFaceSurfacer : public ParameterizedBlendSurfacer {
@@ -114,6 +135,8 @@ class BRENFOLD_API ParameterizedBlendFaceSurfacer : public ParameterizedBlendSur
                            std::vector<ICSSConstraint*>& list) const;
   void RegisterSurfacingResult(BSplineSurface* surface, const LoftingParameterizationMap& loftMap,
                                const IParameterizedBlendSurface* start, AfbPatchMap& results) const;
+  static void FurtherApplyLoftingReparameterization(const LoftingParameterizationMap& loftMap, double& u0,
+                                                    double& u1);
 
   BlendSurfaceReparamUnion* m_map = nullptr;
 };

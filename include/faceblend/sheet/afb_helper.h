@@ -6,6 +6,9 @@
 #include "brenfold_export.h"
 #include "vxengine/vx_face_blend.h"
 
+struct OZ_CURVE_struct_s;
+struct BCURVE_DATA;
+
 namespace Vorn {
 namespace ModlMath {
 
@@ -46,6 +49,11 @@ class BRENFOLD_API AfbHelper {
   static int GetVXCurveFromVXEdge(int edge);
   // Start and end positions of an edge in product lengths; false without them.
   static bool FindSeedpointsFromVxEdge(int edge, VX_VECTOR_s& start, VX_VECTOR_s& end);
+  // Start, middle and end of an edge (its end positions, its curve's
+  // middle) or a curve (its interval's), in kernel lengths, or in product
+  // lengths through the arrays; untouched when they cannot be had.
+  static void FindSeedpointsFromVxEdge(int entity, VX_VECTOR_s& start, VX_VECTOR_s& middle, VX_VECTOR_s& end);
+  static void FindSeedpointsFromVxEdge(int entity, double start[3], double middle[3], double end[3]);
 
   // A plane through the origin (product lengths) with the normal, which
   // comes back unit; 0 for a normal too short. Through three points: 0
@@ -66,6 +74,23 @@ class BRENFOLD_API AfbHelper {
   static int ConvertVxCurveToVxBCurve(int curve);
   // A sheet body of the patch's surface over its whole box; 0 without one.
   static int CreateVxBodyFromAbsPatch(const AbsSurfacePatch* patch);
+
+  // Product curve records. The kernel curve of a record (0 when none); new
+  // B-curve data or a record of a kernel curve (the caller's, null when the
+  // curve gives no sound B-curve; the tolerance is not read); the face's
+  // iso curve as a record over [0, its length of parameter].
+  static int ConvertWBCurveToKvCurve(OZ_CURVE_struct_s* curve);
+  static BCURVE_DATA* ConvertVXCurveToBCurve(int curve, double tolerance);
+  static OZ_CURVE_struct_s* ConvertVXCurveToWbCurve(int curve, double tolerance);
+  static OZ_CURVE_struct_s* GetWBIsoCurveFromProcedureFace(int face, bool isU, double parameter, double tolerance);
+  // Whether the curve imprints on the body along its normals (the body is
+  // rolled back): interval becomes the stretch of the curve that does, or
+  // (high, low) when none does; a kernel failure gives false with the
+  // curve's own interval. The tolerance is at least 1e-5.
+  static bool ProjectCurveOnBody(int body, int curve, double tolerance, VX_INTERVAL_s& interval);
+  // The stretch of curve B that curve A (over its interval, or the given
+  // one) projects onto, across B's seam where it runs over it.
+  static void FindCurveProjectionRange(int curveA, const VX_INTERVAL_s* intervalA, int curveB, VX_INTERVAL_s& out);
   static double FindCurveLength(int curve);
   static double FindEdgeLength(int edge);
   static bool IsPointCoincident(const VX_VECTOR_s& a, const VX_VECTOR_s& b, double tolerance);
@@ -118,7 +143,14 @@ class BRENFOLD_API AfbHelper {
   // neighbours, a tight corner's secondary patch after its face.
   static void GetSortedBlendFaces(const std::vector<int>& faces, std::vector<int>& sorted);
 
+  friend struct AfbHelperProbe;
+
  private:
+  // Knots mapped so that the curve runs over the range.
+  static void ScaleKnotVectorForBCurve(const double range[2], BCURVE_DATA* data);
+  // Whether edge A lies on edge B within the modelling tolerance, at four
+  // points of equal arc length; an edge without a record counts as lying on.
+  static bool IsEdgeCoincident(int edgeA, int edgeB);
   static bool GetIsoStatusForVxCurveWithTopology(int face, int edge, int* status, double* parameter);
   static void FindAllAdjacentBlendFaces(int face, const std::vector<int>& blendFaces, std::vector<int>& neighbours);
   static void GetOneListOfSortedBlendFaces(const std::vector<int>& faces, std::vector<int>& chain);

@@ -45,6 +45,12 @@ class BRENFOLD_API AfbAccProceduralCreator : public UpdateGraphNode {
 
 // -1 without an edge; 2 smooth and curvature continuous, 1 smooth, else 0.
 BRENFOLD_API int ComputeConnectorContinuity(int edge, double angleTolerance);
+// The loft parameter of an uneven miter's far section: the miter edge's
+// second parameter when its vertex away from the uneven edge lies nearer
+// the edge's end than its start, else the first (start: entries 0 and 1 of
+// the record's miter parameters, end: 2 and 3).
+BRENFOLD_API double GetUnevenMiterLoftParameter(bool start, int unevenEdge, int miterEdge,
+                                                const AfbBlendFaceTopology* record);
 
 }  // namespace ModlMath
 }  // namespace Vorn

@@ -5,7 +5,9 @@
 
 #include "brenfold_export.h"
 #include "splinework/contact.h"
+#include "numerics/vec3.h"
 #include "splinework/curve.h"
+#include "vxengine/vx_types.h"
 
 namespace Vorn {
 namespace ModlMath {
@@ -36,6 +38,28 @@ class BRENFOLD_API AfbSectionCurveCenterRadius : public IAfbCenterRadius {
   // when parallel or when a nearest point lies behind its line's start.
   static int LineLineMinDist(const double a0[3], const double a1[3], const double b0[3], const double b1[3],
                              double qa[3], double qb[3], double* distance);
+
+ private:
+  // Position at both ends and the middle, and the unit end derivatives
+  // (the chords to the middle where a derivative vanishes).
+  static bool CalCurveEndInfo(int curve, Math::Vector3& p0, Math::Vector3& pm, Math::Vector3& p1,
+                              Math::Vector3& t0, Math::Vector3& t1);
+};
+
+// The first coordinate of a law at its start, whatever the section; the
+// law's own kernel curve is made from a copy of its record (whose arrays
+// stay the caller's) and deleted with this object.
+class BRENFOLD_API AfbLawCenterRadius : public IAfbCenterRadius {
+ public:
+  AfbLawCenterRadius(const VX_LAW_sf_s& law, int unused);
+  ~AfbLawCenterRadius() override;
+  AfbLawCenterRadius(const AfbLawCenterRadius&) = delete;
+  AfbLawCenterRadius& operator=(const AfbLawCenterRadius&) = delete;
+  double GetCenterRadius(int sectionCurve) override;
+
+ private:
+  VX_LAW_sf_s m_law;
+  int m_lawCurve;
 };
 
 class BRENFOLD_API AfbSectionGenerator {

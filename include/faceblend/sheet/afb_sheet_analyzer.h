@@ -1,7 +1,8 @@
 #pragma once
 // Analysis of the kernel blend sheet: one topology record per blend face
 // (walls, tangent holding lines, miters, loft range), the sheet's direction
-// and its neighbourhood answers. Owns only its records.
+// and its neighbourhood answers. Owns its records and the point-like
+// holding lines they name.
 
 #include <map>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "faceblend/sheet/afb_blend_face_topology.h"
 #include "faceblend/sheet/afb_blend_sheet.h"
 #include "faceblend/sheet/afb_option_nodes.h"
+#include "numerics/vec3.h"
+#include "splinework/contact.h"
 
 namespace Vorn {
 namespace ModlMath {
@@ -51,6 +54,12 @@ class BRENFOLD_API AfbFaceBlendSheetAnalyzer {
 
   static bool IsMiterEdgeSmooth(int edge, double angleTolerance);
   void GetVXMiterEdge(int face, int other, std::vector<int>& edges) const;
+  // The wall contacts at both ends of a cross-section curve (start on the
+  // left wall): constraints with their wall points and orders, and the end
+  // records in product lengths, the curve's own ends where the walls are
+  // off it.
+  void GetEndingContactPointsFromWall(int face, int curve, CrvDGSrfPntContactConstraint* constraints,
+                                      CurvePointGeomInfo* info) const;
 
  private:
   int CreateBlendSheetTopology();
@@ -86,6 +95,21 @@ class BRENFOLD_API AfbFaceBlendSheetAnalyzer {
   int GetWallFaceFromTangentHoldingLine(int edge, int otherEdge, int otherWall) const;
   void GetWallFaceCandidatesFromTangentHoldingLine(int edge, std::vector<int>& walls) const;
   int GetOneEdgeFromTangentHoldingLines(int face, std::vector<int>& lines) const;
+  // Degenerate holding lines (zero-length kernel B-curves), notches and
+  // missing first edges.
+  void GetTangentHoldingLinesFromTwoEdgeVxFace(int face, std::vector<int>& miterEdges, std::vector<int>& left,
+                                               std::vector<int>& right) const;
+  void GetTangentHoldingLinesFromTriangleVxFace(int face, std::vector<int>& left, std::vector<int>& right) const;
+  bool IsNotchEdge(int face, bool isLeft, bool forward, int iso, int fin, std::vector<int>& left,
+                   std::vector<int>& right) const;
+  int FindNextNonNotchTangentLine(int face, bool isLeft, bool forward, int iso, int fin, std::vector<int>& left,
+                                  std::vector<int>& right) const;
+  void FindMissingTangentHoldingLines(int face, int* miterEdges, int* lines) const;
+  void GetIsoStatusForDegenTangentHoldingLineVxCurve(int face, int curve, std::vector<int>& otherLines,
+                                                     double tolerance, int* iso, double* parameter) const;
+  // A straight B-curve between two kernel points (zero length when they
+  // are one), kept by the analyzer until it goes; 0 when none is made.
+  int MakePointLine(const VX_VECTOR_s& a, const VX_VECTOR_s& b) const;
   void MiterPair(int face, int miters[2]) const;
 
   // Miters and loft ranges.
@@ -94,7 +118,27 @@ class BRENFOLD_API AfbFaceBlendSheetAnalyzer {
   void CreateMiterInfo(int face, AfbBlendFaceTopology* record, double angleTolerance) const;
   void FindMiterEdgeParameters(int face, int end, double tolerance, double* parameters) const;
   void FindLoftParameterRange(int face, double* range) const;
+  int GetCrossSectionAndMiterEdge(int face, double parameter, double relativeTolerance, bool& created,
+                                  bool edgeOnly, int& miterEdge) const;
   int AdjustCrossSectionParametrization(int curve, int face, double parameter) const;
+
+  // Uneven miters: slot 0 the left side's edge, slot 1 the right side's.
+  bool IsUnevenMiter(int edge, int* unevenEdges) const;
+  void SetupUnevenMiterEdges(int face, double tolerance) const;
+  void AdjustUnevenMiterEdges(int face) const;
+  // 1 left, 2 right, -1 undecided.
+  int FindUnevenMiterSide(int face, int miterEdge, int unevenEdge) const;
+  void AdjustUnevenMiterEdgesByWallFaces(int face, int miterEdge, int* unevenEdges) const;
+  void FindUnevenMiterEdgeParameters(int face, int end, double tolerance, double* parameters) const;
+
+  // End contacts of a cross section; status receives the wall face each
+  // end lies on (0 where none is found).
+  void GetEndingProjectionRoot(int face, int curve, Math::Vector3& normal, Math::Vector3* tangents, double* u,
+                               double* v, int* status) const;
+  void GetEndingContactPointsFromVXCurve(int curve, CurvePointGeomInfo* info) const;
+  void DecideG1Information(CurvePointGeomInfo* fromCurve, CurvePointGeomInfo* info) const;
+
+  friend struct AfbFaceBlendSheetAnalyzerProbe;
 
   AfbWalls* m_walls;
   AfbTangentLine* m_tangentLine;
@@ -104,6 +148,8 @@ class BRENFOLD_API AfbFaceBlendSheetAnalyzer {
   AfbContinuity* m_continuity;
   AfbFaceBlendSheet* m_sheet;
   std::map<int, AfbBlendFaceTopology*> m_records;
+  // The holding lines of sides shrunk to a point, made during the analysis.
+  mutable std::vector<int> m_pointLines;
 };
 
 }  // namespace ModlMath

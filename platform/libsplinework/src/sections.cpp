@@ -74,22 +74,32 @@ std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, cons
   if (p < 3) p = 3;
   const int inner = p - 3;  // free inner poles P2 .. P(p-2)
   const int n = 2 + 3 * inner;
-  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0), row(static_cast<size_t>(n), 0.0);
+  std::vector<double> a(size_t(n * n), 0.0), b(size_t(n), 0.0);
+  // A row of one coordinate c touches the two leg lengths and the inner
+  // poles' c coordinates only: its entries and their columns.
+  std::vector<double> value(size_t(2 + inner));
+  std::vector<int> column(size_t(2 + inner));
   double B[32];
   for (size_t s = 0; s < samples.size(); ++s) {
     Bernsteins(p, params[s], B);
     const Vector3 fixed = p0 * (B[0] + B[1]) + p1 * (B[p] + B[p - 1]);
     const Vector3 r = samples[s] - fixed;
     for (int c = 0; c < 3; ++c) {
-      std::fill(row.begin(), row.end(), 0.0);
-      row[0] = B[1] * Math::xyz(t0)[c];
-      row[1] = -B[p - 1] * Math::xyz(t1)[c];
-      for (int k = 0; k < inner; ++k) row[size_t(2 + 3 * k + c)] = B[2 + k];
+      value[0] = B[1] * Math::xyz(t0)[c];
+      value[1] = -B[p - 1] * Math::xyz(t1)[c];
+      column[0] = 0;
+      column[1] = 1;
+      for (int k = 0; k < inner; ++k) {
+        value[size_t(2 + k)] = B[2 + k];
+        column[size_t(2 + k)] = 2 + 3 * k + c;
+      }
       const double rc = Math::xyz(r)[c];
-      for (int i = 0; i < n; ++i) {
-        if (row[size_t(i)] == 0) continue;
-        b[size_t(i)] += row[size_t(i)] * rc;
-        for (int j = 0; j < n; ++j) a[size_t(i * n + j)] += row[size_t(i)] * row[size_t(j)];
+      for (size_t i = 0; i < value.size(); ++i) {
+        const double vi = value[i];
+        if (vi == 0) continue;
+        const size_t ci = size_t(column[i]);
+        b[ci] += vi * rc;
+        for (size_t j = 0; j < value.size(); ++j) a[ci * size_t(n) + size_t(column[j])] += vi * value[j];
       }
     }
   }
@@ -99,6 +109,105 @@ std::vector<Vector3> FitBezier(int p, const Vector3& p0, const Vector3& t0, cons
   poles.push_back(p1 - t1 * b[1]);
   poles.push_back(p1);
   return poles;
+}
+
+// The conic's own points, at parameters spaced by its arc length so that a
+// fitted segment keeps an even speed; answers the arc length (0: none).
+double ConicSamples(const Vector3& p0, const Vector3& a, const Vector3& p1, double weight, int count,
+                    std::vector<double>& params, std::vector<Vector3>& samples) {
+  std::vector<Vector3> raw;
+  raw.reserve(size_t(4 * count + 1));
+  params.reserve(size_t(count + 1));
+  samples.reserve(size_t(count + 1));
+  for (int i = 0; i <= 4 * count; ++i) {
+    const double t = double(i) / (4 * count), u = 1 - t;
+    const double d = u * u + 2 * weight * t * u + t * t;
+    raw.push_back((p0 * (u * u) + a * (2 * weight * t * u) + p1 * (t * t)) * (1.0 / d));
+  }
+  std::vector<double> arc(1, 0.0);
+  arc.reserve(raw.size());
+  for (size_t i = 1; i < raw.size(); ++i) arc.push_back(arc.back() + Math::length(raw[i] - raw[i - 1]));
+  if (!(arc.back() > 0)) return 0;
+  for (size_t i = 0; i < raw.size(); i += 4) {
+    params.push_back(arc[i] / arc.back());
+    samples.push_back(raw[i]);
+  }
+  return arc.back();
+}
+
+// Fits, then refits a few times with each sample's parameter moved toward
+// its foot on the last fit: a Newton step, over-relaxed since the feet
+// converge slowly (twice the step reaches in three passes what six plain
+// ones do). A pass whose fit lies farther from the samples than the last
+// one ends the refits with the last fit.
+template <class Fit>
+std::vector<Vector3> Refitted(std::vector<double>& params, const std::vector<Vector3>& samples, Fit&& fitOnce) {
+  constexpr int kPasses = 3;
+  constexpr double kRelaxation = 2.0;
+  std::vector<Vector3> fit = fitOnce(), previous;
+  double previousCost = 0;
+  for (int pass = 0; !fit.empty() && pass <= kPasses; ++pass) {
+    double cost = 0, moved = 0;
+    std::vector<double> next(params);
+    for (size_t i = 1; i + 1 < params.size(); ++i) {
+      Vector3 d[3];
+      BezierDerivatives(fit, params[i], d);
+      const Vector3 e = d[0] - samples[i];
+      cost += Math::dot(e, e);
+      const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
+      if (!(denominator > 0)) continue;
+      next[i] = std::clamp(params[i] - kRelaxation * Math::dot(e, d[1]) / denominator, 0.0, 1.0);
+      moved = std::max(moved, std::fabs(next[i] - params[i]));
+    }
+    if (pass > 0 && cost > previousCost) return previous;
+    if (pass == kPasses || moved < 1e-13) break;
+    previous = fit;
+    previousCost = cost;
+    params.swap(next);
+    fit = fitOnce();
+  }
+  return fit;
+}
+
+// A pole as a fixed part plus unknown scalars times directions.
+struct AffinePole {
+  Vector3 base;
+  std::vector<std::pair<int, Vector3>> terms;
+};
+
+// The least-squares values of the unknowns for poles affine in them; the
+// poles at those values, empty when the system is singular.
+std::vector<Vector3> FitAffinePoles(const std::vector<AffinePole>& poles, int unknowns,
+                                    const std::vector<double>& params, const std::vector<Vector3>& samples) {
+  const int p = int(poles.size()) - 1;
+  const size_t n = size_t(unknowns);
+  std::vector<double> a(n * n, 0.0), b(n, 0.0), row(n, 0.0);
+  double B[32];
+  for (size_t s = 0; s < samples.size(); ++s) {
+    Bernsteins(p, params[s], B);
+    Vector3 fixed{};
+    for (int i = 0; i <= p; ++i) fixed = fixed + poles[size_t(i)].base * B[i];
+    const Vector3 r = samples[s] - fixed;
+    for (int c = 0; c < 3; ++c) {
+      std::fill(row.begin(), row.end(), 0.0);
+      for (int i = 0; i <= p; ++i)
+        for (const auto& [j, direction] : poles[size_t(i)].terms) row[size_t(j)] += B[i] * Math::xyz(direction)[c];
+      const double rc = Math::xyz(r)[c];
+      for (size_t i = 0; i < n; ++i) {
+        if (row[i] == 0) continue;
+        b[i] += row[i] * rc;
+        for (size_t j = 0; j < n; ++j) a[i * n + j] += row[i] * row[j];
+      }
+    }
+  }
+  if (n && !Math::lu_solve_system(int(n), a.data(), 1, b.data(), Math::PivotTolerance{1e-14, 1e-300})) return {};
+  std::vector<Vector3> out;
+  for (const AffinePole& pole : poles) {
+    Vector3 v = pole.base;
+    for (const auto& [j, direction] : pole.terms) v = v + direction * b[size_t(j)];
+    out.push_back(v);
+  }
+  return out;
 }
 
 BSplineCurve* BezierOf(const std::vector<Vector3>& poles) {
@@ -149,36 +258,9 @@ BSplineCurve* SectionCurveImp::MakeConic(const CurvePointGeomInfo& start, const 
   if (p == 2) return Bezier({{p0.x, p0.y, p0.z}, {a.x, a.y, a.z}, {p1.x, p1.y, p1.z}}, {});
   std::vector<double> params;
   std::vector<Vector3> samples;
-  // The conic's own points, at parameters spaced by its arc length so that
-  // the fitted segment keeps an even speed.
-  std::vector<Vector3> raw;
-  for (int i = 0; i <= 4 * count; ++i) {
-    const double t = double(i) / (4 * count), u = 1 - t;
-    const double d = u * u + 2 * weight * t * u + t * t;
-    raw.push_back((p0 * (u * u) + a * (2 * weight * t * u) + p1 * (t * t)) * (1.0 / d));
-  }
-  std::vector<double> arc(1, 0.0);
-  for (size_t i = 1; i < raw.size(); ++i) arc.push_back(arc.back() + Math::length(raw[i] - raw[i - 1]));
-  if (!(arc.back() > 0)) return nullptr;
-  for (size_t i = 0; i < raw.size(); i += 4) {
-    params.push_back(arc[i] / arc.back());
-    samples.push_back(raw[i]);
-  }
+  if (ConicSamples(p0, a, p1, weight, count, params, samples) <= 0) return nullptr;
   const Vector3 t0 = UnitOr(a - p0, V(start.m_direction)), t1 = UnitOr(p1 - a, V(end.m_direction));
-  // Refit a few times with each sample's parameter moved to its foot on the
-  // last fit (a Newton step), which the polynomial's own speed asks for.
-  std::vector<Vector3> fit = FitBezier(p, p0, t0, p1, t1, params, samples);
-  for (int pass = 0; !fit.empty() && pass < 6; ++pass) {
-    for (size_t i = 1; i + 1 < params.size(); ++i) {
-      Vector3 d[3];
-      BezierDerivatives(fit, params[i], d);
-      const Vector3 e = d[0] - samples[i];
-      const double denominator = Math::dot(d[1], d[1]) + Math::dot(e, d[2]);
-      if (denominator > 0) params[i] = std::clamp(params[i] - Math::dot(e, d[1]) / denominator, 0.0, 1.0);
-    }
-    fit = FitBezier(p, p0, t0, p1, t1, params, samples);
-  }
-  return BezierOf(fit);
+  return BezierOf(Refitted(params, samples, [&] { return FitBezier(p, p0, t0, p1, t1, params, samples); }));
 }
 
 BSplineCurve* SectionCurveImp::MakeBridge(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end,
@@ -225,6 +307,72 @@ double ConicalSection::WeightForShoulderCurvature(const CurvePointGeomInfo& star
 BSplineCurve* ConicalSection::MakeSectionCurve(const CurvePointGeomInfo& start,
                                                const CurvePointGeomInfo& end) const {
   return MakeConic(start, end, WeightForShoulderCurvature(start, end, m_shoulderCurvature));
+}
+
+}  // namespace Vorn::ModlMath
+
+namespace Vorn::ModlMath {
+
+BSplineCurve* AdvancedConicalSection::MakeSectionCurve(const CurvePointGeomInfo& start,
+                                                       const CurvePointGeomInfo& end) const {
+  const int p = std::min(m_order - 1, 30);
+  // Contact kept at each end: 1 tangent, 2 curvature, 3 its rate; an end
+  // takes order + 1 poles, and a rate that does not fit drops to curvature.
+  int contact[2] = {std::clamp(start.m_orderOfContact, 1, 3), std::clamp(end.m_orderOfContact, 1, 3)};
+  for (int k : {1, 0})
+    if (contact[k] == 3 && contact[0] + contact[1] + 2 > p + 1) contact[k] = 2;
+  if ((contact[0] < 2 && contact[1] < 2) || contact[0] + contact[1] + 2 > p + 1)
+    return ConicalSection::MakeSectionCurve(start, end);
+  const double weight = WeightForShoulderCurvature(start, end, m_shoulderCurvature);
+  double apex[3];
+  if (!(weight > 0) || !Apex(start, end, apex)) return nullptr;
+  const Vector3 p0 = V(start.m_point), a = V(apex), p1 = V(end.m_point);
+  std::vector<double> params;
+  std::vector<Vector3> samples;
+  const double length = ConicSamples(p0, a, p1, weight, 4 * p + 8, params, samples);
+  if (length <= 0) return nullptr;
+  // Per end: its point, travel direction and inward normal (toward the
+  // chord, where the section bends), and its curvature and rate along the
+  // travel. Over a parameter of the arc length's scale the first
+  // derivative is the length along the tangent; a curvature end fixes its
+  // second pole but for a slide along the tangent (a), a rate end its third
+  // but for a slide along the tangent (b) and the part the slide a brings.
+  const Vector3 t[2] = {UnitOr(a - p0, V(start.m_direction)), UnitOr(p1 - a, V(end.m_direction))};
+  const Vector3 n[2] = {UnitOr((p1 - p0) - t[0] * Math::dot(p1 - p0, t[0]), Vector3{}),
+                        UnitOr((p0 - p1) - t[1] * Math::dot(p0 - p1, t[1]), Vector3{})};
+  const double curvature[2] = {start.m_curvature, end.m_curvature};
+  const double rate[2] = {start.m_curvatureDerivative, end.m_curvatureDerivative};
+  const double s2 = 1.0 / (p * (p - 1)), s3 = p >= 3 ? 1.0 / (p * (p - 1) * (p - 2)) : 0.0;
+  const double L = length;
+  std::vector<AffinePole> poles(size_t(p + 1));
+  int unknowns = 0;
+  for (int k = 0; k < 2; ++k) {
+    // Poles from this end inward: q(0) the end, q(1), q(2), q(3); the end's
+    // own sign turns the derivatives of the reversed direction.
+    const double sign = k == 0 ? 1.0 : -1.0;
+    const auto q = [&](int i) -> AffinePole& { return poles[size_t(k == 0 ? i : p - i)]; };
+    const Vector3 end0 = k == 0 ? p0 : p1;
+    q(0).base = end0;
+    if (contact[k] < 2) {
+      q(1).base = end0;
+      q(1).terms = {{unknowns++, t[k] * sign}};
+      continue;
+    }
+    q(1).base = end0 + t[k] * (sign * L / p);
+    const int alpha = unknowns++;
+    q(2).base = q(1).base * 2.0 - end0 + n[k] * (curvature[k] * L * L * s2);
+    q(2).terms = {{alpha, t[k] * s2}};
+    if (contact[k] < 3) continue;
+    const int beta = unknowns++;
+    q(3).base = q(2).base * 3.0 - q(1).base * 3.0 + end0 + n[k] * (sign * rate[k] * L * L * L * s3);
+    q(3).terms = {{alpha, t[k] * (3 * s2) + n[k] * (sign * 3 * curvature[k] * L * s3)}, {beta, t[k] * (sign * s3)}};
+  }
+  for (int i = contact[0] + 1; i <= p - contact[1] - 1; ++i) {
+    poles[size_t(i)].terms = {{unknowns, Vector3{1, 0, 0}}, {unknowns + 1, Vector3{0, 1, 0}},
+                              {unknowns + 2, Vector3{0, 0, 1}}};
+    unknowns += 3;
+  }
+  return BezierOf(Refitted(params, samples, [&] { return FitAffinePoles(poles, unknowns, params, samples); }));
 }
 
 }  // namespace Vorn::ModlMath

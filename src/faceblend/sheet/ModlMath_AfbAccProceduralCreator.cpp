@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "faceblend/sheet/afb_procedural_creator.h"
+#include "faceblend/sheet/afb_helper.h"
 #include "faceblend/sheet/afb_sheet_internal.h"
 #include "foundry/errors.h"
 #include "foundry/services.h"
+#include "numerics/scale.h"
 #include "splinework/support_intervals.h"
 #include "surfaces/math/css_constraints.h"
 #include "vxengine/vx.h"
@@ -74,13 +76,63 @@ void AddConnectorConstraints(const IBlendSurfaceConnector* c, const AfbFaceBlend
   AppendSurfacingConstraints(next, nextList, map);
 }
 
+void AddSurfaceConstraints(const AfbAcceleratedProceduralSurf* surf, const AfbFaceBlendSheetAnalyzer* analyzer,
+                           AfbConstraintMap& map, double g0) {
+  const int face = surf->GetUnderFace();
+  const AfbBlendFaceTopology* record = analyzer->GetBlendFaceTopology(face);
+  if (!record) return;
+  double m[4], q[4];
+  record->GetMiterParms(m);
+  record->GetUnevenMiterParms(q);
+  std::vector<ICSSConstraint*> list;
+  const auto fixed = [&](double kernelParameter) {
+    list.push_back(new CSSConstraintFixedSection(surf->ConvertFromVxToProcedural(kernelParameter)));
+  };
+  // Uneven miters: sections through the ends of their short edges.
+  for (int end = 0; end < 2; ++end) {
+    const bool joined = end == 0 ? surf->GetPreConnector() != nullptr : surf->GetNextConnector() != nullptr;
+    const AFB_miter_type flag = end == 0 ? record->GetStartMiterFlag() : record->GetEndMiterFlag();
+    if (!joined || flag != AFB_miter_uneven) continue;
+    int e[2] = {0, 0};
+    if (end == 0)
+      record->GetStartUnevenMiterEdges(e);
+    else
+      record->GetEndUnevenMiterEdges(e);
+    for (int i = 0; i < 2; ++i)
+      if (e[i]) fixed(q[2 * end + i]);
+    const int miter = end == 0 ? record->GetStartProcedureMiterEdge() : record->GetEndProcedureMiterEdge();
+    if ((e[0] != 0) != (e[1] != 0) && miter)
+      fixed(GetUnevenMiterLoftParameter(end == 0, e[0] ? e[0] : e[1], miter, record));
+  }
+  // Next to a self-intersecting corner piece.
+  int adjacent[2] = {0, 0};
+  analyzer->GetAdjacentBlendFace(face, adjacent);
+  for (int i = 0; i < 2; ++i) {
+    const AfbBlendFaceTopology* neighbour = analyzer->GetBlendFaceTopology(adjacent[i]);
+    if (!neighbour || neighbour->GetBlendSurfaceType() != AFB_surface_self_intersecting) continue;
+    fixed(m[2 * i]);
+    fixed(m[2 * i + 1]);
+    if (!AfbHelper::IsAdjacentEdges(neighbour->GetStartProcedureMiterEdge(), neighbour->GetEndProcedureMiterEdge(),
+                                    nullptr))
+      continue;
+    VX_VECTOR_s a{}, b{};
+    neighbour->GetSelfIntersectSetBack(a, b);
+    double uv[2] = {0, 0};
+    AfbHelper::ProjectVxPointToVxFace(face, i == 0 ? b : a, std::min(g0, 5.1e-6), uv);
+    fixed(record->GetLoftDirection() == AFB_loft_u ? uv[0] : uv[1]);
+  }
+  AppendSurfacingConstraints(surf, list, map);
+}
+
 void AddSurfacingConstraints(AfbAcceleratedProceduralSurf* head, const AfbFaceBlendSheetAnalyzer* analyzer,
-                             AfbConstraintMap& map) {
+                             AfbConstraintMap& map, double g0) {
   if (!head) return;
   const bool periodic = analyzer->IsPeriodic();
   if (!head->GetPreConnector() && !periodic) AddEndSectionConstraints(head, map);
   IParameterizedBlendSurface* p = head;
   while (p) {
+    if (const auto* here = dynamic_cast<const AfbAcceleratedProceduralSurf*>(p))
+      AddSurfaceConstraints(here, analyzer, map, g0);
     IBlendSurfaceConnector* c = p->GetNextConnector();
     if (!c) {
       if (!periodic)
@@ -97,6 +149,26 @@ void AddSurfacingConstraints(AfbAcceleratedProceduralSurf* head, const AfbFaceBl
 }  // namespace AfbAccProceduralCreator_impl
 
 using namespace AfbAccProceduralCreator_impl;
+
+double GetUnevenMiterLoftParameter(bool start, int unevenEdge, int miterEdge, const AfbBlendFaceTopology* record) {
+  double m[4];
+  record->GetMiterParms(m);
+  const double near = start ? m[0] : m[2], far = start ? m[1] : m[3];
+  int shared = 0, ends[2] = {0, 0};
+  if (!AfbHelper::IsAdjacentEdges(unevenEdge, miterEdge, &shared) || !shared ||
+      VX_EDGE_ask_vertices(miterEdge, ends) != 0)
+    return near;
+  const int other = ends[0] == shared ? ends[1] : ends[0];
+  int point = 0;
+  VX_VECTOR_s p{}, s0{}, s2{};
+  if (!other || VX_VERTEX_ask_point(other, &point) != 0 || VX_POINT_ask(point, &p) != 0 ||
+      !AfbHelper::FindSeedpointsFromVxEdge(miterEdge, s0, s2))
+    return near;
+  // The seed points are product lengths; the vertex is the kernel's.
+  s0 = VX_VECTOR_s{s0.x * pxsfac[0], s0.y * pxsfac[0], s0.z * pxsfac[0]};
+  s2 = VX_VECTOR_s{s2.x * pxsfac[0], s2.y * pxsfac[0], s2.z * pxsfac[0]};
+  return AfbHelper::PointPointDistance2(p, s0) >= AfbHelper::PointPointDistance2(p, s2) ? far : near;
+}
 
 int ComputeConnectorContinuity(int edge, double angleTolerance) {
   if (!edge) return -1;
@@ -220,7 +292,7 @@ int AfbAccProceduralCreator::Create(const AfbWalls* walls, const AfbTolerance* t
   }
   // A connector left waiting (its next face was skipped at the end) has
   // no next surface; it stays on its surface and goes with the chain.
-  AddSurfacingConstraints(head, m_analyzer, constraints);
+  AddSurfacingConstraints(head, m_analyzer, constraints, tolerance->GetG0Tol());
   first = head;
   return 0;
 }

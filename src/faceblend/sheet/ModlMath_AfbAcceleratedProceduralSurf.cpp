@@ -180,6 +180,15 @@ void AfbAcceleratedProceduralSurf::ComputeRangeOnWall(bool left) const {
     ranges.emplace_back(lo, hi);
     return;
   }
+  // A single support pair of a whole period runs across a periodic line's seam.
+  VX_PARAM_sf_s lineParam{};
+  const bool wraps = support.size() == 2 && VX_CURVE_ask_param(line.get(), &lineParam) == 0 &&
+                     lineParam.periodic != VX_PARAM_periodic_no_c &&
+                     std::fabs((support[1] - support[0]) - (interval.high - interval.low)) <= 1e-10;
+  VX_PARAM_sf_s surfaceParams[2]{};
+  const bool surfacePeriodic = wraps && VX_SURF_ask_params(m_surface, surfaceParams) == 0 &&
+                               surfaceParams[m_sense ? 1 : 0].periodic != VX_PARAM_periodic_no_c;
+  const VX_INTERVAL_s& loftRange = surfaceParams[m_sense ? 1 : 0].range;
   for (size_t i = 0; i + 1 < support.size(); i += 2) {
     double loft[2] = {0, 0};
     bool failed = false;
@@ -193,6 +202,8 @@ void AfbAcceleratedProceduralSurf::ComputeRangeOnWall(bool left) const {
                result != VX_range_result_found_c;
       loft[e] = range.end.parameters[m_sense ? 1 : 0];
     }
+    if (!failed && surfacePeriodic && std::fabs(loft[1] - loft[0]) <= 1e-10)
+      loft[1] += loftRange.high - loftRange.low;
     const double a = std::min(loft[0], loft[1]), b = std::max(loft[0], loft[1]);
     if (failed || !(a > lo - 1e-10 && a < hi + 1e-10) || !(b > lo - 1e-10 && b < hi + 1e-10)) {
       ranges.assign(1, {lo, hi});

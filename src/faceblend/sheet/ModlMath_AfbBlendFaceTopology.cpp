@@ -8,6 +8,7 @@
 #include "foundry/error_kit.h"
 #include "splinework/locators.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
 

@@ -66,6 +66,7 @@ AfbFaceBlendSheetAnalyzer::AfbFaceBlendSheetAnalyzer(AfbWalls* walls, AfbTangent
 
 AfbFaceBlendSheetAnalyzer::~AfbFaceBlendSheetAnalyzer() {
   for (auto& [face, record] : m_records) delete record;
+  for (int line : m_pointLines) DeleteScratchEntity(line);
 }
 
 int AfbFaceBlendSheetAnalyzer::Create() { return CreateBlendSheetTopology(); }
@@ -111,6 +112,7 @@ AfbBlendFaceTopology* AfbFaceBlendSheetAnalyzer::CreateBlendFaceTopology(int fac
   FindMiterEdgeParameters(face, 0, g0, parms);
   FindMiterEdgeParameters(face, 1, g0, parms + 2);
   record->SetMiterParms(parms);
+  SetupUnevenMiterEdges(face, g0);
   double range[2] = {0, 1};
   FindLoftParameterRange(face, range);
   record->SetLoftParameterRange(range);

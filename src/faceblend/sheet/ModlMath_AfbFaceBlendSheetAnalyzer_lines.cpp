@@ -40,7 +40,7 @@ double LinesEdgeLength(int edge) {
 
 void LinesAppendMissing(std::vector<int>& to, const std::vector<int>& from) {
   for (int e : from)
-    if (!Has(to, e)) to.push_back(e);
+    if (!afb_sheet::Has(to, e)) to.push_back(e);
 }
 
 }  // namespace AfbFaceBlendSheetAnalyzer_lines
@@ -91,6 +91,10 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesWorkHorse(int face, std::v
   std::vector<int> leftWalls, rightWalls;
   m_walls->GetLeftWalls(leftWalls);
   m_walls->GetRightWalls(rightWalls);
+  std::vector<int> miters;
+  for (int e : m)
+    if (e) miters.push_back(e);
+  GetTangentHoldingLinesFromTwoEdgeVxFace(face, miters, left, right);
   if (left.empty() || right.empty()) {
     if (!m[0] && !m[1]) {
       std::vector<int> candidates;
@@ -117,6 +121,13 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesWorkHorse(int face, std::v
   found[1] = FindWallFace(face, right, GetOneEdgeFromTangentHoldingLines(face, left), found[0]);
   if (found[1] == found[0]) found[1] = 0;
   SwitchTangentHoldingLines(found, left, right);
+  if (left.empty() || right.empty()) {
+    int lines[2] = {left.empty() ? 0 : left[0], right.empty() ? 0 : right[0]};
+    const int given[2] = {lines[0], lines[1]};
+    FindMissingTangentHoldingLines(face, m, lines);
+    if (!given[0] && lines[0]) left.push_back(lines[0]);
+    if (!given[1] && lines[1]) right.push_back(lines[1]);
+  }
   // Extension along each side: edges continuing a holding-line edge.
   for (int side = 0; side < 2; ++side) {
     std::vector<int>& list = side == 0 ? left : right;
@@ -130,6 +141,7 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesWorkHorse(int face, std::v
         if (a && !Has(left, a) && !Has(right, a)) list.push_back(a);
     }
   }
+  GetTangentHoldingLinesFromTriangleVxFace(face, left, right);
   if (left.empty() && right.empty()) return;
   if (walls && (!walls[0] || !walls[1])) {
     walls[0] = FindWallFace(face, left, GetOneEdgeFromTangentHoldingLines(face, right), 0);
@@ -233,8 +245,9 @@ int AfbFaceBlendSheetAnalyzer::FindOneTangentHoldingLine(int face, int side, int
   return longer;
 }
 
-void AfbFaceBlendSheetAnalyzer::FindAdjacentTangentHoldingLine(int face, int iso, bool, int edge, std::vector<int>&,
-                                                               std::vector<int>&, int* adjacent) const {
+void AfbFaceBlendSheetAnalyzer::FindAdjacentTangentHoldingLine(int face, int iso, bool isLeft, int edge,
+                                                               std::vector<int>& left, std::vector<int>& right,
+                                                               int* adjacent) const {
   adjacent[0] = adjacent[1] = 0;
   std::vector<int> sheetFaces;
   if (m_sheet) m_sheet->GetBlendSheetFaces(sheetFaces);
@@ -254,7 +267,10 @@ void AfbFaceBlendSheetAnalyzer::FindAdjacentTangentHoldingLine(int face, int iso
     const int e = LinesFinEdge(around[i]);
     int status = 0;
     AfbHelper::GetIsoStatusForVxCurve(face, e, k, &status);
-    if (e && e != edge && status == iso && iso) adjacent[i] = e;
+    if (!e || e == edge) continue;
+    // A short edge off the iso lines is a notch when the line goes on past it.
+    if ((iso && status == iso) || (!status && IsNotchEdge(face, isLeft, i == 1, iso, around[i], left, right)))
+      adjacent[i] = e;
   }
 }
 
@@ -380,7 +396,16 @@ void AfbFaceBlendSheetAnalyzer::GetTangentHoldingLinesParameters(int face, doubl
   for (int side = 0; side < 2; ++side) {
     if (lists[side].empty()) continue;
     const int edge = GetOneEdgeFromTangentHoldingLines(face, lists[side]);
-    if (edge) AfbHelper::GetIsoStatusForVxCurve(face, edge, tolerance, &isoOf[side], &parm[side]);
+    if (edge) {
+      AfbHelper::GetIsoStatusForVxCurve(face, edge, tolerance, &isoOf[side], &parm[side]);
+    } else {
+      for (int entry : lists[side])
+        if (!IsEdge(entry)) {
+          GetIsoStatusForDegenTangentHoldingLineVxCurve(face, entry, lists[1 - side], tolerance, &isoOf[side],
+                                                         &parm[side]);
+          break;
+        }
+    }
     if (!isoOf[side]) isoOf[side] = 1;
   }
   // The farther box end in the across parameter (the lower one on ties).

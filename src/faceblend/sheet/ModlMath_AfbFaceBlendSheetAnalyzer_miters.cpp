@@ -45,6 +45,8 @@ void AfbFaceBlendSheetAnalyzer::GetVXMiterEdge(int face, int other, std::vector<
 
 AFB_miter_type AfbFaceBlendSheetAnalyzer::GetMiterFlag(int edge, double angleTolerance) const {
   if (!edge) return AFB_miter_none;
+  int uneven[2] = {0, 0};
+  if (IsUnevenMiter(edge, uneven)) return AFB_miter_uneven;
   return IsMiterEdgeSmooth(edge, angleTolerance) ? AFB_miter_none : AFB_miter;
 }
 
@@ -92,9 +94,24 @@ void AfbFaceBlendSheetAnalyzer::FindMiterEdgeParameters(int face, int end, doubl
   const AfbBlendFaceTopology* record = GetBlendFaceTopology(face);
   if (!record) return;
   const int edge = end == 0 ? record->GetStartProcedureMiterEdge() : record->GetEndProcedureMiterEdge();
-  VX_VECTOR_s start{}, finish{};
-  if (!edge || !AfbHelper::FindSeedpointsFromVxEdge(edge, start, finish)) return;
+  if (!edge) return;
   const int k = record->GetLoftDirection() == AFB_loft_u ? 0 : 1;
+  // A side shrunk to a point: the miter edge is the face's iso line there.
+  std::vector<int> lists[2];
+  record->GetLeftTangentHoldingLines(lists[0]);
+  record->GetRightTangentHoldingLines(lists[1]);
+  for (const std::vector<int>& list : lists) {
+    if (list.size() != 1 || IsEdge(list[0]) || !AfbHelper::IsVxCurveDegenerate(list[0], tolerance)) continue;
+    int iso = 0;
+    double at = 0;
+    AfbHelper::GetIsoStatusForVxCurve(face, edge, KernelTolerance(), &iso, &at);
+    if (iso) {
+      parameters[0] = parameters[1] = at;
+      return;
+    }
+  }
+  VX_VECTOR_s start{}, finish{};
+  if (!AfbHelper::FindSeedpointsFromVxEdge(edge, start, finish)) return;
   double uv[2];
   AfbHelper::ProjectWbPointToVxFace(face, start, tolerance, uv);
   parameters[0] = uv[k];
@@ -167,38 +184,8 @@ int AfbFaceBlendSheetAnalyzer::GetCrossSection(double parameter, int face, bool 
   int curve = 0;
   bool created = false;
   if (!ignoreMiter) {
-    // At a smooth junction the section is the junction's edge.
-    double range[2];
-    record->GetLoftParameterRange(range);
-    const double span = std::fabs(range[1] - range[0]);
-    const bool nearStart = span > 0 && std::fabs(parameter - range[0]) / span < 1e-5;
-    const bool nearEnd = span > 0 && std::fabs(parameter - range[1]) / span < 1e-5;
-    if (nearStart || nearEnd) {
-      const double nearValue = nearStart ? range[0] : range[1], farValue = nearStart ? range[1] : range[0];
-      double p[4];
-      record->GetMiterParms(p);
-      const int edges[2] = {record->GetStartProcedureMiterEdge(), record->GetEndProcedureMiterEdge()};
-      const AFB_miter_type flags[2] = {record->GetStartMiterFlag(), record->GetEndMiterFlag()};
-      for (int i = 0; i < 2 && !curve; ++i) {
-        const double mid = 0.5 * (p[2 * i] + p[2 * i + 1]);
-        if (!edges[i] || flags[i] != AFB_miter_none || !(std::fabs(mid - nearValue) < std::fabs(mid - farValue)))
-          continue;
-        const int edgeCurve = AfbHelper::GetVXCurveFromVXEdge(edges[i]);
-        int c = 0, kind = 0;
-        VX_VECTOR_s ends[2]{};
-        VX_INTERVAL_s interval{};
-        logical sense = true;
-        if (!edgeCurve || VX_EDGE_ask_geometry(edges[i], true, &c, &kind, ends, &interval, &sense) != 0) continue;
-        logical exact = false;
-        int sub = 0;
-        if (VX_CURVE_make_bcurve(edgeCurve, interval, false, false, std::min(g0, 1e-6), &sub, &exact) == 0 && sub) {
-          curve = sub;
-          created = true;
-        } else {
-          curve = edgeCurve;
-        }
-      }
-    }
+    int miter = 0;
+    curve = GetCrossSectionAndMiterEdge(face, parameter, 1e-5, created, false, miter);
   }
   if (!curve) {
     curve = AfbHelper::CreateIsoCurveFromVXFace(face, record->GetLoftDirection() == AFB_loft_u, parameter, g0);
@@ -221,6 +208,49 @@ int AfbFaceBlendSheetAnalyzer::GetCrossSection(double parameter, int face, bool 
     curve = sub;
   }
   return curve;
+}
+
+int AfbFaceBlendSheetAnalyzer::GetCrossSectionAndMiterEdge(int face, double parameter, double relativeTolerance,
+                                                           bool& created, bool edgeOnly, int& miterEdge) const {
+  created = false;
+  miterEdge = 0;
+  const AfbBlendFaceTopology* record = GetBlendFaceTopology(face);
+  if (!face || !record) return 0;
+  double range[2];
+  record->GetLoftParameterRange(range);
+  const double span = std::fabs(range[1] - range[0]);
+  const double toStart = span > 0 ? std::fabs(parameter - range[0]) / span : 0;
+  const double toEnd = span > 0 ? std::fabs(parameter - range[1]) / span : 0;
+  if (toStart >= relativeTolerance && toEnd >= relativeTolerance) return 0;
+  const double nearValue = toStart < relativeTolerance ? range[0] : range[1];
+  const double farValue = toStart < relativeTolerance ? range[1] : range[0];
+  double p[4];
+  record->GetMiterParms(p);
+  const int edges[2] = {record->GetStartProcedureMiterEdge(), record->GetEndProcedureMiterEdge()};
+  const AFB_miter_type flags[2] = {record->GetStartMiterFlag(), record->GetEndMiterFlag()};
+  // At a smooth junction the section is the junction's edge.
+  for (int i = 0; i < 2; ++i) {
+    const double mid = 0.5 * (p[2 * i] + p[2 * i + 1]);
+    if (!edges[i] || flags[i] != AFB_miter_none || !(std::fabs(mid - nearValue) < std::fabs(mid - farValue)))
+      continue;
+    if (edgeOnly) {
+      miterEdge = edges[i];
+      return 0;
+    }
+    int edgeCurve = 0, kind = 0;
+    VX_VECTOR_s ends[2]{};
+    VX_INTERVAL_s interval{};
+    logical sense = true;
+    if (VX_EDGE_ask_geometry(edges[i], true, &edgeCurve, &kind, ends, &interval, &sense) != 0 || !edgeCurve)
+      continue;
+    miterEdge = edges[i];
+    if (const int sub = AfbHelper::GetSubBCurve(edgeCurve, interval, std::min(m_tol->GetG0Tol(), 1e-6))) {
+      created = true;
+      return sub;
+    }
+    return edgeCurve;
+  }
+  return 0;
 }
 
 int AfbFaceBlendSheetAnalyzer::AdjustCrossSectionParametrization(int curve, int face, double parameter) const {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "faceblend/sheet/afb_helper.h"
+#include "foundry/error_kit.h"
 #include "numerics/scale.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_curve_reversed.h"
@@ -220,6 +221,53 @@ bool AfbHelper::FindSeedpointsFromVxEdge(int edge, VX_VECTOR_s& start, VX_VECTOR
   start = VX_VECTOR_s{ends[0].x * toProduct, ends[0].y * toProduct, ends[0].z * toProduct};
   end = VX_VECTOR_s{ends[1].x * toProduct, ends[1].y * toProduct, ends[1].z * toProduct};
   return true;
+}
+
+namespace AfbHelper_geometry_seeds {
+// Start, middle and end (kernel lengths) of an edge or a curve; false when
+// they cannot be had (a kernel failure on the edge ends here).
+bool GeometrySeedPoints(int entity, VX_VECTOR_s p[3]) {
+  int kind = 0;
+  if (!entity || VX_ENTITY_ask_class(entity, &kind) != 0) return false;
+  if (kind != VX_CLASS_edge) {
+    VX_INTERVAL_s i{};
+    return VX_CURVE_ask_interval(entity, &i) == 0 && VX_CURVE_eval(entity, i.low, 0, &p[0]) == 0 &&
+           VX_CURVE_eval(entity, 0.5 * (i.low + i.high), 0, &p[1]) == 0 && VX_CURVE_eval(entity, i.high, 0, &p[2]) == 0;
+  }
+  bool found = false;
+  Error::firewall(__FILE__, __LINE__, [&] {
+    int curve = 0, curveClass = 0;
+    VX_VECTOR_s ends[2]{};
+    VX_INTERVAL_s i{};
+    logical sense = true;
+    if (VX_EDGE_ask_geometry(entity, true, &curve, &curveClass, ends, &i, &sense) != 0 || !curve ||
+        VX_CURVE_eval(curve, 0.5 * (i.low + i.high), 0, &p[1]) != 0)
+      return;
+    p[0] = ends[0];
+    p[2] = ends[1];
+    found = true;
+  }, {Error::passes_unless_kernel});
+  return found;
+}
+}  // namespace AfbHelper_geometry_seeds
+
+void AfbHelper::FindSeedpointsFromVxEdge(int entity, VX_VECTOR_s& start, VX_VECTOR_s& middle, VX_VECTOR_s& end) {
+  VX_VECTOR_s p[3]{};
+  if (!AfbHelper_geometry_seeds::GeometrySeedPoints(entity, p)) return;
+  start = p[0];
+  middle = p[1];
+  end = p[2];
+}
+
+void AfbHelper::FindSeedpointsFromVxEdge(int entity, double start[3], double middle[3], double end[3]) {
+  VX_VECTOR_s p[3]{};
+  if (!AfbHelper_geometry_seeds::GeometrySeedPoints(entity, p)) return;
+  double* out[3] = {start, middle, end};
+  for (int k = 0; k < 3; ++k) {
+    out[k][0] = p[k].x * pxsfac[1];
+    out[k][1] = p[k].y * pxsfac[1];
+    out[k][2] = p[k].z * pxsfac[1];
+  }
 }
 
 }  // namespace Vorn::ModlMath

@@ -3,6 +3,7 @@
 
 #include "foundry/memory.h"
 #include "faceblend/sheet/afb_option_nodes.h"
+#include "faceblend/sheet/afb_sheet_internal.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
@@ -37,22 +38,7 @@ void AfbLaw::SetLaw(const VX_LAW_sf_s& law) {
   m_law = law;
   if (m_lawCurve) VX_GEOM_delete_single(m_lawCurve);
   m_lawCurve = 0;
-  VX_BCURVE_sf_s sf{};
-  sf.degree = law.degree;
-  sf.n_vertices = law.n_vertices;
-  sf.vertex_dim = law.vertex_dim;
-  sf.is_rational = law.is_rational != 0;
-  sf.vertex = law.vertex;
-  sf.form = VX_BCURVE_form_unset_c;
-  sf.n_knots = law.n_knots;
-  sf.knot_mult = law.knot_mult;
-  sf.knot = law.knot;
-  sf.knot_type = law.knot_type;
-  sf.is_periodic = law.is_periodic;
-  sf.is_closed = law.is_closed;
-  sf.self_intersecting = VX_self_int_unset_c;
-  int curve = 0;
-  if (law.n_vertices > 0 && VX_BCURVE_create(&sf, &curve) == 0) m_lawCurve = curve;
+  m_lawCurve = afb_sheet::LawCurveOf(law);
   CheckLawPositiveFlag();
   MarkChanged();
 }

@@ -7,9 +7,13 @@
 #include <memory>
 
 #include "faceblend/sheet/afb_section_generator.h"
+#include "faceblend/sheet/afb_sheet_internal.h"
+#include "foundry/errors.h"
+#include "foundry/services.h"
 #include "numerics/vec3.h"
 #include "splinework/sections.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 namespace Vorn::ModlMath {
 
@@ -20,24 +24,6 @@ constexpr double kSectionUnbounded = 1e19;
 using Math::Vector3;
 
 Vector3 GenV(const double* a) { return Vector3{a[0], a[1], a[2]}; }
-
-// Position and unit end derivatives of a kernel curve (the chords to the
-// middle where a derivative vanishes).
-bool GenCurveEndInfo(int curve, Vector3& p0, Vector3& pm, Vector3& p1, Vector3& t0, Vector3& t1) {
-  VX_INTERVAL_s interval{};
-  VX_VECTOR_s a[2]{}, m{}, b[2]{};
-  if (!curve || VX_CURVE_ask_interval(curve, &interval) != 0 || VX_CURVE_eval(curve, interval.low, 1, a) != 0 ||
-      VX_CURVE_eval(curve, 0.5 * (interval.low + interval.high), 0, &m) != 0 ||
-      VX_CURVE_eval(curve, interval.high, 1, b) != 0)
-    return false;
-  p0 = Vector3{a[0].x, a[0].y, a[0].z};
-  pm = Vector3{m.x, m.y, m.z};
-  p1 = Vector3{b[0].x, b[0].y, b[0].z};
-  const Vector3 d0{a[1].x, a[1].y, a[1].z}, d1{b[1].x, b[1].y, b[1].z};
-  t0 = Math::length(d0) > 1e-10 ? d0 * (1.0 / Math::length(d0)) : pm - p0;
-  t1 = Math::length(d1) > 1e-10 ? d1 * (1.0 / Math::length(d1)) : p1 - pm;
-  return true;
-}
 
 // The section from a guide section's end derivatives when an end holds
 // position only: a planar bridge whose magnitudes follow the guide.
@@ -165,9 +151,28 @@ int AfbSectionCurveCenterRadius::LineLineMinDist(const double a0[3], const doubl
   return 0;
 }
 
+// Position and unit end derivatives of a kernel curve (the chords to the
+// middle where a derivative vanishes).
+bool AfbSectionCurveCenterRadius::CalCurveEndInfo(int curve, Math::Vector3& p0, Math::Vector3& pm, Math::Vector3& p1,
+                                                  Math::Vector3& t0, Math::Vector3& t1) {
+  VX_INTERVAL_s interval{};
+  VX_VECTOR_s a[2]{}, m{}, b[2]{};
+  if (!curve || VX_CURVE_ask_interval(curve, &interval) != 0 || VX_CURVE_eval(curve, interval.low, 1, a) != 0 ||
+      VX_CURVE_eval(curve, 0.5 * (interval.low + interval.high), 0, &m) != 0 ||
+      VX_CURVE_eval(curve, interval.high, 1, b) != 0)
+    return false;
+  p0 = Vector3{a[0].x, a[0].y, a[0].z};
+  pm = Vector3{m.x, m.y, m.z};
+  p1 = Vector3{b[0].x, b[0].y, b[0].z};
+  const Vector3 d0{a[1].x, a[1].y, a[1].z}, d1{b[1].x, b[1].y, b[1].z};
+  t0 = Math::length(d0) > 1e-10 ? d0 * (1.0 / Math::length(d0)) : pm - p0;
+  t1 = Math::length(d1) > 1e-10 ? d1 * (1.0 / Math::length(d1)) : p1 - pm;
+  return true;
+}
+
 double AfbSectionCurveCenterRadius::CalculateCenterRadiusBySymConic(int sectionCurve) {
   Vector3 p0, pm, p1, t0, t1;
-  if (!GenCurveEndInfo(sectionCurve, p0, pm, p1, t0, t1)) return kSectionUnbounded;
+  if (!CalCurveEndInfo(sectionCurve, p0, pm, p1, t0, t1)) return kSectionUnbounded;
   const Vector3 m = (p0 + p1) * 0.5;
   const double h = Math::length(pm - m);
   const Vector3 a1 = p0 + t0 * 1e6, b1 = p1 - t1 * 1e6;
@@ -188,7 +193,24 @@ double AfbSectionCurveCenterRadius::CalculateCenterRadiusBySymConic(int sectionC
 }
 
 double AfbSectionCurveCenterRadius::GetCenterRadius(int sectionCurve) {
+  if (MACH__checking_level > 0 && !sectionCurve)
+    ERROR_assertion_failed(__FILE__, __LINE__, "%s", "sectionCurve != VX_ENTITY_null");
   return CalculateCenterRadiusBySymConic(sectionCurve);
+}
+
+AfbLawCenterRadius::AfbLawCenterRadius(const VX_LAW_sf_s& law, int) : m_law(law), m_lawCurve(afb_sheet::LawCurveOf(law)) {}
+
+AfbLawCenterRadius::~AfbLawCenterRadius() { DeleteScratchEntity(m_lawCurve); }
+
+double AfbLawCenterRadius::GetCenterRadius(int) {
+  if (MACH__checking_level > 0 && !m_lawCurve)
+    ERROR_assertion_failed(__FILE__, __LINE__, "%s", "m_lawCurve != VX_ENTITY_null");
+  VX_INTERVAL_s interval{};
+  VX_VECTOR_s p{};
+  if (!m_lawCurve || VX_CURVE_ask_interval(m_lawCurve, &interval) != 0 ||
+      VX_CURVE_eval(m_lawCurve, interval.low, 0, &p) != 0)
+    return kSectionUnbounded;
+  return p.x;
 }
 
 }  // namespace Vorn::ModlMath

@@ -49,15 +49,7 @@ using namespace ParameterizedBlendSurfacer_impl;
 int BlendSurfaceReparamUnion::BuildReparameterizationMap(const std::vector<const IParameterizedBlendSurface*>& surfaces,
                                                          double x0, double x1) {
   if (surfaces.empty() || x1 - x0 <= 1e-10) return kSurfacingNothing;
-  std::vector<double> lengths;
-  for (const IParameterizedBlendSurface* s : surfaces) {
-    if (!s) break;
-    double l = (s->AskTangentHoldlineLength(IParameterizedBlendSurface::Right) +
-                s->AskTangentHoldlineLength(IParameterizedBlendSurface::Left)) /
-               2;
-    if (l < 1e-10) l = 2e-10;
-    lengths.push_back(l);
-  }
+  const std::vector<double> lengths = EstimateBlendLengths(surfaces);
   if (lengths.size() < surfaces.size()) return kSurfacingNothing;
   double sum = 0;
   for (double l : lengths) sum += l;
@@ -71,6 +63,20 @@ int BlendSurfaceReparamUnion::BuildReparameterizationMap(const std::vector<const
     a = b;
   }
   return 0;
+}
+
+std::vector<double> BlendSurfaceReparamUnion::EstimateBlendLengths(
+    const std::vector<const IParameterizedBlendSurface*>& surfaces) {
+  std::vector<double> lengths;
+  for (const IParameterizedBlendSurface* s : surfaces) {
+    if (!s) break;
+    double l = (s->AskTangentHoldlineLength(IParameterizedBlendSurface::Right) +
+                s->AskTangentHoldlineLength(IParameterizedBlendSurface::Left)) /
+               2;
+    if (l < 1e-10) l = 2e-10;
+    lengths.push_back(l);
+  }
+  return lengths;
 }
 
 bool BlendSurfaceReparamUnion::GetInterval(const IParameterizedBlendSurface* surface, double interval[2]) const {
@@ -118,12 +124,19 @@ void BlendSurfaceReparamUnion::MapOriginalToNew(const IParameterizedBlendSurface
   *x = at->second.x0 + (t - r[0]) * (at->second.x1 - at->second.x0) / (r[1] - r[0]);
 }
 
+bool BlendFaceSectionGenerator::MapNewParameterToOriginalParameter(double x, const IParameterizedBlendSurface** surface,
+                                                                   double* t) const {
+  *surface = nullptr;
+  *t = 0;
+  if (!m_map) return false;
+  m_map->MapNewToOriginal(x, surface, t);
+  return *surface != nullptr;
+}
+
 CrossSectionGeoInfo* BlendFaceSectionGenerator::ProduceCrossSection(double x) {
-  if (!m_map) return nullptr;
   const IParameterizedBlendSurface* surface = nullptr;
   double t = 0;
-  m_map->MapNewToOriginal(x, &surface, &t);
-  if (!surface) return nullptr;
+  if (!MapNewParameterToOriginalParameter(x, &surface, &t)) return nullptr;
   CrossSectionGeoInfo* info = nullptr;
   Error::firewall(__FILE__, __LINE__, [&] { info = surface->GetCrossSection(t); },
                   {SurfacerKernelEnds, Error::reports_none});
@@ -207,32 +220,54 @@ void ParameterizedBlendSurfacer::InsertResultIntoMap(const IParameterizedBlendSu
   if (!results.emplace(surface, patch).second) delete patch;
 }
 
+void ParameterizedBlendSurfacer::DetermineAbsoluteStartForClosedBlend(std::vector<const IParameterizedBlendSurface*>& runs) {
+  if (runs.size() != 1) return;
+  // The run of a closed loop starts at its lowest corner sum.
+  const IParameterizedBlendSurface* first = runs[0];
+  const IParameterizedBlendSurface* s = first;
+  double best = 1e10;
+  do {
+    const double value = ComputeClosedBlendStartValue(s);
+    if (value < best) {
+      best = value;
+      runs[0] = s;
+    }
+    const IBlendSurfaceConnector* c = s->GetNextConnector();
+    s = c ? c->GetNextSurface() : nullptr;
+  } while (s && s != first);
+}
+
+void ParameterizedBlendSurfacer::InsertSubResultIntoMap(AfbPatchMap& fresh, AfbPatchMap& results) {
+  for (auto& [s, patch] : fresh) InsertResultIntoMap(s, patch, results);
+  fresh.clear();
+}
+
+void ParameterizedBlendSurfacer::AskUMinCornerPoints(const IParameterizedBlendSurface* surface,
+                                                     std::vector<std::vector<double>>& points) {
+  if (!surface) return;
+  double r[2];
+  surface->GetParameterRange(r);
+  for (double t : r) {
+    std::unique_ptr<CrossSectionGeoInfo> info(surface->GetCrossSection(t));
+    const BSplineCurve* curve = info ? info->GetSectionCurve() : nullptr;
+    if (!curve || curve->getNumCp() < 1) return;
+    points.push_back(curve->getControlPoint(0));
+  }
+}
+
 int ParameterizedBlendSurfacer::PerformSurfacing(const IParameterizedBlendSurface* first,
                                                  const AfbConstraintMap& constraints, const KnotVector& loftKnots,
                                                  AfbPatchMap& results) {
   bool closed = false;
   std::vector<const IParameterizedBlendSurface*> runs = SubdivideBlendTopology(first, closed);
   if (runs.empty()) return kSurfacingNothing;
-  if (runs.size() == 1 && closed) {
-    // The run of a closed loop starts at its lowest corner sum.
-    const IParameterizedBlendSurface* s = first;
-    double best = 1e10;
-    do {
-      const double value = ComputeClosedBlendStartValue(s);
-      if (value < best) {
-        best = value;
-        runs[0] = s;
-      }
-      const IBlendSurfaceConnector* c = s->GetNextConnector();
-      s = c ? c->GetNextSurface() : nullptr;
-    } while (s && s != first);
-  }
+  if (runs.size() == 1 && closed) DetermineAbsoluteStartForClosedBlend(runs);
   ParameterizedBlendFaceSurfacer face;
   int code = 0;
   for (const IParameterizedBlendSurface* start : runs) {
     AfbPatchMap fresh;
     const int status = face.PerformSurfacing(start, constraints, loftKnots, fresh);
-    for (auto& [s, patch] : fresh) InsertResultIntoMap(s, patch, results);
+    InsertSubResultIntoMap(fresh, results);
     if (code != kSurfacingNothing && status != 0) code = status;
   }
   face.DeleteReparameterization();
@@ -297,14 +332,19 @@ void ParameterizedBlendFaceSurfacer::RegisterSurfacingResult(BSplineSurface* sur
     s->GetParameterRange(r);
     m_map->MapOriginalToNew(s, r[0], &u[0]);
     m_map->MapOriginalToNew(s, r[1], &u[1]);
-    u[0] = InterpolateLoftingParameter(loftMap, u[0]);
-    u[1] = InterpolateLoftingParameter(loftMap, u[1]);
+    FurtherApplyLoftingReparameterization(loftMap, u[0], u[1]);
     auto* patch = new AbsSurfacePatch(surface, false, u[0], u[1]);
     if (patch->ValidateSubDomain())
       InsertResultIntoMap(s, patch, results);
     else
       delete patch;
   }
+}
+
+void ParameterizedBlendFaceSurfacer::FurtherApplyLoftingReparameterization(const LoftingParameterizationMap& loftMap,
+                                                                           double& u0, double& u1) {
+  u0 = InterpolateLoftingParameter(loftMap, u0);
+  u1 = InterpolateLoftingParameter(loftMap, u1);
 }
 
 int ParameterizedBlendFaceSurfacer::PerformSurfacing(const IParameterizedBlendSurface* start,

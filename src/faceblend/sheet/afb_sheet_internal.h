@@ -47,4 +47,26 @@ inline double Distance2(const VX_VECTOR_s& a, const VX_VECTOR_s& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// The kernel B-curve of a law record (0 for an empty record or a refusal);
+// the record's arrays stay where they are.
+inline int LawCurveOf(const VX_LAW_sf_s& law) {
+  VX_BCURVE_sf_s sf{};
+  sf.degree = law.degree;
+  sf.n_vertices = law.n_vertices;
+  sf.vertex_dim = law.vertex_dim;
+  sf.is_rational = law.is_rational != 0;
+  sf.vertex = law.vertex;
+  sf.form = VX_BCURVE_form_unset_c;
+  sf.n_knots = law.n_knots;
+  sf.knot_mult = law.knot_mult;
+  sf.knot = law.knot;
+  sf.knot_type = law.knot_type;
+  sf.is_periodic = law.is_periodic;
+  sf.is_closed = law.is_closed;
+  sf.self_intersecting = VX_self_int_unset_c;
+  int curve = 0;
+  if (law.n_vertices > 0 && VX_BCURVE_create(&sf, &curve) == 0) return curve;
+  return 0;
+}
+
 }  // namespace Vorn::ModlMath::afb_sheet

@@ -90,10 +90,17 @@ class ConicalSection : public SectionCurveImp {
   double m_shoulderCurvature = 0.2;
 };
 
-// The same conic, never rational, fitted at the section's order.
+// The same conic, never rational, fitted at the section's order. An end
+// asking for curvature (order of contact 2) gets the end's curvature
+// exactly, bending toward the section's inside (a negative one bends away);
+// one asking for its rate too (3) also gets the curvature derivative, along
+// the section's direction. An end takes order of contact + 1 poles: a rate
+// that does not fit the degree gives way to the curvature, and without room
+// for any curvature the conic's own ends stay.
 class AdvancedConicalSection : public ConicalSection {
  public:
   AdvancedConicalSection(bool, int order) : ConicalSection(false, order) {}
+  BSplineCurve* MakeSectionCurve(const CurvePointGeomInfo& start, const CurvePointGeomInfo& end) const override;
 };
 
 }  // namespace ModlMath
