@@ -31,6 +31,7 @@
 #include "demo_constr.h"
 #include "demo_cproj_cmb.h"
 #include "demo_curves.h"
+#include "demo_face_blend.h"
 #include "demo_freeform.h"
 #include "demo_intersection.h"
 #include "demo_iso.h"
@@ -164,6 +165,7 @@ const std::vector<std::pair<std::string, Job>>& savingJobs() {
       {"text", [](void* l, const std::string& f) { return runDemoText(l, f); }},
       {"secsrf", [](void* l, const std::string& f) { return runDemoSectionSurface(l, f); }},
       {"sflange", [](void* l, const std::string& f) { return runDemoSflange(l, f); }},
+      {"afb", [](void* l, const std::string& f) { return runDemoFaceBlend(l, f); }},
   };
   return jobs;
 }
@@ -593,7 +595,7 @@ TEST(PartReferences, ATagIsHeldToTheClassesItsAttributeDeclares) {
 INSTANTIATE_TEST_SUITE_P(Parts, PartMutation,
                          ::testing::Values("part", "constr", "curves", "laws", "intersection", "join", "section",
                                            "mirror", "cmb", "isocline", "trim", "wrap", "freeform", "iso", "offset",
-                                           "ocf", "text", "secsrf", "sflange"),
+                                           "ocf", "text", "secsrf", "sflange", "afb"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

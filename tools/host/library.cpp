@@ -35,7 +35,7 @@ const char* const kInitMethods[] = {
     "FACEPAIR_SEL_init_method",
     "FACEPAIR_init_method",      "FF_SWEPT_init_method",     "FLIPNORMAL_init_method",  "GENERAL_SURF_init_method",
     "ICURVES_init_method",       "INTSEC_init_method",       "ISOCLINE_init_method",    "JOINSRF_init_method",
-    "MIDSRF_init_method",        "MIRROR_CRV_init_method",   "MODL_law_init_method",    "NSIDECROWN_init_method",
+    "MIDSRF_init_method",        "MIDSRF_userdef_init_method", "MIRROR_CRV_init_method", "MODL_law_init_method", "NSIDECROWN_init_method",
     "OCF_init_method",
     "OFFCRV_init_method",        "OVERCROWN_init_method",    "PCRV_helix_init_method",  "PROJ_DCURVE_init_method",
     "QUILT_init_method",

@@ -1,7 +1,8 @@
 #pragma once
 // Midsurface queries: a face-pair midsurface's records and pairs, and
 // whether a body is the sheet of a face pair or a user-defined midsurface,
-// with the solid it came from. Bodies are entity tags of the part.
+// or by offset, with the solid it came from. Bodies are entity tags of the
+// part.
 
 #include "brenfold_export.h"
 #include "toolbox/ll.h"
@@ -10,6 +11,7 @@ namespace Vorn {
 class FEATURE_RECORD;
 class FEATURE_PARMS;
 class EXP_expression;
+class EXTRACT_midsrf_parms;
 }
 
 extern "C" {
@@ -51,8 +53,19 @@ BRENFOLD_API Vorn::EXP_expression* MIDSRF_ask_thickness(Vorn::FEATURE_PARMS* par
 // Sets the thickness from an expression text: edits the existing one,
 // creates one (default length unit) or, for an empty text, deletes it.
 BRENFOLD_API void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text);
+// The parameters of the midsurface by offset that made the face (an entity
+// tag; an occurrence stands for its prototype), also through a face split of
+// its face; null for another face, one not alive or of a partly loaded part.
+BRENFOLD_API Vorn::EXTRACT_midsrf_parms* MIDSRF_face_ask_midsrf_parms(unsigned face);
+BRENFOLD_API bool MIDSRF_face_is_midsrf(unsigned face);
+// Whether any face of the body entity is a midsurface by offset's.
+BRENFOLD_API bool MIDSRF_is_midsrf_by_offset(unsigned body);
+// The solid of a body made by a midsurface by offset (its root feature's);
+// 0 for any other body.
+BRENFOLD_API unsigned MIDSRF_get_body_tag(unsigned body);
 // The face pair whose sheet holds the face (an entity tag; an occurrence
-// stands for its prototype); null for another face.
+// stands for its prototype), seen through the face splits that divided its
+// face; null for another face.
 BRENFOLD_API Vorn::FEATURE_RECORD* MIDSRF_GetFacePairFeatureRecordFromMidFace(unsigned face);
 // The solid a midsurface sheet was made from; *solid untouched otherwise.
 BRENFOLD_API void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid);

@@ -2,6 +2,9 @@
 
 #include "featurebase/board.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "featurebase/boolean.h"
 
 #include "document/es.h"
@@ -11,6 +14,9 @@
 #include "vxengine/vx.h"
 
 namespace {
+
+// Bodies marked changed and not yet processed.
+std::vector<int> g_waiting;
 
 tag_t BodyEntity(int body) {
   const tag_t part = CONTEXT_ask_work_part();
@@ -39,7 +45,13 @@ void log_wb_solid(int* body, tag_t* solid) {
   if (solid) *solid = e;
 }
 
-void process_wb_board(void) {}
+void change_wb_body(int body) {
+  if (body != 0 && std::find(g_waiting.begin(), g_waiting.end(), body) == g_waiting.end()) g_waiting.push_back(body);
+}
+
+void process_wb_board(void) { g_waiting.clear(); }
+
+int wb_board_waiting_count(void) { return static_cast<int>(g_waiting.size()); }
 
 void update_wb_board(int) { process_wb_board(); }
 

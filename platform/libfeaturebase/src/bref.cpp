@@ -341,6 +341,21 @@ FEATURE_RECORD* ui_get_root_feature(int body) {
   return bref ? BREF_ask_root_frec_of_bref(bref) : nullptr;
 }
 
+FEATURE_RECORD* FREC_ask_root_frec_of_body(tag_t body) {
+  if (!body) return nullptr;
+  BREF* bref = BREF_ask_bref_of_eidbody(body);
+  if (!bref) {
+    const tag_t kernel = ES_solid_ask_kernvex_tag(body);
+    bref = BREF_ask_bref_of_target(static_cast<int>(kernel ? kernel : body));
+  }
+  return bref ? BREF_ask_root_frec_of_bref(bref) : nullptr;
+}
+
+FEATURE_RECORD* FREC_ask_root_of_frec(FEATURE_RECORD* record) {
+  BREF* bref = Record(record) ? BREF_ask_bref_of_frec(record) : nullptr;
+  return bref ? BREF_ask_root_frec_of_bref(bref) : nullptr;
+}
+
 FEATURE_RECORD* BREF_ask_latest_frec_of_bref(OM_object_t* bref, FEATURE_RECORD* record) {
   BREF* b = AsBref(bref);
   if (b == nullptr) return nullptr;

@@ -298,6 +298,10 @@ void FREC_set_sign(FEATURE_RECORD* record, int sign) {
 
 logical FREC_is_not_added_yet(FEATURE_RECORD* record) { return Record(record) && !record->included; }
 
+void FREC_set_added_yet(FEATURE_RECORD* record) {
+  if (FREC_is_not_added_yet(record)) CM_include_frec(record, false);
+}
+
 logical FREC_is_a_feat_frec(FEATURE_RECORD* record) {
   return Record(record) && FREC_ask_parms_of_frec(record) && !FMA_without_kv_tag(record);
 }

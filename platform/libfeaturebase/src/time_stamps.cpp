@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/part.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/lists.h"
 #include "internal.h"
@@ -42,6 +43,8 @@ int FREC_reorder_after(FEATURE_RECORD* record, FEATURE_RECORD* after) {
   OM_set_int(record, FEATURE_RECORD::timeStampAttId, target);
   return 0;
 }
+
+void FREC_adjust_time_stamps(void) { FREC_compress_time_stamps(CONTEXT_ask_work_part()); }
 
 void FREC_compress_time_stamps(tag_t part) {
   int stamp = 1;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
+#include "foundry/memory.h"
+#include "instances/occ_kinds.h"
 #include "numerics/layouts.h"
 
 namespace {
@@ -13,6 +16,8 @@ namespace {
 struct Entry {
   Vorn::Math::Placement forward;
   Vorn::Math::Placement inverse;
+  tag_t prototype = 0;  // the entity it shows; 0 for a part occurrence or one whose prototype is not loaded
+  tag_t part = 0;       // the part occurrence it lives in; 0 for a part occurrence
 };
 
 std::map<tag_t, Entry>& table() {
@@ -99,6 +104,35 @@ void OCC_ask_transform_of_occurrence(tag_t occurrence, double matrix[16]) {
   (e ? e->forward : Vorn::Math::Placement::identity()).store(matrix);
 }
 
+tag_t OCC_ask_prototype_of_occ(tag_t tag) {
+  const Entry* e = entry(tag);
+  return e ? e->prototype : tag;
+}
+
+tag_t OCC_ask_part_occurrence(tag_t occurrence) {
+  const Entry* e = entry(occurrence);
+  if (!e) return 0;
+  if (e->part) return e->part;
+  return OCC_is_part_occurrence(occurrence) ? occurrence : 0;
+}
+
+tag_t OCC_find_occurrence(tag_t part_occurrence, tag_t object) {
+  if (part_occurrence == 0 || object == 0) return 0;
+  for (const auto& [tag, e] : table())
+    if (e.part == part_occurrence && e.prototype == object) return tag;
+  return 0;
+}
+
+void OCC_ask_occurrences_of_entity(tag_t entity, int* count, tag_t** occurrences) {
+  std::vector<tag_t> found;
+  for (const auto& [tag, e] : table())
+    if (entity != 0 && e.prototype == entity) found.push_back(tag);
+  if (count) *count = static_cast<int>(found.size());
+  if (!occurrences) return;
+  *occurrences = found.empty() ? nullptr : static_cast<tag_t*>(SM_alloc(found.size() * sizeof(tag_t)));
+  std::copy(found.begin(), found.end(), found.empty() ? nullptr : *occurrences);
+}
+
 }  // extern "C"
 
 bool OCC_TEST_register_occurrence(tag_t occurrence, const double placement[16]) {
@@ -106,6 +140,14 @@ bool OCC_TEST_register_occurrence(tag_t occurrence, const double placement[16]) 
   Entry e{Vorn::Math::Placement::of(placement), Vorn::Math::Placement::identity()};
   if (!e.forward.inverse(&e.inverse)) return false;
   table()[occurrence] = e;
+  return true;
+}
+
+bool OCC_TEST_register_entity_occurrence(tag_t occurrence, tag_t part_occurrence, tag_t prototype,
+                                         const double placement[16]) {
+  if (!OCC_TEST_register_occurrence(occurrence, placement)) return false;
+  table()[occurrence].prototype = prototype;
+  table()[occurrence].part = part_occurrence;
   return true;
 }
 

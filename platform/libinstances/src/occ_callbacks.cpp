@@ -26,7 +26,6 @@ int OCC_change_representation_reason(void) { return CALLBACK_add_reason(OCC_REAS
 
 tag_t OCC_ask_parent_part_occ(tag_t) { return 0; }
 logical OCC_is_shadow_occurrence(tag_t) { return false; }
-tag_t OCC_ask_part_occurrence(tag_t occurrence) { return OCC_is_part_occurrence(occurrence) ? occurrence : 0; }
 void OCC_ask_part_occs_of_occ_part(tag_t, int* count, tag_t** occurrences) {
   *count = 0;
   *occurrences = nullptr;

@@ -60,23 +60,45 @@ void e8024(const CORNR* cell, const double* s, const double* t, const int* n, do
   for (int k = 0; k < 3; ++k)
     for (int a = 0; a < 4; ++a)
       for (int b = 0; b < 4; ++b) g[k][a][b] = G(cell, a, b, k);
+  // Samples repeat their parameters (a grid's rows and columns): the basis
+  // of the last few values is kept.
+  struct Kept {
+    double at;
+    double h[4], d[4];
+  };
+  Kept kept[12];
+  int n_kept = 0, next = 0;
+  auto basis = [&](double x) -> const Kept& {
+    for (int i = 0; i < n_kept; ++i)
+      if (kept[i].at == x) return kept[i];
+    Kept& k = kept[next];
+    next = (next + 1) % 12;
+    n_kept = std::min(n_kept + 1, 12);
+    k.at = x;
+    Basis(x, k.h, k.d);
+    return k;
+  };
   for (int p = 0; p < *n; ++p) {
     double hs[4], ds[4], ht[4], dt[4];
-    Basis(s[p], hs, ds);
-    Basis(t[p], ht, dt);
+    const Kept& bs = basis(s[p]);
+    std::copy(bs.h, bs.h + 4, hs);
+    std::copy(bs.d, bs.d + 4, ds);
+    const Kept& bt = basis(t[p]);
+    std::copy(bt.h, bt.h + 4, ht);
+    std::copy(bt.d, bt.d + 4, dt);
     double* o = out + 9 * p;
     for (int k = 0; k < 3; ++k) {
-      double v = 0, vu = 0, vv = 0;
-      for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b) {
-          const double e = g[k][a][b];
-          v += hs[a] * e * ht[b];
-          vu += ds[a] * e * ht[b];
-          vv += hs[a] * e * dt[b];
-        }
-      o[k] = v;
-      o[3 + k] = vu;
-      o[6 + k] = vv;
+      // Each row of the geometry matrix against the v basis and its
+      // derivative once, then the u basis and its derivative against those.
+      double row[4], row_t[4];
+      for (int a = 0; a < 4; ++a) {
+        const double* e = g[k][a];
+        row[a] = e[0] * ht[0] + e[1] * ht[1] + e[2] * ht[2] + e[3] * ht[3];
+        row_t[a] = e[0] * dt[0] + e[1] * dt[1] + e[2] * dt[2] + e[3] * dt[3];
+      }
+      o[k] = hs[0] * row[0] + hs[1] * row[1] + hs[2] * row[2] + hs[3] * row[3];
+      o[3 + k] = ds[0] * row[0] + ds[1] * row[1] + ds[2] * row[2] + ds[3] * row[3];
+      o[6 + k] = hs[0] * row_t[0] + hs[1] * row_t[1] + hs[2] * row_t[2] + hs[3] * row_t[3];
     }
   }
 }

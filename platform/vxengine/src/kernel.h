@@ -65,6 +65,7 @@ struct Record {
   bool similarity = false;  // trsf is a similarity, held exactly in sim
   gp_Trsf sim;
   int geom_tag = 0;     // face, edge, vertex: tag of its geometry once asked
+  bool detached = false;  // face: its geometry detached, to be attached again
   // fins
   int fin_face = 0, fin_edge = 0, fin_loop = 0;
   TopAbs_Orientation fin_orient = TopAbs_FORWARD;

@@ -14,7 +14,12 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLib.hxx>
 #include <GeomProjLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepLib.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <ShapeFix_Face.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 
 #include "kernel.h"
 #include "vxengine/vx_trim_neutral.h"
@@ -240,6 +245,104 @@ std::vector<TopoDS_Face> projected_faces(const TopoDS_Face& sheet, const Wall& w
   return out;
 }
 
+// The side-1 faces carried along the normals onto a curved sheet's surface:
+// each boundary point goes to its nearest point of the surface (along the
+// common normal of a constant-offset wall), so the loops become curves of
+// the surface's parameters through those points, and each face the part of
+// the extended sheet it covers. Empty when a loop has no image there or the
+// image does not close in the parameters (a loop round a closed wall).
+std::vector<TopoDS_Face> projected_faces_on_surface(const TopoDS_Face& big, const Wall& w) {
+  TopLoc_Location loc;
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(big, loc);
+  if (surface.IsNull() || !loc.IsIdentity()) return {};
+  double u0, u1, v0, v1;
+  BRepTools::UVBounds(big, u0, u1, v0, v1);
+  const double period = surface->IsUPeriodic() ? surface->UPeriod() : 0.0;
+  constexpr int kSamples = 24;
+  GeomAPI_ProjectPointOnSurf on;
+  on.Init(surface, u0, u1, v0, v1, kOccTol);
+  double last_u = 0;
+  bool started = false;
+  // The surface parameters of a point, u kept next to the one before it.
+  auto uv_of = [&](const gp_Pnt& p, gp_Pnt2d* uv) {
+    on.Perform(p);
+    if (!on.IsDone() || on.NbPoints() == 0) return false;
+    double u, v;
+    on.LowerDistanceParameters(u, v);
+    if (period > 0 && started) u += period * std::round((last_u - u) / period);
+    last_u = u;
+    started = true;
+    *uv = gp_Pnt2d(u, v);
+    return true;
+  };
+  auto image = [&](const TopoDS_Wire& wire, TopoDS_Wire* out) {
+    started = false;
+    std::vector<gp_Pnt2d> loop;
+    std::vector<size_t> ends;
+    for (BRepTools_WireExplorer e(wire); e.More(); e.Next()) {
+      BRepAdaptor_Curve c(e.Current());
+      const bool forward = e.Current().Orientation() != TopAbs_REVERSED;
+      for (int i = loop.empty() ? 0 : 1; i <= kSamples; ++i) {
+        const double t = c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / kSamples;
+        gp_Pnt2d uv;
+        if (!uv_of(c.Value(forward ? t : c.FirstParameter() + c.LastParameter() - t), &uv)) return false;
+        loop.push_back(uv);
+      }
+      ends.push_back(loop.size() - 1);
+    }
+    if (loop.size() < 3 || loop.front().Distance(loop.back()) > 1e-7 * (1 + std::fabs(loop.front().X()))) return false;
+    loop.back() = loop.front();
+    BRepBuilderAPI_MakeWire mw;
+    std::vector<TopoDS_Vertex> corners;
+    size_t from = 0;
+    for (size_t k = 0; k < ends.size(); ++k) {
+      const size_t to = ends[k];
+      Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, static_cast<int>(to - from + 1));
+      for (size_t i = from; i <= to; ++i) points->SetValue(static_cast<int>(i - from + 1), loop[i]);
+      Geom2dAPI_Interpolate fit(points, Standard_False, 1e-12);
+      fit.Perform();
+      if (!fit.IsDone()) return false;
+      const Handle(Geom2d_BSplineCurve) curve = fit.Curve();
+      if (corners.empty()) corners.push_back(BRepBuilderAPI_MakeVertex(surface->Value(loop[from].X(), loop[from].Y())));
+      const TopoDS_Vertex end = k + 1 == ends.size()
+                                    ? corners.front()
+                                    : TopoDS_Vertex(BRepBuilderAPI_MakeVertex(surface->Value(loop[to].X(), loop[to].Y())));
+      BRepBuilderAPI_MakeEdge edge(curve, surface, corners.back(), end, curve->FirstParameter(), curve->LastParameter());
+      if (!edge.IsDone()) return false;
+      mw.Add(edge.Edge());
+      if (!mw.IsDone()) return false;
+      corners.push_back(end);
+      from = to;
+    }
+    *out = mw.Wire();
+    return true;
+  };
+  std::vector<TopoDS_Face> out;
+  for (const TopoDS_Face& f : w.side1) {
+    const TopoDS_Wire outer = BRepTools::OuterWire(f);
+    TopoDS_Wire wire;
+    if (!image(outer, &wire)) return {};
+    BRepBuilderAPI_MakeFace mf(surface, wire, true);
+    for (TopExp_Explorer e(f, TopAbs_WIRE); e.More() && mf.IsDone(); e.Next()) {
+      if (e.Current().IsSame(outer)) continue;
+      TopoDS_Wire hole;
+      if (!image(TopoDS::Wire(e.Current()), &hole)) return {};
+      mf.Add(hole);
+    }
+    if (!mf.IsDone()) return {};
+    TopoDS_Face made = mf.Face();
+    BRepLib::BuildCurves3d(made);
+    ShapeFix_Face fix(made);
+    fix.Perform();
+    made = fix.Face();
+    if (!BRepCheck_Analyzer(made).IsValid()) return {};
+    // The piece runs with the sheet: against the surface when it does.
+    if (big.Orientation() == TopAbs_REVERSED) made.Reverse();
+    out.push_back(made);
+  }
+  return out;
+}
+
 // Whether a piece lies over the faces, within the reach.
 bool over(const TopoDS_Face& piece, const std::vector<TopoDS_Face>& faces, double reach) {
   gp_Pnt p;
@@ -260,8 +363,11 @@ TopoDS_Shape trimmed_to_wall(const TopoDS_Shape& sheet, const Wall& w, const Top
     pieces = projected_faces(faces.front(), w);
   } else if (faces.size() == 1) {
     const TopoDS_Face big = extended(faces.front(), length);
-    const TopoDS_Shape outline = projected_outline(big, w);
-    pieces = outline.IsNull() ? std::vector<TopoDS_Face>{big} : split(big, outline);
+    pieces = projected_faces_on_surface(big, w);
+    if (pieces.empty()) {
+      const TopoDS_Shape outline = projected_outline(big, w);
+      pieces = outline.IsNull() ? std::vector<TopoDS_Face>{big} : split(big, outline);
+    }
   } else {
     pieces = faces;
   }

@@ -13,8 +13,14 @@
 #include "document/exp.h"
 #include "document/part.h"
 #include "document/rm.h"
+#include "docshape/divide_face.h"
+#include "docshape/extract_midsrf.h"
+#include "docshape/sfmidsrf.h"
+#include "docutil/px.h"
+#include "docutil/px_bodies.h"
 #include "docutil/px_sections.h"
 #include "featurebase/bref.h"
+#include "featurebase/divideface.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "featurebase/lists.h"
@@ -82,6 +88,29 @@ FEATURE_RECORD* NamedOfBref(Vorn::BREF* bref, const char* name) {
   return found;
 }
 
+template <class T>
+T* ParmsOfClass(FEATURE_RECORD* record) {
+  Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
+  return p && OM_is_subclass(p->GetClassId(), T::ThisClassId) ? static_cast<T*>(p) : nullptr;
+}
+
+// The kernel face of a live face entity (its prototype for an occurrence);
+// 0 for none.
+int LiveKernelFace(unsigned& face) {
+  if (OCC_is_occurrence(face)) face = OCC_ask_prototype_of_occ(face);
+  const int kernel = face ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0;
+  return kernel && RM_ask_alive_state(face) ? kernel : 0;
+}
+
+// The face references of a kernel face (a new array the holder frees).
+std::vector<Vorn::FACE_REFERENCE*> ReferencesOf(int kernel) {
+  int n = 0;
+  Vorn::FACE_REFERENCE** frefs = nullptr;
+  FREF_find_frefs_of_face(kernel, &n, &frefs);
+  const Vorn::PoolArray<Vorn::FACE_REFERENCE*> held(frefs);
+  return std::vector<Vorn::FACE_REFERENCE*>(frefs, frefs + n);
+}
+
 bool IsBody(tag_t tag) {
   int type = 0, subtype = 0;
   return tag && RM_ask_entity_type_and_subtype(tag, &type, &subtype) == 0 && type == 70 && subtype == 0;
@@ -96,6 +125,7 @@ bool MIDSRF_is_a(FEATURE_RECORD* record) { return ExactClass(record) == Vorn::MI
 int MIDSRF_ask_type(FEATURE_RECORD* record) {
   const int cls = ExactClass(record);
   if (cls && cls == Vorn::MIDSRF_feature_parmsClassId) return MIDSRF_type_facepairs;
+  if (cls && cls == Vorn::EXTRACT_midsrf_parmsClassId) return MIDSRF_type_offset;
   if (cls && cls == Vorn::MIDSRF_userdef_parmsClassId) return MIDSRF_type_userdef;
   return MIDSRF_type_none;
 }
@@ -153,6 +183,10 @@ unsigned MIDSRF_ask_body_tag(FEATURE_RECORD* record) {
     if (!bref) return 0;
     Vorn::BREF* top = BREF_ask_top_bref_of_bref(bref, record);
     return BREF_ask_wbeid_of_bref(top ? top : bref);
+  }
+  if (cls && cls == Vorn::EXTRACT_midsrf_parmsClassId) {
+    const tag_t seed = SFMIDSRF_ask_seed_face(FREC_ask_parms(record));
+    return seed ? PX_face_ask_body_sm(seed) : 0;
   }
   if (cls && cls == Vorn::MIDSRF_userdef_parmsClassId)
     return static_cast<MIDSRF_userdef_parms*>(FREC_ask_parms(record))->ask_body();
@@ -228,6 +262,7 @@ Vorn::EXP_expression* MIDSRF_ask_thickness(Vorn::FEATURE_PARMS* parms) {
   const int cls = parms->GetClassId();
   if (cls == Vorn::MIDSRF_feature_parmsClassId)
     return Vorn::OM::ObjectAs<Vorn::EXP_expression>(static_cast<MIDSRF_feature_parms*>(parms)->thickness);
+  if (cls == Vorn::EXTRACT_midsrf_parmsClassId) return static_cast<Vorn::EXTRACT_midsrf_parms*>(parms)->ask_thickness();
   if (cls == Vorn::MIDSRF_userdef_parmsClassId) return static_cast<MIDSRF_userdef_parms*>(parms)->ask_thickness();
   return nullptr;
 }
@@ -235,7 +270,9 @@ Vorn::EXP_expression* MIDSRF_ask_thickness(Vorn::FEATURE_PARMS* parms) {
 void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text) {
   if (!parms || !OM_valid_pointer(parms)) return;
   const int cls = parms->GetClassId();
-  if (cls != Vorn::MIDSRF_feature_parmsClassId && cls != Vorn::MIDSRF_userdef_parmsClassId) return;
+  if (cls != Vorn::MIDSRF_feature_parmsClassId && cls != Vorn::EXTRACT_midsrf_parmsClassId &&
+      cls != Vorn::MIDSRF_userdef_parmsClassId)
+    return;
   Vorn::EXP_expression* current = MIDSRF_ask_thickness(parms);
   Vorn::UNIT_type* unit = UNIT_ask_default_unit_obj_for_measure(0);
   const tag_t part = PART_ask_part_of_object(OM_ask_object_tag(OM_ask_top_object(parms)));
@@ -254,25 +291,73 @@ void MIDSRF_set_thickness(Vorn::FEATURE_PARMS* parms, const char* text) {
   }
   if (cls == Vorn::MIDSRF_feature_parmsClassId)
     OM_set_pointer(parms, MIDSRF_feature_parms::thicknessAttId, next);
+  else if (cls == Vorn::EXTRACT_midsrf_parmsClassId)
+    static_cast<Vorn::EXTRACT_midsrf_parms*>(parms)->set_thickness(next);
   else
     static_cast<MIDSRF_userdef_parms*>(parms)->set_thickness(next);
   if (!next) EXP_delete_exp(current);
 }
 
-FEATURE_RECORD* MIDSRF_GetFacePairFeatureRecordFromMidFace(unsigned face) {
-  if (OCC_is_occurrence(face)) face = OCC_ask_prototype_of_occ(face);
-  const int kernel = face ? static_cast<int>(ES_solid_ask_kernvex_tag(face)) : 0;
-  if (!kernel || !RM_ask_alive_state(face)) return nullptr;
+Vorn::EXTRACT_midsrf_parms* MIDSRF_face_ask_midsrf_parms(unsigned face) {
+  const int kernel = LiveKernelFace(face);
+  if (!kernel || PART_partially_loaded(PART_ask_part_of_object(face))) return nullptr;
+  for (Vorn::FACE_REFERENCE* fref : ReferencesOf(kernel)) {
+    FEATURE_RECORD* record = fref ? FREF_ask_frec_of_fref(fref) : nullptr;
+    FEATURE_RECORD* root = record ? FREC_ask_root_of_frec(record) : nullptr;
+    if (!root || !FREC_ask_parms(root)) continue;
+    if (auto* p = ParmsOfClass<Vorn::EXTRACT_midsrf_parms>(root)) {
+      if (BREF_frec_lives_on_bref(BREF_ask_bref_of_frec(root), root)) return p;
+      continue;
+    }
+    // A face split of the midsurface's face: the feature of its input face.
+    if (auto* split = ParmsOfClass<Vorn::MODL_divide_feature_parms>(root)) {
+      Vorn::FACE_REFERENCE* input = split->ask_input_face();
+      FEATURE_RECORD* made = input ? FREF_ask_frec_of_fref(input) : nullptr;
+      if (auto* p = ParmsOfClass<Vorn::EXTRACT_midsrf_parms>(made)) return p;
+    }
+  }
+  return nullptr;
+}
+
+bool MIDSRF_face_is_midsrf(unsigned face) { return MIDSRF_face_ask_midsrf_parms(face) != nullptr; }
+
+bool MIDSRF_is_midsrf_by_offset(unsigned body) {
+  if (!IsBody(body)) return false;
   int n = 0;
-  Vorn::FACE_REFERENCE** frefs = nullptr;
-  FREF_find_frefs_of_face(kernel, &n, &frefs);
-  const Vorn::PoolArray<Vorn::FACE_REFERENCE*> held(frefs);
-  // This host loads no face-split feature, so a reference's own feature is
-  // the one that made the face.
-  for (int i = 0; i < n; ++i) {
-    FEATURE_RECORD* record = frefs[i] ? FREF_ask_frec_of_fref(frefs[i]) : nullptr;
-    Vorn::FEATURE_PARMS* p = record ? FREC_ask_parms(record) : nullptr;
-    if (p && OM_is_subclass(p->GetClassId(), Vorn::FACEPAIR_parmsClassId)) return record;
+  tag_t* faces = nullptr;
+  PX_body_ask_faces_sm(body, &n, &faces);
+  const Vorn::PoolArray<tag_t> held(faces);
+  for (int i = 0; i < n; ++i)
+    if (MIDSRF_face_is_midsrf(faces[i])) return true;
+  return false;
+}
+
+unsigned MIDSRF_get_body_tag(unsigned body) {
+  if (!body) return 0;
+  FEATURE_RECORD* root = FREC_ask_root_frec_of_body(body);
+  auto* p = ParmsOfClass<Vorn::EXTRACT_midsrf_parms>(root);
+  return p ? SFMIDSRF_ask_body_tag(p) : 0;
+}
+
+FEATURE_RECORD* MIDSRF_GetFacePairFeatureRecordFromMidFace(unsigned face) {
+  const int kernel = LiveKernelFace(face);
+  if (!kernel) return nullptr;
+  for (Vorn::FACE_REFERENCE* fref : ReferencesOf(kernel)) {
+    FEATURE_RECORD* record = fref ? FREF_ask_frec_of_fref(fref) : nullptr;
+    // Back through the face splits to the feature that made the face; a
+    // bounded walk, since a damaged part could link splits in a ring.
+    for (int step = 0; record && step < 1000; ++step) {
+      Vorn::FACE_REFERENCE* input = nullptr;
+      if (auto* split = ParmsOfClass<Vorn::MODL_divide_feature_parms>(record))
+        input = split->ask_input_face();
+      else if (ParmsOfClass<Vorn::DIVIDEFACE_PARMS>(record))
+        input = Vorn::GetInputFaceCorrespondingToOutputFace(fref);
+      else
+        break;
+      fref = input;
+      record = input ? FREF_ask_frec_of_fref(input) : nullptr;
+    }
+    if (ParmsOfClass<Vorn::FACEPAIR_parms>(record)) return record;
   }
   return nullptr;
 }
@@ -285,6 +370,10 @@ void MIDSRF_get_solid_tag(unsigned sheet, unsigned* solid) {
     FACEPAIR_ask_midsrf_frec(pair, &midsurface);
     // A pair attached to no midsurface has no solid.
     if (midsurface) *solid = MIDSRF_ask_body_tag(midsurface);
+    return;
+  }
+  if (MIDSRF_is_midsrf_by_offset(sheet)) {
+    *solid = MIDSRF_get_body_tag(sheet);
     return;
   }
   FEATURE_RECORD* userdef = nullptr;

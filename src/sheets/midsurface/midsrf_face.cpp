@@ -102,16 +102,20 @@ void MIDSRF_ray_fire(unsigned* body, double point[3], double direction[3], int* 
   int out_faces = 0, out_points = 0;
   KI_crlist(KI_list_int_c, &out_faces);
   KI_crlist(KI_list_real_c, &out_points);
+  // An occurrence's ray goes into its prototype's space, placed as its part
+  // occurrence is; faces and points come back as the occurrence's.
+  const bool occurrence = OCC_is_occurrence(*body);
+  const tag_t part_occurrence = occurrence ? OCC_ask_part_occurrence(*body) : 0;
+  const tag_t placed = part_occurrence ? part_occurrence : *body;
+  const tag_t prototype = occurrence ? OCC_ask_prototype_of_occ(*body) : 0;
   int kernel = 0;
-  es7010_occ(*body, &kernel);
+  es7010_occ(prototype ? prototype : *body, &kernel);
   double to_model = 1.0, to_kernel = 1.0;
   pxsfac_read_kvwb(&to_model, &to_kernel);
-  // An occurrence's ray goes into its prototype's space; the points come back.
-  const bool occurrence = OCC_is_occurrence(*body);
   double origin[3] = {point[0], point[1], point[2]}, along[3] = {direction[0], direction[1], direction[2]};
   if (occurrence) {
-    OCC_untransform_point(point, *body, origin);
-    OCC_untransform_vector(direction, *body, along);
+    OCC_untransform_point(point, placed, origin);
+    OCC_untransform_vector(direction, placed, along);
   }
   for (double& x : origin) x *= to_kernel;
   int targets = 0, hits = 0, hit_points = 0, hit_faces = 0, other = 0;
@@ -121,13 +125,16 @@ void MIDSRF_ray_fire(unsigned* body, double point[3], double direction[3], int* 
       int face = 0;
       double p[3] = {0, 0, 0};
       KI_gttgli(hit_faces, i, 1, &face);
-      const int entity = static_cast<int>(pxlook(face));
-      KI_ptinli(out_faces, i, 1, &entity);
+      tag_t entity = pxlook(face);
+      // The face's occurrence in the body's part occurrence, when it shows one.
+      if (const tag_t shown = part_occurrence ? OCC_find_occurrence(part_occurrence, entity) : 0) entity = shown;
+      const int stored = static_cast<int>(entity);
+      KI_ptinli(out_faces, i, 1, &stored);
       KI_gtrlli(hit_points, 3 * (i - 1) + 1, 3, p);
       for (double& x : p) x *= to_model;
       if (occurrence) {
         double q[3];
-        OCC_transform_point(p, *body, q);
+        OCC_transform_point(p, placed, q);
         std::copy(q, q + 3, p);
       }
       KI_ptrlli(out_points, 3 * (i - 1) + 1, 3, p);

@@ -151,9 +151,7 @@ void MaterialCallback(void*, void* call_data) {
   query->solid = NULL_TAG;
   query->answered = 0;
   if (!query->sheet) return;
-  // Midsurfaces by offset come from the extract feature, which this host
-  // does not load: a face-pair sheet or a user-defined one is answered.
-  if (MIDSRF_midsurface_is_a(query->sheet)) {
+  if (MIDSRF_midsurface_is_a(query->sheet) || MIDSRF_is_midsrf_by_offset(query->sheet)) {
     unsigned solid = 0;
     MIDSRF_get_solid_tag(query->sheet, &solid);
     query->solid = solid;

@@ -77,12 +77,15 @@ void midsrf_h7104(void* data, MIDSRF_evaluate_f evaluate, int i, int j, int nu, 
   const double du = us[i + 1] - us[i], dv = vs[j + 1] - vs[j];
   // The cell's samples (group, s, t), the patch evaluated at all of them in
   // one call, then each against the surface.
-  std::vector<int> groups;
-  std::vector<double> ss, ts;
+  // At most 8 x 8 inner samples and 8 on each of the four sides.
+  constexpr int kMostSamples = 64 + 4 * 8;
+  int groups[kMostSamples];
+  double ss[kMostSamples], ts[kMostSamples], patches[9 * kMostSamples];
+  int count = 0;
   auto add = [&](int group, double s, double t) {
-    groups.push_back(group);
-    ss.push_back(s);
-    ts.push_back(t);
+    groups[count] = group;
+    ss[count] = s;
+    ts[count++] = t;
   };
   for (int a = 1; a <= 8; ++a)
     for (int b = 1; b <= 8; ++b) add(0, a / 9.0, b / 9.0);
@@ -94,12 +97,15 @@ void midsrf_h7104(void* data, MIDSRF_evaluate_f evaluate, int i, int j, int nu, 
     if (t == 1.0 && j != nv - 2) continue;
     for (int a = 1; a <= 8; ++a) add(2, a / 9.0, t);
   }
-  const int count = static_cast<int>(groups.size());
-  std::vector<double> patches(9 * groups.size());
-  e8024(cell, ss.data(), ts.data(), &count, patches.data());
-  for (size_t k = 0; k < groups.size(); ++k) {
+  e8024(cell, ss, ts, &count, patches);
+  // Per group the farthest sample (by squared distance) and the one whose
+  // unit normals agree least (by their dot product); the distance and angle
+  // are taken of those alone.
+  double far2[3] = {0, 0, 0}, least[3] = {2, 2, 2};
+  double at_least[3][6] = {};
+  for (int k = 0; k < count; ++k) {
     const int group = groups[k];
-    const double* patch = patches.data() + 9 * k;
+    const double* patch = patches + 9 * k;
     double normal[3];
     M::cross(patch + 3, patch + 6, normal);
     double length = 0;
@@ -107,9 +113,21 @@ void midsrf_h7104(void* data, MIDSRF_evaluate_f evaluate, int i, int j, int nu, 
     double r[18] = {};
     double uv[2] = {us[i] + ss[k] * du, vs[j] + ts[k] * dv};
     evaluate(data, 7, uv, r);
-    pos_dev[group] = std::max(pos_dev[group], M::distance(r, patch));
-    if (M::dot(r + 9, normal) < 0) M::scale(normal, -1.0, normal);
-    ang_dev[group] = std::max(ang_dev[group], h061(r + 9, normal));
+    far2[group] = std::max(far2[group], M::distance2(r, patch));
+    double agree = M::dot(r + 9, normal);
+    if (agree < 0) {
+      M::scale(normal, -1.0, normal);
+      agree = -agree;
+    }
+    if (agree < least[group]) {
+      least[group] = agree;
+      std::copy(r + 9, r + 12, at_least[group]);
+      std::copy(normal, normal + 3, at_least[group] + 3);
+    }
+  }
+  for (int g = 0; g < 3; ++g) {
+    pos_dev[g] = std::sqrt(far2[g]);
+    if (least[g] <= 1) ang_dev[g] = h061(at_least[g], at_least[g] + 3);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "vx_test_util.h"
 #include "vxengine/vx_neutral_sheet.h"
+#include "vxengine/vx_imprint.h"
 #include "vxengine/vx_trim_neutral.h"
 
 using namespace vxtest;
@@ -180,6 +181,54 @@ TEST_F(TrimKernel, ACylindricalWallsSheetIsTrimmed) {
   ASSERT_EQ(t.Call(outer.body, VX_neutral_sheet_extend_c), 0);
   EXPECT_EQ(t.status[0], VX_neutral_sheet_trimmed_c);
   EXPECT_NEAR(Area(t.out[0]), 2 * M_PI * 17.5 * 50, 0.5);
+}
+
+TEST_F(TrimKernel, ACurvedSheetIsCutAtItsSideOnesOutline) {
+  // Half a tube R 20 / 15 of 50 mm (y >= 0) whose faces are split at
+  // z = 20: the sheet of the lower pieces, extended, is cut back to them.
+  fixtures::KernelBody outer = fixtures::make_cylinder(20, 50);
+  fixtures::Placement below;
+  below.origin[2] = -1;
+  fixtures::KernelBody bore = fixtures::make_cylinder(15, 52, fixtures::kMillimetre, below);
+  fixtures::Placement half;
+  half.origin[0] = -30;
+  half.origin[1] = -40;
+  half.origin[2] = -5;
+  fixtures::KernelBody cut = fixtures::make_block(60, 40, 60, fixtures::kMillimetre, half);
+  VX_BODY_boolean_o_s subtract = VX_BODY_boolean_o_m;
+  subtract.function = VX_boolean_subtract_c;
+  const int tools[2] = {bore.body, cut.body};
+  int n = 0, *made = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(outer.body, 2, tools, &subtract, &n, &made, nullptr), 0);
+  VX_MEMORY_free(made);
+  const VX_PLANE_sf_s sf{{{0, 0, 20 * mm}, {0, 0, 1}, {1, 0, 0}}};
+  int plane = 0;
+  ASSERT_EQ(VX_PLANE_create(&sf, &plane), 0);
+  VX_BODY_imprint_plane_o_s options = VX_BODY_imprint_plane_o_m;
+  ASSERT_EQ(VX_BODY_imprint_plane_2(outer.body, plane, &options, nullptr), 0);
+  remove(plane);
+  int lower = 0, upper = 0, inner = 0;
+  for (int f : faces_of(outer.body)) {
+    int cls = 0, surf = 0;
+    VX_BOX_s b{};
+    if (VX_FACE_ask_surf(f, &surf) != 0 || VX_ENTITY_ask_class(surf, &cls) != 0 || cls != VX_CLASS_cyl) continue;
+    ASSERT_EQ(VX_TOPOL_find_box(f, &b), 0);
+    const bool low = b.coord[5] < 20 * mm + 1e-9;
+    if (b.coord[4] < 17.5 * mm) {
+      if (low) inner = f;
+    } else {
+      (low ? lower : upper) = f;
+    }
+  }
+  ASSERT_NE(lower, 0);
+  ASSERT_NE(upper, 0);
+  ASSERT_NE(inner, 0);
+  Trim t;
+  t.Add(Sheet(lower, inner), {lower}, {inner});
+  ASSERT_EQ(t.Call(outer.body, VX_neutral_sheet_extend_c), 0);
+  EXPECT_EQ(t.status[0], VX_neutral_sheet_trimmed_c);
+  EXPECT_NEAR(Area(t.out[0]), M_PI * 17.5 * 20, 1e-3 * M_PI * 17.5 * 20);
+  EXPECT_EQ(fixtures::check_body(t.out[0]), "");
 }
 
 }  // namespace walls_trim

@@ -8,6 +8,8 @@
 #include "featurebase/bref.h"
 #include "featurebase/feature_record.h"
 #include "foundry/om.h"
+#include "instances/occ.h"
+#include "instances/occ_kinds.h"
 #include "ledger/ki.h"
 #include "vxengine/vx.h"
 #include "midsurface_fixture.h"
@@ -110,6 +112,39 @@ TEST_F(MidsurfaceQueries, RaysAcrossTheBlocksWalls) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(faces, 0);
   KI_delist(points);
+}
+
+TEST_F(MidsurfaceQueries, ARayIntoAnOccurrenceMeetsTheOccurrencesFaces) {
+  // The block shown 200 mm along x by a part occurrence; its body and top
+  // face have occurrences there, its bottom none.
+  const double placement[16] = {1, 0, 0, 200, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const tag_t part_occ = 0x3ffff001, body_occ = 0x3ffff002, top_occ = 0x3ffff003;
+  const tag_t top = FREF_ask_wb_eid_of_fref(referenced.face("top"));
+  ASSERT_TRUE(OCC_TEST_register_occurrence(part_occ, placement));
+  OCC_TEST_set_part_occurrence(part_occ, true);
+  ASSERT_TRUE(OCC_TEST_register_entity_occurrence(body_occ, part_occ, referenced.body_entity, placement));
+  ASSERT_TRUE(OCC_TEST_register_entity_occurrence(top_occ, part_occ, top, placement));
+  EXPECT_EQ(OCC_ask_part_occurrence(body_occ), part_occ);
+  EXPECT_EQ(OCC_ask_part_occurrence(part_occ), part_occ);
+  EXPECT_EQ(OCC_find_occurrence(part_occ, top), top_occ);
+  unsigned body = body_occ;
+  double from[3] = {250, 30, 100}, down[3] = {0, 0, -1};
+  int n = 0, faces = 0, points = 0;
+  MIDSRF_ray_fire(&body, from, down, &n, &faces, &points);
+  ASSERT_EQ(n, 2);
+  int met[2] = {0, 0};
+  double p[6] = {0};
+  ASSERT_EQ(KI_gtinli(faces, 1, 2, met), 0);
+  ASSERT_EQ(KI_gtrlli(points, 1, 6, p), 0);
+  EXPECT_EQ(static_cast<tag_t>(met[0]), top_occ) << "the top's occurrence";
+  EXPECT_EQ(static_cast<tag_t>(met[1]), FREF_ask_wb_eid_of_fref(referenced.face("bottom"))) << "no occurrence shown";
+  EXPECT_NEAR(p[0], 250, 1e-6) << "in the assembly";
+  EXPECT_NEAR(p[2], 40, 1e-6);
+  EXPECT_NEAR(p[5], 0, 1e-6);
+  KI_delist(faces);
+  KI_delist(points);
+  OCC_TEST_set_part_occurrence(part_occ, false);
+  OCC_TEST_clear_occurrences();
 }
 
 }  // namespace

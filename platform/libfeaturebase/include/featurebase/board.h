@@ -13,9 +13,13 @@ logical is_solid_logged(int body, tag_t* solid);
 // one) and answers it in *solid; *solid 0 for no body or no work part. body
 // is read only.
 void log_wb_solid(int* body, tag_t* solid);
-// Processes the bodies changed since the last call: this host shows no
-// bodies, so nothing is waiting and the call does nothing.
+// Marks the kernel body changed: it waits for the next processing.
+void change_wb_body(int body);
+// Processes the bodies changed since the last call (change_wb_body): this
+// host shows no bodies, so processing only takes them off the waiting list.
 void process_wb_board(void);
+// The bodies waiting to be processed.
+int wb_board_waiting_count(void);
 // Brings the board up to date after a feature's bodies changed (the mode
 // is accepted as callers pass it): the processing above.
 void update_wb_board(int mode);

@@ -98,6 +98,10 @@ void BREF_add_frec_to_bref(OM_object_t* bref, Vorn::FEATURE_RECORD* record);
 void BREF_change_bref_of_meta_frec(Vorn::FEATURE_RECORD* record, OM_object_t* bref);
 // The first live contributor (the body-creating feature), null when none.
 Vorn::FEATURE_RECORD* BREF_ask_root_frec_of_bref(OM_object_t* bref);
+// The root (body-making) feature of a body entity or kernel body, and of
+// the body reference a record lives on; null when there is none.
+Vorn::FEATURE_RECORD* FREC_ask_root_frec_of_body(tag_t body);
+Vorn::FEATURE_RECORD* FREC_ask_root_of_frec(Vorn::FEATURE_RECORD* record);
 // The root feature of a kernel body: the first contributor of its body
 // reference; null for a body without one.
 Vorn::FEATURE_RECORD* ui_get_root_feature(int body);

@@ -290,6 +290,9 @@ int FREC_ask_error(Vorn::FEATURE_RECORD* record);
 void FREC_set_error(Vorn::FEATURE_RECORD* record, int code);
 void FREC_set_sign(Vorn::FEATURE_RECORD* record, int sign);
 logical FREC_is_not_added_yet(Vorn::FEATURE_RECORD* record);
+// Marks a new record added to the model: a record not yet in the history is
+// included (CM_include_frec); one already there stays as it is.
+void FREC_set_added_yet(Vorn::FEATURE_RECORD* record);
 logical FREC_is_a_feat_frec(Vorn::FEATURE_RECORD* record);  // the class has a kernel tag
 logical FREC_is_moveable_by_user(Vorn::FEATURE_RECORD* record);
 Vorn::FEATURE_RECORD* FREC_ask_global_feature_record(void);

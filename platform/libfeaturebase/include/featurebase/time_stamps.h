@@ -31,6 +31,9 @@ int insert_feature(Vorn::FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, 
 int FREC_insert_feature_no_checking(Vorn::FEATURE_RECORD* record, Vorn::CM_LIST* list, int mode, Vorn::OM::Set* set);
 // Gives the part's included records the stamps 1, 2, 3, ... in their order.
 void FREC_compress_time_stamps(tag_t part);
+// Renumbers the work part's history after an insertion: its included
+// records take the stamps 1, 2, 3, ... in their order.
+void FREC_adjust_time_stamps(void);
 // The record takes the stamp (no other record holding it).
 void FREC_take_time_stamp(Vorn::FEATURE_RECORD* record, int stamp);
 }

@@ -34,9 +34,7 @@ int OCC_change_representation_reason(void);
 tag_t OCC_ask_parent_part_occ(tag_t occurrence);
 // A shadow occurrence stands for another one only while editing in place: none here.
 logical OCC_is_shadow_occurrence(tag_t occurrence);
-// The part occurrence an entity occurrence lies in: the occurrence itself
-// for a part occurrence, else none here.
-tag_t OCC_ask_part_occurrence(tag_t occurrence);
+// OCC_ask_part_occurrence: instances/occ.h.
 // The part occurrences of an occurrence part (caller frees): none here.
 void OCC_ask_part_occs_of_occ_part(tag_t occurrence_part, int* count, tag_t** occurrences);
 logical OCC_is_loaded_ref_set_diff_from_saved(tag_t part_occurrence);
