@@ -148,6 +148,10 @@ int LAW_SURF_init_data(LAW_SURF_s* s) {
   s->height = "1.0";
   s->shape_control = 0.5;
   s->algorithm_version = kAlgorithmVersion;
+  s->outcome[0] = s->outcome[1] = s->outcome[2] = 0;
+  s->work_profile = nullptr;
+  s->boundary_section = 0;
+  s->shape_factor = 1.0;
   return 0;
 }
 
@@ -169,14 +173,16 @@ int LAW_SURF_read_parms(bool update_centre, Vorn::FEATURE_RECORD* record, LAW_SU
   s->section.items = &s->section.storage;
   s->section.storage = CMP_RT_item_s{0, nullptr, 1, 0};
 
+  // Only a region law surface has a region to load; the others have none.
   CM_profile* region = RegionOf(p);
-  if (CMP_RT_from_om(&s->section, update_centre, &region, record) != 0) {
+  const bool with_region = region != nullptr || s->type == 0;
+  if (with_region && CMP_RT_from_om(&s->section, update_centre, &region, record) != 0) {
     LAW_SURF_free_data(s);
     return LAW_SURF_ERR_region;
   }
   s->reference_point = p->reference_point;
   const CMP_RT_check_s check{IsPoint(s->reference_point) ? 1 : 0, 2};
-  if (CMP_RT_check(&s->section, &check) != 0) {
+  if (with_region && CMP_RT_check(&s->section, &check) != 0) {
     LAW_SURF_free_data(s);
     return LAW_SURF_ERR_region;
   }

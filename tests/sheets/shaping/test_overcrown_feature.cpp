@@ -1,0 +1,353 @@
+// The global shaping feature and its builder on the top face of a block,
+// shaped by base and control sheets: builders that keep their own settings,
+// the height limit, creation with and without the die module (a failure
+// leaves the part as it was), the outcome flags, the check codes and an
+// edit through the builder.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datum_fixtures.h"
+#include "document/es.h"
+#include "document/part.h"
+#include "document/update.h"
+#include "feature_fixtures.h"
+#include "featurebase/bref.h"
+#include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "foundry/memory.h"
+#include "foundry/om.h"
+#include "foundry/referenced.h"
+#include "foundry/services.h"
+#include "numerics/scale.h"
+#include "kernel_fixtures.h"
+#include "ledger/ki.h"
+#include "sheets/shaping/overcrown.h"
+#include "vorn/LAW_SURF_PARMS.h"
+#include "vorn/OVERCROWN_BLDR.h"
+#include "vorn/OVERCROWN_tq4_feature_parms.h"
+#include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
+
+namespace {
+
+using Vorn::FEATURE_RECORD;
+using Vorn::OVERCROWN_BLDR;
+using Vorn::System::LibraryCallbackRegistrant;
+using OP = Vorn::OVERCROWN_feature_parms;
+
+// A die module that answers the global-shaping call with a copy of the first
+// face and the outcome flags it is told to report.
+struct ShapingDie : Vorn::Part::DieModuleRoot {
+  int AskRegionCentre(int, const tag_t*, double, double*, double*) override { return 0; }
+  bool OwnsBodyLinks(Vorn::OM::Object*) override { return false; }
+  void AskFineFaceting(tag_t, double, bool* fine) override { *fine = false; }
+  bool IsCurveFeature(Vorn::OM::Object*) override { return false; }
+  bool RemoveParms(Vorn::OM::Object*, int*) override { return false; }
+  int DeformByLawSurface(int n, const tag_t* faces, void* law, const double tolerances[2], int flag, int current,
+                         int*, tag_t* body) override {
+    auto* s = static_cast<LAW_SURF_s*>(law);
+    calls.push_back({n, s->type, s->base, s->control, tolerances[0], flag, current});
+    for (int k = 0; k < 3; ++k) s->outcome[k] = outcome[k];
+    int sheet = 0;
+    if (n < 1 || KI_crshfa(static_cast<int>(faces[0]), &sheet) != 0) return 1;
+    *body = static_cast<tag_t>(sheet);
+    made.push_back(sheet);
+    return 0;
+  }
+  struct Call {
+    int n, type;
+    tag_t base, control;
+    double distance_tol;
+    int flag, current;
+  };
+  std::vector<Call> calls;
+  std::vector<int> made;
+  int outcome[3] = {0, 0, 0};
+};
+
+class GlobalShaping : public fixtures::MillimetrePart {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(fixtures::MillimetrePart::SetUp());
+    OVERCROWN_init_method();
+    block = fixtures::reference_body(fixtures::make_block(100, 60, 40));
+    Root(block.kernel.body, block.body_entity);
+    top = ASSO_ask_wb_eid_of_fref(block.face("top"));
+    ASSERT_NE(top, 0u);
+    base = Sheet(40);
+    control = Sheet(45);
+  }
+  void TearDown() override {
+    LibraryCallbackRegistrant::UnregisterInterface("die", "module_root");
+    for (OVERCROWN_BLDR* b : builders) OM_delete_object(b);
+    std::vector<int> bodies = sheets;
+    bodies.insert(bodies.end(), die.made.begin(), die.made.end());
+    for (tag_t f : features)
+      if (auto* r = Vorn::OM::TagAs<FEATURE_RECORD>(f)) bodies.push_back(FREC_ask_tool_body(r));
+    for (tag_t f : features)
+      if (auto* r = Vorn::OM::TagAs<FEATURE_RECORD>(f)) CM_delete_frec(r);
+    for (int body : bodies) Vorn::DeleteScratchEntity(body);
+    fixtures::MillimetrePart::TearDown();
+  }
+
+  // A root feature holding a body reference of the body and its entity.
+  void Root(int body, tag_t entity) {
+    FEATURE_RECORD* root = nullptr;
+    ASSERT_EQ(FREC_create_frec(0, &root), 0);
+    ASSERT_EQ(CM_include_frec(root, false), 0);
+    Vorn::BREF* bref = BREF_create_bref();
+    BREF_add_frec_to_bref(bref, root);
+    BREF_set_kvtag_of_bref(bref, body);
+    BREF_set_wbeid_of_bref(bref, entity);
+    features.push_back(root->GetTag());
+  }
+  // A sheet 100 x 60 at height z, as a referenced body entity.
+  tag_t Sheet(double z) {
+    const VX_VECTOR_s corners[4] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.06, 0}, {0, 0.06, 0}};
+    const VX_AXIS2_sf_s at{{0, 0, z / 1000}, {0, 0, 1}, {1, 0, 0}};
+    int sheet = 0;
+    EXPECT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &sheet), 0);
+    sheets.push_back(sheet);
+    tag_t entity = 0;
+    EXPECT_EQ(ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(sheet), 0, &entity), 0);
+    Root(sheet, entity);
+    return entity;
+  }
+  void Register() {
+    LibraryCallbackRegistrant::RegisterInterface("die", "module_root", static_cast<Vorn::Part::DieModuleRoot*>(&die));
+  }
+  OVERCROWN_BLDR* Builder() {
+    OVERCROWN_BLDR* b = Vorn::OVERCROWN_BLDRFactory::object(nullptr);
+    EXPECT_NE(b, nullptr);
+    builders.push_back(b);
+    return b;
+  }
+  // A builder set up to shape the top face by the base and control sheets.
+  OVERCROWN_BLDR* BySurfaces() {
+    OVERCROWN_BLDR* b = Builder();
+    b->init_feature();
+    b->init_data();
+    b->set_operator_control_type(1);
+    b->set_target_faces(1, &top);
+    b->set_base_surface(base);
+    b->set_control_surface(control);
+    return b;
+  }
+  FEATURE_RECORD* Commit(OVERCROWN_BLDR* b, int expected) {
+    FEATURE_RECORD* out = reinterpret_cast<FEATURE_RECORD*>(1);
+    EXPECT_EQ(b->commit_feature(&out), expected);
+    EXPECT_EQ(out, nullptr);  // while creating, the feature comes through get_feature_record
+    FEATURE_RECORD* made = nullptr;
+    b->get_feature_record(&made);
+    if (made) features.insert(features.begin(), made->GetTag());
+    return made;
+  }
+  int Features() const { return fixtures::feature_count(part, OP::ThisClassId); }
+
+  fixtures::ReferencedBody block;
+  tag_t top = 0, base = 0, control = 0;
+  std::vector<OVERCROWN_BLDR*> builders;
+  std::vector<tag_t> features;
+  std::vector<int> sheets;
+  ShapingDie die;
+};
+
+TEST_F(GlobalShaping, EachBuilderKeepsItsOwnSettingsAndInitDataResetsThemAll) {
+  OVERCROWN_BLDR* a = Builder();
+  OVERCROWN_BLDR* b = Builder();
+  a->init_feature();
+  a->init_data();
+  b->init_feature();
+  b->init_data();
+  a->set_operator_operation_type(1);
+  a->set_stretch_direction(77);
+  a->set_reverse_normal(1);
+  a->set_distance_tolerance(0.25);
+  a->set_operator_control_type(1);
+  int value = -1;
+  tag_t t = 1;
+  b->get_operator_operation_type(&value);
+  EXPECT_EQ(value, 0);
+  b->get_stretch_direction(&t);
+  EXPECT_EQ(t, 0u);
+  b->get_operator_control_type(&value);
+  EXPECT_EQ(value, 0);
+  // A new use of the same builder starts again from the defaults.
+  a->init_data();
+  a->get_stretch_direction(&t);
+  EXPECT_EQ(t, 0u);
+  a->get_reverse_normal(&value);
+  EXPECT_EQ(value, 0);
+  a->get_operator_operation_type(&value);
+  EXPECT_EQ(value, 0);
+  double d = 0;
+  a->get_distance_tolerance(&d);
+  EXPECT_DOUBLE_EQ(d, srfc1[0]);
+  char* h = nullptr;
+  a->get_height(&h);
+  EXPECT_STREQ(h, "1.0");
+  SM_free(h);
+}
+
+TEST_F(GlobalShaping, AHeightOf1024CharactersIsRefusedNeverCut) {
+  OVERCROWN_BLDR* b = Builder();
+  b->init_feature();
+  b->init_data();
+  const std::string longest(1023, '1'), too_long(1024, '2');
+  EXPECT_EQ(b->set_height(longest.c_str()), 0);
+  EXPECT_EQ(b->set_height(too_long.c_str()), OVERCROWN_ERR_height_too_long);
+  char* h = nullptr;
+  b->get_height(&h);
+  EXPECT_EQ(std::string(h), longest);
+  SM_free(h);
+}
+
+TEST_F(GlobalShaping, SettersOfTheBoundaryAndReferencePointKeepWhatIsSet) {
+  OVERCROWN_BLDR* b = Builder();
+  // Editing mode without a feature: no parameters object, the point query
+  // leaves the caller's value.
+  b->init_data();
+  tag_t point = 99;
+  b->get_point_in_forming_region(&point);
+  EXPECT_EQ(point, 99u);
+  b->init_feature();
+  b->init_data();
+  b->set_point_in_forming_region(top);
+  b->get_point_in_forming_region(&point);
+  EXPECT_EQ(point, top);
+  // With a reference point the centre and default direction stay as they are.
+  b->set_center_point();
+  b->set_default_direction();
+  tag_t direction = 5;
+  b->get_direction(&direction);
+  EXPECT_EQ(direction, 0u);
+  tag_t section = 3;
+  b->get_boundary_section(&section);
+  EXPECT_EQ(section, 0u);
+  b->set_boundary_section(0);  // the one already stored: nothing to convert
+  int count = -1;
+  tag_t* items = nullptr;
+  b->set_target_faces(1, &top);
+  b->get_target_faces(&count, &items);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(items[0], top);
+  SM_free(items);
+}
+
+TEST_F(GlobalShaping, WithoutTheDieModuleNothingIsCreated) {
+  const int before = Features();
+  OVERCROWN_BLDR* b = BySurfaces();
+  EXPECT_EQ(Commit(b, OVERCROWN_ERR_no_module), nullptr);
+  EXPECT_EQ(Features(), before);
+}
+
+TEST_F(GlobalShaping, TheDieModuleShapesTheTargetsAndTheFeatureReadsBack) {
+  Register();
+  OVERCROWN_BLDR* b = BySurfaces();
+  FEATURE_RECORD* frec = Commit(b, 0);
+  ASSERT_NE(frec, nullptr);
+  ASSERT_FALSE(die.calls.empty());
+  EXPECT_EQ(die.calls.back().n, 1);
+  EXPECT_EQ(die.calls.back().type, 1);
+  EXPECT_EQ(die.calls.back().base, base);
+  EXPECT_EQ(die.calls.back().control, control);
+  EXPECT_EQ(die.calls.back().current, 1);
+  EXPECT_NE(FREC_ask_tool_body(frec), 0);
+  EXPECT_TRUE(FREC_ask_frec_version(frec) & 2);
+  char* name = nullptr;
+  ASSERT_EQ(FMI_invoke_ask_name(frec, &name), 0);
+  EXPECT_STREQ(name, "GLOBAL_SHAPING");
+  SM_free(name);
+
+  OVERCROWN_s read;
+  ASSERT_EQ(OVERCROWN_read_frec(false, frec, &read), 0);
+  EXPECT_EQ(read.frec, frec);
+  EXPECT_EQ(read.control_type, 1);
+  EXPECT_EQ(read.law_surf.base, base);
+  EXPECT_EQ(read.law_surf.control, control);
+  ASSERT_EQ(read.num_faces, 1);
+  EXPECT_EQ(read.faces[0], top);
+  SM_free(read.faces);
+  LAW_SURF_free_data(&read.law_surf);
+}
+
+TEST_F(GlobalShaping, AnUnparameterisedResultIsLoggedForDeletion) {
+  die.outcome[0] = 1;
+  Register();
+  const int before = Features();
+  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
+  ASSERT_NE(frec, nullptr);
+  // The final update deleted the record it was logged for.
+  EXPECT_EQ(Features(), before);
+  features.erase(features.begin());
+}
+
+TEST_F(GlobalShaping, TheCheckNamesWhatTheFeatureLacks) {
+  Register();
+  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
+  ASSERT_NE(frec, nullptr);
+  EXPECT_EQ(FMI_invoke_check(frec, nullptr), 0);
+  auto* p = Vorn::OM::ObjectAs<OP>(FREC_ask_parms(frec));
+  ASSERT_NE(p, nullptr);
+  Vorn::LAW_SURF_PARMS* law = p->ask_law_surf();
+  ASSERT_NE(law, nullptr);
+  OM_object_t* fref = OM_ask_pointer_elem(p, OP::frefsAttId, 0);
+  OM_object_t* control_ref = OM_ask_pointer(law, Vorn::LAW_SURF_PARMS::controlAttId);
+  OM_object_t* base_ref = OM_ask_pointer(law, Vorn::LAW_SURF_PARMS::baseAttId);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int code;
+  } cases[] = {
+      {"a face twice", [&] { OM_set_array_length(p, OP::frefsAttId, 2), OM_set_pointer_elem(p, OP::frefsAttId, 1, fref); },
+       OVERCROWN_ERR_duplicate_face},
+      {"no control", [&] { OM_set_array_length(p, OP::frefsAttId, 1), OM_set_pointer(law, Vorn::LAW_SURF_PARMS::controlAttId, nullptr); },
+       OVERCROWN_ERR_no_control},
+      {"no base", [&] { OM_set_pointer(law, Vorn::LAW_SURF_PARMS::baseAttId, nullptr); }, OVERCROWN_ERR_no_base},
+      {"a region type without region", [&] { OM_set_int(law, Vorn::LAW_SURF_PARMS::typeAttId, 0); },
+       OVERCROWN_ERR_no_region},
+      {"a point type", [&] { OM_set_int(law, Vorn::LAW_SURF_PARMS::typeAttId, 3); }, 0},
+      {"no targets", [&] { OM_set_array_length(p, OP::frefsAttId, 0); }, OVERCROWN_ERR_no_targets},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(FMI_invoke_check(frec, nullptr), c.code) << c.what;
+  }
+  // Put back what the feature's deletion undoes.
+  OM_set_int(law, Vorn::LAW_SURF_PARMS::typeAttId, 1);
+  OM_set_pointer(law, Vorn::LAW_SURF_PARMS::baseAttId, base_ref);
+  OM_set_pointer(law, Vorn::LAW_SURF_PARMS::controlAttId, control_ref);
+  OM_set_array_length(p, OP::frefsAttId, 1);
+  OM_set_pointer_elem(p, OP::frefsAttId, 0, fref);
+}
+
+TEST_F(GlobalShaping, AnEditThroughTheBuilderRewritesTheFeature) {
+  Register();
+  const tag_t higher = Sheet(48);
+  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
+  ASSERT_NE(frec, nullptr);
+  OVERCROWN_BLDR* edit = Builder();
+  edit->init_data();
+  ASSERT_EQ(edit->edit_feature(frec), 0);
+  tag_t got = 0;
+  edit->get_control_surface(&got);
+  EXPECT_EQ(got, control);
+  edit->set_control_surface(higher);
+  FEATURE_RECORD* out = nullptr;
+  ASSERT_EQ(edit->commit_feature(&out), 0);
+  EXPECT_EQ(out, frec);
+  ASSERT_EQ(UPDATE_do_update(), 0);
+  EXPECT_EQ(die.calls.back().control, higher);
+  OVERCROWN_s read;
+  ASSERT_EQ(OVERCROWN_read_frec(false, frec, &read), 0);
+  EXPECT_EQ(read.law_surf.control, higher);
+  SM_free(read.faces);
+  LAW_SURF_free_data(&read.law_surf);
+}
+
+}  // namespace
