@@ -27,6 +27,11 @@
 #include "kernel_fixtures.h"
 #include "ledger/ki.h"
 #include "sheets/shaping/overcrown.h"
+#include "sheets/shaping/overcrown_die.h"
+#include "reckon/law_shaping.h"
+#include "shapes/dirr.h"
+#include "shapes/point.h"
+#include "shapes/scalar.h"
 #include "vorn/LAW_SURF_PARMS.h"
 #include "vorn/OVERCROWN_BLDR.h"
 #include "vorn/OVERCROWN_tq4_feature_parms.h"
@@ -348,6 +353,83 @@ TEST_F(GlobalShaping, AnEditThroughTheBuilderRewritesTheFeature) {
   EXPECT_EQ(read.law_surf.control, higher);
   SM_free(read.faces);
   LAW_SURF_free_data(&read.law_surf);
+}
+
+// The z range and area of a body (millimetres).
+struct Extent {
+  double z_low = 0, z_high = 0, area = -1;
+};
+Extent ExtentOf(int body) {
+  Extent e;
+  VX_BOX_s box{};
+  EXPECT_EQ(VX_TOPOL_find_box(body, &box), 0);
+  e.z_low = box.coord[2] * 1000;
+  e.z_high = box.coord[5] * 1000;
+  e.area = fixtures::body_amount_mm(body);
+  return e;
+}
+
+class ShapedByTheDieModule : public GlobalShaping {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(GlobalShaping::SetUp());
+    Vorn::Sheets::RegisterShapingDieModule(&module);
+  }
+  Vorn::Sheets::ShapingDieModule module;
+};
+
+TEST_F(ShapedByTheDieModule, BaseAndControlSurfacesLiftTheFaceByTheirDistance) {
+  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
+  ASSERT_NE(frec, nullptr);
+  const int body = FREC_ask_tool_body(frec);
+  ASSERT_NE(body, 0);
+  const Extent e = ExtentOf(body);
+  EXPECT_NEAR(e.z_low, 45, 1e-3);
+  EXPECT_NEAR(e.z_high, 45, 1e-3);
+  EXPECT_NEAR(e.area, 6000, 0.5);
+}
+
+TEST_F(ShapedByTheDieModule, AReferencePointAndHeightRaiseTheCentreAndHoldTheBoundary) {
+  OVERCROWN_BLDR* b = Builder();
+  b->init_feature();
+  b->init_data();
+  b->set_operator_control_type(3);
+  b->set_target_faces(1, &top);
+  const double centre[3] = {50, 30, 40};
+  const tag_t scalars[3] = {SCALAR_create_double(0, 1, centre[0], 0), SCALAR_create_double(0, 1, centre[1], 0),
+                            SCALAR_create_double(0, 1, centre[2], 0)};
+  b->set_point_in_forming_region(POINT_create_three_scalars(0, 1, scalars));
+  const double up[3] = {0, 0, 1};
+  b->set_direction(DIRR_create_doubles(0, 1, centre, up));
+  ASSERT_EQ(b->set_height("5"), 0);
+  FEATURE_RECORD* frec = Commit(b, 0);
+  ASSERT_NE(frec, nullptr);
+  const int body = FREC_ask_tool_body(frec);
+  ASSERT_NE(body, 0);
+  const Extent e = ExtentOf(body);
+  EXPECT_NEAR(e.z_low, 40, 0.02);
+  EXPECT_NEAR(e.z_high, 45, 0.05);
+  EXPECT_GT(e.area, 6000);
+}
+
+TEST_F(ShapedByTheDieModule, ARegionLawNeedsARegionAndEqualSurfacesLeaveTheFace) {
+  int faces[1] = {block.kernel.face("top")};
+  RECKON_law_shape_s law{};
+  law.kind = 0;
+  law.direction[2] = 1;
+  law.height = 5;
+  law.distance_tol = 0.01;
+  int made = 0, outcome[3] = {-1, -1, -1};
+  EXPECT_EQ(RECKON_shape_faces_by_law(1, faces, &law, &made, outcome), RECKON_ERR_law_shape_input);
+  EXPECT_EQ(made, 0);
+  law.kind = 1;
+  law.base_face = faces[0];
+  law.control_face = faces[0];
+  ASSERT_EQ(RECKON_shape_faces_by_law(1, faces, &law, &made, outcome), 0);
+  ASSERT_NE(made, 0);
+  sheets.push_back(made);
+  EXPECT_EQ(outcome[0], 0);
+  EXPECT_NEAR(ExtentOf(made).z_high, 40, 1e-3);
 }
 
 }  // namespace
