@@ -20,7 +20,8 @@ class BRENFOLD_API ShapingDieModule : public Part::DieModuleRoot {
                          int current, int* output, tag_t* body) override;
 };
 
-// Makes the module the part documents' die module; null takes it away.
-BRENFOLD_API void RegisterShapingDieModule(ShapingDieModule* module);
+// Makes the library's one shaping module the part documents' die module,
+// or takes the die module away.
+BRENFOLD_API void RegisterShapingDieModule(bool present);
 
 }  // namespace Vorn::Sheets

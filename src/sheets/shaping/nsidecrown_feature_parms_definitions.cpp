@@ -210,7 +210,7 @@ int CreateBody(Vorn::FEATURE_RECORD* frec, int mode, int* body) {
     if (made) Vorn::DeleteScratchEntity(made);
     return NSIDECROWN_ERR_no_body;
   }
-  FREC_set_tool_body(frec, made);
+  // The feature core makes it the tool body, deleting the one it replaces.
   *body = made;
   return 0;
 }

@@ -131,10 +131,11 @@ int ShapingDieModule::DeformByLawSurface(int n_faces, const tag_t* faces, void* 
   return code;
 }
 
-void RegisterShapingDieModule(ShapingDieModule* module) {
+void RegisterShapingDieModule(bool present) {
   using Vorn::System::LibraryCallbackRegistrant;
-  if (module)
-    LibraryCallbackRegistrant::RegisterInterface("die", "module_root", static_cast<Part::DieModuleRoot*>(module));
+  static ShapingDieModule module;
+  if (present)
+    LibraryCallbackRegistrant::RegisterInterface("die", "module_root", static_cast<Part::DieModuleRoot*>(&module));
   else
     LibraryCallbackRegistrant::UnregisterInterface("die", "module_root");
 }

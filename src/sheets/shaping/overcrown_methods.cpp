@@ -33,6 +33,7 @@
 #include "vorn/LAW_SURF_PARMS.h"
 #include "vorn/OVERCROWN_tq4_feature_parms.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_owners.h"
 
 int overcrown_methods_callback(Vorn::FEATURE_RECORD* record, int, int, int, Vorn::OM::Set*) {
   FREC_set_tool_body(record, 0);
@@ -81,10 +82,9 @@ int CreateBody(Vorn::FEATURE_RECORD* frec, int mode, int* body) {
     std::vector<tag_t> tags(faces.get(), faces.get() + n);
     result = die->DeformByLawSurface(n, tags.data(), &surf, tols, 0, current, &output, &made);
   });
-  if (result == 0) {
-    FREC_set_frec_version(frec, 2);
-    FREC_set_tool_body(frec, static_cast<int>(made));
-  }
+  // The feature core makes the body the tool body in place of the old one,
+  // which it deletes.
+  if (result == 0) FREC_set_frec_version(frec, 2);
   if (made && surf.object_type == 1) {
     int type = 0;
     VX_BODY_ask_type(static_cast<int>(made), &type);
@@ -100,7 +100,10 @@ int CreateBody(Vorn::FEATURE_RECORD* frec, int mode, int* body) {
     }
   }
   overcrown::UnparameterisedFlag() = surf.outcome[0];
-  if (result != 0) return result;
+  if (result != 0) {
+    if (made) Vorn::DeleteScratchEntity(static_cast<int>(made));
+    return result;
+  }
   *body = static_cast<int>(made);
   if (surf.outcome[0] == 1 || surf.outcome[1] == 1 || surf.outcome[2] == 1) {
     if (mode == 2) {

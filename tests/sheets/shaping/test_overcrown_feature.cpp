@@ -373,9 +373,8 @@ class ShapedByTheDieModule : public GlobalShaping {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(GlobalShaping::SetUp());
-    Vorn::Sheets::RegisterShapingDieModule(&module);
+    Vorn::Sheets::RegisterShapingDieModule(true);
   }
-  Vorn::Sheets::ShapingDieModule module;
 };
 
 TEST_F(ShapedByTheDieModule, BaseAndControlSurfacesLiftTheFaceByTheirDistance) {
