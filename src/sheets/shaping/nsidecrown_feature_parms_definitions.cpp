@@ -83,20 +83,9 @@ bool EdgeMid(int edge, double point[3]) {
 
 // The curve parameter nearest a kernel point (kernel units).
 double ParameterOf(const OZ_CURVE_struct_s* curve, const std::vector<double>& samples, const double kernel_point[3]) {
-  double point[3];
+  double point[3], t = curve->range[0], foot[3];
   for (int k = 0; k < 3; ++k) point[k] = kernel_point[k] * pxsfac[1];
-  double best = 1e300, start = curve->range[0];
-  for (size_t i = 0; i + 3 < samples.size(); i += 4) {
-    const double dx = samples[i + 1] - point[0], dy = samples[i + 2] - point[1], dz = samples[i + 3] - point[2];
-    const double d = dx * dx + dy * dy + dz * dz;
-    if (d < best) {
-      best = d;
-      start = samples[i];
-    }
-  }
-  double t = start, foot[3];
-  int found = 0;
-  em0157(curve, point, start, &t, foot, &found);
+  em0156(curve, samples.data(), static_cast<int>(samples.size() / 4), point, &t, foot);
   return t;
 }
 
