@@ -35,19 +35,23 @@ gp_Pnt Moved(const EVM_trivariate_def_s* def, const gp_Pnt& p) {
 // The face moved by the field within the tolerance (part units) at a grid
 // over the face and at the sources lying on it.
 int DeformFace(const EVM_trivariate_def_s* def, int face, double tol, int n, const Vorn::Math::Point3* sources) {
-  const sheet_moves::FaceSurface fs = sheet_moves::SurfaceOf(face, tol);
-  const VX_UVBOX_s& box = fs.box;
-  std::vector<std::pair<double, double>> extra;
-  for (int i = 0; i < n; ++i) {
-    const gp_Pnt p(sources[i].x * pxsfac[0], sources[i].y * pxsfac[0], sources[i].z * pxsfac[0]);
-    GeomAPI_ProjectPointOnSurf proj(p, fs.base, box.param[0], box.param[2], box.param[1], box.param[3]);
-    if (proj.NbPoints() == 0 || proj.LowerDistance() * pxsfac[1] > 10.0 * tol) continue;
-    double u = 0.0, v = 0.0;
-    proj.LowerDistanceParameters(u, v);
-    extra.emplace_back(u, v);
-  }
-  const sheet_moves::PointMap map = [def](const gp_Pnt& p) { return Moved(def, p); };
-  return sheet_moves::SheetOf(sheet_moves::Deformed(map, fs, tol, extra), fs);
+  const auto extra_of = [&](const sheet_moves::FaceSurface& fs) {
+    const VX_UVBOX_s& box = fs.box;
+    std::vector<std::pair<double, double>> extra;
+    for (int i = 0; i < n; ++i) {
+      const gp_Pnt p(sources[i].x * pxsfac[0], sources[i].y * pxsfac[0], sources[i].z * pxsfac[0]);
+      GeomAPI_ProjectPointOnSurf proj(p, fs.base, box.param[0], box.param[2], box.param[1], box.param[3]);
+      if (proj.NbPoints() == 0 || proj.LowerDistance() * pxsfac[1] > 10.0 * tol) continue;
+      double u = 0.0, v = 0.0;
+      proj.LowerDistanceParameters(u, v);
+      extra.emplace_back(u, v);
+    }
+    return extra;
+  };
+  const auto map_of = [def](const sheet_moves::FaceSurface&) {
+    return sheet_moves::PointMap([def](const gp_Pnt& p) { return Moved(def, p); });
+  };
+  return sheet_moves::MoveFace(face, tol, map_of, extra_of);
 }
 
 }  // namespace ffd_sheet

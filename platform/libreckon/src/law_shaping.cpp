@@ -175,31 +175,34 @@ class Law {
   sheet_moves::FaceSurface m_base, m_control;
 };
 
-// The face shaped by the law as a sheet of its own.
+// The face shaped by the law as a sheet of its own; offsets follow the
+// normals of the face's surface.
 int ShapeFace(const Law& law, int face, double tol) {
-  const sheet_moves::FaceSurface fs = sheet_moves::SurfaceOf(face, tol);
-  Handle(Geom_BSplineSurface) base = fs.base;
-  const VX_UVBOX_s box = fs.box;
-  const bool sense = fs.sense;
-  const sheet_moves::PointMap map = [&law, base, box, sense](const gp_Pnt& q) {
-    const double p[3] = {q.X() * pxsfac[1], q.Y() * pxsfac[1], q.Z() * pxsfac[1]};
-    double n[3] = {0, 0, 1};
-    GeomAPI_ProjectPointOnSurf proj(q, base, box.param[0], box.param[2], box.param[1], box.param[3]);
-    if (proj.NbPoints() > 0) {
-      double u = 0, v = 0;
-      proj.LowerDistanceParameters(u, v);
-      GeomLProp_SLProps props(base, u, v, 1, 1e-9);
-      if (props.IsNormalDefined()) {
-        const gp_Dir d = props.Normal();
-        const double s = sense ? 1.0 : -1.0;
-        n[0] = s * d.X(), n[1] = s * d.Y(), n[2] = s * d.Z();
+  const auto map_of = [&law](const sheet_moves::FaceSurface& fs) {
+    Handle(Geom_BSplineSurface) base = fs.base;
+    const VX_UVBOX_s box = fs.box;
+    const bool sense = fs.sense;
+    return sheet_moves::PointMap([&law, base, box, sense](const gp_Pnt& q) {
+      const double p[3] = {q.X() * pxsfac[1], q.Y() * pxsfac[1], q.Z() * pxsfac[1]};
+      double n[3] = {0, 0, 1};
+      GeomAPI_ProjectPointOnSurf proj(q, base, box.param[0], box.param[2], box.param[1], box.param[3]);
+      if (proj.NbPoints() > 0) {
+        double u = 0, v = 0;
+        proj.LowerDistanceParameters(u, v);
+        GeomLProp_SLProps props(base, u, v, 1, 1e-9);
+        if (props.IsNormalDefined()) {
+          const gp_Dir d = props.Normal();
+          const double s = sense ? 1.0 : -1.0;
+          n[0] = s * d.X(), n[1] = s * d.Y(), n[2] = s * d.Z();
+        }
       }
-    }
-    double d[3];
-    law.Displacement(p, n, d);
-    return gp_Pnt((p[0] + d[0]) * pxsfac[0], (p[1] + d[1]) * pxsfac[0], (p[2] + d[2]) * pxsfac[0]);
+      double d[3];
+      law.Displacement(p, n, d);
+      return gp_Pnt((p[0] + d[0]) * pxsfac[0], (p[1] + d[1]) * pxsfac[0], (p[2] + d[2]) * pxsfac[0]);
+    });
   };
-  return sheet_moves::SheetOf(sheet_moves::Deformed(map, fs, tol, {}), fs);
+  const auto none = [](const sheet_moves::FaceSurface&) { return std::vector<std::pair<double, double>>(); };
+  return sheet_moves::MoveFace(face, tol, map_of, none);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "numerics/scale.h"
+#include "vxengine/vx_face_moves.h"
 #include "kernel_util.h"
 
 namespace sheet_moves {
@@ -142,6 +143,35 @@ int SheetOf(const Handle(Geom_BSplineSurface)& surface, const FaceSurface& face)
   Check(KQ(VX_SURF_make_sheet_body(moved.get(), face.box, sheet.out())));
   if (!face.sense) Check(KQ(VX_BODY_reverse_orientation(sheet.get())));
   return sheet.release();
+}
+
+int MoveFace(int face, double tol, const MapOf& map_of, const ExtraOf& extra_of) {
+  logical whole = false;
+  VX_UVBOX_s box{};
+  Check(KQ(VX_FACE_is_uvbox(face, &whole, &box)));
+  if (whole) {
+    const FaceSurface fs = SurfaceOf(face, tol);
+    return SheetOf(Deformed(map_of(fs), fs, tol, extra_of(fs)), fs);
+  }
+  // A trimmed face: its surface and loops as B-splines, the surface moved and
+  // the loops rebuilt on it in the same parameters.
+  Vorn::ScratchEntity sheet, bsurf;
+  FaceSurface fs;
+  Check(KQ(VX_FACE_make_bspline_sheet(face, sheet.out(), bsurf.out(), &fs.box)));
+  VX_BSURF_sf_s f{};
+  Check(KQ(VX_BSURF_ask(bsurf.get(), &f)));
+  fs.base = SplineOf(f);
+  for (void* a : {static_cast<void*>(f.vertex), static_cast<void*>(f.u_knot), static_cast<void*>(f.v_knot),
+                  static_cast<void*>(f.u_knot_mult), static_cast<void*>(f.v_knot_mult)})
+    VX_MEMORY_free(a);
+  logical sense = true;
+  int surf = 0;
+  Check(KQ(VX_FACE_ask_oriented_surf(face, &surf, &sense)));
+  fs.sense = sense;
+  Vorn::ScratchEntity moved(KernelSurface(Deformed(map_of(fs), fs, tol, extra_of(fs))));
+  int out = 0;
+  Check(KQ(VX_SHEET_rebuild_on_bsurf(sheet.get(), moved.get(), &out)));
+  return out;
 }
 
 int Sew(Vorn::ScratchEntities& sheets, double gap) {

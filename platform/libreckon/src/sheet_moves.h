@@ -45,6 +45,14 @@ Handle(Geom_BSplineSurface) Deformed(const PointMap& map, const FaceSurface& fac
 // A one-face sheet of the surface over the face's box, turned as the face.
 int SheetOf(const Handle(Geom_BSplineSurface)& surface, const FaceSurface& face);
 
+// The face moved by the map as a one-face sheet of its own: a whole patch
+// over its B-surface, a trimmed face with its loops kept where they lie in
+// parameters. map_of gives the map for the face's surface, extra_of the
+// parameters checked besides the grid.
+using MapOf = std::function<PointMap(const FaceSurface&)>;
+using ExtraOf = std::function<std::vector<std::pair<double, double>>(const FaceSurface&)>;
+int MoveFace(int face, double tol, const MapOf& map_of, const ExtraOf& extra_of);
+
 // The sheets sewn into one body within the gap (kernel units), or the one
 // sheet itself: the list gives them up once they are consumed.
 int Sew(Vorn::ScratchEntities& sheets, double gap);
