@@ -11,7 +11,9 @@
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
+#include "featureapp/pem_ls.h"
 #include "featurebase/fmi.h"
+#include "featurebase/pattern_support.h"
 #include "featurebase/profile.h"
 #include "featurebase/profile_update.h"
 #include "featurebase/references.h"
@@ -26,6 +28,7 @@
 #include "reckon/curve_sampling.h"
 #include "reckon/law_fit.h"
 #include "sheets/shaping/nsidecrown.h"
+#include "sheets/shaping/nsidecrown_methods.h"
 #include "sheets/shaping/overcrown_methods.h"
 #include "vorn/NSIDECROWN_feature_parms.h"
 #include "vxengine/vx.h"
@@ -306,6 +309,13 @@ void NSIDECROWN_feature_parms::ask_icon(const char** icon) {
   if (icon) *icon = "n_sided";
 }
 
+// The sheet's faces and edges are labelled by index.
+int NSIDECROWN_feature_parms::ask_labeling_scheme(PEM_ls** scheme) {
+  return scheme && *scheme ? (*scheme)->PopulateGenericIndexBasedLS(this, true) : 0;
+}
+
+void NSIDECROWN_feature_parms::CanFeatureBePatterned(ModlFeature::PatternSupportModes& modes) const { modes.mode = 1; }
+
 char* NSIDECROWN_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("N-Sided Surface"); }
 
 bool NSIDECROWN_feature_parms::ask_distance_tolerance_if_exists(double* tolerance) {
@@ -372,6 +382,7 @@ void NSIDECROWN_init_method(void) {
   FMI_set_process_delete_links(c, DeleteLinks);
   FMI_set_delete(c, Delete);
   FMI_set_ask_exps(c, AskExps);
+  nsidecrown_methods::Register(c);
   FMA_set_can_be_instanced(c, false);
   FMA_set_can_be_converted(c, true);
   FMA_set_use_new_recreate(c, true);
