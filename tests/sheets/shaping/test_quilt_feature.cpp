@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
 #include "feature_fixtures.h"
@@ -110,6 +111,21 @@ TEST_F(QuiltFeature, AnUpdateWithoutItsDriverFaceChangesNothing) {
   EXPECT_EQ(n_tols, 5);
   SM_free(targets);
   SM_free(tols);
+}
+
+TEST_F(QuiltFeature, ALoadedQuiltRelinksItsCurveProfiles) {
+  Vorn::UString limit("25");
+  int achieved[3];
+  Vorn::FEATURE_RECORD* frec = nullptr;
+  ASSERT_EQ(Create(limit, achieved, &frec), 0);
+  QP* p = Vorn::OM::ObjectAs<QP>(FREC_ask_parms(frec));
+  const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40};
+  Vorn::CM_profile* primary = fixtures::curve_profile({fixtures::line_entity(part, a, b)});
+  ASSERT_NE(primary, nullptr);
+  OM_set_array_length(p, QP::primary_curvesAttId, 1);
+  OM_set_pointer_elem(p, QP::primary_curvesAttId, 0, primary);
+  frec->cascade_post_load();
+  EXPECT_EQ(primary->link_status, CMP_link_relink);
 }
 
 }  // namespace
