@@ -12,6 +12,8 @@
 #include "document/exp.h"
 #include "feature_fixtures.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -124,7 +126,9 @@ TEST_F(QuiltFeature, ALoadedQuiltRelinksItsCurveProfiles) {
   ASSERT_NE(primary, nullptr);
   OM_set_array_length(p, QP::primary_curvesAttId, 1);
   OM_set_pointer_elem(p, QP::primary_curvesAttId, 0, primary);
-  frec->cascade_post_load();
+  const auto post_load = reinterpret_cast<FMI_post_load_f>(FMI_ask_callback("post_load", QP::ThisClassId, nullptr));
+  ASSERT_NE(post_load, nullptr);
+  ASSERT_EQ(post_load(frec, 0), 0);
   EXPECT_EQ(primary->link_status, CMP_link_relink);
 }
 
