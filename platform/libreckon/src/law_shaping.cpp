@@ -225,8 +225,10 @@ extern "C" int RECKON_shape_faces_by_law(int n_faces, const int* faces, const RE
       try {
         sheet = ShapeFace(shape, faces[i], tol);
         ++shaped;
-      } catch (const Failed&) {
-        // A face the law cannot shape stays as it was.
+      } catch (const Failed& f) {
+        // A face the law cannot shape stays as it was; a kernel failure
+        // ends the shaping.
+        if (f.status == RECKON_ERR_law_shape_kernel) throw;
         Check(KQ(VX_FACE_make_sheet_body(1, &faces[i], &sheet)));
         outcome[0] = outcome[2] = 1;
       }

@@ -21,6 +21,7 @@
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/profile.h"
+#include "foundry/error_kit.h"
 #include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -206,16 +207,18 @@ void OVERCROWN_BLDR::init_data() {
 int OVERCROWN_BLDR::commit_feature(FEATURE_RECORD** frec) {
   OVERCROWN_s* r = ask_record();
   if (frec) *frec = get_frec();
-  int code = 0;
-  if (builder_mode != 0) {
-    r->frec = get_frec();
-    code = LAW_SURF_populate_parms(&r->law_surf);
-    if (code == 0) code = OVERCROWN_populate_parms(2, r);
-    if (code == 0 && r->frec) UPDATE_log_entity_to_update(r->frec->GetTag());
-  } else {
-    code = LAW_SURF_populate_parms(&r->law_surf);
-    if (code == 0) code = OVERCROWN_create_frec(r);
-  }
+  // A raised failure ends here as its code, as the other steps answer.
+  const int code = Vorn::Error::firewall("overcrown_bldr_definitions.cpp", __LINE__, [&]() -> int {
+    if (builder_mode != 0) {
+      r->frec = get_frec();
+      int c = LAW_SURF_populate_parms(&r->law_surf);
+      if (c == 0) c = OVERCROWN_populate_parms(2, r);
+      if (c == 0 && r->frec) UPDATE_log_entity_to_update(r->frec->GetTag());
+      return c;
+    }
+    const int c = LAW_SURF_populate_parms(&r->law_surf);
+    return c != 0 ? c : OVERCROWN_create_frec(r);
+  });
   LAW_SURF_free_data(&r->law_surf);
   return code;
 }

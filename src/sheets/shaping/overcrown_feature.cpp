@@ -241,11 +241,20 @@ int OVERCROWN_create_frec(OVERCROWN_s* r) {
     if (const int c = OVERCROWN_populate_parms(1, r)) return c;
     if (const int c = CM_include_frec(made, true)) return c;
     if (const int c = CM_apply_frec(made, true)) return c;
+    bool dropped = false;
     if (UnparameterisedFlag() == 1) {
+      // The record goes with the final update; its sheet goes now.
+      const int body = FREC_ask_tool_body(made);
+      FREC_set_tool_body(made, 0);
+      Vorn::DeleteScratchEntity(body);
       UPDATE_log_object_to_be_deleted(made);
       UnparameterisedFlag() = 0;
+      dropped = true;
     }
-    return UPDATE_do_update();
+    // A failed final update is the creation's failure, rolled back with it.
+    if (const int c = UPDATE_do_update()) return c;
+    if (dropped) r->frec = nullptr;
+    return 0;
   });
   UnparameterisedFlag() = 0;
   if (code != 0) {

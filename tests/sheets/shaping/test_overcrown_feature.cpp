@@ -24,6 +24,7 @@
 #include "foundry/referenced.h"
 #include "foundry/services.h"
 #include "numerics/scale.h"
+#include "kernel_faults.h"
 #include "kernel_fixtures.h"
 #include "ledger/ki.h"
 #include "sheets/shaping/overcrown.h"
@@ -285,11 +286,13 @@ TEST_F(GlobalShaping, AnUnparameterisedResultIsLoggedForDeletion) {
   die.outcome[0] = 1;
   Register();
   const int before = Features();
-  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
-  ASSERT_NE(frec, nullptr);
-  // The final update deleted the record it was logged for.
+  // The final update deleted the record it was logged for, with its sheet.
+  EXPECT_EQ(Commit(BySurfaces(), 0), nullptr);
   EXPECT_EQ(Features(), before);
-  features.erase(features.begin());
+  ASSERT_EQ(die.made.size(), 1u);
+  logical alive = true;
+  EXPECT_EQ(VX_ENTITY_is(die.made[0], &alive), 0);
+  EXPECT_FALSE(alive);
 }
 
 TEST_F(GlobalShaping, TheCheckNamesWhatTheFeatureLacks) {
@@ -429,6 +432,35 @@ TEST_F(ShapedByTheDieModule, ARegionLawNeedsARegionAndEqualSurfacesLeaveTheFace)
   sheets.push_back(made);
   EXPECT_EQ(outcome[0], 0);
   EXPECT_NEAR(ExtentOf(made).z_high, 40, 1e-3);
+}
+
+TEST_F(ShapedByTheDieModule, KernelFaultsDuringCreationLeaveNothing) {
+  auto create = [&]() {
+    fixtures::Creation c;
+    OVERCROWN_BLDR* b = Vorn::OVERCROWN_BLDRFactory::object(nullptr);
+    b->init_feature();
+    b->init_data();
+    b->set_operator_control_type(1);
+    b->set_target_faces(1, &top);
+    b->set_base_surface(base);
+    b->set_control_surface(control);
+    FEATURE_RECORD* out = nullptr;
+    c.code = b->commit_feature(&out);
+    b->get_feature_record(&c.feature);
+    OM_delete_object(b);
+    // A creation that a failure did not stop (a retried deletion) hands its
+    // sheet back here: deleting the record leaves the tool body to its caller.
+    if (c.code == 0 && c.feature) {
+      Vorn::DeleteScratchEntity(FREC_ask_tool_body(c.feature));
+      FREC_set_tool_body(c.feature, 0);
+    }
+    return c;
+  };
+  const long calls = fixtures::count_kernel_calls([&] {
+    if (fixtures::Creation c = create(); c.feature) features.insert(features.begin(), c.feature->GetTag());
+  });
+  ASSERT_GT(calls, 0);
+  EXPECT_GT(fixtures::failed_creations_leave_nothing(calls, create, [&] { return Features(); }), 0);
 }
 
 }  // namespace
