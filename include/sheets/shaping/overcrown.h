@@ -10,6 +10,7 @@
 #include "laws/law_surf_methods.h"
 
 namespace Vorn {
+class CM_profile;
 class FEATURE_RECORD;
 }
 
@@ -54,6 +55,13 @@ BRENFOLD_API int OVERCROWN_populate_parms(int mode, OVERCROWN_s* record);
 // written; the new feature in record->frec. A failure rolls the part back
 // and leaves record->frec null.
 BRENFOLD_API int OVERCROWN_create_frec(OVERCROWN_s* record);
+// Builds (or with reuse refills) a feature profile of the section's curves:
+// their order reversed when not forward, the flags of their shape, the
+// section as its collector. 0 and no profile for no section; 671434 for a
+// section without curves.
+BRENFOLD_API int Overcrown_build_cm_profile_from_section_builder(tag_t section, bool forward, bool ignored,
+                                                                 double* tolerances, bool reuse, int profile_type,
+                                                                 Vorn::CM_profile** profile);
 BRENFOLD_API void OVERCROWN_init_method(void);
 
 }  // extern "C"

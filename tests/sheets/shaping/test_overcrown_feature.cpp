@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
+#include "docshape/dirr_conic.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "document/update.h"
@@ -243,6 +247,76 @@ TEST_F(GlobalShaping, SettersOfTheBoundaryAndReferencePointKeepWhatIsSet) {
   ASSERT_EQ(count, 1);
   EXPECT_EQ(items[0], top);
   SM_free(items);
+}
+
+TEST_F(GlobalShaping, ACircleBoundaryGivesTheRegionItsCentreAndItsAxis) {
+  // The die module's analysis answers nothing: the conic gives both.
+  Register();
+  const double centre[3] = {50, 30, 40};
+  const tag_t circle = fixtures::arc_entity(part, centre, 20, 0, 2 * M_PI);
+  Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+  ASSERT_EQ(SC_section_add_input(section, circle), 0);
+  OVERCROWN_BLDR* b = Builder();
+  b->init_feature();
+  b->init_data();
+  b->set_operator_control_type(0);
+  b->set_boundary_section(OM_ask_object_tag(section));
+  tag_t got = 0;
+  b->get_boundary_section(&got);
+  EXPECT_EQ(got, OM_ask_object_tag(section));
+  b->set_center_point();
+  b->set_default_direction();
+  tag_t point = 0, direction = 0;
+  b->get_point_in_forming_region(&point);
+  ASSERT_NE(point, 0u);
+  double at[3];
+  ASSERT_EQ(ES_ask_coordinates_of_point(point, at), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k], centre[k], 1e-9) << k;
+  // A reference point now exists: no default direction is derived.
+  b->get_direction(&direction);
+  EXPECT_EQ(direction, 0u);
+  // The circle's axis, asked directly.
+  const tag_t axis = DIRR_create_axis_of_conic(0, 1, circle, false);
+  double v[3];
+  ASSERT_EQ(DIRR_ask_direction(axis, v), 0);
+  EXPECT_NEAR(std::fabs(v[2]), 1.0, 1e-9);
+  EXPECT_EQ(DIRR_create_axis_of_conic(0, 1, fixtures::line_entity(part, centre, at), false), 0u);
+}
+
+TEST_F(GlobalShaping, SectionProfilesCarryTheFlagsOfTheirCurves) {
+  const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40}, c[3] = {100, 60, 40}, up[3] = {100, 60, 80};
+  struct Case {
+    const char* what;
+    std::vector<tag_t> curves;
+    bool forward;
+    int flags;
+  } cases[] = {
+      // 4 always, 8 coplanar, 16 continuous, 64 profile type 1, 256 lines or arcs, 2048 along one line.
+      {"one line", {fixtures::line_entity(part, a, b)}, true, 4 | 8 | 16 | 64 | 256 | 2048},
+      {"two lines in a plane, reversed", {fixtures::line_entity(part, a, b), fixtures::line_entity(part, b, c)}, false,
+       2 | 4 | 8 | 16 | 64 | 256},
+      {"three lines in space", {fixtures::line_entity(part, a, b), fixtures::line_entity(part, b, c),
+                                fixtures::line_entity(part, c, up)}, true, 4 | 16 | 64 | 256 | 4096},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Vorn::SC_section* section = Vorn::SC_sectionFactory::object(part, 0.01, 0.0095, 0.5);
+    for (tag_t t : k.curves) ASSERT_EQ(SC_section_add_input(section, t), 0);
+    double tols[2] = {0.01, 0.5};
+    Vorn::CM_profile* profile = nullptr;
+    ASSERT_EQ(Overcrown_build_cm_profile_from_section_builder(OM_ask_object_tag(section), k.forward, true, tols,
+                                                               false, 1, &profile),
+              0);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->flags, k.flags);
+    EXPECT_EQ(OM_vask_array_length(profile, Vorn::CM_profile::grefAttId), static_cast<int>(k.curves.size()));
+    EXPECT_EQ(OM_ask_tag_elem(profile, Vorn::CM_profile::collectorsAttId, 0), OM_ask_object_tag(section));
+    OM_delete_object(profile);
+  }
+  Vorn::CM_profile* none = nullptr;
+  double tols[2] = {0.01, 0.5};
+  EXPECT_EQ(Overcrown_build_cm_profile_from_section_builder(0, true, true, tols, false, 1, &none), 0);
+  EXPECT_EQ(none, nullptr);
 }
 
 TEST_F(GlobalShaping, WithoutTheDieModuleNothingIsCreated) {
