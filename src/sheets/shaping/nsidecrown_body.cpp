@@ -13,6 +13,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/edge_labels.h"
 #include "foundry/errors.h"
@@ -33,6 +34,7 @@
 #include "reckon/surface.h"
 #include "reckon/nside.h"
 #include "sheets/shaping/nsidecrown.h"
+#include "surfaces/freeform/skin.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
@@ -219,6 +221,31 @@ void Trim(NCROWN_data_t* d, const SURF* surf, int* body, int* trimmed, OZ_CURVE_
   *trim_curve = curve.release();
 }
 
+// The stable-surface check: a new sheet that keeps within the distance
+// tolerance of the second stored body gives way to a sheet of the surface
+// of the first stored body's first face, so that the result stays as it was.
+void KeepStableSurface(const NCROWN_data_t* d, int* body) {
+  if (d->create_method != 0 || d->i_values[3] != 3 || !d->marrow_algorithm || !d->marrow_brefs) return;
+  const int first = d->marrow_brefs[0] ? BREF_ask_kvtag_of_bref(d->marrow_brefs[0]) : 0;
+  const int second = d->marrow_brefs[1] ? BREF_ask_kvtag_of_bref(d->marrow_brefs[1]) : 0;
+  if (!first || !second) return;
+  const double tol = d->tolerances[0] * pxsfac[0];
+  double deviation = 0;
+  int mismatch = 0;
+  GENERAL_SURF_compare_bodies(second, *body, tol, &deviation, &mismatch);
+  if (!(deviation < tol)) return;
+  int n = 0, surf = 0;
+  Vorn::KernelArray<int> faces;
+  VX_UVBOX_s box{};
+  if (VX_BODY_ask_faces(first, &n, faces.out()) != 0 || n < 1 || VX_FACE_ask_surf(faces[0], &surf) != 0 ||
+      VX_FACE_find_uvbox(faces[0], &box) != 0)
+    return;
+  Vorn::ScratchEntity copy, sheet;
+  if (VX_ENTITY_copy(surf, copy.out()) != 0 || VX_SURF_make_sheet_body(copy.get(), box, sheet.out()) != 0) return;
+  KI_delent(*body);
+  *body = sheet.release();
+}
+
 // A sheet of the n-side surface: one piece, or its pieces knitted.
 int NSideSheet(const BSURF_DATA* bs, double tolerance, int* body) {
   int sheets = 0, labels = 0;
@@ -288,6 +315,7 @@ extern "C" int NSIDECROWN_cre_kv_body(NCROWN_data_t* d, int* body, int* trimmed,
         if (!bad) {
           int warning = 0, status = 0;
           *body = pxbsby_a(bs, 0, 0, &warning, &status);
+          if (*body) KeepStableSurface(d, body);
         }
       }
     } else {

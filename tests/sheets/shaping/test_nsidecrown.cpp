@@ -17,6 +17,7 @@
 #include "feature_fixtures.h"
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
+#include "featurebase/bref.h"
 #include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
@@ -49,6 +50,7 @@ class NSidedSurface : public fixtures::MillimetrePart {
     for (tag_t f : features)
       if (auto* r = Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(f)) CM_delete_frec(r);
     for (int body : bodies) Vorn::DeleteScratchEntity(body);
+    for (int body : stored) Vorn::DeleteScratchEntity(body);
     fixtures::MillimetrePart::TearDown();
   }
 
@@ -101,6 +103,7 @@ class NSidedSurface : public fixtures::MillimetrePart {
 
   NCROWN_data_t* data = nullptr;
   std::vector<tag_t> features;
+  std::vector<int> stored;
 };
 
 TEST_F(NSidedSurface, FillsTheTopEdgesWithAPlanarSheetTrimmedOrNot) {
@@ -200,6 +203,37 @@ TEST_F(NSidedSurface, MovingTheFeatureTurnsItsOrientationVectorsAndADialogListsI
   SM_free(parents[0].triples);
   SM_free(parents);
   OM_set_tag(p, NP::tangent_face_collectorAttId, 0);
+}
+
+TEST_F(NSidedSurface, ASheetMatchingTheStoredOneKeepsTheStoredSurface) {
+  // Two stored bodies: a larger sheet on the same plane (first) and the
+  // sheet the loop gives (second).
+  auto planar = [&](double width, double depth) {
+    const VX_VECTOR_s corners[4] = {{0, 0, 0}, {width / 1000, 0, 0}, {width / 1000, depth / 1000, 0},
+                                    {0, depth / 1000, 0}};
+    const VX_AXIS2_sf_s at{{0, 0, 0.04}, {0, 0, 1}, {1, 0, 0}};
+    int sheet = 0;
+    EXPECT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &sheet), 0);
+    stored.push_back(sheet);
+    Vorn::BREF* bref = BREF_create_bref();
+    BREF_set_kvtag_of_bref(bref, sheet);
+    return bref;
+  };
+  for (const int stable : {0, 1}) {
+    SCOPED_TRACE(stable);
+    NCROWN_data_t* d = Record(0, 0);
+    d->i_values[3] = 3;
+    d->marrow_algorithm = stable;
+    d->marrow_brefs = static_cast<Vorn::BREF**>(SM_alloc(2 * sizeof(Vorn::BREF*)));
+    d->marrow_brefs[0] = planar(200, 100);
+    d->marrow_brefs[1] = planar(100, 60);
+    int error = -1;
+    Vorn::FEATURE_RECORD* frec = Create(d, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_NEAR(SheetOf(frec).area, stable ? 20000 : 6000, 1);
+    NSIDECROWN_free_data(data);
+    data = nullptr;
+  }
 }
 
 TEST_F(NSidedSurface, FailedCreationsLeaveThePartAsItWas) {
