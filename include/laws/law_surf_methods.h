@@ -81,6 +81,9 @@ BRENFOLD_API int LAW_SURF_init_data(LAW_SURF_s* surf);
 BRENFOLD_API int LAW_SURF_read_parms(bool update_centre, Vorn::FEATURE_RECORD* record, Vorn::LAW_SURF_PARMS* parms,
                                      LAW_SURF_s* surf);
 BRENFOLD_API int LAW_SURF_populate_parms(LAW_SURF_s* surf);
+// The parameters' law as new transient data (its profiles with it), null
+// without one.
+BRENFOLD_API MODL_law_t_data* LAW_SURF_transient_law(Vorn::LAW_SURF_PARMS* parms);
 BRENFOLD_API int LAW_SURF_update_tols(LAW_SURF_s* surf);
 BRENFOLD_API int LAW_SURF_free_data(LAW_SURF_s* surf);
 BRENFOLD_API void LAW_SURF_free_law(MODL_law_t_data** law);

@@ -199,18 +199,24 @@ int LAW_SURF_read_parms(bool update_centre, Vorn::FEATURE_RECORD* record, LAW_SU
   s->height = text ? text : "0.0";
   s->transition_type = p->transition_type;
 
-  if (MODL_law* law = LawOf(p)) {
-    auto* t = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
-    MODL_law_pm_2_td(law, t);
-    t->param_exp = t->equation_exp = nullptr;
-    s->law = MODL_law_td_copy(t);
-    t->spine = t->law_cv = nullptr;
-    MODL_law_td_free(t);
-  }
+  s->law = LAW_SURF_transient_law(p);
   s->base = p->base ? BREF_ask_wbeid_of_bref(p->base) : 0;
   s->control = p->control ? BREF_ask_wbeid_of_bref(p->control) : 0;
   s->reverse_normal = p->reverse_normal;
   return 0;
+}
+
+MODL_law_t_data* LAW_SURF_transient_law(LAW_SURF_PARMS* p) {
+  MODL_law* law = p ? LawOf(p) : nullptr;
+  if (!law) return nullptr;
+  auto* t = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
+  MODL_law_pm_2_td(law, t);
+  t->param_exp = t->equation_exp = nullptr;
+  MODL_law_t_data* copy = MODL_law_td_copy(t);
+  // The profiles stay with the copy.
+  t->spine = t->law_cv = nullptr;
+  MODL_law_td_free(t);
+  return copy;
 }
 
 int LAW_SURF_populate_parms(LAW_SURF_s* s) {

@@ -36,7 +36,6 @@
 #include "shapes/scalar.h"
 #include "visual/display.h"
 #include "vorn/LAW_SURF_PARMS.h"
-#include "vorn/MODL_law.h"
 #include "vorn/OVERCROWN_BLDR.h"
 
 namespace overcrown_bldr {
@@ -360,17 +359,11 @@ void OVERCROWN_BLDR::get_target_faces(int* count, tag_t** items) {
 }
 
 void OVERCROWN_BLDR::set_law_data(OVERCROWN_s* source) {
-  LAW_SURF_PARMS* p = source ? source->law_surf.parms : nullptr;
-  auto* law = p ? OM::AskPointerAs<MODL_law>(p, LAW_SURF_PARMS::lawAttId) : nullptr;
+  MODL_law_t_data* law = source ? LAW_SURF_transient_law(source->law_surf.parms) : nullptr;
   if (!law) return;
-  auto* t = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
-  MODL_law_pm_2_td(law, t);
-  t->param_exp = t->equation_exp = nullptr;
   LAW_SURF_s& s = ask_record()->law_surf;
   LAW_SURF_free_law(&s.law);
-  s.law = MODL_law_td_copy(t);
-  t->spine = t->law_cv = nullptr;
-  MODL_law_td_free(t);
+  s.law = law;
 }
 
 void OVERCROWN_BLDR::set_distance_tolerance(double tolerance) { ask_record()->law_surf.distance_tol = tolerance; }
