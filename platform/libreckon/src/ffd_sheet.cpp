@@ -38,10 +38,13 @@ int DeformFace(const EVM_trivariate_def_s* def, int face, double tol, int n, con
   const auto extra_of = [&](const sheet_moves::FaceSurface& fs) {
     const VX_UVBOX_s& box = fs.box;
     std::vector<std::pair<double, double>> extra;
+    // One projector for all the sources: its sampling of the surface is made once.
+    GeomAPI_ProjectPointOnSurf proj;
+    proj.Init(fs.base, box.param[0], box.param[2], box.param[1], box.param[3]);
     for (int i = 0; i < n; ++i) {
       const gp_Pnt p(sources[i].x * pxsfac[0], sources[i].y * pxsfac[0], sources[i].z * pxsfac[0]);
-      GeomAPI_ProjectPointOnSurf proj(p, fs.base, box.param[0], box.param[2], box.param[1], box.param[3]);
-      if (proj.NbPoints() == 0 || proj.LowerDistance() * pxsfac[1] > 10.0 * tol) continue;
+      proj.Perform(p);
+      if (!proj.IsDone() || proj.NbPoints() == 0 || proj.LowerDistance() * pxsfac[1] > 10.0 * tol) continue;
       double u = 0.0, v = 0.0;
       proj.LowerDistanceParameters(u, v);
       extra.emplace_back(u, v);

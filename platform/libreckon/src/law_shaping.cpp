@@ -115,10 +115,15 @@ class Law {
     } else if (law.kind == 1) {
       m_base = sheet_moves::SurfaceOf(law.base_face, law.distance_tol);
       m_control = sheet_moves::SurfaceOf(law.control_face, law.distance_tol);
+      m_on_base.Init(m_base.base, m_base.box.param[0], m_base.box.param[2], m_base.box.param[1], m_base.box.param[3]);
+      m_on_control.Init(m_control.base, m_control.box.param[0], m_control.box.param[2], m_control.box.param[1],
+                        m_control.box.param[3]);
     } else {
       throw Failed{RECKON_ERR_law_shape_input};
     }
   }
+
+  bool Offsets() const { return m_law.operation == 2; }
 
   // Displacement of p, with n the unit normal there (for offsets).
   void Displacement(const double p[3], const double n[3], double out[3]) const {
@@ -126,7 +131,7 @@ class Law {
     double amount = 0.0;
     if (m_law.kind == 1) {
       double b[3], c[3];
-      if (!Project(m_base, p, b) || !Project(m_control, b, c)) {
+      if (!Project(m_on_base, p, b) || !Project(m_on_control, b, c)) {
         M::copy(along, out);
         return;
       }
@@ -160,10 +165,10 @@ class Law {
       best = std::min(best, SegmentGap(p, &m_poly[3 * i], &m_poly[3 * ((i + 1) % n)], m_law.direction));
     return best;
   }
-  static bool Project(const sheet_moves::FaceSurface& s, const double p[3], double out[3]) {
+  static bool Project(GeomAPI_ProjectPointOnSurf& proj, const double p[3], double out[3]) {
     const gp_Pnt q(p[0] * pxsfac[0], p[1] * pxsfac[0], p[2] * pxsfac[0]);
-    GeomAPI_ProjectPointOnSurf proj(q, s.base);
-    if (proj.NbPoints() == 0) return false;
+    proj.Perform(q);
+    if (!proj.IsDone() || proj.NbPoints() == 0) return false;
     const gp_Pnt f = proj.NearestPoint();
     out[0] = f.X() * pxsfac[1], out[1] = f.Y() * pxsfac[1], out[2] = f.Z() * pxsfac[1];
     return true;
@@ -173,6 +178,8 @@ class Law {
   double m_reach = 0.0;
   std::vector<double> m_poly;
   sheet_moves::FaceSurface m_base, m_control;
+  // Projectors onto the base and control surfaces, their sampling made once.
+  mutable GeomAPI_ProjectPointOnSurf m_on_base, m_on_control;
 };
 
 // The face shaped by the law as a sheet of its own; offsets follow the
@@ -182,13 +189,17 @@ int ShapeFace(const Law& law, int face, double tol) {
     Handle(Geom_BSplineSurface) base = fs.base;
     const VX_UVBOX_s box = fs.box;
     const bool sense = fs.sense;
-    return sheet_moves::PointMap([&law, base, box, sense](const gp_Pnt& q) {
+    // Only offsets need the normal: a projector made once for them.
+    auto proj = std::make_shared<GeomAPI_ProjectPointOnSurf>();
+    if (law.Offsets()) proj->Init(base, box.param[0], box.param[2], box.param[1], box.param[3]);
+    return sheet_moves::PointMap([&law, base, sense, proj](const gp_Pnt& q) {
       const double p[3] = {q.X() * pxsfac[1], q.Y() * pxsfac[1], q.Z() * pxsfac[1]};
       double n[3] = {0, 0, 1};
-      GeomAPI_ProjectPointOnSurf proj(q, base, box.param[0], box.param[2], box.param[1], box.param[3]);
-      if (proj.NbPoints() > 0) {
+      if (law.Offsets()) proj->Perform(q);
+      if (law.Offsets() && proj->IsDone() && proj->NbPoints() > 0) {
+        GeomAPI_ProjectPointOnSurf& projected = *proj;
         double u = 0, v = 0;
-        proj.LowerDistanceParameters(u, v);
+        projected.LowerDistanceParameters(u, v);
         GeomLProp_SLProps props(base, u, v, 1, 1e-9);
         if (props.IsNormalDefined()) {
           const gp_Dir d = props.Normal();
