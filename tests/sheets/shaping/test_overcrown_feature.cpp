@@ -21,6 +21,7 @@
 #include "document/update.h"
 #include "feature_fixtures.h"
 #include "featurebase/bref.h"
+#include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
 #include "foundry/memory.h"
@@ -316,6 +317,33 @@ TEST_F(GlobalShaping, SectionProfilesCarryTheFlagsOfTheirCurves) {
   Vorn::CM_profile* none = nullptr;
   double tols[2] = {0.01, 0.5};
   EXPECT_EQ(Overcrown_build_cm_profile_from_section_builder(0, true, true, tols, false, 1, &none), 0);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(GlobalShaping, TheGuideFlowFollowsTheChain) {
+  const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40}, c[3] = {100, 60, 40};
+  const tag_t ab = fixtures::line_entity(part, a, b), cb = fixtures::line_entity(part, c, b);
+  const tag_t ba = fixtures::line_entity(part, b, a), bc = fixtures::line_entity(part, b, c);
+  struct Case {
+    const char* what;
+    std::vector<tag_t> curves;
+    bool reversed;
+    std::vector<int> flow;
+  } cases[] = {
+      {"both forward", {ab, bc}, false, {1, 1}},
+      {"the second against the chain", {ab, cb}, false, {1, -1}},
+      {"the first against the chain", {ba, bc}, false, {-1, 1}},
+      {"a reversed chain", {ab, bc}, true, {-1, -1}},
+  };
+  for (const Case& k : cases) {
+    int* flow = nullptr;
+    ASSERT_EQ(CMP_ask_guide_flow(static_cast<int>(k.curves.size()), k.curves.data(), false, k.reversed, 0.01, &flow), 0)
+        << k.what;
+    EXPECT_EQ(std::vector<int>(flow, flow + k.curves.size()), k.flow) << k.what;
+    SM_free(flow);
+  }
+  int* none = reinterpret_cast<int*>(1);
+  EXPECT_EQ(CMP_ask_guide_flow(0, nullptr, false, false, 0.01, &none), CMP_ERR_no_strings);
   EXPECT_EQ(none, nullptr);
 }
 
