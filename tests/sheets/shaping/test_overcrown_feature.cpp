@@ -526,6 +526,20 @@ TEST_F(ShapedByTheDieModule, ARegionLawNeedsARegionAndEqualSurfacesLeaveTheFace)
   int made = 0, outcome[3] = {-1, -1, -1};
   EXPECT_EQ(RECKON_shape_faces_by_law(1, faces, &law, &made, outcome), RECKON_ERR_law_shape_input);
   EXPECT_EQ(made, 0);
+  // A square region in the middle of the top rises by the height at its
+  // centre; the top's edges stay.
+  const double region[12] = {20, 0, 40, 80, 0, 40, 80, 60, 40, 20, 60, 40};
+  law.n_boundary = 4;
+  law.boundary = region;
+  ASSERT_EQ(RECKON_shape_faces_by_law(1, faces, &law, &made, outcome), 0);
+  ASSERT_NE(made, 0);
+  sheets.push_back(made);
+  EXPECT_EQ(outcome[0], 0);
+  const Extent raised = ExtentOf(made);
+  EXPECT_NEAR(raised.z_low, 40, 0.03);
+  EXPECT_NEAR(raised.z_high, 45, 0.1);
+  law.n_boundary = 0;
+  law.boundary = nullptr;
   law.kind = 1;
   law.base_face = faces[0];
   law.control_face = faces[0];
