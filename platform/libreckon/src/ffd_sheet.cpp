@@ -24,6 +24,9 @@ namespace ffd_sheet {
 using sheet_moves::Check;
 using sheet_moves::Failed;
 
+// Above this many sources a search tree of the surface pays for itself.
+constexpr int kTreeSources = 16;
+
 // The kernel point moved by the field (kernel units in and out).
 gp_Pnt Moved(const EVM_trivariate_def_s* def, const gp_Pnt& p) {
   const double q[3] = {p.X() * pxsfac[1], p.Y() * pxsfac[1], p.Z() * pxsfac[1]};
@@ -38,9 +41,11 @@ int DeformFace(const EVM_trivariate_def_s* def, int face, double tol, int n, con
   const auto extra_of = [&](const sheet_moves::FaceSurface& fs) {
     const VX_UVBOX_s& box = fs.box;
     std::vector<std::pair<double, double>> extra;
-    // One projector for all the sources: its sampling of the surface is made once.
+    // One projector for all the sources: its sampling of the surface is made
+    // once, as a search tree when there are many.
     GeomAPI_ProjectPointOnSurf proj;
-    proj.Init(fs.base, box.param[0], box.param[2], box.param[1], box.param[3]);
+    proj.Init(fs.base, box.param[0], box.param[2], box.param[1], box.param[3],
+              n > kTreeSources ? Extrema_ExtAlgo_Tree : Extrema_ExtAlgo_Grad);
     for (int i = 0; i < n; ++i) {
       const gp_Pnt p(sources[i].x * pxsfac[0], sources[i].y * pxsfac[0], sources[i].z * pxsfac[0]);
       proj.Perform(p);

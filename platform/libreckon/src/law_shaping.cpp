@@ -115,9 +115,10 @@ class Law {
     } else if (law.kind == 1) {
       m_base = sheet_moves::SurfaceOf(law.base_face, law.distance_tol);
       m_control = sheet_moves::SurfaceOf(law.control_face, law.distance_tol);
-      m_on_base.Init(m_base.base, m_base.box.param[0], m_base.box.param[2], m_base.box.param[1], m_base.box.param[3]);
+      m_on_base.Init(m_base.base, m_base.box.param[0], m_base.box.param[2], m_base.box.param[1], m_base.box.param[3],
+                     Extrema_ExtAlgo_Tree);
       m_on_control.Init(m_control.base, m_control.box.param[0], m_control.box.param[2], m_control.box.param[1],
-                        m_control.box.param[3]);
+                        m_control.box.param[3], Extrema_ExtAlgo_Tree);
     } else {
       throw Failed{RECKON_ERR_law_shape_input};
     }
@@ -191,7 +192,7 @@ int ShapeFace(const Law& law, int face, double tol) {
     const bool sense = fs.sense;
     // Only offsets need the normal: a projector made once for them.
     auto proj = std::make_shared<GeomAPI_ProjectPointOnSurf>();
-    if (law.Offsets()) proj->Init(base, box.param[0], box.param[2], box.param[1], box.param[3]);
+    if (law.Offsets()) proj->Init(base, box.param[0], box.param[2], box.param[1], box.param[3], Extrema_ExtAlgo_Tree);
     return sheet_moves::PointMap([&law, base, sense, proj](const gp_Pnt& q) {
       const double p[3] = {q.X() * pxsfac[1], q.Y() * pxsfac[1], q.Z() * pxsfac[1]};
       double n[3] = {0, 0, 1};

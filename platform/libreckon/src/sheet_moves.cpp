@@ -72,12 +72,15 @@ Handle(Geom_BSplineSurface) MovePoles(const PointMap& map, const Handle(Geom_BSp
   return m;
 }
 
+// A knot in the middle of every span, each direction in one insertion.
 void Refine(const Handle(Geom_BSplineSurface)& s) {
-  std::vector<double> us, vs;
-  for (int i = 1; i < s->NbUKnots(); ++i) us.push_back(0.5 * (s->UKnot(i) + s->UKnot(i + 1)));
-  for (int i = 1; i < s->NbVKnots(); ++i) vs.push_back(0.5 * (s->VKnot(i) + s->VKnot(i + 1)));
-  for (double u : us) s->InsertUKnot(u, 1, 0.0);
-  for (double v : vs) s->InsertVKnot(v, 1, 0.0);
+  const int nu = s->NbUKnots() - 1, nv = s->NbVKnots() - 1;
+  TColStd_Array1OfReal us(1, nu), vs(1, nv);
+  TColStd_Array1OfInteger um(1, nu), vm(1, nv);
+  for (int i = 1; i <= nu; ++i) us.SetValue(i, 0.5 * (s->UKnot(i) + s->UKnot(i + 1))), um.SetValue(i, 1);
+  for (int i = 1; i <= nv; ++i) vs.SetValue(i, 0.5 * (s->VKnot(i) + s->VKnot(i + 1))), vm.SetValue(i, 1);
+  s->InsertUKnots(us, um, 0.0);
+  s->InsertVKnots(vs, vm, 0.0);
 }
 
 }  // namespace
