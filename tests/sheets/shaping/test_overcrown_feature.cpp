@@ -24,6 +24,8 @@
 #include "featurebase/cmp.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/fmi.h"
+#include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -434,6 +436,32 @@ TEST_F(GlobalShaping, TheCheckNamesWhatTheFeatureLacks) {
   OM_set_pointer(law, Vorn::LAW_SURF_PARMS::controlAttId, control_ref);
   OM_set_array_length(p, OP::frefsAttId, 1);
   OM_set_pointer_elem(p, OP::frefsAttId, 0, fref);
+}
+
+TEST_F(GlobalShaping, ItsParentsAreItsFacesAndSurfacesAndTheirDeletionTakesItAlong) {
+  Register();
+  FEATURE_RECORD* frec = Commit(BySurfaces(), 0);
+  ASSERT_NE(frec, nullptr);
+  Vorn::ObjectHolder<Vorn::OM::Set> parents(OM_create_tag_set());
+  ASSERT_EQ(FMI_invoke_ask_parents(frec, 1, parents.get()), 0);
+  // The top face's reference and the roots of both sheets.
+  EXPECT_TRUE(OM_is_member_of_set(parents.get(), OM_ask_object_tag(block.face("top"))));
+  const tag_t control_root = features[3];
+  for (size_t i : {size_t{2}, size_t{3}})
+    EXPECT_TRUE(OM_is_member_of_set(parents.get(), features[i])) << i;
+  // Deleting the control sheet's root takes the feature along.
+  Vorn::ObjectHolder<Vorn::OM::Set> doomed(OM_create_tag_set());
+  OM_insert_into_tag_set(doomed.get(), control_root);
+  ASSERT_EQ(FMI_invoke_process_delete_links(frec, false, doomed.get()), 0);
+  EXPECT_TRUE(OM_is_member_of_set(doomed.get(), frec->GetTag()));
+  // The height is its one expression only for a law with a height.
+  Vorn::EXP_expression** exps = nullptr;
+  char** names = nullptr;
+  int count = -1;
+  ASSERT_EQ(FMI_invoke_ask_exps_as_class(frec, OP::ThisClassId, &exps, &names, &count), 0);
+  EXPECT_EQ(count, 0);
+  SM_free(exps);
+  SM_free(names);
 }
 
 TEST_F(GlobalShaping, AnEditThroughTheBuilderRewritesTheFeature) {
