@@ -35,6 +35,7 @@
 #include "kernel_fixtures.h"
 #include "ledger/ki.h"
 #include "sheets/shaping/overcrown.h"
+#include "toolbox/toolbox.h"
 #include "sheets/shaping/overcrown_die.h"
 #include "reckon/law_shaping.h"
 #include "shapes/dirr.h"
@@ -519,6 +520,25 @@ TEST_F(ShapedByTheDieModule, BaseAndControlSurfacesLiftTheFaceByTheirDistance) {
   EXPECT_NEAR(e.z_low, 45, 1e-3);
   EXPECT_NEAR(e.z_high, 45, 1e-3);
   EXPECT_NEAR(e.area, 6000, 0.5);
+}
+
+TEST_F(ShapedByTheDieModule, ASolidAskedForAndASheetMadeKeepsTheSheetAndSaysSoOnce) {
+  TBX_TEST_reset();
+  OVERCROWN_BLDR* b = BySurfaces();
+  b->set_operator_output_type(1);
+  FEATURE_RECORD* frec = Commit(b, 0);
+  ASSERT_NE(frec, nullptr);
+  int type = 0;
+  ASSERT_EQ(VX_BODY_ask_type(FREC_ask_tool_body(frec), &type), 0);
+  EXPECT_NE(type, VX_BODY_type_solid_c);
+  auto* p = Vorn::OM::ObjectAs<OP>(FREC_ask_parms(frec));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ask_law_surf()->object_type, 0);
+  int shown = 0;
+  for (const Vorn::Toolbox::Call& c : TBX_TEST_ask_calls())
+    if (c.text.find("Solid body not created. Feature output as sheet body") != std::string::npos) ++shown;
+  EXPECT_EQ(shown, 1);
+  TBX_TEST_reset();
 }
 
 TEST_F(ShapedByTheDieModule, AReferencePointAndHeightRaiseTheCentreAndHoldTheBoundary) {
