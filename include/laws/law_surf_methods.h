@@ -55,6 +55,13 @@ struct LAW_SURF_s {
   int algorithm_version = 0;
   int object_type = 0;
   int reverse_normal = 0;
+  // Set by the die module's global-shaping operation: a face could not be
+  // shaped (the result is unparameterised), a second flag of the module's
+  // own, a face was kept unshaped.
+  int outcome[3] = {0, 0, 0};
+  Vorn::CM_profile* work_profile = nullptr;  // while a boundary section is converted
+  tag_t boundary_section = 0;                // the section the region was made from
+  double shape_factor = 1.0;
 };
 
 enum LAW_SURF_error_e {
@@ -74,6 +81,9 @@ BRENFOLD_API int LAW_SURF_init_data(LAW_SURF_s* surf);
 BRENFOLD_API int LAW_SURF_read_parms(bool update_centre, Vorn::FEATURE_RECORD* record, Vorn::LAW_SURF_PARMS* parms,
                                      LAW_SURF_s* surf);
 BRENFOLD_API int LAW_SURF_populate_parms(LAW_SURF_s* surf);
+// The parameters' law as new transient data (its profiles with it), null
+// without one.
+BRENFOLD_API MODL_law_t_data* LAW_SURF_transient_law(Vorn::LAW_SURF_PARMS* parms);
 BRENFOLD_API int LAW_SURF_update_tols(LAW_SURF_s* surf);
 BRENFOLD_API int LAW_SURF_free_data(LAW_SURF_s* surf);
 BRENFOLD_API void LAW_SURF_free_law(MODL_law_t_data** law);

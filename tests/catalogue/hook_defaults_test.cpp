@@ -17,6 +17,7 @@ namespace {
 std::set<std::string> ListedClasses() {
   std::set<std::string> names;
   std::ifstream in(BRENFOLD_HOOK_DEFAULTS);
+  EXPECT_TRUE(in.good()) << "cannot read " << BRENFOLD_HOOK_DEFAULTS;
   std::string line;
   while (std::getline(in, line)) {
     line = line.substr(0, line.find('#'));
@@ -47,8 +48,8 @@ std::set<std::string> ClassesUsingDefaults() {
 TEST(HookDefaults, OnlyListedClassesUseThemAndEveryListedClassStillDoes) {
   const std::set<std::string> listed = ListedClasses();
   const std::set<std::string> used = ClassesUsingDefaults();
-  ASSERT_FALSE(listed.empty()) << "no classes read from " << BRENFOLD_HOOK_DEFAULTS;
-  ASSERT_FALSE(used.empty()) << "no defaults read from " << BRENFOLD_LIBRARY;
+  // Once every home is built the list is empty, and so is the section.
+  ASSERT_EQ(listed.empty(), used.empty()) << BRENFOLD_HOOK_DEFAULTS << " against " << BRENFOLD_LIBRARY;
   for (const std::string& name : listed)
     EXPECT_TRUE(used.count(name)) << name << " has all its parts defined in src/: take it off the list";
   for (const std::string& name : used) EXPECT_TRUE(listed.count(name)) << name << " uses defaults but is not listed";

@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
                    runReadBackMidsurface(library.handle, options.partFile + ".midsrf.prt") == 0 &&
                    runReadBackMeasure(library.handle, options.partFile + ".measure.prt") == 0 &&
                    runReadBackThicken(library.handle, options.partFile + ".thicken.prt") == 0 &&
+                   runReadBackShaping(library.handle, options.partFile + ".shaping.prt") == 0 &&
                    runReadBackAutomation(options.partFile + ".journal.txt") == 0
                ? 0
                : 1;
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
   if (runDemoSketches(library.handle) != 0) return 1;
   host::heading("Developable sheets");
   if (runDemoDevelopable(library.handle) != 0) return 1;
-  if (runDemoShaping(library.handle) != 0) return 1;
+  if (runDemoShaping(library.handle, options.partFile + ".shaping.prt") != 0) return 1;
   if (runDemoMeasure(library.handle, options.partFile + ".measure.prt") != 0) return 1;
   host::heading("Thickened sheets");
   if (runDemoThicken(library.handle, options.partFile + ".thicken.prt") != 0) return 1;

@@ -10,6 +10,7 @@
 #include "document/part.h"
 #include "featurebase/cmp.h"
 #include "featurebase/profile.h"
+#include "numerics/vec3.h"
 #include "reckon/curve.h"
 #include "reckon/entity.h"
 
@@ -78,6 +79,39 @@ int SWEEP_ask_curve_box(tag_t curve, int* kind, double values[3]) {
   return 0;
 }
 
+int SWEEP_ask_curves_dimension(int n_curves, const tag_t* curves, double tolerance) {
+  std::vector<double> pts;
+  for (int i = 0; i < n_curves && curves; ++i) {
+    Vorn::CurveRecord c(curves[i] ? evcrvu(curves[i]) : nullptr);
+    double limits[2];
+    if (!c.get() || evcrvp(c.get(), limits) != 0) return 0;
+    constexpr int kSteps = 32;
+    for (int k = 0; k <= kSteps; ++k) {
+      double p[3];
+      if (evcrve(c.get(), 0, limits[0] + (limits[1] - limits[0]) * k / kSteps, p) != 0) return 0;
+      pts.insert(pts.end(), p, p + 3);
+    }
+  }
+  if (pts.empty()) return 0;
+  namespace M = Vorn::Math;
+  const size_t n = pts.size() / 3;
+  size_t far = 0;
+  for (size_t i = 1; i < n; ++i)
+    if (M::distance(&pts[0], &pts[3 * i]) > M::distance(&pts[0], &pts[3 * far])) far = i;
+  double axis[3], span[3];
+  bool linear = true;
+  M::difference(&pts[3 * far], &pts[0], span);
+  if (M::unit(span, tolerance, axis)) {
+    for (size_t i = 0; i < n && linear; ++i) {
+      double d[3], c[3];
+      M::difference(&pts[3 * i], &pts[0], d);
+      M::cross(d, axis, c);
+      linear = M::length(c) <= tolerance;
+    }
+  }
+  if (linear) return 1;
+  return CMP_ask_curves_coplanar_tol(n_curves, curves, tolerance) ? 2 : 3;
+}
 
 int SWEEP_check_guide_dir(double tolerance, int k, const tag_t* curves, int n_reference, const tag_t* reference,
                           int* start, int* direction, double* distance) {

@@ -1,6 +1,7 @@
 // Continuity of curve chains, which end of a curve a point meets, and the
 // sort of a selection's items into chained groups of curves.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,40 @@ int CMP_ask_curves_continuity(int n_curves, const tag_t* curves, double toleranc
   for (int i = 0; i + 1 < n_curves; ++i)
     if (psd::EndGap(ends[i], ends[i + 1]) > tolerance) return 0;
   return 1;
+}
+
+int CMP_ask_guide_flow(int n_curves, const tag_t* curves, logical closed, logical reversed, double tolerance,
+                       int** flows) {
+  *flows = nullptr;
+  if (n_curves < 1 || !curves) return CMP_ERR_no_strings;
+  std::vector<psd::Ends> ends(static_cast<size_t>(n_curves));
+  for (int i = 0; i < n_curves; ++i)
+    if (!psd::EndsOf(curves[i], &ends[i])) return CMP_ERR_not_a_curve;
+  std::vector<int> flow(static_cast<size_t>(n_curves), 1);
+  // The first curve runs forward when its end meets the next curve (in a
+  // closed chain: when its start meets the last one); each later one when
+  // its start meets the point the chain has reached.
+  if (n_curves > 1) {
+    const psd::Ends& a = ends[0];
+    const psd::Ends& b = closed ? ends.back() : ends[1];
+    const double at_end = std::min(psd::Gap(a.end, b.start), psd::Gap(a.end, b.end));
+    const double at_start = std::min(psd::Gap(a.start, b.start), psd::Gap(a.start, b.end));
+    if (closed ? at_end < at_start : at_start < at_end) flow[0] = -1;
+  }
+  double reach[3];
+  for (int k = 0; k < 3; ++k) reach[k] = flow[0] > 0 ? ends[0].end[k] : ends[0].start[k];
+  for (int i = 1; i < n_curves; ++i) {
+    const psd::Ends& e = ends[static_cast<size_t>(i)];
+    const double s = psd::Gap(reach, e.start), t = psd::Gap(reach, e.end);
+    if (t < s && t <= tolerance) flow[static_cast<size_t>(i)] = -1;
+    const double* next = flow[static_cast<size_t>(i)] > 0 ? e.end : e.start;
+    for (int k = 0; k < 3; ++k) reach[k] = next[k];
+  }
+  if (reversed)
+    for (int& f : flow) f = -f;
+  *flows = static_cast<int*>(SM_alloc(sizeof(int) * flow.size()));
+  for (size_t i = 0; i < flow.size(); ++i) (*flows)[i] = flow[i];
+  return 0;
 }
 
 int CMP_ask_connection_with_curve(const double point[3], tag_t curve, double tolerance) {

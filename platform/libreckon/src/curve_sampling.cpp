@@ -2,6 +2,8 @@
 
 #include "reckon/curve_sampling.h"
 
+#include "reckon/law_fit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,20 @@ int em0152(const OZ_CURVE_struct_s* curve, const double range[2], double** sampl
   *samples = out;
   *count = kSampleSteps + 1;
   return 0;
+}
+
+int em0156(const OZ_CURVE_struct_s* curve, const double* samples, int count, const double point[3], double* t,
+           double foot[3]) {
+  if (!curve || !point || !t || !foot) return 1;
+  double* own = nullptr;
+  if (!samples) {
+    if (em0152(curve, curve->range, &own, &count) != 0) return 1;
+    samples = own;
+  }
+  const double start = em0156c(samples, count, point);
+  SM_free(own);
+  int found = 0;
+  return em0157(curve, point, start, t, foot, &found) == 0 ? 0 : 1;
 }
 
 double em0156c(const double* samples, int count, const double point[3]) {

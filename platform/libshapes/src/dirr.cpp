@@ -19,6 +19,7 @@
 #include "geom.h"
 #include "motion.h"
 #include "numerics/scale.h"
+#include "reckon/curve.h"
 #include "shapes/daxis.h"
 #include "shapes/dirr_axis_queries.h"
 #include "shapes/dplane.h"
@@ -137,8 +138,30 @@ bool LinearData(tag_t tag, double* point, double* direction) {
   return false;
 }
 
+// Centre and unit normal of an arc or an ellipse entity.
+bool ConicAxis(tag_t conic, double* point, double* normal) {
+  const int type = RM_ask_entity_type(conic);
+  if (type != RM_type_arc && type != RM_type_conic) return false;
+  const Vorn::CurveRecord h(evcrvu(conic));
+  if (!h.get()) return false;
+  EVC_arc_data_s a;
+  double c[3], s0, s1, x[3], y[3];
+  if (EVC_ask_arc_data(h.get(), &a) == 0) {
+    Copy(a.centre, c);
+    Copy(a.x_axis, x);
+    Copy(a.y_axis, y);
+  } else if (EVC_ask_ellipse_data(h.get(), c, &s0, &s1, x, y) != 0) {
+    return false;
+  }
+  double n[3];
+  cross(x, y, n);
+  Copy(c, point);
+  return unit(n, kZeroLength, normal);
+}
+
 bool PlanarData(tag_t tag, double* point, double* normal) {
   if (DPLANE_ask_point(tag, point) == 0 && DPLANE_ask_direction(tag, normal) == 0) return true;
+  if (ConicAxis(tag, point, normal)) return true;
   if (RM_ask_entity_type(tag) == RM_type_plane && PLANE_ask_point(tag, point) == 0 &&
       PLANE_ask_direction(tag, normal) == 0)
     return true;

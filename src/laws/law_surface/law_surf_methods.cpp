@@ -148,6 +148,10 @@ int LAW_SURF_init_data(LAW_SURF_s* s) {
   s->height = "1.0";
   s->shape_control = 0.5;
   s->algorithm_version = kAlgorithmVersion;
+  s->outcome[0] = s->outcome[1] = s->outcome[2] = 0;
+  s->work_profile = nullptr;
+  s->boundary_section = 0;
+  s->shape_factor = 1.0;
   return 0;
 }
 
@@ -169,14 +173,16 @@ int LAW_SURF_read_parms(bool update_centre, Vorn::FEATURE_RECORD* record, LAW_SU
   s->section.items = &s->section.storage;
   s->section.storage = CMP_RT_item_s{0, nullptr, 1, 0};
 
+  // Only a region law surface has a region to load; the others have none.
   CM_profile* region = RegionOf(p);
-  if (CMP_RT_from_om(&s->section, update_centre, &region, record) != 0) {
+  const bool with_region = region != nullptr || s->type == 0;
+  if (with_region && CMP_RT_from_om(&s->section, update_centre, &region, record) != 0) {
     LAW_SURF_free_data(s);
     return LAW_SURF_ERR_region;
   }
   s->reference_point = p->reference_point;
   const CMP_RT_check_s check{IsPoint(s->reference_point) ? 1 : 0, 2};
-  if (CMP_RT_check(&s->section, &check) != 0) {
+  if (with_region && CMP_RT_check(&s->section, &check) != 0) {
     LAW_SURF_free_data(s);
     return LAW_SURF_ERR_region;
   }
@@ -193,18 +199,24 @@ int LAW_SURF_read_parms(bool update_centre, Vorn::FEATURE_RECORD* record, LAW_SU
   s->height = text ? text : "0.0";
   s->transition_type = p->transition_type;
 
-  if (MODL_law* law = LawOf(p)) {
-    auto* t = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
-    MODL_law_pm_2_td(law, t);
-    t->param_exp = t->equation_exp = nullptr;
-    s->law = MODL_law_td_copy(t);
-    t->spine = t->law_cv = nullptr;
-    MODL_law_td_free(t);
-  }
+  s->law = LAW_SURF_transient_law(p);
   s->base = p->base ? BREF_ask_wbeid_of_bref(p->base) : 0;
   s->control = p->control ? BREF_ask_wbeid_of_bref(p->control) : 0;
   s->reverse_normal = p->reverse_normal;
   return 0;
+}
+
+MODL_law_t_data* LAW_SURF_transient_law(LAW_SURF_PARMS* p) {
+  MODL_law* law = p ? LawOf(p) : nullptr;
+  if (!law) return nullptr;
+  auto* t = static_cast<MODL_law_t_data*>(SM_calloc(1, sizeof(MODL_law_t_data)));
+  MODL_law_pm_2_td(law, t);
+  t->param_exp = t->equation_exp = nullptr;
+  MODL_law_t_data* copy = MODL_law_td_copy(t);
+  // The profiles stay with the copy.
+  t->spine = t->law_cv = nullptr;
+  MODL_law_td_free(t);
+  return copy;
 }
 
 int LAW_SURF_populate_parms(LAW_SURF_s* s) {

@@ -13,6 +13,7 @@
 #include "featurebase/cmerr.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/references.h"
+#include "featurebase/bref.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/edge_labels.h"
 #include "foundry/errors.h"
@@ -22,13 +23,18 @@
 #include "numerics/scale.h"
 #include "reckon/bcurve.h"
 #include "reckon/bcurve_ops.h"
+#include "reckon/bridge_surface.h"
 #include "reckon/bsurface_ops.h"
 #include "reckon/curve.h"
 #include "reckon/curve_part.h"
 #include "reckon/curve_sampling.h"
+#include "reckon/cos.h"
+#include "reckon/entity.h"
 #include "reckon/law_fit.h"
+#include "reckon/surface.h"
 #include "reckon/nside.h"
 #include "sheets/shaping/nsidecrown.h"
+#include "surfaces/freeform/skin.h"
 #include "vxengine/vx.h"
 #include "vxengine/vx_offset_in_face.h"
 #include "vxengine/vx_owners.h"
@@ -107,9 +113,54 @@ BSURF_DATA* CreateSurface(NCROWN_data_t* d, int* error) {
   return nullptr;
 }
 
+// The parameters of a point on the surface: the nearest sample, then the
+// foot from there. False when no foot is found.
+bool ParametersOn(const SURF* surf, const EM_surf_samples_s* samples, const double point[3], double uv[2]) {
+  if (em0154(samples, point, uv) != 0) return false;
+  int status = -1;
+  return em0158(surf, point, uv, nullptr, nullptr, nullptr, &status) == 0 && status == 1;
+}
+
+// The loop's B-curve joined to a curve along the surface from its end back
+// to its start (the straight line between their parameters, mapped onto the
+// surface), its ends pinned to the loop's. Null when a step fails.
+OZ_CURVE_struct_s* ClosedAlong(BCURVE_DATA* loop, const SURF* surf, const double tolerances[2]) {
+  const double* p = loop->poles;
+  const int last = 4 * (loop->num_poles - 1);
+  double start[3], end[3];
+  for (int k = 0; k < 3; ++k) start[k] = p[k] / p[3], end[k] = p[last + k] / p[last + 3];
+  EM_surf_samples_s* samples = em0159(surf, 9, 9);
+  if (!samples) return nullptr;
+  double uv_start[2], uv_end[2];
+  const bool found = ParametersOn(surf, samples, start, uv_start) && ParametersOn(surf, samples, end, uv_end);
+  em0159_free(samples);
+  if (!found) return nullptr;
+  auto* knots = static_cast<double*>(SM_alloc(4 * sizeof(double)));
+  auto* poles = static_cast<double*>(SM_alloc(8 * sizeof(double)));
+  const double k4[4] = {0, 0, 1, 1}, p8[8] = {uv_end[0], uv_end[1], 0, 1, uv_start[0], uv_start[1], 0, 1};
+  std::copy(k4, k4 + 4, knots);
+  std::copy(p8, p8 + 8, poles);
+  Vorn::CurveRecord line(ev09p1(BCEV_from_nurb(2, 2, knots, poles)));
+  if (!line.get()) return nullptr;
+  const int options[3] = {0, 0, 0};
+  int error = 0;
+  Vorn::BCurveData closing(bc_create_cos(line.get(), surf, tolerances, options, &error, nullptr));
+  if (!closing.get() || error) return nullptr;
+  double* q = closing.get()->poles;
+  const int q_last = 4 * (closing.get()->num_poles - 1);
+  for (int k = 0; k < 3; ++k) {
+    q[k] = end[k] * q[3];
+    q[q_last + k] = start[k] * q[q_last + 3];
+  }
+  BCURVE_DATA* pieces[2] = {loop, closing.get()};
+  BCURVE_DATA* joined = bc_jnt_bcs(2, pieces, 1, 0, tolerances[0]);
+  return joined ? ev09p1(joined) : nullptr;
+}
+
 // The trim curve: the loop, closed exactly when its ends meet within the
-// tolerance. Null when it cannot be made or the loop stays open.
-OZ_CURVE_struct_s* TrimCurve(const NCROWN_data_t* d) {
+// tolerance, else closed along the surface (when one is given). Null when it
+// cannot be made.
+OZ_CURVE_struct_s* TrimCurve(const NCROWN_data_t* d, const SURF* surf) {
   if (d->algorithm_version < 7 || d->loop_curve->flag) return ev_copy_curve(d->loop_curve);
   int error = 0;
   Vorn::BCurveData bc(em0960(d->loop_curve, 1, &error));
@@ -118,7 +169,7 @@ OZ_CURVE_struct_s* TrimCurve(const NCROWN_data_t* d) {
   const int last = 4 * (bc.get()->num_poles - 1);
   double gap = 0;
   for (int k = 0; k < 3; ++k) gap = std::max(gap, std::fabs(p[k] / p[3] - p[last + k] / p[last + 3]));
-  if (gap > d->tolerances[0]) return nullptr;
+  if (gap > d->tolerances[0]) return surf ? ClosedAlong(bc.get(), surf, d->tolerances) : nullptr;
   for (int k = 0; k < 3; ++k) p[last + k] = p[k] / p[3] * p[last + 3];
   return ev09p1(bc.release());
 }
@@ -151,12 +202,12 @@ std::vector<Vorn::CurveRecord> Pieces(const OZ_CURVE_struct_s* curve) {
 
 // Trims a one-face sheet to the loop under a mark; a failure keeps the
 // untrimmed sheet. Several faces are left untrimmed and reported so.
-void Trim(NCROWN_data_t* d, int* body, int* trimmed, OZ_CURVE_struct_s** trim_curve) {
+void Trim(NCROWN_data_t* d, const SURF* surf, int* body, int* trimmed, OZ_CURVE_struct_s** trim_curve) {
   int n = 0;
   Vorn::KernelArray<int> faces;
   if (VX_BODY_ask_faces(*body, &n, faces.out()) != 0 || n != 1) return;
   Vorn::UndoMark<UNDO_WB_invisible> mark(kTempMark);
-  Vorn::CurveRecord curve(TrimCurve(d));
+  Vorn::CurveRecord curve(TrimCurve(d, surf));
   if (!curve.get()) return;
   std::vector<Vorn::CurveRecord> pieces = Pieces(curve.get());
   std::vector<OZ_CURVE_struct_s*> raw;
@@ -168,6 +219,31 @@ void Trim(NCROWN_data_t* d, int* body, int* trimmed, OZ_CURVE_struct_s** trim_cu
   mark.keep();
   *trimmed = 1;
   *trim_curve = curve.release();
+}
+
+// The stable-surface check: a new sheet that keeps within the distance
+// tolerance of the second stored body gives way to a sheet of the surface
+// of the first stored body's first face, so that the result stays as it was.
+void KeepStableSurface(const NCROWN_data_t* d, int* body) {
+  if (d->create_method != 0 || d->i_values[3] != 3 || !d->marrow_algorithm || !d->marrow_brefs) return;
+  const int first = d->marrow_brefs[0] ? BREF_ask_kvtag_of_bref(d->marrow_brefs[0]) : 0;
+  const int second = d->marrow_brefs[1] ? BREF_ask_kvtag_of_bref(d->marrow_brefs[1]) : 0;
+  if (!first || !second) return;
+  const double tol = d->tolerances[0] * pxsfac[0];
+  double deviation = 0;
+  int mismatch = 0;
+  GENERAL_SURF_compare_bodies(second, *body, tol, &deviation, &mismatch);
+  if (!(deviation < tol)) return;
+  int n = 0, surf = 0;
+  Vorn::KernelArray<int> faces;
+  VX_UVBOX_s box{};
+  if (VX_BODY_ask_faces(first, &n, faces.out()) != 0 || n < 1 || VX_FACE_ask_surf(faces[0], &surf) != 0 ||
+      VX_FACE_find_uvbox(faces[0], &box) != 0)
+    return;
+  Vorn::ScratchEntity copy, sheet;
+  if (VX_ENTITY_copy(surf, copy.out()) != 0 || VX_SURF_make_sheet_body(copy.get(), box, sheet.out()) != 0) return;
+  KI_delent(*body);
+  *body = sheet.release();
 }
 
 // A sheet of the n-side surface: one piece, or its pieces knitted.
@@ -213,6 +289,13 @@ extern "C" int NSIDECROWN_cre_kv_body(NCROWN_data_t* d, int* body, int* trimmed,
   const int passes = d->create_method == 0 ? 2 : 1;
   const int saved_pass = d->i_values[6];
   int first_error = 0;
+  // The surface of the sheet made, kept for closing an open loop along it.
+  struct Kept {
+    SURF* surf = nullptr;
+    ~Kept() {
+      if (surf) evsrff(surf);
+    }
+  } kept;
   for (int pass = 0; pass < passes && *body == 0; ++pass) {
     if (d->create_method == 0) d->i_values[6] = pass == 0 ? 0 : 2;
     int error = 0;
@@ -232,16 +315,21 @@ extern "C" int NSIDECROWN_cre_kv_body(NCROWN_data_t* d, int* body, int* trimmed,
         if (!bad) {
           int warning = 0, status = 0;
           *body = pxbsby_a(bs, 0, 0, &warning, &status);
+          if (*body) KeepStableSurface(d, body);
         }
       }
     } else {
       const int code = NSideSheet(bs, d->tolerances[0], body);
       if (code && !first_error) first_error = code;
     }
-    ev4350(bs);
+    if (*body && d->create_method == 0) {
+      kept.surf = SURF_create_bsurf(bs);
+    } else {
+      ev4350(bs);
+    }
   }
   d->i_values[6] = saved_pass;
-  if (*body && d->i_values[4] != 0 && d->create_method == 0) Trim(d, body, trimmed, trim_curve);
+  if (*body && d->i_values[4] != 0 && d->create_method == 0) Trim(d, kept.surf, body, trimmed, trim_curve);
   if (first_error) {
     if (*body) Vorn::DeleteScratchEntity(*body);
     *body = 0;

@@ -11,7 +11,9 @@
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
 #include "featurebase/feature_record.h"
+#include "featureapp/pem_ls.h"
 #include "featurebase/fmi.h"
+#include "featurebase/pattern_support.h"
 #include "featurebase/profile.h"
 #include "featurebase/profile_update.h"
 #include "featurebase/references.h"
@@ -26,6 +28,7 @@
 #include "reckon/curve_sampling.h"
 #include "reckon/law_fit.h"
 #include "sheets/shaping/nsidecrown.h"
+#include "sheets/shaping/nsidecrown_methods.h"
 #include "sheets/shaping/overcrown_methods.h"
 #include "vorn/NSIDECROWN_feature_parms.h"
 #include "vxengine/vx.h"
@@ -83,20 +86,9 @@ bool EdgeMid(int edge, double point[3]) {
 
 // The curve parameter nearest a kernel point (kernel units).
 double ParameterOf(const OZ_CURVE_struct_s* curve, const std::vector<double>& samples, const double kernel_point[3]) {
-  double point[3];
+  double point[3], t = curve->range[0], foot[3];
   for (int k = 0; k < 3; ++k) point[k] = kernel_point[k] * pxsfac[1];
-  double best = 1e300, start = curve->range[0];
-  for (size_t i = 0; i + 3 < samples.size(); i += 4) {
-    const double dx = samples[i + 1] - point[0], dy = samples[i + 2] - point[1], dz = samples[i + 3] - point[2];
-    const double d = dx * dx + dy * dy + dz * dz;
-    if (d < best) {
-      best = d;
-      start = samples[i];
-    }
-  }
-  double t = start, foot[3];
-  int found = 0;
-  em0157(curve, point, start, &t, foot, &found);
+  em0156(curve, samples.data(), static_cast<int>(samples.size() / 4), point, &t, foot);
   return t;
 }
 
@@ -210,7 +202,7 @@ int CreateBody(Vorn::FEATURE_RECORD* frec, int mode, int* body) {
     if (made) Vorn::DeleteScratchEntity(made);
     return NSIDECROWN_ERR_no_body;
   }
-  FREC_set_tool_body(frec, made);
+  // The feature core makes it the tool body, deleting the one it replaces.
   *body = made;
   return 0;
 }
@@ -317,6 +309,13 @@ void NSIDECROWN_feature_parms::ask_icon(const char** icon) {
   if (icon) *icon = "n_sided";
 }
 
+// The sheet's faces and edges are labelled by index.
+int NSIDECROWN_feature_parms::ask_labeling_scheme(PEM_ls** scheme) {
+  return scheme && *scheme ? (*scheme)->PopulateGenericIndexBasedLS(this, true) : 0;
+}
+
+void NSIDECROWN_feature_parms::CanFeatureBePatterned(ModlFeature::PatternSupportModes& modes) const { modes.mode = 1; }
+
 char* NSIDECROWN_feature_parms::ask_name_prefix() { return SM_string_copy_persistent("N-Sided Surface"); }
 
 bool NSIDECROWN_feature_parms::ask_distance_tolerance_if_exists(double* tolerance) {
@@ -383,6 +382,7 @@ void NSIDECROWN_init_method(void) {
   FMI_set_process_delete_links(c, DeleteLinks);
   FMI_set_delete(c, Delete);
   FMI_set_ask_exps(c, AskExps);
+  nsidecrown_methods::Register(c);
   FMA_set_can_be_instanced(c, false);
   FMA_set_can_be_converted(c, true);
   FMA_set_use_new_recreate(c, true);

@@ -247,6 +247,15 @@ int AskParents(Vorn::FEATURE_RECORD* frec, int, Vorn::OM::Set* parents) {
   return 0;
 }
 
+// A feature read from a file takes its profiles' links up again.
+int PostLoad(Vorn::FEATURE_RECORD* frec, int) {
+  P* p = ParmsOf(frec);
+  if (!p) return 0;
+  for (const Vorn::OM::AttributeId* a : {&P::primary_curvesAttId, &P::cross_curvesAttId})
+    for (Vorn::CM_profile* c : Profiles(p, *a)) CMP_fix_up_links(CMP_link_relink, frec, c);
+  return 0;
+}
+
 int Delete(Vorn::FEATURE_RECORD* frec) {
   P* p = ParmsOf(frec);
   if (!p) return 0;
@@ -505,6 +514,7 @@ void QUILT_init_method(void) {
   FMI_set_process_delete_links(c, DeleteLinks);
   FMI_set_delete(c, Delete);
   FMI_set_ask_exps(c, AskExps);
+  FMI_set_post_load(c, PostLoad);
   FMA_set_can_be_moved(c, false);
   FMA_set_can_be_converted(c, true);
   FMA_set_use_new_recreate(c, true);

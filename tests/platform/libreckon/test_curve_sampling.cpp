@@ -45,6 +45,28 @@ TEST(CurveSampling, SamplesAndTheirNearest) {
   EXPECT_EQ(em0156c(nullptr, 0, near_end), 0.0);
 }
 
+TEST(CurveSampling, NearestPointOfTheCurve) {
+  RecordHolder arc{ev09p1(quarter_circle())};
+  // A point on the ray at 60 degrees from x: its foot is the arc's point there,
+  // found with the caller's samples or without.
+  const double c = std::cos(M_PI / 3), s = std::sin(M_PI / 3);
+  const double point[3] = {2 * c, 2 * s, 0};
+  double* samples = nullptr;
+  int count = 0;
+  ASSERT_EQ(em0152(arc.c, nullptr, &samples, &count), 0);
+  for (const double* given : {static_cast<const double*>(samples), static_cast<const double*>(nullptr)}) {
+    double t = -1, foot[3] = {0, 0, 0};
+    ASSERT_EQ(em0156(arc.c, given, count, point, &t, foot), 0);
+    EXPECT_NEAR(foot[0], c, 1e-9);
+    EXPECT_NEAR(foot[1], s, 1e-9);
+    EXPECT_GT(t, 0.0);
+    EXPECT_LT(t, 1.0);
+  }
+  SM_free(samples);
+  double t = 0, foot[3];
+  EXPECT_EQ(em0156(nullptr, nullptr, 0, point, &t, foot), 1);
+}
+
 TEST(CurveSampling, LineCurveCrossings) {
   RecordHolder arc{ev09p1(quarter_circle())};
   struct Case {

@@ -142,20 +142,70 @@ TEST_F(Ffd, CylindricalAndBSplineWalls) {
   }
 }
 
-TEST_F(Ffd, FacesThatAreNoWholePatchAreRefused) {
-  const fixtures::KernelBody cyl = fixtures::make_cylinder(10, 20);
-  const int face = cyl.face("top");
-  int disc = 0;
-  ASSERT_EQ(VX_FACE_make_sheet_body(1, &face, &disc), 0);
-  made.push_back(disc);
-  const Point3 src[1] = {{0, 0, 20}};
-  const Vector3 vec[1] = {{0, 0, 1}};
-  int body = 7;
-  EVM_trivariate_def_s* def = reinterpret_cast<EVM_trivariate_def_s*>(0x1);
-  EXPECT_EQ(FFD_deform_sheet(4, -1, 4, 2, 1.0, 0.5, nullptr, nullptr, disc, nullptr, 1, src, vec, &body, &def), 2);
-  EXPECT_EQ(body, 0);
-  EXPECT_EQ(def, nullptr);
-  EXPECT_EQ(FFD_deform_sheet(4, -1, 4, 2, 1.0, 0.5, nullptr, nullptr, 0, nullptr, 1, src, vec, &body, &def), 1);
+// A face trimmed by a subtracted tool: the only face of the target's
+// sheet that the tool's faces do not come from.
+int TrimmedFace(const fixtures::KernelBody& target, const fixtures::KernelBody& tool, const std::string& name) {
+  VX_BODY_boolean_o_s options = VX_BODY_boolean_o_m;
+  options.function = VX_boolean_subtract_c;
+  int n = 0;
+  Vorn::KernelArray<int> bodies;
+  EXPECT_EQ(VX_BODY_boolean_2(target.body, 1, &tool.body, &options, &n, bodies.out(), nullptr), 0);
+  return target.face(name);
+}
+
+int LoopCount(int body) {
+  int nf = 0, nl = 0;
+  Vorn::KernelArray<int> faces, loops;
+  EXPECT_EQ(VX_BODY_ask_faces(body, &nf, faces.out()), 0);
+  if (nf != 1) return -nf;
+  EXPECT_EQ(VX_FACE_ask_loops(faces[0], &nl, loops.out()), 0);
+  return nl;
+}
+
+TEST_F(Ffd, TrimmedFacesAreDeformedWithTheirLoops) {
+  fixtures::Placement across;
+  across.origin[0] = -20, across.origin[1] = -3, across.origin[2] = 8;
+  fixtures::Placement through;
+  through.origin[0] = 10, through.origin[1] = 10, through.origin[2] = -5;
+  const fixtures::KernelBody notched = fixtures::make_cylinder(10, 20);
+  const fixtures::KernelBody holed = fixtures::make_bspline_sheet(20, 2);
+  struct Case {
+    const char* what;
+    int face;
+    double source[3], vector[3];
+  } cases[] = {
+      // The cylinder's top, a disc on its plane.
+      {"planar", notched.face("top"), {0, 0, 20}, {0, 0, 1}},
+      // The side with a notch cut by a box through it at mid height.
+      {"cylindrical", TrimmedFace(notched, fixtures::make_block(12, 6, 4, fixtures::kMillimetre, across), "side"),
+       {10, 0, 15}, {1, 0, 0}},
+      // The bump sheet with a hole through its middle corner region.
+      {"B-spline", TrimmedFace(holed, fixtures::make_cylinder(2, 10, fixtures::kMillimetre, through), "surface"),
+       {0, 0, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logical whole = true;
+    VX_UVBOX_s box{};
+    ASSERT_EQ(VX_FACE_is_uvbox(c.face, &whole, &box), 0);
+    EXPECT_FALSE(whole);
+    int sheet = 0;
+    ASSERT_EQ(VX_FACE_make_sheet_body(1, &c.face, &sheet), 0);
+    made.push_back(sheet);
+    const int loops = LoopCount(sheet);
+    const Point3 src[1] = {{c.source[0], c.source[1], c.source[2]}};
+    const Vector3 vec[1] = {{c.vector[0], c.vector[1], c.vector[2]}};
+    ASSERT_LT(DistanceTo(sheet, c.source[0], c.source[1], c.source[2]), 1e-3);
+    int body = 0;
+    EVM_trivariate_def_s* def = nullptr;
+    ASSERT_EQ(FFD_deform_sheet(5, -1, 5, 3, 1.0, 0.5, nullptr, nullptr, sheet, nullptr, 1, src, vec, &body, &def), 0);
+    made.push_back(body);
+    EVM_free_trivariate_def(def);
+    EXPECT_EQ(fixtures::check_body(body), "");
+    EXPECT_EQ(LoopCount(body), loops);
+    const double target[3] = {c.source[0] + c.vector[0], c.source[1] + c.vector[1], c.source[2] + c.vector[2]};
+    EXPECT_LT(DistanceTo(body, target[0], target[1], target[2]), 0.05);
+  }
 }
 
 TEST_F(Ffd, TransitionFunction) {

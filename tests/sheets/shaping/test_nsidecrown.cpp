@@ -6,16 +6,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
+#include "docshape/section.h"
 #include "document/es.h"
 #include "document/part.h"
 #include "feature_fixtures.h"
 #include "featurebase/edge_labels.h"
 #include "featurebase/face_labels.h"
+#include "featurebase/bref.h"
+#include "featurebase/cmcp.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
@@ -45,6 +50,7 @@ class NSidedSurface : public fixtures::MillimetrePart {
     for (tag_t f : features)
       if (auto* r = Vorn::OM::TagAs<Vorn::FEATURE_RECORD>(f)) CM_delete_frec(r);
     for (int body : bodies) Vorn::DeleteScratchEntity(body);
+    for (int body : stored) Vorn::DeleteScratchEntity(body);
     fixtures::MillimetrePart::TearDown();
   }
 
@@ -97,6 +103,7 @@ class NSidedSurface : public fixtures::MillimetrePart {
 
   NCROWN_data_t* data = nullptr;
   std::vector<tag_t> features;
+  std::vector<int> stored;
 };
 
 TEST_F(NSidedSurface, FillsTheTopEdgesWithAPlanarSheetTrimmedOrNot) {
@@ -158,6 +165,75 @@ TEST_F(NSidedSurface, SheetEdgesAreLabelledByParameterSide) {
   }
   std::sort(sides.begin(), sides.end());
   EXPECT_EQ(sides, (std::vector<int>{-4, -3, -2, -1}));
+}
+
+TEST_F(NSidedSurface, MovingTheFeatureTurnsItsOrientationVectorsAndADialogListsItsLoop) {
+  int error = -1;
+  Vorn::FEATURE_RECORD* frec = Create(Record(0, 0), &error);
+  ASSERT_EQ(error, 0);
+  auto* p = Vorn::OM::ObjectAs<NP>(FREC_ask_parms(frec));
+  ASSERT_NE(p, nullptr);
+  // Oriented by three vectors (x, y, z), no spine.
+  OM_set_int_elem(p, NP::i_valuesAttId, 2, 2);
+  OM_set_int_elem(p, NP::i_valuesAttId, 3, 1);
+  for (int i = 0; i < 9; ++i) OM_set_real_elem(p, NP::r_valuesAttId, i, i % 4 == 0 ? 1.0 : 0.0);
+  // A quarter turn about z, and a move that vectors do not follow.
+  double m[16] = {0, -1, 0, 7, 1, 0, 0, 8, 0, 0, 1, 9, 0, 0, 0, 1};
+  ASSERT_EQ(FMI_invoke_transform_geometry(false, frec, m), 0);
+  const double expected[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(OM_ask_real_elem(p, NP::r_valuesAttId, i), expected[i], 1e-12) << i;
+  // With the vectors taken from elsewhere they stay as they are.
+  OM_set_int_elem(p, NP::i_valuesAttId, 3, 2);
+  ASSERT_EQ(FMI_invoke_transform_geometry(false, frec, m), 0);
+  EXPECT_NEAR(OM_ask_real_elem(p, NP::r_valuesAttId, 1), 1.0, 1e-12);
+
+  // A dialog offers the tangent faces' collector (the loop of plain curves
+  // has no section to offer).
+  Vorn::SC_collector* collector = Vorn::SC_collectorFactory::object(part);
+  OM_set_tag(p, NP::tangent_face_collectorAttId, OM_ask_object_tag(collector));
+  CMCP_parent_select_c* parents = nullptr;
+  int count = 0;
+  ASSERT_EQ(FMI_invoke_ui_parents(frec, &parents, &count), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(parents[0].label, "Constraint Faces");
+  EXPECT_EQ(parents[0].tag, OM_ask_object_tag(collector));
+  EXPECT_EQ(parents[0].selection[0], 31);
+  EXPECT_EQ(parents[0].selection[1], 16);
+  EXPECT_EQ(parents[0].selection[2], 4);
+  SM_free(parents[0].triples);
+  SM_free(parents);
+  OM_set_tag(p, NP::tangent_face_collectorAttId, 0);
+}
+
+TEST_F(NSidedSurface, ASheetMatchingTheStoredOneKeepsTheStoredSurface) {
+  // Two stored bodies: a larger sheet on the same plane (first) and the
+  // sheet the loop gives (second).
+  auto planar = [&](double width, double depth) {
+    const VX_VECTOR_s corners[4] = {{0, 0, 0}, {width / 1000, 0, 0}, {width / 1000, depth / 1000, 0},
+                                    {0, depth / 1000, 0}};
+    const VX_AXIS2_sf_s at{{0, 0, 0.04}, {0, 0, 1}, {1, 0, 0}};
+    int sheet = 0;
+    EXPECT_EQ(VX_BODY_create_sheet_planar(4, corners, &at, &sheet), 0);
+    stored.push_back(sheet);
+    Vorn::BREF* bref = BREF_create_bref();
+    BREF_set_kvtag_of_bref(bref, sheet);
+    return bref;
+  };
+  for (const int stable : {0, 1}) {
+    SCOPED_TRACE(stable);
+    NCROWN_data_t* d = Record(0, 0);
+    d->i_values[3] = 3;
+    d->marrow_algorithm = stable;
+    d->marrow_brefs = static_cast<Vorn::BREF**>(SM_alloc(2 * sizeof(Vorn::BREF*)));
+    d->marrow_brefs[0] = planar(200, 100);
+    d->marrow_brefs[1] = planar(100, 60);
+    int error = -1;
+    Vorn::FEATURE_RECORD* frec = Create(d, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_NEAR(SheetOf(frec).area, stable ? 20000 : 6000, 1);
+    NSIDECROWN_free_data(data);
+    data = nullptr;
+  }
 }
 
 TEST_F(NSidedSurface, FailedCreationsLeaveThePartAsItWas) {

@@ -7,10 +7,13 @@
 
 #include <vector>
 
+#include "curve_entity_fixtures.h"
 #include "datum_fixtures.h"
 #include "document/exp.h"
 #include "feature_fixtures.h"
 #include "featurebase/feature_record.h"
+#include "featurebase/fmi.h"
+#include "featurebase/fmi_introspect.h"
 #include "featurebase/references.h"
 #include "foundry/memory.h"
 #include "foundry/om.h"
@@ -110,6 +113,23 @@ TEST_F(QuiltFeature, AnUpdateWithoutItsDriverFaceChangesNothing) {
   EXPECT_EQ(n_tols, 5);
   SM_free(targets);
   SM_free(tols);
+}
+
+TEST_F(QuiltFeature, ALoadedQuiltRelinksItsCurveProfiles) {
+  Vorn::UString limit("25");
+  int achieved[3];
+  Vorn::FEATURE_RECORD* frec = nullptr;
+  ASSERT_EQ(Create(limit, achieved, &frec), 0);
+  QP* p = Vorn::OM::ObjectAs<QP>(FREC_ask_parms(frec));
+  const double a[3] = {0, 0, 40}, b[3] = {100, 0, 40};
+  Vorn::CM_profile* primary = fixtures::curve_profile({fixtures::line_entity(part, a, b)});
+  ASSERT_NE(primary, nullptr);
+  OM_set_array_length(p, QP::primary_curvesAttId, 1);
+  OM_set_pointer_elem(p, QP::primary_curvesAttId, 0, primary);
+  const auto post_load = reinterpret_cast<FMI_post_load_f>(FMI_ask_callback("post_load", QP::ThisClassId, nullptr));
+  ASSERT_NE(post_load, nullptr);
+  ASSERT_EQ(post_load(frec, 0), 0);
+  EXPECT_EQ(primary->link_status, CMP_link_relink);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ int SWEEP_ask_wb_endpoints(tag_t curve, double start[3], double start_tangent[3]
 // side lengths of its axis box (their sum grows with the curve). Returns
 // 0, or 1 (kind 0, values zero) when the tag has no curve.
 int SWEEP_ask_curve_box(tag_t curve, int* kind, double values[3]);
+// The dimension the curves span together within the tolerance (part
+// units): 1 one line, 2 one plane, 3 space; 0 for no curves or a tag with
+// no curve.
+int SWEEP_ask_curves_dimension(int n_curves, const tag_t* curves, double tolerance);
 
 // Where and which way a string of k curves (in chain order) starts against
 // reference curves: the reference starts at its first curve's start, along

@@ -65,6 +65,12 @@ int CMP_find_planar_normal_tol(int n_curves, const tag_t* curves, double tol, do
 // tolerance at one of their ends (one curve passes); 0 otherwise or when a
 // tag has no curve.
 int CMP_ask_curves_continuity(int n_curves, const tag_t* curves, double tolerance);
+// The flow of each curve along the chain they make in the order given: 1
+// forward, -1 reversed; all turned for a reversed chain. *flows is a new
+// array of n entries (SM_free). Codes: 0; CMP_ERR_no_strings;
+// CMP_ERR_not_a_curve (nothing made).
+int CMP_ask_guide_flow(int n_curves, const tag_t* curves, logical closed, logical reversed, double tolerance,
+                       int** flows);
 // Which end of the curve lies within the tolerance of the point: 1 its
 // start, 2 its end (the nearer when both do), 0 neither or no curve.
 int CMP_ask_connection_with_curve(const double point[3], tag_t curve, double tolerance);

@@ -45,6 +45,13 @@ int em0152_with_chord_angle_arclen(const OZ_CURVE_struct_s* curve, double chord,
 // an empty list.
 double em0156c(const double* samples, int count, const double point[3]);
 
+// The point of the curve nearest to point: the nearest of its samples (the
+// caller's em0152 samples, or null to sample here) refined by em0157.
+// *t and foot written. Returns 0, or 1 for a null argument or a curve that
+// cannot be sampled.
+int em0156(const OZ_CURVE_struct_s* curve, const double* samples, int count, const double point[3], double* t,
+           double foot[3]);
+
 // Where line and curve meet, by Gauss-Newton from the start parameters,
 // each parameter kept within its record's limits: *line_t, *curve_t and
 // point (the curve point, may be null) are written in any case. *status 1
