@@ -37,6 +37,7 @@ OM::AttributeId FEATURE_RECORD::typeAttId, FEATURE_RECORD::parmsAttId, FEATURE_R
 OM::AttributeId FEATURE_RECORD::rpo_transformsAttId;
 OM::AttributeId FEATURE_RECORD::snapshot_referencesAttId, FEATURE_RECORD::snapshot_curvesAttId;
 OM::AttributeId FEATURE_RECORD::modified_frecsAttId;
+OM::AttributeId FEATURE_RECORD::owning_featureAttId;
 OM::AttributeId EDGE_REFERENCE::pending_snapshotAttId;
 OM::AttributeId FEATURE_HISTORY::partAttId, FEATURE_HISTORY::recordsAttId, FEATURE_HISTORY::referencesAttId,
     FEATURE_HISTORY::nextStampAttId, FEATURE_HISTORY::datumPlanesAttId, FEATURE_HISTORY::datumAxesAttId,
@@ -104,6 +105,8 @@ const ClassAttributeStruct kRecord[] = {
     // Files written before it read an empty list.
     Att(RC, &R::modified_frecsAttId, "modified_frecs", 320, offsetof(R, modified_frecs), OM::AttFlagVariable,
         OM::AttTypeTag, kVariable),
+    // Files written before it read 0: the record owns itself.
+    Att(RC, &R::owning_featureAttId, "owning_feature", 321, offsetof(R, owning_feature), 0, OM::AttTypeTag, 0),
 };
 
 using H = FEATURE_HISTORY;

@@ -3,6 +3,9 @@
 // and the part file carry them. A deleted record leaves every list it was in.
 
 #include <algorithm>
+#include <vector>
+
+#include "document/part.h"
 
 #include "featurebase/feature_record.h"
 #include "foundry/memory.h"
@@ -59,6 +62,45 @@ int FREC_ask_modified_frecs(FEATURE_RECORD* record, int* count, FEATURE_RECORD**
     *records = found;
   else
     SM_free(found);
+  return 0;
+}
+
+}  // extern "C"
+
+// The owning-feature relation: the owned record holds its owner's tag.
+Vorn::FEATURE_RECORD* Vorn::FEATURE_RECORD::ask_owning_feature() {
+  FEATURE_RECORD* owner = owning_feature ? Vorn::fb::RecordOfTag(owning_feature) : nullptr;
+  return owner ? owner : this;
+}
+
+extern "C" {
+
+int FREC_set_owning_feature(FEATURE_RECORD* record, FEATURE_RECORD* owner) {
+  if (!Vorn::fb::Record(record) || (owner && !Vorn::fb::Record(owner))) return FEATBASE_ERR_no_record;
+  if (owner == record) owner = nullptr;
+  // No cycle: an owner is never owned, at any depth, by the record.
+  for (FEATURE_RECORD* o = owner; o;) {
+    if (o == record) return FEATBASE_ERR_bad_argument;
+    FEATURE_RECORD* next = o->ask_owning_feature();
+    o = next != o ? next : nullptr;
+  }
+  const tag_t tag = owner ? owner->GetTag() : 0;
+  if (record->owning_feature != tag) OM_set_tag(record, FEATURE_RECORD::owning_featureAttId, tag);
+  return 0;
+}
+
+int FREC_ask_owned_features(FEATURE_RECORD* record, int* count, FEATURE_RECORD*** records) {
+  if (count) *count = 0;
+  if (records) *records = nullptr;
+  if (!Vorn::fb::Record(record)) return FEATBASE_ERR_no_record;
+  std::vector<FEATURE_RECORD*> owned;
+  for (FEATURE_RECORD* r : Vorn::fb::HistoryRecords(Vorn::fb::History(PART_ask_part_of_object(record->GetTag()), false)))
+    if (r != record && r->ask_owning_feature() == record) owned.push_back(r);
+  if (count) *count = static_cast<int>(owned.size());
+  if (records && !owned.empty()) {
+    *records = static_cast<FEATURE_RECORD**>(SM_alloc(sizeof(FEATURE_RECORD*) * owned.size()));
+    std::copy(owned.begin(), owned.end(), *records);
+  }
   return 0;
 }
 
