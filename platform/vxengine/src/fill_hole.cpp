@@ -1,7 +1,9 @@
 // Holes of sheets filled by constrained surfaces over their edges, tangent
 // to the faces beside them, and sewn into the sheet.
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFill_Filling.hxx>
 
@@ -141,24 +143,76 @@ void sew_in(int sheet, const std::vector<TopoDS_Face>& fills, std::vector<int>* 
   }
 }
 
-std::vector<std::vector<int>> holes_of(int sheet) {
-  const TopoDS_Shape& shape = sheet_shape(sheet);
+// The closed loops of the sheet's free edges, each in loop order.
+std::vector<std::vector<TopoDS_Edge>> free_loops(int sheet) {
   const TopTools_IndexedDataMapOfShapeListOfShape& edge_faces = body_index(sheet).edge_faces();
-  std::vector<std::vector<int>> holes;
-  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
-    const TopoDS_Face face = TopoDS::Face(f.Current());
-    const TopoDS_Wire outer = BRepTools::OuterWire(face);
-    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
-      if (w.Current().IsSame(outer)) continue;
-      std::vector<int> loop;
-      bool free = true;
-      for (BRepTools_WireExplorer e(TopoDS::Wire(w.Current()), face); e.More() && free; e.Next()) {
-        const int i = edge_faces.FindIndex(e.Current());
-        free = i != 0 && distinct_faces(edge_faces.FindFromIndex(i)).size() == 1;
-        loop.push_back(tag_of_shape(e.Current()));
-      }
-      if (free && !loop.empty()) holes.push_back(loop);
+  std::vector<TopoDS_Edge> free;
+  for (int i = 1; i <= edge_faces.Extent(); ++i)
+    if (distinct_faces(edge_faces.FindFromIndex(i)).size() == 1) free.push_back(TopoDS::Edge(edge_faces.FindKey(i)));
+  TopTools_IndexedDataMapOfShapeListOfShape at;  // vertex -> free edges
+  for (const TopoDS_Edge& e : free) TopExp::MapShapesAndAncestors(e, TopAbs_VERTEX, TopAbs_EDGE, at);
+  std::vector<bool> used(free.size(), false);
+  auto index_of = [&](const TopoDS_Shape& e) {
+    for (size_t k = 0; k < free.size(); ++k)
+      if (free[k].IsSame(e)) return static_cast<int>(k);
+    return -1;
+  };
+  std::vector<std::vector<TopoDS_Edge>> loops;
+  for (size_t first = 0; first < free.size(); ++first) {
+    if (used[first]) continue;
+    std::vector<TopoDS_Edge> loop{free[first]};
+    used[first] = true;
+    TopoDS_Vertex start, v;
+    TopExp::Vertices(free[first], start, v, true);
+    bool closed = !start.IsNull() && start.IsSame(v);
+    while (!closed && !v.IsNull()) {
+      const int i = at.FindIndex(v);
+      int next = -1;
+      if (i != 0)
+        for (const TopoDS_Shape& e : at.FindFromIndex(i)) {
+          const int k = index_of(e);
+          if (k >= 0 && !used[k]) {
+            next = k;
+            break;
+          }
+        }
+      if (next < 0) break;
+      used[next] = true;
+      loop.push_back(free[next]);
+      TopoDS_Vertex a, b;
+      TopExp::Vertices(free[next], a, b, true);
+      v = a.IsSame(v) ? b : a;
+      closed = v.IsSame(start);
     }
+    if (closed) loops.push_back(loop);
+  }
+  return loops;
+}
+
+double loop_extent(const std::vector<TopoDS_Edge>& loop) {
+  Bnd_Box box;
+  for (const TopoDS_Edge& e : loop) BRepBndLib::Add(e, box);
+  return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
+
+// The holes: every closed loop of free edges but the sheet's boundary, the
+// loop of largest extent (all loops as large when several are, as the two
+// rims of a tube).
+std::vector<std::vector<int>> holes_of(int sheet) {
+  sheet_shape(sheet);
+  const std::vector<std::vector<TopoDS_Edge>> loops = free_loops(sheet);
+  std::vector<double> extents;
+  double largest = 0.0;
+  for (const auto& loop : loops) {
+    extents.push_back(loop_extent(loop));
+    largest = std::max(largest, extents.back());
+  }
+  std::vector<std::vector<int>> holes;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (extents[i] >= largest - kSewTolerance) continue;
+    std::vector<int> tags;
+    for (const TopoDS_Edge& e : loops[i]) tags.push_back(tag_of_shape(e));
+    holes.push_back(tags);
   }
   return holes;
 }

@@ -148,6 +148,11 @@ void IntersectionCurveServices::CreateQuilt() {
   const std::vector<int> faces = FacesOfCollector(collector);
   VXPlus::Quilt* quilt = faces.empty() ? nullptr
                                        : VXPlus::QuiltFactory::CreateFromFaces(static_cast<int>(faces.size()), faces.data());
+  if (quilt && m_fillHole) {
+    ObjectHolder<VXPlus::Quilt> held(quilt);
+    quilt->FillHoles();
+    quilt = held.release();
+  }
   auto* old = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
   if (old) {
     if (!quilt) return;

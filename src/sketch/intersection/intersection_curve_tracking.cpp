@@ -33,6 +33,7 @@
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "railplane/evaluators.h"
+#include "vxplus/quilt.h"
 #include "sketch/intersection/intersection_curve_internal.h"
 #include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/DOP_services.h"
@@ -238,7 +239,11 @@ TRACK_label_table* IntersectionCurveServices::CreateTrackTables(int n, tag_t* cu
       TRACK_curve_target_entity* label = TRACK_curve_target_entityFactory::object(curves[i], faces);
       table->Append(label);
       if (!record) continue;
+      auto* quilt = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
       for (int f : record->Faces()) {
+        // A face filling a hole of the quilt stands for no model face.
+        if (quilt && std::find(quilt->FillFaces().begin(), quilt->FillFaces().end(), f) != quilt->FillFaces().end())
+          continue;
         const int orig = VXP_ATTRIB_get_orig_entity(f);
         FACE_REFERENCE* ref = FREF_ask_fref_of_face(orig ? orig : f);
         if (!ref) ERROR_internal(__FILE__, __LINE__, "Face reference for kernvex face not found");

@@ -145,6 +145,67 @@ TEST(VxFillHole, HolesOfPlanarCylindricalAndBSurfaceSheets) {
   vxtest::remove(plane);
 }
 
+// A hole across the seam of two faces of one sheet is a hole too; a sheet's
+// boundary is none: neither the rim of an open box nor the two rims of a
+// tube.
+TEST(VxFillHole, HolesAcrossFacesAndBoundaries) {
+  const VX_VECTOR_s square[4] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}};
+  int sheets[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const VX_AXIS2_sf_s at = frame({0.1 * i, 0, 0});
+    ASSERT_EQ(VX_BODY_create_sheet_planar(4, square, &at, &sheets[i]), 0);
+  }
+  int n_sewn = 0, n_unsewn = 0, n_problems = 0, *sewn = nullptr, *unsewn = nullptr;
+  VX_TOPOL_array_s* problems = nullptr;
+  ASSERT_EQ(VX_BODY_sew_bodies(2, sheets, 1e-6, nullptr, &n_sewn, &sewn, &n_unsewn, &unsewn, &n_problems, &problems), 0);
+  ASSERT_EQ(n_sewn, 1);
+  const int sheet = sewn[0];
+  VX_MEMORY_free(sewn);
+  VX_MEMORY_free(unsewn);
+  VX_MEMORY_free(problems);
+  int tool = 0;
+  const VX_AXIS2_sf_s basis = frame({0.1, 0.05, -0.1});
+  ASSERT_EQ(VX_BODY_create_solid_cyl(0.02, 0.2, &basis, &tool), 0);
+  VX_BODY_boolean_o_s options = VX_BODY_boolean_o_m;
+  options.function = VX_boolean_subtract_c;
+  int nb = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(sheet, 1, &tool, &options, &nb, &bodies, nullptr), 0);
+  VX_MEMORY_free(bodies);
+  ASSERT_EQ(faces_of(sheet).size(), 2u);
+  const std::vector<Hole> holes = HolesOf(sheet);
+  ASSERT_EQ(holes.size(), 1u);
+  EXPECT_GE(holes[0].edges.size(), 2u) << "arcs on both faces";
+  int face = 0;
+  ASSERT_EQ(VX_SHEET_fill_hole(sheet, static_cast<int>(holes[0].edges.size()), holes[0].edges.data(), &face), 0);
+  EXPECT_TRUE(HolesOf(sheet).empty());
+  EXPECT_EQ(faces_of(sheet).size(), 3u);
+  vxtest::remove(sheet);
+
+  int block = 0;
+  const VX_AXIS2_sf_s corner = frame();
+  ASSERT_EQ(VX_BODY_create_solid_block(0.1, 0.06, 0.04, &corner, &block), 0);
+  const std::vector<int> all = faces_of(block);
+  const int top = vxtest::face_at_max(block, 2);
+  std::vector<int> open, tube;
+  for (int f : all)
+    if (f != top) open.push_back(f);
+  int bottom = 0;
+  for (int f : all) {
+    VX_BOX_s box;
+    ASSERT_EQ(VX_TOPOL_find_box(f, &box), 0);
+    if (box.coord[5] < 1e-9) bottom = f;
+  }
+  for (int f : open)
+    if (f != bottom) tube.push_back(f);
+  for (const auto* faces : {&open, &tube}) {
+    int copy = 0;
+    ASSERT_EQ(VX_FACE_make_sheet_body(static_cast<int>(faces->size()), faces->data(), &copy), 0);
+    EXPECT_TRUE(HolesOf(copy).empty()) << faces->size() << " faces";
+    vxtest::remove(copy);
+  }
+  vxtest::remove(block);
+}
+
 // Refusals leave the sheet as it was: edges that close no loop, an edge
 // that is not free, a hole beside a sphere, a body that is no sheet.
 TEST(VxFillHole, RefusalsLeaveTheSheet) {

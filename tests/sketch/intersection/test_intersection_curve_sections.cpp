@@ -354,3 +354,51 @@ TEST_F(IntersectionCurveSections, AQuiltIsTangentWhereItsFacesRunOnSmoothly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hole through the top face (radius 10 at (50, 30)): the plane x = 50
+// cuts the top in two stretches of 20; with the fill-hole option the face
+// filling the hole is cut too and the three pieces make one straight loop
+// of 60 across it.
+TEST_F(IntersectionCurveSections, TheFillHoleOptionCutsAcrossAHole) {
+  int tool = 0;
+  const double s = block.kernel.scale;
+  const VX_AXIS2_sf_s basis{{50 * s, 30 * s, -10 * s}, {0, 0, 1}, {1, 0, 0}};
+  ASSERT_EQ(VX_BODY_create_solid_cyl(10 * s, 60 * s, &basis, &tool), 0);
+  VX_BODY_boolean_o_s options = VX_BODY_boolean_o_m;
+  options.function = VX_boolean_subtract_c;
+  int n = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(block.kernel.body, 1, &tool, &options, &n, &bodies, nullptr), 0);
+  VX_MEMORY_free(bodies);
+  const struct {
+    bool fill;
+    double length;
+  } cases[] = {{false, 20}, {true, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fill ? "filled" : "as it is");
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(CM_create_frec(IntersectionCurveParms::ThisClassId, &r), 0);
+    auto* p = static_cast<IntersectionCurveParms*>(FREC_ask_parms(r));
+    p->SetDistTolerance(0.01);
+    p->SetAngTolerance(0.5);
+    p->SetFaceCollector(Faces({"top"}));
+    p->SetPlacementFace(PlaneAt(50));
+    p->SetFillHoleOption(c.fill);
+    int created = 0;
+    ASSERT_EQ(p->CreateBody(2, &created), 0);
+    tag_t* curves = nullptr;
+    const int count = Sketch_IntersectionCurve_ask_curves_of_frec(r, &curves);
+    const std::vector<tag_t> loop(curves, curves + count);
+    SM_free(curves);
+    ASSERT_FALSE(loop.empty());
+    const Chain chain = Measure(loop);
+    // The filling meets the hole's edges within its fitting tolerance.
+    EXPECT_NEAR(chain.length, c.length, 1e-3);
+    EXPECT_FALSE(chain.closed);
+    ASSERT_EQ(CM_delete_frec(r), 0);
+    UPDATE_do_delete_no_update();
+  }
+}
+
+}  // namespace

@@ -1,17 +1,18 @@
 #pragma once
 // Holes of sheet bodies filled by new faces. A hole is a closed loop of free
-// edges (each on one face of the sheet); the face that fills it runs through
-// those edges tangent to the faces beside them, and is sewn into the sheet.
+// edges (each on one face of the sheet) other than the sheet's boundary: the
+// loop of largest extent, or every loop as large when several are (the rims
+// of a tube). The face that fills a hole runs through its edges tangent to
+// the faces beside them, and is sewn into the sheet.
 // The faces beside a hole must lie on planes, cylinders or B-surfaces.
 
 #include "vxengine/vx_types.h"
 
 extern "C" {
 
-// The holes of a sheet: the inner loops of its faces whose edges are all
-// free, each a run of *counts edges in loop order in *edges (caller-freed
-// arrays, null when there are none). VX_ERROR_not_sheet for a body that is
-// no sheet.
+// The holes of a sheet, each a run of *counts edges in loop order in *edges
+// (caller-freed arrays, null when there are none). VX_ERROR_not_sheet for a
+// body that is no sheet.
 int VX_SHEET_ask_holes(int sheet, int* n_holes, int** counts, int** edges);
 // Fills the hole the edges bound (free edges of the sheet, in any order,
 // closing one loop) with a face made tangent to the faces beside them and
