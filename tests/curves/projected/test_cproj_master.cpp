@@ -24,7 +24,10 @@
 #include "featurebase/feature_record.h"
 #include "fixtures/feature_fixtures.h"
 #include "fixtures/kernel_fixtures.h"
+#include "foundry/containers.h"
+#include "foundry/holders.h"
 #include "foundry/memory.h"
+#include "drafter/sketch.h"
 #include "foundry/om.h"
 #include "vorn/CPROJ_hidden_normal_parms.h"
 
@@ -191,6 +194,36 @@ TEST_F(CprojMaster, OwnershipAndTheSuppressedWarning) {
   ASSERT_EQ(FREC_ask_owned_features(master, &n, &owned), 0);
   EXPECT_EQ(n, 0);
   SM_free(owned);
+}
+
+// No target, or a face reference whose face is gone: the active sketch's
+// plane stands in; without an active sketch nothing is projected and
+// nothing fails.
+TEST_F(CprojMaster, WithoutATargetTheActiveSketchPlaneStandsIn) {
+  const tag_t line = Line(10, 10, 60, 90, 50, 60);
+  CPROJ_data_s data = cproj_test::FeatureFixture::Along(0, 0, 1);
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active ? "active sketch" : "none");
+    ASSERT_EQ(SKET_activate_sketch(active ? sketch : 0), 0);
+    Vorn::TagSetHolder made;
+    int count = -1, ifail = -1;
+    CPROJ_proj_curve(line, 0, &data, 0.01, made.get(), &count, &ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_EQ(count, active ? 1 : 0);
+    int n = 0;
+    OM_object_t** outputs = nullptr;
+    OM_flatten_set(made.get(), &n, &outputs);
+    for (int i = 0; i < n; ++i) {
+      const tag_t t = OM_ask_object_tag(outputs[i]);
+      double ends[6];
+      ASSERT_EQ(ES_ask_coordinates_of_line(t, ends), 0);
+      EXPECT_NEAR(ends[2], 40, 1e-9);
+      EXPECT_NEAR(ends[5], 40, 1e-9);
+      UPDATE_log_entity_to_delete(t);
+    }
+    SM_free(outputs);
+  }
+  UPDATE_do_delete_no_update();
 }
 
 // The reading process: the projection's master came with the file, and an
