@@ -19,6 +19,9 @@
 #include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
+#include "vorn/LINK_FACE_PARMS.h"
+#include "featurebase/face_placement.h"
+#include "featurebase/es_dcurve.h"
 
 namespace {
 
@@ -399,6 +402,41 @@ TEST_F(IntersectionCurveSections, TheFillHoleOptionCutsAcrossAHole) {
     ASSERT_EQ(CM_delete_frec(r), 0);
     UPDATE_do_delete_no_update();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The old plane is the sketch's, turned round when the sketch feature's
+// link-face parameters are flipped.
+TEST_F(IntersectionCurveSections, AFlippedLinkFaceTurnsTheOldPlane) {
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  PLN3_s before{};
+  s->GetPlaneAtOldLocation(&before);
+  EXPECT_NEAR(before.origin[0], 50, 1e-9);
+  FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(sketch);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(RPO_ask_frec_link_face_parms(owner), nullptr);
+  auto* link = Vorn::OM::ObjectAs<Vorn::LINK_FACE_PARMS>(CM_create_object(Vorn::LINK_FACE_PARMS::ThisClassId));
+  ASSERT_NE(link, nullptr);
+  const Vorn::OM::AttributeId transforms = FEATURE_RECORD::rpo_transformsAttId;
+  const int at = OM_vask_array_length(owner, transforms);
+  OM_set_pointer_elem(owner, transforms, at, link);
+  EXPECT_EQ(RPO_ask_frec_link_face_parms(owner), link);
+  PLN3_s same{};
+  s->GetPlaneAtOldLocation(&same);
+  EXPECT_NEAR(same.normal[0], before.normal[0], 1e-12) << "not flipped";
+  OM_set_logical(link, Vorn::LINK_FACE_PARMS::flipAttId, true);
+  PLN3_s after{};
+  s->GetPlaneAtOldLocation(&after);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(after.origin[k], before.origin[k], 1e-12);
+    EXPECT_NEAR(after.normal[k], -before.normal[k], 1e-12);
+  }
+  OM_remove_elems(owner, transforms, at, 1);
+  OM_delete_object(link);
+  OM_delete_object(s);
 }
 
 }  // namespace
