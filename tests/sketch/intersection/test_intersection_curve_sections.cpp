@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "../builders/sketch_builder_fixture.h"
@@ -14,6 +16,7 @@
 #include "foundry/referenced.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/error_kit.h"
+#include "foundry/errors.h"
 #include "reckon/entity.h"
 #include "sketch/sketch_intersection_curve.h"
 #include "sketch/sketch_intersection_multiplicity.h"
@@ -436,6 +439,39 @@ TEST_F(IntersectionCurveSections, AFlippedLinkFaceTurnsTheOldPlane) {
   }
   OM_remove_elems(owner, transforms, at, 1);
   OM_delete_object(link);
+  OM_delete_object(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The three matchings refuse what they cannot pair (no old tracks, no new
+// ones) with an internal error; a loop without constrained curves has no
+// help points.
+TEST_F(IntersectionCurveSections, MatchingsRefuseWhatTheyCannotPair) {
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  int n = 0, m = 0;
+  tag_t *add = nullptr, *drop = nullptr;
+  // The refusal's text names the matching.
+  auto refusal = [](const std::function<void()>& match) -> std::string {
+    try {
+      match();
+    } catch (const Vorn::Error::Exception& e) {
+      return e.askText();
+    }
+    return "";
+  };
+  EXPECT_NE(refusal([&] { s->MatchTopologicallyIdenticalLoops(sketch, &n, &add); })
+                .find("old track table is null in MatchTopologicallyIdenticalLoops"),
+            std::string::npos);
+  EXPECT_NE(refusal([&] { s->MatchWhenOldLoopHasLessCurves(sketch, &n, &add); })
+                .find("old track table is null in MatchWhenOldLoopHasLessCurves"),
+            std::string::npos);
+  EXPECT_NE(refusal([&] { s->MatchWhenOldLoopHasMoreCurves(sketch, &n, &add, &m, &drop); })
+                .find("old track table is null in MatchWhenOldLoopHasMoreCurves"),
+            std::string::npos);
+  EXPECT_FALSE(s->HasInteriorSaddlePoints());
   OM_delete_object(s);
 }
 
