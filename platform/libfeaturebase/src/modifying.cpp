@@ -67,9 +67,49 @@ int FREC_ask_modified_frecs(FEATURE_RECORD* record, int* count, FEATURE_RECORD**
 
 }  // extern "C"
 
-// The owning-feature relation: the owned record holds its owner's tag.
+// The owning-feature relation: one ownership object per owned record,
+// kept in a list of the live ones (read ones too) for the lookups.
+namespace modifying_ownership {
+
+std::vector<Vorn::FEATURE_OWNERSHIP*>& Made() {
+  static std::vector<Vorn::FEATURE_OWNERSHIP*> made;
+  return made;
+}
+
+Vorn::FEATURE_OWNERSHIP* OfOwned(tag_t owned) {
+  for (Vorn::FEATURE_OWNERSHIP* o : Made())
+    if (OM_valid_pointer(o) && o->owned == owned) return o;
+  return nullptr;
+}
+
+}  // namespace modifying_ownership
+
+// A record that goes takes the relations it is in along.
+void Vorn::fb::DropOwnerships(FEATURE_RECORD* record) {
+  const tag_t tag = record->GetTag();
+  std::vector<Vorn::FEATURE_OWNERSHIP*> gone;
+  for (Vorn::FEATURE_OWNERSHIP* o : modifying_ownership::Made())
+    if (OM_valid_pointer(o) && (o->owned == tag || o->owner == tag)) gone.push_back(o);
+  for (Vorn::FEATURE_OWNERSHIP* o : gone) OM_delete_object(o);
+}
+
+Vorn::FEATURE_OWNERSHIP::FEATURE_OWNERSHIP(int memoryType, void* context)
+    : TaggedObject(memoryType, context), owned(0), owner(0) {
+  modifying_ownership::Made().push_back(this);
+}
+
+Vorn::FEATURE_OWNERSHIP::~FEATURE_OWNERSHIP() {
+  auto& made = modifying_ownership::Made();
+  made.erase(std::remove(made.begin(), made.end(), this), made.end());
+}
+
+Vorn::OM::Object* Vorn::FEATURE_OWNERSHIP::Create(void* memory, int type, void* context) {
+  return memory ? ::new (memory) FEATURE_OWNERSHIP(type, context) : nullptr;
+}
+
 Vorn::FEATURE_RECORD* Vorn::FEATURE_RECORD::ask_owning_feature() {
-  FEATURE_RECORD* owner = owning_feature ? Vorn::fb::RecordOfTag(owning_feature) : nullptr;
+  const FEATURE_OWNERSHIP* o = modifying_ownership::OfOwned(GetTag());
+  FEATURE_RECORD* owner = o && o->owner ? Vorn::fb::RecordOfTag(o->owner) : nullptr;
   return owner ? owner : this;
 }
 
@@ -84,8 +124,17 @@ int FREC_set_owning_feature(FEATURE_RECORD* record, FEATURE_RECORD* owner) {
     FEATURE_RECORD* next = o->ask_owning_feature();
     o = next != o ? next : nullptr;
   }
-  const tag_t tag = owner ? owner->GetTag() : 0;
-  if (record->owning_feature != tag) OM_set_tag(record, FEATURE_RECORD::owning_featureAttId, tag);
+  Vorn::FEATURE_OWNERSHIP* held = modifying_ownership::OfOwned(record->GetTag());
+  if (!owner) {
+    if (held) OM_delete_object(held);
+    return 0;
+  }
+  if (!held) {
+    held = static_cast<Vorn::FEATURE_OWNERSHIP*>(CM_create_object(Vorn::FEATURE_OWNERSHIPClassId));
+    if (!held) return FEATBASE_ERR_no_record;
+    OM_set_tag(held, Vorn::FEATURE_OWNERSHIP::ownedAttId, record->GetTag());
+  }
+  if (held->owner != owner->GetTag()) OM_set_tag(held, Vorn::FEATURE_OWNERSHIP::ownerAttId, owner->GetTag());
   return 0;
 }
 

@@ -22,7 +22,6 @@ class FEATURE_RECORD : public OM::TaggedObject {
   static OM::AttributeId rpo_transformsAttId;
   static OM::AttributeId snapshot_referencesAttId, snapshot_curvesAttId;
   static OM::AttributeId modified_frecsAttId;
-  static OM::AttributeId owning_featureAttId;
 
   OM::ValueVla* type;  // type string, "DATUM_PLANE"
   OM::Object* parms;   // owned parameter object
@@ -47,9 +46,6 @@ class FEATURE_RECORD : public OM::TaggedObject {
   OM::TagVla* snapshot_curves;
   // Records this one modifies (FREC_add_modifying_frec), in the order added.
   OM::TagVla* modified_frecs;
-  // The feature that owns this one's output (a sketch owning the projection
-  // it synchronises with); 0: the record owns itself.
-  tag_t owning_feature;
 
   // Owning feature of the record's output: the live owner set with
   // FREC_set_owning_feature, else the record itself.
@@ -99,6 +95,25 @@ class FEATURE_HISTORY : public OM::TaggedObject {
 
  protected:
   FEATURE_HISTORY(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+// "owner owns owned's output" (a sketch owning the projection it
+// synchronises with): one object per owned record, made only when a record
+// has an owner, so parts without the relation are written as before.
+extern int FEATURE_OWNERSHIPClassId;
+class FEATURE_OWNERSHIP : public OM::TaggedObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::FEATURE_OWNERSHIP"; }
+  static OM::AttributeId ownedAttId, ownerAttId;
+  tag_t owned;
+  tag_t owner;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(FEATURE_OWNERSHIP); }
+  ~FEATURE_OWNERSHIP() override;
+
+ protected:
+  FEATURE_OWNERSHIP(int memoryType, void* context);
 };
 
 }  // namespace Vorn

@@ -25,7 +25,8 @@ class Quilt : public OM::TaggedObject {
   // Fills the holes of its sheets (vxengine/vx_fill_hole.h): faces tangent
   // to those around each hole, sewn in; they belong to no model face.
   // Kernel failures (a hole beside a surface the filling cannot take among
-  // them) are raised with the kernel's code and leave the sheets as they were.
+  // them) are raised with the kernel's code; a sheet that failed keeps its
+  // holes.
   void FillHoles();
   // The faces filling its holes, in the order made.
   const std::vector<int>& FillFaces() const { return m_fills; }
