@@ -418,11 +418,16 @@ BRENFOLD_API int TRCRV_create_non_assoc_curves(TRCRV_s* record);
 BRENFOLD_API void TRCRV_blank(TRCRV_s* record, int which);
 
 // --- Trims inside a sketch ---------------------------------------------------
-// A trim in a sketch is a trim constraint of the sketch's constraint system.
-// This host has no sketches and its constraint system holds no trim
-// constraints: no tag is a trim constraint, so the constraint services find
-// none (empty lists, 0, false) and change nothing, and a constraint cannot be
-// made (670156).
+// A trim in a sketch is a trim constraint of the sketch's constraint system
+// (drafter/cs2_trim.h) owning a record-less trim parameter object: its
+// output_string lists the sketch curves it trims (trimmed in place), its
+// string to trim their untrimmed copies, asleep (the cache a new trim starts
+// from), its bounding strings the bounds converted into the sketch. The
+// services take the constraint's tag; for any other tag they find nothing
+// (empty lists, 0, false) and change nothing. Creation runs under an undo
+// mark: 671327 (several intersections) also tidies the part's systems and
+// makes a new one at the WCS (its tag through new_cs_out); 1720120 without
+// an active sketch.
 BRENFOLD_API int TRCRV_create_sketch_parms(TRCRV_s* record, bool update_now);
 BRENFOLD_API int TRCRV_update_sketch_parms(TRCRV_s* record);
 BRENFOLD_API int TRCRV_update_trim_con(tag_t con);
@@ -443,7 +448,7 @@ BRENFOLD_API void TRCRV_ask_boundary_with_so(tag_t con, int* count1, tag_t** bou
 BRENFOLD_API tag_t TRCRV_ask_trim_con_of_curve(tag_t curve);
 BRENFOLD_API logical TRCRV_is_trims_bounding_objects_so(tag_t curve);
 BRENFOLD_API logical TRCRV_is_so_curve_in_trim_con(tag_t curve);
-// Whether the first trimmed curve is a projected sketch curve (none here).
+// Whether the first trimmed curve is a projected sketch curve.
 BRENFOLD_API logical TRCRV_is_trim_extracted(Vorn::TRCRV_parms* parms);
 // The trimmed sketch curves (output_string) and, position by position, the
 // first n cached curves of the string-to-trim profile (0 without it); n is 0

@@ -26,6 +26,9 @@ struct Shape {
   double r = 0.0;
   double ts = 0.0, te = 0.0;  // arc start and end angles in the frame
   OZ_CURVE_struct_s* record = nullptr;  // other curves (fixed), model coordinates
+  // The record's allocation number: a caller's memory mark may free it, and
+  // a record whose number changed is the system's no longer.
+  unsigned long long recordSequence = 0;
   double range[2] = {};
 };
 
@@ -113,6 +116,12 @@ inline void VertexPoint(const Shape& g, int index, double out[2]) {
     default: out[0] = out[1] = 0.0;
   }
 }
+
+// Reads again the curve records that a caller's memory mark freed.
+void RefreshRecords(System& s);
+
+// A new constraint without help data between a and b; its tag.
+tag_t AddConstraint(System& s, int type, tag_t a, tag_t b);
 
 // Frame coordinates of a model point and back.
 void ToFrame(const CS2_csys_t& f, const double p[3], double out[2]);

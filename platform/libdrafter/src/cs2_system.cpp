@@ -13,6 +13,7 @@
 
 #include "cs2_store.h"
 #include "drafter/cs2_offset.h"
+#include "drafter/cs2_trim.h"
 #include "drafter/sketch_cproj.h"
 #include "document/es.h"
 #include "document/es_curves.h"
@@ -183,7 +184,10 @@ bool ReadShape(System& s, Geom& g) {
     g.kind = Kind::curve;
     g.record = c;
   }
-  if (g.kind == Kind::curve) ok = evcrvp(g.record, g.range) == 0;
+  if (g.kind == Kind::curve) {
+    g.recordSequence = SM_ask_block_sequence(g.record);
+    ok = evcrvp(g.record, g.range) == 0;
+  }
   return ok;
 }
 
@@ -195,9 +199,14 @@ bool Read(System& s, Geom& g) {
   return ok;
 }
 
+bool RecordLive(const Shape& g) {
+  return g.record && (g.recordSequence == 0 || SM_ask_block_sequence(g.record) == g.recordSequence);
+}
+
 void FreeRecord(Geom& g) {
-  if (g.record) evcrvf(g.record);
+  if (RecordLive(g)) evcrvf(g.record);
   g.record = nullptr;
+  g.recordSequence = 0;
 }
 
 // The entity's geometry as the system would read it now, into fresh (whose
@@ -381,6 +390,24 @@ int NewConstraint(System* s, int type, tag_t a, tag_t b, int help_type, const do
 bool Known(System* s, tag_t t) { return VertexOf(t) || GeomOf(s, t); }
 
 }  // namespace
+
+void Vorn::Drafter::RefreshRecords(System& s) {
+  std::vector<tag_t> unreadable;
+  for (Geom& g : s.geoms)
+    if (g.record && !RecordLive(g)) {
+      g.record = nullptr;
+      g.recordSequence = 0;
+      if (!Read(s, g) || (g.kind == Kind::curve && !g.record)) unreadable.push_back(g.entity);
+    }
+  // An entity that is gone leaves the system.
+  for (tag_t t : unreadable) CS2_remove_geom(s.tag, t);
+}
+
+tag_t Vorn::Drafter::AddConstraint(System& s, int type, tag_t a, tag_t b) {
+  tag_t con = 0;
+  NewConstraint(&s, type, a, b, 0, nullptr, 0.0, false, &con);
+  return con;
+}
 
 extern "C" {
 
@@ -716,6 +743,10 @@ int CS2_ask_con_types_of_con(tag_t con, int* type) {
     if (type) *type = CS2_CON_offset;
     return 0;
   }
+  if (!c && Vorn::CS2_trim_constraint_of(con)) {
+    if (type) *type = CS2_CON_trim;
+    return 0;
+  }
   if (!c) return CS2_ERR_bad_constraint;
   if (type) *type = c->type;
   return 0;
@@ -739,8 +770,11 @@ int CS2_ask_assoc_geom(tag_t con, int* count, tag_t** geoms) {
 
 void CS2_set_ap_con_type_of_con(tag_t con, int type) {
   if (Con* c = ConOf(con, nullptr)) c->apType = type;
+  if (Vorn::CS2_trim_constraint* t = Vorn::CS2_trim_constraint_of(con))
+    OM_set_int(t, Vorn::CS2_trim_constraint::ap_typeAttId, type);
 }
 int CS2_ask_ap_con_type_of_con(tag_t con) {
+  if (const Vorn::CS2_trim_constraint* t = Vorn::CS2_trim_constraint_of(con)) return t->ap_type;
   Con* c = ConOf(con, nullptr);
   return c ? c->apType : 0;
 }
@@ -819,6 +853,7 @@ int CS2_switch_tangent_alternate(tag_t con) {
 int CS2_evaluate_cs(tag_t cs) {
   System* s = SystemOf(cs);
   if (!s) return CS2_ERR_bad_system;
+  RefreshRecords(*s);
   const bool ok = Solve(*s);
   // Where each helped constraint's contact ended.
   for (Con& c : s->cons) {
@@ -1013,6 +1048,7 @@ int CS2_drag_geom(tag_t cs, int, const double delta[2]) {
   s->dragTarget[0] = g->p[0] + delta[0];
   s->dragTarget[1] = g->p[1] + delta[1];
   s->dragActive = true;
+  RefreshRecords(*s);
   const bool ok = Solve(*s);
   s->dragActive = false;
   if (g_display) g_display(cs);

@@ -4,6 +4,7 @@
 
 #include "drafter/cs2.h"
 #include "drafter/cs2_offset.h"
+#include "drafter/cs2_trim.h"
 #include "drafter/sketches.h"
 #include "foundry/registration_kit.h"
 
@@ -59,12 +60,30 @@ const OM::ClassAttributeStruct kOffset[] = {
     Att(OC, &O::curveAttId, "curve", kTransient + 31, offsetof(O, curve), OM::AttFlagTransient, OM::AttTypeTag, 0),
     Att(OC, &O::sketchAttId, "sketch", kTransient + 32, offsetof(O, sketch), OM::AttFlagTransient, OM::AttTypeTag, 0),
 };
+using TC = CS2_trim_constraint;
+int* const TR = &CS2_trim_constraintClassId;
+constexpr int kVla = OM::AttFlagTransient | OM::AttFlagVariable;
+const OM::ClassAttributeStruct kTrim[] = {
+    Att(TR, &TC::trim_parmsAttId, "trim_parms", kTransient + 40, offsetof(TC, trim_parms), OM::AttFlagTransient,
+        OM::AttTypePointer, 0),
+    Att(TR, &TC::dummy_splineAttId, "dummy_spline", kTransient + 41, offsetof(TC, dummy_spline), OM::AttFlagTransient,
+        OM::AttTypeTag, 0),
+    Att(TR, &TC::sketchAttId, "sketch", kTransient + 42, offsetof(TC, sketch), OM::AttFlagTransient, OM::AttTypeTag, 0),
+    Att(TR, &TC::curvesAttId, "curves", kTransient + 43, offsetof(TC, curves), kVla, OM::AttTypeTag,
+        OM::AttCountVariable),
+    Att(TR, &TC::bound1AttId, "bound1", kTransient + 44, offsetof(TC, bound1), kVla, OM::AttTypeTag,
+        OM::AttCountVariable),
+    Att(TR, &TC::bound2AttId, "bound2", kTransient + 45, offsetof(TC, bound2), kVla, OM::AttTypeTag,
+        OM::AttCountVariable),
+    Att(TR, &TC::ap_typeAttId, "ap_type", kTransient + 46, offsetof(TC, ap_type), OM::AttFlagTransient,
+        OM::AttTypeInt, 0),
+};
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct DrafterRegistration {
-  static constexpr int kCount = 4;
+  static constexpr int kCount = 5;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   DrafterRegistration() {
@@ -78,6 +97,8 @@ struct DrafterRegistration {
          "Vorn::RM_displayable_entity", SKETCH_new_sketch::Create, SKETCH_new_sketch::Size},
         {"Vorn::CS2_offset_constraint", &CS2_offset_constraintClassId, kTransient + 14, T, 3, kOffset,
          "Vorn::OM::TaggedObject", CS2_offset_constraint::Create, CS2_offset_constraint::Size},
+        {"Vorn::CS2_trim_constraint", &CS2_trim_constraintClassId, kTransient + 15, T, 7, kTrim,
+         "Vorn::OM::TaggedObject", CS2_trim_constraint::Create, CS2_trim_constraint::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = OM::BuildRegistrant(classes[i], kSchemaNames, 1);
   }

@@ -14,6 +14,7 @@
 #include "document/sketch_answers.h"
 #include "drafter/cs2.h"
 #include "drafter/cs2_offset.h"
+#include "drafter/cs2_trim.h"
 #include "drafter/sketch.h"
 #include "drafter/sketches.h"
 #include "featurebase/es_dcurve.h"
@@ -405,7 +406,8 @@ int AssocSystems(tag_t geometry, int* count, tag_t** systems) {
   *systems = nullptr;
   // An offset constraint answers the system of its sketch.
   const Vorn::CS2_offset_constraint* offset = Vorn::CS2_offset_constraint_of(geometry);
-  const tag_t sketch = offset ? offset->sketch : SKET_ask_sketch_of_member(geometry);
+  const tag_t trim = CS2_ask_sketch_of_trim_con(geometry);
+  const tag_t sketch = offset ? offset->sketch : trim ? trim : SKET_ask_sketch_of_member(geometry);
   const tag_t cs = sketch ? SKET_ask_cs_of_sketch(sketch) : 0;
   if (!cs) return 0;
   *systems = static_cast<tag_t*>(SM_alloc(sizeof(tag_t)));

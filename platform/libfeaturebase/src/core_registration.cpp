@@ -20,6 +20,9 @@ int CM_referenceClassId = 0;
 int FACE_REFERENCEClassId = 0;
 int EDGE_REFERENCEClassId = 0;
 int CM_matrixClassId = 0;
+int FEATURE_OWNERSHIPClassId = 0;
+int& FEATURE_OWNERSHIP::ThisClassId = FEATURE_OWNERSHIPClassId;
+OM::AttributeId FEATURE_OWNERSHIP::ownedAttId, FEATURE_OWNERSHIP::ownerAttId;
 
 int& FEATURE_RECORD::ThisClassId = FEATURE_RECORDClassId;
 int& FEATURE_HISTORY::ThisClassId = FEATURE_HISTORYClassId;
@@ -146,13 +149,20 @@ const ClassAttributeStruct kMatrix[] = {
     Att(MC, &CM_matrix::valuesAttId, "values", 701, offsetof(CM_matrix, values), 0, OM::AttTypeDouble, 12),
 };
 
+using OW = FEATURE_OWNERSHIP;
+int* const OC = &FEATURE_OWNERSHIPClassId;
+const ClassAttributeStruct kOwnership[] = {
+    Att(OC, &OW::ownedAttId, "owned", 601, offsetof(OW, owned), 0, OM::AttTypeTag, 0),
+    Att(OC, &OW::ownerAttId, "owner", 602, offsetof(OW, owner), 0, OM::AttTypeTag, 0),
+};
+
 #pragma GCC diagnostic pop
 
 }  // namespace
 
 struct FeatureCoreRegistration {
   using Class = OM::PlatformClass;
-  static constexpr int kCount = 6;
+  static constexpr int kCount = 7;
   OM::ClassRegistrant* registrants[kCount] = {};
 
   static OM::ClassRegistrant* Build(const Class& c) { return OM::BuildRegistrant(c, kSchemaNames, kSchemaVersion); }
@@ -172,6 +182,8 @@ struct FeatureCoreRegistration {
          EDGE_REFERENCE::Create, EDGE_REFERENCE::Size},
         {"Vorn::CM_matrix", &CM_matrixClassId, 700, OM::ClassFlagSubObject, 1, kMatrix, "Vorn::OM::SubObject",
          CM_matrix::Create, CM_matrix::Size},
+        {"Vorn::FEATURE_OWNERSHIP", &FEATURE_OWNERSHIPClassId, 600, 0, 2, kOwnership, "Vorn::OM::TaggedObject",
+         FEATURE_OWNERSHIP::Create, FEATURE_OWNERSHIP::Size},
     };
     for (int i = 0; i < kCount; ++i) registrants[i] = Build(classes[i]);
   }

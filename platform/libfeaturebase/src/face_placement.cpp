@@ -170,4 +170,15 @@ void rpo_clear_logs(void) {
   for (int kind = 0; kind < kLogKinds; ++kind) Logs(static_cast<LogKind>(kind)).clear();
 }
 
+OM_object_t* RPO_ask_frec_link_face_parms(Vorn::FEATURE_RECORD* record) {
+  if (!Vorn::fb::Record(record)) return nullptr;
+  const int link_class = OM_ask_class_id_of_name("Vorn::LINK_FACE_PARMS");
+  if (!link_class) return nullptr;
+  for (int i = 0; i < OM_vask_array_length(record, Vorn::FEATURE_RECORD::rpo_transformsAttId); ++i) {
+    OM_object_t* t = OM_ask_pointer_elem(record, Vorn::FEATURE_RECORD::rpo_transformsAttId, i);
+    if (t && OM_is_subclass(OM_ask_object_class(t), link_class)) return t;
+  }
+  return nullptr;
+}
+
 }  // extern "C"

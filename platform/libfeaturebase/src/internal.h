@@ -49,6 +49,8 @@ int FaceSurfaceKnown(FACE_REFERENCE* fref, int face, int* surface, logical* sens
 std::vector<CM_reference*> References(tag_t part);
 // Records of the history that are still alive, in stamp order.
 std::vector<FEATURE_RECORD*> HistoryRecords(FEATURE_HISTORY* history);
+// Deletes the owning-feature relations the record is in (either side).
+void DropOwnerships(FEATURE_RECORD* record);
 
 // Referenced objects of an object's attributes (tags and one-way or two-way
 // pointers, owned sub-objects followed), each with its attribute and index.

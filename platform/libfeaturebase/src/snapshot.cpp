@@ -183,6 +183,7 @@ void FEATURE_RECORD::cascade_destroy() {
   std::vector<tag_t> curves;
   for (int i = 0; i < n; ++i) curves.push_back(OM_ask_tag_elem(this, snapshot_curvesAttId, i));
   for (tag_t curve : curves) SnapDeleteCurve(curve);
+  Vorn::fb::DropOwnerships(this);
   TaggedObject::cascade_destroy();
 }
 

@@ -131,7 +131,9 @@ void QuiltPlaneIntersect::IntersectPlane(const PLN3_s& plane) {
   Check(VX_PLANE_create(&sf, &surf), __LINE__);
   std::vector<Piece> pieces;
   try {
-    for (int face : m_quilt->SourceFaces()) {
+    std::vector<int> cut = m_quilt->SourceFaces();
+    cut.insert(cut.end(), m_quilt->FillFaces().begin(), m_quilt->FillFaces().end());
+    for (int face : cut) {
       int n = 0;
       int* curves = nullptr;
       VX_INTERVAL_s* ranges = nullptr;

@@ -12,6 +12,7 @@
 #include "foundry/holders.h"
 #include "foundry/registration_kit.h"
 #include "vxengine/vx.h"
+#include "vxengine/vx_fill_hole.h"
 
 namespace Vorn {
 namespace VXPlus {
@@ -83,6 +84,16 @@ bool Quilt::AskTangency(double angle, std::vector<int>* edges) const {
     }
   }
   return any;
+}
+
+void Quilt::FillHoles() {
+  for (int sheet : m_sheets) {
+    int n = 0;
+    int* faces = nullptr;
+    Check(VX_SHEET_fill_holes(sheet, &n, &faces), __LINE__);
+    m_fills.insert(m_fills.end(), faces, faces + n);
+    VX_MEMORY_free(faces);
+  }
 }
 
 bool Quilt::Check(double, bool) const {

@@ -17,6 +17,8 @@
 #include "document/rm.h"
 #include "document/update.h"
 #include "docutil/px.h"
+#include "drafter/sketch.h"
+#include "drafter/sketches.h"
 #include "featurebase/track_label.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
@@ -234,6 +236,10 @@ void CPROJ_entity_ask_om_tag(tag_t entity, tag_t* om_tag) {
       result = fref ? fref->GetTag() : 0;
     }
   }
+  // Nothing to refer to: the face the active sketch lies on stands in.
+  if (!result)
+    if (const tag_t sketch = SKET_ask_active_sketch())
+      result = RPO_ask_link_face_of_frec(MODL_ask_feature_of_rm_entity(sketch), 0);
   *om_tag = result;
 }
 

@@ -21,6 +21,8 @@
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/rm.h"
+#include "document/sketch.h"
+#include "drafter/sketch.h"
 #include "document/update.h"
 #include "featurebase/ref_queries.h"
 #include "featurebase/references.h"
@@ -56,7 +58,7 @@ constexpr double kDegreesToRadians = 0.01745329251994328;
 constexpr int kPrefilterTargets = 10;
 constexpr int kPrefilterVersionBit = 0x4000;
 
-enum TargetClass { kNoTarget = 0, kPlane = 1, kDatumPlane = 2, kFace = 3, kLostFace = 4, kBody = 6 };
+enum TargetClass { kNoTarget = 0, kPlane = 1, kDatumPlane = 2, kFace = 3, kLostFace = 4, kBody = 6, kSketchPlane = 7 };
 
 }  // namespace
 
@@ -354,16 +356,28 @@ int CPROJ_get_proj_face(tag_t target, int* kernel_tag, tag_t* plane, double plan
   return kNoTarget;
 }
 
+// The plane of the active sketch: its origin and normal (part units); false
+// without an active sketch.
+static bool CprojActiveSketchPlane(double plane_data[6]) {
+  const tag_t sketch = SKET_ask_active_sketch();
+  double m[16];
+  if (!sketch || SKET_ask_sketch_matrix(sketch, m) != 0) return false;
+  // Rows X, Y, Z with the origin as the fourth column.
+  const double origin[3] = {m[3], m[7], m[11]}, normal[3] = {m[8], m[9], m[10]};
+  for (int i = 0; i < 3; ++i) plane_data[i] = origin[i], plane_data[3 + i] = normal[i];
+  return true;
+}
+
 // What the target is, for the projection of one input (counts and codes
 // reset first); kNoTarget when there is nothing to project onto or the
-// target failed. Without a target the active sketch's plane stands in; this
-// host has no sketches, so nothing is projected and nothing fails.
+// target failed. Without a target, or for a face reference that lost its
+// face, the active sketch's plane stands in (nothing without one).
 static int ProjectionTarget(tag_t target, int* k, tag_t* plane, double plane_data[6], int* count, int* ifail) {
   if (count) *count = 0;
   if (ifail) *ifail = 0;
-  if (!target) return kNoTarget;
-  const int kind = CPROJ_get_proj_face(target, k, plane, plane_data, ifail);
-  if (kind == kLostFace || (ifail && *ifail)) return kNoTarget;
+  const int kind = target ? CPROJ_get_proj_face(target, k, plane, plane_data, ifail) : kNoTarget;
+  if (ifail && *ifail) return kNoTarget;
+  if (!target || kind == kLostFace) return CprojActiveSketchPlane(plane_data) ? kSketchPlane : kNoTarget;
   return kind;
 }
 
@@ -373,7 +387,7 @@ void CPROJ_proj_curve(tag_t curve, tag_t target, CPROJ_data_s* data, double tole
   tag_t plane = 0;
   double plane_data[6] = {0, 0, 0, 0, 0, 1};
   const int kind = ProjectionTarget(target, &k, &plane, plane_data, count, ifail);
-  if ((kind == kPlane || kind == kDatumPlane) && plane) {
+  if (((kind == kPlane || kind == kDatumPlane) && plane) || kind == kSketchPlane) {
     CPROJ_create_curves_plane(&curve, plane_data, &tolerance, data, output, count);
   } else if (kind == kFace && data && data->projection_type == CPROJ_hidden_normal) {
     if (cproj_hidden_face_plane(k, plane_data)) CPROJ_create_curves_plane(&curve, plane_data, &tolerance, data, output, count);
@@ -396,7 +410,8 @@ void CPROJ_proj_point(tag_t point, tag_t target, CPROJ_data_s* data, Vorn::OM::S
   tag_t plane = 0;
   double plane_data[6] = {0, 0, 0, 0, 0, 1};
   const int kind = ProjectionTarget(target, &k, &plane, plane_data, count, ifail);
-  if ((kind == kPlane || kind == kDatumPlane) && plane) CPROJ_create_points_plane(point, plane_data, data, output, count);
+  if (((kind == kPlane || kind == kDatumPlane) && plane) || kind == kSketchPlane)
+    CPROJ_create_points_plane(point, plane_data, data, output, count);
   else if (kind == kFace && data && data->projection_type == CPROJ_hidden_normal) {
     if (cproj_hidden_face_plane(k, plane_data)) CPROJ_create_points_plane(point, plane_data, data, output, count);
   } else if (kind == kFace) CPROJ_create_points_face(point, k, data, output, count);

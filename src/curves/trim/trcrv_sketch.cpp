@@ -1,9 +1,6 @@
-// Trims inside a sketch: the trim constraint services and the one-shot trim
-// of one sketch curve through the caller's operation. This host has no
-// sketches and its constraint system holds no trim constraints, so no tag
-// is a trim constraint: the constraint services find none and change
-// nothing, and a constraint cannot be made. The one-shot trim prepares the
-// bounds and the region point and hands them to the caller's operation.
+// The one-shot trim of one sketch curve through the caller's operation: the
+// bounds made into geometry, the region point chosen, and both handed to
+// the operation (the trim constraint services are in trcrv_sketch_con.cpp).
 
 #include <cmath>
 #include <vector>
@@ -16,7 +13,9 @@
 #include "document/part.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "drafter/cs2_trim.h"
 #include "drafter/sketch.h"
+#include "drafter/sketches.h"
 #include "featurebase/profile.h"
 #include "foundry/error_kit.h"
 #include "foundry/errors.h"
@@ -38,15 +37,6 @@ using Vorn::TRCRV_parms;
 namespace {
 
 constexpr const char* kSketchSource = "trcrv_sketch";
-
-// The trim parameters of a trim constraint; none here (no constraint
-// system holds trim constraints).
-TRCRV_parms* TrimParmsOfConstraint(tag_t) { return nullptr; }
-
-void NoList(int* n, tag_t** tags) {
-  if (n) *n = 0;
-  if (tags) *tags = nullptr;
-}
 
 // A temporary bound of the one-shot trim: made here, gone at the end.
 struct BoundGeometry {
@@ -158,42 +148,9 @@ bool RegionPoint(const TRCRV_s* r, tag_t curve, int bounds, tag_t b1, tag_t b2, 
 
 extern "C" {
 
-int TRCRV_create_sketch_parms(TRCRV_s* r, bool update_now) {
-  (void)update_now;
-  if (!r) return TRCRV_ERR_no_string;
-  // A trim constraint lives in the active sketch's constraint system, which
-  // here holds no trim constraints.
-  ERROR_note(kSketchSource, __LINE__, "%s",
-             SKET_ask_active_sketch() ? "The sketch's constraint system holds no trim constraints."
-                                      : "No active sketch to hold a trim constraint.");
-  return 670156;
-}
-
-int TRCRV_update_sketch_parms(TRCRV_s* r) {
-  if (!r) return TRCRV_ERR_no_string;
-  TRCRV_remove_trim_from_curves(r->sketch_trim_con);
-  TRCRV_delete_sketch_trim_parms(r->sketch_trim_con);
-  return TRCRV_create_sketch_parms(r, false);
-}
-
-int TRCRV_update_trim_con(tag_t con) { return TrimParmsOfConstraint(con) ? 670156 : 0; }
-int TRCRV_update_trim_con_and_cache(tag_t con) {
-  TRCRV_update_trim_cache(con);
-  return TRCRV_update_trim_con(con);
-}
-void TRCRV_update_trim_cache(tag_t) {}
-void TRCRV_restore_trimmed_curves(tag_t) {}
-void TRCRV_remove_trim_from_curves(tag_t) {}
-void TRCRV_delete_sketch_trim_parms(tag_t) {}
-void TRCRV_delete_sketch_trim(tag_t con) { TRCRV_delete_sketch_trim_parms(con); }
-void TRCRV_remove_trim_bounding_references(tag_t) {}
-void TRCRV_process_trim_constraint(tag_t) {}
-int TRCRV_update_trim_parms(tag_t, Vorn::OM::Set*) { return 0; }
-
-tag_t TRCRV_ask_dummy_spline_of_trim(tag_t) { return 0; }
-
 void TRCRV_ask_trim_curves(TRCRV_parms* p, int* n, tag_t** trimmed, tag_t** cached) {
-  NoList(n, trimmed);
+  if (n) *n = 0;
+  if (trimmed) *trimmed = nullptr;
   if (cached) *cached = nullptr;
   if (!p || !n || OM_vask_array_length(p, TRCRV_parms::output_stringAttId) <= 0) return;
   const int count = OM_vask_array_length(p, TRCRV_parms::output_stringAttId);
@@ -214,29 +171,24 @@ void TRCRV_ask_trim_curves(TRCRV_parms* p, int* n, tag_t** trimmed, tag_t** cach
   for (int i = 0; i < count && i < held; ++i) (*cached)[i] = OM_ask_tag_elem(profile, Vorn::CM_profile::grefAttId, i);
 }
 
-void TRCRV_ask_trim_curves_of_con(tag_t, int* n, tag_t** curves) { NoList(n, curves); }
-void TRCRV_ask_cached_curves(tag_t, int* n, tag_t** curves) { NoList(n, curves); }
-void TRCRV_ask_boundary_curves(tag_t, int* count1, tag_t** bound1, int* count2, tag_t** bound2) {
-  NoList(count1, bound1);
-  NoList(count2, bound2);
-}
-void TRCRV_ask_boundary_with_so(tag_t, int* count1, tag_t** bound1, int* count2, tag_t** bound2) {
-  NoList(count1, bound1);
-  NoList(count2, bound2);
-}
-tag_t TRCRV_ask_trim_con_of_curve(tag_t) { return 0; }
-logical TRCRV_is_trims_bounding_objects_so(tag_t) { return false; }
-logical TRCRV_is_so_curve_in_trim_con(tag_t) { return false; }
-// No sketch curve here is a projected one.
-logical TRCRV_is_trim_extracted(TRCRV_parms*) { return false; }
-
 int TRCRV_create_sketch_curves(TRCRV_s* r) {
   if (!r) return TRCRV_ERR_no_string;
   std::vector<tag_t> made;
+  const tag_t sketch = SKET_ask_active_sketch();
+  // The geometry loaded for the trim leaves the sketch's system again,
+  // however the trim ends.
+  struct Unload {
+    tag_t sketch;
+    ~Unload() {
+      if (sketch && SKET_is_sketch(sketch)) SKET_unload_unconstrained_geom(sketch);
+    }
+  } unload{sketch};
   const int code = Vorn::Trcrv::UnderMarks("TRCRV_create_sketch_curves", true, kSketchSource, [&] {
     const std::vector<tag_t> curves = Vorn::Trcrv::StringCurves(r, 0);
     if (curves.size() > 1) return 671317;
     if (curves.empty() || !curves[0]) return static_cast<int>(TRCRV_ERR_no_string);
+    if (sketch)
+      if (const int c = SKET_load_geom(sketch, curves[0])) return c;
     BoundGeometry b1, b2;
     if (const int c = BoundOf(r, 1, &b1)) return c;
     if (const int c = BoundOf(r, 2, &b2)) return c;

@@ -19,8 +19,10 @@
 
 namespace Vorn {
 
-using path_detail::Cached;
-using path_detail::SetCache;
+using path_detail::CacheStore;
+using path_detail::CachedBlock;
+using path_detail::DropCache;
+using namespace path_detail::csys_slots;
 
 namespace {
 
@@ -93,8 +95,7 @@ void PDATUM_csys_evaluator::set_initial_x_axis(Math::Vector3* x, double t) {
     return;
   SetTriple(this, initial_x_axis_vectorAttId, x->x, x->y, x->z);
   OM_set_real(this, initial_x_axis_parameterAttId, t);
-  delete Cached<PGS::ICoordinateSystemEvaluator>(the_cse_cpp);
-  SetCache(this, the_cse_cpp, static_cast<void*>(nullptr));
+  DropCache(this, kCseSlot, the_cse_cpp);
 }
 
 bool PDATUM_csys_evaluator::need_initial_x_axis() { return (orientation == 0 || orientation == 1) && !has_any_curve_on_surface(); }
@@ -173,39 +174,38 @@ bool PDATUM_csys_evaluator::EvaluateTangentNormalAxisUsingOrientingFaces(double 
 }
 
 void* PDATUM_csys_evaluator::get_plane_evaluator() {
-  if (the_plane_evaluator_cpp) return the_plane_evaluator_cpp;
+  if (void* live = CacheStore::Live(this, kPlaneEvaluatorSlot, the_plane_evaluator_cpp)) return live;
   const auto& curve = *static_cast<const csf::IParametricCurve*>(get_curve_cpp());
   const csf::Vector3d vector(orientation_vector);
-  PGS::IPlaneEvaluator* planes = nullptr;
-  switch (orientation) {
-    case 0: planes = Factory().CreateNormalToPath(curve); break;
-    case 1: planes = Factory().CreateNormalToVector(curve, vector); break;
-    case 2: planes = Factory().CreateNormalToPlane(curve, vector); break;
-    case 3:
-      planes = Factory().CreateRevolve(
-          curve, csf::Vector3d(orientation_point) * path_detail::FactorsOf(get_sc_section()).to_kernel, vector);
-      break;
-    default: ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_unsupported, "unsupported type");
-  }
-  SetCache(this, the_plane_evaluator_cpp, planes);
-  return planes;
+  // The frames and ribbon axes made over the earlier planes go with them.
+  DropCache(this, kCseSlot, the_cse_cpp);
+  DropCache(this, kRibbonAxisSlot, the_ribbonaxis_eval_cpp);
+  return CachedBlock<PGS::IPlaneEvaluator>(this, kPlaneEvaluatorSlot, the_plane_evaluator_cpp, [&] {
+    PGS::IPlaneEvaluator* planes = nullptr;
+    switch (orientation) {
+      case 0: planes = Factory().CreateNormalToPath(curve); break;
+      case 1: planes = Factory().CreateNormalToVector(curve, vector); break;
+      case 2: planes = Factory().CreateNormalToPlane(curve, vector); break;
+      case 3:
+        planes = Factory().CreateRevolve(
+            curve, csf::Vector3d(orientation_point) * path_detail::FactorsOf(get_sc_section()).to_kernel, vector);
+        break;
+      default: ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_unsupported, "unsupported type");
+    }
+    return planes;
+  });
 }
 
 void* PDATUM_csys_evaluator::get_cse() {
-  if (the_cse_cpp) return the_cse_cpp;
+  if (void* live = CacheStore::Live(this, kCseSlot, the_cse_cpp)) return live;
   const auto* planes = static_cast<const PGS::IPlaneEvaluator*>(get_plane_evaluator());
   if (!planes) return nullptr;
   const csf::Vector3d vector(orientation_vector);
-  PGS::ICoordinateSystemEvaluator* cse = nullptr;
-  if (AlgorithmVersionGet() >= 5000) {
-    if (orientation == 0 || orientation == 1) cse = create_cse(*planes, nullptr);
-    else if (orientation == 2 || orientation == 3) cse = create_cse(*planes, &vector);
-    else ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_unsupported, "unsupported type");
-  } else {
-    cse = create_cse(*planes, nullptr);
-  }
-  SetCache(this, the_cse_cpp, cse);
-  return cse;
+  return CachedBlock<PGS::ICoordinateSystemEvaluator>(this, kCseSlot, the_cse_cpp, [&] {
+    if (AlgorithmVersionGet() < 5000 || orientation == 0 || orientation == 1) return create_cse(*planes, nullptr);
+    if (orientation != 2 && orientation != 3) ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_unsupported, "unsupported type");
+    return create_cse(*planes, &vector);
+  });
 }
 
 PGS::ICoordinateSystemEvaluator* PDATUM_csys_evaluator::create_cse(PGS::IPlaneEvaluator const& planes,
@@ -240,33 +240,35 @@ PGS::ICoordinateSystemEvaluator* PDATUM_csys_evaluator::create_cse(PGS::IPlaneEv
 
 void* PDATUM_csys_evaluator::get_ribbon_axis_eval(bool left) {
   // One cache for both sides: the first side asked keeps it until invalidation.
-  if (the_ribbonaxis_eval_cpp) return the_ribbonaxis_eval_cpp;
+  if (void* live = CacheStore::Live(this, kRibbonAxisSlot, the_ribbonaxis_eval_cpp)) return live;
   const auto* planes = static_cast<const PGS::IPlaneEvaluator*>(get_plane_evaluator());
   const auto* ribbon = static_cast<const PGS::RibbonPlaneIntersect*>(get_ribbon_plane_intersect(left));
   if (!planes || !ribbon) return nullptr;
   if (!allow_non_tangent_path && !ribbon->GetNormalEvaluator().GetG0Discontinuities().empty())
     ERROR_raise(__FILE__, __LINE__, PDATUM_ERR_ribbon_gap, "AI tangent/normal ribbon has large G0 discontinuity");
-  auto* axes = new PGS::RibbonAxisEvaluator(*planes, *ribbon);
-  SetCache(this, the_ribbonaxis_eval_cpp, axes);
-  return axes;
+  return CachedBlock<PGS::RibbonAxisEvaluator>(this, kRibbonAxisSlot, the_ribbonaxis_eval_cpp,
+                                               [&] { return new PGS::RibbonAxisEvaluator(*planes, *ribbon); });
 }
 
 void PDATUM_csys_evaluator::get_cache(void** plane_evaluator, void** cse) {
-  get_cse();
-  if (plane_evaluator) *plane_evaluator = the_plane_evaluator_cpp;
-  if (cse) *cse = the_cse_cpp;
+  void* frames = get_cse();
+  if (plane_evaluator) *plane_evaluator = CacheStore::Live(this, kPlaneEvaluatorSlot, the_plane_evaluator_cpp);
+  if (cse) *cse = frames;
 }
 
 void PDATUM_csys_evaluator::give_cache(void** plane_evaluator, void** cse) {
   get_cache(plane_evaluator, cse);
+  // The caller keeps them: they leave the store unfreed (the ribbon axes
+  // made over those planes go when new planes are made).
+  CacheStore::Release(this, kCseSlot);
+  CacheStore::Release(this, kPlaneEvaluatorSlot);
   OM::OM__log(this);
   the_plane_evaluator_cpp = the_cse_cpp = nullptr;
 }
 
 void PDATUM_csys_evaluator::invalidate_csys() {
-  delete Cached<PGS::ICoordinateSystemEvaluator>(the_cse_cpp);
-  delete Cached<PGS::RibbonAxisEvaluator>(the_ribbonaxis_eval_cpp);
-  delete Cached<PGS::IPlaneEvaluator>(the_plane_evaluator_cpp);
+  // The frames and ribbon axes before the planes they were made over.
+  for (int slot : {kCseSlot, kRibbonAxisSlot, kPlaneEvaluatorSlot}) CacheStore::Drop(this, slot);
   OM::OM__log(this);
   the_cse_cpp = the_ribbonaxis_eval_cpp = the_plane_evaluator_cpp = nullptr;
   if (auto* faces = datum_class::as_kind<PGS::PdatumOrientingRibbonEvaluator>(m_orientingFaceEvaluator)) faces->Refresh();

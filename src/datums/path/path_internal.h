@@ -48,10 +48,44 @@ class CacheStore {
   // live block; the previous one is freed. Returns it.
   static void* Make(const void* owner, int slot, void* (*make)(void* context), void* context, Free free);
   static void Drop(const void* owner, int slot);
+  // The slot's live block leaves the store unfreed (handed to a caller who
+  // keeps it); null when it has none.
+  static void* Release(const void* owner, int slot);
 };
-// The slots of the path composite's caches, in the order they are built.
+
+// The block of an owner's slot behind its raw-pointer attribute: the live
+// one the attribute names, else a new one from make() (a T, or null), which
+// the attribute then names (a logged write).
+template <class T, class MakeFn>
+T* CachedBlock(Vorn::OM::Object* owner, int slot, void*& attribute, MakeFn&& make) {
+  if (void* live = CacheStore::Live(owner, slot, attribute)) return static_cast<T*>(live);
+  struct Context {
+    MakeFn* make;
+  } context{&make};
+  void* block = CacheStore::Make(
+      owner, slot, [](void* c) -> void* { return (*static_cast<Context*>(c)->make)(); }, &context,
+      [](void* b) { delete static_cast<T*>(b); });
+  SetCache(owner, attribute, block);
+  return static_cast<T*>(block);
+}
+// The slot's block is freed and the attribute cleared (a logged write).
+inline void DropCache(Vorn::OM::Object* owner, int slot, void*& attribute) {
+  CacheStore::Drop(owner, slot);
+  SetCache(owner, attribute, static_cast<void*>(nullptr));
+}
+// The slots of the path composite's caches, in the order they are built,
+// and those of the evaluators built on it.
 namespace composite_slots {
 enum { kSectionSlot, kCurveSlot, kExtendedSlot, kScaledSlot, kEvcSlot };
+}
+namespace rail_plane_slots {
+enum { kPointStateSlot = 10, kRpiSlot };
+}
+namespace ribbon_slots {
+enum { kRailSlot = 20, kMosaicSlot, kRibbonLeftSlot, kRibbonRightSlot };
+}
+namespace csys_slots {
+enum { kPlaneEvaluatorSlot = 30, kRibbonAxisSlot, kCseSlot };
 }
 
 inline csf::Vector3d ToVector(const Vorn::Math::Point3& p, double scale = 1.0) {

@@ -15,8 +15,11 @@
 
 namespace Vorn {
 
-using path_detail::Cached;
+using path_detail::CacheStore;
+using path_detail::CachedBlock;
+using path_detail::DropCache;
 using path_detail::SetCache;
+using namespace path_detail::rail_plane_slots;
 
 namespace {
 
@@ -27,32 +30,38 @@ PGS::HeavyDutyRailPlaneIntersect* Engine(PDATUM_rail_plane_intersect* rail) {
 }  // namespace
 
 void* PDATUM_rail_plane_intersect::get_rpi() {
-  if (the_rpi_cpp) return the_rpi_cpp;
+  if (void* live = CacheStore::Live(this, kRpiSlot, the_rpi_cpp)) return live;
   const auto* section = static_cast<const PartModl::Section*>(get_section());
   if (!section || section->LoopCount() == 0 || section->GetLoop(0).Count() == 0) return nullptr;
   auto* curve = static_cast<csf::SmartCompositeCurve*>(get_curve_cpp());
   const csf::Vector3d normal(plane + 3);
   if (!curve || !(normal.Length() > 0.0)) return nullptr;
   const double to_kernel = path_detail::FactorsOf(get_sc_section()).to_kernel;
-  auto* engine = new PGS::HeavyDutyRailPlaneIntersect(*section, *curve, csf::Plane(csf::Vector3d(plane) * to_kernel, normal));
-  if (previous_point_state)
-    engine->SetPreviousPointOnRailState(static_cast<const PGS::PointOnRailState*>(get_previous_point_state_cpp()));
-  SetCache(this, the_rpi_cpp, engine);
-  return engine;
+  const auto* state =
+      previous_point_state ? static_cast<const PGS::PointOnRailState*>(get_previous_point_state_cpp()) : nullptr;
+  return CachedBlock<PGS::HeavyDutyRailPlaneIntersect>(this, kRpiSlot, the_rpi_cpp, [&] {
+    auto* engine =
+        new PGS::HeavyDutyRailPlaneIntersect(*section, *curve, csf::Plane(csf::Vector3d(plane) * to_kernel, normal));
+    if (state) engine->SetPreviousPointOnRailState(state);
+    return engine;
+  });
 }
 
 void* PDATUM_rail_plane_intersect::get_previous_point_state_cpp() {
-  if (previous_point_state_cpp || !previous_point_state) return previous_point_state_cpp;
+  if (void* live = CacheStore::Live(this, kPointStateSlot, previous_point_state_cpp)) return live;
+  if (!previous_point_state) return nullptr;
   auto* s = datum_class::as_kind<PDATUM_point_state>(previous_point_state);
   if (!s) return nullptr;
   const double to_kernel = path_detail::FactorsOf(get_sc_section()).to_kernel;
   csf::Vector3d normal(s->sketch_plane + 3);
   if (!normal.Normalize()) normal = csf::Vector3d(0, 0, 1);
   const csf::Plane sketch(csf::Vector3d(s->sketch_plane) * to_kernel, normal);
-  SetCache(this, previous_point_state_cpp,
-           new PGS::PointOnRailState(s->number_of_curves_in_loop, s->loop_closure == 1, s->rail_zip_geometry_key,
-                                     sketch, csf::Vector3d(s->point) * to_kernel, s->arc_length_fraction));
-  return previous_point_state_cpp;
+  // An engine made over the earlier state goes with it.
+  DropCache(this, kRpiSlot, the_rpi_cpp);
+  return CachedBlock<PGS::PointOnRailState>(this, kPointStateSlot, previous_point_state_cpp, [&] {
+    return new PGS::PointOnRailState(s->number_of_curves_in_loop, s->loop_closure == 1, s->rail_zip_geometry_key,
+                                     sketch, csf::Vector3d(s->point) * to_kernel, s->arc_length_fraction);
+  });
 }
 
 int PDATUM_rail_plane_intersect::get_diagnostic() {
@@ -205,6 +214,8 @@ void* PDATUM_rail_plane_intersect::get_cache() { return get_rpi(); }
 
 void* PDATUM_rail_plane_intersect::give_cache() {
   void* engine = get_rpi();
+  // The caller keeps it: it leaves the store unfreed.
+  CacheStore::Release(this, kRpiSlot);
   SetCache(this, the_rpi_cpp, static_cast<void*>(nullptr));
   return engine;
 }
@@ -218,8 +229,8 @@ bool PDATUM_rail_plane_intersect::is_driven_by_plane_evaluator(void** evaluator,
 // The engine refers to the composite and section it was made over: it goes
 // before they do.
 void PDATUM_rail_plane_intersect::implement_invalidate() {
-  delete Cached<PGS::HeavyDutyRailPlaneIntersect>(the_rpi_cpp);
-  delete Cached<PGS::PointOnRailState>(previous_point_state_cpp);
+  CacheStore::Drop(this, kRpiSlot);
+  CacheStore::Drop(this, kPointStateSlot);
   OM::OM__log(this);
   the_rpi_cpp = previous_point_state_cpp = nullptr;
 }

@@ -8,8 +8,10 @@
 
 namespace Vorn {
 
-using path_detail::Cached;
-using path_detail::SetCache;
+using path_detail::CacheStore;
+using path_detail::CachedBlock;
+using path_detail::DropCache;
+using namespace path_detail::ribbon_slots;
 
 void PDATUM_ribbon_evaluator::init_from_section(SC_section* section) {
   PDATUM_smart_composite::init_from_section(section);
@@ -17,17 +19,22 @@ void PDATUM_ribbon_evaluator::init_from_section(SC_section* section) {
 }
 
 void* PDATUM_ribbon_evaluator::get_mosaic() {
-  if (the_mosaic_cpp) return the_mosaic_cpp;
+  if (void* live = CacheStore::Live(this, kMosaicSlot, the_mosaic_cpp)) return live;
   const auto* section = static_cast<const PartModl::Section*>(get_section());
   if (!section || section->LoopCount() == 0) return nullptr;
   const auto* curve = static_cast<const csf::IParametricCurve*>(get_extended_curve_cpp());
   if (!curve) return nullptr;
-  std::unique_ptr<PGS::Rail> rail(PGS::ICseFactory::Instance().CreateRail(section->GetLoop(0), *curve));
-  PGS::MosaicExtension* mosaic = PGS::ICseFactory::Instance().CreateMosaic(*rail);
-  if (!mosaic) return nullptr;
-  SetCache(this, the_rail_cpp, rail.release());
-  SetCache(this, the_mosaic_cpp, mosaic);
-  return mosaic;
+  // A new mosaic takes new intersectors of its ribbons; the mosaic refers
+  // to its rail, which is made again unless it is live.
+  DropCache(this, kRibbonRightSlot, the_ribbon_plane_int_right);
+  DropCache(this, kRibbonLeftSlot, the_ribbon_plane_int_left);
+  DropCache(this, kMosaicSlot, the_mosaic_cpp);
+  const PGS::Rail* rail = CachedBlock<PGS::Rail>(this, kRailSlot, the_rail_cpp, [&] {
+    return PGS::ICseFactory::Instance().CreateRail(section->GetLoop(0), *curve);
+  });
+  if (!rail) return nullptr;
+  return CachedBlock<PGS::MosaicExtension>(this, kMosaicSlot, the_mosaic_cpp,
+                                           [&] { return PGS::ICseFactory::Instance().CreateMosaic(*rail); });
 }
 
 bool PDATUM_ribbon_evaluator::compute_all_ribbons(bool* left, bool* right) {
@@ -39,21 +46,23 @@ bool PDATUM_ribbon_evaluator::compute_all_ribbons(bool* left, bool* right) {
     const PGS::Ribbon* ribbon = mosaic->GetRibbonFromSide(side);
     if (!ribbon) continue;
     *(side ? left : right) = true;
-    void*& slot = side ? the_ribbon_plane_int_left : the_ribbon_plane_int_right;
-    if (slot) continue;
-    auto* intersector = new PGS::RibbonPlaneIntersect(ribbon, true);
-    if (cannot_reevaluate_plane_normal_option) intersector->SetCannotReEvaluatePlaneNormalOption(true);
-    SetCache(this, slot, intersector);
+    void*& attribute = side ? the_ribbon_plane_int_left : the_ribbon_plane_int_right;
+    CachedBlock<PGS::RibbonPlaneIntersect>(this, side ? kRibbonLeftSlot : kRibbonRightSlot, attribute, [&] {
+      auto* intersector = new PGS::RibbonPlaneIntersect(ribbon, true);
+      if (cannot_reevaluate_plane_normal_option) intersector->SetCannotReEvaluatePlaneNormalOption(true);
+      return intersector;
+    });
   }
   return (left && *left) || (right && *right);
 }
 
 void* PDATUM_ribbon_evaluator::get_ribbon_plane_intersect(bool left) {
-  void* cached = left ? the_ribbon_plane_int_left : the_ribbon_plane_int_right;
-  if (cached) return cached;
+  const int slot = left ? kRibbonLeftSlot : kRibbonRightSlot;
+  if (void* live = CacheStore::Live(this, slot, left ? the_ribbon_plane_int_left : the_ribbon_plane_int_right))
+    return live;
   bool l = false, r = false;
   compute_all_ribbons(&l, &r);
-  return left ? the_ribbon_plane_int_left : the_ribbon_plane_int_right;
+  return CacheStore::Live(this, slot, left ? the_ribbon_plane_int_left : the_ribbon_plane_int_right);
 }
 
 void PDATUM_ribbon_evaluator::evaluate_tangent_normal_axis(bool left, double t, Math::Vector3* plane_normal,
@@ -67,10 +76,8 @@ void PDATUM_ribbon_evaluator::evaluate_tangent_normal_axis(bool left, double t, 
 }
 
 void PDATUM_ribbon_evaluator::invalidate_ribbon() {
-  delete Cached<PGS::RibbonPlaneIntersect>(the_ribbon_plane_int_left);
-  delete Cached<PGS::RibbonPlaneIntersect>(the_ribbon_plane_int_right);
-  delete Cached<PGS::MosaicExtension>(the_mosaic_cpp);
-  delete Cached<PGS::Rail>(the_rail_cpp);
+  // The intersectors before the mosaic they cut, the mosaic before its rail.
+  for (int slot : {kRibbonRightSlot, kRibbonLeftSlot, kMosaicSlot, kRailSlot}) CacheStore::Drop(this, slot);
   ImplementInvalidatePostUndo();
 }
 

@@ -82,6 +82,14 @@ void* CacheStore::Make(const void* owner, int slot, void* (*make)(void*), void* 
   return block;
 }
 
+void* CacheStore::Release(const void* owner, int slot) {
+  const auto it = Blocks().find(CacheKey{owner, slot});
+  if (it == Blocks().end()) return nullptr;
+  void* block = it->second.block;
+  it->second.block = nullptr;
+  return block;
+}
+
 void CacheStore::Drop(const void* owner, int slot) {
   const auto it = Blocks().find(CacheKey{owner, slot});
   if (it == Blocks().end() || !it->second.block) return;

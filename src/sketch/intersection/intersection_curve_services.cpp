@@ -31,6 +31,9 @@
 #include "vorn/Sketch/IntersectionCurveParms.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vxplus/quilt.h"
+#include "vorn/LINK_FACE_PARMS.h"
+#include "featurebase/face_placement.h"
+#include "featurebase/es_dcurve.h"
 
 namespace Vorn {
 namespace Sketch {
@@ -148,6 +151,11 @@ void IntersectionCurveServices::CreateQuilt() {
   const std::vector<int> faces = FacesOfCollector(collector);
   VXPlus::Quilt* quilt = faces.empty() ? nullptr
                                        : VXPlus::QuiltFactory::CreateFromFaces(static_cast<int>(faces.size()), faces.data());
+  if (quilt && m_fillHole) {
+    ObjectHolder<VXPlus::Quilt> held(quilt);
+    quilt->FillHoles();
+    quilt = held.release();
+  }
   auto* old = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
   if (old) {
     if (!quilt) return;
@@ -204,6 +212,11 @@ void IntersectionCurveServices::GetPlaneAtOldLocation(PLN3_s* plane) {
   double placement[16];  // rows X, Y, Z with the origin in the fourth column
   SKET_ask_sketch_matrix(sketch, placement);
   for (int k = 0; k < 3; ++k) plane->origin[k] = placement[4 * k + 3], plane->normal[k] = placement[8 + k];
+  // A flipped link face turns the plane round.
+  FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(sketch);
+  if (auto* link = owner ? OM::ObjectAs<LINK_FACE_PARMS>(RPO_ask_frec_link_face_parms(owner)) : nullptr)
+    if (OM_ask_logical(link, LINK_FACE_PARMS::flipAttId))
+      for (double& c : plane->normal) c = -c;
 }
 
 void IntersectionCurveServices::GetPlaneAtInitialLocation(PLN3_s* plane) {

@@ -33,6 +33,7 @@
 #include "reckon/entity.h"
 #include "shapes/curve_entities.h"
 #include "railplane/evaluators.h"
+#include "vxplus/quilt.h"
 #include "sketch/intersection/intersection_curve_internal.h"
 #include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/DOP_services.h"
@@ -238,7 +239,11 @@ TRACK_label_table* IntersectionCurveServices::CreateTrackTables(int n, tag_t* cu
       TRACK_curve_target_entity* label = TRACK_curve_target_entityFactory::object(curves[i], faces);
       table->Append(label);
       if (!record) continue;
+      auto* quilt = OM::AskPointerAs<VXPlus::Quilt>(this, m_quiltAttId);
       for (int f : record->Faces()) {
+        // A face filling a hole of the quilt stands for no model face.
+        if (quilt && std::find(quilt->FillFaces().begin(), quilt->FillFaces().end(), f) != quilt->FillFaces().end())
+          continue;
         const int orig = VXP_ATTRIB_get_orig_entity(f);
         FACE_REFERENCE* ref = FREF_ask_fref_of_face(orig ? orig : f);
         if (!ref) ERROR_internal(__FILE__, __LINE__, "Face reference for kernvex face not found");
@@ -434,74 +439,133 @@ VXPlus::Loop* IntersectionCurveServices::CreateLoop() {
   return loop;
 }
 
+namespace intersection_curve {
+
+void HandOutTags(const std::vector<tag_t>& v, int* count, tag_t** array) {
+  *count = static_cast<int>(v.size());
+  *array = nullptr;
+  if (v.empty()) return;
+  *array = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * v.size()));
+  std::copy(v.begin(), v.end(), *array);
+}
+
+}  // namespace intersection_curve
+
+// Pairs the old labels with the new after aligning them (order: -1 fewer
+// old labels than new, 0 as many, 1 more) and hands the old curve tags on.
+static void TrackingMatchLabels(IntersectionCurveServices* self, tag_t sketch, const char* name, int order, int* nAdd, tag_t** add,
+                 int* nDrop, tag_t** drop) {
+  *nAdd = *nDrop = 0;
+  *add = *drop = nullptr;
+  TRACK_label_table* oldT = self->GetOldTracksFromFeature();
+  auto* newT = OM::ObjectAs<TRACK_label_table>(self->m_newTrackTable);
+  if (!oldT) ERROR_internal(__FILE__, __LINE__, "old track table is null in %s", name);
+  if (!newT) ERROR_internal(__FILE__, __LINE__, "New track table is null in %s", name);
+  std::vector<TRACK_target_entity*> o = Labels(oldT), n = Labels(newT);
+  if (o.empty() || n.empty()) ERROR_internal(__FILE__, __LINE__, "No. of curves in old or new loop are zero");
+  if (order < 0 && o.size() >= n.size())
+    ERROR_internal(__FILE__, __LINE__,
+                   "No. of curves in old loop greater than or equal to new loop and this function cannot handle such "
+                   "scenarios");
+  if (order > 0 && n.size() >= o.size())
+    ERROR_internal(__FILE__, __LINE__, "No. of curves in new loop greater than or equal to old loop in %s", name);
+  if (order == 0 && n.size() != o.size())
+    ERROR_internal(__FILE__, __LINE__, "No. of curves in old and new loop differ in %s", name);
+  std::vector<tag_t> adds, drops;
+  const bool byFaces = o.size() == n.size() && AlgorithmVersionGet() >= 7500;
+  if (!(o.size() == 1 && n.size() == 1)) Align(oldT, newT, self->m_distTolerance, byFaces, o, n);
+  std::vector<std::pair<TRACK_target_entity*, TRACK_target_entity*>> pairs;
+  const size_t no = o.size(), nn = n.size();
+  auto halves = [&](const std::vector<TRACK_target_entity*>& keep) {
+    const size_t k = keep.size(), h1 = (k + 1) / 2, h2 = k / 2;
+    for (size_t i = 0; i < h1; ++i) pairs.push_back({keep[i], n[i]});
+    for (size_t i = 0; i < h2; ++i) pairs.push_back({keep[h1 + i], n[nn - h2 + i]});
+    for (size_t i = h1; i + h2 < nn; ++i) adds.push_back(Curve(n[i]));
+  };
+  if (no <= nn) {
+    halves(o);
+  } else {
+    const tag_t cs = sketch ? SKET_ask_cs_of_sketch(sketch) : NULL_TAG;
+    std::vector<TRACK_target_entity*> constrained;
+    std::map<int, tag_t> lowest;  // constraint count -> the lowest tag
+    for (auto* t : o)
+      if (const int c = ConstraintCount(cs, Curve(t)); c > 0) {
+        constrained.push_back(t);
+        if (!lowest.count(c) || Curve(t) < lowest[c]) lowest[c] = Curve(t);
+      }
+    std::vector<TRACK_target_entity*> chosen;
+    const size_t g = constrained.size();
+    if (g == 0) {
+      const size_t h1 = (nn + 1) / 2, h2 = nn / 2;
+      for (size_t i = 0; i < h1; ++i) chosen.push_back(o[i]);
+      for (size_t i = 0; i < h2; ++i) chosen.push_back(o[no - h2 + i]);
+    } else if (g > nn) {
+      for (auto* t : o)
+        if (chosen.size() < nn && std::any_of(lowest.begin(), lowest.end(), [&](auto& e) { return e.second == Curve(t); }))
+          chosen.push_back(t);
+    } else {
+      chosen = constrained;
+    }
+    if (chosen.size() == nn) {
+      for (size_t i = 0; i < nn; ++i) pairs.push_back({chosen[i], n[i]});
+    } else if (chosen.size() < nn && g > 0 && g < nn) {
+      halves(chosen);
+    } else {
+      for (size_t i = 0; i < chosen.size(); ++i) pairs.push_back({chosen[i], n[i]});
+      for (size_t i = chosen.size(); i < nn; ++i) adds.push_back(Curve(n[i]));
+    }
+    for (auto* t : o)
+      if (std::find(chosen.begin(), chosen.end(), t) == chosen.end()) drops.push_back(Curve(t));
+  }
+  TransferOldCurvesToNewTracks(pairs, sketch, &adds);
+  intersection_curve::HandOutTags(adds, nAdd, add);
+  intersection_curve::HandOutTags(drops, nDrop, drop);
+}
+
+
 void IntersectionCurveServices::MatchTracks(int* nAdd, tag_t** add, int* nDrop, tag_t** drop) {
   *nAdd = *nDrop = 0;
   *add = *drop = nullptr;
   TRACK_label_table* oldT = GetOldTracksFromFeature();
   auto* newT = OM::ObjectAs<TRACK_label_table>(m_newTrackTable);
   if (!newT) ERROR_internal(__FILE__, __LINE__, "New track table is null in MatchTracks");
-  std::vector<tag_t> adds, drops;
-  std::vector<TRACK_target_entity*> o = Labels(oldT), n = Labels(newT);
+  const std::vector<TRACK_target_entity*> o = Labels(oldT), n = Labels(newT);
   if (o.empty()) {
+    std::vector<tag_t> adds;
     for (auto* t : n) adds.push_back(Curve(t));
-  } else {
-    if (n.empty()) ERROR_internal(__FILE__, __LINE__, "No. of curves in old or new loop are zero");
-    const tag_t sketch = AskOwningSketch();
-    const bool byFaces = o.size() == n.size() && AlgorithmVersionGet() >= 7500;
-    if (!(o.size() == 1 && n.size() == 1)) Align(oldT, newT, m_distTolerance, byFaces, o, n);
-    std::vector<std::pair<TRACK_target_entity*, TRACK_target_entity*>> pairs;
-    const size_t no = o.size(), nn = n.size();
-    auto halves = [&](const std::vector<TRACK_target_entity*>& keep) {
-      const size_t k = keep.size(), h1 = (k + 1) / 2, h2 = k / 2;
-      for (size_t i = 0; i < h1; ++i) pairs.push_back({keep[i], n[i]});
-      for (size_t i = 0; i < h2; ++i) pairs.push_back({keep[h1 + i], n[nn - h2 + i]});
-      for (size_t i = h1; i + h2 < nn; ++i) adds.push_back(Curve(n[i]));
-    };
-    if (no <= nn) {
-      halves(o);
-    } else {
-      const tag_t cs = sketch ? SKET_ask_cs_of_sketch(sketch) : NULL_TAG;
-      std::vector<TRACK_target_entity*> constrained;
-      std::map<int, tag_t> lowest;  // constraint count -> the lowest tag
-      for (auto* t : o)
-        if (const int c = ConstraintCount(cs, Curve(t)); c > 0) {
-          constrained.push_back(t);
-          if (!lowest.count(c) || Curve(t) < lowest[c]) lowest[c] = Curve(t);
-        }
-      std::vector<TRACK_target_entity*> chosen;
-      const size_t g = constrained.size();
-      if (g == 0) {
-        const size_t h1 = (nn + 1) / 2, h2 = nn / 2;
-        for (size_t i = 0; i < h1; ++i) chosen.push_back(o[i]);
-        for (size_t i = 0; i < h2; ++i) chosen.push_back(o[no - h2 + i]);
-      } else if (g > nn) {
-        for (auto* t : o)
-          if (chosen.size() < nn && std::any_of(lowest.begin(), lowest.end(), [&](auto& e) { return e.second == Curve(t); }))
-            chosen.push_back(t);
-      } else {
-        chosen = constrained;
-      }
-      if (chosen.size() == nn) {
-        for (size_t i = 0; i < nn; ++i) pairs.push_back({chosen[i], n[i]});
-      } else if (chosen.size() < nn && g > 0 && g < nn) {
-        halves(chosen);
-      } else {
-        for (size_t i = 0; i < chosen.size(); ++i) pairs.push_back({chosen[i], n[i]});
-        for (size_t i = chosen.size(); i < nn; ++i) adds.push_back(Curve(n[i]));
-      }
-      for (auto* t : o)
-        if (std::find(chosen.begin(), chosen.end(), t) == chosen.end()) drops.push_back(Curve(t));
-    }
-    TransferOldCurvesToNewTracks(pairs, sketch, &adds);
+    intersection_curve::HandOutTags(adds, nAdd, add);
+    return;
   }
-  auto out = [](const std::vector<tag_t>& v, int* count, tag_t** array) {
-    *count = static_cast<int>(v.size());
-    if (v.empty()) return;
-    *array = static_cast<tag_t*>(SM_alloc(sizeof(tag_t) * v.size()));
-    std::copy(v.begin(), v.end(), *array);
-  };
-  out(adds, nAdd, add);
-  out(drops, nDrop, drop);
+  const tag_t sketch = AskOwningSketch();
+  if (o.size() == n.size()) MatchTopologicallyIdenticalLoops(sketch, nAdd, add);
+  else if (o.size() < n.size()) MatchWhenOldLoopHasLessCurves(sketch, nAdd, add);
+  else MatchWhenOldLoopHasMoreCurves(sketch, nAdd, add, nDrop, drop);
+}
+
+// The three matchings share the alignment and the transfer; they differ in
+// how many old and new labels they take and what they check of them.
+void IntersectionCurveServices::MatchTopologicallyIdenticalLoops(tag_t sketch, int* nAdd, tag_t** add) {
+  int nDrop = 0;
+  tag_t* drop = nullptr;
+  TrackingMatchLabels(this, sketch, "MatchTopologicallyIdenticalLoops", 0, nAdd, add, &nDrop, &drop);
+}
+
+void IntersectionCurveServices::MatchWhenOldLoopHasLessCurves(tag_t sketch, int* nAdd, tag_t** add) {
+  int nDrop = 0;
+  tag_t* drop = nullptr;
+  TrackingMatchLabels(this, sketch, "MatchWhenOldLoopHasLessCurves", -1, nAdd, add, &nDrop, &drop);
+}
+
+void IntersectionCurveServices::MatchWhenOldLoopHasMoreCurves(tag_t sketch, int* nAdd, tag_t** add, int* nDrop,
+                                                              tag_t** drop) {
+  TrackingMatchLabels(this, sketch, "MatchWhenOldLoopHasMoreCurves", 1, nAdd, add, nDrop, drop);
+}
+
+bool IntersectionCurveServices::HasInteriorSaddlePoints() {
+  std::vector<Math::Point3> points;
+  std::vector<int> kinds;
+  GetHelpPoints(points, kinds);
+  return !points.empty();
 }
 
 void IntersectionCurveServices::GetCurves(std::vector<tag_t>& curves) {

@@ -15,6 +15,7 @@
 #include "document/exp.h"
 #include "document/rm.h"
 #include "document/update.h"
+#include "drafter/sketch.h"
 #include "featurebase/es_dcurve.h"
 #include "featurebase/feature_record.h"
 #include "featurebase/cmcp.h"
@@ -656,8 +657,8 @@ TEST_F(TrimFeature, SketchCurveTrimAndConstraints) {
   String(TRCRV_STRING_bound1, {Line(30, -10, 30, 0), Line(30, 0, 30, 10)});
   rec.bound_trim = 1;
   EXPECT_EQ(TRCRV_create_sketch_curves(&rec), 671318);
-  // No sketch holds a trim constraint.
-  EXPECT_EQ(TRCRV_create_sketch_parms(&rec, true), 670156);
+  // Without an active sketch no trim constraint is made.
+  EXPECT_EQ(TRCRV_create_sketch_parms(&rec, true), SKET_ERR_no_active_sketch);
   EXPECT_EQ(TRCRV_ask_trim_con_of_curve(Line(0, 0, 1, 0)), 0u);
   EXPECT_EQ(TRCRV_ask_dummy_spline_of_trim(0), 0u);
   int n = 5;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "datums/datum_path.h"
 #include "foundry/errors.h"
 #include "foundry/holders.h"
+#include "foundry/journal.h"
 #include "ledger/ki.h"
 #include "path_fixture.h"
 #include "shapeutil/extend_data.h"
@@ -296,6 +298,60 @@ TEST_F(CsysEvaluator, ThroughPointSolutionUnderFailures) {
   VXT_fail_call(0, 0);
   KI_install_error_handler();
   EXPECT_EQ(raised, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The evaluators' caches made inside a mark that is rolled back: the
+// restored objects name none of them and none is lost (the sanitizer's leak
+// check sees a lost one); built again, they answer as before. Each row
+// fills its caches and reads one answer.
+TEST_F(CsysEvaluator, CachesMadeInsideARolledBackMarkAreNotLost) {
+  Vorn::SC_section* square = Square();
+  PLN3_s plane{{50, 0, 0}, {1, 0, 0}};
+  auto* rail = Keep(Vorn::PDATUM_rail_plane_intersectFactory::for_initial_creation_general(square, &plane));
+  Vorn::PDATUM_csys_evaluator* frames = Csys(Section({"top front"}));
+  Vorn::PDATUM_csys_evaluator* ribbons = Csys(Section({"top front"}));
+  const struct {
+    const char* what;
+    std::function<double()> fill;
+    double answer;
+  } rows[] = {
+      {"rail-plane crossings", [&] { return static_cast<double>(rail->compute_all_intersections()); }, 2.0},
+      {"planes and frames",
+       [&] {
+         Point3 o;
+         Vector3 z, x, y;
+         frames->evaluate(0.25, &o, &z, &x, &y);
+         return o.x;
+       },
+       25.0},
+      {"ribbons and their axes",
+       [&] {
+         Vector3 normal{1, 0, 0}, tangent, across;
+         if (!ribbons->get_ribbon_plane_intersect(true) || !ribbons->get_ribbon_axis_eval(true)) return -1.0;
+         ribbons->evaluate_tangent_normal_axis(true, 0.5, &normal, &tangent, &across);
+         return std::fabs(Dot(tangent, normal));
+       },
+       0.0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (int round = 0; round < 2; ++round) {
+      int mark = 0;
+      ASSERT_EQ(OM_journal_set_mark(&mark), 0);
+      EXPECT_NEAR(row.fill(), row.answer, 1e-6);
+      ASSERT_EQ(OM_journal_goto_mark(mark), 0);
+      ASSERT_EQ(OM_journal_delete_mark(mark), 0);
+      EXPECT_NEAR(row.fill(), row.answer, 1e-6) << "built again after the roll-back";
+    }
+  }
+  EXPECT_EQ(rail->the_rpi_cpp, rail->get_rpi()) << "the live engine is kept";
+  frames->invalidate_csys();
+  EXPECT_EQ(frames->the_cse_cpp, nullptr);
+  EXPECT_NEAR(Origin(frames, 0.5).x, 50, 1e-9);
 }
 
 }  // namespace

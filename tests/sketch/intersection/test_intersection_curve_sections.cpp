@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "../builders/sketch_builder_fixture.h"
@@ -14,11 +16,15 @@
 #include "foundry/referenced.h"
 #include "fixtures/kernel_faults.h"
 #include "foundry/error_kit.h"
+#include "foundry/errors.h"
 #include "reckon/entity.h"
 #include "sketch/sketch_intersection_curve.h"
 #include "sketch/sketch_intersection_multiplicity.h"
 #include "vorn/Sketch/IntersectionCurveServices.h"
 #include "vorn/Sketch/IntersectionCurveParms.h"
+#include "vorn/LINK_FACE_PARMS.h"
+#include "featurebase/face_placement.h"
+#include "featurebase/es_dcurve.h"
 
 namespace {
 
@@ -351,6 +357,122 @@ TEST_F(IntersectionCurveSections, AQuiltIsTangentWhereItsFacesRunOnSmoothly) {
   Vorn::Sketch::IntersectionCurveServices* none = Vorn::Sketch::IntersectionCurveServicesFactory::Create(nullptr);
   EXPECT_FALSE(none->IsQuiltTangent(&edges));
   OM_delete_object(none);
+}
+
+}  // namespace
+
+namespace {
+
+// A hole through the top face (radius 10 at (50, 30)): the plane x = 50
+// cuts the top in two stretches of 20; with the fill-hole option the face
+// filling the hole is cut too and the three pieces make one straight loop
+// of 60 across it.
+TEST_F(IntersectionCurveSections, TheFillHoleOptionCutsAcrossAHole) {
+  int tool = 0;
+  const double s = block.kernel.scale;
+  const VX_AXIS2_sf_s basis{{50 * s, 30 * s, -10 * s}, {0, 0, 1}, {1, 0, 0}};
+  ASSERT_EQ(VX_BODY_create_solid_cyl(10 * s, 60 * s, &basis, &tool), 0);
+  VX_BODY_boolean_o_s options = VX_BODY_boolean_o_m;
+  options.function = VX_boolean_subtract_c;
+  int n = 0, *bodies = nullptr;
+  ASSERT_EQ(VX_BODY_boolean_2(block.kernel.body, 1, &tool, &options, &n, &bodies, nullptr), 0);
+  VX_MEMORY_free(bodies);
+  const struct {
+    bool fill;
+    double length;
+  } cases[] = {{false, 20}, {true, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fill ? "filled" : "as it is");
+    FEATURE_RECORD* r = nullptr;
+    ASSERT_EQ(CM_create_frec(IntersectionCurveParms::ThisClassId, &r), 0);
+    auto* p = static_cast<IntersectionCurveParms*>(FREC_ask_parms(r));
+    p->SetDistTolerance(0.01);
+    p->SetAngTolerance(0.5);
+    p->SetFaceCollector(Faces({"top"}));
+    p->SetPlacementFace(PlaneAt(50));
+    p->SetFillHoleOption(c.fill);
+    int created = 0;
+    ASSERT_EQ(p->CreateBody(2, &created), 0);
+    tag_t* curves = nullptr;
+    const int count = Sketch_IntersectionCurve_ask_curves_of_frec(r, &curves);
+    const std::vector<tag_t> loop(curves, curves + count);
+    SM_free(curves);
+    ASSERT_FALSE(loop.empty());
+    const Chain chain = Measure(loop);
+    // The filling meets the hole's edges within its fitting tolerance.
+    EXPECT_NEAR(chain.length, c.length, 1e-3);
+    EXPECT_FALSE(chain.closed);
+    ASSERT_EQ(CM_delete_frec(r), 0);
+    UPDATE_do_delete_no_update();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The old plane is the sketch's, turned round when the sketch feature's
+// link-face parameters are flipped.
+TEST_F(IntersectionCurveSections, AFlippedLinkFaceTurnsTheOldPlane) {
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  PLN3_s before{};
+  s->GetPlaneAtOldLocation(&before);
+  EXPECT_NEAR(before.origin[0], 50, 1e-9);
+  FEATURE_RECORD* owner = MODL_ask_feature_of_rm_entity(sketch);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(RPO_ask_frec_link_face_parms(owner), nullptr);
+  auto* link = Vorn::OM::ObjectAs<Vorn::LINK_FACE_PARMS>(CM_create_object(Vorn::LINK_FACE_PARMS::ThisClassId));
+  ASSERT_NE(link, nullptr);
+  const Vorn::OM::AttributeId transforms = FEATURE_RECORD::rpo_transformsAttId;
+  const int at = OM_vask_array_length(owner, transforms);
+  OM_set_pointer_elem(owner, transforms, at, link);
+  EXPECT_EQ(RPO_ask_frec_link_face_parms(owner), link);
+  PLN3_s same{};
+  s->GetPlaneAtOldLocation(&same);
+  EXPECT_NEAR(same.normal[0], before.normal[0], 1e-12) << "not flipped";
+  OM_set_logical(link, Vorn::LINK_FACE_PARMS::flipAttId, true);
+  PLN3_s after{};
+  s->GetPlaneAtOldLocation(&after);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(after.origin[k], before.origin[k], 1e-12);
+    EXPECT_NEAR(after.normal[k], -before.normal[k], 1e-12);
+  }
+  OM_remove_elems(owner, transforms, at, 1);
+  OM_delete_object(link);
+  OM_delete_object(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The three matchings refuse what they cannot pair (no old tracks, no new
+// ones) with an internal error; a loop without constrained curves has no
+// help points.
+TEST_F(IntersectionCurveSections, MatchingsRefuseWhatTheyCannotPair) {
+  Vorn::Sketch::IntersectionCurveServices* s = Vorn::Sketch::IntersectionCurveServicesFactory::Create(record);
+  int n = 0, m = 0;
+  tag_t *add = nullptr, *drop = nullptr;
+  // The refusal's text names the matching.
+  auto refusal = [](const std::function<void()>& match) -> std::string {
+    try {
+      match();
+    } catch (const Vorn::Error::Exception& e) {
+      return e.askText();
+    }
+    return "";
+  };
+  EXPECT_NE(refusal([&] { s->MatchTopologicallyIdenticalLoops(sketch, &n, &add); })
+                .find("old track table is null in MatchTopologicallyIdenticalLoops"),
+            std::string::npos);
+  EXPECT_NE(refusal([&] { s->MatchWhenOldLoopHasLessCurves(sketch, &n, &add); })
+                .find("old track table is null in MatchWhenOldLoopHasLessCurves"),
+            std::string::npos);
+  EXPECT_NE(refusal([&] { s->MatchWhenOldLoopHasMoreCurves(sketch, &n, &add, &m, &drop); })
+                .find("old track table is null in MatchWhenOldLoopHasMoreCurves"),
+            std::string::npos);
+  EXPECT_FALSE(s->HasInteriorSaddlePoints());
+  OM_delete_object(s);
 }
 
 }  // namespace

@@ -1,17 +1,25 @@
 #pragma once
-// Sketch services a hidden normal projection meets. This host has no
-// sketches: no feature is a sketch's slave, no curve is a sketch's reference
-// curve and no constraint system holds a curve.
+// Sketch services a hidden normal projection meets: the projection is the
+// slave of a sketch feature (its owning feature) whose members its outputs
+// are. This sketcher keeps no reference curves.
 
 #include "drafter/cs2.h"
 #include "foundry/types.h"
+
+// The synchronisation's warning: members the projection made earlier left
+// the sketch.
+enum { SKET_WARN_cproj_curves_lost = 671265 };
 
 namespace Vorn {
 class FEATURE_RECORD;
 namespace Sketch {
 
 // Synchronises the master sketch with the slave projection's new outputs
-// (count and curves before the re-projection). 0: there is no sketch.
+// (its developed curves; count and curves before the re-projection): new
+// outputs become fixed members, those it holds are read again, and earlier
+// outputs the projection no longer makes leave the sketch. Codes: 0 (also
+// for a master that is no sketch feature); SKET_WARN_cproj_curves_lost when
+// a member left; the system's code for an output it cannot take.
 int SynchroniseCproj(FEATURE_RECORD* master, FEATURE_RECORD* slave, int count, const tag_t* curves_before);
 
 }  // namespace Sketch

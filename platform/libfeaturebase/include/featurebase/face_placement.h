@@ -58,4 +58,9 @@ int rpo_ask_dim_transforms(Vorn::FEATURE_RECORD* feature, double last[16]);
 int rpo_ask_sketch_moves(tag_t sketch, double last[16]);
 void rpo_clear_logs(void);
 
+// The link-face parameters among the record's positioning transforms (an
+// object of class "Vorn::LINK_FACE_PARMS" or a subclass): the first one, or
+// null for none or no record.
+OM_object_t* RPO_ask_frec_link_face_parms(Vorn::FEATURE_RECORD* record);
+
 }  // extern "C"

@@ -47,8 +47,9 @@ class FEATURE_RECORD : public OM::TaggedObject {
   // Records this one modifies (FREC_add_modifying_frec), in the order added.
   OM::TagVla* modified_frecs;
 
-  // Owning feature of the record's output (the record itself here).
-  FEATURE_RECORD* ask_owning_feature() { return this; }
+  // Owning feature of the record's output: the live owner set with
+  // FREC_set_owning_feature, else the record itself.
+  FEATURE_RECORD* ask_owning_feature();
   // Entity the record's update regenerates: its body entity.
   tag_t ask_output_entity() const { return body_eid; }
   // Sets the body entity (a new datum entity) with a logged write.
@@ -94,6 +95,25 @@ class FEATURE_HISTORY : public OM::TaggedObject {
 
  protected:
   FEATURE_HISTORY(int memoryType, void* context) : TaggedObject(memoryType, context) {}
+};
+
+// "owner owns owned's output" (a sketch owning the projection it
+// synchronises with): one object per owned record, made only when a record
+// has an owner, so parts without the relation are written as before.
+extern int FEATURE_OWNERSHIPClassId;
+class FEATURE_OWNERSHIP : public OM::TaggedObject {
+ public:
+  static int& ThisClassId;
+  static const char* ThisClassName() { return "Vorn::FEATURE_OWNERSHIP"; }
+  static OM::AttributeId ownedAttId, ownerAttId;
+  tag_t owned;
+  tag_t owner;
+  static OM::Object* Create(void* memory, int type, void* context);
+  static size_t Size(void*) { return sizeof(FEATURE_OWNERSHIP); }
+  ~FEATURE_OWNERSHIP() override;
+
+ protected:
+  FEATURE_OWNERSHIP(int memoryType, void* context);
 };
 
 }  // namespace Vorn
@@ -232,6 +252,15 @@ int FREC_delete_modifying_frec(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECOR
 // records a caller-freed array (null when none). Codes: 0;
 // FEATBASE_ERR_no_record; FEATBASE_ERR_bad_argument for a null count.
 int FREC_ask_modified_frecs(Vorn::FEATURE_RECORD* record, int* count, Vorn::FEATURE_RECORD*** records);
+// "owner owns record's output": a logged write saved with the part; a null
+// owner (or the record itself) makes the record its own owner again, and a
+// deleted owner leaves it so. Codes: 0; FEATBASE_ERR_no_record for a null
+// or dead record or a dead owner; FEATBASE_ERR_bad_argument when the owner
+// is itself owned by the record.
+int FREC_set_owning_feature(Vorn::FEATURE_RECORD* record, Vorn::FEATURE_RECORD* owner);
+// The records whose owning feature is the record, in history order
+// (caller frees; null when none).
+int FREC_ask_owned_features(Vorn::FEATURE_RECORD* record, int* count, Vorn::FEATURE_RECORD*** records);
 // Feature tags: kernel groups (vxengine/vx_attrib.h) of the entities the
 // feature made in a body, keyed by the record. They follow the body's
 // splits and sewing and are undone with it; they are not saved with the

@@ -22,6 +22,14 @@ class Quilt : public OM::TaggedObject {
   const std::vector<int>& Sheets() const { return m_sheets; }
   // The model faces the quilt was made of.
   const std::vector<int>& SourceFaces() const { return m_faces; }
+  // Fills the holes of its sheets (vxengine/vx_fill_hole.h): faces tangent
+  // to those around each hole, sewn in; they belong to no model face.
+  // Kernel failures (a hole beside a surface the filling cannot take among
+  // them) are raised with the kernel's code; a sheet that failed keeps its
+  // holes.
+  void FillHoles();
+  // The faces filling its holes, in the order made.
+  const std::vector<int>& FillFaces() const { return m_fills; }
   // One sheet holding a copy of every face, within the tolerance (part
   // units) of the sewing. repair: not done here.
   bool Check(double tolerance, bool repair) const;
@@ -39,6 +47,7 @@ class Quilt : public OM::TaggedObject {
   Quilt(int memoryType, void* context) : TaggedObject(memoryType, context) {}
   std::vector<int> m_sheets;
   std::vector<int> m_faces;
+  std::vector<int> m_fills;
   int m_copied = 0;  // faces the sheets hold
 };
 
