@@ -1,12 +1,13 @@
-// The host's job for journaled automation calls: a datum plane builder given
-// colour 7 and layer 3 through the exported entry points, "Color" and
-// "LineFont" read through its property owner, two constraint records (their
-// defaults test-printed) handed to SetConstraints, one a distance of "25";
-// the journal saved. The second process loads the journal, lists its
-// records and codes, and tries to replay it: the builder was a transient
-// object of the first process, so the replay is refused at its first record.
-// Also the datum collection, the builders of the automation layer and a new
-// in-place sketch builder's defaults.
+// The host's job for journaled automation calls: a datum plane builder made
+// by its journaled creator and given colour 7 and layer 3 through the
+// exported entry points, "Color" and "LineFont" read through its property
+// owner, two constraint records (their defaults test-printed) handed to
+// SetConstraints, one a distance of "25"; then an offset datum plane made
+// and sized. The journal is saved with the part. The second process reads
+// the part back, loads the journal, lists its records and codes and replays
+// it there: the creators make the builders again, and the offset plane
+// comes out where it did. Also the datum collection, the builders of the
+// automation layer and a new in-place sketch builder's defaults.
 
 #include "demo_automation.h"
 
@@ -23,6 +24,7 @@
 #include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
 #include "automation/SketchInPlaceBuilder_Interface.h"
 #include "automation/datum_collection.h"
+#include "automation/feature_collection.h"
 #include "document/exp.h"
 #include "featurebase/builders.h"
 #include "featurebase/select_object.h"
@@ -96,10 +98,20 @@ std::string recordsAndCodes() {
   return text;
 }
 
-void builders(void* library, const host::BlockPart& block);
+void builders(void* library, const host::BlockPart& block, const std::string& journalFile);
+
+// The part's feature collection, journaled: its creators are recorded.
+Vorn::JAM::Features_FeatureCollection_Interface& features() {
+  auto* table = dynamic_cast<Vorn::JAM::Features_FeatureCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetJournalledInterface("Features.FeatureCollection"));
+  if (!table) host::fail("no \"Features.FeatureCollection\" creators", 1);
+  return *table;
+}
+
+// The part file saved beside the journal.
+std::string partFileOf(const std::string& journalFile) { return journalFile + ".prt"; }
 
 void job(void* library, const std::string& journalFile) {
-  auto createBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
   auto setColor = LIBRARY_FN(library, XJA_DATUM_BUILDER_set_color);
   auto setLayer = LIBRARY_FN(library, XJA_DATUM_BUILDER_set_layer);
   auto createConstraint = LIBRARY_FN(library, XJA_DATUM_BUILDER_create_constraint);
@@ -113,7 +125,7 @@ void job(void* library, const std::string& journalFile) {
   const host::BlockPart block = host::blockPart("brenfold automation");
   JAMX_journal_clear();
   tag_t builder = 0;
-  host::check("a datum plane builder", createBuilder(block.part, 0, &builder));
+  host::check("CreateDatumPlaneBuilder", features().CreateDatumPlaneBuilder(block.part, 0, &builder));
   host::check("XJA_DATUM_BUILDER_set_color", setColor(builder, 7));
   host::check("XJA_DATUM_BUILDER_set_layer", setLayer(builder, 3));
   P::Owner* owner = Vorn::JAM::PropertyMapper::OwnerOf("Features.DatumBuilder");
@@ -137,6 +149,18 @@ void job(void* library, const std::string& journalFile) {
   host::check("XJA_DATUM_BUILDER_get_constraints", getConstraints(builder, &count, &held));
   std::printf("  two records handed to SetConstraints, the first a distance of \"25\": %d constraints\n", count);
 
+  // Done with the records (the program's to dispose of) and the builder.
+  for (JA_DATUM_CONSTRAINT_s* r : records) dispose(r);
+  for (int i = 0; i < count; ++i) dispose(held[i]);
+  SM_free(held);
+  OM_delete_object(TAG_ask_pointer_of_tag(builder));
+  builders(library, block, journalFile);
+  JAMX_journal_clear();
+}
+
+// Saves the journal and the part beside it, and prints the journal's size
+// and its first record on one line.
+void saveJournal(const host::BlockPart& block, const std::string& journalFile) {
   char* first = JAMX_journal_record_text(0);
   if (!first) host::fail("the journal's first record", 1);
   std::string firstText = first;
@@ -147,16 +171,11 @@ void job(void* library, const std::string& journalFile) {
   if (!firstText.empty() && firstText.back() == '\n') firstText.pop_back();
   const int recorded = JAMX_journal_count();
   host::check("saving the journal to " + journalFile, JAMX_journal_save(journalFile.c_str()));
-  std::printf("  journal: %d records, saved; the first: %s\n", recorded, firstText.c_str());
-  // Done with the records (the program's to dispose of) and the builder.
-  for (JA_DATUM_CONSTRAINT_s* r : records) dispose(r);
-  for (int i = 0; i < count; ++i) dispose(held[i]);
-  SM_free(held);
-  OM_delete_object(TAG_ask_pointer_of_tag(builder));
-  JAMX_journal_clear();
-  builders(library, block);
-  JAMX_journal_clear();
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(block.part));
+  host::check("writing " + partFileOf(journalFile), OM_write_file(file, partFileOf(journalFile).c_str()));
+  std::printf("  journal: %d records, saved with the part; the first: %s\n", recorded, firstText.c_str());
 }
+
 
 // The top face of the job's block, as a face reference.
 tag_t topFace(int block) {
@@ -184,13 +203,11 @@ std::string corners(const double* c, int count) {
 
 // The datum collection and the builders the automation layer owns, on the
 // job's block (top face z = 40).
-void builders(void* library, const host::BlockPart& block) {
-  auto createBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
+void builders(void* library, const host::BlockPart& block, const std::string& journalFile) {
   auto setFaceAndOffset = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_face_and_offset);
   auto setCorners = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_corner_points);
   auto updateFeature = LIBRARY_FN(library, XJA_DPLANE_BUILDER_update_feature);
   auto getDatum = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_datum);
-  auto getPlane = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_plane);
   auto fixedAxis = LIBRARY_FN(library, XJA_DATUM_COLLECTION_create_fixed_datum_axis);
   auto enumerate = LIBRARY_FN(library, XJA_DatumCollection_enumerate);
   auto resizeCorners = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_set_corner_points);
@@ -209,17 +226,12 @@ void builders(void* library, const host::BlockPart& block) {
   auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(block.part));
 
   tag_t builder = 0, feature = 0, plane = 0;
-  host::check("a datum plane builder", createBuilder(block.part, 0, &builder));
+  host::check("CreateDatumPlaneBuilder", features().CreateDatumPlaneBuilder(block.part, 0, &builder));
   host::check("SetFaceAndOffset", setFaceAndOffset(builder, topFace(block.block), 10, "10"));
   host::check("UpdateFeature", updateFeature(builder, &feature));
   host::check("GetDatum", getDatum(builder, &plane));
-  // The dialog's preview follows the solved plane; the corners are sized in
+  // The builder's plane now shows the solved datum: the corners are sized in
   // it, and the feature updated again.
-  tag_t preview = 0;
-  double origin[3], frame[9];
-  host::check("GetPlane", getPlane(builder, &preview));
-  host::check("the plane's frame", DPLANE_ask_point(plane, origin) || DPLANE_ask_matrix(plane, frame));
-  host::check("the preview's frame", PLANE_set_frame(preview, origin, frame));
   const double c[12] = {0, 0, 50, 100, 0, 50, 100, 60, 50, 0, 60, 50};
   host::check("SetCornerPoints", setCorners(builder, c, c + 3, c + 6, c + 9));
   host::check("UpdateFeature", updateFeature(builder, &feature));
@@ -229,6 +241,7 @@ void builders(void* library, const host::BlockPart& block) {
   host::check("the plane's corners", DPLANE_ask_end_points(plane, ends, ends + 3, ends + 6, ends + 9));
   std::printf("  SetFaceAndOffset 10 from the top face and UpdateFeature: plane point %s\n", host::vec(point).c_str());
   std::printf("  corner points set and read back: %s\n", corners(ends, 4).c_str());
+  saveJournal(block, journalFile);
   const double start[3] = {0, 0, 0}, end[3] = {0, 0, 40};
   tag_t axis = 0;
   host::check("CreateFixedDatumAxis", fixedAxis(block.part, start, end, &axis));
@@ -290,15 +303,41 @@ void builders(void* library, const host::BlockPart& block) {
     OM_delete_object(o);
 }
 
+// The datum of the last "GetDatum" record the journal held when it was read.
+tag_t lastDatum(int records) {
+  const auto& journal = Vorn::JAM::Journal();
+  for (int i = records; i-- > 0;)
+    if (journal[i].journal_name == "GetDatum" && !journal[i].arguments.empty() &&
+        !journal[i].arguments.back().ints.empty())
+      return static_cast<tag_t>(Vorn::JAM::JournalObjectValue(static_cast<int>(journal[i].arguments.back().ints[0])));
+  return 0;
+}
+
 void readBack(const std::string& journalFile) {
+  const std::string partFile = partFileOf(journalFile);
+  OM_file_t* file = nullptr;
+  host::check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
+  std::remove(partFile.c_str());
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file))
+    if (OM_is_subclass(OM_ask_object_class(o), host::classId("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+  if (!part) host::fail("the part of " + partFile, 1);
+  host::check("making the part read back the work part", CONTEXT_set_work_part(part));
+  host::check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
+  OM_set_current_file(file);
   host::check("loading the journal " + journalFile, JAMX_journal_load(journalFile.c_str()));
   const int count = JAMX_journal_count();
   std::printf("journal read back: %d records, their calls and codes:\n  %s\n", count, recordsAndCodes().c_str());
   int stopped = -1;
   const int code = JAMX_journal_replay(0, -1, true, &stopped);
-  std::printf("  replayed here: code %d at record %d (its builder was a transient object of the first process)\n",
-              code, stopped);
+  std::printf("  replayed on the part read back: code %d", code);
+  if (stopped >= 0) std::printf(" at record %d", stopped);
+  const tag_t plane = code == 0 ? lastDatum(count) : 0;
+  double point[3];
+  if (plane != 0 && DPLANE_ask_point(plane, point) == 0) std::printf("; the offset plane's point %s", host::vec(point).c_str());
+  std::printf("\n");
   JAMX_journal_clear();
+  host::dropKernelGeometry(file);
   host::removeOwnReadBackFile(journalFile);
 }
 
