@@ -12,7 +12,7 @@ extern "C" {
 typedef int point_types_t;  // 1 coordinates, 2 an object, 3 a feature axis, 4 a vector
 
 // GenericMeasure.Type.
-enum JA_GENERIC_MEASURE_type {
+enum JA_GENERIC_MEASURE_type : int {
   JA_GENERIC_MEASURE_MinimumDistance = 0,
   JA_GENERIC_MEASURE_LocalMinimumDistance = 1,
   JA_GENERIC_MEASURE_MaximumDistance = 2,
@@ -55,7 +55,7 @@ typedef struct DLOG__ja_data_s {
 BRENFOLD_API void JAUTL_MEASURE_MANAGER_init_measure_data(DLOG__ja_data_t* data, tag_t part);
 // Frees the object list (when held) and the record. Codes: 0.
 BRENFOLD_API int JAX_GENERIC_MEASURE_dispose(DLOG__ja_data_t* data);
-BRENFOLD_API int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, int* type);
+BRENFOLD_API int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, JA_GENERIC_MEASURE_type* type);
 // The record's text in the listing window by its type. Codes: 0.
 BRENFOLD_API int JAX_GENERIC_MEASURE_information(DLOG__ja_data_t* data);
 // Distance, arc length or angle of the record; 0 for other types. Codes: 0.

@@ -29,8 +29,8 @@ int JAX_GENERIC_MEASURE_dispose(DLOG__ja_data_t* data) {
   return 0;
 }
 
-int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, int* type) {
-  *type = data ? data->type : 0;
+int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, JA_GENERIC_MEASURE_type* type) {
+  *type = static_cast<JA_GENERIC_MEASURE_type>(data ? data->type : 0);
   return 0;
 }
 

@@ -277,7 +277,8 @@ int JAX_MEASURE_FACES_get_perimeter(DLOG__ja_data_t* d, double* perimeter) {
   return code;
 }
 
-int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, int active, char** name, tag_t* so) {
+int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, JA_MEASURE_FACES_active_value active, char** name,
+                                             tag_t* so) {
   *so = 0;
   *name = nullptr;
   if (AnyOccurrence(d)) {
@@ -295,7 +296,7 @@ int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, int active, cha
   return MEASURE__ask_exp_name_of_measure_so(*so, name);
 }
 
-int JAX_MEASURE_FACES_create_embedded(DLOG__ja_data_t* d, int active, char** name) {
+int JAX_MEASURE_FACES_create_embedded(DLOG__ja_data_t* d, JA_MEASURE_FACES_active_value active, char** name) {
   tag_t so = 0;
   return JAX_MEASURE_FACES_create_embedded_object(d, active, name, &so);
 }
@@ -311,11 +312,11 @@ int JAX_MEASURE_FACES_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
   return *feature ? 0 : kNoFeature;
 }
 
-int JAX_MEASURE_BODIES_get_information_unit(DLOG__ja_data_t* d, int* unit) {
-  *unit = d->analysis_unit;
+int JAX_MEASURE_BODIES_get_information_unit(DLOG__ja_data_t* d, JA_MEASURE_BODIES_analysis_unit* unit) {
+  *unit = static_cast<JA_MEASURE_BODIES_analysis_unit>(d->analysis_unit);
   return 0;
 }
-int JAX_MEASURE_BODIES_set_information_unit(DLOG__ja_data_t* d, int unit) {
+int JAX_MEASURE_BODIES_set_information_unit(DLOG__ja_data_t* d, JA_MEASURE_BODIES_analysis_unit unit) {
   d->analysis_unit = unit;
   return 0;
 }
