@@ -35,6 +35,7 @@ const double* Accuracy(const DLOG__ja_data_t* d) { return d->accuracy_mode == 2 
 }  // namespace jax_measure_bodies
 
 int JAX_MEASURE_BODIES_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_body_types)) return check;
   namespace J = jax_measure_bodies;
   *feature = 0;
   JAUTL_UPDATE__ensure_update_protected("JAX_MEASURE_BODIES_create_feature");
@@ -50,6 +51,7 @@ int JAX_MEASURE_BODIES_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
 // "Centroid" names three values, no one expression: refused as no value.
 int JAX_MEASURE_BODIES_create_embedded_object(DLOG__ja_data_t* d, JA_MEASURE_BODIES_active_value active, char** name,
                                               tag_t* so) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_body_types)) return check;
   namespace J = jax_measure_bodies;
   *so = 0;
   *name = nullptr;
