@@ -808,7 +808,13 @@ TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
            "  constraint record defaults: constraint_type = Type.Undefined, DisplayableObject = 0, option = "
            "CurveOption.Distance, Expression = 0, solution = Solution.Undefined\n",
            "  two records handed to SetConstraints, the first a distance of \"25\": 2 constraints\n",
-           "  journal: 21 records, saved with the part; the first: obj @1 known \"Features.FeatureCollection\" "
+           "  NewDistance of the top and bottom faces: MinimumDistance, Value 40; with Maximum: MaximumDistance, "
+           "Value 123.288\n",
+           "  NewLength of the top front and top right edges and the top face: 2 objects kept, Value 160\n",
+           "  NewMassProperties of the block: volume 240000 mm^3, area 24800 mm^2, centroid (50, 30, 20), unit "
+           "GramMillimeter\n",
+           "  three-point angle at the origin corner: 90 degrees; CreateFeature of the distance record: a feature\n",
+           "  journal: 42 records, saved with the part; the first: obj @1 known \"Features.FeatureCollection\" "
            "\"Vorn::PART_part|F|brenfold automation|1\"; call 1 method \"Features.FeatureCollection\" "
            "\"CreateDatumPlaneBuilder\"; this tag @1; in tag \"Features.Feature\" \"feature\" 0; result tag "
            "\"Features.DatumPlaneBuilder\" \"builder\" @2; end 0\n",
@@ -823,13 +829,16 @@ TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
   const std::string readBack =
-      "\njournal read back: 21 records, their calls and codes:\n  Features.FeatureCollection: "
+      "\njournal read back: 42 records, their calls and codes:\n  Features.FeatureCollection: "
       "CreateDatumPlaneBuilder 0; Features.DatumBuilder: Color 0, Layer 0, CreateConstraint 0, CreateConstraint 0; "
       "DatumConstraint: ConstraintType 0, SetArcLength 0, Geometry 0; Features.DatumBuilder: SetConstraints 0, "
       "GetConstraints 0; DatumConstraint: Dispose 0, Dispose 0, Dispose 0, Dispose 0; Features.FeatureCollection: "
       "CreateDatumPlaneBuilder 0; Features.DatumPlaneBuilder: SetFaceAndOffset 0, UpdateFeature 0, GetDatum 0, "
-      "SetCornerPoints 0, UpdateFeature 0, GetDatum 0\n  replayed on the part read back: code 0; the offset "
-      "plane's point (50, 30, 50)\n";
+      "SetCornerPoints 0, UpdateFeature 0, GetDatum 0; MeasureManager: NewDistance 0; ";
+  const std::string replayed =
+      "\n  replayed on the part read back: code 0; the offset plane's point (50, 30, 50)\n  replayed measurements: "
+      "Value 40 Value 123.288 Value 160 Volume 240000 Area 24800 Value 90\n";
+  EXPECT_NE(output.find(replayed, at), std::string::npos) << replayed << "\n" << output;
   EXPECT_NE(output.find(readBack, at), std::string::npos) << readBack << "\n" << output;
   EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.journal.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.journal.txt.prt"));

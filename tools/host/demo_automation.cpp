@@ -11,6 +11,7 @@
 
 #include "demo_automation.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,9 +23,15 @@
 #include "automation/Features_ResizePlaneBuilder_Interface.h"
 #include "automation/Features_WrapBuilder_Interface.h"
 #include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
+#include "automation/GenericMeasure_Interface.h"
+#include "automation/MeasureBodies_Interface.h"
+#include "automation/MeasureDistance_Interface.h"
+#include "automation/MeasureManager_Interface.h"
+#include "automation/SingleMeasure_Interface.h"
 #include "automation/SketchInPlaceBuilder_Interface.h"
 #include "automation/datum_collection.h"
 #include "automation/feature_collection.h"
+#include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/builders.h"
 #include "featurebase/select_object.h"
@@ -40,6 +47,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/property.h"
+#include "scribe/jam_declare.h"
 #include "scribe/jam_journal.h"
 #include "scribe/jam_print.h"
 #include "scribe/jam_record.h"
@@ -201,6 +209,88 @@ std::string corners(const double* c, int count) {
   return text;
 }
 
+// A solid entity of the block's face or edge whose box is flat at the two
+// values in the two axes (axis b < 0: a face, flat in axis a only).
+tag_t blockEntity(int block, int a, double va, int b, double vb) {
+  int n = 0, *topols = nullptr;
+  host::check("the block's faces and edges", b < 0 ? VX_BODY_ask_faces(block, &n, &topols)
+                                                    : VX_BODY_ask_edges(block, &n, &topols));
+  int found = 0;
+  const auto flat = [](const VX_BOX_s& box, int axis, double v) {
+    return std::fabs(box.coord[axis] - v) < 1e-9 && std::fabs(box.coord[axis + 3] - v) < 1e-9;
+  };
+  for (int i = 0; i < n && !found; ++i) {
+    VX_BOX_s box{};
+    if (VX_TOPOL_find_box(topols[i], &box) == 0 && flat(box, a, va * pxsfac[0]) &&
+        (b < 0 || flat(box, b, vb * pxsfac[0])))
+      found = topols[i];
+  }
+  VX_MEMORY_free(topols);
+  if (!found) host::fail("a face or edge of the block", 1);
+  tag_t e = 0;
+  host::check("a solid entity of the block", ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(found),
+                                                                    b < 0 ? RM_solid_face : RM_solid_edge, &e));
+  return e;
+}
+
+const char* measureType(int type) {
+  const char* name = Vorn::JAM::EnumMemberName(JAM_lookup_or_create_enum("GenericMeasure.Type", 4), type);
+  return name ? name : "(no such type)";
+}
+
+// Measurements of the block through the measure manager's entry points,
+// journaled with the offset plane.
+void measures(void* library, const host::BlockPart& block) {
+  for (const char* init : {"MEASURE_feature_init_method", "MEASURE_distance_feature_init_method"})
+    host::symbol<int (*)()>(library, init)();
+  auto newDistance = LIBRARY_FN(library, X0JA_MEASURE_MANAGER_new_distance);
+  auto newLength = LIBRARY_FN(library, XJA_MEASURE_MANAGER_new_length);
+  auto newMass = LIBRARY_FN(library, X35JA_MEASURE_MANAGER_new_mass_properties);
+  auto newAngle = LIBRARY_FN(library, X23JA_MEASURE_MANAGER_new_angle);
+  auto typeOf = LIBRARY_FN(library, XJA_GENERIC_MEASURE_get_measurement_type);
+  auto value = LIBRARY_FN(library, XJA_SINGLE_MEASURE_get_value);
+  auto volume = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_volume);
+  auto area = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_area);
+  auto centroid = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_centroid);
+  auto unit = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_information_unit);
+  auto createFeature = LIBRARY_FN(library, XJA_MEASURE_DISTANCE_create_feature);
+  auto dispose = LIBRARY_FN(library, XJA_GENERIC_MEASURE_dispose);
+  const tag_t part = block.part, top = blockEntity(block.block, 2, 40, -1, 0),
+              bottom = blockEntity(block.block, 2, 0, -1, 0);
+  DLOG__ja_data_t* records[5] = {};
+  JA_GENERIC_MEASURE_type types[2] = {};
+  double values[4] = {}, mass[2] = {}, c[3] = {};
+  for (int i = 0; i < 2; ++i) {
+    host::check("NewDistance", newDistance(part, 0, i ? JA_MEASURE_MANAGER_Maximum : JA_MEASURE_MANAGER_Minimum, top,
+                                           bottom, &records[i]));
+    host::check("MeasurementType and Value", typeOf(records[i], &types[i]) || value(records[i], &values[i]));
+  }
+  std::printf("  NewDistance of the top and bottom faces: %s, Value %g; with Maximum: %s, Value %g\n",
+              measureType(types[0]), values[0], measureType(types[1]), values[1]);
+  const tag_t objects[3] = {blockEntity(block.block, 1, 0, 2, 40), blockEntity(block.block, 0, 100, 2, 40), top};
+  host::check("NewLength", newLength(part, 0, 3, objects, &records[2]) || value(records[2], &values[2]));
+  std::printf("  NewLength of the top front and top right edges and the top face: %d objects kept, Value %g\n",
+              records[2]->n_objects, values[2]);
+  const tag_t units[5] = {};
+  JA_MEASURE_BODIES_analysis_unit u{};
+  host::check("NewMassProperties", newMass(part, 5, units, 0.99, 1, &block.body, &records[3]));
+  host::check("the mass properties", volume(records[3], &mass[0]) || area(records[3], &mass[1]) ||
+                                         centroid(records[3], c) || unit(records[3], &u));
+  std::printf("  NewMassProperties of the block: volume %g mm^3, area %g mm^2, centroid %s, unit %s\n", mass[0],
+              mass[1], host::vec(c).c_str(),
+              Vorn::JAM::EnumMemberName(JAM_lookup_or_create_enum("MeasureBodies.AnalysisUnit", 4), u));
+  tag_t points[3] = {};
+  const double corner[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 60, 0}};
+  for (int i = 0; i < 3; ++i) host::check("a corner point", ES_create_point_in_part(part, corner[i], &points[i]));
+  host::check("NewAngle", newAngle(part, 0, points[0], points[1], points[2], true, &records[4]) ||
+                              value(records[4], &values[3]));
+  tag_t feature = 0;
+  host::check("CreateFeature", createFeature(records[0], &feature));
+  std::printf("  three-point angle at the origin corner: %g degrees; CreateFeature of the distance record: %s\n",
+              values[3], feature ? "a feature" : "no feature");
+  for (DLOG__ja_data_t* r : records) host::check("Dispose", dispose(r));
+}
+
 // The datum collection and the builders the automation layer owns, on the
 // job's block (top face z = 40).
 void builders(void* library, const host::BlockPart& block, const std::string& journalFile) {
@@ -241,6 +331,7 @@ void builders(void* library, const host::BlockPart& block, const std::string& jo
   host::check("the plane's corners", DPLANE_ask_end_points(plane, ends, ends + 3, ends + 6, ends + 9));
   std::printf("  SetFaceAndOffset 10 from the top face and UpdateFeature: plane point %s\n", host::vec(point).c_str());
   std::printf("  corner points set and read back: %s\n", corners(ends, 4).c_str());
+  measures(library, block);
   saveJournal(block, journalFile);
   const double start[3] = {0, 0, 0}, end[3] = {0, 0, 40};
   tag_t axis = 0;
@@ -335,6 +426,14 @@ void readBack(const std::string& journalFile) {
   const tag_t plane = code == 0 ? lastDatum(count) : 0;
   double point[3];
   if (plane != 0 && DPLANE_ask_point(plane, point) == 0) std::printf("; the offset plane's point %s", host::vec(point).c_str());
+  std::printf("\n  replayed measurements:");
+  const auto& journal = Vorn::JAM::Journal();
+  for (size_t i = static_cast<size_t>(count); code == 0 && i < journal.size(); ++i) {
+    const auto& r = journal[i];
+    if ((r.journal_name == "Value" || r.journal_name == "Volume" || r.journal_name == "Area") &&
+        !r.arguments.empty() && !r.arguments.back().doubles.empty())
+      std::printf(" %s %g", r.journal_name.c_str(), r.arguments.back().doubles[0]);
+  }
   std::printf("\n");
   JAMX_journal_clear();
   host::dropKernelGeometry(file);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "../features/measure_fixture.h"
+#include "automation/DatumCollection_Interface.h"
 #include "automation/GenericMeasure_Interface.h"
 #include "automation/MeasureAngleBuilder_Interface.h"
 #include "automation/MeasureAngle_Interface.h"
@@ -359,6 +360,24 @@ TEST_F(MeasureClasses, AJournalThatUsesADisposedRecordIsRefusedThere) {
   EXPECT_EQ(JAMX_journal_replayed_code(1), 0);
 }
 
+// One part is the object of two collection classes in one journal: the file
+// loads, and a record's id still only goes where its class fits.
+TEST_F(MeasureClasses, APartOfTwoCollectionsLoadsFromItsFile) {
+  const double start[3] = {0, 0, 0}, end[3] = {0, 0, 40};
+  tag_t axis = 0;
+  ASSERT_EQ(XJA_DATUM_COLLECTION_create_fixed_datum_axis(part, start, end, &axis), 0);
+  DLOG__ja_data_t* r = nullptr;
+  ASSERT_EQ(X1JA_MEASURE_MANAGER_new_distance(part, 0, SolidFace("top"), SolidFace("bottom"), &r), 0);
+  Kept(r);
+  double v = 0;
+  ASSERT_EQ(XJA_SINGLE_MEASURE_get_value(r, &v), 0);
+  const std::string path = ::testing::TempDir() + "/two-collections-" + std::to_string(::getpid()) + ".txt";
+  ASSERT_EQ(JAMX_journal_save(path.c_str()), 0);
+  EXPECT_EQ(JAMX_journal_load(path.c_str()), 0);
+  EXPECT_EQ(JAMX_journal_count(), 3);
+  std::remove(path.c_str());
+}
+
 // Each kernel call of CreateFeature and CreateEmbeddedObject failed in
 // turn: a code, no feature or expression left, the record still usable.
 TEST_F(MeasureClasses, KernelFailuresOfCreateFeatureAndCreateEmbeddedObject) {
@@ -379,7 +398,7 @@ TEST_F(MeasureClasses, KernelFailuresOfCreateFeatureAndCreateEmbeddedObject) {
     char* name = nullptr;
     tag_t so = 0;
     const int code = XJA_MEASURE_DISTANCE_create_embedded_object(r, &name, &so);
-    if (code != 0) EXPECT_EQ(so, 0u);
+    if (code != 0) { EXPECT_EQ(so, 0u); }
     SM_free(name);
     return code;
   });
