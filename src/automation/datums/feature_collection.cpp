@@ -37,7 +37,7 @@ int Create(bool journaled, const char* name, JAM_type_class_s** result_class, JA
     JAM_result_tag(*result_class, builder, "builder");
     JAM_end_of_arguments();
     code = make(part, feature, builder);
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // the frame's catch: a claimed code passes on, the call open
     code = Vorn::JAM::CatchInWrapper(e, "feature_collection.cpp", __LINE__);
   }
   JAM_end_call(code);
