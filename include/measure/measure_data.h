@@ -12,7 +12,7 @@ extern "C" {
 typedef int point_types_t;  // 1 coordinates, 2 an object, 3 a feature axis, 4 a vector
 
 // GenericMeasure.Type.
-enum JA_GENERIC_MEASURE_type {
+enum JA_GENERIC_MEASURE_type : int {
   JA_GENERIC_MEASURE_MinimumDistance = 0,
   JA_GENERIC_MEASURE_LocalMinimumDistance = 1,
   JA_GENERIC_MEASURE_MaximumDistance = 2,
@@ -53,12 +53,25 @@ typedef struct DLOG__ja_data_s {
 // Every field to its initial value, part as given, the analysis unit by the
 // work part's units (GramMillimeter in a metric part, PoundInch otherwise).
 BRENFOLD_API void JAUTL_MEASURE_MANAGER_init_measure_data(DLOG__ja_data_t* data, tag_t part);
-// Frees the object list (when held) and the record. Codes: 0.
+// The measure types of the record classes, as masks of (1 << type).
+enum JAUTL_GENERIC_MEASURE_types_e {
+  JAUTL_MEASURE_distance_types = 0x1F,                 // MeasureDistance: 0 to 4
+  JAUTL_MEASURE_length_types = (1 << 5) | (1 << 10) | (1 << 11),  // MeasureLength
+  JAUTL_MEASURE_angle_types = (1 << 6) | (1 << 7),     // MeasureAngle
+  JAUTL_MEASURE_face_types = 1 << 8,                   // MeasureFaces
+  JAUTL_MEASURE_body_types = 1 << 9,                   // MeasureBodies
+};
+// Whether a record may be asked by a class of the types: 0; 3520011 for no
+// record; 3520001 for a record of another measure type.
+BRENFOLD_API int JAUTL_GENERIC_MEASURE_check_record(const DLOG__ja_data_t* data, int types);
+// Frees the object list (when held) and the record. Codes: 0; 3520011 for no record.
 BRENFOLD_API int JAX_GENERIC_MEASURE_dispose(DLOG__ja_data_t* data);
-BRENFOLD_API int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, int* type);
-// The record's text in the listing window by its type. Codes: 0.
+BRENFOLD_API int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, JA_GENERIC_MEASURE_type* type);
+// The record's text in the listing window by its type (none for a type
+// outside 0 to 11). Codes: 0; 3520011 for no record.
 BRENFOLD_API int JAX_GENERIC_MEASURE_information(DLOG__ja_data_t* data);
-// Distance, arc length or angle of the record; 0 for other types. Codes: 0.
+// Distance, arc length or angle of the record; 0 for other types. Codes:
+// 0; 3520011 for no record.
 BRENFOLD_API int JAX_SINGLE_MEASURE_get_value(DLOG__ja_data_t* data, double* value);
 
 // Listing precision (9 when the precision usage is 1) and field width (precision + 5).

@@ -70,9 +70,7 @@ const Row kTable[] = {
 // Classes whose description has not landed yet; each share that describes
 // a class takes it off, and the last one empties the list.
 const std::set<std::string> kPending = {
-    "Features.OvercrownBuilder", "GenericMeasure", "Measure", "MeasureAngle", "MeasureAngleBuilder",
-    "MeasureBodies", "MeasureBodyBuilder", "MeasureBuilder", "MeasureDistance", "MeasureDistanceBuilder",
-    "MeasureFaceBuilder", "MeasureFaces", "MeasureLength", "MeasureManager", "SingleMeasure",
+    "Features.OvercrownBuilder",
 };
 
 std::set<std::string> Exported() {

@@ -11,6 +11,13 @@
 #include "automation/Features_GeometricConstraintData_Interface.h"
 #include "automation/Features_WrapBuilder_Interface.h"
 #include "automation/GeometricUtilities_CurveShapingBuilder_Interface.h"
+#include "automation/MeasureAngleBuilder_Interface.h"
+#include "automation/MeasureBodies_Interface.h"
+#include "automation/MeasureBuilder_Interface.h"
+#include "automation/MeasureDistanceBuilder_Interface.h"
+#include "automation/MeasureFaces_Interface.h"
+#include "automation/MeasureManager_Interface.h"
+#include "automation/GenericMeasure_Interface.h"
 #include "scribe/jam.h"
 
 namespace automation_tests {
@@ -58,6 +65,39 @@ TEST(AutomationEnumerations, EveryMemberAnswersItsValue) {
        {{"G0", 0}, {"G1", 1}, {"G2", 2}, {"G3", 3}, {"Free", JA_CONTINUITY_continuity_types_free}}},
       {"Features.WrapBuilder", "Features.WrapBuilder.Types",
        {{"Wrap", JA_WRAP_BUILDER_types_wrap}, {"Unwrap", JA_WRAP_BUILDER_types_unwrap}}},
+      {"MeasureManager", "MeasureManager.EndpointType",
+       {{"None", 0}, {"StartPoint", 1}, {"EndPoint", JA_MEASURE_MANAGER_endpoint_EndPoint}}},
+      {"MeasureManager", "MeasureManager.MeasureType", {{"Minimum", 0}, {"Maximum", JA_MEASURE_MANAGER_Maximum}}},
+      {"MeasureManager", "MeasureManager.ProjectionType",
+       {{"Minimum", 0}, {"MinClearance", 1}, {"MaxClearance", JA_MEASURE_MANAGER_projection_MaxClearance}}},
+      {"GenericMeasure", "GenericMeasure.Type",
+       {{"MinimumDistance", 0}, {"LocalMinimumDistance", 1}, {"MaximumDistance", 2}, {"ProjectedDistance", 3},
+        {"RadialDistance", 4}, {"Length", 5}, {"TwoObjectAngle", 6}, {"ThreePointAngle", 7}, {"FaceProperties", 8},
+        {"MassProperties", 9}, {"PointsOnCurves", 10}, {"RoutingPathLength", JA_GENERIC_MEASURE_RoutingPathLength}}},
+      {"MeasureBodies", "MeasureBodies.ActiveValue",
+       {{"Volume", 0}, {"Area", 1}, {"Mass", 2}, {"RadiusOfGyration", 3}, {"Weight", 4},
+        {"Centroid", JA_MEASURE_BODIES_Centroid}}},
+      {"MeasureBodies", "MeasureBodies.AnalysisUnit",
+       {{"PoundInch", 0}, {"PoundFoot", 1}, {"GramMillimeter", 2}, {"GramCentimeter", 3}, {"KilogramMeter", 4},
+        {"KilogramMillimeter", 5}, {"CustomUnit", JA_MEASURE_BODIES_CustomUnit}}},
+      {"MeasureFaces", "MeasureFaces.ActiveValue", {{"Area", 0}, {"Perimeter", JA_MEASURE_FACES_Perimeter}}},
+      {"MeasureBuilder", "MeasureBuilder.RequirementType",
+       {{"None", 0}, {"New", 1}, {"Existing", JA_MEASURE_BUILDER_requirement_Existing}}},
+      {"MeasureBuilder", "MeasureBuilder.AnnotationType",
+       {{"None", 0}, {"ShowDimension", 1}, {"CreateLine", 2}, {"CreateCsys", JA_MEASURE_BUILDER_annotation_CreateCsys}}},
+      {"MeasureAngleBuilder", "MeasureAngleBuilder.AngleType", {{"ThreePoints", 0}, {"TwoObjects", 1}, {"ScreenPoints", 2}}},
+      {"MeasureAngleBuilder", "MeasureAngleBuilder.ProjectionType",
+       {{"Angle3d", 0}, {"AngleXy", 1}, {"TrueAngle", JA_MEASURE_ANGLE_BUILDER_TrueAngle}}},
+      {"MeasureAngleBuilder", "MeasureAngleBuilder.OrientationType",
+       {{"InnerAngle", 0}, {"OuterAngle", JA_MEASURE_ANGLE_BUILDER_OuterAngle}}},
+      {"MeasureAngleBuilder", "MeasureAngleBuilder.ObjectType",
+       {{"Object", 0}, {"Feature", 1}, {"Vector", JA_MEASURE_ANGLE_BUILDER_Vector}}},
+      {"MeasureDistanceBuilder", "MeasureDistanceBuilder.DistanceType",
+       {{"Distance", 0}, {"ProjectedDistance", 1}, {"ScreenDistance", 2}, {"Length", 3}, {"Radius", 4},
+        {"PointsOnCurves", 5}, {"RoutingPathLength", 6}, {"BetweenSets", 7}}},
+      {"MeasureDistanceBuilder", "MeasureDistanceBuilder.MeasureType",
+       {{"ToAPoint", 0}, {"Minimum", 1}, {"LocalMinimum", 2}, {"Maximum", 3}, {"MinClearance", 4},
+        {"MaxClearance", JA_MEASURE_DISTANCE_BUILDER_MaxClearance}}},
   };
   for (const Enumeration& e : table) {
     SCOPED_TRACE(e.name);

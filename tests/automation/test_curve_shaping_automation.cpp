@@ -68,6 +68,18 @@ class CurveShaping : public AutomationPart {
   std::vector<tag_t> curves;
 };
 
+// The event a caller stores is the one GetEvent hands out once; the master
+// point's boundary flag is stored as given.
+TEST_F(CurveShaping, StoredEventAndBoundaryFlag) {
+  shaping->SetEvent(7);
+  EXPECT_EQ(shaping->GetEvent(), 7);
+  EXPECT_EQ(shaping->GetEvent(), 0);
+  shaping->SetIsMasterPointABoundaryPoint(true);
+  EXPECT_TRUE(shaping->m_isMasterPointABoundaryPoint);
+  shaping->SetIsMasterPointABoundaryPoint(false);
+  EXPECT_FALSE(shaping->m_isMasterPointABoundaryPoint);
+}
+
 TEST_F(CurveShaping, DefaultsAreSetUnjournaled) {
   JAMX_journal_clear();
   JAMX_run_initialisation("GeometricUtilities.CurveShapingBuilder", OM_ask_object_tag(shaping), false);

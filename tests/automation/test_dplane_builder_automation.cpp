@@ -9,6 +9,7 @@
 #include <string>
 
 #include "automation/Features_DatumPlaneBuilder_Interface.h"
+#include "automation/feature_collection.h"
 #include "automation_fixture.h"
 #include "document/update.h"
 #include "featurebase/feature_record.h"
@@ -207,6 +208,48 @@ TEST_F(PlaneBuilderAutomation, JournalSavedLoadedAndReplayed) {
   EXPECT_EQ(kept[7], 5);
   EXPECT_TRUE(b()->GetResizeDuringUpdate());
   std::filesystem::remove_all(dir);
+}
+
+// A builder made by the feature collection's journaled creator is a result
+// of the journal: a replay makes a new builder and drives it, and after each
+// UpdateFeature the builder's plane shows the solved datum.
+TEST_F(PlaneBuilderAutomation, ACreatorsJournalReplaysOnANewBuilder) {
+  auto* features = dynamic_cast<Vorn::JAM::Features_FeatureCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetJournalledInterface("Features.FeatureCollection"));
+  ASSERT_NE(features, nullptr);
+  tag_t made = 0;
+  ASSERT_EQ(features->CreateDatumPlaneBuilder(part, 0, &made), 0);
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(Last().journal_name, "CreateDatumPlaneBuilder");
+  tag_t feature = 0, datum = 0, plane = 0;
+  ASSERT_EQ(XJA_DPLANE_BUILDER_set_face_and_offset(made, Face("top"), 10, "10"), 0);
+  ASSERT_EQ(XJA_DPLANE_BUILDER_update_feature(made, &feature), 0);
+  ASSERT_EQ(XJA_DPLANE_BUILDER_get_plane(made, &plane), 0);
+  double p[3];
+  ASSERT_EQ(PLANE_ask_point(plane, p), 0);
+  EXPECT_NEAR(p[2], 50, 1e-9);
+  // Corners in the solved plane are a rectangle in the builder's plane.
+  const double c[4][3] = {{0, 0, 50}, {100, 0, 50}, {100, 60, 50}, {0, 60, 50}};
+  ASSERT_EQ(XJA_DPLANE_BUILDER_set_corner_points(made, c[0], c[1], c[2], c[3]), 0);
+  ASSERT_EQ(XJA_DPLANE_BUILDER_get_datum(made, &datum), 0);
+  OM_delete_object(TAG_ask_pointer_of_tag(made));
+
+  int stopped = -2;
+  ASSERT_EQ(JAMX_journal_replay(0, -1, true, &stopped), 0);
+  EXPECT_EQ(stopped, -1);
+  const auto& again = Vorn::JAM::Journal()[0];  // its builder id is bound to the new one
+  ASSERT_EQ(again.journal_name, "CreateDatumPlaneBuilder");
+  const auto id = static_cast<int>(again.arguments.back().ints.at(0));
+  const auto replayed = static_cast<tag_t>(Vorn::JAM::JournalObjectValue(id));
+  ASSERT_NE(replayed, 0u);
+  EXPECT_NE(replayed, made);
+  tag_t second = 0;
+  ASSERT_EQ(XJA_DPLANE_BUILDER_get_datum(replayed, &second), 0);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, datum);
+  ASSERT_EQ(DPLANE_ask_point(second, p), 0);
+  EXPECT_NEAR(p[2], 50, 1e-9);
+  OM_delete_object(TAG_ask_pointer_of_tag(replayed));
 }
 
 TEST_F(PlaneBuilderAutomation, EachKernelCallOfUpdateFeatureAndItsUpdateFailedInTurn) {

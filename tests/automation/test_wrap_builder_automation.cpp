@@ -75,6 +75,8 @@ TEST_F(WrapBuilderAutomation, DefaultsFollowTheWorkPartsUnits) {
   ASSERT_EQ(XJA_WRAP_BUILDER_get_cut_line_angle(b, &angle), 0);
   ASSERT_NE(angle, nullptr);
   EXPECT_EQ(EXP_ask_value_of_exp(angle), 180);
+  // The new curve section keeps each curve's own direction.
+  EXPECT_TRUE(b->GetCurves()->GetKeepDirections());
   // The defaults leave no record; the gets above do.
   EXPECT_EQ(Vorn::JAM::Journal().front().journal_name, "DistanceTolerance");
   // An inch work part: the distance tolerance is 0.001.

@@ -804,11 +804,12 @@ TEST(Host, ApproximatesASplineByArcsAndBuildsATriArc) {
       << job;
 }
 
-// The automation job: a datum plane builder driven through the exported
-// entry points and its property owner, the journal saved; an offset plane
-// sized and resized, a fixed axis, the datum enumeration and the wrap and
-// Dupin defaults; the second process lists the journal's records and
-// refuses to bind the first process's transient builder.
+// The automation job: a datum plane builder made by its journaled creator
+// and driven through the exported entry points and its property owner; an
+// offset plane sized, the journal saved with the part; the plane resized, a
+// fixed axis, the datum enumeration and the wrap and Dupin defaults; the
+// second process lists the journal's records and replays them on the part
+// read back, its creators making the builders again.
 TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
   ScratchDir dir;
   std::string output;
@@ -823,8 +824,16 @@ TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
            "  constraint record defaults: constraint_type = Type.Undefined, DisplayableObject = 0, option = "
            "CurveOption.Distance, Expression = 0, solution = Solution.Undefined\n",
            "  two records handed to SetConstraints, the first a distance of \"25\": 2 constraints\n",
-           "  journal: 9 records, saved; the first: obj @1 known \"Features.DatumBuilder\" \"Vorn::DPLANE_BUILDER1|",
-           "; call 1 set \"Features.DatumBuilder\" \"Color\"; this tag @1; in int \"\" \"color\" 7; end 0\n",
+           "  NewDistance of the top and bottom faces: MinimumDistance, Value 40; with Maximum: MaximumDistance, "
+           "Value 123.288\n",
+           "  NewLength of the top front and top right edges and the top face: 2 objects kept, Value 160\n",
+           "  NewMassProperties of the block: volume 240000 mm^3, area 24800 mm^2, centroid (50, 30, 20), unit "
+           "GramMillimeter\n",
+           "  three-point angle at the origin corner: 90 degrees; CreateFeature of the distance record: a feature\n",
+           "  journal: 42 records, saved with the part; the first: obj @1 known \"Features.FeatureCollection\" "
+           "\"Vorn::PART_part|F|brenfold automation|1\"; call 1 method \"Features.FeatureCollection\" "
+           "\"CreateDatumPlaneBuilder\"; this tag @1; in tag \"Features.Feature\" \"feature\" 0; result tag "
+           "\"Features.DatumPlaneBuilder\" \"builder\" @2; end 0\n",
            "  SetFaceAndOffset 10 from the top face and UpdateFeature: plane point (50, 30, 50)\n",
            "  corner points set and read back: (0, 0, 50), (100, 0, 50), (100, 60, 50), (0, 60, 50)\n",
            "  fixed datum axis: (0, 0, 0), (0, 0, 40)\n",
@@ -836,12 +845,19 @@ TEST(Host, JournalsAutomationCallsAndReadsTheJournalBack) {
        })
     EXPECT_NE(job.find(expected), std::string::npos) << expected << "\n" << job;
   const std::string readBack =
-      "\njournal read back: 9 records, their calls and codes:\n  Features.DatumBuilder: Color 0, Layer 0, "
-      "CreateConstraint 0, CreateConstraint 0; DatumConstraint: ConstraintType 0, SetArcLength 0, Geometry 0; "
-      "Features.DatumBuilder: SetConstraints 0, GetConstraints 0\n  replayed here: code 3599007 at record 0 (its "
-      "builder was a transient object of the first process)\n";
+      "\njournal read back: 42 records, their calls and codes:\n  Features.FeatureCollection: "
+      "CreateDatumPlaneBuilder 0; Features.DatumBuilder: Color 0, Layer 0, CreateConstraint 0, CreateConstraint 0; "
+      "DatumConstraint: ConstraintType 0, SetArcLength 0, Geometry 0; Features.DatumBuilder: SetConstraints 0, "
+      "GetConstraints 0; DatumConstraint: Dispose 0, Dispose 0, Dispose 0, Dispose 0; Features.FeatureCollection: "
+      "CreateDatumPlaneBuilder 0; Features.DatumPlaneBuilder: SetFaceAndOffset 0, UpdateFeature 0, GetDatum 0, "
+      "SetCornerPoints 0, UpdateFeature 0, GetDatum 0; MeasureManager: NewDistance 0; ";
+  const std::string replayed =
+      "\n  replayed on the part read back: code 0; the offset plane's point (50, 30, 50)\n  replayed measurements: "
+      "Value 40 Value 123.288 Value 160 Volume 240000 Area 24800 Value 90\n";
+  EXPECT_NE(output.find(replayed, at), std::string::npos) << replayed << "\n" << output;
   EXPECT_NE(output.find(readBack, at), std::string::npos) << readBack << "\n" << output;
   EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.journal.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "part.prt.journal.txt.prt"));
 }
 
 // The developable-sheet job: the block's top face planar both ways, a

@@ -1,15 +1,17 @@
-// The host's job for journaled automation calls: a datum plane builder given
-// colour 7 and layer 3 through the exported entry points, "Color" and
-// "LineFont" read through its property owner, two constraint records (their
-// defaults test-printed) handed to SetConstraints, one a distance of "25";
-// the journal saved. The second process loads the journal, lists its
-// records and codes, and tries to replay it: the builder was a transient
-// object of the first process, so the replay is refused at its first record.
-// Also the datum collection, the builders of the automation layer and a new
-// in-place sketch builder's defaults.
+// The host's job for journaled automation calls: a datum plane builder made
+// by its journaled creator and given colour 7 and layer 3 through the
+// exported entry points, "Color" and "LineFont" read through its property
+// owner, two constraint records (their defaults test-printed) handed to
+// SetConstraints, one a distance of "25"; then an offset datum plane made
+// and sized. The journal is saved with the part. The second process reads
+// the part back, loads the journal, lists its records and codes and replays
+// it there: the creators make the builders again, and the offset plane
+// comes out where it did. Also the datum collection, the builders of the
+// automation layer and a new in-place sketch builder's defaults.
 
 #include "demo_automation.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,8 +23,15 @@
 #include "automation/Features_ResizePlaneBuilder_Interface.h"
 #include "automation/Features_WrapBuilder_Interface.h"
 #include "automation/GeometricAnalysis_DupinBuilder_Interface.h"
+#include "automation/GenericMeasure_Interface.h"
+#include "automation/MeasureBodies_Interface.h"
+#include "automation/MeasureDistance_Interface.h"
+#include "automation/MeasureManager_Interface.h"
+#include "automation/SingleMeasure_Interface.h"
 #include "automation/SketchInPlaceBuilder_Interface.h"
 #include "automation/datum_collection.h"
+#include "automation/feature_collection.h"
+#include "document/es.h"
 #include "document/exp.h"
 #include "featurebase/builders.h"
 #include "featurebase/select_object.h"
@@ -38,6 +47,7 @@
 #include "foundry/memory.h"
 #include "foundry/om.h"
 #include "foundry/property.h"
+#include "scribe/jam_declare.h"
 #include "scribe/jam_journal.h"
 #include "scribe/jam_print.h"
 #include "scribe/jam_record.h"
@@ -96,10 +106,20 @@ std::string recordsAndCodes() {
   return text;
 }
 
-void builders(void* library, const host::BlockPart& block);
+void builders(void* library, const host::BlockPart& block, const std::string& journalFile);
+
+// The part's feature collection, journaled: its creators are recorded.
+Vorn::JAM::Features_FeatureCollection_Interface& features() {
+  auto* table = dynamic_cast<Vorn::JAM::Features_FeatureCollection_Interface*>(
+      Vorn::JAM::ClassInitializer::GetJournalledInterface("Features.FeatureCollection"));
+  if (!table) host::fail("no \"Features.FeatureCollection\" creators", 1);
+  return *table;
+}
+
+// The part file saved beside the journal.
+std::string partFileOf(const std::string& journalFile) { return journalFile + ".prt"; }
 
 void job(void* library, const std::string& journalFile) {
-  auto createBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
   auto setColor = LIBRARY_FN(library, XJA_DATUM_BUILDER_set_color);
   auto setLayer = LIBRARY_FN(library, XJA_DATUM_BUILDER_set_layer);
   auto createConstraint = LIBRARY_FN(library, XJA_DATUM_BUILDER_create_constraint);
@@ -113,7 +133,7 @@ void job(void* library, const std::string& journalFile) {
   const host::BlockPart block = host::blockPart("brenfold automation");
   JAMX_journal_clear();
   tag_t builder = 0;
-  host::check("a datum plane builder", createBuilder(block.part, 0, &builder));
+  host::check("CreateDatumPlaneBuilder", features().CreateDatumPlaneBuilder(block.part, 0, &builder));
   host::check("XJA_DATUM_BUILDER_set_color", setColor(builder, 7));
   host::check("XJA_DATUM_BUILDER_set_layer", setLayer(builder, 3));
   P::Owner* owner = Vorn::JAM::PropertyMapper::OwnerOf("Features.DatumBuilder");
@@ -137,6 +157,18 @@ void job(void* library, const std::string& journalFile) {
   host::check("XJA_DATUM_BUILDER_get_constraints", getConstraints(builder, &count, &held));
   std::printf("  two records handed to SetConstraints, the first a distance of \"25\": %d constraints\n", count);
 
+  // Done with the records (the program's to dispose of) and the builder.
+  for (JA_DATUM_CONSTRAINT_s* r : records) dispose(r);
+  for (int i = 0; i < count; ++i) dispose(held[i]);
+  SM_free(held);
+  OM_delete_object(TAG_ask_pointer_of_tag(builder));
+  builders(library, block, journalFile);
+  JAMX_journal_clear();
+}
+
+// Saves the journal and the part beside it, and prints the journal's size
+// and its first record on one line.
+void saveJournal(const host::BlockPart& block, const std::string& journalFile) {
   char* first = JAMX_journal_record_text(0);
   if (!first) host::fail("the journal's first record", 1);
   std::string firstText = first;
@@ -147,16 +179,11 @@ void job(void* library, const std::string& journalFile) {
   if (!firstText.empty() && firstText.back() == '\n') firstText.pop_back();
   const int recorded = JAMX_journal_count();
   host::check("saving the journal to " + journalFile, JAMX_journal_save(journalFile.c_str()));
-  std::printf("  journal: %d records, saved; the first: %s\n", recorded, firstText.c_str());
-  // Done with the records (the program's to dispose of) and the builder.
-  for (JA_DATUM_CONSTRAINT_s* r : records) dispose(r);
-  for (int i = 0; i < count; ++i) dispose(held[i]);
-  SM_free(held);
-  OM_delete_object(TAG_ask_pointer_of_tag(builder));
-  JAMX_journal_clear();
-  builders(library, block);
-  JAMX_journal_clear();
+  OM_file_t* file = OM_ask_file_of_object(TAG_ask_pointer_of_tag(block.part));
+  host::check("writing " + partFileOf(journalFile), OM_write_file(file, partFileOf(journalFile).c_str()));
+  std::printf("  journal: %d records, saved with the part; the first: %s\n", recorded, firstText.c_str());
 }
+
 
 // The top face of the job's block, as a face reference.
 tag_t topFace(int block) {
@@ -182,15 +209,95 @@ std::string corners(const double* c, int count) {
   return text;
 }
 
+// A solid entity of the block's face or edge whose box is flat at the two
+// values in the two axes (axis b < 0: a face, flat in axis a only).
+tag_t blockEntity(int block, int a, double va, int b, double vb) {
+  int n = 0, *topols = nullptr;
+  host::check("the block's faces and edges", b < 0 ? VX_BODY_ask_faces(block, &n, &topols)
+                                                    : VX_BODY_ask_edges(block, &n, &topols));
+  int found = 0;
+  const auto flat = [](const VX_BOX_s& box, int axis, double v) {
+    return std::fabs(box.coord[axis] - v) < 1e-9 && std::fabs(box.coord[axis + 3] - v) < 1e-9;
+  };
+  for (int i = 0; i < n && !found; ++i) {
+    VX_BOX_s box{};
+    if (VX_TOPOL_find_box(topols[i], &box) == 0 && flat(box, a, va * pxsfac[0]) &&
+        (b < 0 || flat(box, b, vb * pxsfac[0])))
+      found = topols[i];
+  }
+  VX_MEMORY_free(topols);
+  if (!found) host::fail("a face or edge of the block", 1);
+  tag_t e = 0;
+  host::check("a solid entity of the block", ES_create_solid_entity(CONTEXT_ask_work_part(), static_cast<tag_t>(found),
+                                                                    b < 0 ? RM_solid_face : RM_solid_edge, &e));
+  return e;
+}
+
+const char* measureType(int type) {
+  const char* name = Vorn::JAM::EnumMemberName(JAM_lookup_or_create_enum("GenericMeasure.Type", 4), type);
+  return name ? name : "(no such type)";
+}
+
+// Measurements of the block through the measure manager's entry points,
+// journaled with the offset plane.
+void measures(void* library, const host::BlockPart& block) {
+  for (const char* init : {"MEASURE_feature_init_method", "MEASURE_distance_feature_init_method"})
+    host::symbol<int (*)()>(library, init)();
+  auto newDistance = LIBRARY_FN(library, X0JA_MEASURE_MANAGER_new_distance);
+  auto newLength = LIBRARY_FN(library, XJA_MEASURE_MANAGER_new_length);
+  auto newMass = LIBRARY_FN(library, X35JA_MEASURE_MANAGER_new_mass_properties);
+  auto newAngle = LIBRARY_FN(library, X23JA_MEASURE_MANAGER_new_angle);
+  auto typeOf = LIBRARY_FN(library, XJA_GENERIC_MEASURE_get_measurement_type);
+  auto value = LIBRARY_FN(library, XJA_SINGLE_MEASURE_get_value);
+  auto volume = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_volume);
+  auto area = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_area);
+  auto centroid = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_centroid);
+  auto unit = LIBRARY_FN(library, XJA_MEASURE_BODIES_get_information_unit);
+  auto createFeature = LIBRARY_FN(library, XJA_MEASURE_DISTANCE_create_feature);
+  auto dispose = LIBRARY_FN(library, XJA_GENERIC_MEASURE_dispose);
+  const tag_t part = block.part, top = blockEntity(block.block, 2, 40, -1, 0),
+              bottom = blockEntity(block.block, 2, 0, -1, 0);
+  DLOG__ja_data_t* records[5] = {};
+  JA_GENERIC_MEASURE_type types[2] = {};
+  double values[4] = {}, mass[2] = {}, c[3] = {};
+  for (int i = 0; i < 2; ++i) {
+    host::check("NewDistance", newDistance(part, 0, i ? JA_MEASURE_MANAGER_Maximum : JA_MEASURE_MANAGER_Minimum, top,
+                                           bottom, &records[i]));
+    host::check("MeasurementType and Value", typeOf(records[i], &types[i]) || value(records[i], &values[i]));
+  }
+  std::printf("  NewDistance of the top and bottom faces: %s, Value %g; with Maximum: %s, Value %g\n",
+              measureType(types[0]), values[0], measureType(types[1]), values[1]);
+  const tag_t objects[3] = {blockEntity(block.block, 1, 0, 2, 40), blockEntity(block.block, 0, 100, 2, 40), top};
+  host::check("NewLength", newLength(part, 0, 3, objects, &records[2]) || value(records[2], &values[2]));
+  std::printf("  NewLength of the top front and top right edges and the top face: %d objects kept, Value %g\n",
+              records[2]->n_objects, values[2]);
+  const tag_t units[5] = {};
+  JA_MEASURE_BODIES_analysis_unit u{};
+  host::check("NewMassProperties", newMass(part, 5, units, 0.99, 1, &block.body, &records[3]));
+  host::check("the mass properties", volume(records[3], &mass[0]) || area(records[3], &mass[1]) ||
+                                         centroid(records[3], c) || unit(records[3], &u));
+  std::printf("  NewMassProperties of the block: volume %g mm^3, area %g mm^2, centroid %s, unit %s\n", mass[0],
+              mass[1], host::vec(c).c_str(),
+              Vorn::JAM::EnumMemberName(JAM_lookup_or_create_enum("MeasureBodies.AnalysisUnit", 4), u));
+  tag_t points[3] = {};
+  const double corner[3][3] = {{0, 0, 0}, {100, 0, 0}, {0, 60, 0}};
+  for (int i = 0; i < 3; ++i) host::check("a corner point", ES_create_point_in_part(part, corner[i], &points[i]));
+  host::check("NewAngle", newAngle(part, 0, points[0], points[1], points[2], true, &records[4]) ||
+                              value(records[4], &values[3]));
+  tag_t feature = 0;
+  host::check("CreateFeature", createFeature(records[0], &feature));
+  std::printf("  three-point angle at the origin corner: %g degrees; CreateFeature of the distance record: %s\n",
+              values[3], feature ? "a feature" : "no feature");
+  for (DLOG__ja_data_t* r : records) host::check("Dispose", dispose(r));
+}
+
 // The datum collection and the builders the automation layer owns, on the
 // job's block (top face z = 40).
-void builders(void* library, const host::BlockPart& block) {
-  auto createBuilder = LIBRARY_FN(library, DATUM_create_plane_builder);
+void builders(void* library, const host::BlockPart& block, const std::string& journalFile) {
   auto setFaceAndOffset = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_face_and_offset);
   auto setCorners = LIBRARY_FN(library, XJA_DPLANE_BUILDER_set_corner_points);
   auto updateFeature = LIBRARY_FN(library, XJA_DPLANE_BUILDER_update_feature);
   auto getDatum = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_datum);
-  auto getPlane = LIBRARY_FN(library, XJA_DPLANE_BUILDER_get_plane);
   auto fixedAxis = LIBRARY_FN(library, XJA_DATUM_COLLECTION_create_fixed_datum_axis);
   auto enumerate = LIBRARY_FN(library, XJA_DatumCollection_enumerate);
   auto resizeCorners = LIBRARY_FN(library, XJA_RESIZE_PLANE_BUILDER_set_corner_points);
@@ -209,17 +316,12 @@ void builders(void* library, const host::BlockPart& block) {
   auto* cm = reinterpret_cast<Vorn::CM_part*>(TAG_ask_pointer_of_tag(block.part));
 
   tag_t builder = 0, feature = 0, plane = 0;
-  host::check("a datum plane builder", createBuilder(block.part, 0, &builder));
+  host::check("CreateDatumPlaneBuilder", features().CreateDatumPlaneBuilder(block.part, 0, &builder));
   host::check("SetFaceAndOffset", setFaceAndOffset(builder, topFace(block.block), 10, "10"));
   host::check("UpdateFeature", updateFeature(builder, &feature));
   host::check("GetDatum", getDatum(builder, &plane));
-  // The dialog's preview follows the solved plane; the corners are sized in
+  // The builder's plane now shows the solved datum: the corners are sized in
   // it, and the feature updated again.
-  tag_t preview = 0;
-  double origin[3], frame[9];
-  host::check("GetPlane", getPlane(builder, &preview));
-  host::check("the plane's frame", DPLANE_ask_point(plane, origin) || DPLANE_ask_matrix(plane, frame));
-  host::check("the preview's frame", PLANE_set_frame(preview, origin, frame));
   const double c[12] = {0, 0, 50, 100, 0, 50, 100, 60, 50, 0, 60, 50};
   host::check("SetCornerPoints", setCorners(builder, c, c + 3, c + 6, c + 9));
   host::check("UpdateFeature", updateFeature(builder, &feature));
@@ -229,6 +331,8 @@ void builders(void* library, const host::BlockPart& block) {
   host::check("the plane's corners", DPLANE_ask_end_points(plane, ends, ends + 3, ends + 6, ends + 9));
   std::printf("  SetFaceAndOffset 10 from the top face and UpdateFeature: plane point %s\n", host::vec(point).c_str());
   std::printf("  corner points set and read back: %s\n", corners(ends, 4).c_str());
+  measures(library, block);
+  saveJournal(block, journalFile);
   const double start[3] = {0, 0, 0}, end[3] = {0, 0, 40};
   tag_t axis = 0;
   host::check("CreateFixedDatumAxis", fixedAxis(block.part, start, end, &axis));
@@ -290,15 +394,49 @@ void builders(void* library, const host::BlockPart& block) {
     OM_delete_object(o);
 }
 
+// The datum of the last "GetDatum" record the journal held when it was read.
+tag_t lastDatum(int records) {
+  const auto& journal = Vorn::JAM::Journal();
+  for (int i = records; i-- > 0;)
+    if (journal[i].journal_name == "GetDatum" && !journal[i].arguments.empty() &&
+        !journal[i].arguments.back().ints.empty())
+      return static_cast<tag_t>(Vorn::JAM::JournalObjectValue(static_cast<int>(journal[i].arguments.back().ints[0])));
+  return 0;
+}
+
 void readBack(const std::string& journalFile) {
+  const std::string partFile = partFileOf(journalFile);
+  OM_file_t* file = nullptr;
+  host::check("reading " + partFile, OM_read_file(partFile.c_str(), &file));
+  std::remove(partFile.c_str());
+  tag_t part = 0;
+  for (OM_object_t* o : Vorn::OM::FileObjects(file))
+    if (OM_is_subclass(OM_ask_object_class(o), host::classId("Vorn::PART_part"))) part = OM_ask_object_tag(o);
+  if (!part) host::fail("the part of " + partFile, 1);
+  host::check("making the part read back the work part", CONTEXT_set_work_part(part));
+  host::check("part unit factors", pxsfac_set_part_units(PART_ask_units(part)));
+  OM_set_current_file(file);
   host::check("loading the journal " + journalFile, JAMX_journal_load(journalFile.c_str()));
   const int count = JAMX_journal_count();
   std::printf("journal read back: %d records, their calls and codes:\n  %s\n", count, recordsAndCodes().c_str());
   int stopped = -1;
   const int code = JAMX_journal_replay(0, -1, true, &stopped);
-  std::printf("  replayed here: code %d at record %d (its builder was a transient object of the first process)\n",
-              code, stopped);
+  std::printf("  replayed on the part read back: code %d", code);
+  if (stopped >= 0) std::printf(" at record %d", stopped);
+  const tag_t plane = code == 0 ? lastDatum(count) : 0;
+  double point[3];
+  if (plane != 0 && DPLANE_ask_point(plane, point) == 0) std::printf("; the offset plane's point %s", host::vec(point).c_str());
+  std::printf("\n  replayed measurements:");
+  const auto& journal = Vorn::JAM::Journal();
+  for (size_t i = static_cast<size_t>(count); code == 0 && i < journal.size(); ++i) {
+    const auto& r = journal[i];
+    if ((r.journal_name == "Value" || r.journal_name == "Volume" || r.journal_name == "Area") &&
+        !r.arguments.empty() && !r.arguments.back().doubles.empty())
+      std::printf(" %s %g", r.journal_name.c_str(), r.arguments.back().doubles[0]);
+  }
+  std::printf("\n");
   JAMX_journal_clear();
+  host::dropKernelGeometry(file);
   host::removeOwnReadBackFile(journalFile);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "automation/MeasureManager_Interface.h"
 #include "document/es.h"
 #include "document/exp.h"
 #include "document/part.h"
@@ -93,13 +94,15 @@ void job(void* library, const std::string& partFile) {
   check("the distance record", MS_FN(library, X1JA_MEASURE_MANAGER_new_distance)(part, 0, top, bottom, &distance));
   std::printf("distance of the top and bottom faces: %.6g mm\n", Value(library, distance));
   DLOG__ja_data_t* d = nullptr;
-  check("the length record", MS_FN(library, JAX_MEASURE_MANAGER_new_length)(part, 0, 1, &edge, &d));
+  check("the length record", MS_FN(library, XJA_MEASURE_MANAGER_new_length)(part, 0, 1, &edge, &d));
   std::printf("length of the top front edge: %.6g mm\n", Value(library, d));
   dispose(d);
-  check("the angle record", MS_FN(library, X22JA_MEASURE_MANAGER_new_angle)(part, 0, top, 0, front, 0, true, false, &d));
+  check("the angle record", MS_FN(library, X22JA_MEASURE_MANAGER_new_angle)(
+                                 part, 0, top, JA_MEASURE_MANAGER_endpoint_None, front,
+                                 JA_MEASURE_MANAGER_endpoint_None, true, false, &d));
   std::printf("angle of the top and front faces: %.6g degrees\n", Value(library, d));
   dispose(d);
-  check("the face record", MS_FN(library, JAX_MEASURE_MANAGER_new_face_properties)(part, 0, 0, 0.99, 1, &top, &d));
+  check("the face record", MS_FN(library, XJA_MEASURE_MANAGER_new_face_properties)(part, 0, 0, 0.99, 1, &top, &d));
   double area = 0, perimeter = 0;
   check("the top face's area", MS_FN(library, JAX_MEASURE_FACES_get_area)(d, &area));
   check("the top face's perimeter", MS_FN(library, JAX_MEASURE_FACES_get_perimeter)(d, &perimeter));

@@ -25,7 +25,7 @@ int& SC_loop::ThisClassId = SC_loopClassId;
 int& SC_collector::ThisClassId = SC_collectorClassId;
 OM::AttributeId SC_section::inputsAttId, SC_section::distanceAttId, SC_section::chainingAttId,
     SC_section::angleAttId, SC_section::loopStartAttId, SC_section::loopsAttId, SC_section::evaluatedAttId,
-    SC_section::seedAttId, SC_section::hasSeedAttId, SC_section::reversedAttId;
+    SC_section::seedAttId, SC_section::hasSeedAttId, SC_section::reversedAttId, SC_section::keepDirectionsAttId;
 OM::AttributeId SC_loop::inputsAttId, SC_loop::subsAttId, SC_loop::reversedAttId, SC_loop::closedAttId;
 OM::AttributeId SC_collector::inputsAttId, SC_collector::rulesAttId;
 
@@ -82,6 +82,8 @@ const ClassAttributeStruct kSection[] = {
         OM::AttTypeLogical, 0),
     Att(&SC_sectionClassId, &SC_section::reversedAttId, "reversed", 308, offsetof(SC_section, reversed), 0,
         OM::AttTypeLogical, 0),
+    Att(&SC_sectionClassId, &SC_section::keepDirectionsAttId, "keep_directions", 309,
+        offsetof(SC_section, keepDirections), 0, OM::AttTypeLogical, 0),
 };
 const ClassAttributeStruct kLoop[] = {
     Att(&SC_loopClassId, &SC_loop::inputsAttId, "inputs", 351, offsetof(SC_loop, inputs), OM::AttFlagVariable,
@@ -180,8 +182,9 @@ SC_loop* NewLoop(SC_section* section, const std::vector<ChainMember>& chain, boo
   return loop;
 }
 
-// Grows a chain from the first unused piece; true when it closed.
-bool GrowChain(std::vector<Piece>& pieces, double tol, std::vector<ChainMember>* chain) {
+// Grows a chain from the first unused piece; true when it closed. With the
+// directions kept a piece joins only where it runs on from the chain.
+bool GrowChain(std::vector<Piece>& pieces, double tol, bool keep, std::vector<ChainMember>* chain) {
   Piece* first = nullptr;
   for (Piece& p : pieces)
     if (!p.used) {
@@ -197,7 +200,7 @@ bool GrowChain(std::vector<Piece>& pieces, double tol, std::vector<ChainMember>*
     for (Piece& p : pieces) {
       if (p.used) continue;
       const csf::Vector3d end = chain->back().End();
-      if (near(p.geometry.start, end) || near(p.geometry.end, end)) {
+      if (near(p.geometry.start, end) || (!keep && near(p.geometry.end, end))) {
         chain->push_back({&p, !near(p.geometry.start, end)});
         p.used = grew = true;
         break;
@@ -209,7 +212,7 @@ bool GrowChain(std::vector<Piece>& pieces, double tol, std::vector<ChainMember>*
     for (Piece& p : pieces) {
       if (p.used) continue;
       const csf::Vector3d start = chain->front().Start();
-      if (near(p.geometry.end, start) || near(p.geometry.start, start)) {
+      if (near(p.geometry.end, start) || (!keep && near(p.geometry.start, start))) {
         chain->insert(chain->begin(), {&p, !near(p.geometry.end, start)});
         p.used = grew = true;
         break;
@@ -330,7 +333,7 @@ int SC_section_evaluate(SC_section* section) {
   const double tol = std::max(section->chaining, section->distance) * scale;
   while (std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return !p.used; })) {
     std::vector<ChainMember> chain;
-    const bool closed = GrowChain(pieces, tol, &chain);
+    const bool closed = GrowChain(pieces, tol, section->keepDirections != 0, &chain);
     if (section->reversed) {
       std::reverse(chain.begin(), chain.end());
       for (ChainMember& m : chain) m.reversed = !m.reversed;
@@ -517,6 +520,12 @@ int SC_ask_sc_class(tag_t tag) {
 }  // extern "C"
 
 namespace Vorn {
+
+void SC_section::SetKeepDirections(bool keep) {
+  if ((keepDirections != 0) == keep) return;
+  OM_set_logical(this, keepDirectionsAttId, keep);
+  Invalidate(this);
+}
 
 bool SC_section::GetSeedPoint(double point[3], bool clear) {
   if (!hasSeed) return false;

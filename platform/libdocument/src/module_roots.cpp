@@ -1,4 +1,4 @@
-// The die-design, ship-design and sheet-metal module roots of a part,
+// The die-design, ship-design, sheet-metal and routing module roots of a part,
 // looked up in the module registry, and the die module's ray query.
 
 #include "document/module_roots.h"
@@ -24,6 +24,7 @@ void* Root(const char* module) {
 DieModuleRoot* AskDieModuleRoot(tag_t) { return static_cast<DieModuleRoot*>(Root("die")); }
 ShipModuleRoot* AskShipModuleRoot(tag_t) { return static_cast<ShipModuleRoot*>(Root("ship")); }
 AerosmModuleRoot* AskAerosmModuleRoot(tag_t) { return static_cast<AerosmModuleRoot*>(Root("aerosm")); }
+RoutingModuleRoot* AskRoutingModuleRoot(tag_t) { return static_cast<RoutingModuleRoot*>(Root("routing")); }
 
 }  // namespace Vorn::Part
 

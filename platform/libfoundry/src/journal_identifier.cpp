@@ -79,9 +79,11 @@ tag_t FindByJournalIdentifier(const UString& identifier, tag_t owner) {
   if (f[1] != "F") return 0;
   OM_file_t* file = owner != 0 ? OM_ask_file_of_object(TAG_ask_pointer_of_tag(owner)) : OM_ask_current_file();
   if (file == nullptr || f[2] != OM_ask_file_name(file)) return 0;
-  for (OM_object_t* object : FileObjects(file)) {
-    const tag_t tag = OM_ask_object_tag(object);
-    if (tag != 0 && TAG_ask_sub_file_id_of_tag(tag) == number && ClassOf(object) == f[0]) return tag;
+  // The file's records in any order: the identifier names one of them.
+  for (const ObjectRecord* rec : Store::RecordsOfFile(file)) {
+    if (rec->dead() || rec->subFileId != number || rec->object == nullptr) continue;
+    const tag_t tag = OM_ask_object_tag(rec->object);
+    if (tag != 0 && ClassOf(rec->object) == f[0]) return tag;
   }
   return 0;
 }

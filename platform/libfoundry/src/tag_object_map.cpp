@@ -19,10 +19,13 @@ OM::Object* OM_tag_object_map::Create(void* memory, int memoryType, void* contex
 }
 size_t OM_tag_object_map::SizeCallback(void*) { return sizeof(OM_tag_object_map); }
 
+// The keys are read from their storage directly: a map of a shaping point
+// per key is searched once per point added, so the search is the cost.
 int OM_tag_object_map::IndexOf(tag_t key) const {
-  const int n = OM_vask_array_length(this, keysAttId);
-  for (int i = 0; i < n; ++i)
-    if (OM_ask_tag_elem(this, keysAttId, i) == key) return i;
+  const OM::TagVla* keys = m_keys;
+  const int n = keys != nullptr ? keys->Length() : 0;
+  for (int i = n; i-- > 0;)
+    if (keys->Value(i) == key) return i;
   return -1;
 }
 

@@ -275,6 +275,18 @@ struct Loader {
     return true;
   }
 
+  // Declares the class and its bases that an initializer knows (a class's
+  // own initialiser only names its base).
+  void Declare(const std::string& name) {
+    std::string c = name;
+    for (int depth = 0; !c.empty() && depth < 64 && known.count(c) == 0; ++depth) {
+      if (!Vorn::JAM::FileInitializer::IsKnown(c.c_str())) break;
+      Vorn::JAM::FileInitializer::Initialize(c.c_str());
+      known.insert(c);
+      c = Vorn::JAM::BaseName(JAM_lookup_or_create_class(c.c_str()));
+    }
+  }
+
   int NewId(ObjectEntry e, long long file_id) {
     e.id = static_cast<int>(objects.size()) + 1;
     e.bound = false;
@@ -333,6 +345,11 @@ struct Loader {
       return true;
     }
     a.read = result;
+    // The class of an object a result defines is declared now too, so that
+    // its later uses as another class's object meet its bases.
+    if (result && (a.kind == ArgKind::Tag || a.kind == ArgKind::Ptr || a.kind == ArgKind::Tags ||
+                   a.kind == ArgKind::Ptrs))
+      Declare(a.type);
     long long n = 0, id = 0;
     double x = 0;
     std::vector<std::string> items;
@@ -446,8 +463,7 @@ struct Loader {
       if (known.count(a) == 0) {
         if (!Vorn::JAM::FileInitializer::IsKnown(a.c_str())) return Fail(JAM_ERR_no_replay_callback);
         // Declared now, so that its bases are known to the class checks.
-        Vorn::JAM::FileInitializer::Initialize(a.c_str());
-        known.insert(a);
+        Declare(a);
       }
       CallRecord r;
       r.class_name = a;
@@ -464,8 +480,12 @@ struct Loader {
     if (w == "java"sv) return t.size() == 3 && Quoted(t[1], &r.java_name) && Quoted(t[2], &r.java_signature);
     if (w == "subst"sv) return t.size() == 2 && Quoted(t[1], &r.substitution);
     if (w == "this"sv) {
-      if (t.size() != 3 || (t[1] != "tag"sv && t[1] != "ptr"sv) || !Ref(t[2], false, r.class_name, t[1] == "ptr"sv, &id))
+      // A record is only ever its own class's object; a tagged object (a
+      // part) is the object of several collection classes.
+      const bool ptr = t[1] == "ptr"sv;
+      if (t.size() != 3 || (t[1] != "tag"sv && !ptr) || !Ref(t[2], false, ptr ? r.class_name : "", ptr, &id))
         return false;
+      if (id != 0 && objects[static_cast<size_t>(id) - 1].pointer != ptr) return false;
       r.has_this = true;
       r.this_is_ptr = t[1] == "ptr"sv;
       r.this_id = static_cast<int>(id);

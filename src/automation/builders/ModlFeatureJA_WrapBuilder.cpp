@@ -125,7 +125,10 @@ void WrapBuilder::InitCreate(CM_part* part, FEATURE_RECORD* record) {
     ConvertFrecToBuilderData(record);
     return;
   }
-  SetCurves(SC_sectionFactory::object(owner_tag, m_distanceTolerance, m_distanceTolerance, m_angleTolerance));
+  SC_section* curves = SC_sectionFactory::object(owner_tag, m_distanceTolerance, m_distanceTolerance, m_angleTolerance);
+  // Each curve is wrapped the way it runs.
+  curves->SetKeepDirections(true);
+  SetCurves(curves);
   SetFaces(SC_collectorFactory::object(owner_tag));
   EXP_expression_t* angle = nullptr;
   const int code = EXP_create_sys_exp_with_units_all_errors(

@@ -4,7 +4,8 @@
 // corners left as they were). A tag that names no builder answers 3520011;
 // with checking on, a tag of another class is reported by the class check,
 // which SetCornerPoints makes always (tag 0 there sizes nothing).
-// UpdateFeature runs the part's update itself and undoes a failed one.
+// UpdateFeature runs the part's update itself and undoes a failed one; after
+// a good one the builder's plane shows the solved datum.
 
 #include <cmath>
 
@@ -22,6 +23,7 @@
 #include "numerics/scale.h"
 #include "numerics/vec3.h"
 #include "numerics/vec.h"
+#include "shapes/dplane.h"
 #include "shapes/plane.h"
 #include "vorn/DPLANE_BUILDER1.h"
 
@@ -183,6 +185,14 @@ int JAX_DPLANE_BUILDER_update_feature(tag_t object, tag_t* feature) {
   }
   UNDO_WB_delete_mark(mark, kMark);
   *feature = made;
+  // The builder's plane follows the datum as solved, so that corners are
+  // sized in the plane the datum has now.
+  const tag_t plane = b->get_plane();
+  const tag_t datum = made != NULL_TAG ? b->get_datum() : NULL_TAG;
+  double origin[3], frame[9];
+  if (plane != NULL_TAG && datum != NULL_TAG && DPLANE_ask_point(datum, origin) == 0 &&
+      DPLANE_ask_matrix(datum, frame) == 0)
+    PLANE_set_frame(plane, origin, frame);
   return 0;
 }
 

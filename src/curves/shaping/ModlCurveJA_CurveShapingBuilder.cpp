@@ -132,6 +132,10 @@ void CurveShapingBuilder::SetIsNotificationLocked(bool flag) {
   OM_set_logical(this, m_isNotificationLockedAttId, flag);
 }
 void CurveShapingBuilder::SetCanJournal(bool flag) { OM_set_logical(this, m_canJournalAttId, flag); }
+void CurveShapingBuilder::SetEvent(int event) { OM_set_int(this, m_eventAttId, event); }
+void CurveShapingBuilder::SetIsMasterPointABoundaryPoint(bool flag) {
+  OM_set_logical(this, m_isMasterPointABoundaryPointAttId, flag);
+}
 void CurveShapingBuilder::SetMovementMethod(int method) { SetMovementMethodPrivate(method); }
 
 // --- Notifying setters and the change dispatch --------------------------------

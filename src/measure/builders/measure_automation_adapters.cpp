@@ -60,6 +60,7 @@ int DistanceKind(DLOG__ja_data_t* d, const Vorn::Measure::MappedObjects& m, Radi
 extern "C" {
 
 int JAX_MEASURE_DISTANCE_create_embedded_object(DLOG__ja_data_t* d, char** name, tag_t* so) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_distance_types)) return check;
   *name = nullptr;
   *so = 0;
   if (DSS_LYT_is_drawing() || OCC_is_occurrence(d->object[0]) || (d->form != 4 && OCC_is_occurrence(d->object[1]))) {
@@ -85,6 +86,7 @@ int JAX_MEASURE_DISTANCE_create_embedded(DLOG__ja_data_t* d, char** name) {
 }
 
 int JAX_MEASURE_DISTANCE_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_distance_types)) return check;
   *feature = 0;
   if (!d->object[0] || (d->form != 4 && !d->object[1])) return 0;
   const Vorn::Measure::MappedObjects m(d->form == 4 ? 1 : 2, d->object);
@@ -106,6 +108,7 @@ int JAX_MEASURE_DISTANCE_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
 }
 
 int JAX_MEASURE_ANGLE_create_embedded_object(DLOG__ja_data_t* d, char** name, tag_t* so) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_angle_types)) return check;
   *name = nullptr;
   *so = 0;
   if (!JAUTL_MEASURE_MANAGER_tag_ok(d->object[0]) || !JAUTL_MEASURE_MANAGER_tag_ok(d->object[1]) ||
@@ -136,6 +139,7 @@ int JAX_MEASURE_ANGLE_create_embedded(DLOG__ja_data_t* d, char** name) {
 }
 
 int JAX_MEASURE_ANGLE_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_angle_types)) return check;
   *feature = 0;
   Vorn::UNIT_type* unit = UnitOf(d, UNIT_MEASURE_angle);
   if (d->form == 0) {
@@ -152,6 +156,7 @@ int JAX_MEASURE_ANGLE_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
 }
 
 int JAX_MEASURE_LENGTH_create_embedded_object(DLOG__ja_data_t* d, char** name, tag_t* so) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_length_types)) return check;
   *so = 0;
   *name = nullptr;
   bool occurrences = false;
@@ -172,6 +177,7 @@ int JAX_MEASURE_LENGTH_create_embedded(DLOG__ja_data_t* d, char** name) {
 }
 
 int JAX_MEASURE_LENGTH_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_length_types)) return check;
   *feature = 0;
   const Vorn::Measure::MappedObjects m(d->n_objects, d->object_list);
   if (int code = JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->n_objects, m.objects)) return code;

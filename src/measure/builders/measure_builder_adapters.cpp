@@ -1,13 +1,20 @@
 // Adapters of the measure builder automation classes: each passes its value
-// to the builder's accessor unchanged; and the measure manager's builder
-// creators.
+// to the builder's accessor unchanged, with no test of the builder or the
+// value; and the measure manager's builder creators.
 
+#include "automation/MeasureAngleBuilder_Interface.h"
+#include "automation/MeasureBodyBuilder_Interface.h"
+#include "automation/MeasureBuilder_Interface.h"
+#include "automation/MeasureDistanceBuilder_Interface.h"
+#include "automation/MeasureFaceBuilder_Interface.h"
+#include "automation/MeasureManager_Interface.h"
 #include "document/part.h"
 #include "featurebase/select_object.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/errors.h"
 #include "foundry/om.h"
 #include "foundry/referenced.h"
+#include "foundry/services.h"
 #include "measure/measure_builders.h"
 #include "vorn/Dlog/MeasureAngleBuilder.h"
 #include "vorn/Dlog/MeasureBodyBuilder.h"
@@ -19,21 +26,13 @@ namespace {
 
 namespace D = Vorn::Dlog;
 
-// Runs the accessor on the builder the tag names; 3520011 when it names none.
-template <class B, class F>
-int With(tag_t tag, F&& f) {
-  B* b = Vorn::OM::TagAs<B>(tag);
-  if (!b) return JAX_MEASURE_ERR_no_builder;
-  f(b);
-  return 0;
-}
-
 tag_t TagOf(const Vorn::OM::Object* o) { return o ? OM_ask_object_tag(const_cast<Vorn::OM::Object*>(o)) : 0; }
 
 template <class Factory>
 int CreateBuilder(tag_t part, tag_t feature, tag_t* builder) {
   *builder = 0;
   if (!part) ERROR_raise(__FILE__, __LINE__, JAX_MEASURE_ERR_no_builder, "%s", "Part is NULL, cannot do operation");
+  if (MACH__checking_level > 0) OM_check_tag_class(part, Vorn::PART_part::ThisClassId, "jax_measure_manager");
   auto* p = Vorn::OM::TagAs<Vorn::PART_part>(part);
   if (!p) ERROR_raise(__FILE__, __LINE__, JAX_MEASURE_ERR_no_builder, "%s", "Part is NULL, cannot do operation");
   // The factory takes a feature record or a measure smart object.
@@ -44,143 +43,108 @@ int CreateBuilder(tag_t part, tag_t feature, tag_t* builder) {
 
 }  // namespace
 
-extern "C" {
+using D::MeasureAngleBuilder;
+using D::MeasureBuilder;
+using D::MeasureDistanceBuilder;
 
-int JAX_MEASURE_BUILDER_get_requirement_mode(tag_t b, int* v) {
-  return With<D::MeasureBuilder>(b, [&](auto* x) { *v = x->GetRequirementMode(); });
+int JAX_MEASURE_BUILDER_get_requirement_mode(MeasureBuilder* b, JA_MEASURE_BUILDER_requirement_type* v) {
+  *v = static_cast<JA_MEASURE_BUILDER_requirement_type>(b->GetRequirementMode());
+  return 0;
 }
-int JAX_MEASURE_BUILDER_set_requirement_mode(tag_t b, int v) {
-  return With<D::MeasureBuilder>(b, [&](auto* x) { x->SetRequirementMode(v); });
+int JAX_MEASURE_BUILDER_set_requirement_mode(MeasureBuilder* b, JA_MEASURE_BUILDER_requirement_type v) {
+  b->SetRequirementMode(v);
+  return 0;
 }
-int JAX_MEASURE_BUILDER_get_info_window(tag_t b, bool* v) {
-  return With<D::MeasureBuilder>(b, [&](auto* x) { *v = x->GetInfoWindow(); });
+int JAX_MEASURE_BUILDER_get_info_window(MeasureBuilder* b, logical* v) {
+  *v = b->GetInfoWindow();
+  return 0;
 }
-int JAX_MEASURE_BUILDER_set_info_window(tag_t b, bool v) {
-  return With<D::MeasureBuilder>(b, [&](auto* x) { x->SetInfoWindow(v); });
+int JAX_MEASURE_BUILDER_set_info_window(MeasureBuilder* b, logical v) {
+  b->SetInfoWindow(v != 0);
+  return 0;
 }
-int JAX_MEASURE_BUILDER_get_annotation_mode(tag_t b, int* v) {
-  return With<D::MeasureBuilder>(b, [&](auto* x) { *v = x->GetAnnotationMode(); });
+int JAX_MEASURE_BUILDER_get_annotation_mode(MeasureBuilder* b, JA_MEASURE_BUILDER_annotation_type* v) {
+  *v = static_cast<JA_MEASURE_BUILDER_annotation_type>(b->GetAnnotationMode());
+  return 0;
 }
-int JAX_MEASURE_BUILDER_set_annotation_mode(tag_t b, int v) {
-  return With<D::MeasureBuilder>(b, [&](auto* x) { x->SetAnnotationMode(v); });
-}
-
-int JAX_MEASURE_ANGLE_BUILDER_get_base_point(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetBasePoint(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_base_point(tag_t b, tag_t v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetBasePoint(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_base_end(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetBaseEnd(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_base_end(tag_t b, tag_t v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetBaseEnd(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_protractor_end(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetProtractorEnd(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_protractor_end(tag_t b, tag_t v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetProtractorEnd(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_vector1(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetVector1(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_vector1(tag_t b, tag_t v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetVector1(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_vector2(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetVector2(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_vector2(tag_t b, tag_t v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetVector2(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_object1(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = TagOf(x->GetObject1()); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_object2(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = TagOf(x->GetObject2()); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_feature1(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = TagOf(x->GetFeature1()); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_feature2(tag_t b, tag_t* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = TagOf(x->GetFeature2()); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_objtype1(tag_t b, int* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetObjtype1(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_objtype1(tag_t b, int v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetObjtype1(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_objtype2(tag_t b, int* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetObjtype2(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_objtype2(tag_t b, int v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetObjtype2(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_orientation(tag_t b, int* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetOrientation(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_orientation(tag_t b, int v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetOrientation(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_ptype(tag_t b, int* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetPtype(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_ptype(tag_t b, int v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetPtype(v); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_get_is_exact(tag_t b, bool* v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { *v = x->GetIsExact(); });
-}
-int JAX_MEASURE_ANGLE_BUILDER_set_is_exact(tag_t b, bool v) {
-  return With<D::MeasureAngleBuilder>(b, [&](auto* x) { x->SetIsExact(v); });
+int JAX_MEASURE_BUILDER_set_annotation_mode(MeasureBuilder* b, JA_MEASURE_BUILDER_annotation_type v) {
+  b->SetAnnotationMode(v);
+  return 0;
 }
 
-int JAX_MEASURE_DISTANCE_BUILDER_get_projection_vector(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = x->GetProjectionVector(); });
+#define MEASURE_TAG_PAIR(CLASS, PREFIX, name, Name)                 \
+  int JAX_##PREFIX##_get_##name(D::CLASS* b, tag_t* v) {            \
+    *v = b->Get##Name();                                            \
+    return 0;                                                       \
+  }                                                                 \
+  int JAX_##PREFIX##_set_##name(D::CLASS* b, tag_t v) {             \
+    b->Set##Name(v);                                                \
+    return 0;                                                       \
+  }
+#define MEASURE_ENUM_PAIR(CLASS, PREFIX, name, Name, Type)          \
+  int JAX_##PREFIX##_get_##name(D::CLASS* b, Type* v) {             \
+    *v = static_cast<Type>(b->Get##Name());                         \
+    return 0;                                                       \
+  }                                                                 \
+  int JAX_##PREFIX##_set_##name(D::CLASS* b, Type v) {              \
+    b->Set##Name(v);                                                \
+    return 0;                                                       \
+  }
+#define MEASURE_SELECTION(CLASS, PREFIX, name, Name, Type)          \
+  int JAX_##PREFIX##_get_##name(D::CLASS* b, Type** v) {            \
+    *v = b->Get##Name();                                            \
+    return 0;                                                       \
+  }
+
+MEASURE_TAG_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, base_point, BasePoint)
+MEASURE_TAG_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, base_end, BaseEnd)
+MEASURE_TAG_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, protractor_end, ProtractorEnd)
+MEASURE_TAG_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, vector1, Vector1)
+MEASURE_TAG_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, vector2, Vector2)
+MEASURE_SELECTION(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, object1, Object1, Vorn::SELECT_OBJECT)
+MEASURE_SELECTION(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, object2, Object2, Vorn::SELECT_OBJECT)
+MEASURE_SELECTION(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, feature1, Feature1, Vorn::SELECT_OBJECT)
+MEASURE_SELECTION(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, feature2, Feature2, Vorn::SELECT_OBJECT)
+MEASURE_ENUM_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, objtype1, Objtype1, JA_MEASURE_ANGLE_BUILDER_object_type)
+MEASURE_ENUM_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, objtype2, Objtype2, JA_MEASURE_ANGLE_BUILDER_object_type)
+MEASURE_ENUM_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, ptype, Ptype, JA_MEASURE_ANGLE_BUILDER_projection_type)
+MEASURE_ENUM_PAIR(MeasureAngleBuilder, MEASURE_ANGLE_BUILDER, orientation, Orientation,
+                  JA_MEASURE_ANGLE_BUILDER_orientation_type)
+
+int JAX_MEASURE_ANGLE_BUILDER_get_is_exact(MeasureAngleBuilder* b, logical* v) {
+  *v = b->GetIsExact();
+  return 0;
 }
-int JAX_MEASURE_DISTANCE_BUILDER_set_projection_vector(tag_t b, tag_t v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { x->SetProjectionVector(v); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_mtype(tag_t b, int* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = x->GetMtype(); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_set_mtype(tag_t b, int v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { x->SetMtype(v); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_is_exact(tag_t b, bool* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = x->GetIsExact(); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_set_is_exact(tag_t b, bool v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { x->SetIsExact(v); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_object1(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetObject1()); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_object2(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetObject2()); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_length_objects(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetLengthObjects()); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_radius_objects(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetRadiusObjects()); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_set1(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetSet1()); });
-}
-int JAX_MEASURE_DISTANCE_BUILDER_get_set2(tag_t b, tag_t* v) {
-  return With<D::MeasureDistanceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetSet2()); });
+int JAX_MEASURE_ANGLE_BUILDER_set_is_exact(MeasureAngleBuilder* b, logical v) {
+  b->SetIsExact(v != 0);
+  return 0;
 }
 
-int JAX_MEASURE_BODY_BUILDER_get_body_objects(tag_t b, tag_t* v) {
-  return With<D::MeasureBodyBuilder>(b, [&](auto* x) { *v = TagOf(x->GetBodyObjects()); });
+MEASURE_TAG_PAIR(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, projection_vector, ProjectionVector)
+MEASURE_SELECTION(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, object1, Object1, Vorn::SELECT_OBJECT)
+MEASURE_SELECTION(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, object2, Object2, Vorn::SELECT_OBJECT)
+MEASURE_SELECTION(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, length_objects, LengthObjects,
+                  Vorn::SELECT_OBJECT_list)
+MEASURE_SELECTION(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, radius_objects, RadiusObjects, Vorn::SELECT_OBJECT)
+MEASURE_SELECTION(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, set1, Set1, Vorn::SELECT_OBJECT_list)
+MEASURE_SELECTION(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, set2, Set2, Vorn::SELECT_OBJECT_list)
+MEASURE_ENUM_PAIR(MeasureDistanceBuilder, MEASURE_DISTANCE_BUILDER, mtype, Mtype, JA_MEASURE_DISTANCE_BUILDER_measure_type)
+
+int JAX_MEASURE_DISTANCE_BUILDER_get_is_exact(MeasureDistanceBuilder* b, logical* v) {
+  *v = b->GetIsExact();
+  return 0;
 }
-int JAX_MEASURE_FACE_BUILDER_get_face_objects(tag_t b, tag_t* v) {
-  return With<D::MeasureFaceBuilder>(b, [&](auto* x) { *v = TagOf(x->GetFaceObjects()); });
+int JAX_MEASURE_DISTANCE_BUILDER_set_is_exact(MeasureDistanceBuilder* b, logical v) {
+  b->SetIsExact(v != 0);
+  return 0;
 }
+
+MEASURE_SELECTION(MeasureBodyBuilder, MEASURE_BODY_BUILDER, body_objects, BodyObjects, Vorn::SELECT_OBJECT_list)
+MEASURE_SELECTION(MeasureFaceBuilder, MEASURE_FACE_BUILDER, face_objects, FaceObjects, Vorn::SELECT_OBJECT_list)
+
+#undef MEASURE_TAG_PAIR
+#undef MEASURE_ENUM_PAIR
+#undef MEASURE_SELECTION
 
 int JAX_MEASURE_MANAGER_create_measure_distance_builder(tag_t part, tag_t feature, tag_t* builder) {
   return CreateBuilder<D::MeasureDistanceBuilderFactory>(part, feature, builder);
@@ -195,4 +159,3 @@ int JAX_MEASURE_MANAGER_create_measure_body_builder(tag_t part, tag_t feature, t
   return CreateBuilder<D::MeasureBodyBuilderFactory>(part, feature, builder);
 }
 
-}  // extern "C"

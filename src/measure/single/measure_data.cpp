@@ -22,21 +22,29 @@ void JAUTL_MEASURE_MANAGER_init_measure_data(DLOG__ja_data_t* data, tag_t part) 
   data->exact = true;
 }
 
+int JAUTL_GENERIC_MEASURE_check_record(const DLOG__ja_data_t* data, int types) {
+  if (!data) return 3520011;
+  return data->type >= 0 && data->type < 31 && (types & (1 << data->type)) != 0 ? 0 : 3520001;
+}
+
 int JAX_GENERIC_MEASURE_dispose(DLOG__ja_data_t* data) {
+  if (!data) return 3520011;
   if (!data) return 0;
   if (data->object_list && data->n_objects > 0) SM_free(data->object_list);
   SM_free(data);
   return 0;
 }
 
-int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, int* type) {
-  *type = data ? data->type : 0;
+int JAX_GENERIC_MEASURE_get_measurement_type(DLOG__ja_data_t* data, JA_GENERIC_MEASURE_type* type) {
+  if (!data) return 3520011;
+  *type = static_cast<JA_GENERIC_MEASURE_type>(data->type);
   return 0;
 }
 
 int JAX_SINGLE_MEASURE_get_value(DLOG__ja_data_t* data, double* value) {
   *value = 0.0;
-  if (!data || data->type < 0) return 0;
+  if (!data) return 3520011;
+  if (data->type < 0) return 0;
   if (data->type <= JA_GENERIC_MEASURE_RadialDistance) {
     *value = JAUTL_SINGLE_MEASURE_get_distance(data);
   } else if (data->type == JA_GENERIC_MEASURE_Length) {

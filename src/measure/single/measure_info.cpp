@@ -202,7 +202,7 @@ void JAUTL_SINGLE_MEASURE_output_angle_info(DLOG__ja_data_t* data) {
 }
 
 int JAX_GENERIC_MEASURE_information(DLOG__ja_data_t* data) {
-  if (!data) return 0;
+  if (!data) return 3520011;
   if (data->type >= JA_GENERIC_MEASURE_MinimumDistance && data->type <= JA_GENERIC_MEASURE_RadialDistance)
     JAUTL_SINGLE_MEASURE_output_distance_info(data);
   else if (data->type == JA_GENERIC_MEASURE_Length)

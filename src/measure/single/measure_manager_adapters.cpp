@@ -15,6 +15,7 @@
 #include "measure/measure_feature.h"
 #include "measure/measure_interface.h"
 #include "measure/measure_manager.h"
+#include "automation/MeasureManager_Interface.h"
 #include "measure/measure_manager_adapters.h"
 #include "measure/single_measure.h"
 #include "measure_single_internal.h"
@@ -76,9 +77,8 @@ using Vorn::Measure::NewRecord;
 using Vorn::Measure::Pair;
 using Vorn::Measure::RecordOf;
 
-extern "C" {
 
-int X0JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, int min_max, tag_t object1, tag_t object2,
+int JAX_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, JA_MEASURE_MANAGER_measure_type min_max, tag_t object1, tag_t object2,
                                       DLOG__ja_data_t** data) {
   *data = nullptr;
   const int mode = min_max != 0 ? JAUTL_MEASURE_check_maximum : JAUTL_MEASURE_check_minimum;
@@ -90,11 +90,11 @@ int X0JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, int min_max, tag_
   return 0;
 }
 
-int X1JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, tag_t object2, DLOG__ja_data_t** data) {
-  return X0JA_MEASURE_MANAGER_new_distance(part, units, 0, object1, object2, data);
+int JAX_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, tag_t object2, DLOG__ja_data_t** data) {
+  return JAX_MEASURE_MANAGER_new_distance(part, units, JA_MEASURE_MANAGER_Minimum, object1, object2, data);
 }
 
-int X2JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, const double start1[3], tag_t object2,
+int JAX_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, const double start1[3], tag_t object2,
                                       const double start2[3], DLOG__ja_data_t** data) {
   *data = nullptr;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, object2, 0, true)) return code;
@@ -106,8 +106,8 @@ int X2JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, co
   return 0;
 }
 
-int X4JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, tag_t object2, tag_t direction,
-                                      int projection, DLOG__ja_data_t** data) {
+int JAX_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, tag_t object2, tag_t direction,
+                                      JA_MEASURE_MANAGER_projection_type projection, DLOG__ja_data_t** data) {
   *data = nullptr;
   const int mode = projection == JA_MEASURE_MANAGER_projection_Minimum ? 0 : 1;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, object2, mode, false)) return code;
@@ -123,13 +123,13 @@ int X4JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, ta
   return 0;
 }
 
-int X3JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, tag_t object2, tag_t direction,
+int JAX_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, tag_t object2, tag_t direction,
                                       DLOG__ja_data_t** data) {
-  return X4JA_MEASURE_MANAGER_new_distance(part, units, object1, object2, direction,
+  return JAX_MEASURE_MANAGER_new_distance(part, units, object1, object2, direction,
                                            JA_MEASURE_MANAGER_projection_Minimum, data);
 }
 
-int X5JA_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, DLOG__ja_data_t** data) {
+int JAX_MEASURE_MANAGER_new_distance(tag_t part, tag_t units, tag_t object1, DLOG__ja_data_t** data) {
   *data = nullptr;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, 0, 2, false)) return code;
   DLOG__ja_data_t* d = NewRecord(part, units);
@@ -147,8 +147,8 @@ int JAX_MEASURE_MANAGER_new_length(tag_t part, tag_t units, int count, const tag
   return 0;
 }
 
-int X22JA_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t object1, int qualifier1, tag_t object2,
-                                    int qualifier2, bool minor, bool true_angle, DLOG__ja_data_t** data) {
+int JAX_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t object1, JA_MEASURE_MANAGER_endpoint_type qualifier1, tag_t object2,
+                                    JA_MEASURE_MANAGER_endpoint_type qualifier2, logical minor, logical true_angle, DLOG__ja_data_t** data) {
   *data = nullptr;
   if (int code = JAUTL_MEASURE_MANAGER_angle_objects_ok(part, object1, object2, true, true_angle)) return code;
   DLOG__ja_data_t* d = NewRecord(part, units);
@@ -160,12 +160,12 @@ int X22JA_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t object1, int 
   return 0;
 }
 
-int X21JA_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t object1, int qualifier1, tag_t object2,
-                                    int qualifier2, bool minor, DLOG__ja_data_t** data) {
-  return X22JA_MEASURE_MANAGER_new_angle(part, units, object1, qualifier1, object2, qualifier2, minor, false, data);
+int JAX_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t object1, JA_MEASURE_MANAGER_endpoint_type qualifier1, tag_t object2,
+                                    JA_MEASURE_MANAGER_endpoint_type qualifier2, logical minor, DLOG__ja_data_t** data) {
+  return JAX_MEASURE_MANAGER_new_angle(part, units, object1, qualifier1, object2, qualifier2, minor, false, data);
 }
 
-int X23JA_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t base, tag_t end1, tag_t end2, bool minor,
+int JAX_MEASURE_MANAGER_new_angle(tag_t part, tag_t units, tag_t base, tag_t end1, tag_t end2, logical minor,
                                     DLOG__ja_data_t** data) {
   *data = nullptr;
   if (int code = JAUTL_MEASURE_MANAGER_point_objects_ok(part, base, end1, end2)) return code;
@@ -193,7 +193,7 @@ int JAX_MEASURE_MANAGER_new_face_properties(tag_t part, tag_t area_unit, tag_t l
   return 0;
 }
 
-int X35JA_MEASURE_MANAGER_new_mass_properties(tag_t part, int n_units, const tag_t* units, double accuracy, int count,
+int JAX_MEASURE_MANAGER_new_mass_properties(tag_t part, int n_units, const tag_t* units, double accuracy, int count,
                                               const tag_t* objects, DLOG__ja_data_t** data) {
   DLOG__ja_data_t* d = NewRecord(part, 0);
   d->type = JA_GENERIC_MEASURE_MassProperties, d->mode = 0;
@@ -204,10 +204,10 @@ int X35JA_MEASURE_MANAGER_new_mass_properties(tag_t part, int n_units, const tag
   return 0;
 }
 
-int X36JA_MEASURE_MANAGER_new_mass_properties(tag_t part, int n_units, const tag_t* units, int n_tolerances,
+int JAX_MEASURE_MANAGER_new_mass_properties(tag_t part, int n_units, const tag_t* units, int n_tolerances,
                                               const double* tolerances, int count, const tag_t* objects,
                                               DLOG__ja_data_t** data) {
-  X35JA_MEASURE_MANAGER_new_mass_properties(part, n_units, units, 0.99, count, objects, data);
+  JAX_MEASURE_MANAGER_new_mass_properties(part, n_units, units, 0.99, count, objects, data);
   (*data)->accuracy_mode = 2;
   for (int i = 0; i < 11; ++i) (*data)->tolerance[i] = tolerances && i < n_tolerances ? tolerances[i] : 0.0;
   return 0;
@@ -367,7 +367,7 @@ int JAX_MEASURE_MANAGER_initialize_face_properties(tag_t part, tag_t feature, DL
   return code;
 }
 
-int X6JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2) {
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!f || !MEASURE_is_distance_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   const tag_t objects[2] = {object1, object2};
@@ -387,7 +387,7 @@ int X6JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1,
   return 0;
 }
 
-int X10JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1) {
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_arc_radius_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, 0, 2, false)) return code;
@@ -396,7 +396,7 @@ int X10JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1
   return 0;
 }
 
-int X11JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2) {
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2) {
   tag_t so = ByName(part, name, SCALAR_is_distance_so);
   const bool maximum = !so && (so = ByName(part, name, SCALAR_is_max_dist_so)) != 0;
   if (!so) return JAX_MEASURE_ERR_bad_feature;
@@ -411,7 +411,7 @@ int X11JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t obje
   return 0;
 }
 
-int X15JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1) {
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1) {
   const tag_t so = ByName(part, name, SCALAR_is_arc_radius_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_distance_objects_ok(part, object1, 0, 2, false)) return code;
@@ -421,7 +421,7 @@ int X15JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t obje
   return 0;
 }
 
-int X18JA_MEASURE_MANAGER_edit_length(tag_t part, tag_t feature, int count, const tag_t* objects) {
+int JAX_MEASURE_MANAGER_edit_length(tag_t part, tag_t feature, int count, const tag_t* objects) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_length_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_curve_array(part, count, objects, false)) return JAUTL_MEASURE_ERR_first_object;
@@ -430,7 +430,7 @@ int X18JA_MEASURE_MANAGER_edit_length(tag_t part, tag_t feature, int count, cons
   return 0;
 }
 
-int X19JA_MEASURE_MANAGER_edit_length(tag_t part, const char* name, int count, const tag_t* objects) {
+int JAX_MEASURE_MANAGER_edit_length(tag_t part, const char* name, int count, const tag_t* objects) {
   const tag_t so = ByName(part, name, SCALAR_is_length_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_curve_array(part, count, objects, true)) return JAUTL_MEASURE_ERR_first_object;
@@ -439,8 +439,8 @@ int X19JA_MEASURE_MANAGER_edit_length(tag_t part, const char* name, int count, c
   return 0;
 }
 
-int X24JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, int qualifier1, tag_t object2,
-                                     int qualifier2, bool minor) {
+int JAX_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, JA_MEASURE_MANAGER_endpoint_type qualifier1, tag_t object2,
+                                     JA_MEASURE_MANAGER_endpoint_type qualifier2, logical minor) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_angle_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_angle_objects_ok(part, object1, object2, false, false)) return code;
@@ -451,7 +451,7 @@ int X24JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, i
   return 0;
 }
 
-int X26JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t base, tag_t end1, tag_t end2, bool minor) {
+int JAX_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t base, tag_t end1, tag_t end2, logical minor) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_angle_3_points_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_point_objects_ok(part, base, end1, end2)) return code;
@@ -460,7 +460,7 @@ int X26JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t base, tag_
   return 0;
 }
 
-int X32JA_MEASURE_MANAGER_edit_face_properties(tag_t part, tag_t feature, int count, const tag_t* objects) {
+int JAX_MEASURE_MANAGER_edit_face_properties(tag_t part, tag_t feature, int count, const tag_t* objects) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_area_property_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_face_array(part, count, objects, false)) return JAUTL_MEASURE_ERR_first_object;
@@ -476,4 +476,3 @@ int X32JA_MEASURE_MANAGER_edit_face_properties(tag_t part, tag_t feature, int co
   return 0;
 }
 
-}  // extern "C"

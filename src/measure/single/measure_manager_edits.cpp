@@ -18,6 +18,7 @@
 #include "measure/measure_feature.h"
 #include "measure/measure_interface.h"
 #include "measure/measure_manager.h"
+#include "automation/MeasureManager_Interface.h"
 #include "measure/measure_manager_adapters.h"
 #include "measure/single_measure.h"
 #include "measure_single_internal.h"
@@ -69,9 +70,8 @@ void StartPoints(tag_t part, const double* start1, const double* start2, tag_t h
 
 }  // namespace
 
-extern "C" {
 
-int X7JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, const double start1[3],
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, const double start1[3],
                                        tag_t object2, const double start2[3]) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_local_distance_frec(f)) return JAX_MEASURE_ERR_bad_feature;
@@ -85,8 +85,8 @@ int X7JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1,
   return 0;
 }
 
-int X9JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2, tag_t direction,
-                                       int projection) {
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2, tag_t direction,
+                                       JA_MEASURE_MANAGER_projection_type projection) {
   if (int code = JAUTL_MEASURE_MANAGER_direction_ok(direction)) return code;
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_projected_distance_frec(f)) return JAX_MEASURE_ERR_bad_feature;
@@ -98,12 +98,12 @@ int X9JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1,
   return 0;
 }
 
-int X8JA_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2, tag_t direction) {
-  return X9JA_MEASURE_MANAGER_edit_distance(part, feature, object1, object2, direction,
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, tag_t feature, tag_t object1, tag_t object2, tag_t direction) {
+  return JAX_MEASURE_MANAGER_edit_distance(part, feature, object1, object2, direction,
                                             JA_MEASURE_MANAGER_projection_Minimum);
 }
 
-int X12JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, const double start1[3],
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, const double start1[3],
                                         tag_t object2, const double start2[3]) {
   const tag_t so = ByName(part, name, SCALAR_is_local_dist_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
@@ -118,8 +118,8 @@ int X12JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t obje
   return 0;
 }
 
-int X14JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2, tag_t direction,
-                                        int projection) {
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2, tag_t direction,
+                                        JA_MEASURE_MANAGER_projection_type projection) {
   const tag_t so = ByName(part, name, SCALAR_is_projected_dist_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   // An unusable direction is told before unusable objects.
@@ -133,13 +133,13 @@ int X14JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t obje
   return 0;
 }
 
-int X13JA_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2, tag_t direction) {
-  return X14JA_MEASURE_MANAGER_edit_distance(part, name, object1, object2, direction,
+int JAX_MEASURE_MANAGER_edit_distance(tag_t part, const char* name, tag_t object1, tag_t object2, tag_t direction) {
+  return JAX_MEASURE_MANAGER_edit_distance(part, name, object1, object2, direction,
                                              JA_MEASURE_MANAGER_projection_Minimum);
 }
 
-int X25JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, int qualifier1, tag_t object2,
-                                     int qualifier2, bool minor, bool true_angle) {
+int JAX_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, JA_MEASURE_MANAGER_endpoint_type qualifier1, tag_t object2,
+                                     JA_MEASURE_MANAGER_endpoint_type qualifier2, logical minor, logical true_angle) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_angle_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_angle_objects_ok(part, object1, object2, false, true_angle)) return code;
@@ -152,8 +152,8 @@ int X25JA_MEASURE_MANAGER_edit_angle(tag_t part, tag_t feature, tag_t object1, i
   return 0;
 }
 
-int X28JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1, int qualifier1, tag_t object2,
-                                     int qualifier2, bool minor, bool true_angle) {
+int JAX_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1, JA_MEASURE_MANAGER_endpoint_type qualifier1, tag_t object2,
+                                     JA_MEASURE_MANAGER_endpoint_type qualifier2, logical minor, logical true_angle) {
   const tag_t so = ByName(part, name, SCALAR_is_angle_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_angle_objects_ok(part, object1, object2, false, true_angle)) return code;
@@ -166,12 +166,12 @@ int X28JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1
   return 0;
 }
 
-int X27JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1, int qualifier1, tag_t object2,
-                                     int qualifier2, bool minor) {
-  return X28JA_MEASURE_MANAGER_edit_angle(part, name, object1, qualifier1, object2, qualifier2, minor, false);
+int JAX_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t object1, JA_MEASURE_MANAGER_endpoint_type qualifier1, tag_t object2,
+                                     JA_MEASURE_MANAGER_endpoint_type qualifier2, logical minor) {
+  return JAX_MEASURE_MANAGER_edit_angle(part, name, object1, qualifier1, object2, qualifier2, minor, false);
 }
 
-int X29JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t base, tag_t end1, tag_t end2, bool minor) {
+int JAX_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t base, tag_t end1, tag_t end2, logical minor) {
   const tag_t so = ByName(part, name, SCALAR_is_angle_3_pts_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (int code = JAUTL_MEASURE_MANAGER_point_objects_ok(part, base, end1, end2)) return code;
@@ -181,7 +181,7 @@ int X29JA_MEASURE_MANAGER_edit_angle(tag_t part, const char* name, tag_t base, t
   return 0;
 }
 
-int X33JA_MEASURE_MANAGER_edit_face_properties(tag_t part, const char* name, int count, const tag_t* objects) {
+int JAX_MEASURE_MANAGER_edit_face_properties(tag_t part, const char* name, int count, const tag_t* objects) {
   const tag_t so = ByName(part, name, SCALAR_is_area_property_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_face_array(part, count, objects, true)) return JAUTL_MEASURE_ERR_first_object;
@@ -195,7 +195,7 @@ int X33JA_MEASURE_MANAGER_edit_face_properties(tag_t part, const char* name, int
   return 0;
 }
 
-int X37JA_MEASURE_MANAGER_edit_mass_properties(tag_t part, tag_t feature, int count, const tag_t* objects) {
+int JAX_MEASURE_MANAGER_edit_mass_properties(tag_t part, tag_t feature, int count, const tag_t* objects) {
   FEATURE_RECORD* f = RecordOf(feature);
   if (!MEASURE_is_mass_property_frec(f)) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_body_array(part, count, objects, false)) return JAUTL_MEASURE_ERR_first_object;
@@ -206,7 +206,7 @@ int X37JA_MEASURE_MANAGER_edit_mass_properties(tag_t part, tag_t feature, int co
   return 0;
 }
 
-int X38JA_MEASURE_MANAGER_edit_mass_properties(tag_t part, const char* name, int count, const tag_t* objects) {
+int JAX_MEASURE_MANAGER_edit_mass_properties(tag_t part, const char* name, int count, const tag_t* objects) {
   const tag_t so = ByName(part, name, SCALAR_is_mass_property_so);
   if (!so) return JAX_MEASURE_ERR_bad_feature;
   if (!JAUTL_MEASURE_MANAGER_valid_body_array(part, count, objects, true)) return JAUTL_MEASURE_ERR_first_object;
@@ -248,4 +248,3 @@ int JAX_MEASURE_MANAGER_initialize_mass_properties(tag_t part, tag_t feature, DL
   return code;
 }
 
-}  // extern "C"

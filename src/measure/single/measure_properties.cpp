@@ -259,11 +259,13 @@ void JAUTL_MEASURE_output_property_info(DLOG__ja_data_t* d) {
 }
 
 int JAX_MEASURE_FACES_get_accuracy(DLOG__ja_data_t* d, double* accuracy) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_face_types)) return check;
   *accuracy = d->face_accuracy;
   return 0;
 }
 
 int JAX_MEASURE_FACES_get_area(DLOG__ja_data_t* d, double* area) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_face_types)) return check;
   double values[2] = {0, 0};
   const int code = JAUTL_MEASURE_FACES_calculate_properties(d, values);
   *area = values[0];
@@ -271,13 +273,16 @@ int JAX_MEASURE_FACES_get_area(DLOG__ja_data_t* d, double* area) {
 }
 
 int JAX_MEASURE_FACES_get_perimeter(DLOG__ja_data_t* d, double* perimeter) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_face_types)) return check;
   double values[2] = {0, 0};
   const int code = JAUTL_MEASURE_FACES_calculate_properties(d, values);
   *perimeter = values[1];
   return code;
 }
 
-int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, int active, char** name, tag_t* so) {
+int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, JA_MEASURE_FACES_active_value active, char** name,
+                                             tag_t* so) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_face_types)) return check;
   *so = 0;
   *name = nullptr;
   if (AnyOccurrence(d)) {
@@ -295,12 +300,13 @@ int JAX_MEASURE_FACES_create_embedded_object(DLOG__ja_data_t* d, int active, cha
   return MEASURE__ask_exp_name_of_measure_so(*so, name);
 }
 
-int JAX_MEASURE_FACES_create_embedded(DLOG__ja_data_t* d, int active, char** name) {
+int JAX_MEASURE_FACES_create_embedded(DLOG__ja_data_t* d, JA_MEASURE_FACES_active_value active, char** name) {
   tag_t so = 0;
   return JAX_MEASURE_FACES_create_embedded_object(d, active, name, &so);
 }
 
 int JAX_MEASURE_FACES_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_face_types)) return check;
   *feature = 0;
   const Vorn::Measure::MappedObjects m(d->n_objects, d->object_list);
   if (JAUTL_MEASURE_MANAGER_ensure_parts_fully_loaded(d->n_objects, m.objects) != 0) return 0;
@@ -311,17 +317,20 @@ int JAX_MEASURE_FACES_create_feature(DLOG__ja_data_t* d, tag_t* feature) {
   return *feature ? 0 : kNoFeature;
 }
 
-int JAX_MEASURE_BODIES_get_information_unit(DLOG__ja_data_t* d, int* unit) {
-  *unit = d->analysis_unit;
+int JAX_MEASURE_BODIES_get_information_unit(DLOG__ja_data_t* d, JA_MEASURE_BODIES_analysis_unit* unit) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_body_types)) return check;
+  *unit = static_cast<JA_MEASURE_BODIES_analysis_unit>(d->analysis_unit);
   return 0;
 }
-int JAX_MEASURE_BODIES_set_information_unit(DLOG__ja_data_t* d, int unit) {
+int JAX_MEASURE_BODIES_set_information_unit(DLOG__ja_data_t* d, JA_MEASURE_BODIES_analysis_unit unit) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_body_types)) return check;
   d->analysis_unit = unit;
   return 0;
 }
 
 #define MEASURE_BODIES_VALUE(fn, index)                                            \
   int fn(DLOG__ja_data_t* d, double* value) {                                      \
+    if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_body_types)) return check; \
     double v[5];                                                                   \
     JAUTL_MEASURE_BODIES_calculate_properties(d, v, nullptr, nullptr, nullptr, nullptr); \
     *value = v[index];                                                             \
@@ -335,6 +344,7 @@ MEASURE_BODIES_VALUE(JAX_MEASURE_BODIES_get_weight, 4)
 #undef MEASURE_BODIES_VALUE
 
 int JAX_MEASURE_BODIES_get_centroid(DLOG__ja_data_t* d, double centroid[3]) {
+  if (int check = JAUTL_GENERIC_MEASURE_check_record(d, JAUTL_MEASURE_body_types)) return check;
   JAUTL_MEASURE_BODIES_calculate_properties(d, nullptr, centroid, nullptr, nullptr, nullptr);
   return 0;
 }

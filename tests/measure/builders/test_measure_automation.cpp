@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "automation/MeasureManager_Interface.h"
 #include "../features/measure_fixture.h"
 #include "document/update.h"
 #include "foundry/memory.h"
@@ -57,7 +58,7 @@ TEST_F(MeasureAutomation, DistanceRecordBecomesAFeatureThatFollowsItsObjects) {
 TEST_F(MeasureAutomation, AngleAndLengthRecords) {
   const tag_t top = Solid(block.kernel.face("top"), RM_solid_face), front = Solid(block.kernel.face("front"), RM_solid_face);
   DLOG__ja_data_t* d = nullptr;
-  ASSERT_EQ(X22JA_MEASURE_MANAGER_new_angle(part, 0, top, 0, front, 0, true, false, &d), 0);
+  ASSERT_EQ(X22JA_MEASURE_MANAGER_new_angle(part, 0, top, JA_MEASURE_MANAGER_endpoint_None, front, JA_MEASURE_MANAGER_endpoint_None, true, false, &d), 0);
   tag_t feature = 0;
   ASSERT_EQ(JAX_MEASURE_ANGLE_create_feature(d, &feature), 0);
   EXPECT_NEAR(FeatureValue(Record(feature)), 90.0, 1e-9);
@@ -65,13 +66,13 @@ TEST_F(MeasureAutomation, AngleAndLengthRecords) {
 
   const fixtures::KernelBody c = fixtures::make_cylinder(10, 30);
   const tag_t arc1 = Solid(c.edge("top circle"), RM_solid_edge), arc2 = Solid(c.edge("bottom circle"), RM_solid_edge);
-  ASSERT_EQ(X22JA_MEASURE_MANAGER_new_angle(part, 0, arc1, 0, arc2, 0, true, false, &d), 0);
+  ASSERT_EQ(X22JA_MEASURE_MANAGER_new_angle(part, 0, arc1, JA_MEASURE_MANAGER_endpoint_None, arc2, JA_MEASURE_MANAGER_endpoint_None, true, false, &d), 0);
   EXPECT_EQ(JAX_MEASURE_ANGLE_create_feature(d, &feature), JAX_MEASURE_ERR_not_angle) << "arcs fail the strict check";
   JAX_GENERIC_MEASURE_dispose(d);
 
   const tag_t edges[2] = {Solid(block.kernel.edge("top front"), RM_solid_edge),
                           Solid(block.kernel.edge("top left"), RM_solid_edge)};
-  ASSERT_EQ(JAX_MEASURE_MANAGER_new_length(part, 0, 2, edges, &d), 0);
+  ASSERT_EQ(XJA_MEASURE_MANAGER_new_length(part, 0, 2, edges, &d), 0);
   ASSERT_EQ(JAX_MEASURE_LENGTH_create_feature(d, &feature), 0);
   EXPECT_NEAR(FeatureValue(Record(feature)), 160.0, 1e-6);
   JAX_GENERIC_MEASURE_dispose(d);

@@ -5,9 +5,14 @@
 #include <vector>
 
 #include "../features/measure_fixture.h"
+#include "automation/MeasureAngleBuilder_Interface.h"
+#include "automation/MeasureBuilder_Interface.h"
+#include "automation/MeasureDistanceBuilder_Interface.h"
+#include "automation/MeasureManager_Interface.h"
 #include "featurebase/select_object.h"
 #include "featurebase/select_object_list.h"
 #include "foundry/errors.h"
+#include "scribe/jam_journal.h"
 #include "measure/measure_body.h"
 #include "measure/measure_builders.h"
 #include "document/update.h"
@@ -35,10 +40,10 @@ class MeasureBuilders : public MeasurePart {
     return Vorn::OM::TagAs<B>(b);
   }
   MeasureDistanceBuilder* Distance(tag_t object) {
-    return Open<MeasureDistanceBuilder>(JAX_MEASURE_MANAGER_create_measure_distance_builder, object);
+    return Open<MeasureDistanceBuilder>(XJA_MEASURE_MANAGER_create_measure_distance_builder, object);
   }
   MeasureAngleBuilder* Angle(tag_t object) {
-    return Open<MeasureAngleBuilder>(JAX_MEASURE_MANAGER_create_measure_angle_builder, object);
+    return Open<MeasureAngleBuilder>(XJA_MEASURE_MANAGER_create_measure_angle_builder, object);
   }
   // The builders and their selections (transient objects the tear-down
   // check counts) go.
@@ -183,11 +188,11 @@ TEST_F(MeasureBuilders, FaceBuilderLoadsFacesAndBodyBuilderStartsEmpty) {
   const tag_t units[5] = {0, 0, 0, 0, 0};
   tag_t eid = 0;
   ASSERT_EQ(MEASURE_create_area_property_frec(3, faces, nullptr, 0.99, units, &eid), 0);
-  auto* f = Open<Vorn::Dlog::MeasureFaceBuilder>(JAX_MEASURE_MANAGER_create_measure_face_builder, Eid(eid));
+  auto* f = Open<Vorn::Dlog::MeasureFaceBuilder>(XJA_MEASURE_MANAGER_create_measure_face_builder, Eid(eid));
   EXPECT_EQ(f->GetFaceObjects()->Tags(), (std::vector<tag_t>{faces[0], faces[2]}));
   const tag_t bodies[1] = {block.body_entity};
   ASSERT_EQ(MEASURE_create_mass_property_frec(1, bodies, nullptr, 0, 1, nullptr, units, &eid), 0);
-  auto* m = Open<Vorn::Dlog::MeasureBodyBuilder>(JAX_MEASURE_MANAGER_create_measure_body_builder, Eid(eid));
+  auto* m = Open<Vorn::Dlog::MeasureBodyBuilder>(XJA_MEASURE_MANAGER_create_measure_body_builder, Eid(eid));
   EXPECT_EQ(m->GetBodyObjects()->Count(), 0);
   EXPECT_EQ(m->commit(), Eid(eid));
 }
@@ -200,83 +205,87 @@ TEST_F(MeasureBuilders, NewBuildersAndTheirAdapters) {
   EXPECT_EQ(d->commit(), 0u);
   EXPECT_EQ(d->GetMtype(), JA_MEASURE_DISTANCE_BUILDER_Minimum);
   EXPECT_TRUE(a->GetIsExact());
-  const tag_t db = d->GetTag(), ab = a->GetTag(), p = Point(1, 2, 3);
+  const tag_t p = Point(1, 2, 3);
   char* name = d->ask_journal_class_name();
   EXPECT_STREQ(name, "MeasureDistanceBuilder");
   SM_free(name);
   EXPECT_EQ(d->validate_nothrow(), 0);
 
-  // Each setter stores its value as given (no range check) and its getter reads it.
+  // Each setter stores its value as given (no range check) and its getter
+  // reads it, through the entry points.
+  using Any = JA_MEASURE_DISTANCE_BUILDER_measure_type;
   struct IntCase {
     const char* what;
-    tag_t builder;
-    int (*set)(tag_t, int);
-    int (*get)(tag_t, int*);
+    std::function<int(int)> set;
+    std::function<int(int*)> get;
   } ints[] = {
-      {"requirement", db, JAX_MEASURE_BUILDER_set_requirement_mode, JAX_MEASURE_BUILDER_get_requirement_mode},
-      {"annotation", ab, JAX_MEASURE_BUILDER_set_annotation_mode, JAX_MEASURE_BUILDER_get_annotation_mode},
-      {"objtype1", ab, JAX_MEASURE_ANGLE_BUILDER_set_objtype1, JAX_MEASURE_ANGLE_BUILDER_get_objtype1},
-      {"objtype2", ab, JAX_MEASURE_ANGLE_BUILDER_set_objtype2, JAX_MEASURE_ANGLE_BUILDER_get_objtype2},
-      {"orientation", ab, JAX_MEASURE_ANGLE_BUILDER_set_orientation, JAX_MEASURE_ANGLE_BUILDER_get_orientation},
-      {"ptype", ab, JAX_MEASURE_ANGLE_BUILDER_set_ptype, JAX_MEASURE_ANGLE_BUILDER_get_ptype},
-      {"mtype", db, JAX_MEASURE_DISTANCE_BUILDER_set_mtype, JAX_MEASURE_DISTANCE_BUILDER_get_mtype},
+      {"requirement", [&](int v) { return XJA_MEASURE_BUILDER_set_requirement_mode(d, JA_MEASURE_BUILDER_requirement_type(v)); },
+       [&](int* v) { return XJA_MEASURE_BUILDER_get_requirement_mode(d, reinterpret_cast<JA_MEASURE_BUILDER_requirement_type*>(v)); }},
+      {"annotation", [&](int v) { return XJA_MEASURE_BUILDER_set_annotation_mode(a, JA_MEASURE_BUILDER_annotation_type(v)); },
+       [&](int* v) { return XJA_MEASURE_BUILDER_get_annotation_mode(a, reinterpret_cast<JA_MEASURE_BUILDER_annotation_type*>(v)); }},
+      {"objtype1", [&](int v) { return XJA_MEASURE_ANGLE_BUILDER_set_objtype1(a, JA_MEASURE_ANGLE_BUILDER_object_type(v)); },
+       [&](int* v) { return XJA_MEASURE_ANGLE_BUILDER_get_objtype1(a, reinterpret_cast<JA_MEASURE_ANGLE_BUILDER_object_type*>(v)); }},
+      {"objtype2", [&](int v) { return XJA_MEASURE_ANGLE_BUILDER_set_objtype2(a, JA_MEASURE_ANGLE_BUILDER_object_type(v)); },
+       [&](int* v) { return XJA_MEASURE_ANGLE_BUILDER_get_objtype2(a, reinterpret_cast<JA_MEASURE_ANGLE_BUILDER_object_type*>(v)); }},
+      {"orientation", [&](int v) { return XJA_MEASURE_ANGLE_BUILDER_set_orientation(a, JA_MEASURE_ANGLE_BUILDER_orientation_type(v)); },
+       [&](int* v) { return XJA_MEASURE_ANGLE_BUILDER_get_orientation(a, reinterpret_cast<JA_MEASURE_ANGLE_BUILDER_orientation_type*>(v)); }},
+      {"ptype", [&](int v) { return XJA_MEASURE_ANGLE_BUILDER_set_ptype(a, JA_MEASURE_ANGLE_BUILDER_projection_type(v)); },
+       [&](int* v) { return XJA_MEASURE_ANGLE_BUILDER_get_ptype(a, reinterpret_cast<JA_MEASURE_ANGLE_BUILDER_projection_type*>(v)); }},
+      {"mtype", [&](int v) { return XJA_MEASURE_DISTANCE_BUILDER_set_mtype(d, Any(v)); },
+       [&](int* v) { return XJA_MEASURE_DISTANCE_BUILDER_get_mtype(d, reinterpret_cast<Any*>(v)); }},
   };
   for (const IntCase& c : ints) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(c.set(c.builder, 17), 0);
+    ASSERT_EQ(c.set(17), 0);
     int v = 0;
-    ASSERT_EQ(c.get(c.builder, &v), 0);
+    ASSERT_EQ(c.get(&v), 0);
     EXPECT_EQ(v, 17);
   }
   struct TagCase {
     const char* what;
-    int (*set)(tag_t, tag_t);
-    int (*get)(tag_t, tag_t*);
+    int (*set)(MeasureAngleBuilder*, tag_t);
+    int (*get)(MeasureAngleBuilder*, tag_t*);
   } tags[] = {
-      {"base point", JAX_MEASURE_ANGLE_BUILDER_set_base_point, JAX_MEASURE_ANGLE_BUILDER_get_base_point},
-      {"base end", JAX_MEASURE_ANGLE_BUILDER_set_base_end, JAX_MEASURE_ANGLE_BUILDER_get_base_end},
-      {"protractor end", JAX_MEASURE_ANGLE_BUILDER_set_protractor_end, JAX_MEASURE_ANGLE_BUILDER_get_protractor_end},
-      {"vector1", JAX_MEASURE_ANGLE_BUILDER_set_vector1, JAX_MEASURE_ANGLE_BUILDER_get_vector1},
-      {"vector2", JAX_MEASURE_ANGLE_BUILDER_set_vector2, JAX_MEASURE_ANGLE_BUILDER_get_vector2},
+      {"base point", XJA_MEASURE_ANGLE_BUILDER_set_base_point, XJA_MEASURE_ANGLE_BUILDER_get_base_point},
+      {"base end", XJA_MEASURE_ANGLE_BUILDER_set_base_end, XJA_MEASURE_ANGLE_BUILDER_get_base_end},
+      {"protractor end", XJA_MEASURE_ANGLE_BUILDER_set_protractor_end, XJA_MEASURE_ANGLE_BUILDER_get_protractor_end},
+      {"vector1", XJA_MEASURE_ANGLE_BUILDER_set_vector1, XJA_MEASURE_ANGLE_BUILDER_get_vector1},
+      {"vector2", XJA_MEASURE_ANGLE_BUILDER_set_vector2, XJA_MEASURE_ANGLE_BUILDER_get_vector2},
   };
   for (const TagCase& c : tags) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(c.set(ab, p), 0);
+    ASSERT_EQ(c.set(a, p), 0);
     tag_t v = 0;
-    ASSERT_EQ(c.get(ab, &v), 0);
+    ASSERT_EQ(c.get(a, &v), 0);
     EXPECT_EQ(v, p);
-    ASSERT_EQ(c.set(ab, 0), 0) << "0 clears the reference";
-    ASSERT_EQ(c.get(ab, &v), 0);
+    ASSERT_EQ(c.set(a, 0), 0) << "0 clears the reference";
+    ASSERT_EQ(c.get(a, &v), 0);
     EXPECT_EQ(v, 0u);
   }
   tag_t v = 0;
-  ASSERT_EQ(JAX_MEASURE_DISTANCE_BUILDER_set_projection_vector(db, p), 0);
-  ASSERT_EQ(JAX_MEASURE_DISTANCE_BUILDER_get_projection_vector(db, &v), 0);
+  ASSERT_EQ(XJA_MEASURE_DISTANCE_BUILDER_set_projection_vector(d, p), 0);
+  ASSERT_EQ(XJA_MEASURE_DISTANCE_BUILDER_get_projection_vector(d, &v), 0);
   EXPECT_EQ(v, p);
-  bool on = false;
-  ASSERT_EQ(JAX_MEASURE_BUILDER_set_info_window(ab, true), 0);
-  ASSERT_EQ(JAX_MEASURE_BUILDER_get_info_window(ab, &on), 0);
+  logical on = false;
+  ASSERT_EQ(XJA_MEASURE_BUILDER_set_info_window(a, true), 0);
+  ASSERT_EQ(XJA_MEASURE_BUILDER_get_info_window(a, &on), 0);
   EXPECT_TRUE(on);
-  ASSERT_EQ(JAX_MEASURE_DISTANCE_BUILDER_set_is_exact(db, false), 0);
-  ASSERT_EQ(JAX_MEASURE_DISTANCE_BUILDER_get_is_exact(db, &on), 0);
+  ASSERT_EQ(XJA_MEASURE_DISTANCE_BUILDER_set_is_exact(d, false), 0);
+  ASSERT_EQ(XJA_MEASURE_DISTANCE_BUILDER_get_is_exact(d, &on), 0);
   EXPECT_FALSE(on);
-  ASSERT_EQ(JAX_MEASURE_DISTANCE_BUILDER_get_set2(db, &v), 0);
-  EXPECT_EQ(v, d->GetSet2()->GetTag());
-  ASSERT_EQ(JAX_MEASURE_ANGLE_BUILDER_get_feature1(ab, &v), 0);
-  EXPECT_EQ(v, a->GetFeature1()->GetTag());
+  // The selections are the builder's own: two gets give the same object.
+  Vorn::SELECT_OBJECT_list* set2 = nullptr;
+  ASSERT_EQ(XJA_MEASURE_DISTANCE_BUILDER_get_set2(d, &set2), 0);
+  EXPECT_EQ(set2, d->GetSet2());
+  Vorn::SELECT_OBJECT* feature1 = nullptr;
+  ASSERT_EQ(XJA_MEASURE_ANGLE_BUILDER_get_feature1(a, &feature1), 0);
+  EXPECT_EQ(feature1, a->GetFeature1());
 
-  // A tag that names no builder of the class, and a zero part.
-  int mode = 0;
-  EXPECT_EQ(JAX_MEASURE_DISTANCE_BUILDER_get_mtype(ab, &mode), JAX_MEASURE_ERR_no_builder);
-  EXPECT_EQ(JAX_MEASURE_BUILDER_get_requirement_mode(p, &mode), JAX_MEASURE_ERR_no_builder);
+  // A zero part: the creator's raised code is answered, no builder made.
   tag_t b = 99;
-  try {
-    JAX_MEASURE_MANAGER_create_measure_angle_builder(0, 0, &b);
-    ADD_FAILURE() << "a zero part raises";
-  } catch (const Vorn::Error::Exception& e) {  // the raised zero-part error
-    EXPECT_EQ(e.askCode(), JAX_MEASURE_ERR_no_builder);
-  }
+  EXPECT_EQ(XJA_MEASURE_MANAGER_create_measure_angle_builder(0, 0, &b), JAX_MEASURE_ERR_no_builder);
   EXPECT_EQ(b, 0u);
+  JAMX_journal_clear();
 }
 
 }  // namespace

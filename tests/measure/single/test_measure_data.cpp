@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "automation/MeasureManager_Interface.h"
 #include "document/part.h"
 #include "foundry/memory.h"
 #include "../features/measure_fixture.h"
@@ -38,7 +39,7 @@ TEST_F(MeasureData, AFreshRecordHoldsTheInitialValues) {
   EXPECT_EQ(d->accuracy_mode, 1);
   EXPECT_EQ(d->analysis_unit, 2) << "GramMillimeter in a metric part";
   EXPECT_TRUE(d->exact);
-  int type = -1;
+  JA_GENERIC_MEASURE_type type = JA_GENERIC_MEASURE_RoutingPathLength;
   ASSERT_EQ(JAX_GENERIC_MEASURE_get_measurement_type(d, &type), 0);
   EXPECT_EQ(type, 0);
   d->object_list = static_cast<tag_t*>(SM_alloc_persistent(2 * sizeof(tag_t)));

@@ -1,6 +1,7 @@
 // The measure manager's adapters: new records by kind, records from
 // features, edits by feature and by name, and their codes.
 
+#include "automation/MeasureManager_Interface.h"
 #include "../features/measure_fixture.h"
 #include <functional>
 
@@ -41,13 +42,13 @@ TEST_F(MeasureManager, NewRecordsByKind) {
     std::function<int(DLOG__ja_data_t**)> make;
     int type, form, mode;
   } cases[] = {
-      {"minimum", [&](DLOG__ja_data_t** r) { return X0JA_MEASURE_MANAGER_new_distance(part, 0, 0, p, face, r); }, 0, 0, 1},
-      {"maximum", [&](DLOG__ja_data_t** r) { return X0JA_MEASURE_MANAGER_new_distance(part, 0, 1, p, face, r); }, 2, 0, 3},
+      {"minimum", [&](DLOG__ja_data_t** r) { return X0JA_MEASURE_MANAGER_new_distance(part, 0, JA_MEASURE_MANAGER_Minimum, p, face, r); }, 0, 0, 1},
+      {"maximum", [&](DLOG__ja_data_t** r) { return X0JA_MEASURE_MANAGER_new_distance(part, 0, JA_MEASURE_MANAGER_Maximum, p, face, r); }, 2, 0, 3},
       {"projected", [&](DLOG__ja_data_t** r) { return X3JA_MEASURE_MANAGER_new_distance(part, 0, p, face, dir, r); }, 3, 1, 1},
       {"minimum clearance",
-       [&](DLOG__ja_data_t** r) { return X4JA_MEASURE_MANAGER_new_distance(part, 0, p, face, dir, 1, r); }, 3, 1, 4},
+       [&](DLOG__ja_data_t** r) { return X4JA_MEASURE_MANAGER_new_distance(part, 0, p, face, dir, JA_MEASURE_MANAGER_projection_MinClearance, r); }, 3, 1, 4},
       {"maximum clearance",
-       [&](DLOG__ja_data_t** r) { return X4JA_MEASURE_MANAGER_new_distance(part, 0, p, face, dir, 2, r); }, 3, 1, 5},
+       [&](DLOG__ja_data_t** r) { return X4JA_MEASURE_MANAGER_new_distance(part, 0, p, face, dir, JA_MEASURE_MANAGER_projection_MaxClearance, r); }, 3, 1, 5},
       {"radius", [&](DLOG__ja_data_t** r) { return X5JA_MEASURE_MANAGER_new_distance(part, 0, arc, r); }, 4, 4, 1},
   };
   for (const Case& c : cases) {
@@ -64,7 +65,7 @@ TEST_F(MeasureManager, NewRecordsByKind) {
 
   const tag_t mixed[3] = {Solid(block.kernel.edge("top front"), RM_solid_edge), face,
                           Solid(block.kernel.edge("top left"), RM_solid_edge)};
-  ASSERT_EQ(JAX_MEASURE_MANAGER_new_length(part, 0, 3, mixed, &d), 0);
+  ASSERT_EQ(XJA_MEASURE_MANAGER_new_length(part, 0, 3, mixed, &d), 0);
   EXPECT_EQ(d->n_objects, 2) << "the face is dropped";
   double value = 0;
   JAX_SINGLE_MEASURE_get_value(d, &value);
@@ -72,7 +73,7 @@ TEST_F(MeasureManager, NewRecordsByKind) {
   JAX_GENERIC_MEASURE_dispose(d);
 
   const tag_t arc1 = Arc(), arc2 = Arc();
-  ASSERT_EQ(X21JA_MEASURE_MANAGER_new_angle(part, 0, arc1, 0, arc2, 0, true, &d), 0) << "lenient";
+  ASSERT_EQ(X21JA_MEASURE_MANAGER_new_angle(part, 0, arc1, JA_MEASURE_MANAGER_endpoint_None, arc2, JA_MEASURE_MANAGER_endpoint_None, true, &d), 0) << "lenient";
   JAX_GENERIC_MEASURE_dispose(d);
   const tag_t pts[3] = {Point(0, 0, 0), Point(100, 0, 0), Point(100, 60, 0)};
   ASSERT_EQ(X23JA_MEASURE_MANAGER_new_angle(part, 0, pts[0], pts[1], pts[2], false, &d), 0);
@@ -81,7 +82,7 @@ TEST_F(MeasureManager, NewRecordsByKind) {
   JAX_GENERIC_MEASURE_dispose(d);
 
   const tag_t one[1] = {p};
-  EXPECT_EQ(JAX_MEASURE_MANAGER_new_points_on_curves_length(part, 0, 1, one, &d), 3520001);
+  EXPECT_EQ(XJA_MEASURE_MANAGER_new_points_on_curves_length(part, 0, 1, one, &d), 3520001);
   EXPECT_EQ(d, nullptr);
 }
 
@@ -92,13 +93,13 @@ TEST_F(MeasureManager, RecordsFromFeaturesAndEdits) {
   tag_t eid = 0;
   ASSERT_EQ(MEASURE_create_distance_feature(part, pair, none, nullptr, &eid), 0);
   DLOG__ja_data_t* d = nullptr;
-  ASSERT_EQ(JAX_MEASURE_MANAGER_initialize_distance(part, eid, &d), 0);
+  ASSERT_EQ(XJA_MEASURE_MANAGER_initialize_distance(part, eid, &d), 0);
   EXPECT_EQ(d->object[1], bottom);
   double value = 0;
   JAX_SINGLE_MEASURE_get_value(d, &value);
   EXPECT_NEAR(value, 40.0, 1e-9);
   JAX_GENERIC_MEASURE_dispose(d);
-  EXPECT_EQ(JAX_MEASURE_MANAGER_initialize_distance(part, 0, &d), 3520001);
+  EXPECT_EQ(XJA_MEASURE_MANAGER_initialize_distance(part, 0, &d), 3520001);
 
   const tag_t front = Solid(block.kernel.face("front"), RM_solid_face), back = Solid(block.kernel.face("back"), RM_solid_face);
   ASSERT_EQ(X6JA_MEASURE_MANAGER_edit_distance(part, eid, front, back), 0);
@@ -108,7 +109,7 @@ TEST_F(MeasureManager, RecordsFromFeaturesAndEdits) {
   const tag_t pts[3] = {Point(0, 0, 0), Point(100, 0, 0), Point(100, 60, 0)};
   tag_t angle = 0;
   ASSERT_EQ(MEASURE_create_angle_3_points_feature(part, pts, 0, nullptr, &angle), 0);
-  ASSERT_EQ(JAX_MEASURE_MANAGER_initialize_angle(part, angle, &d), 0);
+  ASSERT_EQ(XJA_MEASURE_MANAGER_initialize_angle(part, angle, &d), 0);
   EXPECT_EQ(d->object[0], pts[1]) << "the feature's second point is the base point";
   JAX_GENERIC_MEASURE_dispose(d);
 

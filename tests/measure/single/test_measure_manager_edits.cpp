@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "automation/MeasureManager_Interface.h"
 #include "../features/measure_fixture.h"
 #include "document/update.h"
 #include "foundry/memory.h"
@@ -110,7 +111,7 @@ TEST_F(MeasureManagerEdits, CodesOfTheEditsByName) {
       {"projected: the direction is told before the objects",
        [&] { return X13JA_MEASURE_MANAGER_edit_distance(part, p.c_str(), 0, 0, 0); }, 3520004},
       {"projected: an occurrence after the checks",
-       [&] { return X14JA_MEASURE_MANAGER_edit_distance(part, p.c_str(), occ, bottom, up, 1); }, 3520021},
+       [&] { return X14JA_MEASURE_MANAGER_edit_distance(part, p.c_str(), occ, bottom, up, JA_MEASURE_MANAGER_projection_MinClearance); }, 3520021},
       {"projected by feature: the direction first",
        [&] { return X8JA_MEASURE_MANAGER_edit_distance(part, distance, top, bottom, 0); }, 3520004},
       {"projected by feature: not a projected distance",
@@ -122,7 +123,7 @@ TEST_F(MeasureManagerEdits, CodesOfTheEditsByName) {
       {"local by feature: a plain distance", [&] { return X7JA_MEASURE_MANAGER_edit_distance(part, distance, top, s, bottom, s); },
        3520001},
       {"local by name", [&] { return X12JA_MEASURE_MANAGER_edit_distance(part, l.c_str(), top, s, bottom, s); }, 0},
-      {"projected by name", [&] { return X14JA_MEASURE_MANAGER_edit_distance(part, p.c_str(), top, bottom, up, 1); }, 0},
+      {"projected by name", [&] { return X14JA_MEASURE_MANAGER_edit_distance(part, p.c_str(), top, bottom, up, JA_MEASURE_MANAGER_projection_MinClearance); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,7 +137,7 @@ TEST_F(MeasureManagerEdits, AngleEditsSetTheOuterAndTrueFlags) {
   const int plain[2] = {0, 0};
   tag_t eid = 0;
   ASSERT_EQ(MEASURE_create_angle_feature(part, topFront, plain, none, 0, nullptr, &eid), 0);
-  ASSERT_EQ(X25JA_MEASURE_MANAGER_edit_angle(part, eid, top, 0, left, 0, false, true), 0);
+  ASSERT_EQ(X25JA_MEASURE_MANAGER_edit_angle(part, eid, top, JA_MEASURE_MANAGER_endpoint_None, left, JA_MEASURE_MANAGER_endpoint_None, false, true), 0);
   tag_t objects[2], xforms[2];
   int qualifiers[2], option = -1;
   Vorn::UNIT_type* unit = nullptr;
@@ -145,8 +146,8 @@ TEST_F(MeasureManagerEdits, AngleEditsSetTheOuterAndTrueFlags) {
   EXPECT_EQ(option, 3) << "outer and true";
 
   const std::string name = NameOf(eid);
-  EXPECT_EQ(X27JA_MEASURE_MANAGER_edit_angle(part, name.c_str(), Occurrence(), 0, front, 0, true), 3520021);
-  ASSERT_EQ(X28JA_MEASURE_MANAGER_edit_angle(part, name.c_str(), top, 0, front, 0, true, true), 0);
+  EXPECT_EQ(X27JA_MEASURE_MANAGER_edit_angle(part, name.c_str(), Occurrence(), JA_MEASURE_MANAGER_endpoint_None, front, JA_MEASURE_MANAGER_endpoint_None, true), 3520021);
+  ASSERT_EQ(X28JA_MEASURE_MANAGER_edit_angle(part, name.c_str(), top, JA_MEASURE_MANAGER_endpoint_None, front, JA_MEASURE_MANAGER_endpoint_None, true, true), 0);
   UPDATE_do_update();
   EXPECT_NEAR(FeatureValue(Record(eid)), 90.0, 1e-9);
 
@@ -188,7 +189,7 @@ TEST_F(MeasureManagerEdits, FaceAndBodyMeasurementsByNameAndFeature) {
   EXPECT_EQ(X38JA_MEASURE_MANAGER_edit_mass_properties(part, NameOf(bodies).c_str(), 1, &top), 3520002);
 
   DLOG__ja_data_t* d = nullptr;
-  ASSERT_EQ(JAX_MEASURE_MANAGER_initialize_mass_properties(part, bodies, &d), 0);
+  ASSERT_EQ(XJA_MEASURE_MANAGER_initialize_mass_properties(part, bodies, &d), 0);
   EXPECT_EQ(d->type, JA_GENERIC_MEASURE_MassProperties);
   EXPECT_EQ(d->accuracy_mode, 1);
   EXPECT_DOUBLE_EQ(d->mass_accuracy, 0.95) << "the feature's own accuracy";
@@ -197,11 +198,11 @@ TEST_F(MeasureManagerEdits, FaceAndBodyMeasurementsByNameAndFeature) {
   JAX_GENERIC_MEASURE_dispose(d);
   // By name only the named measure takes the bodies.
   ASSERT_EQ(X38JA_MEASURE_MANAGER_edit_mass_properties(part, NameOf(bodies).c_str(), 1, &block.body_entity), 0);
-  ASSERT_EQ(JAX_MEASURE_MANAGER_initialize_mass_properties(part, bodies, &d), 0);
+  ASSERT_EQ(XJA_MEASURE_MANAGER_initialize_mass_properties(part, bodies, &d), 0);
   ASSERT_EQ(d->n_objects, 1);
   EXPECT_EQ(d->object_list[0], block.body_entity);
   JAX_GENERIC_MEASURE_dispose(d);
-  EXPECT_EQ(JAX_MEASURE_MANAGER_initialize_mass_properties(part, faces, &d), 3520001);
+  EXPECT_EQ(XJA_MEASURE_MANAGER_initialize_mass_properties(part, faces, &d), 3520001);
   JAX_GENERIC_MEASURE_dispose(d);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "automation/MeasureManager_Interface.h"
 #include "../features/measure_fixture.h"
 #include "measure/measure_data.h"
 #include "measure/measure_manager.h"

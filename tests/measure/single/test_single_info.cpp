@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/MeasureManager_Interface.h"
 #include "../features/measure_fixture.h"
 #include "measure/measure_data.h"
 #include "measure/measure_info.h"

@@ -224,6 +224,30 @@ tag_t ConicEntity(OZ_CURVE_struct_s* record) {
 // quarter of the ellipse of semi-axes 10 and 6 on to (0, 6), and a parabola
 // of focal length 2 drawn from (-5, 9.125) to its vertex (0, 6), which the
 // loop runs backwards. They meet tangentially at both joints (millimetres).
+// Two lines meeting end to end, the second running back towards the first's
+// end: chained into one loop with the second turned round, or, with the
+// directions kept, two loops that turn nothing round.
+TEST_F(Sections, KeptDirectionsChainOnlyCurvesThatRunOn) {
+  tag_t a = 0, b = 0;
+  const double ab[6] = {0, 0, 0, 10, 0, 0}, cb[6] = {10, 10, 0, 10, 0, 0};
+  ASSERT_EQ(ES_create_line_in_part(part, ab, &a), 0);
+  ASSERT_EQ(ES_create_line_in_part(part, cb, &b), 0);
+  Vorn::SC_section* section = MemberSection(part, {a, b});
+  EXPECT_FALSE(section->GetKeepDirections());
+  auto loops = Loops(section);
+  ASSERT_EQ(loops.size(), 1u);
+  ASSERT_EQ(loops[0]->Count(), 2);
+  EXPECT_TRUE(loops[0]->IsReversed(1));
+  section->SetKeepDirections(true);
+  EXPECT_TRUE(section->GetKeepDirections());
+  loops = Loops(section);
+  ASSERT_EQ(loops.size(), 2u);
+  for (Vorn::SC_loop* loop : loops) {
+    ASSERT_EQ(loop->Count(), 1);
+    EXPECT_FALSE(loop->IsReversed(0));
+  }
+}
+
 TEST_F(Sections, ConicEntitiesAreMembers) {
   const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, minus_x[3] = {-1, 0, 0};
   const double origin[3] = {0, 0, 0}, hyperbola_centre[3] = {14, 0, 0}, vertex[3] = {0, 6, 0};

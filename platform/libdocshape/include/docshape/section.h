@@ -79,7 +79,7 @@ class SC_section : public RM_entity {
   static int& ThisClassId;
   static const char* ThisClassName() { return "Vorn::SC_section"; }
   static OM::AttributeId inputsAttId, distanceAttId, chainingAttId, angleAttId, loopStartAttId, loopsAttId,
-      evaluatedAttId, seedAttId, hasSeedAttId, reversedAttId;
+      evaluatedAttId, seedAttId, hasSeedAttId, reversedAttId, keepDirectionsAttId;
 
   static OM::Object* Create(void* memory, int type, void* context);
   static size_t Size(void*) { return sizeof(SC_section); }
@@ -89,6 +89,11 @@ class SC_section : public RM_entity {
   bool GetSeedPoint(double point[3], bool clear);
   // Sets the seed point (logged); null drops it.
   void SetSeedPoint(const double point[3]);
+  // Whether the chains keep every input's own direction (logged): a curve
+  // joins a chain only where it runs on from it, never turned round; the
+  // others start chains of their own. Off in a new section.
+  void SetKeepDirections(bool keep);
+  bool GetKeepDirections() const { return keepDirections != 0; }
 
   double distance = 0.0;
   double chaining = 0.0;
@@ -100,6 +105,7 @@ class SC_section : public RM_entity {
   double seed[3] = {0.0, 0.0, 0.0};
   logical hasSeed = 0;
   logical reversed = 0;  // loops run against the order their inputs chain in
+  logical keepDirections = 0;
 
  protected:
   SC_section(int memoryType, void* context) : RM_entity(memoryType, context) {}

@@ -74,10 +74,19 @@ class AerosmModuleRoot {
   virtual void RemoveParms(OM::Object* record) = 0;
 };
 
+// The routing module's maker of its measure distance builders: a new
+// builder of the part (editing the feature record when one is given).
+class RoutingModuleRoot {
+ public:
+  virtual ~RoutingModuleRoot() = default;
+  virtual OM::Object* CreateMeasureDistanceBuilder(tag_t part, OM::Object* record) = 0;
+};
+
 // The module roots of the part, from the module registry ("die", "ship",
-// "aerosm"; key "module_root"): null when no such module has registered.
-// This host has none of these modules.
+// "aerosm", "routing"; key "module_root"): null when no such module has
+// registered. This host has none of these modules.
 DieModuleRoot* AskDieModuleRoot(tag_t part);
+RoutingModuleRoot* AskRoutingModuleRoot(tag_t part);
 ShipModuleRoot* AskShipModuleRoot(tag_t part);
 AerosmModuleRoot* AskAerosmModuleRoot(tag_t part);
 
